@@ -1,0 +1,54 @@
+# Language level, build types, warnings, sanitizers and compiler cache.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+# CI: optimised enough to run the tests quickly, no debug info to keep the build lean.
+set(CMAKE_CXX_FLAGS_CI "-O1" CACHE STRING "Flags of the CI build type")
+set(CMAKE_C_FLAGS_CI "-O1" CACHE STRING "Flags of the CI build type")
+set(CMAKE_EXE_LINKER_FLAGS_CI "" CACHE STRING "")
+set(CMAKE_SHARED_LINKER_FLAGS_CI "" CACHE STRING "")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -g -DNDEBUG" CACHE STRING "" FORCE)
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE CI CACHE STRING "Build type" FORCE)
+endif()
+
+# Same floating-point results on every machine and every code path.
+add_compile_options(-ffp-contract=off)
+
+set(KVTA_SANITIZE "" CACHE STRING "Sanitizers: empty, 'address' (ASan+UBSan) or 'thread' (TSan)")
+if(KVTA_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(KVTA_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT KVTA_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "KVTA_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+# Warnings for our own targets (not for third-party headers, which come in as system headers).
+function(kvta_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+                                           -Wno-unused-parameter)
+endfunction()
+
+# Precompiled standard headers shared by the program's targets.
+function(kvta_pch target)
+  target_precompile_headers(${target} PRIVATE
+    <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+    <optional> <string> <string_view> <unordered_map> <utility> <vector>)
+endfunction()
+
+# Collects the sources of one folder tree.
+function(kvta_glob_sources out dir)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  set(${out} ${_srcs} PARENT_SCOPE)
+endfunction()

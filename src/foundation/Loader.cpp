@@ -1,0 +1,204 @@
+#include "foundation/Loader.h"
+
+#include <algorithm>
+
+namespace zel {
+
+Loader::Loader(std::string bytes) : buffer_(std::move(bytes))
+{
+    bool flag = false;
+    if (readBool(flag))
+        streamFlag_ = flag ? 1 : 0;
+}
+
+Loader::Loader(const void* data, size_t size) : Loader(std::string(static_cast<const char*>(data), size)) {}
+
+bool Loader::readVarint(int64_t& out)
+{
+    return readLimited(out, 10);
+}
+
+bool Loader::readLimited(int64_t& out, unsigned maxBytes)
+{
+    if (atEnd())
+        return false;
+    const uint64_t left = buffer_.size() - position_;
+    const uint64_t limit = std::min<uint64_t>(maxBytes, left);
+    const auto* p = reinterpret_cast<const uint8_t*>(buffer_.data()) + position_;
+
+    uint8_t byte = p[0];
+    uint64_t magnitude = byte & 0x3F;
+    const bool negative = (byte & 0x40) != 0;
+    unsigned shift = 6;
+    uint64_t count = 1;
+    while (byte & 0x80) {
+        if (count == limit)
+            return false;
+        byte = p[count];
+        // Bits shifted past 64 are dropped; unsigned arithmetic keeps that well defined.
+        magnitude |= static_cast<uint64_t>(byte & 0x7F) << shift;
+        shift += 7;
+        ++count;
+    }
+    out = static_cast<int64_t>(negative ? uint64_t{0} - magnitude : magnitude);
+    position_ += count;
+    return true;
+}
+
+bool Loader::readInt(int32_t& out)
+{
+    int64_t v;
+    if (!readLimited(v, 6))
+        return false;
+    out = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+    return true;
+}
+
+bool Loader::readBool(bool& out)
+{
+    int64_t v;
+    if (!readLimited(v, 3))
+        return false;
+    out = v != 0;
+    return true;
+}
+
+bool Loader::readWord32(uint32_t& out)
+{
+    int64_t v;
+    if (!readLimited(v, 6))
+        return false;
+    out = streamFlag_ == readerFlag_ ? static_cast<uint32_t>(static_cast<uint64_t>(v)) : 0u;
+    return true;
+}
+
+bool Loader::readFloat(float& out)
+{
+    uint32_t w;
+    if (!readWord32(w))
+        return false;
+    out = std::bit_cast<float>(w);
+    return true;
+}
+
+bool Loader::readString(std::string& out)
+{
+    int64_t length;
+    if (!readVarint(length))
+        return false;
+    // A negative length counts as huge.
+    const uint64_t n = static_cast<uint64_t>(length);
+    if (length < 0 || n > buffer_.size() || n > bytesLeft())
+        return false;
+    out.assign(buffer_, static_cast<size_t>(position_), static_cast<size_t>(n));
+    position_ += n;
+    return true;
+}
+
+Loader& Loader::readIntOrThrow(int32_t& out)
+{
+    if (atEnd() || !readInt(out))
+        throw LoaderError();
+    return *this;
+}
+
+Loader& Loader::readBoolOrThrow(bool& out)
+{
+    if (atEnd() || !readBool(out))
+        throw LoaderError();
+    return *this;
+}
+
+Loader& Loader::readWord32OrThrow(uint32_t& out)
+{
+    if (atEnd() || !readWord32(out))
+        throw LoaderError();
+    return *this;
+}
+
+Loader& Loader::readFloatOrThrow(float& out)
+{
+    if (atEnd() || !readFloat(out))
+        throw LoaderError();
+    return *this;
+}
+
+Loader& Loader::readStringOrThrow(std::string& out)
+{
+    if (atEnd() || !readString(out))
+        throw LoaderError();
+    return *this;
+}
+
+Loader& Loader::readInt64OrThrow(int64_t& out)
+{
+    if (atEnd() || !readVarint(out))
+        throw LoaderError();
+    return *this;
+}
+
+Loader& Loader::readCountOrThrow(int32_t& count, size_t minBytesPerItem)
+{
+    int64_t wide;
+    int32_t narrow;
+    readIntOrThrow(narrow);
+    wide = narrow;
+    if (wide < 0 || static_cast<uint64_t>(wide) * std::max<size_t>(minBytesPerItem, 1) > bytesLeft())
+        throw LoaderError();
+    count = narrow;
+    return *this;
+}
+
+Loader& Loader::readCountOrThrow(int64_t& count, size_t minBytesPerItem)
+{
+    int64_t v;
+    readInt64OrThrow(v);
+    const uint64_t per = std::max<size_t>(minBytesPerItem, 1);
+    if (v < 0 || static_cast<uint64_t>(v) > bytesLeft() / per)
+        throw LoaderError();
+    count = v;
+    return *this;
+}
+
+bool Loader::readTag(std::string_view expected)
+{
+    std::string text;
+    if (!readString(text))
+        text.clear();
+    return text == expected;
+}
+
+bool Loader::seekTag(std::string_view tag, uint64_t start)
+{
+    if (start <= buffer_.size()) {
+        const size_t found = buffer_.find(tag, static_cast<size_t>(start));
+        if (found != std::string::npos) {
+            position_ = found + tag.size();
+            return true;
+        }
+    }
+    position_ = buffer_.size();
+    return false;
+}
+
+Loader_includeVersion::Loader_includeVersion(std::string bytes) : Loader(std::move(bytes))
+{
+    readVersion();
+}
+
+Loader_includeVersion::Loader_includeVersion(const void* data, size_t size) : Loader(data, size)
+{
+    readVersion();
+}
+
+void Loader_includeVersion::readVersion()
+{
+    int32_t v = 0;
+    if (readInt(v))
+        version_ = v;
+    else
+        version_ = 0;
+    behindVersion_ = position_;
+}
+
+}  // namespace zel

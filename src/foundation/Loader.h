@@ -1,0 +1,117 @@
+// Reader of the archive stream (see ArchiveWriter). Non-raising reads return false and leave the
+// position where the read began; the "OrThrow" forms raise LoaderError ("Loader error"), the one
+// error of the format. The error never leaves the operation that started a read: the reader of a
+// whole project, record or reply catches it and reports its own failure.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zel {
+
+// Raised on any short or malformed read; its text is exactly "Loader error".
+class LoaderError : public std::runtime_error {
+public:
+    LoaderError() : std::runtime_error("Loader error") {}
+};
+
+class Loader {
+public:
+    // Copies the bytes and reads the stream's format flag (as a bool); a stream too short to
+    // hold one leaves the flag 0.
+    explicit Loader(std::string bytes);
+    Loader(const void* data, size_t size);
+    virtual ~Loader() = default;
+
+    Loader(const Loader&) = delete;
+    Loader& operator=(const Loader&) = delete;
+
+    // --- non-raising reads ------------------------------------------------------------------
+    // Fails when no byte with bit 7 clear occurs within 10 bytes or before the end.
+    bool readVarint(int64_t& out);
+    // Low 32 bits of a varint of at most 6 bytes.
+    bool readInt(int32_t& out);
+    // Non-zero is true; at most 3 bytes.
+    bool readBool(bool& out);
+    // Low 32 bits while the stream's format flag equals the reader's (always 0), else 0.
+    bool readWord32(uint32_t& out);
+    // readWord32 taken as an IEEE-754 bit pattern.
+    bool readFloat(float& out);
+    // Length varint, then the bytes; fails (position behind the length) when they run past the end.
+    bool readString(std::string& out);
+
+    // --- raising reads (also raise when the position is already at the end) ------------------
+    Loader& readIntOrThrow(int32_t& out);
+    Loader& readBoolOrThrow(bool& out);
+    Loader& readWord32OrThrow(uint32_t& out);
+    Loader& readFloatOrThrow(float& out);
+    Loader& readStringOrThrow(std::string& out);
+    Loader& readInt64OrThrow(int64_t& out);
+
+    // A record or element count that must fit into what is left: raises when it is negative or
+    // when count x minBytesPerItem exceeds the bytes left. Readers size containers only by it.
+    Loader& readCountOrThrow(int32_t& count, size_t minBytesPerItem = 1);
+    Loader& readCountOrThrow(int64_t& count, size_t minBytesPerItem = 1);
+
+    // x, y, z, w by readWord32; any type with those float members serves.
+    template <class Q>
+    Loader& readQuaternion(Q& q)
+    {
+        if (atEnd())
+            throw LoaderError();
+        float x, y, z, w;
+        if (!readFloat(x) || !readFloat(y) || !readFloat(z) || !readFloat(w))
+            throw LoaderError();
+        q.x = x;
+        q.y = y;
+        q.z = z;
+        q.w = w;
+        return *this;
+    }
+
+    // Consumes the next string; true when it equals the expected text. Never raises; a string
+    // that cannot be read counts as empty.
+    bool readTag(std::string_view expected);
+    // Searches the raw bytes for the text from the given offset; found: the position moves just
+    // behind it; not found: to the end of the buffer.
+    bool seekTag(std::string_view tag, uint64_t start);
+    bool seekTag(std::string_view tag) { return seekTag(tag, position_); }
+
+    // --- state ---------------------------------------------------------------------------------
+    uint64_t position() const { return position_; }
+    uint64_t size() const { return buffer_.size(); }
+    uint64_t bytesLeft() const { return position_ < buffer_.size() ? buffer_.size() - position_ : 0; }
+    bool atEnd() const { return position_ >= buffer_.size(); }
+    bool streamFormatFlag() const { return streamFlag_ != 0; }
+    int32_t version() const { return version_; }
+    const std::string& buffer() const { return buffer_; }
+
+protected:
+    // Reads a varint of at most maxBytes bytes; puts the position back on failure.
+    bool readLimited(int64_t& out, unsigned maxBytes);
+
+    uint8_t streamFlag_ = 0;
+    uint8_t readerFlag_ = 0;
+    uint64_t position_ = 0;
+    std::string buffer_;
+    int32_t version_ = 0;
+};
+
+// A Loader whose stream begins with a version behind the format flag.
+class Loader_includeVersion : public Loader {
+public:
+    explicit Loader_includeVersion(std::string bytes);
+    Loader_includeVersion(const void* data, size_t size);
+
+    // Position just behind the version (where it would begin when it could not be read).
+    uint64_t positionBehindVersion() const { return behindVersion_; }
+
+private:
+    void readVersion();
+    uint64_t behindVersion_ = 0;
+};
+
+}  // namespace zel

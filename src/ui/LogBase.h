@@ -1,0 +1,38 @@
+// The message sink through which every user message passes: a level (0 notice, 1 success,
+// 2 error, 3 hint, 4 debug, never shown) and a colour text such as "FF000000".
+#pragma once
+
+#include <string>
+
+#include "vorn/core/Singleton.h"
+
+namespace zel {
+
+class LogBase : public VORN::Singleton<LogBase> {
+public:
+    virtual ~LogBase() = default;
+
+    virtual bool isVisible() const = 0;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual void setProgress(float fraction) = 0;
+    virtual void print(const std::string& utf8Text, int level, const std::string& colour) = 0;
+};
+
+// Console levels.
+enum ConsoleLevel : int {
+    kConsoleNotice = 0,
+    kConsoleSuccess = 1,
+    kConsoleError = 2,
+    kConsoleHint = 3,
+    kConsoleDebug = 4,
+};
+
+// The colour that almost every message uses.
+inline constexpr const char* kConsoleBlack = "FF000000";
+
+// Prints through the console when one exists; a headless caller without a console loses nothing
+// but the message.
+void consolePrint(const std::string& utf8Text, int level, const std::string& colour = kConsoleBlack);
+
+}  // namespace zel

@@ -1,0 +1,126 @@
+#include "TestSupport.h"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+TempDir::TempDir()
+{
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = std::filesystem::temp_directory_path() /
+                         ("kvta-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+        std::error_code ec;
+        if (std::filesystem::create_directory(candidate, ec)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string hexBytes(const std::string& text)
+{
+    std::string out;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word)
+        out.push_back(static_cast<char>(std::stoul(word, nullptr, 16)));
+    return out;
+}
+
+std::string toHex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (!out.empty())
+            out.push_back(' ');
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+std::string readFileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFileBytes(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+int runProgram(const std::vector<std::string>& argv, std::string* out, const std::string& input)
+{
+    int inPipe[2], outPipe[2];
+    if (::pipe(inPipe) != 0 || ::pipe(outPipe) != 0)
+        return -1;
+    pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        ::dup2(inPipe[0], 0);
+        ::dup2(outPipe[1], 1);
+        ::close(inPipe[1]);
+        ::close(outPipe[0]);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(inPipe[0]);
+    ::close(outPipe[1]);
+    size_t written = 0;
+    while (written < input.size()) {
+        ssize_t n = ::write(inPipe[1], input.data() + written, input.size() - written);
+        if (n <= 0)
+            break;
+        written += static_cast<size_t>(n);
+    }
+    ::close(inPipe[1]);
+    std::string collected;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(outPipe[0], buf, sizeof buf)) > 0)
+        collected.append(buf, static_cast<size_t>(n));
+    ::close(outPipe[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (out)
+        *out = collected;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string debianPython()
+{
+    return "/usr/bin/python3";
+}
+
+std::filesystem::path dataDir()
+{
+    return KVTA_TEST_DATA_DIR;
+}
+
+}  // namespace testsupport

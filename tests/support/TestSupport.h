@@ -1,0 +1,43 @@
+// Helpers shared by the unit tests: temporary folders and byte fixtures.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under the system's temporary folder, removed with everything in it on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Parses "84 08 AF 0F" into bytes.
+std::string hexBytes(const std::string& text);
+// Formats bytes as "84 08 AF 0F".
+std::string toHex(const std::string& bytes);
+
+std::string readFileBytes(const std::filesystem::path& file);
+void writeFileBytes(const std::filesystem::path& file, const std::string& bytes);
+
+// Runs a program with an argument vector (no shell); returns its exit code, output in *out when given.
+int runProgram(const std::vector<std::string>& argv, std::string* out = nullptr, const std::string& input = {});
+
+// Debian's own python3 (not another one that may come first on the PATH).
+std::string debianPython();
+
+// The folder of small fixtures.
+std::filesystem::path dataDir();
+
+}  // namespace testsupport
