@@ -1,0 +1,44 @@
+// Settings record of a ring bar (library kind 5): two words and ten lengths in metres, with
+// bounded setters through which old archives feed it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "catalogue/propertyBase.h"
+
+namespace zel {
+
+class RingRebarProperty : public propertyBase {
+public:
+    explicit RingRebarProperty(std::string name = {});
+
+    void assign(const propertyBase& other) override;
+    void load(Loader& loader, int32_t version) override;
+    void save(ArchiveWriter& writer) const override;
+
+    // Each stores the value and returns true only when it lies in the parameter's range and
+    // differs from the present value by more than 0.0001; otherwise nothing changes.
+    bool setParam1(float value);
+    bool setParam4(float value);
+    bool setParam5(float value);
+    bool setParam6(float value);
+    bool setParam7(float value);
+    bool setParam8(float value);
+    bool setParam9(float value);
+    bool setParam10(float value);
+
+    // Second text, both words and all ten parameters; the name stays.
+    void copyValuesFrom(const RingRebarProperty& other);
+
+    int32_t typeWord = 0;
+    int32_t secondWord = 0;
+    // params[0] is parameter 1.
+    float params[10] = {0.11f, 0.075f, 0.075f, 0.007f, 0.005f, 0.08f, 0.25f, 0.6f, 0.05f, 0.05f};
+};
+
+// The ring-bar record of that name in library kind 5, created when absent.
+std::shared_ptr<RingRebarProperty> getOrCreateRingRebarProperty(const std::string& name);
+
+}  // namespace zel

@@ -1,0 +1,36 @@
+// The object manager: owner of the model (floor layers and the objects on them) and of the
+// project settings that belong to the model.
+#pragma once
+
+#include <cstdint>
+
+#include "vorn/core/Singleton.h"
+
+namespace zel {
+
+class ArchiveWriter;
+class Loader;
+
+class ObjectManager : public VORN::Singleton<ObjectManager> {
+public:
+    ObjectManager();
+    ~ObjectManager();
+
+    // Writes the model objects between the tags that the project writer puts around them;
+    // objectSaveMode 0 for ordinary saves, 1 for verified copies. An empty model writes nothing.
+    void saveProject(ArchiveWriter& writer, int objectSaveMode);
+    // Reads the model objects; the loader stands just behind "[ObjectManager::start]" and is
+    // left just before "[ObjectManager::end]". mode 0 opens, 1 merges. A damaged block is
+    // reported on the console ("读取工程文件失败!") and gives 0; success gives 1.
+    int readProject(Loader& loader, int32_t version, int mode);
+    // Empties the model and the manager's caches.
+    void clearModel();
+    // Project settings back to their defaults.
+    void resetProjectSettings();
+
+    int32_t currentFloor = -1;  // -1: all floors
+    uint64_t displayFlags = 0;
+    bool busy = false;
+};
+
+}  // namespace zel
