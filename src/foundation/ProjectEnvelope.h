@@ -14,14 +14,22 @@ SharedBytes openProjectEnvelope(const void* bytes, size_t length);
 // Empty when it cannot be made (no public key, a cipher failure).
 SharedBytes makeProjectEnvelope(const void* content, size_t length);
 
-// The envelope key pair of the installation, as PEM texts. See EnvelopeKeys.cpp for where they
-// are kept; tests install their own pair.
+// The envelope key pair of the installation, as PEM texts: a PKCS#8 private key and an X.509
+// public key (ElGamal over the 2048-bit group "modp/ietf/2048"). Kept in the files
+// "keys/envelope.key" (mode 0600) and "keys/envelope.pub" below the start folder.
 struct EnvelopeKeyPair {
     std::string privateKeyPem;
     std::string publicKeyPem;
 };
-// The pair in use; loaded (or, on a fresh installation, created) on first use.
+// Reads the pair below the given start folder. When neither file exists it creates a new pair
+// and writes both files. A file that exists but cannot be read leaves the pair empty, so that
+// making and opening fail rather than producing envelopes nobody can open; a missing public key
+// beside a readable private key leaves only the public half empty (opening still works).
+EnvelopeKeyPair loadEnvelopeKeys(const std::string& startFolder);
+// The pair in use; loaded from the start folder (or, on a fresh installation, created) on first use.
 const EnvelopeKeyPair& envelopeKeys();
 void setEnvelopeKeysForTesting(EnvelopeKeyPair keys);
+// Forgets the pair in use, so that the next envelopeKeys() reads the start folder again.
+void resetEnvelopeKeysForTesting();
 
 }  // namespace zel
