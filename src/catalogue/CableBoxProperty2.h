@@ -1,7 +1,8 @@
-// Cable-box type record (library kind 2): material and integer dimensions in millimetres.
+// Cable-box type record (library kind 2): material and dimensions in millimetres.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "catalogue/propertyBase.h"
@@ -12,12 +13,19 @@ class CableBoxProperty2 : public propertyBase {
 public:
     explicit CableBoxProperty2(std::string name = {});
 
-    void assign(const propertyBase& other) override;
+    // The second lock-nut size is stored from version 417 on.
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
 
     std::string material = "PVC";
+    // width, length, height, lock-nut count, lock-nut diameter
     int32_t params[5] = {86, 86, 100, 4, 20};
+    int32_t locknutCount2 = 0;
+    int32_t locknutDiameter2 = 20;
+    // Name by which slab-panel cable boxes refer to the type; the name at creation, not saved.
+    std::string typeName;
 };
+
+std::shared_ptr<CableBoxProperty2> getOrCreateCableBoxProperty(const std::string& name);
 
 }  // namespace zel

@@ -1,6 +1,8 @@
-// Grout-sleeve record (library kind 1).
+// Grout-sleeve record (library kind 1): eleven lengths in metres. A new record holds the values
+// of the standard half-grouted sleeve "GT16".
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,9 +14,21 @@ class GroutSleeveProperty : public propertyBase {
 public:
     explicit GroutSleeveProperty(std::string name = {});
 
-    void assign(const propertyBase& other) override;
+    // The eleventh value (inner radius) is stored from version 447 on.
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
+
+    float heightTotal = 0.174f;
+    float heightTop = 0.025f;
+    float outsideRadiusTop = 0.017f;
+    float outsideRadiusBottom = 0.019f;
+    float rebarLengthTop = 0.022f;
+    float rebarLengthBottom = 0.128f;
+    float groutMarginTop = 0.04f;
+    float groutMarginBottom = 0.03f;
+    float groutRadiusTop = 0.009f;
+    float groutRadiusBottom = 0.009f;
+    float insideRadius = 0.008f;
 };
 
 // The grout sleeve of that name in library kind 1; empty when absent.

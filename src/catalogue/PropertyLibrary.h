@@ -41,7 +41,8 @@ public:
     // records read before the fault stay.
     void load(Loader& loader);
     // Like load, but keeps the present records; a record whose name is taken is kept under a
-    // new unique name, which goes into `renamed` and onto the console.
+    // new unique name (makeUniqueName). The new names are appended to `renamed`, and the console
+    // lists each "old"->"new" pair.
     void loadMerging(Loader& loader, std::vector<std::string>& renamed);
     // Version 516, count, then each record's save in library order.
     void save(ArchiveWriter& writer) const;
@@ -49,17 +50,24 @@ public:
 
     // The record of that name; when absent one is created with the kind's defaults and appended.
     std::shared_ptr<propertyBase> getOrCreate(const std::string& name);
+    // First record of exactly that name (bytes compared, no case folding); empty when none.
     std::shared_ptr<propertyBase> find(const std::string& name) const;
+    // Position of the first record of that name, -1 when none.
+    int indexOf(const std::string& name) const;
+    // A copy of the record list, in library order.
     std::vector<std::shared_ptr<propertyBase>> records() const;
     size_t size() const;
 
-    // A detached record of the library's kind with its defaults.
+    // A detached record of the library's kind with that name and the kind's defaults.
     std::shared_ptr<propertyBase> createRecord(const std::string& name) const;
+    // A name no record bears: the wanted name without a trailing "_<digits>", then "_" and the
+    // smallest free number from 1 (2 when a record of the same stem exists). ABC gives ABC_1 in
+    // an empty library and ABC_2 when ABC is present; the result always ends in "_<number>".
+    std::string makeUniqueName(const std::string& wanted) const;
 
 private:
-    void readRecords(Loader& loader, bool merging, std::vector<std::string>& renamedOrSkipped);
-    std::shared_ptr<propertyBase> findLocked(const std::string& name) const;
-    std::string uniqueNameLocked(const std::string& name) const;
+    int indexOfLocked(const std::string& name) const;
+    std::string makeUniqueNameLocked(const std::string& wanted) const;
 
     const int kind_;
     mutable std::mutex mutex_;

@@ -1,4 +1,4 @@
-// Walking-bar settings record (library kind 4) and the walking-bar type of old archives that
+// Truss-bar settings record (library kinds 4 and 9) and the truss type of old archives that
 // converts into it.
 #pragma once
 
@@ -9,7 +9,8 @@
 
 namespace zel {
 
-// Walking-bar type as old archives hold it: eight integers (millimetres) and a name.
+// Truss type as old archives hold it: grades and diameters of the top, bottom and side bars,
+// width and height (lengths in whole millimetres), and a name.
 struct WalkingReinforceType {
     int32_t values[8] = {1, 10, 0, 10, 0, 10, 80, 100};
     std::string name = "WRT";
@@ -23,16 +24,22 @@ class WalkingRebarProperty : public propertyBase {
 public:
     explicit WalkingRebarProperty(std::string name = {});
 
-    void assign(const propertyBase& other) override;
+    // Records of version 367 and older get grades 2, 2 and 0 whatever they stored.
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
 
-    // Takes the old type's values, lengths converted from millimetres to metres.
+    // Takes the old type's values: grades as they are, the low 16 bits of each diameter and the
+    // width and height converted from millimetres to metres.
     void takeOver(const WalkingReinforceType& type);
 
-    int32_t counts[3] = {1, 0, 0};
-    float diameters[3] = {0.01f, 0.01f, 0.01f};
-    float lengths[2] = {0.08f, 0.1f};
+    int32_t grade_top = 2;
+    float diameter_top = 0.01f;
+    int32_t grade_bottom = 0;
+    float diameter_bottom = 0.01f;
+    int32_t grade_side = 2;
+    float diameter_side = 0.01f;
+    float width = 0.08f;
+    float height = 0.1f;
 };
 
 }  // namespace zel

@@ -1,7 +1,8 @@
-// Water-stop type record (library kind 3): material and integer dimensions in millimetres.
+// Water-stop type record (library kind 3): material and dimensions in millimetres.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "catalogue/propertyBase.h"
@@ -12,12 +13,16 @@ class WaterStopProperty2 : public propertyBase {
 public:
     explicit WaterStopProperty2(std::string name = {});
 
-    void assign(const propertyBase& other) override;
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
 
-    std::string material;
-    int32_t params[2] = {0, 0};
+    std::string material = "PVC";
+    // diameter, height
+    int32_t params[2] = {50, 100};
+    // Name by which slab-panel water stops refer to the type; the name at creation, not saved.
+    std::string typeName;
 };
+
+std::shared_ptr<WaterStopProperty2> getOrCreateWaterStopProperty(const std::string& name);
 
 }  // namespace zel

@@ -18,8 +18,8 @@ public:
     propertyBase(const propertyBase&) = default;
     propertyBase& operator=(const propertyBase&) = default;
 
-    // Copies the second text (and, in subclasses, the kind's fields) of a record of the same
-    // kind; the name stays. A record of another kind gives only its second text.
+    // Copies only the second text; the name and every field of the kind stay (the settings
+    // editors rely on that to take a comment over without touching values).
     virtual void assign(const propertyBase& other);
     // Reads the second text (and the kind's fields) by the block version; the caller has read
     // the name. Raises LoaderError on a short read.

@@ -1,4 +1,5 @@
-// Settings record of a wall part.
+// Settings record of a wall part, as the wall-part settings list of a project file holds it.
+// Only its name is kept so far; the program writes no such records, it only reads them.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,23 @@
+// Type record of items built into beams (library kind 8).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "catalogue/propertyBase.h"
+
+namespace zel {
+
+class BeamBuildInProperty : public propertyBase {
+public:
+    explicit BeamBuildInProperty(std::string name = {});
+
+    void load(Loader& loader, int32_t version) override;
+    void save(ArchiveWriter& writer) const override;
+
+    int32_t type = 0;  // 0 round hole, 1 square hole, 2 form-tie hole
+    float halfSize_x = 0.05f;
+    float halfSize_y = 0.05f;
+};
+
+}  // namespace zel

@@ -1,0 +1,40 @@
+#include "catalogue/CableBoxProperty2.h"
+
+#include <utility>
+
+#include "catalogue/PropertyLibrary.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+
+namespace zel {
+
+CableBoxProperty2::CableBoxProperty2(std::string name) : propertyBase(std::move(name)), typeName(this->name) {}
+
+void CableBoxProperty2::load(Loader& loader, int32_t version)
+{
+    propertyBase::load(loader, version);
+    loader.readStringOrThrow(material);
+    for (int32_t& p : params)
+        loader.readIntOrThrow(p);
+    if (version >= 417) {
+        loader.readIntOrThrow(locknutCount2);
+        loader.readIntOrThrow(locknutDiameter2);
+    }
+}
+
+void CableBoxProperty2::save(ArchiveWriter& writer) const
+{
+    propertyBase::save(writer);
+    writer.writeString(material);
+    for (int32_t p : params)
+        writer.writeInt(p);
+    writer.writeInt(locknutCount2);
+    writer.writeInt(locknutDiameter2);
+}
+
+std::shared_ptr<CableBoxProperty2> getOrCreateCableBoxProperty(const std::string& name)
+{
+    return std::dynamic_pointer_cast<CableBoxProperty2>(getPropertyLibrary(kPropertyCableBox).getOrCreate(name));
+}
+
+}  // namespace zel

@@ -1,0 +1,129 @@
+#include "catalogue/RingRebarProperty.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "catalogue/PropertyLibrary.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+
+namespace zel {
+
+namespace {
+
+// Values closer than this to the present one count as unchanged.
+constexpr double kEqualTolerance = 0.0001;
+
+// Bounds of the setters. The ranges are compared in double precision; some bounds are the
+// nearest 32-bit float to their decimal and others the double itself, and the two differ for
+// values right at the edge, so each is spelt out.
+constexpr double kParam1Low = static_cast<double>(0.0799f);
+constexpr double kParam1High = 1.5001;
+constexpr double kBarRadiusHigh = 0.0202;
+constexpr double kParam6Low = static_cast<double>(0.0299f);
+constexpr double kParam6High = static_cast<double>(0.2001f);
+constexpr double kParam7High = 2.0001;
+constexpr double kParam8High = 1.5001;
+constexpr double kOffsetLow = static_cast<double>(-0.9001f);
+constexpr double kParam9High = static_cast<double>(0.9001f);
+constexpr double kParam10High = 0.9001;
+
+enum class LowBound { Exclusive, Inclusive };
+
+bool setBounded(float& field, float value, double low, LowBound lowKind, double high)
+{
+    const double v = value;
+    const bool aboveLow = lowKind == LowBound::Exclusive ? v > low : v >= low;
+    if (!aboveLow || !(v < high))
+        return false;
+    if (std::fabs(v - static_cast<double>(field)) <= kEqualTolerance)
+        return false;
+    field = value;
+    return true;
+}
+
+}  // namespace
+
+RingRebarProperty::RingRebarProperty(std::string name) : propertyBase(std::move(name)) {}
+
+void RingRebarProperty::load(Loader& loader, int32_t version)
+{
+    propertyBase::load(loader, version);
+    loader.readIntOrThrow(typeWord);
+    if (version >= 355)
+        loader.readIntOrThrow(secondWord);
+    for (float& p : params)
+        loader.readFloatOrThrow(p);
+}
+
+void RingRebarProperty::save(ArchiveWriter& writer) const
+{
+    propertyBase::save(writer);
+    writer.writeInt(typeWord);
+    writer.writeInt(secondWord);
+    for (float p : params)
+        writer.writeFloat(p);
+}
+
+bool RingRebarProperty::setParam1(float value)
+{
+    return setBounded(params[0], value, kParam1Low, LowBound::Exclusive, kParam1High);
+}
+
+bool RingRebarProperty::setParam4(float value)
+{
+    return setBounded(params[3], value, 0.0, LowBound::Exclusive, kBarRadiusHigh);
+}
+
+bool RingRebarProperty::setParam5(float value)
+{
+    return setBounded(params[4], value, 0.0, LowBound::Exclusive, kBarRadiusHigh);
+}
+
+bool RingRebarProperty::setParam6(float value)
+{
+    return setBounded(params[5], value, kParam6Low, LowBound::Exclusive, kParam6High);
+}
+
+bool RingRebarProperty::setParam7(float value)
+{
+    return setBounded(params[6], value, 0.0, LowBound::Inclusive, kParam7High);
+}
+
+bool RingRebarProperty::setParam8(float value)
+{
+    return setBounded(params[7], value, 0.0, LowBound::Inclusive, kParam8High);
+}
+
+bool RingRebarProperty::setParam9(float value)
+{
+    return setBounded(params[8], value, kOffsetLow, LowBound::Inclusive, kParam9High);
+}
+
+bool RingRebarProperty::setParam10(float value)
+{
+    return setBounded(params[9], value, kOffsetLow, LowBound::Inclusive, kParam10High);
+}
+
+void RingRebarProperty::copyValuesFrom(const RingRebarProperty& other)
+{
+    if (&other == this)
+        return;
+    secondText = other.secondText;
+    typeWord = other.typeWord;
+    secondWord = other.secondWord;
+    std::copy(std::begin(other.params), std::end(other.params), std::begin(params));
+}
+
+std::shared_ptr<RingRebarProperty> getOrCreateRingRebarProperty(const std::string& name)
+{
+    return std::dynamic_pointer_cast<RingRebarProperty>(getPropertyLibrary(kPropertyRingRebar).getOrCreate(name));
+}
+
+std::shared_ptr<RingRebarProperty> getRingRebarProperty(const std::string& name)
+{
+    return std::dynamic_pointer_cast<RingRebarProperty>(getPropertyLibrary(kPropertyRingRebar).find(name));
+}
+
+}  // namespace zel
