@@ -1,7 +1,10 @@
 // The projects the current user worked on last, newest first, kept in the user's setting
-// "RecentProjectListName".
+// "RecentProjectListName". An entry is one full path; the stored form is, per entry,
+// file name "=" full path "[]" time text "<>", with "%", "=", "[]", "<>", CR, LF and a leading
+// blank or tab of a field written as "%25", "%3D", "%5B%5D", "%3C%3E", "%0D", "%0A", "%20", "%09".
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,15 +25,29 @@ public:
 
     RecentProjectList() = default;
 
-    // Records the use of a project now, moves it to the front and stores the list.
+    // Records the use of a project now: a path already listed gets the new time and moves to the
+    // front, another one is put in front; the oldest beyond kMaximum go. Stores the list. A path
+    // without a file name (empty, or ending in "/" or "\\") is ignored.
     void add(const std::string& path);
-    // Removes the first entry with that file name and stores the list.
+    // The same at a given time (seconds since 1970, shown in local time).
+    void add(const std::string& path, int64_t unixTime);
+    // Removes the first entry with that file name and stores the list (also when none matched).
     void remove(const std::string& fileName);
-    // Replaces the entries by the current user's stored value.
+    // Replaces the entries by the current user's stored value; of its first kMaximum items those
+    // that do not split into file name, path and time are skipped.
     void load();
-    // Writes the stored form into the current user's settings.
+    // Writes the stored form into the current user's settings. Entries whose text the settings
+    // file cannot hold (outside code page 936) are left out of it.
     void store();
     void clear() { entries_.clear(); }
+
+    std::string storedForm() const;
+    const std::string& timeText() const { return timeText_; }
+
+    // The last component of a path, after the last "/" or "\\".
+    static std::string fileNameOf(const std::string& path);
+    // "2024-05-06 07:08:09" in local time.
+    static std::string makeTimeText(int64_t unixTime);
 
     const std::vector<RecentProjectEntry>& entries() const { return entries_; }
 
