@@ -147,7 +147,6 @@ public:
 private:
     struct Uninitialised {};
     LightString(Uninitialised, size_t length);  // owns a block for length bytes + terminator
-    char* mutableText() noexcept { return text_; }
     void setLength(size_t length) noexcept;
 
     char* text_;  // the bytes; a length header lies just before them
