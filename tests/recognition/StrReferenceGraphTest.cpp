@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "recognition/StrReferenceGraph.h"
+
+using namespace zel;
+using testsupport::toHex;
+
+namespace {
+
+std::string saved(const StrReferenceGraph& drawing)
+{
+    ArchiveWriter writer;
+    drawing.save(writer);
+    return writer.bytes();
+}
+
+StrReferenceGraph::Range rect(float x0, float z0, float x1, float z1)
+{
+    StrReferenceGraph::Range r;
+    r.min[0] = x0;
+    r.min[2] = z0;
+    r.max[0] = x1;
+    r.max[2] = z1;
+    return r;
+}
+
+bool sameRanges(const std::vector<StrReferenceGraph::Range>& a, const std::vector<StrReferenceGraph::Range>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            if (a[i].min[k] != b[i].min[k] || a[i].max[k] != b[i].max[k])
+                return false;
+    return true;
+}
+
+// An id list holding the given ids.
+void idList(ArchiveWriter& w, std::initializer_list<int32_t> ids)
+{
+    w.writeInt(static_cast<int64_t>(ids.size()));
+    for (int32_t id : ids)
+        w.writeInt(id);
+}
+
+void rangeList(ArchiveWriter& w, std::initializer_list<StrReferenceGraph::Range> ranges)
+{
+    w.writeInt(static_cast<int64_t>(ranges.size()));
+    for (const auto& r : ranges) {
+        for (float f : r.min)
+            w.writeFloat(f);
+        for (float f : r.max)
+            w.writeFloat(f);
+    }
+}
+
+}  // namespace
+
+TEST(StrReferenceGraph, NewDrawingBlock)
+{
+    StrReferenceGraph drawing;
+    drawing.runtimeId = 5;
+    std::string expected = "00 05 00 10 " + toHex("[ReferenceGraph]") + " 00 00";
+    for (int i = 0; i < 31 + 5; ++i)  // category lists, range kinds 0-4
+        expected += " 00";
+    expected += " 00 00 00 00 00";  // path, fade factor, range kinds 5 and 6, slab-outline switch
+    EXPECT_EQ(toHex(saved(drawing)), expected);
+}
+
+TEST(StrReferenceGraph, SaveLoadSaveKeepsEverythingItHolds)
+{
+    StrReferenceGraph source;
+    source.uniqueId = 0x1234567800000100;
+    source.entityLayers = {"墙", "AXIS", "0"};
+    source.textLayers = {"TEXT"};
+    source.sourcePath = "/home/u/结构.dxf";
+    source.fadeFactor = 0.8f;
+    source.onlyPlateOutline = true;
+    source.ranges[0] = {rect(0, 0, 1, 2), rect(-1.5f, -2, 3, 4)};
+    source.ranges[6] = {rect(5, 6, 7, 8)};
+    const std::string bytes = saved(source);
+    // The fade factor is the varint of its bit pattern 1061997773.
+    EXPECT_NE(toHex(bytes).find("8D B3 E6 F4 07"), std::string::npos);
+
+    StrReferenceGraph copy;
+    Loader loader(bytes);
+    copy.load(loader, 516);
+    EXPECT_TRUE(loader.atEnd());
+    EXPECT_EQ(copy.fileId, source.runtimeId);
+    EXPECT_EQ(copy.uniqueId, source.uniqueId);
+    EXPECT_EQ(copy.entityLayers, source.entityLayers);
+    EXPECT_EQ(copy.textLayers, source.textLayers);
+    EXPECT_EQ(copy.sourcePath, source.sourcePath);
+    EXPECT_EQ(copy.fadeFactor, 0.8f);
+    EXPECT_TRUE(copy.onlyPlateOutline);
+    for (int kind = 0; kind < StrReferenceGraph::kRangeKindCount; ++kind)
+        EXPECT_TRUE(sameRanges(copy.ranges[kind], source.ranges[kind])) << kind;
+    // Only the running id is the copy's own.
+    copy.runtimeId = copy.fileId;
+    EXPECT_EQ(toHex(saved(copy)), toHex(bytes));
+}
+
+TEST(StrReferenceGraph, OtherTagLeavesTheDrawingAlone)
+{
+    ArchiveWriter w;
+    w.writeInt(3);
+    w.writeInt(0);
+    w.writeString("[Other]");
+    w.writeInt(1);
+    StrReferenceGraph drawing;
+    drawing.sourcePath = "kept";
+    Loader loader(w.bytes());
+    drawing.load(loader, 516);
+    EXPECT_EQ(drawing.sourcePath, "kept");
+    int32_t next = 0;
+    loader.readIntOrThrow(next);
+    EXPECT_EQ(next, 1);
+}
+
+TEST(StrReferenceGraph, CategoryIdsOfUnknownEntitiesAreDropped)
+{
+    ArchiveWriter w;
+    w.writeInt(1);
+    w.writeInt(0);
+    w.writeString("[ReferenceGraph]");
+    w.writeInt(0);
+    w.writeInt(0);
+    for (int i = 0; i < 31; ++i)
+        idList(w, {i, i + 100});
+    for (int i = 0; i < 5; ++i)
+        rangeList(w, {});
+    w.writeString("");
+    w.writeFloat(0.0f);
+    rangeList(w, {});
+    rangeList(w, {});
+    w.writeBool(false);
+    StrReferenceGraph drawing;
+    Loader loader(w.bytes());
+    drawing.load(loader, 516);
+    EXPECT_TRUE(loader.atEnd());
+}
+
+TEST(StrReferenceGraph, CurrentLayoutFollowsTheVersion)
+{
+    // Version 371: no range kinds 5 and 6, no slab-outline switch.
+    ArchiveWriter w;
+    w.writeInt(1);
+    w.writeInt(0);
+    w.writeString("[ReferenceGraph]");
+    w.writeInt(1);
+    w.writeString("L");
+    w.writeInt(0);
+    w.writeInt(0);
+    for (int i = 0; i < 31; ++i)
+        idList(w, {});
+    for (int i = 0; i < 5; ++i)
+        rangeList(w, {rect(0, 0, 1, static_cast<float>(i))});
+    w.writeString("p");
+    w.writeFloat(0.5f);
+    StrReferenceGraph drawing;
+    drawing.ranges[5] = {rect(9, 9, 9, 9)};
+    drawing.onlyPlateOutline = true;
+    Loader loader(w.bytes());
+    drawing.load(loader, 371);
+    EXPECT_TRUE(loader.atEnd());
+    EXPECT_EQ(drawing.entityLayers, (std::set<std::string>{"L"}));
+    EXPECT_EQ(drawing.ranges[4].size(), 1u);
+    EXPECT_EQ(drawing.ranges[4][0].max[2], 4.0f);
+    EXPECT_EQ(drawing.ranges[5].size(), 1u);
+    EXPECT_TRUE(drawing.onlyPlateOutline);
+}
+
+TEST(StrReferenceGraph, OldLayoutOf370)
+{
+    ArchiveWriter w;
+    w.writeInt(1);
+    w.writeInt(0);  // unique id (from 258)
+    w.writeString("[ReferenceGraph]");
+    w.writeInt(0);  // entity layers
+    w.writeInt(0);  // text layers (from 184)
+    for (int i = 0; i < 5; ++i)
+        idList(w, {});                 // categories 0, 1, 2, 4, 7
+    idList(w, {});                     // 5
+    idList(w, {}), idList(w, {});      // 8, 9
+    idList(w, {});                     // 3
+    w.writeString("old.dxf");          // source path
+    idList(w, {}), idList(w, {});      // 13, text 1
+    for (int i = 0; i < 4; ++i)
+        idList(w, {});                 // 14, text 2, 15, text 3
+    idList(w, {});                     // text 4
+    idList(w, {});                     // text 0
+    idList(w, {});                     // 6
+    idList(w, {}), idList(w, {});      // 16, 17
+    idList(w, {});                     // 18
+    idList(w, {}), idList(w, {});      // 19, 20
+    for (int i = 0; i < 4; ++i)
+        idList(w, {});                 // 21, 22, 24, text 5
+    w.writeBool(false);                // shown
+    w.writeFloat(0.8f);                // fade factor
+    rangeList(w, {rect(1, 1, 2, 2)});  // range kind 0
+    idList(w, {});                     // 23
+    for (int i = 1; i <= 4; ++i)
+        rangeList(w, {rect(0, 0, static_cast<float>(i), 1)});
+    w.writeInt(63);  // behind the block
+
+    StrReferenceGraph drawing;
+    drawing.ranges[6] = {rect(7, 7, 7, 7)};
+    drawing.onlyPlateOutline = true;
+    Loader loader(w.bytes());
+    drawing.load(loader, 370);
+    int32_t next = 0;
+    loader.readIntOrThrow(next);
+    EXPECT_EQ(next, 63);
+    EXPECT_EQ(drawing.sourcePath, "old.dxf");
+    EXPECT_FALSE(drawing.shown);
+    EXPECT_EQ(drawing.fadeFactor, 0.8f);
+    EXPECT_TRUE(sameRanges(drawing.ranges[0], {rect(1, 1, 2, 2)}));
+    EXPECT_TRUE(sameRanges(drawing.ranges[3], {rect(0, 0, 3, 1)}));
+    EXPECT_EQ(drawing.ranges[6].size(), 1u);  // old layouts leave kinds 5 and 6 alone
+    EXPECT_TRUE(drawing.onlyPlateOutline);
+}
+
+TEST(StrReferenceGraph, OldLayoutOf100EndsAfterTenNamedLists)
+{
+    ArchiveWriter w;
+    w.writeString("[ReferenceGraph]");  // no ids before 225
+    w.writeInt(0);                       // entity layers; no text layers before 184
+    for (int i = 0; i < 5; ++i)
+        idList(w, {});
+    for (int i = 0; i < 10; ++i) {
+        w.writeString("name");
+        idList(w, {static_cast<int32_t>(i)});
+    }
+    w.writeInt(63);
+    StrReferenceGraph drawing;
+    drawing.ranges[2] = {rect(1, 1, 1, 1)};
+    drawing.sourcePath = "kept";
+    Loader loader(w.bytes());
+    drawing.load(loader, 100);
+    int32_t next = 0;
+    loader.readIntOrThrow(next);
+    EXPECT_EQ(next, 63);
+    EXPECT_TRUE(drawing.ranges[2].empty());  // replaced by what the block holds: nothing
+    EXPECT_EQ(drawing.sourcePath, "kept");
+}
+
+TEST(StrReferenceGraph, LayersWithEntitiesCannotBeReadHere)
+{
+    for (int32_t version : {516, 370}) {
+        ArchiveWriter w;
+        w.writeInt(1);
+        w.writeInt(0);
+        w.writeString("[ReferenceGraph]");
+        w.writeInt(1);
+        w.writeString("L");
+        w.writeInt(2);  // two entities (before 371 always one)
+        StrReferenceGraph drawing;
+        Loader loader(w.bytes());
+        EXPECT_THROW(drawing.load(loader, version), LoaderError) << version;
+    }
+}
+
+TEST(StrReferenceGraph, ShortBlockBehindTheTagRaises)
+{
+    StrReferenceGraph source;
+    source.entityLayers = {"A"};
+    source.ranges[1] = {rect(0, 0, 1, 1)};
+    source.sourcePath = "x";
+    const std::string bytes = saved(source);
+    const size_t tagEnd = 1 + 2 + 17;  // flag, two one-byte ids, tag string
+    ASSERT_LT(source.runtimeId, 64u);
+    for (size_t cut = tagEnd; cut < bytes.size(); ++cut) {
+        StrReferenceGraph drawing;
+        Loader loader(bytes.substr(0, cut));
+        EXPECT_THROW(drawing.load(loader, 516), LoaderError) << "cut at " << cut;
+    }
+    Loader noIds(bytes.substr(0, 1));
+    StrReferenceGraph drawing;
+    EXPECT_THROW(drawing.load(noIds, 516), LoaderError);
+}
