@@ -1,0 +1,59 @@
+#include "frame/GraphicsSystem.h"
+
+#include "foundation/RecentProjectList.h"
+#include "frame/HeadlessProjectFrontEnd.h"
+#include "layout/LayoutManager.h"
+#include "model/ObjectManager.h"
+#include "model/UndoStack.h"
+#include "recognition/StrReferenceGraph.h"
+#include "wallpart/SubWallSettingManager.h"
+
+namespace zel {
+
+GraphicsSystem::GraphicsSystem(boost::asio::io_context* context)
+    : ioContext(context), frontEnd_(std::make_unique<HeadlessProjectFrontEnd>())
+{
+}
+
+GraphicsSystem::~GraphicsSystem()
+{
+    destroyProjectServices();
+    ownObjectManager_.reset();
+}
+
+void GraphicsSystem::handleMessage(uint32_t word, const void* payload, uint32_t length)
+{
+    if ((word & kMessageIdMask) == kMessageQuit)
+        requestQuit();
+}
+
+void GraphicsSystem::createProjectServices()
+{
+    if (!UndoStack::getSingletonPtr())
+        ownUndoStack_ = std::make_unique<UndoStack>();
+    if (!ObjectManager::getSingletonPtr())
+        ownObjectManager_ = std::make_unique<ObjectManager>();
+    if (!LayoutManager::getSingletonPtr())
+        ownLayoutManager_ = std::make_unique<LayoutManager>();
+    if (!SubWallSettingManager::getSingletonPtr())
+        ownSubWallSettings_ = std::make_unique<SubWallSettingManager>();
+    if (!RecentProjectList::getSingletonPtr()) {
+        ownRecentProjects_ = std::make_unique<RecentProjectList>();
+        ownRecentProjects_->load();
+    }
+}
+
+void GraphicsSystem::destroyProjectServices()
+{
+    ownRecentProjects_.reset();
+    ownSubWallSettings_.reset();
+    ownLayoutManager_.reset();
+    ownUndoStack_.reset();
+}
+
+void GraphicsSystem::setProjectFrontEnd(std::unique_ptr<ProjectFrontEnd> frontEnd)
+{
+    frontEnd_ = frontEnd ? std::move(frontEnd) : std::make_unique<HeadlessProjectFrontEnd>();
+}
+
+}  // namespace zel

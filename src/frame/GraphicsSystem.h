@@ -1,0 +1,142 @@
+// The system of the application thread and hub of the running program. This part holds the
+// project state and the project-file operations (GraphicsSystemProject.cpp); windows, engine and
+// the frame update join it in the application shell.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/BaseSystem.h"
+#include "frame/ModelArchive.h"
+#include "vorn/core/Singleton.h"
+
+namespace boost::asio {
+class io_context;
+}
+
+namespace zel {
+
+class LayoutManager;
+class ObjectManager;
+class ProjectFrontEnd;
+class RecentProjectList;
+class StrReferenceGraph;
+class SubWallSettingManager;
+class UndoStack;
+
+// Why the last loadProject failed, for the verification log.
+enum class ProjectLoadFailure {
+    None,
+    CannotRead,     // cannot be opened, read or a picture offset beyond the end
+    Damaged,        // the envelope (or a ".raw" layer) does not open
+    NoVersion,
+    TooNew,
+    TooOldToMerge,
+    ArchiveDamaged,  // a section of the model archive is short or wrong
+    ObjectsFailed,
+};
+
+class GraphicsSystem : public BaseSystem, public VORN::Singleton<GraphicsSystem> {
+public:
+    // Pending project actions, carried out at the start of the next frame.
+    enum PendingAction : int32_t {
+        kActionNone = 0,
+        kActionOpen = 9,
+        kActionVerifyNext = 10,
+        kActionStartVerificationCheck = 12,
+        kActionVerificationCheckStarted = 13,
+        kActionNewProject = 14,
+    };
+
+    explicit GraphicsSystem(boost::asio::io_context* ioContext = nullptr);
+    ~GraphicsSystem() override;
+
+    // A message whose id part is 1 ends the program.
+    void handleMessage(uint32_t word, const void* payload, uint32_t length) override;
+
+    // --- services ---------------------------------------------------------------------------------
+    // Creates the undo stack, object manager, layout manager, wall-part settings manager and
+    // recent-project list where none exists yet; destroyProjectServices deletes those it created
+    // except the object manager, which lives as long as this system.
+    void createProjectServices();
+    void destroyProjectServices();
+
+    ProjectFrontEnd& frontEnd() { return *frontEnd_; }
+    // Replaces the front end (the application shell installs the windowed one).
+    void setProjectFrontEnd(std::unique_ptr<ProjectFrontEnd> frontEnd);
+
+    // --- project file operations (GraphicsSystemProject.cpp) ------------------------------------
+    // Asks for a project file and queues it for opening (action 9); always true.
+    bool openProjectDialog();
+    // Reads a project file into the model. Open mode: a failure after the model was touched
+    // empties it again (new project). Merge mode: a failure part way restores the open project.
+    bool loadProject(const std::string& path, ProjectLoadMode mode);
+    // Writes the project to path; quiet writes make no backup and print no envelope message.
+    bool writeProject(const std::string& path, bool quiet, int objectSaveMode);
+    // Saves to the project path (Save As when there is none); false when nothing was saved.
+    bool saveProject();
+    bool saveProjectAs();
+    void autoSave();
+    // Asks for a folder and queues the verification of its ".kvtx" files; always true.
+    bool startAutoVerify();
+    void updateWindowTitle();
+    // Project part of a restart: empties the model, undo stack, path and flag, picks a fresh
+    // autosave name and updates the title.
+    void startNewProject();
+    // Project part of the command set-up: project settings reset, the start-up autosave name.
+    void setUpCommands();
+    // Empties everything that belongs to the open project.
+    void clearProjectState();
+    // Carries out a pending open, verification step or new project (actions 9, 10, 14) when the
+    // pending flag is set; the frame update calls it first.
+    void processPendingProjectAction();
+    // Console (level 1) and a line of "autoverify.log" in the verification folder.
+    void logVerification(const std::string& text);
+
+    ProjectLoadFailure lastLoadFailure() const { return lastLoadFailure_; }
+    static const char* loadFailureText(ProjectLoadFailure failure);
+
+    // --- state --------------------------------------------------------------------------------------
+    MessageQueueSystem* peerSystem = nullptr;  // the network client, not owned
+    boost::asio::io_context* ioContext = nullptr;
+
+    int32_t pendingAction = kActionNone;
+    bool pendingFlag = false;
+    bool savedInThisRun = false;
+    bool restartFlag = false;
+    std::string projectPath;
+    std::string pendingPath;
+    std::string autoSavePath;
+
+    std::vector<std::string> verificationList;
+    int32_t verificationTotal = 0;
+    int32_t verificationFailures = 0;
+    std::string verificationFolder;
+
+    std::atomic<bool> busy{false};
+    int32_t workPhase = 0;
+    // Archive version of the project being read or last opened; object loaders read it.
+    int32_t loadVersion = 0;
+
+    std::vector<std::shared_ptr<StrReferenceGraph>> referenceDrawings;
+
+private:
+    void verifyNextProject();
+    void finishVerification();
+    void logVerificationFailure(const std::string& path);
+    bool restoreAfterFailedMerge(const std::string& snapshot, int32_t version, int32_t phase);
+
+    std::unique_ptr<ProjectFrontEnd> frontEnd_;
+    ProjectLoadFailure lastLoadFailure_ = ProjectLoadFailure::None;
+
+    std::unique_ptr<UndoStack> ownUndoStack_;
+    std::unique_ptr<ObjectManager> ownObjectManager_;
+    std::unique_ptr<LayoutManager> ownLayoutManager_;
+    std::unique_ptr<SubWallSettingManager> ownSubWallSettings_;
+    std::unique_ptr<RecentProjectList> ownRecentProjects_;
+};
+
+}  // namespace zel

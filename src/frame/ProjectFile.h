@@ -1,0 +1,47 @@
+// The project file as bytes on disk: an optional preview picture, then the project data
+// (the envelope). Helpers of the graphics system's project operations, free of any state.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zel {
+
+// True when the path's extension equals ext (".kvtx", ".raw", ...) ignoring ASCII case.
+// "a.kvtx.old" has the extension ".old".
+bool hasExtensionIgnoringCase(const std::string& path, std::string_view ext);
+
+// The file name with its extension (behind the last '/' or '\\').
+std::string fileNameOf(const std::string& path);
+// The path before its last '/' or '\\'; empty when there is none.
+std::string folderOf(const std::string& path);
+
+// The project data of a file: behind the picture when the file begins with "KV" or "BM" (at the
+// offset held in bytes 2-5), else the whole file. None when the picture header is cut short or
+// its offset lies beyond the end.
+std::optional<std::string_view> projectDataOf(std::string_view fileBytes);
+
+// Reads a whole file; none when it cannot be opened or read completely.
+std::optional<std::string> readWholeFile(const std::string& path);
+
+// Outcome of a file replacement.
+enum class FileWriteStatus {
+    Ok,
+    CannotCreate,  // folder or temporary file could not be made
+    WriteFailed,   // a write, flush or the final rename failed; the old file is unchanged
+};
+
+// Writes the parts into a temporary file in the target's folder (creating missing folders),
+// checks every write, syncs, then renames it over the target. With keepBackup, an existing
+// target last written more than 299 seconds ago is kept as the same path with the extension
+// ".zbak" (replacing an older one) just before the final rename; if that rename then fails the
+// old file is put back. On any failure the old target is left as it was.
+FileWriteStatus writeFileReplacing(const std::string& path, std::string_view part1, std::string_view part2,
+                                   bool keepBackup);
+
+// The ".zbak" backup path of a project path.
+std::string backupPathOf(const std::string& path);
+
+}  // namespace zel
