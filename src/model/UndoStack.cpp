@@ -4,8 +4,8 @@ namespace zel {
 
 void UndoStack::clear()
 {
-    // No records are kept yet; clearing leaves nothing to undo, so the present state is the
-    // reference for unsaved changes.
+    // No records are kept yet. Clearing is the reset of a project restart, which starts the
+    // applied counter from zero; the saved mark follows so that the fresh state counts as saved.
     appliedCount = 0;
     savedMark = 0;
 }

@@ -13,7 +13,7 @@ public:
     // Marks the present state as saved.
     void markSaved() { savedMark = appliedCount; }
     bool hasUnsavedChanges() const { return appliedCount - savedMark > 0; }
-    // Drops every record.
+    // Drops every record and zeroes the applied counter and the saved mark (project restart).
     void clear();
 
     int appliedCount = 0;
