@@ -1,0 +1,861 @@
+// The project file as a whole, driven through the graphics system without windows: open, save,
+// save as, autosave with backups, ".raw" files, damaged files and folder verification.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/propertyBase.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Ciphers.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Loader.h"
+#include "foundation/ProjectEnvelope.h"
+#include "foundation/RecentProjectList.h"
+#include "foundation/Settings.h"
+#include "frame/GraphicsSystem.h"
+#include "frame/HeadlessProjectFrontEnd.h"
+#include "frame/ProjectFile.h"
+#include "frame/ProjectPreview.h"
+#include "frame/StartupFolder.h"
+#include "layout/LayoutManager.h"
+#include "model/UndoStack.h"
+#include "recognition/StrReferenceGraph.h"
+#include "ui/GUI_Console.h"
+
+using namespace zel;
+namespace fs = std::filesystem;
+using testsupport::readFileBytes;
+using testsupport::writeFileBytes;
+
+namespace {
+
+constexpr const char* kDamaged = "文件已损坏，打开文件失败!";
+constexpr const char* kRawPass = "abc_defghij";
+
+EnvelopeKeyPair testKeys()
+{
+    const fs::path keys = testsupport::dataDir() / "keys";
+    return {readFileBytes(keys / "envelope-test.key"), readFileBytes(keys / "envelope-test.pub")};
+}
+
+ViewportPicture picture(int w, int h)
+{
+    ViewportPicture p;
+    p.width = w;
+    p.height = h;
+    p.pixels.resize(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < p.pixels.size(); ++i)
+        p.pixels[i] = uint8_t(i * 7 / 5);
+    return p;
+}
+
+std::string archiveWithVersion(int32_t version)
+{
+    std::string bytes;
+    appendVarint(bytes, 0);
+    appendVarint(bytes, version);
+    appendVarint(bytes, 0);
+    return bytes;
+}
+
+// All bytes of a literal, its closing zero byte included.
+template <size_t N>
+std::string literalBytes(const char (&text)[N])
+{
+    return std::string(text, N);
+}
+
+void setAge(const fs::path& file, std::chrono::seconds age)
+{
+    fs::last_write_time(file, fs::file_time_type::clock::now() - age);
+}
+
+}  // namespace
+
+class ProjectContainer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(startDir);
+        fs::create_directories(workDir);
+        setStartupFolderForTesting(startDir.string());
+        globalSettings.clear();
+        userSettings.clear();
+        setCurrentUserName("tester");
+        setEnvelopeKeysForTesting(testKeys());
+        clearLibraries();
+        system = std::make_unique<GraphicsSystem>();
+        system->createProjectServices();
+        auto headless = std::make_unique<HeadlessProjectFrontEnd>();
+        frontEnd = headless.get();
+        system->setProjectFrontEnd(std::move(headless));
+        system->startNewProject();
+        console.clear();
+    }
+
+    void TearDown() override
+    {
+        system.reset();
+        resetEnvelopeKeysForTesting();
+        clearLibraries();
+        globalSettings.clear();
+        userSettings.clear();
+    }
+
+    static void clearLibraries()
+    {
+        for (int kind = 0; kind < kPropertyKindCount; ++kind)
+            getPropertyLibrary(kind).clear();
+    }
+
+    std::string path(const std::string& name) const { return (workDir / name).string(); }
+
+    size_t entriesOfWorkFolder() const
+    {
+        size_t entries = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(workDir))
+            ++entries;
+        return entries;
+    }
+
+    bool consoleHas(const std::string& text, int level) const
+    {
+        for (const ConsoleEntry& e : console.entries())
+            if (e.text == text && e.level == level && e.colour == "FF000000")
+                return true;
+        return false;
+    }
+
+    // The model archive inside a project file (behind its picture, out of its envelope).
+    static std::string archiveOf(const std::string& fileBytes)
+    {
+        const auto data = projectDataOf(fileBytes);
+        if (!data)
+            return {};
+        return openProjectEnvelope(data->data(), data->size()).str();
+    }
+
+    static std::string envelopeOf(const std::string& archive)
+    {
+        return makeProjectEnvelope(archive.data(), archive.size()).str();
+    }
+
+    std::string currentArchive()
+    {
+        ArchiveWriter writer;
+        writeModelArchive(writer, system->workPhase, system->referenceDrawings, 0);
+        return writer.bytes();
+    }
+
+    // Writes a project with a phase and a library record to the file (quietly).
+    std::string savedProject(const std::string& name)
+    {
+        system->workPhase = 3;
+        getPropertyLibrary(kPropertyBeamSection).getOrCreate("B-1");
+        const std::string file = path(name);
+        EXPECT_TRUE(system->writeProject(file, true, 0));
+        return file;
+    }
+
+    testsupport::TempDir dir;
+    const fs::path startDir = dir.path() / "start";  // start folder: settings file, autosave folder
+    const fs::path workDir = dir.path() / "work";    // the user's project files
+    GUI_Console console;
+    std::unique_ptr<GraphicsSystem> system;
+    HeadlessProjectFrontEnd* frontEnd = nullptr;
+};
+
+// --- save and load ---------------------------------------------------------------------------------
+
+TEST_F(ProjectContainer, EmptyProjectSavesAndLoadsBackHeadless)
+{
+    frontEnd->fileDialogAnswers.push_back(path("empty"));
+    ASSERT_TRUE(system->saveProject());
+    const std::string file = path("empty.kvtx");
+    ASSERT_TRUE(fs::exists(file));
+    // Without a viewport there is no picture: the file is the envelope from offset 0.
+    EXPECT_EQ(readFileBytes(file)[0], '\0');
+
+    system->pendingPath = file;
+    system->pendingAction = GraphicsSystem::kActionOpen;
+    system->pendingFlag = true;
+    system->processPendingProjectAction();
+    EXPECT_EQ(system->projectPath, file);
+    EXPECT_EQ(frontEnd->windowTitle, "KVTA-empty.kvtx");
+    EXPECT_TRUE(frontEnd->messageBoxes.empty());
+    EXPECT_EQ(system->loadVersion, 516);
+}
+
+TEST_F(ProjectContainer, SaveLoadSaveKeepsTheArchiveAndTheFileLayout)
+{
+    frontEnd->viewportPicture = picture(800, 600);
+    LayoutManager::getSingleton().numberPrefix = "Q-";
+    const std::string first = savedProject("first.kvtx");
+    const std::string firstBytes = readFileBytes(first);
+    const std::string archive = archiveOf(firstBytes);
+    ASSERT_FALSE(archive.empty());
+    EXPECT_EQ(archive, currentArchive());
+
+    system->startNewProject();
+    clearLibraries();
+    LayoutManager::getSingleton().numberPrefix = "other";
+    ASSERT_TRUE(system->loadProject(first, kProjectOpen));
+    EXPECT_EQ(system->workPhase, 3);
+    EXPECT_EQ(LayoutManager::getSingleton().numberPrefix, "Q-");
+    EXPECT_TRUE(getPropertyLibrary(kPropertyBeamSection).find("B-1"));
+
+    const std::string second = path("second.kvtx");
+    ASSERT_TRUE(system->writeProject(second, true, 0));
+    const std::string secondBytes = readFileBytes(second);
+    EXPECT_EQ(archiveOf(secondBytes), archive);
+
+    // Layout: a 97-pixel picture (800 x 600), then envelopes of the same shape.
+    const size_t pictureSize = 28378;
+    ASSERT_GT(firstBytes.size(), pictureSize);
+    EXPECT_EQ(firstBytes.substr(0, pictureSize), secondBytes.substr(0, pictureSize));
+    EXPECT_EQ(firstBytes.size(), secondBytes.size());
+    for (const std::string* bytes : {&firstBytes, &secondBytes}) {
+        Loader envelope(bytes->substr(pictureSize));
+        int32_t version = 0;
+        std::string keyBlob, cipherText;
+        ASSERT_FALSE(envelope.streamFormatFlag());
+        ASSERT_TRUE(envelope.readInt(version));
+        EXPECT_EQ(version, 2600);
+        ASSERT_TRUE(envelope.readString(keyBlob));
+        ASSERT_TRUE(envelope.readString(cipherText));
+        EXPECT_TRUE(envelope.atEnd());
+        EXPECT_EQ(keyBlob.size(), 512u);
+        EXPECT_EQ(cipherText.size() % 16, 0u);
+    }
+    // The envelope's fresh key makes every save differ in its bytes.
+    EXPECT_NE(firstBytes.substr(pictureSize), secondBytes.substr(pictureSize));
+}
+
+TEST_F(ProjectContainer, TruncatedFilesAreRefusedAtEveryByte)
+{
+    const std::string plain = readFileBytes(savedProject("plain.kvtx"));
+    const std::string cut = path("cut.kvtx");
+    for (size_t n = 0; n < plain.size(); ++n) {
+        writeFileBytes(cut, plain.substr(0, n));
+        console.clear();
+        EXPECT_FALSE(system->loadProject(cut, kProjectOpen)) << n;
+        EXPECT_TRUE(consoleHas(kDamaged, kConsoleError)) << n;
+    }
+
+    // With a picture: cut inside its headers or rows the data offset lies beyond the end, which
+    // fails without a message of its own; cut inside the envelope it is damaged.
+    frontEnd->viewportPicture = picture(1280, 720);
+    const std::string withPicture = readFileBytes(savedProject("picture.kvtx"));
+    const size_t pictureSize = 29062;
+    for (size_t n = 0; n < withPicture.size(); n += (n > 64 && n + 64 < pictureSize) ? 331 : 1) {
+        writeFileBytes(cut, withPicture.substr(0, n));
+        console.clear();
+        EXPECT_FALSE(system->loadProject(cut, kProjectOpen)) << n;
+        EXPECT_EQ(consoleHas(kDamaged, kConsoleError), n < 2 || n >= pictureSize) << n;
+    }
+
+    // Through the open action the user sees the load failure.
+    writeFileBytes(cut, plain.substr(0, plain.size() / 2));
+    system->pendingPath = cut;
+    system->pendingAction = GraphicsSystem::kActionOpen;
+    system->pendingFlag = true;
+    system->processPendingProjectAction();
+    ASSERT_EQ(frontEnd->messageBoxes.size(), 1u);
+    EXPECT_EQ(frontEnd->messageBoxes[0].text, "加载项目失败！");
+    EXPECT_EQ(frontEnd->messageBoxes[0].caption, "错误");
+    EXPECT_EQ(system->projectPath, "");
+}
+
+TEST_F(ProjectContainer, PictureMagicKVorBMorNone)
+{
+    frontEnd->viewportPicture = picture(640, 480);
+    const std::string kv = readFileBytes(savedProject("kv.kvtx"));
+    ASSERT_EQ(kv.substr(0, 2), "KV");
+    std::string bm = kv;
+    bm[0] = 'B';
+    bm[1] = 'M';
+    writeFileBytes(path("bm.kvtx"), bm);
+    frontEnd->viewportPicture.reset();
+    savedProject("none.kvtx");
+    for (const char* name : {"kv.kvtx", "bm.kvtx", "none.kvtx"}) {
+        system->startNewProject();
+        EXPECT_TRUE(system->loadProject(path(name), kProjectOpen)) << name;
+        EXPECT_EQ(system->workPhase, 3) << name;
+    }
+
+    // An offset beyond the end: false, and no message of its own.
+    std::string beyond = kv;
+    beyond[5] = '\x7F';
+    writeFileBytes(path("beyond.kvtx"), beyond);
+    console.clear();
+    EXPECT_FALSE(system->loadProject(path("beyond.kvtx"), kProjectOpen));
+    EXPECT_TRUE(console.entries().empty());
+    EXPECT_EQ(system->lastLoadFailure(), ProjectLoadFailure::CannotRead);
+
+    EXPECT_FALSE(system->loadProject(path("missing.kvtx"), kProjectOpen));
+    EXPECT_TRUE(console.entries().empty());
+}
+
+TEST_F(ProjectContainer, NewerVersionIsRefusedAndTheModelStays)
+{
+    writeFileBytes(path("new.kvtx"), envelopeOf(archiveWithVersion(517)));
+    system->workPhase = 2;
+    system->loadVersion = 77;
+    EXPECT_FALSE(system->loadProject(path("new.kvtx"), kProjectOpen));
+    ASSERT_EQ(frontEnd->messageBoxes.size(), 1u);
+    EXPECT_EQ(frontEnd->messageBoxes[0].text, "您无法打开新版本的数据文件，请升级软件版本！");
+    EXPECT_EQ(frontEnd->messageBoxes[0].caption, "错误");
+    EXPECT_EQ(frontEnd->messageBoxes[0].icon, ProjectFrontEnd::MessageIcon::Error);
+    EXPECT_EQ(system->loadVersion, 77);
+    EXPECT_EQ(system->workPhase, 2);
+}
+
+TEST_F(ProjectContainer, MergeOfVersion347OrOlderIsRefused)
+{
+    for (int32_t version : {347, 300, 125}) {
+        frontEnd->messageBoxes.clear();
+        console.clear();
+        writeFileBytes(path("old.kvtx"), envelopeOf(archiveWithVersion(version)));
+        EXPECT_FALSE(system->loadProject(path("old.kvtx"), kProjectMerge)) << version;
+        ASSERT_EQ(frontEnd->messageBoxes.size(), 1u);
+        EXPECT_EQ(frontEnd->messageBoxes[0].text, "您指定的数据文件版本太旧，请重新保存后再试。");
+        EXPECT_EQ(frontEnd->messageBoxes[0].caption, "错误");
+        EXPECT_TRUE(consoleHas("模型文件版本太旧，无法合并到当前项目，请先打开该文件并重新保存后再试。", kConsoleError));
+    }
+}
+
+TEST_F(ProjectContainer, FailedOpenLeavesAnEmptyNewProject)
+{
+    auto drawing = std::make_shared<StrReferenceGraph>();
+    drawing->sourcePath = "plan.dxf";
+    system->referenceDrawings.push_back(drawing);
+    const std::string archive = archiveOf(readFileBytes(savedProject("whole.kvtx")));
+    // Cut behind the reference drawings, so that they have been read when the load fails.
+    const size_t objects = archive.find("[ObjectManager::start]");
+    ASSERT_NE(objects, std::string::npos);
+    writeFileBytes(path("half.kvtx"), envelopeOf(archive.substr(0, objects + 5)));
+
+    system->startNewProject();
+    system->pendingPath = path("half.kvtx");
+    system->pendingAction = GraphicsSystem::kActionOpen;
+    system->pendingFlag = true;
+    system->processPendingProjectAction();
+    ASSERT_EQ(frontEnd->messageBoxes.size(), 1u);
+    EXPECT_EQ(frontEnd->messageBoxes[0].text, "加载项目失败！");
+    EXPECT_TRUE(system->referenceDrawings.empty());
+    EXPECT_EQ(system->workPhase, 0);
+    EXPECT_EQ(system->projectPath, "");
+    EXPECT_EQ(frontEnd->windowTitle, "KVTA-新项目");
+    EXPECT_EQ(system->lastLoadFailure(), ProjectLoadFailure::ArchiveDamaged);
+
+    // The archive itself was sound up to the cut: the drawing was read before the failure.
+    system->startNewProject();
+    writeFileBytes(path("whole.kvtx"), envelopeOf(archive));
+    ASSERT_TRUE(system->loadProject(path("whole.kvtx"), kProjectOpen));
+    ASSERT_EQ(system->referenceDrawings.size(), 1u);
+    EXPECT_EQ(system->referenceDrawings[0]->sourcePath, "plan.dxf");
+}
+
+TEST_F(ProjectContainer, MergeAddsAndAFailedMergeRestoresTheOpenProject)
+{
+    getPropertyLibrary(kPropertyWallBuildIn).getOrCreate("W-merged");
+    getPropertyLibrary(kPropertyBeamSection).getOrCreate("B-merged");
+    auto merged = std::make_shared<StrReferenceGraph>();
+    merged->sourcePath = "merged.dxf";
+    system->referenceDrawings.push_back(merged);
+    const std::string archive = currentArchive();
+    writeFileBytes(path("merge.kvtx"), envelopeOf(archive));
+    // Broken behind the libraries and drawings: all of them have been merged when it fails.
+    const size_t cut = archive.find("[PT_CableBox::start]");
+    writeFileBytes(path("broken.kvtx"), envelopeOf(archive.substr(0, cut)));
+
+    auto prepareOpenProject = [&] {
+        system->startNewProject();
+        clearLibraries();
+        getPropertyLibrary(kPropertyBeamSection).getOrCreate("B-open");
+        auto open = std::make_shared<StrReferenceGraph>();
+        open->sourcePath = "open.dxf";
+        system->referenceDrawings.push_back(open);
+        system->projectPath = path("open.kvtx");
+        system->workPhase = 1;
+        system->loadVersion = 500;
+        UndoStack::getSingleton().appliedCount = 3;
+        UndoStack::getSingleton().savedMark = 1;
+    };
+
+    prepareOpenProject();
+    ASSERT_FALSE(system->loadProject(path("broken.kvtx"), kProjectMerge));
+    EXPECT_EQ(system->lastLoadFailure(), ProjectLoadFailure::ArchiveDamaged);
+    EXPECT_FALSE(getPropertyLibrary(kPropertyWallBuildIn).find("W-merged"));
+    EXPECT_FALSE(getPropertyLibrary(kPropertyBeamSection).find("B-merged"));
+    EXPECT_TRUE(getPropertyLibrary(kPropertyBeamSection).find("B-open"));
+    ASSERT_EQ(system->referenceDrawings.size(), 1u);
+    EXPECT_EQ(system->referenceDrawings[0]->sourcePath, "open.dxf");
+    EXPECT_EQ(system->projectPath, path("open.kvtx"));
+    EXPECT_EQ(system->workPhase, 1);
+    EXPECT_EQ(system->loadVersion, 500);
+    EXPECT_TRUE(UndoStack::getSingleton().hasUnsavedChanges());
+
+    prepareOpenProject();
+    ASSERT_TRUE(system->loadProject(path("merge.kvtx"), kProjectMerge));
+    EXPECT_TRUE(getPropertyLibrary(kPropertyWallBuildIn).find("W-merged"));
+    EXPECT_TRUE(getPropertyLibrary(kPropertyBeamSection).find("B-merged"));
+    EXPECT_TRUE(getPropertyLibrary(kPropertyBeamSection).find("B-open"));
+    EXPECT_EQ(system->referenceDrawings.size(), 2u);
+    EXPECT_EQ(system->workPhase, 1);
+    EXPECT_EQ(system->loadVersion, 500);
+}
+
+// --- backups and failed writes ---------------------------------------------------------------------
+
+struct BackupCase {
+    int ageSeconds;
+    bool quiet;
+    bool backupMade;
+};
+
+class ProjectBackup : public ProjectContainer, public ::testing::WithParamInterface<BackupCase> {};
+
+TEST_P(ProjectBackup, OldFilesMoveToZbakOnlyOnLoudWrites)
+{
+    const BackupCase c = GetParam();
+    const std::string file = path("p.kvtx");
+    const std::string backup = path("p.zbak");
+    writeFileBytes(file, "previous file");
+    writeFileBytes(backup, "older backup");
+    setAge(file, std::chrono::seconds(c.ageSeconds));
+
+    ASSERT_TRUE(system->writeProject(file, c.quiet, 0));
+    EXPECT_FALSE(archiveOf(readFileBytes(file)).empty());
+    EXPECT_EQ(readFileBytes(backup), c.backupMade ? "previous file" : "older backup");
+    // Nothing but the two files remains in the folder.
+    EXPECT_EQ(entriesOfWorkFolder(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ages, ProjectBackup,
+                         ::testing::Values(BackupCase{600, false, true}, BackupCase{300, false, true},
+                                           BackupCase{200, false, false}, BackupCase{5, false, false},
+                                           BackupCase{600, true, false}));
+
+TEST_F(ProjectContainer, NoBackupWithoutAnOldFileAndFoldersAreCreated)
+{
+    const std::string file = path("deep/er/p.kvtx");
+    ASSERT_TRUE(system->writeProject(file, false, 0));
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(path("deep/er/p.zbak")));
+}
+
+TEST_F(ProjectContainer, AFailedWriteKeepsTheOldFileAndIsReportedAsFailure)
+{
+    const std::string file = path("p.kvtx");
+    writeFileBytes(file, "previous file");
+    setAge(file, std::chrono::seconds(600));
+    system->projectPath = file;
+    UndoStack::getSingleton().appliedCount = 2;
+    UndoStack::getSingleton().savedMark = 0;
+
+    // The file-size limit makes every write past 100 bytes fail.
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = before;
+    limited.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool saved = system->saveProject();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(consoleHas("保存失败!", kConsoleError));
+    EXPECT_FALSE(consoleHas("保存成功!", kConsoleSuccess));
+    EXPECT_EQ(readFileBytes(file), "previous file");
+    EXPECT_FALSE(fs::exists(path("p.zbak")));
+    EXPECT_TRUE(UndoStack::getSingleton().hasUnsavedChanges());
+    EXPECT_FALSE(system->savedInThisRun);
+    EXPECT_EQ(entriesOfWorkFolder(), 1u);
+}
+
+TEST_F(ProjectContainer, TargetsThatCannotBeWritten)
+{
+    // The folder is a file: nothing can be created there.
+    writeFileBytes(path("plain-file"), "x");
+    console.clear();
+    EXPECT_FALSE(system->writeProject(path("plain-file/p.kvtx"), false, 0));
+    EXPECT_TRUE(consoleHas("无法打开文件，该文件可能被系统或者其他软件占用，请尝试另存为!", kConsoleError));
+
+    // The target is a folder: the final rename fails, the folder stays, no temporary is left.
+    fs::create_directory(path("folder.kvtx"));
+    writeFileBytes(path("folder.kvtx/inside"), "y");
+    EXPECT_FALSE(system->writeProject(path("folder.kvtx"), false, 0));
+    EXPECT_EQ(readFileBytes(path("folder.kvtx/inside")), "y");
+    EXPECT_EQ(entriesOfWorkFolder(), 2u);
+}
+
+TEST_F(ProjectContainer, LoudWritesMarkTheUndoStackSavedQuietCopiesDoNot)
+{
+    UndoStack& undo = UndoStack::getSingleton();
+    undo.appliedCount = 4;
+    undo.savedMark = 0;
+    ASSERT_TRUE(system->writeProject(path("copy.kvtx"), true, 1));
+    EXPECT_TRUE(undo.hasUnsavedChanges());
+    ASSERT_TRUE(system->writeProject(path("real.kvtx"), false, 0));
+    EXPECT_FALSE(undo.hasUnsavedChanges());
+}
+
+TEST_F(ProjectContainer, WritingLeavesTheLayoutViewAndComesBack)
+{
+    frontEnd->layoutViewShowing = true;
+    frontEnd->customBuildInShowing = true;
+    ASSERT_TRUE(system->writeProject(path("p.kvtx"), true, 0));
+    EXPECT_FALSE(frontEnd->customBuildInShowing);
+    EXPECT_TRUE(frontEnd->layoutViewShowing);
+    const auto& calls = frontEnd->calls;
+    const auto leave = std::find(calls.begin(), calls.end(), "leaveLayoutView");
+    ASSERT_NE(leave, calls.end());
+    EXPECT_NE(std::find(leave, calls.end(), "enterLayoutView"), calls.end());
+}
+
+// --- save, save as, autosave -----------------------------------------------------------------------
+
+struct SaveAsCase {
+    const char* chosen;
+    const char* written;
+};
+
+class ProjectSaveAs : public ProjectContainer, public ::testing::WithParamInterface<SaveAsCase> {};
+
+TEST_P(ProjectSaveAs, AppendsKvtxUnlessThatIsTheExtension)
+{
+    frontEnd->fileDialogAnswers.push_back(path(GetParam().chosen));
+    ASSERT_TRUE(system->saveProjectAs());
+    const std::string written = path(GetParam().written);
+    EXPECT_TRUE(fs::exists(written));
+    EXPECT_EQ(system->projectPath, written);
+    EXPECT_EQ(frontEnd->windowTitle, std::string("KVTA-") + GetParam().written);
+    EXPECT_TRUE(system->savedInThisRun);
+    EXPECT_TRUE(consoleHas("保存成功!", kConsoleSuccess));
+    EXPECT_EQ(getSettingValue("tester", "PathSaveAsProject"), workDir.string());
+    ASSERT_EQ(frontEnd->fileDialogs.size(), 1u);
+    EXPECT_TRUE(frontEnd->fileDialogs[0].save);
+    EXPECT_EQ(frontEnd->fileDialogs[0].filter, literalBytes("KVTX Project(*.kvtx)\0*.kvtx\0"));
+    ASSERT_TRUE(RecentProjectList::getSingletonPtr());
+    ASSERT_FALSE(RecentProjectList::getSingleton().entries().empty());
+    EXPECT_EQ(RecentProjectList::getSingleton().entries()[0].fullPath, written);
+
+    // The next dialog starts in the folder chosen last.
+    frontEnd->fileDialogAnswers.push_back(path("next.kvtx"));
+    ASSERT_TRUE(system->saveProjectAs());
+    ASSERT_EQ(frontEnd->fileDialogs.size(), 2u);
+    EXPECT_EQ(frontEnd->fileDialogs[1].startFolder, workDir.string());
+}
+
+// "a.kvtx.old" has the extension ".old", so it gets ".kvtx" appended.
+INSTANTIATE_TEST_SUITE_P(Names, ProjectSaveAs,
+                         ::testing::Values(SaveAsCase{"plan", "plan.kvtx"}, SaveAsCase{"plan.kvtx", "plan.kvtx"},
+                                           SaveAsCase{"B.KVTX", "B.KVTX"},
+                                           SaveAsCase{"a.kvtx.old", "a.kvtx.old.kvtx"},
+                                           SaveAsCase{"x.kvtxa", "x.kvtxa.kvtx"}));
+
+TEST_F(ProjectContainer, SaveAsCancelledAndSaveWithoutPath)
+{
+    EXPECT_FALSE(system->saveProjectAs());
+    EXPECT_FALSE(system->saveProject());
+    EXPECT_FALSE(system->savedInThisRun);
+    EXPECT_EQ(frontEnd->fileDialogs.size(), 2u);
+    EXPECT_FALSE(frontEnd->fileDialogs[1].startFolder.has_value());
+    EXPECT_TRUE(console.entries().empty());
+}
+
+TEST_F(ProjectContainer, SaveStoresTheExportOptionsAndWritesInPlace)
+{
+    system->projectPath = path("p.kvtx");
+    frontEnd->exportOptions = R"({"scale":100})";
+    ASSERT_TRUE(system->saveProject());
+    EXPECT_EQ(getSettingValue("tester", "ExportPara"), R"({"scale":100})");
+    EXPECT_TRUE(fs::exists(path("p.kvtx")));
+    EXPECT_TRUE(consoleHas("保存成功!", kConsoleSuccess));
+    EXPECT_TRUE(system->savedInThisRun);
+    EXPECT_NE(std::find(frontEnd->calls.begin(), frontEnd->calls.end(), "hideStartPage"), frontEnd->calls.end());
+}
+
+TEST_F(ProjectContainer, KvttProjectsSaveNothingButCountAsSaved)
+{
+    for (const char* name : {"t.kvtt", "T.KVTT"}) {
+        system->savedInThisRun = false;
+        system->projectPath = path(name);
+        EXPECT_TRUE(system->saveProject());
+        EXPECT_FALSE(fs::exists(path(name)));
+        EXPECT_TRUE(system->savedInThisRun);
+    }
+    EXPECT_TRUE(console.entries().empty());
+    // Only the extension counts: "t.kvtt.kvtx" is saved.
+    system->projectPath = path("t.kvtt.kvtx");
+    EXPECT_TRUE(system->saveProject());
+    EXPECT_TRUE(fs::exists(path("t.kvtt.kvtx")));
+}
+
+TEST_F(ProjectContainer, AutoSaveTargets)
+{
+    const std::string autosaveMessage = "自动保存至   (软件目录)\\\\autosave\\\\  成功";
+    // A new project goes to the autosave file, quietly.
+    ASSERT_EQ(system->autoSavePath.rfind(startDir.string() + "/autosave/KVTA", 0), 0u);
+    system->autoSave();
+    EXPECT_TRUE(fs::exists(system->autoSavePath));
+    EXPECT_TRUE(consoleHas(autosaveMessage, kConsoleSuccess));
+
+    // A project with a path that was not saved in this run: still the autosave file.
+    const std::string project = path("p.kvtx");
+    writeFileBytes(project, "previous");
+    setAge(project, std::chrono::seconds(600));
+    system->projectPath = project;
+    console.clear();
+    system->autoSave();
+    EXPECT_EQ(readFileBytes(project), "previous");
+    EXPECT_TRUE(consoleHas(autosaveMessage, kConsoleSuccess));
+
+    // With "AlwaysAutoSave" on, or once saved, it writes the project itself (with a backup).
+    frontEnd->alwaysAutoSaveOption = true;
+    console.clear();
+    system->autoSave();
+    EXPECT_FALSE(archiveOf(readFileBytes(project)).empty());
+    EXPECT_EQ(readFileBytes(path("p.zbak")), "previous");
+    EXPECT_TRUE(consoleHas("自动保存成功!", kConsoleSuccess));
+
+    frontEnd->alwaysAutoSaveOption = false;
+    system->savedInThisRun = true;
+    fs::remove(project);
+    console.clear();
+    system->autoSave();
+    EXPECT_TRUE(fs::exists(project));
+    EXPECT_TRUE(consoleHas("自动保存成功!", kConsoleSuccess));
+
+    // A failure is reported.
+    system->projectPath = path("missing-folder-file/x.kvtx");
+    writeFileBytes(path("missing-folder-file"), "a file, not a folder");
+    console.clear();
+    system->autoSave();
+    EXPECT_TRUE(consoleHas("自动保存失败!", kConsoleError));
+}
+
+TEST_F(ProjectContainer, AutoSaveNamesAndNewProjectState)
+{
+    system->setUpCommands();
+    const std::string prefix = startDir.string() + "/autosave/";
+    ASSERT_EQ(system->autoSavePath.rfind(prefix, 0), 0u);
+    const std::string atStart = system->autoSavePath.substr(prefix.size());
+    EXPECT_EQ(atStart.rfind("KVTA_", 0), 0u);
+
+    system->projectPath = "x.kvtx";
+    system->savedInThisRun = true;
+    system->startNewProject();
+    const std::string afterRestart = system->autoSavePath.substr(prefix.size());
+    ASSERT_EQ(afterRestart.rfind("KVTA", 0), 0u);
+    EXPECT_NE(afterRestart[4], '_');
+    EXPECT_EQ(afterRestart.substr(afterRestart.size() - 5), ".kvtx");
+    // Upper-case hexadecimal of at most 40 bits, without leading zeros.
+    const std::string hex = afterRestart.substr(4, afterRestart.size() - 9);
+    ASSERT_FALSE(hex.empty());
+    EXPECT_LE(hex.size(), 10u);
+    EXPECT_NE(hex[0], '0');
+    EXPECT_EQ(hex.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    EXPECT_EQ(system->projectPath, "");
+    EXPECT_FALSE(system->savedInThisRun);
+    EXPECT_EQ(frontEnd->windowTitle, "KVTA-新项目");
+}
+
+TEST_F(ProjectContainer, QuitMessage)
+{
+    quitFlag = 0;
+    system->handleMessage(2, nullptr, 0);
+    EXPECT_EQ(quitFlag.load(), 0);
+    system->handleMessage(0xC001, nullptr, 0);
+    EXPECT_NE(quitFlag.load(), 0);
+    quitFlag = 0;
+}
+
+// --- ".raw" ------------------------------------------------------------------------------------------
+
+TEST_F(ProjectContainer, RawFilesOpenWithThePassPhraseSetting)
+{
+    frontEnd->viewportPicture = picture(300, 200);
+    const std::string project = readFileBytes(savedProject("inner.kvtx"));
+    auto encrypt = [](const std::string& bytes, const char* pass) {
+        return transformAes128Cbc(bytes.data(), bytes.size(), pass, true).str();
+    };
+    const std::string outer = makeProjectPreview(picture(200, 300)).bytes();
+    writeFileBytes(path("a.raw"), encrypt(project, kRawPass));
+    writeFileBytes(path("B.RAW"), outer + encrypt(project, kRawPass));
+    writeFileBytes(path("wrong.raw"), encrypt(project, "another_one"));
+    writeFileBytes(path("plain.raw"), project);
+
+    // Without a pass phrase no ".raw" file opens.
+    console.clear();
+    EXPECT_FALSE(system->loadProject(path("a.raw"), kProjectOpen));
+    EXPECT_TRUE(consoleHas(kDamaged, kConsoleError));
+
+    ASSERT_TRUE(setGlobalSettingValue("RawProjectPassPhrase", kRawPass));
+    for (const char* name : {"a.raw", "B.RAW"}) {
+        system->startNewProject();
+        EXPECT_TRUE(system->loadProject(path(name), kProjectOpen)) << name;
+        EXPECT_EQ(system->workPhase, 3) << name;
+    }
+    for (const char* name : {"wrong.raw", "plain.raw"}) {
+        console.clear();
+        EXPECT_FALSE(system->loadProject(path(name), kProjectOpen)) << name;
+        EXPECT_TRUE(consoleHas(kDamaged, kConsoleError)) << name;
+    }
+
+    // A ".raw" inside the name but not as its extension is an ordinary project file.
+    fs::create_directory(path("f.raw"));
+    writeFileBytes(path("f.raw/p.kvtx"), project);
+    writeFileBytes(path("p.raw.kvtx"), project);
+    EXPECT_TRUE(system->loadProject(path("f.raw/p.kvtx"), kProjectOpen));
+    EXPECT_TRUE(system->loadProject(path("p.raw.kvtx"), kProjectOpen));
+
+    // Decrypted bytes whose inner picture offset lies beyond their end.
+    std::string badInner = project;
+    badInner[5] = '\x7F';
+    writeFileBytes(path("inner.raw"), encrypt(badInner, kRawPass));
+    console.clear();
+    EXPECT_FALSE(system->loadProject(path("inner.raw"), kProjectOpen));
+    EXPECT_TRUE(consoleHas(kDamaged, kConsoleError));
+}
+
+// --- open dialog -------------------------------------------------------------------------------------
+
+TEST_F(ProjectContainer, OpenDialogQueuesTheFileForTheNextFrame)
+{
+    const std::string file = savedProject("chosen.kvtx");
+    EXPECT_TRUE(system->openProjectDialog());  // cancelled
+    EXPECT_FALSE(system->pendingFlag);
+
+    frontEnd->fileDialogAnswers.push_back(file);
+    EXPECT_TRUE(system->openProjectDialog());
+    EXPECT_TRUE(system->pendingFlag);
+    EXPECT_EQ(system->pendingAction, GraphicsSystem::kActionOpen);
+    EXPECT_EQ(system->pendingPath, file);
+    EXPECT_EQ(getSettingValue("tester", "PathProject"), workDir.string());
+    ASSERT_EQ(frontEnd->fileDialogs.size(), 2u);
+    EXPECT_FALSE(frontEnd->fileDialogs[1].save);
+    EXPECT_EQ(frontEnd->fileDialogs[1].filter,
+              literalBytes("KVTX Project(*.kvtx)\0*.kvtx\0KVTT Project(*.raw)\0*.raw\0"));
+
+    system->processPendingProjectAction();
+    EXPECT_EQ(system->projectPath, file);
+    EXPECT_EQ(system->pendingAction, GraphicsSystem::kActionNone);
+    EXPECT_EQ(frontEnd->windowTitle, "KVTA-chosen.kvtx");
+    EXPECT_EQ(system->workPhase, 3);
+    EXPECT_EQ(RecentProjectList::getSingleton().entries()[0].fullPath, file);
+    EXPECT_TRUE(frontEnd->messageBoxes.empty());
+
+    frontEnd->fileDialogAnswers.push_back(file);
+    system->openProjectDialog();
+    EXPECT_EQ(frontEnd->fileDialogs[2].startFolder, workDir.string());
+}
+
+// --- verification ------------------------------------------------------------------------------------
+
+TEST_F(ProjectContainer, VerificationTakesKvtxFilesOfTheFolderOnly)
+{
+    const fs::path folder = workDir / "verify";
+    fs::create_directories(folder / "sub");
+    fs::create_directories(folder / "dir.kvtx");
+    for (const char* name : {"a.kvtx", "B.KVTX", "c.txt", "d.kvtx.bak", "sub/e.kvtx"})
+        writeFileBytes(folder / name, "x");
+    writeFileBytes(folder / "autoverify.log", "old log");
+
+    EXPECT_TRUE(system->startAutoVerify());  // cancelled
+    EXPECT_FALSE(system->pendingFlag);
+    EXPECT_EQ(readFileBytes(folder / "autoverify.log"), "old log");
+
+    frontEnd->folderAnswers.push_back(folder.string());
+    EXPECT_TRUE(system->startAutoVerify());
+    EXPECT_EQ(frontEnd->folderTitles.back(), "选择验证目录");
+    EXPECT_EQ(system->verificationList,
+              (std::vector<std::string>{(folder / "B.KVTX").string(), (folder / "a.kvtx").string()}));
+    EXPECT_EQ(system->verificationTotal, 2);
+    EXPECT_EQ(system->verificationFolder, folder.string());
+    EXPECT_EQ(system->pendingAction, GraphicsSystem::kActionVerifyNext);
+    EXPECT_TRUE(system->pendingFlag);
+    EXPECT_EQ(readFileBytes(folder / "autoverify.log"), "");
+    EXPECT_TRUE(fs::is_directory(folder / "autoverify_kvtx"));
+}
+
+TEST_F(ProjectContainer, VerificationOfAFolderWithoutProjectsDoesNotStart)
+{
+    const fs::path folder = workDir / "none";
+    fs::create_directories(folder);
+    writeFileBytes(folder / "a.txt", "x");
+    frontEnd->folderAnswers.push_back(folder.string());
+    EXPECT_TRUE(system->startAutoVerify());
+    EXPECT_FALSE(system->pendingFlag);
+    EXPECT_TRUE(system->verificationList.empty());
+
+    // A log that cannot be created stops it with a message.
+    frontEnd->folderAnswers.push_back((workDir / "does-not-exist").string());
+    EXPECT_TRUE(system->startAutoVerify());
+    ASSERT_EQ(frontEnd->messageBoxes.size(), 1u);
+    EXPECT_EQ(frontEnd->messageBoxes[0].text, "无法读写log文件！");
+    EXPECT_EQ(frontEnd->messageBoxes[0].caption, "信息");
+    EXPECT_EQ(frontEnd->messageBoxes[0].icon, ProjectFrontEnd::MessageIcon::Information);
+    EXPECT_FALSE(system->pendingFlag);
+}
+
+TEST_F(ProjectContainer, VerificationRunLogsProgressFailuresAndACount)
+{
+    const fs::path folder = workDir / "verify";
+    fs::create_directories(folder);
+    const std::string good = readFileBytes(savedProject("good.kvtx"));
+    writeFileBytes(folder / "v1.kvtx", good);
+    writeFileBytes(folder / "v2.kvtx", good);
+    writeFileBytes(folder / "v3.kvtx", good.substr(0, 100));
+
+    frontEnd->folderAnswers.push_back(folder.string());
+    system->startAutoVerify();
+    // First frame: v3 (taken from the end) fails, v2 loads.
+    system->processPendingProjectAction();
+    EXPECT_EQ(system->projectPath, (folder / "v2.kvtx").string());
+    EXPECT_EQ(system->pendingAction, GraphicsSystem::kActionVerifyNext);
+    EXPECT_EQ(frontEnd->windowTitle, "KVTA-v2.kvtx");
+    EXPECT_TRUE(consoleHas("正在校验 v2.kvtx ( 2 \\/ 3 )", kConsoleSuccess));
+
+    // The check of v2 has finished and queued the next step.
+    system->pendingFlag = true;
+    system->processPendingProjectAction();
+    EXPECT_EQ(system->projectPath, (folder / "v1.kvtx").string());
+
+    system->pendingFlag = true;
+    system->processPendingProjectAction();
+    EXPECT_EQ(system->pendingAction, GraphicsSystem::kActionNone);
+    EXPECT_EQ(system->projectPath, "");
+    EXPECT_NE(std::find(frontEnd->calls.begin(), frontEnd->calls.end(), "showLayerSettingPanel"),
+              frontEnd->calls.end());
+
+    EXPECT_EQ(readFileBytes(folder / "autoverify.log"),
+              "加载失败 v3.kvtx ( 文件已损坏 )\n"
+              "正在校验 v2.kvtx ( 2 \\/ 3 )\n"
+              "正在校验 v1.kvtx ( 3 \\/ 3 )\n"
+              "校验结束：共 3 个文件，1 个加载失败\n");
+}
+
+TEST_F(ProjectContainer, VerificationWhereEveryFileFailsEndsAtOnce)
+{
+    const fs::path folder = workDir / "verify";
+    fs::create_directories(folder);
+    writeFileBytes(folder / "a.kvtx", "");
+    writeFileBytes(folder / "b.kvtx", envelopeOf(archiveWithVersion(517)));
+    frontEnd->folderAnswers.push_back(folder.string());
+    system->startAutoVerify();
+    system->processPendingProjectAction();
+    EXPECT_EQ(system->pendingAction, GraphicsSystem::kActionNone);
+    EXPECT_EQ(system->projectPath, "");
+    EXPECT_EQ(readFileBytes(folder / "autoverify.log"),
+              "加载失败 b.kvtx ( 数据文件版本过新 )\n"
+              "加载失败 a.kvtx ( 文件已损坏 )\n"
+              "校验结束：共 2 个文件，2 个加载失败\n");
+}
