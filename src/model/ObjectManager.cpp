@@ -23,8 +23,10 @@ void ObjectManager::saveProject(ArchiveWriter& /*writer*/, int /*objectSaveMode*
 
 int ObjectManager::readProject(Loader& loader, int32_t /*version*/, int /*mode*/)
 {
-    // No object can be read yet: move to the section's end tag (a string, so its one-byte
-    // length stands right before the text) and leave the reader there for the caller.
+    // No object can be read yet. The reader is moved to the section's end tag (a string, so its
+    // one-byte length stands right before the text) either way, so that the sections behind it
+    // stay readable. A section that holds anything is a model this version cannot show: saying
+    // so keeps a later save from silently replacing the file's objects with an empty model.
     const std::string& bytes = loader.buffer();
     const uint64_t start = loader.position();
     size_t found = start <= bytes.size() ? bytes.find(kSectionEndTag, static_cast<size_t>(start)) : std::string::npos;
@@ -38,6 +40,10 @@ int ObjectManager::readProject(Loader& loader, int32_t /*version*/, int /*mode*/
     }
     // An empty search text matches at its start offset, which moves the reader exactly there.
     loader.seekTag(std::string_view{}, found - 1);
+    if (found - 1 != start) {
+        consolePrint("读取工程文件失败!", kConsoleError, kConsoleBlack);
+        return 0;
+    }
     return 1;
 }
 

@@ -20,8 +20,9 @@ public:
     // objectSaveMode 0 for ordinary saves, 1 for verified copies. An empty model writes nothing.
     void saveProject(ArchiveWriter& writer, int objectSaveMode);
     // Reads the model objects; the loader stands just behind "[ObjectManager::start]" and is
-    // left just before "[ObjectManager::end]". mode 0 opens, 1 merges. A damaged block is
-    // reported on the console ("读取工程文件失败!") and gives 0; success gives 1.
+    // left just before "[ObjectManager::end]". mode 0 opens, 1 merges. A damaged block, or one
+    // holding objects that cannot be read yet, is reported on the console ("读取工程文件失败!")
+    // and gives 0; success gives 1. Without an end tag the reader stays where it was.
     int readProject(Loader& loader, int32_t version, int mode);
     // Empties the model and the manager's caches.
     void clearModel();

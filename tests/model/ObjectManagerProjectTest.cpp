@@ -37,17 +37,29 @@ TEST(ObjectManagerProject, ReadLeavesTheReaderBeforeTheEndTag)
 {
     ObjectManager manager;
     GUI_Console console;
-    // Empty body, and a body the reader cannot interpret yet.
-    for (const std::string& body : {std::string(), std::string("\x05[ObjectManager::end]xx")}) {
-        Loader loader(section(body));
+    struct Case {
+        std::string body;
+        int result;
+    };
+    // An empty section, and one holding objects that cannot be read yet (with the end tag's text
+    // inside it, though not as a string of its own).
+    for (const Case& c : {Case{std::string(), 1}, Case{std::string("\x05[ObjectManager::end]xx"), 0}}) {
+        console.clear();
+        Loader loader(section(c.body));
         ASSERT_TRUE(loader.readTag("[ObjectManager::start]"));
-        EXPECT_EQ(manager.readProject(loader, 516, 0), 1);
+        EXPECT_EQ(manager.readProject(loader, 516, 0), c.result);
         EXPECT_TRUE(loader.readTag("[ObjectManager::end]"));
         int32_t next = 0;
         loader.readIntOrThrow(next);
         EXPECT_EQ(next, 516);
+        if (c.result == 1) {
+            EXPECT_TRUE(console.entries().empty());
+        } else {
+            ASSERT_EQ(console.entries().size(), 1u);
+            EXPECT_EQ(console.entries()[0].text, "读取工程文件失败!");
+            EXPECT_EQ(console.entries()[0].level, kConsoleError);
+        }
     }
-    EXPECT_TRUE(console.entries().empty());
 }
 
 TEST(ObjectManagerProject, MissingEndTagIsReportedAndGivesZero)
