@@ -20,6 +20,11 @@ public:
     static T* getSingletonPtr() { return msSingleton; }
 
 protected:
+    // The derived object is not constructed yet when this runs, so UBSan's dynamic-type check
+    // would object to the downcast; only the address is stored here.
+#if defined(__GNUC__)
+    __attribute__((no_sanitize("vptr")))
+#endif
     Singleton()
     {
         assert(!msSingleton && "second instance of a singleton");
