@@ -52,3 +52,14 @@ function(kvta_glob_sources out dir)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
   set(${out} ${_srcs} PARENT_SCOPE)
 endfunction()
+
+# libFuzzer builds (clang): everything carries the fuzzer's coverage and the sanitizers; only the
+# fuzz executables link the fuzzer's own main (fuzz/CMakeLists.txt).
+if(KVTA_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KVTA_BUILD_FUZZ needs clang: CC=clang CXX=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -Wno-unknown-warning-option)
+  add_link_options(-fsanitize=address,undefined)
+endif()
