@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -42,6 +43,10 @@ public:
 
     VORN::LightweightMutex& lock() { return lock_; }
 
+    // Pending bytes for a destination; false when nothing was ever posted to it. The caller
+    // holds this system's lock.
+    bool pendingBytes(const MessageQueueSystem* destination, std::size_t& bytes) const;
+
     // Record size for a payload: 12 + length rounded up to a multiple of 4.
     static uint32_t recordSize(uint32_t payloadLength) { return (kMessageHeaderSize + payloadLength + 3) & ~3u; }
 
@@ -53,14 +58,18 @@ private:
     };
 
     void appendIncoming(const uint8_t* bytes, uint64_t count);
+    static void freeBuffer(ByteBuffer& buffer);
 
     VORN::LightweightMutex lock_;
     ByteBuffer incoming_;
+    // The spare buffer handed to the incoming side at the next swap, so that steady traffic
+    // reuses two blocks.
     ByteBuffer processing_;
     std::map<MessageQueueSystem*, std::vector<uint8_t>> outgoing_;
 };
 
-// Registers the system for the calling thread unless the thread has one already.
+// Registers the system for the calling thread unless the thread has one already. A system's
+// destructor removes its registrations, so no thread is left with a dangling system.
 void registerThreadMessageSystem(MessageQueueSystem* system);
 // The system registered for the calling thread, or null.
 MessageQueueSystem* currentThreadMessageSystem();

@@ -1,0 +1,12 @@
+#include "frame/BaseSystem.h"
+
+#include "frame/StartupFolder.h"
+
+namespace zel {
+
+BaseSystem::BaseSystem()
+{
+    initStartupFolder();
+}
+
+}  // namespace zel
