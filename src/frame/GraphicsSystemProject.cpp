@@ -123,7 +123,9 @@ bool GraphicsSystem::openProjectDialog()
     std::string path;
     if (!frontEnd_->showFileDialog(filter, path, false, start.empty() ? nullptr : start.c_str()))
         return true;
-    setCurrentUserSettingValue("PathProject", folderOf(path));
+    const std::string folder = folderOf(path);
+    if (!folder.empty())
+        setCurrentUserSettingValue("PathProject", folder);
     addRecentProject(path);
     pendingPath = path;
     pendingAction = kActionOpen;
