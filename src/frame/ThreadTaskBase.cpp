@@ -316,8 +316,11 @@ void ThreadTaskBase::finishAsChild(bool ran)
     if (parent) {
         if (!ran || result_.load() != 0)
             parent->result_.store(-1);
+        // Read before counting this child in: once it is counted, the last child may complete
+        // and delete the parent at any moment.
+        const uint32_t count = parent->childCount_;
         const uint32_t done = parent->doneCount_.fetch_add(1) + 1;
-        if (done == parent->childCount_) {
+        if (done == count) {
             parent->status_.store(parent->isCancelled() ? 1 : 0);
             if (kind_ == StageChild && ran)
                 onStageDone(parent);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -69,7 +70,10 @@ TEST(MessageQueueSystemTest, RecordSizeIsHeaderPlusPayloadRoundedToFour)
     const Case cases[] = {{0, 12}, {1, 16}, {3, 16}, {4, 16}, {5, 20}, {8, 20}, {25, 40}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
-        RecordingSystem sender, receiver;
+        auto senderOwner = std::make_unique<RecordingSystem>();
+        RecordingSystem& sender = *senderOwner;
+        auto receiverOwner = std::make_unique<RecordingSystem>();
+        RecordingSystem& receiver = *receiverOwner;
         std::vector<uint8_t> payload(c.length, 0xAB);
         post(sender, &receiver, 77, payload.data(), c.length);
         std::size_t pending = 0;
@@ -89,7 +93,10 @@ TEST(MessageQueueSystemTest, RecordSizeIsHeaderPlusPayloadRoundedToFour)
 
 TEST(MessageQueueSystemTest, NullPayloadLeavesPayloadBytesZero)
 {
-    RecordingSystem sender, receiver;
+    auto senderOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& sender = *senderOwner;
+    auto receiverOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& receiver = *receiverOwner;
     post(sender, &receiver, 9, nullptr, 8);
     flush(sender);
     receiver.processIncoming();
@@ -100,7 +107,10 @@ TEST(MessageQueueSystemTest, NullPayloadLeavesPayloadBytesZero)
 
 TEST(MessageQueueSystemTest, FlagBitsPassThroughToTheHandler)
 {
-    RecordingSystem sender, receiver;
+    auto senderOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& sender = *senderOwner;
+    auto receiverOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& receiver = *receiverOwner;
     for (uint32_t word : {0xC001u, 0xFFFFC000u | 5u, 0x4000u | 16383u})
         post(sender, &receiver, word, nullptr, 0);
     flush(sender);
@@ -114,7 +124,10 @@ TEST(MessageQueueSystemTest, FlagBitsPassThroughToTheHandler)
 
 TEST(MessageQueueSystemTest, TaskMessagesAreDispatchedByIdEvenWithFlagBits)
 {
-    RecordingSystem sender, receiver;
+    auto senderOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& sender = *senderOwner;
+    auto receiverOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& receiver = *receiverOwner;
     int finished = 0, destroyed = 0;
     std::vector<std::string> progress;
     auto* task = new ProbeTask(&receiver, &finished, &destroyed, &progress);
@@ -177,7 +190,12 @@ TEST(MessageQueueSystemTest, ProgressPayloadHoldsPointerFractionTextAndCaption)
 
 TEST(MessageQueueSystemTest, TwoFlushesArriveInOneDispatchInFlushOrder)
 {
-    RecordingSystem first, second, receiver;
+    auto firstOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& first = *firstOwner;
+    auto secondOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& second = *secondOwner;
+    auto receiverOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& receiver = *receiverOwner;
     for (uint32_t value : {1u, 2u})
         post(first, &receiver, 100, &value, 4);
     flush(first);
@@ -200,7 +218,10 @@ TEST(MessageQueueSystemTest, TwoFlushesArriveInOneDispatchInFlushOrder)
 
 TEST(MessageQueueSystemTest, OutgoingEntryIsCreatedOnFirstPostAndKeptAfterFlush)
 {
-    RecordingSystem sender, receiver;
+    auto senderOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& sender = *senderOwner;
+    auto receiverOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& receiver = *receiverOwner;
     std::size_t pending = 0;
     EXPECT_FALSE(sender.pendingBytes(&receiver, pending));
     post(sender, &receiver, 3, nullptr, 0);
@@ -216,7 +237,8 @@ TEST(MessageQueueSystemTest, OutgoingEntryIsCreatedOnFirstPostAndKeptAfterFlush)
 
 TEST(MessageQueueSystemTest, EmptyDispatchCallsNoHandler)
 {
-    RecordingSystem receiver;
+    auto receiverOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& receiver = *receiverOwner;
     int calls = 0;
     receiver.onMessage = [&](uint32_t) { ++calls; };
     receiver.processIncoming();
@@ -226,7 +248,10 @@ TEST(MessageQueueSystemTest, EmptyDispatchCallsNoHandler)
 
 TEST(MessageQueueSystemTest, NestedDispatchDeliversEveryRecordOnce)
 {
-    RecordingSystem sender, receiver;
+    auto senderOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& sender = *senderOwner;
+    auto receiverOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& receiver = *receiverOwner;
     receiver.onMessage = [&](uint32_t word) {
         if (word == 50) {
             // A handler that runs a frame of its own: new records arrive and are dispatched.
@@ -251,12 +276,14 @@ TEST(MessageQueueSystemTest, ConcurrentSendersKeepTheirOwnOrder)
 {
     constexpr int kSenders = 4;
     constexpr uint32_t kPerSender = 2000;
-    RecordingSystem receiver;
+    auto receiverOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& receiver = *receiverOwner;
     std::atomic<int> sendersDone{0};
     std::vector<std::thread> threads;
     for (int s = 0; s < kSenders; ++s) {
         threads.emplace_back([&, s] {
-            RecordingSystem sender;
+            auto senderOwner = std::make_unique<RecordingSystem>();
+            RecordingSystem& sender = *senderOwner;
             for (uint32_t i = 0; i < kPerSender; ++i) {
                 const uint32_t value[2] = {static_cast<uint32_t>(s), i};
                 // Varying lengths exercise the padding and the growth of the incoming buffer.
@@ -289,7 +316,8 @@ TEST(MessageQueueSystemTest, ConcurrentSendersKeepTheirOwnOrder)
 TEST(MessageQueueSystemTest, RegistryKeepsTheFirstSystemOfAThread)
 {
     RecordingSystem& main = threadtest::mainThreadSystem();
-    RecordingSystem second;
+    auto secondOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& second = *secondOwner;
     registerThreadMessageSystem(&second);
     EXPECT_EQ(currentThreadMessageSystem(), &main);
 
@@ -299,7 +327,8 @@ TEST(MessageQueueSystemTest, RegistryKeepsTheFirstSystemOfAThread)
     std::thread([&] {
         seenByFreshThread = currentThreadMessageSystem();
         {
-            RecordingSystem own;
+            auto ownOwner = std::make_unique<RecordingSystem>();
+            RecordingSystem& own = *ownOwner;
             registerThreadMessageSystem(&own);
             registerThreadMessageSystem(&second);
             seenAfterRegistering = currentThreadMessageSystem();
@@ -315,7 +344,10 @@ TEST(MessageQueueSystemTest, RegistryKeepsTheFirstSystemOfAThread)
 
 TEST(MessageQueueSystemTest, StaleTaskMessagesReachNoCallbackButFreeTheTask)
 {
-    RecordingSystem sender, receiver;
+    auto senderOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& sender = *senderOwner;
+    auto receiverOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& receiver = *receiverOwner;
     int finished = 0, destroyed = 0;
     std::vector<std::string> progress;
     auto* task = new ProbeTask(&receiver, &finished, &destroyed, &progress);
@@ -325,7 +357,8 @@ TEST(MessageQueueSystemTest, StaleTaskMessagesReachNoCallbackButFreeTheTask)
     post(sender, &receiver, kMessageTaskFinished, &pointer, 8);
     flush(sender);
     {
-        ThreadPool pool(1);
+        auto poolOwner = std::make_unique<ThreadPool>(1);
+        ThreadPool& pool = *poolOwner;
         pool.stop();  // the task above now belongs to stopped work
     }
     receiver.processIncoming();

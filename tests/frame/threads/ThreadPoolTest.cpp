@@ -10,6 +10,7 @@
 #include "ThreadTestSupport.h"
 #include "frame/ThreadTaskBase.h"
 #include "frame/ThreadTasks.h"
+#include "os/SystemInfo.h"
 
 using namespace zel;
 using threadtest::RecordingSystem;
@@ -68,7 +69,8 @@ TEST_F(ThreadPoolTest, IsTheSingletonWhileItLives)
 {
     EXPECT_EQ(ThreadPool::getSingletonPtr(), nullptr);
     {
-        ThreadPool pool(2);
+        auto poolOwner = std::make_unique<ThreadPool>(2);
+        ThreadPool& pool = *poolOwner;
         EXPECT_EQ(ThreadPool::getSingletonPtr(), &pool);
         EXPECT_EQ(pool.workerCount(), 2);
     }
@@ -77,13 +79,15 @@ TEST_F(ThreadPoolTest, IsTheSingletonWhileItLives)
 
 TEST_F(ThreadPoolTest, DefaultWorkerCountIsOnePerProcessor)
 {
-    ThreadPool pool;
+    auto poolOwner = std::make_unique<ThreadPool>();
+    ThreadPool& pool = *poolOwner;
     EXPECT_EQ(pool.workerCount(), static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 TEST_F(ThreadPoolTest, RunsEverySubmittedTaskOnceOffTheCallingThread)
 {
-    ThreadPool pool(3);
+    auto poolOwner = std::make_unique<ThreadPool>(3);
+    ThreadPool& pool = *poolOwner;
     constexpr int kTasks = 300;
     std::vector<std::atomic<int>> runs(kTasks);
     std::atomic<int> onCaller{0};
@@ -110,7 +114,8 @@ TEST_F(ThreadPoolTest, RunsEverySubmittedTaskOnceOffTheCallingThread)
 
 TEST_F(ThreadPoolTest, OnlyWorkerOfASingleWorkerPoolPicksTasksUpAndNeverWaits)
 {
-    ThreadPool pool(1);
+    auto poolOwner = std::make_unique<ThreadPool>(1);
+    ThreadPool& pool = *poolOwner;
     std::atomic<int> ran{0};
     ASSERT_TRUE(pool.submitTaskNoCallback([&](ThreadTaskBase*) {
         ran.store(1);
@@ -123,7 +128,8 @@ TEST_F(ThreadPoolTest, OnlyWorkerOfASingleWorkerPoolPicksTasksUpAndNeverWaits)
 
 TEST_F(ThreadPoolTest, OneThreadsTasksAreTakenInSubmissionOrder)
 {
-    ThreadPool pool(1);
+    auto poolOwner = std::make_unique<ThreadPool>(1);
+    ThreadPool& pool = *poolOwner;
     std::mutex mutex;
     std::vector<int> order;
     std::thread submitter([&] {
@@ -147,7 +153,8 @@ TEST_F(ThreadPoolTest, OneThreadsTasksAreTakenInSubmissionOrder)
 TEST_F(ThreadPoolTest, IdleWorkersAreWokenForEachTask)
 {
     // Four tasks that can only finish together prove that four workers run at once.
-    ThreadPool pool(4);
+    auto poolOwner = std::make_unique<ThreadPool>(4);
+    ThreadPool& pool = *poolOwner;
     ASSERT_TRUE(waitUntil([&] { return pool.idleWorkers() == 3; }));
     std::atomic<int> arrived{0};
     std::atomic<int> met{0};
@@ -164,17 +171,22 @@ TEST_F(ThreadPoolTest, IdleWorkersAreWokenForEachTask)
 
 TEST_F(ThreadPoolTest, SubmitManyWithAnEmptyListQueuesNothing)
 {
-    ThreadPool pool(2);
+    auto poolOwner = std::make_unique<ThreadPool>(2);
+    ThreadPool& pool = *poolOwner;
     EXPECT_TRUE(pool.submitMany({}));
     EXPECT_EQ(pool.queuedTasks(), 0u);
 }
 
 TEST_F(ThreadPoolTest, PumpHandsOverAtMostEveryFiftyMilliseconds)
 {
-    ThreadPool pool(1);
+    auto receiverOwner = std::make_unique<RecordingSystem>();
+    RecordingSystem& receiver = *receiverOwner;
+    auto poolOwner = std::make_unique<ThreadPool>(1);
+    ThreadPool& pool = *poolOwner;
     pool.stop();  // no worker pumps behind the test's back
+    // Past any pump the worker made on the real clock before it stopped.
+    const uint64_t t0 = os::tickCountMs() + 100000;
     pool.setClockForTesting(&fakeClock);
-    RecordingSystem receiver;
     std::atomic<int> destroyed{0};
 
     auto postAndPump = [&](uint64_t now, uint32_t word) {
@@ -192,22 +204,23 @@ TEST_F(ThreadPoolTest, PumpHandsOverAtMostEveryFiftyMilliseconds)
         return words;
     };
 
-    postAndPump(1000, 1);
+    postAndPump(t0, 1);
     EXPECT_EQ(delivered(), std::vector<uint32_t>{1});
-    postAndPump(1010, 2);  // ten milliseconds later: nothing happens
+    postAndPump(t0 + 10, 2);  // ten milliseconds later: nothing happens
     EXPECT_TRUE(delivered().empty());
     pool.pushCompleted(new CountedTask(&destroyed));
-    postAndPump(1049, 3);
+    postAndPump(t0 + 49, 3);
     EXPECT_TRUE(delivered().empty());
     EXPECT_EQ(destroyed.load(), 0);
-    postAndPump(1050, 4);
+    postAndPump(t0 + 50, 4);
     EXPECT_EQ(delivered(), (std::vector<uint32_t>{2, 3, 4}));
     EXPECT_EQ(destroyed.load(), 1);
 }
 
 TEST_F(ThreadPoolTest, StopDiscardsQueuedWorkAndSilencesRunningWork)
 {
-    ThreadPool pool(1);
+    auto poolOwner = std::make_unique<ThreadPool>(1);
+    ThreadPool& pool = *poolOwner;
     std::atomic<bool> cancel{false};
     std::atomic<bool> started{false};
     TaskEvents blockerEvents;
@@ -264,7 +277,8 @@ TEST_F(ThreadPoolTest, StopDiscardsQueuedWorkAndSilencesRunningWork)
 
 TEST_F(ThreadPoolTest, ProgressHandedOverBeforeStopIsDroppedAfterIt)
 {
-    ThreadPool pool(2);
+    auto poolOwner = std::make_unique<ThreadPool>(2);
+    ThreadPool& pool = *poolOwner;
     TaskEvents events;
     std::atomic<bool> reported{false};
     std::atomic<bool> release{false};
@@ -315,7 +329,8 @@ TEST_F(ThreadPoolTest, ProgressHandedOverBeforeStopIsDroppedAfterIt)
 
 TEST_F(ThreadPoolTest, StopEndsARunAndWaitWhoseChildrenNeverRan)
 {
-    ThreadPool pool(1);
+    auto poolOwner = std::make_unique<ThreadPool>(1);
+    ThreadPool& pool = *poolOwner;
     std::atomic<bool> cancel{false};
     std::atomic<bool> started{false};
     TaskEvents blockerEvents;
@@ -346,7 +361,8 @@ TEST_F(ThreadPoolTest, StopEndsARunAndWaitWhoseChildrenNeverRan)
 
 TEST_F(ThreadPoolTest, StartAfterStopMakesFreshWorkers)
 {
-    ThreadPool pool(3);
+    auto poolOwner = std::make_unique<ThreadPool>(3);
+    ThreadPool& pool = *poolOwner;
     for (int round = 0; round < 3; ++round) {
         pool.stop();
         EXPECT_EQ(pool.runningWorkers(), 0);
@@ -365,7 +381,8 @@ TEST_F(ThreadPoolTest, StartAfterStopMakesFreshWorkers)
 TEST_F(ThreadPoolTest, StopRightAfterStartWaitsForEveryThread)
 {
     for (int round = 0; round < 20; ++round) {
-        ThreadPool pool(4);
+        auto poolOwner = std::make_unique<ThreadPool>(4);
+        ThreadPool& pool = *poolOwner;
         pool.stop();
         EXPECT_EQ(pool.runningWorkers(), 0);
     }
@@ -377,7 +394,8 @@ TEST_F(ThreadPoolTest, DestroyingThePoolDeletesQueuedTasksUnrun)
     auto alive = std::make_shared<int>(0);
     std::weak_ptr<int> guard = alive;
     {
-        ThreadPool pool(1);
+        auto poolOwner = std::make_unique<ThreadPool>(1);
+        ThreadPool& pool = *poolOwner;
         std::atomic<bool> cancel{false};
         std::atomic<bool> started{false};
         TaskEvents events;

@@ -69,7 +69,8 @@ private:
 
 TEST_F(ThreadTaskTest, GroupOfFourChildrenReportsQuartersThenFinishes)
 {
-    ThreadPool pool(1);
+    auto poolOwner = std::make_unique<ThreadPool>(1);
+    ThreadPool& pool = *poolOwner;
     TaskEvents events;
     ThreadTaskBase* group = pool.createGroupTask(recordProgress(events), recordFinish(events));
     EXPECT_EQ(group->share(), 100000);
@@ -90,7 +91,8 @@ TEST_F(ThreadTaskTest, AFailingChildFailsTheParent)
         int expected;
     };
     const Case cases[] = {{{0, 1, 0}, -1}, {{0, 0, 0}, 0}, {{-1}, -1}, {{0, 0, 7}, -1}};
-    ThreadPool pool(2);
+    auto poolOwner = std::make_unique<ThreadPool>(2);
+    ThreadPool& pool = *poolOwner;
     for (const Case& c : cases) {
         TaskEvents events;
         ThreadTaskBase* group = pool.createGroupTaskNoPercent(recordFinish(events));
@@ -106,7 +108,8 @@ TEST_F(ThreadTaskTest, AFailingChildFailsTheParent)
 
 TEST_F(ThreadTaskTest, SubmittingNoChildrenCompletesAtOnce)
 {
-    ThreadPool pool(1);
+    auto poolOwner = std::make_unique<ThreadPool>(1);
+    ThreadPool& pool = *poolOwner;
     TaskEvents events;
     ThreadTaskBase* group = pool.createGroupTask(recordProgress(events), recordFinish(events));
     EXPECT_FALSE(group->submitChildren(true));
@@ -118,7 +121,8 @@ TEST_F(ThreadTaskTest, SubmittingNoChildrenCompletesAtOnce)
 
 TEST_F(ThreadTaskTest, ProgressPastTheEndReportsOneOnce)
 {
-    ThreadPool pool(1);
+    auto poolOwner = std::make_unique<ThreadPool>(1);
+    ThreadPool& pool = *poolOwner;
     TaskEvents events;
     ASSERT_TRUE(pool.submitTask(
         [](ThreadTaskBase* task) {
@@ -135,7 +139,8 @@ TEST_F(ThreadTaskTest, ProgressPastTheEndReportsOneOnce)
 
 TEST_F(ThreadTaskTest, ShareCapsASingleStep)
 {
-    ThreadPool pool(1);
+    auto poolOwner = std::make_unique<ThreadPool>(1);
+    ThreadPool& pool = *poolOwner;
     TaskEvents events;
     std::atomic<int> reportedAfter{0};
     ASSERT_TRUE(pool.submitTask(
@@ -179,7 +184,8 @@ TEST_F(ThreadTaskTest, NewTasksStartUnrunWithRisingSequenceNumbers)
 
 TEST_F(ThreadTaskTest, TaskMadeWithoutASystemIsDeletedSilently)
 {
-    ThreadPool pool(2);
+    auto poolOwner = std::make_unique<ThreadPool>(2);
+    ThreadPool& pool = *poolOwner;
     TaskEvents events;
     auto alive = std::make_shared<int>(0);
     std::weak_ptr<int> guard = alive;
@@ -205,7 +211,8 @@ TEST_F(ThreadTaskTest, TaskMadeWithoutASystemIsDeletedSilently)
 
 TEST_F(ThreadTaskTest, RunAndWaitWithoutChildrenReturnsAtOnce)
 {
-    ThreadPool pool(2);
+    auto poolOwner = std::make_unique<ThreadPool>(2);
+    ThreadPool& pool = *poolOwner;
     std::atomic<int> destroyed{0};
     // Without a system the task is gone on return.
     std::thread([&] { (new CountedLoop(&pool, &destroyed))->runAndWait(); }).join();
@@ -217,7 +224,8 @@ TEST_F(ThreadTaskTest, RunAndWaitWithoutChildrenReturnsAtOnce)
 
 TEST_F(ThreadTaskTest, RunAndWaitReturnsAfterEveryChild)
 {
-    ThreadPool pool(4);
+    auto poolOwner = std::make_unique<ThreadPool>(4);
+    ThreadPool& pool = *poolOwner;
     for (int round = 0; round < 20; ++round) {
         std::atomic<int> done{0};
         std::atomic<int> onCaller{0};
@@ -247,7 +255,8 @@ TEST_F(ThreadTaskTest, StageContinuationRunsOnceBeforeTheParentFinishes)
     };
     for (const Case c : {Case{true, 1}, Case{false, 0}}) {
         SCOPED_TRACE(c.stageLast);
-        ThreadPool pool(1);  // one worker: children end in the order they were added
+        auto poolOwner = std::make_unique<ThreadPool>(1);
+        ThreadPool& pool = *poolOwner;  // one worker: children end in the order they were added
         TaskEvents events;
         std::atomic<int> continuations{0};
         std::atomic<ThreadTaskBase*> seenParent{nullptr};
@@ -283,7 +292,8 @@ TEST_F(ThreadTaskTest, StageContinuationRunsOnceBeforeTheParentFinishes)
 
 TEST_F(ThreadTaskTest, ChildrenDoNotSwallowACancelRequest)
 {
-    ThreadPool pool(1);
+    auto poolOwner = std::make_unique<ThreadPool>(1);
+    ThreadPool& pool = *poolOwner;
     TaskEvents events;
     std::atomic<bool> cancel{true};
     auto* group = new ThreadGroupTask(&target(), &cancel, recordProgress(events), recordFinish(events));
@@ -309,7 +319,8 @@ TEST_F(ThreadTaskTest, ChildrenDoNotSwallowACancelRequest)
 
 TEST_F(ThreadTaskTest, CancelledWorkReportsCancelled)
 {
-    ThreadPool pool(2);
+    auto poolOwner = std::make_unique<ThreadPool>(2);
+    ThreadPool& pool = *poolOwner;
     TaskEvents events;
     std::atomic<bool> cancel{false};
     std::atomic<bool> started{false};
@@ -332,7 +343,8 @@ TEST_F(ThreadTaskTest, CancelledWorkReportsCancelled)
 
 TEST_F(ThreadTaskTest, TaskThatSplitsItselfReportsItsOwnPartThenItsChildren)
 {
-    ThreadPool pool(1);
+    auto poolOwner = std::make_unique<ThreadPool>(1);
+    ThreadPool& pool = *poolOwner;
     TaskEvents events;
     ASSERT_TRUE(pool.submitTask(
         [](ThreadTaskBase* task) {
@@ -354,7 +366,8 @@ TEST_F(ThreadTaskTest, ChildrenEndingBeforeTheirParentsRunReturnsCompleteItOnce)
 {
     // Children finish while the parent's work is still running; the parent completes once,
     // after its work returned, and keeps a child's failure.
-    ThreadPool pool(4);
+    auto poolOwner = std::make_unique<ThreadPool>(4);
+    ThreadPool& pool = *poolOwner;
     for (int round = 0; round < 10; ++round) {
         TaskEvents events;
         std::atomic<int> childRuns{0};
@@ -382,7 +395,8 @@ TEST_F(ThreadTaskTest, ChildrenEndingBeforeTheirParentsRunReturnsCompleteItOnce)
 
 TEST_F(ThreadTaskTest, ManyChildrenAndGrandchildrenReportRisingProgress)
 {
-    ThreadPool pool(4);
+    auto poolOwner = std::make_unique<ThreadPool>(4);
+    ThreadPool& pool = *poolOwner;
     TaskEvents events;
     std::atomic<int> leaves{0};
     ThreadTaskBase* group = pool.createGroupTask(recordProgress(events), recordFinish(events));
@@ -417,7 +431,8 @@ TEST_F(ThreadTaskTest, ManyChildrenAndGrandchildrenReportRisingProgress)
 
 TEST_F(ThreadTaskTest, SubmitChildrenOrRunFallsBackToTheInlineCall)
 {
-    ThreadPool pool(2);
+    auto poolOwner = std::make_unique<ThreadPool>(2);
+    ThreadPool& pool = *poolOwner;
     TaskEvents events;
     std::atomic<bool> inlineOnCaller{false};
     const auto caller = std::this_thread::get_id();
@@ -432,7 +447,8 @@ TEST_F(ThreadTaskTest, SubmitChildrenOrRunFallsBackToTheInlineCall)
 
 TEST_F(ThreadTaskTest, InlineCallThatSubmitsChildrenTakesOverTheCompletion)
 {
-    ThreadPool pool(2);
+    auto poolOwner = std::make_unique<ThreadPool>(2);
+    ThreadPool& pool = *poolOwner;
     TaskEvents events;
     std::atomic<int> childRuns{0};
     ThreadTaskBase* group = pool.createGroupTaskNoPercent(recordFinish(events));
@@ -454,7 +470,8 @@ TEST_F(ThreadTaskTest, InlineCallThatSubmitsChildrenTakesOverTheCompletion)
 
 TEST_F(ThreadTaskTest, SingleTaskVariantsCallTheirOwnCallbacks)
 {
-    ThreadPool pool(2);
+    auto poolOwner = std::make_unique<ThreadPool>(2);
+    ThreadPool& pool = *poolOwner;
     TaskEvents withPercent, noPercent;
     std::atomic<int> noCallbackRuns{0};
     ASSERT_TRUE(pool.submitTask(

@@ -1,4 +1,7 @@
 // Stand-ins for the application thread's message system, shared by the thread tests.
+// Tests make their systems and pools on the heap: the standard mutexes inside are never
+// explicitly destroyed, so ThreadSanitizer would take two tests' locks that share a stack
+// address for one lock taken in both orders.
 #pragma once
 
 #include <cstdint>
