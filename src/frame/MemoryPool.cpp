@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace zel {
 
@@ -15,12 +16,17 @@ void cpuRelax()
 #endif
 }
 
-// Both locks are short spin locks: they guard only a few list operations.
+// Both locks are short spin locks: they guard only a few list operations. A holder that lost
+// its processor would keep the spinners busy for a whole time slice, so they yield after a while.
 void spinLock(std::atomic<bool>& flag)
 {
     while (flag.exchange(true, std::memory_order_acquire)) {
-        while (flag.load(std::memory_order_relaxed))
-            cpuRelax();
+        for (int spins = 0; flag.load(std::memory_order_relaxed); ++spins) {
+            if (spins < 64)
+                cpuRelax();
+            else
+                std::this_thread::yield();
+        }
     }
 }
 

@@ -143,6 +143,10 @@ bool ThreadTaskBase::handChildrenToPool()
         status_.store(0);
         return false;
     }
+    for (ThreadTaskBase* child : list) {
+        if (!child->pool_)
+            child->pool_ = pool_;  // the pool may have been set after the child was added
+    }
     childCount_ = static_cast<uint32_t>(list.size());
     doneCount_.store(0);
     status_.store(1);

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
+#include "TestSupport.h"
 #include "ThreadTestSupport.h"
 #include "frame/BaseSystem.h"
 #include "frame/StartupFolder.h"
@@ -386,4 +390,38 @@ TEST(MessageQueueSystemTest, BaseSystemFixesTheStartFolder)
     EXPECT_FALSE(startupFolderW.empty());
     System second;
     EXPECT_EQ(startupFolder, folder);
+}
+
+TEST(MessageQueueSystemTest, FractionTextIgnoresTheLocale)
+{
+    // A locale whose decimal separator is a comma, compiled by glibc's own localedef.
+    testsupport::TempDir dir;
+    const std::string compiled = (dir.path() / "de_DE.UTF-8").string();
+    if (testsupport::runProgram({"localedef", "-i", "de_DE", "-f", "UTF-8", compiled}) != 0)
+        GTEST_SKIP() << "localedef cannot build de_DE here (package locales missing)";
+    const char* oldPath = std::getenv("LOCPATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("LOCPATH", dir.str().c_str(), 1);
+    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    char printed[16] = {};
+    std::snprintf(printed, sizeof printed, "%.6f", 0.25);
+
+    int finished = 0, destroyed = 0;
+    std::vector<std::string> progress;
+    ProbeTask task(nullptr, &finished, &destroyed, &progress);
+    const auto payload = makeTaskProgressPayload(&task, 0.25, "");
+    TaskProgressRecord parsed;
+    const bool ok = parseTaskProgressPayload(payload.data(), static_cast<uint32_t>(payload.size()), parsed);
+
+    std::setlocale(LC_NUMERIC, "C");
+    if (oldPath)
+        ::setenv("LOCPATH", savedPath.c_str(), 1);
+    else
+        ::unsetenv("LOCPATH");
+
+    ASSERT_TRUE(switched);
+    EXPECT_STREQ(printed, "0,250000");  // the locale is in force
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(payload.data() + 8)), "0.250000");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(parsed.fraction, 0.25f);
 }
