@@ -310,3 +310,33 @@ TEST_F(PreviewAtlasTest, SmallerLaterPreviewsAreClippedToTheirCell)
     EXPECT_EQ(pixel(104 + 96, 2 + 96)[0], 50);
     EXPECT_EQ(pixel(104 + 97, 2 + 97)[3], 0);
 }
+
+// The picture is an ordinary 24-bit top-down bitmap apart from its magic: with "BM" put back,
+// ImageMagick reads it with the same size, colours and row order.
+TEST(ProjectPreview, ReadableByImageMagickAsABitmap)
+{
+    const ProjectPreviewImage image = makeProjectPreview(gradientPicture(1280, 720));
+    ASSERT_FALSE(image.empty());
+    std::string bytes = image.bytes();
+    ASSERT_EQ(bytes.substr(0, 2), "KV");
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    TempDir dir;
+    const auto file = dir.path() / "preview.bmp";
+    testsupport::writeFileBytes(file, bytes);
+    const ProjectPreviewPixels ours = parseProjectPreview(bytes);
+    ASSERT_EQ(ours.width, 98);
+
+    auto expected = [&](int x, int y) {
+        const uint8_t* p = &ours.pixels[(size_t(y) * 98 + size_t(x)) * 3];
+        return "srgb(" + std::to_string(p[2]) + "," + std::to_string(p[1]) + "," + std::to_string(p[0]) + ")";
+    };
+    std::string out;
+    const int rc = testsupport::runProgram(
+        {"identify", "-format", "%w %h %[pixel:p{0,0}] %[pixel:p{97,0}] %[pixel:p{0,97}]", file.string()}, &out);
+    if (rc == 127)
+        GTEST_SKIP() << "ImageMagick is not installed";
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_EQ(out, "98 98 " + expected(0, 0) + " " + expected(97, 0) + " " + expected(0, 97));
+    EXPECT_NE(expected(0, 0), expected(0, 97));  // the gradient runs top to bottom
+}
