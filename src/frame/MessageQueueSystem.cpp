@@ -58,6 +58,27 @@ uint32_t getU32(const uint8_t* at)
     return value;
 }
 
+// A finished task travels as an 8002 record and is owned by it until the receiver dispatches it.
+// Records that can no longer be delivered (their sender or receiver is going away) free their
+// tasks here, without callbacks.
+void deleteUndeliveredTasks(const uint8_t* data, uint64_t size)
+{
+    uint64_t pos = 0;
+    while (data && size - pos >= kMessageHeaderSize) {
+        const uint8_t* record = data + pos;
+        const uint32_t recordBytes = getU32(record);
+        const uint32_t length = getU32(record + 8);
+        if (recordBytes < kMessageHeaderSize || recordBytes > size - pos || length > recordBytes - kMessageHeaderSize)
+            break;
+        pos += recordBytes;
+        if ((getU32(record + 4) & kMessageIdMask) != kMessageTaskFinished || length < 8)
+            continue;
+        uint64_t pointer;
+        std::memcpy(&pointer, record + kMessageHeaderSize, 8);
+        delete reinterpret_cast<ThreadTaskBase*>(static_cast<uintptr_t>(pointer));
+    }
+}
+
 }  // namespace
 
 void registerThreadMessageSystem(MessageQueueSystem* system)
@@ -80,6 +101,9 @@ MessageQueueSystem::MessageQueueSystem() = default;
 MessageQueueSystem::~MessageQueueSystem()
 {
     unregisterSystem(this);
+    deleteUndeliveredTasks(incoming_.data, incoming_.size);
+    for (auto& [destination, pending] : outgoing_)
+        deleteUndeliveredTasks(pending.data(), pending.size());
     freeBuffer(incoming_);
     freeBuffer(processing_);
 }

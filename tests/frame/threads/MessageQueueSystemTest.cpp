@@ -425,3 +425,34 @@ TEST(MessageQueueSystemTest, FractionTextIgnoresTheLocale)
     ASSERT_TRUE(ok);
     EXPECT_EQ(parsed.fraction, 0.25f);
 }
+
+// A completion owns its task until it is dispatched; one that can no longer be delivered, because
+// its sender or its receiver goes away first, frees the task without calling back.
+TEST(MessageQueueSystemTest, UndeliveredCompletionsFreeTheirTasks)
+{
+    for (const bool flushed : {false, true}) {
+        SCOPED_TRACE(flushed ? "received, never dispatched" : "never flushed");
+        auto sender = std::make_unique<RecordingSystem>();
+        auto receiver = std::make_unique<RecordingSystem>();
+        int finished = 0, destroyed = 0;
+        std::vector<std::string> progress;
+        auto* task = new ProbeTask(receiver.get(), &finished, &destroyed, &progress);
+        const auto payload = makeTaskProgressPayload(task, 0.5, "half");
+        post(*sender, receiver.get(), kMessageTaskProgress, payload.data(), static_cast<uint32_t>(payload.size()));
+        const uint64_t pointer = reinterpret_cast<uintptr_t>(task);
+        post(*sender, receiver.get(), kMessageTaskFinished, &pointer, 8);
+        if (flushed) {
+            flush(*sender);
+            receiver.reset();
+            EXPECT_EQ(destroyed, 1);
+            sender.reset();
+        } else {
+            sender.reset();
+            EXPECT_EQ(destroyed, 1);
+            receiver.reset();
+        }
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(finished, 0);
+        EXPECT_TRUE(progress.empty());
+    }
+}

@@ -33,6 +33,13 @@ protected:
         target().processIncoming();
         target().messages.clear();
     }
+    // Completions that reached this thread after the test's pool went away still own their
+    // tasks; dispatching frees them.
+    void TearDown() override
+    {
+        target().processIncoming();
+        target().messages.clear();
+    }
     RecordingSystem& target() { return threadtest::mainThreadSystem(); }
 };
 
