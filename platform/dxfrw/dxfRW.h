@@ -1,0 +1,171 @@
+// Reads a DXF file into a DRW_Interface, and writes one from it.
+//
+// Writing numbers every record in one pass (numberHandles) that the write itself runs first:
+// the records receive their handles, so a caller can predict the handles of the file, fill in
+// references between records, then write. Files are written to a temporary file beside the
+// target and renamed over it only when every write succeeded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DRW_Base.h"
+
+class DRW_Interface;
+class DRW_Header;
+class DRW_Entity;
+class DRW_Point;
+class DRW_Line;
+class DRW_Ray;
+class DRW_Xline;
+class DRW_Circle;
+class DRW_Arc;
+class DRW_Ellipse;
+class DRW_Trace;
+class DRW_Solid;
+class DRW_3Dface;
+class DRW_LWPolyline;
+class DRW_Polyline;
+class DRW_Spline;
+class DRW_Block;
+class DRW_Insert;
+class DRW_Attrib;
+class DRW_MText;
+class DRW_Text;
+class DRW_Hatch;
+class DRW_Viewport;
+class DRW_Image;
+class DRW_ImageDef;
+class DRW_Leader;
+class DRW_Dimension;
+class DRW_LType;
+class DRW_Layer;
+class DRW_Dimstyle;
+class DRW_Textstyle;
+class DRW_Vport;
+class DRW_AppId;
+class dxfWriter;
+
+namespace dxfrw {
+class DxfGroupReader;
+class DxfReadContext;
+class DxfWriteState;
+}
+
+class dxfRW {
+public:
+    // name: UTF-8 path of the file to read or write.
+    explicit dxfRW(const char* name);
+    ~dxfRW();
+    dxfRW(const dxfRW&) = delete;
+    dxfRW& operator=(const dxfRW&) = delete;
+
+    void setDebug(DRW::DebugLevel lvl) { debug_ = lvl; }
+    const std::string& fileName() const { return fileName_; }
+    // Why the last read or write failed, in words; empty after success.
+    const std::string& lastError() const { return error_; }
+
+    // ------------------------------------------------------------------ reading
+    // Reads the file (text or binary DXF) into the receiver. ext: deliver extrusions as stored.
+    // False on a broken file; lastError says where.
+    bool read(DRW_Interface* interface_, bool ext);
+    // Entity and object readers of the multi-line records (called while reading).
+    bool processMLine();
+    bool processMLineStyle();
+
+    // Consulted by the reader for an entity name it does not know: true when the hook consumed
+    // the entity, false to skip it.
+    std::function<bool(dxfrw::DxfGroupReader&, const std::string&)> unknownEntityReader;
+
+    // ------------------------------------------------------------------ writing
+    void setBinary(bool b) { binFile_ = b; }
+
+    // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
+    // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
+    // False, leaving any existing file unchanged, when the file cannot be written or the
+    // receiver hands over different records in the two passes.
+    bool write(DRW_Interface* interface_, DRW::Version ver, bool bin);
+
+    // The numbering pass alone: every record the receiver hands over gets the handle the write
+    // will give it (stored in the record). Fills the block-record handle of every block by name
+    // when blockRecords is given; returns the next free handle ($HANDSEED).
+    duint32 numberHandles(DRW_Interface* interface_, DRW::Version ver,
+                          std::map<std::string, duint32>* blockRecords = nullptr);
+
+    // Hook for entity kinds the receiver's dispatch has no writer for (its own records).
+    std::function<bool(dxfWriter&, DRW_Entity*)> extraEntityWriter;
+    // The group writer of the running write (a counting one during the numbering pass); null
+    // outside write and numberHandles.
+    dxfWriter* groupWriter() const { return writer_; }
+    // Takes the next handle of the running pass.
+    duint32 nextHandle();
+    // The groups that start every entity: 0 name, 5 handle (taken with nextHandle and stored in
+    // the record), 330 owner, 100 AcDbEntity, 67, 8, 6, 48, 62, 420, 370, 440.
+    void writeEntityCommon(const char* name, DRW_Entity* ent);
+
+    // Table entries, in the receiver's write operations.
+    bool writeLineType(DRW_LType* ent);
+    bool writeLayer(DRW_Layer* ent);
+    bool writeDimstyle(DRW_Dimstyle* ent);
+    bool writeTextstyle(DRW_Textstyle* ent);
+    bool writeVport(DRW_Vport* ent);
+    bool writeAppId(DRW_AppId* ent);
+    bool writeBlockRecord(std::string name);
+
+    // A block definition starts; the entities and attribute definitions handed over next are
+    // its own, until the next block or the end of writeBlocks.
+    bool writeBlock(DRW_Block* ent);
+    // An attribute definition of the open block.
+    bool writeAttdef(DRW_Attrib* ent);
+
+    // Entities.
+    bool writePoint(DRW_Point* ent);
+    bool writeLine(DRW_Line* ent);
+    bool writeRay(DRW_Ray* ent);
+    bool writeXline(DRW_Xline* ent);
+    bool writeCircle(DRW_Circle* ent);
+    bool writeArc(DRW_Arc* ent);
+    bool writeEllipse(DRW_Ellipse* ent);
+    bool writeTrace(DRW_Trace* ent);
+    bool writeSolid(DRW_Solid* ent);
+    bool write3dface(DRW_3Dface* ent);
+    bool writeLWPolyline(DRW_LWPolyline* ent);
+    bool writePolyline(DRW_Polyline* ent);
+    bool writeSpline(DRW_Spline* ent);
+    // Writes the attributes and their SEQEND after an insert that has attributes.
+    bool writeInsert(DRW_Insert* ent);
+    bool writeMText(DRW_MText* ent);
+    bool writeText(DRW_Text* ent);
+    bool writeHatch(DRW_Hatch* ent);
+    bool writeViewport(DRW_Viewport* ent);
+    // Writes the image and, once per file path, its definition object; returns the definition.
+    DRW_ImageDef* writeImage(DRW_Image* ent, std::string name);
+    bool writeLeader(DRW_Leader* ent);
+    // Writes the dimension and, unless it names an existing block, its geometry block drawn from
+    // its dimension style.
+    bool writeDimension(DRW_Dimension* ent);
+
+    void setEllipseParts(int parts) { elParts_ = parts; }
+
+private:
+    bool runPass(DRW_Interface* iface, int pass);
+    bool writeAttrib(DRW_Attrib* ent, DRW_Insert* owner);
+    bool writeTextBody(DRW_Text* ent, bool attrib);
+
+    std::string fileName_;
+    std::string error_;
+    DRW::DebugLevel debug_ = DRW::DebugNone;
+    bool binFile_ = false;
+    int elParts_ = 128;
+
+    dxfWriter* writer_ = nullptr;
+    std::unique_ptr<dxfrw::DxfWriteState> ws_;
+    // Set by the reader while it runs.
+    dxfrw::DxfReadContext* readContext_ = nullptr;
+
+    friend class dxfrw::DxfWriteState;
+};

@@ -1,0 +1,33 @@
+// Writes group-code/value pairs of a DXF file, as text or binary. Strings are UTF-8 here; the
+// writer converts them to the file's encoding and keeps every value on one line: line breaks
+// become spaces and NUL bytes are dropped. Numbers are locale-independent; a NaN or infinite
+// value is written as 0 and counted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "DRW_Base.h"
+
+class dxfWriter {
+public:
+    virtual ~dxfWriter() = default;
+
+    virtual void writeString(int code, std::string_view text) = 0;
+    virtual void writeInt16(int code, int value) = 0;
+    virtual void writeInt32(int code, dint32 value) = 0;
+    virtual void writeInt64(int code, dint64 value) = 0;
+    virtual void writeDouble(int code, double value) = 0;
+    virtual void writeBool(int code, bool value) = 0;
+    // A handle as uppercase hexadecimal without prefix.
+    virtual void writeHandle(int code, duint32 handle) = 0;
+    // Binary chunk data (310-319): hexadecimal digits in text files, raw bytes in binary ones.
+    virtual void writeBinary(int code, std::string_view bytes) = 0;
+
+    // Values that were not finite and went out as 0.
+    int nonFiniteCount() const { return nonFinite_; }
+
+protected:
+    int nonFinite_ = 0;
+};
