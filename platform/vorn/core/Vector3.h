@@ -106,7 +106,7 @@ public:
         y = y < 0 ? -y : y;
         z = z < 0 ? -z : z;
     }
-    // Some vector perpendicular to this one (not normalised in general).
+    // A unit vector perpendicular to this one: this x X, or this x Y when that is zero.
     Vector3 perpendicular() const;
     constexpr Vector3 reflect(const Vector3& normal) const
     {
@@ -114,8 +114,8 @@ public:
     }
     bool isZeroLength() const { return squaredLength() < Real(1e-06) * Real(1e-06); }
     bool isNaN() const { return x != x || y != y || z != z; }
-    // Index of the component of largest magnitude (0, 1 or 2).
-    size_t primaryAxis() const;
+    // The signed unit axis of the component of largest magnitude (X before Y before Z on ties).
+    Vector3 primaryAxis() const;
     constexpr Vector2 xy() const { return {x, y}; }
 
     // Unsigned angle between the two vectors, 0 .. pi.
