@@ -1,0 +1,216 @@
+#include "vorn/core/Node.h"
+
+#include <algorithm>
+
+namespace VORN {
+
+Node::Node(IdType id, SceneMemoryMgrTypes memoryType)
+    : mId(id),
+      mMemoryType(memoryType),
+      mPosition(Vector3::ZERO),
+      mOrientation(Quaternion::IDENTITY),
+      mScale(Vector3::UNIT_SCALE),
+      mDerivedPosition(Vector3::ZERO),
+      mDerivedOrientation(Quaternion::IDENTITY),
+      mDerivedScale(Vector3::UNIT_SCALE),
+      mFullTransform(Matrix4::IDENTITY)
+{
+}
+
+Node::~Node()
+{
+    if (mParent)
+        mParent->removeChild(this);
+    for (Node* child : mChildren)
+        child->mParent = nullptr;
+    mChildren.clear();
+}
+
+void Node::markDirty()
+{
+    mTransformDirty = true;
+    _notifyTransformChanged();
+}
+
+void Node::setPosition(const Vector3& pos)
+{
+    mPosition = pos;
+    markDirty();
+}
+
+void Node::setOrientation(const Quaternion& q)
+{
+    mOrientation = q;
+    mOrientation.normalise();
+    markDirty();
+}
+
+void Node::setScale(const Vector3& scale)
+{
+    mScale = scale;
+    markDirty();
+}
+
+void Node::setInheritOrientation(bool inherit)
+{
+    mInheritOrientation = inherit;
+    markDirty();
+}
+
+void Node::setInheritScale(bool inherit)
+{
+    mInheritScale = inherit;
+    markDirty();
+}
+
+void Node::translate(const Vector3& d, TransformSpace relativeTo)
+{
+    switch (relativeTo) {
+    case TS_LOCAL:
+        mPosition = mPosition + mOrientation * d;
+        break;
+    case TS_WORLD:
+        if (mParent) {
+            const Quaternion parentInv = mParent->_getDerivedOrientationUpdated().Inverse();
+            mPosition = mPosition + (parentInv * d) / mParent->_getDerivedScaleUpdated();
+        } else {
+            mPosition = mPosition + d;
+        }
+        break;
+    case TS_PARENT:
+        mPosition = mPosition + d;
+        break;
+    }
+    markDirty();
+}
+
+void Node::rotate(const Quaternion& q, TransformSpace relativeTo)
+{
+    Quaternion qn = q;
+    qn.normalise();
+    switch (relativeTo) {
+    case TS_PARENT:
+        mOrientation = qn * mOrientation;
+        break;
+    case TS_WORLD: {
+        const Quaternion derived = _getDerivedOrientationUpdated();
+        mOrientation = mOrientation * derived.Inverse() * qn * derived;
+        break;
+    }
+    case TS_LOCAL:
+        mOrientation = mOrientation * qn;
+        break;
+    }
+    mOrientation.normalise();
+    markDirty();
+}
+
+void Node::addChild(Node* child)
+{
+    if (!child || child == this)
+        return;
+    if (child->mParent == this)
+        return;
+    if (child->mParent)
+        child->mParent->removeChild(child);
+    mChildren.push_back(child);
+    child->mParent = this;
+    child->markDirty();
+}
+
+void Node::removeChild(Node* child)
+{
+    auto it = std::find(mChildren.begin(), mChildren.end(), child);
+    if (it == mChildren.end())
+        return;
+    mChildren.erase(it);
+    child->mParent = nullptr;
+    child->markDirty();
+}
+
+void Node::removeAllChildren()
+{
+    NodeVec children;
+    children.swap(mChildren);
+    for (Node* child : children) {
+        child->mParent = nullptr;
+        child->markDirty();
+    }
+}
+
+void Node::_updateFromParent()
+{
+    if (mParent) {
+        const Quaternion& parentOrientation = mParent->mDerivedOrientation;
+        const Vector3& parentScale = mParent->mDerivedScale;
+        mDerivedOrientation = mInheritOrientation ? parentOrientation * mOrientation : mOrientation;
+        mDerivedScale = mInheritScale ? parentScale * mScale : mScale;
+        mDerivedPosition = parentOrientation * (parentScale * mPosition) + mParent->mDerivedPosition;
+    } else {
+        mDerivedOrientation = mOrientation;
+        mDerivedScale = mScale;
+        mDerivedPosition = mPosition;
+    }
+    mFullTransform.makeTransform(mDerivedPosition, mDerivedScale, mDerivedOrientation);
+    mTransformDirty = false;
+}
+
+const Matrix4& Node::_getFullTransformUpdated()
+{
+    // Root first, so that every node of the chain works from a current parent.
+    std::vector<Node*> chain;
+    for (Node* n = this; n; n = n->mParent)
+        chain.push_back(n);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        (*it)->_updateFromParent();
+    return mFullTransform;
+}
+
+void Node::_computeDerivedTransform(Vector3& position, Quaternion& orientation, Vector3& scale) const
+{
+    if (!mParent) {
+        position = mPosition;
+        orientation = mOrientation;
+        scale = mScale;
+        return;
+    }
+    Vector3 parentPosition;
+    Quaternion parentOrientation;
+    Vector3 parentScale;
+    mParent->_computeDerivedTransform(parentPosition, parentOrientation, parentScale);
+    orientation = mInheritOrientation ? parentOrientation * mOrientation : mOrientation;
+    scale = mInheritScale ? parentScale * mScale : mScale;
+    position = parentOrientation * (parentScale * mPosition) + parentPosition;
+}
+
+Vector3 Node::_getDerivedPositionUpdated()
+{
+    _getFullTransformUpdated();
+    return mDerivedPosition;
+}
+
+Quaternion Node::_getDerivedOrientationUpdated()
+{
+    _getFullTransformUpdated();
+    return mDerivedOrientation;
+}
+
+Vector3 Node::_getDerivedScaleUpdated()
+{
+    _getFullTransformUpdated();
+    return mDerivedScale;
+}
+
+Vector3 Node::convertLocalToWorldPosition(const Vector3& localPos)
+{
+    _getFullTransformUpdated();
+    return mDerivedOrientation * (mDerivedScale * localPos) + mDerivedPosition;
+}
+
+Vector3 Node::convertWorldToLocalPosition(const Vector3& worldPos)
+{
+    _getFullTransformUpdated();
+    return (mDerivedOrientation.Inverse() * (worldPos - mDerivedPosition)) / mDerivedScale;
+}
+
+}  // namespace VORN

@@ -1,0 +1,359 @@
+#include "vorn/core/SceneManager.h"
+
+#include <algorithm>
+
+#include "vorn/core/Camera.h"
+#include "vorn/core/Exception.h"
+#include "vorn/core/ManualObject.h"
+#include "vorn/core/MovableObjectFactory.h"
+#include "vorn/core/Plane.h"
+#include "vorn/core/RenderQueue.h"
+#include "vorn/core/RenderSystem.h"
+#include "vorn/core/Root.h"
+#include "vorn/core/SceneNode.h"
+#include "vorn/core/UniformScalableTask.h"
+#include "vorn/core/Viewport.h"
+#include "vorn/core/VisibilityFlags.h"
+#include "vorn/core/WorkerSet.h"
+
+namespace VORN {
+
+namespace {
+
+bool boxInFrustum(const Plane* planes, bool skipFar, const Aabb& box)
+{
+    if (box.isNull())
+        return false;
+    if (box.isInfinite())
+        return true;
+    for (int i = 0; i < 6; ++i) {
+        if (i == FRUSTUM_PLANE_FAR && skipFar)
+            continue;
+        if (planes[i].getSide(box.m_center, box.m_halfSize) == Plane::NEGATIVE_SIDE)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SceneManager::SceneManager(Root* root, const std::string& instanceName, size_t numWorkerThreads,
+                           InstancingThreadedCullingMethod cullingMethod)
+    : mRoot(root),
+      mName(instanceName),
+      mCullingMethod(cullingMethod),
+      mRenderQueue(std::make_unique<RenderQueue>()),
+      mWorkers(std::make_unique<WorkerSet>(std::max<size_t>(numWorkerThreads, 1)))
+{
+    for (int type = 0; type < NUM_SCENE_MEMORY_MANAGER_TYPES; ++type) {
+        mRootNodes[type] = createSceneNode(static_cast<SceneMemoryMgrTypes>(type));
+        mRootNodes[type]->setName(type == SCENE_DYNAMIC ? "SceneRoot" : "StaticSceneRoot");
+    }
+    if (mRoot)
+        mDestRenderSystem = mRoot->getRenderSystem();
+}
+
+SceneManager::~SceneManager()
+{
+    try {
+        mWorkers->wait();
+    } catch (...) {
+        // A failed task has nobody left to report to.
+    }
+    mWorkers.reset();
+
+    for (auto& [name, camera] : mCameras)
+        delete camera;
+    mCameras.clear();
+    for (auto& [type, list] : mMovables) {
+        std::vector<MovableObject*> objects;
+        objects.swap(list);
+        for (MovableObject* object : objects) {
+            if (MovableObjectFactory* factory = object->_getCreator())
+                factory->destroyInstance(object);
+            else
+                delete object;
+        }
+    }
+    mMovables.clear();
+    mAabbDirty.clear();
+
+    std::vector<SceneNode*> nodes;
+    nodes.swap(mNodes);
+    for (SceneNode* node : nodes)
+        delete node;
+}
+
+const std::string& SceneManager::getTypeName() const
+{
+    static const std::string type = "DefaultSceneManager";
+    return type;
+}
+
+// ---- Nodes ------------------------------------------------------------------------------------
+
+SceneNode* SceneManager::getRootSceneNode(SceneMemoryMgrTypes type) const
+{
+    return mRootNodes[type == SCENE_STATIC ? SCENE_STATIC : SCENE_DYNAMIC];
+}
+
+SceneNode* SceneManager::createSceneNode(SceneMemoryMgrTypes type)
+{
+    auto* node = new SceneNode(nextId(), this, type);
+    node->_setGlobalIndex(mNodes.size());
+    mNodes.push_back(node);
+    mStaticDirty = true;
+    return node;
+}
+
+void SceneManager::destroySceneNode(SceneNode* node)
+{
+    if (!node)
+        return;
+    const size_t index = node->_getGlobalIndex();
+    if (node->getCreator() != this || index >= mNodes.size() || mNodes[index] != node)
+        VORN_EXCEPT(Exception::ERR_INVALIDPARAMS, "The node was not made by this scene manager",
+                    "SceneManager::destroySceneNode");
+    if (node == mRootNodes[SCENE_DYNAMIC] || node == mRootNodes[SCENE_STATIC])
+        VORN_EXCEPT(Exception::ERR_INVALIDPARAMS, "The root nodes cannot be destroyed", "SceneManager::destroySceneNode");
+    mNodes[index] = mNodes.back();
+    mNodes[index]->_setGlobalIndex(index);
+    mNodes.pop_back();
+    delete node;
+    mStaticDirty = true;
+}
+
+void SceneManager::notifyStaticDirty(Node* node)
+{
+    mStaticDirty = true;
+    if (!node)
+        return;
+    node->_setTransformDirty();
+    if (auto* sceneNode = dynamic_cast<SceneNode*>(node)) {
+        for (MovableObject* object : sceneNode->getAttachedObjects())
+            object->_notifyStaticDirty();
+    }
+}
+
+void SceneManager::notifyStaticAabbDirty(MovableObject* movable)
+{
+    if (movable)
+        mAabbDirty.insert(movable);
+}
+
+void SceneManager::updateSubtree(Node* node, bool parentUpdated, bool dynamicTree)
+{
+    const bool update = dynamicTree || parentUpdated || node->_isTransformDirty();
+    if (update) {
+        node->_updateFromParent();
+        for (MovableObject* object : static_cast<SceneNode*>(node)->getAttachedObjects())
+            object->_updateWorldBounds();
+    }
+    for (Node* child : node->getChildren())
+        updateSubtree(child, update, dynamicTree);
+}
+
+void SceneManager::updateSceneGraph()
+{
+    updateSubtree(mRootNodes[SCENE_DYNAMIC], true, true);
+    if (mStaticDirty) {
+        mStaticDirty = false;
+        updateSubtree(mRootNodes[SCENE_STATIC], false, false);
+    }
+    for (MovableObject* object : mAabbDirty)
+        object->_updateWorldBounds();
+    mAabbDirty.clear();
+}
+
+// ---- Movable objects --------------------------------------------------------------------------
+
+void SceneManager::registerMovable(MovableObject* movable)
+{
+    mMovables[movable->getMovableType()].push_back(movable);
+}
+
+void SceneManager::unregisterMovable(MovableObject* movable)
+{
+    auto it = mMovables.find(movable->getMovableType());
+    if (it == mMovables.end())
+        return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), movable), list.end());
+}
+
+MovableObject* SceneManager::createMovableObject(const std::string& typeName, ObjectMemoryManager* objectMemoryManager,
+                                                 const NameValuePairList* params)
+{
+    if (!mRoot)
+        VORN_EXCEPT(Exception::ERR_INVALID_STATE, "The scene manager has no root", "SceneManager::createMovableObject");
+    MovableObjectFactory* factory = mRoot->getMovableObjectFactory(typeName);
+    if (!objectMemoryManager)
+        objectMemoryManager = &mMemoryManagers[SCENE_DYNAMIC];
+    MovableObject* object = factory->createInstance(nextId(), objectMemoryManager, this, params);
+    if (object)
+        registerMovable(object);
+    return object;
+}
+
+void SceneManager::destroyMovableObject(MovableObject* movable)
+{
+    if (!movable)
+        return;
+    if (auto* camera = dynamic_cast<Camera*>(movable)) {
+        destroyCamera(camera);
+        return;
+    }
+    auto it = mMovables.find(movable->getMovableType());
+    if (it == mMovables.end())
+        return;
+    auto& list = it->second;
+    auto found = std::find(list.begin(), list.end(), movable);
+    if (found == list.end())
+        return;
+    list.erase(found);
+    if (MovableObjectFactory* factory = movable->_getCreator())
+        factory->destroyInstance(movable);
+    else
+        delete movable;
+}
+
+void SceneManager::destroyAllMovableObjectsByType(const std::string& typeName)
+{
+    auto it = mMovables.find(typeName);
+    if (it == mMovables.end())
+        return;
+    std::vector<MovableObject*> objects;
+    objects.swap(it->second);
+    for (MovableObject* object : objects) {
+        if (MovableObjectFactory* factory = object->_getCreator())
+            factory->destroyInstance(object);
+        else
+            delete object;
+    }
+}
+
+size_t SceneManager::getNumMovableObjects(const std::string& typeName) const
+{
+    auto it = mMovables.find(typeName);
+    return it == mMovables.end() ? 0 : it->second.size();
+}
+
+ManualObject* SceneManager::createManualObject(SceneMemoryMgrTypes type)
+{
+    return static_cast<ManualObject*>(
+        createMovableObject(ManualObjectFactory::FACTORY_TYPE_NAME, &mMemoryManagers[type], nullptr));
+}
+
+void SceneManager::destroyManualObject(ManualObject* object)
+{
+    destroyMovableObject(object);
+}
+
+void SceneManager::_notifyMovableDestroyed(MovableObject* movable)
+{
+    mAabbDirty.erase(movable);
+}
+
+Camera* SceneManager::createCamera(const std::string& name, bool /*isVisible*/, bool /*forCubemapping*/)
+{
+    if (mCameras.count(name))
+        VORN_EXCEPT(Exception::ERR_DUPLICATE_ITEM, "A camera with the name " + name + " already exists",
+                    "SceneManager::createCamera");
+    auto* camera = new Camera(nextId(), &mMemoryManagers[SCENE_DYNAMIC], this, name);
+    mCameras[name] = camera;
+    getRootSceneNode(SCENE_DYNAMIC)->createChildSceneNode(SCENE_DYNAMIC)->attachObject(camera);
+    return camera;
+}
+
+Camera* SceneManager::findCamera(const std::string& name) const
+{
+    auto it = mCameras.find(name);
+    return it == mCameras.end() ? nullptr : it->second;
+}
+
+void SceneManager::destroyCamera(Camera* camera)
+{
+    if (!camera)
+        return;
+    auto it = mCameras.find(camera->getName());
+    if (it == mCameras.end() || it->second != camera)
+        return;
+    mCameras.erase(it);
+    delete camera;
+}
+
+// ---- Rendering --------------------------------------------------------------------------------
+
+void SceneManager::cullSubtree(Node* node, Camera* camera, uint32_t mask, uint8_t firstRq, uint8_t lastRq,
+                               const Camera* lodCamera)
+{
+    const Plane* planes = camera->getFrustumPlanes();
+    const bool skipFar = camera->getFarClipDistance() == 0;
+    std::vector<Node*> stack{node};
+    while (!stack.empty()) {
+        Node* current = stack.back();
+        stack.pop_back();
+        for (MovableObject* object : static_cast<SceneNode*>(current)->getAttachedObjects()) {
+            const uint32_t flags = object->_getRawVisibilityFlags();
+            if (!(flags & VisibilityFlags::LAYER_VISIBILITY) || !(flags & mask))
+                continue;
+            const uint8_t rq = object->getRenderQueueGroup();
+            if (rq < firstRq || rq > lastRq)
+                continue;
+            if (!boxInFrustum(planes, skipFar, object->getWorldAabb()))
+                continue;
+            object->_updateRenderQueue(mRenderQueue.get(), camera, lodCamera);
+        }
+        for (Node* child : current->getChildren())
+            stack.push_back(child);
+    }
+}
+
+void SceneManager::_cullPhase01(Camera* camera, const Camera* lodCamera, Viewport* viewport, uint8_t firstRq,
+                                uint8_t lastRq)
+{
+    updateSceneGraph();
+    mRenderQueue->clear();
+    if (!camera)
+        return;
+    const uint32_t mask = (viewport ? viewport->getVisibilityMask() : VisibilityFlags::RESERVED_VISIBILITY_FLAGS) &
+                          VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    for (SceneNode* root : mRootNodes)
+        cullSubtree(root, camera, mask, firstRq, lastRq, lodCamera ? lodCamera : camera);
+}
+
+void SceneManager::_renderPhase02(Camera* /*camera*/, const Camera* /*lodCamera*/, Viewport* viewport,
+                                  uint8_t firstRq, uint8_t lastRq)
+{
+    if (viewport)
+        mCurrentViewport = viewport;
+    mRenderQueue->render(mDestRenderSystem, firstRq, lastRq);
+}
+
+void SceneManager::_renderSingleObject(Renderable* renderable, const MovableObject* movable, bool /*casterPass*/,
+                                       bool /*dualParaboloid*/)
+{
+    if (mDestRenderSystem && renderable)
+        mDestRenderSystem->_renderRenderable(renderable, movable, movable ? movable->getRenderQueueGroup() : 0);
+}
+
+// ---- Worker threads ---------------------------------------------------------------------------
+
+size_t SceneManager::getNumWorkerThreads() const
+{
+    return mWorkers->size();
+}
+
+void SceneManager::executeUserScalableTask(UniformScalableTask* task, bool bBlock)
+{
+    mWorkers->run(task);
+    if (bBlock)
+        mWorkers->wait();
+}
+
+void SceneManager::waitForPendingUserScalableTask()
+{
+    mWorkers->wait();
+}
+
+}  // namespace VORN
