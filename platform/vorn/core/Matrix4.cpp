@@ -145,6 +145,15 @@ Quaternion Matrix4::extractQuaternion() const
 {
     Matrix3 m3x3;
     extract3x3Matrix(m3x3);
+    // The conversion reads a pure rotation; with scale left in, the quaternion would not be unit
+    // length and would stretch the vectors it turns. Pure rotations are read unchanged.
+    if (m3x3.hasScale()) {
+        for (size_t c = 0; c < 3; ++c) {
+            Vector3 axis = m3x3.GetColumn(c);
+            axis.normalise();
+            m3x3.SetColumn(c, axis);
+        }
+    }
     return Quaternion(m3x3);
 }
 

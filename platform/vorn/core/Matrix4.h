@@ -78,7 +78,7 @@ public:
     // True when a column of the 3x3 part is not unit length (beyond 1e-4 on its square).
     bool hasScale() const;
     bool hasNegativeScale() const { return determinant() < 0; }
-    // Rotation of the 3x3 part read as a pure rotation: scale must have been removed.
+    // Rotation of the 3x3 part; the scale of its columns is divided out (shear is not).
     Quaternion extractQuaternion() const;
 
     Matrix4 adjoint() const;
@@ -121,6 +121,9 @@ public:
 
 // Row vector times matrix.
 Vector4 operator*(const Vector4& v, const Matrix4& mat);
+
+// Files and GPU buffers take the sixteen floats as they lie in memory.
+static_assert(sizeof(Matrix4) == 16 * sizeof(Real));
 
 inline constexpr Matrix4 Matrix4::ZERO{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 inline constexpr Matrix4 Matrix4::ZEROAFFINE{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};

@@ -107,6 +107,9 @@ public:
     static const Quaternion IDENTITY;
 };
 
+// Arrays of these are handed on as plain floats.
+static_assert(sizeof(Quaternion) == 4 * sizeof(Real));
+
 inline constexpr Quaternion Quaternion::ZERO{0, 0, 0, 0};
 inline constexpr Quaternion Quaternion::IDENTITY{1, 0, 0, 0};
 

@@ -125,6 +125,9 @@ public:
     static const Vector2 UNIT_SCALE;
 };
 
+// Arrays of these are handed on as plain floats.
+static_assert(sizeof(Vector2) == 2 * sizeof(Real));
+
 inline constexpr Vector2 Vector2::ZERO{0, 0};
 inline constexpr Vector2 Vector2::UNIT_X{1, 0};
 inline constexpr Vector2 Vector2::UNIT_Y{0, 1};

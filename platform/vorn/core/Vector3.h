@@ -150,6 +150,9 @@ public:
     static const Vector3 UNIT_SCALE;
 };
 
+// Arrays of these are handed on as plain floats.
+static_assert(sizeof(Vector3) == 3 * sizeof(Real));
+
 inline constexpr Vector3 Vector3::ZERO{0, 0, 0};
 inline constexpr Vector3 Vector3::UNIT_X{1, 0, 0};
 inline constexpr Vector3 Vector3::UNIT_Y{0, 1, 0};

@@ -48,6 +48,9 @@ public:
     static const Vector4 ZERO;
 };
 
+// Arrays of these are handed on as plain floats.
+static_assert(sizeof(Vector4) == 4 * sizeof(Real));
+
 inline constexpr Vector4 Vector4::ZERO{0, 0, 0, 0};
 
 }  // namespace VORN

@@ -113,6 +113,10 @@ TEST(Matrix4, ExtractQuaternionAndDecompositionRecoverThePlacement)
         if (p.scale.x < 0) continue;  // a mirror comes back as a rotation with other signs
         Matrix4 m;
         m.makeTransform(p.position, p.scale, p.orientation());
+        // Scale does not leak into the rotation: it stays unit length and turns normals only.
+        Quaternion fromScaled = m.extractQuaternion();
+        EXPECT_TRUE(sameRotation(fromScaled, expected, 1e-5f));
+        EXPECT_TRUE(near((fromScaled * Vector3(0, 0.6f, 0.8f)).length(), 1.0f));
         Vector3 position, scale;
         Quaternion orientation;
         m.decomposition(position, scale, orientation);

@@ -193,3 +193,14 @@ TEST(Quaternion, EulerPartsOfSingleAxisRotations)
         EXPECT_TRUE(near(Quaternion(Radian(a), Vector3::UNIT_Y).getYaw().valueRadians(), a));
     }
 }
+
+TEST(Quaternion, QuarterTurnAboutXTurnsYOntoZ)
+{
+    const Quaternion q(Radian(Math::HALF_PI), Vector3::UNIT_X);
+    EXPECT_TRUE(near(q.w, std::cos(float(M_PI) / 4)));
+    EXPECT_TRUE(near(q.x, std::sin(float(M_PI) / 4)));
+    EXPECT_EQ(q.y, 0.0f);
+    EXPECT_EQ(q.z, 0.0f);
+    EXPECT_TRUE(near(q * Vector3::UNIT_Y, Eigen::Vector3f(0, 0, 1)));
+    EXPECT_TRUE(near(q * Vector3::UNIT_Z, Eigen::Vector3f(0, -1, 0)));
+}
