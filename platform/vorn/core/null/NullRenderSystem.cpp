@@ -1,8 +1,13 @@
 #include "vorn/core/null/NullRenderSystem.h"
 
+#include <algorithm>
+
 #include "vorn/core/Exception.h"
 #include "vorn/core/MultiRenderTarget.h"
-#include "vorn/core/TextureManager.h"
+#include "vorn/core/HardwarePixelBuffer.h"
+#include "vorn/core/RenderTexture.h"
+#include "vorn/core/Viewport.h"
+#include "vorn/core/null/NullTextureManager.h"
 #include "vorn/core/null/NullRenderWindow.h"
 #include "vorn/core/null/NullVaoManager.h"
 
@@ -45,7 +50,30 @@ MultiRenderTarget* NullRenderSystem::createMultiRenderTarget(const std::string& 
 
 void NullRenderSystem::clearFrameBuffer(unsigned buffers, const ColourValue& colour, Real depth, uint16_t stencil)
 {
-    mClears.push_back({_getViewport(), buffers, colour, depth, stencil});
+    Viewport* viewport = _getViewport();
+    mClears.push_back({viewport, buffers, colour, depth, stencil});
+    if (!viewport || !(buffers & FBT_COLOUR) || !viewport->getTarget())
+        return;
+    // Colour clears reach the pixels, so that a render target's picture can be read back.
+    RenderTarget* target = viewport->getTarget();
+    if (auto* texture = dynamic_cast<RenderTexture*>(target)) {
+        HardwarePixelBuffer* buffer = texture->getBuffer();
+        const auto z = static_cast<uint32_t>(texture->getZOffset());
+        const uint32_t left = static_cast<uint32_t>(std::max(0, viewport->getActualLeft()));
+        const uint32_t top = static_cast<uint32_t>(std::max(0, viewport->getActualTop()));
+        const uint32_t right = std::min(buffer->getWidth(), left + static_cast<uint32_t>(std::max(0, viewport->getActualWidth())));
+        const uint32_t bottom =
+            std::min(buffer->getHeight(), top + static_cast<uint32_t>(std::max(0, viewport->getActualHeight())));
+        if (left >= right || top >= bottom)
+            return;
+        PixelBox box = buffer->lock(Box(left, top, z, right, bottom, z + 1), HardwarePixelBuffer::HBL_WRITE_ONLY);
+        for (uint32_t y = 0; y < box.getHeight(); ++y)
+            for (uint32_t x = 0; x < box.getWidth(); ++x)
+                box.setColourAt(colour, x, y, 0);
+        buffer->unlock();
+    } else if (auto* window = dynamic_cast<NullRenderWindow*>(target)) {
+        window->_setClearColour(colour);
+    }
 }
 
 void NullRenderSystem::setStencilBufferParams(uint32_t refValue, const StencilParams& params)
@@ -72,7 +100,7 @@ std::unique_ptr<VaoManager> NullRenderSystem::createVaoManager()
 
 std::unique_ptr<TextureManager> NullRenderSystem::createTextureManager()
 {
-    return std::make_unique<TextureManager>();
+    return std::make_unique<NullTextureManager>(this);
 }
 
 }  // namespace VORN

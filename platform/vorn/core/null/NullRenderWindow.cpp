@@ -1,6 +1,7 @@
 #include "vorn/core/null/NullRenderWindow.h"
 
 #include "vorn/core/Exception.h"
+#include "vorn/core/PixelBox.h"
 
 namespace VORN {
 
@@ -10,10 +11,15 @@ NullRenderWindow::NullRenderWindow(RenderSystem* renderSystem, const std::string
 {
 }
 
-void NullRenderWindow::copyContentsToMemory(const PixelBox& /*dst*/)
+void NullRenderWindow::copyContentsToMemory(const PixelBox& dst)
 {
-    VORN_EXCEPT(Exception::ERR_NOT_IMPLEMENTED, "The in-memory window keeps no picture",
-                "NullRenderWindow::copyContentsToMemory");
+    if (dst.getWidth() != getWidth() || dst.getHeight() != getHeight() || dst.getDepth() != 1)
+        VORN_EXCEPT(Exception::ERR_INVALIDPARAMS, "The destination does not have the window's size",
+                    "NullRenderWindow::copyContentsToMemory");
+    PixelBox out = dst;
+    for (uint32_t y = 0; y < getHeight(); ++y)
+        for (uint32_t x = 0; x < getWidth(); ++x)
+            out.setColourAt(mClearColour, x, y, 0);
 }
 
 }  // namespace VORN

@@ -2,6 +2,7 @@
 // it was made with.
 #pragma once
 
+#include "vorn/core/ColourValue.h"
 #include "vorn/core/NameValuePairList.h"
 #include "vorn/core/RenderWindow.h"
 
@@ -19,10 +20,13 @@ public:
     bool isFullScreen() const override { return mFullScreen; }
     void resize(uint32_t width, uint32_t height) override { _setSize(width, height); }
     void windowMovedOrResized() override {}
+    // Fills dst (the window's size) with the last clear colour.
     void copyContentsToMemory(const PixelBox& dst) override;
     void swapBuffers() override { ++mSwapCount; }
 
     const NameValuePairList& getMiscParams() const { return mMiscParams; }
+    // The window's picture is the colour of its last clear.
+    void _setClearColour(const ColourValue& colour) { mClearColour = colour; }
     unsigned getSwapCount() const { return mSwapCount; }
 
 private:
@@ -31,6 +35,7 @@ private:
     bool mFullScreen;
     NameValuePairList mMiscParams;
     unsigned mSwapCount = 0;
+    ColourValue mClearColour = ColourValue::Black;
 };
 
 }  // namespace VORN
