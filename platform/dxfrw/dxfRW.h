@@ -37,6 +37,7 @@ class DRW_Attrib;
 class DRW_MText;
 class DRW_Text;
 class DRW_Hatch;
+class DRW_HatchLoop;
 class DRW_Viewport;
 class DRW_Image;
 class DRW_ImageDef;
@@ -153,6 +154,11 @@ public:
 
 private:
     bool runPass(DRW_Interface* iface, int pass);
+    void closeBlock();
+    duint32 entityHandle(DRW_Entity* ent);
+    void writeDimstyleEntry(DRW_Dimstyle* ent, duint32 handle);
+    void writeGeneratedEntity(DRW_Entity* ent);
+    void writeHatchLoop(DRW_HatchLoop* loop);
     bool writeAttrib(DRW_Attrib* ent, DRW_Insert* owner);
     bool writeTextBody(DRW_Text* ent, bool attrib);
 

@@ -1,0 +1,324 @@
+// Group writers: text lines, binary records and the counting writer of the numbering pass.
+#include "DxfGroupWriters.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "os/CodePage.h"
+
+namespace dxfrw {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when it is not valid.
+size_t utf8SequenceLength(std::string_view s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80)
+        return 1;
+    size_t n = 0;
+    std::uint32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size())
+        return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const auto d = static_cast<unsigned char>(s[i + k]);
+        if ((d & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond Unicode are not valid.
+    if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+std::uint32_t decodeUtf8(std::string_view s, size_t i, size_t n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (size_t k = 1; k < n; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return cp;
+}
+
+void appendEscape(std::string& out, std::uint32_t unit) {
+    static const char digits[] = "0123456789ABCDEF";
+    out += "\\U+";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out.push_back(digits[(unit >> shift) & 0xF]);
+}
+
+}  // namespace
+
+std::string DxfStringEncoder::sanitize(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            // A "\r\n" pair becomes one space.
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out.push_back(' ');
+            ++i;
+            continue;
+        }
+        if (c == '\0') {
+            ++i;
+            continue;
+        }
+        const size_t n = utf8SequenceLength(text, i);
+        if (n == 0) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+std::string DxfStringEncoder::encode(std::string_view text) const {
+    std::string clean = sanitize(text);
+    if (utf8_)
+        return clean;
+    bool ascii = true;
+    for (char c : clean)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return clean;
+    if (auto whole = os::convertEncoding(clean, "UTF-8", codePage_))
+        return *whole;
+    // Some character has no place in the code page: convert piece by piece, escaping those.
+    std::string out;
+    for (size_t i = 0; i < clean.size();) {
+        const size_t n = utf8SequenceLength(clean, i);
+        const std::string_view one = std::string_view(clean).substr(i, n);
+        if (n == 1) {
+            out.append(one);
+        } else if (auto conv = os::convertEncoding(one, "UTF-8", codePage_)) {
+            out += *conv;
+        } else {
+            const std::uint32_t cp = decodeUtf8(clean, i, n);
+            if (cp >= 0x10000) {
+                appendEscape(out, 0xD800 + ((cp - 0x10000) >> 10));
+                appendEscape(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                appendEscape(out, cp);
+            }
+        }
+        i += n;
+    }
+    return out;
+}
+
+bool DxfOutput::flush() {
+    if (!buffer_.empty() && ok_) {
+        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+            ok_ = false;
+    }
+    buffer_.clear();
+    return ok_;
+}
+
+bool formatDouble(double value, std::string& out) {
+    out.clear();
+    if (!std::isfinite(value)) {
+        out = "0.0";
+        return false;
+    }
+    if (value == 0.0)
+        value = 0.0;  // no "-0.0"
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
+    const size_t e = s.find('e');
+    std::string_view mant = e == std::string_view::npos ? s : s.substr(0, e);
+    out.append(mant);
+    if (mant.find('.') == std::string_view::npos)
+        out += ".0";
+    if (e != std::string_view::npos) {
+        out.push_back('E');
+        out.append(s.substr(e + 1));
+    }
+    return true;
+}
+
+std::string hexHandle(duint32 handle) {
+    char buf[16];
+    auto res = std::to_chars(buf, buf + sizeof buf, handle, 16);
+    std::string s(buf, res.ptr);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'f')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+// ------------------------------------------------------------------------------- text
+
+void DxfTextWriter::writeCode(int code) {
+    char buf[16];
+    auto res = std::to_chars(buf, buf + sizeof buf, code);
+    const auto len = static_cast<size_t>(res.ptr - buf);
+    for (size_t pad = len; pad < 3; ++pad)
+        out_.put(' ');
+    out_.put(std::string_view(buf, len));
+    out_.put('\n');
+}
+
+void DxfTextWriter::writeRaw(int code, std::string_view value) {
+    writeCode(code);
+    out_.put(value);
+    out_.put('\n');
+}
+
+void DxfTextWriter::writeString(int code, std::string_view text) {
+    writeRaw(code, enc_.encode(text));
+}
+
+void DxfTextWriter::writeInt16(int code, int value) {
+    char buf[16];
+    auto res = std::to_chars(buf, buf + sizeof buf, static_cast<dint16>(value));
+    // Right-aligned in six places, as the format's own files have them.
+    scratch_.assign(res.ptr - buf < 6 ? static_cast<size_t>(6 - (res.ptr - buf)) : 0, ' ');
+    scratch_.append(buf, res.ptr);
+    writeRaw(code, scratch_);
+}
+
+void DxfTextWriter::writeInt32(int code, dint32 value) {
+    char buf[16];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    writeRaw(code, std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+}
+
+void DxfTextWriter::writeInt64(int code, dint64 value) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    writeRaw(code, std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+}
+
+void DxfTextWriter::writeDouble(int code, double value) {
+    if (!formatDouble(value, scratch_))
+        ++nonFinite_;
+    writeRaw(code, scratch_);
+}
+
+void DxfTextWriter::writeBool(int code, bool value) {
+    writeRaw(code, value ? "     1" : "     0");
+}
+
+void DxfTextWriter::writeHandle(int code, duint32 handle) {
+    writeRaw(code, hexHandle(handle));
+}
+
+void DxfTextWriter::writeBinary(int code, std::string_view bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    scratch_.clear();
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        scratch_.push_back(digits[b >> 4]);
+        scratch_.push_back(digits[b & 0xF]);
+    }
+    writeRaw(code, scratch_);
+}
+
+// ------------------------------------------------------------------------------- binary
+
+const char DxfBinaryWriter::kSentinel[22] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ', 'B', 'i', 'n',
+                                             'a', 'r', 'y', ' ', 'D', 'X', 'F', '\r', '\n', '\x1a', '\0'};
+
+DxfBinaryWriter::DxfBinaryWriter(DxfOutput& out, const DxfStringEncoder& enc) : out_(out), enc_(enc) {
+    out_.put(std::string_view(kSentinel, sizeof kSentinel));
+}
+
+void DxfBinaryWriter::putLE(std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out_.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void DxfBinaryWriter::writeCode(int code) {
+    putLE(static_cast<std::uint16_t>(code), 2);
+}
+
+void DxfBinaryWriter::writeString(int code, std::string_view text) {
+    writeCode(code);
+    out_.put(enc_.encode(text));
+    out_.put('\0');
+}
+
+// Binary files size integers by the group code, so the method called does not matter.
+void DxfBinaryWriter::writeInteger(int code, dint64 value) {
+    writeCode(code);
+    if ((code >= 290 && code <= 299))
+        out_.put(static_cast<char>(value != 0 ? 1 : 0));
+    else if ((code >= 90 && code <= 99) || (code >= 420 && code <= 429) || (code >= 440 && code <= 459) ||
+             code == 1071)
+        putLE(static_cast<std::uint32_t>(static_cast<dint32>(value)), 4);
+    else if (code >= 160 && code <= 169)
+        putLE(static_cast<std::uint64_t>(value), 8);
+    else
+        putLE(static_cast<std::uint16_t>(static_cast<dint16>(value)), 2);
+}
+
+void DxfBinaryWriter::writeInt16(int code, int value) {
+    writeInteger(code, value);
+}
+
+void DxfBinaryWriter::writeInt32(int code, dint32 value) {
+    writeInteger(code, value);
+}
+
+void DxfBinaryWriter::writeInt64(int code, dint64 value) {
+    writeInteger(code, value);
+}
+
+void DxfBinaryWriter::writeDouble(int code, double value) {
+    if (!std::isfinite(value)) {
+        ++nonFinite_;
+        value = 0.0;
+    }
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    writeCode(code);
+    putLE(bits, 8);
+}
+
+void DxfBinaryWriter::writeBool(int code, bool value) {
+    writeInteger(code, value ? 1 : 0);
+}
+
+void DxfBinaryWriter::writeHandle(int code, duint32 handle) {
+    writeCode(code);
+    out_.put(hexHandle(handle));
+    out_.put('\0');
+}
+
+void DxfBinaryWriter::writeBinary(int code, std::string_view bytes) {
+    // Chunks of at most 127 bytes, each with its length byte.
+    size_t pos = 0;
+    do {
+        const size_t n = std::min<size_t>(127, bytes.size() - pos);
+        writeCode(code);
+        out_.put(static_cast<char>(n));
+        out_.put(bytes.substr(pos, n));
+        pos += n;
+    } while (pos < bytes.size());
+}
+
+}  // namespace dxfrw

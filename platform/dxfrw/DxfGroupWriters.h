@@ -1,0 +1,124 @@
+// The group writers behind dxfRW: text, binary, and a counting one for the numbering pass.
+// Private to the library.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "dxfWriter.h"
+
+namespace dxfrw {
+
+// How string values are turned into the file's bytes.
+class DxfStringEncoder {
+public:
+    // utf8: AC1021 and later. Otherwise iconvName names the code page (e.g. "CP936"); characters
+    // it cannot hold go out as \U+XXXX escapes.
+    void setUtf8(bool utf8) { utf8_ = utf8; }
+    void setCodePage(const char* iconvName) { codePage_ = iconvName; }
+
+    // One-line value: invalid UTF-8 bytes become "?", line breaks spaces, NUL bytes are dropped.
+    std::string encode(std::string_view text) const;
+
+    // Makes text valid one-line UTF-8 (the first step of encode).
+    static std::string sanitize(std::string_view text);
+
+private:
+    bool utf8_ = true;
+    const char* codePage_ = "CP936";
+};
+
+// Collects the bytes of a file and writes them to an open file in large pieces.
+class DxfOutput {
+public:
+    explicit DxfOutput(std::FILE* file) : file_(file) {}
+    ~DxfOutput() = default;
+
+    void put(std::string_view bytes) {
+        buffer_.append(bytes);
+        if (buffer_.size() >= kChunk)
+            flush();
+    }
+    void put(char c) {
+        buffer_.push_back(c);
+        if (buffer_.size() >= kChunk)
+            flush();
+    }
+    // False once any write has failed.
+    bool flush();
+    bool ok() const { return ok_; }
+
+private:
+    static constexpr size_t kChunk = 1 << 20;
+    std::FILE* file_;
+    std::string buffer_;
+    bool ok_ = true;
+};
+
+// Formats a double in the shortest form that reads back to the same value ("0.5", "12.0",
+// "1.0E+20"); NaN and infinity give "0.0" and false.
+bool formatDouble(double value, std::string& out);
+
+class DxfNullWriter : public dxfWriter {
+public:
+    void writeString(int, std::string_view) override {}
+    void writeInt16(int, int) override {}
+    void writeInt32(int, dint32) override {}
+    void writeInt64(int, dint64) override {}
+    void writeDouble(int, double) override {}
+    void writeBool(int, bool) override {}
+    void writeHandle(int, duint32) override {}
+    void writeBinary(int, std::string_view) override {}
+};
+
+class DxfTextWriter : public dxfWriter {
+public:
+    DxfTextWriter(DxfOutput& out, const DxfStringEncoder& enc) : out_(out), enc_(enc) {}
+
+    void writeString(int code, std::string_view text) override;
+    void writeInt16(int code, int value) override;
+    void writeInt32(int code, dint32 value) override;
+    void writeInt64(int code, dint64 value) override;
+    void writeDouble(int code, double value) override;
+    void writeBool(int code, bool value) override;
+    void writeHandle(int code, duint32 handle) override;
+    void writeBinary(int code, std::string_view bytes) override;
+
+private:
+    void writeCode(int code);
+    void writeRaw(int code, std::string_view value);
+
+    DxfOutput& out_;
+    const DxfStringEncoder& enc_;
+    std::string scratch_;
+};
+
+class DxfBinaryWriter : public dxfWriter {
+public:
+    DxfBinaryWriter(DxfOutput& out, const DxfStringEncoder& enc);
+
+    void writeString(int code, std::string_view text) override;
+    void writeInt16(int code, int value) override;
+    void writeInt32(int code, dint32 value) override;
+    void writeInt64(int code, dint64 value) override;
+    void writeDouble(int code, double value) override;
+    void writeBool(int code, bool value) override;
+    void writeHandle(int code, duint32 handle) override;
+    void writeBinary(int code, std::string_view bytes) override;
+
+    static const char kSentinel[22];
+
+private:
+    void writeCode(int code);
+    void writeInteger(int code, dint64 value);
+    void putLE(std::uint64_t v, int bytes);
+
+    DxfOutput& out_;
+    const DxfStringEncoder& enc_;
+};
+
+// Uppercase hexadecimal without prefix.
+std::string hexHandle(duint32 handle);
+
+}  // namespace dxfrw

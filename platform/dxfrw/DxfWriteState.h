@@ -1,0 +1,129 @@
+// What dxfRW keeps while it writes: the handle counter of the running pass and what the
+// numbering pass learnt for the output pass. Private to the library.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DRW_Entities.h"
+#include "DRW_Objects.h"
+#include "DxfGroupWriters.h"
+
+namespace dxfrw {
+
+// Fixed handles of the records every file has; the counter starts above them.
+namespace fixed {
+constexpr duint32 BlockRecordTable = 0x1;
+constexpr duint32 LayerTable = 0x2;
+constexpr duint32 StyleTable = 0x3;
+constexpr duint32 LtypeTable = 0x5;
+constexpr duint32 ViewTable = 0x6;
+constexpr duint32 UcsTable = 0x7;
+constexpr duint32 VportTable = 0x8;
+constexpr duint32 AppidTable = 0x9;
+constexpr duint32 DimstyleTable = 0xA;
+constexpr duint32 RootDictionary = 0xC;
+constexpr duint32 GroupDictionary = 0xD;
+constexpr duint32 LayoutDictionary = 0xE;
+constexpr duint32 MlineStyleDictionary = 0xF;
+constexpr duint32 Layer0 = 0x10;
+constexpr duint32 StandardStyle = 0x11;
+constexpr duint32 AcadAppid = 0x12;
+constexpr duint32 StandardDimstyle = 0x13;
+constexpr duint32 LtypeByBlock = 0x14;
+constexpr duint32 LtypeByLayer = 0x15;
+constexpr duint32 LtypeContinuous = 0x16;
+constexpr duint32 StandardMlineStyle = 0x17;
+constexpr duint32 ImageDictionary = 0x18;
+constexpr duint32 PaperSpaceRecord = 0x1B;
+constexpr duint32 PaperSpaceBlock = 0x1C;
+constexpr duint32 PaperSpaceEnd = 0x1D;
+constexpr duint32 PaperSpaceLayout = 0x1E;
+constexpr duint32 ModelSpaceRecord = 0x1F;
+constexpr duint32 ModelSpaceBlock = 0x20;
+constexpr duint32 ModelSpaceEnd = 0x21;
+constexpr duint32 ModelSpaceLayout = 0x22;
+constexpr duint32 ActiveVport = 0x23;
+constexpr duint32 ImageVariables = 0x24;
+constexpr duint32 CounterStart = 0x30;
+}  // namespace fixed
+
+struct BlockHandles {
+    duint32 record = 0;
+    duint32 block = 0;
+    duint32 end = 0;
+};
+
+// A geometry block the writer draws for a dimension.
+struct DimBlock {
+    std::string name;
+    BlockHandles handles;
+    std::vector<std::unique_ptr<DRW_Entity>> entities;
+};
+
+struct ImageDefOut {
+    DRW_ImageDef def;
+    duint32 imageHandle = 0;
+};
+
+class DxfWriteState {
+public:
+    enum class Section { None, Tables, Blocks, Entities };
+
+    int pass = 1;
+    DRW::Version version = DRW::AC1021;
+    duint32 counter = fixed::CounterStart;
+    DxfStringEncoder encoder;
+    Section section = Section::None;
+
+    // Block records by exact name, in table order.
+    std::map<std::string, BlockHandles> blockRecords;
+    std::vector<std::string> blockRecordOrder;
+    // Every block record of the numbering pass (for references written before the records).
+    std::map<std::string, BlockHandles> priorBlockRecords;
+    // Blocks handed over without a record (kept from the numbering pass for the table).
+    std::vector<std::pair<std::string, BlockHandles>> lateBlocks;
+    // Base points of the blocks (from the numbering pass, for attribute placement).
+    std::map<std::string, DRW_Coord> blockBase;
+    // Dimension geometry blocks (drawn in the numbering pass, written in the output pass).
+    std::vector<DimBlock> dimBlocks;
+    size_t dimCursor = 0;
+    std::vector<ImageDefOut> imageDefs;
+
+    // Styles of the running pass by upper-case name.
+    std::map<std::string, DRW_Dimstyle> dimstyles;
+    std::map<std::string, duint32> textStyles;
+    // Table sizes of the numbering pass (written as the tables' counts).
+    std::map<std::string, int> tableCounts;
+    std::map<std::string, int> passCounts;
+    bool sawLayer0 = false;
+    bool sawActiveVport = false;
+    bool sawImages = false;
+
+    // The block being written.
+    bool blockOpen = false;
+    bool blockSuppressed = false;
+    BlockHandles openBlock;
+    duint32 owner = fixed::ModelSpaceRecord;
+    // Entities written with the handles they already hold (the dimension blocks).
+    bool replay = false;
+    // Last handle of the numbering pass.
+    duint32 passEnd = 0;
+
+    duint32 next() { return ++counter; }
+};
+
+// Upper-case ASCII copy (table names compare without case).
+std::string upperName(const std::string& s);
+
+// Draws the geometry block of a dimension: lines, arrows and the measurement text, in the
+// dimension's own coordinates. arrowBlock: block for both arrows, empty for filled arrows.
+std::vector<std::unique_ptr<DRW_Entity>> drawDimensionGeometry(const DRW_Dimension& dim, const DRW_Dimstyle& style,
+                                                               const std::string& arrowBlock);
+
+// Applies the style overrides of a dimension's extended data ("ACAD", "DSTYLE" list).
+void applyDimstyleOverrides(const std::vector<DRW_Variant>& extData, DRW_Dimstyle& style);
+
+}  // namespace dxfrw

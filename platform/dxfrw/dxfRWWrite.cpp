@@ -1,0 +1,2075 @@
+// The writing half of dxfRW (and its constructor): sections, tables, blocks, entities and
+// objects of an AC1015+ file, in two passes over the receiver: the numbering pass gives every
+// record its handle, the output pass writes the same sequence with the same handles.
+#include "dxfRW.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "DRW_Entities.h"
+#include "DRW_Header.h"
+#include "DRW_Interface.h"
+#include "DRW_Objects.h"
+#include "DxfGroupWriters.h"
+#include "DxfWriteState.h"
+
+using dxfrw::DxfWriteState;
+namespace fixed = dxfrw::fixed;
+
+namespace {
+
+constexpr double kRadToDeg = 57.29577951308232;
+
+const char* versionName(DRW::Version v) {
+    switch (v) {
+    case DRW::AC1018: return "AC1018";
+    case DRW::AC1021: return "AC1021";
+    case DRW::AC1024: return "AC1024";
+    case DRW::AC1027: return "AC1027";
+    case DRW::AC1032: return "AC1032";
+    default: return "AC1015";
+    }
+}
+
+// The iconv name of a $DWGCODEPAGE value; Windows-1252 for names not known.
+const char* codePageOf(const std::string& dwgCodePage) {
+    static const struct { const char* dxf; const char* iconv; } table[] = {
+        {"ANSI_936", "CP936"},   {"ANSI_932", "CP932"},   {"ANSI_949", "CP949"},   {"ANSI_950", "CP950"},
+        {"ANSI_874", "CP874"},   {"ANSI_1250", "CP1250"}, {"ANSI_1251", "CP1251"}, {"ANSI_1252", "CP1252"},
+        {"ANSI_1253", "CP1253"}, {"ANSI_1254", "CP1254"}, {"ANSI_1255", "CP1255"}, {"ANSI_1256", "CP1256"},
+        {"ANSI_1257", "CP1257"}, {"ANSI_1258", "CP1258"}, {"GB2312", "CP936"},     {"DOS936", "CP936"},
+    };
+    const std::string up = dxfrw::upperName(dwgCodePage);
+    for (const auto& e : table)
+        if (up == e.dxf)
+            return e.iconv;
+    return "CP1252";
+}
+
+bool isFixedLtype(const std::string& upper) {
+    return upper == "BYLAYER" || upper == "BYBLOCK" || upper == "CONTINUOUS";
+}
+
+bool isLayoutBlock(const std::string& upper) {
+    return upper == "*MODEL_SPACE" || upper == "*PAPER_SPACE";
+}
+
+// Parses a handle written as hexadecimal; 0 when the text is not one.
+duint32 parseHandle(const std::string& s) {
+    if (s.empty() || s.size() > 8)
+        return 0;
+    duint32 v = 0;
+    for (char c : s) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else
+            return 0;
+        v = v * 16 + static_cast<duint32>(d);
+    }
+    return v;
+}
+
+void writeCoord(dxfWriter& w, int code, const DRW_Coord& c, bool withZ = true) {
+    w.writeDouble(code, c.x);
+    w.writeDouble(code + 10, c.y);
+    if (withZ)
+        w.writeDouble(code + 20, c.z);
+}
+
+void writeExtrusion(dxfWriter& w, const DRW_Coord& e) {
+    if (e.x != 0.0 || e.y != 0.0 || e.z != 1.0)
+        writeCoord(w, 210, e);
+}
+
+// Extended data: application groups (1001) and their items, as the record holds them.
+void writeExtData(dxfWriter& w, const std::vector<DRW_Variant>& ext) {
+    // Items before the first application name would make the file unreadable: dropped.
+    bool inApp = false;
+    for (const DRW_Variant& v : ext) {
+        if (v.code == 1001) {
+            if (v.type != DRW_Variant::STRING || v.sdata.empty()) {
+                inApp = false;
+                continue;
+            }
+            inApp = true;
+        }
+        if (!inApp || v.code < 1000 || v.code > 1071)
+            continue;
+        switch (v.type) {
+        case DRW_Variant::STRING:
+            if (v.code == 1005)
+                w.writeString(v.code, v.sdata);
+            else
+                w.writeString(v.code, v.sdata);
+            break;
+        case DRW_Variant::INTEGER:
+            if (v.code == 1071)
+                w.writeInt32(v.code, v.idata);
+            else
+                w.writeInt16(v.code, v.idata);
+            break;
+        case DRW_Variant::DOUBLE: w.writeDouble(v.code, v.ddata); break;
+        case DRW_Variant::COORD: writeCoord(w, v.code, v.vdata); break;
+        case DRW_Variant::INVALID: break;
+        }
+    }
+}
+
+// Splits a UTF-8 text into pieces of at most max bytes, never inside a character.
+std::vector<std::string> splitText(const std::string& s, size_t max) {
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (s.size() - pos > max) {
+        size_t cut = pos + max;
+        while (cut > pos && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+            --cut;
+        // Keep "\P" and other two-byte codes together.
+        if (cut > pos + 1 && s[cut - 1] == '\\')
+            --cut;
+        if (cut == pos)
+            cut = pos + max;
+        parts.push_back(s.substr(pos, cut - pos));
+        pos = cut;
+    }
+    parts.push_back(s.substr(pos));
+    return parts;
+}
+
+// Line breaks of a multi-line text become paragraph codes.
+std::string mtextBody(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out += "\\P";
+        } else if (text[i] == '\n') {
+            out += "\\P";
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace dxfrw {
+
+std::string upperName(const std::string& s) {
+    std::string u = s;
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return u;
+}
+
+}  // namespace dxfrw
+
+dxfRW::dxfRW(const char* name) : fileName_(name ? name : "") {}
+
+dxfRW::~dxfRW() = default;
+
+duint32 dxfRW::nextHandle() {
+    return ws_ ? ws_->next() : 0;
+}
+
+// ============================================================================== passes
+
+bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
+    error_.clear();
+    binFile_ = bin;
+    if (!iface) {
+        error_ = "no drawing to write";
+        return false;
+    }
+    if (ver < DRW::AC1015)
+        ver = DRW::AC1015;
+    if (ver > DRW::AC1032)
+        ver = DRW::AC1032;
+
+    ws_ = std::make_unique<DxfWriteState>();
+    ws_->version = ver;
+    dxfrw::DxfNullWriter counting;
+    writer_ = &counting;
+    const bool numbered = runPass(iface, 1);
+    writer_ = nullptr;
+    if (!numbered) {
+        ws_.reset();
+        return false;
+    }
+    const duint32 end = ws_->counter;
+
+    // Temporary file beside the target, renamed over it only when complete.
+    std::string tmpl = fileName_ + ".tmp-XXXXXX";
+    std::vector<char> path(tmpl.begin(), tmpl.end());
+    path.push_back('\0');
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) {
+        error_ = "cannot create a file beside " + fileName_ + ": " + std::strerror(errno);
+        ws_.reset();
+        return false;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(path.data());
+        error_ = "cannot open " + std::string(path.data());
+        ws_.reset();
+        return false;
+    }
+    bool ok;
+    {
+        dxfrw::DxfOutput out(file);
+        std::unique_ptr<dxfWriter> w;
+        if (bin)
+            w = std::make_unique<dxfrw::DxfBinaryWriter>(out, ws_->encoder);
+        else
+            w = std::make_unique<dxfrw::DxfTextWriter>(out, ws_->encoder);
+        writer_ = w.get();
+        ok = runPass(iface, 2);
+        writer_ = nullptr;
+        if (ok && ws_->counter != end) {
+            error_ = "the drawing changed while it was written";
+            ok = false;
+        }
+        const bool flushed = out.flush();
+        if (ok && !flushed) {
+            error_ = "cannot write " + fileName_ + ": " + std::strerror(errno);
+            ok = false;
+        }
+    }
+    if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) {
+        if (ok)
+            error_ = "cannot write " + fileName_ + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (std::fclose(file) != 0) {
+        if (ok)
+            error_ = "cannot write " + fileName_ + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (ok && std::rename(path.data(), fileName_.c_str()) != 0) {
+        error_ = "cannot replace " + fileName_ + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(path.data());
+    ws_.reset();
+    return ok;
+}
+
+duint32 dxfRW::numberHandles(DRW_Interface* iface, DRW::Version ver, std::map<std::string, duint32>* blockRecords) {
+    if (!iface)
+        return fixed::CounterStart + 1;
+    if (ver < DRW::AC1015)
+        ver = DRW::AC1015;
+    ws_ = std::make_unique<DxfWriteState>();
+    ws_->version = ver;
+    dxfrw::DxfNullWriter counting;
+    writer_ = &counting;
+    runPass(iface, 1);
+    writer_ = nullptr;
+    if (blockRecords)
+        for (const auto& [name, h] : ws_->blockRecords)
+            (*blockRecords)[name] = h.record;
+    const duint32 seed = ws_->counter + 1;
+    ws_.reset();
+    return seed;
+}
+
+namespace {
+
+void sectionBegin(dxfWriter& w, const char* name) {
+    w.writeString(0, "SECTION");
+    w.writeString(2, name);
+}
+
+void sectionEnd(dxfWriter& w) {
+    w.writeString(0, "ENDSEC");
+}
+
+void tableBegin(dxfWriter& w, const char* name, duint32 handle, int count) {
+    w.writeString(0, "TABLE");
+    w.writeString(2, name);
+    w.writeHandle(5, handle);
+    w.writeHandle(330, 0);
+    w.writeString(100, "AcDbSymbolTable");
+    w.writeInt16(70, count);
+    if (std::strcmp(name, "DIMSTYLE") == 0) {
+        w.writeString(100, "AcDbDimStyleTable");
+        w.writeInt16(71, 0);
+    }
+}
+
+void entryBegin(dxfWriter& w, const char* type, duint32 handle, duint32 owner, const char* subclass) {
+    w.writeString(0, type);
+    w.writeHandle(std::strcmp(type, "DIMSTYLE") == 0 ? 105 : 5, handle);
+    w.writeHandle(330, owner);
+    w.writeString(100, "AcDbSymbolTableRecord");
+    w.writeString(100, subclass);
+}
+
+void writeLtypeEntry(dxfWriter& w, duint32 handle, const std::string& name, const std::string& desc,
+                     const std::vector<double>& path) {
+    entryBegin(w, "LTYPE", handle, fixed::LtypeTable, "AcDbLinetypeTableRecord");
+    w.writeString(2, name);
+    w.writeInt16(70, 0);
+    w.writeString(3, desc);
+    w.writeInt16(72, 65);
+    w.writeInt16(73, static_cast<int>(path.size()));
+    double len = 0.0;
+    for (double d : path)
+        len += std::fabs(d);
+    w.writeDouble(40, len);
+    for (double d : path) {
+        w.writeDouble(49, d);
+        w.writeInt16(74, 0);
+    }
+}
+
+void writeLayerEntry(dxfWriter& w, duint32 handle, const DRW_Layer& l) {
+    entryBegin(w, "LAYER", handle, fixed::LayerTable, "AcDbLayerTableRecord");
+    w.writeString(2, l.name);
+    w.writeInt16(70, l.flags);
+    // Colour 0 and 256 are not layer colours; a layer with one gets white.
+    int color = l.color;
+    if (color == 0 || color > 255 || color < -255)
+        color = 7;
+    w.writeInt16(62, color);
+    if (l.color24 >= 0)
+        w.writeInt32(420, l.color24);
+    w.writeString(6, l.lineType.empty() ? std::string("CONTINUOUS") : l.lineType);
+    if (!l.plotF)
+        w.writeBool(290, false);
+    w.writeInt16(370, DRW_LW_Conv::lineWidth2dxfInt(l.lWeight));
+}
+
+void writeStyleEntry(dxfWriter& w, duint32 handle, const DRW_Textstyle& s) {
+    entryBegin(w, "STYLE", handle, fixed::StyleTable, "AcDbTextStyleTableRecord");
+    w.writeString(2, s.name);
+    w.writeInt16(70, s.flags);
+    w.writeDouble(40, s.height);
+    w.writeDouble(41, s.width);
+    w.writeDouble(50, s.oblique);
+    w.writeInt16(71, s.genFlag);
+    w.writeDouble(42, s.lastHeight);
+    w.writeString(3, s.font);
+    w.writeString(4, s.bigFont);
+    if (s.fontFamily != 0) {
+        w.writeString(1001, "ACAD");
+        w.writeString(1000, s.font);
+        w.writeInt32(1071, s.fontFamily);
+    }
+}
+
+void writeVportEntry(dxfWriter& w, duint32 handle, const DRW_Vport& v) {
+    entryBegin(w, "VPORT", handle, fixed::VportTable, "AcDbViewportTableRecord");
+    w.writeString(2, v.name);
+    w.writeInt16(70, v.flags);
+    writeCoord(w, 10, v.lowerLeft, false);
+    writeCoord(w, 11, v.UpperRight, false);
+    writeCoord(w, 12, v.center, false);
+    writeCoord(w, 13, v.snapBase, false);
+    writeCoord(w, 14, v.snapSpacing, false);
+    writeCoord(w, 15, v.gridSpacing, false);
+    writeCoord(w, 16, v.viewDir);
+    writeCoord(w, 17, v.viewTarget);
+    w.writeDouble(40, v.height);
+    w.writeDouble(41, v.ratio);
+    w.writeDouble(42, v.lensHeight);
+    w.writeDouble(43, v.frontClip);
+    w.writeDouble(44, v.backClip);
+    w.writeDouble(50, v.snapAngle);
+    w.writeDouble(51, v.twistAngle);
+    w.writeInt16(71, v.viewMode);
+    w.writeInt16(72, v.circleZoom);
+    w.writeInt16(73, v.fastZoom);
+    w.writeInt16(74, v.ucsIcon);
+    w.writeInt16(75, v.snap);
+    w.writeInt16(76, v.grid);
+    w.writeInt16(77, v.snapStyle);
+    w.writeInt16(78, v.snapIsopair);
+    w.writeInt16(60, v.gridBehavior);
+}
+
+void writeBlockRecordEntry(dxfWriter& w, duint32 handle, const std::string& name, duint32 layout) {
+    entryBegin(w, "BLOCK_RECORD", handle, fixed::BlockRecordTable, "AcDbBlockTableRecord");
+    w.writeString(2, name);
+    w.writeHandle(340, layout);
+    w.writeInt16(70, 0);
+    w.writeInt16(280, 1);
+    w.writeInt16(281, 0);
+}
+
+void writeBlockBegin(dxfWriter& w, const dxfrw::BlockHandles& h, const std::string& name, int flags,
+                     const DRW_Coord& base, const std::string& layer, bool paper, const std::string& xref) {
+    w.writeString(0, "BLOCK");
+    w.writeHandle(5, h.block);
+    w.writeHandle(330, h.record);
+    w.writeString(100, "AcDbEntity");
+    if (paper)
+        w.writeInt16(67, 1);
+    w.writeString(8, layer.empty() ? std::string("0") : layer);
+    w.writeString(100, "AcDbBlockBegin");
+    w.writeString(2, name);
+    w.writeInt16(70, flags);
+    writeCoord(w, 10, base);
+    w.writeString(3, name);
+    w.writeString(1, xref);
+}
+
+void writeBlockEnd(dxfWriter& w, const dxfrw::BlockHandles& h, const std::string& layer, bool paper) {
+    w.writeString(0, "ENDBLK");
+    w.writeHandle(5, h.end);
+    w.writeHandle(330, h.record);
+    w.writeString(100, "AcDbEntity");
+    if (paper)
+        w.writeInt16(67, 1);
+    w.writeString(8, layer.empty() ? std::string("0") : layer);
+    w.writeString(100, "AcDbBlockEnd");
+}
+
+void writeDictionary(dxfWriter& w, duint32 handle, duint32 owner,
+                     const std::vector<std::pair<std::string, duint32>>& entries) {
+    w.writeString(0, "DICTIONARY");
+    w.writeHandle(5, handle);
+    w.writeHandle(330, owner);
+    w.writeString(100, "AcDbDictionary");
+    w.writeInt16(281, 1);
+    for (const auto& [name, h] : entries) {
+        w.writeString(3, name);
+        w.writeHandle(350, h);
+    }
+}
+
+void writeLayout(dxfWriter& w, duint32 handle, const char* name, int tabOrder, duint32 blockRecord) {
+    w.writeString(0, "LAYOUT");
+    w.writeHandle(5, handle);
+    w.writeHandle(330, fixed::LayoutDictionary);
+    w.writeString(100, "AcDbPlotSettings");
+    w.writeString(1, "");
+    w.writeString(2, "none_device");
+    w.writeString(4, "");
+    w.writeString(6, "");
+    for (int code = 40; code <= 49; ++code)
+        w.writeDouble(code, 0.0);
+    w.writeDouble(140, 0.0);
+    w.writeDouble(141, 0.0);
+    w.writeDouble(142, 1.0);
+    w.writeDouble(143, 1.0);
+    w.writeInt16(70, 688);
+    w.writeInt16(72, 0);
+    w.writeInt16(73, 0);
+    w.writeInt16(74, 5);
+    w.writeString(7, "");
+    w.writeInt16(75, 16);
+    w.writeInt16(76, 0);
+    w.writeInt16(77, 2);
+    w.writeInt16(78, 300);
+    w.writeDouble(147, 1.0);
+    w.writeDouble(148, 0.0);
+    w.writeDouble(149, 0.0);
+    w.writeString(100, "AcDbLayout");
+    w.writeString(1, name);
+    w.writeInt16(70, 1);
+    w.writeInt16(71, tabOrder);
+    writeCoord(w, 10, DRW_Coord(0, 0), false);
+    writeCoord(w, 11, DRW_Coord(420, 297), false);
+    writeCoord(w, 12, DRW_Coord(0, 0, 0));
+    writeCoord(w, 14, DRW_Coord(0, 0, 0));
+    writeCoord(w, 15, DRW_Coord(0, 0, 0));
+    w.writeDouble(146, 0.0);
+    writeCoord(w, 13, DRW_Coord(0, 0, 0));
+    writeCoord(w, 16, DRW_Coord(1, 0, 0));
+    writeCoord(w, 17, DRW_Coord(0, 1, 0));
+    w.writeInt16(76, 0);
+    w.writeHandle(330, blockRecord);
+}
+
+}  // namespace
+bool dxfRW::runPass(DRW_Interface* iface, int pass) {
+    DxfWriteState& st = *ws_;
+    dxfWriter& w = *writer_;
+    st.pass = pass;
+    st.counter = fixed::CounterStart;
+    st.dimCursor = 0;
+    st.imageDefs.clear();
+    st.dimstyles.clear();
+    st.textStyles.clear();
+    if (pass == 2)
+        st.tableCounts = st.passCounts;
+    st.passCounts.clear();
+    st.blockOpen = false;
+    st.blockSuppressed = false;
+    st.owner = fixed::ModelSpaceRecord;
+    st.replay = false;
+    st.sawLayer0 = false;
+    st.sawActiveVport = false;
+    if (pass == 1) {
+        st.blockRecords.clear();
+        st.blockRecordOrder.clear();
+        st.lateBlocks.clear();
+        st.blockBase.clear();
+        st.dimBlocks.clear();
+        st.sawImages = false;
+    } else {
+        st.priorBlockRecords = st.blockRecords;
+        for (const auto& [name, h] : st.lateBlocks)
+            st.priorBlockRecords[name] = h;
+        for (const auto& d : st.dimBlocks)
+            st.priorBlockRecords[d.name] = d.handles;
+        st.blockRecords.clear();
+        st.blockRecordOrder.clear();
+    }
+    const duint32 seed = pass == 2 ? st.passEnd + 1 : 0;
+
+    // ---------------------------------------------------------------- header
+    DRW_Header header;
+    iface->writeHeader(header);
+    std::string codePage = "ANSI_936";
+    header.getStr("$DWGCODEPAGE", &codePage);
+    st.encoder.setUtf8(st.version >= DRW::AC1021);
+    st.encoder.setCodePage(codePageOf(codePage));
+
+    if (!header.comments.empty()) {
+        size_t pos = 0;
+        while (pos <= header.comments.size()) {
+            size_t nl = header.comments.find('\n', pos);
+            if (nl == std::string::npos)
+                nl = header.comments.size();
+            w.writeString(999, header.comments.substr(pos, nl - pos));
+            pos = nl + 1;
+        }
+    }
+    sectionBegin(w, "HEADER");
+    w.writeString(9, "$ACADVER");
+    w.writeString(1, versionName(st.version));
+    w.writeString(9, "$DWGCODEPAGE");
+    w.writeString(3, codePage);
+    w.writeString(9, "$HANDSEED");
+    w.writeHandle(5, seed);
+    for (const auto& [name, var] : header.vars) {
+        if (name == "$ACADVER" || name == "$DWGCODEPAGE" || name == "$HANDSEED" || name.empty() || name[0] != '$')
+            continue;
+        switch (var.type) {
+        case DRW_Variant::STRING:
+            w.writeString(9, name);
+            w.writeString(var.code, var.sdata);
+            break;
+        case DRW_Variant::INTEGER:
+            w.writeString(9, name);
+            if ((var.code >= 90 && var.code <= 99) || var.code == 1071)
+                w.writeInt32(var.code, var.idata);
+            else
+                w.writeInt16(var.code, var.idata);
+            break;
+        case DRW_Variant::DOUBLE:
+            w.writeString(9, name);
+            w.writeDouble(var.code, var.ddata);
+            break;
+        case DRW_Variant::COORD:
+            w.writeString(9, name);
+            writeCoord(w, var.code, var.vdata);
+            break;
+        case DRW_Variant::INVALID: break;
+        }
+    }
+    sectionEnd(w);
+
+    // ---------------------------------------------------------------- classes
+    sectionBegin(w, "CLASSES");
+    if (pass == 2 && st.sawImages) {
+        w.writeString(0, "CLASS");
+        w.writeString(1, "IMAGE");
+        w.writeString(2, "AcDbRasterImage");
+        w.writeString(3, "ISM");
+        w.writeInt32(90, 2175);
+        w.writeInt32(91, 0);
+        w.writeInt16(280, 0);
+        w.writeInt16(281, 1);
+        w.writeString(0, "CLASS");
+        w.writeString(1, "IMAGEDEF");
+        w.writeString(2, "AcDbRasterImageDef");
+        w.writeString(3, "ISM");
+        w.writeInt32(90, 0);
+        w.writeInt32(91, 0);
+        w.writeInt16(280, 0);
+        w.writeInt16(281, 0);
+    }
+    sectionEnd(w);
+
+    // ---------------------------------------------------------------- tables
+    st.section = DxfWriteState::Section::Tables;
+    sectionBegin(w, "TABLES");
+    auto count = [&](const char* t) { return pass == 2 ? st.tableCounts[t] : 0; };
+
+    tableBegin(w, "VPORT", fixed::VportTable, count("VPORT"));
+    iface->writeVports();
+    if (!st.sawActiveVport) {
+        DRW_Vport active;
+        active.name = "*ACTIVE";
+        active.grid = 1;
+        writeVportEntry(w, fixed::ActiveVport, active);
+    }
+    w.writeString(0, "ENDTAB");
+
+    tableBegin(w, "LTYPE", fixed::LtypeTable, count("LTYPE") + 3);
+    writeLtypeEntry(w, fixed::LtypeByBlock, "ByBlock", "", {});
+    writeLtypeEntry(w, fixed::LtypeByLayer, "ByLayer", "", {});
+    writeLtypeEntry(w, fixed::LtypeContinuous, "Continuous", "Solid line", {});
+    iface->writeLTypes();
+    w.writeString(0, "ENDTAB");
+
+    tableBegin(w, "LAYER", fixed::LayerTable, count("LAYER"));
+    iface->writeLayers();
+    if (!st.sawLayer0) {
+        DRW_Layer zero;
+        zero.name = "0";
+        writeLayerEntry(w, fixed::Layer0, zero);
+    }
+    w.writeString(0, "ENDTAB");
+
+    tableBegin(w, "STYLE", fixed::StyleTable, count("STYLE"));
+    iface->writeTextstyles();
+    if (st.textStyles.empty()) {
+        // A drawing without text styles still needs the one texts use by default.
+        DRW_Textstyle standard;
+        standard.name = "Standard";
+        const duint32 h = st.next();
+        st.textStyles["STANDARD"] = h;
+        writeStyleEntry(w, h, standard);
+    } else if (!st.textStyles.count("STANDARD")) {
+        DRW_Textstyle standard;
+        standard.name = "Standard";
+        st.textStyles["STANDARD"] = fixed::StandardStyle;
+        writeStyleEntry(w, fixed::StandardStyle, standard);
+    }
+    w.writeString(0, "ENDTAB");
+
+    tableBegin(w, "VIEW", fixed::ViewTable, 0);
+    w.writeString(0, "ENDTAB");
+    tableBegin(w, "UCS", fixed::UcsTable, 0);
+    w.writeString(0, "ENDTAB");
+
+    tableBegin(w, "APPID", fixed::AppidTable, count("APPID") + 1);
+    entryBegin(w, "APPID", fixed::AcadAppid, fixed::AppidTable, "AcDbRegAppTableRecord");
+    w.writeString(2, "ACAD");
+    w.writeInt16(70, 0);
+    iface->writeAppId();
+    w.writeString(0, "ENDTAB");
+
+    tableBegin(w, "DIMSTYLE", fixed::DimstyleTable, count("DIMSTYLE"));
+    iface->writeDimstyles();
+    if (!st.dimstyles.count("STANDARD")) {
+        DRW_Dimstyle standard;
+        standard.name = "Standard";
+        writeDimstyleEntry(&standard, fixed::StandardDimstyle);
+    }
+    w.writeString(0, "ENDTAB");
+
+    tableBegin(w, "BLOCK_RECORD", fixed::BlockRecordTable, count("BLOCK_RECORD") + 2);
+    writeBlockRecordEntry(w, fixed::ModelSpaceRecord, "*Model_Space", fixed::ModelSpaceLayout);
+    writeBlockRecordEntry(w, fixed::PaperSpaceRecord, "*Paper_Space", fixed::PaperSpaceLayout);
+    iface->writeBlockRecords();
+    if (pass == 2) {
+        for (const auto& [name, h] : st.lateBlocks)
+            writeBlockRecordEntry(w, h.record, name, 0);
+        for (const auto& d : st.dimBlocks)
+            writeBlockRecordEntry(w, d.handles.record, d.name, 0);
+    }
+    w.writeString(0, "ENDTAB");
+    sectionEnd(w);
+
+    // ---------------------------------------------------------------- blocks
+    st.section = DxfWriteState::Section::Blocks;
+    sectionBegin(w, "BLOCKS");
+    writeBlockBegin(w, {fixed::ModelSpaceRecord, fixed::ModelSpaceBlock, fixed::ModelSpaceEnd}, "*Model_Space", 0,
+                    DRW_Coord(), "0", false, "");
+    writeBlockEnd(w, {fixed::ModelSpaceRecord, fixed::ModelSpaceBlock, fixed::ModelSpaceEnd}, "0", false);
+    writeBlockBegin(w, {fixed::PaperSpaceRecord, fixed::PaperSpaceBlock, fixed::PaperSpaceEnd}, "*Paper_Space", 0,
+                    DRW_Coord(), "0", true, "");
+    writeBlockEnd(w, {fixed::PaperSpaceRecord, fixed::PaperSpaceBlock, fixed::PaperSpaceEnd}, "0", true);
+    iface->writeBlocks();
+    closeBlock();
+    if (pass == 2) {
+        // The dimensions' geometry, drawn in the numbering pass with their handles.
+        for (auto& d : st.dimBlocks) {
+            writeBlockBegin(w, d.handles, d.name, 1, DRW_Coord(), "0", false, "");
+            st.owner = d.handles.record;
+            st.replay = true;
+            for (auto& e : d.entities)
+                writeGeneratedEntity(e.get());
+            st.replay = false;
+            writeBlockEnd(w, d.handles, "0", false);
+        }
+    }
+    sectionEnd(w);
+
+    // ---------------------------------------------------------------- entities
+    st.section = DxfWriteState::Section::Entities;
+    st.owner = fixed::ModelSpaceRecord;
+    sectionBegin(w, "ENTITIES");
+    iface->writeEntities();
+    sectionEnd(w);
+
+    // ---------------------------------------------------------------- objects
+    st.section = DxfWriteState::Section::None;
+    sectionBegin(w, "OBJECTS");
+    std::vector<std::pair<std::string, duint32>> root = {{"ACAD_GROUP", fixed::GroupDictionary},
+                                                         {"ACAD_LAYOUT", fixed::LayoutDictionary},
+                                                         {"ACAD_MLINESTYLE", fixed::MlineStyleDictionary}};
+    if (!st.imageDefs.empty())
+        root.insert(root.begin() + 1, {"ACAD_IMAGE_DICT", fixed::ImageDictionary});
+    writeDictionary(w, fixed::RootDictionary, 0, root);
+    writeDictionary(w, fixed::GroupDictionary, fixed::RootDictionary, {});
+    writeDictionary(w, fixed::LayoutDictionary, fixed::RootDictionary,
+                    {{"Layout1", fixed::PaperSpaceLayout}, {"Model", fixed::ModelSpaceLayout}});
+    writeDictionary(w, fixed::MlineStyleDictionary, fixed::RootDictionary, {{"Standard", fixed::StandardMlineStyle}});
+    writeLayout(w, fixed::ModelSpaceLayout, "Model", 0, fixed::ModelSpaceRecord);
+    writeLayout(w, fixed::PaperSpaceLayout, "Layout1", 1, fixed::PaperSpaceRecord);
+    w.writeString(0, "MLINESTYLE");
+    w.writeHandle(5, fixed::StandardMlineStyle);
+    w.writeHandle(330, fixed::MlineStyleDictionary);
+    w.writeString(100, "AcDbMlineStyle");
+    w.writeString(2, "Standard");
+    w.writeInt16(70, 0);
+    w.writeString(3, "");
+    w.writeInt16(62, 256);
+    w.writeDouble(51, 90.0);
+    w.writeDouble(52, 90.0);
+    w.writeInt16(71, 2);
+    w.writeDouble(49, 0.5);
+    w.writeInt16(62, 256);
+    w.writeString(6, "BYLAYER");
+    w.writeDouble(49, -0.5);
+    w.writeInt16(62, 256);
+    w.writeString(6, "BYLAYER");
+    if (!st.imageDefs.empty()) {
+        std::vector<std::pair<std::string, duint32>> images;
+        for (size_t i = 0; i < st.imageDefs.size(); ++i) {
+            // Entry names: the picture's file name without folder and extension, made unique.
+            std::string n = st.imageDefs[i].def.name;
+            const size_t slash = n.find_last_of("/\\");
+            if (slash != std::string::npos)
+                n = n.substr(slash + 1);
+            const size_t dot = n.rfind('.');
+            if (dot != std::string::npos && dot > 0)
+                n = n.substr(0, dot);
+            if (n.empty())
+                n = "image";
+            std::string unique = n;
+            for (int k = 2; std::any_of(images.begin(), images.end(), [&](const auto& e) { return e.first == unique; });
+                 ++k)
+                unique = n + "_" + std::to_string(k);
+            images.emplace_back(unique, st.imageDefs[i].def.handle);
+        }
+        writeDictionary(w, fixed::ImageDictionary, fixed::RootDictionary, images);
+        for (const auto& d : st.imageDefs) {
+            w.writeString(0, "IMAGEDEF");
+            w.writeHandle(5, d.def.handle);
+            w.writeString(102, "{ACAD_REACTORS");
+            w.writeHandle(330, fixed::ImageDictionary);
+            w.writeString(102, "}");
+            w.writeHandle(330, fixed::ImageDictionary);
+            w.writeString(100, "AcDbRasterImageDef");
+            w.writeInt32(90, d.def.imgVersion);
+            w.writeString(1, d.def.name);
+            w.writeDouble(10, d.def.u);
+            w.writeDouble(20, d.def.v);
+            w.writeDouble(11, d.def.up);
+            w.writeDouble(21, d.def.vp);
+            w.writeInt16(280, d.def.loaded);
+            w.writeInt16(281, d.def.resolution);
+        }
+    }
+    sectionEnd(w);
+    w.writeString(0, "EOF");
+
+    if (pass == 1) {
+        st.passEnd = st.counter;
+        st.sawImages = !st.imageDefs.empty();
+    }
+    return true;
+}
+
+// ============================================================================== tables
+
+bool dxfRW::writeVport(DRW_Vport* ent) {
+    if (!ws_ || !ent)
+        return false;
+    DxfWriteState& st = *ws_;
+    ent->handle = st.next();
+    st.passCounts["VPORT"]++;
+    if (ent->name == "*ACTIVE" || dxfrw::upperName(ent->name) == "*ACTIVE") {
+        if (st.sawActiveVport)
+            return true;  // one active view only
+        st.sawActiveVport = true;
+    }
+    writeVportEntry(*writer_, ent->handle, *ent);
+    return true;
+}
+
+bool dxfRW::writeLineType(DRW_LType* ent) {
+    if (!ws_ || !ent)
+        return false;
+    DxfWriteState& st = *ws_;
+    const std::string up = dxfrw::upperName(ent->name);
+    if (isFixedLtype(up)) {
+        ent->handle = up == "BYLAYER" ? fixed::LtypeByLayer : up == "BYBLOCK" ? fixed::LtypeByBlock
+                                                                               : fixed::LtypeContinuous;
+        return true;
+    }
+    ent->handle = st.next();
+    st.passCounts["LTYPE"]++;
+    ent->update();
+    writeLtypeEntry(*writer_, ent->handle, ent->name, ent->desc, ent->path);
+    return true;
+}
+
+bool dxfRW::writeLayer(DRW_Layer* ent) {
+    if (!ws_ || !ent)
+        return false;
+    DxfWriteState& st = *ws_;
+    st.passCounts["LAYER"]++;
+    if (ent->name == "0") {
+        ent->handle = fixed::Layer0;
+        if (st.sawLayer0)
+            return true;
+        st.sawLayer0 = true;
+    } else {
+        ent->handle = st.next();
+    }
+    writeLayerEntry(*writer_, ent->handle, *ent);
+    return true;
+}
+
+bool dxfRW::writeTextstyle(DRW_Textstyle* ent) {
+    if (!ws_ || !ent)
+        return false;
+    DxfWriteState& st = *ws_;
+    ent->handle = st.next();
+    st.passCounts["STYLE"]++;
+    const std::string up = dxfrw::upperName(ent->name);
+    if (st.textStyles.count(up))
+        return true;  // a second style of the same name would shadow the first
+    st.textStyles[up] = ent->handle;
+    writeStyleEntry(*writer_, ent->handle, *ent);
+    return true;
+}
+
+bool dxfRW::writeAppId(DRW_AppId* ent) {
+    if (!ws_ || !ent)
+        return false;
+    DxfWriteState& st = *ws_;
+    if (dxfrw::upperName(ent->name) == "ACAD") {
+        ent->handle = fixed::AcadAppid;
+        return true;
+    }
+    ent->handle = st.next();
+    st.passCounts["APPID"]++;
+    dxfWriter& w = *writer_;
+    entryBegin(w, "APPID", ent->handle, fixed::AppidTable, "AcDbRegAppTableRecord");
+    w.writeString(2, ent->name);
+    w.writeInt16(70, ent->flags);
+    return true;
+}
+
+bool dxfRW::writeDimstyle(DRW_Dimstyle* ent) {
+    if (!ws_ || !ent)
+        return false;
+    DxfWriteState& st = *ws_;
+    ent->handle = st.next();
+    st.passCounts["DIMSTYLE"]++;
+    const std::string up = dxfrw::upperName(ent->name);
+    if (st.dimstyles.count(up))
+        return true;
+    st.dimstyles[up] = *ent;
+    writeDimstyleEntry(ent, ent->handle);
+    return true;
+}
+
+void dxfRW::writeDimstyleEntry(DRW_Dimstyle* ent, duint32 handle) {
+    DxfWriteState& st = *ws_;
+    dxfWriter& w = *writer_;
+    st.dimstyles[dxfrw::upperName(ent->name)] = *ent;
+    entryBegin(w, "DIMSTYLE", handle, fixed::DimstyleTable, "AcDbDimStyleTableRecord");
+    w.writeString(2, ent->name);
+    w.writeInt16(70, ent->flags);
+    if (!ent->dimpost.empty())
+        w.writeString(3, ent->dimpost);
+    if (!ent->dimapost.empty())
+        w.writeString(4, ent->dimapost);
+    w.writeDouble(40, ent->dimscale);
+    w.writeDouble(41, ent->dimasz);
+    w.writeDouble(42, ent->dimexo);
+    w.writeDouble(43, ent->dimdli);
+    w.writeDouble(44, ent->dimexe);
+    w.writeDouble(45, ent->dimrnd);
+    w.writeDouble(46, ent->dimdle);
+    w.writeDouble(47, ent->dimtp);
+    w.writeDouble(48, ent->dimtm);
+    w.writeDouble(49, ent->dimfxl);
+    w.writeDouble(140, ent->dimtxt);
+    w.writeDouble(141, ent->dimcen);
+    w.writeDouble(142, ent->dimtsz);
+    w.writeDouble(143, ent->dimaltf);
+    w.writeDouble(144, ent->dimlfac);
+    w.writeDouble(145, ent->dimtvp);
+    w.writeDouble(146, ent->dimtfac);
+    w.writeDouble(147, ent->dimgap);
+    w.writeDouble(148, ent->dimaltrnd);
+    w.writeInt16(71, ent->dimtol);
+    w.writeInt16(72, ent->dimlim);
+    w.writeInt16(73, ent->dimtih);
+    w.writeInt16(74, ent->dimtoh);
+    w.writeInt16(75, ent->dimse1);
+    w.writeInt16(76, ent->dimse2);
+    w.writeInt16(77, ent->dimtad);
+    w.writeInt16(78, ent->dimzin);
+    w.writeInt16(79, ent->dimazin);
+    w.writeInt16(170, ent->dimalt);
+    w.writeInt16(171, ent->dimaltd);
+    w.writeInt16(172, ent->dimtofl);
+    w.writeInt16(173, ent->dimsah);
+    w.writeInt16(174, ent->dimtix);
+    w.writeInt16(175, ent->dimsoxd);
+    w.writeInt16(176, ent->dimclrd);
+    w.writeInt16(177, ent->dimclre);
+    w.writeInt16(178, ent->dimclrt);
+    w.writeInt16(179, ent->dimadec);
+    w.writeInt16(271, ent->dimdec);
+    w.writeInt16(272, ent->dimtdec);
+    w.writeInt16(273, ent->dimaltu);
+    w.writeInt16(274, ent->dimalttd);
+    w.writeInt16(275, ent->dimaunit);
+    w.writeInt16(276, ent->dimfrac);
+    w.writeInt16(277, ent->dimlunit);
+    w.writeInt16(278, ent->dimdsep);
+    w.writeInt16(279, ent->dimtmove);
+    w.writeInt16(280, ent->dimjust);
+    w.writeInt16(281, ent->dimsd1);
+    w.writeInt16(282, ent->dimsd2);
+    w.writeInt16(283, ent->dimtolj);
+    w.writeInt16(284, ent->dimtzin);
+    w.writeInt16(285, ent->dimaltz);
+    w.writeInt16(286, ent->dimaltttz);
+    w.writeInt16(288, ent->dimupt);
+    w.writeInt16(289, ent->dimatfit);
+    if (st.version >= DRW::AC1021)
+        w.writeInt16(290, ent->dimfxlon);
+    // Handles of the text style and the arrow blocks: names resolved, handles kept when they
+    // name such a record; anything else is left out rather than written dangling.
+    auto styleHandle = [&](const std::string& v) -> duint32 {
+        auto it = st.textStyles.find(dxfrw::upperName(v));
+        if (it != st.textStyles.end())
+            return it->second;
+        const duint32 h = parseHandle(v);
+        for (const auto& [n, sh] : st.textStyles)
+            if (sh == h)
+                return h;
+        return 0;
+    };
+    auto blockHandle = [&](const std::string& v) -> duint32 {
+        if (v.empty())
+            return 0;
+        // Block records come later in the file: the numbering pass knows them.
+        const auto& known = st.pass == 2 ? st.priorBlockRecords : st.blockRecords;
+        auto it = known.find(v);
+        if (it != known.end())
+            return it->second.record;
+        const duint32 h = parseHandle(v);
+        for (const auto& [n, bh] : known)
+            if (bh.record == h)
+                return h;
+        return 0;
+    };
+    if (const duint32 h = styleHandle(ent->dimtxsty))
+        w.writeHandle(340, h);
+    if (const duint32 h = blockHandle(ent->dimldrblk))
+        w.writeHandle(341, h);
+    if (const duint32 h = blockHandle(ent->dimblk))
+        w.writeHandle(342, h);
+    if (const duint32 h = blockHandle(ent->dimblk1))
+        w.writeHandle(343, h);
+    if (const duint32 h = blockHandle(ent->dimblk2))
+        w.writeHandle(344, h);
+    w.writeInt16(371, ent->dimlwd);
+    w.writeInt16(372, ent->dimlwe);
+}
+
+bool dxfRW::writeBlockRecord(std::string name) {
+    if (!ws_)
+        return false;
+    DxfWriteState& st = *ws_;
+    if (isLayoutBlock(dxfrw::upperName(name)) || st.blockRecords.count(name))
+        return true;
+    dxfrw::BlockHandles h;
+    h.record = st.next();
+    h.block = st.next();
+    h.end = st.next();
+    st.blockRecords[name] = h;
+    st.blockRecordOrder.push_back(name);
+    st.passCounts["BLOCK_RECORD"]++;
+    writeBlockRecordEntry(*writer_, h.record, name, 0);
+    return true;
+}
+
+// ============================================================================== blocks
+
+void dxfRW::closeBlock() {
+    DxfWriteState& st = *ws_;
+    if (st.blockOpen && !st.blockSuppressed)
+        writeBlockEnd(*writer_, st.openBlock, "0", false);
+    st.blockOpen = false;
+    st.blockSuppressed = false;
+    st.owner = fixed::ModelSpaceRecord;
+}
+
+bool dxfRW::writeBlock(DRW_Block* ent) {
+    if (!ws_ || !ent)
+        return false;
+    DxfWriteState& st = *ws_;
+    closeBlock();
+    st.blockOpen = true;
+    if (isLayoutBlock(dxfrw::upperName(ent->name))) {
+        // The layouts' own blocks are written by the writer; what is handed over for them is
+        // numbered but not written.
+        st.blockSuppressed = true;
+        ent->handle = st.next();
+        return true;
+    }
+    dxfrw::BlockHandles h;
+    auto it = st.blockRecords.find(ent->name);
+    if (it != st.blockRecords.end()) {
+        h = it->second;
+    } else {
+        // A block without a record: give it one now; the output pass lists it in the table.
+        h.record = st.next();
+        h.block = st.next();
+        h.end = st.next();
+        st.blockRecords[ent->name] = h;
+        if (st.pass == 1)
+            st.lateBlocks.emplace_back(ent->name, h);
+    }
+    if (st.pass == 1)
+        st.blockBase[ent->name] = ent->basePoint;
+    ent->handle = h.block;
+    ent->endHandle = h.end;
+    ent->recordHandle = h.record;
+    st.openBlock = h;
+    st.owner = h.record;
+    int flags = ent->flags;
+    if (!ent->name.empty() && ent->name[0] == '*')
+        flags |= 1;
+    if (!ent->attdefs.empty())
+        flags |= 2;
+    writeBlockBegin(*writer_, h, ent->name, flags, ent->basePoint, ent->layer, false, ent->xrefPath);
+    return true;
+}
+
+// ============================================================================== entities
+
+duint32 dxfRW::entityHandle(DRW_Entity* ent) {
+    DxfWriteState& st = *ws_;
+    if (!st.replay)
+        ent->handle = st.next();
+    return ent->handle;
+}
+
+void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
+    DxfWriteState& st = *ws_;
+    dxfWriter& w = *writer_;
+    w.writeString(0, name);
+    w.writeHandle(5, entityHandle(ent));
+    duint32 owner = st.owner;
+    const bool paper = st.section == DxfWriteState::Section::Entities && ent->space == DRW::PaperSpace;
+    if (st.section == DxfWriteState::Section::Entities)
+        owner = paper ? fixed::PaperSpaceRecord : fixed::ModelSpaceRecord;
+    ent->parentHandle = owner;
+    w.writeHandle(330, owner);
+    w.writeString(100, "AcDbEntity");
+    if (paper)
+        w.writeInt16(67, 1);
+    w.writeString(8, ent->layer.empty() ? std::string("0") : ent->layer);
+    if (!ent->lineType.empty())
+        w.writeString(6, ent->lineType);
+    if (ent->ltypeScale != 1.0)
+        w.writeDouble(48, ent->ltypeScale);
+    if (!ent->visible)
+        w.writeInt16(60, 1);
+    if (ent->color >= 0 && ent->color <= 256)
+        w.writeInt16(62, ent->color);
+    if (ent->color24 >= 0)
+        w.writeInt32(420, ent->color24 & 0xFFFFFF);
+    if (!ent->colorName.empty())
+        w.writeString(430, ent->colorName);
+    if (ent->transparency >= 0 && st.version >= DRW::AC1018)
+        w.writeInt32(440, ent->transparency);
+    w.writeInt16(370, DRW_LW_Conv::lineWidth2dxfInt(ent->lWeight));
+}
+
+// Entities that end with their extended data.
+#define DXF_END_ENTITY(ent) writeExtData(*writer_, (ent)->extData)
+
+bool dxfRW::writePoint(DRW_Point* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("POINT", ent);
+    w.writeString(100, "AcDbPoint");
+    if (ent->thickness != 0.0)
+        w.writeDouble(39, ent->thickness);
+    writeCoord(w, 10, ent->basePoint);
+    writeExtrusion(w, ent->extPoint);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+bool dxfRW::writeLine(DRW_Line* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("LINE", ent);
+    w.writeString(100, "AcDbLine");
+    if (ent->thickness != 0.0)
+        w.writeDouble(39, ent->thickness);
+    const bool z = ent->basePoint.z != 0.0 || ent->secPoint.z != 0.0;
+    writeCoord(w, 10, ent->basePoint, z);
+    writeCoord(w, 11, ent->secPoint, z);
+    writeExtrusion(w, ent->extPoint);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+bool dxfRW::writeRay(DRW_Ray* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("RAY", ent);
+    w.writeString(100, "AcDbRay");
+    DRW_Coord dir = ent->secPoint;
+    dir.unitize();
+    if (dir == DRW_Coord())
+        dir = DRW_Coord(1, 0, 0);
+    writeCoord(w, 10, ent->basePoint);
+    writeCoord(w, 11, dir);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+bool dxfRW::writeXline(DRW_Xline* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("XLINE", ent);
+    w.writeString(100, "AcDbXline");
+    DRW_Coord dir = ent->secPoint;
+    dir.unitize();
+    if (dir == DRW_Coord())
+        dir = DRW_Coord(1, 0, 0);
+    writeCoord(w, 10, ent->basePoint);
+    writeCoord(w, 11, dir);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+bool dxfRW::writeCircle(DRW_Circle* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("CIRCLE", ent);
+    w.writeString(100, "AcDbCircle");
+    if (ent->thickness != 0.0)
+        w.writeDouble(39, ent->thickness);
+    writeCoord(w, 10, ent->basePoint, ent->basePoint.z != 0.0);
+    w.writeDouble(40, ent->radious);
+    writeExtrusion(w, ent->extPoint);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+bool dxfRW::writeArc(DRW_Arc* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("ARC", ent);
+    w.writeString(100, "AcDbCircle");
+    if (ent->thickness != 0.0)
+        w.writeDouble(39, ent->thickness);
+    writeCoord(w, 10, ent->basePoint, ent->basePoint.z != 0.0);
+    w.writeDouble(40, ent->radious);
+    writeExtrusion(w, ent->extPoint);
+    w.writeString(100, "AcDbArc");
+    // Files hold counter-clockwise arcs only: a clockwise one is the same arc reversed.
+    double a0 = ent->staangle;
+    double a1 = ent->endangle;
+    if (!ent->isccw)
+        std::swap(a0, a1);
+    w.writeDouble(50, a0 * kRadToDeg);
+    w.writeDouble(51, a1 * kRadToDeg);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+bool dxfRW::writeEllipse(DRW_Ellipse* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    DRW_Coord major = ent->secPoint;
+    double ratio = ent->ratio;
+    double p0 = ent->staparam;
+    double p1 = ent->endparam;
+    if (!ent->isccw)
+        std::swap(p0, p1);
+    if (std::fabs(ratio) > 1.0 && std::isfinite(ratio)) {
+        // The major axis must be the longer one: turn the ellipse's frame by a quarter.
+        const DRW_Coord& n = ent->extPoint;
+        DRW_Coord minor(n.y * major.z - n.z * major.y, n.z * major.x - n.x * major.z, n.x * major.y - n.y * major.x);
+        minor.unitize();
+        const double len = std::sqrt(major.x * major.x + major.y * major.y + major.z * major.z) * std::fabs(ratio);
+        major = DRW_Coord(minor.x * len, minor.y * len, minor.z * len);
+        ratio = 1.0 / std::fabs(ratio);
+        p0 -= M_PI / 2;
+        p1 -= M_PI / 2;
+    }
+    if (ratio <= 0.0 || !std::isfinite(ratio))
+        ratio = 1.0;
+    if (p0 == p1) {
+        p0 = 0.0;
+        p1 = 2 * M_PI;
+    }
+    writeEntityCommon("ELLIPSE", ent);
+    w.writeString(100, "AcDbEllipse");
+    writeCoord(w, 10, ent->basePoint);
+    writeCoord(w, 11, major);
+    writeExtrusion(w, ent->extPoint);
+    w.writeDouble(40, ratio);
+    w.writeDouble(41, p0);
+    w.writeDouble(42, p1);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+namespace {
+void writeCorners(dxfWriter& w, const DRW_Trace& t) {
+    writeCoord(w, 10, t.basePoint);
+    writeCoord(w, 11, t.secPoint);
+    writeCoord(w, 12, t.thirdPoint);
+    writeCoord(w, 13, t.fourPoint);
+}
+}  // namespace
+
+bool dxfRW::writeTrace(DRW_Trace* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("TRACE", ent);
+    w.writeString(100, "AcDbTrace");
+    writeCorners(w, *ent);
+    if (ent->thickness != 0.0)
+        w.writeDouble(39, ent->thickness);
+    writeExtrusion(w, ent->extPoint);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+bool dxfRW::writeSolid(DRW_Solid* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("SOLID", ent);
+    w.writeString(100, "AcDbTrace");
+    writeCorners(w, *ent);
+    if (ent->thickness != 0.0)
+        w.writeDouble(39, ent->thickness);
+    writeExtrusion(w, ent->extPoint);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+bool dxfRW::write3dface(DRW_3Dface* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("3DFACE", ent);
+    w.writeString(100, "AcDbFace");
+    writeCorners(w, *ent);
+    w.writeInt16(70, ent->invisibleflag);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+bool dxfRW::writeLWPolyline(DRW_LWPolyline* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("LWPOLYLINE", ent);
+    w.writeString(100, "AcDbPolyline");
+    ent->vertexnum = static_cast<int>(ent->vertlist.size());
+    w.writeInt32(90, ent->vertexnum);
+    w.writeInt16(70, ent->flags);
+    bool widths = false;
+    for (const auto& v : ent->vertlist)
+        if (v.stawidth != 0.0 || v.endwidth != 0.0)
+            widths = true;
+    if (!widths)
+        w.writeDouble(43, ent->width);
+    if (ent->elevation != 0.0)
+        w.writeDouble(38, ent->elevation);
+    if (ent->thickness != 0.0)
+        w.writeDouble(39, ent->thickness);
+    for (const auto& v : ent->vertlist) {
+        w.writeDouble(10, v.x);
+        w.writeDouble(20, v.y);
+        if (widths) {
+            w.writeDouble(40, v.stawidth);
+            w.writeDouble(41, v.endwidth);
+        }
+        if (v.bulge != 0.0)
+            w.writeDouble(42, v.bulge);
+    }
+    writeExtrusion(w, ent->extPoint);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+bool dxfRW::writePolyline(DRW_Polyline* ent) {
+    if (!ws_ || !ent)
+        return false;
+    DxfWriteState& st = *ws_;
+    dxfWriter& w = *writer_;
+    const bool is3d = (ent->flags & 8) != 0;
+    const bool mesh = (ent->flags & 16) != 0;
+    const bool faces = (ent->flags & 64) != 0;
+    writeEntityCommon("POLYLINE", ent);
+    const duint32 self = ent->handle;
+    w.writeString(100, is3d ? "AcDb3dPolyline" : mesh ? "AcDbPolygonMesh" : faces ? "AcDbPolyFaceMesh" : "AcDb2dPolyline");
+    w.writeInt16(66, 1);
+    writeCoord(w, 10, DRW_Coord(0, 0, ent->basePoint.z));
+    if (ent->thickness != 0.0)
+        w.writeDouble(39, ent->thickness);
+    w.writeInt16(70, ent->flags);
+    if (ent->defstawidth != 0.0)
+        w.writeDouble(40, ent->defstawidth);
+    if (ent->defendwidth != 0.0)
+        w.writeDouble(41, ent->defendwidth);
+    if (mesh || faces) {
+        w.writeInt16(71, ent->vertexcount);
+        w.writeInt16(72, ent->facecount);
+    }
+    if (ent->smoothM)
+        w.writeInt16(73, ent->smoothM);
+    if (ent->smoothN)
+        w.writeInt16(74, ent->smoothN);
+    if (ent->curvetype)
+        w.writeInt16(75, ent->curvetype);
+    writeExtrusion(w, ent->extPoint);
+    DXF_END_ENTITY(ent);
+    const duint32 savedOwner = st.owner;
+    const auto savedSection = st.section;
+    for (auto& v : ent->vertlist) {
+        // Vertices and the SEQEND belong to the polyline.
+        st.owner = self;
+        st.section = DxfWriteState::Section::Blocks;
+        v.layer = ent->layer;
+        writeEntityCommon("VERTEX", &v);
+        w.writeString(100, "AcDbVertex");
+        int flags = v.flags;
+        const bool faceRecord = faces && (flags & 128) && !(flags & 64);
+        if (is3d) {
+            flags |= 32;
+            w.writeString(100, "AcDb3dPolylineVertex");
+        } else if (mesh) {
+            flags |= 64;
+            w.writeString(100, "AcDbPolygonMeshVertex");
+        } else if (faces) {
+            w.writeString(100, faceRecord ? "AcDbFaceRecord" : "AcDbPolyFaceMeshVertex");
+            if (!faceRecord)
+                flags |= 64 | 128;
+        } else {
+            w.writeString(100, "AcDb2dVertex");
+        }
+        writeCoord(w, 10, faceRecord ? DRW_Coord() : v.basePoint);
+        if (!is3d && !mesh && !faces) {
+            if (v.stawidth != 0.0)
+                w.writeDouble(40, v.stawidth);
+            if (v.endwidth != 0.0)
+                w.writeDouble(41, v.endwidth);
+            if (v.bulge != 0.0)
+                w.writeDouble(42, v.bulge);
+        }
+        w.writeInt16(70, flags);
+        if (!is3d && !mesh && !faces && v.tgdir != 0.0)
+            w.writeDouble(50, v.tgdir);
+        if (faceRecord) {
+            w.writeInt16(71, v.vindex1);
+            w.writeInt16(72, v.vindex2);
+            w.writeInt16(73, v.vindex3);
+            if (v.vindex4)
+                w.writeInt16(74, v.vindex4);
+        }
+    }
+    st.owner = self;
+    st.section = DxfWriteState::Section::Blocks;
+    DRW_Entity seqend;
+    seqend.layer = ent->layer;
+    seqend.lineType.clear();
+    seqend.color = -1;
+    writeEntityCommon("SEQEND", &seqend);
+    ent->seqendH = seqend.handle;
+    st.owner = savedOwner;
+    st.section = savedSection;
+    return true;
+}
+
+bool dxfRW::writeSpline(DRW_Spline* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("SPLINE", ent);
+    w.writeString(100, "AcDbSpline");
+    writeCoord(w, 210, ent->normalVec);
+    w.writeInt16(70, ent->flags);
+    w.writeInt16(71, ent->degree);
+    ent->nknots = static_cast<int>(ent->knotslist.size());
+    ent->ncontrol = static_cast<int>(ent->controllist.size());
+    ent->nfit = static_cast<int>(ent->fitlist.size());
+    w.writeInt16(72, ent->nknots);
+    w.writeInt16(73, ent->ncontrol);
+    w.writeInt16(74, ent->nfit);
+    w.writeDouble(42, ent->tolknot);
+    w.writeDouble(43, ent->tolcontrol);
+    if (ent->nfit > 0)
+        w.writeDouble(44, ent->tolfit);
+    if (ent->tgStart != DRW_Coord())
+        writeCoord(w, 12, ent->tgStart);
+    if (ent->tgEnd != DRW_Coord())
+        writeCoord(w, 13, ent->tgEnd);
+    for (double k : ent->knotslist)
+        w.writeDouble(40, k);
+    if (ent->weightlist.size() == ent->controllist.size())
+        for (double k : ent->weightlist)
+            w.writeDouble(41, k);
+    for (const auto& c : ent->controllist)
+        writeCoord(w, 10, c);
+    for (const auto& c : ent->fitlist)
+        writeCoord(w, 11, c);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+// ============================================================================== texts
+
+bool dxfRW::writeTextBody(DRW_Text* ent, bool attrib) {
+    dxfWriter& w = *writer_;
+    w.writeString(100, "AcDbText");
+    if (ent->thickness != 0.0)
+        w.writeDouble(39, ent->thickness);
+    writeCoord(w, 10, ent->basePoint);
+    w.writeDouble(40, ent->height);
+    w.writeString(1, ent->text);
+    if (ent->angle != 0.0)
+        w.writeDouble(50, ent->angle);
+    if (ent->widthscale != 1.0)
+        w.writeDouble(41, ent->widthscale);
+    if (ent->oblique != 0.0)
+        w.writeDouble(51, ent->oblique);
+    w.writeString(7, ent->style);
+    if (ent->textgen != 0)
+        w.writeInt16(71, ent->textgen);
+    if (ent->alignH != DRW_Text::HLeft)
+        w.writeInt16(72, ent->alignH);
+    if (ent->alignH != DRW_Text::HLeft || ent->alignV != DRW_Text::VBaseLine)
+        writeCoord(w, 11, ent->secPoint);
+    writeExtrusion(w, ent->extPoint);
+    if (!attrib) {
+        w.writeString(100, "AcDbText");
+        if (ent->alignV != DRW_Text::VBaseLine)
+            w.writeInt16(73, ent->alignV);
+    }
+    return true;
+}
+
+bool dxfRW::writeText(DRW_Text* ent) {
+    if (!ws_ || !ent)
+        return false;
+    writeEntityCommon("TEXT", ent);
+    writeTextBody(ent, false);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+bool dxfRW::writeMText(DRW_MText* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("MTEXT", ent);
+    w.writeString(100, "AcDbMText");
+    writeCoord(w, 10, ent->basePoint);
+    w.writeDouble(40, ent->height);
+    w.writeDouble(41, ent->widthscale);
+    if (ent->defHeight != 0.0 && ws_->version >= DRW::AC1021)
+        w.writeDouble(46, ent->defHeight);
+    int attach = ent->textgen;
+    if (attach < 1 || attach > 9)
+        attach = 1;
+    w.writeInt16(71, attach);
+    w.writeInt16(72, ent->alignH == DRW_Text::HLeft ? 1 : static_cast<int>(ent->alignH));
+    // Line breaks become paragraph codes; the text goes out in pieces of 250 bytes.
+    const std::string body = dxfrw::DxfStringEncoder::sanitize(mtextBody(ent->text));
+    const std::vector<std::string> parts = splitText(body, 250);
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        w.writeString(3, parts[i]);
+    w.writeString(1, parts.back());
+    w.writeString(7, ent->style);
+    writeExtrusion(w, ent->extPoint);
+    if (ent->haveXAxis)
+        writeCoord(w, 11, ent->secPoint);
+    else if (ent->angle != 0.0)
+        w.writeDouble(50, ent->angle);
+    w.writeInt16(73, ent->alignV == DRW_Text::VBaseLine ? 1 : static_cast<int>(ent->alignV));
+    w.writeDouble(44, ent->interlin);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+bool dxfRW::writeAttdef(DRW_Attrib* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("ATTDEF", ent);
+    writeTextBody(ent, true);
+    w.writeString(100, "AcDbAttributeDefinition");
+    w.writeString(3, ent->prompt);
+    w.writeString(2, ent->tag.empty() ? std::string("TAG") : ent->tag);
+    w.writeInt16(70, ent->attflags);
+    if (ent->fieldLength)
+        w.writeInt16(73, ent->fieldLength);
+    if (ent->alignV != DRW_Text::VBaseLine)
+        w.writeInt16(74, ent->alignV);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+bool dxfRW::writeAttrib(DRW_Attrib* src, DRW_Insert* owner) {
+    DxfWriteState& st = *ws_;
+    dxfWriter& w = *writer_;
+    DRW_Attrib a = *src;
+    if (!src->positionFinal || !src->heightFinal) {
+        // Block units to the insert's frame: minus the base point, scaled, turned, moved.
+        DRW_Coord base;
+        auto it = st.blockBase.find(owner->name);
+        if (it != st.blockBase.end())
+            base = it->second;
+        const double c = std::cos(owner->angle);
+        const double s = std::sin(owner->angle);
+        auto place = [&](const DRW_Coord& p) {
+            const double x = (p.x - base.x) * owner->xscale;
+            const double y = (p.y - base.y) * owner->yscale;
+            return DRW_Coord(owner->basePoint.x + x * c - y * s, owner->basePoint.y + x * s + y * c,
+                             owner->basePoint.z + (p.z - base.z) * owner->zscale);
+        };
+        if (!src->positionFinal) {
+            a.basePoint = place(src->basePoint);
+            a.secPoint = place(src->secPoint);
+            a.angle = src->angle + owner->angle * kRadToDeg;
+        }
+        if (!src->heightFinal)
+            a.height = src->height * std::fabs(owner->yscale);
+    }
+    writeEntityCommon("ATTRIB", &a);
+    src->handle = a.handle;
+    src->parentHandle = a.parentHandle;
+    writeTextBody(&a, true);
+    w.writeString(100, "AcDbAttribute");
+    w.writeString(2, a.tag.empty() ? std::string("TAG") : a.tag);
+    w.writeInt16(70, a.attflags & ~2);
+    if (a.fieldLength)
+        w.writeInt16(73, a.fieldLength);
+    if (a.alignV != DRW_Text::VBaseLine)
+        w.writeInt16(74, a.alignV);
+    writeExtData(w, a.extData);
+    return true;
+}
+
+bool dxfRW::writeInsert(DRW_Insert* ent) {
+    if (!ws_ || !ent)
+        return false;
+    DxfWriteState& st = *ws_;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("INSERT", ent);
+    const duint32 self = ent->handle;
+    const bool array = ent->colcount > 1 || ent->rowcount > 1;
+    w.writeString(100, array ? "AcDbMInsertBlock" : "AcDbBlockReference");
+    if (!ent->attlist.empty())
+        w.writeInt16(66, 1);
+    w.writeString(2, ent->name);
+    writeCoord(w, 10, ent->basePoint);
+    if (ent->xscale != 1.0)
+        w.writeDouble(41, ent->xscale);
+    if (ent->yscale != 1.0)
+        w.writeDouble(42, ent->yscale);
+    if (ent->zscale != 1.0)
+        w.writeDouble(43, ent->zscale);
+    if (ent->angle != 0.0)
+        w.writeDouble(50, ent->angle * kRadToDeg);
+    if (array) {
+        w.writeInt16(70, std::max(1, ent->colcount));
+        w.writeInt16(71, std::max(1, ent->rowcount));
+        w.writeDouble(44, ent->colspace);
+        w.writeDouble(45, ent->rowspace);
+    }
+    writeExtrusion(w, ent->extPoint);
+    DXF_END_ENTITY(ent);
+    auto rec = st.blockRecords.find(ent->name);
+    ent->blockRecH = rec != st.blockRecords.end() ? rec->second.record : 0;
+    if (ent->attlist.empty())
+        return true;
+    const duint32 savedOwner = st.owner;
+    const auto savedSection = st.section;
+    st.owner = self;
+    st.section = DxfWriteState::Section::Blocks;
+    for (auto& a : ent->attlist)
+        if (a)
+            writeAttrib(a.get(), ent);
+    DRW_Entity seqend;
+    seqend.layer = ent->layer;
+    seqend.lineType.clear();
+    seqend.color = -1;
+    writeEntityCommon("SEQEND", &seqend);
+    ent->seqendH = seqend.handle;
+    st.owner = savedOwner;
+    st.section = savedSection;
+    return true;
+}
+
+// ============================================================================== hatch
+
+void dxfRW::writeHatchLoop(DRW_HatchLoop* loop) {
+    dxfWriter& w = *writer_;
+    // The boundary objects: the ones the loop names, else those it holds that have a handle.
+    std::vector<duint32> sources = loop->handlelist;
+    const DRW_Entity* boundary = loop->objlist.size() == 1 ? loop->objlist.front().get() : nullptr;
+    const bool polyline = (loop->type & 2) != 0;
+    if (polyline && boundary && (boundary->eType == DRW::LWPOLYLINE || boundary->eType == DRW::CIRCLE)) {
+        if (sources.empty() && (loop->type & 4) == 0 && boundary->handle != 0)
+            sources.push_back(boundary->handle);
+        if (sources.empty() && (loop->type & 4) != 0 && boundary->handle != 0)
+            sources.push_back(boundary->handle);
+        w.writeInt32(92, loop->type);
+        if (boundary->eType == DRW::LWPOLYLINE) {
+            const auto* pl = static_cast<const DRW_LWPolyline*>(boundary);
+            bool bulges = false;
+            for (const auto& v : pl->vertlist)
+                if (v.bulge != 0.0)
+                    bulges = true;
+            w.writeInt16(72, bulges ? 1 : 0);
+            w.writeInt16(73, 1);
+            w.writeInt32(93, static_cast<dint32>(pl->vertlist.size()));
+            for (const auto& v : pl->vertlist) {
+                w.writeDouble(10, v.x);
+                w.writeDouble(20, v.y);
+                if (bulges)
+                    w.writeDouble(42, v.bulge);
+            }
+        } else {
+            const auto* c = static_cast<const DRW_Circle*>(boundary);
+            w.writeInt16(72, 1);
+            w.writeInt16(73, 1);
+            w.writeInt32(93, 2);
+            w.writeDouble(10, c->basePoint.x - c->radious);
+            w.writeDouble(20, c->basePoint.y);
+            w.writeDouble(42, 1.0);
+            w.writeDouble(10, c->basePoint.x + c->radious);
+            w.writeDouble(20, c->basePoint.y);
+            w.writeDouble(42, 1.0);
+        }
+    } else {
+        w.writeInt32(92, loop->type & ~2);
+        // Edge path: only the edge kinds a boundary can hold.
+        std::vector<const DRW_Entity*> edges;
+        for (const auto& e : loop->objlist)
+            if (e && (e->eType == DRW::LINE || e->eType == DRW::ARC || e->eType == DRW::ELLIPSE ||
+                      e->eType == DRW::SPLINE))
+                edges.push_back(e.get());
+        w.writeInt32(93, static_cast<dint32>(edges.size()));
+        for (const DRW_Entity* e : edges) {
+            switch (e->eType) {
+            case DRW::LINE: {
+                const auto* l = static_cast<const DRW_Line*>(e);
+                w.writeInt16(72, 1);
+                writeCoord(w, 10, l->basePoint, false);
+                writeCoord(w, 11, l->secPoint, false);
+                break;
+            }
+            case DRW::ARC: {
+                const auto* a = static_cast<const DRW_Arc*>(e);
+                w.writeInt16(72, 2);
+                writeCoord(w, 10, a->basePoint, false);
+                w.writeDouble(40, a->radious);
+                w.writeDouble(50, a->staangle * kRadToDeg);
+                w.writeDouble(51, a->endangle * kRadToDeg);
+                w.writeInt16(73, a->isccw ? 1 : 0);
+                break;
+            }
+            case DRW::ELLIPSE: {
+                const auto* el = static_cast<const DRW_Ellipse*>(e);
+                w.writeInt16(72, 3);
+                writeCoord(w, 10, el->basePoint, false);
+                writeCoord(w, 11, el->secPoint, false);
+                w.writeDouble(40, el->ratio);
+                w.writeDouble(50, el->staparam * kRadToDeg);
+                w.writeDouble(51, el->endparam * kRadToDeg);
+                w.writeInt16(73, el->isccw ? 1 : 0);
+                break;
+            }
+            default: {
+                const auto* sp = static_cast<const DRW_Spline*>(e);
+                w.writeInt16(72, 4);
+                w.writeInt32(94, sp->degree);
+                w.writeInt32(73, (sp->flags & 4) ? 1 : 0);
+                w.writeInt32(74, (sp->flags & 2) ? 1 : 0);
+                w.writeInt32(95, static_cast<dint32>(sp->knotslist.size()));
+                w.writeInt32(96, static_cast<dint32>(sp->controllist.size()));
+                for (double k : sp->knotslist)
+                    w.writeDouble(40, k);
+                const bool weights = sp->weightlist.size() == sp->controllist.size() && (sp->flags & 4);
+                for (size_t i = 0; i < sp->controllist.size(); ++i) {
+                    writeCoord(w, 10, sp->controllist[i], false);
+                    if (weights)
+                        w.writeDouble(42, sp->weightlist[i]);
+                }
+                if (ws_->version >= DRW::AC1021) {
+                    w.writeInt32(97, static_cast<dint32>(sp->fitlist.size()));
+                    for (const auto& f : sp->fitlist)
+                        writeCoord(w, 11, f, false);
+                    if (!sp->fitlist.empty()) {
+                        writeCoord(w, 12, sp->tgStart, false);
+                        writeCoord(w, 13, sp->tgEnd, false);
+                    }
+                }
+                break;
+            }
+            }
+        }
+    }
+    w.writeInt32(97, static_cast<dint32>(sources.size()));
+    for (duint32 h : sources)
+        w.writeHandle(330, h);
+}
+
+bool dxfRW::writeHatch(DRW_Hatch* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("HATCH", ent);
+    w.writeString(100, "AcDbHatch");
+    writeCoord(w, 10, DRW_Coord(0, 0, ent->basePoint.z));
+    writeCoord(w, 210, ent->extPoint);
+    w.writeString(2, ent->name.empty() ? std::string("SOLID") : ent->name);
+    w.writeInt16(70, ent->solid ? 1 : 0);
+    w.writeInt16(71, ent->associative ? 1 : 0);
+    std::vector<DRW_HatchLoop*> loops;
+    for (auto& l : ent->looplist)
+        if (l)
+            loops.push_back(l.get());
+    ent->loopsnum = static_cast<int>(loops.size());
+    w.writeInt32(91, ent->loopsnum);
+    for (DRW_HatchLoop* l : loops)
+        writeHatchLoop(l);
+    w.writeInt16(75, ent->hstyle);
+    w.writeInt16(76, ent->hpattern);
+    if (!ent->solid) {
+        w.writeDouble(52, ent->angle);
+        w.writeDouble(41, ent->scale);
+        w.writeInt16(77, ent->doubleflag);
+        w.writeInt16(78, 0);
+    }
+    ent->seednum = static_cast<int>(ent->seedlist.size());
+    w.writeInt32(98, ent->seednum);
+    for (const auto& p : ent->seedlist) {
+        w.writeDouble(10, p.x);
+        w.writeDouble(20, p.y);
+    }
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+// ============================================================================== others
+
+bool dxfRW::writeViewport(DRW_Viewport* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("VIEWPORT", ent);
+    w.writeString(100, "AcDbViewport");
+    writeCoord(w, 10, ent->basePoint);
+    w.writeDouble(40, ent->pswidth);
+    w.writeDouble(41, ent->psheight);
+    w.writeInt16(68, ent->vpstatus);
+    w.writeInt16(69, ent->vpID);
+    w.writeDouble(12, ent->centerPX);
+    w.writeDouble(22, ent->centerPY);
+    w.writeDouble(13, ent->snapPX);
+    w.writeDouble(23, ent->snapPY);
+    w.writeDouble(14, ent->snapSpPX);
+    w.writeDouble(24, ent->snapSpPY);
+    writeCoord(w, 16, ent->viewDir);
+    writeCoord(w, 17, ent->viewTarget);
+    w.writeDouble(42, ent->viewLength);
+    w.writeDouble(43, ent->frontClip);
+    w.writeDouble(44, ent->backClip);
+    w.writeDouble(45, ent->viewHeight);
+    w.writeDouble(50, ent->snapAngle);
+    w.writeDouble(51, ent->twistAngle);
+    w.writeInt16(72, 100);
+    w.writeInt32(90, 0);
+    w.writeString(1, "");
+    w.writeInt16(281, 0);
+    w.writeInt16(71, 1);
+    w.writeInt16(74, 0);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+DRW_ImageDef* dxfRW::writeImage(DRW_Image* ent, std::string name) {
+    if (!ws_ || !ent)
+        return nullptr;
+    DxfWriteState& st = *ws_;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("IMAGE", ent);
+    // One definition per picture file.
+    dxfrw::ImageDefOut* def = nullptr;
+    for (auto& d : st.imageDefs)
+        if (d.def.name == name)
+            def = &d;
+    if (!def) {
+        st.imageDefs.emplace_back();
+        def = &st.imageDefs.back();
+        def->def.name = name;
+        def->def.handle = st.next();
+        def->def.u = ent->sizeu;
+        def->def.v = ent->sizev;
+        def->imageHandle = ent->handle;
+    }
+    ent->ref = def->def.handle;
+    w.writeString(100, "AcDbRasterImage");
+    w.writeInt32(90, 0);
+    writeCoord(w, 10, ent->basePoint);
+    writeCoord(w, 11, ent->secPoint);
+    writeCoord(w, 12, ent->vVector);
+    w.writeDouble(13, ent->sizeu);
+    w.writeDouble(23, ent->sizev);
+    w.writeHandle(340, def->def.handle);
+    w.writeInt16(70, 1 | 2 | (ent->clip ? 4 : 0));
+    w.writeInt16(280, ent->clip);
+    w.writeInt16(281, ent->brightness);
+    w.writeInt16(282, ent->contrast);
+    w.writeInt16(283, ent->fade);
+    w.writeInt16(71, 1);
+    w.writeInt32(91, 2);
+    w.writeDouble(14, -0.5);
+    w.writeDouble(24, -0.5);
+    w.writeDouble(14, ent->sizeu - 0.5);
+    w.writeDouble(24, ent->sizev - 0.5);
+    DXF_END_ENTITY(ent);
+    return &def->def;
+}
+
+bool dxfRW::writeLeader(DRW_Leader* ent) {
+    if (!ws_ || !ent)
+        return false;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("LEADER", ent);
+    w.writeString(100, "AcDbLeader");
+    w.writeString(3, ent->style);
+    w.writeInt16(71, ent->arrow);
+    w.writeInt16(72, ent->leadertype);
+    w.writeInt16(73, ent->flag);
+    w.writeInt16(74, ent->hookline);
+    w.writeInt16(75, ent->hookflag);
+    w.writeDouble(40, ent->textheight);
+    w.writeDouble(41, ent->textwidth);
+    ent->vertnum = static_cast<int>(ent->vertexlist.size());
+    w.writeInt16(76, ent->vertnum);
+    for (const auto& v : ent->vertexlist)
+        writeCoord(w, 10, v);
+    w.writeInt16(77, ent->coloruse);
+    if (ent->annotHandle)
+        w.writeHandle(340, ent->annotHandle);
+    writeCoord(w, 210, ent->extrusionPoint);
+    writeCoord(w, 211, ent->horizdir);
+    writeCoord(w, 212, ent->offsetblock);
+    writeCoord(w, 213, ent->offsettext);
+    DXF_END_ENTITY(ent);
+    return true;
+}
+
+// ============================================================================== dimensions
+
+void dxfRW::writeGeneratedEntity(DRW_Entity* ent) {
+    switch (ent->eType) {
+    case DRW::LINE: writeLine(static_cast<DRW_Line*>(ent)); break;
+    case DRW::ARC: writeArc(static_cast<DRW_Arc*>(ent)); break;
+    case DRW::CIRCLE: writeCircle(static_cast<DRW_Circle*>(ent)); break;
+    case DRW::SOLID: writeSolid(static_cast<DRW_Solid*>(ent)); break;
+    case DRW::INSERT: writeInsert(static_cast<DRW_Insert*>(ent)); break;
+    case DRW::MTEXT: writeMText(static_cast<DRW_MText*>(ent)); break;
+    case DRW::TEXT: writeText(static_cast<DRW_Text*>(ent)); break;
+    case DRW::POINT: writePoint(static_cast<DRW_Point*>(ent)); break;
+    default: break;
+    }
+}
+
+bool dxfRW::writeDimension(DRW_Dimension* ent) {
+    if (!ws_ || !ent)
+        return false;
+    DxfWriteState& st = *ws_;
+    dxfWriter& w = *writer_;
+    writeEntityCommon("DIMENSION", ent);
+
+    // The style: the named one, else Standard (the table always has it).
+    DRW_Dimstyle style;
+    style.name = "Standard";
+    auto sit = st.dimstyles.find(dxfrw::upperName(ent->style));
+    if (sit == st.dimstyles.end())
+        sit = st.dimstyles.find("STANDARD");
+    if (sit != st.dimstyles.end())
+        style = sit->second;
+    const std::string styleName = style.name;
+    dxfrw::applyDimstyleOverrides(ent->extData, style);
+
+    int kind;
+    switch (ent->eType) {
+    case DRW::DIMLINEAR: kind = 0; break;
+    case DRW::DIMALIGNED: kind = 1; break;
+    case DRW::DIMANGULAR: kind = 2; break;
+    case DRW::DIMDIAMETRIC: kind = 3; break;
+    case DRW::DIMRADIAL: kind = 4; break;
+    case DRW::DIMANGULAR3P: kind = 5; break;
+    case DRW::DIMORDINATE: kind = 6; break;
+    default: kind = ent->type & 7; break;
+    }
+
+    // The geometry block: the named one when it exists, else drawn from the style.
+    std::string blockName = ent->name;
+    if (blockName.empty() || !st.blockRecords.count(blockName)) {
+        if (st.pass == 1) {
+            dxfrw::DimBlock d;
+            for (size_t n = st.dimBlocks.size() + 1;; ++n) {
+                d.name = "*D" + std::to_string(n);
+                if (!st.blockRecords.count(d.name))
+                    break;
+            }
+            d.handles.record = st.next();
+            d.handles.block = st.next();
+            d.handles.end = st.next();
+            // Arrow block by name; the style may already hold a record's handle.
+            std::string arrow;
+            if (!style.dimblk.empty()) {
+                if (st.blockRecords.count(style.dimblk)) {
+                    arrow = style.dimblk;
+                } else if (const duint32 h = parseHandle(style.dimblk)) {
+                    for (const auto& [n, bh] : st.blockRecords)
+                        if (bh.record == h)
+                            arrow = n;
+                }
+            }
+            // Text style by name, whatever form the style holds it in.
+            for (const auto& [n, h] : st.textStyles)
+                if (h == parseHandle(style.dimtxsty) && dxfrw::upperName(style.dimtxsty) != n)
+                    style.dimtxsty = n;
+            DRW_Dimension copy = *ent;
+            copy.type = kind | (ent->type & (64 | 128));
+            d.entities = dxfrw::drawDimensionGeometry(copy, style, arrow);
+            for (auto& e : d.entities)
+                e->handle = st.next();
+            blockName = d.name;
+            st.dimBlocks.push_back(std::move(d));
+        } else {
+            if (st.dimCursor >= st.dimBlocks.size()) {
+                error_ = "the drawing changed while it was written";
+                return false;
+            }
+            const dxfrw::DimBlock& d = st.dimBlocks[st.dimCursor++];
+            st.counter += 3 + static_cast<duint32>(d.entities.size());
+            blockName = d.name;
+        }
+    }
+
+    w.writeString(100, "AcDbDimension");
+    if (st.version >= DRW::AC1024)
+        w.writeInt16(280, 0);
+    w.writeString(2, blockName);
+    writeCoord(w, 10, ent->defPoint);
+    writeCoord(w, 11, ent->textPoint);
+    w.writeInt16(70, kind | 32 | (ent->type & (64 | 128)));
+    w.writeInt16(71, ent->align >= 1 && ent->align <= 9 ? ent->align : 5);
+    w.writeInt16(72, ent->linesty == 2 ? 2 : 1);
+    w.writeDouble(41, ent->linefactor);
+    if (!ent->text.empty())
+        w.writeString(1, ent->text);
+    if (ent->rot != 0.0)
+        w.writeDouble(53, ent->rot);
+    if (ent->hdir != 0.0)
+        w.writeDouble(51, ent->hdir);
+    writeExtrusion(w, ent->extPoint);
+    w.writeString(3, styleName);
+    switch (kind) {
+    case 0:
+    case 1:
+        w.writeString(100, "AcDbAlignedDimension");
+        writeCoord(w, 13, ent->def1);
+        writeCoord(w, 14, ent->def2);
+        if (kind == 0) {
+            if (ent->angle != 0.0)
+                w.writeDouble(50, ent->angle);
+            if (ent->oblique != 0.0)
+                w.writeDouble(52, ent->oblique);
+            w.writeString(100, "AcDbRotatedDimension");
+        }
+        break;
+    case 2:
+        w.writeString(100, "AcDb2LineAngularDimension");
+        writeCoord(w, 13, ent->def1);
+        writeCoord(w, 14, ent->def2);
+        writeCoord(w, 15, ent->circlePoint);
+        writeCoord(w, 16, ent->arcPoint);
+        break;
+    case 3:
+        w.writeString(100, "AcDbDiametricDimension");
+        writeCoord(w, 15, ent->circlePoint);
+        w.writeDouble(40, ent->length);
+        break;
+    case 4:
+        w.writeString(100, "AcDbRadialDimension");
+        writeCoord(w, 15, ent->circlePoint);
+        w.writeDouble(40, ent->length);
+        break;
+    case 5:
+        w.writeString(100, "AcDb3PointAngularDimension");
+        writeCoord(w, 13, ent->def1);
+        writeCoord(w, 14, ent->def2);
+        writeCoord(w, 15, ent->circlePoint);
+        break;
+    default:
+        w.writeString(100, "AcDbOrdinateDimension");
+        writeCoord(w, 13, ent->def1);
+        writeCoord(w, 14, ent->def2);
+        break;
+    }
+    DXF_END_ENTITY(ent);
+    return true;
+}
