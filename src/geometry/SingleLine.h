@@ -1,0 +1,182 @@
+// The polyline of the model: 3D vertices joined by straight or circular-arc edges. Outlines,
+// openings, bar centre lines and drawing geometry are all SingleLines (grouped in MultiLines).
+// Arcs are described per vertex by one float and expanded on demand into six cached
+// tessellations of different density, so coarse drawings and fine renderings share one build.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vorn/core/Quaternion.h"
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+class ArchiveWriter;
+class Loader;
+struct RecordMergeContext;
+
+class SingleLine {
+public:
+    // One vertex: 44 bytes. The arc value describes the edge that ENDS here (vertex 0: the closing
+    // edge, used only when the line is closed): 0 straight, else a signed radius or a bulge by
+    // the line's arcMode. The trailing five values belong to the member classes.
+    struct Vertex {
+        float x = 0, y = 0, z = 0;
+        float arcValue = 0;
+        // Tessellation density wanted for this vertex's arc edge; not stored in files.
+        int32_t segmentsPerCircle = 24;
+        // Scratch word of the owners; files do not hold it and copies keep it.
+        uint32_t runtimeWord = 0;
+        float edgeValue = 0;
+        int32_t edgeFlags = 0;
+        float edgeExtraA = 0;
+        float edgeExtraB = 0;
+        float edgeExtraC = 0;
+
+        Vertex() = default;
+        Vertex(const VORN::Vector3& p, float arc = 0) : x(p.x), y(p.y), z(p.z), arcValue(arc) {}
+
+        VORN::Vector3 position() const { return {x, y, z}; }
+        void setPosition(const VORN::Vector3& p) { x = p.x; y = p.y; z = p.z; }
+    };
+
+    static constexpr int kCacheLevels = 6;
+    // Segments per full circle of the cache levels 0..5.
+    static constexpr int kLevelSegments[kCacheLevels] = {24, 20, 16, 12, 8, 6};
+    // Arc edges are measured along their level-0 points and scaled by this factor.
+    static constexpr float kArcLengthFactor = 1.0029889f;
+
+    using ArcCache = std::map<int32_t, std::vector<VORN::Vector3>>;
+
+    SingleLine();
+    SingleLine(const SingleLine& other);
+    SingleLine& operator=(const SingleLine& other);
+    ~SingleLine();
+
+    // Exchanges every field; the caches move along only when both lines' busy flags can be
+    // taken, otherwise both lines mark their caches stale.
+    void swap(SingleLine& other);
+
+    // ---- building ----------------------------------------------------------------------------
+    void addPoint(const VORN::Vector3& position, float arcValue = 0);
+    // Marks the caches stale when any vertex carries an arc.
+    void markArcsStale();
+    bool hasArcEdges() const;
+    // Finds the coordinate plane the line lies in: y = 0 -> +Y turned onto +Z; x = 0 -> +X onto
+    // +Z; z = 0 -> identity. Keeps the orientation when no coordinate is zero at every vertex.
+    void updateOrientation();
+    // centre = middle of the X and Z extents of the vertices, y = 0.
+    void updateCentre();
+    // Kind 3 lines keep a centre: it is derived from the vertices when still exactly zero.
+    void setKind(int32_t newKind);
+
+    // Component-wise extremes of the vertices (arc points not included); +/-FLT_MAX when empty.
+    void getBounds(VORN::Vector3& max, VORN::Vector3& min) const;
+
+    // ---- arcs --------------------------------------------------------------------------------
+    // Rebuilds the six caches when they are stale. A thread that finds another one building
+    // waits for it, so it never reads half-built caches.
+    void buildArcCaches();
+    // Interior points of the arc edge ending at vertex i, from the level picked by the segment
+    // count (negative: the vertex's own count). Empty when there is no entry. Does not build.
+    const std::vector<VORN::Vector3>& getArcPoints(int i, int segmentCount) const;
+    static int cacheLevelFor(int segmentCount);
+    int getTessellatedPointCount(int segmentCount) const;
+    std::vector<VORN::Vector3> getTessellatedPoints(int segmentCount) const;
+    // Start vertex of the edge that tessellated segment k (point k to k + 1) belongs to.
+    int edgeOfTessellatedSegment(int k, int segmentCount) const;
+
+    // ---- measures ----------------------------------------------------------------------------
+    float getLength();
+    // One length per edge (vertex 0's closing edge first when closed).
+    void getEdgeLengths(std::vector<float>& out);
+    // Every tessellated level-0 segment, arcs unscaled.
+    void getSegmentLengths(std::vector<float>& out);
+    // Area enclosed by a closed line (arcs included); 0 for open lines; never negative.
+    float getArea();
+
+    // Reverses the vertex order keeping each arc value with its edge.
+    void reverse();
+
+    // ---- editing -----------------------------------------------------------------------------
+    // Rounds the corner where edge a->b meets edge c->d by an arc of radius r (b = d: the corner).
+    void filletEdges(int a, int b, int c, int d, float r);
+    // Fillets the start vertex of the edge between the adjacent vertices i and j.
+    void roundCorner(int i, int j, float r);
+    // Closed lines: the outline moved inwards by -d (d < 0 shrinks) along its straight skeleton.
+    void offsetOutline(float d);
+    // Closed lines: flattened onto XZ (XY for mode 2) without degenerate or collinear vertices.
+    void flattenAndRemoveCollinear(int planeMode);
+    // Open lines: drops zero-length straight edges and the nearer end of fold-backs.
+    void removeRedundantVertices();
+    // A tessellated circle of 12 or more vertices becomes a closed four-arc circle.
+    void convertToCircle();
+    // Appends a copy of the line to out when one of its open-chain edges meets the box.
+    void collectIfInBox(std::vector<SingleLine>& out, const VORN::Vector3& boxMin,
+                        const VORN::Vector3& boxMax) const;
+
+    // ---- clean-up of open lines for production exports ------------------------------------------
+    // Drops coincident and straight-through vertices between straight edges.
+    void removeStraightVertices();
+    // removeStraightVertices, then replaces small jogs between parallel runs by straight runs of
+    // the same developed length, working outwards from the longest straight edge.
+    void straightenJogs();
+
+    // ---- record ------------------------------------------------------------------------------
+    void save(ArchiveWriter& writer) const;
+    // Reads the record of a file of the given version; raises LoaderError on damaged data.
+    void load(Loader& loader, int32_t version, const RecordMergeContext& merge);
+
+    // ---- data --------------------------------------------------------------------------------
+    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+    std::vector<Vertex> vertices;
+    bool closed = false;
+    bool isCircle = false;
+    ArcCache arcCaches[kCacheLevels];
+    std::atomic<uint8_t> cacheBusy{0};
+    std::atomic<bool> cacheStale{true};
+    int32_t kind = 0;
+    VORN::Vector3 centre = VORN::Vector3::ZERO;
+    std::string refName;
+    std::string refName2;
+    float sweepRadius = 0;
+    // Bits 0-8: display code (256 = the owner's default); 0x400/0x800/0x1000: transient marks.
+    uint32_t displayFlags = 256;
+    // 0: arc values are signed radii; otherwise bulges.
+    uint8_t arcMode = 0;
+    int32_t sketchId = -1;
+
+private:
+    // Caches built while busy is held: the edge's plane normal and its interior points.
+    void buildCachesInto(ArcCache (&caches)[kCacheLevels]) const;
+    float measureEdge(int i, bool scaled, std::vector<float>* pieces) const;
+    void copyFieldsFrom(const SingleLine& other);
+};
+
+using LineVertex = SingleLine::Vertex;
+static_assert(sizeof(SingleLine::Vertex) == 44, "vertex layout is shared with stored sketches");
+
+// Segments per circle for an arc of that radius relative to a reference size (view height):
+// 6 for tiny arcs up to 24, and 26 for large, zero, negative or undefined ratios.
+int arcSegmentsForRatio(float reference, float radius);
+
+// Interior points of an arc edge in radius mode (S start, D unit chord, N plane normal, c chord).
+void tessellateArcByRadius(const VORN::Vector3& S, const VORN::Vector3& D, const VORN::Vector3& N,
+                           float c, float value, int levelSegments, std::vector<VORN::Vector3>& out);
+// Interior points of an arc edge in bulge mode (b = tan of a quarter of the included angle).
+void tessellateArcByBulge(const VORN::Vector3& S, const VORN::Vector3& E, const VORN::Vector3& N,
+                          float b, int levelSegments, std::vector<VORN::Vector3>& out);
+
+// Angle from u to w in (-pi, pi], negative when the turn is against the reference axis.
+float signedAngle(const VORN::Vector3& u, const VORN::Vector3& w, const VORN::Vector3& ref);
+
+// Extents in x and z of the vertices first .. last - 1 of a line, taken cyclically; a negative
+// first means 0, a negative last the vertex count. Output order: minX, maxZ, maxX, minZ.
+void boundsOfPointRangeXZ(const SingleLine& line, int first, int last, float& minX, float& maxZ,
+                          float& maxX, float& minZ);
+
+}  // namespace zel
