@@ -1,0 +1,576 @@
+// Ear clipping over a circular doubly linked list of the outline. Holes are joined to the
+// outline by bridges (two coincident copies of a vertex pair), which makes one weakly simple
+// ring. Large rings index their vertices along a Morton (z-order) curve so the ear test only
+// visits points near the ear. When no ear can be found the ring is filtered, local
+// self-intersections are cut off, and as a last resort it is split along a valid diagonal.
+#include "earcut/Earcut.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+
+namespace earcut {
+
+namespace {
+
+struct Node {
+    Node(uint32_t index, double px, double py) : i(index), x(px), y(py) {}
+    uint32_t i;
+    double x, y;
+    Node* prev = nullptr;
+    Node* next = nullptr;
+    // z-order index and the links of the list sorted by it
+    int32_t z = -1;
+    Node* prevZ = nullptr;
+    Node* nextZ = nullptr;
+    // a one-point hole, kept even when it looks redundant
+    bool steiner = false;
+};
+
+// (b - a) x (c - a): positive for a counterclockwise turn a -> b -> c.
+double cross(const Node* a, const Node* b, const Node* c)
+{
+    return (b->x - a->x) * (c->y - a->y) - (b->y - a->y) * (c->x - a->x);
+}
+
+bool equals(const Node* a, const Node* b)
+{
+    return a->x == b->x && a->y == b->y;
+}
+
+int sign(double v)
+{
+    return (v > 0) - (v < 0);
+}
+
+bool onSegment(const Node* p, const Node* q, const Node* r)
+{
+    return q->x <= std::max(p->x, r->x) && q->x >= std::min(p->x, r->x) && q->y <= std::max(p->y, r->y) &&
+           q->y >= std::min(p->y, r->y);
+}
+
+// Segments p1-q1 and p2-q2 meet (touching counts).
+bool intersects(const Node* p1, const Node* q1, const Node* p2, const Node* q2)
+{
+    const int o1 = sign(cross(p1, q1, p2));
+    const int o2 = sign(cross(p1, q1, q2));
+    const int o3 = sign(cross(p2, q2, p1));
+    const int o4 = sign(cross(p2, q2, q1));
+    if (o1 != o2 && o3 != o4)
+        return true;
+    if (o1 == 0 && onSegment(p1, p2, q1)) return true;
+    if (o2 == 0 && onSegment(p1, q2, q1)) return true;
+    if (o3 == 0 && onSegment(p2, p1, q2)) return true;
+    if (o4 == 0 && onSegment(p2, q1, q2)) return true;
+    return false;
+}
+
+// p inside or on the triangle, in either winding.
+bool pointInTriangle(double ax, double ay, double bx, double by, double cx, double cy, double px, double py)
+{
+    const double d1 = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+    const double d2 = (cx - bx) * (py - by) - (cy - by) * (px - bx);
+    const double d3 = (ax - cx) * (py - cy) - (ay - cy) * (px - cx);
+    const bool neg = d1 < 0 || d2 < 0 || d3 < 0;
+    const bool pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+}
+
+class Triangulator {
+public:
+    std::vector<uint32_t> run(const std::vector<Ring>& rings);
+
+private:
+    Node* insertNode(uint32_t i, double x, double y, Node* last);
+    void removeNode(Node* p);
+    Node* linkedList(const Ring& ring, uint32_t first, bool counterClockwise);
+    Node* filterPoints(Node* start, Node* end = nullptr);
+    void earcutLinked(Node* ear, int pass);
+    bool isEar(const Node* ear) const;
+    bool isEarHashed(const Node* ear) const;
+    Node* cureLocalIntersections(Node* start);
+    void splitEarcut(Node* start);
+    Node* eliminateHoles(const std::vector<Ring>& rings, Node* outer);
+    Node* eliminateHole(Node* hole, Node* outer);
+    Node* findHoleBridge(Node* hole, Node* outer);
+    bool isValidDiagonal(const Node* a, const Node* b) const;
+    bool intersectsPolygon(const Node* a, const Node* b) const;
+    bool locallyInside(const Node* a, const Node* b) const;
+    bool middleInside(const Node* a, const Node* b) const;
+    bool sectorContainsSector(const Node* m, const Node* p) const;
+    Node* splitPolygon(Node* a, Node* b);
+    int32_t zOrder(double x, double y) const;
+    void indexCurve(Node* start);
+    static Node* sortLinked(Node* list);
+    void emit(const Node* a, const Node* b, const Node* c)
+    {
+        triangles_.push_back(a->i);
+        triangles_.push_back(b->i);
+        triangles_.push_back(c->i);
+    }
+
+    std::deque<Node> nodes_;
+    std::vector<uint32_t> triangles_;
+    bool hashed_ = false;
+    double minX_ = 0, minY_ = 0, invSize_ = 0;
+};
+
+Node* Triangulator::insertNode(uint32_t i, double x, double y, Node* last)
+{
+    Node* p = &nodes_.emplace_back(i, x, y);
+    if (!last) {
+        p->prev = p;
+        p->next = p;
+    } else {
+        p->next = last->next;
+        p->prev = last;
+        last->next->prev = p;
+        last->next = p;
+    }
+    return p;
+}
+
+void Triangulator::removeNode(Node* p)
+{
+    p->next->prev = p->prev;
+    p->prev->next = p->next;
+    if (p->prevZ) p->prevZ->nextZ = p->nextZ;
+    if (p->nextZ) p->nextZ->prevZ = p->prevZ;
+}
+
+// The ring as a circular list in the requested winding; null for an empty ring.
+Node* Triangulator::linkedList(const Ring& ring, uint32_t first, bool counterClockwise)
+{
+    const size_t n = ring.size();
+    if (n == 0)
+        return nullptr;
+    double area = 0;
+    for (size_t k = 0, j = n - 1; k < n; j = k++)
+        area += (ring[j][0] - ring[k][0]) * (ring[k][1] + ring[j][1]);
+    // area > 0: the ring runs counterclockwise
+    Node* last = nullptr;
+    if (counterClockwise == (area > 0)) {
+        for (size_t k = 0; k < n; ++k)
+            last = insertNode(first + uint32_t(k), ring[k][0], ring[k][1], last);
+    } else {
+        for (size_t k = n; k-- > 0;)
+            last = insertNode(first + uint32_t(k), ring[k][0], ring[k][1], last);
+    }
+    if (last && equals(last, last->next)) {
+        Node* dup = last->next;
+        removeNode(last);
+        last = dup;
+    }
+    return last;
+}
+
+// Removes coincident and collinear points.
+Node* Triangulator::filterPoints(Node* start, Node* end)
+{
+    if (!start)
+        return start;
+    if (!end)
+        end = start;
+    Node* p = start;
+    bool again;
+    do {
+        again = false;
+        if (!p->steiner && (equals(p, p->next) || cross(p->prev, p, p->next) == 0)) {
+            removeNode(p);
+            p = end = p->prev;
+            if (p == p->next)
+                break;
+            again = true;
+        } else {
+            p = p->next;
+        }
+    } while (again || p != end);
+    return end;
+}
+
+void Triangulator::earcutLinked(Node* ear, int pass)
+{
+    if (!ear)
+        return;
+    if (pass == 0 && hashed_)
+        indexCurve(ear);
+    Node* stop = ear;
+    while (ear->prev != ear->next) {
+        Node* prev = ear->prev;
+        Node* next = ear->next;
+        if (hashed_ ? isEarHashed(ear) : isEar(ear)) {
+            emit(prev, ear, next);
+            removeNode(ear);
+            // skipping the next vertex leads to fewer sliver triangles
+            ear = next->next;
+            stop = next->next;
+            continue;
+        }
+        ear = next;
+        if (ear == stop) {
+            if (pass == 0) {
+                earcutLinked(filterPoints(ear), 1);
+            } else if (pass == 1) {
+                ear = cureLocalIntersections(filterPoints(ear));
+                earcutLinked(ear, 2);
+            } else {
+                splitEarcut(ear);
+            }
+            break;
+        }
+    }
+}
+
+bool Triangulator::isEar(const Node* ear) const
+{
+    const Node* a = ear->prev;
+    const Node* b = ear;
+    const Node* c = ear->next;
+    if (cross(a, b, c) <= 0)
+        return false;  // reflex or flat
+    // A convex vertex inside implies a reflex one inside, so only reflex points are tested.
+    for (const Node* p = c->next; p != a; p = p->next) {
+        if (equals(p, a) || equals(p, c))
+            continue;
+        if (pointInTriangle(a->x, a->y, b->x, b->y, c->x, c->y, p->x, p->y) && cross(p->prev, p, p->next) <= 0)
+            return false;
+    }
+    return true;
+}
+
+bool Triangulator::isEarHashed(const Node* ear) const
+{
+    const Node* a = ear->prev;
+    const Node* b = ear;
+    const Node* c = ear->next;
+    if (cross(a, b, c) <= 0)
+        return false;
+    const double x0 = std::min({a->x, b->x, c->x}), y0 = std::min({a->y, b->y, c->y});
+    const double x1 = std::max({a->x, b->x, c->x}), y1 = std::max({a->y, b->y, c->y});
+    const int32_t minZ = zOrder(x0, y0);
+    const int32_t maxZ = zOrder(x1, y1);
+    auto blocks = [&](const Node* p) {
+        return p != a && p != c && p != b && !equals(p, a) && !equals(p, c) &&
+               pointInTriangle(a->x, a->y, b->x, b->y, c->x, c->y, p->x, p->y) && cross(p->prev, p, p->next) <= 0;
+    };
+    const Node* p = ear->prevZ;
+    const Node* n = ear->nextZ;
+    while (p && p->z >= minZ && n && n->z <= maxZ) {
+        if (blocks(p)) return false;
+        p = p->prevZ;
+        if (blocks(n)) return false;
+        n = n->nextZ;
+    }
+    for (; p && p->z >= minZ; p = p->prevZ)
+        if (blocks(p)) return false;
+    for (; n && n->z <= maxZ; n = n->nextZ)
+        if (blocks(n)) return false;
+    return true;
+}
+
+// Where two consecutive edges cross, cuts the small triangle they enclose off the ring.
+Node* Triangulator::cureLocalIntersections(Node* start)
+{
+    Node* p = start;
+    do {
+        Node* a = p->prev;
+        Node* b = p->next->next;
+        if (!equals(a, b) && intersects(a, p, p->next, b) && locallyInside(a, b) && locallyInside(b, a)) {
+            emit(a, p, b);
+            removeNode(p);
+            removeNode(p->next);
+            p = start = b;
+        }
+        p = p->next;
+    } while (p != start);
+    return filterPoints(p);
+}
+
+// Splits the ring along a valid diagonal and triangulates both halves.
+void Triangulator::splitEarcut(Node* start)
+{
+    Node* a = start;
+    do {
+        Node* b = a->next->next;
+        while (b != a->prev) {
+            if (a->i != b->i && isValidDiagonal(a, b)) {
+                Node* c = splitPolygon(a, b);
+                a = filterPoints(a, a->next);
+                c = filterPoints(c, c->next);
+                earcutLinked(a, 0);
+                earcutLinked(c, 0);
+                return;
+            }
+            b = b->next;
+        }
+        a = a->next;
+    } while (a != start);
+}
+
+Node* Triangulator::eliminateHoles(const std::vector<Ring>& rings, Node* outer)
+{
+    std::vector<Node*> queue;
+    uint32_t first = uint32_t(rings[0].size());
+    for (size_t h = 1; h < rings.size(); ++h) {
+        Node* list = linkedList(rings[h], first, false);
+        first += uint32_t(rings[h].size());
+        if (!list)
+            continue;
+        if (list == list->next)
+            list->steiner = true;
+        // leftmost point of the hole
+        Node* left = list;
+        Node* p = list;
+        do {
+            if (p->x < left->x || (p->x == left->x && p->y < left->y))
+                left = p;
+            p = p->next;
+        } while (p != list);
+        queue.push_back(left);
+    }
+    std::sort(queue.begin(), queue.end(), [](const Node* a, const Node* b) {
+        return a->x != b->x ? a->x < b->x : a->y < b->y;
+    });
+    for (Node* hole : queue)
+        outer = eliminateHole(hole, outer);
+    return outer;
+}
+
+Node* Triangulator::eliminateHole(Node* hole, Node* outer)
+{
+    Node* bridge = findHoleBridge(hole, outer);
+    if (!bridge)
+        return outer;
+    Node* bridgeReverse = splitPolygon(bridge, hole);
+    filterPoints(bridgeReverse, bridgeReverse->next);
+    return filterPoints(bridge, bridge->next);
+}
+
+// A vertex of the outline that the hole's leftmost point can see, for the bridge.
+Node* Triangulator::findHoleBridge(Node* hole, Node* outer)
+{
+    Node* p = outer;
+    const double hx = hole->x, hy = hole->y;
+    double qx = -std::numeric_limits<double>::infinity();
+    Node* m = nullptr;
+    // Nearest outline edge to the left of the hole point on a horizontal ray; on a
+    // counterclockwise ring those edges run downwards.
+    do {
+        if (hy <= p->y && hy >= p->next->y && p->next->y != p->y) {
+            const double x = p->x + (hy - p->y) * (p->next->x - p->x) / (p->next->y - p->y);
+            if (x <= hx && x > qx) {
+                qx = x;
+                m = p->x < p->next->x ? p : p->next;
+                if (x == hx)
+                    return m;  // the hole touches the outline there
+            }
+        }
+        p = p->next;
+    } while (p != outer);
+    if (!m)
+        return nullptr;
+    // Reflex points inside the triangle (hole point, ray hit, m) may hide m: take the one with
+    // the smallest angle to the ray instead.
+    const Node* stop = m;
+    const double mx = m->x, my = m->y;
+    double tanMin = std::numeric_limits<double>::infinity();
+    p = m;
+    do {
+        if (hx >= p->x && p->x >= mx && hx != p->x &&
+            pointInTriangle(hy < my ? hx : qx, hy, mx, my, hy < my ? qx : hx, hy, p->x, p->y)) {
+            const double tan = std::fabs(hy - p->y) / (hx - p->x);
+            if (locallyInside(p, hole) &&
+                (tan < tanMin || (tan == tanMin && (p->x > m->x || (p->x == m->x && sectorContainsSector(m, p)))))) {
+                m = p;
+                tanMin = tan;
+            }
+        }
+        p = p->next;
+    } while (p != stop);
+    return m;
+}
+
+bool Triangulator::sectorContainsSector(const Node* m, const Node* p) const
+{
+    return cross(m->prev, m, p->prev) > 0 && cross(p->next, m, m->next) > 0;
+}
+
+bool Triangulator::isValidDiagonal(const Node* a, const Node* b) const
+{
+    if (a->next->i == b->i || a->prev->i == b->i || intersectsPolygon(a, b))
+        return false;
+    const bool visible = locallyInside(a, b) && locallyInside(b, a) && middleInside(a, b) &&
+                         (cross(a->prev, a, b->prev) != 0 || cross(a, b->prev, b) != 0);
+    const bool zeroLength = equals(a, b) && cross(a->prev, a, a->next) < 0 && cross(b->prev, b, b->next) < 0;
+    return visible || zeroLength;
+}
+
+bool Triangulator::intersectsPolygon(const Node* a, const Node* b) const
+{
+    const Node* p = a;
+    do {
+        if (p->i != a->i && p->next->i != a->i && p->i != b->i && p->next->i != b->i &&
+            intersects(p, p->next, a, b))
+            return true;
+        p = p->next;
+    } while (p != a);
+    return false;
+}
+
+// The diagonal a-b leaves a into the polygon's inside.
+bool Triangulator::locallyInside(const Node* a, const Node* b) const
+{
+    if (cross(a->prev, a, a->next) > 0)
+        return cross(a, b, a->next) <= 0 && cross(a, a->prev, b) <= 0;
+    return cross(a, b, a->prev) > 0 || cross(a, a->next, b) > 0;
+}
+
+bool Triangulator::middleInside(const Node* a, const Node* b) const
+{
+    const Node* p = a;
+    bool inside = false;
+    const double px = (a->x + b->x) / 2, py = (a->y + b->y) / 2;
+    do {
+        if (((p->y > py) != (p->next->y > py)) && p->next->y != p->y &&
+            (px < (p->next->x - p->x) * (py - p->y) / (p->next->y - p->y) + p->x))
+            inside = !inside;
+        p = p->next;
+    } while (p != a);
+    return inside;
+}
+
+// Joins a and b by two new edges, splitting the ring in two; returns the copy of b.
+Node* Triangulator::splitPolygon(Node* a, Node* b)
+{
+    Node* a2 = &nodes_.emplace_back(a->i, a->x, a->y);
+    Node* b2 = &nodes_.emplace_back(b->i, b->x, b->y);
+    Node* an = a->next;
+    Node* bp = b->prev;
+    a->next = b;
+    b->prev = a;
+    a2->next = an;
+    an->prev = a2;
+    b2->next = a2;
+    a2->prev = b2;
+    bp->next = b2;
+    b2->prev = bp;
+    return b2;
+}
+
+int32_t Triangulator::zOrder(double px, double py) const
+{
+    uint32_t x = uint32_t(std::clamp((px - minX_) * invSize_, 0.0, 32767.0));
+    uint32_t y = uint32_t(std::clamp((py - minY_) * invSize_, 0.0, 32767.0));
+    x = (x | (x << 8)) & 0x00FF00FF;
+    x = (x | (x << 4)) & 0x0F0F0F0F;
+    x = (x | (x << 2)) & 0x33333333;
+    x = (x | (x << 1)) & 0x55555555;
+    y = (y | (y << 8)) & 0x00FF00FF;
+    y = (y | (y << 4)) & 0x0F0F0F0F;
+    y = (y | (y << 2)) & 0x33333333;
+    y = (y | (y << 1)) & 0x55555555;
+    return int32_t(x | (y << 1));
+}
+
+void Triangulator::indexCurve(Node* start)
+{
+    Node* p = start;
+    do {
+        if (p->z < 0)
+            p->z = zOrder(p->x, p->y);
+        p->prevZ = p->prev;
+        p->nextZ = p->next;
+        p = p->next;
+    } while (p != start);
+    p->prevZ->nextZ = nullptr;
+    p->prevZ = nullptr;
+    sortLinked(p);
+}
+
+// Bottom-up merge sort of the z list (stable, O(n log n) without extra memory).
+Node* Triangulator::sortLinked(Node* list)
+{
+    size_t inSize = 1;
+    size_t merges;
+    do {
+        Node* p = list;
+        list = nullptr;
+        Node* tail = nullptr;
+        merges = 0;
+        while (p) {
+            ++merges;
+            Node* q = p;
+            size_t pSize = 0;
+            for (size_t k = 0; k < inSize && q; ++k) {
+                ++pSize;
+                q = q->nextZ;
+            }
+            size_t qSize = inSize;
+            while (pSize > 0 || (qSize > 0 && q)) {
+                Node* e;
+                if (pSize != 0 && (qSize == 0 || !q || p->z <= q->z)) {
+                    e = p;
+                    p = p->nextZ;
+                    --pSize;
+                } else {
+                    e = q;
+                    q = q->nextZ;
+                    --qSize;
+                }
+                if (tail)
+                    tail->nextZ = e;
+                else
+                    list = e;
+                e->prevZ = tail;
+                tail = e;
+            }
+            p = q;
+        }
+        tail->nextZ = nullptr;
+        inSize *= 2;
+    } while (merges > 1);
+    return list;
+}
+
+std::vector<uint32_t> Triangulator::run(const std::vector<Ring>& rings)
+{
+    if (rings.empty())
+        return {};
+    Node* outer = linkedList(rings[0], 0, true);
+    if (!outer || outer->next == outer->prev)
+        return {};
+    size_t total = 0;
+    for (const Ring& r : rings)
+        total += r.size();
+    triangles_.reserve((total + 2 * rings.size()) * 3);
+    if (rings.size() > 1)
+        outer = eliminateHoles(rings, outer);
+    if (total > 80) {
+        // Morton indexing pays off only on larger rings.
+        double maxX = rings[0][0][0], maxY = rings[0][0][1];
+        minX_ = maxX;
+        minY_ = maxY;
+        for (const Point& p : rings[0]) {
+            minX_ = std::min(minX_, p[0]);
+            minY_ = std::min(minY_, p[1]);
+            maxX = std::max(maxX, p[0]);
+            maxY = std::max(maxY, p[1]);
+        }
+        const double size = std::max(maxX - minX_, maxY - minY_);
+        invSize_ = size != 0 ? 32767.0 / size : 0;
+        hashed_ = invSize_ != 0;
+    }
+    earcutLinked(outer, 0);
+    return std::move(triangles_);
+}
+
+}  // namespace
+
+std::vector<uint32_t> triangulate(const std::vector<Ring>& rings)
+{
+    Triangulator t;
+    return t.run(rings);
+}
+
+}  // namespace earcut
