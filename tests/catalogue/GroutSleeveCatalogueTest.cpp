@@ -1,0 +1,73 @@
+#include "catalogue/GroutSleeveCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "catalogue/PropertyLibrary.h"
+
+namespace zel {
+namespace {
+
+std::array<float, 11> valuesOf(const GroutSleeveProperty& p)
+{
+    return {p.heightTotal,    p.heightTop,         p.outsideRadiusTop, p.outsideRadiusBottom,
+            p.rebarLengthTop, p.rebarLengthBottom, p.groutMarginTop,   p.groutMarginBottom,
+            p.groutRadiusTop, p.groutRadiusBottom, p.insideRadius};
+}
+
+TEST(GroutSleeveCatalogue, NamesOrderAndRows)
+{
+    const char* half[] = {"GT12", "GT14", "GT16", "GT18", "GT20", "GT22", "GT25", "GT28", "GT32", "GT36", "GT40"};
+    for (int i = 0; i < kGroutSleeveCatalogueSize; ++i) {
+        EXPECT_EQ(HalfGroutSleeveCatalogue[size_t(i)].name, half[i]);
+        EXPECT_EQ(FullGroutSleeveCatalogue[size_t(i)].name, std::string(half[i]) + "H");
+        EXPECT_TRUE(HalfGroutSleeveCatalogue[size_t(i)].secondText.empty());
+        if (i > 0) {
+            EXPECT_LT(HalfGroutSleeveCatalogue[size_t(i - 1)].insideRadius, HalfGroutSleeveCatalogue[size_t(i)].insideRadius);
+            EXPECT_LT(FullGroutSleeveCatalogue[size_t(i - 1)].insideRadius, FullGroutSleeveCatalogue[size_t(i)].insideRadius);
+        }
+        // Full-grouted sleeves have no upper part and equal insertion lengths.
+        const GroutSleeveProperty& full = FullGroutSleeveCatalogue[size_t(i)];
+        EXPECT_EQ(full.heightTop, 0.0f);
+        EXPECT_EQ(full.outsideRadiusTop, 0.0f);
+        EXPECT_EQ(full.rebarLengthTop, full.rebarLengthBottom);
+        EXPECT_EQ(full.insideRadius, HalfGroutSleeveCatalogue[size_t(i)].insideRadius);
+    }
+    EXPECT_EQ(valuesOf(HalfGroutSleeveCatalogue[3]),
+              (std::array<float, 11>{0.193f, 0.029f, 0.017f, 0.02f, 0.0255f, 0.144f, 0.042f, 0.03f, 0.009f, 0.009f, 0.009f}));
+    EXPECT_EQ(valuesOf(HalfGroutSleeveCatalogue[10]),
+              (std::array<float, 11>{0.426f, 0.06f, 0.033f, 0.04f, 0.056f, 0.34f, 0.076f, 0.03f, 0.009f, 0.009f, 0.02f}));
+    // "GT32H" keeps the smaller sizes' margin and opening between two neighbours that differ.
+    EXPECT_EQ(FullGroutSleeveCatalogue[7].groutMarginBottom, 0.046f);
+    EXPECT_EQ(FullGroutSleeveCatalogue[8].groutMarginBottom, 0.03f);
+    EXPECT_EQ(FullGroutSleeveCatalogue[8].groutRadiusTop, 0.009f);
+    EXPECT_EQ(FullGroutSleeveCatalogue[9].groutMarginBottom, 0.046f);
+    EXPECT_EQ(FullGroutSleeveCatalogue[9].groutRadiusTop, 0.008f);
+}
+
+TEST(GroutSleeveCatalogue, IndexForBarRadius)
+{
+    struct Case {
+        float barDiameterMm;
+        int32_t index;
+    };
+    const Case cases[] = {{28, 7}, {30, 8}, {10, 0}, {12, 0}, {50, 10}, {40, 10}, {25, 6},
+                          {14.1f, 1},  // within 1e-4 m of 14 mm
+                          {14.3f, 2},  // between 14 and 16: the larger
+                          {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.barDiameterMm);
+        float radius = c.barDiameterMm / 2000.0f;
+        EXPECT_EQ(groutSleeveIndexForRadius(HalfGroutSleeveCatalogue, radius), c.index);
+        EXPECT_EQ(groutSleeveIndexForRadius(FullGroutSleeveCatalogue, radius), c.index);
+    }
+}
+
+TEST(GroutSleeveCatalogue, NewLibraryRecordTakesTheValuesOfGT16)
+{
+    GroutSleeveProperty fresh("mine");
+    EXPECT_EQ(valuesOf(fresh), valuesOf(HalfGroutSleeveCatalogue[2]));
+    EXPECT_EQ(fresh.secondText, HalfGroutSleeveCatalogue[2].secondText);
+}
+
+}  // namespace
+}  // namespace zel
