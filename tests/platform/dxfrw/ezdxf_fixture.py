@@ -4,6 +4,7 @@
   ezdxf_fixture.py make <version> <text|binary> <plain|gbk> <file>
   ezdxf_fixture.py dump <file>
   ezdxf_fixture.py all <folder>    every fixture with its dump beside it (<name>.dxf, <name>.json)
+  ezdxf_fixture.py small <text|binary> <file>   a small R12 drawing in code page 936 (a few kB)
 
 The dump is what the reader's tests compare our records with, field by field. Angles are in
 degrees as the file holds them; "\\U+XXXX" escapes are decoded, as our reader does.
@@ -272,6 +273,22 @@ def fixtures():
                 yield version, form, "gbk"
 
 
+def make_small(form, path):
+    doc = ezdxf.new("R12")
+    doc.encoding = "gbk"
+    msp = doc.modelspace()
+    doc.layers.add("墙体", color=3)
+    blk = doc.blocks.new("SYM", base_point=(1, 2, 0))
+    blk.add_circle((5, 5), 2.5)
+    blk.add_attdef("TAG1", (1, 1), dxfattribs={"height": 2.0, "text": "def"})
+    msp.add_line((1, 2, 0), (3, 4.5, 1.25), dxfattribs={"layer": "墙体"})
+    msp.add_text("中文堃喆 text", dxfattribs={"height": 2.5})
+    msp.add_polyline2d([(0, 0), (10, 0), (10, 10)], close=True)
+    msp.add_blockref("SYM", (3, 4)).add_auto_attribs({"TAG1": "v1"})
+    msp.add_arc((20, 10), 4, 30, 250)
+    doc.saveas(path, fmt="bin" if form == "binary" else "asc")
+
+
 def make_all(folder):
     for version, form, codepage in fixtures():
         name = f"{folder}/{version}_{form}_{codepage}"
@@ -283,6 +300,8 @@ def make_all(folder):
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5])
+    elif sys.argv[1] == "small":
+        make_small(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "all":
         make_all(sys.argv[2])
     else:
