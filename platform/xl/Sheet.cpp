@@ -1,0 +1,330 @@
+#include "xl/Sheet.h"
+
+#include "xl/Book.h"
+#include "xl/Text.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace xl {
+
+namespace {
+bool inSheet(int row, int col) { return row >= 0 && row < kMaxRows && col >= 0 && col < kMaxCols; }
+
+// Column widths in pixels as Excel shows them with its default font (7-pixel digits, 5 pixels of
+// padding); the same rule libxlsxwriter uses to place pictures.
+int widthToPixels(double width) {
+    if (width <= 0) return 0;
+    if (width < 1) return static_cast<int>(width * 12 + 0.5);
+    return static_cast<int>(width * 7 + 0.5) + 5;
+}
+}  // namespace
+
+void Sheet::setName(std::u16string_view text) { name_ = detail::toUtf8(text); }
+
+// ---- cells ----
+
+Cell* Sheet::cellAt(int row, int col, bool create) {
+    auto it = cellRows_.find(row);
+    if (it == cellRows_.end()) {
+        if (!create) return nullptr;
+        it = cellRows_.emplace_hint(cellRows_.end(), row, Row{});
+    }
+    auto& cells = it->second.cells;
+    // Rows are mostly written left to right: append without searching.
+    if (cells.empty() || cells.back().col < col) {
+        if (!create) return nullptr;
+        cells.push_back(Cell{});
+        cells.back().col = col;
+        return &cells.back();
+    }
+    auto pos = std::lower_bound(cells.begin(), cells.end(), col, [](const Cell& c, int v) { return c.col < v; });
+    if (pos != cells.end() && pos->col == col) return &*pos;
+    if (!create) return nullptr;
+    pos = cells.insert(pos, Cell{});
+    pos->col = col;
+    return &*pos;
+}
+
+const Cell* Sheet::findCell(int row, int col) const { return const_cast<Sheet*>(this)->cellAt(row, col, false); }
+
+void Sheet::eraseCell(int row, int col) {
+    auto it = cellRows_.find(row);
+    if (it == cellRows_.end()) return;
+    auto& cells = it->second.cells;
+    auto pos = std::lower_bound(cells.begin(), cells.end(), col, [](const Cell& c, int v) { return c.col < v; });
+    if (pos != cells.end() && pos->col == col) cells.erase(pos);
+    if (cells.empty()) cellRows_.erase(it);
+}
+
+bool Sheet::writeStr(int row, int col, std::string_view utf8, Format* format) {
+    if (!inSheet(row, col)) return false;
+    Cell* c = cellAt(row, col, true);
+    c->type = CELLTYPE_STRING;
+    c->str.assign(utf8.data(), utf8.size());
+    c->num = 0;
+    c->format = format;
+    return true;
+}
+
+bool Sheet::writeStr(int row, int col, std::u16string_view text, Format* format) {
+    return writeStr(row, col, std::string_view(detail::toUtf8(text)), format);
+}
+
+bool Sheet::writeStr(int row, int col, const char* utf8, Format* format) {
+    if (!utf8) return false;
+    return writeStr(row, col, std::string_view(utf8), format);
+}
+
+bool Sheet::writeStr(int row, int col, const char16_t* text, Format* format) {
+    if (!text) return false;
+    return writeStr(row, col, std::u16string_view(text), format);
+}
+
+bool Sheet::writeNum(int row, int col, double value, Format* format) {
+    if (!inSheet(row, col)) return false;
+    Cell* c = cellAt(row, col, true);
+    c->type = CELLTYPE_NUMBER;
+    c->num = value;
+    c->str.clear();
+    c->format = format;
+    return true;
+}
+
+bool Sheet::writeBlank(int row, int col, Format* format) {
+    if (!inSheet(row, col)) return false;
+    Cell* c = cellAt(row, col, true);
+    c->type = CELLTYPE_BLANK;
+    c->num = 0;
+    c->str.clear();
+    c->format = format;
+    return true;
+}
+
+CellType Sheet::cellType(int row, int col) const {
+    const Cell* c = findCell(row, col);
+    return c ? c->type : CELLTYPE_EMPTY;
+}
+
+const char* Sheet::readStr(int row, int col, Format** format) const {
+    const Cell* c = findCell(row, col);
+    if (format) *format = c ? c->format : nullptr;
+    if (!c || c->type != CELLTYPE_STRING) {
+        if (book_) book_->setError("cell is not a string");
+        return nullptr;
+    }
+    return c->str.c_str();
+}
+
+double Sheet::readNum(int row, int col, Format** format) const {
+    const Cell* c = findCell(row, col);
+    if (format) *format = c ? c->format : nullptr;
+    if (!c || (c->type != CELLTYPE_NUMBER && c->type != CELLTYPE_BOOLEAN)) return 0.0;
+    return c->num;
+}
+
+Format* Sheet::cellFormat(int row, int col) const {
+    const Cell* c = findCell(row, col);
+    return c ? c->format : nullptr;
+}
+
+bool Sheet::copyCell(int rowSrc, int colSrc, int rowDst, int colDst) {
+    if (!inSheet(rowSrc, colSrc) || !inSheet(rowDst, colDst)) return false;
+    if (rowSrc == rowDst && colSrc == colDst) return true;
+    const Cell* src = findCell(rowSrc, colSrc);
+    if (!src) {
+        eraseCell(rowDst, colDst);
+        return true;
+    }
+    Cell copy = *src;  // the destination may be inserted before the source and move it
+    Cell* dst = cellAt(rowDst, colDst, true);
+    copy.col = colDst;
+    *dst = std::move(copy);
+    return true;
+}
+
+void Sheet::clear(int rowFirst, int rowLast, int colFirst, int colLast) {
+    if (rowFirst > rowLast || colFirst > colLast) return;
+    for (auto it = cellRows_.lower_bound(rowFirst); it != cellRows_.end() && it->first <= rowLast;) {
+        auto& cells = it->second.cells;
+        cells.erase(std::remove_if(cells.begin(), cells.end(),
+                                   [&](const Cell& c) { return c.col >= colFirst && c.col <= colLast; }),
+                    cells.end());
+        it = cells.empty() ? cellRows_.erase(it) : std::next(it);
+    }
+}
+
+int Sheet::firstRow() const { return cellRows_.empty() ? 0 : cellRows_.begin()->first; }
+int Sheet::lastRow() const { return cellRows_.empty() ? 0 : cellRows_.rbegin()->first + 1; }
+
+int Sheet::firstCol() const {
+    if (cellRows_.empty()) return 0;
+    int first = kMaxCols;
+    for (const auto& [r, row] : cellRows_) first = std::min(first, row.cells.front().col);
+    return first;
+}
+
+int Sheet::lastCol() const {
+    int last = 0;
+    for (const auto& [r, row] : cellRows_) last = std::max(last, row.cells.back().col + 1);
+    return last;
+}
+
+// ---- sizes ----
+
+bool Sheet::setCol(int colFirst, int colLast, double width, Format* format, bool hidden) {
+    if (colFirst < 0 || colLast >= kMaxCols || colFirst > colLast || !(width >= 0) || width > 255) return false;
+    // Keep non-overlapping ranges: cut every range the new one touches, then insert it.
+    auto it = cols_.upper_bound(colFirst);
+    if (it != cols_.begin()) {
+        auto prev = std::prev(it);
+        if (prev->second.last >= colFirst) {
+            ColRange tail = prev->second;
+            prev->second.last = colFirst - 1;
+            if (tail.last > colLast) cols_[colLast + 1] = ColRange{tail.last, tail.width, tail.format, tail.hidden};
+            if (prev->second.last < prev->first) cols_.erase(prev);
+        }
+    }
+    for (it = cols_.lower_bound(colFirst); it != cols_.end() && it->first <= colLast;) {
+        if (it->second.last > colLast) {
+            ColRange rest = it->second;
+            cols_.erase(it);
+            cols_[colLast + 1] = rest;
+            break;
+        }
+        it = cols_.erase(it);
+    }
+    cols_[colFirst] = ColRange{colLast, width, format, hidden};
+    return true;
+}
+
+double Sheet::colWidth(int col) const {
+    auto it = cols_.upper_bound(col);
+    if (it == cols_.begin()) return kDefaultColWidth;
+    --it;
+    return it->second.last >= col ? it->second.width : kDefaultColWidth;
+}
+
+int Sheet::colWidthPx(int col) const {
+    auto it = cols_.upper_bound(col);
+    if (it != cols_.begin()) {
+        --it;
+        if (it->second.last >= col && it->second.hidden) return 0;
+    }
+    return widthToPixels(colWidth(col));
+}
+
+bool Sheet::setRow(int row, double height, Format* format, bool hidden) {
+    if (row < 0 || row >= kMaxRows || !(height >= 0) || height > 409) return false;
+    rows_[row] = RowInfo{height, format, hidden};
+    return true;
+}
+
+double Sheet::rowHeight(int row) const {
+    auto it = rows_.find(row);
+    return it == rows_.end() ? kDefaultRowHeight : it->second.height;
+}
+
+int Sheet::rowHeightPx(int row) const {
+    auto it = rows_.find(row);
+    if (it != rows_.end() && it->second.hidden) return 0;
+    return static_cast<int>(4.0 / 3.0 * rowHeight(row));
+}
+
+// ---- merges ----
+
+bool Sheet::setMerge(int rowFirst, int rowLast, int colFirst, int colLast) {
+    // A reversed range is refused rather than swapped: swapped, it would overlap ranges the
+    // caller did not mean, and Excel reports overlapping merges as a damaged file.
+    if (rowFirst > rowLast || colFirst > colLast || !inSheet(rowFirst, colFirst) || !inSheet(rowLast, colLast)) {
+        if (book_) book_->setError("invalid merge range");
+        return false;
+    }
+    if (rowFirst == rowLast && colFirst == colLast) return true;
+    for (const MergeRange& m : merges_) {
+        if (rowFirst <= m.rowLast && m.rowFirst <= rowLast && colFirst <= m.colLast && m.colFirst <= colLast) {
+            if (book_) book_->setError("merge range overlaps another");
+            return false;
+        }
+    }
+    merges_.push_back(MergeRange{rowFirst, rowLast, colFirst, colLast});
+    return true;
+}
+
+bool Sheet::delMerge(int row, int col) {
+    for (auto it = merges_.begin(); it != merges_.end(); ++it) {
+        if (it->contains(row, col)) {
+            merges_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Sheet::getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) const {
+    for (const MergeRange& m : merges_) {
+        if (m.contains(row, col)) {
+            if (rowFirst) *rowFirst = m.rowFirst;
+            if (rowLast) *rowLast = m.rowLast;
+            if (colFirst) *colFirst = m.colFirst;
+            if (colLast) *colLast = m.colLast;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Sheet::merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) const {
+    if (index < 0 || index >= mergeSize()) return false;
+    const MergeRange& m = merges_[static_cast<std::size_t>(index)];
+    if (rowFirst) *rowFirst = m.rowFirst;
+    if (rowLast) *rowLast = m.rowLast;
+    if (colFirst) *colFirst = m.colFirst;
+    if (colLast) *colLast = m.colLast;
+    return true;
+}
+
+// ---- pictures ----
+
+bool Sheet::setPicture2(int row, int col, int pictureId, int width, int height, int offsetX, int offsetY,
+                        Position position) {
+    const Picture* pic = book_ ? book_->picture(pictureId) : nullptr;
+    if (!pic || !inSheet(row, col) || offsetX < 0 || offsetY < 0) return false;
+    if (width < 0) width = pic->width;
+    if (height < 0) height = pic->height;
+    pictures_.push_back(PlacedPicture{row, col, pictureId, width, height, offsetX, offsetY, position});
+    return true;
+}
+
+void Sheet::anchorEnd(int row, int col, int offsetX, int offsetY, int width, int height, int* rowEnd, int* colEnd,
+                      int* offsetXEnd, int* offsetYEnd) const {
+    // Walk the cells the picture covers, as Excel and libxlsxwriter do.
+    int x = offsetX, y = offsetY;
+    while (col < kMaxCols - 1 && x >= colWidthPx(col) && colWidthPx(col) > 0) x -= colWidthPx(col++);
+    while (row < kMaxRows - 1 && y >= rowHeightPx(row) && rowHeightPx(row) > 0) y -= rowHeightPx(row++);
+    int w = width + x, h = height + y;
+    int c = col, r = row;
+    while (c < kMaxCols - 1 && w >= colWidthPx(c)) w -= colWidthPx(c++);
+    while (r < kMaxRows - 1 && h >= rowHeightPx(r)) h -= rowHeightPx(r++);
+    if (rowEnd) *rowEnd = r;
+    if (colEnd) *colEnd = c;
+    if (offsetXEnd) *offsetXEnd = w;
+    if (offsetYEnd) *offsetYEnd = h;
+}
+
+int Sheet::getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width, int* height,
+                      int* offsetX, int* offsetY) const {
+    if (index < 0 || index >= pictureSize()) return -1;
+    const PlacedPicture& p = pictures_[static_cast<std::size_t>(index)];
+    if (rowTop) *rowTop = p.row;
+    if (colLeft) *colLeft = p.col;
+    if (width) *width = p.width;
+    if (height) *height = p.height;
+    if (offsetX) *offsetX = p.offsetX;
+    if (offsetY) *offsetY = p.offsetY;
+    if (rowBottom || colRight) anchorEnd(p.row, p.col, p.offsetX, p.offsetY, p.width, p.height, rowBottom, colRight,
+                                         nullptr, nullptr);
+    return p.pictureId;
+}
+
+}  // namespace xl

@@ -1,0 +1,164 @@
+// One worksheet of a book: string and number cells with their formats, column widths (characters),
+// row heights (points), merged ranges and placed pictures. Rows and columns count from 0
+// (column 0 is A). Sheets belong to their book.
+#pragma once
+
+#include "xl/Enums.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xl {
+
+class Book;
+class Format;
+
+// Largest row and column indexes an .xlsx sheet can hold; .xls books refuse more than 65536 rows
+// and 256 columns when saved.
+inline constexpr int kMaxRows = 1048576;
+inline constexpr int kMaxCols = 16384;
+// Width and height a sheet uses where none was set.
+inline constexpr double kDefaultColWidth = 8.43;
+inline constexpr double kDefaultRowHeight = 15.0;
+
+struct Cell {
+    int col = 0;
+    CellType type = CELLTYPE_EMPTY;
+    double num = 0.0;
+    std::string str;
+    Format* format = nullptr;
+};
+
+struct ColRange {
+    int last = 0;
+    double width = kDefaultColWidth;
+    Format* format = nullptr;
+    bool hidden = false;
+};
+
+struct RowInfo {
+    double height = kDefaultRowHeight;
+    Format* format = nullptr;
+    bool hidden = false;
+};
+
+struct MergeRange {
+    int rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0;
+    bool contains(int row, int col) const {
+        return row >= rowFirst && row <= rowLast && col >= colFirst && col <= colLast;
+    }
+};
+
+// A picture of the book placed on the sheet: its top-left cell, pixel size and offsets.
+struct PlacedPicture {
+    int row = 0, col = 0;
+    int pictureId = 0;
+    int width = 0, height = 0;
+    int offsetX = 0, offsetY = 0;
+    Position position = POSITION_ONLY_MOVE;
+};
+
+class Sheet {
+public:
+    const char* name() const { return name_.c_str(); }
+    void setName(std::string_view utf8) { name_ = utf8; }
+    void setName(std::u16string_view text);
+
+    // ---- cells ----
+    // A string cell (UTF-8 or UTF-16 text); nullptr format = the default format. False for a
+    // position outside the sheet.
+    bool writeStr(int row, int col, std::string_view utf8, Format* format = nullptr);
+    bool writeStr(int row, int col, std::u16string_view text, Format* format = nullptr);
+    bool writeStr(int row, int col, const char* utf8, Format* format = nullptr);
+    bool writeStr(int row, int col, const char16_t* text, Format* format = nullptr);
+    bool writeNum(int row, int col, double value, Format* format = nullptr);
+    // A cell holding only a format.
+    bool writeBlank(int row, int col, Format* format);
+    CellType cellType(int row, int col) const;
+    // The cell's text, or nullptr when the cell holds no string. Valid until the sheet changes.
+    const char* readStr(int row, int col, Format** format = nullptr) const;
+    // The cell's number, 0 when the cell holds none.
+    double readNum(int row, int col, Format** format = nullptr) const;
+    Format* cellFormat(int row, int col) const;
+    // Copies value and format; an empty source empties the destination.
+    bool copyCell(int rowSrc, int colSrc, int rowDst, int colDst);
+    // Empties every cell of the range (merges and pictures stay).
+    void clear(int rowFirst = 0, int rowLast = kMaxRows - 1, int colFirst = 0, int colLast = kMaxCols - 1);
+    // First used row/column and one past the last (0, 0 for an empty sheet).
+    int firstRow() const;
+    int lastRow() const;
+    int firstCol() const;
+    int lastCol() const;
+
+    // ---- sizes ----
+    // Width in characters of columns first..last; a later call wins where ranges overlap.
+    bool setCol(int colFirst, int colLast, double width, Format* format = nullptr, bool hidden = false);
+    double colWidth(int col) const;
+    // The width in pixels that Excel shows for the column.
+    int colWidthPx(int col) const;
+    bool setRow(int row, double height, Format* format = nullptr, bool hidden = false);
+    double rowHeight(int row) const;
+    int rowHeightPx(int row) const;
+    // Non-overlapping column ranges in ascending order, as the writers store them.
+    const std::map<int, ColRange>& colRanges() const { return cols_; }
+    const std::map<int, RowInfo>& rowInfos() const { return rows_; }
+
+    // ---- merges ----
+    // False for a reversed range, a range outside the sheet or one overlapping an existing merge;
+    // a one-cell range is skipped (true, nothing stored).
+    bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast);
+    // Removes the merged range holding the cell; false when there is none.
+    bool delMerge(int row, int col);
+    bool getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) const;
+    int mergeSize() const { return static_cast<int>(merges_.size()); }
+    bool merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) const;
+
+    // ---- pictures ----
+    // Places picture pictureId of the book with its top-left corner at the cell plus the offsets;
+    // width or height -1 takes the picture's own size. False for an unknown picture id.
+    bool setPicture2(int row, int col, int pictureId, int width = -1, int height = -1, int offsetX = 0,
+                     int offsetY = 0, Position position = POSITION_ONLY_MOVE);
+    int pictureSize() const { return static_cast<int>(pictures_.size()); }
+    // The book picture index of the index-th placed picture (or -1) with its anchor cells and size.
+    int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width,
+                   int* height, int* offsetX, int* offsetY) const;
+    const std::vector<PlacedPicture>& placedPictures() const { return pictures_; }
+
+    // ---- walking the cells (writers) ----
+    struct Row {
+        std::vector<Cell> cells;  // ascending column
+    };
+    const std::map<int, Row>& rowsOfCells() const { return cellRows_; }
+    Book* book() const { return book_; }
+
+private:
+    friend class Book;
+    friend struct ReaderAccess;
+    Sheet(Book* book, std::string_view name) : book_(book), name_(name) {}
+    Cell* cellAt(int row, int col, bool create);
+    const Cell* findCell(int row, int col) const;
+    void eraseCell(int row, int col);
+    // Bottom-right anchor of a picture of the given pixel size placed at (row, col) + offsets.
+    void anchorEnd(int row, int col, int offsetX, int offsetY, int width, int height, int* rowEnd,
+                   int* colEnd, int* offsetXEnd, int* offsetYEnd) const;
+
+    Book* book_;
+    std::string name_;
+    std::map<int, Row> cellRows_;
+    std::map<int, ColRange> cols_;
+    std::map<int, RowInfo> rows_;
+    std::vector<MergeRange> merges_;
+    std::vector<PlacedPicture> pictures_;
+
+public:
+    // Anchor arithmetic shared by the .xls writer and the readers.
+    void pictureAnchor(const PlacedPicture& picture, int* rowEnd, int* colEnd, int* offsetXEnd,
+                       int* offsetYEnd) const {
+        anchorEnd(picture.row, picture.col, picture.offsetX, picture.offsetY, picture.width, picture.height,
+                  rowEnd, colEnd, offsetXEnd, offsetYEnd);
+    }
+};
+
+}  // namespace xl

@@ -1,0 +1,154 @@
+// .xlsx through libxlsxwriter: the book's formats become libxlsxwriter formats, then every sheet is
+// replayed into it with its sizes, merges, cells and pictures.
+#include "xl/Book.h"
+#include "xl/Io.h"
+#include "xl/Palette.h"
+
+#include <xlsxwriter.h>
+
+#include <unordered_map>
+
+namespace xl::detail {
+
+namespace {
+
+lxw_format* makeFormat(lxw_workbook* wb, const Format& f) {
+    lxw_format* out = workbook_add_format(wb);
+    if (const Font* font = f.font()) {
+        format_set_font_name(out, font->name());
+        format_set_font_size(out, font->size());
+        if (font->bold()) format_set_bold(out);
+        if (font->italic()) format_set_italic(out);
+        int rgb = paletteRgb(font->color());
+        if (rgb >= 0) format_set_font_color(out, static_cast<lxw_color_t>(rgb));
+    }
+    switch (f.alignH()) {
+        case ALIGNH_LEFT: format_set_align(out, LXW_ALIGN_LEFT); break;
+        case ALIGNH_CENTER: format_set_align(out, LXW_ALIGN_CENTER); break;
+        case ALIGNH_RIGHT: format_set_align(out, LXW_ALIGN_RIGHT); break;
+        default: break;
+    }
+    switch (f.alignV()) {
+        case ALIGNV_TOP: format_set_align(out, LXW_ALIGN_VERTICAL_TOP); break;
+        case ALIGNV_CENTER: format_set_align(out, LXW_ALIGN_VERTICAL_CENTER); break;
+        default: break;  // bottom is the default
+    }
+    if (f.wrap()) format_set_text_wrap(out);
+    auto border = [](BorderStyle s) { return s == BORDERSTYLE_THIN ? LXW_BORDER_THIN : LXW_BORDER_NONE; };
+    format_set_left(out, border(f.borderLeft()));
+    format_set_right(out, border(f.borderRight()));
+    format_set_top(out, border(f.borderTop()));
+    format_set_bottom(out, border(f.borderBottom()));
+    if (f.fillPattern() == FILLPATTERN_SOLID) {
+        format_set_pattern(out, LXW_PATTERN_SOLID);
+        int rgb = paletteRgb(f.patternForegroundColor());
+        if (rgb >= 0) format_set_fg_color(out, static_cast<lxw_color_t>(rgb));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool writeXlsx(Book& book, const std::string& path) {
+    lxw_workbook* wb = workbook_new(path.c_str());
+    if (!wb) {
+        book.setError("can't create workbook");
+        return false;
+    }
+    // Cells without a format still use the book's default font when it was changed.
+    std::unordered_map<const Format*, lxw_format*> formats;
+    for (int i = 0; i < book.formatSize(); ++i) formats[book.format(i)] = makeFormat(wb, *book.format(i));
+    auto fmt = [&](const Format* f) -> lxw_format* {
+        if (!f) return nullptr;
+        auto it = formats.find(f);
+        return it == formats.end() ? nullptr : it->second;
+    };
+
+    lxw_error err = LXW_NO_ERROR;
+    int sheetNo = 0;
+    for (const auto& sheetPtr : book.sheets()) {
+        const Sheet& sheet = *sheetPtr;
+        ++sheetNo;
+        std::string name = sheet.name();
+        lxw_worksheet* ws = workbook_add_worksheet(wb, name.empty() ? nullptr : name.c_str());
+        if (!ws) {
+            // An invalid or repeated name: keep the sheet under a generated one rather than lose it.
+            std::string fallback = "Sheet" + std::to_string(sheetNo);
+            ws = workbook_add_worksheet(wb, fallback.c_str());
+            if (!ws) {
+                book.setError("invalid sheet name: " + name);
+                workbook_close(wb);
+                return false;
+            }
+        }
+        for (const auto& [first, range] : sheet.colRanges()) {
+            lxw_row_col_options opt{};
+            opt.hidden = range.hidden;
+            worksheet_set_column_opt(ws, static_cast<lxw_col_t>(first), static_cast<lxw_col_t>(range.last), range.width,
+                                     fmt(range.format), &opt);
+        }
+        for (const auto& [row, info] : sheet.rowInfos()) {
+            lxw_row_col_options opt{};
+            opt.hidden = info.hidden;
+            worksheet_set_row_opt(ws, static_cast<lxw_row_t>(row), info.height, fmt(info.format), &opt);
+        }
+        for (int i = 0; i < sheet.mergeSize(); ++i) {
+            int r1, r2, c1, c2;
+            sheet.merge(i, &r1, &r2, &c1, &c2);
+            // An empty text without format writes no cell: the sheet's own cells follow.
+            worksheet_merge_range(ws, static_cast<lxw_row_t>(r1), static_cast<lxw_col_t>(c1), static_cast<lxw_row_t>(r2),
+                                  static_cast<lxw_col_t>(c2), "", nullptr);
+        }
+        for (const auto& [row, cells] : sheet.rowsOfCells()) {
+            for (const Cell& c : cells.cells) {
+                auto r = static_cast<lxw_row_t>(row);
+                auto col = static_cast<lxw_col_t>(c.col);
+                switch (c.type) {
+                    case CELLTYPE_STRING:
+                        if (c.str.empty()) err = worksheet_write_blank(ws, r, col, fmt(c.format));
+                        else err = worksheet_write_string(ws, r, col, c.str.c_str(), fmt(c.format));
+                        break;
+                    case CELLTYPE_NUMBER: err = worksheet_write_number(ws, r, col, c.num, fmt(c.format)); break;
+                    case CELLTYPE_BOOLEAN: err = worksheet_write_boolean(ws, r, col, c.num != 0, fmt(c.format)); break;
+                    default: err = worksheet_write_blank(ws, r, col, fmt(c.format)); break;
+                }
+                if (err != LXW_NO_ERROR) {
+                    book.setError(std::string("can't write cell: ") + lxw_strerror(err));
+                    workbook_close(wb);
+                    return false;
+                }
+            }
+        }
+        for (const PlacedPicture& p : sheet.placedPictures()) {
+            const Picture* pic = book.picture(p.pictureId);
+            if (!pic) continue;
+            lxw_image_options opt{};
+            opt.x_offset = p.offsetX;
+            opt.y_offset = p.offsetY;
+            // libxlsxwriter scales by the picture's own resolution; undo that so the size is in pixels.
+            opt.x_scale = static_cast<double>(p.width) * pic->dpiX / (96.0 * pic->width);
+            opt.y_scale = static_cast<double>(p.height) * pic->dpiY / (96.0 * pic->height);
+            opt.object_position = p.position == POSITION_MOVE_AND_SIZE ? LXW_OBJECT_MOVE_AND_SIZE
+                                  : p.position == POSITION_ONLY_MOVE   ? LXW_OBJECT_MOVE_DONT_SIZE
+                                                                       : LXW_OBJECT_DONT_MOVE_DONT_SIZE;
+            opt.description = const_cast<char*>("");
+            err = worksheet_insert_image_buffer_opt(ws, static_cast<lxw_row_t>(p.row), static_cast<lxw_col_t>(p.col),
+                                                    reinterpret_cast<const unsigned char*>(pic->bytes.data()),
+                                                    pic->bytes.size(), &opt);
+            if (err != LXW_NO_ERROR) {
+                book.setError(std::string("can't place picture: ") + lxw_strerror(err));
+                workbook_close(wb);
+                return false;
+            }
+        }
+    }
+    if (book.sheets().empty()) workbook_add_worksheet(wb, nullptr);  // a workbook needs one sheet
+    err = workbook_close(wb);
+    if (err != LXW_NO_ERROR) {
+        book.setError(std::string("can't save workbook: ") + lxw_strerror(err));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace xl::detail

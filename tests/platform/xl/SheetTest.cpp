@@ -1,0 +1,169 @@
+// The in-memory model: sizes, merges, cell copies and pictures, as the export code relies on them.
+#include "xl/Book.h"
+
+#include "XlTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct BookDeleter {
+    void operator()(xl::Book* b) const { b->release(); }
+};
+using BookPtr = std::unique_ptr<xl::Book, BookDeleter>;
+
+TEST(XlSheet, LaterColumnWidthsWinAndRangesStayDisjoint) {
+    BookPtr book(xl::xlCreateXMLBookW());
+    xl::Sheet* s = book->addSheet(u"S");
+    ASSERT_TRUE(s->setCol(0, 9, 10));
+    ASSERT_TRUE(s->setCol(3, 5, 20));
+    ASSERT_TRUE(s->setCol(5, 12, 30));
+    ASSERT_TRUE(s->setCol(0, 0, 4));
+    const double expected[] = {4, 10, 10, 20, 20, 30, 30, 30, 30, 30, 30, 30, 30, xl::kDefaultColWidth};
+    for (int c = 0; c < 14; ++c) EXPECT_DOUBLE_EQ(s->colWidth(c), expected[c]) << "column " << c;
+    int lastEnd = -1;
+    for (const auto& [first, r] : s->colRanges()) {
+        EXPECT_GT(first, lastEnd);
+        EXPECT_LE(first, r.last);
+        lastEnd = r.last;
+    }
+    EXPECT_FALSE(s->setCol(5, 4, 10));
+    EXPECT_FALSE(s->setCol(-1, 4, 10));
+}
+
+TEST(XlSheet, PixelWidthsAndHeights) {
+    BookPtr book(xl::xlCreateXMLBookW());
+    xl::Sheet* s = book->addSheet("S");
+    s->setCol(1, 1, 20);
+    s->setCol(2, 2, 0.5);
+    s->setCol(3, 3, 12, nullptr, true);
+    EXPECT_EQ(s->colWidthPx(0), 64);   // default 8.43 characters
+    EXPECT_EQ(s->colWidthPx(1), 145);  // 20 x 7 + 5
+    EXPECT_EQ(s->colWidthPx(2), 6);
+    EXPECT_EQ(s->colWidthPx(3), 0);    // hidden
+    s->setRow(4, 30);
+    EXPECT_EQ(s->rowHeightPx(0), 20);
+    EXPECT_EQ(s->rowHeightPx(4), 40);
+}
+
+TEST(XlSheet, MergeRules) {
+    BookPtr book(xl::xlCreateXMLBookW());
+    xl::Sheet* s = book->addSheet("S");
+    struct Case {
+        int r1, r2, c1, c2;
+        bool ok;
+        int countAfter;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 2, true, 1},    // stored
+        {5, 5, 5, 5, true, 1},    // one cell: skipped
+        {3, 2, 0, 1, false, 1},   // reversed rows
+        {8, 9, 4, 3, false, 1},   // reversed columns
+        {1, 3, 2, 4, false, 1},   // overlaps the first
+        {2, 3, 0, 2, true, 2},    // touches, does not overlap
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(s->setMerge(c.r1, c.r2, c.c1, c.c2), c.ok) << c.r1 << "," << c.r2 << "," << c.c1 << "," << c.c2;
+        EXPECT_EQ(s->mergeSize(), c.countAfter);
+    }
+    int r1, r2, c1, c2;
+    ASSERT_TRUE(s->getMerge(3, 1, &r1, &r2, &c1, &c2));
+    EXPECT_EQ(r1, 2);
+    EXPECT_EQ(c2, 2);
+    EXPECT_TRUE(s->delMerge(3, 1));
+    EXPECT_FALSE(s->delMerge(3, 1));
+    EXPECT_EQ(s->mergeSize(), 1);
+}
+
+// The embedded-part rows are rearranged with copies, clears and merges; empty cells move too.
+TEST(XlSheet, CopyAndClearCells) {
+    BookPtr book(xl::xlCreateXMLBookW());
+    xl::Format* f = book->addFormat();
+    xl::Sheet* s = book->addSheet("S");
+    s->writeStr(0, 2, u"M1", f);
+    s->writeNum(0, 5, 4);
+    ASSERT_TRUE(s->copyCell(0, 2, 0, 0));
+    ASSERT_TRUE(s->copyCell(0, 3, 0, 1));  // empty source
+    s->writeStr(0, 1, "old");
+    ASSERT_TRUE(s->copyCell(0, 3, 0, 1));
+    ASSERT_TRUE(s->copyCell(0, 5, 0, 10));
+    s->clear(0, 0, 2, 6);
+    EXPECT_STREQ(s->readStr(0, 0), "M1");
+    EXPECT_EQ(s->cellFormat(0, 0), f);
+    EXPECT_EQ(s->cellType(0, 1), xl::CELLTYPE_EMPTY);
+    EXPECT_EQ(s->cellType(0, 2), xl::CELLTYPE_EMPTY);
+    EXPECT_EQ(s->readStr(0, 2), nullptr);
+    EXPECT_DOUBLE_EQ(s->readNum(0, 10), 4);
+    EXPECT_EQ(s->lastRow(), 1);
+    EXPECT_EQ(s->lastCol(), 11);
+    s->clear();
+    EXPECT_EQ(s->lastRow(), 0);
+}
+
+TEST(XlSheet, TextsAndOutOfRangeCells) {
+    BookPtr book(xl::xlCreateBookW());
+    xl::Sheet* s = book->addSheet(u"表");
+    EXPECT_STREQ(s->name(), "表");
+    EXPECT_TRUE(s->writeStr(0, 0, u"钢筋\U0001F600"));
+    EXPECT_STREQ(s->readStr(0, 0), "钢筋\xF0\x9F\x98\x80");
+    EXPECT_FALSE(s->writeStr(-1, 0, "x"));
+    EXPECT_FALSE(s->writeNum(0, xl::kMaxCols, 1));
+    EXPECT_EQ(s->cellType(0, 1), xl::CELLTYPE_EMPTY);
+}
+
+TEST(XlBook, PicturesAreCheckedAndShared) {
+    BookPtr book(xl::xlCreateXMLBookW());
+    std::string png = xltest::fixture("red40x20.png");
+    std::string jpg = xltest::fixture("green16x8.jpg");
+    int a = book->addPicture2(png.data(), static_cast<unsigned>(png.size()));
+    int b = book->addPicture2(jpg.data(), static_cast<unsigned>(jpg.size()));
+    int again = book->addPicture2(png.data(), static_cast<unsigned>(png.size()));
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(again, a);
+    EXPECT_EQ(book->pictureSize(), 2);
+    EXPECT_EQ(book->addPicture2("not a picture", 13), -1);
+    EXPECT_EQ(book->addPicture2(png.data(), 20), -1);  // cut-off header
+    const char* data = nullptr;
+    unsigned size = 0;
+    EXPECT_EQ(book->getPicture(1, &data, &size), xl::PICTURETYPE_JPEG);
+    EXPECT_EQ(std::string(data, size), jpg);
+
+    xl::Sheet* s = book->addSheet("S");
+    EXPECT_FALSE(s->setPicture2(0, 0, 7));
+    ASSERT_TRUE(s->setPicture2(2, 1, a, 100, 50, 1, 1));
+    ASSERT_TRUE(s->setPicture2(0, 0, b));
+    int top, left, bottom, right, w, h, ox, oy;
+    EXPECT_EQ(s->getPicture(0, &top, &left, &bottom, &right, &w, &h, &ox, &oy), a);
+    EXPECT_EQ(top, 2);
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(right, 2);   // 1 + 100 pixels from column B (64 wide) end in column C
+    EXPECT_EQ(bottom, 4);  // 1 + 50 pixels from row 3 (20 high) end in row 5
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(ox, 1);
+    EXPECT_EQ(s->getPicture(1, nullptr, nullptr, nullptr, nullptr, &w, &h, nullptr, nullptr), b);
+    EXPECT_EQ(w, 16);  // the picture's own size
+    EXPECT_EQ(h, 8);
+}
+
+TEST(XlBook, FormatsUseTheirBooksFonts) {
+    BookPtr book(xl::xlCreateXMLBookW());
+    BookPtr other(xl::xlCreateXMLBookW());
+    xl::Format* f = book->addFormat();
+    EXPECT_EQ(f->font(), book->defaultFont());
+    EXPECT_FALSE(f->setFont(other->addFont()));
+    xl::Font* bold = book->addFont();
+    bold->setBold();
+    EXPECT_TRUE(f->setFont(bold));
+    EXPECT_STREQ(book->defaultFont()->name(), "Calibri");
+    EXPECT_STREQ(other->defaultFont()->name(), "Calibri");
+    BookPtr xls(xl::xlCreateBookA());
+    EXPECT_STREQ(xls->defaultFont()->name(), "Arial");
+    EXPECT_TRUE(book->setLocale("UTF-8"));
+    EXPECT_FALSE(book->setLocale("GBK"));
+    EXPECT_EQ(book->getSheet(0), nullptr);
+}
+
+}  // namespace
