@@ -1,0 +1,101 @@
+// The classification and clean-up routines that read SingleLine and MultiLine vertices: point in
+// a line's chord polygon, in a line set by even-odd, tessellated circles, the enclosing outline
+// of a line and the collinear clean-up of its vertices.
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/GroundPlaneRelations.h"
+#include "geometry/MultiLine.h"
+#include "geometry/OutlineCleanup.h"
+#include "geometry/PlaneClassification.h"
+#include "geometry/SingleLine.h"
+#include "vorn/core/Aabb.h"
+
+namespace zel {
+
+using VORN::FastArray;
+using VORN::Vector2;
+using VORN::Vector3;
+
+namespace {
+
+// Walks the line's chords, closing edge first. Returns false on a boundary hit; otherwise adds
+// the crossings above and below P.
+bool countChordCrossings(const Vector2& p, const SingleLine& line, const float* edgeTolerance, int& above, int& below)
+{
+    const auto& v = line.vertices;
+    const size_t n = v.size();
+    const float rangeTol = kPointTolerance;
+    for (size_t i = 0; i < n; ++i) {
+        const SingleLine::Vertex& va = v[i == 0 ? n - 1 : i - 1];
+        const Vector2 a(va.x, va.z);
+        const Vector2 b(v[i].x, v[i].z);
+        if (classifyPointToSegment2D(p, a, b, edgeTolerance) == 0) return false;
+        const int c = axisLineCrossing2D(p, a, b, 1, &rangeTol);
+        if (c == 1) ++above;
+        else if (c == -1) ++below;
+    }
+    return true;
+}
+
+}  // namespace
+
+int pointInSingleLine2D(const Vector3& p, const SingleLine& line, const float* tolerance)
+{
+    if (line.vertices.empty()) return -1;
+    int above = 0, below = 0;
+    if (!countChordCrossings(planXZ(p), line, tolerance, above, below)) return 0;
+    return (above % 2 == 1 && below % 2 == 1) ? 1 : -1;
+}
+
+int pointInMultiLine2D(const Vector3& p, const MultiLine& lines)
+{
+    if (lines.lines.empty()) return -1;
+    const float tol = kPointTolerance;
+    int above = 0, below = 0;
+    for (const SingleLine& line : lines.lines) {
+        if (line.vertices.empty()) continue;
+        if (!countChordCrossings(planXZ(p), line, &tol, above, below)) return 0;
+    }
+    return (above % 2 == 1 && below % 2 == 1) ? 1 : -1;
+}
+
+bool isCircularOutline(const FastArray<Vector3>& points, const SingleLine& line)
+{
+    const size_t n = points.size();
+    if (n < 8) return false;
+    VORN::Aabb box = VORN::Aabb::BOX_NULL;
+    for (const SingleLine::Vertex& v : line.vertices) box.merge(v.position());
+    const Vector2 c = planXZ(box.m_center);
+    for (size_t i = 1; i < n; ++i) {
+        const Vector2 r = (planXZ(points[i - 1]).midPoint(planXZ(points[i])) - c).normalisedCopy();
+        const Vector2 h = (planXZ(points[i - 1]) - planXZ(points[i])).normalisedCopy();
+        const float g = r.dotProduct(h);
+        const bool pass = VORN::Math::RealEqual(g, 0, 0.0174f) || (VORN::Math::RealEqual(g, 0, 0.1274f) && n == 24);
+        if (!pass) return false;
+    }
+    return true;
+}
+
+FastArray<Vector3> enclosingOutlineOfLine(const SingleLine& line)
+{
+    FastArray<Vector3> polygon;
+    polygon.reserve(line.vertices.size());
+    for (const SingleLine::Vertex& v : line.vertices) polygon.push_back(v.position());
+    return enclosingOutlineXZ(polygon, 0.1f);
+}
+
+void removeCollinearVerticesXZ(SingleLine& line)
+{
+    FastArray<Vector3> polygon;
+    polygon.reserve(line.vertices.size());
+    for (const SingleLine::Vertex& v : line.vertices) polygon.push_back(v.position());
+    removeCollinearPointsXZ(polygon);
+    std::vector<SingleLine::Vertex> fresh;
+    fresh.reserve(polygon.size());
+    for (const Vector3& p : polygon) fresh.emplace_back(p, 0.f);
+    line.vertices = std::move(fresh);
+    line.markArcsStale();
+}
+
+}  // namespace zel
