@@ -1,0 +1,31 @@
+// Names of the bar shape kinds that reverse modelling recognises in bar sketches and of the room
+// kinds that CAD recognition gives slab regions. A kind number is the position in its list.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "vorn/core/UTFString.h"
+
+namespace zel {
+
+inline const std::array<VORN::UTFString, 9> rebarShapeKindNames = {
+    u"未分类", u"自定义", u"直筋", u"单端90度", u"双端90度", u"单端135度", u"双端135度", u"焊接封闭箍", u"弯折封闭箍"};
+
+// Parentheses are full-width.
+inline const std::array<VORN::UTFString, 8> slabRoomKindNames = {
+    u"普通楼板", u"普通卫生间", u"集成卫生间（干式）", u"集成卫生间（湿式）",
+    u"普通厨房", u"集成厨房（干式）", u"集成厨房（湿式）", u"楼梯间"};
+
+// Shape kind of a bar recognised without a sketch.
+inline constexpr int32_t kRebarShapeNoSketch = -1;
+
+// Name of a bar's shape: the custom shape's own name for kind 1 when it has one. A kind outside
+// the list (never produced by the recogniser) gives "未分类".
+VORN::UTFString rebarShapeKindName(int32_t kind, const VORN::UTFString& customName);
+
+// List label of a recognised bar: 1-based position, ". ", then the shape name, or
+// "无简图，无法分类" when the bar has no sketch. Example: (3, 2, "") -> "3. 直筋".
+VORN::UTFString recognisedBarLabel(int position, int32_t kind, const VORN::UTFString& customName);
+
+}  // namespace zel
