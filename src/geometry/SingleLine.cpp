@@ -7,6 +7,8 @@
 #include <thread>
 #include <utility>
 
+#include "earcut/Earcut.h"
+
 namespace zel {
 
 using VORN::Quaternion;
@@ -179,6 +181,361 @@ void SingleLine::getBounds(Vector3& max, Vector3& min) const
     for (const Vertex& v : vertices) {
         max = Vector3(std::max(max.x, v.x), std::max(max.y, v.y), std::max(max.z, v.z));
         min = Vector3(std::min(min.x, v.x), std::min(min.y, v.y), std::min(min.z, v.z));
+    }
+}
+
+// ---- arc caches ----------------------------------------------------------------------------------
+
+void SingleLine::buildArcCaches()
+{
+    if (!cacheStale.load(std::memory_order_acquire))
+        return;
+    if (!tryTake(cacheBusy)) {
+        // Another thread builds (or copies) the caches: wait for it rather than read them half
+        // built; they are complete when it lets go.
+        while (cacheBusy.load(std::memory_order_acquire) != 0)
+            std::this_thread::yield();
+        return;
+    }
+    if (cacheStale.load(std::memory_order_acquire)) {
+        // Built aside and published at once, so the maps are never seen half filled.
+        ArcCache fresh[kCacheLevels];
+        buildCachesInto(fresh);
+        for (int j = 0; j < kCacheLevels; ++j)
+            arcCaches[j].swap(fresh[j]);
+        cacheStale.store(false, std::memory_order_release);
+    }
+    release(cacheBusy);
+}
+
+void SingleLine::buildCachesInto(ArcCache (&caches)[kCacheLevels]) const
+{
+    const int n = int(vertices.size());
+    if (n < 2)
+        return;
+    for (int i = 0; i < n; ++i) {
+        const Vertex& ev = vertices[size_t(i)];
+        if (ev.arcValue == 0 || (i == 0 && !closed))
+            continue;
+        const int si = i == 0 ? n - 1 : i - 1;
+        const Vector3 S = vertices[size_t(si)].position();
+        const Vector3 E = ev.position();
+        const Vector3 chord = E - S;
+        if (chord.x == 0 && chord.y == 0 && chord.z == 0)
+            continue;
+        const float c = chord.length();
+        const Vector3 D = chord / c;
+        // Plane normal from the first vertex off the chord's line: after the edge, then before it.
+        Vector3 N;
+        bool found = false;
+        auto tryVertex = [&](int k) {
+            const Vector3 w = (vertices[size_t(k)].position() - E).normalisedCopy();
+            const Vector3 cr = D.crossProduct(w);
+            if (cr.squaredLength() > 1e-6f) {
+                N = cr.normalisedCopy();
+                found = true;
+            }
+        };
+        for (int k = i + 1; k < n && !found; ++k)
+            tryVertex(k);
+        for (int k = si - 1; k >= 0 && !found; --k)
+            tryVertex(k);
+        if (!found)
+            N = orientation.Inverse() * Vector3::UNIT_Z;
+        for (int j = 0; j < kCacheLevels; ++j) {
+            std::vector<Vector3>& out = caches[j][i];
+            if (arcMode == 0)
+                tessellateArcByRadius(S, D, N, c, ev.arcValue, kLevelSegments[j], out);
+            else
+                tessellateArcByBulge(S, E, N, ev.arcValue, kLevelSegments[j], out);
+        }
+    }
+}
+
+void tessellateArcByRadius(const Vector3& S, const Vector3& D, const Vector3& N, float c, float value,
+                           int levelSegments, std::vector<Vector3>& out)
+{
+    const Vector3 Y = N.crossProduct(D);
+    const Quaternion F(D, Y, N);
+    float r = std::fabs(value);
+    if (c > 2 * r)
+        r = c / 2;
+    const float h = std::asin(std::min(1.0f, (c / 2) / r));
+    const int n = int(std::ceil(float(std::max(levelSegments, 6)) * h / VORN::Math::PI));
+    if (n <= 0)
+        return;
+    float a0 = h + VORN::Math::HALF_PI;
+    float step = 2 * h / float(n);
+    if (value < 0) {
+        a0 = -a0;
+        step = -step;
+    }
+    const Vector3 C = S - F * Vector3(r * std::cos(a0), r * std::sin(a0), 0);
+    for (int k = 1; k < n; ++k) {
+        const float a = a0 - float(k) * step;
+        out.push_back(C + F * Vector3(r * std::cos(a), r * std::sin(a), 0));
+    }
+}
+
+void tessellateArcByBulge(const Vector3& S, const Vector3& E, const Vector3& N, float b, int levelSegments,
+                          std::vector<Vector3>& out)
+{
+    const float q = std::atan(std::fabs(b));
+    const int n = int(std::ceil(float(levelSegments) * 2 * q / VORN::Math::PI));
+    if (n <= 0)
+        return;
+    const Vector3 chord = E - S;
+    const float c = chord.length();
+    if (c == 0)
+        return;
+    const Vector3 D = chord / c;
+    const Vector3 Y = N.crossProduct(D).normalisedCopy();
+    const Quaternion F(D, Y, N);
+    const Quaternion Finv = F.Inverse();
+    const Vector3 s = Finv * S;
+    const Vector3 e = Finv * E;
+    const float half = c / 2;
+    const float R = half / std::sin(2 * q);
+    const float u = std::sqrt(std::max(0.0f, R * R - half * half));
+    const float mx = (s.x + e.x) / 2;
+    float step = 4 * q / float(n);
+    const bool flipped = (b > 0 && (N.x > 0.9f || N.y > 0.9f || N.z > 0.9f)) ||
+                         (b < 0 && (N.x < -0.9f || N.y < -0.9f || N.z < -0.9f));
+    float cy;
+    if (flipped) {
+        step = -step;
+        cy = std::fabs(b) < 1 ? s.y - u : s.y + u;
+    } else {
+        cy = std::fabs(b) > 1 ? s.y - u : s.y + u;
+    }
+    float dx = s.x - mx;
+    float dy = s.y - cy;
+    const float cs = std::cos(step), sn = std::sin(step);
+    for (int k = 1; k < n; ++k) {
+        const float ndx = cs * dx - sn * dy;
+        const float ndy = sn * dx + cs * dy;
+        dx = ndx;
+        dy = ndy;
+        out.push_back(F * Vector3(mx + dx, cy + dy, s.z));
+    }
+}
+
+int SingleLine::cacheLevelFor(int segmentCount)
+{
+    if (segmentCount >= 24) return 0;
+    if (segmentCount >= 20) return 1;
+    if (segmentCount >= 16) return 2;
+    if (segmentCount >= 12) return 3;
+    if (segmentCount >= 8) return 4;
+    return 5;
+}
+
+const std::vector<Vector3>& SingleLine::getArcPoints(int i, int segmentCount) const
+{
+    if (segmentCount < 0) {
+        if (i < 0 || size_t(i) >= vertices.size())
+            return kNoPoints;
+        segmentCount = vertices[size_t(i)].segmentsPerCircle;
+    }
+    const ArcCache& cache = arcCaches[cacheLevelFor(segmentCount)];
+    auto it = cache.find(i);
+    return it == cache.end() ? kNoPoints : it->second;
+}
+
+int SingleLine::getTessellatedPointCount(int segmentCount) const
+{
+    int count = int(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i)
+        if (vertices[i].arcValue != 0 && (i > 0 || closed))
+            count += int(getArcPoints(int(i), segmentCount).size());
+    return count;
+}
+
+std::vector<Vector3> SingleLine::getTessellatedPoints(int segmentCount) const
+{
+    std::vector<Vector3> points;
+    points.reserve(size_t(getTessellatedPointCount(segmentCount)));
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        if (vertices[i].arcValue != 0 && (i > 0 || closed)) {
+            const auto& arc = getArcPoints(int(i), segmentCount);
+            points.insert(points.end(), arc.begin(), arc.end());
+        }
+        points.push_back(vertices[i].position());
+    }
+    return points;
+}
+
+int SingleLine::edgeOfTessellatedSegment(int k, int segmentCount) const
+{
+    const int n = int(vertices.size());
+    int running = 0;
+    for (int v = 0; v < n; ++v) {
+        if (vertices[size_t(v)].arcValue != 0 && (v > 0 || closed))
+            running += int(getArcPoints(v, segmentCount).size());
+        running += 1;
+        if (running > k + 1)
+            return std::max(v - 1, 0);
+    }
+    return n - 1;
+}
+
+// ---- measures ------------------------------------------------------------------------------------
+
+// Length of the edge ending at vertex i; arcs along their level-0 points.
+float SingleLine::measureEdge(int i, bool scaled, std::vector<float>* pieces) const
+{
+    const int n = int(vertices.size());
+    const int si = i == 0 ? n - 1 : i - 1;
+    const Vector3 S = vertices[size_t(si)].position();
+    const Vector3 E = vertices[size_t(i)].position();
+    if (vertices[size_t(i)].arcValue == 0) {
+        const float d = S.distance(E);
+        if (pieces) pieces->push_back(d);
+        return d;
+    }
+    const auto& arc = getArcPoints(i, 24);
+    float sum = 0;
+    Vector3 prev = S;
+    for (const Vector3& p : arc) {
+        const float d = prev.distance(p);
+        if (pieces) pieces->push_back(d);
+        sum += d;
+        prev = p;
+    }
+    const float d = prev.distance(E);
+    if (pieces) pieces->push_back(d);
+    sum += d;
+    return scaled ? sum * kArcLengthFactor : sum;
+}
+
+float SingleLine::getLength()
+{
+    buildArcCaches();
+    const int n = int(vertices.size());
+    float total = 0;
+    if (n < 2)
+        return 0;
+    if (closed)
+        total += measureEdge(0, true, nullptr);
+    for (int i = 1; i < n; ++i)
+        total += measureEdge(i, true, nullptr);
+    return total;
+}
+
+void SingleLine::getEdgeLengths(std::vector<float>& out)
+{
+    buildArcCaches();
+    const int n = int(vertices.size());
+    if (n < 2)
+        return;
+    if (closed)
+        out.push_back(measureEdge(0, true, nullptr));
+    for (int i = 1; i < n; ++i)
+        out.push_back(measureEdge(i, true, nullptr));
+}
+
+void SingleLine::getSegmentLengths(std::vector<float>& out)
+{
+    buildArcCaches();
+    const int n = int(vertices.size());
+    if (n < 2)
+        return;
+    if (closed)
+        measureEdge(0, false, &out);
+    for (int i = 1; i < n; ++i)
+        measureEdge(i, false, &out);
+}
+
+float SingleLine::getArea()
+{
+    if (!closed)
+        return 0;
+    buildArcCaches();
+    const bool rotate = !(orientation == Quaternion::IDENTITY);
+    earcut::Ring ring;
+    auto add = [&](Vector3 p) {
+        if (rotate)
+            p = orientation * p;
+        float x = std::fabs(p.x) < 1e-5f ? 0.0f : p.x;
+        float y = std::fabs(p.y) < 1e-5f ? 0.0f : p.y;
+        ring.push_back({double(x), double(y)});
+    };
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        if (vertices[i].arcValue != 0)
+            for (const Vector3& p : getArcPoints(int(i), 24))
+                add(p);
+        add(vertices[i].position());
+    }
+    const std::vector<uint32_t> tris = earcut::triangulate({ring});
+    float area = 0;
+    for (size_t k = 0; k + 2 < tris.size(); k += 3) {
+        const float xa = float(ring[tris[k]][0]), ya = float(ring[tris[k]][1]);
+        const float xb = float(ring[tris[k + 1]][0]), yb = float(ring[tris[k + 1]][1]);
+        const float xc = float(ring[tris[k + 2]][0]), yc = float(ring[tris[k + 2]][1]);
+        area += std::fabs((yc - ya) * (xb - xa) - (yb - ya) * (xc - xa)) / 2;
+    }
+    return area;
+}
+
+void SingleLine::reverse()
+{
+    std::reverse(vertices.begin(), vertices.end());
+    const size_t n = vertices.size();
+    if (n > 1) {
+        // Each arc value belongs to the edge ending at its vertex: after the reversal that edge
+        // ends at the following vertex.
+        const float last = vertices[n - 1].arcValue;
+        for (size_t i = n - 1; i > 0; --i)
+            vertices[i].arcValue = vertices[i - 1].arcValue;
+        vertices[0].arcValue = last;
+    }
+    markArcsStale();
+}
+
+// ---- free helpers --------------------------------------------------------------------------------
+
+int arcSegmentsForRatio(float reference, float radius)
+{
+    const float q = radius / reference;
+    if (!(q > 0)) return 26;
+    if (q <= 0.01f) return 6;
+    if (q <= 0.025f) return 8;
+    if (q <= 0.04f) return 12;
+    if (q <= 0.06f) return 16;
+    if (q <= 0.09f) return 20;
+    if (q <= 0.13f) return 24;
+    return 26;
+}
+
+float signedAngle(const Vector3& u, const Vector3& w, const Vector3& ref)
+{
+    const Vector3 c = u.crossProduct(w);
+    const Vector3 n = c.normalisedCopy();
+    const float denom = std::sqrt(u.squaredLength() * w.squaredLength());
+    if (!(denom > 0))
+        return 0;
+    float angle = std::atan2(c.length() / denom, u.dotProduct(w) / denom);
+    if (ref.squaredLength() > 1e-4f && ref.dotProduct(n) < 0)
+        angle = -angle;
+    return angle;
+}
+
+void boundsOfPointRangeXZ(const SingleLine& line, int first, int last, float& minX, float& maxZ, float& maxX,
+                          float& minZ)
+{
+    minX = minZ = FLT_MAX;
+    maxX = maxZ = -FLT_MAX;
+    const int n = int(line.vertices.size());
+    if (n == 0)
+        return;
+    if (first < 0) first = 0;
+    if (last < 0) last = n;
+    for (int k = first; k < last; ++k) {
+        const auto& v = line.vertices[size_t(k % n)];
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minZ = std::min(minZ, v.z);
+        maxZ = std::max(maxZ, v.z);
     }
 }
 

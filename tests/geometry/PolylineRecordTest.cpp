@@ -1,0 +1,245 @@
+// The stored SingleLine and MultiLine records, read from bytes written by hand from the record
+// layout (every value a sign-and-magnitude varint; floats by their bit pattern), at the versions
+// where fields were added; damaged counts and cut-off records must raise "Loader error".
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "catalogue/CableBoxProperty2.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/WaterStopProperty2.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "geometry/MultiLine.h"
+#include "geometry/RecordMergeContext.h"
+#include "geometry/SingleLine.h"
+
+namespace zel {
+namespace {
+
+using testsupport::toHex;
+
+// Hex digits in pairs; spaces only group them for reading.
+std::string hexBytes(const std::string& text)
+{
+    std::string digits;
+    for (char ch : text)
+        if (ch != ' ')
+            digits.push_back(ch);
+    std::string out;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        out.push_back(char(std::stoul(digits.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+// Varints used below: 0.0f = 00, 1.0f = 80 80 80 f8 07, 2.0f = 80 80 80 80 08,
+// -1.0f = c0 80 80 88 08, 0.5f = 80 80 80 f0 07, 256 = 80 04.
+// Line: closed 1, two vertices (0,0,0 arc 0) and (1,0,2 arc -1).
+const char* const kHead = "01 02 00000000 808080f807 00 8080808008 c080808808";
+// From 109: kind 3. From 110: centre (0.5, 0, 1).
+const char* const kKind = "03";
+const char* const kCentre = "808080f007 00 808080f807";
+
+struct GoldenCase {
+    int32_t version;
+    std::string hex;  // the record behind the head
+};
+
+std::string golden(const std::string& tail)
+{
+    return hexBytes(std::string("00 ") + kHead + " " + tail);
+}
+
+class SingleLineGolden : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(SingleLineGolden, ReadsTheFieldsOfItsVersion)
+{
+    const GoldenCase c = GetParam();
+    Loader loader(golden(c.hex));
+    SingleLine line;
+    line.displayFlags = 256;
+    line.load(loader, c.version, RecordMergeContext{});
+    EXPECT_TRUE(loader.atEnd()) << "unread bytes at version " << c.version;
+
+    ASSERT_EQ(line.vertices.size(), 2u);
+    EXPECT_TRUE(line.closed);
+    EXPECT_FLOAT_EQ(line.vertices[1].x, 1.0f);
+    EXPECT_FLOAT_EQ(line.vertices[1].z, 2.0f);
+    EXPECT_FLOAT_EQ(line.vertices[1].arcValue, -1.0f);
+    EXPECT_EQ(line.vertices[1].segmentsPerCircle, 24);
+    EXPECT_TRUE(line.cacheStale.load());
+    EXPECT_EQ(line.kind, c.version >= 109 ? 3 : 0);
+    EXPECT_FLOAT_EQ(line.centre.z, c.version >= 110 ? 1.0f : 0.0f);
+    const auto& v0 = line.vertices[0];
+    EXPECT_FLOAT_EQ(v0.edgeValue, c.version >= 113 ? 1.0f : 0.0f);
+    EXPECT_EQ(v0.edgeFlags, c.version >= 113 ? 256 : 0);
+    EXPECT_FLOAT_EQ(v0.edgeExtraA, c.version >= 300 ? 2.0f : 0.0f);
+    EXPECT_FLOAT_EQ(v0.edgeExtraB, c.version >= 300 ? -1.0f : 0.0f);
+    EXPECT_FLOAT_EQ(v0.edgeExtraC, c.version >= 412 ? 0.5f : 0.0f);
+    EXPECT_EQ(line.refName, c.version >= 124 ? "ab" : "");
+    EXPECT_EQ(line.isCircle, c.version >= 250);
+    EXPECT_EQ(line.refName2, c.version >= 265 ? "c" : "");
+    EXPECT_EQ(line.displayFlags, c.version >= 307 ? 5u : 256u);
+    EXPECT_EQ(line.arcMode, c.version >= 350 ? 1 : 0);
+    EXPECT_FLOAT_EQ(line.sweepRadius, c.version >= 355 ? 1.0f : 0.0f);
+}
+
+// Per-vertex blocks: edgeValue, edgeFlags, then extraA, extraB (300), then extraC (412).
+// Vertex 0 carries (1.0, 256, 2.0, -1.0, 0.5), vertex 1 zeros.
+const std::string k113 = std::string(kKind) + " " + kCentre + " 808080f807 8004  00 00";
+const std::string k300 = std::string(kKind) + " " + kCentre +
+                         " 808080f807 8004 8080808008 c080808808  00 00 00 00"
+                         " 02 6162  01  01 63";
+const std::string k412 = std::string(kKind) + " " + kCentre +
+                         " 808080f807 8004 8080808008 c080808808 808080f007  00 00 00 00 00"
+                         " 02 6162  01  01 63  05  01  808080f807";
+
+INSTANTIATE_TEST_SUITE_P(Versions, SingleLineGolden,
+                         ::testing::Values(GoldenCase{108, ""}, GoldenCase{109, kKind}, GoldenCase{113, k113},
+                                           GoldenCase{300, k300}, GoldenCase{412, k412},
+                                           GoldenCase{516, k412}));
+
+TEST(PolylineRecord, WriterProducesTheHandWrittenCurrentRecord)
+{
+    SingleLine line;
+    line.closed = true;
+    line.addPoint({0, 0, 0});
+    line.addPoint({1, 0, 2}, -1.0f);
+    line.kind = 3;
+    line.centre = {0.5f, 0, 1.0f};
+    auto& v0 = line.vertices[0];
+    v0.edgeValue = 1.0f;
+    v0.edgeFlags = 256;
+    v0.edgeExtraA = 2.0f;
+    v0.edgeExtraB = -1.0f;
+    v0.edgeExtraC = 0.5f;
+    line.refName = "ab";
+    line.isCircle = true;
+    line.refName2 = "c";
+    line.displayFlags = 0x405;  // the transient mark is never stored
+    line.arcMode = 1;
+    line.sweepRadius = 1.0f;
+    ArchiveWriter writer;
+    line.save(writer);
+    EXPECT_EQ(toHex(writer.bytes()), toHex(golden(k412)));
+}
+
+TEST(PolylineRecord, DisplayFlagsAreStoredInNineBits)
+{
+    SingleLine line;
+    line.displayFlags = 0x5FF;
+    ArchiveWriter writer;
+    line.save(writer);
+    Loader loader(writer.bytes());
+    SingleLine back;
+    back.load(loader, 516, RecordMergeContext{});
+    EXPECT_EQ(back.displayFlags, 0x1FFu);
+}
+
+TEST(PolylineRecord, DamagedVertexCountRaisesLoaderError)
+{
+    // closed 0, then a vertex count of 2^31 - 1 with only a few bytes behind it
+    for (const char* hex : {"00 00 bfffffff0f 00 00 00 00", "00 00 41 00 00 00 00", "00 00 04 00 00 00 00"}) {
+        Loader loader(hexBytes(hex));
+        SingleLine line;
+        EXPECT_THROW(line.load(loader, 516, RecordMergeContext{}), LoaderError) << hex;
+    }
+}
+
+TEST(PolylineRecord, DamagedLineCountRaisesLoaderError)
+{
+    Loader loader(hexBytes("00 bfffffff0f 00 00"));
+    MultiLine shape;
+    try {
+        shape.load(loader, 516, RecordMergeContext{});
+        FAIL() << "no error";
+    } catch (const LoaderError& e) {
+        EXPECT_STREQ(e.what(), "Loader error");
+    }
+    EXPECT_TRUE(shape.lines.empty());
+}
+
+TEST(PolylineRecord, EveryCutOffRecordRaisesLoaderError)
+{
+    const std::string full = golden(k412);
+    for (size_t cut = 1; cut < full.size(); ++cut) {
+        Loader loader(full.substr(0, cut));
+        SingleLine line;
+        EXPECT_THROW(line.load(loader, 516, RecordMergeContext{}), LoaderError) << "cut at " << cut;
+    }
+}
+
+TEST(PolylineRecord, MultiLineRoundTripKeepsLinesLabelsAndReferences)
+{
+    getPropertyLibrary(kPropertyCableBox).getOrCreate("CB-rt");
+    getPropertyLibrary(kPropertyWaterStop).getOrCreate("WS-rt");
+    MultiLine shape;
+    shape.addPoint({0, 0, 0});
+    shape.addPoint({1, 0, 0}, 0.5f);
+    shape.addPoint({1, 0, 1});
+    shape.closeCurrentLine(true);
+    shape.addPoint({0.2f, 0, 0.2f});
+    shape.addPoint({0.4f, 0, 0.2f});
+    shape.label1 = "one";
+    shape.label4 = "four";
+    shape.cableBox = getPropertyLibrary(kPropertyCableBox).find("CB-rt");
+    shape.waterStop = getPropertyLibrary(kPropertyWaterStop).find("WS-rt");
+    ArchiveWriter writer;
+    shape.save(writer);
+
+    Loader loader(writer.bytes());
+    MultiLine back;
+    back.load(loader, 516, RecordMergeContext{});
+    EXPECT_TRUE(loader.atEnd());
+    ASSERT_EQ(back.lines.size(), 2u);
+    EXPECT_TRUE(back.lines[0].closed);
+    EXPECT_FLOAT_EQ(back.lines[0].vertices[1].arcValue, 0.5f);
+    EXPECT_EQ(back.lines[1].vertices.size(), 2u);
+    EXPECT_EQ(back.label1, "one");
+    EXPECT_EQ(back.label4, "four");
+    ASSERT_TRUE(back.cableBox);
+    EXPECT_EQ(back.cableBox->name, "CB-rt");
+    ASSERT_TRUE(back.waterStop);
+    EXPECT_EQ(back.waterStop->name, "WS-rt");
+}
+
+TEST(PolylineRecord, MergingPrefixesLibraryNames)
+{
+    // one line (open, no vertices, kind 0, centre 0, names "n" and ""), cable box "MB",
+    // labels "", water stop "WX", then an empty water-stop name in a second record
+    const std::string line = "00 00 00 00 00 00 01 6e 00 00 8004 00 00";
+    Loader loader(hexBytes("00 01 " + line + " 02 4d42 00 00 00 00 02 5758"));
+    getPropertyLibrary(kPropertyWaterStop).getOrCreate("2_WX");
+    MultiLine shape;
+    shape.load(loader, 516, RecordMergeContext{true});
+    ASSERT_EQ(shape.lines.size(), 1u);
+    EXPECT_EQ(shape.lines[0].refName, "2_n");
+    EXPECT_EQ(shape.lines[0].refName2, "");
+    ASSERT_TRUE(shape.cableBox);
+    EXPECT_EQ(shape.cableBox->name, "2_MB");
+    EXPECT_GE(getPropertyLibrary(kPropertyCableBox).indexOf("2_MB"), 0);
+    ASSERT_TRUE(shape.waterStop);
+    EXPECT_EQ(shape.waterStop->name, "2_WX");
+
+    // an empty name clears the reference; an absent water stop stays null
+    Loader again(hexBytes("00 00 00 00 00 00 00 02 5a5a"));
+    shape.load(again, 516, RecordMergeContext{true});
+    EXPECT_TRUE(shape.lines.empty());
+    EXPECT_FALSE(shape.cableBox);
+    EXPECT_FALSE(shape.waterStop);
+}
+
+TEST(PolylineRecord, OldMultiLineVersionsReadOnlyTheirFields)
+{
+    // version 124: count, one line (108-style fields plus kind, centre, vertex block, refName)
+    const std::string line = "00 00 00 00 00 00 00";
+    Loader loader(hexBytes("00 01 " + line));
+    MultiLine shape;
+    shape.label1 = "kept";
+    shape.load(loader, 124, RecordMergeContext{});
+    EXPECT_TRUE(loader.atEnd());
+    EXPECT_EQ(shape.lines.size(), 1u);
+    EXPECT_EQ(shape.label1, "kept");
+}
+
+}  // namespace
+}  // namespace zel

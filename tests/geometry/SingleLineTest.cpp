@@ -1,0 +1,391 @@
+// SingleLine: orientation, arc tessellation (radius and bulge), measures against the geometry of
+// circles, areas against the shoelace formula, reversal, copies and the arc caches under threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <thread>
+
+#include "geometry/SingleLine.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+SingleLine squareWithArcs(float arc)
+{
+    SingleLine line;
+    line.addPoint({0, 0, 0}, arc);
+    line.addPoint({2, 0, 0}, arc);
+    line.addPoint({2, 0, 2}, arc);
+    line.addPoint({0, 0, 2}, arc);
+    line.closed = true;
+    return line;
+}
+
+double shoelaceXZ(const std::vector<Vector3>& pts)
+{
+    double a = 0;
+    for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
+        a += double(pts[j].x) * pts[i].z - double(pts[i].x) * pts[j].z;
+    return std::fabs(a) / 2;
+}
+
+TEST(SingleLine, OrientationFollowsTheCoordinatePlane)
+{
+    SingleLine xz;
+    xz.addPoint({0, 0, 0});
+    xz.addPoint({1, 0, 1});
+    const Vector3 yToZ = xz.orientation * Vector3::UNIT_Y;
+    EXPECT_NEAR(yToZ.z, 1.0f, 1e-6f);
+
+    SingleLine yz;
+    yz.addPoint({0, 1, 0});
+    yz.addPoint({0, 2, 3});
+    EXPECT_NEAR((yz.orientation * Vector3::UNIT_X).z, 1.0f, 1e-6f);
+
+    SingleLine xy;
+    xy.addPoint({1, 1, 0});
+    xy.addPoint({2, 3, 0});
+    EXPECT_EQ(xy.orientation, VORN::Quaternion::IDENTITY);
+
+    // no zero coordinate: the orientation stays as it was
+    SingleLine oblique = xy;
+    oblique.addPoint({1, 1, 1});
+    EXPECT_EQ(oblique.orientation, VORN::Quaternion::IDENTITY);
+}
+
+TEST(SingleLine, SquareOfSemicirclesBulgesOutwards)
+{
+    SingleLine line = squareWithArcs(-1.0f);
+    line.buildArcCaches();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(line.getArcPoints(i, 24).size(), 11u) << i;
+        EXPECT_EQ(line.getArcPoints(i, 6).size(), 2u) << i;
+    }
+    // the edge (0,0,0) -> (2,0,0) ends at vertex 1: its middle point lies 1 outside the square
+    const auto& arc = line.getArcPoints(1, 24);
+    EXPECT_NEAR(arc[5].x, 1.0f, 1e-5f);
+    EXPECT_NEAR(arc[5].z, -1.0f, 1e-5f);
+    EXPECT_EQ(line.getTessellatedPointCount(24), 4 + 44);
+    EXPECT_EQ(line.getTessellatedPoints(24).size(), 48u);
+}
+
+TEST(SingleLine, TwoPointArcFallsBackToThePlaneNormal)
+{
+    SingleLine line;
+    line.addPoint({0, 0, 0});
+    line.addPoint({2, 0, 0}, 1.0f);
+    line.buildArcCaches();
+    const auto& arc = line.getArcPoints(1, 24);
+    ASSERT_FALSE(arc.empty());
+    for (const Vector3& p : arc)
+        EXPECT_LE(p.z, 1e-6f);
+    EXPECT_NEAR(arc[arc.size() / 2].z, -1.0f, 1e-5f);  // bows towards +Y x +X = -Z
+}
+
+TEST(SingleLine, RadiusBelowHalfTheChordBecomesASemicircle)
+{
+    SingleLine a, b;
+    a.addPoint({0, 0, 0});
+    a.addPoint({2, 0, 0}, 0.5f);
+    b.addPoint({0, 0, 0});
+    b.addPoint({2, 0, 0}, 1.0f);
+    a.buildArcCaches();
+    b.buildArcCaches();
+    ASSERT_EQ(a.getArcPoints(1, 24).size(), b.getArcPoints(1, 24).size());
+    for (size_t k = 0; k < a.getArcPoints(1, 24).size(); ++k)
+        EXPECT_NEAR(a.getArcPoints(1, 24)[k].distance(b.getArcPoints(1, 24)[k]), 0.0f, 1e-6f);
+}
+
+struct ArcCase {
+    float chord;
+    float radius;  // signed arc value
+    int level;     // segments per circle
+};
+
+class RadiusArcs : public ::testing::TestWithParam<ArcCase> {};
+
+// Every point lies r from the centre on the bowed side; the measured length is r * theta within
+// the error of the 24-per-circle chords left after the length factor (0.3 %).
+TEST_P(RadiusArcs, PointsLieOnTheCircleAndLengthMatches)
+{
+    const ArcCase c = GetParam();
+    SingleLine line;
+    line.addPoint({0, 0, 0});
+    line.addPoint({c.chord, 0, 0}, c.radius);
+    line.buildArcCaches();
+    const float r = std::max(std::fabs(c.radius), c.chord / 2);
+    const float half = c.chord / 2;
+    const float theta = 2 * std::asin(half / r);
+    // bow towards -Z for a positive value (normal +Y), so the centre of the minor arc lies +Z
+    const float side = c.radius > 0 ? 1.0f : -1.0f;
+    const Vector3 centre(half, 0, side * std::sqrt(std::max(0.0f, r * r - half * half)));
+    const auto& pts = line.getArcPoints(1, c.level);
+    ASSERT_FALSE(pts.empty());
+    for (const Vector3& p : pts) {
+        EXPECT_NEAR(p.distance(centre), r, r * 2e-6f + 1e-6f);
+        EXPECT_LT(side * p.z, 0.0f);
+    }
+    const float expected = r * theta;
+    EXPECT_NEAR(line.getLength(), expected, expected * 0.003f);
+    std::vector<float> edges;
+    line.getEdgeLengths(edges);
+    ASSERT_EQ(edges.size(), 1u);
+    EXPECT_FLOAT_EQ(edges[0], line.getLength());
+    std::vector<float> segments;
+    line.getSegmentLengths(segments);
+    EXPECT_EQ(segments.size(), line.getArcPoints(1, 24).size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RadiusArcs,
+                         ::testing::Values(ArcCase{2, 1, 24}, ArcCase{2, -1, 24}, ArcCase{1, 3, 24},
+                                           ArcCase{1.9f, -1, 6}, ArcCase{1, -3, 24}, ArcCase{0.2f, 0.15f, 12}, ArcCase{10, 5.5f, 8},
+                                           ArcCase{0.01f, -0.02f, 20}));
+
+TEST(SingleLine, BulgeArcsKeepTheirRadiusAndSide)
+{
+    // bulge 1 = semicircle, 0.4142 = quarter circle, 2.414 = three quarters
+    for (float b : {1.0f, -1.0f, 0.41421356f, -2.4142135f}) {
+        SingleLine line;
+        line.arcMode = 1;
+        line.addPoint({0, 0, 0});
+        line.addPoint({2, 0, 0}, b);
+        line.buildArcCaches();
+        const float q = std::atan(std::fabs(b));
+        const float R = 1.0f / std::sin(2 * q);
+        const auto& pts = line.getArcPoints(1, 24);
+        ASSERT_FALSE(pts.empty()) << b;
+        // points of one side of the chord, at distance R from a centre on the bisector
+        const float side = pts[pts.size() / 2].z > 0 ? 1.0f : -1.0f;
+        const float u = std::sqrt(std::max(0.0f, R * R - 1.0f));
+        const float cz = std::fabs(b) > 1 ? side * u : -side * u;
+        for (const Vector3& p : pts) {
+            EXPECT_NEAR(p.distance(Vector3(1, 0, cz)), R, 1e-4f) << b;
+            EXPECT_GT(side * p.z, -1e-6f) << b;
+        }
+        // opposite signs bow to opposite sides
+        SingleLine mirrored = line;
+        mirrored.vertices[1].arcValue = -b;
+        mirrored.markArcsStale();
+        mirrored.buildArcCaches();
+        EXPECT_LT(mirrored.getArcPoints(1, 24)[pts.size() / 2].z * side, 0.0f) << b;
+        const float length = R * 4 * q;
+        EXPECT_NEAR(line.getLength(), length, length * 0.003f) << b;
+    }
+}
+
+TEST(SingleLine, ArcSegmentsForRatio)
+{
+    EXPECT_EQ(arcSegmentsForRatio(1, 0.01f), 6);
+    EXPECT_EQ(arcSegmentsForRatio(1, 0.0100001f), 8);
+    EXPECT_EQ(arcSegmentsForRatio(1, 0.03f), 12);
+    EXPECT_EQ(arcSegmentsForRatio(1, 0.05f), 16);
+    EXPECT_EQ(arcSegmentsForRatio(1, 0.08f), 20);
+    EXPECT_EQ(arcSegmentsForRatio(1, 0.13f), 24);
+    EXPECT_EQ(arcSegmentsForRatio(1, 0.2f), 26);
+    EXPECT_EQ(arcSegmentsForRatio(1, 0), 26);
+    EXPECT_EQ(arcSegmentsForRatio(1, -0.05f), 26);
+    EXPECT_EQ(arcSegmentsForRatio(0, 0), 26);
+}
+
+TEST(SingleLine, ArcPointLevelsByCount)
+{
+    SingleLine line = squareWithArcs(-1.0f);
+    line.buildArcCaches();
+    const std::pair<int, size_t> cases[] = {{30, 11}, {24, 11}, {23, 9}, {20, 9}, {19, 7},
+                                             {12, 5}, {11, 3}, {8, 3},  {7, 2},  {-1, 11}};
+    for (auto [count, points] : cases)
+        EXPECT_EQ(line.getArcPoints(1, count).size(), points) << count;
+    line.vertices[1].segmentsPerCircle = 8;
+    EXPECT_EQ(line.getArcPoints(1, -1).size(), 3u);
+    EXPECT_TRUE(line.getArcPoints(7, 24).empty());
+    EXPECT_TRUE(line.getArcPoints(-3, -1).empty());
+}
+
+TEST(SingleLine, AreaOfOpenAndClosedSquares)
+{
+    SingleLine square;
+    for (Vector3 p : {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 0, 1), Vector3(0, 0, 1)})
+        square.addPoint(p);
+    EXPECT_EQ(square.getArea(), 0.0f);
+    square.closed = true;
+    EXPECT_FLOAT_EQ(square.getArea(), 1.0f);
+    square.reverse();
+    EXPECT_FLOAT_EQ(square.getArea(), 1.0f);
+}
+
+TEST(SingleLine, AreaEqualsShoelaceOnRandomSimplePolygons)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> radius(1, 5);
+    for (int trial = 0; trial < 50; ++trial) {
+        SingleLine line;
+        const int n = 3 + trial * 3;
+        for (int k = 0; k < n; ++k) {
+            const float a = 2 * kPi * float(k) / float(n);
+            const float r = radius(rng);
+            line.addPoint({10 + r * std::cos(a), 0, -3 + r * std::sin(a)});
+        }
+        line.closed = true;
+        std::vector<Vector3> pts;
+        for (const auto& v : line.vertices)
+            pts.push_back(v.position());
+        EXPECT_NEAR(line.getArea(), shoelaceXZ(pts), shoelaceXZ(pts) * 1e-5) << trial;
+    }
+}
+
+TEST(SingleLine, AreaOfArcOutlineEqualsShoelaceOfItsPoints)
+{
+    SingleLine line = squareWithArcs(-1.0f);
+    const float area = line.getArea();
+    EXPECT_NEAR(area, shoelaceXZ(line.getTessellatedPoints(24)), 1e-4);
+    EXPECT_NEAR(area, 4 + 2 * kPi, 0.1f);  // the inscribed polygon is slightly smaller
+}
+
+TEST(SingleLine, ReverseGivesTheTessellationBackwards)
+{
+    SingleLine line;
+    line.addPoint({0, 0, 0});
+    line.addPoint({2, 0, 0}, -1.0f);
+    line.addPoint({3, 0, 1});
+    line.addPoint({3, 0, 3}, 0.8f);
+    line.addPoint({0, 0, 2}, -2.0f);
+    line.buildArcCaches();
+    const auto before = line.getTessellatedPoints(24);
+    SingleLine reversed = line;
+    reversed.reverse();
+    EXPECT_TRUE(reversed.cacheStale.load());
+    reversed.buildArcCaches();
+    const auto after = reversed.getTessellatedPoints(24);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t k = 0; k < before.size(); ++k)
+        EXPECT_NEAR(after[k].distance(before[before.size() - 1 - k]), 0.0f, 1e-5f) << k;
+}
+
+TEST(SingleLine, EdgeOfTessellatedSegment)
+{
+    SingleLine line = squareWithArcs(-1.0f);
+    line.buildArcCaches();
+    // points: 0-10 arc of v0, 11 v0, 12-22 arc of v1, 23 v1, ..., 47 v3
+    EXPECT_EQ(line.edgeOfTessellatedSegment(0, 24), 0);
+    EXPECT_EQ(line.edgeOfTessellatedSegment(11, 24), 0);
+    EXPECT_EQ(line.edgeOfTessellatedSegment(12, 24), 0);
+    EXPECT_EQ(line.edgeOfTessellatedSegment(22, 24), 0);
+    EXPECT_EQ(line.edgeOfTessellatedSegment(23, 24), 1);
+    EXPECT_EQ(line.edgeOfTessellatedSegment(46, 24), 2);
+    EXPECT_EQ(line.edgeOfTessellatedSegment(47, 24), 3);
+    EXPECT_EQ(line.edgeOfTessellatedSegment(100, 24), 3);
+}
+
+TEST(SingleLine, CopiesTakeOnlyValidCaches)
+{
+    SingleLine line = squareWithArcs(-1.0f);
+    SingleLine staleCopy = line;
+    EXPECT_TRUE(staleCopy.cacheStale.load());
+    EXPECT_TRUE(staleCopy.getArcPoints(1, 24).empty());
+    line.buildArcCaches();
+    line.displayFlags = 0x1C05;
+    SingleLine copy = line;
+    EXPECT_FALSE(copy.cacheStale.load());
+    EXPECT_EQ(copy.getArcPoints(1, 24).size(), 11u);
+    EXPECT_EQ(copy.displayFlags, 5u);
+}
+
+TEST(SingleLine, SwapExchangesLinesAndCaches)
+{
+    SingleLine a = squareWithArcs(-1.0f);
+    a.buildArcCaches();
+    SingleLine b;
+    b.addPoint({5, 0, 5});
+    b.kind = 16;
+    a.swap(b);
+    EXPECT_EQ(a.vertices.size(), 1u);
+    EXPECT_EQ(a.kind, 16);
+    EXPECT_EQ(b.vertices.size(), 4u);
+    EXPECT_FALSE(b.cacheStale.load());
+    EXPECT_EQ(b.getArcPoints(1, 24).size(), 11u);
+    // a held busy flag keeps the caches where they are and marks both lines stale
+    b.cacheBusy = 1;
+    a.swap(b);
+    b.cacheBusy = 0;
+    EXPECT_EQ(a.vertices.size(), 4u);
+    EXPECT_TRUE(a.cacheStale.load());
+}
+
+TEST(SingleLine, SetKindThreeDerivesTheCentre)
+{
+    SingleLine line;
+    line.addPoint({1, 5, 2});
+    line.addPoint({3, 5, 6});
+    line.setKind(3);
+    EXPECT_EQ(line.centre, Vector3(2, 0, 4));
+    line.centre = {9, 9, 9};
+    line.setKind(3);
+    EXPECT_EQ(line.centre, Vector3(9, 9, 9));
+}
+
+TEST(SingleLine, SignedAngle)
+{
+    EXPECT_FLOAT_EQ(signedAngle({1, 0, 0}, {0, 1, 0}, {0, 0, 1}), kPi / 2);
+    EXPECT_FLOAT_EQ(signedAngle({1, 0, 0}, {0, 1, 0}, {0, 0, -1}), -kPi / 2);
+    EXPECT_FLOAT_EQ(signedAngle({1, 0, 0}, {0, 1, 0}, {0, 0, 0}), kPi / 2);
+    EXPECT_FLOAT_EQ(signedAngle({1, 0, 0}, {-2, 0, 0}, {0, 0, -1}), kPi);
+    EXPECT_FLOAT_EQ(signedAngle({1, 0, 0}, {3, 0, 0}, {0, 0, -1}), 0.0f);
+    EXPECT_EQ(signedAngle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), 0.0f);
+}
+
+TEST(SingleLine, BoundsOfPointRangeXZWrapsAround)
+{
+    SingleLine line;
+    for (Vector3 p : {Vector3(0, 0, 0), Vector3(4, 0, 1), Vector3(2, 0, 5), Vector3(-1, 0, 3)})
+        line.addPoint(p);
+    float minX, maxZ, maxX, minZ;
+    boundsOfPointRangeXZ(line, 3, 5, minX, maxZ, maxX, minZ);  // vertices 3 and 0
+    EXPECT_EQ(minX, -1.0f);
+    EXPECT_EQ(maxX, 0.0f);
+    EXPECT_EQ(minZ, 0.0f);
+    EXPECT_EQ(maxZ, 3.0f);
+    boundsOfPointRangeXZ(line, -1, -1, minX, maxZ, maxX, minZ);
+    EXPECT_EQ(maxX, 4.0f);
+    EXPECT_EQ(maxZ, 5.0f);
+    boundsOfPointRangeXZ(line, 2, 2, minX, maxZ, maxX, minZ);
+    EXPECT_EQ(minX, FLT_MAX);
+    EXPECT_EQ(maxX, -FLT_MAX);
+}
+
+// Threads sharing a line with stale caches all measure it: none may read the caches while
+// another one is still building them.
+TEST(SingleLine, ThreadsNeverMeasureHalfBuiltCaches)
+{
+    SingleLine line;
+    for (int k = 0; k < 4000; ++k)
+        line.addPoint({float(k), 0, float(k % 2)}, k % 3 == 0 ? 0.0f : -0.9f);
+    SingleLine reference = line;
+    const float expected = reference.getLength();
+    for (int round = 0; round < 10; ++round) {
+        SingleLine shared = line;
+        ASSERT_TRUE(shared.cacheStale.load());
+        std::atomic<int> ready{0};
+        std::vector<float> results(6, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 6; ++t)
+            threads.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (ready.load() < 6) {
+                }
+                results[size_t(t)] = shared.getLength();
+            });
+        for (auto& th : threads)
+            th.join();
+        for (float r : results)
+            EXPECT_EQ(r, expected) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace zel
