@@ -1,0 +1,152 @@
+#include "layout/GeometryBounds.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "dxf/DXF_IO.h"
+#include "dxfrw/DRW_Entities.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
+
+namespace zel {
+
+namespace {
+
+void widen(PlanRect& r, float x, float v)
+{
+    r.minX = std::min(r.minX, x);
+    r.maxX = std::max(r.maxX, x);
+    r.minV = std::min(r.minV, v);
+    r.maxV = std::max(r.maxV, v);
+}
+
+void widen(PlanRect& r, const PlanRect& other)
+{
+    r.minX = std::min(r.minX, other.minX);
+    r.maxX = std::max(r.maxX, other.maxX);
+    r.minV = std::min(r.minV, other.minV);
+    r.maxV = std::max(r.maxV, other.maxV);
+}
+
+}  // namespace
+
+PlanRect boundsOfPointsXZ(const SingleLine& line, bool useZ)
+{
+    PlanRect r;
+    for (const SingleLine::Vertex& v : line.vertices)
+        widen(r, v.x, useZ ? v.z : v.y);
+    return r;
+}
+
+PlanRect boundsOfPointRangeXZ(const SingleLine& line, int first, int last)
+{
+    PlanRect r;
+    const int count = int(line.vertices.size());
+    if (count == 0)
+        return r;
+    first = first < 0 ? 0 : first % count;
+    last = last < 0 ? count : last % count;
+    const int n = first < last ? last - first : last + count - first;
+    for (int i = 0; i < n; ++i) {
+        const SingleLine::Vertex& v = line.vertices[size_t((first + i) % count)];
+        widen(r, v.x, v.z);
+    }
+    return r;
+}
+
+PlanRect boundsOfMeshPartsXZ(const MultiLine& lines)
+{
+    PlanRect r;
+    for (const SingleLine& line : lines.lines)
+        widen(r, boundsOfPointRangeXZ(line, -1, -1));
+    return r;
+}
+
+DrawingExtent mergeOverlappingBitMasks(ProjectedLineSet lineSet, DXF_IO& document, std::string_view layer,
+                                       std::string_view lineType)
+{
+    static const std::vector<ProjectedSegment2D> kNoSegments;
+    static const ProjectedExtras kNoExtras;
+    const std::vector<ProjectedSegment2D>& segments = lineSet.segments ? *lineSet.segments : kNoSegments;
+    const ProjectedExtras& extras = lineSet.extras ? *lineSet.extras : kNoExtras;
+
+    // 1-2. Groups: masks that share no bit with an earlier one, ascending, without repeats.
+    std::vector<uint64_t> groups;
+    auto collect = [&groups](uint64_t mask) {
+        if (std::none_of(groups.begin(), groups.end(), [mask](uint64_t g) { return (g & mask) != 0; }))
+            groups.push_back(mask);
+    };
+    for (const auto& s : segments) collect(s.mask);
+    for (const auto& s : extras.segments3D) collect(s.mask);
+    for (const auto& a : extras.arcs) collect(a.mask);
+    for (const auto& c : extras.circles) collect(c.mask);
+    for (const auto& e : extras.ellipses) collect(e.mask);
+    std::sort(groups.begin(), groups.end());
+    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+
+    DrawingExtent extent;
+    constexpr int kByLayer = 256;
+    for (uint64_t group : groups) {
+        bool blockOpen = false;
+        DRW_Coord base;
+        // Opens the group's block at the first entity written, based at that entity's first point.
+        auto enter = [&](double x, double y, double z) {
+            if (blockOpen || !document.blockSwitch)
+                return;
+            base = DRW_Coord(x, y, z);
+            document.beginBlock({}, DRW_Coord(x * 1000.0, y * 1000.0, z * 1000.0), layer, true);
+            blockOpen = true;
+        };
+        auto local = [&](double x, double y, double z) {
+            return DRW_Coord((x - base.x) * 1000.0, (y - base.y) * 1000.0, (z - base.z) * 1000.0);
+        };
+
+        for (const auto& s : segments) {
+            if ((s.mask & group) == 0)
+                continue;
+            enter(s.startX, s.startY, 0.0);
+            extent.minX = std::min({extent.minX, s.startX * 1000.0f, s.endX * 1000.0f});
+            extent.minY = std::min({extent.minY, s.startY * 1000.0f, s.endY * 1000.0f});
+            extent.maxX = std::max({extent.maxX, s.startX * 1000.0f, s.endX * 1000.0f});
+            extent.maxY = std::max({extent.maxY, s.startY * 1000.0f, s.endY * 1000.0f});
+            document.addLine(local(s.startX, s.startY, 0.0), local(s.endX, s.endY, 0.0), layer, lineType, kByLayer);
+        }
+        for (const auto& s : extras.segments3D) {
+            if ((s.mask & group) == 0)
+                continue;
+            enter(s.start[0], s.start[1], s.start[2]);
+            document.addLine(local(s.start[0], s.start[1], s.start[2]), local(s.end[0], s.end[1], s.end[2]), layer,
+                             lineType, kByLayer);
+        }
+        for (const auto& a : extras.arcs) {
+            if ((a.mask & group) == 0)
+                continue;
+            enter(a.centre[0], a.centre[1], a.centre[2]);
+            document.addArc(local(a.centre[0], a.centre[1], a.centre[2]), double(a.radius) * 1000.0, a.startAngle,
+                            a.endAngle, layer, lineType, kByLayer);
+        }
+        for (const auto& c : extras.circles) {
+            if ((c.mask & group) == 0)
+                continue;
+            enter(c.centre[0], c.centre[1], c.centre[2]);
+            document.addCircle(local(c.centre[0], c.centre[1], c.centre[2]), double(c.radius) * 1000.0, layer,
+                               lineType, kByLayer);
+        }
+        for (const auto& e : extras.ellipses) {
+            if ((e.mask & group) == 0)
+                continue;
+            enter(e.centre[0], e.centre[1], e.centre[2]);
+            DRW_Coord axis(e.majorAxis[0] * 1000.0, e.majorAxis[1] * 1000.0, e.majorAxis[2] * 1000.0);
+            if (DRW_Ellipse* ellipse = document.addEllipse(local(e.centre[0], e.centre[1], e.centre[2]), axis,
+                                                           e.ratio, layer, lineType)) {
+                ellipse->staparam = e.startParam;
+                ellipse->endparam = e.endParam;
+            }
+        }
+        if (blockOpen)
+            document.endBlock();
+    }
+    return extent;
+}
+
+}  // namespace zel
