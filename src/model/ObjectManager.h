@@ -32,6 +32,8 @@ public:
     int32_t currentFloor = -1;  // -1: all floors
     uint64_t displayFlags = 0;
     bool busy = false;
+    // View flags: 0x1 shows ghosted objects; 0x8 lets the highlight colour replace face colours.
+    uint32_t viewFlags = 0;
 };
 
 }  // namespace zel

@@ -1,13 +1,229 @@
 #include "model/UndoStack.h"
 
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "ui/LogBase.h"
+
 namespace zel {
+
+// ---- UndoBase ----------------------------------------------------------------------------------
+
+UndoBase::~UndoBase()
+{
+    for (UndoBase* child : children)
+        delete child;
+}
+
+void UndoBase::addChild(UndoBase* child)
+{
+    if (!child)
+        return;
+    if (child->owned)
+        throw InvalidStateException("This child undo have already at main undo list or have parent",
+                                    "UndoBase::addChild");
+    child->owned = 1;
+    children.push_back(child);
+}
+
+void UndoBase::removeChild(UndoBase* child)
+{
+    auto it = std::find(children.begin(), children.end(), child);
+    if (it != children.end())
+        children.erase(it);
+}
+
+void UndoBase::applyChildren(bool undo)
+{
+    if (undo) {
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            (*it)->apply(true);
+    } else {
+        for (UndoBase* child : children)
+            child->apply(false);
+    }
+}
+
+void UndoBase::group(UndoBase*& slot, UndoBase* record)
+{
+    if (!slot)
+        slot = record;
+    else if (record)
+        slot->addChild(record);
+}
+
+// ---- UndoStack -----------------------------------------------------------------------------------
+
+UndoStack::UndoStack() : mainCursor(mainList.end()), secondCursor(secondList.end()) {}
+
+UndoStack::~UndoStack()
+{
+    clearList(mainList, mainCursor);
+    clearList(secondList, secondCursor);
+}
+
+size_t UndoStack::cursorIndex() const
+{
+    const RecordList::const_iterator cursor = activeList == &mainList ? mainCursor : secondCursor;
+    const RecordList& list = *activeList;
+    return static_cast<size_t>(std::distance(list.begin(), cursor));
+}
+
+bool UndoStack::push(UndoBase* record)
+{
+    if (!record)
+        return false;
+    RecordList& list = *activeList;
+    RecordList::iterator& cursor = activeCursor();
+    if (!list.empty() && list.back()->isOpen()) {
+        delete record;
+        return false;
+    }
+    while (cursor != list.end()) {
+        delete *cursor;
+        cursor = list.erase(cursor);
+    }
+    if (static_cast<int32_t>(list.size()) >= recordLimit) {
+        delete list.front();
+        list.pop_front();
+    }
+    list.push_back(record);
+    record->owned = 1;
+    cursor = list.end();
+    ++changeCounter;
+    notifyChanged();
+    return true;
+}
+
+namespace {
+// Reports a record that failed to apply; the model may be partly changed, but the history is
+// left where it was so that it never runs ahead of the model.
+void reportApplyFailure(const char* what)
+{
+    consolePrint(std::string("撤销记录执行失败: ") + what, kConsoleError, kConsoleBlack);
+}
+}  // namespace
+
+void UndoStack::undo()
+{
+    RecordList& list = *activeList;
+    RecordList::iterator& cursor = activeCursor();
+    if (busy || list.empty() || cursor == list.begin())
+        return;
+    RecordList::iterator previous = std::prev(cursor);
+    UndoBase* record = *previous;
+    if (record->isOpen())
+        return;
+    try {
+        record->apply(true);
+    } catch (const std::exception& e) {
+        reportApplyFailure(e.what());
+        return;
+    }
+    cursor = previous;
+    --changeCounter;
+    if (listener) {
+        listener->onUndoApplied(record);
+        listener->onUndoListChanged();
+    }
+}
+
+void UndoStack::redo()
+{
+    RecordList& list = *activeList;
+    RecordList::iterator& cursor = activeCursor();
+    if (busy || list.empty() || cursor == list.end())
+        return;
+    UndoBase* record = *cursor;
+    if (record->isOpen())
+        return;
+    try {
+        record->apply(false);
+    } catch (const std::exception& e) {
+        reportApplyFailure(e.what());
+        return;
+    }
+    ++cursor;
+    ++changeCounter;
+    if (listener) {
+        listener->onUndoApplied(record);
+        listener->onUndoListChanged();
+    }
+}
+
+void UndoStack::clearList(RecordList& list, RecordList::iterator& cursor)
+{
+    for (UndoBase* record : list)
+        delete record;
+    list.clear();
+    cursor = list.end();
+}
 
 void UndoStack::clear()
 {
-    // No records are kept yet. Clearing is the reset of a project restart, which starts the
-    // applied counter from zero; the saved mark follows so that the fresh state counts as saved.
-    appliedCount = 0;
-    savedMark = 0;
+    clearList(mainList, mainCursor);
+    notifyChanged();
+}
+
+void UndoStack::clearSecondList()
+{
+    clearList(secondList, secondCursor);
+    notifyChanged();
+}
+
+void UndoStack::reset()
+{
+    clearList(mainList, mainCursor);
+    clearList(secondList, secondCursor);
+    changeCounter = 0;
+    savedCounter = 0;
+    notifyChanged();
+}
+
+void UndoStack::popOpenRecords()
+{
+    RecordList& list = *activeList;
+    bool removed = false;
+    while (!list.empty() && list.back()->isOpen()) {
+        delete list.back();
+        list.pop_back();
+        removed = true;
+    }
+    activeCursor() = list.end();
+    if (removed)
+        notifyChanged();
+}
+
+void UndoStack::commitOpenRecords()
+{
+    RecordList& list = *activeList;
+    for (auto it = list.rbegin(); it != list.rend() && (*it)->isOpen(); ++it)
+        (*it)->open = 0;
+}
+
+void UndoStack::useSecondList()
+{
+    activeList = &secondList;
+    notifyChanged();
+}
+
+void UndoStack::useMainList()
+{
+    activeList = &mainList;
+    notifyChanged();
+}
+
+void undoStackPopOpenRecords()
+{
+    if (UndoStack* stack = UndoStack::getSingletonPtr())
+        stack->popOpenRecords();
+}
+
+void undoStackCommitOpenRecords()
+{
+    if (UndoStack* stack = UndoStack::getSingletonPtr())
+        stack->commitOpenRecords();
 }
 
 }  // namespace zel

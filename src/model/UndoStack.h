@@ -1,24 +1,88 @@
-// The program's undo manager.
+// The program's undo manager: two record lists (the project's and a dialog's own), each with a
+// cursor, a limit of 1000 records, open (tentative) records, the busy flag, the change counter
+// that decides whether the project has unsaved changes, and the listener (the main window).
 #pragma once
 
+#include <cstdint>
+#include <list>
+
+#include "model/UndoBase.h"
 #include "vorn/core/Singleton.h"
 
 namespace zel {
 
+class undoListener {
+public:
+    virtual ~undoListener() = default;
+    // A record has just been undone or redone.
+    virtual void onUndoApplied(UndoBase* record) = 0;
+    // The lists changed.
+    virtual void onUndoListChanged() = 0;
+};
+
 class UndoStack : public VORN::Singleton<UndoStack> {
 public:
-    UndoStack() = default;
-    ~UndoStack() = default;
+    using RecordList = std::list<UndoBase*>;
 
-    // Marks the present state as saved.
-    void markSaved() { savedMark = appliedCount; }
-    bool hasUnsavedChanges() const { return appliedCount - savedMark > 0; }
-    // Drops every record and zeroes the applied counter and the saved mark (project restart).
+    UndoStack();
+    ~UndoStack();
+    UndoStack(const UndoStack&) = delete;
+    UndoStack& operator=(const UndoStack&) = delete;
+
+    // Appends the record to the active list (dropping the redo tail and, at the limit, the
+    // oldest record). Refused while the last record is open: the record is destroyed and false
+    // returned.
+    bool push(UndoBase* record);
+    // One step back or forward on the active list. A record whose apply raises is reported on
+    // the console and the cursor and counter stay where they were.
+    void undo();
+    void redo();
+    // Empties the main list, or the second list; the counters are untouched.
     void clear();
+    void clearSecondList();
+    // The trailing open records of the active list: discarded (not applied), or made permanent.
+    void popOpenRecords();
+    void commitOpenRecords();
+    void useSecondList();
+    void useMainList();
 
-    int appliedCount = 0;
-    int savedMark = 0;
+    // The saved state is the present one.
+    void markSaved() { savedCounter = changeCounter; }
+    bool hasUnsavedChanges() const { return changeCounter - savedCounter > 0; }
+    // Project restart: both lists emptied, counters zeroed.
+    void reset();
+
+    // Inspection.
+    const RecordList& activeRecords() const { return *activeList; }
+    size_t cursorIndex() const;
+    bool secondListActive() const { return activeList == &secondList; }
+
+    int32_t recordLimit = 1000;
     bool busy = false;
+    int32_t changeCounter = 0;
+    int32_t savedCounter = 0;
+    undoListener* listener = nullptr;
+    // Older names of the two counters.
+    int32_t& appliedCount = changeCounter;
+    int32_t& savedMark = savedCounter;
+
+private:
+    void clearList(RecordList& list, RecordList::iterator& cursor);
+    RecordList::iterator& activeCursor() { return activeList == &mainList ? mainCursor : secondCursor; }
+    void notifyChanged()
+    {
+        if (listener)
+            listener->onUndoListChanged();
+    }
+
+    RecordList mainList;
+    RecordList secondList;
+    RecordList::iterator mainCursor;
+    RecordList::iterator secondCursor;
+    RecordList* activeList = &mainList;
 };
+
+void undoStackPopOpenRecords();
+void undoStackCommitOpenRecords();
 
 }  // namespace zel

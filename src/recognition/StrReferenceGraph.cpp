@@ -203,4 +203,16 @@ void StrReferenceGraph::loadOldLayout(Loader& loader, int32_t version)
     finish();
 }
 
+void StrReferenceGraph::merge(const StrReferenceGraph& other)
+{
+    entityLayers.insert(other.entityLayers.begin(), other.entityLayers.end());
+    textLayers.insert(other.textLayers.begin(), other.textLayers.end());
+    for (size_t kind = 0; kind < ranges.size(); ++kind)
+        ranges[kind].insert(ranges[kind].end(), other.ranges[kind].begin(), other.ranges[kind].end());
+    for (const auto& [key, objects] : other.objectLists) {
+        auto& into = objectLists[key];
+        into.insert(into.end(), objects.begin(), objects.end());
+    }
+}
+
 }  // namespace zel

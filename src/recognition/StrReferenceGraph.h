@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 namespace zel {
 
 class ArchiveWriter;
+class BaseObject;
 class Loader;
 
 class StrReferenceGraph : public LoadableIDObject {
@@ -44,6 +47,12 @@ public:
     float fadeFactor = 0.0f;
     bool onlyPlateOutline = false;
     std::array<std::vector<Range>, kRangeKindCount> ranges;
+    // Model objects made from the drawing's entities, by layer category; the object holding
+    // the drawing keeps them as children.
+    std::map<int32_t, std::vector<std::shared_ptr<BaseObject>>> objectLists;
+
+    // Takes the other drawing's layers, ranges and object lists in.
+    void merge(const StrReferenceGraph& other);
 
 private:
     void loadCurrentLayout(Loader& loader, int32_t version);

@@ -1,0 +1,146 @@
+#include "model/BaseObject.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "model/ObjectFactory.h"
+#include "model/ObjectLists.h"
+#include "model/SceneNodePool.h"
+#include "recognition/SearchResult.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/CollisionData3.h"
+#include "render/DynamicRenderable.h"
+#include "render/RenderManager.h"
+#include "reverse/TabPhaseResoult.h"
+#include "vorn/core/SceneManager.h"
+#include "vorn/core/SceneNode.h"
+
+namespace zel {
+
+BaseObject::BaseObject()
+{
+    ObjectLists::get().registerObject(this);
+}
+
+BaseObject::~BaseObject()
+{
+    ObjectLists::get().unregisterObject(this);
+
+    // Children that nobody else holds die here, on this thread, under the same rules.
+    {
+        std::vector<std::shared_ptr<BaseObject>> released;
+        {
+            std::lock_guard<VORN::LightweightMutex> lock(childLock);
+            released.swap(children);
+        }
+    }
+
+    std::vector<VORN::MovableObject*> movables;
+    for (DynamicRenderable* r : {lineRenderable, highlightLineRenderable, faceRenderable, seeThroughFaceRenderable})
+        if (r)
+            movables.push_back(r);
+    lineRenderable = highlightLineRenderable = faceRenderable = seeThroughFaceRenderable = nullptr;
+    if (node || !movables.empty()) {
+        // The scene belongs to the application thread: an object that dies on a worker leaves
+        // its node and renderables to the next refresh pass there.
+        if (onApplicationThread()) {
+            for (VORN::MovableObject* m : movables)
+                if (VORN::SceneManager* manager = m->_getManager())
+                    manager->destroyMovableObject(m);
+            releaseSceneNode(node);
+        } else {
+            deferSceneRelease(node, std::move(movables));
+        }
+        node = nullptr;
+    }
+}
+
+// ---- Ownership --------------------------------------------------------------------------------
+
+bool BaseObject::hasChild(const BaseObject* child) const
+{
+    std::lock_guard<VORN::LightweightMutex> lock(childLock);
+    return std::any_of(children.begin(), children.end(), [&](const auto& c) { return c.get() == child; });
+}
+
+std::vector<std::shared_ptr<BaseObject>> BaseObject::getChildren() const
+{
+    std::lock_guard<VORN::LightweightMutex> lock(childLock);
+    return children;
+}
+
+bool BaseObject::hasChildren() const
+{
+    if (!(stateFlags & kListsChildren))
+        return false;
+    std::lock_guard<VORN::LightweightMutex> lock(childLock);
+    return !children.empty();
+}
+
+void BaseObject::addChild(const std::shared_ptr<BaseObject>& child)
+{
+    if (!child || hasChild(child.get()))
+        return;
+    if (auto former = child->owner.lock())
+        former->removeChild(child.get(), true);
+    {
+        std::lock_guard<VORN::LightweightMutex> lock(childLock);
+        if (std::any_of(children.begin(), children.end(), [&](const auto& c) { return c == child; }))
+            return;
+        children.push_back(child);
+    }
+    child->setRemoved(false, true, false);
+    std::weak_ptr<BaseObject> self = weak_from_this();
+    if (self.expired())
+        throw std::bad_weak_ptr();
+    child->owner = self;
+    child->updateQueryFlags(false);
+    if (node && child->node) {
+        if (VORN::Node* parent = child->node->getParent())
+            parent->removeChild(child->node);
+        node->addChild(child->node);
+        child->node->getCreator()->notifyStaticDirty(child->node);
+        requestRedraw();
+    }
+    child->updateVisibility();
+}
+
+void BaseObject::removeChild(BaseObject* child, bool tellLink)
+{
+    if (!child)
+        return;
+    {
+        std::lock_guard<VORN::LightweightMutex> lock(childLock);
+        auto it = std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.get() == child; });
+        if (it != children.end()) {
+            // Keeps the child alive until it is out of the list.
+            std::shared_ptr<BaseObject> keep = *it;
+            if (node && child->node) {
+                child->updateQueryFlags(false);
+                node->removeChild(child->node);
+                child->node->getCreator()->notifyStaticDirty(child->node);
+                requestRedraw();
+            }
+            child->setRemoved(true, tellLink, false);
+            child->owner.reset();
+            child->updateVisibility();
+            children.erase(it);
+        }
+    }
+    child->setRemoved(true, true, false);
+}
+
+std::shared_ptr<BaseObject> BaseObject::addNewChildOfType(uint32_t typeFlag)
+{
+    std::shared_ptr<BaseObject> child = makeObjectByType(typeFlag);
+    addChild(child);
+    return child;
+}
+
+// ---- Record class name -------------------------------------------------------------------------
+
+std::string BaseObject::className() const { return "BaseObject"; }
+
+void BaseObject::setProperty(const std::string& key, const std::any& value) { properties[key] = value; }
+
+}  // namespace zel

@@ -1,0 +1,314 @@
+// The common base of every object of the building model that lives in the scene: identities,
+// display, state and option bits, layer and colours, name and number, owner and children,
+// scene node and renderables, collision mesh, recognised-component link and check marks.
+// BaseObject.cpp holds construction, destruction and ownership; BaseObjectRecord.cpp the record;
+// BaseObjectState.cpp the state operations; BaseObjectRender.cpp the render state;
+// ObjectRefresh.cpp the object lists and the refresh pass; BaseObjectLinks.cpp the owner walks.
+#pragma once
+
+#include <any>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/LoadableIDObject.h"
+#include "model/MultiThreadSceneNodePack.h"
+#include "render/MeshArrays.h"
+#include "vorn/core/Aabb.h"
+#include "vorn/core/LightweightMutex.h"
+
+namespace VORN {
+class Plane;
+}
+
+namespace zel {
+
+class CollisionData3;
+class DynamicRenderable;
+class SearchResult;
+class StrReferenceGraph;
+class TabPhaseResoult;
+struct GeoMeshData;
+
+// Told by geometry sources (outlines) when their data change.
+class DiryRenderDataListener {
+public:
+    virtual ~DiryRenderDataListener() = default;
+    virtual void markRenderDataDirty() = 0;
+};
+
+using Colour3 = std::array<float, 3>;
+
+// Answer of the hooks of requests that climb the owner chain.
+struct HookAnswer {
+    bool handled = false;
+    uint8_t result = 1;
+};
+
+class BaseObject : public LoadableIDObject,
+                   public DiryRenderDataListener,
+                   public std::enable_shared_from_this<BaseObject>,
+                   public MultiThreadSceneNodePack {
+public:
+    // State bits.
+    static constexpr uint32_t kMarked = 0x1, kListsChildren = 0x2, kGhosted = 0x4, kRemoved = 0x10,
+                              kHighlighted = 0x100, kFlag400 = 0x400, kLocked = 0x10000;
+    static constexpr uint32_t kStateClearedOnLoad = 0x70C;
+    // Display bits.
+    static constexpr uint32_t kVisible = 0x1, kShowLines = 0x2, kShowFaces = 0x4, kShowSeeThroughFaces = 0x8,
+                              kShowHighlightLines = 0x10, kSeeThroughFaces = 0x20, kColourOverride = 0x40,
+                              kDrawable = 0x100;
+
+    BaseObject();
+    ~BaseObject() override;
+    BaseObject(const BaseObject&) = delete;
+    BaseObject& operator=(const BaseObject&) = delete;
+
+    // Puts a shared-owned object into reach of the refresh pass (done by makeObject).
+    void publish();
+
+    // ---- Ownership ---------------------------------------------------------------------------
+    // Moves the child here from its former owner; a child that is already here is left alone;
+    // an empty pointer is ignored. Raises std::bad_weak_ptr when this object is not shared-owned.
+    void addChild(const std::shared_ptr<BaseObject>& child);
+    // Takes the child out (it is marked removed either way).
+    void removeChild(BaseObject* child, bool tellLink);
+    std::vector<std::shared_ptr<BaseObject>> getChildren() const;
+    bool hasChild(const BaseObject* child) const;
+    std::shared_ptr<BaseObject> addNewChildOfType(uint32_t typeFlag);
+    template <class T>
+    std::vector<T*> childrenOfType() const
+    {
+        std::vector<T*> out;
+        for (const auto& c : getChildren())
+            if (c->getTypeFlag() == T::kTypeFlag)
+                out.push_back(static_cast<T*>(c.get()));
+        return out;
+    }
+    // Visible, shown, not removed objects with a usable line mesh.
+    static std::vector<std::shared_ptr<BaseObject>> collectPickableObjects();
+
+    // ---- Virtual interface -------------------------------------------------------------------
+    void markRenderDataDirty() override;
+    virtual void setVisible(bool value);
+    virtual void copyFrom(BaseObject& source);
+    virtual bool mirror(const VORN::Plane& plane);
+    virtual bool mirrorGeometry() { return false; }
+    virtual void reservedSlot() {}
+    virtual void regenerate() {}
+    virtual void setDetailFlag(uint8_t value) { layerColours = value; }
+    virtual void setLayerIndex(int value);
+    virtual void setOptionBits5(bool value);
+    virtual void setPosition(const VORN::Vector3& position, bool moveLink, bool notify);
+    virtual void setOrientation(const VORN::Quaternion& orientation, bool notify);
+    virtual std::vector<float> getLiftingCapacities() { return {}; }
+    virtual float getWeight() { return 0.0f; }
+    virtual float getVolume() { return 0.0f; }
+    virtual void refreshIfDirty() { needsRefresh = 0; }
+    virtual std::string getName() const { return name; }
+    virtual void setMarkedAndRefresh(bool value);
+    virtual bool hasChildren() const;
+    virtual void setHighlighted(bool value);
+    virtual void setGhosted(bool value, bool recursive);
+    virtual void setRemoved(bool value, bool tellLink, bool record);
+    virtual const uint32_t& getTypeFlag() const = 0;
+    virtual int getKindParameter() const { return 0; }
+    virtual void updateCollisionData() = 0;
+    virtual void updateCollisionDataEx() = 0;
+    virtual void updateRenderData() {}
+    virtual void updateRenderDataNow() {}
+    virtual void attachToScene();
+    virtual void updateAll();
+    virtual std::weak_ptr<BaseObject> getOwner() const { return owner; }
+    virtual bool onControlPointMoved(BaseObject* /*origin*/, BaseObject* /*child*/, const VORN::Vector3& /*old*/)
+    {
+        return false;
+    }
+    virtual bool onControlPointRotated(BaseObject* /*origin*/, BaseObject* /*child*/,
+                                       const VORN::Quaternion& /*old*/)
+    {
+        return false;
+    }
+    virtual bool onControlPointDeleted(BaseObject* /*origin*/, BaseObject* /*child*/, bool /*restored*/)
+    {
+        return false;
+    }
+    virtual HookAnswer applyControlPointEdit(BaseObject* /*a*/, BaseObject* /*b*/, BaseObject* /*child*/)
+    {
+        return {};
+    }
+    virtual HookAnswer queryControlPoint(BaseObject* /*object*/, BaseObject* /*child*/) { return {}; }
+    virtual void updateQueryFlags(bool recurse);
+    virtual uint32_t updateVisibilityMask(uint32_t viewMask, bool recurse);
+    virtual uint32_t getOverlayVisibilityFlags() const;
+    virtual uint32_t getMainVisibilityFlags() const;
+    virtual void updateLevelOfDetail(uint32_t viewMask, float detail, bool recurse);
+    virtual uint8_t isCollisionDataDirty() const { return dirtyFlags[0]; }
+    virtual uint8_t isRenderDataDirty() const { return dirtyFlags[2]; }
+    virtual void setVisibilityFlags(uint32_t flags);
+    virtual void save(ArchiveWriter& writer) const;
+    virtual bool load(Loader& loader, int32_t version);
+    virtual void setCollisionMesh(const VORN::Aabb& bounds, SharedVector3Array positions, SharedIndexArray indices,
+                                  SharedVector3Array colours);
+    virtual void setCollisionMeshEx(const VORN::Aabb& bounds, SharedVector3Array positions,
+                                    SharedVector3Array normals, SharedIndexArray positionIndices,
+                                    SharedIndexArray normalIndices);
+    virtual void updateVisibility();
+    virtual uint32_t updateMaterials();
+    virtual void updateColours();
+
+    // ---- Record --------------------------------------------------------------------------------
+    // The class name written into the record tag: the most derived class without namespace.
+    virtual std::string className() const;
+    void copyByRecord(BaseObject& source);
+    // Id kept across runs; assigned on first request.
+    int64_t getUniqueId();
+
+    // ---- State operations ----------------------------------------------------------------------
+    void hideRecursive();
+    void setDrawable(bool value);
+    void setShowHighlightLines(bool value);
+    void setSeeThroughFacesRecursive(bool value);
+    void clearColourOverrideRecursive();
+    bool isShownInHierarchy() const;
+    bool isDisplayed() const { return (displayFlags & (kVisible | kDrawable)) == (kVisible | kDrawable); }
+    bool isOptionBit1() const { return optionMask & 0x1; }
+    bool isPickEnabled() const;
+    void setRebarFlag10Recursive(bool value);
+    void setRebarFlag10OfChildren(bool value);
+    void setCustomColour(const Colour3& colour);
+    void setSecondCustomColour(const Colour3& colour);
+    void setColourFlags(uint32_t flags);
+    void addColourFlags(uint32_t bits, bool propagate);
+    void removeColourFlags(uint32_t bits, bool propagate);
+    void setMarkedRecursive(bool value, bool recursive);
+    bool isMarked() const { return stateFlags & kMarked; }
+    bool isGhosted() const { return stateFlags & kGhosted; }
+    bool isHighlightedInHierarchy() const;
+    bool isFlag400InHierarchy() const;
+    void setRemovedAndTellLink(bool value) { setRemoved(value, true, false); }
+    bool isRemoved() const;
+    void setFlag10000Recursive(bool value, bool recursive);
+    void setLockedIfComponent(bool value, bool recursive);
+    bool isLockedInHierarchy() const;
+    std::shared_ptr<BaseObject> getSelectionTarget();
+    void setPositionPlain(const VORN::Vector3& position) { setPosition(position, false, false); }
+    void setOrientationAndNotify(const VORN::Quaternion& orientation) { setOrientation(orientation, true); }
+    void rotateAbout(const VORN::Vector3& centre, const VORN::Quaternion& rotation, bool moveLink, bool notify);
+    VORN::Vector3 getWorldXAxis() const;
+    VORN::Vector3 getWorldZAxis() const;
+    VORN::Aabb getWorldBounds(bool shownOnly, uint32_t typeMask) const;
+    BaseObject* findFloorLayer();
+    void mergeReferenceGraph(const std::shared_ptr<StrReferenceGraph>& graph);
+    // The transform of a node-less chain composed up to the top owner (or the node's derived one).
+    void worldTransform(VORN::Vector3& position, VORN::Quaternion& orientation, VORN::Vector3& scale) const;
+    using MultiThreadSceneNodePack::getPosition;
+    using MultiThreadSceneNodePack::getOrientation;
+
+    // ---- Render state helpers ------------------------------------------------------------------
+    void applyColourClassRenderQueue();
+    uint32_t computeQueryFlags() const;
+    const BaseObject* findQueryRoot() const;
+    void setAlwaysShownQueryBit(bool on, bool recurse);
+    void updateMaterialsRecursive();
+
+    // ---- Refresh queue and collision data --------------------------------------------------------
+    void setMeshPending(bool value);
+    static void accumulateWorldBounds(const BaseObject& object, VORN::Aabb& bounds, bool shownOnly,
+                                      uint32_t typeMask);
+    std::shared_ptr<CollisionData3> getCollisionObject();
+
+    // ---- Owner notifications and links -----------------------------------------------------------
+    void notifyPositionChanged(BaseObject* origin, const VORN::Vector3& old);
+    void notifyTransformChanged(BaseObject* origin, const VORN::Quaternion& old);
+    void notifyRemovedChanged(BaseObject* origin, bool restored);
+    uint8_t applyControlPointEditUpwards(BaseObject* a, BaseObject* b);
+    uint8_t queryControlPointUpwards(BaseObject* object);
+    void linkReference(const std::shared_ptr<SearchResult>& result);
+    SearchResult* getSearchResult() const;
+    void setProperty(const std::string& key, const std::any& value);
+
+    // Process-wide switch of the simplified drawing of bars and shapes.
+    static void setUseLowShaderForRebar(bool value);
+    static bool useLowShaderForRebar();
+
+    // ---- Fields (in the order of the record tables) ------------------------------------------------
+    int32_t layerIndex = 1;
+    int32_t displayMode = 0;
+    int32_t lineStyle = 0;
+    uint32_t displayFlags = 0x14F;
+    uint32_t colourFlags = 0;
+    uint32_t stateFlags = 0x3;
+    uint32_t queryMask = 0x40000000;
+    uint32_t baseQueryMask = 0x48000000;
+    uint8_t collisionEnabled = 1;
+    Colour3 customColour{1.0f, 1.0f, 1.0f};
+    Colour3 secondCustomColour{1.0f, 1.0f, 1.0f};
+    std::vector<std::shared_ptr<BaseObject>> children;
+    std::weak_ptr<BaseObject> owner;
+    std::array<uint8_t, 4> dirtyFlags{1, 1, 1, 1};
+    uint32_t optionMask = 0xFFFFFFFF;
+    uint8_t layerColours = 1;
+    uint8_t fromDrawing = 0;
+    uint8_t spareFlag = 0;
+    std::shared_ptr<TabPhaseResoult> drawingResult;
+    std::shared_ptr<StrReferenceGraph> referenceGraph;
+    int32_t orientationMarkAnchor = 5;
+    int32_t orientationMarkAngle = 90;
+    VORN::Aabb localBounds = VORN::Aabb::BOX_ZERO;
+    DynamicRenderable* lineRenderable = nullptr;
+    DynamicRenderable* highlightLineRenderable = nullptr;
+    DynamicRenderable* faceRenderable = nullptr;
+    DynamicRenderable* seeThroughFaceRenderable = nullptr;
+    std::shared_ptr<CollisionData3> collisionRecord;
+    std::shared_ptr<GeoMeshData> collisionMesh;
+    std::weak_ptr<SearchResult> searchResult;
+    uint32_t storedSearchResultId = 0;
+    std::string mouldName;
+    std::map<std::string, std::any> properties;
+    int64_t number = -1;
+    uint8_t crossFloorNumbering = 0;
+    std::string name;
+    uint8_t verbatimName = 0;
+    uint8_t labelDirty = 1;
+    uint8_t autoNumbered = 0;
+    uint8_t labelRebuilding = 0;
+    uint8_t needsRefresh = 1;
+    uint32_t auxWord = 0;
+    uint32_t auxCode = 0;
+    std::map<int32_t, std::vector<VORN::Aabb>> checkMarks;
+    int64_t auxNumber = -1;
+    int32_t auxCount = 0;
+    std::vector<BaseObject*> groupedObjects;
+    mutable VORN::LightweightMutex childLock;
+    VORN::LightweightMutex spareLock;
+    uint8_t meshPending = 1;
+    uint8_t refreshMark = 0;
+
+protected:
+    // The two line renderables, or the two face renderables, on first use (needs a node).
+    void createLineRenderables();
+    void createFaceRenderables();
+
+private:
+    friend struct ObjectLists;
+    // Guarded by the object lists' lock: reachable by the refresh pass, and the positions in
+    // the refresh queue, the new-objects list and the all-objects list (-1: absent), which make
+    // removal constant-time.
+    bool published_ = false;
+    int64_t listIndex_[3] = {-1, -1, -1};
+};
+
+// Makes an object shared-owned and published to the refresh pass.
+template <class T, class... Args>
+std::shared_ptr<T> makeObject(Args&&... args)
+{
+    auto object = std::make_shared<T>(std::forward<Args>(args)...);
+    object->publish();
+    return object;
+}
+
+}  // namespace zel

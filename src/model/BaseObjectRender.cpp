@@ -1,0 +1,436 @@
+// Render state of model objects: the four renderables built from the meshes a member kind
+// supplies, and their visibility, layer bits, query bits, datablocks, colours and queues.
+#include <mutex>
+
+#include "model/BaseObject.h"
+#include "model/ObjectLists.h"
+#include "model/ObjectManager.h"
+#include "model/SceneNodePool.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/CollisionData3.h"
+#include "render/DynamicRenderable.h"
+#include "render/RenderManager.h"
+#include "vorn/core/SceneManager.h"
+#include "vorn/core/SceneNode.h"
+#include "vorn/core/VisibilityFlags.h"
+
+namespace zel {
+
+namespace {
+
+uint32_t managerViewFlags()
+{
+    ObjectManager* m = ObjectManager::getSingletonPtr();
+    return m ? m->viewFlags : 0;
+}
+
+// 1 << (layer - 1), taken over 32 bits so that layer 0 gives bit 31 rather than shifting by -1.
+uint32_t layerBit(int32_t layerIndex) { return 1u << ((static_cast<uint32_t>(layerIndex) - 1u) & 31u); }
+
+DynamicRenderable* makeRenderable(VORN::SceneNode* node, uint8_t queue)
+{
+    VORN::SceneManager* manager = node->getCreator();
+    auto* r = static_cast<DynamicRenderable*>(manager->createMovableObject(
+        DynamicRenderableFactory::FACTORY_TYPE_NAME, manager->_getEntityMemoryManager(VORN::SCENE_DYNAMIC)));
+    r->setRenderQueueGroup(queue);
+    node->attachObject(r);
+    return r;
+}
+
+float brightness(const Colour3& c) { return 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2]; }
+
+Colour3 lerp(const Colour3& a, const Colour3& b, float t)
+{
+    return {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
+}
+
+Colour3 scaled(const Colour3& a, float s, float add = 0.0f) { return {a[0] * s + add, a[1] * s + add, a[2] * s + add}; }
+
+}  // namespace
+
+void BaseObject::markRenderDataDirty()
+{
+    dirtyFlags = {1, 1, 1, 1};
+    needsRefresh = 1;
+}
+
+void BaseObject::updateAll()
+{
+    updateRenderData();
+    updateRenderDataNow();
+    for (const auto& c : getChildren())
+        c->updateAll();
+}
+
+void BaseObject::createLineRenderables()
+{
+    if (lineRenderable || !node)
+        return;
+    lineRenderable = makeRenderable(node, 9);
+    highlightLineRenderable = makeRenderable(node, 9);
+}
+
+void BaseObject::createFaceRenderables()
+{
+    if (faceRenderable || !node)
+        return;
+    faceRenderable = makeRenderable(node, 0);
+    seeThroughFaceRenderable = makeRenderable(node, 5);
+}
+
+void BaseObject::setCollisionMesh(const VORN::Aabb& bounds, SharedVector3Array positions, SharedIndexArray indices,
+                                  SharedVector3Array colours)
+{
+    if (!collisionMesh)
+        collisionMesh = std::make_shared<GeoMeshData>();
+    collisionMesh->linePositions = positions;
+    collisionMesh->lineIndices = indices;
+    collisionMesh->changed = true;
+    if (!indices || indices->empty()) {
+        if (lineRenderable) {
+            lineRenderable->clearGeometry();
+            highlightLineRenderable->clearGeometry();
+        }
+        localBounds = VORN::Aabb::BOX_NULL;
+        setMeshPending(true);
+        return;
+    }
+    setMeshPending(false);
+    localBounds = bounds;
+    BaseObject::attachToScene();
+    createLineRenderables();
+    if (!lineRenderable)
+        return;  // no scene to show it in
+    if (useLowShaderForRebar() && getTypeFlag() == 0x1)
+        lineRenderable->setLinesLowShader(positions, indices, bounds, colours);
+    else
+        lineRenderable->setLines(positions, indices, bounds, colours);
+    highlightLineRenderable->copyGeometryFrom(*lineRenderable);
+    updateVisibility();
+    updateMaterials();
+    updateColours();
+    applyColourClassRenderQueue();
+}
+
+void BaseObject::setCollisionMeshEx(const VORN::Aabb& bounds, SharedVector3Array positions,
+                                    SharedVector3Array normals, SharedIndexArray positionIndices,
+                                    SharedIndexArray normalIndices)
+{
+    if (!collisionMesh)
+        collisionMesh = std::make_shared<GeoMeshData>();
+    collisionMesh->changed = true;
+    collisionMesh->facePositions = positions;
+    collisionMesh->facePositionIndices = positionIndices;
+    collisionMesh->faceNormals = normals;
+    collisionMesh->faceNormalIndices = normalIndices;
+    if (!positionIndices || positionIndices->empty()) {
+        if (faceRenderable) {
+            faceRenderable->clearGeometry();
+            seeThroughFaceRenderable->clearGeometry();
+        }
+        localBounds = VORN::Aabb::BOX_NULL;
+        return;
+    }
+    localBounds = bounds;
+    attachToScene();
+    createFaceRenderables();
+    if (!faceRenderable)
+        return;
+    faceRenderable->setTriangles(positions, normals, positionIndices, normalIndices, bounds);
+    seeThroughFaceRenderable->copyGeometryFrom(*faceRenderable);
+    updateVisibility();
+    updateMaterials();
+    updateColours();
+}
+
+void BaseObject::updateVisibility()
+{
+    updateQueryFlags(false);
+    const uint32_t d = displayFlags;
+    const bool visible = d & kVisible;
+    bool highlightOn = !isGhosted() && (d & kShowHighlightLines) && visible;
+    bool lineOn = !highlightOn && (d & kShowLines) && visible;
+    bool seeThroughOn = (d & kShowSeeThroughFaces) && visible;
+    bool faceOn = (d & kShowFaces) && visible;
+    if (!(d & kDrawable) || !visible || isRemoved() || !isShownInHierarchy())
+        highlightOn = lineOn = seeThroughOn = faceOn = false;
+    if (highlightLineRenderable)
+        highlightLineRenderable->setVisible(highlightOn);
+    if (lineRenderable)
+        lineRenderable->setVisible(lineOn);
+    if (seeThroughFaceRenderable)
+        seeThroughFaceRenderable->setVisible(seeThroughOn);
+    if (faceRenderable)
+        faceRenderable->setVisible(faceOn);
+    requestRedraw();
+    std::lock_guard<VORN::LightweightMutex> lock(childLock);
+    for (const auto& c : children)
+        c->updateVisibility();
+}
+
+uint32_t BaseObject::updateMaterials()
+{
+    LayerDatablocks& L = layerDatablocks(layerIndex);
+    const bool low = useLowShaderForRebar();
+    const int dash = (lineStyle >> 4) & 0xF;
+    std::string line = L.names[LayerDatablocks::Shap];
+    std::string highlight = L.names[LayerDatablocks::Highlight];
+    std::string face = L.names[LayerDatablocks::Mesh];
+    std::string trans = L.names[LayerDatablocks::Trans];
+    if (dash >= 1 && dash <= 5) {
+        line = dashDatablockName(dash, false, low);
+        highlight = dashDatablockName(dash, true, low);
+    }
+    if (displayMode == 1) {
+        line = L.names[low ? LayerDatablocks::ShapStakeoutLow : LayerDatablocks::ShapStakeout];
+        highlight = L.names[low ? LayerDatablocks::HighlightStakeoutLow : LayerDatablocks::HighlightStakeout];
+        face = L.names[low ? LayerDatablocks::MeshStakeoutLow : LayerDatablocks::MeshStakeout];
+        trans = L.names[low ? LayerDatablocks::TransStakeoutLow : LayerDatablocks::TransStakeout];
+    } else if (displayMode == 2) {
+        line = highlight = L.names[low ? LayerDatablocks::ControlPointLow : LayerDatablocks::ControlPoint];
+    }
+    bool seeThrough;
+    if (displayMode == 0)
+        seeThrough = isGhosted() || isHighlightedInHierarchy() || isFlag400InHierarchy() || !isMarked() ||
+                     (displayFlags & kSeeThroughFaces);
+    else
+        seeThrough = isGhosted() || (displayFlags & kSeeThroughFaces);
+
+    const uint32_t v = layerBit(layerIndex);
+    if (highlightLineRenderable) {
+        highlightLineRenderable->setVisibilityFlags(v);
+        if (highlightLineRenderable->hasSubRenderable())
+            highlightLineRenderable->setDatablock(highlight);
+    }
+    if (lineRenderable) {
+        lineRenderable->setVisibilityFlags(v);
+        if (lineRenderable->hasSubRenderable())
+            lineRenderable->setDatablock(line);
+    }
+    if (seeThroughFaceRenderable) {
+        seeThroughFaceRenderable->setVisibilityFlags(v);
+        if (seeThroughFaceRenderable->hasSubRenderable())
+            seeThroughFaceRenderable->setDatablock(trans);
+    }
+    if (faceRenderable) {
+        faceRenderable->setVisibilityFlags(v);
+        if (faceRenderable->hasSubRenderable()) {
+            faceRenderable->setDatablock(seeThrough ? trans : face);
+            faceRenderable->setRenderQueueGroup(seeThrough ? 3 : 0);
+        }
+    }
+    requestRedraw();
+    return v;
+}
+
+void BaseObject::applyColourClassRenderQueue()
+{
+    const int c = lineStyle & 0xF;
+    uint8_t group = 9;
+    if (c >= 1 && c <= 5)
+        group = static_cast<uint8_t>(11 + c);
+    else if (c >= 6 && c <= 11)
+        group = static_cast<uint8_t>(12 + c);
+    if (lineRenderable)
+        lineRenderable->setRenderQueueGroup(group);
+    if (highlightLineRenderable)
+        highlightLineRenderable->setRenderQueueGroup(group);
+    requestRedraw();
+}
+
+void BaseObject::updateColours()
+{
+    const LayerDatablocks& L = layerDatablocks(layerIndex);
+    auto diffuse = [&](int role) {
+        const auto& d = L.diffuse[static_cast<size_t>(role)];
+        return Colour3{d[0], d[1], d[2]};
+    };
+    Colour3 lc = (colourFlags & 0x1) ? customColour : diffuse(LayerDatablocks::Shap);
+    Colour3 fc = (colourFlags & 0x1) ? secondCustomColour : diffuse(LayerDatablocks::Mesh);
+    Colour3 h = diffuse(LayerDatablocks::Highlight);
+    const float b = brightness(fc);
+    const Colour3 grey{b, b, b};
+    if (layerColours == 0) {
+        lc = lerp(lc, grey, 0.7f);
+        fc = lerp(fc, grey, 0.7f);
+        const float s = b > 0.5f ? 0.7f : 1.3f;
+        lc = scaled(lc, s);
+        fc = scaled(fc, s);
+        h = lerp(fc, h, 0.85f);
+    }
+    std::array<float, 4> faceRGBA{fc[0], fc[1], fc[2], 1.0f};
+    std::array<float, 4> lineRGBA{lc[0], lc[1], lc[2], 1.0f};
+    auto setRGB = [](std::array<float, 4>& out, const Colour3& c) {
+        out[0] = c[0];
+        out[1] = c[1];
+        out[2] = c[2];
+    };
+    if (stateFlags & kLocked) {
+        const float hp = 0.6f * b;
+        const Colour3 p{hp + 0.6f, hp, hp + 0.4f};
+        setRGB(faceRGBA, scaled(lerp(fc, p, 0.6f), 0.7f, 0.2f));
+        setRGB(lineRGBA, scaled(lerp(lc, p, 0.7f), 0.5f));
+    } else if (isGhosted()) {
+        setRGB(faceRGBA, scaled(lerp(fc, grey, 0.6f), 0.6f, 0.3f));
+        setRGB(lineRGBA, scaled(lerp(lc, grey, 0.7f), 0.5f));
+    } else if (colourFlags & 0x8) {
+        const Colour3 f = (managerViewFlags() & 0x8) ? h : fc;
+        setRGB(faceRGBA, f);
+        faceRGBA[3] = 1.0f;
+        setRGB(lineRGBA, scaled(f, 0.8f));
+    } else if (colourFlags & 0x10) {
+        setRGB(lineRGBA, h);
+    } else {
+        setRGB(lineRGBA, lc);
+        if (!(colourFlags & 0x1) && layerColours == 1) {
+            lineRGBA[3] = 0.0f;
+            faceRGBA[3] = 0.0f;
+        }
+    }
+    const uint8_t ec = (displayFlags & kColourOverride) ? 1 : 0;
+    if (lineRenderable)
+        lineRenderable->setColour(lineRGBA, ec);
+    if (faceRenderable)
+        faceRenderable->setColour(faceRGBA, ec);
+    if (seeThroughFaceRenderable)
+        seeThroughFaceRenderable->setColour(faceRGBA, ec);
+    requestRedraw();
+}
+
+const BaseObject* BaseObject::findQueryRoot() const
+{
+    const BaseObject* root = nullptr;
+    std::vector<std::shared_ptr<BaseObject>> keep;  // owners stay alive during the walk
+    for (const BaseObject* o = this; o;) {
+        if (o->baseQueryMask & 0x80000000u)
+            root = o;
+        auto next = o->owner.lock();
+        o = next.get();
+        if (next)
+            keep.push_back(std::move(next));
+    }
+    return root ? root : this;
+}
+
+uint32_t BaseObject::computeQueryFlags() const
+{
+    const BaseObject* chosen = findQueryRoot();
+    std::shared_ptr<BaseObject> keep = chosen->owner.lock();
+    if (keep && !keep->isMarked())
+        chosen = keep.get();
+    return (queryMask & 0x20000000u) | (chosen->baseQueryMask & 0x3FFFFFFFu);
+}
+
+void BaseObject::updateQueryFlags(bool recurse)
+{
+    queryMask = computeQueryFlags();
+    requestRedraw();
+    if (recurse) {
+        std::lock_guard<VORN::LightweightMutex> lock(childLock);
+        for (const auto& c : children)
+            c->updateQueryFlags(true);
+    }
+}
+
+void BaseObject::setAlwaysShownQueryBit(bool on, bool recurse)
+{
+    if (baseQueryMask & 0x40000000u)
+        queryMask = on ? (queryMask | 0x20000000u) : (queryMask & ~0x20000000u);
+    if (recurse) {
+        std::lock_guard<VORN::LightweightMutex> lock(childLock);
+        for (const auto& c : children)
+            c->setAlwaysShownQueryBit(on, true);
+    }
+}
+
+uint32_t BaseObject::updateVisibilityMask(uint32_t viewMask, bool recurse)
+{
+    bool visible = (!isGhosted() || (managerViewFlags() & 0x1)) &&
+                   ((viewMask & queryMask) != 0 || (queryMask & 0x20000000u) || !isMarked());
+    if (!isShownInHierarchy() || isRemoved())
+        visible = false;
+    const uint32_t value = visible ? layerBit(layerIndex) : 0;
+    constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    for (DynamicRenderable* r : {highlightLineRenderable, lineRenderable, seeThroughFaceRenderable, faceRenderable})
+        if (r)
+            r->setVisibilityFlags((r->getVisibilityFlags() & ~user) | (value & user));
+    if (recurse)
+        for (const auto& c : getChildren())
+            c->updateVisibilityMask(viewMask, true);
+    return value;
+}
+
+uint32_t BaseObject::getOverlayVisibilityFlags() const
+{
+    constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    return (faceRenderable ? faceRenderable->getVisibilityFlags() & user : 0) |
+           (seeThroughFaceRenderable ? seeThroughFaceRenderable->getVisibilityFlags() & user : 0);
+}
+
+uint32_t BaseObject::getMainVisibilityFlags() const
+{
+    constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    return (lineRenderable ? lineRenderable->getVisibilityFlags() & user : 0) |
+           (highlightLineRenderable ? highlightLineRenderable->getVisibilityFlags() & user : 0);
+}
+
+void BaseObject::updateLevelOfDetail(uint32_t viewMask, float detail, bool recurse)
+{
+    if (!recurse)
+        return;
+    std::lock_guard<VORN::LightweightMutex> lock(childLock);
+    for (const auto& c : children) {
+        std::shared_ptr<BaseObject> keep = c;
+        keep->updateLevelOfDetail(viewMask, detail, recurse);
+    }
+}
+
+void BaseObject::setVisibilityFlags(uint32_t flags)
+{
+    for (DynamicRenderable* r : {highlightLineRenderable, lineRenderable, seeThroughFaceRenderable, faceRenderable})
+        if (r)
+            r->setVisibilityFlags(flags);
+}
+
+void BaseObject::updateMaterialsRecursive()
+{
+    updateMaterials();
+    std::lock_guard<VORN::LightweightMutex> lock(childLock);
+    for (const auto& c : children) {
+        if (c->isRemoved())
+            continue;
+        std::shared_ptr<BaseObject> keep = c;
+        keep->updateMaterialsRecursive();
+    }
+}
+
+void BaseObject::attachToScene()
+{
+    if (node)
+        return;
+    attachNode();
+    if (!node)
+        return;
+    auto o = owner.lock();
+    if (o && o->sceneNode()) {
+        if (VORN::Node* parent = node->getParent())
+            parent->removeChild(node);
+        o->sceneNode()->addChild(node);
+    }
+    {
+        std::lock_guard<VORN::LightweightMutex> lock(childLock);
+        for (const auto& c : children) {
+            VORN::SceneNode* cn = c->sceneNode();
+            if (cn && cn->getParent() != node) {
+                if (VORN::Node* parent = cn->getParent())
+                    parent->removeChild(cn);
+                node->addChild(cn);
+                cn->getCreator()->notifyStaticDirty(cn);
+            }
+        }
+    }
+    node->getCreator()->notifyStaticDirty(node);
+    requestRedraw();
+}
+
+}  // namespace zel

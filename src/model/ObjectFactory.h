@@ -1,0 +1,27 @@
+// Making model objects from their type flags: each class registers a maker for its own flag.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace zel {
+
+class BaseObject;
+
+using ObjectMaker = std::function<std::shared_ptr<BaseObject>()>;
+
+// A new, empty, shared-owned object of the class registered for exactly that flag; an empty
+// pointer for any other value (several bits, unknown bits, kinds their owners make directly).
+std::shared_ptr<BaseObject> makeObjectByType(uint32_t typeFlag);
+
+// Registers (or replaces) the maker of a flag; returns false for a flag with more or fewer than
+// one bit.
+bool registerObjectMaker(uint32_t typeFlag, ObjectMaker maker);
+
+// Registers at static initialisation, placed beside each class.
+struct ObjectFactoryRegistration {
+    ObjectFactoryRegistration(uint32_t typeFlag, ObjectMaker maker) { registerObjectMaker(typeFlag, std::move(maker)); }
+};
+
+}  // namespace zel

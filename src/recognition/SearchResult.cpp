@@ -1,0 +1,93 @@
+#include "recognition/SearchResult.h"
+
+#include <atomic>
+
+#include "model/BaseObject.h"
+#include "vorn/core/Matrix4.h"
+#include "vorn/core/Plane.h"
+#include "vorn/core/Quaternion.h"
+
+namespace zel {
+
+namespace {
+std::atomic<uint32_t> searchResultIdCounter{0};
+
+template <class F>
+void forEachPoint(SearchResult& r, F&& f)
+{
+    for (VORN::Vector3& p : r.recognisedOutline)
+        f(p);
+    for (VORN::Vector3& p : r.editedOutline)
+        f(p);
+    for (auto& [a, b] : r.openings) {
+        f(a);
+        f(b);
+    }
+}
+}  // namespace
+
+SearchResult::SearchResult() : id(searchResultIdCounter.fetch_add(1, std::memory_order_relaxed) + 1) {}
+
+SearchResult::SearchResult(int32_t kind_) : SearchResult() { kind = kind_; }
+
+void SearchResult::copyFrom(const SearchResult& source)
+{
+    kind = source.kind;
+    locked = source.locked;
+    hidden = source.hidden;
+    excluded = source.excluded;
+    recognisedOutline = source.recognisedOutline;
+    editedOutline = source.editedOutline;
+    openings = source.openings;
+    name = source.name;
+}
+
+void SearchResult::moveBy(const VORN::Vector3& offset, BaseObject* mover)
+{
+    const VORN::Vector3 flat(offset.x, 0.0f, offset.z);
+    forEachPoint(*this, [&](VORN::Vector3& p) { p += flat; });
+    if (modelObject && modelObject != mover)
+        modelObject->setPosition(modelObject->getPosition() + flat, false, false);
+}
+
+void SearchResult::rotateAbout(const VORN::Vector3& centre, const VORN::Quaternion& rotation, BaseObject* mover)
+{
+    forEachPoint(*this, [&](VORN::Vector3& p) { p = rotation * (p - centre) + centre; });
+    if (modelObject && modelObject != mover)
+        modelObject->rotateAbout(centre, rotation, false, false);
+}
+
+void SearchResult::mirror(const VORN::Matrix4& reflection)
+{
+    forEachPoint(*this, [&](VORN::Vector3& p) { p = reflection * p; });
+}
+
+void SearchResult::setHidden(bool value)
+{
+    // The drawing-side markers that follow this flag come with the recognition code.
+    hidden = value;
+}
+
+const VORN::FastArray<VORN::Vector3>& SearchResult::outline() const
+{
+    return editedOutline.empty() ? recognisedOutline : editedOutline;
+}
+
+void SearchResult::addLinkedObject(const std::shared_ptr<BaseObject>& object)
+{
+    for (const std::weak_ptr<BaseObject>& link : links)
+        if (link.lock() == object)
+            return;
+    links.push_back(object);
+}
+
+std::vector<std::shared_ptr<BaseObject>> SearchResult::linkedObjects() const
+{
+    std::vector<std::shared_ptr<BaseObject>> out;
+    for (const std::weak_ptr<BaseObject>& link : links)
+        if (auto object = link.lock())
+            out.push_back(std::move(object));
+    return out;
+}
+
+}  // namespace zel

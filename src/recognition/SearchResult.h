@@ -1,0 +1,64 @@
+// A recognised component of an imported drawing (beam, slab region, wall, column) with the
+// model objects made from it. This version keeps the record's identity, kind, flags, outline
+// and the links to model objects; the drawing-side markers come with the recognition code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vorn/core/FastArray.h"
+#include "vorn/core/Vector3.h"
+
+namespace VORN {
+class Matrix4;
+class Quaternion;
+}
+
+namespace zel {
+
+class BaseObject;
+
+class SearchResult {
+public:
+    SearchResult();
+    explicit SearchResult(int32_t kind);
+
+    // Copies the recognised data (kind, flags, outlines, openings, name); the id and the links
+    // to model objects stay this record's own.
+    void copyFrom(const SearchResult& source);
+
+    // Moves the outlines and openings by the offset (the vertical part is ignored) and the
+    // attached model object, unless that is `mover`.
+    void moveBy(const VORN::Vector3& offset, BaseObject* mover);
+    // Rotates the outlines and openings about the centre, and the attached model object unless
+    // it is `mover`.
+    void rotateAbout(const VORN::Vector3& centre, const VORN::Quaternion& rotation, BaseObject* mover);
+    // Reflects the outlines and openings by the matrix.
+    void mirror(const VORN::Matrix4& reflection);
+    // Hides or shows the result's markers.
+    void setHidden(bool value);
+
+    // The edited outline when it has points, else the recognised one.
+    const VORN::FastArray<VORN::Vector3>& outline() const;
+    // Adds a weak link to the object unless one to the same live object is there already.
+    void addLinkedObject(const std::shared_ptr<BaseObject>& object);
+    // The live linked objects.
+    std::vector<std::shared_ptr<BaseObject>> linkedObjects() const;
+
+    uint32_t id;
+    int32_t kind = 0;
+    bool locked = false;
+    bool hidden = false;
+    bool excluded = false;
+    BaseObject* modelObject = nullptr;  // the object made from the result; not owned
+    std::vector<std::weak_ptr<BaseObject>> links;
+    VORN::FastArray<VORN::Vector3> recognisedOutline;
+    VORN::FastArray<VORN::Vector3> editedOutline;
+    std::vector<std::pair<VORN::Vector3, VORN::Vector3>> openings;  // opposite corners
+    std::string name;
+};
+
+}  // namespace zel
