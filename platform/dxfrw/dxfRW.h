@@ -69,6 +69,9 @@ public:
     const std::string& fileName() const { return fileName_; }
     // Why the last read or write failed, in words; empty after success.
     const std::string& lastError() const { return error_; }
+    // How many NaN or infinite numbers the last write met; each went out as 0, so the file stays
+    // readable, and the caller can tell its drawing held broken geometry.
+    int nonFiniteValues() const { return nonFinite_; }
 
     // ------------------------------------------------------------------ reading
     // Reads the file (text or binary DXF) into the receiver. ext: deliver extrusions as stored.
@@ -167,6 +170,7 @@ private:
     DRW::DebugLevel debug_ = DRW::DebugNone;
     bool binFile_ = false;
     int elParts_ = 128;
+    int nonFinite_ = 0;
 
     dxfWriter* writer_ = nullptr;
     std::unique_ptr<dxfrw::DxfWriteState> ws_;

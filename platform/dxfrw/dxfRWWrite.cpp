@@ -189,6 +189,7 @@ duint32 dxfRW::nextHandle() {
 
 bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
     error_.clear();
+    nonFinite_ = 0;
     binFile_ = bin;
     if (!iface) {
         error_ = "no drawing to write";
@@ -240,6 +241,7 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
         writer_ = w.get();
         ok = runPass(iface, 2);
         writer_ = nullptr;
+        nonFinite_ = w->nonFiniteCount();
         if (ok && ws_->counter != end) {
             error_ = "the drawing changed while it was written";
             ok = false;
