@@ -1,0 +1,20 @@
+// Frames of a section swept along a polyline (bars): the section's local Z follows the path and
+// its local X/Y are stretched at joints so that consecutive pieces meet in a mitre.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "vorn/core/Matrix3.h"
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+// One frame per path point (resized to the point count). Returns (ok, folded): ok is false for
+// fewer than two points; folded is true when the path turns back on itself at an interior point.
+// scales, when given, scales each frame uniformly (one value per point).
+std::pair<bool, bool> computeSweepFrames(const std::vector<VORN::Vector3>& path, bool closed,
+                                         std::vector<VORN::Matrix3>& frames,
+                                         const std::vector<float>* scales = nullptr);
+
+}  // namespace zel

@@ -1,0 +1,213 @@
+// MultiLine: building lines point by point, removal, areas with holes, joins, marks, mirroring,
+// listener notifications and the sorted index sets.
+#include <gtest/gtest.h>
+
+#include "geometry/DiryRenderDataListener.h"
+#include "geometry/MultiLine.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+
+struct CountingListener : DiryRenderDataListener {
+    int calls = 0;
+    void markRenderDataDirty() override { ++calls; }
+};
+
+SingleLine rectangle(float x0, float z0, float w, float d)
+{
+    SingleLine line;
+    line.addPoint({x0, 0, z0});
+    line.addPoint({x0 + w, 0, z0});
+    line.addPoint({x0 + w, 0, z0 + d});
+    line.addPoint({x0, 0, z0 + d});
+    line.closed = true;
+    return line;
+}
+
+SingleLine segment(Vector3 a, Vector3 b)
+{
+    SingleLine line;
+    line.addPoint(a);
+    line.addPoint(b);
+    return line;
+}
+
+TEST(MultiLine, AddPointStartsLinesAndCloseEndsThem)
+{
+    MultiLine shape;
+    CountingListener listener;
+    shape.addListener(&listener);
+    shape.addPoint({0, 0, 0});
+    shape.addPoint({1, 0, 0});
+    EXPECT_EQ(shape.lines.size(), 1u);
+    EXPECT_EQ(shape.currentLine, 0);
+    shape.closeCurrentLine(true);
+    EXPECT_TRUE(shape.lines[0].closed);
+    EXPECT_EQ(shape.currentLine, -1);
+    shape.addPoint({5, 0, 5});
+    EXPECT_EQ(shape.lines.size(), 2u);
+    EXPECT_EQ(shape.currentLine, 1);
+    EXPECT_EQ(listener.calls, 4);
+    shape.removeListener(&listener);
+    shape.clear();
+    EXPECT_EQ(listener.calls, 4);
+}
+
+TEST(MultiLine, RemoveLinesKeepsLineZeroAndNotifiesPerIndex)
+{
+    MultiLine shape;
+    for (int i = 0; i < 3; ++i)
+        shape.addLine(segment({float(i), 0, 0}, {float(i), 0, 1}));
+    CountingListener listener;
+    shape.addListener(&listener);
+    shape.removeLines({0, 2, 2, 7});
+    ASSERT_EQ(shape.lines.size(), 2u);
+    EXPECT_EQ(shape.lines[1].vertices[0].x, 1.0f);
+    EXPECT_EQ(listener.calls, 4);
+}
+
+TEST(MultiLine, AreaSubtractsHolesAndOptionallyOnlyLargeOnes)
+{
+    MultiLine shape;
+    shape.addLine(rectangle(0, 0, 2, 2));
+    shape.addLine(rectangle(0.2f, 0.2f, 0.2f, 0.2f));
+    shape.addLine(rectangle(1, 1, 0.5f, 0.1f));
+    EXPECT_NEAR(shape.getArea(true, false), 4.0f, 1e-5f);
+    EXPECT_NEAR(shape.getArea(false, false), 4.0f - 0.04f - 0.05f, 1e-5f);
+    EXPECT_NEAR(shape.getArea(false, true), 4.0f - 0.05f, 1e-5f);
+    EXPECT_EQ(MultiLine().getArea(false, false), 0.0f);
+}
+
+TEST(MultiLine, BoundsCoverKindZeroLines)
+{
+    MultiLine shape;
+    Vector3 max, min;
+    shape.getBounds(max, min);
+    EXPECT_EQ(max.x, -FLT_MAX);
+    EXPECT_EQ(min.x, FLT_MAX);
+    shape.addLine(rectangle(0, 0, 2, 2));
+    SingleLine marker = segment({-5, 0, 0}, {9, 0, 0});
+    marker.kind = 4;
+    shape.addLine(marker);
+    shape.getBounds(max, min);
+    EXPECT_EQ(max, Vector3(2, 0, 2));
+    EXPECT_EQ(min, Vector3(0, 0, 0));
+}
+
+TEST(MultiLine, JoinLinesReversesToMatchEnds)
+{
+    MultiLine shape;
+    shape.addLine(segment({0, 0, 0}, {1, 0, 0}));
+    shape.addLine(segment({2, 0, 0}, {1, 0, 0.00002f}));
+    shape.joinLines();
+    ASSERT_EQ(shape.lines.size(), 1u);
+    ASSERT_EQ(shape.lines[0].vertices.size(), 3u);
+    EXPECT_EQ(shape.lines[0].vertices[2].x, 2.0f);
+
+    MultiLine apart;
+    apart.addLine(segment({0, 0, 0}, {1, 0, 0}));
+    apart.addLine(segment({1.001f, 0, 0}, {2, 0, 0}));
+    apart.joinLines();
+    EXPECT_EQ(apart.lines.size(), 2u);
+
+    // a line ending where the first begins goes in front
+    MultiLine front;
+    front.addLine(segment({0, 0, 0}, {1, 0, 0}));
+    front.addLine(segment({-1, 0, 0}, {0, 0, 0}));
+    front.joinLines();
+    ASSERT_EQ(front.lines.size(), 1u);
+    EXPECT_EQ(front.lines[0].vertices.front().x, -1.0f);
+    EXPECT_EQ(front.lines[0].vertices.size(), 3u);
+}
+
+TEST(MultiLine, SetLineMarks)
+{
+    MultiLine shape;
+    for (int i = 0; i < 4; ++i)
+        shape.addLine(segment({float(i), 0, 0}, {float(i), 0, 1}));
+    CountingListener listener;
+    shape.addListener(&listener);
+    EXPECT_TRUE(shape.setLineMarks({2, 1, 9}, 0x800));
+    EXPECT_TRUE(shape.lines[1].displayFlags & 0x800);
+    EXPECT_TRUE(shape.lines[2].displayFlags & 0x800);
+    EXPECT_FALSE(shape.lines[0].displayFlags & 0x800);
+    EXPECT_TRUE(shape.setLineMarks({3}, 0x800));
+    EXPECT_FALSE(shape.lines[1].displayFlags & 0x800);
+    EXPECT_FALSE(shape.setLineMarks({3}, 0x800));
+    EXPECT_EQ(listener.calls, 2);
+}
+
+TEST(MultiLine, MirrorKeepsEdgeDataWithItsEdge)
+{
+    SingleLine line;
+    line.addPoint({0, 0, 1});
+    line.addPoint({1, 0, 1}, 0.5f);
+    line.addPoint({1, 0, 2});
+    line.vertices[1].edgeFlags = 256;
+    line.vertices[2].edgeValue = 0.25f;
+    line.kind = 3;
+    line.centre = {0, 0, 4};
+    std::vector<SingleLine> lines{line, segment({0, 0, 0}, {0, 0, 1})};
+    mirrorLines(lines, true, true);
+    const SingleLine& m = lines[1];
+    ASSERT_EQ(m.vertices.size(), 3u);
+    EXPECT_EQ(m.vertices[0].position(), Vector3(1, 0, -2));
+    EXPECT_EQ(m.vertices[2].position(), Vector3(0, 0, -1));
+    // edge 0->1 (arc 0.5, flags 256) is now edge 1->2, ending at vertex 2
+    EXPECT_FLOAT_EQ(m.vertices[2].arcValue, 0.5f);
+    EXPECT_EQ(m.vertices[2].edgeFlags, 256);
+    EXPECT_FLOAT_EQ(m.vertices[1].edgeValue, 0.25f);
+    EXPECT_FLOAT_EQ(m.vertices[0].edgeValue, 0.0f);
+    EXPECT_EQ(m.centre.z, -4.0f);
+    EXPECT_EQ(lines[0].vertices[0].z, -1.0f);
+}
+
+TEST(MultiLine, UpdateArcSegmentCounts)
+{
+    MultiLine shape;
+    SingleLine line = segment({0, 0, 0}, {1, 0, 0});
+    line.vertices[1].arcValue = 0.05f;
+    shape.addLine(line);
+    CountingListener listener;
+    shape.addListener(&listener);
+    EXPECT_TRUE(shape.updateArcSegmentCounts(1));
+    EXPECT_EQ(shape.lines[0].vertices[1].segmentsPerCircle, 16);
+    EXPECT_EQ(shape.lines[0].vertices[0].segmentsPerCircle, 24);
+    EXPECT_FALSE(shape.updateArcSegmentCounts(1));
+    EXPECT_EQ(listener.calls, 1);
+}
+
+TEST(MultiLine, CopySharesBuffersAndAssignCopiesLinesAndLabels)
+{
+    MultiLine shape;
+    shape.addLine(rectangle(0, 0, 1, 1));
+    shape.label2 = "x";
+    shape.linePoints = std::make_shared<VORN::FastArray<Vector3>>();
+    CountingListener listener;
+    shape.addListener(&listener);
+    MultiLine copy(shape);
+    EXPECT_EQ(copy.linePoints, shape.linePoints);
+    EXPECT_EQ(copy.listeners.size(), 1u);
+    MultiLine other;
+    other.assign(shape);
+    EXPECT_EQ(other.lines.size(), 1u);
+    EXPECT_EQ(other.label2, "x");
+    EXPECT_FALSE(other.linePoints);
+    EXPECT_TRUE(other.listeners.empty());
+}
+
+TEST(MultiLine, IndexSets)
+{
+    std::vector<int32_t> set{5, 1};
+    EXPECT_TRUE(addIndices(set, {3, 1, 3}));
+    EXPECT_EQ(set, (std::vector<int32_t>{1, 3, 5}));
+    EXPECT_FALSE(addIndices(set, {5}));
+    EXPECT_TRUE(removeIndices(set, {5, 9, 1}));
+    EXPECT_EQ(set, (std::vector<int32_t>{3}));
+    EXPECT_FALSE(removeIndices(set, {4}));
+}
+
+}  // namespace
+}  // namespace zel
