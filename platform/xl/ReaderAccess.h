@@ -15,6 +15,10 @@ struct ReaderAccess {
         c->str.clear();
         c->format = format;
     }
+    // Heights of rows the file gives none (.xls books say so per sheet).
+    static void setDefaultRowHeight(Sheet& sheet, double points) {
+        if (points > 0 && points <= 409) sheet.defaultRowHeight_ = points;
+    }
 };
 
 }  // namespace xl

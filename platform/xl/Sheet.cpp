@@ -222,7 +222,7 @@ bool Sheet::setRow(int row, double height, Format* format, bool hidden) {
 
 double Sheet::rowHeight(int row) const {
     auto it = rows_.find(row);
-    return it == rows_.end() ? kDefaultRowHeight : it->second.height;
+    return it == rows_.end() ? defaultRowHeight_ : it->second.height;
 }
 
 int Sheet::rowHeightPx(int row) const {

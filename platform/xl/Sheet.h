@@ -99,6 +99,7 @@ public:
     // The width in pixels that Excel shows for the column.
     int colWidthPx(int col) const;
     bool setRow(int row, double height, Format* format = nullptr, bool hidden = false);
+    // The row's height; rows without one have the sheet's default (15 points unless a file said otherwise).
     double rowHeight(int row) const;
     int rowHeightPx(int row) const;
     // Non-overlapping column ranges in ascending order, as the writers store them.
@@ -151,6 +152,7 @@ private:
     std::map<int, RowInfo> rows_;
     std::vector<MergeRange> merges_;
     std::vector<PlacedPicture> pictures_;
+    double defaultRowHeight_ = kDefaultRowHeight;
 
 public:
     // Anchor arithmetic shared by the .xls writer and the readers.

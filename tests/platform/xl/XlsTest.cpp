@@ -1,0 +1,201 @@
+// .xls books: what we write, read back by xlrd and by us; what Perl's Spreadsheet::WriteExcel
+// writes, read by us.
+#include "xl/Book.h"
+
+#include "XlTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct BookDeleter {
+    void operator()(xl::Book* b) const { b->release(); }
+};
+using BookPtr = std::unique_ptr<xl::Book, BookDeleter>;
+
+void fillSample(xl::Book& book) {
+    xl::Font* boldRed = book.addFont();
+    boldRed->setBold();
+    boldRed->setColor(xl::COLOR_RED);
+    xl::Format* head = book.addFormat();
+    head->setFont(boldRed);
+    head->setAlignH(xl::ALIGNH_CENTER);
+    head->setAlignV(xl::ALIGNV_CENTER);
+    head->setBorder(xl::BORDERSTYLE_THIN);
+    head->setFillPattern(xl::FILLPATTERN_SOLID);
+    head->setPatternForegroundColor(xl::COLOR_GRAY25);
+    xl::Format* wrap = book.addFormat();
+    wrap->setAlignH(xl::ALIGNH_LEFT);
+    wrap->setWrap();
+
+    xl::Sheet* s = book.addSheet(u"钢筋下料统计表");
+    s->setCol(0, 10, 12);
+    s->setCol(2, 3, 20);
+    s->setCol(3, 3, 5);
+    s->setRow(1, 30);
+    s->writeStr(0, 0, u"编号", head);
+    s->writeStr(0, 1, "two\nlines", wrap);
+    s->writeNum(1, 0, 12);
+    s->writeNum(1, 1, -0.125);
+    s->writeStr(1, 2, " ");
+    s->setMerge(3, 4, 0, 2);
+    s->writeStr(3, 0, "merged", head);
+    // Enough strings, Chinese and Latin, to run the string table over several records.
+    for (int i = 0; i < 2500; ++i) {
+        std::u16string text = (i % 2 ? u"钢筋编号" : u"bar ") + std::u16string(static_cast<std::size_t>(i % 40), u'长');
+        text += static_cast<char16_t>(u'0' + i % 10);
+        s->writeStr(20 + i, 5, text);
+    }
+    std::string png = xltest::fixture("red40x20.png");
+    std::string jpg = xltest::fixture("green16x8.jpg");
+    int red = book.addPicture2(png.data(), static_cast<unsigned>(png.size()));
+    int green = book.addPicture2(jpg.data(), static_cast<unsigned>(jpg.size()));
+    s->setPicture2(1, 4, red, s->colWidthPx(4) - 1, 39, 1, 1);
+    s->setPicture2(10, 1, green, 60, 30, 1, 1);
+    xl::Sheet* second = book.addSheet("Second");
+    second->writeStr(0, 0, "x");
+    second->setPicture2(2, 2, red, 40, 20, 0, 0);
+}
+
+TEST(XlXls, XlrdReadsWhatWeWrite) {
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "sample.xls").string();
+    BookPtr book(xl::xlCreateBookW());
+    fillSample(*book);
+    ASSERT_TRUE(book->save(path)) << book->errorMessage();
+    int rc = -1;
+    auto lines = xltest::runPython({xltest::script("dump_xls.py"), path}, &rc);
+    ASSERT_EQ(rc, 0) << xltest::joined(lines);
+    const char* expected[] = {
+        "sheet 钢筋下料统计表",
+        "cell A1 s:编号",
+        "font A1 Arial 200 True 10",
+        "xf A1 2 1 0 1 22 1111",
+        "cell B1 s:two\\nlines",
+        "xf B1 1 2 1 0 64 0000",
+        "cell A2 n:12.0",
+        "font A2 Arial 200 False 32767",
+        "cell B2 n:-0.125",
+        "cell C2 s: ",
+        "cell A4 s:merged",
+        "cell F21 s:bar 0",
+        "cell F2520 s:钢筋编号长长长长长长长长长长长长长长长长长长长9",
+        "merge 3 5 0 3",
+        // widths in 1/256 of a digit: the pixels shown (12 characters: 89) x 256 / 7
+        "colw 0 3255 0",
+        "colw 2 5303 0",
+        "colw 3 1463 0",
+        "colw 10 3255 0",
+        "row 1 600 0",
+        "sheet Second",
+        "cell A1 s:x",
+    };
+    for (const char* line : expected) EXPECT_TRUE(xltest::hasLine(lines, line)) << line;
+}
+
+TEST(XlXls, WeReadBackWhatWeWrite) {
+    BookPtr book(xl::xlCreateBookW());
+    fillSample(*book);
+    std::string bytes;
+    ASSERT_TRUE(book->saveRaw(&bytes)) << book->errorMessage();
+    BookPtr back(xl::xlCreateBookA());
+    ASSERT_TRUE(back->loadRaw(bytes.data(), bytes.size())) << back->errorMessage();
+    ASSERT_EQ(back->sheetCount(), 2);
+    xl::Sheet* s = back->getSheet(0);
+    EXPECT_STREQ(s->name(), "钢筋下料统计表");
+    EXPECT_STREQ(s->readStr(0, 0), "编号");
+    EXPECT_STREQ(s->readStr(0, 1), "two\nlines");
+    EXPECT_STREQ(s->readStr(1, 2), " ");
+    EXPECT_DOUBLE_EQ(s->readNum(1, 1), -0.125);
+    for (int i = 0; i < 2500; ++i) {
+        std::u16string text = (i % 2 ? u"钢筋编号" : u"bar ") + std::u16string(static_cast<std::size_t>(i % 40), u'长');
+        text += static_cast<char16_t>(u'0' + i % 10);
+        BookPtr probe(xl::xlCreateBookW());
+        probe->addSheet("p")->writeStr(0, 0, text);
+        ASSERT_STREQ(s->readStr(20 + i, 5), probe->getSheet(0)->readStr(0, 0)) << "row " << 20 + i;
+    }
+    EXPECT_EQ(s->colWidthPx(0), 89);
+    EXPECT_EQ(s->colWidthPx(2), 145);
+    EXPECT_EQ(s->colWidthPx(3), 40);
+    EXPECT_EQ(s->colWidthPx(11), 64);
+    EXPECT_DOUBLE_EQ(s->rowHeight(1), 30);
+    ASSERT_EQ(s->mergeSize(), 1);
+    EXPECT_TRUE(s->getMerge(4, 2, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_EQ(back->pictureSize(), 2);
+    ASSERT_EQ(s->pictureSize(), 2);
+    int top, left, w, h, ox, oy;
+    int id = s->getPicture(0, &top, &left, nullptr, nullptr, &w, &h, &ox, &oy);
+    EXPECT_EQ(top * 100 + left, 104);
+    EXPECT_EQ(w, 88);
+    EXPECT_EQ(h, 39);
+    EXPECT_EQ(ox * 10 + oy, 11);
+    const char* data;
+    unsigned size;
+    EXPECT_EQ(back->getPicture(id, &data, &size), xl::PICTURETYPE_PNG);
+    EXPECT_EQ(std::string(data, size), xltest::fixture("red40x20.png"));
+    id = s->getPicture(1, &top, &left, nullptr, nullptr, &w, &h, &ox, &oy);
+    EXPECT_EQ(back->getPicture(id, &data, &size), xl::PICTURETYPE_JPEG);
+    EXPECT_EQ(top * 100 + left, 1001);
+    EXPECT_EQ(w, 60);
+    EXPECT_EQ(h, 30);
+    xl::Sheet* second = back->getSheet(1);
+    ASSERT_EQ(second->pictureSize(), 1);
+    EXPECT_EQ(second->getPicture(0, &top, &left, nullptr, nullptr, &w, &h, &ox, &oy), 0);
+    EXPECT_EQ(top * 100 + left, 202);
+    EXPECT_EQ(w * 100 + h, 4020);
+}
+
+TEST(XlXls, ReadsABookWrittenBySpreadsheetWriteExcel) {
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "perl.xls").string();
+    std::string out;
+    int rc = testsupport::runProgram({"/usr/bin/perl", xltest::script("make_xls.pl"), path,
+                                      (testsupport::dataDir() / "xl" / "red40x20.png").string()},
+                                     &out);
+    ASSERT_EQ(rc, 0) << out;
+    BookPtr book(xl::xlCreateBookA());
+    ASSERT_TRUE(book->load(path)) << book->errorMessage();
+    ASSERT_EQ(book->sheetCount(), 2);
+    xl::Sheet* s = book->getSheet(0);
+    EXPECT_STREQ(s->name(), "BOM");
+    EXPECT_STREQ(s->readStr(0, 0), "编号");
+    EXPECT_STREQ(s->readStr(0, 1), "count");
+    EXPECT_DOUBLE_EQ(s->readNum(1, 1), 12);
+    EXPECT_DOUBLE_EQ(s->readNum(2, 1), 2.5);
+    EXPECT_DOUBLE_EQ(s->readNum(3, 1), 123456789);
+    EXPECT_STREQ(s->readStr(4, 0), "merged");
+    EXPECT_STREQ(s->readStr(6, 3), "last");
+    EXPECT_TRUE(s->getMerge(5, 2, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(s->colWidthPx(1), 145);
+    EXPECT_DOUBLE_EQ(s->rowHeight(1), 30);
+    ASSERT_EQ(book->pictureSize(), 1);
+    ASSERT_EQ(s->pictureSize(), 1);
+    int top, left, w, h, ox, oy;
+    int id = s->getPicture(0, &top, &left, nullptr, nullptr, &w, &h, &ox, &oy);
+    EXPECT_EQ(top, 3);
+    EXPECT_EQ(left, 4);
+    EXPECT_EQ(ox, 2);
+    EXPECT_EQ(oy, 3);
+    EXPECT_NEAR(w, 80, 1);  // the anchor stores fractions of cells
+    EXPECT_NEAR(h, 20, 1);
+    const char* data;
+    unsigned size;
+    EXPECT_EQ(book->getPicture(id, &data, &size), xl::PICTURETYPE_PNG);
+    EXPECT_EQ(std::string(data, size), xltest::fixture("red40x20.png"));
+    EXPECT_STREQ(book->getSheet(1)->readStr(0, 0), "x");
+}
+
+TEST(XlXls, RefusesWhatAnXlsSheetCannotHold) {
+    BookPtr book(xl::xlCreateBookW());
+    book->addSheet("S")->writeNum(65536, 0, 1);
+    std::string bytes;
+    EXPECT_FALSE(book->saveRaw(&bytes));
+    EXPECT_STRNE(book->errorMessage(), "ok");
+    BookPtr wide(xl::xlCreateBookW());
+    wide->addSheet("S")->writeNum(0, 256, 1);
+    EXPECT_FALSE(wide->saveRaw(&bytes));
+}
+
+}  // namespace
