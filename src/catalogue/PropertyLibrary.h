@@ -77,4 +77,7 @@ private:
 // The library of a kind (0-9), created on first use. Raises std::out_of_range for other kinds.
 PropertyLibrary& getPropertyLibrary(int kind);
 
+// The settings-library collection of a kind, as model code names it; the same library.
+inline PropertyLibrary& getSettingCollection(int kind) { return getPropertyLibrary(kind); }
+
 }  // namespace zel

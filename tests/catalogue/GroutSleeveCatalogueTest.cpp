@@ -69,5 +69,18 @@ TEST(GroutSleeveCatalogue, NewLibraryRecordTakesTheValuesOfGT16)
     EXPECT_EQ(fresh.secondText, HalfGroutSleeveCatalogue[2].secondText);
 }
 
+TEST(GroutSleeveCatalogue, CustomSleevesLiveInTheSettingCollection)
+{
+    PropertyLibrary& library = getSettingCollection(kPropertyGroutSleeve);
+    EXPECT_EQ(&library, &getPropertyLibrary(kPropertyGroutSleeve));
+    library.clear();
+    auto record = std::dynamic_pointer_cast<GroutSleeveProperty>(library.getOrCreate("custom"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(valuesOf(*record), valuesOf(HalfGroutSleeveCatalogue[2]));
+    EXPECT_EQ(getGroutSleeveProperty("custom"), record);
+    EXPECT_FALSE(getGroutSleeveProperty("GT16"));  // catalogue entries are not library records
+    library.clear();
+}
+
 }  // namespace
 }  // namespace zel
