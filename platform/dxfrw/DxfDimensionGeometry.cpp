@@ -40,6 +40,9 @@ public:
 
     double f() const { return f_; }
     bool ticks() const { return ticks_; }
+    // How far the dimension line stops short of an arrow's tip: filled arrows drawn here cover
+    // the line up to their base; ticks and block arrows meet the line at their insertion point.
+    double arrowInset() const { return ticks_ || !arrow_.empty() ? 0.0 : std::max(0.0, st_.dimasz * f_); }
 
     void line(V2 a, V2 b, int color) {
         auto l = std::make_unique<DRW_Line>();
@@ -68,10 +71,11 @@ public:
         const double size = st_.dimasz * f_;
         const int color = st_.dimclrd;
         if (st_.dimtsz > 0.0) {
-            const double h = st_.dimtsz * f_ * 0.5;
+            // An oblique stroke reaching DIMTSZ along and across the line on either side of p.
+            const double h = st_.dimtsz * f_;
             const V2 d = unit(dir);
-            const V2 k = unit(d + perp(d));
-            line(p - k * (h * std::sqrt(2.0)), p + k * (h * std::sqrt(2.0)), color);
+            const V2 k = d + perp(d);
+            line(p - k * h, p + k * h, color);
             return;
         }
         if (size <= 0.0)
@@ -203,10 +207,12 @@ void drawLinear(Painter& pt, const DRW_Dimension& dim, const DRW_Dimstyle& st, b
         pt.line(pts[i] + eu * (st.dimexo * f), qs[i] + eu * (st.dimexe * f), st.dimclre);
     }
 
-    // Dimension line, past the ticks by DIMDLE.
+    // Dimension line, past the ticks by DIMDLE, or between the bases of filled arrows when
+    // they fit inside.
     const V2 dir = unit(q2 - q1, u);
     const double ext = pt.ticks() ? st.dimdle * f : 0.0;
-    pt.line(q1 - dir * ext, q2 + dir * ext, st.dimclrd);
+    const double inset = 2.0 * pt.arrowInset() < len(q2 - q1) ? pt.arrowInset() : 0.0;
+    pt.line(q1 - dir * (ext - inset), q2 + dir * (ext - inset), st.dimclrd);
     pt.arrow(q1, q1 - q2);
     pt.arrow(q2, q2 - q1);
 

@@ -918,7 +918,9 @@ void dxfRW::writeDimstyleEntry(DRW_Dimstyle* ent, duint32 handle) {
     w.writeDouble(42, ent->dimexo);
     w.writeDouble(43, ent->dimdli);
     w.writeDouble(44, ent->dimexe);
-    w.writeDouble(45, ent->dimrnd);
+    // No rounding is the default; some readers take a written 0 as rounding to whole units.
+    if (ent->dimrnd != 0.0)
+        w.writeDouble(45, ent->dimrnd);
     w.writeDouble(46, ent->dimdle);
     w.writeDouble(47, ent->dimtp);
     w.writeDouble(48, ent->dimtm);
@@ -2035,6 +2037,17 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
         w.writeString(100, "AcDbAlignedDimension");
         writeCoord(w, 13, ent->def1);
         writeCoord(w, 14, ent->def2);
+        if (kind == 1) {
+            // The direction of the measured points: readers that draw the dimension again take
+            // it from here, and draw it horizontal without it.
+            const double dx = ent->def2.x - ent->def1.x;
+            const double dy = ent->def2.y - ent->def1.y;
+            if (dx != 0.0 || dy != 0.0) {
+                const double a = std::atan2(dy, dx) * kRadToDeg;
+                if (a != 0.0)
+                    w.writeDouble(50, a);
+            }
+        }
         if (kind == 0) {
             if (ent->angle != 0.0)
                 w.writeDouble(50, ent->angle);
