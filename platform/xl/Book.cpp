@@ -191,11 +191,14 @@ bool Book::loadRaw(const char* data, std::size_t size) {
         reset();
         ok = detail::readXls(*this, bytes);
     } else {
+        reset();
         error_ = "unknown file format";
         return false;
     }
     if (!ok) {
+        std::string why = error_;
         reset();  // no half-read book
+        error_ = why;
         return false;
     }
     error_ = "ok";

@@ -131,10 +131,11 @@ bool readCompoundStream(std::string_view file, std::u16string_view streamName, s
     if (miniShift != 6) return fail("bad mini sector size in compound file");
     const std::size_t miniSize = 64;
     const std::size_t numSectors = file.size() / sectorSize - 1 + (file.size() % sectorSize ? 1 : 0);
+    // Only whole sectors count: a cut-off file is damaged even where the missing bytes were unused.
     auto sectorData = [&](std::uint32_t s) -> std::string_view {
         std::size_t at = sectorSize * (static_cast<std::size_t>(s) + 1);
-        if (at >= file.size()) return {};
-        return file.substr(at, std::min(sectorSize, file.size() - at));
+        if (at + sectorSize > file.size()) return {};
+        return file.substr(at, sectorSize);
     };
 
     // FAT sector list: the header's 109, then the DIFAT chain.
@@ -154,6 +155,7 @@ bool readCompoundStream(std::string_view file, std::u16string_view streamName, s
     for (std::uint32_t fs : fatSectors) {
         if (fs >= numSectors) return fail("damaged FAT in compound file");
         std::string_view d = sectorData(fs);
+        if (d.empty()) return fail("truncated compound file");
         for (std::size_t i = 0; i + 4 <= d.size(); i += 4) fat.push_back(get32(d, i));
     }
 
@@ -162,9 +164,10 @@ bool readCompoundStream(std::string_view file, std::u16string_view streamName, s
                          auto&& unitData, std::size_t limitBytes, std::string* dst) -> bool {
         dst->clear();
         std::uint32_t s = start;
-        std::size_t steps = 0;
+        std::vector<bool> seen(table.size(), false);
         while (s != kEnd && dst->size() < limitBytes) {
-            if (s >= table.size() || ++steps > table.size()) return false;
+            if (s >= table.size() || seen[s]) return false;  // outside the table, or a loop
+            seen[s] = true;
             std::string_view d = unitData(s);
             if (d.size() < unit && dst->size() + d.size() < limitBytes) return false;
             dst->append(d.data(), d.size());

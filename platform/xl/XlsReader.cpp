@@ -417,7 +417,7 @@ void readWorkbook(Book& book, std::string_view stream) {
             case 0x002F:  // FILEPASS
                 fail("encrypted workbooks cannot be read");
             case 0x0085:  // BOUNDSHEET
-                sheets.push_back(SheetEntry{le32(b, 0), le16(b, 4) >> 8, unicodeString(b, 6, true)});
+                sheets.push_back(SheetEntry{le32(b, 0), static_cast<unsigned>(le16(b, 4) >> 8), unicodeString(b, 6, true)});
                 break;
             case 0x00FC: {  // SST and its CONTINUE records
                 Segments seg;
