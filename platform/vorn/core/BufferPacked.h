@@ -30,7 +30,8 @@ enum BufferPackedTypes {
     BP_TYPE_VERTEX,
     BP_TYPE_INDEX,
     BP_TYPE_CONST,
-    BP_TYPE_TEX
+    BP_TYPE_TEX,
+    BP_TYPE_UAV
 };
 
 class BufferPacked {

@@ -19,6 +19,12 @@ enum PixelFormat {
     PF_X8R8G8B8 = 26,  // memory: B, G, R, unused
     PF_X8B8G8R8 = 27,  // memory: R, G, B, unused
     PF_R8G8B8A8 = 28,  // memory: A, B, G, R
+    // Float formats: channels in memory in the order of the name, each a 16-bit half float or
+    // a 32-bit float.
+    PF_FLOAT16_RGBA = 23,
+    PF_FLOAT32_RGBA = 25,
+    PF_FLOAT16_R = 32,
+    PF_FLOAT32_R = 33,
 
     PF_BYTE_L = PF_L8,
     PF_BYTE_A = PF_A8,

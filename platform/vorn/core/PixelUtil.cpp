@@ -10,12 +10,14 @@ namespace VORN {
 
 namespace {
 
-// Byte index of each channel in memory, -1 when absent; lum marks luminance formats.
+// Index of each channel in memory (in channel-sized units), -1 when absent; lum marks
+// luminance formats; channelBytes is 1 for bytes, 2 for halves and 4 for floats.
 struct Layout {
     int bytes;
     int r, g, b, a;
     bool lum;
     const char* name;
+    int channelBytes = 1;
 };
 
 const Layout* layoutOf(PixelFormat format)
@@ -31,6 +33,10 @@ const Layout* layoutOf(PixelFormat format)
     static const Layout x8r8g8b8{4, 2, 1, 0, -1, false, "PF_X8R8G8B8"};
     static const Layout x8b8g8r8{4, 0, 1, 2, -1, false, "PF_X8B8G8R8"};
     static const Layout r8g8b8a8{4, 3, 2, 1, 0, false, "PF_R8G8B8A8"};
+    static const Layout f16rgba{8, 0, 1, 2, 3, false, "PF_FLOAT16_RGBA", 2};
+    static const Layout f32rgba{16, 0, 1, 2, 3, false, "PF_FLOAT32_RGBA", 4};
+    static const Layout f16r{2, 0, -1, -1, -1, false, "PF_FLOAT16_R", 2};
+    static const Layout f32r{4, 0, -1, -1, -1, false, "PF_FLOAT32_R", 4};
     switch (format) {
     case PF_L8: return &l8;
     case PF_A8: return &a8;
@@ -43,6 +49,10 @@ const Layout* layoutOf(PixelFormat format)
     case PF_X8R8G8B8: return &x8r8g8b8;
     case PF_X8B8G8R8: return &x8b8g8r8;
     case PF_R8G8B8A8: return &r8g8b8a8;
+    case PF_FLOAT16_RGBA: return &f16rgba;
+    case PF_FLOAT32_RGBA: return &f32rgba;
+    case PF_FLOAT16_R: return &f16r;
+    case PF_FLOAT32_R: return &f32r;
     default: return nullptr;
     }
 }
@@ -59,6 +69,34 @@ uint8_t toByte(float value)
 float fromByte(uint8_t value)
 {
     return static_cast<float>(value) / 255.0f;
+}
+
+void writeChannel(const Layout& layout, uint8_t* out, int index, float value)
+{
+    if (index < 0)
+        return;
+    if (layout.channelBytes == 1) {
+        out[index] = toByte(value);
+    } else if (layout.channelBytes == 2) {
+        const uint16_t half = PixelUtil::floatToHalf(value);
+        std::memcpy(out + index * 2, &half, 2);
+    } else {
+        std::memcpy(out + index * 4, &value, 4);
+    }
+}
+
+float readChannel(const Layout& layout, const uint8_t* in, int index)
+{
+    if (layout.channelBytes == 1)
+        return fromByte(in[index]);
+    if (layout.channelBytes == 2) {
+        uint16_t half;
+        std::memcpy(&half, in + index * 2, 2);
+        return PixelUtil::halfToFloat(half);
+    }
+    float value;
+    std::memcpy(&value, in + index * 4, 4);
+    return value;
 }
 
 }  // namespace
@@ -86,6 +124,70 @@ bool PixelUtil::isLuminance(PixelFormat format)
     return layout && layout->lum;
 }
 
+bool PixelUtil::isFloatingPoint(PixelFormat format)
+{
+    const Layout* layout = layoutOf(format);
+    return layout && layout->channelBytes > 1;
+}
+
+uint16_t PixelUtil::floatToHalf(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    const uint32_t sign = (bits >> 16) & 0x8000u;
+    const uint32_t exponent = (bits >> 23) & 0xFFu;
+    uint32_t mantissa = bits & 0x7FFFFFu;
+    if (exponent == 0xFF)  // infinity or NaN
+        return static_cast<uint16_t>(sign | 0x7C00u | (mantissa ? 0x200u : 0u));
+    const int e = static_cast<int>(exponent) - 127 + 15;
+    if (e >= 31)
+        return static_cast<uint16_t>(sign | 0x7C00u);
+    if (e <= 0) {
+        if (e < -10)
+            return static_cast<uint16_t>(sign);
+        mantissa |= 0x800000u;
+        const unsigned shift = static_cast<unsigned>(14 - e);
+        uint32_t half = mantissa >> shift;
+        const uint32_t rest = mantissa & ((1u << shift) - 1u);
+        const uint32_t halfway = 1u << (shift - 1);
+        if (rest > halfway || (rest == halfway && (half & 1u)))
+            ++half;
+        return static_cast<uint16_t>(sign | half);
+    }
+    uint32_t half = (static_cast<uint32_t>(e) << 10) | (mantissa >> 13);
+    const uint32_t rest = mantissa & 0x1FFFu;
+    if (rest > 0x1000u || (rest == 0x1000u && (half & 1u)))
+        ++half;  // may carry into the exponent, which rounds up to infinity correctly
+    return static_cast<uint16_t>(sign | half);
+}
+
+float PixelUtil::halfToFloat(uint16_t half)
+{
+    const uint32_t sign = static_cast<uint32_t>(half & 0x8000u) << 16;
+    const uint32_t exponent = (half >> 10) & 0x1Fu;
+    uint32_t mantissa = half & 0x3FFu;
+    uint32_t bits;
+    if (exponent == 0) {
+        if (mantissa == 0) {
+            bits = sign;
+        } else {
+            int e = -1;
+            do {
+                ++e;
+                mantissa <<= 1;
+            } while (!(mantissa & 0x400u));
+            bits = sign | (static_cast<uint32_t>(127 - 15 - e) << 23) | ((mantissa & 0x3FFu) << 13);
+        }
+    } else if (exponent == 0x1F) {
+        bits = sign | 0x7F800000u | (mantissa << 13);
+    } else {
+        bits = sign | ((exponent + 127 - 15) << 23) | (mantissa << 13);
+    }
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
 const char* PixelUtil::getFormatName(PixelFormat format)
 {
     const Layout* layout = layoutOf(format);
@@ -98,6 +200,13 @@ void PixelUtil::packColour(const ColourValue& colour, PixelFormat format, void* 
     if (!layout)
         throw InvalidParametersException(Exception::ERR_INVALIDPARAMS, "Unknown pixel format", "PixelUtil::packColour");
     auto* out = static_cast<uint8_t*>(dest);
+    if (layout->channelBytes > 1) {
+        writeChannel(*layout, out, layout->r, colour.r);
+        writeChannel(*layout, out, layout->g, colour.g);
+        writeChannel(*layout, out, layout->b, colour.b);
+        writeChannel(*layout, out, layout->a, colour.a);
+        return;
+    }
     if (layout->bytes == 4 && layout->a < 0)
         std::memset(out, 0xFF, 4);  // the unused byte of the X formats
     if (layout->lum) {
@@ -118,6 +227,13 @@ void PixelUtil::unpackColour(ColourValue* colour, PixelFormat format, const void
         throw InvalidParametersException(Exception::ERR_INVALIDPARAMS, "Unknown pixel format",
                                          "PixelUtil::unpackColour");
     const auto* in = static_cast<const uint8_t*>(src);
+    if (layout->channelBytes > 1) {
+        colour->r = readChannel(*layout, in, layout->r);
+        colour->g = layout->g >= 0 ? readChannel(*layout, in, layout->g) : 0.0f;
+        colour->b = layout->b >= 0 ? readChannel(*layout, in, layout->b) : 0.0f;
+        colour->a = layout->a >= 0 ? readChannel(*layout, in, layout->a) : 1.0f;
+        return;
+    }
     if (layout->r >= 0) {
         colour->r = fromByte(in[layout->r]);
         colour->g = fromByte(in[layout->g]);

@@ -1,6 +1,6 @@
 // Sizes of pixel formats and conversion of single pixels and whole boxes between formats and
-// colours. All formats here have 8-bit channels; a colour channel c becomes the byte
-// round(255 c) after clamping to 0..1.
+// colours. In the 8-bit formats a colour channel c becomes the byte round(255 c) after clamping
+// to 0..1; the float formats keep the value (halves rounded to nearest).
 #pragma once
 
 #include <cstddef>
@@ -21,6 +21,7 @@ public:
     static bool isKnown(PixelFormat format) { return getNumElemBytes(format) != 0; }
     static bool hasAlpha(PixelFormat format);
     static bool isLuminance(PixelFormat format);
+    static bool isFloatingPoint(PixelFormat format);
     static const char* getFormatName(PixelFormat format);
 
     // Writes the colour as one pixel of the format at dest.
@@ -32,6 +33,10 @@ public:
     // Copies src into dst (same width, height and depth), converting the format when they differ.
     // Throws InvalidParametersException when the sizes differ or a format is unknown.
     static void bulkPixelConversion(const PixelBox& src, const PixelBox& dst);
+
+    // IEEE half floats.
+    static uint16_t floatToHalf(float value);
+    static float halfToFloat(uint16_t half);
 };
 
 }  // namespace VORN

@@ -15,12 +15,14 @@
 
 namespace VORN {
 
+class Camera;
 class Matrix4;
 class MovableObject;
 class MultiRenderTarget;
 class Renderable;
 class RenderTarget;
 class RenderWindow;
+class SceneManager;
 class TextureManager;
 class VaoManager;
 class Viewport;
@@ -71,6 +73,11 @@ public:
     virtual void setStencilBufferParams(uint32_t refValue, const StencilParams& params) = 0;
     // Converts a projection with depth -1..1 into this system's depth range (unchanged here).
     virtual void _convertProjectionMatrix(const Matrix4& matrix, Matrix4& dest);
+    // Told before the render queue hands over the groups of one render phase (or a single
+    // object), so that a backend prepares its per-pass data for this camera and viewport.
+    virtual void _beginRenderQueue(SceneManager* sceneManager, Camera* camera, Viewport* viewport, bool casterPass)
+    {
+    }
     // Draws one renderable of a movable, as part of render-queue group queueId.
     virtual void _renderRenderable(Renderable* renderable, const MovableObject* movable, uint8_t queueId) = 0;
     virtual void _beginFrame() {}

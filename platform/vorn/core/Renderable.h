@@ -2,6 +2,7 @@
 // (datablock) and the values the program binds to it for its shaders.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "vorn/core/UserObjectBindings.h"
@@ -21,16 +22,40 @@ enum VertexPass {
 class Renderable {
 public:
     using VertexArrayObjectArray = std::vector<VertexArrayObject*>;
+    // Told when a renderable takes another material (either side may be null), so that the
+    // material system links it and chooses its shaders. Installed by the material-system
+    // manager of a backend; without one a datablock is only a pointer.
+    using DatablockChangeHook = void (*)(Renderable* renderable, HlmsDatablock* oldDatablock,
+                                         HlmsDatablock* newDatablock);
+    static DatablockChangeHook sDatablockChangeHook;
 
     Renderable() = default;
-    virtual ~Renderable() = default;
+    virtual ~Renderable();
     Renderable(const Renderable&) = delete;
     Renderable& operator=(const Renderable&) = delete;
 
     // The material. The renderable does not own it.
-    virtual void setDatablock(HlmsDatablock* datablock) { mDatablock = datablock; }
-    void _setNullDatablock() { mDatablock = nullptr; }
+    virtual void setDatablock(HlmsDatablock* datablock);
+    // Forgets the material without telling it (the material is going away).
+    void _setNullDatablock()
+    {
+        mDatablock = nullptr;
+        mHlmsHash = 0;
+        mHlmsCasterHash = 0;
+    }
     HlmsDatablock* getDatablock() const { return mDatablock; }
+
+    // Shader-cache keys the material system chose for the normal and the shadow-caster pass.
+    void _setHlmsHashes(uint32_t hash, uint32_t casterHash)
+    {
+        mHlmsHash = hash;
+        mHlmsCasterHash = casterHash;
+    }
+    uint32_t getHlmsHash() const { return mHlmsHash; }
+    uint32_t getHlmsCasterHash() const { return mHlmsCasterHash; }
+    // Screen-space renderables (full-screen quads) are drawn without world or view matrices.
+    virtual bool getUseIdentityWorldMatrix() const { return false; }
+    virtual bool getUseIdentityProjection() const { return false; }
 
     // The world matrices to draw with (usually one: the owner node's full transform).
     virtual void getWorldTransforms(Matrix4* xform) const = 0;
@@ -48,6 +73,8 @@ protected:
 
 private:
     HlmsDatablock* mDatablock = nullptr;
+    uint32_t mHlmsHash = 0;
+    uint32_t mHlmsCasterHash = 0;
     UserObjectBindings mUserObjectBindings;
 };
 

@@ -322,17 +322,23 @@ void SceneManager::_cullPhase01(Camera* camera, const Camera* lodCamera, Viewpor
         cullSubtree(root, camera, mask, firstRq, lastRq, lodCamera ? lodCamera : camera);
 }
 
-void SceneManager::_renderPhase02(Camera* /*camera*/, const Camera* /*lodCamera*/, Viewport* viewport,
+void SceneManager::_renderPhase02(Camera* camera, const Camera* /*lodCamera*/, Viewport* viewport,
                                   uint8_t firstRq, uint8_t lastRq)
 {
     if (viewport)
         mCurrentViewport = viewport;
+    if (mDestRenderSystem)
+        mDestRenderSystem->_beginRenderQueue(this, camera, mCurrentViewport, false);
     mRenderQueue->render(mDestRenderSystem, firstRq, lastRq);
 }
 
-void SceneManager::_renderSingleObject(Renderable* renderable, const MovableObject* movable, bool /*casterPass*/,
+void SceneManager::_renderSingleObject(Renderable* renderable, const MovableObject* movable, bool casterPass,
                                        bool /*dualParaboloid*/)
 {
+    if (mDestRenderSystem && renderable) {
+        mDestRenderSystem->_beginRenderQueue(this, mCurrentViewport ? mCurrentViewport->getCamera() : nullptr,
+                                             mCurrentViewport, casterPass);
+    }
     if (mDestRenderSystem && renderable)
         mDestRenderSystem->_renderRenderable(renderable, movable, movable ? movable->getRenderQueueGroup() : 0);
 }

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <numeric>
+
+#include "GLTestScene.h"
+#include "vorn/core/Exception.h"
+#include "vorn/core/HardwarePixelBuffer.h"
+#include "vorn/core/MultiRenderTarget.h"
+#include "vorn/core/PixelBox.h"
+#include "vorn/core/PixelUtil.h"
+#include "vorn/core/RenderTexture.h"
+#include "vorn/core/TextureManager.h"
+#include "vorn/core/Viewport.h"
+#include "vorn/gl/GL3PlusVaoManager.h"
+#include "vorn/gl/HlmsCompute.h"
+#include "vorn/gl/HlmsManager.h"
+
+namespace VORN {
+namespace {
+
+struct Bgra {
+    uint8_t b, g, r, a;
+};
+
+Bgra pixelAt(const std::vector<uint8_t>& pixels, uint32_t width, uint32_t x, uint32_t y)
+{
+    const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+}
+
+bool isRed(const Bgra& p)
+{
+    return p.r == 255 && p.g == 0 && p.b == 0;
+}
+
+RenderTexture* makeTarget(const std::string& name, uint32_t w, uint32_t h, PixelFormat format = PF_A8R8G8B8)
+{
+    TexturePtr texture = TextureManager::getSingleton().createManual(name, "General", TEX_TYPE_2D, w, h, 0, format,
+                                                                     TU_RENDERTARGET);
+    return texture->getBuffer()->getRenderTarget();
+}
+
+using GLRenderSystemTest = GLSceneTest;
+
+TEST_F(GLRenderSystemTest, ContextIsCoreWithWideLinesAndComputeLimits)
+{
+    const GLCapabilities& caps = mRs->getCapabilities();
+    EXPECT_TRUE(caps.atLeast(4, 5)) << caps.version;
+    EXPECT_GE(caps.lineWidthRange[1], 7.0f);
+    EXPECT_TRUE(mRs->hasComputeSupport());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(caps.maxComputeWorkGroupCount[i], 0);
+        EXPECT_GT(caps.maxComputeWorkGroupSize[i], 0);
+    }
+    EXPECT_GE(caps.maxComputeWorkGroupInvocations, 128);
+}
+
+TEST_F(GLRenderSystemTest, ColourClearGivesBgraBytesAndDepthClearKeepsColour)
+{
+    RenderTexture* target = makeTarget("clear", 8, 4);
+    Viewport* viewport = target->addViewport();
+    viewport->clear(FBT_COLOUR, ColourValue(1.0f, 0.5f, 0.0f, 1.0f));
+    std::vector<uint8_t> raw(8 * 4 * 4);
+    target->copyContentsToMemory(PixelBox(8, 4, 1, PF_A8R8G8B8, raw.data()));
+    EXPECT_EQ(raw[0], 0);     // blue
+    EXPECT_EQ(raw[1], 128);   // green
+    EXPECT_EQ(raw[2], 255);   // red
+    EXPECT_EQ(raw[3], 255);   // alpha
+    viewport->clear(FBT_DEPTH | FBT_STENCIL, ColourValue::Blue, 0.5f, 3);
+    std::vector<uint8_t> again(raw.size());
+    target->copyContentsToMemory(PixelBox(8, 4, 1, PF_A8R8G8B8, again.data()));
+    EXPECT_EQ(again, raw);
+    // The same picture in RGBA byte order.
+    std::vector<uint8_t> rgba(raw.size());
+    target->copyContentsToMemory(PixelBox(8, 4, 1, PF_A8B8G8R8, rgba.data()));
+    EXPECT_EQ(rgba[0], 255);
+    EXPECT_EQ(rgba[2], 0);
+}
+
+TEST_F(GLRenderSystemTest, UploadedPixelsComeBackTopRowFirstInEveryByteOrder)
+{
+    TexturePtr texture = TextureManager::getSingleton().createManual("upload", "General", TEX_TYPE_2D, 2, 2, 0,
+                                                                     PF_A8R8G8B8, TU_DEFAULT);
+    // Memory order B, G, R, A; top row red, green; bottom row blue, white.
+    const uint8_t bgra[16] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};
+    texture->getBuffer()->blitFromMemory(PixelBox(2, 2, 1, PF_A8R8G8B8, const_cast<uint8_t*>(bgra)));
+    uint8_t back[16] = {};
+    texture->getBuffer()->blitToMemory(PixelBox(2, 2, 1, PF_A8R8G8B8, back));
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 16), std::vector<uint8_t>(bgra, bgra + 16));
+    uint8_t rgba[16] = {};
+    texture->getBuffer()->blitToMemory(PixelBox(2, 2, 1, PF_A8B8G8R8, rgba));
+    EXPECT_EQ(rgba[0], 255);  // red of the top-left pixel first
+    EXPECT_EQ(rgba[2], 0);
+}
+
+TEST_F(GLRenderSystemTest, TriangleDrawnThroughTestMaterialIsReadBack)
+{
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "32-bit indices" : "16-bit indices");
+        TearDown();
+        SetUp();
+        RenderTexture* target = makeTarget("tri", 32, 32);
+        TestDatablock* red = makeDatablock("red", ColourValue(1, 0, 0, 1));
+        // Lower-left half of the 32 x 32 view (world units are pixels, origin in the middle).
+        addMesh({-16, -16, 0, 16, -16, 0, -16, 16, 0}, {0, 1, 2}, OT_TRIANGLE_LIST, red, 0, wide);
+        renderInto(target, 0, 0, true, ColourValue(0, 0, 1, 1));
+        const std::vector<uint8_t> pixels = readBGRA(target);
+        EXPECT_TRUE(isRed(pixelAt(pixels, 32, 2, 29)));  // near the bottom-left corner
+        EXPECT_EQ(pixelAt(pixels, 32, 29, 2).b, 255);    // top-right stays background
+        EXPECT_EQ(pixelAt(pixels, 32, 29, 2).r, 0);
+        EXPECT_GT(mRs->getNumDrawCalls(), 0u);
+    }
+}
+
+TEST_F(GLRenderSystemTest, ShapeInTheUpperHalfIsInTheFirstRows)
+{
+    RenderTexture* target = makeTarget("orient", 16, 16);
+    addQuad(-8, 0, 8, 8, 0, makeDatablock("top", ColourValue(1, 0, 0, 1)));
+    renderInto(target, 0, 0);
+    const std::vector<uint8_t> pixels = readBGRA(target);
+    for (uint32_t y = 0; y < 16; ++y)
+        EXPECT_EQ(isRed(pixelAt(pixels, 16, 8, y)), y < 8) << "row " << y;
+}
+
+TEST_F(GLRenderSystemTest, LineWidthCoversThatManyPixels)
+{
+    for (float width : {1.0f, 3.0f, 5.0f}) {
+        SCOPED_TRACE(width);
+        TearDown();
+        SetUp();
+        RenderTexture* target = makeTarget("line", 32, 32);
+        // A horizontal line through the middle of row 15 (pixel centres at .5).
+        addMesh({-20, 0.5f, 0, 20, 0.5f, 0}, {}, OT_LINE_LIST, makeDatablock("line", ColourValue(1, 0, 0, 1)));
+        Viewport* viewport = target->addViewport();
+        frameCamera(32, 32);
+        target->_beginUpdate();
+        viewport->clear(FBT_COLOUR | FBT_DEPTH, ColourValue::Black);
+        mRs->setLineWidth(width);
+        target->_updateViewportCullPhase01(viewport, mCamera, mCamera, 0, 0);
+        target->_updateViewportRenderPhase02(viewport, mCamera, mCamera, 0, 0, false);
+        target->_endUpdate();
+        mRs->setLineWidth(1);
+        const std::vector<uint8_t> pixels = readBGRA(target);
+        int covered = 0;
+        for (uint32_t y = 0; y < 32; ++y)
+            covered += isRed(pixelAt(pixels, 32, 16, y)) ? 1 : 0;
+        EXPECT_EQ(covered, static_cast<int>(width));
+    }
+}
+
+TEST_F(GLRenderSystemTest, MultipleRenderTargetSharesDepthAndStencilWithTheMainTarget)
+{
+    RenderTexture* main = makeTarget("main", 32, 32);
+    RenderTexture* colourSurface = makeTarget("accum0", 32, 32, PF_FLOAT16_RGBA);
+    RenderTexture* alphaSurface = makeTarget("accum1", 32, 32, PF_FLOAT16_R);
+    MultiRenderTarget* mrt = mRs->createMultiRenderTarget("accum");
+    mrt->bindSurface(0, colourSurface);
+    mrt->bindSurface(1, alphaSurface);
+
+    // Opaque, near: the left half. See-through, far: the whole view, without depth writes.
+    addQuad(-16, -16, 0, 16, 5, makeDatablock("opaque", ColourValue(1, 0, 0, 1)), 0);
+    HlmsMacroblock noWrite;
+    noWrite.mDepthWrite = false;
+    TestDatablock* glass = makeDatablock("glass", ColourValue(0, 1, 0, 0.5f), noWrite);
+    glass->mMrt = true;
+    addQuad(-16, -16, 16, 16, -5, glass, 1);
+    // Drawn later on the main target where the stencil was marked.
+    HlmsMacroblock overlay;
+    overlay.mDepthCheck = false;
+    overlay.mDepthWrite = false;
+    addQuad(-16, -16, 16, 16, 0, makeDatablock("overlay", ColourValue(0, 0, 1, 1), overlay), 2);
+
+    renderInto(main, 0, 0, true);
+    EXPECT_EQ(mRs->getNumSharedDepthBuffers(), 1u);
+
+    StencilParams mark;
+    mark.enabled = true;
+    mark.stencilFront.compareOp = mark.stencilBack.compareOp = CMPF_ALWAYS_PASS;
+    mark.stencilFront.stencilPassOp = mark.stencilBack.stencilPassOp = SOP_REPLACE;
+    Viewport* accumViewport = mrt->addViewport();
+    mrt->_beginUpdate();
+    accumViewport->clear(FBT_COLOUR, ColourValue(0, 0, 0, 1));
+    mRs->setStencilBufferParams(255, mark);
+    mrt->_updateViewportCullPhase01(accumViewport, mCamera, mCamera, 1, 1);
+    mrt->_updateViewportRenderPhase02(accumViewport, mCamera, mCamera, 1, 1, false);
+    mrt->_endUpdate();
+    EXPECT_EQ(mRs->getNumSharedDepthBuffers(), 1u);
+
+    // The see-through quad passed the depth test only right of the opaque one.
+    std::vector<float> colour(32 * 32 * 4);
+    colourSurface->copyContentsToMemory(PixelBox(32, 32, 1, PF_FLOAT32_RGBA, colour.data()));
+    std::vector<float> alpha(32 * 32);
+    alphaSurface->copyContentsToMemory(PixelBox(32, 32, 1, PF_FLOAT32_R, alpha.data()));
+    EXPECT_FLOAT_EQ(colour[(16 * 32 + 4) * 4 + 1], 0.0f);   // left: not drawn
+    EXPECT_FLOAT_EQ(colour[(16 * 32 + 28) * 4 + 1], 1.0f);  // right: drawn
+    EXPECT_FLOAT_EQ(alpha[16 * 32 + 28], 0.5f);
+    EXPECT_FLOAT_EQ(alpha[16 * 32 + 4], 0.0f);
+
+    // Back on the main target, a quad tested against the marks changes only the right half.
+    StencilParams test;
+    test.enabled = true;
+    test.stencilFront.compareOp = test.stencilBack.compareOp = CMPF_EQUAL;
+    Viewport* mainViewport = main->getViewport(0);
+    main->_beginUpdate();
+    mRs->setStencilBufferParams(255, test);
+    main->_updateViewportCullPhase01(mainViewport, mCamera, mCamera, 2, 2);
+    main->_updateViewportRenderPhase02(mainViewport, mCamera, mCamera, 2, 2, false);
+    main->_endUpdate();
+    mRs->setStencilBufferParams(0, StencilParams());
+    const std::vector<uint8_t> pixels = readBGRA(main);
+    EXPECT_TRUE(isRed(pixelAt(pixels, 32, 4, 16)));
+    EXPECT_EQ(pixelAt(pixels, 32, 28, 16).b, 255);
+    EXPECT_EQ(pixelAt(pixels, 32, 28, 16).r, 0);
+}
+
+TEST_F(GLRenderSystemTest, GeometryStageIsBuiltOnlyWhenRequested)
+{
+    RenderTexture* target = makeTarget("gs", 16, 16);
+    TestDatablock* plain = makeDatablock("plain", ColourValue(1, 0, 0, 1));
+    TestDatablock* withGs = makeDatablock("withgs", ColourValue(1, 0, 0, 1));
+    withGs->mRequestGeometry = true;
+    TestMesh* a = addQuad(-8, -8, 0, 8, 0, plain);
+    TestMesh* b = addQuad(0, -8, 8, 8, 0, withGs);
+    renderInto(target, 0, 0);
+    const std::vector<uint8_t> pixels = readBGRA(target);
+    EXPECT_TRUE(isRed(pixelAt(pixels, 16, 3, 8)));
+    EXPECT_TRUE(isRed(pixelAt(pixels, 16, 12, 8)));  // drawn through the geometry stage
+    HlmsCache pass = mHlms->preparePassHash(false, false, mSceneManager);
+    const HlmsCache* plainCache = mHlms->getMaterial(nullptr, pass, {&a->sub(), a}, false);
+    const HlmsCache* gsCache = mHlms->getMaterial(nullptr, pass, {&b->sub(), b}, false);
+    EXPECT_FALSE(plainCache->hasStage[GeometryShader]);
+    EXPECT_TRUE(gsCache->hasStage[GeometryShader]);
+    EXPECT_EQ(Hlms::getProperty(gsCache->setProperties, "RequestGeometryShader"), 1);
+}
+
+TEST_F(GLRenderSystemTest, SharedBlocksAreCountedAndDatablockNamesAreUnique)
+{
+    HlmsManager* manager = mRs->getHlmsManager();
+    const size_t before = manager->getNumMacroblocks();
+    HlmsMacroblock lines;
+    lines.mDepthBiasConstant = 1.1f;
+    lines.mDepthBiasSlopeScale = 5.0f;
+    const HlmsMacroblock* first = manager->getMacroblock(lines);
+    const HlmsMacroblock* second = manager->getMacroblock(lines);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(manager->getNumMacroblocks(), before + 1);
+    manager->destroyMacroblock(first);
+    manager->destroyMacroblock(second);
+    EXPECT_EQ(manager->getNumMacroblocks(), before);
+
+    makeDatablock("once", ColourValue::White);
+    EXPECT_THROW(makeDatablock("once", ColourValue::White), Exception);
+}
+
+TEST_F(GLRenderSystemTest, DynamicBufferIsRewrittenInPlaceEachFrame)
+{
+    auto* vao = static_cast<GL3PlusVaoManager*>(mRs->getVaoManager());
+    ConstBufferPacked* buffer = vao->createConstBuffer(16, BT_DYNAMIC_DEFAULT, nullptr, false);
+    for (uint32_t frame = 0; frame < 5; ++frame) {
+        auto* words = static_cast<uint32_t*>(buffer->map(0, 16));
+        for (uint32_t i = 0; i < 4; ++i)
+            words[i] = frame * 10 + i;
+        buffer->unmap();
+        uint32_t back[4] = {};
+        buffer->getBufferInterface()->read(back, 0, 16);
+        EXPECT_EQ(back[0], frame * 10);
+        EXPECT_EQ(back[3], frame * 10 + 3);
+        mRs->_endFrame();
+    }
+    vao->destroyConstBuffer(buffer);
+}
+
+TEST_F(GLRenderSystemTest, ArrayTextureSlicesKeepTheirOwnPixels)
+{
+    TexturePtr texture = TextureManager::getSingleton().createManual("array", "General", TEX_TYPE_2D_ARRAY, 2, 2, 3,
+                                                                     0, PF_A8B8G8R8, TU_DEFAULT);
+    std::vector<uint8_t> slice(16, 0);
+    for (uint32_t z = 0; z < 3; ++z) {
+        std::fill(slice.begin(), slice.end(), static_cast<uint8_t>(10 + z));
+        texture->getBuffer()->blitFromMemory(PixelBox(2, 2, 1, PF_A8B8G8R8, slice.data()), Box(0, 0, z, 2, 2, z + 1));
+    }
+    std::vector<uint8_t> all(48, 0);
+    texture->getBuffer()->blitToMemory(PixelBox(2, 2, 3, PF_A8B8G8R8, all.data()));
+    EXPECT_EQ(all[0], 10);
+    EXPECT_EQ(all[16], 11);
+    EXPECT_EQ(all[47], 12);
+}
+
+TEST_F(GLRenderSystemTest, ComputeJobSumsAnArrayLikeTheCpu)
+{
+    auto* vao = static_cast<GL3PlusVaoManager*>(mRs->getVaoManager());
+    std::vector<uint32_t> values(10000);
+    std::iota(values.begin(), values.end(), 1u);
+    values[77] = 123456;
+    const uint64_t cpu = std::accumulate(values.begin(), values.end(), uint64_t(0));
+    ASSERT_LT(cpu, uint64_t(1) << 32);
+
+    UavBufferPacked* input = vao->createUavBuffer(values.size(), 4, 16, values.data(), false);
+    const uint32_t zero[4] = {0, 0, 0, 0};
+    UavBufferPacked* output = vao->createUavBuffer(4, 4, 16, zero, false);
+    HlmsCompute* compute = mRs->getHlmsManager()->getComputeHlms();
+    compute->setDataFolder(mArchive.get());
+    HlmsComputeJob* job = compute->createComputeJob("SumArray", "SumArray", "SumArray", {});
+    const uint32_t perGroup = std::min<uint32_t>(64, static_cast<uint32_t>(mRs->getCapabilities().maxComputeWorkGroupSize[0]));
+    job->setThreadsPerGroup(perGroup, 1, 1);
+    job->setNumThreadGroups(static_cast<uint32_t>((values.size() + perGroup - 1) / perGroup), 1, 1);
+    job->setNumUavUnits(2);
+    job->_setUavBuffer(0, input, ResourceAccess::Read);
+    job->_setUavBuffer(1, output, ResourceAccess::ReadWrite);
+    ShaderParams& params = job->getShaderParams("default");
+    params.mParams.push_back({});
+    params.mParams.back().name = "max_InvocationIndex";
+    params.mParams.back().setManualValue(static_cast<uint32_t>(values.size()));
+    compute->dispatch(job, nullptr, nullptr);
+
+    AsyncTicketPtr ticket = output->readRequest(0, 1);
+    ASSERT_TRUE(ticket);
+    const auto* result = static_cast<const uint32_t*>(ticket->map());
+    EXPECT_EQ(result[0], static_cast<uint32_t>(cpu));
+    ticket->unmap();
+    EXPECT_TRUE(ticket->queryIsTransferDone());
+    vao->destroyUavBuffer(input);
+    vao->destroyUavBuffer(output);
+}
+
+TEST(GLContext33Test, ThreeThreeContextReportsNoComputeSupport)
+{
+    std::string why;
+    auto context = EglSurfacelessContext::create(3, 3, &why);
+    if (!context)
+        GTEST_SKIP() << "No headless OpenGL 3.3 here (EGL surfaceless on Mesa is needed): " << why;
+    EXPECT_EQ(context->getCapabilities().major, 3);
+    EXPECT_FALSE(context->getCapabilities().compute);
+    EXPECT_EQ(context->getCapabilities().maxComputeWorkGroupCount[0], 0);
+    Root root;
+    auto* rs = new GL3PlusRenderSystem();
+    rs->setGLContext(std::move(context));
+    root.addRenderSystem(rs);
+    root.setRenderSystem(rs);
+    root.initialise(false);
+    EXPECT_FALSE(rs->hasComputeSupport());
+    HlmsCompute* compute = rs->getHlmsManager()->getComputeHlms();
+    HlmsComputeJob* job = compute->createComputeJob("job", "job", "SumArray", {});
+    EXPECT_THROW(compute->dispatch(job, nullptr, nullptr), Exception);
+    // Buffers still work without persistent mapping.
+    ConstBufferPacked* buffer = rs->getVaoManager()->createConstBuffer(16, BT_DYNAMIC_DEFAULT, nullptr, false);
+    auto* words = static_cast<uint32_t*>(buffer->map(0, 16));
+    words[2] = 42;
+    buffer->unmap();
+    uint32_t back[4] = {};
+    buffer->getBufferInterface()->read(back, 0, 16);
+    EXPECT_EQ(back[2], 42u);
+}
+
+}  // namespace
+}  // namespace VORN
