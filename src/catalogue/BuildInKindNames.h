@@ -4,13 +4,18 @@
 
 #include <array>
 
+#include "foundation/FixedText.h"
 #include "vorn/core/UTFString.h"
 
 namespace zel {
 
 inline const std::array<VORN::UTFString, 8> WallBuildInKindNames = {
-    u"线盒", u"埋件", u"圆孔", u"方孔", u"上半压线槽", u"下半压线槽", u"通高压线槽", u"承重拉结件（空腔墙用）"};
+    fixedText(u"线盒"),       fixedText(u"埋件"),
+    fixedText(u"圆孔"),       fixedText(u"方孔"),
+    fixedText(u"上半压线槽"), fixedText(u"下半压线槽"),
+    fixedText(u"通高压线槽"), fixedText(u"承重拉结件（空腔墙用）")};
 
-inline const std::array<VORN::UTFString, 3> BeamBuildInKindNames = {u"圆孔", u"方孔", u"拉模孔"};
+inline const std::array<VORN::UTFString, 3> BeamBuildInKindNames = {fixedText(u"圆孔"), fixedText(u"方孔"),
+                                                                    fixedText(u"拉模孔")};
 
 }  // namespace zel

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/FixedText.h"
 #include "vorn/core/UTFString.h"
 
 namespace zel {
@@ -16,28 +17,37 @@ using SheetElementSwitch = uint8_t;  // 1 on, 0 off
 
 // --- beams ----------------------------------------------------------------------------------
 inline const std::array<VORN::UTFString, 9> BeamSheetElementNames = {
-    u"梁参数表", u"梁配筋表", u"预埋件明细表", u"定位图", u"图名", u"比例", u"图纸编号", u"轴测图", u"模具号"};
+    fixedText(u"梁参数表"), fixedText(u"梁配筋表"), fixedText(u"预埋件明细表"),
+    fixedText(u"定位图"),   fixedText(u"图名"),     fixedText(u"比例"),
+    fixedText(u"图纸编号"), fixedText(u"轴测图"),   fixedText(u"模具号")};
 inline std::array<SheetElementSwitch, 9> BeamSheetElementSwitches = {1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 // --- columns --------------------------------------------------------------------------------
 inline const std::array<VORN::UTFString, 9> ColumnSheetElementNames = {
-    u"柱参数表", u"柱配筋表", u"预埋配件明细表", u"轴测图", u"定位图", u"图名", u"比例", u"图纸编号", u"模具号"};
+    fixedText(u"柱参数表"), fixedText(u"柱配筋表"), fixedText(u"预埋配件明细表"),
+    fixedText(u"轴测图"),   fixedText(u"定位图"),   fixedText(u"图名"),
+    fixedText(u"比例"),     fixedText(u"图纸编号"), fixedText(u"模具号")};
 inline std::array<SheetElementSwitch, 9> ColumnSheetElementSwitches = {1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 // --- stair flights --------------------------------------------------------------------------
 inline const std::array<VORN::UTFString, 7> StairSheetElementNames = {
-    u"钢筋明细表", u"预埋件明细表", u"总体参数表", u"图名", u"比例", u"图纸编号", u"模具号"};
+    fixedText(u"钢筋明细表"), fixedText(u"预埋件明细表"), fixedText(u"总体参数表"), fixedText(u"图名"),
+    fixedText(u"比例"),       fixedText(u"图纸编号"),     fixedText(u"模具号")};
 inline std::array<SheetElementSwitch, 7> StairSheetElementSwitches = {1, 1, 1, 1, 1, 1, 1};
 
 // --- walls ----------------------------------------------------------------------------------
 inline const std::array<VORN::UTFString, 8> WallSheetElementNames = {
-    u"埋件明细表", u"定位图", u"配筋表", u"图名", u"比例", u"图纸编号", u"轴测图", u"模具号"};
+    fixedText(u"埋件明细表"), fixedText(u"定位图"),   fixedText(u"配筋表"), fixedText(u"图名"),
+    fixedText(u"比例"),       fixedText(u"图纸编号"), fixedText(u"轴测图"), fixedText(u"模具号")};
 inline std::array<SheetElementSwitch, 8> WallSheetElementSwitches = {1, 1, 1, 1, 1, 1, 1, 1};
 
 // --- slab panels ----------------------------------------------------------------------------
 inline const std::array<VORN::UTFString, 13> SlabSheetElementNames = {
-    u"底板参数表", u"底板钢筋表", u"桁架钢筋表", u"预埋配件明细表", u"构件数量统计表", u"洞口", u"定位图",
-    u"图名",       u"比例",       u"图纸编号",   u"轴测图",         u"水电预埋图",     u"模具号"};
+    fixedText(u"底板参数表"),     fixedText(u"底板钢筋表"),     fixedText(u"桁架钢筋表"),
+    fixedText(u"预埋配件明细表"), fixedText(u"构件数量统计表"), fixedText(u"洞口"),
+    fixedText(u"定位图"),         fixedText(u"图名"),           fixedText(u"比例"),
+    fixedText(u"图纸编号"),       fixedText(u"轴测图"),         fixedText(u"水电预埋图"),
+    fixedText(u"模具号")};
 inline std::array<SheetElementSwitch, 13> SlabSheetElementSwitches = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 }  // namespace zel

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 
+#include "foundation/FixedText.h"
 #include "vorn/core/UTFString.h"
 
 namespace zel {
@@ -13,13 +14,14 @@ namespace zel {
 inline constexpr int kLiftingPinCount = 9;
 
 inline const std::array<VORN::UTFString, kLiftingPinCount> LiftingPinNames = {
-    u"KK1.3*120 (1.3T)", u"KK2.5*170 (2.5T)", u"KK4*210 (4.0T)",   u"KK5*240 (5.0T)",  u"KK7.5*300 (7.5T)",
-    u"KK10*340 (10.0T)", u"KK15*400 (15.0T)", u"KK20*500 (20.0T)", u"KK32*700 (32.0T)"};
+    fixedText(u"KK1.3*120 (1.3T)"), fixedText(u"KK2.5*170 (2.5T)"), fixedText(u"KK4*210 (4.0T)"),
+    fixedText(u"KK5*240 (5.0T)"),   fixedText(u"KK7.5*300 (7.5T)"), fixedText(u"KK10*340 (10.0T)"),
+    fixedText(u"KK15*400 (15.0T)"), fixedText(u"KK20*500 (20.0T)"), fixedText(u"KK32*700 (32.0T)")};
 
 // Lengths in metres, load in tonnes.
 struct LiftingPinRow {
     int32_t position;  // equals the row's index
-    float radiusTop;   // head
+    float radiusTop;  // head
     float radiusMain;  // shaft
     float radiusBottom;  // foot
     float heightTotal;
@@ -41,7 +43,10 @@ inline constexpr std::array<LiftingPinRow, kLiftingPinCount> LiftingPinTable = {
 }};
 
 // Capacity of a pin in kilograms, as the members count it.
-inline float liftingPinCapacityKg(int32_t pin) { return LiftingPinTable[size_t(pin)].ratedLoad * 1000.0f; }
+inline float liftingPinCapacityKg(int32_t pin)
+{
+    return LiftingPinTable[size_t(pin)].ratedLoad * 1000.0f;
+}
 
 // Message by lifting-check result code; 0x80000000 is the most negative key and sorts first.
 extern const std::map<int32_t, VORN::UTFString> LiftCheckMessages;

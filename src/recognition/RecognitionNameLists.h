@@ -5,17 +5,21 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/FixedText.h"
 #include "vorn/core/UTFString.h"
 
 namespace zel {
 
 inline const std::array<VORN::UTFString, 9> rebarShapeKindNames = {
-    u"未分类", u"自定义", u"直筋", u"单端90度", u"双端90度", u"单端135度", u"双端135度", u"焊接封闭箍", u"弯折封闭箍"};
+    fixedText(u"未分类"),    fixedText(u"自定义"),     fixedText(u"直筋"),
+    fixedText(u"单端90度"),  fixedText(u"双端90度"),   fixedText(u"单端135度"),
+    fixedText(u"双端135度"), fixedText(u"焊接封闭箍"), fixedText(u"弯折封闭箍")};
 
 // Parentheses are full-width.
 inline const std::array<VORN::UTFString, 8> slabRoomKindNames = {
-    u"普通楼板", u"普通卫生间", u"集成卫生间（干式）", u"集成卫生间（湿式）",
-    u"普通厨房", u"集成厨房（干式）", u"集成厨房（湿式）", u"楼梯间"};
+    fixedText(u"普通楼板"),           fixedText(u"普通卫生间"), fixedText(u"集成卫生间（干式）"),
+    fixedText(u"集成卫生间（湿式）"), fixedText(u"普通厨房"),   fixedText(u"集成厨房（干式）"),
+    fixedText(u"集成厨房（湿式）"),   fixedText(u"楼梯间")};
 
 // Shape kind of a bar recognised without a sketch.
 inline constexpr int32_t kRebarShapeNoSketch = -1;

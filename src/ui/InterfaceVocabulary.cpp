@@ -1,13 +1,18 @@
 #include "ui/InterfaceVocabulary.h"
 
+#include "foundation/FixedText.h"
+
 namespace zel {
 
 const std::vector<ToolBarPage> ToolBarPageList = {
-    {"file", u"文件"},  {"common", u"常用"}, {"edit", u"编辑"},    {"view", u"视图"},     {"function", u"功能"},
-    {"plate", u"板"},   {"stair", u"楼梯"},  {"beam", u"梁"},      {"column", u"柱"},     {"wall", u"墙"},
-    {"data", u"Varkon"}, {"animation", u"动画"}, {"help", u"帮助"}};
+    {"file", fixedText(u"文件")},  {"common", fixedText(u"常用")},   {"edit", fixedText(u"编辑")},
+    {"view", fixedText(u"视图")},  {"function", fixedText(u"功能")}, {"plate", fixedText(u"板")},
+    {"stair", fixedText(u"楼梯")}, {"beam", fixedText(u"梁")},       {"column", fixedText(u"柱")},
+    {"wall", fixedText(u"墙")},    {"data", fixedText(u"Varkon")},   {"animation", fixedText(u"动画")},
+    {"help", fixedText(u"帮助")}};
 
-const std::vector<ToolBarPage> ToolBarSharedPageList = {{"SharedWin_0", u""}, {"SharedWin_1", u""}};
+const std::vector<ToolBarPage> ToolBarSharedPageList = {{"SharedWin_0", fixedText(u"")},
+                                                        {"SharedWin_1", fixedText(u"")}};
 
 const std::map<int32_t, int32_t> ToolBarPageByType = {
     {0x100, 6}, {0x200, 7}, {0x2000, 8}, {0x8000, 9}, {0x80000, 5}};
@@ -19,66 +24,69 @@ int32_t toolBarPageForType(int32_t typeFlag)
 }
 
 namespace {
-SelectionCategory separator(int32_t index) { return {VORN::UTFString(), -1, index}; }
+SelectionCategory separator(int32_t index)
+{
+    return {fixedText(u""), -1, index};
+}
 }  // namespace
 
 const std::vector<SelectionCategory> SelectionCategoryTable = {
     separator(0),
     // group 1: type flag
-    {u"辅助线", 0x1, 1},
-    {u"梁", 0x200, 2},
-    {u"柱", 0x2000, 3},
-    {u"板区域", 0x80000, 4},
-    {u"板", 0x100000, 5},
-    {u"现浇墙", 0x4000, 6},
-    {u"预制墙", 0x8000, 7},
-    {u"预制楼梯(层组)", 0x100, 8},
-    {u"楼层", 0x10, 9},
-    {u"重复的复制楼层", 0x20, 10},
-    {u"钢筋组", 0x2, 11},
-    {u"虚拟模型", 0x40, 12},
+    {fixedText(u"辅助线"), 0x1, 1},
+    {fixedText(u"梁"), 0x200, 2},
+    {fixedText(u"柱"), 0x2000, 3},
+    {fixedText(u"板区域"), 0x80000, 4},
+    {fixedText(u"板"), 0x100000, 5},
+    {fixedText(u"现浇墙"), 0x4000, 6},
+    {fixedText(u"预制墙"), 0x8000, 7},
+    {fixedText(u"预制楼梯(层组)"), 0x100, 8},
+    {fixedText(u"楼层"), 0x10, 9},
+    {fixedText(u"重复的复制楼层"), 0x20, 10},
+    {fixedText(u"钢筋组"), 0x2, 11},
+    {fixedText(u"虚拟模型"), 0x40, 12},
     separator(13),
     separator(14),
     // group 2: kind of the recognised drawing element
-    {u"梁", 3, 15},
-    {u"柱", 1, 16},
-    {u"板", 4, 17},
-    {u"现浇墙", 2, 18},
-    {u"预制墙", 8, 19},
-    {u"洞", 5, 20},
-    {u"不剪切钢筋的洞", 6, 21},
-    {u"线盒", 7, 22},
-    {u"柱外框线", 9, 23},
-    {u"板分割线", 10, 24},
-    {u"轴线", 11, 25},
-    {u"标注", 12, 26},
+    {fixedText(u"梁"), 3, 15},
+    {fixedText(u"柱"), 1, 16},
+    {fixedText(u"板"), 4, 17},
+    {fixedText(u"现浇墙"), 2, 18},
+    {fixedText(u"预制墙"), 8, 19},
+    {fixedText(u"洞"), 5, 20},
+    {fixedText(u"不剪切钢筋的洞"), 6, 21},
+    {fixedText(u"线盒"), 7, 22},
+    {fixedText(u"柱外框线"), 9, 23},
+    {fixedText(u"板分割线"), 10, 24},
+    {fixedText(u"轴线"), 11, 25},
+    {fixedText(u"标注"), 12, 26},
     separator(27),
     separator(28),
     // group 3: load type of a 2D wall
-    {u"非承重外墙", 0, 29},
-    {u"承重外墙", 1, 30},
-    {u"非承重内墙", 2, 31},
-    {u"承重内墙", 3, 32},
+    {fixedText(u"非承重外墙"), 0, 29},
+    {fixedText(u"承重外墙"), 1, 30},
+    {fixedText(u"非承重内墙"), 2, 31},
+    {fixedText(u"承重内墙"), 3, 32},
     separator(33),
     separator(34),
     // group 4: wall-part kind bits (kinds above 0x1000 count as 0x1000)
-    {u"墙 连梁", 0x1, 36},
-    {u"墙 外饰面", 0x2, 37},
-    {u"墙 保温层", 0x4, 38},
-    {u"墙 混凝土", 0x8, 39},
-    {u"墙 主体构件", 0x10, 40},
-    {u"墙 边缘构件", 0x20, 41},
-    {u"窗上墙", 0x100, 42},
-    {u"窗下墙", 0x200, 43},
-    {u"飘窗", 0x1000, 44},
+    {fixedText(u"墙 连梁"), 0x1, 36},
+    {fixedText(u"墙 外饰面"), 0x2, 37},
+    {fixedText(u"墙 保温层"), 0x4, 38},
+    {fixedText(u"墙 混凝土"), 0x8, 39},
+    {fixedText(u"墙 主体构件"), 0x10, 40},
+    {fixedText(u"墙 边缘构件"), 0x20, 41},
+    {fixedText(u"窗上墙"), 0x100, 42},
+    {fixedText(u"窗下墙"), 0x200, 43},
+    {fixedText(u"飘窗"), 0x1000, 44},
     separator(48),
     separator(49),
     // group 5: stair-part kind
-    {u"预制楼梯--平台板", 0, 50},
-    {u"预制楼梯--梯段", 1, 51},
+    {fixedText(u"预制楼梯--平台板"), 0, 50},
+    {fixedText(u"预制楼梯--梯段"), 1, 51},
     separator(52),
-    {u"其他构件", -2, kSelectionCategoryOther},
-    {u"全部", -3, kSelectionCategoryTotal},
+    {fixedText(u"其他构件"), -2, kSelectionCategoryOther},
+    {fixedText(u"全部"), -3, kSelectionCategoryTotal},
 };
 
 const VORN::UTFString& selectionCategoryName(int32_t index)
@@ -120,9 +128,9 @@ int32_t selectionCategoryIndex(int group, int32_t value)
 }
 
 const std::vector<DesignTableItem> DesignTableTree = {
-    {1, u"浙江", {}},
-    {2, u"宁波", {{3, u"装配率", {}}, {4, u"预制率", {}}}},
-    {5, u"上海", {{6, u"修正系数表", {}}, {7, u"权重系数表", {}}}},
+    {1, fixedText(u"浙江"), {}},
+    {2, fixedText(u"宁波"), {{3, fixedText(u"装配率"), {}}, {4, fixedText(u"预制率"), {}}}},
+    {5, fixedText(u"上海"), {{6, fixedText(u"修正系数表"), {}}, {7, fixedText(u"权重系数表"), {}}}},
 };
 
 }  // namespace zel

@@ -1,8 +1,12 @@
 #include "foundation/RebarGrades.h"
 
+#include "foundation/SharedNameTables.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -68,6 +72,24 @@ TEST(ParseRebarSpecText, HugeNumbersSaturateInsteadOfOverflowing)
     BarSpec spec = parseRebarSpecText("99999999999" + kSymbol2 + "-99999999999", false);
     EXPECT_EQ(spec.count, INT32_MAX);
     EXPECT_EQ(spec.diameter, INT32_MIN);
+}
+
+// Export and import tasks parse on worker threads at the same time, reading the shared tables.
+TEST(ParseRebarSpecText, ConcurrentParsesAgree)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(8, 0);
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&wrong, t] {
+            for (int i = 0; i < 200; ++i) {
+                wrong[size_t(t)] += parseRebarSpecText("hrb500") != BarSpec{0, 0, 0, 3, 0};
+                wrong[size_t(t)] += SteelGradeNames[size_t(i % 10)].asUTF8().empty() != (i % 10 == 9);
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    for (int w : wrong)
+        EXPECT_EQ(w, 0);
 }
 
 TEST(RebarGradeSymbols, SceneCadAndFallback)
