@@ -319,8 +319,13 @@ void GL3PlusRenderSystem::applyDefaultState()
 
 void GL3PlusRenderSystem::shutdown()
 {
-    if (mContext)
-        mContext->makeCurrent();
+    if (!mContext || !isInitialised()) {
+        // Nothing was ever made on the GPU, or it is all gone already.
+        mHlmsManager.reset();
+        RenderSystem::shutdown();
+        return;
+    }
+    mContext->makeCurrent();
     if (mHlmsManager) {
         mHlmsManager.reset();
         Renderable::sDatablockChangeHook = nullptr;
@@ -335,10 +340,19 @@ void GL3PlusRenderSystem::shutdown()
         glDeleteRenderbuffers(1, &depth.renderbuffer);
     mDepthBuffers.clear();
     mBoundTarget = nullptr;
+    // Windows go last: destroying the window the context is current on leaves no current
+    // context, and textures and buffers still have GL objects to delete.
+    std::vector<std::unique_ptr<RenderTarget>> windows;
+    for (const std::string& name : mWindowNames) {
+        if (RenderTarget* window = detachRenderTarget(name))
+            windows.emplace_back(window);
+    }
+    mWindowNames.clear();
     RenderSystem::shutdown();
-    if (mVao && mContext)
+    if (mVao)
         glDeleteVertexArrays(1, &mVao);
     mVao = 0;
+    windows.clear();
 }
 
 RenderWindow* GL3PlusRenderSystem::_createRenderWindow(const std::string& name, unsigned width, unsigned height,
@@ -391,6 +405,7 @@ RenderWindow* GL3PlusRenderSystem::_createRenderWindow(const std::string& name, 
     }
     auto* target = new GL3PlusRenderWindow(this, name, window, owns, fullScreen);
     attachRenderTarget(target);
+    mWindowNames.push_back(name);
     return target;
 }
 

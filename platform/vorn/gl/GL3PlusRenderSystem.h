@@ -196,6 +196,7 @@ private:
         GLuint renderbuffer;
     };
     std::vector<DepthBuffer> mDepthBuffers;
+    std::vector<std::string> mWindowNames;
 
     // Per render-queue run.
     SceneManager* mPassSceneManager = nullptr;
