@@ -137,10 +137,6 @@ std::shared_ptr<BaseObject> BaseObject::addNewChildOfType(uint32_t typeFlag)
     return child;
 }
 
-// ---- Record class name -------------------------------------------------------------------------
-
-std::string BaseObject::className() const { return "BaseObject"; }
-
 void BaseObject::setProperty(const std::string& key, const std::any& value) { properties[key] = value; }
 
 }  // namespace zel

@@ -54,7 +54,7 @@ std::shared_ptr<BaseObject> makeObjectByType(uint32_t typeFlag)
         Registry& r = registry();
         std::lock_guard<std::mutex> lock(r.mutex);
         auto it = r.makers.find(typeFlag);
-        if (it == r.makers.end())
+        if (it == r.makers.end() || !it->second)
             return nullptr;
         maker = it->second;
     }

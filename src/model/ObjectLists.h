@@ -20,6 +20,9 @@ struct ObjectLists {
     std::set<BaseObject*> pendingSet;  // ordered by address
     std::vector<std::weak_ptr<BaseObject>> deferred;
     BaseObject* checkMarkTarget = nullptr;
+    // Frame time gathered while something is deferred, and when deferred objects come back.
+    float deferredTotal = 0.0f;
+    float deferredThreshold = 0.0f;
 
     void lock()
     {

@@ -102,6 +102,8 @@ void ObjectLists::clearAll()
     pendingSet.clear();
     deferred.clear();
     allSorted = true;
+    deferredTotal = 0.0f;
+    deferredThreshold = 0.0f;
 }
 
 void clearObjectLists() { ObjectLists::get().clearAll(); }
@@ -220,9 +222,6 @@ std::vector<std::shared_ptr<BaseObject>> BaseObject::collectPickableObjects()
 
 namespace {
 
-float deferredTotal = 0.0f;
-float deferredThreshold = 0.0f;
-
 // Takes up to `limit` objects from the back of a list into the work list. Objects whose last
 // owner is already gone, or that are not shared-owned yet, cannot be locked: the first are
 // about to be removed by their destructor, the second are still being made on another thread;
@@ -279,10 +278,10 @@ void runObjectRefreshPass(float dt)
     {
         ObjectListsLock guard(l);
         if (!l.deferred.empty()) {
-            deferredTotal += dt;
-            if (deferredTotal > deferredThreshold) {
+            l.deferredTotal += dt;
+            if (l.deferredTotal > l.deferredThreshold) {
                 deferredNow.swap(l.deferred);
-                deferredThreshold = deferredTotal + 1.0f;
+                l.deferredThreshold = l.deferredTotal + 1.0f;
             }
         }
     }

@@ -1,0 +1,157 @@
+// Construction, ownership and the process-wide object lists.
+#include <thread>
+
+#include "ModelTestSupport.h"
+#include "model/ObjectRefresh.h"
+
+using namespace zel;
+using modeltest::Probe;
+using modeltest::probe;
+
+class BaseObjectTest : public modeltest::SceneFixture {};
+
+namespace {
+struct BarProbe : Probe {
+    static constexpr uint32_t kTypeFlag = 0x2;
+};
+}  // namespace
+
+TEST_F(BaseObjectTest, NewObjectHasItsDefaultsAndIsListed)
+{
+    auto o = probe();
+    EXPECT_EQ(o->displayFlags, 0x14Fu);
+    EXPECT_EQ(o->stateFlags, 0x3u);
+    EXPECT_EQ(o->optionMask, 0xFFFFFFFFu);
+    EXPECT_EQ(o->layerIndex, 1);
+    EXPECT_EQ(o->number, -1);
+    EXPECT_EQ(o->customColour, (Colour3{1, 1, 1}));
+    EXPECT_EQ(o->secondCustomColour, (Colour3{1, 1, 1}));
+    EXPECT_EQ(o->queryMask, 0x40000000u);
+    EXPECT_EQ(o->baseQueryMask, 0x48000000u);
+    EXPECT_EQ(o->dirtyFlags, (std::array<uint8_t, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(o->orientationMarkAngle, 90);
+    EXPECT_EQ(o->orientationMarkAnchor, 5);
+    EXPECT_EQ(o->uniqueId, 0);
+    EXPECT_TRUE(isInNewObjects(o.get()));
+    EXPECT_TRUE(isInAllObjects(o.get()));
+    auto next = probe();
+    EXPECT_EQ(next->runtimeId, o->runtimeId + 1);
+}
+
+TEST_F(BaseObjectTest, DestroyedObjectLeavesEveryList)
+{
+    BaseObject* raw;
+    {
+        auto o = probe();
+        raw = o.get();
+        queueObjectRefresh(raw);
+        o->setMeshPending(true);
+        setCheckMarkDisplayTarget(raw);
+    }
+    EXPECT_FALSE(isInAllObjects(raw));
+    EXPECT_FALSE(isInRefreshQueue(raw));
+    EXPECT_EQ(objectListSizes().pendingSet, 0u);
+    EXPECT_EQ(checkMarkDisplayTarget(), nullptr);
+}
+
+TEST_F(BaseObjectTest, AddingAChildOfAnotherOwnerMovesItAndItsNode)
+{
+    auto a = probe(), b = probe(), c = probe();
+    a->attachToScene();
+    b->attachToScene();
+    c->attachToScene();
+    a->addChild(c);
+    ASSERT_EQ(c->sceneNode()->getParent(), a->sceneNode());
+    std::vector<bool> removedSeen;
+    b->addChild(c);
+    EXPECT_FALSE(a->hasChild(c.get()));
+    EXPECT_TRUE(b->hasChild(c.get()));
+    EXPECT_EQ(c->getOwner().lock(), b);
+    EXPECT_FALSE(c->isRemoved());  // removed by the old owner, restored by the add
+    EXPECT_EQ(c->sceneNode()->getParent(), b->sceneNode());
+}
+
+TEST_F(BaseObjectTest, AddingTwiceKeepsOneEntryAndEmptyIsIgnored)
+{
+    auto a = probe(), c = probe();
+    a->addChild(c);
+    a->addChild(c);
+    a->addChild(nullptr);
+    EXPECT_EQ(a->getChildren().size(), 1u);
+}
+
+TEST_F(BaseObjectTest, RemovingANonChildStillMarksItRemoved)
+{
+    auto a = probe(), c = probe();
+    a->removeChild(c.get(), false);
+    EXPECT_TRUE(c->stateFlags & BaseObject::kRemoved);
+    a->addChild(c);
+    EXPECT_FALSE(c->stateFlags & BaseObject::kRemoved);
+    a->removeChild(c.get(), false);
+    EXPECT_TRUE(c->getOwner().expired());
+    EXPECT_TRUE(a->getChildren().empty());
+    EXPECT_TRUE(c->isRemoved());
+}
+
+TEST_F(BaseObjectTest, AddChildNeedsASharedOwnedParent)
+{
+    Probe plain;
+    auto c = probe();
+    EXPECT_THROW(plain.addChild(c), std::bad_weak_ptr);
+}
+
+TEST_F(BaseObjectTest, PickableObjectsAreTheVisibleOnesWithMeshes)
+{
+    std::vector<std::shared_ptr<Probe>> objects;
+    for (int i = 0; i < 32; ++i) {
+        auto o = probe();
+        o->withMesh = i >= 3;
+        objects.push_back(o);
+    }
+    runObjectRefreshPass(0.016f);
+    EXPECT_EQ(BaseObject::collectPickableObjects().size(), 29u);
+    objects[10]->setVisible(false);
+    objects[11]->setDrawable(false);
+    objects[12]->setRemoved(true, false, false);
+    EXPECT_EQ(BaseObject::collectPickableObjects().size(), 26u);
+}
+
+TEST_F(BaseObjectTest, ChildrenOfTypeFiltersByFlag)
+{
+    auto a = probe();
+    a->addChild(probe(0x2));
+    a->addChild(probe(0x1000));
+    a->addChild(probe(0x2));
+    EXPECT_EQ(a->childrenOfType<BarProbe>().size(), 2u);
+}
+
+// An object that dies on a worker thread must not touch the scene there: its node and
+// renderables wait for the next refresh pass on the application thread.
+TEST_F(BaseObjectTest, DestructionOnAWorkerLeavesTheSceneToTheApplicationThread)
+{
+    auto o = probe();
+    runObjectRefreshPass(0.016f);  // builds its node and renderables
+    ASSERT_NE(o->sceneNode(), nullptr);
+    ASSERT_NE(o->lineRenderable, nullptr);
+    const size_t movables = scene->getNumMovableObjects(DynamicRenderableFactory::FACTORY_TYPE_NAME);
+    EXPECT_EQ(movables, 2u);
+    VORN::SceneNode* node = o->sceneNode();
+    std::thread worker([held = std::move(o)]() mutable { held.reset(); });
+    worker.join();
+    EXPECT_EQ(scene->getNumMovableObjects(DynamicRenderableFactory::FACTORY_TYPE_NAME), 2u);
+    EXPECT_NE(node->getParent(), nullptr);
+    runObjectRefreshPass(0.016f);
+    EXPECT_EQ(scene->getNumMovableObjects(DynamicRenderableFactory::FACTORY_TYPE_NAME), 0u);
+    EXPECT_EQ(node->getParent(), nullptr);
+    // The node went back to the pool and is handed out again.
+    EXPECT_EQ(acquireSceneNode(), node);
+}
+
+TEST_F(BaseObjectTest, DestructionOnTheApplicationThreadReleasesAtOnce)
+{
+    {
+        auto o = probe();
+        runObjectRefreshPass(0.016f);
+    }
+    EXPECT_EQ(scene->getNumMovableObjects(DynamicRenderableFactory::FACTORY_TYPE_NAME), 0u);
+}

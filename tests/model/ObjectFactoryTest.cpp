@@ -1,0 +1,49 @@
+// Objects made from their type flags.
+#include "ModelTestSupport.h"
+#include "floor/FloorLayer.h"
+#include "model/Mark_Area.h"
+#include "model/ObjectFactory.h"
+
+using namespace zel;
+
+class ObjectFactoryTest : public modeltest::SceneFixture {};
+
+TEST_F(ObjectFactoryTest, RegisteredFlagsMakeTheirClassReadyForSharing)
+{
+    for (uint32_t flag : {FloorLayer::kTypeFlag, Mark_Area::kTypeFlag}) {
+        auto o = makeObjectByType(flag);
+        ASSERT_TRUE(o) << flag;
+        EXPECT_EQ(o->getTypeFlag(), flag);
+        EXPECT_EQ(o->shared_from_this(), o);
+        EXPECT_TRUE(o->getOwner().expired());
+        EXPECT_EQ(o->sceneNode(), nullptr);
+    }
+}
+
+TEST_F(ObjectFactoryTest, OtherFlagsMakeNothing)
+{
+    for (uint32_t flag : {0u, 0x4u, 0x8u, 0x400u, 0x1000u, 0x20000u, 0x400000u, 0x800000u, 0x10000000u,
+                          0x200u | 0x2000u, 0x80000000u})
+        EXPECT_FALSE(makeObjectByType(flag)) << std::hex << flag;
+}
+
+TEST_F(ObjectFactoryTest, AClassRegistersItsOwnFlagOnly)
+{
+    EXPECT_FALSE(registerObjectMaker(0x300, [] { return std::shared_ptr<BaseObject>(); }));
+    EXPECT_FALSE(makeObjectByType(0x200));
+    ASSERT_TRUE(registerObjectMaker(0x200, [] { return std::static_pointer_cast<BaseObject>(modeltest::probe(0x200)); }));
+    auto beam = makeObjectByType(0x200);
+    ASSERT_TRUE(beam);
+    EXPECT_EQ(beam->getTypeFlag(), 0x200u);
+    registerObjectMaker(0x200, nullptr);
+}
+
+TEST_F(ObjectFactoryTest, AddNewChildOfTypeIgnoresUnknownFlags)
+{
+    auto floor = makeObject<FloorLayer>();
+    EXPECT_FALSE(floor->addNewChildOfType(0x8));
+    EXPECT_TRUE(floor->getChildren().empty());
+    auto area = floor->addNewChildOfType(Mark_Area::kTypeFlag);
+    ASSERT_TRUE(area);
+    EXPECT_TRUE(floor->hasChild(area.get()));
+}

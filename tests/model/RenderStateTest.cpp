@@ -1,0 +1,221 @@
+// Render state: which renderables show, layer visibility bits, datablocks, render queues,
+// colours, mesh-pending and query flags.
+#include "ModelTestSupport.h"
+#include "model/ObjectManager.h"
+#include "vorn/core/VisibilityFlags.h"
+
+using namespace zel;
+using modeltest::Probe;
+using modeltest::probe;
+
+namespace {
+
+std::shared_ptr<Probe> meshed()
+{
+    auto o = probe();
+    o->updateCollisionData();
+    auto p = std::make_shared<Vector3Array>();
+    p->push_back(VORN::Vector3(0, 0, 0));
+    p->push_back(VORN::Vector3(1, 0, 0));
+    p->push_back(VORN::Vector3(0, 0, 1));
+    auto i = std::make_shared<IndexArray>();
+    for (int32_t k : {0, 1, 2})
+        i->push_back(k);
+    auto n = std::make_shared<Vector3Array>();
+    n->push_back(VORN::Vector3(0, 1, 0));
+    auto ni = std::make_shared<IndexArray>(3, 0);
+    o->setCollisionMeshEx(VORN::Aabb::newFromExtents(VORN::Vector3(0, 0, 0), VORN::Vector3(1, 0, 1)), p, n, i, ni);
+    return o;
+}
+
+struct Shown {
+    bool highlight, line, seeThrough, face;
+};
+Shown shown(const BaseObject& o)
+{
+    return {o.highlightLineRenderable->getVisible(), o.lineRenderable->getVisible(),
+            o.seeThroughFaceRenderable->getVisible(), o.faceRenderable->getVisible()};
+}
+
+}  // namespace
+
+class RenderStateTest : public modeltest::SceneFixture {};
+
+TEST_F(RenderStateTest, RenderablesShowByDisplayBitsAndState)
+{
+    const struct {
+        uint32_t display;
+        uint32_t state;
+        Shown expect;
+    } cases[] = {
+        {0x14F, 0x3, {false, true, true, true}},
+        {0x15F, 0x3, {true, false, true, true}},
+        {0x15F, 0x7, {false, true, true, true}},   // ghosted: lines, not highlight lines
+        {0x4F, 0x3, {false, false, false, false}},  // not drawable
+        {0x15E, 0x3, {false, false, false, false}}, // not visible
+        {0x14F, 0x13, {false, false, false, false}},// removed
+        {0x149, 0x3, {false, false, true, false}},
+    };
+    auto o = meshed();
+    for (const auto& c : cases) {
+        o->displayFlags = c.display;
+        o->stateFlags = c.state;
+        o->updateVisibility();
+        const Shown s = shown(*o);
+        EXPECT_EQ(s.highlight, c.expect.highlight) << std::hex << c.display << " " << c.state;
+        EXPECT_EQ(s.line, c.expect.line) << std::hex << c.display << " " << c.state;
+        EXPECT_EQ(s.seeThrough, c.expect.seeThrough) << std::hex << c.display << " " << c.state;
+        EXPECT_EQ(s.face, c.expect.face) << std::hex << c.display << " " << c.state;
+    }
+}
+
+TEST_F(RenderStateTest, HiddenOwnerHidesTheChild)
+{
+    auto a = meshed(), b = meshed();
+    a->addChild(b);
+    a->setVisible(false);
+    EXPECT_FALSE(b->lineRenderable->getVisible());
+    a->setVisible(true);
+    EXPECT_TRUE(b->lineRenderable->getVisible());
+}
+
+TEST_F(RenderStateTest, LayerGivesTheVisibilityBitWithLayerZeroOnBitThirtyOne)
+{
+    auto o = meshed();
+    o->setLayerIndex(5);
+    for (DynamicRenderable* r :
+         {o->highlightLineRenderable, o->lineRenderable, o->seeThroughFaceRenderable, o->faceRenderable})
+        EXPECT_EQ(r->getVisibilityFlags(), 0x10u);
+    // Layer 0 takes bit 31 of the 32-bit shift; the engine keeps its two reserved bits apart.
+    EXPECT_EQ(o->updateMaterials(), 0x10u);
+    o->setLayerIndex(0);
+    EXPECT_EQ(o->updateMaterials(), 0x80000000u);
+    EXPECT_EQ(o->updateVisibilityMask(0xFFFFFFFF, false), 0x80000000u);
+}
+
+TEST_F(RenderStateTest, HiddenByTheViewMaskKeepsTheReservedBits)
+{
+    auto o = meshed();
+    o->setLayerIndex(5);
+    const uint32_t reservedBefore = o->lineRenderable->_getRawVisibilityFlags() & ~VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    o->setMarkedRecursive(true, false);
+    o->queryMask = 0x08000000;
+    EXPECT_EQ(o->updateVisibilityMask(0x1, false), 0u);  // marked, mask misses, no always-shown bit
+    EXPECT_EQ(o->getMainVisibilityFlags(), 0u);
+    EXPECT_EQ(o->lineRenderable->_getRawVisibilityFlags() & ~VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS,
+              reservedBefore);
+    o->queryMask |= 0x20000000;
+    EXPECT_EQ(o->updateVisibilityMask(0x1, false), 0x10u);
+}
+
+TEST_F(RenderStateTest, DatablocksByDashModeAndSeeThrough)
+{
+    auto o = meshed();
+    o->setLayerIndex(3);
+    o->lineStyle = 0x20;
+    o->updateMaterials();
+    EXPECT_EQ(o->lineRenderable->datablock(), "layerdrdb_DashLine0");
+    EXPECT_EQ(o->highlightLineRenderable->datablock(), "layerdrdb_Dashline_hightlight0");
+    for (int dash : {0, 6}) {
+        o->lineStyle = dash << 4;
+        o->updateMaterials();
+        EXPECT_EQ(o->lineRenderable->datablock(), "layerdrdb_shap3");
+    }
+    o->displayMode = 1;
+    o->updateMaterials();
+    EXPECT_EQ(o->lineRenderable->datablock(), "layerdrdb_shap_stakeout3");
+    EXPECT_EQ(o->seeThroughFaceRenderable->datablock(), "layerdrdb_trans_stakeout3");
+    o->displayMode = 2;
+    o->updateMaterials();
+    EXPECT_EQ(o->lineRenderable->datablock(), "layerdrdb_controlpoint3");
+    EXPECT_EQ(o->faceRenderable->datablock(), "layerdrdb_mesh3");
+    o->displayMode = 0;
+    o->updateMaterials();  // marked, nothing see-through
+    EXPECT_EQ(o->faceRenderable->datablock(), "layerdrdb_mesh3");
+    EXPECT_EQ(o->faceRenderable->getRenderQueueGroup(), 0);
+    o->setMarkedRecursive(false, false);
+    o->updateMaterials();
+    EXPECT_EQ(o->faceRenderable->datablock(), "layerdrdb_trans3");
+    EXPECT_EQ(o->faceRenderable->getRenderQueueGroup(), 3);
+}
+
+TEST_F(RenderStateTest, DrawOrderClassGivesTheLineQueue)
+{
+    auto o = meshed();
+    for (auto [cls, queue] : {std::pair{0, 9}, {1, 12}, {5, 16}, {6, 18}, {11, 23}, {12, 9}}) {
+        o->lineStyle = cls;
+        o->applyColourClassRenderQueue();
+        EXPECT_EQ(o->lineRenderable->getRenderQueueGroup(), queue) << cls;
+        EXPECT_EQ(o->highlightLineRenderable->getRenderQueueGroup(), queue) << cls;
+    }
+}
+
+TEST_F(RenderStateTest, DefaultColoursLeaveTheDatablockColours)
+{
+    auto o = meshed();
+    o->updateColours();
+    EXPECT_EQ(o->lineRenderable->colourSC()[3], 0.0f);
+    EXPECT_EQ(o->faceRenderable->colourSC()[3], 0.0f);
+    EXPECT_EQ(o->faceRenderable->colourEC(), 1);
+    o->setCustomColour({1, 0, 0});
+    o->setSecondCustomColour({0, 1, 0});
+    o->setColourFlags(0x1);
+    EXPECT_EQ(o->lineRenderable->colourSC(), (std::array<float, 4>{1, 0, 0, 1}));
+    EXPECT_EQ(o->faceRenderable->colourSC(), (std::array<float, 4>{0, 1, 0, 1}));
+    o->clearColourOverrideRecursive();
+    EXPECT_EQ(o->faceRenderable->colourEC(), 0);
+}
+
+TEST_F(RenderStateTest, LockedAndGhostedColoursFollowTheirFormulas)
+{
+    auto o = meshed();
+    o->customColour = {0.2f, 0.4f, 0.6f};
+    o->secondCustomColour = {0.5f, 0.5f, 0.5f};
+    o->colourFlags = 0x1;
+    o->stateFlags |= BaseObject::kLocked;
+    o->updateColours();
+    const float h = 0.5f, hp = 0.6f * h;
+    const float P[3] = {hp + 0.6f, hp, hp + 0.4f};
+    const auto face = o->faceRenderable->colourSC();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(face[static_cast<size_t>(i)], 0.7f * (0.5f + 0.6f * (P[i] - 0.5f)) + 0.2f, 1e-6f);
+    o->stateFlags &= ~BaseObject::kLocked;
+    o->setGhosted(true, false);
+    const auto line = o->lineRenderable->colourSC();
+    const float lc[3] = {0.2f, 0.4f, 0.6f};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(line[static_cast<size_t>(i)], 0.5f * (lc[i] + 0.7f * (h - lc[i])), 1e-6f);
+}
+
+TEST_F(RenderStateTest, EmptyLineMeshKeepsTheObjectPending)
+{
+    auto o = probe();
+    o->setCollisionMesh(VORN::Aabb::BOX_ZERO, std::make_shared<Vector3Array>(), std::make_shared<IndexArray>(), nullptr);
+    EXPECT_EQ(o->meshPending, 1);
+    EXPECT_TRUE(o->localBounds.isNull());
+    o->updateCollisionData();
+    EXPECT_EQ(o->meshPending, 0);
+    EXPECT_FALSE(o->localBounds.isNull());
+    ASSERT_NE(o->lineRenderable, nullptr);
+    EXPECT_EQ(o->lineRenderable->geometryKind(), DynamicRenderable::GeometryKind::Lines);
+    EXPECT_EQ(o->highlightLineRenderable->positions(), o->lineRenderable->positions());  // shared buffers
+}
+
+TEST_F(RenderStateTest, QueryRootGivesItsBitsAndTheAlwaysShownBitSurvives)
+{
+    auto root = probe(), mid = probe(), leaf = probe();
+    root->addChild(mid);
+    mid->addChild(leaf);
+    EXPECT_EQ(leaf->computeQueryFlags(), 0x08000000u);
+    root->baseQueryMask = 0x80000000u | 0x123;
+    leaf->queryMask |= 0x20000000;
+    leaf->updateQueryFlags(false);
+    EXPECT_EQ(leaf->queryMask, 0x20000123u);
+    // An unmarked owner of the root takes its place.
+    auto top = probe();
+    top->baseQueryMask = 0x456;
+    top->addChild(root);
+    top->setMarkedRecursive(false, false);
+    leaf->updateQueryFlags(false);
+    EXPECT_EQ(leaf->queryMask, 0x20000456u);
+}
