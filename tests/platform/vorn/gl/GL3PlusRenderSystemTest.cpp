@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <numeric>
 
 #include "GLTestScene.h"
@@ -323,6 +324,41 @@ TEST_F(GLRenderSystemTest, ComputeJobSumsAnArrayLikeTheCpu)
     EXPECT_TRUE(ticket->queryIsTransferDone());
     vao->destroyUavBuffer(input);
     vao->destroyUavBuffer(output);
+}
+
+TEST_F(GLRenderSystemTest, DestroyedDatablockLeavesItsRenderablesWithoutMaterial)
+{
+    RenderTexture* target = makeTarget("gone", 16, 16);
+    TestDatablock* red = makeDatablock("gone", ColourValue(1, 0, 0, 1));
+    TestMesh* mesh = addQuad(-8, -8, 8, 8, 0, red);
+    EXPECT_NE(mesh->sub().getHlmsHash(), 0u);
+    EXPECT_EQ(red->getLinkedRenderables().size(), 1u);
+    mHlms->destroyDatablock("gone");
+    EXPECT_EQ(mesh->sub().getDatablock(), nullptr);
+    EXPECT_EQ(mesh->sub().getHlmsHash(), 0u);
+    renderInto(target, 0, 0, true, ColourValue(0, 0, 1, 1));  // skipped, not drawn with a dead material
+    EXPECT_EQ(pixelAt(readBGRA(target), 16, 8, 8).b, 255);
+}
+
+TEST(HalfFloatTest, ConversionsRoundToNearestAndKeepSpecialValues)
+{
+    struct Case {
+        float value;
+        uint16_t half;
+    };
+    const Case cases[] = {
+        {0.0f, 0x0000},     {-0.0f, 0x8000},   {1.0f, 0x3C00},      {-2.0f, 0xC000},
+        {0.25f, 0x3400},    {65504.0f, 0x7BFF}, {1e6f, 0x7C00},      {5.9604645e-8f, 0x0001},
+        {1.0f + 1.0f / 4096, 0x3C00},  // halfway below an even mantissa rounds down
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(PixelUtil::floatToHalf(c.value), c.half);
+    }
+    EXPECT_FLOAT_EQ(PixelUtil::halfToFloat(0x3555), 0.33325195f);
+    EXPECT_FLOAT_EQ(PixelUtil::halfToFloat(0x0001), 5.9604645e-8f);
+    EXPECT_TRUE(std::isinf(PixelUtil::halfToFloat(0xFC00)));
+    EXPECT_TRUE(std::isnan(PixelUtil::halfToFloat(PixelUtil::floatToHalf(std::nanf("")))));
 }
 
 TEST(GLContext33Test, ThreeThreeContextReportsNoComputeSupport)
