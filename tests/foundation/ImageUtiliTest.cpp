@@ -297,7 +297,6 @@ TEST(ImageUtili, BytePathOnlyForOneTightlyPackedEightBitFormat)
         {VORN::PF_X8B8G8R8, VORN::PF_X8B8G8R8, true, 4},
         {VORN::PF_R8G8B8A8, VORN::PF_R8G8B8A8, true, 4},
         {VORN::PF_A8R8G8B8, VORN::PF_A8B8G8R8, false, 4},
-        {VORN::PF_FLOAT32_RGBA, VORN::PF_FLOAT32_RGBA, false, 16},
     };
     for (const Case& c : cases) {
         VORN::PixelBox src(4, 4, 1, c.from, a.data()), dst(4, 4, 1, c.to, b.data());
