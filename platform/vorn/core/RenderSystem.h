@@ -80,6 +80,13 @@ public:
     }
     // Draws one renderable of a movable, as part of render-queue group queueId.
     virtual void _renderRenderable(Renderable* renderable, const MovableObject* movable, uint8_t queueId) = 0;
+    // Draws one renderable outside the render queue (a full-screen quad, say); backends may take
+    // their material systems' slow path here.
+    virtual void _renderSingleRenderable(Renderable* renderable, const MovableObject* movable, uint8_t queueId,
+                                         bool casterPass)
+    {
+        _renderRenderable(renderable, movable, queueId);
+    }
     virtual void _beginFrame() {}
     virtual void _endFrame();
 

@@ -340,7 +340,8 @@ void SceneManager::_renderSingleObject(Renderable* renderable, const MovableObje
                                              mCurrentViewport, casterPass);
     }
     if (mDestRenderSystem && renderable)
-        mDestRenderSystem->_renderRenderable(renderable, movable, movable ? movable->getRenderQueueGroup() : 0);
+        mDestRenderSystem->_renderSingleRenderable(renderable, movable, movable ? movable->getRenderQueueGroup() : 0,
+                                                   casterPass);
 }
 
 // ---- Worker threads ---------------------------------------------------------------------------

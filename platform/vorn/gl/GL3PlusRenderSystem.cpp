@@ -10,7 +10,9 @@
 #include "vorn/core/HardwarePixelBuffer.h"
 #include "vorn/core/PixelBox.h"
 #include "vorn/core/PixelUtil.h"
+#include "vorn/core/RenderQueue.h"
 #include "vorn/core/Renderable.h"
+#include "vorn/core/SceneManager.h"
 #include "vorn/core/RenderTexture.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/VertexArrayObject.h"
@@ -899,7 +901,36 @@ void GL3PlusRenderSystem::bindVertexArray(const VertexArrayObject* vao)
     mLastVao = vao;
 }
 
-void GL3PlusRenderSystem::_renderRenderable(Renderable* renderable, const MovableObject* movable, uint8_t /*queueId*/)
+void GL3PlusRenderSystem::_renderRenderable(Renderable* renderable, const MovableObject* movable, uint8_t queueId)
+{
+    const bool legacy = mPassSceneManager && mPassSceneManager->getRenderQueue() &&
+                        mPassSceneManager->getRenderQueue()->getRenderQueueMode(queueId) == RenderQueue::V1_LEGACY;
+    drawRenderable(renderable, movable, legacy);
+}
+
+void GL3PlusRenderSystem::_renderSingleRenderable(Renderable* renderable, const MovableObject* movable,
+                                                  uint8_t /*queueId*/, bool casterPass)
+{
+    mPassCaster = casterPass;
+    drawRenderable(renderable, movable, true);
+}
+
+void GL3PlusRenderSystem::renderWindowPass(RenderWindow* window, const ColourValue& clearColour,
+                                           const std::function<void()>& drawGui)
+{
+    if (!window)
+        return;
+    Viewport* viewport = window->getNumViewports() ? window->getViewport(0) : window->addViewport();
+    viewport->clear(FBT_COLOUR | FBT_DEPTH | FBT_STENCIL, clearColour, 1.0f, 0);
+    if (drawGui) {
+        drawGui();
+        // The GUI draws with GL directly; what the cache knew is stale now.
+        _invalidateStateCache();
+    }
+    window->swapBuffers();
+}
+
+void GL3PlusRenderSystem::drawRenderable(Renderable* renderable, const MovableObject* movable, bool slowPath)
 {
     if (!renderable || !mContext)
         return;
@@ -924,7 +955,8 @@ void GL3PlusRenderSystem::_renderRenderable(Renderable* renderable, const Movabl
     }
     _setHlmsMacroblock(datablock->getMacroblock(mPassCaster));
     _setHlmsBlendblock(datablock->getBlendblock(mPassCaster));
-    const uint32_t drawId = hlms->fillBuffersForV1(cache, queued, mPassCaster, mLastCacheHash);
+    const uint32_t drawId = slowPath ? hlms->fillBuffersFor(cache, queued, mPassCaster, mLastCacheHash, 0)
+                                     : hlms->fillBuffersForV1(cache, queued, mPassCaster, mLastCacheHash);
     mLastCache = cache;
     mLastCacheHash = cache->hash;
 

@@ -8,6 +8,7 @@
 
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -129,7 +130,14 @@ public:
 
     // ---- Drawing ----------------------------------------------------------------------------------
     void _beginRenderQueue(SceneManager* sceneManager, Camera* camera, Viewport* viewport, bool casterPass) override;
+    // Groups in the render queue's legacy mode, and single objects, take the material systems'
+    // slow path (fillBuffersFor); the others fillBuffersForV1.
     void _renderRenderable(Renderable* renderable, const MovableObject* movable, uint8_t queueId) override;
+    void _renderSingleRenderable(Renderable* renderable, const MovableObject* movable, uint8_t queueId,
+                                 bool casterPass) override;
+    // The window pass of a frame: clears the window's first viewport (all of it when it has
+    // none), lets drawGui draw on top, then shows the picture.
+    void renderWindowPass(RenderWindow* window, const ColourValue& clearColour, const std::function<void()>& drawGui);
     void _beginFrame() override;
     void _endFrame() override;
     // Ends a render-queue run: material systems unmap their per-draw buffers.
@@ -181,6 +189,7 @@ private:
     void bindTarget(RenderTarget* target);
     void applyCullMode();
     void bindVertexArray(const class VertexArrayObject* vao);
+    void drawRenderable(Renderable* renderable, const MovableObject* movable, bool slowPath);
 
     std::unique_ptr<GLContext> mContext;
     std::unique_ptr<HlmsManager> mHlmsManager;

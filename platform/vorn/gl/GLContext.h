@@ -22,6 +22,10 @@ struct GLCapabilities {
     int uniformBufferOffsetAlignment = 256;
     int maxUniformBlockSize = 16384;
     int maxTextureBufferSize = 65536;
+    // Sampling features the material systems ask about.
+    bool textureGather = false;      // 4.0
+    bool signedIntTextures = false;  // 3.0
+    bool hardwareGamma = false;      // sRGB textures and targets
     // Compute: only on 4.3 and later.
     bool compute = false;
     int maxComputeWorkGroupCount[3] = {0, 0, 0};

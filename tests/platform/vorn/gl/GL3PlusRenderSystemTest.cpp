@@ -11,6 +11,7 @@
 #include "vorn/core/MultiRenderTarget.h"
 #include "vorn/core/PixelBox.h"
 #include "vorn/core/PixelUtil.h"
+#include "vorn/core/RenderQueue.h"
 #include "vorn/core/RenderTexture.h"
 #include "vorn/core/TextureManager.h"
 #include "vorn/core/Viewport.h"
@@ -338,6 +339,27 @@ TEST_F(GLRenderSystemTest, DestroyedDatablockLeavesItsRenderablesWithoutMaterial
     EXPECT_EQ(mesh->sub().getHlmsHash(), 0u);
     renderInto(target, 0, 0, true, ColourValue(0, 0, 1, 1));  // skipped, not drawn with a dead material
     EXPECT_EQ(pixelAt(readBGRA(target), 16, 8, 8).b, 255);
+}
+
+TEST_F(GLRenderSystemTest, LegacyGroupsAndSingleObjectsTakeTheSlowPath)
+{
+    RenderTexture* target = makeTarget("slow", 16, 16);
+    TestDatablock* red = makeDatablock("slowred", ColourValue(1, 0, 0, 1));
+    addQuad(-8, -8, 0, 8, 0, red, 3);
+    TestMesh* single = addQuad(0, -8, 8, 8, 0, red, 4);
+    mSceneManager->getRenderQueue()->setRenderQueueMode(3, RenderQueue::V1_LEGACY);
+    renderInto(target, 3, 3);
+    EXPECT_EQ(mHlms->mSlowPathDraws, 1u);
+    Viewport* viewport = target->getViewport(0);
+    target->_beginUpdate();
+    mRs->_setViewport(viewport);
+    mSceneManager->_setViewport(viewport);
+    mSceneManager->_renderSingleObject(&single->sub(), single, false, false);
+    target->_endUpdate();
+    EXPECT_EQ(mHlms->mSlowPathDraws, 2u);
+    const std::vector<uint8_t> pixels = readBGRA(target);
+    EXPECT_TRUE(isRed(pixelAt(pixels, 16, 3, 8)));
+    EXPECT_TRUE(isRed(pixelAt(pixels, 16, 12, 8)));
 }
 
 TEST(HalfFloatTest, ConversionsRoundToNearestAndKeepSpecialValues)

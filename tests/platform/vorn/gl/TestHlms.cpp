@@ -122,6 +122,7 @@ HlmsCache TestHlms::preparePassHash(bool casterPass, bool dualParaboloid, SceneM
 uint32_t TestHlms::fillBuffersFor(const HlmsCache* cache, const QueuedRenderable& queuedRenderable, bool casterPass,
                                   uint32_t lastCacheHash, uint32_t /*lastTextureHash*/)
 {
+    ++mSlowPathDraws;
     return fillBuffersForV1(cache, queuedRenderable, casterPass, lastCacheHash);
 }
 

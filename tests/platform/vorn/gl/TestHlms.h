@@ -47,6 +47,7 @@ public:
     void destroyAllBuffers() override;
 
     unsigned mPassesPrepared = 0;
+    unsigned mSlowPathDraws = 0;
 
 protected:
     HlmsDatablock* createDatablockImpl(IdString name, const HlmsMacroblock* macroblock,

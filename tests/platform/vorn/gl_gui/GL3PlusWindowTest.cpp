@@ -97,5 +97,19 @@ TEST_F(GLWindowTest, WindowReadBackIsTopRowFirst)
     }
 }
 
+TEST_F(GLWindowTest, WindowPassClearsThenLetsTheGuiDrawThenShows)
+{
+    RenderWindow* window = mRoot->createRenderWindow("pass", 20, 10, false);
+    std::vector<uint8_t> seenByGui(20 * 10 * 4);
+    bool guiDrew = false;
+    mRs->renderWindowPass(window, ColourValue(0, 1, 0, 1), [&] {
+        window->copyContentsToMemory(PixelBox(20, 10, 1, PF_A8R8G8B8, seenByGui.data()));
+        guiDrew = true;
+    });
+    EXPECT_TRUE(guiDrew);
+    EXPECT_EQ(seenByGui[1], 255);  // green, cleared before the GUI
+    EXPECT_EQ(seenByGui[2], 0);
+}
+
 }  // namespace
 }  // namespace VORN
