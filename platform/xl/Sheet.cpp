@@ -25,10 +25,14 @@ void Sheet::setName(std::u16string_view text) { name_ = detail::toUtf8(text); }
 // ---- cells ----
 
 Cell* Sheet::cellAt(int row, int col, bool create) {
-    auto it = cellRows_.find(row);
+    // Sheets are mostly written row by row: try the last row before searching.
+    auto it = cellRows_.end();
+    if (!cellRows_.empty() && std::prev(it)->first >= row) {
+        it = std::prev(it)->first == row ? std::prev(it) : cellRows_.find(row);
+    }
     if (it == cellRows_.end()) {
         if (!create) return nullptr;
-        it = cellRows_.emplace_hint(cellRows_.end(), row, Row{});
+        it = cellRows_.emplace_hint(cellRows_.lower_bound(row), row, Row{});
     }
     auto& cells = it->second.cells;
     // Rows are mostly written left to right: append without searching.

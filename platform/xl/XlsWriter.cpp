@@ -21,14 +21,15 @@ constexpr std::size_t kMaxRecord = 8224;
 class Bytes {
 public:
     std::string data;
-    void u8(unsigned v) { data += static_cast<char>(v & 0xFF); }
+    void u8(unsigned v) { data.push_back(static_cast<char>(v & 0xFF)); }
     void u16(unsigned v) {
-        u8(v);
-        u8(v >> 8);
+        const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+        data.append(b, 2);
     }
     void u32(std::uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
+        const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+        data.append(b, 4);
     }
     void f64(double v) {
         std::uint64_t bits;
@@ -391,11 +392,13 @@ bool Writer::write(std::string* result) {
     }
     for (int i = 0; i < book.formatSize(); ++i) xfIndex[book.format(i)] = 16 + static_cast<unsigned>(i);
 
-    // Shared strings first: the sheets refer to them by number.
+    // Shared strings first: the sheets refer to them by number, in cell order.
+    std::vector<std::uint32_t> cellStrings;
     for (const auto& sheetPtr : book.sheets())
         for (const auto& [r, row] : sheetPtr->rowsOfCells())
             for (const Cell& c : row.cells)
-                if (c.type == CELLTYPE_STRING) stringId(c.str);
+                if (c.type == CELLTYPE_STRING) cellStrings.push_back(stringId(c.str));
+    std::size_t nextString = 0;
 
     // Drawings: sheets with pictures get drawing ids 1, 2, ...
     std::vector<SheetDrawing> drawings;
@@ -579,33 +582,32 @@ bool Writer::write(std::string* result) {
                 if (rh == r) ++h;
             }
         }
+        // Cells: the most frequent records, appended in place.
+        Bytes cellOut;
+        cellOut.data.swap(w.out);
         for (const auto& [row, cells] : cellRows) {
             for (const Cell& c : cells.cells) {
-                Bytes b;
-                b.u16(static_cast<unsigned>(row));
-                b.u16(static_cast<unsigned>(c.col));
-                b.u16(xfOf(c.format));
-                switch (c.type) {
-                    case CELLTYPE_STRING:
-                        b.u32(stringIndex.at(c.str));
-                        w.record(0x00FD, b.data);
-                        break;
-                    case CELLTYPE_NUMBER:
-                        b.f64(c.num);
-                        w.record(0x0203, b.data);
-                        break;
-                    case CELLTYPE_BOOLEAN:
-                    case CELLTYPE_ERROR:
-                        b.u8(c.type == CELLTYPE_BOOLEAN ? (c.num != 0) : 0x2A);
-                        b.u8(c.type == CELLTYPE_ERROR);
-                        w.record(0x0205, b.data);
-                        break;
-                    default:
-                        w.record(0x0201, b.data);
-                        break;
+                const unsigned type = c.type == CELLTYPE_STRING ? 0x00FD
+                                      : c.type == CELLTYPE_NUMBER ? 0x0203
+                                      : (c.type == CELLTYPE_BOOLEAN || c.type == CELLTYPE_ERROR) ? 0x0205
+                                                                                                   : 0x0201;
+                const unsigned len = type == 0x00FD ? 10 : type == 0x0203 ? 14 : type == 0x0205 ? 8 : 6;
+                cellOut.u16(type);
+                cellOut.u16(len);
+                cellOut.u16(static_cast<unsigned>(row));
+                cellOut.u16(static_cast<unsigned>(c.col));
+                cellOut.u16(xfOf(c.format));
+                if (type == 0x00FD) {
+                    cellOut.u32(cellStrings[nextString++]);
+                } else if (type == 0x0203) {
+                    cellOut.f64(c.num);
+                } else if (type == 0x0205) {
+                    cellOut.u8(c.type == CELLTYPE_BOOLEAN ? (c.num != 0) : 0x2A);
+                    cellOut.u8(c.type == CELLTYPE_ERROR);
                 }
             }
         }
+        w.out.swap(cellOut.data);
         if (drawingOfSheet[si] >= 0) {
             const SheetDrawing& d = drawings[static_cast<std::size_t>(drawingOfSheet[si])];
             const int base = d.dgId * 1024;
