@@ -120,7 +120,11 @@ TEST_F(GLRenderSystemTest, ShapeInTheUpperHalfIsInTheFirstRows)
 {
     RenderTexture* target = makeTarget("orient", 16, 16);
     addQuad(-8, 0, 8, 8, 0, makeDatablock("top", ColourValue(1, 0, 0, 1)));
-    renderInto(target, 0, 0);
+    // Several frames, so the per-frame buffer regions come round again.
+    for (int frame = 0; frame < 5; ++frame) {
+        renderInto(target, 0, 0);
+        mRs->_endFrame();
+    }
     const std::vector<uint8_t> pixels = readBGRA(target);
     for (uint32_t y = 0; y < 16; ++y)
         EXPECT_EQ(isRed(pixelAt(pixels, 16, 8, y)), y < 8) << "row " << y;
@@ -383,33 +387,36 @@ TEST(HalfFloatTest, ConversionsRoundToNearestAndKeepSpecialValues)
     EXPECT_TRUE(std::isnan(PixelUtil::halfToFloat(PixelUtil::floatToHalf(std::nanf("")))));
 }
 
-TEST(GLContext33Test, ThreeThreeContextReportsNoComputeSupport)
+// The fallback path: a 3.3 context, whatever version the driver could give.
+class GL33Test : public GLSceneTest {
+protected:
+    std::unique_ptr<EglSurfacelessContext> makeContext(std::string* whyNot) override
+    {
+        return EglSurfacelessContext::create(3, 3, whyNot);
+    }
+};
+
+TEST_F(GL33Test, ReportsNoComputeSupportAndStillDraws)
 {
-    std::string why;
-    auto context = EglSurfacelessContext::create(3, 3, &why);
-    if (!context)
-        GTEST_SKIP() << "No headless OpenGL 3.3 here (EGL surfaceless on Mesa is needed): " << why;
-    EXPECT_EQ(context->getCapabilities().major, 3);
-    EXPECT_FALSE(context->getCapabilities().compute);
-    EXPECT_EQ(context->getCapabilities().maxComputeWorkGroupCount[0], 0);
-    Root root;
-    auto* rs = new GL3PlusRenderSystem();
-    rs->setGLContext(std::move(context));
-    root.addRenderSystem(rs);
-    root.setRenderSystem(rs);
-    root.initialise(false);
-    EXPECT_FALSE(rs->hasComputeSupport());
-    HlmsCompute* compute = rs->getHlmsManager()->getComputeHlms();
+    EXPECT_EQ(mRs->getCapabilities().major, 3);
+    EXPECT_FALSE(mRs->getCapabilities().compute);
+    EXPECT_EQ(mRs->getCapabilities().maxComputeWorkGroupCount[0], 0);
+    EXPECT_FALSE(mRs->hasComputeSupport());
+    HlmsCompute* compute = mRs->getHlmsManager()->getComputeHlms();
     HlmsComputeJob* job = compute->createComputeJob("job", "job", "SumArray", {});
     EXPECT_THROW(compute->dispatch(job, nullptr, nullptr), Exception);
-    // Buffers still work without persistent mapping.
-    ConstBufferPacked* buffer = rs->getVaoManager()->createConstBuffer(16, BT_DYNAMIC_DEFAULT, nullptr, false);
-    auto* words = static_cast<uint32_t*>(buffer->map(0, 16));
-    words[2] = 42;
-    buffer->unmap();
-    uint32_t back[4] = {};
-    buffer->getBufferInterface()->read(back, 0, 16);
-    EXPECT_EQ(back[2], 42u);
+
+    // Buffers work without persistent mapping, and the shaders compile as GLSL 3.30.
+    EXPECT_FALSE(static_cast<GL3PlusVaoManager*>(mRs->getVaoManager())->usesPersistentMapping());
+    RenderTexture* target = makeTarget("tri33", 16, 16);
+    addMesh({-8, -8, 0, 8, -8, 0, -8, 8, 0}, {0, 1, 2}, OT_TRIANGLE_LIST, makeDatablock("red33", ColourValue(1, 0, 0, 1)));
+    for (int frame = 0; frame < 4; ++frame) {
+        renderInto(target, 0, 0, true, ColourValue(0, 0, 1, 1));
+        mRs->_endFrame();
+    }
+    const std::vector<uint8_t> pixels = readBGRA(target);
+    EXPECT_TRUE(isRed(pixelAt(pixels, 16, 1, 14)));
+    EXPECT_EQ(pixelAt(pixels, 16, 14, 1).b, 255);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "GLTestScene.h"
 
 #include "TestSupport.h"
+
+#include <epoxy/gl.h>
 #include "vorn/core/PixelBox.h"
 #include "vorn/core/RenderTarget.h"
 #include "vorn/core/VaoManager.h"
@@ -52,7 +54,7 @@ const std::string& TestMesh::getMovableType() const
 void GLSceneTest::SetUp()
 {
     std::string why;
-    auto context = EglSurfacelessContext::createBest(&why);
+    auto context = makeContext(&why);
     if (!context)
         GTEST_SKIP() << "No headless OpenGL here (EGL surfaceless on Mesa is needed): " << why;
     mRoot = std::make_unique<Root>();
@@ -76,6 +78,13 @@ void GLSceneTest::SetUp()
 
 void GLSceneTest::TearDown()
 {
+    if (mRs) {
+        // Every GL call of the test was valid.
+        GLenum error = glGetError();
+        EXPECT_EQ(error, static_cast<GLenum>(GL_NO_ERROR)) << "GL error 0x" << std::hex << error;
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
     for (TestMesh* mesh : mMeshes) {
         if (mesh->getParentNode())
             mesh->getParentNode()->detachObject(mesh);
@@ -83,6 +92,7 @@ void GLSceneTest::TearDown()
     }
     mMeshes.clear();
     mRoot.reset();
+    mRs = nullptr;
 }
 
 TestDatablock* GLSceneTest::makeDatablock(const std::string& name, const ColourValue& colour,

@@ -58,6 +58,11 @@ class GLSceneTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The context the fixture draws with: 4.5 core, else 3.3 core.
+    virtual std::unique_ptr<EglSurfacelessContext> makeContext(std::string* whyNot)
+    {
+        return EglSurfacelessContext::createBest(whyNot);
+    }
 
     // A datablock of the test material with a colour and render state.
     TestDatablock* makeDatablock(const std::string& name, const ColourValue& colour,
