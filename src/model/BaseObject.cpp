@@ -94,6 +94,8 @@ void BaseObject::addChild(const std::shared_ptr<BaseObject>& child)
     if (self.expired())
         throw std::bad_weak_ptr();
     child->owner = self;
+    // A child made on a worker and placed here by the application thread is this thread's now.
+    child->publish();
     child->updateQueryFlags(false);
     if (node && child->node) {
         if (VORN::Node* parent = child->node->getParent())

@@ -67,7 +67,8 @@ public:
     BaseObject(const BaseObject&) = delete;
     BaseObject& operator=(const BaseObject&) = delete;
 
-    // Puts a shared-owned object into reach of the refresh pass (done by makeObject).
+    // Puts a shared-owned object into reach of the refresh pass (done by makeObject). Objects
+    // made on worker threads are left out until the application thread queues them.
     void publish();
 
     // ---- Ownership ---------------------------------------------------------------------------
@@ -302,7 +303,7 @@ private:
     int64_t listIndex_[3] = {-1, -1, -1};
 };
 
-// Makes an object shared-owned and published to the refresh pass.
+// Makes an object shared-owned and, on the application thread, published to the refresh pass.
 template <class T, class... Args>
 std::shared_ptr<T> makeObject(Args&&... args)
 {

@@ -161,6 +161,10 @@ BaseObject* checkMarkDisplayTarget()
 
 void BaseObject::publish()
 {
+    // An object made on a worker is still that task's to finish; it reaches the pass when the
+    // application thread takes it over and queues it (queueObjectRefresh publishes it then).
+    if (!onApplicationThread())
+        return;
     ObjectLists& l = ObjectLists::get();
     ObjectListsLock guard(l);
     published_ = true;

@@ -1,0 +1,172 @@
+// Objects made and destroyed on worker threads while the application thread runs refresh
+// passes: the lists stay consistent, no pass touches a dying object, and the scene is only
+// touched on the application thread. Meant to run under ThreadSanitizer and AddressSanitizer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "model/BaseObject.h"
+#include "model/ObjectRefresh.h"
+#include "model/SceneNodePool.h"
+#include "render/DynamicRenderable.h"
+#include "vorn/core/Root.h"
+#include "vorn/core/SceneManager.h"
+
+using namespace zel;
+
+namespace {
+
+class Part : public BaseObject {
+public:
+    const uint32_t& getTypeFlag() const override
+    {
+        static const uint32_t flag = 0x1000;
+        return flag;
+    }
+    void updateCollisionData() override
+    {
+        dirtyFlags[0] = 0;
+        auto p = std::make_shared<Vector3Array>();
+        p->push_back(VORN::Vector3(0, 0, 0));
+        p->push_back(VORN::Vector3(1, 0, 0));
+        auto i = std::make_shared<IndexArray>();
+        i->push_back(0);
+        i->push_back(1);
+        setCollisionMesh(VORN::Aabb::newFromExtents(VORN::Vector3(0, 0, 0), VORN::Vector3(1, 0.1f, 0.1f)), p, i,
+                         nullptr);
+    }
+    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
+};
+
+class ThreadsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearObjectLists();
+        root = std::make_unique<VORN::Root>();
+        scene = root->createSceneManager(VORN::ST_GENERIC, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "threads");
+        setModelScene(scene);
+    }
+    void TearDown() override
+    {
+        releaseDeferredSceneObjects();
+        clearObjectLists();
+        setModelScene(nullptr);
+        clearSceneNodePool();
+    }
+    std::unique_ptr<VORN::Root> root;
+    VORN::SceneManager* scene = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ThreadsFixture, WorkersMakeAndDropObjectsDuringRefreshPasses)
+{
+    constexpr int kWorkers = 4;
+    constexpr int kRounds = 300;
+    std::atomic<int> finished{0};
+    std::atomic<bool> stop{false};
+    // Objects that workers finished and hand to the application thread, and objects that the
+    // application thread gives away to be dropped on another thread.
+    std::mutex completedMutex, dropMutex;
+    std::vector<std::shared_ptr<BaseObject>> completed, toDrop;
+
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&, w] {
+            for (int r = 0; r < kRounds; ++r) {
+                auto parent = makeObject<Part>();
+                for (int c = 0; c < 3; ++c)
+                    parent->addChild(makeObject<Part>());
+                if ((r + w) % 3 == 0) {
+                    std::lock_guard<std::mutex> lock(completedMutex);
+                    completed.push_back(parent);
+                }
+                // The others die here, on the worker, while passes run.
+            }
+            ++finished;
+        });
+    std::thread dropper([&] {
+        while (!stop) {
+            std::vector<std::shared_ptr<BaseObject>> batch;
+            {
+                std::lock_guard<std::mutex> lock(dropMutex);
+                batch.swap(toDrop);
+            }
+            batch.clear();
+            std::this_thread::yield();
+        }
+    });
+
+    std::vector<std::shared_ptr<BaseObject>> held;
+    int passes = 0;
+    while (finished < kWorkers || passes < 50) {
+        std::vector<std::shared_ptr<BaseObject>> taken;
+        {
+            std::lock_guard<std::mutex> lock(completedMutex);
+            taken.swap(completed);
+        }
+        for (auto& o : taken) {
+            queueRefreshRecursive(o.get());
+            held.push_back(std::move(o));
+        }
+        runObjectRefreshPass(0.016f);
+        (void)BaseObject::collectPickableObjects();
+        if (held.size() > 40) {
+            std::lock_guard<std::mutex> lock(dropMutex);
+            toDrop.insert(toDrop.end(), held.begin(), held.begin() + 20);
+            held.erase(held.begin(), held.begin() + 20);
+        }
+        ++passes;
+    }
+    for (auto& t : workers)
+        t.join();
+    stop = true;
+    dropper.join();
+    toDrop.clear();
+    for (auto& o : completed)
+        held.push_back(o);
+    completed.clear();
+    for (int i = 0; i < 10; ++i)
+        runObjectRefreshPass(0.016f);
+    held.clear();
+    runObjectRefreshPass(0.016f);
+    const ObjectListSizes sizes = objectListSizes();
+    EXPECT_EQ(sizes.allObjects, 0u);
+    EXPECT_EQ(sizes.newObjects, 0u);
+    EXPECT_EQ(sizes.refreshQueue, 0u);
+    EXPECT_EQ(scene->getNumMovableObjects(DynamicRenderableFactory::FACTORY_TYPE_NAME), 0u);
+}
+
+TEST_F(ThreadsFixture, ObjectsWithSceneDataDieOnWorkers)
+{
+    std::vector<std::shared_ptr<BaseObject>> objects;
+    for (int i = 0; i < 400; ++i)
+        objects.push_back(makeObject<Part>());
+    runObjectRefreshPass(0.016f);
+    ASSERT_EQ(scene->getNumMovableObjects(DynamicRenderableFactory::FACTORY_TYPE_NAME), 800u);
+
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w) {
+        std::vector<std::shared_ptr<BaseObject>> share(objects.begin() + w * 100, objects.begin() + (w + 1) * 100);
+        workers.emplace_back([share = std::move(share)]() mutable {
+            while (!share.empty())
+                share.pop_back();
+        });
+    }
+    objects.clear();
+    // Passes and queries run while the workers drop their objects.
+    for (int i = 0; i < 20; ++i) {
+        runObjectRefreshPass(0.016f);
+        (void)BaseObject::collectPickableObjects();
+    }
+    for (auto& t : workers)
+        t.join();
+    runObjectRefreshPass(0.016f);
+    EXPECT_EQ(scene->getNumMovableObjects(DynamicRenderableFactory::FACTORY_TYPE_NAME), 0u);
+    EXPECT_EQ(objectListSizes().allObjects, 0u);
+}
