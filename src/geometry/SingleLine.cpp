@@ -520,23 +520,4 @@ float signedAngle(const Vector3& u, const Vector3& w, const Vector3& ref)
     return angle;
 }
 
-void boundsOfPointRangeXZ(const SingleLine& line, int first, int last, float& minX, float& maxZ, float& maxX,
-                          float& minZ)
-{
-    minX = minZ = FLT_MAX;
-    maxX = maxZ = -FLT_MAX;
-    const int n = int(line.vertices.size());
-    if (n == 0)
-        return;
-    if (first < 0) first = 0;
-    if (last < 0) last = n;
-    for (int k = first; k < last; ++k) {
-        const auto& v = line.vertices[size_t(k % n)];
-        minX = std::min(minX, v.x);
-        maxX = std::max(maxX, v.x);
-        minZ = std::min(minZ, v.z);
-        maxZ = std::max(maxZ, v.z);
-    }
-}
-
 }  // namespace zel

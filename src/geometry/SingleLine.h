@@ -174,9 +174,4 @@ void tessellateArcByBulge(const VORN::Vector3& S, const VORN::Vector3& E, const 
 // Angle from u to w in (-pi, pi], negative when the turn is against the reference axis.
 float signedAngle(const VORN::Vector3& u, const VORN::Vector3& w, const VORN::Vector3& ref);
 
-// Extents in x and z of the vertices first .. last - 1 of a line, taken cyclically; a negative
-// first means 0, a negative last the vertex count. Output order: minX, maxZ, maxX, minZ.
-void boundsOfPointRangeXZ(const SingleLine& line, int first, int last, float& minX, float& maxZ,
-                          float& maxX, float& minZ);
-
 }  // namespace zel

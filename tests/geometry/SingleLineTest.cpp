@@ -339,25 +339,6 @@ TEST(SingleLine, SignedAngle)
     EXPECT_EQ(signedAngle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), 0.0f);
 }
 
-TEST(SingleLine, BoundsOfPointRangeXZWrapsAround)
-{
-    SingleLine line;
-    for (Vector3 p : {Vector3(0, 0, 0), Vector3(4, 0, 1), Vector3(2, 0, 5), Vector3(-1, 0, 3)})
-        line.addPoint(p);
-    float minX, maxZ, maxX, minZ;
-    boundsOfPointRangeXZ(line, 3, 5, minX, maxZ, maxX, minZ);  // vertices 3 and 0
-    EXPECT_EQ(minX, -1.0f);
-    EXPECT_EQ(maxX, 0.0f);
-    EXPECT_EQ(minZ, 0.0f);
-    EXPECT_EQ(maxZ, 3.0f);
-    boundsOfPointRangeXZ(line, -1, -1, minX, maxZ, maxX, minZ);
-    EXPECT_EQ(maxX, 4.0f);
-    EXPECT_EQ(maxZ, 5.0f);
-    boundsOfPointRangeXZ(line, 2, 2, minX, maxZ, maxX, minZ);
-    EXPECT_EQ(minX, FLT_MAX);
-    EXPECT_EQ(maxX, -FLT_MAX);
-}
-
 // Threads sharing a line with stale caches all measure it: none may read the caches while
 // another one is still building them.
 TEST(SingleLine, ThreadsNeverMeasureHalfBuiltCaches)
