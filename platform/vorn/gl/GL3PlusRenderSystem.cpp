@@ -341,6 +341,7 @@ void GL3PlusRenderSystem::shutdown()
     for (DepthBuffer& depth : mDepthBuffers)
         glDeleteRenderbuffers(1, &depth.renderbuffer);
     mDepthBuffers.clear();
+    mFrameBufferDepth.clear();
     mBoundTarget = nullptr;
     // Windows go last: destroying the window the context is current on leaves no current
     // context, and textures and buffers still have GL objects to delete.
@@ -486,8 +487,9 @@ GLuint GL3PlusRenderSystem::_getFrameBuffer(RenderTarget* target)
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         attachSurface(GL_COLOR_ATTACHMENT0, texture);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  _getSharedDepthBuffer(texture->getWidth(), texture->getHeight()));
+        const GLuint depth = _getSharedDepthBuffer(texture->getWidth(), texture->getHeight());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        mFrameBufferDepth[fbo] = depth;
         checkComplete(target->getName());
         mTextureFrameBuffers[key] = fbo;
         mState.frameBuffer = fbo;
@@ -516,8 +518,9 @@ GLuint GL3PlusRenderSystem::_getFrameBuffer(RenderTarget* target)
             drawBuffers.push_back(static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i));
         }
         glDrawBuffers(static_cast<GLsizei>(drawBuffers.size()), drawBuffers.data());
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  _getSharedDepthBuffer(mrt->getWidth(), mrt->getHeight()));
+        const GLuint depth = _getSharedDepthBuffer(mrt->getWidth(), mrt->getHeight());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        mFrameBufferDepth[fbo] = depth;
         checkComplete(target->getName());
         mMrtFrameBuffers[mrt] = fbo;
         mState.frameBuffer = fbo;
@@ -536,19 +539,41 @@ void GL3PlusRenderSystem::_notifyPixelBufferDestroyed(GL3PlusPixelBuffer* buffer
         if (it->first.first == buffer) {
             if (mState.frameBuffer == it->second)
                 mState.frameBuffer = ~0u;
-            glDeleteFramebuffers(1, &it->second);
+            const GLuint fbo = it->second;
             it = mTextureFrameBuffers.erase(it);
+            deleteFrameBuffer(fbo);
         } else {
             ++it;
         }
     }
     // Multiple render targets showing the surface are rebuilt on their next use.
-    for (auto it = mMrtFrameBuffers.begin(); it != mMrtFrameBuffers.end(); ++it) {
-        glDeleteFramebuffers(1, &it->second);
-        if (mState.frameBuffer == it->second)
+    std::vector<GLuint> mrtBuffers;
+    for (auto& [mrt, fbo] : mMrtFrameBuffers) {
+        if (mState.frameBuffer == fbo)
             mState.frameBuffer = ~0u;
+        mrtBuffers.push_back(fbo);
     }
     mMrtFrameBuffers.clear();
+    for (GLuint fbo : mrtBuffers)
+        deleteFrameBuffer(fbo);
+}
+
+void GL3PlusRenderSystem::deleteFrameBuffer(GLuint fbo)
+{
+    glDeleteFramebuffers(1, &fbo);
+    mFrameBufferDepth.erase(fbo);
+    // Depth buffers of sizes no target has any more (a resized view) are freed.
+    for (auto it = mDepthBuffers.begin(); it != mDepthBuffers.end();) {
+        const GLuint renderbuffer = it->renderbuffer;
+        const bool used = std::any_of(mFrameBufferDepth.begin(), mFrameBufferDepth.end(),
+                                      [renderbuffer](const auto& entry) { return entry.second == renderbuffer; });
+        if (used) {
+            ++it;
+        } else {
+            glDeleteRenderbuffers(1, &it->renderbuffer);
+            it = mDepthBuffers.erase(it);
+        }
+    }
 }
 
 void GL3PlusRenderSystem::_notifyMultiRenderTargetChanged(MultiRenderTarget* target)
@@ -557,8 +582,9 @@ void GL3PlusRenderSystem::_notifyMultiRenderTargetChanged(MultiRenderTarget* tar
     if (it != mMrtFrameBuffers.end()) {
         if (mState.frameBuffer == it->second)
             mState.frameBuffer = ~0u;
-        glDeleteFramebuffers(1, &it->second);
+        const GLuint fbo = it->second;
         mMrtFrameBuffers.erase(it);
+        deleteFrameBuffer(fbo);
     }
 }
 

@@ -190,6 +190,8 @@ private:
     void applyCullMode();
     void bindVertexArray(const class VertexArrayObject* vao);
     void drawRenderable(Renderable* renderable, const MovableObject* movable, bool slowPath);
+    // Deletes frame buffer fbo and every shared depth buffer no frame buffer uses any more.
+    void deleteFrameBuffer(GLuint fbo);
 
     std::unique_ptr<GLContext> mContext;
     std::unique_ptr<HlmsManager> mHlmsManager;
@@ -205,6 +207,7 @@ private:
         GLuint renderbuffer;
     };
     std::vector<DepthBuffer> mDepthBuffers;
+    std::map<GLuint, GLuint> mFrameBufferDepth;  // frame buffer -> its shared depth buffer
     std::vector<std::string> mWindowNames;
 
     // Per render-queue run.

@@ -129,6 +129,11 @@ void GL3PlusPixelBuffer::unlockImpl()
         }
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
+        // Textures that make their own mip levels do so whenever level 0 changes.
+        GLint maxLevel = 0;
+        glGetTexParameteriv(mTarget, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+        if (mLevel == 0 && (getUsage() & TU_AUTOMIPMAP) && maxLevel > 0)
+            glGenerateMipmap(mTarget);
         glBindTexture(mTarget, 0);
     }
     mStaging.clear();

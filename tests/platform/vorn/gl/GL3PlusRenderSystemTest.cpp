@@ -366,6 +366,33 @@ TEST_F(GLRenderSystemTest, LegacyGroupsAndSingleObjectsTakeTheSlowPath)
     EXPECT_TRUE(isRed(pixelAt(pixels, 16, 12, 8)));
 }
 
+TEST_F(GLRenderSystemTest, ResizedTargetsDoNotKeepOldDepthBuffers)
+{
+    TextureManager& textures = TextureManager::getSingleton();
+    addQuad(-4, -4, 4, 4, 0, makeDatablock("resize", ColourValue(1, 0, 0, 1)));
+    for (uint32_t size : {16u, 24u, 32u}) {
+        RenderTexture* target = makeTarget("resized", size, size);
+        renderInto(target, 0, 0);
+        EXPECT_TRUE(isRed(pixelAt(readBGRA(target), size, size / 2, size / 2)));
+        EXPECT_EQ(mRs->getNumSharedDepthBuffers(), 1u);
+        textures.remove("resized");
+    }
+    EXPECT_EQ(mRs->getNumSharedDepthBuffers(), 0u);
+}
+
+TEST_F(GLRenderSystemTest, AutomaticMipLevelsFollowTheUploadedPicture)
+{
+    TexturePtr texture = TextureManager::getSingleton().createManual("mips", "General", TEX_TYPE_2D, 4, 4, 2,
+                                                                     PF_A8B8G8R8, TU_DEFAULT);
+    ASSERT_EQ(texture->getNumMipmaps(), 2u);
+    std::vector<uint8_t> grey(4 * 4 * 4, 200);
+    texture->getBuffer(0, 0)->blitFromMemory(PixelBox(4, 4, 1, PF_A8B8G8R8, grey.data()));
+    uint8_t smallest[4] = {};
+    texture->getBuffer(0, 2)->blitToMemory(PixelBox(1, 1, 1, PF_A8B8G8R8, smallest));
+    EXPECT_EQ(smallest[0], 200);
+    EXPECT_EQ(smallest[3], 200);
+}
+
 TEST(HalfFloatTest, ConversionsRoundToNearestAndKeepSpecialValues)
 {
     struct Case {
