@@ -287,7 +287,11 @@ void placePictures(Sheet& sheet, std::string_view drawing, const std::vector<int
 // ---------------------------------------------------------------- workbook
 
 void readSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t at, const std::vector<std::string>& sst,
-               const std::vector<int>& store) {
+               const std::vector<int>& store, const std::vector<Format*>& xfs) {
+    auto fmt = [&](std::string_view b, std::size_t at) -> Format* {
+        unsigned ixfe = le16(b, at);
+        return ixfe < xfs.size() ? xfs[ixfe] : nullptr;
+    };
     Records recs(stream, at);
     Record r;
     if (!recs.next(&r) || r.type != 0x0809) fail("sheet does not start with BOF");
@@ -327,33 +331,34 @@ void readSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t at
             case 0x00FD: {  // LABELSST
                 std::uint32_t i = le32(b, 6);
                 if (i >= sst.size()) fail("bad shared string index");
-                sheet.writeStr(le16(b, 0), le16(b, 2), std::string_view(sst[i]));
+                sheet.writeStr(le16(b, 0), le16(b, 2), std::string_view(sst[i]), fmt(b, 4));
                 break;
             }
             case 0x0204:  // LABEL
-                sheet.writeStr(le16(b, 0), le16(b, 2), std::string_view(unicodeString(b, 6, false)));
+                sheet.writeStr(le16(b, 0), le16(b, 2), std::string_view(unicodeString(b, 6, false)), fmt(b, 4));
                 break;
             case 0x00D6:  // RSTRING
-                sheet.writeStr(le16(b, 0), le16(b, 2), std::string_view(unicodeString(b, 6, false)));
+                sheet.writeStr(le16(b, 0), le16(b, 2), std::string_view(unicodeString(b, 6, false)), fmt(b, 4));
                 break;
             case 0x0203:  // NUMBER
-                sheet.writeNum(le16(b, 0), le16(b, 2), f64(b, 6));
+                sheet.writeNum(le16(b, 0), le16(b, 2), f64(b, 6), fmt(b, 4));
                 break;
             case 0x027E:  // RK
-                sheet.writeNum(le16(b, 0), le16(b, 2), rkValue(le32(b, 6)));
+                sheet.writeNum(le16(b, 0), le16(b, 2), rkValue(le32(b, 6)), fmt(b, 4));
                 break;
             case 0x00BD: {  // MULRK
                 if (b.size() < 6) fail("record too short");
                 unsigned row = le16(b, 0), col = le16(b, 2);
                 std::size_t n = (b.size() - 6) / 6;
-                for (std::size_t i = 0; i < n; ++i) sheet.writeNum(row, static_cast<int>(col + i), rkValue(le32(b, 4 + 6 * i + 2)));
+                for (std::size_t i = 0; i < n; ++i)
+                    sheet.writeNum(row, static_cast<int>(col + i), rkValue(le32(b, 4 + 6 * i + 2)), fmt(b, 4 + 6 * i));
                 break;
             }
             case 0x0205: {  // BOOLERR
                 if (b.size() < 8) fail("record too short");
                 bool error = b[7] != 0;
                 ReaderAccess::setSpecial(sheet, le16(b, 0), le16(b, 2), error ? CELLTYPE_ERROR : CELLTYPE_BOOLEAN,
-                                         error ? 0 : static_cast<unsigned char>(b[6]) != 0, nullptr);
+                                         error ? 0 : static_cast<unsigned char>(b[6]) != 0, fmt(b, 4));
                 break;
             }
             case 0x0006: {  // FORMULA: its cached result
@@ -365,7 +370,7 @@ void readSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t at
                     else if (kind == 1) ReaderAccess::setSpecial(sheet, row, col, CELLTYPE_BOOLEAN, b[8] != 0, nullptr);
                     else if (kind == 2) ReaderAccess::setSpecial(sheet, row, col, CELLTYPE_ERROR, 0, nullptr);
                 } else {
-                    sheet.writeNum(row, col, f64(b, 6));
+                    sheet.writeNum(row, col, f64(b, 6), fmt(b, 4));
                 }
                 break;
             }
@@ -406,6 +411,8 @@ void readWorkbook(Book& book, std::string_view stream) {
     };
     std::vector<SheetEntry> sheets;
     std::vector<std::string> sst;
+    std::vector<Font*> fonts;
+    std::vector<std::string_view> xfRecords;
     std::string group;
     bool ended = false;
     while (!ended && recs.next(&r)) {
@@ -416,6 +423,23 @@ void readWorkbook(Book& book, std::string_view stream) {
                 break;
             case 0x002F:  // FILEPASS
                 fail("encrypted workbooks cannot be read");
+            case 0x0031: {  // FONT: records 0-3 are fonts 0-3, BIFF has no font 4
+                if (b.size() < 15) fail("record too short");
+                Font* f = fonts.empty() ? book.defaultFont() : book.addFont();
+                f->setSize(le16(b, 0) / 20.0);
+                f->setItalic(le16(b, 2) & 0x0002);
+                unsigned color = le16(b, 4);
+                f->setColor(color >= 8 && color <= 63 ? static_cast<int>(color) : COLOR_DEFAULT);
+                f->setBold(le16(b, 6) >= 700);
+                f->setName(std::string_view(unicodeString(b, 14, true)));
+                if (fonts.size() == 4) fonts.push_back(nullptr);
+                fonts.push_back(f);
+                break;
+            }
+            case 0x00E0:  // XF
+                if (b.size() < 20) fail("record too short");
+                xfRecords.push_back(b);
+                break;
             case 0x0085:  // BOUNDSHEET
                 sheets.push_back(SheetEntry{le32(b, 0), static_cast<unsigned>(le16(b, 4) >> 8), unicodeString(b, 6, true)});
                 break;
@@ -444,11 +468,39 @@ void readWorkbook(Book& book, std::string_view stream) {
     }
     if (!ended) fail("workbook globals without EOF");
     std::vector<int> store = group.empty() ? std::vector<int>{} : readPictureStore(book, group);
+    // Cell formats: every cell XF becomes a format of the book; style XFs give none.
+    std::vector<Format*> xfs;
+    for (std::string_view x : xfRecords) {
+        if (le16(x, 4) & 0x0004) {
+            xfs.push_back(nullptr);
+            continue;
+        }
+        Format* f = book.addFormat();
+        unsigned font = le16(x, 0);
+        if (font < fonts.size() && fonts[font]) f->setFont(fonts[font]);
+        unsigned align = static_cast<unsigned char>(x[6]);
+        f->setAlignH((align & 7) <= 3 ? static_cast<AlignH>(align & 7) : ALIGNH_GENERAL);
+        f->setAlignV(((align >> 4) & 7) <= 2 ? static_cast<AlignV>((align >> 4) & 7) : ALIGNV_BOTTOM);
+        f->setWrap(align & 0x08);
+        std::uint32_t border = le32(x, 10);
+        auto style = [](std::uint32_t v) { return (v & 0xF) ? BORDERSTYLE_THIN : BORDERSTYLE_NONE; };
+        f->setBorderLeft(style(border));
+        f->setBorderRight(style(border >> 4));
+        f->setBorderTop(style(border >> 8));
+        f->setBorderBottom(style(border >> 12));
+        std::uint32_t fill = le32(x, 14);
+        if ((fill >> 26) == 1) {
+            f->setFillPattern(FILLPATTERN_SOLID);
+            unsigned fore = le16(x, 18) & 0x7F;
+            f->setPatternForegroundColor(fore >= 8 && fore <= 63 ? static_cast<int>(fore) : COLOR_DEFAULT);
+        }
+        xfs.push_back(f);
+    }
     for (const SheetEntry& e : sheets) {
         if (e.kind != 0) continue;  // chart and macro sheets
         if (e.pos >= stream.size()) fail("sheet position beyond the workbook");
         Sheet* sheet = book.addSheet(std::string_view(e.name));
-        readSheet(book, *sheet, stream, e.pos, sst, store);
+        readSheet(book, *sheet, stream, e.pos, sst, store, xfs);
     }
 }
 

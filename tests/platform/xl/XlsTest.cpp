@@ -109,6 +109,24 @@ TEST(XlXls, WeReadBackWhatWeWrite) {
     EXPECT_STREQ(s->readStr(0, 1), "two\nlines");
     EXPECT_STREQ(s->readStr(1, 2), " ");
     EXPECT_DOUBLE_EQ(s->readNum(1, 1), -0.125);
+    const xl::Format* head = s->cellFormat(0, 0);
+    ASSERT_NE(head, nullptr);
+    EXPECT_TRUE(head->font()->bold());
+    EXPECT_EQ(head->font()->color(), xl::COLOR_RED);
+    EXPECT_STREQ(head->font()->name(), "Arial");
+    EXPECT_DOUBLE_EQ(head->font()->size(), 10);
+    EXPECT_EQ(head->alignH(), xl::ALIGNH_CENTER);
+    EXPECT_EQ(head->alignV(), xl::ALIGNV_CENTER);
+    EXPECT_EQ(head->borderLeft(), xl::BORDERSTYLE_THIN);
+    EXPECT_EQ(head->borderBottom(), xl::BORDERSTYLE_THIN);
+    EXPECT_EQ(head->fillPattern(), xl::FILLPATTERN_SOLID);
+    EXPECT_EQ(head->patternForegroundColor(), xl::COLOR_GRAY25);
+    const xl::Format* wrap = s->cellFormat(0, 1);
+    ASSERT_NE(wrap, nullptr);
+    EXPECT_TRUE(wrap->wrap());
+    EXPECT_EQ(wrap->alignH(), xl::ALIGNH_LEFT);
+    EXPECT_FALSE(wrap->font()->bold());
+    EXPECT_EQ(wrap->fillPattern(), xl::FILLPATTERN_NONE);
     for (int i = 0; i < 2500; ++i) {
         std::u16string text = (i % 2 ? u"钢筋编号" : u"bar ") + std::u16string(static_cast<std::size_t>(i % 40), u'长');
         text += static_cast<char16_t>(u'0' + i % 10);
