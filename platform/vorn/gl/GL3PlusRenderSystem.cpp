@@ -309,6 +309,7 @@ void GL3PlusRenderSystem::applyDefaultState()
                         static_cast<size_t>(caps.maxTextureBufferSize) * 16,
                         static_cast<uint32_t>(caps.shaderStorageBufferOffsetAlignment),
                         static_cast<size_t>(std::min<int64_t>(caps.maxShaderStorageBlockSize, int64_t(1) << 30)));
+        vao->_setTexBufferAlignment(static_cast<uint32_t>(caps.textureBufferOffsetAlignment));
     }
     if (!mVao)
         glGenVertexArrays(1, &mVao);

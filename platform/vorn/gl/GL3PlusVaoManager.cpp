@@ -157,9 +157,15 @@ void TexBufferPacked::bindBuffer(uint16_t slot, size_t offset, size_t sizeBytes)
         sizeBytes = getTotalSizeBytes() - std::min(offset, getTotalSizeBytes());
     glActiveTexture(GL_TEXTURE0 + slot);
     glBindTexture(GL_TEXTURE_BUFFER, mTexture);
-    glTexBufferRange(GL_TEXTURE_BUFFER, texBufferFormat(mFormat), gl->getVboName(),
-                     static_cast<GLintptr>(gl->getRegionOffset() + offset),
-                     static_cast<GLsizeiptr>(std::max<size_t>(sizeBytes, 1)));
+    const size_t start = gl->getRegionOffset() + offset;
+    if (start == 0 && sizeBytes == gl->getSize() && gl->getRegionOffset() == 0) {
+        glTexBuffer(GL_TEXTURE_BUFFER, texBufferFormat(mFormat), gl->getVboName());
+    } else {
+        // Ranges are GL 4.3 (or ARB_texture_buffer_range); every driver that gives a 3.3
+        // context on this platform has one of them.
+        glTexBufferRange(GL_TEXTURE_BUFFER, texBufferFormat(mFormat), gl->getVboName(), static_cast<GLintptr>(start),
+                         static_cast<GLsizeiptr>(std::max<size_t>(sizeBytes, 1)));
+    }
     glActiveTexture(GL_TEXTURE0);
 }
 

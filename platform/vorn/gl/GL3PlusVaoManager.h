@@ -7,6 +7,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <unordered_set>
@@ -114,6 +115,8 @@ public:
     uint32_t getConstBufferAlignment() const { return mConstAlignment; }
     size_t getConstBufferMaxSize() const { return mConstMaxSize; }
     size_t getTexBufferMaxSize() const { return mTexMaxSize; }
+    uint32_t getTexBufferAlignment() const { return mTexAlignment; }
+    void _setTexBufferAlignment(uint32_t alignment) { mTexAlignment = std::max<uint32_t>(alignment, 16); }
     void _setLimits(uint32_t constAlignment, size_t constMax, size_t texMax, uint32_t uavAlignment, size_t uavMax);
 
     bool usesPersistentMapping() const { return mPersistent; }
@@ -133,6 +136,7 @@ private:
     uint32_t mConstAlignment = 256;
     size_t mConstMaxSize = 65536;
     size_t mTexMaxSize = 65536 * 16;
+    uint32_t mTexAlignment = 256;
     uint32_t mUavAlignment = 256;
     size_t mUavMaxSize = 128u << 20;
     std::array<GLsync, GL3PlusBufferInterface::kDynamicFrames> mFences{};

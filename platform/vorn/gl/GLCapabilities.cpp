@@ -26,6 +26,7 @@ GLCapabilities GLCapabilities::query(int requestedMajor, int requestedMinor)
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &caps.uniformBufferOffsetAlignment);
     glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, &caps.maxUniformBlockSize);
     glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &caps.maxTextureBufferSize);
+    glGetIntegerv(GL_TEXTURE_BUFFER_OFFSET_ALIGNMENT, &caps.textureBufferOffsetAlignment);
     caps.textureGather = caps.atLeast(4, 0);
     caps.signedIntTextures = caps.atLeast(3, 0);
     caps.hardwareGamma = caps.atLeast(3, 0);

@@ -22,6 +22,7 @@ struct GLCapabilities {
     int uniformBufferOffsetAlignment = 256;
     int maxUniformBlockSize = 16384;
     int maxTextureBufferSize = 65536;
+    int textureBufferOffsetAlignment = 256;
     // Sampling features the material systems ask about.
     bool textureGather = false;      // 4.0
     bool signedIntTextures = false;  // 3.0

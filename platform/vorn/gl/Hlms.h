@@ -44,6 +44,8 @@ public:
 class Hlms {
 public:
     Hlms(HlmsTypes type, const std::string& typeName, Archive* dataFolder, ArchiveVec* libraryFolders);
+    // Systems whose datablocks reach back into them (slots of a constant-buffer pool) destroy
+    // their datablocks in their own destructor, while those parts still exist.
     virtual ~Hlms();
     Hlms(const Hlms&) = delete;
     Hlms& operator=(const Hlms&) = delete;

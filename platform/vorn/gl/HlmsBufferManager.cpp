@@ -115,7 +115,7 @@ void HlmsBufferManager::rebindTexBuffer(bool resetOffset, size_t minimumSizeByte
         mCurrentMappedTexBuffer = mRealStartMappedTexBuffer;
     }
     // Texture-buffer offsets must be aligned; draws index records from the bound start.
-    offset -= offset % 256;
+    offset -= offset % mVaoManager->getTexBufferAlignment();
     mStartMappedTexBuffer = mRealStartMappedTexBuffer + offset / sizeof(float);
     mTexLastOffset = offset;
     TexBufferPacked* buffer = mTexBuffers[mCurrentTexBuffer];

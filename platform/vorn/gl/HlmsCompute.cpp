@@ -45,7 +45,8 @@ void ShaderParams::updateParameters(GLuint program)
 AsyncTicket::AsyncTicket(GLuint sourceBuffer, size_t byteOffset, size_t byteCount) : mSize(byteCount)
 {
     // Writes of earlier dispatches must land before the copy reads them.
-    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT);
+    if (epoxy_gl_version() >= 42)
+        glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT);
     glGenBuffers(1, &mStaging);
     glBindBuffer(GL_COPY_WRITE_BUFFER, mStaging);
     glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(byteCount, 1)), nullptr, GL_STREAM_READ);

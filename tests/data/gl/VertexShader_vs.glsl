@@ -8,7 +8,7 @@ layout(std140, binding = 0) uniform PassBuffer
 struct DrawRecord
 {
     mat4 world;
-    uvec4 info;  // x: material slot
+    uvec4 info;  // x: material slot, y: texel of the draw's tint
 };
 layout(std140, binding = 2) uniform DrawBuffer
 {
@@ -19,6 +19,8 @@ layout(std140, binding = 1) uniform MaterialBuffer
 {
     vec4 colours[materials_per_buffer];
 } materials;
+
+layout(binding = 0) uniform samplerBuffer perDrawTint;
 
 layout(location = 0) in vec4 vertex;
 layout(location = 15) in uint drawId;
@@ -34,5 +36,6 @@ flat out vec4 psColour;
 void main()
 {
     gl_Position = pass.viewProj * (perDraw.draws[drawId].world * vec4(vertex.xyz, 1.0));
-    outColour = materials.colours[perDraw.draws[drawId].info.x];
+    outColour = materials.colours[perDraw.draws[drawId].info.x] *
+                texelFetch(perDrawTint, int(perDraw.draws[drawId].info.y));
 }

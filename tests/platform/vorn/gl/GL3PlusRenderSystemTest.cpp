@@ -116,6 +116,24 @@ TEST_F(GLRenderSystemTest, TriangleDrawnThroughTestMaterialIsReadBack)
     }
 }
 
+TEST_F(GLRenderSystemTest, PerDrawDataReachTheShadersThroughTheTextureBuffer)
+{
+    RenderTexture* target = makeTarget("tint", 16, 16);
+    TestDatablock* yellow = makeDatablock("yellow", ColourValue(1, 1, 0, 1));
+    TestDatablock* tinted = makeDatablock("tinted", ColourValue(1, 1, 0, 1));
+    tinted->mTint = ColourValue(0, 1, 1, 1);
+    addQuad(-8, -8, 0, 8, 0, yellow);
+    addQuad(0, -8, 8, 8, 0, tinted);
+    renderInto(target, 0, 0);
+    const std::vector<uint8_t> pixels = readBGRA(target);
+    const Bgra left = pixelAt(pixels, 16, 3, 8);
+    const Bgra right = pixelAt(pixels, 16, 12, 8);
+    EXPECT_EQ(left.r, 255);
+    EXPECT_EQ(left.g, 255);
+    EXPECT_EQ(right.r, 0);
+    EXPECT_EQ(right.g, 255);
+}
+
 TEST_F(GLRenderSystemTest, ShapeInTheUpperHalfIsInTheFirstRows)
 {
     RenderTexture* target = makeTarget("orient", 16, 16);

@@ -133,9 +133,9 @@ uint32_t TestHlms::fillBuffersForV1(const HlmsCache* /*cache*/, const QueuedRend
     if ((lastCacheHash >> HlmsBits::TypeShift) != static_cast<uint32_t>(mType)) {
         if (mCurrentPassBuffer > 0)
             mPassBuffers[mCurrentPassBuffer - 1]->bindBufferVS(0);
-        if (mStartMappedConstBuffer) {
+        if (mStartMappedConstBuffer)
             mConstBuffers[mCurrentConstBuffer]->bindBufferVS(kPerDrawConstSlot);
-        }
+        rebindTexBuffer(false);
         mLastBoundPool = nullptr;
     }
     if (datablock->getAssignedPool() != mLastBoundPool) {
@@ -146,13 +146,22 @@ uint32_t TestHlms::fillBuffersForV1(const HlmsCache* /*cache*/, const QueuedRend
     if (!mStartMappedConstBuffer || constBufferWordsLeft() < kRecordWords ||
         static_cast<size_t>(mCurrentMappedConstBuffer - mStartMappedConstBuffer) / kRecordWords >= 255)
         mapNextConstBuffer();
+    if (texBufferBytesLeft() < 16)
+        mapNextTexBuffer(16);
+    const auto texel = static_cast<uint32_t>((mCurrentMappedTexBuffer - mStartMappedTexBuffer) / 4);
+    mCurrentMappedTexBuffer[0] = datablock->mTint.r;
+    mCurrentMappedTexBuffer[1] = datablock->mTint.g;
+    mCurrentMappedTexBuffer[2] = datablock->mTint.b;
+    mCurrentMappedTexBuffer[3] = datablock->mTint.a;
+    mCurrentMappedTexBuffer += 4;
     const auto index =
         static_cast<uint32_t>(static_cast<size_t>(mCurrentMappedConstBuffer - mStartMappedConstBuffer) / kRecordWords);
     Matrix4 world;
     queuedRenderable.renderable->getWorldTransforms(&world);
     writeColumnMajor(world, reinterpret_cast<float*>(mCurrentMappedConstBuffer));
     mCurrentMappedConstBuffer[16] = datablock->getAssignedSlot();
-    mCurrentMappedConstBuffer[17] = mCurrentMappedConstBuffer[18] = mCurrentMappedConstBuffer[19] = 0;
+    mCurrentMappedConstBuffer[17] = texel;
+    mCurrentMappedConstBuffer[18] = mCurrentMappedConstBuffer[19] = 0;
     mCurrentMappedConstBuffer += kRecordWords;
     return index;
 }

@@ -22,6 +22,8 @@ public:
 
     void setColour(const ColourValue& colour);
     const ColourValue& getColour() const { return mColour; }
+    // Multiplies the colour per draw, through the per-draw texture buffer.
+    ColourValue mTint = ColourValue::White;
     bool mMrt = false;
     bool mRequestGeometry = false;
 
