@@ -4,6 +4,7 @@
 // what is there; a broken part fails the load with a message.
 #include "xl/Book.h"
 #include "xl/Io.h"
+#include "xl/Palette.h"
 #include "xl/ReaderAccess.h"
 
 #include <pugixml.hpp>
@@ -301,8 +302,89 @@ void readDrawing(const Package& pkg, Book& book, Sheet& sheet, const std::string
     }
 }
 
+int colorOf(pugi::xml_node color) {
+    if (!color) return COLOR_DEFAULT;
+    long indexed = -1;
+    if (parseInt(color.attribute("indexed").value(), &indexed)) return indexed >= 8 && indexed <= 63 ? static_cast<int>(indexed) : COLOR_DEFAULT;
+    std::string_view rgb = color.attribute("rgb").value();
+    unsigned v = 0;
+    if (rgb.size() == 8) rgb.remove_prefix(2);
+    auto [p, ec] = std::from_chars(rgb.data(), rgb.data() + rgb.size(), v, 16);
+    if (rgb.size() != 6 || ec != std::errc() || p != rgb.data() + rgb.size()) return COLOR_DEFAULT;
+    int index = paletteIndexOf(v);
+    return index < 0 ? COLOR_DEFAULT : index;
+}
+
+// The cell formats of the book (cellXfs), each a format of the book with its font, fill and borders.
+std::vector<Format*> readStyles(const Package& pkg, Book& book, const std::string& part) {
+    std::vector<Format*> xfs;
+    auto bytes = pkg.read(part);
+    if (!bytes) return xfs;
+    pugi::xml_document doc = parseXml(*bytes, part);
+    pugi::xml_node root = child(doc, "styleSheet");
+    std::vector<Font*> fonts;
+    forChildren(child(root, "fonts"), "font", [&](pugi::xml_node n) {
+        Font* f = fonts.empty() ? book.defaultFont() : book.addFont();
+        if (const char* name = child(n, "name").attribute("val").value(); *name) f->setName(std::string_view(name));
+        double size = 0;
+        if (parseDouble(child(n, "sz").attribute("val").value(), &size) && size > 0 && size < 410) f->setSize(size);
+        auto flag = [&](const char* tag) {
+            pugi::xml_node t = child(n, tag);
+            return t && (!t.attribute("val") || t.attribute("val").as_bool());
+        };
+        f->setBold(flag("b"));
+        f->setItalic(flag("i"));
+        f->setColor(colorOf(child(n, "color")));
+        fonts.push_back(f);
+    });
+    struct Fill {
+        bool solid = false;
+        int color = COLOR_DEFAULT;
+    };
+    std::vector<Fill> fills;
+    forChildren(child(root, "fills"), "fill", [&](pugi::xml_node n) {
+        pugi::xml_node pf = child(n, "patternFill");
+        fills.push_back(Fill{std::strcmp(pf.attribute("patternType").value(), "solid") == 0, colorOf(child(pf, "fgColor"))});
+    });
+    struct Borders {
+        BorderStyle left = BORDERSTYLE_NONE, right = BORDERSTYLE_NONE, top = BORDERSTYLE_NONE, bottom = BORDERSTYLE_NONE;
+    };
+    std::vector<Borders> borders;
+    forChildren(child(root, "borders"), "border", [&](pugi::xml_node n) {
+        auto side = [&](const char* tag) { return *child(n, tag).attribute("style").value() ? BORDERSTYLE_THIN : BORDERSTYLE_NONE; };
+        borders.push_back(Borders{side("left"), side("right"), side("top"), side("bottom")});
+    });
+    forChildren(child(root, "cellXfs"), "xf", [&](pugi::xml_node n) {
+        Format* f = book.addFormat();
+        long font = -1, fill = -1, border = -1;
+        if (parseInt(n.attribute("fontId").value(), &font) && font >= 0 && static_cast<std::size_t>(font) < fonts.size())
+            f->setFont(fonts[static_cast<std::size_t>(font)]);
+        if (parseInt(n.attribute("fillId").value(), &fill) && fill >= 0 && static_cast<std::size_t>(fill) < fills.size() &&
+            fills[static_cast<std::size_t>(fill)].solid) {
+            f->setFillPattern(FILLPATTERN_SOLID);
+            f->setPatternForegroundColor(fills[static_cast<std::size_t>(fill)].color);
+        }
+        if (parseInt(n.attribute("borderId").value(), &border) && border >= 0 &&
+            static_cast<std::size_t>(border) < borders.size()) {
+            const Borders& b = borders[static_cast<std::size_t>(border)];
+            f->setBorderLeft(b.left);
+            f->setBorderRight(b.right);
+            f->setBorderTop(b.top);
+            f->setBorderBottom(b.bottom);
+        }
+        pugi::xml_node a = child(n, "alignment");
+        std::string_view h = a.attribute("horizontal").value(), v = a.attribute("vertical").value();
+        f->setAlignH(h == "left" ? ALIGNH_LEFT : h == "center" ? ALIGNH_CENTER : h == "right" ? ALIGNH_RIGHT : ALIGNH_GENERAL);
+        f->setAlignV(v == "top" ? ALIGNV_TOP : v == "center" ? ALIGNV_CENTER : ALIGNV_BOTTOM);
+        f->setWrap(a.attribute("wrapText").as_bool());
+        xfs.push_back(f);
+    });
+    return xfs;
+}
+
 void readSheet(const Package& pkg, Book& book, Sheet& sheet, const std::string& part,
-               const std::vector<std::string>& strings, std::map<std::string, int>& mediaIds) {
+               const std::vector<std::string>& strings, const std::vector<Format*>& xfs,
+               std::map<std::string, int>& mediaIds) {
     auto bytes = pkg.read(part);
     if (!bytes) throw ReadError{"missing sheet " + part};
     pugi::xml_document doc = parseXml(*bytes, part);
@@ -339,22 +421,26 @@ void readSheet(const Package& pkg, Book& book, Sheet& sheet, const std::string& 
             if (col < 0 || col >= kMaxCols) throw ReadError{"column out of range in " + part};
             std::string_view t = c.attribute("t").value();
             pugi::xml_node v = child(c, "v");
+            long style = -1;
+            Format* f = nullptr;
+            if (parseInt(c.attribute("s").value(), &style) && style >= 0 && static_cast<std::size_t>(style) < xfs.size())
+                f = xfs[static_cast<std::size_t>(style)];
             if (t == "inlineStr") {
-                sheet.writeStr(row, col, std::string_view(itemText(child(c, "is"))));
+                sheet.writeStr(row, col, std::string_view(itemText(child(c, "is"))), f);
             } else if (t == "s") {
                 long index = -1;
                 if (!parseInt(v.text().get(), &index) || index < 0 || static_cast<std::size_t>(index) >= strings.size())
                     throw ReadError{"bad shared string index in " + part};
-                sheet.writeStr(row, col, std::string_view(strings[static_cast<std::size_t>(index)]));
+                sheet.writeStr(row, col, std::string_view(strings[static_cast<std::size_t>(index)]), f);
             } else if (t == "str") {
-                sheet.writeStr(row, col, std::string_view(unescapeText(v.text().get())));
+                sheet.writeStr(row, col, std::string_view(unescapeText(v.text().get())), f);
             } else if (t == "b") {
-                ReaderAccess::setSpecial(sheet, row, col, CELLTYPE_BOOLEAN, std::strcmp(v.text().get(), "1") == 0, nullptr);
+                ReaderAccess::setSpecial(sheet, row, col, CELLTYPE_BOOLEAN, std::strcmp(v.text().get(), "1") == 0, f);
             } else if (t == "e") {
-                ReaderAccess::setSpecial(sheet, row, col, CELLTYPE_ERROR, 0, nullptr);
+                ReaderAccess::setSpecial(sheet, row, col, CELLTYPE_ERROR, 0, f);
             } else if (v) {
                 double d = 0;
-                if (parseDouble(v.text().get(), &d)) sheet.writeNum(row, col, d);
+                if (parseDouble(v.text().get(), &d)) sheet.writeNum(row, col, d, f);
             }
         });
     });
@@ -397,6 +483,11 @@ void readBook(Book& book, std::string_view bytes) {
         forChildren(child(doc, "sst"), "si", [&](pugi::xml_node si) { strings.push_back(itemText(si)); });
     }
 
+    std::string stylesPart = resolvePath(workbookPart, "styles.xml");
+    for (const auto& [id, rel] : rels)
+        if (endsWith(rel.type, "/styles")) stylesPart = rel.target;
+    const std::vector<Format*> xfs = readStyles(pkg, book, stylesPart);
+
     std::map<std::string, int> mediaIds;
     forChildren(child(child(wb, "workbook"), "sheets"), "sheet", [&](pugi::xml_node s) {
         const char* id = attr(s, "id");
@@ -404,7 +495,7 @@ void readBook(Book& book, std::string_view bytes) {
         if (it == rels.end()) throw ReadError{"sheet without part"};
         if (!endsWith(it->second.type, "/worksheet")) return;  // chart sheets and the like
         Sheet* sheet = book.addSheet(std::string_view(s.attribute("name").value()));
-        readSheet(pkg, book, *sheet, it->second.target, strings, mediaIds);
+        readSheet(pkg, book, *sheet, it->second.target, strings, xfs, mediaIds);
     });
 }
 
