@@ -1,5 +1,7 @@
 #include "vorn/core/UTFString.h"
 
+#include <mutex>
+
 namespace VORN {
 
 namespace {
@@ -120,16 +122,61 @@ UTFString::UTFString(size_type count, code_point unit) : mData(count, unit)
 {
 }
 
+UTFString::UTFString(const UTFString& other) : mData(other.mData)
+{
+    if (other.mUtf8Valid.load(std::memory_order_acquire)) {
+        mUtf8 = other.mUtf8;
+        mUtf8Valid.store(true, std::memory_order_relaxed);
+    }
+}
+
+UTFString::UTFString(UTFString&& other) noexcept : mData(std::move(other.mData))
+{
+    if (other.mUtf8Valid.load(std::memory_order_acquire)) {
+        mUtf8 = std::move(other.mUtf8);
+        mUtf8Valid.store(true, std::memory_order_relaxed);
+    }
+    other.mUtf8Valid.store(false, std::memory_order_relaxed);
+}
+
+UTFString& UTFString::operator=(const UTFString& other)
+{
+    if (this != &other) {
+        UTFString copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+UTFString& UTFString::operator=(UTFString&& other) noexcept
+{
+    if (this != &other) {
+        mData = std::move(other.mData);
+        const bool valid = other.mUtf8Valid.load(std::memory_order_acquire);
+        if (valid)
+            mUtf8 = std::move(other.mUtf8);
+        mUtf8Valid.store(valid, std::memory_order_release);
+        other.mUtf8Valid.store(false, std::memory_order_relaxed);
+    }
+    return *this;
+}
+
 const std::string& UTFString::asUTF8() const
 {
-    if (!mUtf8Valid) {
-        mUtf8.clear();
+    if (mUtf8Valid.load(std::memory_order_acquire))
+        return mUtf8;
+    // Rare (once per string), so one lock for all strings is enough.
+    static std::mutex buildMutex;
+    std::lock_guard<std::mutex> lock(buildMutex);
+    if (!mUtf8Valid.load(std::memory_order_relaxed)) {
+        std::string utf8;
         for (size_type i = 0; i < mData.size();) {
             const unicode_char c = getChar(i);
             i += (c >= 0x10000) ? 2 : 1;
-            appendUtf8(mUtf8, c);
+            appendUtf8(utf8, c);
         }
-        mUtf8Valid = true;
+        mUtf8 = std::move(utf8);
+        mUtf8Valid.store(true, std::memory_order_release);
     }
     return mUtf8;
 }
@@ -145,7 +192,7 @@ UTFString::size_type UTFString::length_Characters() const
 void UTFString::clear()
 {
     mData.clear();
-    mUtf8Valid = false;
+    mUtf8Valid.store(false, std::memory_order_relaxed);
 }
 
 UTFString::unicode_char UTFString::getChar(size_type i) const
@@ -164,34 +211,34 @@ UTFString::unicode_char UTFString::getChar(size_type i) const
 UTFString& UTFString::append(const UTFString& other)
 {
     mData += other.mData;
-    mUtf8Valid = false;
+    mUtf8Valid.store(false, std::memory_order_relaxed);
     return *this;
 }
 
 UTFString& UTFString::operator+=(code_point unit)
 {
     mData.push_back(unit);
-    mUtf8Valid = false;
+    mUtf8Valid.store(false, std::memory_order_relaxed);
     return *this;
 }
 
 void UTFString::push_back(unicode_char c)
 {
     appendUnit(mData, c);
-    mUtf8Valid = false;
+    mUtf8Valid.store(false, std::memory_order_relaxed);
 }
 
 UTFString& UTFString::insert(size_type index, const UTFString& text)
 {
     mData.insert(index, text.mData);
-    mUtf8Valid = false;
+    mUtf8Valid.store(false, std::memory_order_relaxed);
     return *this;
 }
 
 UTFString& UTFString::erase(size_type index, size_type count)
 {
     mData.erase(index, count);
-    mUtf8Valid = false;
+    mUtf8Valid.store(false, std::memory_order_relaxed);
     return *this;
 }
 

@@ -2,6 +2,7 @@
 // Broken input (invalid UTF-8, unpaired surrogates) becomes U+FFFD, never an error.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,9 +27,14 @@ public:
     UTFString(const char16_t* wide, size_type length);
     UTFString(std::u16string wide);
     UTFString(size_type count, code_point unit);
+    UTFString(const UTFString& other);
+    UTFString(UTFString&& other) noexcept;
+    UTFString& operator=(const UTFString& other);
+    UTFString& operator=(UTFString&& other) noexcept;
 
     // ---- conversions ----
-    // UTF-8 form; the reference stays valid until the string changes.
+    // UTF-8 form; the reference stays valid until the string changes. Built on first request;
+    // several threads may ask for it at once (shared tables are read from workers).
     const std::string& asUTF8() const;
     const char* asUTF8_c_str() const { return asUTF8().c_str(); }
     const std::u16string& asWStr() const { return mData; }
@@ -50,8 +56,9 @@ public:
     code_point at(size_type i) const { return mData.at(i); }
     // The whole character that starts at code unit i (a lone surrogate gives U+FFFD).
     unicode_char getChar(size_type i) const;
-    iterator begin() { return mData.begin(); }
-    iterator end() { return mData.end(); }
+    // Writable iterators may change the text, so the UTF-8 form is built again afterwards.
+    iterator begin() { mUtf8Valid.store(false, std::memory_order_relaxed); return mData.begin(); }
+    iterator end() { mUtf8Valid.store(false, std::memory_order_relaxed); return mData.end(); }
     const_iterator begin() const { return mData.begin(); }
     const_iterator end() const { return mData.end(); }
 
@@ -75,7 +82,7 @@ public:
 private:
     std::u16string mData;
     mutable std::string mUtf8;
-    mutable bool mUtf8Valid = false;
+    mutable std::atomic<bool> mUtf8Valid{false};
 };
 
 }  // namespace VORN

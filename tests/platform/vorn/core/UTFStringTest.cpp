@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -84,4 +87,40 @@ TEST(UTFString, EditingKeepsTheUtf8FormCurrent)
     EXPECT_EQ(s.substr(1).length_Characters(), 1u);
     s.clear();
     EXPECT_EQ(s.asUTF8(), "");
+}
+
+TEST(UTFString, SharedStringsGiveTheirUtf8FormToManyThreadsAtOnce)
+{
+    // Tables of engine strings are read from worker threads; the UTF-8 form is built on first use.
+    const VORN::UTFString shared(u"钢筋直径 HRB400 \U0001F600");
+    const std::string want = "钢筋直径 HRB400 \xF0\x9F\x98\x80";
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 100; ++i) {
+                VORN::UTFString copy = shared;
+                if (shared.asUTF8() != want || copy.asUTF8() != want)
+                    ++wrong;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(UTFString, ChangesThroughIteratorsAndAssignmentsRenewTheUtf8Form)
+{
+    VORN::UTFString text(u"abc");
+    EXPECT_EQ(text.asUTF8(), "abc");
+    *text.begin() = u'x';
+    EXPECT_EQ(text.asUTF8(), "xbc");
+    VORN::UTFString other(u"中");
+    EXPECT_EQ(other.asUTF8(), "中");
+    text = other;
+    EXPECT_EQ(text.asUTF8(), "中");
+    text = VORN::UTFString(u"de");
+    EXPECT_EQ(text.asUTF8(), "de");
+    VORN::UTFString moved(std::move(text));
+    EXPECT_EQ(moved.asUTF8(), "de");
 }
