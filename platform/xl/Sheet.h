@@ -101,6 +101,7 @@ public:
     bool setRow(int row, double height, Format* format = nullptr, bool hidden = false);
     // The row's height; rows without one have the sheet's default (15 points unless a file said otherwise).
     double rowHeight(int row) const;
+    double defaultRowHeight() const { return defaultRowHeight_; }
     int rowHeightPx(int row) const;
     // Non-overlapping column ranges in ascending order, as the writers store them.
     const std::map<int, ColRange>& colRanges() const { return cols_; }

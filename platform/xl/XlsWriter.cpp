@@ -263,9 +263,13 @@ struct Writer {
     std::uint32_t stringId(const std::string& utf8) {
         ++stringUses;
         auto [it, added] = stringIndex.emplace(utf8, static_cast<std::uint32_t>(strings.size()));
-        if (added) strings.push_back(toUtf16(utf8));
+        if (added) {
+            strings.push_back(toUtf16(utf8));
+            if (strings.back().size() > 32767) tooLong = true;
+        }
         return it->second;
     }
+    bool tooLong = false;
 
     static std::string fontRecord(const Font& f) {
         Bytes b;
@@ -382,6 +386,22 @@ bool Writer::write(std::string* result) {
             book.setError("row height beyond the last .xls row");
             return false;
         }
+        for (int i = 0; i < s.mergeSize(); ++i) {
+            int r2, c2;
+            s.merge(i, nullptr, &r2, nullptr, &c2);
+            if (r2 > 65535 || c2 > 255) {
+                book.setError("merged range beyond the last .xls row or column");
+                return false;
+            }
+        }
+        for (const PlacedPicture& p : s.placedPictures()) {
+            int rowEnd, colEnd;
+            s.pictureAnchor(p, &rowEnd, &colEnd, nullptr, nullptr);
+            if (rowEnd > 65535 || colEnd > 255) {
+                book.setError("picture beyond the last .xls row or column");
+                return false;
+            }
+        }
     }
     // Fonts: records 0-3 are the default font; BIFF has no font 4, so record k >= 4 is font k + 1.
     fontIndex[book.defaultFont()] = 0;
@@ -399,6 +419,11 @@ bool Writer::write(std::string* result) {
             for (const Cell& c : row.cells)
                 if (c.type == CELLTYPE_STRING) cellStrings.push_back(stringId(c.str));
     std::size_t nextString = 0;
+    if (tooLong) {
+        // A cell holds at most 32767 characters; a longer text would not fit its length field.
+        book.setError("text longer than 32767 characters");
+        return false;
+    }
 
     // Drawings: sheets with pictures get drawing ids 1, 2, ...
     std::vector<SheetDrawing> drawings;
@@ -511,10 +536,11 @@ bool Writer::write(std::string* result) {
         for (int k = 0; k < 4; ++k) all[sheetPosFields[si] + k] = static_cast<char>((pos >> (8 * k)) & 0xFF);
         Stream w;
         w.record(0x0809, bof(0x0010));
+        const unsigned defaultHeight = static_cast<unsigned>(std::lround(s.defaultRowHeight() * 20)) & 0x7FFF;
         {
             Bytes b;
             b.u16(0);
-            b.u16(300);
+            b.u16(defaultHeight);
             w.record(0x0225, b.data);
         }
         {
@@ -562,7 +588,7 @@ bool Writer::write(std::string* result) {
                 if (info->second.format) flags |= 0x80 | (xfOf(info->second.format) << 16);
                 else flags |= 15u << 16;
             } else {
-                b.u16(0x8000 | 300);
+                b.u16(0x8000 | defaultHeight);
                 flags |= 15u << 16;
             }
             b.u16(0);

@@ -87,6 +87,7 @@ bool writeXlsx(Book& book, const std::string& path) {
             worksheet_set_column_opt(ws, static_cast<lxw_col_t>(first), static_cast<lxw_col_t>(range.last), range.width,
                                      fmt(range.format), &opt);
         }
+        if (sheet.defaultRowHeight() != kDefaultRowHeight) worksheet_set_default_row(ws, sheet.defaultRowHeight(), LXW_FALSE);
         for (const auto& [row, info] : sheet.rowInfos()) {
             lxw_row_col_options opt{};
             opt.hidden = info.hidden;

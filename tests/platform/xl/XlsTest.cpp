@@ -211,9 +211,25 @@ TEST(XlXls, RefusesWhatAnXlsSheetCannotHold) {
     std::string bytes;
     EXPECT_FALSE(book->saveRaw(&bytes));
     EXPECT_STRNE(book->errorMessage(), "ok");
-    BookPtr wide(xl::xlCreateBookW());
-    wide->addSheet("S")->writeNum(0, 256, 1);
-    EXPECT_FALSE(wide->saveRaw(&bytes));
+    struct Case {
+        const char* what;
+        void (*fill)(xl::Sheet&);
+    };
+    const Case cases[] = {
+        {"column 257", [](xl::Sheet& s) { s.writeNum(0, 256, 1); }},
+        {"merge past row 65536", [](xl::Sheet& s) { s.setMerge(65535, 65536, 0, 0); }},
+        {"width past column 256", [](xl::Sheet& s) { s.setCol(256, 300, 10); }},
+        {"text of 32768 characters", [](xl::Sheet& s) { s.writeStr(0, 0, std::string(32768, 'a')); }},
+    };
+    for (const Case& c : cases) {
+        BookPtr b(xl::xlCreateBookW());
+        c.fill(*b->addSheet("S"));
+        EXPECT_FALSE(b->saveRaw(&bytes)) << c.what;
+        EXPECT_STRNE(b->errorMessage(), "ok") << c.what;
+    }
+    BookPtr ok(xl::xlCreateBookW());
+    ok->addSheet("S")->writeStr(0, 0, std::string(32767, 'a'));
+    EXPECT_TRUE(ok->saveRaw(&bytes)) << ok->errorMessage();
 }
 
 }  // namespace
