@@ -621,8 +621,23 @@ void GL3PlusRenderSystem::_setViewport(Viewport* viewport)
     const int height = static_cast<int>(target->getHeight());
     const int y = mActiveTargetFlipping ? viewport->getActualTop()
                                         : height - viewport->getActualTop() - viewport->getActualHeight();
-    glViewport(viewport->getActualLeft(), y, viewport->getActualWidth(), viewport->getActualHeight());
-    glScissor(viewport->getActualLeft(), y, viewport->getActualWidth(), viewport->getActualHeight());
+    mViewportRect[0] = viewport->getActualLeft();
+    mViewportRect[1] = y;
+    mViewportRect[2] = viewport->getActualWidth();
+    mViewportRect[3] = viewport->getActualHeight();
+    glViewport(mViewportRect[0], mViewportRect[1], mViewportRect[2], mViewportRect[3]);
+    applyScissorRect();
+}
+
+void GL3PlusRenderSystem::applyScissorRect()
+{
+    if (mCustomScissor && mBoundTarget) {
+        const int targetHeight = static_cast<int>(mBoundTarget->getHeight());
+        const int* r = mScissorRect;  // left, top, width, height from the target's top-left
+        glScissor(r[0], mActiveTargetFlipping ? r[1] : targetHeight - r[1] - r[3], r[2], r[3]);
+    } else {
+        glScissor(mViewportRect[0], mViewportRect[1], mViewportRect[2], mViewportRect[3]);
+    }
 }
 
 // ---- State --------------------------------------------------------------------------------------------
@@ -772,10 +787,12 @@ void GL3PlusRenderSystem::setScissorTest(bool enabled, int left, int top, int wi
         enabled ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
         mState.scissor = enabled;
     }
-    if (enabled && mBoundTarget) {
-        const int targetHeight = static_cast<int>(mBoundTarget->getHeight());
-        glScissor(left, mActiveTargetFlipping ? top : targetHeight - top - height, width, height);
-    }
+    mCustomScissor = enabled;
+    mScissorRect[0] = left;
+    mScissorRect[1] = top;
+    mScissorRect[2] = width;
+    mScissorRect[3] = height;
+    applyScissorRect();
 }
 
 void GL3PlusRenderSystem::setStencilBufferParams(uint32_t refValue, const StencilParams& params)
@@ -807,8 +824,9 @@ void GL3PlusRenderSystem::clearFrameBuffer(unsigned buffers, const ColourValue& 
         return;
     if (mBoundTarget != viewport->getTarget())
         _setViewport(viewport);
-    // Clear only this viewport's area, whatever the masks of the last draw were.
+    // Clear only this viewport's area, whatever the masks and scissor of the last draw were.
     glEnable(GL_SCISSOR_TEST);
+    glScissor(mViewportRect[0], mViewportRect[1], mViewportRect[2], mViewportRect[3]);
     GLbitfield mask = 0;
     if (buffers & FBT_COLOUR) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -834,6 +852,7 @@ void GL3PlusRenderSystem::clearFrameBuffer(unsigned buffers, const ColourValue& 
     glStencilMask(mState.stencilParams.writeMask);
     if (!mState.scissor)
         glDisable(GL_SCISSOR_TEST);
+    applyScissorRect();
 }
 
 void GL3PlusRenderSystem::_setTexture(size_t unit, const Texture* texture, const HlmsSamplerblock* samplerblock)

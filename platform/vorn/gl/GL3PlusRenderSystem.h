@@ -120,6 +120,9 @@ public:
     // Line width of line primitives in pixels (values outside the driver's range are clamped).
     void setLineWidth(float width);
     float getLineWidth() const { return mState.lineWidth; }
+    // A scissor rectangle in pixels from the target's top-left corner; it stays (across
+    // viewports) until turned off, and applies to draws whose macroblock enables the scissor
+    // test. Clears always cover their whole viewport.
     void setScissorTest(bool enabled, int left = 0, int top = 0, int width = 0, int height = 0);
     // Forget the cached state after GL was called behind the render system's back.
     void _invalidateStateCache();
@@ -188,6 +191,7 @@ private:
     void applyDefaultState();
     void bindTarget(RenderTarget* target);
     void applyCullMode();
+    void applyScissorRect();
     void bindVertexArray(const class VertexArrayObject* vao);
     void drawRenderable(Renderable* renderable, const MovableObject* movable, bool slowPath);
     // Deletes frame buffer fbo and every shared depth buffer no frame buffer uses any more.
@@ -200,6 +204,9 @@ private:
     bool mActiveTargetFlipping = false;
     GLuint mVao = 0;
     RenderTarget* mBoundTarget = nullptr;
+    int mViewportRect[4] = {0, 0, 0, 0};  // GL window coordinates of the active viewport
+    bool mCustomScissor = false;
+    int mScissorRect[4] = {0, 0, 0, 0};
     std::map<std::pair<const GL3PlusPixelBuffer*, size_t>, GLuint> mTextureFrameBuffers;
     std::map<const MultiRenderTarget*, GLuint> mMrtFrameBuffers;
     struct DepthBuffer {

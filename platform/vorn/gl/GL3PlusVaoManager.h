@@ -1,6 +1,7 @@
 // GPU buffers of the OpenGL backend. Dynamic buffers keep one region per frame in flight (a
-// ring of three): each frame maps the next region, and the manager waits on the fence of the
-// frame that used a region before handing it out again. With GL 4.4 the regions are
+// ring of three): each frame maps the next region (whose old contents do not carry over, so a
+// map is written in full), and the manager waits on the fence of the frame that used a region
+// before handing it out again. With GL 4.4 the regions are
 // persistently mapped and coherent, so draws see what was written before them; on 3.3 writes go
 // to a copy in memory that is uploaded before every draw while the buffer is mapped.
 #pragma once

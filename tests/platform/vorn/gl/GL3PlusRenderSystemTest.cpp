@@ -174,6 +174,31 @@ TEST_F(GLRenderSystemTest, LineWidthCoversThatManyPixels)
     }
 }
 
+TEST_F(GLRenderSystemTest, ScissorLimitsDrawsButNotTheNextClear)
+{
+    RenderTexture* target = makeTarget("scissor", 16, 16);
+    HlmsMacroblock scissored;
+    scissored.mScissorTestEnabled = true;
+    addQuad(-8, -8, 8, 8, 0, makeDatablock("scissored", ColourValue(1, 0, 0, 1), scissored));
+    Viewport* viewport = target->addViewport();
+    frameCamera(16, 16);
+    target->_beginUpdate();
+    viewport->clear(FBT_COLOUR | FBT_DEPTH, ColourValue::Black);
+    mRs->setScissorTest(true, 0, 0, 8, 4);  // the left half of the top four rows
+    target->_updateViewportCullPhase01(viewport, mCamera, mCamera, 0, 0);
+    target->_updateViewportRenderPhase02(viewport, mCamera, mCamera, 0, 0, false);
+    target->_endUpdate();
+    std::vector<uint8_t> pixels = readBGRA(target);
+    EXPECT_TRUE(isRed(pixelAt(pixels, 16, 2, 1)));
+    EXPECT_FALSE(isRed(pixelAt(pixels, 16, 12, 1)));
+    EXPECT_FALSE(isRed(pixelAt(pixels, 16, 2, 10)));
+    viewport->clear(FBT_COLOUR, ColourValue(0, 0, 1, 1));
+    pixels = readBGRA(target);
+    EXPECT_EQ(pixelAt(pixels, 16, 15, 15).b, 255);
+    EXPECT_EQ(pixelAt(pixels, 16, 2, 1).b, 255);
+    mRs->setScissorTest(false);
+}
+
 TEST_F(GLRenderSystemTest, MultipleRenderTargetSharesDepthAndStencilWithTheMainTarget)
 {
     RenderTexture* main = makeTarget("main", 32, 32);
