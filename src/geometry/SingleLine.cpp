@@ -63,7 +63,7 @@ void SingleLine::copyFieldsFrom(const SingleLine& other)
     sketchId = other.sketchId;
     // The source's caches are taken only when they are complete: hold its busy flag (waiting for
     // a build in progress) so the maps are not read while another thread publishes them.
-    while (!tryTake(const_cast<std::atomic<uint8_t>&>(other.cacheBusy)))
+    while (!tryTake(other.cacheBusy))
         std::this_thread::yield();
     const bool stale = other.cacheStale.load(std::memory_order_acquire);
     if (!stale) {
@@ -73,7 +73,7 @@ void SingleLine::copyFieldsFrom(const SingleLine& other)
         for (auto& cache : arcCaches)
             cache.clear();
     }
-    release(const_cast<std::atomic<uint8_t>&>(other.cacheBusy));
+    release(other.cacheBusy);
     cacheStale.store(stale, std::memory_order_release);
 }
 

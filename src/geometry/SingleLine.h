@@ -137,7 +137,7 @@ public:
     bool closed = false;
     bool isCircle = false;
     ArcCache arcCaches[kCacheLevels];
-    std::atomic<uint8_t> cacheBusy{0};
+    mutable std::atomic<uint8_t> cacheBusy{0};
     std::atomic<bool> cacheStale{true};
     int32_t kind = 0;
     VORN::Vector3 centre = VORN::Vector3::ZERO;

@@ -74,6 +74,18 @@ TEST(SingleLineCleanup, JogBeforeTheLongestRunMovesTheStart)
     EXPECT_NEAR(line.vertices.back().x, 30.0f, 1e-5f);
 }
 
+TEST(SingleLineCleanup, JogsOnBothSidesOfTheLongestRunAreStraightened)
+{
+    // the jog before the reference run has two edges; removing its middle vertex shifts the
+    // reference run's index, and the forward pass must still start at that run
+    SingleLine line = fromPoints({{0, 0, 1}, {5, 0, 1}, {5.2f, 0, 0.3f}, {6, 0, 0}, {30, 0, 0}, {31, 0, 1}, {40, 0, 1}});
+    const float before = line.getLength();
+    line.straightenJogs();
+    EXPECT_NEAR(line.getLength(), before, 1e-3f);
+    for (const auto& v : line.vertices)
+        EXPECT_NEAR(v.z, 0.0f, 1e-5f) << v.x;
+}
+
 TEST(SingleLineCleanup, LShapesAndBendsStay)
 {
     SingleLine l = fromPoints({{0, 0, 0}, {10, 0, 0}, {10, 0, 4}});
