@@ -7,7 +7,7 @@ namespace xl {
 
 struct ReaderAccess {
     // A boolean or error cell, which callers cannot write but files may hold.
-    static void setSpecial(Sheet& sheet, int row, int col, CellType type, double value, Format* format) {
+    static void setFlagCell(Sheet& sheet, int row, int col, CellType type, double value, Format* format) {
         if (row < 0 || row >= kMaxRows || col < 0 || col >= kMaxCols) return;
         Cell* c = sheet.cellAt(row, col, true);
         c->type = type;

@@ -357,7 +357,7 @@ void readSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t at
             case 0x0205: {  // BOOLERR
                 if (b.size() < 8) fail("record too short");
                 bool error = b[7] != 0;
-                ReaderAccess::setSpecial(sheet, le16(b, 0), le16(b, 2), error ? CELLTYPE_ERROR : CELLTYPE_BOOLEAN,
+                ReaderAccess::setFlagCell(sheet, le16(b, 0), le16(b, 2), error ? CELLTYPE_ERROR : CELLTYPE_BOOLEAN,
                                          error ? 0 : static_cast<unsigned char>(b[6]) != 0, fmt(b, 4));
                 break;
             }
@@ -367,8 +367,8 @@ void readSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t at
                 if (le16(b, 12) == 0xFFFF) {
                     unsigned kind = static_cast<unsigned char>(b[6]);
                     if (kind == 0) pendingString = std::make_pair(row, col);
-                    else if (kind == 1) ReaderAccess::setSpecial(sheet, row, col, CELLTYPE_BOOLEAN, b[8] != 0, nullptr);
-                    else if (kind == 2) ReaderAccess::setSpecial(sheet, row, col, CELLTYPE_ERROR, 0, nullptr);
+                    else if (kind == 1) ReaderAccess::setFlagCell(sheet, row, col, CELLTYPE_BOOLEAN, b[8] != 0, nullptr);
+                    else if (kind == 2) ReaderAccess::setFlagCell(sheet, row, col, CELLTYPE_ERROR, 0, nullptr);
                 } else {
                     sheet.writeNum(row, col, f64(b, 6), fmt(b, 4));
                 }

@@ -435,9 +435,9 @@ void readSheet(const Package& pkg, Book& book, Sheet& sheet, const std::string& 
             } else if (t == "str") {
                 sheet.writeStr(row, col, std::string_view(unescapeText(v.text().get())), f);
             } else if (t == "b") {
-                ReaderAccess::setSpecial(sheet, row, col, CELLTYPE_BOOLEAN, std::strcmp(v.text().get(), "1") == 0, f);
+                ReaderAccess::setFlagCell(sheet, row, col, CELLTYPE_BOOLEAN, std::strcmp(v.text().get(), "1") == 0, f);
             } else if (t == "e") {
-                ReaderAccess::setSpecial(sheet, row, col, CELLTYPE_ERROR, 0, f);
+                ReaderAccess::setFlagCell(sheet, row, col, CELLTYPE_ERROR, 0, f);
             } else if (v) {
                 double d = 0;
                 if (parseDouble(v.text().get(), &d)) sheet.writeNum(row, col, d, f);
