@@ -229,9 +229,11 @@ bool Triangulator::isEar(const Node* ear) const
     const Node* c = ear->next;
     if (cross(a, b, c) <= 0)
         return false;  // reflex or flat
+    const double x0 = std::min({a->x, b->x, c->x}), y0 = std::min({a->y, b->y, c->y});
+    const double x1 = std::max({a->x, b->x, c->x}), y1 = std::max({a->y, b->y, c->y});
     // A convex vertex inside implies a reflex one inside, so only reflex points are tested.
     for (const Node* p = c->next; p != a; p = p->next) {
-        if (equals(p, a) || equals(p, c))
+        if (p->x < x0 || p->x > x1 || p->y < y0 || p->y > y1 || equals(p, a) || equals(p, c))
             continue;
         if (pointInTriangle(a->x, a->y, b->x, b->y, c->x, c->y, p->x, p->y) && cross(p->prev, p, p->next) <= 0)
             return false;
@@ -250,9 +252,11 @@ bool Triangulator::isEarHashed(const Node* ear) const
     const double x1 = std::max({a->x, b->x, c->x}), y1 = std::max({a->y, b->y, c->y});
     const int32_t minZ = zOrder(x0, y0);
     const int32_t maxZ = zOrder(x1, y1);
+    // The z range also holds points outside the triangle's box: test the box first.
     auto blocks = [&](const Node* p) {
-        return p != a && p != c && p != b && !equals(p, a) && !equals(p, c) &&
-               pointInTriangle(a->x, a->y, b->x, b->y, c->x, c->y, p->x, p->y) && cross(p->prev, p, p->next) <= 0;
+        return p->x >= x0 && p->x <= x1 && p->y >= y0 && p->y <= y1 && p != a && p != c && p != b &&
+               !equals(p, a) && !equals(p, c) && pointInTriangle(a->x, a->y, b->x, b->y, c->x, c->y, p->x, p->y) &&
+               cross(p->prev, p, p->next) <= 0;
     };
     const Node* p = ear->prevZ;
     const Node* n = ear->nextZ;
