@@ -1,7 +1,7 @@
 // What the writer promises about every file, whatever the records hold: no NaN or infinity (such
 // values go out as 0 and are counted), no line break inside a value (multi-line texts carry "\P",
 // every other value a space), numbers independent of the process locale, every handle given once
-// by the numbering pass that predicts them, and dimension pictures that agree with ezdxf's own.
+// by the numbering pass that predicts them.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -13,8 +13,10 @@
 #include <sstream>
 #include <stdlib.h>
 
+#include "RecordingReceiver.h"
 #include "TestSupport.h"
 #include "WriterDocument.h"
+#include "dxfrw/DxfReader.h"
 #include "dxfrw/dxfRW.h"
 
 using dxfwritetest::WriterDocument;
@@ -324,10 +326,21 @@ TEST(DxfWriterChecks, NumbersDoNotDependOnTheLocale) {
     WriterDocument local;
     fill(local);
     const std::string inComma = testsupport::readFileBytes(writeDoc(local, dir.path() / "comma.dxf"));
+    // Reading is just as blind to the locale.
+    RecordingReceiver back;
+    dxfRW owner("");
+    std::string error;
+    const bool read = dxfrw::readDxf(inComma, back, owner, &error);
     std::setlocale(LC_ALL, saved.c_str());
     ::unsetenv("LOCPATH");
 
     EXPECT_EQ(inComma, inC) << "written under " << comma;
+    ASSERT_TRUE(read) << error;
+    const auto* line = back.entities.empty() ? nullptr : dynamic_cast<const DRW_Line*>(back.entities.front().get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->basePoint.x, 1.5);
+    EXPECT_EQ(line->basePoint.y, -2.25);
+    EXPECT_EQ(line->secPoint.x, 1234567.125);
     EXPECT_NE(inC.find("\n1234567.125\n"), std::string::npos);
     EXPECT_NE(inC.find("\n1234.5\n"), std::string::npos);  // the measurement of the dimension
 }
