@@ -541,6 +541,11 @@ std::vector<uint32_t> Triangulator::run(const std::vector<Ring>& rings)
 {
     if (rings.empty())
         return {};
+    // Non-finite coordinates have no place in the plane (and no z-order): nothing to fill.
+    for (const Ring& r : rings)
+        for (const Point& p : r)
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]))
+                return {};
     Node* outer = linkedList(rings[0], 0, true);
     if (!outer || outer->next == outer->prev)
         return {};

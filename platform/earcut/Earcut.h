@@ -2,7 +2,7 @@
 // (the first ring the outer boundary, the others holes, each in either winding, not repeated at
 // the end); the result lists triangle corners, three per triangle, as indices into the rings
 // taken one after another (ring 0's points first). Degenerate input yields fewer or no
-// triangles, never an error.
+// triangles, never an error; a ring with a non-finite coordinate yields none.
 #pragma once
 
 #include <array>

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <algorithm>
 
 namespace {
 
@@ -101,6 +102,41 @@ TEST(Earcut, HoleTouchingTheOutlineAtAVertex)
 {
     const std::vector<Ring> rings{{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{0, 2}, {1, 1}, {2, 2}, {1, 3}}};
     EXPECT_NEAR(triangleAreaSum(rings, earcut::triangulate(rings)), 16.0 - 2.0, 1e-9);
+}
+
+TEST(Earcut, DuplicateAndCollinearPointsAndPointHoles)
+{
+    const std::vector<Ring> dup{{{0, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}};
+    EXPECT_NEAR(triangleAreaSum(dup, earcut::triangulate(dup)), 4.0, 1e-12);
+    // a one-point hole is kept as a vertex of the triangulation
+    const std::vector<Ring> point{{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 1}}};
+    const auto tris = earcut::triangulate(point);
+    EXPECT_NEAR(triangleAreaSum(point, tris), 4.0, 1e-12);
+    EXPECT_NE(std::find(tris.begin(), tris.end(), 4u), tris.end());
+    const std::vector<Ring> bad{{{0, 0}, {2, 0}, {2, std::nan("")}, {0, 2}}};
+    EXPECT_TRUE(earcut::triangulate(bad).empty());
+}
+
+// Self-crossing rings have no defined area, but the result must still index the input.
+TEST(Earcut, ArbitraryRingsTerminateWithValidIndices)
+{
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> coord(-10, 10);
+    std::uniform_int_distribution<int> size(0, 60);
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<Ring> rings(size_t(1 + trial % 3));
+        size_t total = 0;
+        for (Ring& r : rings) {
+            r.resize(size_t(size(rng)));
+            for (Point& p : r)
+                p = {std::round(coord(rng)), std::round(coord(rng))};  // many coincidences
+            total += r.size();
+        }
+        const auto tris = earcut::triangulate(rings);
+        EXPECT_EQ(tris.size() % 3, 0u);
+        for (uint32_t i : tris)
+            ASSERT_LT(i, total);
+    }
 }
 
 struct RandomCase {
