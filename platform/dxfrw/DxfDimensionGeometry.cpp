@@ -276,8 +276,11 @@ void drawAngular(Painter& pt, const DRW_Dimension& dim, const DRW_Dimstyle& st, 
     if (norm(ar - a1) > norm(a2 - a1))
         std::swap(a1, a2);
     const double sweep = norm(a2 - a1);
-    pt.arc(c, radius, norm(a1), norm(a1) + sweep > 2 * M_PI ? norm(a1) + sweep - 2 * M_PI : norm(a1) + sweep,
-           st.dimclrd);
+    // Between the bases of filled arrows, as for straight dimension lines.
+    const double inset = 2.0 * pt.arrowInset() < sweep * radius ? pt.arrowInset() / radius : 0.0;
+    const double from = norm(a1 + inset);
+    const double to = from + (sweep - 2.0 * inset);
+    pt.arc(c, radius, from, to > 2 * M_PI ? to - 2 * M_PI : to, st.dimclrd);
     const V2 e1 = V2{std::cos(a1), std::sin(a1)};
     const V2 e2 = V2{std::cos(a2), std::sin(a2)};
     // Extension lines along the legs out to the arc.

@@ -1,9 +1,12 @@
 // The geometry blocks the writer draws for dimensions, against ezdxf's own Dimension.render() of
-// the same dimensions read from our file: the lines and the text positions agree within 0.01
-// drawing units.
+// the same dimensions read from our file: the lines, arcs and text positions agree within 0.01
+// drawing units. Linear, rotated and aligned dimensions (the kinds the program writes) and the
+// angular one; ezdxf lays radial and ordinate texts out by its own font metrics, which no other
+// program shares, so those kinds are only checked for having their block (DxfWriterTest).
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -27,7 +30,11 @@ struct Picture {
         double x, y;
         std::string text;
     };
+    struct Arc {
+        double x, y, radius, start, end;  // degrees
+    };
     std::vector<Line> lines;
+    std::vector<Arc> arcs;
     std::vector<Text> texts;
     std::vector<std::string> others;
 };
@@ -81,6 +88,9 @@ std::map<std::string, Rendered> renderWithEzdxf(const std::filesystem::path& fil
             const auto a = xy(f[3]);
             const auto b = xy(f[4]);
             p.lines.push_back({a.first, a.second, b.first, b.second});
+        } else if (f[2] == "ARC" && f.size() >= 7) {
+            const auto c = xy(f[3]);
+            p.arcs.push_back({c.first, c.second, num(f[4]), num(f[5]), num(f[6])});
         } else if (f[2] == "TEXT" && f.size() >= 5) {
             const auto a = xy(f[3]);
             p.texts.push_back({a.first, a.second, f[4]});
@@ -111,6 +121,8 @@ std::string describe(const Picture& p) {
     std::ostringstream s;
     for (const auto& l : p.lines)
         s << "  LINE " << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2 << "\n";
+    for (const auto& a : p.arcs)
+        s << "  ARC " << a.x << "," << a.y << " r " << a.radius << " " << a.start << ".." << a.end << "\n";
     for (const auto& t : p.texts)
         s << "  TEXT " << t.x << "," << t.y << " \"" << t.text << "\"\n";
     for (const auto& o : p.others)
@@ -207,6 +219,15 @@ TEST(DxfDimensionRender, GeometryBlocksAgreeWithEzdxfRender) {
         al->setStyle(style);
         dims.emplace_back(al.get(), std::string(style) + " aligned");
         doc.add(std::move(al));
+        auto a3 = std::make_unique<DRW_DimAngular3p>();
+        a3->setVertexPoint(DRW_Coord(0, 5000 * k));
+        a3->setFirstLine(DRW_Coord(1000 * k, 5000 * k));
+        a3->setSecondLine(DRW_Coord(0, 6000 * k));
+        a3->setDimPoint(DRW_Coord(1400 * k, 6400 * k));
+        a3->setTextPoint(DRW_Coord(1400 * k, 6400 * k));
+        a3->setStyle(style);
+        dims.emplace_back(a3.get(), std::string(style) + " angular by three points");
+        doc.add(std::move(a3));
         auto turned = std::make_unique<DRW_DimLinear>();
         turned->setDef1Point(DRW_Coord(0, 8000 * k));
         turned->setDef2Point(DRW_Coord(2500 * k, 9000 * k));
@@ -250,6 +271,21 @@ TEST(DxfDimensionRender, GeometryBlocksAgreeWithEzdxfRender) {
                 found = found || sameLine(l, o);
             EXPECT_TRUE(found) << "ezdxf's line " << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2
                                << " is not in our block\n" << both;
+        }
+        // Arcs of angular dimensions: ezdxf leaves out what it takes to lie under the text, by
+        // text extents of its own; where it drew the arc, ours is the same.
+        if (!d.ezdxf.arcs.empty()) {
+            ASSERT_EQ(d.ours.arcs.size(), d.ezdxf.arcs.size()) << both;
+            for (size_t i = 0; i < d.ours.arcs.size(); ++i) {
+                const auto& a = d.ours.arcs[i];
+                const auto& b = d.ezdxf.arcs[i];
+                // Angles in degrees: 0.01 drawing units along the arc.
+                const double angleTolerance = kTolerance / std::max(a.radius, 1e-9) * 57.29577951308232;
+                EXPECT_TRUE(near(a.x, b.x) && near(a.y, b.y) && near(a.radius, b.radius) &&
+                            std::fabs(a.start - b.start) <= angleTolerance &&
+                            std::fabs(a.end - b.end) <= angleTolerance)
+                    << both;
+            }
         }
         ASSERT_EQ(d.ours.texts.size(), 1u) << both;
         ASSERT_EQ(d.ezdxf.texts.size(), 1u) << both;
