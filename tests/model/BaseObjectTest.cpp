@@ -13,6 +13,7 @@ class BaseObjectTest : public modeltest::SceneFixture {};
 namespace {
 struct BarProbe : Probe {
     static constexpr uint32_t kTypeFlag = 0x2;
+    BarProbe() : Probe(kTypeFlag) {}
 };
 }  // namespace
 
@@ -119,9 +120,9 @@ TEST_F(BaseObjectTest, PickableObjectsAreTheVisibleOnesWithMeshes)
 TEST_F(BaseObjectTest, ChildrenOfTypeFiltersByFlag)
 {
     auto a = probe();
-    a->addChild(probe(0x2));
+    a->addChild(makeObject<BarProbe>());
     a->addChild(probe(0x1000));
-    a->addChild(probe(0x2));
+    a->addChild(makeObject<BarProbe>());
     EXPECT_EQ(a->childrenOfType<BarProbe>().size(), 2u);
 }
 
