@@ -1,9 +1,9 @@
 // Clean-up of open polylines for production exports: coincident and straight-through vertices are
 // dropped, and small jogs between parallel runs are replaced by straight runs of the same
 // developed length, so bar lengths do not change.
-#include <cmath>
-
 #include "geometry/SingleLine.h"
+
+#include <cmath>
 
 namespace zel {
 

@@ -1,9 +1,10 @@
 // SingleLine editing: corner fillets, skeleton offsets of outlines, flattening with removal of
 // collinear points, clean-up of open lines, recognition of tessellated circles and box picking.
+#include "geometry/SingleLine.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/SingleLine.h"
 #include "geometry/cgal/StraightSkeletonOffset.h"
 
 namespace zel {
