@@ -2023,8 +2023,9 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
     w.writeInt16(71, ent->align >= 1 && ent->align <= 9 ? ent->align : 5);
     w.writeInt16(72, ent->linesty == 2 ? 2 : 1);
     w.writeDouble(41, ent->linefactor);
+    // The text of a dimension is multi-line text: line breaks become paragraph codes.
     if (!ent->text.empty())
-        w.writeString(1, ent->text);
+        w.writeString(1, mtextBody(ent->text));
     if (ent->rot != 0.0)
         w.writeDouble(53, ent->rot);
     if (ent->hdir != 0.0)

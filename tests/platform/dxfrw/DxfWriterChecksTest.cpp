@@ -1,7 +1,7 @@
 // What the writer promises about every file, whatever the records hold: no NaN or infinity (such
-// values go out as 0 and are counted), no line break inside a value (multi-line texts carry "\P",
-// every other value a space), numbers independent of the process locale, every handle given once
-// by the numbering pass that predicts them.
+// values go out as 0 and are counted), no line break inside a value (multi-line and dimension
+// texts carry "\P", every other value a space), numbers independent of the process locale, and
+// every handle given once by the numbering pass that predicts them.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -106,6 +106,7 @@ for e in doc.modelspace():
     elif t == "TEXT": v = "%r %r %s" % (float(e.dxf.height), float(e.dxf.rotation), e.dxf.text)
     elif t == "MTEXT": v = e.text
     elif t == "INSERT": v = "|".join(a.dxf.text for a in e.attribs)
+    elif t == "DIMENSION": v = e.dxf.get("text", "")
     print(e.dxf.handle, t, v.replace("\n", "<LF>").replace("\r", "<CR>"))
 for l in doc.layers: print("layer", l.dxf.name.replace("\n", "<LF>").replace("\r", "<CR>"))
 )";
@@ -249,7 +250,7 @@ TEST(DxfWriterChecks, NoValueHoldsALineBreak) {
     dim->setDefPoint(DRW_Coord(0, 50));
     dim->setTextPoint(DRW_Coord(50, 50));
     dim->setText("<>\nmm");
-    doc.add(std::move(dim));
+    DRW_Dimension* d = doc.add(std::move(dim));
 
     const auto path = writeDoc(doc, dir.path() / "breaks.dxf");
     const std::string bytes = testsupport::readFileBytes(path);
@@ -269,6 +270,7 @@ TEST(DxfWriterChecks, NoValueHoldsALineBreak) {
     EXPECT_EQ(fields.at(hex(t->handle)), "TEXT 2.5 0.0 one two three four");
     EXPECT_EQ(fields.at(hex(m->handle)), "MTEXT one\\Ptwo\\Pthree\\Pfour");
     EXPECT_EQ(fields.at(hex(ins->handle)), "INSERT 1 2");
+    EXPECT_EQ(fields.at(hex(d->handle)), "DIMENSION <>\\Pmm");
     EXPECT_EQ(fields.count("layer:L 1"), 1u);
 }
 
