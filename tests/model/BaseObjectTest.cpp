@@ -156,3 +156,37 @@ TEST_F(BaseObjectTest, DestructionOnTheApplicationThreadReleasesAtOnce)
     }
     EXPECT_EQ(scene->getNumMovableObjects(DynamicRenderableFactory::FACTORY_TYPE_NAME), 0u);
 }
+
+TEST_F(BaseObjectTest, AttachingAnOwnerLaterGathersTheChildNodes)
+{
+    auto a = probe(), b = probe(), c = probe();
+    a->addChild(b);
+    b->addChild(c);
+    c->attachToScene();
+    b->attachToScene();  // takes c's node under its own
+    EXPECT_EQ(c->sceneNode()->getParent(), b->sceneNode());
+    a->attachToScene();
+    EXPECT_EQ(b->sceneNode()->getParent(), a->sceneNode());
+    EXPECT_EQ(a->sceneNode()->getParent(), scene->getRootSceneNode(VORN::SCENE_STATIC));
+    std::vector<VORN::SceneNode*> nodes;
+    a->collectNodes(nodes);
+    EXPECT_EQ(nodes, (std::vector<VORN::SceneNode*>{a->sceneNode(), b->sceneNode(), c->sceneNode()}));
+    // Moving the top reports the whole moved subtree and asks for frames.
+    redrawCounter = 0;
+    a->setPositionPlain(VORN::Vector3(1, 0, 0));
+    EXPECT_EQ(redrawCounter.load(), 2);
+    scene->updateSceneGraph();
+    EXPECT_EQ(c->sceneNode()->_getDerivedPosition(), VORN::Vector3(1, 0, 0));
+}
+
+TEST_F(BaseObjectTest, RemovedChildLeavesTheSceneUntilAddedAgain)
+{
+    auto a = probe(), b = probe();
+    a->attachToScene();
+    b->attachToScene();
+    a->addChild(b);
+    a->removeChild(b.get(), false);
+    EXPECT_EQ(b->sceneNode()->getParent(), nullptr);
+    a->addChild(b);
+    EXPECT_EQ(b->sceneNode()->getParent(), a->sceneNode());
+}
