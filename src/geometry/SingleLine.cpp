@@ -116,8 +116,11 @@ void SingleLine::swap(SingleLine& other)
 void SingleLine::addPoint(const Vector3& position, float arcValue)
 {
     vertices.emplace_back(position, arcValue);
+    // A new vertex can also change the plane normal of earlier arcs (found from later vertices).
     if (arcValue != 0)
         cacheStale.store(true, std::memory_order_release);
+    else
+        markArcsStale();
     updateOrientation();
 }
 

@@ -88,6 +88,20 @@ TEST(SingleLine, TwoPointArcFallsBackToThePlaneNormal)
     EXPECT_NEAR(arc[arc.size() / 2].z, -1.0f, 1e-5f);  // bows towards +Y x +X = -Z
 }
 
+TEST(SingleLine, AddingAVertexRebuildsArcsWhoseNormalItDecides)
+{
+    SingleLine line;
+    line.addPoint({0, 0, 0});
+    line.addPoint({2, 0, 0}, 1.0f);
+    line.buildArcCaches();
+    EXPECT_LT(line.getArcPoints(1, 24)[5].z, 0.0f);
+    // the rest of the line now lies on +Z: a positive radius bows towards it
+    line.addPoint({2, 0, 3});
+    EXPECT_TRUE(line.cacheStale.load());
+    line.buildArcCaches();
+    EXPECT_GT(line.getArcPoints(1, 24)[5].z, 0.0f);
+}
+
 TEST(SingleLine, RadiusBelowHalfTheChordBecomesASemicircle)
 {
     SingleLine a, b;
