@@ -207,14 +207,26 @@ void drawLinear(Painter& pt, const DRW_Dimension& dim, const DRW_Dimstyle& st, b
         pt.line(pts[i] + eu * (st.dimexo * f), qs[i] + eu * (st.dimexe * f), st.dimclre);
     }
 
-    // Dimension line, past the ticks by DIMDLE, or between the bases of filled arrows when
-    // they fit inside.
+    // Dimension line, past the ticks by DIMDLE, or between the bases of filled arrows. Arrows
+    // that do not fit between the extension lines (with the text gap) go outside, pointing in,
+    // and filled ones get a stub of line behind them.
     const V2 dir = unit(q2 - q1, u);
     const double ext = pt.ticks() ? st.dimdle * f : 0.0;
-    const double inset = 2.0 * pt.arrowInset() < len(q2 - q1) ? pt.arrowInset() : 0.0;
+    const double size = st.dimasz * f;
+    const bool outside = st.dimtsz <= 0.0 && size > 0.0 && 2.0 * size + st.dimgap * f > len(q2 - q1);
+    const double inset = outside ? 0.0 : pt.arrowInset();
     pt.line(q1 - dir * (ext - inset), q2 + dir * (ext - inset), st.dimclrd);
-    pt.arrow(q1, q1 - q2);
-    pt.arrow(q2, q2 - q1);
+    if (outside) {
+        pt.arrow(q1, q2 - q1);
+        pt.arrow(q2, q1 - q2);
+        if (pt.arrowInset() > 0.0) {
+            pt.line(q1 - dir * size, q1 - dir * (2.0 * size), st.dimclrd);
+            pt.line(q2 + dir * size, q2 + dir * (2.0 * size), st.dimclrd);
+        }
+    } else {
+        pt.arrow(q1, q1 - q2);
+        pt.arrow(q2, q2 - q1);
+    }
 
     const double measure = std::fabs(dot(p2 - p1, u)) * st.dimlfac;
     const std::string t = dimensionText(dim, formatMeasure(measure, st, st.dimdec, false), st.dimpost);

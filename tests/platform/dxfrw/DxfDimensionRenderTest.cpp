@@ -192,6 +192,7 @@ TEST(DxfDimensionRender, GeometryBlocksAgreeWithEzdxfRender) {
     // Texts the user placed: ezdxf's render ignores the flag that says so, and draws the text
     // where it would go by default; ours must stay where the user put it.
     std::vector<DRW_Dimension*> userPlaced;
+    std::vector<DRW_Dimension*> tooShort;
     for (const char* style : {"TICKS", "ARROWS", "JZ_25"}) {
         const double k = std::string(style) == "ARROWS" ? 0.05 : 1.0;
         auto lin = std::make_unique<DRW_DimLinear>();
@@ -246,6 +247,13 @@ TEST(DxfDimensionRender, GeometryBlocksAgreeWithEzdxfRender) {
         placed->setStyle(style);
         userPlaced.push_back(placed.get());
         doc.add(std::move(placed));
+        auto shortOne = std::make_unique<DRW_DimLinear>();
+        shortOne->setDef1Point(DRW_Coord(0, 15000 * k));
+        shortOne->setDef2Point(DRW_Coord(std::string(style) == "ARROWS" ? 4.0 : 40.0, 15000 * k));
+        shortOne->setDefPoint(DRW_Coord(0, 15400 * k));
+        shortOne->setStyle(style);
+        tooShort.push_back(shortOne.get());
+        doc.add(std::move(shortOne));
     }
     const auto path = dir.path() / "dims.dxf";
     dxfRW w(path.string().c_str());
@@ -291,6 +299,21 @@ TEST(DxfDimensionRender, GeometryBlocksAgreeWithEzdxfRender) {
         ASSERT_EQ(d.ezdxf.texts.size(), 1u) << both;
         EXPECT_EQ(d.ours.texts[0].text, d.ezdxf.texts[0].text) << both;
         EXPECT_TRUE(near(d.ours.texts[0].x, d.ezdxf.texts[0].x) && near(d.ours.texts[0].y, d.ezdxf.texts[0].y)) << both;
+    }
+    // Too short for the arrows: they go outside, pointing in. ezdxf also moves the text out of
+    // the way, by text extents of its own, so only the lines are compared.
+    for (DRW_Dimension* dim : tooShort) {
+        const Rendered& d = rendered.at(hexHandle(dim->handle));
+        const std::string both = "ours:\n" + describe(d.ours) + "ezdxf:\n" + describe(d.ezdxf);
+        ASSERT_FALSE(d.ezdxf.lines.empty()) << both;
+        EXPECT_EQ(d.ours.lines.size(), d.ezdxf.lines.size()) << both;
+        for (const auto& l : d.ezdxf.lines) {
+            bool found = false;
+            for (const auto& o : d.ours.lines)
+                found = found || sameLine(l, o);
+            EXPECT_TRUE(found) << "ezdxf's line " << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2
+                               << " is not in our block\n" << both;
+        }
     }
     for (DRW_Dimension* dim : userPlaced) {
         const Rendered& d = rendered.at(hexHandle(dim->handle));
