@@ -1,6 +1,7 @@
 #include "geometry/cgal/PolygonSetDifference.h"
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_2.h>
 #include <CGAL/Polygon_set_2.h>
 #include <CGAL/Polygon_with_holes_2.h>
@@ -14,6 +15,10 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
 using Polygon = CGAL::Polygon_2<Kernel>;
+// The checks only ask predicates of double points, which this kernel answers exactly and far
+// more cheaply than the lazy exact kernel.
+using CheckKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using CheckPolygon = CGAL::Polygon_2<CheckKernel>;
 using PolygonWithHoles = CGAL::Polygon_with_holes_2<Kernel>;
 using PolygonSet = CGAL::Polygon_set_2<Kernel>;
 
@@ -22,16 +27,24 @@ enum class RingKind { Empty, Valid, Invalid };
 // Builds a counter-clockwise simple polygon from the ring, or says why it cannot.
 RingKind makePolygon(const RingD& ring, Polygon& poly)
 {
+    RingD pts;
+    pts.reserve(ring.size());
     for (const PointD& p : ring) {
-        Kernel::Point_2 q(p.x, p.y);  // exact: every double is representable
-        if (poly.size() == 0 || poly.vertex(poly.size() - 1) != q) poly.push_back(q);
+        if (pts.empty() || !(pts.back() == p)) pts.push_back(p);
     }
-    while (poly.size() > 1 && poly.vertex(0) == poly.vertex(poly.size() - 1)) poly.erase(poly.vertices_end() - 1);
-    if (poly.size() < 3) return RingKind::Empty;
-    if (!poly.is_simple()) return RingKind::Invalid;
-    const CGAL::Orientation o = poly.orientation();
+    while (pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();
+    if (pts.size() < 3) return RingKind::Empty;
+    CheckPolygon check;
+    for (const PointD& p : pts) check.push_back(CheckKernel::Point_2(p.x, p.y));
+    if (!check.is_simple()) return RingKind::Invalid;
+    const CGAL::Orientation o = check.orientation();
     if (o == CGAL::COLLINEAR) return RingKind::Empty;
-    if (o == CGAL::CLOCKWISE) poly.reverse_orientation();
+    // Exact: every double is representable.
+    if (o == CGAL::CLOCKWISE) {
+        for (auto p = pts.rbegin(); p != pts.rend(); ++p) poly.push_back(Kernel::Point_2(p->x, p->y));
+    } else {
+        for (const PointD& p : pts) poly.push_back(Kernel::Point_2(p.x, p.y));
+    }
     return RingKind::Valid;
 }
 
