@@ -284,6 +284,30 @@ TEST_F(GLRenderSystemTest, GeometryStageIsBuiltOnlyWhenRequested)
     EXPECT_EQ(Hlms::getProperty(gsCache->setProperties, "RequestGeometryShader"), 1);
 }
 
+TEST_F(GLRenderSystemTest, VariantsAreCachedByPropertiesAndFollowDatablockChanges)
+{
+    RenderTexture* target = makeTarget("variants", 16, 16);
+    TestDatablock* a = makeDatablock("a", ColourValue(1, 0, 0, 1));
+    TestDatablock* b = makeDatablock("b", ColourValue(0, 1, 0, 1));
+    TestMesh* first = addQuad(-8, -8, 0, 8, 0, a);
+    TestMesh* second = addQuad(0, -8, 8, 8, 0, b);
+    // Same properties, different colours: one variant.
+    EXPECT_EQ(first->sub().getHlmsHash(), second->sub().getHlmsHash());
+    renderInto(target, 0, 0);
+    EXPECT_EQ(mHlms->getNumShaderCacheEntries(), 1u);
+    // A property change of a datablock reaches its renderables once they are flushed.
+    b->mMrt = true;
+    b->flushRenderables();
+    EXPECT_NE(first->sub().getHlmsHash(), second->sub().getHlmsHash());
+    renderInto(target, 0, 0);
+    EXPECT_EQ(mHlms->getNumShaderCacheEntries(), 2u);
+    // Moving a renderable to another datablock links it there and chooses its shaders again.
+    second->sub().setDatablock(a);
+    EXPECT_EQ(first->sub().getHlmsHash(), second->sub().getHlmsHash());
+    EXPECT_EQ(a->getLinkedRenderables().size(), 2u);
+    EXPECT_TRUE(b->getLinkedRenderables().empty());
+}
+
 TEST_F(GLRenderSystemTest, SharedBlocksAreCountedAndDatablockNamesAreUnique)
 {
     HlmsManager* manager = mRs->getHlmsManager();
