@@ -136,22 +136,28 @@ public:
     std::vector<Vertex> vertices;
     bool closed = false;
     bool isCircle = false;
+    // Interior points of each arc edge by its end vertex, one map per level of kLevelSegments.
     ArcCache arcCaches[kCacheLevels];
+    // Try-lock held while the caches are rebuilt, swapped or copied.
     mutable std::atomic<uint8_t> cacheBusy{0};
+    // The caches must be rebuilt before use.
     std::atomic<bool> cacheStale{true};
+    // Role tag of the owners; kind 3 lines keep a centre.
     int32_t kind = 0;
     VORN::Vector3 centre = VORN::Vector3::ZERO;
     std::string refName;
     std::string refName2;
+    // Radius of the section swept along the line (bars); 0: the owner's value.
     float sweepRadius = 0;
     // Bits 0-8: display code (256 = the owner's default); 0x400/0x800/0x1000: transient marks.
     uint32_t displayFlags = 256;
     // 0: arc values are signed radii; otherwise bulges.
     uint8_t arcMode = 0;
+    // Key of a cached bar-sketch picture, -1 none; never stored.
     int32_t sketchId = -1;
 
 private:
-    // Caches built while busy is held: the edge's plane normal and its interior points.
+    // Builds every level for every arc edge into the given maps (called while busy is held).
     void buildCachesInto(ArcCache (&caches)[kCacheLevels]) const;
     float measureEdge(int i, bool scaled, std::vector<float>* pieces) const;
     void copyFieldsFrom(const SingleLine& other);
