@@ -1,0 +1,176 @@
+#include "vorn/cegui/GuiSystem.h"
+
+#include <CEGUI/BasicImage.h>
+#include <CEGUI/Clipboard.h>
+#include <CEGUI/DefaultResourceProvider.h>
+#include <CEGUI/Font.h>
+#include <CEGUI/GUIContext.h>
+#include <CEGUI/ImageManager.h>
+#include <CEGUI/Logger.h>
+#include <CEGUI/Renderer.h>
+#include <CEGUI/Scheme.h>
+#include <CEGUI/SchemeManager.h>
+#include <CEGUI/System.h>
+#include <CEGUI/Window.h>
+#include <CEGUI/WindowManager.h>
+#include <CEGUI/falagard/WidgetLookManager.h>
+#include <CEGUI/AnimationManager.h>
+#include <CEGUI/RenderTarget.h>
+
+#include "vorn/cegui/EditboxValidation.h"
+#include "vorn/cegui/SdlClipboard.h"
+
+namespace VORN {
+
+GuiSystem* GuiSystem::sInstance = nullptr;
+
+GuiSystem::GuiSystem(std::unique_ptr<GuiBackend> backend, const CEGUI::Sizef& displaySize,
+                     const GuiResourcePaths& paths)
+    : mBackend(std::move(backend))
+{
+    mBackend->bootstrap(displaySize);
+    sInstance = this;
+    CEGUI::Logger::getSingleton().setLoggingLevel(CEGUI::Errors);
+    EditboxValidation::install();
+    setupResourceGroups(paths);
+    loadSchemes();
+}
+
+GuiSystem::~GuiSystem()
+{
+    if (mClipboard)
+        CEGUI::System::getSingleton().getClipboard()->setNativeProvider(nullptr);
+    while (!mWindows.empty())
+        destroyWindow(mWindows.back().get());
+    EditboxValidation::uninstall();
+    mBackend->shutdown();
+    sInstance = nullptr;
+}
+
+CEGUI::System& GuiSystem::system() { return CEGUI::System::getSingleton(); }
+CEGUI::WindowManager& GuiSystem::windowManager() { return CEGUI::WindowManager::getSingleton(); }
+
+void GuiSystem::setupResourceGroups(const GuiResourcePaths& paths)
+{
+    auto* provider = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
+    const std::string own = paths.resourceRoot + "/CEGUIdatafiles/";
+    provider->setResourceGroupDirectory("Imagesets", own + "imagesets/");
+    provider->setResourceGroupDirectory("Fonts", own + "fonts/");
+    provider->setResourceGroupDirectory("Schemes", own + "schemes/");
+    provider->setResourceGroupDirectory("LookNFeel", own + "looknfeel/");
+    provider->setResourceGroupDirectory("Layouts", own + "layouts/");
+    provider->setResourceGroupDirectory("Animations", own + "animations/");
+    const std::string debian = paths.ceguiData + "/";
+    provider->setResourceGroupDirectory("DebianImagesets", debian + "imagesets/");
+    provider->setResourceGroupDirectory("DebianLookNFeel", debian + "looknfeel/");
+    provider->setResourceGroupDirectory("DebianSchemes", debian + "schemes/");
+    provider->setResourceGroupDirectory("DebianFonts", debian + "fonts/");
+    provider->setResourceGroupDirectory("GeneratedFonts", paths.generatedFonts + "/");
+
+    CEGUI::ImageManager::setImagesetDefaultResourceGroup("Imagesets");
+    CEGUI::Font::setDefaultResourceGroup("Fonts");
+    CEGUI::Scheme::setDefaultResourceGroup("Schemes");
+    CEGUI::WidgetLookManager::setDefaultResourceGroup("LookNFeel");
+    CEGUI::WindowManager::setDefaultResourceGroup("Layouts");
+    CEGUI::AnimationManager::setDefaultResourceGroup("Animations");
+}
+
+void GuiSystem::loadSchemes()
+{
+    // Debian's WindowsLook, read where Debian installs it: its imageset names its picture without
+    // a group, so the defaults point at Debian's folders while it loads.
+    CEGUI::ImageManager::setImagesetDefaultResourceGroup("DebianImagesets");
+    CEGUI::WidgetLookManager::setDefaultResourceGroup("DebianLookNFeel");
+    try {
+        CEGUI::SchemeManager::getSingleton().createFromFile("WindowsLook.scheme", "DebianSchemes");
+    } catch (...) {
+        CEGUI::ImageManager::setImagesetDefaultResourceGroup("Imagesets");
+        CEGUI::WidgetLookManager::setDefaultResourceGroup("LookNFeel");
+        throw;
+    }
+    CEGUI::ImageManager::setImagesetDefaultResourceGroup("Imagesets");
+    CEGUI::WidgetLookManager::setDefaultResourceGroup("LookNFeel");
+    CEGUI::SchemeManager::getSingleton().createFromFile("centre.scheme");
+}
+
+GuiWindow* GuiSystem::createWindow(const CEGUI::Sizef& size, float multiClickTime)
+{
+    auto window = std::make_unique<GuiWindow>();
+    window->mSize = size;
+    window->mTarget = mBackend->createWindowTarget(size);
+    window->mContext = &CEGUI::System::getSingleton().createGUIContext(*window->mTarget);
+    window->mContext->setDefaultFont("Font_small");
+    window->mContext->setDefaultTooltipType("centre/Tooltip");
+    window->mInput = std::make_unique<InputAggregator>(window->mContext);
+    window->mInput->setMouseButtonClickTimeout(multiClickTime);
+    window->mInput->setMouseButtonMultiClickTimeout(multiClickTime);
+    window->mInput->initialise();
+    mWindows.push_back(std::move(window));
+    return mWindows.back().get();
+}
+
+void GuiSystem::destroyWindow(GuiWindow* window)
+{
+    for (auto it = mWindows.begin(); it != mWindows.end(); ++it) {
+        if (it->get() != window)
+            continue;
+        window->mInput.reset();
+        CEGUI::System::getSingleton().destroyGUIContext(*window->mContext);
+        mBackend->destroyWindowTarget(window->mTarget);
+        mWindows.erase(it);
+        return;
+    }
+}
+
+void GuiSystem::resizeWindow(GuiWindow* window, const CEGUI::Sizef& size)
+{
+    window->mSize = size;
+    mBackend->setTargetSize(window->mTarget, size);
+}
+
+void GuiSystem::setDisplaySize(const CEGUI::Sizef& size)
+{
+    CEGUI::System::getSingleton().getRenderer()->setDisplaySize(size);
+    CEGUI::System::getSingleton().notifyDisplaySizeChanged(size);
+}
+
+void GuiSystem::draw(GuiWindow* window)
+{
+    mBackend->beginDraw();
+    window->mContext->draw();
+    mBackend->endDraw();
+}
+
+void GuiSystem::showEngineTexture(const CEGUI::String& name, unsigned glTexture, const CEGUI::Sizef& size)
+{
+    CEGUI::Texture& texture = mBackend->showEngineTexture(name, glTexture, size);
+    CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
+    auto* image = images.isDefined(name) ? static_cast<CEGUI::BasicImage*>(&images.get(name))
+                                         : static_cast<CEGUI::BasicImage*>(&images.create("BasicImage", name));
+    image->setTexture(&texture);
+    image->setArea(CEGUI::Rectf(CEGUI::Vector2f(0, 0), size));
+    image->setAutoScaled(CEGUI::ASM_Disabled);
+    // Windows showing the image draw from cached geometry: redraw them all.
+    for (auto& window : mWindows) {
+        if (CEGUI::Window* root = window->mContext->getRootWindow())
+            root->invalidate(true);
+        window->mContext->markAsDirty();
+    }
+}
+
+void GuiSystem::removeEngineTexture(const CEGUI::String& name)
+{
+    CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
+    if (images.isDefined(name))
+        images.destroy(name);
+    mBackend->releaseEngineTexture(name);
+}
+
+void GuiSystem::useSdlClipboard()
+{
+    if (!mClipboard)
+        mClipboard = std::make_unique<SdlClipboard>();
+    CEGUI::System::getSingleton().getClipboard()->setNativeProvider(mClipboard.get());
+}
+
+}  // namespace VORN
