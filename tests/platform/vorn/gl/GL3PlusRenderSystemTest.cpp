@@ -134,6 +134,29 @@ TEST_F(GLRenderSystemTest, PerDrawDataReachTheShadersThroughTheTextureBuffer)
     EXPECT_EQ(right.g, 255);
 }
 
+TEST_F(GLRenderSystemTest, CulledGroupRangeIsDrawnGroupByGroupInTheOrderAsked)
+{
+    RenderTexture* target = makeTarget("groups", 16, 16);
+    HlmsMacroblock noDepth;
+    noDepth.mDepthCheck = false;
+    noDepth.mDepthWrite = false;
+    addQuad(-8, -8, 8, 8, 0, makeDatablock("g0", ColourValue(1, 0, 0, 1), noDepth), 0);
+    addQuad(-8, -8, 8, 8, 0, makeDatablock("g1", ColourValue(0, 1, 0, 1), noDepth), 1);
+    addQuad(-8, -8, 0, 8, 0, makeDatablock("g2", ColourValue(0, 0, 1, 1), noDepth), 2);
+    Viewport* viewport = target->addViewport();
+    frameCamera(16, 16);
+    target->_beginUpdate();
+    viewport->clear(FBT_COLOUR | FBT_DEPTH, ColourValue::Black);
+    target->_updateViewportCullPhase01(viewport, mCamera, mCamera, 0, 2);  // cull once
+    target->_updateViewportRenderPhase02(viewport, mCamera, mCamera, 1, 1, false);
+    target->_updateViewportRenderPhase02(viewport, mCamera, mCamera, 0, 0, false);
+    target->_endUpdate();
+    const std::vector<uint8_t> pixels = readBGRA(target);
+    // Group 0 came last and covers group 1; group 2 was culled but never drawn.
+    EXPECT_TRUE(isRed(pixelAt(pixels, 16, 3, 8)));
+    EXPECT_TRUE(isRed(pixelAt(pixels, 16, 12, 8)));
+}
+
 TEST_F(GLRenderSystemTest, ShapeInTheUpperHalfIsInTheFirstRows)
 {
     RenderTexture* target = makeTarget("orient", 16, 16);
