@@ -195,15 +195,16 @@ void splitSegmentByPolygonsXZ(const Vector2& a, const Vector2& b, const std::vec
             if (h.kind == 1 && h.t > 0.0005f && h.t < len + 0.0005f) hits.emplace_back(h.t, &poly);
         }
     }
+    // Index pairs count from the first point this call appends.
+    const int base = int(points.size());
     if (hits.empty()) {
         points.push_back(a);
         points.push_back(b);
-        outside.push_back(0);
-        outside.push_back(1);
+        outside.push_back(base);
+        outside.push_back(base + 1);
         return;
     }
     std::sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    const int base = int(points.size());
     points.push_back(a);
     for (const auto& h : hits) points.push_back(a + dir * h.first);
     auto classify = [&](int from, int to, const FastArray<Vector3>& poly) {

@@ -123,6 +123,11 @@ TEST(GroundPlaneRelationsTest, SplitSegmentByPolygons)
     EXPECT_EQ(points.size(), 3u);
     EXPECT_EQ(outside, (std::vector<int>{0, 1}));
     EXPECT_EQ(inside, (std::vector<int>{1, 2}));
+
+    // Appending to lists that hold points already: the pairs index the points of this call.
+    splitSegmentByPolygonsXZ({1, 1}, {3, 1}, {kSquare}, points, outside, inside);
+    EXPECT_EQ(points.size(), 5u);
+    EXPECT_EQ(outside, (std::vector<int>{0, 1, 3, 4}));
 }
 
 TEST(GroundPlaneRelationsTest, MainAxisOfBeamOutline)
