@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "ShapelyOracle.h"
 #include "geometry/SingleLine.h"
@@ -336,4 +337,38 @@ TEST(OutlineCleanupTest, AgreesWithShapely)
         EXPECT_EQ(ours, theirs);
     }
     EXPECT_GT(checked, 100);
+}
+
+// Worker tasks of the drawing search call these at the same time: the CGAL-backed routines must
+// give each thread the same answer as a lone call.
+TEST(OutlineCleanupTest, ConcurrentCallsAgree)
+{
+    std::mt19937 rng(21);
+    const FastArray<Vector3> p = randomStar(rng, {0, 0}, 1, 3, 40);
+    const FastArray<Vector3> q = randomStar(rng, {1, 0.5f}, 0.5f, 2, 30);
+    FastArray<Vector2> flat;
+    for (const Vector3& v : p) flat.push_back({v.x, v.z});
+    const auto wantDiff = subtractPolygonsXZ(p, q);
+    const FastArray<Vector2> wantInset = offsetPolyline2D(flat, -0.2f);
+    const FastArray<Vector3> wantHull = enclosingOutlineXZ(p, 0.1f);
+    ASSERT_FALSE(wantDiff.empty());
+    ASSERT_FALSE(wantInset.empty());
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20; ++i) {
+                const auto diff = subtractPolygonsXZ(p, q);
+                const auto inset = offsetPolyline2D(flat, -0.2f);
+                const auto hull = enclosingOutlineXZ(p, 0.1f);
+                if (diff.size() != wantDiff.size() || diff[0].size() != wantDiff[0].size() ||
+                    !std::equal(diff[0].begin(), diff[0].end(), wantDiff[0].begin()) || inset.size() != wantInset.size() ||
+                    !std::equal(inset.begin(), inset.end(), wantInset.begin()) || hull.size() != wantHull.size() ||
+                    !std::equal(hull.begin(), hull.end(), wantHull.begin()))
+                    ++mismatches;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
