@@ -45,7 +45,40 @@ SingleLine& SingleLine::operator=(const SingleLine& other)
     return *this;
 }
 
+SingleLine::SingleLine(SingleLine&& other) noexcept
+{
+    moveFieldsFrom(other);
+}
+
+SingleLine& SingleLine::operator=(SingleLine&& other) noexcept
+{
+    if (this != &other)
+        moveFieldsFrom(other);
+    return *this;
+}
+
 SingleLine::~SingleLine() = default;
+
+void SingleLine::moveFieldsFrom(SingleLine& other) noexcept
+{
+    orientation = other.orientation;
+    vertices = std::move(other.vertices);
+    closed = other.closed;
+    isCircle = other.isCircle;
+    for (int j = 0; j < kCacheLevels; ++j)
+        arcCaches[j] = std::move(other.arcCaches[j]);
+    cacheStale.store(other.cacheStale.load(std::memory_order_acquire), std::memory_order_release);
+    kind = other.kind;
+    centre = other.centre;
+    refName = std::move(other.refName);
+    refName2 = std::move(other.refName2);
+    sweepRadius = other.sweepRadius;
+    displayFlags = other.displayFlags;
+    arcMode = other.arcMode;
+    sketchId = other.sketchId;
+    // what is left behind must rebuild before use
+    other.cacheStale.store(true, std::memory_order_release);
+}
 
 void SingleLine::copyFieldsFrom(const SingleLine& other)
 {

@@ -53,8 +53,12 @@ public:
     using ArcCache = std::map<int32_t, std::vector<VORN::Vector3>>;
 
     SingleLine();
+    // Copies leave out the transient display marks and take the caches only when they are valid.
     SingleLine(const SingleLine& other);
     SingleLine& operator=(const SingleLine& other);
+    // Moves (vectors relocating their lines) keep everything, marks and caches included.
+    SingleLine(SingleLine&& other) noexcept;
+    SingleLine& operator=(SingleLine&& other) noexcept;
     ~SingleLine();
 
     // Exchanges every field; the caches move along only when both lines' busy flags can be
@@ -161,6 +165,7 @@ private:
     void buildCachesInto(ArcCache (&caches)[kCacheLevels]) const;
     float measureEdge(int i, bool scaled, std::vector<float>* pieces) const;
     void copyFieldsFrom(const SingleLine& other);
+    void moveFieldsFrom(SingleLine& other) noexcept;
 };
 
 using LineVertex = SingleLine::Vertex;

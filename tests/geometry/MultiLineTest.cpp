@@ -198,6 +198,22 @@ TEST(MultiLine, CopySharesBuffersAndAssignCopiesLinesAndLabels)
     EXPECT_TRUE(other.listeners.empty());
 }
 
+TEST(MultiLine, GrowingTheListKeepsMarksAndCaches)
+{
+    MultiLine shape;
+    SingleLine arc = rectangle(0, 0, 2, 2);
+    for (auto& v : arc.vertices)
+        v.arcValue = -1;
+    shape.addLine(arc);
+    shape.lines[0].buildArcCaches();
+    EXPECT_TRUE(shape.setLineMarks({0}, 0x800));
+    for (int i = 0; i < 40; ++i)
+        shape.addLine(rectangle(float(i), 0, 1, 1));
+    EXPECT_TRUE(shape.lines[0].displayFlags & 0x800);
+    EXPECT_FALSE(shape.lines[0].cacheStale.load());
+    EXPECT_EQ(shape.lines[0].getArcPoints(1, 24).size(), 11u);
+}
+
 TEST(MultiLine, IndexSets)
 {
     std::vector<int32_t> set{5, 1};
