@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "catalogue/propertyBase.h"
@@ -15,6 +16,7 @@ public:
     // Fields arrived over versions 394-496; records up to 495 carry two obsolete counts.
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
+    std::shared_ptr<propertyBase> clone() const override { return std::make_shared<Beam2D_Data>(*this); }
 
     float width = 0.0f;
     float height = 0.0f;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "catalogue/propertyBase.h"
@@ -14,6 +15,7 @@ public:
 
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
+    std::shared_ptr<propertyBase> clone() const override { return std::make_shared<BeamBuildInProperty>(*this); }
 
     int32_t type = 0;  // 0 round hole, 1 square hole, 2 form-tie hole
     float halfSize_x = 0.05f;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "catalogue/PropertyLibrary.h"
+#include "catalogue/PropertyLibraryUsers.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 
@@ -30,6 +31,19 @@ void CableBoxProperty2::save(ArchiveWriter& writer) const
         writer.writeInt(p);
     writer.writeInt(locknutCount2);
     writer.writeInt(locknutDiameter2);
+}
+
+bool CableBoxProperty2::setTypeName(const std::string& newTypeName)
+{
+    if (newTypeName == typeName)
+        return true;
+    const auto holder = getPropertyLibrary(kPropertyCableBox).find(newTypeName);
+    if (holder && holder.get() != this)
+        return false;
+    if (const auto users = propertyLibraryUsers())
+        users->renameCableBoxType(typeName, newTypeName);
+    typeName = newTypeName;
+    return true;
 }
 
 std::shared_ptr<CableBoxProperty2> getOrCreateCableBoxProperty(const std::string& name)

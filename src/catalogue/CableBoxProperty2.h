@@ -16,6 +16,11 @@ public:
     // The second lock-nut size is stored from version 417 on.
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
+    std::shared_ptr<propertyBase> clone() const override { return std::make_shared<CableBoxProperty2>(*this); }
+
+    // Changes the type name and carries it into the slab panels' cable boxes. Refused (false)
+    // when another cable-box record bears the new name.
+    bool setTypeName(const std::string& newTypeName);
 
     std::string material = "PVC";
     // width, length, height, lock-nut count, lock-nut diameter

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ public:
 
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
+    std::shared_ptr<propertyBase> clone() const override { return std::make_shared<Column2D_Data>(*this); }
 
     struct Point {
         float x = 0.0f;

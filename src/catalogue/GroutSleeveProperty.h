@@ -17,6 +17,7 @@ public:
     // The eleventh value (inner radius) is stored from version 447 on.
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
+    std::shared_ptr<propertyBase> clone() const override { return std::make_shared<GroutSleeveProperty>(*this); }
 
     float heightTotal = 0.174f;
     float heightTop = 0.025f;

@@ -1,7 +1,12 @@
 #include "catalogue/PropertyLibrary.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
+#include <cstdint>
+#include <limits>
+#include <mutex>
 #include <stdexcept>
 
 #include "catalogue/Beam2D_Data.h"
@@ -9,6 +14,7 @@
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/GroutSleeveProperty.h"
+#include "catalogue/PropertyLibraryUsers.h"
 #include "catalogue/RingRebarProperty.h"
 #include "catalogue/WalkingRebarProperty.h"
 #include "catalogue/WallBuildInProperty.h"
@@ -50,7 +56,31 @@ std::string nameStem(const std::string& name)
     return name;
 }
 
+std::string lowered(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::mutex g_usersMutex;
+std::shared_ptr<PropertyLibraryUsers> g_users;
+
 }  // namespace
+
+std::shared_ptr<PropertyLibraryUsers> propertyLibraryUsers()
+{
+    std::lock_guard lock(g_usersMutex);
+    return g_users;
+}
+
+void setPropertyLibraryUsers(std::shared_ptr<PropertyLibraryUsers> users)
+{
+    std::lock_guard lock(g_usersMutex);
+    g_users = std::move(users);
+}
 
 PropertyLibrary::PropertyLibrary(int kind) : kind_(kind) {}
 
@@ -88,12 +118,14 @@ void PropertyLibrary::load(Loader& loader)
         // The body is read into a detached record first, so that a record cut short by a damaged
         // file never enters the library half-read.
         std::shared_ptr<propertyBase> record = createRecord(name);
+        if (!record)
+            throw LoaderError();
         record->load(loader, version);
         if (duplicate) {
             skipped.push_back(name);
             continue;
         }
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         records_.push_back(std::move(record));
     }
 
@@ -109,32 +141,32 @@ void PropertyLibrary::load(Loader& loader)
     }
 }
 
-void PropertyLibrary::loadMerging(Loader& loader, std::vector<std::string>& renamed)
+RenamedPairs PropertyLibrary::loadMerging(Loader& loader)
 {
     int32_t version = 0;
     int32_t count = 0;
     loader.readIntOrThrow(version);
     loader.readCountOrThrow(count, kMinRecordBytes);
 
-    std::vector<std::pair<std::string, std::string>> pairs;
+    RenamedPairs pairs;
     for (int32_t i = 0; i < count; ++i) {
         std::string name;
         loader.readStringOrThrow(name);
         std::string finalName = name;
         {
-            std::lock_guard lock(mutex_);
+            std::shared_lock lock(mutex_);
             if (indexOfLocked(name) >= 0)
                 finalName = makeUniqueNameLocked(name);
         }
         // Created under its final name, so that kinds that derive a type name from it get the
         // new one.
         std::shared_ptr<propertyBase> record = createRecord(finalName);
+        if (!record)
+            throw LoaderError();
         record->load(loader, version);
-        if (finalName != name) {
+        if (finalName != name)
             pairs.emplace_back(name, finalName);
-            renamed.push_back(finalName);
-        }
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         records_.push_back(std::move(record));
     }
 
@@ -148,11 +180,18 @@ void PropertyLibrary::loadMerging(Loader& loader, std::vector<std::string>& rena
         text += "共 " + decimal(static_cast<int64_t>(pairs.size())) + " 个设置";
         consolePrint(text, kConsoleHint, kConsoleBlack);
     }
+    return pairs;
+}
+
+void PropertyLibrary::loadMerging(Loader& loader, std::vector<std::string>& renamed)
+{
+    for (auto& pair : loadMerging(loader))
+        renamed.push_back(std::move(pair.second));
 }
 
 void PropertyLibrary::save(ArchiveWriter& writer) const
 {
-    const std::vector<std::shared_ptr<propertyBase>> list = records();
+    const RecordList list = snapshot();
     writer.writeInt(kArchiveVersion);
     writer.writeInt(static_cast<int64_t>(list.size()));
     for (const auto& record : list)
@@ -161,13 +200,20 @@ void PropertyLibrary::save(ArchiveWriter& writer) const
 
 void PropertyLibrary::clear()
 {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     records_.clear();
 }
 
 std::shared_ptr<propertyBase> PropertyLibrary::getOrCreate(const std::string& name)
 {
-    std::lock_guard lock(mutex_);
+    {
+        std::shared_lock lock(mutex_);
+        const int index = indexOfLocked(name);
+        if (index >= 0)
+            return records_[static_cast<size_t>(index)];
+    }
+    std::unique_lock lock(mutex_);
+    // Searched again under the exclusive lock: another thread may have appended it meanwhile.
     const int index = indexOfLocked(name);
     if (index >= 0)
         return records_[static_cast<size_t>(index)];
@@ -179,14 +225,14 @@ std::shared_ptr<propertyBase> PropertyLibrary::getOrCreate(const std::string& na
 
 std::shared_ptr<propertyBase> PropertyLibrary::find(const std::string& name) const
 {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     const int index = indexOfLocked(name);
     return index >= 0 ? records_[static_cast<size_t>(index)] : nullptr;
 }
 
 int PropertyLibrary::indexOf(const std::string& name) const
 {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     return indexOfLocked(name);
 }
 
@@ -199,21 +245,37 @@ int PropertyLibrary::indexOfLocked(const std::string& name) const
     return -1;
 }
 
-std::vector<std::shared_ptr<propertyBase>> PropertyLibrary::records() const
+RecordList PropertyLibrary::snapshot() const
 {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     return records_;
 }
 
 size_t PropertyLibrary::size() const
 {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     return records_.size();
+}
+
+std::shared_ptr<propertyBase> PropertyLibrary::insertIfAbsent(std::shared_ptr<propertyBase> record)
+{
+    std::unique_lock lock(mutex_);
+    const int index = indexOfLocked(record->name);
+    if (index >= 0)
+        return records_[static_cast<size_t>(index)];
+    records_.push_back(record);
+    return record;
+}
+
+void PropertyLibrary::replaceRecords(RecordList records)
+{
+    std::unique_lock lock(mutex_);
+    records_.swap(records);
 }
 
 std::string PropertyLibrary::makeUniqueName(const std::string& wanted) const
 {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);
     return makeUniqueNameLocked(wanted);
 }
 
@@ -233,17 +295,267 @@ std::string PropertyLibrary::makeUniqueNameLocked(const std::string& wanted) con
     return candidate;
 }
 
+std::vector<std::string> PropertyLibrary::findNamesContaining(const std::string& text) const
+{
+    std::vector<std::string> names;
+    for (const auto& record : findRecordsContaining(text))
+        names.push_back(record->name);
+    return names;
+}
+
+RecordList PropertyLibrary::findRecordsContaining(const std::string& text) const
+{
+    const std::string needle = lowered(text);
+    RecordList found;
+    std::shared_lock lock(mutex_);
+    for (const auto& record : records_)
+        if (lowered(record->name).find(needle) != std::string::npos)
+            found.push_back(record);
+    return found;
+}
+
+bool PropertyLibrary::editRecord(const std::string& name, const std::function<void(propertyBase&)>& edit)
+{
+    const std::shared_ptr<propertyBase> original = find(name);
+    if (!original)
+        return false;
+    std::shared_ptr<propertyBase> copy = original->clone();
+    edit(*copy);
+    std::unique_lock lock(mutex_);
+    for (auto& slot : records_) {
+        if (slot == original) {
+            slot = std::move(copy);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PropertyLibrary::isNameInUse(const std::string& name) const
+{
+    // A wall built-in type of a cable box bears the cable box's name: that link counts as a use.
+    if (kind_ == kPropertyCableBox && getPropertyLibrary(kPropertyWallBuildIn).indexOf(name) >= 0)
+        return true;
+    const auto users = propertyLibraryUsers();
+    return users && users->isNameInUse(kind_, name);
+}
+
+int PropertyLibrary::purgeUnused()
+{
+    // The use test walks the model and may look libraries up, so it runs on a snapshot without
+    // the lock; only the records found unused are removed afterwards (one added meanwhile stays).
+    const RecordList before = snapshot();
+    std::vector<const propertyBase*> unused;
+    for (const auto& record : before)
+        if (!isNameInUse(record->name))
+            unused.push_back(record.get());
+    if (unused.empty())
+        return 0;
+
+    std::unique_lock lock(mutex_);
+    const size_t oldCount = records_.size();
+    std::erase_if(records_, [&](const std::shared_ptr<propertyBase>& record) {
+        return std::find(unused.begin(), unused.end(), record.get()) != unused.end();
+    });
+    return static_cast<int>(oldCount - records_.size());
+}
+
+bool PropertyLibrary::rename(const std::string& oldName, const std::string& newName)
+{
+    if (oldName == newName)
+        return false;
+    const std::shared_ptr<propertyBase> original = find(oldName);
+    if (!original)
+        return false;
+    if (kind_ == kPropertyWallBuildIn) {
+        // Only a cable-box type may share its name with a cable-box record.
+        const auto* wallType = dynamic_cast<const WallBuildInProperty*>(original.get());
+        if (wallType && wallType->type != 0 && getPropertyLibrary(kPropertyCableBox).indexOf(newName) >= 0)
+            return false;
+    }
+
+    // The renamed copy replaces the record, so readers holding the old one see a whole record.
+    std::shared_ptr<propertyBase> renamed = original->clone();
+    renamed->name = newName;
+    {
+        std::unique_lock lock(mutex_);
+        if (indexOfLocked(newName) >= 0)
+            return false;
+        auto slot = std::find(records_.begin(), records_.end(), original);
+        if (slot == records_.end())
+            return false;
+        *slot = std::move(renamed);
+    }
+    renameReferences(oldName, newName);
+    return true;
+}
+
+void PropertyLibrary::renameReferences(const std::string& oldName, const std::string& newName) const
+{
+    if (const auto users = propertyLibraryUsers())
+        users->renameReferences(kind_, oldName, newName);
+}
+
+void PropertyLibrary::refreshUsers(const std::string& name) const
+{
+    if (const auto users = propertyLibraryUsers())
+        users->refreshUsers(kind_, name);
+}
+
 PropertyLibrary& getPropertyLibrary(int kind)
 {
     if (kind < 0 || kind >= kPropertyKindCount)
         throw std::out_of_range("property kind");
-    static std::mutex registryMutex;
-    static std::array<std::unique_ptr<PropertyLibrary>, kPropertyKindCount> registry;
-    std::lock_guard lock(registryMutex);
-    auto& slot = registry[static_cast<size_t>(kind)];
-    if (!slot)
-        slot = std::make_unique<PropertyLibrary>(kind);
-    return *slot;
+    // Built once, thread-safely, on first use; the libraries never move.
+    static const std::array<std::unique_ptr<PropertyLibrary>, kPropertyKindCount> registry = [] {
+        std::array<std::unique_ptr<PropertyLibrary>, kPropertyKindCount> libraries;
+        for (int k = 0; k < kPropertyKindCount; ++k)
+            libraries[static_cast<size_t>(k)] = std::make_unique<PropertyLibrary>(k);
+        return libraries;
+    }();
+    return *registry[static_cast<size_t>(kind)];
+}
+
+PropertyLibraryState saveLibraryState()
+{
+    PropertyLibraryState state;
+    state.kinds.resize(kPropertyKindCount);
+    for (int kind = 0; kind < kPropertyKindCount; ++kind) {
+        for (const auto& record : getPropertyLibrary(kind).snapshot())
+            state.kinds[static_cast<size_t>(kind)].push_back(record->clone());
+    }
+    return state;
+}
+
+void restoreLibraryState(const PropertyLibraryState& state)
+{
+    for (int kind = 0; kind < kPropertyKindCount && static_cast<size_t>(kind) < state.kinds.size(); ++kind) {
+        RecordList copies;
+        for (const auto& record : state.kinds[static_cast<size_t>(kind)])
+            copies.push_back(record->clone());
+        getPropertyLibrary(kind).replaceRecords(std::move(copies));
+    }
+}
+
+// --- name orders -------------------------------------------------------------------------------
+
+NaturalSortKey parseNaturalSortKey(const std::string& name)
+{
+    NaturalSortKey key;
+    size_t i = 0;
+    while (i < name.size() && !isDigit(name[i]))
+        ++i;
+    key.head = name.substr(0, i);
+    if (i == name.size())
+        return key;
+    while (i < name.size()) {
+        if (!isDigit(name[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < name.size() && isDigit(name[end]))
+            ++end;
+        size_t first = i;
+        while (first + 1 < end && name[first] == '0')
+            ++first;
+        key.numbers.push_back(name.substr(first, end - first));
+        i = end;
+    }
+    auto trimmed = [](char c) { return isDigit(c) || c == '_'; };
+    size_t from = 0;
+    while (from < name.size() && trimmed(name[from]))
+        ++from;
+    size_t to = name.size();
+    while (to > from && trimmed(name[to - 1]))
+        --to;
+    key.core = name.substr(from, to - from);
+    return key;
+}
+
+int compareDigitRuns(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool naturalNameLess(const std::string& a, const std::string& b)
+{
+    const NaturalSortKey ka = parseNaturalSortKey(a);
+    const NaturalSortKey kb = parseNaturalSortKey(b);
+    if (ka.head != kb.head)
+        return ka.head < kb.head;
+    const size_t m = std::min(ka.numbers.size(), kb.numbers.size());
+    for (size_t i = 0; i < m; ++i) {
+        const int c = compareDigitRuns(ka.numbers[i], kb.numbers[i]);
+        if (c != 0)
+            return c < 0;
+    }
+    if (ka.numbers.size() != kb.numbers.size())
+        return ka.numbers.size() < kb.numbers.size();
+    return ka.core < kb.core;
+}
+
+bool naturalRecordLess(const std::shared_ptr<propertyBase>& a, const std::shared_ptr<propertyBase>& b)
+{
+    const NaturalSortKey ka = parseNaturalSortKey(a->name);
+    const NaturalSortKey kb = parseNaturalSortKey(b->name);
+    if (ka.head != kb.head)
+        return ka.head < kb.head;
+    const size_t m = std::min(ka.numbers.size(), kb.numbers.size());
+    if (m > 0) {
+        const int c = compareDigitRuns(ka.numbers[0], kb.numbers[0]);
+        if (c != 0)
+            return c < 0;
+    }
+    if (ka.core != kb.core)
+        return ka.core < kb.core;
+    for (size_t i = 1; i < m; ++i) {
+        const int c = compareDigitRuns(ka.numbers[i], kb.numbers[i]);
+        if (c != 0)
+            return c < 0;
+    }
+    return a->name < b->name;
+}
+
+NameNumber splitNameNumber(const std::string& name)
+{
+    NameNumber out;
+    size_t d = name.size();
+    while (d > 0 && !isDigit(name[d - 1]))
+        --d;
+    if (d == 0) {
+        const size_t underscore = name.rfind('_');
+        out.prefix = underscore == std::string::npos ? name : name.substr(0, underscore);
+        return out;
+    }
+    const size_t lastDigit = d - 1;
+    size_t runStart = lastDigit;
+    while (runStart > 0 && isDigit(name[runStart - 1]))
+        --runStart;
+    // The leading run of digits, read as a decimal number that saturates instead of overflowing.
+    auto readNumber = [&](size_t from) {
+        int64_t value = 0;
+        for (size_t i = from; i < name.size() && isDigit(name[i]); ++i) {
+            const int digit = name[i] - '0';
+            if (value > (std::numeric_limits<int64_t>::max() - digit) / 10)
+                return std::numeric_limits<int64_t>::max();
+            value = value * 10 + digit;
+        }
+        return value;
+    };
+    if (runStart == 0) {
+        out.number = readNumber(0);
+        return out;
+    }
+    const size_t s = runStart - 1;
+    const size_t underscore = name.rfind('_', s);
+    out.prefix = underscore == std::string::npos ? name.substr(0, s + 1) : name.substr(0, underscore);
+    out.number = readNumber(runStart);
+    out.suffix = name.substr(lastDigit + 1);
+    return out;
 }
 
 }  // namespace zel

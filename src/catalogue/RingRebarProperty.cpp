@@ -51,8 +51,14 @@ void RingRebarProperty::load(Loader& loader, int32_t version)
 {
     propertyBase::load(loader, version);
     loader.readIntOrThrow(typeWord);
-    if (version >= 355)
-        loader.readIntOrThrow(secondWord);
+    if (version >= 355) {
+        int32_t size = 0;
+        loader.readIntOrThrow(size);
+        // The size selects an entry of the anchor table; an index outside it is damage.
+        if (size < 0 || size >= kAnchorSizeCount)
+            throw LoaderError();
+        secondWord = size;
+    }
     for (float& p : params)
         loader.readFloatOrThrow(p);
 }
@@ -104,6 +110,36 @@ bool RingRebarProperty::setParam9(float value)
 bool RingRebarProperty::setParam10(float value)
 {
     return setBounded(params[9], value, kOffsetLow, LowBound::Inclusive, kParam10High);
+}
+
+bool RingRebarProperty::setType(int32_t type)
+{
+    if (type == typeWord)
+        return false;
+    typeWord = type;
+    // Presets by type; -1 leaves a length as it is.
+    static constexpr float kPresets[3][10] = {
+        {0.11f, -1, -1, 0.007f, 0.005f, 0.08f, 0.25f, 0.6f, 0.05f, 0.05f},
+        {0.68f, 0.08f, 0.1f, 0.008f, -1, 0.06f, 0.09f, -1, -1, -1},
+        {0.43f, 0.08f, 0.06f, 0.008f, -1, 0.05f, 0.45f, 0.25f, -1, -1},
+    };
+    if (type >= 0 && type <= 2) {
+        for (int i = 0; i < 10; ++i)
+            if (kPresets[type][i] >= 0.0f)
+                params[i] = kPresets[type][i];
+    }
+    return true;
+}
+
+std::string anchorSizeName(int32_t index)
+{
+    static constexpr const char* kNames[kAnchorSizeCount] = {
+        "KK1.3*120 (1.3T)", "KK2.5*170 (2.5T)", "KK4*210 (4.0T)",   "KK5*240 (5.0T)",  "KK7.5*300 (7.5T)",
+        "KK10*340 (10.0T)", "KK15*400 (15.0T)", "KK20*500 (20.0T)", "KK32*700 (32.0T)",
+    };
+    if (index < 0 || index >= kAnchorSizeCount)
+        return {};
+    return kNames[index];
 }
 
 void RingRebarProperty::copyValuesFrom(const RingRebarProperty& other)

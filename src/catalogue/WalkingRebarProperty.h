@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "catalogue/propertyBase.h"
@@ -27,10 +28,12 @@ public:
     // Records of version 367 and older get grades 2, 2 and 0 whatever they stored.
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
+    std::shared_ptr<propertyBase> clone() const override { return std::make_shared<WalkingRebarProperty>(*this); }
 
     // Takes the old type's values: grades as they are, the low 16 bits of each diameter and the
     // width and height converted from millimetres to metres.
     void takeOver(const WalkingReinforceType& type);
+    void assignLegacy(const WalkingReinforceType& type) { takeOver(type); }
 
     int32_t grade_top = 2;
     float diameter_top = 0.01f;

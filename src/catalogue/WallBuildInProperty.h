@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "catalogue/propertyBase.h"
@@ -16,6 +17,7 @@ public:
     // fixed half sizes instead of the stored ones.
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
+    std::shared_ptr<propertyBase> clone() const override { return std::make_shared<WallBuildInProperty>(*this); }
 
     int32_t type = 1;
     float halfSize_x = 0.008f;

@@ -15,6 +15,7 @@ public:
 
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
+    std::shared_ptr<propertyBase> clone() const override { return std::make_shared<WaterStopProperty2>(*this); }
 
     std::string material = "PVC";
     // diameter, height

@@ -28,4 +28,22 @@ void propertyBase::save(ArchiveWriter& writer) const
     writer.writeString(secondText);
 }
 
+void propertyBase::loadFromBytes(std::string_view bytes)
+{
+    Loader loader(bytes.data(), bytes.size());
+    if (bytes.empty() || loader.streamFormatFlag())
+        throw LoaderError();
+    std::string readName;
+    loader.readStringOrThrow(readName);
+    name = std::move(readName);
+    load(loader, kArchiveVersion);
+}
+
+std::string propertyBase::saveToBytes() const
+{
+    ArchiveWriter writer;
+    save(writer);
+    return writer.takeBytes();
+}
+
 }  // namespace zel

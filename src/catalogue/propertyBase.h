@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace zel {
 
@@ -11,6 +13,7 @@ class ArchiveWriter;
 class Loader;
 
 class propertyBase {
+    // The settings editors call the second text the comment.
 public:
     explicit propertyBase(std::string name = {});
     virtual ~propertyBase();
@@ -26,6 +29,16 @@ public:
     virtual void load(Loader& loader, int32_t version);
     // Writes the name, the second text, then the kind's fields.
     virtual void save(ArchiveWriter& writer) const;
+    // A detached copy of the record with every field, the name included. The library edits and
+    // renames copies and swaps them in, so that a record a reader holds never changes under it.
+    virtual std::shared_ptr<propertyBase> clone() const = 0;
+
+    // Reads a record kept as bytes (a leading format flag, then the record as save writes it)
+    // into this record: the name, then the body at version 516. Raises LoaderError when the
+    // bytes are empty, cut short or carry the other format flag.
+    void loadFromBytes(std::string_view bytes);
+    // The bytes loadFromBytes reads: a format flag 0, then save's output.
+    std::string saveToBytes() const;
 
     std::string name;
     std::string secondText;

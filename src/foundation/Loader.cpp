@@ -111,14 +111,16 @@ Loader& Loader::readBoolOrThrow(bool& out)
 
 Loader& Loader::readWord32OrThrow(uint32_t& out)
 {
-    if (atEnd() || !readWord32(out))
+    // A stream of the other format marker would give every word as 0: a record read that way
+    // would load silently wrong, so the raising form refuses it.
+    if (atEnd() || streamFlag_ != readerFlag_ || !readWord32(out))
         throw LoaderError();
     return *this;
 }
 
 Loader& Loader::readFloatOrThrow(float& out)
 {
-    if (atEnd() || !readFloat(out))
+    if (atEnd() || streamFlag_ != readerFlag_ || !readFloat(out))
         throw LoaderError();
     return *this;
 }

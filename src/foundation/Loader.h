@@ -44,6 +44,8 @@ public:
     bool readString(std::string& out);
 
     // --- raising reads (also raise when the position is already at the end) ------------------
+    // The word and float forms also raise when the stream's format flag differs from the
+    // reader's, where the plain forms would give 0.
     Loader& readIntOrThrow(int32_t& out);
     Loader& readBoolOrThrow(bool& out);
     Loader& readWord32OrThrow(uint32_t& out);
@@ -63,7 +65,7 @@ public:
         if (atEnd())
             throw LoaderError();
         float x, y, z, w;
-        if (!readFloat(x) || !readFloat(y) || !readFloat(z) || !readFloat(w))
+        if (streamFlag_ != readerFlag_ || !readFloat(x) || !readFloat(y) || !readFloat(z) || !readFloat(w))
             throw LoaderError();
         q.x = x;
         q.y = y;

@@ -1,0 +1,30 @@
+// The places of the model that refer to settings records by name, as the settings libraries see
+// them: whether a name is used, rebuilding the users of an edited record, and carrying a new
+// name into the users of a renamed one. The building walk over walls, columns, beams, plates,
+// stairs and recognition results implements it; tests install fakes.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace zel {
+
+class PropertyLibraryUsers {
+public:
+    virtual ~PropertyLibraryUsers() = default;
+    // True when a live object of the current building refers to the record of that kind and name.
+    virtual bool isNameInUse(int kind, const std::string& name) = 0;
+    // Raises the regeneration flags of every object that uses the record.
+    virtual void refreshUsers(int kind, const std::string& name) = 0;
+    // Every place that holds the old name of a record of that kind takes the new one.
+    virtual void renameReferences(int kind, const std::string& oldName, const std::string& newName) = 0;
+    // Cable-box outlines of slab panels that name the old cable-box type take the new one, and
+    // their panels regenerate.
+    virtual void renameCableBoxType(const std::string& /*oldTypeName*/, const std::string& /*newTypeName*/) {}
+};
+
+// The walk in force; empty until the model installs one (an empty building: no name is used).
+std::shared_ptr<PropertyLibraryUsers> propertyLibraryUsers();
+void setPropertyLibraryUsers(std::shared_ptr<PropertyLibraryUsers> users);
+
+}  // namespace zel
