@@ -8,7 +8,7 @@ layout(std140, binding = 0) uniform PassBuffer
 struct DrawRecord
 {
     mat4 world;
-    uvec4 info;  // x: material slot, y: texel of the draw's tint
+    uvec4 info;  // x: material slot, y: texel of the draw's tint, z: clip-space input, w: flip y
 };
 layout(std140, binding = 2) uniform DrawBuffer
 {
@@ -35,7 +35,11 @@ flat out vec4 psColour;
 
 void main()
 {
-    gl_Position = pass.viewProj * (perDraw.draws[drawId].world * vec4(vertex.xyz, 1.0));
+    if (perDraw.draws[drawId].info.z != 0u) {
+        gl_Position = vec4(vertex.x, perDraw.draws[drawId].info.w != 0u ? -vertex.y : vertex.y, vertex.z, 1.0);
+    } else {
+        gl_Position = pass.viewProj * (perDraw.draws[drawId].world * vec4(vertex.xyz, 1.0));
+    }
     outColour = materials.colours[perDraw.draws[drawId].info.x] *
                 texelFetch(perDrawTint, int(perDraw.draws[drawId].info.y));
 }

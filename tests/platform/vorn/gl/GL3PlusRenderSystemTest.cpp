@@ -18,6 +18,8 @@
 #include "vorn/gl/GL3PlusVaoManager.h"
 #include "vorn/gl/HlmsCompute.h"
 #include "vorn/gl/HlmsManager.h"
+#include "vorn/gl/Rectangle2D.h"
+#include "vorn/core/VertexArrayObject.h"
 
 namespace VORN {
 namespace {
@@ -155,6 +157,39 @@ TEST_F(GLRenderSystemTest, CulledGroupRangeIsDrawnGroupByGroupInTheOrderAsked)
     // Group 0 came last and covers group 1; group 2 was culled but never drawn.
     EXPECT_TRUE(isRed(pixelAt(pixels, 16, 3, 8)));
     EXPECT_TRUE(isRed(pixelAt(pixels, 16, 12, 8)));
+}
+
+TEST_F(GLRenderSystemTest, ScreenRectanglesCoverTheirPartOfTheTarget)
+{
+    RenderTexture* target = makeTarget("rect", 16, 16);
+    TestDatablock* red = makeDatablock("rectred", ColourValue(1, 0, 0, 1));
+    SceneManager* sm = mSceneManager;
+    Rectangle2D full(false, 1, sm->_getEntityMemoryManager(SCENE_STATIC), sm, mRs->getVaoManager());
+    Rectangle2D top(true, 2, sm->_getEntityMemoryManager(SCENE_STATIC), sm, mRs->getVaoManager());
+    top.setCorners(-1, 1, 2, 1);  // the upper half of the screen
+    full.setDatablock(red);
+    top.setDatablock(red);
+    EXPECT_EQ(full.getVaos(VpNormal).front()->getPrimitiveCount(), 3u);
+    EXPECT_EQ(top.getVaos(VpNormal).front()->getPrimitiveCount(), 4u);
+
+    Viewport* viewport = target->addViewport();
+    frameCamera(16, 16);
+    for (Rectangle2D* rect : {&top, &full}) {
+        target->_beginUpdate();
+        viewport->clear(FBT_COLOUR | FBT_DEPTH, ColourValue::Black);
+        mRs->_setViewport(viewport);
+        sm->_setViewport(viewport);
+        sm->_renderSingleObject(rect, rect, false, false);
+        target->_endUpdate();
+        const std::vector<uint8_t> pixels = readBGRA(target);
+        for (uint32_t y : {0u, 7u, 8u, 15u}) {
+            const bool expected = rect == &full || y < 8;
+            EXPECT_EQ(isRed(pixelAt(pixels, 16, 0, y)), expected) << "row " << y;
+            EXPECT_EQ(isRed(pixelAt(pixels, 16, 15, y)), expected) << "row " << y;
+        }
+    }
+    full.setDatablock(nullptr);
+    top.setDatablock(nullptr);
 }
 
 TEST_F(GLRenderSystemTest, ShapeInTheUpperHalfIsInTheFirstRows)

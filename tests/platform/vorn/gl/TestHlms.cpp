@@ -161,7 +161,10 @@ uint32_t TestHlms::fillBuffersForV1(const HlmsCache* /*cache*/, const QueuedRend
     writeColumnMajor(world, reinterpret_cast<float*>(mCurrentMappedConstBuffer));
     mCurrentMappedConstBuffer[16] = datablock->getAssignedSlot();
     mCurrentMappedConstBuffer[17] = texel;
-    mCurrentMappedConstBuffer[18] = mCurrentMappedConstBuffer[19] = 0;
+    // Screen-space renderables: positions are in clip space already (y flipped on texture targets).
+    const bool identity = queuedRenderable.renderable->getUseIdentityProjection();
+    mCurrentMappedConstBuffer[18] = identity ? 1u : 0u;
+    mCurrentMappedConstBuffer[19] = identity && getGLRenderSystem()->isActiveTargetFlipping() ? 1u : 0u;
     mCurrentMappedConstBuffer += kRecordWords;
     return index;
 }
