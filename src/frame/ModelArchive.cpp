@@ -346,14 +346,21 @@ ModelArchiveStatus readModelArchive(Loader& loader, ProjectLoadMode mode, ModelA
     if (mode == kProjectOpen)
         state.projectVersion = version;
 
+    // The settings libraries are replaced section by section; a file that turns out damaged
+    // further on must not leave them half replaced, so their state before the read comes back.
+    const PropertyLibraryState librariesBefore = saveLibraryState();
+    ModelArchiveStatus status = ModelArchiveStatus::Damaged;
     try {
-        return readSections(loader, version, mode, state);
+        status = readSections(loader, version, mode, state);
     } catch (const LoaderError&) {
-        return ModelArchiveStatus::Damaged;
+        status = ModelArchiveStatus::Damaged;
     } catch (const std::exception&) {
         // Whatever a section's reader raised on outside bytes, the load fails instead of the program.
-        return ModelArchiveStatus::Damaged;
+        status = ModelArchiveStatus::Damaged;
     }
+    if (status != ModelArchiveStatus::Ok)
+        restoreLibraryState(librariesBefore);
+    return status;
 }
 
 }  // namespace zel

@@ -45,7 +45,8 @@ void writeModelArchive(ArchiveWriter& writer, int32_t workPhase,
 
 // Reads a whole archive; the loader stands behind the format flag (as constructed). Needs the
 // ObjectManager, LayoutManager and SubWallSettingManager instances. Never raises: a fault comes
-// back as a status, with the sections read before it already applied.
+// back as a status; the settings libraries are then put back as they were before the read, the
+// other sections read before the fault stay applied.
 ModelArchiveStatus readModelArchive(Loader& loader, ProjectLoadMode mode, ModelArchiveState& state);
 
 }  // namespace zel

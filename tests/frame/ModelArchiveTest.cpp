@@ -509,6 +509,34 @@ TEST_F(ModelArchiveTest, ObjectSectionFailureFailsTheLoad)
     EXPECT_EQ(console.entries().back().text, "读取工程文件失败!");
 }
 
+TEST_F(ModelArchiveTest, DamagedFileLeavesTheLibrariesAsTheyWere)
+{
+    for (int kind : {kPropertyWallBuildIn, kPropertyBeamSection, kPropertyCableBox})
+        getPropertyLibrary(kind).getOrCreate("file");
+    std::string bytes = write();
+    // The last section is damaged: every library section before it has been read by then.
+    const std::string end = "[PT_WaterStop::end]";
+    bytes.replace(bytes.find(end), end.size(), "[PT_WaterStop::fin]");
+
+    for (int kind : {kPropertyWallBuildIn, kPropertyBeamSection, kPropertyCableBox}) {
+        getPropertyLibrary(kind).clear();
+        getPropertyLibrary(kind).getOrCreate("before");
+    }
+    auto box = getOrCreateCableBoxProperty("before");
+    box->material = "kept";
+    for (ProjectLoadMode mode : {kProjectOpen, kProjectMerge}) {
+        Loader loader(bytes);
+        EXPECT_EQ(readModelArchive(loader, mode, state), ModelArchiveStatus::Damaged);
+        for (int kind : {kPropertyWallBuildIn, kPropertyBeamSection, kPropertyCableBox}) {
+            EXPECT_TRUE(hasRecord(kind, "before")) << kind << " mode " << mode;
+            EXPECT_FALSE(hasRecord(kind, "file")) << kind << " mode " << mode;
+            EXPECT_EQ(getPropertyLibrary(kind).size(), 1u) << kind << " mode " << mode;
+        }
+        EXPECT_EQ(std::dynamic_pointer_cast<CableBoxProperty2>(getPropertyLibrary(kPropertyCableBox).find("before"))->material,
+                  "kept");
+    }
+}
+
 TEST_F(ModelArchiveTest, MergeSkipsLayoutsKeepsPhaseAndRenamesDuplicates)
 {
     getPropertyLibrary(kPropertyBeamSection).getOrCreate("B-1");
