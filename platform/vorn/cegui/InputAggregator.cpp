@@ -137,8 +137,12 @@ bool InputAggregator::injectKeyDown(CEGUI::Key::Scan scanCode)
     CEGUI::Window* target = getKeyboardTarget();
     bool handled = mContext->injectKeyDown(scanCode);
     const int value = getSemanticAction(scanCode, mShift, mAlt, mCtrl);
-    if (!handled && value != 0 && target && CEGUI::WindowManager::getSingleton().isAlive(target))
-        handled = raiseSemanticEvent(target, value, CursorSource::None, true);
+    // An edit box swallows every key while it has the focus; moving to the next field is still
+    // the dialog's business.
+    const bool navigation = value == static_cast<int>(SemanticValue::NavigateToNext) ||
+                            value == static_cast<int>(SemanticValue::NavigateToPrevious);
+    if ((!handled || navigation) && value != 0 && target && CEGUI::WindowManager::getSingleton().isAlive(target))
+        handled = raiseSemanticEvent(target, value, CursorSource::None, true) || handled;
     return handled;
 }
 
