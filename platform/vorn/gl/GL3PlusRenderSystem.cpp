@@ -353,6 +353,7 @@ void GL3PlusRenderSystem::shutdown()
     }
     mWindowNames.clear();
     RenderSystem::shutdown();
+    mLifetime.reset();
     if (mVao)
         glDeleteVertexArrays(1, &mVao);
     mVao = 0;

@@ -152,6 +152,9 @@ public:
 
     // True when the active target stores rows top-down (texture targets).
     bool isActiveTargetFlipping() const { return mActiveTargetFlipping; }
+    // Expires when the system shuts down; textures the program still holds then skip their GL
+    // clean-up (the context and its objects are gone).
+    std::weak_ptr<void> getLifetimeToken() const { return mLifetime; }
     void _notifyPixelBufferDestroyed(GL3PlusPixelBuffer* buffer);
     void _notifyMultiRenderTargetChanged(MultiRenderTarget* target);
     // The shared depth-stencil renderbuffer of a size (made on first use).
@@ -199,6 +202,7 @@ private:
 
     std::unique_ptr<GLContext> mContext;
     std::unique_ptr<HlmsManager> mHlmsManager;
+    std::shared_ptr<void> mLifetime = std::make_shared<int>(0);
     StateCache mState;
     CullingMode mCullMode = CULL_NONE;
     bool mActiveTargetFlipping = false;

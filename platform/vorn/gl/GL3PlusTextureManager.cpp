@@ -72,6 +72,7 @@ GL3PlusPixelBuffer::GL3PlusPixelBuffer(GL3PlusRenderSystem* renderSystem, GLuint
                                        PixelFormat format, unsigned usage)
     : HardwarePixelBuffer(width, height, depth, format, usage),
       mRenderSystem(renderSystem),
+      mRenderSystemAlive(renderSystem->getLifetimeToken()),
       mTexture(texture),
       mTarget(target),
       mLevel(level)
@@ -80,7 +81,8 @@ GL3PlusPixelBuffer::GL3PlusPixelBuffer(GL3PlusRenderSystem* renderSystem, GLuint
 
 GL3PlusPixelBuffer::~GL3PlusPixelBuffer()
 {
-    mRenderSystem->_notifyPixelBufferDestroyed(this);
+    if (!mRenderSystemAlive.expired())
+        mRenderSystem->_notifyPixelBufferDestroyed(this);
 }
 
 PixelBox GL3PlusPixelBuffer::lockImpl(const Box& box, LockOptions options)
@@ -151,6 +153,7 @@ GL3PlusTexture::GL3PlusTexture(GL3PlusRenderSystem* renderSystem, const std::str
         VORN_EXCEPT(Exception::ERR_INVALIDPARAMS, "Texture " + name + ": only 2D textures and 2D arrays are supported",
                     "GL3PlusTexture::GL3PlusTexture");
     const GLPixelFormat gl = getGLPixelFormat(format);
+    mRenderSystemAlive = renderSystem->getLifetimeToken();
     mTarget = type == TEX_TYPE_2D_ARRAY ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
     glGenTextures(1, &mTexture);
     glBindTexture(mTarget, mTexture);
@@ -185,7 +188,8 @@ GL3PlusTexture::GL3PlusTexture(GL3PlusRenderSystem* renderSystem, const std::str
 GL3PlusTexture::~GL3PlusTexture()
 {
     mSurfaces.clear();
-    glDeleteTextures(1, &mTexture);
+    if (!mRenderSystemAlive.expired())
+        glDeleteTextures(1, &mTexture);
 }
 
 TexturePtr GL3PlusTextureManager::createTextureImpl(const std::string& name, const std::string& group,

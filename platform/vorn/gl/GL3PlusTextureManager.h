@@ -6,6 +6,7 @@
 
 #include <epoxy/gl.h>
 
+#include <memory>
 #include <vector>
 
 #include "vorn/core/HardwarePixelBuffer.h"
@@ -43,6 +44,7 @@ protected:
 
 private:
     GL3PlusRenderSystem* mRenderSystem;
+    std::weak_ptr<void> mRenderSystemAlive;
     GLuint mTexture;
     GLenum mTarget;
     uint32_t mLevel;
@@ -64,6 +66,7 @@ public:
 private:
     GLuint mTexture = 0;
     GLenum mTarget = GL_TEXTURE_2D;
+    std::weak_ptr<void> mRenderSystemAlive;
 };
 
 class GL3PlusTextureManager : public TextureManager {

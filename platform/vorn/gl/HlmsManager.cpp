@@ -155,8 +155,14 @@ const HlmsBlendblock* HlmsManager::getBlendblock(const HlmsBlendblock& baseParam
 const HlmsSamplerblock* HlmsManager::getSamplerblock(const HlmsSamplerblock& baseParams)
 {
     const HlmsSamplerblock* shared = shareBlock(mSamplerblocks, baseParams, mNextBlockId);
-    auto* block = const_cast<HlmsSamplerblock*>(shared);
-    if (!block->mSamplerName && mRenderSystem) {
+    if (mRenderSystem)
+        createSamplerObject(const_cast<HlmsSamplerblock*>(shared));
+    return shared;
+}
+
+void HlmsManager::createSamplerObject(HlmsSamplerblock* block)
+{
+    if (!block->mSamplerName) {
         glGenSamplers(1, &block->mSamplerName);
         const GLuint s = block->mSamplerName;
         glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, glFilter(block->mMinFilter, block->mMipFilter));
@@ -168,7 +174,6 @@ const HlmsSamplerblock* HlmsManager::getSamplerblock(const HlmsSamplerblock& bas
         if (block->mMinFilter == FO_ANISOTROPIC && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
             glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY_EXT, block->mMaxAnisotropy);
     }
-    return shared;
 }
 
 void HlmsManager::destroyMacroblock(const HlmsMacroblock* block)
@@ -212,6 +217,11 @@ HlmsDatablock* HlmsManager::getDatablockNoDefault(IdString name) const
 void HlmsManager::_changeRenderSystem(RenderSystem* renderSystem)
 {
     mRenderSystem = renderSystem;
+    // Blocks handed out before there was a context get their GL objects now.
+    if (renderSystem) {
+        for (HlmsSamplerblock& block : mSamplerblocks)
+            createSamplerObject(&block);
+    }
     for (Hlms* hlms : mRegisteredHlms) {
         if (hlms)
             hlms->_changeRenderSystem(renderSystem);

@@ -55,6 +55,8 @@ public:
     void _frameEnded();
 
 private:
+    void createSamplerObject(HlmsSamplerblock* block);
+
     std::array<Hlms*, HLMS_MAX> mRegisteredHlms{};
     std::array<bool, HLMS_MAX> mDeleteOnExit{};
     std::unique_ptr<HlmsCompute> mComputeHlms;

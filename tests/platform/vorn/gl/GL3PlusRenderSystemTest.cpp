@@ -518,6 +518,31 @@ TEST_F(GLRenderSystemTest, AutomaticMipLevelsFollowTheUploadedPicture)
     EXPECT_EQ(smallest[3], 200);
 }
 
+TEST_F(GLRenderSystemTest, TextureHeldPastShutdownIsReleasedQuietly)
+{
+    TexturePtr kept = TextureManager::getSingleton().createManual("kept", "General", TEX_TYPE_2D, 4, 4, 0,
+                                                                  PF_A8R8G8B8, TU_RENDERTARGET);
+    renderInto(kept->getBuffer()->getRenderTarget(), 0, 0);
+    TearDown();  // the engine goes first; the program still holds the texture
+    kept.reset();
+    SetUp();
+}
+
+TEST_F(GLRenderSystemTest, SamplerblocksGetTheirGLObjectsOnceThereIsAContext)
+{
+    HlmsManager early;  // not yet given a render system
+    HlmsSamplerblock params;
+    params.setFiltering(FO_POINT, FO_POINT, FO_NONE);
+    params.mU = params.mV = TAM_WRAP;
+    const HlmsSamplerblock* block = early.getSamplerblock(params);
+    EXPECT_EQ(block->mSamplerName, 0u);
+    early._changeRenderSystem(mRs);
+    EXPECT_NE(block->mSamplerName, 0u);
+    EXPECT_TRUE(glIsSampler(block->mSamplerName));
+    early.destroySamplerblock(block);
+    early._changeRenderSystem(nullptr);
+}
+
 TEST(HalfFloatTest, ConversionsRoundToNearestAndKeepSpecialValues)
 {
     struct Case {
