@@ -365,8 +365,9 @@ TEST_F(ObjectRecordTest, GoldenRecordsReadEachFieldFromItsVersion)
         EXPECT_EQ(o->mouldName, v >= 431 ? "M1" : "");
         EXPECT_EQ(o->auxCode, v >= 435 ? 9u : 0u);
         EXPECT_EQ(o->crossFloorNumbering, v >= 463 ? 1 : 0);
-        if (v < 258)
+        if (v < 258) {
             EXPECT_NE(o->getUniqueId(), 0);  // assigned on first request
+        }
     }
 }
 
@@ -546,8 +547,9 @@ TEST_F(ObjectRecordTest, UniqueIdsOfOneSecondDifferInTheCounterBits)
     const int64_t x = a->getUniqueId(), y = b->getUniqueId();
     EXPECT_EQ(x & 0xFF, 0);
     EXPECT_NE(x, y);
-    if ((x >> 32) == (y >> 32))
+    if ((x >> 32) == (y >> 32)) {
         EXPECT_NE(x & 0xFFFFFF00, y & 0xFFFFFF00);
+    }
     EXPECT_EQ(a->getUniqueId(), x);  // kept
 }
 
