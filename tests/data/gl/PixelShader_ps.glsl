@@ -1,3 +1,6 @@
+#ifdef test_broken
+#error this variant is broken on purpose
+#endif
 flat in vec4 psColour;
 layout(location = 0) out vec4 outColour;
 #ifdef test_mrt

@@ -366,6 +366,29 @@ TEST_F(GLRenderSystemTest, VariantsAreCachedByPropertiesAndFollowDatablockChange
     EXPECT_TRUE(b->getLinkedRenderables().empty());
 }
 
+TEST_F(GLRenderSystemTest, ShaderThatDoesNotCompileRaisesWithTheCompilerLog)
+{
+    RenderTexture* target = makeTarget("broken", 16, 16);
+    TestDatablock* broken = makeDatablock("broken", ColourValue(1, 0, 0, 1));
+    broken->mBroken = true;
+    TestMesh* mesh = addQuad(-8, -8, 8, 8, 0, broken);
+    try {
+        renderInto(target, 0, 0);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.getNumber(), Exception::ERR_RENDERINGAPI_ERROR);
+        EXPECT_NE(e.getDescription().find("broken on purpose"), std::string::npos) << e.getDescription();
+    }
+    target->_endUpdate();
+    EXPECT_EQ(mHlms->getNumShaderCacheEntries(), 0u);
+    // The same scene draws once the material is mended.
+    broken->mBroken = false;
+    broken->flushRenderables();
+    renderInto(target, 0, 0);
+    EXPECT_TRUE(isRed(pixelAt(readBGRA(target), 16, 8, 8)));
+    (void)mesh;
+}
+
 TEST_F(GLRenderSystemTest, SharedBlocksAreCountedAndDatablockNamesAreUnique)
 {
     HlmsManager* manager = mRs->getHlmsManager();

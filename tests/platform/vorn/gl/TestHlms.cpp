@@ -71,6 +71,8 @@ void TestHlms::calculateHashForPreCreate(Renderable* renderable, PiecesMap* inOu
     auto* datablock = static_cast<TestDatablock*>(renderable->getDatablock());
     if (datablock->mMrt)
         setProperty("test_mrt", 1);
+    if (datablock->mBroken)
+        setProperty("test_broken", 1);
     if (datablock->mRequestGeometry)
         setProperty("RequestGeometryShader", 1);
     inOutPieces[VertexShader][HlmsPropertyNames::add("materials_per_buffer")] = std::to_string(getSlotsPerPool());

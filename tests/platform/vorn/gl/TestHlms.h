@@ -26,6 +26,7 @@ public:
     ColourValue mTint = ColourValue::White;
     bool mMrt = false;
     bool mRequestGeometry = false;
+    bool mBroken = false;  // its pixel stage does not compile
 
 protected:
     void uploadToConstBuffer(char* dstPtr, uint8_t dirtyFlags) override;
