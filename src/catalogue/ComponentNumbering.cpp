@@ -1,0 +1,452 @@
+#include "catalogue/ComponentNumbering.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+#include "catalogue/PropertyLibrary.h"
+
+namespace zel {
+
+namespace {
+
+// The compared lists in store order.
+constexpr std::array<int, kComparedListCount> kComparedLists = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 16, 17, 18};
+
+int slotOfList(int list)
+{
+    if (list >= 0 && list <= 9)
+        return list;
+    if (list >= 13 && list <= 18)
+        return list - 3;
+    return -1;
+}
+
+// Flag bit and the lists it compares, in test order.
+struct FlagLists {
+    uint32_t bit;
+    int first;
+    int second;  // -1: one list
+};
+
+constexpr FlagLists kFlagLists[] = {
+    {0x1, 0, -1},     {0x2, 1, -1},      {0x4, 2, -1},     {0x10, 3, 4},      {0x40, 5, 6},    {0x100, 7, 8},
+    {0x200, 9, -1},   {0x1000, 13, 14},  {0x2000, 15, -1}, {0x10000, 16, -1},
+};
+
+int low(uint32_t v)
+{
+    return static_cast<int>(v & 0xFFFFu);
+}
+
+int high(uint32_t v)
+{
+    return static_cast<int>(v >> 16);
+}
+
+// The match state (bit 1 as placed, bit 2 reversed) a pair of merged values keeps.
+unsigned pairState(uint32_t p, uint32_t q, int tolerance)
+{
+    unsigned keep = 0;
+    if (std::abs(low(p) - low(q)) <= tolerance)
+        keep |= 1;
+    if (std::abs(high(p) - low(q)) <= tolerance && std::abs(low(p) - high(q)) <= tolerance)
+        keep |= 2;
+    return keep;
+}
+
+// The test shared by records of a store and IDData records, on list accessors.
+template <class ListOf>
+bool identical(ListOf&& listA, ListOf&& listB, uint32_t flags, int tolerance, bool countsOfFirstValues)
+{
+    unsigned state = 3;
+    auto compareList = [&](int list) {
+        const auto a = listA(list);
+        const auto b = listB(list);
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            state &= pairState(a[i], b[i], tolerance);
+            if (state == 0)
+                return false;
+        }
+        return true;
+    };
+    for (const FlagLists& f : kFlagLists) {
+        if (!(flags & f.bit))
+            continue;
+        if (!compareList(f.first))
+            return false;
+        if (f.second >= 0 && !compareList(f.second))
+            return false;
+    }
+    // The first values of lists 18 and 17. A record without such a value matches only another
+    // without one.
+    for (auto [bit, list] : {std::pair<uint32_t, int>{0x20000, 18}, std::pair<uint32_t, int>{0x200000, 17}}) {
+        if (!(flags & bit))
+            continue;
+        const auto a = listA(list);
+        const auto b = listB(list);
+        if (countsOfFirstValues && a.size() != b.size())
+            return false;
+        if (a.empty() != b.empty())
+            return false;
+        if (a.empty())
+            continue;
+        state &= pairState(a[0], b[0], tolerance);
+        if (state == 0)
+            return false;
+    }
+    return (state & 1) || ((state & 2) && (flags & kNumberReversedMatches));
+}
+
+bool isSlabType(uint32_t typeFlag)
+{
+    return typeFlag == 0x80000 || typeFlag == 0x100000;
+}
+
+}  // namespace
+
+bool IDData::matches(const IDData& other, uint32_t flags, int tolerance) const
+{
+    auto listOf = [](const IDData& d) {
+        return [&d](int list) -> const std::vector<uint32_t>& { return d.lists[static_cast<size_t>(list)]; };
+    };
+    return identical(listOf(*this), listOf(other), flags & ~kNumberNameModeMask, tolerance, true);
+}
+
+void mergeIDData(IDData& out, const IDData& placed, const IDData& reversed)
+{
+    out = IDData{};
+    out.kind = placed.kind;
+    out.typeFlag = placed.typeFlag;
+    for (int list : kComparedLists) {
+        const auto& a = placed.lists[static_cast<size_t>(list)];
+        const auto& r = reversed.lists[static_cast<size_t>(list)];
+        auto& merged = out.lists[static_cast<size_t>(list)];
+        const size_t n = std::max(a.size(), r.size());
+        merged.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (i < a.size() && i < r.size()) {
+                merged[i] = (r[i] << 16) | (a[i] & 0xFFFFu);
+            } else {
+                const uint32_t v = i < a.size() ? a[i] : r[i];
+                merged[i] = (v << 16) | (v & 0xFFFFu);
+            }
+        }
+    }
+}
+
+void ComponentNumbering::clear()
+{
+    records.clear();
+    values.clear();
+}
+
+uint32_t ComponentNumbering::addComponent(const IDData& data, NumberedComponent* component, int32_t floorId)
+{
+    ComponentRecord record;
+    for (size_t slot = 0; slot < kComparedListCount; ++slot) {
+        const auto& list = data.lists[static_cast<size_t>(kComparedLists[slot])];
+        record.start[slot] = static_cast<uint32_t>(values.size());
+        record.count[slot] = static_cast<uint32_t>(list.size());
+        values.insert(values.end(), list.begin(), list.end());
+    }
+    record.floorId = floorId;
+    record.component = component;
+    record.kind = data.kind;
+    record.typeFlag = data.typeFlag;
+    record.index = static_cast<uint32_t>(records.size());
+    records.push_back(record);
+    return record.index;
+}
+
+std::vector<uint32_t> ComponentNumbering::listValues(const ComponentRecord& record, int list) const
+{
+    const int slot = slotOfList(list);
+    if (slot < 0)
+        return {};
+    const auto begin = values.begin() + record.start[static_cast<size_t>(slot)];
+    return std::vector<uint32_t>(begin, begin + record.count[static_cast<size_t>(slot)]);
+}
+
+std::optional<std::array<int, 2>> ComponentNumbering::spanAndWidth(const ComponentRecord& record) const
+{
+    const auto list = listValues(record, 0);
+    if (list.size() < 2)
+        return std::nullopt;
+    return std::array<int, 2>{low(list[0]) - 32000, low(list[1]) - 32000};
+}
+
+std::optional<std::array<int, 2>> ComponentNumbering::layerThicknesses(const ComponentRecord& record) const
+{
+    const auto list = listValues(record, 16);
+    if (list.size() < 2)
+        return std::nullopt;
+    return std::array<int, 2>{low(list[0]) - 32000, low(list[1]) - 32000};
+}
+
+bool recordsIdentical(const ComponentNumbering& store, const ComponentRecord& a, const ComponentRecord& b,
+                      uint32_t flags, int tolerance)
+{
+    if ((flags & kNumberNameModeMask) == kNumberNameMode)
+        return a.component && b.component && a.component->qualifiedName() == b.component->qualifiedName();
+    auto listOf = [&store](const ComponentRecord& r) {
+        return [&store, &r](int list) { return store.listValues(r, list); };
+    };
+    return identical(listOf(a), listOf(b), flags, tolerance, false);
+}
+
+ComponentGroups groupIdenticalComponents(ComponentNumbering& store, uint32_t flags, uint64_t floorMask, int tolerance)
+{
+    tolerance = std::clamp(tolerance, 0, 1000);
+    for (auto& record : store.records)
+        record.grouped = false;
+    auto takesPart = [&](const ComponentRecord& r) {
+        const unsigned bit = static_cast<unsigned>(((r.floorId % 64) + 64) % 64);
+        return (floorMask >> bit) & 1u;
+    };
+    ComponentGroups groups;
+    for (size_t i = 0; i < store.records.size(); ++i) {
+        ComponentRecord& seed = store.records[i];
+        if (seed.grouped || !takesPart(seed))
+            continue;
+        seed.grouped = true;
+        std::vector<uint32_t> group{static_cast<uint32_t>(i)};
+        for (size_t j = i + 1; j < store.records.size(); ++j) {
+            ComponentRecord& other = store.records[j];
+            if (other.grouped || !takesPart(other))
+                continue;
+            if (recordsIdentical(store, seed, other, flags, tolerance)) {
+                other.grouped = true;
+                group.push_back(static_cast<uint32_t>(j));
+            }
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+std::optional<uint64_t> panelKey(const ComponentNumbering& store, const ComponentRecord& record)
+{
+    const auto extents = store.listValues(record, 0);
+    const auto layers = store.listValues(record, 16);
+    const auto codes = store.listValues(record, 18);
+    if (extents.size() < 2 || layers.size() < 2 || codes.size() < 2)
+        return std::nullopt;
+    // Value and digit count of every field, most significant first.
+    const std::pair<int64_t, int> fields[] = {
+        {record.kind + 1, 1},
+        {low(codes[0]), 1},
+        {(low(layers[0]) - 32000) / 10, 1},
+        {(low(layers[1]) - 32000) / 10, 1},
+        {(low(extents[0]) - 32000) / 100, 2},
+        {(low(extents[1]) - 32000) / 100, 2},
+        {low(codes[1]), 2},
+    };
+    uint64_t key = 0;
+    for (const auto& [value, digits] : fields) {
+        const int64_t limit = digits == 1 ? 10 : 100;
+        if (value < 0 || value >= limit)
+            return std::nullopt;
+        key = key * static_cast<uint64_t>(limit) + static_cast<uint64_t>(value);
+    }
+    return key;
+}
+
+NumberingResult numberComponentsOfType(ComponentNumbering& store, uint32_t typeFlag, int tolerance, uint32_t flags,
+                                       uint64_t floorMask)
+{
+    NumberingResult result;
+    const ComponentGroups groups = groupIdenticalComponents(store, flags, floorMask, tolerance);
+    std::vector<bool> keyed(groups.size(), true);
+
+    if (isSlabType(typeFlag)) {
+        std::vector<std::pair<uint64_t, size_t>> keys;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (groups[g].empty())
+                continue;
+            const auto key = panelKey(store, store.records[groups[g].front()]);
+            if (!key) {
+                keyed[g] = false;
+                for (uint32_t member : groups[g])
+                    if (store.records[member].component)
+                        result.unkeyedPanels.push_back(store.records[member].component);
+                continue;
+            }
+            for (uint32_t member : groups[g])
+                store.records[member].number = *key << 16;
+            keys.emplace_back(*key, g);
+        }
+        // Groups sharing a key keep their grouping order and take the letters in it.
+        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t begin = 0; begin < keys.size();) {
+            size_t end = begin + 1;
+            while (end < keys.size() && keys[end].first == keys[begin].first)
+                ++end;
+            if (end - begin >= 2) {
+                uint64_t suffix = 1;
+                for (size_t k = begin; k < end; ++k, ++suffix)
+                    for (uint32_t member : groups[keys[k].second])
+                        store.records[member].number += std::min<uint64_t>(suffix, 0xFFFF);
+            }
+            begin = end;
+        }
+    }
+
+    int64_t counter = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].empty())
+            continue;
+        if (isSlabType(typeFlag)) {
+            if (!keyed[g]) {
+                // A panel whose key cannot be formed gets no number rather than another's.
+                for (uint32_t member : groups[g])
+                    if (auto* c = store.records[member].component)
+                        c->setComponentNumber(-1);
+                continue;
+            }
+            const uint64_t first = store.records[groups[g].front()].number & ~uint64_t{0xFFFF};
+            for (uint32_t member : groups[g])
+                if (auto* c = store.records[member].component)
+                    c->setComponentNumber(static_cast<int64_t>(first | (store.records[member].number & 0xFFFF)));
+        } else {
+            ++counter;
+            for (uint32_t member : groups[g])
+                if (auto* c = store.records[member].component)
+                    c->setComponentNumber(counter << 16);
+        }
+    }
+    return result;
+}
+
+NumberingResult numberNewPanels(ComponentNumbering& store, const std::vector<PanelEntry>& newPanels,
+                                const std::vector<PanelEntry>& existing, uint32_t flags)
+{
+    NumberingResult result;
+    std::map<uint64_t, std::vector<std::pair<uint32_t, NumberedComponent*>>> fresh;
+    for (const PanelEntry& panel : newPanels) {
+        if (!panel.data || !panel.component)
+            continue;
+        const uint32_t index = store.addComponent(*panel.data, panel.component, panel.floorId);
+        const auto key = panelKey(store, store.records[index]);
+        if (!key) {
+            result.unkeyedPanels.push_back(panel.component);
+            continue;
+        }
+        fresh[*key].emplace_back(index, panel.component);
+    }
+    if (fresh.empty())
+        return result;
+
+    std::map<uint64_t, std::vector<uint32_t>> old;
+    for (const PanelEntry& panel : existing) {
+        if (!panel.data || !panel.component)
+            continue;
+        const int64_t number = panel.component->componentNumber();
+        if (number < 0)
+            continue;
+        const auto it = fresh.find(static_cast<uint64_t>(number) >> 16);
+        if (it == fresh.end())
+            continue;
+        const bool isNew = std::any_of(it->second.begin(), it->second.end(),
+                                       [&](const auto& entry) { return entry.second == panel.component; });
+        if (isNew)
+            continue;
+        old[it->first].push_back(store.addComponent(*panel.data, panel.component, panel.floorId));
+    }
+
+    std::vector<NumberedComponent*> done;
+    for (const auto& [key, oldIndices] : old) {
+        for (const auto& [index, component] : fresh[key]) {
+            for (uint32_t oldIndex : oldIndices) {
+                if (recordsIdentical(store, store.records[index], store.records[oldIndex], flags, 0)) {
+                    component->setComponentNumber(store.records[oldIndex].component->componentNumber());
+                    done.push_back(component);
+                    break;
+                }
+            }
+        }
+    }
+    for (const auto& [key, entries] : fresh) {
+        int64_t count = 0;
+        if (const auto it = old.find(key); it != old.end())
+            for (uint32_t oldIndex : it->second)
+                count = std::max<int64_t>(count, store.records[oldIndex].component->componentNumber() & 0xFFFF);
+        for (const auto& [index, component] : entries) {
+            if (std::find(done.begin(), done.end(), component) != done.end())
+                continue;
+            count = std::min<int64_t>(count + 1, 0xFFFF);
+            component->setComponentNumber(static_cast<int64_t>(key) * 65536 + count);
+        }
+    }
+    return result;
+}
+
+void sortPanelGroups(const ComponentNumbering& store, ComponentGroups& groups)
+{
+    auto less = [&store](uint32_t a, uint32_t b) {
+        const ComponentRecord& ra = store.records[a];
+        const ComponentRecord& rb = store.records[b];
+        if (ra.floorId != rb.floorId)
+            return ra.floorId < rb.floorId;
+        const int areaA = ra.component ? ra.component->numberingAreaIndex() : -1;
+        const int areaB = rb.component ? rb.component->numberingAreaIndex() : -1;
+        if (areaA != areaB)
+            return areaA < areaB;
+        const std::string nameA = ra.component ? ra.component->qualifiedName() : std::string();
+        const std::string nameB = rb.component ? rb.component->qualifiedName() : std::string();
+        return naturalNameLess(nameA, nameB);
+    };
+    for (auto& group : groups)
+        std::sort(group.begin(), group.end(), less);
+    std::sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
+        if (a.empty() || b.empty())
+            return !a.empty() && b.empty();
+        return less(a.front(), b.front());
+    });
+}
+
+namespace {
+
+std::string padded(uint64_t value, int width)
+{
+    std::string digits = std::to_string(value);
+    if (static_cast<int>(digits.size()) < width)
+        digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+    return digits;
+}
+
+}  // namespace
+
+std::string formatPanelCode(uint64_t number, bool lineBreak)
+{
+    const uint64_t key = number >> 16;
+    const uint64_t r = key % 1000000000u;
+    std::string text = key / 1000000000u == 1 ? "DBD" : "DBS";
+    if (text == "DBS")
+        text += padded(r / 100000000u, 1) + "-";
+    text += padded((r % 100000000u) / 1000000u, 2) + "-";
+    if (lineBreak)
+        text += "\\P";
+    text += padded((r % 1000000u) / 100u, 4) + "-" + padded(r % 100u, 2);
+    if ((number & 0xFFFF) != 0)
+        text += letterSuffix(static_cast<int64_t>(number & 0xFFFF) - 1);
+    return text;
+}
+
+std::string letterSuffix(int64_t n)
+{
+    static constexpr char kLetters[] = "abcdefghijkmnpqrstuvwxyz";
+    if (n < 0)
+        return {};
+    std::string text;
+    do {
+        text += kLetters[n % 24];
+        n /= 24;
+    } while (n > 0);
+    return text;
+}
+
+}  // namespace zel
