@@ -1,6 +1,9 @@
 #include "vorn/gl/Rectangle2D.h"
 
+#include "vorn/core/Exception.h"
 #include "vorn/core/Matrix4.h"
+#include "vorn/core/RenderSystem.h"
+#include "vorn/core/Root.h"
 #include "vorn/core/VaoManager.h"
 
 namespace VORN {
@@ -9,6 +12,13 @@ Rectangle2D::Rectangle2D(bool bQuad, IdType id, ObjectMemoryManager* objectMemor
                          VaoManager* vaoManager)
     : MovableObject(id, objectMemoryManager, manager, 0), mQuad(bQuad), mVaoManager(vaoManager)
 {
+    if (!mVaoManager) {
+        RenderSystem* rs = Root::getSingletonPtr() ? Root::getSingleton().getRenderSystem() : nullptr;
+        mVaoManager = rs ? rs->getVaoManager() : nullptr;
+        if (!mVaoManager)
+            VORN_EXCEPT(Exception::ERR_INVALID_STATE, "A screen rectangle needs a started render system",
+                        "Rectangle2D::Rectangle2D");
+    }
     mVertices = mVaoManager->createVertexBuffer(
         {VertexElement2(VET_FLOAT3, VES_POSITION), VertexElement2(VET_FLOAT2, VES_TEXTURE_COORDINATES)},
         mQuad ? 4 : 3, BT_DEFAULT, nullptr, false);

@@ -17,9 +17,10 @@ class VertexBufferPacked;
 
 class Rectangle2D : public MovableObject, public Renderable {
 public:
-    // vaoManager gives the buffers; the geometry is made at once.
+    // vaoManager gives the buffers (null: the root's render system's); the geometry is made at
+    // once. The scene manager may be null.
     Rectangle2D(bool bQuad, IdType id, ObjectMemoryManager* objectMemoryManager, SceneManager* manager,
-                VaoManager* vaoManager);
+                VaoManager* vaoManager = nullptr);
     ~Rectangle2D() override;
 
     const std::string& getMovableType() const override;

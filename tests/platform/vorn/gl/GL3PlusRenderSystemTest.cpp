@@ -164,7 +164,7 @@ TEST_F(GLRenderSystemTest, ScreenRectanglesCoverTheirPartOfTheTarget)
     RenderTexture* target = makeTarget("rect", 16, 16);
     TestDatablock* red = makeDatablock("rectred", ColourValue(1, 0, 0, 1));
     SceneManager* sm = mSceneManager;
-    Rectangle2D full(false, 1, sm->_getEntityMemoryManager(SCENE_STATIC), sm, mRs->getVaoManager());
+    Rectangle2D full(false, 0, sm->_getEntityMemoryManager(SCENE_STATIC), nullptr);  // the root's buffers
     Rectangle2D top(true, 2, sm->_getEntityMemoryManager(SCENE_STATIC), sm, mRs->getVaoManager());
     top.setCorners(-1, 1, 2, 1);  // the upper half of the screen
     full.setDatablock(red);
