@@ -680,15 +680,18 @@ void GL3PlusRenderSystem::_setHlmsMacroblock(const HlmsMacroblock* macroblock)
     const bool depthTest = macroblock->mDepthCheck;
     if (mState.depthTest != depthTest) {
         depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        ++mStateChanges;
         mState.depthTest = depthTest;
     }
     if (mState.depthWrite != macroblock->mDepthWrite) {
         glDepthMask(macroblock->mDepthWrite ? GL_TRUE : GL_FALSE);
+        ++mStateChanges;
         mState.depthWrite = macroblock->mDepthWrite;
     }
     const GLenum func = toGLCompare(macroblock->mDepthFunc);
     if (mState.depthFunc != func) {
         glDepthFunc(func);
+        ++mStateChanges;
         mState.depthFunc = func;
     }
     if (mState.biasConstant != macroblock->mDepthBiasConstant || mState.biasSlope != macroblock->mDepthBiasSlopeScale) {
@@ -697,6 +700,7 @@ void GL3PlusRenderSystem::_setHlmsMacroblock(const HlmsMacroblock* macroblock)
             on ? glEnable(cap) : glDisable(cap);
         // A positive bias moves towards the viewer, as the engine's depth bias does.
         glPolygonOffset(-macroblock->mDepthBiasSlopeScale, -macroblock->mDepthBiasConstant);
+        ++mStateChanges;
         mState.biasConstant = macroblock->mDepthBiasConstant;
         mState.biasSlope = macroblock->mDepthBiasSlopeScale;
     }
@@ -707,10 +711,12 @@ void GL3PlusRenderSystem::_setHlmsMacroblock(const HlmsMacroblock* macroblock)
                                                                           : GL_FILL;
     if (mState.polygonMode != polygonMode) {
         glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+        ++mStateChanges;
         mState.polygonMode = polygonMode;
     }
     if (mState.scissor != macroblock->mScissorTestEnabled) {
         macroblock->mScissorTestEnabled ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
+        ++mStateChanges;
         mState.scissor = macroblock->mScissorTestEnabled;
     }
 }
@@ -722,10 +728,12 @@ void GL3PlusRenderSystem::applyCullMode()
         return;
     if (face == 0) {
         glDisable(GL_CULL_FACE);
+        ++mStateChanges;
     } else {
         if (mState.cullFace == 0)
             glEnable(GL_CULL_FACE);
         glCullFace(face);
+        ++mStateChanges;
     }
     mState.cullFace = face;
 }
@@ -737,6 +745,7 @@ void GL3PlusRenderSystem::_setHlmsBlendblock(const HlmsBlendblock* blendblock)
     const bool blend = blendblock->mIsTransparent;
     if (mState.blend != blend) {
         blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        ++mStateChanges;
         mState.blend = blend;
     }
     if (blend) {
@@ -746,6 +755,7 @@ void GL3PlusRenderSystem::_setHlmsBlendblock(const HlmsBlendblock* blendblock)
         const GLenum dstA = blendblock->mSeparateBlend ? toGLBlendFactor(blendblock->mDestBlendFactorAlpha) : dst;
         if (src != mState.blendSrc || dst != mState.blendDst || srcA != mState.blendSrcAlpha || dstA != mState.blendDstAlpha) {
             glBlendFuncSeparate(src, dst, srcA, dstA);
+            ++mStateChanges;
             mState.blendSrc = src;
             mState.blendDst = dst;
             mState.blendSrcAlpha = srcA;
@@ -755,6 +765,7 @@ void GL3PlusRenderSystem::_setHlmsBlendblock(const HlmsBlendblock* blendblock)
         const GLenum opA = blendblock->mSeparateBlend ? toGLBlendOp(blendblock->mBlendOperationAlpha) : op;
         if (op != mState.blendOp || opA != mState.blendOpAlpha) {
             glBlendEquationSeparate(op, opA);
+            ++mStateChanges;
             mState.blendOp = op;
             mState.blendOpAlpha = opA;
         }
@@ -763,11 +774,13 @@ void GL3PlusRenderSystem::_setHlmsBlendblock(const HlmsBlendblock* blendblock)
         const uint8_t m = blendblock->mBlendChannelMask;
         glColorMask((m & HlmsBlendblock::BlendChannelRed) != 0, (m & HlmsBlendblock::BlendChannelGreen) != 0,
                     (m & HlmsBlendblock::BlendChannelBlue) != 0, (m & HlmsBlendblock::BlendChannelAlpha) != 0);
+        ++mStateChanges;
         mState.colourMask = m;
     }
     if (mState.alphaToCoverage != blendblock->mAlphaToCoverageEnabled) {
         blendblock->mAlphaToCoverageEnabled ? glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE)
                                             : glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        ++mStateChanges;
         mState.alphaToCoverage = blendblock->mAlphaToCoverageEnabled;
     }
 }
@@ -778,6 +791,7 @@ void GL3PlusRenderSystem::setLineWidth(float width)
     width = std::clamp(width, std::max(caps.lineWidthRange[0], 1.0f), std::max(caps.lineWidthRange[1], 1.0f));
     if (mState.lineWidth != width) {
         glLineWidth(width);
+        ++mStateChanges;
         mState.lineWidth = width;
     }
 }

@@ -146,6 +146,8 @@ public:
     // Ends a render-queue run: material systems unmap their per-draw buffers.
     void _flushPendingDraws();
     unsigned getNumDrawCalls() const { return mDrawCalls; }
+    // GL state calls the cache let through (unchanged state makes none).
+    unsigned getNumStateChanges() const { return mStateChanges; }
     void _invalidateProgram() { mState.program = ~0u; }
     void _resourceTransitionCreated(ResourceTransition* transition) {}
     void _executeResourceTransition(ResourceTransition* transition);
@@ -229,6 +231,7 @@ private:
     uint32_t mLastCacheHash = 0;
     const VertexArrayObject* mLastVao = nullptr;
     unsigned mDrawCalls = 0;
+    unsigned mStateChanges = 0;
     size_t mBoundTextureUnits = 0;
 };
 

@@ -232,6 +232,32 @@ TEST_F(GLRenderSystemTest, LineWidthCoversThatManyPixels)
     }
 }
 
+TEST_F(GLRenderSystemTest, StateCacheLetsOnlyChangesThrough)
+{
+    RenderTexture* target = makeTarget("cache", 16, 16);
+    HlmsMacroblock lines;
+    lines.mDepthWrite = false;
+    lines.mDepthBiasConstant = 1.1f;
+    lines.mDepthBiasSlopeScale = 5.0f;
+    HlmsBlendblock add;
+    add.mSourceBlendFactor = SBF_ONE;
+    add.mDestBlendFactor = SBF_ONE;
+    TestDatablock* same = makeDatablock("same", ColourValue(1, 0, 0, 1), lines, add);
+    for (int i = 0; i < 10; ++i)
+        addQuad(-8, -8, 8, 8, 0, same);
+    renderInto(target, 0, 0);
+    const unsigned afterFirstRun = mRs->getNumStateChanges();
+    EXPECT_GT(afterFirstRun, 0u);
+    renderInto(target, 0, 0);  // ten draws of the same state again: no call at all
+    EXPECT_EQ(mRs->getNumStateChanges(), afterFirstRun);
+
+    TestDatablock* other = makeDatablock("other", ColourValue(0, 1, 0, 1));
+    for (int i = 0; i < 2; ++i)
+        addQuad(-8, -8, 8, 8, 0, other);
+    renderInto(target, 0, 0);
+    EXPECT_GT(mRs->getNumStateChanges(), afterFirstRun);
+}
+
 TEST_F(GLRenderSystemTest, ScissorLimitsDrawsButNotTheNextClear)
 {
     RenderTexture* target = makeTarget("scissor", 16, 16);
