@@ -1,0 +1,533 @@
+// Coplanar polygon merges of MoveableMesh (union through a polygon set, and edge cancellation)
+// and the split of one polygon by its holes.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "geometry/MoveableMesh.h"
+#include "geometry/OutlineCleanup.h"
+#include "geometry/PlaneClassification.h"
+#include "geometry/cgal/PolygonSetSequence.h"
+
+namespace zel {
+
+using VORN::FastArray;
+using VORN::Quaternion;
+using VORN::Vector2;
+using VORN::Vector3;
+
+namespace {
+
+struct PlaneRecord {
+    int polygon;
+    Vector3 n;
+    float d;
+};
+
+struct Group {
+    Vector3 n;
+    float d;
+    std::vector<int> members;
+};
+
+bool coplanar(const Vector3& np, float dp, const Vector3& nq, float dq, float c)
+{
+    if (std::fabs(std::fabs(dp) - std::fabs(dq)) > 1e-4f) return false;
+    const float dot = np.dotProduct(nq);
+    if (dot > c) return std::fabs(dp - dq) <= 1e-4f;
+    if (dot < -c) return std::fabs(dp + dq) <= 1e-4f;
+    return false;
+}
+
+std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<Vector3>& positions, size_t first,
+                                 float c)
+{
+    std::vector<PlaneRecord> records;
+    for (size_t k = first; k < polys.size(); ++k) {
+        PolygonData& poly = polys[k];
+        if (poly.loops.empty() || poly.loops[0].empty()) continue;
+        if (poly.triangles.empty()) {
+            poly.updateCentroidAndNormal(positions);
+            poly.triangulate(positions);
+        }
+        const Vector3& p0 = positions[size_t(poly.loops[0][0])];
+        records.push_back({int(k), poly.normal, -poly.normal.dotProduct(p0)});
+    }
+    std::vector<Group> groups;
+    std::vector<bool> grouped(records.size(), false);
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (grouped[i]) continue;
+        grouped[i] = true;
+        Group g{records[i].n, records[i].d, {records[i].polygon}};
+        for (size_t j = i + 1; j < records.size(); ++j)
+            if (!grouped[j] && coplanar(g.n, g.d, records[j].n, records[j].d, c)) {
+                grouped[j] = true;
+                g.members.push_back(records[j].polygon);
+            }
+        groups.push_back(std::move(g));
+    }
+    return groups;
+}
+
+// Exact rounded millimetre coordinates: no range limit on the plane frame.
+struct MillimetreKey {
+    long long y, x;
+    bool operator==(const MillimetreKey&) const = default;
+};
+struct MillimetreKeyHash {
+    size_t operator()(const MillimetreKey& k) const
+    {
+        return std::hash<long long>()(k.y * 0x9E3779B97F4A7C15ll ^ k.x);
+    }
+};
+
+MillimetreKey keyOf(double x, double y, double scale)
+{
+    return {std::llround(scale * y), std::llround(scale * x)};
+}
+
+bool sharesTwoIndices(const PolygonData& x, const PolygonData& z)
+{
+    int count = 0;
+    for (const FastArray<int>& lx : x.loops)
+        for (int i : lx)
+            for (const FastArray<int>& lz : z.loops)
+                if (std::find(lz.begin(), lz.end(), i) != lz.end()) {
+                    if (++count >= 2) return true;
+                    break;
+                }
+    return false;
+}
+
+}  // namespace
+
+bool pointOnOutline(const MoveableMesh& mesh, const PolygonData& polygon, const Vector3& point)
+{
+    if (polygon.loops.empty()) return false;
+    const FastArray<int>& loop = polygon.loops[0];
+    const FastArray<Vector3>& p = *mesh.positions;
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const Vector3& c = p[size_t(loop[i])];
+        const Vector3& r = p[size_t(loop[i == 0 ? loop.size() - 1 : i - 1])];
+        const float dc = (point - c).length();
+        if (dc < 1e-4f) return true;
+        if (dc + 1e-4f <= (r - c).length() &&
+            (point - c).normalisedCopy().dotProduct((r - c).normalisedCopy()) >= 0.999f)
+            return true;
+    }
+    return false;
+}
+
+bool polygonsTouch(const MoveableMesh& mesh, const PolygonData& a, const PolygonData& b)
+{
+    if (a.loops.empty() || b.loops.empty() || a.loops[0].empty() || b.loops[0].empty()) return false;
+    const FastArray<Vector3>& p = *mesh.positions;
+    const auto box = [&](const PolygonData& poly, Vector3& lo, Vector3& hi) {
+        lo = hi = p[size_t(poly.loops[0][0])];
+        for (int i : poly.loops[0]) {
+            lo.makeFloor(p[size_t(i)]);
+            hi.makeCeil(p[size_t(i)]);
+        }
+        lo -= Vector3(0.01f, 0.01f, 0.01f);
+        hi += Vector3(0.01f, 0.01f, 0.01f);
+    };
+    Vector3 alo, ahi, blo, bhi;
+    box(a, alo, ahi);
+    box(b, blo, bhi);
+    if (alo.x > bhi.x || blo.x > ahi.x || alo.y > bhi.y || blo.y > ahi.y || alo.z > bhi.z || blo.z > ahi.z)
+        return false;
+    int count = 0;
+    Vector3 firstCounted;
+    const auto countOn = [&](const PolygonData& from, const PolygonData& onto) {
+        for (int i : from.loops[0]) {
+            if (count >= 2) return;
+            const Vector3& q = p[size_t(i)];
+            if (!pointOnOutline(mesh, onto, q)) continue;
+            if (count == 0) {
+                firstCounted = q;
+                count = 1;
+            } else if (std::fabs(q.x - firstCounted.x) > 1e-4f || std::fabs(q.y - firstCounted.y) > 1e-4f ||
+                       std::fabs(q.z - firstCounted.z) > 1e-4f) {
+                count = 2;
+            }
+        }
+    };
+    countOn(a, b);
+    if (count < 2) countOn(b, a);
+    return count >= 2;
+}
+
+void MoveableMesh::mergeCoplanarPolygons(uint32_t first, uint32_t /*count*/)
+{
+    FastArray<PolygonData>& polys = *polygons;
+    if (first >= polys.size()) return;
+    std::vector<Group> groups = groupCoplanar(polys, *positions, first, 0.99f);
+    FastArray<PolygonData> result;
+    for (const Group& g : groups) {
+        if (g.members.size() == 1) {
+            result.push_back(polys[size_t(g.members[0])]);
+            continue;
+        }
+        std::vector<int> connected;
+        for (int x : g.members) {
+            bool isConnected = false;
+            for (int z : g.members) {
+                if (z == x) continue;
+                if (sharesTwoIndices(polys[size_t(x)], polys[size_t(z)]) ||
+                    polygonsTouch(*this, polys[size_t(x)], polys[size_t(z)])) {
+                    isConnected = true;
+                    break;
+                }
+            }
+            if (isConnected)
+                connected.push_back(x);
+            else
+                result.push_back(polys[size_t(x)]);
+        }
+        if (connected.empty()) continue;
+        if (connected.size() == 1) {
+            result.push_back(polys[size_t(connected[0])]);
+            continue;
+        }
+        const Quaternion q = g.n.getRotationTo(Vector3::UNIT_Y, Vector3::ZERO);
+        const Quaternion qi = q.Inverse();
+        std::unordered_map<MillimetreKey, int, MillimetreKeyHash> indexOf;
+        std::vector<cgal::SetStep> steps;
+        float h = 0;
+        for (int m : connected) {
+            const PolygonData& poly = polys[size_t(m)];
+            for (size_t l = 0; l < poly.loops.size(); ++l) {
+                cgal::SetStep step;
+                step.subtract = l > 0;
+                for (int i : poly.loops[l]) {
+                    const Vector3 r = q * (*positions)[size_t(i)];
+                    step.ring.push_back({double(r.x), double(r.z)});
+                    indexOf[keyOf(r.x, r.z, 1000)] = i;
+                    h = r.y;
+                }
+                steps.push_back(std::move(step));
+            }
+        }
+        std::vector<cgal::PolygonWithHolesD> regions;
+        cgal::runPolygonSet(steps, regions);
+        const auto convert = [&](const cgal::RingD& ring) {
+            std::vector<Vector2> pts;
+            pts.reserve(ring.size());
+            for (const cgal::PointD& pt : ring) pts.push_back(Vector2(float(pt.x), float(pt.y)));
+            std::vector<uint64_t> keep(pts.size());
+            for (size_t i = 0; i < keep.size(); ++i) keep[i] = i;
+            removeCollinearLoopPoints(pts, keep);
+            FastArray<int> loop;
+            loop.reserve(keep.size());
+            for (uint64_t k : keep) {
+                const Vector2& pt = pts[size_t(k)];
+                const auto found = indexOf.find(keyOf(pt.x, pt.y, 1000));
+                if (found != indexOf.end()) {
+                    loop.push_back(found->second);
+                } else {
+                    loop.push_back(int(positions->size()));
+                    positions->push_back(qi * Vector3(pt.x, h, pt.y));
+                }
+            }
+            return loop;
+        };
+        for (const cgal::PolygonWithHolesD& region : regions) {
+            PolygonData poly;
+            poly.normal = g.n;
+            poly.loops.push_back(convert(region.outer));
+            for (const cgal::RingD& hole : region.holes) poly.loops.push_back(convert(hole));
+            result.push_back(std::move(poly));
+        }
+    }
+    polys.resize(first);
+    polys.reserve(first + result.size());
+    for (PolygonData& poly : result) polys.push_back(std::move(poly));
+}
+
+void MoveableMesh::mergeCoplanarByEdges() { mergeByEdges(false); }
+void MoveableMesh::mergeCoplanarByEdgesSplitOverlaps() { mergeByEdges(true); }
+
+namespace {
+
+// An edge as read back from the merge's edge list: loop edges are stored reversed.
+struct Edge {
+    int a, b;
+    std::pair<int, int> undirected() const { return {std::min(a, b), std::max(a, b)}; }
+};
+
+struct Segment2D {
+    Vector2 dir;     // unit direction with a canonical sign
+    float start = 0; // along the line
+    float length = 0;
+    float offset = 0; // across the line
+    bool valid = false;
+};
+
+Segment2D segmentOf(const Vector2& p, const Vector2& q)
+{
+    Segment2D s;
+    Vector2 d = q - p;
+    const float len = d.length();
+    if (len < 1e-9f) return s;
+    d = d / len;
+    // One direction per line, whichever way the edge runs.
+    if (d.x < -1e-7f || (std::fabs(d.x) <= 1e-7f && d.y < 0)) d = -d;
+    s.dir = d;
+    const float a0 = p.x * d.x + p.y * d.y, a1 = q.x * d.x + q.y * d.y;
+    s.start = std::min(a0, a1);
+    s.length = std::fabs(a1 - a0);
+    s.offset = p.y * d.x - p.x * d.y;
+    s.valid = true;
+    return s;
+}
+
+}  // namespace
+
+void MoveableMesh::mergeByEdges(bool splitOverlaps)
+{
+    FastArray<PolygonData>& polys = *polygons;
+    const bool anyLoop = std::any_of(polys.begin(), polys.end(), [](const PolygonData& p) {
+        return !p.loops.empty() && !p.loops[0].empty();
+    });
+    if (!anyLoop) return;
+    const FastArray<Vector3>& P = *positions;
+    std::vector<Group> groups = groupCoplanar(polys, P, 0, 0.9912735f);
+    std::vector<std::vector<Edge>> groupEdges(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g)
+        for (int m : groups[g].members)
+            for (const FastArray<int>& loop : polys[size_t(m)].loops) {
+                if (loop.empty()) continue;
+                int prev = loop.back();
+                for (int cur : loop) {
+                    groupEdges[g].push_back({cur, prev});
+                    prev = cur;
+                }
+            }
+    polys.clear();
+
+    for (size_t g = 0; g < groups.size(); ++g) {
+        std::vector<Edge>& edgeList = groupEdges[g];
+        const Quaternion qz = groups[g].n.getRotationTo(Vector3::UNIT_Z, Vector3::ZERO);
+        const auto flat = [&](int i) {
+            const Vector3 r = qz * P[size_t(i)];
+            return Vector2(r.x, r.y);
+        };
+        std::vector<Segment2D> segs;
+        if (splitOverlaps)
+            for (const Edge& e : edgeList) segs.push_back(segmentOf(flat(e.a), flat(e.b)));
+
+        // Splitting at T-junctions (and, optionally, of partly overlapping collinear edges).
+        for (size_t hIdx = 0; hIdx < edgeList.size(); ++hIdx) {
+            bool again = true;
+            int guard = 0;
+            while (again && guard++ < 10000) {
+                again = false;
+                for (size_t oIdx = 0; oIdx < edgeList.size() && !again; ++oIdx) {
+                    const Edge H = edgeList[hIdx];
+                    const Edge O = edgeList[oIdx];
+                    if (H.undirected() == O.undirected()) continue;
+                    int s = -1, h = -1, o = -1;
+                    if (H.a == O.a) s = H.a, h = H.b, o = O.b;
+                    else if (H.a == O.b) s = H.a, h = H.b, o = O.a;
+                    else if (H.b == O.a) s = H.b, h = H.a, o = O.b;
+                    else if (H.b == O.b) s = H.b, h = H.a, o = O.a;
+                    if (s >= 0) {
+                        const Vector3 sh = P[size_t(h)] - P[size_t(s)], so = P[size_t(o)] - P[size_t(s)];
+                        const float lh = sh.length(), lo = so.length();
+                        if (lh < 1e-9f || lo < 1e-9f || std::fabs(lh - lo) < 1e-6f) continue;
+                        if ((sh / lh).dotProduct(so / lo) < 0.9999999f) continue;
+                        const size_t longer = lh > lo ? hIdx : oIdx;
+                        const int cut = lh > lo ? o : h;
+                        const Edge L = edgeList[longer];
+                        edgeList[longer] = {L.a, cut};
+                        edgeList.push_back({cut, L.b});
+                        if (splitOverlaps) {
+                            segs[longer] = segmentOf(flat(L.a), flat(cut));
+                            segs.push_back(segmentOf(flat(cut), flat(L.b)));
+                        }
+                        again = true;
+                        continue;
+                    }
+                    if (!splitOverlaps) continue;
+                    const Segment2D& sh = segs[hIdx];
+                    const Segment2D& so = segs[oIdx];
+                    if (!sh.valid || !so.valid) continue;
+                    if (std::fabs(sh.dir.crossProduct(so.dir)) > 1e-6f || sh.dir.dotProduct(so.dir) < 0) continue;
+                    if (std::fabs(sh.offset - so.offset) >= 1e-6f) continue;
+                    const float lo0 = std::max(sh.start, so.start);
+                    const float hi0 = std::min(sh.start + sh.length, so.start + so.length);
+                    if (lo0 > hi0) continue;
+                    if (std::fabs(sh.start - so.start) < 1e-6f &&
+                        std::fabs(sh.start + sh.length - so.start - so.length) < 1e-6f)
+                        continue;
+                    // Cut H only where O's ends fall inside it; O's own turn cuts O at H's ends
+                    // through the shared-position rule, and the common piece then cancels.
+                    // (Taking the whole span of both edges into H would cancel O's outer part.)
+                    const Vector2 ha = flat(H.a), hb = flat(H.b);
+                    const float lenH = (hb - ha).length();
+                    const Vector2 dirH = (hb - ha) / lenH;
+                    std::vector<std::pair<float, int>> cuts;
+                    for (int end : {O.a, O.b}) {
+                        const float t = (flat(end) - ha).dotProduct(dirH);
+                        if (t > 1e-6f && t < lenH - 1e-6f) cuts.push_back({t, end});
+                    }
+                    if (cuts.empty()) continue;
+                    std::sort(cuts.begin(), cuts.end());
+                    int from = H.a;
+                    bool firstPiece = true;
+                    for (const auto& cut : cuts) {
+                        if (firstPiece) {
+                            edgeList[hIdx] = {from, cut.second};
+                            segs[hIdx] = segmentOf(flat(from), flat(cut.second));
+                            firstPiece = false;
+                        } else {
+                            edgeList.push_back({from, cut.second});
+                            segs.push_back(segmentOf(flat(from), flat(cut.second)));
+                        }
+                        from = cut.second;
+                    }
+                    edgeList.push_back({from, H.b});
+                    segs.push_back(segmentOf(flat(from), flat(H.b)));
+                    again = true;
+                }
+            }
+        }
+
+        // Cancelling: edges used twice or more vanish.
+        std::stable_sort(edgeList.begin(), edgeList.end(),
+                         [](const Edge& x, const Edge& y) { return x.undirected() < y.undirected(); });
+        std::vector<Edge> remaining;
+        const size_t n = edgeList.size();
+        for (size_t i = 0; i < n; ++i) {
+            const auto u = edgeList[i].undirected();
+            const bool samePrev = n > 1 && edgeList[(i + n - 1) % n].undirected() == u;
+            const bool sameNext = n > 1 && edgeList[(i + 1) % n].undirected() == u;
+            if (!samePrev && !sameNext) remaining.push_back(edgeList[i]);
+        }
+
+        // Chaining.
+        std::vector<FastArray<int>> loops;
+        while (!remaining.empty()) {
+            FastArray<int> loop{remaining[0].a, remaining[0].b};
+            remaining.erase(remaining.begin());
+            for (bool found = true; found;) {
+                found = false;
+                for (size_t i = 0; i < remaining.size(); ++i) {
+                    const Edge e = remaining[i];
+                    if (e.a != loop.back() && e.b != loop.back()) continue;
+                    loop.push_back(e.a == loop.back() ? e.b : e.a);
+                    remaining.erase(remaining.begin() + std::ptrdiff_t(i));
+                    found = true;
+                    break;
+                }
+            }
+            if (loop.size() > 1 && loop.front() == loop.back()) loop.pop_back();
+            if (loop.size() >= 3) loops.push_back(std::move(loop));
+        }
+
+        if (loops.empty()) continue;
+        if (loops.size() == 1) {
+            PolygonData poly;
+            poly.loops.push_back(std::move(loops[0]));
+            polys.push_back(std::move(poly));
+            continue;
+        }
+        const Quaternion qy = groups[g].n.getRotationTo(Vector3::UNIT_Y, Vector3::ZERO);
+        const auto ring2D = [&](const FastArray<int>& loop) {
+            FastArray<Vector2> ring;
+            for (int i : loop) {
+                const Vector3 r = (splitOverlaps ? qz : qy) * P[size_t(i)];
+                ring.push_back(splitOverlaps ? Vector2(r.x, r.y) : Vector2(r.x, r.z));
+            }
+            return ring;
+        };
+        const float tol = 1e-7f;
+        const auto anyInside = [&](const FastArray<int>& pts, const FastArray<Vector2>& ring) {
+            for (int i : pts) {
+                const Vector3 r = (splitOverlaps ? qz : qy) * P[size_t(i)];
+                const Vector2 p2 = splitOverlaps ? Vector2(r.x, r.y) : Vector2(r.x, r.z);
+                if (classifyPointToPolygon2D(p2, ring, &tol) == 1) return true;
+            }
+            return false;
+        };
+        for (size_t li = 0; li < loops.size(); ++li) {
+            if (loops[li].empty()) continue;
+            PolygonData poly;
+            poly.loops.push_back(loops[li]);
+            const FastArray<int> lPoints = loops[li];
+            const FastArray<Vector2> lRing = ring2D(lPoints);
+            for (size_t mi = 0; mi < loops.size(); ++mi) {
+                if (mi == li || loops[mi].empty()) continue;
+                if (anyInside(loops[mi], lRing)) {
+                    poly.loops.push_back(loops[mi]);
+                    loops[mi].clear();
+                } else if (anyInside(lPoints, ring2D(loops[mi]))) {
+                    poly.loops.push_back(loops[mi]);
+                    std::swap(poly.loops.back(), poly.loops.front());
+                    loops[mi].clear();
+                    mi = size_t(-1);  // scan again from the first loop
+                }
+            }
+            loops[li].clear();
+            polys.push_back(std::move(poly));
+        }
+    }
+}
+
+VORN::FastArray<PolygonData> PolygonData::subtractHoles(Positions& positions)
+{
+    FastArray<PolygonData> result;
+    if (loops.size() < 2) return result;
+    if (normal == Vector3::ZERO) updateCentroidAndNormal(positions);
+    const Vector3 origin = positions[size_t(loops[0][0])];
+    const Quaternion q = normal.getRotationTo(Vector3::UNIT_Z, Vector3::ZERO);
+    const Quaternion qi = q.Inverse();
+    std::unordered_map<MillimetreKey, int, MillimetreKeyHash> indexOf;
+    std::vector<cgal::SetStep> steps;
+    for (size_t l = 0; l < loops.size(); ++l) {
+        cgal::SetStep step;
+        step.subtract = l > 0;
+        for (int i : loops[l]) {
+            const Vector3 r = q * (positions[size_t(i)] - origin);
+            step.ring.push_back({double(r.x), double(r.y)});
+            indexOf[keyOf(r.x, r.y, 5000)] = i;
+        }
+        steps.push_back(std::move(step));
+    }
+    std::vector<cgal::PolygonWithHolesD> regions;
+    cgal::runPolygonSet(steps, regions);
+    std::vector<Vector3> created;
+    const int base = int(positions.size());
+    const auto convert = [&](const cgal::RingD& ring) {
+        FastArray<Vector2> pts;
+        for (const cgal::PointD& pt : ring) pts.push_back(Vector2(float(pt.x), float(pt.y)));
+        removeCollinearPoints2D(pts, 4e-5f);
+        FastArray<int> loop;
+        for (const Vector2& pt : pts) {
+            const auto found = indexOf.find(keyOf(pt.x, pt.y, 5000));
+            if (found != indexOf.end()) {
+                loop.push_back(found->second);
+            } else {
+                loop.push_back(base + int(created.size()));
+                created.push_back(qi * Vector3(pt.x, pt.y, 0) + origin);
+            }
+        }
+        return loop;
+    };
+    for (size_t r = 0; r < regions.size(); ++r) {
+        std::vector<FastArray<int>> regionLoops;
+        regionLoops.push_back(convert(regions[r].outer));
+        for (const cgal::RingD& hole : regions[r].holes) regionLoops.push_back(convert(hole));
+        if (r == 0) {
+            loops = std::move(regionLoops);
+        } else {
+            PolygonData extra;
+            extra.loops = std::move(regionLoops);
+            result.push_back(std::move(extra));
+        }
+    }
+    for (const Vector3& v : created) positions.push_back(v);
+    return result;
+}
+
+}  // namespace zel

@@ -1,0 +1,95 @@
+// The polygon mesh member solids are built in: planar polygons with holes over one position
+// array, with triangles, per-polygon normals and an edge list derived on demand.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "geometry/PolygonData.h"
+#include "vorn/core/Aabb.h"
+#include "vorn/core/FastArray.h"
+#include "vorn/core/Matrix4.h"
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+namespace cgal {
+struct SolidQuery;
+}
+class MultiLine;
+
+class MoveableMesh {
+public:
+    using Positions = VORN::FastArray<VORN::Vector3>;
+
+    MoveableMesh();
+    MoveableMesh(const MoveableMesh&) = delete;
+    MoveableMesh& operator=(const MoveableMesh&) = delete;
+    virtual ~MoveableMesh();
+
+    virtual const VORN::Aabb& getBounds() const { return bounds; }
+
+    // Empties every array and nulls the box; the solid cache stays.
+    void clear();
+    // Copies the other mesh's contents into this mesh's own arrays (solid cache not copied).
+    MoveableMesh& assign(const MoveableMesh& other);
+    void computeBounds();
+    void append(const MoveableMesh& other, const VORN::Matrix4* transform = nullptr);
+    // Points every loop at the first earlier position within 1e-4 per coordinate; the duplicates
+    // stay in the array, unreferenced.
+    void weldVertices();
+    // Moves referenced positions from the end into unreferenced slots and shrinks the array.
+    void removeUnusedVertices();
+    // Centroids, normals, triangulations and every derived array.
+    void updatePolygonNormals();
+    void buildEdgeList();
+    // Polygons whose plane is perpendicular to `direction` (either way) at |distance| from point.
+    std::vector<int> findPolygonsOnPlane(const VORN::Vector3& point, const VORN::Vector3& direction,
+                                         float distance) const;
+    // The first such polygon whose outer loop holds the point; -1 when none.
+    int findPolygonContainingPoint(const VORN::Vector3& point, const VORN::Vector3& direction,
+                                   float distance) const;
+
+    // ---- coplanar merges (MeshMerge.cpp) ----
+    // Union merge of the polygons from `first` to the end of the list; count (-1 = all) is kept
+    // for callers and does not shorten the range.
+    void mergeCoplanarPolygons(uint32_t first, uint32_t count);
+    void mergeCoplanarByEdges();
+    void mergeCoplanarByEdgesSplitOverlaps();
+
+    // ---- solid operations (MeshSolids.cpp) ----
+    void buildSolidQuery();
+    void releaseSolidQuery();
+    // -1 outside, 0 on the boundary, 1 inside; -1 without a solid cache.
+    int classifyPoint(const VORN::Vector3& point) const;
+    void orientPolygonsOutward();
+
+    // ---- sweeps attached to faces (FaceSweeps.cpp); sections as in buildSweptMesh ----
+    // The sweep's caps become holes of the faces at both path ends (new polygons where there is
+    // no face). Derived arrays are left to updatePolygonNormals.
+    bool attachSweepAsHoles(const std::map<int, MultiLine*>& sections, const MultiLine& path);
+    // Cuts the sweep's start cap out of the face it starts on and adds the rest of the sweep.
+    // False, with the mesh unchanged, when there is no such face, no sweep or the cut fails.
+    bool sweepIntoFace(const std::map<int, MultiLine*>& sections, const MultiLine& path);
+
+    VORN::Aabb bounds;
+    const std::shared_ptr<Positions> positions;
+    const std::shared_ptr<VORN::FastArray<int>> edges;
+    const std::shared_ptr<Positions> polygonNormals;
+    const std::shared_ptr<VORN::FastArray<int>> triangles;
+    const std::shared_ptr<VORN::FastArray<int>> trianglePolygons;
+    const std::shared_ptr<VORN::FastArray<PolygonData>> polygons;
+    // Point-in-solid cache over the triangles as they were when it was built (CGAL inside).
+    cgal::SolidQuery* solidQuery = nullptr;
+
+private:
+    void mergeByEdges(bool splitOverlaps);
+};
+
+// Touch test of the union merge: two distinct contact points of one outline on the other.
+bool polygonsTouch(const MoveableMesh& mesh, const PolygonData& a, const PolygonData& b);
+bool pointOnOutline(const MoveableMesh& mesh, const PolygonData& polygon, const VORN::Vector3& point);
+
+}  // namespace zel
