@@ -206,7 +206,13 @@ def build(name, pictures, folder):
         tile = Image.new("RGBA", (w, h), (0, 0, 0, 0))
         draw(ImageDraw.Draw(tile), w, h)
         atlas.paste(tile, (x, 1))
-        lines.append('\t<Image name="%s" xPos="%d" yPos="1" width="%d" height="%d" />' % (picture, x, w, h))
+        if picture == "White":
+            # Fills stretch it: only its inner texels, so that filtering never reaches the gap.
+            lines.append('\t<Image name="%s" xPos="%d" yPos="3" width="%d" height="%d" />' % (picture, x + 2, w - 4, h - 4))
+            # One texel for one-pixel frame lines.
+            lines.append('\t<Image name="WhitePixel" xPos="%d" yPos="4" width="1" height="1" />' % (x + 3))
+        else:
+            lines.append('\t<Image name="%s" xPos="%d" yPos="1" width="%d" height="%d" />' % (picture, x, w, h))
         x += w + 2
     lines.append("</Imageset>")
     atlas.save(os.path.join(folder, name + ".png"), optimize=True)
