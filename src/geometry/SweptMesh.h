@@ -1,0 +1,35 @@
+// Sweeps of sections (MultiLine: outer outline, then holes) along path MultiLines into a
+// MoveableMesh, with the section allowed to change at path vertices.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "vorn/core/Vector2.h"
+
+namespace zel {
+
+// Path vertex index (counted over all path lines in order) -> section in force from there on.
+using SectionMap = std::map<int, MultiLine*>;
+
+// Cap flags: bit 0 start cap, bit 1 end cap (open path lines only).
+std::unique_ptr<MoveableMesh> buildExtrudedMesh(MultiLine* section, const MultiLine& path, int capFlags,
+                                                bool updateNormals, int segmentsPerCircle);
+std::unique_ptr<MoveableMesh> buildExtrudedMesh(const std::shared_ptr<MultiLine>& section, const MultiLine& path,
+                                                int capFlags, bool updateNormals, int segmentsPerCircle);
+// Never null; empty when the map is.
+std::unique_ptr<MoveableMesh> buildSweptMesh(const SectionMap& sections, const MultiLine& path, int capFlags,
+                                             bool updateNormals, int segmentsPerCircle);
+// Sweeps one path line with its own map (keys renumbered from its first vertex) into the mesh.
+void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pathLine, int capFlags,
+                   int segmentsPerCircle);
+
+// Which points of the larger loop S face each point of the smaller loop U (by angle about U's
+// centroid, hull corners kept apart); identity for loops of equal size.
+std::map<int, std::vector<int>> matchLoopPoints(const std::vector<VORN::Vector2>& u,
+                                                const std::vector<VORN::Vector2>& s);
+
+}  // namespace zel

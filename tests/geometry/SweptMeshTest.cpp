@@ -1,0 +1,175 @@
+#include "geometry/SweptMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "MeshFixtures.h"
+
+using namespace zel;
+using VORN::FastArray;
+using VORN::Vector2;
+using VORN::Vector3;
+
+namespace {
+
+MultiLine rectangle(float w, float h, bool inXZ = false)
+{
+    SingleLine line;
+    for (const Vector2& p : {Vector2(-w / 2, -h / 2), Vector2(w / 2, -h / 2), Vector2(w / 2, h / 2), Vector2(-w / 2, h / 2)})
+        line.addPoint(inXZ ? Vector3(p.x, 0, p.y) : Vector3(p.x, p.y, 0));
+    line.closed = true;
+    MultiLine m;
+    m.addLine(line);
+    return m;
+}
+
+MultiLine path(std::initializer_list<Vector3> points, bool closed = false)
+{
+    SingleLine line;
+    for (const Vector3& p : points) line.addPoint(p);
+    line.closed = closed;
+    MultiLine m;
+    m.addLine(line);
+    return m;
+}
+
+size_t singleLoopQuads(const MoveableMesh& mesh)
+{
+    size_t n = 0;
+    for (const PolygonData& p : *mesh.polygons) n += p.loops.size() == 1 && p.loops[0].size() == 4;
+    return n;
+}
+
+}  // namespace
+
+TEST(SweptMesh, StraightRectangleSweepWithCaps)
+{
+    MultiLine section = rectangle(0.4f, 0.2f);
+    const MultiLine p = path({{0, 0, 0}, {0, 0, 3}});
+    auto mesh = buildExtrudedMesh(&section, p, 3, true, 12);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->positions->size(), 8u);
+    ASSERT_EQ(mesh->polygons->size(), 6u);
+    EXPECT_EQ(singleLoopQuads(*mesh), 6u);
+    // The caps come first and list the ring in section order.
+    EXPECT_EQ(std::vector<int>((*mesh->polygons)[0].loops[0].begin(), (*mesh->polygons)[0].loops[0].end()),
+              (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(std::vector<int>((*mesh->polygons)[1].loops[0].begin(), (*mesh->polygons)[1].loops[0].end()),
+              (std::vector<int>{4, 5, 6, 7}));
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR((*mesh->positions)[size_t(i)].z, 0, 1e-6);
+    for (int i = 4; i < 8; ++i) EXPECT_NEAR((*mesh->positions)[size_t(i)].z, 3, 1e-6);
+    EXPECT_NEAR(mesh->getBounds().getSize().z, 3, 1e-5);
+    EXPECT_EQ(mesh->triangles->size(), 36u);
+}
+
+TEST(SweptMesh, CapFlagsAndClosedPaths)
+{
+    MultiLine section = rectangle(0.4f, 0.2f);
+    EXPECT_EQ(buildExtrudedMesh(&section, path({{0, 0, 0}, {0, 0, 3}}), 0, false, 12)->polygons->size(), 4u);
+    EXPECT_EQ(buildExtrudedMesh(&section, path({{0, 0, 0}, {0, 0, 3}}), 1, false, 12)->polygons->size(), 5u);
+    // A closed square path in the ground plane: no caps; the top and bottom faces of the four
+    // segments merge into two frames with a hole each.
+    auto ring = buildExtrudedMesh(&section, path({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}}, true), 3, true, 12);
+    EXPECT_EQ(ring->positions->size(), 16u);
+    size_t frames = 0;
+    for (const PolygonData& poly : *ring->polygons) frames += poly.loops.size() == 2;
+    EXPECT_EQ(frames, 2u);
+    EXPECT_EQ(ring->polygons->size(), 10u);
+}
+
+TEST(SweptMesh, NullOrEmptySections)
+{
+    const MultiLine p = path({{0, 0, 0}, {0, 0, 1}});
+    EXPECT_FALSE(buildExtrudedMesh(static_cast<MultiLine*>(nullptr), p, 3, false, 12));
+    auto empty = buildSweptMesh({}, p, 3, false, 12);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->positions->empty());
+    MultiLine nothing;
+    EXPECT_TRUE(buildSweptMesh({{0, &nothing}}, p, 3, false, 12)->positions->empty());
+    MultiLine section = rectangle(1, 1);
+    EXPECT_TRUE(buildSweptMesh({{0, &section}}, path({{0, 0, 0}}), 3, false, 12)->positions->empty());
+}
+
+TEST(SweptMesh, SectionDrawnInGroundPlaneStandsAcrossThePath)
+{
+    MultiLine section = rectangle(0.4f, 0.2f, true);
+    auto mesh = buildExtrudedMesh(&section, path({{0, 0, 0}, {0, 0, 2}}), 3, false, 12);
+    ASSERT_EQ(mesh->positions->size(), 8u);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR((*mesh->positions)[size_t(i)].z, 0, 1e-6);
+    EXPECT_NEAR(mesh->getBounds().getSize().x * mesh->getBounds().getSize().y, 0.08f, 1e-5);
+}
+
+TEST(SweptMesh, SectionChangeAtOnePlaceGivesOneStepPolygon)
+{
+    MultiLine large = rectangle(1, 1), small = rectangle(0.5f, 0.5f);
+    const MultiLine p = path({{0, 0, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, 2}});
+    auto mesh = buildSweptMesh({{1, &large}, {2, &small}}, p, 3, true, 12);
+    EXPECT_EQ(mesh->positions->size(), 16u);
+    EXPECT_EQ(mesh->polygons->size(), 11u);  // two caps, 4 + 4 sides, one step
+    size_t steps = 0;
+    for (const PolygonData& poly : *mesh->polygons) {
+        if (poly.loops.size() != 2) continue;
+        ++steps;
+        // The larger section's loop is the outer loop.
+        EXPECT_EQ(std::set<int>(poly.loops[0].begin(), poly.loops[0].end()), (std::set<int>{4, 5, 6, 7}));
+        EXPECT_EQ(std::set<int>(poly.loops[1].begin(), poly.loops[1].end()), (std::set<int>{8, 9, 10, 11}));
+        EXPECT_NEAR(std::fabs(poly.normal.z), 1, 1e-6);
+    }
+    EXPECT_EQ(steps, 1u);
+}
+
+TEST(SweptMesh, SectionMapEntryInForceFromItsVertex)
+{
+    MultiLine a = rectangle(1, 1), b = rectangle(0.5f, 0.5f);
+    auto mesh = buildSweptMesh({{0, &a}, {1, &b}}, path({{0, 0, 0}, {0, 0, 1}, {0, 0, 2}}), 0, false, 12);
+    ASSERT_EQ(mesh->positions->size(), 12u);
+    EXPECT_NEAR(std::fabs((*mesh->positions)[0].x), 0.5f, 1e-6);   // ring 0: A
+    EXPECT_NEAR(std::fabs((*mesh->positions)[4].x), 0.25f, 1e-6);  // ring 1 (vertex 1): B
+    EXPECT_NEAR(std::fabs((*mesh->positions)[8].x), 0.25f, 1e-6);
+}
+
+TEST(SweptMesh, MatchLoopPointsIdentityAndCoverage)
+{
+    const std::vector<Vector2> square{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const auto same = matchLoopPoints(square, square);
+    ASSERT_EQ(same.size(), 4u);
+    for (const auto& [k, list] : same) EXPECT_EQ(list, std::vector<int>{k});
+
+    // A square with its edge midpoints: every S point in exactly one list, lists ascending.
+    const std::vector<Vector2> eight{{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
+    const auto m = matchLoopPoints(square, eight);
+    std::multiset<int> seen;
+    for (const auto& [k, list] : m) {
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+        EXPECT_GE(k, 0);
+        EXPECT_LT(k, 4);
+        seen.insert(list.begin(), list.end());
+    }
+    EXPECT_EQ(seen, (std::multiset<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(SweptMesh, TaperFromFourToEightPointsClosesTheSides)
+{
+    SingleLine oct;
+    for (int k = 0; k < 8; ++k) {
+        const float a = float(k) * float(M_PI) / 4 + float(M_PI) / 8;
+        oct.addPoint({0.5f * std::cos(a), 0.5f * std::sin(a), 0});
+    }
+    oct.closed = true;
+    MultiLine eight;
+    eight.addLine(oct);
+    MultiLine four = rectangle(0.6f, 0.6f);
+    auto mesh = buildSweptMesh({{0, &four}, {1, &eight}}, path({{0, 0, 0}, {0, 0, 1}}), 3, false, 12);
+    // Each edge of the side faces is used by two faces (caps included): a closed surface.
+    mesh->weldVertices();
+    std::map<std::pair<int, int>, int> uses;
+    for (const PolygonData& poly : *mesh->polygons)
+        for (const auto& loop : poly.loops)
+            for (size_t i = 0; i < loop.size(); ++i) {
+                const int a = loop[i], b = loop[(i + 1) % loop.size()];
+                ++uses[{std::min(a, b), std::max(a, b)}];
+            }
+    for (const auto& [edge, count] : uses) EXPECT_EQ(count, 2) << edge.first << "-" << edge.second;
+}
