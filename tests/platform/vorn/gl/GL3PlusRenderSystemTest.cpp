@@ -505,6 +505,51 @@ TEST_F(GLRenderSystemTest, ComputeJobSumsAnArrayLikeTheCpu)
     vao->destroyUavBuffer(output);
 }
 
+TEST_F(GLRenderSystemTest, ComputeJobReadsAndWritesSlicesOfPooledBuffers)
+{
+    // As a job layer carves its inputs and outputs: slices at aligned offsets of big buffers.
+    auto* vao = static_cast<GL3PlusVaoManager*>(mRs->getVaoManager());
+    const size_t align = vao->getUavBufferAlignment();
+    ASSERT_EQ(align % 16, 0u);
+    const size_t slice = (64 + align - 1) / align * align;  // room for 16 values, aligned
+    const std::vector<uint32_t> values = {5, 7, 11, 13, 17};
+    std::vector<uint32_t> inputBytes(slice * 2 / 4, 999u);  // values start at the second slice
+    std::copy(values.begin(), values.end(), inputBytes.begin() + static_cast<std::ptrdiff_t>(slice / 4));
+    UavBufferPacked* input = vao->createUavBuffer(slice * 2 / 16, 16, 16, inputBytes.data(), false);
+    std::vector<uint32_t> outputBytes(slice * 3 / 4, 0u);
+    UavBufferPacked* output = vao->createUavBuffer(slice * 3 / 16, 16, 16, outputBytes.data(), false);
+
+    HlmsCompute* compute = mRs->getHlmsManager()->getComputeHlms();
+    compute->setDataFolder(mArchive.get());
+    HlmsComputeJob* job = compute->findComputeJobNoThrow(IdString("SumSlices"));
+    ASSERT_EQ(job, nullptr);
+    job = compute->createComputeJob("SumSlices", "SumSlices", "SumArray", {});
+    EXPECT_EQ(compute->findComputeJobNoThrow(IdString("SumSlices")), job);
+    job->setThreadsPerGroup(4, 1, 1);
+    job->setNumThreadGroups(2, 1, 1);
+    job->setNumThreadGroupsBasedOn(HlmsComputeJob::ThreadGroupsBasedOnNothing, 0, 1, 1, 1);
+    job->setNumUavUnits(2);
+    job->_setUavBuffer(0, input, ResourceAccess::Read, slice, slice);
+    job->_setUavBuffer(1, output, ResourceAccess::ReadWrite, slice * 2, 16);
+    ShaderParams& params = job->getShaderParams(IdString("default"));
+    params.mParams.push_back({});
+    params.mParams.back().name = "max_InvocationIndex";
+    params.mParams.back().setManualValue(static_cast<uint32_t>(values.size()));
+    ResourceTransition transition{0, 6, 2, 64, nullptr};
+    mRs->_resourceTransitionCreated(&transition);
+    mRs->_executeResourceTransition(&transition);
+    compute->dispatch(job, nullptr, nullptr);
+
+    AsyncTicketPtr ticket = output->readRequest(slice * 2 / 16, 1);
+    const auto* result = static_cast<const uint32_t*>(ticket->map());
+    EXPECT_EQ(result[0], 5u + 7u + 11u + 13u + 17u);  // the eight invocations past five wrote nothing
+    ticket->unmap();
+    AsyncTicketPtr before = output->readRequest(0, 1);
+    EXPECT_EQ(static_cast<const uint32_t*>(before->map())[0], 0u);  // other slices untouched
+    vao->destroyUavBuffer(input);
+    vao->destroyUavBuffer(output);
+}
+
 TEST_F(GLRenderSystemTest, DestroyedDatablockLeavesItsRenderablesWithoutMaterial)
 {
     RenderTexture* target = makeTarget("gone", 16, 16);
