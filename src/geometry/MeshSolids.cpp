@@ -1,0 +1,132 @@
+#include "geometry/MeshSolids.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace zel {
+
+using VORN::Aabb;
+using VORN::FastArray;
+using VORN::Vector3;
+
+void MoveableMesh::buildSolidQuery()
+{
+    if (solidQuery) return;
+    std::vector<cgal::Point3D> corners;
+    corners.reserve(triangles->size());
+    const Positions& p = *positions;
+    for (size_t k = 0; k + 2 < triangles->size(); k += 3)
+        for (size_t j = 0; j < 3; ++j) {
+            const Vector3& v = p[size_t((*triangles)[k + j])];
+            corners.push_back({double(v.x), double(v.y), double(v.z)});
+        }
+    solidQuery = cgal::createSolidQuery(corners);
+}
+
+void MoveableMesh::releaseSolidQuery()
+{
+    cgal::destroySolidQuery(solidQuery);
+    solidQuery = nullptr;
+}
+
+int MoveableMesh::classifyPoint(const Vector3& point) const
+{
+    if (!solidQuery) return -1;
+    return cgal::classifyPoint(*solidQuery, {double(point.x), double(point.y), double(point.z)});
+}
+
+void MoveableMesh::orientPolygonsOutward()
+{
+    FastArray<int>& tris = *triangles;
+    if (tris.empty() || tris.size() != trianglePolygons->size() || polygonNormals->empty() || polygons->empty())
+        return;
+    buildSolidQuery();
+    enum State : uint8_t { Undecided, Kept, Flipped };
+    std::vector<uint8_t> state(polygons->size(), Undecided);
+    const Positions& p = *positions;
+    for (size_t k = 0; k + 2 < tris.size(); k += 3) {
+        const size_t poly = size_t((*trianglePolygons)[k]);
+        if (poly >= state.size()) continue;
+        if (state[poly] == Flipped) {
+            std::swap(tris[k], tris[k + 2]);
+            continue;
+        }
+        if (state[poly] == Kept) continue;
+        const Vector3& a = p[size_t(tris[k])];
+        const Vector3& b = p[size_t(tris[k + 1])];
+        const Vector3& c = p[size_t(tris[k + 2])];
+        Vector3 n = (c - b).crossProduct(a - b);
+        if (n.length() < 1e-5f) continue;
+        n.normalise();
+        const Vector3 probe = (a + b + c) * 0.3333333f + n * 0.002f;
+        PolygonData& pd = (*polygons)[poly];
+        if (classifyPoint(probe) == -1) {
+            state[poly] = Kept;
+        } else {
+            state[poly] = Flipped;
+            n = -n;
+            std::swap(tris[k], tris[k + 2]);
+            for (FastArray<int>& loop : pd.loops) std::reverse(loop.begin(), loop.end());
+            for (size_t t = 0; t + 2 < pd.triangles.size(); t += 3) std::swap(pd.triangles[t], pd.triangles[t + 2]);
+        }
+        (*polygonNormals)[poly] = n;
+        pd.normal = n;
+    }
+    releaseSolidQuery();
+}
+
+cgal::Soup toSurfaceMeshSoup(MoveableMesh& mesh)
+{
+    mesh.orientPolygonsOutward();
+    cgal::Soup soup;
+    soup.points.reserve(mesh.positions->size());
+    for (const Vector3& v : *mesh.positions) soup.points.push_back({double(v.x), double(v.y), double(v.z)});
+    for (PolygonData& poly : *mesh.polygons) {
+        if (poly.loops.size() == 1 && poly.loops[0].size() == 3) {
+            const FastArray<int>& l = poly.loops[0];
+            soup.polygons.push_back({size_t(l[0]), size_t(l[1]), size_t(l[2])});
+            continue;
+        }
+        if (poly.triangles.empty()) {
+            poly.updateCentroidAndNormal(*mesh.positions);
+            poly.triangulate(*mesh.positions);
+        }
+        for (size_t t = 0; t + 2 < poly.triangles.size(); t += 3)
+            soup.polygons.push_back(
+                {size_t(poly.triangles[t]), size_t(poly.triangles[t + 1]), size_t(poly.triangles[t + 2])});
+    }
+    return soup;
+}
+
+MeshIntersection intersectMeshes(MoveableMesh& a, MoveableMesh& b)
+{
+    MeshIntersection result;
+    result.mesh = std::make_shared<MoveableMesh>();
+    cgal::Soup sa = toSurfaceMeshSoup(a);
+    cgal::Soup sb = toSurfaceMeshSoup(b);
+    cgal::Soup out;
+    std::string why;
+    if (cgal::intersectSoups(std::move(sa), std::move(sb), out, &why) != cgal::Status::Ok) {
+        std::fprintf(stderr, "Warning: solid intersection failed (%s); the body stays uncut\n", why.c_str());
+        std::fflush(stderr);
+        return result;
+    }
+    result.ok = true;
+    MoveableMesh& m = *result.mesh;
+    m.positions->reserve(out.points.size());
+    for (const cgal::Point3D& p : out.points) m.positions->push_back(Vector3(float(p[0]), float(p[1]), float(p[2])));
+    m.polygons->reserve(out.polygons.size());
+    for (const std::vector<size_t>& face : out.polygons) {
+        PolygonData poly;
+        FastArray<int> loop;
+        loop.reserve(face.size());
+        for (size_t i : face) loop.push_back(int(i));
+        poly.loops.push_back(std::move(loop));
+        m.polygons->push_back(std::move(poly));
+    }
+    m.computeBounds();
+    return result;
+}
+
+}  // namespace zel

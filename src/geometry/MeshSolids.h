@@ -1,0 +1,27 @@
+// Member meshes as closed solids: the CGAL polygon soup of a mesh and the intersection of two.
+#pragma once
+
+#include <memory>
+
+#include "geometry/MoveableMesh.h"
+#include "geometry/cgal/MeshSolid.h"
+
+namespace zel {
+
+// Turns the mesh outward, then gives every position as a soup point and every polygon as its
+// loop (a single triangle loop) or its triangles.
+cgal::Soup toSurfaceMeshSoup(MoveableMesh& mesh);
+
+// The intersection as a new mesh, one single-loop polygon per output face, box set; normals and
+// triangles are left to the caller. `ok` is false when the intersection could not be made: the
+// mesh is then empty and the caller keeps its uncut body (a warning goes to the console). An
+// empty mesh with ok set means the solids are disjoint.
+struct MeshIntersection {
+    std::shared_ptr<MoveableMesh> mesh;
+    bool ok = false;
+};
+
+// Orients both meshes outward in place.
+MeshIntersection intersectMeshes(MoveableMesh& a, MoveableMesh& b);
+
+}  // namespace zel

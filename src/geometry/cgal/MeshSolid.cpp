@@ -1,0 +1,146 @@
+#include "geometry/cgal/MeshSolid.h"
+
+#include <CGAL/AABB_face_graph_triangle_primitive.h>
+#include <CGAL/AABB_traits.h>
+#include <CGAL/AABB_tree.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/orientation.h>
+#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
+#include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
+#include <CGAL/Polyhedron_3.h>
+#include <CGAL/Side_of_triangle_mesh.h>
+#include <CGAL/Surface_mesh.h>
+
+#include <exception>
+#include <memory>
+
+namespace zel::cgal {
+
+namespace PMP = CGAL::Polygon_mesh_processing;
+
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Point = Kernel::Point_3;
+using Polyhedron = CGAL::Polyhedron_3<Kernel>;
+using Primitive = CGAL::AABB_face_graph_triangle_primitive<Polyhedron>;
+using Tree = CGAL::AABB_tree<CGAL::AABB_traits<Kernel, Primitive>>;
+using SideQuery = CGAL::Side_of_triangle_mesh<Polyhedron, Kernel>;
+using Mesh = CGAL::Surface_mesh<Point>;
+
+}  // namespace
+
+struct SolidQuery {
+    std::unique_ptr<Polyhedron> polyhedron;
+    std::unique_ptr<Tree> tree;
+    std::unique_ptr<SideQuery> side;
+};
+
+SolidQuery* createSolidQuery(const std::vector<Point3D>& corners)
+{
+    auto* query = new SolidQuery;
+    query->polyhedron = std::make_unique<Polyhedron>();
+    for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+        const Point3D& a = corners[i];
+        const Point3D& b = corners[i + 1];
+        const Point3D& c = corners[i + 2];
+        query->polyhedron->make_triangle(Point(a[0], a[1], a[2]), Point(b[0], b[1], b[2]), Point(c[0], c[1], c[2]));
+    }
+    query->tree = std::make_unique<Tree>(faces(*query->polyhedron).first, faces(*query->polyhedron).second,
+                                         *query->polyhedron);
+    query->side = std::make_unique<SideQuery>(*query->tree);
+    return query;
+}
+
+void destroySolidQuery(SolidQuery* query)
+{
+    if (!query) return;
+    query->side.reset();
+    query->tree.reset();
+    query->polyhedron.reset();
+    delete query;
+}
+
+int classifyPoint(const SolidQuery& query, const Point3D& p)
+{
+    if (!query.side || query.polyhedron->size_of_facets() == 0) return -1;
+    const CGAL::Bounded_side side = (*query.side)(Point(p[0], p[1], p[2]));
+    if (side == CGAL::ON_BOUNDED_SIDE) return 1;
+    if (side == CGAL::ON_BOUNDARY) return 0;
+    return -1;
+}
+
+void repairSoupIfNeeded(Soup& soup)
+{
+    std::vector<Point> points;
+    points.reserve(soup.points.size());
+    for (const Point3D& p : soup.points) points.emplace_back(p[0], p[1], p[2]);
+    if (PMP::is_polygon_soup_a_polygon_mesh(soup.polygons)) return;
+    PMP::repair_polygon_soup(points, soup.polygons);
+    soup.points.clear();
+    for (const Point& p : points) soup.points.push_back({p.x(), p.y(), p.z()});
+}
+
+namespace {
+
+bool soupToMesh(Soup& soup, Mesh& mesh, std::string* why, const char* name)
+{
+    repairSoupIfNeeded(soup);
+    if (!PMP::is_polygon_soup_a_polygon_mesh(soup.polygons)) {
+        if (why) *why = std::string(name) + " is not a polygon mesh after repair";
+        return false;
+    }
+    std::vector<Point> points;
+    points.reserve(soup.points.size());
+    for (const Point3D& p : soup.points) points.emplace_back(p[0], p[1], p[2]);
+    PMP::polygon_soup_to_polygon_mesh(points, soup.polygons, mesh);
+    if (!CGAL::is_closed(mesh)) {
+        if (why) *why = std::string(name) + " is not closed";
+        return false;
+    }
+    if (!CGAL::is_triangle_mesh(mesh)) {
+        if (why) *why = std::string(name) + " is not a triangle mesh";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Status intersectSoups(Soup a, Soup b, Soup& out, std::string* why)
+{
+    try {
+        Mesh ma, mb, result;
+        if (!soupToMesh(a, ma, why, "first solid") || !soupToMesh(b, mb, why, "second solid"))
+            return Status::InvalidInput;
+        if (!PMP::does_bound_a_volume(ma) || !PMP::does_bound_a_volume(mb)) {
+            if (why) *why = "a solid does not bound a volume";
+            return Status::InvalidInput;
+        }
+        if (!PMP::corefine_and_compute_intersection(ma, mb, result)) {
+            if (why) *why = "corefinement failed";
+            return Status::Failed;
+        }
+        out.points.clear();
+        out.polygons.clear();
+        std::vector<size_t> index(result.number_of_vertices() + result.number_of_removed_vertices(), 0);
+        for (Mesh::Vertex_index v : result.vertices()) {
+            index[size_t(v)] = out.points.size();
+            const Point& p = result.point(v);
+            out.points.push_back({p.x(), p.y(), p.z()});
+        }
+        for (Mesh::Face_index f : result.faces()) {
+            std::vector<size_t> face;
+            for (Mesh::Vertex_index v : CGAL::vertices_around_face(result.halfedge(f), result))
+                face.push_back(index[size_t(v)]);
+            out.polygons.push_back(std::move(face));
+        }
+    } catch (const std::exception& e) {
+        if (why) *why = e.what();
+        return Status::Failed;
+    }
+    return Status::Ok;
+}
+
+}  // namespace zel::cgal

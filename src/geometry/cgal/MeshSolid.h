@@ -1,0 +1,41 @@
+// Solids given as triangle lists or polygon soups, handed to CGAL: a point-in-solid query over
+// separate triangles, and the intersection of two soups through corefinement.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "geometry/cgal/CgalTypes.h"
+
+namespace zel::cgal {
+
+using Point3D = std::array<double, 3>;
+
+// Halfedge polyhedron of separate triangles, an AABB tree over its faces and a side-of-mesh
+// query on that tree. Opaque outside this folder.
+struct SolidQuery;
+
+// corners: three points per triangle. Never null.
+SolidQuery* createSolidQuery(const std::vector<Point3D>& corners);
+// Deletes the query, then the tree, then the polyhedron. Null is allowed.
+void destroySolidQuery(SolidQuery* query);
+// 1 inside, 0 on the boundary, -1 outside.
+int classifyPoint(const SolidQuery& query, const Point3D& point);
+
+struct Soup {
+    std::vector<Point3D> points;
+    std::vector<std::vector<size_t>> polygons;
+};
+
+// Repairs the soup when it is not a valid polygon mesh (duplicate points and polygons merged,
+// pinched polygons split, degenerate polygons and isolated points removed).
+void repairSoupIfNeeded(Soup& soup);
+
+// A ∩ B by corefinement into `out` (vertex points in vertex order, faces with their own vertex
+// order). Failed when a soup cannot be made a mesh, a mesh does not bound a volume, or the
+// corefinement fails or throws; `why` then says what happened.
+Status intersectSoups(Soup a, Soup b, Soup& out, std::string* why = nullptr);
+
+}  // namespace zel::cgal
