@@ -2,6 +2,7 @@
 
 #include <CEGUI/BasicImage.h>
 #include <CEGUI/Clipboard.h>
+#include <CEGUI/DefaultLogger.h>
 #include <CEGUI/DefaultResourceProvider.h>
 #include <CEGUI/Font.h>
 #include <CEGUI/GUIContext.h>
@@ -28,12 +29,29 @@ GuiSystem::GuiSystem(std::unique_ptr<GuiBackend> backend, const CEGUI::Sizef& di
                      const GuiResourcePaths& paths)
     : mBackend(std::move(backend))
 {
-    mBackend->bootstrap(displaySize);
-    sInstance = this;
+    // Our logger before CEGUI makes its own, so that the file and level hold from the start.
+    if (!CEGUI::Logger::getSingletonPtr()) {
+        auto* logger = new CEGUI::DefaultLogger();
+        logger->setLoggingLevel(CEGUI::Errors);
+        logger->setLogFilename(paths.logFile, false);
+        mOwnsLogger = true;
+    }
     CEGUI::Logger::getSingleton().setLoggingLevel(CEGUI::Errors);
-    EditboxValidation::install();
-    setupResourceGroups(paths);
-    loadSchemes();
+    try {
+        mBackend->bootstrap(displaySize);
+        sInstance = this;
+        EditboxValidation::install();
+        setupResourceGroups(paths);
+        loadSchemes();
+    } catch (...) {
+        // A missing scheme or font leaves nothing of CEGUI behind.
+        EditboxValidation::uninstall();
+        mBackend->shutdown();
+        if (mOwnsLogger)
+            delete CEGUI::Logger::getSingletonPtr();
+        sInstance = nullptr;
+        throw;
+    }
 }
 
 GuiSystem::~GuiSystem()
@@ -44,6 +62,8 @@ GuiSystem::~GuiSystem()
         destroyWindow(mWindows.back().get());
     EditboxValidation::uninstall();
     mBackend->shutdown();
+    if (mOwnsLogger)
+        delete CEGUI::Logger::getSingletonPtr();
     sInstance = nullptr;
 }
 

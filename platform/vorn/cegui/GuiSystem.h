@@ -34,6 +34,7 @@ struct GuiResourcePaths {
     std::string resourceRoot = KVTA_RESOURCE_DIR;  // holds CEGUIdatafiles/
     std::string ceguiData = KVTA_CEGUI_DATA_DIR;   // Debian's share/cegui-0.8.7
     std::string generatedFonts = KVTA_GUI_FONT_DIR;
+    std::string logFile = "CEGUI.log";  // CEGUI's log, errors only
 };
 
 // The GUI of one window.
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<GuiBackend> mBackend;
     std::vector<std::unique_ptr<GuiWindow>> mWindows;
     std::unique_ptr<SdlClipboard> mClipboard;
+    bool mOwnsLogger = false;
 };
 
 }  // namespace VORN

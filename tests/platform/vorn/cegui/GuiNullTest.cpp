@@ -491,3 +491,21 @@ TEST_F(GuiNullTest, EngineTextureBecomesAnImageForStaticImages)
 
 }  // namespace
 }  // namespace VORN
+
+namespace VORN {
+namespace {
+
+TEST(GuiSystemStart, MissingResourcesThrowAndLeaveNoCeguiBehind)
+{
+    GuiResourcePaths paths;
+    paths.resourceRoot = "/nonexistent/kvta-resource";
+    EXPECT_THROW(GuiSystem(GuiBackend::createNull(), CEGUI::Sizef(640, 480), paths), CEGUI::Exception);
+    EXPECT_EQ(CEGUI::System::getSingletonPtr(), nullptr);
+    EXPECT_EQ(GuiSystem::getSingletonPtr(), nullptr);
+    // A later start works.
+    auto gui = std::make_unique<GuiSystem>(GuiBackend::createNull(), CEGUI::Sizef(640, 480));
+    EXPECT_TRUE(CEGUI::WindowFactoryManager::getSingleton().isFalagardMappedType("centre/Editbox"));
+}
+
+}  // namespace
+}  // namespace VORN
