@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/propertyBase.h"
+#include "rebar/RectHoopShape.h"
 
 namespace zel {
 
@@ -32,6 +34,47 @@ public:
         float scale[3] = {1.0f, 1.0f, 1.0f};
         float orientation[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // x, y, z, w
     };
+
+    using PointList = std::vector<Point>;
+
+    // --- section layout ----------------------------------------------------------------------
+    // Recomputes bars and inner bars from the counts and sizes; when there were no bars before,
+    // adds the hoop around all bars.
+    void relayout();
+    // Outer and inner bars for a cover (section edge to outer bar centres) and a layer spacing.
+    std::pair<PointList, PointList> layoutBars(float cover, float layerSpacing) const;
+    // Inner layers of a rectangular section from its outer bars in grid order.
+    PointList innerLayers(float layerSpacing, const PointList& outer) const;
+    // Scales the section (nothing for a factor below 0.01 or both 1 within 1e-4).
+    void scale(float sx, float sy);
+    // New bar count of a side, corners included: false when equal or below 2; otherwise the
+    // hoops restart from the one around all bars.
+    bool setBSideCount(int32_t count);
+    bool setHSideCount(int32_t count);
+    // Adds the hoop enclosing those bars (convex hull; nearly collinear bars give a two-bar tie);
+    // nothing when it exists already or the bars give none.
+    void addHoop(const std::vector<int32_t>& barIndices);
+    // With `all`, a hoop over every bar; otherwise over the selected bars, in bar order.
+    void addHoopAroundBars(bool all, const std::vector<int32_t>& selected = {});
+    // Bar positions of a hoop in hoop order (counter-clockwise from three points); empty for an
+    // index out of range.
+    PointList hoopPoints(int index) const;
+    // The centre line of one hoop around a bar polygon, in the section plane (x, height, z):
+    // offset from the bar centres by the hoop radius plus `offset`, with its hooks.
+    std::vector<HoopVertex> hoopShape(const PointList& polygon, bool extend, float offset, float hoopBarRadius,
+                                      float bendRadius) const;
+
+    struct BarGroups {
+        std::vector<PointList> hSide;
+        std::vector<PointList> bSide;
+        std::vector<PointList> corner;
+    };
+    // The column's longitudinal bars per layer: h-side middle bars, b-side middle bars, corners.
+    BarGroups barGroupsForColumn(float cover, float layerSpacing, float shiftB, float shiftH) const;
+    // "600*600\n4Φ22\n..." as shown for columns (in-scene grade symbols).
+    std::string reinforcementText(bool sizeLine) const;
+    // Same reinforcement: sizes, counts, radii, spacings, grades, switches and hoops.
+    bool sameParameters(const Column2D_Data& other) const;
 
     Transform transform;
     float size_x = 0.6f;
