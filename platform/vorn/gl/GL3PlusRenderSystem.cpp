@@ -189,6 +189,7 @@ void GL3PlusRenderWindow::resize(uint32_t width, uint32_t height)
 
 void GL3PlusRenderWindow::windowMovedOrResized()
 {
+    // The drawable itself takes the new size at the next swap, as the frame loop does anyway.
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(mWindow, &w, &h);
     _setSize(static_cast<uint32_t>(std::max(w, 0)), static_cast<uint32_t>(std::max(h, 0)));

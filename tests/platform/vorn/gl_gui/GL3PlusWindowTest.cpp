@@ -97,6 +97,20 @@ TEST_F(GLWindowTest, WindowReadBackIsTopRowFirst)
     }
 }
 
+TEST_F(GLWindowTest, ResizedWindowReadsBackAtItsNewSize)
+{
+    RenderWindow* window = mRoot->createRenderWindow("resized", 32, 32, false);
+    window->resize(48, 20);
+    window->swapBuffers();  // the X drawable takes its new size at a swap, as in the frame loop
+    EXPECT_EQ(window->getWidth(), 48u);
+    EXPECT_EQ(window->getHeight(), 20u);
+    const std::vector<uint8_t> pixels = clearAndRead(window, ColourValue(1, 1, 0, 1));
+    EXPECT_EQ(window->getViewport(0)->getActualWidth(), 48);
+    // The last pixel (bottom-right) was cleared too.
+    EXPECT_EQ(pixels[pixels.size() - 2], 255);
+    EXPECT_EQ(pixels[pixels.size() - 4], 0);
+}
+
 TEST_F(GLWindowTest, WindowPassClearsThenLetsTheGuiDrawThenShows)
 {
     RenderWindow* window = mRoot->createRenderWindow("pass", 20, 10, false);
