@@ -159,6 +159,8 @@ void GuiSystem::draw(GuiWindow* window)
     mBackend->beginDraw();
     window->mContext->draw();
     mBackend->endDraw();
+    if (mEngineStateHook)
+        mEngineStateHook();
 }
 
 void GuiSystem::showEngineTexture(const CEGUI::String& name, unsigned glTexture, const CEGUI::Sizef& size)

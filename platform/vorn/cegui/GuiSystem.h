@@ -11,6 +11,7 @@
 #include <CEGUI/Size.h>
 #include <CEGUI/String.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,8 +78,12 @@ public:
     // The display size of the main window (CEGUI scales and clips by it).
     void setDisplaySize(const CEGUI::Sizef& size);
 
-    // Draws one window's context into the current draw surface (its GL window must be current).
+    // Draws one window's context into the current draw surface (its GL window must be current),
+    // then runs the engine-state hook.
     void draw(GuiWindow* window);
+    // Called after every GUI draw: the engine forgets the GL state it had cached, since CEGUI
+    // changed it behind its back (set to the render system's cache invalidation).
+    void setEngineStateHook(std::function<void()> hook) { mEngineStateHook = std::move(hook); }
 
     // An image named name over an engine texture (by GL id), for "Image" properties of static
     // images; call again after the engine re-made the texture to re-point it.
@@ -97,6 +102,7 @@ private:
     std::vector<std::unique_ptr<GuiWindow>> mWindows;
     std::unique_ptr<SdlClipboard> mClipboard;
     bool mOwnsLogger = false;
+    std::function<void()> mEngineStateHook;
 };
 
 }  // namespace VORN

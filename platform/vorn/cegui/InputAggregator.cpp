@@ -40,11 +40,6 @@ void InputAggregator::setMouseButtonMultiClickTimeout(float seconds)
     mContext->setMouseButtonMultiClickTimeout(seconds);
 }
 
-void InputAggregator::setMouseClickEventGenerationEnabled(bool enabled)
-{
-    mContext->setMouseClickEventGenerationEnabled(enabled);
-}
-
 bool InputAggregator::injectMousePosition(float x, float y)
 {
     mCursorX = x;

@@ -35,9 +35,12 @@ public:
     void setMouseButtonClickTimeout(float seconds);
     void setMouseButtonMultiClickTimeout(float seconds);
     float getMouseButtonMultiClickTimeout() const { return mMultiClickTimeout; }
-    // CEGUI 0.8.7's own click events (MouseClick, MouseDoubleClick), which widgets such as the
-    // edit box use for word selection.
-    void setMouseClickEventGenerationEnabled(bool enabled);
+    // The window layer switches click generation off so that a release is reported once, as
+    // "CursorActivate". That event is raised on every release regardless; CEGUI 0.8.7's own
+    // click events stay on, because its edit boxes select words and lines with them and nothing
+    // of ours listens to them.
+    void setMouseClickEventGenerationEnabled(bool enabled) { mClickGeneration = enabled; }
+    bool isMouseClickEventGenerationEnabled() const { return mClickGeneration; }
     // The clock of the multi-click detection, in seconds (tests replace it).
     void setClock(std::function<double()> clock) { mClock = std::move(clock); }
 
@@ -88,6 +91,7 @@ private:
     bool mCtrl = false;
     bool mAlt = false;
     char32_t mHighSurrogate = 0;
+    bool mClickGeneration = true;
 };
 
 }  // namespace VORN

@@ -109,11 +109,21 @@ def zoom_cursor(d, w, h):
 
 
 def circular_arrow(d, w, h):
-    d.arc([3, 3, w - 4, h - 4], start=40, end=340, fill=INK, width=2)
-    a = math.radians(40)
-    cx, cy, r = (w - 1) / 2, (h - 1) / 2, (w - 7) / 2
-    tip = (cx + r * math.cos(a), cy + r * math.sin(a))
-    d.polygon([(tip[0] - 5, tip[1] - 1), (tip[0] + 3, tip[1] - 3), (tip[0] + 1, tip[1] + 5)], fill=INK)
+    # An open ring running clockwise (PIL's angles grow clockwise from 3 o'clock), with an
+    # arrowhead at its end pointing on along the ring.
+    inset = max(2, w // 8)
+    d.arc([inset, inset, w - 1 - inset, h - 1 - inset], start=60, end=350, fill=INK, width=2)
+    cx, cy = (w - 1) / 2, (h - 1) / 2
+    r = (w - 1 - 2 * inset) / 2
+    a = math.radians(350)
+    tip_base = (cx + r * math.cos(a), cy + r * math.sin(a))
+    tangent = (-math.sin(a), math.cos(a))
+    normal = (math.cos(a), math.sin(a))
+    size = max(3.0, w / 5)
+    tip = (tip_base[0] + tangent[0] * size, tip_base[1] + tangent[1] * size)
+    left = (tip_base[0] + normal[0] * size * 0.8, tip_base[1] + normal[1] * size * 0.8)
+    right = (tip_base[0] - normal[0] * size * 0.8, tip_base[1] - normal[1] * size * 0.8)
+    d.polygon([tip, left, right], fill=INK)
 
 
 def pan_cross(d, w, h):
@@ -141,16 +151,18 @@ def format_lines(d, w, h):
 
 
 def padlock(closed, big):
+    # A body in the lower half and a shackle of three strokes; an open lock lifts the shackle
+    # and leaves its right leg short.
     def draw(d, w, h):
         body_top = h // 2
-        d.rectangle([2, body_top, w - 3, h - 2], fill=BLUE if big else GREY)
-        if closed:
-            d.arc([4, 2, w - 5, body_top + 4], start=180, end=360, fill=INK, width=2)
-            d.line([4, body_top - 2, 4, body_top], fill=INK, width=2)
-            d.line([w - 5, body_top - 2, w - 5, body_top], fill=INK, width=2)
-        else:
-            d.arc([4, 0, w - 5, body_top + 2], start=180, end=300, fill=INK, width=2)
-            d.line([4, body_top - 3, 4, body_top], fill=INK, width=2)
+        d.rectangle([1, body_top, w - 2, h - 1], fill=BLUE if big else GREY)
+        left, right = 3, w - 4
+        lift = 0 if closed else 2
+        top = 1 if closed else 0
+        d.line([left, body_top - 1 - lift, left, top + 1], fill=INK, width=1)
+        d.line([left, top, right, top], fill=INK, width=1)
+        d.line([right, top + 1, right, (body_top - 1) if closed else (top + 3)], fill=INK, width=1)
+        d.point((w // 2, body_top + (h - body_top) // 2), fill=WHITE)
     return draw
 
 

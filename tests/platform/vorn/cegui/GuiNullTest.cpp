@@ -333,6 +333,8 @@ TEST_F(GuiNullTest, CursorActivateOnEveryReleaseAlsoAfterDragAndOverAnotherWindo
             return true;
         }));
     }
+    // As the window layer sets it; the activation still comes on every release.
+    mWindow->input().setMouseClickEventGenerationEnabled(false);
     // Press, drag inside the view, release: 0.8.7 sends no click; the adapter activates.
     mWindow->input().injectMousePosition(50, 50);
     mWindow->input().injectMouseButtonDown(CEGUI::LeftButton);

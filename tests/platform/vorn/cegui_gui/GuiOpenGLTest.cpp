@@ -292,6 +292,45 @@ TEST_F(GuiOpenGLTest, EngineTextureShownInAStaticImageAndRepointedAfterResize)
     EXPECT_TRUE(glIsTexture(mTextures[1]));
 }
 
+TEST_F(GuiOpenGLTest, EngineStateHookRunsAfterEachDrawAndTheEngineDrawsOn)
+{
+    CEGUI::Window* root = fullRoot(mMainGui, "mainRoot");
+    CEGUI::Window* panel = CEGUI::WindowManager::getSingleton().createWindow("centre/StaticImage");
+    panel->setProperty("FrameEnabled", "false");
+    panel->setProperty("BackgroundColours", "FF00FF00");
+    panel->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 200), CEGUI::UDim(0, 100), CEGUI::UDim(0, 300)));
+    root->addChild(panel);
+    int hookCalls = 0;
+    mGui->setEngineStateHook([&] {
+        ++hookCalls;
+        mRs->_invalidateStateCache();
+    });
+
+    makeCurrent(mMain);
+    Viewport* whole = mMain->getNumViewports() ? mMain->getViewport(0) : mMain->addViewport();
+    whole->clear(FBT_COLOUR | FBT_DEPTH | FBT_STENCIL, ColourValue(0, 0, 1, 1));
+    mGui->draw(mMainGui);
+    EXPECT_EQ(hookCalls, 1);
+    // The engine goes on in the same frame: a viewport of the top half cleared red.
+    Viewport* top = mMain->addViewport(0, 0, 1, 0.5f);
+    top->clear(FBT_COLOUR, ColourValue(1, 0, 0, 1));
+    std::vector<Bgra> pixels(480 * 300);
+    mMain->copyContentsToMemory(PixelBox(480, 300, 1, PF_A8R8G8B8, pixels.data()));
+    mMain->removeViewport(top);
+    mGui->setEngineStateHook(nullptr);
+
+    const Bgra& upper = pixels[static_cast<size_t>(50) * 480 + 300];
+    EXPECT_EQ(upper.r, 255);
+    EXPECT_EQ(upper.b, 0);
+    const Bgra& lowerRight = pixels[static_cast<size_t>(250) * 480 + 300];
+    EXPECT_EQ(lowerRight.b, 255);
+    EXPECT_EQ(lowerRight.r, 0);
+    const Bgra& gui = pixels[static_cast<size_t>(250) * 480 + 50];
+    EXPECT_EQ(gui.g, 255);
+    EXPECT_EQ(gui.r, 0);
+    mMain->swapBuffers();
+}
+
 TEST_F(GuiOpenGLTest, CopyAndPasteGoThroughSdlsClipboard)
 {
     CEGUI::Window* root = fullRoot(mMainGui, "mainRoot");
