@@ -18,6 +18,16 @@ public:
     void save(ArchiveWriter& writer) const override;
     std::shared_ptr<propertyBase> clone() const override { return std::make_shared<Beam2D_Data>(*this); }
 
+    // The annotation in flat notation: size line (optional), hoop line, top ; bottom bars, side
+    // bars, top offset. With `colour` every segment starts with a colour tag: black for set
+    // data, red for an undefined grade or a missing size.
+    std::string annotationText(bool colour, bool sizeLine) const;
+    // Same reinforcement: lengths within 4e-4, counts, side-bar flag and grades equal.
+    bool sameParameters(const Beam2D_Data& other) const;
+    // Torsion (true) or structural side bars; the beams using this setting take the matching
+    // side-bar extension. False, touching no beam, when the flag is unchanged.
+    bool setTwistMatchTwist(bool torsion);
+
     float width = 0.0f;
     float height = 0.0f;
     float offset_y = 0.0f;

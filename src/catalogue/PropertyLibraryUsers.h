@@ -6,8 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zel {
+
+class beamSetting2;
 
 class PropertyLibraryUsers {
 public:
@@ -21,6 +24,8 @@ public:
     // Cable-box outlines of slab panels that name the old cable-box type take the new one, and
     // their panels regenerate.
     virtual void renameCableBoxType(const std::string& /*oldTypeName*/, const std::string& /*newTypeName*/) {}
+    // The own settings of the beams of the current building whose beam section is that name.
+    virtual std::vector<beamSetting2*> beamSettingsOfSection(const std::string& /*sectionName*/) { return {}; }
 };
 
 // The walk in force; empty until the model installs one (an empty building: no name is used).
