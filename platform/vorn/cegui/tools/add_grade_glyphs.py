@@ -72,7 +72,12 @@ def main():
         sys.stderr.write(__doc__)
         return 2
     source, output = sys.argv[1], sys.argv[2]
-    font = TTFont(source, fontNumber=0) if source.lower().endswith(".ttc") else TTFont(source)
+    # Bounding boxes of the source's glyphs are kept as they are (recomputing all of wqy's takes
+    # most of a minute); the new glyphs get theirs below and the maxima are raised if needed.
+    if source.lower().endswith(".ttc"):
+        font = TTFont(source, fontNumber=0, recalcBBoxes=False)
+    else:
+        font = TTFont(source, recalcBBoxes=False)
     upm = font["head"].unitsPerEm
     ascent = font["hhea"].ascent
     glyf = font["glyf"]
@@ -89,6 +94,9 @@ def main():
         glyph.recalcBounds(glyf)
         glyf[name] = glyph
         hmtx[name] = (advance, glyph.xMin)
+        maxp = font["maxp"]
+        maxp.maxPoints = max(maxp.maxPoints, len(glyph.coordinates))
+        maxp.maxContours = max(maxp.maxContours, glyph.numberOfContours)
         if "vmtx" in font:
             font["vmtx"][name] = (upm, 0)
     for table in font["cmap"].tables:
