@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/propertyBase.h"
+#include "geometry/SingleLine.h"
 #include "rebar/RectHoopShape.h"
 
 namespace zel {
@@ -75,6 +76,20 @@ public:
     std::string reinforcementText(bool sizeLine) const;
     // Same reinforcement: sizes, counts, radii, spacings, grades, switches and hoops.
     bool sameParameters(const Column2D_Data& other) const;
+
+    // A column detail of a drawing, in the drawing's XZ plane: the section outline, one closed
+    // circle per longitudinal bar and one line per hoop or tie.
+    struct Detail {
+        std::vector<VORN::Vector3> outline;
+        std::vector<SingleLine> barCircles;
+        std::vector<SingleLine> hoopLines;
+    };
+    // Fills shape, size, bar counts, layers, drawn bar radius and hoops from a detail. False when
+    // it has four bar circles or fewer, or when its bars form no grid of at least one column and
+    // one row step (then only the size is set and the hoops are cleared).
+    bool recognise(const Detail& detail);
+    // Adds the hoop a line (in section coordinates, x and z) stands for, K being the bar size.
+    void addHoopFromLine(const SingleLine& line, float barSize);
 
     Transform transform;
     float size_x = 0.6f;
