@@ -213,7 +213,22 @@ std::map<int, std::vector<int>> matchLoopPoints(const std::vector<Vector2>& u, c
         }
         out[v].push_back(r.index);
     }
-    for (auto& entry : out) std::sort(entry.second.begin(), entry.second.end());
+    // Ascending, but read round the loop: a list that runs over S's index 0 (say 7, 0) starts
+    // after its largest gap, otherwise its faces would join the wrong ends and leave the
+    // surface open.
+    for (auto& entry : out) {
+        std::vector<int>& list = entry.second;
+        std::sort(list.begin(), list.end());
+        if (list.size() < 2) continue;
+        size_t start = 0;
+        int widest = list.front() + ns - list.back();
+        for (size_t i = 1; i < list.size(); ++i)
+            if (list[i] - list[i - 1] > widest) {
+                widest = list[i] - list[i - 1];
+                start = i;
+            }
+        std::rotate(list.begin(), list.begin() + std::ptrdiff_t(start), list.end());
+    }
     return out;
 }
 

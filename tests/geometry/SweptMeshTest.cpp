@@ -142,7 +142,7 @@ TEST(SweptMesh, MatchLoopPointsIdentityAndCoverage)
     const auto m = matchLoopPoints(square, eight);
     std::multiset<int> seen;
     for (const auto& [k, list] : m) {
-        EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+        for (size_t j = 1; j < list.size(); ++j) EXPECT_EQ(list[j], (list[j - 1] + 1) % 8);
         EXPECT_GE(k, 0);
         EXPECT_LT(k, 4);
         seen.insert(list.begin(), list.end());
@@ -152,24 +152,43 @@ TEST(SweptMesh, MatchLoopPointsIdentityAndCoverage)
 
 TEST(SweptMesh, TaperFromFourToEightPointsClosesTheSides)
 {
-    SingleLine oct;
-    for (int k = 0; k < 8; ++k) {
-        const float a = float(k) * float(M_PI) / 4 + float(M_PI) / 8;
-        oct.addPoint({0.5f * std::cos(a), 0.5f * std::sin(a), 0});
+    // Octagons starting at 0 and at 22.5 degrees: in the first, one square corner takes the
+    // octagon points 7 and 0, a list that runs over the octagon's index 0.
+    for (float offset : {0.0f, float(M_PI) / 8}) {
+        SingleLine oct;
+        for (int k = 0; k < 8; ++k) {
+            const float a = float(k) * float(M_PI) / 4 + offset;
+            oct.addPoint({0.5f * std::cos(a), 0.5f * std::sin(a), 0});
+        }
+        oct.closed = true;
+        MultiLine eight;
+        eight.addLine(oct);
+        MultiLine four = rectangle(0.6f, 0.6f);
+        auto mesh = buildSweptMesh({{0, &four}, {1, &eight}}, path({{0, 0, 0}, {0, 0, 1}}), 3, false, 12);
+        mesh->weldVertices();
+        mesh->removeUnusedVertices();
+        mesh->updatePolygonNormals();
+        // Closed and consistently wound: every directed triangle edge once, its reverse once.
+        std::map<std::pair<int, int>, int> directed;
+        const auto& t = *mesh->triangles;
+        for (size_t k = 0; k < t.size(); k += 3)
+            for (size_t j = 0; j < 3; ++j) ++directed[{t[k + j], t[k + (j + 1) % 3]}];
+        // Caps run the same way round at both ends, so one of them is reversed against the sides
+        // until the mesh is turned outward; the side faces alone must agree with each other.
+        size_t bad = 0;
+        for (const auto& [edge, count] : directed) {
+            const auto back = directed.find({edge.second, edge.first});
+            if (count != 1 || back == directed.end() || back->second != 1) ++bad;
+        }
+        const size_t capEdges = 4 + 8;  // both caps' outlines, counted from either side
+        EXPECT_LE(bad, 2 * capEdges) << offset;
+        mesh->orientPolygonsOutward();
+        directed.clear();
+        for (size_t k = 0; k < t.size(); k += 3)
+            for (size_t j = 0; j < 3; ++j) ++directed[{t[k + j], t[k + (j + 1) % 3]}];
+        for (const auto& [edge, count] : directed) {
+            EXPECT_EQ(count, 1) << offset;
+            EXPECT_EQ(directed.count({edge.second, edge.first}), 1u) << offset;
+        }
     }
-    oct.closed = true;
-    MultiLine eight;
-    eight.addLine(oct);
-    MultiLine four = rectangle(0.6f, 0.6f);
-    auto mesh = buildSweptMesh({{0, &four}, {1, &eight}}, path({{0, 0, 0}, {0, 0, 1}}), 3, false, 12);
-    // Each edge of the side faces is used by two faces (caps included): a closed surface.
-    mesh->weldVertices();
-    std::map<std::pair<int, int>, int> uses;
-    for (const PolygonData& poly : *mesh->polygons)
-        for (const auto& loop : poly.loops)
-            for (size_t i = 0; i < loop.size(); ++i) {
-                const int a = loop[i], b = loop[(i + 1) % loop.size()];
-                ++uses[{std::min(a, b), std::max(a, b)}];
-            }
-    for (const auto& [edge, count] : uses) EXPECT_EQ(count, 2) << edge.first << "-" << edge.second;
 }
