@@ -228,6 +228,43 @@ TEST(PolylineRecord, MergingPrefixesLibraryNames)
     EXPECT_FALSE(shape.waterStop);
 }
 
+struct MultiLineCase {
+    int32_t version;
+    const char* hex;  // behind the stream flag and an empty line list
+    const char* label1;
+    const char* label4;
+};
+
+// Fields behind the lines: cable box name (125), label1 (148), labels 2-4 (479), water stop (265).
+TEST(PolylineRecord, MultiLineFieldsByVersion)
+{
+    const MultiLineCase cases[] = {
+        {124, "", "", ""},
+        {125, "00", "", ""},
+        {148, "00 0161", "a", ""},
+        {265, "00 0161 00", "a", ""},
+        {479, "00 0161 0162 0163 0164 00", "a", "d"},
+        {516, "00 0161 0162 0163 0164 00", "a", "d"},
+    };
+    for (const MultiLineCase& c : cases) {
+        Loader loader(hexBytes(std::string("00 00 ") + c.hex));
+        MultiLine shape;
+        shape.load(loader, c.version, RecordMergeContext{});
+        EXPECT_TRUE(loader.atEnd()) << c.version;
+        EXPECT_EQ(shape.label1, c.label1) << c.version;
+        EXPECT_EQ(shape.label4, c.label4) << c.version;
+    }
+    // the writer's current record is the 516 row
+    MultiLine shape;
+    shape.label1 = "a";
+    shape.label2 = "b";
+    shape.label3 = "c";
+    shape.label4 = "d";
+    ArchiveWriter writer;
+    shape.save(writer);
+    EXPECT_EQ(toHex(writer.bytes()), toHex(hexBytes("00 00 00 0161 0162 0163 0164 00")));
+}
+
 TEST(PolylineRecord, OldMultiLineVersionsReadOnlyTheirFields)
 {
     // version 124: count, one line (108-style fields plus kind, centre, vertex block, refName)
