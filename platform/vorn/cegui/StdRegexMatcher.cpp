@@ -321,6 +321,10 @@ void StdRegexMatcher::setRegexString(const CEGUI::String& regex)
         else
             full = std::make_unique<std::regex>(pattern, std::regex::ECMAScript);
     } catch (const std::regex_error& error) {
+        mPattern = regex;
+        mFull.reset();
+        mPrefix.reset();
+        mBroken = true;
         CEGUI_THROW(CEGUI::InvalidRequestException("Bad validation string '" + regex + "': " + error.what()));
     }
     std::unique_ptr<std::regex> partial;
@@ -335,10 +339,13 @@ void StdRegexMatcher::setRegexString(const CEGUI::String& regex)
     mPattern = regex;
     mFull = std::move(full);
     mPrefix = std::move(partial);
+    mBroken = false;
 }
 
 CEGUI::RegexMatcher::MatchState StdRegexMatcher::getMatchStateOfString(const CEGUI::String& text) const
 {
+    if (mBroken)
+        return text.empty() ? MS_PARTIAL : MS_INVALID;
     if (!mFull)
         return MS_VALID;
     const std::string utf8(text.c_str());

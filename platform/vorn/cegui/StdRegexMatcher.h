@@ -17,7 +17,9 @@ public:
     StdRegexMatcher();
     ~StdRegexMatcher() override;
 
-    // Throws CEGUI::InvalidRequestException for a pattern std::regex does not take.
+    // Throws CEGUI::InvalidRequestException for a pattern std::regex does not take. The matcher
+    // then takes no text but the empty one: a field whose pattern is broken must not let
+    // anything through (CEGUI's layout loader logs the exception and carries on).
     void setRegexString(const CEGUI::String& regex) override;
     const CEGUI::String& getRegexString() const override { return mPattern; }
     MatchState getMatchStateOfString(const CEGUI::String& text) const override;
@@ -29,6 +31,7 @@ private:
     CEGUI::String mPattern;
     std::unique_ptr<std::regex> mFull;
     std::unique_ptr<std::regex> mPrefix;  // null when the pattern uses syntax the prefix builder lacks
+    bool mBroken = false;
 };
 
 }  // namespace VORN

@@ -166,6 +166,10 @@ def padlock(closed, big):
     return draw
 
 
+# Pictures drawn stretched: their outer texels are left out of the image, so that filtering never
+# blends in the transparent gap around them.
+STRETCHED = {"ToolBarBK"}
+
 ATLASES = {
     "centre": [
         ("White", 8, 8, white),
@@ -223,6 +227,8 @@ def build(name, pictures, folder):
             lines.append('\t<Image name="%s" xPos="%d" yPos="3" width="%d" height="%d" />' % (picture, x + 2, w - 4, h - 4))
             # One texel for one-pixel frame lines.
             lines.append('\t<Image name="WhitePixel" xPos="%d" yPos="4" width="1" height="1" />' % (x + 3))
+        elif picture in STRETCHED:
+            lines.append('\t<Image name="%s" xPos="%d" yPos="2" width="%d" height="%d" />' % (picture, x + 1, w - 2, h - 2))
         else:
             lines.append('\t<Image name="%s" xPos="%d" yPos="1" width="%d" height="%d" />' % (picture, x, w, h))
         x += w + 2

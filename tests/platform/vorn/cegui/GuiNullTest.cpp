@@ -511,3 +511,64 @@ TEST(GuiSystemStart, MissingResourcesThrowAndLeaveNoCeguiBehind)
 
 }  // namespace
 }  // namespace VORN
+
+namespace VORN {
+namespace {
+
+class GuiLayoutErrors : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sGui = new GuiSystem(GuiBackend::createNull(), CEGUI::Sizef(640, 480)); }
+    static void TearDownTestSuite()
+    {
+        delete sGui;
+        sGui = nullptr;
+    }
+    void SetUp() override
+    {
+        auto* provider =
+            static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
+        provider->setResourceGroupDirectory("TestData", std::string(KVTA_TEST_DATA_DIR) + "/cegui/");
+    }
+    static GuiSystem* sGui;
+};
+
+GuiSystem* GuiLayoutErrors::sGui = nullptr;
+
+TEST_F(GuiLayoutErrors, BadValidationStringInALayoutIsLoggedAndTheOtherBoxesKeepTheirs)
+{
+    // CEGUI's layout loader logs a property it cannot set and goes on.
+    CEGUI::Window* root = CEGUI::WindowManager::getSingleton().loadLayoutFromFile("bad_validation.layout", "TestData");
+    ASSERT_NE(root, nullptr);
+    auto* good = static_cast<CEGUI::Editbox*>(root->getChild("Good"));
+    auto* bad = static_cast<CEGUI::Editbox*>(root->getChild("Bad"));
+    EXPECT_EQ(good->getValidationString(), "[0-9]*");
+    good->setText("12");
+    EXPECT_EQ(good->getTextMatchState(), CEGUI::RegexMatcher::MS_VALID);
+    // The broken box takes nothing typed.
+    GuiWindow* window = sGui->createWindow(CEGUI::Sizef(640, 480));
+    window->context().setRootWindow(root);
+    bad->activate();
+    window->input().injectChar('5');
+    window->input().injectChar('x');
+    EXPECT_EQ(bad->getText(), "");
+    good->activate();
+    good->setCaretIndex(2);
+    window->input().injectChar('5');
+    window->input().injectChar('x');
+    EXPECT_EQ(good->getText(), "125");
+    window->context().setRootWindow(nullptr);
+    sGui->destroyWindow(window);
+    CEGUI::WindowManager::getSingleton().destroyWindow(root);
+    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+}
+
+TEST_F(GuiLayoutErrors, CutOffLayoutIsAnError)
+{
+    EXPECT_THROW(CEGUI::WindowManager::getSingleton().loadLayoutFromFile("truncated.layout", "TestData"),
+                 CEGUI::Exception);
+    EXPECT_THROW(CEGUI::WindowManager::getSingleton().loadLayoutFromFile("missing.layout", "TestData"),
+                 CEGUI::Exception);
+}
+
+}  // namespace
+}  // namespace VORN

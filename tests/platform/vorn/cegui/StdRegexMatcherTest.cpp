@@ -58,6 +58,11 @@ TEST(StdRegexMatcher, BadPatternIsRefusedWithCeguisException)
     StdRegexMatcher matcher;
     EXPECT_THROW(matcher.setRegexString("[0-9"), CEGUI::InvalidRequestException);
     EXPECT_THROW(matcher.setRegexString("(ab"), CEGUI::InvalidRequestException);
+    // Nothing gets through a broken pattern, until a good one comes.
+    EXPECT_EQ(matcher.getMatchStateOfString("1"), I);
+    EXPECT_EQ(matcher.getMatchStateOfString(""), P);
+    matcher.setRegexString("[0-9]*");
+    EXPECT_EQ(matcher.getMatchStateOfString("1"), V);
 }
 
 TEST(StdRegexMatcher, WithoutPatternEverythingIsValid)
