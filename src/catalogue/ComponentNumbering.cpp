@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include "catalogue/PropertyLibrary.h"
@@ -138,10 +139,57 @@ void mergeIDData(IDData& out, const IDData& placed, const IDData& reversed)
     }
 }
 
+namespace {
+
+std::mutex g_sourceMutex;
+std::shared_ptr<NumberingMemberSource> g_source;
+
+}  // namespace
+
+std::shared_ptr<NumberingMemberSource> numberingMemberSource()
+{
+    std::lock_guard lock(g_sourceMutex);
+    return g_source;
+}
+
+void setNumberingMemberSource(std::shared_ptr<NumberingMemberSource> source)
+{
+    std::lock_guard lock(g_sourceMutex);
+    g_source = std::move(source);
+}
+
+void ComponentNumbering::collectAllFloors(uint32_t typeFlag, bool coarse)
+{
+    clear();
+    const auto source = numberingMemberSource();
+    if (source)
+        collectComponents(source->floorIds(), typeFlag, coarse);
+}
+
+void ComponentNumbering::collectComponents(const std::vector<int32_t>& floorIds, uint32_t typeFlag, bool coarse)
+{
+    clear();
+    const auto source = numberingMemberSource();
+    if (!source)
+        return;
+    static constexpr uint32_t kKinds[] = {0x200, 0x400, 0x2000, 0x8000, 0x100000};
+    if (std::find(std::begin(kKinds), std::end(kKinds), typeFlag) == std::end(kKinds))
+        return;
+    for (int32_t floorId : floorIds) {
+        for (NumberingMember& member : source->members(floorId, typeFlag, coarse)) {
+            if (!member.data || !member.component)
+                continue;
+            addComponent(*member.data, member.component.get(), floorId);
+            collected.push_back(std::move(member.component));
+        }
+    }
+}
+
 void ComponentNumbering::clear()
 {
     records.clear();
     values.clear();
+    collected.clear();
 }
 
 uint32_t ComponentNumbering::addComponent(const IDData& data, NumberedComponent* component, int32_t floorId)

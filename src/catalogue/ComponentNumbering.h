@@ -62,8 +62,35 @@ struct ComponentRecord {
     uint32_t index = 0;
 };
 
+// A component and its merged identification record, as a member kind hands it to the numbering.
+struct NumberingMember {
+    std::shared_ptr<IDData> data;
+    std::shared_ptr<NumberedComponent> component;
+};
+
+// The members of the current building, per floor, as the member kinds describe them.
+class NumberingMemberSource {
+public:
+    virtual ~NumberingMemberSource() = default;
+    // Ids of the building's floors in order, floors flagged removed left out.
+    virtual std::vector<int32_t> floorIds() = 0;
+    // The components of a kind on a floor in child order: prefabricated beams (0x200), columns
+    // (0x2000) and walls (0x8000), the flights of every stair (0x400), the panels of every
+    // prefabricated slab region (0x100000, the coarse flag leaving out outline-derived lists).
+    virtual std::vector<NumberingMember> members(int32_t floorId, uint32_t typeFlag, bool coarse) = 0;
+};
+
+// The source in force; empty until the model installs one (then nothing is collected).
+std::shared_ptr<NumberingMemberSource> numberingMemberSource();
+void setNumberingMemberSource(std::shared_ptr<NumberingMemberSource> source);
+
 class ComponentNumbering {
 public:
+    // Clears the store and collects the kind's components of every floor of the building.
+    void collectAllFloors(uint32_t typeFlag, bool coarse);
+    // Clears the store and collects the kind's components of the given floors, in their order.
+    void collectComponents(const std::vector<int32_t>& floorIds, uint32_t typeFlag, bool coarse);
+
     void clear();
     // Appends a record with the compared lists copied into the value store; returns its index.
     uint32_t addComponent(const IDData& data, NumberedComponent* component, int32_t floorId);
@@ -78,6 +105,8 @@ public:
 
     std::vector<ComponentRecord> records;
     std::vector<uint32_t> values;
+    // Components handed over by the member source, kept alive for the run.
+    std::vector<std::shared_ptr<NumberedComponent>> collected;
 };
 
 using ComponentGroups = std::vector<std::vector<uint32_t>>;  // record indices

@@ -136,4 +136,36 @@ std::vector<std::string> findDuplicateNames(const std::vector<NumberingCheckFloo
     return duplicates;
 }
 
+namespace {
+
+bool isCheckedType(uint32_t typeFlag)
+{
+    switch (typeFlag) {
+    case 0x100:
+    case 0x400:
+    case 0x200:
+    case 0x2000:
+    case 0x8000:
+    case 0x80000:
+    case 0x100000: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+NumberGapReport findNumberGaps(NumberingCheckSource& source, uint32_t typeFlag)
+{
+    if (!isCheckedType(typeFlag))
+        return {};
+    return findNumberGaps(source.floors(typeFlag), source.numberingSettings(), typeFlag);
+}
+
+std::vector<std::string> findDuplicateNames(NumberingCheckSource& source, uint32_t typeFlag)
+{
+    if (!isCheckedType(typeFlag))
+        return {};
+    return findDuplicateNames(source.floors(typeFlag), source.numberingSettings());
+}
+
 }  // namespace zel

@@ -58,4 +58,19 @@ NumberGapReport findNumberGaps(const std::vector<NumberingCheckFloor>& floors, u
 // 0x1000000 components of one group may share a name.
 std::vector<std::string> findDuplicateNames(const std::vector<NumberingCheckFloor>& floors, uint32_t settingsWord);
 
+// The object manager's side of the checks: its numbering settings word and, per floor of the
+// current building, the components of a kind (panels of every slab region, flights of every
+// stair, or the floor's beams, columns or walls).
+class NumberingCheckSource {
+public:
+    virtual ~NumberingCheckSource() = default;
+    virtual uint32_t numberingSettings() = 0;
+    virtual std::vector<NumberingCheckFloor> floors(uint32_t typeFlag) = 0;
+};
+
+// The two checks over the source, for the type flags 0x100/0x400 (stairs), 0x200 (beams),
+// 0x2000 (columns), 0x8000 (walls), 0x80000/0x100000 (panels); other types give nothing.
+NumberGapReport findNumberGaps(NumberingCheckSource& source, uint32_t typeFlag);
+std::vector<std::string> findDuplicateNames(NumberingCheckSource& source, uint32_t typeFlag);
+
 }  // namespace zel

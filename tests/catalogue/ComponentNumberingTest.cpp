@@ -227,3 +227,54 @@ TEST(ComponentNumbering, PanelGroupOrder)
     sortPanelGroups(store, groups);
     EXPECT_EQ(groups, (ComponentGroups{{3}, {2}, {1, 0}}));
 }
+
+namespace {
+
+// Two floors: floor 1 holds two identical columns, floor 2 one other column and a beam.
+class FakeMembers : public NumberingMemberSource {
+public:
+    std::vector<int32_t> floorIds() override { return {1, 2}; }
+    std::vector<NumberingMember> members(int32_t floorId, uint32_t typeFlag, bool) override
+    {
+        std::vector<NumberingMember> out;
+        auto add = [&](int value) {
+            auto component = std::make_shared<FakeComponent>("C" + std::to_string(made.size()));
+            made.push_back(component);
+            out.push_back({std::make_shared<IDData>(oneValue(value)), component});
+        };
+        if (typeFlag == 0x2000 && floorId == 1) {
+            add(5);
+            add(5);
+        }
+        if (typeFlag == 0x2000 && floorId == 2)
+            add(6);
+        if (typeFlag == 0x200 && floorId == 2)
+            add(1);
+        return out;
+    }
+    std::vector<std::shared_ptr<FakeComponent>> made;
+};
+
+}  // namespace
+
+TEST(ComponentNumbering, CollectsTheKindFromEveryFloor)
+{
+    auto members = std::make_shared<FakeMembers>();
+    setNumberingMemberSource(members);
+    ComponentNumbering store;
+    store.collectAllFloors(0x2000, false);
+    ASSERT_EQ(store.records.size(), 3u);
+    EXPECT_EQ(store.records[2].floorId, 2);
+    numberComponentsOfType(store, 0x2000, 0, kNumberAllLists, ~0ull);
+    EXPECT_EQ(members->made[0]->number, 1 << 16);
+    EXPECT_EQ(members->made[1]->number, 1 << 16);
+    EXPECT_EQ(members->made[2]->number, 2 << 16);
+
+    store.collectComponents({2}, 0x200, false);
+    EXPECT_EQ(store.records.size(), 1u);
+    store.collectAllFloors(0x40, false);  // no such member kind
+    EXPECT_TRUE(store.records.empty());
+    setNumberingMemberSource(nullptr);
+    store.collectAllFloors(0x2000, false);
+    EXPECT_TRUE(store.records.empty());
+}

@@ -100,3 +100,28 @@ TEST(NumberingChecks, DuplicateNames)
     // Across floors too, and a named component counts under its name.
     EXPECT_EQ(findDuplicateNames({floorWithGroups({1}), floorWithGroups({2})}, 0), (Names{"1F/YB1", "1F/YB2"}));
 }
+
+namespace {
+
+class FakeCheckSource : public NumberingCheckSource {
+public:
+    uint32_t numberingSettings() override { return scope(5); }
+    std::vector<NumberingCheckFloor> floors(uint32_t typeFlag) override
+    {
+        asked.push_back(typeFlag);
+        return {floorOf(1, {1, 3}), floorOf(2, {1, 1})};
+    }
+    std::vector<uint32_t> asked;
+};
+
+}  // namespace
+
+TEST(NumberingChecks, ChecksOverTheObjectManagersFloors)
+{
+    FakeCheckSource source;
+    EXPECT_EQ(findNumberGaps(source, 0x2000), (NumberGapReport{{"1F", {1, 3}}}));
+    EXPECT_EQ(findDuplicateNames(source, 0x100000), (Names{"N1"}));
+    EXPECT_TRUE(findNumberGaps(source, 0x40).empty());
+    EXPECT_TRUE(findDuplicateNames(source, 0x40).empty());
+    EXPECT_EQ(source.asked, (std::vector<uint32_t>{0x2000, 0x100000}));
+}
