@@ -161,6 +161,15 @@ void GuiSystem::draw(GuiWindow* window)
     mBackend->endDraw();
     if (mEngineStateHook)
         mEngineStateHook();
+    // As CEGUI's own drawing of all contexts does: windows destroyed meanwhile are freed now.
+    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+}
+
+void GuiSystem::injectTimePulse(float seconds)
+{
+    CEGUI::System::getSingleton().injectTimePulse(seconds);
+    for (auto& window : mWindows)
+        window->mInput->injectTimePulse(seconds);
 }
 
 void GuiSystem::showEngineTexture(const CEGUI::String& name, unsigned glTexture, const CEGUI::Sizef& size)

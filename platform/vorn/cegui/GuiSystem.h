@@ -81,6 +81,8 @@ public:
     // Draws one window's context into the current draw surface (its GL window must be current),
     // then runs the engine-state hook.
     void draw(GuiWindow* window);
+    // Time for animations (the system) and for tooltips and key repeat (every context).
+    void injectTimePulse(float seconds);
     // Called after every GUI draw: the engine forgets the GL state it had cached, since CEGUI
     // changed it behind its back (set to the render system's cache invalidation).
     void setEngineStateHook(std::function<void()> hook) { mEngineStateHook = std::move(hook); }

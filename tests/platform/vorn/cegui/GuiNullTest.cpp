@@ -477,6 +477,20 @@ TEST_F(GuiNullTest, EditSemanticsDriveAnEditBoxThroughItsPublicOperations)
     EXPECT_EQ(box->getText(), "105");
 }
 
+TEST_F(GuiNullTest, TooltipAppearsAfterTimePulsesOverItsWindow)
+{
+    CEGUI::Window* button = add("centre/ButtonIcon", "tip", 10, 10, 40, 40);
+    button->setTooltipText(u8("删除图纸"));
+    mWindow->input().injectMousePosition(20, 20);
+    for (int i = 0; i < 20; ++i)
+        sGui->injectTimePulse(0.1f);
+    CEGUI::Tooltip* tooltip = mWindow->context().getDefaultTooltipObject();
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(tooltip->getType(), "centre/Tooltip");
+    EXPECT_TRUE(tooltip->isVisible());
+    EXPECT_EQ(tooltip->getText(), u8("删除图纸"));
+}
+
 TEST_F(GuiNullTest, EngineTextureBecomesAnImageForStaticImages)
 {
     sGui->showEngineTexture("engine/view0", 0, CEGUI::Sizef(64, 32));
