@@ -524,6 +524,12 @@ void SingleLine::reverse()
         for (size_t i = n - 1; i > 0; --i)
             vertices[i].arcValue = vertices[i - 1].arcValue;
         vertices[0].arcValue = last;
+        // A bulge's side is taken against a fixed normal and the chord direction, which the
+        // reversal turns round: negate it to keep the arc where it was. (A radius's side is taken
+        // against a normal found along the line, which turns round with it.)
+        if (arcMode != 0)
+            for (Vertex& v : vertices)
+                v.arcValue = -v.arcValue;
     }
     markArcsStale();
 }

@@ -281,6 +281,36 @@ TEST(SingleLine, ReverseGivesTheTessellationBackwards)
         EXPECT_NEAR(after[k].distance(before[before.size() - 1 - k]), 0.0f, 1e-5f) << k;
 }
 
+TEST(SingleLine, ReversedBulgesStayOnTheirSide)
+{
+    for (bool closed : {false, true}) {
+        SingleLine line;
+        line.arcMode = 1;
+        line.addPoint({0, 0, 0});
+        line.addPoint({2, 0, 0}, 1.0f);
+        line.addPoint({3, 0, 1}, -0.4f);
+        line.addPoint({3, 0, 3});
+        line.addPoint({0, 0, 2}, 2.0f);
+        line.vertices[0].arcValue = closed ? 0.3f : 0.0f;
+        line.closed = closed;
+        line.buildArcCaches();
+        const auto before = line.getTessellatedPoints(24);
+        SingleLine reversed = line;
+        reversed.reverse();
+        reversed.buildArcCaches();
+        const auto after = reversed.getTessellatedPoints(24);
+        ASSERT_EQ(after.size(), before.size());
+        // closed lines start at another vertex after the reversal: compare as rings
+        const size_t n = before.size();
+        size_t shift = 0;
+        while (shift < n && after[shift].distance(before[n - 1]) > 1e-5f)
+            ++shift;
+        ASSERT_LT(shift, n);
+        for (size_t k = 0; k < n; ++k)
+            EXPECT_NEAR(after[(shift + k) % n].distance(before[n - 1 - k]), 0.0f, 1e-4f) << closed << " " << k;
+    }
+}
+
 TEST(SingleLine, EdgeOfTessellatedSegment)
 {
     SingleLine line = squareWithArcs(-1.0f);
