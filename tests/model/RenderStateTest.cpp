@@ -219,3 +219,15 @@ TEST_F(RenderStateTest, QueryRootGivesItsBitsAndTheAlwaysShownBitSurvives)
     leaf->updateQueryFlags(false);
     EXPECT_EQ(leaf->queryMask, 0x20000456u);
 }
+
+TEST_F(RenderStateTest, LowShaderSwitchDrawsOutlinesWithMidpoints)
+{
+    BaseObject::setUseLowShaderForRebar(true);
+    auto shape = probe(0x1), other = probe(0x200);
+    shape->updateCollisionData();
+    other->updateCollisionData();
+    BaseObject::setUseLowShaderForRebar(false);
+    EXPECT_EQ(shape->lineRenderable->geometryKind(), DynamicRenderable::GeometryKind::LinesLowShader);
+    EXPECT_EQ(shape->lineRenderable->vertexCount(), 3u);  // two positions and one midpoint
+    EXPECT_EQ(other->lineRenderable->geometryKind(), DynamicRenderable::GeometryKind::Lines);
+}
