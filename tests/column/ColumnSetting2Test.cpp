@@ -1,0 +1,226 @@
+#include "column/ColumnSetting2.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "../stair/HandBytes.h"
+#include "catalogue/GroutSleeveProperty.h"
+#include "catalogue/RingRebarProperty.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+
+using namespace zel;
+using zel::test::HandBytes;
+
+namespace {
+
+struct Entry {
+    char type;  // f, i, b, s
+    double value;
+    const char* text;
+    int since;
+};
+
+// The 74 stored entries of a new record.
+const std::vector<Entry>& defaultEntries()
+{
+    static const std::vector<Entry> e = {
+        {'f', 0.55, "", 0}, {'f', 0.02, "", 0}, {'f', 0.1, "", 0}, {'f', 0.1, "", 0}, {'f', 0.05, "", 0},
+        {'f', 0.05, "", 0}, {'f', 0.3926991, "", 0}, {'f', 0.3926991, "", 0}, {'f', 0.02, "", 0},
+        {'f', 0.295, "", 0}, {'f', 0.24, "", 0}, {'f', 0.05, "", 0}, {'f', 0.08, "", 0}, {'f', 0.4, "", 0},
+        {'f', 0.6, "", 0}, {'f', 0.06, "", 0}, {'f', 0.1, "", 0}, {'f', 0.1, "", 0}, {'f', 0.62, "", 0},
+        {'f', 0.008, "", 0}, {'i', 0, "", 0}, {'i', 2, "", 0}, {'i', 6, "", 0}, {'s', 0, "", 0},
+        {'i', 2, "", 0}, {'i', 1, "", 0}, {'i', -1, "", 0}, {'i', 15, "", 0}, {'i', 2, "", 0},
+        {'b', 0, "", 0}, {'b', 1, "", 0}, {'b', 1, "", 0}, {'b', 1, "", 0}, {'b', 1, "", 0}, {'b', 1, "", 0},
+        {'b', 1, "", 0}, {'f', 0.63, "", 325}, {'f', 0.63, "", 325}, {'f', 0.63, "", 325}, {'f', 0.15, "", 325},
+        {'f', 0.12, "", 325}, {'f', 0.1, "", 325}, {'f', 0.01, "", 325}, {'f', 0.01, "", 325},
+        {'f', 0.006, "", 325}, {'f', 0.12, "", 325}, {'f', 0.2, "", 325}, {'f', 0.055, "", 325},
+        {'i', -1, "", 325}, {'i', -1, "", 325}, {'i', 15, "", 325}, {'b', 1, "", 325}, {'b', 1, "", 325},
+        {'b', 1, "", 325}, {'s', 0, "MJ1", 325}, {'s', 0, "MJ2", 325}, {'s', 0, "MJ3", 325},
+        {'f', 0.06, "", 326}, {'i', 0, "", 326}, {'i', 1, "", 326}, {'b', 0, "", 326}, {'i', 6, "", 331},
+        {'b', 1, "", 331}, {'b', 0, "", 353}, {'s', 0, "", 355}, {'i', 2, "", 386}, {'f', 0.005, "", 392},
+        {'i', 1, "", 392}, {'b', 1, "", 392}, {'b', 0, "", 421}, {'f', 1.0, "", 421}, {'f', 0.1, "", 434},
+        {'f', 0.06, "", 472}, {'b', 0, "", 506},
+    };
+    return e;
+}
+
+std::string encode(const std::vector<Entry>& entries, int version)
+{
+    HandBytes h;
+    for (const Entry& e : entries) {
+        if (e.since > version) continue;
+        switch (e.type) {
+        case 'f': h.f(float(e.value)); break;
+        case 'i': h.i(int32_t(e.value)); break;
+        case 'b': h.b(e.value != 0); break;
+        default: h.s(e.text); break;
+        }
+    }
+    return h.bytes;
+}
+
+std::string saved(const ColumnSetting2& s)
+{
+    ArchiveWriter w;
+    s.save(w);
+    return w.bytes();
+}
+
+}  // namespace
+
+TEST(ColumnSetting2, NewRecordSavesTheDefaults)
+{
+    ASSERT_EQ(defaultEntries().size(), 74u);
+    EXPECT_EQ(saved(ColumnSetting2()), encode(defaultEntries(), 516));
+}
+
+TEST(ColumnSetting2, VersionThresholds)
+{
+    // Every entry changed, so a read shows in the record.
+    std::vector<Entry> changed = defaultEntries();
+    for (Entry& e : changed) {
+        if (e.type == 'b') e.value = e.value != 0 ? 0 : 1;
+        else if (e.type == 's') e.text = "X";
+        else e.value += 1;
+    }
+    struct Case {
+        int version;
+        const char* what;
+        std::function<bool(const ColumnSetting2&)> read;
+        int since;
+    } cases[] = {
+        {0, "holding margin", [](const ColumnSetting2& s) { return s.mMJ_Holding_MargnTop > 1; }, 325},
+        {0, "part names", [](const ColumnSetting2& s) { return s.thirdPartName == "X"; }, 325},
+        {0, "outer thickness", [](const ColumnSetting2& s) { return s.mOutSideThickness > 1; }, 326},
+        {0, "ring flag", [](const ColumnSetting2& s) { return !s.mCreate_Ring; }, 331},
+        {0, "anchor end", [](const ColumnSetting2& s) { return s.mAnchorEndPoint_Vertical; }, 353},
+        {0, "ring name", [](const ColumnSetting2& s) { return s.mRingTypeName == "X"; }, 355},
+        {0, "concrete", [](const ColumnSetting2& s) { return s.ComboboxConcreteIntensity == 3; }, 386},
+        {0, "bend radius", [](const ColumnSetting2& s) { return s.mErecWhenBendTopRadius > 1; }, 392},
+        {0, "new link", [](const ColumnSetting2& s) { return s.mNewLinkDis > 1.5f; }, 421},
+        {0, "bend distance tp2", [](const ColumnSetting2& s) { return s.mMaxBendDistanceWhenLinkTopAndBottomTp2 > 1; }, 434},
+        {0, "bend distance", [](const ColumnSetting2& s) { return s.mErecWhenBend_distance > 1; }, 472},
+        {0, "automatic sleeve", [](const ColumnSetting2& s) { return s.mAutoSelCustomATType; }, 506},
+    };
+    for (const Case& c : cases)
+        for (int version : {c.since - 1, c.since}) {
+            const std::string bytes = encode(changed, version);
+            Loader loader(bytes);
+            ColumnSetting2 s;
+            s.load(loader, version);
+            EXPECT_EQ(c.read(s), version >= c.since) << c.what << " " << version;
+            EXPECT_FLOAT_EQ(s.mOnsiteHeight_Top, 1.55f);
+            int32_t more = 0;
+            EXPECT_FALSE(loader.readInt(more)) << c.what << " " << version;
+        }
+}
+
+TEST(ColumnSetting2, AnchorageFourBecomesSleeveBefore377)
+{
+    struct Case {
+        int version;
+        int32_t stored;
+        int32_t loaded;
+    } cases[] = {{376, 4, 5}, {377, 4, 4}, {376, 2, 2}};
+    for (const Case& c : cases) {
+        std::vector<Entry> entries = defaultEntries();
+        entries[21].value = c.stored;  // bottom
+        entries[22].value = c.stored;  // top
+        const std::string bytes = encode(entries, c.version);
+        Loader loader(bytes);
+        ColumnSetting2 s;
+        s.load(loader, c.version);
+        EXPECT_EQ(s.bottomAnchorageType, c.loaded) << c.version;
+        EXPECT_EQ(s.topAnchorageType, c.loaded) << c.version;
+    }
+}
+
+TEST(ColumnSetting2, ShortStreamRaisesLoaderError)
+{
+    const std::string bytes = encode(defaultEntries(), 516);
+    Loader loader(bytes.substr(0, bytes.size() - 1));
+    ColumnSetting2 s;
+    EXPECT_THROW(s.load(loader, 516), LoaderError);
+}
+
+TEST(ColumnSetting2, Equality)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ColumnSetting2&)> change;
+        bool equal;
+    } cases[] = {
+        {"float by 0.0004", [](ColumnSetting2& s) { s.mHoopMargn_Top += 0.0004f; }, true},
+        {"float by 0.001", [](ColumnSetting2& s) { s.mHoopMargn_Top += 0.001f; }, false},
+        {"air outlet height", [](ColumnSetting2& s) { s.mAirOutletHeight = 0.6f; }, false},
+        {"sleeve name, not a sleeve", [](ColumnSetting2& s) { s.groutSleeveName = "GT9"; }, true},
+        {"part name", [](ColumnSetting2& s) { s.secondPartName = "X"; }, false},
+        {"mask", [](ColumnSetting2& s) { s.mMJ_MJ3Msk = 7; }, false},
+        {"flag", [](ColumnSetting2& s) { s.mAutoSelCustomATType = true; }, false},
+        {"column type", [](ColumnSetting2& s) { s.mColumnType = 1; }, false},
+    };
+    for (const Case& c : cases) {
+        ColumnSetting2 a, b;
+        c.change(b);
+        EXPECT_EQ(a.equals(b), c.equal) << c.what;
+    }
+    ColumnSetting2 a, b;
+    a.bottomAnchorageType = b.bottomAnchorageType = 5;
+    b.groutSleeveName = "GT9";
+    EXPECT_FALSE(a.equals(b));
+    ColumnSetting2 c;
+    c = b;
+    EXPECT_TRUE(c.equals(b));
+    EXPECT_EQ(c.groutSleeveName, "GT9");
+}
+
+TEST(ColumnSetting2, SleeveChoice)
+{
+    PropertyLibrary& sleeves = getPropertyLibrary(kPropertyGroutSleeve);
+    sleeves.clear();
+    ColumnSetting2 s;
+    EXPECT_FALSE(s.setBottomAnchorageType(2));
+    EXPECT_TRUE(s.setBottomAnchorageType(5));
+    EXPECT_EQ(s.groutSleeveName, "GT_1");
+    EXPECT_EQ(sleeves.indexOf("GT_1"), 0);
+
+    sleeves.clear();
+    for (auto [name, r] : {std::pair{"S20", 0.010f}, std::pair{"S12", 0.006f}, std::pair{"S16", 0.008f}}) {
+        auto sleeve = std::dynamic_pointer_cast<GroutSleeveProperty>(sleeves.getOrCreate(name));
+        sleeve->insideRadius = r;
+    }
+    ColumnSetting2 t;
+    EXPECT_EQ(t.groutSleeveNameFor(0.007f), "");  // not anchored by sleeves
+    EXPECT_FALSE(t.setGroutSleeveName("missing"));
+    EXPECT_TRUE(t.setGroutSleeveName("S20"));
+    EXPECT_EQ(t.bottomAnchorageType, 5);
+    EXPECT_FALSE(t.setGroutSleeveName("S20"));
+    EXPECT_EQ(t.groutSleeveNameFor(0.007f), "S20");  // automatic choice off
+    t.mAutoSelCustomATType = true;
+    EXPECT_EQ(t.groutSleeveNameFor(0.007f), "S16");
+    EXPECT_EQ(t.groutSleeveNameFor(0.008005f), "S16");  // within 0.00001
+    EXPECT_EQ(t.groutSleeveNameFor(0.006f), "S12");
+    EXPECT_EQ(t.groutSleeveNameFor(0.02f), "S20");  // none large enough: the stored name
+    sleeves.clear();
+}
+
+TEST(ColumnSetting2, LiftingRing)
+{
+    PropertyLibrary& rings = getPropertyLibrary(kPropertyRingRebar);
+    rings.clear();
+    ColumnSetting2 s;
+    auto ring = s.liftingRingProperty();
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(s.mRingTypeName, "CDT_1");
+    EXPECT_EQ(ring->typeWord, 3);
+
+    rings.clear();
+    auto bent = std::dynamic_pointer_cast<RingRebarProperty>(rings.getOrCreate("B1"));
+    bent->typeWord = 1;
+    s.mRingTypeName = "gone";
+    EXPECT_EQ(s.liftingRingProperty(), bent);
+    EXPECT_EQ(s.mRingTypeName, "B1");
+    rings.clear();
+}
