@@ -1,0 +1,158 @@
+#include "os/FileDialog.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include <unistd.h>
+
+#include "os/Process.h"
+
+namespace os {
+
+namespace {
+
+FileDialogBackend* gBackend = nullptr;
+std::mutex gScriptMutex;
+size_t gScriptPosition = 0;
+
+// The next answer of KVTA_DIALOG_ANSWERS; none when the variable is unset or used up.
+bool nextScriptedAnswer(std::optional<std::vector<std::string>>& out)
+{
+    const char* script = std::getenv("KVTA_DIALOG_ANSWERS");
+    if (!script)
+        return false;
+    std::lock_guard<std::mutex> lock(gScriptMutex);
+    const std::string text(script);
+    size_t index = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('|', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (index == gScriptPosition) {
+            ++gScriptPosition;
+            const std::string answer = text.substr(start, end - start);
+            if (answer.empty())
+                out.reset();
+            else
+                out = std::vector<std::string>{answer};
+            return true;
+        }
+        ++index;
+        start = end + 1;
+    }
+    out.reset();
+    return true;
+}
+
+std::string findZenity()
+{
+    for (const char* candidate : {"/usr/bin/zenity", "/bin/zenity"})
+        if (::access(candidate, X_OK) == 0)
+            return candidate;
+    return {};
+}
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> ScriptedFileDialogs::run(const FileDialogRequest& request)
+{
+    asked.push_back(request);
+    if (answers.empty())
+        return std::nullopt;
+    auto answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+}
+
+void setFileDialogBackend(FileDialogBackend* backend) { gBackend = backend; }
+
+std::vector<std::string> zenityArguments(const FileDialogRequest& request)
+{
+    std::vector<std::string> args{"--file-selection"};
+    if (request.kind == FileDialogRequest::Kind::Save) {
+        args.push_back("--save");
+        args.push_back("--confirm-overwrite");
+    } else if (request.kind == FileDialogRequest::Kind::Folder) {
+        args.push_back("--directory");
+    }
+    if (request.multiple && request.kind == FileDialogRequest::Kind::Open) {
+        args.push_back("--multiple");
+        args.push_back("--separator=\n");
+    }
+    if (!request.title.empty())
+        args.push_back("--title=" + request.title);
+    if (!request.startFolder.empty()) {
+        std::string folder = request.startFolder;
+        if (folder.back() != '/')
+            folder += '/';
+        args.push_back("--filename=" + folder);
+    }
+    for (const FileFilter& filter : request.filters) {
+        // zenity separates patterns with blanks; ours come separated by ";".
+        std::string patterns = filter.patterns;
+        for (char& c : patterns)
+            if (c == ';')
+                c = ' ';
+        args.push_back("--file-filter=" + filter.description + " | " + patterns);
+    }
+    return args;
+}
+
+std::optional<std::vector<std::string>> runFileDialog(const FileDialogRequest& request)
+{
+    if (gBackend)
+        return gBackend->run(request);
+    std::optional<std::vector<std::string>> scripted;
+    if (nextScriptedAnswer(scripted))
+        return scripted;
+    const std::string zenity = findZenity();
+    if (zenity.empty())
+        return std::nullopt;
+    std::string out;
+    if (runProgramCapture(zenity, zenityArguments(request), &out) != 0)
+        return std::nullopt;
+    std::vector<std::string> paths = splitLines(out);
+    if (paths.empty())
+        return std::nullopt;
+    return paths;
+}
+
+std::string desktopFolder()
+{
+    std::string out;
+    for (const char* tool : {"/usr/bin/xdg-user-dir", "/bin/xdg-user-dir"}) {
+        if (::access(tool, X_OK) != 0)
+            continue;
+        if (runProgramCapture(tool, {"DESKTOP"}, &out) == 0) {
+            while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+                out.pop_back();
+            if (!out.empty() && out.front() == '/')
+                return out.back() == '/' ? out : out + "/";
+        }
+        break;
+    }
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        std::string folder(home);
+        return folder.back() == '/' ? folder : folder + "/";
+    }
+    return "/";
+}
+
+}  // namespace os

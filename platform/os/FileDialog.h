@@ -1,0 +1,49 @@
+// File and folder dialogs: zenity (started by absolute path with an argument vector) or a
+// scripted backend for tests. Scripting without code: the environment variable
+// KVTA_DIALOG_ANSWERS holds answers separated by "|" (an empty answer cancels), taken in order.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace os {
+
+struct FileFilter {
+    std::string description;  // e.g. "KVTX Project(*.kvtx)"
+    std::string patterns;     // e.g. "*.xlsx;*.xls"
+};
+
+struct FileDialogRequest {
+    enum class Kind { Open, Save, Folder };
+    Kind kind = Kind::Open;
+    bool multiple = false;
+    std::string title;
+    std::string startFolder;  // empty: the dialog's own choice
+    std::vector<FileFilter> filters;
+};
+
+class FileDialogBackend {
+public:
+    virtual ~FileDialogBackend() = default;
+    // The chosen paths, or none when cancelled.
+    virtual std::optional<std::vector<std::string>> run(const FileDialogRequest& request) = 0;
+};
+
+class ScriptedFileDialogs : public FileDialogBackend {
+public:
+    std::optional<std::vector<std::string>> run(const FileDialogRequest& request) override;
+    std::vector<std::optional<std::vector<std::string>>> answers;  // front first; none cancels
+    std::vector<FileDialogRequest> asked;
+};
+
+std::optional<std::vector<std::string>> runFileDialog(const FileDialogRequest& request);
+// Null restores the default (environment script, then zenity).
+void setFileDialogBackend(FileDialogBackend* backend);
+
+// zenity's arguments for a request (argv[1] on): save dialogs confirm overwriting.
+std::vector<std::string> zenityArguments(const FileDialogRequest& request);
+// The user's desktop folder from xdg-user-dir, else the home folder, with a trailing "/".
+std::string desktopFolder();
+
+}  // namespace os

@@ -1,0 +1,33 @@
+// A program that crashes on purpose after installing the crash handler, for the test of crash
+// reports: argv[1] is the report folder; "terminate" as argv[2] throws past main instead.
+#include <stdexcept>
+#include <string>
+
+#include "os/CrashHandler.h"
+
+namespace {
+
+volatile int* gNowhere = nullptr;
+
+[[gnu::noinline]] void kvtaProbeCrashHere(int value)
+{
+    *gNowhere = value;
+}
+
+[[gnu::noinline]] void kvtaProbeThrowHere()
+{
+    throw std::runtime_error("probe");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    os::installCrashHandler({argv[1], "DumpV2600_1-", argc > 3 ? argv[3] : "probe"});
+    if (argc > 2 && std::string(argv[2]) == "terminate")
+        kvtaProbeThrowHere();
+    kvtaProbeCrashHere(argc);
+    return 0;
+}
