@@ -6,6 +6,7 @@
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "recognition/StrReferenceGraph.h"
+#include "ui/LogBase.h"
 #include "wallpart/SubWallSettingManager.h"
 
 namespace zel {

@@ -3,9 +3,11 @@
 // the frame update join it in the application shell.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,9 @@ class io_context;
 
 namespace zel {
 
+class GraphicsShell;
 class LayoutManager;
+class LogBase;
 class ObjectManager;
 class ProjectFrontEnd;
 class RecentProjectList;
@@ -51,6 +55,24 @@ public:
         kActionNewProject = 14,
     };
 
+    // A call queued to run at a fixed point of the next frame instead of inside an event handler.
+    class delyFunc_Base {
+    public:
+        virtual ~delyFunc_Base() = default;
+        virtual void invoke() {}
+    };
+    template <typename F>
+    class delyFunc_T : public delyFunc_Base {
+    public:
+        explicit delyFunc_T(F f) : call_(std::move(f)) {}
+        void invoke() override { call_(); }
+
+    private:
+        F call_;
+    };
+    // A runs first in the frame, B after the input and model updates, C at its end.
+    enum DeferredList : int { kDeferredA = 0, kDeferredB = 1, kDeferredC = 2 };
+
     explicit GraphicsSystem(boost::asio::io_context* ioContext = nullptr);
     ~GraphicsSystem() override;
 
@@ -67,6 +89,30 @@ public:
     ProjectFrontEnd& frontEnd() { return *frontEnd_; }
     // Replaces the front end (the application shell installs the windowed one).
     void setProjectFrontEnd(std::unique_ptr<ProjectFrontEnd> frontEnd);
+
+    // --- engine, windows and frames (GraphicsSystemFrame.cpp) -----------------------------------
+    // The engine and windows; null runs the project operations without any (tests, tools).
+    void setShell(GraphicsShell* shell) { shell_ = shell; }
+    GraphicsShell* shell() const { return shell_; }
+    // On the application thread before the first frame. False when rendering could not be set
+    // up; the quit flag is then set and no frame runs.
+    bool initialise();
+    // After the last frame.
+    void deinitialise();
+    // One frame: queued project action, deferred lists, input, models, rendering, GUI.
+    void update(float seconds);
+    // A long job: events stay queued and frames draw nothing until endBusy.
+    void beginBusy();
+    void endBusy();
+
+    template <typename F>
+    void queueDeferred(DeferredList list, F call)
+    {
+        deferred_[list].push_back(std::make_unique<delyFunc_T<F>>(std::move(call)));
+    }
+    // Runs the calls queued so far; calls they queue run in the next frame.
+    void runDeferred(DeferredList list);
+    size_t deferredCount(DeferredList list) const { return deferred_[list].size(); }
 
     // --- project file operations (GraphicsSystemProject.cpp) ------------------------------------
     // Asks for a project file and queues it for opening (action 9); always true.
@@ -125,10 +171,14 @@ public:
 
 private:
     void verifyNextProject();
+    void startVerificationCheck();
     void finishVerification();
     void logVerificationFailure(const std::string& path);
     bool restoreAfterFailedMerge(const std::string& snapshot, int32_t version, int32_t phase);
 
+    GraphicsShell* shell_ = nullptr;
+    std::unique_ptr<LogBase> ownConsole_;
+    std::array<std::vector<std::unique_ptr<delyFunc_Base>>, 3> deferred_;
     std::unique_ptr<ProjectFrontEnd> frontEnd_;
     ProjectLoadFailure lastLoadFailure_ = ProjectLoadFailure::None;
 

@@ -15,10 +15,12 @@
 #include "foundation/ProjectEnvelope.h"
 #include "foundation/RecentProjectList.h"
 #include "foundation/Settings.h"
+#include "frame/GraphicsShell.h"
 #include "frame/ProjectFile.h"
 #include "frame/ProjectFrontEnd.h"
 #include "frame/ProjectPreview.h"
 #include "frame/StartupFolder.h"
+#include "frame/ThreadPool.h"
 #include "layout/LayoutManager.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
@@ -353,6 +355,12 @@ void GraphicsSystem::autoSave()
 
 void GraphicsSystem::clearProjectState()
 {
+    // Work of the old project must not reach the new one.
+    if (ThreadPool* pool = ThreadPool::getSingletonPtr())
+        pool->stop();
+    // List A survives: a call queued together with a restart runs after it.
+    deferred_[kDeferredB].clear();
+    deferred_[kDeferredC].clear();
     if (UndoStack* undo = UndoStack::getSingletonPtr())
         undo->clear();
     if (ObjectManager* objects = ObjectManager::getSingletonPtr())
@@ -364,6 +372,8 @@ void GraphicsSystem::clearProjectState()
 
 void GraphicsSystem::setUpCommands()
 {
+    if (ThreadPool* pool = ThreadPool::getSingletonPtr())
+        pool->start();
     if (SubWallSettingManager* subWalls = SubWallSettingManager::getSingletonPtr())
         subWalls->clear();
     if (ObjectManager* objects = ObjectManager::getSingletonPtr())
@@ -375,10 +385,27 @@ void GraphicsSystem::startNewProject()
 {
     savedInThisRun = false;
     clearProjectState();
+    // The engine and the main window are rebuilt from nothing, so nothing of the old scene or
+    // GUI survives into the new project.
+    if (shell_) {
+        shell_->destroyMainWindow();
+        shell_->destroyEngine();
+        if (!shell_->setUpRendering()) {
+            requestQuit();
+            return;
+        }
+        shell_->createMainWindow();
+    }
     setUpCommands();
     if (LayoutManager* layouts = LayoutManager::getSingletonPtr())
         layouts->reset();
     workPhase = 0;
+    if (shell_) {
+        shell_->drainEvents();
+        // The next frame takes no input; its end lowers the suspension again.
+        restartFlag = true;
+        shell_->changeEventSuspension(+1);
+    }
     projectPath.clear();
     autoSavePath = autoSaveFilePath("KVTA");
     updateWindowTitle();

@@ -1,0 +1,118 @@
+// The graphics system's life on the application thread: initialisation, one frame, busy state,
+// deferred calls, shut-down.
+#include "frame/GraphicsSystem.h"
+
+#include "frame/GraphicsShell.h"
+#include "frame/MessageQueueSystem.h"
+#include "frame/ResourceLocations.h"
+#include "frame/StartupFolder.h"
+#include "ui/GUI_Console.h"
+#include "ui/LogBase.h"
+
+namespace zel {
+
+bool GraphicsSystem::initialise()
+{
+    registerThreadMessageSystem(this);
+    purgeImportedResources(importedResourceFolder(startupFolder));
+    createProjectServices();
+    if (!LogBase::getSingletonPtr())
+        ownConsole_ = std::make_unique<GUI_Console>();
+    if (shell_) {
+        if (!shell_->setUpRendering()) {
+            requestQuit();
+            return false;
+        }
+        shell_->createMainWindow();
+    }
+    setUpCommands();
+    return true;
+}
+
+void GraphicsSystem::deinitialise()
+{
+    clearProjectState();
+    deferred_[kDeferredA].clear();
+    if (shell_) {
+        shell_->destroyMainWindow();
+        shell_->destroyEngine();
+    }
+    destroyProjectServices();
+    ownConsole_.reset();
+    purgeImportedResources(importedResourceFolder(startupFolder));
+}
+
+void GraphicsSystem::startVerificationCheck()
+{
+    // The object model has no checks of its own yet: a file that loaded has passed, and the next
+    // one follows in the next frame.
+    pendingAction = kActionVerifyNext;
+    pendingFlag = true;
+}
+
+void GraphicsSystem::runDeferred(DeferredList list)
+{
+    // Swapped out first: calls queued while these run go to the next frame.
+    std::vector<std::unique_ptr<delyFunc_Base>> taken;
+    taken.reserve(4);
+    taken.swap(deferred_[list]);
+    for (auto& call : taken)
+        call->invoke();
+}
+
+void GraphicsSystem::update(float seconds)
+{
+    processPendingProjectAction();
+    if (pendingAction == kActionStartVerificationCheck) {
+        pendingAction = kActionVerificationCheckStarted;
+        startVerificationCheck();
+    }
+    // A loaded file is checked once the jobs of its reading have finished.
+    if (pendingAction == kActionVerifyNext && !pendingFlag && !busy)
+        pendingAction = kActionStartVerificationCheck;
+
+    runDeferred(kDeferredA);
+    if (shell_) {
+        shell_->beginFrame();
+        if (busy)
+            shell_->pumpOnly();
+        else
+            shell_->updateInput(seconds);
+    }
+    runDeferred(kDeferredB);
+    if (shell_) {
+        if (!busy)
+            shell_->renderScene(seconds);
+        shell_->endFrame();
+        if (!busy)
+            shell_->drawGui();
+    }
+    runDeferred(kDeferredC);
+    if (restartFlag) {
+        restartFlag = false;
+        if (shell_)
+            shell_->changeEventSuspension(-1);
+    }
+}
+
+void GraphicsSystem::beginBusy()
+{
+    if (busy)
+        return;
+    if (shell_)
+        shell_->changeEventSuspension(+1);
+    busy = true;
+}
+
+void GraphicsSystem::endBusy()
+{
+    if (!busy)
+        return;
+    if (shell_)
+        shell_->changeEventSuspension(-1);
+    busy = false;
+    if (LogBase* log = LogBase::getSingletonPtr())
+        log->setProgress(1.0f);
+}
+
+}  // namespace zel

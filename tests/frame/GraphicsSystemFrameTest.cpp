@@ -1,0 +1,230 @@
+// The graphics system's frames and restarts against a shell that records what it is asked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
+#include "frame/GraphicsShell.h"
+#include "frame/GraphicsSystem.h"
+#include "frame/HeadlessProjectFrontEnd.h"
+#include "frame/MessageQueueSystem.h"
+#include "frame/StartupFolder.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RecordingShell : GraphicsShell {
+    std::vector<std::string>* trace = nullptr;
+    bool renderingWorks = true;
+    int suspension = 0;
+    void note(const std::string& call) { trace->push_back(call); }
+    bool setUpRendering() override
+    {
+        note("setUpRendering");
+        return renderingWorks;
+    }
+    void destroyEngine() override { note("destroyEngine"); }
+    void createMainWindow() override { note("createMainWindow"); }
+    void destroyMainWindow() override { note("destroyMainWindow"); }
+    void drainEvents() override { note("drainEvents"); }
+    void changeEventSuspension(int delta) override
+    {
+        suspension += delta;
+        note(delta > 0 ? "suspend" : "resume");
+    }
+    void beginFrame() override { note("beginFrame"); }
+    void pumpOnly() override { note("pumpOnly"); }
+    void updateInput(float) override { note("updateInput"); }
+    void renderScene(float) override { note("renderScene"); }
+    void endFrame() override { note("endFrame"); }
+    void drawGui() override { note("drawGui"); }
+    bool mainWindowVisible() override { return true; }
+};
+
+// The front end notes its calls into the same trace.
+struct TracingFrontEnd : HeadlessProjectFrontEnd {
+    std::vector<std::string>* trace = nullptr;
+    void setWindowTitle(const std::string& title) override
+    {
+        HeadlessProjectFrontEnd::setWindowTitle(title);
+        trace->push_back("title " + title);
+    }
+    void showLayerSettingPanel() override { trace->push_back("showLayerSettingPanel"); }
+    void showMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override
+    {
+        HeadlessProjectFrontEnd::showMessageBox(text, caption, icon);
+        trace->push_back("message " + text);
+    }
+};
+
+class GraphicsSystemFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setStartupFolderForTesting(start.str());
+        globalSettings.clear();
+        userSettings.clear();
+        setCurrentUserName("tester");
+        quitFlag = 0;
+        shell.trace = &trace;
+        system = std::make_unique<GraphicsSystem>();
+        auto frontEnd = std::make_unique<TracingFrontEnd>();
+        frontEnd->trace = &trace;
+        system->setProjectFrontEnd(std::move(frontEnd));
+        system->setShell(&shell);
+    }
+    void TearDown() override
+    {
+        system.reset();
+        quitFlag = 0;
+        globalSettings.clear();
+        userSettings.clear();
+    }
+
+    testsupport::TempDir start;
+    std::vector<std::string> trace;
+    RecordingShell shell;
+    std::unique_ptr<GraphicsSystem> system;
+};
+
+TEST_F(GraphicsSystemFrame, InitialiseAndRestartRebuildEngineAndWindowInOrder)
+{
+    ASSERT_TRUE(system->initialise());
+    EXPECT_TRUE(fs::is_directory(start.path() / "resource/imported"));
+    EXPECT_EQ(trace, (std::vector<std::string>{"setUpRendering", "createMainWindow"}));
+    EXPECT_NE(system->autoSavePath.find("/autosave/KVTA_"), std::string::npos);
+
+    trace.clear();
+    system->startNewProject();
+    EXPECT_EQ(trace, (std::vector<std::string>{"destroyMainWindow", "destroyEngine", "setUpRendering",
+                                               "createMainWindow", "drainEvents", "suspend", "title KVTA-新项目"}));
+    // After a restart the autosave name has no underscore after "KVTA".
+    EXPECT_EQ(system->autoSavePath.find("/autosave/KVTA_"), std::string::npos);
+
+    // The frame after the restart takes no input; its end lowers the suspension again.
+    trace.clear();
+    system->update(0.016f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"beginFrame", "updateInput", "renderScene", "endFrame", "drawGui",
+                                               "resume"}));
+    EXPECT_EQ(shell.suspension, 0);
+
+    trace.clear();
+    system->deinitialise();
+    EXPECT_EQ(trace, (std::vector<std::string>{"destroyMainWindow", "destroyEngine"}));
+}
+
+TEST_F(GraphicsSystemFrame, NoRenderSystemSetsTheQuitFlag)
+{
+    shell.renderingWorks = false;
+    EXPECT_FALSE(system->initialise());
+    EXPECT_NE(quitFlag.load(), 0);
+    EXPECT_EQ(trace, (std::vector<std::string>{"setUpRendering"}));
+}
+
+TEST_F(GraphicsSystemFrame, DeferredCallsRunAtTheirPointsAndRequeuedOnesNextFrame)
+{
+    ASSERT_TRUE(system->initialise());
+    trace.clear();
+    system->queueDeferred(GraphicsSystem::kDeferredC, [&] { trace.push_back("C"); });
+    system->queueDeferred(GraphicsSystem::kDeferredB, [&] {
+        trace.push_back("B");
+        system->queueDeferred(GraphicsSystem::kDeferredB, [&] { trace.push_back("B again"); });
+    });
+    system->queueDeferred(GraphicsSystem::kDeferredA, [&] { trace.push_back("A"); });
+    system->update(0.016f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"A", "beginFrame", "updateInput", "B", "renderScene", "endFrame",
+                                               "drawGui", "C"}));
+    trace.clear();
+    system->update(0.016f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"beginFrame", "updateInput", "B again", "renderScene", "endFrame",
+                                               "drawGui"}));
+}
+
+TEST_F(GraphicsSystemFrame, RestartKeepsListAAndDropsListsBAndC)
+{
+    ASSERT_TRUE(system->initialise());
+    trace.clear();
+    system->queueDeferred(GraphicsSystem::kDeferredA, [&] { trace.push_back("import"); });
+    system->queueDeferred(GraphicsSystem::kDeferredB, [&] { trace.push_back("B"); });
+    system->queueDeferred(GraphicsSystem::kDeferredC, [&] { trace.push_back("C"); });
+    system->pendingAction = GraphicsSystem::kActionNewProject;
+    system->pendingFlag = true;
+    system->update(0.016f);
+    // The queued import runs after the restart; B and C never run.
+    const std::vector<std::string> expected{"destroyMainWindow", "destroyEngine", "setUpRendering",
+                                            "createMainWindow", "drainEvents", "suspend", "title KVTA-新项目",
+                                            "showLayerSettingPanel", "import", "beginFrame", "updateInput",
+                                            "renderScene", "endFrame", "drawGui", "resume"};
+    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(system->pendingAction, GraphicsSystem::kActionNone);
+}
+
+TEST_F(GraphicsSystemFrame, PendingActionTable)
+{
+    struct Case {
+        int32_t action;
+        bool flag;
+        const char* path;
+        std::vector<std::string> calls;  // before the frame's window work
+        int32_t after;
+    };
+    const std::string missing = (start.path() / "missing.kvtx").string();
+    const std::vector<std::string> restart{"destroyMainWindow", "destroyEngine",  "setUpRendering",
+                                           "createMainWindow",  "drainEvents",    "suspend",
+                                           "title KVTA-新项目"};
+    auto with = [&](std::vector<std::string> tail) {
+        std::vector<std::string> all = restart;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    const Case cases[] = {
+        {GraphicsSystem::kActionNone, true, "", {}, GraphicsSystem::kActionNone},
+        {GraphicsSystem::kActionNewProject, false, "", {}, GraphicsSystem::kActionNewProject},  // not pending
+        {GraphicsSystem::kActionNewProject, true, "", with({"showLayerSettingPanel"}), GraphicsSystem::kActionNone},
+        {GraphicsSystem::kActionOpen, true, missing.c_str(), with({"message 加载项目失败！"}), GraphicsSystem::kActionNone},
+        // An empty verification list ends the run with a new project.
+        {GraphicsSystem::kActionVerifyNext, true, "", with({"showLayerSettingPanel"}), GraphicsSystem::kActionNone},
+    };
+    ASSERT_TRUE(system->initialise());
+    for (const Case& c : cases) {
+        system->pendingAction = c.action;
+        system->pendingFlag = c.flag;
+        system->pendingPath = c.path;
+        system->verificationList.clear();
+        trace.clear();
+        system->processPendingProjectAction();
+        EXPECT_EQ(trace, c.calls) << c.action;
+        EXPECT_EQ(system->pendingAction, c.after) << c.action;
+        EXPECT_FALSE(system->pendingFlag && c.flag) << c.action;
+        system->update(0.016f);  // lowers a restart's suspension
+        system->pendingFlag = false;
+    }
+    EXPECT_EQ(shell.suspension, 0);
+}
+
+TEST_F(GraphicsSystemFrame, BusyFramesOnlyPumpAndDrawNothing)
+{
+    ASSERT_TRUE(system->initialise());
+    system->beginBusy();
+    EXPECT_EQ(shell.suspension, 1);
+    trace.clear();
+    system->update(0.2f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"beginFrame", "pumpOnly", "endFrame"}));
+    system->endBusy();
+    EXPECT_EQ(shell.suspension, 0);
+}
+
+TEST_F(GraphicsSystemFrame, QuitMessageWithFlagBitsEndsTheProgram)
+{
+    system->handleMessage(0xC001, nullptr, 0);
+    EXPECT_NE(quitFlag.load(), 0);
+}
+
+}  // namespace
+}  // namespace zel
