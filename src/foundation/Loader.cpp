@@ -1,5 +1,7 @@
 #include "foundation/Loader.h"
 
+#include "vorn/core/UTFString.h"
+
 #include <algorithm>
 
 namespace zel {
@@ -129,6 +131,14 @@ Loader& Loader::readStringOrThrow(std::string& out)
 {
     if (atEnd() || !readString(out))
         throw LoaderError();
+    return *this;
+}
+
+Loader& Loader::readUtfString(VORN::UTFString& out)
+{
+    std::string bytes;
+    readStringOrThrow(bytes);
+    out = VORN::UTFString(bytes);
     return *this;
 }
 

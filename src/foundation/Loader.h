@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+namespace VORN {
+class UTFString;
+}
+
 namespace zel {
 
 // Raised on any short or malformed read; its text is exactly "Loader error".
@@ -51,6 +55,8 @@ public:
     Loader& readWord32OrThrow(uint32_t& out);
     Loader& readFloatOrThrow(float& out);
     Loader& readStringOrThrow(std::string& out);
+    // A string field decoded as UTF-8 into the engine's string type (broken UTF-8 becomes U+FFFD).
+    Loader& readUtfString(VORN::UTFString& out);
     Loader& readInt64OrThrow(int64_t& out);
 
     // A record or element count that must fit into what is left: raises when it is negative or

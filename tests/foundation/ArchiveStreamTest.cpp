@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "vorn/core/UTFString.h"
 
 using namespace zel;
 using testsupport::hexBytes;
@@ -261,4 +262,23 @@ TEST(ArchiveStream, IncludeVersionWithoutVersion)
     Loader_includeVersion loader(hexBytes("00"));
     EXPECT_EQ(loader.version(), 0);
     EXPECT_EQ(loader.positionBehindVersion(), 1u);
+}
+
+TEST(ArchiveStream, UtfStringsDecodeAsUtf8AndRaiseWhenShort)
+{
+    ArchiveWriter writer;
+    writer.writeString("钢筋 \xF0\x9F\x98\x80");
+    writer.writeString("\xFF" "a");
+    Loader loader(writer.bytes());
+    VORN::UTFString text;
+    loader.readUtfString(text);
+    EXPECT_EQ(text.asWStr(), u"钢筋 \U0001F600");
+    loader.readUtfString(text);
+    EXPECT_EQ(text.asWStr(), u"\uFFFDa");
+    EXPECT_THROW(loader.readUtfString(text), LoaderError);
+
+    Loader cut = loaderOver("05 61 62 63");
+    VORN::UTFString keep(u"keep");
+    EXPECT_THROW(cut.readUtfString(keep), LoaderError);
+    EXPECT_EQ(keep.asWStr(), u"keep");
 }
