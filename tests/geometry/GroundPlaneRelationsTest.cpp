@@ -142,6 +142,15 @@ TEST(GroundPlaneRelationsTest, MainAxisOfBeamOutline)
     EXPECT_FLOAT_EQ(r.startRatio, 0);
     EXPECT_FLOAT_EQ(r.endRatio, 0);
 
+    // A slanted end face: the centre line stops where it meets the face, and the set-back of
+    // that end shows in its ratio (2 x 0.1 / 0.4).
+    const MainAxis c = polygonMainAxisXZ(ringXZ({{0.2f, 0}, {6, 0}, {6, 0.4f}, {0, 0.4f}}));
+    EXPECT_NEAR(c.start.x, 6, 1e-5);
+    EXPECT_NEAR(c.end.x, 0.1f, 1e-5);
+    EXPECT_NEAR(c.end.z, 0.2f, 1e-5);
+    EXPECT_NEAR(c.startRatio, 0, 1e-5);
+    EXPECT_NEAR(c.endRatio, 0.5f, 1e-4);
+
     // A beam along z with a chamfered start: the ray along the centre starts on the chamfer.
     const MainAxis z = polygonMainAxisXZ(ringXZ({{0, 0.1f}, {0.1f, 0}, {0.4f, 0}, {0.4f, 5}, {0, 5}}));
     EXPECT_NEAR(z.width, 0.4f, 1e-5);
