@@ -92,6 +92,9 @@ TEST(GroundPlaneRelationsTest, PolygonOverlap)
         {square, ringXZ({{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}}), 2},  // inside touching
         {square, ringXZ({{-1, 0.5f}, {3, 0.5f}, {3, 0.6f}, {-1, 0.6f}}), 1},  // crossing bar, no vertex inside
         {square, ringXZ({{0, 0}}), -1},
+        // The first edge pair that is not apart decides: the closing edge touches the corner
+        // (4, 4), so a later edge that crosses the square is never looked at.
+        {ringXZ({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), ringXZ({{5, 3}, {5, 2.5f}, {3, 5}}), 0},
     };
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(classifyPolygonOverlapXZ(cases[i].p, cases[i].q), cases[i].expected) << "case " << i;
 }
