@@ -408,6 +408,23 @@ std::vector<HoopVertex> Column2D_Data::hoopShape(const PointList& polygon, bool 
     const V2 e1 = a2 + bend * (-1.0 * turn90(u2) - turn45(u2));
     shape.push_back(vertexAt(e1, -bend));
     shape.push_back(vertexAt(e1 + hook * turnMinus45(u2), 0));
+    // A round section's hoop through all its bars follows the ring: the hooks and their bends,
+    // two points of the ring between them, and arcs of the ring radius.
+    if (isCycle && !bars.empty() && polygon.size() >= bars.size() && shape.size() > 8) {
+        const size_t bodyBegin = 3;
+        const size_t bodyEnd = shape.size() - 3;  // A2 and the second hook follow
+        const size_t bodyCount = bodyEnd - bodyBegin;
+        const HoopVertex third = shape[bodyBegin + bodyCount / 3];
+        const HoopVertex mirrored = shape[bodyEnd - 1 - bodyCount / 3];
+        const float ring = std::hypot(shape[2].x, shape[2].z);
+        std::vector<HoopVertex> round(shape.begin(), shape.begin() + 3);
+        round.push_back(third);
+        round.push_back(mirrored);
+        round.insert(round.end(), shape.end() - 3, shape.end());
+        for (size_t i = 3; i < 6; ++i)
+            round[i].arc = -ring;
+        shape = std::move(round);
+    }
     // The first hook clears the other end of the hoop by one hoop diameter.
     for (size_t i = 0; i < 3 && i < shape.size(); ++i)
         shape[i].y = 2.0f * r;

@@ -207,3 +207,19 @@ TEST(ColumnSection, ReinforcementTextAndSameParameters)
     other.rbRadius_HSide += 5e-4f;
     EXPECT_FALSE(column.sameParameters(other));
 }
+
+TEST(ColumnSection, RoundHoopFollowsTheRing)
+{
+    Column2D_Data column("Z");
+    column.isCycle = true;
+    column.relayout();
+    ASSERT_EQ(column.bars.size(), 12u);
+    ASSERT_EQ(column.hoops.size(), 1u);
+    const auto shape = column.hoopShape(column.hoopPoints(0), false, 0.0f, 0.004f, 0.0f);
+    ASSERT_EQ(shape.size(), 8u);
+    const float ring = std::hypot(shape[2].x, shape[2].z);
+    for (size_t i = 3; i < 6; ++i) {
+        EXPECT_FLOAT_EQ(shape[i].arc, -ring) << i;
+        EXPECT_NEAR(std::hypot(shape[i].x, shape[i].z), ring, 0.01) << i;
+    }
+}
