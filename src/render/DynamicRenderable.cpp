@@ -1,6 +1,5 @@
 #include "render/DynamicRenderable.h"
 
-#include <map>
 #include <utility>
 
 #include "vorn/core/SceneManager.h"
@@ -23,16 +22,31 @@ DynamicRenderable::DynamicRenderable(VORN::IdType id, VORN::ObjectMemoryManager*
     setLocalAabb(VORN::Aabb::BOX_NULL);
 }
 
+DynamicRenderable::~DynamicRenderable()
+{
+    _getRenderables().clear();
+    sub_.reset();
+}
+
 const std::string& DynamicRenderable::getMovableType() const { return DynamicRenderableFactory::FACTORY_TYPE_NAME; }
 
 void DynamicRenderable::ensureSubRenderable()
 {
-    if (hasSub_)
+    if (sub_)
         return;
-    hasSub_ = true;
-    sc_ = {1.0f, 1.0f, 1.0f, 0.0f};
-    ec_ = 1;
-    ls_ = 1.0f;
+    sub_ = std::make_unique<SubDynamicRenderable>(this);
+    VORN::UserObjectBindings& b = sub_->getUserObjectBindings();
+    b.clear();
+    _getRenderables().push_back(sub_.get());
+    b.setUserAny("SC", VORN::Any(&scValue));
+    b.setUserAny("EC", VORN::Any(&ecValue));
+    b.setUserAny("LS", VORN::Any(&lsValue));
+}
+
+size_t DynamicRenderable::vertexCount() const
+{
+    const auto b = buffers();
+    return b ? b->vertexCount : 0;
 }
 
 void DynamicRenderable::setBounds(const VORN::Aabb& bounds)
@@ -43,115 +57,157 @@ void DynamicRenderable::setBounds(const VORN::Aabb& bounds)
         _getManager()->notifyStaticAabbDirty(this);
 }
 
-void DynamicRenderable::setLines(SharedVector3Array positions, SharedIndexArray indices, const VORN::Aabb& bounds,
-                                 SharedVector3Array colours)
+bool DynamicRenderable::fail()
 {
-    if (!positions || positions->empty() || !indices || indices->empty()) {
-        clearGeometry();
-        return;
-    }
+    clearGeometry();
+    return false;
+}
+
+bool DynamicRenderable::setLines(SharedVector3Array positions, SharedIndexArray indices, const VORN::Aabb& bounds,
+                                 SharedVector3Array colours, const CodeArray* codes)
+{
+    if (!positions || positions->empty() || !indices || indices->empty())
+        return fail();
     ensureSubRenderable();
+    if (!sub_->writeLines(*positions, *indices, codes))
+        return fail();
     kind_ = GeometryKind::Lines;
-    vertexCount_ = positions->size();
     positions_ = std::move(positions);
     indices_ = std::move(indices);
     colours_ = std::move(colours);
-    normals_.reset();
-    normalIndices_.reset();
-    codes_.reset();
     setBounds(bounds);
+    return true;
 }
 
-void DynamicRenderable::setLinesLowShader(SharedVector3Array positions, SharedIndexArray indices,
-                                          const VORN::Aabb& bounds, SharedVector3Array colours)
+bool DynamicRenderable::setLinesLowShader(SharedVector3Array positions, SharedIndexArray indices,
+                                          const VORN::Aabb& bounds, SharedVector3Array colours,
+                                          const CodeArray* codes)
 {
-    if (!positions || positions->empty() || !indices || indices->empty()) {
-        clearGeometry();
-        return;
-    }
-    setLines(std::move(positions), std::move(indices), bounds, std::move(colours));
+    if (!positions || positions->empty() || !indices || indices->empty())
+        return fail();
+    ensureSubRenderable();
+    if (!sub_->writeSplitLines(*positions, *indices, codes))
+        return fail();
     kind_ = GeometryKind::LinesLowShader;
-    // The positions, then one midpoint per line.
-    vertexCount_ = positions_->size() + indices_->size() / 2;
+    positions_ = std::move(positions);
+    indices_ = std::move(indices);
+    colours_ = std::move(colours);
+    setBounds(bounds);
+    return true;
 }
 
 bool DynamicRenderable::setTriangles(SharedVector3Array positions, SharedVector3Array normals,
                                      SharedIndexArray positionIndices, SharedIndexArray normalIndices,
                                      const VORN::Aabb& bounds)
 {
-    if (!positionIndices || positionIndices->empty() || !normalIndices ||
-        normalIndices->size() != positionIndices->size() || !positions) {
-        clearGeometry();
-        return false;
-    }
+    if (!positions || !normals || !positionIndices || positionIndices->empty() || !normalIndices ||
+        normalIndices->size() != positionIndices->size())
+        return fail();
     ensureSubRenderable();
-    std::map<std::pair<int32_t, int32_t>, size_t> vertices;
-    for (size_t i = 0; i < positionIndices->size(); ++i)
-        vertices.emplace(std::make_pair((*positionIndices)[i], (*normalIndices)[i]), vertices.size());
+    if (!sub_->writeTriangles(*positions, *normals, *positionIndices, *normalIndices))
+        return fail();
     kind_ = GeometryKind::Triangles;
-    vertexCount_ = vertices.size();
     positions_ = std::move(positions);
-    normals_ = std::move(normals);
     indices_ = std::move(positionIndices);
-    normalIndices_ = std::move(normalIndices);
     colours_.reset();
-    codes_.reset();
     setBounds(bounds);
     return true;
 }
 
-void DynamicRenderable::setPoints(SharedVector3Array positions, SharedVector3Array colours,
+bool DynamicRenderable::setPoints(SharedVector3Array positions, SharedVector3Array colours,
                                   std::shared_ptr<VORN::FastArray<uint32_t>> codes, const VORN::Aabb& bounds,
                                   bool lowShader)
 {
-    if (!positions || positions->empty()) {
-        clearGeometry();
-        return;
-    }
+    if (!positions || positions->empty())
+        return fail();
+    // Missing colours draw white; missing codes the neutral code.
+    Vector3Array colourList(positions->size(), VORN::Vector3(1.0f, 1.0f, 1.0f));
+    if (colours)
+        for (size_t i = 0; i < std::min(colours->size(), colourList.size()); ++i)
+            colourList[i] = (*colours)[i];
+    CodeArray codeList(positions->size(), kNeutralVertexCode);
+    if (codes)
+        for (size_t i = 0; i < std::min(codes->size(), codeList.size()); ++i)
+            codeList[i] = static_cast<int32_t>((*codes)[i]);
     ensureSubRenderable();
+    const bool ok = lowShader ? sub_->writeMarkers(*positions, colourList, codeList)
+                              : sub_->writePoints(*positions, colourList, &codeList);
+    if (!ok)
+        return fail();
     kind_ = lowShader ? GeometryKind::PointsLowShader : GeometryKind::Points;
-    vertexCount_ = positions->size();
     positions_ = std::move(positions);
     colours_ = std::move(colours);
-    codes_ = std::move(codes);
     indices_.reset();
-    normals_.reset();
-    normalIndices_.reset();
     setBounds(bounds);
+    return true;
+}
+
+bool DynamicRenderable::setBarLines(const Vector3Array& positions, const std::vector<BarFrame>& frames,
+                                    const std::vector<BarRun>& runs, const IndexArray& indices,
+                                    const IndexArray* extraVertices, const VORN::Aabb& bounds)
+{
+    if (positions.empty() || frames.empty() || indices.empty())
+        return fail();
+    ensureSubRenderable();
+    if (!sub_->writeBarLines(positions, frames, runs, indices, extraVertices))
+        return fail();
+    kind_ = GeometryKind::BarLines;
+    positions_.reset();
+    indices_.reset();
+    colours_.reset();
+    setBounds(bounds);
+    return true;
+}
+
+bool DynamicRenderable::setBarTubes(const Vector3Array& positions, const std::vector<BarFrame>& frames,
+                                    const std::vector<BarRun>& runs, const IndexArray& segmentIndices,
+                                    const IndexArray& joints, uint32_t tubeWord, const VORN::Aabb& bounds,
+                                    uint8_t solid)
+{
+    if (positions.empty() || frames.empty() || segmentIndices.empty())
+        return fail();
+    ensureSubRenderable();
+    if (!sub_->writeBarTubes(positions, frames, runs, segmentIndices, joints, tubeWord, solid != 0))
+        return fail();
+    kind_ = GeometryKind::BarTubes;
+    positions_.reset();
+    indices_.reset();
+    colours_.reset();
+    setBounds(bounds);
+    return true;
 }
 
 void DynamicRenderable::clearGeometry()
 {
-    hasSub_ = false;
+    _getRenderables().clear();
+    sub_.reset();
     kind_ = GeometryKind::None;
     positions_.reset();
     indices_.reset();
     colours_.reset();
-    normals_.reset();
-    normalIndices_.reset();
-    codes_.reset();
-    vertexCount_ = 0;
     setBounds(VORN::Aabb::BOX_NULL);
     setLocalRadius(0.0f);
 }
 
 void DynamicRenderable::copyGeometryFrom(const DynamicRenderable& other)
 {
-    if (!other.hasGeometry()) {
+    if (!other.sub_ || !other.hasGeometry()) {
         clearGeometry();
         return;
     }
     ensureSubRenderable();
+    sub_->shareBuffers(other.sub_->buffers());
+    if (other.sub_->getDatablock())
+        sub_->setDatablock(other.sub_->getDatablock());
     kind_ = other.kind_;
     positions_ = other.positions_;
     indices_ = other.indices_;
     colours_ = other.colours_;
-    normals_ = other.normals_;
-    normalIndices_ = other.normalIndices_;
-    codes_ = other.codes_;
-    vertexCount_ = other.vertexCount_;
     datablock_ = other.datablock_;
-    setBounds(other.getLocalAabb());
+    setLocalAabb(other.getLocalAabb());
+    setLocalRadius(other.getLocalRadius());
+    if (getParentSceneNode() && _getManager())
+        _getManager()->notifyStaticAabbDirty(this);
 }
 
 }  // namespace zel

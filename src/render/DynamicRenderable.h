@@ -1,14 +1,15 @@
-// The movable through which model objects show their geometry. This version keeps the last
-// arrays it was given, its datablock name, shader values and flags in memory; the drawing
-// backend reads the same object.
+// The movable through which model objects show their geometry: its single sub-renderable holds
+// the vertex layout the drawing-style shaders read, and the shader values SC, EC and LS.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/MeshArrays.h"
+#include "render/SubDynamicRenderable.h"
 #include "vorn/core/MovableObject.h"
 #include "vorn/core/MovableObjectFactory.h"
 
@@ -16,76 +17,83 @@ namespace zel {
 
 class DynamicRenderable : public VORN::MovableObject {
 public:
-    enum class GeometryKind { None, Lines, LinesLowShader, Triangles, Points, PointsLowShader };
+    enum class GeometryKind { None, Lines, LinesLowShader, Triangles, Points, PointsLowShader, BarLines, BarTubes };
 
     DynamicRenderable(VORN::IdType id, VORN::ObjectMemoryManager* memory, VORN::SceneManager* manager);
+    ~DynamicRenderable() override;
 
     const std::string& getMovableType() const override;
 
-    // Creates the sub-renderable (the holder of geometry and datablock) on first use, with the
-    // shader values SC (1, 1, 1, 0), EC 1 and LS 1.
+    // Creates the sub-renderable on first use and binds "SC", "EC" and "LS" to this movable's
+    // values.
     void ensureSubRenderable();
-    bool hasSubRenderable() const { return hasSub_; }
+    bool hasSubRenderable() const { return sub_ != nullptr; }
+    SubDynamicRenderable* subRenderable() const { return sub_.get(); }
 
-    // An indexed line list (index pairs), with per-vertex colours when given. Empty positions
-    // or indices clear the geometry.
-    void setLines(SharedVector3Array positions, SharedIndexArray indices, const VORN::Aabb& bounds,
-                  SharedVector3Array colours = nullptr);
+    // An indexed line list. Empty input or an index past the positions clears the geometry and
+    // gives false. Per-vertex colours are kept for the caller; the vertex holds the code.
+    bool setLines(SharedVector3Array positions, SharedIndexArray indices, const VORN::Aabb& bounds,
+                  SharedVector3Array colours = nullptr, const CodeArray* codes = nullptr);
     // The low-shader form: each line drawn as two halves from its midpoint.
-    void setLinesLowShader(SharedVector3Array positions, SharedIndexArray indices, const VORN::Aabb& bounds,
-                           SharedVector3Array colours = nullptr);
+    bool setLinesLowShader(SharedVector3Array positions, SharedIndexArray indices, const VORN::Aabb& bounds,
+                           SharedVector3Array colours = nullptr, const CodeArray* codes = nullptr);
     // One vertex per distinct (position index, normal index) pair; false and cleared when there
     // are no indices or the two index lists differ in length.
     bool setTriangles(SharedVector3Array positions, SharedVector3Array normals, SharedIndexArray positionIndices,
                       SharedIndexArray normalIndices, const VORN::Aabb& bounds);
-    // Marker points: one vertex per point with its packed code and colour.
-    void setPoints(SharedVector3Array positions, SharedVector3Array colours,
+    // Marker points: one vertex per point (geometry-shader form) or a small line figure per
+    // point (low-shader form).
+    bool setPoints(SharedVector3Array positions, SharedVector3Array colours,
                    std::shared_ptr<VORN::FastArray<uint32_t>> codes, const VORN::Aabb& bounds, bool lowShader);
+    bool setBarLines(const Vector3Array& positions, const std::vector<BarFrame>& frames,
+                     const std::vector<BarRun>& runs, const IndexArray& indices, const IndexArray* extraVertices,
+                     const VORN::Aabb& bounds);
+    bool setBarTubes(const Vector3Array& positions, const std::vector<BarFrame>& frames,
+                     const std::vector<BarRun>& runs, const IndexArray& segmentIndices, const IndexArray& joints,
+                     uint32_t tubeWord, const VORN::Aabb& bounds, uint8_t solid);
     // Drops the geometry (and the sub-renderable); null bounds, radius 0.
     void clearGeometry();
-    // Shares the other renderable's arrays, datablock and bounds; clears when it has none.
+    // Shares the other renderable's geometry, datablock and bounds; clears when it has none.
+    // The shared buffers live until the last renderable holding them lets go.
     void copyGeometryFrom(const DynamicRenderable& other);
 
     void setDatablock(const std::string& name) { datablock_ = name; }
     const std::string& datablock() const { return datablock_; }
 
-    // Shader values of the sub-renderable.
+    // Shader values bound on the sub-renderable.
     void setColour(const std::array<float, 4>& sc, uint8_t ec)
     {
-        sc_ = sc;
-        ec_ = ec;
+        scValue = sc;
+        ecValue = ec != 0;
     }
-    const std::array<float, 4>& colourSC() const { return sc_; }
-    uint8_t colourEC() const { return ec_; }
-    float lineScaleLS() const { return ls_; }
+    const std::array<float, 4>& colourSC() const { return scValue; }
+    uint8_t colourEC() const { return ecValue ? 1 : 0; }
+    float lineScaleLS() const { return lsValue; }
+
+    std::array<float, 4> scValue{1.0f, 1.0f, 1.0f, 0.0f};
+    bool ecValue = true;
+    float lsValue = 1.0f;
 
     GeometryKind geometryKind() const { return kind_; }
     const SharedVector3Array& positions() const { return positions_; }
     const SharedIndexArray& indices() const { return indices_; }
     const SharedVector3Array& colours() const { return colours_; }
-    const SharedVector3Array& normals() const { return normals_; }
-    const SharedIndexArray& normalIndices() const { return normalIndices_; }
-    const std::shared_ptr<VORN::FastArray<uint32_t>>& pointCodes() const { return codes_; }
-    // Vertex count of the built buffer (distinct pairs for triangles).
-    size_t vertexCount() const { return vertexCount_; }
+    // Vertex count of the built buffer.
+    size_t vertexCount() const;
     bool hasGeometry() const { return kind_ != GeometryKind::None; }
+    // The built vertex and index data (null without geometry).
+    std::shared_ptr<GeometryBuffers> buffers() const { return sub_ ? sub_->buffers() : nullptr; }
 
 private:
     void setBounds(const VORN::Aabb& bounds);
+    bool fail();
 
-    bool hasSub_ = false;
+    std::unique_ptr<SubDynamicRenderable> sub_;
     GeometryKind kind_ = GeometryKind::None;
     SharedVector3Array positions_;
     SharedIndexArray indices_;
     SharedVector3Array colours_;
-    SharedVector3Array normals_;
-    SharedIndexArray normalIndices_;
-    std::shared_ptr<VORN::FastArray<uint32_t>> codes_;
-    size_t vertexCount_ = 0;
     std::string datablock_;
-    std::array<float, 4> sc_{1.0f, 1.0f, 1.0f, 0.0f};
-    uint8_t ec_ = 1;
-    float ls_ = 1.0f;
 };
 
 class DynamicRenderableFactory : public VORN::MovableObjectFactory {

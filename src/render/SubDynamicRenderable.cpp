@@ -1,0 +1,583 @@
+#include "render/SubDynamicRenderable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "render/DynamicRenderable.h"
+#include "vorn/core/BufferPacked.h"
+#include "vorn/core/Exception.h"
+#include "vorn/core/RenderSystem.h"
+#include "vorn/core/Root.h"
+#include "vorn/core/VaoManager.h"
+#include "vorn/core/VertexArrayObject.h"
+
+namespace zel {
+
+using VORN::Vector3;
+using VORN::VertexElement2;
+using VORN::VertexElement2Vec;
+
+namespace {
+
+// Appends little-endian 32-bit values to a vertex image.
+class VertexWriter {
+public:
+    explicit VertexWriter(std::vector<uint8_t>& bytes) : bytes_(bytes) { bytes_.clear(); }
+    void f(float v) { put(&v); }
+    void i(int32_t v) { put(&v); }
+    void v3(const Vector3& v)
+    {
+        f(v.x);
+        f(v.y);
+        f(v.z);
+    }
+
+private:
+    void put(const void* p)
+    {
+        const auto* b = static_cast<const uint8_t*>(p);
+        bytes_.insert(bytes_.end(), b, b + 4);
+    }
+    std::vector<uint8_t>& bytes_;
+};
+
+VORN::VaoManager* activeVaoManager()
+{
+    VORN::Root* root = VORN::Root::getSingletonPtr();
+    VORN::RenderSystem* rs = root ? root->getRenderSystem() : nullptr;
+    return rs ? rs->getVaoManager() : nullptr;
+}
+
+bool inRange(const IndexArray& indices, size_t vertexCount)
+{
+    for (int32_t i : indices)
+        if (i < 0 || static_cast<size_t>(i) >= vertexCount)
+            return false;
+    return true;
+}
+
+int32_t codeOf(const CodeArray* codes, size_t i)
+{
+    return codes && i < codes->size() ? (*codes)[i] : kNeutralVertexCode;
+}
+
+// Run code and extra per position, as the run list assigns them.
+struct RunWalk {
+    std::vector<int32_t> code, extra;
+    RunWalk(size_t n, const std::vector<BarRun>& runs) : code(n, 0), extra(n, 0)
+    {
+        size_t r = 0;
+        int32_t counter = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (r < runs.size()) {
+                code[i] = runs[r].code;
+                extra[i] = runs[r].extra;
+                if (++counter >= runs[r].count) {
+                    ++r;
+                    counter = 0;
+                }
+            }
+        }
+    }
+};
+
+const VertexElement2 kPos4(VORN::VET_FLOAT4, VORN::VES_POSITION);
+
+}  // namespace
+
+GeometryBuffers::~GeometryBuffers()
+{
+    if (!manager)
+        return;
+    if (vertexBuffer && vertexBuffer->isCurrentlyMapped())
+        vertexBuffer->unmap();
+    if (indexBuffer && indexBuffer->isCurrentlyMapped())
+        indexBuffer->unmap();
+    if (vao)
+        manager->destroyVertexArrayObject(vao);
+    if (vertexBuffer)
+        manager->destroyVertexBuffer(vertexBuffer);
+    if (indexBuffer)
+        manager->destroyIndexBuffer(indexBuffer);
+}
+
+void GeometryBuffers::upload()
+{
+    if (!vertexBuffer || !indexBuffer)
+        return;
+    void* v = vertexBuffer->map(0, vertexBuffer->getNumElements());
+    std::memcpy(v, vertexBytes.data(), std::min(vertexBytes.size(), vertexCount * vertexSize));
+    vertexBuffer->unmap();
+    void* ip = indexBuffer->map(0, indexBuffer->getNumElements());
+    if (index32) {
+        std::memcpy(ip, indices.data(), indexCount * 4);
+    } else {
+        auto* p16 = static_cast<uint16_t*>(ip);
+        for (size_t k = 0; k < indexCount; ++k)
+            p16[k] = static_cast<uint16_t>(indices[k]);
+    }
+    indexBuffer->unmap();
+}
+
+bool needs32BitIndices(size_t vertexCount, size_t indexCount)
+{
+    // 0xFFFF is kept free: some drivers treat it as a restart marker.
+    return indexCount >= 0xFFFF || vertexCount > 0xFFFF;
+}
+
+std::pair<int, int> markerShapeSize(int shape)
+{
+    if (shape == 0)
+        return {3, 6};
+    if (shape >= 1 && shape <= 5)
+        return {4, 8};
+    if (shape == 6)
+        return {16, 32};
+    if (shape == 7 || shape == 8)
+        return {4, 4};
+    if (shape == 9)
+        return {6, 8};
+    if (shape == 10)
+        return {4, 12};
+    if (shape == 11)
+        return {8, 12};
+    if (shape == 12 || shape == 13)
+        return {20, 36};
+    if (shape >= 14 && shape <= 17)
+        return {4, 10};
+    return {0, 0};
+}
+
+SubDynamicRenderable::SubDynamicRenderable(DynamicRenderable* owner) : owner_(owner) {}
+
+SubDynamicRenderable::~SubDynamicRenderable()
+{
+    destroyBuffers();
+    getUserObjectBindings().clear();
+}
+
+void SubDynamicRenderable::getWorldTransforms(VORN::Matrix4* /*xform*/) const
+{
+    throw VORN::Exception(VORN::Exception::ERR_NOT_IMPLEMENTED,
+                          "SubDynamicRenderable does not implement getWorldTransforms. Use "
+                          "MovableObject::setRenderQueueGroup to change the group.",
+                          "SubDynamicRenderable::getWorldTransforms");
+}
+
+bool SubDynamicRenderable::getCastsShadows() const
+{
+    throw VORN::Exception(VORN::Exception::ERR_NOT_IMPLEMENTED, "SubDynamicRenderable do not implement getCastsShadows.",
+                          "SubDynamicRenderable::getCastsShadows");
+}
+
+void SubDynamicRenderable::getRenderOperation() const
+{
+    throw VORN::Exception(VORN::Exception::ERR_NOT_IMPLEMENTED,
+                          "SubDynamicRenderable does not implement getRenderOperation. Use "
+                          "MovableObject::setRenderQueueGroup to change the group.",
+                          "SubDynamicRenderable::getRenderOperation");
+}
+
+void SubDynamicRenderable::destroyBuffers()
+{
+    buffers_.reset();
+    ownsBuffers_ = false;
+    mVaoPerLod[VORN::VpNormal].clear();
+    mVaoPerLod[VORN::VpShadow].clear();
+}
+
+void SubDynamicRenderable::shareBuffers(const std::shared_ptr<GeometryBuffers>& other)
+{
+    destroyBuffers();
+    buffers_ = other;
+    if (buffers_ && buffers_->vao) {
+        mVaoPerLod[VORN::VpNormal].push_back(buffers_->vao);
+        mVaoPerLod[VORN::VpShadow].push_back(buffers_->vao);
+    }
+}
+
+GeometryBuffers& SubDynamicRenderable::prepareBuffers(VertexElement2Vec elements, size_t vertexCount,
+                                                      size_t indexCount, VORN::OperationType primitive)
+{
+    std::stable_sort(elements.begin(), elements.end(),
+                     [](const VertexElement2& a, const VertexElement2& b) { return a.mSemantic < b.mSemantic; });
+    const bool wide = needs32BitIndices(vertexCount, indexCount);
+    if (buffers_ && ownsBuffers_) {
+        GeometryBuffers& g = *buffers_;
+        bool same = g.primitive == primitive && g.vertexCount == vertexCount && g.indexCount == indexCount &&
+                    g.index32 == wide && g.elements.size() == elements.size();
+        for (size_t k = 0; same && k < elements.size(); ++k)
+            same = g.elements[k].mSemantic == elements[k].mSemantic;
+        if (same)
+            return g;
+    }
+    const uint64_t generation = buffers_ ? buffers_->creation : 0;
+    destroyBuffers();
+    buffers_ = std::make_shared<GeometryBuffers>();
+    ownsBuffers_ = true;
+    GeometryBuffers& g = *buffers_;
+    g.creation = generation + 1;
+    g.elements = std::move(elements);
+    g.vertexSize = VORN::vertexSize(g.elements);
+    g.vertexCount = vertexCount;
+    g.indexCount = indexCount;
+    g.index32 = wide;
+    g.primitive = primitive;
+    g.manager = activeVaoManager();
+    if (g.manager && vertexCount > 0 && indexCount > 0) {
+        g.vertexBuffer =
+            g.manager->createVertexBuffer(g.elements, vertexCount, VORN::BT_DYNAMIC_DEFAULT, nullptr, false);
+        g.indexBuffer = g.manager->createIndexBuffer(
+            wide ? VORN::IndexBufferPacked::IT_32BIT : VORN::IndexBufferPacked::IT_16BIT, indexCount,
+            VORN::BT_DYNAMIC_DEFAULT, nullptr, false);
+        g.vao = g.manager->createVertexArrayObject({g.vertexBuffer}, g.indexBuffer, primitive);
+        mVaoPerLod[VORN::VpNormal].push_back(g.vao);
+        mVaoPerLod[VORN::VpShadow].push_back(g.vao);
+    }
+    return g;
+}
+
+GeometryBuffers& SubDynamicRenderable::finish(GeometryBuffers& g)
+{
+    g.upload();
+    return g;
+}
+
+bool SubDynamicRenderable::writeLines(const Vector3Array& positions, const IndexArray& indices, const CodeArray* codes)
+{
+    if (!inRange(indices, positions.size()))
+        return false;
+    GeometryBuffers& g = prepareBuffers({kPos4}, positions.size(), indices.size(), VORN::OT_LINE_LIST);
+    VertexWriter w(g.vertexBytes);
+    for (size_t i = 0; i < positions.size(); ++i) {
+        w.v3(positions[i]);
+        w.i(codeOf(codes, i));
+    }
+    g.indices.assign(indices.begin(), indices.end());
+    finish(g);
+    return true;
+}
+
+bool SubDynamicRenderable::writeSplitLines(const Vector3Array& positions, const IndexArray& indices,
+                                           const CodeArray* codes)
+{
+    if (indices.size() % 2 != 0 || !inRange(indices, positions.size()))
+        return false;
+    const size_t n = positions.size(), m = indices.size();
+    GeometryBuffers& g = prepareBuffers({kPos4, VertexElement2(VORN::VET_FLOAT2, VORN::VES_TEXTURE_COORDINATES)},
+                                        n + m / 2, 2 * m, VORN::OT_LINE_LIST);
+    VertexWriter w(g.vertexBytes);
+    for (size_t i = 0; i < n; ++i) {
+        w.v3(positions[i]);
+        w.i(codeOf(codes, i));
+        w.f(0.0f);
+        w.f(0.0f);
+    }
+    g.indices.clear();
+    for (size_t j = 0; j < m / 2; ++j) {
+        const auto a = static_cast<size_t>(indices[2 * j]), b = static_cast<size_t>(indices[2 * j + 1]);
+        w.v3((positions[a] + positions[b]) * 0.5f);
+        w.i(codeOf(codes, a));
+        w.f(1.0f);
+        w.f(0.0f);
+        const auto mid = static_cast<uint32_t>(n + j);
+        g.indices.insert(g.indices.end(), {mid, uint32_t(a), mid, uint32_t(b)});
+    }
+    finish(g);
+    return true;
+}
+
+bool SubDynamicRenderable::writeTriangles(const Vector3Array& positions, const Vector3Array& normals,
+                                          const IndexArray& positionIndices, const IndexArray& normalIndices)
+{
+    if (positionIndices.size() != normalIndices.size() || !inRange(positionIndices, positions.size()) ||
+        !inRange(normalIndices, normals.size()))
+        return false;
+    std::vector<std::set<int32_t>> used(positions.size());
+    for (size_t k = 0; k < positionIndices.size(); ++k)
+        used[static_cast<size_t>(positionIndices[k])].insert(normalIndices[k]);
+    std::vector<size_t> start(positions.size() + 1, 0);
+    for (size_t p = 0; p < positions.size(); ++p)
+        start[p + 1] = start[p] + used[p].size();
+    const size_t vertexCount = start.back();
+    GeometryBuffers& g = prepareBuffers({kPos4, VertexElement2(VORN::VET_FLOAT3, VORN::VES_NORMAL)}, vertexCount,
+                                        positionIndices.size(), VORN::OT_TRIANGLE_LIST);
+    VertexWriter w(g.vertexBytes);
+    for (size_t p = 0; p < positions.size(); ++p)
+        for (int32_t nIndex : used[p]) {
+            w.v3(positions[p]);
+            w.i(kNeutralVertexCode);
+            w.v3(normals[static_cast<size_t>(nIndex)]);
+        }
+    g.indices.resize(positionIndices.size());
+    for (size_t k = 0; k < positionIndices.size(); ++k) {
+        const auto p = static_cast<size_t>(positionIndices[k]);
+        const auto& s = used[p];
+        g.indices[k] = static_cast<uint32_t>(start[p] + static_cast<size_t>(std::distance(s.begin(), s.find(normalIndices[k]))));
+    }
+    finish(g);
+    return true;
+}
+
+namespace {
+
+const VertexElement2Vec kBarElements = {kPos4, VertexElement2(VORN::VET_FLOAT3, VORN::VES_NORMAL),
+                                        VertexElement2(VORN::VET_FLOAT3, VORN::VES_DIFFUSE),
+                                        VertexElement2(VORN::VET_FLOAT4, VORN::VES_SPECULAR)};
+
+void writeBarVertex(VertexWriter& w, const Vector3& p, int32_t code, const BarFrame& f, int32_t extra)
+{
+    w.v3(p);
+    w.i(code);
+    for (int k = 0; k < 9; ++k)
+        w.f(f.v[k]);
+    w.i(extra);
+}
+
+}  // namespace
+
+bool SubDynamicRenderable::writeBarLines(const Vector3Array& positions, const std::vector<BarFrame>& frames,
+                                         const std::vector<BarRun>& runs, const IndexArray& indices,
+                                         const IndexArray* extraVertices)
+{
+    const size_t n = positions.size();
+    const size_t e = extraVertices ? extraVertices->size() : 0;
+    if (frames.size() < n || !inRange(indices, n) || (extraVertices && !inRange(*extraVertices, n)))
+        return false;
+    GeometryBuffers& g = prepareBuffers(kBarElements, n + e, indices.size() + e, VORN::OT_LINE_LIST);
+    RunWalk run(n, runs);
+    VertexWriter w(g.vertexBytes);
+    for (size_t i = 0; i < n; ++i)
+        writeBarVertex(w, positions[i], run.code[i], frames[i], run.extra[i]);
+    for (size_t k = 0; k < e; ++k) {
+        const auto v = static_cast<size_t>((*extraVertices)[k]);
+        writeBarVertex(w, positions[v], (run.code[v] & 0xFFFF) + 0x10000, frames[v], run.extra[v]);
+    }
+    g.indices.assign(indices.begin(), indices.end());
+    for (size_t k = 0; k < e; ++k)
+        g.indices.push_back(static_cast<uint32_t>(n + k));
+    finish(g);
+    return true;
+}
+
+bool SubDynamicRenderable::writeBarTubes(const Vector3Array& positions, const std::vector<BarFrame>& frames,
+                                         const std::vector<BarRun>& runs, const IndexArray& segmentIndices,
+                                         const IndexArray& joints, uint32_t tubeWord, bool solid)
+{
+    const size_t np = positions.size();
+    const size_t s = segmentIndices.size();
+    const int n = static_cast<int>(tubeWord >> 24);
+    if (frames.size() < np || s % 2 != 0 || !inRange(segmentIndices, np) || !inRange(joints, np))
+        return false;
+    RunWalk run(np, runs);
+    std::vector<uint8_t> isJoint(np, 0);
+    for (int32_t j : joints)
+        isJoint[static_cast<size_t>(j)] = 1;
+
+    struct JointEntry {
+        size_t p, q;
+    };
+    std::vector<JointEntry> entries;
+    std::vector<int> segFlags(s / 2, 0);
+    for (size_t seg = 0; seg < s / 2; ++seg) {
+        const auto a = static_cast<size_t>(segmentIndices[2 * seg]), b = static_cast<size_t>(segmentIndices[2 * seg + 1]);
+        segFlags[seg] = (isJoint[a] ? 1 : 0) | (isJoint[b] ? 2 : 0);
+        if (isJoint[a])
+            entries.push_back({a, b});
+        if (isJoint[b])
+            entries.push_back({b, a});
+    }
+    const size_t ringCount = n >= 3 ? entries.size() : 0;
+
+    // Indices first, so the buffer gets exactly as many as are emitted.
+    std::vector<uint32_t> out;
+    for (size_t seg = 0; seg < s / 2; ++seg) {
+        const auto v = static_cast<uint32_t>(4 * seg);
+        if (!solid) {
+            out.insert(out.end(), {v, v + 1, v + 3, v + 2});
+            continue;
+        }
+        out.insert(out.end(), {v, v + 1, v + 3, v, v + 3, v + 2});
+        if (seg > 0 && !(segFlags[seg] & 1) && !(segFlags[seg - 1] & 2))
+            out.insert(out.end(), {v - 3, v, v + 2, v - 3, v + 2, v - 1});
+    }
+    std::vector<int> order;
+    if (solid && n >= 3) {
+        const int h = n / 2;
+        order.push_back(0);
+        for (int i = 1; i < h; ++i) {
+            order.push_back(i);
+            order.push_back(n - i);
+        }
+        order.push_back(h);
+        if (n % 2 != 0)
+            order.push_back(n - h);
+    }
+    for (size_t e = 0; e < ringCount; ++e) {
+        const auto r = static_cast<uint32_t>(2 * s + static_cast<size_t>(n) * e);
+        if (!solid) {
+            for (int k = 0; k < n; ++k)
+                out.insert(out.end(), {r + uint32_t(k), r + uint32_t(k == 0 ? n - 1 : k - 1)});
+        } else {
+            for (size_t t = 2; t < order.size(); ++t)
+                out.insert(out.end(), {r + uint32_t(order[t - 2]), r + uint32_t(order[t - 1]), r + uint32_t(order[t])});
+        }
+    }
+
+    const size_t vertexCount = 2 * s + static_cast<size_t>(n >= 3 ? n : 0) * ringCount;
+    VertexElement2Vec elements = kBarElements;
+    elements.emplace_back(VORN::VET_FLOAT4, VORN::VES_TANGENT);
+    GeometryBuffers& g =
+        prepareBuffers(elements, vertexCount, out.size(), solid ? VORN::OT_TRIANGLE_LIST : VORN::OT_LINE_LIST);
+    VertexWriter w(g.vertexBytes);
+    auto vertex = [&](size_t p, const Vector3& d, uint32_t role) {
+        writeBarVertex(w, positions[p], run.code[p], frames[p], run.extra[p]);
+        w.v3(d);
+        w.i(static_cast<int32_t>(tubeWord + role));
+    };
+    for (size_t seg = 0; seg < s / 2; ++seg) {
+        const auto a = static_cast<size_t>(segmentIndices[2 * seg]), b = static_cast<size_t>(segmentIndices[2 * seg + 1]);
+        const Vector3 d = (positions[b] - positions[a]).normalisedCopy();
+        vertex(a, d, 0);
+        vertex(b, d, 1);
+        vertex(a, d, 2);
+        vertex(b, d, 3);
+    }
+    for (size_t e = 0; e < ringCount; ++e) {
+        const Vector3 d = (positions[entries[e].q] - positions[entries[e].p]).normalisedCopy();
+        for (int k = 0; k < n; ++k)
+            vertex(entries[e].p, d, 4u + uint32_t(k));
+    }
+    g.indices = std::move(out);
+    finish(g);
+    return true;
+}
+
+bool SubDynamicRenderable::writeTexturedTriangles(const Vector3Array& positions, const Vector3Array* textureCoordinates,
+                                                  const std::vector<std::array<float, 4>>* colours,
+                                                  const IndexArray& indices)
+{
+    if (!inRange(indices, positions.size()))
+        return false;
+    const bool hasUv = textureCoordinates && textureCoordinates->size() == positions.size();
+    const bool hasColour = colours && colours->size() == positions.size();
+    VertexElement2Vec elements = {VertexElement2(VORN::VET_FLOAT3, VORN::VES_POSITION)};
+    if (hasUv)
+        elements.emplace_back(VORN::VET_FLOAT3, VORN::VES_TEXTURE_COORDINATES);
+    if (hasColour)
+        elements.emplace_back(VORN::VET_FLOAT4, VORN::VES_DIFFUSE);
+    GeometryBuffers& g = prepareBuffers(elements, positions.size(), indices.size(), VORN::OT_TRIANGLE_LIST);
+    VertexWriter w(g.vertexBytes);
+    for (size_t i = 0; i < positions.size(); ++i) {
+        w.v3(positions[i]);
+        if (hasColour)
+            for (float c : (*colours)[i])
+                w.f(c);
+        if (hasUv)
+            w.v3((*textureCoordinates)[i]);
+    }
+    g.indices.assign(indices.begin(), indices.end());
+    finish(g);
+    return true;
+}
+
+bool SubDynamicRenderable::writePoints(const Vector3Array& positions, const Vector3Array& colours,
+                                       const CodeArray* codes)
+{
+    if (colours.size() < positions.size())
+        return false;
+    GeometryBuffers& g = prepareBuffers({kPos4, VertexElement2(VORN::VET_FLOAT3, VORN::VES_DIFFUSE)},
+                                        positions.size(), positions.size(), VORN::OT_POINT_LIST);
+    VertexWriter w(g.vertexBytes);
+    g.indices.clear();
+    for (size_t i = 0; i < positions.size(); ++i) {
+        w.v3(positions[i]);
+        w.i(codeOf(codes, i));
+        w.v3(colours[i]);
+        g.indices.push_back(static_cast<uint32_t>(i));
+    }
+    finish(g);
+    return true;
+}
+
+namespace {
+
+void loop(std::vector<uint32_t>& out, uint32_t base, uint32_t m)
+{
+    for (uint32_t k = 0; k < m; ++k)
+        out.insert(out.end(), {base + k, base + (k == 0 ? m - 1 : k - 1)});
+}
+
+void markerLines(std::vector<uint32_t>& out, uint32_t b, int shape)
+{
+    auto line = [&](uint32_t x, uint32_t y) { out.insert(out.end(), {b + x, b + y}); };
+    if (shape == 0)
+        loop(out, b, 3);
+    else if (shape >= 1 && shape <= 5)
+        loop(out, b, 4);
+    else if (shape == 6)
+        loop(out, b, 16);
+    else if (shape == 7 || shape == 8) {
+        line(0, 1);
+        line(2, 3);
+    } else if (shape == 9) {
+        line(0, 1);
+        line(1, 2);
+        line(3, 4);
+        line(4, 5);
+    } else if (shape == 10) {
+        loop(out, b, 4);
+        line(0, 2);
+        line(1, 3);
+    } else if (shape == 11) {
+        loop(out, b, 4);
+        line(4, 5);
+        line(6, 7);
+    } else if (shape == 12 || shape == 13) {
+        loop(out, b, 16);
+        line(16, 17);
+        line(18, 19);
+    } else if (shape >= 14 && shape <= 17) {
+        loop(out, b, 4);
+        if (shape % 2 == 0)
+            line(0, 2);
+        else
+            line(1, 3);
+    }
+}
+
+}  // namespace
+
+bool SubDynamicRenderable::writeMarkers(const Vector3Array& positions, const Vector3Array& colours,
+                                        const CodeArray& codes)
+{
+    if (colours.size() < positions.size() || codes.size() < positions.size())
+        return false;
+    size_t vertexCount = 0, indexCount = 0;
+    for (size_t j = 0; j < positions.size(); ++j) {
+        const auto [v, i] = markerShapeSize(codes[j] & 0x7F);
+        vertexCount += static_cast<size_t>(v);
+        indexCount += static_cast<size_t>(i);
+    }
+    GeometryBuffers& g = prepareBuffers({kPos4, VertexElement2(VORN::VET_FLOAT3, VORN::VES_DIFFUSE)}, vertexCount,
+                                        indexCount, VORN::OT_LINE_LIST);
+    VertexWriter w(g.vertexBytes);
+    g.indices.clear();
+    uint32_t base = 0;
+    for (size_t j = 0; j < positions.size(); ++j) {
+        const int shape = codes[j] & 0x7F;
+        const int m = markerShapeSize(shape).first;
+        for (int k = 0; k < m; ++k) {
+            w.v3(positions[j]);
+            w.i(static_cast<int32_t>(static_cast<uint32_t>(codes[j]) + (static_cast<uint32_t>(k) << 16)));
+            w.v3(colours[j]);
+        }
+        markerLines(g.indices, base, shape);
+        base += static_cast<uint32_t>(m);
+    }
+    finish(g);
+    return true;
+}
+
+}  // namespace zel
