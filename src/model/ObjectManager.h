@@ -34,6 +34,8 @@ public:
     bool busy = false;
     // View flags: 0x1 shows ghosted objects; 0x8 lets the highlight colour replace face colours.
     uint32_t viewFlags = 0;
+    // Kilograms per cubic metre of concrete.
+    float concreteDensity = 2500.0f;
 };
 
 }  // namespace zel

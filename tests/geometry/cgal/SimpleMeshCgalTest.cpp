@@ -1,0 +1,125 @@
+// SimpleMesh volumes measured by CGAL's PMP::volume and by ADMesh on the mesh the object builds.
+#include <gtest/gtest.h>
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Polygon_mesh_processing/orientation.h>
+#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
+#include <CGAL/Surface_mesh.h>
+
+#include <fstream>
+#include <functional>
+#include <regex>
+
+#include "TestSupport.h"
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+namespace PMP = CGAL::Polygon_mesh_processing;
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Mesh = CGAL::Surface_mesh<K::Point_3>;
+
+class PlainMesh : public SimpleMesh {
+public:
+    const uint32_t& getTypeFlag() const override
+    {
+        static const uint32_t f = 0x40;
+        return f;
+    }
+};
+
+std::shared_ptr<MultiLine> polygon(std::initializer_list<std::pair<float, float>> xz)
+{
+    SingleLine line;
+    for (auto [x, z] : xz) line.addPoint({x, 0, z});
+    line.closed = true;
+    auto m = std::make_shared<MultiLine>();
+    m->addLine(line);
+    return m;
+}
+
+Mesh toSurface(MoveableMesh& mesh)
+{
+    mesh.weldVertices();
+    mesh.removeUnusedVertices();
+    mesh.updatePolygonNormals();
+    mesh.orientPolygonsOutward();
+    std::vector<K::Point_3> points;
+    for (const Vector3& v : *mesh.positions) points.emplace_back(v.x, v.y, v.z);
+    std::vector<std::vector<size_t>> faces;
+    const auto& t = *mesh.triangles;
+    for (size_t k = 0; k + 2 < t.size(); k += 3) faces.push_back({size_t(t[k]), size_t(t[k + 1]), size_t(t[k + 2])});
+    Mesh out;
+    EXPECT_TRUE(PMP::is_polygon_soup_a_polygon_mesh(faces));
+    PMP::polygon_soup_to_polygon_mesh(points, faces, out);
+    return out;
+}
+
+double admeshVolume(const MoveableMesh& mesh, const std::filesystem::path& file)
+{
+    std::ofstream out(file);
+    out.precision(9);
+    out << "solid s\n";
+    const auto& t = *mesh.triangles;
+    const auto& p = *mesh.positions;
+    for (size_t k = 0; k + 2 < t.size(); k += 3) {
+        out << "facet normal 0 0 0\nouter loop\n";
+        for (size_t j = 0; j < 3; ++j) {
+            const Vector3& v = p[size_t(t[k + j])];
+            out << "vertex " << v.x << ' ' << v.y << ' ' << v.z << '\n';
+        }
+        out << "endloop\nendfacet\n";
+    }
+    out << "endsolid s\n";
+    out.close();
+    std::string report;
+    if (testsupport::runProgram({"/usr/bin/admesh", "-v", file.string()}, &report) != 0) return -1;
+    std::smatch m;
+    if (!std::regex_search(report, m, std::regex(R"(Volume\s*:\s*(-?[0-9.]+))"))) return -1;
+    return std::stod(m[1]);
+}
+
+}  // namespace
+
+TEST(SimpleMeshCgal, BuiltVolumeAgreesWithCgalAndAdmesh)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SimpleMesh&)> setUp;
+    } cases[] = {
+        {"slab", [](SimpleMesh& m) { m.setOutline(*polygon({{0, 0}, {3, 0}, {3, 2}, {0, 2}})); m.setThickness(0.2f); }},
+        {"L-shaped slab",
+         [](SimpleMesh& m) {
+             m.setOutline(*polygon({{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}}));
+             m.setThickness(0.15f);
+         }},
+        {"beam sweep",
+         [](SimpleMesh& m) {
+             m.profiles[0] = polygon({{0, 0}, {0.3f, 0}, {0.3f, 0.6f}, {0, 0.6f}});
+             SingleLine path;
+             path.addPoint({0, 0, 0});
+             path.addPoint({0, 0, 5});
+             m.sweepPath = std::make_shared<MultiLine>();
+             m.sweepPath->addLine(path);
+             m.markRenderDataDirty();
+         }},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        PlainMesh m;
+        c.setUp(m);
+        m.updateRenderData();
+        ASSERT_TRUE(m.mesh) << c.name;
+        Mesh sm = toSurface(*m.mesh);
+        ASSERT_TRUE(CGAL::is_closed(sm)) << c.name;
+        const double cgal = std::abs(PMP::volume(sm));
+        EXPECT_NEAR(m.volume, cgal, 1e-4 * std::max(1.0, cgal)) << c.name;
+        EXPECT_NEAR(admeshVolume(*m.mesh, dir.path() / "m.stl"), cgal, 1e-3 * std::max(1.0, cgal)) << c.name;
+    }
+}
