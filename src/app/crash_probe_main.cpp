@@ -5,21 +5,21 @@
 
 #include "os/CrashHandler.h"
 
-namespace {
+void kvtaProbeCrashHere(int value);
+void kvtaProbeThrowHere();
 
-volatile int* gNowhere = nullptr;
+// External linkage, so that the exported symbol table names them in the backtrace.
+volatile int* kvtaProbeNowhere = nullptr;
 
 [[gnu::noinline]] void kvtaProbeCrashHere(int value)
 {
-    *gNowhere = value;
+    *kvtaProbeNowhere = value;
 }
 
 [[gnu::noinline]] void kvtaProbeThrowHere()
 {
     throw std::runtime_error("probe");
 }
-
-}  // namespace
 
 int main(int argc, char** argv)
 {

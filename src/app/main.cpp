@@ -1,1 +1,4 @@
-int main() { return 0; }
+// kvta: the program.
+#include "app/Application.h"
+
+int main(int argc, char** argv) { return zel::runApplication(argc, argv); }

@@ -1,0 +1,163 @@
+#include "app/AppShell.h"
+
+#include <CEGUI/Exceptions.h>
+
+#include <filesystem>
+
+#include "app/AppWindow.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
+#include "frame/ResourceLocations.h"
+#include "frame/StartupFolder.h"
+#include "os/MessageBox.h"
+#include "os/SystemInfo.h"
+#include "ui/GUI_Main.h"
+#include "vorn/core/ArchiveManager.h"
+#include "vorn/core/ColourValue.h"
+#include "vorn/core/Exception.h"
+#include "vorn/core/ResourceGroupManager.h"
+#include "vorn/core/Root.h"
+#include "vorn/core/SceneManager.h"
+#include "vorn/gl/GL3PlusRenderSystem.h"
+#include "vorn/gl/SdlGLContext.h"
+
+namespace zel {
+
+namespace fs = std::filesystem;
+
+AppShell::AppShell(AppWindow& window, GUI_Console* console) : window_(window), console_(console) {}
+
+AppShell::~AppShell()
+{
+    destroyMainWindow();
+    destroyEngine();
+}
+
+bool AppShell::setUpRendering()
+{
+    failure_.clear();
+    try {
+        if (buildEngine())
+            return true;
+    } catch (const VORN::Exception& e) {
+        failure_ = e.what();
+    } catch (const CEGUI::Exception& e) {
+        failure_ = e.what();
+    } catch (const std::exception& e) {
+        failure_ = e.what();
+    }
+    destroyEngine();
+    os::showMessageBox({"无法初始化 OpenGL 渲染，程序将退出。\n" + failure_, "错误", os::MessageBoxButtons::Ok,
+                        os::MessageBoxIcon::Error, window_.mainSdlWindow()});
+    return false;
+}
+
+bool AppShell::buildEngine()
+{
+    archives_ = std::make_unique<VORN::ArchiveManager>();
+    groups_ = std::make_unique<VORN::ResourceGroupManager>();
+    root_ = std::make_unique<VORN::Root>();
+    VORN::GL3PlusRenderSystem::registerPlugin();
+    root_->loadPlugin("RenderGL");
+    if (root_->getAvailableRenderers().empty()) {
+        failure_ = "no render system";
+        return false;
+    }
+    auto* renderSystem = dynamic_cast<VORN::GL3PlusRenderSystem*>(root_->getAvailableRenderers().front());
+    if (!renderSystem) {
+        failure_ = "the render system is not OpenGL";
+        return false;
+    }
+    root_->setRenderSystem(renderSystem);
+    renderSystem->setConfigOption("sRGB Gamma Conversion", "No");
+    root_->initialise(false, "OGRE Render Window");
+
+    setupResources();
+    groups_->initialiseAllResourceGroups();
+
+    window_.createRenderWindow(*root_);
+    if (auto* context = dynamic_cast<VORN::SdlGLContext*>(renderSystem->getGLContext()))
+        context->makeCurrent(window_.mainSdlWindow());
+    window_.initGuiContext();
+    window_.resetInputState();
+    float clickTime = 0;
+    const std::string stored = getSettingValue(currentUserName(), "MultiClickTime");
+    if (!stored.empty())
+        clickTime = std::strtof(stored.c_str(), nullptr);
+    window_.setMultiClickTime(clickTime, false);
+
+    const unsigned cores = os::processorCount();
+    sceneManager_ = root_->createSceneManager(VORN::ST_GENERIC, cores, cores > 1 ? VORN::INSTANCING_CULLING_THREADED
+                                                                                 : VORN::INSTANCING_CULLING_SINGLETHREAD,
+                                              "ST_GENERIC");
+    return true;
+}
+
+void AppShell::setupResources()
+{
+    const std::string publicFolder = publicResourceFolder(startupFolder);
+    for (const std::string& package : publicResourcePackages(publicFolder))
+        groups_->addResourceLocation(package, "Zip", "public_resource_group");
+    std::error_code ec;
+    const std::string imported = importedResourceFolder(startupFolder);
+    if (fs::is_directory(imported, ec))
+        groups_->addResourceLocation(imported, "FileSystem", "tmp_res_group");
+    groups_->addResourceLocation("./", "FileSystem", "base_exe_directory");
+    // A missing folder would raise the engine's exception; an installation without public
+    // resources still starts.
+    if (fs::is_directory(publicFolder, ec))
+        groups_->addResourceLocation(publicFolder, "FileSystem", "public_resource_group");
+}
+
+void AppShell::destroyEngine()
+{
+    window_.releaseGui();
+    window_.forgetRenderWindow();
+    sceneManager_ = nullptr;
+    root_.reset();
+    groups_.reset();
+    archives_.reset();
+}
+
+void AppShell::createMainWindow()
+{
+    main_ = std::make_unique<GUI_Main>(window_.mainRootWindow(), console_);
+    main_->setVisible(true);
+    if (firstMainWindow_) {
+        firstMainWindow_ = false;
+        window_.show();
+    }
+}
+
+void AppShell::destroyMainWindow() { main_.reset(); }
+
+void AppShell::drainEvents() { window_.drainEvents(); }
+
+void AppShell::changeEventSuspension(int delta) { window_.eventSuspension += delta; }
+
+void AppShell::pumpOnly() { window_.pumpWindowSystem(); }
+
+void AppShell::updateInput(float seconds)
+{
+    if (main_)
+        main_->update(seconds);
+    window_.injectTimePulse(seconds);
+    if (window_.resyncGate > 0)
+        --window_.resyncGate;
+    window_.pumpEvents();
+}
+
+void AppShell::drawGui()
+{
+    if (!root_ || !window_.mainRenderWindow())
+        return;
+    auto* renderSystem = static_cast<VORN::GL3PlusRenderSystem*>(root_->getRenderSystem());
+    renderSystem->renderWindowPass(window_.mainRenderWindow(), VORN::ColourValue(0.86f, 0.88f, 0.90f, 1.0f), [&] {
+        window_.drawMainGui();
+        renderSystem->_invalidateStateCache();
+    });
+}
+
+bool AppShell::mainWindowVisible() { return window_.isShown(); }
+
+}  // namespace zel

@@ -1,0 +1,62 @@
+// The engine and the windows of the running program behind the graphics system: the engine root
+// with its OpenGL render system, resource locations and scene manager, the main window's render
+// window and GUI, and the window work of each frame.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frame/GraphicsShell.h"
+
+namespace VORN {
+class ArchiveManager;
+class ResourceGroupManager;
+class Root;
+class SceneManager;
+}  // namespace VORN
+
+namespace zel {
+
+class AppWindow;
+class GUI_Console;
+class GUI_Main;
+
+class AppShell : public GraphicsShell {
+public:
+    AppShell(AppWindow& window, GUI_Console* console);
+    ~AppShell() override;
+
+    bool setUpRendering() override;
+    void destroyEngine() override;
+    void createMainWindow() override;
+    void destroyMainWindow() override;
+    void drainEvents() override;
+    void changeEventSuspension(int delta) override;
+    void beginFrame() override {}
+    void pumpOnly() override;
+    void updateInput(float seconds) override;
+    void renderScene(float) override {}
+    void endFrame() override {}
+    void drawGui() override;
+    bool mainWindowVisible() override;
+
+    // Why the last set-up failed; empty after a good one.
+    const std::string& failure() const { return failure_; }
+    VORN::SceneManager* sceneManager() const { return sceneManager_; }
+
+private:
+    bool buildEngine();
+    void setupResources();
+
+    AppWindow& window_;
+    GUI_Console* console_;
+    std::unique_ptr<VORN::ArchiveManager> archives_;
+    std::unique_ptr<VORN::ResourceGroupManager> groups_;
+    std::unique_ptr<VORN::Root> root_;
+    VORN::SceneManager* sceneManager_ = nullptr;
+    std::unique_ptr<GUI_Main> main_;
+    std::string failure_;
+    bool firstMainWindow_ = true;
+};
+
+}  // namespace zel

@@ -1,0 +1,119 @@
+// The window layer: SDL2, the main window with its engine render window and CEGUI context, the
+// routing of SDL events to the GUI, the fixed shortcuts, the minimum size of the main window and
+// the question when it is closed. One instance, reached through its singleton pointer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frame/Shortcuts.h"
+#include "vorn/core/Singleton.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace CEGUI {
+class Window;
+}
+
+namespace VORN {
+class GuiSystem;
+class GuiWindow;
+class RenderWindow;
+class Root;
+}  // namespace VORN
+
+namespace zel {
+
+class AppWindow : public VORN::Singleton<AppWindow> {
+public:
+    struct Handlers {
+        std::function<void(ShortcutAction)> shortcut;
+        // The user closes the main window: true ends the program.
+        std::function<bool()> closeRequested;
+        // The main dialog is shown (shortcuts and the minimum size apply only then).
+        std::function<bool()> mainDialogVisible;
+    };
+
+    static constexpr const char* kMainTitle = "KVTA-新项目";
+    static constexpr int kMinWidth = 800;
+    static constexpr int kMinHeight = 600;
+
+    // Starts SDL's video and makes the hidden main window (1280 x 720, centred, resizable).
+    // Throws std::runtime_error with SDL's reason when there is no display.
+    AppWindow();
+    ~AppWindow();
+    AppWindow(const AppWindow&) = delete;
+    AppWindow& operator=(const AppWindow&) = delete;
+
+    SDL_Window* mainSdlWindow() const { return mainWindow_; }
+    void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+
+    // ---- engine and GUI ------------------------------------------------------------------------
+    // The main window's render window "sdlwindow<n>" over the SDL window.
+    VORN::RenderWindow* createRenderWindow(VORN::Root& root);
+    VORN::RenderWindow* mainRenderWindow() const { return renderWindow_; }
+    // Bootstraps CEGUI on the main render window (first call) and gives the main window its
+    // context with a root window; throws CEGUI's exceptions.
+    void initGuiContext();
+    CEGUI::Window* mainRootWindow() const { return rootWindow_; }
+    // Destroys the GUI (context, CEGUI system); the render window goes with the engine root.
+    void releaseGui();
+    void forgetRenderWindow() { renderWindow_ = nullptr; }
+    // Draws the main context into the current draw surface.
+    void drawMainGui();
+    void injectTimePulse(float seconds);
+
+    // ---- window --------------------------------------------------------------------------------
+    void show();
+    bool isShown() const;
+    void setTitle(const std::string& utf8Title);
+    std::string title() const;
+
+    // ---- input ---------------------------------------------------------------------------------
+    // Takes every pending event and routes it, unless events are suspended.
+    void pumpEvents();
+    void drainEvents();
+    // Busy frames: SDL's queue is pumped so the window stays alive, events stay queued.
+    void pumpWindowSystem();
+    void handleEvent(const SDL_Event& event);
+    // The resync after a modal dialog: stale pressed and hover states are cleared and the next
+    // click is swallowed.
+    void resyncMouse();
+    void resetInputState();
+    // Clamped to [0.3, 1.0]; store saves it as the user setting "MultiClickTime" ("%.3f").
+    void setMultiClickTime(float seconds, bool store);
+    float multiClickTime() const { return multiClickTime_; }
+
+    int eventSuspension = 0;
+    int resyncGate = 0;
+    bool textEntryActive = false;
+    std::string compositionText;
+    bool keySwallowed = false;
+    bool ctrlHeld = false;
+    bool shiftHeld = false;
+    bool altHeld = false;
+    bool clipboardCopyRouting = true;
+    bool clipboardPasteRouting = true;
+
+private:
+    void onWindowEvent(const SDL_Event& event);
+    void onKeyEvent(const SDL_Event& event);
+    void onMouseEvent(const SDL_Event& event);
+    void handleShortcuts(const SDL_Event& event);
+    bool mainDialogVisible() const;
+
+    SDL_Window* mainWindow_ = nullptr;
+    VORN::RenderWindow* renderWindow_ = nullptr;
+    std::unique_ptr<VORN::GuiSystem> gui_;
+    VORN::GuiWindow* mainGui_ = nullptr;
+    CEGUI::Window* rootWindow_ = nullptr;
+    Handlers handlers_;
+    bool captured_ = false;
+    float multiClickTime_ = 0.3333f;
+    static unsigned renderWindowCounter_;
+};
+
+}  // namespace zel

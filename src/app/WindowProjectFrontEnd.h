@@ -1,0 +1,43 @@
+// The project operations' front end in the running program: zenity dialogs, SDL message boxes
+// owned by the main window, and the main window's title.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frame/ProjectFrontEnd.h"
+
+namespace zel {
+
+class AppWindow;
+
+class WindowProjectFrontEnd : public ProjectFrontEnd {
+public:
+    explicit WindowProjectFrontEnd(AppWindow& window) : window_(window) {}
+
+    bool showFileDialog(const std::string& filter, std::string& outPath, bool save, const char* startFolder) override;
+    bool browseForProjectFolder(std::string& outFolder, const std::string& title) override;
+    void showMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
+    void setWindowTitle(const std::string& title) override;
+    void hideStartPage() override {}
+    void clearSelection() override {}
+    void showLayerSettingPanel() override {}
+    void closeCustomBuildInDialog() override {}
+    bool leaveLayoutView() override { return false; }
+    void enterLayoutView() override {}
+    std::optional<std::string> exportOptionsJson() override { return std::nullopt; }
+    bool alwaysAutoSave() override { return false; }
+    bool captureViewportPicture(ViewportPicture&) override { return false; }
+
+private:
+    AppWindow& window_;
+};
+
+// The description and pattern pairs of a dialog filter ("desc\0pattern\0...\0").
+struct DialogFilterPair {
+    std::string description;
+    std::string pattern;
+};
+std::vector<DialogFilterPair> parseDialogFilter(const std::string& filter);
+
+}  // namespace zel

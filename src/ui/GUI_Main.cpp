@@ -1,0 +1,74 @@
+#include "ui/GUI_Main.h"
+
+#include <CEGUI/CEGUI.h>
+
+#include "ui/GUI_Console.h"
+
+namespace zel {
+
+namespace {
+constexpr size_t kShownLines = 30;
+
+CEGUI::String utf8(const std::string& text)
+{
+    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
+}
+}  // namespace
+
+GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(console)
+{
+    CEGUI::WindowManager& manager = CEGUI::WindowManager::getSingleton();
+    root_ = manager.createWindow("DefaultWindow", "GUI_Main");
+    root_->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
+
+    CEGUI::Window* title = manager.createWindow("centre/Label", "GUI_Main/Title");
+    title->setArea(CEGUI::URect(CEGUI::UDim(0, 10), CEGUI::UDim(0, 6), CEGUI::UDim(1, -10), CEGUI::UDim(0, 34)));
+    title->setText(utf8("KVTA 预制构件深化设计"));
+    root_->addChild(title);
+
+    consoleView_ = manager.createWindow("centre/MultiLineEditbox", "GUI_Main/Console");
+    consoleView_->setArea(
+        CEGUI::URect(CEGUI::UDim(0, 10), CEGUI::UDim(0.6f, 0), CEGUI::UDim(1, -10), CEGUI::UDim(1, -10)));
+    consoleView_->setProperty("ReadOnly", "true");
+    root_->addChild(consoleView_);
+
+    if (parent)
+        parent->addChild(root_);
+    setVisible(false);
+}
+
+GUI_Main::~GUI_Main()
+{
+    if (root_) {
+        if (CEGUI::Window* parent = root_->getParent())
+            parent->removeChild(root_);
+        CEGUI::WindowManager::getSingleton().destroyWindow(root_);
+    }
+}
+
+void GUI_Main::setVisible(bool visible)
+{
+    visible_ = visible;
+    root_->setVisible(visible);
+}
+
+bool GUI_Main::update(float)
+{
+    if (!console_)
+        return false;
+    const auto& entries = console_->entries();
+    // The console keeps at most its last 1000 lines, so the count alone can stand still.
+    const std::string last = entries.empty() ? std::string() : entries.back().text;
+    if (entries.size() == shownCount_ && last == shownLast_)
+        return false;
+    shownCount_ = entries.size();
+    shownLast_ = last;
+    std::string text;
+    const size_t first = entries.size() > kShownLines ? entries.size() - kShownLines : 0;
+    for (size_t i = first; i < entries.size(); ++i)
+        text += std::string(GUI_Console::levelPrefix(entries[i].level)) + entries[i].text + "\n";
+    consoleView_->setText(utf8(text));
+    return true;
+}
+
+}  // namespace zel

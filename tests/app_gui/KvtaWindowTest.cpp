@@ -1,0 +1,121 @@
+// kvta under a virtual X server, checked with tools of its own: xdotool finds the main window
+// and types into it, ImageMagick's import takes the screenshot (kvta_main_window.png in the
+// working folder), the saved project is read back by the project container. Run under
+// xvfb-run -a -s "-screen 0 1600x1200x24" (CTest label app_gui).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "../app/AppProcess.h"
+#include "TestSupport.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
+#include "frame/GraphicsSystem.h"
+#include "frame/StartupFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTitle = "KVTA-新项目";
+
+// The window id of the first window named name, polling for up to timeoutMs; empty when none.
+std::string findWindow(const std::string& name, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 200) {
+        std::string out = apptest::capture({"/usr/bin/xdotool", "search", "--name", name});
+        if (!out.empty())
+            return out.substr(0, out.find('\n'));
+        ::usleep(200000);
+    }
+    return {};
+}
+
+class KvtaWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "No X display: run this test under xvfb-run";
+        ASSERT_TRUE(fs::exists(apptest::kvtaProgram()));
+        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
+    }
+    void TearDown() override { apptest::killChild(kvta); }
+
+    apptest::Child startKvta(const std::vector<std::string>& env, const std::string& output = "kvta.txt")
+    {
+        return apptest::startChild({apptest::kvtaProgram().string()}, start.path(), env, start.path() / output);
+    }
+    std::string outputOf(const std::string& name = "kvta.txt") const
+    {
+        return testsupport::readFileBytes(start.path() / name);
+    }
+
+    testsupport::TempDir start;
+    apptest::Child kvta;
+};
+
+TEST_F(KvtaWindow, MainWindowShowsSecondStartIsRefusedAndCtrlSSavesAReadableProject)
+{
+    const fs::path saved = start.path() / "saved.kvtx";
+    kvta = startKvta({"KVTA_DIALOG_ANSWERS=" + saved.string()});
+    const std::string window = findWindow(kTitle, 30000);
+    ASSERT_FALSE(window.empty()) << outputOf();
+    ::usleep(1000000);  // a few frames drawn
+
+    const fs::path shot = fs::current_path() / "kvta_main_window.png";
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/import", "-window", "root", shot.string()}), 0);
+    // The main window is drawn (light grey background, console at the bottom): the picture is
+    // no single colour.
+    std::string colours;
+    testsupport::runProgram({"/usr/bin/identify", "-format", "%k", shot.string()}, &colours);
+    EXPECT_GT(std::atoi(colours.c_str()), 3) << shot;
+
+    // A second start while the first runs says so and ends.
+    apptest::Child second = startKvta({"KVTA_MESSAGE_ANSWERS=ok"}, "second.txt");
+    EXPECT_EQ(apptest::waitChild(second, 10000), 0);
+    EXPECT_NE(outputOf("second.txt").find("错误: 另一个本程序正在运行或者未正常退出，请在任务管理器里先结束上一个任务！"),
+              std::string::npos)
+        << outputOf("second.txt");
+
+    // Ctrl+S with the scripted save dialog.
+    testsupport::runProgram({"/usr/bin/xdotool", "windowfocus", "--sync", window});
+    testsupport::runProgram({"/usr/bin/xdotool", "key", "--clearmodifiers", "ctrl+s"});
+    for (int i = 0; i < 100 && !fs::exists(saved); ++i)
+        ::usleep(100000);
+    ASSERT_TRUE(fs::exists(saved)) << outputOf();
+    // The title follows the saved name.
+    EXPECT_FALSE(findWindow("KVTA-saved.kvtx", 5000).empty());
+
+    kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << outputOf();
+
+    // The project container reads the file back (the keys of this start folder).
+    zel::setStartupFolderForTesting(start.str());
+    zel::setCurrentUserName("");
+    zel::GraphicsSystem graphics;
+    graphics.createProjectServices();
+    EXPECT_TRUE(graphics.loadProject(saved.string(), zel::kProjectOpen));
+}
+
+TEST_F(KvtaWindow, StartWaitsForTheLockHolderToEnd)
+{
+    apptest::Child holder = apptest::startChild(
+        {"/usr/bin/flock", (start.path() / "KVTA_online.lock").string(), "sleep", "2"}, start.path(), {},
+        start.path() / "holder.txt");
+    for (int i = 0; i < 100 && !fs::exists(start.path() / "KVTA_online.lock"); ++i)
+        ::usleep(10000);
+    ::usleep(100000);
+    apptest::Child refused = startKvta({"KVTA_MESSAGE_ANSWERS=ok"}, "refused.txt");
+    EXPECT_EQ(apptest::waitChild(refused, 10000), 0);
+    EXPECT_NE(outputOf("refused.txt").find("另一个本程序正在运行"), std::string::npos);
+    EXPECT_EQ(apptest::waitChild(holder, 10000), 0);
+
+    kvta = startKvta({});
+    EXPECT_FALSE(findWindow(kTitle, 30000).empty()) << outputOf();
+    kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 20000), 0);
+}
+
+}  // namespace
