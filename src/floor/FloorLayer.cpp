@@ -1,5 +1,7 @@
 #include "floor/FloorLayer.h"
 
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
 #include "model/ObjectFactory.h"
 #include "recognition/BPCSearch.h"
 
@@ -16,6 +18,57 @@ const uint32_t& FloorLayer::getTypeFlag() const
 {
     static const uint32_t flag = kTypeFlag;
     return flag;
+}
+
+void FloorLayer::saveBody(ArchiveWriter& writer) const
+{
+    BaseObject::save(writer);
+    writer.writeFloat(storeyHeight);
+    const std::vector<std::shared_ptr<BaseObject>> list = getChildren();
+    writer.writeVarint(int64_t(list.size() + keptRecords.size()));
+    size_t kept = 0;
+    for (size_t i = 0; i <= list.size(); ++i) {
+        while (kept < keptRecords.size() && keptRecords[kept].position == i) {
+            writer.writeWord32(keptRecords[kept].typeFlag);
+            writer.writeString(keptRecords[kept].bytes);
+            ++kept;
+        }
+        if (i == list.size())
+            break;
+        ArchiveWriter block;
+        list[i]->save(block);
+        writer.writeWord32(list[i]->getTypeFlag());
+        writer.writeBlock(block);
+    }
+    for (; kept < keptRecords.size(); ++kept) {
+        writer.writeWord32(keptRecords[kept].typeFlag);
+        writer.writeString(keptRecords[kept].bytes);
+    }
+}
+
+void FloorLayer::loadBody(Loader& loader, int32_t version)
+{
+    BaseObject::load(loader, version);
+    loader.readFloatOrThrow(storeyHeight);
+    int32_t count = 0;
+    loader.readCountOrThrow(count, 2);
+    keptRecords.clear();
+    size_t made = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t flag = 0;
+        std::string bytes;
+        loader.readWord32OrThrow(flag).readStringOrThrow(bytes);
+        std::shared_ptr<BaseObject> child = makeObjectByType(flag);
+        if (!child) {
+            keptRecords.push_back({made, flag, std::move(bytes)});
+            continue;
+        }
+        // The block is a stream of its own: it starts with the writer's format flag.
+        Loader block(std::move(bytes));
+        child->load(block, version);
+        addChild(child);
+        ++made;
+    }
 }
 
 BPCSearch* floorSearchOf(BaseObject& object)

@@ -1,15 +1,19 @@
-// A building floor: the owner of the components standing on it. This version is the object
-// with its type flag, floor number and recognised-component store; the floor's data and
-// operations come with the floor code.
+// A building floor: the owner of the components standing on it. This version holds the floor
+// number, storey count, recognised-component store and its children; the floor's body in the
+// project file is its children's records keyed by type flag, so floors save, load and merge
+// whole while the component kinds come one by one.
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "model/BaseObject.h"
 
 namespace zel {
 
 class BPCSearch;
+struct BuildingRecord;
 
 class FloorLayer : public BaseObject {
 public:
@@ -20,10 +24,27 @@ public:
     void updateCollisionData() override { dirtyFlags[0] = 0; }
     void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
 
+    void setFloorId(int32_t id) { floorId = id; }
+
+    // The floor's own data: the common record, then per child its type flag and its record as a
+    // block. A child whose kind cannot be made here keeps its bytes and writes them back as read.
+    void saveBody(ArchiveWriter& writer) const;
+    // Raises LoaderError on a damaged body; children read before the fault stay.
+    void loadBody(Loader& loader, int32_t version);
+
     int32_t floorId = 0;
     int32_t storeyCount = 1;
     float storeyHeight = 3.0f;
+    float elevation = 0.0f;
     std::shared_ptr<BPCSearch> search;
+    BuildingRecord* building = nullptr;
+    // Records of children of kinds this program cannot make, in their place among the children.
+    struct KeptRecord {
+        size_t position = 0;
+        uint32_t typeFlag = 0;
+        std::string bytes;
+    };
+    std::vector<KeptRecord> keptRecords;
 };
 
 // The recognised-component store of a floor layer object (null for other objects).

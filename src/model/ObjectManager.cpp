@@ -1,60 +1,679 @@
 #include "model/ObjectManager.h"
 
-#include <string_view>
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <exception>
+#include <thread>
 
+#include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
+#include "model/BaseObject.h"
+#include "model/ObjectFactory.h"
+#include "model/ObjectRefresh.h"
+#include "model/RecordMergeScope.h"
+#include "recognition/StrReferenceGraph.h"
 #include "ui/LogBase.h"
 
 namespace zel {
 
 namespace {
-constexpr std::string_view kSectionEndTag = "[ObjectManager::end]";
+
+constexpr const char* kFloorTag = "[FloorLayer]";
+constexpr const char* kReadFailed = "读取工程文件失败!";
+
+std::mutex& markerMutex()
+{
+    static std::mutex m;
+    return m;
 }
 
-ObjectManager::ObjectManager() = default;
+std::map<uint32_t, std::function<void(BaseObject&)>>& pendingMarkers()
+{
+    static std::map<uint32_t, std::function<void(BaseObject&)>> markers;
+    return markers;
+}
+
+void markChildrenOfType(BaseObject* floor, uint32_t typeFlag)
+{
+    if (!floor)
+        return;
+    std::function<void(BaseObject&)> marker;
+    {
+        std::lock_guard<std::mutex> lock(markerMutex());
+        auto it = pendingMarkers().find(typeFlag);
+        if (it == pendingMarkers().end())
+            return;
+        marker = it->second;
+    }
+    for (const auto& child : floor->getChildren())
+        if (child->getTypeFlag() == typeFlag && !child->isRemoved())
+            marker(*child);
+}
+
+bool isShown(const BaseObject& o)
+{
+    return (o.displayFlags & (BaseObject::kVisible | BaseObject::kDrawable)) ==
+               (BaseObject::kVisible | BaseObject::kDrawable) &&
+           !(o.stateFlags & BaseObject::kRemoved);
+}
+
+void removeAllObjects(std::vector<std::shared_ptr<BaseObject>>& list)
+{
+    for (const auto& o : list)
+        o->setRemoved(true, true, false);
+    list.clear();
+}
+
+float clampPairWidth(float v) { return std::clamp(v, 0.05f, 1.0f); }
+
+// The lenient reads of the section's trailing values: the target stays as it was when the value
+// is missing or does not decode.
+void readLenient(Loader& l, float& target)
+{
+    float v;
+    if (l.readFloat(v))
+        target = v;
+}
+void readLenient(Loader& l, int32_t& target)
+{
+    int32_t v;
+    if (l.readInt(v))
+        target = v;
+}
+
+std::atomic<int64_t>& uniqueIdCounter()
+{
+    static std::atomic<int64_t> counter{1};
+    return counter;
+}
+
+// Objects made on workers reach the refresh pass once the application thread queues them.
+void queueTree(BaseObject* object)
+{
+    queueObjectRefresh(object);
+    for (const auto& c : object->getChildren())
+        queueTree(c.get());
+}
+
+// One floor block of the section, read and checked before anything changes.
+struct FloorBlock {
+    int32_t floorNumber = 0;
+    int32_t storeyCount = 1;
+    std::shared_ptr<Loader> body;
+};
+
+}  // namespace
+
+// ---- BuildingRecord ------------------------------------------------------------------------------
+
+std::shared_ptr<FloorLayer> BuildingRecord::addFloor(int32_t storeyCount)
+{
+    auto floor = std::static_pointer_cast<FloorLayer>(makeObjectByType(FloorLayer::kTypeFlag));
+    if (!floor)
+        floor = makeObject<FloorLayer>();
+    floor->storeyCount = storeyCount;
+    floor->building = this;
+    floor->setFloorId(int32_t(floors.size()));
+    floors.push_back(floor);
+    restackFloors();
+    return floor;
+}
+
+void BuildingRecord::restackFloors()
+{
+    float level = baseLevel;
+    for (const auto& f : floors) {
+        if (f->getTypeFlag() != FloorLayer::kTypeFlag)
+            continue;
+        auto& floor = static_cast<FloorLayer&>(*f);
+        floor.elevation = level;
+        level += floor.storeyHeight * float(std::max(floor.storeyCount, 1));
+    }
+}
+
+BaseObject* BuildingRecord::shownFloor() const
+{
+    for (const auto& f : floors)
+        if (isShown(*f))
+            return f.get();
+    return nullptr;
+}
+
+// ---- lifecycle -----------------------------------------------------------------------------------
+
+ObjectManager::ObjectManager()
+{
+    referenceGraphs[0] = std::make_shared<StrReferenceGraph>();
+    referenceGraphs[1] = std::make_shared<StrReferenceGraph>();
+    currentReferenceGraph = referenceGraphs[0].get();
+}
 
 ObjectManager::~ObjectManager() = default;
 
-void ObjectManager::saveProject(ArchiveWriter& /*writer*/, int /*objectSaveMode*/)
+void ObjectManager::reset()
 {
-    // The model holds no objects yet, and an empty model writes nothing.
+    rootObject = makeObject<Shape3D>();
+    rootObject->setMarkedAndRefresh(false);
+    updatePaused = 0;
+    BuildingRecord& b = currentBuilding();
+    b.beamPairWidth = 0.6f;
+    b.wallPairWidth = 0.65f;
+    defaultBeamHeight = 0.6f;
+    liftCoefficientA = 1.2f;
+    liftAngle = 90.0f;
+    liftLength = 600.0f;
+    steelDensity = 7850.0f;
+    concreteDensity = 2500.0f;
+    lightSlabDensity = 1450.0f;
+    includeBarWeight = 0;
+    reservedValueA = 0.01f;
+    numberingOptions = 0x00050300;
+    numberingMode = 0;
+    numberingFlags = 0x100000;
+    projectId = 0;
+    exportText.clear();
+    docxFolder = "resource/docx";
+    viewFlags = 0xFFFFFFFFFFFFFFFBull;
+    detailMask = 0x9BDFFFFF;
+    currentReferenceGraph = referenceGraphs[0].get();
 }
 
-int ObjectManager::readProject(Loader& loader, int32_t /*version*/, int /*mode*/)
+void ObjectManager::clear()
 {
-    // No object can be read yet. The reader is moved to the section's end tag (a string, so its
-    // one-byte length stands right before the text) either way, so that the sections behind it
-    // stay readable. A section that holds anything is a model this version cannot show: saying
-    // so keeps a later save from silently replacing the file's objects with an empty model.
-    const std::string& bytes = loader.buffer();
-    const uint64_t start = loader.position();
-    size_t found = start <= bytes.size() ? bytes.find(kSectionEndTag, static_cast<size_t>(start)) : std::string::npos;
-    while (found != std::string::npos &&
-           (found == 0 || found - 1 < start ||
-            static_cast<unsigned char>(bytes[found - 1]) != kSectionEndTag.size()))
-        found = bytes.find(kSectionEndTag, found + 1);
-    if (found == std::string::npos) {
-        consolePrint("读取工程文件失败!", kConsoleError, kConsoleBlack);
-        return 0;
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        pendingRenumber.clear();
     }
-    // An empty search text matches at its start offset, which moves the reader exactly there.
-    loader.seekTag(std::string_view{}, found - 1);
-    if (found - 1 != start) {
-        consolePrint("读取工程文件失败!", kConsoleError, kConsoleBlack);
-        return 0;
+    for (auto& b : buildings)
+        removeAllObjects(b->floors);
+    buildings.clear();
+    for (auto& g : referenceGraphs) {
+        // Emptied in place: the graphs keep their identity for the whole run.
+        g->entityLayers.clear();
+        g->textLayers.clear();
+        g->sourcePath.clear();
+        for (auto& r : g->ranges)
+            r.clear();
+        g->objectLists.clear();
     }
-    return 1;
+    rootObject.reset();
+    relinkFloors.clear();
 }
 
-void ObjectManager::clearModel()
+BuildingRecord& ObjectManager::currentBuilding()
 {
-    // Nothing is held yet: no building records and no caches.
+    return building(0);
 }
 
-void ObjectManager::resetProjectSettings()
+BuildingRecord& ObjectManager::building(int index)
 {
-    // No project settings are held yet.
+    while (int(buildings.size()) <= index)
+        buildings.push_back(std::make_unique<BuildingRecord>());
+    return *buildings[size_t(index)];
+}
+
+void ObjectManager::removeBuilding(BuildingRecord* record)
+{
+    auto it = std::find_if(buildings.begin(), buildings.end(), [&](const auto& b) { return b.get() == record; });
+    if (it == buildings.end())
+        return;
+    std::unique_ptr<BuildingRecord> taken = std::move(*it);
+    buildings.erase(it);
+    removeAllObjects(taken->floors);
+}
+
+// ---- per-frame work ------------------------------------------------------------------------------
+
+void ObjectManager::registerPendingMarker(uint32_t typeFlag, std::function<void(BaseObject&)> marker)
+{
+    std::lock_guard<std::mutex> lock(markerMutex());
+    pendingMarkers()[typeFlag] = std::move(marker);
+}
+
+void ObjectManager::queueObjectUpdate(const std::shared_ptr<BaseObject>& object)
+{
+    if (!object)
+        return;
+    std::lock_guard<std::mutex> lock(pendingLock);
+    if (std::find(pendingRenumber.begin(), pendingRenumber.end(), object) == pendingRenumber.end())
+        pendingRenumber.push_back(object);
+}
+
+void ObjectManager::update(double seconds)
+{
+    if (updatePaused)
+        return;
+    auto step = [this](int n) {
+        if (stepObserver)
+            stepObserver(n);
+    };
+    if (regroupFloorsPending) {
+        regroupFloorsPending = 0;
+        step(2);
+    }
+    std::vector<std::shared_ptr<BaseObject>> queued;
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        queued.swap(pendingRenumber);
+    }
+    if (!queued.empty()) {
+        step(3);
+        // The shared pointers in `queued` keep every object alive until numbering has ended,
+        // also one that its owner drops meanwhile.
+        std::vector<BaseObject*> objects;
+        objects.reserve(queued.size());
+        for (const auto& o : queued)
+            objects.push_back(o.get());
+        if (renumberObjects)
+            renumberObjects(objects, numberingFlags | 0x33357);
+    }
+    BaseObject* shown = buildings.empty() ? nullptr : buildings.front()->shownFloor();
+    const struct {
+        uint8_t* pending;
+        int step;
+        uint32_t typeFlag;
+    } marks[] = {{&panelsPending, 4, 0x100000}, {&beamsPending, 5, 0x200}, {&stairsPending, 6, 0x400},
+                 {&prefabWallsPending, 7, 0x8000}, {&columnsPending, 8, 0x2000}};
+    for (const auto& m : marks) {
+        if (!*m.pending)
+            continue;
+        *m.pending = 0;
+        step(m.step);
+        if (m.step == 6) {
+            // Stair flights are marked on every floor, not only the shown one.
+            if (!buildings.empty())
+                for (const auto& f : buildings.front()->floors)
+                    markChildrenOfType(f.get(), m.typeFlag);
+        } else {
+            markChildrenOfType(shown, m.typeFlag);
+        }
+    }
+    if (!relinkFloors.empty()) {
+        step(9);
+        relinkFloors.clear();
+    }
+    elapsedTime += seconds;
+    if (!(elapsedTime > nextTick))
+        return;
+    nextTick = elapsedTime + 0.5;
+    step(11);
+    step(12);
+    step(13);
+    step(14);
+}
+
+void ObjectManager::beginBusy()
+{
+    updatePaused = 1;
+    busy = true;
+    busySince = int64_t(std::time(nullptr));
+}
+
+void ObjectManager::finishRun()
+{
+    updatePaused = 0;
+    busy = false;
+}
+
+// ---- smaller services ----------------------------------------------------------------------------
+
+std::shared_ptr<Shape3D> ObjectManager::addFreeShape()
+{
+    if (!rootObject)
+        rootObject = makeObject<Shape3D>();
+    auto s = std::static_pointer_cast<Shape3D>(makeObjectByType(Shape3D::kTypeFlag));
+    rootObject->addChild(s);
+    s->customColour = {0.5f, 0.3f, 0.3f};
+    s->updateColours();
+    s->setColourFlags(0x1);
+    s->collisionEnabled = 1;
+    s->setVisible(true);
+    return s;
+}
+
+std::vector<std::shared_ptr<BaseObject>> ObjectManager::freeShapes() const
+{
+    std::vector<std::shared_ptr<BaseObject>> out;
+    if (!rootObject)
+        return out;
+    for (const auto& c : rootObject->getChildren())
+        if (!c->isRemoved() && c->getTypeFlag() == Shape3D::kTypeFlag)
+            out.push_back(c);
+    return out;
+}
+
+void ObjectManager::assignUniqueIds()
+{
+    getProjectId();
+    for (const auto& b : buildings)
+        for (const auto& f : b->floors) {
+            f->getUniqueId();
+            for (const auto& c : f->getChildren())
+                c->getUniqueId();
+        }
+}
+
+uint64_t ObjectManager::getProjectId()
+{
+    if (projectId == 0) {
+        const uint64_t c = uint64_t(uniqueIdCounter().fetch_add(1));
+        const uint64_t t = uint64_t(std::time(nullptr));
+        const uint64_t a = 0;  // no account is signed in here
+        const uint64_t base = (t << 32) | uint64_t(uint32_t(c << 8));
+        projectId = (a << 44) | (base >> 20);
+    }
+    return projectId & ~uint64_t(0xF);
+}
+
+bool ObjectManager::setRebarDensity(float value)
+{
+    if (!(value >= 5000.0f && value <= 20000.0f) || value == steelDensity)
+        return false;
+    steelDensity = value;
+    panelsPending = beamsPending = stairsPending = prefabWallsPending = columnsPending = 1;
+    return true;
+}
+
+bool ObjectManager::setConcreteDensity(float value)
+{
+    if (!(value >= 1000.0f && value <= 5000.0f) || value == concreteDensity)
+        return false;
+    concreteDensity = value;
+    panelsPending = beamsPending = stairsPending = prefabWallsPending = columnsPending = 1;
+    return true;
+}
+
+// ---- project section -----------------------------------------------------------------------------
+
+void ObjectManager::save(ArchiveWriter& w, int buildingIndex)
+{
+    if (buildings.empty())
+        currentBuilding();
+    const size_t index = size_t(std::clamp(buildingIndex, 0, int(buildings.size()) - 1));
+    BuildingRecord& b = *buildings[index];
+    BuildingRecord& current = currentBuilding();
+    assignUniqueIds();
+
+    referenceGraphs[0]->save(w);
+    referenceGraphs[1]->save(w);
+    w.writeVarint(0);  // project default slab settings: the empty record of this version
+    w.writeFloat(current.beamPairWidth);
+    w.writeFloat(current.wallPairWidth);
+    for (bool t : planeDesignToggles)
+        w.writeBool(t);
+    // The two regional plan-design dialogs keep no state yet: their blocks are empty.
+
+    const std::vector<std::shared_ptr<BaseObject>> shapes = freeShapes();
+    w.writeVarint(int64_t(shapes.size()));
+    for (const auto& s : shapes)
+        s->save(w);
+
+    w.writeWord32(numberingOptions);
+    w.writeWord32(viewportVisibilityMask);
+    w.writeVarint(int64_t(clashExceptions.size()));
+    for (const auto& [a, c] : clashExceptions) {
+        w.writeWord32(a);
+        w.writeWord32(c);
+    }
+    w.writeWord32(clashOptionWord);
+    w.writeFloat(reservedValueB);
+    w.writeVarint(int64_t(projectId));
+    w.writeString(exportText);
+    w.writeVarint(int64_t(viewFlags));
+    w.writeWord32(detailMask);
+    w.writeWord32(savedView.flag);
+    if (savedView.flag != 0) {
+        const SavedView& v = savedView;
+        for (float f : {v.orientation[1], v.orientation[2], v.orientation[3], v.orientation[0]})
+            w.writeFloat(f);
+        for (float f : v.position)
+            w.writeFloat(f);
+        for (float f : {v.orthoWidth, v.orthoHeight, v.nearClip, v.farClip})
+            w.writeFloat(f);
+        int shownCount = 0;
+        int32_t shownNumber = 0;
+        for (const auto& f : b.floors)
+            if (isShown(*f)) {
+                ++shownCount;
+                shownNumber = static_cast<FloorLayer&>(*f).floorId;
+            }
+        w.writeInt(shownCount == 1 ? shownNumber : shownCount > 1 ? -1 : 0);
+        for (float f : v.orbitCentre)
+            w.writeFloat(f);
+        w.writeFloat(v.orbitDistance);
+    }
+    for (float f : {liftCoefficientA, liftAngle, steelDensity, concreteDensity})
+        w.writeFloat(f);
+    w.writeBool(includeBarWeight);
+    w.writeFloat(liftLength);
+    w.writeInt(numberingMode);
+    for (float f : {liftFactorB, liftFactorC, liftFactorD, liftFactorE, liftPercent})
+        w.writeFloat(f);
+
+    w.writeString(kFloorTag);
+    w.writeVarint(int64_t(b.floors.size()));
+    for (const auto& f : b.floors) {
+        const auto& floor = static_cast<const FloorLayer&>(*f);
+        ArchiveWriter block;  // starts with the format value 0
+        block.writeInt(floor.floorId);
+        block.writeInt(floor.storeyCount);
+        floor.saveBody(block);
+        w.writeBlock(block);
+    }
+    w.writeFloat(defaultBeamHeight);
+    w.writeFloat(reservedValueA);
+    w.writeFloat(b.baseLevel);
+    w.writeInt(b.firstStorey);
+    w.writeFloat(rebarWeightFactor);
+    w.writeFloat(lightSlabDensity);
+}
+
+bool ObjectManager::load(Loader& l, int32_t n, bool merge)
+{
+    // Everything up to the floor blocks' headers and the trailing values is read into these
+    // first; the model changes only once the whole section has proved readable, so a damaged
+    // file leaves nothing half-read that a later save could write over the original.
+    std::vector<FloorBlock> blocks;
+    float trailBeamHeight = defaultBeamHeight, trailReservedA = reservedValueA, trailRebarFactor = rebarWeightFactor;
+    float trailBaseLevel = 0.0f, trailLightDensity = lightSlabDensity;
+    int32_t trailFirstStorey = 1;
+    try {
+        if (!merge) {
+            referenceGraphs[0]->load(l, n);
+            if (n >= 383)
+                referenceGraphs[1]->load(l, n);
+            int32_t plateRecord = 0;
+            l.readIntOrThrow(plateRecord);
+            if (n >= 136) {
+                float beamWidth = 0, wallWidth = 0;
+                l.readFloatOrThrow(beamWidth).readFloatOrThrow(wallWidth);
+                currentBuilding().beamPairWidth = clampPairWidth(beamWidth);
+                currentBuilding().wallPairWidth = clampPairWidth(wallWidth);
+            }
+            if (n >= 155)
+                for (bool& t : planeDesignToggles) {
+                    int32_t v = 0;
+                    l.readIntOrThrow(v);
+                    t = v > 0;
+                }
+            if (n >= 158) {
+                int32_t count = 0;
+                l.readCountOrThrow(count, 2);
+                if (!rootObject)
+                    rootObject = makeObject<Shape3D>();
+                for (int32_t i = 0; i < count; ++i) {
+                    auto s = makeObjectByType(Shape3D::kTypeFlag);
+                    rootObject->addChild(s);
+                    s->load(l, n);
+                }
+            }
+            if (n >= 167)
+                l.readWord32OrThrow(numberingOptions);
+            if (n >= 183) {
+                uint32_t mask = 0;
+                l.readWord32OrThrow(mask);
+                viewportVisibilityMask = (n < 190 || !(mask & 1)) ? 0xEFFFFFFF : mask;
+                int32_t count = 0;
+                l.readCountOrThrow(count, 2);
+                std::vector<std::pair<uint32_t, uint32_t>> pairs;
+                pairs.resize(size_t(count));
+                for (auto& [a, c] : pairs)
+                    l.readWord32OrThrow(a).readWord32OrThrow(c);
+                clashExceptions = std::move(pairs);
+                l.readWord32OrThrow(clashOptionWord);
+            }
+            if (n >= 204)
+                l.readFloatOrThrow(reservedValueB);
+            if (n >= 259) {
+                int64_t id = 0;
+                l.readInt64OrThrow(id);
+                projectId = uint64_t(id);
+            }
+            if (n >= 262)
+                l.readStringOrThrow(exportText);
+            if (n >= 268) {
+                int64_t flags = 0;
+                l.readInt64OrThrow(flags);
+                viewFlags = uint64_t(flags);
+                if (n < 341)
+                    viewFlags |= 0xFFFFFFFF00000000ull;
+                l.readWord32OrThrow(detailMask);
+                l.readWord32OrThrow(savedView.flag);
+                if (savedView.flag != 0) {
+                    SavedView& v = savedView;
+                    l.readFloatOrThrow(v.orientation[1]).readFloatOrThrow(v.orientation[2]);
+                    l.readFloatOrThrow(v.orientation[3]).readFloatOrThrow(v.orientation[0]);
+                    for (float& f : v.position)
+                        l.readFloatOrThrow(f);
+                    l.readFloatOrThrow(v.orthoWidth).readFloatOrThrow(v.orthoHeight);
+                    l.readFloatOrThrow(v.nearClip).readFloatOrThrow(v.farClip);
+                    l.readIntOrThrow(v.shownFloor);
+                    if (n >= 269) {
+                        for (float& f : v.orbitCentre)
+                            l.readFloatOrThrow(f);
+                        l.readFloatOrThrow(v.orbitDistance);
+                    }
+                }
+            }
+            if (n >= 355) {
+                l.readFloatOrThrow(liftCoefficientA).readFloatOrThrow(liftAngle);
+                l.readFloatOrThrow(steelDensity).readFloatOrThrow(concreteDensity);
+                bool withBars = false;
+                l.readBoolOrThrow(withBars);
+                includeBarWeight = withBars ? 1 : 0;
+            }
+            if (n >= 356)
+                l.readFloatOrThrow(liftLength);
+            if (n >= 376)
+                l.readIntOrThrow(numberingMode);
+            if (n >= 497) {
+                l.readFloatOrThrow(liftFactorB).readFloatOrThrow(liftFactorC);
+                l.readFloatOrThrow(liftFactorD).readFloatOrThrow(liftFactorE);
+                l.readFloatOrThrow(liftPercent);
+            }
+            std::string tag;
+            l.readString(tag);
+        } else {
+            // A merge skips the source's settings: straight to the floors.
+            const std::string& bytes = l.buffer();
+            const size_t at = bytes.find(kFloorTag, size_t(std::min<uint64_t>(l.position(), bytes.size())));
+            l.seekTag(std::string_view{}, at == std::string::npos ? bytes.size() : at + std::string(kFloorTag).size());
+        }
+        int32_t count = 0;
+        l.readCountOrThrow(count, 1);
+        for (int32_t i = 0; i < count; ++i) {
+            std::string bytes;
+            l.readStringOrThrow(bytes);
+            FloorBlock block;
+            block.body = std::make_shared<Loader>(std::move(bytes));
+            block.body->readIntOrThrow(block.floorNumber).readIntOrThrow(block.storeyCount);
+            blocks.push_back(std::move(block));
+        }
+        if (n >= 159)
+            readLenient(l, trailBeamHeight);
+        if (n >= 171)
+            readLenient(l, trailReservedA);
+        if (n >= 206) {
+            float v;
+            if (l.readFloat(v))
+                trailBaseLevel = v;
+        }
+        if (n >= 219)
+            readLenient(l, trailFirstStorey);
+        if (n >= 429)
+            readLenient(l, trailRebarFactor);
+        if (n >= 488)
+            l.readFloatOrThrow(trailLightDensity);
+    } catch (const std::exception&) {
+        consolePrint(kReadFailed, kConsoleError, kConsoleBlack);
+        if (!merge)
+            clear();
+        return false;
+    }
+
+    defaultBeamHeight = trailBeamHeight;
+    reservedValueA = trailReservedA;
+    rebarWeightFactor = trailRebarFactor;
+    if (n <= 471 && ((numberingOptions >> 16) & 0xFF) == 7)
+        numberingOptions = (numberingOptions & ~0x00FF0000u) | 0x2050000u;
+    if (n >= 488)
+        lightSlabDensity = trailLightDensity;
+
+    BuildingRecord* target = &currentBuilding();
+    if (merge) {
+        buildings.push_back(std::make_unique<BuildingRecord>());
+        target = buildings.back().get();
+    }
+    target->baseLevel = trailBaseLevel;
+    target->firstStorey = trailFirstStorey;
+
+    beginBusy();
+    std::vector<std::shared_ptr<FloorLayer>> floors;
+    for (const FloorBlock& block : blocks) {
+        auto floor = target->addFloor(block.storeyCount);
+        floor->setFloorId(block.floorNumber);
+        floors.push_back(floor);
+    }
+    // Floor bodies are read in parallel, each by its own worker on its own floor and loader.
+    RecordMergeContext context;
+    context.merging = merge;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        RecordMergeScope scope(context);
+        for (size_t i = next.fetch_add(1); i < floors.size(); i = next.fetch_add(1)) {
+            try {
+                floors[i]->loadBody(*blocks[i].body, n);
+            } catch (const std::exception&) {
+                failed = true;
+            }
+        }
+    };
+    const size_t workers = std::min<size_t>(floors.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < workers; ++i)
+        threads.emplace_back(work);
+    if (workers > 0)
+        work();
+    for (auto& t : threads)
+        t.join();
+    for (auto& f : floors)
+        queueTree(f.get());
+    target->restackFloors();
+    finishRun();
+    if (failed) {
+        consolePrint(kReadFailed, kConsoleError, kConsoleBlack);
+        if (merge)
+            removeBuilding(target);
+        else
+            clear();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace zel

@@ -1,41 +1,160 @@
-// The object manager: owner of the model (floor layers and the objects on them) and of the
-// project settings that belong to the model.
+// The object manager: owner of the open project's model (building records of floor layers that
+// own every component, the free drawing shapes, the reference drawings) and of the project
+// settings that belong to the model; turns per-frame change bytes into batched work and reads
+// and writes its section of the project file.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "vorn/core/Singleton.h"
 
 namespace zel {
 
 class ArchiveWriter;
+class BaseObject;
+class FloorLayer;
 class Loader;
+class Shape3D;
+class StrReferenceGraph;
+
+// One building: its floors from the bottom up and the values its recognition and floor stacking
+// use.
+struct BuildingRecord {
+    std::vector<std::shared_ptr<BaseObject>> floors;
+    uint8_t flagA = 1;
+    int32_t valueB = 0;
+    uint8_t flagC = 1;
+    float baseLevel = 0.0f;
+    int32_t firstStorey = 1;
+    float beamPairWidth = 0.6f;
+    float wallPairWidth = 0.65f;
+
+    // A new floor standing for that many storeys on top of the others; elevations restacked.
+    std::shared_ptr<FloorLayer> addFloor(int32_t storeyCount);
+    void restackFloors();
+    // The first floor that is visible, drawable and not removed; null when none is.
+    BaseObject* shownFloor() const;
+};
+
+// Camera view stored with the project.
+struct SavedView {
+    uint32_t flag = 0;
+    std::array<float, 4> orientation{1, 0, 0, 0};  // w, x, y, z
+    std::array<float, 3> position{0, 0, 0};
+    float orthoWidth = 0, orthoHeight = 0, nearClip = 0, farClip = 0;
+    int32_t shownFloor = 0;
+    std::array<float, 3> orbitCentre{0, 0, 0};
+    float orbitDistance = 0;
+};
 
 class ObjectManager : public VORN::Singleton<ObjectManager> {
 public:
     ObjectManager();
     ~ObjectManager();
 
-    // Writes the model objects between the tags that the project writer puts around them;
-    // objectSaveMode 0 for ordinary saves, 1 for verified copies. An empty model writes nothing.
-    void saveProject(ArchiveWriter& writer, int objectSaveMode);
-    // Reads the model objects; the loader stands just behind "[ObjectManager::start]" and is
-    // left just before "[ObjectManager::end]". mode 0 opens, 1 merges. A damaged block, or one
-    // holding objects that cannot be read yet, is reported on the console ("读取工程文件失败!")
-    // and gives 0; success gives 1. Without an end tag the reader stays where it was.
-    int readProject(Loader& loader, int32_t version, int mode);
-    // Empties the model and the manager's caches.
-    void clearModel();
-    // Project settings back to their defaults.
-    void resetProjectSettings();
+    // ---- lifecycle ----------------------------------------------------------------------------
+    void reset();
+    void clear();
+    BuildingRecord& currentBuilding();
+    BuildingRecord& building(int index);
+    void removeBuilding(BuildingRecord* record);
 
-    int32_t currentFloor = -1;  // -1: all floors
-    uint64_t displayFlags = 0;
-    bool busy = false;
-    // View flags: 0x1 shows ghosted objects; 0x8 lets the highlight colour replace face colours.
-    uint32_t viewFlags = 0;
+    // ---- per-frame work -----------------------------------------------------------------------
+    void update(double seconds);
+    // Objects whose numbers must be renewed; any thread.
+    void queueObjectUpdate(const std::shared_ptr<BaseObject>& object);
+    void beginBusy();
+    void finishRun();
+
+    // ---- project section ----------------------------------------------------------------------
+    void save(ArchiveWriter& writer, int buildingIndex);
+    // merge: the floors go into a new building record and the manager's settings stay.
+    bool load(Loader& loader, int32_t version, bool merge);
+    // The hand-over points of the model archive (objectSaveMode 0: the current building, 1: the
+    // verified copy; mode 0 opens, 1 merges); readProject gives 1 on success, 0 on failure.
+    void saveProject(ArchiveWriter& writer, int objectSaveMode) { save(writer, objectSaveMode); }
+    int readProject(Loader& loader, int32_t version, int mode) { return load(loader, version, mode == 1) ? 1 : 0; }
+    void clearModel() { clear(); }
+    void resetProjectSettings() { reset(); }
+
+    // ---- smaller services ---------------------------------------------------------------------
+    std::shared_ptr<Shape3D> addFreeShape();
+    std::vector<std::shared_ptr<BaseObject>> freeShapes() const;
+    void assignUniqueIds();
+    uint64_t getProjectId();
+    bool setRebarDensity(float value);
+    bool setConcreteDensity(float value);
+
+    // ---- hooks of the kinds that the update marks and numbers ---------------------------------
+    // Sets the regenerate-pending byte of a component of that type flag.
+    static void registerPendingMarker(uint32_t typeFlag, std::function<void(BaseObject&)> marker);
+    // Numbers the queued objects (the numbering code registers itself).
+    std::function<void(const std::vector<BaseObject*>&, uint32_t flags)> renumberObjects;
+    // Told the number of each update step that runs (2..14), in order.
+    std::function<void(int step)> stepObserver;
+
+    // ---- fields --------------------------------------------------------------------------------
+    std::string docxFolder;
+    uint64_t projectId = 0;
+    std::string exportText;
+    std::string exportAuxText;
+    std::array<std::shared_ptr<StrReferenceGraph>, 2> referenceGraphs;
+    StrReferenceGraph* currentReferenceGraph = nullptr;
+    std::shared_ptr<Shape3D> rootObject;
+    std::vector<std::unique_ptr<BuildingRecord>> buildings;
+    uint8_t startFlag = 1;
+    uint32_t numberingOptions = 0x00050300;
+    int32_t numberingMode = 0;
+    uint32_t numberingFlags = 0x100000;
+    uint8_t updatePaused = 0;
+    uint8_t regroupFloorsPending = 1, panelsPending = 1, beamsPending = 1, stairsPending = 1,
+            prefabWallsPending = 1, columnsPending = 1;
+    std::set<int32_t> relinkFloors;
+    int64_t busySince = 0;
+    std::vector<std::shared_ptr<BaseObject>> pendingRenumber;
+    // View flags: 0x1 shows ghosted objects, 0x4 the merged duplicate floors, 0x8 lets the
+    // highlight colour replace face colours.
+    uint64_t viewFlags = 0;
+    uint32_t detailMask = 0x9BDFFFFF;
+    float liftCoefficientA = 1.2f, liftAngle = 90.0f, liftLength = 600.0f;
+    float steelDensity = 7850.0f;
+    float rebarWeightFactor = 1.0f;
     // Kilograms per cubic metre of concrete.
     float concreteDensity = 2500.0f;
+    float lightSlabDensity = 1450.0f;
+    uint8_t includeBarWeight = 0;
+    float liftFactorB = 1.5f, liftFactorC = 1.2f, liftFactorD = 1.5f, liftFactorE = 4.0f;
+    float liftPercent = 75.0f;
+    int32_t liftCount = 3;
+    SavedView savedView;
+    std::mutex pendingLock;
+    float defaultBeamHeight = 0.6f;
+    float reservedValueA = 0.01f;
+    float reservedValueB = 0.0f;
+    // Seconds of frame time summed, and when the next half-second step is due. Doubles, so the
+    // sum still grows by a frame after months of uptime.
+    double elapsedTime = 0.0;
+    double nextTick = 0.0;
+
+    // Stand-ins of the state kept by the main window's viewport, the plan-design dialogs and the
+    // clash processor, until those come: stored and restored with the project.
+    uint32_t viewportVisibilityMask = 0xEFFFFFFF;
+    std::array<bool, 17> planeDesignToggles{};
+    std::vector<std::pair<uint32_t, uint32_t>> clashExceptions;
+    uint32_t clashOptionWord = 0;
+
+    // Set while a project is being read or a long run works; the frame loop stays out.
+    bool busy = false;
+    int32_t currentFloor = -1;  // -1: all floors
+    uint64_t displayFlags = 0;
 };
 
 }  // namespace zel

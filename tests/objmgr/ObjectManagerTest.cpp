@@ -1,0 +1,433 @@
+// The object manager: building records, the per-frame update's step order and half-second
+// cadence, and its project section: round trips, sections written by hand for the versions
+// that changed it, merges, and every way a read can fail.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "TestSupport.h"
+#include "floor/FloorLayer.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
+#include "model/ObjectManager.h"
+#include "ui/GUI_Console.h"
+
+using namespace zel;
+
+namespace {
+
+SingleLine square(float size)
+{
+    SingleLine line;
+    line.addPoint({0, 0, 0});
+    line.addPoint({size, 0, 0});
+    line.addPoint({size, 0, size});
+    line.addPoint({0, 0, size});
+    line.closed = true;
+    return line;
+}
+
+std::string sectionOf(ObjectManager& m, int building = 0)
+{
+    ArchiveWriter w;
+    m.save(w, building);
+    return w.bytes();
+}
+
+// A model of two floors with outlines on them and one free shape.
+void populate(ObjectManager& m)
+{
+    BuildingRecord& b = m.currentBuilding();
+    b.baseLevel = -1.5f;
+    b.firstStorey = 2;
+    for (int k = 0; k < 2; ++k) {
+        auto floor = b.addFloor(k + 1);
+        for (int j = 0; j <= k; ++j) {
+            auto s = std::make_shared<Shape3D>();
+            s->outline->addLine(square(float(j + 1)));
+            floor->addChild(s);
+        }
+    }
+    m.addFreeShape()->outline->addLine(square(0.5f));
+    m.concreteDensity = 2400.0f;
+    m.exportText = "导出";
+    m.numberingMode = 3;
+}
+
+// Hand-written section of an old file: each item only where that version has it.
+struct HandSection {
+    int32_t version;
+    uint32_t mask = 0x3;
+    uint64_t viewFlags = 0x5;
+    uint32_t numberingOptions = 0x00070300;
+    float pairWidth = 0.7f;
+    int floors = 0;
+
+    std::string bytes() const
+    {
+        const int32_t n = version;
+        ArchiveWriter w;
+        // Reference drawings without their tag: read and left empty.
+        for (int g = 0; g < (n >= 383 ? 2 : 1); ++g) {
+            if (n >= 225) w.writeInt(40 + g);
+            if (n >= 258) w.writeVarint(0);
+            w.writeString("");
+        }
+        w.writeInt(0);  // default slab settings
+        if (n >= 136) {
+            w.writeFloat(pairWidth);
+            w.writeFloat(0.01f);
+        }
+        if (n >= 155)
+            for (int i = 0; i < 17; ++i) w.writeBool(i == 3);
+        if (n >= 158) w.writeInt(0);
+        if (n >= 167) w.writeWord32(numberingOptions);
+        if (n >= 183) {
+            w.writeWord32(mask);
+            w.writeInt(1);
+            w.writeWord32(7);
+            w.writeWord32(9);
+            w.writeWord32(0x55);
+        }
+        if (n >= 204) w.writeFloat(0.25f);
+        if (n >= 259) w.writeVarint(0x1230);
+        if (n >= 262) w.writeString("t");
+        if (n >= 268) {
+            w.writeVarint(int64_t(viewFlags));
+            w.writeWord32(0x123);
+            w.writeWord32(0);  // no camera view
+        }
+        if (n >= 355) {
+            for (float f : {1.0f, 60.0f, 7800.0f, 2450.0f}) w.writeFloat(f);
+            w.writeBool(true);
+        }
+        if (n >= 356) w.writeFloat(500.0f);
+        if (n >= 376) w.writeInt(2);
+        if (n >= 497)
+            for (float f : {1.1f, 1.2f, 1.3f, 1.4f, 80.0f}) w.writeFloat(f);
+        w.writeString("[FloorLayer]");
+        w.writeInt(floors);
+        if (n >= 159) w.writeFloat(0.8f);
+        if (n >= 171) w.writeFloat(0.02f);
+        if (n >= 206) w.writeFloat(-3.0f);
+        if (n >= 219) w.writeInt(-1);
+        if (n >= 429) w.writeFloat(1.05f);
+        if (n >= 488) w.writeFloat(1500.0f);
+        return w.bytes();
+    }
+};
+
+}  // namespace
+
+TEST(ObjectManager, BuildingRecordsAreAppendedWithDefaults)
+{
+    ObjectManager m;
+    BuildingRecord& first = m.currentBuilding();
+    EXPECT_EQ(m.buildings.size(), 1u);
+    EXPECT_EQ(first.baseLevel, 0.0f);
+    EXPECT_EQ(first.firstStorey, 1);
+    EXPECT_EQ(first.beamPairWidth, 0.6f);
+    EXPECT_EQ(first.wallPairWidth, 0.65f);
+    BuildingRecord& third = m.building(2);
+    EXPECT_EQ(m.buildings.size(), 3u);
+    EXPECT_EQ(&third, m.buildings[2].get());
+    m.removeBuilding(&first);
+    EXPECT_EQ(m.buildings.size(), 2u);
+    BuildingRecord stranger;
+    m.removeBuilding(&stranger);
+    EXPECT_EQ(m.buildings.size(), 2u);
+}
+
+TEST(ObjectManager, UpdateStepOrderAndHalfSecondCadence)
+{
+    ObjectManager m;
+    std::vector<int> steps;
+    m.stepObserver = [&](int s) { steps.push_back(s); };
+    m.relinkFloors = {5};
+    auto queued = std::make_shared<Shape3D>();
+    m.queueObjectUpdate(queued);
+    m.queueObjectUpdate(queued);  // no duplicates
+    std::vector<size_t> renumbered;
+    m.renumberObjects = [&](const std::vector<BaseObject*>& objects, uint32_t flags) {
+        renumbered.push_back(objects.size());
+        EXPECT_EQ(flags, 0x100000u | 0x33357u);
+    };
+    // 0.2 s frames from the start: the tick runs at frames 1, 4, 7 and 10.
+    struct Frame {
+        std::vector<int> steps;
+    } expected[] = {
+        {{2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14}}, {{}}, {{}}, {{11, 12, 13, 14}}, {{}},
+        {{}}, {{11, 12, 13, 14}}, {{}}, {{}}, {{11, 12, 13, 14}},
+    };
+    for (size_t f = 0; f < std::size(expected); ++f) {
+        steps.clear();
+        m.update(0.2);
+        EXPECT_EQ(steps, expected[f].steps) << "frame " << f + 1;
+    }
+    EXPECT_EQ(renumbered, std::vector<size_t>{1});
+    EXPECT_TRUE(m.relinkFloors.empty());
+
+    // Paused: nothing at all, and the time does not advance.
+    steps.clear();
+    m.updatePaused = 1;
+    const double before = m.elapsedTime;
+    m.update(5.0);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(m.elapsedTime, before);
+}
+
+TEST(ObjectManager, TickKeepsRunningAfterMonthsOfUptime)
+{
+    ObjectManager m;
+    int ticks = 0;
+    m.stepObserver = [&](int s) { ticks += s == 11; };
+    m.elapsedTime = 90.0 * 24 * 3600;  // three months of frames
+    m.nextTick = m.elapsedTime;
+    for (int f = 0; f < 60; ++f) m.update(1.0 / 60.0);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST(ObjectManager, RenumberingKeepsQueuedObjectsAlive)
+{
+    ObjectManager m;
+    std::weak_ptr<BaseObject> watched;
+    {
+        auto o = std::make_shared<Shape3D>();
+        watched = o;
+        m.queueObjectUpdate(o);
+    }
+    bool aliveDuring = false;
+    m.renumberObjects = [&](const std::vector<BaseObject*>& objects, uint32_t) {
+        // The queue is already empty here; the update's own list still holds the object.
+        EXPECT_TRUE(m.pendingRenumber.empty());
+        aliveDuring = !watched.expired() && objects.size() == 1;
+    };
+    m.update(0.0);
+    EXPECT_TRUE(aliveDuring);
+    EXPECT_TRUE(watched.expired());
+}
+
+TEST(ObjectManager, PendingMarksReachTheShownFloorOnly)
+{
+    ObjectManager m;
+    m.reset();
+    int marked = 0;
+    ObjectManager::registerPendingMarker(0x200, [&](BaseObject&) { ++marked; });
+    auto hidden = m.currentBuilding().addFloor(1);
+    auto shown = m.currentBuilding().addFloor(1);
+    hidden->displayFlags &= ~BaseObject::kVisible;
+    for (auto& f : {hidden, shown}) {
+        class Beam : public Shape3D {
+        public:
+            const uint32_t& getTypeFlag() const override
+            {
+                static const uint32_t f = 0x200;
+                return f;
+            }
+        };
+        f->addChild(std::make_shared<Beam>());
+    }
+    m.update(0.0);
+    EXPECT_EQ(marked, 1);
+    ObjectManager::registerPendingMarker(0x200, nullptr);
+}
+
+TEST(ObjectManagerSection, EmptyAndPopulatedRoundTrips)
+{
+    GUI_Console console;
+    for (bool populated : {false, true}) {
+        ObjectManager m;
+        m.reset();
+        if (populated) populate(m);
+        const std::string first = sectionOf(m);
+
+        m.clear();
+        m.reset();
+        Loader l(first);
+        ASSERT_TRUE(m.load(l, kArchiveVersion, false)) << populated;
+        EXPECT_TRUE(l.atEnd());
+        const BuildingRecord& b = m.currentBuilding();
+        if (populated) {
+            ASSERT_EQ(b.floors.size(), 2u);
+            EXPECT_EQ(b.floors[1]->getChildren().size(), 2u);
+            EXPECT_EQ(static_cast<FloorLayer&>(*b.floors[1]).storeyCount, 2);
+            EXPECT_EQ(m.freeShapes().size(), 1u);
+            EXPECT_EQ(b.baseLevel, -1.5f);
+            EXPECT_EQ(b.firstStorey, 2);
+            EXPECT_EQ(m.concreteDensity, 2400.0f);
+            EXPECT_EQ(m.exportText, "导出");
+            EXPECT_EQ(m.numberingMode, 3);
+        } else {
+            // Objects read back get new running ids, so only the empty model can be compared
+            // byte for byte.
+            EXPECT_EQ(testsupport::toHex(sectionOf(m)), testsupport::toHex(first));
+        }
+        EXPECT_FALSE(m.busy);
+        EXPECT_EQ(m.updatePaused, 0);
+    }
+    EXPECT_TRUE(console.entries().empty());
+}
+
+TEST(ObjectManagerSection, SecondSaveOfALoadedModelEqualsTheFirstApartFromRunningIds)
+{
+    // Save, load, save, load, save: the last two saves come from models that were both read, so
+    // only their running ids differ; with ids equalised by reading both into fresh objects of
+    // the same creation order, the sizes and the settings part agree exactly.
+    ObjectManager m;
+    m.reset();
+    populate(m);
+    const std::string a = sectionOf(m);
+    m.clear();
+    m.reset();
+    Loader la(a);
+    ASSERT_TRUE(m.load(la, kArchiveVersion, false));
+    const std::string b = sectionOf(m);
+    EXPECT_EQ(a.size(), b.size());
+    const size_t tag = a.find("[FloorLayer]");
+    ASSERT_NE(tag, std::string::npos);
+    // Items behind the free shapes up to the floor tag hold no object ids.
+    const std::string settingsTail = a.substr(tag - 40, 40);
+    EXPECT_NE(b.find(settingsTail), std::string::npos);
+}
+
+TEST(ObjectManagerSection, HandWrittenOldVersions)
+{
+    GUI_Console console;
+    struct Case {
+        HandSection section;
+        uint32_t mask;
+        uint64_t viewFlags;
+        uint32_t numberingOptions;
+        size_t exceptions;
+        float lightSlabDensity;
+    } cases[] = {
+        // 182: no mask and no clash exceptions; the viewport and processor keep theirs.
+        {{182}, 0xABCD, 0x42, 0x2050300, 0, 1450.0f},
+        // 189: every mask becomes 0xEFFFFFFF.
+        {{189, 0x3}, 0xEFFFFFFF, 0x42, 0x2050300, 1, 1450.0f},
+        // 200: bit 0 clear gives 0xEFFFFFFF, set keeps the mask.
+        {{200, 0x6}, 0xEFFFFFFF, 0x42, 0x2050300, 1, 1450.0f},
+        {{200, 0x3}, 0x3, 0x42, 0x2050300, 1, 1450.0f},
+        // 300: the high half of the view flags is set.
+        {{300}, 0x3, 0xFFFFFFFF00000005ull, 0x2050300, 1, 1450.0f},
+        // 470 turns option byte 2 from 7 into 5 with bit 0x2000000; 472 keeps it.
+        {{470}, 0x3, 0x5, 0x2050300, 1, 1450.0f},
+        {{472}, 0x3, 0x5, 0x00070300, 1, 1450.0f},
+        // 488: the light slab density follows the floors.
+        {{488}, 0x3, 0x5, 0x00070300, 1, 1500.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section.version);
+        ObjectManager m;
+        m.reset();
+        m.viewportVisibilityMask = 0xABCD;
+        m.viewFlags = 0x42;
+        const std::string bytes = c.section.bytes();
+        Loader l(bytes);
+        ASSERT_TRUE(m.load(l, c.section.version, false));
+        EXPECT_TRUE(l.atEnd());
+        EXPECT_EQ(m.viewportVisibilityMask, c.mask);
+        EXPECT_EQ(m.viewFlags, c.viewFlags);
+        EXPECT_EQ(m.numberingOptions, c.numberingOptions);
+        EXPECT_EQ(m.clashExceptions.size(), c.exceptions);
+        EXPECT_EQ(m.lightSlabDensity, c.lightSlabDensity);
+        EXPECT_EQ(m.currentBuilding().beamPairWidth, 0.7f);
+        EXPECT_EQ(m.currentBuilding().wallPairWidth, 0.05f);  // 0.01 is raised to 0.05
+        EXPECT_EQ(m.currentBuilding().baseLevel, c.section.version >= 206 ? -3.0f : 0.0f);
+        EXPECT_TRUE(m.planeDesignToggles[3]);
+        EXPECT_FALSE(m.planeDesignToggles[2]);
+    }
+    HandSection wide{516};
+    wide.pairWidth = 2.5f;
+    ObjectManager m;
+    Loader l(wide.bytes());
+    ASSERT_TRUE(m.load(l, 516, false));
+    EXPECT_EQ(m.currentBuilding().beamPairWidth, 1.0f);
+}
+
+TEST(ObjectManagerSection, MergeAddsASecondBuildingAndKeepsSettings)
+{
+    GUI_Console console;
+    std::string merged;
+    {
+        ObjectManager source;
+        source.reset();
+        populate(source);
+        merged = sectionOf(source);
+        source.clear();
+    }
+    std::string second;
+    {
+        ObjectManager m;
+        m.reset();
+        m.currentBuilding().addFloor(1);
+        m.exportText = "mine";
+        Loader l(merged);
+        ASSERT_TRUE(m.load(l, kArchiveVersion, true));
+        ASSERT_EQ(m.buildings.size(), 2u);
+        EXPECT_EQ(m.buildings[0]->floors.size(), 1u);
+        EXPECT_EQ(m.buildings[1]->floors.size(), 2u);
+        EXPECT_EQ(m.buildings[1]->baseLevel, -1.5f);
+        EXPECT_EQ(m.exportText, "mine");
+        EXPECT_TRUE(m.freeShapes().empty());
+        // save(5) with two records writes the second.
+        second = sectionOf(m, 5);
+        m.clear();
+    }
+    ObjectManager back;
+    back.reset();
+    Loader lb(second);
+    ASSERT_TRUE(back.load(lb, kArchiveVersion, false));
+    EXPECT_EQ(back.currentBuilding().floors.size(), 2u);
+}
+
+TEST(ObjectManagerSection, EveryCutIsAFailureThatLeavesNoPartialModel)
+{
+    GUI_Console console;
+    std::string bytes;
+    {
+        ObjectManager source;
+        source.reset();
+        populate(source);
+        bytes = sectionOf(source);
+        source.clear();
+    }
+
+    // Every shorter prefix fails (the last value is read strictly), prints the message once and
+    // leaves no floors and no free shapes behind.
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        console.clear();
+        ObjectManager m;
+        m.reset();
+        Loader l(bytes.substr(0, cut));
+        EXPECT_FALSE(m.load(l, kArchiveVersion, false)) << cut;
+        EXPECT_TRUE(m.buildings.empty() || m.currentBuilding().floors.empty()) << cut;
+        EXPECT_TRUE(m.freeShapes().empty()) << cut;
+        EXPECT_FALSE(m.busy) << cut;
+        ASSERT_EQ(console.entries().size(), 1u) << cut;
+        EXPECT_EQ(console.entries()[0].text, "读取工程文件失败!");
+    }
+}
+
+TEST(ObjectManagerSection, DamagedFloorBodyFailsAndClears)
+{
+    GUI_Console console;
+    // A floor block whose body says it holds a million children.
+    ArchiveWriter block;
+    block.writeInt(0);
+    block.writeInt(1);
+    block.writeInt(1000000);
+    HandSection hs{516};
+    hs.floors = 1;
+    std::string hand = hs.bytes();
+    const size_t at = hand.find("[FloorLayer]") + 12;
+    hand = hand.substr(0, at + 1) + std::string(1, char(block.bytes().size())) + block.bytes() + hand.substr(at + 1);
+    ObjectManager m;
+    m.reset();
+    Loader l(hand);
+    EXPECT_FALSE(m.load(l, 516, false));
+    EXPECT_TRUE(m.buildings.empty() || m.currentBuilding().floors.empty());
+    EXPECT_FALSE(m.busy);
+}
