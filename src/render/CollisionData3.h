@@ -1,13 +1,19 @@
-// The pick mesh of a model object as the scene query reads it, and the arrays that objects hand
-// to their renderables and to this record.
+// The pick mesh of a model object or text batch as the scene query reads it. Its vertices,
+// index lists and the two trees over them form one immutable snapshot: a refresh builds a new
+// snapshot and publishes it with one atomic swap, so a query never walks a tree while it is
+// being built.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "render/FastArray_MA.h"
 #include "render/KDTreeBase.h"
 #include "render/MeshArrays.h"
 #include "vorn/core/Aabb.h"
+#include "vorn/core/Plane.h"
+#include "vorn/core/Ray.h"
 
 namespace VORN {
 class SceneNode;
@@ -16,9 +22,12 @@ class SceneNode;
 namespace zel {
 
 class BaseObject;
+class TextBatch;
 class CollisionData3;
+struct PickMesh;
 
 // The arrays of the last meshes an object was given, shared by the object and its record.
+// Owners replace whole arrays, never edit them in place.
 struct GeoMeshData {
     SharedVector3Array linePositions;
     SharedVector3Array facePositions;
@@ -26,43 +35,117 @@ struct GeoMeshData {
     SharedIndexArray facePositionIndices;
     SharedVector3Array faceNormals;
     SharedIndexArray faceNormalIndices;
+    float pickMargin = 0.0f;
     int32_t meshKind = 0;
     bool changed = true;
 };
 
-// A tree over segment (two indices) or triangle (three indices) start offsets of a record.
+struct PrimitiveHit {
+    float distance = 0.0f;
+    uint32_t id = 0;
+};
+
+// The tree over a pick mesh's segments (kind 0, ids 0, 2, 4, ...) or triangles (kind 1, ids 0,
+// 3, 6, ...). Vertices are local to the record's scene node.
 class CollisionObject3 : public KDTreeBase {
 public:
-    CollisionObject3(const CollisionData3* record, int32_t kind) : owner(record), itemKind(kind) {}
-    VORN::Aabb itemBounds(int32_t item) const override;
+    CollisionObject3(const PickMesh* mesh, int32_t treeKind) : owner(mesh), kind(treeKind) {}
 
-    const CollisionData3* owner;
-    int32_t itemKind;  // 0 segments, 1 triangles
+    int32_t step() const { return kind == 0 ? 2 : 3; }
+    // Appends the hits of the mesh and sorts all hits by distance; true when any were added.
+    // node and pickMargin come from the record the mesh belongs to.
+    bool queryRay(const VORN::Ray& ray, float tolerance, std::vector<PrimitiveHit>& hits, const VORN::SceneNode* node,
+                  float pickMargin) const;
+    // flags bit 0: the primitives only need to cross the frustum (else wholly inside); bit 1:
+    // collect the ids of the primitives found.
+    bool queryFrustum(const VORN::Plane planes[6], int flags, std::vector<uint32_t>& found,
+                      const VORN::SceneNode* node) const;
+
+    const PickMesh* owner;
+    int32_t kind;
 
 protected:
-    std::unique_ptr<KDTreeBase> makeChild() const override
-    {
-        return std::make_unique<CollisionObject3>(owner, itemKind);
-    }
+    std::unique_ptr<KDTreeBase> createChild() const override { return std::make_unique<CollisionObject3>(owner, kind); }
+    int32_t classify(uint32_t id) const override;
+    VORN::Aabb computeBounds(const std::vector<uint32_t>& list) const override;
+
+private:
+    void rayNode(const KDTreeBase& node, const VORN::Ray& ray, float tolerance, std::vector<PrimitiveHit>& hits) const;
+    bool frustumNode(const KDTreeBase& node, const VORN::Plane planes[6], int flags, std::vector<uint32_t>& found,
+                     bool root) const;
+    bool primitiveCrosses(uint32_t id, const VORN::Plane planes[6]) const;
+    bool primitiveInside(uint32_t id, const VORN::Plane planes[6]) const;
 };
+
+// One published state of a pick mesh.
+struct PickMesh {
+    PickMesh() : lineTree(this, 0), triangleTree(this, 1) {}
+    PickMesh(const PickMesh&) = delete;
+    PickMesh& operator=(const PickMesh&) = delete;
+
+    FastArray_MA<VORN::Vector3> vertices;
+    FastArray_MA<int32_t> lineIndices;
+    FastArray_MA<int32_t> triangleIndices;
+    CollisionObject3 lineTree;
+    CollisionObject3 triangleTree;
+};
+
+// The vertices of a primitive (two for segments, three for triangles).
+void fetchSegment(const PickMesh& mesh, uint32_t id, VORN::Vector3 out[2]);
+void fetchTriangle(const PickMesh& mesh, uint32_t id, VORN::Vector3 out[3]);
+
+// Builds a snapshot from arrays (absent arrays count as empty) with the trees built over all
+// primitives (maxDepth 5, leafMin 32). Indices past the vertices are dropped with their
+// primitive, so the trees never read outside the arrays.
+std::shared_ptr<PickMesh> buildPickMesh(const Vector3Array* positions, const IndexArray* lineIndices,
+                                        const IndexArray* triangleIndices);
 
 class CollisionData3 {
 public:
-    CollisionData3() : segmentTree(this, 0), triangleTree(this, 1) {}
+    CollisionData3();
     CollisionData3(const CollisionData3&) = delete;
     CollisionData3& operator=(const CollisionData3&) = delete;
 
-    std::weak_ptr<BaseObject> owner;
-    Vector3Array positions;
-    IndexArray segmentIndices;
-    IndexArray triangleIndices;
-    CollisionObject3 segmentTree;
-    CollisionObject3 triangleTree;
-    int32_t pickKind = 0;
-    uint32_t visibilityBits = 0;
+    // The current snapshot (never null; empty before the first publish). Readers keep the
+    // returned pointer for the length of their query.
+    std::shared_ptr<const PickMesh> mesh() const;
+    void publish(std::shared_ptr<const PickMesh> next);
+    // Rebuilds and publishes the snapshot from an owner's arrays.
+    void publishMesh(const GeoMeshData& data);
+
+    // Ray and frustum queries on the current snapshot.
+    bool queryRay(const VORN::Ray& ray, float tolerance, std::vector<PrimitiveHit>& hits, bool triangles) const;
+    bool queryFrustum(const VORN::Plane planes[6], int flags, std::vector<uint32_t>& found, bool triangles) const;
+
+    // Segment items held by the line tree (the view the model's tests take).
+    struct TreeView {
+        const CollisionData3* record;
+        int32_t kind;
+        size_t totalItems() const;
+    };
+    TreeView segmentTree{this, 0};
+    TreeView triangleTree{this, 1};
+    // Counts of the current snapshot's arrays, under the names callers used before.
+    struct CountView {
+        const CollisionData3* record;
+        int32_t which;  // 0 vertices, 1 segment indices, 2 triangle indices
+        size_t size() const;
+    };
+    CountView positions{this, 0};
+    CountView segmentIndices{this, 1};
+    CountView triangleIndices{this, 2};
+
+    float pickMargin = 0.0f;
     VORN::Aabb bounds = VORN::Aabb::BOX_NULL;
     VORN::SceneNode* node = nullptr;
+    int32_t pickKind = -1;  // bit 0 pickable, 1 snappable, 2 in view
+    uint32_t visibilityBits = 0xFFFFFFFFu;
     int32_t meshKind = 0;
+    std::weak_ptr<BaseObject> owner;
+    std::weak_ptr<TextBatch> ownerBatch;
+
+private:
+    std::shared_ptr<const PickMesh> mesh_;
 };
 
 // A new record from the collision memory pool when it exists, else from the heap.

@@ -1,79 +1,95 @@
 #include "render/KDTreeBase.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "vorn/core/Math.h"
 
 namespace zel {
 
+int32_t longestAxis(const VORN::Aabb& box)
+{
+    const VORN::Vector3 h = box.m_halfSize;
+    const float m = std::max({std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)});
+    const float tolerance = 1.1920929e-7f;
+    if (VORN::Math::RealEqual(m, std::fabs(h.x), tolerance))
+        return 0;
+    if (VORN::Math::RealEqual(m, std::fabs(h.y), tolerance))
+        return 1;
+    return 2;
+}
+
+void KDTreeBase::clear()
+{
+    bounds = VORN::Aabb::BOX_NULL;
+    depth = 0;
+    firstChild.reset();
+    secondChild.reset();
+    ids.clear();
+}
+
 size_t KDTreeBase::totalItems() const
 {
-    size_t n = items.size();
-    for (const auto& c : children)
-        if (c)
-            n += c->totalItems();
-    return n;
+    return ids.size() + (firstChild ? firstChild->totalItems() : 0) + (secondChild ? secondChild->totalItems() : 0);
 }
 
-void KDTreeBase::build(std::vector<int32_t> itemList, int depthLimit, int maxItems, bool recurse)
-{
-    items = std::move(itemList);
-    std::sort(items.begin(), items.end());
-    children[0].reset();
-    children[1].reset();
-    // The root bounds its items; children arrive with their half box already set.
-    if (depth == 0) {
-        box = VORN::Aabb::BOX_NULL;
-        for (int32_t item : items)
-            box.merge(itemBounds(item));
-    }
-    split(depthLimit, maxItems, recurse);
-}
+void KDTreeBase::chooseAxis() { splitAxis = longestAxis(bounds); }
 
-void KDTreeBase::split(int depthLimit, int maxItems, bool recurse)
+void KDTreeBase::build(const std::vector<uint32_t>& list, int maxDepth, int leafMin)
 {
-    if (box.isNull() || box.isInfinite() || box.getHalfSize().squaredLength() < 0.1f || depth >= depthLimit ||
-        static_cast<int>(items.size()) <= maxItems)
+    bounds = computeBounds(list);
+    chooseAxis();
+    const VORN::Vector3 h = bounds.m_halfSize;
+    const double spread = double(h.x) * h.x + double(h.y) * h.y + double(h.z) * h.z;
+    const bool split = !firstChild && !secondChild && bounds.isFinite() && spread >= 0.1 && depth < maxDepth &&
+                       list.size() > static_cast<size_t>(leafMin);
+    if (!split) {
+        ids = list;
         return;
-
-    const VORN::Vector3 half = box.getHalfSize();
-    splitAxis = half.x >= half.y && half.x >= half.z ? 0 : (half.y >= half.z ? 1 : 2);
-    splitPoint = box.getCenter()[static_cast<size_t>(splitAxis)];
-
-    std::vector<int32_t> side[2];
-    std::vector<int32_t> stay;
-    for (int32_t item : items) {
-        const VORN::Aabb b = itemBounds(item);
-        const float lo = b.getMinimum()[static_cast<size_t>(splitAxis)];
-        const float hi = b.getMaximum()[static_cast<size_t>(splitAxis)];
-        if (hi <= splitPoint)
-            side[0].push_back(item);
-        else if (lo >= splitPoint)
-            side[1].push_back(item);
-        else
-            stay.push_back(item);
     }
-
-    for (int s = 0; s < 2; ++s) {
-        if (static_cast<int>(side[s].size()) < maxItems) {
-            stay.insert(stay.end(), side[s].begin(), side[s].end());
-            continue;
-        }
-        VORN::Vector3 mn = box.getMinimum();
-        VORN::Vector3 mx = box.getMaximum();
-        if (s == 0)
-            mx[static_cast<size_t>(splitAxis)] = splitPoint;
-        else
-            mn[static_cast<size_t>(splitAxis)] = splitPoint;
-        const VORN::Vector3 widen(1e-4f, 1e-4f, 1e-4f);
-        auto child = makeChild();
+    const VORN::Vector3 c = bounds.m_center;
+    const VORN::Vector3 hi = c + h + VORN::Vector3(1e-4f, 1e-4f, 1e-4f);
+    const VORN::Vector3 lo = c - h - VORN::Vector3(1e-4f, 1e-4f, 1e-4f);
+    VORN::Vector3 firstHi = hi, secondLo = lo;
+    firstHi[static_cast<size_t>(splitAxis)] = c[static_cast<size_t>(splitAxis)];
+    secondLo[static_cast<size_t>(splitAxis)] = c[static_cast<size_t>(splitAxis)];
+    firstChild = createChild();
+    secondChild = createChild();
+    firstChild->bounds = VORN::Aabb::newFromExtents(lo, firstHi);
+    secondChild->bounds = VORN::Aabb::newFromExtents(secondLo, hi);
+    for (KDTreeBase* child : {firstChild.get(), secondChild.get()}) {
+        child->chooseAxis();
+        child->parent = this;
         child->depth = depth + 1;
-        child->box = VORN::Aabb::newFromExtents(mn - widen, mx + widen);
-        child->items = std::move(side[s]);
-        if (recurse)
-            child->split(depthLimit, maxItems, recurse);
-        children[s] = std::move(child);
     }
+    onSplit();
+    std::vector<uint32_t> stay, first, second;
+    for (uint32_t id : list) {
+        const int32_t side = classify(id);
+        (side < 0 ? first : side > 0 ? second : stay).push_back(id);
+    }
+    auto settle = [&](std::unique_ptr<KDTreeBase>& child, const std::vector<uint32_t>& part) {
+        if (part.size() < static_cast<size_t>(leafMin) || part.empty()) {
+            stay.insert(stay.end(), part.begin(), part.end());
+            child.reset();
+        } else {
+            child->build(part, maxDepth, leafMin);
+        }
+    };
+    settle(firstChild, first);
+    settle(secondChild, second);
     std::sort(stay.begin(), stay.end());
-    items = std::move(stay);
+    ids = std::move(stay);
+    ids.shrink_to_fit();
+}
+
+void appendSubtreeIds(const KDTreeBase& node, std::vector<uint32_t>& ids)
+{
+    ids.insert(ids.end(), node.ids.begin(), node.ids.end());
+    if (node.firstChild)
+        appendSubtreeIds(*node.firstChild, ids);
+    if (node.secondChild)
+        appendSubtreeIds(*node.secondChild, ids);
 }
 
 }  // namespace zel

@@ -1,5 +1,7 @@
-// A bounding-box tree over items known by an integer (offsets into index arrays of a pick
-// mesh). Each node bounds its items; items that straddle a node's split stay in the node.
+// Axis-aligned bounding-box trees over items known by a number: the primitives of one pick
+// mesh (CollisionObject3) or the pick meshes of the scene (CollisionObjectContainer3). A node
+// splits at the centre of its longest axis; an item that lies wholly in one half goes down,
+// one that straddles the centre stays in the node.
 #pragma once
 
 #include <cstdint>
@@ -7,40 +9,54 @@
 #include <vector>
 
 #include "vorn/core/Aabb.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
 class KDTreeBase {
 public:
+    KDTreeBase() = default;
+    KDTreeBase(const KDTreeBase&) = delete;
+    KDTreeBase& operator=(const KDTreeBase&) = delete;
     virtual ~KDTreeBase() = default;
 
-    // Builds this node over the items (kept in ascending order in the node). A node is split
-    // along its longest axis at its centre when its box is finite, the squared length of its
-    // half size is at least 0.1, its depth is below depthLimit and it holds more than maxItems
-    // items; items wholly on one side go to that child (its box half of this one, widened by
-    // 1e-4). A child left with fewer than maxItems items gives them back and is dropped. With
-    // recurse the children are built the same way.
-    void build(std::vector<int32_t> itemList, int depthLimit, int maxItems, bool recurse);
+    // Null box, depth 0, no children, no ids.
+    virtual void clear();
+    // Builds the subtree below a cleared node. Nodes split while their box is finite, its
+    // half-size has a squared length of at least 0.1, the depth is below maxDepth and they hold
+    // more than leafMin ids; a child that would get fewer than leafMin ids is dropped and its
+    // ids stay. Ids kept by a split node are sorted ascending.
+    void build(const std::vector<uint32_t>& list, int maxDepth, int leafMin);
 
-    // The box of one item; supplied by the kind of tree.
-    virtual VORN::Aabb itemBounds(int32_t item) const = 0;
-
-    VORN::Aabb box = VORN::Aabb::BOX_NULL;
-    std::vector<int32_t> items;
-    int depth = 0;
-    int splitAxis = 0;
-    float splitPoint = 0.0f;
-    std::unique_ptr<KDTreeBase> children[2];
-
-    // Items held by the whole subtree.
+    VORN::Vector3 getCenter() const { return bounds.m_center; }
+    // Ids of the node and its whole subtree.
     size_t totalItems() const;
 
+    VORN::Aabb bounds = VORN::Aabb::BOX_NULL;
+    std::vector<uint32_t> ids;
+    std::unique_ptr<KDTreeBase> firstChild;
+    std::unique_ptr<KDTreeBase> secondChild;
+    KDTreeBase* parent = nullptr;
+    int32_t splitAxis = 0;
+    int32_t depth = 0;
+
 protected:
-    // A new empty node of the same kind.
-    virtual std::unique_ptr<KDTreeBase> makeChild() const = 0;
+    virtual std::unique_ptr<KDTreeBase> createChild() const = 0;
+    // -1 the item belongs to the first child, 1 to the second, 0 it stays here.
+    virtual int32_t classify(uint32_t id) const = 0;
+    // Box of the listed items; an empty list gives the node's current box.
+    virtual VORN::Aabb computeBounds(const std::vector<uint32_t>& list) const { (void)list; return bounds; }
+    // Called once per split, before classification.
+    virtual void onSplit() {}
 
 private:
-    void split(int depthLimit, int maxItems, bool recurse);
+    void chooseAxis();
 };
+
+// The axis (0 x, 1 y, 2 z) of a box's largest half-size; ties go to the first axis.
+int32_t longestAxis(const VORN::Aabb& box);
+
+// Ids of a node, then of the first child's subtree, then of the second's.
+void appendSubtreeIds(const KDTreeBase& node, std::vector<uint32_t>& ids);
 
 }  // namespace zel

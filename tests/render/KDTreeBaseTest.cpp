@@ -1,117 +1,336 @@
-// The box tree over pick-mesh items, and the renderable that keeps its last geometry.
+// The pick-mesh trees against brute force on random meshes, rays and frustums, their shape
+// rules, the pooled array growth and the publish-by-swap of a rebuilt mesh.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
+#include <atomic>
+#include <cmath>
 #include <random>
+#include <thread>
 
+#include "geometry/SpatialTests.h"
 #include "render/CollisionData3.h"
-#include "render/DynamicRenderable.h"
+#include "vorn/core/Math.h"
 
 using namespace zel;
+using VORN::Plane;
+using VORN::Ray;
+using VORN::Vector3;
 
 namespace {
 
-// Items are boxes of a table.
-class BoxTree : public KDTreeBase {
-public:
-    explicit BoxTree(const std::vector<VORN::Aabb>* b) : boxes(b) {}
-    VORN::Aabb itemBounds(int32_t item) const override { return (*boxes)[static_cast<size_t>(item)]; }
-    const std::vector<VORN::Aabb>* boxes;
-
-protected:
-    std::unique_ptr<KDTreeBase> makeChild() const override { return std::make_unique<BoxTree>(boxes); }
+struct RandomMesh {
+    Vector3Array positions;
+    IndexArray lines, triangles;
 };
 
-VORN::Aabb unitAt(float x, float y, float z)
+RandomMesh randomMesh(std::mt19937& rng, int count, float extent)
 {
-    return VORN::Aabb::newFromExtents(VORN::Vector3(x, y, z), VORN::Vector3(x + 0.01f, y + 0.01f, z + 0.01f));
+    std::uniform_real_distribution<float> u(-extent, extent), small(-0.6f, 0.6f);
+    RandomMesh m;
+    for (int i = 0; i < count; ++i) {
+        const Vector3 c(u(rng), u(rng), u(rng));
+        const auto base = static_cast<int32_t>(m.positions.size());
+        for (int k = 0; k < 3; ++k)
+            m.positions.push_back(c + Vector3(small(rng), small(rng), small(rng)));
+        m.lines.push_back(base);
+        m.lines.push_back(base + 1);
+        for (int k = 0; k < 3; ++k)
+            m.triangles.push_back(base + k);
+    }
+    return m;
 }
 
-// Every node's items lie in its box, are ascending, and each item sits in exactly one node.
-void checkTree(const KDTreeBase& node, const std::vector<VORN::Aabb>& boxes, std::vector<int>& seen, int depthLimit)
+void checkNode(const CollisionObject3& node, std::vector<int>& seen)
 {
-    EXPECT_TRUE(std::is_sorted(node.items.begin(), node.items.end()));
-    EXPECT_LE(node.depth, depthLimit);
-    for (int32_t item : node.items) {
-        EXPECT_TRUE(node.box.contains(boxes[static_cast<size_t>(item)])) << item;
-        ++seen[static_cast<size_t>(item)];
+    EXPECT_TRUE(std::is_sorted(node.ids.begin(), node.ids.end()) || (!node.firstChild && !node.secondChild));
+    for (uint32_t id : node.ids) {
+        Vector3 v[3];
+        if (node.kind == 0)
+            fetchSegment(*node.owner, id, v);
+        else
+            fetchTriangle(*node.owner, id, v);
+        // Tight boxes are stored as centre and half size: allow their rounding.
+        VORN::Aabb box = node.bounds;
+        box.m_halfSize += Vector3(1e-5f, 1e-5f, 1e-5f);
+        for (int k = 0; k < (node.kind == 0 ? 2 : 3); ++k)
+            EXPECT_TRUE(box.contains(v[k]));
+        ++seen[id];
     }
-    for (const auto& c : node.children)
-        if (c)
-            checkTree(*c, boxes, seen, depthLimit);
+    for (const auto* child : {node.firstChild.get(), node.secondChild.get()})
+        if (child) {
+            EXPECT_EQ(child->depth, node.depth + 1);
+            EXPECT_EQ(child->parent, &node);
+            checkNode(static_cast<const CollisionObject3&>(*child), seen);
+        }
+}
+
+// A perspective frustum looking down -z from `eye`, half-angles a (x) and b (y).
+void frustum(Plane planes[6], const Vector3& eye, float a, float b, float nearDistance)
+{
+    auto plane = [&](Vector3 n, const Vector3& through) {
+        n.normalise();
+        return Plane(n, through);
+    };
+    planes[0] = plane(Vector3(0, 0, -1), eye + Vector3(0, 0, -nearDistance));
+    planes[1] = plane(Vector3(0, 0, 1), eye + Vector3(0, 0, -1000));
+    planes[2] = plane(Vector3(1, 0, -std::tan(a)), eye);
+    planes[3] = plane(Vector3(-1, 0, -std::tan(a)), eye);
+    planes[4] = plane(Vector3(0, -1, -std::tan(b)), eye);
+    planes[5] = plane(Vector3(0, 1, -std::tan(b)), eye);
+}
+
+std::vector<PrimitiveHit> bruteRay(const PickMesh& m, int kind, const Ray& ray, float tolerance)
+{
+    std::vector<PrimitiveHit> hits;
+    const size_t count = kind == 0 ? m.lineIndices.size() : m.triangleIndices.size();
+    for (uint32_t id = 0; id + (kind == 0 ? 2u : 3u) <= count; id += kind == 0 ? 2u : 3u) {
+        Vector3 v[3];
+        if (kind == 0) {
+            fetchSegment(m, id, v);
+            float e = 0;
+            const RayNearResult r = rayNearSegment3D(ray, tolerance, v[0], v[1], &e);
+            if (r.hit)
+                hits.push_back({r.value + e, id});
+        } else {
+            fetchTriangle(m, id, v);
+            const auto r = VORN::Math::intersects(ray, v[0], v[1], v[2], true, true);
+            if (r.first)
+                hits.push_back({r.second, id});
+        }
+    }
+    std::sort(hits.begin(), hits.end(), [](auto& x, auto& y) { return x.id < y.id; });
+    return hits;
 }
 
 }  // namespace
 
-TEST(KDTreeBase, SplitsLargeNodesAndKeepsEveryItemOnce)
+TEST(CollisionObject3, TreesHoldEveryPrimitiveOnceInsideTheirBoxes)
 {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> u(0, 10);
-    std::vector<VORN::Aabb> boxes;
-    for (int i = 0; i < 500; ++i)
-        boxes.push_back(unitAt(u(rng), u(rng), u(rng)));
-    boxes.push_back(VORN::Aabb::newFromExtents(VORN::Vector3(0, 0, 0), VORN::Vector3(10, 10, 10)));  // straddles
-    BoxTree tree(&boxes);
-    std::vector<int32_t> items(boxes.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        items[i] = static_cast<int32_t>(items.size() - 1 - i);
-    tree.build(items, 5, 32, true);
-    ASSERT_TRUE(tree.children[0] || tree.children[1]);
-    EXPECT_NE(std::find(tree.items.begin(), tree.items.end(), 500), tree.items.end());
-    std::vector<int> seen(boxes.size());
-    checkTree(tree, boxes, seen, 5);
-    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
+    std::mt19937 rng(11);
+    const RandomMesh r = randomMesh(rng, 800, 20);
+    const auto mesh = buildPickMesh(&r.positions, &r.lines, &r.triangles);
+    for (const CollisionObject3* tree : {&mesh->lineTree, &mesh->triangleTree}) {
+        ASSERT_TRUE(tree->firstChild || tree->secondChild);
+        std::vector<int> seen(tree->kind == 0 ? r.lines.size() : r.triangles.size(), 0);
+        checkNode(*tree, seen);
+        const int step = tree->step();
+        for (size_t id = 0; id < seen.size(); ++id)
+            EXPECT_EQ(seen[id], id % static_cast<size_t>(step) == 0 ? 1 : 0) << id;
+    }
 }
 
-TEST(KDTreeBase, SmallOrFewItemsStayInOneNode)
+TEST(CollisionObject3, LeafRules)
 {
-    std::vector<VORN::Aabb> boxes;
-    for (int i = 0; i < 40; ++i)
-        boxes.push_back(unitAt(0.001f * static_cast<float>(i), 0, 0));  // half size far below 0.1
-    BoxTree tree(&boxes);
-    std::vector<int32_t> items(40);
-    for (int i = 0; i < 40; ++i)
-        items[static_cast<size_t>(i)] = i;
-    tree.build(items, 5, 32, true);
-    EXPECT_FALSE(tree.children[0] || tree.children[1]);
-    EXPECT_EQ(tree.items.size(), 40u);
+    // A mesh whose box is tiny stays one leaf however many primitives it holds.
+    RandomMesh tiny;
+    for (int i = 0; i < 200; ++i) {
+        tiny.positions.push_back(Vector3(0.001f * float(i), 0, 0));
+        tiny.positions.push_back(Vector3(0.001f * float(i), 0.01f, 0));
+        tiny.lines.push_back(2 * i);
+        tiny.lines.push_back(2 * i + 1);
+    }
+    auto mesh = buildPickMesh(&tiny.positions, &tiny.lines, nullptr);
+    EXPECT_FALSE(mesh->lineTree.firstChild || mesh->lineTree.secondChild);
+    EXPECT_EQ(mesh->lineTree.ids.size(), 200u);
+    EXPECT_TRUE(mesh->triangleTree.bounds.isNull());
 
-    std::vector<VORN::Aabb> spread;
-    for (int i = 0; i < 40; ++i)
-        spread.push_back(unitAt(static_cast<float>(i), 0, 0));
-    BoxTree few(&spread);
-    few.build(std::vector<int32_t>(items.begin(), items.begin() + 32), 5, 32, true);  // not more than 32
-    EXPECT_FALSE(few.children[0] || few.children[1]);
-    // 40 spread items split 20/20: both halves have fewer than 32 and give their items back.
-    BoxTree back(&spread);
-    back.build(items, 5, 32, true);
-    EXPECT_FALSE(back.children[0] || back.children[1]);
-    EXPECT_EQ(back.items.size(), 40u);
+    // 32 or fewer ids stay a leaf; a straddling segment stays in the root; one touching the
+    // centre plane from below goes to the first child; a side with too few ids is not kept.
+    RandomMesh spread;
+    for (int i = 0; i < 40; ++i) {
+        const float x = i < 36 ? -10.0f + 0.1f * float(i) : 5.0f + float(i);
+        spread.positions.push_back(Vector3(x, 0, 0));
+        spread.positions.push_back(Vector3(x + 0.05f, 1, 0));
+        spread.lines.push_back(2 * i);
+        spread.lines.push_back(2 * i + 1);
+    }
+    spread.positions.push_back(Vector3(-10, 0, 0));  // straddles the centre
+    spread.positions.push_back(Vector3(50, 0, 0));
+    spread.lines.push_back(80);
+    spread.lines.push_back(81);
+    mesh = buildPickMesh(&spread.positions, &spread.lines, nullptr);
+    ASSERT_TRUE(mesh->lineTree.firstChild);
+    EXPECT_FALSE(mesh->lineTree.secondChild);  // 4 ids: given back to the root
+    EXPECT_NE(std::find(mesh->lineTree.ids.begin(), mesh->lineTree.ids.end(), 80u), mesh->lineTree.ids.end());
+    EXPECT_EQ(mesh->lineTree.ids.size(), 5u);
+    EXPECT_EQ(mesh->lineTree.firstChild->totalItems(), 36u);
+
+    auto few = buildPickMesh(&spread.positions, &spread.lines, nullptr);
+    RandomMesh r32 = spread;
+    r32.lines.resize(64);
+    few = buildPickMesh(&r32.positions, &r32.lines, nullptr);
+    EXPECT_FALSE(few->lineTree.firstChild || few->lineTree.secondChild);
 }
 
-TEST(DynamicRenderable, TrianglesShareVerticesByIndexPair)
+TEST(CollisionObject3, RayQueriesMatchBruteForce)
 {
-    DynamicRenderable r(1, nullptr, nullptr);
-    auto p = std::make_shared<Vector3Array>(4, VORN::Vector3::ZERO);
-    auto n = std::make_shared<Vector3Array>(2, VORN::Vector3::UNIT_Y);
-    auto pi = std::make_shared<IndexArray>();
-    auto ni = std::make_shared<IndexArray>();
-    for (int32_t i : {0, 1, 2, 0, 2, 3})
-        pi->push_back(i);
-    for (int32_t i : {0, 0, 0, 1, 0, 1})  // position 0 twice with two normals
-        ni->push_back(i);
-    const VORN::Aabb box = VORN::Aabb::newFromExtents(VORN::Vector3(0, 0, 0), VORN::Vector3(1, 1, 1));
-    EXPECT_TRUE(r.setTriangles(p, n, pi, ni, box));
-    EXPECT_EQ(r.vertexCount(), 5u);
-    EXPECT_EQ(r.getLocalAabb(), box);
-    ni->pop_back();
-    EXPECT_FALSE(r.setTriangles(p, n, pi, ni, box));
-    EXPECT_FALSE(r.hasGeometry());
-    EXPECT_TRUE(r.getLocalAabb().isNull());
-    r.setLines(p, pi, box);
-    EXPECT_EQ(r.colourSC(), (std::array<float, 4>{1, 1, 1, 0}));
-    EXPECT_EQ(r.colourEC(), 1);
-    r.setLines(p, std::make_shared<IndexArray>(), box);
-    EXPECT_FALSE(r.hasGeometry());
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-25, 25);
+    for (int round = 0; round < 4; ++round) {
+        const RandomMesh r = randomMesh(rng, 1500, 20);
+        const auto mesh = buildPickMesh(&r.positions, &r.lines, &r.triangles);
+        int withHits = 0;
+        for (int q = 0; q < 100; ++q) {
+            const Vector3 origin(u(rng), u(rng), 40);
+            const Vector3 target(u(rng) * 0.8f, u(rng) * 0.8f, u(rng));
+            const Ray ray(origin, (target - origin).normalisedCopy());
+            for (const CollisionObject3* tree : {&mesh->lineTree, &mesh->triangleTree}) {
+                const float tolerance = tree->kind == 0 ? 0.3f : 0.0f;
+                std::vector<PrimitiveHit> hits;
+                tree->queryRay(ray, tolerance, hits, nullptr, 0.0f);
+                EXPECT_TRUE(std::is_sorted(hits.begin(), hits.end(),
+                                           [](auto& x, auto& y) { return x.distance < y.distance; }));
+                std::sort(hits.begin(), hits.end(), [](auto& x, auto& y) { return x.id < y.id; });
+                const auto expected = bruteRay(*mesh, tree->kind, ray, tolerance);
+                ASSERT_EQ(hits.size(), expected.size());
+                for (size_t k = 0; k < hits.size(); ++k) {
+                    EXPECT_EQ(hits[k].id, expected[k].id);
+                    EXPECT_FLOAT_EQ(hits[k].distance, expected[k].distance);
+                }
+                withHits += hits.empty() ? 0 : 1;
+            }
+        }
+        EXPECT_GT(withHits, 20);
+    }
+}
+
+TEST(CollisionObject3, FrustumQueriesMatchBruteForce)
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> u(-15, 15), angle(0.05f, 0.6f);
+    const RandomMesh r = randomMesh(rng, 1500, 20);
+    const auto mesh = buildPickMesh(&r.positions, &r.lines, &r.triangles);
+    int nonEmpty = 0;
+    for (int q = 0; q < 60; ++q) {
+        Plane planes[6];
+        frustum(planes, Vector3(u(rng), u(rng), 30), angle(rng), angle(rng), 1.0f);
+        for (const CollisionObject3* tree : {&mesh->lineTree, &mesh->triangleTree}) {
+            std::vector<uint32_t> expected;
+            bool allInside = true;
+            const size_t count = tree->kind == 0 ? mesh->lineIndices.size() : mesh->triangleIndices.size();
+            for (uint32_t id = 0; id + uint32_t(tree->step()) <= count; id += uint32_t(tree->step())) {
+                Vector3 v[3];
+                if (tree->kind == 0)
+                    fetchSegment(*mesh, id, v);
+                else
+                    fetchTriangle(*mesh, id, v);
+                const bool crosses = tree->kind == 0 ? clipSegmentToPlanes(planes, 1, v[0], v[1])
+                                                     : triangleInPlanes(planes, 1, v[0], v[1], v[2]);
+                const bool inside = tree->kind == 0 ? clipSegmentToPlanes(planes, 0, v[0], v[1])
+                                                    : triangleInPlanes(planes, 0, v[0], v[1], v[2]);
+                if (crosses)
+                    expected.push_back(id);
+                allInside = allInside && inside;
+            }
+            std::vector<uint32_t> found;
+            EXPECT_EQ(tree->queryFrustum(planes, 3, found, nullptr), !expected.empty());
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, expected);
+            std::vector<uint32_t> none;
+            EXPECT_EQ(tree->queryFrustum(planes, 1, none, nullptr), !expected.empty());
+            EXPECT_EQ(tree->queryFrustum(planes, 0, none, nullptr), allInside);
+            nonEmpty += expected.empty() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(nonEmpty, 30);
+
+    // A window query over a mesh with one primitive poking out is false; wholly inside, true.
+    RandomMesh inside;
+    inside.positions = Vector3Array{Vector3(0, 0, -5), Vector3(0.5f, 0, -5), Vector3(0, 0.5f, -5), Vector3(0, 0, 40)};
+    inside.lines = IndexArray{0, 1, 0, 2};
+    auto m = buildPickMesh(&inside.positions, &inside.lines, nullptr);
+    Plane planes[6];
+    frustum(planes, Vector3(0, 0, 0), 0.5f, 0.5f, 1.0f);
+    std::vector<uint32_t> ids;
+    EXPECT_TRUE(m->lineTree.queryFrustum(planes, 0, ids, nullptr));
+    inside.lines.push_back(0);
+    inside.lines.push_back(3);
+    m = buildPickMesh(&inside.positions, &inside.lines, nullptr);
+    EXPECT_FALSE(m->lineTree.queryFrustum(planes, 0, ids, nullptr));
+    EXPECT_TRUE(m->lineTree.queryFrustum(planes, 1, ids, nullptr));
+}
+
+TEST(CollisionObject3, SegmentToleranceAndTriangleBackSide)
+{
+    Vector3Array p{Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)};
+    IndexArray seg{0, 1}, tri{0, 1, 2};
+    const auto m = buildPickMesh(&p, &seg, &tri);
+    std::vector<PrimitiveHit> hits;
+    // Passes 0.05 beyond the segment's end, tolerance 0.1: hit, at t + 2E.
+    EXPECT_TRUE(m->lineTree.queryRay(Ray(Vector3(1.05f, 0, 5), Vector3(0, 0, -1)), 0.1f, hits, nullptr, 0));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].distance, 5.0f, 1e-4f);
+    hits.clear();
+    EXPECT_FALSE(m->lineTree.queryRay(Ray(Vector3(1.2f, 0, 5), Vector3(0, 0, -1)), 0.1f, hits, nullptr, 0));
+    // The owner's margin widens the tolerance.
+    EXPECT_TRUE(m->lineTree.queryRay(Ray(Vector3(1.2f, 0, 5), Vector3(0, 0, -1)), 0.1f, hits, nullptr, 0.15f));
+    hits.clear();
+    EXPECT_TRUE(m->lineTree.queryRay(Ray(Vector3(0.5f, 0.1f, 5), Vector3(0, 0, -1)), 0.2f, hits, nullptr, 0));
+    EXPECT_NEAR(hits[0].distance, 5.0f + 0.2f, 1e-4f);
+    for (float z : {5.0f, -5.0f}) {
+        hits.clear();
+        EXPECT_TRUE(m->triangleTree.queryRay(Ray(Vector3(0.2f, 0.2f, z), Vector3(0, 0, z > 0 ? -1.0f : 1.0f)), 0, hits,
+                                             nullptr, 0));
+        EXPECT_NEAR(hits[0].distance, 5.0f, 1e-5f);
+    }
+}
+
+TEST(CollisionData3, RepublishedMeshLeavesReadersOnTheirSnapshot)
+{
+    auto record = makeCollisionData();
+    EXPECT_EQ(record->segmentTree.totalItems(), 0u);
+    GeoMeshData data;
+    data.linePositions = std::make_shared<Vector3Array>(Vector3Array{Vector3(0, 0, 0), Vector3(1, 0, 0)});
+    data.lineIndices = std::make_shared<IndexArray>(IndexArray{0, 1});
+    record->publishMesh(data);
+    const auto held = record->mesh();
+    data.lineIndices = std::make_shared<IndexArray>(IndexArray{0, 1, 1, 0, 0, 7});  // 7: no such vertex
+    record->publishMesh(data);
+    EXPECT_EQ(held->lineTree.totalItems(), 1u);
+    EXPECT_EQ(record->segmentTree.totalItems(), 2u);  // the bad segment is dropped
+    EXPECT_EQ(record->mesh()->lineIndices.size(), 4u);
+
+    // Queries on one thread while another keeps rebuilding: every query sees a whole mesh.
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        std::mt19937 rng(3);
+        while (!stop) {
+            const RandomMesh r = randomMesh(rng, 300, 10);
+            GeoMeshData d;
+            d.linePositions = std::make_shared<Vector3Array>(r.positions);
+            d.lineIndices = std::make_shared<IndexArray>(r.lines);
+            record->publishMesh(d);
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        std::vector<PrimitiveHit> hits;
+        record->queryRay(Ray(Vector3(0, 0, 20), Vector3(0, 0, -1)), 2.0f, hits, false);
+        const auto m = record->mesh();
+        EXPECT_EQ(m->lineTree.totalItems() * 2, m->lineIndices.size());
+    }
+    stop = true;
+    writer.join();
+}
+
+TEST(FastArray_MA, GrowthFillsPoolClasses)
+{
+    FastArray_MA<int32_t> ints;
+    ints.resize(1, 5);
+    EXPECT_EQ(ints.capacity(), 3u);
+    FastArray_MA<Vector3> v;
+    const size_t expected[] = {1, 2, 5};
+    for (size_t n = 1; n <= 3; ++n) {
+        v.resize(n, Vector3(float(n), 0, 0));
+        EXPECT_EQ(v.capacity(), expected[n - 1]) << n;
+    }
+    v.resize(1);
+    EXPECT_EQ(v.capacity(), 5u);
+    EXPECT_EQ(v[0].x, 1.0f);
+    v.trim();
+    EXPECT_EQ(v.capacity(), 1u);
+    EXPECT_EQ(v[0].x, 1.0f);
+    ints.reserveMore(10);
+    EXPECT_EQ(ints.size(), 1u);
+    EXPECT_GE(ints.capacity(), 11u);
 }
