@@ -431,3 +431,17 @@ TEST(ObjectManagerSection, DamagedFloorBodyFailsAndClears)
     EXPECT_TRUE(m.buildings.empty() || m.currentBuilding().floors.empty());
     EXPECT_FALSE(m.busy);
 }
+
+TEST(ObjectManagerSection, EmptySectionOfEarlierBuildsOpensEmpty)
+{
+    GUI_Console console;
+    ObjectManager m;
+    m.reset();
+    ArchiveWriter w;
+    w.writeString("[ObjectManager::end]");
+    Loader l(w.bytes());
+    ASSERT_TRUE(m.load(l, 516, false));
+    EXPECT_TRUE(l.readTag("[ObjectManager::end]"));
+    EXPECT_TRUE(m.currentBuilding().floors.empty());
+    EXPECT_TRUE(console.entries().empty());
+}

@@ -1,0 +1,101 @@
+// Empty and populated models through the real project file: the graphics system writes and
+// opens it with the headless front end, and the object manager's section carries the model.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "catalogue/PropertyLibrary.h"
+#include "floor/FloorLayer.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/ProjectEnvelope.h"
+#include "foundation/Settings.h"
+#include "frame/GraphicsSystem.h"
+#include "frame/HeadlessProjectFrontEnd.h"
+#include "frame/StartupFolder.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
+#include "model/ObjectManager.h"
+#include "ui/GUI_Console.h"
+
+using namespace zel;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProjectFileRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(dir.path() / "start");
+        setStartupFolderForTesting((dir.path() / "start").string());
+        globalSettings.clear();
+        userSettings.clear();
+        setCurrentUserName("tester");
+        const fs::path keys = testsupport::dataDir() / "keys";
+        setEnvelopeKeysForTesting({testsupport::readFileBytes(keys / "envelope-test.key"),
+                                   testsupport::readFileBytes(keys / "envelope-test.pub")});
+        for (int kind = 0; kind < kPropertyKindCount; ++kind) getPropertyLibrary(kind).clear();
+        system = std::make_unique<GraphicsSystem>();
+        system->createProjectServices();
+        system->setProjectFrontEnd(std::make_unique<HeadlessProjectFrontEnd>());
+        system->startNewProject();
+    }
+    void TearDown() override
+    {
+        system.reset();
+        resetEnvelopeKeysForTesting();
+        for (int kind = 0; kind < kPropertyKindCount; ++kind) getPropertyLibrary(kind).clear();
+        globalSettings.clear();
+        userSettings.clear();
+    }
+
+    testsupport::TempDir dir;
+    GUI_Console console;
+    std::unique_ptr<GraphicsSystem> system;
+};
+
+}  // namespace
+
+TEST_F(ProjectFileRoundTrip, EmptyAndPopulatedProjects)
+{
+    for (bool populated : {false, true}) {
+        SCOPED_TRACE(populated);
+        system->startNewProject();
+        ObjectManager& m = ObjectManager::getSingleton();
+        if (populated) {
+            BuildingRecord& b = m.currentBuilding();
+            for (int k = 0; k < 3; ++k) {
+                auto floor = b.addFloor(1);
+                auto s = std::make_shared<Shape3D>();
+                SingleLine line;
+                line.addPoint({0, 0, 0});
+                line.addPoint({float(k + 1), 0, 0});
+                s->outline->addLine(line);
+                floor->addChild(s);
+            }
+            m.addFreeShape();
+            m.liftPercent = 60.0f;
+        }
+        const std::string file = (dir.path() / (populated ? "full.kvtx" : "empty.kvtx")).string();
+        ASSERT_TRUE(system->writeProject(file, true, 0));
+        system->startNewProject();
+        EXPECT_TRUE(m.currentBuilding().floors.empty());
+        ASSERT_TRUE(system->loadProject(file, ProjectLoadMode{}));
+        const BuildingRecord& b = m.currentBuilding();
+        if (populated) {
+            ASSERT_EQ(b.floors.size(), 3u);
+            for (size_t k = 0; k < 3; ++k) {
+                const auto children = b.floors[k]->getChildren();
+                ASSERT_EQ(children.size(), 1u);
+                auto* s = dynamic_cast<Shape3D*>(children[0].get());
+                ASSERT_TRUE(s);
+                EXPECT_EQ(s->outline->lines.at(0).vertices.at(1).position().x, float(k + 1));
+            }
+            EXPECT_EQ(m.freeShapes().size(), 1u);
+            EXPECT_EQ(m.liftPercent, 60.0f);
+        } else {
+            EXPECT_TRUE(b.floors.empty());
+        }
+    }
+}
