@@ -392,20 +392,7 @@ std::shared_ptr<CollisionData3> BaseObject::getCollisionObject()
     r.node = node;
     GeoMeshData& mesh = *collisionMesh;
     if (mesh.changed) {
-        r.positions = mesh.linePositions ? *mesh.linePositions : Vector3Array();
-        r.segmentIndices = mesh.lineIndices ? *mesh.lineIndices : IndexArray();
-        r.triangleIndices = mesh.facePositionIndices ? *mesh.facePositionIndices : IndexArray();
-        auto offsets = [](size_t count, int step) {
-            std::vector<int32_t> v;
-            for (size_t i = 0; i + static_cast<size_t>(step) <= count; i += static_cast<size_t>(step))
-                v.push_back(static_cast<int32_t>(i));
-            return v;
-        };
-        if (!r.segmentIndices.empty() && !r.positions.empty())
-            r.segmentTree.build(offsets(r.segmentIndices.size(), 2), 5, 32, true);
-        if (!r.triangleIndices.empty() && !r.positions.empty())
-            r.triangleTree.build(offsets(r.triangleIndices.size(), 3), 5, 32, true);
-        r.meshKind = mesh.meshKind;
+        r.publishMesh(mesh);
         mesh.changed = false;
     }
     return collisionRecord;
