@@ -1,0 +1,59 @@
+// Floors of a project section are read on several workers at once, each into its own floor from
+// its own block; run under ThreadSanitizer with the other threaded tests.
+#include <gtest/gtest.h>
+
+#include "floor/FloorLayer.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
+#include "model/ObjectManager.h"
+#include "ui/GUI_Console.h"
+
+using namespace zel;
+
+TEST(ParallelFloorLoad, ManyFloorsReadConcurrentlyKeepTheirOrderAndContent)
+{
+    GUI_Console console;
+    std::string bytes;
+    constexpr int kFloors = 16;
+    {
+        ObjectManager source;
+        source.reset();
+        BuildingRecord& b = source.currentBuilding();
+        for (int k = 0; k < kFloors; ++k) {
+            auto floor = b.addFloor(1 + k % 3);
+            for (int j = 0; j < 20; ++j) {
+                auto s = std::make_shared<Shape3D>();
+                SingleLine line;
+                line.addPoint({float(k), 0, 0});
+                line.addPoint({float(k), 0, float(j + 1)});
+                s->outline->addLine(line);
+                floor->addChild(s);
+            }
+        }
+        ArchiveWriter w;
+        source.save(w, 0);
+        bytes = w.bytes();
+        source.clear();
+    }
+    for (bool merge : {false, true}) {
+        ObjectManager m;
+        m.reset();
+        Loader l(bytes);
+        ASSERT_TRUE(m.load(l, kArchiveVersion, merge));
+        const BuildingRecord& b = merge ? *m.buildings.back() : m.currentBuilding();
+        ASSERT_EQ(b.floors.size(), size_t(kFloors));
+        for (int k = 0; k < kFloors; ++k) {
+            const auto& floor = static_cast<const FloorLayer&>(*b.floors[size_t(k)]);
+            EXPECT_EQ(floor.floorId, k);
+            EXPECT_EQ(floor.storeyCount, 1 + k % 3);
+            const auto children = floor.getChildren();
+            ASSERT_EQ(children.size(), 20u);
+            auto* s = static_cast<Shape3D*>(children.back().get());
+            EXPECT_EQ(s->outline->lines.at(0).vertices.at(0).position().x, float(k));
+        }
+        m.clear();
+    }
+    EXPECT_TRUE(console.entries().empty());
+}
