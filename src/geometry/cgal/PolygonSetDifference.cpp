@@ -1,7 +1,8 @@
 #include "geometry/cgal/PolygonSetDifference.h"
 
+#include "geometry/cgal/RingChecks.h"
+
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_2.h>
 #include <CGAL/Polygon_set_2.h>
 #include <CGAL/Polygon_with_holes_2.h>
@@ -15,10 +16,7 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
 using Polygon = CGAL::Polygon_2<Kernel>;
-// The checks only ask predicates of double points, which this kernel answers exactly and far
-// more cheaply than the lazy exact kernel.
-using CheckKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using CheckPolygon = CGAL::Polygon_2<CheckKernel>;
+
 using PolygonWithHoles = CGAL::Polygon_with_holes_2<Kernel>;
 using PolygonSet = CGAL::Polygon_set_2<Kernel>;
 
@@ -33,14 +31,13 @@ RingKind makePolygon(const RingD& ring, Polygon& poly)
         if (pts.empty() || !(pts.back() == p)) pts.push_back(p);
     }
     while (pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();
-    if (pts.size() < 3) return RingKind::Empty;
-    CheckPolygon check;
-    for (const PointD& p : pts) check.push_back(CheckKernel::Point_2(p.x, p.y));
-    if (!check.is_simple()) return RingKind::Invalid;
-    const CGAL::Orientation o = check.orientation();
-    if (o == CGAL::COLLINEAR) return RingKind::Empty;
+    if (ringHasNoArea(pts)) return RingKind::Empty;
+    // The checks ask exact predicates of the double points, far more cheaply than the lazy
+    // exact polygon would.
+    if (!isSimpleRing(pts)) return RingKind::Invalid;
+    const int o = ringOrientation(pts);
     // Exact: every double is representable.
-    if (o == CGAL::CLOCKWISE) {
+    if (o < 0) {
         for (auto p = pts.rbegin(); p != pts.rend(); ++p) poly.push_back(Kernel::Point_2(p->x, p->y));
     } else {
         for (const PointD& p : pts) poly.push_back(Kernel::Point_2(p.x, p.y));

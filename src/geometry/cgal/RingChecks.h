@@ -1,0 +1,21 @@
+// Exact checks of rings before they go to the polygon set or the skeleton: simplicity and
+// winding, with exact predicates on the double points.
+#pragma once
+
+#include "geometry/cgal/CgalTypes.h"
+
+namespace zel::cgal {
+
+// No two non-adjacent edges meet, and adjacent edges share only their common point. The ring
+// must be free of repeated consecutive points. Near-linear for outlines whose edges are short
+// against their extent (a scan over the edges' x ranges), n log n at worst.
+bool isSimpleRing(const RingD& ring);
+
+// All points on one line (or fewer than three): the ring encloses nothing.
+bool ringHasNoArea(const RingD& ring);
+
+// +1 counter-clockwise, -1 clockwise, 0 no area, from the lowest-leftmost corner's turn; the
+// ring must be simple.
+int ringOrientation(const RingD& ring);
+
+}  // namespace zel::cgal
