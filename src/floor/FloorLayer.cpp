@@ -71,6 +71,28 @@ void FloorLayer::loadBody(Loader& loader, int32_t version)
     }
 }
 
+std::string FloorLayer::getNumberPrefix(const BaseObject& object) const
+{
+    auto it = numberPrefixes.find(object.getTypeFlag());
+    return it == numberPrefixes.end() ? std::string() : it->second;
+}
+
+std::string FloorLayer::getNumberSuffix(const BaseObject& object) const
+{
+    auto it = numberSuffixes.find(object.getTypeFlag());
+    return it == numberSuffixes.end() ? std::string() : it->second;
+}
+
+void FloorLayer::setNumberPrefix(const std::string& prefix, const BaseObject& object)
+{
+    numberPrefixes[object.getTypeFlag()] = prefix;
+}
+
+void FloorLayer::setNumberSuffix(const std::string& suffix, const BaseObject& object)
+{
+    numberSuffixes[object.getTypeFlag()] = suffix;
+}
+
 BPCSearch* floorSearchOf(BaseObject& object)
 {
     if (object.getTypeFlag() != FloorLayer::kTypeFlag)

@@ -4,6 +4,7 @@
 // whole while the component kinds come one by one.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,14 @@ public:
     void saveBody(ArchiveWriter& writer) const;
     // Raises LoaderError on a damaged body; children read before the fault stay.
     void loadBody(Loader& loader, int32_t version);
+
+    // Numbering affixes this floor gives objects of a kind (by type flag).
+    std::string getNumberPrefix(const BaseObject& object) const;
+    std::string getNumberSuffix(const BaseObject& object) const;
+    void setNumberPrefix(const std::string& prefix, const BaseObject& object);
+    void setNumberSuffix(const std::string& suffix, const BaseObject& object);
+    std::map<uint32_t, std::string> numberPrefixes;
+    std::map<uint32_t, std::string> numberSuffixes;
 
     int32_t floorId = 0;
     int32_t storeyCount = 1;

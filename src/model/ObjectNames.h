@@ -1,0 +1,38 @@
+// Object names as drawings, tables and labels show them: the floor layer's numbering prefix, the
+// object's own name or number and the suffix; the edit form of name labels, where "*" stands
+// for the "[]" separators; and the caption of lifting parts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zel {
+
+class BaseObject;
+
+// Trims blanks and tabs at both ends; marks the label dirty when the name changes.
+void setObjectName(BaseObject& object, const std::string& text);
+// The name, or the decimal number when the name is empty.
+std::string objectName(const BaseObject& object);
+// -2 for a name that is not a positive whole number; the stored number for an empty name.
+int64_t objectNumber(const BaseObject& object);
+void setMouldName(BaseObject& object, const std::string& text);
+std::string makeQualifiedName(BaseObject& object, bool withSeparators);
+
+std::string toLabelEditForm(const std::string& text);
+std::string fromLabelEditForm(const std::string& text);
+
+// A committed name-label text split into prefix, name and suffix.
+struct LabelEdit {
+    std::string prefix, name, suffix;
+};
+LabelEdit splitLabelEdit(const std::string& text);
+
+// What a committed name-label edit changed: the object's name, its floor's affixes for its kind,
+// or its verbatim switch. Returns the label's new text; an ignored edit returns the text as given.
+std::string applyNameLabelEdit(BaseObject& object, const std::string& text);
+
+// "直径<d>，承载力<capacity>KN" of a lifting bar of that radius in metres.
+std::string liftingBarLabel(float radius);
+
+}  // namespace zel

@@ -1,0 +1,124 @@
+// Names, qualified names and label edits; check-mark boxes, texts and their wire display.
+#include <gtest/gtest.h>
+
+#include "floor/FloorLayer.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
+#include "model/CheckMarks.h"
+#include "model/ObjectNames.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+class Panel : public Shape3D {
+public:
+    const uint32_t& getTypeFlag() const override
+    {
+        static const uint32_t f = 0x100000;
+        return f;
+    }
+};
+
+}  // namespace
+
+TEST(ObjectNames, NamesNumbersAndTrimming)
+{
+    Panel o;
+    o.number = 17;
+    EXPECT_EQ(objectName(o), "17");
+    o.number = -1;
+    EXPECT_EQ(objectName(o), "-1");
+    struct Case {
+        const char* name;
+        int64_t number;
+    } cases[] = {{"12a", -2}, {"0", -2}, {"-5", -2}, {"12", 12}, {"", 33}};
+    for (const Case& c : cases) {
+        o.name = c.name;
+        o.number = 33;
+        EXPECT_EQ(objectNumber(o), c.number) << c.name;
+    }
+    o.labelDirty = 0;
+    setObjectName(o, "  B-7\t");
+    EXPECT_EQ(o.name, "B-7");
+    EXPECT_EQ(o.labelDirty, 1);
+    setObjectName(o, "   ");
+    EXPECT_EQ(o.name, "");
+}
+
+TEST(ObjectNames, LabelEditForm)
+{
+    EXPECT_EQ(toLabelEditForm("YB-12"), "YB-*12");
+    EXPECT_EQ(toLabelEditForm("12"), "*12");
+    EXPECT_EQ(toLabelEditForm("A[]12[]B"), "A*12*B");
+    EXPECT_EQ(toLabelEditForm("ABC"), "ABC");
+    EXPECT_EQ(fromLabelEditForm("A*12*B"), "A[]12[]B");
+    const LabelEdit e = splitLabelEdit("YB-12a");
+    EXPECT_EQ(e.prefix, "YB-");
+    EXPECT_EQ(e.name, "12a");
+}
+
+TEST(ObjectNames, EditsChangeNameAffixesOrVerbatim)
+{
+    auto floor = makeObject<FloorLayer>();
+    auto panel = makeObject<Panel>();
+    floor->addChild(panel);
+    floor->setNumberPrefix("YB-", *panel);
+    panel->name = "12";
+    EXPECT_EQ(makeQualifiedName(*panel, false), "YB-12");
+    EXPECT_EQ(makeQualifiedName(*panel, true), "YB-[]12");
+
+    applyNameLabelEdit(*panel, "YB-*13");
+    EXPECT_EQ(panel->name, "13");
+    EXPECT_EQ(floor->getNumberPrefix(*panel), "YB-");
+    applyNameLabelEdit(*panel, "XB-*13");
+    EXPECT_EQ(floor->getNumberPrefix(*panel), "XB-");
+
+    applyNameLabelEdit(*panel, "**Main");
+    EXPECT_EQ(panel->name, "Main");
+    EXPECT_EQ(panel->verbatimName, 1);
+    EXPECT_EQ(makeQualifiedName(*panel, false), "Main");
+
+    // A text that still holds the separators changes nothing.
+    panel->verbatimName = 0;
+    applyNameLabelEdit(*panel, "A[]1");
+    EXPECT_EQ(panel->name, "Main");
+    EXPECT_EQ(liftingBarLabel(0.01f), "直径20，承载力40.82KN");
+}
+
+TEST(CheckMarks, BoxesTextsAndDisplay)
+{
+    EXPECT_EQ(checkMarkText(1), "构件有重叠");
+    EXPECT_EQ(checkMarkText(1024), "是非标板且尺寸超过300");
+    EXPECT_EQ(checkMarkText(3), "未知错误");
+    EXPECT_EQ(checkMarkText(2048), "未知错误");
+
+    auto o = makeObject<Panel>();
+    addCheckMarkBox(*o, 4, {});
+    EXPECT_TRUE(o->checkMarks.empty());
+    addCheckMarkCube(*o, 512, Vector3(1, 2, 3), 0.05f);
+    const VORN::Aabb cube = o->checkMarks.at(512).at(0);
+    EXPECT_NEAR(cube.getMaximum().x - cube.getMinimum().x, 0.1f, 1e-6);
+    addCheckMarkBox(*o, 1, {Vector3(-1, -2, -3), Vector3(1, 2, 3)});
+    EXPECT_EQ(checkMarkKindsMask(*o), 513u);
+    EXPECT_EQ(checkMarkMenu(*o), (std::vector<std::string>{"构件有重叠", "构件轮廓线有重叠或间距过小", "隐藏提示"}));
+    EXPECT_EQ(checkMarkKindOf(*o, "隐藏提示"), 0);
+
+    showCheckMarks(o.get(), 1);
+    auto shape = checkMarkShape();
+    ASSERT_TRUE(shape);
+    ASSERT_EQ(shape->outline->lines.size(), 8u);
+    size_t vertices = 0;
+    for (const auto& l : shape->outline->lines) vertices += l.vertices.size();
+    EXPECT_EQ(vertices, 20u);
+    EXPECT_TRUE(shape->displayFlags & BaseObject::kVisible);
+
+    showCheckMarks(o.get(), 256);  // a kind the object lacks hides the shape
+    EXPECT_FALSE(shape->displayFlags & BaseObject::kVisible);
+    showCheckMarks(o.get(), 0);
+    EXPECT_EQ(checkMarkKind(), 0);
+    removeCheckMarkKind(*o, 1);
+    EXPECT_EQ(checkMarkKindsMask(*o), 512u);
+    showCheckMarks(nullptr, 0);
+}
