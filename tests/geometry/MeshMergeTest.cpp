@@ -261,9 +261,9 @@ TEST(MeshMerge, PolygonsTouchNeedsTwoContactPoints)
     EXPECT_FALSE(pointOnOutline(mesh, p[0], {0.5f, 0, 0.5f}));
 }
 
-// Union merges of random sets of abutting grid cells (faces of a mesh meet, they do not
+// Union and edge merges of random sets of abutting grid cells (faces of a mesh meet, they do not
 // overlap) against the Shapely union: area and the number of holes.
-TEST(MeshMerge, UnionMatchesShapely)
+TEST(MeshMerge, MergesMatchShapely)
 {
     uint32_t seed = 12345;
     const auto next = [&]() {
@@ -271,7 +271,7 @@ TEST(MeshMerge, UnionMatchesShapely)
         return float(seed >> 8) / float(1 << 24);
     };
     std::string input;
-    std::vector<std::pair<double, size_t>> ours;
+    std::vector<std::pair<double, size_t>> ours, oursByEdges;
     for (int trial = 0; trial < 40; ++trial) {
         MoveableMesh mesh;
         std::string row;
@@ -301,14 +301,21 @@ TEST(MeshMerge, UnionMatchesShapely)
         input += row + "\n";
         mesh.weldVertices();
         mesh.removeUnusedVertices();
+        MoveableMesh byEdges;
+        byEdges.assign(mesh);
         mesh.mergeCoplanarPolygons(0, uint32_t(-1));
-        double area = 0;
-        size_t holes = 0;
-        for (const PolygonData& p : *mesh.polygons) {
-            area += polygonArea(mesh, p);
-            holes += p.loops.size() - 1;
-        }
-        ours.push_back({area, holes});
+        byEdges.mergeCoplanarByEdges();
+        const auto measure = [&](const MoveableMesh& m) {
+            double area = 0;
+            size_t holes = 0;
+            for (const PolygonData& p : *m.polygons) {
+                area += polygonArea(m, p);
+                holes += p.loops.size() - 1;
+            }
+            return std::pair<double, size_t>{area, holes};
+        };
+        ours.push_back(measure(mesh));
+        oursByEdges.push_back(measure(byEdges));
     }
     const auto answers = zel::test::runShapely(
         "from shapely.geometry import box\n"
@@ -322,6 +329,9 @@ TEST(MeshMerge, UnionMatchesShapely)
         ASSERT_EQ(answers[i].size(), 2u);
         EXPECT_NEAR(ours[i].first, answers[i][0], 1e-4) << i;
         EXPECT_EQ(double(ours[i].second), answers[i][1]) << i;
+        // The edge merge reaches the same regions by cancelling shared edges.
+        EXPECT_NEAR(oursByEdges[i].first, answers[i][0], 1e-4) << i;
+        EXPECT_EQ(double(oursByEdges[i].second), answers[i][1]) << i;
     }
 }
 
