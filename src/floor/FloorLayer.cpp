@@ -93,6 +93,45 @@ void FloorLayer::setNumberSuffix(const std::string& suffix, const BaseObject& ob
     numberSuffixes[object.getTypeFlag()] = suffix;
 }
 
+void FloorLayer::removeUnlockedComponents()
+{
+    constexpr uint32_t kinds = 0x40 | 0x100 | 0x200 | 0x2000 | 0x4000 | 0x8000 | 0x10000 | 0x80000;
+    for (const auto& c : getChildren())
+        if ((c->getTypeFlag() & kinds) && !(c->stateFlags & kLocked) && !c->isRemoved())
+            c->setRemoved(true, true, false);
+}
+
+void FloorLayer::setComponentsLocked(bool locked)
+{
+    for (const auto& c : getChildren()) {
+        if (locked)
+            c->stateFlags |= kLocked;
+        else
+            c->stateFlags &= ~kLocked;
+    }
+}
+
+void FloorLayer::writeCopyRecord(ArchiveWriter& w) const
+{
+    w.writeFloat(storeyHeight);
+    w.writeBool(referencePointSet);
+    w.writeBool(secondReferencePointSet);
+    for (const VORN::Vector3& p : {referencePoint, secondReferencePoint}) {
+        w.writeFloat(p.x);
+        w.writeFloat(p.y);
+        w.writeFloat(p.z);
+    }
+    w.writeBool(drawingRangeSet);
+}
+
+void FloorLayer::readCopyRecord(Loader& l)
+{
+    l.readFloatOrThrow(storeyHeight).readBoolOrThrow(referencePointSet).readBoolOrThrow(secondReferencePointSet);
+    for (VORN::Vector3* p : {&referencePoint, &secondReferencePoint})
+        l.readFloatOrThrow(p->x).readFloatOrThrow(p->y).readFloatOrThrow(p->z);
+    l.readBoolOrThrow(drawingRangeSet);
+}
+
 BPCSearch* floorSearchOf(BaseObject& object)
 {
     if (object.getTypeFlag() != FloorLayer::kTypeFlag)

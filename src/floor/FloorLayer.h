@@ -41,6 +41,20 @@ public:
     std::map<uint32_t, std::string> numberPrefixes;
     std::map<uint32_t, std::string> numberSuffixes;
 
+    // Reference data the modelling stages need: where the floor lies in the reference drawing.
+    bool referencePointSet = false;
+    bool secondReferencePointSet = false;
+    VORN::Vector3 referencePoint{0, 0, 0};
+    VORN::Vector3 secondReferencePoint{0, 0, 0};
+    bool drawingRangeSet = false;
+    bool hasReferencePoint() const { return referencePointSet || secondReferencePointSet; }
+    // Marks removed every component of the modelled kinds that is not locked.
+    void removeUnlockedComponents();
+    void setComponentsLocked(bool locked);
+    // The floor's settings and reference data without its components.
+    void writeCopyRecord(ArchiveWriter& writer) const;
+    void readCopyRecord(Loader& loader);
+
     int32_t floorId = 0;
     int32_t storeyCount = 1;
     float storeyHeight = 3.0f;

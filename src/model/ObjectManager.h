@@ -93,6 +93,32 @@ public:
     bool setRebarDensity(float value);
     bool setConcreteDensity(float value);
 
+    // ---- automatic modelling stages and the verification run ------------------------------------
+    // The text naming every missing prerequisite of recognition (empty when nothing is missing).
+    std::string recognitionPrerequisites() const;
+    void runRecognitionStage();
+    void runModelGenerationStage(BuildingRecord* building);
+    void startVerification();
+    void verificationReport();
+    void finishVerification();
+
+    // ---- building clash check --------------------------------------------------------------------
+    void checkBuildingClashes(bool report, bool withinObjects, bool betweenObjects, const uint32_t* settings);
+
+    // ---- hooks of the window, the project file and the clash processor ---------------------------
+    std::function<void(const std::string& text, const std::string& caption)> showErrorBox;
+    std::function<bool(const std::string& question)> askYesNo;
+    std::function<void(const std::string& path)> saveCheckpoint;  // whole project, auto-save form
+    std::function<void(int phase)> switchPhase;
+    std::function<void(const std::string& line)> logVerification;
+    std::function<void(int buildingIndex)> saveVerifiedCopy;
+    std::function<void()> openNextVerificationFile;
+    // Runs the rebar clash check over the objects queued from one floor.
+    std::function<void(BaseObject& floor, bool first, int tool, bool withinObjects, bool betweenObjects)>
+        runClashCheck;
+    std::function<void()> reportClashes;
+    int32_t batchState = 0;
+
     // ---- hooks of the kinds that the update marks and numbers ---------------------------------
     // Sets the regenerate-pending byte of a component of that type flag.
     static void registerPendingMarker(uint32_t typeFlag, std::function<void(BaseObject&)> marker);
