@@ -502,8 +502,8 @@ TEST_F(ModelArchiveTest, WorkPhaseOutsideZeroToFourIsDamage)
 TEST_F(ModelArchiveTest, ObjectSectionFailureFailsTheLoad)
 {
     std::string bytes = write();
-    const std::string end = "[ObjectManager::end]";
-    bytes.replace(bytes.find(end), end.size(), "[ObjectManager::fin]");
+    // The file ends inside the object section, before its floors.
+    bytes.resize(bytes.find("[FloorLayer]"));
     EXPECT_EQ(read(bytes), ModelArchiveStatus::ObjectsFailed);
     ASSERT_FALSE(console.entries().empty());
     EXPECT_EQ(console.entries().back().text, "读取工程文件失败!");
