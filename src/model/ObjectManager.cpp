@@ -481,9 +481,9 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
     float trailBeamHeight = defaultBeamHeight, trailReservedA = reservedValueA, trailRebarFactor = rebarWeightFactor;
     float trailBaseLevel = 0.0f, trailLightDensity = lightSlabDensity;
     int32_t trailFirstStorey = 1;
-    if (!merge) {
+    {
         // Files written while the model could not hold objects yet have an empty section: the
-        // end tag follows at once. They open as an empty model.
+        // end tag follows at once. They open (or merge) as an empty model.
         const uint64_t start = l.position();
         const bool empty = l.readTag("[ObjectManager::end]");
         l.seekTag(std::string_view{}, start);
