@@ -472,6 +472,17 @@ void ObjectManager::save(ArchiveWriter& w, int buildingIndex)
     w.writeFloat(lightSlabDensity);
 }
 
+RecordMergeContext ObjectManager::mergeContextFor(bool merge)
+{
+    RecordMergeContext context;
+    context.merging = merge;
+    // The merged project becomes the next building record: the first merge is building 2 and
+    // keeps the prefix "2_", a second one "3_", so the two never share library names.
+    if (merge)
+        context.prefix = std::to_string(std::max<size_t>(buildings.size(), 1) + 1) + "_";
+    return context;
+}
+
 bool ObjectManager::load(Loader& l, int32_t n, bool merge)
 {
     // Everything up to the floor blocks' headers and the trailing values is read into these
@@ -632,6 +643,7 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
     if (n >= 488)
         lightSlabDensity = trailLightDensity;
 
+    const RecordMergeContext context = mergeContextFor(merge);
     BuildingRecord* target = &currentBuilding();
     if (merge) {
         buildings.push_back(std::make_unique<BuildingRecord>());
@@ -648,8 +660,6 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
         floors.push_back(floor);
     }
     // Floor bodies are read in parallel, each by its own worker on its own floor and loader.
-    RecordMergeContext context;
-    context.merging = merge;
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     auto work = [&] {

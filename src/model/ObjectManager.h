@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/RecordMergeContext.h"
 #include "vorn/core/Singleton.h"
 
 namespace zel {
@@ -83,6 +84,9 @@ public:
     void saveProject(ArchiveWriter& writer, int objectSaveMode) { save(writer, objectSaveMode); }
     int readProject(Loader& loader, int32_t version, int mode) { return load(loader, version, mode == 1) ? 1 : 0; }
     void clearModel() { clear(); }
+    // The context the records of a project read now are read with (merge: the next building's
+    // own prefix).
+    RecordMergeContext mergeContextFor(bool merge);
     void resetProjectSettings() { reset(); }
 
     // ---- smaller services ---------------------------------------------------------------------

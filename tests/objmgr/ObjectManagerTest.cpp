@@ -445,3 +445,28 @@ TEST(ObjectManagerSection, EmptySectionOfEarlierBuildsOpensEmpty)
     EXPECT_TRUE(m.currentBuilding().floors.empty());
     EXPECT_TRUE(console.entries().empty());
 }
+
+TEST(ObjectManagerSection, EachMergeGetsItsOwnPrefix)
+{
+    GUI_Console console;
+    std::string merged;
+    {
+        ObjectManager source;
+        source.reset();
+        populate(source);
+        merged = sectionOf(source);
+        source.clear();
+    }
+    ObjectManager m;
+    m.reset();
+    EXPECT_FALSE(m.mergeContextFor(false).merging);
+    EXPECT_EQ(m.mergeContextFor(true).apply("CB"), "2_CB");
+    Loader first(merged);
+    ASSERT_TRUE(m.load(first, kArchiveVersion, true));
+    EXPECT_EQ(m.mergeContextFor(true).apply("CB"), "3_CB");
+    Loader second(merged);
+    ASSERT_TRUE(m.load(second, kArchiveVersion, true));
+    EXPECT_EQ(m.buildings.size(), 3u);
+    EXPECT_EQ(m.mergeContextFor(true).apply(""), "");
+    m.clear();
+}
