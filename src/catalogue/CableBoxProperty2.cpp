@@ -14,9 +14,9 @@ CableBoxProperty2::CableBoxProperty2(std::string name) : propertyBase(std::move(
 void CableBoxProperty2::load(Loader& loader, int32_t version)
 {
     propertyBase::load(loader, version);
-    loader.readStringOrThrow(material);
-    for (int32_t& p : params)
-        loader.readIntOrThrow(p);
+    loader.readStringOrThrow(materialQuality);
+    for (int32_t* field : {&width, &length, &height, &locknutCount, &locknutDiameter})
+        loader.readIntOrThrow(*field);
     if (version >= 417) {
         loader.readIntOrThrow(locknutCount2);
         loader.readIntOrThrow(locknutDiameter2);
@@ -26,9 +26,9 @@ void CableBoxProperty2::load(Loader& loader, int32_t version)
 void CableBoxProperty2::save(ArchiveWriter& writer) const
 {
     propertyBase::save(writer);
-    writer.writeString(material);
-    for (int32_t p : params)
-        writer.writeInt(p);
+    writer.writeString(materialQuality);
+    for (int32_t field : {width, length, height, locknutCount, locknutDiameter})
+        writer.writeInt(field);
     writer.writeInt(locknutCount2);
     writer.writeInt(locknutDiameter2);
 }

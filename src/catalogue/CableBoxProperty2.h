@@ -22,9 +22,13 @@ public:
     // when another cable-box record bears the new name.
     bool setTypeName(const std::string& newTypeName);
 
-    std::string material = "PVC";
-    // width, length, height, lock-nut count, lock-nut diameter
-    int32_t params[5] = {86, 86, 100, 4, 20};
+    std::string materialQuality = "PVC";
+    // Millimetres.
+    int32_t width = 86;
+    int32_t length = 86;
+    int32_t height = 100;
+    int32_t locknutCount = 4;
+    int32_t locknutDiameter = 20;
     int32_t locknutCount2 = 0;
     int32_t locknutDiameter2 = 20;
     // Name by which slab-panel cable boxes refer to the type; the name at creation, not saved.

@@ -1,5 +1,5 @@
 // Column section settings record (library kind 6). Unlike the other records it carries no
-// second text: the name is followed by the section's scene transform and then its fields.
+// comment: the name is followed by the section's scene transform and then its fields.
 #pragma once
 
 #include <cstdint>

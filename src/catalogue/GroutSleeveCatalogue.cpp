@@ -21,14 +21,14 @@ GroutSleeveCatalogue buildCatalogue(const SleeveRow (&rows)[kGroutSleeveCatalogu
         p.name = r.name;
         p.heightTotal = r.values[0];
         p.heightTop = r.values[1];
-        p.outsideRadiusTop = r.values[2];
-        p.outsideRadiusBottom = r.values[3];
+        p.outSideRadius_top = r.values[2];
+        p.outSideRadius_bottom = r.values[3];
         p.rebarLengthTop = r.values[4];
         p.rebarLengthBottom = r.values[5];
-        p.groutMarginTop = r.values[6];
-        p.groutMarginBottom = r.values[7];
-        p.groutRadiusTop = r.values[8];
-        p.groutRadiusBottom = r.values[9];
+        p.groutMargin_Top = r.values[6];
+        p.groutMargin_Bottom = r.values[7];
+        p.groutRadius_Top = r.values[8];
+        p.groutRadius_Bottom = r.values[9];
         p.insideRadius = r.values[10];
     }
     return catalogue;

@@ -13,8 +13,8 @@ GroutSleeveProperty::GroutSleeveProperty(std::string name) : propertyBase(std::m
 void GroutSleeveProperty::load(Loader& loader, int32_t version)
 {
     propertyBase::load(loader, version);
-    for (float* field : {&heightTotal, &heightTop, &outsideRadiusTop, &outsideRadiusBottom, &rebarLengthTop,
-                         &rebarLengthBottom, &groutMarginTop, &groutMarginBottom, &groutRadiusTop, &groutRadiusBottom})
+    for (float* field : {&heightTotal, &heightTop, &outSideRadius_top, &outSideRadius_bottom, &rebarLengthTop,
+                         &rebarLengthBottom, &groutMargin_Top, &groutMargin_Bottom, &groutRadius_Top, &groutRadius_Bottom})
         loader.readFloatOrThrow(*field);
     if (version >= 447)
         loader.readFloatOrThrow(insideRadius);
@@ -23,8 +23,8 @@ void GroutSleeveProperty::load(Loader& loader, int32_t version)
 void GroutSleeveProperty::save(ArchiveWriter& writer) const
 {
     propertyBase::save(writer);
-    for (float field : {heightTotal, heightTop, outsideRadiusTop, outsideRadiusBottom, rebarLengthTop, rebarLengthBottom,
-                        groutMarginTop, groutMarginBottom, groutRadiusTop, groutRadiusBottom, insideRadius})
+    for (float field : {heightTotal, heightTop, outSideRadius_top, outSideRadius_bottom, rebarLengthTop, rebarLengthBottom,
+                        groutMargin_Top, groutMargin_Bottom, groutRadius_Top, groutRadius_Bottom, insideRadius})
         writer.writeFloat(field);
 }
 

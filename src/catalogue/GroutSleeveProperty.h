@@ -21,14 +21,14 @@ public:
 
     float heightTotal = 0.174f;
     float heightTop = 0.025f;
-    float outsideRadiusTop = 0.017f;
-    float outsideRadiusBottom = 0.019f;
+    float outSideRadius_top = 0.017f;
+    float outSideRadius_bottom = 0.019f;
     float rebarLengthTop = 0.022f;
     float rebarLengthBottom = 0.128f;
-    float groutMarginTop = 0.04f;
-    float groutMarginBottom = 0.03f;
-    float groutRadiusTop = 0.009f;
-    float groutRadiusBottom = 0.009f;
+    float groutMargin_Top = 0.04f;
+    float groutMargin_Bottom = 0.03f;
+    float groutRadius_Top = 0.009f;
+    float groutRadius_Bottom = 0.009f;
     float insideRadius = 0.008f;
 };
 

@@ -90,7 +90,7 @@ std::shared_ptr<RingRebarProperty> getDefaultRingRebarProperty(bool anchor)
         const auto ring = std::dynamic_pointer_cast<RingRebarProperty>(record);
         if (!ring)
             continue;
-        if (anchor ? ring->typeWord == 3 : (ring->typeWord == 1 || ring->typeWord == 2))
+        if (anchor ? ring->type == 3 : (ring->type == 1 || ring->type == 2))
             return ring;
     }
     // The appended counters accumulate: DEFAULT_DD, DEFAULT_DD1, DEFAULT_DD12 ...
@@ -101,7 +101,7 @@ std::shared_ptr<RingRebarProperty> getDefaultRingRebarProperty(bool anchor)
     const auto fresh = library.createRecord(unique);
     auto ring = std::dynamic_pointer_cast<RingRebarProperty>(fresh);
     if (anchor)
-        ring->typeWord = 3;
+        ring->type = 3;
     else
         ring->setType(1);
     // Set up before it joins the library, so no reader ever sees it half made.

@@ -1,6 +1,5 @@
 #include "catalogue/RingRebarProperty.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -50,73 +49,73 @@ RingRebarProperty::RingRebarProperty(std::string name) : propertyBase(std::move(
 void RingRebarProperty::load(Loader& loader, int32_t version)
 {
     propertyBase::load(loader, version);
-    loader.readIntOrThrow(typeWord);
+    loader.readIntOrThrow(type);
     if (version >= 355) {
         int32_t size = 0;
         loader.readIntOrThrow(size);
         // The size selects an entry of the anchor table; an index outside it is damage.
         if (size < 0 || size >= kAnchorSizeCount)
             throw LoaderError();
-        secondWord = size;
+        anchorSize = size;
     }
-    for (float& p : params)
-        loader.readFloatOrThrow(p);
+    for (auto field : kRingRebarLengths)
+        loader.readFloatOrThrow(this->*field);
 }
 
 void RingRebarProperty::save(ArchiveWriter& writer) const
 {
     propertyBase::save(writer);
-    writer.writeInt(typeWord);
-    writer.writeInt(secondWord);
-    for (float p : params)
-        writer.writeFloat(p);
+    writer.writeInt(type);
+    writer.writeInt(anchorSize);
+    for (auto field : kRingRebarLengths)
+        writer.writeFloat(this->*field);
 }
 
 bool RingRebarProperty::setParam1(float value)
 {
-    return setBounded(params[0], value, kParam1Low, LowBound::Exclusive, kParam1High);
+    return setBounded(heightTotal, value, kParam1Low, LowBound::Exclusive, kParam1High);
 }
 
 bool RingRebarProperty::setParam4(float value)
 {
-    return setBounded(params[3], value, 0.0, LowBound::Exclusive, kBarRadiusHigh);
+    return setBounded(rebarRadius, value, 0.0, LowBound::Exclusive, kBarRadiusHigh);
 }
 
 bool RingRebarProperty::setParam5(float value)
 {
-    return setBounded(params[4], value, 0.0, LowBound::Exclusive, kBarRadiusHigh);
+    return setBounded(rebarRadius2, value, 0.0, LowBound::Exclusive, kBarRadiusHigh);
 }
 
 bool RingRebarProperty::setParam6(float value)
 {
-    return setBounded(params[5], value, kParam6Low, LowBound::Exclusive, kParam6High);
+    return setBounded(ringDiameterD1, value, kParam6Low, LowBound::Exclusive, kParam6High);
 }
 
 bool RingRebarProperty::setParam7(float value)
 {
-    return setBounded(params[6], value, 0.0, LowBound::Inclusive, kParam7High);
+    return setBounded(widthL1, value, 0.0, LowBound::Inclusive, kParam7High);
 }
 
 bool RingRebarProperty::setParam8(float value)
 {
-    return setBounded(params[7], value, 0.0, LowBound::Inclusive, kParam8High);
+    return setBounded(lengthL2, value, 0.0, LowBound::Inclusive, kParam8High);
 }
 
 bool RingRebarProperty::setParam9(float value)
 {
-    return setBounded(params[8], value, kOffsetLow, LowBound::Inclusive, kParam9High);
+    return setBounded(lengthL3, value, kOffsetLow, LowBound::Inclusive, kParam9High);
 }
 
 bool RingRebarProperty::setParam10(float value)
 {
-    return setBounded(params[9], value, kOffsetLow, LowBound::Inclusive, kParam10High);
+    return setBounded(lengthL4, value, kOffsetLow, LowBound::Inclusive, kParam10High);
 }
 
-bool RingRebarProperty::setType(int32_t type)
+bool RingRebarProperty::setType(int32_t newType)
 {
-    if (type == typeWord)
+    if (newType == type)
         return false;
-    typeWord = type;
+    type = newType;
     // Presets by type; -1 leaves a length as it is.
     static constexpr float kPresets[3][10] = {
         {0.11f, -1, -1, 0.007f, 0.005f, 0.08f, 0.25f, 0.6f, 0.05f, 0.05f},
@@ -126,7 +125,7 @@ bool RingRebarProperty::setType(int32_t type)
     if (type >= 0 && type <= 2) {
         for (int i = 0; i < 10; ++i)
             if (kPresets[type][i] >= 0.0f)
-                params[i] = kPresets[type][i];
+                this->*kRingRebarLengths[i] = kPresets[type][i];
     }
     return true;
 }
@@ -146,10 +145,11 @@ void RingRebarProperty::copyValuesFrom(const RingRebarProperty& other)
 {
     if (&other == this)
         return;
-    secondText = other.secondText;
-    typeWord = other.typeWord;
-    secondWord = other.secondWord;
-    std::copy(std::begin(other.params), std::end(other.params), std::begin(params));
+    comment = other.comment;
+    type = other.type;
+    anchorSize = other.anchorSize;
+    for (auto field : kRingRebarLengths)
+        this->*field = other.*field;
 }
 
 std::shared_ptr<RingRebarProperty> getOrCreateRingRebarProperty(const std::string& name)

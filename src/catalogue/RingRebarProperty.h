@@ -14,12 +14,13 @@ class RingRebarProperty : public propertyBase {
 public:
     explicit RingRebarProperty(std::string name = {});
 
-    // Type word; from version 355 the anchor size; then the ten parameters.
+    // Type; from version 355 the anchor size; then the ten lengths.
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
     std::shared_ptr<propertyBase> clone() const override { return std::make_shared<RingRebarProperty>(*this); }
 
-    // Each stores the value and returns true only when it lies in the parameter's range and
+    // Bounded setters of the lengths, numbered in record order (1 heightTotal ... 10 lengthL4).
+    // Each stores the value and returns true only when it lies in the field's range and
     // differs from the present value by more than 0.0001; otherwise nothing changes.
     // Example: on a fresh record setParam4(0.015f) succeeds, setParam4(0.025f) fails.
     bool setParam1(float value);
@@ -33,16 +34,31 @@ public:
 
     // Stores a new shape type and applies its presets (types 0-2; other types keep the lengths).
     // False, with nothing changed, when the type is the present one.
-    bool setType(int32_t type);
+    bool setType(int32_t newType);
 
-    // Second text, both words and all ten parameters; the name stays.
+    // Comment, type, anchor size and all ten lengths; the name stays.
     void copyValuesFrom(const RingRebarProperty& other);
 
-    int32_t typeWord = 0;    // 0-2 lifting ring shapes, 3 lifting anchor
-    int32_t secondWord = 0;  // anchor size index (type 3)
-    // params[0] is parameter 1: total height, H1, H3, bar radius, second bar radius, ring
-    // diameter D1, width L1, lengths L2, L3, L4.
-    float params[10] = {0.11f, 0.075f, 0.075f, 0.007f, 0.005f, 0.08f, 0.25f, 0.6f, 0.05f, 0.05f};
+    int32_t type = 0;        // 0-2 lifting ring shapes, 3 lifting anchor
+    int32_t anchorSize = 0;  // anchor size index (type 3)
+    float heightTotal = 0.11f;
+    float heightH1 = 0.075f;
+    float heightH3 = 0.075f;
+    float rebarRadius = 0.007f;
+    float rebarRadius2 = 0.005f;
+    float ringDiameterD1 = 0.08f;
+    float widthL1 = 0.25f;
+    float lengthL2 = 0.6f;
+    float lengthL3 = 0.05f;
+    float lengthL4 = 0.05f;
+};
+
+// The ten lengths in record order, for code that walks them all.
+inline constexpr float RingRebarProperty::* kRingRebarLengths[10] = {
+    &RingRebarProperty::heightTotal, &RingRebarProperty::heightH1,       &RingRebarProperty::heightH3,
+    &RingRebarProperty::rebarRadius, &RingRebarProperty::rebarRadius2,   &RingRebarProperty::ringDiameterD1,
+    &RingRebarProperty::widthL1,     &RingRebarProperty::lengthL2,       &RingRebarProperty::lengthL3,
+    &RingRebarProperty::lengthL4,
 };
 
 // Number of lifting-anchor sizes; a stored anchor size is an index below it.

@@ -13,17 +13,17 @@ WaterStopProperty2::WaterStopProperty2(std::string name) : propertyBase(std::mov
 void WaterStopProperty2::load(Loader& loader, int32_t version)
 {
     propertyBase::load(loader, version);
-    loader.readStringOrThrow(material);
-    for (int32_t& p : params)
-        loader.readIntOrThrow(p);
+    loader.readStringOrThrow(materialQuality);
+    loader.readIntOrThrow(diameter);
+    loader.readIntOrThrow(height);
 }
 
 void WaterStopProperty2::save(ArchiveWriter& writer) const
 {
     propertyBase::save(writer);
-    writer.writeString(material);
-    for (int32_t p : params)
-        writer.writeInt(p);
+    writer.writeString(materialQuality);
+    writer.writeInt(diameter);
+    writer.writeInt(height);
 }
 
 std::shared_ptr<WaterStopProperty2> getOrCreateWaterStopProperty(const std::string& name)

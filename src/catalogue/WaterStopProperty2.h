@@ -17,9 +17,10 @@ public:
     void save(ArchiveWriter& writer) const override;
     std::shared_ptr<propertyBase> clone() const override { return std::make_shared<WaterStopProperty2>(*this); }
 
-    std::string material = "PVC";
-    // diameter, height
-    int32_t params[2] = {50, 100};
+    std::string materialQuality = "PVC";
+    // Millimetres.
+    int32_t diameter = 50;
+    int32_t height = 100;
     // Name by which slab-panel water stops refer to the type; the name at creation, not saved.
     std::string typeName;
 };

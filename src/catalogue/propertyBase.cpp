@@ -14,18 +14,18 @@ propertyBase::~propertyBase() = default;
 void propertyBase::assign(const propertyBase& other)
 {
     if (&other != this)
-        secondText = other.secondText;
+        comment = other.comment;
 }
 
 void propertyBase::load(Loader& loader, int32_t /*version*/)
 {
-    loader.readStringOrThrow(secondText);
+    loader.readStringOrThrow(comment);
 }
 
 void propertyBase::save(ArchiveWriter& writer) const
 {
     writer.writeString(name);
-    writer.writeString(secondText);
+    writer.writeString(comment);
 }
 
 void propertyBase::loadFromBytes(std::string_view bytes)

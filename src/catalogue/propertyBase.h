@@ -1,4 +1,4 @@
-// Base of every catalogue and settings record: a name and a second text, saved as two strings
+// Base of every catalogue and settings record: a name and a comment, saved as two strings
 // followed by the fields of the record's kind.
 #pragma once
 
@@ -13,7 +13,6 @@ class ArchiveWriter;
 class Loader;
 
 class propertyBase {
-    // The settings editors call the second text the comment.
 public:
     explicit propertyBase(std::string name = {});
     virtual ~propertyBase();
@@ -21,13 +20,13 @@ public:
     propertyBase(const propertyBase&) = default;
     propertyBase& operator=(const propertyBase&) = default;
 
-    // Copies only the second text; the name and every field of the kind stay (the settings
+    // Copies only the comment; the name and every field of the kind stay (the settings
     // editors rely on that to take a comment over without touching values).
     virtual void assign(const propertyBase& other);
-    // Reads the second text (and the kind's fields) by the block version; the caller has read
+    // Reads the comment (and the kind's fields) by the block version; the caller has read
     // the name. Raises LoaderError on a short read.
     virtual void load(Loader& loader, int32_t version);
-    // Writes the name, the second text, then the kind's fields.
+    // Writes the name, the comment, then the kind's fields.
     virtual void save(ArchiveWriter& writer) const;
     // A detached copy of the record with every field, the name included. The library edits and
     // renames copies and swaps them in, so that a record a reader holds never changes under it.
@@ -41,7 +40,7 @@ public:
     std::string saveToBytes() const;
 
     std::string name;
-    std::string secondText;
+    std::string comment;
 };
 
 }  // namespace zel

@@ -228,7 +228,7 @@ std::shared_ptr<RingRebarProperty> ColumnSetting2::liftingRingProperty()
     std::shared_ptr<RingRebarProperty> chosen;
     for (const auto& record : snapshotLibrary(rings)) {
         auto ring = std::dynamic_pointer_cast<RingRebarProperty>(record);
-        if (ring && ring->typeWord == 1) {
+        if (ring && ring->type == 1) {
             chosen = ring;
             break;
         }
@@ -236,7 +236,7 @@ std::shared_ptr<RingRebarProperty> ColumnSetting2::liftingRingProperty()
     if (!chosen) chosen = getRingRebarProperty("CDT_1");
     if (!chosen) {
         chosen = std::dynamic_pointer_cast<RingRebarProperty>(rings.getOrCreate("CDT_1"));
-        if (chosen) chosen->typeWord = 3;
+        if (chosen) chosen->type = 3;
     }
     if (chosen) mRingTypeName = chosen->name;
     return chosen;

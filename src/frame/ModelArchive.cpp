@@ -87,9 +87,12 @@ void readCableBoxList(Loader& loader)
         if (version >= kLibraryTypesVersion)
             continue;
         if (auto record = getOrCreateCableBoxProperty(name)) {
-            record->material = material;
-            for (int k = 0; k < 5; ++k)
-                record->params[k] = values[k];
+            record->materialQuality = material;
+            record->width = values[0];
+            record->length = values[1];
+            record->height = values[2];
+            record->locknutCount = values[3];
+            record->locknutDiameter = values[4];
         }
     }
 }
@@ -110,9 +113,9 @@ void readWaterStopList(Loader& loader)
         if (version >= kLibraryTypesVersion)
             continue;
         if (auto record = getOrCreateWaterStopProperty(name)) {
-            record->material = material;
-            record->params[0] = values[0];
-            record->params[1] = values[1];
+            record->materialQuality = material;
+            record->diameter = values[0];
+            record->height = values[1];
         }
     }
 }

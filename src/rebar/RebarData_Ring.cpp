@@ -43,8 +43,8 @@ struct RingValues {
 
 RingValues valuesOf(const RingRebarProperty& p)
 {
-    const float* v = p.params;
-    return {v[0], v[1], v[2], v[3], v[5], v[6], v[7], v[8], v[9]};
+    return {p.heightTotal, p.heightH1, p.heightH3, p.rebarRadius, p.ringDiameterD1,
+            p.widthL1,     p.lengthL2, p.lengthL3, p.lengthL4};
 }
 
 std::vector<Pt> type0(const RingValues& p, float v)
@@ -171,12 +171,12 @@ void RebarData_Ring::rebuild()
     const float v = 3.5f * r;
     const float D = 2 * v + 0.001f;
     std::vector<SingleLine> lines;
-    switch (property->typeWord) {
+    switch (property->type) {
     case 0: lines.push_back(lineOf(type0(p, v))); break;
     case 1: lines.push_back(lineOf(type1(p, v, D))); break;
     case 2: lines.push_back(lineOf(type2(p, v, D))); break;
     case 3: {
-        const LiftingAnchorRow* row = liftingAnchorRow(property->secondWord);
+        const LiftingAnchorRow* row = liftingAnchorRow(property->anchorSize);
         if (!row) break;
         const float* c = row->c;
         r = c[1];

@@ -437,7 +437,7 @@ std::shared_ptr<RingRebarProperty> resolveLiftingItem(std::string& name, bool ma
     std::shared_ptr<RingRebarProperty> chosen;
     for (const auto& record : library.snapshot()) {
         auto ring = std::dynamic_pointer_cast<RingRebarProperty>(record);
-        if (ring && ring->typeWord == 3) {
+        if (ring && ring->type == 3) {
             chosen = ring;
             break;
         }
@@ -445,7 +445,7 @@ std::shared_ptr<RingRebarProperty> resolveLiftingItem(std::string& name, bool ma
     if (!chosen && main) chosen = getRingRebarProperty("DD_1");
     if (!chosen) {
         chosen = std::dynamic_pointer_cast<RingRebarProperty>(library.getOrCreate("DD_1"));
-        if (chosen && main) chosen->typeWord = 3;
+        if (chosen && main) chosen->type = 3;
     }
     if (chosen) name = chosen->name;
     return chosen;

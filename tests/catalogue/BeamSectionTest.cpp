@@ -102,7 +102,7 @@ TEST(BeamSection, SameParameters)
 {
     Beam2D_Data a("A");
     Beam2D_Data b("B");
-    b.secondText = "other comment";
+    b.comment = "other comment";
     EXPECT_TRUE(a.sameParameters(b));
     b.rebarRadius2_Bottom2 += 5e-4f;
     EXPECT_FALSE(a.sameParameters(b));

@@ -49,7 +49,7 @@ std::shared_ptr<propertyBase> readBack(int kind, const std::string& bytes, int32
 // Values unlike every default, including a negative float and a negative zero.
 void fill(propertyBase& base)
 {
-    base.secondText = "说明";
+    base.comment = "说明";
     if (auto* r = dynamic_cast<WallBuildInProperty*>(&base)) {
         r->type = 3;
         r->halfSize_x = -0.25f;
@@ -65,17 +65,17 @@ void fill(propertyBase& base)
     } else if (auto* g = dynamic_cast<GroutSleeveProperty*>(&base)) {
         g->heightTotal = 0.5f;
         g->insideRadius = std::numeric_limits<float>::denorm_min();
-        g->groutRadiusBottom = -0.0f;
+        g->groutRadius_Bottom = -0.0f;
     } else if (auto* c = dynamic_cast<CableBoxProperty2*>(&base)) {
-        c->material = "钢";
-        c->params[0] = 75;
-        c->params[4] = -3;
+        c->materialQuality = "钢";
+        c->width = 75;
+        c->locknutDiameter = -3;
         c->locknutCount2 = 2;
         c->locknutDiameter2 = 25;
     } else if (auto* w = dynamic_cast<WaterStopProperty2*>(&base)) {
-        w->material = "";
-        w->params[0] = 110;
-        w->params[1] = -1;
+        w->materialQuality = "";
+        w->diameter = 110;
+        w->height = -1;
     } else if (auto* t = dynamic_cast<WalkingRebarProperty*>(&base)) {
         t->grade_top = 3;
         t->grade_bottom = 1;
@@ -83,9 +83,9 @@ void fill(propertyBase& base)
         t->diameter_side = 0.012f;
         t->height = 0.09f;
     } else if (auto* ring = dynamic_cast<RingRebarProperty*>(&base)) {
-        ring->typeWord = 3;
-        ring->secondWord = 8;
-        ring->params[9] = -0.5f;
+        ring->type = 3;
+        ring->anchorSize = 8;
+        ring->lengthL4 = -0.5f;
     } else if (auto* col = dynamic_cast<Column2D_Data*>(&base)) {
         col->transform.present = true;
         col->transform.position[1] = 2.5f;
@@ -148,7 +148,7 @@ TEST_P(RecordKind, LibraryCreatesTheKindsRecordUnderTheName)
     ASSERT_TRUE(record);
     EXPECT_TRUE(hasClass(*record, GetParam().className));
     EXPECT_EQ(record->name, "N1");
-    EXPECT_EQ(record->secondText, "");
+    EXPECT_EQ(record->comment, "");
 }
 
 TEST_P(RecordKind, SaveLoadSaveGivesTheSameBytes)
@@ -187,27 +187,27 @@ TEST(CatalogueRecords, UnknownKindHasNoRecord)
 TEST(CatalogueRecords, NewRecordDefaults)
 {
     const CableBoxProperty2 box("盒A");
-    EXPECT_EQ(box.material, "PVC");
-    EXPECT_EQ(box.params[0], 86);
-    EXPECT_EQ(box.params[1], 86);
-    EXPECT_EQ(box.params[2], 100);
-    EXPECT_EQ(box.params[3], 4);
-    EXPECT_EQ(box.params[4], 20);
+    EXPECT_EQ(box.materialQuality, "PVC");
+    EXPECT_EQ(box.width, 86);
+    EXPECT_EQ(box.length, 86);
+    EXPECT_EQ(box.height, 100);
+    EXPECT_EQ(box.locknutCount, 4);
+    EXPECT_EQ(box.locknutDiameter, 20);
     EXPECT_EQ(box.typeName, "盒A");
 
     const WaterStopProperty2 stop("S");
-    EXPECT_EQ(stop.material, "PVC");
-    EXPECT_EQ(stop.params[0], 50);
-    EXPECT_EQ(stop.params[1], 100);
+    EXPECT_EQ(stop.materialQuality, "PVC");
+    EXPECT_EQ(stop.diameter, 50);
+    EXPECT_EQ(stop.height, 100);
     EXPECT_EQ(stop.typeName, "S");
 
     // A new grout sleeve is the standard sleeve GT16.
     const GroutSleeveProperty sleeve("G");
     const float gt16[11] = {0.174f, 0.025f, 0.017f, 0.019f, 0.022f, 0.128f, 0.04f, 0.03f, 0.009f, 0.009f, 0.008f};
-    const float values[11] = {sleeve.heightTotal,       sleeve.heightTop,         sleeve.outsideRadiusTop,
-                              sleeve.outsideRadiusBottom, sleeve.rebarLengthTop,  sleeve.rebarLengthBottom,
-                              sleeve.groutMarginTop,    sleeve.groutMarginBottom, sleeve.groutRadiusTop,
-                              sleeve.groutRadiusBottom, sleeve.insideRadius};
+    const float values[11] = {sleeve.heightTotal,       sleeve.heightTop,         sleeve.outSideRadius_top,
+                              sleeve.outSideRadius_bottom, sleeve.rebarLengthTop,  sleeve.rebarLengthBottom,
+                              sleeve.groutMargin_Top,    sleeve.groutMargin_Bottom, sleeve.groutRadius_Top,
+                              sleeve.groutRadius_Bottom, sleeve.insideRadius};
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(values[i], gt16[i]) << "field " << i + 1;
 
@@ -222,15 +222,15 @@ TEST(CatalogueRecords, NewRecordDefaults)
 TEST(CatalogueRecords, AssignCopiesOnlyTheSecondText)
 {
     CableBoxProperty2 source("A");
-    source.secondText = "comment";
-    source.material = "steel";
-    source.params[0] = 1;
+    source.comment = "comment";
+    source.materialQuality = "steel";
+    source.width = 1;
     CableBoxProperty2 target("B");
     target.assign(source);
     EXPECT_EQ(target.name, "B");
-    EXPECT_EQ(target.secondText, "comment");
-    EXPECT_EQ(target.material, "PVC");
-    EXPECT_EQ(target.params[0], 86);
+    EXPECT_EQ(target.comment, "comment");
+    EXPECT_EQ(target.materialQuality, "PVC");
+    EXPECT_EQ(target.width, 86);
 }
 
 TEST(CatalogueRecords, NegativeFloatIsANegativeVarintAndReadsBackBitExact)
@@ -314,7 +314,7 @@ TEST(CatalogueRecords, GroutSleeveBefore447KeepsItsInnerRadius)
 {
     auto old = loadBody<GroutSleeveProperty>(body({k025, k025, k025, k025, k025, k025, k025, k025, k025, k025}), 446);
     EXPECT_EQ(old->heightTotal, 0.25f);
-    EXPECT_EQ(old->groutRadiusBottom, 0.25f);
+    EXPECT_EQ(old->groutRadius_Bottom, 0.25f);
     EXPECT_EQ(old->insideRadius, 0.008f);
 }
 
@@ -322,7 +322,7 @@ TEST(CatalogueRecords, CableBoxBefore417HasNoSecondLocknutSize)
 {
     // material "PVC", 86, 86, 100, 4, 20
     auto box = loadBody<CableBoxProperty2>(body({"03 50 56 43", "96 01", "96 01", "A4 01", "04", "14"}), 416);
-    EXPECT_EQ(box->params[2], 100);
+    EXPECT_EQ(box->height, 100);
     EXPECT_EQ(box->locknutCount2, 0);
     EXPECT_EQ(box->locknutDiameter2, 20);
 }
@@ -398,7 +398,7 @@ TEST(CatalogueRecords, ColumnSectionBefore336KeepsItsSwitches)
 TEST(CatalogueRecords, ColumnSectionHasNoSecondText)
 {
     Column2D_Data column("C");
-    column.secondText = "ignored";
+    column.comment = "ignored";
     // name, no transform (0), then the first field 0.6f
     EXPECT_EQ(toHex(saved(column).substr(0, 9)), "00 01 43 00 9A E6 CC F1 07");
 }

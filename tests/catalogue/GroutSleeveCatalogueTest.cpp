@@ -9,9 +9,9 @@ namespace {
 
 std::array<float, 11> valuesOf(const GroutSleeveProperty& p)
 {
-    return {p.heightTotal,    p.heightTop,         p.outsideRadiusTop, p.outsideRadiusBottom,
-            p.rebarLengthTop, p.rebarLengthBottom, p.groutMarginTop,   p.groutMarginBottom,
-            p.groutRadiusTop, p.groutRadiusBottom, p.insideRadius};
+    return {p.heightTotal,    p.heightTop,         p.outSideRadius_top, p.outSideRadius_bottom,
+            p.rebarLengthTop, p.rebarLengthBottom, p.groutMargin_Top,   p.groutMargin_Bottom,
+            p.groutRadius_Top, p.groutRadius_Bottom, p.insideRadius};
 }
 
 TEST(GroutSleeveCatalogue, NamesOrderAndRows)
@@ -20,7 +20,7 @@ TEST(GroutSleeveCatalogue, NamesOrderAndRows)
     for (int i = 0; i < kGroutSleeveCatalogueSize; ++i) {
         EXPECT_EQ(HalfGroutSleeveCatalogue[size_t(i)].name, half[i]);
         EXPECT_EQ(FullGroutSleeveCatalogue[size_t(i)].name, std::string(half[i]) + "H");
-        EXPECT_TRUE(HalfGroutSleeveCatalogue[size_t(i)].secondText.empty());
+        EXPECT_TRUE(HalfGroutSleeveCatalogue[size_t(i)].comment.empty());
         if (i > 0) {
             EXPECT_LT(HalfGroutSleeveCatalogue[size_t(i - 1)].insideRadius, HalfGroutSleeveCatalogue[size_t(i)].insideRadius);
             EXPECT_LT(FullGroutSleeveCatalogue[size_t(i - 1)].insideRadius, FullGroutSleeveCatalogue[size_t(i)].insideRadius);
@@ -28,7 +28,7 @@ TEST(GroutSleeveCatalogue, NamesOrderAndRows)
         // Full-grouted sleeves have no upper part and equal insertion lengths.
         const GroutSleeveProperty& full = FullGroutSleeveCatalogue[size_t(i)];
         EXPECT_EQ(full.heightTop, 0.0f);
-        EXPECT_EQ(full.outsideRadiusTop, 0.0f);
+        EXPECT_EQ(full.outSideRadius_top, 0.0f);
         EXPECT_EQ(full.rebarLengthTop, full.rebarLengthBottom);
         EXPECT_EQ(full.insideRadius, HalfGroutSleeveCatalogue[size_t(i)].insideRadius);
     }
@@ -37,11 +37,11 @@ TEST(GroutSleeveCatalogue, NamesOrderAndRows)
     EXPECT_EQ(valuesOf(HalfGroutSleeveCatalogue[10]),
               (std::array<float, 11>{0.426f, 0.06f, 0.033f, 0.04f, 0.056f, 0.34f, 0.076f, 0.03f, 0.009f, 0.009f, 0.02f}));
     // "GT32H" keeps the smaller sizes' margin and opening between two neighbours that differ.
-    EXPECT_EQ(FullGroutSleeveCatalogue[7].groutMarginBottom, 0.046f);
-    EXPECT_EQ(FullGroutSleeveCatalogue[8].groutMarginBottom, 0.03f);
-    EXPECT_EQ(FullGroutSleeveCatalogue[8].groutRadiusTop, 0.009f);
-    EXPECT_EQ(FullGroutSleeveCatalogue[9].groutMarginBottom, 0.046f);
-    EXPECT_EQ(FullGroutSleeveCatalogue[9].groutRadiusTop, 0.008f);
+    EXPECT_EQ(FullGroutSleeveCatalogue[7].groutMargin_Bottom, 0.046f);
+    EXPECT_EQ(FullGroutSleeveCatalogue[8].groutMargin_Bottom, 0.03f);
+    EXPECT_EQ(FullGroutSleeveCatalogue[8].groutRadius_Top, 0.009f);
+    EXPECT_EQ(FullGroutSleeveCatalogue[9].groutMargin_Bottom, 0.046f);
+    EXPECT_EQ(FullGroutSleeveCatalogue[9].groutRadius_Top, 0.008f);
 }
 
 TEST(GroutSleeveCatalogue, IndexForBarRadius)
@@ -66,7 +66,7 @@ TEST(GroutSleeveCatalogue, NewLibraryRecordTakesTheValuesOfGT16)
 {
     GroutSleeveProperty fresh("mine");
     EXPECT_EQ(valuesOf(fresh), valuesOf(HalfGroutSleeveCatalogue[2]));
-    EXPECT_EQ(fresh.secondText, HalfGroutSleeveCatalogue[2].secondText);
+    EXPECT_EQ(fresh.comment, HalfGroutSleeveCatalogue[2].comment);
 }
 
 TEST(GroutSleeveCatalogue, CustomSleevesLiveInTheSettingCollection)

@@ -187,15 +187,15 @@ TEST_F(LibraryMaintenanceTest, DefaultLiftingRecords)
     const auto anchor = getDefaultRingRebarProperty(true);
     ASSERT_TRUE(anchor);
     EXPECT_EQ(anchor->name, "DEFAULT_DD_1");
-    EXPECT_EQ(anchor->typeWord, 3);
-    EXPECT_EQ(anchor->params[0], 0.11f);  // constructor values stay
+    EXPECT_EQ(anchor->type, 3);
+    EXPECT_EQ(anchor->heightTotal, 0.11f);  // constructor values stay
     EXPECT_EQ(getDefaultRingRebarProperty(true), anchor);
 
     const auto ring = getDefaultRingRebarProperty(false);
     EXPECT_EQ(ring->name, "DEFAULT_DH_1");
-    EXPECT_EQ(ring->typeWord, 1);
-    EXPECT_EQ(ring->params[0], 0.68f);
-    EXPECT_EQ(ring->params[6], 0.09f);
+    EXPECT_EQ(ring->type, 1);
+    EXPECT_EQ(ring->heightTotal, 0.68f);
+    EXPECT_EQ(ring->widthL1, 0.09f);
     EXPECT_EQ(getDefaultRingRebarProperty(false), ring);
 
     // A record named DEFAULT_DD of another type pushes the name on: DEFAULT_DD1, then _1.
@@ -239,25 +239,27 @@ TEST(RecordOperations, SetTypeAppliesThePresets)
 {
     RingRebarProperty ring("R");
     ring.setType(2);
-    EXPECT_EQ(ring.params[0], 0.43f);
-    EXPECT_EQ(ring.params[7], 0.25f);
-    EXPECT_EQ(ring.params[4], 0.005f);  // not preset for type 2
+    EXPECT_EQ(ring.heightTotal, 0.43f);
+    EXPECT_EQ(ring.lengthL2, 0.25f);
+    EXPECT_EQ(ring.rebarRadius2, 0.005f);  // not preset for type 2
     RingRebarProperty before = ring;
     EXPECT_FALSE(ring.setType(2));
-    EXPECT_TRUE(std::equal(std::begin(ring.params), std::end(ring.params), std::begin(before.params)));
+    for (auto field : kRingRebarLengths)
+        EXPECT_EQ(ring.*field, before.*field);
 
     RingRebarProperty anchor("A");
     EXPECT_TRUE(anchor.setType(3));
-    EXPECT_EQ(anchor.typeWord, 3);
+    EXPECT_EQ(anchor.type, 3);
     const RingRebarProperty fresh;
-    EXPECT_TRUE(std::equal(std::begin(anchor.params), std::end(anchor.params), std::begin(fresh.params)));
+    for (auto field : kRingRebarLengths)
+        EXPECT_EQ(anchor.*field, fresh.*field);
 }
 
 TEST(RecordOperations, BytesRoundTripAndCutBytesRaise)
 {
     CableBoxProperty2 box("盒");
-    box.secondText = "c";
-    box.material = "钢";
+    box.comment = "c";
+    box.materialQuality = "钢";
     box.locknutCount2 = 3;
     const std::string bytes = box.saveToBytes();
     CableBoxProperty2 copy("other");

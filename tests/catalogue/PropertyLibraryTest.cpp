@@ -93,7 +93,7 @@ TEST_F(PropertyLibraryTest, GetOrCreateAppendsOnceWithTheKindsDefaults)
     EXPECT_EQ(namesOf(library), (std::vector<std::string>{"A", "B"}));
     auto box = std::dynamic_pointer_cast<CableBoxProperty2>(a);
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->material, "PVC");
+    EXPECT_EQ(box->materialQuality, "PVC");
     EXPECT_EQ(library.find("B"), b);
     EXPECT_EQ(library.indexOf("B"), 1);
     EXPECT_EQ(library.indexOf("b"), -1);  // exact bytes, no case folding

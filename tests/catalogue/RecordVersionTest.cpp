@@ -82,14 +82,14 @@ std::vector<VersionCase> versionCases()
          }},
         {"ring 354 has no anchor size", kPropertyRingRebar, 354, "00 01 52 00 03" + times(10, Q),
          [](const propertyBase& r) {
-             EXPECT_EQ(as<RingRebarProperty>(r).typeWord, 3);
-             EXPECT_EQ(as<RingRebarProperty>(r).secondWord, 0);
-             EXPECT_EQ(as<RingRebarProperty>(r).params[9], 0.25f);
+             EXPECT_EQ(as<RingRebarProperty>(r).type, 3);
+             EXPECT_EQ(as<RingRebarProperty>(r).anchorSize, 0);
+             EXPECT_EQ(as<RingRebarProperty>(r).lengthL4, 0.25f);
          }},
         {"ring 355 reads the anchor size", kPropertyRingRebar, 355, "00 01 52 00 03 08" + times(10, Q),
          [](const propertyBase& r) {
-             EXPECT_EQ(as<RingRebarProperty>(r).secondWord, 8);
-             EXPECT_EQ(as<RingRebarProperty>(r).params[0], 0.25f);
+             EXPECT_EQ(as<RingRebarProperty>(r).anchorSize, 8);
+             EXPECT_EQ(as<RingRebarProperty>(r).heightTotal, 0.25f);
          }},
         {"truss 367 fixes the grades", kPropertyWalkingRebar, 367, "00 01 52 00 04 " Q " 04 " Q " 04 " Q " " Q " " Q,
          [](const propertyBase& r) {
@@ -109,8 +109,8 @@ std::vector<VersionCase> versionCases()
         {"cable box 416 has one lock-nut size", kPropertyCableBox, 416, "00 01 52 00 03 50 56 43 96 01 96 01 A4 01 04 14",
          [](const propertyBase& r) {
              const auto& c = as<CableBoxProperty2>(r);
-             EXPECT_EQ(c.params[0], 86);
-             EXPECT_EQ(c.params[4], 20);
+             EXPECT_EQ(c.width, 86);
+             EXPECT_EQ(c.locknutDiameter, 20);
              EXPECT_EQ(c.locknutCount2, 0);
              EXPECT_EQ(c.locknutDiameter2, 20);
          }},
@@ -122,7 +122,7 @@ std::vector<VersionCase> versionCases()
          }},
         {"grout sleeve 446 has ten values", kPropertyGroutSleeve, 446, "00 01 52 00" + times(10, Q),
          [](const propertyBase& r) {
-             EXPECT_EQ(as<GroutSleeveProperty>(r).groutRadiusBottom, 0.25f);
+             EXPECT_EQ(as<GroutSleeveProperty>(r).groutRadius_Bottom, 0.25f);
              EXPECT_EQ(as<GroutSleeveProperty>(r).insideRadius, 0.008f);
          }},
         {"grout sleeve 447 reads the inner radius", kPropertyGroutSleeve, 447, "00 01 52 00" + times(10, Q) + " " H,

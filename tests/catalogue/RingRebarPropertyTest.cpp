@@ -76,12 +76,12 @@ TEST(RingRebarProperty, FreshRecordHoldsThePresets)
 {
     const RingRebarProperty ring("R");
     EXPECT_EQ(ring.name, "R");
-    EXPECT_EQ(ring.secondText, "");
-    EXPECT_EQ(ring.typeWord, 0);
-    EXPECT_EQ(ring.secondWord, 0);
+    EXPECT_EQ(ring.comment, "");
+    EXPECT_EQ(ring.type, 0);
+    EXPECT_EQ(ring.anchorSize, 0);
     const float presets[10] = {0.11f, 0.075f, 0.075f, 0.007f, 0.005f, 0.08f, 0.25f, 0.6f, 0.05f, 0.05f};
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(ring.params[i], presets[i]) << "parameter " << i + 1;
+        EXPECT_EQ(ring.*kRingRebarLengths[i], presets[i]) << "parameter " << i + 1;
 }
 
 TEST_P(RingSetter, AcceptsOnlyInRangeValuesThatDiffer)
@@ -91,8 +91,8 @@ TEST_P(RingSetter, AcceptsOnlyInRangeValuesThatDiffer)
     const RingRebarProperty fresh;
     EXPECT_EQ((ring.*c.setter)(c.value), c.accepted) << c.label;
     for (int i = 0; i < 10; ++i) {
-        const float expected = (i == c.index && c.accepted) ? c.value : fresh.params[i];
-        EXPECT_EQ(ring.params[i], expected) << c.label << ", parameter " << i + 1;
+        const float expected = (i == c.index && c.accepted) ? c.value : fresh.*kRingRebarLengths[i];
+        EXPECT_EQ(ring.*kRingRebarLengths[i], expected) << c.label << ", parameter " << i + 1;
     }
 }
 
@@ -104,26 +104,26 @@ TEST(RingRebarProperty, SetterComparesWithThePresentValueNotThePreset)
     ASSERT_TRUE(ring.setParam4(0.015f));
     EXPECT_FALSE(ring.setParam4(0.01505f));
     EXPECT_TRUE(ring.setParam4(0.007f));
-    EXPECT_EQ(ring.params[3], 0.007f);
+    EXPECT_EQ(ring.rebarRadius, 0.007f);
 }
 
 TEST(RingRebarProperty, CopyValuesFromTakesEverythingButTheName)
 {
     RingRebarProperty source("S");
-    source.secondText = "note";
-    source.typeWord = 2;
-    source.secondWord = 5;
+    source.comment = "note";
+    source.type = 2;
+    source.anchorSize = 5;
     for (int i = 0; i < 10; ++i)
-        source.params[i] = 0.5f + static_cast<float>(i);
+        source.*kRingRebarLengths[i] = 0.5f + static_cast<float>(i);
 
     RingRebarProperty target("T");
     target.copyValuesFrom(source);
     EXPECT_EQ(target.name, "T");
-    EXPECT_EQ(target.secondText, "note");
-    EXPECT_EQ(target.typeWord, 2);
-    EXPECT_EQ(target.secondWord, 5);
+    EXPECT_EQ(target.comment, "note");
+    EXPECT_EQ(target.type, 2);
+    EXPECT_EQ(target.anchorSize, 5);
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(target.params[i], source.params[i]);
+        EXPECT_EQ(target.*kRingRebarLengths[i], source.*kRingRebarLengths[i]);
 }
 
 TEST(RingRebarProperty, SavesNameTextWordsAndParameters)
@@ -145,12 +145,12 @@ TEST(RingRebarProperty, RecordsBefore355HaveNoAnchorSize)
         body += " 80 80 80 E8 07";
     Loader loader(hexBytes(body));
     RingRebarProperty ring("R");
-    ring.secondWord = 7;
+    ring.anchorSize = 7;
     ring.load(loader, 354);
-    EXPECT_EQ(ring.typeWord, 3);
-    EXPECT_EQ(ring.secondWord, 7);
-    for (float p : ring.params)
-        EXPECT_EQ(p, 0.25f);
+    EXPECT_EQ(ring.type, 3);
+    EXPECT_EQ(ring.anchorSize, 7);
+    for (auto field : kRingRebarLengths)
+        EXPECT_EQ(ring.*field, 0.25f);
     EXPECT_TRUE(loader.atEnd());
 }
 

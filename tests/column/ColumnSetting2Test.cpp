@@ -214,11 +214,11 @@ TEST(ColumnSetting2, LiftingRing)
     auto ring = s.liftingRingProperty();
     ASSERT_TRUE(ring);
     EXPECT_EQ(s.mRingTypeName, "CDT_1");
-    EXPECT_EQ(ring->typeWord, 3);
+    EXPECT_EQ(ring->type, 3);
 
     rings.clear();
     auto bent = std::dynamic_pointer_cast<RingRebarProperty>(rings.getOrCreate("B1"));
-    bent->typeWord = 1;
+    bent->type = 1;
     s.mRingTypeName = "gone";
     EXPECT_EQ(s.liftingRingProperty(), bent);
     EXPECT_EQ(s.mRingTypeName, "B1");

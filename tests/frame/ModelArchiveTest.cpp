@@ -246,9 +246,9 @@ TEST_F(ModelArchiveTest, WrittenSectionsFollowVersion516)
 TEST_F(ModelArchiveTest, ReadsBackIntoAnEqualModel)
 {
     phase = 2;
-    getOrCreateCableBoxProperty("CB-1")->material = "ABS";
+    getOrCreateCableBoxProperty("CB-1")->materialQuality = "ABS";
     getOrCreateRingRebarProperty("R-1")->setParam4(0.012f);
-    getPropertyLibrary(kPropertyWallBuildIn).getOrCreate("W-1")->secondText = "note";
+    getPropertyLibrary(kPropertyWallBuildIn).getOrCreate("W-1")->comment = "note";
     layouts.numberPrefix = "P-7-";
     const std::string withoutDrawing = write();
     // Drawings carry the process's running ids, which a reload renews; they are compared by field.
@@ -269,8 +269,8 @@ TEST_F(ModelArchiveTest, ReadsBackIntoAnEqualModel)
     EXPECT_EQ(layouts.numberPrefix, "P-7-");
     ASSERT_EQ(drawings.size(), 1u);
     EXPECT_EQ(drawings[0]->sourcePath, "plan.dxf");
-    EXPECT_EQ(getPropertyLibrary(kPropertyWallBuildIn).find("W-1")->secondText, "note");
-    EXPECT_FLOAT_EQ(getRingRebarProperty("R-1")->params[3], 0.012f);
+    EXPECT_EQ(getPropertyLibrary(kPropertyWallBuildIn).find("W-1")->comment, "note");
+    EXPECT_FLOAT_EQ(getRingRebarProperty("R-1")->rebarRadius, 0.012f);
     drawings.clear();
     EXPECT_EQ(write(), withoutDrawing);
 }
@@ -329,8 +329,8 @@ TEST_F(ModelArchiveTest, TagsAroundListAndLayoutsFrom164)
     EXPECT_EQ(layouts.numberPrefix, "P-163-");
     auto record = std::dynamic_pointer_cast<CableBoxProperty2>(getPropertyLibrary(kPropertyCableBox).find("CB-163"));
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->material, "ABS");
-    EXPECT_EQ(record->params[4], 5);
+    EXPECT_EQ(record->materialQuality, "ABS");
+    EXPECT_EQ(record->locknutDiameter, 5);
 
     // The same archive one version later lacks the tags that 164 must hold.
     OldArchive untagged164 = v163;
@@ -399,32 +399,32 @@ TEST_F(ModelArchiveTest, OldRingRecordsGoThroughTheBoundedSetters)
     rings.raw(ringRecord({0.05f, 0.05f, 0.2f, 2.0f, -1.0f, 1.6f, 0.95f, -0.95f}, "R-out"));
     rings.raw(ringRecord({0.03f, 0.02f, 0.05f, 0.5f, 1.0f, 0.7f, -0.5f, 0.25f}, "R-twice"));
     v300.rings = rings.s;
-    getOrCreateRingRebarProperty("R-twice")->secondText = "kept? no";
+    getOrCreateRingRebarProperty("R-twice")->comment = "kept? no";
     ASSERT_EQ(read(v300.bytes()), ModelArchiveStatus::Ok);
 
     const RingRebarProperty preset;
     auto ok = getRingRebarProperty("R-ok");
     ASSERT_TRUE(ok);
-    EXPECT_FLOAT_EQ(ok->params[3], 0.015f);  // parameter 4 = first float x 0.5
-    EXPECT_FLOAT_EQ(ok->params[4], 0.01f);   // parameter 5 = second x 0.5
-    EXPECT_FLOAT_EQ(ok->params[5], 0.1f);    // parameter 6 = third x 2
-    EXPECT_FLOAT_EQ(ok->params[0], 0.5f);    // parameter 1 = fourth
-    EXPECT_FLOAT_EQ(ok->params[6], 1.0f);
-    EXPECT_FLOAT_EQ(ok->params[7], 0.7f);
-    EXPECT_FLOAT_EQ(ok->params[8], -0.5f);
-    EXPECT_FLOAT_EQ(ok->params[9], 0.25f);
-    EXPECT_FLOAT_EQ(ok->params[1], 0.075f);
-    EXPECT_FLOAT_EQ(ok->params[2], 0.075f);
+    EXPECT_FLOAT_EQ(ok->rebarRadius, 0.015f);   // parameter 4 = first float x 0.5
+    EXPECT_FLOAT_EQ(ok->rebarRadius2, 0.01f);   // parameter 5 = second x 0.5
+    EXPECT_FLOAT_EQ(ok->ringDiameterD1, 0.1f);  // parameter 6 = third x 2
+    EXPECT_FLOAT_EQ(ok->heightTotal, 0.5f);     // parameter 1 = fourth
+    EXPECT_FLOAT_EQ(ok->widthL1, 1.0f);
+    EXPECT_FLOAT_EQ(ok->lengthL2, 0.7f);
+    EXPECT_FLOAT_EQ(ok->lengthL3, -0.5f);
+    EXPECT_FLOAT_EQ(ok->lengthL4, 0.25f);
+    EXPECT_FLOAT_EQ(ok->heightH1, 0.075f);
+    EXPECT_FLOAT_EQ(ok->heightH3, 0.075f);
 
     // Out of range everywhere: every parameter keeps its preset (0.05 x 0.5 = 0.025 > 0.0202).
     auto out = getRingRebarProperty("R-out");
     ASSERT_TRUE(out);
     for (int i = 0; i < 10; ++i)
-        EXPECT_FLOAT_EQ(out->params[i], preset.params[i]) << i;
-    EXPECT_FLOAT_EQ(out->params[3], 0.007f);
+        EXPECT_FLOAT_EQ((*out).*kRingRebarLengths[i], preset.*kRingRebarLengths[i]) << i;
+    EXPECT_FLOAT_EQ(out->rebarRadius, 0.007f);
 
     // A record that existed takes the fresh record's values, second text included.
-    EXPECT_EQ(getRingRebarProperty("R-twice")->secondText, "");
+    EXPECT_EQ(getRingRebarProperty("R-twice")->comment, "");
 
     // A count the bytes cannot hold.
     v300.rings = Bytes().v(1000).s;
@@ -465,11 +465,11 @@ TEST_F(ModelArchiveTest, OldTypeListsUpdateTheLibrariesOnlyBelow405)
         auto box = std::dynamic_pointer_cast<CableBoxProperty2>(getPropertyLibrary(kPropertyCableBox).find("CB-1"));
         if (listVersion < 405) {
             ASSERT_TRUE(stop);
-            EXPECT_EQ(stop->material, "EPDM");
-            EXPECT_EQ(stop->params[0], 60);
-            EXPECT_EQ(stop->params[1], 120);
+            EXPECT_EQ(stop->materialQuality, "EPDM");
+            EXPECT_EQ(stop->diameter, 60);
+            EXPECT_EQ(stop->height, 120);
             ASSERT_TRUE(box);
-            EXPECT_EQ(box->params[2], 3);
+            EXPECT_EQ(box->height, 3);
         } else {
             EXPECT_FALSE(stop);
             EXPECT_FALSE(box);
@@ -523,7 +523,7 @@ TEST_F(ModelArchiveTest, DamagedFileLeavesTheLibrariesAsTheyWere)
         getPropertyLibrary(kind).getOrCreate("before");
     }
     auto box = getOrCreateCableBoxProperty("before");
-    box->material = "kept";
+    box->materialQuality = "kept";
     for (ProjectLoadMode mode : {kProjectOpen, kProjectMerge}) {
         Loader loader(bytes);
         EXPECT_EQ(readModelArchive(loader, mode, state), ModelArchiveStatus::Damaged);
@@ -532,7 +532,7 @@ TEST_F(ModelArchiveTest, DamagedFileLeavesTheLibrariesAsTheyWere)
             EXPECT_FALSE(hasRecord(kind, "file")) << kind << " mode " << mode;
             EXPECT_EQ(getPropertyLibrary(kind).size(), 1u) << kind << " mode " << mode;
         }
-        EXPECT_EQ(std::dynamic_pointer_cast<CableBoxProperty2>(getPropertyLibrary(kPropertyCableBox).find("before"))->material,
+        EXPECT_EQ(std::dynamic_pointer_cast<CableBoxProperty2>(getPropertyLibrary(kPropertyCableBox).find("before"))->materialQuality,
                   "kept");
     }
 }

@@ -20,12 +20,12 @@ namespace {
 struct RingLibrary {
     RingLibrary() { getPropertyLibrary(kPropertyRingRebar).clear(); }
     ~RingLibrary() { getPropertyLibrary(kPropertyRingRebar).clear(); }
-    std::shared_ptr<RingRebarProperty> add(const std::string& name, int type, std::initializer_list<float> params = {})
+    std::shared_ptr<RingRebarProperty> add(const std::string& name, int type, std::initializer_list<float> lengths = {})
     {
         auto p = std::dynamic_pointer_cast<RingRebarProperty>(getPropertyLibrary(kPropertyRingRebar).getOrCreate(name));
-        p->typeWord = type;
+        p->type = type;
         size_t k = 0;
-        for (float v : params) p->params[k++] = v;
+        for (float v : lengths) (*p).*kRingRebarLengths[k++] = v;
         return p;
     }
 };
@@ -181,7 +181,7 @@ TEST(RebarDataRing, CatalogueAnchorTakesItsRadiusFromTheCatalogue)
 {
     RingLibrary lib;
     auto p = lib.add("anchor", 3, {0.11f, 0.075f, 0.075f, 0.012f});
-    p->secondWord = 2;
+    p->anchorSize = 2;
     RebarData_Ring ring;
     ring.propertyName = "anchor";
     ring.rebuild();
@@ -205,8 +205,8 @@ TEST(RebarDataRing, BadPropertiesClearTheGeometry)
     } cases[] = {
         {"empty name", [](RebarData_Ring& r) { r.propertyName.clear(); }},
         {"renamed property", [](RebarData_Ring& r) { r.propertyName = "gone"; }},
-        {"index 9", [&](RebarData_Ring& r) { lib.add("bad", 3)->secondWord = 9; r.propertyName = "bad"; }},
-        {"index -1", [&](RebarData_Ring& r) { lib.add("bad", 3)->secondWord = -1; r.propertyName = "bad"; }},
+        {"index 9", [&](RebarData_Ring& r) { lib.add("bad", 3)->anchorSize = 9; r.propertyName = "bad"; }},
+        {"index -1", [&](RebarData_Ring& r) { lib.add("bad", 3)->anchorSize = -1; r.propertyName = "bad"; }},
         {"type 7", [&](RebarData_Ring& r) { lib.add("odd", 7); r.propertyName = "odd"; }},
     };
     for (const Case& c : cases) {

@@ -289,18 +289,18 @@ TEST(SubStairSetting, LiftingItemNames)
     auto main = s.liftingItemProperty();
     ASSERT_TRUE(main);
     EXPECT_EQ(s.mRingTypeName, "DD_1");
-    EXPECT_EQ(main->typeWord, 3);
+    EXPECT_EQ(main->type, 3);
 
     rings.clear();
     auto side = s.sideLiftingItemProperty();
     ASSERT_TRUE(side);
     EXPECT_EQ(s.mSideRingTypeName, "DD_1");
-    EXPECT_EQ(side->typeWord, 0);  // the side variant leaves a new record's type alone
+    EXPECT_EQ(side->type, 0);  // the side variant leaves a new record's type alone
 
     rings.clear();
     auto loop = std::dynamic_pointer_cast<RingRebarProperty>(rings.getOrCreate("R0"));
     auto anchor = std::dynamic_pointer_cast<RingRebarProperty>(rings.getOrCreate("A3"));
-    anchor->typeWord = 3;
+    anchor->type = 3;
     s.mRingTypeName = "missing";
     EXPECT_EQ(s.liftingItemProperty(), anchor);
     EXPECT_EQ(s.mRingTypeName, "A3");
