@@ -14,7 +14,10 @@
 #include "TestSupport.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
+#include "floor/FloorLayer.h"
 #include "geometry/Shape3D.h"
+#include "geometry/Wall.h"
+#include "recognition/SearchResult.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -121,5 +124,31 @@ TEST(SimpleMeshCgal, BuiltVolumeAgreesWithCgalAndAdmesh)
         const double cgal = std::abs(PMP::volume(sm));
         EXPECT_NEAR(m.volume, cgal, 1e-4 * std::max(1.0, cgal)) << c.name;
         EXPECT_NEAR(admeshVolume(*m.mesh, dir.path() / "m.stl"), cgal, 1e-3 * std::max(1.0, cgal)) << c.name;
+    }
+}
+
+TEST(SimpleMeshCgal, WallVolumesAgreeWithCgalAndAdmesh)
+{
+    // A wall 4 long, 0.2 thick on a 3.0 storey (2.4 high): in plan, and upright with a door at
+    // its base (the notch is part of the outer boundary, so both measures agree).
+    testsupport::TempDir dir;
+    for (bool door : {false, true}) {
+        auto floor = makeObject<FloorLayer>();
+        auto wall = makeObject<Wall>();
+        floor->addChild(wall);
+        auto result = std::make_shared<SearchResult>(2);
+        for (const Vector3& p : {Vector3(0, 0, -0.1f), Vector3(4, 0, -0.1f), Vector3(4, 0, 0.1f), Vector3(0, 0, 0.1f)})
+            result->recognisedOutline.push_back(p);
+        if (door) result->openings.push_back({Vector3(3, 0, 0), Vector3(2, 2.1f, 0)});
+        wall->linkReference(result);
+        wall->markRenderDataDirty();
+        wall->updateRenderData();
+        ASSERT_TRUE(wall->mesh) << door;
+        Mesh sm = toSurface(*wall->mesh);
+        ASSERT_TRUE(CGAL::is_closed(sm)) << door;
+        const double cgal = std::abs(PMP::volume(sm));
+        EXPECT_NEAR(cgal, door ? (4 * 2.4 - 2.1) * 0.2 : 4 * 2.4 * 0.2, 1e-4) << door;
+        EXPECT_NEAR(wall->volume, cgal, 1e-4) << door;
+        EXPECT_NEAR(admeshVolume(*wall->mesh, dir.path() / "w.stl"), cgal, 1e-3) << door;
     }
 }
