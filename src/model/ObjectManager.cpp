@@ -672,7 +672,8 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
             }
         }
     };
-    const size_t workers = std::min<size_t>(floors.size(), std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned wanted = floorLoadWorkers ? floorLoadWorkers : std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::min<size_t>(floors.size(), wanted);
     std::vector<std::thread> threads;
     for (size_t i = 1; i < workers; ++i)
         threads.emplace_back(work);

@@ -181,6 +181,9 @@ public:
     std::vector<std::pair<uint32_t, uint32_t>> clashExceptions;
     uint32_t clashOptionWord = 0;
 
+    // Workers that read floor bodies in parallel (0: one per logical processor).
+    unsigned floorLoadWorkers = 0;
+
     // Set while a project is being read or a long run works; the frame loop stays out.
     bool busy = false;
     int32_t currentFloor = -1;  // -1: all floors
