@@ -6,14 +6,71 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "vorn/core/Singleton.h"
+
+namespace VORN {
+class Rectangle2D;
+class SceneManager;
+}  // namespace VORN
 
 namespace zel {
 
-// Counted down once per frame; a frame is drawn only while it was at least 1.
+// Frames still to draw: a request sets it to 2, each drawn frame takes one, and it stays at 0
+// while nothing is requested.
 extern std::atomic<int32_t> redrawCounter;
 
 // Asks for the next two frames: raises the counter to 2 when it is below 2. Any thread.
 void requestRedraw();
+// True while a redraw is pending.
+bool isRedrawPending();
+// Takes one frame of a pending redraw: true when this frame must draw. Never goes below 0, so
+// a long idle period cannot wrap the counter round.
+bool consumeRedrawFrame();
+
+// Colours of a layer's datablocks from the layer colour c: faces c, edges c x 0.5, highlight
+// (c, or 1 - c when c is dark) x (0.2, 0.749, 1.0).
+struct LayerColours {
+    std::array<float, 3> face, edge, highlight;
+};
+LayerColours layerColoursFor(const std::array<float, 3>& c);
+
+class RenderPackage;
+class HlmsDR;
+class HlmsDRDatablock;
+class HlmsLE;
+class HlmsLEDatablock;
+
+// Owner of the render packages and of the layer datablocks; draws every package in a frame
+// with a pending redraw.
+class RenderManager : public VORN::Singleton<RenderManager> {
+public:
+    static constexpr int kSlots = 34;
+
+    RenderManager() = default;
+    ~RenderManager();
+
+    // The 30 layer records, the line-style datablocks of record 0, their colours from the
+    // layer colour table, and the composite quad with its datablock. Needs sceneManager,
+    // hlmsDR and hlmsLE.
+    void createLayerDatablocks(const std::array<std::array<float, 3>, 30>& layerColourTable);
+    RenderPackage* createRenderPackage();
+    // Draws every package when a redraw is pending (true then).
+    bool renderFrame();
+    void removePackage(RenderPackage* package);
+
+    VORN::SceneManager* sceneManager = nullptr;
+    HlmsDR* hlmsDR = nullptr;
+    HlmsLE* hlmsLE = nullptr;
+    std::vector<RenderPackage*> packages;
+    RenderPackage* currentPackage = nullptr;
+    std::array<std::array<HlmsDRDatablock*, kSlots>, 30> layerSets{};
+    VORN::Rectangle2D* compositeQuad = nullptr;
+    HlmsLEDatablock* compositeDatablock = nullptr;
+    bool useCadColour = false;
+    bool sceneRendered = false;
+};
 
 // The datablocks of one display layer, by role.
 struct LayerDatablocks {

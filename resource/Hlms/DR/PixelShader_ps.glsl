@@ -1,0 +1,56 @@
+// Drawing-style material system, pixel stage. The normal pass writes the colour; the see-through
+// pass writes colour times alpha and alpha to the first surface (whose blend adds the colours
+// and multiplies the alpha channel by 1 - alpha) and alpha to the second (summed).
+flat in vec4 psColour;
+#ifdef RequestGeometryShader
+noperspective in float dashDistance;
+flat in float dashScale;
+#endif
+
+layout(location = 0) out vec4 outColour;
+#ifdef DRPass_Transparent
+layout(location = 1) out float outAlpha;
+#endif
+
+// Pattern of a line style in pixels: dash, gap, dot, gap (dot 0 for plain dashes).
+vec4 dashPattern()
+{
+#if defined(DR_Shap_Dotline)
+    return vec4(2.0, 4.0, 0.0, 0.0);
+#elif defined(DR_Shap_Dashline)
+    return vec4(10.0, 6.0, 0.0, 0.0);
+#elif defined(DR_Shap_LongDashline)
+    return vec4(24.0, 6.0, 0.0, 0.0);
+#elif defined(DR_Shap_DashDotline)
+    return vec4(12.0, 4.0, 2.0, 4.0);
+#else
+    return vec4(24.0, 4.0, 2.0, 4.0);
+#endif
+}
+
+bool inGap(float d)
+{
+    vec4 p = dashPattern();
+    float period = p.x + p.y + p.z + p.w;
+    float t = mod(d, period);
+    return (t >= p.x && t < p.x + p.y) || t >= p.x + p.y + p.z;
+}
+
+void main()
+{
+#if defined(DR_DashDiscard) && defined(RequestGeometryShader)
+    if (inGap(dashDistance / dashScale))
+        discard;
+#elif defined(DR_DashDiscard_lowShader)
+    // Without the geometry stage the distance along the line is not known: a screen-space
+    // pattern along the diagonal gives the same rhythm for lines in every direction.
+    if (inGap(gl_FragCoord.x + gl_FragCoord.y))
+        discard;
+#endif
+#ifdef DRPass_Transparent
+    outColour = vec4(psColour.rgb * psColour.a, psColour.a);
+    outAlpha = psColour.a;
+#else
+    outColour = vec4(psColour.rgb, 1.0);
+#endif
+}
