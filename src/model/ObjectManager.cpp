@@ -346,6 +346,36 @@ std::vector<std::shared_ptr<BaseObject>> ObjectManager::freeShapes() const
     return out;
 }
 
+std::vector<std::shared_ptr<Shape3D>> ObjectManager::addFreeShapesFromLines(const MultiLine& lines)
+{
+    std::vector<std::shared_ptr<Shape3D>> out;
+    for (const SingleLine& line : lines.lines) {
+        auto s = addFreeShape();
+        s->outline->addLine(line);
+        out.push_back(s);
+    }
+    return out;
+}
+
+void ObjectManager::applyDetailFlags()
+{
+    if (updatePaused)
+        return;
+    for (const auto& b : buildings)
+        for (const auto& f : b->floors)
+            f->updateVisibilityMask(detailMask, true);
+}
+
+bool hasShownReferenceEntities(const StrReferenceGraph& graph)
+{
+    for (const auto& [category, objects] : graph.objectLists)
+        for (const auto& o : objects)
+            if (o && (o->displayFlags & (BaseObject::kVisible | BaseObject::kDrawable)) ==
+                         (BaseObject::kVisible | BaseObject::kDrawable))
+                return true;
+    return false;
+}
+
 void ObjectManager::assignUniqueIds()
 {
     getProjectId();

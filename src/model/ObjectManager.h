@@ -23,6 +23,7 @@ class ArchiveWriter;
 class BaseObject;
 class FloorLayer;
 class Loader;
+class MultiLine;
 class Shape3D;
 class StrReferenceGraph;
 
@@ -92,6 +93,10 @@ public:
     // ---- smaller services ---------------------------------------------------------------------
     std::shared_ptr<Shape3D> addFreeShape();
     std::vector<std::shared_ptr<BaseObject>> freeShapes() const;
+    // One free shape per line, each holding a copy of its line.
+    std::vector<std::shared_ptr<Shape3D>> addFreeShapesFromLines(const MultiLine& lines);
+    // The detail mask handed to every floor of every building (nothing while paused).
+    void applyDetailFlags();
     void assignUniqueIds();
     uint64_t getProjectId();
     bool setRebarDensity(float value);
@@ -189,5 +194,8 @@ public:
     int32_t currentFloor = -1;  // -1: all floors
     uint64_t displayFlags = 0;
 };
+
+// True when an entity of the drawing is visible and drawable.
+bool hasShownReferenceEntities(const StrReferenceGraph& graph);
 
 }  // namespace zel

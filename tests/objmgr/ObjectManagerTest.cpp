@@ -12,6 +12,7 @@
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
 #include "model/ObjectManager.h"
+#include "recognition/StrReferenceGraph.h"
 #include "ui/GUI_Console.h"
 
 using namespace zel;
@@ -468,5 +469,29 @@ TEST(ObjectManagerSection, EachMergeGetsItsOwnPrefix)
     ASSERT_TRUE(m.load(second, kArchiveVersion, true));
     EXPECT_EQ(m.buildings.size(), 3u);
     EXPECT_EQ(m.mergeContextFor(true).apply(""), "");
+    m.clear();
+}
+
+TEST(ObjectManager, FreeShapesFromLinesAndShownReferenceEntities)
+{
+    ObjectManager m;
+    m.reset();
+    MultiLine lines;
+    lines.addLine(square(1));
+    lines.addLine(square(2));
+    const auto shapes = m.addFreeShapesFromLines(lines);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[1]->outline->lines.at(0).vertices.at(1).position().x, 2.0f);
+    EXPECT_EQ(shapes[0]->customColour, (Colour3{0.5f, 0.3f, 0.3f}));
+    shapes[0]->setRemoved(true, false, false);
+    EXPECT_EQ(m.freeShapes().size(), 1u);
+
+    StrReferenceGraph g;
+    auto entity = std::make_shared<Shape3D>();
+    entity->displayFlags &= ~BaseObject::kDrawable;
+    g.objectLists[1].push_back(entity);
+    EXPECT_FALSE(hasShownReferenceEntities(g));
+    entity->displayFlags |= BaseObject::kDrawable | BaseObject::kVisible;
+    EXPECT_TRUE(hasShownReferenceEntities(g));
     m.clear();
 }
