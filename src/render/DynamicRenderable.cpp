@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "render/HlmsDR.h"
+#include "render/RenderManager.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
 
@@ -41,6 +43,24 @@ void DynamicRenderable::ensureSubRenderable()
     b.setUserAny("SC", VORN::Any(&scValue));
     b.setUserAny("EC", VORN::Any(&ecValue));
     b.setUserAny("LS", VORN::Any(&lsValue));
+    applyDatablock();
+}
+
+void DynamicRenderable::setDatablock(const std::string& name)
+{
+    datablock_ = name;
+    applyDatablock();
+}
+
+void DynamicRenderable::applyDatablock()
+{
+    if (!sub_ || datablock_.empty())
+        return;
+    RenderManager* manager = RenderManager::getSingletonPtr();
+    HlmsDR* dr = manager ? manager->hlmsDR : nullptr;
+    if (HlmsDRDatablock* d = dr ? dr->getDRDatablock(datablock_) : nullptr)
+        if (sub_->getDatablock() != d)
+            sub_->setDatablock(d);
 }
 
 size_t DynamicRenderable::vertexCount() const

@@ -57,7 +57,9 @@ public:
     // The shared buffers live until the last renderable holding them lets go.
     void copyGeometryFrom(const DynamicRenderable& other);
 
-    void setDatablock(const std::string& name) { datablock_ = name; }
+    // Remembers the datablock by name and gives it to the sub-renderable when the render
+    // manager's drawing-style system knows it (now and whenever geometry arrives).
+    void setDatablock(const std::string& name);
     const std::string& datablock() const { return datablock_; }
 
     // Shader values bound on the sub-renderable.
@@ -87,6 +89,7 @@ public:
 private:
     void setBounds(const VORN::Aabb& bounds);
     bool fail();
+    void applyDatablock();
 
     std::unique_ptr<SubDynamicRenderable> sub_;
     GeometryKind kind_ = GeometryKind::None;

@@ -387,3 +387,42 @@ TEST_F(RenderGLTest, PointMarkersAndBarsDraw)
             blue += (at(x, y).b == 255 && at(x, y).r == 0) ? 1 : 0;
     EXPECT_GT(blue, 8);
 }
+
+TEST_F(RenderGLTest, RenderablesTakeLayerDatablocksByNameAndWriteRecordsBySize)
+{
+    DynamicRenderable* r = add(nullptr, 9);
+    r->setDatablock("layerdrdb_shap1");  // before any geometry: applied when it arrives
+    auto p = std::make_shared<Vector3Array>(Vector3Array{Vector3(-30, 1, 5), Vector3(30, 1, 5)});
+    ASSERT_TRUE(r->setLines(p, std::make_shared<IndexArray>(IndexArray{0, 1}),
+                            VORN::Aabb::newFromExtents(Vector3(-30, 0, 0), Vector3(30, 2, 10))));
+    EXPECT_EQ(r->subRenderable()->getDatablock(), manager->layerSets[1][2]);
+    draw("render_by_name");
+    const LayerColours c = layerColoursFor({0.8f, 0.2f, 0.2f});
+    bool found = false;
+    for (uint32_t y = 0; y < kH; ++y)
+        found = found || (at(col(0), y).r == to8(c.edge[0]) && at(col(0), y).g == to8(c.edge[1]));
+    EXPECT_TRUE(found);
+
+    // Record sizes: a dashed line carries LS (20 floats) unless LS is 0; a stake-out bar
+    // carries SSI when its high byte is set; faces never.
+    struct Case {
+        int kind;
+        float ls;
+        int32_t ssi;
+        uint32_t floats;
+    };
+    for (const Case& k : {Case{0, 1.0f, 0x05000000, 16}, Case{4, 1.0f, 0, 20}, Case{4, 0.0f, 0, 16},
+                          Case{2, 1.0f, 0x05000000, 20}, Case{2, 1.0f, 0x00FFFFFF, 16}}) {
+        SCOPED_TRACE(k.kind);
+        HlmsDRDatablock* d = dr->getDRDatablock("record" + std::to_string(k.kind));
+        if (!d) {
+            d = dr->createDRDatablock("record" + std::to_string(k.kind), VORN::HlmsMacroblock(), VORN::HlmsBlendblock(), {});
+            d->setDrawKind(k.kind);
+        }
+        r->subRenderable()->setDatablock(d);
+        r->lsValue = k.ls;
+        r->subRenderable()->getUserObjectBindings().setUserAny("SSI", VORN::Any(k.ssi));
+        draw("render_record");
+        EXPECT_EQ(dr->lastRecordFloats, k.floats);
+    }
+}
