@@ -12,6 +12,7 @@
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
 #include "model/BaseObject.h"
+#include "model/ControlPoint2D.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectRefresh.h"
 #include "model/RecordMergeScope.h"
@@ -202,6 +203,7 @@ void ObjectManager::clear()
     }
     rootObject.reset();
     relinkFloors.clear();
+    markerPools.clear();
 }
 
 BuildingRecord& ObjectManager::currentBuilding()
@@ -355,6 +357,35 @@ std::vector<std::shared_ptr<Shape3D>> ObjectManager::addFreeShapesFromLines(cons
         out.push_back(s);
     }
     return out;
+}
+
+std::shared_ptr<ControlPointItem> ObjectManager::acquireMarkerItem(int32_t drawOrderClass)
+{
+    std::shared_ptr<ControlPoint2D>& pool = markerPools[drawOrderClass];
+    if (!pool) {
+        pool = makeObject<ControlPoint2D>();
+        if ((pool->lineStyle & 0xF) != drawOrderClass) {
+            pool->lineStyle = (pool->lineStyle & ~0xF) | (drawOrderClass & 0xF);
+            pool->applyColourClassRenderQueue();
+        }
+    }
+    queueObjectRefresh(pool.get());
+    const auto hidden = pool->hiddenItems();
+    if (hidden.empty()) {
+        auto item = pool->addItem();
+        for (uint32_t bit : {0x100u, 0x200u})
+            if (item->flags & bit) {
+                item->flags &= ~bit;
+                pool->markRenderDataDirty();
+            }
+        return item;
+    }
+    auto item = hidden.back();
+    if (!(item->flags & 0x1000000)) {
+        item->flags |= 0x1000000;
+        pool->markRenderDataDirty();
+    }
+    return item;
 }
 
 void ObjectManager::applyDetailFlags()

@@ -22,6 +22,8 @@ namespace zel {
 class ArchiveWriter;
 class BaseObject;
 class FloorLayer;
+class ControlPoint2D;
+struct ControlPointItem;
 class Loader;
 class MultiLine;
 class Shape3D;
@@ -95,6 +97,10 @@ public:
     std::vector<std::shared_ptr<BaseObject>> freeShapes() const;
     // One free shape per line, each holding a copy of its line.
     std::vector<std::shared_ptr<Shape3D>> addFreeShapesFromLines(const MultiLine& lines);
+    // A capture-marker item of that draw-order class: a hidden one of its pool shown again, or a
+    // new one.
+    std::shared_ptr<ControlPointItem> acquireMarkerItem(int32_t drawOrderClass);
+    std::map<int32_t, std::shared_ptr<ControlPoint2D>> markerPools;
     // The detail mask handed to every floor of every building (nothing while paused).
     void applyDetailFlags();
     void assignUniqueIds();

@@ -11,6 +11,7 @@
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
+#include "model/ControlPoint2D.h"
 #include "model/ObjectManager.h"
 #include "recognition/StrReferenceGraph.h"
 #include "ui/GUI_Console.h"
@@ -494,4 +495,22 @@ TEST(ObjectManager, FreeShapesFromLinesAndShownReferenceEntities)
     entity->displayFlags |= BaseObject::kDrawable | BaseObject::kVisible;
     EXPECT_TRUE(hasShownReferenceEntities(g));
     m.clear();
+}
+
+TEST(ObjectManager, MarkerItemsAreReusedLastHiddenFirst)
+{
+    ObjectManager m;
+    m.reset();
+    auto a = m.acquireMarkerItem(6), b = m.acquireMarkerItem(6), c = m.acquireMarkerItem(6);
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
+    EXPECT_EQ(m.markerPools.at(6)->lineStyle & 0xF, 6);
+    b->flags &= ~0x1000000u;
+    EXPECT_EQ(m.acquireMarkerItem(6), b);
+    EXPECT_TRUE(b->flags & 0x1000000u);
+    a->flags &= ~0x1000000u;
+    c->flags &= ~0x1000000u;
+    EXPECT_EQ(m.acquireMarkerItem(6), c);
+    m.clear();
+    EXPECT_TRUE(m.markerPools.empty());
 }
