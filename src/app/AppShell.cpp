@@ -86,6 +86,7 @@ bool AppShell::buildEngine()
         clickTime = std::strtof(stored.c_str(), nullptr);
     window_.setMultiClickTime(clickTime, false);
 
+    loadResources();
     const unsigned cores = os::processorCount();
     sceneManager_ = root_->createSceneManager(VORN::ST_GENERIC, cores, cores > 1 ? VORN::INSTANCING_CULLING_THREADED
                                                                                  : VORN::INSTANCING_CULLING_SINGLETHREAD,
@@ -107,6 +108,19 @@ void AppShell::setupResources()
     // resources still starts.
     if (fs::is_directory(publicFolder, ec))
         groups_->addResourceLocation(publicFolder, "FileSystem", "public_resource_group");
+}
+
+void AppShell::loadResources()
+{
+    // The material systems' shader archives, zip files despite their names. The material systems
+    // over them join with the renderer; an installation without them still starts.
+    const std::string folder = publicResourceFolder(startupFolder) + "/";
+    std::error_code ec;
+    for (const char* name : {"Common.dll", "Commons.dll", "DR.dll", "LC.dll", "LE.dll"})
+        if (fs::is_regular_file(folder + name, ec))
+            archives_->load(folder + name, "Zip");
+    if (fs::is_regular_file(folder + "CS.dll", ec))
+        groups_->addResourceLocation(folder + "CS.dll", "Zip", "public_resource_group");
 }
 
 void AppShell::destroyEngine()

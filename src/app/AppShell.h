@@ -39,14 +39,15 @@ public:
     void endFrame() override {}
     void drawGui() override;
     bool mainWindowVisible() override;
+    VORN::SceneManager* sceneManager() override { return sceneManager_; }
 
     // Why the last set-up failed; empty after a good one.
     const std::string& failure() const { return failure_; }
-    VORN::SceneManager* sceneManager() const { return sceneManager_; }
 
 private:
     bool buildEngine();
     void setupResources();
+    void loadResources();
 
     AppWindow& window_;
     GUI_Console* console_;

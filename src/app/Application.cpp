@@ -16,6 +16,7 @@
 #include "foundation/EngineNames.h"
 #include "foundation/Settings.h"
 #include "frame/CloseRequest.h"
+#include "frame/FileDialogs.h"
 #include "frame/FrameLoop.h"
 #include "frame/GraphicsSystem.h"
 #include "frame/MemoryPool.h"
@@ -129,6 +130,9 @@ int applicationThreadBody(GraphicsSystem& graphics)
         },
     });
 
+    AppWindow* windowForHook = window.get();
+    setDialogResyncHook([windowForHook] { windowForHook->resyncMouse(); });
+
     int exitCode = 0;
     if (graphics.initialise()) {
         consolePrint("程序已启动", kConsoleSuccess);
@@ -139,6 +143,7 @@ int applicationThreadBody(GraphicsSystem& graphics)
         exitCode = 1;
     }
     graphics.deinitialise();
+    setDialogResyncHook(nullptr);
     graphics.setProjectFrontEnd(nullptr);
     graphics.setShell(nullptr);
     pool->stop();

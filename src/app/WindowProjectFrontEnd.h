@@ -2,9 +2,6 @@
 // owned by the main window, and the main window's title.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "frame/ProjectFrontEnd.h"
 
 namespace zel {
@@ -32,12 +29,5 @@ public:
 private:
     AppWindow& window_;
 };
-
-// The description and pattern pairs of a dialog filter ("desc\0pattern\0...\0").
-struct DialogFilterPair {
-    std::string description;
-    std::string pattern;
-};
-std::vector<DialogFilterPair> parseDialogFilter(const std::string& filter);
 
 }  // namespace zel

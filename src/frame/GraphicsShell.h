@@ -3,6 +3,10 @@
 // tests install one that records the calls.
 #pragma once
 
+namespace VORN {
+class SceneManager;
+}
+
 namespace zel {
 
 class GraphicsShell {
@@ -34,6 +38,8 @@ public:
     virtual void drawGui() = 0;
 
     virtual bool mainWindowVisible() = 0;
+    // The engine's scene manager while the engine exists.
+    virtual VORN::SceneManager* sceneManager() { return nullptr; }
 };
 
 }  // namespace zel

@@ -19,6 +19,10 @@ namespace boost::asio {
 class io_context;
 }
 
+namespace VORN {
+class SceneNode;
+}
+
 namespace zel {
 
 class GraphicsShell;
@@ -114,6 +118,18 @@ public:
     void runDeferred(DeferredList list);
     size_t deferredCount(DeferredList list) const { return deferred_[list].size(); }
 
+    // --- view services (GraphicsSystemView.cpp) --------------------------------------------------
+    // A static scene node at the origin with unit scale and no parent: a released one when there
+    // is one, else a new one. Null without an engine.
+    VORN::SceneNode* acquireStaticSceneNode();
+    // Hides the node and its children and keeps it for reuse (dynamic nodes are never handed out
+    // again by acquireStaticSceneNode).
+    void releaseSceneNode(VORN::SceneNode* node);
+    size_t freeStaticSceneNodeCount() const { return freeStaticNodes_.size(); }
+    size_t freeDynamicSceneNodeCount() const { return freeDynamicNodes_.size(); }
+    // Phases 0-2 select the tutorial panel's guide (mode bits 1, 2, 4); 3 and 4 leave the panel.
+    void setWorkPhase(int32_t phase);
+
     // --- project file operations (GraphicsSystemProject.cpp) ------------------------------------
     // Asks for a project file and queues it for opening (action 9); always true.
     bool openProjectDialog();
@@ -177,6 +193,9 @@ private:
     bool restoreAfterFailedMerge(const std::string& snapshot, int32_t version, int32_t phase);
 
     GraphicsShell* shell_ = nullptr;
+    // Released scene nodes; they die with the scene manager, so an engine teardown empties both.
+    std::vector<VORN::SceneNode*> freeStaticNodes_;
+    std::vector<VORN::SceneNode*> freeDynamicNodes_;
     std::unique_ptr<LogBase> ownConsole_;
     std::array<std::vector<std::unique_ptr<delyFunc_Base>>, 3> deferred_;
     std::unique_ptr<ProjectFrontEnd> frontEnd_;

@@ -37,6 +37,8 @@ void GraphicsSystem::deinitialise()
         shell_->destroyMainWindow();
         shell_->destroyEngine();
     }
+    freeStaticNodes_.clear();
+    freeDynamicNodes_.clear();
     destroyProjectServices();
     ownConsole_.reset();
     purgeImportedResources(importedResourceFolder(startupFolder));

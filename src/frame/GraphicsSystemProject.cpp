@@ -390,6 +390,8 @@ void GraphicsSystem::startNewProject()
     if (shell_) {
         shell_->destroyMainWindow();
         shell_->destroyEngine();
+        freeStaticNodes_.clear();
+        freeDynamicNodes_.clear();
         if (!shell_->setUpRendering()) {
             requestQuit();
             return;

@@ -118,4 +118,12 @@ TEST_F(KvtaWindow, StartWaitsForTheLockHolderToEnd)
     EXPECT_EQ(apptest::waitChild(kvta, 20000), 0);
 }
 
+TEST_F(KvtaWindow, WithoutUsableOpenGLTheProgramSaysSoAndEndsNonZero)
+{
+    // Mesa offering only OpenGL 2.1: no core context for the render system.
+    kvta = startKvta({"MESA_GL_VERSION_OVERRIDE=2.1", "MESA_GLSL_VERSION_OVERRIDE=120", "KVTA_MESSAGE_ANSWERS=ok"});
+    EXPECT_EQ(apptest::waitChild(kvta, 30000), 1) << outputOf();
+    EXPECT_NE(outputOf().find("错误: 无法初始化 OpenGL 渲染，程序将退出。"), std::string::npos) << outputOf();
+}
+
 }  // namespace

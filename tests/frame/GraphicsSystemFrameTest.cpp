@@ -228,3 +228,82 @@ TEST_F(GraphicsSystemFrame, QuitMessageWithFlagBitsEndsTheProgram)
 
 }  // namespace
 }  // namespace zel
+
+// ---- view services -------------------------------------------------------------------------------
+
+#include "dialogs/GUI_TutorialManager.h"
+#include "vorn/core/Root.h"
+#include "vorn/core/SceneManager.h"
+#include "vorn/core/SceneNode.h"
+
+namespace zel {
+namespace {
+
+struct SceneShell : RecordingShell {
+    VORN::SceneManager* scene = nullptr;
+    VORN::SceneManager* sceneManager() override { return scene; }
+};
+
+TEST(GraphicsSystemView, ReleasedStaticNodesComeBackResetAndDynamicOnesNever)
+{
+    std::vector<std::string> trace;
+    VORN::Root root;
+    SceneShell shell;
+    shell.trace = &trace;
+    shell.scene = root.createSceneManager(VORN::ST_GENERIC, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "scene");
+    GraphicsSystem system;
+    system.setShell(&shell);
+
+    VORN::SceneNode* node = system.acquireStaticSceneNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->isStatic());
+    VORN::SceneNode* parent = shell.scene->getRootSceneNode(VORN::SCENE_STATIC)->createChildSceneNode(VORN::SCENE_STATIC);
+    parent->addChild(node);
+    node->setPosition(1, 2, 3);
+    node->setScale(2, 2, 2);
+    node->setOrientation(VORN::Quaternion(0, 1, 0, 0));
+    system.releaseSceneNode(node);
+    EXPECT_EQ(system.freeStaticSceneNodeCount(), 1u);
+
+    EXPECT_EQ(system.acquireStaticSceneNode(), node);
+    EXPECT_EQ(node->getParent(), nullptr);
+    EXPECT_EQ(node->getPosition(), VORN::Vector3::ZERO);
+    EXPECT_EQ(node->getScale(), VORN::Vector3::UNIT_SCALE);
+    EXPECT_EQ(node->getOrientation(), VORN::Quaternion::IDENTITY);
+
+    VORN::SceneNode* dynamicNode = shell.scene->createSceneNode(VORN::SCENE_DYNAMIC);
+    system.releaseSceneNode(dynamicNode);
+    EXPECT_EQ(system.freeDynamicSceneNodeCount(), 1u);
+    EXPECT_NE(system.acquireStaticSceneNode(), dynamicNode);
+    system.setShell(nullptr);
+}
+
+TEST(GraphicsSystemView, WorkPhaseSelectsTheTutorialGuide)
+{
+    GUI_TutorialManager tutorial;
+    GraphicsSystem system;
+    struct Case {
+        int32_t phase;
+        uint32_t mode;
+        int clears, redraws;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},  // unchanged phase: nothing
+        {1, 2, 1, 1},
+        {2, 4, 2, 2},
+        {3, 4, 2, 2},  // stored, panel untouched
+        {4, 4, 2, 2},
+        {2, 4, 3, 2},  // reset, same bits: no redraw
+        {0, 1, 4, 3},
+    };
+    for (const Case& c : cases) {
+        system.setWorkPhase(c.phase);
+        EXPECT_EQ(system.workPhase, c.phase);
+        EXPECT_EQ(tutorial.mode & 7u, c.mode) << c.phase;
+        EXPECT_EQ(tutorial.clearCount, c.clears) << c.phase;
+        EXPECT_EQ(tutorial.redrawCount, c.redraws) << c.phase;
+    }
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,145 @@
+// The main window's event routing with SDL events pushed by hand: shortcuts, the close question,
+// the minimum size, suspension and the resync after a modal dialog. Needs an X display (label
+// app_gui).
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "app/AppWindow.h"
+
+namespace zel {
+namespace {
+
+class AppWindowRouting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "No X display: run this test under xvfb-run";
+        window = std::make_unique<AppWindow>();
+        window->setHandlers({
+            [this](ShortcutAction action) { actions.push_back(action); },
+            [this]() {
+                ++closeQuestions;
+                return closeAnswer;
+            },
+            [this]() { return mainDialogShown; },
+        });
+    }
+    void TearDown() override { window.reset(); }
+
+    SDL_Event key(bool down, SDL_Scancode scancode, uint16_t mods) const
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = SDL_GetWindowID(window->mainSdlWindow());
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = mods;
+        return event;
+    }
+    SDL_Event windowEvent(Uint8 id) const
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(window->mainSdlWindow());
+        event.window.event = id;
+        return event;
+    }
+    void press(SDL_Scancode scancode, uint16_t mods)
+    {
+        window->handleEvent(key(true, scancode, mods));
+        window->handleEvent(key(false, scancode, mods));
+    }
+
+    std::unique_ptr<AppWindow> window;
+    std::vector<ShortcutAction> actions;
+    int closeQuestions = 0;
+    bool closeAnswer = false;
+    bool mainDialogShown = true;
+};
+
+TEST_F(AppWindowRouting, ShortcutsReachTheHandlerOnlyWhileTheMainDialogShows)
+{
+    press(SDL_SCANCODE_S, KMOD_LCTRL);
+    press(SDL_SCANCODE_S, KMOD_LCTRL | KMOD_LALT);
+    press(SDL_SCANCODE_Z, KMOD_LCTRL | KMOD_LSHIFT);
+    press(SDL_SCANCODE_Z, KMOD_LALT);
+    EXPECT_EQ(actions, (std::vector<ShortcutAction>{ShortcutAction::SaveProject, ShortcutAction::SaveProjectAs,
+                                                    ShortcutAction::Redo}));
+    window->handleEvent(key(true, SDL_SCANCODE_LCTRL, KMOD_LCTRL));
+    EXPECT_TRUE(window->ctrlHeld);
+    window->handleEvent(key(false, SDL_SCANCODE_LCTRL, 0));
+    EXPECT_FALSE(window->ctrlHeld);
+
+    mainDialogShown = false;
+    actions.clear();
+    press(SDL_SCANCODE_O, KMOD_LCTRL);
+    EXPECT_TRUE(actions.empty());
+}
+
+TEST_F(AppWindowRouting, CloseAsksAndHidesOnlyWhenTheProgramEnds)
+{
+    window->show();
+    closeAnswer = false;
+    window->handleEvent(windowEvent(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_EQ(closeQuestions, 1);
+    EXPECT_FALSE(SDL_GetWindowFlags(window->mainSdlWindow()) & SDL_WINDOW_HIDDEN);
+    closeAnswer = true;
+    window->handleEvent(windowEvent(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_TRUE(SDL_GetWindowFlags(window->mainSdlWindow()) & SDL_WINDOW_HIDDEN);
+}
+
+TEST_F(AppWindowRouting, MainWindowSnapsBackTo800By600WhileTheMainDialogShows)
+{
+    SDL_SetWindowSize(window->mainSdlWindow(), 640, 480);
+    window->handleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->mainSdlWindow(), &width, &height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+
+    mainDialogShown = false;
+    SDL_SetWindowSize(window->mainSdlWindow(), 640, 480);
+    window->handleEvent(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    SDL_GetWindowSize(window->mainSdlWindow(), &width, &height);
+    EXPECT_EQ(width, 640);
+}
+
+TEST_F(AppWindowRouting, SuspendedEventsStayQueuedAndResyncSwallowsOneClick)
+{
+    window->drainEvents();
+    window->eventSuspension = 2;
+    SDL_Event event = key(true, SDL_SCANCODE_S, KMOD_LCTRL);
+    SDL_PushEvent(&event);
+    window->pumpEvents();
+    EXPECT_TRUE(actions.empty());
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 1);
+    window->eventSuspension = 0;
+    window->pumpEvents();
+    EXPECT_EQ(actions.size(), 1u);
+
+    // After a modal dialog the next press and its release are dropped, then input flows again.
+    actions.clear();
+    window->resyncMouse();
+    press(SDL_SCANCODE_S, KMOD_LCTRL);
+    EXPECT_TRUE(actions.empty());
+    EXPECT_EQ(window->resyncGate, 0);
+    press(SDL_SCANCODE_S, KMOD_LCTRL);
+    EXPECT_EQ(actions.size(), 1u);
+}
+
+TEST_F(AppWindowRouting, TitleAndMultiClickTime)
+{
+    EXPECT_EQ(window->title(), "KVTA-新项目");
+    window->setMultiClickTime(0.1f, false);
+    EXPECT_FLOAT_EQ(window->multiClickTime(), 0.3f);
+    window->setMultiClickTime(2.0f, false);
+    EXPECT_FLOAT_EQ(window->multiClickTime(), 1.0f);
+}
+
+}  // namespace
+}  // namespace zel
