@@ -10,6 +10,7 @@
 
 #include "geometry/SpatialTests.h"
 #include "render/CollisionData3.h"
+#include "render/CollisionObjectContainer3.h"
 #include "vorn/core/Math.h"
 
 using namespace zel;
@@ -333,4 +334,61 @@ TEST(FastArray_MA, GrowthFillsPoolClasses)
     ints.reserveMore(10);
     EXPECT_EQ(ints.size(), 1u);
     EXPECT_GE(ints.capacity(), 11u);
+}
+
+TEST(CollisionObjectContainer3, SceneTreeFindsTheMeshesBruteForceFinds)
+{
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> u(-100, 100), size(0.2f, 6.0f);
+    CollisionObjectList list;
+    for (int i = 0; i < 600; ++i) {
+        auto record = makeCollisionData();
+        const float s = size(rng);
+        record->bounds = VORN::Aabb(Vector3(u(rng), u(rng), u(rng) * 0.3f), Vector3(s, s * 0.5f, s));
+        list.items.push_back(record);
+    }
+    CollisionObjectContainer3 tree(&list);
+    std::vector<uint32_t> ids(list.items.size());
+    for (uint32_t i = 0; i < ids.size(); ++i)
+        ids[i] = i;
+    tree.build(ids, 22, 2);
+    ASSERT_TRUE(tree.firstChild || tree.secondChild);
+    EXPECT_EQ(tree.totalItems(), list.items.size());
+
+    // Rays: every mesh whose grown box the ray hits lies in a collected node.
+    for (int q = 0; q < 50; ++q) {
+        const Vector3 o(u(rng), u(rng), 200), t(u(rng), u(rng), 0);
+        const Ray ray(o, (t - o).normalisedCopy());
+        std::vector<const KDTreeBase*> nodes;
+        collectRayNodes(tree, ray, 0.5f, nodes);
+        std::vector<uint32_t> reached;
+        for (const KDTreeBase* n : nodes)
+            reached.insert(reached.end(), n->ids.begin(), n->ids.end());
+        std::sort(reached.begin(), reached.end());
+        for (uint32_t i = 0; i < list.items.size(); ++i) {
+            VORN::Aabb box = list.items[i]->bounds;
+            box.m_halfSize += Vector3(0.5f, 0.5f, 0.5f);
+            if (rayHitAabb(ray, box, nullptr, nullptr))
+                EXPECT_TRUE(std::binary_search(reached.begin(), reached.end(), i)) << q << " mesh " << i;
+        }
+    }
+    // Frustums: the meshes of the collected nodes (whole subtrees where inside) hold every mesh
+    // whose box reaches the frustum.
+    for (int q = 0; q < 30; ++q) {
+        Plane planes[6];
+        frustum(planes, Vector3(u(rng) * 0.5f, u(rng) * 0.5f, 150), 0.3f, 0.3f, 1.0f);
+        std::vector<std::pair<const KDTreeBase*, bool>> nodes;
+        collectFrustumNodes(tree, planes, nodes);
+        std::vector<uint32_t> reached;
+        for (const auto& [n, inside] : nodes) {
+            if (inside)
+                appendSubtreeIds(*n, reached);
+            else
+                reached.insert(reached.end(), n->ids.begin(), n->ids.end());
+        }
+        std::sort(reached.begin(), reached.end());
+        for (uint32_t i = 0; i < list.items.size(); ++i)
+            if (aabbInPlanes(planes, list.items[i]->bounds).intersects)
+                EXPECT_TRUE(std::binary_search(reached.begin(), reached.end(), i)) << q << " mesh " << i;
+    }
 }
