@@ -426,3 +426,40 @@ TEST_F(RenderGLTest, RenderablesTakeLayerDatablocksByNameAndWriteRecordsBySize)
         EXPECT_EQ(dr->lastRecordFloats, k.floats);
     }
 }
+
+TEST_F(RenderGLTest, LineStylesLeaveGapsInBothForms)
+{
+    // Rows of dotted, dashed, long-dash, dash-dot and long-dash-dot lines: the geometry-shader
+    // forms (slots 12-16) on top, the low-shader forms (slots 22-26) below.
+    const auto& l0 = manager->layerSets[0];
+    for (int s = 0; s < 5; ++s) {
+        line(-31, -28.5f + 5.0f * float(s), 31, -28.5f + 5.0f * float(s), l0[size_t(12 + s)], 9);
+        DynamicRenderable* low = add(nullptr, 9);
+        const float z = 3.5f + 5.0f * float(s);
+        auto p = std::make_shared<Vector3Array>(Vector3Array{Vector3(-31, 1, z), Vector3(31, 1, z)});
+        ASSERT_TRUE(low->setLinesLowShader(p, std::make_shared<IndexArray>(IndexArray{0, 1}),
+                                           VORN::Aabb::newFromExtents(Vector3(-31, 0, z - 1), Vector3(31, 2, z + 1))));
+        finish(low, l0[size_t(22 + s)]);
+    }
+    draw("render_line_styles");
+    std::vector<int> onCounts;
+    for (int s = 0; s < 10; ++s) {
+        SCOPED_TRACE(s);
+        const float z = s < 5 ? -28.5f + 5.0f * float(s) : 3.5f + 5.0f * float(s - 5);
+        const uint32_t y = row(z);
+        int on = 0, runs = 0;
+        bool previous = false;
+        for (uint32_t x = 2; x < kW - 2; ++x) {
+            const bool lit = at(x, y).r != 166;
+            on += lit ? 1 : 0;
+            runs += (lit && !previous) ? 1 : 0;
+            previous = lit;
+        }
+        EXPECT_GT(on, 4);
+        EXPECT_LT(on, int(kW) - 8);  // gaps
+        EXPECT_GE(runs, 2);
+        onCounts.push_back(on);
+    }
+    // Dots cover less of the line than long dashes.
+    EXPECT_LT(onCounts[0], onCounts[2]);
+}
