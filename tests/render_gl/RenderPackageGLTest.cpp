@@ -463,3 +463,33 @@ TEST_F(RenderGLTest, LineStylesLeaveGapsInBothForms)
     // Dots cover less of the line than long dashes.
     EXPECT_LT(onCounts[0], onCounts[2]);
 }
+
+TEST_F(RenderGLTest, BarsDrawAsTubesOfTheirDiameterInBothForms)
+{
+    // One straight bar of radius 3 along world x, as bar lines (geometry stage, stake-out kind
+    // 14) above and as CPU tubes (low-shader kind 18) below.
+    const Vector3Array above{Vector3(-20, 1, -12), Vector3(0, 1, -12), Vector3(20, 1, -12)};
+    const Vector3Array below{Vector3(-20, 1, 12), Vector3(0, 1, 12), Vector3(20, 1, 12)};
+    std::vector<BarFrame> frames(3);
+    for (BarFrame& f : frames) {
+        f.v[1] = 3.0f;  // radius vector u along y
+        f.v[5] = 3.0f;  // radius vector v along z
+    }
+    const VORN::Aabb box = VORN::Aabb::newFromExtents(Vector3(-25, -5, -20), Vector3(25, 5, 20));
+    DynamicRenderable* lines = add(nullptr, 0);
+    ASSERT_TRUE(lines->setBarLines(above, frames, {{3, 256, 0}}, IndexArray{0, 1, 1, 2}, nullptr, box));
+    finish(lines, manager->layerSets[1][4]);
+    DynamicRenderable* tubes = add(nullptr, 0);
+    ASSERT_TRUE(tubes->setBarTubes(below, frames, {{3, 256, 0}}, IndexArray{0, 1, 1, 2}, IndexArray{0, 2}, 8u << 24,
+                                   box, 1));
+    finish(tubes, manager->layerSets[1][8]);
+    draw("render_bars");
+    auto thickness = [&](float z) {
+        int n = 0;
+        for (uint32_t y = 0; y < kH; ++y)
+            n += (std::abs(float(y) - float(row(z))) < 8 && at(col(0), y).r != 166) ? 1 : 0;
+        return n;
+    };
+    EXPECT_NEAR(thickness(-12), 6, 1);
+    EXPECT_NEAR(thickness(12), 6, 1);
+}

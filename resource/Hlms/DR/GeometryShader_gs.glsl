@@ -20,6 +20,7 @@ in VertexData
     vec4 clip;
     flat int code;
     float lineScale;
+    vec4 world;
 } gsIn[];
 
 flat out vec4 psColour;
@@ -44,16 +45,23 @@ void main()
     EndPrimitive();
 }
 #elif defined(DR_StakeOut_mesh)
+// A bar segment becomes the tube's silhouette: a ribbon of the bar's diameter facing the camera.
 layout(lines) in;
-layout(line_strip, max_vertices = 2) out;
+layout(triangle_strip, max_vertices = 4) out;
 void main()
 {
+    vec3 d = gsIn[1].world.xyz - gsIn[0].world.xyz;
+    vec3 side = cross(d, pass.cameraDir.xyz);
+    side = length(side) > 1e-6 ? normalize(side) : vec3(0.0);
     for (int i = 0; i < 2; ++i) {
-        psColour = gsIn[i].colour;
-        dashDistance = 0.0;
-        dashScale = 1.0;
-        gl_Position = gsIn[i].clip;
-        EmitVertex();
+        for (int s = 0; s < 2; ++s) {
+            psColour = gsIn[i].colour;
+            dashDistance = 0.0;
+            dashScale = 1.0;
+            vec3 p = gsIn[i].world.xyz + side * gsIn[i].world.w * (s == 0 ? 1.0 : -1.0);
+            gl_Position = pass.viewProj * vec4(p, 1.0);
+            EmitVertex();
+        }
     }
     EndPrimitive();
 }

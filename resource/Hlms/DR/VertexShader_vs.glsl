@@ -33,6 +33,22 @@ layout(location = 0) in vec4 vertex;
 layout(location = 1) in vec3 normal;
 #define HAS_NORMAL 1
 #endif
+// Bars: the first two frame vectors (normal and diffuse slots) are the bar's two radius
+// vectors across its axis; their length is the bar radius.
+#if defined(DR_StakeOutLowShader_mesh) || defined(DR_StakeOutLowShader_line)
+#define BAR_TUBE_CPU 1
+#endif
+#if defined(BAR_TUBE_CPU) || defined(DR_StakeOut_mesh)
+#ifndef HAS_NORMAL
+layout(location = 1) in vec3 normal;
+#endif
+layout(location = 2) in vec3 barV;
+#endif
+#ifdef BAR_TUBE_CPU
+// Axis direction and the vertex role: low 8 bits role (0-3 segment corners, 4 + k ring
+// vertex k), top 8 bits the number of ring vertices.
+layout(location = 4) in vec4 tubeTangent;
+#endif
 #if defined(DR_ControlPoint2D)
 layout(location = 2) in vec3 pointColour;
 #endif
@@ -45,6 +61,7 @@ out VertexData
     vec4 clip;
     flat int code;
     float lineScale;
+    vec4 world;  // w: bar radius
 } vsOut;
 #else
 flat out vec4 psColour;
@@ -67,6 +84,25 @@ void main()
     mat4 world = transpose(mat4(texelFetch(perDrawData, record + 1), texelFetch(perDrawData, record + 2),
                                 texelFetch(perDrawData, record + 3), vec4(0.0, 0.0, 0.0, 1.0)));
     vec4 worldPos = world * vec4(vertex.xyz, 1.0);
+#ifdef BAR_TUBE_CPU
+    {
+        uint roleWord = floatBitsToUint(tubeTangent.w);
+        uint role = roleWord & 255u;
+        uint ringCount = max(roleWord >> 24, 1u);
+        vec3 u = mat3(world) * normal;
+        vec3 v = mat3(world) * barV;
+        vec3 d = mat3(world) * tubeTangent.xyz;
+        if (role < 4u) {
+            // Segment corners: the tube's silhouette, a ribbon facing the camera.
+            vec3 side = cross(d, pass.cameraDir.xyz);
+            side = length(side) > 1e-6 ? normalize(side) * length(u) : u;
+            worldPos.xyz += role < 2u ? side : -side;
+        } else {
+            float a = 6.2831853 * float(role - 4u) / float(ringCount);
+            worldPos.xyz += u * cos(a) + v * sin(a);
+        }
+    }
+#endif
     vec4 colour = drawColour(word, sc);
     int code = floatBitsToInt(vertex.w);
 #if defined(DR_ControlPoint2D)
@@ -91,6 +127,11 @@ void main()
     vsOut.clip = clip;
     vsOut.code = code;
     vsOut.lineScale = texelFetch(perDrawData, record + 4).y;
+#if defined(DR_StakeOut_mesh)
+    vsOut.world = vec4(worldPos.xyz, length(mat3(world) * normal));
+#else
+    vsOut.world = vec4(worldPos.xyz, 0.0);
+#endif
 #else
     psColour = colour;
 #endif
