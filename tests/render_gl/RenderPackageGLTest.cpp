@@ -492,4 +492,10 @@ TEST_F(RenderGLTest, BarsDrawAsTubesOfTheirDiameterInBothForms)
     };
     EXPECT_NEAR(thickness(-12), 6, 1);
     EXPECT_NEAR(thickness(12), 6, 1);
+    // Bars whose run code carries the clash flag take the clash colour.
+    ASSERT_TRUE(lines->setBarLines(above, frames, {{3, 257, 0}}, IndexArray{0, 1, 1, 2}, nullptr, box));
+    draw("render_bars_clash");
+    const Rgb clash = at(col(0), row(-12));
+    EXPECT_EQ(clash.r, 255);
+    EXPECT_EQ(clash.g, 0);
 }

@@ -108,6 +108,11 @@ void main()
 #if defined(DR_ControlPoint2D)
     colour.rgb = pointColour;
 #endif
+#ifdef OverideConflictColour
+    // Bars in a clash carry flag 1 in their run code (256 + flags): shown in the clash colour.
+    if ((code & 1) != 0)
+        colour.rgb = vec3(1.0, 0.0, 0.0);
+#endif
     vec4 clip = pass.viewProj * worldPos;
 #if defined(DR_ControlPoint2D_lowShader)
     // Marker corners: every vertex sits at the point; the corner number spreads them round it.
