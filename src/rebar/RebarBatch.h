@@ -1,20 +1,87 @@
-// A group of bars of one member. This version is the model object with its per-object type
-// flag; the bars, their layout and drawing come with the reinforcement code.
+// A bar group: the model object holding one set of reinforcement of a member, its bars and truss
+// bars. Bars are created only by the factory here; list edits and list copies take the group's
+// lock, readers work on the copies.
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
 #include "model/BaseObject.h"
+#include "vorn/core/LightweightMutex.h"
 
 namespace zel {
+
+class AnchorPlate;
+class RebarData;
+class walkingReinforcement;
 
 class RebarBatch : public BaseObject {
 public:
     static constexpr uint32_t kTypeFlag = 0x2;
 
+    RebarBatch();
+    ~RebarBatch() override;
+
     const uint32_t& getTypeFlag() const override { return typeFlag; }
     void updateCollisionData() override { dirtyFlags[0] = 0; }
     void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
+    bool hasChildren() const override { return (stateFlags & kListsChildren) != 0; }
+    void copyFrom(BaseObject& source) override;
+    void setRemoved(bool value, bool tellLink, bool record) override;
+    void save(ArchiveWriter& writer) const override;
+    bool load(Loader& loader, int32_t version) override;
+
+    // The bar factory: a new bar of the class the kind asks for, owned by this group, not listed.
+    std::shared_ptr<RebarData> createRebarData(int32_t kind);
+    static std::shared_ptr<RebarData> createRebarData(BaseObject* owner, int32_t kind);
+
+    std::shared_ptr<RebarData> addRebar(int32_t kind);
+    std::shared_ptr<RebarData> insertRebarSorted(const VORN::Vector3& point, bool byZ);
+    void addExistingRebar(const std::shared_ptr<RebarData>& bar);
+    void removeRebar(RebarData* bar);
+    std::shared_ptr<walkingReinforcement> addWalkingReinforcement();
+    std::shared_ptr<walkingReinforcement> insertWalkingReinforcementSorted(const VORN::Vector3& point);
+    void removeWalkingReinforcement(walkingReinforcement* truss);
+    void clear();
+
+    std::vector<std::shared_ptr<RebarData>> copyRebarList(bool includeAll) const;
+    std::vector<std::shared_ptr<RebarData>> copyBendRebarList() const;
+    std::vector<std::shared_ptr<RebarData>> copyHoopingList() const;
+    std::vector<std::shared_ptr<RebarData>> copyRingRebarList() const;
+    std::vector<std::shared_ptr<walkingReinforcement>> copyWalkingList() const;
+    float totalRebarWeight() const;
+    std::vector<std::shared_ptr<AnchorPlate>> collectAnchorPlates() const;
+    std::vector<std::shared_ptr<AnchorPlate>> collectAnchorPlatesOfType(bool atStart) const;
+    std::vector<std::shared_ptr<AnchorPlate>> collectExtraAnchorPlates() const;
+    void swapBaseShapes();
+    void setBarsAxisSet();
+    void clearClashRecords();
+    void applyHorizontalPosition();
+    bool restoreFromRecord(const std::string& record);
+
+    // Reads the group but never past the tag of the section that follows it in the member's
+    // record, so a damaged group does not cost the rest of the member.
+    bool loadBounded(Loader& loader, int32_t version, std::string_view tag);
+    void mergeTrussBarsIntoPaths();
 
     uint32_t typeFlag = kTypeFlag;  // kept per object
+    std::vector<std::shared_ptr<RebarData>> rebars;
+    bool spareFlagA = false, spareFlagB = false;
+    std::vector<std::shared_ptr<walkingReinforcement>> walkingRebars;
+    int32_t tubeSegments = 16;
+    float maxBarRadius = 0.005f;
+    mutable VORN::LightweightMutex mutex;
+
+private:
+    using BarPool = std::map<int32_t, std::vector<std::shared_ptr<RebarData>>>;
+    bool readBars(Loader& loader, int32_t version, int32_t count, int32_t kind, bool notifyOwner, uint64_t bound);
+    bool readTruss(Loader& loader, int32_t version, uint64_t start, uint64_t bound, bool bounded);
+    void poolCurrentBars();
+
+    BarPool pool_;
+    std::vector<std::shared_ptr<RebarData>> working_;
 };
 
 }  // namespace zel

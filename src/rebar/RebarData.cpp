@@ -1,49 +1,358 @@
 #include "rebar/RebarData.h"
 
-#include "foundation/ArchiveWriter.h"
-#include "foundation/Loader.h"
-#include "geometry/RecordMergeContext.h"
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+#include "model/BaseObject.h"
+#include "rebar/AnchorPlate.h"
+#include "rebar/RebarBatch.h"
 
 namespace zel {
+
+using VORN::Vector3;
+
+namespace {
+
+std::atomic<float> gSteelDensity{7850.0f};
+std::atomic<float> gWeightFactor{1.0f};
+
+constexpr float kPi = 3.14159265358979f;
+constexpr uint32_t kSlabPanelType = 0x100000;
+
+}  // namespace
+
+void setRebarSteelFactors(float density, float factor)
+{
+    gSteelDensity = density;
+    gWeightFactor = factor;
+}
+float rebarSteelDensity() { return gSteelDensity; }
+float rebarWeightFactor() { return gWeightFactor; }
+
+RebarData::RebarData(BaseObject* newOwner, int32_t kind) : ConflicData_Base(kind), owner(newOwner)
+{
+    group = dynamic_cast<RebarBatch*>(newOwner);
+}
+
+RebarData::~RebarData() = default;
+
+void RebarData::markOwnerDirty()
+{
+    if (owner) owner->markRenderDataDirty();
+}
 
 void RebarData::copyFrom(const RebarData& other)
 {
     if (&other == this) return;
-    kindFlag = other.kindFlag;
     offset = other.offset;
+    shape = other.shape;
     barRadius = other.barRadius;
-    shape.lines = other.shape.lines;
-    needsRebuild = 1;
+    endPoints[0] = other.endPoints[0];
+    endPoints[1] = other.endPoints[1];
+    for (int i = 0; i < 2; ++i) {
+        if (!other.extraEndPoints[i]) {
+            extraEndPoints[i].reset();
+        } else {
+            if (!extraEndPoints[i]) extraEndPoints[i] = std::make_shared<EndPointProperty>();
+            *extraEndPoints[i] = *other.extraEndPoints[i];
+        }
+    }
+    axisStart = other.axisStart;
+    axisEnd = other.axisEnd;
+    baseLines = other.baseLines;
+    baseSwapped = other.baseSwapped;
+    auxValue = other.auxValue;
+    auxListA = other.auxListA;
+    auxListB = other.auxListB;
 }
 
-void RebarData::setOffset(const VORN::Vector3& value)
+void RebarData::setOffset(const Vector3& value)
 {
+    if (value.positionEquals(offset, 1e-4f)) return;
     offset = value;
+    if (!shape.lines.empty()) {
+        AnchorPlate* plates[2] = {getEndAnchorPlate(true), getEndAnchorPlate(false)};
+        for (int i = 0; i < 2; ++i) {
+            if (!plates[i]) continue;
+            const auto& line = i == 0 ? shape.lines.front() : shape.lines.back();
+            if (line.vertices.empty()) continue;
+            Vector3 at = offset + (i == 0 ? line.vertices.front() : line.vertices.back()).position();
+            const float setback = endPoints[i].plateSetback;
+            if (setback != 0) at += setback * (plates[i]->orientation * Vector3::UNIT_X);
+            plates[i]->setPosition(at);
+        }
+    }
+    markOwnerDirty();
+}
+
+void RebarData::attachPlate(AnchorPlate& plate)
+{
+    plate.owner = owner;
+    std::shared_ptr<RebarData> self;
+    if (auto base = weak_from_this().lock()) self = std::static_pointer_cast<RebarData>(base);
+    plate.setBarLink(self);
+}
+
+void RebarData::setOwner(BaseObject* newOwner)
+{
+    owner = newOwner;
+    group = dynamic_cast<RebarBatch*>(newOwner);
+    if (startPlate) attachPlate(*startPlate);
+    if (endPlate) attachPlate(*endPlate);
+    for (auto& plate : extraPlates)
+        if (plate) attachPlate(*plate);
+    markOwnerDirty();
+}
+
+void RebarData::setShape(const MultiLine& value)
+{
+    shape = value;
+    markOwnerDirty();
+}
+
+void RebarData::setRadius(float value)
+{
+    barRadius = value;
     needsRebuild = 1;
+    if (owner) owner->markRenderDataDirty();
+    markOwnerDirty();
 }
 
-void RebarData::load(Loader& loader, int32_t version)
+void RebarData::setRemoved(bool value, bool flagPanel)
 {
-    loader.readIntOrThrow(kindFlag);
-    loader.readFloatOrThrow(offset.x).readFloatOrThrow(offset.y).readFloatOrThrow(offset.z);
-    loader.readFloatOrThrow(barRadius);
-    shape.load(loader, version, RecordMergeContext{});
+    if (bool(removed) == value) return;
+    removed = value;
+    markOwnerDirty();
+    if (!flagPanel || !owner) return;
+    std::shared_ptr<BaseObject> panel = owner->getOwner().lock();
+    if (panel && panel->getTypeFlag() == kSlabPanelType) {
+        // The panel rebuilds its reinforcement on its next regeneration.
+        panel->needsRefresh = 1;
+        panel->markRenderDataDirty();
+    }
 }
 
-void RebarData::save(ArchiveWriter& writer) const
+void RebarData::setEndPointProperty(bool atStart, const EndPointProperty& value)
 {
-    writer.writeInt(kindFlag);
-    writer.writeFloat(offset.x);
-    writer.writeFloat(offset.y);
-    writer.writeFloat(offset.z);
-    writer.writeFloat(barRadius);
-    shape.save(writer);
+    EndPointProperty& end = endPoints[atStart ? 0 : 1];
+    // hookParamB is not compared: callers pass records that differ only there as unchanged.
+    if (end.type == value.type && end.extension == value.extension && end.hookLength == value.hookLength &&
+        end.hookDirection == value.hookDirection && end.hookParamA == value.hookParamA &&
+        end.plateSetback == value.plateSetback && end.plateType == value.plateType && end.name == value.name)
+        return;
+    end = value;
+    needsRebuild = 1;
+    markOwnerDirty();
+}
+
+void RebarData::setTreatment(EndPointProperty& end, int32_t type, float hookLength, const Vector3& direction)
+{
+    if (end.type == type && direction.positionEquals(end.hookDirection, 0.001f) &&
+        std::fabs(hookLength - end.hookLength) <= 1.1920929e-7f)
+        return;
+    end.type = type;
+    end.hookLength = hookLength;
+    end.hookDirection = direction;
+    markOwnerDirty();
+}
+
+void RebarData::setStartTreatment(int32_t type, float hookLength, const Vector3& direction)
+{
+    setTreatment(endPoints[0], type, hookLength, direction);
+}
+
+void RebarData::setEndTreatment(int32_t type, float hookLength, const Vector3& direction)
+{
+    setTreatment(endPoints[1], type, hookLength, direction);
+}
+
+void RebarData::setStartExtraProperty(const EndPointProperty& value)
+{
+    if (!extraEndPoints[0]) extraEndPoints[0] = std::make_shared<EndPointProperty>();
+    *extraEndPoints[0] = value;
+}
+
+void RebarData::setEndExtraProperty(const EndPointProperty& value)
+{
+    if (!extraEndPoints[1]) extraEndPoints[1] = std::make_shared<EndPointProperty>();
+    *extraEndPoints[1] = value;
+}
+
+void RebarData::setLineSet(std::vector<int32_t>& set, const std::vector<int32_t>& lines)
+{
+    std::vector<int32_t> sorted = lines;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted == set) return;
+    set = std::move(sorted);
+    markOwnerDirty();
+}
+
+void RebarData::setSelectedLines(const std::vector<int32_t>& lines) { setLineSet(selectedLines, lines); }
+void RebarData::setHighlightedLines(const std::vector<int32_t>& lines) { setLineSet(highlightedLines, lines); }
+
+void RebarData::addSelectedLines(const std::vector<int32_t>& lines)
+{
+    if (lines.empty()) return;
+    std::vector<int32_t> all = selectedLines;
+    all.insert(all.end(), lines.begin(), lines.end());
+    setSelectedLines(all);
+}
+
+namespace {
+bool plainByText(int32_t type) { return (type & 0x300) != 0 || (type & 0xFF) == 1; }
+}  // namespace
+
+void RebarData::removeLines(const std::vector<int32_t>& indices)
+{
+    if (indices.empty()) return;
+    std::vector<int32_t> sorted = indices;
+    std::sort(sorted.begin(), sorted.end());
+    const int32_t count = int32_t(shape.lines.size());
+    const bool hasBase = !baseLines.empty();
+    std::vector<SingleLine> kept, keptBase;
+    for (int32_t i = 0; i < count; ++i) {
+        if (std::binary_search(sorted.begin(), sorted.end(), i)) {
+            if (i == 0) endPoints[0].type = 1;
+            if (i == count - 1) endPoints[1].type = 1;
+            continue;
+        }
+        kept.push_back(shape.lines[i]);
+        if (hasBase && i < int32_t(baseLines.size())) keptBase.push_back(baseLines[i]);
+    }
+    if (kept.empty()) {
+        setRemoved(true, true);
+        return;
+    }
+    {
+        std::lock_guard lock(mutex);
+        shape.lines = std::move(kept);
+        shape.currentLine = -1;
+        if (hasBase) baseLines = std::move(keptBase);
+    }
+    markOwnerDirty();
+    if (plainByText(endPoints[0].type) && plainByText(endPoints[1].type)) {
+        baseLines.clear();
+        baseSwapped = false;
+    }
+}
+
+void RebarData::mirrorZ(bool reverse)
+{
+    offset.z = -offset.z;
+    axisStart.z = -axisStart.z;
+    axisEnd.z = -axisEnd.z;
+    mirrorLines(shape.lines, reverse, reverse);
+    mirrorLines(baseLines, reverse, reverse);
+    if (reverse) {
+        std::swap(axisStart, axisEnd);
+        std::swap(endPoints[0], endPoints[1]);
+        std::swap(extraEndPoints[0], extraEndPoints[1]);
+    }
+    selectedLines.clear();
+    highlightedLines.clear();
+    activeLine = -1;
+}
+
+void RebarData::reset(bool dropExtras)
+{
+    shape.lines.clear();
+    shape.currentLine = -1;
+    offset = Vector3::ZERO;
+    for (EndPointProperty& end : endPoints) {
+        end.type = 1;
+        end.hookDirection = Vector3(0, 1, 0);
+        end.hookLength = 0;
+        end.hookParamA = 0;
+        end.plateType = 0;
+        end.name.clear();
+    }
+    startPlate.reset();
+    endPlate.reset();
+    startPlateRadius = endPlateRadius = 0;
+    extraPlates.clear();
+    if (dropExtras) {
+        extraEndPoints[0].reset();
+        extraEndPoints[1].reset();
+    }
+    axisStart = axisEnd = Vector3(1, 1, 1);
+    baseLines.clear();
+    baseSwapped = false;
 }
 
 void RebarData::clearGeometry()
 {
     shape.lines.clear();
+    shape.currentLine = -1;
+    baseLines.clear();
+    baseSwapped = false;
+    startBend = endBend = Vector3::ZERO;
+    for (EndPointProperty& end : endPoints) {
+        end.type = 1;
+        end.extension = 0;
+        end.hookDirection = Vector3(0, 1, 0);
+        end.hookParamA = 0;
+        end.plateSetback = 0;
+        end.plateType = 0;
+        end.name.clear();
+    }
     markOwnerDirty();
+}
+
+float RebarData::computeLength()
+{
+    float total = 0;
+    for (SingleLine& line : shape.lines) total += line.getLength();
+    return total;
+}
+
+float RebarData::computeSteelWeight(float radius, float length)
+{
+    return rebarWeightFactor() * rebarSteelDensity() * kPi * radius * radius * length;
+}
+
+float RebarData::computeWeight(int32_t lineIndex)
+{
+    if (needsRebuild) {
+        needsRebuild = 0;
+        rebuild();
+    }
+    auto weigh = [&](SingleLine& line) {
+        const float r = std::fabs(line.sweepRadius) >= 1e-6f ? line.sweepRadius : barRadius;
+        return computeSteelWeight(r, line.getLength());
+    };
+    if (lineIndex >= 0) return lineIndex < int32_t(shape.lines.size()) ? weigh(shape.lines[lineIndex]) : 0.0f;
+    float total = 0;
+    for (SingleLine& line : shape.lines) total += weigh(line);
+    return total;
+}
+
+void RebarData::swapBaseShape()
+{
+    if (baseLines.empty()) return;
+    std::lock_guard lock(mutex);
+    std::swap(shape.lines, baseLines);
+    shape.currentLine = -1;
+    baseSwapped = !baseSwapped;
+}
+
+AnchorPlate* RebarData::getEndAnchorPlate(bool atStart) const
+{
+    AnchorPlate* plate = (atStart ? startPlate : endPlate).get();
+    return plate && !plate->removed ? plate : nullptr;
+}
+
+int32_t RebarData::kindFlagFromOldKind(int32_t oldKind)
+{
+    switch (oldKind) {
+    case 1: return 2;
+    case 2: return 4;
+    case 3: return 8;
+    case 4: return 16;
+    case 5: return 32;
+    default: return 1;
+    }
 }
 
 }  // namespace zel

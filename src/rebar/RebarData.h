@@ -1,46 +1,166 @@
-// One bar record of a bar group: kind, offset, radius and the bar's lines, with the removed flag
-// and the group that holds the record. The generic record and the end plates are filled in by
-// the reinforcement code; bar kinds override the virtual operations.
+// One reinforcement bar: a centre line of polylines with arcs, the bar radius, two end
+// descriptions (hooks, cranks, loops, anchor plates) and the lines as drawn before hooks were
+// added. The kinds (bent bar, hoop, ring, shrouding wire) add their own fields and records.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "geometry/MultiLine.h"
+#include "rebar/ConflicData_Base.h"
+#include "vorn/core/LightweightMutex.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
 
+class AnchorPlate;
 class ArchiveWriter;
+class BaseObject;
 class Loader;
 class RebarBatch;
 
-class RebarData {
+// Kind flags of bars.
+namespace RebarKind {
+inline constexpr int32_t Plain = 1;
+inline constexpr int32_t Bend = 8;
+inline constexpr int32_t GroupDefault = 16;
+inline constexpr int32_t ShroudingWire = 32;
+inline constexpr int32_t BendStructural = 512;
+inline constexpr int32_t Ring = 4096;
+inline constexpr int32_t Ring2 = 8192;
+inline constexpr int32_t Ring3 = 0x4000;
+inline constexpr int32_t WallPart = 0x20000;
+inline constexpr int32_t Hoop = 0x40000;
+inline constexpr int32_t Hoop2 = 0x80000;
+inline constexpr int32_t Beam = 0x200000;
+}  // namespace RebarKind
+
+// Steel density (kg/m3) and weight factor used by bar weights; the object manager sets them from
+// the project settings.
+void setRebarSteelFactors(float density, float factor);
+float rebarSteelDensity();
+float rebarWeightFactor();
+
+class RebarData : public ConflicData_Base {
 public:
-    RebarData() = default;
-    virtual ~RebarData() = default;
+    // One bar end. Low byte of type: 0/1 plain, 3, 4, 6, 7, 8, 9 hook shapes; bits 0x100 and 0x200
+    // plain for texts and line removal; bit 0x800 an anchor plate belongs here.
+    struct EndPointProperty {
+        int32_t type = 1;
+        float extension = 0;
+        float hookLength = 0;  // 0: 10 x radius
+        VORN::Vector3 hookDirection{0, 1, 0};
+        float hookParamA = 0;
+        float hookParamB = 0;
+        float plateSetback = 0;
+        int32_t plateType = 0;
+        std::string name;
 
-    // Tells the group holding the bar that its render data is stale.
-    virtual void markOwnerDirty() {}
+        void load(Loader& loader, int32_t version);
+        void save(ArchiveWriter& writer) const;
+        bool operator==(const EndPointProperty&) const = default;
+    };
+
+    explicit RebarData(BaseObject* owner = nullptr, int32_t kind = RebarKind::Plain);
+    RebarData(const RebarData&) = delete;
+    RebarData& operator=(const RebarData&) = delete;
+    ~RebarData() override;
+
+    // Slot 0: tells the owner that its render data is stale.
+    void markOwnerDirty() override;
     virtual MultiLine& getShape() { return shape; }
-    // Kind, offset, radius and lines of the other bar; the bar is to be rebuilt.
+    // Copies offset, lines, radius, end records, axis points, base lines and the spare values;
+    // kind, owner, plates, bends and selections stay.
     virtual void copyFrom(const RebarData& other);
+    // Moves the bar and its end plates; a change below 1e-4 per component does nothing.
     virtual void setOffset(const VORN::Vector3& value);
-    // The generic bar record: kind (int), offset (3 floats), radius (float), lines; raises
-    // LoaderError on damaged data.
+    // The bar record of the given archive version; raises LoaderError on damaged data.
     virtual void load(Loader& loader, int32_t version);
+    // The current bar record; a removed bar writes nothing.
     virtual void save(ArchiveWriter& writer) const;
-    virtual void rebuild() { needsRebuild = 0; }
+    virtual void rebuild() { rebuildWithHooks(true); }
 
-    // Drops the bar's lines and tells the owner.
+    // The plain bar record; false (without rebuilding) when the record ends just before the
+    // spare flag of version 151 and later.
+    bool readBarRecord(Loader& loader, int32_t version);
+    void writeBarRecord(ArchiveWriter& writer) const;
+
+    void setOwner(BaseObject* newOwner);
+    void setShape(const MultiLine& value);
+    void setRadius(float value);
+    void setRemoved(bool value, bool flagPanel);
+    void setEndPointProperty(bool atStart, const EndPointProperty& value);
+    void setStartTreatment(int32_t type, float hookLength, const VORN::Vector3& direction);
+    void setEndTreatment(int32_t type, float hookLength, const VORN::Vector3& direction);
+    void setStartExtraProperty(const EndPointProperty& value);
+    void setEndExtraProperty(const EndPointProperty& value);
+    void setSelectedLines(const std::vector<int32_t>& lines);
+    void setHighlightedLines(const std::vector<int32_t>& lines);
+    void addSelectedLines(const std::vector<int32_t>& lines);
+    void removeLines(const std::vector<int32_t>& indices);
+    void mirrorZ(bool reverse);
+    void reset(bool dropExtras);
     void clearGeometry();
+    float computeLength();
+    // Weight in kilograms of one line, or of all lines for a negative index; rebuilds first when
+    // a rebuild is pending.
+    float computeWeight(int32_t lineIndex);
+    static float computeSteelWeight(float radius, float length);
+    void swapBaseShape();
+    AnchorPlate* getEndAnchorPlate(bool atStart) const;
+    static int32_t kindFlagFromOldKind(int32_t oldKind);
 
-    int32_t kindFlag = 0;
-    uint8_t needsRebuild = 0;
+    // ---- hooks, bends and anchorage -------------------------------------------------------------
+    void rebuildWithHooks(bool syncPlates);
+    void syncEndPlates(const std::vector<SingleLine>& lines);
+    bool bendEnd(const VORN::Vector3& bend, bool atStart, bool rebuildAfter);
+    void undoEndBend(bool atStart);
+    bool bendEndForBeam(float y, float z, bool atStart, bool beamRule);
+    // Anchorage length in bar diameters: concrete grade 0-8 ("C20" .. ">=60"), steel grade
+    // (0 HPB300, 1 HRB335, 2 HRB400, 3 HRB500), seismic class, bar diameter in metres.
+    static int32_t anchorageLengthFactor(int32_t concrete, int32_t steel, int32_t seismic, float diameter);
+
+    int32_t auxValue = 0;
+    std::vector<int32_t> auxListA, auxListB;
+    bool spareFlag = false;
+    uint8_t needsRebuild = 1;  // the displayed shape must be rebuilt before the next weight
     VORN::Vector3 offset = VORN::Vector3::ZERO;
-    float barRadius = 0.004f;
+    BaseObject* owner = nullptr;   // not owned
+    RebarBatch* group = nullptr;   // the owner when it is a bar group; not owned
+    int32_t activeLine = -1;
+    std::vector<int32_t> selectedLines;
+    std::vector<int32_t> highlightedLines;
+    uint8_t removed = 0;  // deleted but kept for undo
+    bool auxFlag = false;
     MultiLine shape;
-    uint8_t removed = 0;           // taken out of its group but kept for undo
-    RebarBatch* group = nullptr;   // the group holding the record; not owned
+    float barRadius = 0.004f;
+    float startPlateRadius = 0, endPlateRadius = 0;  // 0: barRadius
+    EndPointProperty endPoints[2];
+    std::shared_ptr<EndPointProperty> extraEndPoints[2];
+    VORN::Vector3 axisStart{1, 1, 1}, axisEnd{1, 1, 1};
+    VORN::Vector3 startBend = VORN::Vector3::ZERO, endBend = VORN::Vector3::ZERO;
+    bool axisSet = false;
+    float bendFactor = 5.0f;
+    std::shared_ptr<AnchorPlate> startPlate, endPlate;
+    std::vector<std::shared_ptr<AnchorPlate>> extraPlates;
+    std::vector<SingleLine> baseLines;  // lines before hooks; empty when the bar never had one
+    bool baseSwapped = false;           // shape holds the lines without hooks
+    mutable VORN::LightweightMutex mutex;
+
+private:
+    void setTreatment(EndPointProperty& end, int32_t type, float hookLength, const VORN::Vector3& direction);
+    void setLineSet(std::vector<int32_t>& set, const std::vector<int32_t>& lines);
+    void attachPlate(AnchorPlate& plate);
 };
+
+// Bar end shape (low byte of the end type) and whether it counts as a hook.
+inline int32_t endShapeOf(int32_t type) { return type & 0xFF; }
+inline bool endHasHook(int32_t type) { return endShapeOf(type) >= 2; }
+
+// Local points of one hook shape (cached per parameter set for the whole run).
+std::vector<VORN::Vector3> hookPoints(float radius, float bendFactor, int32_t shape, float a, float s, float length,
+                                      float b);
 
 }  // namespace zel

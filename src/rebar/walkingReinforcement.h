@@ -1,19 +1,119 @@
-// A truss bar. This version holds what selections read: the removed flag and the group that
-// holds it.
+// A truss bar (lattice girder) of a slab panel: what girder it is (standard type, library record,
+// steel-pipe variant or custom section), where it runs (runs along X or along Z) and the lifting
+// points that sit on it. Its five member bars (top chord, two webs, two bottom chords) are
+// rebuilt lazily from the path and the dimensions.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rebar/ConflicData_Base.h"
+#include "vorn/core/LightweightMutex.h"
+#include "vorn/core/Quaternion.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
+class ArchiveWriter;
+class BaseObject;
+class Loader;
 class RebarBatch;
+class RebarData;
 
-class walkingReinforcement {
+// Runs shorter than this are dropped, by the path setters and by the reader alike, so a run that
+// survives editing also survives a save and reload.
+inline constexpr float kMinTrussRunLength = 0.049f;
+
+using TrussPathEntry = std::pair<VORN::Vector3, float>;
+using TrussPath = std::vector<TrussPathEntry>;
+
+class walkingReinforcement : public ConflicData_Base {
 public:
-    virtual ~walkingReinforcement() = default;
+    explicit walkingReinforcement(RebarBatch* owner = nullptr);
+    ~walkingReinforcement() override;
 
+    // Slot 0: the member bars must be rebuilt; tells the owning group.
+    void markOwnerDirty() override { markDirty(); }
+    void markDirty();
+
+    std::string getSpecificationName() const;
+    void setTypeIndex(int32_t value);
+    void setSpecName(const std::string& value);
+
+    void setPathPoints(const TrussPath& path);
+    const TrussPath& getPathPoints() const { return pathX; }
+    void setPathPointsAlongZ(const TrussPath& path);
+    const VORN::Vector3& getPosition() const { return alongZ ? positionZ : position; }
+    void moveTo(const VORN::Vector3& p);
+    void moveZTrussTo(const VORN::Vector3& p);
+    void trimEnd(float distance, bool atStart, const VORN::Vector3& direction);
+    void removeSegments(const std::vector<int32_t>& indexes);
+
+    float computeLength(int32_t index);
+    float computeWeight(int32_t index);
+    const std::array<std::shared_ptr<RebarData>, 5>& getChordShape();
+    bool containsPoint(const VORN::Vector3& p);
+
+    void setSelectedSegments(const std::vector<int32_t>& segments);
+    void setHoveredSegments(const std::vector<int32_t>& segments);
+    void addSelectedSegments(const std::vector<int32_t>& segments);
+    void setRemoved(bool value);
+    void addLink(const std::weak_ptr<BaseObject>& object);
+    void detachLinks();
+    void collectLinkedObjects(std::vector<BaseObject*>& out) const;
+    void copyFrom(const walkingReinforcement& other);
+
+    void updateGeometry();
+    // Reads a record of that version; false only when the first four fields are missing.
+    bool load(Loader& loader, int32_t version);
+    void save(ArchiveWriter& writer) const;
+
+    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+    bool dirty = true;
+    bool steelPipe = false;
+    float pipeHeight = 0.07f, pipeWidth = 0.06f, pipePitch = 0.2f;
+    float tubeDiameter = 0.028f, pipeWebDiameter = 0.006f, tubeWallThickness = 0.001f;
+    int32_t typeIndex = 0;
+    int32_t reservedValue = 0;
+    std::array<std::shared_ptr<RebarData>, 5> bars;
+    float runLength = 0;
+    RebarBatch* owner = nullptr;  // not owned
+    RebarBatch* group = nullptr;  // the same group, under the name selections use
+    VORN::Vector3 position = VORN::Vector3::ZERO, positionZ = VORN::Vector3::ZERO;
+    std::vector<VORN::Vector3> topContactPoints;
+    int32_t reservedIndex = -1;
+    std::vector<int32_t> selectedSegments, hoveredSegments;
     uint8_t removed = 0;
-    RebarBatch* group = nullptr;  // not owned
+    std::vector<std::weak_ptr<BaseObject>> links;
+    TrussPath pathX, pathZ;
+    VORN::Vector3 startX = VORN::Vector3::ZERO, endX = VORN::Vector3::ZERO;
+    VORN::Vector3 startZ = VORN::Vector3::ZERO, endZ = VORN::Vector3::ZERO;
+    bool alongZ = false;
+    std::string specName;
+    bool customSize = false, reservedFlag = false;
+    uint32_t mirrorFlags = 0;
+    float customWidth = 0.15f, customHeight = 0.15f;
+    float customTopRadius = 0.004f, customWebRadius = 0.003f, customBottomRadius = 0.004f;
+    float topChordExtension = 0;
+    VORN::LightweightMutex mutex;
+
+private:
+    void setPath(const TrussPath& path, bool z);
+    void clipPath(bool z);
 };
+
+// Dimensions of a truss by standard type or library record name (null: the defaults).
+float lookupWalkingHeight(int32_t type, const std::string* name, bool steelPipe);
+float lookupWalkingWidth(int32_t type, const std::string* name, bool steelPipe);
+float lookupWalkingChordDiameterA(int32_t type, const std::string* name, bool steelPipe);
+float lookupWalkingChordDiameterB(int32_t type, const std::string* name, bool steelPipe);
+float lookupWalkingWebDiameter(int32_t type, const std::string* name, bool steelPipe);
+std::string lookupWalkingChordGradeA(const std::string* name);
+std::string lookupWalkingChordGradeB(const std::string* name);
+std::string lookupWalkingWebGrade(const std::string* name);
 
 }  // namespace zel

@@ -66,12 +66,22 @@ TEST(RebarDataRing, RecordFrom329)
 
 TEST(RebarDataRing, OlderFilesHoldTheGenericRecord)
 {
-    RebarData generic;
-    generic.kindFlag = 4096;
-    generic.offset = {4, 5, 6};
-    generic.barRadius = 0.007f;
+    // The generic bar record as version 328 wrote it: offset, radius, axis points, two end
+    // records without plate fields, no extra records, the lines, the spare flag, an unused
+    // value and the kind.
     ArchiveWriter w;
-    generic.save(w);
+    for (float f : {4.0f, 5.0f, 6.0f, 0.007f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}) w.writeFloat(f);
+    for (int end = 0; end < 2; ++end) {
+        w.writeInt(1);
+        for (float f : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) w.writeFloat(f);
+    }
+    w.writeInt(0);
+    w.writeInt(0);
+    w.writeInt(0);  // no lines, then the line list's cable box, label and water stop of 328
+    for (int i = 0; i < 3; ++i) w.writeString("");
+    w.writeInt(0);
+    w.writeInt(0);
+    w.writeInt(4096);
     Loader loader(w.bytes());
     RebarData_Ring ring;
     ring.load(loader, 328);
@@ -79,6 +89,7 @@ TEST(RebarDataRing, OlderFilesHoldTheGenericRecord)
     EXPECT_EQ(ring.offset, Vector3(4, 5, 6));
     EXPECT_FLOAT_EQ(ring.barRadius, 0.007f);
     EXPECT_TRUE(ring.propertyName.empty());
+    EXPECT_TRUE(loader.atEnd());
     // The same bytes are no ring record of 329.
     Loader as329(w.bytes());
     RebarData_Ring other;

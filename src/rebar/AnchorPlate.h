@@ -1,0 +1,92 @@
+// A part fixed to a bar end: circular anchor plate (type 0), grout sleeve of the two built-in
+// catalogues (1 full, 2 half grouted), coupler (3), screw anchor (4) or grout sleeve of the
+// settings library (5). Gives its dimensions for the bar radius it sits on, a profile drawn as a
+// tube of varying radius, and for sleeves two short pipe bars.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry/MultiLine.h"
+#include "model/LoadableIDObject.h"
+#include "rebar/ConflicData_Base.h"
+#include "vorn/core/Quaternion.h"
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+class ArchiveWriter;
+class BaseObject;
+class Loader;
+class RebarData;
+
+// The eleven sleeve values S0..S10 of a grout sleeve record.
+using SleeveValues = std::array<float, 11>;
+
+class AnchorPlate : public ConflicData_Base, public LoadableIDObject {
+public:
+    AnchorPlate();
+    ~AnchorPlate() override;
+
+    void markOwnerDirty() override;
+
+    void setPosition(const VORN::Vector3& point);
+    static int32_t catalogueIndexFor(float barRadius, int32_t type);
+    void updateLengths();
+    // The profile along local X (vertex arc value = tube radius), or null.
+    const MultiLine* getShapeRecord();
+    std::pair<VORN::Vector3, VORN::Vector3> pipePositions() const;
+    void buildPipes(const std::vector<VORN::Vector3>& path);
+    void setRemoved(bool value);
+    void setBarLink(const std::shared_ptr<RebarData>& bar);
+
+    void save(ArchiveWriter& writer) const;
+    bool load(Loader& loader, int32_t version);
+
+    static float sizeFor(float r, int32_t type, const std::string& name);
+    static float dimension12For(float r, int32_t type, const std::string& name);
+    static float dimension16For(float r, int32_t type, const std::string& name);
+    static float dimension20For(float r, int32_t type, const std::string& name);
+    float getSize() const;
+    float getOuterRadius() const;
+    float getDimension16() const;
+    float getDimension20() const;
+    float getSizeAtIndex() const;
+    float getFarPipeRadius() const;
+    float getNearPipeRadius() const;
+
+    // Sleeve values of a type-1/2 row or of the library record (type 5); false when none.
+    static bool sleeveValues(int32_t type, int32_t row, const std::string& name, SleeveValues& out);
+
+    VORN::Vector3 position = VORN::Vector3::ZERO;
+    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+    BaseObject* owner = nullptr;  // not owned
+    int32_t type = 0;
+    std::weak_ptr<RebarData> ownerLink;
+    std::string name;
+    bool removed = false;
+    bool forwardProfile = true;
+    float barRadius = 0;
+    int32_t catalogueIndex = -1;
+    float frontLength = 0, backLength = 0;
+    std::shared_ptr<RebarData> nearPipe, farPipe;
+    MultiLine shape;
+
+private:
+    int32_t rowOrSearch() const;
+};
+
+std::shared_ptr<AnchorPlate> makeAnchorPlate();
+
+// Coupler rows: bar radius, size, bar diameter, outer diameter.
+inline constexpr int kCouplerRows = 9;
+extern const float CouplerTable[kCouplerRows][4];
+
+// Sleeve profile from S0..S4: one or two lines along X carrying the radius in the arc value.
+MultiLine buildGroutSleeveShape(const SleeveValues& s);
+
+}  // namespace zel

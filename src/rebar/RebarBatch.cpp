@@ -1,0 +1,625 @@
+#include "rebar/RebarBatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <typeinfo>
+
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "rebar/AnchorPlate.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarData_Ring.h"
+#include "rebar/RebarKinds.h"
+#include "rebar/walkingReinforcement.h"
+#include "ui/LogBase.h"
+
+namespace zel {
+
+using VORN::Vector3;
+
+namespace {
+
+void rewindTo(Loader& loader, uint64_t position)
+{
+    // An empty search text is found right at the start offset.
+    loader.seekTag(std::string_view(), position);
+}
+
+bool isRingKind(int32_t kind) { return kind == 4096 || kind == 8192 || kind == 0x4000; }
+bool isHoopKind(int32_t kind) { return kind == 0x40000 || kind == 0x80000; }
+
+// Which record layout (and class) a kind is read with. Rings and hoops do not store their kind,
+// so each of their kinds is its own key; plain and bent bars store it and share a key per class.
+int32_t recordClassKey(int32_t kind)
+{
+    if (isRingKind(kind) || isHoopKind(kind)) return kind;
+    if (kind == 8 || kind == 512) return 8;
+    if (kind == 32) return 32;
+    return 1;
+}
+
+bool classMatches(const RebarData& bar, int32_t kind)
+{
+    const std::type_info& t = typeid(bar);
+    if (isRingKind(kind)) return t == typeid(RebarData_Ring);
+    if (isHoopKind(kind)) return t == typeid(RebarData_Hooping);
+    if (kind == 8 || kind == 512) return t == typeid(BendRebarData);
+    if (kind == 32) return t == typeid(ShroudingWireRebarData);
+    return t == typeid(RebarData);
+}
+
+bool anyShortLine(const RebarData& bar)
+{
+    for (const SingleLine& line : bar.shape.lines)
+        if (line.vertices.size() < 2) return true;
+    return false;
+}
+
+}  // namespace
+
+RebarBatch::RebarBatch()
+{
+    layerIndex = 12;
+    displayMode = 1;  // bar materials
+}
+
+RebarBatch::~RebarBatch() = default;
+
+std::shared_ptr<RebarData> RebarBatch::createRebarData(BaseObject* owner, int32_t kind)
+{
+    std::shared_ptr<RebarData> bar;
+    if (isRingKind(kind)) {
+        auto ring = std::make_shared<RebarData_Ring>();
+        ring->kindFlag = kind;
+        bar = ring;
+    } else if (isHoopKind(kind)) {
+        bar = std::make_shared<RebarData_Hooping>(nullptr, kind);
+    } else if (kind == 8 || kind == 512) {
+        bar = std::make_shared<BendRebarData>();
+    } else if (kind == 32) {
+        bar = std::make_shared<ShroudingWireRebarData>();
+    } else {
+        bar = std::make_shared<RebarData>(nullptr, kind);
+    }
+    bar->owner = owner;
+    bar->group = dynamic_cast<RebarBatch*>(owner);
+    return bar;
+}
+
+std::shared_ptr<RebarData> RebarBatch::createRebarData(int32_t kind)
+{
+    return createRebarData(this, kind);
+}
+
+std::shared_ptr<RebarData> RebarBatch::addRebar(int32_t kind)
+{
+    auto bar = createRebarData(kind);
+    if (!bar) return bar;
+    {
+        std::lock_guard lock(mutex);
+        rebars.push_back(bar);
+    }
+    markRenderDataDirty();
+    return bar;
+}
+
+std::shared_ptr<RebarData> RebarBatch::insertRebarSorted(const Vector3& point, bool byZ)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (!rebars.empty()) {
+            auto bar = createRebarData(RebarKind::Plain);
+            auto key = [byZ](const Vector3& v) { return byZ ? v.z : v.x; };
+            auto at = std::upper_bound(rebars.begin(), rebars.end(), key(point),
+                                       [&](float value, const std::shared_ptr<RebarData>& other) {
+                                           return value < key(other->offset);
+                                       });
+            rebars.insert(at, bar);
+            markRenderDataDirty();
+            return bar;
+        }
+    }
+    return addRebar(RebarKind::Plain);
+}
+
+void RebarBatch::addExistingRebar(const std::shared_ptr<RebarData>& bar)
+{
+    if (!bar) return;
+    {
+        std::lock_guard lock(mutex);
+        if (std::find(rebars.begin(), rebars.end(), bar) != rebars.end()) return;
+    }
+    bar->setOwner(this);
+    {
+        std::lock_guard lock(mutex);
+        rebars.push_back(bar);
+    }
+    markRenderDataDirty();
+}
+
+void RebarBatch::removeRebar(RebarData* bar)
+{
+    auto it = std::find_if(rebars.begin(), rebars.end(), [bar](const auto& b) { return b.get() == bar; });
+    if (it != rebars.end()) rebars.erase(it);
+}
+
+std::shared_ptr<walkingReinforcement> RebarBatch::addWalkingReinforcement()
+{
+    auto truss = std::make_shared<walkingReinforcement>(this);
+    std::lock_guard lock(mutex);
+    walkingRebars.push_back(truss);
+    markRenderDataDirty();
+    return truss;
+}
+
+std::shared_ptr<walkingReinforcement> RebarBatch::insertWalkingReinforcementSorted(const Vector3& point)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (!walkingRebars.empty()) {
+            auto truss = std::make_shared<walkingReinforcement>(this);
+            auto at = std::upper_bound(walkingRebars.begin(), walkingRebars.end(), point.z,
+                                       [](float value, const std::shared_ptr<walkingReinforcement>& other) {
+                                           return value < (other->alongZ ? other->positionZ.z : other->position.z);
+                                       });
+            walkingRebars.insert(at, truss);
+            markRenderDataDirty();
+            return truss;
+        }
+    }
+    return addWalkingReinforcement();
+}
+
+void RebarBatch::removeWalkingReinforcement(walkingReinforcement* truss)
+{
+    auto it = std::find_if(walkingRebars.begin(), walkingRebars.end(), [truss](const auto& t) { return t.get() == truss; });
+    if (it != walkingRebars.end()) walkingRebars.erase(it);
+}
+
+void RebarBatch::clear()
+{
+    std::lock_guard lock(mutex);
+    rebars.clear();
+    for (auto& truss : walkingRebars) truss->detachLinks();
+    walkingRebars.clear();
+    markRenderDataDirty();
+}
+
+std::vector<std::shared_ptr<RebarData>> RebarBatch::copyRebarList(bool includeAll) const
+{
+    std::lock_guard lock(mutex);
+    std::vector<std::shared_ptr<RebarData>> out;
+    for (const auto& bar : rebars) {
+        if (!bar || bar->removed) continue;
+        if (includeAll || bar->kindFlag == RebarKind::Hoop || !bar->shape.lines.empty()) out.push_back(bar);
+    }
+    return out;
+}
+
+namespace {
+
+template <typename Keep>
+std::vector<std::shared_ptr<RebarData>> filtered(VORN::LightweightMutex& mutex,
+                                                 const std::vector<std::shared_ptr<RebarData>>& bars, Keep keep)
+{
+    std::lock_guard lock(mutex);
+    std::vector<std::shared_ptr<RebarData>> out;
+    for (const auto& bar : bars)
+        if (bar && !bar->removed && keep(bar->kindFlag)) out.push_back(bar);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<RebarData>> RebarBatch::copyBendRebarList() const
+{
+    return filtered(mutex, rebars, [](int32_t k) { return k == 8 || k == 512; });
+}
+
+std::vector<std::shared_ptr<RebarData>> RebarBatch::copyHoopingList() const
+{
+    return filtered(mutex, rebars, [](int32_t k) { return k == RebarKind::Hoop; });
+}
+
+std::vector<std::shared_ptr<RebarData>> RebarBatch::copyRingRebarList() const
+{
+    return filtered(mutex, rebars, [](int32_t k) { return isRingKind(k); });
+}
+
+std::vector<std::shared_ptr<walkingReinforcement>> RebarBatch::copyWalkingList() const
+{
+    std::lock_guard lock(mutex);
+    std::vector<std::shared_ptr<walkingReinforcement>> out;
+    for (const auto& truss : walkingRebars)
+        if (truss && !truss->removed) out.push_back(truss);
+    return out;
+}
+
+float RebarBatch::totalRebarWeight() const
+{
+    float total = 0;
+    for (const auto& bar : copyRebarList(false)) total += bar->computeWeight(-1);
+    return total;
+}
+
+std::vector<std::shared_ptr<AnchorPlate>> RebarBatch::collectAnchorPlates() const
+{
+    std::vector<std::shared_ptr<AnchorPlate>> out;
+    auto take = [&](const std::shared_ptr<AnchorPlate>& plate) {
+        if (plate && !plate->removed) out.push_back(plate);
+    };
+    for (const auto& bar : copyRebarList(true)) {
+        take(bar->startPlate);
+        take(bar->endPlate);
+        for (const auto& plate : bar->extraPlates) take(plate);
+    }
+    return out;
+}
+
+std::vector<std::shared_ptr<AnchorPlate>> RebarBatch::collectAnchorPlatesOfType(bool atStart) const
+{
+    std::vector<std::shared_ptr<AnchorPlate>> out;
+    for (const auto& bar : copyRebarList(true)) {
+        const auto& plate = atStart ? bar->startPlate : bar->endPlate;
+        if (plate && !plate->removed) out.push_back(plate);
+    }
+    return out;
+}
+
+std::vector<std::shared_ptr<AnchorPlate>> RebarBatch::collectExtraAnchorPlates() const
+{
+    std::vector<std::shared_ptr<AnchorPlate>> out;
+    for (const auto& bar : copyRebarList(true))
+        for (const auto& plate : bar->extraPlates)
+            if (plate && !plate->removed) out.push_back(plate);
+    return out;
+}
+
+void RebarBatch::swapBaseShapes()
+{
+    for (const auto& bar : copyRebarList(false)) bar->swapBaseShape();
+}
+
+void RebarBatch::setBarsAxisSet()
+{
+    for (const auto& bar : copyRebarList(true)) bar->axisSet = true;
+}
+
+void RebarBatch::clearClashRecords()
+{
+    bool any = false;
+    std::vector<std::shared_ptr<RebarData>> bars;
+    {
+        std::lock_guard lock(mutex);
+        bars = rebars;
+    }
+    for (const auto& bar : bars) {
+        if (!bar) continue;
+        any |= !bar->clashEntries.empty();
+        bar->clashEntries.clear();
+        if (bar->startPlate) bar->startPlate->clashEntries.clear();
+        if (bar->endPlate) bar->endPlate->clashEntries.clear();
+        for (const auto& plate : bar->extraPlates)
+            if (plate && !plate->removed) plate->clashEntries.clear();
+    }
+    for (const auto& truss : copyWalkingList()) {
+        any |= !truss->clashEntries.empty();
+        truss->clashEntries.clear();
+    }
+    if (any) markRenderDataDirty();
+}
+
+void RebarBatch::applyHorizontalPosition()
+{
+    const Vector3 P = getPosition();
+    setPosition(Vector3(0, P.y, 0), false, true);
+    const Vector3 shift(P.x, 0, P.z);
+    for (const auto& bar : rebars)
+        if (bar) bar->setOffset(bar->offset + shift);
+    for (const auto& truss : walkingRebars)
+        if (truss) truss->moveTo(truss->getPosition() + shift);
+}
+
+bool RebarBatch::restoreFromRecord(const std::string& record)
+{
+    if (getOwner().expired()) return false;
+    Loader loader(record);
+    return load(loader, 516);
+}
+
+void RebarBatch::setRemoved(bool value, bool tellLink, bool record)
+{
+    if (!value) {
+        BaseObject::setRemoved(value, tellLink, record);
+        return;
+    }
+    std::shared_ptr<BaseObject> member = getOwner().lock();
+    if (!member) return;
+    if (member->isRemoved()) {
+        BaseObject::setRemoved(value, tellLink, record);
+        return;
+    }
+    consolePrint("不允许删除整个钢筋或桁架筋，请选择单独的钢筋、桁架筋进行删除操作......", 3, "FF000000");
+}
+
+void RebarBatch::copyFrom(BaseObject& source)
+{
+    auto* other = dynamic_cast<RebarBatch*>(&source);
+    if (!other || other == this) {
+        BaseObject::copyFrom(source);
+        return;
+    }
+    const auto bars = other->copyRebarList(true);
+    const auto trusses = other->copyWalkingList();
+    rebars.clear();
+    for (const auto& bar : bars) {
+        auto copy = addRebar(bar->kindFlag);
+        if (copy) copy->copyFrom(*bar);
+    }
+    while (walkingRebars.size() > trusses.size()) walkingRebars.pop_back();
+    while (walkingRebars.size() < trusses.size()) walkingRebars.push_back(std::make_shared<walkingReinforcement>(this));
+    for (size_t i = 0; i < trusses.size(); ++i) walkingRebars[i]->copyFrom(*trusses[i]);
+    tubeSegments = other->tubeSegments;
+    BaseObject::copyFrom(source);
+}
+
+// ---- record -------------------------------------------------------------------------------------
+//
+// A group whose bars all read with one record class is written as it always was: count, the last
+// bar's kind, the records, the marker 1, the truss bars. A group that mixes classes (rings with
+// plain bars, hoops with bent bars...) cannot share one kind, so it is written as runs of one
+// class each, in list order: the first run in the ordinary place, then the marker holds 1 + the
+// number of further runs, and those runs (count, kind, records) follow the truss records.
+
+namespace {
+
+struct BarRun {
+    size_t first = 0, count = 0;
+};
+
+std::vector<BarRun> classRuns(const std::vector<std::shared_ptr<RebarData>>& bars)
+{
+    std::vector<BarRun> runs;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        if (runs.empty() || recordClassKey(bars[i]->kindFlag) != recordClassKey(bars[runs.back().first]->kindFlag))
+            runs.push_back({i, 0});
+        ++runs.back().count;
+    }
+    return runs;
+}
+
+void writeRun(ArchiveWriter& w, const std::vector<std::shared_ptr<RebarData>>& bars, const BarRun& run)
+{
+    w.writeInt(int32_t(run.count));
+    if (run.count == 0) return;
+    w.writeInt(bars[run.first + run.count - 1]->kindFlag);
+    for (size_t i = run.first; i < run.first + run.count; ++i) bars[i]->save(w);
+}
+
+}  // namespace
+
+void RebarBatch::save(ArchiveWriter& writer) const
+{
+    BaseObject::save(writer);
+    const auto bars = copyRebarList(false);
+    const auto runs = classRuns(bars);
+    writeRun(writer, bars, runs.empty() ? BarRun{} : runs.front());
+    writer.writeInt(int32_t(runs.empty() ? 1 : runs.size()));
+    const auto trusses = copyWalkingList();
+    writer.writeInt(int32_t(trusses.size()));
+    for (const auto& truss : trusses) truss->save(writer);
+    for (size_t r = 1; r < runs.size(); ++r) writeRun(writer, bars, runs[r]);
+}
+
+void RebarBatch::poolCurrentBars()
+{
+    {
+        std::lock_guard lock(mutex);
+        working_ = std::move(rebars);
+        rebars.clear();
+        for (auto& truss : walkingRebars) truss->detachLinks();
+        walkingRebars.clear();
+    }
+    markRenderDataDirty();
+    pool_.clear();
+    for (auto it = working_.rbegin(); it != working_.rend(); ++it) {
+        (*it)->setRemoved(true, false);
+        pool_[(*it)->kindFlag].push_back(*it);
+    }
+}
+
+bool RebarBatch::readBars(Loader& l, int32_t v, int32_t count, int32_t kind, bool notifyOwner, uint64_t bound)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (l.position() >= bound) throw LoaderError();
+        std::shared_ptr<RebarData> bar;
+        auto& stack = pool_[kind];
+        while (!stack.empty() && !bar) {
+            auto candidate = stack.back();
+            stack.pop_back();
+            // A pooled bar of another class would read this record with the wrong layout.
+            if (classMatches(*candidate, kind)) bar = candidate;
+        }
+        if (bar) {
+            bar->setRemoved(false, false);
+        } else {
+            bar = createRebarData(kind);
+            working_.push_back(bar);
+        }
+        bar->load(l, v);
+        if (notifyOwner) {
+            bar->needsRebuild = 1;
+            markRenderDataDirty();
+        }
+        if (anyShortLine(*bar)) {
+            bar->setRemoved(true, false);
+            pool_[bar->kindFlag].push_back(bar);
+        }
+    }
+    return true;
+}
+
+bool RebarBatch::readTruss(Loader& l, int32_t v, uint64_t start, uint64_t bound, bool bounded)
+{
+    int32_t marker;
+    l.readIntOrThrow(marker);
+    int32_t m;
+    l.readCountOrThrow(m, 1);
+    if (!bounded || l.position() < bound || m == 0) {
+        for (int32_t i = 0; i < m; ++i) {
+            auto truss = addWalkingReinforcement();
+            if (!truss->load(l, v)) {
+                rewindTo(l, start);
+                return false;
+            }
+        }
+    }
+    // Further runs of bars of other classes (written for groups that mix classes).
+    if (marker >= 2) {
+        const uint64_t limit = bounded ? bound : l.size();
+        for (int32_t r = 1; r < marker; ++r) {
+            int32_t n;
+            l.readCountOrThrow(n, 1);
+            if (n == 0) continue;
+            int32_t kind;
+            l.readIntOrThrow(kind);
+            readBars(l, v, n, kind, !bounded, limit);
+        }
+        std::lock_guard lock(mutex);
+        for (auto& bar : working_)
+            if (std::find(rebars.begin(), rebars.end(), bar) == rebars.end()) rebars.push_back(bar);
+    }
+    return true;
+}
+
+bool RebarBatch::load(Loader& l, int32_t v)
+{
+    if (!BaseObject::load(l, v)) return false;
+    const uint64_t start = l.position();
+    try {
+        if (v < 236) {
+            int32_t marker, ignored;
+            l.readIntOrThrow(marker);
+            if (marker == 0) return false;
+            if (marker != 1) {
+                rewindTo(l, start);
+                return false;
+            }
+            l.readIntOrThrow(ignored);
+        }
+        int32_t n;
+        l.readCountOrThrow(n, 1);
+        int32_t kind = 1;
+        if (n > 0 && v >= 179) {
+            l.readIntOrThrow(kind);
+            if (v <= 180) kind = RebarData::kindFlagFromOldKind(kind);
+        }
+        poolCurrentBars();
+        readBars(l, v, n, kind, true, l.size() + 1);
+        {
+            std::lock_guard lock(mutex);
+            rebars = working_;
+        }
+        if (!readTruss(l, v, start, l.size() + 1, false)) return false;
+        if (v <= 101) mergeTrussBarsIntoPaths();
+        working_.clear();
+        pool_.clear();
+        markRenderDataDirty();
+        return true;
+    } catch (const LoaderError&) {
+        working_.clear();
+        pool_.clear();
+        rewindTo(l, start);
+        return false;
+    }
+}
+
+bool RebarBatch::loadBounded(Loader& l, int32_t v, std::string_view tag)
+{
+    uint64_t bound = l.size() + 1;
+    bool found = false;
+    if (!tag.empty()) {
+        const size_t at = l.buffer().find(tag, size_t(l.position()));
+        if (at != std::string::npos && at > 0) {
+            bound = at - 1;
+            found = true;
+        }
+    }
+    if (found && l.position() >= bound) {
+        rewindTo(l, bound);
+        return false;
+    }
+    auto fail = [&]() {
+        working_.clear();
+        pool_.clear();
+        if (found) rewindTo(l, bound);
+        return false;
+    };
+    try {
+        if (!BaseObject::load(l, v)) return false;
+        const uint64_t start = l.position();
+        if (v < 236) {
+            int32_t marker, ignored;
+            l.readIntOrThrow(marker);
+            if (marker == 0) return fail();
+            if (marker != 1) {
+                rewindTo(l, start);
+                return false;
+            }
+            l.readIntOrThrow(ignored);
+        }
+        int32_t n;
+        l.readCountOrThrow(n, 1);
+        int32_t kind = 1;
+        if (n > 0 && v >= 179) {
+            l.readIntOrThrow(kind);
+            if (v <= 180) kind = RebarData::kindFlagFromOldKind(kind);
+        }
+        poolCurrentBars();
+        if (l.position() < bound) readBars(l, v, n, kind, false, bound);
+        {
+            std::lock_guard lock(mutex);
+            rebars = working_;
+        }
+        if (!readTruss(l, v, start, bound, true)) {
+            working_.clear();
+            pool_.clear();
+            return false;
+        }
+        if (v <= 101) mergeTrussBarsIntoPaths();
+        working_.clear();
+        pool_.clear();
+        markRenderDataDirty();
+        return true;
+    } catch (const LoaderError&) {
+        return fail();
+    }
+}
+
+void RebarBatch::mergeTrussBarsIntoPaths()
+{
+    if (walkingRebars.empty()) return;
+    std::vector<TrussPath> paths;
+    for (const auto& truss : walkingRebars) {
+        const Vector3 key = truss->alongZ ? truss->positionZ : truss->position;
+        if (!paths.empty() && std::fabs(key.z - paths.back().back().first.z) <= 1.1920929e-7f)
+            paths.back().push_back({key, truss->runLength});
+        else
+            paths.push_back({{key, truss->runLength}});
+    }
+    const int32_t type = walkingRebars.front()->typeIndex;
+    const std::string spec = walkingRebars.front()->specName;
+    {
+        std::lock_guard lock(mutex);
+        walkingRebars.clear();
+    }
+    for (const auto& path : paths) {
+        auto truss = addWalkingReinforcement();
+        truss->setTypeIndex(type);
+        truss->setSpecName(spec);
+        truss->setPathPoints(path);
+    }
+}
+
+}  // namespace zel

@@ -1,0 +1,476 @@
+#include "rebar/RebarKinds.h"
+
+#include <cmath>
+
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "vorn/core/Quaternion.h"
+
+namespace zel {
+
+using VORN::Quaternion;
+using VORN::Vector3;
+
+namespace {
+
+constexpr float kH = 0.70710677f;
+constexpr float kPi = 3.14159265358979f;
+
+void writeVector(ArchiveWriter& w, const Vector3& v)
+{
+    w.writeFloat(v.x);
+    w.writeFloat(v.y);
+    w.writeFloat(v.z);
+}
+
+void readVector(Loader& l, Vector3& v)
+{
+    l.readFloatOrThrow(v.x).readFloatOrThrow(v.y).readFloatOrThrow(v.z);
+}
+
+}  // namespace
+
+// ---- bent bar -----------------------------------------------------------------------------------
+
+void BendRebarData::load(Loader& l, int32_t v)
+{
+    RebarData::load(l, v);
+    if (v >= 189 && v <= 346) {
+        l.readIntOrThrow(legacyValueA).readIntOrThrow(legacyValueB);
+        int32_t ignored;
+        l.readInt(ignored);
+        l.readInt(ignored);
+    }
+    if (v >= 210 && v <= 337) {
+        for (int pair = 0; pair < 2; ++pair) {
+            int32_t first, second;
+            if (l.readInt(first)) l.readInt(second);
+        }
+    }
+}
+
+void BendRebarData::save(ArchiveWriter& writer) const
+{
+    RebarData::save(writer);
+}
+
+// ---- hoop ---------------------------------------------------------------------------------------
+
+std::vector<HoopPoint> hoopOutline(float width, float height, float r, int32_t type, float bendRadius, float e,
+                                   float f, float g)
+{
+    const float w = width / 2, hb = height / 2;
+    const float d = bendRadius != 0 ? bendRadius : 3.5f * r;
+    const float v = 3.5f * r;
+    const float dw = w - d, dh = hb - d;
+    const float F = 20 * r, h = kH;
+    const float P = d * h, Q = d * h - dw, R = d * h + dh, L = F * h;
+    using HP = HoopPoint;
+    if (dw > 0 && dh > 0 && type >= 0 && type <= 14) {
+        switch (type) {
+        case 0: case 4:
+            return {HP{0, hb}, HP{dw, hb}, HP{w, dh, 0, -d}, HP{w, -dh}, HP{dw, -hb, 0, -d}, HP{-dw, -hb},
+                    HP{-w, -dh, 0, -d}, HP{-w, dh}, HP{-dw, hb, 0, -d}, HP{-0.001f, hb}};
+        case 1: case 5:
+            return {HP{-Q - L, R - L}, HP{-Q, R}, HP{w, dh, 0, -d}, HP{w, -dh}, HP{dw, -hb, 0, -d}, HP{-dw, -hb},
+                    HP{-w, -dh, 0, -d}, HP{-w, dh}, HP{Q, R, 0, -d}, HP{Q + L, R - L}};
+        case 2: case 6:
+            return {HP{-dw - P + L, dh - P - L, 2 * r}, HP{-dw - P, dh - P, 2 * r}, HP{-dw, hb, 2 * r, -d},
+                    HP{dw, hb}, HP{w, dh, 0, -d}, HP{w, -dh}, HP{dw, -hb, 0, -d}, HP{-dw, -hb},
+                    HP{-w, -dh, 0, -d}, HP{-w, dh}, HP{Q, R, 0, -d}, HP{Q + L, R - L}};
+        case 9:
+            return {HP{w, hb}, HP{w, -dh}, HP{dw, -hb, 0, -d}, HP{-dw, -hb}, HP{-w, -dh, 0, -d}, HP{-w, hb}};
+        case 10: {
+            const float A = hb - v, B = v * h - (w - v), A2 = A + v * h;
+            return {HP{L + B, A2 - L}, HP{B, A2}, HP{-w, A, 0, -v}, HP{-w, -A}, HP{B, -A2, 0, -v},
+                    HP{L + B, -(A2 - L)}};
+        }
+        case 11: case 12: return {HP{-w, -hb}, HP{-w, hb}};
+        case 13:
+            return {HP{w - e, hb - f - F},     HP{w - e, dh},          HP{w - e - d, hb, 0, -d},
+                    HP{d - w, hb},             HP{-w, dh, 0, -d},      HP{-w, d - hb},
+                    HP{d - w, -hb, 0, -d},     HP{dw, -hb},            HP{w, d - hb, 0, -d},
+                    HP{w, hb - f - d},         HP{dw, hb - f, 0, -d},  HP{d - w, hb - f, 2 * r},
+                    HP{-w, hb - f - d, 2 * r, -d}, HP{-w, hb - f - F - d, 2 * r}};
+        case 14:
+            return {HP{w - g, hb - f - F},       HP{w - g, dh},              HP{w - e - d, hb, 0, -d},
+                    HP{e - w + d, hb},           HP{e - w, dh, 0, -d},       HP{e - w, hb - f + d},
+                    HP{e - w - d, hb - f, 0, -d}, HP{d - w, hb - f},          HP{-w, hb - f - d, 0, -d},
+                    HP{-w, d - hb},              HP{d - w, -hb, 0, -d},      HP{dw, -hb},
+                    HP{w, d - hb, 0, -d},        HP{w, hb - f - d, 2 * r},   HP{dw, hb - f, 2 * r, -d},
+                    HP{w - g - F, hb - f, 2 * r}};
+        default:
+            return {HP{w, hb}, HP{-dw, hb}, HP{-w, dh, 0, -d}, HP{-w, -dh}, HP{-dw, -hb, 0, -d}, HP{w, -hb}};
+        }
+    }
+    // Too small for its bend radius (or an unknown type): a tie with 135-degree hooks.
+    const bool turn = dw >= 0;
+    const float w2 = turn ? hb : w;
+    const float A2 = turn ? w - v : hb - v;
+    const float E = v * h - (w2 - v);
+    const float leg = 10 * r * h;
+    std::vector<HoopPoint> pts{HP{leg + E, A2 + v * h - leg}, HP{E, A2 + v * h},   HP{-w2, A2, 0, -v},
+                               HP{-w2, -A2},                  HP{E, -(A2 + v * h), 0, -v},
+                               HP{leg + E, -(A2 + v * h - leg)}};
+    if (turn)
+        for (HoopPoint& p : pts) p = HP{-p.y, p.x, p.z, p.arc};
+    return pts;
+}
+
+void RebarData_Hooping::addHoopLines(float width, float height, const Vector3& centre, int32_t type)
+{
+    const std::vector<HoopPoint> outline =
+        hoopOutline(width, height, barRadius, type, bendRadius, notchWidth, notchDepth, notchWidth);
+    if (outline.empty()) return;
+    const float r = barRadius, w = width / 2;
+    std::vector<std::vector<HoopPoint>> lines;
+    if (type == 7 || type == 8) {
+        for (int i = 0; i < 2; ++i) {
+            std::vector<HoopPoint> line = outline;
+            const float shift = i == 0 ? -r : r;
+            for (HoopPoint& p : line) (type == 7 ? p.z : p.y) += shift;
+            float ext = i == 0 ? hookLengthA : hookLengthB;
+            if (type == 8 && outline.size() > 2) ext = std::min(ext, outline[2].arc - r);
+            // Extend the two ends outwards along x.
+            HoopPoint& first = line.front();
+            HoopPoint& last = line.back();
+            first.x += first.x >= 0 ? ext : -ext;
+            last.x += last.x >= 0 ? ext : -ext;
+            if (i == 1)
+                for (HoopPoint& p : line) p.x = -p.x;
+            lines.push_back(std::move(line));
+        }
+    } else if (type == 10 || type == 11) {
+        for (int i = 0; i < 2; ++i) {
+            std::vector<HoopPoint> line = outline;
+            if (type == 10 && outline.front().x > 0 && line.size() >= 6 && w != 0) {
+                const float sign = i == 0 ? -1.0f : 1.0f;
+                const float zEnd = sign * (std::fabs(outline[0].x) + w) / w * r;
+                const float zNext = sign * (w - std::fabs(outline[1].x)) / w * r;
+                line[0].z = line[5].z = zEnd;
+                line[1].z = line[4].z = zNext;
+            }
+            if (i == 1)
+                for (HoopPoint& p : line) p.x = -p.x;
+            lines.push_back(std::move(line));
+        }
+    } else {
+        std::vector<HoopPoint> line = outline;
+        if (type == 5 && outline.back().x > 0 && line.size() >= 4 && w != 0) {
+            const float u = (std::fabs(outline[0].x) + w) / w * r;
+            const float u2 = (w - std::fabs(outline[1].x)) / w * r;
+            const size_t n = line.size();
+            line[0].z = u;
+            line[1].z = u2;
+            line[n - 2].z = -u2;
+            line[n - 1].z = -u;
+        }
+        lines.push_back(std::move(line));
+    }
+    const bool identity = hoopNormal.positionEquals(Vector3(0, 0, 1), 0.001f) && hoopUp.positionEquals(Vector3(0, 1, 0), 0.001f);
+    const Vector3 axisX = hoopUp.crossProduct(hoopNormal).normalisedCopy();
+    for (const auto& points : lines) {
+        if (usedLines_ >= shape.lines.size()) shape.lines.emplace_back();
+        SingleLine& line = shape.lines[usedLines_++];
+        line.vertices.clear();
+        for (const HoopPoint& p : points) {
+            Vector3 local(p.x + centre.x, p.y + centre.y, p.z + centre.z);
+            Vector3 at = identity ? local : local.x * axisX + local.y * hoopUp + local.z * hoopNormal;
+            line.vertices.emplace_back(at, p.arc);
+        }
+    }
+}
+
+void RebarData_Hooping::rebuild()
+{
+    needsRebuild = 0;
+    usedLines_ = 0;
+    const Vector3 zero = Vector3::ZERO;
+    if (hoopType == 14) {
+        addHoopLines(hoopWidth, hoopHeight - notchDepth, Vector3(0, -notchDepth / 2, 0), 6);
+        addHoopLines(hoopWidth - 2 * notchWidth, hoopHeight, zero, 6);
+        addHoopLines(hoopWidth, hoopHeight, zero, 14);
+    } else if (hoopType == 13) {
+        addHoopLines(hoopWidth, hoopHeight - notchDepth, Vector3(0, -notchDepth / 2, 0), 6);
+        addHoopLines(hoopWidth - notchWidth, hoopHeight, Vector3(-notchWidth / 2, 0, 0), 6);
+    } else {
+        addHoopLines(hoopWidth, hoopHeight, zero, hoopType);
+    }
+    for (const InnerHoop& in : innerHoops) {
+        const float W = in.maxX - in.minX, H = in.maxY - in.minY;
+        const Vector3 C((in.minX + in.maxX) / 2, (in.minY + in.maxY) / 2, in.z);
+        if (hoopType != 13 && hoopType != 14) {
+            addHoopLines(W, H, C, hoopType);
+            continue;
+        }
+        const float n = hoopHeight / 2 - in.maxY;
+        if (notchDepth <= n) {
+            addHoopLines(W, H, C, innerHoopType);
+            continue;
+        }
+        const float D = notchDepth - n;
+        auto splitAt = [&](float edge) {
+            addHoopLines(W, H - D, Vector3(0, -D / 2, 0), 6);
+            addHoopLines(W - (notchWidth - edge), H - n, Vector3(-(notchWidth - edge) / 2, 0, 0), 6);
+        };
+        if (hoopType == 13) {
+            const float B = notchFlag ? -in.minX : in.maxX;
+            if (notchWidth <= B)
+                addHoopLines(W, H, C, innerHoopType);
+            else
+                splitAt(B);
+        } else {
+            const float e1 = hoopWidth / 2 + in.minX, e2 = hoopWidth / 2 - in.maxX;
+            const bool small1 = e1 < notchWidth, small2 = e2 < notchWidth;
+            if (!small1 && !small2) {
+                addHoopLines(W, H, C, innerHoopType);
+            } else if (small2 && !small1) {
+                splitAt(e2);
+            } else if (small1 && !small2) {
+                splitAt(e1);
+            } else {
+                addHoopLines(W, H - notchDepth, C + Vector3(0, -notchDepth / 2, 0), 6);
+                addHoopLines(W - 2 * notchWidth, H, C, 6);
+            }
+        }
+    }
+    {
+        std::lock_guard lock(mutex);
+        shape.lines.resize(usedLines_);
+        shape.currentLine = -1;
+        for (SingleLine& line : shape.lines) line.markArcsStale();
+    }
+    markOwnerDirty();
+}
+
+void RebarData_Hooping::copyFrom(const RebarData& other)
+{
+    if (&other == this) return;
+    if (const auto* hoop = dynamic_cast<const RebarData_Hooping*>(&other)) {
+        hoopWidth = hoop->hoopWidth;
+        hoopHeight = hoop->hoopHeight;
+        hoopNormal = hoop->hoopNormal;
+        hoopUp = hoop->hoopUp;
+        hookLengthA = hoop->hookLengthA;
+        hookLengthB = hoop->hookLengthB;
+        hoopType = hoop->hoopType;
+        bendRadius = hoop->bendRadius;
+    }
+    offset = other.offset;
+    barRadius = other.barRadius;
+    needsRebuild = 1;
+}
+
+void RebarData_Hooping::save(ArchiveWriter& w) const
+{
+    if (removed) return;
+    w.writeFloat(hoopWidth);
+    w.writeFloat(hoopHeight);
+    writeVector(w, hoopNormal);
+    writeVector(w, hoopUp);
+    w.writeFloat(hookLengthA);
+    w.writeFloat(hookLengthB);
+    w.writeInt(hoopType);
+    writeVector(w, offset);
+    w.writeFloat(barRadius);
+    w.writeFloat(bendRadius);
+    w.writeInt(int32_t(innerHoops.size()));
+    for (const InnerHoop& in : innerHoops) {
+        w.writeFloat(in.minX);
+        w.writeFloat(in.maxX);
+        w.writeFloat(in.minY);
+        w.writeFloat(in.maxY);
+        w.writeFloat(in.z);
+    }
+    w.writeFloat(notchWidth);
+    w.writeFloat(notchDepth);
+    w.writeBool(notchFlag);
+    w.writeInt(innerHoopType);
+}
+
+void RebarData_Hooping::load(Loader& l, int32_t v)
+{
+    l.readFloatOrThrow(hoopWidth).readFloatOrThrow(hoopHeight);
+    readVector(l, hoopNormal);
+    readVector(l, hoopUp);
+    l.readFloatOrThrow(hookLengthA).readFloatOrThrow(hookLengthB);
+    l.readIntOrThrow(hoopType);
+    if (v >= 270) {
+        readVector(l, offset);
+        l.readFloatOrThrow(barRadius);
+    }
+    if (v >= 287) l.readFloatOrThrow(bendRadius);
+    if (v >= 334) {
+        int32_t count;
+        // Five values of at least one byte each per inner hoop.
+        l.readCountOrThrow(count, 5);
+        innerHoops.assign(size_t(count), InnerHoop{});
+        for (InnerHoop& in : innerHoops) {
+            l.readFloatOrThrow(in.minX).readFloatOrThrow(in.maxX).readFloatOrThrow(in.minY);
+            l.readFloatOrThrow(in.maxY).readFloatOrThrow(in.z);
+        }
+    }
+    if (v >= 425) {
+        l.readFloatOrThrow(notchWidth).readFloatOrThrow(notchDepth);
+        l.readBoolOrThrow(notchFlag);
+        l.readIntOrThrow(innerHoopType);
+    }
+    needsRebuild = 1;
+}
+
+// ---- shrouding wire -----------------------------------------------------------------------------
+
+void ShroudingWireRebarData::copyFrom(const RebarData& other)
+{
+    if (&other == this) return;
+    if (const auto* wire = dynamic_cast<const ShroudingWireRebarData*>(&other)) {
+        wireStart = wire->wireStart;
+        wireEnd = wire->wireEnd;
+        wrappedRadiusStart = wire->wrappedRadiusStart;
+        wrappedRadiusEnd = wire->wrappedRadiusEnd;
+        legLength = wire->legLength;
+        startOffset = wire->startOffset;
+        endOffset = wire->endOffset;
+        turnCode = wire->turnCode;
+    }
+    offset = other.offset;
+    barRadius = other.barRadius;
+    needsRebuild = 1;
+}
+
+void ShroudingWireRebarData::setWireParams(const Vector3& start, const Vector3& end, float radiusStart,
+                                           float radiusEnd, float offsetStart, float offsetEnd, int32_t turn,
+                                           bool equal, float leg)
+{
+    constexpr float eps = 1.1920929e-7f;
+    auto same = [&](float a, float b) { return std::fabs(a - b) <= eps; };
+    if (start.positionEquals(wireStart, 0.001f) && end.positionEquals(wireEnd, 0.001f) &&
+        same(radiusStart, wrappedRadiusStart) && same(radiusEnd, wrappedRadiusEnd) && same(offsetStart, startOffset) &&
+        same(offsetEnd, endOffset) && same(leg, legLength) && turn == turnCode && equal == equalRadii)
+        return;
+    wireStart = start;
+    wireEnd = end;
+    wrappedRadiusStart = radiusStart;
+    wrappedRadiusEnd = radiusEnd;
+    startOffset = offsetStart;
+    endOffset = offsetEnd;
+    turnCode = turn;
+    equalRadii = equal;
+    legLength = leg;
+    needsRebuild = 1;
+}
+
+void ShroudingWireRebarData::buildWireShape()
+{
+    if (!needsRebuild) return;
+    needsRebuild = 0;
+    const float r = barRadius;
+    float c = wrappedRadiusStart, c2 = wrappedRadiusEnd, e = startOffset, f = endOffset;
+    const float L = legLength != 0 ? legLength : 10 * r;
+    shape.lines.clear();
+    shape.currentLine = -1;
+    if (equalRadii) {
+        if (c < c2) {
+            e -= c2 - c;
+            c = c2;
+        } else if (c2 < c) {
+            f -= c - c2;
+            c2 = c;
+        }
+    }
+    const Vector3 l = L * Vector3(1, 0, -1).normalisedCopy();
+    Vector3 axis = wireEnd - wireStart;
+    const float S = axis.length();
+    axis = S > 0 ? axis / S : Vector3::UNIT_X;
+    const float o = r * 1.4142135f, b = r * 0.41421357f;
+    Vector3 p2(c * 0.19858f + b, 0, c * 1.44421f + o);
+    Vector3 p1(c * -0.79137f - r + b, 0, c * -0.94574f - r);
+    Vector3 p0 = p1 + l;
+    const float Fs = 1.4f * c + o, Fe = 1.4f * c2 + o;
+    const float K0 = c2 * 0.19858f + b, J = c2 * -0.79137f - r + b;
+    Vector3 q0, q1, q2;
+    if (std::fabs(c - c2) <= 5e-4f) {
+        q0 = Vector3(S + f - p2.x, 0, p2.z);
+        q1 = Vector3(S + f - p1.x, 0, p1.z);
+        q2 = Vector3(S + f - p0.x, 0, p0.z);
+    } else {
+        const float m = std::min(Fs, Fe), M = std::max(Fs, Fe);
+        const float t = (M - m) / (S + e + f), u = t * m;
+        const float W = std::sqrt(std::max(0.0f, m * m - u * u));
+        const float X = M - W * M / m;
+        if (Fs > Fe) {
+            p2 = Vector3(p2.x + t * M, X, p2.z);
+            q0 = Vector3(S + f - (K0 - u), m - W, c2 * 1.44421f + o);
+        } else {
+            p2 = Vector3(p2.x - u, m - W, p2.z);
+            q0 = Vector3(S + f - (K0 + t * M), X, c2 * 1.44421f + o);
+        }
+        q1 = Vector3(S + f - J, 0, c2 * -0.94574f - r);
+        q2 = Vector3(S + f - (J + l.x), 0, q1.z + l.z);
+    }
+    p0.x -= e;
+    p1.x -= e;
+    p2.x -= e;
+    const float angle = turnCode == 0 ? -kPi / 4 : turnCode == 1 ? 5 * kPi / 4 : turnCode == 2 ? kPi / 4 : 3 * kPi / 4;
+    const Quaternion turn(VORN::Radian(angle), Vector3::UNIT_X);
+    const Quaternion toAxis = Vector3::UNIT_X.getRotationTo(axis);
+    const Quaternion q = toAxis * turn;
+    SingleLine line;
+    line.vertices.emplace_back(q * p0, 0);
+    line.vertices.emplace_back(q * p1, 0);
+    line.vertices.emplace_back(q * p2, -Fs);
+    line.vertices.emplace_back(q * q0, 0);
+    line.vertices.emplace_back(q * q1, -Fe);
+    line.vertices.emplace_back(q * q2, 0);
+    line.markArcsStale();
+    {
+        std::lock_guard lock(mutex);
+        shape.lines.push_back(std::move(line));
+    }
+    setOffset(wireStart);
+}
+
+void ShroudingWireRebarData::save(ArchiveWriter& w) const
+{
+    if (removed) return;
+    writeVector(w, wireStart);
+    writeVector(w, wireEnd);
+    w.writeFloat(wrappedRadiusStart);
+    w.writeFloat(legLength);
+    w.writeFloat(startOffset);
+    w.writeFloat(endOffset);
+    w.writeInt(turnCode);
+    w.writeFloat(wrappedRadiusEnd);
+    w.writeBool(equalRadii);
+    w.writeFloat(barRadius);
+    writeVector(w, offset);
+}
+
+void ShroudingWireRebarData::load(Loader& l, int32_t v)
+{
+    if (v <= 231) {
+        RebarData::load(l, v);
+        if (v > 179) l.readFloat(wrappedRadiusStart);
+        return;
+    }
+    readVector(l, wireStart);
+    readVector(l, wireEnd);
+    l.readFloatOrThrow(wrappedRadiusStart).readFloatOrThrow(legLength);
+    l.readFloatOrThrow(startOffset).readFloatOrThrow(endOffset);
+    l.readIntOrThrow(turnCode);
+    if (v < 290)
+        wrappedRadiusEnd = wrappedRadiusStart;
+    else
+        l.readFloatOrThrow(wrappedRadiusEnd);
+    if (v >= 304) l.readBoolOrThrow(equalRadii);
+    if (v >= 387) l.readFloatOrThrow(barRadius);
+    needsRebuild = 1;
+    buildWireShape();
+    if (v >= 248) {
+        Vector3 at;
+        readVector(l, at);
+        setOffset(at);
+    }
+}
+
+}  // namespace zel

@@ -1,0 +1,701 @@
+#include "rebar/walkingReinforcement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/WalkingRebarProperty.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "foundation/RebarGrades.h"
+#include "model/BaseObject.h"
+#include "model/ObjectFactory.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+
+namespace zel {
+
+using VORN::Vector3;
+
+namespace {
+
+constexpr uint32_t kSlabPanelType = 0x100000;
+constexpr uint32_t kLiftPointType = 0x80;
+
+std::shared_ptr<WalkingRebarProperty> findSpec(const std::string* name, bool steelPipe)
+{
+    if (!name || name->empty()) return nullptr;
+    return std::dynamic_pointer_cast<WalkingRebarProperty>(
+        getPropertyLibrary(steelPipe ? kPropertySteelPipeWalking : kPropertyWalkingRebar).find(*name));
+}
+
+std::string gradeName(int32_t index)
+{
+    static const char* names[] = {"HPB300", "HRB335", "HRB400", "HRB500"};
+    return index >= 0 && index < 4 ? names[index] : std::string();
+}
+
+Vector3 objectPosition(BaseObject& object)
+{
+    return object.getPosition();
+}
+
+bool differs(const Vector3& a, const Vector3& b, float tolerance) { return !a.positionEquals(b, tolerance); }
+
+}  // namespace
+
+float lookupWalkingHeight(int32_t type, const std::string* name, bool steelPipe)
+{
+    if (auto spec = findSpec(name, steelPipe)) return spec->height;
+    if (steelPipe) return 0.07f;
+    if (type >= 0 && type <= 15) return 0.07f + 0.01f * float(type % 8);
+    return 0.07f;
+}
+
+float lookupWalkingWidth(int32_t, const std::string* name, bool steelPipe)
+{
+    if (auto spec = findSpec(name, steelPipe)) return spec->width;
+    return steelPipe ? 0.06f : 0.08f;
+}
+
+float lookupWalkingChordDiameterA(int32_t type, const std::string* name, bool steelPipe)
+{
+    if (auto spec = findSpec(name, steelPipe)) return spec->diameter_top;
+    if (steelPipe) return 0.028f;
+    return type >= 8 && type <= 15 ? 0.01f : 0.008f;
+}
+
+float lookupWalkingWebDiameter(int32_t, const std::string* name, bool steelPipe)
+{
+    if (auto spec = findSpec(name, steelPipe)) return spec->diameter_side;
+    return 0.006f;
+}
+
+float lookupWalkingChordDiameterB(int32_t type, const std::string* name, bool steelPipe)
+{
+    if (steelPipe) return lookupWalkingWebDiameter(type, name, true);
+    if (auto spec = findSpec(name, false)) return spec->diameter_bottom;
+    return 0.008f;
+}
+
+std::string lookupWalkingChordGradeA(const std::string* name)
+{
+    if (auto spec = findSpec(name, false)) return gradeName(spec->grade_top);
+    return "HRB400";
+}
+
+std::string lookupWalkingChordGradeB(const std::string* name)
+{
+    if (auto spec = findSpec(name, false)) return gradeName(spec->grade_bottom);
+    return "HRB400";
+}
+
+std::string lookupWalkingWebGrade(const std::string* name)
+{
+    if (auto spec = findSpec(name, false)) return gradeName(spec->grade_side);
+    return "HPB300";
+}
+
+walkingReinforcement::walkingReinforcement(RebarBatch* batch)
+    : ConflicData_Base(kTrussKind), owner(batch), group(batch)
+{
+}
+
+walkingReinforcement::~walkingReinforcement()
+{
+    for (auto& link : links)
+        if (auto object = link.lock()) object->setRemoved(true, false, false);
+    links.clear();
+}
+
+void walkingReinforcement::markDirty()
+{
+    dirty = true;
+    if (owner) owner->markRenderDataDirty();
+}
+
+std::string walkingReinforcement::getSpecificationName() const
+{
+    if (!specName.empty()) return specName;
+    return trussGirderTypeName(typeIndex);
+}
+
+void walkingReinforcement::setTypeIndex(int32_t value)
+{
+    if (typeIndex == value) return;
+    typeIndex = value;
+    markDirty();
+}
+
+void walkingReinforcement::setSpecName(const std::string& value)
+{
+    specName = value;
+    markDirty();
+}
+
+void walkingReinforcement::setPath(const TrussPath& path, bool z)
+{
+    TrussPath kept;
+    for (const auto& entry : path)
+        if (entry.second >= kMinTrussRunLength) kept.push_back(entry);
+    if (kept.empty()) return;
+    Vector3& start = z ? startZ : startX;
+    Vector3& end = z ? endZ : endX;
+    const Vector3 axis = z ? Vector3::UNIT_Z : Vector3::UNIT_X;
+    bool changed = false;
+    const Vector3 first = kept.front().first;
+    if (start.positionEquals(Vector3::ZERO, 0.001f)) {
+        start = first;
+    } else if (differs(start, first, 0.001f)) {
+        (z ? start.z : start.x) = z ? first.z : first.x;
+        changed = true;
+    }
+    const Vector3 E = kept.back().first + kept.back().second * axis;
+    if (end.positionEquals(Vector3::ZERO, 0.001f)) {
+        end = E;
+    } else if (differs(end, E, 0.001f)) {
+        (z ? end.z : end.x) = z ? E.z : E.x;
+        changed = true;
+    }
+    (z ? pathZ : pathX) = kept;
+    if (changed) {
+        const Vector3 last = kept.back().first;
+        start.y = end.y = last.y;
+        start.z = end.z = last.z;
+        if (z) {
+            start.x = end.x = last.x;
+        }
+    }
+    if (z)
+        moveZTrussTo(first);
+    else
+        moveTo(first);
+    markDirty();
+}
+
+void walkingReinforcement::setPathPoints(const TrussPath& path) { setPath(path, false); }
+
+void walkingReinforcement::setPathPointsAlongZ(const TrussPath& path)
+{
+    alongZ = true;
+    setPath(path, true);
+}
+
+void walkingReinforcement::moveTo(const Vector3& p)
+{
+    if (alongZ) {
+        moveZTrussTo(p);
+        return;
+    }
+    if (!pathX.empty() && differs(pathX.front().first, p, 1e-4f)) {
+        const Vector3 delta = p - position;
+        for (size_t i = 1; i < pathX.size(); ++i) pathX[i].first += delta;
+        pathX.front().first = p;
+    }
+    if (p.positionEquals(position, 1e-4f)) return;
+    const Vector3 delta = p - position;
+    for (auto& link : links)
+        if (auto object = link.lock(); object && !object->isRemoved())
+            object->setPosition(objectPosition(*object) + delta, false, true);
+    position = p;
+    markDirty();
+    updateGeometry();
+}
+
+void walkingReinforcement::moveZTrussTo(const Vector3& p)
+{
+    if (!alongZ) {
+        moveTo(p);
+        return;
+    }
+    if (!pathZ.empty() && differs(pathZ.front().first, p, 1e-4f)) {
+        const Vector3 delta = p - positionZ;
+        for (size_t i = 1; i < pathZ.size(); ++i) pathZ[i].first += delta;
+        pathZ.front().first = p;
+    }
+    if (p.positionEquals(positionZ, 1e-4f)) return;
+    const Vector3 delta = p - positionZ;
+    for (auto& link : links)
+        if (auto object = link.lock(); object && !object->isRemoved())
+            object->setPosition(objectPosition(*object) + delta, false, true);
+    positionZ = p;
+    markDirty();
+    updateGeometry();
+}
+
+void walkingReinforcement::clipPath(bool z)
+{
+    TrussPath& path = z ? pathZ : pathX;
+    const Vector3& start = z ? startZ : startX;
+    const Vector3& end = z ? endZ : endX;
+    auto along = [z](const Vector3& v) { return z ? v.z : v.x; };
+    if (path.empty()) return;
+    if (path.size() == 1) {
+        path.front() = {start, along(end) - along(start)};
+        return;
+    }
+    size_t i = 0;
+    while (i < path.size() && along(path[i].first) + path[i].second < along(start)) ++i;
+    if (i == path.size()) {
+        path.front().first = start;
+    } else {
+        const float shift = along(start) - along(path[i].first);
+        if (shift != 0 && (!z || shift > 0)) {
+            path[i].first = start;
+            path[i].second -= shift;
+        }
+        path.erase(path.begin(), path.begin() + long(i));
+    }
+    size_t j = 0;
+    while (j < path.size() && along(path[j].first) + path[j].second < along(end)) ++j;
+    if (j == path.size()) {
+        path.back().second = along(end) - along(path.back().first);
+    } else {
+        if (!z || along(end) > along(path[j].first)) path[j].second = along(end) - along(path[j].first);
+        path.erase(path.begin() + long(j) + 1, path.end());
+    }
+}
+
+void walkingReinforcement::trimEnd(float distance, bool atStart, const Vector3& direction)
+{
+    if (std::fabs(distance) > computeLength(-1)) return;
+    TrussPath& path = alongZ ? pathZ : pathX;
+    if (path.empty()) return;
+    if (!alongZ) {
+        if (atStart) {
+            startX.x = path.front().first.x;
+            startX += distance * direction;
+        } else {
+            endX.x = path.back().first.x + path.back().second;
+            endX -= distance * Vector3::UNIT_X;
+        }
+    } else {
+        if (atStart) {
+            startZ.z = path.front().first.z;
+            startZ += distance * Vector3::UNIT_Z;
+        } else {
+            endZ.z = path.back().first.z + path.back().second;
+            endZ -= distance * Vector3::UNIT_Z;
+        }
+    }
+    clipPath(alongZ);
+    std::erase_if(path, [](const TrussPathEntry& e) { return e.second < kMinTrussRunLength; });
+    if (!path.empty()) {
+        if (alongZ)
+            moveZTrussTo(path.front().first);
+        else
+            moveTo(path.front().first);
+    }
+    markDirty();
+}
+
+void walkingReinforcement::removeSegments(const std::vector<int32_t>& indexes)
+{
+    std::vector<int32_t> sorted = indexes;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
+        if (*it >= 0 && *it < int32_t(pathX.size())) pathX.erase(pathX.begin() + *it);
+    selectedSegments.clear();
+    hoveredSegments.clear();
+    if (!pathX.empty()) moveTo(pathX.front().first);
+    markDirty();
+}
+
+float walkingReinforcement::computeLength(int32_t index)
+{
+    updateGeometry();
+    if (!bars[0]) return 0;
+    auto& lines = bars[0]->shape.lines;
+    if (index >= 0) return index < int32_t(lines.size()) ? lines[index].getLength() : 0.0f;
+    float total = 0;
+    for (auto& line : lines) total += line.getLength();
+    return total;
+}
+
+float walkingReinforcement::computeWeight(int32_t index)
+{
+    updateGeometry();
+    float total = 0;
+    for (int slot = 0; slot < 5; ++slot) {
+        auto& bar = bars[slot];
+        if (!bar || bar->removed) continue;
+        auto& lines = bar->shape.lines;
+        auto weigh = [&](SingleLine& line) {
+            const float length = line.getLength();
+            if (slot == 0 && steelPipe) {
+                // A tube: the ring of the outer diameter and the wall thickness.
+                const float ro = tubeDiameter / 2, ri = std::max(0.0f, ro - tubeWallThickness);
+                return RebarData::computeSteelWeight(ro, length) - RebarData::computeSteelWeight(ri, length);
+            }
+            return RebarData::computeSteelWeight(bar->barRadius, length);
+        };
+        if (index >= 0) {
+            if (index < int32_t(lines.size())) total += weigh(lines[index]);
+        } else {
+            for (auto& line : lines) total += weigh(line);
+        }
+    }
+    return total;
+}
+
+const std::array<std::shared_ptr<RebarData>, 5>& walkingReinforcement::getChordShape()
+{
+    updateGeometry();
+    return bars;
+}
+
+bool walkingReinforcement::containsPoint(const Vector3& p)
+{
+    updateGeometry();
+    if (!bars[0] || bars[0]->shape.lines.empty()) return false;
+    // Within the X (or Z) range of a top chord line and inside the band of the bottom chords.
+    const bool z = alongZ;
+    float bandMin = 1e30f, bandMax = -1e30f;
+    for (int slot : {2, 4}) {
+        if (!bars[slot]) continue;
+        for (auto& line : bars[slot]->shape.lines)
+            for (auto& v : line.vertices) {
+                bandMin = std::min(bandMin, z ? v.x : v.z);
+                bandMax = std::max(bandMax, z ? v.x : v.z);
+            }
+    }
+    const float across = z ? p.x : p.z;
+    if (across < bandMin - 1e-4f || across > bandMax + 1e-4f) return false;
+    for (auto& line : bars[0]->shape.lines) {
+        if (line.vertices.size() < 2) continue;
+        const float a = z ? line.vertices.front().z : line.vertices.front().x;
+        const float b = z ? line.vertices.back().z : line.vertices.back().x;
+        const float along = z ? p.z : p.x;
+        if (along >= std::min(a, b) - 1e-4f && along <= std::max(a, b) + 1e-4f) return true;
+    }
+    return false;
+}
+
+namespace {
+
+bool setSorted(std::vector<int32_t>& set, std::vector<int32_t> values)
+{
+    std::sort(values.begin(), values.end());
+    if (values == set) return false;
+    set = std::move(values);
+    return true;
+}
+
+}  // namespace
+
+void walkingReinforcement::setSelectedSegments(const std::vector<int32_t>& segments)
+{
+    if (setSorted(selectedSegments, segments) && owner) owner->markRenderDataDirty();
+}
+
+void walkingReinforcement::setHoveredSegments(const std::vector<int32_t>& segments)
+{
+    if (setSorted(hoveredSegments, segments) && owner) owner->markRenderDataDirty();
+}
+
+void walkingReinforcement::addSelectedSegments(const std::vector<int32_t>& segments)
+{
+    if (segments.empty()) return;
+    std::vector<int32_t> all = selectedSegments;
+    all.insert(all.end(), segments.begin(), segments.end());
+    setSelectedSegments(all);
+}
+
+void walkingReinforcement::setRemoved(bool value)
+{
+    if (bool(removed) == value) return;
+    removed = value;
+    for (auto& link : links)
+        if (auto object = link.lock()) object->setRemoved(value, false, false);
+    if (owner) {
+        owner->markRenderDataDirty();
+        if (auto panel = owner->getOwner().lock(); panel && panel->getTypeFlag() == kSlabPanelType)
+            panel->markRenderDataDirty();
+    }
+}
+
+void walkingReinforcement::addLink(const std::weak_ptr<BaseObject>& object)
+{
+    links.push_back(object);
+}
+
+void walkingReinforcement::detachLinks()
+{
+    for (auto& link : links)
+        if (auto object = link.lock()) object->setRemoved(true, false, false);
+    links.clear();
+}
+
+void walkingReinforcement::collectLinkedObjects(std::vector<BaseObject*>& out) const
+{
+    for (auto& link : links)
+        if (auto object = link.lock(); object && !object->isRemoved()) out.push_back(object.get());
+}
+
+void walkingReinforcement::copyFrom(const walkingReinforcement& other)
+{
+    if (&other == this) return;
+    orientation = other.orientation;
+    steelPipe = other.steelPipe;
+    pipeHeight = other.pipeHeight;
+    pipeWidth = other.pipeWidth;
+    pipePitch = other.pipePitch;
+    tubeDiameter = other.tubeDiameter;
+    pipeWebDiameter = other.pipeWebDiameter;
+    tubeWallThickness = other.tubeWallThickness;
+    typeIndex = other.typeIndex;
+    reservedValue = other.reservedValue;
+    runLength = other.runLength;
+    position = other.position;
+    positionZ = other.positionZ;
+    pathX = other.pathX;
+    pathZ = other.pathZ;
+    startX = other.startX;
+    endX = other.endX;
+    startZ = other.startZ;
+    endZ = other.endZ;
+    alongZ = other.alongZ;
+    specName = other.specName;
+    customSize = other.customSize;
+    reservedFlag = other.reservedFlag;
+    mirrorFlags = other.mirrorFlags;
+    customWidth = other.customWidth;
+    customHeight = other.customHeight;
+    customTopRadius = other.customTopRadius;
+    customWebRadius = other.customWebRadius;
+    customBottomRadius = other.customBottomRadius;
+    topChordExtension = other.topChordExtension;
+    markDirty();
+}
+
+// ---- geometry -----------------------------------------------------------------------------------
+
+void walkingReinforcement::updateGeometry()
+{
+    std::lock_guard lock(mutex);
+    if ((pathX.empty() && pathZ.empty()) || !dirty) return;
+    dirty = false;
+    topContactPoints.clear();
+    float hw, Hc, rA, rW, rB;
+    if (customSize) {
+        hw = customWidth * 0.5f, Hc = customHeight, rA = customTopRadius, rW = customWebRadius, rB = customBottomRadius;
+    } else {
+        const std::string* name = &specName;
+        hw = lookupWalkingWidth(typeIndex, name, steelPipe) * 0.5f;
+        rB = lookupWalkingChordDiameterB(typeIndex, name, steelPipe) * 0.5f;
+        rA = lookupWalkingChordDiameterA(typeIndex, name, steelPipe) * 0.5f;
+        Hc = lookupWalkingHeight(typeIndex, name, steelPipe) - rA - rB;
+        rW = lookupWalkingWebDiameter(typeIndex, name, steelPipe) * 0.5f;
+    }
+    float p = 0.2f;
+    if (steelPipe) {
+        hw += 2 * rW;
+        p = pipePitch > 0.001f ? pipePitch : 0.2f;
+    }
+    for (auto& bar : bars) bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
+    const float U = 2 * std::sqrt(rB * rW);
+    auto straight = [](RebarData& bar, const Vector3& a, const Vector3& b) {
+        SingleLine line;
+        line.addPoint(a);
+        line.addPoint(b);
+        bar.shape.lines.push_back(std::move(line));
+    };
+    // Web bars as straight zig-zags between the bottom chord level and the top chord, one peak per
+    // pitch, centred on the run.
+    auto web = [&](RebarData& bar, const Vector3& base, const Vector3& top, const Vector3& axis, float w, float pitch) {
+        SingleLine line;
+        const int halves = std::max(1, int((w + 0.001f) / (pitch / 2)));
+        const float used = float(halves) * pitch / 2;
+        const float lead = (w - used) / 2;
+        for (int i = 0; i <= halves; ++i) {
+            const float t = lead + float(i) * pitch / 2;
+            const bool up = i % 2 == 1;
+            Vector3 at = (up ? top : base) + t * axis;
+            line.addPoint(at);
+            if (up) topContactPoints.push_back(top + t * axis);
+        }
+        bar.shape.lines.push_back(std::move(line));
+    };
+    for (const auto& [start, w] : pathX) {
+        const float x = start.x, y = start.y, z = start.z;
+        const float pipeShift = steelPipe ? rW + rB : 0.0f;
+        straight(*bars[0], {x, y + Hc, z}, {x + w + topChordExtension, y + Hc, z});
+        web(*bars[1], {x, y - rB + rW, z + rB - hw + U}, {x, y + Hc, z - rA - rW}, Vector3::UNIT_X, w, p);
+        straight(*bars[2], {x, y, z + rB - hw + pipeShift}, {x + w, y, z + rB - hw + pipeShift});
+        web(*bars[3], {x, y - rB + rW, z + hw - rB - U}, {x, y + Hc, z + rA + rW}, Vector3::UNIT_X, w, p);
+        straight(*bars[4], {x, y, z + hw - rB - pipeShift}, {x + w, y, z + hw - rB - pipeShift});
+    }
+    if (!pathZ.empty()) alongZ = true;
+    for (const auto& [start, w] : pathZ) {
+        const float x = start.x, y = start.y, z = start.z, hw2 = hw - rB;
+        straight(*bars[0], {x, y + Hc, z}, {x, y + Hc, z + w});
+        web(*bars[1], {x - hw2 + U, y - rB + rW, z}, {x - rA - rW, y + Hc, z}, Vector3::UNIT_Z, w, p);
+        straight(*bars[2], {x - hw2, y, z}, {x - hw2, y, z + w});
+        web(*bars[3], {x + hw2 - U, y - rB + rW, z}, {x + rA + rW, y + Hc, z}, Vector3::UNIT_Z, w, p);
+        straight(*bars[4], {x + hw2, y, z}, {x + hw2, y, z + w});
+    }
+    const float radii[5] = {rA, rW, rB, rW, rB};
+    const Vector3 C = alongZ ? positionZ : position;
+    for (int slot = 0; slot < 5; ++slot) {
+        RebarData& bar = *bars[slot];
+        bar.barRadius = radii[slot];
+        bar.needsRebuild = 1;
+        if (steelPipe && (slot == 2 || slot == 4)) bar.removed = 1;
+        for (auto& line : bar.shape.lines)
+            for (auto& v : line.vertices) {
+                Vector3 q = orientation * (v.position() - C);
+                if (mirrorFlags & 1) q.x = -q.x;
+                if (mirrorFlags & 2) q.y = -q.y;
+                if (mirrorFlags & 4) q.z = -q.z;
+                v.setPosition(q + C);
+            }
+        for (auto& line : bar.shape.lines) line.markArcsStale();
+    }
+    // Lifting points that no longer sit on the bar go.
+    for (auto& link : links) {
+        auto object = link.lock();
+        if (!object || object->isRemoved()) continue;
+        mutex.unlock();
+        const bool inside = containsPoint(objectPosition(*object));
+        mutex.lock();
+        if (!inside) object->setRemoved(true, true, false);
+    }
+}
+
+// ---- record -------------------------------------------------------------------------------------
+
+namespace {
+
+void writeVector(ArchiveWriter& w, const Vector3& v)
+{
+    w.writeFloat(v.x);
+    w.writeFloat(v.y);
+    w.writeFloat(v.z);
+}
+
+void readVector(Loader& l, Vector3& v)
+{
+    l.readFloatOrThrow(v.x).readFloatOrThrow(v.y).readFloatOrThrow(v.z);
+}
+
+void writePath(ArchiveWriter& w, const TrussPath& path)
+{
+    w.writeInt(int32_t(path.size()));
+    for (const auto& [p, length] : path) {
+        writeVector(w, p);
+        w.writeFloat(length);
+    }
+}
+
+// Four floats of at least one byte each per entry: a count beyond the bytes left is refused
+// before anything is allocated.
+TrussPath readPath(Loader& l)
+{
+    int32_t count;
+    l.readCountOrThrow(count, 4);
+    TrussPath path;
+    path.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        TrussPathEntry entry;
+        readVector(l, entry.first);
+        l.readFloatOrThrow(entry.second);
+        path.push_back(entry);
+    }
+    return path;
+}
+
+}  // namespace
+
+void walkingReinforcement::save(ArchiveWriter& w) const
+{
+    w.writeInt(typeIndex);
+    w.writeInt(reservedValue);
+    w.writeFloat(runLength);
+    writeVector(w, position);
+    std::vector<Vector3> points;
+    for (auto& link : links)
+        if (auto object = link.lock(); object && !object->isRemoved()) points.push_back(object->getPosition());
+    w.writeInt(int32_t(points.size()));
+    for (const Vector3& p : points) writeVector(w, p);
+    writePath(w, pathX);
+    w.writeInt(0);
+    writeVector(w, startX);
+    writeVector(w, endX);
+    w.writeString(specName);
+    writePath(w, pathZ);
+    writeVector(w, startZ);
+    writeVector(w, endZ);
+    writeVector(w, positionZ);
+    w.writeBool(steelPipe);
+    for (float f : {pipeHeight, pipeWidth, pipePitch, tubeDiameter, pipeWebDiameter}) w.writeFloat(f);
+    w.writeBool(customSize);
+    w.writeBool(reservedFlag);
+    w.writeInt(int32_t(mirrorFlags));
+    for (float f : {customWidth, customHeight, customTopRadius, customWebRadius, customBottomRadius, topChordExtension})
+        w.writeFloat(f);
+    w.writeQuaternion(orientation);
+    w.writeBool(alongZ);
+}
+
+bool walkingReinforcement::load(Loader& l, int32_t v)
+{
+    if (!l.readInt(typeIndex) || !l.readInt(reservedValue) || !l.readFloat(runLength) || !l.readFloat(position.x) ||
+        !l.readFloat(position.y) || !l.readFloat(position.z))
+        return false;
+    if (v >= 102) {
+        int32_t count;
+        l.readCountOrThrow(count, 3);
+        std::shared_ptr<BaseObject> panel = owner ? owner->getOwner().lock() : nullptr;
+        for (int32_t i = 0; i < count; ++i) {
+            Vector3 p;
+            readVector(l, p);
+            if (!panel) continue;
+            auto lift = makeObjectByType(kLiftPointType);
+            if (!lift) continue;
+            panel->addChild(lift);
+            lift->setPosition(p, false, false);
+            links.push_back(lift);
+        }
+        pathX = readPath(l);
+        // The same threshold as the path setters: a run kept by editing comes back on reload.
+        std::erase_if(pathX, [](const TrussPathEntry& e) { return e.second < kMinTrussRunLength; });
+    }
+    if (v >= 112 && v <= 173) {
+        int32_t ignored;
+        l.readIntOrThrow(ignored);
+    }
+    if (v >= 118) readPath(l);
+    if (v >= 154) {
+        readVector(l, startX);
+        readVector(l, endX);
+    }
+    if (v >= 242) l.readStringOrThrow(specName);
+    if (v >= 282) {
+        pathZ = readPath(l);
+        readVector(l, startZ);
+        readVector(l, endZ);
+        readVector(l, positionZ);
+    }
+    if (v >= 423) {
+        l.readBoolOrThrow(steelPipe);
+        l.readFloatOrThrow(pipeHeight).readFloatOrThrow(pipeWidth).readFloatOrThrow(pipePitch);
+        l.readFloatOrThrow(tubeDiameter).readFloatOrThrow(pipeWebDiameter);
+    }
+    if (v >= 436) {
+        l.readBoolOrThrow(customSize).readBoolOrThrow(reservedFlag);
+        int32_t flags;
+        l.readIntOrThrow(flags);
+        mirrorFlags = uint32_t(flags);
+        l.readFloatOrThrow(customWidth).readFloatOrThrow(customHeight).readFloatOrThrow(customTopRadius);
+        l.readFloatOrThrow(customWebRadius).readFloatOrThrow(customBottomRadius).readFloatOrThrow(topChordExtension);
+        l.readQuaternion(orientation);
+    }
+    if (v >= 471) l.readBoolOrThrow(alongZ);
+    if (pathX.empty() && pathZ.empty()) setRemoved(true);
+    dirty = true;
+    return true;
+}
+
+}  // namespace zel
