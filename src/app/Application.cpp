@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include <boost/asio/io_context.hpp>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include "frame/ThreadPool.h"
 #include "frame/UpdateHandOff.h"
 #include "model/UndoStack.h"
+#include "online/NetworkSystem_client.h"
 #include "os/CrashHandler.h"
 #include "os/InstanceLock.h"
 #include "os/MessageBox.h"
@@ -193,13 +196,19 @@ int runApplication(int, char**)
 
     int exitCode = 0;
     {
-        GraphicsSystem graphics;
-        std::thread applicationThread([&graphics, &exitCode] {
+        boost::asio::io_context network;
+        GraphicsSystem graphics(&network);
+        NetworkSystem_client client(network);
+        graphics.peerSystem = &client;
+        client.peerSystem = &graphics;
+        std::thread applicationThread([&graphics, &client, &exitCode] {
             try {
                 exitCode = applicationThreadBody(graphics);
             } catch (...) {
-                // Frames stop; after a second the exception goes on to the crash report.
+                // Frames stop, no network callback fires; after a second the exception goes on
+                // to the crash report.
                 requestQuit();
+                client.cancelTimers();
                 os::sleepMs(1000);
                 throw;
             }
