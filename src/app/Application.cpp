@@ -35,6 +35,7 @@
 #include "os/SystemInfo.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
+#include "vorn/core/Barrier.h"
 
 namespace zel {
 
@@ -85,9 +86,17 @@ void routeShortcut(GraphicsSystem& graphics, ShortcutAction action)
     }
 }
 
+// What the main thread hands to the application thread; the thread only reads it.
+struct AppThreadParams {
+    GraphicsSystem* graphics = nullptr;
+    NetworkSystem_client* client = nullptr;
+    VORN::Barrier* barrier = nullptr;
+};
+
 // The application thread's body; its exit code.
-int applicationThreadBody(GraphicsSystem& graphics)
+int appThreadMain(const AppThreadParams& params)
 {
+    GraphicsSystem& graphics = *params.graphics;
     os::installCrashStackForThisThread();
     auto pool = std::make_unique<ThreadPool>(0);
     auto poolDefault = std::make_unique<MemoryPool_Default>();
@@ -138,6 +147,9 @@ int applicationThreadBody(GraphicsSystem& graphics)
 
     int exitCode = 0;
     if (graphics.initialise()) {
+        // Where further threads of the program would meet the application thread.
+        params.barrier->sync();
+        params.barrier->sync();
         consolePrint("程序已启动", kConsoleSuccess);
         ApplicationFrame frame(graphics, shell);
         SteadyFrameClock clock;
@@ -145,7 +157,9 @@ int applicationThreadBody(GraphicsSystem& graphics)
     } else {
         exitCode = 1;
     }
+    params.barrier->sync();
     graphics.deinitialise();
+    params.barrier->sync();
     setDialogResyncHook(nullptr);
     graphics.setProjectFrontEnd(nullptr);
     graphics.setShell(nullptr);
@@ -201,14 +215,16 @@ int runApplication(int, char**)
         NetworkSystem_client client(network);
         graphics.peerSystem = &client;
         client.peerSystem = &graphics;
-        std::thread applicationThread([&graphics, &client, &exitCode] {
+        VORN::Barrier barrier(1);
+        const AppThreadParams params{&graphics, &client, &barrier};
+        std::thread applicationThread([&params, &exitCode] {
             try {
-                exitCode = applicationThreadBody(graphics);
+                exitCode = appThreadMain(params);
             } catch (...) {
                 // Frames stop, no network callback fires; after a second the exception goes on
                 // to the crash report.
                 requestQuit();
-                client.cancelTimers();
+                params.client->cancelTimers();
                 os::sleepMs(1000);
                 throw;
             }
