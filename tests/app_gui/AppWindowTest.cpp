@@ -9,7 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "TestSupport.h"
 #include "app/AppWindow.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
+#include "frame/StartupFolder.h"
 
 namespace zel {
 namespace {
@@ -139,6 +143,13 @@ TEST_F(AppWindowRouting, TitleAndMultiClickTime)
     EXPECT_FLOAT_EQ(window->multiClickTime(), 0.3f);
     window->setMultiClickTime(2.0f, false);
     EXPECT_FLOAT_EQ(window->multiClickTime(), 1.0f);
+
+    testsupport::TempDir start;
+    setStartupFolderForTesting(start.str());
+    setCurrentUserName("tester");
+    window->setMultiClickTime(0.5f, true);
+    EXPECT_EQ(getSettingValue("tester", "MultiClickTime"), "0.500");
+    userSettings.clear();
 }
 
 }  // namespace
