@@ -53,7 +53,8 @@ int32_t searchRow(float r, int32_t rows, Key key)
 void addProfileLine(MultiLine& m, std::initializer_list<std::pair<float, float>> points)
 {
     SingleLine line;
-    for (auto [x, radius] : points) line.addPoint(Vector3(x, 0, 0), radius);
+    // The fourth value of each vertex is the tube radius there, the first vertex's too.
+    for (auto [x, radius] : points) line.vertices.emplace_back(Vector3(x, 0, 0), radius);
     m.lines.push_back(std::move(line));
 }
 
@@ -88,7 +89,7 @@ void fillOutlines(AnchorPlateOutlineStore& store)
     pts.push_back({x, 0.02625f});
     if (x < 0.15f) pts.push_back({0.15f, 0.02625f});
     SingleLine line;
-    for (auto [px, radius] : pts) line.addPoint(Vector3(px - 0.14f, 0, 0), radius);
+    for (auto [px, radius] : pts) line.vertices.emplace_back(Vector3(px - 0.14f, 0, 0), radius);
     store.fixed.lines.push_back(std::move(line));
 }
 
