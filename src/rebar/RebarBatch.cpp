@@ -495,7 +495,16 @@ bool RebarBatch::readTruss(Loader& l, int32_t v, uint64_t start, uint64_t bound,
 
 bool RebarBatch::load(Loader& l, int32_t v)
 {
-    if (!BaseObject::load(l, v)) return false;
+    try {
+        if (!BaseObject::load(l, v)) return false;
+    } catch (const LoaderError&) {
+        return false;
+    }
+    return readGroupPart(l, v);
+}
+
+bool RebarBatch::readGroupPart(Loader& l, int32_t v)
+{
     const uint64_t start = l.position();
     try {
         if (v < 236) {

@@ -65,6 +65,8 @@ public:
     // record, so a damaged group does not cost the rest of the member.
     bool loadBounded(Loader& loader, int32_t version, std::string_view tag);
     void mergeTrussBarsIntoPaths();
+    // What follows the object record: the bars, the truss bars and the runs of further classes.
+    bool readGroupPart(Loader& loader, int32_t version);
 
     uint32_t typeFlag = kTypeFlag;  // kept per object
     std::vector<std::shared_ptr<RebarData>> rebars;
