@@ -42,10 +42,12 @@ std::vector<std::shared_ptr<BaseObject>> liveChildren(const BaseObject& owner, u
     return out;
 }
 
-void appendMesh(MoveableMesh& into, BaseObject& member, const VORN::Matrix4& transform)
+using Placement = std::vector<std::pair<const MoveableMesh*, VORN::Matrix4>>;
+
+void appendMesh(Placement& into, BaseObject& member, const VORN::Matrix4& transform)
 {
     if (const MoveableMesh* m = meshOf(member))
-        into.append(*m, &transform);
+        into.emplace_back(m, transform);
 }
 
 }  // namespace
@@ -100,21 +102,24 @@ void MergedDuplicateLayer::updateRenderData()
         return;
     const float h = floor.storeyHeight;
     float y = h;
+    // The copies are listed first, so that the merged mesh's arrays are sized once: appending
+    // one member at a time would grow them exactly by each member, copying them every time.
+    Placement placed;
     for (int i = 1; i < storeys; ++i, y += h) {
         const VORN::Matrix4 t = VORN::Matrix4::getTrans(0, y, 0);
         for (uint32_t kind : {kBeam, kColumn, kWall})
             for (const auto& c : liveChildren(floor, kind))
-                appendMesh(*mesh, *c, t * localTransform(*c));
+                appendMesh(placed, *c, t * localTransform(*c));
         for (const auto& plate : liveChildren(floor, kPlate)) {
             const VORN::Matrix4 p = t * localTransform(*plate);
             if (plate->layerColours) {
                 for (const auto& panel : liveChildren(*plate, kPanel))
-                    appendMesh(*mesh, *panel, p * localTransform(*panel));
+                    appendMesh(placed, *panel, p * localTransform(*panel));
             } else {
-                appendMesh(*mesh, *plate, p);
+                appendMesh(placed, *plate, p);
             }
             for (const auto& v : liveChildren(*plate, kReverseModel))
-                appendMesh(*mesh, *v, p * localTransform(*v));
+                appendMesh(placed, *v, p * localTransform(*v));
         }
         for (const auto& stair : liveChildren(floor, kStair)) {
             const VORN::Matrix4 r = t * localTransform(*stair);
@@ -126,13 +131,22 @@ void MergedDuplicateLayer::updateRenderData()
             // Stair parts come from the whole list, removed ones included.
             for (const auto& part : parts)
                 if (part->getTypeFlag() == kStairPart)
-                    appendMesh(*mesh, *part, r * localTransform(*part));
+                    appendMesh(placed, *part, r * localTransform(*part));
             for (const auto& v : liveChildren(*stair, kReverseModel))
-                appendMesh(*mesh, *v, r * localTransform(*v));
+                appendMesh(placed, *v, r * localTransform(*v));
         }
         for (const auto& v : liveChildren(floor, kReverseModel))
-            appendMesh(*mesh, *v, t * localTransform(*v));
+            appendMesh(placed, *v, t * localTransform(*v));
     }
+    size_t positions = 0, polygons = 0;
+    for (const auto& [m, transform] : placed) {
+        positions += m->positions->size();
+        polygons += m->polygons->size();
+    }
+    mesh->positions->reserve(positions);
+    mesh->polygons->reserve(polygons);
+    for (const auto& [m, transform] : placed)
+        mesh->append(*m, &transform);
 }
 
 }  // namespace zel
