@@ -1,0 +1,203 @@
+#include "rebar/walkingReinforcement.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+#include "../stair/HandBytes.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+
+using namespace zel;
+using zel::test::HandBytes;
+using VORN::Vector3;
+
+namespace {
+
+std::string saved(const walkingReinforcement& t)
+{
+    ArchiveWriter w;
+    t.save(w);
+    return w.bytes();
+}
+
+void fill(walkingReinforcement& t)
+{
+    t.typeIndex = 9;
+    t.reservedValue = 3;
+    t.runLength = 0.5f;
+    t.setPathPoints({{Vector3(0, 0.1f, 1), 0.1f}, {Vector3(0.5f, 0.1f, 1), 1.25f}});
+    t.specName = "桁架";
+    t.steelPipe = true;
+    t.pipePitch = 0.15f;
+    t.customSize = true;
+    t.reservedFlag = true;
+    t.mirrorFlags = 5;
+    t.customWidth = 0.11f;
+    t.topChordExtension = 0.02f;
+    t.orientation = VORN::Quaternion(0.5f, 0.5f, 0.5f, 0.5f);
+}
+
+}  // namespace
+
+TEST(TrussBar, PathSetterDropsShortRunsAndPlacesTheBar)
+{
+    walkingReinforcement t;
+    t.setPathPoints({{Vector3(0, 0, 0), 0.04f}, {Vector3(1, 0, 2), 0.5f}, {Vector3(2, 0, 2), 0.049f}});
+    ASSERT_EQ(t.pathX.size(), 2u);
+    EXPECT_EQ(t.position, Vector3(1, 0, 2));
+    EXPECT_EQ(t.startX, Vector3(1, 0, 2));
+    EXPECT_TRUE(t.endX.positionEquals(Vector3(2.049f, 0, 2), 1e-6f));
+    // Nothing survives: nothing changes.
+    t.setPathPoints({{Vector3(5, 0, 0), 0.01f}});
+    EXPECT_EQ(t.pathX.size(), 2u);
+}
+
+// A run kept by the setter survives a save and reload (the reader uses the same threshold).
+TEST(TrussBar, RecordRoundTripKeepsEveryField)
+{
+    walkingReinforcement t;
+    fill(t);
+    ASSERT_EQ(t.pathX.size(), 2u);
+    const std::string bytes = saved(t);
+    walkingReinforcement back;
+    Loader l(bytes);
+    ASSERT_TRUE(back.load(l, 516));
+    EXPECT_TRUE(l.atEnd());
+    ASSERT_EQ(back.pathX.size(), 2u);
+    EXPECT_EQ(std::bit_cast<uint32_t>(back.pathX[0].second), std::bit_cast<uint32_t>(0.1f));
+    EXPECT_EQ(back.typeIndex, 9);
+    EXPECT_EQ(back.reservedValue, 3);
+    EXPECT_EQ(back.specName, "桁架");
+    EXPECT_TRUE(back.steelPipe);
+    EXPECT_FLOAT_EQ(back.pipePitch, 0.15f);
+    EXPECT_EQ(back.mirrorFlags, 5u);
+    EXPECT_FLOAT_EQ(back.orientation.w, 0.5f);
+    EXPECT_FALSE(back.removed);
+    EXPECT_TRUE(back.dirty);
+    EXPECT_EQ(saved(back), bytes);
+}
+
+TEST(TrussBar, VersionThresholds)
+{
+    // 101: the first four fields only.
+    HandBytes h101;
+    h101.i(2).i(0).f(1.5f).f(1).f(2).f(3);
+    walkingReinforcement a;
+    Loader l101(h101.bytes);
+    ASSERT_TRUE(a.load(l101, 101));
+    EXPECT_TRUE(l101.atEnd());
+    EXPECT_FLOAT_EQ(a.runLength, 1.5f);
+    EXPECT_TRUE(a.removed);  // no path
+
+    // 150: lifting points, the path, the ignored int of 112..173 and the obsolete list.
+    HandBytes h150;
+    h150.i(2).i(0).f(0).f(0).f(0).f(0);
+    h150.i(0);                                   // no lifting points
+    h150.i(1).f(0).f(0).f(0).f(0.1f);            // one run of 0.1
+    h150.i(99);                                  // ignored
+    h150.i(1).f(0).f(0).f(0).f(5);               // obsolete list, ignored
+    walkingReinforcement b;
+    Loader l150(h150.bytes);
+    ASSERT_TRUE(b.load(l150, 150));
+    EXPECT_TRUE(l150.atEnd());
+    ASSERT_EQ(b.pathX.size(), 1u);
+    EXPECT_FALSE(b.removed);
+
+    // 422 keeps the steel-pipe defaults; 423 reads them.
+    for (int32_t version : {422, 423}) {
+        HandBytes h;
+        h.i(0).i(0).f(0).f(0).f(0).f(0).i(0).i(1).f(0).f(0).f(0).f(1).i(0);
+        for (int i = 0; i < 6; ++i) h.f(0);  // start and end
+        h.s("");
+        h.i(0);
+        for (int i = 0; i < 9; ++i) h.f(0);  // startZ, endZ, positionZ
+        if (version >= 423) h.b(true).f(0.08f).f(0.07f).f(0.3f).f(0.03f).f(0.007f);
+        walkingReinforcement c;
+        Loader l(h.bytes);
+        ASSERT_TRUE(c.load(l, version));
+        EXPECT_TRUE(l.atEnd());
+        EXPECT_EQ(c.steelPipe, version >= 423);
+        EXPECT_FLOAT_EQ(c.pipePitch, version >= 423 ? 0.3f : 0.2f);
+    }
+}
+
+TEST(TrussBar, EveryCutFailsCleanly)
+{
+    walkingReinforcement s;
+    fill(s);
+    const std::string bytes = saved(s);
+    for (size_t cut = 1; cut < bytes.size(); ++cut) {
+        walkingReinforcement t;
+        Loader l(bytes.substr(0, cut));
+        try {
+            EXPECT_FALSE(t.load(l, 516)) << cut;
+        } catch (const LoaderError& e) {
+            EXPECT_STREQ(e.what(), "Loader error");
+        }
+    }
+    // A huge count is refused before anything is allocated.
+    HandBytes h;
+    h.i(0).i(0).f(0).f(0).f(0).f(0).i(0).i(1 << 30);
+    walkingReinforcement t;
+    Loader l(h.bytes);
+    EXPECT_THROW(t.load(l, 516), LoaderError);
+}
+
+TEST(TrussBar, GeometryChordsAndMirror)
+{
+    walkingReinforcement t;
+    t.setPathPoints({{Vector3(0, 0, 0), 1.0f}});
+    const auto& bars = t.getChordShape();
+    ASSERT_TRUE(bars[0]);
+    // Default type 0: height 0.07, chords of 8 mm, webs of 6 mm, width 0.08.
+    EXPECT_FLOAT_EQ(bars[0]->barRadius, 0.004f);
+    EXPECT_FLOAT_EQ(bars[1]->barRadius, 0.003f);
+    const auto& top = bars[0]->shape.lines[0].vertices;
+    EXPECT_NEAR(top.front().y, 0.07f - 0.008f, 1e-6f);
+    EXPECT_NEAR(bars[2]->shape.lines[0].vertices[0].z, 0.004f - 0.04f, 1e-6f);
+    EXPECT_NEAR(t.computeLength(-1), 1.0f, 1e-6f);
+    EXPECT_FALSE(t.topContactPoints.empty());
+
+    walkingReinforcement m;
+    m.mirrorFlags = 4;
+    m.setPathPoints({{Vector3(0, 0, 0), 1.0f}});
+    EXPECT_NEAR(m.getChordShape()[2]->shape.lines[0].vertices[0].z, 0.04f - 0.004f, 1e-6f);
+
+    walkingReinforcement pipe;
+    pipe.steelPipe = true;
+    pipe.setPathPoints({{Vector3(0, 0, 0), 1.0f}});
+    EXPECT_TRUE(pipe.getChordShape()[2]->removed);
+    EXPECT_TRUE(pipe.getChordShape()[4]->removed);
+}
+
+TEST(TrussBar, TrimmingTheEnds)
+{
+    walkingReinforcement t;
+    t.setPathPoints({{Vector3(0, 0, 0), 1.0f}, {Vector3(1.5f, 0, 0), 1.0f}});
+    t.trimEnd(0.2f, true, Vector3::UNIT_X);
+    ASSERT_EQ(t.pathX.size(), 2u);
+    EXPECT_NEAR(t.pathX[0].first.x, 0.2f, 1e-6f);
+    EXPECT_NEAR(t.pathX[0].second, 0.8f, 1e-6f);
+    t.trimEnd(0.3f, false, Vector3::UNIT_X);
+    EXPECT_NEAR(t.pathX[1].second, 0.7f, 1e-6f);
+    // Longer than the bar: nothing happens.
+    t.trimEnd(10.0f, true, Vector3::UNIT_X);
+    EXPECT_EQ(t.pathX.size(), 2u);
+}
+
+TEST(TrussBar, StandardDimensions)
+{
+    EXPECT_FLOAT_EQ(lookupWalkingHeight(3, nullptr, false), 0.10f);
+    EXPECT_FLOAT_EQ(lookupWalkingHeight(15, nullptr, false), 0.14f);
+    EXPECT_FLOAT_EQ(lookupWalkingHeight(20, nullptr, false), 0.07f);
+    EXPECT_FLOAT_EQ(lookupWalkingChordDiameterA(9, nullptr, false), 0.01f);
+    EXPECT_FLOAT_EQ(lookupWalkingChordDiameterA(1, nullptr, false), 0.008f);
+    EXPECT_FLOAT_EQ(lookupWalkingChordDiameterB(1, nullptr, true), 0.006f);
+    EXPECT_EQ(lookupWalkingWebGrade(nullptr), "HPB300");
+    walkingReinforcement t;
+    t.typeIndex = 8;
+    EXPECT_EQ(t.getSpecificationName(), "B70");
+}
