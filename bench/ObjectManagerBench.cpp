@@ -66,9 +66,11 @@ void BM_OpenSection(benchmark::State& state)
     ObjectManager m;
     m.floorLoadWorkers = unsigned(state.range(0));
     for (auto _ : state) {
+        state.PauseTiming();
         m.clear();
         m.reset();
         Loader l(sectionBytes());
+        state.ResumeTiming();
         benchmark::DoNotOptimize(m.load(l, kArchiveVersion, false));
     }
     m.clear();
