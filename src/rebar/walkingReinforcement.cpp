@@ -492,7 +492,7 @@ void walkingReinforcement::updateGeometry()
     float p = 0.2f;
     if (steelPipe) {
         hw += 2 * rW;
-        p = pipePitch > 0.001f ? pipePitch : 0.2f;
+        p = pipePitch;
     }
     for (auto& bar : bars) bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
     const float U = 2 * std::sqrt(rB * rW);
@@ -506,6 +506,13 @@ void walkingReinforcement::updateGeometry()
     // pitch, centred on the run.
     auto web = [&](RebarData& bar, const Vector3& base, const Vector3& top, const Vector3& axis, float w, float pitch) {
         SingleLine line;
+        // Runs from damaged files may be absurdly long; no slab holds a kilometre of truss.
+        if (!(w > 0 && w <= 1000.0f) || !(pitch > 0.001f)) {
+            line.addPoint(base);
+            line.addPoint(base + (std::isfinite(w) ? w : 0.0f) * axis);
+            bar.shape.lines.push_back(std::move(line));
+            return;
+        }
         const int halves = std::max(1, int((w + 0.001f) / (pitch / 2)));
         const float used = float(halves) * pitch / 2;
         const float lead = (w - used) / 2;
