@@ -514,3 +514,41 @@ TEST(ObjectManager, MarkerItemsAreReusedLastHiddenFirst)
     m.clear();
     EXPECT_TRUE(m.markerPools.empty());
 }
+
+TEST(ObjectManagerSection, CameraViewAndShownFloorNumber)
+{
+    GUI_Console console;
+    struct Case {
+        int shown;         // floors shown and not removed
+        bool extraRemoved; // one more shown floor that is removed
+        int32_t expected;
+    } cases[] = {{2, true, -1}, {0, true, 0}, {1, false, 1}};
+    for (const Case& c : cases) {
+        ObjectManager m;
+        m.reset();
+        BuildingRecord& b = m.currentBuilding();
+        for (int i = 0; i < 3; ++i) {
+            auto f = b.addFloor(1);
+            const bool shown = i >= 1 && i <= c.shown;
+            if (!shown) f->displayFlags &= ~BaseObject::kVisible;
+        }
+        if (c.extraRemoved) {
+            auto f = b.addFloor(1);
+            f->stateFlags |= BaseObject::kRemoved;
+        }
+        m.savedView.flag = 7;
+        m.savedView.position = {1, 2, 3};
+        m.savedView.orbitDistance = 12.5f;
+        const std::string bytes = sectionOf(m);
+        m.clear();
+        m.reset();
+        m.savedView = SavedView{};
+        Loader l(bytes);
+        ASSERT_TRUE(m.load(l, kArchiveVersion, false));
+        EXPECT_EQ(m.savedView.flag, 7u);
+        EXPECT_EQ(m.savedView.shownFloor, c.expected) << c.shown;
+        EXPECT_EQ(m.savedView.position[2], 3.0f);
+        EXPECT_EQ(m.savedView.orbitDistance, 12.5f);
+        m.clear();
+    }
+}
