@@ -11,6 +11,7 @@
 #include "vorn/core/Root.h"
 #include "vorn/core/VaoManager.h"
 #include "vorn/core/VertexArrayObject.h"
+#include "vorn/gl/GL3PlusRenderSystem.h"
 
 namespace zel {
 
@@ -88,7 +89,7 @@ const VertexElement2 kPos4(VORN::VET_FLOAT4, VORN::VES_POSITION);
 
 GeometryBuffers::~GeometryBuffers()
 {
-    if (!manager)
+    if (!manager || (trackedLifetime && managerLifetime.expired()))
         return;
     if (vertexBuffer && vertexBuffer->isCurrentlyMapped())
         vertexBuffer->unmap();
@@ -225,6 +226,12 @@ GeometryBuffers& SubDynamicRenderable::prepareBuffers(VertexElement2Vec elements
     g.index32 = wide;
     g.primitive = primitive;
     g.manager = activeVaoManager();
+    if (auto* gl = dynamic_cast<VORN::GL3PlusRenderSystem*>(VORN::Root::getSingletonPtr()
+                                                                ? VORN::Root::getSingleton().getRenderSystem()
+                                                                : nullptr)) {
+        g.managerLifetime = gl->getLifetimeToken();
+        g.trackedLifetime = true;
+    }
     if (g.manager && vertexCount > 0 && indexCount > 0) {
         g.vertexBuffer =
             g.manager->createVertexBuffer(g.elements, vertexCount, VORN::BT_DYNAMIC_DEFAULT, nullptr, false);

@@ -61,8 +61,11 @@ public:
     std::vector<uint8_t> vertexBytes;
     std::vector<uint32_t> indices;
 
-    // GPU side (null without a render system).
+    // GPU side (null without a render system). The token expires when the GL render system
+    // shuts down; its buffers are gone with it and are not destroyed again here.
     VORN::VaoManager* manager = nullptr;
+    std::weak_ptr<void> managerLifetime;
+    bool trackedLifetime = false;
     VORN::VertexArrayObject* vao = nullptr;
     VORN::VertexBufferPacked* vertexBuffer = nullptr;
     VORN::IndexBufferPacked* indexBuffer = nullptr;

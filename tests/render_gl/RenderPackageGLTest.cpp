@@ -499,3 +499,45 @@ TEST_F(RenderGLTest, BarsDrawAsTubesOfTheirDiameterInBothForms)
     EXPECT_EQ(clash.r, 255);
     EXPECT_EQ(clash.g, 0);
 }
+
+TEST_F(RenderGLTest, ManyDrawsKeepTheirOwnRecords)
+{
+    // More draws than one per-draw constant buffer holds (4096 words of 16 bytes): every pixel
+    // a quad of its own colour, passed per draw through SC.
+    std::vector<DynamicRenderable*> quads;
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) {
+            const float wx = float(x) - float(kW / 2), wz = float(y) - float(kH / 2);
+            DynamicRenderable* q = quad(wx, wz, wx + 1, wz + 1, 0, manager->layerSets[1][0], 0);
+            q->scValue = {float(x) / 63.0f, float(y) / 63.0f, float((x + y) % 2), 1.0f};
+            quads.push_back(q);
+        }
+    for (int extra = 0; extra < 200; ++extra)  // hidden behind, drawn first
+        quad(-32, -32, 32, 32, -5, manager->layerSets[2][0], 0);
+    draw("render_many_draws");
+    int wrong = 0;
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) {
+            const Rgb p = at(x, y);
+            wrong += (std::abs(p.r - to8(float(x) / 63.0f)) > 1 || std::abs(p.g - to8(float(y) / 63.0f)) > 1 ||
+                      p.b != ((x + y) % 2 ? 255 : 0))
+                         ? 1
+                         : 0;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(RenderGLTest, GeometryOutlivingTheRenderSystemIsNotFreedTwice)
+{
+    auto kept = std::make_unique<DynamicRenderable>(7, scene->_getEntityMemoryManager(VORN::SCENE_DYNAMIC), scene);
+    auto p = std::make_shared<Vector3Array>(Vector3Array{Vector3(0, 0, 0), Vector3(1, 0, 0)});
+    ASSERT_TRUE(kept->setLines(p, std::make_shared<IndexArray>(IndexArray{0, 1}),
+                               VORN::Aabb::newFromExtents(Vector3(0, 0, 0), Vector3(1, 1, 1))));
+    ASSERT_NE(kept->buffers()->vao, nullptr);
+    delete package;
+    package = nullptr;
+    manager.reset();
+    root.reset();
+    rs = nullptr;
+    kept.reset();  // its buffers went with the render system
+}
