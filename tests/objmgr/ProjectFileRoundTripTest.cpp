@@ -99,3 +99,18 @@ TEST_F(ProjectFileRoundTrip, EmptyAndPopulatedProjects)
         }
     }
 }
+
+TEST_F(ProjectFileRoundTrip, MergedProjectBecomesASecondBuilding)
+{
+    ObjectManager& m = ObjectManager::getSingleton();
+    for (int k = 0; k < 2; ++k) m.currentBuilding().addFloor(1)->addChild(std::make_shared<Shape3D>());
+    const std::string file = (dir.path() / "other.kvtx").string();
+    ASSERT_TRUE(system->writeProject(file, true, 0));
+    system->startNewProject();
+    m.currentBuilding().addFloor(1);
+    ASSERT_TRUE(system->loadProject(file, kProjectMerge));
+    ASSERT_EQ(m.buildings.size(), 2u);
+    EXPECT_EQ(m.buildings[0]->floors.size(), 1u);
+    ASSERT_EQ(m.buildings[1]->floors.size(), 2u);
+    EXPECT_EQ(m.buildings[1]->floors[1]->getChildren().size(), 1u);
+}
