@@ -23,6 +23,18 @@ namespace zel {
 
 using namespace VORN;
 
+std::string describeVariant(const HlmsPropertyVec& properties)
+{
+    std::string out;
+    for (const HlmsProperty& p : properties) {
+        const std::string name = HlmsPropertyNames::lookup(p.keyName);
+        if (name.empty())
+            continue;
+        out += (out.empty() ? "" : " ") + name + "=" + std::to_string(p.value);
+    }
+    return out;
+}
+
 // ---- Datablock ---------------------------------------------------------------------------------
 
 HlmsDRDatablock::HlmsDRDatablock(IdString name, HlmsDR* creator, const HlmsMacroblock* macroblock,
@@ -378,6 +390,17 @@ void HlmsDR::destroyAllBuffers()
             HlmsBufferManager::mVaoManager->destroyConstBuffer(buffer);
     passBuffers_.clear();
     currentPassBuffer_ = 0;
+}
+
+const HlmsCache* HlmsDR::createShaderCacheEntry(uint32_t renderableHash, const HlmsCache& passCache, uint32_t finalHash,
+                                              const QueuedRenderable& queuedRenderable)
+{
+    try {
+        return HlmsBufferManager::createShaderCacheEntry(renderableHash, passCache, finalHash, queuedRenderable);
+    } catch (const Exception& e) {
+        throw Exception(e.getNumber(), e.getDescription() + " (variant: " + describeVariant(mSetProperties) + ")",
+                        e.getSource());
+    }
 }
 
 }  // namespace zel

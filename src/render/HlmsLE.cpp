@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vorn/core/BufferPacked.h"
+#include "vorn/core/Exception.h"
 #include "vorn/core/RenderTarget.h"
 #include "vorn/core/Renderable.h"
 #include "vorn/core/SceneManager.h"
@@ -13,6 +14,9 @@
 namespace zel {
 
 using namespace VORN;
+
+// The variant's properties as "name=value" words, for compile and link errors.
+std::string describeVariant(const HlmsPropertyVec& properties);
 
 HlmsLE::HlmsLE(Archive* dataFolder, ArchiveVec* libraryFolders)
     : HlmsBufferManager(HLMS_USER2, "LE", dataFolder, libraryFolders)
@@ -121,6 +125,17 @@ void HlmsLE::destroyAllBuffers()
             HlmsBufferManager::mVaoManager->destroyConstBuffer(buffer);
     passBuffers_.clear();
     currentPassBuffer_ = 0;
+}
+
+const HlmsCache* HlmsLE::createShaderCacheEntry(uint32_t renderableHash, const HlmsCache& passCache, uint32_t finalHash,
+                                              const QueuedRenderable& queuedRenderable)
+{
+    try {
+        return HlmsBufferManager::createShaderCacheEntry(renderableHash, passCache, finalHash, queuedRenderable);
+    } catch (const Exception& e) {
+        throw Exception(e.getNumber(), e.getDescription() + " (variant: " + describeVariant(mSetProperties) + ")",
+                        e.getSource());
+    }
 }
 
 }  // namespace zel

@@ -47,6 +47,10 @@ protected:
                                              const VORN::HlmsBlendblock* blendblock,
                                              const VORN::HlmsParamVec& params) override;
     void calculateHashForPreCreate(VORN::Renderable* renderable, VORN::PiecesMap* inOutPieces) override;
+    // A variant that fails to compile or link is reported with its property set.
+    const VORN::HlmsCache* createShaderCacheEntry(uint32_t renderableHash, const VORN::HlmsCache& passCache,
+                                                  uint32_t finalHash,
+                                                  const VORN::QueuedRenderable& queuedRenderable) override;
 
 private:
     std::vector<VORN::ConstBufferPacked*> passBuffers_;

@@ -541,3 +541,33 @@ TEST_F(RenderGLTest, GeometryOutlivingTheRenderSystemIsNotFreedTwice)
     rs = nullptr;
     kept.reset();  // its buffers went with the render system
 }
+
+TEST_F(RenderGLTest, BrokenVariantsNameTheirProperties)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path drDir = std::filesystem::path(KVTA_SOURCE_DIR) / "resource" / "Hlms" / "DR";
+    std::filesystem::copy_file(drDir / "VertexShader_vs.glsl", dir.path() / "VertexShader_vs.glsl");
+    testsupport::writeFileBytes(dir.path() / "PixelShader_ps.glsl", "oops\n");
+    VORN::FileSystemArchive broken(dir.path().string());
+    broken.load();
+    rs->getHlmsManager()->unregisterHlms(VORN::HLMS_PBS);
+    auto* brokenDr = new HlmsDR(&broken, nullptr);
+    rs->getHlmsManager()->registerHlms(brokenDr);
+    dr = brokenDr;
+    manager->hlmsDR = brokenDr;
+    brokenDr->renderManager = manager.get();
+    HlmsDRDatablock* d = brokenDr->createDRDatablock("edges", VORN::HlmsMacroblock(), VORN::HlmsBlendblock(), {});
+    d->setDrawKind(1);
+    line(-10, 0, 10, 0, d, 9);
+    requestRedraw();
+    try {
+        manager->renderFrame();
+        ADD_FAILURE() << "the broken pixel stage compiled";
+    } catch (const VORN::Exception& e) {
+        EXPECT_NE(e.getDescription().find("does not compile"), std::string::npos) << e.getDescription();
+        EXPECT_NE(e.getDescription().find("DR_ShapLine=1"), std::string::npos) << e.getDescription();
+        EXPECT_NE(e.getDescription().find("DRPass_DR=1"), std::string::npos) << e.getDescription();
+    }
+    for (DynamicRenderable* r : renderables)
+        r->clearGeometry();
+}
