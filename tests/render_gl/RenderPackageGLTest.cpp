@@ -571,3 +571,24 @@ TEST_F(RenderGLTest, BrokenVariantsNameTheirProperties)
     for (DynamicRenderable* r : renderables)
         r->clearGeometry();
 }
+
+TEST_F(RenderGLTest, ResizeKeepsTargetsOfTheSameSize)
+{
+    redrawCounter = 0;
+    const VORN::Texture* before = package->targets[0].get();
+    package->resize(kW, kH);
+    EXPECT_EQ(package->targets[0].get(), before);
+    EXPECT_EQ(redrawCounter.load(), 0);
+    package->resize(0, 0);
+    EXPECT_EQ(package->targets[0]->getWidth(), 16u);
+    EXPECT_EQ(package->targets[2]->getHeight(), 16u);
+    EXPECT_EQ(redrawCounter.load(), 2);
+    // The window keeps the framed reference: a square target shows it as it was set.
+    EXPECT_FLOAT_EQ(package->camera->getOrthoWindowWidth(), float(kW));
+    package->resize(32, 16);
+    package->resize(16, 32);
+    package->resize(16, 16);
+    EXPECT_FLOAT_EQ(package->camera->getOrthoWindowWidth(), float(kW));
+    EXPECT_FLOAT_EQ(package->camera->getOrthoWindowHeight(), float(kH));
+    redrawCounter = 0;
+}
