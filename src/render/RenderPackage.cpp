@@ -220,9 +220,7 @@ void RenderPackage::viewBox(const Aabb& box, const Quaternion& orientation)
 
 void RenderPackage::updateCameraMatrices()
 {
-    auto* gl = dynamic_cast<GL3PlusRenderSystem*>(Root::getSingleton().getRenderSystem());
-    (void)gl;
-    // Texture targets store rows top-down.
+    // The package draws into textures, which store rows top-down: always flipped.
     cameraBlock = makeCameraBlock(*camera, targets[0]->getWidth(), targets[0]->getHeight(), true, reservedBlock,
                                   subPassBits);
 }
