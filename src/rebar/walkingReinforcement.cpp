@@ -472,6 +472,132 @@ void walkingReinforcement::copyFrom(const walkingReinforcement& other)
 
 // ---- geometry -----------------------------------------------------------------------------------
 
+namespace {
+
+struct WebBarInput {
+    float runStart, w, p;
+    Vector3 B0, T, B1;
+    float a;
+    bool alongZ, steelPipe;
+    float hw, rA, rW, rB, Hc;
+};
+
+// One web bar of one run: rising and falling legs with bends of radius a, centred on the run
+// when the run is not a whole number of half pitches. Along Z the half pitch is fixed at 0.1.
+void buildWebBar(const WebBarInput& in, SingleLine& line, std::vector<Vector3>& topContacts)
+{
+    const int k = in.alongZ ? 2 : 0;  // the axis along the run
+    const int c = in.alongZ ? 0 : 2;  // the axis across it
+    auto axisUnit = [&](int axis) { return axis == 0 ? Vector3::UNIT_X : Vector3::UNIT_Z; };
+    auto along = [&](const Vector3& v) { return v[size_t(k)]; };
+    auto shifted = [&](Vector3 v, float d) {
+        v[size_t(k)] += d;
+        return v;
+    };
+    const float half = in.alongZ ? 0.1f : in.p / 2;
+    const float ratio = in.w / half;
+    const bool R = std::fabs(ratio - std::round(ratio)) <= 0.01f;
+    int t = int((in.w + 0.001f) / half);
+    const Vector3 &B0 = in.B0, &T = in.T, &B1 = in.B1;
+    const float a = in.a;
+    auto add = [&](const Vector3& v, float arc) { line.vertices.emplace_back(v, arc); };
+    if (!in.alongZ && t <= 1) {
+        add(B0, 0);
+        Vector3 end = T;
+        end.x = B0.x + in.w;
+        add(end, 0);
+        return;
+    }
+    Vector3 d1 = T - B0;
+    d1[size_t(k)] = 0;
+    d1 = d1.normalisedCopy();
+    const Vector3 A = B0 + a * d1;
+    const Vector3 d2 = (B0 + a * axisUnit(k) - A).normalisedCopy();
+    Vector3 C = A + a * d2;
+    bool pipeFoot = false;
+    if (in.steelPipe) {
+        const double e = in.Hc, f = in.hw - in.rA - 2 * in.rW - 2 * in.rB, h = std::sqrt(e * e + f * f);
+        const double p2 = double(in.p) * in.p;
+        const double kk = (2 * h - 4 * a) * p2, l = 16.0 * a * a - p2, m = (4 * a - h) * h * p2;
+        const double disc = kk * kk - 4 * l * m;
+        if (l != 0 && disc >= 0) {
+            const double r1 = (-kk + std::sqrt(disc)) / (2 * l), r2 = (-kk - std::sqrt(disc)) / (2 * l);
+            const double M = std::max(r1, r2);
+            if (M > h) {
+                const double sRatio = double(a) * a / (a + (M - h) / 2);
+                C.x = B0.x + float(std::sqrt(std::max(0.0, double(a) * a - sRatio * sRatio)));
+                C.y = B0.y + float(e * (a - sRatio) / h);
+                C.z = B0.z + float((T.z > B0.z ? 1 : -1) * f * (a - sRatio) / h);
+                pipeFoot = true;
+            }
+        }
+    }
+    Vector3 Tp = T - (C - B0);
+    const float F = pipeFoot ? 2 * std::fabs(C.x - B0.x) : a * 1.4142135f;
+    Vector3 Tpp = shifted(Tp, F);
+    const float H = 2 * (along(Tp) - along(C)) + F;
+    Vector3 D = shifted(C, H);
+    float L = along(C) - F;
+    float N = along(C) + H + F;
+    const float s0 = (in.w - float(t / 2) * in.p) / 2;
+    if (!R) {
+        L += s0, N += s0;
+        C = shifted(C, s0), Tp = shifted(Tp, s0), Tpp = shifted(Tpp, s0), D = shifted(D, s0);
+        if (t % 2 == 1) --t;
+    }
+    // Height and cross position of a start or end point on the line B1 -> T.
+    auto onSlope = [&](float along_, float height) {
+        Vector3 v;
+        v[size_t(k)] = along_;
+        v.y = height;
+        const float denom = T.y - B1.y;
+        v[size_t(c)] = denom != 0 ? B1[size_t(c)] + (T[size_t(c)] - B1[size_t(c)]) * (height - B1.y) / denom : B1[size_t(c)];
+        return v;
+    };
+    const float footHeight = A.y + (B1.y - A.y) * std::sqrt(std::max(0.0f, a * a - s0 * s0)) / a;
+    const float slope = along(Tp) - along(C) != 0 ? (Tp.y - C.y) / (along(Tp) - along(C)) : 0.0f;
+    float o = 0;
+    for (int i = 0; i < t; ++i) {
+        const bool last = i == t - 1;
+        if (i == 0) {
+            if (R) {
+                add(B0, 0);
+            } else {
+                const float b0 = along(B0);
+                const float h = L > b0 ? C.y + slope * (L - b0) : footHeight;
+                add(onSlope(b0, h), 0);
+                if (L > b0) add(shifted(C, L - along(C)), 0);
+            }
+        }
+        if (i % 2 == 0) {
+            topContacts.push_back(shifted((Tp + Tpp) * 0.5f, o));
+            add(shifted(C, o), -a);
+            add(shifted(Tp, o), 0);
+            if (last) add(shifted(T, o), -a);
+        } else {
+            add(shifted(Tpp, o), -a);
+            add(shifted(D, o), 0);
+            if (last) {
+                if (R) {
+                    add(shifted(B1, o), -a);
+                } else {
+                    const float E = along(B0) + in.w;
+                    if (E > N + o) {
+                        add(shifted(C, N + o - along(C)), -a);
+                        add(onSlope(E, C.y + slope * (E - N - o)), 0);
+                    } else {
+                        add(onSlope(E, footHeight), -a);
+                    }
+                }
+            }
+            o += in.p;
+        }
+    }
+    (void)in.runStart;
+}
+
+}  // namespace
+
 void walkingReinforcement::updateGeometry()
 {
     std::lock_guard lock(mutex);
@@ -502,26 +628,18 @@ void walkingReinforcement::updateGeometry()
         line.addPoint(b);
         bar.shape.lines.push_back(std::move(line));
     };
-    // Web bars as straight zig-zags between the bottom chord level and the top chord, one peak per
-    // pitch, centred on the run.
-    auto web = [&](RebarData& bar, const Vector3& base, const Vector3& top, const Vector3& axis, float w, float pitch) {
+    // Web bars: a zig-zag with bends of radius a at the feet and at the top (see buildWebBar).
+    auto web = [&](RebarData& bar, float runStart, float w, const Vector3& B0, const Vector3& T, const Vector3& B1,
+                   bool z) {
         SingleLine line;
+        const float a = (T - B0).length() / 15;
         // Runs from damaged files may be absurdly long; no slab holds a kilometre of truss.
-        if (!(w > 0 && w <= 1000.0f) || !(pitch > 0.001f)) {
-            line.addPoint(base);
-            line.addPoint(base + (std::isfinite(w) ? w : 0.0f) * axis);
-            bar.shape.lines.push_back(std::move(line));
-            return;
-        }
-        const int halves = std::max(1, int((w + 0.001f) / (pitch / 2)));
-        const float used = float(halves) * pitch / 2;
-        const float lead = (w - used) / 2;
-        for (int i = 0; i <= halves; ++i) {
-            const float t = lead + float(i) * pitch / 2;
-            const bool up = i % 2 == 1;
-            Vector3 at = (up ? top : base) + t * axis;
-            line.addPoint(at);
-            if (up) topContactPoints.push_back(top + t * axis);
+        if (!(w > 0 && w <= 1000.0f) || !(p > 0.001f) || !(a > 0)) {
+            line.addPoint(B0);
+            line.addPoint(B0 + (std::isfinite(w) ? w : 0.0f) * (z ? Vector3::UNIT_Z : Vector3::UNIT_X));
+        } else {
+            WebBarInput in{runStart, w, p, B0, T, B1, a, z, steelPipe && !z, hw, rA, rW, rB, Hc};
+            buildWebBar(in, line, topContactPoints);
         }
         bar.shape.lines.push_back(std::move(line));
     };
@@ -529,18 +647,22 @@ void walkingReinforcement::updateGeometry()
         const float x = start.x, y = start.y, z = start.z;
         const float pipeShift = steelPipe ? rW + rB : 0.0f;
         straight(*bars[0], {x, y + Hc, z}, {x + w + topChordExtension, y + Hc, z});
-        web(*bars[1], {x, y - rB + rW, z + rB - hw + U}, {x, y + Hc, z - rA - rW}, Vector3::UNIT_X, w, p);
+        const Vector3 B0a(x, y - rB + rW, z + rB - hw + U), Ta(x + p / 2, y + Hc, z - rA - rW);
+        web(*bars[1], x, w, B0a, Ta, B0a + Vector3(p, 0, 0), false);
         straight(*bars[2], {x, y, z + rB - hw + pipeShift}, {x + w, y, z + rB - hw + pipeShift});
-        web(*bars[3], {x, y - rB + rW, z + hw - rB - U}, {x, y + Hc, z + rA + rW}, Vector3::UNIT_X, w, p);
+        const Vector3 B0b(x, y - rB + rW, z + hw - rB - U), Tb(x + p / 2, y + Hc, z + rA + rW);
+        web(*bars[3], x, w, B0b, Tb, B0b + Vector3(p, 0, 0), false);
         straight(*bars[4], {x, y, z + hw - rB - pipeShift}, {x + w, y, z + hw - rB - pipeShift});
     }
     if (!pathZ.empty()) alongZ = true;
     for (const auto& [start, w] : pathZ) {
         const float x = start.x, y = start.y, z = start.z, hw2 = hw - rB;
         straight(*bars[0], {x, y + Hc, z}, {x, y + Hc, z + w});
-        web(*bars[1], {x - hw2 + U, y - rB + rW, z}, {x - rA - rW, y + Hc, z}, Vector3::UNIT_Z, w, p);
+        const Vector3 T1(x - rA - rW, y + Hc, z + 0.1f), T2(x + rA + rW, y + Hc, z + 0.1f);
+        const Vector3 B0a(x - hw2 + U, y - rB + rW, z), B0b(x + hw2 - U, y - rB + rW, z);
+        web(*bars[1], z, w, B0a, T1, B0a + Vector3(0, 0, p), true);
         straight(*bars[2], {x - hw2, y, z}, {x - hw2, y, z + w});
-        web(*bars[3], {x + hw2 - U, y - rB + rW, z}, {x + rA + rW, y + Hc, z}, Vector3::UNIT_Z, w, p);
+        web(*bars[3], z, w, B0b, T2, B0b + Vector3(0, 0, p), true);
         straight(*bars[4], {x + hw2, y, z}, {x + hw2, y, z + w});
     }
     const float radii[5] = {rA, rW, rB, rW, rB};

@@ -201,3 +201,31 @@ TEST(TrussBar, StandardDimensions)
     t.typeIndex = 8;
     EXPECT_EQ(t.getSpecificationName(), "B70");
 }
+
+TEST(TrussBar, WebBarsFollowTheRunLength)
+{
+    // 1.0 m is five pitches of 0.2: the web starts at B0 and ends at B1 of the last pitch with a bend.
+    walkingReinforcement whole;
+    whole.setPathPoints({{Vector3(0, 0, 0), 1.0f}});
+    const auto& web = whole.getChordShape()[1]->shape.lines[0].vertices;
+    ASSERT_GE(web.size(), 4u);
+    EXPECT_NEAR(web.front().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(web.back().x, 1.0f, 1e-5f);
+    EXPECT_NE(web.back().arcValue, 0.0f);
+    EXPECT_EQ(whole.topContactPoints.size(), 10u);  // five upper bends on each side
+
+    // 1.05 m: centred, from the run's start to its end.
+    walkingReinforcement odd;
+    odd.setPathPoints({{Vector3(0, 0, 0), 1.05f}});
+    const auto& centred = odd.getChordShape()[1]->shape.lines[0].vertices;
+    EXPECT_NEAR(centred.front().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(centred.back().x, 1.05f, 1e-5f);
+
+    // Shorter than one pitch: one straight diagonal up to the top height at the run's end.
+    walkingReinforcement shortRun;
+    shortRun.setPathPoints({{Vector3(0, 0, 0), 0.08f}});
+    const auto& diagonal = shortRun.getChordShape()[1]->shape.lines[0].vertices;
+    ASSERT_EQ(diagonal.size(), 2u);
+    EXPECT_NEAR(diagonal[1].x, 0.08f, 1e-6f);
+    EXPECT_NEAR(diagonal[1].y, 0.07f - 0.008f, 1e-6f);
+}
