@@ -6,6 +6,7 @@
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "recognition/StrReferenceGraph.h"
+#include "render/RenderManager.h"
 #include "ui/LogBase.h"
 #include "wallpart/SubWallSettingManager.h"
 
@@ -32,6 +33,8 @@ void GraphicsSystem::createProjectServices()
 {
     if (!UndoStack::getSingletonPtr())
         ownUndoStack_ = std::make_unique<UndoStack>();
+    if (!RenderManager::getSingletonPtr())
+        ownRenderManager_ = std::make_unique<RenderManager>();
     if (!ObjectManager::getSingletonPtr())
         ownObjectManager_ = std::make_unique<ObjectManager>();
     if (!LayoutManager::getSingletonPtr())
@@ -50,6 +53,7 @@ void GraphicsSystem::destroyProjectServices()
     ownSubWallSettings_.reset();
     ownLayoutManager_.reset();
     ownUndoStack_.reset();
+    ownRenderManager_.reset();
 }
 
 void GraphicsSystem::setProjectFrontEnd(std::unique_ptr<ProjectFrontEnd> frontEnd)

@@ -31,6 +31,7 @@ class LogBase;
 class ObjectManager;
 class ProjectFrontEnd;
 class RecentProjectList;
+class RenderManager;
 class StrReferenceGraph;
 class SubWallSettingManager;
 class UndoStack;
@@ -191,6 +192,13 @@ private:
     void finishVerification();
     void logVerificationFailure(const std::string& path);
     bool restoreAfterFailedMerge(const std::string& snapshot, int32_t version, int32_t phase);
+    // Builds the engine and hands its scene to the model and the render manager; false when no
+    // usable render system exists.
+    bool buildEngine();
+    // Takes the scene away from the model and the render manager first, then the engine goes.
+    void tearDownEngine();
+    // The model's per-frame work: queued object updates, then the refresh pass.
+    void updateModel(float seconds);
 
     GraphicsShell* shell_ = nullptr;
     // Released scene nodes; they die with the scene manager, so an engine teardown empties both.
@@ -202,6 +210,7 @@ private:
     ProjectLoadFailure lastLoadFailure_ = ProjectLoadFailure::None;
 
     std::unique_ptr<UndoStack> ownUndoStack_;
+    std::unique_ptr<RenderManager> ownRenderManager_;
     std::unique_ptr<ObjectManager> ownObjectManager_;
     std::unique_ptr<LayoutManager> ownLayoutManager_;
     std::unique_ptr<SubWallSettingManager> ownSubWallSettings_;

@@ -6,6 +6,10 @@
 #include "frame/MessageQueueSystem.h"
 #include "frame/ResourceLocations.h"
 #include "frame/StartupFolder.h"
+#include "model/ObjectManager.h"
+#include "model/ObjectRefresh.h"
+#include "model/SceneNodePool.h"
+#include "render/RenderManager.h"
 #include "ui/GUI_Console.h"
 #include "ui/LogBase.h"
 
@@ -19,7 +23,7 @@ bool GraphicsSystem::initialise()
     if (!LogBase::getSingletonPtr())
         ownConsole_ = std::make_unique<GUI_Console>();
     if (shell_) {
-        if (!shell_->setUpRendering()) {
+        if (!buildEngine()) {
             requestQuit();
             return false;
         }
@@ -29,13 +33,43 @@ bool GraphicsSystem::initialise()
     return true;
 }
 
+bool GraphicsSystem::buildEngine()
+{
+    if (!shell_->setUpRendering())
+        return false;
+    VORN::SceneManager* scene = shell_->sceneManager();
+    setModelScene(scene);
+    if (RenderManager* render = RenderManager::getSingletonPtr())
+        render->sceneManager = scene;
+    return true;
+}
+
+void GraphicsSystem::tearDownEngine()
+{
+    // Released nodes die with the scene manager; nothing may hand them out again.
+    freeStaticNodes_.clear();
+    freeDynamicNodes_.clear();
+    clearSceneNodePool();
+    setModelScene(nullptr);
+    if (RenderManager* render = RenderManager::getSingletonPtr())
+        render->sceneManager = nullptr;
+    shell_->destroyEngine();
+}
+
+void GraphicsSystem::updateModel(float seconds)
+{
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr())
+        objects->update(seconds);
+    runObjectRefreshPass(seconds);
+}
+
 void GraphicsSystem::deinitialise()
 {
     clearProjectState();
     deferred_[kDeferredA].clear();
     if (shell_) {
         shell_->destroyMainWindow();
-        shell_->destroyEngine();
+        tearDownEngine();
     }
     freeStaticNodes_.clear();
     freeDynamicNodes_.clear();
@@ -81,10 +115,17 @@ void GraphicsSystem::update(float seconds)
         else
             shell_->updateInput(seconds);
     }
+    // Reading a project, autosave and checks change the model from workers while busy.
+    if (!busy)
+        updateModel(seconds);
     runDeferred(kDeferredB);
-    if (shell_) {
-        if (!busy)
+    if (!busy) {
+        if (shell_)
             shell_->renderScene(seconds);
+        if (RenderManager* render = RenderManager::getSingletonPtr())
+            render->renderFrame();
+    }
+    if (shell_) {
         shell_->endFrame();
         if (!busy)
             shell_->drawGui();

@@ -23,7 +23,10 @@
 #include "frame/ThreadPool.h"
 #include "layout/LayoutManager.h"
 #include "model/ObjectManager.h"
+#include "model/ObjectRefresh.h"
 #include "model/UndoStack.h"
+#include "render/RenderManager.h"
+#include "render/RenderPackage.h"
 #include "ui/LogBase.h"
 #include "wallpart/SubWallSettingManager.h"
 
@@ -361,13 +364,24 @@ void GraphicsSystem::clearProjectState()
     // List A survives: a call queued together with a restart runs after it.
     deferred_[kDeferredB].clear();
     deferred_[kDeferredC].clear();
+    // Objects waiting for a refresh belong to the old project.
+    clearObjectLists();
+    // A new project starts with nothing to save: the counters go back to zero too.
     if (UndoStack* undo = UndoStack::getSingletonPtr())
-        undo->clear();
+        undo->reset();
     if (ObjectManager* objects = ObjectManager::getSingletonPtr())
         objects->clearModel();
     if (SubWallSettingManager* subWalls = SubWallSettingManager::getSingletonPtr())
         subWalls->clear();
     referenceDrawings.clear();
+    // Render packages belong to the scene of the old project (the preview package among them).
+    if (RenderManager* render = RenderManager::getSingletonPtr()) {
+        const std::vector<RenderPackage*> packages = render->packages;
+        for (RenderPackage* package : packages) {
+            render->removePackage(package);
+            delete package;
+        }
+    }
 }
 
 void GraphicsSystem::setUpCommands()
@@ -389,10 +403,8 @@ void GraphicsSystem::startNewProject()
     // GUI survives into the new project.
     if (shell_) {
         shell_->destroyMainWindow();
-        shell_->destroyEngine();
-        freeStaticNodes_.clear();
-        freeDynamicNodes_.clear();
-        if (!shell_->setUpRendering()) {
+        tearDownEngine();
+        if (!buildEngine()) {
             requestQuit();
             return;
         }

@@ -13,6 +13,11 @@
 #include "frame/HeadlessProjectFrontEnd.h"
 #include "frame/MessageQueueSystem.h"
 #include "frame/StartupFolder.h"
+#include "model/BaseObject.h"
+#include "model/ObjectManager.h"
+#include "model/ObjectRefresh.h"
+#include "model/SceneNodePool.h"
+#include "model/UndoStack.h"
 
 namespace zel {
 namespace {
@@ -45,6 +50,19 @@ struct RecordingShell : GraphicsShell {
     void endFrame() override { note("endFrame"); }
     void drawGui() override { note("drawGui"); }
     bool mainWindowVisible() override { return true; }
+};
+
+// A model object that only counts its refreshes.
+struct CountingObject : BaseObject {
+    int refreshes = 0;
+    void markRenderDataDirty() override {}
+    const uint32_t& getTypeFlag() const override
+    {
+        static const uint32_t flag = 0x1000;
+        return flag;
+    }
+    void updateCollisionData() override { dirtyFlags[0] = 0; }
+    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
 };
 
 // The front end notes its calls into the same trace.
@@ -220,6 +238,62 @@ TEST_F(GraphicsSystemFrame, BusyFramesOnlyPumpAndDrawNothing)
     EXPECT_EQ(shell.suspension, 0);
 }
 
+// The object manager's timed steps (every half second) stand for its per-frame update here.
+TEST_F(GraphicsSystemFrame, ModelUpdatesRunAfterInputAndBeforeDeferredBAndNeverWhileBusy)
+{
+    ASSERT_TRUE(system->initialise());
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    ASSERT_NE(objects, nullptr);
+    objects->stepObserver = [&](int step) {
+        if (step == 11)
+            trace.push_back("objects");
+    };
+    system->queueDeferred(GraphicsSystem::kDeferredB, [&] { trace.push_back("B"); });
+    trace.clear();
+    system->update(1.0f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"beginFrame", "updateInput", "objects", "B", "renderScene", "endFrame",
+                                               "drawGui"}));
+
+    system->beginBusy();
+    trace.clear();
+    system->update(1.0f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"beginFrame", "pumpOnly", "endFrame"}));
+    system->endBusy();
+    objects->stepObserver = nullptr;
+}
+
+TEST_F(GraphicsSystemFrame, RefreshQueueIsWorkedByAFrameAndEmptiedByARestart)
+{
+    ASSERT_TRUE(system->initialise());
+    auto object = std::make_shared<CountingObject>();
+    queueObjectRefresh(object.get());
+    ASSERT_TRUE(isInRefreshQueue(object.get()));
+    system->beginBusy();
+    system->update(0.016f);
+    EXPECT_TRUE(isInRefreshQueue(object.get())) << "busy frames leave the model alone";
+    system->endBusy();
+    system->update(0.016f);
+    EXPECT_FALSE(isInRefreshQueue(object.get()));
+
+    queueObjectRefresh(object.get());
+    system->startNewProject();
+    EXPECT_FALSE(isInRefreshQueue(object.get()));
+    EXPECT_EQ(objectListSizes().refreshQueue, 0u);
+}
+
+TEST_F(GraphicsSystemFrame, NewProjectHasNothingToSave)
+{
+    ASSERT_TRUE(system->initialise());
+    UndoStack* undo = UndoStack::getSingletonPtr();
+    ASSERT_NE(undo, nullptr);
+    undo->changeCounter = 3;
+    undo->savedCounter = 1;
+    ASSERT_TRUE(undo->hasUnsavedChanges());
+    system->startNewProject();
+    EXPECT_FALSE(undo->hasUnsavedChanges());
+    EXPECT_EQ(undo->changeCounter, 0);
+}
+
 TEST_F(GraphicsSystemFrame, QuitMessageWithFlagBitsEndsTheProgram)
 {
     system->handleMessage(0xC001, nullptr, 0);
@@ -276,6 +350,40 @@ TEST(GraphicsSystemView, ReleasedStaticNodesComeBackResetAndDynamicOnesNever)
     EXPECT_EQ(system.freeDynamicSceneNodeCount(), 1u);
     EXPECT_NE(system.acquireStaticSceneNode(), dynamicNode);
     system.setShell(nullptr);
+}
+
+// The model gets the scene when the engine is built and loses it before the engine goes, so no
+// object touches a dead scene manager while the engine is torn down.
+TEST(GraphicsSystemView, ModelSceneFollowsTheEngineThroughARestart)
+{
+    std::vector<std::string> trace;
+    struct Shell : SceneShell {
+        void destroyEngine() override
+        {
+            note(modelScene() ? "destroyEngine with scene" : "destroyEngine");
+            scene = nullptr;
+        }
+        bool setUpRendering() override
+        {
+            scene = reinterpret_cast<VORN::SceneManager*>(&built);
+            note("setUpRendering");
+            return true;
+        }
+        int built = 0;
+    } shell;
+    shell.trace = &trace;
+    GraphicsSystem system;
+    system.setShell(&shell);
+    ASSERT_TRUE(system.initialise());
+    EXPECT_EQ(modelScene(), shell.scene);
+    trace.clear();
+    system.startNewProject();
+    ASSERT_GE(trace.size(), 3u);
+    EXPECT_EQ(trace[1], "destroyEngine");
+    EXPECT_EQ(trace[2], "setUpRendering");
+    EXPECT_EQ(modelScene(), shell.scene);
+    system.deinitialise();
+    EXPECT_EQ(modelScene(), nullptr);
 }
 
 TEST(GraphicsSystemView, WorkPhaseSelectsTheTutorialGuide)
