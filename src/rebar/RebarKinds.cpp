@@ -470,6 +470,7 @@ void ShroudingWireRebarData::load(Loader& l, int32_t v)
         Vector3 at;
         readVector(l, at);
         setOffset(at);
+        offset = at;  // exactly as stored, also below the move tolerance
     }
 }
 
