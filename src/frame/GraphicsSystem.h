@@ -21,9 +21,26 @@ class io_context;
 
 namespace VORN {
 class SceneNode;
+class Texture;
 }
 
 namespace zel {
+
+// The whole view, captured around operations that change it.
+struct ViewState {
+    int32_t floor = -1;  // -1: all floors
+    uint64_t displayFlags = 0;
+    uint32_t visibilityMask = 0xFFFFFFFFu;
+    std::array<float, 3> cameraPosition{0, 0, 0};
+    std::array<float, 4> cameraOrientation{1, 0, 0, 0};  // w, x, y, z
+    std::array<float, 3> targetPoint{0, 0, 0};
+    float orthoWidth = 0, orthoHeight = 0;
+    float farClip = 0;
+    float aspectRatio = 1;
+    int32_t markedObject = -1;  // the only marked and highlighted object, -1 when none or several
+    bool referenceShown = false;
+    bool renderOption = false;
+};
 
 class GraphicsShell;
 class LayoutManager;
@@ -32,6 +49,7 @@ class ObjectManager;
 class ProjectFrontEnd;
 class RecentProjectList;
 class RenderManager;
+class RenderPackage;
 class StrReferenceGraph;
 class SubWallSettingManager;
 class UndoStack;
@@ -128,6 +146,16 @@ public:
     void releaseSceneNode(VORN::SceneNode* node);
     size_t freeStaticSceneNodeCount() const { return freeStaticNodes_.size(); }
     size_t freeDynamicSceneNodeCount() const { return freeDynamicNodes_.size(); }
+    // The view of the main window's current viewport (its render package), the floor and the
+    // display flags; restoring it asks for a redraw.
+    ViewState saveViewState();
+    void restoreViewState(const ViewState& state);
+    // A 170 x 170 top view of the whole model in an off-screen package made on first use; floor,
+    // flags and selection are left as they were. Null when the package has no texture.
+    VORN::Texture* renderTopViewTexture();
+    RenderPackage* previewPackage() const { return previewPackage_; }
+    // The package of the main window's current viewport (set by whoever owns the viewport).
+    RenderPackage* viewPackage = nullptr;
     // Phases 0-2 select the tutorial panel's guide (mode bits 1, 2, 4); 3 and 4 leave the panel.
     void setWorkPhase(int32_t phase);
 
@@ -201,6 +229,7 @@ private:
     void updateModel(float seconds);
 
     GraphicsShell* shell_ = nullptr;
+    RenderPackage* previewPackage_ = nullptr;  // owned by the render manager
     // Released scene nodes; they die with the scene manager, so an engine teardown empties both.
     std::vector<VORN::SceneNode*> freeStaticNodes_;
     std::vector<VORN::SceneNode*> freeDynamicNodes_;

@@ -382,6 +382,8 @@ void GraphicsSystem::clearProjectState()
             delete package;
         }
     }
+    previewPackage_ = nullptr;
+    viewPackage = nullptr;
 }
 
 void GraphicsSystem::setUpCommands()

@@ -1,14 +1,154 @@
-// Small view services of the graphics system: scene-node reuse and the work phase.
+// Small view services of the graphics system: view state, the top-view texture, scene-node reuse
+// and the work phase.
 #include "frame/GraphicsSystem.h"
 
 #include "dialogs/GUI_TutorialManager.h"
 #include "frame/GraphicsShell.h"
+#include "model/BaseObject.h"
+#include "model/ObjectManager.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/RenderManager.h"
+#include "render/RenderPackage.h"
+#include "vorn/core/Aabb.h"
+#include "vorn/core/Camera.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
+
+namespace {
+
+constexpr uint32_t kMarkedAndHighlighted = BaseObject::kMarked | BaseObject::kHighlighted;
+
+// Index of obj in the depth-first order of the building (floors, then their descendants), and
+// how many objects carry both marks.
+void findMarked(const BaseObject& object, int32_t& index, int32_t& found, int32_t& count)
+{
+    if ((object.stateFlags & kMarkedAndHighlighted) == kMarkedAndHighlighted) {
+        ++count;
+        found = index;
+    }
+    ++index;
+    for (const auto& child : object.children)
+        if (child)
+            findMarked(*child, index, found, count);
+}
+
+int32_t markedObjectIndex(ObjectManager& objects)
+{
+    int32_t index = 0, found = -1, count = 0;
+    for (const auto& floor : objects.currentBuilding().floors)
+        if (floor)
+            findMarked(*floor, index, found, count);
+    return count == 1 ? found : -1;
+}
+
+bool referenceShown(ObjectManager& objects)
+{
+    for (const auto& graph : objects.referenceGraphs)
+        if (graph && hasShownReferenceEntities(*graph))
+            return true;
+    return false;
+}
+
+// Floor and flags set; a change asks for a redraw.
+void showFloorAndFlags(ObjectManager& objects, int32_t floor, uint64_t flags)
+{
+    if (objects.currentFloor != floor) {
+        objects.currentFloor = floor;
+        requestRedraw();
+    }
+    if (objects.displayFlags != flags) {
+        objects.displayFlags = flags;
+        requestRedraw();
+    }
+}
+
+}  // namespace
+
+ViewState GraphicsSystem::saveViewState()
+{
+    ViewState state;
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
+        state.floor = objects->currentFloor;
+        state.displayFlags = objects->displayFlags;
+        state.markedObject = markedObjectIndex(*objects);
+        state.referenceShown = referenceShown(*objects);
+    }
+    if (RenderManager* render = RenderManager::getSingletonPtr())
+        state.renderOption = render->useCadColour;
+    if (RenderPackage* package = viewPackage) {
+        state.visibilityMask = package->visibilityMask;
+        state.targetPoint = {package->focusPoint.x, package->focusPoint.y, package->focusPoint.z};
+        if (const VORN::Camera* camera = package->camera) {
+            const VORN::Vector3& p = camera->getPosition();
+            const VORN::Quaternion& q = camera->getOrientation();
+            state.cameraPosition = {p.x, p.y, p.z};
+            state.cameraOrientation = {q.w, q.x, q.y, q.z};
+            state.orthoWidth = camera->getOrthoWindowWidth();
+            state.orthoHeight = camera->getOrthoWindowHeight();
+            state.farClip = camera->getFarClipDistance();
+            state.aspectRatio = camera->getAspectRatio();
+        }
+    }
+    return state;
+}
+
+void GraphicsSystem::restoreViewState(const ViewState& state)
+{
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr())
+        showFloorAndFlags(*objects, state.floor, state.displayFlags);
+    if (RenderManager* render = RenderManager::getSingletonPtr())
+        render->useCadColour = state.renderOption;
+    if (RenderPackage* package = viewPackage) {
+        package->focusPoint = VORN::Vector3(state.targetPoint[0], state.targetPoint[1], state.targetPoint[2]);
+        package->visibilityMask = state.visibilityMask;
+        if (VORN::Camera* camera = package->camera) {
+            camera->setPosition(VORN::Vector3(state.cameraPosition[0], state.cameraPosition[1], state.cameraPosition[2]));
+            camera->setOrientation(VORN::Quaternion(state.cameraOrientation[0], state.cameraOrientation[1],
+                                                    state.cameraOrientation[2], state.cameraOrientation[3]));
+            // The aspect first: the engine keeps the window as height and aspect.
+            camera->setAspectRatio(state.aspectRatio);
+            camera->setOrthoWindow(state.orthoWidth, state.orthoHeight);
+            camera->setFarClipDistance(state.farClip);
+        }
+    }
+    requestRedraw();
+}
+
+VORN::Texture* GraphicsSystem::renderTopViewTexture()
+{
+    RenderManager* render = RenderManager::getSingletonPtr();
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (!render || !objects || !render->sceneManager)
+        return nullptr;
+    if (!previewPackage_) {
+        previewPackage_ = render->createRenderPackage();
+        previewPackage_->resize(170, 170);
+        previewPackage_->backgroundColour = {1.0f, 1.0f, 1.0f, 1.0f};
+        previewPackage_->enabled = false;  // drawn only here
+        previewPackage_->visibilityMask = 7;
+    }
+    const int32_t floor = objects->currentFloor;
+    const uint64_t flags = objects->displayFlags;
+    showFloorAndFlags(*objects, -1, ~uint64_t(0x4));
+
+    VORN::Aabb box = VORN::Aabb::BOX_NULL;
+    for (const auto& f : objects->currentBuilding().floors)
+        if (f)
+            box.merge(f->getWorldBounds(true, 0xFFFFFFFFu));
+    if (!box.isNull())
+        box.m_halfSize = box.m_halfSize * 0.85f;
+    // Straight down: the package's look-down turn with no further rotation.
+    previewPackage_->viewBox(box, VORN::Quaternion::IDENTITY);
+    previewPackage_->render();
+
+    showFloorAndFlags(*objects, floor, flags);
+    const VORN::TexturePtr& texture = previewPackage_->targets[0];
+    return texture ? texture.get() : nullptr;
+}
 
 VORN::SceneNode* GraphicsSystem::acquireStaticSceneNode()
 {

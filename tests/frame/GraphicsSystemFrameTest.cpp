@@ -306,6 +306,9 @@ TEST_F(GraphicsSystemFrame, QuitMessageWithFlagBitsEndsTheProgram)
 // ---- view services -------------------------------------------------------------------------------
 
 #include "dialogs/GUI_TutorialManager.h"
+#include "render/RenderManager.h"
+#include "render/RenderPackage.h"
+#include "vorn/core/Camera.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
@@ -384,6 +387,72 @@ TEST(GraphicsSystemView, ModelSceneFollowsTheEngineThroughARestart)
     EXPECT_EQ(modelScene(), shell.scene);
     system.deinitialise();
     EXPECT_EQ(modelScene(), nullptr);
+}
+
+TEST(GraphicsSystemView, ViewStateRestoresCameraFloorFlagsAndAsksForARedraw)
+{
+    VORN::Root root;
+    VORN::SceneManager* scene = root.createSceneManager(VORN::ST_GENERIC, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "scene");
+    GraphicsSystem system;
+    system.createProjectServices();
+    ObjectManager& objects = *ObjectManager::getSingletonPtr();
+    RenderPackage package(scene);
+    system.viewPackage = &package;
+
+    // One marked and highlighted object on the second floor: its depth-first index is kept.
+    BuildingRecord& building = objects.currentBuilding();
+    building.floors.clear();
+    auto floor0 = std::make_shared<CountingObject>();
+    auto floor1 = std::make_shared<CountingObject>();
+    auto wall = std::make_shared<CountingObject>();
+    floor0->stateFlags = floor1->stateFlags = 0;
+    wall->stateFlags = BaseObject::kMarked | BaseObject::kHighlighted;
+    floor1->children.push_back(wall);
+    building.floors = {floor0, floor1};
+
+    objects.currentFloor = 2;
+    objects.displayFlags = 0x15;
+    package.visibilityMask = 5;
+    package.focusPoint = VORN::Vector3(1, 2, 3);
+    package.camera->setPosition(4, 5, 6);
+    package.camera->setOrientation(VORN::Quaternion(0.5f, 0.5f, 0.5f, 0.5f));
+    package.camera->setAspectRatio(2.0f);
+    package.camera->setOrthoWindow(40.0f, 20.0f);
+    package.camera->setFarClipDistance(900.0f);
+    const ViewState saved = system.saveViewState();
+    EXPECT_EQ(saved.markedObject, 2);
+    EXPECT_FALSE(saved.referenceShown);
+
+    objects.currentFloor = -1;
+    objects.displayFlags = 0;
+    package.visibilityMask = 7;
+    package.focusPoint = VORN::Vector3::ZERO;
+    package.camera->setPosition(0, 0, 0);
+    package.camera->setOrientation(VORN::Quaternion::IDENTITY);
+    package.camera->setAspectRatio(1.0f);
+    package.camera->setOrthoWindow(10.0f, 10.0f);
+    package.camera->setFarClipDistance(100.0f);
+    redrawCounter = 0;
+
+    system.restoreViewState(saved);
+    EXPECT_EQ(objects.currentFloor, 2);
+    EXPECT_EQ(objects.displayFlags, 0x15u);
+    EXPECT_EQ(package.visibilityMask, 5u);
+    EXPECT_EQ(package.focusPoint, VORN::Vector3(1, 2, 3));
+    EXPECT_EQ(package.camera->getPosition(), VORN::Vector3(4, 5, 6));
+    EXPECT_EQ(package.camera->getOrientation(), VORN::Quaternion(0.5f, 0.5f, 0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(package.camera->getOrthoWindowWidth(), 40.0f);
+    EXPECT_FLOAT_EQ(package.camera->getOrthoWindowHeight(), 20.0f);
+    EXPECT_FLOAT_EQ(package.camera->getFarClipDistance(), 900.0f);
+    EXPECT_GE(redrawCounter.load(), 2);
+
+    // Two marked objects: none is remembered.
+    floor0->stateFlags = wall->stateFlags;
+    EXPECT_EQ(system.saveViewState().markedObject, -1);
+    building.floors.clear();
+    system.viewPackage = nullptr;
+    redrawCounter = 0;
+    system.destroyProjectServices();
 }
 
 TEST(GraphicsSystemView, WorkPhaseSelectsTheTutorialGuide)
