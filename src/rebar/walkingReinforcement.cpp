@@ -292,23 +292,37 @@ void walkingReinforcement::trimEnd(float distance, bool atStart, const Vector3& 
 
 void walkingReinforcement::removeSegments(const std::vector<int32_t>& indexes)
 {
+    if (indexes.empty()) return;
     std::vector<int32_t> sorted = indexes;
     std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
-        if (*it >= 0 && *it < int32_t(pathX.size())) pathX.erase(pathX.begin() + *it);
-    selectedSegments.clear();
-    hoveredSegments.clear();
-    if (!pathX.empty()) moveTo(pathX.front().first);
+    TrussPath kept;
+    for (size_t i = 0; i < pathX.size(); ++i)
+        if (!std::binary_search(sorted.begin(), sorted.end(), int32_t(i))) kept.push_back(pathX[i]);
+    if (kept.empty()) {
+        setRemoved(true);
+        return;
+    }
+    pathX = std::move(kept);
     markDirty();
+}
+
+void walkingReinforcement::mirrorAcrossZ()
+{
+    if (alongZ) {
+        std::reverse(pathZ.begin(), pathZ.end());
+        for (auto& [p, length] : pathZ) p.z = -(p.z + length);
+        if (!pathZ.empty()) moveTo(pathZ.front().first);
+    } else {
+        moveTo(Vector3(position.x, position.y, -position.z));
+    }
 }
 
 float walkingReinforcement::computeLength(int32_t index)
 {
-    updateGeometry();
+    // The top chord as it is, without a rebuild.
     if (!bars[0]) return 0;
     auto& lines = bars[0]->shape.lines;
-    if (index >= 0) return index < int32_t(lines.size()) ? lines[index].getLength() : 0.0f;
+    if (index >= 0) return index < int32_t(lines.size()) ? lines[size_t(index)].getLength() : 0.0f;
     float total = 0;
     for (auto& line : lines) total += line.getLength();
     return total;
@@ -318,26 +332,49 @@ float walkingReinforcement::computeWeight(int32_t index)
 {
     updateGeometry();
     float total = 0;
-    for (int slot = 0; slot < 5; ++slot) {
-        auto& bar = bars[slot];
-        if (!bar || bar->removed) continue;
-        auto& lines = bar->shape.lines;
-        auto weigh = [&](SingleLine& line) {
-            const float length = line.getLength();
-            if (slot == 0 && steelPipe) {
-                // A tube: the ring of the outer diameter and the wall thickness.
-                const float ro = tubeDiameter / 2, ri = std::max(0.0f, ro - tubeWallThickness);
-                return RebarData::computeSteelWeight(ro, length) - RebarData::computeSteelWeight(ri, length);
-            }
-            return RebarData::computeSteelWeight(bar->barRadius, length);
-        };
-        if (index >= 0) {
-            if (index < int32_t(lines.size())) total += weigh(lines[index]);
-        } else {
-            for (auto& line : lines) total += weigh(line);
+    if (!steelPipe) {
+        for (auto& bar : bars)
+            if (bar) total += bar->computeWeight(index);
+        return total;
+    }
+    const float R = tubeDiameter * 0.5f, r = R - tubeWallThickness;
+    if (r > 0 && bars[0]) {
+        const int32_t count = int32_t(bars[0]->shape.lines.size());
+        if (index < count) {
+            const float L = computeLength(index);
+            total += rebarWeightFactor() * rebarSteelDensity() * 3.14159265f * (R * R - r * r) * L;
         }
     }
+    for (int slot : {1, 3})
+        if (bars[size_t(slot)]) total += bars[size_t(slot)]->computeWeight(index);
     return total;
+}
+
+std::vector<int32_t> walkingReinforcement::segmentEndOffsets(int32_t i)
+{
+    updateGeometry();
+    auto line = [&](int slot) -> const SingleLine* {
+        const auto& bar = bars[size_t(slot)];
+        if (!bar || i < 0 || i >= int32_t(bar->shape.lines.size())) return nullptr;
+        const SingleLine& l = bar->shape.lines[size_t(i)];
+        return l.vertices.empty() ? nullptr : &l;
+    };
+    const SingleLine *top = line(0), *web = line(1), *b1 = line(2), *b2 = line(4);
+    if (!top || !web || !b1 || !b2) return {0, 0, 0, 0};
+    auto mm = [](float v) { return int32_t(std::lround(double(v) * 1000.0)); };
+    return {mm(std::fabs(b1->vertices.front().x - web->vertices.front().x)),
+            mm(std::fabs(b2->vertices.front().x - web->vertices.front().x)),
+            mm(b1->vertices.back().x - top->vertices.back().x), mm(b2->vertices.back().x - top->vertices.back().x)};
+}
+
+std::string walkingReinforcement::lengthCompositionText(int32_t i)
+{
+    const std::vector<int32_t> o = segmentEndOffsets(i);
+    const std::string L = std::to_string(int32_t(std::lround(double(computeLength(i)) * 1000.0)));
+    if (o[0] == 0 && o[1] == 0 && o[2] == 0 && o[3] == 0) return L;
+    auto row = [&](int32_t s, int32_t e) { return std::to_string(s) + "+" + L + "+" + std::to_string(e); };
+    if (o[0] == o[1] && o[2] == o[3]) return row(o[0], o[2]);
+    return row(o[0], o[2]) + "\\P" + row(o[1], o[3]);
 }
 
 const std::array<std::shared_ptr<RebarData>, 5>& walkingReinforcement::getChordShape()
@@ -348,27 +385,20 @@ const std::array<std::shared_ptr<RebarData>, 5>& walkingReinforcement::getChordS
 
 bool walkingReinforcement::containsPoint(const Vector3& p)
 {
-    updateGeometry();
     if (!bars[0] || bars[0]->shape.lines.empty()) return false;
-    // Within the X (or Z) range of a top chord line and inside the band of the bottom chords.
-    const bool z = alongZ;
-    float bandMin = 1e30f, bandMax = -1e30f;
-    for (int slot : {2, 4}) {
-        if (!bars[slot]) continue;
-        for (auto& line : bars[slot]->shape.lines)
-            for (auto& v : line.vertices) {
-                bandMin = std::min(bandMin, z ? v.x : v.z);
-                bandMax = std::max(bandMax, z ? v.x : v.z);
-            }
-    }
-    const float across = z ? p.x : p.z;
-    if (across < bandMin - 1e-4f || across > bandMax + 1e-4f) return false;
+    auto firstZ = [&](int slot, float& z) {
+        const auto& bar = bars[size_t(slot)];
+        if (!bar || bar->shape.lines.empty() || bar->shape.lines[0].vertices.empty()) return false;
+        z = bar->shape.lines[0].vertices[0].z;
+        return true;
+    };
+    float z1 = 0, z2 = 0;
+    if (firstZ(2, z1) && p.z < z1) return false;
+    if (firstZ(4, z2) && p.z > z2) return false;
     for (auto& line : bars[0]->shape.lines) {
-        if (line.vertices.size() < 2) continue;
-        const float a = z ? line.vertices.front().z : line.vertices.front().x;
-        const float b = z ? line.vertices.back().z : line.vertices.back().x;
-        const float along = z ? p.z : p.x;
-        if (along >= std::min(a, b) - 1e-4f && along <= std::max(a, b) + 1e-4f) return true;
+        if (line.vertices.empty()) continue;
+        const float a = line.vertices.front().x, b = line.vertices.back().x;
+        if (p.x >= std::min(a, b) && p.x <= std::max(a, b)) return true;
     }
     return false;
 }
@@ -387,12 +417,12 @@ bool setSorted(std::vector<int32_t>& set, std::vector<int32_t> values)
 
 void walkingReinforcement::setSelectedSegments(const std::vector<int32_t>& segments)
 {
-    if (setSorted(selectedSegments, segments) && owner) owner->markRenderDataDirty();
+    if (setSorted(selectedSegments, segments)) markDirty();
 }
 
 void walkingReinforcement::setHoveredSegments(const std::vector<int32_t>& segments)
 {
-    if (setSorted(hoveredSegments, segments) && owner) owner->markRenderDataDirty();
+    if (setSorted(hoveredSegments, segments)) markDirty();
 }
 
 void walkingReinforcement::addSelectedSegments(const std::vector<int32_t>& segments)
@@ -408,16 +438,22 @@ void walkingReinforcement::setRemoved(bool value)
     if (bool(removed) == value) return;
     removed = value;
     for (auto& link : links)
-        if (auto object = link.lock()) object->setRemoved(value, false, false);
+        if (auto object = link.lock()) object->setRemoved(value, true, false);
     if (owner) {
         owner->markRenderDataDirty();
-        if (auto panel = owner->getOwner().lock(); panel && panel->getTypeFlag() == kSlabPanelType)
+        if (auto panel = owner->getOwner().lock()) {
+            panel->dirtyFlags[0] = 1;
             panel->markRenderDataDirty();
+        }
     }
 }
 
 void walkingReinforcement::addLink(const std::weak_ptr<BaseObject>& object)
 {
+    auto target = object.lock();
+    if (!target) return;
+    for (auto& link : links)
+        if (link.lock() == target) return;
     links.push_back(object);
 }
 
@@ -430,6 +466,7 @@ void walkingReinforcement::detachLinks()
 
 void walkingReinforcement::collectLinkedObjects(std::vector<BaseObject*>& out) const
 {
+    if (alongZ) return;
     for (auto& link : links)
         if (auto object = link.lock(); object && !object->isRemoved()) out.push_back(object.get());
 }
@@ -437,37 +474,40 @@ void walkingReinforcement::collectLinkedObjects(std::vector<BaseObject*>& out) c
 void walkingReinforcement::copyFrom(const walkingReinforcement& other)
 {
     if (&other == this) return;
-    orientation = other.orientation;
-    steelPipe = other.steelPipe;
-    pipeHeight = other.pipeHeight;
-    pipeWidth = other.pipeWidth;
-    pipePitch = other.pipePitch;
-    tubeDiameter = other.tubeDiameter;
-    pipeWebDiameter = other.pipeWebDiameter;
-    tubeWallThickness = other.tubeWallThickness;
+    dirty = other.dirty;
     typeIndex = other.typeIndex;
     reservedValue = other.reservedValue;
     runLength = other.runLength;
     position = other.position;
-    positionZ = other.positionZ;
+    topContactPoints = other.topContactPoints;
     pathX = other.pathX;
-    pathZ = other.pathZ;
     startX = other.startX;
     endX = other.endX;
+    specName = other.specName;
+    pathZ = other.pathZ;
     startZ = other.startZ;
     endZ = other.endZ;
+    positionZ = other.positionZ;
     alongZ = other.alongZ;
-    specName = other.specName;
-    customSize = other.customSize;
-    reservedFlag = other.reservedFlag;
-    mirrorFlags = other.mirrorFlags;
-    customWidth = other.customWidth;
-    customHeight = other.customHeight;
-    customTopRadius = other.customTopRadius;
-    customWebRadius = other.customWebRadius;
-    customBottomRadius = other.customBottomRadius;
-    topChordExtension = other.topChordExtension;
-    markDirty();
+    for (size_t slot = 0; slot < bars.size(); ++slot) {
+        if (!other.bars[slot]) continue;
+        if (!bars[slot]) bars[slot] = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
+        bars[slot]->copyFrom(*other.bars[slot]);
+    }
+    std::shared_ptr<BaseObject> panel = owner ? owner->getOwner().lock() : nullptr;
+    std::shared_ptr<BaseObject> otherPanel = other.owner ? other.owner->getOwner().lock() : nullptr;
+    if (panel && otherPanel) {
+        detachLinks();
+        for (auto& link : other.links) {
+            auto object = link.lock();
+            if (!object || object->isRemoved()) continue;
+            auto lift = makeObjectByType(kLiftPointType);
+            if (!lift) continue;
+            panel->addChild(lift);
+            lift->setPosition(object->getPosition(), false, false);
+            links.push_back(lift);
+        }
+    }
 }
 
 // ---- geometry -----------------------------------------------------------------------------------
@@ -686,10 +726,7 @@ void walkingReinforcement::updateGeometry()
     for (auto& link : links) {
         auto object = link.lock();
         if (!object || object->isRemoved()) continue;
-        mutex.unlock();
-        const bool inside = containsPoint(objectPosition(*object));
-        mutex.lock();
-        if (!inside) object->setRemoved(true, true, false);
+        if (!containsPoint(objectPosition(*object))) object->setRemoved(true, true, false);
     }
 }
 

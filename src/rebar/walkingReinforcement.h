@@ -52,9 +52,14 @@ public:
     void moveZTrussTo(const VORN::Vector3& p);
     void trimEnd(float distance, bool atStart, const VORN::Vector3& direction);
     void removeSegments(const std::vector<int32_t>& indexes);
+    void mirrorAcrossZ();
 
     float computeLength(int32_t index);
     float computeWeight(int32_t index);
+    // Millimetres the bottom chords stick out at the start (s1, s2) and end (e1, e2) of run i,
+    // and the length text "s+L+e" (two rows joined by the DXF paragraph break when they differ).
+    std::vector<int32_t> segmentEndOffsets(int32_t index);
+    std::string lengthCompositionText(int32_t index);
     const std::array<std::shared_ptr<RebarData>, 5>& getChordShape();
     bool containsPoint(const VORN::Vector3& p);
 

@@ -177,6 +177,7 @@ TEST(TrussBar, TrimmingTheEnds)
 {
     walkingReinforcement t;
     t.setPathPoints({{Vector3(0, 0, 0), 1.0f}, {Vector3(1.5f, 0, 0), 1.0f}});
+    t.getChordShape();
     t.trimEnd(0.2f, true, Vector3::UNIT_X);
     ASSERT_EQ(t.pathX.size(), 2u);
     EXPECT_NEAR(t.pathX[0].first.x, 0.2f, 1e-6f);
@@ -228,4 +229,36 @@ TEST(TrussBar, WebBarsFollowTheRunLength)
     ASSERT_EQ(diagonal.size(), 2u);
     EXPECT_NEAR(diagonal[1].x, 0.08f, 1e-6f);
     EXPECT_NEAR(diagonal[1].y, 0.07f - 0.008f, 1e-6f);
+}
+
+TEST(TrussBar, LengthTextAndEndOffsets)
+{
+    walkingReinforcement t;
+    t.setPathPoints({{Vector3(0, 0, 0), 2.4f}});
+    t.getChordShape();
+    EXPECT_EQ(t.lengthCompositionText(0), "2400");
+    EXPECT_EQ(t.computeLength(1), 0.0f);
+    // Bottom chords sticking out: 30 mm at the start, 20 at the end on both sides.
+    for (int slot : {2, 4}) {
+        auto& v = t.bars[size_t(slot)]->shape.lines[0].vertices;
+        v.front().x -= 0.03f;
+        v.back().x += 0.02f;
+    }
+    EXPECT_EQ(t.lengthCompositionText(0), "30+2400+20");
+    t.bars[4]->shape.lines[0].vertices.front().x += 0.02f;
+    t.bars[4]->shape.lines[0].vertices.back().x -= 0.02f;
+    EXPECT_EQ(t.lengthCompositionText(0), "30+2400+20\\P10+2400+0");
+}
+
+TEST(TrussBar, SteelPipeWeightAndRemovalOfAllRuns)
+{
+    walkingReinforcement t;
+    t.steelPipe = true;
+    t.tubeWallThickness = 0.02f;  // thicker than the tube's radius: only the webs weigh
+    t.setPathPoints({{Vector3(0, 0, 0), 1.0f}});
+    const float webs = t.getChordShape()[1]->computeWeight(-1) + t.bars[3]->computeWeight(-1);
+    EXPECT_NEAR(t.computeWeight(-1), webs, 1e-6f);
+    t.removeSegments({0});
+    EXPECT_TRUE(t.removed);
+    EXPECT_EQ(t.pathX.size(), 1u);
 }
