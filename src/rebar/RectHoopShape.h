@@ -14,10 +14,9 @@ struct HoopVertex {
     float arc = 0.0f;
 };
 
-// The centre line of a closed rectangular hoop of that width and height around the origin in the
-// XY plane: the four straight sides, closing on the top-left corner, with a 135-degree hook of
-// 10 bar radii leaving each end into the section. The hook type, bend value and the three further
-// values are taken for the hook forms the bar kinds ask for; -1 keeps the defaults.
+// The centre line of one hoop of that width and height around the origin in the XY plane, in the
+// outline of the given hoop type (the hoop bar kind's outline; type 6 is the closed hoop with both
+// 135-degree hooks at the top-left corner). A bend of 0 means 3.5 bar radii.
 std::vector<HoopVertex> makeRectHoopShape(float width, float height, float barRadius, int hookType, float bend,
                                           float extra1 = -1.0f, float extra2 = -1.0f, float extra3 = -1.0f);
 
