@@ -66,6 +66,12 @@ RebarBatch::RebarBatch()
 
 RebarBatch::~RebarBatch() = default;
 
+void RebarBatch::updateCollisionData()
+{
+    dirtyFlags[0] = 0;
+    for (const auto& truss : copyWalkingList()) truss->applyPendingLiftingCheck();
+}
+
 std::shared_ptr<RebarData> RebarBatch::createRebarData(BaseObject* owner, int32_t kind)
 {
     std::shared_ptr<RebarData> bar;

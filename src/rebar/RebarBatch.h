@@ -25,7 +25,8 @@ public:
     ~RebarBatch() override;
 
     const uint32_t& getTypeFlag() const override { return typeFlag; }
-    void updateCollisionData() override { dirtyFlags[0] = 0; }
+    // Also hands the lifting-point checks of truss bars rebuilt on workers to this thread.
+    void updateCollisionData() override;
     void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
     bool hasChildren() const override { return (stateFlags & kListsChildren) != 0; }
     void copyFrom(BaseObject& source) override;

@@ -11,6 +11,7 @@
 #include "foundation/RebarGrades.h"
 #include "model/BaseObject.h"
 #include "model/ObjectFactory.h"
+#include "model/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 
@@ -722,12 +723,29 @@ void walkingReinforcement::updateGeometry()
             }
         for (auto& line : bar.shape.lines) line.markArcsStale();
     }
-    // Lifting points that no longer sit on the bar go.
+    // Lifting points that no longer sit on the bar go; a worker leaves that to the application
+    // thread, which owns the model objects.
+    if (onApplicationThread())
+        removeLiftingPointsOffTheBar();
+    else
+        liftingCheckPending = true;
+}
+
+void walkingReinforcement::removeLiftingPointsOffTheBar()
+{
+    liftingCheckPending = false;
     for (auto& link : links) {
         auto object = link.lock();
         if (!object || object->isRemoved()) continue;
         if (!containsPoint(objectPosition(*object))) object->setRemoved(true, true, false);
     }
+}
+
+void walkingReinforcement::applyPendingLiftingCheck()
+{
+    if (!liftingCheckPending || !onApplicationThread()) return;
+    std::lock_guard lock(mutex);
+    removeLiftingPointsOffTheBar();
 }
 
 // ---- record -------------------------------------------------------------------------------------

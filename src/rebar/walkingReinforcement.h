@@ -73,6 +73,9 @@ public:
     void copyFrom(const walkingReinforcement& other);
 
     void updateGeometry();
+    // Flags the lifting points that a rebuild on a worker thread found off the bar; application
+    // thread (the bar group calls it in its refresh).
+    void applyPendingLiftingCheck();
     // Reads a record of that version; false only when the first four fields are missing.
     bool load(Loader& loader, int32_t version);
     void save(ArchiveWriter& writer) const;
@@ -106,7 +109,10 @@ public:
     float topChordExtension = 0;
     VORN::LightweightMutex mutex;
 
+    bool liftingCheckPending = false;
+
 private:
+    void removeLiftingPointsOffTheBar();
     void setPath(const TrussPath& path, bool z);
     void clipPath(bool z);
 };

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <thread>
 
 #include "../stair/HandBytes.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "model/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 
@@ -15,6 +17,16 @@ using zel::test::HandBytes;
 using VORN::Vector3;
 
 namespace {
+
+class LiftPoint : public BaseObject {
+public:
+    const uint32_t& getTypeFlag() const override { return flag_; }
+    void updateCollisionData() override { dirtyFlags[0] = 0; }
+    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
+
+private:
+    uint32_t flag_ = 0x80;
+};
 
 std::string saved(const walkingReinforcement& t)
 {
@@ -261,4 +273,27 @@ TEST(TrussBar, SteelPipeWeightAndRemovalOfAllRuns)
     t.removeSegments({0});
     EXPECT_TRUE(t.removed);
     EXPECT_EQ(t.pathX.size(), 1u);
+}
+
+// A rebuild on a worker leaves the model objects alone: the lifting point that is now off the bar
+// is flagged by the group's refresh on the application thread.
+TEST(TrussBar, WorkersHandLiftingPointsBack)
+{
+    setModelScene(nullptr);  // this thread is the application thread
+    RebarBatch group;
+    auto truss = group.addWalkingReinforcement();
+    truss->setPathPoints({{Vector3(0, 0, 0), 1.0f}});
+    auto lift = std::make_shared<LiftPoint>();
+    lift->setPosition(Vector3(0.5f, 0, 0), false, false);
+    truss->addLink(lift);
+    truss->getChordShape();
+    EXPECT_FALSE(lift->isRemoved());
+
+    lift->setPosition(Vector3(5, 0, 0), false, false);
+    truss->markDirty();
+    std::thread worker([&] { truss->getChordShape(); });
+    worker.join();
+    EXPECT_FALSE(lift->isRemoved());
+    group.updateCollisionData();
+    EXPECT_TRUE(lift->isRemoved());
 }
