@@ -290,3 +290,30 @@ TEST(BarRecords, ScrewAnchorOfOldFilesReadsAsLibrarySleeve)
     plate2.load(l2, 380);
     EXPECT_EQ(plate2.type, 4);
 }
+
+TEST(BarRecords, Version170WithDiscardedPlates)
+{
+    HandBytes h;
+    h.f(0).f(0).f(0).f(0.006f).f(1).f(1).f(1).f(1).f(1).f(1);
+    h.i(0).i(1);     // plain end, hooked start
+    h.i(42);         // the int of 112..173
+    emptyLines(h, 170);
+    h.f(0).i(0).f(0).i(0);
+    h.i(0);          // spare flag
+    h.b(true);       // a start plate record follows and is discarded
+    h.f(0).f(0).f(0).f(1).f(1).f(2).f(3).f(0.01f).b(true).i(7).i(3);
+    h.b(false);      // no end plate
+    Loader l(h.bytes);
+    auto bar = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
+    bar->load(l, 170);
+    EXPECT_TRUE(l.atEnd());
+    EXPECT_EQ(bar->endPoints[0].type, 4);
+    EXPECT_EQ(bar->endPoints[1].type, 1);
+    EXPECT_FALSE(bar->startPlate);
+    EXPECT_FALSE(bar->baseSwapped);
+
+    // The same record cut inside the plate raises the error.
+    Loader cut(h.bytes.substr(0, h.bytes.size() - 4));
+    auto other = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
+    EXPECT_THROW(other->load(cut, 170), LoaderError);
+}
