@@ -159,6 +159,7 @@ void AppShell::updateInput(float seconds)
     if (window_.resyncGate > 0)
         --window_.resyncGate;
     window_.pumpEvents();
+    window_.renderDirtyViews();
 }
 
 void AppShell::drawGui()

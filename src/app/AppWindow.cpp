@@ -11,12 +11,18 @@
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
 #include "frame/StartupFolder.h"
+#include "frame/WindowPlacement.h"
+#include "ui/GUI_Base.h"
+#include "vorn/core/ColourValue.h"
+#include "vorn/gl/GL3PlusRenderSystem.h"
+#include "vorn/gl/SdlGLContext.h"
 #include "os/MessageBox.h"
 #include "os/WindowTitle.h"
 #include "vorn/cegui/GuiSystem.h"
 #include "vorn/cegui/SdlKeyMap.h"
 #include "vorn/core/NameValuePairList.h"
 #include "vorn/core/RenderWindow.h"
+#include "vorn/core/RenderSystem.h"
 #include "vorn/core/Root.h"
 
 namespace zel {
@@ -31,6 +37,21 @@ CEGUI::MouseButton ceguiButton(uint8_t button)
     case SDL_BUTTON_MIDDLE: return CEGUI::MiddleButton;
     case SDL_BUTTON_RIGHT: return CEGUI::RightButton;
     default: return CEGUI::LeftButton;
+    }
+}
+
+// UTF-8 to code points for CEGUI.
+void injectText(VORN::GuiWindow* window, const char* text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        char32_t cp = *p;
+        int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+        cp &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
+        ++p;
+        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p)
+            cp = (cp << 6) | (*p & 0x3F);
+        window->input().injectChar(cp);
     }
 }
 
@@ -102,6 +123,13 @@ void AppWindow::releaseGui()
 {
     if (!gui_)
         return;
+    for (ViewWindow* view : activeViews_)
+        destroyViewWindow(view);
+    for (ViewWindow* view : freeViews_)
+        destroyViewWindow(view);
+    activeViews_.clear();
+    freeViews_.clear();
+    captureView_ = nullptr;
     if (mainGui_) {
         mainGui_->context().setRootWindow(nullptr);
         gui_->destroyWindow(mainGui_);
@@ -213,6 +241,47 @@ void AppWindow::handleEvent(const SDL_Event& event)
         }
     }
     const Uint32 mainId = SDL_GetWindowID(mainWindow_);
+    // Events of a detached dialog's window go to its own GUI context.
+    {
+        Uint32 id = 0;
+        switch (event.type) {
+        case SDL_WINDOWEVENT: id = event.window.windowID; break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: id = event.key.windowID; break;
+        case SDL_TEXTINPUT: id = event.text.windowID; break;
+        case SDL_MOUSEMOTION: id = event.motion.windowID; break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: id = event.button.windowID; break;
+        case SDL_MOUSEWHEEL: id = event.wheel.windowID; break;
+        default: break;
+        }
+        if (id != 0 && id != mainId) {
+            ViewWindow* view = viewWindowById(id);
+            if (event.type == SDL_MOUSEBUTTONUP) {
+                // The release goes to the window that saw the press, wherever the pointer is.
+                onMouseEvent(event);
+                return;
+            }
+            if (!view)
+                return;
+            if (event.type == SDL_WINDOWEVENT)
+                onViewWindowEvent(event, *view);
+            else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+                const CEGUI::Key::Scan key = VORN::ceguiKeyFromSdlScancode(event.key.keysym.scancode);
+                if (event.type == SDL_KEYDOWN)
+                    view->gui->input().injectKeyDown(key);
+                else
+                    view->gui->input().injectKeyUp(key);
+                view->dirty = true;
+            } else if (event.type == SDL_TEXTINPUT) {
+                injectText(view->gui, event.text.text);
+                view->dirty = true;
+            } else {
+                onViewMouseEvent(event, *view);
+            }
+            return;
+        }
+    }
     switch (event.type) {
     case SDL_WINDOWEVENT:
         if (event.window.windowID == mainId)
@@ -227,19 +296,8 @@ void AppWindow::handleEvent(const SDL_Event& event)
         compositionText = event.edit.text;
         break;
     case SDL_TEXTINPUT:
-        if (mainGui_) {
-            // UTF-8 to code points for CEGUI.
-            const unsigned char* p = reinterpret_cast<const unsigned char*>(event.text.text);
-            while (*p) {
-                char32_t cp = *p;
-                int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-                cp &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
-                ++p;
-                for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p)
-                    cp = (cp << 6) | (*p & 0x3F);
-                mainGui_->input().injectChar(cp);
-            }
-        }
+        if (mainGui_)
+            injectText(mainGui_, event.text.text);
         break;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
@@ -358,7 +416,7 @@ void AppWindow::handleShortcuts(const SDL_Event& event)
 
 void AppWindow::onMouseEvent(const SDL_Event& event)
 {
-    if (!mainGui_)
+    if (!mainGui_ || !gui_)
         return;
     VORN::InputAggregator& input = mainGui_->input();
     switch (event.type) {
@@ -367,10 +425,17 @@ void AppWindow::onMouseEvent(const SDL_Event& event)
         break;
     case SDL_MOUSEBUTTONDOWN:
         captured_ = true;
+        captureView_ = nullptr;
         input.injectMouseButtonDown(ceguiButton(event.button.button));
         break;
     case SDL_MOUSEBUTTONUP:
         // Only the window that saw the press gets the release.
+        if (captureView_) {
+            captureView_->gui->input().injectMouseButtonUp(ceguiButton(event.button.button));
+            captureView_->dirty = true;
+            captureView_ = nullptr;
+            break;
+        }
         if (!captured_)
             break;
         input.injectMouseButtonUp(ceguiButton(event.button.button));
@@ -395,6 +460,250 @@ void AppWindow::resyncMouse()
     input.injectMousePosition(-1, -1);
     input.injectMouseButtonUp(CEGUI::LeftButton);
     input.injectMousePosition(static_cast<float>(x), static_cast<float>(y));
+}
+
+// ------------------------------------------------------------------------------------------------
+// Detached dialogs
+
+namespace {
+
+VORN::GL3PlusRenderSystem* glRenderSystem()
+{
+    VORN::Root* root = VORN::Root::getSingletonPtr();
+    return root ? dynamic_cast<VORN::GL3PlusRenderSystem*>(root->getRenderSystem()) : nullptr;
+}
+
+void makeCurrentOn(SDL_Window* window)
+{
+    if (VORN::GL3PlusRenderSystem* rs = glRenderSystem())
+        if (auto* context = dynamic_cast<VORN::SdlGLContext*>(rs->getGLContext()))
+            context->makeCurrent(window);
+}
+
+CEGUI::Window* titleBarPart(const char* type, const std::string& name, CEGUI::UDim y, CEGUI::UDim height)
+{
+    CEGUI::Window* part = CEGUI::WindowManager::getSingleton().createWindow(type, name);
+    part->setArea(CEGUI::URect(CEGUI::UDim(0, 0), y, CEGUI::UDim(1, 0), y + height));
+    // The bars lie outside the root window's area (above and below it).
+    part->setClippedByParent(false);
+    return part;
+}
+
+}  // namespace
+
+void AppWindow::makeMainCurrent() { makeCurrentOn(mainWindow_); }
+
+ViewWindow* AppWindow::viewWindowById(uint32_t id) const
+{
+    for (ViewWindow* view : activeViews_)
+        if (SDL_GetWindowID(view->sdlWindow) == id)
+            return view;
+    return nullptr;
+}
+
+ViewWindow* AppWindow::createViewWindow(const std::string& caption, const std::string& title, GUI_Base* dialog, int x,
+                                        int y, int width, int height)
+{
+    VORN::Root* root = VORN::Root::getSingletonPtr();
+    if (!gui_ || !root || !glRenderSystem())
+        return nullptr;
+    const int windowHeight = height + kTitleBarHeight;
+    ViewWindow* view = nullptr;
+    if (!freeViews_.empty()) {
+        view = freeViews_.back();
+        freeViews_.pop_back();
+        SDL_ShowWindow(view->sdlWindow);
+    } else {
+        auto made = std::make_unique<ViewWindow>();
+        made->title = title;
+        made->sdlWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                           windowHeight,
+                                           SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_OPENGL);
+        if (!made->sdlWindow)
+            return nullptr;
+        VORN::NameValuePairList params;
+        params["gamma"] = "false";
+        params["FSAA"] = "0";
+        params["vsync"] = "false";
+        params["externalWindowHandle"] = std::to_string(reinterpret_cast<uintptr_t>(made->sdlWindow));
+        made->renderWindowName = "sdlwindow" + std::to_string(renderWindowCounter_++);
+        try {
+            made->renderWindow = root->createRenderWindow(made->renderWindowName, static_cast<unsigned>(width),
+                                                          static_cast<unsigned>(windowHeight), false, &params);
+        } catch (...) {
+            makeMainCurrent();
+            SDL_DestroyWindow(made->sdlWindow);
+            return nullptr;
+        }
+        // The shared context went to the new window; the main window keeps it between draws.
+        makeMainCurrent();
+        made->gui = gui_->createWindow(CEGUI::Sizef(float(width), float(windowHeight)), multiClickTime_);
+        auto& manager = CEGUI::WindowManager::getSingleton();
+        const std::string base = title + "rw" + std::to_string(renderWindowCounter_);
+        made->rootWindow = manager.createWindow("DefaultWindow", base);
+        made->rootWindow->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 32), CEGUI::UDim(1, 0),
+                                               CEGUI::UDim(1, -22)));
+        made->gui->context().setRootWindow(made->rootWindow);
+        made->titleBar[0] = titleBarPart("centre/Label", base + "/Caption", CEGUI::UDim(0, -32), CEGUI::UDim(0, 32));
+        made->titleBar[1] = titleBarPart("DefaultWindow", base + "/Bottom", CEGUI::UDim(1, 0), CEGUI::UDim(0, 22));
+        made->titleBar[2] = titleBarPart("DefaultWindow", base + "/Drag", CEGUI::UDim(0, -32), CEGUI::UDim(0, 32));
+        for (CEGUI::Window* part : made->titleBar)
+            made->rootWindow->addChild(part);
+        view = made.release();
+    }
+    activeViews_.push_back(view);
+    view->titleBar[0]->setText(reinterpret_cast<const CEGUI::utf8*>(caption.c_str()));
+    os::setWindowTitle(view->sdlWindow, title);
+    view->title = title;
+    view->dialog = dialog;
+    if (dialog && dialog->rootWindow())
+        view->rootWindow->addChild(dialog->rootWindow());
+    SDL_SetWindowSize(view->sdlWindow, width, windowHeight);
+    view->rememberedWidth = width;
+    view->rememberedHeight = windowHeight;
+    gui_->resizeWindow(view->gui, CEGUI::Sizef(float(width), float(windowHeight)));
+    if (view->renderWindow)
+        view->renderWindow->windowMovedOrResized();
+
+    std::vector<ScreenArea> displays;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0)
+            displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    if (savedPositionUsable(x, y, width, windowHeight, displays))
+        SDL_SetWindowPosition(view->sdlWindow, x, y);
+    else
+        SDL_SetWindowPosition(view->sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    view->shown = true;
+    view->moved = false;
+    view->dirty = true;
+    view->gui->context().markAsDirty();
+    return view;
+}
+
+void AppWindow::releaseViewWindow(ViewWindow** window)
+{
+    if (!window || !*window)
+        return;
+    ViewWindow* view = *window;
+    auto it = std::find(activeViews_.begin(), activeViews_.end(), view);
+    if (it == activeViews_.end())
+        return;
+    activeViews_.erase(it);
+    if (captureView_ == view)
+        captureView_ = nullptr;
+    // Everything but the title bar leaves (the dialog keeps its own windows).
+    for (size_t i = view->rootWindow->getChildCount(); i-- > 0;) {
+        CEGUI::Window* child = view->rootWindow->getChildAtIdx(i);
+        if (child != view->titleBar[0] && child != view->titleBar[1] && child != view->titleBar[2])
+            view->rootWindow->removeChild(child);
+    }
+    view->dialog = nullptr;
+    view->rememberedWidth = 0;
+    view->rememberedHeight = view->titleBar[0]->isVisible() ? kTitleBarHeight : 0;
+    SDL_HideWindow(view->sdlWindow);
+    view->shown = false;
+    freeViews_.push_back(view);
+    *window = nullptr;
+}
+
+void AppWindow::destroyViewWindow(ViewWindow* view)
+{
+    for (size_t i = view->rootWindow->getChildCount(); i-- > 0;) {
+        CEGUI::Window* child = view->rootWindow->getChildAtIdx(i);
+        if (child != view->titleBar[0] && child != view->titleBar[1] && child != view->titleBar[2])
+            view->rootWindow->removeChild(child);
+    }
+    view->gui->context().setRootWindow(nullptr);
+    gui_->destroyWindow(view->gui);
+    CEGUI::WindowManager::getSingleton().destroyWindow(view->rootWindow);
+    makeMainCurrent();
+    if (VORN::GL3PlusRenderSystem* rs = glRenderSystem())
+        if (rs->getRenderTarget(view->renderWindowName))
+            rs->destroyRenderWindow(view->renderWindowName);
+    SDL_DestroyWindow(view->sdlWindow);
+    delete view;
+}
+
+bool AppWindow::renderDirtyViews()
+{
+    VORN::GL3PlusRenderSystem* rs = glRenderSystem();
+    if (!gui_ || !rs)
+        return false;
+    bool any = false;
+    for (ViewWindow* view : activeViews_) {
+        if (!view->shown || !(view->dirty || view->gui->context().isDirty()))
+            continue;
+        makeCurrentOn(view->sdlWindow);
+        rs->renderWindowPass(view->renderWindow, VORN::ColourValue(0.000303527f, 0.0f, 0.0f, 1.0f),
+                             [&] { gui_->draw(view->gui); });
+        view->drawn = true;
+        view->dirty = false;
+        any = true;
+    }
+    if (any)
+        makeMainCurrent();
+    return any;
+}
+
+void AppWindow::onViewWindowEvent(const SDL_Event& event, ViewWindow& view)
+{
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED: view.dirty = true; break;
+    case SDL_WINDOWEVENT_MOVED:
+        if (view.moved && view.dialog) {
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(view.sdlWindow, &x, &y);
+            setSettingValue(currentUserName(), view.dialog->makeWindowPositionKey(),
+                            std::to_string(x) + " " + std::to_string(y));
+            view.dialog->savedX = x;
+            view.dialog->savedY = y;
+            view.moved = false;
+        }
+        break;
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(view.sdlWindow, &width, &height);
+        if (view.renderWindow)
+            view.renderWindow->windowMovedOrResized();
+        gui_->resizeWindow(view.gui, CEGUI::Sizef(float(width), float(height)));
+        view.dirty = true;
+        break;
+    }
+    case SDL_WINDOWEVENT_MINIMIZED: SDL_RestoreWindow(view.sdlWindow); break;
+    case SDL_WINDOWEVENT_LEAVE: view.gui->input().injectMouseLeaves(); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: view.rootWindow->deactivate(); break;
+    case SDL_WINDOWEVENT_CLOSE:
+        if (view.dialog)
+            view.dialog->setVisible(false);
+        else {
+            ViewWindow* p = &view;
+            releaseViewWindow(&p);
+        }
+        break;
+    default: break;
+    }
+}
+
+void AppWindow::onViewMouseEvent(const SDL_Event& event, ViewWindow& view)
+{
+    VORN::InputAggregator& input = view.gui->input();
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        input.injectMousePosition(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        captureView_ = &view;
+        captured_ = false;
+        input.injectMouseButtonDown(ceguiButton(event.button.button));
+        break;
+    case SDL_MOUSEWHEEL: input.injectMouseWheelChange(static_cast<float>(event.wheel.y)); break;
+    default: break;
+    }
+    view.dirty = true;
 }
 
 }  // namespace zel

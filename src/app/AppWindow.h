@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/Shortcuts.h"
 #include "vorn/core/Singleton.h"
@@ -26,6 +27,28 @@ class Root;
 }  // namespace VORN
 
 namespace zel {
+
+class GUI_Base;
+
+// A borderless window of its own for a detached dialog: SDL window, engine render window and a
+// GUI context, all sharing the main window's GL context.
+struct ViewWindow {
+    std::string title;
+    int rememberedWidth = 0;
+    int rememberedHeight = 0;
+    SDL_Window* sdlWindow = nullptr;
+    VORN::RenderWindow* renderWindow = nullptr;
+    std::string renderWindowName;
+    VORN::GuiWindow* gui = nullptr;
+    CEGUI::Window* rootWindow = nullptr;
+    // Caption text and the two further title-bar parts.
+    CEGUI::Window* titleBar[3] = {nullptr, nullptr, nullptr};
+    GUI_Base* dialog = nullptr;
+    bool moved = false;
+    bool shown = true;
+    bool drawn = false;
+    bool dirty = true;
+};
 
 class AppWindow : public VORN::Singleton<AppWindow> {
 public:
@@ -66,6 +89,20 @@ public:
     void drawMainGui();
     void injectTimePulse(float seconds);
 
+    // ---- detached dialogs ----------------------------------------------------------------------
+    static constexpr int kTitleBarHeight = 54;
+    // A window for a detached dialog at its saved position (centred when no display shows enough
+    // of it); a parked window is reused first. Null without an engine or GUI.
+    ViewWindow* createViewWindow(const std::string& caption, const std::string& title, GUI_Base* dialog, int x, int y,
+                                 int width, int height);
+    // Parks the window for reuse and clears the pointer; null and unknown windows are ignored.
+    void releaseViewWindow(ViewWindow** window);
+    const std::vector<ViewWindow*>& activeViewWindows() const { return activeViews_; }
+    size_t freeViewWindowCount() const { return freeViews_.size(); }
+    // Draws the view windows whose GUI changed; true when any was drawn.
+    bool renderDirtyViews();
+    ViewWindow* captureWindow() const { return captureView_; }
+
     // ---- window --------------------------------------------------------------------------------
     void show();
     bool isShown() const;
@@ -104,6 +141,11 @@ private:
     void onMouseEvent(const SDL_Event& event);
     void handleShortcuts(const SDL_Event& event);
     bool mainDialogVisible() const;
+    ViewWindow* viewWindowById(uint32_t id) const;
+    void onViewWindowEvent(const SDL_Event& event, ViewWindow& view);
+    void onViewMouseEvent(const SDL_Event& event, ViewWindow& view);
+    void destroyViewWindow(ViewWindow* view);
+    void makeMainCurrent();
 
     SDL_Window* mainWindow_ = nullptr;
     VORN::RenderWindow* renderWindow_ = nullptr;
@@ -112,6 +154,9 @@ private:
     CEGUI::Window* rootWindow_ = nullptr;
     Handlers handlers_;
     bool captured_ = false;
+    ViewWindow* captureView_ = nullptr;  // a view window that saw the last press
+    std::vector<ViewWindow*> activeViews_;
+    std::vector<ViewWindow*> freeViews_;
     float multiClickTime_ = 0.3333f;
     static unsigned renderWindowCounter_;
 };

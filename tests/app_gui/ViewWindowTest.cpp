@@ -1,0 +1,194 @@
+// Detached dialogs in view windows of their own over the shared GL context, with the real engine
+// and CEGUI under a virtual X server: placement, reuse, the saved position, the mouse capture
+// across windows, drawing, and a screenshot of the main window with a view window
+// (kvta_view_window.png in the working folder). Label app_gui.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "../app/AppProcess.h"
+#include "TestSupport.h"
+#include "app/AppShell.h"
+#include "app/AppWindow.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
+#include "frame/StartupFolder.h"
+#include "ui/GUI_Base.h"
+#include "ui/GUI_Console.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ViewWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "No X display: run this test under xvfb-run";
+        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
+        setStartupFolderForTesting(start.str());
+        setCurrentUserName("tester");
+        userSettings.clear();
+        window = std::make_unique<AppWindow>();
+        shell = std::make_unique<AppShell>(*window, &console);
+        ASSERT_TRUE(shell->setUpRendering()) << shell->failure();
+        shell->createMainWindow();
+
+        auto& manager = CEGUI::WindowManager::getSingleton();
+        dialogRoot = manager.createWindow("DefaultWindow", "GUI_TestDialog");
+        CEGUI::Window* text = manager.createWindow("centre/MultiLineEditbox", "GUI_TestDialog/Text");
+        text->setArea(CEGUI::URect(CEGUI::UDim(0, 10), CEGUI::UDim(0, 10), CEGUI::UDim(1, -10), CEGUI::UDim(1, -10)));
+        text->setText(reinterpret_cast<const CEGUI::utf8*>("分离的对话框\nA detached dialog in a window of its own"));
+        dialogRoot->addChild(text);
+        dialog = std::make_unique<GUI_Base>("GUI_TestDialog", dialogRoot);
+    }
+    void TearDown() override
+    {
+        if (!shell)
+            return;
+        // The dialog's windows are its own: they leave the view window before the GUI goes.
+        if (dialogRoot && dialogRoot->getParent())
+            dialogRoot->getParent()->removeChild(dialogRoot);
+        if (dialogRoot)
+            CEGUI::WindowManager::getSingleton().destroyWindow(dialogRoot);
+        shell->destroyMainWindow();
+        shell->destroyEngine();
+        shell.reset();
+        window.reset();
+        userSettings.clear();
+    }
+
+    SDL_Rect display() const
+    {
+        SDL_Rect r{};
+        SDL_GetDisplayUsableBounds(0, &r);
+        return r;
+    }
+    SDL_Event windowEvent(SDL_Window* w, Uint8 id) const
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(w);
+        event.window.event = id;
+        return event;
+    }
+    SDL_Event button(SDL_Window* w, bool down) const
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = SDL_GetWindowID(w);
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = event.button.y = 20;
+        return event;
+    }
+
+    testsupport::TempDir start;
+    GUI_Console console;
+    std::unique_ptr<AppWindow> window;
+    std::unique_ptr<AppShell> shell;
+    CEGUI::Window* dialogRoot = nullptr;
+    std::unique_ptr<GUI_Base> dialog;
+};
+
+TEST_F(ViewWindows, DialogWindowIsPlacedDrawnReusedAndRemembersWhereItWasMoved)
+{
+    ViewWindow* view = window->createViewWindow("测试对话框", "KVTA-视图", dialog.get(), 120, 340, 400, 300);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(window->activeViewWindows().size(), 1u);
+    EXPECT_EQ(dialogRoot->getParent(), view->rootWindow);
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(view->sdlWindow, &x, &y);
+    SDL_GetWindowSize(view->sdlWindow, &w, &h);
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(y, 340);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300 + AppWindow::kTitleBarHeight);
+
+    // A frame draws the view window and the main window.
+    for (int frame = 0; frame < 5; ++frame) {
+        shell->updateInput(0.016f);
+        shell->drawGui();
+    }
+    EXPECT_TRUE(view->drawn);
+    EXPECT_FALSE(apptest::capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "KVTA-视图"}).empty());
+    const fs::path shot = fs::current_path() / "kvta_view_window.png";
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/import", "-window", "root", shot.string()}), 0);
+    std::string colours;
+    testsupport::runProgram({"/usr/bin/identify", "-format", "%k", shot.string()}, &colours);
+    EXPECT_GT(std::atoi(colours.c_str()), 3) << shot;
+
+    // A press in the view window and a release over the main window: the release goes to the view.
+    window->handleEvent(button(view->sdlWindow, true));
+    EXPECT_EQ(window->captureWindow(), view);
+    window->handleEvent(button(window->mainSdlWindow(), false));
+    EXPECT_EQ(window->captureWindow(), nullptr);
+
+    // A move the user made is saved under the dialog's key, once.
+    SDL_SetWindowPosition(view->sdlWindow, 200, 300);
+    window->handleEvent(windowEvent(view->sdlWindow, SDL_WINDOWEVENT_MOVED));
+    EXPECT_EQ(getSettingValue("tester", "WINPOS_GUI_TestDialog"), "");
+    view->moved = true;
+    window->handleEvent(windowEvent(view->sdlWindow, SDL_WINDOWEVENT_MOVED));
+    EXPECT_EQ(getSettingValue("tester", "WINPOS_GUI_TestDialog"), "200 300");
+    EXPECT_EQ(dialog->savedX, 200);
+    EXPECT_FALSE(view->moved);
+    SDL_SetWindowPosition(view->sdlWindow, 250, 310);
+    window->handleEvent(windowEvent(view->sdlWindow, SDL_WINDOWEVENT_MOVED));
+    EXPECT_EQ(getSettingValue("tester", "WINPOS_GUI_TestDialog"), "200 300");
+
+    // Hidden: parked with the dialog detached; shown again: the same OS window.
+    SDL_Window* os = view->sdlWindow;
+    ViewWindow* kept = view;
+    window->releaseViewWindow(&view);
+    EXPECT_EQ(view, nullptr);
+    EXPECT_TRUE(window->activeViewWindows().empty());
+    EXPECT_EQ(window->freeViewWindowCount(), 1u);
+    EXPECT_EQ(dialogRoot->getParent(), nullptr);
+    EXPECT_EQ(kept->rootWindow->getChildCount(), 3u) << "the title bar stays";
+    ViewWindow* again = window->createViewWindow("测试对话框", "KVTA-视图", dialog.get(), 200, 300, 400, 300);
+    EXPECT_EQ(again, kept);
+    EXPECT_EQ(again->sdlWindow, os);
+    EXPECT_EQ(window->freeViewWindowCount(), 0u);
+    window->releaseViewWindow(&again);
+    window->releaseViewWindow(&again);  // null is ignored
+}
+
+TEST_F(ViewWindows, SavedPositionsThatShowTooLittleAreCentred)
+{
+    const SDL_Rect area = display();
+    struct Case {
+        int x, y;
+        bool kept;
+    };
+    const int width = 400, height = 300 + AppWindow::kTitleBarHeight;
+    const Case cases[] = {
+        {area.x + area.w - 50, area.y + 100, false},     // 50 px inside the right edge
+        {area.x - width + 100, area.y - height + 100, true},  // overlaps by 100 px each way
+        {area.x + 10, area.y + 10, true},                // wholly inside
+    };
+    for (const Case& c : cases) {
+        ViewWindow* view = window->createViewWindow("c", "KVTA-视图", dialog.get(), c.x, c.y, 400, 300);
+        ASSERT_NE(view, nullptr);
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(view->sdlWindow, &x, &y);
+        if (c.kept) {
+            EXPECT_EQ(x, c.x);
+            EXPECT_EQ(y, c.y);
+        } else {
+            EXPECT_EQ(x, area.x + (area.w - width) / 2);
+            EXPECT_EQ(y, area.y + (area.h - height) / 2);
+        }
+        window->releaseViewWindow(&view);
+    }
+}
+
+}  // namespace
+}  // namespace zel
