@@ -14,6 +14,7 @@
 #include "model/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "slab/subPlate.h"
 
 namespace zel {
 
@@ -513,6 +514,26 @@ void walkingReinforcement::copyFrom(const walkingReinforcement& other)
 
 // ---- geometry -----------------------------------------------------------------------------------
 
+int32_t walkingReinforcement::outlineEdgeKindAlong(const subPlate& panel, const Vector3& point, const Vector3& direction)
+{
+    const MultiLine& outline = panel.activeOutline();
+    if (outline.lines.empty()) return 1;
+    const auto& v = outline.lines[0].vertices;
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; ++i) {
+        const auto& a = v[i];
+        const auto& b = v[(i + 1) % n];
+        const float ex = b.x - a.x, ez = b.z - a.z;
+        const float den = direction.x * ez - direction.z * ex;
+        if (std::fabs(den) < 1e-9f) continue;
+        const float wx = a.x - point.x, wz = a.z - point.z;
+        const float t = (wx * ez - wz * ex) / den;
+        const float s = (wx * direction.z - wz * direction.x) / den;
+        if (t >= -1e-5f && s >= -1e-5f && s <= 1 + 1e-5f) return subPlate::edgeKind(b);
+    }
+    return 1;
+}
+
 namespace {
 
 struct WebBarInput {
@@ -656,6 +677,22 @@ void walkingReinforcement::updateGeometry()
         Hc = lookupWalkingHeight(typeIndex, name, steelPipe) - rA - rB;
         rW = lookupWalkingWebDiameter(typeIndex, name, steelPipe) * 0.5f;
     }
+    // Panel context: the slab panel that holds the group, its settings and queries.
+    std::shared_ptr<BaseObject> ownerPanel = owner ? owner->getOwner().lock() : nullptr;
+    subPlate* panel = ownerPanel && ownerPanel->getTypeFlag() == subPlate::kTypeFlag
+                          ? dynamic_cast<subPlate*>(ownerPanel.get())
+                          : nullptr;
+    PlateSettingView setting;
+    if (panel) {
+        setting = panel->effectivePlateSetting();
+        // Making the panel's end bar group is the application thread's business.
+        if (setting.endBarGroup == 1) {
+            if (onApplicationThread())
+                panel->ensureBarGroup(1);
+            else
+                liftingCheckPending = true;
+        }
+    }
     float p = 0.2f;
     if (steelPipe) {
         hw += 2 * rW;
@@ -684,16 +721,38 @@ void walkingReinforcement::updateGeometry()
         }
         bar.shape.lines.push_back(std::move(line));
     };
-    for (const auto& [start, w] : pathX) {
+    // An end is free when both probes meet an outline edge of kind 1 (or none) and no obstacle.
+    auto endFree = [&](const Vector3& P1, const Vector3& P2, const Vector3& d) {
+        if (!panel) return true;
+        return outlineEdgeKindAlong(*panel, P1, d) == 1 && outlineEdgeKindAlong(*panel, P2, d) == 1 &&
+               !panel->findObstacleAlong(P1, d, 1000) && !panel->findObstacleAlong(P2, d, 1000);
+    };
+    const bool extend = panel && setting.bottomChordExtension && setting.endBarGroup == 0;
+    auto extension = [&](const Vector3& at, const Vector3& d) {
+        const float X = setting.extensionMode == 1 ? setting.extensionLength : panel->supportQuery(at, d);
+        return X + panel->outlineDistance(at, d);
+    };
+    for (size_t j = 0; j < pathX.size(); ++j) {
+        const auto& [start, w] = pathX[j];
         const float x = start.x, y = start.y, z = start.z;
         const float pipeShift = steelPipe ? rW + rB : 0.0f;
+        const Vector3 P1(x, y, z + rB - hw), P2(x, y, z + rB + hw);
+        const bool startFree = j == 0 && extend && endFree(P1, P2, Vector3::NEGATIVE_UNIT_X);
+        const bool endIsFree = j + 1 == pathX.size() && extend && endFree(P1, P2, Vector3::UNIT_X);
         straight(*bars[0], {x, y + Hc, z}, {x + w + topChordExtension, y + Hc, z});
         const Vector3 B0a(x, y - rB + rW, z + rB - hw + U), Ta(x + p / 2, y + Hc, z - rA - rW);
         web(*bars[1], x, w, B0a, Ta, B0a + Vector3(p, 0, 0), false);
-        straight(*bars[2], {x, y, z + rB - hw + pipeShift}, {x + w, y, z + rB - hw + pipeShift});
-        const Vector3 B0b(x, y - rB + rW, z + hw - rB - U), Tb(x + p / 2, y + Hc, z + rA + rW);
-        web(*bars[3], x, w, B0b, Tb, B0b + Vector3(p, 0, 0), false);
-        straight(*bars[4], {x, y, z + hw - rB - pipeShift}, {x + w, y, z + hw - rB - pipeShift});
+        for (const float side : {-1.0f, 1.0f}) {
+            const float cz = side < 0 ? z + rB - hw + pipeShift : z + hw - rB - pipeShift;
+            Vector3 S(x, y, cz), E(x + w, y, cz);
+            if (startFree) S.x -= extension(S, Vector3::NEGATIVE_UNIT_X);
+            if (endIsFree) E.x += extension(E, Vector3::UNIT_X);
+            straight(*bars[side < 0 ? 2 : 4], S, E);
+            if (side < 0) {
+                const Vector3 B0b(x, y - rB + rW, z + hw - rB - U), Tb(x + p / 2, y + Hc, z + rA + rW);
+                web(*bars[3], x, w, B0b, Tb, B0b + Vector3(p, 0, 0), false);
+            }
+        }
     }
     if (!pathZ.empty()) alongZ = true;
     for (const auto& [start, w] : pathZ) {
@@ -745,6 +804,9 @@ void walkingReinforcement::applyPendingLiftingCheck()
 {
     if (!liftingCheckPending || !onApplicationThread()) return;
     std::lock_guard lock(mutex);
+    std::shared_ptr<BaseObject> ownerPanel = owner ? owner->getOwner().lock() : nullptr;
+    if (auto* panel = dynamic_cast<subPlate*>(ownerPanel.get()); panel && panel->effectivePlateSetting().endBarGroup == 1)
+        panel->ensureBarGroup(1);
     removeLiftingPointsOffTheBar();
 }
 

@@ -23,6 +23,7 @@ class BaseObject;
 class Loader;
 class RebarBatch;
 class RebarData;
+class subPlate;
 
 // Runs shorter than this are dropped, by the path setters and by the reader alike, so a run that
 // survives editing also survives a save and reload.
@@ -76,6 +77,10 @@ public:
     // Flags the lifting points that a rebuild on a worker thread found off the bar; application
     // thread (the bar group calls it in its refresh).
     void applyPendingLiftingCheck();
+    // Kind of the first outline edge (in vertex order) that the ray from the point meets; 1 when
+    // none.
+    static int32_t outlineEdgeKindAlong(const subPlate& panel, const VORN::Vector3& point,
+                                        const VORN::Vector3& direction);
     // Reads a record of that version; false only when the first four fields are missing.
     bool load(Loader& loader, int32_t version);
     void save(ArchiveWriter& writer) const;

@@ -11,6 +11,7 @@
 #include "model/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "slab/subPlate.h"
 
 using namespace zel;
 using zel::test::HandBytes;
@@ -296,4 +297,35 @@ TEST(TrussBar, WorkersHandLiftingPointsBack)
     EXPECT_FALSE(lift->isRemoved());
     group.updateCollisionData();
     EXPECT_TRUE(lift->isRemoved());
+}
+
+TEST(TrussBar, BottomChordsExtendIntoTheSupportAtFreeEnds)
+{
+    auto panel = std::make_shared<subPlate>();
+    SingleLine edge;  // a 2 m x 1 m panel from x = -0.1; every edge of kind 1
+    for (auto [x, z] : {std::pair{-0.1f, -0.5f}, {1.9f, -0.5f}, {1.9f, 0.5f}, {-0.1f, 0.5f}}) {
+        SingleLine::Vertex v(Vector3(x, 0, z));
+        v.edgeFlags = 1;
+        edge.vertices.push_back(v);
+    }
+    panel->baseOutline.lines.push_back(edge);
+    panel->setting.bottomChordExtension = true;
+    panel->setting.extensionMode = 1;
+    panel->setting.extensionLength = 0.05f;
+    auto group = makeObject<RebarBatch>();
+    panel->addChild(group);
+    auto truss = group->addWalkingReinforcement();
+    truss->setPathPoints({{Vector3(0, 0, 0), 1.0f}, {Vector3(1.2f, 0, 0), 0.6f}});
+    const auto& bars = truss->getChordShape();
+    // The first run starts 0.1 from the edge: 0.1 + 0.05 beyond its start; the last run ends
+    // 0.1 before the edge: 0.1 + 0.05 beyond its end. Inner ends stay.
+    EXPECT_NEAR(bars[2]->shape.lines[0].vertices.front().x, -0.15f, 1e-5f);
+    EXPECT_NEAR(bars[2]->shape.lines[0].vertices.back().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(bars[4]->shape.lines[1].vertices.back().x, 1.95f, 1e-5f);
+    EXPECT_NEAR(bars[0]->shape.lines[0].vertices.front().x, 0.0f, 1e-6f);
+
+    // An edge of another kind at the start keeps the chord where it is.
+    panel->baseOutline.lines[0].vertices[0].edgeFlags = 2;
+    truss->markDirty();
+    EXPECT_NEAR(truss->getChordShape()[2]->shape.lines[0].vertices.front().x, 0.0f, 1e-6f);
 }

@@ -1,0 +1,68 @@
+// A slab panel, as far as the reinforcement uses it: its outline with a kind per edge, the slab
+// settings that decide truss chord extensions, its regeneration requests and the distance,
+// support and obstacle queries along a ray. The panel itself (layout, drawing, records) builds
+// on this.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "geometry/MultiLine.h"
+#include "model/BaseObject.h"
+
+namespace zel {
+
+class RebarBatch;
+
+// The slab settings fields the truss geometry reads.
+struct PlateSettingView {
+    bool bottomChordExtension = false;
+    float extensionLength = 0;  // 0 .. 1
+    int32_t extensionMode = 0;  // 0: into the support as measured, 1: the fixed length
+    int32_t endBarGroup = 0;    // 1: the panel keeps its end bars in a group of their own
+};
+
+class subPlate : public BaseObject {
+public:
+    static constexpr uint32_t kTypeFlag = 0x100000;
+
+    const uint32_t& getTypeFlag() const override { return typeFlag_; }
+    void updateCollisionData() override { dirtyFlags[0] = 0; }
+    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
+
+    // The settings in force for the panel (its own, else its slab region's).
+    virtual PlateSettingView effectivePlateSetting() const { return setting; }
+    const MultiLine& activeOutline() const { return editedOutline.lines.empty() ? baseOutline : editedOutline; }
+    // Kind of the outline edge that ends at that vertex.
+    static int32_t edgeKind(const SingleLine::Vertex& v) { return v.edgeFlags & 0xFF; }
+
+    // Distance along the direction (in XZ) to the first crossing with the outline; 0 when none.
+    virtual float outlineDistance(const VORN::Vector3& point, const VORN::Vector3& direction) const;
+    // Length by which a bar end at that point, pointing that way, reaches into the support.
+    virtual float supportQuery(const VORN::Vector3& point, const VORN::Vector3& direction) const
+    {
+        (void)point, (void)direction;
+        return 0;
+    }
+    // Whether an object of the panel's floor lies on the ray within the distance.
+    virtual bool findObstacleAlong(const VORN::Vector3& point, const VORN::Vector3& direction, float distance) const
+    {
+        (void)point, (void)direction, (void)distance;
+        return false;
+    }
+    // Creates the bar group of that slot when missing; application thread.
+    virtual void ensureBarGroup(int32_t slot);
+
+    // Regeneration requests the panel's regenerate step reads.
+    void requestBarRefresh() { barRefresh = bottomBarRefresh = shapeRefresh = true; }
+
+    MultiLine baseOutline, editedOutline;
+    PlateSettingView setting;
+    bool barRefresh = false, bottomBarRefresh = false, shapeRefresh = false;
+    std::shared_ptr<RebarBatch> endBarGroup;
+
+private:
+    uint32_t typeFlag_ = kTypeFlag;
+};
+
+}  // namespace zel
