@@ -6,6 +6,7 @@
 
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
+#include "slab/subPlate.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -168,4 +169,19 @@ TEST(RebarData, OldKindMapping)
 {
     const int32_t expected[][2] = {{1, 2}, {2, 4}, {3, 8}, {4, 16}, {5, 32}, {0, 1}, {9, 1}};
     for (auto [old, kind] : expected) EXPECT_EQ(RebarData::kindFlagFromOldKind(old), kind);
+}
+
+TEST(RebarData, LosingEveryLineAsksThePanelForNewBars)
+{
+    auto panel = std::make_shared<subPlate>();
+    auto group = makeObject<RebarBatch>();
+    panel->addChild(group);
+    auto bar = group->addRebar(1);
+    MultiLine m;
+    m.addPoint(Vector3(0, 0, 0));
+    m.addPoint(Vector3(1, 0, 0));
+    bar->shape = m;
+    bar->removeLines({0});
+    EXPECT_TRUE(bar->removed);
+    EXPECT_TRUE(panel->barRefresh);
 }
