@@ -547,6 +547,9 @@ ViewWindow* AppWindow::createViewWindow(const std::string& caption, const std::s
         made->titleBar[0] = titleBarPart("centre/Label", base + "/Caption", CEGUI::UDim(0, -32), CEGUI::UDim(0, 32));
         made->titleBar[1] = titleBarPart("DefaultWindow", base + "/Bottom", CEGUI::UDim(1, 0), CEGUI::UDim(0, 22));
         made->titleBar[2] = titleBarPart("DefaultWindow", base + "/Drag", CEGUI::UDim(0, -32), CEGUI::UDim(0, 32));
+        // Light text: the window is cleared to near black around the dialog.
+        made->titleBar[0]->setProperty("NormalTextColour", "FFFFFFFF");
+        made->titleBar[0]->setProperty("TextColours", "FFFFFFFF");
         for (CEGUI::Window* part : made->titleBar)
             made->rootWindow->addChild(part);
         view = made.release();
