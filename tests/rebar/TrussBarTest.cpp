@@ -329,3 +329,24 @@ TEST(TrussBar, BottomChordsExtendIntoTheSupportAtFreeEnds)
     truss->markDirty();
     EXPECT_NEAR(truss->getChordShape()[2]->shape.lines[0].vertices.front().x, 0.0f, 1e-6f);
 }
+
+// The standard truss types: heights by type (the B types repeat the A heights), top chords of
+// 10 mm for the B types and 8 mm for the A types, bottom chords 8 mm, webs 6 mm, width 0.08.
+TEST(TrussBar, StandardTypeTable)
+{
+    const float heights[8] = {0.07f, 0.08f, 0.09f, 0.10f, 0.11f, 0.12f, 0.13f, 0.14f};
+    for (int32_t type = 0; type < 16; ++type) {
+        EXPECT_FLOAT_EQ(lookupWalkingHeight(type, nullptr, false), heights[type % 8]) << type;
+        EXPECT_FLOAT_EQ(lookupWalkingHeight(type, nullptr, true), 0.07f);
+        EXPECT_FLOAT_EQ(lookupWalkingChordDiameterA(type, nullptr, false), type >= 8 ? 0.01f : 0.008f);
+        EXPECT_FLOAT_EQ(lookupWalkingChordDiameterB(type, nullptr, false), 0.008f);
+        EXPECT_FLOAT_EQ(lookupWalkingWebDiameter(type, nullptr, false), 0.006f);
+        EXPECT_FLOAT_EQ(lookupWalkingWidth(type, nullptr, false), 0.08f);
+        walkingReinforcement t;
+        t.typeIndex = type;
+        EXPECT_EQ(t.getSpecificationName(), std::string(type < 8 ? "A" : "B") + std::to_string(70 + 10 * (type % 8)));
+    }
+    EXPECT_FLOAT_EQ(lookupWalkingChordDiameterA(3, nullptr, true), 0.028f);
+    EXPECT_FLOAT_EQ(lookupWalkingWidth(3, nullptr, true), 0.06f);
+    EXPECT_EQ(lookupWalkingChordGradeA(nullptr), "HRB400");
+}
