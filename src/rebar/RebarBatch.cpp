@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <climits>
 #include <typeinfo>
 
 #include "foundation/ArchiveWriter.h"
@@ -332,6 +333,46 @@ bool RebarBatch::restoreFromRecord(const std::string& record)
     if (getOwner().expired()) return false;
     Loader loader(record);
     return load(loader, 516);
+}
+
+namespace {
+
+template <typename T>
+std::map<std::shared_ptr<T>, std::vector<int32_t>> linesFromPickIndices(
+    const std::map<int32_t, std::pair<std::weak_ptr<T>, int32_t>>& index, const std::vector<int32_t>& positions)
+{
+    std::map<std::shared_ptr<T>, std::vector<int32_t>> out;
+    if (positions.empty() || index.empty()) return out;
+    auto it = index.upper_bound(positions.front());
+    if (it == index.begin()) return out;
+    --it;
+    const int32_t last = positions.back();
+    for (; it != index.end() && it->first <= last; ++it) {
+        auto next = std::next(it);
+        const int64_t end = next == index.end() ? int64_t(INT32_MAX) + 1 : int64_t(next->first);
+        auto hit = std::lower_bound(positions.begin(), positions.end(), it->first);
+        if (hit == positions.end() || int64_t(*hit) >= end) continue;
+        if (auto item = it->second.first.lock()) {
+            auto& lines = out[item];
+            if (std::find(lines.begin(), lines.end(), it->second.second) == lines.end())
+                lines.push_back(it->second.second);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::map<std::shared_ptr<RebarData>, std::vector<int32_t>> RebarBatch::rebarLinesFromPickIndices(
+    const std::vector<int32_t>& positions) const
+{
+    return linesFromPickIndices(rebarLineIndex, positions);
+}
+
+std::map<std::shared_ptr<walkingReinforcement>, std::vector<int32_t>> RebarBatch::walkingLinesFromPickIndices(
+    const std::vector<int32_t>& positions) const
+{
+    return linesFromPickIndices(walkingLineIndex, positions);
 }
 
 void RebarBatch::setRemoved(bool value, bool tellLink, bool record)

@@ -62,6 +62,13 @@ public:
     void applyHorizontalPosition();
     bool restoreFromRecord(const std::string& record);
 
+    // Maps positions in the pick index list (ascending) back to bar lines and truss bar lines
+    // through the line index maps the display fills.
+    std::map<std::shared_ptr<RebarData>, std::vector<int32_t>> rebarLinesFromPickIndices(
+        const std::vector<int32_t>& positions) const;
+    std::map<std::shared_ptr<walkingReinforcement>, std::vector<int32_t>> walkingLinesFromPickIndices(
+        const std::vector<int32_t>& positions) const;
+
     // Reads the group but never past the tag of the section that follows it in the member's
     // record, so a damaged group does not cost the rest of the member.
     bool loadBounded(Loader& loader, int32_t version, std::string_view tag);
@@ -75,6 +82,9 @@ public:
     std::vector<std::shared_ptr<walkingReinforcement>> walkingRebars;
     int32_t tubeSegments = 16;
     float maxBarRadius = 0.005f;
+    // Start of each drawn line's segments in the pick index list: the bar and its line index.
+    std::map<int32_t, std::pair<std::weak_ptr<RebarData>, int32_t>> rebarLineIndex;
+    std::map<int32_t, std::pair<std::weak_ptr<walkingReinforcement>, int32_t>> walkingLineIndex;
     mutable VORN::LightweightMutex mutex;
 
 private:

@@ -334,3 +334,23 @@ TEST(RebarBatch, EveryCutFailsCleanly)
         EXPECT_FALSE(group.load(l, 516)) << cut;
     }
 }
+
+TEST(RebarBatch, PickPositionsMapBackToLines)
+{
+    RebarBatch group;
+    auto a = group.addRebar(1);
+    auto b = group.addRebar(1);
+    group.rebarLineIndex[0] = {a, 0};
+    group.rebarLineIndex[10] = {a, 1};
+    group.rebarLineIndex[16] = {b, 0};
+    group.rebarLineIndex[30] = {b, 2};
+    auto hits = group.rebarLinesFromPickIndices({3, 17, 18});
+    EXPECT_EQ(hits[a], (std::vector<int32_t>{0}));
+    EXPECT_EQ(hits[b], (std::vector<int32_t>{0}));
+    EXPECT_EQ(hits.size(), 2u);
+    hits = group.rebarLinesFromPickIndices({12, 40});
+    EXPECT_EQ(hits[a], (std::vector<int32_t>{1}));
+    EXPECT_EQ(hits[b], (std::vector<int32_t>{2}));
+    group.rebarLineIndex.erase(0);
+    EXPECT_TRUE(group.rebarLinesFromPickIndices({3}).empty());
+}
