@@ -537,9 +537,10 @@ TEST_F(RenderGLTest, GeometryOutlivingTheRenderSystemIsNotFreedTwice)
     delete package;
     package = nullptr;
     manager.reset();
+    rs->shutdown();
+    kept.reset();  // its buffers went with the render system; the scene is still there
     root.reset();
     rs = nullptr;
-    kept.reset();  // its buffers went with the render system
 }
 
 TEST_F(RenderGLTest, BrokenVariantsNameTheirProperties)
