@@ -41,7 +41,7 @@ CEGUI::MouseButton ceguiButton(uint8_t button)
 }
 
 // UTF-8 to code points for CEGUI.
-void injectText(VORN::GuiWindow* window, const char* text)
+void injectText(VORN::GuiWindow* window, const char* text, const std::function<void(char32_t)>& notTaken)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
@@ -51,7 +51,8 @@ void injectText(VORN::GuiWindow* window, const char* text)
         ++p;
         for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p)
             cp = (cp << 6) | (*p & 0x3F);
-        window->input().injectChar(cp);
+        if (!window->input().injectChar(cp) && notTaken)
+            notTaken(cp);
     }
 }
 
@@ -274,7 +275,7 @@ void AppWindow::handleEvent(const SDL_Event& event)
                     view->gui->input().injectKeyUp(key);
                 view->dirty = true;
             } else if (event.type == SDL_TEXTINPUT) {
-                injectText(view->gui, event.text.text);
+                injectText(view->gui, event.text.text, nullptr);
                 view->dirty = true;
             } else {
                 onViewMouseEvent(event, *view);
@@ -296,8 +297,14 @@ void AppWindow::handleEvent(const SDL_Event& event)
         compositionText = event.edit.text;
         break;
     case SDL_TEXTINPUT:
-        if (mainGui_)
-            injectText(mainGui_, event.text.text);
+        if (mainGui_) {
+            // Characters no GUI box takes go to the console's command line.
+            const auto leftOver = [this](char32_t cp) {
+                if (mainDialogVisible() && handlers_.commandLineChar)
+                    handlers_.commandLineChar(cp);
+            };
+            injectText(mainGui_, event.text.text, leftOver);
+        }
         break;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
@@ -378,18 +385,46 @@ void AppWindow::onKeyEvent(const SDL_Event& event)
         return;
     }
     handleShortcuts(event);
+    const CEGUI::Key::Scan code = VORN::ceguiKeyFromSdlScancode(scancode);
     if (down) {
         if (textEntryActive && keySwallowed)
             return;
+        if (!textEntryActive) {
+            bool taken = false;
+            for (KeyboardListener* listener : keyboardListeners)
+                if (listener->keyPressed(event.key)) {
+                    taken = true;
+                    break;
+                }
+            if (!taken)
+                for (KeyboardListener* listener : mainKeyboardListeners)
+                    listener->keyPressed(event.key);
+        }
         if (mainGui_)
-            mainGui_->input().injectKeyDown(VORN::ceguiKeyFromSdlScancode(scancode));
+            mainGui_->input().injectKeyDown(code);
     } else {
         if (textEntryActive && keySwallowed) {
             keySwallowed = false;
             return;
         }
-        if (mainGui_)
-            mainGui_->input().injectKeyUp(VORN::ceguiKeyFromSdlScancode(scancode));
+        bool taken = false;
+        for (KeyboardListener* listener : keyboardListeners)
+            if (listener->keyReleased(event.key)) {
+                taken = true;
+                break;
+            }
+        if (!taken)
+            for (KeyboardListener* listener : mainKeyboardListeners)
+                listener->keyReleased(event.key);
+        if (mainGui_ && mainGui_->input().injectKeyUp(code))
+            return;
+        // Backspace and Return that no GUI took edit the console's command line.
+        if (mainGui_ && mainDialogVisible() && handlers_.commandLineSemantic &&
+            (code == CEGUI::Key::Backspace || code == CEGUI::Key::Return)) {
+            const int value = mainGui_->input().getSemanticAction(code, false, false, false);
+            if ((value >= 9 && value <= 23) || (value >= 26 && value <= 28) || value == 37 || value == 38)
+                handlers_.commandLineSemantic(value);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 
 struct SDL_Window;
 union SDL_Event;
+struct SDL_KeyboardEvent;
 
 namespace CEGUI {
 class Window;
@@ -29,6 +30,14 @@ class Root;
 namespace zel {
 
 class GUI_Base;
+
+// Told of key presses; a global listener that returns true consumes the key.
+class KeyboardListener {
+public:
+    virtual ~KeyboardListener() = default;
+    virtual bool keyPressed(const SDL_KeyboardEvent& event) = 0;
+    virtual bool keyReleased(const SDL_KeyboardEvent& event) = 0;
+};
 
 // A borderless window of its own for a detached dialog: SDL window, engine render window and a
 // GUI context, all sharing the main window's GL context.
@@ -58,6 +67,10 @@ public:
         std::function<bool()> closeRequested;
         // The main dialog is shown (shortcuts and the minimum size apply only then).
         std::function<bool()> mainDialogVisible;
+        // The console's command line: a character no GUI took, and the editing action
+        // (semantic value) of Backspace or Return.
+        std::function<void(char32_t)> commandLineChar;
+        std::function<void(int)> commandLineSemantic;
     };
 
     static constexpr const char* kMainTitle = "KVTA-新项目";
@@ -134,6 +147,10 @@ public:
     bool altHeld = false;
     bool clipboardCopyRouting = true;
     bool clipboardPasteRouting = true;
+    // Asked in order before the main window's own listeners; the first true consumes the key.
+    std::vector<KeyboardListener*> keyboardListeners;
+    // The main window's own keyboard listeners (their answers are ignored).
+    std::vector<KeyboardListener*> mainKeyboardListeners;
 
 private:
     void onWindowEvent(const SDL_Event& event);

@@ -80,7 +80,13 @@ void routeShortcut(GraphicsSystem& graphics, ShortcutAction action)
             undo->redo();
         break;
     case ShortcutAction::ShowSearch:
+        if (GUI_Main* main = GUI_Main::getSingletonPtr())
+            main->showSearchPanel();
+        break;
     case ShortcutAction::Delete:
+        if (GUI_Main* main = GUI_Main::getSingletonPtr())
+            main->deleteSelected();
+        break;
     case ShortcutAction::None:
         break;
     }
@@ -140,6 +146,8 @@ int appThreadMain(const AppThreadParams& params)
             GUI_Main* main = GUI_Main::getSingletonPtr();
             return main && main->isVisible();
         },
+        [&console](char32_t cp) { console.commandLineChar(cp); },
+        [&console](int semantic) { console.commandLineSemantic(semantic); },
     });
 
     AppWindow* windowForHook = window.get();

@@ -29,4 +29,44 @@ void GUI_Console::print(const std::string& utf8Text, int level, const std::strin
     entries_.push_back(ConsoleEntry{utf8Text, colour, level});
 }
 
+void GUI_Console::commandLineChar(char32_t cp)
+{
+    if (cp < 0x20 || cp == 0x7F || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return;
+    if (cp < 0x80) {
+        commandLine_ += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        commandLine_ += static_cast<char>(0xC0 | (cp >> 6));
+        commandLine_ += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        commandLine_ += static_cast<char>(0xE0 | (cp >> 12));
+        commandLine_ += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        commandLine_ += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        commandLine_ += static_cast<char>(0xF0 | (cp >> 18));
+        commandLine_ += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        commandLine_ += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        commandLine_ += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+void GUI_Console::commandLineSemantic(int value)
+{
+    constexpr int kDeletePrevious = 23, kConfirm = 26;
+    if (value == kDeletePrevious) {
+        // A whole UTF-8 sequence goes, never half of one.
+        while (!commandLine_.empty()) {
+            const unsigned char last = static_cast<unsigned char>(commandLine_.back());
+            commandLine_.pop_back();
+            if ((last & 0xC0) != 0x80)
+                break;
+        }
+    } else if (value == kConfirm) {
+        std::string line;
+        line.swap(commandLine_);
+        if (commandHandler)
+            commandHandler(line);
+    }
+}
+
 }  // namespace zel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "ui/LogBase.h"
@@ -33,11 +34,22 @@ public:
     static const char* levelPrefix(int level);
 
     const std::deque<ConsoleEntry>& entries() const { return entries_; }
+
+    // ---- command line ---------------------------------------------------------------------------
+    // A typed character that no GUI took; control characters are ignored.
+    void commandLineChar(char32_t cp);
+    // Editing actions of the line (semantic values): 23 deletes the last character, 26 (Return)
+    // hands the line to the command handler and empties it; the others only move the caret.
+    void commandLineSemantic(int value);
+    const std::string& commandLine() const { return commandLine_; }
+    // Runs a confirmed command line (the command framework installs it).
+    std::function<void(const std::string&)> commandHandler;
     float progress() const { return progress_; }
     void clear() { entries_.clear(); }
 
 private:
     std::deque<ConsoleEntry> entries_;
+    std::string commandLine_;
     float progress_ = 0.0f;
     bool visible_ = false;
 };

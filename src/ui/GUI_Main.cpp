@@ -32,6 +32,11 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     consoleView_->setProperty("ReadOnly", "true");
     root_->addChild(consoleView_);
 
+    searchBox_ = manager.createWindow("centre/Editbox", "GUI_Main/Search");
+    searchBox_->setArea(CEGUI::URect(CEGUI::UDim(1, -310), CEGUI::UDim(0, 6), CEGUI::UDim(1, -10), CEGUI::UDim(0, 34)));
+    searchBox_->setVisible(false);
+    root_->addChild(searchBox_);
+
     if (parent)
         parent->addChild(root_);
     setVisible(false);
@@ -69,6 +74,23 @@ bool GUI_Main::update(float)
         text += std::string(GUI_Console::levelPrefix(entries[i].level)) + entries[i].text + "\n";
     consoleView_->setText(utf8(text));
     return true;
+}
+
+void GUI_Main::showSearchPanel()
+{
+    searchBox_->setVisible(true);
+    searchBox_->activate();
+}
+
+bool GUI_Main::searchPanelVisible() const { return searchBox_->isVisible(); }
+
+void GUI_Main::deleteSelected()
+{
+    const bool selected = !selection.objects.empty() || !selection.labels.empty() || !selection.rebarParts.empty() ||
+                          !selection.trussParts.empty() || !selection.outlineLines.empty();
+    if (!selected || (commandBusy && commandBusy()) || !runCommand)
+        return;
+    runCommand("erase");
 }
 
 }  // namespace zel

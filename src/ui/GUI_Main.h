@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+
+#include "model/SelectionSet.h"
 
 #include "vorn/core/Singleton.h"
 
@@ -28,9 +31,21 @@ public:
     // Shows console lines that arrived since the last call; true when anything changed.
     bool update(float seconds);
 
+    // The search panel (Ctrl+F): shown with the keyboard in its box.
+    void showSearchPanel();
+    bool searchPanelVisible() const;
+    // The Delete key: the command "erase" when something is selected and no command is busy.
+    void deleteSelected();
+
+    SelectionSet selection;
+    // The command framework's runner and busy state (none yet: Delete does nothing).
+    std::function<void(const std::string&)> runCommand;
+    std::function<bool()> commandBusy;
+
 private:
     CEGUI::Window* root_ = nullptr;
     CEGUI::Window* consoleView_ = nullptr;
+    CEGUI::Window* searchBox_ = nullptr;
     GUI_Console* console_ = nullptr;
     size_t shownCount_ = static_cast<size_t>(-1);
     std::string shownLast_;

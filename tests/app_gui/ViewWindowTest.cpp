@@ -9,94 +9,14 @@
 #include <CEGUI/CEGUI.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 
 #include "../app/AppProcess.h"
-#include "TestSupport.h"
-#include "app/AppShell.h"
-#include "app/AppWindow.h"
-#include "foundation/CurrentUser.h"
-#include "foundation/Settings.h"
-#include "frame/StartupFolder.h"
-#include "ui/GUI_Base.h"
-#include "ui/GUI_Console.h"
+#include "ShellFixture.h"
 
 namespace zel {
 namespace {
 
-namespace fs = std::filesystem;
-
-class ViewWindows : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "No X display: run this test under xvfb-run";
-        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
-        setStartupFolderForTesting(start.str());
-        setCurrentUserName("tester");
-        userSettings.clear();
-        window = std::make_unique<AppWindow>();
-        shell = std::make_unique<AppShell>(*window, &console);
-        ASSERT_TRUE(shell->setUpRendering()) << shell->failure();
-        shell->createMainWindow();
-
-        auto& manager = CEGUI::WindowManager::getSingleton();
-        dialogRoot = manager.createWindow("DefaultWindow", "GUI_TestDialog");
-        CEGUI::Window* text = manager.createWindow("centre/MultiLineEditbox", "GUI_TestDialog/Text");
-        text->setArea(CEGUI::URect(CEGUI::UDim(0, 10), CEGUI::UDim(0, 10), CEGUI::UDim(1, -10), CEGUI::UDim(1, -10)));
-        text->setText(reinterpret_cast<const CEGUI::utf8*>("分离的对话框\nA detached dialog in a window of its own"));
-        dialogRoot->addChild(text);
-        dialog = std::make_unique<GUI_Base>("GUI_TestDialog", dialogRoot);
-    }
-    void TearDown() override
-    {
-        if (!shell)
-            return;
-        // The dialog's windows are its own: they leave the view window before the GUI goes.
-        if (dialogRoot && dialogRoot->getParent())
-            dialogRoot->getParent()->removeChild(dialogRoot);
-        if (dialogRoot)
-            CEGUI::WindowManager::getSingleton().destroyWindow(dialogRoot);
-        shell->destroyMainWindow();
-        shell->destroyEngine();
-        shell.reset();
-        window.reset();
-        userSettings.clear();
-    }
-
-    SDL_Rect display() const
-    {
-        SDL_Rect r{};
-        SDL_GetDisplayUsableBounds(0, &r);
-        return r;
-    }
-    SDL_Event windowEvent(SDL_Window* w, Uint8 id) const
-    {
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.windowID = SDL_GetWindowID(w);
-        event.window.event = id;
-        return event;
-    }
-    SDL_Event button(SDL_Window* w, bool down) const
-    {
-        SDL_Event event{};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = SDL_GetWindowID(w);
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = event.button.y = 20;
-        return event;
-    }
-
-    testsupport::TempDir start;
-    GUI_Console console;
-    std::unique_ptr<AppWindow> window;
-    std::unique_ptr<AppShell> shell;
-    CEGUI::Window* dialogRoot = nullptr;
-    std::unique_ptr<GUI_Base> dialog;
-};
+using ViewWindows = ShellFixture;
 
 TEST_F(ViewWindows, DialogWindowIsPlacedDrawnReusedAndRemembersWhereItWasMoved)
 {

@@ -1,0 +1,141 @@
+// The main window's input with the real GUI: characters and Backspace/Return that no GUI box takes
+// reach the console's command line, global keyboard listeners come before the window's own, and
+// the search panel and Delete of the main dialog. Label app_gui.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "ui/GUI_Main.h"
+
+namespace zel {
+namespace {
+
+struct MainWindowInput : ShellFixture {
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        window->setHandlers({nullptr, nullptr, [] { return GUI_Main::getSingletonPtr()->isVisible(); },
+                             [this](char32_t cp) { console.commandLineChar(cp); },
+                             [this](int value) { console.commandLineSemantic(value); }});
+        console.commandHandler = [this](const std::string& line) { commands.push_back(line); };
+    }
+    SDL_Event text(const char* utf8) const
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = SDL_GetWindowID(window->mainSdlWindow());
+        std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+        return event;
+    }
+    SDL_Event key(bool down, SDL_Scancode scancode, uint16_t mods = 0) const
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = SDL_GetWindowID(window->mainSdlWindow());
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = mods;
+        return event;
+    }
+    void press(SDL_Scancode scancode)
+    {
+        window->handleEvent(key(true, scancode));
+        window->handleEvent(key(false, scancode));
+    }
+    std::vector<std::string> commands;
+};
+
+TEST_F(MainWindowInput, TypedLineGoesToTheConsoleCommandLine)
+{
+    window->handleEvent(text("erase 墙"));
+    EXPECT_EQ(console.commandLine(), "erase 墙");
+    press(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(console.commandLine(), "erase ") << "a whole character goes";
+    window->handleEvent(text("x"));
+    press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(commands, (std::vector<std::string>{"erase x"}));
+    EXPECT_EQ(console.commandLine(), "");
+
+    // With the main dialog hidden the line takes nothing.
+    GUI_Main::getSingletonPtr()->setVisible(false);
+    window->handleEvent(text("y"));
+    EXPECT_EQ(console.commandLine(), "");
+    GUI_Main::getSingletonPtr()->setVisible(true);
+
+    // A box with the keyboard takes the characters instead.
+    GUI_Main::getSingletonPtr()->showSearchPanel();
+    window->handleEvent(text("z"));
+    EXPECT_EQ(console.commandLine(), "");
+}
+
+struct Listener : KeyboardListener {
+    std::string name;
+    bool consume = false;
+    std::vector<std::string>* trace = nullptr;
+    bool keyPressed(const SDL_KeyboardEvent&) override
+    {
+        trace->push_back(name + " down");
+        return consume;
+    }
+    bool keyReleased(const SDL_KeyboardEvent&) override
+    {
+        trace->push_back(name + " up");
+        return consume;
+    }
+};
+
+TEST_F(MainWindowInput, GlobalListenersComeFirstAndTheFirstTrueConsumes)
+{
+    std::vector<std::string> trace;
+    Listener a, b, own;
+    a.name = "a", b.name = "b", own.name = "own";
+    a.trace = b.trace = own.trace = &trace;
+    window->keyboardListeners = {&a, &b};
+    window->mainKeyboardListeners = {&own};
+    press(SDL_SCANCODE_Q);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a down", "b down", "own down", "a up", "b up", "own up"}));
+
+    trace.clear();
+    a.consume = true;
+    press(SDL_SCANCODE_Q);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a down", "a up"}));
+
+    // While a text box has the keyboard, key-downs reach no listener.
+    trace.clear();
+    window->textEntryActive = true;
+    press(SDL_SCANCODE_Q);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a up"}));
+    window->textEntryActive = false;
+    window->keyboardListeners.clear();
+    window->mainKeyboardListeners.clear();
+}
+
+TEST_F(MainWindowInput, SearchPanelAndDeleteOfTheMainDialog)
+{
+    GUI_Main& main = *GUI_Main::getSingletonPtr();
+    EXPECT_FALSE(main.searchPanelVisible());
+    main.showSearchPanel();
+    EXPECT_TRUE(main.searchPanelVisible());
+
+    std::vector<std::string> run;
+    bool busy = false;
+    main.runCommand = [&](const std::string& name) { run.push_back(name); };
+    main.commandBusy = [&] { return busy; };
+    main.deleteSelected();
+    EXPECT_TRUE(run.empty()) << "nothing selected";
+    main.selection.labels.push_back(nullptr);
+    busy = true;
+    main.deleteSelected();
+    EXPECT_TRUE(run.empty()) << "a command is busy";
+    busy = false;
+    main.deleteSelected();
+    EXPECT_EQ(run, (std::vector<std::string>{"erase"}));
+    main.selection.clear();
+    main.runCommand = nullptr;
+    main.commandBusy = nullptr;
+}
+
+}  // namespace
+}  // namespace zel
