@@ -9,6 +9,7 @@
 #include "vorn/core/BufferPacked.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/Exception.h"
+#include "vorn/core/MurmurHash3.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/MovableObject.h"
 #include "vorn/core/Renderable.h"
@@ -41,6 +42,7 @@ HlmsDRDatablock::HlmsDRDatablock(IdString name, HlmsDR* creator, const HlmsMacro
                                  const HlmsBlendblock* blendblock, const HlmsParamVec& params)
     : HlmsDatablock(name, creator, macroblock, blendblock, params)
 {
+    usedSlots.fill(kTextureSlots);
     calculateHash();
     creator->requestSlot(mTextureHash, this, false);
     creator->scheduleForUpdate(this);
@@ -50,6 +52,36 @@ HlmsDRDatablock::~HlmsDRDatablock()
 {
     if (getAssignedPool())
         static_cast<HlmsDR*>(mCreator)->releaseSlot(this);
+    if (HlmsManager* manager = mCreator->getHlmsManager())
+        for (TextureSlot& slot : textures)
+            manager->destroySamplerblock(slot.samplerblock);
+}
+
+void HlmsDRDatablock::setTexture(const TexturePtr& texture, const HlmsSamplerblock* samplerblock)
+{
+    TextureSlot& slot = textures[0];
+    if (texture != slot.texture)
+        slot.texture = texture;
+    slot.uvSet = 0;
+    HlmsManager* manager = mCreator->getHlmsManager();
+    if (samplerblock && manager) {
+        const HlmsSamplerblock* shared = manager->getSamplerblock(*samplerblock);
+        manager->destroySamplerblock(slot.samplerblock);
+        slot.samplerblock = shared;
+    } else if (!slot.samplerblock && manager) {
+        HlmsSamplerblock wrap;
+        wrap.mMinFilter = wrap.mMagFilter = wrap.mMipFilter = FO_ANISOTROPIC;
+        wrap.mU = wrap.mV = wrap.mW = TAM_WRAP;
+        slot.samplerblock = manager->getSamplerblock(wrap);
+    }
+    usedSlots.fill(kTextureSlots);
+    size_t used = 0;
+    for (int32_t i = 0; i < kTextureSlots; ++i)
+        if (textures[size_t(i)].texture)
+            usedSlots[used++] = i;
+    calculateHash();
+    flushRenderables();
+    static_cast<HlmsDR*>(mCreator)->scheduleForUpdate(this);
 }
 
 std::array<float, 4> HlmsDRDatablock::materialConstants() const
@@ -99,8 +131,23 @@ void HlmsDRDatablock::setAlphaTestThreshold(float threshold)
 
 void HlmsDRDatablock::calculateHash()
 {
-    // No textures in this program's drawing-style datablocks: the texture hash stays 0.
-    const uint32_t hash = 0;
+    // Fold each value: hashed alone, then joined to the running hash as an eight-byte pair.
+    IdString running(0u);
+    auto fold = [&](uint32_t value) {
+        uint32_t h = 0;
+        MurmurHash3_x86_32(&value, 4, IdString::Seed, &h);
+        running += IdString(h);
+    };
+    for (int32_t n : usedSlots) {
+        if (n == kTextureSlots)
+            break;
+        const TextureSlot& slot = textures[size_t(n)];
+        fold(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(slot.texture.get())));
+        running += IdString(slot.texture->getName());
+        fold(slot.samplerblock ? slot.samplerblock->mId : 0u);
+        fold(slot.uvSet);
+    }
+    const uint32_t hash = usedSlots[0] == kTextureSlots ? 0u : running.mHash;
     if (hash != mTextureHash) {
         mTextureHash = hash;
         static_cast<HlmsDR*>(mCreator)->requestSlot(mTextureHash, this, false);
@@ -207,11 +254,16 @@ HlmsDatablock* HlmsDR::createDatablockImpl(IdString name, const HlmsMacroblock* 
 void HlmsDR::calculateHashForPreCreate(Renderable* renderable, PiecesMap* inOutPieces)
 {
     auto* datablock = static_cast<HlmsDRDatablock*>(renderable->getDatablock());
-    if (getProperty(HlmsPropertyNames::add("alpha_test")))
+    if (getProperty(HlmsPropertyNames::add("alpha_test")) && !datablock->hasTexture())
         unsetProperty(HlmsPropertyNames::add("alpha_test"));
+    if (datablock->hasTexture())
+        setProperty("num_textures", 1);
     setProperty("CADCOLORVERSON", 1);
     for (const std::string& p : drawKindProperties(datablock->drawKind))
         setProperty(p, 1);
+    if ((datablock->drawKind == 24 || datablock->drawKind == 25) && datablock->hasTexture() &&
+        datablock->textures[0].texture && datablock->textures[0].texture->getTextureType() == TEX_TYPE_2D)
+        setProperty("DR_TEX_TYPE_2D", 1);
     if (datablock->transparent)
         setProperty("DR_Transparent_Pass", 1);
     const CullingMode cull = datablock->getMacroblock()->mCullMode;
@@ -219,6 +271,17 @@ void HlmsDR::calculateHashForPreCreate(Renderable* renderable, PiecesMap* inOutP
         setProperty("DR_CULL_ANTICLOCKWISE", 1);
     else if (cull == CULL_NONE)
         setProperty("DR_CULL_NONE", 1);
+    int32_t count = 0;
+    for (int32_t n : datablock->usedSlots) {
+        if (n == HlmsDRDatablock::kTextureSlots)
+            break;
+        const std::string name = "texture_" + std::to_string(n);
+        setProperty(name, count++);
+        setProperty(name + "_type", 1);
+        setProperty(name + "_uv", datablock->textures[size_t(n)].uvSet);
+    }
+    if (count)
+        setProperty("num_textures", count);
     for (ShaderType stage : {VertexShader, PixelShader, GeometryShader, HullShader})
         inOutPieces[stage][HlmsPropertyNames::add("materials_per_buffer")] = std::to_string(getSlotsPerPool());
 }
@@ -267,6 +330,7 @@ HlmsCache HlmsDR::preparePassHash(bool casterPass, bool dualParaboloid, SceneMan
     buffer->bindBufferGS(0);
     buffer->bindBufferPS(0);
     lastBoundPool_ = nullptr;
+    lastTextureHash_ = 0xFFFFFFFFu;
     uploadDirtyDatablocks();
     return cache;
 }
@@ -309,6 +373,7 @@ uint32_t HlmsDR::fillBuffersForV1(const HlmsCache* /*cache*/, const QueuedRender
         }
         rebindTexBuffer(false);
         lastBoundPool_ = nullptr;
+        lastTextureHash_ = 0xFFFFFFFFu;
         mListener->hlmsTypeChanged(false, datablock);
     }
     if (datablock->getAssignedPool() != lastBoundPool_) {
@@ -362,6 +427,17 @@ uint32_t HlmsDR::fillBuffersForV1(const HlmsCache* /*cache*/, const QueuedRender
         out[18] = out[19] = 0.0f;
     }
     mCurrentMappedTexBuffer += floats;
+    if (datablock->getTextureHash() != lastTextureHash_ && (passMode == 0 || passMode == 1)) {
+        GL3PlusRenderSystem* gl = getGLRenderSystem();
+        size_t next = 1;
+        if (datablock->hasTexture()) {
+            const HlmsDRDatablock::TextureSlot& slot = datablock->textures[size_t(datablock->usedSlots[0])];
+            gl->_setTexture(1, slot.texture.get(), slot.samplerblock);
+            next = 2;
+        }
+        gl->_disableTextureUnitsFrom(next);
+        lastTextureHash_ = datablock->getTextureHash();
+    }
     const auto index = static_cast<uint32_t>((mCurrentMappedConstBuffer - mStartMappedConstBuffer) / 4);
     mCurrentMappedConstBuffer += 4;
     return index;
@@ -396,7 +472,12 @@ const HlmsCache* HlmsDR::createShaderCacheEntry(uint32_t renderableHash, const H
                                               const QueuedRenderable& queuedRenderable)
 {
     try {
-        return HlmsBufferManager::createShaderCacheEntry(renderableHash, passCache, finalHash, queuedRenderable);
+        const HlmsCache* cache =
+            HlmsBufferManager::createShaderCacheEntry(renderableHash, passCache, finalHash, queuedRenderable);
+        const auto* datablock = static_cast<const HlmsDRDatablock*>(queuedRenderable.renderable->getDatablock());
+        if (datablock && datablock->hasTexture())
+            setTextureUnit(cache, "textureMaps", 1);
+        return cache;
     } catch (const Exception& e) {
         throw Exception(e.getNumber(), e.getDescription() + " (variant: " + describeVariant(mSetProperties) + ")",
                         e.getSource());

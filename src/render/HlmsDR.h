@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vorn/core/ColourValue.h"
+#include "vorn/core/Texture.h"
 #include "vorn/gl/ConstBufferPool.h"
 #include "vorn/gl/HlmsBufferManager.h"
 #include "vorn/gl/HlmsDatablock.h"
@@ -40,6 +41,21 @@ public:
 
     // The 16 bytes of material constants: r, g, b times the colour factor, then alpha.
     std::array<float, 4> materialConstants() const;
+
+    // Puts the texture into slot 0 with the given sampler settings (none: keep the slot's, or
+    // anisotropic wrap for a new one); a null texture empties the slot.
+    void setTexture(const VORN::TexturePtr& texture, const VORN::HlmsSamplerblock* samplerblock);
+    bool hasTexture() const { return usedSlots[0] != kTextureSlots; }
+
+    static constexpr int32_t kTextureSlots = 13;
+    struct TextureSlot {
+        VORN::TexturePtr texture;
+        const VORN::HlmsSamplerblock* samplerblock = nullptr;
+        uint8_t uvSet = 0;
+    };
+    std::array<TextureSlot, kTextureSlots> textures;
+    // Filled slots ascending, then kTextureSlots.
+    std::array<int32_t, kTextureSlots> usedSlots;
 
     std::array<float, 3> colour{1.0f, 1.0f, 1.0f};
     float alpha = 1.0f;
@@ -97,6 +113,7 @@ private:
     std::vector<VORN::ConstBufferPacked*> passBuffers_;
     size_t currentPassBuffer_ = 0;
     const VORN::ConstBufferPoolBuffer* lastBoundPool_ = nullptr;
+    uint32_t lastTextureHash_ = 0xFFFFFFFFu;
 };
 
 }  // namespace zel

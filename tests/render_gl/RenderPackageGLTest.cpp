@@ -25,6 +25,7 @@
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
+#include "vorn/core/TextureManager.h"
 #include "vorn/gl/EglSurfacelessContext.h"
 #include "vorn/gl/GL3PlusRenderSystem.h"
 #include "vorn/gl/HlmsManager.h"
@@ -592,4 +593,48 @@ TEST_F(RenderGLTest, ResizeKeepsTargetsOfTheSameSize)
     EXPECT_FLOAT_EQ(package->camera->getOrthoWindowWidth(), float(kW));
     EXPECT_FLOAT_EQ(package->camera->getOrthoWindowHeight(), float(kH));
     redrawCounter = 0;
+}
+
+TEST_F(RenderGLTest, TexturedDatablocks)
+{
+    VORN::HlmsMacroblock noCull;
+    noCull.mCullMode = VORN::CULL_NONE;
+    HlmsDRDatablock* d = dr->createDRDatablock("image", noCull, VORN::HlmsBlendblock(), {});
+    EXPECT_EQ(d->getTextureHash(), 0u);
+    EXPECT_FALSE(d->hasTexture());
+    VORN::TexturePtr texture = VORN::TextureManager::getSingleton().createManual(
+        "checker", "General", VORN::TEX_TYPE_2D, 2, 2, 0, VORN::PF_A8R8G8B8);
+    const uint8_t bgra[16] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};  // red
+    texture->getBuffer()->blitFromMemory(VORN::PixelBox(2, 2, 1, VORN::PF_A8R8G8B8, const_cast<uint8_t*>(bgra)));
+    d->setTexture(texture, nullptr);
+    EXPECT_EQ(d->usedSlots[0], 0);
+    EXPECT_EQ(d->usedSlots[1], HlmsDRDatablock::kTextureSlots);
+    const uint32_t hash = d->getTextureHash();
+    EXPECT_NE(hash, 0u);
+    const uint32_t slot = d->getAssignedSlot();
+    d->setColour({0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(d->getTextureHash(), hash);  // a colour change keeps the hash and the slot
+    EXPECT_EQ(d->getAssignedSlot(), slot);
+    d->setColour({1, 1, 1});
+    d->setDrawKind(25);
+
+    // An image quad in the world, textured red through slot 0.
+    DynamicRenderable* r = add(nullptr, 0);
+    r->ensureSubRenderable();
+    const Vector3Array p{Vector3(-10, 0, -10), Vector3(10, 0, -10), Vector3(10, 0, 10), Vector3(-10, 0, 10)};
+    const Vector3Array uv{Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 1, 0), Vector3(0, 1, 0)};
+    ASSERT_TRUE(r->subRenderable()->writeTexturedTriangles(p, &uv, nullptr, IndexArray{0, 1, 2, 0, 2, 3}));
+    r->setLocalAabb(VORN::Aabb::newFromExtents(Vector3(-10, -1, -10), Vector3(10, 1, 10)));
+    r->setLocalRadius(15.0f);
+    finish(r, d);
+    draw("render_textured");
+    const Rgb centre = at(col(0), row(0));
+    EXPECT_EQ(centre.r, 255);
+    EXPECT_EQ(centre.g, 0);
+    const VORN::HlmsCache pass = dr->preparePassHash(false, false, scene);
+    const VORN::HlmsCache* cache = dr->getMaterial(nullptr, pass, {r->subRenderable(), r}, false);
+    for (const char* name : {"DR_TEX_TYPE_2D", "texture_0_type", "num_textures", "DR_GUIElementImage", "DR_GUIElement3D"})
+        EXPECT_EQ(VORN::Hlms::getProperty(cache->setProperties, VORN::HlmsPropertyNames::add(name)), 1) << name;
+    EXPECT_EQ(VORN::Hlms::getProperty(cache->setProperties, VORN::HlmsPropertyNames::add("texture_0"), -1), 0);
+    r->clearGeometry();
 }

@@ -7,6 +7,11 @@ noperspective in float dashDistance;
 flat in float dashScale;
 #endif
 
+#if defined(DR_GUIElementImage) && defined(num_textures)
+in vec2 psUv;
+layout(binding = 1) uniform sampler2D textureMaps;
+#endif
+
 layout(location = 0) out vec4 outColour;
 #ifdef DRPass_Transparent
 layout(location = 1) out float outAlpha;
@@ -47,10 +52,14 @@ void main()
     if (inGap(gl_FragCoord.x + gl_FragCoord.y))
         discard;
 #endif
+    vec4 colour = psColour;
+#if defined(DR_GUIElementImage) && defined(num_textures)
+    colour *= texture(textureMaps, psUv);
+#endif
 #ifdef DRPass_Transparent
-    outColour = vec4(psColour.rgb * psColour.a, psColour.a);
-    outAlpha = psColour.a;
+    outColour = vec4(colour.rgb * colour.a, colour.a);
+    outAlpha = colour.a;
 #else
-    outColour = vec4(psColour.rgb, 1.0);
+    outColour = vec4(colour.rgb, 1.0);
 #endif
 }

@@ -53,6 +53,10 @@ layout(location = 4) in vec4 tubeTangent;
 layout(location = 2) in vec3 pointColour;
 #endif
 layout(location = 15) in uint drawId;
+#if defined(DR_GUIElementImage) && defined(num_textures)
+layout(location = 8) in vec3 uv0;
+out vec2 psUv;
+#endif
 
 #ifdef RequestGeometryShader
 out VertexData
@@ -139,6 +143,9 @@ void main()
 #endif
 #else
     psColour = colour;
+#endif
+#if defined(DR_GUIElementImage) && defined(num_textures)
+    psUv = uv0.xy;
 #endif
     gl_Position = clip;
 }

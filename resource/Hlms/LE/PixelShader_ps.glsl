@@ -22,7 +22,7 @@ layout(binding = 1) uniform sampler2D accumColour;
 layout(binding = 2) uniform sampler2D accumAlpha;
 #else
 in vec2 psUv;
-#if num_textures
+#if defined(num_textures)
 layout(binding = 1) uniform sampler2D textureMaps[num_textures];
 #endif
 #endif
@@ -36,7 +36,7 @@ void main()
     vec3 colour = alphaSum > 0.0 ? sum.rgb / alphaSum : vec3(0.0);
     outColour = vec4(colour, sum.a);
 #else
-#if num_textures
+#if defined(num_textures)
     outColour = texture(textureMaps[0], psUv) * perDraw.constants[psDrawId];
 #else
     outColour = perDraw.constants[psDrawId];
