@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <string>
@@ -190,6 +191,17 @@ public:
     ProjectLoadFailure lastLoadFailure() const { return lastLoadFailure_; }
     static const char* loadFailureText(ProjectLoadFailure failure);
 
+    // --- snapping capture mask ----------------------------------------------------------------------
+    // The global setting "CaputreMask" (decimal) read at start: a number replaces the mask (other
+    // text leaves it), and a mask without tracking (0x100, 0x200) clears the capture list.
+    void loadCaptureMask();
+    // Written back in decimal at shut-down.
+    void storeCaptureMask();
+    // The snapping capture mask (end points, mid points, intersections) and the hook that clears
+    // the tracking points; both belong to the collision manager once it exists.
+    uint32_t captureMask = 11;
+    std::function<void()> clearCaptureList;
+
     // --- state --------------------------------------------------------------------------------------
     MessageQueueSystem* peerSystem = nullptr;  // the network client, not owned
     boost::asio::io_context* ioContext = nullptr;
@@ -229,6 +241,9 @@ private:
     void updateModel(float seconds);
 
     GraphicsShell* shell_ = nullptr;
+    // The mask is written back only after a start that read it, so a start that failed early
+    // keeps the user's setting.
+    bool captureMaskRead_ = false;
     RenderPackage* previewPackage_ = nullptr;  // owned by the render manager
     // Released scene nodes; they die with the scene manager, so an engine teardown empties both.
     std::vector<VORN::SceneNode*> freeStaticNodes_;

@@ -2,6 +2,11 @@
 // deferred calls, shut-down.
 #include "frame/GraphicsSystem.h"
 
+#include <charconv>
+#include <climits>
+#include <cstdint>
+
+#include "foundation/Settings.h"
 #include "frame/GraphicsShell.h"
 #include "frame/MessageQueueSystem.h"
 #include "frame/ResourceLocations.h"
@@ -30,7 +35,31 @@ bool GraphicsSystem::initialise()
         shell_->createMainWindow();
     }
     setUpCommands();
+    loadCaptureMask();
     return true;
+}
+
+void GraphicsSystem::loadCaptureMask()
+{
+    captureMaskRead_ = true;
+    const std::string text = getGlobalSettingValue("CaputreMask");
+    if (text.empty())
+        return;
+    // A hand-edited or damaged value leaves the mask as it was.
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < INT32_MIN || value > UINT32_MAX)
+        return;
+    captureMask = static_cast<uint32_t>(value);
+    if (!(captureMask & 0x300u) && clearCaptureList)
+        clearCaptureList();
+}
+
+void GraphicsSystem::storeCaptureMask()
+{
+    if (captureMaskRead_)
+        setGlobalSettingValue("CaputreMask", std::to_string(captureMask));
 }
 
 bool GraphicsSystem::buildEngine()
@@ -65,6 +94,7 @@ void GraphicsSystem::updateModel(float seconds)
 
 void GraphicsSystem::deinitialise()
 {
+    storeCaptureMask();
     clearProjectState();
     deferred_[kDeferredA].clear();
     if (shell_) {

@@ -294,6 +294,51 @@ TEST_F(GraphicsSystemFrame, NewProjectHasNothingToSave)
     EXPECT_EQ(undo->changeCounter, 0);
 }
 
+TEST_F(GraphicsSystemFrame, CaptureMaskSettingIsReadAtStartAndWrittenAtShutDown)
+{
+    struct Case {
+        const char* stored;
+        uint32_t mask;
+        bool listCleared;
+    };
+    const Case cases[] = {
+        {"", 11u, false},            // absent: the default stays, nothing cleared
+        {"1291", 1291u, false},      // 0x100 set: tracking on
+        {"527", 527u, false},        // 0x200 set
+        {"15", 15u, true},           // no tracking: the capture list goes
+        {"-1", 0xFFFFFFFFu, false},  // written by an older signed writer
+        {"12abc", 11u, false},       // damaged text leaves the mask
+        {"99999999999", 11u, false},
+    };
+    for (const Case& c : cases) {
+        globalSettings.clear();
+        if (*c.stored)
+            setGlobalSettingValue("CaputreMask", c.stored);
+        system.reset();
+        system = std::make_unique<GraphicsSystem>();
+        system->setShell(&shell);
+        int cleared = 0;
+        system->clearCaptureList = [&] { ++cleared; };
+        ASSERT_TRUE(system->initialise()) << c.stored;
+        EXPECT_EQ(system->captureMask, c.mask) << c.stored;
+        EXPECT_EQ(cleared, c.listCleared ? 1 : 0) << c.stored;
+        system->captureMask = 0x40B;
+        system->deinitialise();
+        EXPECT_EQ(getGlobalSettingValue("CaputreMask"), "1035") << c.stored;
+    }
+
+    // A start that failed before reading the mask keeps the user's value.
+    globalSettings.clear();
+    setGlobalSettingValue("CaputreMask", "1291");
+    system.reset();
+    system = std::make_unique<GraphicsSystem>();
+    system->setShell(&shell);
+    shell.renderingWorks = false;
+    EXPECT_FALSE(system->initialise());
+    system->deinitialise();
+    EXPECT_EQ(getGlobalSettingValue("CaputreMask"), "1291");
+}
+
 TEST_F(GraphicsSystemFrame, QuitMessageWithFlagBitsEndsTheProgram)
 {
     system->handleMessage(0xC001, nullptr, 0);
