@@ -174,3 +174,14 @@ TEST(RebarHooks, AnchorageFactorsFollowTheDesignCode)
     // 25 mm is still the small column.
     EXPECT_EQ(RebarData::anchorageLengthFactor(2, 2, 0, 0.025f), 40);
 }
+
+// Length of the hooked bar of the worked value: 0.97 straight, a quarter circle of radius 0.025
+// and the 0.05 leg.
+TEST(RebarHooks, HookedLengthCountsTheBendAsAnArc)
+{
+    auto b = bar({{0, 0, 0}, {1, 0, 0}});
+    b->endPoints[1].type = 3;
+    b->rebuild();
+    const double expected = 0.97 + 3.14159265 / 2 * 0.025 + 0.05;
+    EXPECT_NEAR(b->computeLength(), expected, 2e-4);
+}
