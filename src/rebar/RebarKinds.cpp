@@ -1,6 +1,7 @@
 #include "rebar/RebarKinds.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -170,8 +171,13 @@ void RebarData_Hooping::addHoopLines(float width, float height, const Vector3& c
     const bool identity = hoopNormal.positionEquals(Vector3(0, 0, 1), 0.001f) && hoopUp.positionEquals(Vector3(0, 1, 0), 0.001f);
     const Vector3 axisX = hoopUp.crossProduct(hoopNormal).normalisedCopy();
     for (const auto& points : lines) {
-        if (usedLines_ >= shape.lines.size()) shape.lines.emplace_back();
-        SingleLine& line = shape.lines[usedLines_++];
+        // A rebuild fills its own list (swapped in under the lock when done); a call on its own
+        // appends to the shape.
+        std::vector<SingleLine>& target = building_ ? *building_ : shape.lines;
+        std::unique_lock lock(mutex, std::defer_lock);
+        if (!building_) lock.lock();
+        if (usedLines_ >= target.size()) target.emplace_back();
+        SingleLine& line = target[usedLines_++];
         line.vertices.clear();
         for (const HoopPoint& p : points) {
             Vector3 local(p.x + centre.x, p.y + centre.y, p.z + centre.z);
@@ -185,6 +191,9 @@ void RebarData_Hooping::rebuild()
 {
     needsRebuild = 0;
     usedLines_ = 0;
+    // Readers on other threads keep seeing the old lines until the new ones are complete.
+    std::vector<SingleLine> built;
+    building_ = &built;
     const Vector3 zero = Vector3::ZERO;
     if (hoopType == 14) {
         addHoopLines(hoopWidth, hoopHeight - notchDepth, Vector3(0, -notchDepth / 2, 0), 6);
@@ -235,10 +244,12 @@ void RebarData_Hooping::rebuild()
         }
     }
     {
+        building_ = nullptr;
+        built.resize(usedLines_);
+        for (SingleLine& line : built) line.markArcsStale();
         std::lock_guard lock(mutex);
-        shape.lines.resize(usedLines_);
+        shape.lines.swap(built);
         shape.currentLine = -1;
-        for (SingleLine& line : shape.lines) line.markArcsStale();
     }
     markOwnerDirty();
 }
@@ -367,8 +378,6 @@ void ShroudingWireRebarData::buildWireShape()
     const float r = barRadius;
     float c = wrappedRadiusStart, c2 = wrappedRadiusEnd, e = startOffset, f = endOffset;
     const float L = legLength != 0 ? legLength : 10 * r;
-    shape.lines.clear();
-    shape.currentLine = -1;
     if (equalRadii) {
         if (c < c2) {
             e -= c2 - c;
@@ -424,8 +433,11 @@ void ShroudingWireRebarData::buildWireShape()
     line.vertices.emplace_back(q * q2, 0);
     line.markArcsStale();
     {
+        std::vector<SingleLine> built(1);
+        built[0] = std::move(line);
         std::lock_guard lock(mutex);
-        shape.lines.push_back(std::move(line));
+        shape.lines.swap(built);
+        shape.currentLine = -1;
     }
     setOffset(wireStart);
 }

@@ -56,6 +56,7 @@ public:
 
 private:
     size_t usedLines_ = 0;
+    std::vector<SingleLine>* building_ = nullptr;
 };
 
 class ShroudingWireRebarData : public RebarData {
