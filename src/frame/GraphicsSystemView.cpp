@@ -9,6 +9,7 @@
 #include "recognition/StrReferenceGraph.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "ui/GUI_Main.h"
 #include "vorn/core/Aabb.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/Quaternion.h"
@@ -131,6 +132,13 @@ VORN::Texture* GraphicsSystem::renderTopViewTexture()
         previewPackage_->enabled = false;  // drawn only here
         previewPackage_->visibilityMask = 7;
     }
+    // Nothing selected, so the view frames every visible object.
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    SelectionSet kept;
+    if (main) {
+        kept = main->selection;
+        main->selection.clear();
+    }
     const int32_t floor = objects->currentFloor;
     const uint64_t flags = objects->displayFlags;
     showFloorAndFlags(*objects, -1, ~uint64_t(0x4));
@@ -146,6 +154,8 @@ VORN::Texture* GraphicsSystem::renderTopViewTexture()
     previewPackage_->render();
 
     showFloorAndFlags(*objects, floor, flags);
+    if (main)
+        main->selection = std::move(kept);
     const VORN::TexturePtr& texture = previewPackage_->targets[0];
     return texture ? texture.get() : nullptr;
 }

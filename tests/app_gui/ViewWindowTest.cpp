@@ -12,6 +12,12 @@
 
 #include "../app/AppProcess.h"
 #include "ShellFixture.h"
+#include "frame/GraphicsSystem.h"
+#include "model/ObjectManager.h"
+#include "render/RenderManager.h"
+#include "render/RenderPackage.h"
+#include "ui/GUI_Main.h"
+#include "vorn/core/Texture.h"
 
 namespace zel {
 namespace {
@@ -108,6 +114,39 @@ TEST_F(ViewWindows, SavedPositionsThatShowTooLittleAreCentred)
         }
         window->releaseViewWindow(&view);
     }
+}
+
+// The top view renders through the real GL engine into the 170 x 170 package, which is made
+// once, and leaves floor, display flags and selection as they were.
+TEST_F(ViewWindows, TopViewTextureLeavesFloorFlagsAndSelection)
+{
+    GraphicsSystem graphics;
+    graphics.createProjectServices();
+    RenderManager& render = *RenderManager::getSingletonPtr();
+    render.sceneManager = shell->sceneManager();
+    ObjectManager& objects = *ObjectManager::getSingletonPtr();
+    objects.currentFloor = 3;
+    objects.displayFlags = 0x15;
+    GUI_Main& main = *GUI_Main::getSingletonPtr();
+    main.selection.labels.push_back(nullptr);
+
+    VORN::Texture* texture = graphics.renderTopViewTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getWidth(), 170u);
+    EXPECT_EQ(texture->getHeight(), 170u);
+    RenderPackage* package = graphics.previewPackage();
+    EXPECT_EQ(graphics.renderTopViewTexture(), texture);
+    EXPECT_EQ(graphics.previewPackage(), package);
+    EXPECT_EQ(objects.currentFloor, 3);
+    EXPECT_EQ(objects.displayFlags, 0x15u);
+    EXPECT_EQ(main.selection.labels.size(), 1u);
+    main.selection.clear();
+
+    // A new project forgets the package with the others.
+    graphics.clearProjectState();
+    EXPECT_EQ(graphics.previewPackage(), nullptr);
+    render.sceneManager = nullptr;
+    graphics.destroyProjectServices();
 }
 
 }  // namespace
