@@ -1,0 +1,94 @@
+// Bars rebuilt while other threads read them, and rebuilds of different bars sharing the hook
+// point cache (run under ThreadSanitizer with the other threaded tests).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+std::shared_ptr<RebarData> straightBar(float length)
+{
+    auto bar = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
+    MultiLine m;
+    m.addPoint(Vector3(0, 0, 0));
+    m.addPoint(Vector3(length, 0, 0));
+    bar->shape = m;
+    return bar;
+}
+
+}  // namespace
+
+TEST(BarThreads, ReadersSeeWholeShapesWhileTheBarIsRebuilt)
+{
+    auto bar = straightBar(1.0f);
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::thread reader([&] {
+        while (!done) {
+            std::vector<SingleLine> copy;
+            {
+                std::lock_guard lock(bar->mutex);
+                copy = bar->shape.lines;
+            }
+            // Either the drawn line (2 vertices) or the hooked one (4).
+            if (copy.size() != 1 || (copy[0].vertices.size() != 2 && copy[0].vertices.size() != 4)) ++bad;
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        bar->endPoints[1].type = i % 2 == 0 ? 3 : 1;
+        bar->rebuild();
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(bad.load(), 0);
+}
+
+TEST(BarThreads, ParallelRebuildsShareTheHookCache)
+{
+    std::vector<std::thread> workers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i) {
+                auto bar = straightBar(1.0f + 0.001f * float(i % 7));
+                bar->barRadius = 0.004f + 0.001f * float((i + t) % 5);
+                bar->endPoints[0].type = 4;
+                bar->endPoints[1].type = 3;
+                bar->rebuild();
+                if (bar->shape.lines.size() != 1 || bar->shape.lines[0].vertices.size() != 6) ++wrong;
+                RebarData_Hooping hoop;
+                hoop.hoopWidth = 0.3f;
+                hoop.hoopHeight = 0.4f;
+                hoop.hoopType = i % 15;
+                hoop.rebuild();
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(BarThreads, GroupListCopiesWhileBarsAreAdded)
+{
+    RebarBatch group;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done) {
+            for (const auto& bar : group.copyRebarList(true)) EXPECT_TRUE(bar);
+        }
+    });
+    for (int i = 0; i < 2000; ++i) group.addRebar(i % 3 == 0 ? 0x40000 : 1);
+    done = true;
+    reader.join();
+    EXPECT_EQ(group.copyRebarList(true).size(), 2000u);
+}
