@@ -299,9 +299,10 @@ void drawAngular(Painter& pt, const DRW_Dimension& dim, const DRW_Dimstyle& st, 
     const V2 legEnds[2] = {l1, l2};
     const V2 dirs[2] = {e1, e2};
     for (int i = 0; i < 2; ++i) {
-        const double from = len(legEnds[i] - c);
-        if (from < radius)
-            pt.line(c + dirs[i] * (from + st.dimexo * f), c + dirs[i] * (radius + st.dimexe * f), st.dimclre);
+        const double legLength = len(legEnds[i] - c);
+        if (legLength < radius)
+            pt.line(c + dirs[i] * (legLength + st.dimexo * f), c + dirs[i] * (radius + st.dimexe * f),
+                    st.dimclre);
     }
     pt.arrow(c + e1 * radius, perp(e1) * -1.0);
     pt.arrow(c + e2 * radius, perp(e2));
