@@ -242,46 +242,56 @@ void AppWindow::handleEvent(const SDL_Event& event)
         }
     }
     const Uint32 mainId = SDL_GetWindowID(mainWindow_);
+    if (event.type == SDL_USEREVENT) {
+        if (exclusiveWindow)
+            return;
+        for (UserEventListener* listener : mainUserEventListeners)
+            listener->userEvent(event.user);
+        for (ViewWindow* view : activeViews_)
+            for (UserEventListener* listener : view->userEventListeners)
+                listener->userEvent(event.user);
+        return;
+    }
+    Uint32 id = 0;
+    bool input = true;
+    switch (event.type) {
+    case SDL_WINDOWEVENT: id = event.window.windowID, input = false; break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: id = event.key.windowID; break;
+    case SDL_TEXTEDITING: id = event.edit.windowID; break;
+    case SDL_TEXTINPUT: id = event.text.windowID; break;
+    case SDL_MOUSEMOTION: id = event.motion.windowID; break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: id = event.button.windowID; break;
+    case SDL_MOUSEWHEEL: id = event.wheel.windowID; break;
+    default: input = false; break;
+    }
+    ViewWindow* view = (id != 0 && id != mainId) ? viewWindowById(id) : nullptr;
+    // Events of windows that are not ours are dropped; id 0 (no focus) counts as the main window.
+    if (id != 0 && id != mainId && !view && event.type != SDL_MOUSEBUTTONUP)
+        return;
+    // A modal view window takes all input; the others see none of it.
+    if (input && exclusiveWindow && view != exclusiveWindow)
+        return;
     // Events of a detached dialog's window go to its own GUI context.
-    {
-        Uint32 id = 0;
-        switch (event.type) {
-        case SDL_WINDOWEVENT: id = event.window.windowID; break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: id = event.key.windowID; break;
-        case SDL_TEXTINPUT: id = event.text.windowID; break;
-        case SDL_MOUSEMOTION: id = event.motion.windowID; break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: id = event.button.windowID; break;
-        case SDL_MOUSEWHEEL: id = event.wheel.windowID; break;
-        default: break;
-        }
-        if (id != 0 && id != mainId) {
-            ViewWindow* view = viewWindowById(id);
-            if (event.type == SDL_MOUSEBUTTONUP) {
-                // The release goes to the window that saw the press, wherever the pointer is.
-                onMouseEvent(event);
-                return;
-            }
-            if (!view)
-                return;
-            if (event.type == SDL_WINDOWEVENT)
-                onViewWindowEvent(event, *view);
-            else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
-                const CEGUI::Key::Scan key = VORN::ceguiKeyFromSdlScancode(event.key.keysym.scancode);
-                if (event.type == SDL_KEYDOWN)
-                    view->gui->input().injectKeyDown(key);
-                else
-                    view->gui->input().injectKeyUp(key);
-                view->dirty = true;
-            } else if (event.type == SDL_TEXTINPUT) {
-                injectText(view->gui, event.text.text, nullptr);
-                view->dirty = true;
-            } else {
-                onViewMouseEvent(event, *view);
-            }
+    if (view || (id != 0 && id != mainId)) {
+        if (event.type == SDL_MOUSEBUTTONUP) {
+            // The release goes to the window that saw the press, wherever the pointer is.
+            onMouseEvent(event);
             return;
         }
+        if (event.type == SDL_WINDOWEVENT)
+            onViewWindowEvent(event, *view);
+        else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            onKeyEvent(event, view->gui, view->keyboardListeners);
+        else if (event.type == SDL_TEXTEDITING)
+            compositionText = event.edit.text;
+        else if (event.type == SDL_TEXTINPUT)
+            injectText(view->gui, event.text.text, nullptr);
+        else
+            onViewMouseEvent(event, *view);
+        view->dirty = true;
+        return;
     }
     switch (event.type) {
     case SDL_WINDOWEVENT:
@@ -290,8 +300,7 @@ void AppWindow::handleEvent(const SDL_Event& event)
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (event.key.windowID == mainId || event.key.windowID == 0)
-            onKeyEvent(event);
+        onKeyEvent(event, mainGui_, mainKeyboardListeners);
         break;
     case SDL_TEXTEDITING:
         compositionText = event.edit.text;
@@ -347,6 +356,11 @@ void AppWindow::onWindowEvent(const SDL_Event& event)
         if (mainGui_)
             mainGui_->input().injectMouseLeaves();
         break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // The modal dialog stays above the window that got the focus, without taking it.
+        if (exclusiveWindow)
+            SDL_SetWindowAlwaysOnTop(exclusiveWindow->sdlWindow, SDL_TRUE);
+        break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         if (rootWindow_)
             rootWindow_->deactivate();
@@ -360,22 +374,22 @@ void AppWindow::onWindowEvent(const SDL_Event& event)
     }
 }
 
-void AppWindow::onKeyEvent(const SDL_Event& event)
+void AppWindow::onKeyEvent(const SDL_Event& event, VORN::GuiWindow* gui, std::vector<KeyboardListener*>& own)
 {
     const bool down = event.type == SDL_KEYDOWN;
     const SDL_Scancode scancode = event.key.keysym.scancode;
     // Clipboard keys become clipboard requests of the GUI.
-    if (down && (event.key.keysym.mod & kModCtrl) && mainGui_) {
+    if (down && (event.key.keysym.mod & kModCtrl) && gui) {
         if (scancode == SDL_SCANCODE_C && clipboardCopyRouting) {
-            mainGui_->input().injectCopyRequest();
+            gui->input().injectCopyRequest();
             return;
         }
         if (scancode == SDL_SCANCODE_X && clipboardCopyRouting) {
-            mainGui_->input().injectCutRequest();
+            gui->input().injectCutRequest();
             return;
         }
         if (scancode == SDL_SCANCODE_V && clipboardPasteRouting) {
-            mainGui_->input().injectPasteRequest();
+            gui->input().injectPasteRequest();
             return;
         }
     }
@@ -397,11 +411,11 @@ void AppWindow::onKeyEvent(const SDL_Event& event)
                     break;
                 }
             if (!taken)
-                for (KeyboardListener* listener : mainKeyboardListeners)
+                for (KeyboardListener* listener : own)
                     listener->keyPressed(event.key);
         }
-        if (mainGui_)
-            mainGui_->input().injectKeyDown(code);
+        if (gui)
+            gui->input().injectKeyDown(code);
     } else {
         if (textEntryActive && keySwallowed) {
             keySwallowed = false;
@@ -414,9 +428,9 @@ void AppWindow::onKeyEvent(const SDL_Event& event)
                 break;
             }
         if (!taken)
-            for (KeyboardListener* listener : mainKeyboardListeners)
+            for (KeyboardListener* listener : own)
                 listener->keyReleased(event.key);
-        if (mainGui_ && mainGui_->input().injectKeyUp(code))
+        if (gui && gui->input().injectKeyUp(code))
             return;
         // Backspace and Return that no GUI took edit the console's command line.
         if (mainGui_ && mainDialogVisible() && handlers_.commandLineSemantic &&
@@ -713,6 +727,10 @@ void AppWindow::onViewWindowEvent(const SDL_Event& event, ViewWindow& view)
     }
     case SDL_WINDOWEVENT_MINIMIZED: SDL_RestoreWindow(view.sdlWindow); break;
     case SDL_WINDOWEVENT_LEAVE: view.gui->input().injectMouseLeaves(); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (exclusiveWindow)
+            SDL_SetWindowAlwaysOnTop(exclusiveWindow->sdlWindow, SDL_TRUE);
+        break;
     case SDL_WINDOWEVENT_FOCUS_LOST: view.rootWindow->deactivate(); break;
     case SDL_WINDOWEVENT_CLOSE:
         if (view.dialog)

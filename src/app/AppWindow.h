@@ -15,6 +15,7 @@
 struct SDL_Window;
 union SDL_Event;
 struct SDL_KeyboardEvent;
+struct SDL_UserEvent;
 
 namespace CEGUI {
 class Window;
@@ -39,6 +40,13 @@ public:
     virtual bool keyReleased(const SDL_KeyboardEvent& event) = 0;
 };
 
+// Told of the program's own SDL user events.
+class UserEventListener {
+public:
+    virtual ~UserEventListener() = default;
+    virtual void userEvent(const SDL_UserEvent& event) = 0;
+};
+
 // A borderless window of its own for a detached dialog: SDL window, engine render window and a
 // GUI context, all sharing the main window's GL context.
 struct ViewWindow {
@@ -53,6 +61,8 @@ struct ViewWindow {
     // Caption text and the two further title-bar parts.
     CEGUI::Window* titleBar[3] = {nullptr, nullptr, nullptr};
     GUI_Base* dialog = nullptr;
+    std::vector<KeyboardListener*> keyboardListeners;
+    std::vector<UserEventListener*> userEventListeners;
     bool moved = false;
     bool shown = true;
     bool drawn = false;
@@ -151,10 +161,13 @@ public:
     std::vector<KeyboardListener*> keyboardListeners;
     // The main window's own keyboard listeners (their answers are ignored).
     std::vector<KeyboardListener*> mainKeyboardListeners;
+    std::vector<UserEventListener*> mainUserEventListeners;
+    // When set, only this window takes key, text, mouse and user events.
+    ViewWindow* exclusiveWindow = nullptr;
 
 private:
     void onWindowEvent(const SDL_Event& event);
-    void onKeyEvent(const SDL_Event& event);
+    void onKeyEvent(const SDL_Event& event, VORN::GuiWindow* gui, std::vector<KeyboardListener*>& own);
     void onMouseEvent(const SDL_Event& event);
     void handleShortcuts(const SDL_Event& event);
     bool mainDialogVisible() const;

@@ -137,5 +137,57 @@ TEST_F(MainWindowInput, SearchPanelAndDeleteOfTheMainDialog)
     main.commandBusy = nullptr;
 }
 
+struct UserListener : UserEventListener {
+    std::string name;
+    std::vector<std::string>* trace = nullptr;
+    void userEvent(const SDL_UserEvent& event) override { trace->push_back(name + " " + std::to_string(event.code)); }
+};
+
+// A modal dialog's window takes all input; user events go to the main window's listeners, then
+// to those of every view window, and none while a window is exclusive.
+TEST_F(MainWindowInput, ExclusiveWindowTakesAllInputAndUserEventsReachEveryWindow)
+{
+    ViewWindow* view = window->createViewWindow("c", "KVTA-模态", dialog.get(), 100, 100, 300, 200);
+    ASSERT_NE(view, nullptr);
+    std::vector<std::string> trace;
+    Listener mainOwn, viewOwn;
+    mainOwn.name = "main", viewOwn.name = "view";
+    mainOwn.trace = viewOwn.trace = &trace;
+    window->mainKeyboardListeners = {&mainOwn};
+    view->keyboardListeners = {&viewOwn};
+    UserListener mainUser, viewUser;
+    mainUser.name = "main", viewUser.name = "view";
+    mainUser.trace = viewUser.trace = &trace;
+    window->mainUserEventListeners = {&mainUser};
+    view->userEventListeners = {&viewUser};
+
+    SDL_Event user{};
+    user.type = SDL_USEREVENT;
+    user.user.code = 7;
+    window->handleEvent(user);
+    EXPECT_EQ(trace, (std::vector<std::string>{"main 7", "view 7"}));
+
+    trace.clear();
+    SDL_Event viewKey = key(true, SDL_SCANCODE_Q);
+    viewKey.key.windowID = SDL_GetWindowID(view->sdlWindow);
+    window->handleEvent(viewKey);
+    window->handleEvent(key(true, SDL_SCANCODE_Q));
+    EXPECT_EQ(trace, (std::vector<std::string>{"view down", "main down"}));
+
+    trace.clear();
+    window->exclusiveWindow = view;
+    window->handleEvent(key(true, SDL_SCANCODE_Q));
+    window->handleEvent(text("m"));
+    window->handleEvent(user);
+    window->handleEvent(viewKey);
+    EXPECT_EQ(trace, (std::vector<std::string>{"view down"}));
+    EXPECT_EQ(console.commandLine(), "");
+
+    window->exclusiveWindow = nullptr;
+    window->mainKeyboardListeners.clear();
+    window->mainUserEventListeners.clear();
+    window->releaseViewWindow(&view);
+}
+
 }  // namespace
 }  // namespace zel
