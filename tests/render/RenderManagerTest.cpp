@@ -2,7 +2,9 @@
 // orthographic window fitted to a target's proportions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
@@ -107,5 +109,27 @@ TEST(RenderPackage, CameraStartsLookingDownAndFramesBoxes)
         EXPECT_TRUE(package.focusPoint.positionEquals(VORN::Vector3(10, 0, 0), 1e-4f));
     }
     EXPECT_EQ(redrawCounter.load(), 2);
+    redrawCounter = 0;
+}
+
+TEST(RenderPackage, IsometricViewsLookDownFromFourSides)
+{
+    VORN::Root root;
+    VORN::SceneManager* scene = root.createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "iso");
+    RenderPackage package(scene);
+    const VORN::Aabb box(VORN::Vector3(1, 2, 3), VORN::Vector3(5, 5, 5));
+    std::vector<VORN::Vector3> directions;
+    for (const VORN::Quaternion& q : {isoViewYawMinus45(), isoViewYawPlus45(), isoViewYawMinus135(), isoViewYawPlus135()}) {
+        package.viewBox(box, q);
+        const VORN::Vector3 d = package.camera->getDirection();
+        EXPECT_NEAR(d.y, -std::sqrt(0.5f), 1e-4f);  // pitched 45 degrees down
+        EXPECT_NEAR(d.length(), 1.0f, 1e-5f);
+        EXPECT_TRUE(package.focusPoint.positionEquals(box.m_center, 1e-4f));
+        // The camera stands back from the box centre along the view direction.
+        EXPECT_TRUE((package.camera->getPosition() + d * package.distance).positionEquals(box.m_center, 1e-3f));
+        for (const VORN::Vector3& other : directions)
+            EXPECT_FALSE(d.positionEquals(other, 1e-3f));
+        directions.push_back(d);
+    }
     redrawCounter = 0;
 }
