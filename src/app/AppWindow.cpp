@@ -350,9 +350,21 @@ void AppWindow::onWindowEvent(const SDL_Event& event)
             gui_->resizeWindow(mainGui_, size);
             gui_->setDisplaySize(size);
         }
+        for (WindowEventListener* listener : mainWindowEventListeners)
+            listener->windowResized(width, height);
         break;
     }
+    case SDL_WINDOWEVENT_MOVED:
+        for (WindowEventListener* listener : mainWindowEventListeners)
+            listener->windowMoved();
+        break;
+    case SDL_WINDOWEVENT_ENTER:
+        for (MouseListener* listener : mainMouseListeners)
+            listener->mouseEntered(event);
+        break;
     case SDL_WINDOWEVENT_LEAVE:
+        for (MouseListener* listener : mainMouseListeners)
+            listener->mouseLeft(event);
         if (mainGui_)
             mainGui_->input().injectMouseLeaves();
         break;
@@ -470,9 +482,13 @@ void AppWindow::onMouseEvent(const SDL_Event& event)
     VORN::InputAggregator& input = mainGui_->input();
     switch (event.type) {
     case SDL_MOUSEMOTION:
+        for (MouseListener* listener : mainMouseListeners)
+            listener->mouseMoved(event);
         input.injectMousePosition(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
+        for (MouseListener* listener : mainMouseListeners)
+            listener->mousePressed(event);
         captured_ = true;
         captureView_ = nullptr;
         input.injectMouseButtonDown(ceguiButton(event.button.button));
@@ -480,17 +496,24 @@ void AppWindow::onMouseEvent(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP:
         // Only the window that saw the press gets the release.
         if (captureView_) {
-            captureView_->gui->input().injectMouseButtonUp(ceguiButton(event.button.button));
-            captureView_->dirty = true;
+            ViewWindow* view = captureView_;
             captureView_ = nullptr;
+            view->gui->input().injectMouseButtonUp(ceguiButton(event.button.button));
+            for (MouseListener* listener : view->mouseListeners)
+                listener->mouseReleased(event);
+            view->dirty = true;
             break;
         }
         if (!captured_)
             break;
-        input.injectMouseButtonUp(ceguiButton(event.button.button));
         captured_ = false;
+        input.injectMouseButtonUp(ceguiButton(event.button.button));
+        for (MouseListener* listener : mainMouseListeners)
+            listener->mouseReleased(event);
         break;
     case SDL_MOUSEWHEEL:
+        for (MouseListener* listener : mainMouseListeners)
+            listener->mouseWheel(event);
         input.injectMouseWheelChange(static_cast<float>(event.wheel.y));
         break;
     default:
@@ -652,6 +675,10 @@ void AppWindow::releaseViewWindow(ViewWindow** window)
             view->rootWindow->removeChild(child);
     }
     view->dialog = nullptr;
+    view->windowEventListeners.clear();
+    view->mouseListeners.clear();
+    view->keyboardListeners.clear();
+    view->userEventListeners.clear();
     view->rememberedWidth = 0;
     view->rememberedHeight = view->titleBar[0]->isVisible() ? kTitleBarHeight : 0;
     SDL_HideWindow(view->sdlWindow);
@@ -714,6 +741,8 @@ void AppWindow::onViewWindowEvent(const SDL_Event& event, ViewWindow& view)
             view.dialog->savedY = y;
             view.moved = false;
         }
+        for (WindowEventListener* listener : view.windowEventListeners)
+            listener->windowMoved();
         break;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
@@ -722,24 +751,34 @@ void AppWindow::onViewWindowEvent(const SDL_Event& event, ViewWindow& view)
         if (view.renderWindow)
             view.renderWindow->windowMovedOrResized();
         gui_->resizeWindow(view.gui, CEGUI::Sizef(float(width), float(height)));
+        for (WindowEventListener* listener : view.windowEventListeners)
+            listener->windowResized(width, height);
         view.dirty = true;
         break;
     }
     case SDL_WINDOWEVENT_MINIMIZED: SDL_RestoreWindow(view.sdlWindow); break;
-    case SDL_WINDOWEVENT_LEAVE: view.gui->input().injectMouseLeaves(); break;
+    case SDL_WINDOWEVENT_ENTER:
+        for (MouseListener* listener : view.mouseListeners)
+            listener->mouseEntered(event);
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        for (MouseListener* listener : view.mouseListeners)
+            listener->mouseLeft(event);
+        view.gui->input().injectMouseLeaves();
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (exclusiveWindow)
             SDL_SetWindowAlwaysOnTop(exclusiveWindow->sdlWindow, SDL_TRUE);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST: view.rootWindow->deactivate(); break;
-    case SDL_WINDOWEVENT_CLOSE:
+    case SDL_WINDOWEVENT_CLOSE: {
+        // The dialog hides; its window is parked (a no-op when hiding already parked it).
         if (view.dialog)
             view.dialog->setVisible(false);
-        else {
-            ViewWindow* p = &view;
-            releaseViewWindow(&p);
-        }
+        ViewWindow* p = &view;
+        releaseViewWindow(&p);
         break;
+    }
     default: break;
     }
 }
@@ -749,14 +788,22 @@ void AppWindow::onViewMouseEvent(const SDL_Event& event, ViewWindow& view)
     VORN::InputAggregator& input = view.gui->input();
     switch (event.type) {
     case SDL_MOUSEMOTION:
+        for (MouseListener* listener : view.mouseListeners)
+            listener->mouseMoved(event);
         input.injectMousePosition(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
+        for (MouseListener* listener : view.mouseListeners)
+            listener->mousePressed(event);
         captureView_ = &view;
         captured_ = false;
         input.injectMouseButtonDown(ceguiButton(event.button.button));
         break;
-    case SDL_MOUSEWHEEL: input.injectMouseWheelChange(static_cast<float>(event.wheel.y)); break;
+    case SDL_MOUSEWHEEL:
+        for (MouseListener* listener : view.mouseListeners)
+            listener->mouseWheel(event);
+        input.injectMouseWheelChange(static_cast<float>(event.wheel.y));
+        break;
     default: break;
     }
     view.dirty = true;

@@ -40,6 +40,26 @@ public:
     virtual bool keyReleased(const SDL_KeyboardEvent& event) = 0;
 };
 
+// Told of a window's mouse input (the SDL event as delivered).
+class MouseListener {
+public:
+    virtual ~MouseListener() = default;
+    virtual void mouseMoved(const SDL_Event&) {}
+    virtual void mouseWheel(const SDL_Event&) {}
+    virtual void mousePressed(const SDL_Event&) {}
+    virtual void mouseReleased(const SDL_Event&) {}
+    virtual void mouseLeft(const SDL_Event&) {}
+    virtual void mouseEntered(const SDL_Event&) {}
+};
+
+// Told when a window changed size or was moved.
+class WindowEventListener {
+public:
+    virtual ~WindowEventListener() = default;
+    virtual void windowResized(int width, int height) { (void)width, (void)height; }
+    virtual void windowMoved() {}
+};
+
 // Told of the program's own SDL user events.
 class UserEventListener {
 public:
@@ -61,6 +81,8 @@ struct ViewWindow {
     // Caption text and the two further title-bar parts.
     CEGUI::Window* titleBar[3] = {nullptr, nullptr, nullptr};
     GUI_Base* dialog = nullptr;
+    std::vector<WindowEventListener*> windowEventListeners;
+    std::vector<MouseListener*> mouseListeners;
     std::vector<KeyboardListener*> keyboardListeners;
     std::vector<UserEventListener*> userEventListeners;
     bool moved = false;
@@ -162,6 +184,8 @@ public:
     // The main window's own keyboard listeners (their answers are ignored).
     std::vector<KeyboardListener*> mainKeyboardListeners;
     std::vector<UserEventListener*> mainUserEventListeners;
+    std::vector<MouseListener*> mainMouseListeners;
+    std::vector<WindowEventListener*> mainWindowEventListeners;
     // When set, only this window takes key, text, mouse and user events.
     ViewWindow* exclusiveWindow = nullptr;
 

@@ -116,6 +116,40 @@ TEST_F(ViewWindows, SavedPositionsThatShowTooLittleAreCentred)
     }
 }
 
+struct MouseTrace : MouseListener {
+    std::string name;
+    std::vector<std::string>* trace = nullptr;
+    void mousePressed(const SDL_Event&) override { trace->push_back(name + " pressed"); }
+    void mouseReleased(const SDL_Event&) override { trace->push_back(name + " released"); }
+};
+
+// The release of a press made in a view window reaches that window's listeners wherever the
+// pointer is; closing the window hides the dialog and parks the window with its lists emptied.
+TEST_F(ViewWindows, ReleaseGoesToThePressedWindowAndCloseParksIt)
+{
+    ViewWindow* view = window->createViewWindow("c", "KVTA-视图", dialog.get(), 120, 340, 400, 300);
+    ASSERT_NE(view, nullptr);
+    std::vector<std::string> trace;
+    MouseTrace mainMouse, viewMouse;
+    mainMouse.name = "main", viewMouse.name = "view";
+    mainMouse.trace = viewMouse.trace = &trace;
+    window->mainMouseListeners = {&mainMouse};
+    view->mouseListeners = {&viewMouse};
+    window->handleEvent(button(view->sdlWindow, true));
+    window->handleEvent(button(window->mainSdlWindow(), false));
+    window->handleEvent(button(window->mainSdlWindow(), true));
+    window->handleEvent(button(view->sdlWindow, false));
+    EXPECT_EQ(trace, (std::vector<std::string>{"view pressed", "view released", "main pressed", "main released"}));
+
+    dialog->setVisible(true);
+    window->handleEvent(windowEvent(view->sdlWindow, SDL_WINDOWEVENT_CLOSE));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(window->activeViewWindows().empty());
+    EXPECT_EQ(window->freeViewWindowCount(), 1u);
+    EXPECT_TRUE(view->mouseListeners.empty());
+    window->mainMouseListeners.clear();
+}
+
 // The top view renders through the real GL engine into the 170 x 170 package, which is made
 // once, and leaves floor, display flags and selection as they were.
 TEST_F(ViewWindows, TopViewTextureLeavesFloorFlagsAndSelection)
