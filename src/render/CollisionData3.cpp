@@ -248,9 +248,10 @@ bool CollisionObject3::queryFrustum(const Plane worldPlanes[6], int flags, std::
 }
 
 std::shared_ptr<PickMesh> buildPickMesh(const Vector3Array* positions, const IndexArray* lineIndices,
-                                        const IndexArray* triangleIndices)
+                                        const IndexArray* triangleIndices, float pickMargin)
 {
     auto mesh = std::make_shared<PickMesh>();
+    mesh->pickMargin = pickMargin;
     const size_t n = positions ? positions->size() : 0;
     if (positions)
         mesh->vertices.assign(positions->begin(), positions->end());
@@ -289,15 +290,15 @@ void CollisionData3::publish(std::shared_ptr<const PickMesh> next) { std::atomic
 
 void CollisionData3::publishMesh(const GeoMeshData& data)
 {
-    publish(buildPickMesh(data.linePositions.get(), data.lineIndices.get(), data.facePositionIndices.get()));
-    pickMargin = data.pickMargin;
+    publish(buildPickMesh(data.linePositions.get(), data.lineIndices.get(), data.facePositionIndices.get(),
+                          data.pickMargin));
     meshKind = data.meshKind;
 }
 
 bool CollisionData3::queryRay(const Ray& ray, float tolerance, std::vector<PrimitiveHit>& hits, bool triangles) const
 {
     const auto m = mesh();
-    return (triangles ? m->triangleTree : m->lineTree).queryRay(ray, tolerance, hits, node, pickMargin);
+    return (triangles ? m->triangleTree : m->lineTree).queryRay(ray, tolerance, hits, node, m->pickMargin);
 }
 
 bool CollisionData3::queryFrustum(const Plane planes[6], int flags, std::vector<uint32_t>& found, bool triangles) const

@@ -86,6 +86,7 @@ struct PickMesh {
     FastArray_MA<VORN::Vector3> vertices;
     FastArray_MA<int32_t> lineIndices;
     FastArray_MA<int32_t> triangleIndices;
+    float pickMargin = 0.0f;  // the owner's extra ray tolerance
     CollisionObject3 lineTree;
     CollisionObject3 triangleTree;
 };
@@ -98,7 +99,7 @@ void fetchTriangle(const PickMesh& mesh, uint32_t id, VORN::Vector3 out[3]);
 // primitives (maxDepth 5, leafMin 32). Indices past the vertices are dropped with their
 // primitive, so the trees never read outside the arrays.
 std::shared_ptr<PickMesh> buildPickMesh(const Vector3Array* positions, const IndexArray* lineIndices,
-                                        const IndexArray* triangleIndices);
+                                        const IndexArray* triangleIndices, float pickMargin = 0.0f);
 
 class CollisionData3 {
 public:
@@ -135,7 +136,6 @@ public:
     CountView segmentIndices{this, 1};
     CountView triangleIndices{this, 2};
 
-    float pickMargin = 0.0f;
     VORN::Aabb bounds = VORN::Aabb::BOX_NULL;
     VORN::SceneNode* node = nullptr;
     int32_t pickKind = -1;  // bit 0 pickable, 1 snappable, 2 in view

@@ -284,8 +284,12 @@ TEST(CollisionData3, RepublishedMeshLeavesReadersOnTheirSnapshot)
     GeoMeshData data;
     data.linePositions = std::make_shared<Vector3Array>(Vector3Array{Vector3(0, 0, 0), Vector3(1, 0, 0)});
     data.lineIndices = std::make_shared<IndexArray>(IndexArray{0, 1});
+    data.pickMargin = 0.5f;
     record->publishMesh(data);
     const auto held = record->mesh();
+    // The owner's margin travels with the snapshot and widens the ray tolerance.
+    std::vector<PrimitiveHit> near;
+    EXPECT_TRUE(record->queryRay(Ray(Vector3(0.5f, 0.4f, 5), Vector3(0, 0, -1)), 0.0f, near, false));
     data.lineIndices = std::make_shared<IndexArray>(IndexArray{0, 1, 1, 0, 0, 7});  // 7: no such vertex
     record->publishMesh(data);
     EXPECT_EQ(held->lineTree.totalItems(), 1u);
