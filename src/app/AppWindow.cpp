@@ -205,6 +205,10 @@ void AppWindow::setMultiClickTime(float seconds, bool store)
         mainGui_->input().setMouseButtonClickTimeout(seconds);
         mainGui_->input().setMouseButtonMultiClickTimeout(seconds);
     }
+    for (ViewWindow* view : activeViews_) {
+        view->gui->input().setMouseButtonClickTimeout(seconds);
+        view->gui->input().setMouseButtonMultiClickTimeout(seconds);
+    }
     if (store) {
         char text[32];
         std::snprintf(text, sizeof text, "%.3f", static_cast<double>(seconds));
@@ -532,6 +536,12 @@ void AppWindow::resyncMouse()
     input.injectMousePosition(-1, -1);
     input.injectMouseButtonUp(CEGUI::LeftButton);
     input.injectMousePosition(static_cast<float>(x), static_cast<float>(y));
+    for (ViewWindow* view : activeViews_) {
+        VORN::InputAggregator& viewInput = view->gui->input();
+        viewInput.injectMousePosition(-1, -1);
+        viewInput.injectMouseButtonUp(CEGUI::LeftButton);
+        viewInput.injectMousePosition(static_cast<float>(x), static_cast<float>(y));
+    }
 }
 
 // ------------------------------------------------------------------------------------------------

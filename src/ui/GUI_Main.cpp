@@ -28,9 +28,14 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
 
     consoleView_ = manager.createWindow("centre/MultiLineEditbox", "GUI_Main/Console");
     consoleView_->setArea(
-        CEGUI::URect(CEGUI::UDim(0, 10), CEGUI::UDim(0.6f, 0), CEGUI::UDim(1, -10), CEGUI::UDim(1, -10)));
+        CEGUI::URect(CEGUI::UDim(0, 10), CEGUI::UDim(0.6f, 0), CEGUI::UDim(1, -10), CEGUI::UDim(1, -40)));
     consoleView_->setProperty("ReadOnly", "true");
     root_->addChild(consoleView_);
+
+    commandLineView_ = manager.createWindow("centre/Label", "GUI_Main/CommandLine");
+    commandLineView_->setArea(
+        CEGUI::URect(CEGUI::UDim(0, 10), CEGUI::UDim(1, -36), CEGUI::UDim(1, -10), CEGUI::UDim(1, -8)));
+    root_->addChild(commandLineView_);
 
     searchBox_ = manager.createWindow("centre/Editbox", "GUI_Main/Search");
     searchBox_->setArea(CEGUI::URect(CEGUI::UDim(1, -310), CEGUI::UDim(0, 6), CEGUI::UDim(1, -10), CEGUI::UDim(0, 34)));
@@ -61,11 +66,17 @@ bool GUI_Main::update(float)
 {
     if (!console_)
         return false;
+    bool changed = false;
+    if (console_->commandLine() != shownCommandLine_) {
+        shownCommandLine_ = console_->commandLine();
+        commandLineView_->setText(utf8("> " + shownCommandLine_));
+        changed = true;
+    }
     const auto& entries = console_->entries();
     // The console keeps at most its last 1000 lines, so the count alone can stand still.
     const std::string last = entries.empty() ? std::string() : entries.back().text;
     if (entries.size() == shownCount_ && last == shownLast_)
-        return false;
+        return changed;
     shownCount_ = entries.size();
     shownLast_ = last;
     std::string text;

@@ -28,8 +28,12 @@ public:
 
     bool isVisible() const { return visible_; }
     void setVisible(bool visible);
-    // Shows console lines that arrived since the last call; true when anything changed.
+    // Shows console lines that arrived since the last call and the command line being typed;
+    // true when anything changed.
     bool update(float seconds);
+
+    // The command line as last shown under the console.
+    const std::string& shownCommandLine() const { return shownCommandLine_; }
 
     // The search panel (Ctrl+F): shown with the keyboard in its box.
     void showSearchPanel();
@@ -46,6 +50,8 @@ private:
     CEGUI::Window* root_ = nullptr;
     CEGUI::Window* consoleView_ = nullptr;
     CEGUI::Window* searchBox_ = nullptr;
+    CEGUI::Window* commandLineView_ = nullptr;
+    std::string shownCommandLine_ = "\n";  // never a real line: the first update shows it
     GUI_Console* console_ = nullptr;
     size_t shownCount_ = static_cast<size_t>(-1);
     std::string shownLast_;

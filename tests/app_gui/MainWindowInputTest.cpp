@@ -51,6 +51,9 @@ TEST_F(MainWindowInput, TypedLineGoesToTheConsoleCommandLine)
 {
     window->handleEvent(text("erase 墙"));
     EXPECT_EQ(console.commandLine(), "erase 墙");
+    // The main dialog shows the line under the console.
+    EXPECT_TRUE(GUI_Main::getSingletonPtr()->update(0.016f));
+    EXPECT_EQ(GUI_Main::getSingletonPtr()->shownCommandLine(), "erase 墙");
     press(SDL_SCANCODE_BACKSPACE);
     EXPECT_EQ(console.commandLine(), "erase ") << "a whole character goes";
     window->handleEvent(text("x"));
