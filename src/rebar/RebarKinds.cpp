@@ -192,7 +192,8 @@ void RebarData_Hooping::rebuild()
     needsRebuild = 0;
     usedLines_ = 0;
     // Readers on other threads keep seeing the old lines until the new ones are complete.
-    std::vector<SingleLine> built;
+    // The lines of the rebuild before last are reused for this one.
+    std::vector<SingleLine>& built = spareLines_;
     building_ = &built;
     const Vector3 zero = Vector3::ZERO;
     if (hoopType == 14) {

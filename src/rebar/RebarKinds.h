@@ -57,6 +57,7 @@ public:
 private:
     size_t usedLines_ = 0;
     std::vector<SingleLine>* building_ = nullptr;
+    std::vector<SingleLine> spareLines_;
 };
 
 class ShroudingWireRebarData : public RebarData {
