@@ -11,6 +11,7 @@
 #include "frame/StartupFolder.h"
 #include "os/MessageBox.h"
 #include "os/SystemInfo.h"
+#include "render/RenderManager.h"
 #include "ui/GUI_Main.h"
 #include "vorn/core/ArchiveManager.h"
 #include "vorn/core/ColourValue.h"
@@ -166,11 +167,19 @@ void AppShell::drawGui()
 {
     if (!root_ || !window_.mainRenderWindow())
         return;
+    // Without a new 3D picture and with the GUI unchanged, the window keeps what it shows.
+    RenderManager* render = RenderManager::getSingletonPtr();
+    if (!(render && render->sceneRendered) && !window_.mainGuiNeedsDrawing()) {
+        window_.cleanDeadWindows();
+        return;
+    }
     auto* renderSystem = static_cast<VORN::GL3PlusRenderSystem*>(root_->getRenderSystem());
     renderSystem->renderWindowPass(window_.mainRenderWindow(), VORN::ColourValue(0.86f, 0.88f, 0.90f, 1.0f), [&] {
         window_.drawMainGui();
         renderSystem->_invalidateStateCache();
     });
+    if (render)
+        render->sceneRendered = false;
 }
 
 bool AppShell::mainWindowVisible() { return window_.isShown(); }

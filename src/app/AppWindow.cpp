@@ -118,6 +118,7 @@ void AppWindow::initGuiContext()
     rootWindow_ = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", std::string(kMainTitle) + "rw");
     rootWindow_->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
     mainGui_->context().setRootWindow(rootWindow_);
+    mainDirty_ = true;
 }
 
 void AppWindow::releaseGui()
@@ -147,8 +148,21 @@ void AppWindow::releaseGui()
 
 void AppWindow::drawMainGui()
 {
-    if (gui_ && mainGui_)
+    if (gui_ && mainGui_) {
         gui_->draw(mainGui_);
+        mainDirty_ = false;
+        ++mainDrawCount_;
+    }
+    cleanDeadWindows();
+}
+
+bool AppWindow::mainGuiNeedsDrawing() const
+{
+    return gui_ && mainGui_ && (mainDirty_ || mainGui_->context().isDirty());
+}
+
+void AppWindow::cleanDeadWindows()
+{
     if (gui_)
         CEGUI::WindowManager::getSingleton().cleanDeadPool();
 }
@@ -336,6 +350,10 @@ void AppWindow::handleEvent(const SDL_Event& event)
 void AppWindow::onWindowEvent(const SDL_Event& event)
 {
     switch (event.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+        mainDirty_ = true;
+        break;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -356,6 +374,7 @@ void AppWindow::onWindowEvent(const SDL_Event& event)
         }
         for (WindowEventListener* listener : mainWindowEventListeners)
             listener->windowResized(width, height);
+        mainDirty_ = true;
         break;
     }
     case SDL_WINDOWEVENT_MOVED:

@@ -132,6 +132,13 @@ public:
     void forgetRenderWindow() { renderWindow_ = nullptr; }
     // Draws the main context into the current draw surface.
     void drawMainGui();
+    // The main context changed (or the window was uncovered, shown or resized) since it was last
+    // drawn; an unchanged main window is not drawn again.
+    bool mainGuiNeedsDrawing() const;
+    void markMainDirty() { mainDirty_ = true; }
+    // Frees windows the GUI destroyed meanwhile (also on frames that draw nothing).
+    void cleanDeadWindows();
+    int mainDrawCount() const { return mainDrawCount_; }
     void injectTimePulse(float seconds);
 
     // ---- detached dialogs ----------------------------------------------------------------------
@@ -208,6 +215,8 @@ private:
     CEGUI::Window* rootWindow_ = nullptr;
     Handlers handlers_;
     bool captured_ = false;
+    bool mainDirty_ = true;
+    int mainDrawCount_ = 0;
     ViewWindow* captureView_ = nullptr;  // a view window that saw the last press
     std::vector<ViewWindow*> activeViews_;
     std::vector<ViewWindow*> freeViews_;

@@ -140,6 +140,35 @@ TEST_F(MainWindowInput, SearchPanelAndDeleteOfTheMainDialog)
     main.commandBusy = nullptr;
 }
 
+// An unchanged main window is not drawn again; a new console line or an uncovered window is.
+TEST_F(MainWindowInput, UnchangedMainWindowIsNotRedrawn)
+{
+    auto frame = [this] {
+        shell->updateInput(0.016f);
+        shell->drawGui();
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    const int drawn = window->mainDrawCount();
+    EXPECT_GT(drawn, 0);
+    frame();
+    frame();
+    EXPECT_EQ(window->mainDrawCount(), drawn);
+
+    console.print("新的一行", 1, "FF000000");
+    frame();
+    EXPECT_EQ(window->mainDrawCount(), drawn + 1);
+    window->handleEvent([this] {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(window->mainSdlWindow());
+        event.window.event = SDL_WINDOWEVENT_EXPOSED;
+        return event;
+    }());
+    frame();
+    EXPECT_EQ(window->mainDrawCount(), drawn + 2);
+}
+
 struct UserListener : UserEventListener {
     std::string name;
     std::vector<std::string>* trace = nullptr;
