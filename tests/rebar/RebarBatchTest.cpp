@@ -5,6 +5,7 @@
 #include "../stair/HandBytes.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "rebar/AnchorPlate.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarData_Ring.h"
 #include "rebar/RebarKinds.h"
@@ -353,4 +354,34 @@ TEST(RebarBatch, PickPositionsMapBackToLines)
     EXPECT_EQ(hits[b], (std::vector<int32_t>{2}));
     group.rebarLineIndex.erase(0);
     EXPECT_TRUE(group.rebarLinesFromPickIndices({3}).empty());
+}
+
+TEST(RebarBatch, PlatesAndClashRecords)
+{
+    RebarBatch group;
+    auto bar = RebarBatch::createRebarData(nullptr, 1);
+    bar->startPlate = makeAnchorPlate();
+    bar->endPlate = makeAnchorPlate();
+    bar->endPlate->removed = true;
+    bar->extraPlates = {makeAnchorPlate(), makeAnchorPlate()};
+    group.addExistingRebar(bar);
+    group.addExistingRebar(bar);  // already there: ignored
+    EXPECT_EQ(group.rebars.size(), 1u);
+    EXPECT_EQ(bar->owner, &group);
+    EXPECT_EQ(bar->startPlate->owner, &group);
+    EXPECT_EQ(bar->startPlate->ownerLink.lock(), bar);
+    EXPECT_EQ(group.collectAnchorPlates().size(), 3u);
+    EXPECT_EQ(group.collectAnchorPlatesOfType(true).size(), 1u);
+    EXPECT_TRUE(group.collectAnchorPlatesOfType(false).empty());
+    EXPECT_EQ(group.collectExtraAnchorPlates().size(), 2u);
+
+    bar->clashEntries.push_back({});
+    bar->startPlate->clashEntries.push_back({});
+    auto truss = group.addWalkingReinforcement();
+    truss->clashEntries.push_back({});
+    group.clearClashRecords();
+    EXPECT_TRUE(bar->clashEntries.empty());
+    EXPECT_TRUE(bar->startPlate->clashEntries.empty());
+    EXPECT_TRUE(truss->clashEntries.empty());
+    EXPECT_NEAR(group.totalRebarWeight(), 0.0f, 1e-9f);
 }

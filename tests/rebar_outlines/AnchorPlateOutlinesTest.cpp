@@ -1,3 +1,5 @@
+// The outline store in a program of its own: its test fills the store with a probe, which no
+// anchor plate of another test may have filled before.
 #include "rebar/AnchorPlateOutlines.h"
 
 #include <gtest/gtest.h>
