@@ -22,6 +22,10 @@ public:
     virtual void setVisible(bool visible) { visible_ = visible; }
     bool isVisible() const { return visible_; }
 
+    // Reads the current user's saved position ("x y" in decimal) into savedX and savedY; false
+    // (and nothing changed) when there is none or it is not two whole numbers.
+    bool loadSavedPosition();
+
     // Where the window was last moved to (set from the window events and the stored setting).
     int savedX = 0;
     int savedY = 0;

@@ -65,6 +65,10 @@ TEST_F(ViewWindows, DialogWindowIsPlacedDrawnReusedAndRemembersWhereItWasMoved)
     window->handleEvent(windowEvent(view->sdlWindow, SDL_WINDOWEVENT_MOVED));
     EXPECT_EQ(getSettingValue("tester", "WINPOS_GUI_TestDialog"), "200 300");
     EXPECT_EQ(dialog->savedX, 200);
+    GUI_Base reader("GUI_TestDialog", nullptr);
+    ASSERT_TRUE(reader.loadSavedPosition());
+    EXPECT_EQ(reader.savedX, 200);
+    EXPECT_EQ(reader.savedY, 300);
     EXPECT_FALSE(view->moved);
     SDL_SetWindowPosition(view->sdlWindow, 250, 310);
     window->handleEvent(windowEvent(view->sdlWindow, SDL_WINDOWEVENT_MOVED));
@@ -148,6 +152,27 @@ TEST_F(ViewWindows, ReleaseGoesToThePressedWindowAndCloseParksIt)
     EXPECT_EQ(window->freeViewWindowCount(), 1u);
     EXPECT_TRUE(view->mouseListeners.empty());
     window->mainMouseListeners.clear();
+}
+
+TEST_F(ViewWindows, SavedPositionTextIsReadOnlyWhenItIsTwoNumbers)
+{
+    struct Case {
+        const char* text;
+        bool read;
+        int x, y;
+    };
+    const Case cases[] = {{"120 340", true, 120, 340}, {"-50 7", true, -50, 7}, {"", false, 1, 2},
+                          {"120", false, 1, 2},        {"120 x", false, 1, 2}, {"120  340", false, 1, 2},
+                          {"120 340 5", false, 1, 2}};
+    for (const Case& c : cases) {
+        setSettingValue("tester", "WINPOS_GUI_TestDialog", c.text);
+        GUI_Base reader("GUI_TestDialog", nullptr);
+        reader.savedX = 1;
+        reader.savedY = 2;
+        EXPECT_EQ(reader.loadSavedPosition(), c.read) << c.text;
+        EXPECT_EQ(reader.savedX, c.x) << c.text;
+        EXPECT_EQ(reader.savedY, c.y) << c.text;
+    }
 }
 
 // The top view renders through the real GL engine into the 170 x 170 package, which is made
