@@ -2,6 +2,7 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "model/MergedDuplicateLayer.h"
 #include "model/ObjectFactory.h"
 #include "recognition/BPCSearch.h"
 
@@ -13,6 +14,13 @@ const ObjectFactoryRegistration registration(FloorLayer::kTypeFlag,
 }
 
 FloorLayer::FloorLayer() : search(std::make_shared<BPCSearch>()) {}
+
+void FloorLayer::showDuplicateLayers(bool show)
+{
+    for (const auto& child : getChildren())
+        if (child->getTypeFlag() == MergedDuplicateLayer::kTypeFlag && !child->isRemoved())
+            child->setVisible(show);
+}
 
 const uint32_t& FloorLayer::getTypeFlag() const
 {

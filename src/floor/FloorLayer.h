@@ -26,6 +26,8 @@ public:
     void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
 
     void setFloorId(int32_t id) { floorId = id; }
+    // Shows or hides the merged copies of this floor's repeated storeys.
+    void showDuplicateLayers(bool show);
 
     // The floor's own data: the common record, then per child its type flag and its record as a
     // block. A child whose kind cannot be made here keeps its bytes and writes them back as read.

@@ -20,6 +20,8 @@ GraphicsSystem::GraphicsSystem(boost::asio::io_context* context)
 GraphicsSystem::~GraphicsSystem()
 {
     destroyProjectServices();
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr())
+        objects->workPhase = nullptr;  // the manager may outlive this system
     ownObjectManager_.reset();
 }
 
@@ -37,6 +39,7 @@ void GraphicsSystem::createProjectServices()
         ownRenderManager_ = std::make_unique<RenderManager>();
     if (!ObjectManager::getSingletonPtr())
         ownObjectManager_ = std::make_unique<ObjectManager>();
+    ObjectManager::getSingleton().workPhase = [this] { return workPhase; };
     if (!LayoutManager::getSingletonPtr())
         ownLayoutManager_ = std::make_unique<LayoutManager>();
     if (!SubWallSettingManager::getSingletonPtr())

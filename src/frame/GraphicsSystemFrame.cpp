@@ -152,6 +152,10 @@ void GraphicsSystem::update(float seconds)
     if (!busy) {
         if (shell_)
             shell_->renderScene(seconds);
+        // Objects shown or hidden since the last drawn frame take their visibility first.
+        if (isRedrawPending())
+            if (ObjectManager* objects = ObjectManager::getSingletonPtr())
+                objects->refreshVisibility();
         if (RenderManager* render = RenderManager::getSingletonPtr())
             render->renderFrame();
     }

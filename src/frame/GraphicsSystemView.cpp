@@ -99,8 +99,10 @@ ViewState GraphicsSystem::saveViewState()
 
 void GraphicsSystem::restoreViewState(const ViewState& state)
 {
-    if (ObjectManager* objects = ObjectManager::getSingletonPtr())
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
         showFloorAndFlags(*objects, state.floor, state.displayFlags);
+        objects->refreshObjects(state.markedObject);
+    }
     if (RenderManager* render = RenderManager::getSingletonPtr())
         render->useCadColour = state.renderOption;
     if (RenderPackage* package = viewPackage) {
@@ -151,6 +153,9 @@ VORN::Texture* GraphicsSystem::renderTopViewTexture()
         box.m_halfSize = box.m_halfSize * 0.85f;
     // Straight down: the package's look-down turn with no further rotation.
     previewPackage_->viewBox(box, VORN::Quaternion::IDENTITY);
+    objects->refreshVisibility();
+    if (render->sceneManager)
+        render->sceneManager->updateSceneGraph();
     previewPackage_->render();
 
     showFloorAndFlags(*objects, floor, flags);

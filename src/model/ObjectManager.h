@@ -103,6 +103,18 @@ public:
     std::map<int32_t, std::shared_ptr<ControlPoint2D>> markerPools;
     // The detail mask handed to every floor of every building (nothing while paused).
     void applyDetailFlags();
+    // Shows the floor at floorIndex of every building record (-1: every floor), marks the floors
+    // when all are shown, shows the merged storey copies in the third work phase, and frames the
+    // view; used after a scene change or when a stored view is restored.
+    void refreshObjects(int floorIndex);
+    // The visibility of every object for the current floor, from the detail mask; nothing while
+    // a long run works.
+    void refreshVisibility();
+    // Address of the project's page on the web viewer of uploaded projects (host from the global
+    // setting kWebViewerHostSetting); empty when the project was never uploaded or no valid host
+    // is set.
+    std::string webViewLink();
+    static constexpr const char* kWebViewerHostSetting = "WebViewerHost";
     void assignUniqueIds();
     uint64_t getProjectId();
     bool setRebarDensity(float value);
@@ -132,6 +144,13 @@ public:
     std::function<void(BaseObject& floor, bool first, int tool, bool withinObjects, bool betweenObjects)>
         runClashCheck;
     std::function<void()> reportClashes;
+    // The frame's pieces that refreshObjects drives: the command runner, the main window's object
+    // isolation, the floor labels, the building list panel and the graphics system's work phase.
+    std::function<void()> cancelCommands;
+    std::function<void()> endIsolation;
+    std::function<void()> refreshFloorLabels;
+    std::function<void()> refreshBuildingList;
+    std::function<int32_t()> workPhase;
     int32_t batchState = 0;
 
     // ---- hooks of the kinds that the update marks and numbers ---------------------------------
