@@ -66,7 +66,7 @@ void rebuildAll(std::vector<std::shared_ptr<zel::RebarData>>& bars)
 {
     for (auto& bar : bars) {
         if (auto* wire = dynamic_cast<zel::ShroudingWireRebarData*>(bar.get())) {
-            wire->needsRebuild = 1;
+            wire->rebuildPending = true;
             wire->buildWireShape();
         } else {
             bar->rebuild();

@@ -222,11 +222,11 @@ void SelectionSet::dropBarGroupsWithParts()
 {
     std::vector<BaseObject*> groups;
     for (const auto& [bar, parts] : rebarParts)
-        if (bar && !bar->removed && bar->group)
-            groups.push_back(bar->group->shared_from_this().get());
+        if (bar && !bar->removed && bar->owner)
+            groups.push_back(bar->owner);
     for (const auto& [truss, parts] : trussParts)
-        if (truss && !truss->removed && truss->group)
-            groups.push_back(truss->group->shared_from_this().get());
+        if (truss && !truss->removed && truss->owner)
+            groups.push_back(truss->owner);
     std::erase_if(objects, [&](const auto& o) {
         if (!o || (o->stateFlags & BaseObject::kRemoved))
             return true;

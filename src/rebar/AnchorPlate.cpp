@@ -379,8 +379,8 @@ void AnchorPlate::buildPipes(const std::vector<Vector3>& path)
     nearPipe->shape = line;
     farPipe->offset = farAt;
     nearPipe->offset = nearAt;
-    farPipe->barRadius = farRadius;
-    nearPipe->barRadius = nearRadius;
+    farPipe->radius = farRadius;
+    nearPipe->radius = nearRadius;
     farPipe->markOwnerDirty();
     nearPipe->markOwnerDirty();
 }

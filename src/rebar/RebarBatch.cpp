@@ -90,7 +90,6 @@ std::shared_ptr<RebarData> RebarBatch::createRebarData(BaseObject* owner, int32_
         bar = std::make_shared<RebarData>(nullptr, kind);
     }
     bar->owner = owner;
-    bar->group = dynamic_cast<RebarBatch*>(owner);
     return bar;
 }
 
@@ -496,7 +495,7 @@ bool RebarBatch::readBars(Loader& l, int32_t v, int32_t count, int32_t kind, boo
         }
         bar->load(l, v);
         if (notifyOwner) {
-            bar->needsRebuild = 1;
+            bar->rebuildPending = true;
             markRenderDataDirty();
         }
         if (anyShortLine(*bar)) {

@@ -32,10 +32,7 @@ void setRebarSteelFactors(float density, float factor)
 float rebarSteelDensity() { return gSteelDensity; }
 float rebarWeightFactor() { return gWeightFactor; }
 
-RebarData::RebarData(BaseObject* newOwner, int32_t kind) : ConflicData_Base(kind), owner(newOwner)
-{
-    group = dynamic_cast<RebarBatch*>(newOwner);
-}
+RebarData::RebarData(BaseObject* newOwner, int32_t kind) : ConflicData_Base(kind), owner(newOwner) {}
 
 RebarData::~RebarData() = default;
 
@@ -49,7 +46,7 @@ void RebarData::copyFrom(const RebarData& other)
     if (&other == this) return;
     offset = other.offset;
     shape = other.shape;
-    barRadius = other.barRadius;
+    radius = other.radius;
     endPoints[0] = other.endPoints[0];
     endPoints[1] = other.endPoints[1];
     for (int i = 0; i < 2; ++i) {
@@ -99,7 +96,6 @@ void RebarData::attachPlate(AnchorPlate& plate)
 void RebarData::setOwner(BaseObject* newOwner)
 {
     owner = newOwner;
-    group = dynamic_cast<RebarBatch*>(newOwner);
     if (startPlate) attachPlate(*startPlate);
     if (endPlate) attachPlate(*endPlate);
     for (auto& plate : extraPlates)
@@ -115,8 +111,8 @@ void RebarData::setShape(const MultiLine& value)
 
 void RebarData::setRadius(float value)
 {
-    barRadius = value;
-    needsRebuild = 1;
+    radius = value;
+    rebuildPending = true;
     if (owner) owner->markRenderDataDirty();
     markOwnerDirty();
 }
@@ -145,7 +141,7 @@ void RebarData::setEndPointProperty(bool atStart, const EndPointProperty& value)
         end.plateSetback == value.plateSetback && end.plateType == value.plateType && end.name == value.name)
         return;
     end = value;
-    needsRebuild = 1;
+    rebuildPending = true;
     markOwnerDirty();
 }
 
@@ -316,12 +312,12 @@ float RebarData::computeSteelWeight(float radius, float length)
 
 float RebarData::computeWeight(int32_t lineIndex)
 {
-    if (needsRebuild) {
-        needsRebuild = 0;
+    if (rebuildPending) {
+        rebuildPending = false;
         rebuild();
     }
     auto weigh = [&](SingleLine& line) {
-        const float r = std::fabs(line.sweepRadius) >= 1e-6f ? line.sweepRadius : barRadius;
+        const float r = std::fabs(line.sweepRadius) >= 1e-6f ? line.sweepRadius : radius;
         return computeSteelWeight(r, line.getLength());
     };
     if (lineIndex >= 0) return lineIndex < int32_t(shape.lines.size()) ? weigh(shape.lines[lineIndex]) : 0.0f;

@@ -125,18 +125,17 @@ public:
     int32_t auxValue = 0;
     std::vector<int32_t> auxListA, auxListB;
     bool spareFlag = false;
-    uint8_t needsRebuild = 1;  // the displayed shape must be rebuilt before the next weight
+    bool rebuildPending = true;  // the displayed shape must be rebuilt before the next weight
     VORN::Vector3 offset = VORN::Vector3::ZERO;
-    BaseObject* owner = nullptr;   // not owned
-    RebarBatch* group = nullptr;   // the owner when it is a bar group; not owned
+    BaseObject* owner = nullptr;  // not owned
     int32_t activeLine = -1;
     std::vector<int32_t> selectedLines;
     std::vector<int32_t> highlightedLines;
-    uint8_t removed = 0;  // deleted but kept for undo
+    bool removed = false;  // deleted but kept for undo
     bool auxFlag = false;
     MultiLine shape;
-    float barRadius = 0.004f;
-    float startPlateRadius = 0, endPlateRadius = 0;  // 0: barRadius
+    float radius = 0.004f;
+    float startPlateRadius = 0, endPlateRadius = 0;  // 0: radius
     EndPointProperty endPoints[2];
     std::shared_ptr<EndPointProperty> extraEndPoints[2];
     VORN::Vector3 axisStart{1, 1, 1}, axisEnd{1, 1, 1};

@@ -127,12 +127,12 @@ void RebarData_Ring::copyFrom(const RebarData& other)
 {
     if (&other == this) return;
     if (const auto* ring = dynamic_cast<const RebarData_Ring*>(&other)) {
-        orientation = ring->orientation;
-        propertyName = ring->propertyName;
+        ringOrientation = ring->ringOrientation;
+        ringName = ring->ringName;
     }
     offset = other.offset;
-    barRadius = other.barRadius;
-    needsRebuild = 1;
+    radius = other.radius;
+    rebuildPending = true;
 }
 
 void RebarData_Ring::load(Loader& loader, int32_t version)
@@ -141,27 +141,27 @@ void RebarData_Ring::load(Loader& loader, int32_t version)
         RebarData::load(loader, version);
         return;
     }
-    loader.readQuaternion(orientation);
-    loader.readStringOrThrow(propertyName);
+    loader.readQuaternion(ringOrientation);
+    loader.readStringOrThrow(ringName);
     loader.readFloatOrThrow(offset.x).readFloatOrThrow(offset.y).readFloatOrThrow(offset.z);
-    loader.readFloatOrThrow(barRadius);
+    loader.readFloatOrThrow(radius);
 }
 
 void RebarData_Ring::save(ArchiveWriter& writer) const
 {
-    writer.writeQuaternion(orientation);
-    writer.writeString(propertyName);
+    writer.writeQuaternion(ringOrientation);
+    writer.writeString(ringName);
     writer.writeFloat(offset.x);
     writer.writeFloat(offset.y);
     writer.writeFloat(offset.z);
-    writer.writeFloat(barRadius);
+    writer.writeFloat(radius);
 }
 
 void RebarData_Ring::rebuild()
 {
-    needsRebuild = 0;
+    rebuildPending = false;
     const std::shared_ptr<RingRebarProperty> property =
-        propertyName.empty() ? nullptr : getRingRebarProperty(propertyName);
+        ringName.empty() ? nullptr : getRingRebarProperty(ringName);
     if (!property) {
         clearGeometry();
         return;
@@ -200,9 +200,9 @@ void RebarData_Ring::rebuild()
         clearGeometry();
         return;
     }
-    barRadius = r;
+    radius = r;
     for (SingleLine& line : lines) {
-        for (SingleLine::Vertex& vertex : line.vertices) vertex.setPosition(orientation * vertex.position());
+        for (SingleLine::Vertex& vertex : line.vertices) vertex.setPosition(ringOrientation * vertex.position());
         if (line.hasArcEdges()) line.markArcsStale();
     }
     shape.lines = std::move(lines);

@@ -24,7 +24,7 @@ const LiftingAnchorRow* liftingAnchorRow(int index);
 class RebarData_Ring : public RebarData {
 public:
     void copyFrom(const RebarData& other) override;
-    // Files before 329 hold the generic bar record; later ones orientation, property name,
+    // Files before 329 hold the generic bar record; later ones orientation, ring name,
     // offset and bar radius.
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
@@ -32,8 +32,8 @@ public:
     // index outside the catalogue leaves the bar without lines.
     void rebuild() override;
 
-    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
-    std::string propertyName;
+    VORN::Quaternion ringOrientation = VORN::Quaternion::IDENTITY;
+    std::string ringName;
 };
 
 }  // namespace zel

@@ -148,7 +148,7 @@ void RebarData::rebuildWithHooks(bool syncPlates)
     }
     if (baseLines.empty()) return;
 
-    const float r = barRadius, k = bendFactor, Rb = k * r;
+    const float r = radius, k = bendFactor, Rb = k * r;
     auto effectiveLength = [&](const EndPointProperty& end) { return end.hookLength != 0 ? end.hookLength : 10 * r; };
     auto localToWorld = [](const EndFrame& f, const Vector3& p) { return f.E + p.x * f.X + p.y * f.Y + p.z * f.Z; };
     auto arcVertices = [&](int32_t shapeCode, std::vector<int>& fromEnd) {
@@ -248,7 +248,7 @@ void RebarData::syncEndPlates(const std::vector<SingleLine>& lines)
         if (plate->removed) plate->setRemoved(false);
         const float radiusHere = (atStart ? startPlateRadius : endPlateRadius) != 0
                                      ? (atStart ? startPlateRadius : endPlateRadius)
-                                     : barRadius;
+                                     : radius;
         if (plate->type != end.plateType) {
             plate->type = end.plateType;
             plate->catalogueIndex = AnchorPlate::catalogueIndexFor(radiusHere, plate->type);

@@ -121,9 +121,9 @@ std::vector<HoopPoint> hoopOutline(float width, float height, float r, int32_t t
 void RebarData_Hooping::addHoopLines(float width, float height, const Vector3& centre, int32_t type)
 {
     const std::vector<HoopPoint> outline =
-        hoopOutline(width, height, barRadius, type, bendRadius, notchWidth, notchDepth, notchWidth);
+        hoopOutline(width, height, radius, type, bendRadius, notchWidth, notchDepth, notchWidth);
     if (outline.empty()) return;
-    const float r = barRadius, w = width / 2;
+    const float r = radius, w = width / 2;
     std::vector<std::vector<HoopPoint>> lines;
     if (type == 7 || type == 8) {
         for (int i = 0; i < 2; ++i) {
@@ -189,7 +189,7 @@ void RebarData_Hooping::addHoopLines(float width, float height, const Vector3& c
 
 void RebarData_Hooping::rebuild()
 {
-    needsRebuild = 0;
+    rebuildPending = false;
     usedLines_ = 0;
     // Readers on other threads keep seeing the old lines until the new ones are complete.
     // The lines of the rebuild before last are reused for this one.
@@ -269,8 +269,8 @@ void RebarData_Hooping::copyFrom(const RebarData& other)
         bendRadius = hoop->bendRadius;
     }
     offset = other.offset;
-    barRadius = other.barRadius;
-    needsRebuild = 1;
+    radius = other.radius;
+    rebuildPending = true;
 }
 
 void RebarData_Hooping::save(ArchiveWriter& w) const
@@ -284,7 +284,7 @@ void RebarData_Hooping::save(ArchiveWriter& w) const
     w.writeFloat(hookLengthB);
     w.writeInt(hoopType);
     writeVector(w, offset);
-    w.writeFloat(barRadius);
+    w.writeFloat(radius);
     w.writeFloat(bendRadius);
     w.writeInt(int32_t(innerHoops.size()));
     for (const InnerHoop& in : innerHoops) {
@@ -309,7 +309,7 @@ void RebarData_Hooping::load(Loader& l, int32_t v)
     l.readIntOrThrow(hoopType);
     if (v >= 270) {
         readVector(l, offset);
-        l.readFloatOrThrow(barRadius);
+        l.readFloatOrThrow(radius);
     }
     if (v >= 287) l.readFloatOrThrow(bendRadius);
     if (v >= 334) {
@@ -327,7 +327,7 @@ void RebarData_Hooping::load(Loader& l, int32_t v)
         l.readBoolOrThrow(notchFlag);
         l.readIntOrThrow(innerHoopType);
     }
-    needsRebuild = 1;
+    rebuildPending = true;
 }
 
 // ---- shrouding wire -----------------------------------------------------------------------------
@@ -346,8 +346,8 @@ void ShroudingWireRebarData::copyFrom(const RebarData& other)
         turnCode = wire->turnCode;
     }
     offset = other.offset;
-    barRadius = other.barRadius;
-    needsRebuild = 1;
+    radius = other.radius;
+    rebuildPending = true;
 }
 
 void ShroudingWireRebarData::setWireParams(const Vector3& start, const Vector3& end, float radiusStart,
@@ -369,14 +369,14 @@ void ShroudingWireRebarData::setWireParams(const Vector3& start, const Vector3& 
     turnCode = turn;
     equalRadii = equal;
     legLength = leg;
-    needsRebuild = 1;
+    rebuildPending = true;
 }
 
 void ShroudingWireRebarData::buildWireShape()
 {
-    if (!needsRebuild) return;
-    needsRebuild = 0;
-    const float r = barRadius;
+    if (!rebuildPending) return;
+    rebuildPending = false;
+    const float r = radius;
     float c = wrappedRadiusStart, c2 = wrappedRadiusEnd, e = startOffset, f = endOffset;
     const float L = legLength != 0 ? legLength : 10 * r;
     if (equalRadii) {
@@ -455,7 +455,7 @@ void ShroudingWireRebarData::save(ArchiveWriter& w) const
     w.writeInt(turnCode);
     w.writeFloat(wrappedRadiusEnd);
     w.writeBool(equalRadii);
-    w.writeFloat(barRadius);
+    w.writeFloat(radius);
     writeVector(w, offset);
 }
 
@@ -476,8 +476,8 @@ void ShroudingWireRebarData::load(Loader& l, int32_t v)
     else
         l.readFloatOrThrow(wrappedRadiusEnd);
     if (v >= 304) l.readBoolOrThrow(equalRadii);
-    if (v >= 387) l.readFloatOrThrow(barRadius);
-    needsRebuild = 1;
+    if (v >= 387) l.readFloatOrThrow(radius);
+    rebuildPending = true;
     buildWireShape();
     if (v >= 248) {
         Vector3 at;

@@ -73,7 +73,7 @@ void RebarData::writeBarRecord(ArchiveWriter& w) const
     const bool swapped = !baseSwapped && !baseLines.empty();
     if (swapped) self->swapBaseShape();
     writeVector(w, offset);
-    w.writeFloat(barRadius);
+    w.writeFloat(radius);
     writeVector(w, axisStart);
     writeVector(w, axisEnd);
     endPoints[0].save(w);
@@ -115,7 +115,7 @@ bool RebarData::readBarRecord(Loader& l, int32_t v)
     shape.lines.clear();
     shape.currentLine = -1;
     readVector(l, offset);
-    l.readFloatOrThrow(barRadius);
+    l.readFloatOrThrow(radius);
     readVector(l, axisStart);
     readVector(l, axisEnd);
     if (v >= 300) {

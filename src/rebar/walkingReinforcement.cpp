@@ -100,7 +100,7 @@ std::string lookupWalkingWebGrade(const std::string* name)
 }
 
 walkingReinforcement::walkingReinforcement(RebarBatch* batch)
-    : ConflicData_Base(kTrussKind), owner(batch), group(batch)
+    : ConflicData_Base(kTrussKind), owner(batch)
 {
 }
 
@@ -769,8 +769,8 @@ void walkingReinforcement::updateGeometry()
     const Vector3 C = alongZ ? positionZ : position;
     for (int slot = 0; slot < 5; ++slot) {
         RebarData& bar = *bars[slot];
-        bar.barRadius = radii[slot];
-        bar.needsRebuild = 1;
+        bar.radius = radii[slot];
+        bar.rebuildPending = true;
         if (steelPipe && (slot == 2 || slot == 4)) bar.removed = 1;
         for (auto& line : bar.shape.lines)
             for (auto& v : line.vertices) {

@@ -95,12 +95,11 @@ public:
     std::array<std::shared_ptr<RebarData>, 5> bars;
     float runLength = 0;
     RebarBatch* owner = nullptr;  // not owned
-    RebarBatch* group = nullptr;  // the same group, under the name selections use
     VORN::Vector3 position = VORN::Vector3::ZERO, positionZ = VORN::Vector3::ZERO;
     std::vector<VORN::Vector3> topContactPoints;
     int32_t reservedIndex = -1;
     std::vector<int32_t> selectedSegments, hoveredSegments;
-    uint8_t removed = 0;
+    bool removed = false;
     std::vector<std::weak_ptr<BaseObject>> links;
     TrussPath pathX, pathZ;
     VORN::Vector3 startX = VORN::Vector3::ZERO, endX = VORN::Vector3::ZERO;

@@ -112,9 +112,9 @@ TEST_F(SelectionSetTest, BarGroupsSelectedThroughTheirPartsLeave)
 {
     auto group = makeObject<RebarBatch>(), other = makeObject<RebarBatch>();
     auto bar = std::make_shared<RebarData>();
-    bar->group = group.get();
+    bar->owner = group.get();
     auto gone = std::make_shared<RebarData>();
-    gone->group = other.get();
+    gone->owner = other.get();
     gone->removed = 1;
     auto removedObject = probe();
     removedObject->stateFlags |= BaseObject::kRemoved;

@@ -39,7 +39,7 @@ std::string saved(const RebarData& bar)
 std::shared_ptr<RebarData> sampleBar()
 {
     auto bar = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
-    bar->barRadius = 0.006f;
+    bar->radius = 0.006f;
     bar->offset = Vector3(1, 2, 3);
     MultiLine m;
     m.addPoint(Vector3(0, 0, 0));
@@ -207,7 +207,7 @@ TEST(BarRecords, HoopRecordOfVersion300KeepsDefaults)
     EXPECT_TRUE(hoop.innerHoops.empty());
     EXPECT_FLOAT_EQ(hoop.notchWidth, -1);
     EXPECT_EQ(hoop.innerHoopType, 15);
-    EXPECT_EQ(hoop.needsRebuild, 1);
+    EXPECT_TRUE(hoop.rebuildPending);
 
     // The current record round-trips, inner hoops in their stored order.
     hoop.innerHoops = {{-0.1f, 0.2f, 0.1f, -0.2f, 0.01f}};

@@ -174,7 +174,7 @@ TEST(RebarBatch, MixedClassGroupRoundTripsWhole)
     auto plain = group.addRebar(16);
     giveLine(*plain, 0);
     auto ring = std::dynamic_pointer_cast<RebarData_Ring>(group.addRebar(4096));
-    ring->propertyName = "吊环";
+    ring->ringName = "吊环";
     giveLine(*ring, 1);
     auto hoop = std::dynamic_pointer_cast<RebarData_Hooping>(group.addRebar(0x40000));
     hoop->hoopWidth = 0.3f;
@@ -200,7 +200,7 @@ TEST(RebarBatch, MixedClassGroupRoundTripsWhole)
     EXPECT_EQ(bars[0]->kindFlag, 16);
     auto ringBack = std::dynamic_pointer_cast<RebarData_Ring>(bars[1]);
     ASSERT_TRUE(ringBack);
-    EXPECT_EQ(ringBack->propertyName, "吊环");
+    EXPECT_EQ(ringBack->ringName, "吊环");
     EXPECT_EQ(ringBack->kindFlag, 4096);
     auto hoopBack = std::dynamic_pointer_cast<RebarData_Hooping>(bars[2]);
     ASSERT_TRUE(hoopBack);

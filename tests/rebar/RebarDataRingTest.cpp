@@ -42,10 +42,10 @@ std::vector<Vector3> points(const SingleLine& line)
 TEST(RebarDataRing, RecordFrom329)
 {
     RebarData_Ring ring;
-    ring.orientation = Quaternion(0.5f, 0.5f, 0.5f, 0.5f);
-    ring.propertyName = "DD_2";
+    ring.ringOrientation = Quaternion(0.5f, 0.5f, 0.5f, 0.5f);
+    ring.ringName = "DD_2";
     ring.offset = {1, 2, 3};
-    ring.barRadius = 0.006f;
+    ring.radius = 0.006f;
     ArchiveWriter w;
     ring.save(w);
     HandBytes h;
@@ -55,10 +55,10 @@ TEST(RebarDataRing, RecordFrom329)
     Loader loader(h.bytes);
     RebarData_Ring back;
     back.load(loader, 329);
-    EXPECT_EQ(back.propertyName, "DD_2");
+    EXPECT_EQ(back.ringName, "DD_2");
     EXPECT_EQ(back.offset, Vector3(1, 2, 3));
-    EXPECT_FLOAT_EQ(back.barRadius, 0.006f);
-    EXPECT_FLOAT_EQ(back.orientation.w, 0.5f);
+    EXPECT_FLOAT_EQ(back.radius, 0.006f);
+    EXPECT_FLOAT_EQ(back.ringOrientation.w, 0.5f);
 
     Loader shortLoader(h.bytes.substr(0, h.bytes.size() - 1));
     EXPECT_THROW(back.load(shortLoader, 329), LoaderError);
@@ -87,8 +87,8 @@ TEST(RebarDataRing, OlderFilesHoldTheGenericRecord)
     ring.load(loader, 328);
     EXPECT_EQ(ring.kindFlag, 4096);
     EXPECT_EQ(ring.offset, Vector3(4, 5, 6));
-    EXPECT_FLOAT_EQ(ring.barRadius, 0.007f);
-    EXPECT_TRUE(ring.propertyName.empty());
+    EXPECT_FLOAT_EQ(ring.radius, 0.007f);
+    EXPECT_TRUE(ring.ringName.empty());
     EXPECT_TRUE(loader.atEnd());
     // The same bytes are no ring record of 329.
     Loader as329(w.bytes());
@@ -99,14 +99,14 @@ TEST(RebarDataRing, OlderFilesHoldTheGenericRecord)
 TEST(RebarDataRing, CopyTakesValuesAndAsksForRebuild)
 {
     RebarData_Ring a, b;
-    a.orientation = Quaternion(0, 1, 0, 0);
-    a.propertyName = "X";
+    a.ringOrientation = Quaternion(0, 1, 0, 0);
+    a.ringName = "X";
     a.offset = {1, 1, 1};
-    a.barRadius = 0.01f;
+    a.radius = 0.01f;
     b.copyFrom(a);
-    EXPECT_EQ(b.propertyName, "X");
+    EXPECT_EQ(b.ringName, "X");
     EXPECT_EQ(b.offset, a.offset);
-    EXPECT_EQ(b.needsRebuild, 1);
+    EXPECT_TRUE(b.rebuildPending);
 }
 
 TEST(RebarDataRing, Type0LoopWithoutTails)
@@ -115,7 +115,7 @@ TEST(RebarDataRing, Type0LoopWithoutTails)
     // H, H1, H3, r, r2, D1, L1, L2, L3, L4
     lib.add("loop", 0, {0.11f, 0.075f, 0.075f, 0.006f, 0.005f, 0.08f, 0.25f, 0.6f, 0, 0});
     RebarData_Ring ring;
-    ring.propertyName = "loop";
+    ring.ringName = "loop";
     ring.rebuild();
     ASSERT_EQ(ring.shape.lines.size(), 1u);
     const auto& line = ring.shape.lines[0];
@@ -126,7 +126,7 @@ TEST(RebarDataRing, Type0LoopWithoutTails)
     EXPECT_FLOAT_EQ(line.vertices[4].y, 0.11f - 0.04f);  // top of the arch at Hh - a
     EXPECT_FLOAT_EQ(line.vertices[4].arcValue, -0.04f);
     EXPECT_FLOAT_EQ(line.vertices[2].arcValue, -v);
-    EXPECT_FLOAT_EQ(ring.barRadius, 0.006f);
+    EXPECT_FLOAT_EQ(ring.radius, 0.006f);
 }
 
 TEST(RebarDataRing, Type0TailsAndOrientation)
@@ -134,8 +134,8 @@ TEST(RebarDataRing, Type0TailsAndOrientation)
     RingLibrary lib;
     lib.add("loop", 0, {0.11f, 0.075f, 0.075f, 0.006f, 0.005f, 0.08f, 0.25f, 0.6f, 0.1f, -0.1f});
     RebarData_Ring ring;
-    ring.propertyName = "loop";
-    ring.orientation = Quaternion(VORN::Radian(VORN::Math::HALF_PI), Vector3::UNIT_Y);
+    ring.ringName = "loop";
+    ring.ringOrientation = Quaternion(VORN::Radian(VORN::Math::HALF_PI), Vector3::UNIT_Y);
     ring.rebuild();
     const auto pts = points(ring.shape.lines[0]);
     ASSERT_EQ(pts.size(), 12u);
@@ -152,7 +152,7 @@ TEST(RebarDataRing, Type1HairpinTurnsShrinkToTheGap)
     // G - E = 0.07 - 0.04 = 0.03 <= D = 2 x 0.021 + 0.001: turns of radius 0.015
     lib.add("hairpin", 1, {0.3f, 0.1f, 0.1f, 0.006f, 0.005f, 0.08f, 0.07f, 0, 0, 0});
     RebarData_Ring ring;
-    ring.propertyName = "hairpin";
+    ring.ringName = "hairpin";
     ring.rebuild();
     const auto& line = ring.shape.lines[0];
     ASSERT_EQ(line.vertices.size(), 8u);
@@ -160,12 +160,12 @@ TEST(RebarDataRing, Type1HairpinTurnsShrinkToTheGap)
     EXPECT_FLOAT_EQ(line.vertices[4].arcValue, -0.04f);
     // Wide legs: bend, straight, bend.
     lib.add("wide", 1, {0.3f, 0.1f, 0.1f, 0.006f, 0.005f, 0.08f, 0.2f, 0, 0, 0});
-    ring.propertyName = "wide";
+    ring.ringName = "wide";
     ring.rebuild();
     EXPECT_EQ(ring.shape.lines[0].vertices.size(), 12u);
     // Narrow legs: the plain arch.
     lib.add("arch", 1, {0.3f, 0.1f, 0.1f, 0.006f, 0.005f, 0.08f, 0.04f, 0, 0, 0});
-    ring.propertyName = "arch";
+    ring.ringName = "arch";
     ring.rebuild();
     EXPECT_EQ(ring.shape.lines[0].vertices.size(), 4u);
 }
@@ -175,15 +175,15 @@ TEST(RebarDataRing, Type2HookedFeet)
     RingLibrary lib;
     lib.add("hooks", 2, {0.3f, 0.1f, 0.03f, 0.006f, 0.005f, 0.08f, 0.2f, 0.1f, 0, 0});
     RebarData_Ring ring;
-    ring.propertyName = "hooks";
+    ring.ringName = "hooks";
     ring.rebuild();
     EXPECT_EQ(ring.shape.lines[0].vertices.size(), 12u);  // H3 <= D: half-circle hooks
     lib.add("long hooks", 2, {0.3f, 0.1f, 0.1f, 0.006f, 0.005f, 0.08f, 0.2f, 0.1f, 0, 0});
-    ring.propertyName = "long hooks";
+    ring.ringName = "long hooks";
     ring.rebuild();
     EXPECT_EQ(ring.shape.lines[0].vertices.size(), 16u);
     lib.add("flat", 2, {0.3f, 0.1f, 0.01f, 0.006f, 0.005f, 0.08f, 0.2f, 0.1f, 0, 0});
-    ring.propertyName = "flat";
+    ring.ringName = "flat";
     ring.rebuild();
     EXPECT_EQ(ring.shape.lines[0].vertices.size(), 8u);
 }
@@ -194,10 +194,10 @@ TEST(RebarDataRing, CatalogueAnchorTakesItsRadiusFromTheCatalogue)
     auto p = lib.add("anchor", 3, {0.11f, 0.075f, 0.075f, 0.012f});
     p->anchorSize = 2;
     RebarData_Ring ring;
-    ring.propertyName = "anchor";
+    ring.ringName = "anchor";
     ring.rebuild();
     ASSERT_EQ(ring.shape.lines.size(), 3u);
-    EXPECT_FLOAT_EQ(ring.barRadius, 0.009f);
+    EXPECT_FLOAT_EQ(ring.radius, 0.009f);
     EXPECT_FLOAT_EQ(ring.shape.lines[0].sweepRadius, 0.009f);
     EXPECT_FLOAT_EQ(ring.shape.lines[1].sweepRadius, 0.018f);
     EXPECT_FLOAT_EQ(ring.shape.lines[2].sweepRadius, 0.0225f);
@@ -214,16 +214,16 @@ TEST(RebarDataRing, BadPropertiesClearTheGeometry)
         const char* what;
         std::function<void(RebarData_Ring&)> spoil;
     } cases[] = {
-        {"empty name", [](RebarData_Ring& r) { r.propertyName.clear(); }},
-        {"renamed property", [](RebarData_Ring& r) { r.propertyName = "gone"; }},
-        {"index 9", [&](RebarData_Ring& r) { lib.add("bad", 3)->anchorSize = 9; r.propertyName = "bad"; }},
-        {"index -1", [&](RebarData_Ring& r) { lib.add("bad", 3)->anchorSize = -1; r.propertyName = "bad"; }},
-        {"type 7", [&](RebarData_Ring& r) { lib.add("odd", 7); r.propertyName = "odd"; }},
+        {"empty name", [](RebarData_Ring& r) { r.ringName.clear(); }},
+        {"renamed property", [](RebarData_Ring& r) { r.ringName = "gone"; }},
+        {"index 9", [&](RebarData_Ring& r) { lib.add("bad", 3)->anchorSize = 9; r.ringName = "bad"; }},
+        {"index -1", [&](RebarData_Ring& r) { lib.add("bad", 3)->anchorSize = -1; r.ringName = "bad"; }},
+        {"type 7", [&](RebarData_Ring& r) { lib.add("odd", 7); r.ringName = "odd"; }},
     };
     for (const Case& c : cases) {
         RebarData_Ring ring;
-        ring.propertyName = "loop";
-        ring.orientation = Quaternion(VORN::Radian(1), Vector3::UNIT_Z);
+        ring.ringName = "loop";
+        ring.ringOrientation = Quaternion(VORN::Radian(1), Vector3::UNIT_Z);
         ring.rebuild();
         ASSERT_FALSE(ring.shape.lines.empty()) << c.what;
         c.spoil(ring);

@@ -16,12 +16,12 @@ namespace {
 std::shared_ptr<RebarData> straightBar(float length, float radius = 0.004f, int32_t kind = 1)
 {
     auto bar = RebarBatch::createRebarData(nullptr, kind);
-    bar->barRadius = radius;
+    bar->radius = radius;
     MultiLine m;
     m.addPoint(Vector3(0, 0, 0));
     m.addPoint(Vector3(length, 0, 0));
     bar->shape = m;
-    bar->needsRebuild = 0;
+    bar->rebuildPending = false;
     return bar;
 }
 
@@ -33,8 +33,7 @@ TEST(RebarData, NewBarHasTheDocumentedDefaults)
     auto bar = group.createRebarData(RebarKind::Plain);
     EXPECT_EQ(bar->kindFlag, 1);
     EXPECT_EQ(bar->owner, &group);
-    EXPECT_EQ(bar->group, &group);
-    EXPECT_FLOAT_EQ(bar->barRadius, 0.004f);
+    EXPECT_FLOAT_EQ(bar->radius, 0.004f);
     EXPECT_FLOAT_EQ(bar->bendFactor, 5.0f);
     for (const auto& end : bar->endPoints) {
         EXPECT_EQ(end.type, 1);
@@ -42,7 +41,7 @@ TEST(RebarData, NewBarHasTheDocumentedDefaults)
     }
     EXPECT_EQ(bar->axisStart, Vector3(1, 1, 1));
     EXPECT_EQ(bar->axisEnd, Vector3(1, 1, 1));
-    EXPECT_EQ(bar->needsRebuild, 1);
+    EXPECT_TRUE(bar->rebuildPending);
     EXPECT_EQ(bar->activeLine, -1);
     // The factory sets the self link at once.
     EXPECT_EQ(bar->weak_from_this().lock().get(), bar.get());
@@ -68,12 +67,12 @@ TEST(RebarData, EndRecordDifferingOnlyInSecondHookValueChangesNothing)
     end.hookParamB = 0.7f;
     bar->setEndPointProperty(true, end);
     EXPECT_EQ(bar->endPoints[0].hookParamB, 0.0f);
-    EXPECT_EQ(bar->needsRebuild, 0);
+    EXPECT_FALSE(bar->rebuildPending);
     end.type = 3;
     bar->setEndPointProperty(true, end);
     EXPECT_EQ(bar->endPoints[0].type, 3);
     EXPECT_FLOAT_EQ(bar->endPoints[0].hookParamB, 0.7f);
-    EXPECT_EQ(bar->needsRebuild, 1);
+    EXPECT_TRUE(bar->rebuildPending);
 }
 
 TEST(RebarData, RemovingLines)
@@ -135,7 +134,7 @@ TEST(RebarData, CopyKeepsKindOwnerPlatesAndBendFactor)
     EXPECT_EQ(target->owner, &group);
     EXPECT_TRUE(target->startPlate);
     EXPECT_FLOAT_EQ(target->bendFactor, 4);
-    EXPECT_FLOAT_EQ(target->barRadius, 0.01f);
+    EXPECT_FLOAT_EQ(target->radius, 0.01f);
     EXPECT_EQ(target->endPoints[1].type, 3);
     ASSERT_TRUE(target->extraEndPoints[0]);
     EXPECT_FALSE(target->extraEndPoints[1]);

@@ -81,7 +81,7 @@ TEST(RebarKinds, HoopCopyLeavesInnerHoopsAndNotches)
     EXPECT_FLOAT_EQ(b.notchWidth, -1);
     EXPECT_TRUE(b.innerHoops.empty());
     EXPECT_EQ(b.innerHoopType, 15);
-    EXPECT_EQ(b.needsRebuild, 1);
+    EXPECT_TRUE(b.rebuildPending);
 }
 
 TEST(RebarKinds, ShroudingWireWithEqualRadii)
@@ -96,11 +96,11 @@ TEST(RebarKinds, ShroudingWireWithEqualRadii)
     EXPECT_FLOAT_EQ(v[2].arcValue, v[4].arcValue);
     EXPECT_NEAR(v[2].arcValue, -(1.4f * 0.008f + 0.004f * 1.4142135f), 1e-6f);
     // Nothing changes with the same values.
-    EXPECT_EQ(wire.needsRebuild, 0);
+    EXPECT_FALSE(wire.rebuildPending);
     wire.setWireParams(Vector3(0, 0, 0), Vector3(0.3f, 0, 0), 0.006f, 0.008f, 0, 0, 0, true, 0);
-    EXPECT_EQ(wire.needsRebuild, 0);
+    EXPECT_FALSE(wire.rebuildPending);
     wire.setWireParams(Vector3(0, 0, 0), Vector3(0.3f, 0, 0), 0.006f, 0.008f, 0, 0, 1, true, 0);
-    EXPECT_EQ(wire.needsRebuild, 1);
+    EXPECT_TRUE(wire.rebuildPending);
 }
 
 TEST(RebarKinds, FactoryChoosesTheClass)

@@ -166,8 +166,8 @@ TEST(TrussBar, GeometryChordsAndMirror)
     const auto& bars = t.getChordShape();
     ASSERT_TRUE(bars[0]);
     // Default type 0: height 0.07, chords of 8 mm, webs of 6 mm, width 0.08.
-    EXPECT_FLOAT_EQ(bars[0]->barRadius, 0.004f);
-    EXPECT_FLOAT_EQ(bars[1]->barRadius, 0.003f);
+    EXPECT_FLOAT_EQ(bars[0]->radius, 0.004f);
+    EXPECT_FLOAT_EQ(bars[1]->radius, 0.003f);
     const auto& top = bars[0]->shape.lines[0].vertices;
     EXPECT_NEAR(top.front().y, 0.07f - 0.008f, 1e-6f);
     EXPECT_NEAR(bars[2]->shape.lines[0].vertices[0].z, 0.004f - 0.04f, 1e-6f);

@@ -61,7 +61,7 @@ TEST(BarThreads, ParallelRebuildsShareTheHookCache)
         workers.emplace_back([&, t] {
             for (int i = 0; i < 300; ++i) {
                 auto bar = straightBar(1.0f + 0.001f * float(i % 7));
-                bar->barRadius = 0.004f + 0.001f * float((i + t) % 5);
+                bar->radius = 0.004f + 0.001f * float((i + t) % 5);
                 bar->endPoints[0].type = 4;
                 bar->endPoints[1].type = 3;
                 bar->rebuild();
