@@ -682,6 +682,14 @@ void walkingReinforcement::updateGeometry()
     subPlate* panel = ownerPanel && ownerPanel->getTypeFlag() == subPlate::kTypeFlag
                           ? dynamic_cast<subPlate*>(ownerPanel.get())
                           : nullptr;
+    // The obstacle query works in world coordinates: the panel's transform under its region's.
+    VORN::Matrix4 panelToWorld = VORN::Matrix4::IDENTITY;
+    if (panel) {
+        if (auto region = panel->getOwner().lock())
+            panelToWorld = region->getLocalMatrix() * panel->getLocalMatrix();
+        else
+            panel = nullptr;  // a panel cut off from its region is no panel
+    }
     PlateSettingView setting;
     if (panel) {
         setting = panel->effectivePlateSetting();
@@ -724,8 +732,16 @@ void walkingReinforcement::updateGeometry()
     // An end is free when both probes meet an outline edge of kind 1 (or none) and no obstacle.
     auto endFree = [&](const Vector3& P1, const Vector3& P2, const Vector3& d) {
         if (!panel) return true;
-        return outlineEdgeKindAlong(*panel, P1, d) == 1 && outlineEdgeKindAlong(*panel, P2, d) == 1 &&
-               !panel->findObstacleAlong(P1, d, 1000) && !panel->findObstacleAlong(P2, d, 1000);
+        if (outlineEdgeKindAlong(*panel, P1, d) != 1 || outlineEdgeKindAlong(*panel, P2, d) != 1) return false;
+        Vector3 worldD = panelToWorld.transformDirectionAffine(d);
+        worldD.y = 0;
+        worldD.normalise();
+        const VORN::Vector2 dir(worldD.x, worldD.z);
+        for (const Vector3& P : {P1, P2}) {
+            const Vector3 worldP = panelToWorld.transformAffine(P);
+            if (panel->findObstacleAlong(VORN::Vector2(worldP.x, worldP.z), dir, 1000)) return false;
+        }
+        return true;
     };
     const bool extend = panel && setting.bottomChordExtension && setting.endBarGroup == 0;
     auto extension = [&](const Vector3& at, const Vector3& d) {

@@ -9,6 +9,7 @@
 
 #include "geometry/MultiLine.h"
 #include "model/BaseObject.h"
+#include "vorn/core/Vector2.h"
 
 namespace zel {
 
@@ -33,8 +34,9 @@ public:
     // The settings in force for the panel (its own, else its slab region's).
     virtual PlateSettingView effectivePlateSetting() const { return setting; }
     const MultiLine& activeOutline() const { return editedOutline.lines.empty() ? baseOutline : editedOutline; }
-    // Kind of the outline edge that ends at that vertex.
-    static int32_t edgeKind(const SingleLine::Vertex& v) { return v.edgeFlags & 0xFF; }
+    // Kind of the outline edge that ends at that vertex: the vertex's whole edge word (1 and 4 for
+    // the side kinds, 256 and 1024 for edges cut by openings).
+    static int32_t edgeKind(const SingleLine::Vertex& v) { return v.edgeFlags; }
 
     // Distance along the direction (in XZ) to the first crossing with the outline; 0 when none.
     virtual float outlineDistance(const VORN::Vector3& point, const VORN::Vector3& direction) const;
@@ -44,8 +46,9 @@ public:
         (void)point, (void)direction;
         return 0;
     }
-    // Whether an object of the panel's floor lies on the ray within the distance.
-    virtual bool findObstacleAlong(const VORN::Vector3& point, const VORN::Vector3& direction, float distance) const
+    // Whether an object of the panel's floor lies on the ray within the distance; point and
+    // direction are world XZ (x, z).
+    virtual bool findObstacleAlong(const VORN::Vector2& point, const VORN::Vector2& direction, float distance) const
     {
         (void)point, (void)direction, (void)distance;
         return false;

@@ -299,22 +299,57 @@ TEST(TrussBar, WorkersHandLiftingPointsBack)
     EXPECT_TRUE(lift->isRemoved());
 }
 
+namespace {
+
+// A slab panel that records where the truss bar asks for obstacles and can report one.
+struct ProbePanel : subPlate {
+    bool findObstacleAlong(const VORN::Vector2& point, const VORN::Vector2& direction, float distance) const override
+    {
+        queries.push_back({point, direction, distance});
+        return obstacle;
+    }
+    struct Query {
+        VORN::Vector2 point, direction;
+        float distance;
+    };
+    mutable std::vector<Query> queries;
+    bool obstacle = false;
+};
+
+// A 2 m x 1 m panel from x = -0.1 with every edge of kind 1, held by a region, with a group
+// holding one truss bar; chords extend by the fixed length 0.05.
+struct PanelFixture {
+    std::shared_ptr<subPlate> region = std::make_shared<subPlate>();
+    std::shared_ptr<ProbePanel> panel = std::make_shared<ProbePanel>();
+    std::shared_ptr<RebarBatch> group = makeObject<RebarBatch>();
+    std::shared_ptr<walkingReinforcement> truss;
+
+    PanelFixture()
+    {
+        SingleLine edge;
+        for (auto [x, z] : {std::pair{-0.1f, -0.5f}, {1.9f, -0.5f}, {1.9f, 0.5f}, {-0.1f, 0.5f}}) {
+            SingleLine::Vertex v(Vector3(x, 0, z));
+            v.edgeFlags = 1;
+            edge.vertices.push_back(v);
+        }
+        panel->baseOutline.lines.push_back(edge);
+        panel->setting.bottomChordExtension = true;
+        panel->setting.extensionMode = 1;
+        panel->setting.extensionLength = 0.05f;
+        region->addChild(panel);
+        panel->addChild(group);
+        truss = group->addWalkingReinforcement();
+    }
+    float chordStart() { return truss->getChordShape()[2]->shape.lines[0].vertices.front().x; }
+};
+
+}  // namespace
+
 TEST(TrussBar, BottomChordsExtendIntoTheSupportAtFreeEnds)
 {
-    auto panel = std::make_shared<subPlate>();
-    SingleLine edge;  // a 2 m x 1 m panel from x = -0.1; every edge of kind 1
-    for (auto [x, z] : {std::pair{-0.1f, -0.5f}, {1.9f, -0.5f}, {1.9f, 0.5f}, {-0.1f, 0.5f}}) {
-        SingleLine::Vertex v(Vector3(x, 0, z));
-        v.edgeFlags = 1;
-        edge.vertices.push_back(v);
-    }
-    panel->baseOutline.lines.push_back(edge);
-    panel->setting.bottomChordExtension = true;
-    panel->setting.extensionMode = 1;
-    panel->setting.extensionLength = 0.05f;
-    auto group = makeObject<RebarBatch>();
-    panel->addChild(group);
-    auto truss = group->addWalkingReinforcement();
+    PanelFixture f;
+    auto& panel = f.panel;
+    auto& truss = f.truss;
     truss->setPathPoints({{Vector3(0, 0, 0), 1.0f}, {Vector3(1.2f, 0, 0), 0.6f}});
     const auto& bars = truss->getChordShape();
     // The first run starts 0.1 from the edge: 0.1 + 0.05 beyond its start; the last run ends
@@ -324,10 +359,62 @@ TEST(TrussBar, BottomChordsExtendIntoTheSupportAtFreeEnds)
     EXPECT_NEAR(bars[4]->shape.lines[1].vertices.back().x, 1.95f, 1e-5f);
     EXPECT_NEAR(bars[0]->shape.lines[0].vertices.front().x, 0.0f, 1e-6f);
 
-    // An edge of another kind at the start keeps the chord where it is.
-    panel->baseOutline.lines[0].vertices[0].edgeFlags = 2;
+    // The start edge (the one ending at vertex 0) of any other kind keeps the chord where it is,
+    // cut edges (256, 1024) and kinds whose low byte is 1 included.
+    for (const int32_t kind : {2, 4, 256, 257, 1024, 0x201}) {
+        panel->baseOutline.lines[0].vertices[0].edgeFlags = kind;
+        truss->markDirty();
+        EXPECT_NEAR(f.chordStart(), 0.0f, 1e-6f) << kind;
+    }
+    panel->baseOutline.lines[0].vertices[0].edgeFlags = 1;
     truss->markDirty();
-    EXPECT_NEAR(truss->getChordShape()[2]->shape.lines[0].vertices.front().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(f.chordStart(), -0.15f, 1e-5f);
+}
+
+// The obstacle query gets world points and directions: the panel turned a quarter about Y
+// (local x -> world -z, local z -> world x) at (1, 0, 2) in a region at (10, 0, 20).
+TEST(TrussBar, ObstacleProbesAskInWorldCoordinates)
+{
+    PanelFixture f;
+    f.region->setPosition(Vector3(10, 0, 20), false, false);
+    f.panel->setPosition(Vector3(1, 0, 2), false, false);
+    f.panel->setOrientation(VORN::Quaternion(VORN::Radian(VORN::Math::HALF_PI), Vector3::UNIT_Y), false);
+    f.truss->setPathPoints({{Vector3(0.5f, 0, 0.1f), 1.0f}});
+    const float hw = lookupWalkingWidth(0, nullptr, false) / 2, rB = lookupWalkingChordDiameterB(0, nullptr, false) / 2;
+    f.truss->getChordShape();
+    f.panel->queries.clear();
+    f.truss->markDirty();
+    f.truss->getChordShape();
+    // Local probes (0.5, 0, 0.1 + rB -+ hw), both ends: start along -X, end along +X.
+    ASSERT_EQ(f.panel->queries.size(), 4u);
+    const float localZ[2] = {0.1f + rB - hw, 0.1f + rB + hw};
+    for (size_t i = 0; i < 4; ++i) {
+        const auto& q = f.panel->queries[i];
+        const bool atStart = i < 2;
+        // World x = 10 + 1 + local z, world z = 20 + 2 - local x.
+        EXPECT_NEAR(q.point.x, 11 + localZ[i % 2], 1e-5f) << i;
+        EXPECT_NEAR(q.point.y, 22 - 0.5f, 1e-5f) << i;
+        EXPECT_NEAR(q.direction.x, 0, 1e-6f) << i;
+        EXPECT_NEAR(q.direction.y, atStart ? 1.0f : -1.0f, 1e-6f) << i;
+        EXPECT_FLOAT_EQ(q.distance, 1000) << i;
+    }
+    EXPECT_NEAR(f.chordStart(), 0.5f - 0.6f - 0.05f, 1e-5f);
+
+    // An obstacle on the ray keeps both ends where they are.
+    f.panel->obstacle = true;
+    f.truss->markDirty();
+    EXPECT_NEAR(f.chordStart(), 0.5f, 1e-5f);
+    EXPECT_NEAR(f.truss->getChordShape()[2]->shape.lines[0].vertices.back().x, 1.5f, 1e-5f);
+}
+
+// A panel whose region is gone is no panel: no probes, no extension.
+TEST(TrussBar, PanelWithoutRegionDoesNotExtend)
+{
+    PanelFixture f;
+    f.region.reset();
+    f.truss->setPathPoints({{Vector3(0, 0, 0), 1.0f}});
+    EXPECT_NEAR(f.chordStart(), 0.0f, 1e-6f);
+    EXPECT_TRUE(f.panel->queries.empty());
 }
 
 // The standard truss types: heights by type (the B types repeat the A heights), top chords of
