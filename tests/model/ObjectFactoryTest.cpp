@@ -22,9 +22,18 @@ TEST_F(ObjectFactoryTest, RegisteredFlagsMakeTheirClassReadyForSharing)
 
 TEST_F(ObjectFactoryTest, OtherFlagsMakeNothing)
 {
-    for (uint32_t flag : {0u, 0x4u, 0x8u, 0x400u, 0x1000u, 0x20000u, 0x400000u, 0x800000u, 0x10000000u,
-                          0x200u | 0x2000u, 0x80000000u})
+    // No flag, several bits, and bits that no class of the program carries. Which single-bit
+    // flags have makers depends on the classes linked into the program, so those are not listed.
+    for (uint32_t flag : {0u, 0x200u | 0x2000u, 0x2u | 0x100000u, 0xFFFFFFFFu, 0x10000000u, 0x40000000u})
         EXPECT_FALSE(makeObjectByType(flag)) << std::hex << flag;
+}
+
+TEST_F(ObjectFactoryTest, EveryMakerMakesItsOwnFlag)
+{
+    for (int bit = 0; bit < 32; ++bit) {
+        const uint32_t flag = 1u << bit;
+        if (auto o = makeObjectByType(flag)) EXPECT_EQ(o->getTypeFlag(), flag) << std::hex << flag;
+    }
 }
 
 TEST_F(ObjectFactoryTest, AClassRegistersItsOwnFlagOnly)
