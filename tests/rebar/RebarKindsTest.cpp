@@ -120,7 +120,9 @@ TEST(RebarKinds, FactoryChoosesTheClass)
         EXPECT_EQ(bar->kindFlag, c.expectedKind) << c.kind;
         EXPECT_TRUE(typeid(*bar) == c.type) << c.kind;
     }
-    for (int32_t kind : {4096, 8192, 0x4000}) {
+    // 0x1000 is 4096, the ring kind of stairs and slab panels: it makes a ring, never a plain
+    // bar, so their lifting loops keep their shape. 0x3000 (two ring bits) is a plain bar.
+    for (int32_t kind : {0x1000, 8192, 0x4000}) {
         auto ring = RebarBatch::createRebarData(nullptr, kind);
         EXPECT_EQ(ring->kindFlag, kind);
         EXPECT_NE(dynamic_cast<RebarData_Ring*>(ring.get()), nullptr);
