@@ -537,16 +537,16 @@ int32_t walkingReinforcement::outlineEdgeKindAlong(const subPlate& panel, const 
 namespace {
 
 struct WebBarInput {
-    float runStart, w, p;
+    float w, p;
     Vector3 B0, T, B1;
     float a;
-    bool alongZ, steelPipe;
+    bool alongZ, steelPipe, R;
     float hw, rA, rW, rB, Hc;
 };
 
 // One web bar of one run: rising and falling legs with bends of radius a, centred on the run
 // when the run is not a whole number of half pitches. Along Z the half pitch is fixed at 0.1.
-void buildWebBar(const WebBarInput& in, SingleLine& line, std::vector<Vector3>& topContacts)
+void buildWebBarLine(const WebBarInput& in, SingleLine& line, std::vector<Vector3>& topContacts)
 {
     const int k = in.alongZ ? 2 : 0;  // the axis along the run
     const int c = in.alongZ ? 0 : 2;  // the axis across it
@@ -557,8 +557,7 @@ void buildWebBar(const WebBarInput& in, SingleLine& line, std::vector<Vector3>& 
         return v;
     };
     const float half = in.alongZ ? 0.1f : in.p / 2;
-    const float ratio = in.w / half;
-    const bool R = std::fabs(ratio - std::round(ratio)) <= 0.01f;
+    const bool R = in.R;
     int t = int((in.w + 0.001f) / half);
     const Vector3 &B0 = in.B0, &T = in.T, &B1 = in.B1;
     const float a = in.a;
@@ -655,10 +654,55 @@ void buildWebBar(const WebBarInput& in, SingleLine& line, std::vector<Vector3>& 
             o += in.p;
         }
     }
-    (void)in.runStart;
+}
+
+// Whether the run is a whole number of half pitches (within 0.01 of one).
+bool wholeHalfPitches(float w, float half)
+{
+    const float ratio = w / half;
+    return std::fabs(ratio - std::round(ratio)) <= 0.01f;
+}
+
+// Runs from damaged files may be absurdly long; no slab holds a kilometre of truss. Such runs
+// (and degenerate pitches or bends) get a straight line along the run instead of a zig-zag.
+bool webBuildable(float w, float p, float a) { return w > 0 && w <= 1000.0f && p > 0.001f && a > 0; }
+
+void straightWeb(SingleLine& line, const Vector3& B0, float w, bool alongZ)
+{
+    line.addPoint(B0);
+    line.addPoint(B0 + (std::isfinite(w) ? w : 0.0f) * (alongZ ? Vector3::UNIT_Z : Vector3::UNIT_X));
 }
 
 }  // namespace
+
+void walkingReinforcement::buildWebBar(const WebBarParams& params, const Vector3& bottomStart, const Vector3& top,
+                                       const Vector3& nextBottom, SingleLine& line, float bendRadius)
+{
+    if (!webBuildable(params.w, params.pitch, bendRadius)) {
+        straightWeb(line, bottomStart, params.w, false);
+        return;
+    }
+    const bool steel = params.truss && params.truss->steelPipe;
+    const WebBarInput in{params.w,  params.pitch, bottomStart, top,       nextBottom, bendRadius, false,
+                         steel,     params.wholeHalfPitches,   params.hw, params.rA,  params.rW,  params.rB,
+                         params.Hc};
+    std::vector<Vector3> scratch;
+    buildWebBarLine(in, line, params.truss ? params.truss->topContactPoints : scratch);
+}
+
+void walkingReinforcement::buildWebBarAlongZ(const WebBarParams& params, const Vector3& bottomStart,
+                                             const Vector3& top, const Vector3& nextBottom, SingleLine& line,
+                                             float bendRadius)
+{
+    if (!webBuildable(params.w, params.pitch, bendRadius)) {
+        straightWeb(line, bottomStart, params.w, true);
+        return;
+    }
+    const WebBarInput in{params.w, params.pitch, bottomStart, top, nextBottom, bendRadius, true, false,
+                         params.wholeHalfPitches, 0, 0, 0, 0, 0};
+    std::vector<Vector3> scratch;
+    buildWebBarLine(in, line, params.truss ? params.truss->topContactPoints : scratch);
+}
 
 void walkingReinforcement::updateGeometry()
 {
@@ -714,19 +758,15 @@ void walkingReinforcement::updateGeometry()
         line.addPoint(b);
         bar.shape.lines.push_back(std::move(line));
     };
-    // Web bars: a zig-zag with bends of radius a at the feet and at the top (see buildWebBar).
-    auto web = [&](RebarData& bar, float runStart, float w, const Vector3& B0, const Vector3& T, const Vector3& B1,
-                   bool z) {
+    // Web bars: a zig-zag with bends of radius a = |T - B0| / 15 at the feet and at the top.
+    auto web = [&](RebarData& bar, const WebBarParams& params, const Vector3& B0, const Vector3& T,
+                   const Vector3& B1, bool z) {
         SingleLine line;
         const float a = (T - B0).length() / 15;
-        // Runs from damaged files may be absurdly long; no slab holds a kilometre of truss.
-        if (!(w > 0 && w <= 1000.0f) || !(p > 0.001f) || !(a > 0)) {
-            line.addPoint(B0);
-            line.addPoint(B0 + (std::isfinite(w) ? w : 0.0f) * (z ? Vector3::UNIT_Z : Vector3::UNIT_X));
-        } else {
-            WebBarInput in{runStart, w, p, B0, T, B1, a, z, steelPipe && !z, hw, rA, rW, rB, Hc};
-            buildWebBar(in, line, topContactPoints);
-        }
+        if (z)
+            buildWebBarAlongZ(params, B0, T, B1, line, a);
+        else
+            buildWebBar(params, B0, T, B1, line, a);
         bar.shape.lines.push_back(std::move(line));
     };
     // An end is free when both probes meet an outline edge of kind 1 (or none) and no obstacle.
@@ -757,7 +797,9 @@ void walkingReinforcement::updateGeometry()
         const bool endIsFree = j + 1 == pathX.size() && extend && endFree(P1, P2, Vector3::UNIT_X);
         straight(*bars[0], {x, y + Hc, z}, {x + w + topChordExtension, y + Hc, z});
         const Vector3 B0a(x, y - rB + rW, z + rB - hw + U), Ta(x + p / 2, y + Hc, z - rA - rW);
-        web(*bars[1], x, w, B0a, Ta, B0a + Vector3(p, 0, 0), false);
+        const Vector3 Tb(x + p / 2, y + Hc, z + rA + rW);
+        const WebBarParams params{x, y, z, w, p, wholeHalfPitches(w, p / 2), Tb, Ta, hw, rA, rW, rB, Hc, this};
+        web(*bars[1], params, B0a, Ta, B0a + Vector3(p, 0, 0), false);
         for (const float side : {-1.0f, 1.0f}) {
             const float cz = side < 0 ? z + rB - hw + pipeShift : z + hw - rB - pipeShift;
             Vector3 S(x, y, cz), E(x + w, y, cz);
@@ -765,8 +807,8 @@ void walkingReinforcement::updateGeometry()
             if (endIsFree) E.x += extension(E, Vector3::UNIT_X);
             straight(*bars[side < 0 ? 2 : 4], S, E);
             if (side < 0) {
-                const Vector3 B0b(x, y - rB + rW, z + hw - rB - U), Tb(x + p / 2, y + Hc, z + rA + rW);
-                web(*bars[3], x, w, B0b, Tb, B0b + Vector3(p, 0, 0), false);
+                const Vector3 B0b(x, y - rB + rW, z + hw - rB - U);
+                web(*bars[3], params, B0b, Tb, B0b + Vector3(p, 0, 0), false);
             }
         }
     }
@@ -776,9 +818,13 @@ void walkingReinforcement::updateGeometry()
         straight(*bars[0], {x, y + Hc, z}, {x, y + Hc, z + w});
         const Vector3 T1(x - rA - rW, y + Hc, z + 0.1f), T2(x + rA + rW, y + Hc, z + 0.1f);
         const Vector3 B0a(x - hw2 + U, y - rB + rW, z), B0b(x + hw2 - U, y - rB + rW, z);
-        web(*bars[1], z, w, B0a, T1, B0a + Vector3(0, 0, p), true);
+        WebBarParams params;
+        params.x = x, params.y = y, params.z = z, params.w = w, params.pitch = p;
+        params.wholeHalfPitches = wholeHalfPitches(w, 0.1f);
+        params.topSide2 = T2, params.topSide1 = T1, params.truss = this;
+        web(*bars[1], params, B0a, T1, B0a + Vector3(0, 0, p), true);
         straight(*bars[2], {x - hw2, y, z}, {x - hw2, y, z + w});
-        web(*bars[3], z, w, B0b, T2, B0b + Vector3(0, 0, p), true);
+        web(*bars[3], params, B0b, T2, B0b + Vector3(0, 0, p), true);
         straight(*bars[4], {x + hw2, y, z}, {x + hw2, y, z + w});
     }
     const float radii[5] = {rA, rW, rB, rW, rB};

@@ -24,6 +24,7 @@ class Loader;
 class RebarBatch;
 class RebarData;
 class subPlate;
+class SingleLine;
 
 // Runs shorter than this are dropped, by the path setters and by the reader alike, so a run that
 // survives editing also survives a save and reload.
@@ -31,6 +32,21 @@ inline constexpr float kMinTrussRunLength = 0.049f;
 
 using TrussPathEntry = std::pair<VORN::Vector3, float>;
 using TrussPath = std::vector<TrussPathEntry>;
+
+class walkingReinforcement;
+
+// What one web bar of one run needs: the run (start and length), the web pitch, whether the run
+// is a whole number of half pitches, the top points of both sides, the cross-section (half width,
+// top chord, web and bottom chord radii, chord axis distance) and the truss bar whose top contact
+// points it fills. Runs along Z use only the run, the pitch, the flag, the top points and the bar.
+struct WebBarParams {
+    float x = 0, y = 0, z = 0, w = 0;
+    float pitch = 0.2f;
+    bool wholeHalfPitches = false;
+    VORN::Vector3 topSide2 = VORN::Vector3::ZERO, topSide1 = VORN::Vector3::ZERO;
+    float hw = 0, rA = 0, rW = 0, rB = 0, Hc = 0;
+    walkingReinforcement* truss = nullptr;
+};
 
 class walkingReinforcement : public ConflicData_Base {
 public:
@@ -77,6 +93,14 @@ public:
     // Flags the lifting points that a rebuild on a worker thread found off the bar; application
     // thread (the bar group calls it in its refresh).
     void applyPendingLiftingCheck();
+    // Append one web bar of a run along X (along Z) to the line: rising and falling legs with
+    // bends of the given radius; the mid points of the top bends go to the truss bar's top
+    // contact points.
+    static void buildWebBar(const WebBarParams& params, const VORN::Vector3& bottomStart, const VORN::Vector3& top,
+                            const VORN::Vector3& nextBottom, SingleLine& line, float bendRadius);
+    static void buildWebBarAlongZ(const WebBarParams& params, const VORN::Vector3& bottomStart,
+                                  const VORN::Vector3& top, const VORN::Vector3& nextBottom, SingleLine& line,
+                                  float bendRadius);
     // Kind of the first outline edge (in vertex order) that the ray from the point meets; 1 when
     // none.
     static int32_t outlineEdgeKindAlong(const subPlate& panel, const VORN::Vector3& point,

@@ -437,3 +437,29 @@ TEST(TrussBar, StandardTypeTable)
     EXPECT_FLOAT_EQ(lookupWalkingWidth(3, nullptr, true), 0.06f);
     EXPECT_EQ(lookupWalkingChordGradeA(nullptr), "HRB400");
 }
+
+// The web bar builders called on their own: a whole number of half pitches starts at the foot
+// and ends at the next foot with a bend; the top contact points go to the truss bar given.
+TEST(TrussBar, WebBarBuildersAppendToTheLineAndTheTrussBar)
+{
+    walkingReinforcement truss;
+    WebBarParams params;
+    params.w = 0.4f, params.pitch = 0.2f, params.wholeHalfPitches = true, params.truss = &truss;
+    params.hw = 0.04f, params.rA = 0.004f, params.rW = 0.003f, params.rB = 0.004f, params.Hc = 0.062f;
+    const Vector3 B0(0, -0.001f, -0.03f), T(0.1f, 0.062f, -0.007f), B1(0.2f, -0.001f, -0.03f);
+    SingleLine line;
+    walkingReinforcement::buildWebBar(params, B0, T, B1, line, (T - B0).length() / 15);
+    ASSERT_FALSE(line.vertices.empty());
+    EXPECT_TRUE(line.vertices.front().position().positionEquals(B0, 1e-6f));
+    EXPECT_TRUE(line.vertices.back().position().positionEquals(B1 + Vector3(0.2f, 0, 0), 1e-5f));
+    EXPECT_LT(line.vertices.back().arcValue, 0);
+    EXPECT_EQ(truss.topContactPoints.size(), 2u);  // one per upper bend
+
+    // Along Z the half pitch is 0.1 and the run goes along Z.
+    SingleLine zLine;
+    const Vector3 Z0(-0.03f, -0.001f, 0), ZT(-0.007f, 0.062f, 0.1f), Z1(-0.03f, -0.001f, 0.2f);
+    walkingReinforcement::buildWebBarAlongZ(params, Z0, ZT, Z1, zLine, (ZT - Z0).length() / 15);
+    ASSERT_FALSE(zLine.vertices.empty());
+    EXPECT_TRUE(zLine.vertices.back().position().positionEquals(Z1 + Vector3(0, 0, 0.2f), 1e-5f));
+    EXPECT_EQ(truss.topContactPoints.size(), 4u);
+}
