@@ -195,6 +195,8 @@ void ObjectManager::reset()
 
 void ObjectManager::clear()
 {
+    clashMarkRenderable = nullptr;
+    clashMarkDatablock = nullptr;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
         pendingRenumber.clear();

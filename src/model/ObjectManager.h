@@ -23,6 +23,8 @@ class ArchiveWriter;
 class BaseObject;
 class FloorLayer;
 class ControlPoint2D;
+class DynamicRenderable;
+class HlmsDRDatablock;
 struct ControlPointItem;
 class Loader;
 class MultiLine;
@@ -131,6 +133,12 @@ public:
 
     // ---- building clash check --------------------------------------------------------------------
     void checkBuildingClashes(bool report, bool withinObjects, bool betweenObjects, const uint32_t* settings);
+    // Red crosses at the clash points of the shown floor's reinforcement, one per pair of items;
+    // without a shown floor the marks stay as they are.
+    void refreshClashMarks();
+    // Made on first use, forgotten by clear (the scene owns the renderable).
+    DynamicRenderable* clashMarkRenderable = nullptr;
+    HlmsDRDatablock* clashMarkDatablock = nullptr;
 
     // ---- hooks of the window, the project file and the clash processor ---------------------------
     std::function<void(const std::string& text, const std::string& caption)> showErrorBox;
