@@ -4,7 +4,9 @@
 #include "foundation/Loader.h"
 #include "model/MergedDuplicateLayer.h"
 #include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
 #include "recognition/BPCSearch.h"
+#include "ui/LogBase.h"
 
 namespace zel {
 
@@ -138,6 +140,141 @@ void FloorLayer::readCopyRecord(Loader& l)
     for (VORN::Vector3* p : {&referencePoint, &secondReferencePoint})
         l.readFloatOrThrow(p->x).readFloatOrThrow(p->y).readFloatOrThrow(p->z);
     l.readBoolOrThrow(drawingRangeSet);
+}
+
+void FloorLayer::setFloorId(int32_t id)
+{
+    floorId = id;
+    floorName = "FloorLayer-" + std::to_string(id);
+}
+
+void FloorLayer::copyFrom(BaseObject& /*source*/)
+{
+    consolePrint("无法直接复制楼层...", kConsoleError, kConsoleBlack);
+}
+
+void FloorLayer::setOptionBits5(bool value)
+{
+    constexpr uint32_t members = 0x100 | 0x200 | 0x2000 | 0x4000 | 0x8000 | 0x10000 | 0x80000;
+    for (const auto& child : getChildren())
+        if (child->getTypeFlag() & members)
+            child->setOptionBits5(value);
+}
+
+void FloorLayer::setBasePoint(const VORN::Vector3& point, bool confirmed)
+{
+    basePoint = point;
+    basePointConfirmed = confirmed;
+    basePointProvisional = !confirmed;
+}
+
+std::string FloorLayer::storeyText() const
+{
+    int32_t start = 1;
+    int32_t before = 0;
+    if (building) {
+        start = building->firstStorey;
+        for (const auto& f : building->floors) {
+            if (f.get() == this)
+                break;
+            if (f && f->getTypeFlag() == kTypeFlag)
+                before += static_cast<const FloorLayer&>(*f).storeyCount - 1;
+        }
+    }
+    // Steps from the start storey to a storey number, skipping storey 0 below a negative start.
+    auto number = [start](int64_t step) {
+        const int64_t n = int64_t(start) + step;
+        return (start < 0 && n >= 0) ? n + 1 : n;
+    };
+    const int64_t first = int64_t(floorId) + before;
+    const int64_t count = storeyCount < 1 ? 1 : storeyCount;
+    std::string text = "第" + std::to_string(number(first)) + "层";
+    if (count != 1)
+        text += "~第" + std::to_string(number(first + count - 1)) + "层";
+    return text;
+}
+
+int FloorLayer::nameGroupOf(const BaseObject& member)
+{
+    switch (member.getTypeFlag()) {
+    case 0x100000: return (isNonStandardPanel && isNonStandardPanel(member)) ? kNonStandardPanels : kPanels;
+    case 0x200: return (isBeamOfFirstKind && isBeamOfFirstKind(member)) ? kBeamsKind1 : kBeamsKind2;
+    case 0x400: return kStairParts;
+    case 0x8000: return kPrefabWalls;
+    case 0x2000: return kColumns;
+    default: return -1;
+    }
+}
+
+void FloorLayer::rebuildNamePrefixes()
+{
+    const std::string n = std::to_string(int64_t(floorId) + 1);
+    for (int g = 0; g < kNameGroupCount; ++g) {
+        const int seed = (g == kNonStandardPanels) ? kPanels : g;
+        nameTexts[g].prefix = n + nameTexts[seed].basePrefix;
+    }
+}
+
+namespace {
+// The floor whose stair-part prefix a building-wide stair part uses: the building's first floor.
+const FloorLayer* firstFloorOf(const FloorLayer& floor)
+{
+    if (!floor.building)
+        return &floor;
+    for (const auto& f : floor.building->floors)
+        if (f && f->getTypeFlag() == FloorLayer::kTypeFlag)
+            return static_cast<const FloorLayer*>(f.get());
+    return &floor;
+}
+}  // namespace
+
+std::string FloorLayer::namePrefixOf(const BaseObject* member) const
+{
+    if (!member)
+        return {};
+    const int group = nameGroupOf(*member);
+    if (group < 0)
+        return nameTexts[kPanels].prefix;
+    if (group == kStairParts && member->crossFloorNumbering)
+        return firstFloorOf(*this)->nameTexts[kStairParts].prefix;
+    return nameTexts[group].prefix;
+}
+
+std::string FloorLayer::nameSuffixOf(const BaseObject* member) const
+{
+    if (!member)
+        return {};
+    const int group = nameGroupOf(*member);
+    return nameTexts[group < 0 ? int(kPanels) : group].suffix;
+}
+
+void FloorLayer::setNamePrefixOf(const std::string& text, const BaseObject& member)
+{
+    const int group = nameGroupOf(member);
+    if (group < 0)
+        return;
+    if (group == kStairParts && member.crossFloorNumbering) {
+        const_cast<FloorLayer*>(firstFloorOf(*this))->nameTexts[kStairParts].prefix = text;
+        return;
+    }
+    nameTexts[group].prefix = text;
+}
+
+void FloorLayer::setNameSuffixOf(const std::string& text, const BaseObject& member)
+{
+    const int group = nameGroupOf(member);
+    if (group >= 0)
+        nameTexts[group].suffix = text;
+}
+
+std::string namePrefixCallback(const FloorLayer& floor, const BaseObject* member)
+{
+    return floor.namePrefixOf(member);
+}
+
+std::string nameSuffixCallback(const FloorLayer& floor, const BaseObject* member)
+{
+    return floor.nameSuffixOf(member);
 }
 
 BPCSearch* floorSearchOf(BaseObject& object)

@@ -25,7 +25,14 @@ public:
     void updateCollisionData() override { dirtyFlags[0] = 0; }
     void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
 
-    void setFloorId(int32_t id) { floorId = id; }
+    // Stores the floor id and the floor name "FloorLayer-<id>".
+    void setFloorId(int32_t id);
+    // A floor is never copied field by field: the call copies nothing and says so on the console.
+    void copyFrom(BaseObject& source) override;
+    // Passes the switch on to the member children only; the floor's own mask stays.
+    void setOptionBits5(bool value) override;
+    // Stores the base point; a confirmed point clears the provisional flag and the reverse.
+    void setBasePoint(const VORN::Vector3& point, bool confirmed);
     // Shows or hides the merged copies of this floor's repeated storeys.
     void showDuplicateLayers(bool show);
 
@@ -57,7 +64,44 @@ public:
     void writeCopyRecord(ArchiveWriter& writer) const;
     void readCopyRecord(Loader& loader);
 
+    // Storey label for slab sheets: "第N层", or "第N层~第M层" for a run of storeys. Storey 0 does
+    // not exist: below a negative start storey the numbers jump from -1 to 1.
+    std::string storeyText() const;
+
+    // Component numbering texts: seven groups, each a base prefix, a prefix and a suffix.
+    enum NameGroup : int { kPanels, kNonStandardPanels, kBeamsKind1, kBeamsKind2, kStairParts, kPrefabWalls, kColumns,
+                           kNameGroupCount };
+    struct NameTexts {
+        std::string basePrefix, prefix, suffix;
+    };
+    NameTexts nameTexts[kNameGroupCount] = {{"YB-", "", ""},   {"", "TCFB-", ""},  {"PCKL-", "", ""}, {"PCLL-", "", ""},
+                                            {"PCLT-", "", ""}, {"PCQ-", "", ""},  {"PCZ-", "", ""}};
+    // Which group numbers a member; -1 for kinds the floor does not number (they read the panel
+    // texts and store nothing). Beams of the first kind and non-standard panels are told apart by
+    // the hooks below until those members carry the answer themselves.
+    static int nameGroupOf(const BaseObject& member);
+    static inline bool (*isBeamOfFirstKind)(const BaseObject&) = nullptr;
+    static inline bool (*isNonStandardPanel)(const BaseObject&) = nullptr;
+    // Each prefix becomes the floor id plus one, in decimal, followed by the group's base prefix
+    // (both panel groups take the panel base prefix).
+    void rebuildNamePrefixes();
+    std::string namePrefixOf(const BaseObject* member) const;
+    std::string nameSuffixOf(const BaseObject* member) const;
+    void setNamePrefixOf(const std::string& text, const BaseObject& member);
+    void setNameSuffixOf(const std::string& text, const BaseObject& member);
+
     int32_t floorId = 0;
+    std::string floorName;
+    bool basePointProvisional = false;
+    bool basePointConfirmed = false;
+    VORN::Vector3 basePoint{0, 0, 0};
+    VORN::Vector3 referenceBasePoint{0, 0, 0};
+    VORN::Vector3 drawingRangeMin{0, 0, 0}, drawingRangeMax{0, 0, 0};
+    VORN::Vector3 appointedRangeMin{0, 0, 0}, appointedRangeMax{0, 0, 0};
+    float secondHeight = 0.0f;
+    // Axis label to X (first map) and to Z (second map).
+    std::map<std::string, float> axisGridX, axisGridY;
+    bool axisDimensionsDirty = true;
     int32_t storeyCount = 1;
     float storeyHeight = 3.0f;
     float elevation = 0.0f;
@@ -71,6 +115,10 @@ public:
     };
     std::vector<KeptRecord> keptRecords;
 };
+
+// Callable forms of the name getters; no member gives the empty text.
+std::string namePrefixCallback(const FloorLayer& floor, const BaseObject* member);
+std::string nameSuffixCallback(const FloorLayer& floor, const BaseObject* member);
 
 // The recognised-component store of a floor layer object (null for other objects).
 BPCSearch* floorSearchOf(BaseObject& object);

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "floor/FloorLayer.h"
+#include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
+#include "ui/LogBase.h"
+
+using namespace zel;
+
+namespace {
+
+// Records what reaches the console.
+class ConsoleLog : public LogBase {
+public:
+    bool isVisible() const override { return true; }
+    void show() override {}
+    void hide() override {}
+    void setProgress(float) override {}
+    void print(const std::string& text, int level, const std::string& colour) override
+    {
+        lines.push_back({text, level, colour});
+    }
+    struct Line {
+        std::string text;
+        int level;
+        std::string colour;
+    };
+    std::vector<Line> lines;
+};
+
+// A member of a chosen kind for the naming tables.
+class Member : public BaseObject {
+public:
+    explicit Member(uint32_t flag) : flag_(flag) {}
+    const uint32_t& getTypeFlag() const override { return flag_; }
+    void updateCollisionData() override {}
+    void updateCollisionDataEx() override {}
+    void setOptionBits5(bool value) override { optionCalls.push_back(value); }
+    std::vector<bool> optionCalls;
+
+private:
+    uint32_t flag_;
+};
+
+}  // namespace
+
+TEST(FloorLayerTest, FloorIdGivesTheFloorName)
+{
+    FloorLayer floor;
+    EXPECT_EQ(floor.storeyCount, 1);
+    EXPECT_FLOAT_EQ(floor.storeyHeight, 3.0f);
+    EXPECT_TRUE(floor.axisDimensionsDirty);
+    floor.setFloorId(12);
+    EXPECT_EQ(floor.floorId, 12);
+    EXPECT_EQ(floor.floorName, "FloorLayer-12");
+}
+
+TEST(FloorLayerTest, BasePointFlagsAreEachOthersNegation)
+{
+    FloorLayer floor;
+    floor.setBasePoint({1, 2, 3}, true);
+    EXPECT_TRUE(floor.basePointConfirmed);
+    EXPECT_FALSE(floor.basePointProvisional);
+    EXPECT_FLOAT_EQ(floor.basePoint.z, 3);
+    floor.setBasePoint({4, 5, 6}, false);
+    EXPECT_FALSE(floor.basePointConfirmed);
+    EXPECT_TRUE(floor.basePointProvisional);
+}
+
+TEST(FloorLayerTest, CopyFromRefusesAndPrintsOnce)
+{
+    ConsoleLog log;
+    auto a = makeObject<FloorLayer>();
+    auto b = makeObject<FloorLayer>();
+    a->setFloorId(1);
+    a->storeyHeight = 4.5f;
+    b->setFloorId(2);
+    b->copyFrom(*a);
+    EXPECT_EQ(b->floorName, "FloorLayer-2");
+    EXPECT_FLOAT_EQ(b->storeyHeight, 3.0f);
+    EXPECT_EQ(a->floorName, "FloorLayer-1");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].text, "无法直接复制楼层...");
+    EXPECT_EQ(log.lines[0].level, kConsoleError);
+    EXPECT_EQ(log.lines[0].colour, "FF000000");
+}
+
+TEST(FloorLayerTest, OptionBitsReachMembersOnly)
+{
+    auto floor = makeObject<FloorLayer>();
+    std::vector<std::shared_ptr<Member>> members, others;
+    for (uint32_t flag : {0x100u, 0x200u, 0x2000u, 0x4000u, 0x8000u, 0x10000u, 0x80000u})
+        members.push_back(makeObject<Member>(flag));
+    for (uint32_t flag : {0x1u, 0x2u, 0x20u, 0x400u, 0x100000u})
+        others.push_back(makeObject<Member>(flag));
+    for (auto& m : members)
+        floor->addChild(m);
+    for (auto& m : others)
+        floor->addChild(m);
+    floor->setOptionBits5(true);
+    for (auto& m : members)
+        EXPECT_EQ(m->optionCalls, std::vector<bool>{true}) << std::hex << m->getTypeFlag();
+    for (auto& m : others)
+        EXPECT_TRUE(m->optionCalls.empty()) << std::hex << m->getTypeFlag();
+}
+
+TEST(FloorLayerTest, StoreyTexts)
+{
+    struct Case {
+        int32_t start;
+        std::vector<int32_t> counts;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {1, {1, 3, 1}, {"第1层", "第2层~第4层", "第5层"}},
+        {-2, {1, 1, 1, 1}, {"第-2层", "第-1层", "第1层", "第2层"}},
+        // A run crossing zero counts every storey without storey 0.
+        {-1, {3, 1}, {"第-1层~第2层", "第3层"}},
+        {-3, {2, 2, 1}, {"第-3层~第-2层", "第-1层~第1层", "第2层"}},
+        {0, {1, 2}, {"第0层", "第1层~第2层"}},
+    };
+    for (const Case& c : cases) {
+        BuildingRecord building;
+        building.firstStorey = c.start;
+        for (int32_t n : c.counts)
+            building.addFloor(n);
+        ASSERT_EQ(building.floors.size(), c.texts.size());
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            EXPECT_EQ(static_cast<FloorLayer&>(*building.floors[i]).storeyText(), c.texts[i])
+                << "start " << c.start << " floor " << i;
+    }
+}
+
+TEST(FloorLayerTest, RebuiltPrefixesCarryTheStoreyNumber)
+{
+    FloorLayer floor;
+    floor.setFloorId(2);
+    floor.rebuildNamePrefixes();
+    const std::pair<int, const char*> expected[] = {
+        {FloorLayer::kPanels, "3YB-"},      {FloorLayer::kNonStandardPanels, "3YB-"},
+        {FloorLayer::kBeamsKind1, "3PCKL-"}, {FloorLayer::kBeamsKind2, "3PCLL-"},
+        {FloorLayer::kStairParts, "3PCLT-"}, {FloorLayer::kPrefabWalls, "3PCQ-"},
+        {FloorLayer::kColumns, "3PCZ-"},
+    };
+    for (const auto& [group, text] : expected)
+        EXPECT_EQ(floor.nameTexts[group].prefix, text) << group;
+    EXPECT_EQ(FloorLayer().nameTexts[FloorLayer::kNonStandardPanels].prefix, "TCFB-");
+}
+
+TEST(FloorLayerTest, MemberPrefixesBySuffixesAndGroups)
+{
+    FloorLayer floor;
+    floor.setFloorId(0);
+    floor.rebuildNamePrefixes();
+    const struct {
+        uint32_t flag;
+        const char* prefix;
+    } cases[] = {{0x100000, "1YB-"}, {0x200, "1PCLL-"}, {0x400, "1PCLT-"}, {0x8000, "1PCQ-"}, {0x2000, "1PCZ-"},
+                 {0x4000, "1YB-"}};
+    for (const auto& c : cases) {
+        Member m(c.flag);
+        EXPECT_EQ(floor.namePrefixOf(&m), c.prefix) << std::hex << c.flag;
+    }
+    EXPECT_EQ(floor.namePrefixOf(nullptr), "");
+    EXPECT_EQ(namePrefixCallback(floor, nullptr), "");
+    EXPECT_EQ(nameSuffixCallback(floor, nullptr), "");
+
+    // A kind the floor does not number stores nothing.
+    Member lifting(0x4000);
+    floor.setNamePrefixOf("X-", lifting);
+    floor.setNameSuffixOf("-X", lifting);
+    for (const auto& t : floor.nameTexts) {
+        EXPECT_NE(t.prefix, "X-");
+        EXPECT_NE(t.suffix, "-X");
+    }
+    Member column(0x2000);
+    floor.setNamePrefixOf("Z", column);
+    floor.setNameSuffixOf("a", column);
+    EXPECT_EQ(namePrefixCallback(floor, &column), "Z");
+    EXPECT_EQ(nameSuffixCallback(floor, &column), "a");
+}
+
+TEST(FloorLayerTest, BeamKindHookPicksTheBeamGroup)
+{
+    FloorLayer floor;
+    floor.rebuildNamePrefixes();
+    Member beam(0x200);
+    FloorLayer::isBeamOfFirstKind = [](const BaseObject&) { return true; };
+    EXPECT_EQ(floor.namePrefixOf(&beam), "1PCKL-");
+    FloorLayer::isBeamOfFirstKind = nullptr;
+    EXPECT_EQ(floor.namePrefixOf(&beam), "1PCLL-");
+}
+
+TEST(FloorLayerTest, BuildingWideStairPartTakesTheFirstFloorsPrefix)
+{
+    BuildingRecord building;
+    for (int i = 0; i < 3; ++i)
+        building.addFloor(1);
+    for (auto& f : building.floors)
+        static_cast<FloorLayer&>(*f).rebuildNamePrefixes();
+    auto& third = static_cast<FloorLayer&>(*building.floors[2]);
+    auto& first = static_cast<FloorLayer&>(*building.floors[0]);
+    Member part(0x400);
+    EXPECT_EQ(third.namePrefixOf(&part), "3PCLT-");
+    part.crossFloorNumbering = 1;
+    EXPECT_EQ(third.namePrefixOf(&part), "1PCLT-");
+    third.setNamePrefixOf("S-", part);
+    EXPECT_EQ(first.nameTexts[FloorLayer::kStairParts].prefix, "S-");
+    EXPECT_EQ(third.nameTexts[FloorLayer::kStairParts].prefix, "3PCLT-");
+}
