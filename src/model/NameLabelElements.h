@@ -1,0 +1,37 @@
+// Name labels of components as overlay text elements: the flat name label beside the outline
+// with its optional second line (the mould name), the check-mark marker and the orientation
+// mark, each element given its size, alignment, colours, frame, font, place and text.
+#pragma once
+
+#include <array>
+
+#include "vorn/core/Quaternion.h"
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+class BaseObject;
+class SingleLine;
+class TextElement;
+
+// Characters a name label accepts.
+inline constexpr const char* kNameLabelCharacters =
+    "1234567890.-_+*/#@()~abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ[]";
+
+// Places and fills the name label (and the second line when given) for text size h; the caller
+// puts the labels under a node turned by frameRotation when rotated is set.
+void placeTextLabel(BaseObject& object, TextElement& label, TextElement* secondLine, float h,
+                    const SingleLine& outline, VORN::Vector3& anchor, bool& rotated, VORN::Quaternion& frameRotation,
+                    VORN::Quaternion& anchorRotation, bool allowQuarterTurn);
+// placeTextLabel with quarter turns, then the check-mark marker right of the label.
+void placeLabelWithCheckMarker(BaseObject& object, TextElement& label, TextElement& marker, TextElement* secondLine,
+                               float h, const SingleLine& outline, VORN::Vector3& anchor, bool& rotated,
+                               VORN::Quaternion& frameRotation, VORN::Quaternion& anchorRotation);
+// The marker "(*)": shown exactly when the object holds check marks.
+void showCheckMarker(BaseObject& object, TextElement& marker);
+// The orientation mark in the bounds rectangle (minX, maxZ, maxX, minZ) at the object's anchor
+// code, turned by its mark angle.
+void placeOrientationMark(BaseObject& object, TextElement& mark, float h, const std::array<float, 4>& bounds,
+                          bool applyExtraRotation, const VORN::Quaternion& extraRotation);
+
+}  // namespace zel
