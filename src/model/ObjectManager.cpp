@@ -766,6 +766,8 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
             clear();
         return false;
     }
+    if (!merge && n >= 268 && savedView.flag != 0)
+        applySavedView(n);
     return true;
 }
 

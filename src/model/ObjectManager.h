@@ -112,6 +112,9 @@ public:
     // The visibility of every object for the current floor, from the detail mask; nothing while
     // a long run works.
     void refreshVisibility();
+    // After a project was opened with a stored view: shows its floor and puts the first render
+    // package's camera where it was.
+    void applySavedView(int32_t version);
     // Address of the project's page on the web viewer of uploaded projects (host from the global
     // setting kWebViewerHostSetting); empty when the project was never uploaded or no valid host
     // is set.

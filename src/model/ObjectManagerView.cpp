@@ -10,6 +10,7 @@
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_Main.h"
+#include "vorn/core/Camera.h"
 #include "vorn/core/SceneManager.h"
 
 namespace zel {
@@ -95,6 +96,27 @@ void ObjectManager::refreshVisibility()
     if (busy)
         return;
     applyDetailFlags();
+}
+
+void ObjectManager::applySavedView(int32_t version)
+{
+    refreshObjects(savedView.shownFloor);
+    RenderManager* render = RenderManager::getSingletonPtr();
+    if (!render || render->packages.empty() || !render->packages.front()->camera)
+        return;
+    RenderPackage& package = *render->packages.front();
+    VORN::Camera& camera = *package.camera;
+    const SavedView& v = savedView;
+    camera.setPosition(VORN::Vector3(v.position[0], v.position[1], v.position[2]));
+    camera.setOrientation(VORN::Quaternion(v.orientation[0], v.orientation[1], v.orientation[2], v.orientation[3]));
+    camera.setOrthoWindow(v.orthoWidth, v.orthoHeight);
+    camera.setNearClipDistance(v.nearClip);
+    camera.setFarClipDistance(v.farClip);
+    if (version >= 269) {
+        package.focusPoint = VORN::Vector3(v.orbitCentre[0], v.orbitCentre[1], v.orbitCentre[2]);
+        package.distance = v.orbitDistance;
+    }
+    requestRedraw();
 }
 
 std::string ObjectManager::webViewLink()

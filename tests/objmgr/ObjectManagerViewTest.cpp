@@ -12,6 +12,10 @@
 #include "model/MergedDuplicateLayer.h"
 #include "model/ObjectManager.h"
 #include "render/RenderManager.h"
+#include "render/RenderPackage.h"
+#include "vorn/core/Camera.h"
+#include "vorn/core/Root.h"
+#include "vorn/core/SceneManager.h"
 #include "ui/GUI_Console.h"
 
 using namespace zel;
@@ -238,4 +242,52 @@ TEST(ObjectManagerView, PopulatedProjectSavesTheBytesItWasReadFrom)
     ArchiveWriter second;
     m.save(second, 0);
     EXPECT_EQ(testsupport::toHex(second.bytes()), testsupport::toHex(first.bytes()));
+}
+
+TEST(ObjectManagerView, OpeningAStoredViewShowsItsFloorAndPlacesTheCamera)
+{
+    VORN::Root root;
+    VORN::SceneManager* scene = root.createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "view");
+    RenderManager render;
+    render.sceneManager = scene;
+    RenderPackage* package = render.createRenderPackage();
+    for (uint32_t flag : {7u, 0u}) {
+        ObjectManager m;
+        m.reset();
+        for (int k = 0; k < 3; ++k)
+            m.currentBuilding().addFloor(1)->setVisible(k == 2);
+        m.savedView.flag = flag;
+        m.savedView.position = {1, 2, 3};
+        m.savedView.orthoWidth = 40;
+        m.savedView.orthoHeight = 20;
+        m.savedView.farClip = 900;
+        m.savedView.orbitCentre = {4, 5, 6};
+        m.savedView.orbitDistance = 12.5f;
+        ArchiveWriter w;
+        m.save(w, 0);
+        m.clear();
+        m.reset();
+        package->camera->setPosition(VORN::Vector3(0, 500, 0));
+        package->distance = 500;
+        Loader l(w.bytes());
+        ASSERT_TRUE(m.load(l, kVersion, false));
+        const auto& floors = m.currentBuilding().floors;
+        ASSERT_EQ(floors.size(), 3u);
+        if (flag) {
+            // Only the stored floor is shown; the camera stands where it stood.
+            EXPECT_EQ(m.savedView.shownFloor, 2);
+            EXPECT_FALSE(floors[0]->isDisplayed());
+            EXPECT_FALSE(floors[1]->isDisplayed());
+            EXPECT_TRUE(floors[2]->isDisplayed());
+            EXPECT_TRUE(package->camera->getPosition().positionEquals(VORN::Vector3(1, 2, 3), 1e-6f));
+            EXPECT_FLOAT_EQ(package->camera->getFarClipDistance(), 900.0f);
+            EXPECT_FLOAT_EQ(package->camera->getOrthoWindowHeight(), 20.0f);
+            EXPECT_TRUE(package->focusPoint.positionEquals(VORN::Vector3(4, 5, 6), 1e-6f));
+            EXPECT_FLOAT_EQ(package->distance, 12.5f);
+        } else {
+            // No stored view: the camera does not move.
+            EXPECT_TRUE(package->camera->getPosition().positionEquals(VORN::Vector3(0, 500, 0), 1e-6f));
+            EXPECT_FLOAT_EQ(package->distance, 500.0f);
+        }
+    }
 }
