@@ -262,8 +262,8 @@ TEST(ObjectManagerSection, EmptyAndPopulatedRoundTrips)
             EXPECT_EQ(m.exportText, "导出");
             EXPECT_EQ(m.numberingMode, 3);
         } else {
-            // Objects read back get new running ids, so only the empty model can be compared
-            // byte for byte.
+            // Objects read back get new running ids; the populated model's bytes are compared
+            // with those ids set back in ObjectManagerViewTest.
             EXPECT_EQ(testsupport::toHex(sectionOf(m)), testsupport::toHex(first));
         }
         EXPECT_FALSE(m.busy);
