@@ -2,7 +2,11 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include <atomic>
+
+#include "geometry/Shape3D.h"
 #include "model/MergedDuplicateLayer.h"
+#include "model/ObjectFactories.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "recognition/BPCSearch.h"
@@ -275,6 +279,170 @@ std::string namePrefixCallback(const FloorLayer& floor, const BaseObject* member
 std::string nameSuffixCallback(const FloorLayer& floor, const BaseObject* member)
 {
     return floor.nameSuffixOf(member);
+}
+
+namespace {
+std::atomic<bool> columnNamesSwitch{false};
+
+void writeVector(ArchiveWriter& w, const VORN::Vector3& v)
+{
+    w.writeFloat(v.x);
+    w.writeFloat(v.y);
+    w.writeFloat(v.z);
+}
+
+void readVector(Loader& l, VORN::Vector3& v)
+{
+    l.readFloatOrThrow(v.x).readFloatOrThrow(v.y).readFloatOrThrow(v.z);
+}
+}  // namespace
+
+bool columnNamesFromGroups()
+{
+    return columnNamesSwitch.load(std::memory_order_relaxed);
+}
+
+void setColumnNamesFromGroups(bool on)
+{
+    columnNamesSwitch.store(on, std::memory_order_relaxed);
+}
+
+void FloorLayer::saveOwnFields(ArchiveWriter& w) const
+{
+    BaseObject::save(w);
+    saveFloorFields(w);
+}
+
+void FloorLayer::loadOwnFields(Loader& l, int32_t v)
+{
+    if (!BaseObject::load(l, v))
+        throw LoaderError();
+    loadFloorFields(l, v);
+}
+
+void FloorLayer::saveFloorFields(ArchiveWriter& w) const
+{
+    w.writeBool(basePointProvisional);
+    for (const VORN::Vector3* v : {&basePoint, &referenceBasePoint, &drawingRangeMin, &drawingRangeMax})
+        writeVector(w, *v);
+    w.writeFloat(storeyHeight);
+    w.writeFloat(secondHeight);
+    w.writeBool(columnNamesFromGroups());
+    // The floor holds no slab settings record of its own yet.
+    w.writeInt(0);
+    w.writeString(nameTexts[kPanels].prefix);
+    w.writeString(nameTexts[kNonStandardPanels].prefix);
+    w.writeString(nameTexts[kNonStandardPanels].suffix);
+    // No drawing range marker is kept on the floor yet.
+    w.writeInt(0);
+    w.writeString(floorName);
+}
+
+void FloorLayer::loadFloorFields(Loader& l, int32_t v)
+{
+    l.readBoolOrThrow(basePointProvisional);
+    for (VORN::Vector3* p : {&basePoint, &referenceBasePoint, &drawingRangeMin, &drawingRangeMax})
+        readVector(l, *p);
+    l.readFloatOrThrow(storeyHeight);
+    if (v >= 202)
+        l.readFloatOrThrow(secondHeight);
+    if (v >= 324) {
+        bool on = false;
+        // The switch takes at most 3 bytes; otherwise the reader stays where it was and the
+        // switch keeps its value.
+        if (l.readBool(on))
+            setColumnNamesFromGroups(on);
+    }
+    if (v >= 105) {
+        int32_t present = 0;
+        l.readIntOrThrow(present);
+        // Slab settings records cannot be read here yet: a floor that has one is not taken half.
+        if (present != 0)
+            throw LoaderError();
+    }
+    if (v >= 119)
+        l.readStringOrThrow(nameTexts[kPanels].prefix);
+    if (v >= 479)
+        l.readStringOrThrow(nameTexts[kNonStandardPanels].prefix).readStringOrThrow(nameTexts[kNonStandardPanels].suffix);
+    int32_t marker = 0;
+    l.readIntOrThrow(marker);
+    if (marker == 1) {
+        VORN::Vector3 discard;
+        for (int i = 0; i < 3; ++i)
+            readVector(l, discard);
+    }
+    l.readStringOrThrow(floorName);
+}
+
+void FloorLayer::loadNumberingAreas(Loader& l, int32_t v, std::vector<std::shared_ptr<BaseObject>>& list)
+{
+    const uint64_t before = l.position();
+    int32_t count = 0;
+    // A shape record takes more than one byte, so a count beyond the bytes left is damage.
+    if (!l.readInt(count) || count < 0 || uint64_t(count) > l.bytesLeft()) {
+        l.seekTag("", before);  // back to where the count began
+        count = 0;
+    }
+    list.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        std::shared_ptr<Shape3D> area = makeShape3D();
+        if (!area->load(l, v))
+            throw LoaderError();
+        list.push_back(area);
+    }
+}
+
+void FloorLayer::saveNamesAndAreas(ArchiveWriter& w) const
+{
+    for (const auto& list : numberingAreas) {
+        int32_t live = 0;
+        for (const auto& a : list)
+            live += a && !a->isRemoved();
+        w.writeInt(live);
+        for (const auto& a : list)
+            if (a && !a->isRemoved())
+                a->save(w);
+    }
+    w.writeString(nameTexts[kPanels].suffix);
+    w.writeString(nameTexts[kBeamsKind1].prefix);
+    w.writeString(nameTexts[kBeamsKind1].suffix);
+    w.writeString(nameTexts[kStairParts].prefix);
+    w.writeString(nameTexts[kStairParts].suffix);
+    w.writeString(nameTexts[kPrefabWalls].prefix);
+    w.writeString(nameTexts[kPrefabWalls].suffix);
+    w.writeString(nameTexts[kColumns].prefix);
+    w.writeString(nameTexts[kColumns].suffix);
+    w.writeString(nameTexts[kBeamsKind2].prefix);
+    w.writeString(nameTexts[kBeamsKind2].suffix);
+    w.writeBool(basePointConfirmed);
+}
+
+void FloorLayer::loadNamesAndAreas(Loader& l, int32_t v)
+{
+    if (v >= 149)
+        loadNumberingAreas(l, v, numberingAreas[kPanelAreas]);
+    if (v >= 280) {
+        for (int k = kBeamAreas; k < kAreaKindCount; ++k)
+            loadNumberingAreas(l, v, numberingAreas[k]);
+        l.readStringOrThrow(nameTexts[kPanels].suffix)
+            .readStringOrThrow(nameTexts[kBeamsKind1].prefix)
+            .readStringOrThrow(nameTexts[kBeamsKind1].suffix)
+            .readStringOrThrow(nameTexts[kStairParts].prefix)
+            .readStringOrThrow(nameTexts[kStairParts].suffix);
+    }
+    if (v >= 311)
+        l.readStringOrThrow(nameTexts[kPrefabWalls].prefix)
+            .readStringOrThrow(nameTexts[kPrefabWalls].suffix)
+            .readStringOrThrow(nameTexts[kColumns].prefix)
+            .readStringOrThrow(nameTexts[kColumns].suffix);
+    if (v >= 507) {
+        l.readStringOrThrow(nameTexts[kBeamsKind2].prefix).readStringOrThrow(nameTexts[kBeamsKind2].suffix);
+    } else {
+        nameTexts[kBeamsKind2].prefix = nameTexts[kBeamsKind1].prefix;
+        nameTexts[kBeamsKind2].suffix = nameTexts[kBeamsKind1].suffix;
+    }
+    if (v >= 251)
+        l.readBoolOrThrow(basePointConfirmed);
 }
 
 BPCSearch* floorSearchOf(BaseObject& object)

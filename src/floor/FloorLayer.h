@@ -90,6 +90,26 @@ public:
     void setNamePrefixOf(const std::string& text, const BaseObject& member);
     void setNameSuffixOf(const std::string& text, const BaseObject& member);
 
+    // Parts of the floor layer record. The own fields come first in the record: the common
+    // object record, base point flag and points, ranges, heights, the column-name switch, slab
+    // settings, panel texts, the range marker and the floor name. Writers write the current
+    // layout; readers take what the file's version holds and raise LoaderError when short.
+    void saveOwnFields(ArchiveWriter& writer) const;
+    void loadOwnFields(Loader& loader, int32_t version);
+    // The same without the common object record.
+    void saveFloorFields(ArchiveWriter& writer) const;
+    void loadFloorFields(Loader& loader, int32_t version);
+    // The record's end: numbering areas, the other numbering texts and the confirmed flag.
+    void saveNamesAndAreas(ArchiveWriter& writer) const;
+    void loadNamesAndAreas(Loader& loader, int32_t version);
+    // One numbering-area list: a count (taken as 0, the position kept, when it is missing, longer
+    // than 6 bytes or more than the bytes left could hold), then that many shape records.
+    void loadNumberingAreas(Loader& loader, int32_t version, std::vector<std::shared_ptr<BaseObject>>& list);
+
+    // Numbering areas of panels, beams, stairs, walls and columns, in that order.
+    enum AreaKind : int { kPanelAreas, kBeamAreas, kStairAreas, kWallAreas, kColumnAreas, kAreaKindCount };
+    std::vector<std::shared_ptr<BaseObject>> numberingAreas[kAreaKindCount];
+
     int32_t floorId = 0;
     std::string floorName;
     bool basePointProvisional = false;
@@ -115,6 +135,11 @@ public:
     };
     std::vector<KeptRecord> keptRecords;
 };
+
+// Program-wide switch of the numbering dialog: columns without a name of their own are named
+// after their recognised group. Every floor record carries it; the floor read last decides.
+bool columnNamesFromGroups();
+void setColumnNamesFromGroups(bool on);
 
 // Callable forms of the name getters; no member gives the empty text.
 std::string namePrefixCallback(const FloorLayer& floor, const BaseObject* member);

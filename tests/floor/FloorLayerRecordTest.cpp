@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "floor/FloorLayer.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "geometry/Shape3D.h"
+#include "model/ObjectFactories.h"
+
+using namespace zel;
+using testsupport::hexBytes;
+using testsupport::toHex;
+
+namespace {
+
+// Hand-encoded items of the floor's own fields (signed varints, floats as their bit patterns).
+const std::string kProvisional = "01";
+const std::string kBasePoint = "80 80 80 f8 07 80 80 80 80 08 00";  // (1, 2, 0)
+const std::string kReferencePoint = "00 00 00";
+const std::string kRangeMin = "c0 80 80 88 08 00 00";               // (-1, 0, 0)
+const std::string kRangeMax = "80 80 80 f0 07 00 80 80 80 88 08";   // (0.5, 0, 4)
+const std::string kStoreyHeight = "80 80 80 88 08";                 // 4.0
+const std::string kSecondHeight = "80 80 80 82 08";                 // 2.5
+const std::string kColumnSwitch = "01";
+const std::string kNoSlabSettings = "00";
+const std::string kPanelPrefix = "04 31 59 42 2d";                  // "1YB-"
+const std::string kNonStandard = "03 4e 53 2d 02 2d 53";            // "NS-", "-S"
+const std::string kNoMarker = "00";
+const std::string kName = "03 46 2d 37";                            // "F-7"
+
+std::string ownFieldsAt(int32_t v)
+{
+    std::string hex = "00 " + kProvisional + " " + kBasePoint + " " + kReferencePoint + " " + kRangeMin + " " +
+                      kRangeMax + " " + kStoreyHeight;
+    if (v >= 202)
+        hex += " " + kSecondHeight;
+    if (v >= 324)
+        hex += " " + kColumnSwitch;
+    if (v >= 105)
+        hex += " " + kNoSlabSettings;
+    if (v >= 119)
+        hex += " " + kPanelPrefix;
+    if (v >= 479)
+        hex += " " + kNonStandard;
+    hex += " " + kNoMarker + " " + kName;
+    return hexBytes(hex);
+}
+
+// Numbering texts at the end of the record.
+const std::string kAreaCounts = "00 00 00 00 00";
+const std::string kTexts280 = "01 61 02 4b 2d 00 02 54 2d 00";  // "a", "K-", "", "T-", ""
+const std::string kTexts311 = "02 57 2d 00 02 43 2d 01 63";     // "W-", "", "C-", "c"
+const std::string kTexts507 = "02 4c 2d 01 6c";                 // "L-", "l"
+const std::string kConfirmed = "01";
+
+std::string namesAt(int32_t v)
+{
+    std::string hex = "00";
+    if (v >= 149)
+        hex += " 00";
+    if (v >= 280)
+        hex += " 00 00 00 00 " + kTexts280;
+    if (v >= 311)
+        hex += " " + kTexts311;
+    if (v >= 507)
+        hex += " " + kTexts507;
+    if (v >= 251)
+        hex += " " + kConfirmed;
+    return hexBytes(hex);
+}
+
+}  // namespace
+
+TEST(FloorLayerRecordTest, OwnFieldsWrittenAsTheCurrentLayout)
+{
+    FloorLayer floor;
+    floor.basePointProvisional = true;
+    floor.basePoint = {1, 2, 0};
+    floor.drawingRangeMin = {-1, 0, 0};
+    floor.drawingRangeMax = {0.5f, 0, 4};
+    floor.storeyHeight = 4.0f;
+    floor.secondHeight = 2.5f;
+    floor.nameTexts[FloorLayer::kPanels].prefix = "1YB-";
+    floor.nameTexts[FloorLayer::kNonStandardPanels] = {"", "NS-", "-S"};
+    floor.floorName = "F-7";
+    setColumnNamesFromGroups(true);
+    ArchiveWriter w;
+    floor.saveFloorFields(w);
+    EXPECT_EQ(toHex(w.bytes()), toHex(ownFieldsAt(516)));
+    setColumnNamesFromGroups(false);
+}
+
+TEST(FloorLayerRecordTest, OwnFieldsReadAtEachVersionThreshold)
+{
+    for (int32_t v : {104, 105, 118, 119, 201, 202, 323, 324, 478, 479, 516}) {
+        setColumnNamesFromGroups(false);
+        FloorLayer floor;
+        Loader l(ownFieldsAt(v));
+        ASSERT_NO_THROW(floor.loadFloorFields(l, v)) << v;
+        EXPECT_TRUE(l.atEnd()) << v;
+        EXPECT_TRUE(floor.basePointProvisional);
+        EXPECT_FLOAT_EQ(floor.basePoint.y, 2.0f);
+        EXPECT_FLOAT_EQ(floor.drawingRangeMin.x, -1.0f);
+        EXPECT_FLOAT_EQ(floor.drawingRangeMax.z, 4.0f);
+        EXPECT_FLOAT_EQ(floor.storeyHeight, 4.0f);
+        EXPECT_FLOAT_EQ(floor.secondHeight, v >= 202 ? 2.5f : 0.0f) << v;
+        EXPECT_EQ(columnNamesFromGroups(), v >= 324) << v;
+        EXPECT_EQ(floor.nameTexts[FloorLayer::kPanels].prefix, v >= 119 ? "1YB-" : "") << v;
+        EXPECT_EQ(floor.nameTexts[FloorLayer::kNonStandardPanels].prefix, v >= 479 ? "NS-" : "TCFB-") << v;
+        EXPECT_EQ(floor.nameTexts[FloorLayer::kNonStandardPanels].suffix, v >= 479 ? "-S" : "") << v;
+        EXPECT_EQ(floor.floorName, "F-7");
+    }
+    setColumnNamesFromGroups(false);
+}
+
+TEST(FloorLayerRecordTest, RangeMarkerFramesAreReadAndDiscarded)
+{
+    std::string bytes = ownFieldsAt(516);
+    const std::string tail = hexBytes(kNoMarker + " " + kName);
+    bytes.resize(bytes.size() - tail.size());
+    bytes += hexBytes("01 00 00 00 00 00 00 00 00 00 " + kName);
+    FloorLayer floor;
+    Loader l(bytes);
+    floor.loadFloorFields(l, 516);
+    EXPECT_TRUE(l.atEnd());
+    EXPECT_EQ(floor.floorName, "F-7");
+    setColumnNamesFromGroups(false);
+}
+
+TEST(FloorLayerRecordTest, EveryCutOfTheOwnFieldsIsALoaderError)
+{
+    for (int32_t v : {104, 202, 324, 516}) {
+        const std::string whole = ownFieldsAt(v);
+        for (size_t n = 1; n < whole.size(); ++n) {
+            FloorLayer floor;
+            Loader l(whole.substr(0, n));
+            EXPECT_THROW(floor.loadFloorFields(l, v), LoaderError) << "version " << v << " cut at " << n;
+        }
+    }
+    setColumnNamesFromGroups(false);
+}
+
+TEST(FloorLayerRecordTest, SlabSettingsThatCannotBeReadFailTheFloor)
+{
+    std::string bytes = ownFieldsAt(516);
+    const std::string from = hexBytes(kColumnSwitch + " " + kNoSlabSettings + " " + kPanelPrefix);
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 1] = 1;
+    FloorLayer floor;
+    Loader l(bytes);
+    EXPECT_THROW(floor.loadFloorFields(l, 516), LoaderError);
+    setColumnNamesFromGroups(false);
+}
+
+TEST(FloorLayerRecordTest, NamesWrittenAsTheCurrentLayout)
+{
+    FloorLayer floor;
+    floor.nameTexts[FloorLayer::kPanels].suffix = "a";
+    floor.nameTexts[FloorLayer::kBeamsKind1] = {"PCKL-", "K-", ""};
+    floor.nameTexts[FloorLayer::kStairParts] = {"PCLT-", "T-", ""};
+    floor.nameTexts[FloorLayer::kPrefabWalls] = {"PCQ-", "W-", ""};
+    floor.nameTexts[FloorLayer::kColumns] = {"PCZ-", "C-", "c"};
+    floor.nameTexts[FloorLayer::kBeamsKind2] = {"PCLL-", "L-", "l"};
+    floor.basePointConfirmed = true;
+    ArchiveWriter w;
+    floor.saveNamesAndAreas(w);
+    EXPECT_EQ(toHex(w.bytes()), toHex(namesAt(516)));
+}
+
+TEST(FloorLayerRecordTest, NamesReadAtEachVersionThreshold)
+{
+    for (int32_t v : {148, 149, 250, 251, 279, 280, 310, 311, 506, 507, 516}) {
+        FloorLayer floor;
+        Loader l(namesAt(v));
+        ASSERT_NO_THROW(floor.loadNamesAndAreas(l, v)) << v;
+        EXPECT_TRUE(l.atEnd()) << v;
+        const auto& t = floor.nameTexts;
+        EXPECT_EQ(t[FloorLayer::kPanels].suffix, v >= 280 ? "a" : "") << v;
+        EXPECT_EQ(t[FloorLayer::kBeamsKind1].prefix, v >= 280 ? "K-" : "") << v;
+        EXPECT_EQ(t[FloorLayer::kStairParts].prefix, v >= 280 ? "T-" : "") << v;
+        EXPECT_EQ(t[FloorLayer::kPrefabWalls].prefix, v >= 311 ? "W-" : "") << v;
+        EXPECT_EQ(t[FloorLayer::kColumns].suffix, v >= 311 ? "c" : "") << v;
+        // Before the second beam kind had texts of its own it took those of the first.
+        EXPECT_EQ(t[FloorLayer::kBeamsKind2].prefix, v >= 507 ? "L-" : t[FloorLayer::kBeamsKind1].prefix) << v;
+        EXPECT_EQ(t[FloorLayer::kBeamsKind2].suffix, v >= 507 ? "l" : t[FloorLayer::kBeamsKind1].suffix) << v;
+        EXPECT_EQ(floor.basePointConfirmed, v >= 251) << v;
+    }
+}
+
+TEST(FloorLayerRecordTest, EveryCutOfTheNamesIsALoaderError)
+{
+    for (int32_t v : {251, 311, 516}) {
+        const std::string whole = namesAt(v);
+        for (size_t n = 1; n < whole.size(); ++n) {
+            FloorLayer floor;
+            Loader l(whole.substr(0, n));
+            EXPECT_THROW(floor.loadNamesAndAreas(l, v), LoaderError) << "version " << v << " cut at " << n;
+        }
+    }
+}
+
+TEST(FloorLayerRecordTest, NumberingAreaCountsThatCannotBeTrustedReadAsEmpty)
+{
+    const std::string cases[] = {
+        "00 80 80 80 80 80 80 01",  // seven bytes: longer than a count may be
+        "00 3f",                    // 63 areas with no bytes left for them
+        "00 41 01",                 // negative
+        "00",                       // nothing at all
+    };
+    for (const std::string& hex : cases) {
+        FloorLayer floor;
+        floor.numberingAreas[0].push_back(makeShape3D());
+        Loader l(hexBytes(hex));
+        const uint64_t start = l.position();
+        floor.loadNumberingAreas(l, 516, floor.numberingAreas[0]);
+        EXPECT_TRUE(floor.numberingAreas[0].empty()) << hex;
+        EXPECT_EQ(l.position(), start) << hex;
+    }
+}
+
+TEST(FloorLayerRecordTest, LiveNumberingAreasRoundTrip)
+{
+    FloorLayer floor;
+    for (int k = 0; k < FloorLayer::kAreaKindCount; ++k)
+        for (int i = 0; i <= k; ++i)
+            floor.numberingAreas[k].push_back(makeShape3D());
+    floor.numberingAreas[FloorLayer::kBeamAreas][0]->setRemoved(true, false, false);
+    ArchiveWriter first;
+    floor.saveNamesAndAreas(first);
+
+    FloorLayer copy;
+    Loader l(first.bytes());
+    copy.loadNamesAndAreas(l, 516);
+    EXPECT_TRUE(l.atEnd());
+    const size_t expected[] = {1, 1, 3, 4, 5};
+    for (int k = 0; k < FloorLayer::kAreaKindCount; ++k)
+        EXPECT_EQ(copy.numberingAreas[k].size(), expected[k]) << k;
+    // Areas read back get running ids of their own; the rest of the record is the same size.
+    ArchiveWriter second;
+    copy.saveNamesAndAreas(second);
+    EXPECT_EQ(second.bytes().size(), first.bytes().size());
+}
