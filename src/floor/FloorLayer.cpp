@@ -4,7 +4,10 @@
 #include "foundation/Loader.h"
 #include <atomic>
 
+#include "geometry/MultiLine.h"
+#include "geometry/PlaneClassification.h"
 #include "geometry/Shape3D.h"
+#include "recognition/SearchResult.h"
 #include "model/MergedDuplicateLayer.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectFactory.h"
@@ -443,6 +446,37 @@ void FloorLayer::loadNamesAndAreas(Loader& l, int32_t v)
     }
     if (v >= 251)
         l.readBoolOrThrow(basePointConfirmed);
+}
+
+bool FloorLayer::attachToCoveringResult(const std::vector<std::shared_ptr<SearchResult>>& results,
+                                       BaseObject& member, const Shape3D& source)
+{
+    if (!source.outline)
+        return false;
+    VORN::Vector3 high, low;
+    source.outline->getBounds(high, low);
+    if (!(low.x <= high.x && low.z <= high.z))
+        return false;  // no outline: nothing to place
+    VORN::Vector3 centre((low.x + high.x) * 0.5f, 0.0f, (low.z + high.z) * 0.5f);
+    centre = source.getOrientation() * centre + source.getPosition();
+    if (&member != static_cast<const BaseObject*>(&source))
+        centre = member.getOrientation() * centre + member.getPosition();
+    const VORN::Vector2 point(centre.x, centre.z);
+    for (const auto& result : results) {
+        if (!result)
+            continue;
+        bool linked = false;
+        for (const auto& link : result->links)
+            if (link.lock().get() == &member)
+                linked = true;
+        if (linked)
+            continue;
+        if (pointInPolygon2D(point, result->outline(), 1) == 1) {
+            member.linkReference(result);
+            return true;
+        }
+    }
+    return false;
 }
 
 BPCSearch* floorSearchOf(BaseObject& object)

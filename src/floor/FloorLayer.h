@@ -14,6 +14,8 @@
 namespace zel {
 
 class BPCSearch;
+class SearchResult;
+class Shape3D;
 struct BuildingRecord;
 
 class FloorLayer : public BaseObject {
@@ -105,6 +107,13 @@ public:
     // One numbering-area list: a count (taken as 0, the position kept, when it is missing, longer
     // than 6 bytes or more than the bytes left could hold), then that many shape records.
     void loadNumberingAreas(Loader& loader, int32_t version, std::vector<std::shared_ptr<BaseObject>>& list);
+
+    // Links a member without a recognition result to the first result whose outline holds the
+    // centre of the source's outline (in floor coordinates; a point on the boundary does not
+    // count), skipping results that already link the member. A member no result covers is kept
+    // as it is, for the user to see and link again. True when a link was made.
+    static bool attachToCoveringResult(const std::vector<std::shared_ptr<SearchResult>>& results,
+                                       BaseObject& member, const Shape3D& source);
 
     // Numbering areas of panels, beams, stairs, walls and columns, in that order.
     enum AreaKind : int { kPanelAreas, kBeamAreas, kStairAreas, kWallAreas, kColumnAreas, kAreaKindCount };

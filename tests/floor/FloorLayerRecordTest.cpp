@@ -4,8 +4,10 @@
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
 #include "model/ObjectFactories.h"
+#include "recognition/SearchResult.h"
 
 using namespace zel;
 using testsupport::hexBytes;
@@ -240,4 +242,78 @@ TEST(FloorLayerRecordTest, LiveNumberingAreasRoundTrip)
     ArchiveWriter second;
     copy.saveNamesAndAreas(second);
     EXPECT_EQ(second.bytes().size(), first.bytes().size());
+}
+
+namespace {
+
+std::shared_ptr<Shape3D> squareShape(float x0, float z0, float size)
+{
+    auto shape = makeShape3D();
+    if (!shape->outline)
+        shape->outline = std::make_shared<MultiLine>();
+    for (const auto& [x, z] : {std::pair{x0, z0}, {x0 + size, z0}, {x0 + size, z0 + size}, {x0, z0 + size}})
+        shape->outline->addPoint({x, 0, z});
+    shape->outline->closeCurrentLine(true);
+    return shape;
+}
+
+std::shared_ptr<SearchResult> squareResult(float x0, float z0, float size)
+{
+    auto r = std::make_shared<SearchResult>(1);
+    for (const auto& [x, z] : {std::pair{x0, z0}, {x0 + size, z0}, {x0 + size, z0 + size}, {x0, z0 + size}})
+        r->recognisedOutline.push_back(VORN::Vector3(x, 0, z));
+    return r;
+}
+
+}  // namespace
+
+TEST(FloorLayerMemberLinksTest, MemberJoinsTheResultHoldingItsCentre)
+{
+    const std::vector<std::shared_ptr<SearchResult>> results = {squareResult(0, 0, 2), squareResult(10, 10, 2)};
+    auto member = squareShape(10.5f, 10.5f, 1);
+    EXPECT_TRUE(FloorLayer::attachToCoveringResult(results, *member, *member));
+    EXPECT_EQ(member->getSearchResult(), results[1].get());
+    EXPECT_EQ(results[1]->linkedObjects().size(), 1u);
+    EXPECT_TRUE(results[0]->linkedObjects().empty());
+}
+
+TEST(FloorLayerMemberLinksTest, CentreTakenInFloorCoordinates)
+{
+    const std::vector<std::shared_ptr<SearchResult>> results = {squareResult(0, 0, 2), squareResult(10, 10, 2)};
+    // The member's own outline lies in the first result; its position moves it into the second.
+    auto member = squareShape(0.5f, 0.5f, 1);
+    member->setPosition({10, 0, 10}, false, false);
+    EXPECT_TRUE(FloorLayer::attachToCoveringResult(results, *member, *member));
+    EXPECT_EQ(member->getSearchResult(), results[1].get());
+
+    // A separate source (a region's first panel) is placed by its own and then the member's frame.
+    auto region = makeShape3D();
+    region->setPosition({5, 0, 5}, false, false);
+    auto panel = squareShape(0, 0, 1);
+    panel->setPosition({5, 0, 5}, false, false);
+    EXPECT_TRUE(FloorLayer::attachToCoveringResult(results, *region, *panel));
+    EXPECT_EQ(region->getSearchResult(), results[1].get());
+}
+
+TEST(FloorLayerMemberLinksTest, UncoveredMembersAreKept)
+{
+    const std::vector<std::shared_ptr<SearchResult>> results = {squareResult(0, 0, 2)};
+    // Centre (2, 1) lies on the result's edge, which does not count.
+    auto onEdge = squareShape(1.5f, 0.5f, 1);
+    EXPECT_FALSE(FloorLayer::attachToCoveringResult(results, *onEdge, *onEdge));
+    EXPECT_EQ(onEdge->getSearchResult(), nullptr);
+    EXPECT_FALSE(onEdge->isRemoved());
+
+    auto alone = squareShape(0.5f, 0.5f, 1);
+    EXPECT_FALSE(FloorLayer::attachToCoveringResult({}, *alone, *alone));
+    EXPECT_FALSE(alone->isRemoved());
+}
+
+TEST(FloorLayerMemberLinksTest, ResultsAlreadyLinkingTheMemberAreSkipped)
+{
+    const std::vector<std::shared_ptr<SearchResult>> results = {squareResult(0, 0, 2), squareResult(0, 0, 2)};
+    auto member = squareShape(0.5f, 0.5f, 1);
+    results[0]->addLinkedObject(member);
+    EXPECT_TRUE(FloorLayer::attachToCoveringResult(results, *member, *member));
+    EXPECT_EQ(member->getSearchResult(), results[1].get());
 }
