@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+
+#include "render/HlmsDR.h"
+#include "render/RenderManager.h"
+#include "vorn/core/HardwarePixelBuffer.h"
+#include "vorn/core/TextureManager.h"
+#include "vorn/gl/HlmsCommon.h"
 
 namespace zel {
 
@@ -12,7 +19,85 @@ Font::Font(const std::string& fileName, int nominalSize, int faceIndex)
         name_ = fileName;
 }
 
-Font::~Font() { waitForWorkers(); }
+Font::~Font()
+{
+    waitForWorkers();
+    if (texture_)
+        if (auto* manager = VORN::TextureManager::getSingletonPtr())
+            manager->remove(texture_);
+}
+
+HlmsDRDatablock* Font::getDatablock(int spaceMode)
+{
+    if (name_.empty() || spaceMode < 0 || spaceMode > 1)
+        return nullptr;
+    if (!datablocks_[0]) {
+        RenderManager* render = RenderManager::getSingletonPtr();
+        HlmsDR* dr = render ? render->hlmsDR : nullptr;
+        if (!dr)
+            return nullptr;
+        const std::string names[2] = {textureName() + "_tex2d", textureName() + "_tex3d"};
+        datablocks_[0] = dr->getDRDatablock(names[0]);
+        datablocks_[1] = dr->getDRDatablock(names[1]);
+        if (!datablocks_[0] || !datablocks_[1]) {
+            VORN::HlmsMacroblock macro;
+            macro.mDepthCheck = true;
+            macro.mDepthWrite = true;
+            macro.mDepthFunc = VORN::CMPF_LESS_EQUAL;
+            macro.mCullMode = VORN::CULL_NONE;
+            VORN::HlmsBlendblock blend;
+            blend.mSourceBlendFactor = VORN::SBF_SOURCE_ALPHA;
+            blend.mDestBlendFactor = VORN::SBF_ONE_MINUS_SOURCE_ALPHA;
+            blend.mBlendChannelMask = VORN::HlmsBlendblock::BlendChannelRed | VORN::HlmsBlendblock::BlendChannelGreen
+                                      | VORN::HlmsBlendblock::BlendChannelBlue;
+            for (int i = 0; i < 2; ++i) {
+                if (!datablocks_[i])
+                    datablocks_[i] = dr->createDRDatablock(names[i], macro, blend, {});
+                datablocks_[i]->setColour({1.0f, 1.0f, 1.0f});
+                datablocks_[i]->setColourFactor(1.0f);
+                datablocks_[i]->setDrawKind(i == 0 ? 22 : 23);
+            }
+        }
+        bindTexture();
+    }
+    return datablocks_[spaceMode];
+}
+
+void Font::bindTexture()
+{
+    if (!texture_)
+        return;
+    VORN::HlmsSamplerblock sampler;
+    sampler.mU = sampler.mV = sampler.mW = VORN::TAM_CLAMP;
+    sampler.setFiltering(VORN::FO_LINEAR, VORN::FO_LINEAR, VORN::FO_NONE);
+    for (HlmsDRDatablock* d : datablocks_)
+        if (d)
+            d->setTexture(texture_, &sampler);
+}
+
+// The texture array grows by whole pages; the whole pixel copy goes up with one discard lock.
+void Font::uploadToTexture()
+{
+    auto* manager = VORN::TextureManager::getSingletonPtr();
+    if (!manager || pages_ == 0)
+        return;
+    if (!texture_ || texture_->getDepth() < pages_) {
+        if (texture_)
+            manager->remove(texture_);
+        else if (manager->resourceExists(textureName()))
+            manager->remove(textureName());
+        texture_ = manager->createManual(textureName(), "General", VORN::TEX_TYPE_2D_ARRAY, kPageSize, kPageSize,
+                                         pages_, 0, VORN::PF_A8R8G8B8,
+                                         texture_ ? VORN::TU_DYNAMIC_WRITE_ONLY_DISCARDABLE : VORN::TU_STATIC_WRITE_ONLY);
+        bindTexture();
+    }
+    VORN::HardwarePixelBuffer* buffer = texture_->getBuffer();
+    if (!buffer)
+        return;
+    void* target = buffer->lock(VORN::HardwarePixelBuffer::HBL_DISCARD);
+    std::memcpy(target, pixels_.data(), std::min(buffer->getSizeInBytes(), pixels_.size()));
+    buffer->unlock();
+}
 
 const Font::GlyphInfo* Font::getGlyph(uint32_t code)
 {
@@ -113,6 +198,8 @@ void Font::update()
         fontatlas::writeWhitePixels(pixels_);
         if (uploader_)
             uploader_(pixels_, pages_);
+        else
+            uploadToTexture();
     }
 }
 

@@ -16,8 +16,11 @@
 
 #include "fontatlas/Atlas.h"
 #include "fontatlas/SdfFont.h"
+#include "vorn/core/Texture.h"
 
 namespace zel {
+
+class HlmsDRDatablock;
 
 class Font {
 public:
@@ -58,6 +61,13 @@ public:
     // Forgets all pixels and cells and queues every known glyph again.
     void resetAtlas();
 
+    // Screen (0) or world (1) datablock of the text meshes, made on first use with the render
+    // manager's drawing-style material system; null without one or when the font is not open.
+    HlmsDRDatablock* getDatablock(int spaceMode);
+    // The font name followed by the nominal size; also the name of the atlas texture.
+    std::string textureName() const { return name_ + std::to_string(nominalSize_); }
+
+    // Replaces the upload into the atlas texture (tests watch the pixels this way).
     void setUploader(Uploader uploader) { uploader_ = std::move(uploader); }
     // Application thread only.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
@@ -77,6 +87,8 @@ private:
     void ensurePages(uint32_t n);
     void place(const Staged& staged);
     void waitForWorkers();
+    void uploadToTexture();
+    void bindTexture();
 
     fontatlas::SdfFont sdf_;
     std::string name_;
@@ -93,6 +105,8 @@ private:
     uint32_t pages_ = 0;
     std::vector<std::future<Staged>> running_;
     Uploader uploader_;
+    VORN::TexturePtr texture_;
+    HlmsDRDatablock* datablocks_[2] = {nullptr, nullptr};
 };
 
 }  // namespace zel
