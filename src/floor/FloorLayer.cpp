@@ -448,6 +448,107 @@ void FloorLayer::loadNamesAndAreas(Loader& l, int32_t v)
         l.readBoolOrThrow(basePointConfirmed);
 }
 
+namespace {
+struct MemberList {
+    uint32_t typeFlag;
+    const char* header;
+    const char* entry;
+};
+// Columns, beams, slab regions and plain walls, in record order.
+constexpr MemberList kFirstLists[] = {
+    {0x2000, "[columns]", "[co]"}, {0x200, "[beams]", "[be]"}, {0x80000, "[plates]", "[pl]"}, {0x4000, "[walls]", "[wa]"}};
+constexpr MemberList kPrefabWallList{0x8000, "[Wall_prefab3Ds]", "[w3]"};
+constexpr MemberList kWall2Ds{0x10000, "[wall2Ds]", "[w2]"};
+constexpr MemberList kStairs{0x100, "[stairs]", "[stair]"};
+constexpr MemberList kReverseModels{0x40, "[VirtualRev]", "[vrevs]"};
+
+std::vector<std::shared_ptr<BaseObject>> liveChildrenOf(const BaseObject& floor, uint32_t typeFlag)
+{
+    std::vector<std::shared_ptr<BaseObject>> out;
+    for (const auto& c : floor.getChildren())
+        if (c && c->getTypeFlag() == typeFlag && !c->isRemoved())
+            out.push_back(c);
+    return out;
+}
+
+void writeList(ArchiveWriter& w, const BaseObject& floor, const MemberList& list)
+{
+    const auto members = liveChildrenOf(floor, list.typeFlag);
+    w.writeString(list.header);
+    w.writeInt(int32_t(members.size()));
+    for (const auto& m : members) {
+        w.writeString(list.entry);
+        m->save(w);
+    }
+}
+
+std::shared_ptr<BaseObject> makeMember(uint32_t typeFlag)
+{
+    std::shared_ptr<BaseObject> member = makeObjectByType(typeFlag);
+    if (!member)
+        throw LoaderError();
+    return member;
+}
+}  // namespace
+
+void FloorLayer::saveMembers(ArchiveWriter& w) const
+{
+    for (const MemberList& list : kFirstLists)
+        writeList(w, *this, list);
+    writeList(w, *this, kPrefabWallList);
+    w.writeString("[walls_prefab]");
+    w.writeInt(int32_t(liveChildrenOf(*this, kPrefabWallList.typeFlag).size()));
+    writeList(w, *this, kWall2Ds);
+    writeList(w, *this, kStairs);
+    writeList(w, *this, kReverseModels);
+}
+
+void FloorLayer::loadMembers(Loader& l, int32_t v)
+{
+    std::string tag;
+    auto readList = [&](const MemberList& list) {
+        const bool isBeam = list.typeFlag == 0x200;
+        // Slab regions of older files are found by their header tag.
+        if (list.typeFlag == 0x80000 && v < 328)
+            l.seekTag(list.header);
+        else
+            l.readStringOrThrow(tag);
+        int32_t count = 0;
+        l.readCountOrThrow(count, 1);
+        for (int32_t i = 0; i < count; ++i) {
+            // Beam records of these versions are found by searching for their tag, which skips
+            // whatever lies between two of them.
+            if (isBeam && v >= 236 && v <= 327)
+                l.seekTag(list.entry);
+            else if (v >= 236)
+                l.readStringOrThrow(tag);
+            std::shared_ptr<BaseObject> member = makeMember(list.typeFlag);
+            if (list.typeFlag == kPrefabWallList.typeFlag) {
+                if (!member->load(l, v))
+                    throw LoaderError();
+                addChild(member);
+            } else {
+                addChild(member);
+                if (!member->load(l, v))
+                    throw LoaderError();
+            }
+        }
+    };
+    for (const MemberList& list : kFirstLists)
+        readList(list);
+    if (v >= 224)
+        readList(kPrefabWallList);
+    if (v >= 132) {
+        int32_t ignored = 0;
+        l.readStringOrThrow(tag).readIntOrThrow(ignored);
+        readList(kWall2Ds);
+    }
+    if (v >= 269)
+        readList(kStairs);
+    if (v >= 385)
+        readList(kReverseModels);
+}
+
 bool FloorLayer::attachToCoveringResult(const std::vector<std::shared_ptr<SearchResult>>& results,
                                        BaseObject& member, const Shape3D& source)
 {

@@ -108,6 +108,13 @@ public:
     // than 6 bytes or more than the bytes left could hold), then that many shape records.
     void loadNumberingAreas(Loader& loader, int32_t version, std::vector<std::shared_ptr<BaseObject>>& list);
 
+    // The record's member lists, kind by kind under their tags: columns, beams, slab regions,
+    // plain walls, prefabricated walls, the prefabricated-wall count, 2D walls, stairs and reverse
+    // models. Only live members are written. The reader makes each member by its kind, adds it
+    // to the floor and reads its record; a kind that cannot be made here is a LoaderError.
+    void saveMembers(ArchiveWriter& writer) const;
+    void loadMembers(Loader& loader, int32_t version);
+
     // Links a member without a recognition result to the first result whose outline holds the
     // centre of the source's outline (in floor coordinates; a point on the boundary does not
     // count), skipping results that already link the member. A member no result covers is kept
