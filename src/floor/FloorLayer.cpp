@@ -173,6 +173,68 @@ void FloorLayer::setBasePoint(const VORN::Vector3& point, bool confirmed)
     basePoint = point;
     basePointConfirmed = confirmed;
     basePointProvisional = !confirmed;
+    if (originMarker) {
+        originMarker->setCustomColour(confirmed ? Colour3{0, 1, 0} : Colour3{1, 0, 0});
+        originMarker->setPosition(point, false, true);
+        originMarker->setVisible(true);
+    }
+}
+
+void FloorLayer::initialise(BuildingRecord* owningBuilding, int32_t id, int32_t storeys)
+{
+    building = owningBuilding;
+    search = std::make_shared<BPCSearch>();
+    setFloorId(id);
+    storeyCount = storeys;
+    attachToScene();
+    stateFlags &= ~uint32_t(0x1);
+    queryMask &= ~uint32_t(0x40000000);
+
+    auto marker = std::dynamic_pointer_cast<Shape3D>(makeObjectByType(Shape3D::kTypeFlag));
+    if (!marker)
+        marker = makeShape3D();
+    addChild(marker);
+    originMarker = marker;
+    if (!marker->outline)
+        marker->outline = std::make_shared<MultiLine>();
+    const VORN::Vector3 lines[3][4] = {
+        {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}},
+        {{-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
+        {{-0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}},
+    };
+    const int sizes[3] = {4, 2, 2};
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < sizes[i]; ++k)
+            marker->outline->addPoint(lines[i][k], 0);
+        marker->outline->closeCurrentLine(true);
+    }
+    marker->setCustomColour(basePointProvisional ? Colour3{1, 0, 0} : Colour3{0, 1, 0});
+    marker->setColourFlags(1);
+    marker->setVisible(false);
+    marker->setOptionBits5(false);
+}
+
+void FloorLayer::showDuplicateLayer(bool show)
+{
+    std::shared_ptr<BaseObject> layer;
+    for (const auto& child : getChildren())
+        if (child->getTypeFlag() == MergedDuplicateLayer::kTypeFlag && !child->isRemoved()) {
+            layer = child;
+            break;
+        }
+    if (!show) {
+        if (layer)
+            layer->setVisible(false);
+        return;
+    }
+    if (!layer) {
+        layer = makeObjectByType(MergedDuplicateLayer::kTypeFlag);
+        if (!layer)
+            return;
+        addChild(layer);
+    }
+    layer->markRenderDataDirty();
+    layer->setVisible(true);
 }
 
 std::string FloorLayer::storeyText() const

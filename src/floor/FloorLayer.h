@@ -35,6 +35,13 @@ public:
     void setOptionBits5(bool value) override;
     // Stores the base point; a confirmed point clears the provisional flag and the reverse.
     void setBasePoint(const VORN::Vector3& point, bool confirmed);
+    // Makes the floor usable: its building, a fresh recognition store, id, name and storey count,
+    // a place in the scene (no colour propagation to children, not pickable as a whole) and the
+    // hidden origin marker, a unit square with both diagonals.
+    void initialise(BuildingRecord* owningBuilding, int32_t id, int32_t storeys);
+    // Shows the floor's merged storey copy, making it first when there is none; hiding makes
+    // nothing.
+    void showDuplicateLayer(bool show);
     // Shows or hides the merged copies of this floor's repeated storeys.
     void showDuplicateLayers(bool show);
 
@@ -126,6 +133,7 @@ public:
     enum AreaKind : int { kPanelAreas, kBeamAreas, kStairAreas, kWallAreas, kColumnAreas, kAreaKindCount };
     std::vector<std::shared_ptr<BaseObject>> numberingAreas[kAreaKindCount];
 
+    std::shared_ptr<Shape3D> originMarker;
     int32_t floorId = 0;
     std::string floorName;
     bool basePointProvisional = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "floor/FloorLayer.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "ui/LogBase.h"
@@ -207,4 +209,63 @@ TEST(FloorLayerTest, BuildingWideStairPartTakesTheFirstFloorsPrefix)
     third.setNamePrefixOf("S-", part);
     EXPECT_EQ(first.nameTexts[FloorLayer::kStairParts].prefix, "S-");
     EXPECT_EQ(third.nameTexts[FloorLayer::kStairParts].prefix, "3PCLT-");
+}
+
+TEST(FloorLayerTest, InitialisedFloorHasAHiddenGreenOriginMarker)
+{
+    BuildingRecord building;
+    auto floor = makeObject<FloorLayer>();
+    floor->initialise(&building, 4, 2);
+    EXPECT_EQ(floor->building, &building);
+    EXPECT_EQ(floor->storeyCount, 2);
+    EXPECT_FLOAT_EQ(floor->storeyHeight, 3.0f);
+    EXPECT_EQ(floor->floorName, "FloorLayer-4");
+    EXPECT_EQ(floor->queryMask & 0x40000000u, 0u);
+    EXPECT_EQ(floor->stateFlags & 0x1u, 0u);
+    ASSERT_TRUE(floor->search);
+
+    ASSERT_TRUE(floor->originMarker);
+    const auto& marker = *floor->originMarker;
+    EXPECT_EQ(marker.getOwner().lock(), floor);
+    EXPECT_EQ(marker.customColour, (Colour3{0, 1, 0}));
+    EXPECT_EQ(marker.colourFlags, 1u);
+    EXPECT_FALSE(marker.displayFlags & BaseObject::kVisible);
+    ASSERT_TRUE(marker.outline);
+    ASSERT_EQ(marker.outline->lines.size(), 3u);
+    EXPECT_EQ(marker.outline->lines[0].vertices.size(), 4u);
+    EXPECT_EQ(marker.outline->lines[1].vertices.size(), 2u);
+    EXPECT_EQ(marker.outline->lines[2].vertices.size(), 2u);
+    for (const auto& line : marker.outline->lines)
+        EXPECT_TRUE(line.closed);
+    VORN::Vector3 high, low;
+    marker.outline->getBounds(high, low);
+    EXPECT_FLOAT_EQ(low.x, -0.5f);
+    EXPECT_FLOAT_EQ(high.z, 0.5f);
+
+    // An unconfirmed base point turns the marker red and shows it there.
+    floor->setBasePoint({3, 0, 4}, false);
+    EXPECT_EQ(marker.customColour, (Colour3{1, 0, 0}));
+    EXPECT_TRUE(marker.displayFlags & BaseObject::kVisible);
+    EXPECT_FLOAT_EQ(floor->originMarker->getPosition().x, 3.0f);
+}
+
+TEST(FloorLayerTest, DuplicateLayerMadeOnlyWhenShown)
+{
+    auto floor = makeObject<FloorLayer>();
+    auto duplicates = [&] {
+        size_t n = 0;
+        for (const auto& c : floor->getChildren())
+            n += c->getTypeFlag() == 0x20;
+        return n;
+    };
+    floor->showDuplicateLayer(false);
+    EXPECT_EQ(duplicates(), 0u);
+    floor->showDuplicateLayer(true);
+    floor->showDuplicateLayer(true);
+    ASSERT_EQ(duplicates(), 1u);
+    floor->showDuplicateLayer(false);
+    EXPECT_EQ(duplicates(), 1u);
+    for (const auto& c : floor->getChildren())
+        if (c->getTypeFlag() == 0x20)
+            EXPECT_FALSE(c->displayFlags & BaseObject::kVisible);
 }
