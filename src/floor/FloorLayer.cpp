@@ -12,6 +12,7 @@
 #include "model/ObjectFactories.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
+#include "model/UndoRecords.h"
 #include "recognition/BPCSearch.h"
 #include "ui/LogBase.h"
 
@@ -116,6 +117,46 @@ void FloorLayer::removeUnlockedComponents()
     for (const auto& c : getChildren())
         if ((c->getTypeFlag() & kinds) && !(c->stateFlags & kLocked) && !c->isRemoved())
             c->setRemoved(true, true, false);
+}
+
+void FloorLayer::setMembersLocked(bool locked, UndoBase*& undoGroup, bool recordUndo)
+{
+    constexpr uint32_t members = 0x40 | 0x100 | 0x200 | 0x2000 | 0x4000 | 0x8000 | 0x80000;
+    for (const auto& child : getChildren()) {
+        if (!(child->getTypeFlag() & members))
+            continue;
+        if (recordUndo) {
+            std::weak_ptr<BaseObject> weak = child;
+            auto getter = [weak] {
+                auto c = weak.lock();
+                return c && (c->stateFlags & kLocked) != 0;
+            };
+            auto setter = [weak](const bool& value) {
+                if (auto c = weak.lock())
+                    c->setLockedIfComponent(value, true);
+            };
+            if (!undoGroup)
+                undoGroup = ModifyUndo2<bool>::create(getter, setter, false, nullptr, true);
+            else
+                undoGroup->addChild(ModifyUndo2<bool>::make(getter, setter, false));
+        }
+        child->setFlag10000Recursive(locked, true);
+    }
+}
+
+void FloorLayer::pasteMembers(const std::vector<std::shared_ptr<BaseObject>>& members)
+{
+    for (const auto& member : members) {
+        if (!member)
+            continue;
+        std::shared_ptr<BaseObject> copy = makeObjectByType(member->getTypeFlag());
+        if (!copy)
+            continue;
+        addChild(copy);
+        copy->copyFrom(*member);
+        copy->setHighlighted(false);
+        copy->setMarkedAndRefresh(true);
+    }
 }
 
 void FloorLayer::setComponentsLocked(bool locked)

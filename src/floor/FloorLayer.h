@@ -15,6 +15,7 @@ namespace zel {
 
 class BPCSearch;
 class SearchResult;
+class UndoBase;
 class Shape3D;
 struct BuildingRecord;
 
@@ -68,6 +69,13 @@ public:
     bool hasReferencePoint() const { return referencePointSet || secondReferencePointSet; }
     // Marks removed every component of the modelled kinds that is not locked.
     void removeUnlockedComponents();
+    // Locks or unlocks every member child and its descendants. With recordUndo each member gets
+    // a record of its previous state: the first becomes the group in `undoGroup` (pushed on the
+    // undo stack when the slot is empty; a refused push leaves the slot empty), later ones its
+    // children. The lock is applied whether or not a record could be kept.
+    void setMembersLocked(bool locked, UndoBase*& undoGroup, bool recordUndo);
+    // Pastes copies of the members into this floor, each made by its kind; no undo record.
+    void pasteMembers(const std::vector<std::shared_ptr<BaseObject>>& members);
     void setComponentsLocked(bool locked);
     // The floor's settings and reference data without its components.
     void writeCopyRecord(ArchiveWriter& writer) const;

@@ -3,6 +3,9 @@
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
+#include "model/ObjectFactories.h"
+#include "model/UndoRecords.h"
+#include "model/UndoStack.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "ui/LogBase.h"
@@ -268,4 +271,81 @@ TEST(FloorLayerTest, DuplicateLayerMadeOnlyWhenShown)
     for (const auto& c : floor->getChildren())
         if (c->getTypeFlag() == 0x20)
             EXPECT_FALSE(c->displayFlags & BaseObject::kVisible);
+}
+
+namespace {
+
+struct LockFixture {
+    std::shared_ptr<FloorLayer> floor = makeObject<FloorLayer>();
+    std::shared_ptr<Member> column = makeObject<Member>(0x2000);
+    std::shared_ptr<Member> beam = makeObject<Member>(0x200);
+    std::shared_ptr<Member> region = makeObject<Member>(0x80000);
+    std::shared_ptr<Member> panel = makeObject<Member>(0x100000);
+    std::shared_ptr<Member> marker = makeObject<Member>(0x1);
+
+    LockFixture()
+    {
+        for (const auto& m : {column, beam, region, marker})
+            floor->addChild(m);
+        region->addChild(panel);
+        column->stateFlags |= BaseObject::kLocked;
+    }
+    static bool locked(const BaseObject& o) { return (o.stateFlags & BaseObject::kLocked) != 0; }
+};
+
+}  // namespace
+
+TEST(FloorLayerTest, LockingMembersRecordsEachPreviousState)
+{
+    UndoStack stack;
+    LockFixture f;
+    UndoBase* group = nullptr;
+    f.floor->setMembersLocked(true, group, true);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->children.size(), 2u);  // one record per member: the group and two children
+    for (const auto& m : {f.column, f.beam, f.region, f.panel})
+        EXPECT_TRUE(LockFixture::locked(*m)) << std::hex << m->getTypeFlag();
+    EXPECT_FALSE(LockFixture::locked(*f.marker));
+
+    stack.undo();
+    EXPECT_TRUE(LockFixture::locked(*f.column));
+    EXPECT_FALSE(LockFixture::locked(*f.beam));
+    EXPECT_FALSE(LockFixture::locked(*f.region));
+    EXPECT_FALSE(LockFixture::locked(*f.panel));
+}
+
+TEST(FloorLayerTest, LockAppliedWhenTheUndoStackRefuses)
+{
+    UndoStack stack;
+    auto* open = ModifyUndo2<bool>::make([] { return false; }, [](const bool&) {}, false);
+    open->open = 1;
+    ASSERT_TRUE(stack.push(open));
+    LockFixture f;
+    UndoBase* group = nullptr;
+    f.floor->setMembersLocked(true, group, true);
+    EXPECT_EQ(group, nullptr);
+    for (const auto& m : {f.column, f.beam, f.region, f.panel})
+        EXPECT_TRUE(LockFixture::locked(*m));
+}
+
+TEST(FloorLayerTest, PastingMakesIndependentCopiesPerFloor)
+{
+    auto a = makeObject<FloorLayer>();
+    auto b = makeObject<FloorLayer>();
+    auto source = makeObject<FloorLayer>();
+    auto shape = makeShape3D();
+    source->addChild(shape);
+    shape->setCustomColour({0.25f, 0.5f, 0.75f});
+    const std::vector<std::shared_ptr<BaseObject>> members = {shape};
+    a->pasteMembers(members);
+    b->pasteMembers(members);
+    ASSERT_EQ(a->getChildren().size(), 1u);
+    ASSERT_EQ(b->getChildren().size(), 1u);
+    EXPECT_NE(a->getChildren()[0], b->getChildren()[0]);
+    EXPECT_NE(a->getChildren()[0], shape);
+    EXPECT_EQ(a->getChildren()[0]->getTypeFlag(), Shape3D::kTypeFlag);
+    EXPECT_EQ(a->getChildren()[0]->customColour, (Colour3{0.25f, 0.5f, 0.75f}));
+    EXPECT_EQ(b->getChildren()[0]->customColour, (Colour3{0.25f, 0.5f, 0.75f}));
+    EXPECT_EQ(shape->getOwner().lock(), source);
+    EXPECT_EQ(source->getChildren().size(), 1u);
 }
