@@ -11,15 +11,20 @@
 #include "frame/StartupFolder.h"
 #include "os/MessageBox.h"
 #include "os/SystemInfo.h"
+#include "render/HlmsDR.h"
+#include "render/HlmsLE.h"
 #include "render/RenderManager.h"
 #include "ui/GUI_Main.h"
 #include "vorn/core/ArchiveManager.h"
 #include "vorn/core/ColourValue.h"
 #include "vorn/core/Exception.h"
+#include "vorn/core/RenderQueue.h"
 #include "vorn/core/ResourceGroupManager.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/gl/GL3PlusRenderSystem.h"
+#include "vorn/gl/Hlms.h"
+#include "vorn/gl/HlmsManager.h"
 #include "vorn/gl/SdlGLContext.h"
 
 namespace zel {
@@ -87,11 +92,14 @@ bool AppShell::buildEngine()
         clickTime = std::strtof(stored.c_str(), nullptr);
     window_.setMultiClickTime(clickTime, false);
 
-    loadResources();
+    loadResources(*renderSystem);
     const unsigned cores = os::processorCount();
     sceneManager_ = root_->createSceneManager(VORN::ST_GENERIC, cores, cores > 1 ? VORN::INSTANCING_CULLING_THREADED
                                                                                  : VORN::INSTANCING_CULLING_SINGLETHREAD,
                                               "ST_GENERIC");
+    // The material systems draw by the batched path only; every group the program uses takes it.
+    for (uint8_t id = 0; id <= 24; ++id)
+        sceneManager_->getRenderQueue()->setRenderQueueMode(id, VORN::RenderQueue::FAST);
     return true;
 }
 
@@ -111,10 +119,10 @@ void AppShell::setupResources()
         groups_->addResourceLocation(publicFolder, "FileSystem", "public_resource_group");
 }
 
-void AppShell::loadResources()
+void AppShell::loadResources(VORN::GL3PlusRenderSystem& renderSystem)
 {
-    // The material systems' shader archives, zip files despite their names. The material systems
-    // over them join with the renderer; an installation without them still starts.
+    // Archives of the public resource folder, zip files despite their names; an installation
+    // without them still starts.
     const std::string folder = publicResourceFolder(startupFolder) + "/";
     std::error_code ec;
     for (const char* name : {"Common.dll", "Commons.dll", "DR.dll", "LC.dll", "LE.dll"})
@@ -122,13 +130,37 @@ void AppShell::loadResources()
             archives_->load(folder + name, "Zip");
     if (fs::is_regular_file(folder + "CS.dll", ec))
         groups_->addResourceLocation(folder + "CS.dll", "Zip", "public_resource_group");
+
+    // The two material systems read our shader templates from resource/Hlms; a missing folder
+    // raises the engine's exception and the set-up fails with its text.
+    VORN::HlmsManager* manager = renderSystem.getHlmsManager();
+    manager->setShadowMappingUseBackFaces(false);
+    const std::string start = startupFolder.empty() ? std::string(".") : startupFolder;
+    VORN::Archive* drFolder = archives_->load(start + "/resource/Hlms/DR", "FileSystem");
+    VORN::Archive* leFolder = archives_->load(start + "/resource/Hlms/LE", "FileSystem");
+    auto dr = std::make_unique<HlmsDR>(drFolder, nullptr);
+    manager->registerHlms(dr.get());
+    hlmsDR_ = dr.release();
+    auto le = std::make_unique<HlmsLE>(leFolder, nullptr);
+    manager->registerHlms(le.get());
+    hlmsLE_ = le.release();
+    // No shader source is written to disk.
+    for (int type = 0; type < VORN::HLMS_MAX; ++type)
+        if (VORN::Hlms* hlms = manager->getHlms(static_cast<VORN::HlmsTypes>(type)))
+            hlms->setDebugOutputPath(false, false);
 }
 
 void AppShell::destroyEngine()
 {
+    // Nothing may keep drawing with material systems that die with the engine.
+    if (RenderManager* render = RenderManager::getSingletonPtr())
+        if (render->hlmsDR && render->hlmsDR == hlmsDR_)
+            render->releaseEngineObjects();
     window_.releaseGui();
     window_.forgetRenderWindow();
     sceneManager_ = nullptr;
+    hlmsDR_ = nullptr;
+    hlmsLE_ = nullptr;
     root_.reset();
     groups_.reset();
     archives_.reset();

@@ -10,6 +10,7 @@
 
 namespace VORN {
 class ArchiveManager;
+class GL3PlusRenderSystem;
 class ResourceGroupManager;
 class Root;
 class SceneManager;
@@ -40,6 +41,8 @@ public:
     void drawGui() override;
     bool mainWindowVisible() override;
     VORN::SceneManager* sceneManager() override { return sceneManager_; }
+    HlmsDR* hlmsDR() override { return hlmsDR_; }
+    HlmsLE* hlmsLE() override { return hlmsLE_; }
 
     // Why the last set-up failed; empty after a good one.
     const std::string& failure() const { return failure_; }
@@ -47,7 +50,7 @@ public:
 private:
     bool buildEngine();
     void setupResources();
-    void loadResources();
+    void loadResources(VORN::GL3PlusRenderSystem& renderSystem);
 
     AppWindow& window_;
     GUI_Console* console_;
@@ -55,6 +58,8 @@ private:
     std::unique_ptr<VORN::ResourceGroupManager> groups_;
     std::unique_ptr<VORN::Root> root_;
     VORN::SceneManager* sceneManager_ = nullptr;
+    HlmsDR* hlmsDR_ = nullptr;  // owned by the render system's material-system manager
+    HlmsLE* hlmsLE_ = nullptr;
     std::unique_ptr<GUI_Main> main_;
     std::string failure_;
     bool firstMainWindow_ = true;

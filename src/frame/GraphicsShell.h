@@ -9,6 +9,9 @@ class SceneManager;
 
 namespace zel {
 
+class HlmsDR;
+class HlmsLE;
+
 class GraphicsShell {
 public:
     virtual ~GraphicsShell() = default;
@@ -40,6 +43,10 @@ public:
     virtual bool mainWindowVisible() = 0;
     // The engine's scene manager while the engine exists.
     virtual VORN::SceneManager* sceneManager() { return nullptr; }
+    // The program's two material systems, registered with the engine while it exists (the
+    // engine owns them).
+    virtual HlmsDR* hlmsDR() { return nullptr; }
+    virtual HlmsLE* hlmsLE() { return nullptr; }
 };
 
 }  // namespace zel

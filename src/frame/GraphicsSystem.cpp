@@ -1,5 +1,6 @@
 #include "frame/GraphicsSystem.h"
 
+#include "foundation/RebarGrades.h"
 #include "foundation/RecentProjectList.h"
 #include "frame/HeadlessProjectFrontEnd.h"
 #include "layout/LayoutManager.h"
@@ -15,6 +16,7 @@ namespace zel {
 GraphicsSystem::GraphicsSystem(boost::asio::io_context* context)
     : ioContext(context), frontEnd_(std::make_unique<HeadlessProjectFrontEnd>())
 {
+    initSceneColours();
 }
 
 GraphicsSystem::~GraphicsSystem()

@@ -2,10 +2,12 @@
 // deferred calls, shut-down.
 #include "frame/GraphicsSystem.h"
 
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 
+#include "foundation/RebarGrades.h"
 #include "foundation/Settings.h"
 #include "frame/GraphicsShell.h"
 #include "frame/MessageQueueSystem.h"
@@ -14,6 +16,7 @@
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
 #include "model/SceneNodePool.h"
+#include "render/HlmsDR.h"
 #include "render/RenderManager.h"
 #include "ui/GUI_Console.h"
 #include "ui/LogBase.h"
@@ -62,6 +65,27 @@ void GraphicsSystem::storeCaptureMask()
         setGlobalSettingValue("CaputreMask", std::to_string(captureMask));
 }
 
+namespace {
+
+// Links the render manager with a freshly built engine: the scene, both material systems, and
+// the display-layer datablocks from the default layer colours.
+void linkRenderManager(RenderManager& render, VORN::SceneManager* scene, HlmsDR* dr, HlmsLE* le)
+{
+    render.sceneManager = scene;
+    render.hlmsDR = dr;
+    render.hlmsLE = le;
+    if (dr)
+        dr->renderManager = &render;
+    if (!scene || !dr || !le)
+        return;
+    std::array<std::array<float, 3>, 30> colours{};
+    for (size_t i = 0; i < colours.size(); ++i)
+        colours[i] = {SceneColours[i].r, SceneColours[i].g, SceneColours[i].b};
+    render.createLayerDatablocks(colours);
+}
+
+}  // namespace
+
 bool GraphicsSystem::buildEngine()
 {
     if (!shell_->setUpRendering())
@@ -69,7 +93,7 @@ bool GraphicsSystem::buildEngine()
     VORN::SceneManager* scene = shell_->sceneManager();
     setModelScene(scene);
     if (RenderManager* render = RenderManager::getSingletonPtr())
-        render->sceneManager = scene;
+        linkRenderManager(*render, scene, shell_->hlmsDR(), shell_->hlmsLE());
     return true;
 }
 
@@ -80,8 +104,10 @@ void GraphicsSystem::tearDownEngine()
     freeDynamicNodes_.clear();
     clearSceneNodePool();
     setModelScene(nullptr);
+    // The layer datablocks and the composite quad die with the engine; the next build makes them
+    // again.
     if (RenderManager* render = RenderManager::getSingletonPtr())
-        render->sceneManager = nullptr;
+        render->releaseEngineObjects();
     shell_->destroyEngine();
 }
 

@@ -172,6 +172,20 @@ void RenderManager::createLayerDatablocks(const std::array<std::array<float, 3>,
     compositeQuad->setVisibilityFlags(0xFF);
 }
 
+void RenderManager::releaseEngineObjects()
+{
+    delete compositeQuad;
+    compositeQuad = nullptr;
+    compositeDatablock = nullptr;
+    layerSets = {};
+    if (hlmsDR && hlmsDR->renderManager == this)
+        hlmsDR->renderManager = nullptr;
+    hlmsDR = nullptr;
+    hlmsLE = nullptr;
+    currentPackage = nullptr;
+    sceneManager = nullptr;
+}
+
 void RenderManager::removePackage(RenderPackage* package)
 {
     packages.erase(std::remove(packages.begin(), packages.end(), package), packages.end());

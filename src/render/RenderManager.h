@@ -55,6 +55,12 @@ public:
     // layer colour table, and the composite quad with its datablock. Needs sceneManager,
     // hlmsDR and hlmsLE.
     void createLayerDatablocks(const std::array<std::array<float, 3>, 30>& layerColourTable);
+    // Lets go of everything that belongs to the engine before it is torn down: the composite
+    // quad is destroyed (it lives in the scene manager's memory), the layer datablocks and the
+    // composite datablock are forgotten (their material systems destroy them), and the scene
+    // manager and both material systems are unlinked. The next engine build links and creates
+    // them anew.
+    void releaseEngineObjects();
     RenderPackage* createRenderPackage();
     // Draws every package when a redraw is pending (true then).
     bool renderFrame();

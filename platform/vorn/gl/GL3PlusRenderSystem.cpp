@@ -670,6 +670,9 @@ void GL3PlusRenderSystem::_invalidateStateCache()
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glUseProgram(0);
+    // The GUI draws with vertex arrays of its own and leaves none bound; ours sets up every draw.
+    if (mVao)
+        glBindVertexArray(mVao);
     mState.valid = true;
     mLastVao = nullptr;
 }
@@ -899,6 +902,9 @@ void GL3PlusRenderSystem::_beginRenderQueue(SceneManager* sceneManager, Camera* 
                                             bool casterPass)
 {
     _flushPendingDraws();
+    // GUI work between passes binds vertex arrays of its own; every draw of ours needs ours.
+    if (mVao)
+        glBindVertexArray(mVao);
     if (viewport && viewport != _getViewport())
         _setViewport(viewport);
     mPassSceneManager = sceneManager;
