@@ -85,7 +85,7 @@ void BaseObject::setCollisionMesh(const VORN::Aabb& bounds, SharedVector3Array p
         collisionMesh = std::make_shared<GeoMeshData>();
     collisionMesh->linePositions = positions;
     collisionMesh->lineIndices = indices;
-    collisionMesh->changed = true;
+    collisionMesh->dirty = true;
     if (!indices || indices->empty()) {
         if (lineRenderable) {
             lineRenderable->clearGeometry();
@@ -118,11 +118,11 @@ void BaseObject::setCollisionMeshEx(const VORN::Aabb& bounds, SharedVector3Array
 {
     if (!collisionMesh)
         collisionMesh = std::make_shared<GeoMeshData>();
-    collisionMesh->changed = true;
-    collisionMesh->facePositions = positions;
-    collisionMesh->facePositionIndices = positionIndices;
-    collisionMesh->faceNormals = normals;
-    collisionMesh->faceNormalIndices = normalIndices;
+    collisionMesh->dirty = true;
+    collisionMesh->meshPositions = positions;
+    collisionMesh->triangleIndices = positionIndices;
+    collisionMesh->normals = normals;
+    collisionMesh->normalIndices = normalIndices;
     if (!positionIndices || positionIndices->empty()) {
         if (faceRenderable) {
             faceRenderable->clearGeometry();

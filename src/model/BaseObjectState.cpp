@@ -230,7 +230,7 @@ void BaseObject::setGhosted(bool value, bool recursive)
 {
     stateFlags = value ? (stateFlags | kGhosted) : (stateFlags & ~kGhosted);
     if (collisionRecord)
-        collisionRecord->pickKind = ((isPickEnabled() && !isGhosted()) ? 1 : 0) + ((optionMask & 0x30) == 0x30 ? 2 : 0);
+        collisionRecord->flags = ((isPickEnabled() && !isGhosted()) ? 1 : 0) + ((optionMask & 0x30) == 0x30 ? 2 : 0);
     updateColours();
     updateVisibility();
     updateMaterials();

@@ -386,14 +386,14 @@ std::shared_ptr<CollisionData3> BaseObject::getCollisionObject()
         collisionRecord = std::move(record);
     }
     CollisionData3& r = *collisionRecord;
-    r.pickKind = ((isPickEnabled() && !isGhosted()) ? 1 : 0) + ((optionMask & 0x30) == 0x30 ? 2 : 0);
-    r.visibilityBits = getMainVisibilityFlags() | getOverlayVisibilityFlags();
+    r.flags = ((isPickEnabled() && !isGhosted()) ? 1 : 0) + ((optionMask & 0x30) == 0x30 ? 2 : 0);
+    r.queryMask = getMainVisibilityFlags() | getOverlayVisibilityFlags();
     r.bounds = world;
-    r.node = node;
+    r.sceneNode = node;
     GeoMeshData& mesh = *collisionMesh;
-    if (mesh.changed) {
+    if (mesh.dirty) {
         r.publishMesh(mesh);
-        mesh.changed = false;
+        mesh.dirty = false;
     }
     return collisionRecord;
 }

@@ -290,7 +290,7 @@ void CollisionData3::publish(std::shared_ptr<const PickMesh> next) { std::atomic
 
 void CollisionData3::publishMesh(const GeoMeshData& data)
 {
-    publish(buildPickMesh(data.linePositions.get(), data.lineIndices.get(), data.facePositionIndices.get(),
+    publish(buildPickMesh(data.linePositions.get(), data.lineIndices.get(), data.triangleIndices.get(),
                           data.pickMargin));
     meshKind = data.meshKind;
 }
@@ -298,13 +298,14 @@ void CollisionData3::publishMesh(const GeoMeshData& data)
 bool CollisionData3::queryRay(const Ray& ray, float tolerance, std::vector<PrimitiveHit>& hits, bool triangles) const
 {
     const auto m = mesh();
-    return (triangles ? m->triangleTree : m->lineTree).queryRay(ray, tolerance, hits, node, m->pickMargin);
+    return (triangles ? m->triangleTree : m->lineTree).queryRay(ray, tolerance, hits, sceneNode, m->pickMargin);
 }
 
-bool CollisionData3::queryFrustum(const Plane planes[6], int flags, std::vector<uint32_t>& found, bool triangles) const
+bool CollisionData3::queryFrustum(const Plane planes[6], int queryFlags, std::vector<uint32_t>& found,
+                                  bool triangles) const
 {
     const auto m = mesh();
-    return (triangles ? m->triangleTree : m->lineTree).queryFrustum(planes, flags, found, node);
+    return (triangles ? m->triangleTree : m->lineTree).queryFrustum(planes, queryFlags, found, sceneNode);
 }
 
 size_t CollisionData3::TreeView::totalItems() const

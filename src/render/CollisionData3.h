@@ -30,14 +30,14 @@ struct PickMesh;
 // Owners replace whole arrays, never edit them in place.
 struct GeoMeshData {
     SharedVector3Array linePositions;
-    SharedVector3Array facePositions;
+    SharedVector3Array meshPositions;
     SharedIndexArray lineIndices;
-    SharedIndexArray facePositionIndices;
-    SharedVector3Array faceNormals;
-    SharedIndexArray faceNormalIndices;
+    SharedIndexArray triangleIndices;
+    SharedVector3Array normals;
+    SharedIndexArray normalIndices;
     float pickMargin = 0.0f;
     int32_t meshKind = 0;
-    bool changed = true;
+    bool dirty = true;
 };
 
 struct PrimitiveHit {
@@ -116,30 +116,30 @@ public:
 
     // Ray and frustum queries on the current snapshot.
     bool queryRay(const VORN::Ray& ray, float tolerance, std::vector<PrimitiveHit>& hits, bool triangles) const;
-    bool queryFrustum(const VORN::Plane planes[6], int flags, std::vector<uint32_t>& found, bool triangles) const;
+    bool queryFrustum(const VORN::Plane planes[6], int queryFlags, std::vector<uint32_t>& found, bool triangles) const;
 
-    // Segment items held by the line tree (the view the model's tests take).
+    // Items held by the current snapshot's trees.
     struct TreeView {
         const CollisionData3* record;
         int32_t kind;
         size_t totalItems() const;
     };
-    TreeView segmentTree{this, 0};
+    TreeView lineTree{this, 0};
     TreeView triangleTree{this, 1};
-    // Counts of the current snapshot's arrays, under the names callers used before.
+    // Counts of the current snapshot's arrays.
     struct CountView {
         const CollisionData3* record;
         int32_t which;  // 0 vertices, 1 segment indices, 2 triangle indices
         size_t size() const;
     };
-    CountView positions{this, 0};
-    CountView segmentIndices{this, 1};
+    CountView vertices{this, 0};
+    CountView lineIndices{this, 1};
     CountView triangleIndices{this, 2};
 
     VORN::Aabb bounds = VORN::Aabb::BOX_NULL;
-    VORN::SceneNode* node = nullptr;
-    int32_t pickKind = -1;  // bit 0 pickable, 1 snappable, 2 in view
-    uint32_t visibilityBits = 0xFFFFFFFFu;
+    VORN::SceneNode* sceneNode = nullptr;  // the owner's node; the vertices are local to it
+    int32_t flags = -1;                    // bit 0 pickable, 1 snappable, 2 in view
+    uint32_t queryMask = 0xFFFFFFFFu;      // the owner's user visibility bits at the last refresh
     int32_t meshKind = 0;
     std::weak_ptr<BaseObject> owner;
     std::weak_ptr<TextBatch> ownerBatch;

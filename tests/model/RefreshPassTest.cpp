@@ -128,17 +128,17 @@ TEST_F(RefreshPassTest, CollisionObjectNeedsANodeAndBounds)
     auto record = o->getCollisionObject();
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->owner.lock(), o);
-    EXPECT_EQ(record->positions.size(), 2u);
-    EXPECT_EQ(record->segmentIndices.size(), 2u);
-    EXPECT_EQ(record->segmentTree.totalItems(), 1u);
-    EXPECT_EQ(record->pickKind, 3);  // pickable, plus 2 for option bits 0x10 and 0x20 (set by default)
-    EXPECT_EQ(record->node, o->sceneNode());
-    EXPECT_FALSE(o->collisionMesh->changed);
+    EXPECT_EQ(record->vertices.size(), 2u);
+    EXPECT_EQ(record->lineIndices.size(), 2u);
+    EXPECT_EQ(record->lineTree.totalItems(), 1u);
+    EXPECT_EQ(record->flags, 3);  // pickable, plus 2 for option bits 0x10 and 0x20 (set by default)
+    EXPECT_EQ(record->sceneNode, o->sceneNode());
+    EXPECT_FALSE(o->collisionMesh->dirty);
     o->setGhosted(true, false);
-    EXPECT_EQ(record->pickKind, 2);
+    EXPECT_EQ(record->flags, 2);
     o->optionMask = 0x3;
     o->setGhosted(false, false);
-    EXPECT_EQ(record->pickKind, 1);
+    EXPECT_EQ(record->flags, 1);
 }
 
 TEST_F(RefreshPassTest, WorldBoundsComposeNodelessOwners)

@@ -280,7 +280,7 @@ TEST(CollisionObject3, SegmentToleranceAndTriangleBackSide)
 TEST(CollisionData3, RepublishedMeshLeavesReadersOnTheirSnapshot)
 {
     auto record = makeCollisionData();
-    EXPECT_EQ(record->segmentTree.totalItems(), 0u);
+    EXPECT_EQ(record->lineTree.totalItems(), 0u);
     GeoMeshData data;
     data.linePositions = std::make_shared<Vector3Array>(Vector3Array{Vector3(0, 0, 0), Vector3(1, 0, 0)});
     data.lineIndices = std::make_shared<IndexArray>(IndexArray{0, 1});
@@ -293,7 +293,7 @@ TEST(CollisionData3, RepublishedMeshLeavesReadersOnTheirSnapshot)
     data.lineIndices = std::make_shared<IndexArray>(IndexArray{0, 1, 1, 0, 0, 7});  // 7: no such vertex
     record->publishMesh(data);
     EXPECT_EQ(held->lineTree.totalItems(), 1u);
-    EXPECT_EQ(record->segmentTree.totalItems(), 2u);  // the bad segment is dropped
+    EXPECT_EQ(record->lineTree.totalItems(), 2u);  // the bad segment is dropped
     EXPECT_EQ(record->mesh()->lineIndices.size(), 4u);
 
     // Queries on one thread while another keeps rebuilding: every query sees a whole mesh.
