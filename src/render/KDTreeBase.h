@@ -28,6 +28,7 @@ public:
     // ids stay. Ids kept by a split node are sorted ascending.
     void build(const std::vector<uint32_t>& list, int maxDepth, int leafMin);
 
+    VORN::Aabb getBounds() const { return bounds; }
     VORN::Vector3 getCenter() const { return bounds.m_center; }
     // Ids of the node and its whole subtree.
     size_t totalItems() const;
@@ -45,7 +46,7 @@ protected:
     // -1 the item belongs to the first child, 1 to the second, 0 it stays here.
     virtual int32_t classify(uint32_t id) const = 0;
     // Box of the listed items; an empty list gives the node's current box.
-    virtual VORN::Aabb computeBounds(const std::vector<uint32_t>& list) const { (void)list; return bounds; }
+    virtual VORN::Aabb computeBounds(const std::vector<uint32_t>& list) const { (void)list; return getBounds(); }
     // Called once per split, before classification.
     virtual void onSplit() {}
 
