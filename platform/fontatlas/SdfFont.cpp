@@ -126,7 +126,7 @@ struct SdfFont::Impl {
             }
             outline.contours[i] = static_cast<short>(k - 1);
         }
-        outline.flags = FT_OUTLINE_NONE;
+        outline.flags = FT_OUTLINE_OWNER;  // non-zero fill; FT_Outline_Done frees what it owns
         advance26 = std::lround(kGradeAdvance * capPixels * 64.0);
         return true;
     }
