@@ -1,7 +1,7 @@
 // The program's engine set-up under a virtual X server: the graphics system builds the engine
 // through the application shell, which registers the drawing-style and lit-environment material
 // systems from resource/Hlms; the render manager gets its layer datablocks; a frame with a face,
-// an edge and a dashed line renders without GL errors, also after a restart. The package's
+// an edge, a dashed line and a see-through face renders without GL errors, also after a restart. The package's
 // picture (kvta_material_systems.png) and a screenshot (kvta_material_systems_window.png) are
 // left in the working folder to be looked at. Label app_gui.
 #include <gtest/gtest.h>
@@ -135,7 +135,8 @@ protected:
         r->subRenderable()->setDatablock(datablock);
     }
 
-    // A scene of a layer 3 (yellow) face, a layer 3 edge and a dashed line, drawn through the frame of the graphics system. Returns
+    // A scene of a layer 3 (yellow) face, a layer 3 edge, a dashed line and a see-through layer 14
+    // (green) face over part of them, drawn through the frame of the graphics system. Returns
     // the package's picture, saved under pictureName.
     std::vector<uint8_t> drawScene(const std::string& pictureName)
     {
@@ -147,6 +148,7 @@ protected:
         quad(-28, -28, 28, 0, 0, layer3[0], 0);
         line(-28, 10, 28, 10, layer3[2], 9);
         line(-28, 20, 28, 20, render->layerSets[0][13], 9);
+        quad(0, -20, 28, 20, 2, render->layerSets[14][1], 3);
         while (glGetError() != GL_NO_ERROR) {
         }
         redrawCounter = 0;
@@ -176,15 +178,23 @@ protected:
         return {p[2], p[1], p[0]};
     }
     // The layer 3 face shows yellow, its edge the edge colour (0.5, 0.5, 0), the background
-    // 0.65 grey.
+    // 0.65 grey, where nothing see-through covers them.
     void expectScene(const std::vector<uint8_t>& pixels)
     {
         EXPECT_EQ(at(pixels, 2, 2), (std::array<int, 3>{166, 166, 166}));
         EXPECT_EQ(at(pixels, 8, 16), (std::array<int, 3>{255, 255, 0}));
         bool edge = false;  // the one-pixel line lies on one of the rows around z = 10
         for (uint32_t y = 40; y <= 43; ++y)
-            edge = edge || at(pixels, 32, y) == std::array<int, 3>{128, 128, 0};
+            edge = edge || at(pixels, 8, y) == std::array<int, 3>{128, 128, 0};
         EXPECT_TRUE(edge);
+        // The see-through layer 14 face (green, alpha 0.3) composited over the yellow face and
+        // over the background: 0.3 c + 0.7 b.
+        const std::array<int, 3> overFace = at(pixels, 50, 20), overBackground = at(pixels, 50, 46);
+        const int wantFace[3] = {179, 255, 0}, wantBackground[3] = {116, 193, 116};
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(overFace[i], wantFace[i], 3) << i;
+            EXPECT_NEAR(overBackground[i], wantBackground[i], 3) << i;
+        }
     }
 
     testsupport::TempDir start;
