@@ -1,5 +1,5 @@
-// Bar descriptions as they come from imported drawings and GFC files: any bytes parse to a bar
-// specification without crashing or reading outside the text, and the grade is always a known code.
+// Bar descriptions as they come from imported drawings and GFC files: any bytes parse without
+// crashing or reading outside the text, and the grade is always a known code.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -14,7 +14,7 @@
 
 namespace zel {
 
-// A bar specification read from a description such as "4Φ25" or "Φ8@100/200".
+// The bar read from a description such as "4Φ25" or "Φ8@100/200".
 struct BarSpec {
     int32_t secondSpacing = 0;  // after "/" or "\" that follows the spacing, millimetres
     int32_t spacing = 0;        // after "@" (or "/" or "\" when there is no "@"), millimetres
