@@ -1,14 +1,19 @@
 // What both DXF reader fuzz targets share: a receiver that copies every record it is handed (so
-// the records must be whole) and the check that stops the run.
+// the records must be whole), a reader hook that consumes the groups of unknown entities, and the
+// check that a read fails exactly when it gives a message.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "dxfrw/DRW_Entities.h"
+#include "dxfrw/DxfGroupReader.h"
 #include "dxfrw/DxfNullReceiver.h"
+#include "dxfrw/DxfReader.h"
+#include "dxfrw/dxfRW.h"
 
 namespace {
 
@@ -57,5 +62,23 @@ private:
         kept += copy->layer.size() + 1;
     }
 };
+
+void readAndCheck(std::string_view bytes)
+{
+    CopyingReceiver receiver;
+    dxfRW owner("");
+    owner.unknownEntityReader = [](dxfrw::DxfGroupReader& groups, const std::string&) {
+        dxfrw::DxfGroup g;
+        while (groups.next(g))
+            if (g.code == 0) {
+                groups.pushBack();
+                break;
+            }
+        return true;
+    };
+    std::string error;
+    const bool ok = dxfrw::readDxf(bytes, receiver, owner, &error);
+    check(ok == error.empty());
+}
 
 }  // namespace

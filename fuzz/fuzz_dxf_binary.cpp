@@ -9,11 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "dxfrw/DRW_Entities.h"
-#include "dxfrw/DxfGroupReader.h"
-#include "dxfrw/DxfReader.h"
-#include "dxfrw/dxfRW.h"
-
 #include "DxfFuzzReceiver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -25,19 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 0)
         std::memcpy(file.get() + kSentinel.size(), data, size);
     const std::string_view bytes(file.get(), kSentinel.size() + size);
-    CopyingReceiver receiver;
-    dxfRW owner("");
-    owner.unknownEntityReader = [](dxfrw::DxfGroupReader& groups, const std::string&) {
-        dxfrw::DxfGroup g;
-        while (groups.next(g))
-            if (g.code == 0) {
-                groups.pushBack();
-                break;
-            }
-        return true;
-    };
-    std::string error;
-    const bool ok = dxfrw::readDxf(bytes, receiver, owner, &error);
-    check(ok == error.empty());
+    readAndCheck(bytes);
     return 0;
 }

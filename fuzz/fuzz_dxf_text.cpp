@@ -8,29 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "dxfrw/DRW_Entities.h"
-#include "dxfrw/DxfGroupReader.h"
-#include "dxfrw/DxfReader.h"
-#include "dxfrw/dxfRW.h"
-
 #include "DxfFuzzReceiver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    CopyingReceiver receiver;
-    dxfRW owner("");
-    owner.unknownEntityReader = [](dxfrw::DxfGroupReader& groups, const std::string&) {
-        dxfrw::DxfGroup g;
-        while (groups.next(g))
-            if (g.code == 0) {
-                groups.pushBack();
-                break;
-            }
-        return true;
-    };
-    std::string error;
-    const bool ok = dxfrw::readDxf(bytes, receiver, owner, &error);
-    check(ok == error.empty());
+    readAndCheck(bytes);
     return 0;
 }

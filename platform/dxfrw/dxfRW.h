@@ -157,6 +157,7 @@ public:
 
 private:
     bool runPass(DRW_Interface* iface, int pass);
+    bool writeTraceLike(const char* name, DRW_Trace* ent);
     void closeBlock();
     duint32 entityHandle(DRW_Entity* ent);
     void writeDimstyleEntry(DRW_Dimstyle* ent, duint32 handle);

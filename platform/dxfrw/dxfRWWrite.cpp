@@ -1275,11 +1275,12 @@ void writeCorners(dxfWriter& w, const DRW_Trace& t) {
 }
 }  // namespace
 
-bool dxfRW::writeTrace(DRW_Trace* ent) {
+// TRACE and SOLID share the AcDbTrace layout; only the entity name differs.
+bool dxfRW::writeTraceLike(const char* name, DRW_Trace* ent) {
     if (!ws_ || !ent)
         return false;
     dxfWriter& w = *writer_;
-    writeEntityCommon("TRACE", ent);
+    writeEntityCommon(name, ent);
     w.writeString(100, "AcDbTrace");
     writeCorners(w, *ent);
     if (ent->thickness != 0.0)
@@ -1289,18 +1290,12 @@ bool dxfRW::writeTrace(DRW_Trace* ent) {
     return true;
 }
 
+bool dxfRW::writeTrace(DRW_Trace* ent) {
+    return writeTraceLike("TRACE", ent);
+}
+
 bool dxfRW::writeSolid(DRW_Solid* ent) {
-    if (!ws_ || !ent)
-        return false;
-    dxfWriter& w = *writer_;
-    writeEntityCommon("SOLID", ent);
-    w.writeString(100, "AcDbTrace");
-    writeCorners(w, *ent);
-    if (ent->thickness != 0.0)
-        w.writeDouble(39, ent->thickness);
-    writeExtrusion(w, ent->extPoint);
-    DXF_END_ENTITY(ent);
-    return true;
+    return writeTraceLike("SOLID", ent);
 }
 
 bool dxfRW::write3dface(DRW_3Dface* ent) {
