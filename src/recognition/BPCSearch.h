@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 namespace zel {
 
 class SearchResult;
+class ThreadTaskBase;
 
 class BPCSearch {
 public:
@@ -21,6 +23,16 @@ public:
     std::shared_ptr<SearchResult> findResult(uint32_t id) const;
 
     std::map<int32_t, std::vector<std::shared_ptr<SearchResult>>> results;
+
+    // ---- Kinds and the search pass ------------------------------------------------------------
+    // Moves the result out of any other kind's list into the list of that kind (1, 2 or 8) and
+    // sets its kind.
+    void moveResultToKind(const std::shared_ptr<SearchResult>& result, int32_t kind);
+    // Runs the component search over the floor's drawing; true on success. The search code
+    // installs `engine`; without one nothing can be searched and the pass fails.
+    bool search(ThreadTaskBase* task);
+    static inline std::function<bool(BPCSearch&, ThreadTaskBase*)> engine;
+    bool changed = false;
 };
 
 }  // namespace zel

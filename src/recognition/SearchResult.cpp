@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "geometry/Wall.h"
 #include "model/BaseObject.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Plane.h"
@@ -88,6 +89,50 @@ std::vector<std::shared_ptr<BaseObject>> SearchResult::linkedObjects() const
         if (auto object = link.lock())
             out.push_back(std::move(object));
     return out;
+}
+
+// ---- Recognised member data ----------------------------------------------------------------
+
+std::vector<std::shared_ptr<SearchResult>> SearchResult::linkedResults() const
+{
+    std::vector<std::shared_ptr<SearchResult>> out;
+    for (const auto& link : resultLinks)
+        if (auto other = link.lock(); other && !other->hidden)
+            out.push_back(std::move(other));
+    return out;
+}
+
+void SearchResult::linkResult(const std::shared_ptr<SearchResult>& other)
+{
+    if (!other)
+        return;
+    for (const auto& link : resultLinks)
+        if (link.lock() == other)
+            return;
+    resultLinks.push_back(other);
+}
+
+std::vector<std::shared_ptr<BaseObject>> SearchResult::liveModels() const
+{
+    std::vector<std::shared_ptr<BaseObject>> out;
+    for (auto& object : linkedObjects())
+        if (!object->isRemoved())
+            out.push_back(std::move(object));
+    return out;
+}
+
+std::shared_ptr<BaseObject> SearchResult::findBeamModel() const
+{
+    for (auto& object : linkedObjects())
+        if (object->getTypeFlag() == 0x200)
+            return object;
+    return nullptr;
+}
+
+SearchResult::Box SearchResult::boundingBox() const
+{
+    const WallBox b = wallBoundingBox(*this);
+    return Box{b.width, b.first, b.second};
 }
 
 }  // namespace zel

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +60,53 @@ public:
     VORN::FastArray<VORN::Vector3> editedOutline;
     std::vector<std::pair<VORN::Vector3, VORN::Vector3>> openings;  // opposite corners
     std::string name;
+
+    // ---- Recognised member data: what the floor builds members from -------------------------
+    // Recognised annotations, all in millimetres where they are lengths.
+    struct ParameterRecord {
+        int32_t lengthMm = 0;
+        int32_t first = 0, second = 0;
+    };
+    struct WallRecord {
+        int32_t thicknessMm = 0;
+        int32_t first = 0, second = 0;
+    };
+    struct BarRecord {
+        int32_t diameterX = 0, diameterX2 = 0, steelGrade = 0, spacingX = 0, diameterZ = 0, diameterZ2 = 0,
+                spacingZ = 0;
+    };
+    struct SlabRecord {
+        int32_t coverMm = 0, totalThicknessMm = 0, concreteGrade = 0, seismicClass = 0;
+    };
+    // Width across the outline and the two ends of its centre line (the first at the larger
+    // coordinate of the dominant direction).
+    struct Box {
+        float width = 0.0f;
+        VORN::Vector3 first{0, 0, 0}, second{0, 0, 0};
+    };
+
+    // Linked results that still exist and are not hidden, in link order.
+    std::vector<std::shared_ptr<SearchResult>> linkedResults() const;
+    // Adds a weak link to the other result unless it is there already.
+    void linkResult(const std::shared_ptr<SearchResult>& other);
+    // Linked model objects that still exist and are not removed.
+    std::vector<std::shared_ptr<BaseObject>> liveModels() const;
+    // The first linked model that is a beam (type flag 0x200), live or not; null when none.
+    std::shared_ptr<BaseObject> findBeamModel() const;
+    Box boundingBox() const;
+
+    std::string columnTypeName, beamTypeName;
+    // Both set: the members made from the result are prefabricated with a detail drawing.
+    bool prefabricated = false;
+    bool withDetailDrawing = false;
+    std::optional<ParameterRecord> parameters;
+    std::optional<WallRecord> wallRecord;
+    std::optional<BarRecord> barRecord;
+    std::optional<SlabRecord> slabRecord;
+    std::vector<std::weak_ptr<SearchResult>> resultLinks;
+    std::vector<std::pair<VORN::Vector3, VORN::Vector3>> openingMarks;  // window marks, point pairs
+    bool modelSwitches[2] = {false, false};
+    bool markerShown = false;
 };
 
 }  // namespace zel

@@ -1,0 +1,47 @@
+// A beam of a floor. This version holds the beam's settings, its plan size and placement, the
+// drawing values that may still carry the automatic mark, and its set-up from a recognised
+// result; bars, drawings and the beam record come with the beam code.
+#pragma once
+
+#include <memory>
+
+#include "model/BaseObject.h"
+
+namespace zel {
+
+class beamSetting2;
+class plateSetting;
+class SearchResult;
+
+class Beam2 : public BaseObject {
+public:
+    static constexpr uint32_t kTypeFlag = 0x200;
+    static constexpr float kAutomatic = -666666.0f;
+
+    Beam2();
+    const uint32_t& getTypeFlag() const override;
+    void updateCollisionData() override { dirtyFlags[0] = 0; }
+    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
+
+    // Length along the longer side of the result's outline, width across it, height from the
+    // result's beam type (else the default beam height); placed at the start of the centre
+    // line, local X along the beam. Nothing for an outline of fewer than 4 points.
+    void setUpFromResult(const SearchResult& result);
+    // The beam's drawing value; the automatic mark is replaced by the default of the factor 0.6
+    // (0.6 x height) when the beam still holds it.
+    float resolveAutoDrawingValue();
+    // Depth of the slab beside the beam: panel plus topping of the beam's own slab settings (else
+    // the project default), or of a linked slab region's settings when deeper.
+    float adjoiningSlabDepth(const SearchResult& result) const;
+
+    std::shared_ptr<beamSetting2> setting;
+    std::shared_ptr<plateSetting> slabSetting;  // optional, the beam's own slab settings
+    float length = 0.0f;
+    float width = 0.2f;
+    float height = 0.6f;
+    float drawingValueA = kAutomatic;
+    float drawingValueB = kAutomatic;
+    int32_t level = 0;
+};
+
+}  // namespace zel
