@@ -61,7 +61,7 @@ void placeTextLabel(BaseObject& object, TextElement& label, TextElement* secondL
     label.setAlignment(0, 0);
     label.setLineAlign(0);
     label.setAllowedChars(VORN::UTFString(kNameLabelCharacters));
-    label.setPosition(anchor, 0.001f);
+    label.setPosition(anchor);
     label.setOrientation(lyingFlat());
     if (!label.editing)
         label.setTextUtf8(makeQualifiedName(object, true).c_str());
@@ -75,7 +75,7 @@ void placeTextLabel(BaseObject& object, TextElement& label, TextElement* secondL
             secondLine->setSize(5.0f, h);
             secondLine->setAlignment(0, 0);
             secondLine->setLineAlign(0);
-            secondLine->setPosition(anchor, 0.001f);
+            secondLine->setPosition(anchor);
             secondLine->setOrientation(lyingFlat());
             if (!secondLine->editing)
                 secondLine->setTextUtf8(object.mouldName.c_str());
@@ -90,7 +90,7 @@ void placeLabelWithCheckMarker(BaseObject& object, TextElement& label, TextEleme
                                VORN::Quaternion& frameRotation, VORN::Quaternion& anchorRotation)
 {
     placeTextLabel(object, label, secondLine, h, outline, anchor, rotated, frameRotation, anchorRotation, true);
-    label.layout();
+    label.updateLayout();
     const float mh = 0.75f * h;
     applyCommon(marker, mh, kRed, &kGrey);
     marker.setSize(3.0f * mh, mh);
@@ -98,7 +98,7 @@ void placeLabelWithCheckMarker(BaseObject& object, TextElement& label, TextEleme
     marker.setLineAlign(0);
     VORN::Vector3 at = label.position;
     at.x += label.contentWidth() + h;
-    marker.setPosition(at, 0.001f);
+    marker.setPosition(at);
     marker.setOrientation(label.orientation);
     showCheckMarker(object, marker);
 }
@@ -132,7 +132,7 @@ void placeOrientationMark(BaseObject& object, TextElement& mark, float h, const 
     mark.setSize(h, h);
     mark.setAlignment(1, 1);
     mark.setLineAlign(0);
-    mark.setPosition(position, 0.001f);
+    mark.setPosition(position);
     mark.setOrientation(orientation);
     mark.setShowBackground(false);
     mark.setTextUtf8("\xE2\x93\xBF");  // U+24FF

@@ -1,39 +1,39 @@
 #include "render/TextElement.h"
 
-#include <algorithm>
-#include <cmath>
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "render/RenderManager.h"
+#include "render/overlay/OverlayElementHost.h"
+#include "vorn/core/ManualObject.h"
+#include "vorn/core/SceneManager.h"
+#include "vorn/core/SceneNode.h"
 
 namespace zel {
 
-void GUIElement::setSize(float width, float height)
+TextElement::TextElement(bool ownsSceneObjectsArg) : GUIElement(ownsSceneObjectsArg)
 {
-    if (requestedSize[0] != width || requestedSize[1] != height) {
-        requestedSize = {width, height};
-        markDirty(false);
+    font = overlayDefaultFont();
+    markDirty(false);
+    if (ownNode) {
+        cursorObject = ownNode->getCreator()->createManualObject(VORN::SCENE_STATIC);
+        cursorObject->setRenderQueueGroup(kRenderQueueGroup);
+        cursorObject->setVisibilityFlags(1);
+        cursorObject->setVisible(false);
+        ownNode->attachObject(cursorObject);
     }
-    if (!hasContent())
-        currentSize = requestedSize;
+    elementKind = 1;
 }
 
-void GUIElement::setAlignment(int32_t h, int32_t v)
+TextElement::~TextElement()
 {
-    if (hAlign == h && vAlign == v)
-        return;
-    hAlign = h;
-    vAlign = v;
-    markDirty(false);
+    if (cursorObject && ownNode) {
+        ownNode->detachObject(cursorObject);
+        ownNode->getCreator()->destroyManualObject(cursorObject);
+        cursorObject = nullptr;
+    }
 }
 
-void GUIElement::setPosition(const VORN::Vector3& value, float tolerance)
-{
-    if (std::fabs(position.x - value.x) <= tolerance && std::fabs(position.y - value.y) <= tolerance &&
-        std::fabs(position.z - value.z) <= tolerance && (tolerance > 0.0f || position == value))
-        return;
-    position = value;
-    markDirty(false);
-}
-
-void GUIElement::setOrientation(const VORN::Quaternion& value) { assign(orientation, value); }
+// --- text ---------------------------------------------------------------------------------------------
 
 void TextElement::setTextUtf8(const char* utf8) { setText(filterAllowed(VORN::UTFString(utf8 ? utf8 : ""))); }
 
@@ -41,12 +41,12 @@ void TextElement::setText(const VORN::UTFString& value)
 {
     if (text == value)
         return;
+    markDirty(false);
     text = value;
     markDirty(false);
     if (editing)
         textChanged = true;
-    if (fireEvent)
-        fireEvent(kTextChangedEvent);
+    fireEvent(kEventTextChanged);
 }
 
 void TextElement::setAllowedChars(const VORN::UTFString& value)
@@ -61,23 +61,191 @@ VORN::UTFString TextElement::filterAllowed(const VORN::UTFString& value) const
 {
     if (allowedChars.empty())
         return value;
+    const std::u16string& accepted = allowedChars.asWStr();
     std::u16string kept;
     for (char16_t c : value.asWStr())
-        if (allowedChars.asWStr().find(c) != std::u16string::npos)
+        if (accepted.find(c) != std::u16string::npos)
             kept.push_back(c);
-    return VORN::UTFString(kept);
+    return VORN::UTFString(std::move(kept));
 }
 
-void TextElement::layout()
+void TextElement::setFontSize(float value)
+{
+    markDirty(false);
+    fontSize = value;
+}
+
+void TextElement::setLineAlign(int32_t value) { assign(lineAlign, value); }
+
+// --- element operations -----------------------------------------------------------------------------
+
+void TextElement::markDirty(bool recursive)
+{
+    // The owning batch lays out and rebuilds its meshes when any of its elements changed.
+    GUIElement::markDirty(recursive);
+}
+
+void TextElement::updateLayout()
 {
     if (!layoutDirty)
         return;
-    // Without the font atlas every character takes the line height in width.
-    const float width = float(text.asWStr().size()) * fontSize * charWidth;
-    bounds = {0.0f, 0.0f, width, text.empty() ? 0.0f : fontSize};
-    if (hasContent())
-        currentSize = {std::max(requestedSize[0], width), std::max(requestedSize[1], fontSize)};
-    layoutDirty = false;
+    buildGlyphs();
+    updateTransform();
 }
+
+void TextElement::updateGeometry()
+{
+    if (!geometryDirty)
+        return;
+    buildOwnGlyphMesh();
+    buildOwnCursorMesh();
+    buildFrameMesh();
+    requestRedraw();
+    geometryDirty = false;
+}
+
+void TextElement::setAlignment(int32_t h, int32_t v)
+{
+    markDirty(false);
+    buildGlyphs();
+    GUIElement::setAlignment(h, v);
+}
+
+void TextElement::setVisible(bool value)
+{
+    GUIElement::setVisible(value);
+    if (cursorObject)
+        cursorObject->setVisible(visible && editing);
+}
+
+void TextElement::setVisibilityFlags(uint32_t mask)
+{
+    GUIElement::setVisibilityFlags(mask);
+    if (cursorObject)
+        cursorObject->setVisibilityFlags(mask);
+}
+
+void TextElement::copyFrom(const TextElement& other)
+{
+    markDirty(false);
+    visible = other.visible;
+    spaceMode = other.spaceMode;
+    elementKind = other.elementKind;
+    position = other.position;
+    scale = other.scale;
+    orientation = other.orientation;
+    frameWidth = other.frameWidth;
+    contentMargin = other.contentMargin;
+    framed = other.framed;
+    showBackground = other.showBackground;
+    editing = other.editing;
+    highlighted = other.highlighted;
+    enabled = other.enabled;
+    hAlign = other.hAlign;
+    vAlign = other.vAlign;
+    mirrorX = other.mirrorX;
+    mirrorY = other.mirrorY;
+    requestedSize = other.requestedSize;
+    currentSize = other.currentSize;
+    bounds = other.bounds;
+    frameColour = other.frameColour;
+    backgroundColour = other.backgroundColour;
+    textColour = other.textColour;
+    opacity = other.opacity;
+    effectiveOpacity = other.effectiveOpacity;
+    keepAspect = other.keepAspect;
+    fixedAspect = other.fixedAspect;
+    visibilityMask = other.visibilityMask;
+    auxValue = other.auxValue;
+    text = other.text;
+    allowedChars = other.allowedChars;
+    savedText = other.savedText;
+    fontSize = other.fontSize;
+    fontSizeRelative = other.fontSizeRelative;
+    charWidth = other.charWidth;
+    cursorColour = other.cursorColour;
+    selectionColour = other.selectionColour;
+    font = other.font;
+    fontIndex = other.fontIndex;
+    allowOverflow = other.allowOverflow;
+    wordWrap = other.wordWrap;
+    lineAlign = other.lineAlign;
+    markDirty(false);
+}
+
+// --- record -------------------------------------------------------------------------------------------
+
+namespace {
+
+void writeColour(ArchiveWriter& w, const VORN::ColourValue& c)
+{
+    w.writeFloat(c.r);
+    w.writeFloat(c.g);
+    w.writeFloat(c.b);
+    w.writeFloat(c.a);
+}
+
+void readColour(Loader& l, VORN::ColourValue& c)
+{
+    l.readFloatOrThrow(c.r).readFloatOrThrow(c.g).readFloatOrThrow(c.b).readFloatOrThrow(c.a);
+}
+
+}  // namespace
+
+void TextElement::save(ArchiveWriter& writer) const
+{
+    writer.writeString(text.asUTF8());
+    writer.writeString(allowedChars.asUTF8());
+    writer.writeFloat(fontSize);
+    writer.writeBool(fontSizeRelative);
+    writeColour(writer, cursorColour);
+    writeColour(writer, selectionColour);
+    writer.writeInt(lineAlign);
+    writer.writeFloat(charWidth);
+    writer.writeBool(wordWrap);
+    GUIElement::save(writer);
+}
+
+void TextElement::load(Loader& loader, int32_t fileVersion)
+{
+    markDirty(false);
+    loader.readUtfString(text);
+    loader.readUtfString(allowedChars);
+    loader.readFloatOrThrow(fontSize);
+    loader.readBoolOrThrow(fontSizeRelative);
+    readColour(loader, cursorColour);
+    readColour(loader, selectionColour);
+    loader.readIntOrThrow(lineAlign);
+    if (fileVersion >= 186) {
+        loader.readFloatOrThrow(charWidth);
+        // Older files kept the digit widening inside the width.
+        if (fileVersion <= 342)
+            charWidth /= 1.8f;
+    }
+    if (fileVersion >= 344)
+        loader.readBoolOrThrow(wordWrap);
+    GUIElement::load(loader, fileVersion);
+}
+
+// --- editing (placeholders; the editing code replaces this block) -----------------------------------
+
+void TextElement::setHighlighted(bool) {}
+void TextElement::onPointerPressed(const VORN::Ray&) {}
+void TextElement::onPointerDragged(const VORN::Ray&) {}
+void TextElement::setEditing(bool, bool) {}
+bool TextElement::keyPressed(const SDL_KeyboardEvent&) { return false; }
+bool TextElement::copySelection() { return false; }
+bool TextElement::cutSelection() { return false; }
+bool TextElement::paste() { return false; }
+void TextElement::setSelection(int32_t, int32_t) {}
+void TextElement::insertText(const VORN::UTFString&) {}
+void TextElement::deleteBackward() {}
+void TextElement::moveCursorH(int32_t) {}
+void TextElement::moveCursorV(int32_t) {}
+void TextElement::showOptionList(const std::vector<std::string>&) {}
+void TextElement::closeOptionList(bool) {}
+void TextElement::onOptionPicked() {}
+std::vector<CursorRect> TextElement::collectCursorRects() const { return {}; }
+void TextElement::buildOwnCursorMesh() {}
 
 }  // namespace zel

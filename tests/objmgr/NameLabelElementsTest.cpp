@@ -12,6 +12,8 @@
 #include "model/NameLabelElements.h"
 #include "model/ObjectNames.h"
 #include "render/TextElement.h"
+#include "render/overlay/OverlayElementHost.h"
+#include "render/overlay/OverlayFontSetting.h"
 
 using namespace zel;
 using VORN::ColourValue;
@@ -59,9 +61,43 @@ Placed place(BaseObject& o, TextElement& label, TextElement* second, float h)
 const ColourValue kMagenta{0.929412f, 0.14902f, 0.929412f, 1.0f};
 const ColourValue kBlue{0.007843f, 0.14902f, 0.929412f, 1.0f};
 
+// Labels laid out with the overlay font, as in the program.
+class FontHost : public OverlayElementHost {
+public:
+    VORN::SceneManager* overlaySceneManager() override { return nullptr; }
+    VORN::SceneNode* overlayRootNode() override { return nullptr; }
+    float overlayAspectRatio() const override { return 1.0f; }
+    Font* overlayDefaultFont() override { return font.get(); }
+    HlmsDRDatablock* overlayFrameDatablock(int) override { return nullptr; }
+    HlmsDRDatablock* overlayCursorDatablock(int) override { return nullptr; }
+    std::unique_ptr<Font> font = createOverlayFont();
+};
+
+class NameLabelElements : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.font) << "overlay font missing";
+        setOverlayElementHost(&host);
+    }
+    void TearDown() override { setOverlayElementHost(nullptr); }
+    FontHost host;
+};
+
+// Counts the text-changed events of a label.
+struct ChangeCounter {
+    EventMaintainer maintainer;
+    int changes = 0;
+    void watch(TextElement& label)
+    {
+        label.setMaintainer(&maintainer);
+        maintainer.addHandler(&label, kEventTextChanged, makeEvent(kEventTextChanged, [this] { ++changes; }));
+    }
+};
+
 }  // namespace
 
-TEST(NameLabelElements, LabelColourFollowsTheNameState)
+TEST_F(NameLabelElements, LabelColourFollowsTheNameState)
 {
     struct Case {
         const char* name;
@@ -80,14 +116,15 @@ TEST(NameLabelElements, LabelColourFollowsTheNameState)
     }
 }
 
-TEST(NameLabelElements, NameLabelSettingsAndAcceptedCharacters)
+TEST_F(NameLabelElements, NameLabelSettingsAndAcceptedCharacters)
 {
     OnFloor f;
     auto& o = f.part;
     o->name = "B 12é!";
+    ChangeCounter counter;
     TextElement label;
-    int changes = 0;
-    label.fireEvent = [&](int32_t event) { changes += event == TextElement::kTextChangedEvent; };
+    counter.watch(label);
+    const int& changes = counter.changes;
     const Placed p = place(*o, label, nullptr, 0.3f);
     EXPECT_EQ(label.text.asUTF8(), "[]B12");  // only accepted characters stay
     EXPECT_EQ(label.requestedSize, (std::array<float, 2>{5.0f, 0.3f}));
@@ -116,10 +153,11 @@ TEST(NameLabelElements, NameLabelSettingsAndAcceptedCharacters)
     EXPECT_EQ(label.text.asUTF8(), "[]B12");
 }
 
-TEST(NameLabelElements, SecondLineOnlyWithAMouldName)
+TEST_F(NameLabelElements, SecondLineOnlyWithAMouldName)
 {
     auto o = std::make_shared<Part>();
     o->name = "P1";
+    ChangeCounter counter;  // outlives the labels linked to it
     TextElement label, second;
     second.setText(VORN::UTFString("old"));
     Placed p = place(*o, label, &second, 0.2f);
@@ -128,8 +166,8 @@ TEST(NameLabelElements, SecondLineOnlyWithAMouldName)
     EXPECT_NEAR(p.anchor.z, 2.1f, 1e-6f);
 
     o->mouldName = "M2";
-    int changes = 0;
-    second.fireEvent = [&](int32_t event) { changes += event == TextElement::kTextChangedEvent; };
+    counter.watch(second);
+    const int& changes = counter.changes;
     p = place(*o, label, &second, 0.2f);
     EXPECT_EQ(second.text.asUTF8(), "M2");
     EXPECT_NEAR(p.anchor.z, 2.3f, 1e-6f);
@@ -139,7 +177,7 @@ TEST(NameLabelElements, SecondLineOnlyWithAMouldName)
     EXPECT_GE(changes, 1);
 }
 
-TEST(NameLabelElements, CheckMarkerBesideTheLabelShownOnlyWithMarks)
+TEST_F(NameLabelElements, CheckMarkerBesideTheLabelShownOnlyWithMarks)
 {
     OnFloor f;
     auto& o = f.part;
@@ -164,7 +202,7 @@ TEST(NameLabelElements, CheckMarkerBesideTheLabelShownOnlyWithMarks)
     EXPECT_TRUE(marker.visible);
 }
 
-TEST(NameLabelElements, OrientationMarkAtItsAnchorCode)
+TEST_F(NameLabelElements, OrientationMarkAtItsAnchorCode)
 {
     auto o = std::make_shared<Part>();
     TextElement mark;

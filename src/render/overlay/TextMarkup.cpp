@@ -1,0 +1,66 @@
+#include "render/overlay/TextMarkup.h"
+
+#include <cstdio>
+
+namespace zel {
+
+namespace {
+
+bool isHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }
+
+}  // namespace
+
+int32_t findTagEnd(std::u16string_view text, int32_t open)
+{
+    for (size_t i = size_t(open) + 1; i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            return -1;
+        if (text[i] == u']')
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+std::optional<VORN::ColourValue> parseColourTag(std::u16string_view tag)
+{
+    std::u16string lower(tag);
+    for (char16_t& c : lower)
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+    size_t key = lower.find(u"颜色");
+    size_t keyLength = 2;
+    if (key == std::u16string::npos) {
+        key = lower.find(u"colour");
+        keyLength = 6;
+    }
+    if (key == std::u16string::npos)
+        return std::nullopt;
+    const size_t equals = lower.find(u'=', key + keyLength);
+    if (equals == std::u16string::npos)
+        return std::nullopt;
+    const size_t start = lower.find_first_of(u"abcdef0123456789", equals + 1);
+    if (start == std::u16string::npos)
+        return std::nullopt;
+    size_t end = start;
+    while (end < lower.size() && isHex(lower[end]))
+        ++end;
+    if (end - start != 8)
+        return std::nullopt;
+    uint32_t argb = 0;
+    for (size_t i = start; i < end; ++i) {
+        const char16_t c = lower[i];
+        argb = argb << 4 | uint32_t(c <= u'9' ? c - u'0' : c - u'a' + 10);
+    }
+    VORN::ColourValue colour;
+    colour.setAsARGB(argb);
+    return colour;
+}
+
+std::string colourTag(const VORN::ColourValue& colour)
+{
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", unsigned(colour.getAsARGB()));
+    return std::string("[colour='") + digits + "']";
+}
+
+}  // namespace zel
