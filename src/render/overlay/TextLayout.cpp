@@ -67,8 +67,8 @@ void TextElement::buildGlyphs()
     float H = 0.0f;  // top of the current line
     bool haveLine = false;
     bool haveRun = false;
-    bool havePreviousRun = false;
-    int32_t previousRunEnd = 0;
+    int32_t previousRunEnd = 0;  // 0 before the first run, so its hidden count is its start
+    int32_t endBeforeRun = 0;    // previousRunEnd before the current run began
     size_t maxGlyphs = 0;
 
     const std::u16string& s = text.asWStr();
@@ -92,12 +92,17 @@ void TextElement::buildGlyphs()
         }
         escapeNext = false;
 
-        // A surrogate pair is one glyph; its second half is treated like hidden markup so that
-        // every shown character stays one unit of a run.
+        // A surrogate pair is one glyph. Its first half counts as hidden, like markup, and the
+        // second half is the shown character, so that every shown character stays one unit of
+        // a run and a cursor before or after the pair never lands between its halves.
         uint32_t code = unit;
+        const int32_t start = F;
         const bool pair = isHighSurrogate(unit) && F + 1 < n && isLowSurrogate(s[F + 1]);
-        if (pair)
+        if (pair) {
             code = 0x10000u + ((uint32_t(unit) - 0xD800u) << 10) + (uint32_t(s[F + 1]) - 0xDC00u);
+            haveRun = false;
+            ++F;
+        }
         const bool lineBreak = unit == u'\n';
         const Font::GlyphInfo& g = glyphOf(*font, lineBreak ? uint32_t(' ') : code);
         const float J = (unit >= u'0' && unit <= u'9') ? Dd : D;
@@ -118,10 +123,10 @@ void TextElement::buildGlyphs()
         if (!haveRun) {
             TextRun run;
             run.first = F;
-            run.hiddenBefore = havePreviousRun ? F - previousRunEnd : F;
+            run.hiddenBefore = F - previousRunEnd;
             line.runs.push_back(run);
             haveRun = true;
-            havePreviousRun = true;
+            endBeforeRun = previousRunEnd;
         }
         line.runs.back().end = F + 1;
         previousRunEnd = F + 1;
@@ -165,9 +170,19 @@ void TextElement::buildGlyphs()
             justWrapped = true;
             bool takenBack = false;
             if (unit != u' ' && unit != u'\t' && line.glyphs.size() > 1) {
-                // The character that crosses the width starts the next line instead.
+                // The character that crosses the width starts the next line instead. It leaves
+                // this line's run too, so that run lengths stay equal to glyph counts and shown
+                // indices map to the same text positions as the glyphs they count.
                 line.glyphs.pop_back();
-                --F;
+                TextRun& run = line.runs.back();
+                if (run.first >= F) {
+                    line.runs.pop_back();
+                    previousRunEnd = endBeforeRun;
+                } else {
+                    run.end = F;
+                    previousRunEnd = F;
+                }
+                F = start - 1;
                 takenBack = true;
             }
             maxGlyphs = std::max(maxGlyphs, line.glyphs.size());
@@ -178,10 +193,6 @@ void TextElement::buildGlyphs()
                 continue;
         } else {
             justWrapped = false;
-        }
-        if (pair) {
-            ++F;  // the second half: hidden
-            haveRun = false;
         }
     }
 
