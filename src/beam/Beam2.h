@@ -34,6 +34,11 @@ public:
     // the project default), or of a linked slab region's settings when deeper.
     float adjoiningSlabDepth(const SearchResult& result) const;
 
+    // ---- Settings edits ----
+    // Makes the settings the beam's own and asks for its regeneration; with undo the settings
+    // it had are recorded as an edit of their own.
+    void applyBeamSetting(const std::shared_ptr<beamSetting2>& value, bool undo);
+
     std::shared_ptr<beamSetting2> setting;
     std::shared_ptr<plateSetting> slabSetting;  // optional, the beam's own slab settings
     float length = 0.0f;

@@ -141,6 +141,55 @@ public:
     enum AreaKind : int { kPanelAreas, kBeamAreas, kStairAreas, kWallAreas, kColumnAreas, kAreaKindCount };
     std::vector<std::shared_ptr<BaseObject>> numberingAreas[kAreaKindCount];
 
+    // ---- Storeys, elevations and numbering areas ------------------------------------------------
+    // Storey numbers and elevations are never stored: each call walks the building's floor list.
+    // Storey number of the floor's first storey. Below a negative start storey there is no
+    // storey 0; a floor missing from its building's list counts as standing above all of them.
+    int32_t startFloorNumber() const;
+    // "N" for one storey, "N-M" for several (M = N + count - 1, computed plainly).
+    std::string floorRangeText() const;
+    // Elevation of the floor's top: the storeys of the floors below, one storey of its own and
+    // the building's base level.
+    float topElevation() const;
+    // Height at which a floor built from recognition is placed (base level not added).
+    float placementHeight() const;
+    // The area list serving members of that type flag; null for kinds without one.
+    std::vector<std::shared_ptr<BaseObject>>* areaListOfKind(uint32_t typeFlag);
+    const std::vector<std::shared_ptr<BaseObject>>* areaListOfKind(uint32_t typeFlag) const;
+    // The member's reference point carried up its owner chain into this floor's frame; the walk
+    // stops early at a broken owner link.
+    VORN::Vector3 memberPointInFloor(const BaseObject& member) const;
+    // Position in the kind's list (removed entries counted) of the first live area whose first
+    // line holds the member's reference point (boundary included); -1 when none does.
+    int findNumberingAreaIndex(const BaseObject& member) const;
+    std::shared_ptr<BaseObject> numberingAreaOf(const BaseObject& member) const;
+    // A new list of the live areas serving that kind; empty for kinds without a list.
+    std::vector<std::shared_ptr<BaseObject>> numberingAreasOfKind(uint32_t typeFlag) const;
+    // Members grouped by the area that holds them; members in no area form the last group.
+    using MemberGroups = std::vector<std::vector<BaseObject*>>;
+    MemberGroups platesByNumberingArea() const;
+    MemberGroups beamsByNumberingArea() const;
+    MemberGroups stairsByNumberingArea() const;
+    MemberGroups prefabWallsByNumberingArea() const;
+    MemberGroups columnsByNumberingArea() const;
+    // Live members of the area's kind whose reference point the area holds; empty for an area
+    // that is in no list of this floor.
+    std::vector<BaseObject*> membersInNumberingArea(const BaseObject& area) const;
+
+    // ---- Numbering-area edits -------------------------------------------------------------------
+    // Adds a copy of the drawn outline (flattened to height 0) as an area of the kind, undoably.
+    // Nothing happens for a null source or a kind without an area list.
+    void addNumberingArea(uint32_t typeFlag, const Shape3D* source);
+    // Copies the source floor's areas of the kind that overlap none of this floor's areas, in one
+    // undo group (none when nothing was copied), and reports the counts on the console.
+    void copyNumberingAreas(uint32_t typeFlag, const FloorLayer& source);
+
+    // ---- Beam haunches and wall lines -----------------------------------------------------------
+    // Takes the points two by two as plan segments and writes each slanted line beside a beam
+    // end into that beam's haunch entry (the nearest beam when several qualify); returns the
+    // number of settings applied. Segments that fit no beam are ignored.
+    int recogniseBeamHaunches(const std::vector<VORN::Vector3>& points, bool undo);
+
     std::shared_ptr<Shape3D> originMarker;
     int32_t floorId = 0;
     std::string floorName;
@@ -179,5 +228,12 @@ std::string nameSuffixCallback(const FloorLayer& floor, const BaseObject* member
 
 // The recognised-component store of a floor layer object (null for other objects).
 BPCSearch* floorSearchOf(BaseObject& object);
+
+// Asks for the renumbering of the members of a kind (type flags of slab regions and panels,
+// stairs and flights, prefabricated walls, columns, beams); other flags ask for nothing.
+void markNumberingDirty(uint32_t typeFlag);
+
+// Index of a beam's haunch block for an end (-X or +X) and a side (-Z or +Z) in plan.
+int haunchBlockIndex(bool plusXEnd, bool plusZSide);
 
 }  // namespace zel

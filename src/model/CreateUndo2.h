@@ -1,6 +1,6 @@
-// The undo record of an object's creation or removal: two bound actions, one making the object
-// absent (run on undo) and one making it present again (run on redo). The record holds the
-// object, so an undone creation can still be redone.
+// The undo record of an object's creation or removal: two bound actions that make the object
+// absent or present, one run on undo and the other on redo (a creation makes it absent on undo,
+// a removal present). The record holds the object, so it can always be redone.
 #pragma once
 
 #include <functional>
@@ -17,28 +17,28 @@ class CreateUndo2 : public UndoBase {
 public:
     using Action = std::function<void()>;
 
-    static CreateUndo2* make(std::shared_ptr<BaseObject> target, Action makeAbsent, Action makePresent)
+    static CreateUndo2* make(std::shared_ptr<BaseObject> target, Action onUndo, Action onRedo)
     {
-        auto* record = new CreateUndo2(std::move(target), std::move(makeAbsent), std::move(makePresent));
+        auto* record = new CreateUndo2(std::move(target), std::move(onUndo), std::move(onRedo));
         record->kind = 1;
         return record;
     }
     // Pushed when asked; null when the stack refused it (it is destroyed then).
-    static CreateUndo2* create(std::shared_ptr<BaseObject> target, Action makeAbsent, Action makePresent, bool push)
+    static CreateUndo2* create(std::shared_ptr<BaseObject> target, Action onUndo, Action onRedo, bool push)
     {
-        return pushIfAsked(make(std::move(target), std::move(makeAbsent), std::move(makePresent)), push);
+        return pushIfAsked(make(std::move(target), std::move(onUndo), std::move(onRedo)), push);
     }
 
     void apply(bool undo) override
     {
         if (undo) {
             applyChildren(true);
-            if (absent)
-                absent();
+            if (undoAction)
+                undoAction();
         }
         else {
-            if (present)
-                present();
+            if (redoAction)
+                redoAction();
             applyChildren(false);
         }
     }
@@ -47,13 +47,13 @@ public:
 
 private:
     CreateUndo2(std::shared_ptr<BaseObject> t, Action a, Action p)
-        : target(std::move(t)), absent(std::move(a)), present(std::move(p))
+        : target(std::move(t)), undoAction(std::move(a)), redoAction(std::move(p))
     {
     }
 
     std::shared_ptr<BaseObject> target;
-    Action absent;
-    Action present;
+    Action undoAction;
+    Action redoAction;
 };
 
 }  // namespace zel
