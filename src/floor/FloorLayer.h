@@ -14,9 +14,14 @@
 namespace zel {
 
 class BPCSearch;
+class Beam2;
+class Column2;
 class SearchResult;
 class UndoBase;
 class Shape3D;
+class StrReferenceGraph;
+class ThreadTaskBase;
+class plateSplitData;
 struct BuildingRecord;
 
 class FloorLayer : public BaseObject {
@@ -215,6 +220,73 @@ public:
         std::string bytes;
     };
     std::vector<KeptRecord> keptRecords;
+
+    // ---- Members from recognised results (FloorLayerRecognition.cpp) ----------------------------
+    // Each maker returns none for a hidden result or one with too few outline points (column 3,
+    // beam and wall 4); otherwise the member is added to the floor and linked to the result.
+    // Column and beam: detail flag set when the result is prefabricated with a detail drawing
+    // and its type exists in the settings library; recognised parameters copied into the
+    // settings within their ranges.
+    std::shared_ptr<Column2> makeColumnFromResult(const std::shared_ptr<SearchResult>& result);
+    std::shared_ptr<Beam2> makeBeamFromResult(const std::shared_ptr<SearchResult>& result);
+    // A plain wall over the result's outline, from the floor's bottom up to the underside of the
+    // deepest beam framing into it.
+    std::shared_ptr<BaseObject> makeCastWallFromResult(const std::shared_ptr<SearchResult>& result);
+    // Makes or revives the wall model of the wanted kind (0x8000 prefabricated, 0x4000 plain) and
+    // flags the other kind's model of the result removed. A prefabricated wall needs a
+    // four-point outline and a centre line of at least 0.6; otherwise the result becomes a
+    // plain wall. Empty for a hidden result or an outline of fewer than 4 points.
+    std::shared_ptr<BaseObject> makeWallFromResult(const std::shared_ptr<SearchResult>& result, uint32_t typeFlag);
+    std::shared_ptr<Beam2> createBeamFromSearchResult(const std::shared_ptr<SearchResult>& r) { return makeBeamFromResult(r); }
+    std::shared_ptr<Column2> createColumnFromSearchResult(const std::shared_ptr<SearchResult>& r)
+    {
+        return makeColumnFromResult(r);
+    }
+    std::shared_ptr<BaseObject> createWallFromSearchResult(const std::shared_ptr<SearchResult>& r, uint32_t typeFlag)
+    {
+        return makeWallFromResult(r, typeFlag);
+    }
+    // The numbering prefix of the member's kind on this floor becomes the text (numbering areas
+    // carry no prefix of their own yet).
+    void setNumberingPrefix(const BaseObject& member, const std::string& prefix);
+    // Flags removed every live beam whose recognised outline holds the midpoint of start and end
+    // (plan); with recordUndo each removal is recorded into the group (pushed when it is empty).
+    void removeBeamsAlongLine(UndoBase*& undoGroup, const VORN::Vector3& start, const VORN::Vector3& end,
+                              bool recordUndo);
+
+    // ---- Recognition build (FloorLayerRecognitionBuild.cpp) -------------------------------------
+    using SplitDataList = std::vector<std::shared_ptr<plateSplitData>>;
+    // Turns the search results into members: beams, columns, slab regions, then walls and beam
+    // haunches. Without a task on the calling thread; with one as a chain of stages of child
+    // tasks. A split record whose result is gone raises std::bad_weak_ptr. Returns 0.
+    int buildFromRecognition(ThreadTaskBase* task, std::shared_ptr<const SplitDataList> splits);
+    // A slab region from the split record, with its own settings when the result carries a
+    // recognised bar or slab record; removed again when its layout fails. Returns 0.
+    int createPlateFromSplitData(const plateSplitData& split);
+    // Beam haunches from the merged beam lines of the drawing, then the walls of the kind-8 and
+    // kind-2 results (one child task per wall with a task).
+    void buildWallsAndHaunches(ThreadTaskBase* task);
+    // Takes the drawing's items inside the first range, relative to the base point, and runs the
+    // search: 0 when it succeeded, 1 otherwise (also without a base point or with an empty range).
+    int importReferenceAndSearch(ThreadTaskBase* task, const StrReferenceGraph& drawing);
+    // Haunch recognition over the merged beam lines (plan segments); installed by the haunch code.
+    static inline void (*beamHaunchRecogniser)(FloorLayer&, const std::vector<std::pair<VORN::Vector3, VORN::Vector3>>&) =
+        nullptr;
+
+    // ---- Axis grid recognition and base-point alignment (FloorLayerAxisRecognition.cpp) --------
+    // Fills the axis grids from the axis lines and labels of the project drawing inside the
+    // drawing range; nothing while the base point is provisional. Returns 0.
+    int recogniseAxisLabels();
+    // Base point of every floor of the current building that has a drawing range: the crossing of
+    // the common X axis of smallest x and the common Y axis of largest z; this floor's marker is
+    // coloured green. Without common axes the confirmed points are withdrawn.
+    void alignBasePoints();
+    // The layer settings panel's side of the alignment, installed by the panel: its number of
+    // floor rows, showing the base-point indicator of a row, and refreshing its create-model
+    // button.
+    static inline int (*layerSettingRowCount)() = nullptr;
+    static inline void (*showBasePointRow)(int row) = nullptr;
+    static inline void (*refreshCreateModelButton)() = nullptr;
 };
 
 // Program-wide switch of the numbering dialog: columns without a name of their own are named
@@ -235,5 +307,24 @@ void markNumberingDirty(uint32_t typeFlag);
 
 // Index of a beam's haunch block for an end (-X or +X) and a side (-Z or +Z) in plan.
 int haunchBlockIndex(bool plusXEnd, bool plusZSide);
+
+// Depth below the floor top of the deepest beam framing into the result (linked kind-3 results):
+// from the beam model's height, else from its type; 0.6 when none gives a depth.
+float deepestFramingBeamDepth(const SearchResult& result);
+
+// Axis line result: kind 0 none, 1 a line of constant x, 2 a line of constant z.
+struct AxisLineHit {
+    int kind = 0;
+    float coordinate = 0.0f;
+};
+// The first straight axis line of the drawing (category 7) that runs along x or z and ends
+// within `size` of the bubble centre. A slanted line is no axis.
+AxisLineHit findAxisLineAtBubble(const StrReferenceGraph& drawing, const VORN::Vector3& centre, float size);
+// Labels present in every grid, in the first grid's order; empty for no grids.
+std::vector<std::string> commonAxisLabels(const std::vector<const std::map<std::string, float>*>& grids);
+
+// Resets the code texts and names of the slab panels of the current building (all, or those
+// asking for it or without a name) in one undo step, with the numbering prefix "DBS".
+void resetSlabPanelNumbering(int all);
 
 }  // namespace zel

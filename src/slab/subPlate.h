@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "geometry/MultiLine.h"
 #include "model/BaseObject.h"
@@ -63,6 +64,16 @@ public:
     PlateSettingView setting;
     bool barRefresh = false, bottomBarRefresh = false, shapeRefresh = false;
     std::shared_ptr<RebarBatch> endBarGroup;
+
+    // ---- Code text and numbering state ---------------------------------------------------------
+    // The code text of the panel's number without its first three characters (the prefix the
+    // floor supplies); the numbering byte is cleared, the name set to the code text, and the
+    // regeneration mark and renumber request set.
+    void resetCodeText();
+    std::string codeText;
+    uint8_t numberingByte = 0;
+    uint8_t renumberRequest = 0;
+    uint8_t regenerateRequested = 0;
 
 private:
     uint32_t typeFlag_ = kTypeFlag;

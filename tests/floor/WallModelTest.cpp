@@ -1,0 +1,217 @@
+// The wall model of a recognised wall: prefabricated or plain, switching between them, placement
+// along the wall line, window openings from marks and rectangles, and the wall record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "beam/Beam2.h"
+#include "floor/FloorLayer.h"
+#include "geometry/Wall.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "wall/Wall_prefab3D.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+struct Fixture {
+    std::shared_ptr<FloorLayer> floor = makeObject<FloorLayer>();
+    Fixture(float storey = 3.0f)
+    {
+        floor->storeyHeight = storey;
+        floor->search = std::make_shared<BPCSearch>();
+    }
+    // A wall 0.2 wide along x from x0 to x1 at z 0..0.2, listed under the kind.
+    std::shared_ptr<SearchResult> wall(float x0, float x1, int32_t kind = 2, size_t points = 4)
+    {
+        auto r = floor->search->createResult(kind);
+        const Vector3 corners[] = {{x0, 0, 0}, {x1, 0, 0}, {x1, 0, 0.2f}, {x0, 0, 0.2f}, {x0, 0, 0.1f}};
+        for (size_t i = 0; i < points; ++i)
+            r->recognisedOutline.push_back(corners[i]);
+        return r;
+    }
+    std::shared_ptr<Wall_prefab3D> prefab(const std::shared_ptr<SearchResult>& r)
+    {
+        return std::dynamic_pointer_cast<Wall_prefab3D>(floor->makeWallFromResult(r, 0x8000));
+    }
+    bool listed(const std::shared_ptr<SearchResult>& r, int32_t kind)
+    {
+        const auto& list = floor->search->results[kind];
+        return std::find(list.begin(), list.end(), r) != list.end();
+    }
+};
+
+}  // namespace
+
+TEST(WallModelTest, PrefabricatedWallPlacedFromTheSmallerEndWithTheStoreyHeight)
+{
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        Fixture f;
+        auto r = reversed ? f.wall(6, 1) : f.wall(1, 6);
+        auto wall = f.prefab(r);
+        ASSERT_TRUE(wall);
+        EXPECT_EQ(r->kind, 8);
+        EXPECT_TRUE(f.listed(r, 8));
+        EXPECT_FALSE(f.listed(r, 2));
+        EXPECT_TRUE(r->modelSwitches[0] && r->modelSwitches[1] && r->markerShown);
+        EXPECT_NEAR(wall->getPosition().x, 1.0f, 1e-5f);
+        EXPECT_NEAR(wall->getPosition().y, -3.0f, 1e-5f);
+        EXPECT_NEAR(wall->length, 5.0f, 1e-5f);
+        EXPECT_NEAR(wall->height, 3.0f, 1e-6f);
+        EXPECT_NEAR(wall->thickness, 0.2f, 1e-5f);
+        EXPECT_EQ(wall->setting->mode, 2);
+        EXPECT_FALSE(wall->setting->switchA || wall->setting->switchB);
+        EXPECT_EQ(wall->planLines.size(), 2u);
+        EXPECT_EQ(wall->getSearchResult(), r.get());
+        EXPECT_EQ(wall->getOwner().lock(), f.floor);
+    }
+}
+
+TEST(WallModelTest, OutlinesOtherThanFourPointsOrTooShortBecomePlainWalls)
+{
+    struct Case {
+        const char* name;
+        float x1;
+        size_t points;
+        bool hidden;
+        bool made;
+    };
+    for (const Case& c : {Case{"five points", 5, 5, false, true}, Case{"shorter than 0.6", 0.55f, 4, false, true},
+                          Case{"three points", 5, 3, false, false}, Case{"hidden", 5, 4, true, false}}) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        auto r = f.wall(0, c.x1, 8, c.points);
+        r->hidden = c.hidden;
+        auto made = f.floor->makeWallFromResult(r, 0x8000);
+        EXPECT_EQ(made != nullptr, c.made);
+        if (!c.made) {
+            EXPECT_TRUE(f.floor->getChildren().empty());
+            continue;
+        }
+        EXPECT_EQ(made->getTypeFlag(), 0x4000u);
+        EXPECT_EQ(r->kind, 2);
+        EXPECT_TRUE(f.listed(r, 2));
+        EXPECT_FALSE(r->modelSwitches[0]);
+        EXPECT_FALSE(r->markerShown);
+        // No prefabricated wall stays behind on the floor.
+        EXPECT_EQ(f.floor->getChildren().size(), 1u);
+    }
+}
+
+TEST(WallModelTest, SwitchingKindsKeepsBothModelsAndShowsOne)
+{
+    Fixture f;
+    auto r = f.wall(0, 4);
+    auto prefab = f.prefab(r);
+    ASSERT_TRUE(prefab);
+    auto plain = f.floor->makeWallFromResult(r, 0x4000);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->getTypeFlag(), 0x4000u);
+    EXPECT_TRUE(prefab->isRemoved());
+    EXPECT_FALSE(plain->isRemoved());
+    EXPECT_EQ(r->kind, 2);
+
+    auto again = f.prefab(r);
+    EXPECT_EQ(again, prefab);
+    EXPECT_FALSE(prefab->isRemoved());
+    EXPECT_TRUE(plain->isRemoved());
+    EXPECT_EQ(f.floor->makeWallFromResult(r, 0x4000), plain);
+    EXPECT_EQ(f.floor->getChildren().size(), 2u);
+}
+
+TEST(WallModelTest, WindowMarksPairUpInOrderOfDistance)
+{
+    Fixture f;
+    auto r = f.wall(0, 5);
+    // Marks across the wall at 2.2, 1.0, 3.9, 3.0 and an odd last one at 4.5.
+    for (float d : {2.2f, 1.0f, 3.9f, 3.0f, 4.5f})
+        r->openingMarks.emplace_back(Vector3(d, 0, 0), Vector3(d, 0, 0.2f));
+    auto wall = f.prefab(r);
+    ASSERT_TRUE(wall);
+    ASSERT_EQ(wall->openings.size(), 2u);
+    const float expected[2][2] = {{1.0f, 2.2f}, {3.0f, 3.9f}};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(wall->openings[i].start, expected[i][0], 1e-5f);
+        EXPECT_NEAR(wall->openings[i].end, expected[i][1], 1e-5f);
+        EXPECT_NEAR(wall->openings[i].bottom, 0.6f, 1e-6f);
+        EXPECT_NEAR(wall->openings[i].top, 2.2f, 1e-6f);
+    }
+    EXPECT_EQ(wall->rebuildCount, 2);
+}
+
+TEST(WallModelTest, OpeningsNarrowerThanFiveCentimetresAfterClampingAreDropped)
+{
+    Fixture f;
+    auto r = f.wall(0, 5);
+    for (float d : {4.97f, 5.5f, 1.0f, 1.049f})
+        r->openingMarks.emplace_back(Vector3(d, 0, 0), Vector3(d, 0, 0.2f));
+    auto wall = f.prefab(r);
+    ASSERT_TRUE(wall);
+    EXPECT_TRUE(wall->openings.empty());
+}
+
+TEST(WallModelTest, OpeningRectanglesAreSmallOpeningsWhenNarrowOrWhenTheBandIsLow)
+{
+    struct Case {
+        float storey;
+        float width;
+        bool small;
+    };
+    for (const Case& c : {Case{3.0f, 1.2f, false}, Case{3.0f, 0.25f, true}, Case{1.8f, 1.2f, true}}) {
+        SCOPED_TRACE(testing::Message() << c.storey << " " << c.width);
+        Fixture f(c.storey);
+        auto r = f.wall(0, 5);
+        r->openings.emplace_back(Vector3(2 + c.width, 1.9f, 0.1f), Vector3(2, 0.9f, 0.1f));
+        auto wall = f.prefab(r);
+        ASSERT_TRUE(wall);
+        EXPECT_EQ(wall->smallOpenings.size(), size_t(c.small));
+        EXPECT_EQ(wall->openings.size(), size_t(!c.small));
+        const auto& o = c.small ? wall->smallOpenings.at(0) : wall->openings.at(0);
+        EXPECT_NEAR(o.start, 2.0f, 1e-5f);
+        EXPECT_NEAR(o.end, 2 + c.width, 1e-5f);
+        EXPECT_NEAR(o.bottom, 0.9f, 1e-5f);
+        EXPECT_NEAR(o.top, 1.9f, 1e-5f);
+        if (c.small)
+            EXPECT_EQ(o.kind, 48);
+    }
+}
+
+TEST(WallModelTest, WallRecordThicknessWithinRange)
+{
+    for (const auto& [mm, expected] : {std::pair{40, 0.04f}, std::pair{45, 0.02f}, std::pair{14, 0.02f}, std::pair{15, 0.015f}}) {
+        SCOPED_TRACE(mm);
+        Fixture f;
+        auto r = f.wall(0, 4);
+        r->wallRecord = SearchResult::WallRecord{mm, 7, 9};
+        auto wall = f.prefab(r);
+        ASSERT_TRUE(wall);
+        EXPECT_NEAR(wall->setting->layerThickness, expected, 1e-6f);
+        EXPECT_EQ(wall->setting->valueA, 7);
+        EXPECT_EQ(wall->setting->valueB, 9);
+    }
+}
+
+TEST(WallModelTest, BeamsUnderThePlacedWallAreRemovedAndLinkedBeamsResolved)
+{
+    Fixture f;
+    auto under = f.floor->search->createResult(3);
+    for (Vector3 p : {Vector3(-1, 0, -0.1f), Vector3(5, 0, -0.1f), Vector3(5, 0, 0.3f), Vector3(-1, 0, 0.3f)})
+        under->recognisedOutline.push_back(p);
+    auto aside = f.floor->search->createResult(3);
+    for (Vector3 p : {Vector3(-1, 0, 2), Vector3(5, 0, 2), Vector3(5, 0, 2.3f), Vector3(-1, 0, 2.3f)})
+        aside->recognisedOutline.push_back(p);
+    auto beamUnder = f.floor->makeBeamFromResult(under);
+    auto beamAside = f.floor->makeBeamFromResult(aside);
+    ASSERT_TRUE(beamUnder && beamAside);
+
+    auto r = f.wall(0, 4);
+    r->linkResult(aside);
+    EXPECT_EQ(beamAside->drawingValueA, Beam2::kAutomatic);
+    ASSERT_TRUE(f.prefab(r));
+    EXPECT_TRUE(beamUnder->isRemoved());
+    EXPECT_FALSE(beamAside->isRemoved());
+    EXPECT_NE(beamAside->drawingValueA, Beam2::kAutomatic);
+}
