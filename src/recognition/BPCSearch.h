@@ -6,7 +6,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
+
+#include "vorn/core/Vector2.h"
 
 namespace zel {
 
@@ -33,6 +36,18 @@ public:
     bool search(ThreadTaskBase* task);
     static inline std::function<bool(BPCSearch&, ThreadTaskBase*)> engine;
     bool changed = false;
+
+    // ---- Openings on a slab region ----
+    using PlanSegment = std::pair<VORN::Vector2, VORN::Vector2>;  // plan points (x, z)
+    // Results of the kind made from the segments near the region result (its outline box grown
+    // by 0.11): each connected group of crossing or touching segments gives one result whose
+    // outline is the convex hull of their crossing points. Cable boxes (7) and water stops (13)
+    // are kept only when wholly inside the region's outline; with sizeFilter a result at least as
+    // large as the region box less 0.25 each way is dropped. The results are linked to the
+    // region (cable boxes and water stops in their own lists) and appended to `out`; they are not
+    // put into the engine's lists.
+    void findOpenings(const std::shared_ptr<SearchResult>& region, const std::vector<PlanSegment>& segments,
+                      int32_t kind, std::vector<std::shared_ptr<SearchResult>>& out, bool sizeFilter);
 };
 
 }  // namespace zel

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vorn/core/FastArray.h"
+#include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
 
 namespace VORN {
@@ -21,6 +22,7 @@ class Quaternion;
 namespace zel {
 
 class BaseObject;
+class propertyBase;
 
 class SearchResult {
 public:
@@ -107,6 +109,33 @@ public:
     std::vector<std::pair<VORN::Vector3, VORN::Vector3>> openingMarks;  // window marks, point pairs
     bool modelSwitches[2] = {false, false};
     bool markerShown = false;
+
+    // ---- Openings on a slab region: display offset, edge-cut marks, link lists, stiffeners ----
+    // 2 marks a linked opening that reaches over its region's shown outline (an edge cut).
+    int32_t state = 0;
+    // The outline is shown moved inwards by this distance.
+    float outlineOffset = 0.0f;
+    VORN::FastArray<VORN::Vector3> displayOutline;
+    // Linked water stops (list A) and cable boxes (list B); other openings are in resultLinks.
+    std::vector<std::weak_ptr<SearchResult>> waterStopLinks, cableBoxLinks;
+    // Catalogue record of a cable box or water stop result (its name names the line it makes).
+    std::shared_ptr<propertyBase> catalogueRecord;
+    // Stiffener bar lines assigned to the region, plan points (x, z).
+    std::vector<std::pair<VORN::Vector2, VORN::Vector2>> stiffenerLines;
+
+    // Stores a changed offset, shows the outline moved inwards by it and marks the linked
+    // openings: state 2 for each that reaches onto or over the shown outline, else 0.
+    void setOutlineOffset(float value);
+    // Drops the edited outline, shows the outline unmoved and marks the links again.
+    void resetOutline();
+    // Hide every live result of the water-stop (A) or cable-box (B) list and empty the list.
+    void hideAndClearLinksA();
+    void hideAndClearLinksB();
+    // Replaces the stiffener lines by the segments lying on the outline grown by 0.026 that are
+    // at least 0.2999 long; true when any did.
+    bool assignStiffenerLines(const std::vector<std::pair<VORN::Vector2, VORN::Vector2>>& segments);
+    // Every link list of the result (openings, water stops, cable boxes).
+    std::vector<std::shared_ptr<SearchResult>> allLinkedResults() const;
 };
 
 }  // namespace zel

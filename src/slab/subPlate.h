@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "geometry/MultiLine.h"
@@ -64,6 +65,23 @@ public:
     PlateSettingView setting;
     bool barRefresh = false, bottomBarRefresh = false, shapeRefresh = false;
     std::shared_ptr<RebarBatch> endBarGroup;
+
+    // ---- Outline edits of a second reference import --------------------------------------------
+    // The panel's outline shape: line 0 the panel edge, further lines cut-outs by line kind (1 hole
+    // cutting bars, 2 hole keeping bars, 3 cable box, 4 water stop).
+    MultiLine& outlineShape() { return baseOutline; }
+    const MultiLine& outlineShape() const { return baseOutline; }
+    void requestOpeningsRefresh() { openingsChanged = shapeRefresh = true; }
+    void requestSecondOpeningsRefresh() { secondOpeningsChanged = true; }
+    // Rebuilds the edge-derived data (the edges cut by openings) from the outline's edge flags.
+    void rebuildEdgeData();
+    // Outline vertices whose edge is cut by an opening (flags 256 or 1024), in vertex order.
+    std::vector<int32_t> openingCutEdges;
+    bool openingsChanged = false, secondOpeningsChanged = false, outlineRefresh = false;
+    bool bottomBarRequests[3] = {false, false, false};
+    bool trussRequests[2] = {false, false};
+    bool stiffenerRelayout = false, stiffenerLineRequest = false;
+    std::shared_ptr<RebarBatch> stiffenerBarGroup;
 
     // ---- Code text and numbering state ---------------------------------------------------------
     // The code text of the panel's number without its first three characters (the prefix the

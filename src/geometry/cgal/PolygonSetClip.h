@@ -1,0 +1,22 @@
+// A polygon set over the exact kernel driven by joins, subtractions and intersections, for
+// outline edits that clip the result of joins and cuts to another outline.
+#pragma once
+
+#include "geometry/cgal/CgalTypes.h"
+
+namespace zel::cgal {
+
+enum class ClipOp : int { Join = 0, Subtract = 1, Intersect = 2 };
+
+struct ClipStep {
+    ClipOp op = ClipOp::Join;
+    RingD ring;  // either way round
+};
+
+// Runs the steps in order into an empty set and appends the set's polygons with holes to `out`
+// in the set's order. A step whose ring crosses itself or has no area leaves the set unchanged
+// (an intersection with such a ring too); a step that makes the set throw is undone. Returns the
+// number of steps left out that way.
+int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHolesD>& out);
+
+}  // namespace zel::cgal
