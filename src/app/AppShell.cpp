@@ -1,10 +1,12 @@
 #include "app/AppShell.h"
 
 #include <CEGUI/Exceptions.h>
+#include <SDL2/SDL_video.h>
 
 #include <filesystem>
 
 #include "app/AppWindow.h"
+#include "app/OverlayWiring.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
 #include "frame/ResourceLocations.h"
@@ -31,7 +33,10 @@ namespace zel {
 
 namespace fs = std::filesystem;
 
-AppShell::AppShell(AppWindow& window, GUI_Console* console) : window_(window), console_(console) {}
+AppShell::AppShell(AppWindow& window, GUI_Console* console)
+    : window_(window), console_(console), overlay_(std::make_unique<OverlayWiring>(window))
+{
+}
 
 AppShell::~AppShell()
 {
@@ -170,13 +175,23 @@ void AppShell::createMainWindow()
 {
     main_ = std::make_unique<GUI_Main>(window_.mainRootWindow(), console_);
     main_->setVisible(true);
+    int width = 0, height = 0;
+    if (window_.mainSdlWindow())
+        SDL_GetWindowSize(window_.mainSdlWindow(), &width, &height);
+    overlay_->start(sceneManager_, width, height);
     if (firstMainWindow_) {
         firstMainWindow_ = false;
         window_.show();
     }
 }
 
-void AppShell::destroyMainWindow() { main_.reset(); }
+void AppShell::destroyMainWindow()
+{
+    // The overlay's nodes and movables go while the scene they live in still exists.
+    if (overlay_)
+        overlay_->stop();
+    main_.reset();
+}
 
 void AppShell::drainEvents() { window_.drainEvents(); }
 
@@ -192,6 +207,7 @@ void AppShell::updateInput(float seconds)
     if (window_.resyncGate > 0)
         --window_.resyncGate;
     window_.pumpEvents();
+    overlay_->update();
     window_.renderDirtyViews();
 }
 

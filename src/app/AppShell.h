@@ -21,6 +21,7 @@ namespace zel {
 class AppWindow;
 class GUI_Console;
 class GUI_Main;
+class OverlayWiring;
 
 class AppShell : public GraphicsShell {
 public:
@@ -61,6 +62,8 @@ private:
     HlmsDR* hlmsDR_ = nullptr;  // owned by the render system's material-system manager
     HlmsLE* hlmsLE_ = nullptr;
     std::unique_ptr<GUI_Main> main_;
+    // The in-scene overlay: made with the shell, started with each main window.
+    std::unique_ptr<OverlayWiring> overlay_;
     std::string failure_;
     bool firstMainWindow_ = true;
 };

@@ -4,6 +4,7 @@
 #include "foundation/Loader.h"
 #include "render/RenderManager.h"
 #include "render/overlay/OverlayElementHost.h"
+#include "render/overlay/TextBatch.h"
 #include "vorn/core/ManualObject.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
@@ -82,6 +83,8 @@ void TextElement::setLineAlign(int32_t value) { assign(lineAlign, value); }
 void TextElement::markDirty(bool recursive)
 {
     // The owning batch lays out and rebuilds its meshes when any of its elements changed.
+    if (const std::shared_ptr<TextBatch> owner = batch.lock())
+        owner->markDirty();
     GUIElement::markDirty(recursive);
 }
 

@@ -12,6 +12,21 @@ in vec2 psUv;
 layout(binding = 1) uniform sampler2D textureMaps;
 #endif
 
+#if defined(DR_GUIElementTEXT) && defined(num_textures)
+in vec3 psUvw;
+layout(binding = 1) uniform sampler2DArray textureMaps;
+
+// Coverage of a glyph from its distance field: the median of the three channels is the
+// distance, 0.5 on the outline and above it inside; one screen pixel of it is blended.
+float glyphCoverage()
+{
+    vec3 s = texture(textureMaps, psUvw).rgb;
+    float d = max(min(s.r, s.g), min(max(s.r, s.g), s.b)) - 0.5;
+    float w = max(fwidth(d), 1e-4);
+    return clamp(d / w + 0.5, 0.0, 1.0);
+}
+#endif
+
 layout(location = 0) out vec4 outColour;
 #ifdef DRPass_Transparent
 layout(location = 1) out float outAlpha;
@@ -56,9 +71,19 @@ void main()
 #if defined(DR_GUIElementImage) && defined(num_textures)
     colour *= texture(textureMaps, psUv);
 #endif
+#if defined(DR_GUIElementTEXT) && defined(num_textures)
+    colour.a *= glyphCoverage();
+#endif
+#if defined(DR_GUIElementTEXT) || defined(DR_GUIElementFrame) || defined(DR_GUIElementCart)
+    // Overlay quads blend by their alpha; what is not covered writes neither colour nor depth.
+    if (colour.a < 0.004)
+        discard;
+#endif
 #ifdef DRPass_Transparent
     outColour = vec4(colour.rgb * colour.a, colour.a);
     outAlpha = colour.a;
+#elif defined(DR_GUIElementTEXT) || defined(DR_GUIElementFrame) || defined(DR_GUIElementCart)
+    outColour = colour;
 #else
     outColour = vec4(colour.rgb, 1.0);
 #endif

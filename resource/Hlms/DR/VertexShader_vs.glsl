@@ -53,6 +53,17 @@ layout(location = 4) in vec4 tubeTangent;
 layout(location = 2) in vec3 pointColour;
 #endif
 layout(location = 15) in uint drawId;
+// Overlay quads (text glyphs, frames and panels, cursor and selection): a colour per vertex;
+// glyphs also carry their atlas cell (u, v, page). Screen elements are placed in device space
+// by their node alone and drawn in front of everything.
+#if defined(DR_GUIElementTEXT) || defined(DR_GUIElementFrame) || defined(DR_GUIElementCart)
+#define DR_GUI_QUADS 1
+layout(location = 2) in vec4 guiColour;
+#endif
+#if defined(DR_GUIElementTEXT) && defined(num_textures)
+layout(location = 8) in vec3 glyphUvw;
+out vec3 psUvw;
+#endif
 #if defined(DR_GUIElementImage) && defined(num_textures)
 layout(location = 8) in vec3 uv0;
 out vec2 psUv;
@@ -118,6 +129,16 @@ void main()
         colour.rgb = vec3(1.0, 0.0, 0.0);
 #endif
     vec4 clip = pass.viewProj * worldPos;
+#ifdef DR_GUI_QUADS
+    colour = vec4(guiColour.rgb * colour.rgb, guiColour.a);
+#ifdef DR_GUIElement2D
+    clip = vec4(worldPos.xy, -1.0, 1.0);
+#endif
+#ifndef DR_GUIElementTEXT
+    // Panels and selections lie a hair behind the glyphs of their element.
+    clip.z += 2e-5 * clip.w;
+#endif
+#endif
 #if defined(DR_ControlPoint2D_lowShader)
     // Marker corners: every vertex sits at the point; the corner number spreads them round it.
     int corner = code >> 16;
@@ -146,6 +167,9 @@ void main()
 #endif
 #if defined(DR_GUIElementImage) && defined(num_textures)
     psUv = uv0.xy;
+#endif
+#if defined(DR_GUIElementTEXT) && defined(num_textures)
+    psUvw = glyphUvw;
 #endif
     gl_Position = clip;
 }
