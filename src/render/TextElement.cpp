@@ -230,25 +230,6 @@ void TextElement::load(Loader& loader, int32_t fileVersion)
     GUIElement::load(loader, fileVersion);
 }
 
-// --- editing (placeholders; the editing code replaces this block) -----------------------------------
-
-void TextElement::setHighlighted(bool) {}
-void TextElement::onPointerPressed(const VORN::Ray&) {}
-void TextElement::onPointerDragged(const VORN::Ray&) {}
-void TextElement::setEditing(bool, bool) {}
-bool TextElement::keyPressed(const SDL_KeyboardEvent&) { return false; }
-bool TextElement::copySelection() { return false; }
-bool TextElement::cutSelection() { return false; }
-bool TextElement::paste() { return false; }
-void TextElement::setSelection(int32_t, int32_t) {}
-void TextElement::insertText(const VORN::UTFString&) {}
-void TextElement::deleteBackward() {}
-void TextElement::moveCursorH(int32_t) {}
-void TextElement::moveCursorV(int32_t) {}
-void TextElement::showOptionList(const std::vector<std::string>&) {}
-void TextElement::closeOptionList(bool) {}
-void TextElement::onOptionPicked() {}
-std::vector<CursorRect> TextElement::collectCursorRects() const { return {}; }
-void TextElement::buildOwnCursorMesh() {}
+// Editing (cursor, selection, keys, clipboard, drop list): overlay/TextEditing.cpp.
 
 }  // namespace zel
