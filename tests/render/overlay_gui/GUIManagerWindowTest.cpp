@@ -1,0 +1,172 @@
+// The overlay in the running program's frame, under a virtual X server: the application shell
+// makes the GUI manager and starts it with the main window; labels put into a batch are laid
+// out, rendered into the atlas and meshed by the graphics system's frames, drawn by the render
+// manager, and read back by Tesseract from the view's picture (kvta_overlay_labels.png in the
+// working folder). Closing the main window lets go of the overlay before the engine goes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/AppShell.h"
+#include "app/AppWindow.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
+#include "frame/GraphicsSystem.h"
+#include "frame/StartupFolder.h"
+#include "render/RenderManager.h"
+#include "render/RenderPackage.h"
+#include "render/TextElement.h"
+#include "render/overlay/Font.h"
+#include "render/overlay/GUIManager.h"
+#include "render/overlay/TextBatch.h"
+#include "ui/GUI_Console.h"
+#include "vorn/core/Image.h"
+#include "vorn/core/PixelBox.h"
+#include "vorn/core/RenderTexture.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+using VORN::Vector3;
+
+constexpr uint32_t kW = 480, kH = 240;
+
+class OverlayWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "No X display: run this test under xvfb-run";
+        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
+        setStartupFolderForTesting(start.str());
+        setCurrentUserName("tester");
+        userSettings.clear();
+        window = std::make_unique<AppWindow>();
+        shell = std::make_unique<AppShell>(*window, &console);
+        system = std::make_unique<GraphicsSystem>();
+        system->setShell(shell.get());
+    }
+    void TearDown() override
+    {
+        if (!system)
+            return;
+        system->deinitialise();
+        system->setShell(nullptr);
+        system.reset();
+        shell.reset();
+        window.reset();
+        userSettings.clear();
+        redrawCounter = 0;
+    }
+
+    testsupport::TempDir start;
+    GUI_Console console;
+    std::unique_ptr<AppWindow> window;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<GraphicsSystem> system;
+};
+
+std::string withoutBlanks(const std::string& s)
+{
+    std::string out;
+    for (char c : s)
+        if (c != ' ' && c != '\n' && c != '\f' && c != '\r')
+            out += c;
+    return out;
+}
+
+TEST_F(OverlayWindow, LabelsInTheProgramsSceneAreDrawnByItsFrames)
+{
+    ASSERT_TRUE(system->initialise());
+    GUIManager* gui = GUIManager::getSingletonPtr();
+    ASSERT_NE(gui, nullptr);
+    ASSERT_NE(gui->rootNode, nullptr);
+    Font* font = gui->getDefaultFont();
+    ASSERT_NE(font, nullptr);
+
+    RenderManager* render = RenderManager::getSingletonPtr();
+    RenderPackage* package = render->createRenderPackage();
+    package->resize(kW, kH);
+    package->setViewWindow(float(kW), float(kH));
+    package->backgroundColour = {1.0f, 1.0f, 1.0f, 1.0f};
+
+    std::weak_ptr<TextBatch> watch;
+    {
+        auto batch = gui->createBatch();
+        watch = batch;
+        batch->setOrientation(VORN::Quaternion(VORN::Radian(-VORN::Math::HALF_PI), Vector3::UNIT_X));
+        EXPECT_TRUE(batch->attachToNode(gui->rootNode));
+        const std::pair<const char*, float> labels[] = {{"3-5F", 60}, {"非预制", -40}};
+        for (const auto& [text, y] : labels) {
+            auto e = batch->addText();
+            e->setTextUtf8(text);
+            e->setTextColour(VORN::ColourValue::Black);
+            e->setWordWrap(false);
+            e->setFontSize(56);
+            e->setHAlign(1);
+            e->setVAlign(1);
+            e->setPosition(Vector3(0, y, 0));
+        }
+    }
+    for (int frame = 0; frame < 200; ++frame) {
+        system->update(0.016f);
+        if (frame > 3 && !font->renderingInBackground() && !watch.lock()->meshDirty)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    requestRedraw();
+    system->update(0.016f);
+
+    std::vector<uint8_t> pixels(size_t(kW) * kH * 4);
+    package->mainTarget->copyContentsToMemory(VORN::PixelBox(kW, kH, 1, VORN::PF_A8R8G8B8, pixels.data()));
+    VORN::Image image;
+    image.loadDynamicImage(pixels.data(), kW, kH, VORN::PF_A8R8G8B8);
+    image.save((fs::current_path() / "kvta_overlay_labels.png").string());
+
+    if (fs::exists("/usr/bin/tesseract")) {
+        const auto grey = [&](uint32_t x, uint32_t y) {
+            const uint8_t* p = &pixels[(size_t(y) * kW + x) * 4];
+            return (p[0] + p[1] + p[2]) / 3;
+        };
+        const struct {
+            const char* text;
+            const char* language;
+            uint32_t centre;
+        } rows[] = {{"3-5F", "eng", kH / 2 - 60}, {"非预制", "chi_sim", kH / 2 + 40}};
+        testsupport::TempDir dir;
+        for (const auto& r : rows) {
+            const fs::path file = dir.path() / "band.pgm";
+            FILE* f = std::fopen(file.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fprintf(f, "P5\n%u %u\n255\n", kW, 80u);
+            for (uint32_t y = r.centre - 40; y < r.centre + 40; ++y)
+                for (uint32_t x = 0; x < kW; ++x)
+                    std::fputc(grey(x, y), f);
+            std::fclose(f);
+            std::string out;
+            ASSERT_EQ(testsupport::runProgram({"/usr/bin/tesseract", file.string(), "stdout", "-l", r.language, "--psm", "7"},
+                                              &out),
+                      0);
+            EXPECT_EQ(withoutBlanks(out), r.text) << out;
+        }
+    }
+
+    // The main window goes first: the overlay lets go of its batches while the scene exists.
+    delete package;
+    shell->destroyMainWindow();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(gui->rootNode, nullptr);
+    EXPECT_EQ(gui->getDefaultFont(), nullptr);
+}
+
+}  // namespace
+}  // namespace zel
