@@ -39,6 +39,14 @@ std::shared_ptr<T> makeMemberOf(uint32_t typeFlag)
 
 VORN::Vector3 positionOf(const BaseObject& object) { return object.getPosition(); }
 
+// Plain walls rebuild their solid from their result and ask for the depth of the beams on them;
+// the floor is where that depth is known.
+void provideBeamDepthToWalls()
+{
+    if (!Wall::linkedBeamDepth)
+        Wall::linkedBeamDepth = deepestFramingBeamDepth;
+}
+
 }  // namespace
 
 // ---- Columns, beams and plain walls -----------------------------------------------------------
@@ -128,6 +136,7 @@ std::shared_ptr<BaseObject> FloorLayer::makeCastWallFromResult(const std::shared
     auto wall = makeMemberOf<Wall>(kPlainWall);
     if (!wall)
         return nullptr;
+    provideBeamDepthToWalls();
     addChild(wall);
     wall->linkReference(result);
 
@@ -282,6 +291,7 @@ std::shared_ptr<BaseObject> FloorLayer::makeWallFromResult(const std::shared_ptr
     std::shared_ptr<BaseObject> wall = makeObjectByType(kPlainWall);
     if (!wall)
         return nullptr;
+    provideBeamDepthToWalls();
     addChild(wall);
     wall->linkReference(result);
     wall->setDetailFlag(result->modelSwitches[0] && result->modelSwitches[1] ? 1 : 0);

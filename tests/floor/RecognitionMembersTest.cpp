@@ -197,6 +197,19 @@ TEST(RecognitionMembersTest, CastWallStandsOnTheFloorBottomUpToTheDeepestBeam)
     }
 }
 
+TEST(RecognitionMembersTest, CastWallUnderADeepBeamEndsAtItsUnderside)
+{
+    defineBeamType("KL-800", 0.8f, 0.0f);
+    auto floor = newFloor(3.0f);
+    auto beam = rectResult(3, 2, 1, 5, 1.2f);
+    beam->beamTypeName = "KL-800";
+    auto r = rectResult(2, 2, 1, 5, 1.2f);
+    r->linkResult(beam);
+    auto wall = std::dynamic_pointer_cast<Wall>(floor->makeCastWallFromResult(r));
+    ASSERT_TRUE(wall);
+    EXPECT_NEAR(wall->thickness, 2.2f, 1e-5f);
+}
+
 TEST(RecognitionMembersTest, SlabDepthAtABeamTakesTheDeepestAdjoiningRegion)
 {
     auto floor = newFloor();
