@@ -1,6 +1,5 @@
-// Project section save and open with 20 floors of 500 objects each, with the floors read by one,
-// two and eight workers, against a pass that only decodes the same floor blocks; and the merged
-// copies of a 30-storey floor against a plain copy-and-transform of the same meshes.
+// The merged copies of a 30-storey floor against a plain copy-and-transform of the same meshes.
+// (Opening and saving floors is measured in FloorLoadBench.)
 #include <benchmark/benchmark.h>
 
 #include "floor/FloorLayer.h"
@@ -17,100 +16,6 @@
 using namespace zel;
 
 namespace {
-
-constexpr int kFloors = 20;
-constexpr int kObjects = 500;
-
-std::string& sectionBytes()
-{
-    static std::string bytes = [] {
-        ObjectManager m;
-        m.reset();
-        for (int f = 0; f < kFloors; ++f) {
-            auto floor = m.currentBuilding().addFloor(1);
-            for (int i = 0; i < kObjects; ++i) {
-                auto s = std::make_shared<Shape3D>();
-                SingleLine line;
-                for (int k = 0; k < 6; ++k) line.addPoint({float(i + k), 0, float(f)});
-                line.closed = true;
-                s->outline->addLine(line);
-                floor->addChild(s);
-            }
-        }
-        ArchiveWriter w;
-        m.save(w, 0);
-        m.clear();
-        return w.bytes();
-    }();
-    return bytes;
-}
-
-void BM_SaveSection(benchmark::State& state)
-{
-    ObjectManager m;
-    m.reset();
-    Loader l(sectionBytes());
-    m.load(l, kArchiveVersion, false);
-    for (auto _ : state) {
-        ArchiveWriter w;
-        m.save(w, 0);
-        benchmark::DoNotOptimize(w.size());
-    }
-    m.clear();
-}
-BENCHMARK(BM_SaveSection)->Unit(benchmark::kMillisecond);
-
-void BM_OpenSection(benchmark::State& state)
-{
-    GUI_Console console;
-    ObjectManager m;
-    m.floorLoadWorkers = unsigned(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        m.clear();
-        m.reset();
-        Loader l(sectionBytes());
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(m.load(l, kArchiveVersion, false));
-    }
-    m.clear();
-}
-BENCHMARK(BM_OpenSection)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Baseline: the same floor blocks walked record by record without making any object.
-void BM_DecodeOnly(benchmark::State& state)
-{
-    const std::string& bytes = sectionBytes();
-    const size_t start = bytes.find("[FloorLayer]") + 12;
-    for (auto _ : state) {
-        Loader l(bytes);
-        l.seekTag(std::string_view{}, start);
-        int32_t floors = 0;
-        l.readIntOrThrow(floors);
-        size_t records = 0;
-        for (int32_t f = 0; f < floors; ++f) {
-            std::string block;
-            l.readStringOrThrow(block);
-            Loader b(std::move(block));
-            int32_t id = 0, storeys = 0;
-            b.readIntOrThrow(id).readIntOrThrow(storeys);
-            FloorLayer floor;
-            floor.BaseObject::load(b, kArchiveVersion);
-            float height = 0;
-            b.readFloatOrThrow(height);
-            int32_t count = 0;
-            b.readCountOrThrow(count, 2);
-            for (int32_t i = 0; i < count; ++i) {
-                uint32_t flag = 0;
-                std::string record;
-                b.readWord32OrThrow(flag).readStringOrThrow(record);
-                records += record.size();
-            }
-        }
-        benchmark::DoNotOptimize(records);
-    }
-}
-BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
 
 class Block : public SimpleMesh {
 public:

@@ -14,6 +14,9 @@
 #include "model/ObjectManager.h"
 #include "model/UndoRecords.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/StrReferenceGraph.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
 #include "ui/LogBase.h"
 
 namespace zel {
@@ -23,7 +26,10 @@ const ObjectFactoryRegistration registration(FloorLayer::kTypeFlag,
                                              [] { return std::static_pointer_cast<BaseObject>(makeObject<FloorLayer>()); });
 }
 
-FloorLayer::FloorLayer() : search(std::make_shared<BPCSearch>()) {}
+FloorLayer::FloorLayer()
+    : search(std::make_shared<BPCSearch>()), mainReferenceDrawing(std::make_shared<StrReferenceGraph>())
+{
+}
 
 void FloorLayer::showDuplicateLayers(bool show)
 {
@@ -36,57 +42,6 @@ const uint32_t& FloorLayer::getTypeFlag() const
 {
     static const uint32_t flag = kTypeFlag;
     return flag;
-}
-
-void FloorLayer::saveBody(ArchiveWriter& writer) const
-{
-    BaseObject::save(writer);
-    writer.writeFloat(storeyHeight);
-    const std::vector<std::shared_ptr<BaseObject>> list = getChildren();
-    writer.writeVarint(int64_t(list.size() + keptRecords.size()));
-    size_t kept = 0;
-    for (size_t i = 0; i <= list.size(); ++i) {
-        while (kept < keptRecords.size() && keptRecords[kept].position == i) {
-            writer.writeWord32(keptRecords[kept].typeFlag);
-            writer.writeString(keptRecords[kept].bytes);
-            ++kept;
-        }
-        if (i == list.size())
-            break;
-        ArchiveWriter block;
-        list[i]->save(block);
-        writer.writeWord32(list[i]->getTypeFlag());
-        writer.writeBlock(block);
-    }
-    for (; kept < keptRecords.size(); ++kept) {
-        writer.writeWord32(keptRecords[kept].typeFlag);
-        writer.writeString(keptRecords[kept].bytes);
-    }
-}
-
-void FloorLayer::loadBody(Loader& loader, int32_t version)
-{
-    BaseObject::load(loader, version);
-    loader.readFloatOrThrow(storeyHeight);
-    int32_t count = 0;
-    loader.readCountOrThrow(count, 2);
-    keptRecords.clear();
-    size_t made = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        uint32_t flag = 0;
-        std::string bytes;
-        loader.readWord32OrThrow(flag).readStringOrThrow(bytes);
-        std::shared_ptr<BaseObject> child = makeObjectByType(flag);
-        if (!child) {
-            keptRecords.push_back({made, flag, std::move(bytes)});
-            continue;
-        }
-        // The block is a stream of its own: it starts with the writer's format flag.
-        Loader block(std::move(bytes));
-        child->load(block, version);
-        addChild(child);
-        ++made;
-    }
 }
 
 std::string FloorLayer::getNumberPrefix(const BaseObject& object) const
@@ -159,6 +114,32 @@ void FloorLayer::pasteMembers(const std::vector<std::shared_ptr<BaseObject>>& me
     }
 }
 
+std::shared_ptr<plateSetting> FloorLayer::slabSettings()
+{
+    if (!ownSlabSettings)
+        ownSlabSettings = std::make_shared<plateSetting>();
+    return ownSlabSettings;
+}
+
+bool FloorLayer::hasSlabTypeTwoRegion() const
+{
+    for (const auto& child : getChildren()) {
+        if (!child || child->getTypeFlag() != Plate::kTypeFlag || child->isRemoved())
+            continue;
+        const auto* region = dynamic_cast<const Plate*>(child.get());
+        if (!region)
+            continue;
+        std::shared_ptr<plateSetting> setting = region->ownSetting;
+        if (!setting)
+            setting = ownSlabSettings;
+        if (!setting)
+            setting = region->effectivePlateSetting();
+        if (setting && setting->slabType == 2)
+            return true;
+    }
+    return false;
+}
+
 void FloorLayer::setComponentsLocked(bool locked)
 {
     for (const auto& c : getChildren()) {
@@ -223,11 +204,14 @@ void FloorLayer::setBasePoint(const VORN::Vector3& point, bool confirmed)
 
 void FloorLayer::initialise(BuildingRecord* owningBuilding, int32_t id, int32_t storeys)
 {
-    building = owningBuilding;
-    search = std::make_shared<BPCSearch>();
-    setFloorId(id);
-    storeyCount = storeys;
+    prepareForLoad(owningBuilding, id, storeys);
     attachToScene();
+    stateFlags &= ~uint32_t(0x1);
+    queryMask &= ~uint32_t(0x40000000);
+}
+
+void FloorLayer::makeOriginMarker()
+{
     stateFlags &= ~uint32_t(0x1);
     queryMask &= ~uint32_t(0x40000000);
 
@@ -455,9 +439,9 @@ void FloorLayer::loadFloorFields(Loader& l, int32_t v)
     if (v >= 324) {
         bool on = false;
         // The switch takes at most 3 bytes; otherwise the reader stays where it was and the
-        // switch keeps its value.
+        // switch keeps its value. The floor only keeps what it read: the caller applies it.
         if (l.readBool(on))
-            setColumnNamesFromGroups(on);
+            columnNamesSwitchRead = on ? 1 : 0;
     }
     if (v >= 105) {
         int32_t present = 0;
@@ -657,8 +641,14 @@ bool FloorLayer::attachToCoveringResult(const std::vector<std::shared_ptr<Search
 {
     if (!source.outline)
         return false;
+    return attachToCoveringResult(results, member, source, *source.outline);
+}
+
+bool FloorLayer::attachToCoveringResult(const std::vector<std::shared_ptr<SearchResult>>& results,
+                                       BaseObject& member, const BaseObject& source, const MultiLine& outline)
+{
     VORN::Vector3 high, low;
-    source.outline->getBounds(high, low);
+    outline.getBounds(high, low);
     if (!(low.x <= high.x && low.z <= high.z))
         return false;  // no outline: nothing to place
     VORN::Vector3 centre((low.x + high.x) * 0.5f, 0.0f, (low.z + high.z) * 0.5f);

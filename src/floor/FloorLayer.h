@@ -14,6 +14,10 @@
 namespace zel {
 
 class BPCSearch;
+class BeamNotationRecognition;
+class MultiLine;
+class ParmTabSearchProssor;
+class plateSetting;
 class Beam2;
 class Column2;
 class SearchResult;
@@ -50,12 +54,6 @@ public:
     void showDuplicateLayer(bool show);
     // Shows or hides the merged copies of this floor's repeated storeys.
     void showDuplicateLayers(bool show);
-
-    // The floor's own data: the common record, then per child its type flag and its record as a
-    // block. A child whose kind cannot be made here keeps its bytes and writes them back as read.
-    void saveBody(ArchiveWriter& writer) const;
-    // Raises LoaderError on a damaged body; children read before the fault stay.
-    void loadBody(Loader& loader, int32_t version);
 
     // Numbering affixes this floor gives objects of a kind (by type flag).
     std::string getNumberPrefix(const BaseObject& object) const;
@@ -141,6 +139,11 @@ public:
     // as it is, for the user to see and link again. True when a link was made.
     static bool attachToCoveringResult(const std::vector<std::shared_ptr<SearchResult>>& results,
                                        BaseObject& member, const Shape3D& source);
+    // The same for any source with an outline (shapes and solids); false for one without.
+    static bool attachToCoveringResult(const std::vector<std::shared_ptr<SearchResult>>& results,
+                                       BaseObject& member, const BaseObject& source);
+    static bool attachToCoveringResult(const std::vector<std::shared_ptr<SearchResult>>& results,
+                                       BaseObject& member, const BaseObject& source, const MultiLine& outline);
 
     // Numbering areas of panels, beams, stairs, walls and columns, in that order.
     enum AreaKind : int { kPanelAreas, kBeamAreas, kStairAreas, kWallAreas, kColumnAreas, kAreaKindCount };
@@ -213,13 +216,69 @@ public:
     float elevation = 0.0f;
     std::shared_ptr<BPCSearch> search;
     BuildingRecord* building = nullptr;
-    // Records of children of kinds this program cannot make, in their place among the children.
-    struct KeptRecord {
-        size_t position = 0;
-        uint32_t typeFlag = 0;
-        std::string bytes;
-    };
-    std::vector<KeptRecord> keptRecords;
+    // ---- Floor contents record -------------------------------------------------------------------
+    // The whole floor in its project block: own fields, reference drawings, recognition engine,
+    // members by kind, notation directions, numbering areas and texts, confirmed flag and the
+    // slab drawing processor. Members are regenerated before they are written.
+    void saveContents(ArchiveWriter& writer);
+    // Reads the record into a floor prepared by initialise (or prepareForLoad); raises
+    // LoaderError on any short or damaged read. Members are re-linked to their recognition
+    // results; one that no result covers is kept. Touches this floor only: the column-name switch
+    // the record carries is left in `columnNamesSwitchRead` for the caller to apply.
+    void loadContents(Loader& loader, int32_t version);
+    // loadContents on a worker: 0 on success, -1 when the record was damaged (the floor then holds
+    // what was read before the fault and must not be kept). With a task, adds a full share to its
+    // progress and reports, whether the read succeeded or not.
+    int loadContentsTask(ThreadTaskBase* task, Loader& loader, int32_t version);
+    // -1 when the last record read carried no column-name switch, else its value (0 or 1).
+    int8_t columnNamesSwitchRead = -1;
+    // initialise without the scene: what a worker may do to a floor nobody else sees yet. The
+    // application thread attaches the floor afterwards (attachToScene).
+    void prepareForLoad(BuildingRecord* owningBuilding, int32_t id, int32_t storeys);
+    // Application thread, after loadContents: attaches the floor to the scene and refreshes the
+    // display state of the floor and its children.
+    void finishContentsLoad();
+    // Clears the colour propagation and whole-floor picking bits and makes the hidden origin
+    // marker (part of initialise).
+    void makeOriginMarker();
+
+    // Floor settings record: own fields, slab settings, the panel, stair and first beam-kind texts
+    // and the numbering areas, always in the current layout; the object manager copies a floor's
+    // settings into a new floor through it. loadSettings ends with updateAll.
+    void saveSettings(ArchiveWriter& writer) const;
+    void loadSettings(Loader& loader);
+    // One numbering-area list as the settings record holds it (no numbering-area look applied).
+    void readShapeList(Loader& loader, int32_t version, std::vector<std::shared_ptr<BaseObject>>& list);
+    // The floor's 2D walls as a byte string (leading flag, 516, count, records), and the reverse:
+    // the live 2D walls are replaced by those of the snapshot. Raises LoaderError when damaged.
+    std::string snapshotWall2Ds() const;
+    void restoreWall2Ds(const std::string& snapshot);
+
+    // Reference drawings: the floor's own and those added later (drawn faded, 0.8).
+    std::shared_ptr<StrReferenceGraph> mainReferenceDrawing;
+    std::vector<std::shared_ptr<StrReferenceGraph>> furtherReferenceDrawings;
+    std::shared_ptr<BeamNotationRecognition> beamNotation;
+    std::shared_ptr<ParmTabSearchProssor> slabDrawingProcessor;
+
+    // ---- Floor member analyses -----------------------------------------------------------------
+    // Link groups of every live panel of every live slab region: group 1 gets the outlines (in
+    // floor coordinates, kept in the panel's frame) of the panels it touches or overlaps within
+    // 0.0015, group 128 the points of the live recognised elements linked to its region's result
+    // that meet one of its vertices within 0.001. With fewer than two panels only group 1 is
+    // cleared.
+    void refreshPanelLinks();
+    // Installation-order numbers (auxCode) of the live beams: beams of one direction (within
+    // 0.01745 rad) in lines 0.3 apart across it; along each line the numbers alternate n, n + 1
+    // from 100, and each line starts 10 higher than the one before.
+    void computeBeamInstallOrder();
+
+    // ---- Slab settings of the floor --------------------------------------------------------------
+    // The floor's own slab settings, made with the defaults on first request.
+    std::shared_ptr<plateSetting> slabSettings();
+    // True when a live slab region's settings in force (its own, else the floor's, else the
+    // project default) are of slab type 2.
+    bool hasSlabTypeTwoRegion() const;
+    std::shared_ptr<plateSetting> ownSlabSettings;
 
     // ---- Members from recognised results (FloorLayerRecognition.cpp) ----------------------------
     // Each maker returns none for a hidden result or one with too few outline points (column 3,

@@ -281,6 +281,13 @@ public:
     uint32_t auxWord = 0;
     uint32_t auxCode = 0;
     std::map<int32_t, std::vector<VORN::Aabb>> checkMarks;
+    // Link groups: point lists by key in the object's own frame (1: outlines of touching slab
+    // panels, 128: recognised elements meeting the outline). Edited under childLock.
+    std::map<int32_t, std::vector<VORN::Vector3>> linkGroups;
+    // Appends points given in floor coordinates to the group, brought into this object's frame
+    // through the owners up to the floor (type 0x10).
+    void addLinkPoints(int32_t key, const std::vector<VORN::Vector3>& floorPoints);
+    void removeLinkGroup(int32_t key);
     int64_t auxNumber = -1;
     int32_t auxCount = 0;
     std::vector<BaseObject*> groupedObjects;

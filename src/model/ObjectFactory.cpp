@@ -45,6 +45,14 @@ bool registerObjectMaker(uint32_t typeFlag, ObjectMaker maker)
     return true;
 }
 
+ObjectMaker registeredObjectMaker(uint32_t typeFlag)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto it = r.makers.find(typeFlag);
+    return it == r.makers.end() ? ObjectMaker() : it->second;
+}
+
 std::shared_ptr<BaseObject> makeObjectByType(uint32_t typeFlag)
 {
     if (!singleBit(typeFlag) || !(typeFlag & kMadeByFactory))

@@ -18,6 +18,9 @@ std::shared_ptr<BaseObject> makeObjectByType(uint32_t typeFlag);
 // Registers (or replaces) the maker of a flag; returns false for a flag with more or fewer than
 // one bit.
 bool registerObjectMaker(uint32_t typeFlag, ObjectMaker maker);
+// The maker registered for the flag (empty when none), so that a stand-in registered for a while
+// can hand the kind back.
+ObjectMaker registeredObjectMaker(uint32_t typeFlag);
 
 // Registers at static initialisation, placed beside each class.
 struct ObjectFactoryRegistration {

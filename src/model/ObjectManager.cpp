@@ -118,9 +118,7 @@ std::shared_ptr<FloorLayer> BuildingRecord::addFloor(int32_t storeyCount)
     auto floor = std::static_pointer_cast<FloorLayer>(makeObjectByType(FloorLayer::kTypeFlag));
     if (!floor)
         floor = makeObject<FloorLayer>();
-    floor->storeyCount = storeyCount;
-    floor->building = this;
-    floor->setFloorId(int32_t(floors.size()));
+    floor->initialise(this, int32_t(floors.size()), storeyCount);
     floors.push_back(floor);
     restackFloors();
     return floor;
@@ -530,11 +528,11 @@ void ObjectManager::save(ArchiveWriter& w, int buildingIndex)
     w.writeString(kFloorTag);
     w.writeVarint(int64_t(b.floors.size()));
     for (const auto& f : b.floors) {
-        const auto& floor = static_cast<const FloorLayer&>(*f);
+        auto& floor = static_cast<FloorLayer&>(*f);
         ArchiveWriter block;  // starts with the format value 0
         block.writeInt(floor.floorId);
         block.writeInt(floor.storeyCount);
-        floor.saveBody(block);
+        floor.saveContents(block);
         w.writeBlock(block);
     }
     w.writeFloat(defaultBeamHeight);
@@ -726,27 +724,25 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
     target->firstStorey = trailFirstStorey;
 
     beginBusy();
-    std::vector<std::shared_ptr<FloorLayer>> floors;
-    for (const FloorBlock& block : blocks) {
-        auto floor = target->addFloor(block.storeyCount);
-        floor->setFloorId(block.floorNumber);
-        floors.push_back(floor);
-    }
-    // Floor bodies are read in parallel, each by its own worker on its own floor and loader.
+    // One task per floor block: each makes its own floor, reads the block into it and hands the
+    // floor back; nothing else is touched until all are done. The floors join the building, the
+    // scene and the refresh pass here, on this thread, and only when every block was read.
+    std::vector<std::shared_ptr<FloorLayer>> floors(blocks.size());
+    std::vector<int> results(blocks.size(), -1);
     std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
     auto work = [&] {
         RecordMergeScope scope(context);
-        for (size_t i = next.fetch_add(1); i < floors.size(); i = next.fetch_add(1)) {
-            try {
-                floors[i]->loadBody(*blocks[i].body, n);
-            } catch (const std::exception&) {
-                failed = true;
-            }
+        for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1)) {
+            auto floor = std::dynamic_pointer_cast<FloorLayer>(makeObjectByType(FloorLayer::kTypeFlag));
+            if (!floor)
+                floor = makeObject<FloorLayer>();
+            floor->prepareForLoad(target, blocks[i].floorNumber, blocks[i].storeyCount);
+            results[i] = floor->loadContentsTask(nullptr, *blocks[i].body, n);
+            floors[i] = std::move(floor);
         }
     };
     const unsigned wanted = floorLoadWorkers ? floorLoadWorkers : std::max(1u, std::thread::hardware_concurrency());
-    const size_t workers = std::min<size_t>(floors.size(), wanted);
+    const size_t workers = std::min<size_t>(blocks.size(), wanted);
     std::vector<std::thread> threads;
     for (size_t i = 1; i < workers; ++i)
         threads.emplace_back(work);
@@ -754,11 +750,9 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
         work();
     for (auto& t : threads)
         t.join();
-    for (auto& f : floors)
-        queueTree(f.get());
-    target->restackFloors();
-    finishRun();
+    const bool failed = std::any_of(results.begin(), results.end(), [](int r) { return r != 0; });
     if (failed) {
+        finishRun();
         consolePrint(kReadFailed, kConsoleError, kConsoleBlack);
         if (merge)
             removeBuilding(target);
@@ -766,6 +760,17 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
             clear();
         return false;
     }
+    for (const auto& floor : floors) {
+        target->floors.push_back(floor);
+        floor->finishContentsLoad();
+        floor->rebuildNamePrefixes();
+        queueTree(floor.get());
+        // The switch every floor record carries: the last floor of the building decides.
+        if (floor->columnNamesSwitchRead >= 0)
+            setColumnNamesFromGroups(floor->columnNamesSwitchRead != 0);
+    }
+    target->restackFloors();
+    finishRun();
     if (!merge && n >= 268 && savedView.flag != 0)
         applySavedView(n);
     return true;

@@ -13,6 +13,8 @@
 
 namespace zel {
 
+class ArchiveWriter;
+class Loader;
 class SearchResult;
 class ThreadTaskBase;
 
@@ -26,6 +28,16 @@ public:
     std::shared_ptr<SearchResult> findResult(uint32_t id) const;
 
     std::map<int32_t, std::vector<std::shared_ptr<SearchResult>>> results;
+
+    // ---- The engine's block of the floor record ----
+    // Writes the tag "[BPCSearch]" and the result lists in file order, each as a count and its
+    // records. Result records are not written by this version: every count is 0.
+    void save(ArchiveWriter& writer) const;
+    // Reads the block of a file of that version (lists added later are skipped by older
+    // versions). Raises LoaderError when short, on a negative count, and for lists holding
+    // results, whose records cannot be read here yet; the engine is unchanged then. Otherwise
+    // the file's (empty) lists replace the engine's.
+    void load(Loader& loader, int32_t version);
 
     // ---- Kinds and the search pass ------------------------------------------------------------
     // Moves the result out of any other kind's list into the list of that kind (1, 2 or 8) and

@@ -63,6 +63,8 @@ public:
 
     MultiLine baseOutline, editedOutline;
     PlateSettingView setting;
+    // Height given to the outline's points in floor coordinates.
+    float level = 0.0f;
     bool barRefresh = false, bottomBarRefresh = false, shapeRefresh = false;
     std::shared_ptr<RebarBatch> endBarGroup;
 

@@ -106,7 +106,9 @@ TEST(FloorLayerRecordTest, OwnFieldsReadAtEachVersionThreshold)
         EXPECT_FLOAT_EQ(floor.drawingRangeMax.z, 4.0f);
         EXPECT_FLOAT_EQ(floor.storeyHeight, 4.0f);
         EXPECT_FLOAT_EQ(floor.secondHeight, v >= 202 ? 2.5f : 0.0f) << v;
-        EXPECT_EQ(columnNamesFromGroups(), v >= 324) << v;
+        // The floor keeps the switch it read; the program-wide switch is not touched.
+        EXPECT_EQ(floor.columnNamesSwitchRead, v >= 324 ? 1 : -1) << v;
+        EXPECT_FALSE(columnNamesFromGroups()) << v;
         EXPECT_EQ(floor.nameTexts[FloorLayer::kPanels].prefix, v >= 119 ? "1YB-" : "") << v;
         EXPECT_EQ(floor.nameTexts[FloorLayer::kNonStandardPanels].prefix, v >= 479 ? "NS-" : "TCFB-") << v;
         EXPECT_EQ(floor.nameTexts[FloorLayer::kNonStandardPanels].suffix, v >= 479 ? "-S" : "") << v;

@@ -34,14 +34,23 @@ private:
 
 constexpr uint32_t kKinds[] = {0x2000, 0x200, 0x80000, 0x4000, 0x8000, 0x10000, 0x100, 0x40};
 
+// The member classes' own records change with the file version; these tests put records of old
+// versions together, so every kind is the stand-in while they run and gets its maker back after.
 class FloorMembersRecordTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        for (uint32_t flag : kKinds)
-            if (!makeObjectByType(flag))
-                registerObjectMaker(flag, [flag] { return std::static_pointer_cast<BaseObject>(makeObject<StandInMember>(flag)); });
+        for (uint32_t flag : kKinds) {
+            saved.push_back(registeredObjectMaker(flag));
+            registerObjectMaker(flag, [flag] { return std::static_pointer_cast<BaseObject>(makeObject<StandInMember>(flag)); });
+        }
     }
+    void TearDown() override
+    {
+        for (size_t i = 0; i < saved.size(); ++i)
+            registerObjectMaker(kKinds[i], saved[i]);
+    }
+    std::vector<ObjectMaker> saved;
 };
 
 // A string as the archive writes it: its length, then its bytes.

@@ -11,6 +11,7 @@
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
+#include "geometry/Wall.h"
 #include "model/ControlPoint2D.h"
 #include "model/ObjectManager.h"
 #include "recognition/StrReferenceGraph.h"
@@ -46,9 +47,12 @@ void populate(ObjectManager& m)
     b.firstStorey = 2;
     for (int k = 0; k < 2; ++k) {
         auto floor = b.addFloor(k + 1);
+        floor->rebuildNamePrefixes();  // as a project run does; reading rebuilds them too
         for (int j = 0; j <= k; ++j) {
-            auto s = std::make_shared<Shape3D>();
-            s->outline->addLine(square(float(j + 1)));
+            auto s = makeObject<Wall>();
+            MultiLine outline;
+            outline.addLine(square(float(j + 1)));
+            s->setOutline(outline);
             floor->addChild(s);
         }
     }
@@ -253,7 +257,10 @@ TEST(ObjectManagerSection, EmptyAndPopulatedRoundTrips)
         const BuildingRecord& b = m.currentBuilding();
         if (populated) {
             ASSERT_EQ(b.floors.size(), 2u);
-            EXPECT_EQ(b.floors[1]->getChildren().size(), 2u);
+            size_t walls = 0;
+            for (const auto& c : b.floors[1]->getChildren())
+                walls += c->getTypeFlag() == Wall::kTypeFlag;
+            EXPECT_EQ(walls, 2u);
             EXPECT_EQ(static_cast<FloorLayer&>(*b.floors[1]).storeyCount, 2);
             EXPECT_EQ(m.freeShapes().size(), 1u);
             EXPECT_EQ(b.baseLevel, -1.5f);

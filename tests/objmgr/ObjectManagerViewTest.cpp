@@ -9,8 +9,10 @@
 #include "foundation/Settings.h"
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
+#include "geometry/Wall.h"
 #include "model/MergedDuplicateLayer.h"
 #include "model/ObjectManager.h"
+#include "recognition/StrReferenceGraph.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
 #include "vorn/core/Camera.h"
@@ -214,9 +216,13 @@ TEST(ObjectManagerView, PopulatedProjectSavesTheBytesItWasReadFrom)
     for (int k = 0; k < 3; ++k) {
         auto floor = b.addFloor(k + 1);
         floor->setVisible(k == 0);
+        // The prefixes a project run gives every floor, which reading a project rebuilds too.
+        floor->rebuildNamePrefixes();
         for (int j = 0; j <= k; ++j) {
-            auto s = std::make_shared<Shape3D>();
-            s->outline->addLine(square(float(j + 1)));
+            auto s = makeObject<Wall>();
+            MultiLine outline;
+            outline.addLine(square(float(j + 1)));
+            s->setOutline(outline);
             s->name = "S" + std::to_string(k) + std::to_string(j);
             floor->addChild(s);
         }
@@ -235,8 +241,11 @@ TEST(ObjectManagerView, PopulatedProjectSavesTheBytesItWasReadFrom)
     Loader l(first.bytes());
     ASSERT_TRUE(m.load(l, kVersion, false));
     ASSERT_EQ(m.currentBuilding().floors.size(), 3u);
-    for (const auto& floor : m.currentBuilding().floors)
+    for (const auto& floor : m.currentBuilding().floors) {
         takeFileIds(*floor);
+        auto& drawing = *static_cast<FloorLayer&>(*floor).mainReferenceDrawing;
+        drawing.runtimeId = drawing.fileId;
+    }
     for (const auto& shape : m.freeShapes())
         takeFileIds(*shape);
     ArchiveWriter second;

@@ -15,6 +15,7 @@
 #include "frame/StartupFolder.h"
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
+#include "geometry/Wall.h"
 #include "model/ObjectManager.h"
 #include "ui/GUI_Console.h"
 
@@ -67,11 +68,13 @@ TEST_F(ProjectFileRoundTrip, EmptyAndPopulatedProjects)
             BuildingRecord& b = m.currentBuilding();
             for (int k = 0; k < 3; ++k) {
                 auto floor = b.addFloor(1);
-                auto s = std::make_shared<Shape3D>();
+                auto s = makeObject<Wall>();
                 SingleLine line;
                 line.addPoint({0, 0, 0});
                 line.addPoint({float(k + 1), 0, 0});
-                s->outline->addLine(line);
+                MultiLine outline;
+                outline.addLine(line);
+                s->setOutline(outline);
                 floor->addChild(s);
             }
             m.addFreeShape();
@@ -86,9 +89,12 @@ TEST_F(ProjectFileRoundTrip, EmptyAndPopulatedProjects)
         if (populated) {
             ASSERT_EQ(b.floors.size(), 3u);
             for (size_t k = 0; k < 3; ++k) {
-                const auto children = b.floors[k]->getChildren();
+                std::vector<std::shared_ptr<BaseObject>> children;
+                for (const auto& c : b.floors[k]->getChildren())
+                    if (c->getTypeFlag() == Wall::kTypeFlag)
+                        children.push_back(c);
                 ASSERT_EQ(children.size(), 1u);
-                auto* s = dynamic_cast<Shape3D*>(children[0].get());
+                auto* s = dynamic_cast<Wall*>(children[0].get());
                 ASSERT_TRUE(s);
                 EXPECT_EQ(s->outline->lines.at(0).vertices.at(1).position().x, float(k + 1));
             }
@@ -103,7 +109,7 @@ TEST_F(ProjectFileRoundTrip, EmptyAndPopulatedProjects)
 TEST_F(ProjectFileRoundTrip, MergedProjectBecomesASecondBuilding)
 {
     ObjectManager& m = ObjectManager::getSingleton();
-    for (int k = 0; k < 2; ++k) m.currentBuilding().addFloor(1)->addChild(std::make_shared<Shape3D>());
+    for (int k = 0; k < 2; ++k) m.currentBuilding().addFloor(1)->addChild(makeObject<Wall>());
     const std::string file = (dir.path() / "other.kvtx").string();
     ASSERT_TRUE(system->writeProject(file, true, 0));
     system->startNewProject();
@@ -112,5 +118,8 @@ TEST_F(ProjectFileRoundTrip, MergedProjectBecomesASecondBuilding)
     ASSERT_EQ(m.buildings.size(), 2u);
     EXPECT_EQ(m.buildings[0]->floors.size(), 1u);
     ASSERT_EQ(m.buildings[1]->floors.size(), 2u);
-    EXPECT_EQ(m.buildings[1]->floors[1]->getChildren().size(), 1u);
+    size_t walls = 0;
+    for (const auto& c : m.buildings[1]->floors[1]->getChildren())
+        walls += c->getTypeFlag() == Wall::kTypeFlag;
+    EXPECT_EQ(walls, 1u);
 }

@@ -7,6 +7,7 @@
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
+#include "geometry/Wall.h"
 #include "model/ObjectManager.h"
 #include "ui/GUI_Console.h"
 
@@ -24,11 +25,13 @@ TEST(ParallelFloorLoad, ManyFloorsReadConcurrentlyKeepTheirOrderAndContent)
         for (int k = 0; k < kFloors; ++k) {
             auto floor = b.addFloor(1 + k % 3);
             for (int j = 0; j < 20; ++j) {
-                auto s = std::make_shared<Shape3D>();
+                auto s = makeObject<Wall>();
                 SingleLine line;
                 line.addPoint({float(k), 0, 0});
                 line.addPoint({float(k), 0, float(j + 1)});
-                s->outline->addLine(line);
+                MultiLine outline;
+                outline.addLine(line);
+                s->setOutline(outline);
                 floor->addChild(s);
             }
         }
@@ -48,9 +51,12 @@ TEST(ParallelFloorLoad, ManyFloorsReadConcurrentlyKeepTheirOrderAndContent)
             const auto& floor = static_cast<const FloorLayer&>(*b.floors[size_t(k)]);
             EXPECT_EQ(floor.floorId, k);
             EXPECT_EQ(floor.storeyCount, 1 + k % 3);
-            const auto children = floor.getChildren();
+            std::vector<std::shared_ptr<BaseObject>> children;
+            for (const auto& c : floor.getChildren())
+                if (c->getTypeFlag() == Wall::kTypeFlag)
+                    children.push_back(c);
             ASSERT_EQ(children.size(), 20u);
-            auto* s = static_cast<Shape3D*>(children.back().get());
+            auto* s = static_cast<Wall*>(children.back().get());
             EXPECT_EQ(s->outline->lines.at(0).vertices.at(0).position().x, float(k));
         }
         m.clear();

@@ -1,0 +1,312 @@
+// The whole floor record: its bytes for a floor of known contents, a save that survives a load,
+// and damage that fails the floor.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "floor/FloorLayer.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
+#include "model/ObjectFactories.h"
+#include "model/ObjectFactory.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationRecognition.h"
+#include "recognition/SearchResult.h"
+#include "recognition/StrReferenceGraph.h"
+#include "reverse/ParmTabSearchProssor.h"
+
+using namespace zel;
+using testsupport::hexBytes;
+using testsupport::toHex;
+
+namespace {
+
+// A string as the archive writes it: its length, then its bytes.
+std::string text(const std::string& s)
+{
+    std::string out = toHex(std::string(1, char(s.size())));
+    if (!s.empty())
+        out += " " + toHex(s);
+    return out;
+}
+
+// What a writer wrote, without the stream's leading format flag.
+std::string body(const ArchiveWriter& w)
+{
+    return w.bytes().substr(1);
+}
+
+// Objects read back take new running ids; giving them the ids they were saved with makes a
+// second save comparable byte for byte.
+void restoreSavedIds(BaseObject& object)
+{
+    object.runtimeId = object.fileId;
+    for (const auto& c : object.getChildren())
+        restoreSavedIds(*c);
+}
+
+void restoreSavedIds(FloorLayer& floor)
+{
+    restoreSavedIds(static_cast<BaseObject&>(floor));
+    for (const auto& list : floor.numberingAreas)
+        for (const auto& a : list)
+            restoreSavedIds(*a);
+    floor.mainReferenceDrawing->runtimeId = floor.mainReferenceDrawing->fileId;
+    for (const auto& d : floor.furtherReferenceDrawings)
+        d->runtimeId = d->fileId;
+}
+
+// The member kinds this program can make. Slab regions are left out: one without panels is
+// dropped when read (tested on its own below).
+std::vector<uint32_t> makeableMemberKinds()
+{
+    std::vector<uint32_t> kinds;
+    for (uint32_t flag : {0x2000u, 0x200u, 0x4000u, 0x8000u, 0x10000u, 0x100u, 0x40u})
+        if (makeObjectByType(flag))
+            kinds.push_back(flag);
+    return kinds;
+}
+
+std::shared_ptr<FloorLayer> populatedFloor()
+{
+    auto floor = makeObject<FloorLayer>();
+    floor->prepareForLoad(nullptr, 3, 2);
+    floor->basePoint = {1, 0, 2};
+    floor->basePointConfirmed = true;
+    floor->storeyHeight = 2.9f;
+    floor->secondHeight = 0.5f;
+    floor->rebuildNamePrefixes();
+    floor->nameTexts[FloorLayer::kColumns].suffix = "-c";
+    floor->beamNotation->directionsX = {{1, 0}, {0.6f, 0.8f}};
+    floor->beamNotation->directionsY = {{0, 1}};
+    floor->slabDrawingProcessor->trussCodes["A70"] = {3, "x"};
+    floor->slabDrawingProcessor->embedNames.insert("M1");
+    floor->slabDrawingProcessor->keywordLists.emplace_back();
+    floor->slabDrawingProcessor->keywordLists.push_back(
+        std::make_unique<std::vector<ParmTabSearchProssor::Keyword>>(1, ParmTabSearchProssor::Keyword{"板", 5}));
+    floor->mainReferenceDrawing->sourcePath = "a.dxf";
+    auto further = std::make_shared<StrReferenceGraph>();
+    further->sourcePath = "b.dxf";
+    further->fadeFactor = 0.8f;  // further drawings are shown faded, and read back so
+    floor->furtherReferenceDrawings.push_back(further);
+    int n = 0;
+    for (uint32_t kind : makeableMemberKinds())
+        for (int k = 0; k < 2; ++k) {
+            auto member = makeObjectByType(kind);
+            member->name = "m" + std::to_string(++n);
+            floor->addChild(member);
+        }
+    for (int k = 0; k < FloorLayer::kAreaKindCount; ++k)
+        for (int i = 0; i < k % 3; ++i) {
+            auto area = makeShape3D();
+            area->name = "area" + std::to_string(k);
+            floor->numberingAreas[k].push_back(area);
+        }
+    return floor;
+}
+
+std::vector<std::string> memberNames(const FloorLayer& floor)
+{
+    std::vector<std::string> names;
+    for (const auto& c : floor.getChildren())
+        if (!c->name.empty())
+            names.push_back(c->name + (c->isRemoved() ? " removed" : ""));
+    return names;
+}
+
+}  // namespace
+
+TEST(FloorContentsRecordTest, RecordOfAKnownFloorByteForByte)
+{
+    FloorLayer floor;
+    floor.setFloorId(2);
+    floor.beamNotation = std::make_shared<BeamNotationRecognition>();
+    floor.beamNotation->directionsX = {{1, 0}};
+    floor.beamNotation->directionsY = {{0, 1}};
+    floor.slabDrawingProcessor = std::make_shared<ParmTabSearchProssor>();
+    floor.slabDrawingProcessor->trussCodes["A70"] = {3, "x"};
+    floor.slabDrawingProcessor->embedNames.insert("M1");
+    floor.slabDrawingProcessor->keywordLists.emplace_back();
+    floor.slabDrawingProcessor->keywordLists.push_back(
+        std::make_unique<std::vector<ParmTabSearchProssor::Keyword>>(1, ParmTabSearchProssor::Keyword{"板", 5}));
+    setColumnNamesFromGroups(false);
+
+    ArchiveWriter common, drawing;
+    floor.BaseObject::save(common);
+    floor.mainReferenceDrawing->save(drawing);
+
+    const std::string ownFields = "00"                                     // provisional
+                                  " 00 00 00  00 00 00  00 00 00  00 00 00" // four points
+                                  " 80 80 80 84 08  00"                     // 3.0, 0.0
+                                  " 00 00 00"                               // switch, no settings, panel prefix
+                                  " " + text("TCFB-") + " 00"               // non-standard prefix, suffix
+                                  " 00 " + text("FloorLayer-2");            // no marker, name
+    const std::string afterDrawing = "00 " + text("[BPCSearch]") + " 00 00 00 00 00 00 00 00 00 00 00";
+    const std::string members = text("[columns]") + " 00 " + text("[beams]") + " 00 " + text("[plates]") + " 00 " +
+                                text("[walls]") + " 00 " + text("[Wall_prefab3Ds]") + " 00 " + text("[walls_prefab]") +
+                                " 00 " + text("[wall2Ds]") + " 00 " + text("[stairs]") + " 00 " + text("[VirtualRev]") +
+                                " 00";
+    const std::string directions = "01 80 80 80 f8 07 00  01 00 80 80 80 f8 07";
+    const std::string names = "00 00 00 00 00  00 00 00 00 00 00 00 00 00 00 00  00";
+    const std::string processor = "00  01 " + text("A70") + " 03 " + text("x") + "  01 " + text("M1") +
+                                  "  02 00 01 01 03 e6 9d bf 05";
+
+    ArchiveWriter w;
+    floor.saveContents(w);
+    const std::string expected = body(common) + hexBytes(ownFields) + body(drawing) +
+                                 hexBytes(afterDrawing + " " + members + " " + directions + " " + names + " " + processor);
+    EXPECT_EQ(toHex(body(w)), toHex(expected));
+}
+
+TEST(FloorContentsRecordTest, SaveLoadSaveGivesTheSameBytes)
+{
+    auto floor = populatedFloor();
+    // A removed member is not written.
+    auto gone = makeObjectByType(0x4000);
+    if (gone) {
+        gone->name = "gone";
+        floor->addChild(gone);
+        gone->setRemoved(true, false, false);
+    }
+    ArchiveWriter first;
+    floor->saveContents(first);
+
+    auto copy = makeObject<FloorLayer>();
+    copy->prepareForLoad(nullptr, 3, 2);
+    Loader l(first.bytes());
+    copy->loadContents(l, 516);
+    EXPECT_TRUE(l.atEnd());
+    restoreSavedIds(*copy);
+    ArchiveWriter second;
+    copy->saveContents(second);
+    EXPECT_EQ(toHex(second.bytes()), toHex(first.bytes()));
+
+    // Members come back by kind in record order, live, and owned by the copy.
+    std::vector<std::string> names = memberNames(*copy);
+    EXPECT_EQ(names.size(), 2 * makeableMemberKinds().size());
+    for (const auto& n : names)
+        EXPECT_EQ(n.find("removed"), std::string::npos) << n;
+    EXPECT_EQ(copy->furtherReferenceDrawings.size(), 1u);
+    EXPECT_FLOAT_EQ(copy->furtherReferenceDrawings[0]->fadeFactor, 0.8f);
+    EXPECT_EQ(copy->beamNotation->directionsX.size(), 2u);
+    EXPECT_EQ(copy->nameTexts[FloorLayer::kColumns].suffix, "-c");
+    EXPECT_TRUE(copy->basePointConfirmed);
+}
+
+TEST(FloorContentsRecordTest, EveryCutFailsTheFloorTask)
+{
+    auto floor = populatedFloor();
+    ArchiveWriter w;
+    floor->saveContents(w);
+    const std::string whole = w.bytes();
+    for (size_t n = 1; n < whole.size(); ++n) {
+        auto target = makeObject<FloorLayer>();
+        target->prepareForLoad(nullptr, 0, 1);
+        Loader l(whole.substr(0, n));
+        EXPECT_EQ(target->loadContentsTask(nullptr, l, 516), -1) << "cut at " << n;
+    }
+    auto target = makeObject<FloorLayer>();
+    target->prepareForLoad(nullptr, 0, 1);
+    Loader l(whole);
+    EXPECT_EQ(target->loadContentsTask(nullptr, l, 516), 0);
+}
+
+TEST(FloorContentsRecordTest, ReadingLeavesTheProgramWideSwitchAlone)
+{
+    FloorLayer floor;
+    setColumnNamesFromGroups(true);
+    ArchiveWriter w;
+    floor.saveContents(w);
+    setColumnNamesFromGroups(false);
+
+    auto copy = makeObject<FloorLayer>();
+    Loader l(w.bytes());
+    copy->loadContents(l, 516);
+    EXPECT_EQ(copy->columnNamesSwitchRead, 1);
+    EXPECT_FALSE(columnNamesFromGroups());
+}
+
+TEST(FloorContentsRecordTest, ProcessorAndDirectionsFollowTheFileVersion)
+{
+    // Notation directions: an empty list reads as the axis it stands for.
+    {
+        BeamNotationRecognition notation;
+        Loader l(hexBytes("00 00 00"));
+        notation.loadDirections(l, 197);
+        ASSERT_EQ(notation.directionsX.size(), 1u);
+        EXPECT_EQ(notation.directionsX[0], VORN::Vector2(1, 0));
+        EXPECT_EQ(notation.directionsY[0], VORN::Vector2(0, 1));
+        BeamNotationRecognition older;
+        Loader none(hexBytes("00"));
+        older.loadDirections(none, 196);
+        EXPECT_EQ(none.position(), 1u);  // nothing read
+        EXPECT_EQ(older.directionsY[0], VORN::Vector2(0, 1));
+    }
+    // The processor's keyword lists exist from version 516 on.
+    const std::string before516 = "00 00 01 " + text("A");  // no sheets or truss codes, one name
+    for (int32_t v : {474, 515}) {
+        ParmTabSearchProssor p;
+        Loader l(hexBytes("00 " + before516));
+        p.load(l, v);
+        EXPECT_TRUE(l.atEnd()) << v;
+    }
+    ParmTabSearchProssor withSheets;
+    Loader sheets(hexBytes("00 01 00 00 00"));
+    EXPECT_THROW(withSheets.load(sheets, 516), LoaderError);
+    // Recognition lists added over the versions.
+    for (const auto& [v, lists] : std::vector<std::pair<int32_t, int>>{{107, 5}, {108, 6}, {132, 6}, {133, 7},
+                                                                       {164, 7}, {165, 9}, {264, 9}, {265, 10},
+                                                                       {312, 10}, {313, 11}}) {
+        std::string hex = "00 " + text("[BPCSearch]");
+        for (int i = 0; i < lists; ++i)
+            hex += " 00";
+        BPCSearch search;
+        Loader l(hexBytes(hex));
+        ASSERT_NO_THROW(search.load(l, v)) << v;
+        EXPECT_TRUE(l.atEnd()) << v;
+    }
+}
+
+TEST(FloorContentsRecordTest, UnlinkedMembersAreKept)
+{
+    // A plain wall whose record names a result the engine does not hold stays on the floor.
+    auto wall = makeObjectByType(0x4000);
+    if (!wall)
+        GTEST_SKIP() << "no plain wall kind linked";
+    auto floor = makeObject<FloorLayer>();
+    auto result = floor->search->createResult(2);
+    wall->name = "w";
+    floor->addChild(wall);
+    wall->linkReference(result);
+    ArchiveWriter w;
+    floor->saveContents(w);
+
+    auto copy = makeObject<FloorLayer>();
+    Loader l(w.bytes());
+    copy->loadContents(l, 516);
+    const auto names = memberNames(*copy);
+    ASSERT_EQ(names, std::vector<std::string>{"w"});
+    for (const auto& c : copy->getChildren())
+        if (c->name == "w") {
+            EXPECT_NE(c->storedSearchResultId, 0u);
+            EXPECT_EQ(c->getSearchResult(), nullptr);
+        }
+}
+
+TEST(FloorContentsRecordTest, SlabRegionsWithoutPanelsAreDropped)
+{
+    auto region = makeObjectByType(0x80000);
+    if (!region)
+        GTEST_SKIP() << "no slab region kind linked";
+    auto floor = makeObject<FloorLayer>();
+    region->name = "r";
+    floor->addChild(region);
+    ArchiveWriter w;
+    floor->saveContents(w);
+
+    auto copy = makeObject<FloorLayer>();
+    Loader l(w.bytes());
+    copy->loadContents(l, 516);
+    EXPECT_EQ(memberNames(*copy), std::vector<std::string>{"r removed"});
+}
