@@ -16,6 +16,7 @@
 #include "frame/StartupFolder.h"
 #include "geometry/cgal/ClashOracle.h"
 #include "rebar/ComputeJobManager.h"
+#include "recognition/SearchResult.h"
 #include "rebar/RebarConflictProcessor.h"
 
 namespace zel {
@@ -393,6 +394,73 @@ TEST(ComputeJobLayoutTest, BatchSizeAndGroupLayoutFollowTheLimits)
     job->setInvocationCount(1000000);
     EXPECT_EQ(manager.pendingJobs.size(), 1u);
     manager.pendingJobs.clear();
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// Members with recognised groups: a slab region of two panels carried by a beam that frames
+// into a column with two more beams, one of them far away.
+TEST(ClashNeighbourTest, NeighbourPairsFollowTheGroupLinksAndTheBoxes)
+{
+    RebarConflictProcessor p;
+    for (int i = 0; i < 6; ++i)
+        p.setTypePair(true, i);
+    auto box = [](BaseObject& m, V centre, V half) { m.localBounds = VORN::Aabb(centre, half); };
+    auto slab = std::make_shared<SearchResult>(4);
+    auto beamGroup1 = std::make_shared<SearchResult>(3);
+    auto beamGroup2 = std::make_shared<SearchResult>(3);
+    auto farGroup = std::make_shared<SearchResult>(3);
+    auto columnGroup = std::make_shared<SearchResult>(1);
+    auto link = [](const std::shared_ptr<SearchResult>& a, const std::shared_ptr<SearchResult>& b) {
+        a->linkResult(b);
+        b->linkResult(a);
+    };
+    link(slab, beamGroup1);
+    link(beamGroup1, columnGroup);
+    link(columnGroup, beamGroup2);
+    link(columnGroup, farGroup);
+
+    auto region = makeObject<Member>(RebarConflictProcessor::kRegionFlag);
+    region->linkReference(slab);
+    auto p1 = makeObject<subPlate>();
+    auto p2 = makeObject<subPlate>();
+    region->addChild(p1);
+    region->addChild(p2);
+    box(*p1, V(3, 0, 3), V(3, 0.1f, 3));
+    box(*p2, V(9, 0, 3), V(3, 0.1f, 3));
+    auto beam1 = makeObject<Member>(RebarConflictProcessor::kBeamFlag);
+    beam1->linkReference(beamGroup1);
+    box(*beam1, V(6, -0.2f, 0), V(6, 0.3f, 0.2f));
+    auto beam2 = makeObject<Member>(RebarConflictProcessor::kBeamFlag);
+    beam2->linkReference(beamGroup2);
+    box(*beam2, V(12, -0.2f, -3), V(0.2f, 0.3f, 3));
+    auto farBeam = makeObject<Member>(RebarConflictProcessor::kBeamFlag);
+    farBeam->linkReference(farGroup);
+    box(*farBeam, V(60, -0.2f, 0), V(6, 0.3f, 0.2f));
+    auto column = makeObject<Member>(RebarConflictProcessor::kColumnFlag);
+    column->linkReference(columnGroup);
+    box(*column, V(40, -1.5f, 0), V(0.3f, 1.5f, 0.3f));  // touches the beams by construction only
+
+    auto pairsOf = [&] {
+        std::set<std::set<BaseObject*>> out;
+        for (const auto& [a, b] : p.objectPairs)
+            out.insert({a.get(), b.get()});
+        p.objectPairs.clear();
+        return out;
+    };
+    using S = std::set<std::set<BaseObject*>>;
+    p.addNeighbourPairs(region, true);
+    EXPECT_EQ(pairsOf(), (S{{p2.get(), p1.get()}, {p1.get(), beam1.get()}, {p2.get(), beam1.get()}}));
+    p.addNeighbourPairs(beam1, true);
+    EXPECT_EQ(pairsOf(), (S{{beam1.get(), p1.get()}, {beam1.get(), p2.get()}, {beam1.get(), column.get()},
+                            {beam1.get(), beam2.get()}}));
+    p.addSelfCheckObject(region, true);
+    EXPECT_EQ(p.selfObjects.size(), 2u);  // the region's panels
+    p.selfObjects.clear();
 }
 
 }  // namespace

@@ -210,3 +210,44 @@ TEST_F(ClashGpuTest, BatchOfNoClashesGivesZeroResults)
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+TEST_F(ClashGpuTest, MissingComputeProgramFallsBackToTheCpuAndClearsTheBusyState)
+{
+    testsupport::TempDir empty;
+    VORN::FileSystemArchive nothing(empty.str());
+    nothing.load();
+    jobs_->computeSystem->setDataFolder(&nothing);
+    jobs_->computeSystem->clearShaderCache();
+    auto check = [&](int32_t mode, bool* usedGpu, std::vector<bool>* busy) {
+        BuildingSpec spec;
+        spec.floors = 1;
+        spec.seed = 5;
+        Building b = makeBuilding(spec);
+        RebarConflictProcessor p;
+        p.computeJobs = jobs_.get();
+        p.busyHook = [busy](bool on) { busy->push_back(on); };
+        for (int i = 0; i < 6; ++i)
+            p.setTypePair(true, i);
+        b.queue(p);
+        p.run(true, mode);
+        *usedGpu = p.usedGpu;
+        return signature(b);
+    };
+    bool used = true;
+    std::vector<bool> busy;
+    const auto viaGpu = check(2, &used, &busy);
+    EXPECT_FALSE(used);
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(jobs_->hasRunningJobs());
+    busy.clear();
+    const auto cpu = check(1, &used, &busy);
+    EXPECT_EQ(viaGpu, cpu);
+    EXPECT_GT(entryCount(cpu), 10u);
+    jobs_->computeSystem->setDataFolder(archive_.get());
+}
+
+}  // namespace
+}  // namespace zel
