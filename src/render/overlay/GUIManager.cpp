@@ -9,6 +9,7 @@
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
 #include "render/TextElement.h"
+#include "render/overlay/DropList.h"
 #include "render/overlay/Font.h"
 #include "render/overlay/OverlayFontSetting.h"
 #include "render/overlay/TextBatch.h"
@@ -16,11 +17,6 @@
 #include "vorn/core/SceneNode.h"
 #include "vorn/gl/HlmsCommon.h"
 
-// The drop list joins once its class is in the tree.
-#if __has_include("render/overlay/DropList.h")
-#include "render/overlay/DropList.h"
-#define KVTA_HAS_DROP_LIST 1
-#endif
 
 namespace zel {
 
@@ -42,13 +38,11 @@ void GUIManager::init(VORN::SceneManager* scene)
     if (!rootNode && scene)
         if ((rootNode = acquireSceneNode()))
             scene->getRootSceneNode(VORN::SCENE_STATIC)->addChild(rootNode);
-#ifdef KVTA_HAS_DROP_LIST
     if (!dropList) {
         dropList = std::make_shared<TextListItem>();
         dropList->setMaintainer(static_cast<EventMaintainer*>(this));
         dropList->setVisible(false);
     }
-#endif
 }
 
 void GUIManager::shutdown()
@@ -81,11 +75,7 @@ void GUIManager::update()
     // copies, and the shared pointers keep every visited entry alive.
     const std::vector<std::shared_ptr<GUIElement>> elementCopy = elementSnapshot();
     const std::vector<std::shared_ptr<TextBatch>> batchCopy = batchSnapshot();
-#ifdef KVTA_HAS_DROP_LIST
-    const std::shared_ptr<GUIElement> list = dropList;
-#else
-    const std::shared_ptr<GUIElement> list;
-#endif
+    const std::shared_ptr<TextListItem> list = dropList;
 
     for (const auto& e : elementCopy)
         e->updateLayout();
@@ -253,10 +243,8 @@ void GUIManager::onViewportResized(float width, float height)
     for (const auto& e : elementSnapshot())
         if (e->keepAspect)
             e->markDirty(false);
-#ifdef KVTA_HAS_DROP_LIST
     if (dropList && dropList->keepAspect)
         dropList->markDirty(false);
-#endif
 }
 
 // ---- input ---------------------------------------------------------------------------------------

@@ -403,7 +403,8 @@ void TextBatch::buildFrames()
     QuadMesh mesh;
     const VORN::Vector3 noUv[4] = {};
     for (const auto& e : copy) {
-        if (!e->visible || !(e->framed || e->showBackground))
+        // An element being edited shows its background panel too.
+        if (!e->visible || !(e->framed || e->showBackground || e->editing))
             continue;
         const std::vector<FrameRect> rects = e->collectFrameRects();
         for (const FrameRect& r : rects) {

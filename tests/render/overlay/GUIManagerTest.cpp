@@ -258,8 +258,11 @@ TEST(GUIManager, TypedTextReachesTheEditedTextEvenWhenHidden)
     // A character beyond the basic plane arrives as two units: the first is held, a low half on
     // its own goes nowhere.
     EXPECT_TRUE(gui.injectChar(char16_t(0xD83D)));
+    EXPECT_EQ(field->text.asUTF8(), "3");
     EXPECT_TRUE(gui.injectChar(char16_t(0xDE00)));
+    EXPECT_EQ(field->text.asUTF8(), "3\xF0\x9F\x98\x80");
     EXPECT_FALSE(gui.injectChar(char16_t(0xDE00)));
+    EXPECT_EQ(field->text.asUTF8(), "3\xF0\x9F\x98\x80");
     // Keys and the clipboard do not reach a hidden element.
     EXPECT_FALSE(gui.injectKeyUp(keyUp(SDLK_BACKSPACE)));
     EXPECT_FALSE(gui.paste());
