@@ -14,6 +14,9 @@
 namespace zel {
 
 class BPCSearch;
+class FloorAnnotationSet;
+class Mark_Area;
+class Wall;
 class BeamNotationRecognition;
 class MultiLine;
 class ParmTabSearchProssor;
@@ -346,7 +349,46 @@ public:
     static inline int (*layerSettingRowCount)() = nullptr;
     static inline void (*showBasePointRow)(int row) = nullptr;
     static inline void (*refreshCreateModelButton)() = nullptr;
+
+    // ---- Reference ranges, appointed drawings, member lists and second import ------------------
+    // The drawing range (appointed false) or the appointed range becomes the box of the two
+    // corners; the range's marker is made on first use, framed with normal +Z, option bits off.
+    void setReferenceRange(const VORN::Vector3& cornerA, const VORN::Vector3& cornerB, bool appointed);
+    std::shared_ptr<Mark_Area> drawingRangeMarker, appointedRangeMarker;
+    // setBasePoint under the name the reference dialogs use.
+    void setReferenceBasePoint(const VORN::Vector3& point, bool flag);
+    // Appends a copy of the drawing (items shared) faded 0.8; its entities become children of the
+    // floor and its text groups get scene text, registered with the overlay manager.
+    void addAppointedReference(const StrReferenceGraph& drawing);
+    // Takes the entities of the index-th further drawing out of the floor, clears and erases it.
+    // An index outside the list changes nothing.
+    void removeAppointedReference(int index);
+    // Steps of the axis refresh from the project drawing: the axis lines inside the drawing range
+    // are taken into the floor's lines, then the axis dimensions are asked for again.
+    void collectAxesInRange();
+    void finishAxisUpdate();
+    std::vector<std::shared_ptr<BaseObject>> axisLinesInRange;
+    // Removes every member child (reverse models, stairs, beams, columns, walls, 2D walls, slab
+    // regions) whose lock bit 0x10000 is clear; other children stay.
+    static void clearMembers(BaseObject& floor);
+    // Live cast-in-place walls with the detail flag clear (set), in child order.
+    std::vector<Wall*> undetailedWalls() const;
+    std::vector<Wall*> detailedWalls() const;
+    // The floor's recognised annotations, made on first use over the floor and its drawing.
+    FloorAnnotationSet& annotationSet();
+    std::shared_ptr<FloorAnnotationSet> annotations;
+    // Second import of a reference drawing: replaces the cable boxes, water stops, holes, slab
+    // names, corner cuts or stiffener lines of the floor's panels and drawing by the categories
+    // the new drawing assigns; old drawing items go into an archive drawing. Clears the undo
+    // history; cannot be undone. Asks before it changes anything.
+    void reassignReferenceLayers(const StrReferenceGraph& drawing, bool includeInsideHole, bool includeEdgeHole,
+                                 bool reRangeCableBox, bool reRangeWalking, bool reRangeBottomRebar,
+                                 bool reRangeStiffenersRebar);
 };
+
+// Refreshes the axes of every floor of the current building that has a drawing-range marker from
+// the project's reference drawing, when that holds axis lines and axis labels.
+void refreshFloorAxesFromProject();
 
 // Program-wide switch of the numbering dialog: columns without a name of their own are named
 // after their recognised group. Every floor record carries it; the floor read last decides.

@@ -18,6 +18,7 @@ namespace zel {
 class ArchiveWriter;
 class BaseObject;
 class Loader;
+class TextBatch;
 
 class StrReferenceGraph : public LoadableIDObject {
 public:
@@ -53,6 +54,35 @@ public:
 
     // Takes the other drawing's layers, ranges and object lists in.
     void merge(const StrReferenceGraph& other);
+
+    // ---- Items by layer and by category (second import of a drawing) ----------------------------
+    // The entity category map is `objectLists`; entities are model objects, texts text groups.
+    // Copies of a drawing share its items.
+    std::map<std::string, std::vector<std::shared_ptr<BaseObject>>> entityLayerMap;
+    std::map<std::string, std::vector<std::shared_ptr<TextBatch>>> textLayerMap;
+    std::array<std::vector<std::shared_ptr<TextBatch>>, kTextCategoryCount> textCategories;
+    std::string name;
+    // Colour of each entity category and the colour it is shown with (faded by fadeFactor).
+    using Colour = std::array<float, 3>;
+    std::array<Colour, kLayerCategoryCount> categoryColours = defaultCategoryColours();
+    std::array<Colour, kLayerCategoryCount> displayColours = defaultCategoryColours();
+    static std::array<Colour, kLayerCategoryCount> defaultCategoryColours();
+
+    // The entity list of a category (created empty on first use).
+    std::vector<std::shared_ptr<BaseObject>>& entityCategory(int32_t category) { return objectLists[category]; }
+    // The name of the first layer, in name order, that holds the item (by identity): entity
+    // layers first, then text layers; empty when no layer holds it.
+    static std::string layerNameOf(const StrReferenceGraph& drawing, const BaseObject* item);
+    static std::string layerNameOf(const StrReferenceGraph& drawing, const TextBatch* item);
+    // Drops every item, layer and category list; settings and ranges stay.
+    void clear();
+    // Each category colour c is shown as c + (g - c) x fade, g its grey value 0.299 r + 0.587 g
+    // + 0.114 b; the category's entities take the shown colour and redraw.
+    void refreshDisplay();
+    // Shows or hides every entity and text group of the drawing.
+    void setVisible(bool value);
+    void setHighlighted(bool value);
+
 
 private:
     void loadCurrentLayout(Loader& loader, int32_t version);
