@@ -466,8 +466,8 @@ void GUIElement::load(Loader& loader, int32_t fileVersion)
     loader.readBoolOrThrow(keepAspect).readFloatOrThrow(fixedAspect);
     int32_t mask = 0;
     loader.readIntOrThrow(mask);
-    visibilityMask = static_cast<uint32_t>(mask);
     loader.readIntOrThrow(auxValue);
+    setVisibilityFlags(static_cast<uint32_t>(mask));
     markDirty(false);
 }
 
