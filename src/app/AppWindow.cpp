@@ -40,8 +40,10 @@ CEGUI::MouseButton ceguiButton(uint8_t button)
     }
 }
 
-// UTF-8 to code points for CEGUI.
-void injectText(VORN::GuiWindow* window, const char* text, const std::function<void(char32_t)>& notTaken)
+// UTF-8 to code points for CEGUI; with firstTaker, each code point's UTF-16 units are offered
+// to it first and only what it refuses reaches CEGUI.
+void injectText(VORN::GuiWindow* window, const char* text, const std::function<void(char32_t)>& notTaken,
+                const std::function<bool(char16_t)>& firstTaker = nullptr)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
@@ -51,6 +53,13 @@ void injectText(VORN::GuiWindow* window, const char* text, const std::function<v
         ++p;
         for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p)
             cp = (cp << 6) | (*p & 0x3F);
+        if (firstTaker) {
+            const bool taken = cp >= 0x10000 ? firstTaker(char16_t(0xD800 + ((cp - 0x10000) >> 10))) &&
+                                                   firstTaker(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)))
+                                             : firstTaker(char16_t(cp));
+            if (taken)
+                continue;
+        }
         if (!window->input().injectChar(cp) && notTaken)
             notTaken(cp);
     }
@@ -330,7 +339,10 @@ void AppWindow::handleEvent(const SDL_Event& event)
                 if (mainDialogVisible() && handlers_.commandLineChar)
                     handlers_.commandLineChar(cp);
             };
-            injectText(mainGui_, event.text.text, leftOver);
+            if (overlayCharHandler)
+                injectText(mainGui_, event.text.text, leftOver, overlayCharHandler);
+            else
+                injectText(mainGui_, event.text.text, leftOver);
         }
         break;
     case SDL_MOUSEMOTION:

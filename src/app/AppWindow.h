@@ -193,6 +193,9 @@ public:
     std::vector<UserEventListener*> mainUserEventListeners;
     std::vector<MouseListener*> mainMouseListeners;
     std::vector<WindowEventListener*> mainWindowEventListeners;
+    // In-scene text editing: offered the main window's typed text, one UTF-16 unit at a time,
+    // before the GUI; units it takes (true) go no further.
+    std::function<bool(char16_t)> overlayCharHandler;
     // When set, only this window takes key, text, mouse and user events.
     ViewWindow* exclusiveWindow = nullptr;
 

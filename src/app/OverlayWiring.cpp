@@ -14,12 +14,17 @@ OverlayWiring::OverlayWiring(AppWindow& window) : window_(window)
         manager_ = std::make_unique<GUIManager>();
     window_.keyboardListeners.push_back(this);
     window_.mainWindowEventListeners.push_back(this);
+    window_.overlayCharHandler = [](char16_t unit) {
+        GUIManager* gui = GUIManager::getSingletonPtr();
+        return gui && gui->injectChar(unit);
+    };
 }
 
 OverlayWiring::~OverlayWiring()
 {
     std::erase(window_.keyboardListeners, static_cast<KeyboardListener*>(this));
     std::erase(window_.mainWindowEventListeners, static_cast<WindowEventListener*>(this));
+    window_.overlayCharHandler = nullptr;
     stop();
 }
 

@@ -1,6 +1,6 @@
 // The in-scene overlay in the running program: the GUI manager made with the engine's scene,
-// driven once a frame, told the main window's size, and offered the keys and clipboard
-// commands of the main window while one of its texts is being edited.
+// driven once a frame, told the main window's size, and offered the keys, typed text and
+// clipboard commands of the main window while one of its texts is being edited.
 #pragma once
 
 #include <memory>

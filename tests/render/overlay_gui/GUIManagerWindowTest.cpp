@@ -2,10 +2,14 @@
 // makes the GUI manager and starts it with the main window; labels put into a batch are laid
 // out, rendered into the atlas and meshed by the graphics system's frames, drawn by the render
 // manager, and read back by Tesseract from the view's picture (kvta_overlay_labels.png in the
-// working folder). Closing the main window lets go of the overlay before the engine goes.
+// working folder). Closing the main window lets go of the overlay before the engine goes. Typed
+// text and keys of the main window reach a label being edited.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -166,6 +170,45 @@ TEST_F(OverlayWindow, LabelsInTheProgramsSceneAreDrawnByItsFrames)
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(gui->rootNode, nullptr);
     EXPECT_EQ(gui->getDefaultFont(), nullptr);
+}
+
+TEST_F(OverlayWindow, TypedTextAndKeysOfTheMainWindowReachTheEditedLabel)
+{
+    ASSERT_TRUE(system->initialise());
+    GUIManager* gui = GUIManager::getSingletonPtr();
+    ASSERT_NE(gui, nullptr);
+    auto batch = gui->createBatch();
+    auto field = batch->addText();
+    field->setEditing(true, false);
+    ASSERT_TRUE(field->editing);
+    const uint32_t mainId = SDL_GetWindowID(window->mainSdlWindow());
+
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = mainId;
+    std::strncpy(text.text.text, "3F非\xF0\x9F\x98\x80", sizeof text.text.text - 1);
+    window->handleEvent(text);
+    EXPECT_EQ(field->text.asUTF8(), "3F非\xF0\x9F\x98\x80");
+
+    // Editing keys act on release.
+    const auto key = [&](bool down, SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = mainId;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        window->handleEvent(e);
+    };
+    system->update(0.016f);
+    key(true, SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(field->text.asUTF8(), "3F非\xF0\x9F\x98\x80");
+    key(false, SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(field->text.asUTF8(), "3F非");
+
+    // Without an edited label the text goes on to the main window's own handling.
+    field->setEditing(false, false);
+    window->handleEvent(text);
+    EXPECT_EQ(field->text.asUTF8(), "3F非");
 }
 
 }  // namespace
