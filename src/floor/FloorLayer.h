@@ -6,10 +6,12 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "model/BaseObject.h"
+#include "vorn/core/Vector2.h"
 
 namespace zel {
 
@@ -26,6 +28,8 @@ class Column2;
 class SearchResult;
 class UndoBase;
 class Shape3D;
+class Wall2D;
+struct PanelPlanLines;
 class StrReferenceGraph;
 class ThreadTaskBase;
 class plateSplitData;
@@ -200,6 +204,46 @@ public:
     // end into that beam's haunch entry (the nearest beam when several qualify); returns the
     // number of settings applied. Segments that fit no beam are ignored.
     int recogniseBeamHaunches(const std::vector<VORN::Vector3>& points, bool undo);
+    // Turns a drawn outline into wall lines: pieces inside recognised columns and walls become
+    // kind 1 (outer) or 3 (inner), pieces outside kind 0 or 2, each with the thickness when
+    // given. Pieces that extend an existing outer wall line move that line instead. Undoable
+    // through the chain (pushed when the chain is empty). A null outline or one without lines
+    // changes and records nothing.
+    void drawWallLines(UndoBase*& chain, const Shape3D* outline, bool outerWall, const float* thickness);
+    // A new wall line of that kind between the two points, as a child of the floor.
+    std::shared_ptr<Wall2D> createWallLine(const VORN::Vector3& start, const VORN::Vector3& end, int32_t kind);
+    // Drops the pieces (plan points a, b) that touch an outer wall line (kind 1) of the list,
+    // moving that line onto the piece; returns the pieces kept. A line in `moved` has been moved
+    // by this edit already and is left alone; lines moved here are added to it.
+    static std::vector<std::pair<VORN::Vector2, VORN::Vector2>> filterPiecesOnWallLines(
+        const std::vector<std::pair<VORN::Vector2, VORN::Vector2>>& pieces,
+        const std::vector<std::shared_ptr<Wall2D>>& wallLines, std::set<const Wall2D*>& moved);
+    // Removes the first live beam whose recognised outline holds the midpoint of P and Q.
+    void removeBeamUnderPoint(UndoBase*& chain, const VORN::Vector3& p, const VORN::Vector3& q, bool undo);
+    // The floor's wall lines as a text block, and their replacement from one (undo of wall-line
+    // edits).
+    std::string wallLinesState() const { return snapshotWall2Ds(); }
+    void setWallLinesState(const std::string& state) { restoreWall2Ds(state); }
+
+    // ---- Floor plan geometry and bounds -----------------------------------------------------------
+    // Appends the world plan lines of every live panel of every live slab region, in child order:
+    // outlines (TC joint lines first) to the standard or non-standard list, holes, cable-box and
+    // water-stop lines with their codes.
+    void collectPanelPlanLines(PanelPlanLines& out) const;
+    // Appends the closed world rectangle (5 points) of a wall part at its position, `width`
+    // along its wall's X and `depth` across; nothing when the part's wall is gone.
+    static void partPlanRectangle(std::vector<std::vector<VORN::Vector3>>& out, const BaseObject& part, float width,
+                                  float depth);
+    // World box of the reference drawing's column, beam, wall and axis layers, else of all its
+    // layers, else of the recognised outlines (inverted, min +FLT_MAX and max -FLT_MAX, when
+    // there are none).
+    VORN::Aabb contentBounds() const;
+    // The box to zoom to: null unless the floor is shown; the recognised outlines in work phase
+    // 1, else the shown content.
+    VORN::Aabb displayBounds() const;
+    // Lays the floor's prefabricated walls out in rows of 11 in name order, or puts laid-out
+    // walls back where they were.
+    void toggleWallGallery();
 
     std::shared_ptr<Shape3D> originMarker;
     int32_t floorId = 0;

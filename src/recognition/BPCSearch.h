@@ -48,6 +48,8 @@ public:
     bool search(ThreadTaskBase* task);
     static inline std::function<bool(BPCSearch&, ThreadTaskBase*)> engine;
     bool changed = false;
+    // Marks the results as changed (a member made from them went or came back).
+    void markDirty() { changed = true; }
 
     // ---- Openings on a slab region ----
     using PlanSegment = std::pair<VORN::Vector2, VORN::Vector2>;  // plan points (x, z)

@@ -23,6 +23,7 @@ struct PlateSettingView {
     float extensionLength = 0;  // 0 .. 1
     int32_t extensionMode = 0;  // 0: into the support as measured, 1: the fixed length
     int32_t endBarGroup = 0;    // 1: the panel keeps its end bars in a group of their own
+    int32_t slabType = 0;       // 2: TC panels of the standard widths 0.6, 0.9 and 1.2 m
 };
 
 class subPlate : public BaseObject {
@@ -94,6 +95,15 @@ public:
     uint8_t numberingByte = 0;
     uint8_t renumberRequest = 0;
     uint8_t regenerateRequested = 0;
+
+    // ---- Plan drawing ---------------------------------------------------------------------------
+    // True for a TC panel (slab type 2) whose width across (the Z extent of its base outline)
+    // is none of 0.6, 0.9 and 1.2 m within 4e-4.
+    bool isNonStandardWidth() const;
+    // The module joint lines of a TC panel as point pairs in the panel frame, appended to `out`.
+    // This version hands out `moduleJointPoints`, which the joint-line layout fills.
+    virtual void tcModuleJointLines(std::vector<VORN::Vector3>& out, bool addMeshFaces) const;
+    std::vector<VORN::Vector3> moduleJointPoints;
 
 private:
     uint32_t typeFlag_ = kTypeFlag;

@@ -57,6 +57,12 @@ public:
     std::vector<Opening> smallOpenings;
     std::vector<std::pair<VORN::Vector3, VORN::Vector3>> planLines;
     int rebuildCount = 0;
+
+    // ---- Gallery view of a floor's walls ----
+    // Set while the wall stands in the gallery; the place it had before is kept to go back.
+    uint8_t galleryLaidOut = 0;
+    VORN::Vector3 galleryPosition = VORN::Vector3::ZERO;
+    VORN::Quaternion galleryOrientation = VORN::Quaternion::IDENTITY;
 };
 
 }  // namespace zel
