@@ -72,6 +72,10 @@ inline float dot(V3 a, V3 b)
 inline V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 inline float len(V3 a) { return std::sqrt(dot(a, a)); }
 inline float inv(float v) { return v > 0.0f ? 1.0f / v : 0.0f; }
+// Minimum and maximum spelled out, so both sides pick the same operand (also for -0 and +0).
+inline float mn(float a, float b) { return b < a ? b : a; }
+inline float mx(float a, float b) { return a < b ? b : a; }
+inline float ab(float a) { return a < 0.0f ? -a : a; }
 
 struct SegmentHit {
     bool hit = false;
@@ -117,7 +121,7 @@ inline SegmentHit segmentClearance(V3 p1, V3 p0, V3 q1, V3 q0, float rp, float r
             return out;
         const float h = (value[1] + value[2]) * 0.5f;
         const float a0 = dot(sub(p1, q1), u2);
-        x1 = add(p1, mul(u1, std::fabs(a0 - h)));
+        x1 = add(p1, mul(u1, ab(a0 - h)));
         x2 = add(q1, mul(u2, h));
     } else {
         // Closest points of the segments: the lines' closest parameter on p clamped, then the
@@ -127,14 +131,14 @@ inline SegmentHit segmentClearance(V3 p1, V3 p0, V3 q1, V3 q0, float rp, float r
         const float c = dot(u1, r);
         const float f = dot(u2, r);
         const float tp = (b * f - c) * inv(s * s);
-        float t1 = std::fmin(std::fmax(tp, 0.0f), len1);
+        float t1 = mn(mx(tp, 0.0f), len1);
         float t2 = b * t1 + f;
         if (t2 < 0.0f) {
             t2 = 0.0f;
-            t1 = std::fmin(std::fmax(0.0f - c, 0.0f), len1);
+            t1 = mn(mx(0.0f - c, 0.0f), len1);
         } else if (t2 > len2) {
             t2 = len2;
-            t1 = std::fmin(std::fmax(b * len2 - c, 0.0f), len1);
+            t1 = mn(mx(b * len2 - c, 0.0f), len1);
         }
         const bool in1 = t1 > 0.0f && t1 < len1;
         const bool in2 = t2 > 0.0f && t2 < len2;
@@ -166,9 +170,9 @@ inline RangeBox rangeBox(const ClashVertex* v, uint32_t first, uint32_t count, f
         const float r = clashRadius(v[i].code);
         if (r < 0.0f)
             b.flat = true;
-        rmax = std::fmax(rmax, std::fabs(r));
-        b.lo = {std::fmin(b.lo.x, v[i].x), std::fmin(b.lo.y, v[i].y), std::fmin(b.lo.z, v[i].z)};
-        b.hi = {std::fmax(b.hi.x, v[i].x), std::fmax(b.hi.y, v[i].y), std::fmax(b.hi.z, v[i].z)};
+        rmax = mx(rmax, ab(r));
+        b.lo = {mn(b.lo.x, v[i].x), mn(b.lo.y, v[i].y), mn(b.lo.z, v[i].z)};
+        b.hi = {mx(b.hi.x, v[i].x), mx(b.hi.y, v[i].y), mx(b.hi.z, v[i].z)};
     }
     const float g = rmax + c;
     b.lo = {b.lo.x - g, b.lo.y - g, b.lo.z - g};
@@ -193,7 +197,7 @@ inline float segmentRadius(uint32_t c0, uint32_t c1)
 {
     const float r0 = clashRadius(c0);
     const float r1 = clashRadius(c1);
-    return r1 < 0.0f ? std::fmin(r0, r1) : std::fmax(r0, r1);
+    return r1 < 0.0f ? mn(r0, r1) : mx(r0, r1);
 }
 
 inline float planDistance(V3 a, V3 b)
@@ -213,7 +217,8 @@ inline float heightAlong(V3 end, V3 start, V3 p)
 }  // namespace clashkernel
 
 // The first clashing segment pair of the two ranges (segments of B outside, of A inside).
-inline ClashResult clashTestTask(const ClashVertex* v, const ClashTask& task)
+// boxesChecked: the caller has already found the two range boxes meeting, with the same test.
+inline ClashResult clashTestTask(const ClashVertex* v, const ClashTask& task, bool boxesChecked = false)
 {
     using namespace clashkernel;
     ClashResult result;
@@ -222,7 +227,7 @@ inline ClashResult clashTestTask(const ClashVertex* v, const ClashTask& task)
     if (countA < 2 || countB < 2)
         return result;
     const float c = static_cast<float>(task.clearance()) * 0.0005f;
-    if (!boxesMeet(rangeBox(v, task.firstB, countB, c), rangeBox(v, task.firstA, countA, c)))
+    if (!boxesChecked && !boxesMeet(rangeBox(v, task.firstB, countB, c), rangeBox(v, task.firstA, countA, c)))
         return result;
     for (uint32_t j = task.firstB; j + 1 < task.firstB + countB; ++j) {
         const uint32_t eb = clashEdge(v[j + 1].code);
@@ -240,8 +245,8 @@ inline ClashResult clashTestTask(const ClashVertex* v, const ClashTask& task)
             float rb = rB, ra = rA;
             if (flatB || flatA) {
                 b1.y = b0.y = a1.y = a0.y = 0.0f;
-                rb = std::fabs(rB);
-                ra = std::fabs(rA);
+                rb = ab(rB);
+                ra = ab(rA);
             }
             const SegmentHit hit = segmentClearance(b1, b0, a1, a0, rb, ra);
             if (!hit.hit)

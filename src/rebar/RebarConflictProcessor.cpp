@@ -837,9 +837,9 @@ void RebarConflictProcessor::fillPoints()
             clashkernel::V3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
             for (int32_t k = r.firstVertex; k < r.firstVertex + r.vertexCount; ++k) {
                 const ClashVertex& v = vertices[k];
-                rmax = std::fmax(rmax, std::fabs(clashRadius(v.code)));
-                lo = {std::fmin(lo.x, v.x), std::fmin(lo.y, v.y), std::fmin(lo.z, v.z)};
-                hi = {std::fmax(hi.x, v.x), std::fmax(hi.y, v.y), std::fmax(hi.z, v.z)};
+                rmax = clashkernel::mx(rmax, clashkernel::ab(clashRadius(v.code)));
+                lo = {clashkernel::mn(lo.x, v.x), clashkernel::mn(lo.y, v.y), clashkernel::mn(lo.z, v.z)};
+                hi = {clashkernel::mx(hi.x, v.x), clashkernel::mx(hi.y, v.y), clashkernel::mx(hi.z, v.z)};
             }
             ri.rmax = rmax;
             ri.box.lo = lo;
@@ -1021,7 +1021,7 @@ void RebarConflictProcessor::runCpu()
             constexpr uint64_t kSlice = 256;
             for (uint64_t s = next.fetch_add(kSlice); s < count; s = next.fetch_add(kSlice))
                 for (uint64_t i = s; i < std::min(count, s + kSlice); ++i)
-                    results[i] = clashTestTask(vertices.data(), tasks[start + i]);
+                    results[i] = clashTestTask(vertices.data(), tasks[start + i], pruneItemPairs);
         });
         distributeResults(results.data(), start, count);
     }
@@ -1062,7 +1062,7 @@ bool RebarConflictProcessor::runGpu()
         std::atomic<uint64_t> next{0};
         parallel([&](size_t, size_t) {
             for (uint64_t i = next++; i < rest; i = next++)
-                results[i] = clashTestTask(vertices.data(), tasks[done + i]);
+                results[i] = clashTestTask(vertices.data(), tasks[done + i], pruneItemPairs);
         });
         distributeResults(results.data(), done, rest);
     }

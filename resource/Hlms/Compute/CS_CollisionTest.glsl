@@ -55,6 +55,11 @@ float lenp(vec3 a)
     return r;
 }
 
+// Minimum, maximum and absolute value spelled out as the CPU has them (also for -0 and +0).
+float mn(float a, float b) { return b < a ? b : a; }
+float mx(float a, float b) { return a < b ? b : a; }
+float ab(float a) { return a < 0.0 ? -a : a; }
+
 float invp(float v)
 {
     precise float r = v > 0.0 ? 1.0 / v : 0.0;
@@ -129,7 +134,7 @@ bool segmentClearance(vec3 p1, vec3 p0, vec3 q1, vec3 q0, float rp, float rq, ou
             return false;
         precise float h = (value[1] + value[2]) * 0.5;
         precise float a0 = dotp(subp(p1, q1), u2);
-        precise float off = abs(a0 - h);
+        precise float off = ab(a0 - h);
         x1 = addp(p1, mulp(u1, off));
         x2 = addp(q1, mulp(u2, h));
     } else {
@@ -140,18 +145,18 @@ bool segmentClearance(vec3 p1, vec3 p0, vec3 q1, vec3 q0, float rp, float rq, ou
         precise float bf = b * f;
         precise float num = bf - c;
         precise float tp = num * invp(s * s);
-        precise float t1 = min(max(tp, 0.0), len1);
+        precise float t1 = mn(mx(tp, 0.0), len1);
         precise float bt = b * t1;
         precise float t2 = bt + f;
         if (t2 < 0.0) {
             t2 = 0.0;
             precise float nc = 0.0 - c;
-            t1 = min(max(nc, 0.0), len1);
+            t1 = mn(mx(nc, 0.0), len1);
         } else if (t2 > len2) {
             t2 = len2;
             precise float bl = b * len2;
             precise float blc = bl - c;
-            t1 = min(max(blc, 0.0), len1);
+            t1 = mn(mx(blc, 0.0), len1);
         }
         bool in1 = t1 > 0.0 && t1 < len1;
         bool in2 = t2 > 0.0 && t2 < len2;
@@ -188,10 +193,10 @@ RangeBox rangeBox(uint first, uint count, float c)
         precise float r = radiusOf(points.v[i].code);
         if (r < 0.0)
             b.isFlat = true;
-        rmax = max(rmax, abs(r));
+        rmax = mx(rmax, ab(r));
         vec3 p = posOf(i);
-        b.lo = min(b.lo, p);
-        b.hi = max(b.hi, p);
+        b.lo = vec3(mn(b.lo.x, p.x), mn(b.lo.y, p.y), mn(b.lo.z, p.z));
+        b.hi = vec3(mx(b.hi.x, p.x), mx(b.hi.y, p.y), mx(b.hi.z, p.z));
     }
     precise float g = rmax + c;
     b.lo = subp(b.lo, vec3(g));
@@ -212,7 +217,7 @@ float segmentRadius(uint c0, uint c1)
 {
     precise float r0 = radiusOf(c0);
     precise float r1 = radiusOf(c1);
-    precise float r = r1 < 0.0 ? min(r0, r1) : max(r0, r1);
+    precise float r = r1 < 0.0 ? mn(r0, r1) : mx(r0, r1);
     return r;
 }
 
@@ -271,8 +276,8 @@ void main()
                         b0.y = 0.0;
                         a1.y = 0.0;
                         a0.y = 0.0;
-                        rb = abs(rB);
-                        ra = abs(rA);
+                        rb = ab(rB);
+                        ra = ab(rA);
                     }
                     vec3 p;
                     if (!segmentClearance(b1, b0, a1, a0, rb, ra, p))
