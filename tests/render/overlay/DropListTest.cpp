@@ -12,7 +12,13 @@
 #include "render/TextElement.h"
 #include "render/overlay/DropList.h"
 #include "render/overlay/GUIManager.h"
+#include "model/SceneNodePool.h"
 #include "render/overlay/OverlayEvents.h"
+#include "render/overlay/TextBatch.h"
+#include "vorn/core/Math.h"
+#include "vorn/core/Root.h"
+#include "vorn/core/SceneManager.h"
+#include "vorn/core/SceneNode.h"
 
 namespace {
 
@@ -316,6 +322,85 @@ TEST_F(DropList, CancellingTheEditClosesTheList)
     list->fireEvent(kEventOptionPicked);
     EXPECT_EQ(e->text.asWStr(), u"a");
     EXPECT_TRUE(events.empty());
+}
+
+// --- elements of a text batch in a scene ----------------------------------------------------------
+
+class DropListInBatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = std::make_unique<VORN::Root>();
+        scene = root->createSceneManager(VORN::ST_GENERIC, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "droplist");
+        setModelScene(scene);
+        gui = std::make_unique<GUIManager>();
+        gui->init(scene);
+        ASSERT_NE(gui->dropList, nullptr);
+        // A batch turned a quarter about z and moved 10 along x.
+        batch = gui->createBatch();
+        batch->createRenderables();
+        batch->setPosition(VORN::Vector3(10, 0, 0));
+        batch->setOrientation(VORN::Quaternion(VORN::Radian(VORN::Math::HALF_PI), VORN::Vector3::UNIT_Z));
+        batch->sceneNode()->_getFullTransformUpdated();
+        label = batch->addText();
+        label->setSize(100.0f, 10.0f);
+        label->setTextUtf8("3F");
+        label->updateLayout();
+    }
+    void TearDown() override
+    {
+        label.reset();
+        batch.reset();
+        gui.reset();
+        clearSceneNodePool();
+        setModelScene(nullptr);
+    }
+
+    std::unique_ptr<VORN::Root> root;
+    VORN::SceneManager* scene = nullptr;
+    std::unique_ptr<GUIManager> gui;
+    std::shared_ptr<TextBatch> batch;
+    std::shared_ptr<TextElement> label;
+};
+
+TEST_F(DropListInBatch, PressFindsTheLabelThroughTheBatchTransform)
+{
+    // The label's point (0.5 E, -0.5 E) of batch space lies at (10.5, 0.5) in the world.
+    label->onPointerPressed(VORN::Ray(VORN::Vector3(10.5f, 0.5f, 5), VORN::Vector3(0, 0, -1)));
+    EXPECT_TRUE(label->editing);
+    // Where the label would be without the batch's transform, nothing is hit.
+    label->setEditing(false, true);
+    label->onPointerPressed(VORN::Ray(VORN::Vector3(0.5f, -0.5f, 5), VORN::Vector3(0, 0, -1)));
+    EXPECT_FALSE(label->editing);
+}
+
+TEST_F(DropListInBatch, ListOpensBelowTheLabelInTheBatchsSpace)
+{
+    label->setEditing(true, false);
+    label->showOptionList({"3F", "3-5F"});
+    TextListItem* list = gui->dropList.get();
+    ASSERT_TRUE(list->visible);
+    // "Below" the label is the batch's -y, which the quarter turn points along +x.
+    const double d = double(label->bounds[3] - label->bounds[1]) + label->contentMargin + label->frameWidth + 0.1;
+    EXPECT_NEAR(list->position.x, 10.0 + d, 1e-4);
+    EXPECT_NEAR(list->position.y, 0.0001, 1e-4);
+    EXPECT_NEAR(list->position.z, 0.0, 1e-5);
+    const VORN::Vector3 listUp = list->orientation * VORN::Vector3::UNIT_Y;
+    EXPECT_TRUE(listUp.positionEquals(VORN::Vector3(-1, 0, 0), 1e-5f));
+}
+
+TEST_F(DropListInBatch, LabelsOfAnUnpickableBatchAreNotHighlighted)
+{
+    batch->pickable = false;
+    label->setEditing(true, false);
+    EXPECT_TRUE(label->editing);
+    EXPECT_FALSE(label->highlighted);
+    EXPECT_FALSE(label->framed);
+    batch->pickable = true;
+    label->setEditing(false, false);
+    label->setEditing(true, false);
+    EXPECT_TRUE(label->highlighted);
+    EXPECT_TRUE(label->framed);
 }
 
 }  // namespace
