@@ -158,17 +158,17 @@ void FloorLayer::partPlanRectangle(std::vector<std::vector<VORN::Vector3>>& out,
 VORN::Aabb FloorLayer::contentBounds() const
 {
     VORN::Aabb box = VORN::Aabb::BOX_NULL;
-    if (referenceGraph) {
+    if (const StrReferenceGraph* drawing = mainReferenceDrawing.get()) {
         for (int category : {0, 1, 4, 7, 8}) {
-            auto it = referenceGraph->objectLists.find(category);
-            if (it == referenceGraph->objectLists.end())
+            auto it = drawing->objectLists.find(category);
+            if (it == drawing->objectLists.end())
                 continue;
             for (const auto& object : it->second)
                 if (object)
                     BaseObject::accumulateWorldBounds(*object, box, false, kAllButDimensions);
         }
         if (box.isNull())
-            for (const auto& [name, objects] : referenceGraph->entityLayerMap)
+            for (const auto& [name, objects] : drawing->entityLayerMap)
                 for (const auto& object : objects)
                     if (object)
                         BaseObject::accumulateWorldBounds(*object, box, false, kAllButDimensions);

@@ -193,18 +193,18 @@ TEST(PlanGeometryTest, ContentBoundsFallBackStepByStep)
 
     // A drawing with entities only in the slab split category: every layer counts.
     auto drawn = makeObject<FloorLayer>();
-    drawn->referenceGraph = std::make_shared<StrReferenceGraph>();
+    ASSERT_TRUE(drawn->mainReferenceDrawing);
     auto split = boxed({2, 0, 2}, {1, 1, 1});
-    drawn->referenceGraph->objectLists[9].push_back(split);
-    drawn->referenceGraph->entityLayerMap["板切分线"].push_back(split);
+    drawn->mainReferenceDrawing->objectLists[9].push_back(split);
+    drawn->mainReferenceDrawing->entityLayerMap["板切分线"].push_back(split);
     box = drawn->contentBounds();
     EXPECT_FLOAT_EQ(box.getMinimum().x, 1);
     EXPECT_FLOAT_EQ(box.getMaximum().z, 3);
 
     // Entities in the member and axis categories win; dimension batches never count.
     auto column = boxed({10, 0, 10}, {0.5f, 0.5f, 0.5f});
-    drawn->referenceGraph->objectLists[0].push_back(column);
-    drawn->referenceGraph->objectLists[7].push_back(boxed({100, 0, 100}, {1, 1, 1}, 0x200000));
+    drawn->mainReferenceDrawing->objectLists[0].push_back(column);
+    drawn->mainReferenceDrawing->objectLists[7].push_back(boxed({100, 0, 100}, {1, 1, 1}, 0x200000));
     box = drawn->contentBounds();
     EXPECT_FLOAT_EQ(box.getMinimum().x, 9.5f);
     EXPECT_FLOAT_EQ(box.getMaximum().x, 10.5f);
