@@ -319,6 +319,17 @@ public:
     // from 100, and each line starts 10 higher than the one before.
     void computeBeamInstallOrder();
 
+    // ---- Visibility ------------------------------------------------------------------------------
+    // Shows the floor's parts by the work phase (0 the range marker; 1 drawings, notation and
+    // recognition results; 2 drawings and members; 4 drawings, results and 2D walls; 5 all but
+    // the notation; the origin marker in each of these, nothing in other phases). The object
+    // manager's display flag 0x4 hides members in phase 2 and results in phases 1, 4 and 5. Every
+    // part also needs `value`; the appointed range marker and the merged storey copy are hidden.
+    void setVisible(bool value) override;
+    // The floor's own mask, then the drawings' entities (by their layer when the floor is shown in
+    // the viewport) and the numbering areas (by the object manager's switches in phases 1 and 2).
+    uint32_t updateVisibilityMask(uint32_t viewMask, bool recurse) override;
+
     // ---- Slab settings of the floor --------------------------------------------------------------
     // The floor's own slab settings, made with the defaults on first request.
     std::shared_ptr<plateSetting> slabSettings();

@@ -225,6 +225,10 @@ public:
     // Workers that read floor bodies in parallel (0: one per logical processor).
     unsigned floorLoadWorkers = 0;
 
+    // Show switches of the floors' numbering areas, by kind: slab regions and panels, stairs and
+    // flights, prefabricated walls, beams, columns.
+    std::array<bool, 5> numberingAreasShown{};
+
     // Set while a project is being read or a long run works; the frame loop stays out.
     bool busy = false;
     int32_t currentFloor = -1;  // -1: all floors

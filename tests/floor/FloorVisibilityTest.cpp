@@ -1,0 +1,109 @@
+// What a floor shows in each work phase.
+#include <gtest/gtest.h>
+
+#include "floor/FloorLayer.h"
+#include "geometry/Shape3D.h"
+#include "model/Mark_Area.h"
+#include "model/MergedDuplicateLayer.h"
+#include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationRecognition.h"
+#include "recognition/SearchResult.h"
+
+using namespace zel;
+
+namespace {
+
+bool shown(const BaseObject& o)
+{
+    return (o.displayFlags & BaseObject::kVisible) != 0;
+}
+
+// A member or 2D wall of the floor when its kind is linked, else a plain object of that flag.
+class Part : public BaseObject {
+public:
+    explicit Part(uint32_t flag) : flag_(flag) {}
+    const uint32_t& getTypeFlag() const override { return flag_; }
+    void updateCollisionData() override {}
+    void updateCollisionDataEx() override {}
+
+private:
+    uint32_t flag_;
+};
+
+std::shared_ptr<BaseObject> part(uint32_t flag)
+{
+    if (auto made = makeObjectByType(flag))
+        return made;
+    return makeObject<Part>(flag);
+}
+
+}  // namespace
+
+TEST(FloorVisibilityTest, PartsShownByPhase)
+{
+    ObjectManager manager;
+    int32_t phase = 0;
+    manager.workPhase = [&phase] { return phase; };
+    struct Case {
+        int32_t phase;
+        bool held;  // display flag 0x4
+        bool visible;
+        bool origin, member, wall2D, result, notation;
+    } cases[] = {
+        {0, false, true, true, false, false, false, false},
+        {1, false, true, true, false, false, true, true},
+        {1, true, true, true, false, false, false, true},
+        {2, false, true, true, true, false, false, false},
+        {2, true, true, true, false, false, false, false},  // members held back
+        {3, false, true, false, false, false, false, false},
+        {4, false, true, true, false, true, true, false},
+        {5, true, true, true, true, true, false, false},
+        {5, false, false, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase << " held " << c.held << " visible " << c.visible);
+        phase = c.phase;
+        manager.displayFlags = c.held ? 0x4 : 0;
+        auto floor = makeObject<FloorLayer>();
+        floor->prepareForLoad(nullptr, 0, 1);
+        auto member = part(0x200);
+        auto wall2D = part(0x10000);
+        auto duplicate = makeObject<MergedDuplicateLayer>();
+        for (auto& p : {member, wall2D, std::static_pointer_cast<BaseObject>(duplicate)})
+            floor->addChild(p);
+        auto result = floor->search->createResult(3);
+        floor->appointedRangeMarker = makeObject<Mark_Area>();
+        floor->appointedRangeMarker->setVisible(true);
+
+        floor->setVisible(c.visible);
+        EXPECT_EQ(shown(*floor->originMarker), c.origin);
+        EXPECT_EQ(shown(*member), c.member);
+        EXPECT_EQ(shown(*wall2D), c.wall2D);
+        EXPECT_EQ(result->markerShown, c.result);
+        EXPECT_EQ(floor->beamNotation->displayBits, c.notation ? 3u : 0u);
+        EXPECT_FALSE(shown(*duplicate));
+        EXPECT_FALSE(shown(*floor->appointedRangeMarker));
+        // The floor's own bit follows the call even where every part is hidden.
+        EXPECT_EQ(shown(*floor), c.visible);
+    }
+}
+
+TEST(FloorVisibilityTest, NotationSwitchedOffMarksTheResultsChanged)
+{
+    ObjectManager manager;
+    int32_t phase = 1;
+    manager.workPhase = [&phase] { return phase; };
+    auto floor = makeObject<FloorLayer>();
+    floor->prepareForLoad(nullptr, 0, 1);
+    floor->setVisible(true);
+    EXPECT_TRUE(floor->search->changed);
+    floor->search->changed = false;
+    floor->setVisible(true);  // already on: nothing changes
+    EXPECT_FALSE(floor->search->changed);
+    phase = 2;
+    floor->setVisible(true);
+    EXPECT_TRUE(floor->search->changed);
+    EXPECT_EQ(floor->beamNotation->displayBits, 0u);
+}
