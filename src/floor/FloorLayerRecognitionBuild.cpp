@@ -1,0 +1,285 @@
+// The recognition build of a floor: members from the search results (beams, columns, slab
+// regions with their recognised settings, walls and beam haunches), directly or as a chain of
+// task stages, and the import of the floor's part of the reference drawing with the search.
+#include <cmath>
+#include <mutex>
+
+#include "catalogue/PropertyLookups.h"
+#include "floor/FloorLayer.h"
+#include "frame/ThreadTaskBase.h"
+#include "geometry/MultiLine.h"
+#include "geometry/OutlineCleanup.h"
+#include "geometry/Shape3D.h"
+#include "layout/BoundProcessor.h"
+#include "model/ObjectFactories.h"
+#include "model/ObjectFactory.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "recognition/StrReferenceGraph.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/plateSplitData.h"
+
+namespace zel {
+
+namespace {
+
+constexpr int kBeamUnits = 20000, kColumnUnits = 20000, kPlateUnits = 40000, kWallUnits = 20000;
+
+// Wall tasks move results between the engine's lists and flag beams removed: one at a time.
+std::mutex wallBuildLock;
+
+std::vector<std::shared_ptr<SearchResult>> usableResults(const FloorLayer& floor, int32_t kind)
+{
+    std::vector<std::shared_ptr<SearchResult>> out;
+    if (!floor.search)
+        return out;
+    auto it = floor.search->results.find(kind);
+    if (it == floor.search->results.end())
+        return out;
+    for (const auto& r : it->second)
+        if (r && !r->hidden && !r->excluded)
+            out.push_back(r);
+    return out;
+}
+
+// Direct build only: a beam whose result does not name a known prefabricated type is built
+// without detail, and the result and the object shown for it say so.
+void clearDetailUnlessTyped(SearchResult& r)
+{
+    const bool typed = r.prefabricated && r.withDetailDrawing && !r.name.empty() && getBeam2DData(r.name) != nullptr;
+    if (typed)
+        return;
+    r.prefabricated = false;
+    if (r.modelObject)
+        r.modelObject->setDetailFlag(0);
+}
+
+void makeWall(FloorLayer& floor, const std::shared_ptr<SearchResult>& r)
+{
+    removeCollinearPointsXZ(r->editedOutline.empty() ? r->recognisedOutline : r->editedOutline);
+    floor.createWallFromSearchResult(r, r->kind == 8 ? 0x8000u : 0x4000u);
+}
+
+// One link of the staged build: the floor and the split records stay alive until the last stage.
+struct BuildChain : std::enable_shared_from_this<BuildChain> {
+    std::shared_ptr<FloorLayer> floor;
+    std::shared_ptr<const FloorLayer::SplitDataList> splits;
+
+    void runStage(int stage, ThreadTaskBase* task)
+    {
+        if (stage >= 3) {
+            floor->buildWallsAndHaunches(task);
+            return;
+        }
+        std::shared_ptr<BuildChain> self = shared_from_this();
+        const TaskStage next = [self, stage](ThreadTaskBase* parent) { self->runStage(stage + 1, parent); };
+        std::vector<TaskWork> items;
+        int units = 0;
+        if (stage == 0 || stage == 1) {
+            units = stage == 0 ? kBeamUnits : kColumnUnits;
+            for (const auto& r : usableResults(*floor, stage == 0 ? 3 : 1))
+                items.push_back([self, r, stage](ThreadTaskBase*) {
+                    if (stage == 0)
+                        self->floor->createBeamFromSearchResult(r);
+                    else
+                        self->floor->createColumnFromSearchResult(r);
+                    return 0;
+                });
+        } else {
+            units = kPlateUnits;
+            for (const auto& split : *splits)
+                if (split)
+                    items.push_back([self, split](ThreadTaskBase*) { return self->floor->createPlateFromSplitData(*split); });
+        }
+        const float share = items.empty() ? 0.0f : float(units) / float(items.size()) / float(kTaskProgressUnits);
+        for (TaskWork& work : items)
+            task->addStageTask(
+                [work = std::move(work), share](ThreadTaskBase* t) {
+                    const int result = work(t);
+                    t->addProgress(share, {});
+                    return result;
+                },
+                next);
+        task->submitChildrenOrRun(next);
+    }
+};
+
+}  // namespace
+
+// ---- Building the floor ---------------------------------------------------------------------
+
+int FloorLayer::buildFromRecognition(ThreadTaskBase* task, std::shared_ptr<const SplitDataList> splits)
+{
+    setPosition(VORN::Vector3(0.0f, placementHeight(), 0.0f), false, false);
+    if (!splits)
+        splits = std::make_shared<const SplitDataList>();
+    if (!task) {
+        for (const auto& r : usableResults(*this, 3)) {
+            clearDetailUnlessTyped(*r);
+            createBeamFromSearchResult(r);
+        }
+        for (const auto& r : usableResults(*this, 1))
+            createColumnFromSearchResult(r);
+        for (const auto& split : *splits)
+            if (split)
+                createPlateFromSplitData(*split);
+        buildWallsAndHaunches(nullptr);
+        return 0;
+    }
+    auto chain = std::make_shared<BuildChain>();
+    chain->floor = std::static_pointer_cast<FloorLayer>(shared_from_this());
+    chain->splits = std::move(splits);
+    chain->runStage(0, task);
+    return 0;
+}
+
+void FloorLayer::buildWallsAndHaunches(ThreadTaskBase* task)
+{
+    BoundProcessor lines;
+    if (mainReferenceDrawing) {
+        auto it = mainReferenceDrawing->objectLists.find(1);
+        if (it != mainReferenceDrawing->objectLists.end())
+            lines.addItems(it->second);
+    }
+    lines.mergeCollinear(0.008726535f, 0.001f);
+    std::vector<std::pair<VORN::Vector3, VORN::Vector3>> segments;
+    for (const auto& s : lines.segments)
+        if (s.length() > 0.2f)
+            segments.emplace_back(VORN::Vector3(s.a.x, 0.0f, s.a.y), VORN::Vector3(s.b.x, 0.0f, s.b.y));
+    if (beamHaunchRecogniser)
+        beamHaunchRecogniser(*this, segments);
+
+    std::vector<std::shared_ptr<SearchResult>> walls = usableResults(*this, 8);
+    for (auto& r : usableResults(*this, 2))
+        walls.push_back(std::move(r));
+    if (!task) {
+        for (const auto& r : walls)
+            makeWall(*this, r);
+        return;
+    }
+    std::shared_ptr<FloorLayer> self = std::static_pointer_cast<FloorLayer>(shared_from_this());
+    const float share = walls.empty() ? 0.0f : float(kWallUnits) / float(walls.size()) / float(kTaskProgressUnits);
+    for (const auto& r : walls)
+        task->addChildTask([self, r, share](ThreadTaskBase* t) {
+            {
+                std::lock_guard<std::mutex> lock(wallBuildLock);
+                makeWall(*self, r);
+            }
+            t->addProgress(share, {});
+            return 0;
+        });
+    task->submitChildren(true);
+}
+
+// ---- Slab regions ----------------------------------------------------------------------------
+
+int FloorLayer::createPlateFromSplitData(const plateSplitData& split)
+{
+    // A record whose result is gone fails here (std::bad_weak_ptr), as the caller must learn.
+    const std::shared_ptr<SearchResult> r(split.reference);
+    if (r->hidden || r->outline().size() < 4)
+        return 0;
+    auto plate = std::dynamic_pointer_cast<Plate>(makeObjectByType(Plate::kTypeFlag));
+    if (!plate)
+        return 0;
+    addChild(plate);
+    plate->linkReference(r);
+    plate->setDetailFlag(r->prefabricated && r->withDetailDrawing ? 1 : 0);
+
+    if (r->barRecord || r->slabRecord) {
+        auto s = std::make_shared<plateSetting>(*plate->effectivePlateSetting());
+        const auto take = [&s](auto& field, auto value) {
+            field = value;
+            s->groupIndex = -1;
+        };
+        if (const auto& b = r->barRecord) {
+            const float dx = float(b->diameterX) / 1000.0f, dx2 = float(b->diameterX2) / 1000.0f;
+            const float dz = float(b->diameterZ) / 1000.0f, dz2 = float(b->diameterZ2) / 1000.0f;
+            if (dx >= 0.0005f && dx <= 0.0325f)
+                take(s->bottomBarDiameterX, dx);
+            if (dx2 >= -0.0005f && dx2 <= 0.0325f)
+                take(s->bottomBarDiameterX2, dx2);
+            if (dz >= 0.0005f && dz <= 0.0325f)
+                take(s->bottomBarDiameterZ, dz);
+            if (dz2 >= -0.0005f && dz2 <= 0.0325f)
+                take(s->bottomBarDiameterZ2, dz2);
+            if (b->steelGrade != s->steelGradeIndex)
+                take(s->steelGradeIndex, b->steelGrade);
+            const auto spacingOk = [&s](float v) {
+                return (s->slabType != 0 || (v >= 0.0495f && v <= 0.2005f)) &&
+                       (s->prestressByCount || s->slabType != 1 || (v >= 0.0195f && v <= 0.2005f));
+            };
+            const float sx = float(b->spacingX) / 1000.0f, sz = float(b->spacingZ) / 1000.0f;
+            if (spacingOk(sx))
+                take(s->bottomBarSpacingX, sx);
+            if (spacingOk(sz))
+                take(s->bottomBarSpacingZ, sz);
+        }
+        if (const auto& slab = r->slabRecord) {
+            const float cover = float(slab->coverMm) / 1000.0f;
+            const bool coverChanged = std::fabs(cover - s->coverThickness) > 0.0005f;
+            bool coverOk = true;
+            if (s->slabType == 0)
+                coverOk = cover >= 0.0095f && cover <= 0.0505f && coverChanged;
+            else if (s->slabType == 1)
+                coverOk = cover >= 0.0145f && cover <= 0.0355f && coverChanged;
+            if (coverOk)
+                take(s->coverThickness, cover);
+            if (slab->concreteGrade != s->concreteGradeIndex)
+                take(s->concreteGradeIndex, slab->concreteGrade);
+            const int32_t seismic = slab->seismicClass <= 1 && slab->seismicClass >= 0 ? 0
+                                    : slab->seismicClass == 2                         ? 1
+                                    : slab->seismicClass == 3                         ? 2
+                                                                                      : 3;
+            if (seismic != s->seismicClassIndex)
+                take(s->seismicClassIndex, seismic);
+            if (slab->totalThicknessMm > 99)
+                s->setToppingThickness(float(slab->totalThicknessMm) / 1000.0f - s->panelThickness);
+        }
+        plate->setOwnSetting(std::move(s));
+    }
+    if (!plate->layoutPanels(split, true))
+        removeChild(plate.get(), true);
+    return 0;
+}
+
+// ---- Reference import and search -------------------------------------------------------------
+
+int FloorLayer::importReferenceAndSearch(ThreadTaskBase* task, const StrReferenceGraph& drawing)
+{
+    if (!(basePointProvisional || basePointConfirmed))
+        return 1;
+    if (!(drawingRangeMax.x > drawingRangeMin.x) || !(drawingRangeMax.z > drawingRangeMin.z))
+        return 1;
+    if (!mainReferenceDrawing)
+        mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
+    // The drawing's line items inside the range, copied and placed relative to the base point.
+    for (const auto& [category, items] : drawing.objectLists) {
+        for (const auto& item : items) {
+            const auto* shape = dynamic_cast<const Shape3D*>(item.get());
+            if (!shape || !shape->outline)
+                continue;
+            VORN::Vector3 high, low;
+            shape->outline->getBounds(high, low);
+            if (!(low.x <= high.x))
+                continue;
+            const VORN::Vector3 centre = (high + low) * 0.5f + shape->getPosition();
+            if (!(centre.x > drawingRangeMin.x && centre.x < drawingRangeMax.x && centre.z > drawingRangeMin.z &&
+                  centre.z < drawingRangeMax.z))
+                continue;
+            std::shared_ptr<Shape3D> copy = makeShape3D();
+            *copy->outline = *shape->outline;
+            copy->setPosition(shape->getPosition() - basePoint, false, false);
+            mainReferenceDrawing->objectLists[category].push_back(copy);
+        }
+    }
+    for (const auto& [category, items] : mainReferenceDrawing->objectLists)
+        for (const auto& item : items)
+            addChild(item);
+    if (!search)
+        return 1;
+    return search->search(task) ? 0 : 1;
+}
+
+}  // namespace zel

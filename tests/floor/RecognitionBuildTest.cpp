@@ -1,0 +1,328 @@
+// The recognition build of a floor: members from the search results directly or as task stages,
+// slab regions with recognised settings, and the reference import with the search.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "beam/Beam2.h"
+#include "catalogue/PropertyLibrary.h"
+#include "column/Column2.h"
+#include "floor/FloorLayer.h"
+#include "frame/ThreadPool.h"
+#include "frame/ThreadTasks.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
+#include "model/ObjectFactories.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "recognition/StrReferenceGraph.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/plateSplitData.h"
+#include "slab/subPlate.h"
+#include "wall/Wall_prefab3D.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+std::shared_ptr<SearchResult> addResult(BPCSearch& search, int32_t kind, float x0, float z0, float x1, float z1)
+{
+    auto r = search.createResult(kind);
+    for (Vector3 p : {Vector3(x0, 0, z0), Vector3(x1, 0, z0), Vector3(x1, 0, z1), Vector3(x0, 0, z1)})
+        r->recognisedOutline.push_back(p);
+    return r;
+}
+
+struct Fixture {
+    std::shared_ptr<FloorLayer> floor = makeObject<FloorLayer>();
+    Fixture()
+    {
+        floor->search = std::make_shared<BPCSearch>();
+        floor->storeyHeight = 3.0f;
+    }
+    size_t count(uint32_t typeFlag) const
+    {
+        size_t n = 0;
+        for (const auto& c : floor->getChildren())
+            n += c->getTypeFlag() == typeFlag && !c->isRemoved();
+        return n;
+    }
+    // A typical floor: two beams (one hidden, one skipped among them), a column, two walls of
+    // each kind and two slab regions.
+    std::shared_ptr<FloorLayer::SplitDataList> fill()
+    {
+        BPCSearch& s = *floor->search;
+        addResult(s, 3, 0, 0, 6, 0.3f);
+        addResult(s, 3, 0, 6, 6, 6.3f);
+        addResult(s, 3, 0, 9, 6, 9.3f)->hidden = true;
+        addResult(s, 3, 0, 12, 6, 12.3f)->excluded = true;
+        addResult(s, 1, 0, 0, 0.5f, 0.5f);
+        addResult(s, 8, 10, 0, 14, 0.2f);
+        addResult(s, 8, 20, 0, 24, 0.2f);
+        addResult(s, 2, 10, 5, 14, 5.2f);
+        addResult(s, 2, 30, 5, 30.2f, 9)->excluded = true;
+        auto splits = std::make_shared<FloorLayer::SplitDataList>();
+        for (float x : {0.0f, 6.0f})
+            splits->push_back(std::make_shared<plateSplitData>(addResult(s, 4, x, 0.3f, x + 6, 6)));
+        return splits;
+    }
+};
+
+}  // namespace
+
+TEST(RecognitionBuildTest, DirectBuildMakesEveryUsableResultsMember)
+{
+    Fixture f;
+    auto splits = f.fill();
+    static int haunchCalls = 0;
+    haunchCalls = 0;
+    FloorLayer::beamHaunchRecogniser = [](FloorLayer&, const std::vector<std::pair<Vector3, Vector3>>&) { ++haunchCalls; };
+    EXPECT_EQ(f.floor->buildFromRecognition(nullptr, splits), 0);
+    FloorLayer::beamHaunchRecogniser = nullptr;
+    EXPECT_EQ(f.count(Beam2::kTypeFlag), 2u);
+    EXPECT_EQ(f.count(Column2::kTypeFlag), 1u);
+    EXPECT_EQ(f.count(Plate::kTypeFlag), 2u);
+    EXPECT_EQ(f.count(Wall_prefab3D::kTypeFlag), 2u);
+    EXPECT_EQ(f.count(0x4000), 1u);
+    EXPECT_EQ(haunchCalls, 1);
+    EXPECT_FLOAT_EQ(f.floor->getPosition().y, f.floor->placementHeight());
+}
+
+TEST(RecognitionBuildTest, EmptyBuildStillPlacesTheFloorAndSeeksHaunches)
+{
+    Fixture f;
+    f.floor->storeyHeight = 2.8f;
+    static std::vector<std::pair<Vector3, Vector3>> seen;
+    seen.clear();
+    FloorLayer::beamHaunchRecogniser = [](FloorLayer&, const std::vector<std::pair<Vector3, Vector3>>& s) { seen = s; };
+    // Beam lines of the drawing: two touching collinear pieces and a short one.
+    f.floor->mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
+    auto item = makeShape3D();
+    for (Vector3 p : {Vector3(0, 0, 1), Vector3(2, 0, 1), Vector3(5, 0, 1)})
+        item->outline->addPoint(p);
+    item->outline->closeCurrentLine(false);
+    for (Vector3 p : {Vector3(7, 0, 0), Vector3(7, 0, 0.15f)})
+        item->outline->addPoint(p);
+    item->outline->closeCurrentLine(false);
+    f.floor->mainReferenceDrawing->objectLists[1].push_back(item);
+    EXPECT_EQ(f.floor->buildFromRecognition(nullptr, nullptr), 0);
+    FloorLayer::beamHaunchRecogniser = nullptr;
+    EXPECT_FLOAT_EQ(f.floor->getPosition().y, 2.8f);
+    EXPECT_TRUE(f.floor->getChildren().empty());
+    ASSERT_EQ(seen.size(), 1u);
+    const float xs[2] = {std::min(seen[0].first.x, seen[0].second.x), std::max(seen[0].first.x, seen[0].second.x)};
+    EXPECT_NEAR(xs[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(xs[1], 5.0f, 1e-6f);
+    EXPECT_EQ(seen[0].first.y, 0.0f);
+    EXPECT_NEAR(seen[0].first.z, 1.0f, 1e-6f);
+}
+
+TEST(RecognitionBuildTest, DirectBuildClearsTheDetailOfBeamsWithoutAKnownType)
+{
+    getPropertyLibrary(kPropertyBeamSection).getOrCreate("KL-known");
+    struct Case {
+        const char* name;
+        bool prefabricated, withDrawing;
+        bool keeps;
+    };
+    for (const Case& c : {Case{"KL-known", true, true, true}, Case{"KL-unknown", true, true, false},
+                          Case{"", true, true, false}, Case{"KL-known", true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        auto r = addResult(*f.floor->search, 3, 0, 0, 5, 0.3f);
+        r->name = c.name;
+        r->beamTypeName = c.name;
+        r->prefabricated = c.prefabricated;
+        r->withDetailDrawing = c.withDrawing;
+        auto shown = makeShape3D();
+        r->modelObject = shown.get();
+        f.floor->buildFromRecognition(nullptr, nullptr);
+        EXPECT_EQ(r->prefabricated, c.keeps && c.prefabricated);
+        EXPECT_EQ(shown->layerColours, c.keeps ? 1 : 0);
+        auto beams = f.floor->childrenOfType<Beam2>();
+        ASSERT_EQ(beams.size(), 1u);
+        EXPECT_EQ(beams[0]->layerColours, c.keeps ? 1 : 0);
+    }
+}
+
+TEST(RecognitionBuildTest, StagedBuildMakesTheSameMembersAndKeepsTheResultsFlags)
+{
+    Fixture f;
+    auto splits = f.fill();
+    auto untyped = addResult(*f.floor->search, 3, 0, 20, 5, 20.3f);
+    untyped->prefabricated = untyped->withDetailDrawing = true;
+    untyped->name = "KL-none";
+    auto pool = std::make_unique<ThreadPool>(3);
+    auto* task = new ThreadGroupTask_NonePecentNoneEnd(pool.get());
+    EXPECT_EQ(f.floor->buildFromRecognition(task, splits), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (f.count(Wall_prefab3D::kTypeFlag) + f.count(0x4000) < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The walls are the last stage; stopping the pool lets the running tasks end first.
+    pool.reset();
+    EXPECT_EQ(f.count(Beam2::kTypeFlag), 3u);
+    EXPECT_EQ(f.count(Column2::kTypeFlag), 1u);
+    EXPECT_EQ(f.count(Plate::kTypeFlag), 2u);
+    EXPECT_EQ(f.count(Wall_prefab3D::kTypeFlag), 2u);
+    EXPECT_EQ(f.count(0x4000), 1u);
+    EXPECT_TRUE(untyped->prefabricated);
+}
+
+TEST(RecognitionBuildTest, SlabRegionSettingsFromTheRecognisedRecords)
+{
+    using Bar = SearchResult::BarRecord;
+    using Slab = SearchResult::SlabRecord;
+    struct Case {
+        const char* name;
+        int32_t slabType;
+        std::optional<Bar> bar;
+        std::optional<Slab> slab;
+        std::function<void(const plateSetting&)> check;
+    };
+    const plateSetting d;
+    const Case cases[] = {
+        {"bar record taken", 0, Bar{10, 0, 3, 150, 12, 8, 180}, std::nullopt,
+         [](const plateSetting& s) {
+             EXPECT_FLOAT_EQ(s.bottomBarDiameterX, 0.01f);
+             EXPECT_FLOAT_EQ(s.bottomBarDiameterX2, 0.0f);
+             EXPECT_FLOAT_EQ(s.bottomBarDiameterZ, 0.012f);
+             EXPECT_FLOAT_EQ(s.bottomBarDiameterZ2, 0.008f);
+             EXPECT_EQ(s.steelGradeIndex, 3);
+             EXPECT_FLOAT_EQ(s.bottomBarSpacingX, 0.15f);
+             EXPECT_FLOAT_EQ(s.bottomBarSpacingZ, 0.18f);
+             EXPECT_EQ(s.groupIndex, -1);
+         }},
+        {"first diameter 0 ignored, second 0 clears", 0, Bar{0, 0, 2, 200, 33, 10, 40},
+         std::nullopt,
+         [&d](const plateSetting& s) {
+             EXPECT_FLOAT_EQ(s.bottomBarDiameterX, d.bottomBarDiameterX);
+             EXPECT_FLOAT_EQ(s.bottomBarDiameterZ, d.bottomBarDiameterZ);  // 33 mm is too thick
+             EXPECT_FLOAT_EQ(s.bottomBarDiameterZ2, 0.01f);
+             EXPECT_FLOAT_EQ(s.bottomBarSpacingZ, d.bottomBarSpacingZ);  // 40 mm below 49.5
+         }},
+        {"PK3 spacings may be 20 mm", 1, Bar{8, 0, 2, 20, 8, 0, 19}, std::nullopt,
+         [&d](const plateSetting& s) {
+             EXPECT_FLOAT_EQ(s.bottomBarSpacingX, 0.02f);
+             EXPECT_FLOAT_EQ(s.bottomBarSpacingZ, d.bottomBarSpacingZ);
+         }},
+        {"TC spacings are free", 2, Bar{8, 0, 2, 400, 8, 0, 10}, std::nullopt,
+         [](const plateSetting& s) {
+             EXPECT_FLOAT_EQ(s.bottomBarSpacingX, 0.4f);
+             EXPECT_FLOAT_EQ(s.bottomBarSpacingZ, 0.01f);
+         }},
+        {"slab record", 0, std::nullopt, Slab{20, 140, 4, 5},
+         [](const plateSetting& s) {
+             EXPECT_FLOAT_EQ(s.coverThickness, 0.02f);
+             EXPECT_EQ(s.concreteGradeIndex, 4);
+             EXPECT_EQ(s.seismicClassIndex, 3);
+             EXPECT_NEAR(s.toppingThickness, 0.08f, 1e-6f);
+         }},
+        {"rejected cover keeps the grades and thickness", 0, std::nullopt, Slab{60, 130, 1, 1},
+         [&d](const plateSetting& s) {
+             EXPECT_FLOAT_EQ(s.coverThickness, d.coverThickness);
+             EXPECT_EQ(s.concreteGradeIndex, 1);
+             EXPECT_EQ(s.seismicClassIndex, 0);
+             EXPECT_FLOAT_EQ(s.toppingThickness, d.toppingThickness);  // 130 - 60 = 70: unchanged
+         }},
+        {"99 mm leaves the topping", 0, std::nullopt, Slab{15, 99, 2, 2},
+         [&d](const plateSetting& s) {
+             EXPECT_FLOAT_EQ(s.toppingThickness, d.toppingThickness);
+             EXPECT_EQ(s.seismicClassIndex, 1);
+         }},
+        {"PK3 cover range", 1, std::nullopt, Slab{14, 0, 2, 3},
+         [&d](const plateSetting& s) {
+             EXPECT_FLOAT_EQ(s.coverThickness, d.coverThickness);
+             EXPECT_EQ(s.seismicClassIndex, 2);
+         }},
+        {"TC takes any cover", 2, std::nullopt, Slab{80, 0, 2, 0},
+         [](const plateSetting& s) { EXPECT_FLOAT_EQ(s.coverThickness, 0.08f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        auto r = addResult(*f.floor->search, 4, 0, 0, 4, 3);
+        r->barRecord = c.bar;
+        r->slabRecord = c.slab;
+        const auto before = projectDefaultPlateSetting()->slabType;
+        projectDefaultPlateSetting()->slabType = c.slabType;
+        EXPECT_EQ(f.floor->createPlateFromSplitData(plateSplitData(r)), 0);
+        projectDefaultPlateSetting()->slabType = before;
+        auto plates = f.floor->childrenOfType<Plate>();
+        ASSERT_EQ(plates.size(), 1u);
+        ASSERT_TRUE(plates[0]->ownSetting);
+        EXPECT_NE(plates[0]->ownSetting, projectDefaultPlateSetting());
+        c.check(*plates[0]->ownSetting);
+        EXPECT_EQ(plates[0]->getSearchResult(), r.get());
+        EXPECT_EQ(plates[0]->childrenOfType<subPlate>().size(), 1u);
+    }
+}
+
+TEST(RecognitionBuildTest, SlabRegionEntryTests)
+{
+    Fixture f;
+    auto plain = addResult(*f.floor->search, 4, 0, 0, 4, 3);
+    f.floor->createPlateFromSplitData(plateSplitData(plain));
+    auto plates = f.floor->childrenOfType<Plate>();
+    ASSERT_EQ(plates.size(), 1u);
+    EXPECT_FALSE(plates[0]->ownSetting);  // no recognised records: the default stays in force
+
+    auto hidden = addResult(*f.floor->search, 4, 0, 0, 4, 3);
+    hidden->hidden = true;
+    auto triangle = f.floor->search->createResult(4);
+    for (Vector3 p : {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, 1)})
+        triangle->recognisedOutline.push_back(p);
+    f.floor->createPlateFromSplitData(plateSplitData(hidden));
+    f.floor->createPlateFromSplitData(plateSplitData(triangle));
+    EXPECT_EQ(f.floor->getChildren().size(), 1u);
+
+    plateSplitData gone(std::make_shared<SearchResult>(4));
+    EXPECT_THROW(f.floor->createPlateFromSplitData(gone), std::bad_weak_ptr);
+}
+
+TEST(RecognitionBuildTest, ReferenceImportNeedsABasePointAndARange)
+{
+    StrReferenceGraph drawing;
+    const auto item = [&](Vector3 at) {
+        auto s = makeShape3D();
+        s->outline->addPoint(at);
+        s->outline->addPoint(at + Vector3(1, 0, 0));
+        s->outline->closeCurrentLine(false);
+        drawing.objectLists[0].push_back(s);
+        return s;
+    };
+    item(Vector3(105, 0, 52));
+    item(Vector3(300, 0, 52));
+    static int searches = 0;
+    searches = 0;
+    BPCSearch::engine = [](BPCSearch&, ThreadTaskBase*) { return ++searches > 0; };
+
+    Fixture noBase;
+    noBase.floor->setReferenceRange(Vector3(100, 0, 50), Vector3(120, 0, 60), false);
+    EXPECT_EQ(noBase.floor->importReferenceAndSearch(nullptr, drawing), 1);
+
+    Fixture flat;
+    flat.floor->basePointConfirmed = true;
+    flat.floor->setReferenceRange(Vector3(100, 0, 50), Vector3(100, 0, 60), false);
+    EXPECT_EQ(flat.floor->importReferenceAndSearch(nullptr, drawing), 1);
+    EXPECT_EQ(searches, 0);
+
+    Fixture f;
+    f.floor->basePointProvisional = true;
+    f.floor->basePoint = Vector3(100, 0, 50);
+    f.floor->setReferenceRange(Vector3(100, 0, 50), Vector3(120, 0, 60), false);
+    EXPECT_EQ(f.floor->importReferenceAndSearch(nullptr, drawing), 0);
+    EXPECT_EQ(searches, 1);
+    ASSERT_TRUE(f.floor->mainReferenceDrawing);
+    const auto& copied = f.floor->mainReferenceDrawing->objectLists[0];
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(copied[0]->getPosition(), Vector3(-100, 0, -50));
+    EXPECT_EQ(copied[0]->getOwner().lock(), f.floor);
+    EXPECT_NE(copied[0], drawing.objectLists[0][0]);
+
+    BPCSearch::engine = [](BPCSearch&, ThreadTaskBase*) { return false; };
+    EXPECT_EQ(f.floor->importReferenceAndSearch(nullptr, drawing), 1);
+    BPCSearch::engine = nullptr;
+}
