@@ -28,6 +28,9 @@ class Column2;
 class SearchResult;
 class UndoBase;
 class Shape3D;
+class TextBatch;
+class DimProcessor;
+class DimBatch;
 class Wall2D;
 struct PanelPlanLines;
 class StrReferenceGraph;
@@ -244,6 +247,46 @@ public:
     // Lays the floor's prefabricated walls out in rows of 11 in name order, or puts laid-out
     // walls back where they were.
     void toggleWallGallery();
+
+    // ---- Axis grids and axis dimensions -----------------------------------------------------------
+    // One direction's grid entries: `count` axes each `spacing` (metres) beyond the previous.
+    struct AxisSpacing {
+        int32_t count = 0;
+        float spacing = 0.0f;
+    };
+    // An axis line of an imported building model (plan points as (x, z)).
+    struct ImportedAxis {
+        std::u16string name;
+        VORN::Vector2 end1, end2;
+    };
+    // An axis ready to draw: its line P1-P2 and the label centres A (beyond P1) and B (beyond P2).
+    struct AxisDrawingRecord {
+        VORN::Vector2 labelA, labelB;
+        std::u16string name;
+        VORN::Vector2 p1, p2;
+    };
+    // Replaces the reference drawing's content by a regular grid: X-direction axes along X,
+    // lettered A, B, ... from z = 0 towards -Z, `lengthX` long from x = -4; Y-direction axes along
+    // Z, numbered 1, 2, ... from x = 0 towards +X, `lengthY` long from z = 4. An empty list draws
+    // no axis of its direction (and registers no layer).
+    void buildAxisGrid(const std::vector<AxisSpacing>& xList, const std::vector<AxisSpacing>& yList, float lengthX,
+                       float lengthY);
+    // Adds imported axes to the reference drawing (nothing is cleared first).
+    void importAxes(const std::vector<ImportedAxis>& xRecords, const std::vector<ImportedAxis>& yRecords);
+    // Rebuilds the plan dimension batch along the axis layers with the given processor.
+    void buildAxisDimensions(DimProcessor& processor);
+    // Axes of one direction brought to a common extent, sorted across, with the labels of axes
+    // closer than 2 r staggered.
+    static std::vector<AxisDrawingRecord> prepareAxisRecords(const std::vector<ImportedAxis>& records, float radius);
+    void drawImportedAxes(const std::vector<AxisDrawingRecord>& records, const std::string& layerName);
+    // One grid axis with its label circle through S and its label at S + offset.
+    static void drawGridAxis(Shape3D& shape, TextBatch& labels, const VORN::Vector3& s, const VORN::Vector3& e,
+                             const VORN::Vector3& labelOffset, const std::u16string& text, bool xDirection);
+    // Label of the X-direction axis at that position: A to Z, then a to z (I, O and Z are not
+    // skipped); later axes repeat the letters with a round number ("A1").
+    static std::string gridAxisLetter(int index);
+    std::shared_ptr<DimBatch> planDimensions;
+    // ---- end of axis grids
 
     std::shared_ptr<Shape3D> originMarker;
     int32_t floorId = 0;
