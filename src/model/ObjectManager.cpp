@@ -12,6 +12,7 @@
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
 #include "geometry/Wall.h"
+#include "layout/DimProcessor.h"
 #include "model/MergedDuplicateLayer.h"
 #include "model/BaseObject.h"
 #include "model/ControlPoint2D.h"
@@ -267,6 +268,17 @@ void ObjectManager::update(double seconds)
         regroupFloorsPending = 0;
         step(2);
     }
+    // Floors whose axes changed rebuild their plan dimensions, each with a fresh processor.
+    for (const auto& record : buildings)
+        for (const auto& object : record->floors)
+            if (object && object->getTypeFlag() == FloorLayer::kTypeFlag) {
+                auto& floor = static_cast<FloorLayer&>(*object);
+                if (floor.axisDimensionsDirty) {
+                    floor.axisDimensionsDirty = false;
+                    DimProcessor processor;
+                    floor.buildAxisDimensions(processor);
+                }
+            }
     std::vector<std::shared_ptr<BaseObject>> queued;
     {
         std::lock_guard<std::mutex> lock(pendingLock);

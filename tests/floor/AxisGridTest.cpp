@@ -9,6 +9,7 @@
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
 #include "layout/DimProcessor.h"
+#include "model/ObjectManager.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
 #include "render/TextElement.h"
@@ -259,4 +260,20 @@ TEST(AxisGridTest, DimensionsFollowTheAxisLayers)
     DimProcessor again;
     floor->buildAxisDimensions(again);
     EXPECT_EQ(floor->planDimensions->items().size(), 7u);
+}
+
+TEST(AxisGridTest, FrameUpdateRebuildsDirtyDimensionsOnce)
+{
+    ObjectManager manager;
+    manager.buildings.push_back(std::make_unique<BuildingRecord>());
+    auto floor = makeObject<FloorLayer>();
+    manager.buildings.back()->floors.push_back(floor);
+    floor->buildAxisGrid({{2, 6.0f}}, {{3, 8.0f}}, 32, 20);
+    manager.update(0.01);
+    EXPECT_FALSE(floor->axisDimensionsDirty);
+    ASSERT_TRUE(floor->planDimensions);
+    EXPECT_EQ(floor->planDimensions->items().size(), 7u);
+    floor->planDimensions->clear();
+    manager.update(0.01);  // not dirty: left alone
+    EXPECT_TRUE(floor->planDimensions->items().empty());
 }
