@@ -353,10 +353,12 @@ TEST_F(TextElements, MirroringFlipsTheQuadsInsideTheBounds)
                 EXPECT_FLOAT_EQ(q.x1, (mode & 1) ? sx - p.x1 : p.x1);
                 EXPECT_FLOAT_EQ(q.top, (mode & 2) ? sy - p.top : p.top);
                 EXPECT_FLOAT_EQ(q.bottom, (mode & 2) ? sy - p.bottom : p.bottom);
-                if (mode & 1)
+                if (mode & 1) {
                     EXPECT_GT(q.x0, q.x1);
-                if (mode & 2)
+                }
+                if (mode & 2) {
                     EXPECT_GT(q.bottom, q.top);
+                }
             }
         }
     }
