@@ -820,30 +820,21 @@ void RebarConflictProcessor::fillPoints()
             // Points a concurrent edit took away stay unused: they start no segment.
             for (; out < end; ++out)
                 *out = {0, 0, 0, 0};
-            RecordInfo& ri = recordInfo_[i];
-            ri.box = clashkernel::rangeBox(vertices.data(), static_cast<uint32_t>(r.firstVertex),
-                                           static_cast<uint32_t>(r.vertexCount), 0.0f);
-        }
-    });
-    // The range boxes above are grown by their radii already; the candidate test grows them by
-    // the clearance exactly as the segment test does, from the raw extent.
-    parallel([&](size_t t, size_t threads) {
-        for (size_t i = t; i < n; i += threads) {
-            const ClashItemRecord& r = itemRecords[i];
-            if (r.vertexCount == 0)
-                continue;
+            // The raw extent and largest radius; the candidate test grows them by the clearance
+            // exactly as the segment test does.
             RecordInfo& ri = recordInfo_[i];
             float rmax = 0;
+            bool flat = false;
             clashkernel::V3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
-            for (int32_t k = r.firstVertex; k < r.firstVertex + r.vertexCount; ++k) {
-                const ClashVertex& v = vertices[k];
-                rmax = clashkernel::mx(rmax, clashkernel::ab(clashRadius(v.code)));
-                lo = {clashkernel::mn(lo.x, v.x), clashkernel::mn(lo.y, v.y), clashkernel::mn(lo.z, v.z)};
-                hi = {clashkernel::mx(hi.x, v.x), clashkernel::mx(hi.y, v.y), clashkernel::mx(hi.z, v.z)};
+            for (const ClashVertex* v = end - r.vertexCount; v < end; ++v) {
+                const float rad = clashRadius(v->code);
+                flat = flat || rad < 0.0f;
+                rmax = clashkernel::mx(rmax, clashkernel::ab(rad));
+                lo = {clashkernel::mn(lo.x, v->x), clashkernel::mn(lo.y, v->y), clashkernel::mn(lo.z, v->z)};
+                hi = {clashkernel::mx(hi.x, v->x), clashkernel::mx(hi.y, v->y), clashkernel::mx(hi.z, v->z)};
             }
             ri.rmax = rmax;
-            ri.box.lo = lo;
-            ri.box.hi = hi;
+            ri.box = {lo, hi, flat};
         }
     });
     for (GroupData& g : groups_) {
