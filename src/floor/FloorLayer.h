@@ -429,9 +429,9 @@ public:
     // Takes the drawing's items inside the first range, relative to the base point, and runs the
     // search: 0 when it succeeded, 1 otherwise (also without a base point or with an empty range).
     int importReferenceAndSearch(ThreadTaskBase* task, const StrReferenceGraph& drawing);
-    // Haunch recognition over the merged beam lines (plan segments); installed by the haunch code.
-    static inline void (*beamHaunchRecogniser)(FloorLayer&, const std::vector<std::pair<VORN::Vector3, VORN::Vector3>>&) =
-        nullptr;
+    // The beam lines of the drawing (category 1) merged where collinear (0.5 degree, 1 mm), those
+    // longer than 0.2 as plan points (x, 0, z) two by two.
+    std::vector<VORN::Vector3> mergedBeamLinePoints() const;
 
     // ---- Axis grid recognition and base-point alignment (FloorLayerAxisRecognition.cpp) --------
     // Fills the axis grids from the axis lines and labels of the project drawing inside the

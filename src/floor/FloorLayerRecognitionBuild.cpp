@@ -2,6 +2,7 @@
 // regions with their recognised settings, walls and beam haunches), directly or as a chain of
 // task stages, and the import of the floor's part of the reference drawing with the search.
 #include <cmath>
+#include <exception>
 #include <mutex>
 
 #include "catalogue/PropertyLookups.h"
@@ -61,6 +62,17 @@ void makeWall(FloorLayer& floor, const std::shared_ptr<SearchResult>& r)
     floor.createWallFromSearchResult(r, r->kind == 8 ? 0x8000u : 0x4000u);
 }
 
+// An item's work on a worker: an error (a split record whose result is gone) fails the task
+// instead of leaving the worker thread, which would end the program.
+int guarded(const TaskWork& work, ThreadTaskBase* task)
+{
+    try {
+        return work(task);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
 // One link of the staged build: the floor and the split records stay alive until the last stage.
 struct BuildChain : std::enable_shared_from_this<BuildChain> {
     std::shared_ptr<FloorLayer> floor;
@@ -96,7 +108,7 @@ struct BuildChain : std::enable_shared_from_this<BuildChain> {
         for (TaskWork& work : items)
             task->addStageTask(
                 [work = std::move(work), share](ThreadTaskBase* t) {
-                    const int result = work(t);
+                    const int result = guarded(work, t);
                     t->addProgress(share, {});
                     return result;
                 },
@@ -134,7 +146,7 @@ int FloorLayer::buildFromRecognition(ThreadTaskBase* task, std::shared_ptr<const
     return 0;
 }
 
-void FloorLayer::buildWallsAndHaunches(ThreadTaskBase* task)
+std::vector<VORN::Vector3> FloorLayer::mergedBeamLinePoints() const
 {
     BoundProcessor lines;
     if (mainReferenceDrawing) {
@@ -143,12 +155,18 @@ void FloorLayer::buildWallsAndHaunches(ThreadTaskBase* task)
             lines.addItems(it->second);
     }
     lines.mergeCollinear(0.008726535f, 0.001f);
-    std::vector<std::pair<VORN::Vector3, VORN::Vector3>> segments;
+    std::vector<VORN::Vector3> points;
     for (const auto& s : lines.segments)
-        if (s.length() > 0.2f)
-            segments.emplace_back(VORN::Vector3(s.a.x, 0.0f, s.a.y), VORN::Vector3(s.b.x, 0.0f, s.b.y));
-    if (beamHaunchRecogniser)
-        beamHaunchRecogniser(*this, segments);
+        if (s.length() > 0.2f) {
+            points.emplace_back(s.a.x, 0.0f, s.a.y);
+            points.emplace_back(s.b.x, 0.0f, s.b.y);
+        }
+    return points;
+}
+
+void FloorLayer::buildWallsAndHaunches(ThreadTaskBase* task)
+{
+    recogniseBeamHaunches(mergedBeamLinePoints(), false);
 
     std::vector<std::shared_ptr<SearchResult>> walls = usableResults(*this, 8);
     for (auto& r : usableResults(*this, 2))
@@ -162,12 +180,18 @@ void FloorLayer::buildWallsAndHaunches(ThreadTaskBase* task)
     const float share = walls.empty() ? 0.0f : float(kWallUnits) / float(walls.size()) / float(kTaskProgressUnits);
     for (const auto& r : walls)
         task->addChildTask([self, r, share](ThreadTaskBase* t) {
+            int result = 0;
             {
                 std::lock_guard<std::mutex> lock(wallBuildLock);
-                makeWall(*self, r);
+                result = guarded(
+                    [&](ThreadTaskBase*) {
+                        makeWall(*self, r);
+                        return 0;
+                    },
+                    t);
             }
             t->addProgress(share, {});
-            return 0;
+            return result;
         });
     task->submitChildren(true);
 }

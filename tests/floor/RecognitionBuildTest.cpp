@@ -77,47 +77,52 @@ TEST(RecognitionBuildTest, DirectBuildMakesEveryUsableResultsMember)
 {
     Fixture f;
     auto splits = f.fill();
-    static int haunchCalls = 0;
-    haunchCalls = 0;
-    FloorLayer::beamHaunchRecogniser = [](FloorLayer&, const std::vector<std::pair<Vector3, Vector3>>&) { ++haunchCalls; };
     EXPECT_EQ(f.floor->buildFromRecognition(nullptr, splits), 0);
-    FloorLayer::beamHaunchRecogniser = nullptr;
     EXPECT_EQ(f.count(Beam2::kTypeFlag), 2u);
     EXPECT_EQ(f.count(Column2::kTypeFlag), 1u);
     EXPECT_EQ(f.count(Plate::kTypeFlag), 2u);
     EXPECT_EQ(f.count(Wall_prefab3D::kTypeFlag), 2u);
     EXPECT_EQ(f.count(0x4000), 1u);
-    EXPECT_EQ(haunchCalls, 1);
     EXPECT_FLOAT_EQ(f.floor->getPosition().y, f.floor->placementHeight());
 }
 
-TEST(RecognitionBuildTest, EmptyBuildStillPlacesTheFloorAndSeeksHaunches)
+TEST(RecognitionBuildTest, EmptyBuildStillPlacesTheFloor)
 {
     Fixture f;
     f.floor->storeyHeight = 2.8f;
-    static std::vector<std::pair<Vector3, Vector3>> seen;
-    seen.clear();
-    FloorLayer::beamHaunchRecogniser = [](FloorLayer&, const std::vector<std::pair<Vector3, Vector3>>& s) { seen = s; };
-    // Beam lines of the drawing: two touching collinear pieces and a short one.
-    f.floor->mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
-    auto item = makeShape3D();
-    for (Vector3 p : {Vector3(0, 0, 1), Vector3(2, 0, 1), Vector3(5, 0, 1)})
-        item->outline->addPoint(p);
-    item->outline->closeCurrentLine(false);
-    for (Vector3 p : {Vector3(7, 0, 0), Vector3(7, 0, 0.15f)})
-        item->outline->addPoint(p);
-    item->outline->closeCurrentLine(false);
-    f.floor->mainReferenceDrawing->objectLists[1].push_back(item);
     EXPECT_EQ(f.floor->buildFromRecognition(nullptr, nullptr), 0);
-    FloorLayer::beamHaunchRecogniser = nullptr;
     EXPECT_FLOAT_EQ(f.floor->getPosition().y, 2.8f);
     EXPECT_TRUE(f.floor->getChildren().empty());
-    ASSERT_EQ(seen.size(), 1u);
-    const float xs[2] = {std::min(seen[0].first.x, seen[0].second.x), std::max(seen[0].first.x, seen[0].second.x)};
-    EXPECT_NEAR(xs[0], 0.0f, 1e-6f);
-    EXPECT_NEAR(xs[1], 5.0f, 1e-6f);
-    EXPECT_EQ(seen[0].first.y, 0.0f);
-    EXPECT_NEAR(seen[0].first.z, 1.0f, 1e-6f);
+}
+
+TEST(RecognitionBuildTest, BeamLinesMergedForTheHaunchSearch)
+{
+    Fixture f;
+    EXPECT_TRUE(f.floor->mergedBeamLinePoints().empty());
+    // Two touching collinear pieces, a piece continuing them within a millimetre, a short line,
+    // a line of another category, and one turned by a third of a degree that ends 2 cm off.
+    f.floor->mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
+    const auto line = [&](int category, std::initializer_list<Vector3> points) {
+        auto item = makeShape3D();
+        for (Vector3 p : points)
+            item->outline->addPoint(p);
+        item->outline->closeCurrentLine(false);
+        f.floor->mainReferenceDrawing->objectLists[category].push_back(item);
+    };
+    line(1, {Vector3(0, 0, 1), Vector3(2, 0, 1), Vector3(5, 0, 1)});
+    line(1, {Vector3(5, 0, 1), Vector3(8, 0, 1.0005f)});
+    line(1, {Vector3(7, 0, 3), Vector3(7, 0, 3.15f)});
+    line(4, {Vector3(0, 0, 9), Vector3(9, 0, 9)});
+    line(1, {Vector3(0, 0, 5), Vector3(3, 0, 5)});
+    line(1, {Vector3(3, 0, 5), Vector3(6, 0, 5.02f)});
+    const std::vector<Vector3> points = f.floor->mergedBeamLinePoints();
+    ASSERT_EQ(points.size(), 6u);
+    EXPECT_NEAR(std::min(points[0].x, points[1].x), 0.0f, 1e-5f);
+    EXPECT_NEAR(std::max(points[0].x, points[1].x), 8.0f, 1e-5f);
+    for (const Vector3& p : points)
+        EXPECT_EQ(p.y, 0.0f);
+    EXPECT_NEAR(points[0].z, 1.0f, 1e-3f);
+    EXPECT_NEAR(points[1].z, 1.0f, 1e-3f);
 }
 
 TEST(RecognitionBuildTest, DirectBuildClearsTheDetailOfBeamsWithoutAKnownType)
@@ -169,6 +174,21 @@ TEST(RecognitionBuildTest, StagedBuildMakesTheSameMembersAndKeepsTheResultsFlags
     EXPECT_EQ(f.count(Wall_prefab3D::kTypeFlag), 2u);
     EXPECT_EQ(f.count(0x4000), 1u);
     EXPECT_TRUE(untyped->prefabricated);
+}
+
+TEST(RecognitionBuildTest, AGoneSplitResultFailsOnlyItsTaskInTheStagedBuild)
+{
+    Fixture f;
+    auto splits = f.fill();
+    splits->insert(splits->begin(), std::make_shared<plateSplitData>(std::make_shared<SearchResult>(4)));
+    auto pool = std::make_unique<ThreadPool>(2);
+    f.floor->buildFromRecognition(new ThreadGroupTask_NonePecentNoneEnd(pool.get()), splits);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (f.count(Wall_prefab3D::kTypeFlag) + f.count(0x4000) < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    pool.reset();
+    EXPECT_EQ(f.count(Plate::kTypeFlag), 2u);
+    EXPECT_EQ(f.count(Wall_prefab3D::kTypeFlag), 2u);
 }
 
 TEST(RecognitionBuildTest, SlabRegionSettingsFromTheRecognisedRecords)
