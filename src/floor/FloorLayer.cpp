@@ -8,6 +8,7 @@
 #include "geometry/PlaneClassification.h"
 #include "geometry/Shape3D.h"
 #include "recognition/SearchResult.h"
+#include "model/Mark_Area.h"
 #include "model/MergedDuplicateLayer.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectFactory.h"
@@ -423,8 +424,12 @@ void FloorLayer::saveFloorFields(ArchiveWriter& w) const
     w.writeString(nameTexts[kPanels].prefix);
     w.writeString(nameTexts[kNonStandardPanels].prefix);
     w.writeString(nameTexts[kNonStandardPanels].suffix);
-    // No drawing range marker is kept on the floor yet.
-    w.writeInt(0);
+    // The drawing range marker's frame; readers skip it and rebuild the marker from the range.
+    w.writeInt(drawingRangeMarker ? 1 : 0);
+    if (drawingRangeMarker)
+        for (const VORN::Vector3* v :
+             {&drawingRangeMarker->cornerA, &drawingRangeMarker->cornerB, &drawingRangeMarker->edgeDirection})
+            writeVector(w, *v);
     w.writeString(floorName);
 }
 

@@ -373,6 +373,24 @@ public:
     // the viewport) and the numbering areas (by the object manager's switches in phases 1 and 2).
     uint32_t updateVisibilityMask(uint32_t viewMask, bool recurse) override;
 
+    // ---- Reference lines -----------------------------------------------------------------------------
+    // A polyline in world coordinates becomes a new recognition result of the kind (1 columns,
+    // 2 walls, 3 beams, 4 slab regions) in the floor's frame (height 0; slab outlines turned
+    // to the one winding, collinear points dropped) and its model's creation is recorded for
+    // undo. In the model phase the member standing for it is made (a slab region only for a
+    // shown result of at least 4 points). Returns the result and the member, or nothing when no
+    // member was made (the result stays all the same).
+    std::pair<std::shared_ptr<SearchResult>, std::weak_ptr<BaseObject>> addReferenceLines(
+        const std::vector<VORN::Vector3>& points, int32_t kind, bool rebuildDerivedLines, UndoBase*& undoGroup);
+    // Records the object's creation: undo flags it removed, redo brings it back (both tell its
+    // result). Pushed as the group when the slot is empty (left empty when refused), else added
+    // to the group.
+    static void recordCreateUndo(UndoBase*& undoGroup, const std::shared_ptr<BaseObject>& object);
+    // Names the live panels of the live slab regions after the slab-name texts lying inside
+    // their outline; a text names one panel only, a later text inside a panel renames it. With no
+    // drawing given, the first further drawing with slab-name texts is used, else the main one.
+    void namePanelsFromDrawing(const StrReferenceGraph* drawing);
+
     // ---- Slab settings of the floor --------------------------------------------------------------
     // The floor's own slab settings, made with the defaults on first request.
     std::shared_ptr<plateSetting> slabSettings();

@@ -775,7 +775,14 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
     for (const auto& floor : floors) {
         target->floors.push_back(floor);
         floor->finishContentsLoad();
+        // What reading leaves to the application thread: numbering prefixes from the floor
+        // number, the range marker from the stored range, panel names from the drawings, and
+        // for files before installation orders were stored, the beams' order.
         floor->rebuildNamePrefixes();
+        floor->setReferenceRange(floor->drawingRangeMin, floor->drawingRangeMax, false);
+        floor->namePanelsFromDrawing(nullptr);
+        if (n < 435)
+            floor->computeBeamInstallOrder();
         queueTree(floor.get());
         // The switch every floor record carries: the last floor of the building decides.
         if (floor->columnNamesSwitchRead >= 0)

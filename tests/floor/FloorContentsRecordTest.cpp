@@ -310,3 +310,26 @@ TEST(FloorContentsRecordTest, SlabRegionsWithoutPanelsAreDropped)
     copy->loadContents(l, 516);
     EXPECT_EQ(memberNames(*copy), std::vector<std::string>{"r removed"});
 }
+
+TEST(FloorContentsRecordTest, RangeMarkerFrameIsWrittenWhenTheFloorHasOne)
+{
+    auto floor = makeObject<FloorLayer>();
+    floor->floorName = "F";
+    ArchiveWriter without;
+    floor->saveFloorFields(without);
+    floor->setReferenceRange({2, 0, 0}, {0, 0, 3}, false);
+    ArchiveWriter with;
+    floor->saveFloorFields(with);
+    // corner (0, 0, 3), corner (2, 0, 0), edge direction (0, 0, 1); then the name.
+    const std::string frame = "01  00 00 80 80 80 84 08  80 80 80 80 08 00 00  00 00 80 80 80 f8 07 " + text("F");
+    const std::string tail = toHex(body(with)).substr(toHex(body(with)).size() - toHex(hexBytes(frame)).size());
+    EXPECT_EQ(tail, toHex(hexBytes(frame)));
+    EXPECT_EQ(toHex(body(without)).substr(toHex(body(without)).size() - toHex(hexBytes("00 " + text("F"))).size()),
+              toHex(hexBytes("00 " + text("F"))));
+
+    auto copy = makeObject<FloorLayer>();
+    Loader l(with.bytes());
+    copy->loadFloorFields(l, 516);
+    EXPECT_TRUE(l.atEnd());
+    EXPECT_EQ(copy->floorName, "F");
+}

@@ -47,7 +47,9 @@ void populate(ObjectManager& m)
     b.firstStorey = 2;
     for (int k = 0; k < 2; ++k) {
         auto floor = b.addFloor(k + 1);
-        floor->rebuildNamePrefixes();  // as a project run does; reading rebuilds them too
+        // As a project run and reading a project leave a floor: prefixes rebuilt, range marked.
+        floor->rebuildNamePrefixes();
+        floor->setReferenceRange(floor->drawingRangeMin, floor->drawingRangeMax, false);
         for (int j = 0; j <= k; ++j) {
             auto s = makeObject<Wall>();
             MultiLine outline;

@@ -216,8 +216,10 @@ TEST(ObjectManagerView, PopulatedProjectSavesTheBytesItWasReadFrom)
     for (int k = 0; k < 3; ++k) {
         auto floor = b.addFloor(k + 1);
         floor->setVisible(k == 0);
-        // The prefixes a project run gives every floor, which reading a project rebuilds too.
+        // The prefixes and range marker a project run gives every floor, which reading a
+        // project makes too.
         floor->rebuildNamePrefixes();
+        floor->setReferenceRange(floor->drawingRangeMin, floor->drawingRangeMax, false);
         for (int j = 0; j <= k; ++j) {
             auto s = makeObject<Wall>();
             MultiLine outline;
