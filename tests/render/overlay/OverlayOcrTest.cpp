@@ -46,6 +46,9 @@ class OverlayOcr : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // llvmpipe's own render threads are invisible to the thread checker, which then reports
+        // their handovers as races; one thread draws the same picture.
+        setenv("LP_NUM_THREADS", "0", 0);
         std::string why;
         auto context = VORN::EglSurfacelessContext::createBest(&why);
         if (!context)
