@@ -12,7 +12,9 @@
 #include "TextLayoutTestSupport.h"
 #include "render/TextElement.h"
 #include "render/overlay/Clipboard.h"
+#include "render/overlay/GUIManager.h"
 #include "render/overlay/OverlayEvents.h"
+#include "render/overlay/TextBatch.h"
 #include "vorn/core/ManualObject.h"
 
 namespace {
@@ -459,6 +461,38 @@ TEST_F(TextEditing, OwnCursorMeshFollowsTheEditingState)
     e->buildOwnCursorMesh();
     EXPECT_EQ(e->cursorObject->getNumSections(), 0u);
     EXPECT_EQ(e->cursorRectCount, 0);
+}
+
+// --- through the GUI manager ------------------------------------------------------------------------
+
+TEST_F(TextEditing, TypedUnitsAndKeysReachABatchLabelThroughTheManager)
+{
+    GUIManager gui;
+    auto batch = gui.createBatch();
+    auto label = batch->addText();
+    label->font = &overlaytest::overlayFont();
+    label->setSize(100.0f, 10.0f);
+    label->setText(UTFString(u"ab"));
+    int committed = 0;
+    batch->addHandler(label.get(), kEventEditCommitted, makeEvent(kEventEditCommitted, [&] { ++committed; }));
+    label->setSelection(1, 1);
+
+    EXPECT_TRUE(gui.injectChar(u'x'));
+    EXPECT_EQ(label->text.asWStr(), u"axb");
+    // A character beyond the basic plane arrives as two units and goes in as one.
+    EXPECT_TRUE(gui.injectChar(char16_t(0xD83D)));
+    EXPECT_EQ(label->text.asWStr(), u"axb");
+    EXPECT_TRUE(gui.injectChar(char16_t(0xDE00)));
+    EXPECT_EQ(label->text.asWStr(), u"ax\U0001F600b");
+    EXPECT_EQ(label->selStart, 3);
+    EXPECT_TRUE(gui.injectKeyUp(keyEvent(Backspace)));
+    EXPECT_EQ(label->text.asWStr(), u"axb");
+    EXPECT_TRUE(gui.injectKeyUp(keyEvent(Return)));
+    EXPECT_FALSE(label->editing);
+    EXPECT_EQ(committed, 1);
+    // Nothing is being edited any more.
+    EXPECT_FALSE(gui.injectChar(u'y'));
+    EXPECT_FALSE(gui.injectKeyUp(keyEvent(Return)));
 }
 
 }  // namespace
