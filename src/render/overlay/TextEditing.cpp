@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "render/RenderManager.h"
 #include "render/TextElement.h"
 #include "render/overlay/Clipboard.h"
 #include "render/overlay/DropList.h"
@@ -372,9 +371,9 @@ void TextElement::showOptionList(const std::vector<std::string>& options)
         std::weak_ptr<GUIElement> self = weak_from_this();
         TextElement* raw = this;
         maintainer->addHandler(list, kEventOptionPicked, makeEvent(kEventOptionPicked, [self, raw]() {
-                                   if (self.expired())
-                                       return;
-                                   raw->onOptionPicked();
+                                   // Kept alive for the call; gone elements hear nothing.
+                                   if (const std::shared_ptr<GUIElement> alive = self.lock())
+                                       raw->onOptionPicked();
                                }));
     }
 
