@@ -3,6 +3,7 @@
 // task stages, and the import of the floor's part of the reference drawing with the search.
 #include <cmath>
 #include <exception>
+#include <map>
 #include <mutex>
 
 #include "catalogue/PropertyLookups.h"
@@ -12,11 +13,12 @@
 #include "geometry/OutlineCleanup.h"
 #include "geometry/Shape3D.h"
 #include "layout/BoundProcessor.h"
-#include "model/ObjectFactories.h"
 #include "model/ObjectFactory.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
+#include "recognition/TextBatch.h"
+#include "render/TextElement.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
@@ -278,26 +280,73 @@ int FloorLayer::importReferenceAndSearch(ThreadTaskBase* task, const StrReferenc
         return 1;
     if (!mainReferenceDrawing)
         mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
-    // The drawing's line items inside the range, copied and placed relative to the base point.
-    for (const auto& [category, items] : drawing.objectLists) {
-        for (const auto& item : items) {
-            const auto* shape = dynamic_cast<const Shape3D*>(item.get());
-            if (!shape || !shape->outline)
-                continue;
+    const auto inRange = [this](const VORN::Vector3& p) {
+        return p.x > drawingRangeMin.x && p.x < drawingRangeMax.x && p.z > drawingRangeMin.z && p.z < drawingRangeMax.z;
+    };
+    // The drawing's line items inside the range, copied once each (an item may stand in a layer
+    // and a category) and placed relative to the base point.
+    std::map<const BaseObject*, std::shared_ptr<BaseObject>> entityCopies;
+    const auto copyEntity = [&](const std::shared_ptr<BaseObject>& item) -> std::shared_ptr<BaseObject> {
+        auto known = entityCopies.find(item.get());
+        if (known != entityCopies.end())
+            return known->second;
+        std::shared_ptr<BaseObject> copy;
+        const auto* shape = dynamic_cast<const Shape3D*>(item.get());
+        if (shape && shape->outline) {
             VORN::Vector3 high, low;
             shape->outline->getBounds(high, low);
-            if (!(low.x <= high.x))
-                continue;
-            const VORN::Vector3 centre = (high + low) * 0.5f + shape->getPosition();
-            if (!(centre.x > drawingRangeMin.x && centre.x < drawingRangeMax.x && centre.z > drawingRangeMin.z &&
-                  centre.z < drawingRangeMax.z))
-                continue;
-            std::shared_ptr<Shape3D> copy = makeShape3D();
-            *copy->outline = *shape->outline;
-            copy->setPosition(shape->getPosition() - basePoint, false, false);
-            mainReferenceDrawing->objectLists[category].push_back(copy);
+            if (low.x <= high.x && inRange((high + low) * 0.5f + shape->getPosition())) {
+                std::shared_ptr<Shape3D> s = makeObject<Shape3D>();
+                *s->outline = *shape->outline;
+                s->setPosition(shape->getPosition() - basePoint, false, false);
+                copy = s;
+            }
         }
-    }
+        entityCopies[item.get()] = copy;
+        return copy;
+    };
+    for (const auto& [layer, items] : drawing.entityLayerMap)
+        for (const auto& item : items)
+            if (auto copy = copyEntity(item))
+                mainReferenceDrawing->entityLayerMap[layer].push_back(copy);
+    for (const auto& [category, items] : drawing.objectLists)
+        for (const auto& item : items)
+            if (auto copy = copyEntity(item))
+                mainReferenceDrawing->objectLists[category].push_back(copy);
+
+    // Then the text groups: the texts inside the range, in a new group per group that has any.
+    std::map<const TextBatch*, std::shared_ptr<TextBatch>> textCopies;
+    const auto copyTexts = [&](const std::shared_ptr<TextBatch>& group) -> std::shared_ptr<TextBatch> {
+        auto known = textCopies.find(group.get());
+        if (known != textCopies.end())
+            return known->second;
+        std::shared_ptr<TextBatch> copy;
+        if (group) {
+            for (const auto& element : group->snapshot()) {
+                const VORN::Vector3 centre((element->bounds[0] + element->bounds[2]) * 0.5f + element->position.x,
+                                           element->position.y,
+                                           element->position.z);
+                if (!inRange(centre))
+                    continue;
+                if (!copy)
+                    copy = TextBatch::create();
+                std::shared_ptr<TextElement> text = copy->addText();
+                text->copyFrom(*element);
+                text->position = element->position - basePoint;
+            }
+        }
+        textCopies[group.get()] = copy;
+        return copy;
+    };
+    for (const auto& [layer, groups] : drawing.textLayerMap)
+        for (const auto& group : groups)
+            if (auto copy = copyTexts(group))
+                mainReferenceDrawing->textLayerMap[layer].push_back(copy);
+    for (size_t c = 0; c < drawing.textCategories.size(); ++c)
+        for (const auto& group : drawing.textCategories[c])
+            if (auto copy = copyTexts(group))
+                mainReferenceDrawing->textCategories[c].push_back(copy);
+
     for (const auto& [category, items] : mainReferenceDrawing->objectLists)
         for (const auto& item : items)
             addChild(item);

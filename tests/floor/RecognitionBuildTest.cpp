@@ -13,10 +13,11 @@
 #include "frame/ThreadTasks.h"
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
-#include "model/ObjectFactories.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
+#include "recognition/TextBatch.h"
+#include "render/TextElement.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
@@ -103,7 +104,7 @@ TEST(RecognitionBuildTest, BeamLinesMergedForTheHaunchSearch)
     // a line of another category, and one turned by a third of a degree that ends 2 cm off.
     f.floor->mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
     const auto line = [&](int category, std::initializer_list<Vector3> points) {
-        auto item = makeShape3D();
+        auto item = makeObject<Shape3D>();
         for (Vector3 p : points)
             item->outline->addPoint(p);
         item->outline->closeCurrentLine(false);
@@ -142,7 +143,7 @@ TEST(RecognitionBuildTest, DirectBuildClearsTheDetailOfBeamsWithoutAKnownType)
         r->beamTypeName = c.name;
         r->prefabricated = c.prefabricated;
         r->withDetailDrawing = c.withDrawing;
-        auto shown = makeShape3D();
+        auto shown = makeObject<Shape3D>();
         r->modelObject = shown.get();
         f.floor->buildFromRecognition(nullptr, nullptr);
         EXPECT_EQ(r->prefabricated, c.keeps && c.prefabricated);
@@ -306,7 +307,7 @@ TEST(RecognitionBuildTest, ReferenceImportNeedsABasePointAndARange)
 {
     StrReferenceGraph drawing;
     const auto item = [&](Vector3 at) {
-        auto s = makeShape3D();
+        auto s = makeObject<Shape3D>();
         s->outline->addPoint(at);
         s->outline->addPoint(at + Vector3(1, 0, 0));
         s->outline->closeCurrentLine(false);
@@ -315,6 +316,18 @@ TEST(RecognitionBuildTest, ReferenceImportNeedsABasePointAndARange)
     };
     item(Vector3(105, 0, 52));
     item(Vector3(300, 0, 52));
+    auto beamLine = item(Vector3(110, 0, 55));
+    drawing.objectLists[0].pop_back();
+    drawing.objectLists[1].push_back(beamLine);
+    drawing.entityLayerMap["BEAM"].push_back(beamLine);
+    auto texts = TextBatch::create();
+    for (const auto& [label, at] : {std::pair{"B1", Vector3(108, 0, 53)}, std::pair{"B2", Vector3(130, 0, 53)}}) {
+        auto t = texts->addText();
+        t->setText(VORN::UTFString(label));
+        t->position = at;
+    }
+    drawing.textCategories[4].push_back(texts);
+    drawing.textLayerMap["TEXT"].push_back(texts);
     static int searches = 0;
     searches = 0;
     BPCSearch::engine = [](BPCSearch&, ThreadTaskBase*) { return ++searches > 0; };
@@ -341,6 +354,19 @@ TEST(RecognitionBuildTest, ReferenceImportNeedsABasePointAndARange)
     EXPECT_EQ(copied[0]->getPosition(), Vector3(-100, 0, -50));
     EXPECT_EQ(copied[0]->getOwner().lock(), f.floor);
     EXPECT_NE(copied[0], drawing.objectLists[0][0]);
+
+    // An item standing in a layer and a category is copied once.
+    const auto& layered = f.floor->mainReferenceDrawing->entityLayerMap["BEAM"];
+    ASSERT_EQ(layered.size(), 1u);
+    EXPECT_EQ(layered[0], f.floor->mainReferenceDrawing->objectLists[1].at(0));
+    // Texts inside the range, in a group of their own.
+    const auto& labels = f.floor->mainReferenceDrawing->textCategories[4];
+    ASSERT_EQ(labels.size(), 1u);
+    const auto copiedTexts = labels[0]->snapshot();
+    ASSERT_EQ(copiedTexts.size(), 1u);
+    EXPECT_EQ(copiedTexts[0]->text.asUTF8(), "B1");
+    EXPECT_EQ(copiedTexts[0]->position, Vector3(8, 0, 3));
+    EXPECT_EQ(f.floor->mainReferenceDrawing->textLayerMap["TEXT"].at(0), labels[0]);
 
     BPCSearch::engine = [](BPCSearch&, ThreadTaskBase*) { return false; };
     EXPECT_EQ(f.floor->importReferenceAndSearch(nullptr, drawing), 1);
