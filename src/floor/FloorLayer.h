@@ -447,6 +447,10 @@ public:
     // Takes the drawing's items inside the first range, relative to the base point, and runs the
     // search: 0 when it succeeded, 1 otherwise (also without a base point or with an empty range).
     int importReferenceAndSearch(ThreadTaskBase* task, const StrReferenceGraph& drawing);
+    // A floor's record read on a worker (loadContentsTask over the shared bytes): 0, or -1 when
+    // the record is damaged or missing; with a task its full share is reported either way.
+    static int loadTask(FloorLayer& floor, ThreadTaskBase* task, std::shared_ptr<const std::string> data,
+                        int32_t version);
     // The beam lines of the drawing (category 1) merged where collinear (0.5 degree, 1 mm), those
     // longer than 0.2 as plan points (x, 0, z) two by two.
     std::vector<VORN::Vector3> mergedBeamLinePoints() const;

@@ -8,6 +8,7 @@
 
 #include "catalogue/PropertyLookups.h"
 #include "floor/FloorLayer.h"
+#include "foundation/Loader.h"
 #include "frame/ThreadTaskBase.h"
 #include "geometry/MultiLine.h"
 #include "geometry/OutlineCleanup.h"
@@ -353,6 +354,17 @@ int FloorLayer::importReferenceAndSearch(ThreadTaskBase* task, const StrReferenc
     if (!search)
         return 1;
     return search->search(task) ? 0 : 1;
+}
+
+// ---- Loading task ------------------------------------------------------------------------------
+
+int FloorLayer::loadTask(FloorLayer& floor, ThreadTaskBase* task, std::shared_ptr<const std::string> data,
+                         int32_t version)
+{
+    static const std::string none;
+    const std::string& bytes = data ? *data : none;
+    Loader loader(bytes.data(), bytes.size());
+    return floor.loadContentsTask(task, loader, version);
 }
 
 }  // namespace zel

@@ -9,6 +9,7 @@
 #include "catalogue/PropertyLibrary.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
+#include "foundation/ArchiveWriter.h"
 #include "frame/ThreadPool.h"
 #include "frame/ThreadTasks.h"
 #include "geometry/MultiLine.h"
@@ -371,4 +372,24 @@ TEST(RecognitionBuildTest, ReferenceImportNeedsABasePointAndARange)
     BPCSearch::engine = [](BPCSearch&, ThreadTaskBase*) { return false; };
     EXPECT_EQ(f.floor->importReferenceAndSearch(nullptr, drawing), 1);
     BPCSearch::engine = nullptr;
+}
+
+TEST(RecognitionBuildTest, LoadingTaskReadsTheSharedBytes)
+{
+    Fixture source;
+    source.floor->prepareForLoad(nullptr, 0, 1);
+    source.floor->storeyHeight = 3.3f;
+    ArchiveWriter w;
+    source.floor->saveContents(w);
+    const auto bytes = std::make_shared<const std::string>(w.bytes());
+
+    auto target = makeObject<FloorLayer>();
+    target->prepareForLoad(nullptr, 0, 1);
+    EXPECT_EQ(FloorLayer::loadTask(*target, nullptr, bytes, 516), 0);
+    EXPECT_FLOAT_EQ(target->storeyHeight, 3.3f);
+
+    auto cut = makeObject<FloorLayer>();
+    cut->prepareForLoad(nullptr, 0, 1);
+    EXPECT_EQ(FloorLayer::loadTask(*cut, nullptr, std::make_shared<const std::string>(bytes->substr(0, 20)), 516), -1);
+    EXPECT_EQ(FloorLayer::loadTask(*cut, nullptr, nullptr, 516), -1);
 }
