@@ -339,7 +339,7 @@ void FloorLayer::reassignReferenceLayers(const StrReferenceGraph& drawing, bool 
     if (set2) cut.cutCategory(entityList(drawing, 2), 5, 1);
     if (set3) cut.cutCategory(entityList(drawing, 3), 6, 2);
 
-    if (setText4 && ReferenceReassignServices::namePanels) ReferenceReassignServices::namePanels(*this, drawing);
+    if (setText4) namePanelsFromDrawing(&drawing);
 
     if (set18) {
         const BoundProcessor segments = mergedSegments(entityList(drawing, 18));

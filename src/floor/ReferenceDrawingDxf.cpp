@@ -55,11 +55,15 @@ public:
         for (const auto& [name, batches] : drawing_.textLayerMap)
             for (const auto& batch : batches) {
                 if (!batch) continue;
+                // Element positions are in the batch's frame.
+                const VORN::Vector3 origin = batch->getPosition();
+                const VORN::Quaternion turn = batch->getOrientation();
                 for (const auto& element : batch->snapshot()) {
                     if (!element) continue;
+                    const VORN::Vector3 at = origin + turn * element->position;
                     DRW_Text text;
                     text.layer = layerName(name);
-                    text.basePoint = DRW_Coord(element->position.x * 1000.0, element->position.z * 1000.0, 0);
+                    text.basePoint = DRW_Coord(at.x * 1000.0, at.z * 1000.0, 0);
                     text.height = element->fontSize * 1000.0;
                     text.text = element->text.asUTF8();
                     writer_.writeText(&text);

@@ -1,16 +1,10 @@
-// Services the second import of a reference drawing calls in other floor and window code:
-// naming the floor's panels from a drawing's slab-name texts and asking the main window to
-// refresh its selection display. Each is installed by the code that provides it; an absent one
-// is skipped.
+// What the second import of a reference drawing asks of the main window: refreshing its
+// selection display on the next frame. Installed by the window; skipped while there is none.
 #pragma once
 
 namespace zel {
 
-class FloorLayer;
-class StrReferenceGraph;
-
 struct ReferenceReassignServices {
-    static inline void (*namePanels)(FloorLayer& floor, const StrReferenceGraph& drawing) = nullptr;
     static inline void (*refreshSelectionDisplay)() = nullptr;
 };
 

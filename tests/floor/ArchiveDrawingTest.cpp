@@ -19,7 +19,9 @@ TEST(ArchiveDrawingTest, EzdxfReadsLayersLinesAndTexts)
     auto label = zel::TextBatch::create();
     auto element = label->addText();
     element->setTextUtf8("B-1");
-    element->position = VORN::Vector3(2, 0, 3);
+    // Element positions are in the batch's frame.
+    label->setPosition(VORN::Vector3(1, 0, 1));
+    element->position = VORN::Vector3(1, 0, 2);
     element->fontSize = 0.3f;
     archive.textLayerMap["板名称"] = {label};
 

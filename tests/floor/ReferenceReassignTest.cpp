@@ -10,6 +10,7 @@
 #include "model/UndoStack.h"
 #include "os/MessageBox.h"
 #include "recognition/TextBatch.h"
+#include "render/TextElement.h"
 #include "ui/LogBase.h"
 
 using namespace reftest;
@@ -396,4 +397,28 @@ TEST_F(ReferenceReassignTest, OneConfirmationForSeveralFloors)
     EXPECT_EQ(panels[1]->outlineShape().lines.size(), 2u);
     EXPECT_EQ(panels[2]->outlineShape().lines.size(), 2u);
     EXPECT_EQ(panels[2]->outlineShape().lines[1].kind, 4);
+}
+
+TEST_F(ReferenceReassignTest, SlabNamesNameThePanelsAndTheOldNamesAreArchived)
+{
+    auto floor = makeFloor();
+    Region region = addRegion(*floor, rect(0, 0, 3, 2.4f));
+    auto lower = addPanel(*region.plate, rect(0, 0, 3, 1.2f));
+    auto upper = addPanel(*region.plate, rect(0, 0, 3, 1.2f), 0, 1.2f);
+    auto oldNames = zel::TextBatch::create();
+    floor->mainReferenceDrawing->textCategories[4].push_back(oldNames);
+    floor->mainReferenceDrawing->textLayerMap["OLD-NAMES"].push_back(oldNames);
+    auto names = zel::TextBatch::create();
+    names->addText()->setTextUtf8("B-7");
+    names->snapshot()[0]->position = VORN::Vector3(1, 0, 2);
+    drawing.textCategories[4].push_back(names);
+    drawing.textLayerMap["NAMES"].push_back(names);
+    answer({MessageBoxAnswer::Yes});
+    apply(*floor);
+    EXPECT_EQ(upper->name, "B-7");
+    EXPECT_NE(lower->name, "B-7");
+    ASSERT_EQ(floor->furtherReferenceDrawings.size(), 1u);
+    EXPECT_EQ(floor->furtherReferenceDrawings[0]->textLayerMap.count("OLD-NAMES"), 1u);
+    EXPECT_EQ(floor->mainReferenceDrawing->textLayerMap.count("OLD-NAMES"), 0u);
+    EXPECT_EQ(floor->mainReferenceDrawing->textCategories[4], std::vector<std::shared_ptr<zel::TextBatch>>{names});
 }
