@@ -92,12 +92,17 @@ std::vector<int32_t> toleranceBands(const std::vector<float>& values, float tole
 {
     std::vector<size_t> order(values.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] < values[b]; });
+    // Values that are not numbers (a damaged record) sort last and share one band.
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const bool nanA = std::isnan(values[a]), nanB = std::isnan(values[b]);
+        return nanA != nanB ? nanB : !nanA && values[a] < values[b];
+    });
     std::vector<int32_t> band(values.size(), 0);
     int32_t current = -1;
     float start = 0.0f;
     for (size_t i : order) {
-        if (current < 0 || values[i] - start > tolerance) {
+        const bool startsBand = std::isnan(values[i]) ? !std::isnan(start) : values[i] - start > tolerance;
+        if (current < 0 || startsBand) {
             ++current;
             start = values[i];
         }
@@ -115,12 +120,20 @@ TextBatch::~TextBatch()
     if (GUIManager* gui = GUIManager::getSingletonPtr())
         gui->unregisterBatch(this);
     if (node) {
-        VORN::SceneManager* scene = node->getCreator();
-        node->detachAllObjects();
+        std::vector<VORN::MovableObject*> movables;
         for (DynamicRenderable* m : {textMovable, frameMovable, cursorMovable})
-            if (m && scene)
+            if (m)
+                movables.push_back(m);
+        if (onApplicationThread()) {
+            VORN::SceneManager* scene = node->getCreator();
+            node->detachAllObjects();
+            for (VORN::MovableObject* m : movables)
                 scene->destroyMovableObject(m);
-        releaseSceneNode(node);
+            releaseSceneNode(node);
+        } else {
+            // The last holder let go on a worker: the scene objects go at the next refresh pass.
+            deferSceneRelease(node, std::move(movables));
+        }
         node = nullptr;
     }
     textMovable = frameMovable = cursorMovable = nullptr;

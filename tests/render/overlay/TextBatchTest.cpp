@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -195,6 +197,9 @@ TEST(TextBatch, ToleranceBandsAreAPartition)
     // Sorted: -0.003 0.0 | 0.004 0.0045 0.008 | 0.012 | 1.0 -- each band starts at its smallest
     // value and holds what lies within the tolerance of that start.
     EXPECT_EQ(bands, (std::vector<int32_t>{0, 1, 1, 2, 3, 1, 0}));
+    // Values that are not numbers sort last, in one band of their own.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(toleranceBands({nan, 1.0f, nan, 0.0f}, 0.005f), (std::vector<int32_t>{2, 1, 2, 0}));
 }
 
 TEST(TextBatch, RemoveDuplicatesKeepsOneOfEqualLabelsAtOnePlace)
@@ -366,6 +371,22 @@ TEST_F(TextBatchScene, AttachRegistersOnceAndHidesNothingTwice)
     gui->registerBatch(batch);
     batch.reset();
     EXPECT_TRUE(gui->batchSnapshot().empty() || gui->batchSnapshot().front() != nullptr);
+}
+
+// A batch whose last holder lets go on a worker leaves its node and movables to the
+// application thread's next refresh pass.
+TEST_F(TextBatchScene, ReleasedOnAWorkerTheSceneObjectsWaitForTheApplicationThread)
+{
+    auto batch = TextBatch::create();
+    batch->createRenderables();
+    VORN::SceneNode* node = batch->sceneNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->numAttachedObjects(), 3u);
+    std::thread worker([b = std::move(batch)]() mutable { b.reset(); });
+    worker.join();
+    EXPECT_EQ(node->numAttachedObjects(), 3u);
+    EXPECT_EQ(releaseDeferredSceneObjects(), 1u);
+    EXPECT_EQ(node->numAttachedObjects(), 0u);
 }
 
 TEST_F(TextBatchScene, HiddenElementsClearTheMovables)
