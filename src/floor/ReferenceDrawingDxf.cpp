@@ -22,7 +22,8 @@ class DrawingWriter : public dxfrw::DxfNullReceiver {
 public:
     DrawingWriter(const StrReferenceGraph& drawing, dxfRW& writer) : drawing_(drawing), writer_(writer) {}
 
-    void writeHeader(DRW_Header&) override {}
+    // Drawing units are millimetres.
+    void writeHeader(DRW_Header& header) override { header.addInt("$INSUNITS", 4, 70); }
     void writeBlocks() override {}
     void writeBlockRecords() override {}
     void writeLTypes() override {}

@@ -35,6 +35,7 @@ TEST(ArchiveDrawingTest, EzdxfReadsLayersLinesAndTexts)
         "doc = ezdxf.readfile(sys.argv[1])\n"
         "audit = doc.audit()\n"
         "names = sorted(l.dxf.name for l in doc.layers if l.dxf.name not in ('0', 'Defpoints'))\n"
+        "print('units', doc.header.get('$INSUNITS'), doc.header.get('$DWGCODEPAGE'))\n"
         "print('layers', ','.join(names))\n"
         "for e in doc.modelspace().query('LINE'):\n"
         "    s, t = e.dxf.start, e.dxf.end\n"
@@ -46,6 +47,7 @@ TEST(ArchiveDrawingTest, EzdxfReadsLayersLinesAndTexts)
     std::string out;
     ASSERT_EQ(testsupport::runProgram({"/usr/bin/python3", "-c", script, path}, &out), 0) << out;
     EXPECT_EQ(out,
+              "units 4 ANSI_936\n"
               "layers XH,板名称,洞口\n"
               "LINE XH 1000.0 1000.0 1250.0 1000.0\n"
               "LINE 洞口 500.0 400.0 900.0 400.0\n"
