@@ -1,6 +1,7 @@
 // Openings found on a slab region result from a set of plan segments.
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <numeric>
 
 #include "geometry/OutlineCleanup.h"
@@ -60,10 +61,14 @@ void BPCSearch::findOpenings(const std::shared_ptr<SearchResult>& region, const 
             const auto& a = used[static_cast<size_t>(i)];
             const auto& b = used[static_cast<size_t>(j)];
             if (classifySegmentPair2D(a.first, a.second, b.first, b.second, &tol) < 0) continue;
-            const SegmentIntersection2D hit = segmentIntersection2D(a.first, a.second, b.first, b.second);
-            if (hit.kind < 0) continue;
             parent[static_cast<size_t>(findRoot(parent, i))] = findRoot(parent, j);
-            corners[static_cast<size_t>(i)].push_back(hit.point);
+            // The corner is where the two lines meet; the kernel's touching test hands back an
+            // end point instead, which on short chords lies off the corner.
+            const Vector2 da = a.second - a.first, db = b.second - b.first;
+            const float den = da.crossProduct(db);
+            if (std::fabs(den) <= 1e-12f * da.length() * db.length() + 1e-20f) continue;  // parallel: no corner
+            const float t = (b.first - a.first).crossProduct(db) / den;
+            corners[static_cast<size_t>(i)].push_back(a.first + da * t);
         }
     std::vector<std::vector<Vector2>> groups(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {

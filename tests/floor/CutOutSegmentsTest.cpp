@@ -174,3 +174,23 @@ TEST(CutOutSegmentsTest, HidingTheWaterStopAndCableBoxLists)
     EXPECT_TRUE(box->hidden);
     EXPECT_TRUE(region->cableBoxLinks.empty());
 }
+
+TEST(CutOutSegmentsTest, RoundCableBoxDrawnAsChordsKeepsItsCorners)
+{
+    // A cable box drawn as a 16-sided polygon of radius 0.05 around (1, 1).
+    std::vector<XZ> ring;
+    for (int i = 0; i < 16; ++i) {
+        const float a = static_cast<float>(i) * 6.2831853f / 16;
+        ring.push_back({1 + 0.05f * std::cos(a), 1 + 0.05f * std::sin(a)});
+    }
+    auto floor = makeFloor();
+    Region region = addRegion(*floor, rect(0, 0, 3, 3));
+    std::vector<std::shared_ptr<SearchResult>> out;
+    floor->search->findOpenings(region.result, planSegments({item(ring)}, 0.001f), 7, out, true);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->outline().size(), 16u);
+    SingleLine found, drawn = closedLine(ring);
+    for (const auto& p : out[0]->outline()) found.addPoint(p);
+    found.closed = true;
+    expectShapelyEqual(found, "wkt.loads('" + wkt(drawn) + "')");
+}
