@@ -199,6 +199,8 @@ struct RebarConflictProcessor::MemberData {
 };
 
 // What the candidate builder needs of a record: kind, point extent and largest radius.
+struct RebarConflictProcessor::OwnerTransforms : std::unordered_map<const BaseObject*, Transform> {};
+
 struct RebarConflictProcessor::RecordInfo {
     uint32_t kind = 0;
     uint32_t groupOfItem = 0;
@@ -580,7 +582,6 @@ void RebarConflictProcessor::buildRecords()
             for (RebarBatch* group : collectClashGroups(*members[mi])) {
                 GroupData gd;
                 gd.group = group;
-                gd.transform = transformOf(group);
                 const uint32_t gi = static_cast<uint32_t>(st.groups.size());
                 auto add = [&](std::shared_ptr<ConflicData_Base> item, uint32_t kind) {
                     st.items.push_back(std::move(item));
@@ -649,11 +650,32 @@ void RebarConflictProcessor::buildRecords()
             }
         }
     });
+    // World transforms are read here, on the calling thread: reading a scene node's derived
+    // transform may bring it up to date, which workers must not do side by side.
+    for (GroupData& gd : groups_)
+        gd.transform = transformOf(gd.group);
+    if (!otherTransforms_)
+        otherTransforms_ = std::make_unique<OwnerTransforms>();
+    otherTransforms_->clear();
+    for (size_t i = 0; i < records; ++i) {
+        const BaseObject* owner = nullptr;
+        const uint32_t kind = recordInfo_[i].kind;
+        ConflicData_Base* item = itemRecords[i].item.get();
+        if (kind == kTrussKind)
+            owner = static_cast<walkingReinforcement*>(item)->owner;
+        else if (kind == kPlateKind)
+            owner = static_cast<AnchorPlate*>(item)->owner;
+        else
+            owner = static_cast<RebarData*>(item)->owner;
+        if (owner != groups_[recordInfo_[i].groupOfItem].group && !otherTransforms_->count(owner))
+            otherTransforms_->emplace(owner, transformOf(owner));
+    }
     size_t panelRecord = records;
     for (MemberData& md : members_)
         if (panels.count(md.member)) {
             md.panelRecord = static_cast<int64_t>(panelRecord);
             itemRecords[panelRecord].panel = static_cast<subPlate*>(md.member);
+            otherTransforms_->emplace(md.member, transformOf(md.member));
             recordInfo_[panelRecord].kind = kOutlineKind;
             ++panelRecord;
         }
@@ -743,7 +765,7 @@ void RebarConflictProcessor::fillPoints()
                 auto* truss = static_cast<walkingReinforcement*>(r.item.get());
                 const Transform m = truss->owner == groups_[info.groupOfItem].group
                                         ? groups_[info.groupOfItem].transform
-                                        : transformOf(truss->owner);
+                                        : otherTransforms_->at(truss->owner);
                 std::lock_guard lock(truss->mutex);
                 for (const auto& bar : truss->bars) {
                     if (!bar || bar->removed)
@@ -760,7 +782,7 @@ void RebarConflictProcessor::fillPoints()
                 auto* plate = static_cast<AnchorPlate*>(r.item.get());
                 const Transform m = plate->owner == groups_[info.groupOfItem].group
                                         ? groups_[info.groupOfItem].transform
-                                        : transformOf(plate->owner);
+                                        : otherTransforms_->at(plate->owner);
                 if (const MultiLine* shape = plate->getShapeRecord())
                     for (const SingleLine& line : shape->lines) {
                         for (size_t k = 0; k < line.vertices.size() && out < end; ++k) {
@@ -773,7 +795,7 @@ void RebarConflictProcessor::fillPoints()
                     }
             } else if (info.kind == kOutlineKind) {
                 const subPlate& panel = *r.panel;
-                const Transform m = transformOf(&panel);
+                const Transform m = otherTransforms_->at(&panel);
                 const int32_t rcode = -clashRadiusCode(slabSettingsOf(panel).protectiveLayer);
                 const MultiLine& outline = panel.activeOutline();
                 for (size_t li = 0; li < outline.lines.size(); ++li) {
@@ -807,7 +829,7 @@ void RebarConflictProcessor::fillPoints()
                 auto* bar = static_cast<RebarData*>(r.item.get());
                 const Transform m = bar->owner == groups_[info.groupOfItem].group
                                         ? groups_[info.groupOfItem].transform
-                                        : transformOf(bar->owner);
+                                        : otherTransforms_->at(bar->owner);
                 const int32_t rcode = clashRadiusCode(bar->radius);
                 std::lock_guard lock(bar->mutex);
                 for (const SingleLine& line : barLines(*bar, useFullShape)) {

@@ -148,6 +148,7 @@ private:
     struct GroupData;
     struct MemberData;
     struct RecordInfo;
+    struct OwnerTransforms;
 
     uint64_t identityOf(const BaseObject* object);
     bool passesClip(const BaseObject& member) const;
@@ -170,6 +171,7 @@ private:
     std::vector<MemberData> members_;
     std::vector<GroupData> groups_;
     std::vector<RecordInfo> recordInfo_;
+    std::unique_ptr<OwnerTransforms> otherTransforms_;  // owners other than the item's group
     std::unique_ptr<VORN::WorkerSet> workers_;
     size_t workerCount_ = 0;
     int64_t startMicros_ = 0;

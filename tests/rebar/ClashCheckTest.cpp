@@ -17,6 +17,7 @@
 #include "geometry/cgal/ClashOracle.h"
 #include "rebar/ComputeJobManager.h"
 #include "recognition/SearchResult.h"
+#include "ui/LogBase.h"
 #include "rebar/RebarConflictProcessor.h"
 
 namespace zel {
@@ -409,6 +410,36 @@ TEST_F(ClashCheckTest, CandidatePruningDropsNoPairThatClashes)
             }
         }
     EXPECT_GT(mustClash, 20);
+}
+
+class RecordingLog : public LogBase {
+public:
+    bool isVisible() const override { return true; }
+    void show() override {}
+    void hide() override {}
+    void setProgress(float) override {}
+    void print(const std::string& text, int level, const std::string& colour) override
+    {
+        lines.push_back(std::to_string(level) + " " + colour + " " + text);
+    }
+    std::vector<std::string> lines;
+};
+
+TEST(ClashReportTest, TimingGoesToTheConsoleInWholeMillisecondsAndTenthsOfSeconds)
+{
+    RecordingLog log;
+    RebarConflictProcessor p;
+    RebarConflictProcessor::prepareMicros = 12345;
+    RebarConflictProcessor::totalMicros = 2261999;
+    p.reportTiming();
+    p.usedGpu = true;
+    p.reportTiming();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "4 FF000000 prepare data spend 12 ms, caculat conflict spend 2249 ms",
+                             "3 FF000000 全楼碰撞检测完成，耗时 2.3 秒 ( CPU )",
+                             "4 FF000000 prepare data spend 12 ms, caculat conflict spend 2249 ms",
+                             "3 FF000000 全楼碰撞检测完成，耗时 2.3 秒 ( GPU )",
+                         }));
 }
 
 TEST(ComputeJobLayoutTest, BatchSizeAndGroupLayoutFollowTheLimits)
