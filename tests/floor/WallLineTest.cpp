@@ -191,8 +191,10 @@ TEST(WallLineTest, SplitsAgreeWithShapely)
         const int n = 2 + int(unit(random) * 4);
         for (int k = 0; k < n; ++k)
             drawn.push_back({unit(random) * 20.0f, unit(random) * 20.0f});
+        // Every third outline is closed: its closing edge is drawn too.
+        const bool closed = c % 3 == 0 && drawn.size() > 2;
         UndoBase* chain = nullptr;
-        floor->drawWallLines(chain, polyline(drawn).get(), true, nullptr);
+        floor->drawWallLines(chain, polyline(drawn, closed).get(), true, nullptr);
         const auto lines = wallLines(*floor);
 
         input << obstacles.size() << "\n";
@@ -201,7 +203,7 @@ TEST(WallLineTest, SplitsAgreeWithShapely)
                 input << x << " " << z << " ";
             input << "\n";
         }
-        input << drawn.size() << "\n";
+        input << drawn.size() << " " << (closed ? 1 : 0) << "\n";
         for (const auto& [x, z] : drawn)
             input << x << " " << z << " ";
         input << "\n" << lines.size() << "\n";
@@ -227,7 +229,11 @@ for case in range(int(take())):
         pts = [(float(take()), float(take())) for _ in range(4)]
         polys.append(Polygon(pts))
     union = unary_union(polys)
-    drawn = [(float(take()), float(take())) for _ in range(int(take()))]
+    count = int(take())
+    closed = int(take())
+    drawn = [(float(take()), float(take())) for _ in range(count)]
+    if closed:
+        drawn.append(drawn[0])
     lines = []
     for _ in range(int(take())):
         kind = int(take())
