@@ -326,6 +326,43 @@ TEST_F(ClashCheckTest, RunDoesNotReenterAndAlwaysClearsTheBusyState)
     EXPECT_EQ(x->clashEntries.size(), 1u);
 }
 
+TEST_F(ClashCheckTest, WithoutTheFullShapeBarsAreTestedWithTheirLinesBeforeHooks)
+{
+    processor_.setTypePair(true, 1);
+    auto a = scene_.member(RebarConflictProcessor::kBeamFlag);
+    auto b = scene_.member(RebarConflictProcessor::kBeamFlag);
+    // The hook at the end of a's bar bends down onto b's bar; the line before the hook stays clear.
+    auto hooked = Scene::bar(Scene::group(*a), V(-1, 0.2f, 0), V(0, 0.2f, 0));
+    hooked->shape.lines = {polyline({V(-1, 0.2f, 0), V(0, 0.2f, 0), V(0, 0, 0)})};
+    hooked->baseLines = {polyline({V(-1, 0.2f, 0), V(0, 0.2f, 0)})};
+    auto other = Scene::bar(Scene::group(*b), V(0, 0.01f, -1), V(0, 0.01f, 1));
+    for (const auto& [full, hits] : std::vector<std::pair<bool, size_t>>{{true, 1}, {false, 0}}) {
+        hooked->clashEntries.clear();
+        processor_.useFullShape = full;
+        runPair(a, b);
+        EXPECT_EQ(hooked->clashEntries.size(), hits) << full;
+        if (hits)
+            EXPECT_EQ(hooked->clashEntries[0].lineIndex, 2);  // the edge ending at the hook's end
+    }
+    processor_.useFullShape = true;
+}
+
+TEST_F(ClashCheckTest, EdgeIndicesCountOverAllLinesOfAnItem)
+{
+    processor_.setTypePair(true, 1);
+    auto a = scene_.member(RebarConflictProcessor::kBeamFlag);
+    auto b = scene_.member(RebarConflictProcessor::kBeamFlag);
+    auto twoLines = Scene::bar(Scene::group(*a), V(0, 0, 0), V(0, 0, 0));
+    twoLines->shape.lines = {polyline({V(-1, 0.5f, 0), V(0, 0.5f, 0), V(1, 0.5f, 0)}),
+                             polyline({V(-1, 0, 0.3f), V(-1, 0, 0), V(1, 0, 0)})};
+    auto other = Scene::bar(Scene::group(*b), V(0, 0.01f, -1), V(0, 0.01f, 0.1f));
+    runPair(a, b);
+    ASSERT_EQ(twoLines->clashEntries.size(), 1u);
+    EXPECT_EQ(twoLines->clashEntries[0].lineIndex, 3 + 2);  // vertex 2 of the second line
+    ASSERT_EQ(other->clashEntries.size(), 1u);
+    EXPECT_EQ(other->clashEntries[0].lineIndex, 1);
+}
+
 TEST_F(ClashCheckTest, ClipVolumeKeepsOnlyItemsReachingIntoIt)
 {
     processor_.setTypePair(true, 1);
