@@ -132,7 +132,8 @@ void main()
 #ifdef DR_GUI_QUADS
     colour = vec4(guiColour.rgb * colour.rgb, guiColour.a);
 #ifdef DR_GUIElement2D
-    clip = vec4(worldPos.xy, -1.0, 1.0);
+    // Render textures are drawn upside down; the projection's y sign says which way is up.
+    clip = vec4(worldPos.x, worldPos.y * (pass.proj[1][1] < 0.0 ? -1.0 : 1.0), -1.0, 1.0);
 #endif
 #ifndef DR_GUIElementTEXT
     // Panels and selections lie a hair behind the glyphs of their element.

@@ -239,6 +239,46 @@ TEST_F(OverlayOcr, LabelsReadBackThroughTesseract)
     }
 }
 
+// A screen-fixed label sits in device space: centred in the picture at a size given in viewport
+// heights, whatever the camera shows, and drawn in front of the scene.
+TEST_F(OverlayOcr, ScreenLabelsKeepTheirPlaceAndSize)
+{
+    gui->onViewportResized(float(kW), float(kH));
+    auto batch = gui->createBatch();
+    batches.push_back(batch);
+    batch->createRenderables();
+    auto e = label(*batch, "3F", 0, 0, 0.25f);
+    e->setSpaceMode(0);
+    // The camera looks at a far corner of the world: the label does not move with it.
+    package->setViewWindow(float(kW) * 10, float(kH) * 10);
+    draw();
+    savePicture(std::filesystem::temp_directory_path() / "overlay-screen.png");
+    uint32_t left = kW, right = 0, top = kH, bottom = 0;
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x)
+            if (grey(x, y) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(left, right);
+    // Cap height of the font is about 0.7 of the line height, a quarter of the picture's height.
+    const float height = float(bottom - top + 1);
+    EXPECT_GT(height, 0.5f * 0.25f * float(kH));
+    EXPECT_LT(height, 0.25f * float(kH));
+    EXPECT_NEAR(float(left + right) / 2, float(kW) / 2, 8);
+    EXPECT_NEAR(float(top + bottom) / 2, float(kH) / 2, 12);
+    // Upright, not mirrored.
+    if (!std::filesystem::exists("/usr/bin/tesseract"))
+        GTEST_SKIP() << "tesseract-ocr is not installed";
+    TempDir dir;
+    writeBand(dir.path() / "band.pgm", top - 20, bottom + 20);
+    std::string out;
+    ASSERT_EQ(runProgram({"/usr/bin/tesseract", (dir.path() / "band.pgm").string(), "stdout", "--psm", "7"}, &out), 0);
+    EXPECT_EQ(withoutBlanks(out), "3F") << out;
+}
+
 // Hovered batches draw their glyphs tinted; frames and the background panel of an element come
 // from the frame mesh.
 TEST_F(OverlayOcr, HoverTintAndBackgroundPanel)
