@@ -83,7 +83,6 @@ public:
     void setVisible(bool value);
     void setHighlighted(bool value);
 
-
 private:
     void loadCurrentLayout(Loader& loader, int32_t version);
     void loadOldLayout(Loader& loader, int32_t version);
