@@ -7,6 +7,7 @@
 #include "beam/Beam2.h"
 #include "floor/FloorLayer.h"
 #include "geometry/Wall.h"
+#include "model/UndoStack.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "wall/Wall_prefab3D.h"
@@ -214,4 +215,30 @@ TEST(WallModelTest, BeamsUnderThePlacedWallAreRemovedAndLinkedBeamsResolved)
     EXPECT_TRUE(beamUnder->isRemoved());
     EXPECT_FALSE(beamAside->isRemoved());
     EXPECT_NE(beamAside->drawingValueA, Beam2::kAutomatic);
+}
+
+TEST(WallModelTest, BeamRemovalAlongALineCanBeRecordedForUndo)
+{
+    UndoStack stack;
+    Fixture f;
+    std::vector<std::shared_ptr<Beam2>> beams;
+    for (float z : {0.0f, 1.0f, 2.0f}) {
+        auto r = f.floor->search->createResult(3);
+        for (Vector3 p : {Vector3(0, 0, z), Vector3(6, 0, z), Vector3(6, 0, z + 0.4f), Vector3(0, 0, z + 0.4f)})
+            r->recognisedOutline.push_back(p);
+        beams.push_back(f.floor->makeBeamFromResult(r));
+    }
+    UndoBase* group = nullptr;
+    // The midpoint (3, 1.2) lies in the second beam only; the first line's midpoint in none.
+    f.floor->removeBeamsAlongLine(group, Vector3(0, 0, 0.7f), Vector3(0, 0, 0.9f), true);
+    EXPECT_EQ(group, nullptr);
+    f.floor->removeBeamsAlongLine(group, Vector3(1, 0, 1.2f), Vector3(5, 0, 1.2f), true);
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(beams[0]->isRemoved());
+    EXPECT_TRUE(beams[1]->isRemoved());
+    EXPECT_FALSE(beams[2]->isRemoved());
+    stack.undo();
+    EXPECT_FALSE(beams[1]->isRemoved());
+    stack.redo();
+    EXPECT_TRUE(beams[1]->isRemoved());
 }
