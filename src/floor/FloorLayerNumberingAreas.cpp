@@ -345,6 +345,50 @@ UndoBase* makeAreaRecord(const std::shared_ptr<Shape3D>& area)
     return CreateUndo2::make(area, [setRemoved] { setRemoved(true); }, [setRemoved] { setRemoved(false); });
 }
 
+// Whether the interiors of two plan polygons (x, z) meet: two edges cross properly, or a sample
+// just inside one of them lies strictly inside the other (its vertices, its edge middles and the
+// middles moved a millimetre inwards). The kernel's overlap classification stops at the first
+// edge pair that only touches, so areas that share part of an edge and overlap elsewhere would
+// pass as touching; this test backs it up.
+bool interiorsMeetXZ(const VORN::FastArray<VORN::Vector3>& p, const VORN::FastArray<VORN::Vector3>& q)
+{
+    const size_t np = p.size(), nq = q.size();
+    if (np < 3 || nq < 3)
+        return false;
+    auto orient = [](const VORN::Vector3& a, const VORN::Vector3& b, const VORN::Vector3& c) {
+        const double v = (double(b.x) - a.x) * (double(c.z) - a.z) - (double(b.z) - a.z) * (double(c.x) - a.x);
+        return v > 1e-12 ? 1 : (v < -1e-12 ? -1 : 0);
+    };
+    for (size_t i = 0; i < np; ++i) {
+        const VORN::Vector3 &a = p[i], &b = p[(i + 1) % np];
+        for (size_t j = 0; j < nq; ++j) {
+            const VORN::Vector3 &c = q[j], &d = q[(j + 1) % nq];
+            if (orient(a, b, c) * orient(a, b, d) < 0 && orient(c, d, a) * orient(c, d, b) < 0)
+                return true;
+        }
+    }
+    const float strict = 1e-6f;
+    auto samplesInside = [&](const VORN::FastArray<VORN::Vector3>& from, const VORN::FastArray<VORN::Vector3>& into) {
+        const size_t n = from.size();
+        double area = 0;
+        for (size_t i = 0; i < n; ++i)
+            area += double(from[i].x) * from[(i + 1) % n].z - double(from[(i + 1) % n].x) * from[i].z;
+        const float side = area > 0 ? 1.0f : -1.0f;  // the interior lies left of each edge when positive
+        for (size_t i = 0; i < n; ++i) {
+            const VORN::Vector2 a = planXZ(from[i]), b = planXZ(from[(i + 1) % n]);
+            const VORN::Vector2 mid = (a + b) * 0.5f;
+            VORN::Vector2 normal(-(b.y - a.y), b.x - a.x);
+            const float length = normal.normalise();
+            const float step = std::min(0.001f, length * 0.01f);
+            for (const VORN::Vector2& sample : {a, mid, mid + normal * (side * step)})
+                if (pointInPolygon2D(sample, into, 1, &strict) == 1)
+                    return true;
+        }
+        return false;
+    };
+    return samplesInside(p, q) || samplesInside(q, p);
+}
+
 }  // namespace
 
 void FloorLayer::addNumberingArea(uint32_t typeFlag, const Shape3D* source)
@@ -401,7 +445,7 @@ void FloorLayer::copyNumberingAreas(uint32_t typeFlag, const FloorLayer& source)
             polygon.push_back(v.position());
         bool overlaps = false;
         for (const auto& other : existing)
-            if (classifyPolygonOverlapXZ(polygon, other) >= 1) {
+            if (classifyPolygonOverlapXZ(polygon, other) >= 1 || interiorsMeetXZ(polygon, other)) {
                 overlaps = true;
                 break;
             }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <sstream>
 
+#include "../support/TestSupport.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
@@ -431,4 +434,110 @@ TEST(NumberingDirtyTest, EachKindSetsItsOwnFlag)
     markNumberingDirty(0x4000);
     for (auto f : all)
         EXPECT_EQ(manager.*f, 0);
+}
+
+// Which copied areas overlap an existing one, checked against Shapely on generated rectangles and
+// triangles of a whole-metre grid (so touching is exact): an area is left out exactly when its
+// interior meets the interior of an area the floor had before.
+TEST_F(NumberingAreaEditTest, CopyDecisionsAgreeWithShapely)
+{
+    std::mt19937 random(515);
+    std::uniform_int_distribution<int> coordinate(0, 12), size(1, 5), shape(0, 2);
+    std::ostringstream input;
+    auto polygon = [&](std::vector<std::pair<float, float>>& points) {
+        const float x = float(coordinate(random)), z = float(coordinate(random));
+        const float w = float(size(random)), h = float(size(random));
+        if (shape(random) == 0)
+            points = {{x, z}, {x + w, z}, {x, z + h}};
+        else
+            points = {{x, z}, {x + w, z}, {x + w, z + h}, {x, z + h}};
+    };
+    const int caseCount = 200;
+    input << caseCount << "\n";
+    for (int c = 0; c < caseCount; ++c) {
+        auto source = makeObject<FloorLayer>();
+        auto target = makeObject<FloorLayer>();
+        std::vector<std::vector<std::pair<float, float>>> existing(2 + c % 3), incoming(4);
+        auto write = [&](const std::vector<std::vector<std::pair<float, float>>>& list) {
+            input << list.size() << "\n";
+            for (const auto& points : list) {
+                input << points.size();
+                for (const auto& [x, z] : points)
+                    input << " " << x << " " << z;
+                input << "\n";
+            }
+        };
+        auto shapeOf = [](const std::vector<std::pair<float, float>>& points) {
+            auto s = makeShape3D();
+            if (!s->outline)
+                s->outline = std::make_shared<MultiLine>();
+            for (const auto& [x, z] : points)
+                s->outline->addPoint({x, 0, z});
+            s->outline->closeCurrentLine(true);
+            return s;
+        };
+        for (auto& points : existing) {
+            polygon(points);
+            target->numberingAreas[FloorLayer::kColumnAreas].push_back(shapeOf(points));
+        }
+        for (auto& points : incoming) {
+            polygon(points);
+            source->numberingAreas[FloorLayer::kColumnAreas].push_back(shapeOf(points));
+        }
+        target->copyNumberingAreas(0x2000, *source);
+        // The copies follow the existing areas in source order: find which source areas came.
+        const auto areas = target->numberingAreasOfKind(0x2000);
+        std::vector<int> copied(incoming.size(), 0);
+        size_t next = existing.size();
+        for (size_t i = 0; i < incoming.size() && next < areas.size(); ++i) {
+            const auto& v = static_cast<Shape3D&>(*areas[next]).outline->lines[0].vertices;
+            if (v.size() == incoming[i].size() && v[0].x == incoming[i][0].first && v[0].z == incoming[i][0].second &&
+                v[1].x == incoming[i][1].first && v[1].z == incoming[i][1].second) {
+                copied[i] = 1;
+                ++next;
+            }
+        }
+        EXPECT_EQ(next, areas.size()) << "case " << c;
+        write(existing);
+        write(incoming);
+        for (int k : copied)
+            input << k << " ";
+        input << "\n";
+    }
+    const std::string script = R"PY(
+import sys
+from shapely.geometry import Polygon
+tokens = sys.stdin.read().split()
+pos = 0
+def take():
+    global pos
+    pos += 1
+    return tokens[pos - 1]
+def polygons():
+    out = []
+    for _ in range(int(take())):
+        n = int(take())
+        out.append(Polygon([(float(take()), float(take())) for _ in range(n)]))
+    return out
+problems = []
+ignored_total = copied_total = 0
+for case in range(int(take())):
+    existing = polygons()
+    incoming = polygons()
+    copied = [int(take()) for _ in incoming]
+    for i, p in enumerate(incoming):
+        overlaps = any(p.intersection(e).area > 1e-9 for e in existing)
+        ignored_total += overlaps
+        copied_total += not overlaps
+        if overlaps == bool(copied[i]):
+            hit = [e.wkt for e in existing if p.intersection(e).area > 1e-9]
+            problems.append("case %d area %d: overlaps %s but copied %d: %s with %s" % (case, i, overlaps, copied[i], p.wkt, hit))
+if ignored_total == 0 or copied_total == 0:
+    problems.append("no variety: ignored %d copied %d" % (ignored_total, copied_total))
+print("\n".join(problems) if problems else "OK")
+)PY";
+    std::string out;
+    const int rc = testsupport::runProgram({testsupport::debianPython(), "-c", script}, &out, input.str());
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_EQ(out, "OK\n");
 }
