@@ -2,6 +2,7 @@
 // recognised columns and walls, and the removal of the beam under a new wall.
 #include "floor/FloorLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -208,12 +209,35 @@ void FloorLayer::drawWallLines(UndoBase*& chain, const Shape3D* drawn, bool oute
         if (s.origin == 1)
             continue;
         std::vector<VORN::Vector2> points;
-        std::vector<int> outside, inside;
-        splitSegmentByPolygonsXZ(s.a, s.b, obstacles, points, outside, inside);
-        auto piecesOf = [&](const std::vector<int>& indices) {
-            std::vector<std::pair<VORN::Vector2, VORN::Vector2>> pieces;
-            for (size_t k = 0; k + 1 < indices.size(); k += 2)
-                pieces.push_back({points[size_t(indices[k])], points[size_t(indices[k + 1])]});
+        std::vector<int> outsideIndices, insideIndices;
+        splitSegmentByPolygonsXZ(s.a, s.b, obstacles, points, outsideIndices, insideIndices);
+        // The split tests each piece against the outline it ends on only, which misjudges pieces
+        // where outlines overlap (a wall running into a column). Each piece is judged again
+        // against every outline, and neighbouring pieces of the same side are joined.
+        std::vector<std::pair<int, int>> order;
+        for (const auto* list : {&outsideIndices, &insideIndices})
+            for (size_t k = 0; k + 1 < list->size(); k += 2)
+                order.push_back({(*list)[k], (*list)[k + 1]});
+        std::sort(order.begin(), order.end());
+        std::vector<std::pair<VORN::Vector2, VORN::Vector2>> inside, outside;
+        int lastSide = -1;
+        for (const auto& [from, to] : order) {
+            const VORN::Vector2 a = points[size_t(from)], b = points[size_t(to)];
+            const VORN::Vector2 mid = (a + b) * 0.5f;
+            bool in = false;
+            for (const auto& obstacle : obstacles)
+                if (pointInPolygon2D(mid, obstacle, 1) >= 0) {
+                    in = true;
+                    break;
+                }
+            auto& list = in ? inside : outside;
+            if (lastSide == int(in) && !list.empty())
+                list.back().second = b;
+            else
+                list.push_back({a, b});
+            lastSide = int(in);
+        }
+        auto piecesOf = [&](const std::vector<std::pair<VORN::Vector2, VORN::Vector2>>& pieces) {
             return s.origin == 2 ? pieces : filterPiecesOnWallLines(pieces, before, moved);
         };
         auto make = [&](const std::vector<std::pair<VORN::Vector2, VORN::Vector2>>& pieces, int kind) {

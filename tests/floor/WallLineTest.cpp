@@ -96,6 +96,24 @@ TEST(WallLineTest, OuterWallAcrossAColumnSplitsIntoOutsideAndInsidePieces)
     }
 }
 
+TEST(WallLineTest, OverlappingColumnAndWallMakeOneInsidePiece)
+{
+    auto floor = makeObject<FloorLayer>();
+    addSquareResult(*floor, 1, 0, 0, 0.3f);                             // column
+    addResult(*floor, 2, {{0, -0.1f}, {3, -0.1f}, {3, 0.1f}, {0, 0.1f}});  // wall running into it
+    UndoBase* chain = nullptr;
+    floor->drawWallLines(chain, polyline({{-5, 0.05f}, {5, 0.05f}}).get(), true, nullptr);
+    const auto lines = sortedByX(wallLines(*floor));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].kind, 0);
+    EXPECT_NEAR(lines[0].bx, -0.3f, 1e-4f);
+    EXPECT_EQ(lines[1].kind, 1);
+    EXPECT_NEAR(lines[1].ax, -0.3f, 1e-4f);
+    EXPECT_NEAR(lines[1].bx, 3.0f, 1e-4f);
+    EXPECT_EQ(lines[2].kind, 0);
+    EXPECT_NEAR(lines[2].ax, 3.0f, 1e-4f);
+}
+
 TEST(WallLineTest, KindsGiveTheColourClass)
 {
     auto floor = makeObject<FloorLayer>();
@@ -171,7 +189,8 @@ TEST(WallLineTest, SplitsAgreeWithShapely)
     input << caseCount << "\n";
     for (int c = 0; c < caseCount; ++c) {
         auto floor = makeObject<FloorLayer>();
-        // Convex quadrilaterals, one per cell of a 4 x 4 grid of 5 m cells, so they never meet.
+        // Convex quadrilaterals, one per cell of a 4 x 4 grid of 5 m cells, so that obstacles of
+        // different cells never meet.
         std::vector<std::vector<std::pair<float, float>>> obstacles;
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j) {
@@ -186,6 +205,17 @@ TEST(WallLineTest, SplitsAgreeWithShapely)
                 }
                 obstacles.push_back(quad);
                 addResult(*floor, c % 2 ? 1 : 8, quad);
+                // Now and then a wall runs into the column: a strip through the cell's centre that
+                // overlaps the quadrilateral.
+                if (unit(random) < 0.4f) {
+                    const bool along = unit(random) < 0.5f;
+                    const float l = 2.3f, w = 0.15f;
+                    const float hx = along ? l : w, hz = along ? w : l;
+                    std::vector<std::pair<float, float>> strip = {
+                        {cx - hx, cz - hz}, {cx + hx, cz - hz}, {cx + hx, cz + hz}, {cx - hx, cz + hz}};
+                    obstacles.push_back(strip);
+                    addResult(*floor, 2, strip);
+                }
             }
         std::vector<std::pair<float, float>> drawn;
         const int n = 2 + int(unit(random) * 4);
