@@ -33,6 +33,16 @@
 #include "vorn/gl/GL3PlusRenderSystem.h"
 #include "vorn/gl/HlmsManager.h"
 
+#if defined(__SANITIZE_THREAD__)
+// Mesa's software rasteriser is not built for the thread checker: its own threads hand work to
+// each other with calls the checker only half sees. What happens inside the driver is not ours
+// to judge; every drawing test of this program shares the driver.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:swrast_dri.so\n";
+}
+#endif
+
 namespace {
 
 using namespace zel;
@@ -46,9 +56,6 @@ class OverlayOcr : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // llvmpipe's own render threads are invisible to the thread checker, which then reports
-        // their handovers as races; one thread draws the same picture.
-        setenv("LP_NUM_THREADS", "0", 0);
         std::string why;
         auto context = VORN::EglSurfacelessContext::createBest(&why);
         if (!context)
