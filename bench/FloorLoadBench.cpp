@@ -3,6 +3,7 @@
 // decoder over the same blocks without making any object. Also the save of the same project.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <thread>
 
 #include "floor/FloorLayer.h"
@@ -13,6 +14,7 @@
 #include "geometry/Wall.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectManager.h"
+#include "model/SceneNodePool.h"
 #include "ui/GUI_Console.h"
 
 using namespace zel;
@@ -25,6 +27,9 @@ constexpr int kWallsPerFloor = 400;
 std::string& sectionBytes()
 {
     static std::string bytes = [] {
+        // This thread is the application thread, as in the program: objects made on workers
+        // wait for it to take them over.
+        setModelScene(nullptr);
         ObjectManager m;
         m.reset();
         for (int f = 0; f < kStoreys; ++f) {
@@ -73,6 +78,52 @@ void BM_OpenFloors(benchmark::State& state)
 }
 // Workers 1 is the serial load; 0 takes one worker per logical processor.
 BENCHMARK(BM_OpenFloors)->Arg(1)->Arg(2)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor records alone: each worker makes, prepares and reads its floors, nothing joins a
+// building or the scene (the part of opening that runs on the workers).
+void BM_ReadFloorRecords(benchmark::State& state)
+{
+    const std::string& bytes = sectionBytes();
+    const size_t start = bytes.find("[FloorLayer]") + 12;
+    std::vector<std::string> blocks;
+    {
+        Loader l(bytes);
+        l.seekTag(std::string_view{}, start);
+        int32_t floors = 0;
+        l.readIntOrThrow(floors);
+        for (int32_t f = 0; f < floors; ++f) {
+            std::string block;
+            l.readStringOrThrow(block);
+            blocks.push_back(std::move(block));
+        }
+    }
+    const size_t workers = state.range(0) ? size_t(state.range(0)) : std::thread::hardware_concurrency();
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<FloorLayer>> floors(blocks.size());
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1)) {
+                Loader b(blocks[i]);
+                int32_t id = 0, storeys = 0;
+                b.readIntOrThrow(id).readIntOrThrow(storeys);
+                auto floor = makeObject<FloorLayer>();
+                floor->prepareForLoad(nullptr, id, storeys);
+                floor->loadContentsTask(nullptr, b, kArchiveVersion);
+                floors[i] = std::move(floor);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (size_t t = 1; t < workers; ++t)
+            threads.emplace_back(work);
+        work();
+        for (auto& t : threads)
+            t.join();
+        state.PauseTiming();
+        floors.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadFloorRecords)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Baseline: every floor block run through the archive decoder value by value, nothing made.
 void BM_DecodeOnly(benchmark::State& state)

@@ -151,27 +151,6 @@ void FloorLayer::setComponentsLocked(bool locked)
     }
 }
 
-void FloorLayer::writeCopyRecord(ArchiveWriter& w) const
-{
-    w.writeFloat(storeyHeight);
-    w.writeBool(referencePointSet);
-    w.writeBool(secondReferencePointSet);
-    for (const VORN::Vector3& p : {referencePoint, secondReferencePoint}) {
-        w.writeFloat(p.x);
-        w.writeFloat(p.y);
-        w.writeFloat(p.z);
-    }
-    w.writeBool(drawingRangeSet);
-}
-
-void FloorLayer::readCopyRecord(Loader& l)
-{
-    l.readFloatOrThrow(storeyHeight).readBoolOrThrow(referencePointSet).readBoolOrThrow(secondReferencePointSet);
-    for (VORN::Vector3* p : {&referencePoint, &secondReferencePoint})
-        l.readFloatOrThrow(p->x).readFloatOrThrow(p->y).readFloatOrThrow(p->z);
-    l.readBoolOrThrow(drawingRangeSet);
-}
-
 void FloorLayer::setFloorId(int32_t id)
 {
     floorId = id;
@@ -473,16 +452,30 @@ void FloorLayer::loadNumberingAreas(Loader& l, int32_t v, std::vector<std::share
 {
     const uint64_t before = l.position();
     int32_t count = 0;
-    // A shape record takes more than one byte, so a count beyond the bytes left is damage.
-    if (!l.readInt(count) || count < 0 || uint64_t(count) > l.bytesLeft()) {
-        l.seekTag("", before);  // back to where the count began
+    // A missing or over-long count reads as none, the position kept. A count that was read but
+    // is negative or more than the bytes left could hold is damage: taking it as none would
+    // read the count's byte again as the next field.
+    if (!l.readInt(count)) {
+        l.seekTag("", before);
         count = 0;
+    } else if (count < 0 || uint64_t(count) > l.bytesLeft()) {
+        throw LoaderError();
     }
     list.clear();
     for (int32_t i = 0; i < count; ++i) {
         std::shared_ptr<Shape3D> area = makeShape3D();
         if (!area->load(l, v))
             throw LoaderError();
+        // The look of numbering areas: red lines over a class-7 colour, pickable.
+        area->setCustomColour({1.0f, 0.0f, 0.0f});
+        area->setSecondCustomColour({242.0f / 255.0f, 10.0f / 255.0f, 50.0f / 255.0f});
+        if ((area->lineStyle & 0xF) != 7) {
+            area->lineStyle = (area->lineStyle & ~0xF & ~0x8) | 7;
+            area->applyColourClassRenderQueue();
+        }
+        area->setColourFlags(1);
+        area->collisionEnabled = 1;
+        area->markRenderDataDirty();
         list.push_back(area);
     }
 }

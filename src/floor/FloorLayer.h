@@ -90,9 +90,6 @@ public:
     // Pastes copies of the members into this floor, each made by its kind; no undo record.
     void pasteMembers(const std::vector<std::shared_ptr<BaseObject>>& members);
     void setComponentsLocked(bool locked);
-    // The floor's settings and reference data without its components.
-    void writeCopyRecord(ArchiveWriter& writer) const;
-    void readCopyRecord(Loader& loader);
 
     // Storey label for slab sheets: "第N层", or "第N层~第M层" for a run of storeys. Storey 0 does
     // not exist: below a negative start storey the numbers jump from -1 to 1.
@@ -325,8 +322,7 @@ public:
     // initialise without the scene: what a worker may do to a floor nobody else sees yet. The
     // application thread attaches the floor afterwards (attachToScene).
     void prepareForLoad(BuildingRecord* owningBuilding, int32_t id, int32_t storeys);
-    // Application thread, after loadContents: attaches the floor to the scene and refreshes the
-    // display state of the floor and its children.
+    // Application thread, after loadContents: attaches the floor to the scene.
     void finishContentsLoad();
     // Clears the colour propagation and whole-floor picking bits and makes the hidden origin
     // marker (part of initialise).

@@ -207,6 +207,11 @@ void FloorLayer::loadContents(Loader& l, int32_t v)
         }
     }
 
+    // The display state of the floor and its children starts afresh.
+    setGhosted(false, true);
+    setMarkedAndRefresh(true);
+    setMarkedAndRefresh(false);
+
     loadNamesAndAreas(l, v);
     if (v >= 474)
         slabDrawingProcessor->load(l, v);
@@ -232,9 +237,6 @@ void FloorLayer::finishContentsLoad()
     attachToScene();
     stateFlags &= ~uint32_t(0x1);
     queryMask &= ~uint32_t(0x40000000);
-    setGhosted(false, true);
-    setMarkedAndRefresh(true);
-    setMarkedAndRefresh(false);
 }
 
 bool FloorLayer::attachToCoveringResult(const std::vector<std::shared_ptr<SearchResult>>& results,
@@ -302,10 +304,14 @@ void FloorLayer::readShapeList(Loader& l, int32_t v, std::vector<std::shared_ptr
 {
     const uint64_t before = l.position();
     int32_t count = 0;
-    // A shape record takes more than one byte, so a count beyond the bytes left is damage.
-    if (!l.readInt(count) || count < 0 || uint64_t(count) > l.bytesLeft()) {
+    // A missing or over-long count reads as none, the position kept. A count that was read but
+    // is negative or more than the bytes left could hold is damage: taking it as none would
+    // read the count's byte again as the next field.
+    if (!l.readInt(count)) {
         l.seekTag("", before);
         count = 0;
+    } else if (count < 0 || uint64_t(count) > l.bytesLeft()) {
+        throw LoaderError();
     }
     list.clear();
     for (int32_t i = 0; i < count; ++i) {

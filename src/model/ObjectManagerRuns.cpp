@@ -130,13 +130,12 @@ void ObjectManager::startVerification()
         auto g = c.addFloor(source.storeyCount);
         g->setFloorId(source.floorId);
         ArchiveWriter w;
-        source.writeCopyRecord(w);
+        source.saveSettings(w);
         Loader l(w.bytes());
-        g->readCopyRecord(l);
-        if (source.referencePoint.squaredDistance(VORN::Vector3(0, 0, 0)) <= 1e-6f) {
-            g->referencePoint = g->secondReferencePoint;
-            g->referencePointSet = g->secondReferencePointSet;
-        }
+        g->loadSettings(l);
+        // A floor never placed takes the base point of its reference drawing.
+        if (source.basePoint.squaredDistance(VORN::Vector3(0, 0, 0)) <= 1e-6f)
+            g->setBasePoint(g->referenceBasePoint, g->basePointConfirmed);
     }
     if (c.floors.empty()) {
         // Nothing to regenerate: say so and let the batch go on with the next file.

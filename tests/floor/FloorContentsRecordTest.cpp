@@ -333,3 +333,82 @@ TEST(FloorContentsRecordTest, RangeMarkerFrameIsWrittenWhenTheFloorHasOne)
     EXPECT_TRUE(l.atEnd());
     EXPECT_EQ(copy->floorName, "F");
 }
+
+TEST(FloorSettingsRecordTest, SettingsRecordByteForByteAndIntoANewFloor)
+{
+    auto floor = makeObject<FloorLayer>();
+    floor->floorName = "F";
+    floor->basePoint = {1, 0, 0};
+    floor->nameTexts[FloorLayer::kBeamsKind1].prefix = "K";
+    floor->nameTexts[FloorLayer::kColumns].prefix = "not copied";
+    floor->numberingAreas[FloorLayer::kWallAreas].push_back(makeShape3D());
+    ArchiveWriter common, area, w;
+    floor->BaseObject::save(common);
+    floor->numberingAreas[FloorLayer::kWallAreas][0]->save(area);
+    floor->saveSettings(w);
+    const std::string expected = body(common) +
+                                 hexBytes("00  80 80 80 f8 07 00 00  00 00 00  00 00 00  00 00 00"  // points
+                                          "  80 80 80 84 08 00  00 " +                            // heights, settings
+                                          text("F") + " 00 " + text("TCFB-") + " 00 00 " + text("K") +
+                                          " 00 00 00  00 00 00 01") +
+                                 body(area) + hexBytes("00  00");  // column areas, confirmed flag
+    EXPECT_EQ(toHex(body(w)), toHex(expected));
+
+    auto copy = makeObject<FloorLayer>();
+    Loader l(w.bytes());
+    copy->loadSettings(l);
+    EXPECT_TRUE(l.atEnd());
+    EXPECT_EQ(copy->basePoint, VORN::Vector3(1, 0, 0));
+    EXPECT_EQ(copy->nameTexts[FloorLayer::kBeamsKind1].prefix, "K");
+    EXPECT_EQ(copy->nameTexts[FloorLayer::kColumns].prefix, "");
+    EXPECT_EQ(copy->numberingAreas[FloorLayer::kWallAreas].size(), 1u);
+    for (size_t n = 1; n < w.bytes().size(); ++n) {
+        auto target = makeObject<FloorLayer>();
+        Loader cut(w.bytes().substr(0, n));
+        EXPECT_THROW(target->loadSettings(cut), LoaderError) << n;
+    }
+}
+
+TEST(FloorSettingsRecordTest, NumberingAreasReadTakeTheirLook)
+{
+    auto floor = makeObject<FloorLayer>();
+    floor->numberingAreas[FloorLayer::kBeamAreas].push_back(makeShape3D());
+    ArchiveWriter w;
+    floor->saveNamesAndAreas(w);
+    auto copy = makeObject<FloorLayer>();
+    Loader l(w.bytes());
+    copy->loadNamesAndAreas(l, 516);
+    ASSERT_EQ(copy->numberingAreas[FloorLayer::kBeamAreas].size(), 1u);
+    const auto& area = *copy->numberingAreas[FloorLayer::kBeamAreas][0];
+    EXPECT_EQ(area.customColour[0], 1.0f);
+    EXPECT_EQ(area.customColour[1], 0.0f);
+    EXPECT_EQ(area.lineStyle & 0xF, 7);
+}
+
+TEST(FloorSettingsRecordTest, TwoDimensionalWallsSnapshotAndRestore)
+{
+    if (!makeObjectByType(0x10000))
+        GTEST_SKIP() << "no 2D wall kind linked";
+    auto floor = makeObject<FloorLayer>();
+    for (const char* n : {"a", "b"}) {
+        auto wall = makeObjectByType(0x10000);
+        wall->name = n;
+        floor->addChild(wall);
+    }
+    const std::string snapshot = floor->snapshotWall2Ds();
+    auto extra = makeObjectByType(0x10000);
+    extra->name = "c";
+    floor->addChild(extra);
+
+    // A damaged snapshot changes nothing.
+    EXPECT_THROW(floor->restoreWall2Ds(snapshot.substr(0, snapshot.size() - 1)), LoaderError);
+    EXPECT_EQ(memberNames(*floor), (std::vector<std::string>{"a", "b", "c"}));
+
+    floor->restoreWall2Ds(snapshot);
+    std::vector<std::string> live;
+    for (const auto& c : floor->getChildren())
+        if (c->getTypeFlag() == 0x10000 && !c->isRemoved())
+            live.push_back(c->name);
+    EXPECT_EQ(live, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(floor->snapshotWall2Ds().size(), snapshot.size());
+}

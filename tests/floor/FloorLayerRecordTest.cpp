@@ -208,8 +208,6 @@ TEST(FloorLayerRecordTest, NumberingAreaCountsThatCannotBeTrustedReadAsEmpty)
 {
     const std::string cases[] = {
         "00 80 80 80 80 80 80 01",  // seven bytes: longer than a count may be
-        "00 3f",                    // 63 areas with no bytes left for them
-        "00 41 01",                 // negative
         "00",                       // nothing at all
     };
     for (const std::string& hex : cases) {
@@ -220,6 +218,12 @@ TEST(FloorLayerRecordTest, NumberingAreaCountsThatCannotBeTrustedReadAsEmpty)
         floor.loadNumberingAreas(l, 516, floor.numberingAreas[0]);
         EXPECT_TRUE(floor.numberingAreas[0].empty()) << hex;
         EXPECT_EQ(l.position(), start) << hex;
+    }
+    // A count that was read but cannot be right is damage, not an empty list.
+    for (const std::string& hex : {"00 3f", "00 41 01", "00 01"}) {
+        FloorLayer floor;
+        Loader l(hexBytes(hex));
+        EXPECT_THROW(floor.loadNumberingAreas(l, 516, floor.numberingAreas[0]), LoaderError) << hex;
     }
 }
 
