@@ -15,7 +15,6 @@
 #include "vorn/core/LightweightMutex.h"
 #include "vorn/core/Singleton.h"
 
-union SDL_Event;
 struct SDL_KeyboardEvent;
 
 namespace VORN {
