@@ -161,7 +161,7 @@ public:
     // Storey number of the floor's first storey. Below a negative start storey there is no
     // storey 0; a floor missing from its building's list counts as standing above all of them.
     int32_t startFloorNumber() const;
-    // "N" for one storey, "N-M" for several (M = N + count - 1, computed plainly).
+    // "N" for one storey, "N-M" for several (M the number of the last storey, without storey 0).
     std::string floorRangeText() const;
     // Elevation of the floor's top: the storeys of the floors below, one storey of its own and
     // the building's base level.

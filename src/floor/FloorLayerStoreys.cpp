@@ -39,8 +39,14 @@ std::string FloorLayer::floorRangeText() const
 {
     const int64_t first = startFloorNumber();
     std::string text = std::to_string(first);
-    if (storeyCount > 1)
-        text += "-" + std::to_string(first + storeyCount - 1);
+    if (storeyCount > 1) {
+        // A run that crosses ground level skips storey 0 like the storey numbers do: storeys
+        // -1, 1 and 2 end at 2, not at 1.
+        int64_t last = first + storeyCount - 1;
+        if (first < 0 && last >= 0)
+            ++last;
+        text += "-" + std::to_string(last);
+    }
     return text;
 }
 

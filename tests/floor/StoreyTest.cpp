@@ -41,9 +41,10 @@ TEST(StoreyTest, StartNumbersAndTextsFollowTheFloorList)
         {1, {1, 2, 1}, {1, 2, 4}, {"1", "2-3", "4"}},
         // Below ground there is no storey 0.
         {-2, {1, 1, 1, 1}, {-2, -1, 1, 2}, {"-2", "-1", "1", "2"}},
-        // The range end is computed plainly: minus one, the joining minus, one.
-        {-1, {3}, {-1}, {"-1-1"}},
-        {-3, {2, 2}, {-3, -1}, {"-3--2", "-1-0"}},
+        // A run crossing ground level has no storey 0 either: -1, 1, 2.
+        {-1, {3}, {-1}, {"-1-2"}},
+        {-3, {2, 2}, {-3, -1}, {"-3--2", "-1-1"}},
+        {-2, {1, 2}, {-2, -1}, {"-2", "-1-1"}},
         {5, {0, 1}, {5, 5}, {"5", "5"}},
     };
     for (const Case& c : cases) {
