@@ -1,5 +1,7 @@
 #include "floor/FloorLayer.h"
 
+#include <algorithm>
+
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include <atomic>
@@ -100,8 +102,11 @@ void FloorLayer::setMembersLocked(bool locked, UndoBase*& undoGroup, bool record
     }
 }
 
-void FloorLayer::pasteMembers(const std::vector<std::shared_ptr<BaseObject>>& members)
+void FloorLayer::pasteMembers(const std::vector<std::shared_ptr<BaseObject>>& members,
+                              const StrReferenceGraph* source)
 {
+    if (source)
+        pasteDrawingLayers(*source);
     for (const auto& member : members) {
         if (!member)
             continue;

@@ -87,8 +87,14 @@ public:
     // undo stack when the slot is empty; a refused push leaves the slot empty), later ones its
     // children. The lock is applied whether or not a record could be kept.
     void setMembersLocked(bool locked, UndoBase*& undoGroup, bool recordUndo);
-    // Pastes copies of the members into this floor, each made by its kind; no undo record.
-    void pasteMembers(const std::vector<std::shared_ptr<BaseObject>>& members);
+    // Pastes copies of the members into this floor, each made by its kind; no undo record. With
+    // a source drawing, copies of its entity and text layers join the floor's main drawing first
+    // (entities as children of the floor, texts on the floor's node).
+    void pasteMembers(const std::vector<std::shared_ptr<BaseObject>>& members,
+                      const StrReferenceGraph* sourceDrawing = nullptr);
+    // Copies of the drawing's entity and text layers join the main drawing, in the categories
+    // of their originals.
+    void pasteDrawingLayers(const StrReferenceGraph& source);
     void setComponentsLocked(bool locked);
 
     // Storey label for slab sheets: "第N层", or "第N层~第M层" for a run of storeys. Storey 0 does
