@@ -69,8 +69,6 @@ CollisionManager3::~CollisionManager3()
     clearCaptureList(captureHistory);
     historyMarkers.clear();
     guideLines.reset();
-    heldObjects_.clear();
-    heldBatches_.clear();
 }
 
 const CollisionObjectContainer3& CollisionManager3::currentSceneTree() const
@@ -97,8 +95,6 @@ void CollisionManager3::tearDownScene()
     suspend();
     refreshSlice.clear();
     refreshKeepAlive.clear();
-    heldObjects_.clear();
-    heldBatches_.clear();
     for (int i = 0; i < 2; ++i) {
         objectLists[i]->items.clear();
         objectLists[i]->visible.clear();
@@ -114,10 +110,9 @@ void CollisionManager3::update(const ViewportState& viewport, float dt)
 {
     if (busy.load(std::memory_order_acquire) != 0 || enabled.load() == 0)
         return;
-    // What the last job held is let go here, on the application thread.
-    heldObjects_.clear();
-    heldBatches_.clear();
     pickQueryMask = viewport.visibilityMask;
+    if (viewport.camera)
+        captureViewRight = viewport.camera->getDerivedRight();
     trackingDwellStep();
     queueRefreshSlice(dt);
     if (clock >= nextRebuildTime || (rebuildRequested.load() != 0 && clock >= earlyRebuildTime)) {
@@ -160,53 +155,47 @@ void CollisionManager3::scheduleRebuild()
     // and a suspending caller waits for it even before it starts.
     if (busy.exchange(1, std::memory_order_acquire) != 0)
         return;
-    // The lists are gathered here on the application thread, which owns them.
-    std::vector<std::shared_ptr<BaseObject>> objects = BaseObject::collectPickableObjects();
+    // Owners are asked for their pick meshes here, on the application thread that changes
+    // them; the job only builds and culls the tree over the copies.
     std::vector<std::shared_ptr<TextBatch>> batches;
     if (GUIManager* gui = GUIManager::getSingletonPtr())
         for (auto& batch : gui->batchSnapshot())
             if (batch && batch->visible)
                 batches.push_back(std::move(batch));
+    auto gathered = std::make_shared<std::pair<std::vector<std::shared_ptr<CollisionData3>>, std::vector<CollisionEntry>>>();
+    CollisionObjectContainer3::gatherMeshes(BaseObject::collectPickableObjects(), batches, gathered->first,
+                                            gathered->second);
 
     ThreadPool* pool = ThreadPool::getSingletonPtr();
     ThreadTaskBase* group = pool ? pool->createGroupTaskNoPercent(nullptr) : nullptr;
     if (group) {
-        auto shared = std::make_shared<std::pair<decltype(objects), decltype(batches)>>(std::move(objects),
-                                                                                         std::move(batches));
-        group->addChildTask([this, shared](ThreadTaskBase*) {
-            rebuildSceneTree(std::move(shared->first), std::move(shared->second));
+        group->addChildTask([this, gathered](ThreadTaskBase*) {
+            rebuildSceneTree(std::move(gathered->first), std::move(gathered->second));
             return 0;
         });
         if (group->submitChildren(true))
             return;
-        // Nothing was queued: the group has completed itself; run the job here.
-        objects = std::move(shared->first);
-        batches = std::move(shared->second);
     }
-    rebuildSceneTree(std::move(objects), std::move(batches));
-    heldObjects_.clear();
-    heldBatches_.clear();
+    // No worker took it: run the job here.
+    rebuildSceneTree(std::move(gathered->first), std::move(gathered->second));
 }
 
-void CollisionManager3::rebuildSceneTree(std::vector<std::shared_ptr<BaseObject>> objects,
-                                         std::vector<std::shared_ptr<TextBatch>> textBatches)
+void CollisionManager3::rebuildSceneTree(std::vector<std::shared_ptr<CollisionData3>> meshes,
+                                         std::vector<CollisionEntry> entries)
 {
     const int32_t back = 1 - currentTree.load(std::memory_order_relaxed);
     bool built = true;
     try {
-        trees[back]->rebuild(objects, textBatches);
+        trees[back]->rebuild(std::move(meshes), std::move(entries));
         trees[back]->cullToFrustum(frustumPlanes);
     } catch (const std::exception&) {
-        // Out of memory or an owner that failed: keep answering from the current tree.
+        // Out of memory: keep answering from the current tree.
         built = false;
         trees[back]->clear();
         objectLists[back]->items.clear();
         objectLists[back]->visible.clear();
         objectLists[back]->entries.clear();
     }
-    // Owners are let go by the next update on the application thread.
-    heldObjects_ = std::move(objects);
-    heldBatches_ = std::move(textBatches);
     if (built) {
         currentTree.store(back, std::memory_order_release);
         rebuildRequested.store(0);
@@ -238,15 +227,8 @@ bool CollisionManager3::pickSegment(const VORN::Ray& ray, Vector3& pointA, Vecto
         fetchTriangle(*hit.snapshot, id, v);
     else
         fetchSegment(*hit.snapshot, id, v);
-    if (hit.node) {
-        const Vector3 position = hit.node->_getDerivedPosition();
-        const VORN::Quaternion orientation = hit.node->_getDerivedOrientation();
-        const Vector3 scale = hit.node->_getDerivedScale();
-        for (int k = 0; k < 2; ++k)
-            v[k] = position + orientation * (scale * v[k]);
-    }
-    pointA = v[0];
-    pointB = v[1];
+    pointA = hit.transform.toWorld(v[0]);
+    pointB = hit.transform.toWorld(v[1]);
     meshOut = hit.mesh;
     showPickedSegment(true, pointA, pointB);
     return true;

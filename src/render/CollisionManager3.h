@@ -31,6 +31,13 @@ struct ControlPointItem;
 // its queryMask shares a bit with it. Application thread.
 inline uint32_t pickQueryMask = 0xFFFFFFFFu;
 
+// ---- point capture switches ----
+// Which points the cursor snaps to: 0x1 end, 0x2 mid, 0x4 closest, 0x8 intersection, 0x10 foot,
+// 0x20 intersections in the view plane, 0x40 faces as well, 0x100/0x200 extensions and tracking,
+// 0x400 capture on, 0x800 ortho (0x1000 to the view axes), 0x800000 ortho held off by a command.
+// Application thread.
+inline uint32_t captureMask = 11;
+
 class CollisionManager3 : public VORN::Singleton<CollisionManager3> {
 public:
     // What the main window's active viewport gives the update.
@@ -76,10 +83,10 @@ public:
     const CollisionObjectContainer3& currentSceneTree() const;
     CollisionObjectList& currentObjectList();
 
-    // The rebuild job: rebuilds, culls and publishes the back tree. The caller holds `busy`
-    // (the update takes it when it queues the job); the job releases it.
-    void rebuildSceneTree(std::vector<std::shared_ptr<BaseObject>> objects,
-                          std::vector<std::shared_ptr<TextBatch>> textBatches);
+    // The rebuild job: builds the back tree over meshes gathered on the application thread
+    // (CollisionObjectContainer3::gatherMeshes), culls it to frustumPlanes and publishes it. The
+    // caller holds `busy` (the update takes it when it queues the job); the job releases it.
+    void rebuildSceneTree(std::vector<std::shared_ptr<CollisionData3>> meshes, std::vector<CollisionEntry> entries);
 
     // Stops rebuilds and waits for a queued or running one; queries keep answering.
     void suspend();
@@ -142,10 +149,6 @@ public:
 private:
     void queueRefreshSlice(float dt);
     void scheduleRebuild();
-    // Objects and batches the last job held, released here on the application thread so that
-    // no owner is destroyed on a worker.
-    std::vector<std::shared_ptr<BaseObject>> heldObjects_;
-    std::vector<std::shared_ptr<TextBatch>> heldBatches_;
 };
 
 // Frames in one refresh cycle of about 0.7 s at frame time dt, dt taken as at least 1 ms.

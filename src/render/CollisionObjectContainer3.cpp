@@ -7,9 +7,16 @@ namespace zel {
 using VORN::Aabb;
 using VORN::Vector3;
 
+// The scene query builds over the bounds copied into its entries; a list without entries is
+// read from its records.
+static const Aabb& itemBounds(const CollisionObjectList& list, uint32_t id)
+{
+    return list.entries.size() == list.items.size() ? list.entries[id].bounds : list.items[id]->bounds;
+}
+
 int32_t CollisionObjectContainer3::classify(uint32_t id) const
 {
-    const Aabb& box = objects->items[id]->bounds;
+    const Aabb& box = itemBounds(*objects, id);
     if (firstChild->bounds.contains(box))
         return -1;
     if (secondChild->bounds.contains(box))
@@ -23,7 +30,7 @@ Aabb CollisionObjectContainer3::computeBounds(const std::vector<uint32_t>& list)
         return bounds;
     Aabb box = Aabb::BOX_NULL;
     for (uint32_t id : list)
-        box.merge(objects->items[id]->bounds);
+        box.merge(itemBounds(*objects, id));
     return box;
 }
 

@@ -10,6 +10,7 @@
 #include "render/CollisionData3.h"
 #include "render/KDTreeBase.h"
 #include "vorn/core/Plane.h"
+#include "vorn/core/Quaternion.h"
 #include "vorn/core/Ray.h"
 
 namespace zel {
@@ -18,11 +19,24 @@ class BaseObject;
 class TextBatch;
 
 // ---- scene query records ---------------------------------------------------------------------
-// What a query reads of one listed mesh, taken by the rebuild on its own thread: queries on a
-// published tree read these, never the record, which a later rebuild may be refreshing.
+// The world transform of a pick mesh's vertices, copied from its owner's node on the
+// application thread when the scene tree is gathered.
+struct PickTransform {
+    VORN::Vector3 position = VORN::Vector3::ZERO;
+    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+    VORN::Vector3 scale = VORN::Vector3::UNIT_SCALE;
+    bool identity = true;  // no node: the vertices are world points
+
+    VORN::Vector3 toWorld(const VORN::Vector3& local) const;
+};
+
+// What the tree and its queries read of one listed mesh, copied from the record on the
+// application thread before the rebuild job starts. Neither the job nor a query touches the
+// record's owner or its node, which the application thread may change or destroy meanwhile.
 struct CollisionEntry {
     std::shared_ptr<const PickMesh> mesh;
-    const VORN::SceneNode* node = nullptr;
+    PickTransform transform;
+    VORN::Aabb bounds = VORN::Aabb::BOX_NULL;
     int32_t flags = 0;  // the record's pickable (0x1) and snappable (0x2) bits; 0x4 in view at the last cull
     uint32_t queryMask = 0;
 };
@@ -32,12 +46,15 @@ struct CollisionHit {
     std::shared_ptr<CollisionData3> mesh;
     std::shared_ptr<const PickMesh> snapshot;  // the mesh state the items refer to
     const CollisionObject3* tree = nullptr;    // lineTree or triangleTree of snapshot
-    const VORN::SceneNode* node = nullptr;     // vertices are local to it (null: world)
+    PickTransform transform;                   // carries snapshot's vertices into the world
     std::vector<PrimitiveHit> items;           // ray queries: sorted by distance
     std::vector<uint32_t> ids;                 // frustum queries with ids collected
     uint32_t itemIndex = 0;                    // the mesh's place in the tree's list
 };
 using CollisionHitList = std::vector<CollisionHit>;
+
+// The pick mesh of a record with what the scene tree needs of it (application thread).
+CollisionEntry makeCollisionEntry(const CollisionData3& record);
 
 struct CollisionObjectList {
     std::vector<std::shared_ptr<CollisionData3>> items;
@@ -51,9 +68,13 @@ public:
     const CollisionObjectList* objects;
 
     // ---- scene query ----------------------------------------------------------------------------
-    // Refills the list (objects' meshes, then the batches') and builds the tree over it.
-    void rebuild(const std::vector<std::shared_ptr<BaseObject>>& objectsIn,
-                 const std::vector<std::shared_ptr<TextBatch>>& textBatches);
+    // Pick meshes of the objects, then of the batches, in list order, with their entries. Asks
+    // each owner, which may rebuild its mesh: application thread.
+    static void gatherMeshes(const std::vector<std::shared_ptr<BaseObject>>& objectsIn,
+                             const std::vector<std::shared_ptr<TextBatch>>& textBatches,
+                             std::vector<std::shared_ptr<CollisionData3>>& meshes, std::vector<CollisionEntry>& entries);
+    // Refills the list with gathered meshes and builds the tree over it (any thread).
+    void rebuild(std::vector<std::shared_ptr<CollisionData3>> meshes, std::vector<CollisionEntry> entries);
     // Marks the meshes the frustum reaches as in view and lists them as visible.
     void cullToFrustum(const VORN::Plane planes[6]);
     // Hits in node order (not sorted across meshes).

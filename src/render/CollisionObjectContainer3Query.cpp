@@ -1,14 +1,96 @@
-// The scene tree's rebuild, cull and queries.
+// The scene tree's gathering, rebuild, cull and queries.
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "model/BaseObject.h"
 #include "render/CollisionManager3.h"
 #include "render/CollisionObjectContainer3.h"
 #include "render/overlay/TextBatch.h"
+#include "vorn/core/SceneNode.h"
 
 namespace zel {
 
+using VORN::Plane;
+using VORN::Quaternion;
+using VORN::Ray;
+using VORN::Vector3;
+
+VORN::Vector3 PickTransform::toWorld(const Vector3& local) const
+{
+    return identity ? local : position + orientation * (scale * local);
+}
+
+CollisionEntry makeCollisionEntry(const CollisionData3& record)
+{
+    CollisionEntry e;
+    e.mesh = record.mesh();
+    e.bounds = record.bounds;
+    e.flags = record.flags & 0x3;
+    e.queryMask = record.queryMask;
+    if (const VORN::SceneNode* node = record.sceneNode) {
+        e.transform.position = node->_getDerivedPosition();
+        e.transform.orientation = node->_getDerivedOrientation();
+        e.transform.scale = node->_getDerivedScale();
+        e.transform.identity = false;
+    }
+    return e;
+}
+
 namespace {
+
+bool unitScale(const Vector3& s) { return s.x == 1.0f && s.y == 1.0f && s.z == 1.0f; }
+
+Vector3 toLocal(const PickTransform& t, const Vector3& world)
+{
+    const Vector3 r = t.orientation.Inverse() * (world - t.position);
+    return Vector3(r.x / t.scale.x, r.y / t.scale.y, r.z / t.scale.z);
+}
+
+// Ray query of one mesh tree in the mesh's own frame; distances are along the world ray.
+bool rayInMesh(const CollisionObject3& tree, const PickMesh& mesh, const PickTransform& t, const Ray& worldRay,
+               float tolerance, std::vector<PrimitiveHit>& items)
+{
+    if (t.identity)
+        return tree.queryRay(worldRay, tolerance, items, nullptr, mesh.pickMargin);
+    const Vector3 o = toLocal(t, worldRay.getOrigin());
+    const Vector3 e = toLocal(t, worldRay.getOrigin() + worldRay.getDirection());
+    const Ray local(o, (e - o).normalisedCopy());
+    const float shrink = std::min({std::fabs(t.scale.x), std::fabs(t.scale.y), std::fabs(t.scale.z)});
+    if (!(shrink > 0.0f))
+        return false;
+    if (!tree.queryRay(local, tolerance / shrink, items, nullptr, mesh.pickMargin))
+        return false;
+    if (!unitScale(t.scale)) {
+        for (PrimitiveHit& h : items)
+            h.distance = (t.toWorld(local.getPoint(h.distance)) - worldRay.getOrigin()).length();
+        std::sort(items.begin(), items.end(),
+                  [](const PrimitiveHit& a, const PrimitiveHit& b) { return a.distance < b.distance; });
+    }
+    return true;
+}
+
+// World planes carried into a mesh's frame: n.x + d = 0 with x = P + R(S l) gives
+// (S R^-1 n).l + (n.P + d) = 0.
+void planesToLocal(const PickTransform& t, const Plane world[6], Plane local[6])
+{
+    const Quaternion inverse = t.orientation.Inverse();
+    for (int i = 0; i < 6; ++i) {
+        if (t.identity) {
+            local[i] = world[i];
+            continue;
+        }
+        Vector3 n = t.scale * (inverse * world[i].normal);
+        float d = world[i].normal.dotProduct(t.position) + world[i].d;
+        const float length = n.length();
+        if (length > 0.0f) {
+            n /= length;
+            d /= length;
+        }
+        local[i].normal = n;
+        local[i].d = d;
+    }
+}
 
 // With preferTriangles the triangle tree when the mesh has triangles, else the segment tree;
 // without it the other way round. Null when the mesh has neither.
@@ -28,12 +110,18 @@ bool selectable(const CollisionEntry& e, bool acceptSnappable)
     return (e.flags & 0x1) || (acceptSnappable && (e.flags & 0x2));
 }
 
-size_t primitiveCount(const PickMesh& mesh, const CollisionObject3& tree)
+CollisionHit makeHit(const CollisionObjectList& list, uint32_t id, const CollisionObject3* tree)
 {
-    return tree.kind == 0 ? mesh.lineIndices.size() / 2 : mesh.triangleIndices.size() / 3;
+    CollisionHit hit;
+    hit.mesh = list.items[id];
+    hit.snapshot = list.entries[id].mesh;
+    hit.tree = tree;
+    hit.transform = list.entries[id].transform;
+    hit.itemIndex = id;
+    return hit;
 }
 
-void rayPass(const CollisionObjectContainer3& tree, const std::vector<const KDTreeBase*>& nodes, const VORN::Ray& ray,
+void rayPass(const CollisionObjectContainer3& tree, const std::vector<const KDTreeBase*>& nodes, const Ray& ray,
              CollisionHitList& hits, float tolerance, bool preferTriangles, bool snappableOnly)
 {
     const CollisionObjectList& list = *tree.objects;
@@ -46,15 +134,9 @@ void rayPass(const CollisionObjectContainer3& tree, const std::vector<const KDTr
             if (!chosen)
                 continue;
             std::vector<PrimitiveHit> items;
-            if (!chosen->queryRay(ray, tolerance, items, e.node, e.mesh->pickMargin))
+            if (!rayInMesh(*chosen, *e.mesh, e.transform, ray, tolerance, items))
                 continue;
-            CollisionHit hit;
-            hit.mesh = list.items[id];
-        hit.itemIndex = id;
-            hit.itemIndex = id;
-            hit.snapshot = e.mesh;
-            hit.tree = chosen;
-            hit.node = e.node;
+            CollisionHit hit = makeHit(list, id, chosen);
             hit.items = std::move(items);
             hits.push_back(std::move(hit));
         }
@@ -71,12 +153,7 @@ void hitWholeSubtree(const KDTreeBase& node, const CollisionObjectList& list, bo
         const CollisionObject3* chosen = chooseTree(*e.mesh, preferTriangles);
         if (!chosen)
             continue;
-        CollisionHit hit;
-        hit.mesh = list.items[id];
-        hit.itemIndex = id;
-        hit.snapshot = e.mesh;
-        hit.tree = chosen;
-        hit.node = e.node;
+        CollisionHit hit = makeHit(list, id, chosen);
         if (flags & 0x2) {
             const uint32_t step = static_cast<uint32_t>(chosen->step());
             const size_t count = chosen->kind == 0 ? e.mesh->lineIndices.size() : e.mesh->triangleIndices.size();
@@ -94,46 +171,53 @@ void hitWholeSubtree(const KDTreeBase& node, const CollisionObjectList& list, bo
 
 }  // namespace
 
-void CollisionObjectContainer3::rebuild(const std::vector<std::shared_ptr<BaseObject>>& objectsIn,
-                                        const std::vector<std::shared_ptr<TextBatch>>& textBatches)
+void CollisionObjectContainer3::gatherMeshes(const std::vector<std::shared_ptr<BaseObject>>& objectsIn,
+                                             const std::vector<std::shared_ptr<TextBatch>>& textBatches,
+                                             std::vector<std::shared_ptr<CollisionData3>>& meshes,
+                                             std::vector<CollisionEntry>& entries)
 {
-    // The list belongs to this tree; only its rebuild and cull write it.
-    auto& list = const_cast<CollisionObjectList&>(*objects);
-    clear();
-    std::vector<std::shared_ptr<CollisionData3>> meshes;
+    meshes.clear();
+    entries.clear();
     meshes.reserve(objectsIn.size() + textBatches.size());
+    entries.reserve(objectsIn.size() + textBatches.size());
+    const auto add = [&](std::shared_ptr<CollisionData3> mesh) {
+        if (!mesh)
+            return;
+        entries.push_back(makeCollisionEntry(*mesh));
+        meshes.push_back(std::move(mesh));
+    };
     for (const auto& object : objectsIn) {
         if (!object)
             continue;
         try {
-            if (auto mesh = object->getCollisionObject())
-                meshes.push_back(std::move(mesh));
-        } catch (const std::exception&) {
-            // An object no longer shared-owned has no pick mesh to give.
+            add(object->getCollisionObject());
+        } catch (const std::bad_weak_ptr&) {
+            // An object that is no longer shared-owned has no pick mesh to give.
         }
     }
     for (const auto& batch : textBatches)
         if (batch)
-            if (auto mesh = batch->getCollisionData())
-                meshes.push_back(std::move(mesh));
-    list.items = std::move(meshes);
+            add(batch->getCollisionData());
+}
+
+void CollisionObjectContainer3::rebuild(std::vector<std::shared_ptr<CollisionData3>> meshes,
+                                        std::vector<CollisionEntry> entries)
+{
+    // The list belongs to this tree; only its rebuild and cull write it.
+    auto& list = const_cast<CollisionObjectList&>(*objects);
+    clear();
     list.visible.clear();
-    list.entries.assign(list.items.size(), CollisionEntry());
+    list.items = std::move(meshes);
+    list.entries = std::move(entries);
+    list.entries.resize(list.items.size());
     std::vector<uint32_t> ids(list.items.size());
-    for (size_t i = 0; i < list.items.size(); ++i) {
-        const CollisionData3& record = *list.items[i];
-        CollisionEntry& e = list.entries[i];
-        e.mesh = record.mesh();
-        e.node = record.sceneNode;
-        e.flags = record.flags & 0x3;
-        e.queryMask = record.queryMask;
+    for (size_t i = 0; i < ids.size(); ++i)
         ids[i] = static_cast<uint32_t>(i);
-    }
     if (!ids.empty())
         build(ids, 22, 2);
 }
 
-void CollisionObjectContainer3::cullToFrustum(const VORN::Plane planes[6])
+void CollisionObjectContainer3::cullToFrustum(const Plane planes[6])
 {
     auto& list = const_cast<CollisionObjectList&>(*objects);
     CollisionHitList hits;
@@ -149,9 +233,8 @@ void CollisionObjectContainer3::cullToFrustum(const VORN::Plane planes[6])
     }
 }
 
-void CollisionObjectContainer3::queryRay(const CollisionObjectContainer3& tree, const VORN::Ray& ray,
-                                         CollisionHitList& hits, float tolerance, bool preferTriangles,
-                                         bool snappableOnly)
+void CollisionObjectContainer3::queryRay(const CollisionObjectContainer3& tree, const Ray& ray, CollisionHitList& hits,
+                                         float tolerance, bool preferTriangles, bool snappableOnly)
 {
     if (tree.objects->entries.empty())
         return;
@@ -165,7 +248,7 @@ void CollisionObjectContainer3::queryRay(const CollisionObjectContainer3& tree, 
         rayPass(tree, nodes, ray, hits, tolerance, true, snappableOnly);
 }
 
-void CollisionObjectContainer3::queryFrustum(const CollisionObjectContainer3& tree, const VORN::Plane planes[6],
+void CollisionObjectContainer3::queryFrustum(const CollisionObjectContainer3& tree, const Plane planes[6],
                                              bool preferTriangles, CollisionHitList& hits, int flags,
                                              bool requireInView, bool acceptSnappable)
 {
@@ -188,18 +271,14 @@ void CollisionObjectContainer3::queryFrustum(const CollisionObjectContainer3& tr
             const CollisionObject3* chosen = chooseTree(*e.mesh, preferTriangles);
             if (!chosen)
                 continue;
+            Plane local[6];
+            planesToLocal(e.transform, planes, local);
             std::vector<uint32_t> found;
             if (flags & 0x2)
-                found.reserve(primitiveCount(*e.mesh, *chosen));
-            if (!chosen->queryFrustum(planes, flags, found, e.node))
+                found.reserve(chosen->kind == 0 ? e.mesh->lineIndices.size() / 2 : e.mesh->triangleIndices.size() / 3);
+            if (!chosen->queryFrustum(local, flags, found, nullptr))
                 continue;
-            CollisionHit hit;
-            hit.mesh = list.items[id];
-        hit.itemIndex = id;
-            hit.itemIndex = id;
-            hit.snapshot = e.mesh;
-            hit.tree = chosen;
-            hit.node = e.node;
+            CollisionHit hit = makeHit(list, id, chosen);
             hit.ids = std::move(found);
             hits.push_back(std::move(hit));
         }
