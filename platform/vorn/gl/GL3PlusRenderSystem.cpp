@@ -22,6 +22,7 @@
 #include "vorn/gl/Hlms.h"
 #include "vorn/gl/HlmsDatablock.h"
 #include "vorn/gl/HlmsManager.h"
+#include "vorn/gl/ManualObjectDrawing.h"
 #include "vorn/gl/SdlGLContext.h"
 
 namespace VORN {
@@ -1006,6 +1007,10 @@ void GL3PlusRenderSystem::drawRenderable(Renderable* renderable, const MovableOb
     Hlms* hlms = datablock ? datablock->getCreator() : nullptr;
     if (!hlms)
         return;
+    // Manual objects: their vertices live on the CPU; the GPU copy is made before the draw.
+    if (auto* section = dynamic_cast<ManualObject::ManualObjectSection*>(renderable))
+        if (!prepareManualObjectSection(*section, *this))
+            return;
     if (renderable->getHlmsHash() == 0) {
         uint32_t hash = 0, casterHash = 0;
         datablock->_linkRenderable(renderable);
