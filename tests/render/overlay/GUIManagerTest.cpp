@@ -202,12 +202,12 @@ TEST(GUIManager, ViewportAspectReachesScreenElements)
     EXPECT_FLOAT_EQ(keeps->scale.y, 2.0f);
 }
 
-SDL_KeyboardEvent keyUp(SDL_Keycode key)
+SDL_KeyboardEvent keyUp(SDL_Scancode code, SDL_Keycode key)
 {
     SDL_KeyboardEvent e{};
     e.type = SDL_KEYUP;
     e.keysym.sym = key;
-    e.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.keysym.scancode = code;
     return e;
 }
 
@@ -224,13 +224,13 @@ TEST(GUIManager, KeysGoToTheVisibleElementBeingEdited)
     gui.addElement(idle);
     gui.addElement(hidden);
     EXPECT_FALSE(gui.isEditing());
-    EXPECT_FALSE(gui.injectKeyUp(keyUp(SDLK_RETURN)));
+    EXPECT_FALSE(gui.injectKeyUp(keyUp(SDL_SCANCODE_RETURN, SDLK_RETURN)));
     EXPECT_FALSE(gui.copy());
     EXPECT_TRUE(log.empty());
 
     gui.addElement(edited);
     EXPECT_TRUE(gui.isEditing());
-    EXPECT_TRUE(gui.injectKeyUp(keyUp(SDLK_LEFT)));
+    EXPECT_TRUE(gui.injectKeyUp(keyUp(SDL_SCANCODE_LEFT, SDLK_LEFT)));
     EXPECT_TRUE(gui.copy());
     EXPECT_EQ(log, (std::vector<std::string>{"key edited", "copy edited"}));
 
@@ -242,6 +242,26 @@ TEST(GUIManager, KeysGoToTheVisibleElementBeingEdited)
     first->editing = second->editing = true;
     EXPECT_TRUE(gui.isEditing());
     batch->setVisible(false);
+    EXPECT_FALSE(gui.isEditing());
+}
+
+TEST(GUIManager, ReturnOnReleaseCommitsTheEditedText)
+{
+    GUIManager gui;
+    gui.init(nullptr);
+    auto field = std::make_shared<TextElement>(false);
+    field->setMaintainer(static_cast<EventMaintainer*>(&gui));
+    gui.addElement(field);
+    int committed = 0;
+    gui.addHandler(field.get(), kEventEditCommitted, makeEvent(kEventEditCommitted, [&] { ++committed; }));
+    EXPECT_FALSE(gui.injectKeyUp(keyUp(SDL_SCANCODE_RETURN, SDLK_RETURN)));
+    field->setEditing(true, false);
+    ASSERT_TRUE(field->editing);
+    EXPECT_TRUE(gui.injectChar(u'7'));
+    EXPECT_TRUE(gui.injectKeyUp(keyUp(SDL_SCANCODE_RETURN, SDLK_RETURN)));
+    EXPECT_FALSE(field->editing);
+    EXPECT_EQ(field->text.asUTF8(), "7");
+    EXPECT_EQ(committed, 1);
     EXPECT_FALSE(gui.isEditing());
 }
 
@@ -264,7 +284,7 @@ TEST(GUIManager, TypedTextReachesTheEditedTextEvenWhenHidden)
     EXPECT_FALSE(gui.injectChar(char16_t(0xDE00)));
     EXPECT_EQ(field->text.asUTF8(), "3\xF0\x9F\x98\x80");
     // Keys and the clipboard do not reach a hidden element.
-    EXPECT_FALSE(gui.injectKeyUp(keyUp(SDLK_BACKSPACE)));
+    EXPECT_FALSE(gui.injectKeyUp(keyUp(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)));
     EXPECT_FALSE(gui.paste());
     EXPECT_FALSE(gui.isEditing());
 
