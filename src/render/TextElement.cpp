@@ -3,6 +3,8 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "render/RenderManager.h"
+#include "render/overlay/DropList.h"
+#include "render/overlay/GUIManager.h"
 #include "render/overlay/OverlayElementHost.h"
 #include "render/overlay/TextBatch.h"
 #include "vorn/core/ManualObject.h"
@@ -27,6 +29,15 @@ TextElement::TextElement(bool ownsSceneObjectsArg) : GUIElement(ownsSceneObjects
 
 TextElement::~TextElement()
 {
+    // An open drop list belongs to its opener: it is hidden and forgets the pick handler.
+    if (optionList) {
+        GUIManager* manager = GUIManager::getSingletonPtr();
+        if (manager && manager->dropList.get() == optionList) {
+            optionList->removeAllHandlers();
+            optionList->setVisible(false);
+        }
+        optionList = nullptr;
+    }
     if (cursorObject && ownNode) {
         ownNode->detachObject(cursorObject);
         ownNode->getCreator()->destroyManualObject(cursorObject);

@@ -1,6 +1,7 @@
 #include "render/overlay/DropList.h"
 
 #include "render/overlay/TextBatch.h"
+#include "render/overlay/TextMarkup.h"
 
 namespace zel {
 
@@ -26,7 +27,8 @@ void TextListItem::setOptions()
     for (size_t i = 0; i < options.size(); ++i) {
         if (i > 0)
             joined += u'\n';
-        joined += options[i];
+        // Shown as given: a '[' in an option starts no tag.
+        joined += VORN::UTFString(escapeMarkup(options[i].asWStr()));
     }
     setTextUtf8(joined.asUTF8_c_str());
     if (selStart != 0 || selEnd != 0)

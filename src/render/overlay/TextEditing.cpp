@@ -401,7 +401,8 @@ void TextElement::closeOptionList(bool apply)
     markDirty(true);
     TextListItem* list = optionList;
     if (apply && list->selectedIndex >= 0 && size_t(list->selectedIndex) < list->options.size()) {
-        const VORN::UTFString& choice = list->options[size_t(list->selectedIndex)];
+        // The options are plain text; the element's text is markup.
+        const VORN::UTFString choice(escapeMarkup(list->options[size_t(list->selectedIndex)].asWStr()));
         if (!(choice == text)) {
             textChanged = true;
             text = choice;

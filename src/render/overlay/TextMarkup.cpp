@@ -63,4 +63,16 @@ std::string colourTag(const VORN::ColourValue& colour)
     return std::string("[colour='") + digits + "']";
 }
 
+std::u16string escapeMarkup(std::u16string_view plain)
+{
+    std::u16string out;
+    out.reserve(plain.size());
+    for (const char16_t unit : plain) {
+        if (unit == u'[' || unit == u'\\')
+            out += u'\\';
+        out += unit;
+    }
+    return out;
+}
+
 }  // namespace zel

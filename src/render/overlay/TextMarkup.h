@@ -23,4 +23,8 @@ std::optional<VORN::ColourValue> parseColourTag(std::u16string_view tag);
 // The colour tag for a colour, as the program writes it: [colour='aarrggbb'].
 std::string colourTag(const VORN::ColourValue& colour);
 
+// Plain text as markup that shows it literally: every '[' and every backslash gets a backslash
+// before it.
+std::u16string escapeMarkup(std::u16string_view plain);
+
 }  // namespace zel
