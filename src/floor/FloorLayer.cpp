@@ -19,6 +19,7 @@
 #include "recognition/BPCSearch.h"
 #include "recognition/StrReferenceGraph.h"
 #include "slab/Plate.h"
+#include "stair/Stair.h"
 #include "slab/plateSetting.h"
 #include "ui/LogBase.h"
 
@@ -118,6 +119,16 @@ void FloorLayer::pasteMembers(const std::vector<std::shared_ptr<BaseObject>>& me
         copy->setHighlighted(false);
         copy->setMarkedAndRefresh(true);
     }
+}
+
+std::vector<BaseObject*> FloorLayer::collectStairFlights() const
+{
+    std::vector<BaseObject*> flights;
+    for (const auto& child : getChildren())
+        if (child && child->getTypeFlag() == Stair::kTypeFlag && !child->isRemoved())
+            if (const auto* stair = dynamic_cast<const Stair*>(child.get()))
+                stair->collectFlights(flights, false);
+    return flights;
 }
 
 std::shared_ptr<plateSetting> FloorLayer::slabSettings()

@@ -59,6 +59,8 @@ public:
     // a place in the scene (no colour propagation to children, not pickable as a whole) and the
     // hidden origin marker, a unit square with both diagonals.
     void initialise(BuildingRecord* owningBuilding, int32_t id, int32_t storeys);
+    // The flights of the floor's live stairs, stair by stair in child order.
+    std::vector<BaseObject*> collectStairFlights() const;
     // Shows the floor's merged storey copy, making it first when there is none; hiding makes
     // nothing.
     void showDuplicateLayer(bool show);

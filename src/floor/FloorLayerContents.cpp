@@ -21,7 +21,7 @@ namespace zel {
 namespace {
 
 constexpr uint32_t kColumn = 0x2000, kBeam = 0x200, kPlate = 0x80000, kWall = 0x4000, kPrefabWall = 0x8000,
-                   kWall2D = 0x10000, kStair = 0x100, kPanel = 0x100000, kStairPart = 0x400;
+                   kWall2D = 0x10000, kStair = 0x100, kPanel = 0x100000;
 constexpr int32_t kCurrentVersion = 516;
 
 std::vector<std::shared_ptr<BaseObject>> liveOfType(const BaseObject& owner, uint32_t typeFlag)
@@ -109,9 +109,8 @@ void FloorLayer::saveContents(ArchiveWriter& w)
     for (uint32_t kind : {kBeam, kColumn, kPrefabWall})
         for (const auto& member : liveOfType(*this, kind))
             member->regenerate();
-    for (const auto& stair : liveOfType(*this, kStair))
-        for (const auto& flight : liveOfType(*stair, kStairPart))
-            flight->regenerate();
+    for (BaseObject* flight : collectStairFlights())
+        flight->regenerate();
 
     saveOwnFields(w);
     if (mainReferenceDrawing)

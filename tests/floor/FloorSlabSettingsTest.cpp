@@ -4,6 +4,7 @@
 #include "floor/FloorLayer.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
+#include "stair/Stair.h"
 
 using namespace zel;
 
@@ -41,4 +42,42 @@ TEST(FloorSlabSettingsTest, SlabTypeTwoBySettingsInForce)
     EXPECT_TRUE(floor->hasSlabTypeTwoRegion());
     removed->setRemoved(true, false, false);
     EXPECT_FALSE(floor->hasSlabTypeTwoRegion());
+}
+
+namespace {
+// A stair part: kind 1 is a flight, anything else a platform.
+class StairPart : public BaseObject {
+public:
+    explicit StairPart(int kind) : kind_(kind) {}
+    const uint32_t& getTypeFlag() const override
+    {
+        static const uint32_t flag = 0x400;
+        return flag;
+    }
+    int getKindParameter() const override { return kind_; }
+    void updateCollisionData() override {}
+    void updateCollisionDataEx() override {}
+
+private:
+    int kind_;
+};
+}  // namespace
+
+TEST(FloorStairFlightsTest, FlightsOfLiveStairsInChildOrder)
+{
+    auto floor = makeObject<FloorLayer>();
+    std::vector<BaseObject*> expected;
+    for (int s = 0; s < 3; ++s) {
+        auto stair = makeObject<Stair>();
+        floor->addChild(stair);
+        for (int kind : {1, 2, 1}) {
+            auto part = makeObject<StairPart>(kind);
+            stair->addChild(part);
+            if (kind == 1 && s != 1)
+                expected.push_back(part.get());
+        }
+        if (s == 1)
+            stair->setRemoved(true, false, false);
+    }
+    EXPECT_EQ(floor->collectStairFlights(), expected);
 }
