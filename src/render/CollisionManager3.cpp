@@ -111,8 +111,6 @@ void CollisionManager3::update(const ViewportState& viewport, float dt)
     if (busy.load(std::memory_order_acquire) != 0 || enabled.load() == 0)
         return;
     pickQueryMask = viewport.visibilityMask;
-    if (viewport.camera)
-        captureViewRight = viewport.camera->getDerivedRight();
     trackingDwellStep();
     queueRefreshSlice(dt);
     if (clock >= nextRebuildTime || (rebuildRequested.load() != 0 && clock >= earlyRebuildTime)) {
