@@ -251,6 +251,17 @@ void RebarConflictProcessor::parallel(const std::function<void(size_t, size_t)>&
     workers_->wait();
 }
 
+void RebarConflictProcessor::parallelRange(size_t n, const std::function<void(size_t, size_t)>& body)
+{
+    // Chunks handed out as threads come free: a busy or slow worker never holds up the rest.
+    constexpr size_t kChunk = 512;
+    std::atomic<size_t> next{0};
+    parallel([&](size_t, size_t) {
+        for (size_t s = next.fetch_add(kChunk); s < n; s = next.fetch_add(kChunk))
+            body(s, std::min(n, s + kChunk));
+    });
+}
+
 // ---- Type pairs and groups ---------------------------------------------------------------------------
 
 void RebarConflictProcessor::setTypePair(bool on, int32_t index)
@@ -701,8 +712,8 @@ void RebarConflictProcessor::fillPoints()
     };
     // Counting also builds the arc caches the filling reads.
     std::vector<uint32_t> counts(n, 0);
-    parallel([&](size_t t, size_t threads) {
-        for (size_t i = t; i < n; i += threads) {
+    parallelRange(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
             const RecordInfo& info = recordInfo_[i];
             if (!active(info))
                 continue;
@@ -752,8 +763,8 @@ void RebarConflictProcessor::fillPoints()
         total += counts[i];
     }
     vertices.assign(total, ClashVertex{});
-    parallel([&](size_t t, size_t threads) {
-        for (size_t i = t; i < n; i += threads) {
+    parallelRange(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
             ClashItemRecord& r = itemRecords[i];
             if (r.vertexCount == 0)
                 continue;
@@ -1005,9 +1016,8 @@ void RebarConflictProcessor::buildCandidates()
         candidates.insert(candidates.end(), list.begin(), list.end());
     tasks.resize(total);
     const size_t n = total;
-    parallel([&](size_t t, size_t threads) {
-        const size_t per = (n + threads - 1) / threads;
-        for (size_t i = t * per; i < std::min(n, (t + 1) * per); ++i) {
+    parallelRange(n, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
             const ClashCandidate& cand = candidates[i];
             const ClashItemRecord& a = itemRecords[cand.recordA];
             const ClashItemRecord& b = itemRecords[cand.recordB];

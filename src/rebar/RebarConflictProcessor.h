@@ -164,6 +164,7 @@ private:
     void applyResults();
     void finish();
     void parallel(const std::function<void(size_t, size_t)>& body);
+    void parallelRange(size_t n, const std::function<void(size_t, size_t)>& body);
 
     bool running_ = false;
     bool skipRefresh_ = false;
