@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "geometry/RecordMergeContext.h"
+#include "model/AutoNumbering.h"
+#include "model/ObjectManagerServices.h"
+#include "model/PostLoad.h"
 #include "vorn/core/Singleton.h"
 
 namespace zel {
@@ -30,6 +33,8 @@ class Loader;
 class MultiLine;
 class Shape3D;
 class StrReferenceGraph;
+class RebarBatch;
+class TextBatch;
 
 // One building: its floors from the bottom up and the values its recognition and floor stacking
 // use.
@@ -171,6 +176,62 @@ public:
     std::function<void(const std::vector<BaseObject*>&, uint32_t flags)> renumberObjects;
     // Told the number of each update step that runs (2..14), in order.
     std::function<void(int step)> stepObserver;
+
+    // ---- building-wide operations, numbering and the post-load run ------------------------------
+    // Opens a loading period: input suspended, picking off, loading flags set, undo cleared.
+    void beginLoad();
+    // Switches the work phase and places the floors for it.
+    void rebuildScene(int phase);
+    // Creates, places and fills the floor labels of every shown floor.
+    void updateFloorLabels();
+    // Starts the panel overlap check, one worker task per floor; the report comes later.
+    void checkPanelOverlaps();
+    // The overlap report: counts the panels marked overlapping and tells the user.
+    void reportPanelOverlaps();
+    // Numbers of components of that type (panels and stair parts through their owners) back
+    // to -1; record null: the current building.
+    void clearNumbers(uint32_t typeFlag, BuildingRecord* record);
+    // Numbers identical components when one of that type has no identity group yet.
+    void ensureIdentityGroups(uint32_t typeFlag, BuildingRecord* record);
+    // Runs the post-load run at the next graphics update.
+    void schedulePostLoadRun(int failuresA, int failuresB, int mode, int32_t version);
+    void runPostLoad(const PostLoadRequest& request);
+    // Regenerates what changed, in waves on the worker pool; false: only shown floors.
+    void regenerateDirtyObjects(bool allFloors);
+    void collectFaultyPanelBars(FloorLayer& floor, const std::shared_ptr<BaseObject>& panel, const RebarBatch& batch,
+                                int side);
+    // The end of a slab-splitting reload, in place of the post-load run.
+    void finishPlateReload();
+    // Gives numbers to the components of a kind that have none, in reading order, starting
+    // after the highest number of their numbering group (start below 2 counts as 1).
+    void autoNumber(uint32_t typeFlag, int64_t start, BuildingRecord* record);
+    static void markStairFlights(const std::vector<std::vector<BaseObject*>>& stairGroups, uint8_t value);
+    // The last building record: the one a load has just filled.
+    BuildingRecord& newestBuilding();
+    ObjectManagerServices& services();
+    PostLoadSteps& postLoadSteps();
+    // Installed by the program or a test; null: the defaults.
+    std::shared_ptr<ObjectManagerServices> serviceOverride;
+    std::shared_ptr<PostLoadSteps> postLoadOverride;
+    // The plan rectangle numbering sorts a component by (null: its shown world bounds).
+    std::function<bool(const BaseObject&, NumberingRect&)> numberingPlanRect;
+    // Stair groups of a building (null: every stair a group of its own).
+    std::function<std::vector<std::vector<BaseObject*>>(BuildingRecord&)> stairGroupsOf;
+    // The beam flag that splits beam groups in two (null: no beam carries it).
+    std::function<bool(const BaseObject&)> beamSplitFlag;
+    // Where a floor stands in the plan of phase 0 (null: where it stands now).
+    std::function<VORN::Vector3(FloorLayer&)> floorPlanPosition;
+    // Where a floor's labels go in a phase (null: its display position).
+    std::function<FloorLabelPlace(FloorLayer&, int phase)> floorLabelPlace;
+    std::shared_ptr<TextBatch> floorLabels;
+    std::shared_ptr<Shape3D> sceneMarker;
+    uint8_t loading = 0;
+    int64_t loadStartTime = 0;
+    uint8_t overlapChecked = 0;
+    // Floors' panels whose bars were found beyond 100 m.
+    std::map<const FloorLayer*, std::vector<FaultyPanelBar>> faultyPanels;
+    // Runs on a worker: marks the floor's overlapping panels (checkMarks key 1) (null: none).
+    std::function<void(FloorLayer&)> floorOverlapCheck;
 
     // ---- fields --------------------------------------------------------------------------------
     std::string docxFolder;

@@ -39,12 +39,13 @@ TEST_F(ObjectFactoryTest, EveryMakerMakesItsOwnFlag)
 TEST_F(ObjectFactoryTest, AClassRegistersItsOwnFlagOnly)
 {
     EXPECT_FALSE(registerObjectMaker(0x300, [] { return std::shared_ptr<BaseObject>(); }));
-    EXPECT_FALSE(makeObjectByType(0x200));
-    ASSERT_TRUE(registerObjectMaker(0x200, [] { return std::static_pointer_cast<BaseObject>(modeltest::probe(0x200)); }));
-    auto beam = makeObjectByType(0x200);
-    ASSERT_TRUE(beam);
-    EXPECT_EQ(beam->getTypeFlag(), 0x200u);
-    registerObjectMaker(0x200, nullptr);
+    // 0x800: a factory flag that no class linked here registers (beams, 0x200, are linked).
+    EXPECT_FALSE(makeObjectByType(0x800));
+    ASSERT_TRUE(registerObjectMaker(0x800, [] { return std::static_pointer_cast<BaseObject>(modeltest::probe(0x800)); }));
+    auto made = makeObjectByType(0x800);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->getTypeFlag(), 0x800u);
+    registerObjectMaker(0x800, nullptr);
 }
 
 TEST_F(ObjectFactoryTest, AddNewChildOfTypeIgnoresUnknownFlags)

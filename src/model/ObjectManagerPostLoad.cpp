@@ -1,0 +1,250 @@
+// The post-load run that closes a loading period, the background regeneration in waves, the
+// faulty-bar scan and the end of a slab-splitting reload.
+#include <ctime>
+
+#include "floor/FloorLayer.h"
+#include "model/BaseObject.h"
+#include "model/NumberingState.h"
+#include "model/ObjectManager.h"
+#include "render/RenderManager.h"
+#include "ui/GUI_Main.h"
+#include "ui/LogBase.h"
+#include "vorn/core/SceneManager.h"
+
+namespace zel {
+
+namespace {
+
+constexpr uint32_t kPlate = 0x80000, kPanel = 0x100000, kBeam = 0x200, kStair = 0x100, kWall = 0x8000,
+                   kReverseModel = 0x40;
+
+std::vector<FloorLayer*> floorsOf(const BuildingRecord& b)
+{
+    std::vector<FloorLayer*> out;
+    for (const auto& f : b.floors)
+        if (auto* floor = dynamic_cast<FloorLayer*>(f.get()))
+            out.push_back(floor);
+    return out;
+}
+
+void attachRecursive(BaseObject& object)
+{
+    if (object.isRemoved())
+        return;
+    object.attachToScene();
+    for (const auto& c : object.getChildren())
+        if (c)
+            attachRecursive(*c);
+}
+
+void updateCollisionRecursive(BaseObject& object)
+{
+    if (object.isRemoved())
+        return;
+    object.updateCollisionData();
+    object.updateCollisionDataEx();
+    for (const auto& c : object.getChildren())
+        if (c)
+            updateCollisionRecursive(*c);
+}
+
+void updateSceneGraph()
+{
+    RenderManager* render = RenderManager::getSingletonPtr();
+    if (render && render->sceneManager)
+        render->sceneManager->updateSceneGraph();
+}
+
+}  // namespace
+
+void ObjectManager::runPostLoad(const PostLoadRequest& request)
+{
+    ObjectManagerServices& s = services();
+    PostLoadSteps& steps = postLoadSteps();
+    BuildingRecord& b = newestBuilding();
+    const int mode = request.mode;
+    const int32_t version = request.version;
+
+    steps.refreshLayerPanel();
+    if ((request.failuresA != 0 || request.failuresB != 0) && mode == kProjectOpened)
+        s.print("工程文件解析失败!", kConsoleError);
+
+    if (mode == kSearchFinished) {
+        steps.settleSearchResults(b);
+        s.setWorkPhase(1);
+    } else if (mode == kModelGenerated) {
+        s.setWorkPhase(2);
+        steps.afterModelGeneration(b);
+    } else if (mode == kProjectOpened) {
+        for (char step : versionRepairSteps(version))
+            steps.versionRepair(step, b, version);
+    }
+
+    for (FloorLayer* floor : floorsOf(b)) {
+        steps.refreshFloor(*floor);
+        attachRecursive(*floor);
+    }
+    if (((mode == kProjectOpened || mode == kProjectMerged) && version <= 500) || mode == kModelGenerated)
+        steps.propagateBeamSettings(b);
+
+    const int phase = s.workPhase();
+    s.setWorkPhase(phase);
+    regenerateDirtyObjects(true);
+    for (FloorLayer* floor : floorsOf(b))
+        attachRecursive(*floor);
+    if (!b.floors.empty() && b.floors.front())
+        updateCollisionRecursive(*b.floors.front());
+    updateSceneGraph();
+    rebuildScene(phase);
+
+    if (mode == kSearchFinished || mode == kModelGenerated) {
+        const int64_t seconds = int64_t(std::time(nullptr)) - loadStartTime;
+        s.print(elapsedTimeText(mode == kSearchFinished ? "搜索成功，耗时：" : "模型生成成功，耗时： ", seconds),
+                kConsoleHint);
+    }
+    if (mode == kModelGenerated) {
+        for (FloorLayer* floor : floorsOf(b))
+            steps.floorBeamPass(*floor);
+        steps.resolveRebarAvoidance();
+        for (FloorLayer* floor : floorsOf(b))
+            floor->computeBeamInstallOrder();
+        for (uint32_t t : {kPanel, kBeam, 0x400u, 0x2000u})
+            ensureIdentityGroups(t, &b);
+        for (FloorLayer* floor : floorsOf(b))
+            steps.floorRegionUpdate(*floor);
+        numberingOptions = 0x50300;
+        numberingFlags = 0x100000;
+        for (uint32_t t : {kPanel, kBeam, 0x400u, 0x2000u, kWall}) {
+            clearNumbers(t, &b);
+            autoNumber(t, 1, &b);
+        }
+    }
+    if (mode == kProjectMerged)
+        steps.completeMergeCommand();
+    if (mode == kProjectMerged || (mode == kProjectOpened && s.workPhase() == 2))
+        steps.refreshBars();
+    if (mode == kProjectOpened)
+        steps.oldVersionUpdates(b, version);
+    steps.updateGui();
+    if (mode == kSearchFinished) {
+        steps.offerColumnSettings(b);
+        steps.showKeyTips();
+    }
+    steps.managerPostLoadUpdate();
+
+    // Faulty bars: reported, not repaired.
+    std::vector<FaultyFloorList> faulty;
+    for (FloorLayer* floor : floorsOf(b)) {
+        auto it = faultyPanels.find(floor);
+        if (it == faultyPanels.end() || it->second.empty())
+            continue;
+        FaultyFloorList list;
+        list.storeyText = floor->floorRangeText();
+        std::vector<const BaseObject*> seen;
+        for (const FaultyPanelBar& entry : it->second) {
+            auto panel = entry.panel.lock();
+            if (!panel || std::find(seen.begin(), seen.end(), panel.get()) != seen.end())
+                continue;
+            seen.push_back(panel.get());
+            list.panelNames.push_back(panel->getName());
+        }
+        faulty.push_back(std::move(list));
+    }
+    const std::string faultyText = faultyPanelsMessage(faulty);
+    if (!faultyText.empty())
+        s.messageBox("注意", faultyText);
+
+    if (mode == kProjectOpened && version > 267 && savedView.flag != 0)
+        steps.restoreView(version);
+    if (mode == kProjectOpened || mode == kModelGenerated)
+        checkPanelOverlaps();
+
+    // End of the loading period.
+    s.changeInputSuspension(-1);
+    s.setPickingEnabled(true);
+    loading = 0;
+    s.setGraphicsLoading(false);
+    steps.updateProgressDisplay();
+}
+
+void ObjectManager::regenerateDirtyObjects(bool allFloors)
+{
+    PostLoadSteps& steps = postLoadSteps();
+    const int phase = services().workPhase();
+    std::vector<std::shared_ptr<FloorLayer>> floors;
+    for (const auto& record : buildings)
+        for (const auto& object : record->floors) {
+            auto floor = std::dynamic_pointer_cast<FloorLayer>(object);
+            if (floor && (allFloors || (floor->displayFlags & 0x101u) == 0x101u))
+                floors.push_back(std::move(floor));
+        }
+
+    RegenerationLists lists;
+    for (const auto& floor : floors)
+        steps.recognitionPass(*floor, phase, lists.resultRefreshes);
+    for (const auto& floor : floors) {
+        for (const auto& c : floor->getChildren()) {
+            if (!c || c->isRemoved())
+                continue;
+            const uint32_t t = c->getTypeFlag();
+            if (t == kPlate) {
+                if (steps.hasPendingChange(*c))
+                    lists.objects.push_back(c);
+                for (const auto& panel : c->getChildren()) {
+                    if (!panel || panel->isRemoved() || panel->getTypeFlag() != kPanel)
+                        continue;
+                    const bool noIdentity = identityGroup(*panel) == -1;
+                    if (noIdentity)
+                        steps.makeIdentificationData(*panel);
+                    if (noIdentity || steps.hasPendingChange(*panel))
+                        lists.objects.push_back(panel);
+                }
+            } else if (t == kBeam) {
+                if (steps.hasPendingChange(*c))
+                    lists.beams.push_back(c);
+            } else if (t == kWall) {
+                if (steps.hasPendingChange(*c))
+                    lists.walls.push_back(c);
+            } else if (t == kStair || t == kReverseModel) {
+                if (steps.hasPendingChange(*c))
+                    lists.objects.push_back(c);
+            }
+        }
+    }
+    runRegenerationWaves(lists, services());
+
+    std::vector<std::function<void()>> refreshes;
+    for (const auto& floor : floors)
+        refreshes.push_back([floor, &steps] { steps.refreshFloorTask(*floor); });
+    services().runWave(std::move(refreshes));
+}
+
+void ObjectManager::collectFaultyPanelBars(FloorLayer& floor, const std::shared_ptr<BaseObject>& panel,
+                                           const RebarBatch& batch, int side)
+{
+    collectFaultyBars(batch, panel, side, faultyPanels[&floor]);
+}
+
+void ObjectManager::finishPlateReload()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
+        for (const auto& object : main->selection.objects) {
+            if (!object || object->getTypeFlag() != kPlate || !takesPartInNumbering(*object))
+                continue;
+            object->setMarkedAndRefresh(true);
+            object->needsRefresh = 1;
+            object->setHighlighted(false);
+            object->setHighlighted(true);
+        }
+    }
+    if (refreshBuildingList && !busy)
+        refreshBuildingList();
+    ObjectManagerServices& s = services();
+    s.changeInputSuspension(-1);
+    s.setPickingEnabled(true);
+    loading = 0;
+    s.setGraphicsLoading(false);
+    postLoadSteps().updateProgressDisplay();
+}
+
+}  // namespace zel

@@ -1,0 +1,122 @@
+// The post-load run: what a freshly read or built model needs before the user may touch it
+// (version repairs, regeneration in waves on the worker pool, scene set-up, numbering and the
+// user's messages), and the pieces of it that stand alone: the elapsed-time text, the choice
+// of version repairs, the faulty-bar scan and report, and the regeneration waves.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+class BaseObject;
+class FloorLayer;
+class ObjectManager;
+class ObjectManagerServices;
+class RebarBatch;
+struct BuildingRecord;
+
+// Modes of the run.
+enum PostLoadMode : int { kProjectOpened = 0, kSearchFinished = 1, kModelGenerated = 2, kProjectMerged = 3 };
+
+struct PostLoadRequest {
+    ObjectManager* manager = nullptr;
+    int failuresA = 0, failuresB = 0;
+    int mode = kProjectOpened;
+    int32_t version = 0;
+};
+
+// A panel whose bars reach beyond 100 m: the panel, the bar's first vertex beyond and the side.
+struct FaultyPanelBar {
+    std::weak_ptr<BaseObject> panel;
+    VORN::Vector3 position{0, 0, 0};
+    int side = 0;
+};
+
+// The repairs of data of older files, as the letters a to m of the run's first step, in the
+// order they run, for a file of that version.
+std::string versionRepairSteps(int32_t version);
+
+// "<prefix>[<minutes>分]<seconds>秒......", minutes only beyond 60 seconds.
+std::string elapsedTimeText(const std::string& prefix, int64_t seconds);
+
+// Entries for the bars of the batch with a vertex coordinate beyond 100 m in absolute value.
+void collectFaultyBars(const RebarBatch& batch, const std::shared_ptr<BaseObject>& panel, int side,
+                       std::vector<FaultyPanelBar>& out);
+
+// The warning about faulty panels; empty when no floor lists any. Each floor: its panels' names
+// with "( <storey>F )", joined by " 、 ", then two line breaks.
+struct FaultyFloorList {
+    std::string storeyText;
+    std::vector<std::string> panelNames;
+};
+std::string faultyPanelsMessage(const std::vector<FaultyFloorList>& floors);
+
+// Objects to regenerate, by wave.
+struct RegenerationLists {
+    std::vector<std::shared_ptr<BaseObject>> beams;    // render data first, regenerated last
+    std::vector<std::shared_ptr<BaseObject>> walls;    // regenerated in a wave of their own
+    std::vector<std::function<void()>> resultRefreshes;  // search results that rebuild their models
+    std::vector<std::shared_ptr<BaseObject>> objects;  // everything else that regenerates
+};
+
+// Runs the waves one after the other, each finished before the next starts: beams' render
+// data, walls, the search-result refreshes, then every other object and the beams. The search
+// results rebuild models that the objects' regeneration reads, so they never share a wave.
+void runRegenerationWaves(const RegenerationLists& lists, ObjectManagerServices& services);
+
+// The steps of the run that belong to recognition, members and dialogs. The defaults do what the
+// model here can do; the later code installs its own.
+class PostLoadSteps {
+public:
+    virtual ~PostLoadSteps() = default;
+
+    virtual void refreshLayerPanel() {}
+    // Mode 1: search results settled, text layers registered, beam notation stored, results of
+    // empty drawings hidden, the built-in library refreshed.
+    virtual void settleSearchResults(BuildingRecord&) {}
+    // Mode 2: recognition data refreshed, outlines reset, post-generation update of each floor.
+    virtual void afterModelGeneration(BuildingRecord&) {}
+    // One repair of older data (letters of versionRepairSteps).
+    virtual void versionRepair(char step, BuildingRecord& building, int32_t version);
+    virtual void refreshFloor(FloorLayer&) {}
+    virtual void propagateBeamSettings(BuildingRecord&) {}
+    virtual void floorBeamPass(FloorLayer&) {}
+    virtual void floorRegionUpdate(FloorLayer&) {}
+    virtual void resolveRebarAvoidance() {}
+    virtual void completeMergeCommand() {}
+    virtual void refreshBars() {}
+    // Mode 0: old-version updates of beams (before 328) and of slab region levels (up to 473).
+    virtual void oldVersionUpdates(BuildingRecord&, int32_t) {}
+    virtual void updateGui() {}
+    // Mode 1: offers the column settings when recognition found some.
+    virtual void offerColumnSettings(BuildingRecord&) {}
+    virtual void showKeyTips() {}
+    virtual void managerPostLoadUpdate() {}
+    // Mode 0 from version 268: the stored view.
+    virtual void restoreView(int32_t) {}
+    virtual void updateProgressDisplay() {}
+
+    // ---- regeneration ----------------------------------------------------------------------------
+    // The phase work of a floor's recognition; search results to refresh are appended.
+    virtual void recognitionPass(FloorLayer&, int, std::vector<std::function<void()>>&) {}
+    // A pending regeneration of the object (the default reads the refresh byte).
+    virtual bool hasPendingChange(const BaseObject& object) const;
+    // Identification data of a panel that has no identity group yet.
+    virtual void makeIdentificationData(BaseObject&) {}
+    // Runs on a worker after the waves, one task per floor.
+    virtual void refreshFloorTask(FloorLayer&) {}
+};
+
+// The progress callback of long jobs: forwards to the display when the fraction moved by 0.05
+// or more, is 0, or is 1 or more.
+void reportLoadProgress(float fraction);
+// The display reportLoadProgress forwards to (the console's progress slot).
+void setLoadProgressDisplay(std::function<void(float)> display);
+
+}  // namespace zel
