@@ -167,7 +167,20 @@ void CollisionManager3::scheduleRebuild()
     ThreadPool* pool = ThreadPool::getSingletonPtr();
     ThreadTaskBase* group = pool ? pool->createGroupTaskNoPercent(nullptr) : nullptr;
     if (group) {
-        group->addChildTask([this, gathered](ThreadTaskBase*) {
+        // A job the pool drops unrun (the pool stopped) still gives the trees back.
+        struct Ticket {
+            std::atomic<uint8_t>* busy = nullptr;
+            bool ran = false;
+            ~Ticket()
+            {
+                if (!ran)
+                    busy->store(0, std::memory_order_release);
+            }
+        };
+        auto ticket = std::make_shared<Ticket>();
+        ticket->busy = &busy;
+        group->addChildTask([this, gathered, ticket](ThreadTaskBase*) {
+            ticket->ran = true;
             rebuildSceneTree(std::move(gathered->first), std::move(gathered->second));
             return 0;
         });
