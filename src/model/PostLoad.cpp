@@ -52,7 +52,8 @@ void collectFaultyBars(const RebarBatch& batch, const std::shared_ptr<BaseObject
 {
     constexpr float kLimit = 100.0f;
     for (const auto& bar : batch.copyRebarList(false)) {
-        if (!bar)
+        // Hoops and bars without a shape have nothing to judge.
+        if (!bar || bar->kindFlag == RebarKind::Hoop || bar->shape.lines.empty())
             continue;
         bool found = false;
         VORN::Vector3 where{0, 0, 0};
