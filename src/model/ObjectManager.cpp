@@ -318,6 +318,11 @@ void ObjectManager::update(double seconds)
     }
     if (!relinkFloors.empty()) {
         step(9);
+        // Panel contact links of the floors queued since the last frame (valid indices only).
+        const auto& floors = currentBuilding().floors;
+        for (int32_t index : relinkFloors)
+            if (index >= 0 && size_t(index) < floors.size() && floors[size_t(index)]->getTypeFlag() == FloorLayer::kTypeFlag)
+                static_cast<FloorLayer&>(*floors[size_t(index)]).refreshPanelLinks();
         relinkFloors.clear();
     }
     elapsedTime += seconds;

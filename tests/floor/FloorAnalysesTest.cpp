@@ -6,6 +6,7 @@
 
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
+#include "model/ObjectManager.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
@@ -150,4 +151,22 @@ TEST(FloorAnalysesTest, DirectionGroupsAndSense)
         EXPECT_EQ(first->auxCode, 100u) << k.degrees;
         EXPECT_EQ(second->auxCode, k.expected) << k.degrees;
     }
+}
+
+TEST(FloorAnalysesTest, QueuedFloorsAreLinkedByTheNextUpdate)
+{
+    ObjectManager manager;
+    manager.reset();
+    auto floor = manager.currentBuilding().addFloor(1);
+    auto region = makeObject<Plate>();
+    floor->addChild(region);
+    auto a = squarePanel(0, 0, 1);
+    auto b = squarePanel(1, 0, 1);
+    region->addChild(a);
+    region->addChild(b);
+    manager.relinkFloors = {0, 5, -1};  // indices past the list are skipped
+    manager.update(0.0);
+    EXPECT_EQ(a->linkGroups[1].size(), 4u);
+    EXPECT_TRUE(manager.relinkFloors.empty());
+    manager.clear();
 }
