@@ -155,14 +155,22 @@ void CollisionManager3::scheduleRebuild()
         return;
     // Owners are asked for their pick meshes here, on the application thread that changes
     // them; the job only builds and culls the tree over the copies.
-    std::vector<std::shared_ptr<TextBatch>> batches;
-    if (GUIManager* gui = GUIManager::getSingletonPtr())
-        for (auto& batch : gui->batchSnapshot())
-            if (batch && batch->visible)
-                batches.push_back(std::move(batch));
-    auto gathered = std::make_shared<std::pair<std::vector<std::shared_ptr<CollisionData3>>, std::vector<CollisionEntry>>>();
-    CollisionObjectContainer3::gatherMeshes(BaseObject::collectPickableObjects(), batches, gathered->first,
-                                            gathered->second);
+    using Gathered = std::pair<std::vector<std::shared_ptr<CollisionData3>>, std::vector<CollisionEntry>>;
+    std::shared_ptr<Gathered> gathered;
+    try {
+        std::vector<std::shared_ptr<TextBatch>> batches;
+        if (GUIManager* gui = GUIManager::getSingletonPtr())
+            for (auto& batch : gui->batchSnapshot())
+                if (batch && batch->visible)
+                    batches.push_back(std::move(batch));
+        gathered = std::make_shared<Gathered>();
+        CollisionObjectContainer3::gatherMeshes(BaseObject::collectPickableObjects(), batches, gathered->first,
+                                                gathered->second);
+    } catch (const std::exception&) {
+        // Out of memory: no rebuild this time.
+        busy.store(0, std::memory_order_release);
+        return;
+    }
 
     ThreadPool* pool = ThreadPool::getSingletonPtr();
     ThreadTaskBase* group = pool ? pool->createGroupTaskNoPercent(nullptr) : nullptr;
