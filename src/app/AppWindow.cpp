@@ -425,6 +425,14 @@ void AppWindow::onKeyEvent(const SDL_Event& event, VORN::GuiWindow* gui, std::ve
 {
     const bool down = event.type == SDL_KEYDOWN;
     const SDL_Scancode scancode = event.key.keysym.scancode;
+    // The overlay first (main window only): its clipboard keys while a label is edited, and
+    // every press then. The modifier state is still tracked for the shortcuts.
+    if (down && &own == &mainKeyboardListeners && overlayKeyHandler && overlayKeyHandler(event.key)) {
+        if (scancode == SDL_SCANCODE_LCTRL || scancode == SDL_SCANCODE_RCTRL || scancode == SDL_SCANCODE_LSHIFT ||
+            scancode == SDL_SCANCODE_RSHIFT || scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT)
+            handleShortcuts(event);
+        return;
+    }
     // Clipboard keys become clipboard requests of the GUI.
     if (down && (event.key.keysym.mod & kModCtrl) && gui) {
         if (scancode == SDL_SCANCODE_C && clipboardCopyRouting) {

@@ -196,6 +196,9 @@ public:
     // In-scene text editing: offered the main window's typed text, one UTF-16 unit at a time,
     // before the GUI; units it takes (true) go no further.
     std::function<bool(char16_t)> overlayCharHandler;
+    // In-scene text editing: offered every key press first, before the GUI's clipboard
+    // requests and keys; a press it takes (true) goes no further.
+    std::function<bool(const SDL_KeyboardEvent&)> overlayKeyHandler;
     // When set, only this window takes key, text, mouse and user events.
     ViewWindow* exclusiveWindow = nullptr;
 
