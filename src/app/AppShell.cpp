@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/AppWindow.h"
+#include "app/CaptureWiring.h"
 #include "app/OverlayWiring.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
@@ -34,7 +35,8 @@ namespace zel {
 namespace fs = std::filesystem;
 
 AppShell::AppShell(AppWindow& window, GUI_Console* console)
-    : window_(window), console_(console), overlay_(std::make_unique<OverlayWiring>(window))
+    : window_(window), console_(console), overlay_(std::make_unique<OverlayWiring>(window)),
+      capture_(std::make_unique<CaptureWiring>(window))
 {
 }
 
@@ -190,6 +192,8 @@ void AppShell::destroyMainWindow()
     // The overlay's nodes and movables go while the scene they live in still exists.
     if (overlay_)
         overlay_->stop();
+    if (capture_)
+        capture_->stop();
     main_.reset();
 }
 
@@ -208,6 +212,7 @@ void AppShell::updateInput(float seconds)
         --window_.resyncGate;
     window_.pumpEvents();
     overlay_->update();
+    capture_->update(seconds);
     window_.renderDirtyViews();
 }
 

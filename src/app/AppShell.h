@@ -22,6 +22,7 @@ class AppWindow;
 class GUI_Console;
 class GUI_Main;
 class OverlayWiring;
+class CaptureWiring;
 
 class AppShell : public GraphicsShell {
 public:
@@ -47,6 +48,7 @@ public:
 
     // Why the last set-up failed; empty after a good one.
     const std::string& failure() const { return failure_; }
+    CaptureWiring* capture() const { return capture_.get(); }
 
 private:
     bool buildEngine();
@@ -64,6 +66,8 @@ private:
     std::unique_ptr<GUI_Main> main_;
     // The in-scene overlay: made with the shell, started with each main window.
     std::unique_ptr<OverlayWiring> overlay_;
+    // Point capture: the scene query manager, driven each frame, and the pointer's captures.
+    std::unique_ptr<CaptureWiring> capture_;
     std::string failure_;
     bool firstMainWindow_ = true;
 };

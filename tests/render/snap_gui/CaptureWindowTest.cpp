@@ -1,0 +1,196 @@
+// Point capture in the program's main window under a virtual X server: a segment is drawn in the
+// scene, the pointer is moved by xdotool onto the pixel of its end, the main window's pointer
+// move reaches the capture wiring, which captures that end and logs its kind and point. The
+// marker is then drawn at the end in the view's picture (kvta_capture_view.png), and the screen
+// is taken by ImageMagick's import (kvta_capture_screen.png) in the working folder.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/AppShell.h"
+#include "app/AppWindow.h"
+#include "app/CaptureWiring.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
+#include "frame/GraphicsSystem.h"
+#include "frame/StartupFolder.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
+#include "model/ControlPoint2D.h"
+#include "model/ObjectManager.h"
+#include "render/CollisionManager3.h"
+#include "render/RenderManager.h"
+#include "render/RenderPackage.h"
+#include "ui/GUI_Console.h"
+#include "vorn/core/Camera.h"
+#include "vorn/core/Image.h"
+#include "vorn/core/PixelBox.h"
+#include "vorn/core/RenderTexture.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+using VORN::Vector3;
+
+class CaptureWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "No X display: run this test under xvfb-run";
+        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
+        setStartupFolderForTesting(start.str());
+        setCurrentUserName("tester");
+        userSettings.clear();
+        savedMask = captureMask;
+        window = std::make_unique<AppWindow>();
+        shell = std::make_unique<AppShell>(*window, &console);
+        system = std::make_unique<GraphicsSystem>();
+        system->setShell(shell.get());
+    }
+    void TearDown() override
+    {
+        captureMask = savedMask;
+        if (!system)
+            return;
+        system->deinitialise();
+        system->setShell(nullptr);
+        system.reset();
+        shell.reset();
+        window.reset();
+        userSettings.clear();
+        redrawCounter = 0;
+    }
+
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            system->update(0.016f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    testsupport::TempDir start;
+    GUI_Console console;
+    std::unique_ptr<AppWindow> window;
+    std::unique_ptr<AppShell> shell;
+    std::unique_ptr<GraphicsSystem> system;
+    uint32_t savedMask = 11;
+};
+
+TEST_F(CaptureWindow, PointerOnASegmentEndCapturesThatEnd)
+{
+    ASSERT_TRUE(system->initialise());
+    CaptureWiring* wiring = shell->capture();
+    ASSERT_NE(wiring, nullptr);
+    CollisionManager3* cm = CollisionManager3::getSingletonPtr();
+    ASSERT_NE(cm, nullptr);
+    ObjectManager* om = ObjectManager::getSingletonPtr();
+    ASSERT_NE(om, nullptr);
+
+    // The 3D view fills the main window, 10 m high, looking down on the plan.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->mainSdlWindow(), &w, &h);
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    RenderManager* render = RenderManager::getSingletonPtr();
+    ASSERT_NE(render, nullptr);
+    RenderPackage* package = render->createRenderPackage();
+    ASSERT_EQ(render->packages.front(), package);
+    package->resize(uint32_t(w), uint32_t(h));
+    package->setViewWindow(10.0f * float(w) / float(h), 10.0f);
+    package->backgroundColour = {1.0f, 1.0f, 1.0f, 1.0f};
+
+    auto shape = om->addFreeShape();
+    const Vector3 end(2.0f, 0.0f, 1.0f);
+    shape->outline->addPoint(Vector3(-2.0f, 0.0f, -1.5f));
+    shape->outline->addPoint(end);
+    shape->markRenderDataDirty();
+    // Frames until the segment is in the scene tree.
+    for (int i = 0; i < 300 && cm->currentObjectList().items.empty(); ++i)
+        frames(1);
+    ASSERT_FALSE(cm->currentObjectList().items.empty()) << "the segment never reached the scene tree";
+
+    // The window pixel of the end: the view is orthographic, so window position is linear in
+    // the plan position; solve with the rays of three corners.
+    const VORN::Camera& camera = *package->camera;
+    const Vector3 o00 = camera.getCameraToViewportRay(0, 0).getOrigin();
+    const Vector3 o10 = camera.getCameraToViewportRay(1, 0).getOrigin();
+    const Vector3 o01 = camera.getCameraToViewportRay(0, 1).getOrigin();
+    const Vector3 du = o10 - o00, dv = o01 - o00, d = end - o00;
+    const float det = du.x * dv.z - du.z * dv.x;
+    ASSERT_NE(det, 0.0f);
+    const float u = (d.x * dv.z - d.z * dv.x) / det;
+    const float v = (du.x * d.z - du.z * d.x) / det;
+    const int px = int(u * float(w) + 0.5f), py = int(v * float(h) + 0.5f);
+    ASSERT_GE(px, 0);
+    ASSERT_LT(px, w);
+    ASSERT_GE(py, 0);
+    ASSERT_LT(py, h);
+
+    // Screen position of the window (no window manager moves it under the virtual server).
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window->mainSdlWindow(), &wx, &wy);
+    const auto moveTo = [&](int x, int y) {
+        return testsupport::runProgram(
+            {"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(wx + x), std::to_string(wy + y)});
+    };
+
+    captureMask = 0x40B;  // end, mid and intersection points, capture on
+    wiring->pointWanted = true;
+    // Off the segment first, so the move onto the end is a real move.
+    moveTo(5, 5);
+    frames(5);
+    wiring->lastLogLine.clear();
+    ASSERT_EQ(moveTo(px, py), 0);
+    for (int i = 0; i < 200 && cm->currentCapture.kind != 0x1; ++i)
+        frames(1);
+    std::printf("%s\n", wiring->lastLogLine.c_str());
+    EXPECT_EQ(cm->currentCapture.kind, 0x1) << wiring->lastLogLine;
+    EXPECT_TRUE(cm->currentCapture.point.positionEquals(end, 1e-4f)) << wiring->lastLogLine;
+    EXPECT_EQ(wiring->lastLogLine.rfind("capture kind=0x1 point=(2, 0, 1)", 0), 0u) << wiring->lastLogLine;
+
+    // The cursor marker sits on the end.
+    ASSERT_NE(cm->captureMarker, nullptr);
+    EXPECT_TRUE(cm->captureMarker->flags & ControlPointItem::kVisible);
+    EXPECT_TRUE(cm->captureMarker->position.positionEquals(end, 1e-4f));
+    EXPECT_EQ(cm->captureMarker->shape, 1);
+
+    requestRedraw();
+    frames(3);
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    package->mainTarget->copyContentsToMemory(VORN::PixelBox(uint32_t(w), uint32_t(h), 1, VORN::PF_A8R8G8B8, pixels.data()));
+    VORN::Image image;
+    image.loadDynamicImage(pixels.data(), uint32_t(w), uint32_t(h), VORN::PF_A8R8G8B8);
+    image.save((fs::current_path() / "kvta_capture_view.png").string());
+    // A dark red marker pixel (more red than green and blue) near the end's pixel.
+    int reddish = 0;
+    for (int y = py - 6; y <= py + 6; ++y)
+        for (int x = px - 6; x <= px + 6; ++x) {
+            if (x < 0 || y < 0 || x >= w || y >= h)
+                continue;
+            const uint8_t* p = &pixels[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            // A8R8G8B8 in memory: blue, green, red, alpha.
+            if (p[2] > 60 && p[2] > p[1] + 40 && p[2] > p[0] + 40)
+                ++reddish;
+        }
+    EXPECT_GT(reddish, 0) << "no marker pixel near (" << px << ", " << py << ")";
+    testsupport::runProgram(
+        {"/usr/bin/import", "-window", "root", (fs::current_path() / "kvta_capture_screen.png").string()});
+
+    wiring->pointWanted = false;
+    delete package;
+}
+
+}  // namespace
+}  // namespace zel
