@@ -371,6 +371,54 @@ TEST_F(StandaloneElementGL, OpenDropListShowsPanelOptionsAndHighlight)
     EXPECT_EQ(count(closed, grey), 0);
 }
 
+TEST_F(StandaloneElementGL, EditingShowsPanelSelectionAndCursor)
+{
+    field = makeField("DBS1-67");
+    const auto idle = draw("field-idle");
+    EXPECT_EQ(count(idle, field->selectionColour), 0);
+    EXPECT_EQ(count(idle, field->cursorColour), 0);
+
+    field->setSelection(2, 5);
+    const auto selected = draw("field-selection");
+    // Three characters' worth of selection, a line high; the edit panel behind the text.
+    EXPECT_GT(count(selected, field->selectionColour), 1000);
+    EXPECT_GT(count(selected, field->backgroundColour), 1000);
+    EXPECT_EQ(count(selected, field->cursorColour), 0);
+
+    field->moveCursorH(-1);
+    const auto cursor = draw("field-cursor");
+    EXPECT_EQ(count(cursor, field->selectionColour), 0);
+    // A bar a tenth of the font size wide and a line high.
+    EXPECT_GT(count(cursor, field->cursorColour), 80);
+
+    field->setEditing(false, false);
+    const auto done = draw("field-done");
+    EXPECT_EQ(count(done, field->cursorColour), 0);
+    EXPECT_EQ(count(done, field->selectionColour), 0);
+}
+
+TEST_F(StandaloneElementGL, OptionsWithBracketsAreShownAsTyped)
+{
+    field = makeField("A");
+    field->setEditing(true, false);
+    field->showOptionList({"[x]"});
+    const auto open = draw("droplist-brackets");
+    const ColourValue grey(0.9f, 0.9f, 0.9f, 1.0f);
+    const Box g = boxOf(open, grey);
+    ASSERT_FALSE(g.empty());
+    // Three glyphs in the list's line: dark columns separated by gaps.
+    int runs = 0;
+    bool inRun = false;
+    for (int x = g.left; x <= g.right; ++x) {
+        bool any = false;
+        for (int y = g.top; y <= g.bottom; ++y)
+            any = any || dark(open, x, y);
+        runs += any && !inRun;
+        inRun = any;
+    }
+    EXPECT_EQ(runs, 3);
+}
+
 // The backend on its own: sections of lines and triangles with colours, in 16- and 32-bit
 // indices, drawn with the overlay's frame material.
 TEST_F(StandaloneElementGL, ManualObjectsDrawLinesAndTrianglesWithBothIndexWidths)
