@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "floor/FloorLayer.h"
+#include "frame/ThreadPool.h"
+#include "frame/ThreadTasks.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
@@ -330,7 +332,10 @@ void ObjectManager::update(double seconds)
         return;
     nextTick = elapsedTime + 0.5;
     step(11);
+    for (uint32_t typeFlag : {0x100000u, 0x200u, 0x400u, 0x8000u, 0x2000u})
+        numberNewComponents(typeFlag, 1, &currentBuilding());
     step(12);
+    regeneratePending(false);
     step(13);
     step(14);
 }
@@ -758,15 +763,34 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
             floors[i] = std::move(floor);
         }
     };
-    const unsigned wanted = floorLoadWorkers ? floorLoadWorkers : std::max(1u, std::thread::hardware_concurrency());
-    const size_t workers = std::min<size_t>(blocks.size(), wanted);
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < workers; ++i)
-        threads.emplace_back(work);
-    if (workers > 0)
-        work();
-    for (auto& t : threads)
-        t.join();
+    ThreadPool* pool = ThreadPool::getSingletonPtr();
+    if (floorLoadWorkers == 0 && pool && !blocks.empty()) {
+        // The program's worker pool: one child task per floor block, waited for here.
+        auto* group = new ThreadGroupTask_NonePecentNoneEnd(pool);
+        for (size_t i = 0; i < blocks.size(); ++i)
+            group->addChildTask([&, i](ThreadTaskBase* task) {
+                RecordMergeScope scope(context);
+                auto floor = std::dynamic_pointer_cast<FloorLayer>(makeObjectByType(FloorLayer::kTypeFlag));
+                if (!floor)
+                    floor = makeObject<FloorLayer>();
+                floor->prepareForLoad(target, blocks[i].floorNumber, blocks[i].storeyCount);
+                results[i] = floor->loadContentsTask(task, *blocks[i].body, n);
+                floors[i] = std::move(floor);
+                return results[i];
+            });
+        group->runAndWait();
+    } else {
+        const unsigned wanted =
+            floorLoadWorkers ? floorLoadWorkers : std::max(1u, std::thread::hardware_concurrency());
+        const size_t workers = std::min<size_t>(blocks.size(), wanted);
+        std::vector<std::thread> threads;
+        for (size_t i = 1; i < workers; ++i)
+            threads.emplace_back(work);
+        if (workers > 0)
+            work();
+        for (auto& t : threads)
+            t.join();
+    }
     const bool failed = std::any_of(results.begin(), results.end(), [](int r) { return r != 0; });
     if (failed) {
         finishRun();

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "floor/FloorLayer.h"
+#include "frame/ThreadPool.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
@@ -100,6 +101,30 @@ TEST(FloorProjectLoadTest, ManyWorkersGiveTheModelOfOne)
         m.clear();
     }
     EXPECT_TRUE(console.entries().empty());
+}
+
+TEST(FloorProjectLoadTest, PoolTasksGiveTheModelOfOneWorker)
+{
+    GUI_Console console;
+    const std::string bytes = projectSection(12);
+    std::vector<std::string> serial;
+    {
+        ObjectManager m;
+        m.reset();
+        m.floorLoadWorkers = 1;
+        Loader l(bytes);
+        ASSERT_TRUE(m.load(l, kArchiveVersion, false));
+        serial = floorRecords(m.currentBuilding());
+        m.clear();
+    }
+    ThreadPool pool(4);
+    ObjectManager m;
+    m.reset();
+    m.floorLoadWorkers = 0;  // one task per floor on the program's pool
+    Loader l(bytes);
+    ASSERT_TRUE(m.load(l, kArchiveVersion, false));
+    EXPECT_EQ(floorRecords(m.currentBuilding()), serial);
+    m.clear();
 }
 
 TEST(FloorProjectLoadTest, OneDamagedFloorFailsTheWholeLoad)
