@@ -205,6 +205,12 @@ public:
     // Gives numbers to the components of a kind that have none, in reading order, starting
     // after the highest number of their numbering group (start below 2 counts as 1).
     void autoNumber(uint32_t typeFlag, int64_t start, BuildingRecord* record);
+    // The names the per-frame update uses.
+    void numberNewComponents(uint32_t typeFlag, int64_t start, BuildingRecord* record)
+    {
+        autoNumber(typeFlag, start, record);
+    }
+    void regeneratePending(bool allFloors) { regenerateDirtyObjects(allFloors); }
     static void markStairFlights(const std::vector<std::vector<BaseObject*>>& stairGroups, uint8_t value);
     // The last building record: the one a load has just filled.
     BuildingRecord& newestBuilding();

@@ -180,6 +180,14 @@ void ObjectManager::regenerateDirtyObjects(bool allFloors)
         }
 
     RegenerationLists lists;
+    // Listed objects take their request here, on this thread, before any wave runs.
+    auto pending = [&steps](BaseObject& o) {
+        if (!steps.hasPendingChange(o))
+            return false;
+        if (regenerationRequested(o))
+            requestRegeneration(o, false);
+        return true;
+    };
     for (const auto& floor : floors)
         steps.recognitionPass(*floor, phase, lists.resultRefreshes);
     for (const auto& floor : floors) {
@@ -188,7 +196,7 @@ void ObjectManager::regenerateDirtyObjects(bool allFloors)
                 continue;
             const uint32_t t = c->getTypeFlag();
             if (t == kPlate) {
-                if (steps.hasPendingChange(*c))
+                if (pending(*c))
                     lists.objects.push_back(c);
                 for (const auto& panel : c->getChildren()) {
                     if (!panel || panel->isRemoved() || panel->getTypeFlag() != kPanel)
@@ -196,17 +204,17 @@ void ObjectManager::regenerateDirtyObjects(bool allFloors)
                     const bool noIdentity = identityGroup(*panel) == -1;
                     if (noIdentity)
                         steps.makeIdentificationData(*panel);
-                    if (noIdentity || steps.hasPendingChange(*panel))
+                    if (noIdentity || pending(*panel))
                         lists.objects.push_back(panel);
                 }
             } else if (t == kBeam) {
-                if (steps.hasPendingChange(*c))
+                if (pending(*c))
                     lists.beams.push_back(c);
             } else if (t == kWall) {
-                if (steps.hasPendingChange(*c))
+                if (pending(*c))
                     lists.walls.push_back(c);
             } else if (t == kStair || t == kReverseModel) {
-                if (steps.hasPendingChange(*c))
+                if (pending(*c))
                     lists.objects.push_back(c);
             }
         }
@@ -232,7 +240,7 @@ void ObjectManager::finishPlateReload()
             if (!object || object->getTypeFlag() != kPlate || !takesPartInNumbering(*object))
                 continue;
             object->setMarkedAndRefresh(true);
-            object->needsRefresh = 1;
+            requestRegeneration(*object, true);
             object->setHighlighted(false);
             object->setHighlighted(true);
         }

@@ -1,5 +1,6 @@
 #include "model/PostLoad.h"
 
+#include <any>
 #include <cmath>
 #include <mutex>
 
@@ -9,6 +10,7 @@
 #include "model/ObjectManagerServices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "slab/subPlate.h"
 
 namespace zel {
 
@@ -134,7 +136,20 @@ void PostLoadSteps::versionRepair(char step, BuildingRecord& building, int32_t v
     }
 }
 
-bool PostLoadSteps::hasPendingChange(const BaseObject& object) const { return object.needsRefresh != 0; }
+bool PostLoadSteps::hasPendingChange(const BaseObject& object) const
+{
+    if (const auto* panel = dynamic_cast<const subPlate*>(&object))
+        return panel->regenerateRequested || panel->barRefresh || panel->bottomBarRefresh || panel->shapeRefresh;
+    return regenerationRequested(object);
+}
+
+bool regenerationRequested(const BaseObject& object)
+{
+    auto it = object.properties.find("regeneration.requested");
+    return it != object.properties.end() && std::any_cast<bool>(&it->second) && *std::any_cast<bool>(&it->second);
+}
+
+void requestRegeneration(BaseObject& object, bool value) { object.properties["regeneration.requested"] = value; }
 
 namespace {
 

@@ -105,13 +105,18 @@ public:
     // ---- regeneration ----------------------------------------------------------------------------
     // The phase work of a floor's recognition; search results to refresh are appended.
     virtual void recognitionPass(FloorLayer&, int, std::vector<std::function<void()>>&) {}
-    // A pending regeneration of the object (the default reads the refresh byte).
+    // A pending regeneration of the object: a panel's own requests, else the request above.
     virtual bool hasPendingChange(const BaseObject& object) const;
     // Identification data of a panel that has no identity group yet.
     virtual void makeIdentificationData(BaseObject&) {}
     // Runs on a worker after the waves, one task per floor.
     virtual void refreshFloorTask(FloorLayer&) {}
 };
+
+// The regeneration request of an object that keeps no request of its own: set by whoever
+// changed it, taken (cleared) when the regeneration lists it.
+bool regenerationRequested(const BaseObject& object);
+void requestRegeneration(BaseObject& object, bool value);
 
 // The progress callback of long jobs: forwards to the display when the fraction moved by 0.05
 // or more, is 0, or is 1 or more.

@@ -13,6 +13,7 @@
 #include "model/ObjectManager.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "stair/Stair.h"
 
 using namespace zel;
 
@@ -269,4 +270,51 @@ TEST(AutoNumber, PanelsGoThroughTheirSlabRegions)
         EXPECT_EQ(p->number, -1);
     EXPECT_TRUE(numberChanged(*panels[0]));
     EXPECT_FALSE(numberChanged(*panels[1]));
+}
+
+TEST(AutoNumber, TheFrameUpdateNumbersTwiceASecond)
+{
+    Building b;
+    auto c = b.column(0, 0, 0);
+    b.manager.update(0.2);
+    EXPECT_EQ(c->number, 1);  // the first tick comes at once
+    auto later = b.column(0, 1, 0);
+    b.manager.update(0.2);
+    EXPECT_EQ(later->number, -1);
+    b.manager.update(0.4);
+    EXPECT_EQ(later->number, 2);
+}
+
+TEST(AutoNumber, StairPartsByStairGroups)
+{
+    class Flight : public BaseObject {
+    public:
+        explicit Flight(std::string n) { name = std::move(n); }
+        const uint32_t& getTypeFlag() const override { return flag; }
+        int getKindParameter() const override { return 1; }
+        void updateCollisionData() override {}
+        void updateCollisionDataEx() override {}
+        uint32_t flag = Stair::kPartTypeFlag;
+    };
+    for (bool byGroups : {false, true}) {
+        Building b(2);
+        b.manager.numberingOptions = 0x50300 | (byGroups ? 0x2000000u : 0u);
+        std::vector<std::shared_ptr<Stair>> stairs;
+        std::vector<std::shared_ptr<Flight>> flights;
+        for (int f = 0; f < 2; ++f) {
+            stairs.push_back(makeObject<Stair>());
+            b.floor(f).addChild(stairs.back());
+            b.rects[stairs.back().get()] = {0, 0, 1, 1};
+            flights.push_back(makeObject<Flight>(""));
+            stairs.back()->addChild(flights.back());
+        }
+        // One stairwell over both floors.
+        b.manager.stairGroupsOf = [&](BuildingRecord&) {
+            return std::vector<std::vector<BaseObject*>>{{stairs[0].get(), stairs[1].get()}};
+        };
+        b.manager.autoNumber(Stair::kPartTypeFlag, 1, nullptr);
+        EXPECT_EQ(flights[0]->number, 1);
+        EXPECT_EQ(flights[1]->number, byGroups ? 2 : 1);
+        EXPECT_EQ(flights[0]->crossFloorNumbering, byGroups ? 1 : 0);
+    }
 }

@@ -83,7 +83,7 @@ struct Model {
     std::shared_ptr<WaveProbe> probe(BaseObject& owner, uint32_t flag, const std::string& tag)
     {
         auto p = makeObject<WaveProbe>(flag, tag, services.get(), &log);
-        p->needsRefresh = 1;
+        requestRegeneration(*p, true);
         owner.addChild(p);
         return p;
     }
@@ -162,10 +162,16 @@ TEST(Regeneration, SearchResultsRefreshInAWaveOfTheirOwnBeforeObjects)
     auto beam = m.probe(m.floor(), Beam2::kTypeFlag, "beam");
     auto wall = m.probe(m.floor(), Wall_prefab3D::kTypeFlag, "wall");
     auto quiet = m.probe(m.floor(), Beam2::kTypeFlag, "quiet");
-    quiet->needsRefresh = 0;
+    requestRegeneration(*quiet, false);
     m.manager.regenerateDirtyObjects(true);
     EXPECT_EQ(m.log, (std::vector<std::string>{"1 render beam", "2 regen wall", "3 result", "3 result",
                                                "4 regen region", "4 regen beam", "5 floor"}));
+    // The requests were taken: a second pass regenerates nothing but refreshes the floor.
+    m.log.clear();
+    m.steps->resultsPerFloor = 0;
+    m.services->waves = 0;
+    m.manager.regenerateDirtyObjects(true);
+    EXPECT_EQ(m.log, (std::vector<std::string>{"5 floor"}));
 }
 
 TEST(Regeneration, WithoutResultsTheOtherWavesStillRunInOrder)
@@ -173,12 +179,11 @@ TEST(Regeneration, WithoutResultsTheOtherWavesStillRunInOrder)
     Model m;
     auto beam = m.probe(m.floor(), Beam2::kTypeFlag, "beam");
     auto region = makeObject<Plate>();
-    region->needsRefresh = 0;
     m.floor().addChild(region);
     auto fresh = m.probe(*region, subPlate::kTypeFlag, "fresh");
-    fresh->needsRefresh = 0;  // regenerates for its missing identity group alone
+    requestRegeneration(*fresh, false);  // regenerates for its missing identity group alone
     auto known = m.probe(*region, subPlate::kTypeFlag, "known");
-    known->needsRefresh = 0;
+    requestRegeneration(*known, false);
     setIdentityGroup(*known, 4);
     m.manager.regenerateDirtyObjects(true);
     EXPECT_EQ(m.log, (std::vector<std::string>{"1 render beam", "4 regen fresh", "4 regen beam", "5 floor"}));
