@@ -181,6 +181,7 @@ void AppShell::createMainWindow()
     if (window_.mainSdlWindow())
         SDL_GetWindowSize(window_.mainSdlWindow(), &width, &height);
     overlay_->start(sceneManager_, width, height);
+    capture_->start();
     if (firstMainWindow_) {
         firstMainWindow_ = false;
         window_.show();

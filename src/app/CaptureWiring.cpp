@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "frame/GraphicsSystem.h"
 #include "render/CollisionManager3.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
@@ -67,8 +68,28 @@ void CaptureWiring::stop()
     }
 }
 
+void CaptureWiring::start()
+{
+    GraphicsSystem* system = GraphicsSystem::getSingletonPtr();
+    if (!system)
+        return;
+    system->clearCaptureList = [] {
+        if (CollisionManager3* m = CollisionManager3::getSingletonPtr()) {
+            clearCaptureList(m->captureHistory);
+            m->dwellPending = false;
+            m->updateCaptureMarkers();
+        }
+    };
+}
+
 void CaptureWiring::update(float seconds)
 {
+    if (GraphicsSystem* system = GraphicsSystem::getSingletonPtr()) {
+        // A switch turned off takes the tracking points with it.
+        if ((captureMask & 0x300u) && !(system->captureMask & 0x300u) && system->clearCaptureList)
+            system->clearCaptureList();
+        captureMask = system->captureMask;
+    }
     CollisionManager3* m = CollisionManager3::getSingletonPtr();
     RenderPackage* package = mainViewPackage();
     if (!m || !package)

@@ -24,7 +24,11 @@ public:
     CaptureWiring(const CaptureWiring&) = delete;
     CaptureWiring& operator=(const CaptureWiring&) = delete;
 
-    // Once a frame: the manager's update with the main view's camera and visibility mask.
+    // With each main window, before the graphics system reads the stored capture mask: a mask
+    // read without tracking clears the tracking points.
+    void start();
+    // Once a frame: the capture mask from the graphics system, which reads, toggles and stores
+    // it, and the manager's update with the main view's camera and visibility mask.
     void update(float seconds);
     // Before the scene goes: trees, markers and guide line are let go.
     void stop();

@@ -101,7 +101,7 @@ protected:
         cm->rebuildSceneTree(records, entries);
     }
 
-    // The plan scene: S1 along x, S2 along z crossing it at (1.5, 0, 0), a triangle away from
+    // The plan scene: S1 along x, S2 along z crossing it at (1.5, 0, 0), triangles away from
     // both, a pair of edges sharing an end, and two edges shorter than twice the tolerance.
     void buildPlan()
     {
@@ -111,7 +111,10 @@ protected:
                      {Vector3(30, 0, 0), Vector3(30, 0, 1)},
                      {Vector3(20, 0, 0), Vector3(20.08f, 0, 0)},
                      {Vector3(20.04f, 0, -0.04f), Vector3(20.04f, 0, 0.04f)}});
-        addMesh({Vector3(5, 0, 0), Vector3(7, 0, 0), Vector3(5, 0, 2)}, {}, {0, 1, 2});
+        // Two triangles, one a metre under the other.
+        addMesh({Vector3(5, 0, 0), Vector3(7, 0, 0), Vector3(5, 0, 2), Vector3(5, -1, 0), Vector3(7, -1, 0),
+                 Vector3(5, -1, 2)},
+                {}, {0, 1, 2, 3, 4, 5});
         publish();
     }
 
@@ -199,6 +202,9 @@ TEST_F(CaptureScene, CapturesEachKindOfPoint)
         {"intersection in space", 0x408, down(1.52f, 0.01f), false, none, 0x8, Vector3(1.5f, 0, 0)},
         {"intersection in the view plane", 0x428, down(1.52f, 0.01f), false, none, 0x8, Vector3(1.5f, 0, 0)},
         {"closest point", 0x404, down(0.7f, 0.01f), false, none, 0x4, Vector3(0.7f, 0, 0)},
+        {"closest does not displace an end at its depth", 0x405, down(0.03f, 0.0f), false, none, 0x1,
+         Vector3(0, 0, 0)},
+        {"closest where no end is near", 0x405, down(0.5f, 0.01f), false, none, 0x4, Vector3(0.5f, 0, 0)},
         {"foot of the base point", 0x410, down(0.62f, 0.01f), true, Vector3(0.6f, 0, 1), 0x10,
          Vector3(0.6f, 0, 0)},
         {"touching ends in the view plane give the end", 0x429, down(30.01f, 0.01f), false, none, 0x1,
@@ -206,6 +212,8 @@ TEST_F(CaptureScene, CapturesEachKindOfPoint)
         {"short edges do not intersect", 0x408, down(20.04f, 0.0f), false, none, 0x10000,
          Vector3(20.04f, 0, 0)},
         {"face without edge kinds", 0x400, down(5.5f, 0.5f), false, none, 0x40, Vector3(5.5f, 0, 0.5f)},
+        {"first face wins whatever the base point", 0x400, down(5.5f, 0.5f), true, Vector3(0, -1, 0), 0x40,
+         Vector3(5.5f, 0, 0.5f)},
         {"edge kinds skip faces", 0x401, down(5.5f, 0.5f), false, none, 0x40, Vector3(5.5f, 0, 0.5f)},
         {"work plane through the origin", 0x40F, down(10, 10), false, none, 0x10000, Vector3(10, 0, 10)},
         {"work plane through the base point", 0x40F, down(10, 10), true, Vector3(0, 1, 0), 0x10000,
@@ -361,6 +369,37 @@ TEST_F(CaptureScene, RestingOnAPointAcquiresItAndRestingAgainReleasesIt)
     wait(0.6f);
     EXPECT_TRUE(cm->captureHistory.empty());
     EXPECT_TRUE(shownHistoryMarkers().empty());
+}
+
+TEST_F(CaptureScene, AnUnacquiredPointIsOverwrittenByTheNextOne)
+{
+    buildPlan();
+    captureMask = 0x401 | 0x300;
+    ASSERT_TRUE(capture(down(1.99f, 0.01f)));
+    wait(0.2f);
+    ASSERT_TRUE(capture(down(0.01f, 0.01f)));
+    ASSERT_EQ(cm->captureHistory.size(), 1u);
+    EXPECT_TRUE(at(cm->captureHistory[0]->point, Vector3(0, 0, 0)));
+    // Its dwell started anew: 0.4 s more is not enough, 0.6 s is.
+    wait(0.4f);
+    EXPECT_EQ(activeCount(), 0);
+    wait(0.2f);
+    EXPECT_EQ(activeCount(), 1);
+}
+
+TEST_F(CaptureScene, HiddenMarkersAreHandedOutAgain)
+{
+    buildPlan();
+    captureMask = 0x401;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(capture(down(0.01f, 0.01f)));
+        cm->clearHighlights();
+        cm->setCapturePoint(Vector3(float(i), 0, 0));
+        cm->resetCapture();
+    }
+    ASSERT_TRUE(om->markerPools.count(7));
+    // One cursor marker and one base marker, whatever the number of rounds.
+    EXPECT_LE(om->markerPools[7]->items.size(), 2u);
 }
 
 TEST_F(CaptureScene, MovingAwayBeforeHalfASecondAcquiresNothing)

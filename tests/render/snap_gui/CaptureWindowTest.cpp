@@ -52,7 +52,6 @@ protected:
         setStartupFolderForTesting(start.str());
         setCurrentUserName("tester");
         userSettings.clear();
-        savedMask = captureMask;
         window = std::make_unique<AppWindow>();
         shell = std::make_unique<AppShell>(*window, &console);
         system = std::make_unique<GraphicsSystem>();
@@ -60,7 +59,6 @@ protected:
     }
     void TearDown() override
     {
-        captureMask = savedMask;
         if (!system)
             return;
         system->deinitialise();
@@ -85,7 +83,6 @@ protected:
     std::unique_ptr<AppWindow> window;
     std::unique_ptr<AppShell> shell;
     std::unique_ptr<GraphicsSystem> system;
-    uint32_t savedMask = 11;
 };
 
 TEST_F(CaptureWindow, PointerOnASegmentEndCapturesThatEnd)
@@ -146,7 +143,7 @@ TEST_F(CaptureWindow, PointerOnASegmentEndCapturesThatEnd)
             {"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(wx + x), std::to_string(wy + y)});
     };
 
-    captureMask = 0x40B;  // end, mid and intersection points, capture on
+    system->captureMask = 0x40B;  // end, mid and intersection points, capture on
     wiring->pointWanted = true;
     // Off the segment first, so the move onto the end is a real move.
     moveTo(5, 5);
