@@ -79,8 +79,9 @@ double firstFramePsnr(const std::filesystem::path& video, const std::filesystem:
 {
     testsupport::TempDir dir;
     const std::string stats = (dir.path() / "psnr.log").string();
-    const std::string graph = "[0:v]format=rgb24,crop=" + std::to_string(width) + ":" + std::to_string(height) +
-                              ":0:0[a];[1:v]format=rgb24[b];[a][b]psnr=stats_file=" + stats;
+    // Compared as full-resolution YUV, so the picture's odd last column takes part too.
+    const std::string graph = "[0:v]format=yuv444p,crop=" + std::to_string(width) + ":" + std::to_string(height) +
+                              ":0:0[a];[1:v]format=yuv444p[b];[a][b]psnr=stats_file=" + stats;
     std::string text;
     runCapturingAll({"/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-i", video.string(), "-i", picture.string(),
                      "-lavfi", graph, "-frames:v", "1", "-f", "null", "-"},

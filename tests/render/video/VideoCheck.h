@@ -19,7 +19,7 @@ std::map<std::string, std::string> probe(const std::filesystem::path& video);
 // What a full decode of the file prints at error level (empty for a sound file).
 std::string decodeErrors(const std::filesystem::path& video);
 
-// PSNR (dB, over RGB) of the video's first frame, cropped to the picture's size, against a
+// PSNR (dB, over Y, U and V at full resolution) of the video's first frame, cropped to the picture's size, against a
 // picture file, as ffmpeg's psnr filter measures it; -1 when it could not be measured.
 double firstFramePsnr(const std::filesystem::path& video, const std::filesystem::path& picture, int width,
                       int height);
