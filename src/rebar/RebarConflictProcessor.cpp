@@ -904,7 +904,10 @@ RangeBox grown(const RangeBox& raw, float rmax, float c)
 
 void RebarConflictProcessor::buildCandidates()
 {
-    const uint32_t avoid = static_cast<uint32_t>(avoidMm());
+    // A working distance may pass the setting's 100 mm; the task's clearance byte holds up to 255.
+    const uint32_t avoid = workingAvoidDistance >= 0
+                               ? static_cast<uint32_t>(std::clamp<long>(std::lround(workingAvoidDistance * 1000.0f), 0, 255))
+                               : static_cast<uint32_t>(avoidMm());
     const float pairC = static_cast<float>(avoid) * 0.0005f;
     const uint32_t selfMask = kindMask & kSelfMask;
     const size_t pairJobs = objectPairs.size();

@@ -108,6 +108,9 @@ public:
     std::vector<std::pair<int32_t, int32_t>> typePairs{{0x100000, 0x100000}, {512, 0x100000}};
     uint32_t kindMask = 0xFFFFFFFF;
     bool checkWithinGroup = false;
+    // Clearance between members for the next runs in metres, set by a caller that works with its
+    // own distance (bar avoidance); negative: the user's setting.
+    float workingAvoidDistance = -1.0f;
     // Item pairs whose range boxes cannot meet are dropped before the segment test, which would
     // reject them first thing: the same hits from far fewer tasks. Off, every item pair of
     // meeting groups becomes a task.
