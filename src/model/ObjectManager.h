@@ -200,6 +200,8 @@ public:
     void regenerateDirtyObjects(bool allFloors);
     void collectFaultyPanelBars(FloorLayer& floor, const std::shared_ptr<BaseObject>& panel, const RebarBatch& batch,
                                 int side);
+    // The repairs of older panel data the run makes itself (steps c, i and k).
+    void repairPanels(char step, BuildingRecord& building);
     // The end of a slab-splitting reload, in place of the post-load run.
     void finishPlateReload();
     // Gives numbers to the components of a kind that have none, in reading order, starting

@@ -6,7 +6,9 @@
 #include "model/BaseObject.h"
 #include "model/NumberingState.h"
 #include "model/ObjectManager.h"
+#include "rebar/RebarBatch.h"
 #include "render/RenderManager.h"
+#include "slab/subPlate.h"
 #include "ui/GUI_Main.h"
 #include "ui/LogBase.h"
 #include "vorn/core/SceneManager.h"
@@ -55,7 +57,55 @@ void updateSceneGraph()
         render->sceneManager->updateSceneGraph();
 }
 
+std::vector<subPlate*> panelsOf(const BuildingRecord& b)
+{
+    std::vector<subPlate*> out;
+    for (FloorLayer* floor : floorsOf(b))
+        for (const auto& region : floor->getChildren())
+            if (region && region->getTypeFlag() == kPlate && !region->isRemoved())
+                for (const auto& p : region->getChildren())
+                    if (auto* panel = dynamic_cast<subPlate*>(p.get()); panel && !panel->isRemoved())
+                        out.push_back(panel);
+    return out;
+}
+
 }  // namespace
+
+// The repairs of older panel data that need nothing but the panel.
+void ObjectManager::repairPanels(char step, BuildingRecord& b)
+{
+    if (step == 'c') {
+        for (subPlate* panel : panelsOf(b))
+            panel->regenerateRequested = 1;
+    } else if (step == 'k') {
+        for (subPlate* panel : panelsOf(b))
+            for (MultiLine* shape : {&panel->baseOutline, &panel->editedOutline})
+                for (SingleLine& line : shape->lines)
+                    for (auto& v : line.vertices)
+                        v.y = 0;
+    } else if (step == 'i') {
+        // The first four bar batches of a panel: sides 0, 1, 0, 1.
+        for (FloorLayer* floor : floorsOf(b))
+            for (const auto& region : floor->getChildren()) {
+                if (!region || region->getTypeFlag() != kPlate)
+                    continue;
+                for (const auto& panel : region->getChildren()) {
+                    if (!panel || panel->getTypeFlag() != kPanel)
+                        continue;
+                    int side = 0;
+                    for (const auto& c : panel->getChildren()) {
+                        auto* batch = dynamic_cast<RebarBatch*>(c.get());
+                        if (!batch || c->isRemoved())
+                            continue;
+                        if (side == 4)
+                            break;
+                        collectFaultyPanelBars(*floor, panel, *batch, side % 2);
+                        ++side;
+                    }
+                }
+            }
+    }
+}
 
 void ObjectManager::runPostLoad(const PostLoadRequest& request)
 {
@@ -76,8 +126,10 @@ void ObjectManager::runPostLoad(const PostLoadRequest& request)
         s.setWorkPhase(2);
         steps.afterModelGeneration(b);
     } else if (mode == kProjectOpened) {
-        for (char step : versionRepairSteps(version))
+        for (char step : versionRepairSteps(version)) {
+            repairPanels(step, b);
             steps.versionRepair(step, b, version);
+        }
     }
 
     for (FloorLayer* floor : floorsOf(b)) {

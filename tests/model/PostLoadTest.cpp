@@ -343,3 +343,48 @@ TEST(LoadProgress, ForwardsOnlySteps)
     EXPECT_EQ(shown, (std::vector<float>{0.0f, 0.05f, 0.5f, 1.0f, 1.0f, 0.0f}));
     setLoadProgressDisplay(nullptr);
 }
+
+TEST(LoadingPeriod, OldPanelDataIsRepairedByVersion)
+{
+    struct Case {
+        int32_t version;
+        bool regenerate, flattened, scanned;
+    };
+    for (const Case& c : {Case{200, true, true, true}, Case{316, true, true, false}, Case{505, false, true, false},
+                          Case{506, false, false, false}}) {
+        Model m;
+        auto region = makeObject<Plate>();
+        m.floor().addChild(region);
+        auto panel = makeObject<subPlate>();
+        panel->name = "B1";
+        region->addChild(panel);
+        SingleLine line;
+        SingleLine::Vertex v;
+        v.y = 0.25f;
+        line.vertices.push_back(v);
+        panel->baseOutline.lines.push_back(line);
+        // Second batch (side 1) holds a bar far away.
+        for (int i = 0; i < 2; ++i) {
+            auto batch = makeObject<RebarBatch>();
+            panel->addChild(batch);
+            if (i == 1) {
+                auto bar = std::make_shared<RebarData>();
+                SingleLine barLine;
+                SingleLine::Vertex far;
+                far.z = -300.0f;
+                barLine.vertices.push_back(far);
+                bar->shape.lines.push_back(barLine);
+                batch->rebars.push_back(bar);
+            }
+        }
+        m.manager.runPostLoad({&m.manager, 0, 0, kProjectOpened, c.version});
+        EXPECT_EQ(panel->regenerateRequested != 0, c.regenerate) << c.version;
+        EXPECT_EQ(panel->baseOutline.lines[0].vertices[0].y == 0.0f, c.flattened) << c.version;
+        const auto& faulty = m.manager.faultyPanels[&m.floor()];
+        ASSERT_EQ(faulty.size(), c.scanned ? 1u : 0u) << c.version;
+        if (c.scanned) {
+            EXPECT_EQ(faulty[0].side, 1);
+            EXPECT_EQ(m.services->boxes.size(), 1u);
+        }
+    }
+}
