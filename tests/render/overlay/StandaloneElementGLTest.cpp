@@ -41,14 +41,7 @@
 #include "vorn/gl/HlmsManager.h"
 #include "vorn/gl/ManualObjectDrawing.h"
 
-#if defined(__SANITIZE_THREAD__)
-// Mesa's software rasteriser hands work between its own threads in ways the thread checker
-// only half sees; the driver is not ours to judge.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "called_from_lib:swrast_dri.so\n";
-}
-#endif
+// Under the thread checker, this executable's driver suppressions are in OverlayOcrTest.cpp.
 
 namespace {
 
