@@ -9,6 +9,7 @@
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "frame/ThreadPool.h"
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
 #include "geometry/Wall.h"
@@ -79,6 +80,26 @@ void BM_OpenFloors(benchmark::State& state)
 // Workers 1 is the serial load; 0 takes one worker per logical processor.
 BENCHMARK(BM_OpenFloors)->Arg(1)->Arg(2)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same through the program's worker pool: one task per floor.
+void BM_OpenFloorsOnPool(benchmark::State& state)
+{
+    GUI_Console console;
+    ThreadPool pool(int(state.range(0)));
+    ObjectManager m;
+    m.floorLoadWorkers = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.clear();
+        m.reset();
+        Loader l(sectionBytes());
+        state.ResumeTiming();
+        if (!m.load(l, kArchiveVersion, false))
+            state.SkipWithError("load failed");
+    }
+    m.clear();
+}
+BENCHMARK(BM_OpenFloorsOnPool)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The floor records alone: each worker makes, prepares and reads its floors, nothing joins a
 // building or the scene (the part of opening that runs on the workers).
 void BM_ReadFloorRecords(benchmark::State& state)
@@ -148,6 +169,49 @@ void BM_DecodeOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
+
+// Calibration: the decode-only pass split over threads, one floor block at a time. Work that
+// shares nothing shows what the machine gives parallel readers at the moment of the run.
+void BM_DecodeOnlyParallel(benchmark::State& state)
+{
+    const std::string& bytes = sectionBytes();
+    const size_t start = bytes.find("[FloorLayer]") + 12;
+    std::vector<std::string> blocks;
+    {
+        Loader l(bytes);
+        l.seekTag(std::string_view{}, start);
+        int32_t floors = 0;
+        l.readIntOrThrow(floors);
+        for (int32_t f = 0; f < floors; ++f) {
+            std::string block;
+            l.readStringOrThrow(block);
+            blocks.push_back(std::move(block));
+        }
+    }
+    const size_t workers = size_t(state.range(0));
+    for (auto _ : state) {
+        std::atomic<size_t> next{0};
+        std::atomic<int64_t> total{0};
+        auto work = [&] {
+            int64_t sum = 0;
+            for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1)) {
+                Loader b(blocks[i]);
+                int64_t v = 0;
+                while (b.readVarint(v))
+                    sum += v;
+            }
+            total += sum;
+        };
+        std::vector<std::thread> threads;
+        for (size_t t = 1; t < workers; ++t)
+            threads.emplace_back(work);
+        work();
+        for (auto& t : threads)
+            t.join();
+        benchmark::DoNotOptimize(total.load());
+    }
+}
+BENCHMARK(BM_DecodeOnlyParallel)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveFloors(benchmark::State& state)
 {
