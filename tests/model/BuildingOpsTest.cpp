@@ -5,6 +5,7 @@
 #include "catalogue/ComponentNumbering.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
+#include "geometry/Shape3D.h"
 #include "model/NumberingState.h"
 #include "model/ObjectManager.h"
 #include "PostLoadTestFakes.h"
@@ -218,4 +219,25 @@ TEST(PhaseSwitch, CallsInOrderAndLabelsInPhaseZero)
     EXPECT_EQ(m.services->calls, (std::vector<std::string>{"clearSelection", "phase 0", "mainPhase 0"}));
     ASSERT_TRUE(m.manager.floorLabels);
     EXPECT_EQ(m.shownLabels().size(), 4u);
+}
+
+TEST(PhaseSwitch, SceneMarkerShownOutsidePhaseZero)
+{
+    Model m(1);
+    m.manager.sceneMarker = makeObject<Shape3D>();
+    m.manager.rebuildScene(1);
+    EXPECT_TRUE(m.manager.sceneMarker->displayFlags & BaseObject::kVisible);
+    m.manager.rebuildScene(0);
+    EXPECT_FALSE(m.manager.sceneMarker->displayFlags & BaseObject::kVisible);
+}
+
+TEST(LoadingPeriod, SlabSplittingReloadClosesItToo)
+{
+    Model m(1);
+    m.manager.beginLoad();
+    m.manager.finishPlateReload();
+    EXPECT_EQ(m.services->suspension, 0);
+    EXPECT_TRUE(m.services->picking);
+    EXPECT_FALSE(m.services->graphicsLoading);
+    EXPECT_EQ(m.manager.loading, 0);
 }
