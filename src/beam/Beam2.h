@@ -3,6 +3,8 @@
 // result; bars, drawings and the beam record come with the beam code.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "model/BaseObject.h"
@@ -38,6 +40,12 @@ public:
     // Makes the settings the beam's own and asks for its regeneration; with undo the settings
     // it had are recorded as an edit of their own.
     void applyBeamSetting(const std::shared_ptr<beamSetting2>& value, bool undo);
+
+    // ---- Bar avoidance ----
+    // Applies the flagged setting changes and records their undo into the group. This version
+    // records the bars of the beam's bar groups when any flag is set (bytes 3, 4, 5, 9: the
+    // bent-bar groups; 6, 7: the hoop group).
+    void applySettingChanges(class UndoBase*& group, const std::array<uint8_t, 16>& flags);
 
     std::shared_ptr<beamSetting2> setting;
     std::shared_ptr<plateSetting> slabSetting;  // optional, the beam's own slab settings

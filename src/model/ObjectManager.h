@@ -20,6 +20,10 @@
 #include "model/PostLoad.h"
 #include "vorn/core/Singleton.h"
 
+namespace VORN {
+class Plane;
+}  // namespace VORN
+
 namespace zel {
 
 class ArchiveWriter;
@@ -176,6 +180,14 @@ public:
     std::function<void(const std::vector<BaseObject*>&, uint32_t flags)> renumberObjects;
     // Told the number of each update step that runs (2..14), in order.
     std::function<void(int step)> stepObserver;
+
+    // ---- bar avoidance ----------------------------------------------------------------------------
+    // Straightens the bar ends that avoidance re-bends for the beams and panels with bar ends in
+    // the box (null: all), with undo when asked, runs the beam bar avoidance with the mode flags
+    // (L 0x1, B 0x2, G 0x4, A 0x8, C 0x10, D 0x20) and refreshes the bars.
+    void resolveRebarAvoidance(bool recordUndo, int32_t modes, const std::array<VORN::Plane, 6>* box);
+    // Marks the bars of every bar group of the current building (or of one object) for refresh.
+    void refreshBuildingBars(bool bent, bool panels, bool hoops, BaseObject* only);
 
     // ---- building-wide operations, numbering and the post-load run ------------------------------
     // Opens a loading period: input suspended, picking off, loading flags set, undo cleared.

@@ -1058,4 +1058,10 @@ void runBeamBarAvoidance(AvoidContext& context, int32_t options, const ClipPlane
     }
 }
 
+void beamRebarAvoidance(int32_t modes, const ClipPlanes* box)
+{
+    AvoidContext context;
+    runBeamBarAvoidance(context, modes, box);
+}
+
 }  // namespace zel

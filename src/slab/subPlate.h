@@ -58,6 +58,10 @@ public:
     }
     // Creates the bar group of that slot when missing; application thread.
     virtual void ensureBarGroup(int32_t slot);
+    // ---- Bar avoidance ----
+    // Records undo of the panel state the change flag names into the group: 0x10000 the bars of
+    // the first main bar group, 0x1000000 those of the second.
+    void recordStateUndo(class UndoBase*& group, uint32_t changeFlag);
 
     // Regeneration requests the panel's regenerate step reads.
     void requestBarRefresh() { barRefresh = bottomBarRefresh = shapeRefresh = true; }
