@@ -2,6 +2,7 @@
 // tracking points acquired by resting the cursor on them, the markers at the captured, ortho,
 // base and tracking points, and the guide lines from the cursor marker to what it relates to.
 #include <cmath>
+#include <vector>
 
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
@@ -42,6 +43,31 @@ void markGroupForRedraw(int32_t group)
         return;
     it->second->markRenderDataDirty();
     queueObjectRefresh(it->second.get());
+}
+
+bool markerAlive(const ControlPointItem* m, int32_t group)
+{
+    ObjectManager* om = ObjectManager::getSingletonPtr();
+    if (!m || !om)
+        return false;
+    auto it = om->markerPools.find(group);
+    if (it == om->markerPools.end() || !it->second)
+        return false;
+    for (const auto& item : it->second->items)
+        if (item.get() == m)
+            return true;
+    return false;
+}
+
+// Markers live in the object manager's pools, which a new or opened project empties; markers of
+// a pool that is gone are forgotten rather than written to.
+void forgetDeadMarkers(CollisionManager3& m)
+{
+    if (m.captureMarker && !markerAlive(m.captureMarker, kCaptureGroup))
+        m.captureMarker = nullptr;
+    if (m.orthoMarker && !markerAlive(m.orthoMarker, kOrthoGroup))
+        m.orthoMarker = nullptr;
+    std::erase_if(m.historyMarkers, [](ControlPointItem* item) { return !markerAlive(item, kCaptureGroup); });
 }
 
 bool differs(float a, float b) { return std::fabs(a - b) > 0.001f; }
@@ -158,6 +184,7 @@ void CollisionManager3::trackingDwellStep()
 
 void CollisionManager3::updateCaptureMarkers()
 {
+    forgetDeadMarkers(*this);
     size_t k = 0;
     if (basePoint) {
         if (historyMarkers.empty())
@@ -184,14 +211,14 @@ void CollisionManager3::updateCaptureMarkers()
         requestRedraw();
     for (size_t i = k; i < historyMarkers.size(); ++i)
         hideMarker(*historyMarkers[i]);
-    if (k < historyMarkers.size()) {
-        markGroupForRedraw(kCaptureGroup);
+    markGroupForRedraw(kCaptureGroup);
+    if (k < historyMarkers.size())
         historyMarkers.resize(k);
-    }
 }
 
 void CollisionManager3::clearHighlights()
 {
+    forgetDeadMarkers(*this);
     if (captureMarker) {
         hideMarker(*captureMarker);
         markGroupForRedraw(kCaptureGroup);
@@ -206,6 +233,7 @@ void CollisionManager3::clearHighlights()
 
 void CollisionManager3::showCaptureResult(const CaptureRecord& r)
 {
+    forgetDeadMarkers(*this);
     if (r.kind == 0) {
         clearHighlights();
         if (guideLines)

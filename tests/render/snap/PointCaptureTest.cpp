@@ -402,6 +402,33 @@ TEST_F(CaptureScene, HiddenMarkersAreHandedOutAgain)
     EXPECT_LE(om->markerPools[7]->items.size(), 2u);
 }
 
+TEST_F(CaptureScene, MarkersOfAnEmptiedModelAreForgottenNotWritten)
+{
+    buildPlan();
+    captureMask = 0xC01 | 0x300;
+    ASSERT_TRUE(capture(down(1.99f, 0.01f)));
+    wait(0.6f);
+    cm->setCapturePoint(Vector3(10, 0, 10));
+    ASSERT_TRUE(capture(down(13, 10.5f)));
+    ASSERT_NE(cm->captureMarker, nullptr);
+    ASSERT_NE(cm->orthoMarker, nullptr);
+    ASSERT_FALSE(cm->historyMarkers.empty());
+    // A new project empties the marker pools; the manager's markers must not be touched.
+    om->clearModel();
+    ASSERT_TRUE(om->markerPools.empty());
+    om->reset();
+    cm->clearHighlights();
+    cm->setCapturePoint(Vector3(10, 0, 10));
+    ASSERT_TRUE(capture(down(13, 10.5f)));
+    ASSERT_NE(cm->captureMarker, nullptr);
+    ASSERT_TRUE(om->markerPools.count(7));
+    bool inPool = false;
+    for (const auto& item : om->markerPools[7]->items)
+        inPool = inPool || item.get() == cm->captureMarker;
+    EXPECT_TRUE(inPool);
+    EXPECT_EQ(shownHistoryMarkers().size(), 1u);
+}
+
 TEST_F(CaptureScene, MovingAwayBeforeHalfASecondAcquiresNothing)
 {
     buildPlan();
