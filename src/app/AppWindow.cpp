@@ -426,8 +426,10 @@ void AppWindow::onKeyEvent(const SDL_Event& event, VORN::GuiWindow* gui, std::ve
     const bool down = event.type == SDL_KEYDOWN;
     const SDL_Scancode scancode = event.key.keysym.scancode;
     // The overlay first (main window only): its clipboard keys while a label is edited, and
-    // every press then. The modifier state is still tracked for the shortcuts.
-    if (down && &own == &mainKeyboardListeners && overlayKeyHandler && overlayKeyHandler(event.key)) {
+    // every press then. The modifier state is still tracked for the shortcuts. Keys of an
+    // input method's composition stay the input method's (below).
+    const bool composing = textEntryActive && !compositionText.empty();
+    if (down && !composing && &own == &mainKeyboardListeners && overlayKeyHandler && overlayKeyHandler(event.key)) {
         if (scancode == SDL_SCANCODE_LCTRL || scancode == SDL_SCANCODE_RCTRL || scancode == SDL_SCANCODE_LSHIFT ||
             scancode == SDL_SCANCODE_RSHIFT || scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT)
             handleShortcuts(event);

@@ -179,6 +179,24 @@ TEST_F(OverlayInputWithGui, KeysGoToTheEditedLabelBeforeTheGui)
     EXPECT_EQ(counter.presses, 1);
 }
 
+TEST_F(OverlayInputWithGui, KeysOfAnInputMethodCompositionStayWithIt)
+{
+    field->setText(VORN::UTFString(u"3F"));
+    field->setSelection(2, 2);
+    window->textEntryActive = true;
+    window->compositionText = "ni";
+    // Return commits the composition: pressed while composing, released after.
+    key(true, SDL_SCANCODE_RETURN);
+    window->compositionText.clear();
+    key(false, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(field->text.asUTF8(), "3F");
+    EXPECT_TRUE(field->editing);
+    // Composition over: the label's keys again.
+    press(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(field->text.asUTF8(), "3");
+    window->textEntryActive = false;
+}
+
 TEST_F(OverlayInputWithGui, ClipboardKeysGoToTheEditedLabelBeforeTheGui)
 {
     if (!haveXclip())
