@@ -102,7 +102,8 @@ protected:
     }
 
     // The plan scene: S1 along x, S2 along z crossing it at (1.5, 0, 0), triangles away from
-    // both, a pair of edges sharing an end, and two edges shorter than twice the tolerance.
+    // both, a pair of edges sharing an end, two edges shorter than twice the tolerance, and two
+    // edges crossing in plan a metre apart in height.
     void buildPlan()
     {
         addSegments({{Vector3(0, 0, 0), Vector3(2, 0, 0)},
@@ -110,7 +111,9 @@ protected:
                      {Vector3(29, 0, 0), Vector3(30, 0, 0)},
                      {Vector3(30, 0, 0), Vector3(30, 0, 1)},
                      {Vector3(20, 0, 0), Vector3(20.08f, 0, 0)},
-                     {Vector3(20.04f, 0, -0.04f), Vector3(20.04f, 0, 0.04f)}});
+                     {Vector3(20.04f, 0, -0.04f), Vector3(20.04f, 0, 0.04f)},
+                     {Vector3(40, 0, 0), Vector3(42, 0, 0)},
+                     {Vector3(41, 1, -1), Vector3(41, 1, 1)}});
         // Two triangles, one a metre under the other.
         addMesh({Vector3(5, 0, 0), Vector3(7, 0, 0), Vector3(5, 0, 2), Vector3(5, -1, 0), Vector3(7, -1, 0),
                  Vector3(5, -1, 2)},
@@ -209,6 +212,10 @@ TEST_F(CaptureScene, CapturesEachKindOfPoint)
          Vector3(0.6f, 0, 0)},
         {"touching ends in the view plane give the end", 0x429, down(30.01f, 0.01f), false, none, 0x1,
          Vector3(30, 0, 0)},
+        {"crossing in the view plane takes the nearer edge", 0x428, down(41.01f, 0.01f), false, none, 0x8,
+         Vector3(41, 1, 0)},
+        {"edges apart in space do not intersect", 0x408, down(41.01f, 0.01f), false, none, 0x10000,
+         Vector3(41.01f, 0, 0.01f)},
         {"short edges do not intersect", 0x408, down(20.04f, 0.0f), false, none, 0x10000,
          Vector3(20.04f, 0, 0)},
         {"face without edge kinds", 0x400, down(5.5f, 0.5f), false, none, 0x40, Vector3(5.5f, 0, 0.5f)},
