@@ -117,6 +117,37 @@ public:
     bool evenBarLayout = true;
     bool autoSizeByPlane = true;
     bool rotateCycleStartRb = false;
+
+    // ---- section preview in the 3D view (Column2D_DataPreview.cpp)
+    // Queues rebuildPreview for a later frame (the graphics system's deferred calls).
+    void schedulePreviewRebuild();
+    // Outline, hoops, bar markers and (free bar layout) dimensions, under the shared preview root.
+    void rebuildPreview();
+    void rebuildDimensions();
+    void showPreview(bool show);
+    // A dragged dimension (distinct coordinate index i, its length x, the drag displacement p)
+    // moves a whole row or column of bars, or a round section's bars toward the centre.
+    void onDimensionDragged(int i, float x, const VORN::Vector3& p);
+    // Sorted x and sorted y of `bars`, values within 0.001 of their predecessor dropped.
+    std::pair<std::vector<float>, std::vector<float>> distinctCoordinates() const;
+    std::vector<HoopVertex> previewHoopShape(int index, float offset, float hoopBarRadius, float bendRadius) const;
+    // Not saved; a copy gets flags and a life token of its own, so that a deferred call never
+    // reaches a setting that has gone.
+    struct PreviewState {
+        std::shared_ptr<char> alive = std::make_shared<char>();
+        bool shown = false;
+        bool rebuildingDimensions = false;
+        PreviewState() = default;
+        PreviewState(const PreviewState&) {}
+        PreviewState& operator=(const PreviewState&) { return *this; }
+    };
+    PreviewState preview;
+    // ---- end of section preview
 };
+
+// Closed outlines in the XZ plane centred on a point: a circle as four arc vertices of value
+// -radius, and a rectangle.
+void makeCircleOutline(SingleLine& line, float radius, const VORN::Vector3& centre);
+void makeRectOutline(SingleLine& line, float width, float depth, const VORN::Vector3& centre);
 
 }  // namespace zel
