@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -28,10 +29,12 @@
 #include "frame/GraphicsSystem.h"
 #include "frame/StartupFolder.h"
 #include "render/RenderManager.h"
+#include "render/RenderPackage.h"
 #include "render/TextElement.h"
 #include "render/overlay/DropList.h"
 #include "render/overlay/GUIManager.h"
 #include "ui/GUI_Console.h"
+#include "vorn/core/Math.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Ray.h"
 
@@ -281,6 +284,73 @@ TEST_F(OverlayInputWithGui, PointerEditsLabelsAndPicksDropListOptions)
     EXPECT_FALSE(list->visible);
     EXPECT_EQ(field->text.asWStr(), u"\\[x]");
     EXPECT_FALSE(field->editing);
+}
+
+
+// The same through the main window's mouse events: the ray under the pointer comes from the
+// view's camera over the whole window.
+TEST_F(OverlayInputWithGui, MouseEventsOfTheMainWindowReachLabelsAndTheDropList)
+{
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window->mainSdlWindow(), &width, &height);
+    ASSERT_GT(width, 0);
+    RenderManager* render = RenderManager::getSingletonPtr();
+    ASSERT_NE(render, nullptr);
+    if (render->packages.empty())
+        render->createRenderPackage();
+    RenderPackage* package = render->packages.front();
+    // One world unit per pixel, looking down -Y: world x to the right, world -z up.
+    package->resize(uint32_t(width), uint32_t(height));
+    package->setViewWindow(float(width), float(height));
+
+    field->setOrientation(VORN::Quaternion(VORN::Radian(-VORN::Math::HALF_PI), Vector3::UNIT_X));
+    field->setPosition(Vector3(-100.0f, 1.0f, 0.0f));
+    field->setFontSize(40.0f);
+    field->setText(VORN::UTFString(u"3F-5F"));
+    field->updateLayout();
+    ASSERT_FALSE(field->lines.empty());
+    const uint32_t mainId = SDL_GetWindowID(window->mainSdlWindow());
+    auto pixelOf = [&](const GUIElement& e, float x, float y) {
+        const Vector3 w = e.worldMatrix() * Vector3(x, y, 0.0f);
+        return std::pair{int(std::lround(float(width) / 2 + w.x)), int(std::lround(float(height) / 2 + w.z))};
+    };
+    auto mouse = [&](Uint32 type, std::pair<int, int> at, bool held) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = mainId;
+            e.motion.x = at.first;
+            e.motion.y = at.second;
+            e.motion.state = held ? SDL_BUTTON_LMASK : 0;
+        } else {
+            e.button.windowID = mainId;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = at.first;
+            e.button.y = at.second;
+        }
+        window->handleEvent(e);
+    };
+    const TextLine line = field->lines[0];
+    const float midY = (line.top + line.bottom) * 0.5f;
+    mouse(SDL_MOUSEBUTTONDOWN, pixelOf(*field, line.left + 2.0f, midY), true);
+    EXPECT_TRUE(field->editing);
+    EXPECT_EQ(field->selStart, 0);
+    mouse(SDL_MOUSEMOTION, pixelOf(*field, line.right - 2.0f, midY), true);
+    EXPECT_EQ(field->selEnd, 5);
+    mouse(SDL_MOUSEBUTTONUP, pixelOf(*field, line.right - 2.0f, midY), false);
+
+    field->showOptionList({"3F", "3-5F"});
+    TextListItem* list = gui->dropList.get();
+    list->updateLayout();
+    ASSERT_EQ(list->lines.size(), 2u);
+    const TextLine& second = list->lines[1];
+    const auto option = pixelOf(*list, (second.left + second.right) * 0.5f, (second.top + second.bottom) * 0.5f);
+    mouse(SDL_MOUSEMOTION, option, false);
+    EXPECT_EQ(list->selectedIndex, 1);
+    mouse(SDL_MOUSEBUTTONDOWN, option, true);
+    mouse(SDL_MOUSEBUTTONUP, option, false);
+    EXPECT_EQ(field->text.asWStr(), u"3-5F");
+    EXPECT_FALSE(list->visible);
 }
 
 }  // namespace
