@@ -12,6 +12,11 @@
 #include "render/AnimationManager.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "render/CollisionData3.h"
+#include "render/SectionOutline.h"
+#include "geometry/MultiLine.h"
+#include "model/ObjectFactories.h"
+#include "model/ObjectRefresh.h"
 #include "stair/Stair.h"
 #include "vorn/core/Aabb.h"
 
@@ -74,6 +79,19 @@ void setPose(BaseObject& o, const VORN::Vector3& position, const VORN::Vector3& 
     o.setPosition(position, false, false);
     o.setScaleIfChanged(scale);
     o.setOrientationAndNotify(q);
+}
+
+// Whether a reference drawing is shown: any of its entities is (an empty one counts as shown).
+bool drawingShown(const StrReferenceGraph& drawing)
+{
+    bool any = false;
+    for (const auto& [layer, entities] : drawing.entityLayerMap)
+        for (const auto& e : entities) {
+            if (e && isShown(*e))
+                return true;
+            any = true;
+        }
+    return !any;
 }
 
 // The default view: the render manager's current package and the object manager's floors.
@@ -380,6 +398,7 @@ void AssemblingAnimation::applySectionTrack(SectionTrack& track, float x)
         if (track.active) {
             view().setSectionBox(false, VORN::Vector3::ZERO, VORN::Vector3::ZERO);
             track.active = false;
+            hideSectionOutline();
         }
         requestRedraw();
         for (auto& [object, initial] : track.objects)
@@ -393,9 +412,48 @@ void AssemblingAnimation::applySectionTrack(SectionTrack& track, float x)
     const float u = easing(x, k0.time, k1.time, k1.power);
     const VORN::Vector3 lo = k0.boxMin + (k1.boxMin - k0.boxMin) * u;
     const VORN::Vector3 hi = k0.boxMax + (k1.boxMax - k0.boxMax) * u;
+    drawSectionOutline(track, hi.y);
     view().setSectionBox(true, (lo + hi) * 0.5f, hi - lo);
     track.active = true;
     requestRedraw();
+}
+
+void AssemblingAnimation::drawSectionOutline(SectionTrack& track, float top)
+{
+    if (!sectionOutline_)
+        sectionOutline_ = makeShape3D();
+    auto* outline = static_cast<Shape3D*>(sectionOutline_.get());
+    std::vector<Segment3> cut;
+    for (auto& [object, initial] : track.objects) {
+        if (!object || !object->collisionMesh)
+            continue;
+        const GeoMeshData& mesh = *object->collisionMesh;
+        if (!mesh.meshPositions || !mesh.triangleIndices)
+            continue;
+        VORN::Vector3 p, s;
+        VORN::Quaternion q;
+        object->worldTransform(p, q, s);
+        cutMeshAtHeight(mesh.meshPositions->data(), mesh.meshPositions->size(), mesh.triangleIndices->data(),
+                        mesh.triangleIndices->size(), p, s, q, top, cut);
+    }
+    const auto merged = mergeCollinearSegments(cut, 0.008726535f, 0.001f);
+    outline->outline->clear();
+    for (const auto& [a, b] : merged) {
+        SingleLine line;
+        line.vertices.emplace_back(VORN::Vector3(a.x, 0.0f, a.z));
+        line.vertices.emplace_back(VORN::Vector3(b.x, 0.0f, b.z));
+        outline->outline->lines.push_back(std::move(line));
+    }
+    outline->setPosition(VORN::Vector3(0.0f, top, 0.0f), false, false);
+    outline->setVisible(true);
+    outline->markRenderDataDirty();
+    queueObjectRefresh(outline);
+}
+
+void AssemblingAnimation::hideSectionOutline()
+{
+    if (sectionOutline_)
+        sectionOutline_->setVisible(false);
 }
 
 bool AssemblingAnimation::advance(float dt, bool loop)
@@ -466,13 +524,16 @@ void AssemblingAnimation::enterAnimationMode()
                 object->setSeeThroughFacesRecursive(true);
             }
     markerShown_.clear();
+    drawingShown_.clear();
     for (FloorLayer* layer : floors) {
         if (layer->originMarker) {
             markerShown_.emplace_back(layer->originMarker, isShown(*layer->originMarker));
             layer->originMarker->setVisible(false);
         }
-        if (layer->floorId != 0 && layer->mainReferenceDrawing)
+        if (layer->floorId != 0 && layer->mainReferenceDrawing) {
+            drawingShown_.emplace_back(layer->mainReferenceDrawing, drawingShown(*layer->mainReferenceDrawing));
             layer->mainReferenceDrawing->setVisible(false);
+        }
     }
     state |= kViewStateSaved;
 }
@@ -511,6 +572,12 @@ void AssemblingAnimation::leaveAnimationMode()
         track.active = false;
     }
     v.setSectionBox(false, VORN::Vector3::ZERO, VORN::Vector3::ZERO);
+    hideSectionOutline();
+    // The reference drawings hidden on entering come back as they were.
+    for (auto& [drawing, shown] : drawingShown_)
+        if (drawing)
+            drawing->setVisible(shown);
+    drawingShown_.clear();
     // Markers come back as they were (the origin marker is normally hidden).
     for (auto& [marker, shown] : markerShown_)
         if (marker)

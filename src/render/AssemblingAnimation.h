@@ -18,6 +18,7 @@ namespace zel {
 class AnimationManager;
 class BaseObject;
 class RenderPackage;
+class StrReferenceGraph;
 struct BuildingRecord;
 
 struct AnimationKey {
@@ -92,6 +93,8 @@ public:
     // The view that enter and leave change; the program's own when none is set.
     void setView(std::shared_ptr<AnimationView> view) { view_ = std::move(view); }
     AnimationView& view();
+    // The cut-outline line object (null until a section track first drew it).
+    const std::shared_ptr<BaseObject>& sectionOutline() const { return sectionOutline_; }
 
     std::vector<ObjectTrack> objectTracks;
     std::vector<SectionTrack> sectionTracks;
@@ -118,8 +121,15 @@ private:
     void addAnimatedObject(const std::shared_ptr<BaseObject>& object,
                            std::vector<std::shared_ptr<BaseObject>>& castInPlace);
     std::shared_ptr<AnimationView> view_;
+    // Draws the cut of the track's objects at the box top into the outline object.
+    void drawSectionOutline(SectionTrack& track, float top);
+    void hideSectionOutline();
+    // The line object of the cut outline at the top of the section box, made on first use.
+    std::shared_ptr<BaseObject> sectionOutline_;
     // Floor markers hidden while animating, with whether each was shown.
     std::vector<std::pair<std::shared_ptr<BaseObject>, bool>> markerShown_;
+    // Reference drawings hidden while animating, with whether each was shown.
+    std::vector<std::pair<std::shared_ptr<StrReferenceGraph>, bool>> drawingShown_;
 };
 
 }  // namespace zel
