@@ -1,0 +1,242 @@
+#include "rebar/BarLineRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
+#include "slab/subPlate.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+SingleLine polyline(const std::vector<Vector3>& points, bool closed = false)
+{
+    SingleLine l;
+    for (const auto& p : points) l.vertices.emplace_back(p);
+    l.closed = closed;
+    return l;
+}
+
+// A bar of one line made of segments that turn a right angle at each vertex (lengths in metres).
+std::shared_ptr<RebarData> zigzagBar(const std::vector<float>& segments, float radius = 0.005f,
+                                     BaseObject* owner = nullptr)
+{
+    auto bar = std::make_shared<RebarData>(owner);
+    bar->radius = radius;
+    std::vector<Vector3> pts{Vector3(0, 0, 0)};
+    for (size_t i = 0; i < segments.size(); ++i) {
+        Vector3 p = pts.back();
+        (i % 2 == 0 ? p.x : p.y) += segments[i];
+        pts.push_back(p);
+    }
+    bar->shape.lines.push_back(polyline(pts));
+    return bar;
+}
+
+// Groups as sets of (bar index, line index) for comparison.
+std::vector<std::vector<std::pair<int, int>>> indexed(const BarLineGroups& groups,
+                                                      const std::vector<std::shared_ptr<RebarData>>& bars)
+{
+    std::vector<std::vector<std::pair<int, int>>> out;
+    for (const auto& g : groups) {
+        out.emplace_back();
+        for (const auto& [bar, line] : g) {
+            const auto it = std::find_if(bars.begin(), bars.end(), [&](const auto& b) { return b.get() == bar; });
+            out.back().emplace_back(int(it - bars.begin()), line);
+        }
+    }
+    return out;
+}
+
+using P = std::vector<std::pair<int, int>>;
+
+}  // namespace
+
+TEST(BarLineRecords, SignatureOfOpenAndClosedLines)
+{
+    const auto open = barLineSignature(0.005f, polyline({Vector3(0, 0, 0), Vector3(0.3f, 0, 0), Vector3(0.3f, 0.5f, 0)}));
+    EXPECT_EQ(open, (std::vector<int32_t>{32010, 32800, 32300, 32500}));
+    const auto closed = barLineSignature(
+        0.004f, polyline({Vector3(0, 0, 0), Vector3(0.3f, 0, 0), Vector3(0.3f, 0.4f, 0)}, true));
+    // Closing distance first, then the edges; the length includes the closing edge.
+    EXPECT_EQ(closed, (std::vector<int32_t>{32008, 33200, 32500, 32300, 32400}));
+}
+
+TEST(BarLineRecords, GroupingCases)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<float>> bars;
+        bool sameDirectionOnly;
+        std::vector<P> expected;
+    };
+    const std::vector<Case> cases = {
+        {"lengths 1 mm apart", {{1.0f}, {1.001f}}, false, {{{1, 0}}, {{0, 0}}}},
+        {"segments 1 mm apart", {{0.3f, 0.5f}, {0.301f, 0.499f}}, false, {{{0, 0}, {1, 0}}}},
+        {"segments 2 mm apart", {{0.3f, 0.5f}, {0.302f, 0.498f}}, false, {{{0, 0}}, {{1, 0}}}},
+        {"reversed L", {{0.3f, 0.5f}, {0.5f, 0.3f}}, false, {{{0, 0}, {1, 0}}}},
+        {"reversed L, one direction", {{0.3f, 0.5f}, {0.5f, 0.3f}}, true, {{{0, 0}}, {{1, 0}}}},
+        // Each segment matches in one direction or the other, but no direction matches them all.
+        {"mixed directions", {{0.1f, 0.2f, 0.3f, 0.4f}, {0.1f, 0.3f, 0.2f, 0.4f}}, false, {{{0, 0}}, {{1, 0}}}},
+        {"reversed four", {{0.1f, 0.2f, 0.3f, 0.4f}, {0.4f, 0.3f, 0.2f, 0.1f}}, false, {{{0, 0}, {1, 0}}}},
+        {"longest first", {{0.5f}, {0.8f}, {0.5f}, {0.6f}}, false, {{{1, 0}}, {{3, 0}}, {{0, 0}, {2, 0}}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::shared_ptr<RebarData>> bars;
+        for (const auto& s : c.bars) bars.push_back(zigzagBar(s));
+        EXPECT_EQ(indexed(collectRebarLineRecords(bars, nullptr, c.sameDirectionOnly, 0), bars), c.expected) << c.name;
+    }
+}
+
+TEST(BarLineRecords, DiameterRemovedBarsAndEmptyList)
+{
+    EXPECT_TRUE(collectRebarLineRecords({}, nullptr, false, 0).empty());
+    std::vector<std::shared_ptr<RebarData>> bars{zigzagBar({1.0f}, 0.005f), zigzagBar({1.0f}, 0.006f),
+                                                 zigzagBar({1.0f}, 0.005f)};
+    bars[2]->removed = true;
+    EXPECT_EQ(indexed(collectRebarLineRecords(bars, nullptr, false, 0), bars), (std::vector<P>{{{0, 0}}, {{1, 0}}}));
+    bars[0]->removed = bars[1]->removed = true;
+    EXPECT_TRUE(collectRebarLineRecords(bars, nullptr, false, 0).empty());
+}
+
+TEST(BarLineRecords, SlabPanelSideSwitchIgnoresSegments)
+{
+    auto panel = std::make_shared<subPlate>();
+    auto group = std::make_shared<RebarBatch>();
+    panel->addChild(group);
+    std::vector<std::shared_ptr<RebarData>> bars{zigzagBar({0.3f, 0.5f, 0.2f}, 0.005f, group.get()),
+                                                 zigzagBar({0.6f, 0.2f, 0.2f}, 0.005f, group.get())};
+    BarLineOptions options;
+    options.ignoreSegments[1] = true;
+    EXPECT_EQ(collectRebarLineRecords(bars, &options, false, 1).size(), 1u);
+    EXPECT_EQ(collectRebarLineRecords(bars, &options, false, 0).size(), 2u);
+    EXPECT_EQ(collectRebarLineRecords(bars, nullptr, false, 1).size(), 2u);
+
+    // The switch belongs to slab panels only.
+    auto otherGroup = std::make_shared<RebarBatch>();
+    for (auto& b : bars) b->owner = otherGroup.get();
+    EXPECT_EQ(collectRebarLineRecords(bars, &options, false, 1).size(), 2u);
+}
+
+// Brute-force reference written from the rule alone: greedy in order, a later line joins when its
+// diameter and length are equal and every segment is within 1 mm in one single direction.
+static std::vector<std::vector<int32_t>> oracleGroups(const std::vector<std::vector<int32_t>>& sig, bool sameDir)
+{
+    auto sameIn = [](const std::vector<int32_t>& a, std::vector<int32_t> b) {
+        for (size_t k = 2; k < a.size(); ++k)
+            if (std::abs(a[k] - b[k]) > 1) return false;
+        return true;
+    };
+    std::vector<bool> taken(sig.size(), false);
+    std::vector<std::vector<int32_t>> out;
+    for (size_t q = 0; q < sig.size(); ++q) {
+        if (taken[q]) continue;
+        out.push_back({int32_t(q)});
+        for (size_t r = q + 1; r < sig.size(); ++r) {
+            if (taken[r] || sig[r].size() != sig[q].size() || sig[r][0] != sig[q][0] || sig[r][1] != sig[q][1])
+                continue;
+            std::vector<int32_t> rev = sig[r];
+            std::reverse(rev.begin() + 2, rev.end());
+            if (sameIn(sig[q], sig[r]) || (!sameDir && sameIn(sig[q], rev))) {
+                out.back().push_back(int32_t(r));
+                taken[r] = true;
+            }
+        }
+    }
+    return out;
+}
+
+TEST(BarLineRecords, BucketedGroupingMatchesBruteForceOnGeneratedLines)
+{
+    std::mt19937 rng(20261217);
+    for (int round = 0; round < 200; ++round) {
+        // Few distinct values, so equal lengths, near segments and reversed lines are common.
+        std::vector<std::vector<int32_t>> sig;
+        const int count = 1 + int(rng() % 60);
+        for (int i = 0; i < count; ++i) {
+            const int segments = 1 + int(rng() % 4);
+            std::vector<int32_t> s{32008 + 2 * int32_t(rng() % 2), 33000 + int32_t(rng() % 2)};
+            for (int k = 0; k < segments; ++k) s.push_back(32100 + int32_t(rng() % 4));
+            if (rng() % 3 == 0 && !sig.empty()) {
+                s = sig[rng() % sig.size()];
+                std::reverse(s.begin() + 2, s.end());
+            }
+            sig.push_back(s);
+        }
+        for (bool sameDir : {false, true}) {
+            const auto expected = oracleGroups(sig, sameDir);
+            EXPECT_EQ(groupBarLineSignatures(sig, false, sameDir), expected) << round;
+            EXPECT_EQ(groupBarLineSignaturesQuadratic(sig, false, sameDir), expected) << round;
+        }
+    }
+}
+
+namespace {
+
+std::shared_ptr<walkingReinforcement> truss(float length, int32_t type = 0, const std::string& spec = "A")
+{
+    auto t = std::make_shared<walkingReinforcement>();
+    t->typeIndex = type;
+    t->specName = spec;
+    t->setPathPoints({{Vector3(0, 0, 0), length}});
+    t->getChordShape();
+    return t;
+}
+
+void shiftBottomStarts(walkingReinforcement& t, float first, float second)
+{
+    t.bars[2]->shape.lines[0].vertices.front().x -= first;
+    t.bars[4]->shape.lines[0].vertices.front().x -= second;
+}
+
+}  // namespace
+
+TEST(TrussSummary, GroupsByExactValuesLongestFirst)
+{
+    std::vector<std::shared_ptr<walkingReinforcement>> list{truss(1.0f), truss(2.0f), truss(1.0f), truss(1.0f, 3),
+                                                            truss(1.0f, 0, "B"), truss(2.0f)};
+    list[5]->removed = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        // The second pass forces every hash to collide: grouping must not change.
+        const auto groups = pass == 0 ? summarizeTrussBars(list)
+                                      : summarizeTrussBars(list, [](std::string_view) { return 7u; });
+        ASSERT_EQ(groups.size(), 4u) << pass;
+        EXPECT_EQ(groups[0], (std::vector<TrussLinePair>{{list[1].get(), 0}})) << pass;
+        std::set<std::set<walkingReinforcement*>> sets;
+        for (size_t g = 1; g < groups.size(); ++g) {
+            std::set<walkingReinforcement*> s;
+            for (const auto& [t, line] : groups[g]) {
+                EXPECT_EQ(line, 0);
+                s.insert(t);
+            }
+            sets.insert(s);
+        }
+        EXPECT_EQ(sets, (std::set<std::set<walkingReinforcement*>>{
+                            {list[0].get(), list[2].get()}, {list[3].get()}, {list[4].get()}}))
+            << pass;
+    }
+    EXPECT_TRUE(summarizeTrussBars({}).empty());
+}
+
+TEST(TrussSummary, OrderOfEndOffsetsMatters)
+{
+    auto a = truss(1.0f), b = truss(1.0f), c = truss(1.0f);
+    shiftBottomStarts(*a, 0.1f, 0.2f);
+    shiftBottomStarts(*b, 0.2f, 0.1f);
+    shiftBottomStarts(*c, 0.1f, 0.2f);
+    ASSERT_EQ(a->segmentEndOffsets(0), (std::vector<int32_t>{100, 200, 0, 0}));
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto groups = pass == 0 ? summarizeTrussBars({a, b, c})
+                                      : summarizeTrussBars({a, b, c}, [](std::string_view) { return 1u; });
+        ASSERT_EQ(groups.size(), 2u);
+        const auto& ac = groups[0].size() == 2 ? groups[0] : groups[1];
+        EXPECT_EQ(ac, (std::vector<TrussLinePair>{{a.get(), 0}, {c.get(), 0}}));
+    }
+}
