@@ -24,6 +24,11 @@ struct PlateSettingView {
     int32_t extensionMode = 0;  // 0: into the support as measured, 1: the fixed length
     int32_t endBarGroup = 0;    // 1: the panel keeps its end bars in a group of their own
     int32_t slabType = 0;       // 2: TC panels of the standard widths 0.6, 0.9 and 1.2 m
+    // Bar schedule rows: the steel grade, the value stored after it, and whether the panel gets
+    // lifting-ring reinforcement.
+    int32_t steelGradeIndex = 2;
+    int32_t seismicClassIndex = 2;
+    bool liftingRingBars = false;
 };
 
 class subPlate : public BaseObject {
@@ -108,6 +113,13 @@ public:
     // This version hands out `moduleJointPoints`, which the joint-line layout fills.
     virtual void tcModuleJointLines(std::vector<VORN::Vector3>& out, bool addMeshFaces) const;
     std::vector<VORN::Vector3> moduleJointPoints;
+
+    // ---- Bar groups by statistics kind ---------------------------------------------------------
+    // Groups of statistics kinds 1 to 8 at [kind][0]; kinds 1 and 2 have a second group at
+    // [kind][1]. Absent groups are empty.
+    std::shared_ptr<RebarBatch> statisticsGroups[9][2];
+    // The lifting-ring reinforcement group ("吊环加强筋") and the reinforcement group after it.
+    std::shared_ptr<RebarBatch> liftingRingGroup, liftingRingFollowGroup;
 
 private:
     uint32_t typeFlag_ = kTypeFlag;

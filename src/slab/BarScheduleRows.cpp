@@ -1,0 +1,87 @@
+#include "slab/BarScheduleRows.h"
+
+#include "floor/FloorLayer.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
+
+namespace zel {
+
+namespace {
+
+size_t lineCount(const RebarData& bar)
+{
+    std::lock_guard lock(bar.mutex);
+    return bar.shape.lines.size();
+}
+
+}  // namespace
+
+void BarScheduleCollector::addBar(RebarData& bar, const subPlate& panel, bool flag)
+{
+    const size_t lines = lineCount(bar);
+    if (lines == 0) return;
+    const PlateSettingView setting = panel.effectivePlateSetting();
+    for (size_t i = 0; i < lines; ++i) {
+        BarLineIdentity id = barLineIdentity(bar, setting.steelGradeIndex, int32_t(i), flag);
+        const auto [it, inserted] = rowOf_.try_emplace(std::move(id), rows_.size());
+        if (!inserted) {
+            ++rows_[it->second].count;
+            continue;
+        }
+        keys_.push_back(lineIdentityHash(bar, setting.steelGradeIndex, int32_t(i), flag));
+        rows_.push_back(BarScheduleRow{&bar, int32_t(i), setting.steelGradeIndex, 1, setting.seismicClassIndex, flag});
+    }
+}
+
+void collectPanelBarRows(std::vector<BarScheduleRow>& rows, const std::vector<FloorLayer*>& floors)
+{
+    if (rows.capacity() < 1000) rows.reserve(1000);
+    BarScheduleCollector collector(rows);
+    auto addGroup = [&](const std::shared_ptr<RebarBatch>& group, const subPlate& panel, bool flag) {
+        if (!group) return;
+        for (const auto& bar : group->copyRebarList(false)) collector.addBar(*bar, panel, flag);
+    };
+    for (FloorLayer* floor : floors) {
+        if (!floor) continue;
+        for (Plate* region : floor->childrenOfType<Plate>()) {
+            if (region->isRemoved() || region->layerColours == 0) continue;
+            for (subPlate* panel : region->childrenOfType<subPlate>()) {
+                if (panel->isRemoved()) continue;
+                const auto& g = panel->statisticsGroups;
+                for (int kind : {1, 2, 8, 3, 5}) addGroup(g[kind][0], *panel, false);
+                if (panel->effectivePlateSetting().liftingRingBars) addGroup(panel->liftingRingGroup, *panel, true);
+                addGroup(panel->liftingRingFollowGroup, *panel, true);
+                addGroup(g[7][0], *panel, false);
+            }
+        }
+    }
+    if (rows.empty())
+        std::vector<BarScheduleRow>().swap(rows);
+    else
+        rows.shrink_to_fit();
+}
+
+void collectBarRowsQuadratic(std::vector<BarScheduleRow>& rows,
+                             const std::vector<std::pair<RebarData*, const subPlate*>>& bars, bool flag)
+{
+    std::vector<BarLineIdentity> ids;
+    for (const auto& [bar, panel] : bars) {
+        const PlateSettingView setting = panel->effectivePlateSetting();
+        const size_t lines = lineCount(*bar);
+        for (size_t i = 0; i < lines; ++i) {
+            BarLineIdentity id = barLineIdentity(*bar, setting.steelGradeIndex, int32_t(i), flag);
+            size_t k = 0;
+            while (k < ids.size() && !(ids[k] == id)) ++k;
+            if (k < ids.size()) {
+                ++rows[k].count;
+                continue;
+            }
+            ids.push_back(std::move(id));
+            rows.push_back(BarScheduleRow{bar, int32_t(i), setting.steelGradeIndex, 1, setting.seismicClassIndex, flag});
+        }
+    }
+}
+
+}  // namespace zel

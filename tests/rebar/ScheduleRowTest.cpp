@@ -1,0 +1,167 @@
+#include "slab/BarScheduleRows.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "floor/FloorLayer.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+void setSegments(RebarData& bar, const std::vector<float>& segments)
+{
+    SingleLine line;
+    Vector3 p(0, 0, 0);
+    line.vertices.emplace_back(p);
+    for (size_t i = 0; i < segments.size(); ++i) {
+        (i % 2 == 0 ? p.x : p.z) += segments[i];
+        line.vertices.emplace_back(p);
+    }
+    bar.shape.lines.push_back(line);
+}
+
+// Floors, each with slab regions, each with panels; groups made on demand.
+struct Building {
+    std::vector<std::shared_ptr<FloorLayer>> floors;
+
+    subPlate& panel(size_t floor, size_t region = 0, size_t index = 0)
+    {
+        while (floors.size() <= floor) floors.push_back(std::make_shared<FloorLayer>());
+        auto regions = floors[floor]->childrenOfType<Plate>();
+        while (regions.size() <= region) {
+            floors[floor]->addChild(std::make_shared<Plate>());
+            regions = floors[floor]->childrenOfType<Plate>();
+        }
+        auto panels = regions[region]->childrenOfType<subPlate>();
+        while (panels.size() <= index) {
+            regions[region]->addChild(std::make_shared<subPlate>());
+            panels = regions[region]->childrenOfType<subPlate>();
+        }
+        return *panels[index];
+    }
+    static RebarBatch& group(std::shared_ptr<RebarBatch>& slot)
+    {
+        if (!slot) slot = std::make_shared<RebarBatch>();
+        return *slot;
+    }
+    static std::shared_ptr<RebarData> bar(std::shared_ptr<RebarBatch>& slot, const std::vector<float>& segments,
+                                          int32_t kind = RebarKind::Plain)
+    {
+        auto b = group(slot).addRebar(kind);
+        b->radius = 0.005f;
+        setSegments(*b, segments);
+        return b;
+    }
+    std::vector<FloorLayer*> list() const
+    {
+        std::vector<FloorLayer*> out;
+        for (const auto& f : floors) out.push_back(f.get());
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(ScheduleRow, IdenticalBarsOfDifferentFloorsShareARow)
+{
+    Building b;
+    subPlate& p0 = b.panel(0);
+    subPlate& p1 = b.panel(1);
+    p0.setting.steelGradeIndex = 1;
+    p0.setting.seismicClassIndex = 3;
+    p1.setting.steelGradeIndex = 1;
+    const auto first = Building::bar(p0.statisticsGroups[1][0], {0.3f, 0.5f});
+    Building::bar(p1.statisticsGroups[3][0], {0.5f, 0.3f});  // the same line drawn the other way
+    Building::bar(p1.statisticsGroups[3][0], {0.3f, 0.6f});
+    std::vector<BarScheduleRow> rows;
+    collectPanelBarRows(rows, b.list());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].bar, first.get());
+    EXPECT_EQ(rows[0].count, 2);
+    EXPECT_EQ(rows[0].gradeIndex, 1);
+    EXPECT_EQ(rows[0].secondSettingValue, 3);
+    EXPECT_FALSE(rows[0].flag);
+    EXPECT_EQ(rows[1].count, 1);
+    EXPECT_EQ(rows.capacity(), rows.size());
+}
+
+TEST(ScheduleRow, GroupOrderFlagsAndSkippedBars)
+{
+    Building b;
+    subPlate& p = b.panel(0);
+    p.setting.liftingRingBars = true;
+    Building::bar(p.statisticsGroups[7][0], {0.9f});
+    Building::bar(p.liftingRingGroup, {0.4f});
+    Building::bar(p.statisticsGroups[1][0], {0.4f});
+    Building::bar(p.statisticsGroups[1][1], {0.7f});  // second group of kind 1 is not listed
+    Building::bar(p.statisticsGroups[4][0], {0.7f});  // nor is kind 4
+    Building::bar(p.statisticsGroups[5][0], {0.4f})->removed = true;
+    Building::group(p.statisticsGroups[2][0]).addRebar(RebarKind::Hoop);  // a hoop without lines
+    Building::bar(p.liftingRingFollowGroup, {0.5f});
+    std::vector<BarScheduleRow> rows;
+    collectPanelBarRows(rows, b.list());
+    ASSERT_EQ(rows.size(), 4u);
+    const std::vector<std::pair<int32_t, bool>> expected{{400, false}, {400, true}, {500, true}, {900, false}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(int32_t(std::lround(rows[i].bar->shape.lines[0].getLength() * 1000)), expected[i].first) << i;
+        EXPECT_EQ(rows[i].flag, expected[i].second) << i;
+        EXPECT_EQ(rows[i].count, 1) << i;
+    }
+
+    // Without lifting-ring reinforcement in the settings that group is left out.
+    p.setting.liftingRingBars = false;
+    rows.clear();
+    collectPanelBarRows(rows, b.list());
+    EXPECT_EQ(rows.size(), 3u);
+}
+
+TEST(ScheduleRow, RegionWithoutDetailFlagAndEmptyFloors)
+{
+    Building b;
+    subPlate& p = b.panel(0);
+    Building::bar(p.statisticsGroups[1][0], {0.4f});
+    b.floors[0]->childrenOfType<Plate>()[0]->setDetailFlag(0);
+    b.panel(1);
+    std::vector<BarScheduleRow> rows;
+    rows.reserve(10);
+    collectPanelBarRows(rows, b.list());
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(rows.capacity(), 0u);
+    collectPanelBarRows(rows, {});
+    EXPECT_EQ(rows.capacity(), 0u);
+}
+
+TEST(ScheduleRow, CollectorMatchesThePlainPassOnGeneratedBars)
+{
+    std::mt19937 rng(1217);
+    subPlate panel;
+    std::vector<std::shared_ptr<RebarData>> bars;
+    std::vector<std::pair<RebarData*, const subPlate*>> list;
+    for (int i = 0; i < 400; ++i) {
+        auto bar = std::make_shared<RebarData>();
+        bar->radius = 0.004f + 0.001f * float(rng() % 2);
+        std::vector<float> seg;
+        for (int k = 0, n = 1 + int(rng() % 3); k < n; ++k) seg.push_back(0.1f * float(1 + rng() % 3));
+        setSegments(*bar, seg);
+        bars.push_back(bar);
+        list.emplace_back(bar.get(), &panel);
+    }
+    std::vector<BarScheduleRow> fast, plain;
+    BarScheduleCollector collector(fast);
+    for (const auto& bar : bars) collector.addBar(*bar, panel, false);
+    collectBarRowsQuadratic(plain, list, false);
+    ASSERT_EQ(fast.size(), plain.size());
+    ASSERT_EQ(collector.keys().size(), fast.size());
+    for (size_t i = 0; i < fast.size(); ++i) {
+        EXPECT_EQ(fast[i].bar, plain[i].bar);
+        EXPECT_EQ(fast[i].count, plain[i].count);
+    }
+}
