@@ -332,10 +332,13 @@ void ObjectManager::update(double seconds)
         return;
     nextTick = elapsedTime + 0.5;
     step(11);
-    for (uint32_t typeFlag : {0x100000u, 0x200u, 0x400u, 0x8000u, 0x2000u})
-        numberNewComponents(typeFlag, 1, &currentBuilding());
+    // A model between the begin of its load and the post-load run is left alone.
+    if (!loading)
+        for (uint32_t typeFlag : {0x100000u, 0x200u, 0x400u, 0x8000u, 0x2000u})
+            numberNewComponents(typeFlag, 1, &currentBuilding());
     step(12);
-    regeneratePending(false);
+    if (!loading)
+        regeneratePending(false);
     step(13);
     step(14);
 }

@@ -318,3 +318,15 @@ TEST(AutoNumber, StairPartsByStairGroups)
         EXPECT_EQ(flights[0]->crossFloorNumbering, byGroups ? 1 : 0);
     }
 }
+
+TEST(AutoNumber, NothingNumberedDuringALoad)
+{
+    Building b;
+    b.manager.loading = 1;
+    auto c = b.column(0, 0, 0);
+    b.manager.update(0.6);
+    EXPECT_EQ(c->number, -1);
+    b.manager.loading = 0;
+    b.manager.update(0.6);
+    EXPECT_EQ(c->number, 1);
+}
