@@ -157,7 +157,7 @@ void ObjectManager::runPostLoad(const PostLoadRequest& request)
     if (mode == kModelGenerated) {
         for (FloorLayer* floor : floorsOf(b))
             steps.floorBeamPass(*floor);
-        steps.resolveRebarAvoidance();
+        resolveRebarAvoidance(false, 0x39, nullptr);
         for (FloorLayer* floor : floorsOf(b))
             floor->computeBeamInstallOrder();
         for (uint32_t t : {kPanel, kBeam, 0x400u, 0x2000u})

@@ -88,7 +88,6 @@ public:
     virtual void propagateBeamSettings(BuildingRecord&) {}
     virtual void floorBeamPass(FloorLayer&) {}
     virtual void floorRegionUpdate(FloorLayer&) {}
-    virtual void resolveRebarAvoidance() {}
     virtual void completeMergeCommand() {}
     virtual void refreshBars() {}
     // Mode 0: old-version updates of beams (before 328) and of slab region levels (up to 473).

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "beam/Beam2.h"
+#include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "frame/ThreadPool.h"
 #include "model/NumberingState.h"
@@ -387,4 +388,24 @@ TEST(LoadingPeriod, OldPanelDataIsRepairedByVersion)
             EXPECT_EQ(m.services->boxes.size(), 1u);
         }
     }
+}
+
+TEST(LoadingPeriod, AGeneratedModelIsRenumberedFromOne)
+{
+    Model m;
+    m.manager.numberingOptions = 0x1060000;
+    m.manager.numberingFlags = 0;
+    auto numbered = makeObject<Column2>();
+    numbered->number = 40;
+    m.floor().addChild(numbered);
+    setIdentityGroup(*numbered, 1);
+    m.manager.beginLoad();
+    m.manager.runPostLoad({&m.manager, 0, 0, kModelGenerated, 516});
+    EXPECT_EQ(m.services->phase, 2);
+    EXPECT_EQ(m.manager.numberingOptions, 0x50300u);
+    EXPECT_EQ(m.manager.numberingFlags, 0x100000u);
+    EXPECT_EQ(numbered->number, 1);
+    ASSERT_FALSE(m.services->printed.empty());
+    EXPECT_EQ(m.services->printed.front().first.rfind("模型生成成功，耗时： ", 0), 0u);
+    EXPECT_EQ(m.services->suspension, 0);
 }
