@@ -330,3 +330,25 @@ TEST(AutoNumber, NothingNumberedDuringALoad)
     b.manager.update(0.6);
     EXPECT_EQ(c->number, 1);
 }
+
+TEST(AutoNumber, PanelsOfATurnedRegionAreReadBackwards)
+{
+    // Reset settings read along z by descending key: a region whose X axis runs along z numbers
+    // its panels from the last child to the first.
+    for (bool turned : {false, true}) {
+        Building b;
+        auto region = makeObject<Plate>();
+        b.floor(0).addChild(region);
+        if (turned)
+            region->setOrientationAndNotify(VORN::Quaternion(VORN::Radian(VORN::Degree(90.0f)), VORN::Vector3::UNIT_Y));
+        b.rects[region.get()] = {0, 0, 3, 3};
+        std::vector<std::shared_ptr<subPlate>> panels;
+        for (int i = 0; i < 3; ++i) {
+            panels.push_back(makeObject<subPlate>());
+            region->addChild(panels.back());
+        }
+        b.manager.autoNumber(subPlate::kTypeFlag, 1, nullptr);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(panels[size_t(i)]->number, turned ? 3 - i : i + 1) << turned << " " << i;
+    }
+}
