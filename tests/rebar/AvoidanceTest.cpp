@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "beam/Beam2.h"
+#include "TestSupport.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
+#include "frame/StartupFolder.h"
+#include "model/ObjectManager.h"
 #include "rebar/BeamBarAvoidance.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarConflictProcessor.h"
@@ -113,6 +116,8 @@ class AvoidanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        savedStart = startupFolder;
+        setStartupFolderForTesting(dir.str());
         setRebarAvoidDistance(0.010f);
         fake = std::make_shared<FakeServices>();
         setAvoidanceServices(fake);
@@ -121,6 +126,7 @@ protected:
     {
         setAvoidanceServices(nullptr);
         setRebarAvoidDistance(0.010f);
+        setStartupFolderForTesting(savedStart);
     }
 
     // A beam with one bar group; returns the group.
@@ -147,6 +153,8 @@ protected:
         return bar;
     }
 
+    testsupport::TempDir dir;
+    std::string savedStart;
     std::shared_ptr<FakeServices> fake;
     std::vector<std::shared_ptr<BaseObject>> members;
 };
@@ -421,6 +429,41 @@ TEST_F(AvoidanceTest, BarBeyondLooksAtTheOtherBentBarsOfTheGroup)
     EXPECT_FALSE(barBeyondAbove(*a, 0.15f));
     EXPECT_FALSE(barBeyondBelow(*a, 0.0f));  // the plain bar does not count
     EXPECT_TRUE(barBeyondBelow(*b, 0.05f));
+}
+
+TEST_F(AvoidanceTest, TheCheckSeesTheWorkingDistanceBeyondTheSettingsRange)
+{
+    // Two crossing bars of beams 62 mm apart at their axes (radius 6 mm): no clash at the setting's
+    // 10 mm, a clash at a working distance of 60 mm or more, even with 160 mm, which the setting
+    // could never hold; afterwards the check uses the setting again.
+    RebarConflictProcessor processor;
+    processor.setWorkerCount(2);
+    processor.setTypePair(true, 1);
+    ObjectManager manager;
+    manager.currentBuilding().addFloor(1);
+    RebarBatch* ga = addBeam(0);
+    RebarBatch* gb = addBeam(0);
+    auto x = addBar(ga, RebarKind::Bend, 0.006f, {V(-1, 0, 0), V(1, 0, 0)});
+    auto y = addBar(gb, RebarKind::Bend, 0.006f, {V(0, 0.062f, -1), V(0, 0.062f, 1)});
+    manager.runClashCheck = [&](BaseObject&, bool, int, bool, bool) {
+        for (const auto& bar : {x, y})
+            bar->clashEntries.clear();
+        processor.addPair(members[0], members[1], false, true);
+        processor.run(true, 1);
+    };
+    AvoidanceServices services;
+    struct Case {
+        float distance;
+        bool clash;
+    };
+    for (const Case& c : {Case{0.010f, false}, Case{0.045f, false}, Case{0.060f, true}, Case{0.160f, true}}) {
+        services.checkClashes(false, true, nullptr, c.distance);
+        EXPECT_EQ(x->clashEntries.size(), c.clash ? 1u : 0u) << c.distance;
+        EXPECT_LT(processor.workingAvoidDistance, 0.0f);
+    }
+    manager.runClashCheck(*manager.currentBuilding().floors[0], true, 0, false, true);
+    EXPECT_TRUE(x->clashEntries.empty());
+    EXPECT_FLOAT_EQ(getRebarAvoidDistance(), 0.010f);
 }
 
 }  // namespace
