@@ -243,3 +243,35 @@ TEST(AssemblingAnimationTest, ManagerAdvancesAPlayingAnimationAndServesJumps)
     manager.clear();
     EXPECT_EQ(manager.current, nullptr);
 }
+
+TEST(AssemblingAnimationTest, RepeatedStoreysRiseAfterTheFloorsComponents)
+{
+    Building b;
+    b.floor->storeyCount = 3;
+    b.floor->storeyHeight = 3.0f;
+    b.panel(0, 0);
+    AssemblingAnimation a;
+    a.buildFrom(b.record);
+    // The floor's merged storey copy is made once, kept hidden, and revealed by the box.
+    std::shared_ptr<BaseObject> copy;
+    for (const auto& c : b.floor->getChildren())
+        if (c->getTypeFlag() == 0x20)
+            copy = c;
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->isDisplayed());
+    ASSERT_EQ(a.sectionTracks.size(), 1u);
+    const SectionTrack& s = a.sectionTracks[0];
+    ASSERT_EQ(s.objects.size(), 1u);
+    EXPECT_EQ(s.objects[0].first, copy);
+    const float panelEnd = a.objectTracks[0].keys[1].time;
+    EXPECT_FLOAT_EQ(s.keys[0].time, panelEnd);
+    EXPECT_FLOAT_EQ(s.keys[1].time, panelEnd + 4.0f);  // two more storeys, 2 s each
+    // The box rises by the two storeys above the floor's own box (the panel, 0.2 high).
+    EXPECT_NEAR(s.keys[1].boxMax.y - s.keys[0].boxMax.y, 6.0f, 1e-5f);
+    EXPECT_NEAR(s.keys[1].boxMax.y, 6.2f, 1e-5f);
+    a.buildFrom(b.record);  // a rebuild reuses the copy
+    int copies = 0;
+    for (const auto& c : b.floor->getChildren())
+        copies += c->getTypeFlag() == 0x20 ? 1 : 0;
+    EXPECT_EQ(copies, 1);
+}
