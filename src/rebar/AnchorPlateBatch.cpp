@@ -5,6 +5,7 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "model/ObjectFactory.h"
+#include "geometry/MultiLine.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -67,6 +68,56 @@ std::vector<std::shared_ptr<AnchorPlate>> AnchorPlateBatch::copyPlateList() cons
     for (const auto& plate : plates)
         if (plate && !plate->removed) out.push_back(plate);
     return out;
+}
+
+void AnchorPlateBatch::updateCollisionData()
+{
+    if (!dirtyFlags[0] || isRemoved()) return;
+    dirtyFlags[0] = 0;
+    updateRenderData();
+    attachToScene();
+}
+
+void AnchorPlateBatch::updateCollisionDataEx()
+{
+    if (!dirtyFlags[1] || isRemoved()) return;
+    dirtyFlags[1] = 0;
+    updateRenderDataNow();
+    attachToScene();
+}
+
+void AnchorPlateBatch::updateRenderData()
+{
+    if (!dirtyFlags[2]) return;
+    dirtyFlags[2] = 0;
+    displayBounds = VORN::Aabb::BOX_NULL;
+    display.renew();
+    plateLineIndex.clear();
+
+    const auto live = copyPlateList();
+    size_t n = 0, k = 0;
+    for (const auto& plate : live)
+        if (const MultiLine* profile = plate->getShapeRecord())
+            for (const SingleLine& line : profile->lines) {
+                n += line.vertices.size();
+                k += line.vertices.empty() ? 0 : 1;
+            }
+    display.runs->reserve(n);
+    display.positions->reserve(n);
+    display.frames->reserve(n);
+    display.segmentIndices->reserve(2 * n);
+    display.pickIndices->reserve(2 * n - 2 * k);
+    display.endIndices->reserve(2 * k);
+
+    for (const auto& plate : live) {
+        const int32_t style = plate->clashEntries.empty() ? kBarStyleBase : kPlateStyleClash;
+        const MultiLine* profile = plate->getShapeRecord();
+        if (!profile) continue;
+        for (const SingleLine& line : profile->lines)
+            for (const auto& vertex : line.vertices) display.runs->push_back({vertex.arcValue, style, 1});
+        plateLineIndex[int32_t(display.pickIndices->size())] = plate;
+        appendPlateProfile(display, plate.get(), maxBarRadius, displayBounds);
+    }
 }
 
 void AnchorPlateBatch::topUpPlateBars()

@@ -2,10 +2,12 @@
 // child bar group that holds two bars for every plate.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "model/BaseObject.h"
+#include "rebar/BarGroupDisplay.h"
 
 namespace zel {
 
@@ -19,8 +21,11 @@ public:
     AnchorPlateBatch();
 
     const uint32_t& getTypeFlag() const override { return typeFlag_; }
-    void updateCollisionData() override { dirtyFlags[0] = 0; }
-    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
+    // Rebuild the display arrays when their dirty byte is set and the group is live.
+    void updateCollisionData() override;
+    void updateCollisionDataEx() override;
+    // The plates' profiles as tubes; the arrays stay with the group (no renderable of its own).
+    void updateRenderData() override;
     void setLayerIndex(int value) override;
     void save(ArchiveWriter& writer) const override;
     bool load(Loader& loader, int32_t version) override;
@@ -31,6 +36,10 @@ public:
     int32_t spareValue = 0;
     int32_t tubeSegments = 16;
     float maxBarRadius = 0.005f;
+    // Start of each drawn plate's segments in the pick index list.
+    std::map<int32_t, std::weak_ptr<AnchorPlate>> plateLineIndex;
+    BarDisplayArrays display;
+    VORN::Aabb displayBounds = VORN::Aabb::BOX_NULL;
     std::vector<std::shared_ptr<AnchorPlate>> plates;
     RebarBatch* rebarBatch = nullptr;  // the child bar group, owned through the child list
 
