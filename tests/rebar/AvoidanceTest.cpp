@@ -107,7 +107,12 @@ public:
     }
     std::vector<BaseObject*> beams() override { return beamList; }
     std::vector<BaseObject*> panels() override { return panelList; }
-    std::vector<BaseObject*> columns() override { return {}; }
+    std::vector<BaseObject*> columnList;
+    std::vector<BaseObject*> columnBeams;
+    std::vector<V> outline;
+    std::vector<BaseObject*> columns() override { return columnList; }
+    std::vector<BaseObject*> beamsAtColumn(BaseObject&) override { return columnBeams; }
+    std::vector<V> columnOutline(BaseObject&) override { return outline; }
     void print(const std::string& text) override { printed.push_back(text); }
     int64_t nowSeconds() override { return 100; }
 };
@@ -464,6 +469,55 @@ TEST_F(AvoidanceTest, TheCheckSeesTheWorkingDistanceBeyondTheSettingsRange)
     manager.runClashCheck(*manager.currentBuilding().floors[0], true, 0, false, true);
     EXPECT_TRUE(x->clashEntries.empty());
     EXPECT_FLOAT_EQ(getRebarAvoidDistance(), 0.010f);
+}
+
+class ColumnMember : public BaseObject {
+public:
+    const uint32_t& getTypeFlag() const override { return flag; }
+    void updateCollisionData() override {}
+    void updateCollisionDataEx() override {}
+    uint32_t flag = 0x2000;
+};
+
+TEST_F(AvoidanceTest, ColumnPassShiftsBeamBarsOffTheColumnBars)
+{
+    // A column bar at (6, z = 0) keeps [-0.02, 0.02] (distance 0.01 + radius 0.01). Beam bars of
+    // radius 0.008 run along X to x = 6.1, placed by their offsets.
+    struct Case {
+        float z1, z2;
+        float shift1, shift2;
+    };
+    const Case cases[] = {
+        {0.005f, 0.1f, 0.023f, 0.0f},    // up past the interval; the bar above leaves room
+        {0.005f, 0.03f, 0.023f, 0.0f},   // every variant overlaps the next bar: the amount stays
+        {-0.005f, -0.1f, -0.023f, 0.0f}, // the mirror case goes down
+        {0.05f, 0.1f, 0.0f, 0.0f},       // clear of the column
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z1);
+        fake->bars.clear();
+        fake->beamList.clear();
+        members.clear();
+        auto column = makeObject<ColumnMember>();
+        auto columnGroup = makeObject<RebarBatch>();
+        column->addChild(columnGroup);
+        addBar(columnGroup.get(), RebarKind::Plain, 0.01f, {V(6, -3, 0), V(6, 0, 0)});
+        fake->columnList = {column.get()};
+        fake->outline = {V(5.8f, 0, -0.2f), V(6.2f, 0, -0.2f), V(6.2f, 0, 0.2f), V(5.8f, 0, 0.2f)};
+        RebarBatch* g = addBeam(0);
+        fake->columnBeams = {members.back().get()};
+        auto b1 = addBar(g, RebarKind::Bend, 0.008f, {V(0, 0, 0), V(6.1f, 0, 0)});
+        auto b2 = addBar(g, RebarKind::Bend, 0.008f, {V(0, 0, 0), V(6.1f, 0, 0)});
+        b1->offset = V(0, 0, c.z1);
+        b2->offset = V(0, 0, c.z2);
+        AvoidContext context;
+        context.mode = 1;
+        context.avoidDistance = 0.01f;
+        beamColumnPass(context);
+        EXPECT_NEAR(b1->endBend.z, c.shift1, 1e-5f);
+        EXPECT_NEAR(b2->endBend.z, c.shift2, 1e-5f);
+        EXPECT_EQ(b1->startBend, V::ZERO);
+    }
 }
 
 }  // namespace
