@@ -8,6 +8,7 @@
 #include "model/BaseObject.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
+#include "rebar/RebarBatch.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/AnimationManager.h"
 #include "render/RenderManager.h"
@@ -516,6 +517,12 @@ void AssemblingAnimation::enterAnimationMode()
         o.displayFlags &= ~BaseObject::kShowLines;
         o.updateVisibility();
         o.setSeeThroughFacesRecursive(true);
+        // The bar groups redraw their bars in the see-through look.
+        for (const auto& child : o.getChildren())
+            if (dynamic_cast<RebarBatch*>(child.get())) {
+                child->markRenderDataDirty();
+                queueObjectRefresh(child.get());
+            }
     }
     for (auto& track : sectionTracks)
         for (auto& [object, initial] : track.objects)
