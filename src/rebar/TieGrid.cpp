@@ -1,0 +1,453 @@
+#include "rebar/TieGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "geometry/MultiLine.h"
+#include "rebar/AnchorPlate.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+
+namespace zel {
+
+using VORN::Vector3;
+
+namespace {
+
+constexpr float kRowTolerance = 0.0005f;
+constexpr float kCrossTolerance = 5e-4f;
+constexpr float kMinTieSpan = 0.02f;
+
+Vector3 componentMin(const Vector3& a, const Vector3& b)
+{
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+Vector3 componentMax(const Vector3& a, const Vector3& b)
+{
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
+
+void transformBox(TieGridBox& box, const std::optional<VORN::Matrix4>& transform)
+{
+    if (!transform) return;
+    const Vector3 a = transform->transformAffine(box.boxMin), b = transform->transformAffine(box.boxMax);
+    box.boxMin = componentMin(a, b);
+    box.boxMax = componentMax(a, b);
+}
+
+bool inSet(const std::set<int32_t>& set, int32_t index, int32_t count)
+{
+    return set.count(index) != 0 || set.count(index - count) != 0;
+}
+
+bool hasCodeZero(const TieGridRow& row)
+{
+    return std::any_of(row.begin(), row.end(), [](const TieGridBox& b) { return b.groupCode == 0; });
+}
+
+// Orders of one walk: one pass, or two passes from both ends meeting in the middle.
+std::vector<std::vector<int32_t>> walkPasses(int32_t count, int32_t start, int32_t period)
+{
+    std::vector<std::vector<int32_t>> passes;
+    if (count <= 0) return passes;
+    auto range = [](int32_t from, int32_t to) {
+        std::vector<int32_t> r;
+        if (from <= to)
+            for (int32_t i = from; i <= to; ++i) r.push_back(i);
+        else
+            for (int32_t i = from; i >= to; --i) r.push_back(i);
+        return r;
+    };
+    if (start == 1) {
+        passes.push_back(range(0, count - 1));
+    } else if (start != 0) {
+        passes.push_back(range(count - 1, 0));
+    } else {
+        const int32_t half = (count + 1) / 2;
+        passes.push_back(range(0, half - 1));
+        passes.push_back(range(count - 1, std::max(0, half - period)));
+    }
+    return passes;
+}
+
+// Position in the pass where counting may start: the first, or with a gap the first row after a
+// coordinate jump larger than the gap, once a row of group code 1 has been met. -1: never.
+int32_t startPosition(const std::vector<int32_t>& pass, const std::vector<TieGridRow>& rows, int32_t axis, float gap)
+{
+    if (gap <= 0) return 0;
+    int32_t first = -1;
+    for (size_t p = 0; p < pass.size(); ++p)
+        if (!rows[size_t(pass[p])].empty() && rows[size_t(pass[p])].front().groupCode == 1) {
+            first = int32_t(p);
+            break;
+        }
+    if (first <= 0) return 0;
+    auto coordinate = [&](size_t p) { return rows[size_t(pass[p])].front().boxMin[size_t(axis)]; };
+    for (size_t p = size_t(first); p < pass.size(); ++p)
+        if (p > 0 && std::fabs(coordinate(p) - coordinate(p - 1)) > gap + kRowTolerance) return int32_t(p);
+    return -1;
+}
+
+struct Crossing {
+    const TieGridBox *aLow = nullptr, *aHigh = nullptr, *bLow = nullptr, *bHigh = nullptr;
+    int32_t count = 0;
+};
+
+Crossing crossRowAndColumn(const TieGridLayout& L, const TieGridRow& row, const TieGridRow& column)
+{
+    const size_t U = size_t(L.axisU), V = size_t(L.axisV), N = size_t(L.normalAxis);
+    Crossing c;
+    auto low = [&](const TieGridBox* b) { return b->boxMin[N] - b->barRadius; };
+    auto high = [&](const TieGridBox* b) { return b->boxMax[N] + b->barRadius; };
+    for (const TieGridBox& a : row) {
+        for (const TieGridBox& b : column) {
+            const float bu = b.boxMin[U], av = a.boxMin[V];
+            if (bu < a.boxMin[U] - kCrossTolerance || bu > a.boxMax[U] + kCrossTolerance) continue;
+            if (av < b.boxMin[V] - kCrossTolerance || av > b.boxMax[V] + kCrossTolerance) continue;
+            ++c.count;
+            const float clear = 3.0f * a.tieRadius + kRowTolerance;
+            if ((L.endFlagsA & 1) && bu - a.boxMin[U] < clear) continue;
+            if ((L.endFlagsA & 2) && a.boxMax[U] - bu < clear) continue;
+            if ((L.endFlagsB & 1) && av - b.boxMin[V] < clear) continue;
+            if ((L.endFlagsB & 2) && b.boxMax[V] - av < clear) continue;
+            if (!c.aLow || low(&a) < low(c.aLow)) c.aLow = &a;
+            if (!c.aHigh || high(&a) > high(c.aHigh)) c.aHigh = &a;
+            if (!c.bLow || low(&b) < low(c.bLow)) c.bLow = &b;
+            if (!c.bHigh || high(&b) > high(c.bHigh)) c.bHigh = &b;
+        }
+    }
+    return c;
+}
+
+int32_t remapTurnAtPlate(int32_t turn, bool plateSideOne)
+{
+    static const int32_t sideOne[4] = {1, 0, 3, 2}, other[4] = {2, 3, 0, 1};
+    if (turn < 0 || turn > 3) return turn;
+    return plateSideOne ? sideOne[turn] : other[turn];
+}
+
+// The tie at a usable crossing; false when none is placed there.
+bool makeTie(const TieGridLayout& L, const Crossing& c, bool edgeColumn, TieRecord& tie)
+{
+    const size_t U = size_t(L.axisU), V = size_t(L.axisV), N = size_t(L.normalAxis);
+    // The lower layer is the lower of the two lowest boxes, the upper layer the higher of the two
+    // highest; at equal height the one with the larger radius.
+    auto pickLow = [&](const TieGridBox* a, const TieGridBox* b) {
+        const float la = a->boxMin[N] - a->barRadius, lb = b->boxMin[N] - b->barRadius;
+        if (la != lb) return la < lb ? a : b;
+        return a->barRadius >= b->barRadius ? a : b;
+    };
+    auto pickHigh = [&](const TieGridBox* a, const TieGridBox* b) {
+        const float ha = a->boxMax[N] + a->barRadius, hb = b->boxMax[N] + b->barRadius;
+        if (ha != hb) return ha > hb ? a : b;
+        return a->barRadius >= b->barRadius ? a : b;
+    };
+    const TieGridBox* lower = pickLow(c.aLow, c.bLow);
+    const TieGridBox* upper = pickHigh(c.aHigh, c.bHigh);
+    float zStart = lower->boxMin[N], zEnd = upper->boxMax[N];
+    if (zEnd - zStart < kMinTieSpan) return false;
+
+    const float u = c.bLow->boxMin[U], v = c.aLow->boxMin[V];
+    int32_t turn = L.defaultTurn;
+    if (L.defaultTurn == 4 || (L.outputMode == 1 && edgeColumn)) {
+        const float lo = std::min(c.aLow->boxMin[U], c.aHigh->boxMin[U]);
+        const float hi = std::max(c.aLow->boxMax[U], c.aHigh->boxMax[U]);
+        turn = u >= (lo + hi) * 0.5f + 0.05f ? 1 : 0;
+    }
+    const float tieRadius = c.aLow->tieRadius;
+    if (lower->isPlate || upper->isPlate) {
+        float others = 0;
+        for (const TieGridBox* b : {c.aLow, c.aHigh, c.bLow, c.bHigh})
+            if (b != lower && b != upper) others = std::max(others, b->barRadius);
+        const float extra = 2.0f * tieRadius + std::max(lower->barRadius, upper->barRadius) + others;
+        const TieGridBox* plate = upper->isPlate ? upper : lower;
+        if (upper->isPlate)
+            zEnd += extra;
+        else
+            zStart -= extra;
+        turn = remapTurnAtPlate(turn, plate->side == 1);
+    }
+    tie = TieRecord{};
+    tie.radius = tieRadius;
+    tie.turnCode = turn;
+    tie.targetGroup = upper->targetGroup ? upper->targetGroup : lower->targetGroup;
+    if (!tie.targetGroup) return false;
+    Vector3 start, end;
+    start[U] = end[U] = u;
+    start[V] = end[V] = v;
+    if (L.outputMode == 4) {
+        start[N] = zStart;
+        end[N] = zEnd;
+        tie.wrappedRadiusStart = lower->barRadius;
+        tie.wrappedRadiusEnd = upper->barRadius;
+        tie.startOffset = std::max(0.0f, zStart - lower->boxMin[N]) - tie.wrappedRadiusStart + lower->barRadius;
+        tie.endOffset = std::max(0.0f, upper->boxMax[N] - zEnd) - tie.wrappedRadiusEnd + upper->barRadius;
+    } else {
+        start[N] = zStart - lower->barRadius - L.tieExtension;
+        end[N] = zEnd + upper->barRadius + L.tieExtension;
+        const float shift = tieRadius + std::max(lower->barRadius, upper->barRadius);
+        const float su = (turn == 1 || turn == 3) ? -shift : shift;
+        const float sv = turn >= 2 ? -shift : shift;
+        start[U] += su;
+        end[U] += su;
+        start[V] += sv;
+        end[V] += sv;
+    }
+    tie.start = start;
+    tie.end = end;
+    return true;
+}
+
+}  // namespace
+
+TieGridLayout barSpecDefaults() { return TieGridLayout{}; }
+
+void appendBarBoxes(TieGridLayout& layout, const std::vector<std::shared_ptr<RebarData>>& bars,
+                    RebarBatch* targetGroup, float tieRadius, int32_t groupCode, bool secondList,
+                    const std::optional<VORN::Matrix4>& transform)
+{
+    auto& out = secondList ? layout.boxesB : layout.boxesA;
+    auto record = [&](TieGridBox box, const RebarData& bar) {
+        transformBox(box, transform);
+        box.groupCode = groupCode;
+        box.barRadius = bar.radius;
+        box.tieRadius = tieRadius;
+        box.targetGroup = targetGroup;
+        box.side = secondList ? 1 : 0;
+        out.push_back(box);
+    };
+    for (const auto& bar : bars) {
+        if (!bar) continue;
+        if (bar->kindFlag == RebarKind::Hoop) {
+            const auto* hoop = dynamic_cast<const RebarData_Hooping*>(bar.get());
+            if (!hoop || hoop->hoopType == 12) continue;
+            const Vector3 up = hoop->hoopUp * (hoop->hoopHeight * 0.5f);
+            const Vector3 across = hoop->hoopNormal.crossProduct(hoop->hoopUp) * (hoop->hoopWidth * 0.5f);
+            const Vector3 c = hoop->offset;
+            TieGridBox box;
+            box.boxMin = box.boxMax = c + up + across;
+            for (const Vector3& p : {c + up - across, c - up + across, c - up - across}) {
+                box.boxMin = componentMin(box.boxMin, p);
+                box.boxMax = componentMax(box.boxMax, p);
+            }
+            record(box, *bar);
+            continue;
+        }
+        std::vector<SingleLine> lines;
+        {
+            std::lock_guard lock(bar->mutex);
+            lines = bar->baseLines.empty() ? bar->shape.lines : bar->baseLines;
+        }
+        for (const SingleLine& line : lines) {
+            if (line.vertices.empty()) continue;
+            TieGridBox box;
+            box.boxMin = box.boxMax = line.vertices.front().position();
+            for (const auto& v : line.vertices) {
+                box.boxMin = componentMin(box.boxMin, v.position());
+                box.boxMax = componentMax(box.boxMax, v.position());
+            }
+            box.boxMin += bar->offset;
+            box.boxMax += bar->offset;
+            // Only runs along axisU or axisV take part.
+            Vector3 d = box.boxMax - box.boxMin;
+            d[size_t(layout.normalAxis)] = 0;
+            if (d.length() <= 0) continue;
+            d.normalise();
+            const bool zeroU = std::fabs(d[size_t(layout.axisU)]) <= 5e-4f;
+            const bool zeroV = std::fabs(d[size_t(layout.axisV)]) <= 5e-4f;
+            if (zeroU == zeroV) continue;
+            record(box, *bar);
+        }
+    }
+}
+
+void appendPlateBoxes(TieGridLayout& layout, const std::vector<std::shared_ptr<AnchorPlate>>& plates,
+                      float tieRadius, int32_t groupCode, bool plateFlag, const std::optional<VORN::Matrix4>& transform)
+{
+    for (const auto& plate : plates) {
+        if (!plate || plate->type < 1 || plate->type > 3) continue;
+        const auto& lines = plate->shape.lines;
+        if (lines.empty() || lines.front().vertices.empty() || lines.back().vertices.empty()) continue;
+        const Vector3 a = plate->orientation * lines.front().vertices.front().position() + plate->position;
+        const Vector3 b = plate->orientation * lines.back().vertices.back().position() + plate->position;
+        TieGridBox box;
+        box.boxMin = componentMin(a, b);
+        box.boxMax = componentMax(a, b);
+        transformBox(box, transform);
+        // The profile carries the tube radius in the arc values.
+        for (const auto& line : lines)
+            for (const auto& v : line.vertices) box.barRadius = std::max(box.barRadius, std::fabs(v.arcValue));
+        box.groupCode = groupCode;
+        box.side = 1;
+        box.tieRadius = tieRadius;
+        box.plateFlag = plateFlag;
+        box.isPlate = true;
+        layout.boxesB.push_back(box);
+    }
+}
+
+void clearTieGrid(TieGridLayout& layout)
+{
+    layout.forcedRows.clear();
+    layout.forcedColumns.clear();
+    layout.patternRows.clear();
+    layout.patternColumns.clear();
+    layout.boxesA.clear();
+    layout.boxesB.clear();
+    layout.rowsA.clear();
+    layout.rowsB.clear();
+}
+
+std::vector<TieGridRow> groupTieGridRows(std::vector<TieGridBox> boxes, int32_t primaryAxis, int32_t secondaryAxis,
+                                         bool merge)
+{
+    const size_t P = size_t(primaryAxis), S = size_t(secondaryAxis);
+    std::stable_sort(boxes.begin(), boxes.end(), [&](const TieGridBox& a, const TieGridBox& b) {
+        if (std::fabs(a.boxMin[P] - b.boxMin[P]) > kRowTolerance) return a.boxMin[P] < b.boxMin[P];
+        return a.boxMin[S] < b.boxMin[S];
+    });
+    std::vector<TieGridRow> rows;
+    for (const TieGridBox& box : boxes) {
+        if (rows.empty() || std::fabs(box.boxMin[P] - rows.back().front().boxMin[P]) > kRowTolerance) rows.emplace_back();
+        rows.back().push_back(box);
+    }
+    if (merge && rows.size() >= 2) {
+        for (size_t r = 0; r + 1 < rows.size(); ++r) {
+            const float mid = (rows[r].front().boxMin[P] + rows[r + 1].front().boxMin[P]) * 0.5f;
+            for (TieGridBox& box : rows[r]) box.boxMin[P] = box.boxMax[P] = mid;
+        }
+        rows.pop_back();
+    }
+    return rows;
+}
+
+void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32_t value)
+{
+    L.ties.clear();
+    for (const auto* list : {&L.boxesA, &L.boxesB})
+        for (const TieGridBox& box : *list)
+            if (box.targetGroup) L.ties[box.targetGroup];
+    L.rowsA = groupTieGridRows(L.boxesA, L.axisV, L.axisU, L.mergeRowsA);
+    L.rowsB = groupTieGridRows(L.boxesB, L.axisU, L.axisV, L.mergeRowsB);
+    const int32_t rowCount = int32_t(L.rowsA.size()), columnCount = int32_t(L.rowsB.size());
+    if (rowCount == 0 || columnCount == 0) {
+        applyTies(L);
+        return;
+    }
+
+    const int32_t columnMode = rowStart != 0 ? columnStart : (columnStart == 1 ? 1 : -1);
+    const auto columnPasses = walkPasses(columnCount, columnMode, std::max(1, L.columnPeriod));
+    const int32_t rowPeriod = std::max(1, L.rowPeriod), columnPeriod = std::max(1, L.columnPeriod);
+    std::set<std::pair<int32_t, int32_t>> placed;  // a crossing walked twice gets one tie
+    int32_t parity = 0;
+
+    for (const auto& pass : walkPasses(rowCount, rowStart, rowPeriod)) {
+        const bool forwards = pass.size() < 2 || pass.front() < pass.back();
+        const int32_t rowStartPos = startPosition(pass, L.rowsA, L.axisV, L.rowGap);
+        int32_t counter = 0;
+        bool anchorReached = false, startReached = false;
+        for (size_t p = 0; p < pass.size(); ++p) {
+            const int32_t r = pass[p];
+            const TieGridRow& row = L.rowsA[size_t(r)];
+            const bool forced = hasCodeZero(row) || inSet(L.forcedRows, r, rowCount);
+            const bool pattern = inSet(L.patternRows, r, rowCount);
+            anchorReached = anchorReached || int32_t(p) == L.anchorRow;
+            startReached = startReached || int32_t(p) == rowStartPos;
+            bool selected = false;
+            if (forced || pattern) {
+                selected = true;
+                counter = pattern ? 1 : 0;
+            } else if (anchorReached && startReached) {
+                selected = counter % rowPeriod == 0;
+                ++counter;
+            } else {
+                counter = 0;
+            }
+            const bool edgeRow = (value & 1) && (p == 0 || (forwards && p + 1 == pass.size()));
+            if (edgeRow) selected = true;
+
+            for (const auto& cpass : columnPasses) {
+                const int32_t colStartPos = startPosition(cpass, L.rowsB, L.axisU, L.columnGap);
+                int32_t cCounter = 0;
+                bool cAnchor = false, cStart = false;
+                for (size_t q = 0; q < cpass.size(); ++q) {
+                    const int32_t c = cpass[q];
+                    const TieGridRow& column = L.rowsB[size_t(c)];
+                    const bool cForced = hasCodeZero(column) || inSet(L.forcedColumns, c, columnCount);
+                    const bool cPattern = inSet(L.patternColumns, c, columnCount);
+                    cAnchor = cAnchor || int32_t(q) == L.anchorColumn;
+                    cStart = cStart || int32_t(q) == colStartPos;
+                    bool cSelected = false;
+                    if (cPattern) {
+                        cSelected = true;
+                        cCounter = 1;
+                    } else if (cForced) {
+                        cSelected = true;
+                        cCounter = 0;
+                    } else if (cAnchor && cStart) {
+                        cSelected = cCounter % columnPeriod == parity;
+                        ++cCounter;
+                    }
+                    const bool examined = cForced || forced || (selected && (cSelected || edgeRow));
+                    if (!examined || placed.count({r, c})) continue;
+                    const Crossing crossing = crossRowAndColumn(L, row, column);
+                    if (!crossing.aLow) continue;
+                    TieRecord tie;
+                    if (!makeTie(L, crossing, c == 0 || c == columnCount - 1, tie)) continue;
+                    placed.insert({r, c});
+                    L.ties[tie.targetGroup].push_back(tie);
+                }
+            }
+            if (L.alternateRows == 1 && selected && !pattern) parity ^= 1;
+        }
+    }
+    applyTies(L);
+}
+
+void applyTies(const TieGridLayout& L)
+{
+    const int32_t kind = L.outputMode == 4 ? RebarKind::ShroudingWire : RebarKind::Plain;
+    for (const auto& [group, ties] : L.ties) {
+        if (!group) continue;
+        std::vector<std::shared_ptr<RebarData>> all;
+        {
+            std::lock_guard lock(group->mutex);
+            all = group->rebars;
+        }
+        for (const auto& bar : all)
+            if (bar) bar->setRemoved(bar->kindFlag != kind, true);
+        std::vector<std::shared_ptr<RebarData>> live;
+        for (const auto& bar : all)
+            if (bar && !bar->removed) live.push_back(bar);
+        while (live.size() < ties.size()) {
+            auto bar = group->addRebar(kind);
+            if (!bar) break;
+            live.push_back(bar);
+        }
+        for (size_t i = ties.size(); i < live.size(); ++i) live[i]->setRemoved(true, true);
+        for (size_t i = 0; i < ties.size() && i < live.size(); ++i) {
+            const TieRecord& tie = ties[i];
+            RebarData& bar = *live[i];
+            bar.radius = tie.radius;
+            bar.rebuildPending = true;
+            bar.markOwnerDirty();
+            if (auto* wire = dynamic_cast<ShroudingWireRebarData*>(&bar); wire && L.outputMode == 4) {
+                wire->setWireParams(tie.start, tie.end, tie.wrappedRadiusStart, tie.wrappedRadiusEnd, tie.startOffset,
+                                    tie.endOffset, tie.turnCode, L.equalRadii, 0.0f);
+                wire->buildWireShape();
+            } else {
+                bar.setOffset(tie.start);
+                MultiLine shape;
+                SingleLine line;
+                line.vertices.emplace_back(Vector3::ZERO);
+                line.vertices.emplace_back(tie.end - tie.start);
+                shape.lines.push_back(line);
+                bar.setShape(shape);
+            }
+        }
+    }
+}
+
+}  // namespace zel

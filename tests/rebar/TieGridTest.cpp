@@ -1,0 +1,280 @@
+#include "rebar/TieGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+std::shared_ptr<RebarData> straightBar(const Vector3& a, const Vector3& b, float radius = 0.005f)
+{
+    auto bar = std::make_shared<RebarData>();
+    bar->radius = radius;
+    SingleLine line;
+    line.vertices.emplace_back(a);
+    line.vertices.emplace_back(b);
+    bar->shape.lines.push_back(line);
+    return bar;
+}
+
+// A grid of `rows` bars along X (first layer, z = 0) at y = 0.2 i and `columns` bars along Y
+// (second layer, z = upper) at x = 0.2 j, ties going to one group.
+struct Grid {
+    std::shared_ptr<RebarBatch> group = std::make_shared<RebarBatch>();
+    TieGridLayout layout = barSpecDefaults();
+    std::vector<std::shared_ptr<RebarData>> keep;
+
+    Grid(int rows, int columns, float upper = 0.03f)
+    {
+        std::vector<std::shared_ptr<RebarData>> a, b;
+        for (int i = 0; i < rows; ++i)
+            a.push_back(straightBar(Vector3(-0.1f, 0.2f * i, 0), Vector3(0.2f * columns, 0.2f * i, 0)));
+        for (int j = 0; j < columns; ++j)
+            b.push_back(straightBar(Vector3(0.2f * j, -0.1f, upper), Vector3(0.2f * j, 0.2f * rows, upper)));
+        appendBarBoxes(layout, a, group.get(), 0.003f, 1, false);
+        appendBarBoxes(layout, b, group.get(), 0.003f, 1, true);
+        keep = a;
+        keep.insert(keep.end(), b.begin(), b.end());
+    }
+    // Crossings tied, as (row, column).
+    std::set<std::pair<int, int>> tied() const
+    {
+        std::set<std::pair<int, int>> out;
+        for (const auto& [g, ties] : layout.ties)
+            for (const auto& t : ties)
+                out.insert({int(std::lround(t.start.y / 0.2f)), int(std::lround(t.start.x / 0.2f))});
+        return out;
+    }
+    size_t liveBars() const
+    {
+        size_t n = 0;
+        for (const auto& bar : group->rebars) n += bar->removed ? 0 : 1;
+        return n;
+    }
+};
+
+std::set<std::pair<int, int>> cross(const std::vector<int>& rows, const std::vector<int>& columns)
+{
+    std::set<std::pair<int, int>> out;
+    for (int r : rows)
+        for (int c : columns) out.insert({r, c});
+    return out;
+}
+
+}  // namespace
+
+TEST(TieGrid, DefaultsOfTheLayout)
+{
+    const TieGridLayout l = barSpecDefaults();
+    EXPECT_EQ(l.defaultTurn, 4);
+    EXPECT_EQ(l.axisU, 0);
+    EXPECT_EQ(l.axisV, 1);
+    EXPECT_EQ(l.normalAxis, 2);
+    EXPECT_EQ(l.endFlagsA, 3);
+    EXPECT_FLOAT_EQ(l.spacingTolerance, 0.015f);
+    EXPECT_EQ(l.rowPeriod, 2);
+    EXPECT_EQ(l.columnPeriod, 2);
+    EXPECT_EQ(l.outputMode, 4);
+    EXPECT_FALSE(l.mergeRowsA);
+}
+
+TEST(TieGrid, BoxesOfBarsHoopsAndSlopingRuns)
+{
+    TieGridLayout l = barSpecDefaults();
+    auto along = straightBar(Vector3(0, 0, 0), Vector3(1, 0, 0));
+    along->offset = Vector3(0, 0.5f, 0);
+    auto sloping = straightBar(Vector3(0, 0, 0), Vector3(1, 1, 0));
+    auto risingOnly = straightBar(Vector3(0, 0, 0), Vector3(0, 1, 0.3f));  // along V, rising in the normal
+    auto hoop12 = std::make_shared<RebarData_Hooping>();
+    hoop12->hoopType = 12;
+    auto hoop = std::make_shared<RebarData_Hooping>();
+    hoop->hoopWidth = 0.2f;
+    hoop->hoopHeight = 0.4f;
+    hoop->offset = Vector3(1, 1, 1);
+    appendBarBoxes(l, {along, sloping, risingOnly, hoop12, hoop}, nullptr, 0.003f, 1, false);
+    ASSERT_EQ(l.boxesA.size(), 3u);
+    EXPECT_EQ(l.boxesA[0].boxMin, Vector3(0, 0.5f, 0));
+    EXPECT_EQ(l.boxesA[0].boxMax, Vector3(1, 0.5f, 0));
+    EXPECT_FLOAT_EQ(l.boxesA[0].barRadius, 0.005f);
+    EXPECT_EQ(l.boxesA[0].side, 0);
+    // Hoop: height along up (y), width along normal x up = z x y = -x.
+    EXPECT_NEAR(l.boxesA[2].boxMin.x, 0.9f, 1e-6f);
+    EXPECT_NEAR(l.boxesA[2].boxMax.y, 1.2f, 1e-6f);
+    EXPECT_NEAR(l.boxesA[2].boxMin.z, 1.0f, 1e-6f);
+    EXPECT_TRUE(l.boxesB.empty());
+
+    VORN::Matrix4 shift = VORN::Matrix4::IDENTITY;
+    shift.setTrans(Vector3(0, 0, 2));
+    appendBarBoxes(l, {along}, nullptr, 0.003f, 1, true, shift);
+    ASSERT_EQ(l.boxesB.size(), 1u);
+    EXPECT_FLOAT_EQ(l.boxesB[0].boxMin.z, 2.0f);
+    EXPECT_EQ(l.boxesB[0].side, 1);
+    clearTieGrid(l);
+    EXPECT_TRUE(l.boxesA.empty() && l.boxesB.empty());
+}
+
+TEST(TieGrid, RowGroupingAndMerging)
+{
+    auto boxAt = [](float y, float x) {
+        TieGridBox b;
+        b.boxMin = Vector3(x, y, 0);
+        b.boxMax = Vector3(x + 1, y, 0);
+        return b;
+    };
+    struct Case {
+        std::vector<float> ys;
+        bool merge;
+        std::vector<size_t> rowSizes;
+        std::vector<float> mergedCoordinates;  // checked with merging only
+    };
+    const Case cases[] = {
+        {{0.1004f, 0.1f}, false, {2}, {}},
+        {{0.1006f, 0.1f}, false, {1, 1}, {}},
+        {{0.4f, 0.0f, 0.2f}, true, {1, 1}, {0.1f, 0.3f}},
+        {{0.4f}, true, {1}, {0.4f}},
+    };
+    for (const auto& c : cases) {
+        std::vector<TieGridBox> boxes;
+        for (size_t i = 0; i < c.ys.size(); ++i) boxes.push_back(boxAt(c.ys[i], float(i)));
+        const auto rows = groupTieGridRows(boxes, 1, 0, c.merge);
+        ASSERT_EQ(rows.size(), c.rowSizes.size());
+        for (size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(rows[r].size(), c.rowSizes[r]);
+            if (!c.merge) continue;
+            for (const auto& b : rows[r]) {
+                EXPECT_NEAR(b.boxMin.y, c.mergedCoordinates[r], 1e-6f);
+                EXPECT_NEAR(b.boxMax.y, c.mergedCoordinates[r], 1e-6f);
+            }
+        }
+    }
+    // Within a row the boxes are ordered along the secondary axis.
+    const auto rows = groupTieGridRows({boxAt(0.1004f, 5), boxAt(0.1f, 2)}, 1, 0, false);
+    EXPECT_FLOAT_EQ(rows[0][0].boxMin.x, 2.0f);
+}
+
+TEST(TieGrid, WalkSelectsCrossings)
+{
+    struct Case {
+        const char* name;
+        int rows, columns, rowStart, columnStart, value;
+        std::set<int32_t> forcedRows, patternColumns;
+        int alternate;
+        std::set<std::pair<int, int>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"forwards", 5, 5, 1, 1, 0, {}, {}, 0, cross({0, 2, 4}, {0, 2, 4})},
+        {"backwards", 4, 4, 2, 2, 0, {}, {}, 0, cross({3, 1}, {3, 1})},
+        {"from both ends", 5, 5, 0, 1, 0, {}, {}, 0, cross({0, 2, 4}, {0, 2, 4})},
+        {"edge rows", 4, 4, 1, 1, 1, {}, {}, 0, [] {
+             auto s = cross({0, 2}, {0, 2});
+             for (auto p : cross({0, 3}, {0, 1, 2, 3})) s.insert(p);
+             return s;
+         }()},
+        {"forced last row", 4, 3, 1, 1, 0, {-1}, {}, 0, [] {
+             auto s = cross({0, 2}, {0, 2});
+             for (auto p : cross({3}, {0, 1, 2})) s.insert(p);
+             return s;
+         }()},
+        {"pattern column", 3, 5, 1, 1, 0, {}, {1}, 0, [] {
+             // Column 1 sets the counter to 1: columns 0, 1, then 3 (counter 2).
+             return cross({0, 2}, {0, 1, 3});
+         }()},
+        {"alternating rows", 5, 5, 1, 1, 0, {}, {}, 1, [] {
+             auto s = cross({0, 4}, {0, 2, 4});
+             for (auto p : cross({2}, {1, 3})) s.insert(p);
+             return s;
+         }()},
+    };
+    for (const auto& c : cases) {
+        Grid g(c.rows, c.columns);
+        g.layout.forcedRows = c.forcedRows;
+        g.layout.patternColumns = c.patternColumns;
+        g.layout.alternateRows = c.alternate;
+        generateTies(g.layout, c.rowStart, c.columnStart, c.value);
+        EXPECT_EQ(g.tied(), c.expected) << c.name;
+        EXPECT_EQ(g.liveBars(), c.expected.size()) << c.name;
+    }
+}
+
+TEST(TieGrid, ShroudingWireAndStraightTieGeometry)
+{
+    Grid wires(1, 1);
+    wires.layout.endFlagsA = wires.layout.endFlagsB = 0;
+    generateTies(wires.layout, 1, 1, 0);
+    ASSERT_EQ(wires.liveBars(), 1u);
+    const auto* wire = dynamic_cast<ShroudingWireRebarData*>(wires.group->rebars[0].get());
+    ASSERT_TRUE(wire);
+    EXPECT_EQ(wire->wireStart, Vector3(0, 0, 0));
+    EXPECT_EQ(wire->wireEnd, Vector3(0, 0, 0.03f));
+    EXPECT_FLOAT_EQ(wire->radius, 0.003f);
+    EXPECT_FLOAT_EQ(wire->wrappedRadiusStart, 0.005f);
+
+    Grid straight(1, 1);
+    straight.layout.outputMode = 2;
+    straight.layout.defaultTurn = 2;
+    straight.layout.tieExtension = 0.01f;
+    generateTies(straight.layout, 1, 1, 0);
+    ASSERT_EQ(straight.liveBars(), 1u);
+    const auto& bar = *straight.group->rebars[0];
+    EXPECT_EQ(bar.kindFlag, RebarKind::Plain);
+    // Turn 2: shifted by tie radius + bar radius, positive along U and negative along V.
+    EXPECT_NEAR(bar.offset.x, 0.008f, 1e-6f);
+    EXPECT_NEAR(bar.offset.y, -0.008f, 1e-6f);
+    EXPECT_NEAR(bar.offset.z, -0.015f, 1e-6f);
+    ASSERT_EQ(bar.shape.lines.size(), 1u);
+    EXPECT_NEAR(bar.shape.lines[0].vertices[1].z, 0.06f, 1e-6f);
+}
+
+TEST(TieGrid, NoTieWhereLayersAreCloseOrAtRunEnds)
+{
+    Grid close(3, 3, 0.015f);
+    generateTies(close.layout, 1, 1, 0);
+    EXPECT_TRUE(close.tied().empty());
+    EXPECT_EQ(close.liveBars(), 0u);
+
+    // A column at the very end of the row's runs is not usable while the high end is kept clear.
+    Grid ends(1, 1);
+    for (auto& b : ends.layout.boxesA) b.boxMax.x = 0.005f;
+    generateTies(ends.layout, 1, 1, 0);
+    EXPECT_TRUE(ends.tied().empty());
+    ends.layout.endFlagsA = 1;
+    generateTies(ends.layout, 1, 1, 0);
+    EXPECT_EQ(ends.tied().size(), 1u);
+}
+
+TEST(TieGrid, FewerTiesFlagTheRestRemoved)
+{
+    Grid g(5, 1);
+    g.layout.anchorRow = 99;  // only forced rows are tied
+    g.layout.forcedRows = {0, 1, 2, 3, 4};
+    g.layout.endFlagsB = 0;
+    generateTies(g.layout, 1, 1, 0);
+    ASSERT_EQ(g.liveBars(), 5u);
+    std::vector<RebarData*> first;
+    for (const auto& b : g.group->rebars) first.push_back(b.get());
+
+    // A hand-made bar of another kind in the group is flagged removed too.
+    auto other = g.group->addRebar(RebarKind::Plain);
+    g.layout.forcedRows = {0, 1, 2};
+    generateTies(g.layout, 1, 1, 0);
+    EXPECT_EQ(g.liveBars(), 3u);
+    EXPECT_TRUE(other->removed);
+    ASSERT_EQ(g.group->rebars.size(), 6u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(g.group->rebars[size_t(i)].get(), first[size_t(i)]);
+        EXPECT_EQ(g.group->rebars[size_t(i)]->removed, i >= 3) << i;
+    }
+    // And back to five: the removed wires are restored before any new bar is made.
+    g.layout.forcedRows = {0, 1, 2, 3, 4};
+    generateTies(g.layout, 1, 1, 0);
+    EXPECT_EQ(g.liveBars(), 5u);
+    EXPECT_EQ(g.group->rebars.size(), 6u);
+}
