@@ -100,8 +100,13 @@ class ProgramAnimationView : public AnimationView {
 public:
     RenderPackage* package() override
     {
+        // The package being drawn, else the main view's (the first one made).
         auto* rm = RenderManager::getSingletonPtr();
-        return rm ? rm->currentPackage : nullptr;
+        if (!rm)
+            return nullptr;
+        if (rm->currentPackage)
+            return rm->currentPackage;
+        return rm->packages.empty() ? nullptr : rm->packages.front();
     }
     int shownFloorIndex() override { return shown_; }
     void showFloor(int index) override
