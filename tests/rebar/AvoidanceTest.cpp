@@ -471,6 +471,32 @@ TEST_F(AvoidanceTest, TheCheckSeesTheWorkingDistanceBeyondTheSettingsRange)
     EXPECT_FLOAT_EQ(getRebarAvoidDistance(), 0.010f);
 }
 
+TEST_F(AvoidanceTest, FirstBeamPassCranksTheBarOfTheHigherLevelAtNearlyParallelJoints)
+{
+    for (const auto& [levelA, levelB] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        fake->bars.clear();
+        fake->beamList.clear();
+        members.clear();
+        RebarBatch* ga = addBeam(levelA);
+        RebarBatch* gb = addBeam(levelB);
+        // Bars overlapping by 0.2 m at a joint, crossing in plan at x = 3 at an angle of about 0.6 degrees.
+        auto a = addBar(ga, RebarKind::Bend, 0.01f, {V(0, 0.05f, 0), V(3.1f, 0.05f, 0)});
+        auto b = addBar(gb, RebarKind::Bend, 0.01f, {V(2.9f, 0.05f, 0.001f), V(6, 0.05f, -0.03f)});
+        AvoidContext context;
+        context.mode = 1;
+        context.avoidDistance = 0.01f;
+        beamJointFirstPass(context, true);
+        RebarData& moved = levelA > levelB ? *a : *b;
+        RebarData& kept = levelA > levelB ? *b : *a;
+        const V& bend = levelA > levelB ? moved.endBend : moved.startBend;
+        EXPECT_GT(bend.y, 0.02f) << levelA;
+        EXPECT_EQ(kept.startBend, V::ZERO);
+        EXPECT_EQ(kept.endBend, V::ZERO);
+        ASSERT_EQ(context.appliedItems.size(), 1u);
+        EXPECT_EQ(context.appliedItems[0].barA, &moved);
+    }
+}
+
 class ColumnMember : public BaseObject {
 public:
     const uint32_t& getTypeFlag() const override { return flag; }
