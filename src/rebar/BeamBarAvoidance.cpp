@@ -772,7 +772,6 @@ struct ColumnBar {
     float z;
     float r;
     float y;
-    float m = 0;
     float down = 0, up = 0;
 };
 
@@ -795,7 +794,7 @@ int overlapScore(const std::vector<ColumnBar>& bars, const std::vector<float>& a
     return best;
 }
 
-void beamColumnShift(AvoidContext& context, RebarBatch* group, bool atStart, const std::vector<Vector3>& squares,
+void beamColumnShift(RebarBatch* group, bool atStart, const std::vector<Vector3>& squares,
                      const std::vector<float>& halves, const Frame& beamToGroup)
 {
     auto bars = bentBars(group);
@@ -910,7 +909,6 @@ void beamColumnShift(AvoidContext& context, RebarBatch* group, bool atStart, con
                 best[k] = a1;
         }
     }
-    (void)context;
     for (size_t k = 0; k < list.size(); ++k) {
         RebarData& bar = *list[k].bar;
         if (best[k] != 0 && !barLocked(bar))
@@ -956,7 +954,7 @@ void beamColumnPass(AvoidContext& context)
                     continue;
                 const Frame groupFrame = frameOf(group);
                 const bool atStart = groupFrame.toLocal(centreWorld).x < 0;
-                beamColumnShift(context, group, atStart, squares, halves, groupFrame);
+                beamColumnShift(group, atStart, squares, halves, groupFrame);
             }
         }
     }
