@@ -6,7 +6,13 @@
 #include "geometry/SingleLine.h"
 #include "geometry/SweepFrames.h"
 #include "rebar/AnchorPlate.h"
+#include "model/ObjectRefresh.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
+#include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
+#include "vorn/core/VisibilityFlags.h"
 
 namespace zel {
 
@@ -155,22 +161,44 @@ void appendPlateProfile(BarDisplayArrays& arrays, AnchorPlate* plate, float& max
     }
 }
 
-bool setTubesOn(DynamicRenderable& renderable, const BarDisplayArrays& arrays, int32_t tessellationWord,
-                const Aabb& box, bool firstPair)
+namespace {
+
+// The renderer's frame: the two radius vectors across the axis, then the axis.
+std::vector<BarFrame> barFramesOf(const BarDisplayArrays& arrays)
 {
-    if (arrays.empty() || !arrays.frames || arrays.frames->size() < arrays.positions->size()) {
-        renderable.clearGeometry();
-        return false;
-    }
     std::vector<BarFrame> frames(arrays.frames->size());
     for (size_t i = 0; i < frames.size(); ++i) {
         const Matrix3& m = (*arrays.frames)[i];
         const Vector3 u = m * Vector3::UNIT_X, v = m * Vector3::UNIT_Y, w = m * Vector3::UNIT_Z;
         frames[i] = BarFrame{{u.x, u.y, u.z, v.x, v.y, v.z, w.x, w.y, w.z}};
     }
+    return frames;
+}
+
+std::vector<BarRun> barRunsOf(const BarDisplayArrays& arrays)
+{
     std::vector<BarRun> runs;
     runs.reserve(arrays.runs->size());
     for (const BarRunRecord& r : *arrays.runs) runs.push_back({r.pointCount, r.style, 0});
+    return runs;
+}
+
+bool drawable(const BarDisplayArrays& arrays)
+{
+    return !arrays.empty() && arrays.frames && arrays.frames->size() >= arrays.positions->size();
+}
+
+}  // namespace
+
+bool setTubesOn(DynamicRenderable& renderable, const BarDisplayArrays& arrays, int32_t tessellationWord,
+                const Aabb& box, bool firstPair)
+{
+    if (!drawable(arrays)) {
+        renderable.clearGeometry();
+        return false;
+    }
+    const std::vector<BarFrame> frames = barFramesOf(arrays);
+    const std::vector<BarRun> runs = barRunsOf(arrays);
     // The renderer builds its caps from the joints; the (last, last) pairs that close open runs
     // would only give it empty segments.
     const IndexArray& source = firstPair ? *arrays.segmentIndices : *arrays.pickIndices;
@@ -180,6 +208,281 @@ bool setTubesOn(DynamicRenderable& renderable, const BarDisplayArrays& arrays, i
         if (source[k] != source[k + 1]) pushPair(segments, source[k], source[k + 1]);
     return renderable.setBarTubes(*arrays.positions, frames, runs, segments, *arrays.endIndices,
                                   uint32_t(tessellationWord), box, 1);
+}
+
+
+// ---- bar group ---------------------------------------------------------------------------------
+
+namespace {
+
+bool contains(const std::vector<int32_t>& list, int32_t value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+size_t profilePoints(AnchorPlate* plate, size_t& lines)
+{
+    if (!plate || plate->removed) return 0;
+    const MultiLine* profile = plate->getShapeRecord();
+    if (!profile) return 0;
+    size_t n = 0;
+    for (const SingleLine& line : profile->lines) {
+        n += line.vertices.size();
+        lines += line.vertices.empty() ? 0 : 1;
+    }
+    return n;
+}
+
+size_t linePoints(SingleLine& line)
+{
+    line.buildArcCaches();
+    return size_t(line.getTessellatedPointCount(-1));
+}
+
+}  // namespace
+
+int32_t RebarBatch::barLineStyle(const RebarData& bar, int32_t line, bool folded) const
+{
+    if (colourFlags & 0x8) return kBarStyleBase;
+    int32_t style = kBarStyleBase;
+    if (line == bar.activeLine)
+        style += 1;
+    else if (contains(bar.highlightedLines, line))
+        style += 2;
+    else if (contains(bar.selectedLines, line))
+        style += 3;
+    if (!bar.clashEntries.empty() || folded) style += 4;
+    return style;
+}
+
+void RebarBatch::updateRenderData()
+{
+    if (!dirtyFlags[2]) return;
+    dirtyFlags[2] = 0;
+    displayBounds = Aabb::BOX_NULL;
+    display.renew();
+    if (!collisionMesh) collisionMesh = std::make_shared<GeoMeshData>();
+    collisionMesh->linePositions = display.positions;
+    collisionMesh->lineIndices = display.pickIndices;
+    collisionMesh->pickMargin = 0.006f;
+    if (!(stateFlags & 0x1)) collisionMesh->dirty = true;
+    rebarLineIndex.clear();
+    walkingLineIndex.clear();
+
+    const auto bars = copyRebarList(true);
+    const auto trusses = copyWalkingList();
+
+    // Counting pass, so every array is sized once.
+    size_t runs = 0, points = 0, lines = 0;
+    for (const auto& bar : bars) {
+        if (bar->rebuildPending) {
+            bar->rebuildPending = false;
+            bar->rebuild();
+        }
+        for (SingleLine& line : bar->shape.lines) {
+            points += linePoints(line);
+            ++lines;
+        }
+        std::vector<AnchorPlate*> plates{bar->startPlate.get(), bar->endPlate.get()};
+        for (const auto& extra : bar->extraPlates) plates.push_back(extra.get());
+        for (AnchorPlate* plate : plates) {
+            const size_t n = profilePoints(plate, lines);
+            runs += n;
+            points += n;
+        }
+    }
+    for (const auto& truss : trusses) {
+        truss->updateGeometry();
+        for (const auto& member : truss->bars)
+            if (member && !member->removed)
+                for (SingleLine& line : member->shape.lines) {
+                    points += linePoints(line);
+                    ++lines;
+                }
+    }
+    display.runs->reserve(runs + lines);
+    display.positions->reserve(points);
+    display.frames->reserve(points);
+    display.segmentIndices->reserve(2 * points);
+    display.pickIndices->reserve(2 * points);
+    display.endIndices->reserve(2 * lines);
+
+    for (const auto& bar : bars) {
+        const auto count = int32_t(bar->shape.lines.size());
+        for (int32_t i = 0; i < count; ++i) {
+            SingleLine& line = bar->shape.lines[size_t(i)];
+            const float r = line.sweepRadius != 0.0f ? line.sweepRadius : bar->radius;
+            const size_t run = display.runs->size();
+            display.runs->push_back({r, kBarStyleBase, int32_t(linePoints(line))});
+            rebarLineIndex[int32_t(display.pickIndices->size())] = {bar, i};
+            const bool folded = appendBarLine(bar.get(), i);
+            const int32_t style = barLineStyle(*bar, i, folded);
+            (*display.runs)[run].style = style;
+            if (i == 0) {
+                appendAnchorPlateDisplay(bar->startPlate.get(), style);
+                for (const auto& extra : bar->extraPlates) appendAnchorPlateDisplay(extra.get(), style);
+            }
+            if (i == count - 1) appendAnchorPlateDisplay(bar->endPlate.get(), style);
+        }
+    }
+    for (const auto& truss : trusses) {
+        truss->updateGeometry();
+        const auto& top = truss->bars[0];
+        if (!top) continue;
+        for (int32_t i = 0; i < int32_t(top->shape.lines.size()); ++i) {
+            walkingLineIndex[int32_t(display.pickIndices->size())] = {truss, i};
+            int32_t style = kBarStyleBase;
+            if (!(colourFlags & 0x8)) {
+                if (i == truss->reservedIndex)
+                    style += 1;
+                else if (contains(truss->hoveredSegments, i))
+                    style += 2;
+                else if (contains(truss->selectedSegments, i))
+                    style += 3;
+                if (!truss->clashEntries.empty()) style += 4;
+            }
+            for (const auto& member : truss->bars) {
+                if (!member || member->removed || i >= int32_t(member->shape.lines.size())) continue;
+                SingleLine& line = member->shape.lines[size_t(i)];
+                display.runs->push_back({member->radius, style, int32_t(linePoints(line))});
+                appendBarLine(member.get(), i);
+            }
+        }
+    }
+    localBounds = displayBounds;
+    if (display.empty()) queueObjectRefresh(this);
+}
+
+bool RebarBatch::appendBarLine(RebarData* bar, int32_t line)
+{
+    if (!bar || bar->removed || line < 0 || line >= int32_t(bar->shape.lines.size())) return false;
+    const SingleLine& l = bar->shape.lines[size_t(line)];
+    const float r = l.sweepRadius != 0.0f ? l.sweepRadius : bar->radius;
+    maxBarRadius = std::max({maxBarRadius, r, 0.005f});
+    return appendTubeLine(display, l, r, bar->offset, displayBounds);
+}
+
+void RebarBatch::appendAnchorPlateDisplay(AnchorPlate* plate, int32_t style)
+{
+    if (!plate || plate->removed) return;
+    if (const MultiLine* profile = plate->getShapeRecord())
+        for (const SingleLine& line : profile->lines)
+            for (const auto& vertex : line.vertices) display.runs->push_back({vertex.arcValue, style, 1});
+    appendAnchorPlateShape(plate);
+    for (RebarData* pipe : {plate->farPipe.get(), plate->nearPipe.get()}) {
+        if (!pipe) continue;
+        for (int32_t j = 0; j < int32_t(pipe->shape.lines.size()); ++j) {
+            SingleLine& line = pipe->shape.lines[size_t(j)];
+            const size_t run = display.runs->size();
+            display.runs->push_back({pipe->radius, style, int32_t(linePoints(line))});
+            // A removed pipe draws nothing, so its run must not claim points.
+            if (pipe->removed) display.runs->resize(run);
+            appendBarLine(pipe, j);
+        }
+    }
+}
+
+void RebarBatch::appendAnchorPlateShape(AnchorPlate* plate)
+{
+    appendPlateProfile(display, plate, maxBarRadius, displayBounds);
+}
+
+void RebarBatch::attachMainRenderables()
+{
+    if (collisionMesh) collisionMesh->dirty = true;
+    if (!drawable(display)) {
+        if (lineRenderable) {
+            lineRenderable->clearGeometry();
+            highlightLineRenderable->clearGeometry();
+        }
+        needsRefresh = 1;
+        queueObjectRefresh(this);
+        return;
+    }
+    needsRefresh = 0;
+    BaseObject::attachToScene();
+    createLineRenderables();
+    if (!lineRenderable) return;  // no scene to show it in
+    tessellationWord = tubeTessellationWord(tubeSegments);
+    if (useLowShaderForRebar())
+        setTubesOn(*lineRenderable, display, tessellationWord, displayBounds, true);
+    else
+        lineRenderable->setBarLines(*display.positions, barFramesOf(display), barRunsOf(display),
+                                    *display.segmentIndices, nullptr, displayBounds);
+    highlightLineRenderable->copyGeometryFrom(*lineRenderable);
+    updateVisibility();
+    updateMaterials();
+    updateColours();
+    updateTessellationParameter();
+}
+
+void RebarBatch::attachSecondRenderables()
+{
+    if (collisionMesh) collisionMesh->dirty = true;
+    if (!drawable(display)) {
+        if (faceRenderable) {
+            faceRenderable->clearGeometry();
+            seeThroughFaceRenderable->clearGeometry();
+        }
+        updateVisibility();
+        displayBounds = Aabb::BOX_NULL;
+        return;
+    }
+    BaseObject::attachToScene();
+    createFaceRenderables();
+    if (!faceRenderable) return;
+    tessellationWord = tubeTessellationWord(tubeSegments);
+    if (useLowShaderForRebar())
+        setTubesOn(*faceRenderable, display, tessellationWord, displayBounds, false);
+    else
+        faceRenderable->setBarLines(*display.positions, barFramesOf(display), barRunsOf(display),
+                                    *display.pickIndices, display.endIndices.get(), displayBounds);
+    seeThroughFaceRenderable->copyGeometryFrom(*faceRenderable);
+    updateVisibility();
+    updateMaterials();
+    updateColours();
+    updateTessellationParameter();
+}
+
+void RebarBatch::updateTessellationParameter()
+{
+    const int32_t word = tubeTessellationWord(tubeSegments);
+    if (word == tessellationWord) return;
+    tessellationWord = word;
+    // The CPU tubes carry the sides in their vertices: they are built again with the new word.
+    if (!useLowShaderForRebar() || !drawable(display)) return;
+    if (lineRenderable && lineRenderable->hasGeometry()) {
+        setTubesOn(*lineRenderable, display, word, displayBounds, true);
+        highlightLineRenderable->copyGeometryFrom(*lineRenderable);
+    }
+    if (faceRenderable && faceRenderable->hasGeometry()) {
+        setTubesOn(*faceRenderable, display, word, displayBounds, false);
+        seeThroughFaceRenderable->copyGeometryFrom(*faceRenderable);
+    }
+}
+
+void RebarBatch::updateLevelOfDetail(uint32_t viewMask, float distance, bool recurse)
+{
+    if (lineRenderable &&
+        (viewMask & lineRenderable->getVisibilityFlags() & VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS)) {
+        const int32_t sides = tubeSegmentsFor(maxBarRadius, distance);
+        if (sides != tubeSegments) {
+            tubeSegments = sides;
+            if (useLowShaderForRebar())
+                markRenderDataDirty();
+            else
+                updateTessellationParameter();
+        }
+        for (const auto& bar : copyRebarList(false))
+            if (bar->shape.updateArcSegmentCounts(distance)) bar->markOwnerDirty();
+        for (const auto& truss : copyWalkingList()) {
+            bool changed = false;
+            for (const auto& member : truss->bars)
+                if (member && member->shape.updateArcSegmentCounts(distance)) changed = true;
+            if (changed) truss->markOwnerDirty();
+        }
+    }
+    BaseObject::updateLevelOfDetail(viewMask, distance, recurse);
 }
 
 }  // namespace zel

@@ -71,6 +71,15 @@ void RebarBatch::updateCollisionData()
 {
     dirtyFlags[0] = 0;
     for (const auto& truss : copyWalkingList()) truss->applyPendingLiftingCheck();
+    updateRenderData();
+    attachMainRenderables();
+}
+
+void RebarBatch::updateCollisionDataEx()
+{
+    dirtyFlags[1] = 0;
+    updateRenderData();
+    attachSecondRenderables();
 }
 
 std::shared_ptr<RebarData> RebarBatch::createRebarData(BaseObject* owner, int32_t kind)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/BaseObject.h"
+#include "rebar/BarGroupDisplay.h"
 #include "vorn/core/LightweightMutex.h"
 
 namespace zel {
@@ -27,7 +28,7 @@ public:
     const uint32_t& getTypeFlag() const override { return typeFlag; }
     // Also hands the lifting-point checks of truss bars rebuilt on workers to this thread.
     void updateCollisionData() override;
-    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
+    void updateCollisionDataEx() override;
     bool hasChildren() const override { return (stateFlags & kListsChildren) != 0; }
     void copyFrom(BaseObject& source) override;
     void setRemoved(bool value, bool tellLink, bool record) override;
@@ -86,6 +87,24 @@ public:
     std::map<int32_t, std::pair<std::weak_ptr<RebarData>, int32_t>> rebarLineIndex;
     std::map<int32_t, std::pair<std::weak_ptr<walkingReinforcement>, int32_t>> walkingLineIndex;
     mutable VORN::LightweightMutex mutex;
+
+    // ---- tube display (BarGroupDisplay.cpp) ----
+    // Rebuilds the display arrays from the bars, their plates and the truss bars when dirty.
+    void updateRenderData() override;
+    // Tube sides from the viewing distance; arc densities of the bars.
+    void updateLevelOfDetail(uint32_t viewMask, float distance, bool recurse) override;
+    // Appends line i of a bar; true when its tube frames fold back on themselves.
+    bool appendBarLine(RebarData* bar, int32_t line);
+    void appendAnchorPlateDisplay(AnchorPlate* plate, int32_t style);
+    void appendAnchorPlateShape(AnchorPlate* plate);
+    void attachMainRenderables();
+    void attachSecondRenderables();
+    // Hands the current tube sides to the renderables.
+    void updateTessellationParameter();
+    int32_t barLineStyle(const RebarData& bar, int32_t line, bool folded) const;
+    BarDisplayArrays display;
+    VORN::Aabb displayBounds = VORN::Aabb::BOX_NULL;
+    int32_t tessellationWord = 0;
 
 private:
     using BarPool = std::map<int32_t, std::vector<std::shared_ptr<RebarData>>>;

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/MultiLine.h"
+#include "model/ObjectRefresh.h"
+#include "rebar/AnchorPlate.h"
+#include "rebar/BarGroupDisplay.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "render/CollisionData3.h"
+#include "render/DynamicRenderable.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+std::vector<int32_t> listOf(const IndexArray& a) { return std::vector<int32_t>(a.begin(), a.end()); }
+
+std::shared_ptr<RebarData> barWith(RebarBatch& group, const std::vector<Vector3>& points, bool closed = false,
+                                   float radius = 0.004f)
+{
+    auto bar = group.addRebar(RebarKind::Plain);
+    SingleLine line;
+    for (const Vector3& p : points) line.addPoint(p);
+    line.closed = closed;
+    bar->shape.lines = {line};
+    bar->radius = radius;
+    bar->rebuildPending = false;  // keep the drawn line as given
+    return bar;
+}
+
+void rebuild(RebarBatch& group)
+{
+    group.markRenderDataDirty();
+    group.updateRenderData();
+}
+
+}  // namespace
+
+TEST(BarGroupDisplayTest, TubeSidesFollowRadiusOverDistance)
+{
+    const struct {
+        float radius, distance;
+        int32_t sides;
+    } cases[] = {
+        {0.001f, 1.0f, 6},   {0.01f, 1.0f, 6},    {0.011f, 1.0f, 8},  {0.025f, 1.0f, 8},  {0.03f, 1.0f, 12},
+        {0.014f, 0.5f, 12},  {0.05f, 1.0f, 16},   {0.07f, 1.0f, 20},  {0.1f, 1.0f, 24},   {0.13f, 1.0f, 24},
+        {0.2f, 1.0f, 26},    {0.0f, 1.0f, 26},    {0.01f, 0.0f, 26},  {-0.01f, 1.0f, 26}, {0.01f, NAN, 26},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.radius << " / " << c.distance);
+        EXPECT_EQ(tubeSegmentsFor(c.radius, c.distance), c.sides);
+    }
+}
+
+TEST(BarGroupDisplayTest, TessellationWordHoldsSidesAndTheirSum)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{6, 0}, {8, 13}, {12, 51}, {16, 105}, {20, 175}, {24, 261}, {26, 310}};
+    for (const auto& [sides, sum] : cases) {
+        const auto word = uint32_t(tubeTessellationWord(sides));
+        EXPECT_EQ(word >> 24, uint32_t(sides));
+        EXPECT_EQ((word >> 8) & 0xFFFF, uint32_t(sum));
+        EXPECT_EQ(word & 0xFF, 0u);
+    }
+}
+
+TEST(BarGroupDisplayTest, OpenStraightLineLayout)
+{
+    auto group = makeObject<RebarBatch>();
+    auto bar = barWith(*group, {Vector3(0, 0, 0), Vector3(1, 0, 0)}, false, 0.006f);
+    bar->offset = Vector3(0, 2, 0);
+    rebuild(*group);
+    const BarDisplayArrays& d = group->display;
+    ASSERT_EQ(d.positions->size(), 2u);
+    EXPECT_EQ((*d.positions)[1], Vector3(1, 2, 0));
+    EXPECT_EQ(listOf(*d.segmentIndices), (std::vector<int32_t>{0, 1, 1, 1}));
+    EXPECT_EQ(listOf(*d.pickIndices), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(listOf(*d.endIndices), (std::vector<int32_t>{0, 1}));
+    ASSERT_EQ(d.runs->size(), 1u);
+    EXPECT_EQ((*d.runs)[0], (BarRunRecord{0.006f, 256, 2}));
+    // Frames carry the radius across the axis and follow it.
+    ASSERT_EQ(d.frames->size(), 2u);
+    for (const auto& f : *d.frames) {
+        EXPECT_NEAR((f * Vector3::UNIT_X).length(), 0.006f, 1e-6f);
+        EXPECT_NEAR((f * Vector3::UNIT_Y).length(), 0.006f, 1e-6f);
+        EXPECT_NEAR(std::abs((f * Vector3::UNIT_Z).normalisedCopy().x), 1.0f, 1e-5f);
+    }
+    // The box holds the tube, radius included.
+    EXPECT_NEAR(group->displayBounds.getHalfSize().x, 0.506f, 1e-6f);
+    EXPECT_NEAR(group->displayBounds.getHalfSize().y, 0.006f, 1e-6f);
+    EXPECT_EQ(group->displayBounds.getCenter(), Vector3(0.5f, 2, 0));
+    // Picking sees the same arrays and maps back to the line.
+    ASSERT_TRUE(group->collisionMesh);
+    EXPECT_EQ(group->collisionMesh->linePositions, d.positions);
+    EXPECT_EQ(group->collisionMesh->lineIndices, d.pickIndices);
+    EXPECT_FLOAT_EQ(group->collisionMesh->pickMargin, 0.006f);
+    const auto picked = group->rebarLinesFromPickIndices({0});
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked.begin()->first, bar);
+    EXPECT_EQ(picked.begin()->second, (std::vector<int32_t>{0}));
+}
+
+TEST(BarGroupDisplayTest, ClosedLineWrapsAroundWithoutEnds)
+{
+    auto group = makeObject<RebarBatch>();
+    barWith(*group, {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 0, 1), Vector3(0, 0, 1)}, true);
+    rebuild(*group);
+    const BarDisplayArrays& d = group->display;
+    EXPECT_EQ(listOf(*d.segmentIndices), (std::vector<int32_t>{0, 1, 1, 2, 2, 3, 3, 0}));
+    EXPECT_EQ(listOf(*d.pickIndices), (std::vector<int32_t>{0, 1, 1, 2, 2, 3, 3, 0}));
+    EXPECT_TRUE(d.endIndices->empty());
+}
+
+TEST(BarGroupDisplayTest, LinesOfSeveralBarsFollowOneAnother)
+{
+    auto group = makeObject<RebarBatch>();
+    auto a = barWith(*group, {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 1, 0)});
+    auto b = barWith(*group, {Vector3(0, 0, 1), Vector3(1, 0, 1)});
+    rebuild(*group);
+    const BarDisplayArrays& d = group->display;
+    EXPECT_EQ(listOf(*d.segmentIndices), (std::vector<int32_t>{0, 1, 1, 2, 2, 2, 3, 4, 4, 4}));
+    EXPECT_EQ(listOf(*d.pickIndices), (std::vector<int32_t>{0, 1, 1, 2, 3, 4}));
+    EXPECT_EQ(listOf(*d.endIndices), (std::vector<int32_t>{0, 2, 3, 4}));
+    const auto picked = group->rebarLinesFromPickIndices({2, 4});
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_EQ(picked.at(a), (std::vector<int32_t>{0}));
+    EXPECT_EQ(picked.at(b), (std::vector<int32_t>{0}));
+}
+
+TEST(BarGroupDisplayTest, StyleCodesOfBarLines)
+{
+    const struct {
+        int32_t active;
+        std::vector<int32_t> highlighted, selected;
+        bool clash;
+        uint32_t colourFlags;
+        int32_t style;
+    } cases[] = {
+        {-1, {}, {}, false, 0, 256},  {0, {}, {}, false, 0, 257},    {-1, {0}, {}, false, 0, 258},
+        {-1, {}, {0}, false, 0, 259}, {-1, {}, {0}, true, 0, 263},   {0, {0}, {0}, false, 0, 257},
+        {-1, {0}, {0}, true, 0, 262}, {-1, {}, {0}, true, 0x8, 256}, {1, {1}, {1}, true, 0, 260},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.active << " clash " << c.clash << " flags " << c.colourFlags);
+        auto group = makeObject<RebarBatch>();
+        group->colourFlags = c.colourFlags;
+        auto bar = barWith(*group, {Vector3(0, 0, 0), Vector3(1, 0, 0)});
+        bar->activeLine = c.active;
+        bar->highlightedLines = c.highlighted;
+        bar->selectedLines = c.selected;
+        if (c.clash) bar->clashEntries.push_back(ClashEntry{});
+        rebuild(*group);
+        ASSERT_EQ(group->display.runs->size(), 1u);
+        EXPECT_EQ((*group->display.runs)[0].style, c.style);
+    }
+}
+
+TEST(BarGroupDisplayTest, LineRadiusFallsBackToTheBarRadius)
+{
+    for (const auto& [own, drawn] : {std::pair{0.0f, 0.004f}, {0.01f, 0.01f}}) {
+        auto group = makeObject<RebarBatch>();
+        auto bar = barWith(*group, {Vector3(0, 0, 0), Vector3(1, 0, 0)});
+        bar->shape.lines[0].sweepRadius = own;
+        rebuild(*group);
+        EXPECT_FLOAT_EQ((*group->display.runs)[0].radius, drawn);
+        EXPECT_NEAR(((*group->display.frames)[0] * Vector3::UNIT_X).length(), drawn, 1e-6f);
+        EXPECT_FLOAT_EQ(group->maxBarRadius, std::max(drawn, 0.005f));
+    }
+}
+
+TEST(BarGroupDisplayTest, ArcBendsAreDrawnWithTheirInteriorPoints)
+{
+    auto group = makeObject<RebarBatch>();
+    auto bar = barWith(*group, {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(2, 0, 1)});
+    bar->shape.lines[0].vertices[2].arcValue = -1.0f;
+    bar->shape.lines[0].markArcsStale();
+    rebuild(*group);
+    const BarDisplayArrays& d = group->display;
+    EXPECT_GT(d.positions->size(), 3u);
+    EXPECT_EQ((*d.runs)[0].pointCount, int32_t(d.positions->size()));
+    EXPECT_EQ(d.frames->size(), d.positions->size());
+    EXPECT_EQ(d.pickIndices->size(), 2 * (d.positions->size() - 1));
+}
+
+TEST(BarGroupDisplayTest, EndPlatesFollowTheirLineWithItsStyle)
+{
+    auto group = makeObject<RebarBatch>();
+    auto bar = barWith(*group, {Vector3(0, 0, 0), Vector3(1, 0, 0)}, false, 0.008f);
+    bar->selectedLines = {0};
+    auto plate = makeAnchorPlate();
+    plate->type = 4;
+    plate->barRadius = 0.008f;
+    plate->position = Vector3(1, 0, 0);
+    bar->endPlate = plate;
+    const MultiLine* profile = plate->getShapeRecord();
+    ASSERT_NE(profile, nullptr);
+    size_t vertices = 0, lines = 0;
+    for (const SingleLine& line : profile->lines) {
+        vertices += line.vertices.size();
+        lines += line.vertices.empty() ? 0 : 1;
+    }
+    ASSERT_GT(vertices, 0u);
+    rebuild(*group);
+    const BarDisplayArrays& d = group->display;
+    ASSERT_EQ(d.runs->size(), 1 + vertices);
+    for (size_t r = 1; r < d.runs->size(); ++r) {
+        EXPECT_EQ((*d.runs)[r].style, 259);
+        EXPECT_EQ((*d.runs)[r].pointCount, 1);
+    }
+    EXPECT_EQ(d.positions->size(), 2 + vertices);
+    EXPECT_EQ(d.endIndices->size(), 2 + 2 * lines);
+    EXPECT_GE(group->maxBarRadius, plate->getOuterRadius());
+    // A removed plate is left out.
+    plate->removed = true;
+    rebuild(*group);
+    EXPECT_EQ(group->display.positions->size(), 2u);
+}
+
+TEST(BarGroupDisplayTest, GroupWithoutDrawablePointsClearsAndWaitsForRefresh)
+{
+    auto group = makeObject<RebarBatch>();
+    auto bar = group->addRebar(RebarKind::Plain);
+    bar->shape.lines.clear();
+    bar->rebuildPending = false;
+    group->markRenderDataDirty();
+    group->needsRefresh = 0;
+    group->updateCollisionData();
+    EXPECT_TRUE(group->display.empty());
+    EXPECT_EQ(group->needsRefresh, 1);
+    EXPECT_EQ(group->lineRenderable, nullptr);
+    clearObjectLists();
+}
+
+TEST(BarGroupDisplayTest, TubeVerticesPerLevelOfDetail)
+{
+    // A straight bar: one segment (4 corners) and a cap ring at each end of as many vertices as
+    // the tube has sides.
+    auto group = makeObject<RebarBatch>();
+    barWith(*group, {Vector3(0, 0, 0), Vector3(1, 0, 0)});
+    rebuild(*group);
+    for (int32_t sides : {6, 8, 12, 16, 20, 24, 26}) {
+        SCOPED_TRACE(sides);
+        DynamicRenderable r(1, nullptr, nullptr);
+        ASSERT_TRUE(setTubesOn(r, group->display, tubeTessellationWord(sides), group->displayBounds, true));
+        EXPECT_EQ(r.vertexCount(), size_t(4 + 2 * sides));
+    }
+    // A closed square: four segments and no caps.
+    auto square = makeObject<RebarBatch>();
+    barWith(*square, {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 0, 1), Vector3(0, 0, 1)}, true);
+    rebuild(*square);
+    DynamicRenderable r(1, nullptr, nullptr);
+    ASSERT_TRUE(setTubesOn(r, square->display, tubeTessellationWord(12), square->displayBounds, true));
+    EXPECT_EQ(r.vertexCount(), 16u);
+    // Nothing to draw clears the renderable.
+    BarDisplayArrays none;
+    none.renew();
+    EXPECT_FALSE(setTubesOn(r, none, tubeTessellationWord(12), square->displayBounds, true));
+    EXPECT_FALSE(r.hasGeometry());
+}
