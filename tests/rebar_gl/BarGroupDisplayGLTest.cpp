@@ -1,0 +1,197 @@
+// A bar group's tube arrays drawn as CPU tubes on EGL surfaceless llvmpipe: bars come out as
+// wide as their diameter, a closed ring as a hollow outline, and coarse and fine tubes cover the
+// same bars. The picture is written as PNG so it can be looked at (KVTA_RENDER_PICTURES names a
+// folder to keep it).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "TestSupport.h"
+#include "rebar/BarGroupDisplay.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "render/DynamicRenderable.h"
+#include "render/HlmsDR.h"
+#include "render/HlmsLE.h"
+#include "render/RenderManager.h"
+#include "render/RenderPackage.h"
+#include "vorn/core/FileSystemArchive.h"
+#include "vorn/core/Image.h"
+#include "vorn/core/PixelBox.h"
+#include "vorn/core/RenderTexture.h"
+#include "vorn/core/Root.h"
+#include "vorn/core/SceneManager.h"
+#include "vorn/core/SceneNode.h"
+#include "vorn/gl/EglSurfacelessContext.h"
+#include "vorn/gl/GL3PlusRenderSystem.h"
+#include "vorn/gl/HlmsManager.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+constexpr uint32_t kW = 64, kH = 64;
+
+class BarGroupDisplayGLTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        auto context = VORN::EglSurfacelessContext::createBest(&why);
+        if (!context) GTEST_SKIP() << "No headless OpenGL here (EGL surfaceless on Mesa is needed): " << why;
+        root = std::make_unique<VORN::Root>();
+        rs = new VORN::GL3PlusRenderSystem();
+        rs->setGLContext(std::move(context));
+        root->addRenderSystem(rs);
+        root->setRenderSystem(rs);
+        root->initialise(false);
+        const std::filesystem::path hlmsDir = std::filesystem::path(KVTA_SOURCE_DIR) / "resource" / "Hlms";
+        drArchive = std::make_unique<VORN::FileSystemArchive>((hlmsDir / "DR").string());
+        leArchive = std::make_unique<VORN::FileSystemArchive>((hlmsDir / "LE").string());
+        drArchive->load();
+        leArchive->load();
+        dr = new HlmsDR(drArchive.get(), nullptr);
+        le = new HlmsLE(leArchive.get(), nullptr);
+        rs->getHlmsManager()->registerHlms(dr);
+        rs->getHlmsManager()->registerHlms(le);
+        scene = root->createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "render");
+        manager = std::make_unique<RenderManager>();
+        manager->sceneManager = scene;
+        manager->hlmsDR = dr;
+        manager->hlmsLE = le;
+        dr->renderManager = manager.get();
+        std::array<std::array<float, 3>, 30> colours{};
+        for (auto& c : colours) c = {0.5f, 0.5f, 0.5f};
+        manager->createLayerDatablocks(colours);
+        package = manager->createRenderPackage();
+        package->resize(kW, kH);
+        // One world unit per pixel, looking down -Y: world x to the right, world z down.
+        package->setViewWindow(float(kW), float(kH));
+    }
+
+    void TearDown() override
+    {
+        if (!rs) return;
+        for (DynamicRenderable* r : renderables) {
+            r->detachFromParent();
+            delete r;
+        }
+        delete package;
+        manager.reset();
+        root.reset();
+    }
+
+    // The group's arrays as CPU tubes of the given sides, in the bar layer's tube material.
+    void show(const RebarBatch& group, int32_t sides)
+    {
+        auto* r = new DynamicRenderable(static_cast<VORN::IdType>(100 + renderables.size()),
+                                        scene->_getEntityMemoryManager(VORN::SCENE_DYNAMIC), scene);
+        r->setRenderQueueGroup(0);
+        scene->getRootSceneNode()->attachObject(r);
+        renderables.push_back(r);
+        ASSERT_TRUE(setTubesOn(*r, group.display, tubeTessellationWord(sides), group.displayBounds, true));
+        r->subRenderable()->setDatablock(manager->layerSets[1][8]);
+    }
+
+    void draw(const std::string& pictureName)
+    {
+        requestRedraw();
+        ASSERT_TRUE(manager->renderFrame());
+        rs->_endFrame();
+        pixels.assign(size_t(kW) * kH * 4, 0);
+        package->mainTarget->copyContentsToMemory(VORN::PixelBox(kW, kH, 1, VORN::PF_A8R8G8B8, pixels.data()));
+        VORN::Image image;
+        image.loadDynamicImage(pixels.data(), kW, kH, VORN::PF_A8R8G8B8);
+        const char* keep = std::getenv("KVTA_RENDER_PICTURES");
+        const std::filesystem::path folder = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
+        image.save((folder / (pictureName + ".png")).string());
+    }
+
+    // Pixel at screen column x and row y differs from the background.
+    bool lit(uint32_t x, uint32_t y) const
+    {
+        const uint8_t* p = &pixels[(size_t(y) * kW + x) * 4];
+        const uint8_t* b = &pixels[0];
+        return p[0] != b[0] || p[1] != b[1] || p[2] != b[2];
+    }
+    int litInColumn(uint32_t x, uint32_t y0, uint32_t y1) const
+    {
+        int n = 0;
+        for (uint32_t y = y0; y < y1; ++y) n += lit(x, y) ? 1 : 0;
+        return n;
+    }
+    int litInRow(uint32_t y, uint32_t x0, uint32_t x1) const
+    {
+        int n = 0;
+        for (uint32_t x = x0; x < x1; ++x) n += lit(x, y) ? 1 : 0;
+        return n;
+    }
+    static uint32_t px(float world) { return static_cast<uint32_t>(world + kW / 2); }
+
+    std::unique_ptr<VORN::Root> root;
+    VORN::GL3PlusRenderSystem* rs = nullptr;
+    std::unique_ptr<VORN::FileSystemArchive> drArchive, leArchive;
+    HlmsDR* dr = nullptr;
+    HlmsLE* le = nullptr;
+    VORN::SceneManager* scene = nullptr;
+    std::unique_ptr<RenderManager> manager;
+    RenderPackage* package = nullptr;
+    std::vector<DynamicRenderable*> renderables;
+    std::vector<uint8_t> pixels;
+};
+
+std::shared_ptr<RebarData> addBar(RebarBatch& group, const std::vector<Vector3>& points, float radius, bool closed)
+{
+    auto bar = group.addRebar(RebarKind::Plain);
+    SingleLine line;
+    for (const Vector3& p : points) line.addPoint(p);
+    line.closed = closed;
+    bar->shape.lines = {line};
+    bar->radius = radius;
+    bar->rebuildPending = false;
+    return bar;
+}
+
+}  // namespace
+
+TEST_F(BarGroupDisplayGLTest, BarsAndRingsDrawAsTubesOfTheirDiameter)
+{
+    // Top: a thick straight bar and a thin one; bottom: a closed square ring.
+    auto group = makeObject<RebarBatch>();
+    addBar(*group, {Vector3(-28, 1, -20), Vector3(28, 1, -20)}, 3.0f, false);
+    addBar(*group, {Vector3(-28, 1, -8), Vector3(28, 1, -8)}, 1.0f, false);
+    addBar(*group, {Vector3(-12, 1, 4), Vector3(12, 1, 4), Vector3(12, 1, 28), Vector3(-12, 1, 28)}, 1.5f, true);
+    group->markRenderDataDirty();
+    group->updateRenderData();
+    show(*group, 12);
+    draw("bar_group_tubes");
+
+    // Thickness across each straight bar away from its ends: the diameter in pixels.
+    EXPECT_NEAR(litInColumn(px(0), px(-26), px(-14)), 6, 1);
+    EXPECT_NEAR(litInColumn(px(0), px(-12), px(-4)), 2, 1);
+    // Empty rows between the bars.
+    EXPECT_EQ(litInRow(px(-13), 0, kW), 0);
+    // The ring: four sides of its diameter around an empty middle.
+    EXPECT_NEAR(litInColumn(px(0), px(0), px(10)), 3, 1);
+    EXPECT_NEAR(litInColumn(px(0), px(24), px(32)), 3, 1);
+    EXPECT_NEAR(litInRow(px(16), px(-16), px(-8)), 3, 1);
+    EXPECT_NEAR(litInRow(px(16), px(8), px(16)), 3, 1);
+    EXPECT_EQ(litInRow(px(16), px(-9), px(9)), 0);
+    // Nothing beyond the ends of the bars and the ring (a cap adds at most the radius).
+    EXPECT_EQ(litInColumn(px(-31.5f), 0, kH), 0);
+    EXPECT_EQ(litInColumn(px(31.5f), 0, kH), 0);
+    EXPECT_EQ(litInRow(px(30.5f), 0, kW), 0);
+
+    // The coarsest tubes cover the same pixels across the bars.
+    const std::vector<uint8_t> fine = pixels;
+    renderables.back()->detachFromParent();
+    delete renderables.back();
+    renderables.pop_back();
+    show(*group, 6);
+    draw("bar_group_tubes_coarse");
+    EXPECT_NEAR(litInColumn(px(0), px(-26), px(-14)), 6, 1);
+    EXPECT_NEAR(litInColumn(px(0), px(0), px(10)), 3, 1);
+}
