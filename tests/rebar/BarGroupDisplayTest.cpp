@@ -9,6 +9,7 @@
 #include "rebar/BarGroupDisplay.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
 
@@ -259,4 +260,49 @@ TEST(BarGroupDisplayTest, TubeVerticesPerLevelOfDetail)
     none.renew();
     EXPECT_FALSE(setTubesOn(r, none, tubeTessellationWord(12), square->displayBounds, true));
     EXPECT_FALSE(r.hasGeometry());
+}
+
+TEST(BarGroupDisplayTest, TrussBarsDrawEveryLiveMemberBarPerRun)
+{
+    const struct {
+        int32_t reserved;
+        std::vector<int32_t> hovered, selected;
+        bool clash;
+        int32_t style;
+    } cases[] = {
+        {-1, {}, {}, false, 256}, {0, {0}, {}, false, 257}, {-1, {0}, {0}, false, 258},
+        {-1, {}, {0}, true, 263}, {-1, {1}, {}, true, 260},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        auto group = makeObject<RebarBatch>();
+        auto truss = group->addWalkingReinforcement();
+        truss->setPathPoints({{Vector3(0, 0, 0), 1.0f}});
+        truss->getChordShape();
+        truss->reservedIndex = c.reserved;
+        truss->hoveredSegments = c.hovered;
+        truss->selectedSegments = c.selected;
+        if (c.clash) truss->clashEntries.push_back(ClashEntry{});
+        rebuild(*group);
+
+        size_t runs = 0, points = 0;
+        for (const auto& member : truss->bars)
+            if (member && !member->removed && !member->shape.lines.empty()) {
+                ++runs;
+                points += size_t(member->shape.lines[0].getTessellatedPointCount(-1));
+            }
+        ASSERT_GE(runs, 3u);
+        const BarDisplayArrays& d = group->display;
+        ASSERT_EQ(d.runs->size(), runs);
+        EXPECT_EQ(d.positions->size(), points);
+        for (const BarRunRecord& r : *d.runs) EXPECT_EQ(r.style, c.style);
+        int32_t sum = 0;
+        for (const BarRunRecord& r : *d.runs) sum += r.pointCount;
+        EXPECT_EQ(size_t(sum), points);
+        // Any pick inside the drawn run maps back to the truss bar's run 0.
+        const auto picked = group->walkingLinesFromPickIndices({int32_t(d.pickIndices->size()) - 2});
+        ASSERT_EQ(picked.size(), 1u);
+        EXPECT_EQ(picked.begin()->first, truss);
+        EXPECT_EQ(picked.begin()->second, (std::vector<int32_t>{0}));
+    }
 }
