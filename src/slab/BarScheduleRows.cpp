@@ -30,7 +30,8 @@ void BarScheduleCollector::addBar(RebarData& bar, const subPlate& panel, bool fl
             ++rows_[it->second].count;
             continue;
         }
-        keys_.push_back(lineIdentityHash(bar, setting.steelGradeIndex, int32_t(i), flag));
+        keys_.push_back(key_ ? key_(bar, setting.steelGradeIndex, int32_t(i), flag)
+                             : lineIdentityHash(bar, setting.steelGradeIndex, int32_t(i), flag));
         rows_.push_back(BarScheduleRow{&bar, int32_t(i), setting.steelGradeIndex, 1, setting.seismicClassIndex, flag});
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -30,7 +31,13 @@ struct BarScheduleRow {
 // beside the rows are only labels of the rows.
 class BarScheduleCollector {
 public:
-    explicit BarScheduleCollector(std::vector<BarScheduleRow>& rows) : rows_(rows) {}
+    using KeyFunction = std::function<uint32_t(const RebarData& bar, int32_t gradeIndex, int32_t lineIndex, bool flag)>;
+
+    // The key function labels new rows (lineIdentityHash unless given).
+    explicit BarScheduleCollector(std::vector<BarScheduleRow>& rows, KeyFunction key = {})
+        : rows_(rows), key_(std::move(key))
+    {
+    }
 
     void addBar(RebarData& bar, const subPlate& panel, bool flag);
     // Keys parallel to the rows (row k has key k).
@@ -38,6 +45,7 @@ public:
 
 private:
     std::vector<BarScheduleRow>& rows_;
+    KeyFunction key_;
     std::vector<uint32_t> keys_;
     std::unordered_map<BarLineIdentity, size_t, BarLineIdentityHash> rowOf_;
 };

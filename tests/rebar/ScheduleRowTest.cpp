@@ -154,14 +154,25 @@ TEST(ScheduleRow, CollectorMatchesThePlainPassOnGeneratedBars)
         bars.push_back(bar);
         list.emplace_back(bar.get(), &panel);
     }
-    std::vector<BarScheduleRow> fast, plain;
-    BarScheduleCollector collector(fast);
-    for (const auto& bar : bars) collector.addBar(*bar, panel, false);
+    std::vector<BarScheduleRow> plain;
     collectBarRowsQuadratic(plain, list, false);
-    ASSERT_EQ(fast.size(), plain.size());
-    ASSERT_EQ(collector.keys().size(), fast.size());
-    for (size_t i = 0; i < fast.size(); ++i) {
-        EXPECT_EQ(fast[i].bar, plain[i].bar);
-        EXPECT_EQ(fast[i].count, plain[i].count);
+    for (bool collide : {false, true}) {
+        // With every key equal the rows must stay the same: keys never decide.
+        std::vector<BarScheduleRow> fast;
+        BarScheduleCollector collector(fast, collide ? BarScheduleCollector::KeyFunction(
+                                                           [](const RebarData&, int32_t, int32_t, bool) { return 42u; })
+                                                     : BarScheduleCollector::KeyFunction());
+        for (const auto& bar : bars) collector.addBar(*bar, panel, false);
+        ASSERT_EQ(fast.size(), plain.size());
+        ASSERT_EQ(collector.keys().size(), fast.size());
+        for (size_t i = 0; i < fast.size(); ++i) {
+            EXPECT_EQ(fast[i].bar, plain[i].bar);
+            EXPECT_EQ(fast[i].count, plain[i].count);
+            if (!collide) EXPECT_EQ(collector.keys()[i], lineIdentityHash(*fast[i].bar, 2, 0, false));
+        }
     }
+    // The plain pass itself: every generated line falls into the row of its exact values.
+    size_t total = 0;
+    for (const auto& row : plain) total += size_t(row.count);
+    EXPECT_EQ(total, bars.size());
 }

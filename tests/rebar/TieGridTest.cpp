@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
@@ -173,6 +174,9 @@ TEST(TieGrid, WalkSelectsCrossings)
         {"forwards", 5, 5, 1, 1, 0, {}, {}, 0, cross({0, 2, 4}, {0, 2, 4})},
         {"backwards", 4, 4, 2, 2, 0, {}, {}, 0, cross({3, 1}, {3, 1})},
         {"from both ends", 5, 5, 0, 1, 0, {}, {}, 0, cross({0, 2, 4}, {0, 2, 4})},
+        // Six columns from both ends: 0, 2 from the first; 5, 3, 1 from the last down to column 1.
+        {"columns from both ends", 3, 6, 1, 0, 0, {}, {}, 0, cross({0, 2}, {0, 1, 2, 3, 5})},
+        {"rows from both ends, columns from the last", 6, 4, 0, 0, 0, {}, {}, 0, cross({0, 1, 2, 3, 5}, {3, 1})},
         {"edge rows", 4, 4, 1, 1, 1, {}, {}, 0, [] {
              auto s = cross({0, 2}, {0, 2});
              for (auto p : cross({0, 3}, {0, 1, 2, 3})) s.insert(p);
@@ -277,4 +281,41 @@ TEST(TieGrid, FewerTiesFlagTheRestRemoved)
     generateTies(g.layout, 1, 1, 0);
     EXPECT_EQ(g.liveBars(), 5u);
     EXPECT_EQ(g.group->rebars.size(), 6u);
+}
+
+TEST(TieGrid, TieOverAnAnchorPlateIsLengthenedAndTurned)
+{
+    auto group = std::make_shared<RebarBatch>();
+    TieGridLayout l = barSpecDefaults();
+    l.endFlagsB = 0;
+    appendBarBoxes(l, {straightBar(Vector3(0, 0, 0), Vector3(1, 0, 0))}, group.get(), 0.003f, 1, false);
+
+    auto plate = std::make_shared<AnchorPlate>();
+    plate->type = 2;
+    plate->position = Vector3(0.5f, 0, 0.03f);
+    // Profile along local X, turned to stand along Z; tube radius 0.01 in the arc values.
+    plate->orientation = VORN::Quaternion(VORN::Radian(-1.5707963f), Vector3::UNIT_Y);
+    SingleLine profile;
+    profile.vertices.emplace_back(Vector3(0, 0, 0), 0.01f);
+    profile.vertices.emplace_back(Vector3(0.05f, 0, 0), 0.01f);
+    plate->shape.lines.push_back(profile);
+    auto skipped = std::make_shared<AnchorPlate>();
+    skipped->type = 4;
+    skipped->shape.lines.push_back(profile);
+    appendPlateBoxes(l, {plate, skipped}, 0.003f, 1, true);
+    ASSERT_EQ(l.boxesB.size(), 1u);
+    EXPECT_NEAR(l.boxesB[0].boxMax.z, 0.08f, 1e-6f);
+    EXPECT_FLOAT_EQ(l.boxesB[0].barRadius, 0.01f);
+    EXPECT_EQ(l.boxesB[0].side, 1);
+    EXPECT_TRUE(l.boxesB[0].plateFlag);
+    EXPECT_EQ(l.boxesB[0].targetGroup, nullptr);
+
+    generateTies(l, 1, 1, 0);
+    ASSERT_EQ(l.ties[group.get()].size(), 1u);
+    const TieRecord& tie = l.ties[group.get()][0];
+    EXPECT_NEAR(tie.start.z, 0.0f, 1e-6f);
+    // 2 x tie radius + the larger bar radius, no further boxes.
+    EXPECT_NEAR(tie.end.z, 0.08f + 0.006f + 0.01f, 1e-6f);
+    // In the middle of the row's bar: turn 0, which a plate of side 1 makes 1.
+    EXPECT_EQ(tie.turnCode, 1);
 }
