@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "model/ObjectRefresh.h"
+#include "model/SceneNodePool.h"
 #include "rebar/BarGroupDisplay.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -79,8 +81,13 @@ protected:
             r->detachFromParent();
             delete r;
         }
+        groups.clear();
+        clearObjectLists();
+        BaseObject::setUseLowShaderForRebar(false);
         delete package;
         manager.reset();
+        clearSceneNodePool();
+        setModelScene(nullptr);
         root.reset();
     }
 
@@ -141,6 +148,7 @@ protected:
     RenderPackage* package = nullptr;
     std::vector<DynamicRenderable*> renderables;
     std::vector<uint8_t> pixels;
+    std::vector<std::shared_ptr<RebarBatch>> groups;  // released before the scene
 };
 
 std::shared_ptr<RebarData> addBar(RebarBatch& group, const std::vector<Vector3>& points, float radius, bool closed)
@@ -194,4 +202,41 @@ TEST_F(BarGroupDisplayGLTest, BarsAndRingsDrawAsTubesOfTheirDiameter)
     draw("bar_group_tubes_coarse");
     EXPECT_NEAR(litInColumn(px(0), px(-26), px(-14)), 6, 1);
     EXPECT_NEAR(litInColumn(px(0), px(0), px(10)), 3, 1);
+}
+
+TEST_F(BarGroupDisplayGLTest, GroupAttachesItsTubesAndFollowsTheViewingDistance)
+{
+    // Through the group's own update: low-shader tubes on its main renderable pair.
+    setModelScene(scene);
+    BaseObject::setUseLowShaderForRebar(true);
+    auto group = makeObject<RebarBatch>();
+    groups.push_back(group);
+    group->setLayerIndex(1);
+    addBar(*group, {Vector3(-28, 1, -10), Vector3(28, 1, -10)}, 3.0f, false);
+    group->markRenderDataDirty();
+    group->updateCollisionData();
+    ASSERT_NE(group->lineRenderable, nullptr);
+    ASSERT_TRUE(group->lineRenderable->hasGeometry());
+    EXPECT_TRUE(group->highlightLineRenderable->hasGeometry());
+    EXPECT_EQ(group->lineRenderable->getRenderQueueGroup(), 9);
+    EXPECT_EQ(group->lineRenderable->vertexCount(), size_t(4 + 2 * group->tubeSegments));
+    draw("bar_group_attached");
+    EXPECT_NEAR(litInColumn(px(0), px(-16), px(-4)), 6, 1);
+    EXPECT_EQ(litInRow(px(10), 0, kW), 0);
+
+    // Far away: the fewest sides; close up: the most. Each change rebuilds the tubes.
+    for (const auto& [distance, sides] : {std::pair{1000.0f, 6}, {10.0f, 26}, {100.0f, 12}}) {
+        SCOPED_TRACE(distance);
+        group->updateLevelOfDetail(~0u, distance, false);
+        EXPECT_EQ(group->tubeSegments, sides);
+        group->updateCollisionData();
+        EXPECT_EQ(group->lineRenderable->vertexCount(), size_t(4 + 2 * sides));
+        EXPECT_EQ(uint32_t(group->tessellationWord) >> 24, uint32_t(sides));
+    }
+    // Once every bar is gone the pair is emptied.
+    group->rebars.front()->removed = true;
+    group->markRenderDataDirty();
+    group->updateCollisionData();
+    EXPECT_FALSE(group->lineRenderable->hasGeometry());
+    EXPECT_EQ(group->needsRefresh, 1);
 }
