@@ -240,3 +240,25 @@ TEST_F(BarGroupDisplayGLTest, GroupAttachesItsTubesAndFollowsTheViewingDistance)
     EXPECT_FALSE(group->lineRenderable->hasGeometry());
     EXPECT_EQ(group->needsRefresh, 1);
 }
+
+TEST_F(BarGroupDisplayGLTest, GeometryStageBarsAndTheSecondPair)
+{
+    // Without the low-shader setting the bars go to the geometry stage as bar lines.
+    setModelScene(scene);
+    auto group = makeObject<RebarBatch>();
+    groups.push_back(group);
+    group->setLayerIndex(1);
+    addBar(*group, {Vector3(-28, 1, 10), Vector3(0, 1, 10), Vector3(28, 1, 10)}, 3.0f, false);
+    group->markRenderDataDirty();
+    group->updateCollisionData();
+    group->updateCollisionDataEx();
+    ASSERT_NE(group->lineRenderable, nullptr);
+    EXPECT_EQ(group->lineRenderable->geometryKind(), DynamicRenderable::GeometryKind::BarLines);
+    ASSERT_NE(group->faceRenderable, nullptr);
+    EXPECT_TRUE(group->faceRenderable->hasGeometry());
+    EXPECT_TRUE(group->seeThroughFaceRenderable->hasGeometry());
+    EXPECT_EQ(group->seeThroughFaceRenderable->getRenderQueueGroup(), 5);
+    draw("bar_group_geometry_stage");
+    EXPECT_NEAR(litInColumn(px(-10), px(4), px(16)), 6, 1);
+    EXPECT_EQ(litInRow(px(-10), 0, kW), 0);
+}
