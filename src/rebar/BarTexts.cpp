@@ -69,6 +69,9 @@ std::wstring hookDescription(const RebarData& bar)
     return L"无弯钩";
 }
 
+std::string& barShapeFirstName(RebarData& bar) { return bar.shape.label1; }
+std::string& barShapeSecondName(RebarData& bar) { return bar.shape.label2; }
+
 std::string steelGradeName(int32_t gradeIndex)
 {
     static const char* const names[] = {"HPB300", "HRB335", "HRB400", "HRB500"};

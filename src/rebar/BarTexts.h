@@ -17,6 +17,10 @@ class RebarData;
 // when 0, rounded to 2 decimals and printed with "%f".
 std::wstring hookDescription(const RebarData& bar);
 
+// The first and second name strings of a bar's shape, for editing tables.
+std::string& barShapeFirstName(RebarData& bar);
+std::string& barShapeSecondName(RebarData& bar);
+
 // Name of a steel grade index ("HPB300", "HRB335", "HRB400", "HRB500", ...); empty beyond the list.
 std::string steelGradeName(int32_t gradeIndex);
 

@@ -84,3 +84,12 @@ TEST(BarText, LineIdentityIsExactInOneDirection)
     EXPECT_EQ(steelGradeName(3), "HRB500");
     EXPECT_EQ(steelGradeName(4), "");
 }
+
+TEST(BarText, ShapeNameAccessorsReachTheShape)
+{
+    RebarData bar;
+    barShapeFirstName(bar) = "A";
+    barShapeSecondName(bar) = "B";
+    EXPECT_EQ(bar.shape.label1, "A");
+    EXPECT_EQ(bar.shape.label2, "B");
+}

@@ -319,3 +319,25 @@ TEST(TieGrid, TieOverAnAnchorPlateIsLengthenedAndTurned)
     // In the middle of the row's bar: turn 0, which a plate of side 1 makes 1.
     EXPECT_EQ(tie.turnCode, 1);
 }
+
+TEST(TieGrid, RowGapStartsCountingAfterTheJump)
+{
+    // Rows at 0, 0.2, 0.4, 0.6, 1.0, 1.2; the first row has group code 0 (always tied), so the
+    // walk looks for the first jump beyond the gap: the row at 1.0, from which the period counts.
+    Grid g(1, 3);
+    g.layout.boxesA.clear();
+    std::vector<std::shared_ptr<RebarData>> rows;
+    for (float y : {0.0f, 0.2f, 0.4f, 0.6f, 1.0f, 1.2f})
+        rows.push_back(straightBar(Vector3(-0.1f, y, 0), Vector3(0.6f, y, 0)));
+    appendBarBoxes(g.layout, {rows[0]}, g.group.get(), 0.003f, 0, false);
+    appendBarBoxes(g.layout, {rows.begin() + 1, rows.end()}, g.group.get(), 0.003f, 1, false);
+    g.layout.boxesB.clear();
+    std::vector<std::shared_ptr<RebarData>> columns;
+    for (float x : {0.0f, 0.2f, 0.4f}) columns.push_back(straightBar(Vector3(x, -0.1f, 0.03f), Vector3(x, 1.4f, 0.03f)));
+    appendBarBoxes(g.layout, columns, g.group.get(), 0.003f, 1, true);
+    g.layout.rowGap = 0.3f;
+    generateTies(g.layout, 1, 1, 0);
+    std::set<int> tiedRows;
+    for (const auto& [row, column] : g.tied()) tiedRows.insert(row);
+    EXPECT_EQ(tiedRows, (std::set<int>{0, 5}));  // y = 0 and y = 1.0
+}
