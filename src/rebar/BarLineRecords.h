@@ -55,7 +55,7 @@ BarLineGroups collectRebarLineRecords(const std::vector<std::shared_ptr<RebarDat
 // Hash of a byte string as the truss summary uses it (MurmurHash3 x86 32-bit, seed 982448743).
 uint32_t trussLineByteHash(std::string_view bytes);
 
-// Groups the top chord lines of the live truss bars by type, rounded length, specification name
+// Groups the top chord lines of the live truss bars by type, rounded length, girder name (specName)
 // and the four end offsets of the run; lines are grouped by those exact values, the hash built
 // from them only orders the groups before the final sort by length. The byte hash can be
 // replaced (tests force collisions with it).

@@ -180,11 +180,11 @@ TEST(BarLineRecords, BucketedGroupingMatchesBruteForceOnGeneratedLines)
 
 namespace {
 
-std::shared_ptr<walkingReinforcement> truss(float length, int32_t type = 0, const std::string& spec = "A")
+std::shared_ptr<walkingReinforcement> truss(float length, int32_t type = 0, const std::string& girder = "A")
 {
     auto t = std::make_shared<walkingReinforcement>();
     t->typeIndex = type;
-    t->specName = spec;
+    t->specName = girder;
     t->setPathPoints({{Vector3(0, 0, 0), length}});
     t->getChordShape();
     return t;
