@@ -306,3 +306,35 @@ TEST(BarGroupDisplayTest, TrussBarsDrawEveryLiveMemberBarPerRun)
         EXPECT_EQ(picked.begin()->second, (std::vector<int32_t>{0}));
     }
 }
+
+TEST(BarGroupDisplayTest, PlatePipesAreDrawnAfterTheProfileWithTheLineStyle)
+{
+    auto group = makeObject<RebarBatch>();
+    auto bar = barWith(*group, {Vector3(0, 0, 0), Vector3(1, 0, 0)}, false, 0.008f);
+    bar->clashEntries.push_back(ClashEntry{});
+    auto plate = makeAnchorPlate();
+    plate->type = 4;
+    plate->barRadius = 0.008f;
+    bar->startPlate = plate;
+    plate->buildPipes({Vector3(0, 0, 0), Vector3(0, 0.1f, 0), Vector3(0, 0.2f, 0)});
+    ASSERT_TRUE(plate->farPipe && plate->nearPipe);
+    size_t vertices = 0;
+    for (const SingleLine& line : plate->getShapeRecord()->lines) vertices += line.vertices.size();
+    rebuild(*group);
+    const BarDisplayArrays& d = group->display;
+    // Bar line, one run per profile vertex, then the far pipe and the near pipe.
+    ASSERT_EQ(d.runs->size(), 1 + vertices + 2);
+    EXPECT_EQ((*d.runs)[vertices + 1], (BarRunRecord{plate->farPipe->radius, 260, 3}));
+    EXPECT_EQ((*d.runs)[vertices + 2], (BarRunRecord{plate->nearPipe->radius, 260, 3}));
+    EXPECT_EQ(d.positions->size(), 2 + vertices + 6);
+    EXPECT_EQ((*d.positions)[2 + vertices + 1], Vector3(0, 0.1f, 0) + plate->farPipe->offset);
+    // The runs cover every point once, so each point gets its own run's radius and style.
+    int32_t covered = 0;
+    for (const BarRunRecord& r : *d.runs) covered += r.pointCount;
+    EXPECT_EQ(size_t(covered), d.positions->size());
+    // A removed pipe claims no run and no point.
+    plate->nearPipe->removed = true;
+    rebuild(*group);
+    EXPECT_EQ(group->display.runs->size(), 1 + vertices + 1);
+    EXPECT_EQ(group->display.positions->size(), 2 + vertices + 3);
+}
