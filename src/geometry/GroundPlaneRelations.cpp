@@ -41,6 +41,34 @@ bool crossesSomeEdge(const Vector2& a, const Vector2& b, const FastArray<Vector3
     return false;
 }
 
+// Does the outline `from` run somewhere through the interior of `into`? Each edge of `from` is
+// cut where vertices of `into` lie on it and the middle of every piece is tested: between two
+// cuts a piece can only enter `into` by crossing one of its edges properly.
+bool outlineEntersXZ(const FastArray<Vector3>& from, const FastArray<Vector3>& into, const float* tolerance)
+{
+    const size_t n = from.size();
+    std::vector<float> cuts;
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2 a = planXZ(from[prevIndex(i, n)]);
+        const Vector2 b = planXZ(from[i]);
+        if (pointInPolygon2D(b, into, 1, tolerance) == 1) return true;
+        const Vector2 d = b - a;
+        const float lengthSquared = d.squaredLength();
+        if (lengthSquared <= 0) continue;
+        cuts.assign({0.0f, 1.0f});
+        for (const Vector3& corner : into) {
+            const Vector2 v = planXZ(corner);
+            const float t = (v - a).dotProduct(d) / lengthSquared;
+            if (t > 0 && t < 1 && pointLineDistance2D(v, a, b) <= kSegmentPairTolerance) cuts.push_back(t);
+        }
+        std::sort(cuts.begin(), cuts.end());
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            if (pointInPolygon2D(a + d * ((cuts[k] + cuts[k + 1]) / 2), into, 1, tolerance) == 1) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int segmentPolygonRelationXZ(const Vector3& a3, const Vector3& b3, const FastArray<Vector3>& polygon)
@@ -132,51 +160,47 @@ int classifyPolygonOverlapXZ(const FastArray<Vector3>& p, const FastArray<Vector
     const FastArray<Vector3>& c = qHoldsP ? q : p;
     const FastArray<Vector3>& k = qHoldsP ? p : q;
 
-    std::vector<int> kFlags(k.size());
     int in = 0, on = 0, out = 0;
-    for (size_t i = 0; i < k.size(); ++i) {
-        kFlags[i] = pointInPolygon2D(planXZ(k[i]), c, 1, tolerance);
-        if (kFlags[i] == 1) ++in;
-        else if (kFlags[i] == 0) ++on;
+    for (const Vector3& corner : k) {
+        const int flag = pointInPolygon2D(planXZ(corner), c, 1, tolerance);
+        if (flag == 1) ++in;
+        else if (flag == 0) ++on;
         else ++out;
     }
-    if (in > 0) return out > 0 ? 1 : (on == 0 ? 3 : 2);
-    if (on == 0) {
-        for (size_t j = 0; j < k.size(); ++j) {
-            const Vector2 k1 = planXZ(k[j]);
-            const Vector2 k0 = planXZ(k[prevIndex(j, k.size())]);
-            for (size_t i = 0; i < c.size(); ++i) {
-                const int r = classifySegmentPair2D(k1, k0, planXZ(c[i]), planXZ(c[prevIndex(i, c.size())]));
-                if (r != -1) return r;
-            }
+    if (in > 0) {
+        if (out > 0) return 1;
+        // K's corners lie in C; a stretch of C's outline inside K means C's outline bends into
+        // K, so the polygons overlap without K lying within C.
+        if (outlineEntersXZ(c, k, tolerance)) return 1;
+        return on == 0 ? 3 : 2;
+    }
+    // Every edge pair counts: one that only touches does not rule out a crossing elsewhere.
+    bool touching = false;
+    for (size_t j = 0; j < k.size(); ++j) {
+        const Vector2 k1 = planXZ(k[j]);
+        const Vector2 k0 = planXZ(k[prevIndex(j, k.size())]);
+        for (size_t i = 0; i < c.size(); ++i) {
+            const int r = classifySegmentPair2D(k1, k0, planXZ(c[i]), planXZ(c[prevIndex(i, c.size())]));
+            if (r == 1) return 1;
+            if (r == 0) touching = true;
         }
-        return -1;
     }
-    std::vector<int> cFlags(c.size());
-    bool cInK = false;
-    for (size_t i = 0; i < c.size(); ++i) {
-        cFlags[i] = pointInPolygon2D(planXZ(c[i]), k, 1, tolerance);
-        if (cFlags[i] == 1) cInK = true;
-    }
-    const FastArray<Vector3>& v = cInK ? c : k;
-    const FastArray<Vector3>& w = cInK ? k : c;
-    const std::vector<int>& flags = cInK ? cFlags : kFlags;
-    const size_t n = v.size();
-    if (out != 0) {
-        for (size_t i = 0; i < n; ++i) {
-            const size_t pi = prevIndex(i, n);
-            if (flags[i] != 0 && flags[pi] != 0) continue;
-            const Vector2 vi = planXZ(v[i]);
-            const Vector2 vp = planXZ(v[pi]);
-            if (pointInPolygon2D(vi + (vp - vi) * 0.1f, w, 1, tolerance) == 1) return 1;
-            if (pointInPolygon2D(vp + (vi - vp) * 0.1f, w, 1, tolerance) == 1) return 1;
-        }
-        return 0;
-    }
+    if (on == 0 && !touching) return -1;
+    // The outlines meet without crossing properly. Where one runs through the other's interior
+    // (along a chord between corners, or past corners) the interiors meet: the polygons
+    // overlap, or one lies within the other when the other's outline stays out of it.
+    const bool kEnters = outlineEntersXZ(k, c, tolerance);
+    const bool cEnters = outlineEntersXZ(c, k, tolerance);
+    if (kEnters) return (cEnters || out > 0) ? 1 : 2;
+    if (cEnters) return 2;
+    if (out != 0) return 0;
+    // Every corner of K on C's outline and neither outline inside the other: the polygons
+    // coincide or lie side by side. The middle of a diagonal tells.
+    const size_t n = k.size();
     for (size_t i = 0; i < n; ++i) {
-        const Vector2 m = planXZ(v[i]).midPoint(planXZ(v[(i + 2) % n]));
-        const int r1 = pointInPolygon2D(m, v, 1, tolerance);
-        const int r2 = pointInPolygon2D(m, w, 1, tolerance);
+        const Vector2 m = planXZ(k[i]).midPoint(planXZ(k[(i + 2) % n]));
+        const int r1 = pointInPolygon2D(m, k, 1, tolerance);
+        const int r2 = pointInPolygon2D(m, c, 1, tolerance);
         if (r1 != 0 && r2 != 0) return r1 == r2 ? 3 : 0;
     }
     return 2;
@@ -187,37 +211,40 @@ void splitSegmentByPolygonsXZ(const Vector2& a, const Vector2& b, const std::vec
 {
     Vector2 dir = b - a;
     const float len = dir.normalise();
-    std::vector<std::pair<float, const FastArray<Vector3>*>> hits;
+    std::vector<float> hits;
     for (const FastArray<Vector3>& poly : polygons) {
         const size_t n = poly.size();
         for (size_t i = 0; i < n; ++i) {
             const RayHit2D h = rayHitSegment2D(a, dir, planXZ(poly[i]), planXZ(poly[prevIndex(i, n)]), kRayTolerance);
-            if (h.kind == 1 && h.t > 0.0005f && h.t < len + 0.0005f) hits.emplace_back(h.t, &poly);
+            if (h.kind == 1 && h.t > 0.0005f && h.t < len + 0.0005f) hits.push_back(h.t);
         }
     }
     // Index pairs count from the first point this call appends.
     const int base = int(points.size());
-    if (hits.empty()) {
-        points.push_back(a);
-        points.push_back(b);
-        outside.push_back(base);
-        outside.push_back(base + 1);
-        return;
-    }
-    std::sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    points.push_back(a);
-    for (const auto& h : hits) points.push_back(a + dir * h.first);
-    auto classify = [&](int from, int to, const FastArray<Vector3>& poly) {
+    // A piece lies inside when its middle is inside or on any of the polygons: where outlines
+    // overlap, the polygon whose edge ends the piece need not be the one that holds it.
+    auto classify = [&](int from, int to) {
         const Vector2 mid = points[size_t(base + from)].midPoint(points[size_t(base + to)]);
-        std::vector<int>& target = pointInPolygon2D(mid, poly, 1) == -1 ? outside : inside;
+        const bool in = std::any_of(polygons.begin(), polygons.end(),
+                                    [&](const FastArray<Vector3>& poly) { return pointInPolygon2D(mid, poly, 1) != -1; });
+        std::vector<int>& target = in ? inside : outside;
         target.push_back(base + from);
         target.push_back(base + to);
     };
-    for (size_t i = 0; i < hits.size(); ++i) classify(int(i), int(i) + 1, *hits[i].second);
-    if (!VORN::Math::RealEqual(len, hits.back().first, 0.0005f)) {
+    if (hits.empty()) {
+        points.push_back(a);
+        points.push_back(b);
+        classify(0, 1);
+        return;
+    }
+    std::sort(hits.begin(), hits.end());
+    points.push_back(a);
+    for (const float t : hits) points.push_back(a + dir * t);
+    for (size_t i = 0; i < hits.size(); ++i) classify(int(i), int(i) + 1);
+    if (!VORN::Math::RealEqual(len, hits.back(), 0.0005f)) {
         points.push_back(b);
         const int last = int(points.size()) - 1 - base;
-        classify(last - 1, last, *hits.back().second);
+        classify(last - 1, last);
     }
 }
 

@@ -27,7 +27,8 @@ int classifyPolygonOverlapXZ(const VORN::FastArray<VORN::Vector3>& p, const VORN
                              const float* tolerance = nullptr);
 
 // Cuts A-B where it crosses the polygons' edges: points gets A, the crossings (ascending) and B;
-// each piece is an index pair into points, pushed to `outside` or `inside`.
+// each piece is an index pair into points, pushed to `inside` when its middle lies inside or on
+// any of the polygons, else to `outside`.
 void splitSegmentByPolygonsXZ(const VORN::Vector2& a, const VORN::Vector2& b,
                               const std::vector<VORN::FastArray<VORN::Vector3>>& polygons,
                               std::vector<VORN::Vector2>& points, std::vector<int>& outside, std::vector<int>& inside);

@@ -92,9 +92,16 @@ TEST(GroundPlaneRelationsTest, PolygonOverlap)
         {square, ringXZ({{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}}), 2},  // inside touching
         {square, ringXZ({{-1, 0.5f}, {3, 0.5f}, {3, 0.6f}, {-1, 0.6f}}), 1},  // crossing bar, no vertex inside
         {square, ringXZ({{0, 0}}), -1},
-        // The first edge pair that is not apart decides: the closing edge touches the corner
-        // (4, 4), so a later edge that crosses the square is never looked at.
-        {ringXZ({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), ringXZ({{5, 3}, {5, 2.5f}, {3, 5}}), 0},
+        // The closing edge only touches the corner (4, 4); a later edge crosses the square.
+        {ringXZ({{0, 0}, {4, 0}, {4, 4}, {0, 4}}), ringXZ({{5, 3}, {5, 2.5f}, {3, 5}}), 1},
+        // A bar across a rectangle, sharing part of its left edge: the shared stretch touches,
+        // the bar's right edge crosses.
+        {ringXZ({{3, 12}, {5, 12}, {5, 13}, {3, 13}}), ringXZ({{3, 10}, {4, 10}, {4, 15}, {3, 15}}), 1},
+        {ringXZ({{3, 10}, {4, 10}, {4, 15}, {3, 15}}), ringXZ({{3, 12}, {5, 12}, {5, 13}, {3, 13}}), 1},
+        // A diamond in a square, its corners on the square's sides: within and touching.
+        {ringXZ({{0, 0}, {2, 0}, {2, 2}, {0, 2}}), ringXZ({{1, 0}, {2, 1}, {1, 2}, {0, 1}}), 2},
+        // Two squares meeting at a corner only.
+        {square, ringXZ({{1, 1}, {2, 1}, {2, 2}, {1, 2}}), 0},
     };
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(classifyPolygonOverlapXZ(cases[i].p, cases[i].q), cases[i].expected) << "case " << i;
 }
@@ -103,9 +110,14 @@ TEST(GroundPlaneRelationsTest, SplitSegmentByPolygons)
 {
     std::vector<Vector2> points;
     std::vector<int> outside, inside;
-    // Wholly inside one polygon: no crossings, one "outside" piece without any test.
+    // Wholly inside one polygon: no crossings, one piece, and it is inside.
     splitSegmentByPolygonsXZ({1, 1}, {3, 1}, {kSquare}, points, outside, inside);
     EXPECT_EQ(points.size(), 2u);
+    EXPECT_EQ(inside, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(outside.empty());
+    points.clear();
+    inside.clear();
+    splitSegmentByPolygonsXZ({5, 1}, {7, 1}, {kSquare}, points, outside, inside);
     EXPECT_EQ(outside, (std::vector<int>{0, 1}));
     EXPECT_TRUE(inside.empty());
 
@@ -130,7 +142,41 @@ TEST(GroundPlaneRelationsTest, SplitSegmentByPolygons)
     // Appending to lists that hold points already: the pairs index the points of this call.
     splitSegmentByPolygonsXZ({1, 1}, {3, 1}, {kSquare}, points, outside, inside);
     EXPECT_EQ(points.size(), 5u);
-    EXPECT_EQ(outside, (std::vector<int>{0, 1, 3, 4}));
+    EXPECT_EQ(inside, (std::vector<int>{1, 2, 3, 4}));
+}
+
+// Pieces over overlapping outlines: a piece that ends on one outline's edge may lie inside
+// another one.
+TEST(GroundPlaneRelationsTest, SplitSegmentOverOverlappingPolygons)
+{
+    const FastArray<Vector3> wide = ringXZ({{0, 0}, {6, 0}, {6, 2}, {0, 2}});
+    const FastArray<Vector3> post = ringXZ({{2, -1}, {3, -1}, {3, 3}, {2, 3}});
+    const FastArray<Vector3> apart = ringXZ({{8, 0}, {9, 0}, {9, 2}, {8, 2}});
+    const struct {
+        std::vector<FastArray<Vector3>> polygons;
+        std::vector<float> xs;      // the points along y = 1 from x = -1 to x = 10
+        std::vector<int> insideAt;  // 1 where the piece from xs[i] to xs[i + 1] is inside
+    } cases[] = {
+        {{wide, post}, {-1, 0, 2, 3, 6, 10}, {0, 1, 1, 1, 0}},
+        {{post, wide}, {-1, 0, 2, 3, 6, 10}, {0, 1, 1, 1, 0}},
+        {{post, wide, apart}, {-1, 0, 2, 3, 6, 8, 9, 10}, {0, 1, 1, 1, 0, 1, 0}},
+        {{wide, ringXZ({{1, 0.5f}, {2, 0.5f}, {2, 1.5f}, {1, 1.5f}})}, {-1, 0, 1, 2, 6, 10}, {0, 1, 1, 1, 0}},
+    };
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        std::vector<Vector2> points;
+        std::vector<int> outside, inside;
+        splitSegmentByPolygonsXZ({-1, 1}, {10, 1}, cases[c].polygons, points, outside, inside);
+        ASSERT_EQ(points.size(), cases[c].xs.size()) << "case " << c;
+        for (size_t i = 0; i < points.size(); ++i) EXPECT_NEAR(points[i].x, cases[c].xs[i], 1e-5) << "case " << c;
+        std::vector<int> expectedInside, expectedOutside;
+        for (size_t i = 0; i < cases[c].insideAt.size(); ++i) {
+            auto& list = cases[c].insideAt[i] ? expectedInside : expectedOutside;
+            list.push_back(int(i));
+            list.push_back(int(i) + 1);
+        }
+        EXPECT_EQ(inside, expectedInside) << "case " << c;
+        EXPECT_EQ(outside, expectedOutside) << "case " << c;
+    }
 }
 
 TEST(GroundPlaneRelationsTest, MainAxisOfBeamOutline)
