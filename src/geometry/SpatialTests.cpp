@@ -55,10 +55,21 @@ ClearanceResult segmentClearance3D(const Vector3& p1, const Vector3& p2, const V
         }
         return r;
     }
+    // Closest points of the segments, not of the lines: the lines' parameter on P is clamped,
+    // the one on Q is taken for that point and clamped, and P's again for a clamped Q. Clamping
+    // both line parameters on their own misses end-to-end and T-shaped approaches.
     const Vector3 n = u1.crossProduct(u2);
-    const float s2 = s * s;
-    const float t1 = w.crossProduct(u2).dotProduct(n) / s2;
-    const float t2 = w.crossProduct(u1).dotProduct(n) / s2;
+    const float b = u1.dotProduct(u2);
+    const float f = w.dotProduct(u2);
+    float t1 = std::clamp(w.crossProduct(u2).dotProduct(n) / (s * s), 0.0f, len1);
+    float t2 = b * t1 - f;
+    if (t2 < 0) {
+        t2 = 0;
+        t1 = std::clamp(w.dotProduct(u1), 0.0f, len1);
+    } else if (t2 > len2) {
+        t2 = len2;
+        t1 = std::clamp(b * len2 + w.dotProduct(u1), 0.0f, len1);
+    }
     const bool in1 = t1 > 0 && t1 < len1;
     const bool in2 = t2 > 0 && t2 < len2;
     const Vector3 x1 = in1 ? p1 + u1 * t1 : (t1 <= 0 ? p1 : p2);

@@ -70,6 +70,37 @@ TEST(SpatialTestsTest, CrossingBarClearance)
     EXPECT_TRUE(segmentClearance3D(s1, s2, q1, q2, 0.06f, 0.01f).hit);
 }
 
+// Closest approaches at an end: the nearest points of the two segments, not the ends nearest to
+// the closest points of the two lines.
+TEST(SpatialTestsTest, EndRegionBarClearance)
+{
+    const Vector3 p1(0, 0, 0), p2(1, 0, 0);
+    const struct {
+        Vector3 q1, q2;
+        Vector3 onP, onQ;  // the closest points
+        float r1, r2;      // just enough for contact
+        float missR1, missR2;
+    } cases[] = {
+        // T-shaped: the second bar starts 0.1 above the first one's middle and leans away; its
+        // end against the first's side, so r2 alone counts.
+        {{0.5f, 0.1f, 0}, {1.5f, 2, 0}, {0.5f, 0, 0}, {0.5f, 0.1f, 0}, 0.001f, 0.101f, 0.001f, 0.099f},
+        // The first bar's end against the side of an oblique bar beyond it: r1 alone counts.
+        {{1.5f, -1, 0.3f}, {2.5f, 1, 0.3f}, {1, 0, 0}, {1.8f, -0.4f, 0.3f}, 0.945f, 0.001f, 0.942f, 0.001f},
+        // End to end.
+        {{1.1f, 0.1f, 0}, {1.1f, 3, 2}, {1, 0, 0}, {1.1f, 0.1f, 0}, 0.072f, 0.072f, 0.07f, 0.07f},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        Vector3 contact;
+        const ClearanceResult r = segmentClearance3D(p1, p2, c.q1, c.q2, c.r1, c.r2, &contact);
+        ASSERT_TRUE(r.hit) << "case " << i;
+        EXPECT_NEAR(r.distance, (c.onQ - c.onP).length(), 1e-5) << "case " << i;
+        const Vector3 expected = c.onP + (c.onQ - c.onP) * (c.r1 / (c.r1 + c.r2));
+        EXPECT_NEAR((contact - expected).length(), 0, 1e-5) << "case " << i;
+        EXPECT_FALSE(segmentClearance3D(p1, p2, c.q1, c.q2, c.missR1, c.missR2).hit) << "case " << i;
+    }
+}
+
 TEST(SpatialTestsTest, RayNearSegment)
 {
     const Ray ray(Vector3(0, 0, 0), Vector3(1, 0, 0));

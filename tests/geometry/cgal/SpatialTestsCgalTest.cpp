@@ -59,6 +59,37 @@ TEST(SpatialTestsCgalTest, SegmentClearanceMatchesExactDistance)
     EXPECT_GT(compared, 300);
 }
 
+// Bar axes anywhere, most of them closest at an end of one or both (end-on and T-shaped): with
+// radii large enough for every limit, the distance is CGAL's exact segment distance.
+TEST(SpatialTestsCgalTest, EndRegionClearanceMatchesExactDistance)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> u(-1.5f, 1.5f);
+    int compared = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const Vector3 p1(u(rng), u(rng), u(rng)), p2(u(rng), u(rng), u(rng));
+        Vector3 q1(u(rng), u(rng), u(rng)), q2(u(rng), u(rng), u(rng));
+        // Every fourth pair starts the second bar next to the first one's side (T-shaped).
+        if (i % 4 == 0) q1 = p1 + (p2 - p1) * 0.5f + randomUnit(rng) * 0.05f;
+        Vector3 d1 = p2 - p1, d2 = q2 - q1;
+        if (d1.length() < 0.05f || d2.length() < 0.05f) continue;
+        if (d1.normalisedCopy().crossProduct(d2.normalisedCopy()).length() < 0.05f) continue;
+        const double exactDist = std::sqrt(CGAL::to_double(CGAL::squared_distance(K::Segment_3(exact(p1), exact(p2)),
+                                                                               K::Segment_3(exact(q1), exact(q2)))));
+        Vector3 contact;
+        const ClearanceResult r = segmentClearance3D(p1, p2, q1, q2, 10, 10, &contact);
+        ASSERT_TRUE(r.hit) << "case " << i;
+        EXPECT_NEAR(r.distance, exactDist, 2e-5) << "case " << i;
+        // Equal radii: the contact point is halfway, so no farther than half the distance from
+        // either segment.
+        const double half = std::sqrt(CGAL::to_double(CGAL::squared_distance(K::Segment_3(exact(p1), exact(p2)),
+                                                                          exact(contact))));
+        EXPECT_NEAR(half, exactDist / 2, 2e-5) << "case " << i;
+        ++compared;
+    }
+    EXPECT_GT(compared, 1500);
+}
+
 // Parallel bars: the exact distance between the overlapping spans.
 TEST(SpatialTestsCgalTest, ParallelClearanceMatchesExactDistance)
 {
