@@ -248,27 +248,39 @@ bool CollisionObject3::queryFrustum(const Plane worldPlanes[6], int flags, std::
 }
 
 std::shared_ptr<PickMesh> buildPickMesh(const Vector3Array* positions, const IndexArray* lineIndices,
-                                        const IndexArray* triangleIndices, float pickMargin)
+                                        const IndexArray* triangleIndices, float pickMargin,
+                                        const Vector3Array* facePositions)
 {
     auto mesh = std::make_shared<PickMesh>();
     mesh->pickMargin = pickMargin;
-    const size_t n = positions ? positions->size() : 0;
+    const size_t lineCount = positions ? positions->size() : 0;
     if (positions)
         mesh->vertices.assign(positions->begin(), positions->end());
-    auto copyValid = [n](const IndexArray* from, FastArray_MA<int32_t>& to, size_t step) {
+    // Face positions follow the line positions in the one vertex array; triangle indices are
+    // shifted past the line positions.
+    size_t faceBase = 0, faceCount = lineCount;
+    if (facePositions) {
+        faceBase = lineCount;
+        faceCount = facePositions->size();
+        mesh->vertices.reserveMore(faceCount);
+        for (const Vector3& v : *facePositions)
+            mesh->vertices.push_back(v);
+    }
+    const size_t n = mesh->vertices.size();
+    auto copyValid = [](const IndexArray* from, FastArray_MA<int32_t>& to, size_t step, size_t base, size_t count) {
         if (!from)
             return;
         for (size_t k = 0; k + step <= from->size(); k += step) {
             bool ok = true;
             for (size_t c = 0; c < step; ++c)
-                ok = ok && (*from)[k + c] >= 0 && static_cast<size_t>((*from)[k + c]) < n;
+                ok = ok && (*from)[k + c] >= 0 && static_cast<size_t>((*from)[k + c]) < count;
             if (ok)
                 for (size_t c = 0; c < step; ++c)
-                    to.push_back((*from)[k + c]);
+                    to.push_back(static_cast<int32_t>(static_cast<size_t>((*from)[k + c]) + base));
         }
     };
-    copyValid(lineIndices, mesh->lineIndices, 2);
-    copyValid(triangleIndices, mesh->triangleIndices, 3);
+    copyValid(lineIndices, mesh->lineIndices, 2, 0, lineCount);
+    copyValid(triangleIndices, mesh->triangleIndices, 3, faceBase, faceCount);
     auto ids = [](size_t count, uint32_t step) {
         std::vector<uint32_t> v;
         for (uint32_t i = 0; i + step <= count; i += step)
@@ -291,7 +303,7 @@ void CollisionData3::publish(std::shared_ptr<const PickMesh> next) { std::atomic
 void CollisionData3::publishMesh(const GeoMeshData& data)
 {
     publish(buildPickMesh(data.linePositions.get(), data.lineIndices.get(), data.triangleIndices.get(),
-                          data.pickMargin));
+                          data.pickMargin, data.meshPositions.get()));
     meshKind = data.meshKind;
 }
 

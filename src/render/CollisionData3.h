@@ -97,9 +97,11 @@ void fetchTriangle(const PickMesh& mesh, uint32_t id, VORN::Vector3 out[3]);
 
 // Builds a snapshot from arrays (absent arrays count as empty) with the trees built over all
 // primitives (maxDepth 5, leafMin 32). Indices past the vertices are dropped with their
-// primitive, so the trees never read outside the arrays.
+// primitive, so the trees never read outside the arrays. Triangle indices refer to
+// facePositions when given (stored after the line positions), else to positions.
 std::shared_ptr<PickMesh> buildPickMesh(const Vector3Array* positions, const IndexArray* lineIndices,
-                                        const IndexArray* triangleIndices, float pickMargin = 0.0f);
+                                        const IndexArray* triangleIndices, float pickMargin = 0.0f,
+                                        const Vector3Array* facePositions = nullptr);
 
 class CollisionData3 {
 public:
@@ -111,7 +113,9 @@ public:
     // returned pointer for the length of their query.
     std::shared_ptr<const PickMesh> mesh() const;
     void publish(std::shared_ptr<const PickMesh> next);
-    // Rebuilds and publishes the snapshot from an owner's arrays.
+    // Rebuilds and publishes the snapshot from an owner's arrays: segments on the line
+    // positions, triangles on the face positions (on the line positions when an owner gives
+    // no face positions, as text batches do).
     void publishMesh(const GeoMeshData& data);
 
     // Ray and frustum queries on the current snapshot.

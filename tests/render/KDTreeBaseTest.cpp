@@ -318,6 +318,61 @@ TEST(CollisionData3, RepublishedMeshLeavesReadersOnTheirSnapshot)
     writer.join();
 }
 
+// An object's faces and lines are separate meshes (an outline on top, a face below with its
+// own vertices in another order): triangles are picked on the face positions, segments on the
+// line positions.
+TEST(CollisionData3, TrianglesPickedOnFacePositions)
+{
+    auto record = makeCollisionData();
+    GeoMeshData data;
+    data.linePositions = std::make_shared<Vector3Array>(
+        Vector3Array{Vector3(0, 1, 0), Vector3(2, 1, 0), Vector3(2, 1, 2), Vector3(0, 1, 2)});
+    data.lineIndices = std::make_shared<IndexArray>(IndexArray{0, 1, 1, 2, 2, 3, 3, 0});
+    data.meshPositions = std::make_shared<Vector3Array>(Vector3Array{
+        Vector3(4, 0, 4), Vector3(0, 0, 4), Vector3(0, 0, 0), Vector3(4, 0, 0), Vector3(4, 0, 4), Vector3(0, 0, 0)});
+    data.triangleIndices = std::make_shared<IndexArray>(IndexArray{0, 1, 2, 3, 4, 5});
+    record->publishMesh(data);
+    const struct {
+        float x, z;
+        bool hit;
+    } rays[] = {
+        {3.5f, 3.0f, true},   // under neither line vertex: only the face is there
+        {1.0f, 0.5f, true},   // the other triangle
+        {5.0f, 1.0f, false},  // beside the face
+    };
+    for (const auto& r : rays) {
+        std::vector<PrimitiveHit> hits;
+        EXPECT_EQ(record->queryRay(Ray(Vector3(r.x, 5, r.z), Vector3(0, -1, 0)), 0.0f, hits, true), r.hit) << r.x;
+        if (!r.hit || hits.empty())
+            continue;
+        EXPECT_NEAR(hits[0].distance, 5.0f, 1e-5f) << r.x;  // at the face's height, not the lines'
+        Vector3 corners[3];
+        fetchTriangle(*record->mesh(), hits[0].id, corners);
+        for (const Vector3& v : corners)
+            EXPECT_EQ(v.y, 0.0f);
+    }
+    // Segments stay on the line positions.
+    std::vector<PrimitiveHit> hits;
+    EXPECT_TRUE(record->queryRay(Ray(Vector3(1, 5, 0), Vector3(0, -1, 0)), 0.01f, hits, false));
+    ASSERT_FALSE(hits.empty());
+    Vector3 ends[2];
+    fetchSegment(*record->mesh(), hits[0].id, ends);
+    EXPECT_EQ(ends[0], Vector3(0, 1, 0));
+    EXPECT_EQ(ends[1], Vector3(2, 1, 0));
+    // Face indices past the face positions are dropped, not read from the line positions.
+    data.triangleIndices = std::make_shared<IndexArray>(IndexArray{0, 1, 2, 6, 7, 8});
+    record->publishMesh(data);
+    EXPECT_EQ(record->triangleTree.totalItems(), 1u);
+
+    // Without face positions (a text batch's pick quads) triangles use the line positions.
+    GeoMeshData quads;
+    quads.linePositions = data.meshPositions;
+    quads.triangleIndices = std::make_shared<IndexArray>(IndexArray{0, 1, 2, 3, 4, 5});
+    record->publishMesh(quads);
+    hits.clear();
+    EXPECT_TRUE(record->queryRay(Ray(Vector3(3.5f, 5, 3), Vector3(0, -1, 0)), 0.0f, hits, true));
+}
+
 TEST(FastArray_MA, GrowthFillsPoolClasses)
 {
     FastArray_MA<int32_t> ints;
