@@ -10,6 +10,7 @@
 
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
+#include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "slab/subPlate.h"
@@ -277,5 +278,7 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
     for (size_t i : order) out.push_back(std::move(groups[i]));
     return out;
 }
+
+TrussLineGroups RebarBatch::summarizeOwnTrussBars() const { return summarizeTrussBars(copyWalkingList()); }
 
 }  // namespace zel

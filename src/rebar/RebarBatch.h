@@ -54,6 +54,9 @@ public:
     std::vector<std::shared_ptr<RebarData>> copyRingRebarList() const;
     std::vector<std::shared_ptr<walkingReinforcement>> copyWalkingList() const;
     float totalRebarWeight() const;
+    // ---- Truss summaries ----
+    // The group's truss bar lines grouped by kind for schedules (see BarLineRecords.h).
+    std::vector<std::vector<std::pair<walkingReinforcement*, int32_t>>> summarizeOwnTrussBars() const;
     std::vector<std::shared_ptr<AnchorPlate>> collectAnchorPlates() const;
     std::vector<std::shared_ptr<AnchorPlate>> collectAnchorPlatesOfType(bool atStart) const;
     std::vector<std::shared_ptr<AnchorPlate>> collectExtraAnchorPlates() const;

@@ -240,3 +240,15 @@ TEST(TrussSummary, OrderOfEndOffsetsMatters)
         EXPECT_EQ(ac, (std::vector<TrussLinePair>{{a.get(), 0}, {c.get(), 0}}));
     }
 }
+
+TEST(TrussSummary, GroupSummarizesItsOwnTrussBars)
+{
+    RebarBatch group;
+    auto a = group.addWalkingReinforcement();
+    auto b = group.addWalkingReinforcement();
+    a->setPathPoints({{Vector3(0, 0, 0), 1.0f}});
+    b->setPathPoints({{Vector3(0, 0, 0.5f), 1.0f}});
+    const auto groups = group.summarizeOwnTrussBars();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].size(), 2u);
+}
