@@ -47,6 +47,8 @@ bool crossesSomeEdge(const Vector2& a, const Vector2& b, const FastArray<Vector3
 bool outlineEntersXZ(const FastArray<Vector3>& from, const FastArray<Vector3>& into, const float* tolerance)
 {
     const size_t n = from.size();
+    // Cutting at more corners only adds samples, so the wider of the two tolerances is used.
+    const float near = std::max(kSegmentPairTolerance, tolerance ? *tolerance : 0.0f);
     std::vector<float> cuts;
     for (size_t i = 0; i < n; ++i) {
         const Vector2 a = planXZ(from[prevIndex(i, n)]);
@@ -59,7 +61,7 @@ bool outlineEntersXZ(const FastArray<Vector3>& from, const FastArray<Vector3>& i
         for (const Vector3& corner : into) {
             const Vector2 v = planXZ(corner);
             const float t = (v - a).dotProduct(d) / lengthSquared;
-            if (t > 0 && t < 1 && pointLineDistance2D(v, a, b) <= kSegmentPairTolerance) cuts.push_back(t);
+            if (t > 0 && t < 1 && pointLineDistance2D(v, a, b) <= near) cuts.push_back(t);
         }
         std::sort(cuts.begin(), cuts.end());
         for (size_t k = 0; k + 1 < cuts.size(); ++k) {

@@ -86,17 +86,22 @@ for r in rows:
     const auto expected = test::runShapely(body, input, &rc);
     ASSERT_EQ(rc, 0);
     ASSERT_EQ(expected.size(), pairs.size());
+    // Either order, and with the wider tolerance the floor's analyses pass.
+    const float wider = 0.0015f;
     int mismatches = 0;
     for (size_t i = 0; i < pairs.size(); ++i) {
         const int want = int(expected[i].at(0));
-        const int got = classifyPolygonOverlapXZ(pairs[i].first, pairs[i].second);
-        const bool ok = want == 4 ? (got == 2 || got == 3) : got == want;
-        if (!ok && ++mismatches <= 10) {
-            std::string text;
-            putPolygon(text, pairs[i].first);
-            text += "/ ";
-            putPolygon(text, pairs[i].second);
-            ADD_FAILURE() << "case " << i << ": " << text << "gives " << got << ", Shapely " << want;
+        const auto& [a, b] = pairs[i];
+        for (const int got : {classifyPolygonOverlapXZ(a, b), classifyPolygonOverlapXZ(b, a),
+                              classifyPolygonOverlapXZ(a, b, &wider)}) {
+            const bool ok = want == 4 ? (got == 2 || got == 3) : got == want;
+            if (!ok && ++mismatches <= 10) {
+                std::string text;
+                putPolygon(text, a);
+                text += "/ ";
+                putPolygon(text, b);
+                ADD_FAILURE() << "case " << i << ": " << text << "gives " << got << ", Shapely " << want;
+            }
         }
     }
     EXPECT_EQ(mismatches, 0);
