@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/AnimationWiring.h"
 #include "app/AppWindow.h"
 #include "app/CaptureWiring.h"
 #include "app/OverlayWiring.h"
@@ -36,7 +37,8 @@ namespace fs = std::filesystem;
 
 AppShell::AppShell(AppWindow& window, GUI_Console* console)
     : window_(window), console_(console), overlay_(std::make_unique<OverlayWiring>(window)),
-      capture_(std::make_unique<CaptureWiring>(window))
+      capture_(std::make_unique<CaptureWiring>(window)),
+      animation_(std::make_unique<AnimationWiring>(window, [this] { drawGui(); }))
 {
 }
 
@@ -182,6 +184,7 @@ void AppShell::createMainWindow()
         SDL_GetWindowSize(window_.mainSdlWindow(), &width, &height);
     overlay_->start(sceneManager_, width, height);
     capture_->start();
+    animation_->start();
     if (firstMainWindow_) {
         firstMainWindow_ = false;
         window_.show();
@@ -190,6 +193,9 @@ void AppShell::createMainWindow()
 
 void AppShell::destroyMainWindow()
 {
+    // Animations hold the model's objects and their outline line; they go with the scene.
+    if (animation_)
+        animation_->stop();
     // The overlay's nodes and movables go while the scene they live in still exists.
     if (overlay_)
         overlay_->stop();
@@ -215,6 +221,13 @@ void AppShell::updateInput(float seconds)
     overlay_->update();
     capture_->update(seconds);
     window_.renderDirtyViews();
+}
+
+// Every frame once it is drawn, busy or not: the animation moves on for the next one.
+void AppShell::endFrame()
+{
+    if (animation_)
+        animation_->frame();
 }
 
 void AppShell::drawGui()

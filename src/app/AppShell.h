@@ -23,6 +23,7 @@ class GUI_Console;
 class GUI_Main;
 class OverlayWiring;
 class CaptureWiring;
+class AnimationWiring;
 
 class AppShell : public GraphicsShell {
 public:
@@ -39,7 +40,7 @@ public:
     void pumpOnly() override;
     void updateInput(float seconds) override;
     void renderScene(float) override {}
-    void endFrame() override {}
+    void endFrame() override;
     void drawGui() override;
     bool mainWindowVisible() override;
     VORN::SceneManager* sceneManager() override { return sceneManager_; }
@@ -49,6 +50,7 @@ public:
     // Why the last set-up failed; empty after a good one.
     const std::string& failure() const { return failure_; }
     CaptureWiring* capture() const { return capture_.get(); }
+    AnimationWiring* animation() const { return animation_.get(); }
 
 private:
     bool buildEngine();
@@ -68,6 +70,9 @@ private:
     std::unique_ptr<OverlayWiring> overlay_;
     // Point capture: the scene query manager, driven each frame, and the pointer's captures.
     std::unique_ptr<CaptureWiring> capture_;
+    // The assembly animation: its manager with each main window, advanced once a frame, and the
+    // video export.
+    std::unique_ptr<AnimationWiring> animation_;
     std::string failure_;
     bool firstMainWindow_ = true;
 };
