@@ -341,6 +341,7 @@ void ObjectManager::update(double seconds)
         regeneratePending(false);
     step(13);
     step(14);
+    runAutomaticClashCheck();
 }
 
 void ObjectManager::beginBusy()

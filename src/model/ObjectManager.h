@@ -144,7 +144,15 @@ public:
     void finishVerification();
 
     // ---- building clash check --------------------------------------------------------------------
-    void checkBuildingClashes(bool report, bool withinObjects, bool betweenObjects, const uint32_t* settings);
+    // Every slab region, beam and column of every floor of the current building, floor by floor:
+    // their clash results dropped first, then each checked against its neighbours
+    // (betweenObjects) and within itself (withinObjects), only inside the clip volume when one is
+    // given; the timing printed when asked.
+    void checkBuildingClashes(bool report, bool withinObjects, bool betweenObjects,
+                              const std::array<VORN::Plane, 6>* clipPlanes);
+    // The periodic check of the update: the slab regions of each building's shown floor one of
+    // whose panels has its clash-pending flag set, checked with their neighbours.
+    void runAutomaticClashCheck();
     // Red crosses at the clash points of the shown floor's reinforcement, one per pair of items;
     // without a shown floor the marks stay as they are.
     void refreshClashMarks();
@@ -160,9 +168,11 @@ public:
     std::function<void(const std::string& line)> logVerification;
     std::function<void(int buildingIndex)> saveVerifiedCopy;
     std::function<void()> openNextVerificationFile;
-    // Runs the rebar clash check over the objects queued from one floor.
+    // Replaces the building check's step for one floor (queueing its members and running the
+    // processor); unset, the clash processor does it.
     std::function<void(BaseObject& floor, bool first, int tool, bool withinObjects, bool betweenObjects)>
         runClashCheck;
+    // Replaces the building check's timing report; unset, the processor prints it.
     std::function<void()> reportClashes;
     // The frame's pieces that refreshObjects drives: the command runner, the main window's object
     // isolation, the floor labels, the building list panel and the graphics system's work phase.

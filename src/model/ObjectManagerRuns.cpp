@@ -1,5 +1,5 @@
-// The object manager's long runs: the two automatic modelling stages, the verification run over
-// a batch of project files, and the building-wide rebar clash check.
+// The object manager's long runs: the two automatic modelling stages and the verification run
+// over a batch of project files.
 #include <filesystem>
 
 #include "floor/FloorLayer.h"
@@ -191,20 +191,6 @@ void ObjectManager::finishVerification()
     batchState = 10;
     if (openNextVerificationFile)
         openNextVerificationFile();
-}
-
-void ObjectManager::checkBuildingClashes(bool report, bool withinObjects, bool betweenObjects, const uint32_t* settings)
-{
-    (void)settings;
-    bool first = true;
-    const int tool = 0;
-    for (const auto& f : currentBuilding().floors) {
-        if (runClashCheck)
-            runClashCheck(*f, first, tool, withinObjects, betweenObjects);
-        first = false;
-    }
-    if (report && reportClashes)
-        reportClashes();
 }
 
 }  // namespace zel

@@ -190,7 +190,7 @@ void AvoidanceServices::checkClashes(bool selfCheck, bool pairCheck, const ClipP
             processor->clipActive = true;
         }
     }
-    manager->checkBuildingClashes(false, selfCheck, pairCheck, nullptr);
+    manager->checkBuildingClashes(false, selfCheck, pairCheck, clip);
     if (processor)
         processor->workingAvoidDistance = saved;
 }

@@ -121,6 +121,10 @@ public:
     // The lifting-ring reinforcement group ("吊环加强筋") and the reinforcement group after it.
     std::shared_ptr<RebarBatch> liftingRingGroup, liftingRingFollowGroup;
 
+    // ---- Clash check ----------------------------------------------------------------------------
+    // Set by edits of the panel's bars; the clash checks take the panel's slab region and clear it.
+    uint8_t clashPending = 0;
+
 private:
     uint32_t typeFlag_ = kTypeFlag;
 };
