@@ -100,6 +100,9 @@ void AnimationWiring::stop()
 
 void AnimationWiring::frame()
 {
+    // Workers of a busy frame (saving, checks) may be reading the components: they stay put.
+    if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr(); graphics && graphics->busy)
+        return;
     if (AnimationManager* m = AnimationManager::getSingletonPtr())
         m->frame(player);
 }

@@ -33,7 +33,8 @@ public:
     // touching the view, whose packages and objects are going, and the manager with them.
     void stop();
     // Once a frame: a playing animation advances by 1/60 s, the player's jump is served and its
-    // progress noted (nothing while a video is written).
+    // progress noted (nothing while a video is written, nor in busy frames, whose workers may be
+    // reading the components).
     void frame();
 
     AnimationManager* manager() const { return manager_.get(); }

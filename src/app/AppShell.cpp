@@ -8,6 +8,7 @@
 #include "app/AnimationWiring.h"
 #include "app/AppWindow.h"
 #include "app/CaptureWiring.h"
+#include "app/ClashWiring.h"
 #include "app/OverlayWiring.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
@@ -38,7 +39,8 @@ namespace fs = std::filesystem;
 AppShell::AppShell(AppWindow& window, GUI_Console* console)
     : window_(window), console_(console), overlay_(std::make_unique<OverlayWiring>(window)),
       capture_(std::make_unique<CaptureWiring>(window)),
-      animation_(std::make_unique<AnimationWiring>(window, [this] { drawGui(); }))
+      animation_(std::make_unique<AnimationWiring>(window, [this] { drawGui(); })),
+      clash_(std::make_unique<ClashWiring>())
 {
 }
 
@@ -109,6 +111,7 @@ bool AppShell::buildEngine()
     // The material systems draw by the batched path only; every group the program uses takes it.
     for (uint8_t id = 0; id <= 24; ++id)
         sceneManager_->getRenderQueue()->setRenderQueueMode(id, VORN::RenderQueue::FAST);
+    clash_->engineBuilt(renderSystem, sceneManager_, startupFolder);
     return true;
 }
 
@@ -161,6 +164,9 @@ void AppShell::loadResources(VORN::GL3PlusRenderSystem& renderSystem)
 
 void AppShell::destroyEngine()
 {
+    // Compute buffers and jobs belong to the render system.
+    if (clash_)
+        clash_->engineGoing();
     // Nothing may keep drawing with material systems that die with the engine.
     if (RenderManager* render = RenderManager::getSingletonPtr())
         if (render->hlmsDR && render->hlmsDR == hlmsDR_)
@@ -223,11 +229,13 @@ void AppShell::updateInput(float seconds)
     window_.renderDirtyViews();
 }
 
-// Every frame once it is drawn, busy or not: the animation moves on for the next one.
+// Every frame once it is drawn: the animation moves on for the next one.
 void AppShell::endFrame()
 {
     if (animation_)
         animation_->frame();
+    if (clash_)
+        clash_->frame();
 }
 
 void AppShell::drawGui()

@@ -203,6 +203,15 @@ TEST_F(AnimationInProgram, TheLoopPlaysTheAnimationAndServesJumpsUntilTheSceneGo
     const float y = columns[0]->getPosition().y;
     EXPECT_GT(y, 0.0f);
     EXPECT_LT(y, 10.0f);
+    // Busy frames (a save or a check reading the model on workers) leave the components where
+    // they are.
+    system->beginBusy();
+    frames(3);
+    EXPECT_NEAR(animation->time, 6.0f / 60.0f, 1e-5f);
+    EXPECT_EQ(columns[0]->getPosition().y, y);
+    system->endBusy();
+    frames(1);
+    EXPECT_NEAR(animation->time, 7.0f / 60.0f, 1e-5f);
 
     // A jump of the player to the middle, then a pause keeps the time.
     wiring->player.jumpFraction = 0.5f;
