@@ -24,6 +24,7 @@ class GUI_Main;
 class OverlayWiring;
 class CaptureWiring;
 class AnimationWiring;
+class ClashWiring;
 
 class AppShell : public GraphicsShell {
 public:
@@ -51,6 +52,7 @@ public:
     const std::string& failure() const { return failure_; }
     CaptureWiring* capture() const { return capture_.get(); }
     AnimationWiring* animation() const { return animation_.get(); }
+    ClashWiring* clash() const { return clash_.get(); }
 
 private:
     bool buildEngine();
@@ -73,6 +75,8 @@ private:
     // The assembly animation: its manager with each main window, advanced once a frame, and the
     // video export.
     std::unique_ptr<AnimationWiring> animation_;
+    // The bar clash check: compute jobs and the clash processor, tied to each engine build.
+    std::unique_ptr<ClashWiring> clash_;
     std::string failure_;
     bool firstMainWindow_ = true;
 };
