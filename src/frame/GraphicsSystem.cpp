@@ -42,6 +42,9 @@ void GraphicsSystem::createProjectServices()
     if (!ObjectManager::getSingletonPtr())
         ownObjectManager_ = std::make_unique<ObjectManager>();
     ObjectManager::getSingleton().workPhase = [this] { return workPhase; };
+    // The panel overlap check after a load runs each floor's own check.
+    if (!ObjectManager::getSingleton().floorOverlapCheck)
+        ObjectManager::getSingleton().floorOverlapCheck = &ObjectManager::findPanelOverlaps;
     if (!LayoutManager::getSingletonPtr())
         ownLayoutManager_ = std::make_unique<LayoutManager>();
     if (!SubWallSettingManager::getSingletonPtr())

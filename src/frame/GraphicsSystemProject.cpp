@@ -186,10 +186,26 @@ bool GraphicsSystem::loadProject(const std::string& path, ProjectLoadMode mode)
         snapshot = writer.takeBytes();
     }
 
+    // Loading period: from here the model is replaced, so input and picking stay off until the
+    // post-load run has repaired and regenerated what was read. A file refused for its version
+    // never opens one (its undo history is kept); one that fails later closes it again.
+    ObjectManager& objects = ObjectManager::getSingleton();
+    int32_t fileVersion = 0;
+    {
+        Loader peek(content.data.get(), content.length);
+        if (!peek.readInt(fileVersion))
+            fileVersion = kNewestReadableVersion + 1;
+    }
+    const bool loadingOpened = fileVersion <= kNewestReadableVersion &&
+                               (mode != kProjectMerge || fileVersion >= kOldestMergeableVersion);
+    if (loadingOpened)
+        objects.beginLoad();
+
     Loader loader(content.data.get(), content.length);
     ModelArchiveState state{loadVersion, workPhase, referenceDrawings};
     switch (readModelArchive(loader, mode, state)) {
     case ModelArchiveStatus::Ok:
+        objects.schedulePostLoadRun(0, 0, mode == kProjectMerge ? kProjectMerged : kProjectOpened, fileVersion);
         return true;
     case ModelArchiveStatus::NoVersion:
         return fail(ProjectLoadFailure::NoVersion);
@@ -209,10 +225,14 @@ bool GraphicsSystem::loadProject(const std::string& path, ProjectLoadMode mode)
     }
 
     if (mode == kProjectOpen) {
+        if (loadingOpened)
+            objects.endLoad();
         // Never leave a partly read model behind: a later save could replace the file with less.
         startNewProject();
     } else {
         restoreAfterFailedMerge(snapshot, versionBefore, phaseBefore);
+        if (loadingOpened)
+            objects.endLoad();
     }
     return false;
 }

@@ -170,6 +170,9 @@ void ObjectManager::reset()
 {
     rootObject = makeObject<Shape3D>();
     rootObject->setMarkedAndRefresh(false);
+    // The phase switch shows it outside the plan phase; a new project starts in the plan.
+    sceneMarker = makeObject<Shape3D>();
+    sceneMarker->setVisible(false);
     updatePaused = 0;
     BuildingRecord& b = currentBuilding();
     b.beamPairWidth = 0.6f;
@@ -215,6 +218,7 @@ void ObjectManager::clear()
         g->objectLists.clear();
     }
     rootObject.reset();
+    sceneMarker.reset();
     relinkFloors.clear();
     markerPools.clear();
 }

@@ -202,6 +202,9 @@ public:
     // ---- building-wide operations, numbering and the post-load run ------------------------------
     // Opens a loading period: input suspended, picking off, loading flags set, undo cleared.
     void beginLoad();
+    // Closes a loading period without the post-load run (a read that failed, the end of a
+    // slab-splitting reload, the last step of the run): input and picking back, flags cleared.
+    void endLoad();
     // Switches the work phase and places the floors for it.
     void rebuildScene(int phase);
     // Creates, places and fills the floor labels of every shown floor.
@@ -262,6 +265,10 @@ public:
     std::map<const FloorLayer*, std::vector<FaultyPanelBar>> faultyPanels;
     // Runs on a worker: marks the floor's overlapping panels (checkMarks key 1) (null: none).
     std::function<void(FloorLayer&)> floorOverlapCheck;
+    // The floor's own overlap check, the one the program installs above: every live panel of the
+    // floor's slab regions loses its overlap marks (key 1); each panel whose outline overlaps
+    // another's gets the box where their plan boxes meet. Touches only that floor's panels.
+    static void findPanelOverlaps(FloorLayer& floor);
 
     // ---- fields --------------------------------------------------------------------------------
     std::string docxFolder;

@@ -7,16 +7,20 @@
 
 #include "catalogue/ComponentNumbering.h"
 #include "floor/FloorLayer.h"
+#include "geometry/GroundPlaneRelations.h"
 #include "geometry/Shape3D.h"
 #include "model/BaseObject.h"
+#include "model/CheckMarks.h"
 #include "model/NumberingState.h"
 #include "model/ObjectManager.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"
 #include "render/overlay/GUIManager.h"
 #include "render/overlay/TextBatch.h"
+#include "slab/subPlate.h"
 #include "ui/LogBase.h"
 #include "vorn/core/Math.h"
+#include "vorn/core/Matrix4.h"
 
 namespace zel {
 
@@ -77,6 +81,16 @@ void ObjectManager::beginLoad()
     s.setGraphicsLoading(true);
     s.clearUndoLists();
     loadStartTime = int64_t(std::time(nullptr));
+}
+
+void ObjectManager::endLoad()
+{
+    ObjectManagerServices& s = services();
+    s.changeInputSuspension(-1);
+    s.setPickingEnabled(true);
+    loading = 0;
+    s.setGraphicsLoading(false);
+    postLoadSteps().updateProgressDisplay();
 }
 
 void ObjectManager::schedulePostLoadRun(int failuresA, int failuresB, int mode, int32_t version)
@@ -213,6 +227,61 @@ void ObjectManager::checkPanelOverlaps()
         });
     }
     services().runGroupThenReport(std::move(jobs), [this] { reportPanelOverlaps(); });
+}
+
+void ObjectManager::findPanelOverlaps(FloorLayer& floor)
+{
+    struct Outline {
+        BaseObject* panel;
+        VORN::FastArray<VORN::Vector3> points;  // floor coordinates
+        VORN::Vector3 lo, hi;
+    };
+    std::vector<std::shared_ptr<BaseObject>> keep;  // the panels stay alive while compared
+    std::vector<Outline> outlines;
+    for (const auto& region : floor.getChildren()) {
+        if (!region || region->getTypeFlag() != 0x80000 || region->isRemoved())
+            continue;
+        VORN::Matrix4 regionTransform;
+        regionTransform.makeTransform(region->getPosition(), region->getScale(), region->getOrientation());
+        for (const auto& object : region->getChildren()) {
+            auto* panel = dynamic_cast<subPlate*>(object.get());
+            if (!panel || panel->isRemoved())
+                continue;
+            keep.push_back(object);
+            removeCheckMarkKind(*panel, 1);
+            const MultiLine& shape = panel->activeOutline();
+            if (shape.lines.empty() || shape.lines.front().vertices.size() < 3)
+                continue;
+            VORN::Matrix4 panelTransform;
+            panelTransform.makeTransform(panel->getPosition(), panel->getScale(), panel->getOrientation());
+            const VORN::Matrix4 toFloor = regionTransform * panelTransform;
+            Outline outline{panel, {}, {}, {}};
+            for (const auto& vertex : shape.lines.front().vertices) {
+                VORN::Vector3 p = toFloor * vertex.position();
+                p.y = panel->level;
+                if (outline.points.empty())
+                    outline.lo = outline.hi = p;
+                outline.lo.makeFloor(p);
+                outline.hi.makeCeil(p);
+                outline.points.push_back(p);
+            }
+            outlines.push_back(std::move(outline));
+        }
+    }
+    // Panels that only share an edge or a corner are neighbours, not overlaps.
+    for (size_t i = 0; i < outlines.size(); ++i)
+        for (size_t j = i + 1; j < outlines.size(); ++j) {
+            const Outline& a = outlines[i];
+            const Outline& b = outlines[j];
+            if (classifyPolygonOverlapXZ(a.points, b.points) < 1)
+                continue;
+            VORN::Vector3 lo = a.lo, hi = a.hi;
+            lo.makeCeil(b.lo);
+            hi.makeFloor(b.hi);
+            const std::vector<VORN::Vector3> box{lo, hi};
+            addCheckMarkInFloorFrame(*a.panel, 1, box);
+            addCheckMarkInFloorFrame(*b.panel, 1, box);
+        }
 }
 
 void ObjectManager::reportPanelOverlaps()

@@ -107,6 +107,13 @@ void ObjectManager::repairPanels(char step, BuildingRecord& b)
     }
 }
 
+void PostLoadSteps::restoreView(int32_t version)
+{
+    // The run's phase switch has framed the view; the stored camera comes back after it.
+    if (ObjectManager* manager = ObjectManager::getSingletonPtr())
+        manager->applySavedView(version);
+}
+
 void ObjectManager::runPostLoad(const PostLoadRequest& request)
 {
     ObjectManagerServices& s = services();
@@ -211,12 +218,7 @@ void ObjectManager::runPostLoad(const PostLoadRequest& request)
     if (mode == kProjectOpened || mode == kModelGenerated)
         checkPanelOverlaps();
 
-    // End of the loading period.
-    s.changeInputSuspension(-1);
-    s.setPickingEnabled(true);
-    loading = 0;
-    s.setGraphicsLoading(false);
-    steps.updateProgressDisplay();
+    endLoad();
 }
 
 void ObjectManager::regenerateDirtyObjects(bool allFloors)
@@ -299,12 +301,7 @@ void ObjectManager::finishPlateReload()
     }
     if (refreshBuildingList && !busy)
         refreshBuildingList();
-    ObjectManagerServices& s = services();
-    s.changeInputSuspension(-1);
-    s.setPickingEnabled(true);
-    loading = 0;
-    s.setGraphicsLoading(false);
-    postLoadSteps().updateProgressDisplay();
+    endLoad();
 }
 
 }  // namespace zel

@@ -97,8 +97,8 @@ public:
     virtual void offerColumnSettings(BuildingRecord&) {}
     virtual void showKeyTips() {}
     virtual void managerPostLoadUpdate() {}
-    // Mode 0 from version 268: the stored view.
-    virtual void restoreView(int32_t) {}
+    // Mode 0 from version 268: the stored view (by default the object manager's saved view).
+    virtual void restoreView(int32_t version);
     virtual void updateProgressDisplay() {}
 
     // ---- regeneration ----------------------------------------------------------------------------
