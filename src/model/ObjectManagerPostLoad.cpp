@@ -8,6 +8,7 @@
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
 #include "render/RenderManager.h"
+#include "render/overlay/GUIManager.h"
 #include "slab/subPlate.h"
 #include "ui/GUI_Main.h"
 #include "ui/LogBase.h"
@@ -112,6 +113,13 @@ void PostLoadSteps::restoreView(int32_t version)
     // The run's phase switch has framed the view; the stored camera comes back after it.
     if (ObjectManager* manager = ObjectManager::getSingletonPtr())
         manager->applySavedView(version);
+}
+
+void PostLoadSteps::updateGui()
+{
+    // Labels and text batches registered by the run are laid out before the user sees them.
+    if (GUIManager* gui = GUIManager::getSingletonPtr())
+        gui->update();
 }
 
 void ObjectManager::runPostLoad(const PostLoadRequest& request)

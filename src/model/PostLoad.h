@@ -92,7 +92,8 @@ public:
     virtual void refreshBars() {}
     // Mode 0: old-version updates of beams (before 328) and of slab region levels (up to 473).
     virtual void oldVersionUpdates(BuildingRecord&, int32_t) {}
-    virtual void updateGui() {}
+    // The overlay GUI's layouts and meshes (by default the GUI manager's update).
+    virtual void updateGui();
     // Mode 1: offers the column settings when recognition found some.
     virtual void offerColumnSettings(BuildingRecord&) {}
     virtual void showKeyTips() {}

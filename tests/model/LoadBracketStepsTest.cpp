@@ -6,6 +6,9 @@
 #include "geometry/Shape3D.h"
 #include "model/ObjectManager.h"
 #include "PostLoadTestFakes.h"
+#include "render/TextElement.h"
+#include "render/overlay/GUIManager.h"
+#include "render/overlay/TextBatch.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 
@@ -165,4 +168,17 @@ TEST(StoredView, ComesBackAfterThePhaseSwitchOfAnOpenedProject)
         EXPECT_TRUE(secondShown) << c.mode << " " << c.version << " " << c.flag;
         EXPECT_EQ(m.services->suspension, 0);
     }
+}
+
+TEST(PostLoadGui, TheRunLaysOutTheOverlayBeforeTheUserSeesIt)
+{
+    Model m;
+    GUIManager gui;
+    auto batch = TextBatch::create();
+    batch->addText()->setTextUtf8("3F");
+    gui.registerBatch(batch);
+    ASSERT_TRUE(batch->layoutDirty);
+    m.manager.beginLoad();
+    m.manager.runPostLoad({&m.manager, 0, 0, kProjectOpened, 516});
+    EXPECT_FALSE(batch->layoutDirty);
 }
