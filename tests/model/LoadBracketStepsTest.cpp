@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "floor/FloorLayer.h"
+#include "frame/ThreadPool.h"
 #include "geometry/Shape3D.h"
 #include "model/ObjectManager.h"
 #include "PostLoadTestFakes.h"
@@ -181,4 +182,35 @@ TEST(PostLoadGui, TheRunLaysOutTheOverlayBeforeTheUserSeesIt)
     m.manager.beginLoad();
     m.manager.runPostLoad({&m.manager, 0, 0, kProjectOpened, 516});
     EXPECT_FALSE(batch->layoutDirty);
+}
+
+TEST(FloorPanelOverlaps, FloorsCheckedOnWorkersAtOnceAllReported)
+{
+    // The floors' checks run together on the pool; the report comes once all have finished.
+    class PooledServices : public modeltest::RecordingServices {
+    public:
+        void runGroupThenReport(std::vector<std::function<void()>> jobs, std::function<void()> report) override
+        {
+            groupJobs += int(jobs.size());
+            ObjectManagerServices::runWave(std::move(jobs));
+            report();
+        }
+    };
+    ThreadPool pool(4);
+    Model m(6);
+    auto pooled = std::make_shared<PooledServices>();
+    m.manager.serviceOverride = pooled;
+    m.manager.floorOverlapCheck = &ObjectManager::findPanelOverlaps;
+    for (int i = 0; i < 6; ++i) {
+        // Five panels in a row, each overlapping the next by a tenth: all five overlap.
+        for (int k = 0; k < 5; ++k)
+            m.panel(m.floor(i), {0, 0, 0}, {1.9f * float(k), 0, 0}, 0, 0, 2, 2);
+    }
+    for (int round = 0; round < 3; ++round) {
+        pooled->printed.clear();
+        m.manager.checkPanelOverlaps();
+        EXPECT_EQ(pooled->groupJobs, 6 * (round + 1));
+        ASSERT_EQ(pooled->printed.size(), 1u);
+        EXPECT_EQ(pooled->printed[0].first, "共检测到 30 个重叠的板，请注意查看板面颜色（紫色）");
+    }
 }
