@@ -24,6 +24,7 @@
 #include "recognition/SearchResult.h"
 #include "render/CollisionManager3.h"
 #include "rebar/ComputeJobManager.h"
+#include "render/DynamicRenderable.h"
 #include "ui/GUI_Console.h"
 
 namespace zel {
@@ -172,6 +173,12 @@ TEST_F(ClashWiringTest, ShellCheckRunsOnTheGpuWithTheCpuEntriesAndFindsTheKnownC
         processor->setTypePair(true, i);
     placeBuilding();
 
+    // Clash marks shown before the check are rebuilt by it.
+    ObjectManager& objects = ObjectManager::getSingleton();
+    objects.refreshClashMarks();
+    ASSERT_NE(objects.clashMarkRenderable, nullptr);
+    EXPECT_FALSE(objects.clashMarkRenderable->hasGeometry());
+
     // The busy state holds while the check runs and is gone afterwards.
     std::vector<std::pair<bool, bool>> during;
     auto marks = processor->refreshMarkers;
@@ -196,6 +203,7 @@ TEST_F(ClashWiringTest, ShellCheckRunsOnTheGpuWithTheCpuEntriesAndFindsTheKnownC
     EXPECT_GT(entryCount(cpu), 50u);
     EXPECT_EQ(gpu, cpu);
     EXPECT_EQ(cpuCrossing, 1u);
+    EXPECT_TRUE(objects.clashMarkRenderable->hasGeometry());
     for (const auto& bar : crossing) {
         ASSERT_EQ(bar->clashEntries.size(), 1u);
         const ClashEntry& e = bar->clashEntries.front();
