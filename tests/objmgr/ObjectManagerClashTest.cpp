@@ -1,8 +1,8 @@
 // The object manager's clash checks on a generated building placed in floor layers with linked
 // component groups: the whole-building check floor by floor gives the entries of one processor
 // run over the whole building, finds every clash between the building's real neighbours, keeps
-// to a clip volume; the periodic check takes only the regions of the shown floor whose panels
-// are flagged; the "CheckTool" setting reads as C's atoi.
+// to a clip volume and prints its timing once when asked; the periodic check takes only the
+// regions of the shown floor whose panels are flagged; the "CheckTool" setting reads as C's atoi.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,6 +17,7 @@
 #include "frame/StartupFolder.h"
 #include "model/ObjectManager.h"
 #include "recognition/SearchResult.h"
+#include "ui/LogBase.h"
 #include "vorn/core/Plane.h"
 
 namespace zel {
@@ -290,6 +291,36 @@ TEST_F(ObjectManagerClashTest, PeriodicCheckTakesFlaggedRegionsOfTheShownFloorOn
     static_cast<subPlate&>(*b.panels[0]).clashPending = 1;
     manager.update(0.1);
     EXPECT_EQ(static_cast<subPlate&>(*b.panels[0]).clashPending, 1);
+}
+
+class RecordingLog : public LogBase {
+public:
+    bool isVisible() const override { return true; }
+    void show() override {}
+    void hide() override {}
+    void setProgress(float) override {}
+    void print(const std::string& text, int level, const std::string&) override
+    {
+        lines.push_back(std::to_string(level) + " " + text);
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(ObjectManagerClashTest, ReportAskedForPrintsTheTimingOnceAfterAllFloors)
+{
+    BuildingSpec spec;
+    spec.floors = 2;
+    spec.seed = 17;
+    b = makeBuilding(spec);
+    placeInFloors(spec.floors);
+    RecordingLog log;
+    manager.checkBuildingClashes(false, true, true, nullptr);
+    EXPECT_TRUE(log.lines.empty());
+    manager.checkBuildingClashes(true, false, true, nullptr);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0].rfind("4 prepare data spend ", 0), 0u) << log.lines[0];
+    EXPECT_EQ(log.lines[1].rfind("3 全楼碰撞检测完成，耗时 ", 0), 0u) << log.lines[1];
+    EXPECT_NE(log.lines[1].find(" 秒 ( CPU )"), std::string::npos) << log.lines[1];
 }
 
 TEST_F(ObjectManagerClashTest, CheckToolSettingReadsAsAtoi)
