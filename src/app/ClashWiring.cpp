@@ -77,7 +77,12 @@ void ClashWiring::engineBuilt(VORN::GL3PlusRenderSystem* renderSystem, VORN::Sce
         return;
     }
     auto archive = std::make_unique<VORN::FileSystemArchive>(folder);
-    archive->load();
+    try {
+        archive->load();
+    } catch (const std::exception&) {
+        ownJobs_->computeSupported = false;
+        return;
+    }
     ownJobs_->computeSystem->setDataFolder(archive.get());
     ownJobs_->computeSystem->clearShaderCache();
     // The previous archive may still be named by a compute system of an engine that is gone;

@@ -40,7 +40,18 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "No X display: run this test under xvfb-run";
-        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
+        const fs::path resource = fs::path(KVTA_SOURCE_DIR) / "resource";
+        if (withCompute) {
+            fs::create_directory_symlink(resource, start.path() / "resource");
+        } else {
+            // Everything but the compute programs.
+            fs::create_directories(start.path() / "resource" / "Hlms");
+            for (const auto& entry : fs::directory_iterator(resource))
+                if (entry.path().filename() != "Hlms")
+                    fs::create_symlink(entry.path(), start.path() / "resource" / entry.path().filename());
+            for (const char* name : {"DR", "LE"})
+                fs::create_directory_symlink(resource / "Hlms" / name, start.path() / "resource" / "Hlms" / name);
+        }
         setStartupFolderForTesting(start.str());
         setCurrentUserName("tester");
         userSettings.clear();
@@ -144,6 +155,7 @@ protected:
         y->linkResult(x);
     }
 
+    bool withCompute = true;
     testsupport::TempDir start;
     GUI_Console console;
     std::unique_ptr<AppWindow> window;
@@ -249,6 +261,30 @@ TEST_F(ClashWiringTest, RestartEmptiesTheJobsBeforeTheEngineGoesAndFillsThemAgai
     EXPECT_EQ(slice->offset, 0u);
     jobs->releaseBuffer(slice, 1);
     system->update(0.016f);
+}
+
+class ClashWiringWithoutComputeProgramsTest : public ClashWiringTest {
+protected:
+    void SetUp() override
+    {
+        withCompute = false;
+        ClashWiringTest::SetUp();
+    }
+};
+
+TEST_F(ClashWiringWithoutComputeProgramsTest, AnInstallationWithoutThemChecksOnTheCpu)
+{
+    ComputeJobManager* jobs = shell->clash()->jobs();
+    EXPECT_FALSE(jobs->computeSupported);
+    RebarConflictProcessor* processor = shell->clash()->processor();
+    processor->setTypePair(true, 1);
+    placeBuilding();
+    setCurrentUserSettingValue("CheckTool", "2");
+    ObjectManager::getSingleton().checkBuildingClashes(false, true, true, nullptr);
+    EXPECT_FALSE(processor->usedGpu);
+    ASSERT_EQ(crossing[0]->clashEntries.size(), 1u);
+    EXPECT_EQ(crossing[0]->clashEntries.front().other.lock(), crossing[1]);
+    EXPECT_FALSE(system->busy.load());
 }
 
 }  // namespace
