@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 
+#include "../tests/support/HeadlessEngine.h"
 #include "geometry/SpatialTests.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
@@ -119,13 +120,9 @@ void BM_RayQueryBruteForce(benchmark::State& state)
 BENCHMARK(BM_RayQueryBruteForce)->Arg(1000)->Arg(20000)->Arg(200000);
 
 // The scene: cubes of faces and edges on a grid, bars as 200 line renderables of 1,000 segments.
-class FrameScene {
+class FrameScene : public testsupport::HeadlessEngine {
 public:
     bool ok = false;
-    std::unique_ptr<VORN::Root> root;
-    VORN::GL3PlusRenderSystem* rs = nullptr;
-    std::unique_ptr<VORN::FileSystemArchive> drArchive, leArchive;
-    HlmsDR* dr = nullptr;
     std::unique_ptr<RenderManager> manager;
     VORN::SceneManager* sm = nullptr;
     RenderPackage* package = nullptr;
@@ -135,27 +132,9 @@ public:
 
     FrameScene()
     {
-        std::string why;
-        auto context = VORN::EglSurfacelessContext::createBest(&why);
-        if (!context)
-            return;
-        root = std::make_unique<VORN::Root>();
-        rs = new VORN::GL3PlusRenderSystem();
-        rs->setGLContext(std::move(context));
-        root->addRenderSystem(rs);
-        root->setRenderSystem(rs);
-        root->initialise(false);
         // The shaders live in the source tree, two folders above this file.
-        const std::string hlms =
-            (std::filesystem::path(__FILE__).parent_path().parent_path() / "resource" / "Hlms").string() + "/";
-        drArchive = std::make_unique<VORN::FileSystemArchive>(hlms + "DR");
-        leArchive = std::make_unique<VORN::FileSystemArchive>(hlms + "LE");
-        drArchive->load();
-        leArchive->load();
-        dr = new HlmsDR(drArchive.get(), nullptr);
-        auto* le = new HlmsLE(leArchive.get(), nullptr);
-        rs->getHlmsManager()->registerHlms(dr);
-        rs->getHlmsManager()->registerHlms(le);
+        if (!startHeadlessEngine(std::filesystem::path(__FILE__).parent_path().parent_path() / "resource" / "Hlms", true))
+            return;
         sm = root->createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "bench");
         manager = std::make_unique<RenderManager>();
         manager->sceneManager = sm;

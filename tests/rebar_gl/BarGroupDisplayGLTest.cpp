@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "HeadlessEngine.h"
 #include "TestSupport.h"
 #include "model/ObjectRefresh.h"
 #include "model/SceneNodePool.h"
@@ -26,9 +27,7 @@
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
-#include "vorn/gl/EglSurfacelessContext.h"
 #include "vorn/gl/GL3PlusRenderSystem.h"
-#include "vorn/gl/HlmsManager.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -37,28 +36,13 @@ namespace {
 
 constexpr uint32_t kW = 64, kH = 64;
 
-class BarGroupDisplayGLTest : public ::testing::Test {
+class BarGroupDisplayGLTest : public ::testing::Test, protected testsupport::HeadlessEngine {
 protected:
     void SetUp() override
     {
         std::string why;
-        auto context = VORN::EglSurfacelessContext::createBest(&why);
-        if (!context) GTEST_SKIP() << "No headless OpenGL here (EGL surfaceless on Mesa is needed): " << why;
-        root = std::make_unique<VORN::Root>();
-        rs = new VORN::GL3PlusRenderSystem();
-        rs->setGLContext(std::move(context));
-        root->addRenderSystem(rs);
-        root->setRenderSystem(rs);
-        root->initialise(false);
-        const std::filesystem::path hlmsDir = std::filesystem::path(KVTA_SOURCE_DIR) / "resource" / "Hlms";
-        drArchive = std::make_unique<VORN::FileSystemArchive>((hlmsDir / "DR").string());
-        leArchive = std::make_unique<VORN::FileSystemArchive>((hlmsDir / "LE").string());
-        drArchive->load();
-        leArchive->load();
-        dr = new HlmsDR(drArchive.get(), nullptr);
-        le = new HlmsLE(leArchive.get(), nullptr);
-        rs->getHlmsManager()->registerHlms(dr);
-        rs->getHlmsManager()->registerHlms(le);
+        if (!startHeadlessEngine(true, &why))
+            GTEST_SKIP() << testsupport::kNoHeadlessGL << why;
         scene = root->createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "render");
         manager = std::make_unique<RenderManager>();
         manager->sceneManager = scene;
@@ -138,11 +122,6 @@ protected:
     }
     static uint32_t px(float world) { return static_cast<uint32_t>(world + kW / 2); }
 
-    std::unique_ptr<VORN::Root> root;
-    VORN::GL3PlusRenderSystem* rs = nullptr;
-    std::unique_ptr<VORN::FileSystemArchive> drArchive, leArchive;
-    HlmsDR* dr = nullptr;
-    HlmsLE* le = nullptr;
     VORN::SceneManager* scene = nullptr;
     std::unique_ptr<RenderManager> manager;
     RenderPackage* package = nullptr;

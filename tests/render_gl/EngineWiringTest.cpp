@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessEngine.h"
 #include "TestSupport.h"
 #include "frame/GraphicsShell.h"
 #include "frame/GraphicsSystem.h"
@@ -42,27 +43,11 @@ struct TearDownSeen {
     bool quad = false;
 };
 
-struct EglShell : GraphicsShell {
+struct EglShell : GraphicsShell, testsupport::HeadlessEngine {
     bool setUpRendering() override
     {
-        auto context = VORN::EglSurfacelessContext::createBest();
-        if (!context)
+        if (!startHeadlessEngine(true))
             return false;
-        root = std::make_unique<VORN::Root>();
-        rs = new VORN::GL3PlusRenderSystem();
-        rs->setGLContext(std::move(context));
-        root->addRenderSystem(rs);
-        root->setRenderSystem(rs);
-        root->initialise(false);
-        const std::filesystem::path hlms = std::filesystem::path(KVTA_SOURCE_DIR) / "resource" / "Hlms";
-        drFolder = std::make_unique<VORN::FileSystemArchive>((hlms / "DR").string());
-        leFolder = std::make_unique<VORN::FileSystemArchive>((hlms / "LE").string());
-        drFolder->load();
-        leFolder->load();
-        dr = new HlmsDR(drFolder.get(), nullptr);
-        le = new HlmsLE(leFolder.get(), nullptr);
-        rs->getHlmsManager()->registerHlms(dr);
-        rs->getHlmsManager()->registerHlms(le);
         scene = root->createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "ST_GENERIC");
         ++builds;
         return true;
@@ -84,8 +69,8 @@ struct EglShell : GraphicsShell {
         le = nullptr;
         rs = nullptr;
         root.reset();
-        drFolder.reset();
-        leFolder.reset();
+        drArchive.reset();
+        leArchive.reset();
     }
     void createMainWindow() override {}
     void destroyMainWindow() override {}
@@ -102,11 +87,6 @@ struct EglShell : GraphicsShell {
     HlmsDR* hlmsDR() override { return dr; }
     HlmsLE* hlmsLE() override { return le; }
 
-    std::unique_ptr<VORN::Root> root;
-    VORN::GL3PlusRenderSystem* rs = nullptr;
-    std::unique_ptr<VORN::FileSystemArchive> drFolder, leFolder;
-    HlmsDR* dr = nullptr;
-    HlmsLE* le = nullptr;
     VORN::SceneManager* scene = nullptr;
     int builds = 0;
     std::vector<TearDownSeen> tearDowns;
@@ -118,7 +98,7 @@ protected:
     {
         std::string why;
         if (!VORN::EglSurfacelessContext::createBest(&why))
-            GTEST_SKIP() << "No headless OpenGL here (EGL surfaceless on Mesa is needed): " << why;
+            GTEST_SKIP() << testsupport::kNoHeadlessGL << why;
         setStartupFolderForTesting(start.str());
         system = std::make_unique<GraphicsSystem>();
         system->setShell(&shell);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "HeadlessEngine.h"
 #include "TestSupport.h"
 #include "render/DynamicRenderable.h"
 #include "render/HlmsDR.h"
@@ -26,7 +27,6 @@
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
 #include "vorn/core/TextureManager.h"
-#include "vorn/gl/EglSurfacelessContext.h"
 #include "vorn/gl/GL3PlusRenderSystem.h"
 #include "vorn/gl/HlmsManager.h"
 
@@ -43,29 +43,13 @@ struct Rgb {
 
 int to8(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-class RenderGLTest : public ::testing::Test {
+class RenderGLTest : public ::testing::Test, protected testsupport::HeadlessEngine {
 protected:
     void SetUp() override
     {
         std::string why;
-        auto context = VORN::EglSurfacelessContext::createBest(&why);
-        if (!context)
-            GTEST_SKIP() << "No headless OpenGL here (EGL surfaceless on Mesa is needed): " << why;
-        root = std::make_unique<VORN::Root>();
-        rs = new VORN::GL3PlusRenderSystem();
-        rs->setGLContext(std::move(context));
-        root->addRenderSystem(rs);
-        root->setRenderSystem(rs);
-        root->initialise(false);
-        const std::filesystem::path hlmsDir = std::filesystem::path(KVTA_SOURCE_DIR) / "resource" / "Hlms";
-        drArchive = std::make_unique<VORN::FileSystemArchive>((hlmsDir / "DR").string());
-        leArchive = std::make_unique<VORN::FileSystemArchive>((hlmsDir / "LE").string());
-        drArchive->load();
-        leArchive->load();
-        dr = new HlmsDR(drArchive.get(), nullptr);
-        le = new HlmsLE(leArchive.get(), nullptr);
-        rs->getHlmsManager()->registerHlms(dr);
-        rs->getHlmsManager()->registerHlms(le);
+        if (!startHeadlessEngine(true, &why))
+            GTEST_SKIP() << testsupport::kNoHeadlessGL << why;
         scene = root->createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "render");
         manager = std::make_unique<RenderManager>();
         manager->sceneManager = scene;
@@ -163,11 +147,6 @@ protected:
     uint32_t col(float x) const { return static_cast<uint32_t>(x + kW / 2); }
     uint32_t row(float z) const { return static_cast<uint32_t>(z + kH / 2); }
 
-    std::unique_ptr<VORN::Root> root;
-    VORN::GL3PlusRenderSystem* rs = nullptr;
-    std::unique_ptr<VORN::FileSystemArchive> drArchive, leArchive;
-    HlmsDR* dr = nullptr;
-    HlmsLE* le = nullptr;
     VORN::SceneManager* scene = nullptr;
     std::unique_ptr<RenderManager> manager;
     RenderPackage* package = nullptr;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "HeadlessEngine.h"
 #include "TestSupport.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
@@ -17,33 +18,19 @@
 #include "vorn/core/PixelBox.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/TextureManager.h"
-#include "vorn/gl/EglSurfacelessContext.h"
 #include "vorn/gl/GL3PlusRenderSystem.h"
-#include "vorn/gl/HlmsManager.h"
 
 namespace {
 
 using namespace zel;
 
-class FontGL : public ::testing::Test {
+class FontGL : public ::testing::Test, protected testsupport::HeadlessEngine {
 protected:
     void SetUp() override
     {
         std::string why;
-        auto context = VORN::EglSurfacelessContext::createBest(&why);
-        if (!context)
-            GTEST_SKIP() << "No headless OpenGL here (EGL surfaceless on Mesa is needed): " << why;
-        root = std::make_unique<VORN::Root>();
-        rs = new VORN::GL3PlusRenderSystem();
-        rs->setGLContext(std::move(context));
-        root->addRenderSystem(rs);
-        root->setRenderSystem(rs);
-        root->initialise(false);
-        const std::filesystem::path hlmsDir = std::filesystem::path(KVTA_SOURCE_DIR) / "resource" / "Hlms";
-        drArchive = std::make_unique<VORN::FileSystemArchive>((hlmsDir / "DR").string());
-        drArchive->load();
-        dr = new HlmsDR(drArchive.get(), nullptr);
-        rs->getHlmsManager()->registerHlms(dr);
+        if (!startHeadlessEngine(false, &why))
+            GTEST_SKIP() << testsupport::kNoHeadlessGL << why;
         manager = std::make_unique<RenderManager>();
         manager->hlmsDR = dr;
         dr->renderManager = manager.get();
@@ -56,10 +43,6 @@ protected:
         root.reset();
     }
 
-    std::unique_ptr<VORN::Root> root;
-    VORN::GL3PlusRenderSystem* rs = nullptr;
-    std::unique_ptr<VORN::FileSystemArchive> drArchive;
-    HlmsDR* dr = nullptr;
     std::unique_ptr<RenderManager> manager;
     std::unique_ptr<Font> font;
 };

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "HeadlessEngine.h"
 #include "TestSupport.h"
 #include "model/SceneNodePool.h"
 #include "render/DynamicRenderable.h"
@@ -29,9 +30,7 @@
 #include "vorn/core/RenderTexture.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
-#include "vorn/gl/EglSurfacelessContext.h"
 #include "vorn/gl/GL3PlusRenderSystem.h"
-#include "vorn/gl/HlmsManager.h"
 
 #if defined(__SANITIZE_THREAD__)
 // Mesa's software rasteriser is not built for the thread checker: its own threads hand work to
@@ -52,25 +51,13 @@ using testsupport::TempDir;
 
 constexpr uint32_t kW = 720, kH = 480;
 
-class OverlayOcr : public ::testing::Test {
+class OverlayOcr : public ::testing::Test, protected testsupport::HeadlessEngine {
 protected:
     void SetUp() override
     {
         std::string why;
-        auto context = VORN::EglSurfacelessContext::createBest(&why);
-        if (!context)
-            GTEST_SKIP() << "No headless OpenGL here (EGL surfaceless on Mesa is needed): " << why;
-        root = std::make_unique<VORN::Root>();
-        rs = new VORN::GL3PlusRenderSystem();
-        rs->setGLContext(std::move(context));
-        root->addRenderSystem(rs);
-        root->setRenderSystem(rs);
-        root->initialise(false);
-        const std::filesystem::path hlmsDir = std::filesystem::path(KVTA_SOURCE_DIR) / "resource" / "Hlms";
-        drArchive = std::make_unique<VORN::FileSystemArchive>((hlmsDir / "DR").string());
-        drArchive->load();
-        dr = new HlmsDR(drArchive.get(), nullptr);
-        rs->getHlmsManager()->registerHlms(dr);
+        if (!startHeadlessEngine(false, &why))
+            GTEST_SKIP() << testsupport::kNoHeadlessGL << why;
         scene = root->createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "overlay");
         setModelScene(scene);
         manager = std::make_unique<RenderManager>();
@@ -165,10 +152,6 @@ protected:
         std::fclose(f);
     }
 
-    std::unique_ptr<VORN::Root> root;
-    VORN::GL3PlusRenderSystem* rs = nullptr;
-    std::unique_ptr<VORN::FileSystemArchive> drArchive;
-    HlmsDR* dr = nullptr;
     VORN::SceneManager* scene = nullptr;
     std::unique_ptr<RenderManager> manager;
     RenderPackage* package = nullptr;

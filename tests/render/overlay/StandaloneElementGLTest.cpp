@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessEngine.h"
 #include "TestSupport.h"
 #include "model/SceneNodePool.h"
 #include "render/GUIElement.h"
@@ -36,9 +37,7 @@
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
-#include "vorn/gl/EglSurfacelessContext.h"
 #include "vorn/gl/GL3PlusRenderSystem.h"
-#include "vorn/gl/HlmsManager.h"
 #include "vorn/gl/ManualObjectDrawing.h"
 
 // Under the thread checker, this executable's driver suppressions are in OverlayOcrTest.cpp.
@@ -63,25 +62,13 @@ struct Box {
     }
 };
 
-class StandaloneElementGL : public ::testing::Test {
+class StandaloneElementGL : public ::testing::Test, protected testsupport::HeadlessEngine {
 protected:
     void SetUp() override
     {
         std::string why;
-        auto context = VORN::EglSurfacelessContext::createBest(&why);
-        if (!context)
-            GTEST_SKIP() << "No headless OpenGL here (EGL surfaceless on Mesa is needed): " << why;
-        root = std::make_unique<VORN::Root>();
-        rs = new VORN::GL3PlusRenderSystem();
-        rs->setGLContext(std::move(context));
-        root->addRenderSystem(rs);
-        root->setRenderSystem(rs);
-        root->initialise(false);
-        const std::filesystem::path hlmsDir = std::filesystem::path(KVTA_SOURCE_DIR) / "resource" / "Hlms";
-        drArchive = std::make_unique<VORN::FileSystemArchive>((hlmsDir / "DR").string());
-        drArchive->load();
-        dr = new HlmsDR(drArchive.get(), nullptr);
-        rs->getHlmsManager()->registerHlms(dr);
+        if (!startHeadlessEngine(false, &why))
+            GTEST_SKIP() << testsupport::kNoHeadlessGL << why;
         scene = root->createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "standalone");
         setModelScene(scene);
         manager = std::make_unique<RenderManager>();
@@ -226,10 +213,6 @@ protected:
         return object;
     }
 
-    std::unique_ptr<VORN::Root> root;
-    VORN::GL3PlusRenderSystem* rs = nullptr;
-    std::unique_ptr<VORN::FileSystemArchive> drArchive;
-    HlmsDR* dr = nullptr;
     VORN::SceneManager* scene = nullptr;
     std::unique_ptr<RenderManager> manager;
     RenderPackage* package = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessEngine.h"
 #include "TestSupport.h"
 #include "TextLayoutTestSupport.h"
 #include "render/DynamicRenderable.h"
@@ -25,9 +26,7 @@
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
-#include "vorn/gl/EglSurfacelessContext.h"
 #include "vorn/gl/GL3PlusRenderSystem.h"
-#include "vorn/gl/HlmsManager.h"
 
 namespace {
 
@@ -36,25 +35,13 @@ using VORN::Vector3;
 
 constexpr uint32_t kW = 256, kH = 128;
 
-class TextMirrorGL : public ::testing::Test {
+class TextMirrorGL : public ::testing::Test, protected testsupport::HeadlessEngine {
 protected:
     void SetUp() override
     {
         std::string why;
-        auto context = VORN::EglSurfacelessContext::createBest(&why);
-        if (!context)
-            GTEST_SKIP() << "No headless OpenGL here (EGL surfaceless on Mesa is needed): " << why;
-        root = std::make_unique<VORN::Root>();
-        rs = new VORN::GL3PlusRenderSystem();
-        rs->setGLContext(std::move(context));
-        root->addRenderSystem(rs);
-        root->setRenderSystem(rs);
-        root->initialise(false);
-        const std::filesystem::path hlmsDir = std::filesystem::path(KVTA_SOURCE_DIR) / "resource" / "Hlms";
-        drArchive = std::make_unique<VORN::FileSystemArchive>((hlmsDir / "DR").string());
-        drArchive->load();
-        dr = new HlmsDR(drArchive.get(), nullptr);
-        rs->getHlmsManager()->registerHlms(dr);
+        if (!startHeadlessEngine(false, &why))
+            GTEST_SKIP() << testsupport::kNoHeadlessGL << why;
         scene = root->createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "mirror");
         manager = std::make_unique<RenderManager>();
         manager->sceneManager = scene;
@@ -145,10 +132,6 @@ protected:
         e.buildGlyphs();
     }
 
-    std::unique_ptr<VORN::Root> root;
-    VORN::GL3PlusRenderSystem* rs = nullptr;
-    std::unique_ptr<VORN::FileSystemArchive> drArchive;
-    HlmsDR* dr = nullptr;
     VORN::SceneManager* scene = nullptr;
     std::unique_ptr<RenderManager> manager;
     RenderPackage* package = nullptr;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "HeadlessEngine.h"
 #include "TestSupport.h"
 #include "VideoCheck.h"
 #include "render/AnimationManager.h"
@@ -25,9 +26,7 @@
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
-#include "vorn/gl/EglSurfacelessContext.h"
 #include "vorn/gl/GL3PlusRenderSystem.h"
-#include "vorn/gl/HlmsManager.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -46,31 +45,15 @@ private:
     RenderPackage* package_;
 };
 
-class ExportTest : public ::testing::Test, public VideoExportHost {
+class ExportTest : public ::testing::Test, protected testsupport::HeadlessEngine, public VideoExportHost {
 protected:
     void SetUp() override
     {
         if (!videocheck::toolsPresent())
             GTEST_SKIP() << "ffmpeg and ffprobe (Debian package ffmpeg) are needed";
         std::string why;
-        auto context = VORN::EglSurfacelessContext::createBest(&why);
-        if (!context)
-            GTEST_SKIP() << "No headless OpenGL here (EGL surfaceless on Mesa is needed): " << why;
-        root = std::make_unique<VORN::Root>();
-        rs = new VORN::GL3PlusRenderSystem();
-        rs->setGLContext(std::move(context));
-        root->addRenderSystem(rs);
-        root->setRenderSystem(rs);
-        root->initialise(false);
-        const std::filesystem::path hlmsDir = std::filesystem::path(KVTA_SOURCE_DIR) / "resource" / "Hlms";
-        drArchive = std::make_unique<VORN::FileSystemArchive>((hlmsDir / "DR").string());
-        leArchive = std::make_unique<VORN::FileSystemArchive>((hlmsDir / "LE").string());
-        drArchive->load();
-        leArchive->load();
-        dr = new HlmsDR(drArchive.get(), nullptr);
-        le = new HlmsLE(leArchive.get(), nullptr);
-        rs->getHlmsManager()->registerHlms(dr);
-        rs->getHlmsManager()->registerHlms(le);
+        if (!startHeadlessEngine(true, &why))
+            GTEST_SKIP() << testsupport::kNoHeadlessGL << why;
         scene = root->createSceneManager(0, 2, VORN::INSTANCING_CULLING_SINGLETHREAD, "video");
         manager = std::make_unique<RenderManager>();
         manager->sceneManager = scene;
@@ -140,11 +123,6 @@ protected:
         return a;
     }
 
-    std::unique_ptr<VORN::Root> root;
-    VORN::GL3PlusRenderSystem* rs = nullptr;
-    std::unique_ptr<VORN::FileSystemArchive> drArchive, leArchive;
-    HlmsDR* dr = nullptr;
-    HlmsLE* le = nullptr;
     VORN::SceneManager* scene = nullptr;
     std::unique_ptr<RenderManager> manager;
     RenderPackage* pkg = nullptr;
