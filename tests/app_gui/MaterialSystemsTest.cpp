@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "ShellFixture.h"
 #include "TestSupport.h"
 #include "app/AppShell.h"
 #include "app/AppWindow.h"
@@ -44,34 +45,8 @@ using VORN::Vector3;
 
 constexpr uint32_t kSize = 64;
 
-class MaterialSystems : public ::testing::Test {
+class MaterialSystems : public GraphicsSystemTest {
 protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "No X display: run this test under xvfb-run";
-        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
-        setStartupFolderForTesting(start.str());
-        setCurrentUserName("tester");
-        userSettings.clear();
-        window = std::make_unique<AppWindow>();
-        shell = std::make_unique<AppShell>(*window, &console);
-        system = std::make_unique<GraphicsSystem>();
-        system->setShell(shell.get());
-    }
-    void TearDown() override
-    {
-        if (!system)
-            return;
-        system->deinitialise();
-        system->setShell(nullptr);
-        system.reset();
-        shell.reset();
-        window.reset();
-        userSettings.clear();
-        redrawCounter = 0;
-    }
-
     VORN::GL3PlusRenderSystem* renderSystem() const
     {
         return static_cast<VORN::GL3PlusRenderSystem*>(VORN::Root::getSingleton().getRenderSystem());
@@ -197,11 +172,6 @@ protected:
         }
     }
 
-    testsupport::TempDir start;
-    GUI_Console console;
-    std::unique_ptr<AppWindow> window;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<GraphicsSystem> system;
     std::vector<DynamicRenderable*> renderables;
 };
 

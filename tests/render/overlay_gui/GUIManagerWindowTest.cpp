@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ShellFixture.h"
 #include "TestSupport.h"
 #include "app/AppShell.h"
 #include "app/AppWindow.h"
@@ -44,40 +45,7 @@ using VORN::Vector3;
 
 constexpr uint32_t kW = 480, kH = 240;
 
-class OverlayWindow : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "No X display: run this test under xvfb-run";
-        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
-        setStartupFolderForTesting(start.str());
-        setCurrentUserName("tester");
-        userSettings.clear();
-        window = std::make_unique<AppWindow>();
-        shell = std::make_unique<AppShell>(*window, &console);
-        system = std::make_unique<GraphicsSystem>();
-        system->setShell(shell.get());
-    }
-    void TearDown() override
-    {
-        if (!system)
-            return;
-        system->deinitialise();
-        system->setShell(nullptr);
-        system.reset();
-        shell.reset();
-        window.reset();
-        userSettings.clear();
-        redrawCounter = 0;
-    }
-
-    testsupport::TempDir start;
-    GUI_Console console;
-    std::unique_ptr<AppWindow> window;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<GraphicsSystem> system;
-};
+using OverlayWindow = GraphicsSystemTest;
 
 std::string withoutBlanks(const std::string& s)
 {

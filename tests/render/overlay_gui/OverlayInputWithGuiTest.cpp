@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "ShellFixture.h"
 #include "TestSupport.h"
 #include "app/AppShell.h"
 #include "app/AppWindow.h"
@@ -76,20 +77,13 @@ struct PressCounter : KeyboardListener {
     bool keyReleased(const SDL_KeyboardEvent&) override { return false; }
 };
 
-class OverlayInputWithGui : public ::testing::Test {
+class OverlayInputWithGui : public GraphicsSystemTest {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "No X display: run this test under xvfb-run";
-        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
-        setStartupFolderForTesting(start.str());
-        setCurrentUserName("tester");
-        userSettings.clear();
-        window = std::make_unique<AppWindow>();
-        shell = std::make_unique<AppShell>(*window, &console);
-        system = std::make_unique<GraphicsSystem>();
-        system->setShell(shell.get());
+        GraphicsSystemTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(system->initialise());
         ASSERT_NE(window->mainRootWindow(), nullptr) << "no CEGUI context";
         gui = GUIManager::getSingletonPtr();
@@ -112,13 +106,7 @@ protected:
         if (gui && field)
             gui->removeElement(field.get());
         field.reset();
-        system->deinitialise();
-        system->setShell(nullptr);
-        system.reset();
-        shell.reset();
-        window.reset();
-        userSettings.clear();
-        redrawCounter = 0;
+        GraphicsSystemTest::TearDown();
     }
 
     // An active CEGUI edit box in the main window holding a text, the caret at its end.
@@ -149,11 +137,6 @@ protected:
         key(false, code, mod);
     }
 
-    testsupport::TempDir start;
-    GUI_Console console;
-    std::unique_ptr<AppWindow> window;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<GraphicsSystem> system;
     GUIManager* gui = nullptr;
     std::shared_ptr<TextElement> field;
     CEGUI::Window* editbox = nullptr;

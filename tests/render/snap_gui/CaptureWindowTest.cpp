@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "ShellFixture.h"
 #include "TestSupport.h"
 #include "app/AppShell.h"
 #include "app/AppWindow.h"
@@ -42,34 +43,8 @@ namespace {
 namespace fs = std::filesystem;
 using VORN::Vector3;
 
-class CaptureWindow : public ::testing::Test {
+class CaptureWindow : public GraphicsSystemTest {
 protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "No X display: run this test under xvfb-run";
-        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
-        setStartupFolderForTesting(start.str());
-        setCurrentUserName("tester");
-        userSettings.clear();
-        window = std::make_unique<AppWindow>();
-        shell = std::make_unique<AppShell>(*window, &console);
-        system = std::make_unique<GraphicsSystem>();
-        system->setShell(shell.get());
-    }
-    void TearDown() override
-    {
-        if (!system)
-            return;
-        system->deinitialise();
-        system->setShell(nullptr);
-        system.reset();
-        shell.reset();
-        window.reset();
-        userSettings.clear();
-        redrawCounter = 0;
-    }
-
     void frames(int n)
     {
         for (int i = 0; i < n; ++i) {
@@ -77,12 +52,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-
-    testsupport::TempDir start;
-    GUI_Console console;
-    std::unique_ptr<AppWindow> window;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<GraphicsSystem> system;
 };
 
 TEST_F(CaptureWindow, PointerOnASegmentEndCapturesThatEnd)

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ShellFixture.h"
 #include "TestSupport.h"
 #include "app/AnimationWiring.h"
 #include "app/AppShell.h"
@@ -94,35 +95,15 @@ public:
     int presses = 0, keys = 0;
 };
 
-class AnimationInProgram : public ::testing::Test {
+class AnimationInProgram : public GraphicsSystemTest {
 protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "No X display: run this test under xvfb-run";
-        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
-        setStartupFolderForTesting(start.str());
-        setCurrentUserName("tester");
-        userSettings.clear();
-        window = std::make_unique<AppWindow>();
-        shell = std::make_unique<AppShell>(*window, &console);
-        system = std::make_unique<GraphicsSystem>();
-        system->setShell(shell.get());
-    }
     void TearDown() override
     {
         if (!system)
             return;
         std::erase(window->mainMouseListeners, static_cast<MouseListener*>(&input));
         std::erase(window->mainKeyboardListeners, static_cast<KeyboardListener*>(&input));
-        if (!deinitialised)
-            system->deinitialise();
-        system->setShell(nullptr);
-        system.reset();
-        shell.reset();
-        window.reset();
-        userSettings.clear();
-        redrawCounter = 0;
+        GraphicsSystemTest::TearDown();
     }
 
     void frames(int n)
@@ -168,18 +149,13 @@ protected:
         ASSERT_EQ(wiring->manager(), manager);
     }
 
-    testsupport::TempDir start, out;
-    GUI_Console console;
-    std::unique_ptr<AppWindow> window;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<GraphicsSystem> system;
+    testsupport::TempDir out;
     int width = 0, height = 0;
     RenderPackage* package = nullptr;
     std::vector<std::shared_ptr<Column2>> columns;
     AnimationWiring* wiring = nullptr;
     AnimationManager* manager = nullptr;
     CountingInput input;
-    bool deinitialised = false;
 };
 
 TEST_F(AnimationInProgram, TheLoopPlaysTheAnimationAndServesJumpsUntilTheSceneGoes)

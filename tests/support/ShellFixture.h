@@ -1,5 +1,6 @@
-// The main window with the real engine and CEGUI (GL under the virtual X server) and one dialog
-// to detach, for the tests of view windows and of the main window's input.
+// The program's main window and shell under a virtual X server, in fixtures of three depths: the
+// window and shell alone, with the graphics system on them, and with the engine, CEGUI and one
+// dialog to detach (for the tests of view windows and of the main window's input).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@
 #include "app/AppWindow.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
+#include "frame/GraphicsSystem.h"
 #include "frame/StartupFolder.h"
+#include "render/RenderManager.h"
 #include "ui/GUI_Base.h"
 #include "ui/GUI_Console.h"
 
@@ -25,7 +28,9 @@ namespace zel {
 
 namespace fs = std::filesystem;
 
-class ShellFixture : public ::testing::Test {
+// The main window and the application shell, started in a folder of their own that sees this
+// source tree's resources, for the user "tester" with empty settings. Skips without an X display.
+class ProgramShellTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -37,6 +42,58 @@ protected:
         userSettings.clear();
         window = std::make_unique<AppWindow>();
         shell = std::make_unique<AppShell>(*window, &console);
+    }
+    void TearDown() override
+    {
+        if (!shell)
+            return;
+        shell.reset();
+        window.reset();
+        userSettings.clear();
+    }
+
+    testsupport::TempDir start;
+    GUI_Console console;
+    std::unique_ptr<AppWindow> window;
+    std::unique_ptr<AppShell> shell;
+};
+
+// The graphics system on the shell, not yet initialised; taken down at the end unless the test
+// has done so itself (and said so in deinitialised).
+class GraphicsSystemTest : public ProgramShellTest {
+protected:
+    void SetUp() override
+    {
+        ProgramShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        system = std::make_unique<GraphicsSystem>();
+        system->setShell(shell.get());
+    }
+    void TearDown() override
+    {
+        if (!system)
+            return;
+        if (!deinitialised)
+            system->deinitialise();
+        system->setShell(nullptr);
+        system.reset();
+        ProgramShellTest::TearDown();
+        redrawCounter = 0;
+    }
+
+    std::unique_ptr<GraphicsSystem> system;
+    bool deinitialised = false;
+};
+
+// The shell's engine and main window with CEGUI, and one dialog of its own.
+class ShellFixture : public ProgramShellTest {
+protected:
+    void SetUp() override
+    {
+        ProgramShellTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(shell->setUpRendering()) << shell->failure();
         shell->createMainWindow();
 
@@ -59,9 +116,7 @@ protected:
             CEGUI::WindowManager::getSingleton().destroyWindow(dialogRoot);
         shell->destroyMainWindow();
         shell->destroyEngine();
-        shell.reset();
-        window.reset();
-        userSettings.clear();
+        ProgramShellTest::TearDown();
     }
 
     SDL_Rect display() const
@@ -88,13 +143,8 @@ protected:
         return event;
     }
 
-    testsupport::TempDir start;
-    GUI_Console console;
-    std::unique_ptr<AppWindow> window;
-    std::unique_ptr<AppShell> shell;
     CEGUI::Window* dialogRoot = nullptr;
     std::unique_ptr<GUI_Base> dialog;
 };
-
 
 }  // namespace zel
