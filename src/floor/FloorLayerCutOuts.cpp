@@ -42,6 +42,29 @@ VORN::Matrix4 panelInverseWorld(const subPlate& panel)
     return m.inverse();
 }
 
+FastArray<Vector3> mapPointsOntoPlan(const VORN::Matrix4& m, const FastArray<Vector3>& points)
+{
+    FastArray<Vector3> out;
+    for (const Vector3& p : points) {
+        Vector3 q = m * p;
+        q.y = 0;
+        out.push_back(q);
+    }
+    return out;
+}
+
+bool clipToFirstOutline(const std::vector<cgal::ClipStep>& steps, FastArray<Vector3>& points)
+{
+    std::vector<cgal::PolygonWithHolesD> pieces;
+    cgal::runClipSteps(steps, pieces);
+    if (pieces.empty()) return false;
+    points.clear();
+    for (const cgal::PointD& p : pieces.front().outer)
+        points.push_back(Vector3(static_cast<float>(p.x), 0, static_cast<float>(p.y)));
+    removeCollinearPointsXZ(points);
+    return true;
+}
+
 void notchEdgeAttributes(int32_t kind, float notchOffset, float& edgeOffset, int32_t& edgeFlags)
 {
     if (kind == 5 || kind == 7) {
@@ -63,17 +86,6 @@ struct Box {
         minZ = std::min(minZ, z), maxZ = std::max(maxZ, z);
     }
 };
-
-FastArray<Vector3> mapPoints(const VORN::Matrix4& m, const FastArray<Vector3>& points)
-{
-    FastArray<Vector3> out;
-    for (const Vector3& p : points) {
-        Vector3 q = m * p;
-        q.y = 0;
-        out.push_back(q);
-    }
-    return out;
-}
 
 cgal::RingD ringOf(const FastArray<Vector3>& points)
 {
@@ -109,13 +121,8 @@ void cutNotches(subPlate& panel, const std::vector<EdgeResult>& edges, float not
     std::vector<cgal::ClipStep> steps;
     steps.push_back({cgal::ClipOp::Join, ringOf(outline)});
     for (const EdgeResult& e : edges) steps.push_back({cgal::ClipOp::Subtract, ringOf(e.points)});
-    std::vector<cgal::PolygonWithHolesD> pieces;
-    cgal::runClipSteps(steps, pieces);
-    if (pieces.empty()) return;  // nothing left: the outline stays
     FastArray<Vector3> points;
-    for (const cgal::PointD& p : pieces.front().outer)
-        points.push_back(Vector3(static_cast<float>(p.x), 0, static_cast<float>(p.y)));
-    removeCollinearPointsXZ(points);
+    if (!clipToFirstOutline(steps, points)) return;  // nothing left: the outline stays
     const float tol = tolerance;
     replaceOutlineVertices(
         outline, points,
@@ -184,7 +191,7 @@ void PanelCutContext::cutCategory(const std::vector<std::shared_ptr<BaseObject>>
 
                 SingleLine candidate;
                 candidate.orientation = shape.lines[0].orientation;
-                const FastArray<Vector3> mapped = mapPoints(m, pts);
+                const FastArray<Vector3> mapped = mapPointsOntoPlan(m, pts);
                 for (const Vector3& p : mapped) candidate.addPoint(p, 0.0f);
                 candidate.closed = true;
                 const PlanRect cb = boundsOfPointRangeXZ(candidate, -1, -1);

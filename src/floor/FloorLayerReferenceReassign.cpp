@@ -157,17 +157,6 @@ cgal::RingD ringOf(const FastArray<Vector3>& points, bool reversed)
     return ring;
 }
 
-FastArray<Vector3> mapPoints(const VORN::Matrix4& m, const FastArray<Vector3>& points)
-{
-    FastArray<Vector3> out;
-    for (const Vector3& p : points) {
-        Vector3 q = m * p;
-        q.y = 0;
-        out.push_back(q);
-    }
-    return out;
-}
-
 // Closes the edge cuts of the region's panels again: the cut-out edge results are joined back
 // into the panels they reach into and the outline is clipped to the region.
 void recloseEdgeCuts(Plate& region, SearchResult& r, std::set<subPlate*>& changed)
@@ -208,16 +197,11 @@ void recloseEdgeCuts(Plate& region, SearchResult& r, std::set<subPlate*>& change
                 const Vector3 q = m * corner;
                 if (q.x >= box.minX && q.x <= box.maxX && q.z >= box.minV && q.z <= box.maxV) reaches = true;
             }
-            if (reaches) steps.push_back({cgal::ClipOp::Join, ringOf(mapPoints(m, pts), true)});
+            if (reaches) steps.push_back({cgal::ClipOp::Join, ringOf(mapPointsOntoPlan(m, pts), true)});
         }
-        steps.push_back({cgal::ClipOp::Intersect, ringOf(mapPoints(m, r.outline()), false)});
-        std::vector<cgal::PolygonWithHolesD> pieces;
-        cgal::runClipSteps(steps, pieces);
-        if (pieces.empty()) continue;  // nothing left: the outline stays
+        steps.push_back({cgal::ClipOp::Intersect, ringOf(mapPointsOntoPlan(m, r.outline()), false)});
         FastArray<Vector3> points;
-        for (const cgal::PointD& p : pieces.front().outer)
-            points.push_back(Vector3(static_cast<float>(p.x), 0, static_cast<float>(p.y)));
-        removeCollinearPointsXZ(points);
+        if (!clipToFirstOutline(steps, points)) continue;  // nothing left: the outline stays
         const std::vector<SingleLine::Vertex> before = outline.vertices;
         const float tol = 1e-4f;
         replaceOutlineVertices(

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "geometry/cgal/PolygonSetClip.h"
 #include "vorn/core/FastArray.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Vector3.h"
@@ -44,6 +45,11 @@ struct RegionCutDistances {
 RegionCutDistances regionCutDistances(const Plate& region);
 // Inverse of the panel's world matrix (its region's placement and its own).
 VORN::Matrix4 panelInverseWorld(const subPlate& panel);
+// The points mapped by m, dropped onto the plan (y = 0).
+VORN::FastArray<VORN::Vector3> mapPointsOntoPlan(const VORN::Matrix4& m, const VORN::FastArray<VORN::Vector3>& points);
+// Runs the clip steps (rings in x, z) and gives the outer ring of the first piece as plan points
+// without collinear points; false, with points untouched, when nothing is left.
+bool clipToFirstOutline(const std::vector<cgal::ClipStep>& steps, VORN::FastArray<VORN::Vector3>& points);
 // Edge attributes of a notch edge cut by a result of that kind.
 void notchEdgeAttributes(int32_t kind, float notchOffset, float& edgeOffset, int32_t& edgeFlags);
 // Replaces the outline's vertices by the new points (arc value 0). Each new vertex p, with its
