@@ -1,11 +1,15 @@
-// Opening the floors of a 30-storey project: the object manager reading one floor block per
-// task on 1, 2, 8 and one-per-processor workers, against a pass that only runs the archive
-// decoder over the same blocks without making any object. Also the save of the same project.
+// Opening the floors of a 30-storey project (columns, beams, walls, plan walls and stairs on
+// every storey): the object manager reading one floor block per task on 1, 2, 8 and
+// one-per-processor workers, against a pass that only runs the archive decoder over the same
+// blocks without making any object. Also the save of the same project.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
+#include "beam/Beam2.h"
+#include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -16,14 +20,112 @@
 #include "model/ObjectFactories.h"
 #include "model/ObjectManager.h"
 #include "model/SceneNodePool.h"
+#include "stair/Stair.h"
 #include "ui/GUI_Console.h"
+#include "wall/Wall2D.h"
 
 using namespace zel;
 
 namespace {
 
 constexpr int kStoreys = 30;
-constexpr int kWallsPerFloor = 400;
+
+// One storey of a precast frame: 20 bays by 6, a column at every grid point, beams along both
+// grid directions, a prefabricated wall on every other beam line, plan walls along the outer
+// edges and two stair cores. Slab regions are left out: their record does not carry their
+// panels yet, so regions read back without panels and are dropped.
+constexpr int kBaysX = 20, kBaysZ = 6;
+constexpr float kBay = 6.0f;
+
+struct MemberCounts {
+    size_t walls = 0, wall2Ds = 0, beams = 0, columns = 0, stairs = 0;
+    bool operator==(const MemberCounts&) const = default;
+};
+
+MemberCounts countMembers(const BaseObject& floor)
+{
+    MemberCounts n;
+    for (const auto& c : floor.getChildren()) {
+        if (!c || c->isRemoved())
+            continue;
+        switch (c->getTypeFlag()) {
+        case Wall::kTypeFlag: ++n.walls; break;
+        case Wall2D::kTypeFlag: ++n.wall2Ds; break;
+        case Beam2::kTypeFlag: ++n.beams; break;
+        case Column2::kTypeFlag: ++n.columns; break;
+        case Stair::kTypeFlag: ++n.stairs; break;
+        default: break;
+        }
+    }
+    return n;
+}
+
+MemberCounts& expectedCounts()
+{
+    static MemberCounts counts;
+    return counts;
+}
+
+std::shared_ptr<Wall> makeWall(float x0, float z0, float x1, float z1, int i)
+{
+    auto wall = makeObject<Wall>();
+    SingleLine line;
+    for (const auto& [x, z] : {std::pair{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}})
+        line.addPoint({x, 0, z});
+    line.closed = true;
+    MultiLine outline;
+    outline.addLine(line);
+    wall->setOutline(outline);
+    wall->name = "Q" + std::to_string(i);
+    return wall;
+}
+
+void addStorey(FloorLayer& floor)
+{
+    int count = 0;
+    for (int i = 0; i <= kBaysX; ++i)
+        for (int k = 0; k <= kBaysZ; ++k) {
+            auto column = makeObject<Column2>();
+            column->length = 3.0f;
+            column->setPositionPlain({float(i) * kBay, 0, float(k) * kBay});
+            column->name = "KZ" + std::to_string(++count);
+            floor.addChild(column);
+        }
+    count = 0;
+    auto addBeam = [&](float x, float z, float turn) {
+        auto beam = makeObject<Beam2>();
+        beam->length = kBay - 0.5f;
+        beam->width = 0.25f;
+        beam->height = 0.6f;
+        beam->setPositionPlain({x, 0, z});
+        if (turn != 0)
+            beam->setOrientation(VORN::Quaternion(VORN::Radian(turn), VORN::Vector3::UNIT_Y), false);
+        beam->name = "KL" + std::to_string(++count);
+        floor.addChild(beam);
+    };
+    for (int k = 0; k <= kBaysZ; ++k)
+        for (int i = 0; i < kBaysX; ++i)
+            addBeam((float(i) + 0.5f) * kBay, float(k) * kBay, 0.0f);
+    for (int i = 0; i <= kBaysX; ++i)
+        for (int k = 0; k < kBaysZ; ++k)
+            addBeam(float(i) * kBay, (float(k) + 0.5f) * kBay, 1.5707964f);
+    count = 0;
+    for (int k = 0; k <= kBaysZ; k += 2)
+        for (int i = 0; i < kBaysX; ++i)
+            floor.addChild(makeWall(float(i) * kBay + 0.25f, float(k) * kBay - 0.1f, float(i + 1) * kBay - 0.25f,
+                                    float(k) * kBay + 0.1f, ++count));
+    for (int i = 0; i < 2 * (kBaysX + kBaysZ); ++i) {
+        auto wall = makeObject<Wall2D>();
+        wall->setWallKind(i % 4);
+        wall->thickness = 0.2f;
+        floor.addChild(wall);
+    }
+    for (int s = 0; s < 2; ++s) {
+        auto stair = makeObject<Stair>();
+        stair->name = "LT" + std::to_string(s + 1);
+        floor.addChild(stair);
+    }
+}
 
 std::string& sectionBytes()
 {
@@ -36,21 +138,10 @@ std::string& sectionBytes()
         for (int f = 0; f < kStoreys; ++f) {
             auto floor = m.currentBuilding().addFloor(1);
             floor->rebuildNamePrefixes();
-            for (int i = 0; i < kWallsPerFloor; ++i) {
-                auto wall = makeObject<Wall>();
-                SingleLine line;
-                const float x = float(i % 20) * 4, z = float(i / 20) * 4;
-                for (const auto& [dx, dz] : {std::pair{0.f, 0.f}, {3.f, 0.f}, {3.f, 0.2f}, {0.f, 0.2f}})
-                    line.addPoint({x + dx, 0, z + dz});
-                line.closed = true;
-                MultiLine outline;
-                outline.addLine(line);
-                wall->setOutline(outline);
-                wall->name = "Q" + std::to_string(i);
-                floor->addChild(wall);
-            }
+            addStorey(*floor);
             for (int a = 0; a < 3; ++a)
                 floor->numberingAreas[a].push_back(makeShape3D());
+            expectedCounts() = countMembers(*floor);
         }
         ArchiveWriter w;
         m.save(w, 0);
@@ -58,6 +149,16 @@ std::string& sectionBytes()
         return w.bytes();
     }();
     return bytes;
+}
+
+// Every floor read back with the members it was saved with.
+bool allMembersRead(ObjectManager& m)
+{
+    const auto& floors = m.currentBuilding().floors;
+    if (floors.size() != size_t(kStoreys))
+        return false;
+    return std::all_of(floors.begin(), floors.end(),
+                       [](const auto& f) { return countMembers(*f) == expectedCounts(); });
 }
 
 void BM_OpenFloors(benchmark::State& state)
@@ -74,6 +175,8 @@ void BM_OpenFloors(benchmark::State& state)
         if (!m.load(l, kArchiveVersion, false))
             state.SkipWithError("load failed");
     }
+    if (!allMembersRead(m))
+        state.SkipWithError("members lost on reading");
     m.clear();
     state.counters["workers"] = double(state.range(0) ? unsigned(state.range(0)) : std::thread::hardware_concurrency());
 }

@@ -8,6 +8,7 @@
 
 #include <any>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -308,6 +309,12 @@ private:
     // removal constant-time.
     bool published_ = false;
     int64_t listIndex_[3] = {-1, -1, -1};
+    // The shard of the new-objects and all-objects lists this object sits in (fixed when it is
+    // made, by the making thread), and whether it is in the refresh queue or the mesh-pending
+    // set: a dying object looks at these to take the shared lists' lock only when it must.
+    uint8_t listShard_ = 0;
+    std::atomic<bool> inRefreshQueue_{false};
+    std::atomic<bool> inPendingSet_{false};
 };
 
 // Makes an object shared-owned and, on the application thread, published to the refresh pass.

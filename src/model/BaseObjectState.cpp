@@ -510,11 +510,12 @@ void BaseObject::setUseLowShaderForRebar(bool value)
     setGlobalSettingValue("UseLowSaderForRb", value ? "1" : "0");
     ObjectLists& l = ObjectLists::get();
     ObjectListsLock guard(l);
-    for (BaseObject* o : l.allObjects) {
+    ObjectListsShardsLock shardsGuard(l);
+    l.forEachObject([](BaseObject* o) {
         const uint32_t t = o->getTypeFlag();
         if (t == 0x1 || t == 0x2)
             o->markRenderDataDirty();
-    }
+    });
 }
 
 }  // namespace zel

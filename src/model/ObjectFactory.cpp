@@ -1,7 +1,10 @@
 #include "model/ObjectFactory.h"
 
-#include <map>
+#include <array>
+#include <atomic>
+#include <bit>
 #include <mutex>
+#include <vector>
 
 #include "model/BaseObject.h"
 #include "model/Mark_Area.h"
@@ -14,9 +17,25 @@ namespace {
 constexpr uint32_t kMadeByFactory = 0x1 | 0x2 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x200 | 0x800 | 0x2000 | 0x4000 |
                                     0x8000 | 0x10000 | 0x40000 | 0x80000 | 0x100000 | 0x200000;
 
+// One slot per flag bit. Makers are registered at start-up and read by every thread that
+// loads objects (one floor per worker), so a read is a single atomic load with no lock. A
+// maker replaced later (a stand-in registered for a while) is kept alive, never freed, since a
+// reader may still be calling it; replacements are rare, so the kept ones stay few.
 struct Registry {
-    std::mutex mutex;
-    std::map<uint32_t, ObjectMaker> makers;
+    std::array<std::atomic<const ObjectMaker*>, 32> slots{};
+    std::mutex writeMutex;
+    std::vector<std::unique_ptr<const ObjectMaker>> owned;
+
+    void set(uint32_t typeFlag, ObjectMaker maker)
+    {
+        std::lock_guard<std::mutex> lock(writeMutex);
+        owned.push_back(std::make_unique<const ObjectMaker>(std::move(maker)));
+        slots[size_t(std::countr_zero(typeFlag))].store(owned.back().get(), std::memory_order_release);
+    }
+    const ObjectMaker* find(uint32_t typeFlag) const
+    {
+        return slots[size_t(std::countr_zero(typeFlag))].load(std::memory_order_acquire);
+    }
 };
 
 Registry& registry()
@@ -24,7 +43,7 @@ Registry& registry()
     static Registry r;
     // Kinds of the object model itself; later subsystems register their own.
     static const bool builtIn = [] {
-        r.makers[Mark_Area::kTypeFlag] = [] { return std::static_pointer_cast<BaseObject>(makeObject<Mark_Area>()); };
+        r.set(Mark_Area::kTypeFlag, [] { return std::static_pointer_cast<BaseObject>(makeObject<Mark_Area>()); });
         return true;
     }();
     (void)builtIn;
@@ -39,34 +58,26 @@ bool registerObjectMaker(uint32_t typeFlag, ObjectMaker maker)
 {
     if (!singleBit(typeFlag))
         return false;
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.makers[typeFlag] = std::move(maker);
+    registry().set(typeFlag, std::move(maker));
     return true;
 }
 
 ObjectMaker registeredObjectMaker(uint32_t typeFlag)
 {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    auto it = r.makers.find(typeFlag);
-    return it == r.makers.end() ? ObjectMaker() : it->second;
+    if (!singleBit(typeFlag))
+        return ObjectMaker();
+    const ObjectMaker* maker = registry().find(typeFlag);
+    return maker ? *maker : ObjectMaker();
 }
 
 std::shared_ptr<BaseObject> makeObjectByType(uint32_t typeFlag)
 {
     if (!singleBit(typeFlag) || !(typeFlag & kMadeByFactory))
         return nullptr;
-    ObjectMaker maker;
-    {
-        Registry& r = registry();
-        std::lock_guard<std::mutex> lock(r.mutex);
-        auto it = r.makers.find(typeFlag);
-        if (it == r.makers.end() || !it->second)
-            return nullptr;
-        maker = it->second;
-    }
-    return maker();
+    const ObjectMaker* maker = registry().find(typeFlag);
+    if (!maker || !*maker)
+        return nullptr;
+    return (*maker)();
 }
 
 }  // namespace zel

@@ -20,11 +20,35 @@ ObjectLists& ObjectLists::get()
     return lists;
 }
 
+namespace {
+
+// The shard of the calling thread: threads take shards in turn when they first make an object.
+uint8_t callingThreadShard()
+{
+    static std::atomic<unsigned> nextShard{0};
+    thread_local const uint8_t shard = uint8_t(nextShard.fetch_add(1, std::memory_order_relaxed) % ObjectLists::kShards);
+    return shard;
+}
+
+}  // namespace
+
+ObjectListsShard& ObjectLists::shardOf(const BaseObject* object) { return shards[object->listShard_]; }
+
+std::vector<BaseObject*>& ObjectLists::listOf(int list, const BaseObject* object)
+{
+    if (list == 0)
+        return refreshQueue;
+    ObjectListsShard& s = shardOf(object);
+    return list == 1 ? s.newObjects : s.allObjects;
+}
+
 void ObjectLists::append(int list, BaseObject* object)
 {
-    std::vector<BaseObject*>& v = listOf(list);
+    std::vector<BaseObject*>& v = listOf(list, object);
     object->listIndex_[list] = static_cast<int64_t>(v.size());
     v.push_back(object);
+    if (list == 0)
+        object->inRefreshQueue_.store(true, std::memory_order_release);
 }
 
 void ObjectLists::remove(int list, BaseObject* object)
@@ -32,76 +56,90 @@ void ObjectLists::remove(int list, BaseObject* object)
     const int64_t at = object->listIndex_[list];
     if (at < 0)
         return;
-    std::vector<BaseObject*>& v = listOf(list);
+    std::vector<BaseObject*>& v = listOf(list, object);
     // Swap with the last entry: constant time, so that destroying many objects stays linear.
     BaseObject* last = v.back();
     v[static_cast<size_t>(at)] = last;
     last->listIndex_[list] = at;
     v.pop_back();
     object->listIndex_[list] = -1;
-    if (list == 2 && static_cast<size_t>(at) != v.size())
-        allSorted = false;
+    if (list == 0)
+        clearQueueMark(object);
 }
 
-BaseObject* ObjectLists::popBack(int list)
+// Takes the last entry off; the refresh-queue mark stays until the caller either puts the
+// object back or lets it go (a dying object then still finds it must wait for the main lock).
+BaseObject* ObjectLists::popBack(std::vector<BaseObject*>& v, int list)
 {
-    std::vector<BaseObject*>& v = listOf(list);
     BaseObject* object = v.back();
     v.pop_back();
     object->listIndex_[list] = -1;
     return object;
 }
 
-void ObjectLists::sortAll()
-{
-    if (allSorted)
-        return;
-    std::sort(allObjects.begin(), allObjects.end(), [](const BaseObject* a, const BaseObject* b) {
-        if (a->meshPending != b->meshPending)
-            return a->meshPending < b->meshPending;
-        return std::less<const BaseObject*>()(a, b);
-    });
-    for (size_t i = 0; i < allObjects.size(); ++i)
-        allObjects[i]->listIndex_[2] = static_cast<int64_t>(i);
-    allSorted = true;
-}
-
 void ObjectLists::registerObject(BaseObject* object)
 {
-    ObjectListsLock guard(*this);
+    object->listShard_ = callingThreadShard();
+    ObjectListsShardLock guard(*this, object);
     append(1, object);
     append(2, object);
-    allSorted = false;
 }
 
 void ObjectLists::unregisterObject(BaseObject* object)
 {
-    ObjectListsLock guard(*this);
-    if (object->listIndex_[0] >= 0)
-        remove(0, object);
-    else
-        remove(1, object);
-    remove(2, object);
-    pendingSet.erase(object);
-    if (checkMarkTarget == object)
-        checkMarkTarget = nullptr;
+    // Nobody else holds a dying object, so its marks change only under the locks below: taking
+    // the main lock only when a mark says so keeps objects dying on workers off that lock.
+    bool queued = false;
+    if (object->inRefreshQueue_.load(std::memory_order_acquire) ||
+        object->inPendingSet_.load(std::memory_order_acquire)) {
+        ObjectListsLock guard(*this);
+        if (object->listIndex_[0] >= 0) {
+            remove(0, object);
+            queued = true;
+        }
+        object->inRefreshQueue_.store(false, std::memory_order_relaxed);
+        pendingSet.erase(object);
+        object->inPendingSet_.store(false, std::memory_order_relaxed);
+    }
+    {
+        ObjectListsShardLock guard(*this, object);
+        if (!queued)
+            remove(1, object);
+        remove(2, object);
+    }
+    BaseObject* expected = object;
+    checkMarkTarget.compare_exchange_strong(expected, nullptr);
 }
 
 bool ObjectLists::published(const BaseObject* object) { return object->published_; }
 void ObjectLists::markPublished(BaseObject* object) { object->published_ = true; }
 bool ObjectLists::listed(const BaseObject* object, int list) { return object->listIndex_[list] >= 0; }
+// Release: what the lock holder did with the object comes before its destructor, which may
+// read the mark without the lock.
+void ObjectLists::clearQueueMark(BaseObject* object) { object->inRefreshQueue_.store(false, std::memory_order_release); }
+void ObjectLists::clearPendingMark(BaseObject* object) { object->inPendingSet_.store(false, std::memory_order_release); }
 
 void ObjectLists::clearAll()
 {
     ObjectListsLock guard(*this);
-    for (int l = 0; l < 3; ++l) {
-        for (BaseObject* o : listOf(l))
-            o->listIndex_[l] = -1;
-        listOf(l).clear();
+    ObjectListsShardsLock shardsGuard(*this);
+    for (BaseObject* o : refreshQueue) {
+        o->listIndex_[0] = -1;
+        clearQueueMark(o);
     }
+    refreshQueue.clear();
+    for (auto& s : shards) {
+        for (BaseObject* o : s.newObjects)
+            o->listIndex_[1] = -1;
+        for (BaseObject* o : s.allObjects)
+            o->listIndex_[2] = -1;
+        s.newObjects.clear();
+        s.allObjects.clear();
+    }
+    for (BaseObject* o : pendingSet)
+        clearPendingMark(o);
     pendingSet.clear();
     deferred.clear();
-    allSorted = true;
     deferredTotal = 0.0f;
     deferredThreshold = 0.0f;
 }
@@ -112,7 +150,13 @@ ObjectListSizes objectListSizes()
 {
     ObjectLists& l = ObjectLists::get();
     ObjectListsLock guard(l);
-    return {l.refreshQueue.size(), l.newObjects.size(), l.allObjects.size(), l.pendingSet.size(), l.deferred.size()};
+    ObjectListsShardsLock shardsGuard(l);
+    ObjectListSizes sizes{l.refreshQueue.size(), 0, 0, l.pendingSet.size(), l.deferred.size()};
+    for (const auto& s : l.shards) {
+        sizes.newObjects += s.newObjects.size();
+        sizes.allObjects += s.allObjects.size();
+    }
+    return sizes;
 }
 
 namespace {
@@ -125,15 +169,15 @@ bool inList(const std::vector<BaseObject*>& v, const BaseObject* o)
 bool isInNewObjects(const BaseObject* object)
 {
     ObjectLists& l = ObjectLists::get();
-    ObjectListsLock guard(l);
-    return inList(l.newObjects, object);
+    ObjectListsShardsLock guard(l);
+    return std::any_of(l.shards.begin(), l.shards.end(), [&](const auto& s) { return inList(s.newObjects, object); });
 }
 
 bool isInAllObjects(const BaseObject* object)
 {
     ObjectLists& l = ObjectLists::get();
-    ObjectListsLock guard(l);
-    return inList(l.allObjects, object);
+    ObjectListsShardsLock guard(l);
+    return std::any_of(l.shards.begin(), l.shards.end(), [&](const auto& s) { return inList(s.allObjects, object); });
 }
 
 bool isInRefreshQueue(const BaseObject* object)
@@ -143,19 +187,9 @@ bool isInRefreshQueue(const BaseObject* object)
     return inList(l.refreshQueue, object);
 }
 
-void setCheckMarkDisplayTarget(BaseObject* object)
-{
-    ObjectLists& l = ObjectLists::get();
-    ObjectListsLock guard(l);
-    l.checkMarkTarget = object;
-}
+void setCheckMarkDisplayTarget(BaseObject* object) { ObjectLists::get().checkMarkTarget.store(object); }
 
-BaseObject* checkMarkDisplayTarget()
-{
-    ObjectLists& l = ObjectLists::get();
-    ObjectListsLock guard(l);
-    return l.checkMarkTarget;
-}
+BaseObject* checkMarkDisplayTarget() { return ObjectLists::get().checkMarkTarget.load(); }
 
 // ---- BaseObject parts that use the lists --------------------------------------------------------
 
@@ -175,9 +209,10 @@ void BaseObject::setMeshPending(bool value)
     ObjectLists& l = ObjectLists::get();
     ObjectListsLock guard(l);
     meshPending = value ? 1 : 0;
-    l.allSorted = false;
-    if (value)
+    if (value) {
         l.pendingSet.insert(this);
+        inPendingSet_.store(true, std::memory_order_release);
+    }
 }
 
 void queueObjectRefresh(BaseObject* object)
@@ -191,7 +226,10 @@ void queueObjectRefresh(BaseObject* object)
     if (!ObjectLists::listed(object, 0)) {
         // An object still waiting in the new-objects list moves over, so that it sits in one
         // list at a time (the destructor looks in one of the two).
-        l.remove(1, object);
+        {
+            ObjectListsShardLock shardGuard(l, object);
+            l.remove(1, object);
+        }
         l.append(0, object);
     }
 }
@@ -210,10 +248,15 @@ std::vector<std::shared_ptr<BaseObject>> BaseObject::collectPickableObjects()
     std::vector<std::shared_ptr<BaseObject>> out;
     ObjectLists& l = ObjectLists::get();
     ObjectListsLock guard(l);
-    l.sortAll();
-    for (BaseObject* o : l.allObjects) {
-        if (o->meshPending != 0)
-            break;
+    ObjectListsShardsLock shardsGuard(l);
+    // Objects with a finished mesh, by address.
+    std::vector<BaseObject*> ready;
+    l.forEachObject([&](BaseObject* o) {
+        if (o->meshPending == 0)
+            ready.push_back(o);
+    });
+    std::sort(ready.begin(), ready.end(), std::less<const BaseObject*>());
+    for (BaseObject* o : ready) {
         if (!o->published_ || !o->isDisplayed() || !o->isShownInHierarchy() || o->isRemoved())
             continue;
         if (auto shared = o->weak_from_this().lock())
@@ -229,28 +272,44 @@ namespace {
 // Takes up to `limit` objects from the back of a list into the work list. Objects whose last
 // owner is already gone, or that are not shared-owned yet, cannot be locked: the first are
 // about to be removed by their destructor, the second are still being made on another thread;
-// both are left in the list for their destructor or a later pass.
-void drain(ObjectLists& l, int list, size_t limit, std::vector<std::shared_ptr<BaseObject>>& work)
+// both are left in the list for their destructor or a later pass. The caller holds the main
+// lock, and every shard lock for the new-objects list; objects locked here but not taken go to
+// `untaken`, to be let go after the locks (the last owner may have dropped them meanwhile, and
+// their destructor takes the same locks).
+void drainList(ObjectLists& l, std::vector<BaseObject*>& v, int list, size_t& taken, size_t limit,
+               std::vector<std::shared_ptr<BaseObject>>& work, std::vector<std::shared_ptr<BaseObject>>& untaken)
 {
     std::vector<BaseObject*> keep;
-    size_t taken = 0;
-    std::vector<BaseObject*>& v = l.listOf(list);
     while (taken < limit && !v.empty()) {
-        BaseObject* o = l.popBack(list);
+        BaseObject* o = l.popBack(v, list);
         std::shared_ptr<BaseObject> shared = ObjectLists::published(o) ? o->weak_from_this().lock() : nullptr;
         if (!shared) {
             keep.push_back(o);
             continue;
         }
-        if (o->isRemoved())
-            continue;
-        if (o->isCollisionDataDirty() || o->meshPending) {
+        if (list == 0)
+            ObjectLists::clearQueueMark(o);
+        if (!o->isRemoved() && (o->isCollisionDataDirty() || o->meshPending)) {
             work.push_back(std::move(shared));
             ++taken;
+        } else {
+            untaken.push_back(std::move(shared));
         }
     }
     for (BaseObject* o : keep)
         l.append(list, o);
+}
+
+void drain(ObjectLists& l, int list, size_t limit, std::vector<std::shared_ptr<BaseObject>>& work,
+           std::vector<std::shared_ptr<BaseObject>>& untaken)
+{
+    size_t taken = 0;
+    if (list == 0) {
+        drainList(l, l.refreshQueue, 0, taken, limit, work, untaken);
+        return;
+    }
+    for (auto& s : l.shards)
+        drainList(l, s.newObjects, 1, taken, limit, work, untaken);
 }
 
 }  // namespace
@@ -266,15 +325,21 @@ void runObjectRefreshPass(float dt)
     releaseDeferredSceneObjects();
 
     ObjectLists& l = ObjectLists::get();
+    std::vector<std::shared_ptr<BaseObject>> untaken;
     {
         ObjectListsLock guard(l);
-        drain(l, 0, 600, work);
-        drain(l, 1, 600, work);
+        drain(l, 0, 600, work, untaken);
+        {
+            ObjectListsShardsLock shardsGuard(l);
+            drain(l, 1, 600, work, untaken);
+        }
         // Mesh-pending objects are retried through the deferred list below; the set only
         // records them for the pass.
-        for (BaseObject* o : l.pendingSet)
+        for (BaseObject* o : l.pendingSet) {
             if (l.published(o))
                 l.deferred.push_back(o->weak_from_this());
+            ObjectLists::clearPendingMark(o);
+        }
         l.pendingSet.clear();
     }
 
