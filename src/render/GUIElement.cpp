@@ -395,9 +395,7 @@ std::pair<bool, float> GUIElement::rayHit(const VORN::Ray& worldRay, VORN::Vecto
 
 // --- record -------------------------------------------------------------------------------------------
 
-namespace {
-
-void writeColour(ArchiveWriter& w, const VORN::ColourValue& c)
+void GUIElement::writeColour(ArchiveWriter& w, const VORN::ColourValue& c)
 {
     w.writeFloat(c.r);
     w.writeFloat(c.g);
@@ -405,10 +403,12 @@ void writeColour(ArchiveWriter& w, const VORN::ColourValue& c)
     w.writeFloat(c.a);
 }
 
-void readColour(Loader& l, VORN::ColourValue& c)
+void GUIElement::readColour(Loader& l, VORN::ColourValue& c)
 {
     l.readFloatOrThrow(c.r).readFloatOrThrow(c.g).readFloatOrThrow(c.b).readFloatOrThrow(c.a);
 }
+
+namespace {
 
 void writeVector(ArchiveWriter& w, const VORN::Vector3& v)
 {

@@ -190,6 +190,9 @@ protected:
                             HlmsDRDatablock* datablock);
     // Tells the node's scene that the static bounds changed; screen elements are never culled.
     void finishOwnMesh(VORN::ManualObject* object);
+    // A colour in element records: r, g, b, a as four floats.
+    static void writeColour(ArchiveWriter& writer, const VORN::ColourValue& colour);
+    static void readColour(Loader& loader, VORN::ColourValue& colour);
 };
 
 }  // namespace zel

@@ -189,23 +189,6 @@ void TextElement::copyFrom(const TextElement& other)
 
 // --- record -------------------------------------------------------------------------------------------
 
-namespace {
-
-void writeColour(ArchiveWriter& w, const VORN::ColourValue& c)
-{
-    w.writeFloat(c.r);
-    w.writeFloat(c.g);
-    w.writeFloat(c.b);
-    w.writeFloat(c.a);
-}
-
-void readColour(Loader& l, VORN::ColourValue& c)
-{
-    l.readFloatOrThrow(c.r).readFloatOrThrow(c.g).readFloatOrThrow(c.b).readFloatOrThrow(c.a);
-}
-
-}  // namespace
-
 void TextElement::save(ArchiveWriter& writer) const
 {
     writer.writeString(text.asUTF8());
