@@ -91,16 +91,7 @@ GeometryBuffers::~GeometryBuffers()
 {
     if (!manager || (trackedLifetime && managerLifetime.expired()))
         return;
-    if (vertexBuffer && vertexBuffer->isCurrentlyMapped())
-        vertexBuffer->unmap();
-    if (indexBuffer && indexBuffer->isCurrentlyMapped())
-        indexBuffer->unmap();
-    if (vao)
-        manager->destroyVertexArrayObject(vao);
-    if (vertexBuffer)
-        manager->destroyVertexBuffer(vertexBuffer);
-    if (indexBuffer)
-        manager->destroyIndexBuffer(indexBuffer);
+    manager->destroyGeometry(vao, vertexBuffer, indexBuffer);
 }
 
 void GeometryBuffers::upload()

@@ -99,4 +99,19 @@ void VaoManager::destroyVertexArrayObject(VertexArrayObject* vao)
     delete vao;
 }
 
+void VaoManager::destroyGeometry(VertexArrayObject* vao, VertexBufferPacked* vertexBuffer,
+                                 IndexBufferPacked* indexBuffer)
+{
+    if (vertexBuffer && vertexBuffer->isCurrentlyMapped())
+        vertexBuffer->unmap();
+    if (indexBuffer && indexBuffer->isCurrentlyMapped())
+        indexBuffer->unmap();
+    if (vao)
+        destroyVertexArrayObject(vao);
+    if (vertexBuffer)
+        destroyVertexBuffer(vertexBuffer);
+    if (indexBuffer)
+        destroyIndexBuffer(indexBuffer);
+}
+
 }  // namespace VORN

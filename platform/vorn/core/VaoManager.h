@@ -40,6 +40,9 @@ public:
     VertexArrayObject* createVertexArrayObject(const VertexBufferPackedVec& vertexBuffers,
                                                IndexBufferPacked* indexBuffer, OperationType opType);
     void destroyVertexArrayObject(VertexArrayObject* vao);
+    // Tears down one piece of geometry: unmaps its buffers if mapped, then destroys the vertex
+    // array object and both buffers. Null parts are skipped.
+    void destroyGeometry(VertexArrayObject* vao, VertexBufferPacked* vertexBuffer, IndexBufferPacked* indexBuffer);
 
     size_t getNumBuffers() const { return mBuffers.size(); }
     size_t getNumVertexArrayObjects() const { return mVaos.size(); }

@@ -40,18 +40,8 @@ struct SectionBuffers {
 
     void release()
     {
-        if (manager && !lifetime.expired()) {
-            if (vertexBuffer && vertexBuffer->isCurrentlyMapped())
-                vertexBuffer->unmap();
-            if (indexBuffer && indexBuffer->isCurrentlyMapped())
-                indexBuffer->unmap();
-            if (vao)
-                manager->destroyVertexArrayObject(vao);
-            if (vertexBuffer)
-                manager->destroyVertexBuffer(vertexBuffer);
-            if (indexBuffer)
-                manager->destroyIndexBuffer(indexBuffer);
-        }
+        if (manager && !lifetime.expired())
+            manager->destroyGeometry(vao, vertexBuffer, indexBuffer);
         vao = nullptr;
         vertexBuffer = nullptr;
         indexBuffer = nullptr;
