@@ -6,6 +6,7 @@
 
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
+#include "render/overlay/OverlayElementHost.h"
 #include "vorn/core/HardwarePixelBuffer.h"
 #include "vorn/core/TextureManager.h"
 #include "vorn/gl/HlmsCommon.h"
@@ -32,32 +33,8 @@ HlmsDRDatablock* Font::getDatablock(int spaceMode)
     if (name_.empty() || spaceMode < 0 || spaceMode > 1)
         return nullptr;
     if (!datablocks_[0]) {
-        RenderManager* render = RenderManager::getSingletonPtr();
-        HlmsDR* dr = render ? render->hlmsDR : nullptr;
-        if (!dr)
+        if (!findOrMakeOverlayDatablocks(textureName(), 22, 23, datablocks_))
             return nullptr;
-        const std::string names[2] = {textureName() + "_tex2d", textureName() + "_tex3d"};
-        datablocks_[0] = dr->getDRDatablock(names[0]);
-        datablocks_[1] = dr->getDRDatablock(names[1]);
-        if (!datablocks_[0] || !datablocks_[1]) {
-            VORN::HlmsMacroblock macro;
-            macro.mDepthCheck = true;
-            macro.mDepthWrite = true;
-            macro.mDepthFunc = VORN::CMPF_LESS_EQUAL;
-            macro.mCullMode = VORN::CULL_NONE;
-            VORN::HlmsBlendblock blend;
-            blend.mSourceBlendFactor = VORN::SBF_SOURCE_ALPHA;
-            blend.mDestBlendFactor = VORN::SBF_ONE_MINUS_SOURCE_ALPHA;
-            blend.mBlendChannelMask = VORN::HlmsBlendblock::BlendChannelRed | VORN::HlmsBlendblock::BlendChannelGreen
-                                      | VORN::HlmsBlendblock::BlendChannelBlue;
-            for (int i = 0; i < 2; ++i) {
-                if (!datablocks_[i])
-                    datablocks_[i] = dr->createDRDatablock(names[i], macro, blend, {});
-                datablocks_[i]->setColour({1.0f, 1.0f, 1.0f});
-                datablocks_[i]->setColourFactor(1.0f);
-                datablocks_[i]->setDrawKind(i == 0 ? 22 : 23);
-            }
-        }
         bindTexture();
     }
     return datablocks_[spaceMode];

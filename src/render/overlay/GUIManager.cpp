@@ -200,34 +200,9 @@ HlmsDRDatablock* GUIManager::overlayDatablock(int which, int spaceMode)
     HlmsDRDatablock** pair = which == 0 ? frameDatablocks : cursorDatablocks;
     if (pair[spaceMode])
         return pair[spaceMode];
-    RenderManager* render = RenderManager::getSingletonPtr();
-    HlmsDR* dr = render ? render->hlmsDR : nullptr;
-    if (!dr)
+    const char* stem = which == 0 ? "DefaultGUIFRAME" : "DefaultGUICart";
+    if (!findOrMakeOverlayDatablocks(stem, which == 0 ? 26 : 28, which == 0 ? 27 : 29, pair))
         return nullptr;
-    const std::string stem = which == 0 ? "DefaultGUIFRAME" : "DefaultGUICart";
-    const std::string names[2] = {stem + "_tex2d", stem + "_tex3d"};
-    const int kinds[2] = {which == 0 ? 26 : 28, which == 0 ? 27 : 29};
-    pair[0] = dr->getDRDatablock(names[0]);
-    pair[1] = dr->getDRDatablock(names[1]);
-    if (!pair[0] || !pair[1]) {
-        VORN::HlmsMacroblock macro;
-        macro.mDepthCheck = true;
-        macro.mDepthWrite = true;
-        macro.mDepthFunc = VORN::CMPF_LESS_EQUAL;
-        macro.mCullMode = VORN::CULL_NONE;
-        VORN::HlmsBlendblock blend;
-        blend.mSourceBlendFactor = VORN::SBF_SOURCE_ALPHA;
-        blend.mDestBlendFactor = VORN::SBF_ONE_MINUS_SOURCE_ALPHA;
-        blend.mBlendChannelMask = VORN::HlmsBlendblock::BlendChannelRed | VORN::HlmsBlendblock::BlendChannelGreen |
-                                  VORN::HlmsBlendblock::BlendChannelBlue;
-        for (int i = 0; i < 2; ++i) {
-            if (!pair[i])
-                pair[i] = dr->createDRDatablock(names[i], macro, blend, {});
-            pair[i]->setColour({1.0f, 1.0f, 1.0f});
-            pair[i]->setColourFactor(1.0f);
-            pair[i]->setDrawKind(kinds[i]);
-        }
-    }
     return pair[spaceMode];
 }
 

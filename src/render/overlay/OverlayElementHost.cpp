@@ -1,6 +1,9 @@
 #include "render/overlay/OverlayElementHost.h"
 
 #include "model/SceneNodePool.h"
+#include "render/HlmsDR.h"
+#include "render/RenderManager.h"
+#include "vorn/gl/HlmsCommon.h"
 
 namespace zel {
 
@@ -33,6 +36,38 @@ HlmsDRDatablock* overlayFrameDatablock(int spaceMode)
 HlmsDRDatablock* overlayCursorDatablock(int spaceMode)
 {
     return currentHost ? currentHost->overlayCursorDatablock(spaceMode) : nullptr;
+}
+
+bool findOrMakeOverlayDatablocks(const std::string& stem, int screenKind, int worldKind, HlmsDRDatablock* pair[2])
+{
+    RenderManager* render = RenderManager::getSingletonPtr();
+    HlmsDR* dr = render ? render->hlmsDR : nullptr;
+    if (!dr)
+        return false;
+    const std::string names[2] = {stem + "_tex2d", stem + "_tex3d"};
+    const int kinds[2] = {screenKind, worldKind};
+    pair[0] = dr->getDRDatablock(names[0]);
+    pair[1] = dr->getDRDatablock(names[1]);
+    if (!pair[0] || !pair[1]) {
+        VORN::HlmsMacroblock macro;
+        macro.mDepthCheck = true;
+        macro.mDepthWrite = true;
+        macro.mDepthFunc = VORN::CMPF_LESS_EQUAL;
+        macro.mCullMode = VORN::CULL_NONE;
+        VORN::HlmsBlendblock blend;
+        blend.mSourceBlendFactor = VORN::SBF_SOURCE_ALPHA;
+        blend.mDestBlendFactor = VORN::SBF_ONE_MINUS_SOURCE_ALPHA;
+        blend.mBlendChannelMask = VORN::HlmsBlendblock::BlendChannelRed | VORN::HlmsBlendblock::BlendChannelGreen |
+                                  VORN::HlmsBlendblock::BlendChannelBlue;
+        for (int i = 0; i < 2; ++i) {
+            if (!pair[i])
+                pair[i] = dr->createDRDatablock(names[i], macro, blend, {});
+            pair[i]->setColour({1.0f, 1.0f, 1.0f});
+            pair[i]->setColourFactor(1.0f);
+            pair[i]->setDrawKind(kinds[i]);
+        }
+    }
+    return true;
 }
 
 }  // namespace zel

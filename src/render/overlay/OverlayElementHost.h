@@ -4,6 +4,8 @@
 // without a host (tools, tests) elements fall back to the model scene, aspect 1 and no font.
 #pragma once
 
+#include <string>
+
 namespace VORN {
 class SceneManager;
 class SceneNode;
@@ -41,5 +43,11 @@ float overlayAspectRatio();
 Font* overlayDefaultFont();
 HlmsDRDatablock* overlayFrameDatablock(int spaceMode);
 HlmsDRDatablock* overlayCursorDatablock(int spaceMode);
+
+// The screen and world datablocks of an overlay texture, "<stem>_tex2d" and "<stem>_tex3d" in the
+// render manager's drawing-style material system, into pair[0] and pair[1]. When either is
+// missing, the missing one is made (alpha-blended without alpha writes, both faces, depth
+// tested) and both are set to white with the given draw kinds. False without that system.
+bool findOrMakeOverlayDatablocks(const std::string& stem, int screenKind, int worldKind, HlmsDRDatablock* pair[2]);
 
 }  // namespace zel
