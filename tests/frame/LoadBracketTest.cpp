@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "../model/PostLoadTestFakes.h"
+#include "HeadlessProjectFixture.h"
 #include "TestSupport.h"
 #include "catalogue/PropertyLibrary.h"
 #include "column/Column2.h"
@@ -46,12 +47,6 @@ public:
     int floorRegenerations = 0;
 };
 
-EnvelopeKeyPair testKeys()
-{
-    const fs::path keys = testsupport::dataDir() / "keys";
-    return {readFileBytes(keys / "envelope-test.key"), readFileBytes(keys / "envelope-test.pub")};
-}
-
 std::string envelopeOf(const std::string& archive) { return makeProjectEnvelope(archive.data(), archive.size()).str(); }
 
 std::string archiveOf(const std::string& fileBytes)
@@ -76,26 +71,8 @@ bool has(const std::vector<std::string>& calls, const std::string& call)
 
 }  // namespace
 
-class LoadBracket : public ::testing::Test {
+class LoadBracket : public testsupport::HeadlessProjectTest {
 protected:
-    void SetUp() override
-    {
-        fs::create_directories(startDir);
-        setStartupFolderForTesting(startDir.string());
-        globalSettings.clear();
-        userSettings.clear();
-        setCurrentUserName("tester");
-        setEnvelopeKeysForTesting(testKeys());
-        clearLibraries();
-        system = std::make_unique<GraphicsSystem>();
-        system->createProjectServices();
-        auto headless = std::make_unique<HeadlessProjectFrontEnd>();
-        frontEnd = headless.get();
-        system->setProjectFrontEnd(std::move(headless));
-        system->startNewProject();
-        console.clear();
-    }
-
     void TearDown() override
     {
         if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
@@ -103,17 +80,7 @@ protected:
             objects->postLoadOverride.reset();
             objects->numberingPlanRect = nullptr;
         }
-        system.reset();
-        resetEnvelopeKeysForTesting();
-        clearLibraries();
-        globalSettings.clear();
-        userSettings.clear();
-    }
-
-    static void clearLibraries()
-    {
-        for (int kind = 0; kind < kPropertyKindCount; ++kind)
-            getPropertyLibrary(kind).clear();
+        HeadlessProjectTest::TearDown();
     }
 
     ObjectManager& objects() { return ObjectManager::getSingleton(); }
@@ -170,12 +137,6 @@ protected:
         EXPECT_EQ(objects().loading, 0);
     }
 
-    testsupport::TempDir dir;
-    const fs::path startDir = dir.path() / "start";
-    const fs::path workDir = dir.path() / "work";
-    GUI_Console console;
-    std::unique_ptr<GraphicsSystem> system;
-    HeadlessProjectFrontEnd* frontEnd = nullptr;
     std::shared_ptr<modeltest::RecordingServices> services = std::make_shared<modeltest::RecordingServices>();
     std::shared_ptr<RecordingSteps> steps = std::make_shared<RecordingSteps>();
 };

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "HeadlessProjectFixture.h"
 #include "TestSupport.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/propertyBase.h"
@@ -36,12 +37,6 @@ namespace {
 
 constexpr const char* kDamaged = "文件已损坏，打开文件失败!";
 constexpr const char* kRawPass = "abc_defghij";
-
-EnvelopeKeyPair testKeys()
-{
-    const fs::path keys = testsupport::dataDir() / "keys";
-    return {readFileBytes(keys / "envelope-test.key"), readFileBytes(keys / "envelope-test.pub")};
-}
 
 ViewportPicture picture(int w, int h)
 {
@@ -77,40 +72,12 @@ void setAge(const fs::path& file, std::chrono::seconds age)
 
 }  // namespace
 
-class ProjectContainer : public ::testing::Test {
+class ProjectContainer : public testsupport::HeadlessProjectTest {
 protected:
     void SetUp() override
     {
-        fs::create_directories(startDir);
+        HeadlessProjectTest::SetUp();
         fs::create_directories(workDir);
-        setStartupFolderForTesting(startDir.string());
-        globalSettings.clear();
-        userSettings.clear();
-        setCurrentUserName("tester");
-        setEnvelopeKeysForTesting(testKeys());
-        clearLibraries();
-        system = std::make_unique<GraphicsSystem>();
-        system->createProjectServices();
-        auto headless = std::make_unique<HeadlessProjectFrontEnd>();
-        frontEnd = headless.get();
-        system->setProjectFrontEnd(std::move(headless));
-        system->startNewProject();
-        console.clear();
-    }
-
-    void TearDown() override
-    {
-        system.reset();
-        resetEnvelopeKeysForTesting();
-        clearLibraries();
-        globalSettings.clear();
-        userSettings.clear();
-    }
-
-    static void clearLibraries()
-    {
-        for (int kind = 0; kind < kPropertyKindCount; ++kind)
-            getPropertyLibrary(kind).clear();
     }
 
     std::string path(const std::string& name) const { return (workDir / name).string(); }
@@ -162,12 +129,6 @@ protected:
         return file;
     }
 
-    testsupport::TempDir dir;
-    const fs::path startDir = dir.path() / "start";  // start folder: settings file, autosave folder
-    const fs::path workDir = dir.path() / "work";    // the user's project files
-    GUI_Console console;
-    std::unique_ptr<GraphicsSystem> system;
-    HeadlessProjectFrontEnd* frontEnd = nullptr;
 };
 
 // --- save and load ---------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "HeadlessProjectFixture.h"
 #include "TestSupport.h"
 #include "catalogue/PropertyLibrary.h"
 #include "floor/FloorLayer.h"
@@ -24,37 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ProjectFileRoundTrip : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        fs::create_directories(dir.path() / "start");
-        setStartupFolderForTesting((dir.path() / "start").string());
-        globalSettings.clear();
-        userSettings.clear();
-        setCurrentUserName("tester");
-        const fs::path keys = testsupport::dataDir() / "keys";
-        setEnvelopeKeysForTesting({testsupport::readFileBytes(keys / "envelope-test.key"),
-                                   testsupport::readFileBytes(keys / "envelope-test.pub")});
-        for (int kind = 0; kind < kPropertyKindCount; ++kind) getPropertyLibrary(kind).clear();
-        system = std::make_unique<GraphicsSystem>();
-        system->createProjectServices();
-        system->setProjectFrontEnd(std::make_unique<HeadlessProjectFrontEnd>());
-        system->startNewProject();
-    }
-    void TearDown() override
-    {
-        system.reset();
-        resetEnvelopeKeysForTesting();
-        for (int kind = 0; kind < kPropertyKindCount; ++kind) getPropertyLibrary(kind).clear();
-        globalSettings.clear();
-        userSettings.clear();
-    }
-
-    testsupport::TempDir dir;
-    GUI_Console console;
-    std::unique_ptr<GraphicsSystem> system;
-};
+using ProjectFileRoundTrip = testsupport::HeadlessProjectTest;
 
 }  // namespace
 
