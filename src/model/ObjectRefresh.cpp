@@ -1,6 +1,7 @@
 #include "model/ObjectRefresh.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "model/BaseObject.h"
 #include "model/ObjectLists.h"
@@ -22,12 +23,39 @@ ObjectLists& ObjectLists::get()
 
 namespace {
 
-// The shard of the calling thread: threads take shards in turn when they first make an object.
+// The shard of the calling thread. A thread claims a shard no other living thread holds and
+// gives it back when it ends, so that threads working at the same time (floor readers, pool
+// workers, the application thread) each have their own; past 16 threads they share in turn.
+std::atomic<uint32_t> claimedShards{0};
+std::atomic<unsigned> sharedShardTurn{0};
+
+struct ShardClaim {
+    uint8_t index = 0;
+    bool owned = false;
+    ShardClaim()
+    {
+        uint32_t used = claimedShards.load(std::memory_order_relaxed);
+        while (used != (1u << ObjectLists::kShards) - 1) {
+            const auto free = uint8_t(std::countr_one(used));
+            if (claimedShards.compare_exchange_weak(used, used | (1u << free), std::memory_order_relaxed)) {
+                index = free;
+                owned = true;
+                return;
+            }
+        }
+        index = uint8_t(sharedShardTurn.fetch_add(1, std::memory_order_relaxed) % ObjectLists::kShards);
+    }
+    ~ShardClaim()
+    {
+        if (owned)
+            claimedShards.fetch_and(~(1u << index), std::memory_order_relaxed);
+    }
+};
+
 uint8_t callingThreadShard()
 {
-    static std::atomic<unsigned> nextShard{0};
-    thread_local const uint8_t shard = uint8_t(nextShard.fetch_add(1, std::memory_order_relaxed) % ObjectLists::kShards);
-    return shard;
+    thread_local const ShardClaim claim;
+    return claim.index;
 }
 
 }  // namespace
