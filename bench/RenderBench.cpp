@@ -136,11 +136,7 @@ public:
         if (!startHeadlessEngine(std::filesystem::path(__FILE__).parent_path().parent_path() / "resource" / "Hlms", true))
             return;
         sm = root->createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "bench");
-        manager = std::make_unique<RenderManager>();
-        manager->sceneManager = sm;
-        manager->hlmsDR = dr;
-        manager->hlmsLE = le;
-        dr->renderManager = manager.get();
+        manager = makeRenderManager(sm);
         std::array<std::array<float, 3>, 30> colours{};
         for (auto& c : colours)
             c = {0.6f, 0.6f, 0.5f};

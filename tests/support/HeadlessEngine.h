@@ -9,6 +9,7 @@
 
 #include "render/HlmsDR.h"
 #include "render/HlmsLE.h"
+#include "render/RenderManager.h"
 #include "vorn/core/FileSystemArchive.h"
 #include "vorn/core/Root.h"
 #include "vorn/gl/EglSurfacelessContext.h"
@@ -53,6 +54,18 @@ struct HeadlessEngine {
         if (withLE)
             rs->getHlmsManager()->registerHlms(le);
         return true;
+    }
+
+    // A render manager over the scene (null for none) with the started material systems; the
+    // drawing-style one is told of it.
+    std::unique_ptr<zel::RenderManager> makeRenderManager(VORN::SceneManager* scene) const
+    {
+        auto manager = std::make_unique<zel::RenderManager>();
+        manager->sceneManager = scene;
+        manager->hlmsDR = dr;
+        manager->hlmsLE = le;
+        dr->renderManager = manager.get();
+        return manager;
     }
 
 #ifdef KVTA_SOURCE_DIR

@@ -31,9 +31,7 @@ protected:
         std::string why;
         if (!startHeadlessEngine(false, &why))
             GTEST_SKIP() << testsupport::kNoHeadlessGL << why;
-        manager = std::make_unique<RenderManager>();
-        manager->hlmsDR = dr;
-        dr->renderManager = manager.get();
+        manager = makeRenderManager(nullptr);
     }
 
     void TearDown() override

@@ -71,10 +71,7 @@ protected:
             GTEST_SKIP() << testsupport::kNoHeadlessGL << why;
         scene = root->createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "standalone");
         setModelScene(scene);
-        manager = std::make_unique<RenderManager>();
-        manager->sceneManager = scene;
-        manager->hlmsDR = dr;
-        dr->renderManager = manager.get();
+        manager = makeRenderManager(scene);
         package = manager->createRenderPackage();
         package->resize(kW, kH);
         // One world unit per pixel, looking down -Y: world x to the right, world -z up.

@@ -43,10 +43,7 @@ protected:
         if (!startHeadlessEngine(false, &why))
             GTEST_SKIP() << testsupport::kNoHeadlessGL << why;
         scene = root->createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "mirror");
-        manager = std::make_unique<RenderManager>();
-        manager->sceneManager = scene;
-        manager->hlmsDR = dr;
-        dr->renderManager = manager.get();
+        manager = makeRenderManager(scene);
         package = manager->createRenderPackage();
         package->resize(kW, kH);
         // One world unit per pixel, looking down -Y: world x to the right, world -z up.

@@ -55,11 +55,7 @@ protected:
         if (!startHeadlessEngine(true, &why))
             GTEST_SKIP() << testsupport::kNoHeadlessGL << why;
         scene = root->createSceneManager(0, 2, VORN::INSTANCING_CULLING_SINGLETHREAD, "video");
-        manager = std::make_unique<RenderManager>();
-        manager->sceneManager = scene;
-        manager->hlmsDR = dr;
-        manager->hlmsLE = le;
-        dr->renderManager = manager.get();
+        manager = makeRenderManager(scene);
         std::array<std::array<float, 3>, 30> colours{};
         for (auto& c : colours)
             c = {0.5f, 0.5f, 0.5f};
