@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "XclipCheck.h"
 #include "app/AppWindow.h"
 #include "app/OverlayWiring.h"
 #include "render/TextElement.h"
@@ -26,26 +27,8 @@
 namespace zel {
 namespace {
 
-bool haveXclip() { return testsupport::runProgram({"xclip", "-version"}) == 0; }
-
-// Runs xclip -o while this thread serves the clipboard (SDL answers the X server's requests
-// while it pumps events).
-std::string readClipboardWithXclip()
-{
-    std::string out;
-    std::atomic<bool> done{false};
-    std::thread reader([&] {
-        testsupport::runProgram({"xclip", "-selection", "clipboard", "-o"}, &out);
-        done = true;
-    });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done && std::chrono::steady_clock::now() < until) {
-        SDL_PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    reader.join();
-    return out;
-}
+using xclipcheck::haveXclip;
+using xclipcheck::readClipboardWithXclip;
 
 // xclip holding a text on the clipboard, in the foreground, until stopped.
 class XclipServer {
