@@ -74,6 +74,18 @@ std::string projectSection(int floors)
     return w.bytes();
 }
 
+// The floor records of the section loaded by one worker, the reference the others must give.
+void loadWithOneWorker(const std::string& bytes, std::vector<std::string>& records)
+{
+    ObjectManager m;
+    m.reset();
+    m.floorLoadWorkers = 1;
+    Loader l(bytes);
+    ASSERT_TRUE(m.load(l, kArchiveVersion, false));
+    records = floorRecords(m.currentBuilding());
+    m.clear();
+}
+
 }  // namespace
 
 TEST(FloorProjectLoadTest, ManyWorkersGiveTheModelOfOne)
@@ -81,15 +93,7 @@ TEST(FloorProjectLoadTest, ManyWorkersGiveTheModelOfOne)
     GUI_Console console;
     const std::string bytes = projectSection(24);
     std::vector<std::string> serial;
-    {
-        ObjectManager m;
-        m.reset();
-        m.floorLoadWorkers = 1;
-        Loader l(bytes);
-        ASSERT_TRUE(m.load(l, kArchiveVersion, false));
-        serial = floorRecords(m.currentBuilding());
-        m.clear();
-    }
+    ASSERT_NO_FATAL_FAILURE(loadWithOneWorker(bytes, serial));
     ASSERT_EQ(serial.size(), 24u);
     for (unsigned workers : {2u, 8u}) {
         ObjectManager m;
@@ -108,15 +112,7 @@ TEST(FloorProjectLoadTest, PoolTasksGiveTheModelOfOneWorker)
     GUI_Console console;
     const std::string bytes = projectSection(12);
     std::vector<std::string> serial;
-    {
-        ObjectManager m;
-        m.reset();
-        m.floorLoadWorkers = 1;
-        Loader l(bytes);
-        ASSERT_TRUE(m.load(l, kArchiveVersion, false));
-        serial = floorRecords(m.currentBuilding());
-        m.clear();
-    }
+    ASSERT_NO_FATAL_FAILURE(loadWithOneWorker(bytes, serial));
     ThreadPool pool(4);
     ObjectManager m;
     m.reset();
