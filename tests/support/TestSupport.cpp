@@ -123,4 +123,13 @@ std::filesystem::path dataDir()
     return KVTA_TEST_DATA_DIR;
 }
 
+std::string withoutBlanks(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\n' && c != '\f' && c != '\r')
+            out += c;
+    return out;
+}
+
 }  // namespace testsupport

@@ -40,4 +40,7 @@ std::string debianPython();
 // The folder of small fixtures.
 std::filesystem::path dataDir();
 
+// The text without spaces, line breaks and form feeds, for comparing what OCR read.
+std::string withoutBlanks(const std::string& text);
+
 }  // namespace testsupport

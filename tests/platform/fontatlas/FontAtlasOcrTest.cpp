@@ -66,14 +66,7 @@ void setText(const SdfFont& font, const std::string& text, const std::filesystem
     std::fclose(f);
 }
 
-std::string withoutBlanks(const std::string& s)
-{
-    std::string out;
-    for (char c : s)
-        if (c != ' ' && c != '\n' && c != '\f' && c != '\r')
-            out += c;
-    return out;
-}
+using testsupport::withoutBlanks;
 
 TEST(FontAtlasOcr, LabelsReadBackThroughTesseract)
 {

@@ -157,14 +157,7 @@ protected:
     std::vector<uint8_t> pixels;
 };
 
-std::string withoutBlanks(const std::string& s)
-{
-    std::string out;
-    for (char c : s)
-        if (c != ' ' && c != '\n' && c != '\f' && c != '\r')
-            out += c;
-    return out;
-}
+using testsupport::withoutBlanks;
 
 TEST_F(OverlayOcr, LabelsReadBackThroughTesseract)
 {

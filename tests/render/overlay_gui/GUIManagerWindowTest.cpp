@@ -47,14 +47,7 @@ constexpr uint32_t kW = 480, kH = 240;
 
 using OverlayWindow = GraphicsSystemTest;
 
-std::string withoutBlanks(const std::string& s)
-{
-    std::string out;
-    for (char c : s)
-        if (c != ' ' && c != '\n' && c != '\f' && c != '\r')
-            out += c;
-    return out;
-}
+using testsupport::withoutBlanks;
 
 TEST_F(OverlayWindow, LabelsInTheProgramsSceneAreDrawnByItsFrames)
 {
