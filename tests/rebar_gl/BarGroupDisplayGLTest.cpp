@@ -85,16 +85,7 @@ protected:
 
     void draw(const std::string& pictureName)
     {
-        requestRedraw();
-        ASSERT_TRUE(manager->renderFrame());
-        rs->_endFrame();
-        pixels.assign(size_t(kW) * kH * 4, 0);
-        package->mainTarget->copyContentsToMemory(VORN::PixelBox(kW, kH, 1, VORN::PF_A8R8G8B8, pixels.data()));
-        VORN::Image image;
-        image.loadDynamicImage(pixels.data(), kW, kH, VORN::PF_A8R8G8B8);
-        const char* keep = std::getenv("KVTA_RENDER_PICTURES");
-        const std::filesystem::path folder = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
-        image.save((folder / (pictureName + ".png")).string());
+        ASSERT_TRUE(drawAndReadPicture(*manager, *package, kW, kH, pixels, pictureName));
     }
 
     // Pixel at screen column x and row y differs from the background.

@@ -119,16 +119,7 @@ protected:
     // Draws through the render manager (one pending redraw) and reads the image.
     void draw(const std::string& pictureName)
     {
-        requestRedraw();
-        ASSERT_TRUE(manager->renderFrame());
-        rs->_endFrame();
-        pixels.assign(size_t(kW) * kH * 4, 0);
-        package->mainTarget->copyContentsToMemory(VORN::PixelBox(kW, kH, 1, VORN::PF_A8R8G8B8, pixels.data()));
-        VORN::Image image;
-        image.loadDynamicImage(pixels.data(), kW, kH, VORN::PF_A8R8G8B8);
-        const char* keep = std::getenv("KVTA_RENDER_PICTURES");
-        const std::filesystem::path folder = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
-        image.save((folder / (pictureName + ".png")).string());
+        ASSERT_TRUE(drawAndReadPicture(*manager, *package, kW, kH, pixels, pictureName));
         const GLenum error = glGetError();
         EXPECT_EQ(error, static_cast<GLenum>(GL_NO_ERROR));
     }

@@ -3,14 +3,21 @@
 // test support library, can use it too.
 #pragma once
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/HlmsDR.h"
 #include "render/HlmsLE.h"
 #include "render/RenderManager.h"
+#include "render/RenderPackage.h"
 #include "vorn/core/FileSystemArchive.h"
+#include "vorn/core/Image.h"
+#include "vorn/core/PixelBox.h"
+#include "vorn/core/RenderTexture.h"
 #include "vorn/core/Root.h"
 #include "vorn/gl/EglSurfacelessContext.h"
 #include "vorn/gl/GL3PlusRenderSystem.h"
@@ -66,6 +73,26 @@ struct HeadlessEngine {
         manager->hlmsLE = le;
         dr->renderManager = manager.get();
         return manager;
+    }
+
+    // Draws one frame through the manager (a redraw asked for first) and reads the package's
+    // w x h picture into pixels (A8R8G8B8, top row first), kept as <name>.png in the folder
+    // KVTA_RENDER_PICTURES names, else in the temporary folder. False when no frame was drawn.
+    bool drawAndReadPicture(zel::RenderManager& manager, zel::RenderPackage& package, uint32_t w, uint32_t h,
+                            std::vector<uint8_t>& pixels, const std::string& name) const
+    {
+        zel::requestRedraw();
+        if (!manager.renderFrame())
+            return false;
+        rs->_endFrame();
+        pixels.assign(size_t(w) * h * 4, 0);
+        package.mainTarget->copyContentsToMemory(VORN::PixelBox(w, h, 1, VORN::PF_A8R8G8B8, pixels.data()));
+        VORN::Image image;
+        image.loadDynamicImage(pixels.data(), w, h, VORN::PF_A8R8G8B8);
+        const char* keep = std::getenv("KVTA_RENDER_PICTURES");
+        const std::filesystem::path folder = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
+        image.save((folder / (name + ".png")).string());
+        return true;
     }
 
 #ifdef KVTA_SOURCE_DIR
