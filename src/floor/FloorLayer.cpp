@@ -466,22 +466,9 @@ void FloorLayer::loadFloorFields(Loader& l, int32_t v)
 
 void FloorLayer::loadNumberingAreas(Loader& l, int32_t v, std::vector<std::shared_ptr<BaseObject>>& list)
 {
-    const uint64_t before = l.position();
-    int32_t count = 0;
-    // A missing or over-long count reads as none, the position kept. A count that was read but
-    // is negative or more than the bytes left could hold is damage: taking it as none would
-    // read the count's byte again as the next field.
-    if (!l.readInt(count)) {
-        l.seekTag("", before);
-        count = 0;
-    } else if (count < 0 || uint64_t(count) > l.bytesLeft()) {
-        throw LoaderError();
-    }
-    list.clear();
-    for (int32_t i = 0; i < count; ++i) {
-        std::shared_ptr<Shape3D> area = makeShape3D();
-        if (!area->load(l, v))
-            throw LoaderError();
+    readShapeList(l, v, list);
+    for (const std::shared_ptr<BaseObject>& item : list) {
+        auto* area = static_cast<Shape3D*>(item.get());
         // The look of numbering areas: red lines over a class-7 colour, pickable.
         area->setCustomColour({1.0f, 0.0f, 0.0f});
         area->setSecondCustomColour({242.0f / 255.0f, 10.0f / 255.0f, 50.0f / 255.0f});
@@ -492,7 +479,6 @@ void FloorLayer::loadNumberingAreas(Loader& l, int32_t v, std::vector<std::share
         area->setColourFlags(1);
         area->collisionEnabled = 1;
         area->markRenderDataDirty();
-        list.push_back(area);
     }
 }
 
