@@ -31,7 +31,7 @@ public:
     // LoaderError when short, and for blocks holding sheets, which cannot be read here yet.
     void load(Loader& loader, int32_t version);
 
-    // Truss specification to its code and text.
+    // Truss girder type to its code and text.
     std::map<std::string, std::pair<int32_t, std::string>> trussCodes;
     std::set<std::string> embedNames;
     // Per slot a keyword list, or none.

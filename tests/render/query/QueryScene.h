@@ -36,7 +36,7 @@ public:
             box.merge(v);
         }
         // The line mesh gives the object its renderables and bounds; the pick mesh then takes
-        // exactly the primitives of the spec.
+        // exactly the primitives it was given.
         auto all = std::make_shared<zel::IndexArray>();
         for (int32_t i = 0; i + 1 < static_cast<int32_t>(spec.vertices.size()); ++i) {
             all->push_back(i);
