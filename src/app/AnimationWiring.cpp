@@ -1,5 +1,6 @@
 #include "app/AnimationWiring.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "app/AppWindow.h"
@@ -139,6 +140,12 @@ bool AnimationWiring::chooseVideoFile(ProjectFrontEnd& frontEnd, std::string& pa
     const std::string folder = std::filesystem::path(chosen).parent_path().string();
     if (!folder.empty())
         setCurrentUserSettingValue(kVideoFolderKey, folder);
+    // A name typed without the extension still gets the container the filter promises.
+    std::string extension = std::filesystem::path(chosen).extension().string();
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".mp4")
+        chosen += ".mp4";
     path = chosen;
     return true;
 }

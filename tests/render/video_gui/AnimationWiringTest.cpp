@@ -231,7 +231,8 @@ TEST_F(AnimationInProgram, AVideoOfTheAnimationIsWrittenIntoTheRememberedFolder)
     const fs::path folder = out.path() / "视频";
     fs::create_directory(folder);
     const fs::path file = folder / "assembly.mp4";
-    front.fileDialogAnswers = {file.string(), file.string()};
+    // The second answer is typed without the extension, which the choice adds.
+    front.fileDialogAnswers = {file.string(), (folder / "assembly").string()};
     std::string chosen;
     ASSERT_TRUE(AnimationWiring::chooseVideoFile(front, chosen));
     EXPECT_EQ(chosen, file.string());
@@ -241,7 +242,9 @@ TEST_F(AnimationInProgram, AVideoOfTheAnimationIsWrittenIntoTheRememberedFolder)
     static const char kFilter[] = "mp4视频文件(*.mp4)\0*.mp4\0";
     EXPECT_EQ(front.fileDialogs[0].filter, std::string(kFilter, sizeof kFilter));
     EXPECT_EQ(getSettingValue("tester", kVideoFolderKey), folder.string());
+    chosen.clear();
     ASSERT_TRUE(AnimationWiring::chooseVideoFile(front, chosen));
+    EXPECT_EQ(chosen, file.string());
     EXPECT_EQ(front.fileDialogs[1].startFolder, folder.string());
     // A cancelled question leaves the folder as it was.
     ASSERT_FALSE(AnimationWiring::chooseVideoFile(front, chosen));
