@@ -1,4 +1,5 @@
 #include "floor/FloorLayer.h"
+#include "foundation/VectorRecord.h"
 
 #include <algorithm>
 
@@ -370,17 +371,6 @@ std::string nameSuffixCallback(const FloorLayer& floor, const BaseObject* member
 namespace {
 std::atomic<bool> columnNamesSwitch{false};
 
-void writeVector(ArchiveWriter& w, const VORN::Vector3& v)
-{
-    w.writeFloat(v.x);
-    w.writeFloat(v.y);
-    w.writeFloat(v.z);
-}
-
-void readVector(Loader& l, VORN::Vector3& v)
-{
-    l.readFloatOrThrow(v.x).readFloatOrThrow(v.y).readFloatOrThrow(v.z);
-}
 }  // namespace
 
 bool columnNamesFromGroups()

@@ -1,6 +1,7 @@
 // The floor layer record: the whole floor in its block of the project file, the floor settings
 // record and the 2D-wall snapshot.
 #include <algorithm>
+#include "foundation/VectorRecord.h"
 
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
@@ -71,18 +72,6 @@ const std::vector<std::shared_ptr<SearchResult>>& resultsOfKind(const BPCSearch*
         return none;
     auto it = search->results.find(kind);
     return it == search->results.end() ? none : it->second;
-}
-
-void writeVector(ArchiveWriter& w, const VORN::Vector3& v)
-{
-    w.writeFloat(v.x);
-    w.writeFloat(v.y);
-    w.writeFloat(v.z);
-}
-
-void readVector(Loader& l, VORN::Vector3& v)
-{
-    l.readFloatOrThrow(v.x).readFloatOrThrow(v.y).readFloatOrThrow(v.z);
 }
 
 }  // namespace

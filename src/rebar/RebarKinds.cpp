@@ -1,4 +1,5 @@
 #include "rebar/RebarKinds.h"
+#include "foundation/VectorRecord.h"
 
 #include <cmath>
 #include <mutex>
@@ -16,18 +17,6 @@ namespace {
 
 constexpr float kH = 0.70710677f;
 constexpr float kPi = 3.14159265358979f;
-
-void writeVector(ArchiveWriter& w, const Vector3& v)
-{
-    w.writeFloat(v.x);
-    w.writeFloat(v.y);
-    w.writeFloat(v.z);
-}
-
-void readVector(Loader& l, Vector3& v)
-{
-    l.readFloatOrThrow(v.x).readFloatOrThrow(v.y).readFloatOrThrow(v.z);
-}
 
 }  // namespace
 

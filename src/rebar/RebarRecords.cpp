@@ -1,5 +1,6 @@
 // The bar record and its end records, with every older layout the reader still accepts.
 #include "foundation/ArchiveWriter.h"
+#include "foundation/VectorRecord.h"
 #include "foundation/Loader.h"
 #include "geometry/RecordMergeContext.h"
 #include "rebar/AnchorPlate.h"
@@ -10,18 +11,6 @@ namespace zel {
 using VORN::Vector3;
 
 namespace {
-
-void writeVector(ArchiveWriter& w, const Vector3& v)
-{
-    w.writeFloat(v.x);
-    w.writeFloat(v.y);
-    w.writeFloat(v.z);
-}
-
-void readVector(Loader& l, Vector3& v)
-{
-    l.readFloatOrThrow(v.x).readFloatOrThrow(v.y).readFloatOrThrow(v.z);
-}
 
 // A value older files may lack: absent (0) when unreadable or longer than 6 bytes.
 int32_t readTolerant(Loader& l)

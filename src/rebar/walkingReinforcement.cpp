@@ -1,4 +1,5 @@
 #include "rebar/walkingReinforcement.h"
+#include "foundation/VectorRecord.h"
 
 #include <algorithm>
 #include <cmath>
@@ -875,18 +876,6 @@ void walkingReinforcement::applyPendingLiftingCheck()
 // ---- record -------------------------------------------------------------------------------------
 
 namespace {
-
-void writeVector(ArchiveWriter& w, const Vector3& v)
-{
-    w.writeFloat(v.x);
-    w.writeFloat(v.y);
-    w.writeFloat(v.z);
-}
-
-void readVector(Loader& l, Vector3& v)
-{
-    l.readFloatOrThrow(v.x).readFloatOrThrow(v.y).readFloatOrThrow(v.z);
-}
 
 void writePath(ArchiveWriter& w, const TrussPath& path)
 {

@@ -1,4 +1,5 @@
 #include "render/GUIElement.h"
+#include "foundation/VectorRecord.h"
 
 #include <algorithm>
 #include <limits>
@@ -409,15 +410,6 @@ void GUIElement::readColour(Loader& l, VORN::ColourValue& c)
 }
 
 namespace {
-
-void writeVector(ArchiveWriter& w, const VORN::Vector3& v)
-{
-    w.writeFloat(v.x);
-    w.writeFloat(v.y);
-    w.writeFloat(v.z);
-}
-
-void readVector(Loader& l, VORN::Vector3& v) { l.readFloatOrThrow(v.x).readFloatOrThrow(v.y).readFloatOrThrow(v.z); }
 
 }  // namespace
 
