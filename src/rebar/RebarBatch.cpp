@@ -558,26 +558,34 @@ bool RebarBatch::load(Loader& l, int32_t v)
     return readGroupPart(l, v);
 }
 
+RebarBatch::ListHeader RebarBatch::readListHeader(Loader& l, int32_t v, int32_t& n, int32_t& kind)
+{
+    if (v < 236) {
+        int32_t marker, ignored;
+        l.readIntOrThrow(marker);
+        if (marker == 0) return ListHeader::kEmpty;
+        if (marker != 1) return ListHeader::kUnknown;
+        l.readIntOrThrow(ignored);
+    }
+    l.readCountOrThrow(n, 1);
+    kind = 1;
+    if (n > 0 && v >= 179) {
+        l.readIntOrThrow(kind);
+        if (v <= 180) kind = RebarData::kindFlagFromOldKind(kind);
+    }
+    return ListHeader::kRead;
+}
+
 bool RebarBatch::readGroupPart(Loader& l, int32_t v)
 {
     const uint64_t start = l.position();
     try {
-        if (v < 236) {
-            int32_t marker, ignored;
-            l.readIntOrThrow(marker);
-            if (marker == 0) return false;
-            if (marker != 1) {
-                rewindTo(l, start);
-                return false;
-            }
-            l.readIntOrThrow(ignored);
-        }
-        int32_t n;
-        l.readCountOrThrow(n, 1);
-        int32_t kind = 1;
-        if (n > 0 && v >= 179) {
-            l.readIntOrThrow(kind);
-            if (v <= 180) kind = RebarData::kindFlagFromOldKind(kind);
+        int32_t n = 0, kind = 1;
+        const ListHeader header = readListHeader(l, v, n, kind);
+        if (header == ListHeader::kEmpty) return false;
+        if (header == ListHeader::kUnknown) {
+            rewindTo(l, start);
+            return false;
         }
         poolCurrentBars();
         readBars(l, v, n, kind, true, l.size() + 1);
@@ -623,22 +631,12 @@ bool RebarBatch::loadBounded(Loader& l, int32_t v, std::string_view tag)
     try {
         if (!BaseObject::load(l, v)) return false;
         const uint64_t start = l.position();
-        if (v < 236) {
-            int32_t marker, ignored;
-            l.readIntOrThrow(marker);
-            if (marker == 0) return fail();
-            if (marker != 1) {
-                rewindTo(l, start);
-                return false;
-            }
-            l.readIntOrThrow(ignored);
-        }
-        int32_t n;
-        l.readCountOrThrow(n, 1);
-        int32_t kind = 1;
-        if (n > 0 && v >= 179) {
-            l.readIntOrThrow(kind);
-            if (v <= 180) kind = RebarData::kindFlagFromOldKind(kind);
+        int32_t n = 0, kind = 1;
+        const ListHeader header = readListHeader(l, v, n, kind);
+        if (header == ListHeader::kEmpty) return fail();
+        if (header == ListHeader::kUnknown) {
+            rewindTo(l, start);
+            return false;
         }
         poolCurrentBars();
         if (l.position() < bound) readBars(l, v, n, kind, false, bound);

@@ -114,6 +114,10 @@ private:
     bool readBars(Loader& loader, int32_t version, int32_t count, int32_t kind, bool notifyOwner, uint64_t bound);
     bool readTruss(Loader& loader, int32_t version, uint64_t start, uint64_t bound, bool bounded);
     void poolCurrentBars();
+    // The head of a bar list: before version 236 a marker (0: no list, 1: a list, else not a
+    // list at all) and a spare word, then the count and, from 179, the kind of the bars.
+    enum class ListHeader { kRead, kEmpty, kUnknown };
+    static ListHeader readListHeader(Loader& loader, int32_t version, int32_t& count, int32_t& kind);
 
     BarPool pool_;
     std::vector<std::shared_ptr<RebarData>> working_;
