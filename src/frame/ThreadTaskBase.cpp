@@ -20,6 +20,32 @@ std::atomic<int> nextSequenceNumber{0};
 constexpr uint32_t kProgressHeadSize = 20;
 constexpr size_t kFractionFieldSize = 12;
 
+// Whether a call on this thread handed children of a given task to the pool. Once children are
+// queued they may run the task's next stage on other threads, so the caller cannot read the
+// task's own fields to find out. Watches nest; a hand-over marks every watch of its task.
+class ScopedHandOverWatch {
+public:
+    explicit ScopedHandOverWatch(const ThreadTaskBase* task) : task_(task), outer_(current) { current = this; }
+    ~ScopedHandOverWatch() { current = outer_; }
+    ScopedHandOverWatch(const ScopedHandOverWatch&) = delete;
+    ScopedHandOverWatch& operator=(const ScopedHandOverWatch&) = delete;
+    bool handedOver() const { return handedOver_; }
+
+    static void note(const ThreadTaskBase* task)
+    {
+        for (ScopedHandOverWatch* w = current; w; w = w->outer_)
+            if (w->task_ == task)
+                w->handedOver_ = true;
+    }
+
+private:
+    static thread_local ScopedHandOverWatch* current;
+    const ThreadTaskBase* task_;
+    ScopedHandOverWatch* outer_;
+    bool handedOver_ = false;
+};
+thread_local ScopedHandOverWatch* ScopedHandOverWatch::current = nullptr;
+
 }  // namespace
 
 // ---- payloads ------------------------------------------------------------------------------------
@@ -136,7 +162,6 @@ bool ThreadTaskBase::handChildrenToPool()
     std::vector<ThreadTaskBase*> list;
     list.swap(children_);
     childrenSubmitted_ = true;
-    handedOver_ = true;
     if (list.empty()) {
         childCount_ = 1;
         doneCount_.store(1);
@@ -152,8 +177,10 @@ bool ThreadTaskBase::handChildrenToPool()
     status_.store(1);
     reported_.store(progress_.load());
     // Once queued, the last child may complete (and delete) this task at any moment.
-    if (pool_ && pool_->submitMany(list))
+    if (pool_ && pool_->submitMany(list)) {
+        ScopedHandOverWatch::note(this);  // compares the address only
         return true;
+    }
     for (ThreadTaskBase* child : list)
         delete child;  // never queued, never run
     childCount_ = 1;
@@ -166,10 +193,8 @@ bool ThreadTaskBase::submitChildren(bool completeIfNothingQueued)
 {
     if (handChildrenToPool())
         return true;
-    if (completeIfNothingQueued) {
-        handedOver_ = false;
+    if (completeIfNothingQueued)
         complete();
-    }
     return false;
 }
 
@@ -177,14 +202,17 @@ bool ThreadTaskBase::submitChildrenOrRun(TaskInline inlineCall)
 {
     if (handChildrenToPool())
         return true;
-    handedOver_ = false;
     // If the inline call submits children again, they may complete this task before the call
-    // returns; a hold keeps the task alive until its handed-over flag has been read.
+    // returns; a hold keeps the task alive until the call is over.
     int notHeld = 0;
     const bool ownHold = hold_.compare_exchange_strong(notHeld, 1);
-    if (inlineCall)
-        inlineCall(this);
-    const bool takenOver = handedOver_;
+    bool takenOver = false;
+    {
+        ScopedHandOverWatch watch(this);
+        if (inlineCall)
+            inlineCall(this);
+        takenOver = watch.handedOver();
+    }
     if (ownHold) {
         if (!releaseRunHold() && takenOver)
             return false;
@@ -298,9 +326,12 @@ void ThreadTaskBase::complete()
         waiter->state.store(3);
         return;
     }
-    int held = 1;
-    if (hold_.compare_exchange_strong(held, 2))
-        return;  // the holder completes the task when it lets go
+    // The holder completes the task when it lets go; a second request while held is the same
+    // request.
+    int held = hold_.load();
+    while (held != 0)
+        if (hold_.compare_exchange_weak(held, 2))
+            return;
     if (finished_.exchange(true))
         return;
     if (kind_ != TopLevel)
@@ -327,14 +358,36 @@ void ThreadTaskBase::finishAsChild(bool ran)
         if (done == count) {
             parent->status_.store(parent->isCancelled() ? 1 : 0);
             if (kind_ == StageChild && ran)
-                onStageDone(parent);
-            parent->complete();
+                runStageOf(parent);
+            else
+                parent->complete();
         }
     }
     if (pool)
         pool->pushCompleted(this);
     else
         delete this;
+}
+
+void ThreadTaskBase::runStageOf(ThreadTaskBase* parent)
+{
+    // The stage may queue the parent's next children, which may run, finish and complete the
+    // parent before it returns. A hold on the parent defers such a completion to its release;
+    // without children queued, the parent completes here.
+    int notHeld = 0;
+    const bool ownHold = parent->hold_.compare_exchange_strong(notHeld, 1);
+    bool handedOver = false;
+    {
+        ScopedHandOverWatch watch(parent);
+        onStageDone(parent);
+        handedOver = watch.handedOver();
+    }
+    if (ownHold) {
+        if (parent->releaseRunHold() || !handedOver)
+            parent->complete();
+    } else if (!handedOver) {
+        parent->complete();
+    }
 }
 
 void ThreadTaskBase::retireTopLevel()

@@ -105,6 +105,9 @@ private:
     // The bookkeeping of a finished child in its parent; ran is false for a child that a stopping
     // pool discards unrun.
     void finishAsChild(bool ran);
+    // This stage child was the last of parent's children: runs its stage, then completes the
+    // parent unless the stage handed new children to the pool.
+    void runStageOf(ThreadTaskBase* parent);
     // A top-level task is done: deliver 8002 or delete it.
     void retireTopLevel();
     // Called by the pool for a queued task that is discarded unrun.
@@ -132,8 +135,7 @@ private:
     uint32_t childCount_ = 0;
     std::atomic<uint32_t> doneCount_{0};
     std::atomic<bool> finished_{false};
-    bool childrenSubmitted_ = false;
-    bool handedOver_ = false;
+    std::atomic<bool> childrenSubmitted_{false};
     std::string completionCaption_;
     TaskWaiter* waiter_ = nullptr;
     // 0 not held, 1 held by a running worker, 2 held and a completion is waiting for the release.

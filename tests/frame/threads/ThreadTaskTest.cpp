@@ -499,3 +499,55 @@ TEST_F(ThreadTaskTest, SingleTaskVariantsCallTheirOwnCallbacks)
     EXPECT_TRUE(noPercent.fractions.empty());
     EXPECT_EQ(noPercent.result, 2);
 }
+
+namespace {
+
+// A chain of stages in the way multi-step builds use them: the last child of each stage queues
+// the next stage's children (some stages have none and fall through inline) while the thread
+// that ran the stage is still on its way out.
+struct StageChain : std::enable_shared_from_this<StageChain> {
+    static constexpr int kStages = 6;
+    std::atomic<int> stagesRun{0};
+    std::atomic<int> childRuns{0};
+
+    static int childrenOf(int stage) { return stage % 3 == 1 ? 0 : 1 + stage % 4; }
+
+    void run(int stage, ThreadTaskBase* task)
+    {
+        stagesRun.fetch_add(1);
+        if (stage == kStages)
+            return;
+        auto self = shared_from_this();
+        const TaskStage next = [self, stage](ThreadTaskBase* parent) { self->run(stage + 1, parent); };
+        for (int i = 0; i < childrenOf(stage); ++i)
+            task->addStageTask(
+                [self](ThreadTaskBase*) {
+                    self->childRuns.fetch_add(1);
+                    return 0;
+                },
+                next);
+        task->submitChildrenOrRun(next);
+    }
+};
+
+}  // namespace
+
+TEST_F(ThreadTaskTest, ChainedStagesFinishTheParentOnceAfterTheLastStage)
+{
+    auto poolOwner = std::make_unique<ThreadPool>(8);
+    ThreadPool& pool = *poolOwner;
+    int expectedChildren = 0;
+    for (int stage = 0; stage < StageChain::kStages; ++stage)
+        expectedChildren += StageChain::childrenOf(stage);
+    for (int round = 0; round < 200; ++round) {
+        TaskEvents events;
+        auto chain = std::make_shared<StageChain>();
+        ThreadTaskBase* group = pool.createGroupTaskNoPercent(recordFinish(events));
+        chain->run(0, group);
+        ASSERT_TRUE(waitForFinish(events)) << "round " << round;
+        target().processIncoming();
+        ASSERT_EQ(events.finishCount, 1) << "round " << round;
+        EXPECT_EQ(chain->stagesRun.load(), StageChain::kStages + 1);
+        EXPECT_EQ(chain->childRuns.load(), expectedChildren);
+    }
+}
