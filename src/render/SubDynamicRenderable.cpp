@@ -1,8 +1,8 @@
 #include "render/SubDynamicRenderable.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
-#include <set>
 
 #include "render/DynamicRenderable.h"
 #include "vorn/core/BufferPacked.h"
@@ -21,26 +21,32 @@ using VORN::VertexElement2Vec;
 
 namespace {
 
-// Appends little-endian 32-bit values to a vertex image.
+static_assert(sizeof(Vector3) == 12, "a position is written as three packed floats");
+
+// Writes 32-bit values in place into a vertex image that is sized once for every vertex of the
+// geometry (the builders know their vertex count before they write).
 class VertexWriter {
 public:
-    explicit VertexWriter(std::vector<uint8_t>& bytes) : bytes_(bytes) { bytes_.clear(); }
-    void f(float v) { put(&v); }
-    void i(int32_t v) { put(&v); }
-    void v3(const Vector3& v)
+    explicit VertexWriter(GeometryBuffers& g)
     {
-        f(v.x);
-        f(v.y);
-        f(v.z);
+        g.vertexBytes.resize(g.vertexCount * g.vertexSize);
+        p_ = g.vertexBytes.data();
+        end_ = p_ + g.vertexBytes.size();
     }
+    void f(float v) { put(&v, 4); }
+    void i(int32_t v) { put(&v, 4); }
+    void v3(const Vector3& v) { put(&v.x, 12); }
+    void floats(const float* v, size_t count) { put(v, 4 * count); }
 
 private:
-    void put(const void* p)
+    void put(const void* p, size_t n)
     {
-        const auto* b = static_cast<const uint8_t*>(p);
-        bytes_.insert(bytes_.end(), b, b + 4);
+        assert(static_cast<size_t>(end_ - p_) >= n);
+        std::memcpy(p_, p, n);
+        p_ += n;
     }
-    std::vector<uint8_t>& bytes_;
+    uint8_t* p_ = nullptr;
+    uint8_t* end_ = nullptr;
 };
 
 VORN::VaoManager* activeVaoManager()
@@ -247,7 +253,7 @@ bool SubDynamicRenderable::writeLines(const Vector3Array& positions, const Index
     if (!inRange(indices, positions.size()))
         return false;
     GeometryBuffers& g = prepareBuffers({kPos4}, positions.size(), indices.size(), VORN::OT_LINE_LIST);
-    VertexWriter w(g.vertexBytes);
+    VertexWriter w(g);
     for (size_t i = 0; i < positions.size(); ++i) {
         w.v3(positions[i]);
         w.i(codeOf(codes, i));
@@ -265,14 +271,15 @@ bool SubDynamicRenderable::writeSplitLines(const Vector3Array& positions, const 
     const size_t n = positions.size(), m = indices.size();
     GeometryBuffers& g = prepareBuffers({kPos4, VertexElement2(VORN::VET_FLOAT2, VORN::VES_TEXTURE_COORDINATES)},
                                         n + m / 2, 2 * m, VORN::OT_LINE_LIST);
-    VertexWriter w(g.vertexBytes);
+    VertexWriter w(g);
     for (size_t i = 0; i < n; ++i) {
         w.v3(positions[i]);
         w.i(codeOf(codes, i));
         w.f(0.0f);
         w.f(0.0f);
     }
-    g.indices.clear();
+    g.indices.resize(2 * m);
+    uint32_t* out = g.indices.data();
     for (size_t j = 0; j < m / 2; ++j) {
         const auto a = static_cast<size_t>(indices[2 * j]), b = static_cast<size_t>(indices[2 * j + 1]);
         w.v3((positions[a] + positions[b]) * 0.5f);
@@ -280,7 +287,10 @@ bool SubDynamicRenderable::writeSplitLines(const Vector3Array& positions, const 
         w.f(1.0f);
         w.f(0.0f);
         const auto mid = static_cast<uint32_t>(n + j);
-        g.indices.insert(g.indices.end(), {mid, uint32_t(a), mid, uint32_t(b)});
+        out[4 * j] = mid;
+        out[4 * j + 1] = uint32_t(a);
+        out[4 * j + 2] = mid;
+        out[4 * j + 3] = uint32_t(b);
     }
     finish(g);
     return true;
@@ -292,28 +302,28 @@ bool SubDynamicRenderable::writeTriangles(const Vector3Array& positions, const V
     if (positionIndices.size() != normalIndices.size() || !inRange(positionIndices, positions.size()) ||
         !inRange(normalIndices, normals.size()))
         return false;
-    std::vector<std::set<int32_t>> used(positions.size());
-    for (size_t k = 0; k < positionIndices.size(); ++k)
-        used[static_cast<size_t>(positionIndices[k])].insert(normalIndices[k]);
-    std::vector<size_t> start(positions.size() + 1, 0);
-    for (size_t p = 0; p < positions.size(); ++p)
-        start[p + 1] = start[p] + used[p].size();
-    const size_t vertexCount = start.back();
-    GeometryBuffers& g = prepareBuffers({kPos4, VertexElement2(VORN::VET_FLOAT3, VORN::VES_NORMAL)}, vertexCount,
-                                        positionIndices.size(), VORN::OT_TRIANGLE_LIST);
-    VertexWriter w(g.vertexBytes);
-    for (size_t p = 0; p < positions.size(); ++p)
-        for (int32_t nIndex : used[p]) {
-            w.v3(positions[p]);
-            w.i(kNeutralVertexCode);
-            w.v3(normals[static_cast<size_t>(nIndex)]);
-        }
-    g.indices.resize(positionIndices.size());
-    for (size_t k = 0; k < positionIndices.size(); ++k) {
-        const auto p = static_cast<size_t>(positionIndices[k]);
-        const auto& s = used[p];
-        g.indices[k] = static_cast<uint32_t>(start[p] + static_cast<size_t>(std::distance(s.begin(), s.find(normalIndices[k]))));
+    // One vertex per distinct (position, normal) pair, ordered by position, then normal.
+    const size_t m = positionIndices.size();
+    const auto key = [&](size_t k) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(positionIndices[k])) << 32) |
+               static_cast<uint32_t>(normalIndices[k]);
+    };
+    std::vector<uint64_t> pairs(m);
+    for (size_t k = 0; k < m; ++k)
+        pairs[k] = key(k);
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    GeometryBuffers& g = prepareBuffers({kPos4, VertexElement2(VORN::VET_FLOAT3, VORN::VES_NORMAL)}, pairs.size(), m,
+                                        VORN::OT_TRIANGLE_LIST);
+    VertexWriter w(g);
+    for (uint64_t pair : pairs) {
+        w.v3(positions[static_cast<size_t>(pair >> 32)]);
+        w.i(kNeutralVertexCode);
+        w.v3(normals[static_cast<size_t>(pair & 0xFFFFFFFFu)]);
     }
+    g.indices.resize(m);
+    for (size_t k = 0; k < m; ++k)
+        g.indices[k] = static_cast<uint32_t>(std::lower_bound(pairs.begin(), pairs.end(), key(k)) - pairs.begin());
     finish(g);
     return true;
 }
@@ -328,8 +338,7 @@ void writeBarVertex(VertexWriter& w, const Vector3& p, int32_t code, const BarFr
 {
     w.v3(p);
     w.i(code);
-    for (int k = 0; k < 9; ++k)
-        w.f(f.v[k]);
+    w.floats(f.v, 9);
     w.i(extra);
 }
 
@@ -345,16 +354,17 @@ bool SubDynamicRenderable::writeBarLines(const Vector3Array& positions, const st
         return false;
     GeometryBuffers& g = prepareBuffers(kBarElements, n + e, indices.size() + e, VORN::OT_LINE_LIST);
     RunWalk run(n, runs);
-    VertexWriter w(g.vertexBytes);
+    VertexWriter w(g);
     for (size_t i = 0; i < n; ++i)
         writeBarVertex(w, positions[i], run.code[i], frames[i], run.extra[i]);
     for (size_t k = 0; k < e; ++k) {
         const auto v = static_cast<size_t>((*extraVertices)[k]);
         writeBarVertex(w, positions[v], (run.code[v] & 0xFFFF) + 0x10000, frames[v], run.extra[v]);
     }
-    g.indices.assign(indices.begin(), indices.end());
+    g.indices.resize(indices.size() + e);
+    std::copy(indices.begin(), indices.end(), g.indices.begin());
     for (size_t k = 0; k < e; ++k)
-        g.indices.push_back(static_cast<uint32_t>(n + k));
+        g.indices[indices.size() + k] = static_cast<uint32_t>(n + k);
     finish(g);
     return true;
 }
@@ -390,6 +400,7 @@ bool SubDynamicRenderable::writeBarTubes(const Vector3Array& positions, const st
 
     // Indices first, so the buffer gets exactly as many as are emitted.
     std::vector<uint32_t> out;
+    out.reserve((s / 2) * (solid ? 12 : 4) + ringCount * static_cast<size_t>(solid ? 3 * n : 2 * n));
     for (size_t seg = 0; seg < s / 2; ++seg) {
         const auto v = static_cast<uint32_t>(4 * seg);
         if (!solid) {
@@ -428,7 +439,7 @@ bool SubDynamicRenderable::writeBarTubes(const Vector3Array& positions, const st
     elements.emplace_back(VORN::VET_FLOAT4, VORN::VES_TANGENT);
     GeometryBuffers& g =
         prepareBuffers(elements, vertexCount, out.size(), solid ? VORN::OT_TRIANGLE_LIST : VORN::OT_LINE_LIST);
-    VertexWriter w(g.vertexBytes);
+    VertexWriter w(g);
     auto vertex = [&](size_t p, const Vector3& d, uint32_t role) {
         writeBarVertex(w, positions[p], run.code[p], frames[p], run.extra[p]);
         w.v3(d);
@@ -466,12 +477,11 @@ bool SubDynamicRenderable::writeTexturedTriangles(const Vector3Array& positions,
     if (hasColour)
         elements.emplace_back(VORN::VET_FLOAT4, VORN::VES_DIFFUSE);
     GeometryBuffers& g = prepareBuffers(elements, positions.size(), indices.size(), VORN::OT_TRIANGLE_LIST);
-    VertexWriter w(g.vertexBytes);
+    VertexWriter w(g);
     for (size_t i = 0; i < positions.size(); ++i) {
         w.v3(positions[i]);
         if (hasColour)
-            for (float c : (*colours)[i])
-                w.f(c);
+            w.floats((*colours)[i].data(), 4);
         if (hasUv)
             w.v3((*textureCoordinates)[i]);
     }
@@ -487,13 +497,13 @@ bool SubDynamicRenderable::writePoints(const Vector3Array& positions, const Vect
         return false;
     GeometryBuffers& g = prepareBuffers({kPos4, VertexElement2(VORN::VET_FLOAT3, VORN::VES_DIFFUSE)},
                                         positions.size(), positions.size(), VORN::OT_POINT_LIST);
-    VertexWriter w(g.vertexBytes);
-    g.indices.clear();
+    VertexWriter w(g);
+    g.indices.resize(positions.size());
     for (size_t i = 0; i < positions.size(); ++i) {
         w.v3(positions[i]);
         w.i(codeOf(codes, i));
         w.v3(colours[i]);
-        g.indices.push_back(static_cast<uint32_t>(i));
+        g.indices[i] = static_cast<uint32_t>(i);
     }
     finish(g);
     return true;
@@ -560,8 +570,9 @@ bool SubDynamicRenderable::writeMarkers(const Vector3Array& positions, const Vec
     }
     GeometryBuffers& g = prepareBuffers({kPos4, VertexElement2(VORN::VET_FLOAT3, VORN::VES_DIFFUSE)}, vertexCount,
                                         indexCount, VORN::OT_LINE_LIST);
-    VertexWriter w(g.vertexBytes);
+    VertexWriter w(g);
     g.indices.clear();
+    g.indices.reserve(indexCount);
     uint32_t base = 0;
     for (size_t j = 0; j < positions.size(); ++j) {
         const int shape = codes[j] & 0x7F;
