@@ -511,6 +511,42 @@ bool SubDynamicRenderable::writePoints(const Vector3Array& positions, const Vect
 
 namespace {
 
+const VertexElement2Vec kQuadElements = {VertexElement2(VORN::VET_FLOAT3, VORN::VES_POSITION),
+                                         VertexElement2(VORN::VET_FLOAT4, VORN::VES_DIFFUSE),
+                                         VertexElement2(VORN::VET_FLOAT3, VORN::VES_TEXTURE_COORDINATES)};
+
+}  // namespace
+
+QuadImageWriter::QuadImageWriter(SubDynamicRenderable& target, size_t quadCount)
+    : g_(target.prepareBuffers(kQuadElements, 4 * quadCount, 6 * quadCount, VORN::OT_TRIANGLE_LIST)),
+      quads_(quadCount)
+{
+    assert(g_.vertexSize == kQuadVertexSize);
+    g_.vertexBytes.resize(g_.vertexCount * g_.vertexSize);
+    p_ = g_.vertexBytes.data();
+    end_ = p_ + g_.vertexBytes.size();
+}
+
+void QuadImageWriter::finish()
+{
+    assert(p_ == end_);
+    if (p_ != end_)
+        std::memset(p_, 0, static_cast<size_t>(end_ - p_));
+    g_.indices.resize(6 * quads_);
+    uint32_t* out = g_.indices.data();
+    for (uint32_t q = 0, base = 0; q < quads_; ++q, base += 4, out += 6) {
+        out[0] = base;
+        out[1] = base + 1;
+        out[2] = base + 2;
+        out[3] = base;
+        out[4] = base + 2;
+        out[5] = base + 3;
+    }
+    g_.upload();
+}
+
+namespace {
+
 void loop(std::vector<uint32_t>& out, uint32_t base, uint32_t m)
 {
     for (uint32_t k = 0; k < m; ++k)

@@ -144,4 +144,36 @@ private:
     bool ownsBuffers_ = false;
 };
 
+// Writes a known number of quads straight into a textured-triangle geometry: per corner the
+// position, a colour and a texture cell (u, v, page); per quad the triangles 0-1-2 and 0-2-3. The
+// image equals what writeTexturedTriangles makes of the same corners given as lists, without the
+// lists. Corners go (left, top), (right, top), (right, bottom), (left, bottom).
+class QuadImageWriter {
+public:
+    // Sizes the geometry for `quadCount` quads (at least one).
+    QuadImageWriter(SubDynamicRenderable& target, size_t quadCount);
+    QuadImageWriter(const QuadImageWriter&) = delete;
+    QuadImageWriter& operator=(const QuadImageWriter&) = delete;
+
+    void corner(const VORN::Vector3& position, const float colour[4], const VORN::Vector3& cell)
+    {
+        if (p_ == end_)
+            return;
+        std::memcpy(p_, &position.x, 12);
+        std::memcpy(p_ + 12, colour, 16);
+        std::memcpy(p_ + 28, &cell.x, 12);
+        p_ += kQuadVertexSize;
+    }
+    // Writes the indices and hands the bytes to the GPU buffers. Corners not written are zero.
+    void finish();
+
+    static constexpr size_t kQuadVertexSize = 40;
+
+private:
+    GeometryBuffers& g_;
+    size_t quads_;
+    uint8_t* p_;
+    uint8_t* end_;
+};
+
 }  // namespace zel

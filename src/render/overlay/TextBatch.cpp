@@ -28,29 +28,31 @@ namespace {
 
 constexpr float kDuplicateTolerance = 0.005f;
 
-// Quads of one movable: four vertices each, (left, top), (right, top), (right, bottom),
-// (left, bottom), indices 0, 1, 2, 0, 2, 3.
-struct QuadMesh {
-    Vector3Array positions;
-    Vector3Array uvs;
-    std::vector<std::array<float, 4>> colours;
-    IndexArray indices;
-    VORN::Aabb box = VORN::Aabb::BOX_NULL;
+// Bounds of the corners written into a movable.
+struct Extent {
+    VORN::Vector3 low{std::numeric_limits<float>::max()};
+    VORN::Vector3 high{std::numeric_limits<float>::lowest()};
+    bool any = false;
 
-    void add(const VORN::Vector3 corners[4], const VORN::ColourValue& colour, const VORN::Vector3 uv[4])
+    void add(const VORN::Vector3& p)
     {
-        const auto base = static_cast<int32_t>(positions.size());
-        for (int i = 0; i < 4; ++i) {
-            positions.push_back(corners[i]);
-            uvs.push_back(uv[i]);
-            colours.push_back({colour.r, colour.g, colour.b, colour.a});
-            box.merge(corners[i]);
-        }
-        for (int32_t k : {0, 1, 2, 0, 2, 3})
-            indices.push_back(base + k);
+        low.makeFloor(p);
+        high.makeCeil(p);
+        any = true;
     }
-    bool empty() const { return positions.empty(); }
+    VORN::Aabb box() const { return any ? VORN::Aabb::newFromExtents(low, high) : VORN::Aabb::BOX_NULL; }
 };
+
+// Writes one quad (corners left-top, right-top, right-bottom, left-bottom) with one colour.
+void writeQuad(QuadImageWriter& w, Extent& extent, const VORN::Vector3 corners[4], const VORN::ColourValue& colour,
+               const VORN::Vector3 cells[4])
+{
+    const float c[4] = {colour.r, colour.g, colour.b, colour.a};
+    for (int i = 0; i < 4; ++i) {
+        w.corner(corners[i], c, cells[i]);
+        extent.add(corners[i]);
+    }
+}
 
 // A point of an element's layout placed in the batch node's space.
 VORN::Vector3 place(const TextElement& e, float x, float y)
@@ -60,28 +62,53 @@ VORN::Vector3 place(const TextElement& e, float x, float y)
 
 bool drawable(const Font::GlyphInfo* g) { return g && g->width != 0 && g->height != 0; }
 
-// Writes the quads into the movable, or clears it when there are none.
-void writeQuads(DynamicRenderable* movable, QuadMesh& mesh, HlmsDRDatablock* datablock, bool screen)
+// Writes `count` quads into the movable through `fill(writer, extent)`, or clears it when there
+// are none.
+template <class Fill>
+void writeQuads(DynamicRenderable* movable, size_t count, HlmsDRDatablock* datablock, bool screen, Fill&& fill)
 {
     if (!movable)
         return;
-    if (mesh.empty()) {
+    if (count == 0) {
         movable->clearGeometry();
         return;
     }
     movable->ensureSubRenderable();
-    if (!movable->subRenderable()->writeTexturedTriangles(mesh.positions, &mesh.uvs, &mesh.colours, mesh.indices)) {
-        movable->clearGeometry();
-        return;
+    Extent extent;
+    {
+        QuadImageWriter writer(*movable->subRenderable(), count);
+        fill(writer, extent);
+        writer.finish();
     }
     // Screen text lives in device space, which the camera never culls.
-    const VORN::Aabb box = screen ? VORN::Aabb::BOX_INFINITE : mesh.box;
+    const VORN::Aabb box = screen ? VORN::Aabb::BOX_INFINITE : extent.box();
     movable->setLocalAabb(box);
     movable->setLocalRadius(box.isFinite() ? box.getRadiusOrigin() : std::numeric_limits<float>::max());
     if (datablock && movable->subRenderable()->getDatablock() != datablock)
         movable->subRenderable()->setDatablock(datablock);
     if (movable->getParentSceneNode() && movable->_getManager())
         movable->_getManager()->notifyStaticAabbDirty(movable);
+}
+
+// A rectangle of an element (frame strip, panel, cursor or selection) on its way into a mesh.
+struct PlacedRect {
+    const TextElement* element;
+    float left, top, right, bottom;
+    VORN::ColourValue colour;
+};
+
+void writeRects(DynamicRenderable* movable, const std::vector<PlacedRect>& rects, HlmsDRDatablock* datablock,
+                bool screen)
+{
+    const VORN::Vector3 noCell[4] = {};
+    writeQuads(movable, rects.size(), datablock, screen, [&](QuadImageWriter& w, Extent& extent) {
+        for (const PlacedRect& r : rects) {
+            const TextElement& e = *r.element;
+            const VORN::Vector3 corners[4] = {place(e, r.left, r.top), place(e, r.right, r.top),
+                                              place(e, r.right, r.bottom), place(e, r.left, r.bottom)};
+            writeQuad(w, extent, corners, r.colour, noCell);
+        }
+    });
 }
 
 }  // namespace
@@ -345,8 +372,22 @@ void TextBatch::buildGlyphMesh()
         if (CollisionManager3* query = CollisionManager3::getSingletonPtr())
             query->rebuildRequested.store(1);
 
+    // Sizes first, so every list and the vertex image are allocated once.
+    size_t quadCount = 0, pickLines = 0;
+    for (const auto& e : copy) {
+        if (!e->visible)
+            continue;
+        if (e->enabled)
+            pickLines += e->lines.size();
+        for (const TextLine& line : e->lines)
+            for (const GlyphQuad& q : line.glyphs)
+                quadCount += drawable(q.glyph) ? 1 : 0;
+    }
+
     auto pickPositions = std::make_shared<Vector3Array>();
     auto pickIndices = std::make_shared<IndexArray>();
+    pickPositions->reserve(4 * pickLines);
+    pickIndices->reserve(6 * pickLines);
     pickTable.clear();
     for (const auto& e : copy) {
         if (!e->visible || !e->enabled)
@@ -378,32 +419,33 @@ void TextBatch::buildGlyphMesh()
         }
     }
 
-    QuadMesh mesh;
     const bool tinted = hovered || marked;
-    for (const auto& e : copy) {
-        if (!e->visible)
-            continue;
-        for (const TextLine& line : e->lines)
-            for (const GlyphQuad& q : line.glyphs) {
-                if (!drawable(q.glyph))
-                    continue;
-                const Font::GlyphInfo& g = *q.glyph;
-                const VORN::Vector3 corners[4] = {place(*e, q.x0, q.top), place(*e, q.x1, q.top),
-                                                  place(*e, q.x1, q.bottom), place(*e, q.x0, q.bottom)};
-                const auto page = static_cast<float>(g.page);
-                const VORN::Vector3 uv[4] = {{g.uLeft, g.vTop, page},
-                                             {g.uRight, g.vTop, page},
-                                             {g.uRight, g.vBottom, page},
-                                             {g.uLeft, g.vBottom, page}};
-                mesh.add(corners, tinted ? hoverTint(q.colour) : q.colour, uv);
-            }
-    }
     const int space = copy.empty() ? 1 : copy.front()->spaceMode;
     Font* font = nullptr;
     for (const auto& e : copy)
         if ((font = e->font))
             break;
-    writeQuads(textMovable, mesh, font ? font->getDatablock(space) : nullptr, space == 0);
+    writeQuads(textMovable, quadCount, font ? font->getDatablock(space) : nullptr, space == 0,
+               [&](QuadImageWriter& w, Extent& extent) {
+                   for (const auto& e : copy) {
+                       if (!e->visible)
+                           continue;
+                       for (const TextLine& line : e->lines)
+                           for (const GlyphQuad& q : line.glyphs) {
+                               if (!drawable(q.glyph))
+                                   continue;
+                               const Font::GlyphInfo& g = *q.glyph;
+                               const VORN::Vector3 corners[4] = {place(*e, q.x0, q.top), place(*e, q.x1, q.top),
+                                                                 place(*e, q.x1, q.bottom), place(*e, q.x0, q.bottom)};
+                               const auto page = static_cast<float>(g.page);
+                               const VORN::Vector3 cells[4] = {{g.uLeft, g.vTop, page},
+                                                               {g.uRight, g.vTop, page},
+                                                               {g.uRight, g.vBottom, page},
+                                                               {g.uLeft, g.vBottom, page}};
+                               writeQuad(w, extent, corners, tinted ? hoverTint(q.colour) : q.colour, cells);
+                           }
+                   }
+               });
 
     geometry->linePositions = std::move(pickPositions);
     geometry->triangleIndices = std::move(pickIndices);
@@ -413,46 +455,37 @@ void TextBatch::buildGlyphMesh()
 void TextBatch::buildFrames()
 {
     const std::vector<std::shared_ptr<TextElement>> copy = snapshot();
-    QuadMesh mesh;
-    const VORN::Vector3 noUv[4] = {};
+    std::vector<PlacedRect> rects;
     for (const auto& e : copy) {
         // An element being edited shows its background panel too.
         if (!e->visible || !(e->framed || e->showBackground || e->editing))
             continue;
-        const std::vector<FrameRect> rects = e->collectFrameRects();
-        for (const FrameRect& r : rects) {
-            const VORN::Vector3 corners[4] = {place(*e, r.left, r.top), place(*e, r.right, r.top),
-                                              place(*e, r.right, r.bottom), place(*e, r.left, r.bottom)};
-            mesh.add(corners, r.colour, noUv);
-        }
+        for (const FrameRect& r : e->collectFrameRects())
+            rects.push_back({e.get(), r.left, r.top, r.right, r.bottom, r.colour});
     }
     const int space = copy.empty() ? 1 : copy.front()->spaceMode;
     GUIManager* gui = GUIManager::getSingletonPtr();
-    writeQuads(frameMovable, mesh, gui ? gui->getFrameDatablock(space) : nullptr, space == 0);
+    writeRects(frameMovable, rects, gui ? gui->getFrameDatablock(space) : nullptr, space == 0);
 }
 
 void TextBatch::buildCursorRects()
 {
     const std::vector<std::shared_ptr<TextElement>> copy = snapshot();
-    QuadMesh mesh;
-    const VORN::Vector3 noUv[4] = {};
+    std::vector<PlacedRect> rects;
     int space = -1;
     for (const auto& e : copy) {
         if (!e->visible || !e->editing)
             continue;
-        const std::vector<CursorRect> rects = e->collectCursorRects();
-        if (rects.empty())
+        const std::vector<CursorRect> cursor = e->collectCursorRects();
+        if (cursor.empty())
             continue;
         if (space < 0)
             space = e->spaceMode;
-        for (const CursorRect& r : rects) {
-            const VORN::Vector3 corners[4] = {place(*e, r.left, r.top), place(*e, r.right, r.top),
-                                              place(*e, r.right, r.bottom), place(*e, r.left, r.bottom)};
-            mesh.add(corners, r.colour, noUv);
-        }
+        for (const CursorRect& r : cursor)
+            rects.push_back({e.get(), r.left, r.top, r.right, r.bottom, r.colour});
     }
     GUIManager* gui = GUIManager::getSingletonPtr();
-    writeQuads(cursorMovable, mesh, gui && space >= 0 ? gui->getCartDatablock(space) : nullptr, space == 0);
+    writeRects(cursorMovable, rects, gui && space >= 0 ? gui->getCartDatablock(space) : nullptr, space == 0);
 }
 
 void TextBatch::removeDuplicates()
