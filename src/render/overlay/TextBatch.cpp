@@ -54,11 +54,29 @@ void writeQuad(QuadImageWriter& w, Extent& extent, const VORN::Vector3 corners[4
     }
 }
 
-// A point of an element's layout placed in the batch node's space.
-VORN::Vector3 place(const TextElement& e, float x, float y)
-{
-    return e.position + e.scale * (e.orientation * VORN::Vector3(x, y, 0.0f));
-}
+// Places points of an element's layout in the batch node's space: position + scale *
+// (orientation * (x, y, 0)). Spelled out with the operations of the vector and quaternion types in
+// their order (q x v, q x (q x v), then the 2w and 2 factors), so the corners come out the same to
+// the bit, without a call per operation where the build does not inline.
+struct Placement {
+    explicit Placement(const TextElement& e)
+        : qx(e.orientation.x), qy(e.orientation.y), qz(e.orientation.z), twoW(2.0f * e.orientation.w),
+          scale(e.scale), position(e.position)
+    {
+    }
+    VORN::Vector3 operator()(float x, float y) const
+    {
+        const float z = 0.0f;
+        const float ux = qy * z - qz * y, uy = qz * x - qx * z, uz = qx * y - qy * x;
+        const float wx = qy * uz - qz * uy, wy = qz * ux - qx * uz, wz = qx * uy - qy * ux;
+        const float rx = (x + ux * twoW) + wx * 2.0f;
+        const float ry = (y + uy * twoW) + wy * 2.0f;
+        const float rz = (z + uz * twoW) + wz * 2.0f;
+        return {position.x + scale.x * rx, position.y + scale.y * ry, position.z + scale.z * rz};
+    }
+    float qx, qy, qz, twoW;
+    VORN::Vector3 scale, position;
+};
 
 bool drawable(const Font::GlyphInfo* g) { return g && g->width != 0 && g->height != 0; }
 
@@ -103,9 +121,9 @@ void writeRects(DynamicRenderable* movable, const std::vector<PlacedRect>& rects
     const VORN::Vector3 noCell[4] = {};
     writeQuads(movable, rects.size(), datablock, screen, [&](QuadImageWriter& w, Extent& extent) {
         for (const PlacedRect& r : rects) {
-            const TextElement& e = *r.element;
-            const VORN::Vector3 corners[4] = {place(e, r.left, r.top), place(e, r.right, r.top),
-                                              place(e, r.right, r.bottom), place(e, r.left, r.bottom)};
+            const Placement place(*r.element);
+            const VORN::Vector3 corners[4] = {place(r.left, r.top), place(r.right, r.top), place(r.right, r.bottom),
+                                              place(r.left, r.bottom)};
             writeQuad(w, extent, corners, r.colour, noCell);
         }
     });
@@ -412,10 +430,11 @@ void TextBatch::buildGlyphMesh()
             const auto k = static_cast<int32_t>(pickPositions->size());
             for (int32_t i : {0, 1, 2, 0, 2, 3})
                 pickIndices->push_back(k + i);
-            pickPositions->push_back(place(*e, left, bottom));
-            pickPositions->push_back(place(*e, right, bottom));
-            pickPositions->push_back(place(*e, right, top));
-            pickPositions->push_back(place(*e, left, top));
+            const Placement place(*e);
+            pickPositions->push_back(place(left, bottom));
+            pickPositions->push_back(place(right, bottom));
+            pickPositions->push_back(place(right, top));
+            pickPositions->push_back(place(left, top));
         }
     }
 
@@ -430,13 +449,14 @@ void TextBatch::buildGlyphMesh()
                    for (const auto& e : copy) {
                        if (!e->visible)
                            continue;
+                       const Placement place(*e);
                        for (const TextLine& line : e->lines)
                            for (const GlyphQuad& q : line.glyphs) {
                                if (!drawable(q.glyph))
                                    continue;
                                const Font::GlyphInfo& g = *q.glyph;
-                               const VORN::Vector3 corners[4] = {place(*e, q.x0, q.top), place(*e, q.x1, q.top),
-                                                                 place(*e, q.x1, q.bottom), place(*e, q.x0, q.bottom)};
+                               const VORN::Vector3 corners[4] = {place(q.x0, q.top), place(q.x1, q.top),
+                                                                 place(q.x1, q.bottom), place(q.x0, q.bottom)};
                                const auto page = static_cast<float>(g.page);
                                const VORN::Vector3 cells[4] = {{g.uLeft, g.vTop, page},
                                                                {g.uRight, g.vTop, page},
