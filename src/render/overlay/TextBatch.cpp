@@ -36,8 +36,12 @@ struct Extent {
 
     void add(const VORN::Vector3& p)
     {
-        low.makeFloor(p);
-        high.makeCeil(p);
+        low.x = p.x < low.x ? p.x : low.x;
+        low.y = p.y < low.y ? p.y : low.y;
+        low.z = p.z < low.z ? p.z : low.z;
+        high.x = p.x > high.x ? p.x : high.x;
+        high.y = p.y > high.y ? p.y : high.y;
+        high.z = p.z > high.z ? p.z : high.z;
         any = true;
     }
     VORN::Aabb box() const { return any ? VORN::Aabb::newFromExtents(low, high) : VORN::Aabb::BOX_NULL; }
@@ -420,10 +424,14 @@ void TextBatch::buildGlyphMesh()
                     continue;
                 any = true;
                 // Mirrored quads run right to left or top to bottom.
-                left = std::min({left, q.x0, q.x1});
-                right = std::max({right, q.x0, q.x1});
-                bottom = std::min({bottom, q.bottom, q.top});
-                top = std::max({top, q.bottom, q.top});
+                left = q.x0 < left ? q.x0 : left;
+                left = q.x1 < left ? q.x1 : left;
+                right = right < q.x0 ? q.x0 : right;
+                right = right < q.x1 ? q.x1 : right;
+                bottom = q.bottom < bottom ? q.bottom : bottom;
+                bottom = q.top < bottom ? q.top : bottom;
+                top = top < q.bottom ? q.bottom : top;
+                top = top < q.top ? q.top : top;
             }
             if (!any)
                 continue;
