@@ -1,6 +1,7 @@
 // Text batches with thousands of labels: a full relayout and mesh rebuild of one batch against
-// the layouts alone (the baseline), and the de-duplication of the labels against a plain sort of
-// their positions.
+// the layouts alone (the baseline), the meshes alone on labels laid out once (plain, and framed
+// with a cursor each), and the de-duplication of the labels against a plain sort of their
+// positions.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -94,6 +95,36 @@ void BM_LayoutAndMeshes(benchmark::State& state)
     scene().gui->unregisterBatch(batch.get());
 }
 
+void buildMeshes(TextBatch& batch)
+{
+    batch.buildGlyphMesh();
+    batch.buildCursorRects();
+    batch.buildFrames();
+}
+
+void BM_MeshesOnly(benchmark::State& state)
+{
+    auto batch = labels(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        buildMeshes(*batch);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    scene().gui->unregisterBatch(batch.get());
+}
+
+// Every label framed, with a background panel and a cursor, as while editing.
+void BM_FramedMeshesOnly(benchmark::State& state)
+{
+    auto batch = labels(static_cast<int>(state.range(0)));
+    for (const auto& e : batch->snapshot()) {
+        e->framed = true;
+        e->editing = true;
+    }
+    for (auto _ : state)
+        buildMeshes(*batch);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    scene().gui->unregisterBatch(batch.get());
+}
+
 void BM_SortPositionsBaseline(benchmark::State& state)
 {
     auto batch = labels(static_cast<int>(state.range(0)));
@@ -126,6 +157,8 @@ void BM_RemoveDuplicates(benchmark::State& state)
 
 BENCHMARK(BM_LayoutOnly)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutAndMeshes)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshesOnly)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramedMeshesOnly)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortPositionsBaseline)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveDuplicates)->Arg(5000)->Unit(benchmark::kMillisecond);
 
