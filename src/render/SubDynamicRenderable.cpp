@@ -41,7 +41,7 @@ public:
 private:
     void put(const void* p, size_t n)
     {
-        assert(static_cast<size_t>(end_ - p_) >= n);
+        assert(static_cast<size_t>(end_ - p_) >= n && "a builder writes more vertices than it sized the image for");
         std::memcpy(p_, p, n);
         p_ += n;
     }
@@ -521,7 +521,7 @@ QuadImageWriter::QuadImageWriter(SubDynamicRenderable& target, size_t quadCount)
     : g_(target.prepareBuffers(kQuadElements, 4 * quadCount, 6 * quadCount, VORN::OT_TRIANGLE_LIST)),
       quads_(quadCount)
 {
-    assert(g_.vertexSize == kQuadVertexSize);
+    assert(g_.vertexSize == kQuadVertexSize && "quad vertices are position, colour and cell");
     g_.vertexBytes.resize(g_.vertexCount * g_.vertexSize);
     p_ = g_.vertexBytes.data();
     end_ = p_ + g_.vertexBytes.size();
@@ -529,7 +529,7 @@ QuadImageWriter::QuadImageWriter(SubDynamicRenderable& target, size_t quadCount)
 
 void QuadImageWriter::finish()
 {
-    assert(p_ == end_);
+    // Lines laid out anew between counting and writing can leave corners unwritten.
     if (p_ != end_)
         std::memset(p_, 0, static_cast<size_t>(end_ - p_));
     g_.indices.resize(6 * quads_);

@@ -155,6 +155,7 @@ public:
     QuadImageWriter(const QuadImageWriter&) = delete;
     QuadImageWriter& operator=(const QuadImageWriter&) = delete;
 
+    // Corners past the announced count are dropped.
     void corner(const VORN::Vector3& position, const float colour[4], const VORN::Vector3& cell)
     {
         if (p_ == end_)

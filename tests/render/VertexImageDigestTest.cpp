@@ -262,3 +262,48 @@ TEST(VertexImage, TexturedTrianglesKeepTheirBytes)
         EXPECT_EQ(digestOf(*r.buffers()), c.digest);
     }
 }
+
+// The quad writer gives the image of the list-based builder, also past the 16-bit index limit,
+// and leaves no stale bytes when fewer corners come than announced.
+TEST(VertexImage, QuadWriterMatchesTexturedTriangles)
+{
+    for (size_t quads : {size_t(1), size_t(3), size_t(11000)}) {
+        SCOPED_TRACE(quads);
+        const Vector3Array p = positions(4 * quads, 30);
+        const Vector3Array cells = positions(4 * quads, 31);
+        std::vector<std::array<float, 4>> colours;
+        IndexArray order;
+        for (uint32_t i = 0; i < 4 * quads; ++i)
+            colours.push_back({wobble(i / 4, 32), wobble(i / 4, 33), wobble(i / 4, 34), wobble(i / 4, 35)});
+        for (int32_t q = 0; q < static_cast<int32_t>(quads); ++q)
+            for (int32_t k : {0, 1, 2, 0, 2, 3})
+                order.push_back(4 * q + k);
+
+        DynamicRenderable lists(1, nullptr, nullptr), direct(2, nullptr, nullptr);
+        lists.ensureSubRenderable();
+        ASSERT_TRUE(lists.subRenderable()->writeTexturedTriangles(p, &cells, &colours, order));
+        direct.ensureSubRenderable();
+        QuadImageWriter w(*direct.subRenderable(), quads);
+        for (size_t v = 0; v < 4 * quads; ++v)
+            w.corner(p[v], colours[v].data(), cells[v]);
+        w.finish();
+        EXPECT_EQ(digestOf(*direct.buffers()), digestOf(*lists.buffers()));
+        EXPECT_EQ(direct.buffers()->index32, quads == 11000);
+    }
+
+    DynamicRenderable r(1, nullptr, nullptr);
+    r.ensureSubRenderable();
+    const float colour[4] = {1, 2, 3, 4};
+    for (int pass = 0; pass < 2; ++pass) {
+        QuadImageWriter w(*r.subRenderable(), 2);
+        for (int k = 0; k < (pass == 0 ? 9 : 4); ++k)  // one corner too many, then half
+            w.corner(Vector3(1, 1, 1), colour, Vector3(5, 5, 5));
+        w.finish();
+    }
+    const GeometryBuffers& g = *r.buffers();
+    ASSERT_EQ(g.vertexBytes.size(), 8u * QuadImageWriter::kQuadVertexSize);
+    EXPECT_FLOAT_EQ(g.floatAt(3, 0), 1.0f);
+    for (size_t v = 4; v < 8; ++v)
+        for (size_t offset = 0; offset < QuadImageWriter::kQuadVertexSize; offset += 4)
+            EXPECT_EQ(g.intAt(v, offset), 0) << v << " " << offset;
+}
