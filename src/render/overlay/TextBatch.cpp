@@ -32,7 +32,6 @@ constexpr float kDuplicateTolerance = 0.005f;
 struct Extent {
     VORN::Vector3 low{std::numeric_limits<float>::max()};
     VORN::Vector3 high{std::numeric_limits<float>::lowest()};
-    bool any = false;
 
     void add(const VORN::Vector3& p)
     {
@@ -42,9 +41,13 @@ struct Extent {
         high.x = p.x > high.x ? p.x : high.x;
         high.y = p.y > high.y ? p.y : high.y;
         high.z = p.z > high.z ? p.z : high.z;
-        any = true;
     }
-    VORN::Aabb box() const { return any ? VORN::Aabb::newFromExtents(low, high) : VORN::Aabb::BOX_NULL; }
+    // Null while no corner came; corners that are not numbers (a damaged record) never widen it.
+    VORN::Aabb box() const
+    {
+        const bool some = low.x <= high.x && low.y <= high.y && low.z <= high.z;
+        return some ? VORN::Aabb::newFromExtents(low, high) : VORN::Aabb::BOX_NULL;
+    }
 };
 
 // Writes one quad (corners left-top, right-top, right-bottom, left-bottom) with one colour.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +212,18 @@ TEST_F(TextBatchImage, MeshesKeepTheirBytes)
     EXPECT_EQ(digestOf(batch->cursorRenderable()), "e29949fcee8c2ec1");
     ASSERT_TRUE(batch->pickGeometry());
     EXPECT_EQ(digestOf(*batch->pickGeometry(), batch->pickEntries()), "618b601e01216802");
+    // Each movable's bounds are those of its corners.
+    for (DynamicRenderable* m : {batch->textRenderable(), batch->frameRenderable(), batch->cursorRenderable()}) {
+        const GeometryBuffers& g = *m->buffers();
+        Vector3 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+        for (size_t v = 0; v < g.vertexCount; ++v) {
+            const Vector3 p(g.floatAt(v, 0), g.floatAt(v, 4), g.floatAt(v, 8));
+            low.makeFloor(p);
+            high.makeCeil(p);
+        }
+        EXPECT_TRUE(m->getLocalAabb().getMinimum().positionEquals(low, 1e-5f));
+        EXPECT_TRUE(m->getLocalAabb().getMaximum().positionEquals(high, 1e-5f));
+    }
 
     // Tinted glyphs; the same meshes built again into the buffers they have.
     batch->hovered = true;
