@@ -164,7 +164,9 @@ TEST(VertexImage, BuildersKeepTheirBytes)
          },
          "e64c947ef13f64e1"},
         {"bar lines, runs shorter than the positions",
-         [](DynamicRenderable& r) { return r.setBarLines(positions(4, 5), frames(5), {{1, 77, 1}}, chain(4), nullptr, kBox); },
+         [](DynamicRenderable& r) {
+             return r.setBarLines(positions(4, 5), frames(5), {{1, 77, 1}}, chain(4), nullptr, kBox);
+         },
          "b8edea31c0a2e1c9"},
         {"bar tubes solid, even ring",
          [](DynamicRenderable& r) {
