@@ -77,23 +77,37 @@ bool BaseObject::hasChildren() const
     return !children.empty();
 }
 
+namespace {
+// Whether the weak pointer refers to the object behind self (same control block); never true
+// for an empty one.
+bool sameOwner(const std::weak_ptr<BaseObject>& owner, const std::weak_ptr<BaseObject>& self)
+{
+    return !owner.owner_before(self) && !self.owner_before(owner) && !self.expired();
+}
+}  // namespace
+
 void BaseObject::addChild(const std::shared_ptr<BaseObject>& child)
 {
-    if (!child || hasChild(child.get()))
+    if (!child)
+        return;
+    std::weak_ptr<BaseObject> self = weak_from_this();
+    if (self.expired())
+        throw std::bad_weak_ptr();
+    // A child is in this list exactly while its owner pointer names this object: both change
+    // together, under this object's child lock, here and in removeChild. So the owner pointer
+    // answers "already here" without scanning the list (which made filling a floor quadratic).
+    if (sameOwner(child->owner, self))
         return;
     if (auto former = child->owner.lock())
         former->removeChild(child.get(), true);
     {
         std::lock_guard<VORN::LightweightMutex> lock(childLock);
-        if (std::any_of(children.begin(), children.end(), [&](const auto& c) { return c == child; }))
+        if (sameOwner(child->owner, self))
             return;
         children.push_back(child);
+        child->owner = self;
     }
     child->setRemoved(false, true, false);
-    std::weak_ptr<BaseObject> self = weak_from_this();
-    if (self.expired())
-        throw std::bad_weak_ptr();
-    child->owner = self;
     // A child made on a worker and placed here by the application thread is this thread's now.
     child->publish();
     child->updateQueryFlags(false);

@@ -297,24 +297,35 @@ void BaseObject::updateColours()
     requestRedraw();
 }
 
+namespace {
+// The walk up the owner chain behind findQueryRoot, holding only the owner being looked at and
+// the root found so far (no list of every owner: this runs several times for every object read).
+const BaseObject* walkToQueryRoot(const BaseObject* start, std::shared_ptr<const BaseObject>& rootHolder)
+{
+    const BaseObject* root = start;
+    std::shared_ptr<const BaseObject> current;
+    for (const BaseObject* o = start; o;) {
+        if (o->baseQueryMask & 0x80000000u) {
+            root = o;
+            rootHolder = current;
+        }
+        current = o->owner.lock();
+        o = current.get();
+    }
+    return root;
+}
+}  // namespace
+
 const BaseObject* BaseObject::findQueryRoot() const
 {
-    const BaseObject* root = nullptr;
-    std::vector<std::shared_ptr<BaseObject>> keep;  // owners stay alive during the walk
-    for (const BaseObject* o = this; o;) {
-        if (o->baseQueryMask & 0x80000000u)
-            root = o;
-        auto next = o->owner.lock();
-        o = next.get();
-        if (next)
-            keep.push_back(std::move(next));
-    }
-    return root ? root : this;
+    std::shared_ptr<const BaseObject> holder;
+    return walkToQueryRoot(this, holder);
 }
 
 uint32_t BaseObject::computeQueryFlags() const
 {
-    const BaseObject* chosen = findQueryRoot();
+    std::shared_ptr<const BaseObject> holder;  // keeps the root alive while it is read
+    const BaseObject* chosen = walkToQueryRoot(this, holder);
     std::shared_ptr<BaseObject> keep = chosen->owner.lock();
     if (keep && !keep->isMarked())
         chosen = keep.get();
