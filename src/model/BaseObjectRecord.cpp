@@ -21,7 +21,12 @@ namespace zel {
 
 namespace {
 
-std::atomic<uint32_t> uniqueIdCounter{0};
+// Bumped for every object made, by every thread that makes objects: on a cache line of its own,
+// so that the read-mostly data next to it (factory table, shader switch) is not dragged along.
+struct alignas(64) {
+    std::atomic<uint32_t> value{0};
+} uniqueIdCounterLine;
+std::atomic<uint32_t>& uniqueIdCounter = uniqueIdCounterLine.value;
 
 void readByte(Loader& l, uint8_t& out)
 {

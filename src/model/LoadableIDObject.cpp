@@ -8,7 +8,12 @@
 namespace zel {
 
 namespace {
-std::atomic<uint32_t> runtimeIdCounter{0};
+// Bumped for every object made, on every thread: kept on a cache line of its own so that the
+// read-mostly data next to it is not dragged between the cores with it.
+struct alignas(64) {
+    std::atomic<uint32_t> value{0};
+} runtimeIdCounterLine;
+std::atomic<uint32_t>& runtimeIdCounter = runtimeIdCounterLine.value;
 }
 
 uint32_t nextRuntimeId()

@@ -98,12 +98,7 @@ std::atomic<int64_t>& uniqueIdCounter()
 }
 
 // Objects made on workers reach the refresh pass once the application thread queues them.
-void queueTree(BaseObject* object)
-{
-    queueObjectRefresh(object);
-    for (const auto& c : object->getChildren())
-        queueTree(c.get());
-}
+void queueTree(BaseObject* object) { queueRefreshRecursive(object); }
 
 // One floor block of the section, read and checked before anything changes.
 struct FloorBlock {

@@ -243,12 +243,10 @@ void BaseObject::setMeshPending(bool value)
     }
 }
 
-void queueObjectRefresh(BaseObject* object)
+namespace {
+// Queues one object; the caller holds the main lock.
+void queueLocked(ObjectLists& l, BaseObject* object)
 {
-    if (!object)
-        return;
-    ObjectLists& l = ObjectLists::get();
-    ObjectListsLock guard(l);
     // Whoever queues holds the object, so it is shared-owned by now.
     ObjectLists::markPublished(object);
     if (!ObjectLists::listed(object, 0)) {
@@ -262,13 +260,38 @@ void queueObjectRefresh(BaseObject* object)
     }
 }
 
+// The object and its descendants, parents before children, each in child order.
+void collectTree(BaseObject* object, std::vector<BaseObject*>& out)
+{
+    out.push_back(object);
+    std::lock_guard<VORN::LightweightMutex> lock(object->childLock);
+    for (const std::shared_ptr<BaseObject>& child : object->children)
+        if (child)
+            collectTree(child.get(), out);
+}
+}  // namespace
+
+void queueObjectRefresh(BaseObject* object)
+{
+    if (!object)
+        return;
+    ObjectLists& l = ObjectLists::get();
+    ObjectListsLock guard(l);
+    queueLocked(l, object);
+}
+
 void queueRefreshRecursive(BaseObject* object)
 {
     if (!object)
         return;
-    queueObjectRefresh(object);
-    for (const std::shared_ptr<BaseObject>& child : object->getChildren())
-        queueRefreshRecursive(child.get());
+    // A whole floor is queued at once when a project is opened: the tree is gathered first and
+    // queued under one taking of the main lock, not one per object.
+    std::vector<BaseObject*> tree;
+    collectTree(object, tree);
+    ObjectLists& l = ObjectLists::get();
+    ObjectListsLock guard(l);
+    for (BaseObject* o : tree)
+        queueLocked(l, o);
 }
 
 std::vector<std::shared_ptr<BaseObject>> BaseObject::collectPickableObjects()
