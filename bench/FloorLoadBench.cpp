@@ -3,6 +3,7 @@
 // one-per-processor workers, against a pass that only runs the archive decoder over the same
 // blocks without making any object. Also the save of the same project.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -334,4 +335,16 @@ BENCHMARK(BM_SaveFloors)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The program's allocator settings (src/app/main.cpp): the benchmark measures the load as
+    // the program runs it.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
