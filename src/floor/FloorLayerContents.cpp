@@ -1,6 +1,7 @@
 // The floor layer record: the whole floor in its block of the project file, the floor settings
 // record and the 2D-wall snapshot.
 #include <algorithm>
+#include <mutex>
 #include "foundation/VectorRecord.h"
 
 #include "floor/FloorLayer.h"
@@ -154,7 +155,11 @@ void FloorLayer::loadContents(Loader& l, int32_t v)
     }
     search->load(l, v);
 
-    const size_t before = getChildren().size();
+    size_t before = 0;
+    {
+        std::lock_guard<VORN::LightweightMutex> lock(childLock);
+        before = children.size();
+    }
     loadMembers(l, v);
     std::vector<std::shared_ptr<BaseObject>> read = getChildren();
     read.erase(read.begin(), read.begin() + std::ptrdiff_t(std::min(before, read.size())));

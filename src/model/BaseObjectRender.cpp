@@ -171,23 +171,30 @@ void BaseObject::updateVisibility()
 uint32_t BaseObject::updateMaterials()
 {
     LayerDatablocks& L = layerDatablocks(layerIndex);
+    const uint32_t v = layerBit(layerIndex);
+    // Objects read on a worker have no renderables yet: nothing below would be used.
+    if (!highlightLineRenderable && !lineRenderable && !seeThroughFaceRenderable && !faceRenderable) {
+        requestRedraw();
+        return v;
+    }
     const bool low = useLowShaderForRebar();
     const int dash = (lineStyle >> 4) & 0xF;
-    std::string line = L.names[LayerDatablocks::Shap];
-    std::string highlight = L.names[LayerDatablocks::Highlight];
-    std::string face = L.names[LayerDatablocks::Mesh];
-    std::string trans = L.names[LayerDatablocks::Trans];
+    // Names picked by reference: this runs for every object on every display change.
+    const std::string* line = &L.names[LayerDatablocks::Shap];
+    const std::string* highlight = &L.names[LayerDatablocks::Highlight];
+    const std::string* face = &L.names[LayerDatablocks::Mesh];
+    const std::string* trans = &L.names[LayerDatablocks::Trans];
     if (dash >= 1 && dash <= 5) {
-        line = dashDatablockName(dash, false, low);
-        highlight = dashDatablockName(dash, true, low);
+        line = &dashDatablockName(dash, false, low);
+        highlight = &dashDatablockName(dash, true, low);
     }
     if (displayMode == 1) {
-        line = L.names[low ? LayerDatablocks::ShapStakeoutLow : LayerDatablocks::ShapStakeout];
-        highlight = L.names[low ? LayerDatablocks::HighlightStakeoutLow : LayerDatablocks::HighlightStakeout];
-        face = L.names[low ? LayerDatablocks::MeshStakeoutLow : LayerDatablocks::MeshStakeout];
-        trans = L.names[low ? LayerDatablocks::TransStakeoutLow : LayerDatablocks::TransStakeout];
+        line = &L.names[low ? LayerDatablocks::ShapStakeoutLow : LayerDatablocks::ShapStakeout];
+        highlight = &L.names[low ? LayerDatablocks::HighlightStakeoutLow : LayerDatablocks::HighlightStakeout];
+        face = &L.names[low ? LayerDatablocks::MeshStakeoutLow : LayerDatablocks::MeshStakeout];
+        trans = &L.names[low ? LayerDatablocks::TransStakeoutLow : LayerDatablocks::TransStakeout];
     } else if (displayMode == 2) {
-        line = highlight = L.names[low ? LayerDatablocks::ControlPointLow : LayerDatablocks::ControlPoint];
+        line = highlight = &L.names[low ? LayerDatablocks::ControlPointLow : LayerDatablocks::ControlPoint];
     }
     bool seeThrough;
     if (displayMode == 0)
@@ -196,26 +203,25 @@ uint32_t BaseObject::updateMaterials()
     else
         seeThrough = isGhosted() || (displayFlags & kSeeThroughFaces);
 
-    const uint32_t v = layerBit(layerIndex);
     if (highlightLineRenderable) {
         highlightLineRenderable->setVisibilityFlags(v);
         if (highlightLineRenderable->hasSubRenderable())
-            highlightLineRenderable->setDatablock(highlight);
+            highlightLineRenderable->setDatablock(*highlight);
     }
     if (lineRenderable) {
         lineRenderable->setVisibilityFlags(v);
         if (lineRenderable->hasSubRenderable())
-            lineRenderable->setDatablock(line);
+            lineRenderable->setDatablock(*line);
     }
     if (seeThroughFaceRenderable) {
         seeThroughFaceRenderable->setVisibilityFlags(v);
         if (seeThroughFaceRenderable->hasSubRenderable())
-            seeThroughFaceRenderable->setDatablock(trans);
+            seeThroughFaceRenderable->setDatablock(*trans);
     }
     if (faceRenderable) {
         faceRenderable->setVisibilityFlags(v);
         if (faceRenderable->hasSubRenderable()) {
-            faceRenderable->setDatablock(seeThrough ? trans : face);
+            faceRenderable->setDatablock(seeThrough ? *trans : *face);
             faceRenderable->setRenderQueueGroup(seeThrough ? 3 : 0);
         }
     }

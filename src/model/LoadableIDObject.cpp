@@ -4,6 +4,7 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "model/SceneNodePool.h"
 
 namespace zel {
 
@@ -14,10 +15,29 @@ struct alignas(64) {
     std::atomic<uint32_t> value{0};
 } runtimeIdCounterLine;
 std::atomic<uint32_t>& runtimeIdCounter = runtimeIdCounterLine.value;
-}
+
+// Ids a worker thread has taken for the objects it makes next.
+struct RuntimeIdBlock {
+    uint32_t next = 0;
+    uint32_t left = 0;
+};
+constexpr uint32_t kRuntimeIdBlock = 256;
+}  // namespace
 
 uint32_t nextRuntimeId()
 {
+    // Worker threads reading floors make thousands of objects each: they take ids in blocks, so
+    // that they do not all meet on the counter for every object. The application thread takes
+    // them one at a time, so its objects keep following each other.
+    if (!onApplicationThread()) {
+        thread_local RuntimeIdBlock block;
+        if (block.left == 0) {
+            block.next = runtimeIdCounter.fetch_add(kRuntimeIdBlock, std::memory_order_relaxed) + 1;
+            block.left = kRuntimeIdBlock;
+        }
+        --block.left;
+        return block.next++;
+    }
     return runtimeIdCounter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
