@@ -244,7 +244,7 @@ void BaseObject::setMeshPending(bool value)
 }
 
 namespace {
-// Queues one object; the caller holds the main lock.
+// Queues one object; the caller holds the main lock and the object's shard lock.
 void queueLocked(ObjectLists& l, BaseObject* object)
 {
     // Whoever queues holds the object, so it is shared-owned by now.
@@ -252,10 +252,7 @@ void queueLocked(ObjectLists& l, BaseObject* object)
     if (!ObjectLists::listed(object, 0)) {
         // An object still waiting in the new-objects list moves over, so that it sits in one
         // list at a time (the destructor looks in one of the two).
-        {
-            ObjectListsShardLock shardGuard(l, object);
-            l.remove(1, object);
-        }
+        l.remove(1, object);
         l.append(0, object);
     }
 }
@@ -277,6 +274,11 @@ void queueObjectRefresh(BaseObject* object)
         return;
     ObjectLists& l = ObjectLists::get();
     ObjectListsLock guard(l);
+    if (ObjectLists::listed(object, 0)) {
+        ObjectLists::markPublished(object);
+        return;
+    }
+    ObjectListsShardLock shardGuard(l, object);
     queueLocked(l, object);
 }
 
@@ -285,11 +287,12 @@ void queueRefreshRecursive(BaseObject* object)
     if (!object)
         return;
     // A whole floor is queued at once when a project is opened: the tree is gathered first and
-    // queued under one taking of the main lock, not one per object.
+    // queued under one taking of the main lock and of the shard locks, not one per object.
     std::vector<BaseObject*> tree;
     collectTree(object, tree);
     ObjectLists& l = ObjectLists::get();
     ObjectListsLock guard(l);
+    ObjectListsShardsLock shardsGuard(l);
     for (BaseObject* o : tree)
         queueLocked(l, o);
 }
