@@ -1,4 +1,5 @@
 // Construction, ownership and the process-wide object lists.
+#include <algorithm>
 #include <thread>
 
 #include "ModelTestSupport.h"
@@ -79,6 +80,41 @@ TEST_F(BaseObjectTest, AddingTwiceKeepsOneEntryAndEmptyIsIgnored)
     a->addChild(c);
     a->addChild(nullptr);
     EXPECT_EQ(a->getChildren().size(), 1u);
+}
+
+// "Already here" is answered by the child's owner pointer: it must name the holding list after
+// every move, removal and the death of a former owner.
+TEST_F(BaseObjectTest, MovesAndReaddsKeepOneEntryInTheOwnersList)
+{
+    auto a = probe(), b = probe(), c = probe();
+    auto entries = [&](const std::shared_ptr<Probe>& owner) {
+        const auto list = owner->getChildren();
+        return std::count(list.begin(), list.end(), c);
+    };
+    a->addChild(c);
+    b->addChild(c);
+    a->addChild(c);
+    a->addChild(c);
+    EXPECT_EQ(entries(a), 1);
+    EXPECT_EQ(entries(b), 0);
+    EXPECT_EQ(c->getOwner().lock(), a);
+
+    a->removeChild(c.get(), false);
+    a->addChild(c);
+    EXPECT_EQ(entries(a), 1);
+    EXPECT_FALSE(c->isRemoved());
+
+    // A child whose owner died belongs to nobody and is taken by the next owner once.
+    {
+        auto gone = probe();
+        gone->addChild(c);
+        EXPECT_EQ(entries(a), 0);
+    }
+    EXPECT_TRUE(c->getOwner().expired());
+    b->addChild(c);
+    b->addChild(c);
+    EXPECT_EQ(entries(b), 1);
+    EXPECT_EQ(c->getOwner().lock(), b);
 }
 
 TEST_F(BaseObjectTest, RemovingANonChildStillMarksItRemoved)
