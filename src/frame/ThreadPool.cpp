@@ -2,6 +2,7 @@
 
 #include <concurrentqueue.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -271,17 +272,33 @@ void ThreadPool::workerLoop(PoolWorker* worker)
     while (!worker->stopRequest.load()) {
         ThreadTaskBase* task = nullptr;
         if (queues_->tasks.try_dequeue(task)) {
+            // A wake-up can land on a worker that is already leaving its wait for an earlier
+            // task; the task it was meant for would then wait for worker 0's next pump, or for
+            // ever while worker 0 is busy. Whoever takes a task passes a wake-up on while more
+            // are queued.
+            if (queues_->tasks.size_approx() != 0)
+                wakeIdle(1);
             runTask(worker, task);
             continue;
         }
         if (worker->index == 0) {
-            // The first worker never waits: it keeps messages and finished children moving
-            // even when no task reports.
+            // The first worker never waits for work: it keeps messages and finished children
+            // moving even when no task reports, pumping every 25 ms. A submitter may cut its
+            // nap short, so that it takes a share of a burst of short tasks instead of sleeping
+            // through it.
             {
                 std::lock_guard<VORN::LightweightMutex> guard(lock());
                 pump();
             }
-            os::sleepMs(kFirstWorkerIdleSleepMs);
+            std::unique_lock<std::mutex> lock(worker->lock);
+            worker->state.store(0);
+            if (queues_->tasks.size_approx() == 0 && !worker->wakeFlag.load() && !worker->stopRequest.load())
+                // Against the system clock: the wait then goes through pthread_cond_timedwait,
+                // which ThreadSanitizer follows (the steady-clock wait it does not).
+                worker->wakeUp.wait_until(
+                    lock, std::chrono::system_clock::now() + std::chrono::milliseconds(kFirstWorkerIdleSleepMs));
+            worker->state.store(1);
+            worker->wakeFlag.store(false);
             continue;
         }
         std::unique_lock<std::mutex> lock(worker->lock);
