@@ -20,31 +20,41 @@ std::atomic<int> nextSequenceNumber{0};
 constexpr uint32_t kProgressHeadSize = 20;
 constexpr size_t kFractionFieldSize = 12;
 
-// Whether a call on this thread handed children of a given task to the pool. Once children are
-// queued they may run the task's next stage on other threads, so the caller cannot read the
-// task's own fields to find out. Watches nest; a hand-over marks every watch of its task.
-class ScopedHandOverWatch {
+// What calls on this thread did to a given task: handed its children to the pool, or asked for
+// its completion. Once children are queued they may run the task's next stage on other threads,
+// and once a completion is asked for the task may be gone, so the caller cannot read the task's
+// own fields to find out. Watches nest; an event marks every watch of its task.
+class ScopedTaskWatch {
 public:
-    explicit ScopedHandOverWatch(const ThreadTaskBase* task) : task_(task), outer_(current) { current = this; }
-    ~ScopedHandOverWatch() { current = outer_; }
-    ScopedHandOverWatch(const ScopedHandOverWatch&) = delete;
-    ScopedHandOverWatch& operator=(const ScopedHandOverWatch&) = delete;
+    explicit ScopedTaskWatch(const ThreadTaskBase* task) : task_(task), outer_(current) { current = this; }
+    ~ScopedTaskWatch() { current = outer_; }
+    ScopedTaskWatch(const ScopedTaskWatch&) = delete;
+    ScopedTaskWatch& operator=(const ScopedTaskWatch&) = delete;
     bool handedOver() const { return handedOver_; }
+    bool completionAsked() const { return completionAsked_; }
 
-    static void note(const ThreadTaskBase* task)
+    // Both compare the address only.
+    static void noteHandOver(const ThreadTaskBase* task)
     {
-        for (ScopedHandOverWatch* w = current; w; w = w->outer_)
+        for (ScopedTaskWatch* w = current; w; w = w->outer_)
             if (w->task_ == task)
                 w->handedOver_ = true;
     }
+    static void noteCompletion(const ThreadTaskBase* task)
+    {
+        for (ScopedTaskWatch* w = current; w; w = w->outer_)
+            if (w->task_ == task)
+                w->completionAsked_ = true;
+    }
 
 private:
-    static thread_local ScopedHandOverWatch* current;
+    static thread_local ScopedTaskWatch* current;
     const ThreadTaskBase* task_;
-    ScopedHandOverWatch* outer_;
+    ScopedTaskWatch* outer_;
     bool handedOver_ = false;
+    bool completionAsked_ = false;
 };
-thread_local ScopedHandOverWatch* ScopedHandOverWatch::current = nullptr;
+thread_local ScopedTaskWatch* ScopedTaskWatch::current = nullptr;
 
 }  // namespace
 
@@ -178,7 +188,7 @@ bool ThreadTaskBase::handChildrenToPool()
     reported_.store(progress_.load());
     // Once queued, the last child may complete (and delete) this task at any moment.
     if (pool_ && pool_->submitMany(list)) {
-        ScopedHandOverWatch::note(this);  // compares the address only
+        ScopedTaskWatch::noteHandOver(this);
         return true;
     }
     for (ThreadTaskBase* child : list)
@@ -207,18 +217,20 @@ bool ThreadTaskBase::submitChildrenOrRun(TaskInline inlineCall)
     int notHeld = 0;
     const bool ownHold = hold_.compare_exchange_strong(notHeld, 1);
     bool takenOver = false;
+    bool completionAsked = false;
     {
-        ScopedHandOverWatch watch(this);
+        ScopedTaskWatch watch(this);
         if (inlineCall)
             inlineCall(this);
         takenOver = watch.handedOver();
+        completionAsked = watch.completionAsked();
     }
     if (ownHold) {
         if (!releaseRunHold() && takenOver)
             return false;
         complete();
-    } else if (!takenOver) {
-        complete();
+    } else if (!takenOver && !completionAsked) {
+        complete();  // the holder may have let go and finished an asked-for completion already
     }
     return false;
 }
@@ -315,6 +327,7 @@ void ThreadTaskBase::complete()
 {
     if (childrenSubmitted_ && doneCount_.load() != childCount_)
         return;
+    ScopedTaskWatch::noteCompletion(this);
     if (TaskWaiter* waiter = waiter_) {
         // The waiting thread finishes the completion. It may not be waiting yet, so the signal
         // is repeated until it answers.
@@ -377,15 +390,19 @@ void ThreadTaskBase::runStageOf(ThreadTaskBase* parent)
     int notHeld = 0;
     const bool ownHold = parent->hold_.compare_exchange_strong(notHeld, 1);
     bool handedOver = false;
+    bool completionAsked = false;
     {
-        ScopedHandOverWatch watch(parent);
+        ScopedTaskWatch watch(parent);
         onStageDone(parent);
         handedOver = watch.handedOver();
+        completionAsked = watch.completionAsked();
     }
     if (ownHold) {
         if (parent->releaseRunHold() || !handedOver)
             parent->complete();
-    } else if (!handedOver) {
+    } else if (!handedOver && !completionAsked) {
+        // Another holder (the parent's own run) completes what the stage asked for, possibly
+        // at once; only a stage that asked for nothing leaves the completion to this thread.
         parent->complete();
     }
 }
