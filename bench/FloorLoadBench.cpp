@@ -204,24 +204,28 @@ void BM_OpenFloorsOnPool(benchmark::State& state)
 }
 BENCHMARK(BM_OpenFloorsOnPool)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The floor blocks of the project section, one string per floor.
+std::vector<std::string> floorBlocks()
+{
+    const std::string& bytes = sectionBytes();
+    Loader l(bytes);
+    l.seekTag(std::string_view{}, bytes.find("[FloorLayer]") + 12);
+    int32_t floors = 0;
+    l.readIntOrThrow(floors);
+    std::vector<std::string> blocks;
+    for (int32_t f = 0; f < floors; ++f) {
+        std::string block;
+        l.readStringOrThrow(block);
+        blocks.push_back(std::move(block));
+    }
+    return blocks;
+}
+
 // The floor records alone: each worker makes, prepares and reads its floors, nothing joins a
 // building or the scene (the part of opening that runs on the workers).
 void BM_ReadFloorRecords(benchmark::State& state)
 {
-    const std::string& bytes = sectionBytes();
-    const size_t start = bytes.find("[FloorLayer]") + 12;
-    std::vector<std::string> blocks;
-    {
-        Loader l(bytes);
-        l.seekTag(std::string_view{}, start);
-        int32_t floors = 0;
-        l.readIntOrThrow(floors);
-        for (int32_t f = 0; f < floors; ++f) {
-            std::string block;
-            l.readStringOrThrow(block);
-            blocks.push_back(std::move(block));
-        }
-    }
+    const std::vector<std::string> blocks = floorBlocks();
     const size_t workers = state.range(0) ? size_t(state.range(0)) : std::thread::hardware_concurrency();
     for (auto _ : state) {
         std::vector<std::shared_ptr<FloorLayer>> floors(blocks.size());
@@ -278,20 +282,7 @@ BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
 // shares nothing shows what the machine gives parallel readers at the moment of the run.
 void BM_DecodeOnlyParallel(benchmark::State& state)
 {
-    const std::string& bytes = sectionBytes();
-    const size_t start = bytes.find("[FloorLayer]") + 12;
-    std::vector<std::string> blocks;
-    {
-        Loader l(bytes);
-        l.seekTag(std::string_view{}, start);
-        int32_t floors = 0;
-        l.readIntOrThrow(floors);
-        for (int32_t f = 0; f < floors; ++f) {
-            std::string block;
-            l.readStringOrThrow(block);
-            blocks.push_back(std::move(block));
-        }
-    }
+    const std::vector<std::string> blocks = floorBlocks();
     const size_t workers = size_t(state.range(0));
     for (auto _ : state) {
         std::atomic<size_t> next{0};
