@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "OverlaySceneFixture.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "model/SceneNodePool.h"
@@ -325,27 +326,7 @@ TEST(TextBatch, RecordRoundTripAndTruncation)
     EXPECT_EQ(refused->elementCount(), 0u);
 }
 
-class TextBatchScene : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        root = std::make_unique<VORN::Root>();
-        scene = root->createSceneManager(VORN::ST_GENERIC, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "batch");
-        setModelScene(scene);
-        gui = std::make_unique<GUIManager>();
-        gui->sceneManager = scene;
-    }
-    void TearDown() override
-    {
-        gui.reset();
-        clearSceneNodePool();
-        setModelScene(nullptr);
-    }
-
-    std::unique_ptr<VORN::Root> root;
-    VORN::SceneManager* scene = nullptr;
-    std::unique_ptr<GUIManager> gui;
-};
+class TextBatchScene : public OverlaySceneFixture {};
 
 TEST_F(TextBatchScene, AttachRegistersOnceAndHidesNothingTwice)
 {

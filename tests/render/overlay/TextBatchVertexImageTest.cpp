@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GeometryDigest.h"
+#include "OverlaySceneFixture.h"
 #include "model/SceneNodePool.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
@@ -94,23 +95,8 @@ TextLine line(const std::vector<const Font::GlyphInfo*>& glyphs, float x, float 
     return l;
 }
 
-class TextBatchImage : public ::testing::Test {
+class TextBatchImage : public OverlaySceneFixture {
 protected:
-    void SetUp() override
-    {
-        root = std::make_unique<VORN::Root>();
-        scene = root->createSceneManager(VORN::ST_GENERIC, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "image");
-        setModelScene(scene);
-        gui = std::make_unique<GUIManager>();
-        gui->sceneManager = scene;
-    }
-    void TearDown() override
-    {
-        gui.reset();
-        clearSceneNodePool();
-        setModelScene(nullptr);
-    }
-
     // Three labels: rotated and scaled on two lines with a selection across them, framed with a
     // background; a mirrored one with a cursor; a hidden one. Layout flags are cleared so the
     // hand-made lines stay.
@@ -158,10 +144,6 @@ protected:
         batch->layoutDirty = false;
         return batch;
     }
-
-    std::unique_ptr<VORN::Root> root;
-    VORN::SceneManager* scene = nullptr;
-    std::unique_ptr<GUIManager> gui;
     const Font::GlyphInfo glyphs[6] = {cell('3', 0, 0.0f, 0.0f),       cell('F', 0, 0.0703125f, 0.0f),
                                        cell('D', 1, 0.5f, 0.25f),      cell(0x975E, 2, 0.125f, 0.875f),
                                        cell(0xE531, 0, 0.25f, 0.5f),   cell('-', 3, 0.9296875f, 0.90625f)};
