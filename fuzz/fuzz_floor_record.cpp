@@ -23,6 +23,9 @@ void check(bool condition)
 void takeFileIds(zel::BaseObject& object)
 {
     object.runtimeId = object.fileId;
+    // A member's own drawing carries an id of its own.
+    if (object.referenceGraph)
+        object.referenceGraph->runtimeId = object.referenceGraph->fileId;
     for (const auto& c : object.getChildren())
         takeFileIds(*c);
 }
