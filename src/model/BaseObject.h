@@ -304,6 +304,10 @@ protected:
 
 private:
     friend struct ObjectLists;
+    // The ghosted flag with its colours and materials, over the subtree when recursive.
+    void applyGhosted(bool value, bool recursive);
+    // Query flags of this object and its subtree, given the highest query root above it.
+    void updateQueryFlagsBelow(const BaseObject* rootAbove);
     // Guarded by the object lists' lock: reachable by the refresh pass, and the positions in
     // the refresh queue, the new-objects list and the all-objects list (-1: absent), which make
     // removal constant-time.

@@ -320,6 +320,32 @@ const BaseObject* walkToQueryRoot(const BaseObject* start, std::shared_ptr<const
     }
     return root;
 }
+
+// The query flags of an object whose query root is `root`: the root's owner gives them
+// when it is not marked.
+uint32_t queryFlagsUnder(const BaseObject& object, const BaseObject& root)
+{
+    const BaseObject* chosen = &root;
+    std::shared_ptr<BaseObject> keep = root.owner.lock();
+    if (keep && !keep->isMarked())
+        chosen = keep.get();
+    return (object.queryMask & 0x20000000u) | (chosen->baseQueryMask & 0x3FFFFFFFu);
+}
+
+// The highest owner of `object` (itself left out) that roots queries, or null.
+const BaseObject* highestRootAbove(const BaseObject& object, std::shared_ptr<const BaseObject>& holder)
+{
+    std::shared_ptr<const BaseObject> owner = object.owner.lock();
+    if (!owner)
+        return nullptr;
+    const BaseObject* root = walkToQueryRoot(owner.get(), holder);
+    if (root == owner.get()) {
+        if (!(owner->baseQueryMask & 0x80000000u))
+            return nullptr;
+        holder = owner;
+    }
+    return root;
+}
 }  // namespace
 
 const BaseObject* BaseObject::findQueryRoot() const
@@ -331,22 +357,30 @@ const BaseObject* BaseObject::findQueryRoot() const
 uint32_t BaseObject::computeQueryFlags() const
 {
     std::shared_ptr<const BaseObject> holder;  // keeps the root alive while it is read
-    const BaseObject* chosen = walkToQueryRoot(this, holder);
-    std::shared_ptr<BaseObject> keep = chosen->owner.lock();
-    if (keep && !keep->isMarked())
-        chosen = keep.get();
-    return (queryMask & 0x20000000u) | (chosen->baseQueryMask & 0x3FFFFFFFu);
+    return queryFlagsUnder(*this, *walkToQueryRoot(this, holder));
 }
 
 void BaseObject::updateQueryFlags(bool recurse)
 {
-    queryMask = computeQueryFlags();
-    requestRedraw();
-    if (recurse) {
-        std::lock_guard<VORN::LightweightMutex> lock(childLock);
-        for (const auto& c : children)
-            c->updateQueryFlags(true);
+    if (!recurse) {
+        queryMask = computeQueryFlags();
+        requestRedraw();
+        return;
     }
+    // The subtree in one pass from the top: the query root of a descendant is the highest
+    // rooting object on its chain, so it is carried down instead of each object walking up.
+    std::shared_ptr<const BaseObject> holder;
+    updateQueryFlagsBelow(highestRootAbove(*this, holder));
+    requestRedraw();
+}
+
+void BaseObject::updateQueryFlagsBelow(const BaseObject* rootAbove)
+{
+    const BaseObject* root = rootAbove ? rootAbove : ((baseQueryMask & 0x80000000u) ? this : nullptr);
+    queryMask = queryFlagsUnder(*this, root ? *root : *this);
+    std::lock_guard<VORN::LightweightMutex> lock(childLock);
+    for (const auto& c : children)
+        c->updateQueryFlagsBelow(root);
 }
 
 void BaseObject::setAlwaysShownQueryBit(bool on, bool recurse)

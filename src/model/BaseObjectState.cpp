@@ -228,14 +228,21 @@ bool BaseObject::isFlag400InHierarchy() const
 
 void BaseObject::setGhosted(bool value, bool recursive)
 {
+    applyGhosted(value, recursive);
+    // Visibility reads the flags of the owners too, and it walks the whole subtree by itself:
+    // one walk after every flag is set (one per level made it quadratic in the depth).
+    updateVisibility();
+}
+
+void BaseObject::applyGhosted(bool value, bool recursive)
+{
     stateFlags = value ? (stateFlags | kGhosted) : (stateFlags & ~kGhosted);
     if (collisionRecord)
         collisionRecord->flags = ((isPickEnabled() && !isGhosted()) ? 1 : 0) + ((optionMask & 0x30) == 0x30 ? 2 : 0);
     updateColours();
-    updateVisibility();
     updateMaterials();
     if (recursive)
-        forEachChildLocked(*this, [&](BaseObject& c) { c.setGhosted(value, true); });
+        forEachChildLocked(*this, [&](BaseObject& c) { c.applyGhosted(value, true); });
 }
 
 void BaseObject::setRemoved(bool value, bool tellLink, bool record)

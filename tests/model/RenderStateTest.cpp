@@ -1,5 +1,7 @@
 // Render state: which renderables show, layer visibility bits, datablocks, render queues,
 // colours, mesh-pending and query flags.
+#include <random>
+
 #include "ModelTestSupport.h"
 #include "model/ObjectManager.h"
 #include "vorn/core/VisibilityFlags.h"
@@ -77,6 +79,38 @@ TEST_F(RenderStateTest, HiddenOwnerHidesTheChild)
     EXPECT_FALSE(b->lineRenderable->getVisible());
     a->setVisible(true);
     EXPECT_TRUE(b->lineRenderable->getVisible());
+}
+
+TEST_F(RenderStateTest, RecursiveGhostingReachesEveryLevelAndBack)
+{
+    auto root = meshed(), mid = meshed(), leaf = meshed();
+    root->addChild(mid);
+    mid->addChild(leaf);
+    for (const auto& o : {root, mid, leaf}) {
+        o->displayFlags = 0x15F;
+        o->updateVisibility();
+        ASSERT_TRUE(shown(*o).highlight);
+    }
+    const auto plainLeafColour = leaf->lineRenderable->colourSC();
+    root->setGhosted(true, true);
+    for (const auto& o : {root, mid, leaf}) {
+        EXPECT_TRUE(o->isGhosted());
+        EXPECT_FALSE(shown(*o).highlight);  // ghosted: plain lines instead of highlight lines
+        EXPECT_TRUE(shown(*o).line);
+    }
+    EXPECT_NE(leaf->lineRenderable->colourSC(), plainLeafColour);
+    root->setGhosted(false, true);
+    for (const auto& o : {root, mid, leaf}) {
+        EXPECT_FALSE(o->isGhosted());
+        EXPECT_TRUE(shown(*o).highlight);
+        EXPECT_FALSE(shown(*o).line);
+    }
+    EXPECT_EQ(leaf->lineRenderable->colourSC(), plainLeafColour);
+    // Not recursive: the children keep their state.
+    mid->setGhosted(true, false);
+    EXPECT_TRUE(mid->isGhosted());
+    EXPECT_FALSE(leaf->isGhosted());
+    EXPECT_TRUE(shown(*leaf).highlight);
 }
 
 TEST_F(RenderStateTest, LayerGivesTheVisibilityBitWithLayerZeroOnBitThirtyOne)
@@ -218,6 +252,39 @@ TEST_F(RenderStateTest, QueryRootGivesItsBitsAndTheAlwaysShownBitSurvives)
     top->setMarkedRecursive(false, false);
     leaf->updateQueryFlags(false);
     EXPECT_EQ(leaf->queryMask, 0x20000456u);
+}
+
+// The subtree pass carries the query root down; it must give every object what the object
+// finds by walking up its own chain, whatever the roots and marks above and below it.
+TEST_F(RenderStateTest, SubtreeQueryFlagsEqualEachObjectsOwnWalk)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        std::vector<std::shared_ptr<Probe>> objects;
+        for (int i = 0; i < 40; ++i) {
+            auto o = probe();
+            o->baseQueryMask = (random() & 0x3FFFFFFFu) | ((random() % 4 == 0) ? 0x80000000u : 0u);
+            o->queryMask = (random() % 2) ? 0x20000000u : 0u;
+            if (random() % 2)
+                o->setMarkedRecursive(true, false);
+            if (i > 0)
+                objects[random() % objects.size()]->addChild(o);
+            objects.push_back(o);
+        }
+        // Start below the top, so that roots above the starting object count too.
+        const auto& start = objects[random() % objects.size()];
+        std::vector<uint32_t> before;
+        for (const auto& o : objects)
+            before.push_back(o->queryMask);
+        start->updateQueryFlags(true);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            bool inside = false;
+            for (std::shared_ptr<BaseObject> o = objects[i]; o && !inside; o = o->owner.lock())
+                inside = o == start;
+            const uint32_t expected = inside ? objects[i]->computeQueryFlags() : before[i];
+            EXPECT_EQ(objects[i]->queryMask, expected) << "round " << round << " object " << i;
+        }
+    }
 }
 
 TEST_F(RenderStateTest, LowShaderSwitchDrawsOutlinesWithMidpoints)
