@@ -332,6 +332,11 @@ int main(int argc, char** argv)
     // the program runs it.
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+    // The program always runs its worker pool, so the C library and the shared-pointer counts
+    // always take their multi-threaded paths. A process that never made a thread takes the
+    // cheaper single-threaded ones (no arena locks, plain reference counts), which would make
+    // the serial runs below faster than any serial load in the program.
+    std::thread([] {}).join();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
