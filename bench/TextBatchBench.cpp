@@ -102,28 +102,24 @@ void buildMeshes(TextBatch& batch)
     batch.buildFrames();
 }
 
-void BM_MeshesOnly(benchmark::State& state)
+// The three meshes alone; framed: every label framed, with a background panel and a cursor,
+// as while editing.
+void meshesOnly(benchmark::State& state, bool framed)
 {
     auto batch = labels(static_cast<int>(state.range(0)));
+    if (framed)
+        for (const auto& e : batch->snapshot()) {
+            e->framed = true;
+            e->editing = true;
+        }
     for (auto _ : state)
         buildMeshes(*batch);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     scene().gui->unregisterBatch(batch.get());
 }
 
-// Every label framed, with a background panel and a cursor, as while editing.
-void BM_FramedMeshesOnly(benchmark::State& state)
-{
-    auto batch = labels(static_cast<int>(state.range(0)));
-    for (const auto& e : batch->snapshot()) {
-        e->framed = true;
-        e->editing = true;
-    }
-    for (auto _ : state)
-        buildMeshes(*batch);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    scene().gui->unregisterBatch(batch.get());
-}
+void BM_MeshesOnly(benchmark::State& state) { meshesOnly(state, false); }
+void BM_FramedMeshesOnly(benchmark::State& state) { meshesOnly(state, true); }
 
 void BM_SortPositionsBaseline(benchmark::State& state)
 {

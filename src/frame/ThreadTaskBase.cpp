@@ -34,20 +34,17 @@ public:
     bool completionAsked() const { return completionAsked_; }
 
     // Both compare the address only.
-    static void noteHandOver(const ThreadTaskBase* task)
-    {
-        for (ScopedTaskWatch* w = current; w; w = w->outer_)
-            if (w->task_ == task)
-                w->handedOver_ = true;
-    }
-    static void noteCompletion(const ThreadTaskBase* task)
-    {
-        for (ScopedTaskWatch* w = current; w; w = w->outer_)
-            if (w->task_ == task)
-                w->completionAsked_ = true;
-    }
+    static void noteHandOver(const ThreadTaskBase* task) { note(task, &ScopedTaskWatch::handedOver_); }
+    static void noteCompletion(const ThreadTaskBase* task) { note(task, &ScopedTaskWatch::completionAsked_); }
 
 private:
+    static void note(const ThreadTaskBase* task, bool ScopedTaskWatch::*event)
+    {
+        for (ScopedTaskWatch* w = current; w; w = w->outer_)
+            if (w->task_ == task)
+                w->*event = true;
+    }
+
     static thread_local ScopedTaskWatch* current;
     const ThreadTaskBase* task_;
     ScopedTaskWatch* outer_;

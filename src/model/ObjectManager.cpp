@@ -97,9 +97,6 @@ std::atomic<int64_t>& uniqueIdCounter()
     return counter;
 }
 
-// Objects made on workers reach the refresh pass once the application thread queues them.
-void queueTree(BaseObject* object) { queueRefreshRecursive(object); }
-
 // One floor block of the section, read and checked before anything changes.
 struct FloorBlock {
     int32_t floorNumber = 0;
@@ -815,7 +812,8 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
         floor->namePanelsFromDrawing(nullptr);
         if (n < 435)
             floor->computeBeamInstallOrder();
-        queueTree(floor.get());
+        // Objects made on workers reach the refresh pass once this thread queues them.
+        queueRefreshRecursive(floor.get());
         // The switch every floor record carries: the last floor of the building decides.
         if (floor->columnNamesSwitchRead >= 0)
             setColumnNamesFromGroups(floor->columnNamesSwitchRead != 0);

@@ -35,12 +35,9 @@ struct Extent {
 
     void add(const VORN::Vector3& p)
     {
-        low.x = p.x < low.x ? p.x : low.x;
-        low.y = p.y < low.y ? p.y : low.y;
-        low.z = p.z < low.z ? p.z : low.z;
-        high.x = p.x > high.x ? p.x : high.x;
-        high.y = p.y > high.y ? p.y : high.y;
-        high.z = p.z > high.z ? p.z : high.z;
+        // Two-argument min and max keep the old value against a corner that is not a number.
+        low = VORN::Vector3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = VORN::Vector3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
     }
     // Null while no corner came; corners that are not numbers (a damaged record) never widen it.
     VORN::Aabb box() const
@@ -427,14 +424,10 @@ void TextBatch::buildGlyphMesh()
                     continue;
                 any = true;
                 // Mirrored quads run right to left or top to bottom.
-                left = q.x0 < left ? q.x0 : left;
-                left = q.x1 < left ? q.x1 : left;
-                right = right < q.x0 ? q.x0 : right;
-                right = right < q.x1 ? q.x1 : right;
-                bottom = q.bottom < bottom ? q.bottom : bottom;
-                bottom = q.top < bottom ? q.top : bottom;
-                top = top < q.bottom ? q.bottom : top;
-                top = top < q.top ? q.top : top;
+                left = std::min(std::min(left, q.x0), q.x1);
+                right = std::max(std::max(right, q.x0), q.x1);
+                bottom = std::min(std::min(bottom, q.bottom), q.top);
+                top = std::max(std::max(top, q.bottom), q.top);
             }
             if (!any)
                 continue;
