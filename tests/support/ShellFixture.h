@@ -7,7 +7,8 @@
 
 #include <SDL2/SDL.h>
 
-#include <CEGUI/CEGUI.h>
+#include <CEGUI/Window.h>
+#include <CEGUI/WindowManager.h>
 
 #include <cstdlib>
 #include <filesystem>
