@@ -11,6 +11,7 @@
 
 #include "beam/Beam2.h"
 #include "column/Column2.h"
+#include "app/ObjectMakers.h"
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -337,6 +338,7 @@ int main(int argc, char** argv)
     // cheaper single-threaded ones (no arena locks, plain reference counts), which would make
     // the serial runs below faster than any serial load in the program.
     std::thread([] {}).join();
+    zel::registerObjectMakers();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ObjectMakers.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "rebar/AnchorPlate.h"
@@ -47,6 +48,7 @@ void checkBarRoundTrip(const zel::RebarData& bar, int32_t kind)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    zel::registerObjectMakers();  // children are made by their type flags
     if (size < 3)
         return 0;
     const int32_t version = static_cast<int32_t>((data[0] | (data[1] << 8)) % 600);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/ObjectMakers.h"
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -52,6 +53,7 @@ std::shared_ptr<zel::FloorLayer> freshFloor()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    zel::registerObjectMakers();  // children are made by their type flags
     if (size < 2)
         return 0;
     const int32_t version = int32_t((data[0] | (data[1] << 8)) % 600);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/ObjectMakers.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "model/ObjectManager.h"
@@ -25,6 +26,7 @@ void check(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    zel::registerObjectMakers();  // children are made by their type flags
     if (size < 3)
         return 0;
     const bool merge = (data[0] & 1) != 0;

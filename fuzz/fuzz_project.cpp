@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ObjectMakers.h"
 #include "catalogue/PropertyLibrary.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -47,6 +48,7 @@ struct ProjectState {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    zel::registerObjectMakers();
     // The services the archive reader fills; they live for the whole run.
     new zel::ObjectManager();
     new zel::LayoutManager();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/ObjectMakers.h"
 #include "floor/ObjectRecordText.h"
 #include "foundation/Loader.h"
 #include "recognition/StrReferenceGraph.h"
@@ -14,6 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    zel::registerObjectMakers();  // children are made by their type flags
     if (size < 2)
         return 0;
     const int32_t version = static_cast<int32_t>((data[0] | (data[1] << 8)) % 600);

@@ -3,7 +3,13 @@
 // against the bytes that are left, and nothing is sized by a count the file states.
 #include "dxfRW.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 
 #include "DRW_Entities.h"
@@ -505,20 +511,31 @@ bool dxfRW::read(DRW_Interface* interface_, bool ext) {
     }
     std::string data;
     {
-        std::ifstream in(fileName_, std::ios::binary);
-        if (!in) {
-            error_ = "cannot open " + fileName_;
+        // Only a regular file is read: a folder opened as a stream reports a nonsense size.
+        const int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            error_ = "cannot open " + fileName_ + ": " + std::strerror(errno);
             return false;
         }
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        in.seekg(0, std::ios::beg);
-        if (size < 0) {
-            error_ = "cannot read " + fileName_;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const int why = S_ISDIR(st.st_mode) ? EISDIR : errno;
+            ::close(fd);
+            error_ = "can't read file: " + std::string(std::strerror(why ? why : EINVAL));
             return false;
         }
-        data.resize(static_cast<size_t>(size));
-        if (size > 0 && !in.read(data.data(), size)) {
+        data.resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        if (done != data.size()) {
             error_ = "cannot read " + fileName_;
             return false;
         }

@@ -17,6 +17,7 @@
 #include "DRW_Objects.h"
 #include "DxfGroupWriters.h"
 #include "DxfWriteState.h"
+#include "os/FileReplacer.h"
 
 using dxfrw::DxfWriteState;
 namespace fixed = dxfrw::fixed;
@@ -212,11 +213,15 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
     }
     const duint32 end = ws_->counter;
 
-    // Temporary file beside the target, renamed over it only when complete.
-    std::string tmpl = fileName_ + ".tmp-XXXXXX";
-    std::vector<char> path(tmpl.begin(), tmpl.end());
-    path.push_back('\0');
-    const int fd = ::mkstemp(path.data());
+    // Temporary file beside the target, renamed over it only when complete; the drawing keeps
+    // the old file's mode, and a symbolic link keeps pointing at the new drawing.
+    os::FileReplacer replacer(fileName_);
+    if (replacer.status() == os::FileReplacer::Status::NotWritable) {
+        error_ = "cannot replace " + fileName_ + ": " + std::strerror(EACCES);
+        ws_.reset();
+        return false;
+    }
+    const int fd = replacer.createTemp();
     if (fd < 0) {
         error_ = "cannot create a file beside " + fileName_ + ": " + std::strerror(errno);
         ws_.reset();
@@ -225,8 +230,7 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         ::close(fd);
-        ::unlink(path.data());
-        error_ = "cannot open " + std::string(path.data());
+        error_ = "cannot open " + replacer.tempPath();
         ws_.reset();
         return false;
     }
@@ -262,12 +266,10 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
             error_ = "cannot write " + fileName_ + ": " + std::strerror(errno);
         ok = false;
     }
-    if (ok && std::rename(path.data(), fileName_.c_str()) != 0) {
+    if (ok && !replacer.commit()) {
         error_ = "cannot replace " + fileName_ + ": " + std::strerror(errno);
         ok = false;
     }
-    if (!ok)
-        ::unlink(path.data());
     ws_.reset();
     return ok;
 }

@@ -3,6 +3,7 @@
 #include "xl/ImageInfo.h"
 #include "xl/Io.h"
 #include "xl/Text.h"
+#include "os/FileReplacer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +21,7 @@ Book::~Book() = default;
 
 void Book::reset() {
     sheets_.clear();
+    warnings_.clear();
     formats_.clear();
     fonts_.clear();
     pictures_.clear();
@@ -126,11 +128,19 @@ bool Book::save(std::string_view pathView) {
         error_ = "empty file name";
         return false;
     }
-    const std::string tmp = detail::makeTempBeside(path);
-    if (tmp.empty()) {
+    // The book keeps the old file's mode, and a symbolic link keeps pointing at the new book.
+    os::FileReplacer replacer(path);
+    if (replacer.status() == os::FileReplacer::Status::NotWritable) {
+        error_ = "can't replace file: " + std::string(std::strerror(EACCES));
+        return false;
+    }
+    const int fd = replacer.createTemp();
+    if (fd < 0) {
         error_ = "can't open file for writing: " + std::string(std::strerror(errno));
         return false;
     }
+    ::close(fd);
+    const std::string tmp = replacer.tempPath();
     bool ok;
     if (kind_ == Kind::Xlsx) {
         ok = detail::writeXlsx(*this, tmp);
@@ -142,14 +152,12 @@ bool Book::save(std::string_view pathView) {
             ok = false;
         }
     }
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (ok && !replacer.commit()) {
         error_ = "can't replace file: " + std::string(std::strerror(errno));
         ok = false;
     }
-    if (!ok) {
-        ::unlink(tmp.c_str());
+    if (!ok)
         return false;
-    }
     error_ = "ok";
     return true;
 }
@@ -220,18 +228,6 @@ Book* xlCreateXMLBookW() { return new Book(Book::Kind::Xlsx); }
 Book* xlCreateXMLBookA() { return new Book(Book::Kind::Xlsx); }
 
 namespace detail {
-
-std::string makeTempBeside(const std::string& target) {
-    std::string pattern = target + ".tmp-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    int fd = ::mkstemp(buf.data());
-    if (fd < 0) return {};
-    // mkstemp makes the file private; a workbook is an ordinary document.
-    ::fchmod(fd, 0644);
-    ::close(fd);
-    return std::string(buf.data());
-}
 
 bool writeWholeFile(const std::string& path, std::string_view bytes) {
     int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);

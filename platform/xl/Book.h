@@ -88,8 +88,13 @@ public:
     // Frees the book with everything it holds.
     void release() { delete this; }
 
+    // What the last load changed in the file's content to keep the book sound (a merge clipped
+    // to the used range, ...); empty when the file was taken as it is.
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
     // For the writers and readers.
     void setError(std::string message) { error_ = std::move(message); }
+    void addWarning(std::string message) { warnings_.push_back(std::move(message)); }
     const std::vector<std::unique_ptr<Sheet>>& sheets() const { return sheets_; }
 
 private:
@@ -101,6 +106,7 @@ private:
     std::vector<std::unique_ptr<Font>> fonts_;
     std::vector<Picture> pictures_;
     std::string error_ = "ok";
+    std::vector<std::string> warnings_;
 };
 
 // The creation functions callers use: .xls (BIFF8) or .xlsx books. Texts are UTF-8 (narrow) or

@@ -18,8 +18,7 @@ bool writeXls(Book& book, std::string* out);
 bool readXlsx(Book& book, std::string_view bytes);
 bool readXls(Book& book, std::string_view bytes);
 
-// A temporary file beside target (created, empty); empty string and errno set on failure.
-std::string makeTempBeside(const std::string& target);
+// Writes bytes into an existing file (truncated), synced; false with errno set.
 bool writeWholeFile(const std::string& path, std::string_view bytes);
 bool readWholeFile(const std::string& path, std::string* out, std::string* error);
 

@@ -1,6 +1,8 @@
 // What the file readers may do to a sheet beyond the public operations (private to xl).
 #pragma once
 
+#include <vector>
+
 #include "xl/Sheet.h"
 
 namespace xl {
@@ -15,6 +17,11 @@ struct ReaderAccess {
         c->str.clear();
         c->format = format;
     }
+    // The merges a file gives, set once the sheet's cells, row heights and pictures are read. A
+    // merge reaching past the used range (the box around those) is clipped to it, one wholly
+    // outside is dropped, each with a note in the book's warnings: libxlsxwriter writes every
+    // cell a merge covers, so a merge over the whole sheet would never finish saving.
+    static void setMergesWithinUsedRange(Book& book, Sheet& sheet, const std::vector<MergeRange>& merges);
     // Heights of rows the file gives none (.xls books say so per sheet).
     static void setDefaultRowHeight(Sheet& sheet, double points) {
         if (points > 0 && points <= 409) sheet.defaultRowHeight_ = points;

@@ -1,10 +1,12 @@
 #include "xl/Sheet.h"
 
 #include "xl/Book.h"
+#include "xl/ReaderAccess.h"
 #include "xl/Text.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace xl {
 
@@ -329,6 +331,56 @@ int Sheet::getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int*
     if (rowBottom || colRight) anchorEnd(p.row, p.col, p.offsetX, p.offsetY, p.width, p.height, rowBottom, colRight,
                                          nullptr, nullptr);
     return p.pictureId;
+}
+
+}  // namespace xl
+
+namespace xl {
+
+// ---- readers ----
+
+void ReaderAccess::setMergesWithinUsedRange(Book& book, Sheet& sheet, const std::vector<MergeRange>& merges) {
+    // The used range: the box around the cells, the rows of their own height and the pictures.
+    int rowFirst = kMaxRows, rowLast = -1, colFirst = kMaxCols, colLast = -1;
+    auto cover = [&](int row1, int row2, int col1, int col2) {
+        rowFirst = std::min(rowFirst, row1);
+        rowLast = std::max(rowLast, row2);
+        colFirst = std::min(colFirst, col1);
+        colLast = std::max(colLast, col2);
+    };
+    if (!sheet.cellRows_.empty()) cover(sheet.firstRow(), sheet.lastRow() - 1, sheet.firstCol(), sheet.lastCol() - 1);
+    for (const PlacedPicture& p : sheet.pictures_) {
+        int rowEnd = p.row, colEnd = p.col;
+        sheet.pictureAnchor(p, &rowEnd, &colEnd, nullptr, nullptr);
+        cover(p.row, std::max(p.row, rowEnd), p.col, std::max(p.col, colEnd));
+    }
+    if (colLast >= 0) {
+        for (const auto& [row, info] : sheet.rows_) cover(row, row, colFirst, colLast);
+    }
+    const std::string error = book.errorMessage();
+    auto cellName = [](int row, int col) {
+        std::string letters;
+        for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char('A' + (c - 1) % 26));
+        return letters + std::to_string(row + 1);
+    };
+    for (MergeRange m : merges) {
+        if (m.rowFirst > m.rowLast || m.colFirst > m.colLast) continue;  // damaged: dropped
+        const std::string given = cellName(m.rowFirst, m.colFirst) + ":" + cellName(m.rowLast, m.colLast);
+        const MergeRange clipped{std::max(m.rowFirst, rowFirst), std::min(m.rowLast, rowLast),
+                                 std::max(m.colFirst, colFirst), std::min(m.colLast, colLast)};
+        if (clipped.rowFirst > clipped.rowLast || clipped.colFirst > clipped.colLast) {
+            book.addWarning("sheet \"" + sheet.name_ + "\": merge " + given + " lies outside the used range and was dropped");
+            continue;
+        }
+        if (clipped.rowFirst != m.rowFirst || clipped.rowLast != m.rowLast || clipped.colFirst != m.colFirst ||
+            clipped.colLast != m.colLast) {
+            book.addWarning("sheet \"" + sheet.name_ + "\": merge " + given + " was clipped to the used range (" +
+                            cellName(clipped.rowFirst, clipped.colFirst) + ":" +
+                            cellName(clipped.rowLast, clipped.colLast) + ")");
+        }
+        sheet.setMerge(clipped.rowFirst, clipped.rowLast, clipped.colFirst, clipped.colLast);  // an overlap is dropped
+    }
+    book.setError(error);  // a dropped overlapping merge is no failure of the load
 }
 
 }  // namespace xl

@@ -296,12 +296,14 @@ void readSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t at
     Record r;
     if (!recs.next(&r) || r.type != 0x0809) fail("sheet does not start with BOF");
     std::string drawing;
+    std::vector<MergeRange> merges;  // set at the end, against the cells read
     std::optional<std::pair<int, int>> pendingString;  // formula cell awaiting its STRING record
     while (recs.next(&r)) {
         std::string_view b = r.body;
         switch (r.type) {
             case 0x000A:  // EOF
                 placePictures(sheet, drawing, store);
+                ReaderAccess::setMergesWithinUsedRange(book, sheet, merges);
                 return;
             case 0x0809: {  // an embedded substream (chart): skip to its EOF
                 int depth = 1;
@@ -385,7 +387,8 @@ void readSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t at
                 if (2 + n * 8 > b.size()) fail("damaged merged cells");
                 for (std::size_t i = 0; i < n; ++i) {
                     std::size_t o = 2 + 8 * i;
-                    sheet.setMerge(le16(b, o), le16(b, o + 2), le16(b, o + 4), le16(b, o + 6));
+                    merges.push_back({static_cast<int>(le16(b, o)), static_cast<int>(le16(b, o + 2)), static_cast<int>(le16(b, o + 4)),
+                                      static_cast<int>(le16(b, o + 6))});
                 }
                 break;
             }

@@ -445,6 +445,7 @@ void readSheet(const Package& pkg, Book& book, Sheet& sheet, const std::string& 
         });
     });
 
+    std::vector<MergeRange> merges;
     forChildren(child(ws, "mergeCells"), "mergeCell", [&](pugi::xml_node m) {
         std::string_view ref = m.attribute("ref").value();
         auto colon = ref.find(':');
@@ -452,7 +453,7 @@ void readSheet(const Package& pkg, Book& book, Sheet& sheet, const std::string& 
         if (colon == std::string_view::npos || !parseRef(ref.substr(0, colon), &r1, &c1) ||
             !parseRef(ref.substr(colon + 1), &r2, &c2))
             return;
-        sheet.setMerge(r1, r2, c1, c2);  // a damaged overlapping range is dropped
+        merges.push_back({r1, r2, c1, c2});
     });
 
     pugi::xml_node drawing = child(ws, "drawing");
@@ -461,6 +462,8 @@ void readSheet(const Package& pkg, Book& book, Sheet& sheet, const std::string& 
         auto it = rels.find(id);
         if (it != rels.end()) readDrawing(pkg, book, sheet, it->second.target, mediaIds);
     }
+    // A damaged overlapping range is dropped; ranges past the used range are clipped.
+    ReaderAccess::setMergesWithinUsedRange(book, sheet, merges);
 }
 
 void readBook(Book& book, std::string_view bytes) {

@@ -13,6 +13,7 @@
 
 #include "app/AppShell.h"
 #include "app/AppWindow.h"
+#include "app/ObjectMakers.h"
 #include "app/WindowProjectFrontEnd.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/EngineNames.h"
@@ -190,6 +191,7 @@ int runApplication(int, char**)
     std::signal(SIGTERM, onTerminationSignal);
     std::signal(SIGINT, onTerminationSignal);
     initStartupFolder();
+    registerObjectMakers();
     os::installCrashHandler({startupFolder + "/dump", "DumpV" + std::to_string(kProgramVersion) + "_1-", ""});
 
     // Held until the process ends, so no second instance slips in between probe and start.

@@ -6,7 +6,6 @@
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLookups.h"
-#include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
@@ -14,11 +13,6 @@
 #include "vorn/core/Quaternion.h"
 
 namespace zel {
-
-namespace {
-const ObjectFactoryRegistration registration(Beam2::kTypeFlag,
-                                             [] { return std::static_pointer_cast<BaseObject>(makeObject<Beam2>()); });
-}
 
 Beam2::Beam2() : setting(std::make_shared<beamSetting2>()) {}
 

@@ -26,11 +26,6 @@
 
 namespace zel {
 
-namespace {
-const ObjectFactoryRegistration registration(FloorLayer::kTypeFlag,
-                                             [] { return std::static_pointer_cast<BaseObject>(makeObject<FloorLayer>()); });
-}
-
 FloorLayer::FloorLayer()
     : search(std::make_shared<BPCSearch>()), mainReferenceDrawing(std::make_shared<StrReferenceGraph>())
 {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 #include <fcntl.h>
@@ -13,9 +14,12 @@
 #include <unistd.h>
 
 #include <botan/auto_rng.h>
+#include <botan/data_src.h>
+#include <botan/dl_algo.h>
 #include <botan/dl_group.h>
 #include <botan/elgamal.h>
 #include <botan/pkcs8.h>
+#include <botan/numthry.h>
 #include <botan/x509_key.h>
 
 #include "foundation/ProjectEnvelope.h"
@@ -136,13 +140,21 @@ WriteResult writeKeyFile(const fs::path& file, const std::string& text, mode_t m
     return WriteResult::Written;
 }
 
-EnvelopeKeyPair readPair(const fs::path& privateFile, const fs::path& publicFile)
+EnvelopeKeyPair readPair(const fs::path& privateFile, const fs::path& publicFile, std::string* problem)
 {
     EnvelopeKeyPair pair;
     const ReadResult privateRead = readKeyFile(privateFile, pair.privateKeyPem);
     const ReadResult publicRead = readKeyFile(publicFile, pair.publicKeyPem);
-    if (privateRead == ReadResult::Read && publicRead == ReadResult::Read)
-        return pair;
+    if (privateRead == ReadResult::Read && publicRead == ReadResult::Read) {
+        if (publicKeyBelongsToPrivateKey(pair.privateKeyPem, pair.publicKeyPem))
+            return pair;
+        // Envelopes made with a stranger's public key would never open here again: keep opening,
+        // refuse making.
+        if (problem)
+            *problem = "密钥文件不匹配：" + publicFile.string() + " 不是 " + privateFile.string() +
+                       " 的公钥，无法保存项目。请恢复这两个文件中原来的一对密钥。";
+        return {pair.privateKeyPem, {}};
+    }
     // Without a private key the program must not make envelopes it cannot open again; without a
     // public key it can still open what was made before.
     if (privateRead == ReadResult::Read && publicRead == ReadResult::Missing)
@@ -150,7 +162,8 @@ EnvelopeKeyPair readPair(const fs::path& privateFile, const fs::path& publicFile
     return {};
 }
 
-EnvelopeKeyPair createPair(const fs::path& folder, const fs::path& privateFile, const fs::path& publicFile)
+EnvelopeKeyPair createPair(const fs::path& folder, const fs::path& privateFile, const fs::path& publicFile,
+                           std::string* problem)
 {
     std::error_code ec;
     if (fs::create_directories(folder, ec))
@@ -174,7 +187,7 @@ EnvelopeKeyPair createPair(const fs::path& folder, const fs::path& privateFile, 
         break;
     case WriteResult::Exists:
         // Another process created the pair meanwhile: use that one.
-        return readPair(privateFile, publicFile);
+        return readPair(privateFile, publicFile, problem);
     case WriteResult::Failed:
         return {};
     }
@@ -192,11 +205,38 @@ std::mutex keysMutex;
 // a test installs another pair.
 std::deque<EnvelopeKeyPair> keptPairs;
 const EnvelopeKeyPair* currentPair = nullptr;
+std::string currentProblem;
 
 }  // namespace
 
-EnvelopeKeyPair loadEnvelopeKeys(const std::string& startFolder)
+bool publicKeyBelongsToPrivateKey(const std::string& privateKeyPem, const std::string& publicKeyPem)
 {
+    if (privateKeyPem.empty() || publicKeyPem.empty())
+        return false;
+    try {
+        Botan::DataSource_Memory privateSource(reinterpret_cast<const uint8_t*>(privateKeyPem.data()),
+                                               privateKeyPem.size());
+        Botan::DataSource_Memory publicSource(reinterpret_cast<const uint8_t*>(publicKeyPem.data()),
+                                              publicKeyPem.size());
+        const std::unique_ptr<Botan::Private_Key> privateKey = Botan::PKCS8::load_key(privateSource);
+        const std::unique_ptr<Botan::Public_Key> publicKey(Botan::X509::load_key(publicSource));
+        const auto* priv = dynamic_cast<const Botan::DL_Scheme_PrivateKey*>(privateKey.get());
+        const auto* pub = dynamic_cast<const Botan::DL_Scheme_PublicKey*>(publicKey.get());
+        if (!priv || !pub || privateKey->algo_name() != publicKey->algo_name())
+            return false;
+        const Botan::DL_Group& group = priv->get_domain();
+        if (group.get_p() != pub->group_p() || group.get_g() != pub->group_g())
+            return false;
+        return Botan::power_mod(group.get_g(), priv->get_x(), group.get_p()) == pub->get_y();
+    } catch (...) {
+        return false;
+    }
+}
+
+EnvelopeKeyPair loadEnvelopeKeys(const std::string& startFolder, std::string* problem)
+{
+    if (problem)
+        problem->clear();
     const fs::path folder = fs::path(startFolder) / kKeyFolder;
     const fs::path privateFile = folder / kPrivateKeyFile;
     const fs::path publicFile = folder / kPublicKeyFile;
@@ -205,8 +245,8 @@ EnvelopeKeyPair loadEnvelopeKeys(const std::string& startFolder)
     const bool privateExists = fs::exists(fs::symlink_status(privateFile, ec));
     const bool publicExists = fs::exists(fs::symlink_status(publicFile, ec));
     if (!privateExists && !publicExists)
-        return createPair(folder, privateFile, publicFile);
-    return readPair(privateFile, publicFile);
+        return createPair(folder, privateFile, publicFile, problem);
+    return readPair(privateFile, publicFile, problem);
 }
 
 const EnvelopeKeyPair& envelopeKeys()
@@ -215,21 +255,30 @@ const EnvelopeKeyPair& envelopeKeys()
     if (!currentPair) {
         if (startupFolder.empty())
             initStartupFolder();
-        currentPair = &keptPairs.emplace_back(loadEnvelopeKeys(startupFolder));
+        currentPair = &keptPairs.emplace_back(loadEnvelopeKeys(startupFolder, &currentProblem));
     }
     return *currentPair;
+}
+
+std::string envelopeKeysProblem()
+{
+    envelopeKeys();
+    std::lock_guard lock(keysMutex);
+    return currentProblem;
 }
 
 void setEnvelopeKeysForTesting(EnvelopeKeyPair keys)
 {
     std::lock_guard lock(keysMutex);
     currentPair = &keptPairs.emplace_back(std::move(keys));
+    currentProblem.clear();
 }
 
 void resetEnvelopeKeysForTesting()
 {
     std::lock_guard lock(keysMutex);
     currentPair = nullptr;
+    currentProblem.clear();
 }
 
 }  // namespace zel

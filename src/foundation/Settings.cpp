@@ -14,6 +14,7 @@
 #include "foundation/CurrentUser.h"
 #include "frame/StartupFolder.h"
 #include "os/CodePage.h"
+#include "os/FileReplacer.h"
 
 namespace zel {
 
@@ -183,29 +184,20 @@ std::string fileContents()
     return out;
 }
 
-// Temporary file beside the target, every write checked, flushed, then renamed over the target.
+// Temporary file beside the target, every write checked, flushed, then renamed over the target
+// (through a symbolic link to its target; a read-only file is left alone). The settings hold
+// secrets, so the file stays readable by its owner only.
 bool replaceFile(const std::filesystem::path& target, std::string_view bytes)
 {
-    std::string tempName = target.string() + ".XXXXXX";
-    const int fd = ::mkstemp(tempName.data());
+    os::FileReplacer replacer(target.string(), S_IRUSR | S_IWUSR);
+    if (replacer.status() != os::FileReplacer::Status::Ok)
+        return false;
+    replacer.limitMode(S_IRUSR | S_IWUSR);
+    const int fd = replacer.createTemp();
     if (fd < 0)
         return false;
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(tempName.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tempName.c_str());
-        return false;
-    }
-    // Make the rename itself durable; a failure here no longer endangers the old or new contents.
-    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    const bool ok = writeAll(fd, bytes);
+    return ::close(fd) == 0 && ok && replacer.commit();
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ enum class ProjectLoadFailure {
     TooOldToMerge,
     ArchiveDamaged,  // a section of the model archive is short or wrong
     ObjectsFailed,
+    Exception,  // an error raised while reading (out of memory, a library's exception)
 };
 
 class GraphicsSystem : public BaseSystem, public VORN::Singleton<GraphicsSystem> {
@@ -165,6 +166,7 @@ public:
     bool openProjectDialog();
     // Reads a project file into the model. Open mode: a failure after the model was touched
     // empties it again (new project). Merge mode: a failure part way restores the open project.
+    // Never raises: an exception while reading is printed on the console and makes it false.
     bool loadProject(const std::string& path, ProjectLoadMode mode);
     // Writes the project to path; quiet writes make no backup and print no envelope message.
     bool writeProject(const std::string& path, bool quiet, int objectSaveMode);
@@ -183,7 +185,8 @@ public:
     // Empties everything that belongs to the open project.
     void clearProjectState();
     // Carries out a pending open, verification step or new project (actions 9, 10, 14) when the
-    // pending flag is set; the frame update calls it first.
+    // pending flag is set; the frame update calls it first. An exception out of the action is
+    // printed on the console and shown in the action's message box; it never ends the program.
     void processPendingProjectAction();
     // Console (level 1) and a line of "autoverify.log" in the verification folder.
     void logVerification(const std::string& text);
@@ -232,6 +235,8 @@ private:
     void finishVerification();
     void logVerificationFailure(const std::string& path);
     bool restoreAfterFailedMerge(const std::string& snapshot, int32_t version, int32_t phase);
+    bool loadProjectFile(const std::string& path, ProjectLoadMode mode);
+    void runPendingProjectAction();
     // Builds the engine and hands its scene to the model and the render manager; false when no
     // usable render system exists.
     bool buildEngine();

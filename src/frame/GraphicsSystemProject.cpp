@@ -114,6 +114,7 @@ const char* GraphicsSystem::loadFailureText(ProjectLoadFailure failure)
     case ProjectLoadFailure::TooOldToMerge: return "数据文件版本太旧";
     case ProjectLoadFailure::ArchiveDamaged: return "模型数据已损坏";
     case ProjectLoadFailure::ObjectsFailed: return "读取工程文件失败";
+    case ProjectLoadFailure::Exception: return "读取时出错";
     }
     return "";
 }
@@ -138,7 +139,31 @@ bool GraphicsSystem::openProjectDialog()
     return true;
 }
 
+namespace {
+
+void printReadError(const char* what)
+{
+    consolePrint(std::string("读取项目时出错：") + what, kConsoleError, kConsoleBlack);
+}
+
+}  // namespace
+
 bool GraphicsSystem::loadProject(const std::string& path, ProjectLoadMode mode)
+{
+    // What raises before the model is touched (reading the file, opening the envelope, the
+    // merge's snapshot) leaves it as it was; the reading of the model archive has its own guard.
+    try {
+        return loadProjectFile(path, mode);
+    } catch (const std::exception& e) {
+        printReadError(e.what());
+    } catch (...) {
+        printReadError("unknown error");
+    }
+    lastLoadFailure_ = ProjectLoadFailure::Exception;
+    return false;
+}
+
+bool GraphicsSystem::loadProjectFile(const std::string& path, ProjectLoadMode mode)
 {
     lastLoadFailure_ = ProjectLoadFailure::None;
     auto fail = [this](ProjectLoadFailure failure) {
@@ -203,7 +228,18 @@ bool GraphicsSystem::loadProject(const std::string& path, ProjectLoadMode mode)
 
     Loader loader(content.data.get(), content.length);
     ModelArchiveState state{loadVersion, workPhase, referenceDrawings};
-    switch (readModelArchive(loader, mode, state)) {
+    ModelArchiveStatus status = ModelArchiveStatus::Damaged;
+    bool raised = false;
+    try {
+        status = readModelArchive(loader, mode, state);
+    } catch (const std::exception& e) {
+        printReadError(e.what());
+        raised = true;
+    } catch (...) {
+        printReadError("unknown error");
+        raised = true;
+    }
+    switch (status) {
     case ModelArchiveStatus::Ok:
         objects.schedulePostLoadRun(0, 0, mode == kProjectMerge ? kProjectMerged : kProjectOpened, fileVersion);
         return true;
@@ -223,6 +259,8 @@ bool GraphicsSystem::loadProject(const std::string& path, ProjectLoadMode mode)
         lastLoadFailure_ = ProjectLoadFailure::ObjectsFailed;
         break;
     }
+    if (raised)
+        lastLoadFailure_ = ProjectLoadFailure::Exception;
 
     if (mode == kProjectOpen) {
         if (loadingOpened)
@@ -276,10 +314,18 @@ bool GraphicsSystem::writeProject(const std::string& path, bool quiet, int objec
         archive = writer.takeBytes();
     }
 
-    const SharedBytes envelope = makeProjectEnvelope(archive.data(), archive.size());
+    // The envelope is opened once before it may replace a file: one this installation cannot open
+    // again (a public key that is not the private key's) must never replace a good project.
+    SharedBytes envelope = makeProjectEnvelope(archive.data(), archive.size());
+    if (!envelope.empty() && openProjectEnvelope(envelope.data.get(), envelope.length).view() != archive)
+        envelope = SharedBytes();
     if (envelope.empty()) {
-        if (!quiet)
+        if (!quiet) {
+            const std::string problem = envelopeKeysProblem();
+            if (!problem.empty())
+                consolePrint(problem, kConsoleError, kConsoleBlack);
             consolePrint("请求服务错误,保存失败!", kConsoleError, kConsoleBlack);
+        }
         return false;
     }
 
@@ -292,6 +338,7 @@ bool GraphicsSystem::writeProject(const std::string& path, bool quiet, int objec
     case FileWriteStatus::Ok:
         break;
     case FileWriteStatus::CannotCreate:
+    case FileWriteStatus::NotWritable:
         consolePrint("无法打开文件，该文件可能被系统或者其他软件占用，请尝试另存为!", kConsoleError, kConsoleBlack);
         return false;
     case FileWriteStatus::WriteFailed:
@@ -460,6 +507,27 @@ void GraphicsSystem::processPendingProjectAction()
     if (!pendingFlag)
         return;
     pendingFlag = false;
+    const int32_t action = pendingAction;
+    std::string error;
+    try {
+        runPendingProjectAction();
+        return;
+    } catch (const std::exception& e) {
+        error = e.what();
+    } catch (...) {
+        error = "unknown error";
+    }
+    // A queued action runs inside the frame update, where nothing above would catch it.
+    consolePrint("项目操作出错：" + error, kConsoleError, kConsoleBlack);
+    if (action == kActionOpen)
+        frontEnd_->showMessageBox("加载项目失败！", "错误", ProjectFrontEnd::MessageIcon::Error);
+    else
+        frontEnd_->showMessageBox("项目操作出错：" + error, "错误", ProjectFrontEnd::MessageIcon::Error);
+    pendingAction = kActionNone;
+}
+
+void GraphicsSystem::runPendingProjectAction()
+{
     switch (pendingAction) {
     case kActionOpen:
         frontEnd_->clearSelection();

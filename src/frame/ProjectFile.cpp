@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <vector>
+
+#include "os/FileReplacer.h"
 
 namespace zel {
 
@@ -103,16 +103,28 @@ std::optional<std::string_view> projectDataOf(std::string_view fileBytes)
 
 std::optional<std::string> readWholeFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // Only a regular file has a length: a folder (or a device) opened as a stream reports a
+    // nonsense size, and reading it is pointless anyway.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    if (end < 0)
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        ::close(fd);
         return std::nullopt;
-    in.seekg(0, std::ios::beg);
-    std::string bytes(static_cast<size_t>(end), '\0');
-    if (!bytes.empty() && !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    }
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (done != bytes.size())
         return std::nullopt;
     return bytes;
 }
@@ -125,48 +137,33 @@ std::string backupPathOf(const std::string& path)
 FileWriteStatus writeFileReplacing(const std::string& path, std::string_view part1, std::string_view part2,
                                    bool keepBackup)
 {
-    const fs::path target(path);
-    std::error_code ec;
-    const fs::path folder = target.parent_path();
-    if (!folder.empty()) {
-        fs::create_directories(folder, ec);
-        if (ec)
-            return FileWriteStatus::CannotCreate;
-    }
-
-    // The temporary file sits beside the target so that the final rename stays in one file system.
-    std::string pattern = (folder.empty() ? fs::path(".") : folder).string() + "/." + target.filename().string() +
-                          ".XXXXXX";
-    std::vector<char> temp(pattern.begin(), pattern.end());
-    temp.push_back('\0');
-    const int fd = ::mkstemp(temp.data());
+    // The replacer follows a symbolic link to its target and gives the new file the old one's mode.
+    os::FileReplacer replacer(path);
+    if (replacer.status() == os::FileReplacer::Status::NotWritable)
+        return FileWriteStatus::NotWritable;
+    const int fd = replacer.createTemp(true);
     if (fd < 0)
         return FileWriteStatus::CannotCreate;
-    const std::string tempPath(temp.data());
-    ::fchmod(fd, 0644);
-
-    const bool written = writeAll(fd, part1) && writeAll(fd, part2) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        ::unlink(tempPath.c_str());
+    const bool written = writeAll(fd, part1) && writeAll(fd, part2);
+    if (::close(fd) != 0 || !written)
         return FileWriteStatus::WriteFailed;
-    }
 
     // Only now, with the new file complete, may the old one move aside.
+    const std::string target = replacer.targetPath();
     std::string backup;
+    std::error_code ec;
     if (keepBackup && fs::is_regular_file(target, ec)) {
         const auto written_at = fs::last_write_time(target, ec);
         if (!ec && fs::file_time_type::clock::now() - written_at > kBackupAge) {
-            const std::string candidate = backupPathOf(path);
-            if (::rename(path.c_str(), candidate.c_str()) == 0)
+            const std::string candidate = backupPathOf(target);
+            if (::rename(target.c_str(), candidate.c_str()) == 0)
                 backup = candidate;
         }
     }
 
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-        ::unlink(tempPath.c_str());
+    if (!replacer.commit()) {
         if (!backup.empty())
-            ::rename(backup.c_str(), path.c_str());
+            ::rename(backup.c_str(), target.c_str());
         return FileWriteStatus::WriteFailed;
     }
     return FileWriteStatus::Ok;

@@ -23,7 +23,8 @@ std::string folderOf(const std::string& path);
 // its offset lies beyond the end.
 std::optional<std::string_view> projectDataOf(std::string_view fileBytes);
 
-// Reads a whole file; none when it cannot be opened or read completely.
+// Reads a whole regular file; none when it cannot be opened or read completely, and for anything
+// that is not a regular file (a folder named "x.kvtx", a device).
 std::optional<std::string> readWholeFile(const std::string& path);
 
 // Outcome of a file replacement.
@@ -31,13 +32,16 @@ enum class FileWriteStatus {
     Ok,
     CannotCreate,  // folder or temporary file could not be made
     WriteFailed,   // a write, flush or the final rename failed; the old file is unchanged
+    NotWritable,   // the existing file may not be written (read-only); nothing was written
 };
 
 // Writes the parts into a temporary file in the target's folder (creating missing folders),
-// checks every write, syncs, then renames it over the target. With keepBackup, an existing
-// target last written more than 299 seconds ago is kept as the same path with the extension
-// ".zbak" (replacing an older one) just before the final rename; if that rename then fails the
-// old file is put back. On any failure the old target is left as it was.
+// checks every write, syncs, then renames it over the target. A symbolic link is followed and
+// its target replaced (the link stays); the new file keeps the old one's permission bits (0644
+// for a new file); a read-only target is refused. With keepBackup, an existing target last
+// written more than 299 seconds ago is kept as the same path with the extension ".zbak"
+// (replacing an older one) just before the final rename; if that rename then fails the old file
+// is put back. On any failure the old target is left as it was.
 FileWriteStatus writeFileReplacing(const std::string& path, std::string_view part1, std::string_view part2,
                                    bool keepBackup);
 

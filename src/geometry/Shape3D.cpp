@@ -10,7 +10,6 @@
 #include "geometry/PolylineRenderBuffers.h"
 #include "geometry/RecordMergeContext.h"
 #include "geometry/SweptMesh.h"
-#include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "model/RecordMergeScope.h"
 #include "render/DynamicRenderable.h"
@@ -22,10 +21,6 @@ namespace {
 // Dirty bytes of BaseObject::dirtyFlags.
 constexpr int kCollisionA = 0, kCollisionB = 1, kRenderData = 2, kSpare = 3;
 constexpr int kSegmentsPerCircle = 24;
-
-const ObjectFactoryRegistration shapeRegistration(Shape3D::kTypeFlag, [] {
-    return std::static_pointer_cast<BaseObject>(makeObject<Shape3D>());
-});
 
 bool visibleIn(const DynamicRenderable* r, uint32_t viewMask)
 {

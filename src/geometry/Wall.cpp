@@ -8,16 +8,10 @@
 #include "geometry/MultiLine.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/cgal/WallOpenings.h"
-#include "model/ObjectFactory.h"
 #include "recognition/SearchResult.h"
 #include "ui/LogBase.h"
 
 namespace zel {
-
-namespace {
-const ObjectFactoryRegistration registration(Wall::kTypeFlag,
-                                             [] { return std::static_pointer_cast<BaseObject>(makeObject<Wall>()); });
-}
 
 std::function<float(const SearchResult&)> Wall::linkedBeamDepth;
 

@@ -3,14 +3,8 @@
 #include <mutex>
 
 #include "layout/DimItem.h"
-#include "model/ObjectFactory.h"
 
 namespace zel {
-
-namespace {
-const ObjectFactoryRegistration registration(DimBatch::kTypeFlag,
-                                             [] { return std::static_pointer_cast<BaseObject>(makeObject<DimBatch>()); });
-}
 
 const uint32_t& DimBatch::getTypeFlag() const
 {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/DiryRenderDataListener.h"
 #include "model/LoadableIDObject.h"
 #include "model/MultiThreadSceneNodePack.h"
 #include "render/MeshArrays.h"
@@ -33,13 +34,6 @@ class SearchResult;
 class StrReferenceGraph;
 class TabPhaseResoult;
 struct GeoMeshData;
-
-// Told by geometry sources (outlines) when their data change.
-class DiryRenderDataListener {
-public:
-    virtual ~DiryRenderDataListener() = default;
-    virtual void markRenderDataDirty() = 0;
-};
 
 using Colour3 = std::array<float, 3>;
 

@@ -3,16 +3,11 @@
 #include "floor/FloorLayer.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/Shape3D.h"
-#include "model/ObjectFactory.h"
 #include "vorn/core/Matrix4.h"
 
 namespace zel {
 
 namespace {
-
-const ObjectFactoryRegistration registration(MergedDuplicateLayer::kTypeFlag, [] {
-    return std::static_pointer_cast<BaseObject>(makeObject<MergedDuplicateLayer>());
-});
 
 constexpr uint32_t kBeam = 0x200, kColumn = 0x2000, kWall = 0x4000, kPlate = 0x80000, kPanel = 0x100000,
                    kReverseModel = 0x40, kStair = 0x100, kStairPart = 0x400;

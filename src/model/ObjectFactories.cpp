@@ -5,15 +5,8 @@
 #include "geometry/Shape3D.h"
 #include "model/BaseObject.h"
 #include "model/ConsolidatePlateBatch.h"
-#include "model/ObjectFactory.h"
 
 namespace zel {
-
-namespace {
-const ObjectFactoryRegistration batchRegistration(ConsolidatePlateBatch::kTypeFlag, [] {
-    return std::static_pointer_cast<BaseObject>(makeConsolidatePlateBatch());
-});
-}
 
 std::shared_ptr<ConsolidatePlateBatch> makeConsolidatePlateBatch()
 {

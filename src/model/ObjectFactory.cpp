@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "model/BaseObject.h"
-#include "model/Mark_Area.h"
 
 namespace zel {
 
@@ -41,12 +40,6 @@ struct Registry {
 Registry& registry()
 {
     static Registry r;
-    // Kinds of the object model itself; later subsystems register their own.
-    static const bool builtIn = [] {
-        r.set(Mark_Area::kTypeFlag, [] { return std::static_pointer_cast<BaseObject>(makeObject<Mark_Area>()); });
-        return true;
-    }();
-    (void)builtIn;
     return r;
 }
 

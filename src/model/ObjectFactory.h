@@ -1,4 +1,5 @@
-// Making model objects from their type flags: each class registers a maker for its own flag.
+// Making model objects from their type flags. The makers are registered by one function called
+// at start-up (registerObjectMakers, app/ObjectMakers.h), never by static objects.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +22,5 @@ bool registerObjectMaker(uint32_t typeFlag, ObjectMaker maker);
 // The maker registered for the flag (empty when none), so that a stand-in registered for a while
 // can hand the kind back.
 ObjectMaker registeredObjectMaker(uint32_t typeFlag);
-
-// Registers at static initialisation, placed beside each class.
-struct ObjectFactoryRegistration {
-    ObjectFactoryRegistration(uint32_t typeFlag, ObjectMaker maker) { registerObjectMaker(typeFlag, std::move(maker)); }
-};
 
 }  // namespace zel

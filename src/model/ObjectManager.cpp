@@ -143,14 +143,6 @@ BaseObject* BuildingRecord::shownFloor() const
 
 ObjectManager::ObjectManager()
 {
-    // The kinds the project section reads by type flag; registered here as well as beside each
-    // class, so that a program linking the manager can always make them.
-    registerObjectMaker(Shape3D::kTypeFlag, [] { return std::static_pointer_cast<BaseObject>(makeObject<Shape3D>()); });
-    registerObjectMaker(FloorLayer::kTypeFlag,
-                        [] { return std::static_pointer_cast<BaseObject>(makeObject<FloorLayer>()); });
-    registerObjectMaker(MergedDuplicateLayer::kTypeFlag,
-                        [] { return std::static_pointer_cast<BaseObject>(makeObject<MergedDuplicateLayer>()); });
-    registerObjectMaker(Wall::kTypeFlag, [] { return std::static_pointer_cast<BaseObject>(makeObject<Wall>()); });
     referenceGraphs[0] = std::make_shared<StrReferenceGraph>();
     referenceGraphs[1] = std::make_shared<StrReferenceGraph>();
     currentReferenceGraph = referenceGraphs[0].get();

@@ -4,7 +4,6 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "model/ObjectFactory.h"
 #include "geometry/MultiLine.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
@@ -12,18 +11,12 @@
 
 namespace zel {
 
-namespace {
-const ObjectFactoryRegistration plateGroupRegistration(AnchorPlateBatch::kTypeFlag, [] {
-    return std::static_pointer_cast<BaseObject>(makeAnchorPlateBatch());
-});
-const ObjectFactoryRegistration barGroupRegistration(RebarBatch::kTypeFlag, [] {
-    return std::static_pointer_cast<BaseObject>(makeObject<RebarBatch>());
-});
-}  // namespace
-
 std::shared_ptr<AnchorPlateBatch> makeAnchorPlateBatch()
 {
-    return makeObject<AnchorPlateBatch>();
+    auto batch = makeObject<AnchorPlateBatch>();
+    // A query root: picking one of its plates answers with the batch's own query flags.
+    batch->baseQueryMask |= 0x80000000u;
+    return batch;
 }
 
 AnchorPlateBatch::AnchorPlateBatch()

@@ -1,20 +1,12 @@
 #include "slab/Plate.h"
 
 #include "geometry/MultiLine.h"
-#include "model/ObjectFactory.h"
 #include "recognition/SearchResult.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
 #include "slab/subPlate.h"
 
 namespace zel {
-
-namespace {
-const ObjectFactoryRegistration registration(Plate::kTypeFlag,
-                                             [] { return std::static_pointer_cast<BaseObject>(makeObject<Plate>()); });
-const ObjectFactoryRegistration panelRegistration(subPlate::kTypeFlag,
-                                                  [] { return std::static_pointer_cast<BaseObject>(makeObject<subPlate>()); });
-}  // namespace
 
 const uint32_t& Plate::getTypeFlag() const
 {

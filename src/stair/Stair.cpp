@@ -2,14 +2,7 @@
 
 #include <algorithm>
 
-#include "model/ObjectFactory.h"
-
 namespace zel {
-
-namespace {
-const ObjectFactoryRegistration registration(Stair::kTypeFlag,
-                                             [] { return std::static_pointer_cast<BaseObject>(makeObject<Stair>()); });
-}
 
 const uint32_t& Stair::getTypeFlag() const
 {

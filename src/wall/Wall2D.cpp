@@ -3,13 +3,10 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
-#include "model/ObjectFactory.h"
 
 namespace zel {
 
 namespace {
-const ObjectFactoryRegistration registration(Wall2D::kTypeFlag,
-                                             [] { return std::static_pointer_cast<BaseObject>(makeObject<Wall2D>()); });
 
 Colour3 rgb(float r, float g, float b)
 {

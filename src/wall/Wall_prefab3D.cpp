@@ -3,16 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/ObjectFactory.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {
-
-namespace {
-const ObjectFactoryRegistration registration(Wall_prefab3D::kTypeFlag, [] {
-    return std::static_pointer_cast<BaseObject>(makeObject<Wall_prefab3D>());
-});
-}
 
 bool WallPrefabSetting::setMode(int32_t value)
 {

@@ -381,7 +381,7 @@ TEST_F(EnvelopeKeyFiles, LaterCallsReuseTheFiles)
     EXPECT_EQ(third.privateKeyPem, first.privateKeyPem);
 }
 
-enum class KeyFile { Missing, Key, Folder, Empty, Huge };
+enum class KeyFile { Missing, Key, Folder, Empty, Huge, OtherKey };
 
 struct PresentCase {
     const char* name;
@@ -413,6 +413,10 @@ void place(const fs::path& file, KeyFile kind, const std::string& key)
     case KeyFile::Huge:
         writeFileBytes(file, key + std::string(100000, '\n'));
         break;
+    case KeyFile::OtherKey:
+        // The same kind of key, copied from another installation.
+        writeFileBytes(file, file.extension() == ".pub" ? otherPair().publicKeyPem : otherPair().privateKeyPem);
+        break;
     }
 }
 
@@ -429,9 +433,21 @@ TEST_P(EnvelopeKeyFilesPresent, ReadsWithoutCreatingOrChangingAnything)
     const std::string privateBefore = readFileBytes(keys() / "envelope.key");
     const std::string publicBefore = readFileBytes(keys() / "envelope.pub");
 
-    const EnvelopeKeyPair pair = loadEnvelopeKeys(start.str());
-    EXPECT_EQ(pair.privateKeyPem, c.expectPrivate ? test.privateKeyPem : "");
+    std::string problem = "left over";
+    const EnvelopeKeyPair pair = loadEnvelopeKeys(start.str(), &problem);
+    EXPECT_EQ(pair.privateKeyPem, c.privateFile == KeyFile::OtherKey ? otherPair().privateKeyPem
+                                  : c.expectPrivate                  ? test.privateKeyPem
+                                                                     : "");
     EXPECT_EQ(pair.publicKeyPem, c.expectPublic ? test.publicKeyPem : "");
+    const bool mismatch = c.privateFile == KeyFile::OtherKey || c.publicFile == KeyFile::OtherKey;
+    if (mismatch) {
+        // The user is told which two files do not belong together.
+        EXPECT_NE(problem.find("密钥文件不匹配"), std::string::npos) << problem;
+        EXPECT_NE(problem.find((keys() / "envelope.key").string()), std::string::npos) << problem;
+        EXPECT_NE(problem.find((keys() / "envelope.pub").string()), std::string::npos) << problem;
+    } else {
+        EXPECT_EQ(problem, "");
+    }
     EXPECT_EQ(filesIn(keys()), before);
     EXPECT_EQ(readFileBytes(keys() / "envelope.key"), privateBefore);
     EXPECT_EQ(readFileBytes(keys() / "envelope.pub"), publicBefore);
@@ -448,8 +464,25 @@ INSTANTIATE_TEST_SUITE_P(
                     PresentCase{"publicIsFolder", KeyFile::Key, KeyFile::Folder, false, false},
                     PresentCase{"privateEmpty", KeyFile::Empty, KeyFile::Key, false, false},
                     PresentCase{"publicEmpty", KeyFile::Key, KeyFile::Empty, false, false},
-                    PresentCase{"privateHuge", KeyFile::Huge, KeyFile::Key, false, false}),
+                    PresentCase{"privateHuge", KeyFile::Huge, KeyFile::Key, false, false},
+                    // Keys of two different pairs: old projects open, nothing is made that could
+                    // not be opened again.
+                    PresentCase{"publicOfAnotherPair", KeyFile::Key, KeyFile::OtherKey, true, false},
+                    PresentCase{"privateOfAnotherPair", KeyFile::OtherKey, KeyFile::Key, true, false}),
     [](const testing::TestParamInfo<PresentCase>& param) { return std::string(param.param.name); });
+
+TEST(EnvelopeKeyPairCheck, ThePublicKeyMustBeThePrivateKeysOwn)
+{
+    const EnvelopeKeyPair test = testPair(), other = otherPair();
+    EXPECT_TRUE(publicKeyBelongsToPrivateKey(test.privateKeyPem, test.publicKeyPem));
+    EXPECT_TRUE(publicKeyBelongsToPrivateKey(other.privateKeyPem, other.publicKeyPem));
+    EXPECT_FALSE(publicKeyBelongsToPrivateKey(test.privateKeyPem, other.publicKeyPem));
+    EXPECT_FALSE(publicKeyBelongsToPrivateKey(other.privateKeyPem, test.publicKeyPem));
+    // Swapped, empty or broken texts are no pair either.
+    EXPECT_FALSE(publicKeyBelongsToPrivateKey(test.publicKeyPem, test.privateKeyPem));
+    EXPECT_FALSE(publicKeyBelongsToPrivateKey("", test.publicKeyPem));
+    EXPECT_FALSE(publicKeyBelongsToPrivateKey(test.privateKeyPem, "-----BEGIN PUBLIC KEY-----\nAAAA\n"));
+}
 
 TEST_F(EnvelopeKeyFiles, StartFolderThatCannotHoldKeysGivesEmpty)
 {

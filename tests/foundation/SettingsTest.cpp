@@ -318,6 +318,33 @@ TEST_F(SettingsTest, FailedWriteLeavesTheOldFile)
     EXPECT_EQ(getSettingValue("u", "k"), std::string(8000, 'n'));
 }
 
+TEST_F(SettingsTest, ALinkedSettingsFileStaysLinkedAndPrivateAndAReadOnlyOneIsKept)
+{
+    // The settings file is a link into a shared folder of the user's.
+    const std::filesystem::path shared = dir_.path() / "shared";
+    std::filesystem::create_directory(shared);
+    writeFileBytes(shared / "config.info", "");
+    ::chmod((shared / "config.info").c_str(), 0640);
+    std::filesystem::create_symlink(shared / "config.info", file());
+    ASSERT_TRUE(setSettingValue("u", "k", "linked"));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(file())));
+    readSettingsFile();
+    EXPECT_EQ(getSettingValue("u", "k"), "linked");
+    struct stat st {};
+    ASSERT_EQ(::stat((shared / "config.info").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // secrets stay the owner's
+
+    // A settings file made read-only is not replaced.
+    std::filesystem::remove(file());
+    writeFileBytes(file(), "");
+    ::chmod(file().c_str(), 0444);
+    EXPECT_TRUE(setSettingValue("u", "k", "new"));
+    EXPECT_FALSE(writeSettingsFile());
+    EXPECT_TRUE(settingsDirty);
+    EXPECT_EQ(readFileBytes(file()), "");
+    EXPECT_EQ(folderEntries().size(), 2u);  // the file and the shared folder, no temporary file
+}
+
 TEST_F(SettingsTest, EntriesPutInDirectlyThatCannotBeEncodedAreLeftOut)
 {
     userSettings["u"]["good"] = "1";

@@ -2,10 +2,12 @@
 // save as, autosave with backups, ".raw" files, damaged files and folder verification.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <stdexcept>
 
 #include "HeadlessProjectFixture.h"
 #include "TestSupport.h"
@@ -455,6 +457,176 @@ TEST_F(ProjectContainer, TargetsThatCannotBeWritten)
     EXPECT_FALSE(system->writeProject(path("folder.kvtx"), false, 0));
     EXPECT_EQ(readFileBytes(path("folder.kvtx/inside")), "y");
     EXPECT_EQ(entriesOfWorkFolder(), 2u);
+}
+
+namespace {
+
+unsigned modeOf(const std::string& file)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+    return st.st_mode & 07777;
+}
+
+}  // namespace
+
+TEST_F(ProjectContainer, SaveKeepsTheFilesModeAndItsSymbolicLink)
+{
+    // A private project stays private.
+    const std::string file = savedProject("private.kvtx");
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    system->projectPath = file;
+    ASSERT_TRUE(system->saveProject());
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    // Saved through a link, the link stays and its target gets the new project.
+    fs::create_directories(path("store"));
+    const std::string target = path("store/real.kvtx");
+    writeFileBytes(target, "old project");
+    setAge(target, std::chrono::seconds(600));
+    const std::string link = path("link.kvtx");
+    fs::create_symlink("store/real.kvtx", link);
+    system->projectPath = link;
+    system->workPhase = 2;
+    console.clear();
+    ASSERT_TRUE(system->saveProject());
+    EXPECT_TRUE(consoleHas("保存成功!", kConsoleSuccess));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(fs::read_symlink(link), fs::path("store/real.kvtx"));
+    EXPECT_FALSE(archiveOf(readFileBytes(target)).empty());
+    // The old content became the target's backup, beside the target.
+    EXPECT_EQ(readFileBytes(path("store/real.zbak")), "old project");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path("link.zbak"))));
+    system->startNewProject();
+    ASSERT_TRUE(system->loadProject(link, kProjectOpen));
+    EXPECT_EQ(system->workPhase, 2);
+}
+
+TEST_F(ProjectContainer, AReadOnlyProjectIsNotReplaced)
+{
+    const std::string file = savedProject("kept.kvtx");
+    const std::string before = readFileBytes(file);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    setAge(file, std::chrono::seconds(600));
+    system->projectPath = file;
+    UndoStack::getSingleton().appliedCount = 2;
+    UndoStack::getSingleton().savedMark = 0;
+    console.clear();
+    EXPECT_FALSE(system->saveProject());
+    EXPECT_TRUE(consoleHas("无法打开文件，该文件可能被系统或者其他软件占用，请尝试另存为!", kConsoleError));
+    EXPECT_TRUE(consoleHas("保存失败!", kConsoleError));
+    EXPECT_FALSE(consoleHas("保存成功!", kConsoleSuccess));
+    EXPECT_EQ(readFileBytes(file), before);
+    EXPECT_EQ(modeOf(file), 0444u);
+    EXPECT_FALSE(fs::exists(path("kept.zbak")));
+    EXPECT_TRUE(UndoStack::getSingleton().hasUnsavedChanges());
+    EXPECT_EQ(entriesOfWorkFolder(), 1u);
+}
+
+TEST_F(ProjectContainer, KeysOfTwoPairsRefuseToSaveAndLeaveTheProjectAlone)
+{
+    const std::string file = savedProject("good.kvtx");
+    const std::string before = readFileBytes(file);
+    setAge(file, std::chrono::seconds(600));
+    const fs::path keys = testsupport::dataDir() / "keys";
+
+    // The key files of the installation: the public one was copied from another installation.
+    fs::create_directories(startDir / "keys");
+    writeFileBytes(startDir / "keys" / "envelope.key", readFileBytes(keys / "envelope-test.key"));
+    writeFileBytes(startDir / "keys" / "envelope.pub", readFileBytes(keys / "envelope-other.pub"));
+    resetEnvelopeKeysForTesting();
+    system->projectPath = file;
+    console.clear();
+    EXPECT_FALSE(system->saveProject());
+    EXPECT_FALSE(consoleHas("保存成功!", kConsoleSuccess));
+    EXPECT_TRUE(consoleHas("保存失败!", kConsoleError));
+    bool named = false;
+    for (const ConsoleEntry& e : console.entries())
+        named = named || (e.text.find("密钥文件不匹配") != std::string::npos &&
+                          e.text.find((startDir / "keys" / "envelope.pub").string()) != std::string::npos &&
+                          e.text.find((startDir / "keys" / "envelope.key").string()) != std::string::npos);
+    EXPECT_TRUE(named);
+    EXPECT_EQ(readFileBytes(file), before);
+    EXPECT_FALSE(fs::exists(path("good.zbak")));
+    // The project made before still opens with the private key.
+    ASSERT_TRUE(system->loadProject(file, kProjectOpen));
+    EXPECT_EQ(system->workPhase, 3);
+
+    // A pair handed over without the files' check: the fresh envelope is opened once before it
+    // may replace anything, and it does not open.
+    setEnvelopeKeysForTesting({readFileBytes(keys / "envelope-test.key"), readFileBytes(keys / "envelope-other.pub")});
+    console.clear();
+    EXPECT_FALSE(system->writeProject(file, false, 0));
+    EXPECT_TRUE(consoleHas("请求服务错误,保存失败!", kConsoleError));
+    EXPECT_EQ(readFileBytes(file), before);
+    EXPECT_EQ(entriesOfWorkFolder(), 1u);
+}
+
+TEST_F(ProjectContainer, AFolderNamedLikeAProjectIsNoProject)
+{
+    fs::create_directory(path("x.kvtx"));
+    EXPECT_FALSE(readWholeFile(path("x.kvtx")).has_value());
+    EXPECT_FALSE(system->loadProject(path("x.kvtx"), kProjectOpen));
+    EXPECT_EQ(system->lastLoadFailure(), ProjectLoadFailure::CannotRead);
+    EXPECT_TRUE(console.entries().empty());  // false without a message of its own
+
+    system->pendingPath = path("x.kvtx");
+    system->pendingAction = GraphicsSystem::kActionOpen;
+    system->pendingFlag = true;
+    system->processPendingProjectAction();
+    ASSERT_EQ(frontEnd->messageBoxes.size(), 1u);
+    EXPECT_EQ(frontEnd->messageBoxes[0].text, "加载项目失败！");
+    EXPECT_EQ(system->projectPath, "");
+    EXPECT_TRUE(fs::is_directory(path("x.kvtx")));
+}
+
+namespace {
+
+// A front end whose selection and layer panel fail, as a broken part of the window would.
+class ThrowingFrontEnd : public HeadlessProjectFrontEnd {
+public:
+    void clearSelection() override { throw std::runtime_error("selection lost"); }
+    void showLayerSettingPanel() override { throw std::runtime_error("panel lost"); }
+};
+
+}  // namespace
+
+TEST_F(ProjectContainer, AnExceptionOutOfAQueuedActionIsReportedNotFatal)
+{
+    const std::string file = savedProject("open.kvtx");
+    system->projectPath = file;
+    auto throwing = std::make_unique<ThrowingFrontEnd>();
+    ThrowingFrontEnd* fe = throwing.get();
+    system->setProjectFrontEnd(std::move(throwing));
+
+    struct Case {
+        int32_t action;
+        const char* consoleText;
+        const char* boxText;
+        bool projectKept;  // the open failed before it started: the open project is still there
+    } cases[] = {
+        {GraphicsSystem::kActionOpen, "项目操作出错：selection lost", "加载项目失败！", true},
+        {GraphicsSystem::kActionNewProject, "项目操作出错：panel lost", "项目操作出错：panel lost", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        console.clear();
+        fe->messageBoxes.clear();
+        system->pendingPath = path("other.kvtx");
+        system->pendingAction = c.action;
+        system->pendingFlag = true;
+        EXPECT_NO_THROW(system->processPendingProjectAction());
+        EXPECT_TRUE(consoleHas(c.consoleText, kConsoleError));
+        ASSERT_EQ(fe->messageBoxes.size(), 1u);
+        EXPECT_EQ(fe->messageBoxes[0].text, c.boxText);
+        EXPECT_EQ(fe->messageBoxes[0].caption, "错误");
+        EXPECT_EQ(system->pendingAction, GraphicsSystem::kActionNone);
+        EXPECT_FALSE(system->pendingFlag);
+        if (c.projectKept) {
+            EXPECT_EQ(system->projectPath, file);
+            EXPECT_EQ(system->workPhase, 3);
+        }
+    }
 }
 
 TEST_F(ProjectContainer, LoudWritesMarkTheUndoStackSavedQuietCopiesDoNot)

@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "ModelTestSupport.h"
+#include "geometry/DiryRenderDataListener.h"
+#include "geometry/MultiLine.h"
 #include "model/ObjectRefresh.h"
 
 using namespace zel;
@@ -225,4 +227,17 @@ TEST_F(BaseObjectTest, RemovedChildLeavesTheSceneUntilAddedAgain)
     EXPECT_EQ(b->sceneNode()->getParent(), nullptr);
     a->addChild(b);
     EXPECT_EQ(b->sceneNode()->getParent(), a->sceneNode());
+}
+
+TEST_F(BaseObjectTest, AnObjectListensToTheOutlinesItShows)
+{
+    // One listener type for outlines and objects: an object hears its outline's changes.
+    auto object = modeltest::probe();
+    DiryRenderDataListener* listener = object.get();
+    MultiLine outline;
+    outline.addListener(listener);
+    object->needsRefresh = 0;
+    outline.addPoint(VORN::Vector3(1, 0, 0));
+    EXPECT_EQ(object->needsRefresh, 1);
+    outline.removeListener(listener);
 }

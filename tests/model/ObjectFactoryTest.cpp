@@ -22,8 +22,8 @@ TEST_F(ObjectFactoryTest, RegisteredFlagsMakeTheirClassReadyForSharing)
 
 TEST_F(ObjectFactoryTest, OtherFlagsMakeNothing)
 {
-    // No flag, several bits, and bits that no class of the program carries. Which single-bit
-    // flags have makers depends on the classes linked into the program, so those are not listed.
+    // No flag, several bits, and bits that no class of the program carries. The single-bit flags
+    // of the factory's kinds are checked one by one in the program-link test.
     for (uint32_t flag : {0u, 0x200u | 0x2000u, 0x2u | 0x100000u, 0xFFFFFFFFu, 0x10000000u, 0x40000000u})
         EXPECT_FALSE(makeObjectByType(flag)) << std::hex << flag;
 }
@@ -39,7 +39,7 @@ TEST_F(ObjectFactoryTest, EveryMakerMakesItsOwnFlag)
 TEST_F(ObjectFactoryTest, AClassRegistersItsOwnFlagOnly)
 {
     EXPECT_FALSE(registerObjectMaker(0x300, [] { return std::shared_ptr<BaseObject>(); }));
-    // 0x800: a factory flag that no class linked here registers (beams, 0x200, are linked).
+    // 0x800: a factory flag whose class the start-up registration does not make yet.
     EXPECT_FALSE(makeObjectByType(0x800));
     ASSERT_TRUE(registerObjectMaker(0x800, [] { return std::static_pointer_cast<BaseObject>(modeltest::probe(0x800)); }));
     auto made = makeObjectByType(0x800);

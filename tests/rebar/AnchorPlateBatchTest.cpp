@@ -169,3 +169,22 @@ TEST(AnchorPlateBatchTest, VeryOldRecordsHoldNoPlates)
     EXPECT_TRUE(old->removed);
     EXPECT_TRUE(group->copyPlateList().empty());
 }
+
+TEST(AnchorPlateBatchTest, TheBatchIsTheQueryRootOfItsBars)
+{
+    auto group = makeAnchorPlateBatch();
+    EXPECT_EQ(group->baseQueryMask, 0xC8000000u);
+    EXPECT_EQ(group->layerIndex, 9);
+    EXPECT_EQ(group->displayMode, 1);
+    EXPECT_EQ(group->shared_from_this(), group);
+
+    // A pick on the bars of a plate answers with the batch's flags, not the bars' own.
+    group->addAnchorPlate();
+    ASSERT_NE(group->rebarBatch, nullptr);
+    RebarBatch& bars = *group->rebarBatch;
+    bars.baseQueryMask = 0x48000010u;
+    EXPECT_EQ(bars.findQueryRoot(), group.get());
+    EXPECT_EQ(bars.computeQueryFlags(), 0x08000000u);
+    group->updateQueryFlags(true);
+    EXPECT_EQ(bars.queryMask, 0x08000000u);
+}

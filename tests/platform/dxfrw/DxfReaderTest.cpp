@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -544,6 +545,19 @@ TEST(DxfReaderTest, ReadsFilesAndSaysWhyAFileCannotBeOpened) {
     dxfRW missing((dir.path() / "none.dxf").string().c_str());
     EXPECT_FALSE(missing.read(&r, false));
     EXPECT_NE(missing.lastError().find("cannot open"), std::string::npos);
+}
+
+TEST(DxfReaderTest, AFolderNamedLikeADrawingIsAnErrorNotAnException) {
+    testsupport::TempDir dir;
+    const auto folder = dir.path() / "c.dxf";
+    std::filesystem::create_directory(folder);
+    RecordingReceiver r;
+    dxfRW reader(folder.string().c_str());
+    bool ok = true;
+    EXPECT_NO_THROW(ok = reader.read(&r, false));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(reader.lastError(), "can't read file: Is a directory");
+    EXPECT_TRUE(r.entities.empty());
 }
 
 struct DwgCase {

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include "RecordingReceiver.h"
 #include "TestSupport.h"
@@ -138,6 +139,54 @@ std::string hex(duint32 h) {
 }
 
 // ------------------------------------------------------------------------------ NaN, infinity
+
+TEST(DxfWriterChecks, ADrawingKeepsItsModeAndLinkAndAReadOnlyOneIsKept) {
+    testsupport::TempDir dir;
+    auto writeTo = [](const std::filesystem::path& path, std::string* error) {
+        WriterDocument doc;
+        baseTables(doc);
+        auto line = std::make_unique<DRW_Line>();
+        line->secPoint = DRW_Coord(1, 1, 0);
+        doc.add(std::move(line));
+        dxfRW w(path.string().c_str());
+        doc.writer = &w;
+        const bool ok = w.write(&doc, DRW::AC1021, false);
+        doc.writer = nullptr;
+        *error = w.lastError();
+        return ok;
+    };
+    auto modeOf = [](const std::filesystem::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    std::string error;
+    // A new drawing is an ordinary document; an existing one keeps its mode.
+    const auto plan = dir.path() / "plan.dxf";
+    ASSERT_TRUE(writeTo(plan, &error)) << error;
+    EXPECT_EQ(modeOf(plan), 0644u);
+    ::chmod(plan.c_str(), 0640);
+    ASSERT_TRUE(writeTo(plan, &error)) << error;
+    EXPECT_EQ(modeOf(plan), 0640u);
+
+    // Through a link: the link stays, its target is the new drawing.
+    const auto link = dir.path() / "link.dxf";
+    std::filesystem::create_symlink("plan.dxf", link);
+    testsupport::writeFileBytes(plan, "old");
+    ASSERT_TRUE(writeTo(link, &error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
+    EXPECT_NE(testsupport::readFileBytes(plan), "old");
+
+    // Read-only: refused, untouched.
+    ::chmod(plan.c_str(), 0444);
+    testsupport::writeFileBytes(plan, "kept");
+    EXPECT_FALSE(writeTo(plan, &error));
+    EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    EXPECT_EQ(testsupport::readFileBytes(plan), "kept");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 2u);
+}
 
 TEST(DxfWriterChecks, NonFiniteValuesGoOutAsZeroAndAreCounted) {
     testsupport::TempDir dir;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -242,6 +243,93 @@ TEST(XlXlsx, ReadsInlineAndFormulaStrings) {
     EXPECT_DOUBLE_EQ(s->readNum(2, 2), -1500);
     EXPECT_STREQ(s->readStr(2, 3), "a\rb");
     EXPECT_STREQ(s->readStr(2, 4), " ");
+}
+
+TEST(XlXlsx, MergesPastTheUsedCellsAreClippedSoTheBookSavesInTime) {
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "wholemerge.xlsx").string();
+    int rc = -1;
+    auto out = xltest::runPython({xltest::script("make_xlsx.py"), "wholemerge", path}, &rc);
+    ASSERT_EQ(rc, 0) << xltest::joined(out);
+    BookPtr book(xl::xlCreateXMLBookA());
+    ASSERT_TRUE(book->load(path)) << book->errorMessage();
+    ASSERT_EQ(book->sheetCount(), 2);
+
+    struct Expected {
+        int sheet;
+        std::vector<std::array<int, 4>> merges;  // first row, last row, first column, last column
+    };
+    const Expected expected[] = {
+        {0, {{0, 2, 0, 2}}},  // A1:XFD1048576 becomes the used A1:C3
+        {1, {{1, 2, 1, 2}}},  // B2:Z100 becomes B2:C3; E5:F6 lies outside and is dropped
+    };
+    for (const Expected& e : expected) {
+        xl::Sheet* s = book->getSheet(e.sheet);
+        ASSERT_EQ(s->mergeSize(), static_cast<int>(e.merges.size())) << s->name();
+        for (std::size_t i = 0; i < e.merges.size(); ++i) {
+            std::array<int, 4> got{};
+            ASSERT_TRUE(s->merge(static_cast<int>(i), &got[0], &got[1], &got[2], &got[3]));
+            EXPECT_EQ(got, e.merges[i]) << s->name();
+        }
+        EXPECT_DOUBLE_EQ(s->readNum(2, 2), 32);
+    }
+    ASSERT_EQ(book->warnings().size(), 3u);
+    EXPECT_EQ(book->warnings()[0], "sheet \"Whole\": merge A1:XFD1048576 was clipped to the used range (A1:C3)");
+    EXPECT_EQ(book->warnings()[2], "sheet \"Past\": merge E5:F6 lies outside the used range and was dropped");
+
+    // Saved, the book holds only the clipped merges, as openpyxl reads them.
+    const std::string saved = (dir.path() / "saved.xlsx").string();
+    ASSERT_TRUE(book->save(saved)) << book->errorMessage();
+    out = xltest::runPython({"-c",
+                             "import openpyxl,sys\n"
+                             "b=openpyxl.load_workbook(sys.argv[1])\n"
+                             "for ws in b: print(ws.title, sorted(str(r) for r in ws.merged_cells.ranges))",
+                             saved},
+                            &rc);
+    ASSERT_EQ(rc, 0) << xltest::joined(out);
+    EXPECT_TRUE(xltest::hasLine(out, "Whole ['A1:C3']")) << xltest::joined(out);
+    EXPECT_TRUE(xltest::hasLine(out, "Past ['B2:C3']")) << xltest::joined(out);
+
+    // A book read without changes has no warnings; loading again forgets the old ones.
+    BookPtr clean(xl::xlCreateXMLBookA());
+    ASSERT_TRUE(clean->load(saved)) << clean->errorMessage();
+    EXPECT_TRUE(clean->warnings().empty());
+    ASSERT_TRUE(book->load(saved));
+    EXPECT_TRUE(book->warnings().empty());
+}
+
+TEST(XlXlsx, SaveKeepsTheBooksModeAndLinkAndLeavesAReadOnlyBook) {
+    testsupport::TempDir dir;
+    auto modeOf = [](const std::filesystem::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    for (bool xlsx : {true, false}) {
+        SCOPED_TRACE(xlsx ? "xlsx" : "xls");
+        BookPtr book(xlsx ? xl::xlCreateXMLBookA() : xl::xlCreateBookA());
+        book->addSheet("S")->writeStr(0, 0, "new");
+        const auto real = dir.path() / (xlsx ? "real.xlsx" : "real.xls");
+        const auto link = dir.path() / (xlsx ? "link.xlsx" : "link.xls");
+        testsupport::writeFileBytes(real, "old");
+        ::chmod(real.c_str(), 0600);
+        std::filesystem::create_symlink(real.filename(), link);
+        ASSERT_TRUE(book->save(link.string())) << book->errorMessage();
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
+        EXPECT_EQ(modeOf(real), 0600u);
+        BookPtr back(xlsx ? xl::xlCreateXMLBookA() : xl::xlCreateBookA());
+        ASSERT_TRUE(back->load(real.string())) << back->errorMessage();
+        EXPECT_STREQ(back->getSheet(0)->readStr(0, 0), "new");
+
+        ::chmod(real.c_str(), 0444);
+        const std::string before = testsupport::readFileBytes(real);
+        EXPECT_FALSE(book->save(real.string()));
+        EXPECT_STREQ(book->errorMessage(), "can't replace file: Permission denied");
+        EXPECT_EQ(testsupport::readFileBytes(real), before);
+    }
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 4u);
 }
 
 TEST(XlXlsx, FailedSaveKeepsTheOldFileAndSaysWhy) {
