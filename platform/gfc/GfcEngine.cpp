@@ -1,0 +1,250 @@
+// Values, properties, entities and the reader over the shared store.
+#include "gfc/GfcEngine.h"
+
+#include "gfc/GfcClasses.h"
+#include "gfc/GfcParser.h"
+#include "gfc/GfcStore.h"
+#include "os/CodePage.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace gfc::engine {
+
+using detail::Value;
+using detail::ValueKind;
+
+namespace {
+
+std::u16string utf16(std::string_view utf8)
+{
+    auto converted = os::utf8ToUtf16(utf8);
+    return converted ? std::move(*converted) : std::u16string();
+}
+
+std::string_view textOf(const detail::Store* store, const Value* v)
+{
+    return std::string_view(store->text).substr(v->offset, v->size);
+}
+
+}  // namespace
+
+// --- values ------------------------------------------------------------------------------------
+
+CPropValue::Kind CPropValue::kind() const
+{
+    if (!value_)
+        return Kind::Unset;
+    switch (value_->kind) {
+    case ValueKind::Integer: return Kind::Integer;
+    case ValueKind::Double: return Kind::Double;
+    case ValueKind::Boolean: return Kind::Boolean;
+    case ValueKind::String: return Kind::String;
+    case ValueKind::Enum: return Kind::Enum;
+    case ValueKind::Ref: return Kind::EntityRef;
+    case ValueKind::List: return Kind::Composite;
+    case ValueKind::Unset: break;
+    }
+    return Kind::Unset;
+}
+
+int CIntegerValue::getValue() const { return value_->i; }
+double CDoubleValue::getValue() const { return value_->d; }
+bool CBooleanValue::getValue() const { return value_->i != 0; }
+std::u16string CStringValue::getValue() const { return utf16(utf8()); }
+std::string_view CStringValue::utf8() const { return textOf(store_, value_); }
+std::string_view CEnumValue::getValue() const { return textOf(store_, value_); }
+int CEntityRefValue::getValue() const { return value_->i; }
+int CCompositePropValue::getCount() const { return static_cast<int>(value_->size); }
+CPropValue CCompositePropValue::getItem(int index) const
+{
+    if (index < 0 || static_cast<std::uint32_t>(index) >= value_->size)
+        return {};
+    return {store_, &store_->values[value_->offset + static_cast<std::uint32_t>(index)]};
+}
+
+// --- properties --------------------------------------------------------------------------------
+
+const std::u16string& CProperty::name() const
+{
+    if (!entity_ || entity_->typeId() >= detail::classTable().size())
+        return detail::emptyName();
+    const int schemaIndex = entity_->schemaIndex(index_);
+    const auto& attrs = detail::classTable()[entity_->typeId()].attrs;
+    if (schemaIndex < 0 || static_cast<std::size_t>(schemaIndex) >= attrs.size())
+        return detail::emptyName();
+    return attrs[static_cast<std::size_t>(schemaIndex)].name;
+}
+
+std::u16string_view CProperty::schema() const
+{
+    if (!entity_ || entity_->typeId() >= detail::classTable().size())
+        return {};
+    const int schemaIndex = entity_->schemaIndex(index_);
+    const auto& attrs = detail::classTable()[entity_->typeId()].attrs;
+    if (schemaIndex < 0 || static_cast<std::size_t>(schemaIndex) >= attrs.size())
+        return {};
+    return detail::declName(attrs[static_cast<std::size_t>(schemaIndex)].decl);
+}
+
+CPropValue CProperty::value() const
+{
+    if (!entity_)
+        return {};
+    return {entity_->store(), entity_->attribute(index_)};
+}
+
+// --- entities ----------------------------------------------------------------------------------
+
+std::string_view CEntity::typeName() const
+{
+    const auto& table = detail::classTable();
+    if (type_ < table.size())
+        return table[type_].className;
+    return store_->genericNames[type_ - table.size()];
+}
+
+bool CEntity::isKindOf(std::uint16_t classId) const
+{
+    const auto& table = detail::classTable();
+    return type_ < table.size() && classId < 64 && ((table[type_].ancestors >> classId) & 1U) != 0;
+}
+
+const Value* CEntity::attribute(int index) const
+{
+    if (index < 0 || index >= count_)
+        return nullptr;
+    return &store_->values[first_ + static_cast<std::uint32_t>(index)];
+}
+
+int CEntity::schemaIndex(int index) const
+{
+    const auto& table = detail::classTable();
+    if (type_ >= table.size())
+        return -1;
+    return index + static_cast<int>(table[type_].attrs.size()) - count_;
+}
+
+bool CEntity::hasInt(int index) const
+{
+    const Value* v = attribute(index);
+    return v && v->kind == ValueKind::Integer;
+}
+int CEntity::intAt(int index) const { return hasInt(index) ? attribute(index)->i : 0; }
+bool CEntity::hasReal(int index) const
+{
+    const Value* v = attribute(index);
+    return v && v->kind == ValueKind::Double;
+}
+double CEntity::realAt(int index) const { return hasReal(index) ? attribute(index)->d : 0.0; }
+bool CEntity::hasBool(int index) const
+{
+    const Value* v = attribute(index);
+    return v && v->kind == ValueKind::Boolean;
+}
+bool CEntity::boolAt(int index) const { return hasBool(index) && attribute(index)->i != 0; }
+bool CEntity::hasString(int index) const
+{
+    const Value* v = attribute(index);
+    return v && v->kind == ValueKind::String;
+}
+std::u16string CEntity::stringAt(int index) const
+{
+    return hasString(index) ? utf16(textOf(store_.get(), attribute(index))) : std::u16string();
+}
+bool CEntity::hasRef(int index) const
+{
+    const Value* v = attribute(index);
+    return v && v->kind == ValueKind::Ref;
+}
+int CEntity::refAt(int index) const { return hasRef(index) ? attribute(index)->i : 0; }
+bool CEntity::hasEnum(int index) const
+{
+    const Value* v = attribute(index);
+    return v && v->kind == ValueKind::Enum;
+}
+std::string_view CEntity::enumAt(int index) const
+{
+    return hasEnum(index) ? textOf(store_.get(), attribute(index)) : std::string_view();
+}
+int CEntity::listCount(int index) const
+{
+    const Value* v = attribute(index);
+    return v && v->kind == ValueKind::List ? static_cast<int>(v->size) : 0;
+}
+int CEntity::listRef(int index, int item) const
+{
+    const Value* v = attribute(index);
+    if (!v || v->kind != ValueKind::List || item < 0 || static_cast<std::uint32_t>(item) >= v->size)
+        return 0;
+    const Value& it = store_->values[v->offset + static_cast<std::uint32_t>(item)];
+    return it.kind == ValueKind::Ref ? it.i : 0;
+}
+
+// --- reader ------------------------------------------------------------------------------------
+
+CReader::CReader() = default;
+CReader::~CReader() = default;
+
+bool CReader::open(std::u16string_view path)
+{
+    entities_.reset();
+    schema_.clear();
+    const auto narrow = os::utf16ToUtf8(path);
+    if (!narrow) {
+        error_ = "the file name is not valid text";
+        return false;
+    }
+    std::ifstream in(*narrow, std::ios::binary);
+    if (!in) {
+        error_ = "cannot open " + *narrow;
+        return false;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error_ = "cannot read " + *narrow;
+        return false;
+    }
+    return openMemory(bytes);
+}
+
+bool CReader::openMemory(std::string_view bytes)
+{
+    entities_.reset();
+    schema_.clear();
+    detail::ParseResult result = detail::parseGfcText(bytes);
+    if (!result.ok) {
+        error_ = std::move(result.error);
+        return false;
+    }
+    error_.clear();
+    schema_ = std::move(result.schema);
+    entities_ = std::make_shared<std::vector<std::shared_ptr<CEntity>>>(std::move(result.entities));
+    return true;
+}
+
+std::shared_ptr<CEntityIterator> CReader::getIterator() const
+{
+    static const auto none = std::make_shared<const std::vector<std::shared_ptr<CEntity>>>();
+    if (!entities_)
+        return std::make_shared<CEntityIterator>(none);
+    return std::make_shared<CEntityIterator>(entities_);
+}
+
+}  // namespace gfc::engine
+
+namespace gfc::classes::x3 {
+
+bool GfcSimpleVertex::hasArcType() const { return getArcType() >= 0; }
+
+int GfcSimpleVertex::getArcType() const
+{
+    static constexpr std::string_view names[] = {"AT_LINE", "AT_ACS", "AT_CS", "AT_ACL", "AT_CL"};
+    const std::string_view name = enumAt(2);
+    for (int i = 0; i < 5; ++i)
+        if (name == names[i])
+            return i;
+    return -1;
+}
+
+}  // namespace gfc::classes::x3
