@@ -379,6 +379,8 @@ private:
                 ++p_;
                 return;
             }
+            if (*p_ == ';')
+                fail(open, "unbalanced brackets: the list is not closed");
             fail(p_, "expected ',' or ')' in a list");
         }
     }
