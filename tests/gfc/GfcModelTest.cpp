@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -411,7 +412,8 @@ TEST(GfcModel, DumpWritesTheEntityLine)
     std::u16string out;
     model.objects.at(1)->dump(out, 2, 1);
     EXPECT_EQ(out.rfind(u"\n        {GFCIO::Building #1 GfcBuilding  ID:b  Name:B  ", 0), 0u);
-    EXPECT_NE(out.back(), u'}');  // flags without 2: no closing brace of its own
+    // Flags without 2: every sub-object closes its brace, the object itself does not.
+    EXPECT_EQ(std::count(out.begin(), out.end(), u'{'), std::count(out.begin(), out.end(), u'}') + 1);
 }
 
 TEST(GfcModel, AddingAChildTwiceKeepsOneEntryAndTheFirstLevel)
