@@ -408,10 +408,10 @@ TEST(GfcModel, ReferenceCyclesEndInSetLevelAndDump)
 TEST(GfcModel, DumpWritesTheEntityLine)
 {
     GfcModel model;
-    ASSERT_TRUE(read(model, "model_properties"));
+    ASSERT_TRUE(read(model, "model_linking"));
     std::u16string out;
     model.objects.at(1)->dump(out, 2, 1);
-    EXPECT_EQ(out.rfind(u"\n        {GFCIO::Building #1 GfcBuilding  ID:b  Name:B  ", 0), 0u);
+    EXPECT_EQ(out.rfind(u"\n        {GFCIO::Building #1 GfcBuilding  ID:b1  Name:B1  ", 0), 0u);
     // Flags without 2: every sub-object closes its brace, the object itself does not.
     EXPECT_EQ(std::count(out.begin(), out.end(), u'{'), std::count(out.begin(), out.end(), u'}') + 1);
 }
