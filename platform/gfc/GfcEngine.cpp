@@ -7,7 +7,6 @@
 #include "os/CodePage.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace gfc::engine {
 
@@ -16,10 +15,33 @@ using detail::ValueKind;
 
 namespace {
 
+// Texts were checked as UTF-8 (or converted to it) when the file was read; decoding here needs
+// no iconv descriptor, which matters with one call per string read.
 std::u16string utf16(std::string_view utf8)
 {
-    auto converted = os::utf8ToUtf16(utf8);
-    return converted ? std::move(*converted) : std::u16string();
+    std::u16string out;
+    out.reserve(utf8.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    for (std::size_t i = 0; i < n;) {
+        char32_t c = s[i];
+        int more = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        if (i + static_cast<std::size_t>(more) >= n + (more ? 0 : 1))
+            break;
+        if (more)
+            c &= (0x3F >> more);
+        for (int k = 1; k <= more; ++k)
+            c = (c << 6) | (s[i + static_cast<std::size_t>(k)] & 0x3F);
+        i += static_cast<std::size_t>(more) + 1;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
 }
 
 std::string_view textOf(const detail::Store* store, const Value* v)
@@ -195,13 +217,23 @@ bool CReader::open(std::u16string_view path)
         error_ = "the file name is not valid text";
         return false;
     }
-    std::ifstream in(*narrow, std::ios::binary);
+    std::ifstream in(*narrow, std::ios::binary | std::ios::ate);
     if (!in) {
         error_ = "cannot open " + *narrow;
         return false;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    const std::streamoff size = in.tellg();
+    if (size > (std::streamoff{1} << 30)) {
+        error_ = "the file is larger than 1 GB";
+        return false;
+    }
+    std::string bytes;
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(bytes.data(), size);
+    }
+    if (size < 0 || !in) {
         error_ = "cannot read " + *narrow;
         return false;
     }

@@ -3,6 +3,8 @@
 #include "foundation/Utf8Text.h"
 #include "gfc/GfcModel.h"
 
+#include <algorithm>
+
 namespace zel {
 
 using namespace gfc::classes::x3;
@@ -70,7 +72,12 @@ GFCIO::BaseObject* findPropertyEntry(const GFCIO::BaseObject* owner, std::u16str
 {
     if (!owner)
         return nullptr;
-    const std::string wanted = toUtf8(value);
+    // Codes are ASCII: they need no conversion through the code-page library on every lookup.
+    std::string wanted;
+    if (std::all_of(value.begin(), value.end(), [](char16_t c) { return c < 0x80; }))
+        wanted.assign(value.begin(), value.end());
+    else
+        wanted = toUtf8(value);
     for (GFCIO::BaseObject* child : owner->children) {
         if (!child->entity)
             continue;
