@@ -529,3 +529,51 @@ TEST(GfcModel, FloorAndBuildingBoxesUniteTheMembers)
 }
 
 }  // namespace
+
+namespace {
+
+// A grid line object made by hand (no entity), already read.
+std::unique_ptr<BaseObject> gridLine(Vec3 a, Vec3 b, int orientation)
+{
+    auto object = makeGfcObject(kGridDot, nullptr);
+    auto* dot = static_cast<GridDot*>(object.get());
+    dot->points = {a, b};
+    dot->orientation = orientation;
+    return object;
+}
+
+TEST(GfcModel, TheGridOriginComesFromTheFirstFloorWithAProperCrossing)
+{
+    std::vector<std::unique_ptr<BaseObject>> owned;
+    const auto floorWith = [&](std::vector<std::unique_ptr<BaseObject>> dots) {
+        owned.push_back(makeGfcObject(kFloor, nullptr));
+        auto* floor = static_cast<Floor*>(owned.back().get());
+        for (auto& d : dots) {
+            floor->gridDots.push_back(static_cast<GridDot*>(d.get()));
+            owned.push_back(std::move(d));
+        }
+        return floor;
+    };
+    const auto lines = [](std::initializer_list<std::tuple<Vec3, Vec3, int>> list) {
+        std::vector<std::unique_ptr<BaseObject>> out;
+        for (const auto& [a, b, o] : list)
+            out.push_back(gridLine(a, b, o));
+        return out;
+    };
+    auto buildingObject = makeGfcObject(kBuilding, nullptr);
+    auto& building = static_cast<Building&>(*buildingObject);
+    // Orientation 1 only; two dots only; then a crossing at (2000, 1000).
+    building.floors.push_back(floorWith(lines({{{0, 0, 0}, {0, 9, 0}, 1}, {{5, 0, 0}, {5, 9, 0}, 1}, {{7, 0, 0}, {7, 9, 0}, 1}})));
+    building.floors.push_back(floorWith(lines({{{-9, 0, 0}, {9, 0, 0}, 0}, {{0, -9, 0}, {0, 9, 0}, 1}})));
+    building.floors.push_back(floorWith(lines({{{0, 1000, 0}, {5000, 1000, 0}, 0},
+                                               {{0, 3000, 0}, {5000, 3000, 0}, 0},
+                                               {{2000, 0, 0}, {2000, 4000, 0}, 1}})));
+    building.floors[0]->gridDots[0]->origin = {2000, 1000, 0};
+    building.convertToModelSpace();
+    // Every floor moved by (2000, 1000): the member at the crossing is at the origin.
+    EXPECT_TRUE(same(vec(building.floors[0]->gridDots[0]->origin), vec({0, 0, 0})));
+    EXPECT_TRUE(same(vec(building.floors[2]->gridDots[0]->origin), vec({-2, 0, 1})));
+    EXPECT_EQ(building.floors[0]->gridDots[0]->orientation, 2);
+}
+
+}  // namespace
