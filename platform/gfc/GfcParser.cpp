@@ -144,7 +144,9 @@ private:
         if (!equalsNoCase(ident(), "DATA"))
             fail(at, "expected DATA; after the header");
         expect(';', "';' after DATA");
-        store_->values.reserve(static_cast<std::size_t>(end_ - p_) / 8);
+        // About one value per 16 bytes of text in files written by the usual tools; no shrink at
+        // the end, which would hold two copies at once.
+        store_->values.reserve(static_cast<std::size_t>(end_ - p_) / 16);
         for (;;) {
             skipWs();
             if (p_ >= end_)
@@ -162,7 +164,6 @@ private:
         skipWs();
         if (p_ != end_)
             fail(p_, "text after the end of the data section");
-        store_->values.shrink_to_fit();
         store_->text.shrink_to_fit();
     }
 
