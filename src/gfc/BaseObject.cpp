@@ -3,6 +3,7 @@
 #include "gfc/GfcClasses.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 
 namespace zel::GFCIO {
@@ -83,20 +84,34 @@ void BaseObject::addOpening(BaseObject* object)
     object->level = level + 1;
 }
 
-bool BaseObject::setLevelOwn(int newLevel, GfcVisited& visited)
+GfcVisited::GfcVisited()
 {
-    if (!visited.insert(this).second)
-        return false;
+    static std::atomic<unsigned> walks{0};
+    id_ = ++walks;
+}
+
+GfcVisited::Entry::Entry(GfcVisited& walk, const BaseObject& object) : walk_(walk), entered_(false)
+{
+    if (walk.depth_ >= kMaxDepth || object.walkMark_ == walk.id_)
+        return;
+    object.walkMark_ = walk.id_;
+    ++walk.depth_;
+    entered_ = true;
+}
+
+void BaseObject::setLevelOwn(int newLevel, GfcVisited& visited)
+{
     level = newLevel;
     setLevelTyped(children, newLevel + 1, visited);
     setLevelTyped(openings, newLevel + 1, visited);
-    return true;
 }
 
 void BaseObject::setLevel(int newLevel, GfcVisited* visited)
 {
     GfcVisited own;
-    setLevelOwn(newLevel, visited ? *visited : own);
+    GfcVisited& v = visited ? *visited : own;
+    if (const GfcVisited::Entry entry{v, *this})
+        setLevelOwn(newLevel, v);
 }
 
 void dumpEntityLine(std::u16string& out, const gfc::engine::CEntity& e)
@@ -115,7 +130,7 @@ void dumpEntityLine(std::u16string& out, const gfc::engine::CEntity& e)
     }
 }
 
-bool BaseObject::dumpOpen(std::u16string& out, int indent, int flags, GfcVisited& visited)
+void BaseObject::dumpHead(std::u16string& out, int indent, int flags) const
 {
     out += u'\n';
     if (flags & 1) {
@@ -126,11 +141,12 @@ bool BaseObject::dumpOpen(std::u16string& out, int indent, int flags, GfcVisited
     }
     if (entity)
         dumpEntityLine(out, *entity);
-    if (!visited.insert(this).second)
-        return false;
+}
+
+void BaseObject::dumpOwnLists(std::u16string& out, int indent, GfcVisited& visited)
+{
     dumpTyped(out, openings, indent, visited);
     dumpTyped(out, children, indent, visited);
-    return true;
 }
 
 void BaseObject::dumpClose(std::u16string& out, int flags)
@@ -142,7 +158,10 @@ void BaseObject::dumpClose(std::u16string& out, int flags)
 void BaseObject::dump(std::u16string& out, int indent, int flags, GfcVisited* visited)
 {
     GfcVisited own;
-    dumpOpen(out, indent, flags, visited ? *visited : own);
+    GfcVisited& v = visited ? *visited : own;
+    dumpHead(out, indent, flags);
+    if (const GfcVisited::Entry entry{v, *this})
+        dumpOwnLists(out, indent, v);
     dumpClose(out, flags);
 }
 

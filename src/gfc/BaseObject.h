@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace gfc::engine {
@@ -37,7 +36,37 @@ enum GfcKind : int {
 const char16_t* gfcKindName(int kind);
 
 class BaseObject;
-using GfcVisited = std::unordered_set<const BaseObject*>;
+
+// One walk over the object graph (setLevel, dump): each object is entered once, and the walk
+// goes at most kMaxDepth deep, so reference cycles and long reference chains of a broken or
+// crafted file end instead of exhausting the stack. Marks live in the objects: no set to fill.
+class GfcVisited {
+public:
+    static constexpr int kMaxDepth = 2000;
+    GfcVisited();
+    // Entered while it lives; false when the object was entered before in this walk or the walk
+    // is at its depth limit.
+    class Entry {
+    public:
+        Entry(GfcVisited& walk, const BaseObject& object);
+        ~Entry()
+        {
+            if (entered_)
+                --walk_.depth_;
+        }
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+        explicit operator bool() const { return entered_; }
+
+    private:
+        GfcVisited& walk_;
+        bool entered_;
+    };
+
+private:
+    unsigned id_;
+    int depth_ = 0;
+};
 
 class BaseObject {
 public:
@@ -67,12 +96,17 @@ public:
     std::vector<BaseObject*> openings;
     std::shared_ptr<gfc::engine::CEntity> entity;
 
+private:
+    friend class GfcVisited;
+    mutable unsigned walkMark_ = 0;
+
 protected:
-    // The parts of dump and setLevel that subclasses with typed lists extend: each returns
-    // whether the object was met for the first time in this walk (its lists are then due).
-    bool dumpOpen(std::u16string& out, int indent, int flags, GfcVisited& visited);
+    // The parts of dump and setLevel that subclasses with typed lists extend; the caller has
+    // entered the object in the walk.
+    void dumpHead(std::u16string& out, int indent, int flags) const;
+    void dumpOwnLists(std::u16string& out, int indent, GfcVisited& visited);
     static void dumpClose(std::u16string& out, int flags);
-    bool setLevelOwn(int level, GfcVisited& visited);
+    void setLevelOwn(int level, GfcVisited& visited);
     template <class T>
     static void dumpTyped(std::u16string& out, const std::vector<T*>& list, int indent, GfcVisited& visited)
     {

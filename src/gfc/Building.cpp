@@ -133,8 +133,11 @@ void Building::dump(std::u16string& out, int indent, int flags, GfcVisited* visi
 {
     GfcVisited own;
     GfcVisited& v = visited ? *visited : own;
-    if (dumpOpen(out, indent, flags, v))
+    dumpHead(out, indent, flags);
+    if (const GfcVisited::Entry entry{v, *this}) {
+        dumpOwnLists(out, indent, v);
         dumpTyped(out, floors, indent, v);
+    }
     dumpClose(out, flags);
 }
 
@@ -142,8 +145,10 @@ void Building::setLevel(int newLevel, GfcVisited* visited)
 {
     GfcVisited own;
     GfcVisited& v = visited ? *visited : own;
-    if (setLevelOwn(newLevel, v))
+    if (const GfcVisited::Entry entry{v, *this}) {
+        setLevelOwn(newLevel, v);
         setLevelTyped(floors, newLevel + 1, v);
+    }
 }
 
 GfcCrossing segmentIntersection2d(std::array<double, 2> p1, std::array<double, 2> p2, std::array<double, 2> q1,

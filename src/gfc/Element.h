@@ -80,23 +80,27 @@ public:
 
 protected:
     // Runs f on every opening that is an element; an opening reached again through a cycle of
-    // voids in a broken file is skipped instead of recursing without end.
+    // voids in a broken file is skipped instead of recursing without end, and chains of openings
+    // stop at the walk depth limit.
     template <class F>
     void forEachOpeningElement(F&& f);
 
 private:
+    static int& openingWalkDepth();
     bool inOpeningWalk_ = false;
 };
 
 template <class F>
 void Element::forEachOpeningElement(F&& f)
 {
-    if (inOpeningWalk_)
+    if (inOpeningWalk_ || openingWalkDepth() >= GfcVisited::kMaxDepth)
         return;
     inOpeningWalk_ = true;
+    ++openingWalkDepth();
     for (BaseObject* opening : openings)
         if (auto* element = dynamic_cast<Element*>(opening); element && !element->inOpeningWalk_)
             f(*element);
+    --openingWalkDepth();
     inOpeningWalk_ = false;
 }
 

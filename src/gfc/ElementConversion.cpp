@@ -88,7 +88,9 @@ void Plate::dump(std::u16string& out, int indent, int flags, GfcVisited* visited
 {
     GfcVisited own;
     GfcVisited& v = visited ? *visited : own;
-    if (dumpOpen(out, indent, flags, v)) {
+    dumpHead(out, indent, flags);
+    if (const GfcVisited::Entry entry{v, *this}) {
+        dumpOwnLists(out, indent, v);
         dumpTyped(out, rebarSettings, indent, v);
         dumpTyped(out, joints, indent, v);
         dumpTyped(out, holes, indent, v);
@@ -100,7 +102,8 @@ void Plate::setLevel(int newLevel, GfcVisited* visited)
 {
     GfcVisited own;
     GfcVisited& v = visited ? *visited : own;
-    if (setLevelOwn(newLevel, v)) {
+    if (const GfcVisited::Entry entry{v, *this}) {
+        setLevelOwn(newLevel, v);
         setLevelTyped(rebarSettings, newLevel + 1, v);
         setLevelTyped(joints, newLevel + 1, v);
         setLevelTyped(holes, newLevel + 1, v);

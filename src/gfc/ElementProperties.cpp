@@ -43,6 +43,12 @@ Element::Element(std::shared_ptr<gfc::engine::CEntity> e, int k) : BaseObject(st
 
 Element::~Element() = default;
 
+int& Element::openingWalkDepth()
+{
+    thread_local int depth = 0;
+    return depth;
+}
+
 void Element::readProperties()
 {
     if (const auto* object = entity_cast<GfcObject>(entity.get())) {

@@ -182,7 +182,9 @@ void Floor::dump(std::u16string& out, int indent, int flags, GfcVisited* visited
 {
     GfcVisited own;
     GfcVisited& v = visited ? *visited : own;
-    if (dumpOpen(out, indent, flags, v)) {
+    dumpHead(out, indent, flags);
+    if (const GfcVisited::Entry entry{v, *this}) {
+        dumpOwnLists(out, indent, v);
         dumpTyped(out, rebarSettings, indent, v);
         if (elevation)
             elevation->dump(out, indent + 1, 3, &v);
@@ -204,8 +206,10 @@ void Floor::setLevel(int newLevel, GfcVisited* visited)
 {
     GfcVisited own;
     GfcVisited& v = visited ? *visited : own;
-    if (!setLevelOwn(newLevel, v))
+    const GfcVisited::Entry entry{v, *this};
+    if (!entry)
         return;
+    setLevelOwn(newLevel, v);
     setLevelTyped(rebarSettings, newLevel + 1, v);
     if (elevation)
         elevation->setLevel(newLevel + 1, &v);

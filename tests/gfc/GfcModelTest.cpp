@@ -2,6 +2,7 @@
 // compared with the values its description gives (NAME.expect.json), before and after the
 // conversion to model space; plus the model's own rules.
 #include "gfc/Building.h"
+#include "gfc/GfcClasses.h"
 #include "gfc/GfcLookup.h"
 #include "gfc/GfcModel.h"
 #include "gfc/GfcReading.h"
@@ -574,6 +575,40 @@ TEST(GfcModel, TheGridOriginComesFromTheFirstFloorWithAProperCrossing)
     EXPECT_TRUE(same(vec(building.floors[0]->gridDots[0]->origin), vec({0, 0, 0})));
     EXPECT_TRUE(same(vec(building.floors[2]->gridDots[0]->origin), vec({-2, 0, 1})));
     EXPECT_EQ(building.floors[0]->gridDots[0]->orientation, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GfcModel, LongReferenceAndOpeningChainsDoNotExhaustTheStack)
+{
+    // A building whose floor holds a wall voided by a chain of 100,000 openings, and a chain of
+    // 100,000 entities each referring to the next.
+    constexpr int n = 100000;
+    std::string text = "HEADER;FILE_SCHEMA(('GFC3X2'));ENDSEC;DATA;\n#1=GFCBUILDING('b','B');\n"
+                       "#2=GFCFLOOR('f','F',3000.,1,0.,1,'');\n#3=GFCELEMENT('w','W','14-07.20.00',(),());\n"
+                       "#4=GFCRELAGGREGATES('',#1,(#2));\n#5=GFCRELAGGREGATES('',#2,(#3,#10));\n";
+    for (int i = 0; i < n; ++i) {
+        const int opening = 1000000 + i;
+        text += "#" + std::to_string(opening) + "=GFCELEMENT('h','H','14-07.82.07',(),());\n";
+        text += "#" + std::to_string(2000000 + i) + "=GFCRELVOIDSELEMENT('',#" + std::to_string(opening) + ",(#" +
+                std::to_string(i == 0 ? 3 : opening - 1) + "));\n";
+        text += "#" + std::to_string(10 + i) + "=GFCCHAIN(#" + std::to_string(11 + i) + ");\n";
+    }
+    text += "ENDSEC;\n";
+    gfc::classes::x3::CReader reader;
+    ASSERT_TRUE(reader.openMemory(text)) << reader.errorText();
+    GfcModel model;
+    buildGfcModel(model, reader);
+    ASSERT_EQ(model.buildings.size(), 1u);
+    Building& building = *model.buildings[0];
+    ASSERT_EQ(building.floors.at(0)->walls.size(), 1u);
+    EXPECT_EQ(building.floors[0]->walls[0]->openings.size(), 1u);
+    std::u16string out;
+    building.dump(out, 0, 3);
+    building.convertToModelSpace();
+    EXPECT_FALSE(out.empty());
 }
 
 }  // namespace
