@@ -77,7 +77,7 @@ public:
     static std::string num(double v)
     {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%.1f", v);
+        std::snprintf(buf, sizeof buf, "%.4f", v + 0.0625);
         return buf;
     }
     std::string& text() { return out_; }
@@ -100,14 +100,15 @@ std::string makeFile(int* instances)
     std::string members;
     for (int e = 0; e < kElements; ++e) {
         const double x = (e % 100) * 6000.0, y = (e / 100) * 6000.0;
-        // Property set: 18 entries, the set and its relation.
+        // Property set: 22 entries, the set and its relation.
         std::string entries;
         static const char* const names[] = {"ProtectiveThickness", "ConcGradeID", "AseismaticLevel", "Thickness",
                                             "TopHoriBar",          "BottomHoriBar", "SideBar",       "HoopBar",
                                             "Limb",                "StartPtTopElev", "DevElev",      "ElementName",
                                             "RelationSlabID",      "ParentObjectID", "Remark",       "Material",
-                                            "Category",            "Height"};
-        for (int k = 0; k < 18; ++k) {
+                                            "Category",            "Height",      "Grade",        "Zone",
+                                            "Phase",               "Note"};
+        for (int k = 0; k < 22; ++k) {
             std::string body;
             if (k < 4)
                 body = "GFCINTEGERPROPERTY('" + std::string(names[k]) + "','" + names[k] + "','', " + std::to_string(20 + k) + ")";
@@ -115,7 +116,8 @@ std::string makeFile(int* instances)
                 body = "GFCDOUBLEPROPERTY('" + std::string(names[k]) + "','" + names[k] + "',''," + Writer::num(3000 + k) + ")";
             else
                 body = "GFCSTRINGPROPERTY('" + std::string(names[k]) + "','" + names[k] + "','','C" +
-                       std::to_string(8 + k) + "@" + std::to_string(100 + e % 50) + " elem " + std::to_string(e) + "')";
+                       std::to_string(8 + k) + "@" + std::to_string(100 + e % 50) + " element " + std::to_string(e) +
+                       " of the generated building, as texts of real files run long" + "')";
             entries += (k ? "," : "") + Writer::ref(w.add(body));
         }
         const int set = w.add("GFCPROPERTYSET('Props',(" + entries + "))");

@@ -5,6 +5,7 @@
 #include "gfc/GfcStore.h"
 #include "os/CodePage.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -147,6 +148,7 @@ private:
         // About one value per 16 bytes of text in files written by the usual tools; no shrink at
         // the end, which would hold two copies at once.
         store_->values.reserve(static_cast<std::size_t>(end_ - p_) / 16);
+        store_->text.reserve(static_cast<std::size_t>(end_ - p_) / 4);
         for (;;) {
             skipWs();
             if (p_ >= end_)
@@ -268,12 +270,7 @@ private:
         const std::string_view name = ident();
         if (name.empty())
             fail(typeAt, "expected a type name");
-        typeName_.assign(name);
-        for (char& c : typeName_)
-            c = upper(c);
-        // Names of the GFC3X0 schema carry the prefix GFC2.
-        if (typeName_.rfind("GFC2", 0) == 0)
-            typeName_.erase(3, 1);
+        TypeSlot& typeSlot = resolveType(name);
         skipWs();
         if (p_ >= end_ || *p_ != '(')
             fail(p_, p_ >= end_ ? "unexpected end of file, expected '('" : "expected '(' after the type name");
@@ -285,7 +282,7 @@ private:
             fail(at, "too many attributes");
 
         const auto& table = classTable();
-        int cls = findClass(typeName_);
+        int cls = typeSlot.cls;
         if (cls >= 0) {
             const ClassDesc& d = table[static_cast<std::size_t>(cls)];
             int shift = -1;
@@ -299,25 +296,58 @@ private:
                 for (std::size_t i = 0; i < attrs.size(); ++i)
                     convertDeclared(attrs[i], d.attrs[i + static_cast<std::size_t>(shift)].decl);
         }
-        std::uint16_t type = 0;
-        if (cls >= 0) {
-            type = static_cast<std::uint16_t>(cls);
-        } else {
-            auto it = genericIds_.find(typeName_);
-            if (it == genericIds_.end()) {
-                const std::size_t id = table.size() + store_->genericNames.size();
-                if (id > std::numeric_limits<std::uint16_t>::max())
-                    fail(typeAt, "too many entity types");
-                store_->genericNames.push_back(typeName_);
-                it = genericIds_.emplace(typeName_, static_cast<std::uint16_t>(id)).first;
-            }
-            type = it->second;
-        }
+        const std::uint16_t type = cls >= 0 ? static_cast<std::uint16_t>(cls) : genericType(typeSlot, typeAt);
         const auto first = appendValues(attrs, at);
         const auto count = static_cast<std::uint16_t>(attrs.size());
         if (cls >= 0)
             return table[static_cast<std::size_t>(cls)].make(store_, number, type, count, first);
         return std::make_shared<engine::CEntity>(store_, number, type, count, first);
+    }
+
+    // Type names repeat from instance to instance: a small cache keyed by the name as written
+    // saves the upper-casing and the table lookup.
+    struct TypeSlot {
+        std::string raw;
+        std::string upper;  // upper case, GFC2 prefix read as GFC
+        int cls = -1;
+        int generic = -1;
+        bool used = false;
+    };
+
+    TypeSlot& resolveType(std::string_view raw)
+    {
+        const std::size_t h = raw.size() * 131 + static_cast<unsigned char>(raw[0]) * 7 +
+                              static_cast<unsigned char>(raw[raw.size() / 2]) * 3 + static_cast<unsigned char>(raw.back());
+        TypeSlot& slot = typeCache_[h % typeCache_.size()];
+        if (slot.used && slot.raw == raw)
+            return slot;
+        slot.used = true;
+        slot.raw.assign(raw);
+        slot.upper.assign(raw);
+        for (char& c : slot.upper)
+            c = upper(c);
+        // Names of the GFC3X0 schema carry the prefix GFC2.
+        if (slot.upper.rfind("GFC2", 0) == 0)
+            slot.upper.erase(3, 1);
+        slot.cls = findClass(slot.upper);
+        slot.generic = -1;
+        return slot;
+    }
+
+    std::uint16_t genericType(TypeSlot& slot, const char* at)
+    {
+        if (slot.generic < 0) {
+            auto it = genericIds_.find(slot.upper);
+            if (it == genericIds_.end()) {
+                const std::size_t id = classTable().size() + store_->genericNames.size();
+                if (id > std::numeric_limits<std::uint16_t>::max())
+                    fail(at, "too many entity types");
+                store_->genericNames.push_back(slot.upper);
+                it = genericIds_.emplace(slot.upper, static_cast<std::uint16_t>(id)).first;
+            }
+            slot.generic = it->second;
+        }
+        return static_cast<std::uint16_t>(slot.generic);
     }
 
     void convertDeclared(Value& v, Decl decl)
@@ -343,13 +373,15 @@ private:
     int parseEntityNumber(const char* at)
     {
         const char* s = p_;
-        while (p_ < end_ && isDigit(*p_))
+        std::int64_t n = 0;
+        while (p_ < end_ && isDigit(*p_)) {
+            if (n <= std::numeric_limits<std::int32_t>::max())
+                n = n * 10 + (*p_ - '0');
             ++p_;
+        }
         if (p_ == s)
             fail(at, "expected a number after '#'");
-        std::int64_t n = 0;
-        const auto [end, ec] = std::from_chars(s, p_, n);
-        if (ec != std::errc() || end != p_ || n > std::numeric_limits<std::int32_t>::max())
+        if (n > std::numeric_limits<std::int32_t>::max())
             fail(s, "entity number above 2147483647");
         if (n == 0)
             fail(s, "entity number 0");
@@ -448,12 +480,18 @@ private:
         const char* from = *s == '+' ? s + 1 : s;
         Value v;
         if (!real) {
+            const bool negative = *s == '-';
             std::int64_t n = 0;
-            const auto [end, ec] = std::from_chars(from, p_, n);
-            if (ec == std::errc::result_out_of_range)
-                fail(s, "number outside the 32-bit range");
-            if (ec != std::errc() || end != p_)
+            for (const char* c = s + ((*s == '-' || *s == '+') ? 1 : 0); c < p_; ++c) {
+                if (!isDigit(*c))
+                    fail(s, "bad number");
+                if (n <= std::int64_t{1} << 32)
+                    n = n * 10 + (*c - '0');
+            }
+            if (p_ == s + ((*s == '-' || *s == '+') ? 1 : 0))
                 fail(s, "bad number");
+            if (negative)
+                n = -n;
             if (n > std::numeric_limits<std::int32_t>::max() || n < std::numeric_limits<std::int32_t>::min())
                 fail(s, "number outside the 32-bit range");
             v.kind = ValueKind::Integer;
@@ -565,7 +603,7 @@ private:
     std::shared_ptr<Store> store_;
     std::vector<std::vector<Value>> scratch_;
     std::unordered_map<std::string, std::uint16_t> genericIds_;
-    std::string typeName_;
+    std::array<TypeSlot, 64> typeCache_;
     std::string iconvName_;
     bool utf8_ = true;
     bool dbcs_ = false;

@@ -32,11 +32,35 @@ constexpr CodeKind kCodes[] = {
     {u"14-07.50.00", kStair},         {u"14-07.50.07", kStair},     {u"14-07.50.15", kStair},
 };
 
-GFCIO::BaseObject* find(GfcObjectMap& objects, int number)
-{
-    const auto it = objects.find(number);
-    return it == objects.end() ? nullptr : it->second.get();
-}
+// Lookups while linking: by a dense index when the numbers allow it (files number their
+// entities 1, 2, 3, ...), else in the map; the results are the same.
+class ObjectIndex {
+public:
+    explicit ObjectIndex(GfcObjectMap& objects) : objects_(objects)
+    {
+        if (objects.empty())
+            return;
+        const int low = objects.begin()->first;
+        const int high = objects.rbegin()->first;
+        if (low < 0 || static_cast<std::size_t>(high) > 4 * objects.size() + 1024)
+            return;
+        dense_.assign(static_cast<std::size_t>(high) + 1, nullptr);
+        for (auto& [number, object] : objects)
+            dense_[static_cast<std::size_t>(number)] = object.get();
+    }
+    GFCIO::BaseObject* operator()(int number) const
+    {
+        if (!dense_.empty())
+            return number >= 0 && static_cast<std::size_t>(number) < dense_.size() ? dense_[static_cast<std::size_t>(number)]
+                                                                                   : nullptr;
+        const auto it = objects_.find(number);
+        return it == objects_.end() ? nullptr : it->second.get();
+    }
+
+private:
+    GfcObjectMap& objects_;
+    std::vector<GFCIO::BaseObject*> dense_;
+};
 
 template <class Rel>
 void index(GfcRelationMap<Rel>& map, int key, const std::shared_ptr<CEntity>& rel)
@@ -45,14 +69,14 @@ void index(GfcRelationMap<Rel>& map, int key, const std::shared_ptr<CEntity>& re
 }
 
 // Adds every entity referred to by a value (a reference, or the references of a list) as a child.
-void addReferences(GfcObjectMap& objects, GFCIO::BaseObject& object, const gfc::engine::CPropValue& value)
+void addReferences(const ObjectIndex& find, GFCIO::BaseObject& object, const gfc::engine::CPropValue& value)
 {
     if (auto ref = value.as<gfc::engine::CEntityRefValue>()) {
-        object.addChild(find(objects, ref->getValue()));
+        object.addChild(find(ref->getValue()));
     } else if (auto list = value.as<gfc::engine::CCompositePropValue>()) {
         for (int i = 0; i < list->getCount(); ++i)
             if (auto item = list->getItem(i).as<gfc::engine::CEntityRefValue>())
-                object.addChild(find(objects, item->getValue()));
+                object.addChild(find(item->getValue()));
     }
 }
 
@@ -175,57 +199,60 @@ void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader)
     currentGfcObjects = &model.objects;
 
     GfcObjectMap& map = model.objects;
+    const ObjectIndex find(map);
     const auto isOpening = [&](int number) { return model.voids.count(number) != 0; };
     for (const auto& [key, rels] : model.aggregates)
-        if (GFCIO::BaseObject* relating = find(map, key))
+        if (GFCIO::BaseObject* relating = find(key))
             for (const auto& rel : rels)
                 for (int i = 0; i < rel->getRelatedObjectsCount(); ++i)
                     if (const int n = rel->getRelatedObjects(i); !isOpening(n))
-                        relating->addChild(find(map, n));
+                        relating->addChild(find(n));
     for (const auto& [key, rels] : model.voids)
-        if (GFCIO::BaseObject* opening = find(map, key))
+        if (GFCIO::BaseObject* opening = find(key))
             for (const auto& rel : rels)
                 for (int i = 0; i < rel->getRelatingBuildingElementCount(); ++i)
-                    if (GFCIO::BaseObject* element = find(map, rel->getRelatingBuildingElement(i)))
+                    if (GFCIO::BaseObject* element = find(rel->getRelatingBuildingElement(i)))
                         element->addOpening(opening);
     for (const auto& [key, rels] : model.propertyDefinitions)
-        if (GFCIO::BaseObject* set = find(map, key))
+        if (GFCIO::BaseObject* set = find(key))
             for (const auto& rel : rels)
                 for (int i = 0; i < rel->getRelatedObjectsCount(); ++i)
-                    if (GFCIO::BaseObject* object = find(map, rel->getRelatedObjects(i)))
+                    if (GFCIO::BaseObject* object = find(rel->getRelatedObjects(i)))
                         object->addChild(set);
     for (const auto& [key, rels] : model.typeDefinitions)
-        if (GFCIO::BaseObject* type = find(map, key))
+        if (GFCIO::BaseObject* type = find(key))
             for (const auto& rel : rels)
                 for (int i = 0; i < rel->getRelatingElementCount(); ++i)
-                    if (GFCIO::BaseObject* element = find(map, rel->getRelatingElement(i)))
+                    if (GFCIO::BaseObject* element = find(rel->getRelatingElement(i)))
                         element->addChild(type);
     for (const auto& [key, rels] : model.coverings)
-        if (GFCIO::BaseObject* element = find(map, key))
+        if (GFCIO::BaseObject* element = find(key))
             for (const auto& rel : rels)
                 for (int i = 0; i < rel->getRelatedCoveringsCount(); ++i)
                     if (const int n = rel->getRelatedCoverings(i); !isOpening(n))
-                        element->addChild(find(map, n));
+                        element->addChild(find(n));
     for (const auto& [key, rels] : model.connections)
-        if (GFCIO::BaseObject* element = find(map, key))
+        if (GFCIO::BaseObject* element = find(key))
             for (const auto& rel : rels)
                 if (const int n = rel->getConnectionGeometry(); !isOpening(n))
-                    element->addChild(find(map, n));
+                    element->addChild(find(n));
 
     // References: the entries of property sets and the shapes of elements come to lie below.
+    std::vector<PlateRbSetting*> settings;
     for (auto& [number, object] : map) {
         const CEntity& e = *object->entity;
         e.ref();
         for (int i = 0; i < e.getPropCount(); ++i) {
             const gfc::engine::CProperty prop = e.getProps(i);
             prop.schema();
-            addReferences(map, *object, prop.value());
+            addReferences(find, *object, prop.value());
         }
-    }
-
-    for (auto& [number, object] : map)
         if (object->kind == kBuilding)
             model.buildings.push_back(static_cast<Building*>(object.get()));
+        else if (object->kind == kPlateRbSetting)
+            settings.push_back(static_cast<PlateRbSetting*>(object.get()));
+    }
+
     for (Building* building : model.buildings)
         building->organise();
     for (Building* building : model.buildings) {
@@ -235,12 +262,10 @@ void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader)
         sortFloors(*building);
         attachJointsAndHoles(*building);
     }
-    for (auto& [number, object] : map)
-        if (object->kind == kPlateRbSetting) {
-            auto* setting = static_cast<PlateRbSetting*>(object.get());
-            setting->readProperties();
-            setting->readGeometry();
-        }
+    for (PlateRbSetting* setting : settings) {
+        setting->readProperties();
+        setting->readGeometry();
+    }
 }
 
 }  // namespace zel
