@@ -49,6 +49,9 @@ std::string_view textOf(const detail::Store* store, const Value* v)
     return std::string_view(store->text).substr(v->offset, v->size);
 }
 
+// The class table, looked up once: entities ask it for every type test and attribute name.
+const std::vector<detail::ClassDesc>& kTable = detail::classTable();
+
 }  // namespace
 
 // --- values ------------------------------------------------------------------------------------
@@ -89,10 +92,10 @@ CPropValue CCompositePropValue::getItem(int index) const
 
 const std::u16string& CProperty::name() const
 {
-    if (!entity_ || entity_->typeId() >= detail::classTable().size())
+    if (!entity_ || entity_->typeId() >= kTable.size())
         return detail::emptyName();
     const int schemaIndex = entity_->schemaIndex(index_);
-    const auto& attrs = detail::classTable()[entity_->typeId()].attrs;
+    const auto& attrs = kTable[entity_->typeId()].attrs;
     if (schemaIndex < 0 || static_cast<std::size_t>(schemaIndex) >= attrs.size())
         return detail::emptyName();
     return attrs[static_cast<std::size_t>(schemaIndex)].name;
@@ -100,10 +103,10 @@ const std::u16string& CProperty::name() const
 
 std::u16string_view CProperty::schema() const
 {
-    if (!entity_ || entity_->typeId() >= detail::classTable().size())
+    if (!entity_ || entity_->typeId() >= kTable.size())
         return {};
     const int schemaIndex = entity_->schemaIndex(index_);
-    const auto& attrs = detail::classTable()[entity_->typeId()].attrs;
+    const auto& attrs = kTable[entity_->typeId()].attrs;
     if (schemaIndex < 0 || static_cast<std::size_t>(schemaIndex) >= attrs.size())
         return {};
     return detail::declName(attrs[static_cast<std::size_t>(schemaIndex)].decl);
@@ -120,7 +123,7 @@ CPropValue CProperty::value() const
 
 std::string_view CEntity::typeName() const
 {
-    const auto& table = detail::classTable();
+    const auto& table = kTable;
     if (type_ < table.size())
         return table[type_].className;
     return store_->genericNames[type_ - table.size()];
@@ -128,7 +131,7 @@ std::string_view CEntity::typeName() const
 
 bool CEntity::isKindOf(std::uint16_t classId) const
 {
-    const auto& table = detail::classTable();
+    const auto& table = kTable;
     return type_ < table.size() && classId < 64 && ((table[type_].ancestors >> classId) & 1U) != 0;
 }
 
@@ -141,7 +144,7 @@ const Value* CEntity::attribute(int index) const
 
 int CEntity::schemaIndex(int index) const
 {
-    const auto& table = detail::classTable();
+    const auto& table = kTable;
     if (type_ >= table.size())
         return -1;
     return index + static_cast<int>(table[type_].attrs.size()) - count_;

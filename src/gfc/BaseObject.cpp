@@ -84,14 +84,18 @@ void BaseObject::addOpening(BaseObject* object)
     object->level = level + 1;
 }
 
-GfcVisited::GfcVisited()
-{
-    static std::atomic<unsigned> walks{0};
-    id_ = ++walks;
-}
+GfcVisited::GfcVisited() = default;
 
 GfcVisited::Entry::Entry(GfcVisited& walk, const BaseObject& object) : walk_(walk), entered_(false)
 {
+    // The walk takes its number when it enters its first object: a walk that callers make only
+    // in case (as every setLevel and dump does) costs nothing.
+    if (walk.id_ == 0) {
+        static std::atomic<unsigned> walks{0};
+        do
+            walk.id_ = ++walks;
+        while (walk.id_ == 0);
+    }
     if (walk.depth_ >= kMaxDepth || object.walkMark_ == walk.id_)
         return;
     object.walkMark_ = walk.id_;

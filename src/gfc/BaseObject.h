@@ -64,7 +64,7 @@ public:
     };
 
 private:
-    unsigned id_;
+    unsigned id_ = 0;
     int depth_ = 0;
 };
 
