@@ -4,6 +4,8 @@
 #include "gfc/GfcClasses.h"
 #include "gfc/GfcModel.h"
 
+#include <algorithm>
+
 namespace zel {
 
 using namespace gfc::classes::x3;
@@ -36,17 +38,22 @@ constexpr CodeKind kCodes[] = {
 // entities 1, 2, 3, ...), else in the map; the results are the same.
 class ObjectIndex {
 public:
-    explicit ObjectIndex(GfcObjectMap& objects) : objects_(objects)
+    // From the objects as collected (a later object of a number replaces the earlier, as in the
+    // map), before they move into the map.
+    ObjectIndex(GfcObjectMap& objects, const std::vector<std::unique_ptr<GFCIO::BaseObject>>& list) : objects_(objects)
     {
-        if (objects.empty())
-            return;
-        const int low = objects.begin()->first;
-        const int high = objects.rbegin()->first;
-        if (low < 0 || static_cast<std::size_t>(high) > 4 * objects.size() + 1024)
+        int high = 0;
+        for (const auto& object : list) {
+            const int n = object->entity->getEntityNumber();
+            if (n < 0)
+                return;
+            high = std::max(high, n);
+        }
+        if (static_cast<std::size_t>(high) > 4 * list.size() + 1024)
             return;
         dense_.assign(static_cast<std::size_t>(high) + 1, nullptr);
-        for (auto& [number, object] : objects)
-            dense_[static_cast<std::size_t>(number)] = object.get();
+        for (const auto& object : list)
+            dense_[static_cast<std::size_t>(object->entity->getEntityNumber())] = object.get();
     }
     GFCIO::BaseObject* operator()(int number) const
     {
@@ -55,6 +62,19 @@ public:
                                                                                    : nullptr;
         const auto it = objects_.find(number);
         return it == objects_.end() ? nullptr : it->second.get();
+    }
+    // Every object in ascending entity number.
+    template <class F>
+    void forEach(F&& f) const
+    {
+        if (dense_.empty()) {
+            for (auto& [number, object] : objects_)
+                f(*object);
+            return;
+        }
+        for (GFCIO::BaseObject* object : dense_)
+            if (object)
+                f(*object);
     }
 
 private:
@@ -170,6 +190,7 @@ void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader)
     relationships.reserve(10000);
     collectGfcEntities(*reader.getIterator(), 0, 1, objects, relationships);
 
+    const ObjectIndex find(model.objects, objects);
     // A number that occurs twice keeps the object made last.
     for (auto& object : objects) {
         const int number = object->entity->getEntityNumber();
@@ -198,8 +219,6 @@ void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader)
     std::vector<std::shared_ptr<CEntity>>().swap(relationships);
     currentGfcObjects = &model.objects;
 
-    GfcObjectMap& map = model.objects;
-    const ObjectIndex find(map);
     const auto isOpening = [&](int number) { return model.voids.count(number) != 0; };
     for (const auto& [key, rels] : model.aggregates)
         if (GFCIO::BaseObject* relating = find(key))
@@ -239,19 +258,19 @@ void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader)
 
     // References: the entries of property sets and the shapes of elements come to lie below.
     std::vector<PlateRbSetting*> settings;
-    for (auto& [number, object] : map) {
-        const CEntity& e = *object->entity;
+    find.forEach([&](GFCIO::BaseObject& object) {
+        const CEntity& e = *object.entity;
         e.ref();
         for (int i = 0; i < e.getPropCount(); ++i) {
             const gfc::engine::CProperty prop = e.getProps(i);
             prop.schema();
-            addReferences(find, *object, prop.value());
+            addReferences(find, object, prop.value());
         }
-        if (object->kind == kBuilding)
-            model.buildings.push_back(static_cast<Building*>(object.get()));
-        else if (object->kind == kPlateRbSetting)
-            settings.push_back(static_cast<PlateRbSetting*>(object.get()));
-    }
+        if (object.kind == kBuilding)
+            model.buildings.push_back(static_cast<Building*>(&object));
+        else if (object.kind == kPlateRbSetting)
+            settings.push_back(static_cast<PlateRbSetting*>(&object));
+    });
 
     for (Building* building : model.buildings)
         building->organise();
