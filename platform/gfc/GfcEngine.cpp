@@ -175,7 +175,7 @@ bool CEntity::hasString(int index) const
 }
 std::u16string CEntity::stringAt(int index) const
 {
-    return hasString(index) ? utf16(textOf(store_.get(), attribute(index))) : std::u16string();
+    return hasString(index) ? utf16(textOf(store_, attribute(index))) : std::u16string();
 }
 bool CEntity::hasRef(int index) const
 {
@@ -190,7 +190,7 @@ bool CEntity::hasEnum(int index) const
 }
 std::string_view CEntity::enumAt(int index) const
 {
-    return hasEnum(index) ? textOf(store_.get(), attribute(index)) : std::string_view();
+    return hasEnum(index) ? textOf(store_, attribute(index)) : std::string_view();
 }
 int CEntity::listCount(int index) const
 {

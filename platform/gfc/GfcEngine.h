@@ -125,12 +125,12 @@ private:
 
 // --- entities --------------------------------------------------------------------------------
 // One instance of the file. Entities are made only by the reader, each as the typed class of its
-// schema type (or as a plain CEntity for other types).
+// schema type (or as a plain CEntity for other types), inside the store they share; a shared
+// pointer to an entity keeps the whole store alive.
 class CEntity {
 public:
-    CEntity(std::shared_ptr<const detail::Store> store, int number, std::uint16_t type, std::uint16_t count,
-            std::uint32_t first)
-        : store_(std::move(store)), number_(number), type_(type), count_(count), first_(first)
+    CEntity(const detail::Store* store, int number, std::uint16_t type, std::uint16_t count, std::uint32_t first)
+        : store_(store), number_(number), type_(type), count_(count), first_(first)
     {
     }
     virtual ~CEntity() = default;
@@ -152,7 +152,7 @@ public:
 
     // The attribute value at index, or null past the end (for the typed accessors and CProperty).
     const detail::Value* attribute(int index) const;
-    const detail::Store* store() const { return store_.get(); }
+    const detail::Store* store() const { return store_; }
     // The index of the schema attribute that attribute `index` is (the layouts of two arities).
     int schemaIndex(int index) const;
 
@@ -173,7 +173,7 @@ protected:
     int listRef(int index, int item) const;  // the entity number, or 0 when the item is no reference
 
 private:
-    std::shared_ptr<const detail::Store> store_;
+    const detail::Store* store_;
     int number_;
     std::uint16_t type_;
     std::uint16_t count_;

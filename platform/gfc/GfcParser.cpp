@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <unordered_map>
 
 namespace gfc::detail {
@@ -299,9 +300,12 @@ private:
         const std::uint16_t type = cls >= 0 ? static_cast<std::uint16_t>(cls) : genericType(typeSlot, typeAt);
         const auto first = appendValues(attrs, at);
         const auto count = static_cast<std::uint16_t>(attrs.size());
-        if (cls >= 0)
-            return table[static_cast<std::size_t>(cls)].make(store_, number, type, count, first);
-        return std::make_shared<engine::CEntity>(store_, number, type, count, first);
+        void* slot = store_->newSlot();
+        engine::CEntity* entity = cls >= 0 ? table[static_cast<std::size_t>(cls)].make(slot, store_.get(), number, type, count, first)
+                                           : new (slot) engine::CEntity(store_.get(), number, type, count, first);
+        ++store_->entityCount;
+        // The pointer shares the store's ownership: no count of the entity's own.
+        return std::shared_ptr<engine::CEntity>(store_, entity);
     }
 
     // Type names repeat from instance to instance: a small cache keyed by the name as written

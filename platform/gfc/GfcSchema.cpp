@@ -3,7 +3,9 @@
 #include "gfc/GfcStore.h"
 
 #include <cctype>
+#include <cstddef>
 #include <initializer_list>
+#include <new>
 #include <unordered_map>
 
 namespace gfc::detail {
@@ -13,10 +15,11 @@ namespace {
 using namespace gfc::classes::x3;
 
 template <class T>
-std::shared_ptr<engine::CEntity> makeEntity(std::shared_ptr<const Store> store, int number, std::uint16_t type,
-                                            std::uint16_t count, std::uint32_t first)
+engine::CEntity* makeEntity(void* slot, const Store* store, int number, std::uint16_t type, std::uint16_t count,
+                            std::uint32_t first)
 {
-    return std::make_shared<T>(std::move(store), number, type, count, first);
+    static_assert(sizeof(T) <= Store::kSlotSize && alignof(T) <= alignof(std::max_align_t));
+    return new (slot) T(store, number, type, count, first);
 }
 
 struct Own {
@@ -146,6 +149,19 @@ std::vector<ClassDesc> buildTable()
 }
 
 }  // namespace
+
+Store::~Store()
+{
+    for (std::size_t i = 0; i < entityCount; ++i)
+        reinterpret_cast<engine::CEntity*>(chunks[i / kChunkSlots].get() + (i % kChunkSlots) * kSlotSize)->~CEntity();
+}
+
+void* Store::newSlot()
+{
+    if (entityCount == chunks.size() * kChunkSlots)
+        chunks.push_back(std::make_unique<std::byte[]>(kChunkSlots * kSlotSize));
+    return chunks.back().get() + (entityCount % kChunkSlots) * kSlotSize;
+}
 
 const std::vector<ClassDesc>& classTable()
 {

@@ -2,6 +2,7 @@
 // schema's class table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,10 +31,25 @@ struct Value {
 };
 static_assert(sizeof(Value) == 16);
 
+// Everything of one file: its values, texts and the entities themselves, which live in
+// fixed-size slots of chunks (no allocation and no reference count of their own).
 struct Store {
+    static constexpr std::size_t kSlotSize = 32;
+    static constexpr std::size_t kChunkSlots = 4096;
+
+    Store() = default;
+    ~Store();  // destroys the entities
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Room for one more entity (constructed there by the caller, who then counts it).
+    void* newSlot();
+
     std::vector<Value> values;
     std::string text;                       // UTF-8 texts and enumeration names
     std::vector<std::string> genericNames;  // type names of entities of no known class
+    std::vector<std::unique_ptr<std::byte[]>> chunks;
+    std::size_t entityCount = 0;
 };
 
 // Declared attribute types; a REAL attribute takes an integer as written and keeps it as a double.
@@ -44,9 +60,9 @@ struct AttrDesc {
     Decl decl;
 };
 
-using EntityFactory = std::shared_ptr<engine::CEntity> (*)(std::shared_ptr<const Store>, int number,
-                                                           std::uint16_t type, std::uint16_t count,
-                                                           std::uint32_t first);
+// Constructs the entity of a class in a slot of the store.
+using EntityFactory = engine::CEntity* (*)(void* slot, const Store* store, int number, std::uint16_t type,
+                                           std::uint16_t count, std::uint32_t first);
 
 struct ClassDesc {
     std::string upperName;  // as written in files: "GFCELEMENT"
