@@ -117,7 +117,7 @@ std::string makeFile(int* instances)
             else
                 body = "GFCSTRINGPROPERTY('" + std::string(names[k]) + "','" + names[k] + "','','C" +
                        std::to_string(8 + k) + "@" + std::to_string(100 + e % 50) + " element " + std::to_string(e) +
-                       " of the generated building, as texts of real files run long" + "')";
+                       " of the generated building, as the texts of real files often run quite long; building zone " + std::to_string(e % 7) + " phase " + std::to_string(e % 3) + "')";
             entries += (k ? "," : "") + Writer::ref(w.add(body));
         }
         const int set = w.add("GFCPROPERTYSET('Props',(" + entries + "))");
