@@ -56,21 +56,18 @@ const std::vector<detail::ClassDesc>& kTable = detail::classTable();
 
 // --- values ------------------------------------------------------------------------------------
 
+// The store's kinds are in the order of CPropValue::Kind.
+static_assert(static_cast<int>(ValueKind::Integer) == static_cast<int>(CPropValue::Kind::Integer) &&
+              static_cast<int>(ValueKind::Double) == static_cast<int>(CPropValue::Kind::Double) &&
+              static_cast<int>(ValueKind::Boolean) == static_cast<int>(CPropValue::Kind::Boolean) &&
+              static_cast<int>(ValueKind::String) == static_cast<int>(CPropValue::Kind::String) &&
+              static_cast<int>(ValueKind::Enum) == static_cast<int>(CPropValue::Kind::Enum) &&
+              static_cast<int>(ValueKind::Ref) == static_cast<int>(CPropValue::Kind::EntityRef) &&
+              static_cast<int>(ValueKind::List) == static_cast<int>(CPropValue::Kind::Composite));
+
 CPropValue::Kind CPropValue::kind() const
 {
-    if (!value_)
-        return Kind::Unset;
-    switch (value_->kind) {
-    case ValueKind::Integer: return Kind::Integer;
-    case ValueKind::Double: return Kind::Double;
-    case ValueKind::Boolean: return Kind::Boolean;
-    case ValueKind::String: return Kind::String;
-    case ValueKind::Enum: return Kind::Enum;
-    case ValueKind::Ref: return Kind::EntityRef;
-    case ValueKind::List: return Kind::Composite;
-    case ValueKind::Unset: break;
-    }
-    return Kind::Unset;
+    return value_ ? static_cast<Kind>(value_->kind) : Kind::Unset;
 }
 
 int CIntegerValue::getValue() const { return value_->i; }

@@ -261,11 +261,8 @@ void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader)
     find.forEach([&](GFCIO::BaseObject& object) {
         const CEntity& e = *object.entity;
         e.ref();
-        for (int i = 0; i < e.getPropCount(); ++i) {
-            const gfc::engine::CProperty prop = e.getProps(i);
-            prop.schema();
-            addReferences(find, object, prop.value());
-        }
+        for (int i = 0; i < e.getPropCount(); ++i)
+            addReferences(find, object, e.getProps(i).value());
         if (object.kind == kBuilding)
             model.buildings.push_back(static_cast<Building*>(&object));
         else if (object.kind == kPlateRbSetting)
