@@ -261,6 +261,17 @@ void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader)
     find.forEach([&](GFCIO::BaseObject& object) {
         const CEntity& e = *object.entity;
         e.ref();
+        // Room for every reference at once (most objects have a few): no regrowth per child.
+        std::size_t references = 0;
+        for (int i = 0; i < e.getPropCount(); ++i) {
+            const gfc::engine::CPropValue value = e.getProps(i).value();
+            if (value.kind() == gfc::engine::CPropValue::Kind::EntityRef)
+                ++references;
+            else if (auto list = value.as<gfc::engine::CCompositePropValue>())
+                references += static_cast<std::size_t>(list->getCount());
+        }
+        if (references > 0)
+            object.children.reserve(object.children.size() + references);
         for (int i = 0; i < e.getPropCount(); ++i)
             addReferences(find, object, e.getProps(i).value());
         if (object.kind == kBuilding)
