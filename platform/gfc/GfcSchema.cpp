@@ -18,7 +18,10 @@ template <class T>
 engine::CEntity* makeEntity(void* slot, const Store* store, int number, std::uint16_t type, std::uint16_t count,
                             std::uint32_t first)
 {
-    static_assert(sizeof(T) <= Store::kSlotSize && alignof(T) <= alignof(std::max_align_t));
+    // The typed classes add only functions: an entity owns nothing, so its store may release the
+    // slots without running destructors.
+    static_assert(sizeof(T) == sizeof(engine::CEntity) && sizeof(T) <= Store::kSlotSize &&
+                  alignof(T) <= alignof(std::max_align_t));
     return new (slot) T(store, number, type, count, first);
 }
 
@@ -150,11 +153,9 @@ std::vector<ClassDesc> buildTable()
 
 }  // namespace
 
-Store::~Store()
-{
-    for (std::size_t i = 0; i < entityCount; ++i)
-        reinterpret_cast<engine::CEntity*>(chunks[i / kChunkSlots].get() + (i % kChunkSlots) * kSlotSize)->~CEntity();
-}
+// Entities own nothing (a pointer to this store and numbers): their slots are released with the
+// chunks, without a destructor call per entity.
+Store::~Store() = default;
 
 void* Store::newSlot()
 {

@@ -38,7 +38,7 @@ struct Store {
     static constexpr std::size_t kChunkSlots = 4096;
 
     Store() = default;
-    ~Store();  // destroys the entities
+    ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 

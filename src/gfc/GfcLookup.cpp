@@ -14,6 +14,10 @@ GFCIO::BaseObject* findGfcObject(int number)
 {
     if (!currentGfcObjects)
         return nullptr;
+    if (currentGfcIndex && !currentGfcIndex->empty())
+        return number >= 0 && static_cast<std::size_t>(number) < currentGfcIndex->size()
+                   ? (*currentGfcIndex)[static_cast<std::size_t>(number)]
+                   : nullptr;
     const auto it = currentGfcObjects->find(number);
     return it == currentGfcObjects->end() ? nullptr : it->second.get();
 }

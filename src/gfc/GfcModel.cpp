@@ -6,13 +6,16 @@
 namespace zel {
 
 GfcObjectMap* currentGfcObjects = nullptr;
+const std::vector<GFCIO::BaseObject*>* currentGfcIndex = nullptr;
 
 GfcModel::GfcModel() = default;
 
 GfcModel::~GfcModel()
 {
-    if (currentGfcObjects == &objects)
+    if (currentGfcObjects == &objects) {
         currentGfcObjects = nullptr;
+        currentGfcIndex = nullptr;
+    }
     // Objects go before the relations; both only hold entities.
     objects.clear();
 }

@@ -28,6 +28,10 @@ using GfcObjectMap = std::map<int, std::unique_ptr<GFCIO::BaseObject>>;
 // The objects map of the model being read, for lookups by entity number; null when no model is
 // alive (every lookup then finds nothing). Set by readGfcModel, cleared by ~GfcModel.
 extern GfcObjectMap* currentGfcObjects;
+// The same objects by number in a vector, when the file numbers its entities densely (as files
+// do); lookups then skip the map. Set and cleared together with currentGfcObjects; the objects
+// map is not changed after reading.
+extern const std::vector<GFCIO::BaseObject*>* currentGfcIndex;
 
 // Relations by key; a key can have several relations (an object aggregated by two relations),
 // kept in file order and all linked.
@@ -49,6 +53,7 @@ public:
     GfcRelationMap<gfc::classes::x3::GfcRelDefinesByType> typeDefinitions;        // by type
     GfcRelationMap<gfc::classes::x3::GfcRelCoversBldgElements> coverings;         // by building element
     GfcRelationMap<gfc::classes::x3::GfcRelConnectsElements> connections;         // by relating element
+    std::vector<GFCIO::BaseObject*> index;  // the objects by number; empty when numbers are sparse
 };
 
 }  // namespace zel

@@ -40,8 +40,11 @@ class ObjectIndex {
 public:
     // From the objects as collected (a later object of a number replaces the earlier, as in the
     // map), before they move into the map.
-    ObjectIndex(GfcObjectMap& objects, const std::vector<std::unique_ptr<GFCIO::BaseObject>>& list) : objects_(objects)
+    ObjectIndex(GfcObjectMap& objects, std::vector<GFCIO::BaseObject*>& dense,
+                const std::vector<std::unique_ptr<GFCIO::BaseObject>>& list)
+        : objects_(objects), dense_(dense)
     {
+        dense_.clear();
         int high = 0;
         for (const auto& object : list) {
             const int n = object->entity->getEntityNumber();
@@ -79,7 +82,7 @@ public:
 
 private:
     GfcObjectMap& objects_;
-    std::vector<GFCIO::BaseObject*> dense_;
+    std::vector<GFCIO::BaseObject*>& dense_;
 };
 
 template <class Rel>
@@ -190,7 +193,7 @@ void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader)
     relationships.reserve(10000);
     collectGfcEntities(*reader.getIterator(), 0, 1, objects, relationships);
 
-    const ObjectIndex find(model.objects, objects);
+    const ObjectIndex find(model.objects, model.index, objects);
     // A number that occurs twice keeps the object made last.
     for (auto& object : objects) {
         const int number = object->entity->getEntityNumber();
@@ -218,6 +221,7 @@ void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader)
     std::vector<std::unique_ptr<GFCIO::BaseObject>>().swap(objects);
     std::vector<std::shared_ptr<CEntity>>().swap(relationships);
     currentGfcObjects = &model.objects;
+    currentGfcIndex = &model.index;
 
     const auto isOpening = [&](int number) { return model.voids.count(number) != 0; };
     for (const auto& [key, rels] : model.aggregates)
