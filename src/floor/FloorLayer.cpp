@@ -21,6 +21,7 @@
 #include "recognition/StrReferenceGraph.h"
 #include "slab/Plate.h"
 #include "stair/Stair.h"
+#include "stair/subStairStair.h"
 #include "slab/plateSetting.h"
 #include "ui/LogBase.h"
 
@@ -128,7 +129,8 @@ std::vector<BaseObject*> FloorLayer::collectStairFlights() const
     for (const auto& child : getChildren())
         if (child && child->getTypeFlag() == Stair::kTypeFlag && !child->isRemoved())
             if (const auto* stair = dynamic_cast<const Stair*>(child.get()))
-                stair->collectFlights(flights, false);
+                for (subStairStair* f : stair->collectFlights(false))
+                    flights.push_back(f);
     return flights;
 }
 

@@ -16,6 +16,7 @@
 #include "model/UndoStack.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
+#include "stair/subStairStair.h"
 #include "stair/StairFlightPlacement.h"
 #include "wall/Wall_prefab3D.h"
 #include "ui/LogBase.h"
@@ -112,9 +113,7 @@ std::vector<std::shared_ptr<BaseObject>> stairFlightsOf(const BaseObject& stair)
     const auto* owner = dynamic_cast<const Stair*>(&stair);
     if (!owner)
         return out;
-    std::vector<BaseObject*> flights;
-    owner->collectFlights(flights, false);
-    for (BaseObject* flight : flights)
+    for (subStairStair* flight : owner->collectFlights(false))
         out.push_back(flight->shared_from_this());
     return out;
 }
