@@ -129,8 +129,12 @@ std::vector<BaseObject*> FloorLayer::collectStairFlights() const
     for (const auto& child : getChildren())
         if (child && child->getTypeFlag() == Stair::kTypeFlag && !child->isRemoved())
             if (const auto* stair = dynamic_cast<const Stair*>(child.get()))
-                for (subStairStair* f : stair->collectFlights(false))
-                    flights.push_back(f);
+            {
+                // The stair lists its flights last child first; the floor hands them out in
+                // child order.
+                const std::vector<subStairStair*> own = stair->collectFlights(false);
+                flights.insert(flights.end(), own.rbegin(), own.rend());
+            }
     return flights;
 }
 

@@ -12,9 +12,12 @@
 
 #include "stair/subStairBase.h"
 #include "vorn/core/LightweightMutex.h"
+#include "vorn/core/Vector2.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
+struct IDData;
 class RebarBatch;
 class subStairSetting;
 
@@ -74,8 +77,31 @@ public:
     std::shared_ptr<MoveableMesh> buildFlightMesh(bool detailed, bool keyHoles, bool sidePockets,
                                                   MoveableMesh* groovedTarget, MoveableMesh* stepHoleTarget,
                                                   MoveableMesh* cutTarget, bool storeProfile);
+    // ---- Queries (subStairStairQueries.cpp); empty or zero without a stair or profile ---------
     // Whether the steps may move by x and leave both seat undersides at least 0.1 long.
     bool canShiftSteps(float x) const;
+    // Seat lengths as the settings panel shows them.
+    float getBottomPlatformLength() const;
+    float getTopPlatformLength() const;
+    // 1: shift the first riser onto the point, 2: the last riser, 0: neither can move there.
+    int pickRiserToAlign(const VORN::Vector3& point) const;
+    // Whether the nearer end face may move onto the point and keep its seat at least 0.1 long.
+    bool canMoveNearerEnd(const VORN::Vector3& point) const;
+    // Bottom seat edge side, bottom shaft side, top edge side, top shaft side; z negated for a
+    // flipped stair unless unmirrored.
+    std::vector<VORN::Vector3> getKeyHolePositions(bool unmirrored) const;
+    // Lower and upper corner of the bottom (top) end block; the corners stay when unknown.
+    void getBottomBlockBox(VORN::Vector3& lower, VORN::Vector3& upper) const;
+    void getTopBlockBox(VORN::Vector3& lower, VORN::Vector3& upper) const;
+    // (x, y, z, going, riser) of the four lifting points on the treads; empty on a short flight
+    // or when no step lies at 20 % and 80 % of the run.
+    std::vector<std::array<float, 5>> getLiftPointPositions(bool unmirrored) const;
+    // P1, P2 (profile plane), soffit direction d and its perpendicular p.
+    std::array<VORN::Vector2, 4> getSideLiftPointFrame() const;
+    // (x, y, going, riser) of the railing hole steps.
+    std::vector<std::array<float, 4>> getStepHolePositions() const;
+    // The record by which identical flights are grouped and numbered (merged with itself).
+    std::shared_ptr<IDData> getIdData() const;
     // The group in a slot, made (as a child) when missing.
     RebarBatch* ensureGroup(int slot);
     RebarBatch* group(int slot) const { return groups[size_t(slot)].get(); }
@@ -102,6 +128,19 @@ public:
     int32_t settingLink = 0;
 
 private:
+    // Step point of step s (x moved by the step shift) with its middle along the run.
+    struct StepPoint {
+        double middle = 0;
+        float y = 0, going = 0, riser = 0;
+    };
+    StepPoint stepPoint(int s) const;
+    // Mean bottom end and mean run of the two sides; false without a profile.
+    bool meanRun(double& bottom, double& run) const;
+    // Number of steps of the flight.
+    int stepCount() const;
+    // First step from `from` towards `to` (inclusive) whose relative position passes the
+    // threshold (>= when rising, <= when falling); -1 when none does.
+    int findStep(int from, int to, double threshold) const;
     void setFiveFlags(uint8_t value);
     // Old [FTL] groups held the two-point top bars too.
     void splitOldFlightBars();

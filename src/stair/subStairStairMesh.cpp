@@ -60,21 +60,6 @@ void applyStepShift(SingleLine& line, float shift)
 
 }  // namespace
 
-bool subStairStair::canShiftSteps(float x) const
-{
-    if (!getStair() || !profile || profile->lines.empty() || profile->lines[0].vertices.size() < 6)
-        return false;
-    const auto& v = profile->lines[0].vertices;
-    const float bottomEdge = v[2].x - v[1].x, topEdge = v[4].x - v[3].x;
-    const float bottomSeat = std::min(bottomEdge, bottomEdge + (bottomOffsetShaft - bottomOffsetEdge));
-    const float topSeat = std::min(topEdge, topEdge + (topOffsetShaft - topOffsetEdge));
-    if (x > 0 && topSeat - x < 0.1f)
-        return false;
-    if (x < 0 && bottomSeat + x < 0.1f)
-        return false;
-    return true;
-}
-
 std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool /*keyHoles*/, bool /*sidePockets*/,
                                                              MoveableMesh* groovedTarget, MoveableMesh* stepHoleTarget,
                                                              MoveableMesh* cutTarget, bool storeProfile)
