@@ -6,6 +6,11 @@ namespace zel {
 class MoveableMesh;
 class RebarBatch;
 
+// Recomputes normals and triangles; a concave polygon whose first corner is reflex takes the
+// normal of its whole loop (Newell's), so its triangles face the way its loop runs.
+void updateMeshNormals(MoveableMesh* mesh);
+// Turns every polygon of the mesh over; derived arrays are recomputed. A null mesh is ignored.
+void reverseMeshLoops(MoveableMesh* mesh);
 // Negates z of every position and of the box and reverses every loop, so that the mirrored
 // solid still faces outwards; normals and triangles are recomputed. A null mesh is ignored.
 void mirrorMeshZ(MoveableMesh* mesh);

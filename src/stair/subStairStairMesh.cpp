@@ -123,6 +123,9 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
     sweepPath->addPoint(Vector3(0, 0, 0));
     sweepPath->addPoint(Vector3(0, 0, width));
     mesh = std::shared_ptr<MoveableMesh>(buildSweptMesh(sections, *sweepPath, 3, true, kPathSegments).release());
+    // The sweep lists both caps in section order; the solid's faces are turned outwards here.
+    mesh->orientPolygonsOutward();
+    updateMeshNormals(mesh.get());
     if (storeProfile) {
         const float a = edge.getArea();
         const float b = skewed ? shaft.getArea() : a;

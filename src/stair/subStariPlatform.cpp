@@ -9,6 +9,7 @@
 #include "geometry/MultiLine.h"
 #include "geometry/SweptMesh.h"
 #include "stair/Stair.h"
+#include "stair/StairMirror.h"
 #include "stair/subStairSetting.h"
 #include "stair/subStairStair.h"
 
@@ -157,6 +158,8 @@ void subStariPlatform::updateRenderData()
     sweepPath->addPoint(Vector3(0, 0, 0));
     sweepPath->addPoint(Vector3(0, 0, platformSize.z));
     meshData = std::shared_ptr<MoveableMesh>(buildSweptMesh(map, *sweepPath, 3, true, 24).release());
+    meshData->orientPolygonsOutward();
+    updateMeshNormals(meshData.get());
     cutOuts = computeCutOuts();
     dirtyFlags[0] = 1;
     dirtyFlags[1] = 1;

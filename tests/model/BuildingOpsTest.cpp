@@ -14,6 +14,7 @@
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
+#include "stair/subStairBase.h"
 
 using namespace zel;
 
