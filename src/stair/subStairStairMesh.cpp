@@ -71,9 +71,15 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
         return mesh;
     const float width = flightWidth();
 
-    // 1. Profile.
+    // 1. Profile. A flight without width, or with values no solid can be made of (from a
+    // damaged file), stays empty.
     const std::vector<Vector3> points = s->buildFlightProfile(flightIndex, !detailed, own.get());
-    if (points.size() < 6) {
+    const bool finite = std::all_of(points.begin(), points.end(), [](const Vector3& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    });
+    if (points.size() < 6 || !finite || !std::isfinite(width) || !(std::abs(width) > 1e-6f) ||
+        !std::isfinite(bottomEndOffset + topEndOffset + stepShift + bottomOffsetEdge + bottomOffsetShaft +
+                       topOffsetEdge + topOffsetShaft)) {
         consolePrint("楼梯 " + name + " 的第 " + std::to_string(flightIndex + 1) + " 跑梯段无法生成截面，梯段为空",
                      kConsoleError);
         if (storeProfile) {

@@ -140,7 +140,16 @@ void subStariPlatform::updateRenderData()
         return;
     setDetailFlag(0);
     const std::vector<std::vector<Vector3>> sections = buildProfiles();
+    bool finite = std::isfinite(platformSize.z) && std::abs(platformSize.z) > 1e-6f;
+    for (const auto& section : sections)
+        for (const Vector3& p : section)
+            finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
     profile->clear();
+    if (!finite || sections.empty()) {
+        // Values no solid can be made of (from a damaged file): no landing mesh.
+        meshData = std::make_shared<MoveableMesh>();
+        return;
+    }
     std::vector<MultiLine> lines(sections.size());
     SectionMap map;
     for (size_t k = 0; k < sections.size(); ++k) {
