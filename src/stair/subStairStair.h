@@ -19,6 +19,7 @@ namespace zel {
 
 struct IDData;
 class RebarBatch;
+class SingleLine;
 class subStairSetting;
 
 class subStairStair : public subStairBase {
@@ -128,6 +129,10 @@ public:
     int32_t settingLink = 0;
 
 private:
+    // Mesh helpers (subStairStairMesh.cpp): a rectangle of half-lengths a along d and b along p;
+    // the four seat key holes cut into the mesh.
+    static SingleLine rectangleSection(float a, float b, const VORN::Vector2& d, const VORN::Vector2& p);
+    void cutKeyHoles(MoveableMesh& mesh, const subStairSetting& setting) const;
     // Step point of step s (x moved by the step shift) with its middle along the run.
     struct StepPoint {
         double middle = 0;

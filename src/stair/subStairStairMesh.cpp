@@ -1,6 +1,7 @@
 // The flight's concrete: side profile with its end offsets, skewed ends and step shift, swept
 // across the flight's width; the volume; the regeneration driver.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "geometry/MoveableMesh.h"
@@ -58,9 +59,131 @@ void applyStepShift(SingleLine& line, float shift)
     line.cacheStale = true;
 }
 
+// One closed line of the points (z = 0), for a sweep section.
+SingleLine sectionLine(const std::vector<Vector3>& points)
+{
+    SingleLine line;
+    for (const Vector3& p : points) {
+        SingleLine::Vertex v;
+        v.x = p.x;
+        v.y = p.y;
+        line.vertices.push_back(v);
+    }
+    line.closed = true;
+    line.cacheStale = true;
+    return line;
+}
+
+double polygonArea(const std::vector<Vector3>& points)
+{
+    double a = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vector3& p = points[i];
+        const Vector3& q = points[(i + 1) % points.size()];
+        a += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return std::abs(a) / 2;
+}
+
+// A 16-gon of radius r in the section plane, first point at angle 0; directions made once.
+SingleLine circleSection(float r)
+{
+    static const std::array<VORN::Vector2, 16> directions = [] {
+        std::array<VORN::Vector2, 16> d{};
+        for (int k = 0; k < 16; ++k) {
+            const double a = double(k) * 22.5 * M_PI / 180.0;
+            d[size_t(k)] = VORN::Vector2(float(std::sin(a)), float(std::cos(a)));
+        }
+        return d;
+    }();
+    std::vector<Vector3> points;
+    for (const VORN::Vector2& d : directions)
+        points.emplace_back(r * d.x, r * d.y, 0.0f);
+    return sectionLine(points);
+}
+
+// The block of the section(s) swept from z = width over g and fused onto the face there; the
+// volume counts only a block that was fused.
+void addExtension(MoveableMesh& mesh, const std::vector<Vector3>& first, const std::vector<Vector3>& second,
+                  float width, float g, bool store, float& volume)
+{
+    MultiLine a, b, path;
+    a.addLine(sectionLine(first));
+    SectionMap sections{{0, &a}};
+    if (!second.empty()) {
+        b.addLine(sectionLine(second));
+        sections[1] = &b;
+    }
+    path.addPoint(Vector3(0, 0, width));
+    path.addPoint(Vector3(0, 0, width + g));
+    if (!mesh.sweepIntoFace(sections, path))
+        return;
+    mesh.updatePolygonNormals();
+    if (store)
+        volume += float((polygonArea(first) + polygonArea(second.empty() ? first : second)) / 2 * std::abs(g));
+}
+
 }  // namespace
 
-std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool /*keyHoles*/, bool /*sidePockets*/,
+SingleLine subStairStair::rectangleSection(float a, float b, const VORN::Vector2& d, const VORN::Vector2& p)
+{
+    const VORN::Vector2 c[4] = {-d * a - p * b, d * a - p * b, d * a + p * b, -d * a + p * b};
+    return sectionLine({{c[0].x, c[0].y, 0}, {c[1].x, c[1].y, 0}, {c[2].x, c[2].y, 0}, {c[3].x, c[3].y, 0}});
+}
+
+void subStairStair::cutKeyHoles(MoveableMesh& mesh, const subStairSetting& s) const
+{
+    const std::vector<Vector3> at = getKeyHolePositions(true);
+    if (at.size() != 4)
+        return;
+    struct Form {
+        int type;
+        float narrow, wide, depth;
+    };
+    const Form first{s.mKeyHoleType, s.mEditBoxKeyHoleRadius, s.mEditBoxKeyHoleRadius2, s.mEditBoxKeyHoleDepth1};
+    const Form second{s.mKeyHoleType_2, s.mEditBoxKeyHoleRadius_2, s.mEditBoxKeyHoleRadius2_2, s.mEditBoxKeyHoleDepth1_2};
+    auto cut = [&](const Vector3& top, float seat, const Form* form, float plainRadius) {
+        const Vector3 bottom = top - Vector3(0, seat, 0);
+        MultiLine wide, narrow, path;
+        SectionMap sections;
+        if (!form) {
+            narrow.addLine(circleSection(plainRadius));
+            sections[0] = &narrow;
+            path.addPoint(top);
+            path.addPoint(bottom);
+        } else if (form->type == 0) {
+            // Counterbored: wide down to the depth, a flat step, narrow through the rest.
+            wide.addLine(circleSection(form->wide));
+            narrow.addLine(circleSection(form->narrow));
+            const Vector3 step = top - Vector3(0, form->depth, 0);
+            path.addPoint(top);
+            path.addPoint(step);
+            path.addPoint(step);
+            path.addPoint(bottom);
+            sections = {{0, &wide}, {1, &wide}, {2, &narrow}, {3, &narrow}};
+        } else {
+            wide.addLine(circleSection(form->wide));
+            narrow.addLine(circleSection(form->narrow));
+            path.addPoint(top);
+            path.addPoint(bottom);
+            sections = {{0, &wide}, {1, &narrow}};
+        }
+        if (mesh.attachSweepAsHoles(sections, path))
+            mesh.updatePolygonNormals();
+    };
+    if (s.mSetBottomKeyHole) {
+        const Form* form = s.mSeperateKeyHoleSetting ? &second : &first;
+        for (int k : {0, 1})
+            cut(at[size_t(k)], s.mEditBoxPlatformDownThickness, form, 0);
+    }
+    if (s.mSetTopKeyHole) {
+        for (int k : {2, 3})
+            cut(at[size_t(k)], s.mEditBoxPlatformUperThickness, s.mSeperateKeyHoleSetting ? &first : nullptr,
+                s.mEditBoxKeyHoleRadius);
+    }
+}
+
+std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool keyHoles, bool sidePockets,
                                                              MoveableMesh* groovedTarget, MoveableMesh* stepHoleTarget,
                                                              MoveableMesh* cutTarget, bool storeProfile)
 {
@@ -129,14 +252,55 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
     sweepPath->addPoint(Vector3(0, 0, 0));
     sweepPath->addPoint(Vector3(0, 0, width));
     mesh = std::shared_ptr<MoveableMesh>(buildSweptMesh(sections, *sweepPath, 3, true, kPathSegments).release());
-    // The sweep lists both caps in section order; the solid's faces are turned outwards here.
-    mesh->orientPolygonsOutward();
-    updateMeshNormals(mesh.get());
     if (storeProfile) {
         const float a = edge.getArea();
         const float b = skewed ? shaft.getArea() : a;
         concreteVolume = (a + b) / 2 * width;
     }
+    // 6. Side extensions over the stairwell gap (first pieces only).
+    const float g = settingLink != 0 ? 0.0f : s->shaftWidth - s->shaftGap;
+    if (g != 0 && std::isfinite(g)) {
+        const auto& v = edge.vertices;
+        if (sideExtensionFlags & 1) {
+            const bool twoPointNosing = detailed && own->mSetChamfer && own->mEditBoxStepChamferUpper_W != 0 &&
+                                        own->mEditBoxStepChamferUpper_H != 0 && v.size() > 7;
+            std::vector<Vector3> m;
+            for (size_t k = 2; k <= (twoPointNosing ? 7u : 6u) && k < v.size(); ++k)
+                m.emplace_back(v[k].x, v[k].y, 0.0f);
+            m[0] = Vector3(m.back().x, v[3].y, 0);
+            std::vector<Vector3> n;
+            if (std::abs(topOffsetEdge - topOffsetShaft) > 1e-4f) {
+                for (int k : {2, 3})
+                    m[size_t(k)].x += topOffsetShaft - topOffsetEdge;
+                n = m;
+                for (int k : {2, 3})
+                    n[size_t(k)].x += topEndSkewAt(g);
+            }
+            addExtension(*mesh, m, n, width, g, storeProfile, concreteVolume);
+        }
+        // The bottom block (bit 2) is not fused yet: the kernel's face cut leaves the block's
+        // side faces unmatched where its section shares the face's corner edges.
+    }
+    // 7. Key holes through the seats.
+    if (keyHoles)
+        cutKeyHoles(*mesh, *own);
+    // 8. Side lifting recesses in the edge-side face.
+    if (sidePockets && own->mCreateLiftPoint_Side && own->mSideLiftPointType == 0) {
+        const std::array<VORN::Vector2, 4> frame = getSideLiftPointFrame();
+        if (frame[2] != VORN::Vector2::ZERO)
+            for (const VORN::Vector2& at : {frame[0], frame[1]}) {
+                MultiLine outer, inner, path;
+                outer.addLine(rectangleSection(0.07f, 0.03f, frame[2], frame[3]));
+                inner.addLine(rectangleSection(0.06f, 0.02f, frame[2], frame[3]));
+                path.addPoint(Vector3(at.x, at.y, 0));
+                path.addPoint(Vector3(at.x, at.y, 0.02f));
+                if (mesh->attachSweepAsHoles({{0, &outer}, {1, &inner}}, path))
+                    mesh->updatePolygonNormals();
+            }
+    }
+    // 9. The solid's faces outwards: sweeps list both caps alike.
+    mesh->orientPolygonsOutward();
+    updateMeshNormals(mesh.get());
     // Grooves, holes and plates come with the detailed concrete; the targets start as copies.
     if (groovedTarget)
         groovedTarget->assign(*mesh);

@@ -170,8 +170,9 @@ TEST(StairSettingRecord, HandBytesReadAndSaveAgain)
         EXPECT_EQ(s.concreteIntensity, 4);
         EXPECT_EQ(s.cutFlightNum, 2);
         EXPECT_FLOAT_EQ(s.shaftOffset, version >= 460 ? 0.05f : 0.0f) << version;
-        if (version >= 460)
+        if (version >= 460) {
             EXPECT_EQ(savedSetting(s), h.bytes);
+        }
     }
 }
 

@@ -82,6 +82,8 @@ TEST(StairSetting, DefaultStairInClosedForm)
     const auto flights = stair->collectFlights(true);
     ASSERT_EQ(flights.size(), 2u);
     EXPECT_NEAR(flights[0]->flightWidth(), 1.43f, 1e-6f);
+    // Without the top block's extension over the stairwell gap.
+    flights[0]->setSideExtensionFlags(0);
     flights[0]->regenerate();
     EXPECT_NEAR(flights[0]->concreteVolume, 0.9329f, 1e-3f);
     EXPECT_NEAR(flights[0]->getVolume(), flights[0]->concreteVolume, 0);
@@ -134,8 +136,9 @@ TEST(StairSetting, ValidatedSetterBounds)
         ASSERT_TRUE(s.setTotalHeight(3.0f));
         const stairSetting before = s;
         EXPECT_EQ(c.set(s), c.accepted) << c.what;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_TRUE(s.equals(before) && s.steps == before.steps) << c.what;
+        }
     }
     // An accepted step table sets the height to its total rise.
     stairSetting s;
