@@ -103,6 +103,17 @@ public:
     std::vector<std::array<float, 4>> getStepHolePositions() const;
     // The record by which identical flights are grouped and numbered (merged with itself).
     std::shared_ptr<IDData> getIdData() const;
+    // ---- Reinforcement (subStairStairBars.cpp) ----------------------------------------------------
+    // End-block hoops and transverse bars ([TPH], [TPL]) when endBlockBarsDirty is set.
+    void buildEndBlockBars();
+    // Bar depths over [zFrom, zTo] at the spacing, the interior ones moved off the key holes that
+    // lie within [xFrom, xTo].
+    std::vector<float> avoidKeyHolePositions(float xFrom, float xTo, float zFrom, float zTo, float spacing,
+                                             float barRadius) const;
+    // Cuts the group's bars where they pass through the flight's openings (grown by the cover).
+    void cutBarsAtOpenings(RebarBatch* group) const;
+    // Shortens the group's hoops that reach into an opening; drops those left under 0.05.
+    void trimHoopsAtOpenings(RebarBatch* group) const;
     // The group in a slot, made (as a child) when missing.
     RebarBatch* ensureGroup(int slot);
     RebarBatch* group(int slot) const { return groups[size_t(slot)].get(); }
@@ -147,6 +158,19 @@ private:
     // threshold (>= when rising, <= when falling); -1 when none does.
     int findStep(int from, int to, double threshold) const;
     void setFiveFlags(uint8_t value);
+    // Guard of a bar step: the flag set, the stair alive and a profile; clears the flag.
+    bool startBarStep(uint8_t& flag);
+    // The openings grown by the cover, in the flight's frame.
+    std::vector<EdgeHole> grownOpenings() const;
+    struct EndBox {
+        float hx0, hx1, hy0, hy1;
+    };
+    // Bars of a group taken in order for reuse; the rest flagged removed when the step ends.
+    struct BarStack;
+    EndBox buildEndBlockHoops(BarStack& hoops, float x0, float x1, float y0, float y1, float z0, float z1,
+                              bool isTop);
+    void buildEndBlockTransverseBars(BarStack& bars, const EndBox& box, float hoopRadius, float z0, float z1,
+                                     bool isTop);
     // Old [FTL] groups held the two-point top bars too.
     void splitOldFlightBars();
 };

@@ -344,6 +344,9 @@ void subStairStair::updateRenderData()
 void subStairStair::regenerate()
 {
     updateRenderData();
+    // Each bar step runs only while its flag is set and clears it; the steps not built yet
+    // keep their flags.
+    buildEndBlockBars();
     updateAll();
 }
 

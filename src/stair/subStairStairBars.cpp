@@ -1,0 +1,436 @@
+// The flight's reinforcement: the shared rules of its bar steps (guard, bar reuse, key-hole
+// avoidance, cutting at openings) and the end-block bars.
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/IntervalLists.h"
+#include "geometry/MultiLine.h"
+#include "geometry/PlaneClassification.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+#include "stair/Stair.h"
+#include "stair/StairMirror.h"
+#include "stair/subStairSetting.h"
+#include "stair/subStairStair.h"
+
+namespace zel {
+
+using VORN::Vector2;
+using VORN::Vector3;
+
+// ---- Shared rules ---------------------------------------------------------------------------------
+
+struct subStairStair::BarStack {
+    // Every bar of the group, removed ones brought back, the group's first bar taken first.
+    explicit BarStack(RebarBatch* g) : group(g)
+    {
+        std::vector<std::shared_ptr<RebarData>> all;
+        {
+            std::lock_guard<VORN::LightweightMutex> lock(g->mutex);
+            all = g->rebars;
+        }
+        for (const auto& bar : all)
+            bar->removed = false;
+        stack.assign(all.rbegin(), all.rend());
+    }
+    std::shared_ptr<RebarData> take(int32_t kind)
+    {
+        if (!stack.empty()) {
+            std::shared_ptr<RebarData> bar = stack.back();
+            stack.pop_back();
+            return bar;
+        }
+        return group->addRebar(kind);
+    }
+    // Bars no longer needed stay for undo, flagged removed.
+    void finish()
+    {
+        for (const auto& bar : stack)
+            bar->removed = true;
+        stack.clear();
+        group->markRenderDataDirty();
+    }
+    RebarBatch* group;
+    std::vector<std::shared_ptr<RebarData>> stack;
+};
+
+bool subStairStair::startBarStep(uint8_t& flag)
+{
+    if (!flag || !getStair() || !profile || profile->lines.empty() || profile->lines[0].vertices.empty())
+        return false;
+    flag = 0;
+    return true;
+}
+
+std::vector<float> subStairStair::avoidKeyHolePositions(float xFrom, float xTo, float zFrom, float zTo, float s,
+                                                        float r) const
+{
+    std::vector<float> p = distributeBarPositions(zFrom, zTo, s, 0, 0);
+    const std::shared_ptr<subStairSetting> own = getActiveSetting();
+    const stairSetting* st = getStairSetting();
+    if (p.size() < 2 || !own || !st)
+        return p;
+    const std::vector<Vector3> holes = getKeyHolePositions(true);
+    if (holes.size() != 4)
+        return p;
+    const float r1 = own->mEditBoxKeyHoleRadius2;
+    const float r2 = own->mSeperateKeyHoleSetting ? own->mEditBoxKeyHoleRadius2_2 : own->mEditBoxKeyHoleRadius2;
+    const bool bottom = holes[0].x >= xFrom - r2 && holes[0].x <= xTo + r2;
+    const bool top = holes[2].x >= xFrom - r1 && holes[2].x <= xTo + r1;
+    if (!bottom && !top)
+        return p;
+    std::vector<float> zones;
+    if (bottom)
+        zones.insert(zones.end(), {holes[0].z, holes[1].z});
+    if (top)
+        zones.insert(zones.end(), {holes[2].z, holes[3].z});
+    const float c = st->coverThickness + std::max(r1, r2) + r;
+    float up = 0, down = 0;
+    for (size_t i = 1; i + 1 < p.size(); ++i)
+        for (float zk : zones)
+            if (p[i] > zk - c && p[i] < zk + c) {
+                const float u = zk + c - p[i], d = p[i] - (zk - c);
+                if (u < s)
+                    up = std::max(up, u);
+                if (d < s)
+                    down = std::max(down, d);
+            }
+    const size_t n = p.size();
+    float shift = 0;
+    int insertAt = -1;  // 0: between the first two, 1: between the last two
+    if (up <= s - (p[1] - p[0]) + 1e-4f && down >= up) {
+        shift = up;
+    } else if (down <= s - (p[n - 1] - p[n - 2]) + 1e-4f && down <= up) {
+        shift = -down;
+    } else if (down > up) {
+        shift = up;
+        insertAt = 0;
+    } else {
+        shift = -down;
+        insertAt = 1;
+    }
+    for (size_t i = 1; i + 1 < n; ++i)
+        p[i] += shift;
+    if (insertAt == 0)
+        p.insert(p.begin() + 1, (p[0] + p[1]) / 2);
+    else if (insertAt == 1)
+        p.insert(p.end() - 1, (p[n - 2] + p[n - 1]) / 2);
+    return p;
+}
+
+std::vector<EdgeHole> subStairStair::grownOpenings() const
+{
+    std::vector<EdgeHole> out;
+    const stairSetting* st = getStairSetting();
+    if (!st)
+        return out;
+    const float c = st->coverThickness;
+    for (const EdgeHole& h : cutOuts)
+        out.push_back(EdgeHole{h.minX - c, h.maxZ + c, h.maxX + c, h.minZ - c});
+    return out;
+}
+
+namespace {
+
+struct Crossing {
+    float t;
+    Vector3 point;
+};
+
+// Where the segment's plan chord crosses the rectangles' edges, by distance from its start.
+std::vector<Crossing> segmentOpeningCrossings(const std::vector<EdgeHole>& openings, const Vector3& from,
+                                              const Vector3& to)
+{
+    std::vector<Crossing> out;
+    const Vector2 a(from.x, from.z), b(to.x, to.z);
+    const float length = (b - a).length();
+    if (length <= 0)
+        return out;
+    const Vector2 d = (b - a) / length;
+    for (const EdgeHole& h : openings) {
+        const Vector2 c[4] = {{h.minX, h.minZ}, {h.maxX, h.minZ}, {h.maxX, h.maxZ}, {h.minX, h.maxZ}};
+        for (int e = 0; e < 4; ++e) {
+            const RayHit2D hit = rayHitSegment2D(a, d, c[e], c[(e + 1) % 4], kRayTolerance);
+            if (hit.kind == 1 && hit.t < length)
+                out.push_back({hit.t, from + (to - from) * (hit.t / length)});
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Crossing& x, const Crossing& y) { return x.t < y.t; });
+    return out;
+}
+
+bool strictlyInside(const std::vector<EdgeHole>& openings, float x, float z)
+{
+    for (const EdgeHole& h : openings)
+        if (x > h.minX && x < h.maxX && z > h.minZ && z < h.maxZ)
+            return true;
+    return false;
+}
+
+float lineLength(const SingleLine& line)
+{
+    float l = 0;
+    for (size_t i = 1; i < line.vertices.size(); ++i)
+        l += (line.vertices[i].position() - line.vertices[i - 1].position()).length();
+    return l;
+}
+
+}  // namespace
+
+void subStairStair::cutBarsAtOpenings(RebarBatch* g) const
+{
+    if (!g || cutOuts.empty())
+        return;
+    const std::vector<EdgeHole> openings = grownOpenings();
+    for (const std::shared_ptr<RebarData>& bar : g->copyRebarList(true)) {
+        if (bar->removed)
+            continue;
+        bool rebuilt = false;
+        std::vector<SingleLine> pieces;
+        for (const SingleLine& line : bar->shape.lines) {
+            if (line.vertices.empty()) {
+                pieces.push_back(line);
+                continue;
+            }
+            std::vector<SingleLine::Vertex> refined{line.vertices.front()};
+            for (size_t i = 1; i < line.vertices.size(); ++i) {
+                const Vector3 from = line.vertices[i - 1].position() + bar->offset;
+                const Vector3 to = line.vertices[i].position() + bar->offset;
+                for (const Crossing& c : segmentOpeningCrossings(openings, from, to)) {
+                    SingleLine::Vertex v;
+                    const Vector3 local = c.point - bar->offset;
+                    v.x = local.x;
+                    v.y = local.y;
+                    v.z = local.z;
+                    refined.push_back(v);
+                }
+                refined.push_back(line.vertices[i]);
+            }
+            if (refined.size() <= line.vertices.size()) {
+                pieces.push_back(line);
+                continue;
+            }
+            rebuilt = true;
+            SingleLine current;
+            current.vertices.push_back(refined.front());
+            for (size_t i = 1; i < refined.size(); ++i) {
+                const Vector3 mid = (refined[i - 1].position() + refined[i].position()) * 0.5f + bar->offset;
+                if (strictlyInside(openings, mid.x, mid.z)) {
+                    if (current.vertices.size() == 1) {
+                        current.vertices[0] = refined[i];
+                    } else {
+                        pieces.push_back(current);
+                        current = SingleLine();
+                        current.vertices.push_back(refined[i]);
+                    }
+                } else {
+                    current.vertices.push_back(refined[i]);
+                }
+            }
+            pieces.push_back(current);
+        }
+        if (!rebuilt)
+            continue;
+        pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                    [](const SingleLine& l) { return lineLength(l) < 0.05f; }),
+                     pieces.end());
+        for (SingleLine& l : pieces)
+            l.cacheStale = true;
+        bar->shape.lines = std::move(pieces);
+        bar->rebuildPending = true;
+        bar->markOwnerDirty();
+    }
+}
+
+void subStairStair::trimHoopsAtOpenings(RebarBatch* g) const
+{
+    if (!g || cutOuts.empty())
+        return;
+    const std::vector<EdgeHole> openings = grownOpenings();
+    for (const std::shared_ptr<RebarData>& bar : g->copyRebarList(true)) {
+        auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get());
+        if (!hoop || hoop->removed)
+            continue;
+        const Vector3 up = hoop->hoopUp, normal = hoop->hoopNormal;
+        const Vector3 ax = up.crossProduct(normal).normalisedCopy();
+        const Vector3 corners[2] = {ax * (-hoop->hoopWidth / 2) + up * (-hoop->hoopHeight / 2),
+                                    ax * (hoop->hoopWidth / 2) + up * (hoop->hoopHeight / 2)};
+        Vector3 lo = corners[0], hi = corners[0];
+        lo.makeFloor(corners[1]);
+        hi.makeCeil(corners[1]);
+        lo += hoop->offset;
+        hi += hoop->offset;
+        for (const EdgeHole& h : openings) {
+            if (h.maxX < lo.x || h.minX > hi.x || h.maxZ < lo.z || h.minZ > hi.z)
+                continue;
+            bool trimHeight;
+            Vector3 axis;
+            if (std::abs(up.y) < 0.01f) {
+                trimHeight = true;
+                axis = std::abs(up.x) > std::abs(up.z) ? Vector3::UNIT_X : Vector3::UNIT_Z;
+            } else if (std::abs(ax.y) < 0.01f) {
+                trimHeight = false;
+                axis = std::abs(ax.x) > std::abs(ax.z) ? Vector3::UNIT_X : Vector3::UNIT_Z;
+            } else {
+                continue;
+            }
+            const bool alongX = axis.x != 0;
+            const float centre = alongX ? hoop->offset.x : hoop->offset.z;
+            const float mid = alongX ? (h.minX + h.maxX) / 2 : (h.minZ + h.maxZ) / 2;
+            const float boxLo = alongX ? lo.x : lo.z, boxHi = alongX ? hi.x : hi.z;
+            const bool beyond = centre > mid;
+            const float o = beyond ? (alongX ? h.maxX : h.maxZ) - boxLo : boxHi - (alongX ? h.minX : h.minZ);
+            float& dimension = trimHeight ? hoop->hoopHeight : hoop->hoopWidth;
+            if (dimension - o < 0.05f) {
+                hoop->removed = true;
+                break;
+            }
+            dimension -= o;
+            Vector3 offset = hoop->offset;
+            (alongX ? offset.x : offset.z) += beyond ? o / 2 : -o / 2;
+            hoop->setOffset(offset);
+            hoop->rebuildPending = true;
+        }
+    }
+}
+
+// ---- End blocks ------------------------------------------------------------------------------------
+
+void subStairStair::buildEndBlockBars()
+{
+    if (!startBarStep(endBlockBarsDirty))
+        return;
+    const stairSetting* st = getStairSetting();
+    const std::shared_ptr<subStairSetting> own = getActiveSetting();
+    const auto& v = profile->lines[0].vertices;
+    if (!own || v.size() < 6)
+        return;
+    BarStack hoops(ensureGroup(TPH)), bars(ensureGroup(TPL));
+    const float c = st->coverThickness, w = flightWidth();
+    Vector3 lo, hi;
+    getBottomBlockBox(lo, hi);
+    const float xb = hi.x;
+    EndBox box = buildEndBlockHoops(hoops, v[0].x, xb + c, lo.y, hi.y, 0, w, false);
+    buildEndBlockTransverseBars(bars, box, own->mBottomHooping_Radius, 0, w, false);
+    getTopBlockBox(lo, hi);
+    box = buildEndBlockHoops(hoops, lo.x, v[4].x, lo.y, hi.y, 0, w, true);
+    buildEndBlockTransverseBars(bars, box, own->mTopHooping_Radius, 0, w, true);
+    hoops.finish();
+    bars.finish();
+    if (st->flipStartFlight) {
+        mirrorRebarBatchZ(group(TPH));
+        mirrorRebarBatchZ(group(TPL));
+    }
+    cutBarsAtOpenings(group(TPL));
+    trimHoopsAtOpenings(group(TPH));
+}
+
+namespace {
+
+// The side extension of an end block: only first pieces reach over the stairwell gap.
+float endExtension(const subStairStair& f, const stairSetting& st, bool isTop)
+{
+    const float a = f.settingLink == 0 ? st.shaftWidth - st.shaftGap : 0.0f;
+    return a != 0 && (f.sideExtensionFlags & (isTop ? 1 : 2)) ? a : 0.0f;
+}
+
+}  // namespace
+
+subStairStair::EndBox subStairStair::buildEndBlockHoops(BarStack& stack, float x0, float x1, float y0, float y1,
+                                                          float z0, float z1, bool isTop)
+{
+    const stairSetting& st = *getStairSetting();
+    const subStairSetting& s = *getActiveSetting();
+    const float c = st.coverThickness;
+    const float rh = isTop ? s.mTopHooping_Radius : s.mBottomHooping_Radius;
+    const float spacing = isTop ? s.mTopHooping_Space : s.mBottomHooping_Space;
+    const float edgeSpace = isTop ? s.mTopHooping_EdgeSpace : s.mBottomHooping_EdgeSpace;
+    const float shaftSpace = isTop ? s.mTopHooping_ShaftSpace : s.mBottomHooping_ShaftSpace;
+    const float rf = s.mFlightLongitudinal_BottomRadius;
+    const float l = c + rh;
+    const float lower = isTop ? l : (rh >= rf ? c + rh : c + 2 * rf - rh);
+    const float extension = endExtension(*this, st, isTop);
+    const EndBox box{x0 + l, x1 - l, y0 + lower, y1 - l};
+    const float from = z0 + edgeSpace, to = z1 - (shaftSpace - extension);
+    const std::vector<float> depths = s.mSetRebarAvoidKeyHole
+                                          ? avoidKeyHolePositions(box.hx0, box.hx1, from, to, spacing, rh)
+                                          : distributeBarPositions(from, to, spacing, 0, 0);
+    const bool skewed = isTop ? std::abs(topOffsetEdge - topOffsetShaft) > 1e-4f
+                              : std::abs(bottomOffsetEdge - bottomOffsetShaft) > 1e-4f;
+    const Vector3 normal = isTop ? Vector3::UNIT_Z : Vector3::NEGATIVE_UNIT_Z;
+    for (float z : depths) {
+        const float k = skewed ? (isTop ? topEndSkewAt(z) : bottomEndSkewAt(z)) : 0.0f;
+        std::shared_ptr<RebarData> bar = stack.take(RebarKind::Hoop);
+        auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get());
+        if (!hoop)
+            continue;
+        hoop->radius = rh;
+        hoop->hoopType = 6;
+        const float height = box.hy1 - box.hy0;
+        const float width = isTop ? box.hx1 - box.hx0 + k : box.hx1 - box.hx0 - k;
+        if (std::abs(hoop->hoopHeight - height) > 1e-4f)
+            hoop->hoopHeight = height;
+        if (std::abs(hoop->hoopWidth - width) > 1e-4f)
+            hoop->hoopWidth = width;
+        if (!hoop->hoopNormal.positionEquals(normal, 1e-4f))
+            hoop->hoopNormal = normal;
+        hoop->setOffset(Vector3((box.hx0 + box.hx1 + k) / 2, (box.hy0 + box.hy1) / 2, z));
+        hoop->rebuildPending = true;
+        hoop->markOwnerDirty();
+    }
+    return box;
+}
+
+void subStairStair::buildEndBlockTransverseBars(BarStack& stack, const EndBox& box, float rh, float z0, float z1,
+                                                bool isTop)
+{
+    const stairSetting& st = *getStairSetting();
+    const subStairSetting& s = *getActiveSetting();
+    const float c = st.coverThickness;
+    const float rl = isTop ? s.mTopLongitudinal_Radius : s.mBottomLongitudinal_Radius;
+    const float spacing = isTop ? s.mTopLongitudinal_SpaceMax : s.mBottomLongitudinal_SpaceMax;
+    const float extension = endExtension(*this, st, isTop);
+    const float za = z0 + c, zb = z1 - c + extension;
+    const bool skewed = isTop ? std::abs(topOffsetEdge - topOffsetShaft) > 1e-4f
+                              : std::abs(bottomOffsetEdge - bottomOffsetShaft) > 1e-4f;
+    auto skew = [&](float z) { return skewed ? (isTop ? topEndSkewAt(z) : bottomEndSkewAt(z)) : 0.0f; };
+    float a1 = box.hx0 + 5 * rh, b1 = box.hx1 - 5 * rh, a2 = a1, b2 = b1;
+    if (isTop) {
+        b1 += skew(za);
+        b2 += skew(zb);
+    } else {
+        a1 += skew(za);
+        a2 += skew(zb);
+    }
+    const float l1 = b1 - a1, l2 = b2 - a2;
+    const bool firstLonger = l1 >= l2;
+    const float longer = firstLonger ? l1 : l2, shorter = firstLonger ? l2 : l1;
+    if (!(longer > 0))
+        return;
+    const std::vector<float> p1 = distributeBarPositions(a1, b1, firstLonger ? spacing : spacing * shorter / longer, 0, 0);
+    const std::vector<float> p2 = distributeBarPositions(a2, b2, firstLonger ? spacing * shorter / longer : spacing, 0, 0);
+    const size_t n = std::min(p1.size(), p2.size());
+    const float yLow = box.hy0 + rl + rh, yHigh = box.hy1 - rl - rh;
+    for (size_t i = 0; i < n; ++i) {
+        std::shared_ptr<RebarData> bar = stack.take(RebarKind::Plain);
+        bar->radius = rl;
+        bar->setOffset(Vector3(p1[i], 0, 0));
+        const float dx = p2[i] - p1[i];
+        SingleLine lower, upper;
+        for (auto [line, y] : {std::pair<SingleLine*, float>{&lower, yLow}, {&upper, yHigh}}) {
+            SingleLine::Vertex a, b;
+            a.y = b.y = y;
+            a.z = za;
+            b.x = dx;
+            b.z = zb;
+            line->vertices = {a, b};
+            line->cacheStale = true;
+        }
+        bar->shape.lines = {lower, upper};
+        bar->rebuildPending = true;
+        bar->markOwnerDirty();
+    }
+}
+
+}  // namespace zel

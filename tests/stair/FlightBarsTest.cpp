@@ -1,0 +1,186 @@
+// The flight's end-block bars and the shared rules of its bar steps: reuse, mirroring, key-hole
+// avoidance and cutting at openings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geometry/MultiLine.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+#include "stair/Stair.h"
+#include "stair/subStairSetting.h"
+#include "stair/subStairStair.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+std::shared_ptr<Stair> makeStair(bool flip = false)
+{
+    auto stair = makeObject<Stair>();
+    stairSetting s = stair->getSetting();
+    s.flipStartFlight = flip;
+    EXPECT_TRUE(s.setTotalHeight(3.0f));
+    stair->applySetting(s);
+    return stair;
+}
+
+std::vector<std::shared_ptr<RebarData>> live(const RebarBatch* g)
+{
+    std::vector<std::shared_ptr<RebarData>> out;
+    if (g)
+        for (const auto& b : g->copyRebarList(true))
+            if (!b->removed)
+                out.push_back(b);
+    return out;
+}
+
+// Everything a step writes into a bar, for comparing runs.
+std::vector<float> snapshot(const RebarBatch* g)
+{
+    std::vector<float> out;
+    for (const auto& b : live(g)) {
+        out.insert(out.end(), {b->offset.x, b->offset.y, b->offset.z, b->radius});
+        if (auto* h = dynamic_cast<RebarData_Hooping*>(b.get()))
+            out.insert(out.end(), {h->hoopWidth, h->hoopHeight, h->hoopNormal.z, float(h->hoopType)});
+        for (const SingleLine& l : b->shape.lines)
+            for (const SingleLine::Vertex& v : l.vertices)
+                out.insert(out.end(), {v.x, v.y, v.z});
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(FlightBars, EndBlockHoopsAndTransverseBars)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->regenerate();
+    EXPECT_EQ(f->endBlockBarsDirty, 0);
+    const auto hoops = live(f->group(subStairStair::TPH));
+    const auto bars = live(f->group(subStairStair::TPL));
+    // Bottom: 0.06 to 1.43 - 0.06 at 0.15 (10 hoops); top: the same widened by the top block's
+    // reach of 0.085 over the stairwell gap (11 hoops).
+    ASSERT_EQ(hoops.size(), 21u);
+    EXPECT_NEAR(hoops[0]->offset.z, 0.06f, 1e-5f);
+    EXPECT_NEAR(hoops[9]->offset.z, 1.37f, 1e-5f);
+    EXPECT_NEAR(hoops[10]->offset.z, 0.06f, 1e-5f);
+    EXPECT_NEAR(hoops[20]->offset.z, 1.37f + 0.085f, 1e-5f);
+    auto* first = dynamic_cast<RebarData_Hooping*>(hoops[0].get());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->hoopType, 6);
+    EXPECT_EQ(first->hoopNormal, Vector3::NEGATIVE_UNIT_Z);
+    // Bottom hoops: x from cover + radius to where the block meets the flight; y from the
+    // underside (cover + twice the flight bar radius - hoop radius) to the top less cover + radius.
+    EXPECT_NEAR(first->hoopHeight, 0.18f - (0.02f + 0.01f - 0.004f) - 0.024f, 1e-5f);
+    ASSERT_FALSE(bars.empty());
+    for (const auto& b : bars) {
+        ASSERT_EQ(b->shape.lines.size(), 2u);
+        for (const SingleLine& l : b->shape.lines) {
+            ASSERT_EQ(l.vertices.size(), 2u);
+            EXPECT_EQ(l.vertices[0].x, l.vertices[1].x);  // square ends: parallel to z
+            EXPECT_NEAR(l.vertices[0].z, 0.02f, 1e-6f);
+        }
+    }
+    // The first transverse bar belongs to the bottom block, the last to the top block.
+    EXPECT_LT(bars.front()->offset.x, 0.4f);
+    EXPECT_GT(bars.back()->offset.x, 2.9f);
+}
+
+TEST(FlightBars, RunningTwiceChangesNothing)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->regenerate();
+    const auto objects = f->group(subStairStair::TPH)->copyRebarList(true);
+    const auto hoops = snapshot(f->group(subStairStair::TPH)), bars = snapshot(f->group(subStairStair::TPL));
+    f->endBlockBarsDirty = 1;
+    f->regenerate();
+    EXPECT_EQ(f->group(subStairStair::TPH)->copyRebarList(true), objects);
+    EXPECT_EQ(snapshot(f->group(subStairStair::TPH)), hoops);
+    EXPECT_EQ(snapshot(f->group(subStairStair::TPL)), bars);
+}
+
+TEST(FlightBars, FewerBarsAreKeptRemoved)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->regenerate();
+    const size_t all = f->group(subStairStair::TPH)->rebars.size();
+    f->ownSetting->mBottomHooping_Space = 0.3f;
+    f->endBlockBarsDirty = 1;
+    f->regenerate();
+    EXPECT_EQ(f->group(subStairStair::TPH)->rebars.size(), all);
+    EXPECT_LT(live(f->group(subStairStair::TPH)).size(), all);
+}
+
+TEST(FlightBars, FlippedStairsMirrorTheGroupsAndTwiceRestores)
+{
+    auto flipped = makeStair(true);
+    subStairStair* f = flipped->collectFlights(true)[0];
+    f->regenerate();
+    for (const auto& b : live(f->group(subStairStair::TPH)))
+        EXPECT_LT(b->offset.z, 0);
+    auto stair = makeStair();
+    subStairStair* g = stair->collectFlights(true)[0];
+    g->regenerate();
+    const auto before = snapshot(g->group(subStairStair::TPL));
+    g->mirrorAcrossWidth();
+    EXPECT_NE(snapshot(g->group(subStairStair::TPL)), before);
+    g->mirrorAcrossWidth();
+    EXPECT_EQ(snapshot(g->group(subStairStair::TPL)), before);
+}
+
+TEST(FlightBars, HoopsKeepClearOfKeyHolesWhenAsked)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->ownSetting->mSetRebarAvoidKeyHole = true;
+    f->regenerate();
+    const auto holes = f->getKeyHolePositions(true);
+    const float clear = 0.02f + 0.03f + 0.004f;
+    const auto hoops = live(f->group(subStairStair::TPH));
+    ASSERT_FALSE(hoops.empty());
+    for (size_t k = 1; k + 1 < 10; ++k)  // interior bottom hoops
+        for (int h : {0, 1})
+            EXPECT_GE(std::abs(hoops[k]->offset.z - holes[size_t(h)].z), clear - 1e-4f) << k;
+    // Without key holes in a row's range nothing moves.
+    const auto plain = f->avoidKeyHolePositions(1.0f, 2.0f, 0.06f, 1.37f, 0.15f, 0.004f);
+    EXPECT_EQ(plain.size(), 10u);
+    EXPECT_NEAR(plain[1] - plain[0], (1.31f - 7 * 0.15f) / 2, 1e-5f);
+}
+
+TEST(FlightBars, BarsAreCutAtOpenings)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->regenerate();
+    // In the flight's frame (it stands at x 1.13, z 0.02): x -0.13 ... 0.17, z 0.48 ... 0.78.
+    EdgeHole hole{1.0f, 0.8f, 1.3f, 0.5f};
+    ASSERT_TRUE(stair->addEdgeHole(hole));
+    f->regenerate();
+    ASSERT_EQ(f->cutOuts.size(), 1u);
+    const float c = 0.02f;
+    const EdgeHole grown{-0.13f - c, 0.78f + c, 0.17f + c, 0.48f - c};
+    size_t cut = 0;
+    for (const auto& b : live(f->group(subStairStair::TPL))) {
+        if (b->shape.lines.size() > 2)
+            ++cut;
+        for (const SingleLine& l : b->shape.lines)
+            for (size_t i = 1; i < l.vertices.size(); ++i) {
+                const Vector3 mid = (l.vertices[i - 1].position() + l.vertices[i].position()) * 0.5f + b->offset;
+                EXPECT_FALSE(mid.x > grown.minX && mid.x < grown.maxX && mid.z > grown.minZ && mid.z < grown.maxZ);
+            }
+    }
+    EXPECT_GT(cut, 0u);
+    // Hoops across the opening are shortened along x, or dropped when too little is left.
+    for (const auto& b : live(f->group(subStairStair::TPH))) {
+        auto* h = dynamic_cast<RebarData_Hooping*>(b.get());
+        if (h->offset.z > grown.minZ && h->offset.z < grown.maxZ) {
+            EXPECT_GE(h->offset.x - h->hoopWidth / 2, grown.maxX - 1e-5f);
+        }
+    }
+}
