@@ -106,6 +106,10 @@ public:
     // ---- Reinforcement (subStairStairBars.cpp) ----------------------------------------------------
     // End-block hoops and transverse bars ([TPH], [TPL]) when endBlockBarsDirty is set.
     void buildEndBlockBars();
+    // Flight bottom and top bars and hoops ([FTL], [FTLT], [FTH]) when flightBarsDirty is set.
+    void buildFlightBars();
+    // End-block transverse bars step aside from the flight bars; top bars stop before them.
+    void resolveEndBlockClashes();
     // Bar depths over [zFrom, zTo] at the spacing, the interior ones moved off the key holes that
     // lie within [xFrom, xTo].
     std::vector<float> avoidKeyHolePositions(float xFrom, float xTo, float zFrom, float zTo, float spacing,

@@ -6,6 +6,7 @@
 #include "geometry/IntervalLists.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
+#include "geometry/SpatialTests.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
@@ -20,6 +21,23 @@ using VORN::Vector2;
 using VORN::Vector3;
 
 // ---- Shared rules ---------------------------------------------------------------------------------
+
+namespace {
+
+// The group's bars not flagged removed, in group order.
+std::vector<std::shared_ptr<RebarData>> live(const RebarBatch* g)
+{
+    std::vector<std::shared_ptr<RebarData>> out;
+    if (!g)
+        return out;
+    std::lock_guard<VORN::LightweightMutex> lock(g->mutex);
+    for (const auto& bar : g->rebars)
+        if (!bar->removed)
+            out.push_back(bar);
+    return out;
+}
+
+}  // namespace
 
 struct subStairStair::BarStack {
     // Every bar of the group, removed ones brought back, the group's first bar taken first.
@@ -431,6 +449,276 @@ void subStairStair::buildEndBlockTransverseBars(BarStack& stack, const EndBox& b
         bar->rebuildPending = true;
         bar->markOwnerDirty();
     }
+}
+
+// ---- Flight bars -------------------------------------------------------------------------------------
+
+namespace {
+
+SingleLine openLine(std::initializer_list<Vector3> points)
+{
+    SingleLine line;
+    for (const Vector3& p : points) {
+        SingleLine::Vertex v;
+        v.x = p.x;
+        v.y = p.y;
+        v.z = p.z;
+        line.vertices.push_back(v);
+    }
+    line.cacheStale = true;
+    return line;
+}
+
+Vector3 at(const std::vector<SingleLine::Vertex>& v, size_t i) { return v[i].position(); }
+
+}  // namespace
+
+void subStairStair::buildFlightBars()
+{
+    if (!startBarStep(flightBarsDirty))
+        return;
+    const stairSetting* st = getStairSetting();
+    const std::shared_ptr<subStairSetting> own = getActiveSetting();
+    const auto& v = profile->lines[0].vertices;
+    if (!own || v.size() < 6)
+        return;
+    const subStairSetting& s = *own;
+    const float c = st->coverThickness, w = flightWidth(), t = s.mEditBoxStairThickness;
+    const float rb = s.mFlightLongitudinal_BottomRadius, rt = s.mFlightLongitudinal_TopRadius;
+    const float rh = s.mFlightHooping_Radius, rhb = s.mBottomHooping_Radius;
+    const Vector3 v1 = at(v, 1), v2 = at(v, 2), v3 = at(v, 3), v4 = at(v, 4), v5 = at(v, 5);
+    const Vector3 d = (v3 - v2).normalisedCopy();
+    const Vector3 n = Vector3::UNIT_Z.crossProduct(d).normalisedCopy();
+    ensureGroup(FTL);
+    ensureGroup(FTLT);
+    ensureGroup(FTH);
+
+    // 2. The bottom bar: a leg in the bottom block, then up along the soffit.
+    const float a = rb >= rhb ? c + rb : c + 2 * rhb - rb;
+    const Vector3 p1(v1.x + c, v1.y + a, 0);
+    const Vector3 u = (v1 - v2).normalisedCopy(), u2 = (v3 - v2).normalisedCopy();
+    const Vector3 e = (u + u2).normalisedCopy();
+    const float denominator = e.x * u.y - e.y * u.x;
+    const Vector3 p2 = std::abs(denominator) > 1e-6f ? v2 + e * (a / denominator) : v2 + n * a;
+    const float xe = v4.x - (rb + c);
+    float runA = 0;
+    if (std::abs(d.x) >= 4e-5f) {
+        const float toEnd = (xe - p2.x) / d.x;
+        if (toEnd >= 0)
+            runA = toEnd;
+    }
+    if (std::abs(d.y) >= 4e-5f) {
+        const float toTop = (v5.y - (rb + c) - p2.y) / d.y;
+        if (toTop >= 0 && p2.x + d.x * toTop <= xe && toTop < runA)
+            runA = toTop;
+    }
+    if (RebarBatch* ends = group(TPL)) {
+        const auto endBars = live(ends);
+        if (!endBars.empty() && !endBars.back()->shape.lines.empty() &&
+            !endBars.back()->shape.lines.back().vertices.empty()) {
+            const RebarData& last = *endBars.back();
+            const Vector3 q = last.shape.lines.back().vertices.front().position() + last.offset;
+            const float along = (q - p2).dotProduct(d);
+            const float away = (q - (along > 0 ? p2 + d * along : p2)).length();
+            if (along > 0 && away < last.radius + rb && along - last.radius < runA)
+                runA = along - last.radius;
+        }
+    }
+    const Vector3 p3 = p2 + d * runA;
+    SingleLine bottomLine = openLine({p1, p2, p3});
+    if (5 * rb < (p1 - p2).length())
+        bottomLine.roundCorner(1, 2, 5 * rb);
+
+    // 3. The top bar, parallel to the soffit under the steps.
+    const float h = t - c - rt;
+    const Vector3 q2 = v2 + n * h, q3 = v3 + n * h;
+    Vector3 upper = q3, lower = q2;
+    if (std::abs(d.y) >= 4e-5f) {
+        const float k = (v5.y - (rt + c) - q2.y) / d.y;
+        const Vector3 p = q2 + d * k;
+        if (k >= 0 && p.x <= v5.x)
+            upper = p;
+        const float back = (upper.y - (v1.y + (rt + c))) / d.y;
+        const Vector3 b = upper - d * back;
+        lower = back >= 0 && b.x >= v1.x ? b : q2;
+    }
+    const SingleLine topLine = openLine({lower, upper});
+
+    // 4. and 5. Rows across the flight.
+    const std::vector<float> topDepths =
+        distributeBarPositions(s.mFlightLongitudinal_TopEdgeSpace, w - s.mFlightLongitudinal_TopShaftSpace,
+                               s.mFlightLongitudinal_TopSpace, 0, 0);
+    const float from = s.mFlightLongitudinal_BottomEdgeSpace, to = w - s.mFlightLongitudinal_BottomShaftSpace;
+    const std::vector<float> bottomDepths =
+        s.mStairRebarAvoidKeyHole
+            ? avoidKeyHolePositions(p1.x, p3.x, from, to, s.mFlightLongitudinal_BottomSpace, rb)
+            : distributeBarPositions(from, to, s.mFlightLongitudinal_BottomSpace, 0, 0);
+    BarStack bottoms(group(FTL)), tops(group(FTLT));
+    for (float z : bottomDepths) {
+        std::shared_ptr<RebarData> bar = bottoms.take(RebarKind::Plain);
+        bar->shape.lines = {bottomLine};
+        bar->setOffset(Vector3(0, 0, z));
+        bar->radius = rb;
+        bar->rebuildPending = true;
+        bar->markOwnerDirty();
+    }
+    for (float z : topDepths) {
+        std::shared_ptr<RebarData> bar = tops.take(RebarKind::Plain);
+        bar->shape.lines = {topLine};
+        bar->setOffset(Vector3(0, 0, z));
+        bar->radius = rt;
+        bar->rebuildPending = true;
+        bar->markOwnerDirty();
+    }
+    bottoms.finish();
+    tops.finish();
+    // 6. A skewed bottom end moves the bars' starts with it.
+    if (std::abs(bottomOffsetEdge - bottomOffsetShaft) > 1e-4f)
+        for (const auto& bar : live(group(FTL)))
+            for (SingleLine& line : bar->shape.lines)
+                if (!line.vertices.empty()) {
+                    line.vertices.front().x += bottomEndSkewAt(bar->offset.z + line.vertices.front().z);
+                    line.cacheStale = true;
+                }
+
+    // 7. Hoops across the slab.
+    BarStack hoops(group(FTH));
+    std::vector<float> along = distributeBarPositions(0, (v3 - v2).length(), s.mFlightHooping_Space, 0, 0);
+    if (along.size() >= 2) {
+        along.erase(along.begin());
+        along.pop_back();
+    } else {
+        along.clear();
+    }
+    const float qa = 2 * rb + c + rh, qb = t - c - 2 * rt - rh;
+    for (float p : along) {
+        auto* hoop = dynamic_cast<RebarData_Hooping*>(hoops.take(RebarKind::Hoop).get());
+        if (!hoop)
+            continue;
+        hoop->hoopType = 7;
+        hoop->radius = rh;
+        auto set = [](float& field, float value) {
+            if (std::abs(field - value) > 1e-4f)
+                field = value;
+        };
+        set(hoop->hoopWidth, qb - qa);
+        set(hoop->hoopHeight, w - 2 * (rh + c));
+        if (!hoop->hoopNormal.positionEquals(d, 1e-4f))
+            hoop->hoopNormal = d;
+        if (!hoop->hoopUp.positionEquals(Vector3::UNIT_Z, 1e-4f))
+            hoop->hoopUp = Vector3::UNIT_Z;
+        set(hoop->hookLengthA, 2 * rt + rh);
+        set(hoop->hookLengthB, rh + 2 * rb);
+        const Vector3 centre = v2 + n * ((qa + qb) / 2) + d * p;
+        hoop->setOffset(Vector3(centre.x, centre.y, w / 2 + p * d.z));
+        hoop->rebuildPending = true;
+        hoop->markOwnerDirty();
+    }
+    hoops.finish();
+    // 8. to 10.
+    if (st->flipStartFlight) {
+        mirrorRebarBatchZ(group(FTL));
+        mirrorRebarBatchZ(group(FTLT));
+        mirrorRebarBatchZ(group(FTH));
+    }
+    resolveEndBlockClashes();
+    cutBarsAtOpenings(group(FTL));
+    cutBarsAtOpenings(group(FTLT));
+    trimHoopsAtOpenings(group(FTH));
+}
+
+void subStairStair::resolveEndBlockClashes()
+{
+    if (!getStair() || !profile || profile->lines.empty() || profile->lines[0].vertices.empty())
+        return;
+    const std::shared_ptr<subStairSetting> own = getActiveSetting();
+    const auto flightBars = live(group(FTL)), endBars = live(group(TPL)), topBars = live(group(FTLT));
+    if (!own || flightBars.empty() || endBars.empty())
+        return;
+    auto lastSegment = [](const RebarData& bar, Vector3& a, Vector3& b) {
+        if (bar.shape.lines.empty() || bar.shape.lines[0].vertices.size() < 2)
+            return false;
+        const auto& v = bar.shape.lines[0].vertices;
+        a = v[v.size() - 2].position() + bar.offset;
+        b = v.back().position() + bar.offset;
+        return true;
+    };
+    if (own->topavoidlongi) {
+        bool moved = false;
+        for (const RebarData* flightBar : {flightBars.front().get(), topBars.empty() ? nullptr : topBars.front().get()}) {
+            Vector3 s0, s1;
+            if (!flightBar || !lastSegment(*flightBar, s0, s1))
+                continue;
+            const float rf = flightBar->radius;
+            const Vector3 delta = (s1 - s0).normalisedCopy();
+            const float sigma = std::sqrt(std::max(0.0f, 1 - delta.x * delta.x));
+            if (sigma <= 0)
+                continue;
+            for (const auto& bar : endBars) {
+                if (bar->shape.lines.empty())
+                    continue;
+                const auto& v = bar->shape.lines[0].vertices;
+                for (size_t i = 1; i < v.size(); ++i) {
+                    Vector3 contact;
+                    const ClearanceResult r = segmentClearance3D(s0, s1, v[i - 1].position() + bar->offset,
+                                                                 v[i].position() + bar->offset, rf, bar->radius, &contact);
+                    if (!r.hit)
+                        continue;
+                    const float re = bar->radius;
+                    const float steps = std::ceil(((re + rf) / sigma - r.distance / sigma - 0.0005f) / 0.005f);
+                    const Vector3 rel = contact - s0;
+                    const float side = rel.x * delta.y - rel.y * delta.x;
+                    Vector3 offset = bar->offset;
+                    offset.x += (side < 0 ? -1.0f : 1.0f) * steps * 0.005f;
+                    bar->setOffset(offset);
+                    bar->rebuildPending = true;
+                    moved = true;
+                    break;
+                }
+            }
+        }
+        if (moved)
+            group(TPL)->markRenderDataDirty();
+    }
+    if (topBars.empty())
+        return;
+    Vector3 s0, s1;
+    if (!lastSegment(*topBars.back(), s0, s1))
+        return;
+    const float rt = topBars.back()->radius;
+    const Vector3 delta = (s1 - s0).normalisedCopy();
+    const float level = std::max(0.2f, (s0.y + s1.y) / 2);
+    float length = 0;
+    for (const auto& bar : endBars) {
+        if (bar->shape.lines.size() < 2 || bar->shape.lines[1].vertices.empty())
+            continue;
+        const auto& v = bar->shape.lines[1].vertices;
+        if ((v.front().position() + bar->offset).y <= level)
+            continue;
+        for (size_t i = 1; i < v.size(); ++i) {
+            Vector3 contact;
+            const ClearanceResult r = segmentClearance3D(s0, s1, v[i - 1].position() + bar->offset,
+                                                         v[i].position() + bar->offset, rt, bar->radius, &contact);
+            if (r.hit) {
+                length = (contact - s0).length() - bar->radius;
+                break;
+            }
+        }
+    }
+    if (length == 0)
+        return;
+    for (const auto& bar : topBars) {
+        if (bar->shape.lines.empty() || bar->shape.lines[0].vertices.size() < 2)
+            continue;
+        auto& v = bar->shape.lines[0].vertices;
+        const Vector3 end = v[0].position() + delta * length;
+        v[1].x = end.x;
+        v[1].y = end.y;
+        v[1].z = end.z;
+        bar->shape.lines[0].cacheStale = true;
+        bar->rebuildPending = true;
+    }
+    group(FTLT)->markRenderDataDirty();
 }
 
 }  // namespace zel

@@ -347,6 +347,7 @@ void subStairStair::regenerate()
     // Each bar step runs only while its flag is set and clears it; the steps not built yet
     // keep their flags.
     buildEndBlockBars();
+    buildFlightBars();
     updateAll();
 }
 

@@ -95,13 +95,56 @@ TEST(FlightBars, RunningTwiceChangesNothing)
     auto stair = makeStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
-    const auto objects = f->group(subStairStair::TPH)->copyRebarList(true);
-    const auto hoops = snapshot(f->group(subStairStair::TPH)), bars = snapshot(f->group(subStairStair::TPL));
-    f->endBlockBarsDirty = 1;
+    // The flight step moves end-block bars aside, which the end-block step undoes: both run again.
+    const int slots[] = {subStairStair::TPL, subStairStair::TPH, subStairStair::FTL, subStairStair::FTLT,
+                         subStairStair::FTH};
+    std::vector<std::vector<std::shared_ptr<RebarData>>> objects;
+    std::vector<std::vector<float>> values;
+    for (int slot : slots) {
+        objects.push_back(f->group(slot)->copyRebarList(true));
+        values.push_back(snapshot(f->group(slot)));
+    }
+    f->endBlockBarsDirty = f->flightBarsDirty = 1;
     f->regenerate();
-    EXPECT_EQ(f->group(subStairStair::TPH)->copyRebarList(true), objects);
-    EXPECT_EQ(snapshot(f->group(subStairStair::TPH)), hoops);
-    EXPECT_EQ(snapshot(f->group(subStairStair::TPL)), bars);
+    for (size_t k = 0; k < std::size(slots); ++k) {
+        EXPECT_EQ(f->group(slots[k])->copyRebarList(true), objects[k]) << slots[k];
+        EXPECT_EQ(snapshot(f->group(slots[k])), values[k]) << slots[k];
+    }
+}
+
+TEST(FlightBars, FlightBottomAndTopBarsAndHoops)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->regenerate();
+    EXPECT_EQ(f->flightBarsDirty, 0);
+    const auto bottom = live(f->group(subStairStair::FTL));
+    const auto top = live(f->group(subStairStair::FTLT));
+    const auto hoops = live(f->group(subStairStair::FTH));
+    // Rows from 0.035 to 1.43 - 0.035 at 0.15, and from 0.05 to 1.38 at 0.2.
+    ASSERT_EQ(bottom.size(), 11u);
+    EXPECT_NEAR(bottom.front()->offset.z, 0.035f, 1e-6f);
+    EXPECT_NEAR(bottom.back()->offset.z, 1.395f, 1e-5f);
+    ASSERT_EQ(top.size(), 8u);
+    EXPECT_NEAR(top.front()->offset.z, 0.05f, 1e-6f);
+    // The bottom bar: a leg one cover from the bottom end, rb + c above the seat's underside.
+    const SingleLine& line = bottom.front()->shape.lines.at(0);
+    EXPECT_NEAR(line.vertices.front().x, 0.02f, 1e-6f);
+    EXPECT_NEAR(line.vertices.front().y, -0.18f + 0.02f + 0.005f, 1e-6f);
+    EXPECT_EQ(bottom.front()->radius, 0.005f);
+    // The top bar runs parallel to the soffit.
+    const auto& tv = top.front()->shape.lines.at(0).vertices;
+    ASSERT_EQ(tv.size(), 2u);
+    const float slope = (tv[1].y - tv[0].y) / (tv[1].x - tv[0].x);
+    EXPECT_NEAR(slope, 1.35f / 2.34f, 1e-4f);
+    ASSERT_FALSE(hoops.empty());
+    auto* h = dynamic_cast<RebarData_Hooping*>(hoops.front().get());
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->hoopType, 7);
+    EXPECT_EQ(h->hoopUp, Vector3::UNIT_Z);
+    EXPECT_NEAR(h->hoopHeight, 1.43f - 2 * (0.004f + 0.02f), 1e-5f);
+    EXPECT_NEAR(h->hoopWidth, (0.12f - 0.02f - 2 * 0.004f - 0.004f) - (2 * 0.005f + 0.02f + 0.004f), 1e-5f);
+    EXPECT_NEAR(h->offset.z, 1.43f / 2, 1e-5f);
 }
 
 TEST(FlightBars, FewerBarsAreKeptRemoved)
