@@ -19,6 +19,7 @@ namespace zel {
 
 struct IDData;
 class RebarBatch;
+class RebarData;
 class SingleLine;
 class subStairSetting;
 
@@ -110,12 +111,18 @@ public:
     void buildFlightBars();
     // End-block transverse bars step aside from the flight bars; top bars stop before them.
     void resolveEndBlockClashes();
+    // Hairpins around the key holes ([KH]) when keyHoleBarsDirty is set.
+    void buildKeyHoleBars();
+    // One bar along each side edge in two layers ([ER]) when edgeBarsDirty is set.
+    void buildEdgeBars();
     // Bar depths over [zFrom, zTo] at the spacing, the interior ones moved off the key holes that
     // lie within [xFrom, xTo].
     std::vector<float> avoidKeyHolePositions(float xFrom, float xTo, float zFrom, float zTo, float spacing,
                                              float barRadius) const;
     // Cuts the group's bars where they pass through the flight's openings (grown by the cover).
     void cutBarsAtOpenings(RebarBatch* group) const;
+    // The same for one bar.
+    void cutBarAtOpenings(RebarData& bar) const;
     // Shortens the group's hoops that reach into an opening; drops those left under 0.05.
     void trimHoopsAtOpenings(RebarBatch* group) const;
     // The group in a slot, made (as a child) when missing.

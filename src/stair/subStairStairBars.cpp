@@ -200,65 +200,69 @@ void subStairStair::cutBarsAtOpenings(RebarBatch* g) const
 {
     if (!g || cutOuts.empty())
         return;
+    for (const std::shared_ptr<RebarData>& bar : g->copyRebarList(true))
+        if (!bar->removed)
+            cutBarAtOpenings(*bar);
+}
+
+void subStairStair::cutBarAtOpenings(RebarData& bar) const
+{
+    if (cutOuts.empty() || bar.removed)
+        return;
     const std::vector<EdgeHole> openings = grownOpenings();
-    for (const std::shared_ptr<RebarData>& bar : g->copyRebarList(true)) {
-        if (bar->removed)
+    bool rebuilt = false;
+    std::vector<SingleLine> pieces;
+    for (const SingleLine& line : bar.shape.lines) {
+        if (line.vertices.empty()) {
+            pieces.push_back(line);
             continue;
-        bool rebuilt = false;
-        std::vector<SingleLine> pieces;
-        for (const SingleLine& line : bar->shape.lines) {
-            if (line.vertices.empty()) {
-                pieces.push_back(line);
-                continue;
+        }
+        std::vector<SingleLine::Vertex> refined{line.vertices.front()};
+        for (size_t i = 1; i < line.vertices.size(); ++i) {
+            const Vector3 from = line.vertices[i - 1].position() + bar.offset;
+            const Vector3 to = line.vertices[i].position() + bar.offset;
+            for (const Crossing& c : segmentOpeningCrossings(openings, from, to)) {
+                SingleLine::Vertex v;
+                const Vector3 local = c.point - bar.offset;
+                v.x = local.x;
+                v.y = local.y;
+                v.z = local.z;
+                refined.push_back(v);
             }
-            std::vector<SingleLine::Vertex> refined{line.vertices.front()};
-            for (size_t i = 1; i < line.vertices.size(); ++i) {
-                const Vector3 from = line.vertices[i - 1].position() + bar->offset;
-                const Vector3 to = line.vertices[i].position() + bar->offset;
-                for (const Crossing& c : segmentOpeningCrossings(openings, from, to)) {
-                    SingleLine::Vertex v;
-                    const Vector3 local = c.point - bar->offset;
-                    v.x = local.x;
-                    v.y = local.y;
-                    v.z = local.z;
-                    refined.push_back(v);
-                }
-                refined.push_back(line.vertices[i]);
-            }
-            if (refined.size() <= line.vertices.size()) {
-                pieces.push_back(line);
-                continue;
-            }
-            rebuilt = true;
-            SingleLine current;
-            current.vertices.push_back(refined.front());
-            for (size_t i = 1; i < refined.size(); ++i) {
-                const Vector3 mid = (refined[i - 1].position() + refined[i].position()) * 0.5f + bar->offset;
-                if (strictlyInside(openings, mid.x, mid.z)) {
-                    if (current.vertices.size() == 1) {
-                        current.vertices[0] = refined[i];
-                    } else {
-                        pieces.push_back(current);
-                        current = SingleLine();
-                        current.vertices.push_back(refined[i]);
-                    }
+            refined.push_back(line.vertices[i]);
+        }
+        if (refined.size() <= line.vertices.size()) {
+            pieces.push_back(line);
+            continue;
+        }
+        rebuilt = true;
+        SingleLine current;
+        current.vertices.push_back(refined.front());
+        for (size_t i = 1; i < refined.size(); ++i) {
+            const Vector3 mid = (refined[i - 1].position() + refined[i].position()) * 0.5f + bar.offset;
+            if (strictlyInside(openings, mid.x, mid.z)) {
+                if (current.vertices.size() == 1) {
+                    current.vertices[0] = refined[i];
                 } else {
+                    pieces.push_back(current);
+                    current = SingleLine();
                     current.vertices.push_back(refined[i]);
                 }
+            } else {
+                current.vertices.push_back(refined[i]);
             }
-            pieces.push_back(current);
         }
-        if (!rebuilt)
-            continue;
-        pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
-                                    [](const SingleLine& l) { return lineLength(l) < 0.05f; }),
-                     pieces.end());
-        for (SingleLine& l : pieces)
-            l.cacheStale = true;
-        bar->shape.lines = std::move(pieces);
-        bar->rebuildPending = true;
-        bar->markOwnerDirty();
+        pieces.push_back(current);
     }
+    if (!rebuilt)
+        return;
+    pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [](const SingleLine& l) { return lineLength(l) < 0.05f; }),
+                 pieces.end());
+    for (SingleLine& l : pieces)
+        l.cacheStale = true;
+    bar.shape.lines = std::move(pieces);
+    bar.rebuildPending = true;
+    bar.markOwnerDirty();
 }
 
 void subStairStair::trimHoopsAtOpenings(RebarBatch* g) const
@@ -652,7 +656,8 @@ void subStairStair::resolveEndBlockClashes()
             const float rf = flightBar->radius;
             const Vector3 delta = (s1 - s0).normalisedCopy();
             const float sigma = std::sqrt(std::max(0.0f, 1 - delta.x * delta.x));
-            if (sigma <= 0)
+            // A flight bar along x cannot be passed sideways.
+            if (sigma < 1e-3f)
                 continue;
             for (const auto& bar : endBars) {
                 if (bar->shape.lines.empty())
@@ -719,6 +724,204 @@ void subStairStair::resolveEndBlockClashes()
         bar->rebuildPending = true;
     }
     group(FTLT)->markRenderDataDirty();
+}
+
+// ---- Key holes and edges ------------------------------------------------------------------------------
+
+namespace {
+
+struct OutlinePoint {
+    float x, z, arc;
+};
+
+// The hairpin around a key hole of bend radius g, opening towards -x.
+std::vector<OutlinePoint> hairpin(float g, float lx, float lz, float rk)
+{
+    if (lz < 0.02f)
+        lz = 0;
+    if (lz == 0)
+        return {{-lx, g, 0}, {0, g, 0}, {0, -g, -g}, {-lx, -g, 0}};
+    const float w = lz < 5 * rk + 0.01f ? lz - 0.01f : 5 * rk;
+    std::vector<OutlinePoint> out;
+    if (w != lz)
+        out.push_back({-lx, g + lz, 0});
+    out.insert(out.end(), {{-lx, g + w, 0}, {w - lx, g, -w}, {0, g, 0}, {0, -g, -g}, {w - lx, -g, 0}, {-lx, -(g + w), -w}});
+    if (w != lz)
+        out.push_back({-lx, -(g + lz), 0});
+    return out;
+}
+
+// Lower and upper layer heights and radius of an end block's reference transverse bar.
+struct Reference {
+    float lower, upper, radius;
+};
+
+bool referenceOf(const RebarData* bar, Reference& out)
+{
+    if (!bar || bar->shape.lines.size() < 2 || bar->shape.lines[0].vertices.empty() ||
+        bar->shape.lines[1].vertices.empty())
+        return false;
+    out = {bar->shape.lines[0].vertices.front().y + bar->offset.y, bar->shape.lines[1].vertices.front().y + bar->offset.y,
+           bar->radius};
+    return true;
+}
+
+}  // namespace
+
+void subStairStair::buildKeyHoleBars()
+{
+    if (!startBarStep(keyHoleBarsDirty))
+        return;
+    const stairSetting* st = getStairSetting();
+    const std::shared_ptr<subStairSetting> own = getActiveSetting();
+    RebarBatch* g = ensureGroup(KH);
+    // The group is rebuilt from new bars; the former ones stay for undo.
+    BarStack former(g);
+    former.finish();
+    const std::vector<Vector3> holes = getKeyHolePositions(true);
+    const auto ends = live(group(TPL));
+    Reference bottom{}, top{};
+    // Without end-block bars there is nothing to hang the hairpins on.
+    if (!own || holes.size() != 4 || ends.empty() || !referenceOf(ends.front().get(), bottom) ||
+        !referenceOf(ends.back().get(), top))
+        return;
+    const subStairSetting& s = *own;
+    const float c = st->coverThickness, rk = s.mKeyHoleRebar_Radius;
+    const float topHole = std::max(s.mEditBoxKeyHoleRadius, s.mEditBoxKeyHoleRadius2);
+    const float bottomHole = s.mSeperateKeyHoleSetting ? std::max(s.mEditBoxKeyHoleRadius_2, s.mEditBoxKeyHoleRadius2_2)
+                                                       : topHole;
+    const std::vector<OutlinePoint> topOutline = hairpin(topHole + c + rk, s.mKeyHoleRebar_LenghtX, s.mKeyHoleRebar_LenghtZ, rk);
+    std::vector<OutlinePoint> bottomOutline =
+        hairpin(bottomHole + c + rk, s.mKeyHoleRebar_LenghtX, s.mKeyHoleRebar_LenghtZ, rk);
+    for (OutlinePoint& p : bottomOutline)
+        p.x = -p.x;
+    auto add = [&](const std::vector<OutlinePoint>& outline, const Vector3& centre, float yLow, float yHigh) {
+        std::shared_ptr<RebarData> bar = g->addRebar(RebarKind::Plain);
+        bar->radius = rk;
+        bar->setOffset(Vector3(centre.x, 0, centre.z));
+        const int n = s.mKeyHoleRebar_Count;
+        std::vector<SingleLine> lines;
+        for (int i = 0; i < n; ++i) {
+            const float y = n == 1 ? (yLow + yHigh) / 2 : yLow + float(i) * (yHigh - yLow) / float(n - 1);
+            SingleLine line;
+            for (const OutlinePoint& p : outline) {
+                SingleLine::Vertex v;
+                v.x = p.x;
+                v.y = y;
+                v.z = p.z;
+                v.arcValue = p.arc;
+                line.vertices.push_back(v);
+            }
+            line.cacheStale = true;
+            lines.push_back(std::move(line));
+        }
+        bar->shape.lines = std::move(lines);
+        bar->rebuildPending = true;
+        bar->markOwnerDirty();
+    };
+    if (s.mSetTopKeyHole)
+        for (int k : {2, 3})
+            add(topOutline, holes[size_t(k)], top.lower + top.radius + rk, top.upper - top.radius - rk);
+    if (s.mSetBottomKeyHole)
+        for (int k : {0, 1})
+            add(bottomOutline, holes[size_t(k)], bottom.lower + bottom.radius + rk, bottom.upper - bottom.radius - rk);
+    if (st->flipStartFlight)
+        mirrorRebarBatchZ(g);
+}
+
+void subStairStair::buildEdgeBars()
+{
+    if (!startBarStep(edgeBarsDirty))
+        return;
+    const stairSetting* st = getStairSetting();
+    const std::shared_ptr<subStairSetting> own = getActiveSetting();
+    const auto& v = profile->lines[0].vertices;
+    RebarBatch* g = ensureGroup(ER);
+    BarStack stack(g);
+    const auto ends = live(group(TPL));
+    Reference bottom{}, top{};
+    if (!own || !own->mCreateEdgeRebar || v.size() < 7 || ends.empty() || !referenceOf(ends.front().get(), bottom) ||
+        !referenceOf(ends.back().get(), top)) {
+        stack.finish();
+        return;
+    }
+    const subStairSetting& s = *own;
+    const float c = st->coverThickness, w = flightWidth(), t = s.mEditBoxStairThickness;
+    const float ret = s.mEdgeRebar_TopRadius, reb = s.mEdgeRebar_BottomRadius;
+    const float rt = s.mFlightLongitudinal_TopRadius, rb = s.mFlightLongitudinal_BottomRadius, rh = s.mFlightHooping_Radius;
+    const Vector3 v2 = at(v, 2), v3 = at(v, 3);
+    const Vector2 d = Vector2(v3.x - v2.x, v3.y - v2.y).normalisedCopy();
+    const Vector2 n(-d.y, d.x);
+    const Vector2 p2(v2.x, v2.y), p3(v3.x, v3.y);
+    const float hl = 2 * (rh + rb) + c + reb, hu = t - (2 * (rh + rt) + c + ret);
+    const Vector2 a(v[1].x + c, bottom.lower + bottom.radius + reb), b(v[2].x, a.y);
+    const Vector2 cp(v[6].x + c + ret, top.upper - top.radius - ret), dp(v[5].x - c, cp.y);
+    auto makeLine = [&](const Vector2& start, const Vector2& end, float r, bool isUpper) {
+        const float shift = reb + ret;
+        Vector2 aa = a, bb = b, cc = cp, dd = dp;
+        if (isUpper) {
+            aa.y += shift;
+            bb.y += shift;
+        } else {
+            cc.y -= shift;
+            dd.y -= shift;
+        }
+        std::vector<Vector2> pts{aa};
+        const RayHit2D first = rayHitSegment2D(end, -d, aa, bb, kRayTolerance);
+        pts.push_back(first.kind == 1 ? end - d * first.t : start);
+        const RayHit2D second = rayHitSegment2D(start, d, cc, dd, kRayTolerance);
+        if (second.kind == 1) {
+            pts.push_back(start + d * second.t);
+            pts.push_back(dd);
+        } else {
+            const RayRayHit2D meet = rayHitRay2D(start, d, dd, Vector2(0, -1));
+            pts.push_back(meet.hit ? start + d * meet.t : dd);
+        }
+        SingleLine line;
+        for (const Vector2& p : pts) {
+            SingleLine::Vertex vx;
+            vx.x = p.x;
+            vx.y = p.y;
+            line.vertices.push_back(vx);
+        }
+        if (line.vertices.size() == 4 && (pts[3] - pts[2]).length() > 5 * r)
+            line.roundCorner(2, 3, 5 * r);
+        if ((pts[1] - pts[0]).length() > 5 * r)
+            line.roundCorner(1, 2, 5 * r);
+        line.cacheStale = true;
+        return line;
+    };
+    const SingleLine lower = makeLine(p2 + n * hl, p3 + n * hl, reb, false);
+    const SingleLine upper = makeLine(p2 + n * hu, p3 + n * hu, ret, true);
+    const float z1 = 6 * rh + c, z2 = w - z1;
+    for (auto [line, r] : {std::pair<const SingleLine*, float>{&lower, reb}, {&upper, ret}}) {
+        std::shared_ptr<RebarData> bar = stack.take(RebarKind::Plain);
+        bar->setOffset(Vector3::ZERO);
+        bar->radius = r;
+        SingleLine first = *line, second = *line;
+        for (SingleLine::Vertex& x : first.vertices)
+            x.z = z1;
+        for (SingleLine::Vertex& x : second.vertices)
+            x.z = z2;
+        bar->shape.lines = {first, second};
+        bar->rebuildPending = true;
+        bar->markOwnerDirty();
+    }
+    stack.finish();
+    const bool bottomSkew = std::abs(bottomOffsetEdge - bottomOffsetShaft) > 1e-4f;
+    const bool topSkew = std::abs(topOffsetEdge - topOffsetShaft) > 1e-4f;
+    for (const auto& bar : live(g))
+        for (SingleLine& line : bar->shape.lines) {
+            if (line.vertices.empty())
+                continue;
+            if (bottomSkew)
+                line.vertices.front().x += bottomEndSkewAt(line.vertices.front().z + bar->offset.z);
+            if (topSkew)
+                line.vertices.back().x += topEndSkewAt(line.vertices.back().z + bar->offset.z);
+        }
+    if (st->flipStartFlight)
+        mirrorRebarBatchZ(g);
+    cutBarsAtOpenings(g);
 }
 
 }  // namespace zel

@@ -348,6 +348,8 @@ void subStairStair::regenerate()
     // keep their flags.
     buildEndBlockBars();
     buildFlightBars();
+    buildKeyHoleBars();
+    buildEdgeBars();
     updateAll();
 }
 

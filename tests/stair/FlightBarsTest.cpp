@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -226,4 +229,86 @@ TEST(FlightBars, BarsAreCutAtOpenings)
             EXPECT_GE(h->offset.x - h->hoopWidth / 2, grown.maxX - 1e-5f);
         }
     }
+}
+
+TEST(FlightBars, KeyHoleHairpins)
+{
+    struct Case {
+        const char* what;
+        std::function<void(subStairSetting&)> change;
+        size_t bars, lines, vertices;
+    };
+    const Case cases[] = {
+        {"defaults", [](subStairSetting&) {}, 4, 2, 4},
+        {"one hairpin each", [](subStairSetting& s) { s.mKeyHoleRebar_Count = 1; }, 4, 1, 4},
+        {"bent legs", [](subStairSetting& s) { s.mKeyHoleRebar_LenghtZ = 0.1f; }, 4, 2, 8},
+        {"short bent legs", [](subStairSetting& s) { s.mKeyHoleRebar_LenghtZ = 0.019f; }, 4, 2, 4},
+        {"no top holes", [](subStairSetting& s) { s.mSetTopKeyHole = false; }, 2, 2, 4},
+        {"no key holes",
+         [](subStairSetting& s) {
+             s.mSetTopKeyHole = false;
+             s.mSetBottomKeyHole = false;
+         },
+         0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto stair = makeStair();
+        subStairStair* f = stair->collectFlights(true)[0];
+        c.change(*f->ownSetting);
+        f->regenerate();
+        const auto bars = live(f->group(subStairStair::KH));
+        ASSERT_EQ(bars.size(), c.bars) << c.what;
+        for (const auto& b : bars) {
+            ASSERT_EQ(b->shape.lines.size(), c.lines) << c.what;
+            EXPECT_EQ(b->shape.lines[0].vertices.size(), c.vertices) << c.what;
+        }
+    }
+    // A single hairpin lies midway between the layers of the block's transverse bars; the
+    // bottom hairpins open up the flight.
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->ownSetting->mKeyHoleRebar_Count = 1;
+    f->regenerate();
+    const auto ends = live(f->group(subStairStair::TPL));
+    const float middle = (ends.front()->shape.lines[0].vertices[0].y + ends.front()->shape.lines[1].vertices[0].y) / 2;
+    const auto hairpins = live(f->group(subStairStair::KH));
+    const auto& bottomHairpin = hairpins.back()->shape.lines[0].vertices;
+    EXPECT_NEAR(bottomHairpin[0].y, middle, 1e-5f);
+    EXPECT_GT(bottomHairpin[0].x, 0);
+    EXPECT_LT(hairpins.front()->shape.lines[0].vertices[0].x, 0);
+}
+
+TEST(FlightBars, EdgeBarsAndTheirSwitch)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->regenerate();
+    auto bars = live(f->group(subStairStair::ER));
+    ASSERT_EQ(bars.size(), 2u);
+    for (const auto& b : bars) {
+        ASSERT_EQ(b->shape.lines.size(), 2u);
+        EXPECT_NEAR(b->shape.lines[0].vertices[0].z, 6 * 0.004f + 0.02f, 1e-6f);
+        EXPECT_NEAR(b->shape.lines[1].vertices[0].z, 1.43f - (6 * 0.004f + 0.02f), 1e-5f);
+    }
+    EXPECT_FLOAT_EQ(bars[0]->radius, 0.007f);
+    const auto objects = bars;
+    // Off: the group keeps its bars only for undo, and a reload keeps the switch off.
+    f->ownSetting->mCreateEdgeRebar = false;
+    f->edgeBarsDirty = 1;
+    f->regenerate();
+    EXPECT_TRUE(live(f->group(subStairStair::ER)).empty());
+    {
+        ArchiveWriter w;
+        f->save(w);
+        auto back = makeObject<subStairStair>();
+        Loader l(w.bytes());
+        ASSERT_TRUE(back->load(l, kArchiveVersion));
+        EXPECT_TRUE(l.atEnd());
+        EXPECT_FALSE(back->ownSetting->mCreateEdgeRebar);
+    }
+    // On again: the same bar objects come back.
+    f->ownSetting->mCreateEdgeRebar = true;
+    f->edgeBarsDirty = 1;
+    f->regenerate();
+    EXPECT_EQ(live(f->group(subStairStair::ER)), objects);
 }
