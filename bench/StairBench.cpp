@@ -70,3 +70,4 @@ void BM_BareSweepOfTheProfiles(benchmark::State& state)
 
 BENCHMARK(BM_RegenerateFlights)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSweepOfTheProfiles)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -115,6 +115,9 @@ public:
     void buildKeyHoleBars();
     // One bar along each side edge in two layers ([ER]) when edgeBarsDirty is set.
     void buildEdgeBars();
+    // Bars under the lifting anchors with a tie bar ([LP]), the lifting rings ([LS]) and the
+    // side lifting loops or rings ([LSS]) when liftPointBarsDirty is set.
+    void buildLiftPointBars();
     // Bar depths over [zFrom, zTo] at the spacing, the interior ones moved off the key holes that
     // lie within [xFrom, xTo].
     std::vector<float> avoidKeyHolePositions(float xFrom, float xTo, float zFrom, float zTo, float spacing,

@@ -9,7 +9,9 @@
 #include "geometry/SpatialTests.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/RebarData_Ring.h"
 #include "rebar/RebarKinds.h"
+#include "catalogue/RingRebarProperty.h"
 #include "stair/Stair.h"
 #include "stair/StairMirror.h"
 #include "stair/subStairSetting.h"
@@ -922,6 +924,181 @@ void subStairStair::buildEdgeBars()
     if (st->flipStartFlight)
         mirrorRebarBatchZ(g);
     cutBarsAtOpenings(g);
+}
+
+// ---- Lifting points ----------------------------------------------------------------------------------
+
+void subStairStair::buildLiftPointBars()
+{
+    if (!startBarStep(liftPointBarsDirty))
+        return;
+    const stairSetting* st = getStairSetting();
+    const std::shared_ptr<subStairSetting> own = getActiveSetting();
+    const auto& v = profile->lines[0].vertices;
+    RebarBatch* lp = ensureGroup(LP);
+    RebarBatch* ls = ensureGroup(LS);
+    RebarBatch* lss = ensureGroup(LSS);
+    ls->setOptionBits5(false);
+    lss->setOptionBits5(false);
+    lp->markRenderDataDirty();
+    ls->markRenderDataDirty();
+    BarStack points(lp), rings(ls), sides(lss);
+    // Only rings are reused among the lifting rings; the side parts are always new.
+    for (const auto& bar : rings.stack)
+        if (bar->kindFlag != RebarKind::Ring)
+            bar->removed = true;
+    rings.stack.erase(std::remove_if(rings.stack.begin(), rings.stack.end(),
+                                     [](const std::shared_ptr<RebarData>& b) { return b->removed; }),
+                      rings.stack.end());
+    sides.finish();
+    auto finishAll = [&] {
+        points.finish();
+        rings.finish();
+        if (st && st->flipStartFlight) {
+            mirrorRebarBatchZ(lp);
+            mirrorRebarBatchZ(ls);
+            mirrorRebarBatchZ(lss);
+        }
+    };
+    const std::vector<std::array<float, 5>> records = getLiftPointPositions(true);
+    const auto hoopBars = live(group(FTH));
+    // A short flight has no lifting steps (or no hoops to measure against): nothing to reinforce.
+    if (!own || v.size() < 6 || records.size() != 4) {
+        finishAll();
+        return;
+    }
+    const subStairSetting& s = *own;
+    const float c = st->coverThickness, w = flightWidth();
+    const float rl = s.mLiftPointRebar_Radius, rb = s.mFlightLongitudinal_BottomRadius, rh = s.mFlightHooping_Radius;
+    const int k = std::clamp(s.mLiftPoint_EachCount, 1, 3);
+    const float e = s.mLiftPointRebar_EdgeSpace, spacing = s.mLiftPoint_EachSpace;
+    const Vector2 v2(v[2].x, v[2].y), v3(v[3].x, v[3].y);
+    const Vector2 dxy = (v3 - v2).normalisedCopy();
+    const Vector2 nxy(-dxy.y, dxy.x);
+    const Vector2 lineA = v2 + nxy * (2 * rb + c + rl), lineB = v2 + nxy * (2 * rh + 2 * rb + c + rl);
+    std::vector<Vector2> corners;
+    if (!hoopBars.empty()) {
+        RebarData& first = *hoopBars.front();
+        if (first.rebuildPending)
+            first.rebuild();
+        if (!first.shape.lines.empty() && first.shape.lines[0].vertices.size() > 2) {
+            const SingleLine::Vertex& third = first.shape.lines[0].vertices[2];
+            for (const auto& h : hoopBars)
+                corners.emplace_back(third.x + h->offset.x, third.y + h->offset.y);
+        }
+    }
+    double rise = 0;
+    if (const StepCompList* groups = st->flightSteps(flightIndex))
+        for (const StepComp& g : *groups)
+            rise += double(g.count) * g.height;
+
+    auto barLine = [&](const Vector2& start) {
+        const Vector2 g = dxy * (25 * rl);
+        bool verticalOnB = false, horizontalOnB = false;
+        for (const Vector2& q : corners) {
+            if (q.x >= start.x - g.x - rh * std::abs(dxy.x) && q.x <= start.x + rh + rl)
+                verticalOnB = true;
+            if (q.y >= start.y - (rh + rl) && q.y <= start.y + g.y + rh * std::abs(dxy.y))
+                horizontalOnB = true;
+        }
+        const RayRayHit2D down = rayHitRay2D(start, Vector2(0, -1), verticalOnB ? lineB : lineA, dxy);
+        const RayRayHit2D across = rayHitRay2D(start, Vector2(1, 0), horizontalOnB ? lineB : lineA, dxy);
+        const float u = down.hit ? down.t : 0.0f, across_ = across.hit ? across.t : 0.0f;
+        SingleLine line = openLine({Vector3(start.x - g.x, start.y - u - g.y, 0), Vector3(start.x, start.y - u, 0),
+                                    Vector3(start.x, start.y, 0), Vector3(start.x + across_, start.y, 0),
+                                    Vector3(start.x + across_ + g.x, start.y + g.y, 0)});
+        line.roundCorner(3, 4, 5 * rl);
+        line.roundCorner(2, 3, 5 * rl);
+        line.roundCorner(1, 2, 5 * rl);
+        return line;
+    };
+    const SingleLine s0 = barLine(Vector2(records[0][0] - records[0][3] / 2 + c + rl, records[0][1] - 0.03f - rl));
+    const SingleLine s2 = barLine(Vector2(records[2][0] - records[2][3] / 2 + c + rl, records[2][1] - 0.03f - rl));
+    const std::shared_ptr<RingRebarProperty> ringType = own->liftingItemProperty();
+    for (const auto& r : records) {
+        const float x = r[0], y = r[1], z = r[2];
+        const float m = z > w / 2 ? -spacing : spacing, q = z > w / 2 ? e : -e;
+        float za = z + q, zb = float(k - 1) * m + z - q;
+        if (za > zb)
+            std::swap(za, zb);
+        std::vector<float> depths{za};
+        for (int i = 1; i < k; ++i)
+            depths.push_back(i == 1 ? za + spacing / 2 + e : depths.back() + spacing);
+        depths.push_back(zb);
+        std::shared_ptr<RebarData> bar = points.take(RebarKind::Plain);
+        bar->radius = rl;
+        bar->setOffset(Vector3::ZERO);
+        std::vector<SingleLine> lines;
+        for (float depth : depths) {
+            SingleLine line = double(y) > rise / 2 ? s2 : s0;
+            for (SingleLine::Vertex& vx : line.vertices)
+                vx.z = depth;
+            lines.push_back(std::move(line));
+        }
+        bar->shape.lines = std::move(lines);
+        bar->rebuildPending = true;
+        bar->markOwnerDirty();
+        for (int j = 0; j < k; ++j) {
+            std::shared_ptr<RebarData> ring = rings.take(RebarKind::Ring);
+            ring->setOffset(Vector3(x, y, z + float(j) * m));
+            if (auto* typed = dynamic_cast<RebarData_Ring*>(ring.get()); typed && ringType)
+                typed->ringName = ringType->name;
+            ring->rebuildPending = true;
+            ring->markOwnerDirty();
+        }
+    }
+    // The tie bar across the flight at the lifting levels, cut alone at the openings.
+    if (s0.vertices.size() > 4 && s2.vertices.size() > 4) {
+        const SingleLine::Vertex& a = s0.vertices[4];
+        const SingleLine::Vertex& b = s2.vertices[4];
+        std::shared_ptr<RebarData> tie = points.take(RebarKind::Plain);
+        tie->radius = rl;
+        tie->setOffset(Vector3::ZERO);
+        tie->shape.lines = {openLine({Vector3(a.x, a.y - 2 * rl, c), Vector3(a.x, a.y - 2 * rl, w - c)}),
+                            openLine({Vector3(b.x, b.y - 2 * rl, c), Vector3(b.x, b.y - 2 * rl, w - c)})};
+        tie->rebuildPending = true;
+        cutBarAtOpenings(*tie);
+        tie->markOwnerDirty();
+    }
+    if (s.mCreateLiftPoint_Side) {
+        const std::array<Vector2, 4> frame = getSideLiftPointFrame();
+        const std::shared_ptr<RingRebarProperty> sideType = own->sideLiftingItemProperty();
+        for (const Vector2& p : {frame[0], frame[1]}) {
+            if (s.mSideLiftPointType != 0) {
+                std::shared_ptr<RebarData> ring = lss->addRebar(RebarKind::Ring);
+                ring->setOffset(Vector3(p.x, p.y, -0.0001f));
+                if (auto* typed = dynamic_cast<RebarData_Ring*>(ring.get())) {
+                    if (sideType)
+                        typed->ringName = sideType->name;
+                    typed->ringOrientation = VORN::Quaternion(VORN::Radian(float(M_PI / 2) * (st->flipStartFlight ? 1 : -1)),
+                                                              Vector3::UNIT_X);
+                }
+                ring->rebuildPending = true;
+            } else {
+                std::shared_ptr<RebarData> loop = lss->addRebar(RebarKind::Plain);
+                loop->radius = 0.006f;
+                loop->setOffset(Vector3(p.x, p.y, 0));
+                SingleLine line;
+                const float table[8][3] = {{-0.098f, 0.29f, 0},   {-0.098f, 0.35f, 0},     {-0.038f, 0.35f, -0.03f},
+                                           {-0.038f, -0.036f, 0}, {0.038f, -0.036f, -0.038f}, {0.038f, 0.35f, 0},
+                                           {0.098f, 0.35f, -0.03f}, {0.098f, 0.29f, 0}};
+                for (const auto& row : table) {
+                    SingleLine::Vertex vx;
+                    vx.x = row[0] * dxy.x;
+                    vx.y = row[0] * dxy.y;
+                    vx.z = row[1];
+                    vx.arcValue = row[2];
+                    line.vertices.push_back(vx);
+                }
+                line.cacheStale = true;
+                loop->shape.lines = {line};
+                loop->rebuildPending = true;
+            }
+        }
+    }
+    lss->markRenderDataDirty();
+    lss->needsRefresh = 1;
+    finishAll();
 }
 
 }  // namespace zel

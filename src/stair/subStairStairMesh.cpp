@@ -349,6 +349,7 @@ void subStairStair::regenerate()
     buildEndBlockBars();
     buildFlightBars();
     buildKeyHoleBars();
+    buildLiftPointBars();
     buildEdgeBars();
     updateAll();
 }

@@ -312,3 +312,59 @@ TEST(FlightBars, EdgeBarsAndTheirSwitch)
     f->regenerate();
     EXPECT_EQ(live(f->group(subStairStair::ER)), objects);
 }
+
+TEST(FlightBars, LiftingPointBarsRingsAndSideParts)
+{
+    struct Case {
+        const char* what;
+        std::function<void(subStairSetting&)> change;
+        size_t lines, rings, sideParts;
+        int32_t sideKind;
+    };
+    const Case cases[] = {
+        {"defaults", [](subStairSetting&) {}, 2, 4, 2, RebarKind::Plain},
+        {"two rings a point", [](subStairSetting& s) { s.mLiftPoint_EachCount = 2; }, 3, 8, 2, RebarKind::Plain},
+        {"side rings", [](subStairSetting& s) { s.mSideLiftPointType = 1; }, 2, 4, 2, RebarKind::Ring},
+        {"no side parts", [](subStairSetting& s) { s.mCreateLiftPoint_Side = false; }, 2, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto stair = makeStair();
+        subStairStair* f = stair->collectFlights(true)[0];
+        c.change(*f->ownSetting);
+        f->regenerate();
+        EXPECT_EQ(f->liftPointBarsDirty, 0) << c.what;
+        const auto points = live(f->group(subStairStair::LP));
+        ASSERT_EQ(points.size(), 5u) << c.what;  // four points and the tie bar
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(points[k]->shape.lines.size(), c.lines) << c.what;
+        EXPECT_EQ(points[4]->shape.lines.size(), 2u) << c.what;
+        const auto rings = live(f->group(subStairStair::LS));
+        ASSERT_EQ(rings.size(), c.rings) << c.what;
+        for (const auto& r : rings)
+            EXPECT_EQ(r->kindFlag, RebarKind::Ring);
+        const auto sides = live(f->group(subStairStair::LSS));
+        ASSERT_EQ(sides.size(), c.sideParts) << c.what;
+        for (const auto& p : sides)
+            EXPECT_EQ(p->kindFlag, c.sideKind) << c.what;
+        if (c.rings == 8) {
+            // The second ring of a point steps towards the flight's middle.
+            EXPECT_NEAR(rings[1]->offset.z - rings[0]->offset.z, 0.15f, 1e-6f);
+            EXPECT_NEAR(rings[3]->offset.z - rings[2]->offset.z, -0.15f, 1e-6f);
+        }
+    }
+}
+
+TEST(FlightBars, LiftingStepRunTwiceKeepsItsBars)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->regenerate();
+    const auto points = f->group(subStairStair::LP)->copyRebarList(true);
+    const auto values = snapshot(f->group(subStairStair::LP));
+    const auto rings = snapshot(f->group(subStairStair::LS));
+    f->liftPointBarsDirty = 1;
+    f->regenerate();
+    EXPECT_EQ(f->group(subStairStair::LP)->copyRebarList(true), points);
+    EXPECT_EQ(snapshot(f->group(subStairStair::LP)), values);
+    EXPECT_EQ(snapshot(f->group(subStairStair::LS)), rings);
+}
