@@ -9,6 +9,7 @@
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
+#include "render/overlay/TextBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
 #include "stair/Stair.h"
@@ -41,6 +42,8 @@ subStairStair::subStairStair() : ownSetting(std::make_shared<subStairSetting>())
 {
     subKind = 1;
     ownSetting->owner = this;
+    labels = TextBatch::create();
+    labels->setLayerIndex(14);
 }
 
 subStairStair::~subStairStair()

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -128,6 +129,14 @@ public:
     void cutBarAtOpenings(RebarData& bar) const;
     // Shortens the group's hoops that reach into an opening; drops those left under 0.05.
     void trimHoopsAtOpenings(RebarBatch* group) const;
+    // ---- Label (subStairStairLabel.cpp) --------------------------------------------------------
+    // The four description lines: thickness, weight in tonnes, flight bars, hoops (UTF-8).
+    std::string labelDescription();
+    // Rebuilds the label when labelDirty is set, on the application thread only (exports post
+    // it there); the flag stays set while the flight cannot show a label yet.
+    void updateLabel();
+    // Six label elements, created hidden and turned to lie flat.
+    void ensureLabelTexts();
     // The group in a slot, made (as a child) when missing.
     RebarBatch* ensureGroup(int slot);
     RebarBatch* group(int slot) const { return groups[size_t(slot)].get(); }

@@ -351,6 +351,7 @@ void subStairStair::regenerate()
     buildKeyHoleBars();
     buildLiftPointBars();
     buildEdgeBars();
+    updateLabel();
     updateAll();
 }
 

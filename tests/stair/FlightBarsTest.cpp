@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "foundation/ArchiveWriter.h"
@@ -367,4 +368,29 @@ TEST(FlightBars, LiftingStepRunTwiceKeepsItsBars)
     EXPECT_EQ(f->group(subStairStair::LP)->copyRebarList(true), points);
     EXPECT_EQ(snapshot(f->group(subStairStair::LP)), values);
     EXPECT_EQ(snapshot(f->group(subStairStair::LS)), rings);
+}
+
+TEST(FlightLabel, DescriptionLines)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->regenerate();
+    const std::string g = "\xEE\x94\xB2";  // U+E532, grade 2 in the scene font
+    const std::string text = f->labelDescription();
+    char weight[32];
+    std::snprintf(weight, sizeof weight, "W=%.3ft\n", double(f->getWeight()) * 0.001);
+    EXPECT_EQ(text, "h=120\n" + std::string(weight) + g + "8@200;" + g + "10@150\nF" + g + "8@200\n");
+    // Always three decimals of tonnes.
+    f->concreteVolume = 0.6f;
+    EXPECT_NE(f->labelDescription().find("W=1.500t\n"), std::string::npos);
+}
+
+TEST(FlightLabel, NoSceneNoLabelYet)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->number = 3;
+    f->regenerate();
+    // Without a scene node (and a floor above the stair) the flag waits for the next pass.
+    EXPECT_EQ(f->labelDirty, 1);
 }
