@@ -118,7 +118,6 @@ void addExtension(MoveableMesh& mesh, const std::vector<Vector3>& first, const s
     path.addPoint(Vector3(0, 0, width + g));
     if (!mesh.sweepIntoFace(sections, path))
         return;
-    mesh.updatePolygonNormals();
     if (store)
         volume += float((polygonArea(first) + polygonArea(second.empty() ? first : second)) / 2 * std::abs(g));
 }
@@ -168,8 +167,8 @@ void subStairStair::cutKeyHoles(MoveableMesh& mesh, const subStairSetting& s) co
             path.addPoint(bottom);
             sections = {{0, &wide}, {1, &narrow}};
         }
-        if (mesh.attachSweepAsHoles(sections, path))
-            mesh.updatePolygonNormals();
+        // Normals and triangles wait for the last cut: the faces holes go into keep their planes.
+        mesh.attachSweepAsHoles(sections, path);
     };
     if (s.mSetBottomKeyHole) {
         const Form* form = s.mSeperateKeyHoleSetting ? &second : &first;
@@ -294,11 +293,11 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
                 inner.addLine(rectangleSection(0.06f, 0.02f, frame[2], frame[3]));
                 path.addPoint(Vector3(at.x, at.y, 0));
                 path.addPoint(Vector3(at.x, at.y, 0.02f));
-                if (mesh->attachSweepAsHoles({{0, &outer}, {1, &inner}}, path))
-                    mesh->updatePolygonNormals();
+                mesh->attachSweepAsHoles({{0, &outer}, {1, &inner}}, path);
             }
     }
     // 9. The solid's faces outwards: sweeps list both caps alike.
+    mesh->updatePolygonNormals();
     mesh->orientPolygonsOutward();
     updateMeshNormals(mesh.get());
     // Grooves, holes and plates come with the detailed concrete; the targets start as copies.
