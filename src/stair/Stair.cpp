@@ -98,6 +98,16 @@ bool Stair::usesRingType(const std::string& name) const
     return false;
 }
 
+void Stair::refreshRingTypeUsers(const std::string& name)
+{
+    for (subStairStair* f : collectFlights(false))
+        if (const std::shared_ptr<subStairSetting> s = f->getActiveSetting())
+            if (s->mRingTypeName == name || s->mSideRingTypeName == name) {
+                f->liftPointBarsDirty = 1;
+                f->needsRefresh = 1;
+            }
+}
+
 // ---- Reuse pools -----------------------------------------------------------------------------------
 
 void Stair::fillPools(StairReusePools& pools)

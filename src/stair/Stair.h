@@ -53,6 +53,8 @@ public:
     void regenerateFromSetting();
     // Whether a flight's active setting names the lifting-ring type.
     bool usesRingType(const std::string& name) const;
+    // After the ring type was edited: the flights that name it rebuild their lifting bars.
+    void refreshRingTypeUsers(const std::string& name);
 
     // ---- Parts ------------------------------------------------------------------------------------
     // Live landings / flights in reverse child order, or by flight index when sorted.

@@ -446,6 +446,11 @@ TEST(StairEdits, RingTypesInUse)
     stair->collectFlights(true)[1]->ownSetting->mSideRingTypeName = "DD_9";
     EXPECT_TRUE(stair->usesRingType("DD_9"));
     EXPECT_FALSE(stair->usesRingType("DD_8"));
+    for (subStairStair* f : stair->collectFlights(false))
+        f->liftPointBarsDirty = 0;
+    stair->refreshRingTypeUsers("DD_9");
+    EXPECT_EQ(stair->collectFlights(true)[1]->liftPointBarsDirty, 1);
+    EXPECT_EQ(stair->collectFlights(true)[0]->liftPointBarsDirty, 0);
 }
 
 TEST(StairEdits, CopyKeepsPartsAndOwnSettings)
