@@ -167,6 +167,11 @@ private:
     // the four seat key holes cut into the mesh.
     static SingleLine rectangleSection(float a, float b, const VORN::Vector2& d, const VORN::Vector2& p);
     void cutKeyHoles(MoveableMesh& mesh, const subStairSetting& setting) const;
+    // Non-slip grooves merged into the treads of the target (a copy of the main solid).
+    void addGrooves(MoveableMesh& target, const subStairSetting& setting, const std::vector<EdgeHole>& cutOuts,
+                    float width, bool detailed) const;
+    // Railing holes and embedded plates as solids of their own.
+    void addStepHoleItems(MoveableMesh& target, const subStairSetting& setting, float width, bool store) const;
     // Step point of step s (x moved by the step shift) with its middle along the run.
     struct StepPoint {
         double middle = 0;

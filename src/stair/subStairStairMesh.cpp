@@ -182,6 +182,122 @@ void subStairStair::cutKeyHoles(MoveableMesh& mesh, const subStairSetting& s) co
     }
 }
 
+void subStairStair::addGrooves(MoveableMesh& target, const subStairSetting& s, const std::vector<EdgeHole>& openings,
+                               float width, bool detailed) const
+{
+    const int n = s.mSetSlip ? s.mEditBoxNonSlipCount : 0;
+    const stairSetting* st = getStairSetting();
+    const StepCompList* groups = st ? st->flightSteps(flightIndex) : nullptr;
+    if (n <= 0 || !groups || !profile || profile->lines.empty() || profile->lines[0].vertices.size() < 6)
+        return;
+    const float edgeSpace = s.mNonSlipEdgeSpace, shaftSpace = s.mNonSlipShaftSpace;
+    MultiLine section, path;
+    SingleLine v = sectionLine({{-s.mEditBoxNonSlipWidth1, 0, 0}, {0, -s.mEditBoxNonSlipdepth, 0}, {s.mEditBoxNonSlipWidth2, 0, 0}});
+    section.addLine(v);
+    path.addPoint(Vector3(0, 0, edgeSpace));
+    path.addPoint(Vector3(0, 0, width - shaftSpace));
+    std::unique_ptr<MoveableMesh> prism = buildExtrudedMesh(&section, path, 3, true, kPathSegments);
+    const int top = prism->findPolygonContainingPoint(Vector3(0, 0, edgeSpace), Vector3::UNIT_Y, 0);
+    if (top < 0)
+        return;
+    const VORN::FastArray<int> opening = (*prism->polygons)[size_t(top)].loops[0];
+    prism->polygons->erase(prism->polygons->begin() + top);
+    const float half = (s.mEditBoxNonSlipWidth1 + s.mEditBoxNonSlipWidth2) / 2;
+    const float c = st->coverThickness + 1e-4f;
+    const auto& pv = profile->lines[0].vertices;
+    const bool fillet = detailed && s.mSetChamfer && s.mEditBoxStepChamferDown_R != 0;
+    float x = fillet ? pv[pv.size() - 2].x : pv.back().x, height = 0;
+    int steps = 0;
+    for (const StepComp& g : *groups)
+        steps += std::max(0, g.count);
+    target.positions->reserveMore(size_t(steps) * size_t(n) * prism->positions->size());
+    for (auto g = groups->rbegin(); g != groups->rend(); ++g)
+        for (int32_t k = 0; k < g->count; ++k) {
+            height += g->height;
+            const int tread = target.findPolygonContainingPoint(Vector3(x + g->width / 2, height, edgeSpace), Vector3::UNIT_Y, 0);
+            if (tread >= 0) {
+                Vector3 origin(x + s.mEditBoxNonSlipSpace_endpoint, height, 0);
+                const float gx0 = origin.x - half, gx1 = float(n - 1) * s.mEditBoxNonSlipSpace_each + origin.x + half;
+                float zLow = 1e30f, zHigh = -1e30f, shift = 0;
+                bool counted = false;
+                for (const EdgeHole& h : openings)
+                    if (h.minX - c <= gx1 && h.maxX + c >= gx0 && h.maxZ + c >= edgeSpace && h.minZ - c <= width - shaftSpace) {
+                        zLow = std::min(zLow, h.minZ - c);
+                        zHigh = std::max(zHigh, h.maxZ + c);
+                        shift = std::max(shift, h.maxZ);
+                        counted = true;
+                    }
+                for (int i = 0; i < n; ++i) {
+                    const int base = int(target.positions->size());
+                    for (Vector3 p : *prism->positions) {
+                        p += origin;
+                        if (counted && p.z > zLow && p.z < zHigh)
+                            p.z += shift;
+                        target.positions->push_back(p);
+                    }
+                    VORN::FastArray<int> hole = opening;
+                    for (int& index : hole)
+                        index += base;
+                    (*target.polygons)[size_t(tread)].loops.push_back(std::move(hole));
+                    for (PolygonData polygon : *prism->polygons) {
+                        for (VORN::FastArray<int>& loop : polygon.loops)
+                            for (int& index : loop)
+                                index += base;
+                        polygon.triangles.clear();
+                        target.polygons->push_back(std::move(polygon));
+                    }
+                    origin.x += s.mEditBoxNonSlipSpace_each;
+                }
+            }
+            x += g->width;
+        }
+}
+
+void subStairStair::addStepHoleItems(MoveableMesh& target, const subStairSetting& s, float width, bool store) const
+{
+    const std::vector<std::array<float, 4>> positions = getStepHolePositions();
+    if (positions.empty())
+        return;
+    auto place = [&](const MoveableMesh& item, float z, float lower) {
+        for (const auto& p : positions) {
+            VORN::Matrix4 move = VORN::Matrix4::IDENTITY;
+            move.setTrans(Vector3(p[0], p[1] - lower, z));
+            target.append(item, &move);
+        }
+    };
+    if (s.mIsCreateStepHole) {
+        MultiLine bottom, topCircle, path;
+        bottom.addLine(circleSection(s.mEditBoxStepHoleRadius));
+        topCircle.addLine(circleSection(s.mEditBoxStepHoleRadius2));
+        path.addPoint(Vector3(0, -s.mEditBoxStepHoleDepth1, 0));
+        path.addPoint(Vector3(0, store ? 0.00005f : 0.0f, 0));
+        std::unique_ptr<MoveableMesh> hole = buildSweptMesh({{0, &bottom}, {1, &topCircle}}, path, 3, true, kPathSegments);
+        place(*hole, width - s.mEditBoxStepHoleEdgeSpace, 0);
+    }
+    if (s.mIsCreateStepHole_M3 && settingLink == 0) {
+        // A 100 mm square plate, 6 mm thick: on the tread (any type but 0) or on the shaft-side face.
+        MultiLine square, path;
+        if (s.mStepHole_M3Type != 0) {
+            square.addLine(sectionLine({{-0.05f, -0.05f, 0}, {0.05f, -0.05f, 0}, {0.05f, 0.05f, 0}, {-0.05f, 0.05f, 0}}));
+            path.addPoint(Vector3(0, 0, 0));
+            path.addPoint(Vector3(0, 0, 0.006f));
+            std::unique_ptr<MoveableMesh> plate = buildSweptMesh({{0, &square}}, path, 3, true, kPathSegments);
+            // Turned to lie flat: from z (0 ... 0.006) to y (0.09 ... 0.096) about the tread point.
+            for (Vector3& p : *plate->positions)
+                p = Vector3(p.x, (store ? 0.0901f : 0.09f) + p.z * (0.096f - (store ? 0.0901f : 0.09f)) / 0.006f, p.y - 0.05f);
+            plate->computeBounds();
+            place(*plate, width, 0.09f);
+        } else {
+            square.addLine(sectionLine({{-0.05f, -0.05f, 0}, {0.05f, -0.05f, 0}, {0.05f, 0.05f, 0}, {-0.05f, 0.05f, 0}}));
+            path.addPoint(Vector3(0, 0, store ? 0.0001f : 0.0f));
+            path.addPoint(Vector3(0, 0, 0.006f));
+            std::unique_ptr<MoveableMesh> plate = buildSweptMesh({{0, &square}}, path, 3, true, kPathSegments);
+            place(*plate, width, 0.09f);
+        }
+    }
+    target.computeBounds();
+}
+
 std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool keyHoles, bool sidePockets,
                                                              MoveableMesh* groovedTarget, MoveableMesh* stepHoleTarget,
                                                              MoveableMesh* cutTarget, bool storeProfile)
@@ -300,19 +416,36 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
     mesh->updatePolygonNormals();
     mesh->orientPolygonsOutward();
     updateMeshNormals(mesh.get());
-    // Grooves, holes and plates come with the detailed concrete; the targets start as copies.
-    if (groovedTarget)
-        groovedTarget->assign(*mesh);
-    if (stepHoleTarget)
+    // 10. Non-slip grooves in a copy of the solid.
+    std::vector<EdgeHole> openings = cutOuts;
+    if (s->flipStartFlight)
+        for (EdgeHole& h : openings) {
+            const float maxZ = h.maxZ;
+            h.maxZ = -h.minZ;
+            h.minZ = -maxZ;
+        }
+    if (MoveableMesh* grooved = groovedTarget ? groovedTarget : cutTarget) {
+        grooved->assign(*mesh);
+        addGrooves(*grooved, *own, openings, width, detailed);
+    }
+    // 11. Railing holes and plates (the drawings' cut target keeps the grooved solid).
+    if (cutTarget && groovedTarget)
+        cutTarget->assign(*groovedTarget);
+    if (stepHoleTarget) {
         stepHoleTarget->clear();
-    if (cutTarget)
-        cutTarget->assign(groovedTarget ? *groovedTarget : *mesh);
+        addStepHoleItems(*stepHoleTarget, *own, width, storeProfile);
+    }
     // 12. Mirror for a flipped stair.
     if (s->flipStartFlight) {
         mirrorMeshZ(mesh.get());
         mirrorMeshZ(groovedTarget);
         mirrorMeshZ(cutTarget);
         mirrorMeshZ(stepHoleTarget);
+    } else {
+        // 13.
+        updateMeshNormals(groovedTarget);
+        updateMeshNormals(cutTarget);
+        updateMeshNormals(stepHoleTarget);
     }
     return mesh;
 }

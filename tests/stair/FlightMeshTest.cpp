@@ -284,3 +284,37 @@ TEST(FlightMesh, AFlightThatCannotBeOutlinedIsEmpty)
     EXPECT_TRUE(f->meshData->positions->empty());
     EXPECT_EQ(f->concreteVolume, 0);
 }
+
+TEST(FlightMesh, GroovesAndRailingHoles)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->regenerate();
+    ASSERT_TRUE(f->detailMesh);
+    auto holeLoops = [](const MoveableMesh& m) {
+        size_t n = 0;
+        for (const PolygonData& polygon : *m.polygons)
+            n += polygon.loops.size() - 1;
+        return n;
+    };
+    // Two grooves on each of the ten treads.
+    EXPECT_EQ(holeLoops(*f->detailMesh), holeLoops(*f->meshData) + 20u);
+    // Four railing holes by the 20 % and 80 % steps, as solids of their own.
+    ASSERT_TRUE(f->stepHoleMesh);
+    EXPECT_GT(f->stepHoleMesh->positions->size(), 0u);
+    EXPECT_NEAR(f->stepHoleMesh->getBounds().getMaximum().z, 1.43f - 0.07f + 0.035f, 1e-4f);
+    // Grooves off: the grooved solid is the main solid; railing holes off: no railing solid.
+    f->ownSetting->mSetSlip = false;
+    f->ownSetting->mIsCreateStepHole = false;
+    f->markRenderDataDirty();
+    f->regenerate();
+    EXPECT_EQ(f->detailMesh->positions->size(), f->meshData->positions->size());
+    EXPECT_FALSE(f->stepHoleMesh);
+    // Embedded plates on the stairwell-side face, 6 mm thick.
+    f->ownSetting->mIsCreateStepHole_M3 = true;
+    f->markRenderDataDirty();
+    f->regenerate();
+    ASSERT_TRUE(f->stepHoleMesh);
+    EXPECT_NEAR(f->stepHoleMesh->getBounds().getMaximum().z, 1.43f + 0.006f, 1e-5f);
+    EXPECT_NEAR(f->stepHoleMesh->getBounds().getMinimum().z, 1.43f + 0.0001f, 1e-5f);
+}
