@@ -48,6 +48,9 @@ public:
 
     // The stair's edge holes that meet the part's mesh bounds, in part coordinates.
     std::vector<EdgeHole> computeCutOuts() const;
+    // Cuts a vertical box over each rectangle out of the mesh (solid difference); a cut that
+    // fails keeps the mesh as it was for that rectangle.
+    void cutOutRectangles(MoveableMesh& mesh, const std::vector<EdgeHole>& rectangles) const;
 
     float bottomOffsetShaft = 0;
     float bottomOffsetEdge = 0;

@@ -416,7 +416,8 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
     mesh->updatePolygonNormals();
     mesh->orientPolygonsOutward();
     updateMeshNormals(mesh.get());
-    // 10. Non-slip grooves in a copy of the solid.
+    // The edge holes, given in the flipped frame when the stair is flipped (the mesh is mirrored
+    // only at the end).
     std::vector<EdgeHole> openings = cutOuts;
     if (s->flipStartFlight)
         for (EdgeHole& h : openings) {
@@ -424,6 +425,8 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
             h.maxZ = -h.minZ;
             h.minZ = -maxZ;
         }
+    cutOutRectangles(*mesh, openings);
+    // 10. Non-slip grooves in a copy of the solid.
     if (MoveableMesh* grooved = groovedTarget ? groovedTarget : cutTarget) {
         grooved->assign(*mesh);
         addGrooves(*grooved, *own, openings, width, detailed);

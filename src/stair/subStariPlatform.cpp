@@ -170,6 +170,7 @@ void subStariPlatform::updateRenderData()
     meshData->orientPolygonsOutward();
     updateMeshNormals(meshData.get());
     cutOuts = computeCutOuts();
+    cutOutRectangles(*meshData, cutOuts);
     dirtyFlags[0] = 1;
     dirtyFlags[1] = 1;
 }

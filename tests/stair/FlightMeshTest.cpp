@@ -318,3 +318,27 @@ TEST(FlightMesh, GroovesAndRailingHoles)
     EXPECT_NEAR(f->stepHoleMesh->getBounds().getMaximum().z, 1.43f + 0.006f, 1e-5f);
     EXPECT_NEAR(f->stepHoleMesh->getBounds().getMinimum().z, 1.43f + 0.0001f, 1e-5f);
 }
+
+TEST(FlightMesh, EdgeHolesAreCutOutOfTheSolid)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->regenerate();
+    const double whole = signedVolume(*f->meshData);
+    // Over the bottom seat: in the flight's frame x -0.13 ... 0.17, z 0.48 ... 0.78.
+    EdgeHole hole{1.0f, 0.8f, 1.3f, 0.5f};
+    ASSERT_TRUE(stair->addEdgeHole(hole));
+    f->regenerate();
+    const MoveableMesh& m = *f->meshData;
+    EXPECT_NEAR(signedVolume(m), whole - 0.17 * 0.18 * 0.3, 1e-4);
+    EXPECT_EQ(repeatedDirectedEdges(m), 0u);
+    const AdmeshReport r = admesh(m, "flight_with_hole");
+    EXPECT_EQ(r.parts, 1);
+    EXPECT_EQ(r.backwardsEdges, 0);
+    EXPECT_NEAR(r.volume, whole - 0.17 * 0.18 * 0.3, 1e-4);
+    // The landing above the flight keeps its solid where no hole reaches it.
+    for (subStariPlatform* l : stair->collectPlatforms(true)) {
+        l->updateRenderData();
+        EXPECT_GT(signedVolume(*l->meshData), 0);
+    }
+}
