@@ -23,9 +23,9 @@ void subStairBase::cutOutRectangles(MoveableMesh& mesh, const std::vector<EdgeHo
     mesh.weldVertices();
     mesh.removeUnusedVertices();
     mesh.updatePolygonNormals();
-    bool cut = false;
-    for (const EdgeHole& r : rectangles) {
-        // The box's height from the profile: every edge reports its ray distance (-1 on a miss).
+    // The box over each rectangle, reaching past the part at both ends.
+    auto addBox = [&](MoveableMesh& boxes, const EdgeHole& r) {
+        // The height from the profile: every edge reports its ray distance (-1 on a miss).
         float lowest = 5, highest = 0;
         for (float x : {r.minX, r.maxX})
             for (size_t i = 0; i < v.size(); ++i) {
@@ -37,24 +37,41 @@ void subStairBase::cutOutRectangles(MoveableMesh& mesh, const std::vector<EdgeHo
                 highest = std::max(highest, hit.t);
             }
         const float y0 = lowest - 0.01f, y1 = highest + 0.01f;
-        MoveableMesh box;
+        const int base = int(boxes.positions->size());
         const Vector3 corners[8] = {{r.minX, y0, r.minZ}, {r.maxX, y0, r.minZ}, {r.maxX, y0, r.maxZ}, {r.minX, y0, r.maxZ},
                                     {r.minX, y1, r.minZ}, {r.maxX, y1, r.minZ}, {r.maxX, y1, r.maxZ}, {r.minX, y1, r.maxZ}};
         for (const Vector3& c : corners)
-            box.positions->push_back(c);
+            boxes.positions->push_back(c);
         const int faces[6][4] = {{3, 2, 1, 0}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
         for (const auto& f : faces) {
             PolygonData polygon;
-            polygon.loops.push_back(VORN::FastArray<int>{f[0], f[1], f[2], f[3]});
-            box.polygons->push_back(std::move(polygon));
+            polygon.loops.push_back(VORN::FastArray<int>{base + f[0], base + f[1], base + f[2], base + f[3]});
+            boxes.polygons->push_back(std::move(polygon));
         }
-        box.computeBounds();
-        box.updatePolygonNormals();
-        const MeshIntersection result = subtractMeshes(mesh, box);
-        if (result.ok && !result.mesh->positions->empty()) {
-            mesh.assign(*result.mesh);
-            mesh.updatePolygonNormals();
-            cut = true;
+    };
+    auto subtract = [&](MoveableMesh& boxes) {
+        boxes.computeBounds();
+        boxes.updatePolygonNormals();
+        const MeshIntersection result = subtractMeshes(mesh, boxes);
+        if (!result.ok || result.mesh->positions->empty())
+            return false;
+        mesh.assign(*result.mesh);
+        mesh.updatePolygonNormals();
+        return true;
+    };
+    // All boxes in one difference (stored holes never overlap); one by one when that fails, so
+    // that a box the kernel cannot cut leaves only its own hole out.
+    bool cut = false;
+    MoveableMesh all;
+    for (const EdgeHole& r : rectangles)
+        addBox(all, r);
+    if (rectangles.size() > 1 && subtract(all)) {
+        cut = true;
+    } else {
+        for (const EdgeHole& r : rectangles) {
+            MoveableMesh one;
+            addBox(one, r);
+            cut |= subtract(one);
         }
     }
     if (!cut)

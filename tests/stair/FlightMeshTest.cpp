@@ -336,6 +336,13 @@ TEST(FlightMesh, EdgeHolesAreCutOutOfTheSolid)
     EXPECT_EQ(r.parts, 1);
     EXPECT_EQ(r.backwardsEdges, 0);
     EXPECT_NEAR(r.volume, whole - 0.17 * 0.18 * 0.3, 1e-4);
+    // A second hole, over the top seat (x 2.97 ... 3.27 in the flight, past its end at 3.14): both
+    // go in one difference.
+    EdgeHole top{4.1f, 0.8f, 4.4f, 0.5f};
+    ASSERT_TRUE(stair->addEdgeHole(top));
+    f->regenerate();
+    EXPECT_NEAR(signedVolume(*f->meshData), whole - 0.17 * 0.18 * 0.3 - (3.14 - 2.97) * 0.18 * 0.3, 1e-4);
+    EXPECT_EQ(repeatedDirectedEdges(*f->meshData), 0u);
     // The landing above the flight keeps its solid where no hole reaches it.
     for (subStariPlatform* l : stair->collectPlatforms(true)) {
         l->updateRenderData();
