@@ -14,6 +14,7 @@
 #include "rebar/RebarBatch.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "stair/LiftPoint.h"
 #include "stair/Stair.h"
 #include "wall/Wall2D.h"
 #include "wall/Wall_prefab3D.h"
@@ -38,6 +39,7 @@ void registerAll()
     registerPlain<FloorLayer>();
     registerPlain<MergedDuplicateLayer>();
     registerPlain<Stair>();
+    registerPlain<LiftPoint>();
     registerPlain<Beam2>();
     registerPlain<Column2>();
     registerObjectMaker(Wall::kTypeFlag, [] {

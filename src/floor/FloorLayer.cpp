@@ -21,6 +21,7 @@
 #include "recognition/StrReferenceGraph.h"
 #include "slab/Plate.h"
 #include "stair/Stair.h"
+#include "stair/subStairStair.h"
 #include "slab/plateSetting.h"
 #include "ui/LogBase.h"
 
@@ -123,7 +124,12 @@ std::vector<BaseObject*> FloorLayer::collectStairFlights() const
     for (const auto& child : getChildren())
         if (child && child->getTypeFlag() == Stair::kTypeFlag && !child->isRemoved())
             if (const auto* stair = dynamic_cast<const Stair*>(child.get()))
-                stair->collectFlights(flights, false);
+            {
+                // The stair lists its flights last child first; the floor hands them out in
+                // child order.
+                const std::vector<subStairStair*> own = stair->collectFlights(false);
+                flights.insert(flights.end(), own.rbegin(), own.rend());
+            }
     return flights;
 }
 

@@ -16,6 +16,7 @@
 #include "model/UndoStack.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
+#include "stair/subStairStair.h"
 #include "stair/StairFlightPlacement.h"
 #include "wall/Wall_prefab3D.h"
 #include "ui/LogBase.h"
@@ -105,17 +106,18 @@ VORN::Vector3 memberReferencePoint(const BaseObject& member)
     }
 }
 
-// The stair's flights in child order (unsorted), held by shared pointers.
+// The stair's shown flights in child order (unsorted), held by shared pointers: hidden flights
+// take no part in the areas.
 std::vector<std::shared_ptr<BaseObject>> stairFlightsOf(const BaseObject& stair)
 {
     std::vector<std::shared_ptr<BaseObject>> out;
     const auto* owner = dynamic_cast<const Stair*>(&stair);
     if (!owner)
         return out;
-    std::vector<BaseObject*> flights;
-    owner->collectFlights(flights, false);
-    for (BaseObject* flight : flights)
-        out.push_back(flight->shared_from_this());
+    const std::vector<subStairStair*> flights = owner->collectFlights(false);
+    for (auto it = flights.rbegin(); it != flights.rend(); ++it)
+        if ((*it)->displayFlags & BaseObject::kVisible)
+            out.push_back((*it)->shared_from_this());
     return out;
 }
 

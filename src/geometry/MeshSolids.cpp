@@ -99,7 +99,9 @@ cgal::Soup toSurfaceMeshSoup(MoveableMesh& mesh)
     return soup;
 }
 
-MeshIntersection intersectMeshes(MoveableMesh& a, MoveableMesh& b)
+namespace {
+
+MeshIntersection combineMeshes(MoveableMesh& a, MoveableMesh& b, bool subtract)
 {
     MeshIntersection result;
     result.mesh = std::make_shared<MoveableMesh>();
@@ -107,8 +109,11 @@ MeshIntersection intersectMeshes(MoveableMesh& a, MoveableMesh& b)
     cgal::Soup sb = toSurfaceMeshSoup(b);
     cgal::Soup out;
     std::string why;
-    if (cgal::intersectSoups(std::move(sa), std::move(sb), out, &why) != cgal::Status::Ok) {
-        std::fprintf(stderr, "Warning: solid intersection failed (%s); the body stays uncut\n", why.c_str());
+    const cgal::Status status = subtract ? cgal::subtractSoups(std::move(sa), std::move(sb), out, &why)
+                                         : cgal::intersectSoups(std::move(sa), std::move(sb), out, &why);
+    if (status != cgal::Status::Ok) {
+        std::fprintf(stderr, "Warning: solid %s failed (%s); the body stays uncut\n",
+                     subtract ? "difference" : "intersection", why.c_str());
         std::fflush(stderr);
         return result;
     }
@@ -127,6 +132,18 @@ MeshIntersection intersectMeshes(MoveableMesh& a, MoveableMesh& b)
     }
     m.computeBounds();
     return result;
+}
+
+}  // namespace
+
+MeshIntersection intersectMeshes(MoveableMesh& a, MoveableMesh& b)
+{
+    return combineMeshes(a, b, false);
+}
+
+MeshIntersection subtractMeshes(MoveableMesh& a, MoveableMesh& b)
+{
+    return combineMeshes(a, b, true);
 }
 
 }  // namespace zel

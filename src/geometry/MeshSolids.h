@@ -23,5 +23,7 @@ struct MeshIntersection {
 
 // Orients both meshes outward in place.
 MeshIntersection intersectMeshes(MoveableMesh& a, MoveableMesh& b);
+// A minus B, in the same form; `ok` false (and the mesh empty) when it could not be made.
+MeshIntersection subtractMeshes(MoveableMesh& a, MoveableMesh& b);
 
 }  // namespace zel

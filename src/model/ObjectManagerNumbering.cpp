@@ -10,6 +10,7 @@
 #include "model/NumberingState.h"
 #include "model/ObjectManager.h"
 #include "stair/Stair.h"
+#include "stair/subStairStair.h"
 
 namespace zel {
 
@@ -26,7 +27,8 @@ std::vector<BaseObject*> partsOf(BaseObject& owner, uint32_t t)
         return out;
     if (t == kStairPart) {
         if (auto* stair = dynamic_cast<Stair*>(&owner))
-            stair->collectFlights(out, false);
+            for (subStairStair* f : stair->collectFlights(false))
+                out.push_back(f);
         out.erase(std::remove_if(out.begin(), out.end(), [](BaseObject* p) { return !takesPartInNumbering(*p); }),
                   out.end());
         return out;
@@ -235,7 +237,8 @@ void ObjectManager::autoNumber(uint32_t t, int64_t start, BuildingRecord* record
             std::vector<BaseObject*> parts;
             if (g == kStair) {
                 if (auto* stair = dynamic_cast<Stair*>(candidate))
-                    stair->collectFlights(parts, true);
+                    for (subStairStair* f : stair->collectFlights(true))
+                        parts.push_back(f);
                 if (settings.rowKeyNegated())
                     std::reverse(parts.begin(), parts.end());
                 parts.erase(std::remove_if(parts.begin(), parts.end(),

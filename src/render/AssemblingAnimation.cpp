@@ -19,6 +19,7 @@
 #include "model/ObjectFactories.h"
 #include "model/ObjectRefresh.h"
 #include "stair/Stair.h"
+#include "stair/subStairStair.h"
 #include "vorn/core/Aabb.h"
 
 namespace zel {
@@ -222,10 +223,10 @@ void AssemblingAnimation::buildFrom(BuildingRecord& building)
         }
         first[kStairs] = objectTracks.size();
         for (const auto& stairObject : liveChildren(floor, kStairType)) {
-            std::vector<BaseObject*> flights;
+            std::vector<subStairStair*> flights;
             if (auto* stair = dynamic_cast<Stair*>(stairObject.get()))
-                stair->collectFlights(flights, false);
-            for (BaseObject* f : flights)
+                flights = stair->collectFlights(false);
+            for (subStairStair* f : flights)
                 addAnimatedObject(f->shared_from_this(), castInPlace);
             // Landings: the stair parts that are not flights.
             for (const auto& part : liveChildren(*stairObject, kStairPartType))

@@ -37,19 +37,19 @@ struct In {
         std::string x;
         loader.readStringOrThrow(x);
     }
-    void flights(std::vector<StairFlightSteps>& out)
+    void steps(std::vector<StepCompList>& out)
     {
         int32_t n = 0;
         // A flight is at least its group count; a group at least three one-byte values.
         loader.readCountOrThrow(n, 1);
-        std::vector<StairFlightSteps> list(static_cast<size_t>(n));
-        for (StairFlightSteps& groups : list) {
+        std::vector<StepCompList> list(static_cast<size_t>(n));
+        for (StepCompList& groups : list) {
             int32_t m = 0;
             loader.readCountOrThrow(m, 3);
             groups.resize(size_t(m));
-            for (StairStepGroup& g : groups) {
-                f(g.run);
-                f(g.rise);
+            for (StepComp& g : groups) {
+                f(g.width);
+                f(g.height);
                 i(g.count);
             }
         }
@@ -64,28 +64,28 @@ void readLegacyStairBlock(LegacyStairRecord& legacy, Loader& loader, int32_t ver
     In in{loader, version};
     stairSetting& st = legacy.stair;
     subStairSetting& fl = legacy.flight;
-    in.b(st.mFlipStartFlight);
-    in.f(st.mEditBoxHeight);
-    in.f(st.mEditBoxLength);
-    in.f(st.mEditBoxWidth);
+    in.b(st.flipStartFlight);
+    in.f(st.height);
+    in.f(st.length);
+    in.f(st.width);
     in.i(st.flightCount);
-    in.i(st.intValue);
-    in.f(st.mEditBoxShaftWidth);
-    in.f(st.mEditBoxShaftGap);
-    in.flights(st.flights);
+    in.i(st.reservedInt);
+    in.f(st.shaftWidth);
+    in.f(st.shaftGap);
+    in.steps(st.steps);
     in.dropF();
-    in.f(st.mBottomPlatform_Length);
+    in.f(st.bottomPlatformLength);
     in.f(fl.mEditBoxPlatformDownThickness);
-    in.f(st.mTopPlatform_Length);
+    in.f(st.topPlatformLength);
     in.f(fl.mEditBoxPlatformUperThickness);
     if (version >= 277) {
-        in.f(st.mBottomPlatform_LengthRevise);
-        in.f(st.mTopPlatform_LengthRevise);
+        in.f(st.bottomPlatformLengthRevise);
+        in.f(st.topPlatformLengthRevise);
     }
-    if (version >= 278) in.f(st.value5);
+    if (version >= 278) in.f(st.flightStartOffset);
     in.dropF(3);
-    in.f(st.mEditBoxStairGap_X);
-    in.f(st.mEditBoxStairGap_Z);
+    in.f(st.stairGapX);
+    in.f(st.stairGapZ);
     in.dropI();
     in.dropF(6);
     in.dropB();
@@ -96,8 +96,8 @@ void readLegacyStairBlock(LegacyStairRecord& legacy, Loader& loader, int32_t ver
         in.dropF(2);
         in.dropB();
     }
-    in.i(st.mRebar_Intensity);
-    in.f(st.mCoverThinckness);
+    in.i(st.rebarIntensity);
+    in.f(st.coverThickness);
     in.f(fl.mTopHooping_Space);
     in.f(fl.mTopHooping_EdgeSpace);
     in.f(fl.mTopHooping_ShaftSpace);
@@ -140,9 +140,9 @@ void readLegacyStairBlock(LegacyStairRecord& legacy, Loader& loader, int32_t ver
     in.f(fl.mLiftPointRebar_EdgeSpace);
     if (version >= 272) in.b(fl.mCreateLiftPoint_Side);
     if (version >= 305) {
-        in.f(st.value1);
-        in.f(st.value2);
-        in.f(st.mFlightGap_Y);
+        in.f(st.platformTopRaise);
+        in.f(st.platformTopDrop);
+        in.f(st.platformSeatGap);
     }
     if (version >= 314) {
         in.dropI();
@@ -154,7 +154,7 @@ void readLegacyStairBlock(LegacyStairRecord& legacy, Loader& loader, int32_t ver
         in.dropS();
         in.dropS();
     }
-    if (version >= 386) in.i(st.ComboboxConcreteIntensity);
+    if (version >= 386) in.i(st.concreteIntensity);
 }
 
 void readLegacyStairBlock405(LegacyStairRecord& legacy, Loader& loader, int32_t version)
@@ -162,33 +162,33 @@ void readLegacyStairBlock405(LegacyStairRecord& legacy, Loader& loader, int32_t 
     In in{loader, version};
     stairSetting& st = legacy.stair;
     subStairSetting& fl = legacy.flight;
-    in.b(st.mFlipStartFlight);
-    in.f(st.value1);
-    in.f(st.value2);
-    in.f(st.mEditBoxHeight);
-    in.f(st.mEditBoxLength);
-    in.f(st.mEditBoxWidth);
+    in.b(st.flipStartFlight);
+    in.f(st.platformTopRaise);
+    in.f(st.platformTopDrop);
+    in.f(st.height);
+    in.f(st.length);
+    in.f(st.width);
     in.i(st.flightCount);
-    in.i(st.intValue);
-    in.f(st.mEditBoxShaftWidth);
-    in.f(st.mEditBoxShaftGap);
-    in.flights(st.flights);
-    in.f(st.mBottomPlatform_Length);
+    in.i(st.reservedInt);
+    in.f(st.shaftWidth);
+    in.f(st.shaftGap);
+    in.steps(st.steps);
+    in.f(st.bottomPlatformLength);
     in.f(fl.mEditBoxPlatformDownThickness);
-    in.f(st.mTopPlatform_Length);
+    in.f(st.topPlatformLength);
     in.f(fl.mEditBoxPlatformUperThickness);
-    in.f(st.mBottomPlatform_LengthRevise);
-    in.f(st.mTopPlatform_LengthRevise);
-    in.f(st.value5);
-    in.i(st.mRebar_Intensity);
-    in.f(st.mCoverThinckness);
-    in.f(st.mEditBoxStairGap_X);
-    in.f(st.mFlightGap_Y);
-    in.f(st.mEditBoxStairGap_Z);
-    in.i(st.ComboboxConcreteIntensity);
-    in.i(st.ComboboxCutFlightNum);
+    in.f(st.bottomPlatformLengthRevise);
+    in.f(st.topPlatformLengthRevise);
+    in.f(st.flightStartOffset);
+    in.i(st.rebarIntensity);
+    in.f(st.coverThickness);
+    in.f(st.stairGapX);
+    in.f(st.platformSeatGap);
+    in.f(st.stairGapZ);
+    in.i(st.concreteIntensity);
+    in.i(st.cutFlightNum);
     in.f(st.cutFlightSpan);
-    if (version >= 460) in.f(st.mShaftOffset);
+    if (version >= 460) in.f(st.shaftOffset);
 }
 
 stairSetting legacyToStairSetting(const LegacyStairRecord& legacy)

@@ -1,58 +1,121 @@
 // Settings record of a whole stair: overall sizes, flights as lists of step groups, landing
-// lengths and extensions, gaps, grades and cover.
+// lengths and corrections, gaps, grades, cover and cut pieces; with the step-layout rules of a
+// flight (default division, side outline and profile, step positions, lengths).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "vorn/core/Vector2.h"
+#include "vorn/core/Vector3.h"
+
 namespace zel {
 
+class ArchiveWriter;
+class Loader;
 class Stair;
+class subStairSetting;
 
-struct StairStepGroup {
-    float run = 0;
-    float rise = 0;
+// One group of equal steps: going, riser and number of steps.
+struct StepComp {
+    float width = 0;
+    float height = 0;
     int32_t count = 0;
-    bool operator==(const StairStepGroup&) const = default;
+    bool operator==(const StepComp&) const = default;
 };
 
-using StairFlightSteps = std::vector<StairStepGroup>;
+// The groups of one flight, the top group first.
+using StepCompList = std::vector<StepComp>;
 
 class stairSetting {
 public:
     explicit stairSetting(Stair* owner = nullptr) : owner(owner) {}
     stairSetting(const stairSetting&) = default;
     stairSetting& operator=(const stairSetting&) = default;
-    // Takes over the flight list; every other member is copied.
+    // Takes over the step table; every other member is copied.
     stairSetting(stairSetting&& other) noexcept;
     stairSetting& operator=(stairSetting&& other) noexcept;
 
-    uint8_t mFlipStartFlight = 0;
-    float value1 = 0;
-    float value2 = 0.05f;
-    float mEditBoxHeight = 0;
-    float mEditBoxLength = 5.4f;
-    float mEditBoxWidth = 3.0f;
+    // ---- Comparison ---------------------------------------------------------------------------
+    // Flip flag, geometry, cover (within 1e-4) and steel grade.
+    bool equals(const stairSetting& o) const;
+    // Everything that shapes flights and landings; leaves out the landing top levels, the flip
+    // flag, the cover and the steel grade.
+    bool geometryEquals(const stairSetting& o) const;
+
+    // ---- Step layout ----------------------------------------------------------------------------
+    // Every flight gets as many 150 mm risers as fit (at least one), spread evenly over its share
+    // of the height; the going is kept from the first group.
+    void rebuildDefaultSteps();
+    // The groups of flight i (0 = bottom flight), or null for a bad index.
+    const StepCompList* flightSteps(int i) const;
+    // Six points of the flight's side section without its steps; empty when the index is bad,
+    // the flight has no groups or the seats do not meet the soffit. Seat and slab thicknesses
+    // come from the owner stair's flights of that index (0.18 and 0.12 without one).
+    std::vector<VORN::Vector2> buildFlightOutline(int i, bool asBuilt) const;
+    // The same section for given seat thicknesses (bottom, top) and slab thickness.
+    std::vector<VORN::Vector2> sectionOutline(int i, bool asBuilt, float bottomSeat, float topSeat,
+                                              float slab) const;
+    // The closed side polygon of flight i: the outline, then the steps from the top down; the z
+    // of a point is -r where a concave fillet of radius r ends. Empty when it cannot be built.
+    std::vector<VORN::Vector3> buildFlightProfile(int i, bool simpleSteps, const subStairSetting* flight) const;
+    // (x, y, going, riser) of step s of flight i; all zero for a bad index; the top of the flight
+    // with going and riser 0 past the last step.
+    std::array<float, 4> stepPosition(int i, int s) const;
+    // Length flight i needs along the stairwell; 0 for a bad index.
+    float flightLength(int i, bool withoutRevise) const;
+    float maxFlightLength(bool withoutRevise) const;
+    // The highest flight index with a positive length; 0 when none.
+    int32_t topFlightIndex() const;
+
+    // ---- Validated setters: false and no change when refused or equal within 1e-4, or when a
+    // flight's outline can no longer be built (then the old values come back). ------------------
+    bool setTotalHeight(float h);
+    bool setSteps(const std::vector<StepCompList>& table);
+    bool setTopPlatformLength(float x);
+    bool setBottomPlatformLengthRevise(float x);
+    bool setTopPlatformLengthRevise(float x);
+
+    // Brings counts and sizes into the ranges the editors offer (1-4 flights, 1-3 pieces, at most
+    // 100 steps a group, height at most 10 m); true when anything changed.
+    bool clampToEditorRanges();
+
+    // ---- Record ---------------------------------------------------------------------------------
+    void save(ArchiveWriter& writer) const;
+    // Raises LoaderError on a short read; counts are bounded by the bytes left.
+    bool load(Loader& loader, int32_t version);
+
+    bool flipStartFlight = false;
+    float platformTopRaise = 0;
+    float platformTopDrop = 0.05f;
+    float height = 0;
+    float length = 5.4f;
+    float width = 3.0f;
     int32_t flightCount = 2;
-    int32_t intValue = 1;
-    float mEditBoxShaftWidth = 0.1f;
-    float mShaftOffset = 0;
-    float mEditBoxShaftGap = 0.015f;
-    std::vector<StairFlightSteps> flights;
-    float mBottomPlatform_Length = 0.4f;
-    float mTopPlatform_Length = 0.4f;
-    float value5 = 0;
-    float mBottomPlatform_LengthRevise = 0;
-    float mTopPlatform_LengthRevise = 0;
-    float mEditBoxStairGap_X = 0.03f;
-    float mFlightGap_Y = 0.01f;
-    float mEditBoxStairGap_Z = 0.02f;
-    int32_t ComboboxConcreteIntensity = 2;  // 0 "C20" ... 8 ">=60"
-    int32_t mRebar_Intensity = 2;           // 0 "HPB300" ... 3 "HRB500"
-    float mCoverThinckness = 0.02f;
-    int32_t ComboboxCutFlightNum = 1;
+    int32_t reservedInt = 1;  // carried, compared and saved; nothing reads it
+    float shaftWidth = 0.1f;
+    float shaftOffset = 0;
+    float shaftGap = 0.015f;
+    std::vector<StepCompList> steps;  // the top flight first
+    float bottomPlatformLength = 0.4f;
+    float topPlatformLength = 0.4f;
+    float flightStartOffset = 0;
+    float bottomPlatformLengthRevise = 0;
+    float topPlatformLengthRevise = 0;
+    float stairGapX = 0.03f;
+    float platformSeatGap = 0.01f;
+    float stairGapZ = 0.02f;
+    int32_t concreteIntensity = 2;  // 0 "C20" ... 8 ">=60"
+    int32_t rebarIntensity = 2;     // 0 "HPB300" ... 3 "HRB500"
+    float coverThickness = 0.02f;
+    int32_t cutFlightNum = 1;
     float cutFlightSpan = 0.02f;
-    Stair* owner = nullptr;
+    Stair* owner = nullptr;  // not saved
+
+private:
+    // True when the outline of every flight can be built.
+    bool allOutlinesHold() const;
 };
 
 }  // namespace zel

@@ -6,9 +6,9 @@
 #include "catalogue/RingRebarProperty.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "geometry/PlaneClassification.h"
-#include "stair/StairFlightOwner.h"
+#include "stair/Stair.h"
 #include "stair/stairSetting.h"
+#include "stair/subStairStair.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
@@ -272,52 +272,31 @@ bool subStairSetting::sameLifting(const subStairSetting& o) const
 
 const zel::stairSetting* subStairSetting::stairSetting() const
 {
-    return owner ? owner->stairSettings() : nullptr;
+    return owner ? owner->getStairSetting() : nullptr;
 }
 
 float subStairSetting::flightPlanLength(int k) const
 {
     const zel::stairSetting* st = stairSetting();
-    if (!st || k < 0 || size_t(k) >= st->flights.size()) return 0;
-    const StairFlightSteps& groups = st->flights[st->flights.size() - size_t(k) - 1];
+    if (!st || k < 0 || size_t(k) >= st->steps.size()) return 0;
+    const StepCompList& groups = st->steps[st->steps.size() - size_t(k) - 1];
     float runs = 0;
-    for (const StairStepGroup& g : groups) runs += float(g.count) * g.run;
-    if (!groups.empty()) runs -= groups.front().run;
-    float length = st->mBottomPlatform_Length + runs + st->mTopPlatform_Length;
-    if (st->mTopPlatform_LengthRevise > 0) length += st->mTopPlatform_LengthRevise;
-    if (st->mBottomPlatform_LengthRevise > 0) length += st->mBottomPlatform_LengthRevise;
+    for (const StepComp& g : groups) runs += float(g.count) * g.width;
+    if (!groups.empty()) runs -= groups.front().width;
+    float length = st->bottomPlatformLength + runs + st->topPlatformLength;
+    if (st->topPlatformLengthRevise > 0) length += st->topPlatformLengthRevise;
+    if (st->bottomPlatformLengthRevise > 0) length += st->bottomPlatformLengthRevise;
     return length;
 }
 
 std::vector<Vector2> subStairSetting::flightSectionOutline(int i) const
 {
     const zel::stairSetting* st = stairSetting();
-    if (!st || i < 0 || size_t(i) >= st->flights.size()) return {};
-    const StairFlightSteps& groups = st->flights[st->flights.size() - size_t(i) - 1];
-    if (groups.empty()) return {};
-    float b = st->mBottomPlatform_Length;
-    if (st->mBottomPlatform_LengthRevise < 0) b += st->mBottomPlatform_LengthRevise;
-    float d = b, s = 0;
-    for (const StairStepGroup& g : groups) {
-        d += float(g.count) * g.run;
-        s += float(g.count) * g.rise;
-    }
-    const float e = groups.front().run, f = groups.front().rise;
-    float top = st->mTopPlatform_Length;
-    if (st->mTopPlatform_LengthRevise < 0) top += st->mTopPlatform_LengthRevise;
-    const float m = top + (d - e);
-    const float s1 = s - f;
-    const float h = f + s1 - mEditBoxPlatformUperThickness;
-    const float g = mEditBoxPlatformDownThickness;
-    const VORN::Vector3 u3 = VORN::Vector3(d - e - b, s1, 0).normalisedCopy();
-    const VORN::Vector3 n3 = u3.crossProduct(VORN::Vector3::UNIT_Z).normalisedCopy() * mEditBoxStairThickness;
-    const Vector2 u(u3.x, u3.y), n(n3.x, n3.y);
-    const Vector2 p1 = Vector2(b, 0) + n - u * 100.0f;
-    const Vector2 p2 = Vector2(d - e, s1) + n + u * 100.0f;
-    const RayHit2D low = rayHitSegment2D(Vector2(0, -g), Vector2(1, 0), p1, p2, 0.00001f);
-    const RayHit2D high = rayHitSegment2D(Vector2(m, h), Vector2(-1, 0), p1, p2, 0.00001f);
-    if (low.kind != 1 || high.kind != 1) return {};
-    return {Vector2(0, 0), Vector2(0, -g), Vector2(low.t, -g), Vector2(m - high.t, h), Vector2(m, h), Vector2(m, f + s1)};
+    if (!st)
+        return {};
+    // The stair's outline with this record's seat and slab thicknesses.
+    return st->sectionOutline(i, false, mEditBoxPlatformDownThickness, mEditBoxPlatformUperThickness,
+                              mEditBoxStairThickness);
 }
 
 bool subStairSetting::setThickness(float x)
@@ -327,7 +306,7 @@ bool subStairSetting::setThickness(float x)
     mEditBoxStairThickness = x;
     int index = 0;
     if (const zel::stairSetting* st = stairSetting())
-        for (int k = int(st->flights.size()) - 1; k >= 0; --k)
+        for (int k = int(st->steps.size()) - 1; k >= 0; --k)
             if (flightPlanLength(k) > 0) {
                 index = k;
                 break;
@@ -362,7 +341,7 @@ namespace {
 float keyHoleSpaceFloor(const subStairSetting& s)
 {
     const zel::stairSetting* st = s.stairSetting();
-    const float cover = st ? st->mCoverThinckness : zel::stairSetting().mCoverThinckness;
+    const float cover = st ? st->coverThickness : zel::stairSetting().coverThickness;
     return 2 * (cover + s.mKeyHoleRebar_Radius) + s.mEditBoxKeyHoleRadius2;
 }
 
@@ -390,15 +369,30 @@ bool subStairSetting::setKeyHoleSpaceEnd(float x)
     return true;
 }
 
+namespace {
+
+bool stairHasFlight(const subStairStair& flight, int index)
+{
+    const std::shared_ptr<Stair> stair = flight.getStair();
+    if (!stair)
+        return false;
+    for (const subStairStair* f : stair->collectFlights(false))
+        if (f->flightIndex == index)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool subStairSetting::landingOutlineHolds(bool lower) const
 {
-    const int i = owner ? owner->flightIndex() : 0;
+    const int i = owner ? owner->flightIndex : 0;
     int tested = i;
     const zel::stairSetting* st = stairSetting();
     if (owner && st) {
         const int other = lower ? i - 1 : i + 1;
-        const bool exists = lower ? (i != 0 && owner->stairHasFlight(other))
-                                  : (other != st->flightCount && owner->stairHasFlight(other));
+        const bool exists = lower ? (i != 0 && stairHasFlight(*owner, other))
+                                  : (other != st->flightCount && stairHasFlight(*owner, other));
         if (exists && flightPlanLength(other) > flightPlanLength(i)) tested = other;
     }
     return !flightSectionOutline(tested).empty();

@@ -14,7 +14,7 @@ namespace zel {
 class ArchiveWriter;
 class Loader;
 class RingRebarProperty;
-class StairFlightOwner;
+class subStairStair;
 class stairSetting;
 
 class subStairSetting {
@@ -143,7 +143,7 @@ public:
 
     // Not stored.
     bool mCreateEdgeRebar = true;
-    StairFlightOwner* owner = nullptr;
+    subStairStair* owner = nullptr;  // the flight the record was made for
 
 private:
     template <class Io>

@@ -5,6 +5,7 @@
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "stair/Stair.h"
+#include "stair/subStairBase.h"
 
 using namespace zel;
 
@@ -44,24 +45,6 @@ TEST(FloorSlabSettingsTest, SlabTypeTwoBySettingsInForce)
     EXPECT_FALSE(floor->hasSlabTypeTwoRegion());
 }
 
-namespace {
-// A stair part: kind 1 is a flight, anything else a platform.
-class StairPart : public BaseObject {
-public:
-    explicit StairPart(int kind) : kind_(kind) {}
-    const uint32_t& getTypeFlag() const override
-    {
-        static const uint32_t flag = 0x400;
-        return flag;
-    }
-    int getKindParameter() const override { return kind_; }
-    void updateCollisionData() override {}
-    void updateCollisionDataEx() override {}
-
-private:
-    int kind_;
-};
-}  // namespace
 
 TEST(FloorStairFlightsTest, FlightsOfLiveStairsInChildOrder)
 {
@@ -70,9 +53,8 @@ TEST(FloorStairFlightsTest, FlightsOfLiveStairsInChildOrder)
     for (int s = 0; s < 3; ++s) {
         auto stair = makeObject<Stair>();
         floor->addChild(stair);
-        for (int kind : {1, 2, 1}) {
-            auto part = makeObject<StairPart>(kind);
-            stair->addChild(part);
+        for (int kind : {1, 0, 1}) {
+            auto part = stair->createPart(kind);
             if (kind == 1 && s != 1)
                 expected.push_back(part.get());
         }

@@ -13,6 +13,7 @@
 #include "model/UndoStack.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
+#include "stair/subStairBase.h"
 #include "stair/StairFlightPlacement.h"
 #include "wall/Wall_prefab3D.h"
 #include "ui/LogBase.h"
@@ -51,10 +52,16 @@ private:
     uint32_t flag_;
 };
 
-std::shared_ptr<Member> addMember(BaseObject& owner, uint32_t flag, VORN::Vector3 at)
+// Flights of a stair are the stair's own parts.
+std::shared_ptr<BaseObject> addMember(BaseObject& owner, uint32_t flag, VORN::Vector3 at)
 {
-    auto m = makeObject<Member>(flag);
-    owner.addChild(m);
+    std::shared_ptr<BaseObject> m;
+    if (auto* stair = dynamic_cast<Stair*>(&owner); stair && flag == 0x400) {
+        m = stair->createPart(1);
+    } else {
+        m = makeObject<Member>(flag);
+        owner.addChild(m);
+    }
     m->setPositionPlain(at);
     return m;
 }

@@ -14,6 +14,7 @@
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
+#include "stair/subStairBase.h"
 
 using namespace zel;
 
@@ -287,26 +288,16 @@ TEST(AutoNumber, TheFrameUpdateNumbersTwiceASecond)
 
 TEST(AutoNumber, StairPartsByStairGroups)
 {
-    class Flight : public BaseObject {
-    public:
-        explicit Flight(std::string n) { name = std::move(n); }
-        const uint32_t& getTypeFlag() const override { return flag; }
-        int getKindParameter() const override { return 1; }
-        void updateCollisionData() override {}
-        void updateCollisionDataEx() override {}
-        uint32_t flag = Stair::kPartTypeFlag;
-    };
     for (bool byGroups : {false, true}) {
         Building b(2);
         b.manager.numberingOptions = 0x50300 | (byGroups ? 0x2000000u : 0u);
         std::vector<std::shared_ptr<Stair>> stairs;
-        std::vector<std::shared_ptr<Flight>> flights;
+        std::vector<std::shared_ptr<subStairBase>> flights;
         for (int f = 0; f < 2; ++f) {
             stairs.push_back(makeObject<Stair>());
             b.floor(f).addChild(stairs.back());
             b.rects[stairs.back().get()] = {0, 0, 1, 1};
-            flights.push_back(makeObject<Flight>(""));
-            stairs.back()->addChild(flights.back());
+            flights.push_back(stairs.back()->createPart(1));
         }
         // One stairwell over both floors.
         b.manager.stairGroupsOf = [&](BuildingRecord&) {

@@ -14,6 +14,7 @@
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
+#include "stair/subStairBase.h"
 
 using namespace zel;
 
@@ -94,20 +95,11 @@ TEST(PanelOverlaps, OneTaskPerFloorAndAQuietReportWithoutOverlaps)
 
 TEST(ClearNumbers, StairPartsThroughTheirStairsAndOthersOnTheFloor)
 {
-    class Flight : public BaseObject {
-    public:
-        const uint32_t& getTypeFlag() const override { return flag; }
-        int getKindParameter() const override { return 1; }
-        void updateCollisionData() override {}
-        void updateCollisionDataEx() override {}
-        uint32_t flag = Stair::kPartTypeFlag;
-    };
     Model m(1);
     auto stair = makeObject<Stair>();
     m.floor(0).addChild(stair);
-    auto flight = makeObject<Flight>();
+    auto flight = stair->createPart(1);
     flight->number = 2 << 16;
-    stair->addChild(flight);
     auto column = makeObject<Column2>();
     column->number = 3 << 16;
     m.floor(0).addChild(column);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "../stair/HandBytes.h"
+#include "stair/LiftPoint.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "model/SceneNodePool.h"
@@ -19,15 +20,6 @@ using VORN::Vector3;
 
 namespace {
 
-class LiftPoint : public BaseObject {
-public:
-    const uint32_t& getTypeFlag() const override { return flag_; }
-    void updateCollisionData() override { dirtyFlags[0] = 0; }
-    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
-
-private:
-    uint32_t flag_ = 0x80;
-};
 
 std::string saved(const walkingReinforcement& t)
 {

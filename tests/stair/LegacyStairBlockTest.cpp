@@ -3,56 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "HandBytes.h"
+#include "LegacyBlockBytes.h"
 #include "foundation/Loader.h"
 
 using namespace zel;
 using zel::test::HandBytes;
+using zel::test::block404;
 
-namespace {
-
-// A block of files up to 404, every value distinct; entries absent from the version are left out.
-HandBytes block404(int version, int flights = 1)
-{
-    HandBytes h;
-    h.b(true).f(2.9f).f(5.0f).f(2.5f).i(3).i(7).f(0.12f).f(0.02f);
-    h.i(flights);
-    for (int k = 0; k < flights; ++k) h.i(1).f(0.27f).f(0.16f).i(9);
-    h.f(99);                   // dropped
-    h.f(0.45f).f(0.2f).f(0.5f).f(0.21f);
-    if (version >= 277) h.f(0.05f).f(-0.03f);
-    if (version >= 278) h.f(0.7f);
-    h.f(99).f(99).f(99);       // dropped
-    h.f(0.04f).f(0.025f);
-    h.i(99);
-    for (int k = 0; k < 6; ++k) h.f(99);
-    h.b(true);
-    for (int k = 0; k < 4; ++k) h.f(99);
-    h.i(99);
-    for (int k = 0; k < 5; ++k) h.f(99);
-    if (version >= 271) h.f(99).f(99).b(true);
-    h.i(3).f(0.025f);          // bar grade, cover
-    h.f(0.16f).f(0.07f).f(0.08f).f(0.005f).b(false);
-    if (version < 279) h.i(99);
-    h.f(0.007f);
-    h.f(0.17f).f(0.071f).f(0.081f).f(0.0051f);
-    if (version < 279) h.i(99);
-    h.f(0.0071f);
-    if (version >= 279) h.f(99).f(0.21f).f(99).f(0.22f);
-    for (float v : {0.23f, 0.051f, 0.052f, 0.0041f, 0.16f, 0.036f, 0.037f, 0.0052f}) h.f(v);
-    h.f(0.24f).f(0.0042f);
-    h.i(4).f(0.0053f).f(0.29f).f(0.01f);
-    h.f(0.008f).f(0.009f);
-    h.i(2).f(0.25f).f(0.14f).f(0.0043f).f(0.055f);
-    if (version >= 272) h.b(false);
-    if (version >= 305) h.f(1.5f).f(0.06f).f(0.011f);
-    if (version >= 314) h.i(99).b(true).f(99).f(99).f(99);
-    if (version >= 315) h.i(1);
-    if (version >= 355) h.s("a").s("b");
-    if (version >= 386) h.i(5);
-    return h;
-}
-
-}  // namespace
 
 TEST(LegacyStairBlock, Block404ConvertsIntoStairAndFlightSettings)
 {
@@ -64,25 +21,25 @@ TEST(LegacyStairBlock, Block404ConvertsIntoStairAndFlightSettings)
     EXPECT_FALSE(loader.readInt(more));  // read exactly to the end
 
     const stairSetting st = legacyToStairSetting(legacy);
-    EXPECT_EQ(st.mFlipStartFlight, 1);
-    EXPECT_FLOAT_EQ(st.mEditBoxHeight, 2.9f);
+    EXPECT_EQ(st.flipStartFlight, 1);
+    EXPECT_FLOAT_EQ(st.height, 2.9f);
     EXPECT_EQ(st.flightCount, 3);
-    EXPECT_EQ(st.intValue, 7);
-    ASSERT_EQ(st.flights.size(), 1u);
-    EXPECT_EQ(st.flights[0], (StairFlightSteps{{0.27f, 0.16f, 9}}));
-    EXPECT_FLOAT_EQ(st.mBottomPlatform_Length, 0.45f);
-    EXPECT_FLOAT_EQ(st.mTopPlatform_Length, 0.5f);
-    EXPECT_FLOAT_EQ(st.mBottomPlatform_LengthRevise, 0.05f);
-    EXPECT_FLOAT_EQ(st.mTopPlatform_LengthRevise, -0.03f);
-    EXPECT_FLOAT_EQ(st.value5, 0.7f);
-    EXPECT_FLOAT_EQ(st.mEditBoxStairGap_X, 0.04f);
-    EXPECT_FLOAT_EQ(st.mEditBoxStairGap_Z, 0.025f);
-    EXPECT_EQ(st.mRebar_Intensity, 3);
-    EXPECT_FLOAT_EQ(st.mCoverThinckness, 0.025f);
-    EXPECT_FLOAT_EQ(st.value1, 1.5f);
-    EXPECT_FLOAT_EQ(st.mFlightGap_Y, 0.011f);
-    EXPECT_EQ(st.ComboboxConcreteIntensity, 5);
-    EXPECT_EQ(st.ComboboxCutFlightNum, 1);  // not in this block: default
+    EXPECT_EQ(st.reservedInt, 7);
+    ASSERT_EQ(st.steps.size(), 1u);
+    EXPECT_EQ(st.steps[0], (StepCompList{{0.27f, 0.16f, 9}}));
+    EXPECT_FLOAT_EQ(st.bottomPlatformLength, 0.45f);
+    EXPECT_FLOAT_EQ(st.topPlatformLength, 0.5f);
+    EXPECT_FLOAT_EQ(st.bottomPlatformLengthRevise, 0.05f);
+    EXPECT_FLOAT_EQ(st.topPlatformLengthRevise, -0.03f);
+    EXPECT_FLOAT_EQ(st.flightStartOffset, 0.7f);
+    EXPECT_FLOAT_EQ(st.stairGapX, 0.04f);
+    EXPECT_FLOAT_EQ(st.stairGapZ, 0.025f);
+    EXPECT_EQ(st.rebarIntensity, 3);
+    EXPECT_FLOAT_EQ(st.coverThickness, 0.025f);
+    EXPECT_FLOAT_EQ(st.platformTopRaise, 1.5f);
+    EXPECT_FLOAT_EQ(st.platformSeatGap, 0.011f);
+    EXPECT_EQ(st.concreteIntensity, 5);
+    EXPECT_EQ(st.cutFlightNum, 1);  // not in this block: default
 
     const subStairSetting fl = legacyToFlightSetting(legacy);
     EXPECT_FLOAT_EQ(fl.mEditBoxPlatformDownThickness, 0.2f);
@@ -113,10 +70,10 @@ TEST(LegacyStairBlock, OlderVersionsKeepInitialValues)
         int32_t more = 0;
         EXPECT_FALSE(loader.readInt(more)) << version;
         const stairSetting st = legacyToStairSetting(legacy);
-        EXPECT_FLOAT_EQ(st.mBottomPlatform_LengthRevise, version >= 277 ? 0.05f : 0) << version;
-        EXPECT_FLOAT_EQ(st.value5, version >= 278 ? 0.7f : 0) << version;
-        EXPECT_FLOAT_EQ(st.mFlightGap_Y, version >= 305 ? 0.011f : 0.01f) << version;
-        EXPECT_EQ(st.ComboboxConcreteIntensity, 2) << version;
+        EXPECT_FLOAT_EQ(st.bottomPlatformLengthRevise, version >= 277 ? 0.05f : 0) << version;
+        EXPECT_FLOAT_EQ(st.flightStartOffset, version >= 278 ? 0.7f : 0) << version;
+        EXPECT_FLOAT_EQ(st.platformSeatGap, version >= 305 ? 0.011f : 0.01f) << version;
+        EXPECT_EQ(st.concreteIntensity, 2) << version;
         const subStairSetting fl = legacyToFlightSetting(legacy);
         EXPECT_FLOAT_EQ(fl.mTopLongitudinal_SpaceMax, version >= 279 ? 0.21f : 0.2f) << version;
         EXPECT_EQ(fl.mCreateLiftPoint_Side, version < 272) << version;
@@ -128,9 +85,9 @@ TEST(LegacyStairBlock, ZeroFlightsAndDamagedCounts)
     const std::string bytes = block404(404, 0).bytes;
     Loader loader(bytes);
     LegacyStairRecord legacy;
-    legacy.stair.flights.assign(2, {});
+    legacy.stair.steps.assign(2, {});
     readLegacyStairBlock(legacy, loader, 404);
-    EXPECT_TRUE(legacy.stair.flights.empty());
+    EXPECT_TRUE(legacy.stair.steps.empty());
 
     // A flight count far beyond the bytes left is refused before anything is sized by it.
     HandBytes bad;
@@ -159,17 +116,17 @@ TEST(LegacyStairBlock, Block405ShaftOffsetFrom460)
         int32_t more = 0;
         EXPECT_FALSE(loader.readInt(more)) << version;
         const stairSetting st = legacyToStairSetting(legacy);
-        ASSERT_EQ(st.flights.size(), 2u);
-        EXPECT_EQ(st.flights[1].size(), 2u);
-        EXPECT_FLOAT_EQ(st.value1, 1.1f);
-        EXPECT_FLOAT_EQ(st.mEditBoxLength, 5.5f);
-        EXPECT_EQ(st.mRebar_Intensity, 1);
-        EXPECT_FLOAT_EQ(st.mEditBoxStairGap_X, 0.031f);
-        EXPECT_FLOAT_EQ(st.mFlightGap_Y, 0.012f);
-        EXPECT_EQ(st.ComboboxConcreteIntensity, 4);
-        EXPECT_EQ(st.ComboboxCutFlightNum, 2);
+        ASSERT_EQ(st.steps.size(), 2u);
+        EXPECT_EQ(st.steps[1].size(), 2u);
+        EXPECT_FLOAT_EQ(st.platformTopRaise, 1.1f);
+        EXPECT_FLOAT_EQ(st.length, 5.5f);
+        EXPECT_EQ(st.rebarIntensity, 1);
+        EXPECT_FLOAT_EQ(st.stairGapX, 0.031f);
+        EXPECT_FLOAT_EQ(st.platformSeatGap, 0.012f);
+        EXPECT_EQ(st.concreteIntensity, 4);
+        EXPECT_EQ(st.cutFlightNum, 2);
         EXPECT_FLOAT_EQ(st.cutFlightSpan, 0.025f);
-        EXPECT_FLOAT_EQ(st.mShaftOffset, version >= 460 ? 0.05f : 0) << version;
+        EXPECT_FLOAT_EQ(st.shaftOffset, version >= 460 ? 0.05f : 0) << version;
         const subStairSetting fl = legacyToFlightSetting(legacy);
         EXPECT_FLOAT_EQ(fl.mEditBoxPlatformDownThickness, 0.19f);
         EXPECT_FLOAT_EQ(fl.mEditBoxPlatformUperThickness, 0.23f);
@@ -179,11 +136,11 @@ TEST(LegacyStairBlock, Block405ShaftOffsetFrom460)
 TEST(LegacyStairBlock, MoveTakesFlightsAndCopiesTheRest)
 {
     stairSetting a;
-    a.flights.assign(3, StairFlightSteps{{0.26f, 0.17f, 5}});
-    a.mEditBoxWidth = 2.2f;
+    a.steps.assign(3, StepCompList{{0.26f, 0.17f, 5}});
+    a.width = 2.2f;
     stairSetting b(std::move(a));
-    EXPECT_EQ(b.flights.size(), 3u);
-    EXPECT_TRUE(a.flights.empty());
-    EXPECT_FLOAT_EQ(a.mEditBoxWidth, 2.2f);
-    EXPECT_FLOAT_EQ(b.mEditBoxWidth, 2.2f);
+    EXPECT_EQ(b.steps.size(), 3u);
+    EXPECT_TRUE(a.steps.empty());
+    EXPECT_FLOAT_EQ(a.width, 2.2f);
+    EXPECT_FLOAT_EQ(b.width, 2.2f);
 }

@@ -4,61 +4,23 @@
 
 #include <functional>
 
+#include "FlightSettingBytes.h"
 #include "HandBytes.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/RingRebarProperty.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "stair/StairFlightOwner.h"
+#include "stair/Stair.h"
 #include "stair/stairSetting.h"
+#include "stair/subStairStair.h"
 
 using namespace zel;
 using zel::test::HandBytes;
+using zel::test::Entry;
+using zel::test::defaultEntries;
+using zel::test::encode;
 
 namespace {
-
-// The 83 stored entries of a new record, in order: 'f' float, 'i' int, 'b' bool, 's' text.
-struct Entry {
-    char type;
-    double value;
-    int since;
-};
-
-const std::vector<Entry>& defaultEntries()
-{
-    static const std::vector<Entry> e = {
-        {'f', 0.12, 0}, {'f', 0.01, 0}, {'f', 0.01, 0}, {'f', 0.01, 0}, {'i', 0, 0}, {'f', 0.28, 0},
-        {'f', 0.225, 0}, {'f', 0.1, 0}, {'f', 0.025, 0}, {'f', 0.03, 0}, {'f', 0.05, 0}, {'b', 1, 0},
-        {'f', 0.07, 0}, {'f', 0.03, 0}, {'f', 0.035, 0}, {'f', 0.12, 0}, {'i', 2, 0}, {'f', 0.03, 0},
-        {'f', 0.03, 0}, {'f', 0.009, 0}, {'f', 0.006, 0}, {'f', 0.006, 0}, {'f', 0.05, 0}, {'f', 0.05, 0},
-        {'b', 0, 0}, {'f', 0.15, 0}, {'f', 0.06, 0}, {'f', 0.06, 0}, {'f', 0.004, 0}, {'b', 1, 0},
-        {'i', 3, 0}, {'f', 0.006, 0}, {'f', 0.15, 0}, {'f', 0.06, 0}, {'f', 0.06, 0}, {'f', 0.004, 0},
-        {'i', 3, 0}, {'f', 0.006, 0}, {'f', 0, 0}, {'f', 0.2, 0}, {'f', 0, 0}, {'f', 0.2, 0},
-        {'f', 0.2, 0}, {'f', 0.05, 0}, {'f', 0.05, 0}, {'f', 0.004, 0}, {'f', 0.15, 0}, {'f', 0.035, 0},
-        {'f', 0.035, 0}, {'f', 0.005, 0}, {'f', 0.2, 0}, {'f', 0.004, 0}, {'i', 2, 0}, {'f', 0.005, 0},
-        {'f', 0.28, 0}, {'f', 0, 0}, {'f', 0.007, 0}, {'f', 0.007, 0}, {'i', 1, 0}, {'f', 0.2, 0},
-        {'f', 0.15, 0}, {'f', 0.004, 0}, {'f', 0.05, 0}, {'b', 1, 0}, {'i', 0, 0}, {'s', 0, 0},
-        {'s', 0, 0}, {'b', 1, 446}, {'b', 1, 446}, {'f', 0.18, 464}, {'f', 0.18, 464}, {'i', 0, 465},
-        {'i', 0, 465}, {'i', 0, 465}, {'b', 0, 482}, {'b', 0, 482}, {'b', 1, 500}, {'b', 1, 500},
-        {'b', 0, 503}, {'f', 0.025, 504}, {'f', 0.03, 504}, {'f', 0.05, 504}, {'i', 0, 504},
-    };
-    return e;
-}
-
-HandBytes encode(const std::vector<Entry>& entries, int version, const std::string& text = {})
-{
-    HandBytes h;
-    for (const Entry& e : entries) {
-        if (e.since > version) continue;
-        switch (e.type) {
-        case 'f': h.f(float(e.value)); break;
-        case 'i': h.i(int32_t(e.value)); break;
-        case 'b': h.b(e.value != 0); break;
-        default: h.s(text); break;
-        }
-    }
-    return h;
-}
 
 std::string saved(const subStairSetting& s)
 {
@@ -67,18 +29,26 @@ std::string saved(const subStairSetting& s)
     return w.bytes();
 }
 
-struct FakeFlight : StairFlightOwner {
-    zel::stairSetting stair;
+// A stair with one flight per step entry; the record under test names the flight `index`.
+struct FakeFlight {
+    std::shared_ptr<Stair> owner = makeObject<Stair>();
+    zel::stairSetting& stair = owner->setting;
     int index = 0;
-    int flightIndex() const override { return index; }
-    const zel::stairSetting* stairSettings() const override { return &stair; }
-    bool stairHasFlight(int i) const override { return i >= 0 && size_t(i) < stair.flights.size(); }
+    subStairStair* self()
+    {
+        std::vector<subStairStair*> have = owner->collectFlights(true);
+        for (int k = int(have.size()); k < int(stair.steps.size()); ++k)
+            std::static_pointer_cast<subStairStair>(owner->createPart(1))->flightIndex = k;
+        for (subStairStair* f : owner->collectFlights(true))
+            if (f->flightIndex == index) return f;
+        return nullptr;
+    }
 };
 
 // One flight of ten steps of 0.26 x 0.175.
 void tenSteps(FakeFlight& f, int flights = 1)
 {
-    f.stair.flights.assign(size_t(flights), StairFlightSteps{{0.26f, 0.175f, 10}});
+    f.stair.steps.assign(size_t(flights), StepCompList{{0.26f, 0.175f, 10}});
     f.stair.flightCount = flights;
 }
 
@@ -211,7 +181,7 @@ TEST(SubStairSetting, SettersRefuseOutOfRangeAndUnchangedValues)
         FakeFlight flight;
         tenSteps(flight);
         subStairSetting s;
-        s.owner = &flight;
+        s.owner = flight.self();
         const std::string before = saved(s);
         EXPECT_EQ((s.*c.set)(c.value), c.accepted) << c.what;
         EXPECT_EQ(saved(s) == before, !c.accepted) << c.what;
@@ -222,9 +192,9 @@ TEST(SubStairSetting, KeyHoleSpacingLowerBoundFollowsCoverAndBars)
 {
     FakeFlight flight;
     tenSteps(flight);
-    flight.stair.mCoverThinckness = 0.03f;
+    flight.stair.coverThickness = 0.03f;
     subStairSetting s;
-    s.owner = &flight;
+    s.owner = flight.self();
     // 2 x (0.03 + 0.005) + 0.03 = 0.1
     EXPECT_FALSE(s.setKeyHoleSpaceEdge(0.099f));
     EXPECT_TRUE(s.setKeyHoleSpaceEdge(0.101f));
@@ -235,7 +205,7 @@ TEST(SubStairSetting, FlightSectionOutline)
     FakeFlight flight;
     tenSteps(flight);
     subStairSetting s;
-    s.owner = &flight;
+    s.owner = flight.self();
     const auto outline = s.flightSectionOutline(0);
     ASSERT_EQ(outline.size(), 6u);
     // m = 0.4 + (0.4 + 2.6 - 0.26), f + s' = 1.75, h = 1.75 - 0.18
@@ -260,11 +230,11 @@ TEST(SubStairSetting, LandingCheckUsesTheLongerNeighbour)
     // Flights are numbered from the end of the list: flight 1 is list entry 0. Flight 0 is short
     // and steep, flight 1 long and flat.
     FakeFlight flight;
-    flight.stair.flights = {StairFlightSteps{{0.3f, 0.15f, 10}}, StairFlightSteps{{0.2f, 0.2f, 10}}};
+    flight.stair.steps = {StepCompList{{0.3f, 0.15f, 10}}, StepCompList{{0.2f, 0.2f, 10}}};
     flight.stair.flightCount = 3;
     flight.index = 0;
     subStairSetting s;
-    s.owner = &flight;
+    s.owner = flight.self();
     EXPECT_NEAR(s.flightPlanLength(0), 0.4f + 1.8f + 0.4f, 1e-5f);
     EXPECT_NEAR(s.flightPlanLength(1), 0.4f + 2.7f + 0.4f, 1e-5f);
     // A thick soffit that flight 0 takes but flight 1 does not: the upper landing of flight 0

@@ -108,7 +108,11 @@ bool soupToMesh(Soup& soup, Mesh& mesh, std::string* why, const char* name)
 
 }  // namespace
 
-Status intersectSoups(Soup a, Soup b, Soup& out, std::string* why)
+namespace {
+
+enum class Boolean { Intersection, Difference };
+
+Status corefineSoups(Soup a, Soup b, Soup& out, std::string* why, Boolean op)
 {
     try {
         Mesh ma, mb, result;
@@ -118,7 +122,9 @@ Status intersectSoups(Soup a, Soup b, Soup& out, std::string* why)
             if (why) *why = "a solid does not bound a volume";
             return Status::InvalidInput;
         }
-        if (!PMP::corefine_and_compute_intersection(ma, mb, result)) {
+        const bool done = op == Boolean::Intersection ? PMP::corefine_and_compute_intersection(ma, mb, result)
+                                                      : PMP::corefine_and_compute_difference(ma, mb, result);
+        if (!done) {
             if (why) *why = "corefinement failed";
             return Status::Failed;
         }
@@ -141,6 +147,18 @@ Status intersectSoups(Soup a, Soup b, Soup& out, std::string* why)
         return Status::Failed;
     }
     return Status::Ok;
+}
+
+}  // namespace
+
+Status intersectSoups(Soup a, Soup b, Soup& out, std::string* why)
+{
+    return corefineSoups(std::move(a), std::move(b), out, why, Boolean::Intersection);
+}
+
+Status subtractSoups(Soup a, Soup b, Soup& out, std::string* why)
+{
+    return corefineSoups(std::move(a), std::move(b), out, why, Boolean::Difference);
 }
 
 }  // namespace zel::cgal

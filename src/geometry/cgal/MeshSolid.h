@@ -37,5 +37,7 @@ void repairSoupIfNeeded(Soup& soup);
 // order). Failed when a soup cannot be made a mesh, a mesh does not bound a volume, or the
 // corefinement fails or throws; `why` then says what happened.
 Status intersectSoups(Soup a, Soup b, Soup& out, std::string* why = nullptr);
+// A minus B by corefinement, with the same failures as intersectSoups.
+Status subtractSoups(Soup a, Soup b, Soup& out, std::string* why = nullptr);
 
 }  // namespace zel::cgal

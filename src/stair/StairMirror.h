@@ -1,0 +1,21 @@
+// Mirroring of flight meshes and bar groups across the plane z = 0 (flipped stairs).
+#pragma once
+
+namespace zel {
+
+class MoveableMesh;
+class RebarBatch;
+
+// Recomputes normals and triangles; a concave polygon whose first corner is reflex takes the
+// normal of its whole loop (Newell's), so its triangles face the way its loop runs.
+void updateMeshNormals(MoveableMesh* mesh);
+// Turns every polygon of the mesh over; derived arrays are recomputed. A null mesh is ignored.
+void reverseMeshLoops(MoveableMesh* mesh);
+// Negates z of every position and of the box and reverses every loop, so that the mirrored
+// solid still faces outwards; normals and triangles are recomputed. A null mesh is ignored.
+void mirrorMeshZ(MoveableMesh* mesh);
+// Negates z of the group's position and of every live bar's offset and vertices; the bars are
+// marked for rebuild and the group dirty. A null group is ignored.
+void mirrorRebarBatchZ(RebarBatch* group);
+
+}  // namespace zel

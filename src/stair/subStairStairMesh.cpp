@@ -1,0 +1,493 @@
+// The flight's concrete: side profile with its end offsets, skewed ends and step shift, swept
+// across the flight's width; the volume; the regeneration driver.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SweptMesh.h"
+#include "stair/Stair.h"
+#include "stair/StairMirror.h"
+#include "stair/subStairSetting.h"
+#include "stair/subStairStair.h"
+#include "ui/LogBase.h"
+
+namespace zel {
+
+using VORN::Vector3;
+
+namespace {
+
+constexpr int kPathSegments = 12;
+
+SingleLine closedLine(const std::vector<Vector3>& points)
+{
+    SingleLine line;
+    line.vertices.reserve(points.size());
+    for (const Vector3& p : points) {
+        SingleLine::Vertex v;
+        v.x = p.x;
+        v.y = p.y;
+        v.z = 0;
+        v.arcValue = p.z;
+        line.vertices.push_back(v);
+    }
+    line.closed = true;
+    line.cacheStale = true;
+    return line;
+}
+
+void addX(SingleLine& line, std::initializer_list<int> vertices, float dx)
+{
+    if (dx == 0)
+        return;
+    for (int k : vertices)
+        line.vertices[size_t(k)].x += dx;
+    line.cacheStale = true;
+}
+
+// Moves the soffit ends and every step; the end faces stay.
+void applyStepShift(SingleLine& line, float shift)
+{
+    if (shift == 0 || line.vertices.size() < 6)
+        return;
+    line.vertices[2].x += shift;
+    line.vertices[3].x += shift;
+    for (size_t k = 6; k < line.vertices.size(); ++k)
+        line.vertices[k].x += shift;
+    line.cacheStale = true;
+}
+
+// One closed line of the points (z = 0), for a sweep section.
+SingleLine sectionLine(const std::vector<Vector3>& points)
+{
+    SingleLine line;
+    for (const Vector3& p : points) {
+        SingleLine::Vertex v;
+        v.x = p.x;
+        v.y = p.y;
+        line.vertices.push_back(v);
+    }
+    line.closed = true;
+    line.cacheStale = true;
+    return line;
+}
+
+double polygonArea(const std::vector<Vector3>& points)
+{
+    double a = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vector3& p = points[i];
+        const Vector3& q = points[(i + 1) % points.size()];
+        a += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return std::abs(a) / 2;
+}
+
+// A 16-gon of radius r in the section plane, first point at angle 0; directions made once.
+SingleLine circleSection(float r)
+{
+    static const std::array<VORN::Vector2, 16> directions = [] {
+        std::array<VORN::Vector2, 16> d{};
+        for (int k = 0; k < 16; ++k) {
+            const double a = double(k) * 22.5 * M_PI / 180.0;
+            d[size_t(k)] = VORN::Vector2(float(std::sin(a)), float(std::cos(a)));
+        }
+        return d;
+    }();
+    std::vector<Vector3> points;
+    for (const VORN::Vector2& d : directions)
+        points.emplace_back(r * d.x, r * d.y, 0.0f);
+    return sectionLine(points);
+}
+
+// The block of the section(s) swept from z = width over g and fused onto the face there; the
+// volume counts only a block that was fused.
+void addExtension(MoveableMesh& mesh, const std::vector<Vector3>& first, const std::vector<Vector3>& second,
+                  float width, float g, bool store, float& volume)
+{
+    MultiLine a, b, path;
+    a.addLine(sectionLine(first));
+    SectionMap sections{{0, &a}};
+    if (!second.empty()) {
+        b.addLine(sectionLine(second));
+        sections[1] = &b;
+    }
+    path.addPoint(Vector3(0, 0, width));
+    path.addPoint(Vector3(0, 0, width + g));
+    if (!mesh.sweepIntoFace(sections, path))
+        return;
+    if (store)
+        volume += float((polygonArea(first) + polygonArea(second.empty() ? first : second)) / 2 * std::abs(g));
+}
+
+}  // namespace
+
+SingleLine subStairStair::rectangleSection(float a, float b, const VORN::Vector2& d, const VORN::Vector2& p)
+{
+    const VORN::Vector2 c[4] = {-d * a - p * b, d * a - p * b, d * a + p * b, -d * a + p * b};
+    return sectionLine({{c[0].x, c[0].y, 0}, {c[1].x, c[1].y, 0}, {c[2].x, c[2].y, 0}, {c[3].x, c[3].y, 0}});
+}
+
+void subStairStair::cutKeyHoles(MoveableMesh& mesh, const subStairSetting& s) const
+{
+    const std::vector<Vector3> at = getKeyHolePositions(true);
+    if (at.size() != 4)
+        return;
+    struct Form {
+        int type;
+        float narrow, wide, depth;
+    };
+    const Form first{s.mKeyHoleType, s.mEditBoxKeyHoleRadius, s.mEditBoxKeyHoleRadius2, s.mEditBoxKeyHoleDepth1};
+    const Form second{s.mKeyHoleType_2, s.mEditBoxKeyHoleRadius_2, s.mEditBoxKeyHoleRadius2_2, s.mEditBoxKeyHoleDepth1_2};
+    auto cut = [&](const Vector3& top, float seat, const Form* form, float plainRadius) {
+        const Vector3 bottom = top - Vector3(0, seat, 0);
+        MultiLine wide, narrow, path;
+        SectionMap sections;
+        if (!form) {
+            narrow.addLine(circleSection(plainRadius));
+            sections[0] = &narrow;
+            path.addPoint(top);
+            path.addPoint(bottom);
+        } else if (form->type == 0) {
+            // Counterbored: wide down to the depth, a flat step, narrow through the rest.
+            wide.addLine(circleSection(form->wide));
+            narrow.addLine(circleSection(form->narrow));
+            const Vector3 step = top - Vector3(0, form->depth, 0);
+            path.addPoint(top);
+            path.addPoint(step);
+            path.addPoint(step);
+            path.addPoint(bottom);
+            sections = {{0, &wide}, {1, &wide}, {2, &narrow}, {3, &narrow}};
+        } else {
+            wide.addLine(circleSection(form->wide));
+            narrow.addLine(circleSection(form->narrow));
+            path.addPoint(top);
+            path.addPoint(bottom);
+            sections = {{0, &wide}, {1, &narrow}};
+        }
+        // Normals and triangles wait for the last cut: the faces holes go into keep their planes.
+        mesh.attachSweepAsHoles(sections, path);
+    };
+    if (s.mSetBottomKeyHole) {
+        const Form* form = s.mSeperateKeyHoleSetting ? &second : &first;
+        for (int k : {0, 1})
+            cut(at[size_t(k)], s.mEditBoxPlatformDownThickness, form, 0);
+    }
+    if (s.mSetTopKeyHole) {
+        for (int k : {2, 3})
+            cut(at[size_t(k)], s.mEditBoxPlatformUperThickness, s.mSeperateKeyHoleSetting ? &first : nullptr,
+                s.mEditBoxKeyHoleRadius);
+    }
+}
+
+void subStairStair::addGrooves(MoveableMesh& target, const subStairSetting& s, const std::vector<EdgeHole>& openings,
+                               float width, bool detailed) const
+{
+    const int n = s.mSetSlip ? s.mEditBoxNonSlipCount : 0;
+    const stairSetting* st = getStairSetting();
+    const StepCompList* groups = st ? st->flightSteps(flightIndex) : nullptr;
+    if (n <= 0 || !groups || !profile || profile->lines.empty() || profile->lines[0].vertices.size() < 6)
+        return;
+    const float edgeSpace = s.mNonSlipEdgeSpace, shaftSpace = s.mNonSlipShaftSpace;
+    MultiLine section, path;
+    SingleLine v = sectionLine({{-s.mEditBoxNonSlipWidth1, 0, 0}, {0, -s.mEditBoxNonSlipdepth, 0}, {s.mEditBoxNonSlipWidth2, 0, 0}});
+    section.addLine(v);
+    path.addPoint(Vector3(0, 0, edgeSpace));
+    path.addPoint(Vector3(0, 0, width - shaftSpace));
+    std::unique_ptr<MoveableMesh> prism = buildExtrudedMesh(&section, path, 3, true, kPathSegments);
+    const int top = prism->findPolygonContainingPoint(Vector3(0, 0, edgeSpace), Vector3::UNIT_Y, 0);
+    if (top < 0)
+        return;
+    const VORN::FastArray<int> opening = (*prism->polygons)[size_t(top)].loops[0];
+    prism->polygons->erase(prism->polygons->begin() + top);
+    const float half = (s.mEditBoxNonSlipWidth1 + s.mEditBoxNonSlipWidth2) / 2;
+    const float c = st->coverThickness + 1e-4f;
+    const auto& pv = profile->lines[0].vertices;
+    const bool fillet = detailed && s.mSetChamfer && s.mEditBoxStepChamferDown_R != 0;
+    float x = fillet ? pv[pv.size() - 2].x : pv.back().x, height = 0;
+    int steps = 0;
+    for (const StepComp& g : *groups)
+        steps += std::max(0, g.count);
+    target.positions->reserveMore(size_t(steps) * size_t(n) * prism->positions->size());
+    for (auto g = groups->rbegin(); g != groups->rend(); ++g)
+        for (int32_t k = 0; k < g->count; ++k) {
+            height += g->height;
+            const int tread = target.findPolygonContainingPoint(Vector3(x + g->width / 2, height, edgeSpace), Vector3::UNIT_Y, 0);
+            if (tread >= 0) {
+                Vector3 origin(x + s.mEditBoxNonSlipSpace_endpoint, height, 0);
+                const float gx0 = origin.x - half, gx1 = float(n - 1) * s.mEditBoxNonSlipSpace_each + origin.x + half;
+                float zLow = 1e30f, zHigh = -1e30f, shift = 0;
+                bool counted = false;
+                for (const EdgeHole& h : openings)
+                    if (h.minX - c <= gx1 && h.maxX + c >= gx0 && h.maxZ + c >= edgeSpace && h.minZ - c <= width - shaftSpace) {
+                        zLow = std::min(zLow, h.minZ - c);
+                        zHigh = std::max(zHigh, h.maxZ + c);
+                        shift = std::max(shift, h.maxZ);
+                        counted = true;
+                    }
+                for (int i = 0; i < n; ++i) {
+                    const int base = int(target.positions->size());
+                    for (Vector3 p : *prism->positions) {
+                        p += origin;
+                        if (counted && p.z > zLow && p.z < zHigh)
+                            p.z += shift;
+                        target.positions->push_back(p);
+                    }
+                    VORN::FastArray<int> hole = opening;
+                    for (int& index : hole)
+                        index += base;
+                    (*target.polygons)[size_t(tread)].loops.push_back(std::move(hole));
+                    for (PolygonData polygon : *prism->polygons) {
+                        for (VORN::FastArray<int>& loop : polygon.loops)
+                            for (int& index : loop)
+                                index += base;
+                        polygon.triangles.clear();
+                        target.polygons->push_back(std::move(polygon));
+                    }
+                    origin.x += s.mEditBoxNonSlipSpace_each;
+                }
+            }
+            x += g->width;
+        }
+}
+
+void subStairStair::addStepHoleItems(MoveableMesh& target, const subStairSetting& s, float width, bool store) const
+{
+    const std::vector<std::array<float, 4>> positions = getStepHolePositions();
+    if (positions.empty())
+        return;
+    auto place = [&](const MoveableMesh& item, float z, float lower) {
+        for (const auto& p : positions) {
+            VORN::Matrix4 move = VORN::Matrix4::IDENTITY;
+            move.setTrans(Vector3(p[0], p[1] - lower, z));
+            target.append(item, &move);
+        }
+    };
+    if (s.mIsCreateStepHole) {
+        MultiLine bottom, topCircle, path;
+        bottom.addLine(circleSection(s.mEditBoxStepHoleRadius));
+        topCircle.addLine(circleSection(s.mEditBoxStepHoleRadius2));
+        path.addPoint(Vector3(0, -s.mEditBoxStepHoleDepth1, 0));
+        path.addPoint(Vector3(0, store ? 0.00005f : 0.0f, 0));
+        std::unique_ptr<MoveableMesh> hole = buildSweptMesh({{0, &bottom}, {1, &topCircle}}, path, 3, true, kPathSegments);
+        place(*hole, width - s.mEditBoxStepHoleEdgeSpace, 0);
+    }
+    if (s.mIsCreateStepHole_M3 && settingLink == 0) {
+        // A 100 mm square plate, 6 mm thick: on the tread (any type but 0) or on the shaft-side face.
+        MultiLine square, path;
+        if (s.mStepHole_M3Type != 0) {
+            square.addLine(sectionLine({{-0.05f, -0.05f, 0}, {0.05f, -0.05f, 0}, {0.05f, 0.05f, 0}, {-0.05f, 0.05f, 0}}));
+            path.addPoint(Vector3(0, 0, 0));
+            path.addPoint(Vector3(0, 0, 0.006f));
+            std::unique_ptr<MoveableMesh> plate = buildSweptMesh({{0, &square}}, path, 3, true, kPathSegments);
+            // Turned to lie flat: from z (0 ... 0.006) to y (0.09 ... 0.096) about the tread point.
+            for (Vector3& p : *plate->positions)
+                p = Vector3(p.x, (store ? 0.0901f : 0.09f) + p.z * (0.096f - (store ? 0.0901f : 0.09f)) / 0.006f, p.y - 0.05f);
+            plate->computeBounds();
+            place(*plate, width, 0.09f);
+        } else {
+            square.addLine(sectionLine({{-0.05f, -0.05f, 0}, {0.05f, -0.05f, 0}, {0.05f, 0.05f, 0}, {-0.05f, 0.05f, 0}}));
+            path.addPoint(Vector3(0, 0, store ? 0.0001f : 0.0f));
+            path.addPoint(Vector3(0, 0, 0.006f));
+            std::unique_ptr<MoveableMesh> plate = buildSweptMesh({{0, &square}}, path, 3, true, kPathSegments);
+            place(*plate, width, 0.09f);
+        }
+    }
+    target.computeBounds();
+}
+
+std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool keyHoles, bool sidePockets,
+                                                             MoveableMesh* groovedTarget, MoveableMesh* stepHoleTarget,
+                                                             MoveableMesh* cutTarget, bool storeProfile)
+{
+    auto mesh = std::make_shared<MoveableMesh>();
+    const stairSetting* s = getStairSetting();
+    const std::shared_ptr<subStairSetting> own = getActiveSetting();
+    if (!s || !own)
+        return mesh;
+    const float width = flightWidth();
+
+    // 1. Profile. A flight without width, or with values no solid can be made of (from a
+    // damaged file), stays empty.
+    const std::vector<Vector3> points = s->buildFlightProfile(flightIndex, !detailed, own.get());
+    const bool finite = std::all_of(points.begin(), points.end(), [](const Vector3& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    });
+    if (points.size() < 6 || !finite || !std::isfinite(width) || !(std::abs(width) > 1e-6f) ||
+        !std::isfinite(bottomEndOffset + topEndOffset + stepShift + bottomOffsetEdge + bottomOffsetShaft +
+                       topOffsetEdge + topOffsetShaft)) {
+        consolePrint("楼梯 " + name + " 的第 " + std::to_string(flightIndex + 1) + " 跑梯段无法生成截面，梯段为空",
+                     kConsoleError);
+        if (storeProfile) {
+            profile->clear();
+            concreteVolume = 0;
+        }
+        return mesh;
+    }
+    SingleLine edge = closedLine(points);
+    // 2. End offsets.
+    addX(edge, {0, 1}, bottomEndOffset);
+    addX(edge, {4, 5}, topEndOffset);
+    // 3. Skewed ends.
+    const bool skewed = std::abs(bottomOffsetEdge - bottomOffsetShaft) > 1e-4f ||
+                        std::abs(topOffsetEdge - topOffsetShaft) > 1e-4f;
+    SingleLine shaft;
+    if (skewed) {
+        shaft = edge;
+        addX(shaft, {0, 1}, -bottomOffsetShaft);
+        addX(shaft, {4, 5}, topOffsetShaft);
+    }
+    addX(edge, {0, 1}, -bottomOffsetEdge);
+    addX(edge, {4, 5}, topOffsetEdge);
+    if (storeProfile) {
+        profile->clear();
+        profile->addLine(edge);
+    }
+    // 4. Step shift.
+    if (stepShift != 0 && storeProfile && !canShiftSteps(stepShift))
+        stepShift = 0;
+    if (stepShift != 0) {
+        applyStepShift(edge, stepShift);
+        if (skewed)
+            applyStepShift(shaft, stepShift);
+        if (storeProfile)
+            profile->setLine(edge, 0);
+    }
+    // 5. Main sweep.
+    MultiLine edgeSection, shaftSection;
+    edgeSection.addLine(edge);
+    SectionMap sections{{0, &edgeSection}};
+    if (skewed) {
+        shaftSection.addLine(shaft);
+        sections[1] = &shaftSection;
+    }
+    sweepPath->clear();
+    sweepPath->addPoint(Vector3(0, 0, 0));
+    sweepPath->addPoint(Vector3(0, 0, width));
+    mesh = std::shared_ptr<MoveableMesh>(buildSweptMesh(sections, *sweepPath, 3, true, kPathSegments).release());
+    if (storeProfile) {
+        const float a = edge.getArea();
+        const float b = skewed ? shaft.getArea() : a;
+        concreteVolume = (a + b) / 2 * width;
+    }
+    // 6. Side extensions over the stairwell gap (first pieces only).
+    const float g = settingLink != 0 ? 0.0f : s->shaftWidth - s->shaftGap;
+    if (g != 0 && std::isfinite(g)) {
+        const auto& v = edge.vertices;
+        if (sideExtensionFlags & 1) {
+            const bool twoPointNosing = detailed && own->mSetChamfer && own->mEditBoxStepChamferUpper_W != 0 &&
+                                        own->mEditBoxStepChamferUpper_H != 0 && v.size() > 7;
+            std::vector<Vector3> m;
+            for (size_t k = 2; k <= (twoPointNosing ? 7u : 6u) && k < v.size(); ++k)
+                m.emplace_back(v[k].x, v[k].y, 0.0f);
+            m[0] = Vector3(m.back().x, v[3].y, 0);
+            std::vector<Vector3> n;
+            if (std::abs(topOffsetEdge - topOffsetShaft) > 1e-4f) {
+                for (int k : {2, 3})
+                    m[size_t(k)].x += topOffsetShaft - topOffsetEdge;
+                n = m;
+                for (int k : {2, 3})
+                    n[size_t(k)].x += topEndSkewAt(g);
+            }
+            addExtension(*mesh, m, n, width, g, storeProfile, concreteVolume);
+        }
+        // The bottom block (bit 2) is not fused yet: the kernel's face cut leaves the block's
+        // side faces unmatched where its section shares the face's corner edges.
+    }
+    // 7. Key holes through the seats.
+    if (keyHoles)
+        cutKeyHoles(*mesh, *own);
+    // 8. Side lifting recesses in the edge-side face.
+    if (sidePockets && own->mCreateLiftPoint_Side && own->mSideLiftPointType == 0) {
+        const std::array<VORN::Vector2, 4> frame = getSideLiftPointFrame();
+        if (frame[2] != VORN::Vector2::ZERO)
+            for (const VORN::Vector2& at : {frame[0], frame[1]}) {
+                MultiLine outer, inner, path;
+                outer.addLine(rectangleSection(0.07f, 0.03f, frame[2], frame[3]));
+                inner.addLine(rectangleSection(0.06f, 0.02f, frame[2], frame[3]));
+                path.addPoint(Vector3(at.x, at.y, 0));
+                path.addPoint(Vector3(at.x, at.y, 0.02f));
+                mesh->attachSweepAsHoles({{0, &outer}, {1, &inner}}, path);
+            }
+    }
+    // 9. The solid's faces outwards: sweeps list both caps alike.
+    mesh->updatePolygonNormals();
+    mesh->orientPolygonsOutward();
+    updateMeshNormals(mesh.get());
+    // The edge holes, given in the flipped frame when the stair is flipped (the mesh is mirrored
+    // only at the end).
+    std::vector<EdgeHole> openings = cutOuts;
+    if (s->flipStartFlight)
+        for (EdgeHole& h : openings) {
+            const float maxZ = h.maxZ;
+            h.maxZ = -h.minZ;
+            h.minZ = -maxZ;
+        }
+    cutOutRectangles(*mesh, openings);
+    // 10. Non-slip grooves in a copy of the solid.
+    if (MoveableMesh* grooved = groovedTarget ? groovedTarget : cutTarget) {
+        grooved->assign(*mesh);
+        addGrooves(*grooved, *own, openings, width, detailed);
+    }
+    // 11. Railing holes and plates (the drawings' cut target keeps the grooved solid).
+    if (cutTarget && groovedTarget)
+        cutTarget->assign(*groovedTarget);
+    if (stepHoleTarget) {
+        stepHoleTarget->clear();
+        addStepHoleItems(*stepHoleTarget, *own, width, storeProfile);
+    }
+    // 12. Mirror for a flipped stair.
+    if (s->flipStartFlight) {
+        mirrorMeshZ(mesh.get());
+        mirrorMeshZ(groovedTarget);
+        mirrorMeshZ(cutTarget);
+        mirrorMeshZ(stepHoleTarget);
+    } else {
+        // 13.
+        updateMeshNormals(groovedTarget);
+        updateMeshNormals(cutTarget);
+        updateMeshNormals(stepHoleTarget);
+    }
+    return mesh;
+}
+
+void subStairStair::updateRenderData()
+{
+    if (!dirtyFlags[2])
+        return;
+    dirtyFlags[2] = 0;
+    if (!getStair())
+        return;
+    if (!detailMesh)
+        detailMesh = std::make_shared<MoveableMesh>();
+    if (!stepHoleMesh)
+        stepHoleMesh = std::make_shared<MoveableMesh>();
+    if (!meshData) {
+        cutOuts.clear();
+        meshData = buildFlightMesh(false, false, false, nullptr, nullptr, nullptr, false);
+    }
+    cutOuts = computeCutOuts();
+    meshData = buildFlightMesh(true, true, true, detailMesh.get(), stepHoleMesh.get(), nullptr, true);
+    if (settingLink != 0 || !stepHoleMesh->positions || stepHoleMesh->positions->empty())
+        stepHoleMesh.reset();
+    dirtyFlags[0] = 1;
+    dirtyFlags[1] = 1;
+}
+
+void subStairStair::regenerate()
+{
+    updateRenderData();
+    // Each bar step runs only while its flag is set and clears it; the steps not built yet
+    // keep their flags.
+    buildEndBlockBars();
+    buildFlightBars();
+    buildKeyHoleBars();
+    buildLiftPointBars();
+    buildEdgeBars();
+    updateLabel();
+    updateAll();
+}
+
+}  // namespace zel
