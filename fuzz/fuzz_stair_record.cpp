@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/ObjectMakers.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "stair/Stair.h"
@@ -43,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     const int32_t version = int32_t((data[0] | (data[1] << 8)) % 600);
+    zel::registerObjectMakers();  // bar groups are made by their type flags
     zel::Loader loader(std::string(reinterpret_cast<const char*>(data + 2), size - 2));
     auto stair = zel::makeObject<zel::Stair>();
     try {
