@@ -27,6 +27,7 @@
 #include "frame/ThreadPool.h"
 #include "frame/UpdateHandOff.h"
 #include "model/UndoStack.h"
+#include "online/HttpJsonClient.h"
 #include "online/NetworkSystem_client.h"
 #include "os/CrashHandler.h"
 #include "os/InstanceLock.h"
@@ -215,6 +216,7 @@ int runApplication(int, char**)
     readSettingsFile();
     os::setCrashReportUser(currentUserName());
     setUpServerEndpoint();
+    initHttpClient();
 
     int exitCode = 0;
     {
@@ -239,6 +241,7 @@ int runApplication(int, char**)
         });
         applicationThread.join();
     }
+    shutDownHttpClient();
     writeSettingsFile();
     return exitCode;
 }
