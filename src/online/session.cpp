@@ -491,8 +491,38 @@ SharedFragments session::encodeMessage(uint32_t id, const void* data, size_t siz
 {
     lastMessageId_ = id;
     auto out = std::make_shared<FragmentQueue>();
-    const SharedBytes cipher = transformAes128Cbc(data, size, passPhrase_, true);
-    splitIntoFragments(cipher.data.get(), cipher.length, id, *out);
+    // The cipher text goes straight into the fragments' payloads: no copy of the whole body.
+    size_t filled = kFragmentPayload;  // bytes in the last fragment's payload
+    size_t total = 0;
+    const bool ok = encipherAes128CbcTo(data, size, passPhrase_, [&](const uint8_t* bytes, size_t n) {
+        total += n;
+        while (n > 0) {
+            if (filled == kFragmentPayload) {
+                out->emplace_back();
+                filled = 0;
+            }
+            const size_t part = std::min(n, kFragmentPayload - filled);
+            std::memcpy(out->back().bytes + 7 + filled, bytes, part);
+            filled += part;
+            bytes += part;
+            n -= part;
+        }
+    });
+    if (!ok || out->empty()) {
+        out->clear();
+        out->emplace_back();
+        filled = 0;
+        total = 0;
+    }
+    const uint32_t count = static_cast<uint32_t>((total + kFragmentPayload - 1) / kFragmentPayload);
+    for (size_t i = 0; i < out->size(); ++i) {
+        Fragment& f = (*out)[i];
+        f.length = static_cast<uint32_t>((i + 1 == out->size() ? filled : kFragmentPayload) + 2);
+        f.count = count;
+        putBig(f.bytes, f.length, 2);
+        putBig(f.bytes + 2, f.count, 3);
+        putBig(f.bytes + 5, id, 2);
+    }
     return out;
 }
 
@@ -521,9 +551,9 @@ ReadResult session::readMessage()
     lastMessageId_ = fragments->front().id();
     const uint32_t number = lastMessageId_ & kMessageNumberMask;
     if (number == kFileRequestMessage && replyStatus(lastMessageId_) == 1) {
-        const SharedBytes body = assembleBody(*fragments);
+        // A file chunk (0xC010) is not enciphered: its body is the joined payloads.
         bool complete = false;
-        if (!storeChunk(body.str(), complete))
+        if (!storeChunk(joinPayloads(*fragments), complete))
             return result;
         result.fragments = fragments;
         result.more = !complete;

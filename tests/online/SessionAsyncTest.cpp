@@ -70,6 +70,12 @@ protected:
         }
         return done();
     }
+    // After a close every pending operation ends at once; run their handlers (bounded).
+    void drain()
+    {
+        context.restart();
+        context.run_for(std::chrono::seconds(2));
+    }
     boost::asio::io_context context;
     testsupport::TempDir dir;
 };
@@ -107,7 +113,7 @@ TEST_F(SessionAsyncTest, AQueuedRequestsReplyReachesTheHookFragmentByFragment)
     EXPECT_EQ(s->heard.size(), 1u);
     EXPECT_EQ(s->pendingJobs(), 0u);
     s->close();
-    runUntil([] { return false; } );
+    drain();
 }
 
 TEST_F(SessionAsyncTest, AnUploadIsSentAsChunksAndAFailedOneIsRetired)
@@ -136,7 +142,8 @@ TEST_F(SessionAsyncTest, AnUploadIsSentAsChunksAndAFailedOneIsRetired)
     s->queueSend(job);
     ASSERT_TRUE(runUntil([&] { return s->pendingJobs() == 0; }));
     s->close();
-    runUntil([] { return false; });
+    drain();
+    EXPECT_TRUE(server.waitExit(5000));  // the stub has read everything and ended
 
     // The failed upload is reported with the reply flag alone, then the next job runs.
     ASSERT_FALSE(s->heard.empty());
@@ -185,7 +192,7 @@ TEST_F(SessionAsyncTest, AFileArrivesWithProgressAndItsPath)
     for (const Heard& h : s->heard)
         progress += h.id == kProgressId;
     EXPECT_EQ(progress, 3);
-    runUntil([] { return false; });
+    drain();
 }
 
 TEST_F(SessionAsyncTest, BrokenHeadersAndIdleSessionsClose)
@@ -201,6 +208,7 @@ TEST_F(SessionAsyncTest, BrokenHeadersAndIdleSessionsClose)
         s->queueSend(job);
         EXPECT_TRUE(runUntil([&] { return !s->isOpen(); }));
         EXPECT_TRUE(s->heard.empty());
+        drain();
     }
     {
         sessionLimits().idleSeconds = 1;
@@ -209,6 +217,7 @@ TEST_F(SessionAsyncTest, BrokenHeadersAndIdleSessionsClose)
         auto s = connect(server);
         EXPECT_TRUE(runUntil([&] { return !s->isOpen(); }));  // "session time out"
         EXPECT_EQ(s->lastActivity(), 0);
+        drain();
     }
 }
 
