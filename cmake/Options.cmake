@@ -18,8 +18,12 @@ endif()
 add_compile_options(-ffp-contract=off)
 
 set(KVTA_SANITIZE "" CACHE STRING "Sanitizers: empty, 'address' (ASan+UBSan) or 'thread' (TSan)")
+# Undefined behaviour is fatal wherever it is checked: a report that lets the run go on passes
+# unnoticed. GCC leaves float-cast-overflow (a NaN or an out-of-range value turned into an
+# integer) out of -fsanitize=undefined, so it is named explicitly.
 if(KVTA_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 elseif(KVTA_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
@@ -60,6 +64,6 @@ if(KVTA_BUILD_FUZZ)
     message(FATAL_ERROR "KVTA_BUILD_FUZZ needs clang: CC=clang CXX=clang++")
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                      -Wno-unknown-warning-option)
+                      -fno-sanitize-recover=undefined -Wno-unknown-warning-option)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -31,10 +31,16 @@ namespace VORN {
 
 class SdlClipboard;
 
+// Where the build put things: the source tree's resource/, Debian's CEGUI data and the built GUI
+// font (GuiPaths.cpp, the one file that carries these paths).
+std::string defaultGuiResourceRoot();
+std::string defaultCeguiDataDir();
+std::string defaultGuiFontDir();
+
 struct GuiResourcePaths {
-    std::string resourceRoot = KVTA_RESOURCE_DIR;  // holds CEGUIdatafiles/
-    std::string ceguiData = KVTA_CEGUI_DATA_DIR;   // Debian's share/cegui-0.8.7
-    std::string generatedFonts = KVTA_GUI_FONT_DIR;
+    std::string resourceRoot = defaultGuiResourceRoot();  // holds CEGUIdatafiles/
+    std::string ceguiData = defaultCeguiDataDir();        // Debian's share/cegui-0.8.7
+    std::string generatedFonts = defaultGuiFontDir();
     std::string logFile = "CEGUI.log";  // CEGUI's log, errors only
 };
 

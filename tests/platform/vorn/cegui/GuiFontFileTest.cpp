@@ -5,12 +5,13 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "vorn/cegui/GuiSystem.h"
 
 namespace {
 
 TEST(GuiFontFile, GradeSymbolsAreDrawnAndDistinctForAnOutsideReader)
 {
-    const std::string font = std::string(KVTA_GUI_FONT_DIR) + "/kvta-microhei.ttf";
+    const std::string font = VORN::defaultGuiFontDir() + "/kvta-microhei.ttf";
     const std::string script = R"(
 import sys
 from PIL import Image, ImageDraw, ImageFont
