@@ -77,7 +77,9 @@ TEST(PlatformClientTest, RedirectsAreFollowedWithinBounds)
 
 TEST(PlatformClientTest, StalledAndAbsentPlatformsFailInBoundedTime)
 {
+    // libcurl averages the speed over a few seconds: a limit above the stub's trickle trips at once.
     httpLimits().lowSpeedTimeSeconds = 1;
+    httpLimits().lowSpeedLimitBytes = 1000;
     {
         StubProcess stub("platform_stub.py", {"--requests", "2"});
         ASSERT_TRUE(stub.started());
@@ -167,9 +169,10 @@ TEST(PlatformClientTest, RequestObjectsWriteStyledJson)
 {
     PlatformRequest lookup(2);
     lookup.applyPreset();
+    lookup.values["keyword"] = "YB";
+    EXPECT_EQ(lookup.toStyledText(), "{\n   \"keyword\" : \"YB\",\n   \"type\" : \"\"\n}\n");
     lookup.values["keyword"] = utf8ToAnsi("预制楼板");
     const std::string text = lookup.toStyledText();
-    EXPECT_EQ(text, "{\n   \"keyword\" : \"预制楼板\",\n   \"type\" : \"\"\n}\n");
 
     PlatformRequest upload(1);
     upload.applyPreset();
@@ -192,6 +195,15 @@ TEST(PlatformClientTest, RequestObjectsWriteStyledJson)
     // Python's json reads what we wrote.
     testsupport::TempDir dir;
     testsupport::writeFileBytes(dir.path() / "r.json", full);
+    testsupport::writeFileBytes(dir.path() / "k.json", text);
+    std::string keyword;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c",
+                                       "import json,sys; d=json.load(open(sys.argv[1],encoding='utf-8'));"
+                                       "sys.stdout.buffer.write((d['keyword']+'|'+d['type']).encode())",
+                                       (dir.path() / "k.json").string()},
+                                      &keyword),
+              0);
+    EXPECT_EQ(keyword, "预制楼板|");
     std::string out;
     ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c",
                                        "import json,sys; d=json.load(open(sys.argv[1],encoding='utf-8'));"
