@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -352,6 +353,21 @@ struct session::Impl {
     boost::asio::steady_timer idleTimer;
     boost::system::error_code readError;
     boost::system::error_code writeError;
+    // Bytes the synchronous reader took from the socket beyond what it has handed on: one
+    // system call brings many fragments. The asynchronous reader drains them first.
+    std::unique_ptr<uint8_t[]> received;
+    size_t receivedPos = 0;
+    size_t receivedEnd = 0;
+    static constexpr size_t kReceiveBuffer = 64 * 1024;
+
+    size_t takeReceived(uint8_t* out, size_t n)
+    {
+        const size_t take = std::min(n, receivedEnd - receivedPos);
+        if (take > 0)
+            std::memcpy(out, received.get() + receivedPos, take);
+        receivedPos += take;
+        return take;
+    }
 };
 
 session::session(boost::asio::io_context& context)
@@ -390,11 +406,21 @@ bool session::connect(const std::string& host, const std::string& port)
     if (host.empty() || port.empty() || defaultPassPhrase_.empty())
         return false;
     boost::system::error_code ec;
-    tcp::resolver resolver(context_);
-    const auto results = resolver.resolve(host, port, tcp::resolver::address_configured, ec);
-    if (ec || results.empty())
-        return false;
-    const tcp::endpoint endpoint = results.begin()->endpoint();
+    tcp::endpoint endpoint;
+    const auto numeric = boost::asio::ip::make_address(host, ec);
+    unsigned long portNumber = 0;
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), portNumber);
+    if (!ec && error == std::errc() && end == port.data() + port.size() && portNumber > 0 && portNumber <= 65535) {
+        // A numeric address and port resolve to themselves; the resolver's interface scan is skipped.
+        endpoint = tcp::endpoint(numeric, static_cast<unsigned short>(portNumber));
+    } else {
+        ec.clear();
+        tcp::resolver resolver(context_);
+        const auto results = resolver.resolve(host, port, tcp::resolver::address_configured, ec);
+        if (ec || results.empty())
+            return false;
+        endpoint = results.begin()->endpoint();
+    }
     auto& socket = impl_->socket;
     socket.open(endpoint.protocol(), ec);
     if (!ec)
@@ -431,12 +457,14 @@ bool session::readExact(void* out, size_t size, int64_t deadlineMs)
 {
     auto& socket = impl_->socket;
     auto* bytes = static_cast<uint8_t*>(out);
-    size_t got = 0;
+    size_t got = impl_->takeReceived(bytes, size);
     while (got < size) {
         if (!socket.is_open())
             return false;
+        if (!impl_->received)
+            impl_->received.reset(new uint8_t[Impl::kReceiveBuffer]);
         boost::system::error_code ec;
-        const size_t n = socket.read_some(boost::asio::buffer(bytes + got, size - got), ec);
+        const size_t n = socket.read_some(boost::asio::buffer(impl_->received.get(), Impl::kReceiveBuffer), ec);
         if (ec == boost::asio::error::would_block || ec == boost::asio::error::try_again) {
             if (!waitReady(socket.native_handle(), POLLIN, deadlineMs)) {
                 impl_->readError = boost::asio::error::timed_out;
@@ -448,9 +476,24 @@ bool session::readExact(void* out, size_t size, int64_t deadlineMs)
             impl_->readError = ec;
             return false;
         }
-        got += n;
+        impl_->receivedPos = 0;
+        impl_->receivedEnd = n;
+        got += impl_->takeReceived(bytes + got, size - got);
     }
     return true;
+}
+
+void session::asyncReadExact(uint8_t* out, size_t size, std::function<void(const boost::system::error_code&, size_t)> handler)
+{
+    const size_t take = impl_->takeReceived(out, size);
+    if (take == size) {
+        boost::asio::post(context_, [handler = std::move(handler), size] { handler({}, size); });
+        return;
+    }
+    boost::asio::async_read(impl_->socket, boost::asio::buffer(out + take, size - take),
+                            [handler = std::move(handler), take](const boost::system::error_code& e, size_t n) {
+                                handler(e, take + n);
+                            });
 }
 
 bool session::sendMessage(uint32_t id, const std::string& body)
@@ -725,6 +768,7 @@ void session::close(const std::string&)
         transfer_->closeFile();
     transfer_.reset();
     lastActivity_ = 0;
+    impl_->receivedPos = impl_->receivedEnd = 0;
     auto& socket = impl_->socket;
     if (socket.is_open()) {
         socket.shutdown(tcp::socket::shutdown_both, ec);
@@ -772,10 +816,10 @@ void session::asyncReadHeader(SharedFragments fragments)
         return;
     touch();
     Fragment& f = fragments->emplace_back();
-    boost::asio::async_read(impl_->socket, boost::asio::buffer(f.bytes, kFragmentHeaderSize),
-                            [self = shared_from_this(), fragments](const boost::system::error_code& e, size_t n) {
-                                self->onAsyncHeader(fragments, e, n);
-                            });
+    asyncReadExact(f.bytes, kFragmentHeaderSize,
+                   [self = shared_from_this(), fragments](const boost::system::error_code& e, size_t n) {
+                       self->onAsyncHeader(fragments, e, n);
+                   });
 }
 
 void session::onAsyncHeader(SharedFragments fragments, const boost::system::error_code& error, size_t)
@@ -797,11 +841,7 @@ void session::onAsyncHeader(SharedFragments fragments, const boost::system::erro
     auto handler = [self = shared_from_this(), fragments](const boost::system::error_code& e, size_t n) {
         self->onAsyncBody(fragments, e, n);
     };
-    if (f.length == 0) {
-        boost::asio::post(context_, [handler] { handler({}, 0); });
-        return;
-    }
-    boost::asio::async_read(impl_->socket, boost::asio::buffer(f.bytes + kFragmentHeaderSize, f.length), handler);
+    asyncReadExact(f.bytes + kFragmentHeaderSize, f.length, handler);
 }
 
 void session::onAsyncBody(SharedFragments fragments, const boost::system::error_code& error, size_t)

@@ -221,6 +221,8 @@ private:
     void onIdleTimer();
     void touch();
     bool readExact(void* out, size_t size, int64_t deadlineMs);
+    void asyncReadExact(uint8_t* out, size_t size,
+                        std::function<void(const boost::system::error_code&, size_t)> handler);
 
     std::unique_ptr<Impl> impl_;
     uint32_t lastMessageId_ = 0;

@@ -195,6 +195,18 @@ TEST_F(SessionAsyncTest, AFileArrivesWithProgressAndItsPath)
     drain();
 }
 
+TEST_F(SessionAsyncTest, BytesTheGreetingReadTookAlongReachTheAsynchronousReader)
+{
+    StubProcess server("session_stub.py", {"--fault", "notice-after-greeting"}, {{"STUB_PASS", kPass}});
+    ASSERT_TRUE(server.started());
+    auto s = connect(server);
+    ASSERT_TRUE(runUntil([&] { return !s->heard.empty(); }));
+    EXPECT_EQ(s->heard[0].id, 0x0005u);
+    EXPECT_EQ(s->heard[0].body, "notice");
+    s->close();
+    drain();
+}
+
 TEST_F(SessionAsyncTest, BrokenHeadersAndIdleSessionsClose)
 {
     {

@@ -213,6 +213,9 @@ def serve(conn, args, default_pass, new_pass, note):
         send_all(conn, fragments(encipher(new_pass, greet_pass), 0xC002))
         if new_pass and fault != "wrong-pass":
             passphrase = new_pass
+    if fault == "notice-after-greeting":
+        # A notice right behind the greeting, likely read by the client in the same system call.
+        send_all(conn, fragments(encipher(b"notice", passphrase), 0x0005))
     for _ in range(64):  # messages per connection
         msg = read_message(conn)
         if msg is None:
