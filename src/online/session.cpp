@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
@@ -355,10 +356,15 @@ struct session::Impl {
     boost::system::error_code writeError;
     // Bytes the synchronous reader took from the socket beyond what it has handed on: one
     // system call brings many fragments. The asynchronous reader drains them first.
+    // Small for exchanges; a read that fills it (a download) moves to the large one.
     std::unique_ptr<uint8_t[]> received;
+    size_t receivedCapacity = 0;
     size_t receivedPos = 0;
     size_t receivedEnd = 0;
-    static constexpr size_t kReceiveBuffer = 64 * 1024;
+    bool socketDrained = true;  // wait before the next read (a new message, or nothing was there)
+    bool lastReadFull = false;
+    static constexpr size_t kSmallReceive = 16 * 1024;
+    static constexpr size_t kLargeReceive = 64 * 1024;
 
     size_t takeReceived(uint8_t* out, size_t n)
     {
@@ -423,30 +429,24 @@ bool session::connect(const std::string& host, const std::string& port)
     }
     auto& socket = impl_->socket;
     socket.open(endpoint.protocol(), ec);
-    if (!ec)
-        socket.non_blocking(true, ec);
     if (ec) {
         close();
         return false;
     }
-    // A bounded connect: asio's own synchronous connect would wait for ever.
+    // A bounded connect: asio's own synchronous connect would wait for ever. Linux bounds a
+    // blocking connect by the send time-out; the socket turns non-blocking afterwards.
     const int fd = socket.native_handle();
-    int r = ::connect(fd, endpoint.data(), static_cast<socklen_t>(endpoint.size()));
-    if (r != 0 && errno != EINPROGRESS) {
+    const int ms = std::max(1, sessionLimits().connectMs);
+    const timeval limit{ms / 1000, (ms % 1000) * 1000};
+    if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0 ||
+        ::connect(fd, endpoint.data(), static_cast<socklen_t>(endpoint.size())) != 0) {
         close();
         return false;
     }
-    if (r != 0) {
-        if (!waitReady(fd, POLLOUT, steadyMs() + sessionLimits().connectMs)) {
-            close();
-            return false;
-        }
-        int soError = 0;
-        socklen_t len = sizeof soError;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0 || soError != 0) {
-            close();
-            return false;
-        }
+    socket.non_blocking(true, ec);
+    if (ec) {
+        close();
+        return false;
     }
     armIdleTimer(sessionLimits().idleSeconds);
     readMessage();  // the greeting: message 2 brings the pass phrase of this session
@@ -461,23 +461,31 @@ bool session::readExact(void* out, size_t size, int64_t deadlineMs)
     while (got < size) {
         if (!socket.is_open())
             return false;
-        if (!impl_->received)
-            impl_->received.reset(new uint8_t[Impl::kReceiveBuffer]);
+        Impl& io = *impl_;
+        if (!io.received || (io.lastReadFull && io.receivedCapacity < Impl::kLargeReceive)) {
+            io.receivedCapacity = io.received ? Impl::kLargeReceive : Impl::kSmallReceive;
+            io.received.reset(new uint8_t[io.receivedCapacity]);
+        }
+        // Waiting first saves a read that would only say "not yet": so at the start of a
+        // message and after such a read; inside a message the bytes are likely there already.
+        if (io.socketDrained && !waitReady(socket.native_handle(), POLLIN, deadlineMs)) {
+            io.readError = boost::asio::error::timed_out;
+            return false;
+        }
         boost::system::error_code ec;
-        const size_t n = socket.read_some(boost::asio::buffer(impl_->received.get(), Impl::kReceiveBuffer), ec);
+        const size_t n = socket.read_some(boost::asio::buffer(io.received.get(), io.receivedCapacity), ec);
         if (ec == boost::asio::error::would_block || ec == boost::asio::error::try_again) {
-            if (!waitReady(socket.native_handle(), POLLIN, deadlineMs)) {
-                impl_->readError = boost::asio::error::timed_out;
-                return false;
-            }
+            io.socketDrained = true;
             continue;
         }
         if (ec) {
-            impl_->readError = ec;
+            io.readError = ec;
             return false;
         }
-        impl_->receivedPos = 0;
-        impl_->receivedEnd = n;
+        io.socketDrained = false;
+        io.lastReadFull = n == io.receivedCapacity;
+        io.receivedPos = 0;
+        io.receivedEnd = n;
         got += impl_->takeReceived(bytes + got, size - got);
     }
     return true;
@@ -587,6 +595,7 @@ ReadResult session::readMessage()
     auto fragments = std::make_shared<FragmentQueue>();
     const int64_t deadline = steadyMs() + sessionLimits().readMs;
     impl_->readError.clear();
+    impl_->socketDrained = true;
     const DecodeStatus status =
         decodeFragments([this, deadline](void* out, size_t n) { return readExact(out, n, deadline); }, *fragments);
     if (status != DecodeStatus::Ok || fragments->empty())
