@@ -96,7 +96,7 @@ int openWithRetries(const std::string& path, int flags, mode_t mode)
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (attempt > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(sessionLimits().retryPauseMs));
-        const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
         if (fd >= 0)
             return fd;
     }
@@ -290,7 +290,6 @@ float TransferFile::readNextChunk(SendJob& job, uint32_t id)
 {
     std::string chunk;
     if (fd < 0) {
-        std::error_code ec;
         struct stat st {};
         if (::stat(path.c_str(), &st) == 0)
             modificationTime = static_cast<uint64_t>(std::max<int64_t>(0, st.st_mtim.tv_sec));
@@ -670,7 +669,7 @@ bool session::storeChunk(const std::string& body, bool& complete)
         record.targetPath = target.string();
         record.path = record.targetPath + ".pie";
         // A first chunk starts the file afresh: a part file left by a broken transfer is dropped.
-        record.fd = openWithRetries(record.path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        record.fd = openWithRetries(record.path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
         if (record.fd < 0)
             return false;
         record.position = 0;
