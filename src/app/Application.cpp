@@ -28,6 +28,7 @@
 #include "frame/ThreadPool.h"
 #include "frame/UpdateHandOff.h"
 #include "model/UndoStack.h"
+#include "online/HttpJsonClient.h"
 #include "online/NetworkSystem_client.h"
 #include "os/CrashHandler.h"
 #include "os/InstanceLock.h"
@@ -217,6 +218,7 @@ int runApplication(int, char**)
     readSettingsFile();
     os::setCrashReportUser(currentUserName());
     setUpServerEndpoint();
+    initHttpClient();
 
     int exitCode = 0;
     {
@@ -241,6 +243,7 @@ int runApplication(int, char**)
         });
         applicationThread.join();
     }
+    shutDownHttpClient();
     writeSettingsFile();
     return exitCode;
 }

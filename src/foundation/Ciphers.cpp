@@ -64,6 +64,38 @@ SharedBytes transformAesCbc(const char* mode, const char* digest, const void* da
 
 }  // namespace
 
+bool encipherAes128CbcTo(const void* data, size_t length, std::string_view passPhrase,
+                         const std::function<void(const uint8_t*, size_t)>& sink)
+{
+    if (data == nullptr || length == 0 || passPhrase.empty())
+        return true;
+    try {
+        const auto key = digestOf("MD5", {}, passPhrase);
+        const auto iv = digestOf("MD5", "0", passPhrase);
+        auto cipher = Botan::Cipher_Mode::create_or_throw("AES-128/CBC", Botan::ENCRYPTION);
+        cipher->set_key(key);
+        cipher->start(iv);
+        // Whole blocks go through a small staging buffer; the last piece gets the padding.
+        constexpr size_t kStage = 64 * 1024;
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        Botan::secure_vector<uint8_t> stage;
+        stage.reserve(kStage + 16);
+        size_t done = 0;
+        while (length - done > kStage) {
+            stage.assign(bytes + done, bytes + done + kStage);
+            cipher->process(stage.data(), stage.size());
+            sink(stage.data(), stage.size());
+            done += kStage;
+        }
+        stage.assign(bytes + done, bytes + length);
+        cipher->finish(stage);
+        sink(stage.data(), stage.size());
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 SharedBytes transformAes128Cbc(const void* data, size_t length, std::string_view passPhrase, bool encrypt)
 {
     return transformAesCbc("AES-128/CBC", "MD5", data, length, passPhrase, encrypt);

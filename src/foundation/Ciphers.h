@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ struct SharedBytes {
 
 // Key MD5(P), vector MD5("0" + P), PKCS#7 padding.
 SharedBytes transformAes128Cbc(const void* data, size_t length, std::string_view passPhrase, bool encrypt);
+// The same encipherment as transformAes128Cbc, handed on to the sink in pieces (in order, each a
+// whole number of blocks) instead of as one buffer, so a large body is never copied whole. False
+// when it failed (what was handed on is then of no use); an empty text or pass phrase gives nothing.
+bool encipherAes128CbcTo(const void* data, size_t length, std::string_view passPhrase,
+                         const std::function<void(const uint8_t*, size_t)>& sink);
 // Key SHA-256(P), vector the first 16 bytes of SHA-256("0" + P), PKCS#7 padding.
 SharedBytes transformAes256Cbc(const void* data, size_t length, std::string_view passPhrase, bool encrypt);
 // EME-PKCS1-v1_5 decryption with a PKCS#8 private key given as PEM text.

@@ -76,6 +76,8 @@ inline constexpr std::string_view kRebarAvoidDistanceKey = "RebarAvoidDistance";
 // Global setting that holds the online server's address (no address is built in).
 inline constexpr std::string_view kServerAddressKey = "ServerAddress";
 inline constexpr std::string_view kServerPort = "2002";
+// Global setting that holds the online server's default pass phrase (none is built in).
+inline constexpr std::string_view kSessionPassPhraseKey = "SessionPassPhrase";
 
 // The server endpoint and the endpoint every online connection uses. Written once on the main
 // thread before the application thread starts (setUpServerEndpoint), read-only afterwards.

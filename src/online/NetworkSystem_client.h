@@ -1,6 +1,6 @@
 // The online client's system: it receives messages like every system (id 1 ends the program)
-// and owns the two timers of the session on the network I/O context. The sessions themselves
-// join here with the online features.
+// and owns two timers on the network I/O context. It holds no session: every online feature makes
+// its own (makeSession in session.h) for one exchange.
 #pragma once
 
 #include <memory>

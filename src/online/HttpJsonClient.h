@@ -1,0 +1,68 @@
+// The small HTTP client of the production platform (JSON posted through libcurl), the reader that
+// flattens a JSON answer into path keys, the narrow-text conversions of the platform requests and
+// the 128-bit hash of the reverse-modelling matcher.
+//
+// Nothing here logs a body: request bodies carry tickets and account data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace Json {
+class Value;
+}
+
+namespace zel {
+
+// postJson results.
+enum PostJsonResult : int {
+    kPostDone = 0,
+    kPostOptionsFailed = 1,
+    kPostMethodFailed = 2,
+    kPostBodyFailed = 3,
+    kPostTransferFailed = 4,  // connection, transport, time-out, answer too large
+    kPostInitFailed = 5,      // no easy handle
+};
+
+// Wait limits of every transfer (tests shorten them).
+struct HttpLimits {
+    long connectTimeoutSeconds = 10;
+    long lowSpeedLimitBytes = 1;  // a transfer slower than this ...
+    long lowSpeedTimeSeconds = 60;  // ... for this long fails
+    long maxRedirects = 10;
+    size_t maxAnswerBytes = size_t(64) << 20;
+};
+HttpLimits& httpLimits();
+
+// libcurl's global initialisation and clean-up: once at start and once at exit.
+void initHttpClient();
+void shutDownHttpClient();
+
+// Posts the body to the URL and appends the answer to response (never cleared first). An HTTP
+// error status with an answer is not a failure here; the caller judges the answer.
+int postJson(const std::string& url, const std::string& body, std::string& response);
+
+// libcurl's write callback: appends size x count bytes to the target text; 0 when the target is
+// missing.
+size_t appendResponse(const char* data, size_t size, size_t count, std::string* target);
+
+// The program's narrow ("ANSI") text on this system is UTF-8: both conversions validate and copy
+// the text up to its first zero byte, turning invalid bytes into U+FFFD.
+std::string utf8ToAnsi(const std::string& text);
+std::string ansiToUtf8(const std::string& text);
+
+// A JSON answer as a map of path keys ("data0/code"): strings as they are, integers as decimal
+// text, arrays by key + index, objects by key + "/" + member; reals, booleans and null leave no
+// key; a key already there keeps its first value. Text that is not a JSON object gives an empty
+// map; nothing throws.
+std::map<std::string, std::string> parseJsonToMap(const std::string& text);
+void flattenJson(const Json::Value& value, std::map<std::string, std::string>& map, const std::string& prefix);
+
+// MurmurHash3 x64 128-bit with the matcher's seed 982448743 (and with any seed).
+inline constexpr uint32_t kParameterHashSeed = 982448743u;
+void murmurHash3x64_128(const void* data, size_t length, uint64_t out[2]);
+void murmurHash3x64_128Seeded(const void* data, size_t length, uint32_t seed, uint64_t out[2]);
+
+}  // namespace zel

@@ -1,0 +1,97 @@
+#!/usr/bin/python3
+"""Loopback stand-in for the production platform on http.server.
+
+Listens on 127.0.0.1 only (port printed as "PORT <n>"), records every request (method, path,
+query, headers, body) as a JSON line into --record, and answers by path. Exits after --requests
+requests or when no request came for 20 s.
+"""
+import argparse
+import json
+import sys
+import time
+from http.server import BaseHTTPRequestHandler, HTTPServer
+from urllib.parse import urlsplit
+
+ANSWERS = {
+    "/nested": {"code": 0, "data": [{"code": "A1", "id": 7, "name": "楼板"}, {"code": "B2", "id": 8}],
+                "n": {"m": "x", "k": {"deep": "y"}}},
+    "/big": {"big": 12345678901234, "neg": -9876543210, "u": 18446744073709551615, "small": 5},
+    "/scalars": {"list": [1, "two", 3], "grid": [[1, 2], [3]]},
+    "/skipped": {"r": 1.5, "t": True, "f": False, "z": None, "s": "kept"},
+    "/empty-array": {"only": []},
+}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--record", required=True)
+    ap.add_argument("--requests", type=int, default=1)
+    args = ap.parse_args()
+    record = open(args.record, "a")
+
+    class Handler(BaseHTTPRequestHandler):
+        protocol_version = "HTTP/1.1"
+
+        def log_message(self, *a):  # bodies may carry tickets: nothing is logged
+            pass
+
+        def answer(self, status, body, ctype="application/json", extra=None):
+            data = body.encode() if isinstance(body, str) else body
+            self.send_response(status)
+            self.send_header("Content-Type", ctype)
+            self.send_header("Content-Length", str(len(data)))
+            for k, v in (extra or {}).items():
+                self.send_header(k, v)
+            self.end_headers()
+            self.wfile.write(data)
+
+        def do_POST(self):
+            length = int(self.headers.get("Content-Length", "0") or 0)
+            body = self.rfile.read(min(length, 1 << 24)) if length else b""
+            parts = urlsplit(self.path)
+            record.write(json.dumps({"method": "POST", "path": parts.path, "query": parts.query,
+                                     "headers": {k.lower(): v for k, v in self.headers.items()},
+                                     "body": body.decode("utf-8", "replace")}) + "\n")
+            record.flush()
+            path = parts.path
+            if path in ANSWERS:
+                self.answer(200, json.dumps(ANSWERS[path], ensure_ascii=False))
+            elif path == "/notjson":
+                self.answer(200, "<html>not json</html>", "text/html")
+            elif path == "/error500":
+                self.answer(500, json.dumps({"code": 500, "msg": "服务器错误"}, ensure_ascii=False))
+            elif path == "/redirect":
+                self.answer(307, "", extra={"Location": "/nested"})
+            elif path == "/redirect-loop":
+                self.answer(307, "", extra={"Location": "/redirect-loop"})
+            elif path == "/stall":
+                # Headers and part of the body, then silence (bounded).
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Content-Length", "100")
+                self.end_headers()
+                self.wfile.write(b'{"a":')
+                self.wfile.flush()
+                time.sleep(8)
+            elif path == "/delay":
+                time.sleep(0.3)
+                self.answer(200, json.dumps({"late": "yes"}))
+            elif path == "/echo":
+                self.answer(200, body, "application/json")
+            else:
+                self.answer(404, json.dumps({"code": 404}))
+
+    server = HTTPServer(("127.0.0.1", 0), Handler)
+    server.timeout = 20
+    print("PORT %d" % server.server_address[1], flush=True)
+    for _ in range(args.requests):
+        before = time.monotonic()
+        server.handle_request()
+        if time.monotonic() - before >= server.timeout:
+            break
+    server.server_close()
+    record.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
