@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 namespace zel {
@@ -27,12 +29,20 @@ char lowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+long systemWrite(int fd, const void* data, size_t size)
+{
+    return static_cast<long>(::write(fd, data, size));
+}
+
+std::atomic<FileWriteCall> fileWrite{&systemWrite};
+
 bool writeAll(int fd, std::string_view bytes)
 {
     const char* p = bytes.data();
     size_t left = bytes.size();
+    const FileWriteCall write = fileWrite.load();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+        const long n = write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -117,21 +127,46 @@ std::optional<std::string> readWholeFile(const std::string& path)
     return bytes;
 }
 
+std::string fileErrorText(int systemError)
+{
+    if (systemError == 0)
+        return {};
+    if (systemError == ENOSPC)
+        return "磁盘空间不足";
+    return std::generic_category().message(systemError);
+}
+
+void setFileWriteForTesting(FileWriteCall call)
+{
+    fileWrite.store(call ? call : &systemWrite);
+}
+
 std::string backupPathOf(const std::string& path)
 {
     return fs::path(path).replace_extension(".zbak").string();
 }
 
 FileWriteStatus writeFileReplacing(const std::string& path, std::string_view part1, std::string_view part2,
-                                   bool keepBackup)
+                                   bool keepBackup, int* systemError)
 {
+    int error = 0;
+    auto fail = [&](FileWriteStatus status) {
+        if (systemError)
+            *systemError = error;
+        return status;
+    };
+    if (systemError)
+        *systemError = 0;
+
     const fs::path target(path);
     std::error_code ec;
     const fs::path folder = target.parent_path();
     if (!folder.empty()) {
         fs::create_directories(folder, ec);
-        if (ec)
-            return FileWriteStatus::CannotCreate;
+        if (ec) {
+            error = ec.value();
+            return fail(FileWriteStatus::CannotCreate);
+        }
     }
 
     // The temporary file sits beside the target so that the final rename stays in one file system.
@@ -140,16 +175,23 @@ FileWriteStatus writeFileReplacing(const std::string& path, std::string_view par
     std::vector<char> temp(pattern.begin(), pattern.end());
     temp.push_back('\0');
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return FileWriteStatus::CannotCreate;
+    if (fd < 0) {
+        error = errno;
+        return fail(FileWriteStatus::CannotCreate);
+    }
     const std::string tempPath(temp.data());
     ::fchmod(fd, 0644);
 
+    // The first failing call's error is the reason (a full disk may only show at the sync).
     const bool written = writeAll(fd, part1) && writeAll(fd, part2) && ::fsync(fd) == 0;
+    if (!written)
+        error = errno;
     const bool closed = ::close(fd) == 0;
+    if (!closed && error == 0)
+        error = errno;
     if (!written || !closed) {
         ::unlink(tempPath.c_str());
-        return FileWriteStatus::WriteFailed;
+        return fail(FileWriteStatus::WriteFailed);
     }
 
     // Only now, with the new file complete, may the old one move aside.
@@ -164,10 +206,11 @@ FileWriteStatus writeFileReplacing(const std::string& path, std::string_view par
     }
 
     if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+        error = errno;
         ::unlink(tempPath.c_str());
         if (!backup.empty())
             ::rename(backup.c_str(), path.c_str());
-        return FileWriteStatus::WriteFailed;
+        return fail(FileWriteStatus::WriteFailed);
     }
     return FileWriteStatus::Ok;
 }
