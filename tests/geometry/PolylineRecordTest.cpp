@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLibrary.h"
@@ -15,7 +16,6 @@
 #include "geometry/MultiLine.h"
 #include "geometry/RecordMergeContext.h"
 #include "geometry/SingleLine.h"
-#include "ui/LogBase.h"
 
 namespace zel {
 namespace {
@@ -282,21 +282,6 @@ TEST(PolylineRecord, OldMultiLineVersionsReadOnlyTheirFields)
     EXPECT_EQ(shape.label1, "kept");
 }
 
-// Records what reaches the console.
-class NoteLog : public LogBase {
-public:
-    bool isVisible() const override { return true; }
-    void show() override {}
-    void hide() override {}
-    void setProgress(float) override {}
-    void print(const std::string& text, int level, const std::string&) override
-    {
-        if (level == kConsoleNotice)
-            ++notes;
-    }
-    int notes = 0;
-};
-
 struct BadArcCase {
     const char* name;
     uint8_t arcMode;
@@ -320,11 +305,11 @@ TEST_P(NonFiniteArcRecords, ReadAsStraightEdgesWithOneNote)
     ArchiveWriter writer;
     written.save(writer);
 
-    NoteLog log;
+    testsupport::RecordingConsole log;
     Loader loader(writer.bytes());
     SingleLine line;
     line.load(loader, 516, RecordMergeContext{});
-    EXPECT_EQ(log.notes, 1);
+    EXPECT_EQ(log.count(kConsoleNotice), 1);
     ASSERT_EQ(line.vertices.size(), 4u);
     EXPECT_EQ(line.vertices[0].arcValue, 0.0f);
     EXPECT_EQ(line.vertices[1].arcValue, 0.0f);
@@ -348,7 +333,7 @@ TEST_P(NonFiniteArcRecords, ReadAsStraightEdgesWithOneNote)
     Loader back(again.bytes());
     SingleLine clean;
     clean.load(back, 516, RecordMergeContext{});
-    EXPECT_EQ(log.notes, 1);
+    EXPECT_EQ(log.count(kConsoleNotice), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -375,11 +360,11 @@ TEST(PolylineRecord, OneNotePerLineRecordWithBadArcs)
     }
     ArchiveWriter writer;
     shape.save(writer);
-    NoteLog log;
+    testsupport::RecordingConsole log;
     Loader loader(writer.bytes());
     MultiLine back;
     back.load(loader, 516, RecordMergeContext{});
-    EXPECT_EQ(log.notes, 2);
+    EXPECT_EQ(log.count(kConsoleNotice), 2);
     ASSERT_EQ(back.lines.size(), 3u);
     EXPECT_EQ(back.lines[1].vertices[2].arcValue, 1.0f);
     for (SingleLine& line : back.lines)

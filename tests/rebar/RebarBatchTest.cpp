@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../stair/HandBytes.h"
+#include "RecordingConsole.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "rebar/AnchorPlate.h"
@@ -10,7 +11,6 @@
 #include "rebar/RebarData_Ring.h"
 #include "rebar/RebarKinds.h"
 #include "rebar/walkingReinforcement.h"
-#include "ui/LogBase.h"
 
 using namespace zel;
 using zel::test::HandBytes;
@@ -274,14 +274,7 @@ TEST(RebarBatch, OldTrussBarsMergeIntoPaths)
 // truss-bar record's, with one note for the group.
 TEST(RebarBatch, OldTrussPathsAreBoundedWhenMerged)
 {
-    struct Notes : LogBase {
-        bool isVisible() const override { return true; }
-        void show() override {}
-        void hide() override {}
-        void setProgress(float) override {}
-        void print(const std::string&, int level, const std::string&) override { notes += level == kConsoleNotice; }
-        int notes = 0;
-    } log;
+    testsupport::RecordingConsole log;
     HandBytes h;
     h.i(1).i(0);  // marker and ignored int of files before 236
     h.i(0);       // no bars
@@ -292,7 +285,7 @@ TEST(RebarBatch, OldTrussPathsAreBoundedWhenMerged)
     RebarBatch group;
     Loader l(h.bytes);
     ASSERT_TRUE(group.readGroupPart(l, 100));
-    EXPECT_EQ(log.notes, 1);
+    EXPECT_EQ(log.count(kConsoleNotice), 1);
     const auto trusses = group.copyWalkingList();
     ASSERT_EQ(trusses.size(), 2u);
     ASSERT_EQ(trusses[0]->pathX.size(), 2u);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "../stair/HandBytes.h"
+#include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -15,7 +16,6 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "slab/subPlate.h"
-#include "ui/LogBase.h"
 
 using namespace zel;
 using zel::test::HandBytes;
@@ -56,20 +56,6 @@ void fill(walkingReinforcement& t)
     t.topChordExtension = 0.02f;
     t.orientation = VORN::Quaternion(0.5f, 0.5f, 0.5f, 0.5f);
 }
-
-// Counts the notes that reach the console.
-class NoteLog : public LogBase {
-public:
-    bool isVisible() const override { return true; }
-    void show() override {}
-    void hide() override {}
-    void setProgress(float) override {}
-    void print(const std::string&, int level, const std::string&) override
-    {
-        if (level == kConsoleNotice) ++notes;
-    }
-    int notes = 0;
-};
 
 // A version 516 record with the given X and Z runs (all starting at the origin) and steel-pipe
 // pitch.
@@ -543,12 +529,12 @@ class TrussBarBounds : public ::testing::TestWithParam<BoundCase> {};
 TEST_P(TrussBarBounds, ReadingCutsPathsAndPitch)
 {
     const BoundCase& c = GetParam();
-    NoteLog log;
+    testsupport::RecordingConsole log;
     walkingReinforcement t;
     Loader l(trussRecord(c.xRuns, c.zRuns, c.pitch));
     ASSERT_TRUE(t.load(l, 516));
     EXPECT_TRUE(l.atEnd());
-    EXPECT_EQ(log.notes, c.noted ? 1 : 0);
+    EXPECT_EQ(log.count(kConsoleNotice), c.noted ? 1 : 0);
     EXPECT_EQ(runLengths(t.pathX), c.xKept);
     EXPECT_EQ(runLengths(t.pathZ), c.zKept);
     EXPECT_FLOAT_EQ(t.pipePitch, c.pitchKept);
@@ -558,7 +544,7 @@ TEST_P(TrussBarBounds, ReadingCutsPathsAndPitch)
     Loader again(bytes);
     ASSERT_TRUE(back.load(again, 516));
     EXPECT_EQ(saved(back), bytes);
-    EXPECT_EQ(log.notes, c.noted ? 1 : 0);
+    EXPECT_EQ(log.count(kConsoleNotice), c.noted ? 1 : 0);
 }
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -592,11 +578,11 @@ TEST(TrussBar, KilometreSeedIsBoundedWhenRead)
     ASSERT_EQ(version, 516);
     ASSERT_EQ(uint8_t(input[2]) % 8, 6);
 
-    NoteLog log;
+    testsupport::RecordingConsole log;
     walkingReinforcement t;
     Loader l(input.substr(3));
     ASSERT_TRUE(t.load(l, version));
-    EXPECT_EQ(log.notes, 1);
+    EXPECT_EQ(log.count(kConsoleNotice), 1);
     ASSERT_EQ(runLengths(t.pathX), std::vector<float>{kMaxTrussPathLength});
     EXPECT_EQ(t.pipePitch, kMinTrussPitch);
     EXPECT_TRUE(t.steelPipe);
