@@ -371,5 +371,29 @@ TEST(PolylineRecord, OneNotePerLineRecordWithBadArcs)
         EXPECT_TRUE(std::isfinite(line.getLength()));
 }
 
+// The kept fuzz seed of polyline records: one open line whose bulges are not a number, infinite
+// and minus infinite, after a half circle. Read as the fuzz target reads it, the three edges are
+// straight and the record gets one note.
+TEST(PolylineRecord, KeptSeedWithNonFiniteBulgesReadsStraightEdges)
+{
+    const std::string input = testsupport::readFileBytes(std::string(KVTA_SOURCE_DIR) +
+                                                         "/fuzz/seeds/polyline_record/nonfinite_bulges_516");
+    ASSERT_GT(input.size(), 3u);
+    ASSERT_EQ((uint8_t(input[0]) | uint8_t(input[1]) << 8) % 600, 516);
+    testsupport::RecordingConsole log;
+    Loader loader(input.substr(3));
+    MultiLine shape;
+    shape.load(loader, 516, RecordMergeContext{});
+    EXPECT_TRUE(loader.atEnd());
+    EXPECT_EQ(log.count(kConsoleNotice), 1);
+    ASSERT_EQ(shape.lines.size(), 1u);
+    SingleLine& line = shape.lines[0];
+    ASSERT_EQ(line.vertices.size(), 4u);
+    EXPECT_NE(line.arcMode, 0);
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(line.vertices[i].arcValue, 0.0f) << i;
+    EXPECT_NEAR(line.getLength(), 6.0f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace zel
