@@ -334,14 +334,17 @@ bool GraphicsSystem::writeProject(const std::string& path, bool quiet, int objec
     if (frontEnd_->captureViewportPicture(picture))
         preview = makeProjectPreview(picture).bytes();
 
-    switch (writeFileReplacing(path, preview, envelope.view(), !quiet)) {
-    case FileWriteStatus::Ok:
-        break;
-    case FileWriteStatus::CannotCreate:
-    case FileWriteStatus::NotWritable:
-        consolePrint("无法打开文件，该文件可能被系统或者其他软件占用，请尝试另存为!", kConsoleError, kConsoleBlack);
-        return false;
-    case FileWriteStatus::WriteFailed:
+    int systemError = 0;
+    const FileWriteStatus status = writeFileReplacing(path, preview, envelope.view(), !quiet, &systemError);
+    if (status != FileWriteStatus::Ok) {
+        if (status == FileWriteStatus::CannotCreate || status == FileWriteStatus::NotWritable) {
+            consolePrint("无法打开文件，该文件可能被系统或者其他软件占用，请尝试另存为!", kConsoleError, kConsoleBlack);
+            return false;
+        }
+        // Why it failed, as the system said it, on the line before the caller's failure message.
+        const std::string reason = fileErrorText(systemError);
+        if (!reason.empty())
+            consolePrint(reason, kConsoleError, kConsoleBlack);
         return false;
     }
 

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 #include "os/FileReplacer.h"
 
@@ -27,12 +29,20 @@ char lowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+long systemWrite(int fd, const void* data, size_t size)
+{
+    return static_cast<long>(::write(fd, data, size));
+}
+
+std::atomic<FileWriteCall> fileWrite{&systemWrite};
+
 bool writeAll(int fd, std::string_view bytes)
 {
     const char* p = bytes.data();
     size_t left = bytes.size();
+    const FileWriteCall write = fileWrite.load();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+        const long n = write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -129,24 +139,49 @@ std::optional<std::string> readWholeFile(const std::string& path)
     return bytes;
 }
 
+std::string fileErrorText(int systemError)
+{
+    if (systemError == 0)
+        return {};
+    if (systemError == ENOSPC)
+        return "磁盘空间不足";
+    return std::generic_category().message(systemError);
+}
+
+void setFileWriteForTesting(FileWriteCall call)
+{
+    fileWrite.store(call ? call : &systemWrite);
+}
+
 std::string backupPathOf(const std::string& path)
 {
     return fs::path(path).replace_extension(".zbak").string();
 }
 
 FileWriteStatus writeFileReplacing(const std::string& path, std::string_view part1, std::string_view part2,
-                                   bool keepBackup)
+                                   bool keepBackup, int* systemError)
 {
+    if (systemError)
+        *systemError = 0;
+    auto fail = [&](FileWriteStatus status, int error) {
+        if (systemError)
+            *systemError = error;
+        return status;
+    };
     // The replacer follows a symbolic link to its target and gives the new file the old one's mode.
     os::FileReplacer replacer(path);
     if (replacer.status() == os::FileReplacer::Status::NotWritable)
-        return FileWriteStatus::NotWritable;
+        return fail(FileWriteStatus::NotWritable, EACCES);
     const int fd = replacer.createTemp(true);
     if (fd < 0)
-        return FileWriteStatus::CannotCreate;
+        return fail(FileWriteStatus::CannotCreate, errno);
+    // The first failing call's error is the reason (a full disk may only show at the sync).
     const bool written = writeAll(fd, part1) && writeAll(fd, part2);
-    if (::close(fd) != 0 || !written)
-        return FileWriteStatus::WriteFailed;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (!written || error != 0)
+        return fail(FileWriteStatus::WriteFailed, error);
 
     // Only now, with the new file complete, may the old one move aside.
     const std::string target = replacer.targetPath();
@@ -162,9 +197,10 @@ FileWriteStatus writeFileReplacing(const std::string& path, std::string_view par
     }
 
     if (!replacer.commit()) {
+        const int commitError = errno;
         if (!backup.empty())
             ::rename(backup.c_str(), target.c_str());
-        return FileWriteStatus::WriteFailed;
+        return fail(FileWriteStatus::WriteFailed, commitError);
     }
     return FileWriteStatus::Ok;
 }

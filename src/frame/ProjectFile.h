@@ -42,8 +42,18 @@ enum class FileWriteStatus {
 // written more than 299 seconds ago is kept as the same path with the extension ".zbak"
 // (replacing an older one) just before the final rename; if that rename then fails the old file
 // is put back. On any failure the old target is left as it was.
+// systemError, when given, receives the error number of the call that failed (0 when none is
+// known or nothing failed).
 FileWriteStatus writeFileReplacing(const std::string& path, std::string_view part1, std::string_view part2,
-                                   bool keepBackup);
+                                   bool keepBackup, int* systemError = nullptr);
+
+// Why a file operation failed, as the console says it: "磁盘空间不足" for a full disk, the
+// system's own text for any other error number; empty for 0.
+std::string fileErrorText(int systemError);
+
+// Tests only: the call that writes the bytes of a file being replaced; null restores write(2).
+using FileWriteCall = long (*)(int fd, const void* data, size_t size);
+void setFileWriteForTesting(FileWriteCall call);
 
 // The ".zbak" backup path of a project path.
 std::string backupPathOf(const std::string& path);

@@ -1,6 +1,7 @@
 // The stored records of SingleLine and MultiLine. Writers always write the whole current format;
 // readers take a field only when the file's version holds it, and never trust a count beyond
 // the bytes left.
+#include <cmath>
 #include <string>
 
 #include "catalogue/PropertyLibrary.h"
@@ -10,10 +11,13 @@
 #include "geometry/MultiLine.h"
 #include "geometry/RecordMergeContext.h"
 #include "geometry/SingleLine.h"
+#include "ui/LogBase.h"
 
 namespace zel {
 
 namespace {
+
+constexpr const char* kBadArcNote = "多段线中有无效的圆弧半径或凸度，已按直线段读取";
 
 float readFloat(Loader& loader)
 {
@@ -78,12 +82,20 @@ void SingleLine::load(Loader& loader, int32_t version, const RecordMergeContext&
     int32_t n = 0;
     loader.readCountOrThrow(n, 4);
     vertices.resize(size_t(n));
+    bool badArcs = false;
     for (Vertex& v : vertices) {
         v.x = readFloat(loader);
         v.y = readFloat(loader);
         v.z = readFloat(loader);
         v.arcValue = readFloat(loader);
+        // A radius or bulge that is not a finite number describes no arc: the edge is straight.
+        if (!std::isfinite(v.arcValue)) {
+            v.arcValue = 0;
+            badArcs = true;
+        }
     }
+    if (badArcs)
+        consolePrint(kBadArcNote, kConsoleNotice, kConsoleBlack);
     updateOrientation();
     if (version >= 109)
         kind = readInt(loader);

@@ -29,6 +29,13 @@ void release(std::atomic<uint8_t>& flag)
     flag.store(0, std::memory_order_release);
 }
 
+// The number of pieces of an arc from its value as a float; 0 (no interior points) for anything
+// that is not a finite count of at least one. Finite arcs never need more than a few dozen.
+int arcPieceCount(float count)
+{
+    return count >= 1 && count <= 4096 ? int(count) : 0;
+}
+
 }  // namespace
 
 SingleLine::SingleLine() = default;
@@ -249,6 +256,15 @@ void SingleLine::buildCachesInto(ArcCache (&caches)[kCacheLevels]) const
     const int n = int(vertices.size());
     if (n < 2)
         return;
+    // The line's own plane normal, for edges with no vertex off their line.
+    bool havePlaneNormal = false;
+    Vector3 planeNormal;
+    // Consecutive edges along one straight line find the same vertex off it, so a search resumes
+    // where the previous one on that line stopped instead of walking the same vertices again: the
+    // whole build stays linear in the vertex count even when every vertex lies on one line.
+    int nextOff = -1;      // first vertex off the line of the last searched edge, after it (n: none)
+    int prevOff = -1;      // the same before that edge's start vertex (-1: none)
+    bool prevKnown = false;
     for (int i = 0; i < n; ++i) {
         const Vertex& ev = vertices[size_t(i)];
         if (ev.arcValue == 0 || (i == 0 && !closed))
@@ -263,21 +279,49 @@ void SingleLine::buildCachesInto(ArcCache (&caches)[kCacheLevels]) const
         const Vector3 D = chord / c;
         // Plane normal from the first vertex off the chord's line: after the edge, then before it.
         Vector3 N;
-        bool found = false;
-        auto tryVertex = [&](int k) {
+        auto offLine = [&](int k) {
             const Vector3 w = (vertices[size_t(k)].position() - E).normalisedCopy();
             const Vector3 cr = D.crossProduct(w);
             if (cr.squaredLength() > 1e-6f) {
                 N = cr.normalisedCopy();
-                found = true;
+                return true;
             }
+            return false;
         };
-        for (int k = i + 1; k < n && !found; ++k)
-            tryVertex(k);
-        for (int k = si - 1; k >= 0 && !found; --k)
-            tryVertex(k);
-        if (!found)
-            N = orientation.Inverse() * Vector3::UNIT_Z;
+        bool found = false;
+        if (i == 0) {
+            // The closing edge comes first and searches on its own.
+            for (int k = 1; k < n && !found; ++k)
+                found = offLine(k);
+            for (int k = si - 1; k >= 0 && !found; --k)
+                found = offLine(k);
+        } else {
+            // Every vertex from the previously searched edge up to this one lies on its line (they
+            // all come before the first vertex found off it), and so does this edge.
+            const bool sameLine = nextOff >= 0 && i < nextOff;
+            if (!sameLine)
+                prevKnown = false;
+            int k = sameLine ? nextOff : i + 1;
+            while (k < n && !offLine(k))
+                ++k;
+            nextOff = k;
+            found = k < n;
+            if (!found) {
+                k = prevKnown ? prevOff : si - 1;
+                while (k >= 0 && !offLine(k))
+                    --k;
+                prevOff = k;
+                prevKnown = true;
+                found = k >= 0;
+            }
+        }
+        if (!found) {
+            if (!havePlaneNormal) {
+                planeNormal = orientation.Inverse() * Vector3::UNIT_Z;
+                havePlaneNormal = true;
+            }
+            N = planeNormal;
+        }
         for (int j = 0; j < kCacheLevels; ++j) {
             std::vector<Vector3>& out = caches[j][i];
             if (arcMode == 0)
@@ -291,13 +335,16 @@ void SingleLine::buildCachesInto(ArcCache (&caches)[kCacheLevels]) const
 void tessellateArcByRadius(const Vector3& S, const Vector3& D, const Vector3& N, float c, float value,
                            int levelSegments, std::vector<Vector3>& out)
 {
+    // A value that is not a finite number draws no arc: the edge stays straight.
+    if (!std::isfinite(value))
+        return;
     const Vector3 Y = N.crossProduct(D);
     const Quaternion F(D, Y, N);
     float r = std::fabs(value);
     if (c > 2 * r)
         r = c / 2;
     const float h = std::asin(std::min(1.0f, (c / 2) / r));
-    const int n = int(std::ceil(float(std::max(levelSegments, 6)) * h / VORN::Math::PI));
+    const int n = arcPieceCount(std::ceil(float(std::max(levelSegments, 6)) * h / VORN::Math::PI));
     if (n <= 0)
         return;
     float a0 = h + VORN::Math::HALF_PI;
@@ -316,8 +363,10 @@ void tessellateArcByRadius(const Vector3& S, const Vector3& D, const Vector3& N,
 void tessellateArcByBulge(const Vector3& S, const Vector3& E, const Vector3& N, float b, int levelSegments,
                           std::vector<Vector3>& out)
 {
+    if (!std::isfinite(b))
+        return;
     const float q = std::atan(std::fabs(b));
-    const int n = int(std::ceil(float(levelSegments) * 2 * q / VORN::Math::PI));
+    const int n = arcPieceCount(std::ceil(float(levelSegments) * 2 * q / VORN::Math::PI));
     if (n <= 0)
         return;
     const Vector3 chord = E - S;

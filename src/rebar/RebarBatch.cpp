@@ -676,6 +676,13 @@ void RebarBatch::mergeTrussBarsIntoPaths()
         std::lock_guard lock(mutex);
         walkingRebars.clear();
     }
+    // Each path, read from the file as well, is bounded like a record's.
+    bool bounded = false;
+    for (auto& path : paths) {
+        float room = kMaxTrussPathLength;
+        bounded = boundTrussPath(path, room) || bounded;
+    }
+    if (bounded) noteTrussBoundedOnRead();
     for (const auto& path : paths) {
         auto truss = addWalkingReinforcement();
         truss->setTypeIndex(type);

@@ -16,6 +16,7 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "slab/subPlate.h"
+#include "ui/LogBase.h"
 
 namespace zel {
 
@@ -664,8 +665,9 @@ bool wholeHalfPitches(float w, float half)
     return std::fabs(ratio - std::round(ratio)) <= 0.01f;
 }
 
-// Runs from damaged files may be absurdly long; no slab holds a kilometre of truss. Such runs
-// (and degenerate pitches or bends) get a straight line along the run instead of a zig-zag.
+// The reader bounds runs and pitch by what a panel can hold; paths and pitches set otherwise are
+// only kept from the absurd: no slab holds a kilometre of truss. Such runs (and degenerate pitches
+// or bends) get a straight line along the run instead of a zig-zag.
 bool webBuildable(float w, float p, float a) { return w > 0 && w <= 1000.0f && p > 0.001f && a > 0; }
 
 void straightWeb(SingleLine& line, const Vector3& B0, float w, bool alongZ)
@@ -875,6 +877,33 @@ void walkingReinforcement::applyPendingLiftingCheck()
 
 // ---- record -------------------------------------------------------------------------------------
 
+bool boundTrussPath(TrussPath& path, float& room)
+{
+    bool changed = false;
+    TrussPath kept;
+    for (TrussPathEntry entry : path) {
+        if (std::isnan(entry.second)) {
+            changed = true;
+            continue;
+        }
+        if (entry.second > room) {
+            entry.second = room;
+            changed = true;
+        }
+        // Short runs go as in the path setters; one cut short was counted above.
+        if (entry.second < kMinTrussRunLength) continue;
+        room -= entry.second;
+        kept.push_back(entry);
+    }
+    path = std::move(kept);
+    return changed;
+}
+
+void noteTrussBoundedOnRead()
+{
+    consolePrint("桁架筋的长度或节距超出范围，已截取（总长不超过50米，节距不小于50毫米）", kConsoleNotice, kConsoleBlack);
+}
+
 namespace {
 
 void writePath(ArchiveWriter& w, const TrussPath& path)
@@ -990,6 +1019,18 @@ bool walkingReinforcement::load(Loader& l, int32_t v)
         l.readQuaternion(orientation);
     }
     if (v >= 471) l.readBoolOrThrow(alongZ);
+    // A damaged record can describe kilometres of truss with a pitch of a millimetre: millions of
+    // web vertices. Bound it by what a panel can hold (X runs first, then Z runs, which the path
+    // setters also keep at kMinTrussRunLength or longer).
+    std::erase_if(pathZ, [](const TrussPathEntry& e) { return e.second < kMinTrussRunLength; });
+    float room = kMaxTrussPathLength;
+    bool bounded = boundTrussPath(pathX, room);
+    bounded = boundTrussPath(pathZ, room) || bounded;
+    if (!(pipePitch >= kMinTrussPitch)) {
+        pipePitch = kMinTrussPitch;
+        bounded = true;
+    }
+    if (bounded) noteTrussBoundedOnRead();
     if (pathX.empty() && pathZ.empty()) setRemoved(true);
     dirty = true;
     return true;

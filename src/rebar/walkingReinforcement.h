@@ -30,8 +30,23 @@ class SingleLine;
 // survives editing also survives a save and reload.
 inline constexpr float kMinTrussRunLength = 0.049f;
 
+// What a real slab panel can hold bounds what a truss bar read from a file may describe: its runs
+// together at most kMaxTrussPathLength long (the longest precast panels are well under it) and a
+// web pitch of at least kMinTrussPitch. A web bar then has at most about 4 x 50 / 0.05 = 4,000
+// bends plus four vertices per run (at most 1,021 runs of kMinTrussRunLength).
+inline constexpr float kMaxTrussPathLength = 50.0f;
+inline constexpr float kMinTrussPitch = 0.05f;
+
 using TrussPathEntry = std::pair<VORN::Vector3, float>;
 using TrussPath = std::vector<TrussPathEntry>;
+
+// Keeps the runs of a path, in order, while their lengths add up to at most `room` (which it
+// lowers by what it keeps): the run that passes it is shortened, later runs are dropped, as are
+// runs shorter than kMinTrussRunLength and runs whose length is not a number. True when a run was
+// cut short or had no length.
+bool boundTrussPath(TrussPath& path, float& room);
+// The console note of a truss bar bounded when read.
+void noteTrussBoundedOnRead();
 
 class walkingReinforcement;
 

@@ -1,13 +1,18 @@
 // The project file as a whole, driven through the graphics system without windows: open, save,
 // save as, autosave with backups, ".raw" files, damaged files and folder verification.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <fstream>
 
 #include "HeadlessProjectFixture.h"
 #include "TestSupport.h"
@@ -98,6 +103,19 @@ protected:
             if (e.text == text && e.level == level && e.colour == "FF000000")
                 return true;
         return false;
+    }
+
+    // The console line just before the first one with this text (an error in black); empty when
+    // there is none.
+    std::string consoleLineBefore(const std::string& text) const
+    {
+        const auto& entries = console.entries();
+        for (size_t i = 1; i < entries.size(); ++i)
+            if (entries[i].text == text) {
+                const ConsoleEntry& before = entries[i - 1];
+                return before.level == kConsoleError && before.colour == "FF000000" ? before.text : "(not an error)";
+            }
+        return {};
     }
 
     // The model archive inside a project file (behind its picture, out of its envelope).
@@ -435,12 +453,96 @@ TEST_F(ProjectContainer, AFailedWriteKeepsTheOldFileAndIsReportedAsFailure)
 
     EXPECT_FALSE(saved);
     EXPECT_TRUE(consoleHas("保存失败!", kConsoleError));
+    // The system's reason comes first.
+    EXPECT_EQ(consoleLineBefore("保存失败!"), std::strerror(EFBIG));
     EXPECT_FALSE(consoleHas("保存成功!", kConsoleSuccess));
     EXPECT_EQ(readFileBytes(file), "previous file");
     EXPECT_FALSE(fs::exists(path("p.zbak")));
     EXPECT_TRUE(UndoStack::getSingleton().hasUnsavedChanges());
     EXPECT_FALSE(system->savedInThisRun);
     EXPECT_EQ(entriesOfWorkFolder(), 1u);
+}
+
+namespace {
+
+// Every write of a file being replaced fails as on a full disk.
+long fullDiskWrite(int, const void*, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+struct FullDisk {
+    FullDisk() { setFileWriteForTesting(&fullDiskWrite); }
+    ~FullDisk() { setFileWriteForTesting(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(ProjectContainer, AFullDiskIsNamedBeforeTheFailureAndTheOldFileStays)
+{
+    const std::string file = path("p.kvtx");
+    writeFileBytes(file, "previous file");
+    setAge(file, std::chrono::seconds(600));
+    system->projectPath = file;
+    {
+        FullDisk full;
+        console.clear();
+        EXPECT_FALSE(system->saveProject());
+        EXPECT_EQ(consoleLineBefore("保存失败!"), "磁盘空间不足");
+        // Autosave of the project itself says the same before its own failure message.
+        system->savedInThisRun = true;
+        console.clear();
+        system->autoSave();
+        EXPECT_EQ(consoleLineBefore("自动保存失败!"), "磁盘空间不足");
+    }
+    EXPECT_EQ(readFileBytes(file), "previous file");
+    EXPECT_FALSE(fs::exists(path("p.zbak")));
+    EXPECT_EQ(entriesOfWorkFolder(), 1u);
+
+    // Once there is room again the save goes through.
+    console.clear();
+    EXPECT_TRUE(system->saveProject());
+    EXPECT_TRUE(consoleHas("保存成功!", kConsoleSuccess));
+}
+
+TEST(ProjectFileErrors, ReasonTexts)
+{
+    EXPECT_EQ(fileErrorText(0), "");
+    EXPECT_EQ(fileErrorText(ENOSPC), "磁盘空间不足");
+    EXPECT_EQ(fileErrorText(EACCES), std::strerror(EACCES));
+    EXPECT_EQ(fileErrorText(EROFS), std::strerror(EROFS));
+}
+
+// A real full file system: a small tmpfs filled to the last byte (where this process may mount
+// one; elsewhere the write seam above stands in).
+TEST_F(ProjectContainer, SavingOntoAFullFileSystem)
+{
+    const fs::path mountPoint = workDir / "small";
+    fs::create_directories(mountPoint);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mountPoint};
+
+    const std::string file = (mountPoint / "p.kvtx").string();
+    writeFileBytes(file, "previous file");
+    {
+        // Fill what is left.
+        std::ofstream filler(mountPoint / "filler", std::ios::binary);
+        const std::string block(1024, 'x');
+        for (int i = 0; i < 256 && filler; ++i) filler.write(block.data(), std::streamsize(block.size()));
+    }
+    system->projectPath = file;
+    console.clear();
+    EXPECT_FALSE(system->saveProject());
+    EXPECT_EQ(consoleLineBefore("保存失败!"), "磁盘空间不足");
+    EXPECT_EQ(readFileBytes(file), "previous file");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(mountPoint)) ++entries;
+    EXPECT_EQ(entries, 2u);  // the project and the filler, no temporary file
 }
 
 TEST_F(ProjectContainer, TargetsThatCannotBeWritten)

@@ -3,6 +3,10 @@
 // where fields were added; damaged counts and cut-off records must raise "Loader error".
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLibrary.h"
@@ -276,6 +280,119 @@ TEST(PolylineRecord, OldMultiLineVersionsReadOnlyTheirFields)
     EXPECT_TRUE(loader.atEnd());
     EXPECT_EQ(shape.lines.size(), 1u);
     EXPECT_EQ(shape.label1, "kept");
+}
+
+struct BadArcCase {
+    const char* name;
+    uint8_t arcMode;
+    float bad;
+};
+
+class NonFiniteArcRecords : public ::testing::TestWithParam<BadArcCase> {};
+
+// A radius or bulge that is not a finite number reads as a straight edge, with one note for the
+// record however many such values it holds; finite arcs of the same record stay.
+TEST_P(NonFiniteArcRecords, ReadAsStraightEdgesWithOneNote)
+{
+    const BadArcCase c = GetParam();
+    SingleLine written;
+    written.arcMode = c.arcMode;
+    written.closed = true;
+    written.addPoint({0, 0, 0}, c.bad);
+    written.addPoint({4, 0, 0}, c.bad);
+    written.addPoint({4, 0, 3}, c.arcMode ? 0.5f : -2.0f);
+    written.addPoint({0, 0, 3}, -c.bad);
+    ArchiveWriter writer;
+    written.save(writer);
+
+    testsupport::RecordingConsole log;
+    Loader loader(writer.bytes());
+    SingleLine line;
+    line.load(loader, 516, RecordMergeContext{});
+    EXPECT_EQ(log.count(kConsoleNotice), 1);
+    ASSERT_EQ(line.vertices.size(), 4u);
+    EXPECT_EQ(line.vertices[0].arcValue, 0.0f);
+    EXPECT_EQ(line.vertices[1].arcValue, 0.0f);
+    EXPECT_EQ(line.vertices[2].arcValue, c.arcMode ? 0.5f : -2.0f);
+    EXPECT_EQ(line.vertices[3].arcValue, 0.0f);
+
+    // Three straight edges of 4, 3 and 4 and the arc over the chord of 3.
+    const float length = line.getLength();
+    ASSERT_TRUE(std::isfinite(length));
+    EXPECT_GT(length, 11.0f + 3.0f);
+    EXPECT_LT(length, 11.0f + 3.0f * 1.6f);
+    EXPECT_TRUE(std::isfinite(line.getArea()));
+    std::vector<float> pieces;
+    line.getSegmentLengths(pieces);
+    for (float piece : pieces)
+        EXPECT_TRUE(std::isfinite(piece));
+
+    // What was read writes out clean: reading it again notes nothing.
+    ArchiveWriter again;
+    line.save(again);
+    Loader back(again.bytes());
+    SingleLine clean;
+    clean.load(back, 516, RecordMergeContext{});
+    EXPECT_EQ(log.count(kConsoleNotice), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, NonFiniteArcRecords,
+    ::testing::Values(BadArcCase{"RadiusNaN", 0, std::numeric_limits<float>::quiet_NaN()},
+                      BadArcCase{"RadiusInfinite", 0, std::numeric_limits<float>::infinity()},
+                      BadArcCase{"RadiusMinusInfinite", 0, -std::numeric_limits<float>::infinity()},
+                      BadArcCase{"BulgeNaN", 1, std::numeric_limits<float>::quiet_NaN()},
+                      BadArcCase{"BulgeSignallingNaN", 1, std::numeric_limits<float>::signaling_NaN()},
+                      BadArcCase{"BulgeInfinite", 1, std::numeric_limits<float>::infinity()},
+                      BadArcCase{"BulgeMinusInfinite", 1, -std::numeric_limits<float>::infinity()}),
+    [](const ::testing::TestParamInfo<BadArcCase>& p) { return std::string(p.param.name); });
+
+// The note counts records: a multi-line of three lines, two of them with bad values, notes twice.
+TEST(PolylineRecord, OneNotePerLineRecordWithBadArcs)
+{
+    MultiLine shape;
+    for (float arc : {std::numeric_limits<float>::quiet_NaN(), 1.0f, std::numeric_limits<float>::infinity()}) {
+        SingleLine line;
+        line.addPoint({0, 0, 0});
+        line.addPoint({2, 0, 0}, arc);
+        line.addPoint({2, 0, 2}, arc);
+        shape.lines.push_back(line);
+    }
+    ArchiveWriter writer;
+    shape.save(writer);
+    testsupport::RecordingConsole log;
+    Loader loader(writer.bytes());
+    MultiLine back;
+    back.load(loader, 516, RecordMergeContext{});
+    EXPECT_EQ(log.count(kConsoleNotice), 2);
+    ASSERT_EQ(back.lines.size(), 3u);
+    EXPECT_EQ(back.lines[1].vertices[2].arcValue, 1.0f);
+    for (SingleLine& line : back.lines)
+        EXPECT_TRUE(std::isfinite(line.getLength()));
+}
+
+// The kept fuzz seed of polyline records: one open line whose bulges are not a number, infinite
+// and minus infinite, after a half circle. Read as the fuzz target reads it, the three edges are
+// straight and the record gets one note.
+TEST(PolylineRecord, KeptSeedWithNonFiniteBulgesReadsStraightEdges)
+{
+    const std::string input = testsupport::readFileBytes(std::string(KVTA_SOURCE_DIR) +
+                                                         "/fuzz/seeds/polyline_record/nonfinite_bulges_516");
+    ASSERT_GT(input.size(), 3u);
+    ASSERT_EQ((uint8_t(input[0]) | uint8_t(input[1]) << 8) % 600, 516);
+    testsupport::RecordingConsole log;
+    Loader loader(input.substr(3));
+    MultiLine shape;
+    shape.load(loader, 516, RecordMergeContext{});
+    EXPECT_TRUE(loader.atEnd());
+    EXPECT_EQ(log.count(kConsoleNotice), 1);
+    ASSERT_EQ(shape.lines.size(), 1u);
+    SingleLine& line = shape.lines[0];
+    ASSERT_EQ(line.vertices.size(), 4u);
+    EXPECT_NE(line.arcMode, 0);
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(line.vertices[i].arcValue, 0.0f) << i;
+    EXPECT_NEAR(line.getLength(), 6.0f, 1e-5f);
 }
 
 }  // namespace

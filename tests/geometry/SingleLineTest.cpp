@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <thread>
@@ -410,6 +411,131 @@ TEST(SingleLine, ThreadsNeverMeasureHalfBuiltCaches)
         for (float r : results)
             EXPECT_EQ(r, expected) << "round " << round;
     }
+}
+
+// The plane normal of each arc edge by the plain edge-by-edge search: the first vertex off the
+// chord's line after the edge, then before it, else the line's plane.
+Vector3 searchedNormal(const SingleLine& line, int i)
+{
+    const int n = int(line.vertices.size());
+    const int si = i == 0 ? n - 1 : i - 1;
+    const Vector3 E = line.vertices[size_t(i)].position();
+    const Vector3 D = (E - line.vertices[size_t(si)].position()).normalisedCopy();
+    auto off = [&](int k, Vector3& N) {
+        const Vector3 cr = D.crossProduct((line.vertices[size_t(k)].position() - E).normalisedCopy());
+        if (cr.squaredLength() <= 1e-6f)
+            return false;
+        N = cr.normalisedCopy();
+        return true;
+    };
+    Vector3 N;
+    for (int k = i + 1; k < n; ++k)
+        if (off(k, N))
+            return N;
+    for (int k = si - 1; k >= 0; --k)
+        if (off(k, N))
+            return N;
+    return line.orientation.Inverse() * Vector3::UNIT_Z;
+}
+
+struct NormalCase {
+    const char* name;
+    std::vector<Vector3> points;
+    bool closed;
+};
+
+class PlaneNormals : public ::testing::TestWithParam<NormalCase> {};
+
+// The caches find each edge's normal without walking the same collinear vertices again for every
+// edge; the arcs are those of the edge-by-edge search, in both arc modes.
+TEST_P(PlaneNormals, ArcsMatchTheEdgeByEdgeSearch)
+{
+    const NormalCase& c = GetParam();
+    for (uint8_t mode : {uint8_t(0), uint8_t(1)}) {
+        SingleLine line;
+        line.arcMode = mode;
+        for (size_t k = 0; k < c.points.size(); ++k)
+            line.addPoint(c.points[k], (k % 3 == 2 ? -1.0f : 1.0f) * (mode ? 0.4f : 0.7f));
+        line.closed = c.closed;
+        line.buildArcCaches();
+        const int n = int(line.vertices.size());
+        for (int i = c.closed ? 0 : 1; i < n; ++i) {
+            const int si = i == 0 ? n - 1 : i - 1;
+            const Vector3 S = line.vertices[size_t(si)].position();
+            const Vector3 E = line.vertices[size_t(i)].position();
+            if (S == E) {
+                EXPECT_TRUE(line.getArcPoints(i, 24).empty()) << i;
+                continue;
+            }
+            const Vector3 N = searchedNormal(line, i);
+            std::vector<Vector3> expected;
+            const float value = line.vertices[size_t(i)].arcValue;
+            if (mode == 0)
+                tessellateArcByRadius(S, (E - S) / (E - S).length(), N, (E - S).length(), value, 24, expected);
+            else
+                tessellateArcByBulge(S, E, N, value, 24, expected);
+            const auto& arc = line.getArcPoints(i, 24);
+            ASSERT_EQ(arc.size(), expected.size()) << "mode " << int(mode) << " edge " << i;
+            for (size_t k = 0; k < arc.size(); ++k)
+                EXPECT_LT(arc[k].distance(expected[k]), 1e-6f) << "mode " << int(mode) << " edge " << i;
+        }
+    }
+}
+
+std::vector<Vector3> alongX(int count, float from = 0, float y = 0, float z = 0)
+{
+    std::vector<Vector3> points;
+    for (int k = 0; k < count; ++k)
+        points.emplace_back(from + float(k), y, z);
+    return points;
+}
+
+std::vector<Vector3> joined(std::vector<Vector3> a, const std::vector<Vector3>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PlaneNormals,
+    ::testing::Values(
+        NormalCase{"AllOnOneLine", alongX(40), false},
+        NormalCase{"OneLineThenATurn", joined(alongX(30), {{29, 0, 5}, {20, 0, 5}}), false},
+        NormalCase{"ATurnThenOneLine", joined({{0, 0, -4}}, alongX(30)), false},
+        NormalCase{"BackAlongItself", joined(joined(alongX(10), {{5, 0, 0}, {2, 0, 0}, {12, 0, 0}}), {{12, 0, 3}}),
+                   false},
+        NormalCase{"RepeatedVertices", {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 2, 0}},
+                   false},
+        NormalCase{"ClosedWithPointsOnItsSides",
+                   {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 0, 1}, {3, 0, 2}, {2, 0, 2}, {1, 0, 2}, {0, 0, 2}},
+                   true},
+        NormalCase{"ClosedOnOneLine", alongX(6), true},
+        NormalCase{"NotInOnePlane",
+                   {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}, {4, 0, 3}, {4, 0, 4}},
+                   false}),
+    [](const ::testing::TestParamInfo<NormalCase>& p) { return std::string(p.param.name); });
+
+// Radii and bulges that are not finite numbers draw no arc: the edge measures its chord (an arc
+// edge without points), nothing becomes infinite or undefined.
+TEST(SingleLine, NonFiniteArcValuesDrawNoArc)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (uint8_t mode : {uint8_t(0), uint8_t(1)})
+        for (float bad : {nan, inf, -inf}) {
+            std::vector<Vector3> points;
+            tessellateArcByRadius({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, 2, bad, 24, points);
+            tessellateArcByBulge({0, 0, 0}, {2, 0, 0}, {0, 0, 1}, bad, 24, points);
+            EXPECT_TRUE(points.empty());
+
+            SingleLine line;
+            line.arcMode = mode;
+            line.addPoint({0, 0, 0});
+            line.addPoint({2, 0, 0}, bad);
+            line.addPoint({2, 0, 2}, bad);
+            const float length = line.getLength();
+            EXPECT_NEAR(length, 4 * SingleLine::kArcLengthFactor, 1e-5f) << int(mode) << " " << bad;
+            EXPECT_EQ(line.getTessellatedPoints(24).size(), 3u);
+        }
 }
 
 }  // namespace

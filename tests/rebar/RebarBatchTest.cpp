@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../stair/HandBytes.h"
+#include "RecordingConsole.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "rebar/AnchorPlate.h"
@@ -267,6 +268,31 @@ TEST(RebarBatch, OldTrussBarsMergeIntoPaths)
     EXPECT_EQ(trusses[1]->pathX.size(), 1u);
     EXPECT_EQ(trusses[0]->typeIndex, 4);
     EXPECT_EQ(trusses[1]->typeIndex, 4);
+}
+
+// The runs of old single-run truss bars are read as well: each merged path is bounded like a
+// truss-bar record's, with one note for the group.
+TEST(RebarBatch, OldTrussPathsAreBoundedWhenMerged)
+{
+    testsupport::RecordingConsole log;
+    HandBytes h;
+    h.i(1).i(0);  // marker and ignored int of files before 236
+    h.i(0);       // no bars
+    h.i(1).i(4);  // marker, four truss bars of a single run each
+    const float runs[4] = {30.0f, 30.0f, 999.0f, 2.0f};
+    const float zs[4] = {0, 0, 0, 0.6f};
+    for (int i = 0; i < 4; ++i) h.i(0).i(0).f(runs[i]).f(float(i)).f(0).f(zs[i]);
+    RebarBatch group;
+    Loader l(h.bytes);
+    ASSERT_TRUE(group.readGroupPart(l, 100));
+    EXPECT_EQ(log.count(kConsoleNotice), 1);
+    const auto trusses = group.copyWalkingList();
+    ASSERT_EQ(trusses.size(), 2u);
+    ASSERT_EQ(trusses[0]->pathX.size(), 2u);
+    EXPECT_EQ(trusses[0]->pathX[0].second, 30.0f);
+    EXPECT_EQ(trusses[0]->pathX[1].second, 20.0f);
+    ASSERT_EQ(trusses[1]->pathX.size(), 1u);
+    EXPECT_EQ(trusses[1]->pathX[0].second, 2.0f);
 }
 
 TEST(RebarBatch, OldGroupKindsAreConverted)

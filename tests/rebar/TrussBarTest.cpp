@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "../stair/HandBytes.h"
+#include "RecordingConsole.h"
+#include "TestSupport.h"
 #include "stair/LiftPoint.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -43,6 +47,50 @@ void fill(walkingReinforcement& t)
     t.customWidth = 0.11f;
     t.topChordExtension = 0.02f;
     t.orientation = VORN::Quaternion(0.5f, 0.5f, 0.5f, 0.5f);
+}
+
+// A version 516 record with the given X and Z runs (all starting at the origin) and steel-pipe
+// pitch.
+std::string trussRecord(const std::vector<float>& xRuns, const std::vector<float>& zRuns, float pitch)
+{
+    HandBytes h;
+    h.i(0).i(0).f(0).f(0).f(0).f(0).i(0);
+    h.i(int32_t(xRuns.size()));
+    for (float w : xRuns) h.f(0).f(0).f(0).f(w);
+    h.i(0);
+    for (int i = 0; i < 6; ++i) h.f(0);
+    h.s("");
+    h.i(int32_t(zRuns.size()));
+    for (float w : zRuns) h.f(0).f(0).f(0).f(w);
+    for (int i = 0; i < 9; ++i) h.f(0);
+    h.b(true).f(0.07f).f(0.06f).f(pitch).f(0.028f).f(0.006f);
+    h.b(false).b(false).i(0);
+    for (float f : {0.15f, 0.15f, 0.004f, 0.003f, 0.004f, 0.0f}) h.f(f);
+    h.f(0).f(0).f(0).f(1).b(false);
+    return h.bytes;
+}
+
+std::vector<float> runLengths(const TrussPath& path)
+{
+    std::vector<float> lengths;
+    for (const auto& entry : path) lengths.push_back(entry.second);
+    return lengths;
+}
+
+// The most vertices the web bar of these runs can have: at most two per half pitch plus four per
+// run.
+size_t webVertexBound(const TrussPath& path, float pitch)
+{
+    double bound = 0;
+    for (const auto& entry : path) bound += 2 * std::ceil((double(entry.second) + 0.001) / (double(pitch) / 2)) + 4;
+    return size_t(bound);
+}
+
+size_t vertexCount(const RebarData& bar)
+{
+    size_t count = 0;
+    for (const auto& line : bar.shape.lines) count += line.vertices.size();
+    return count;
 }
 
 }  // namespace
@@ -454,4 +502,106 @@ TEST(TrussBar, WebBarBuildersAppendToTheLineAndTheTrussBar)
     ASSERT_FALSE(zLine.vertices.empty());
     EXPECT_TRUE(zLine.vertices.back().position().positionEquals(Z1 + Vector3(0, 0, 0.2f), 1e-5f));
     EXPECT_EQ(truss.topContactPoints.size(), 4u);
+}
+
+struct BoundCase {
+    const char* name;
+    std::vector<float> xRuns, zRuns;
+    float pitch;
+    std::vector<float> xKept, zKept;
+    float pitchKept;
+    bool noted;
+};
+
+class TrussBarBounds : public ::testing::TestWithParam<BoundCase> {};
+
+// What no panel can hold is cut when read: the runs together to kMaxTrussPathLength (X runs
+// first), the pitch up to kMinTrussPitch, with one note; what was read saves and reads back the
+// same without a further note.
+TEST_P(TrussBarBounds, ReadingCutsPathsAndPitch)
+{
+    const BoundCase& c = GetParam();
+    testsupport::RecordingConsole log;
+    walkingReinforcement t;
+    Loader l(trussRecord(c.xRuns, c.zRuns, c.pitch));
+    ASSERT_TRUE(t.load(l, 516));
+    EXPECT_TRUE(l.atEnd());
+    EXPECT_EQ(log.count(kConsoleNotice), c.noted ? 1 : 0);
+    EXPECT_EQ(runLengths(t.pathX), c.xKept);
+    EXPECT_EQ(runLengths(t.pathZ), c.zKept);
+    EXPECT_FLOAT_EQ(t.pipePitch, c.pitchKept);
+
+    const std::string bytes = saved(t);
+    walkingReinforcement back;
+    Loader again(bytes);
+    ASSERT_TRUE(back.load(again, 516));
+    EXPECT_EQ(saved(back), bytes);
+    EXPECT_EQ(log.count(kConsoleNotice), c.noted ? 1 : 0);
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, TrussBarBounds,
+    ::testing::Values(
+        BoundCase{"RealPanel", {3.0f, 6.0f}, {}, 0.2f, {3.0f, 6.0f}, {}, 0.2f, false},
+        BoundCase{"Kilometre", {999.9f}, {}, 0.2f, {50.0f}, {}, 0.2f, true},
+        BoundCase{"ManyRuns", {30.0f, 30.0f, 30.0f}, {}, 0.2f, {30.0f, 20.0f}, {}, 0.2f, true},
+        BoundCase{"XThenZ", {40.0f}, {20.0f, 5.0f}, 0.2f, {40.0f}, {10.0f}, 0.2f, true},
+        BoundCase{"AlmostNothingLeft", {49.98f, 1.0f}, {}, 0.2f, {49.98f}, {}, 0.2f, true},
+        BoundCase{"ShortZRunsGoAsInTheSetter", {}, {0.01f, 2.0f}, 0.2f, {}, {2.0f}, 0.2f, false},
+        BoundCase{"InfiniteRun", {kInf}, {}, 0.2f, {50.0f}, {}, 0.2f, true},
+        BoundCase{"RunWithoutLength", {kNaN, 2.0f}, {}, 0.2f, {2.0f}, {}, 0.2f, true},
+        BoundCase{"MillimetrePitch", {2.0f}, {}, 0.0011f, {2.0f}, {}, kMinTrussPitch, true},
+        BoundCase{"PitchWithoutValue", {2.0f}, {}, kNaN, {2.0f}, {}, kMinTrussPitch, true},
+        BoundCase{"NegativePitch", {2.0f}, {}, -0.2f, {2.0f}, {}, kMinTrussPitch, true}),
+    [](const ::testing::TestParamInfo<BoundCase>& p) { return std::string(p.param.name); });
+
+// The kept fuzz seed: a steel-pipe truss bar of a flat custom section (every web vertex on one
+// line) with a run of almost a kilometre and a pitch of 1.1 mm, millions of web vertices as
+// stored. Read as the fuzz target reads it, it is bounded and weighs a few thousand vertices.
+TEST(TrussBar, KilometreSeedIsBoundedWhenRead)
+{
+    const std::string input =
+        testsupport::readFileBytes(std::string(KVTA_SOURCE_DIR) + "/fuzz/seeds/bar_records/truss_1km_516");
+    ASSERT_GT(input.size(), 3u);
+    const int32_t version = int32_t((uint8_t(input[0]) | uint8_t(input[1]) << 8) % 600);
+    ASSERT_EQ(version, 516);
+    ASSERT_EQ(uint8_t(input[2]) % 8, 6);
+
+    testsupport::RecordingConsole log;
+    walkingReinforcement t;
+    Loader l(input.substr(3));
+    ASSERT_TRUE(t.load(l, version));
+    EXPECT_EQ(log.count(kConsoleNotice), 1);
+    ASSERT_EQ(runLengths(t.pathX), std::vector<float>{kMaxTrussPathLength});
+    EXPECT_EQ(t.pipePitch, kMinTrussPitch);
+    EXPECT_TRUE(t.steelPipe);
+    EXPECT_TRUE(t.customSize);
+
+    EXPECT_TRUE(std::isfinite(t.computeWeight(-1)));
+    const auto& bars = t.getChordShape();
+    for (int slot : {1, 3}) {
+        const size_t count = vertexCount(*bars[size_t(slot)]);
+        EXPECT_LE(count, webVertexBound(t.pathX, t.pipePitch)) << slot;
+        EXPECT_LE(count, 4100u) << slot;
+        EXPECT_GT(count, 3000u) << slot;  // still the zig-zag, not a straight stand-in
+        for (auto& line : bars[size_t(slot)]->shape.lines) EXPECT_TRUE(std::isfinite(line.getLength()));
+    }
+}
+
+// Whatever a file holds, a web bar stays within the bound: the longest path of the shortest runs
+// at the smallest pitch.
+TEST(TrussBar, WebVertexCountIsBoundedForAnyRecord)
+{
+    std::vector<float> runs(1100, kMinTrussRunLength);
+    walkingReinforcement t;
+    Loader l(trussRecord(runs, {}, 0.0011f));
+    ASSERT_TRUE(t.load(l, 516));
+    EXPECT_LE(t.pathX.size(), size_t(kMaxTrussPathLength / kMinTrussRunLength) + 1);
+    t.computeWeight(-1);
+    const size_t bound = webVertexBound(t.pathX, t.pipePitch);
+    EXPECT_LE(bound, 8200u);
+    for (int slot : {1, 3}) EXPECT_LE(vertexCount(*t.getChordShape()[size_t(slot)]), bound) << slot;
 }
