@@ -2,6 +2,7 @@
 // and the split of one polygon by its holes.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "geometry/MoveableMesh.h"
@@ -24,11 +25,7 @@ struct PlaneRecord {
     float d;
 };
 
-struct Group {
-    Vector3 n;
-    float d;
-    std::vector<int> members;
-};
+using Group = CoplanarGroup;
 
 bool coplanar(const Vector3& np, float dp, const Vector3& nq, float dq, float c)
 {
@@ -38,6 +35,8 @@ bool coplanar(const Vector3& np, float dp, const Vector3& nq, float dq, float c)
     if (dot < -c) return std::fabs(dp + dq) <= 1e-4f;
     return false;
 }
+
+}  // namespace
 
 std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<Vector3>& positions, size_t first,
                                  float c)
@@ -53,21 +52,51 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
         const Vector3& p0 = positions[size_t(poly.loops[0][0])];
         records.push_back({int(k), poly.normal, -poly.normal.dotProduct(p0)});
     }
+    // A record joins the earliest group whose first member's plane it shares, else starts a
+    // group: the same groups, members and order as letting each group in turn take every later
+    // record it matches. Groups are found through a hash of |d| in cells of 1e-3, ten times the
+    // distance tolerance, so a match lies in the record's cell or the nearer neighbour; a cell
+    // lists its groups in order, so its first match is its earliest.
     std::vector<Group> groups;
-    std::vector<bool> grouped(records.size(), false);
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (grouped[i]) continue;
-        grouped[i] = true;
-        Group g{records[i].n, records[i].d, {records[i].polygon}};
-        for (size_t j = i + 1; j < records.size(); ++j)
-            if (!grouped[j] && coplanar(g.n, g.d, records[j].n, records[j].d, c)) {
-                grouped[j] = true;
-                g.members.push_back(records[j].polygon);
+    std::unordered_map<int64_t, std::vector<int>> groupsByCell;
+    groupsByCell.reserve(records.size());
+    const auto cellOf = [](float d, int64_t& cell, int64_t& neighbour) {
+        const double scaled = double(std::fabs(d)) / 1e-3;
+        const double whole = std::floor(scaled);
+        cell = int64_t(std::min(whole, 4e18));
+        neighbour = cell + (scaled - whole < 0.5 ? -1 : 1);
+    };
+    for (const PlaneRecord& r : records) {
+        // A plane at a non-finite distance matches none.
+        if (!std::isfinite(r.d)) {
+            groups.push_back({r.n, r.d, {r.polygon}});
+            continue;
+        }
+        int64_t cell, neighbour;
+        cellOf(r.d, cell, neighbour);
+        int found = -1;
+        for (int64_t key : {cell, neighbour}) {
+            const auto it = groupsByCell.find(key);
+            if (it == groupsByCell.end()) continue;
+            for (int g : it->second) {
+                if (found >= 0 && g >= found) break;
+                if (coplanar(groups[size_t(g)].n, groups[size_t(g)].d, r.n, r.d, c)) {
+                    found = g;
+                    break;
+                }
             }
-        groups.push_back(std::move(g));
+        }
+        if (found >= 0) {
+            groups[size_t(found)].members.push_back(r.polygon);
+        } else {
+            groupsByCell[cell].push_back(int(groups.size()));
+            groups.push_back({r.n, r.d, {r.polygon}});
+        }
     }
     return groups;
 }
+
+namespace {
 
 // Exact rounded millimetre coordinates: no range limit on the plane frame.
 struct MillimetreKey {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "earcut/Earcut.h"
+#include "geometry/RingTriangulation.h"
 
 namespace zel {
 
@@ -502,7 +502,7 @@ float SingleLine::getArea()
                 add(p);
         add(vertices[i].position());
     }
-    const std::vector<uint32_t> tris = earcut::triangulate({ring});
+    const std::vector<uint32_t> tris = triangulateRings({ring});
     float area = 0;
     for (size_t k = 0; k + 2 < tris.size(); k += 3) {
         const float xa = float(ring[tris[k]][0]), ya = float(ring[tris[k]][1]);
