@@ -58,8 +58,13 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
     // distance tolerance, so a match lies in the record's cell or the nearer neighbour; a cell
     // lists its groups in order, so its first match is its earliest.
     std::vector<Group> groups;
-    std::unordered_map<int64_t, std::vector<int>> groupsByCell;
+    groups.reserve(records.size());
+    struct CellList {
+        int first, last;
+    };
+    std::unordered_map<int64_t, CellList> groupsByCell;  // cell -> its groups, linked through nextInCell
     groupsByCell.reserve(records.size());
+    std::vector<int> nextInCell;
     const auto cellOf = [](float d, int64_t& cell, int64_t& neighbour) {
         const double scaled = double(std::fabs(d)) / 1e-3;
         const double whole = std::floor(scaled);
@@ -69,6 +74,7 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
     for (const PlaneRecord& r : records) {
         // A plane at a non-finite distance matches none.
         if (!std::isfinite(r.d)) {
+            nextInCell.push_back(-1);
             groups.push_back({r.n, r.d, {r.polygon}});
             continue;
         }
@@ -78,8 +84,7 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
         for (int64_t key : {cell, neighbour}) {
             const auto it = groupsByCell.find(key);
             if (it == groupsByCell.end()) continue;
-            for (int g : it->second) {
-                if (found >= 0 && g >= found) break;
+            for (int g = it->second.first; g >= 0 && (found < 0 || g < found); g = nextInCell[size_t(g)]) {
                 if (coplanar(groups[size_t(g)].n, groups[size_t(g)].d, r.n, r.d, c)) {
                     found = g;
                     break;
@@ -89,8 +94,14 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
         if (found >= 0) {
             groups[size_t(found)].members.push_back(r.polygon);
         } else {
-            groupsByCell[cell].push_back(int(groups.size()));
+            const int g = int(groups.size());
+            const auto [it, added] = groupsByCell.try_emplace(cell, CellList{g, g});
+            if (!added) {
+                nextInCell[size_t(it->second.last)] = g;
+                it->second.last = g;
+            }
             groups.push_back({r.n, r.d, {r.polygon}});
+            nextInCell.push_back(-1);
         }
     }
     return groups;
@@ -191,13 +202,17 @@ void MoveableMesh::mergeCoplanarPolygons(uint32_t first, uint32_t /*count*/)
     FastArray<PolygonData>& polys = *polygons;
     if (first >= polys.size()) return;
     std::vector<Group> groups = groupCoplanar(polys, *positions, first, 0.99f);
+    // Polygons taken over unchanged are moved, once their group no longer reads them.
     FastArray<PolygonData> result;
+    result.reserve(polys.size() - first);
+    std::vector<int> apart;
     for (const Group& g : groups) {
         if (g.members.size() == 1) {
-            result.push_back(polys[size_t(g.members[0])]);
+            result.push_back(std::move(polys[size_t(g.members[0])]));
             continue;
         }
         std::vector<int> connected;
+        apart.clear();
         for (int x : g.members) {
             bool isConnected = false;
             for (int z : g.members) {
@@ -211,11 +226,12 @@ void MoveableMesh::mergeCoplanarPolygons(uint32_t first, uint32_t /*count*/)
             if (isConnected)
                 connected.push_back(x);
             else
-                result.push_back(polys[size_t(x)]);
+                apart.push_back(x);
         }
+        for (int x : apart) result.push_back(std::move(polys[size_t(x)]));
         if (connected.empty()) continue;
         if (connected.size() == 1) {
-            result.push_back(polys[size_t(connected[0])]);
+            result.push_back(std::move(polys[size_t(connected[0])]));
             continue;
         }
         const Quaternion q = g.n.getRotationTo(Vector3::UNIT_Y, Vector3::ZERO);

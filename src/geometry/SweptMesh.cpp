@@ -261,8 +261,9 @@ void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pa
 
     std::vector<Ring> rings;
     rings.reserve(size_t(n));
+    const std::vector<int> edgeOfSegment = pathLine.edgesOfTessellatedSegments(n, segmentsPerCircle);
     for (int c = 0; c < n; ++c) {
-        const int startVertex = c == n - 1 ? lastVertex : pathLine.edgeOfTessellatedSegment(c, segmentsPerCircle);
+        const int startVertex = c == n - 1 ? lastVertex : edgeOfSegment[size_t(c)];
         size_t e = 0;
         while (e < keys.size() && keys[e] < startVertex) ++e;
         if (e == keys.size()) e = keys.size() - 1;

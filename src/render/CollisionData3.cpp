@@ -246,6 +246,25 @@ void CollisionObject3::clear()
     rayIndex_.reset();
 }
 
+void CollisionObject3::buildOverAll(int maxDepth, int leafMin)
+{
+    clear();
+    const size_t count = kind == 0 ? owner->lineIndices.size() : owner->triangleIndices.size();
+    const auto stride = static_cast<uint32_t>(step());
+    std::vector<uint32_t> all;
+    all.reserve(count / stride);
+    for (uint32_t i = 0; i + stride <= count; i += stride)
+        all.push_back(i);
+    if (all.size() <= static_cast<size_t>(leafMin)) {
+        bounds = computeBounds(all);
+        splitAxis = longestAxis(bounds);
+        ids = std::move(all);
+        return;
+    }
+    build(all, maxDepth, leafMin);
+    buildRayIndex();
+}
+
 void CollisionObject3::buildRayIndex()
 {
     // Lists of up to this many are tested in full: the index would save little.
@@ -473,20 +492,10 @@ std::shared_ptr<PickMesh> buildPickMesh(const Vector3Array* positions, const Ind
     };
     copyValid(lineIndices, mesh->lineIndices, 2, 0, lineCount);
     copyValid(triangleIndices, mesh->triangleIndices, 3, faceBase, faceCount);
-    auto ids = [](size_t count, uint32_t step) {
-        std::vector<uint32_t> v;
-        for (uint32_t i = 0; i + step <= count; i += step)
-            v.push_back(i);
-        return v;
-    };
-    if (!mesh->lineIndices.empty() && n) {
-        mesh->lineTree.build(ids(mesh->lineIndices.size(), 2), 5, 32);
-        mesh->lineTree.buildRayIndex();
-    }
-    if (!mesh->triangleIndices.empty() && n) {
-        mesh->triangleTree.build(ids(mesh->triangleIndices.size(), 3), 5, 32);
-        mesh->triangleTree.buildRayIndex();
-    }
+    if (!mesh->lineIndices.empty() && n)
+        mesh->lineTree.buildOverAll(5, 32);
+    if (!mesh->triangleIndices.empty() && n)
+        mesh->triangleTree.buildOverAll(5, 32);
     return mesh;
 }
 

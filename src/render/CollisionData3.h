@@ -53,6 +53,10 @@ public:
     ~CollisionObject3() override;
 
     void clear() override;
+    // Builds the tree over every primitive of the owner's index list (kind's step apart). Up to
+    // leafMin primitives make one leaf, which is filled directly: the same node build would
+    // make, without its passes over the list.
+    void buildOverAll(int maxDepth, int leafMin);
     // After build: gives every node of the tree that keeps many ids a finer index over them
     // (a hierarchy of primitive boxes) that ray queries walk instead of the node's whole list.
     // The hits and their order stay those of the list.

@@ -62,30 +62,30 @@ bool constrainedTriangulation(const std::vector<std::vector<std::array<double, 2
 {
     out.clear();
     try {
-        // All points at once (CGAL sorts them along a space-filling curve), each with its
-        // index; the constraints follow between the vertices found again by index.
-        std::vector<std::pair<K::Point_2, int64_t>> points;
-        for (const auto& ring : rings)
+        // Ring by ring, each point followed by the edge to it: the edge is then mostly one of
+        // the triangulation's already, where the rings' points inserted first would make
+        // most edges of a jagged outline cut through many triangles.
+        CDT cdt;
+        int64_t index = 0;
+        for (const auto& ring : rings) {
+            // A ring of one or two points would be a constraint with the same face on both sides.
+            if (ring.size() < 3) return false;
+            CDT::Vertex_handle first, previous;
             for (const auto& p : ring) {
                 if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return false;
-                points.emplace_back(K::Point_2(p[0], p[1]), int64_t(points.size()));
+                const CDT::Vertex_handle v =
+                    cdt.insert(K::Point_2(p[0], p[1]), previous != CDT::Vertex_handle() ? previous->face() : CDT::Face_handle());
+                // A point met twice (a ring touching itself or another) would lose an index.
+                if (cdt.number_of_vertices() != size_t(index) + 1) return false;
+                v->info() = index++;
+                if (previous != CDT::Vertex_handle()) cdt.insert_constraint(previous, v);
+                else first = v;
+                previous = v;
             }
-        CDT cdt;
-        cdt.insert(points.begin(), points.end());
-        // A point met twice (a ring touching itself or another) would lose its second index.
-        if (cdt.number_of_vertices() != points.size()) return false;
-        std::vector<CDT::Vertex_handle> byIndex(points.size());
-        for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-            byIndex[size_t(v->info())] = v;
-        size_t first = 0;
-        for (const auto& ring : rings) {
-            const size_t n = ring.size();
-            for (size_t k = 0; k < n && n > 1; ++k)
-                cdt.insert_constraint(byIndex[first + k], byIndex[first + (k + 1) % n]);
-            first += n;
+            cdt.insert_constraint(previous, first);
         }
         // Constraints through other points split there; new points mean rings that cross.
-        if (cdt.number_of_vertices() != points.size()) return false;
+        if (cdt.number_of_vertices() != size_t(index)) return false;
         markDepths(cdt);
         out.reserve(3 * size_t(cdt.number_of_faces()));
         for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {

@@ -13,8 +13,9 @@ namespace zel::cgal {
 // Rings and result as earcut::triangulate takes and gives them: the first ring the outline, the
 // others holes, either winding, not repeated at the end; triangle corners (three per triangle,
 // counter-clockwise) as indices into the rings taken one after another. False, with `out`
-// empty, when the rings cross or touch one another or themselves (the triangulation would need
-// corners the rings do not have) or the kernel gives up.
+// empty, when a ring has fewer than three points, the rings cross or touch one another or
+// themselves (the triangulation would need corners the rings do not have) or the kernel gives
+// up.
 bool constrainedTriangulation(const std::vector<std::vector<std::array<double, 2>>>& rings,
                               std::vector<uint32_t>& out);
 
