@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "geometry/MoveableMesh.h"
 #include "geometry/OutlineCleanup.h"
@@ -59,11 +61,23 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
     // lists its groups in order, so its first match is its earliest.
     std::vector<Group> groups;
     groups.reserve(records.size());
-    struct CellList {
-        int first, last;
+    // Cell -> its first and last group, the groups between linked through nextInCell; open
+    // addressing over a power-of-two table at least twice the records, so a look-up is mostly
+    // one probe. No cell is INT64_MIN.
+    constexpr int64_t noCell = std::numeric_limits<int64_t>::min();
+    size_t tableSize = 16;
+    while (tableSize < 2 * records.size()) tableSize *= 2;
+    struct Cell {
+        int64_t key = std::numeric_limits<int64_t>::min();
+        int first = -1, last = -1;
     };
-    std::unordered_map<int64_t, CellList> groupsByCell;  // cell -> its groups, linked through nextInCell
-    groupsByCell.reserve(records.size());
+    std::vector<Cell> cells(tableSize);
+    const auto slotOf = [&](int64_t key) {
+        uint64_t h = uint64_t(key) * 0x9E3779B97F4A7C15ull;
+        size_t slot = size_t(h ^ (h >> 29)) & (tableSize - 1);
+        while (cells[slot].key != noCell && cells[slot].key != key) slot = (slot + 1) & (tableSize - 1);
+        return slot;
+    };
     std::vector<int> nextInCell;
     const auto cellOf = [](float d, int64_t& cell, int64_t& neighbour) {
         const double scaled = double(std::fabs(d)) / 1e-3;
@@ -82,9 +96,9 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
         cellOf(r.d, cell, neighbour);
         int found = -1;
         for (int64_t key : {cell, neighbour}) {
-            const auto it = groupsByCell.find(key);
-            if (it == groupsByCell.end()) continue;
-            for (int g = it->second.first; g >= 0 && (found < 0 || g < found); g = nextInCell[size_t(g)]) {
+            const size_t slot = slotOf(key);
+            if (cells[slot].key == noCell) continue;
+            for (int g = cells[slot].first; g >= 0 && (found < 0 || g < found); g = nextInCell[size_t(g)]) {
                 if (coplanar(groups[size_t(g)].n, groups[size_t(g)].d, r.n, r.d, c)) {
                     found = g;
                     break;
@@ -95,10 +109,12 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
             groups[size_t(found)].members.push_back(r.polygon);
         } else {
             const int g = int(groups.size());
-            const auto [it, added] = groupsByCell.try_emplace(cell, CellList{g, g});
-            if (!added) {
-                nextInCell[size_t(it->second.last)] = g;
-                it->second.last = g;
+            const size_t slot = slotOf(cell);
+            if (cells[slot].key == noCell) {
+                cells[slot] = {cell, g, g};
+            } else {
+                nextInCell[size_t(cells[slot].last)] = g;
+                cells[slot].last = g;
             }
             groups.push_back({r.n, r.d, {r.polygon}});
             nextInCell.push_back(-1);

@@ -46,7 +46,9 @@ bool isSimpleRing(const RingD& ring)
     const double toRow = y1 > y0 ? double(rows) / (y1 - y0) : 0;
     const auto column = [&](double x) { return std::min(columns - 1, size_t((x - x0) * toColumn)); };
     const auto row = [&](double y) { return std::min(rows - 1, size_t((y - y0) * toRow)); };
-    const size_t budget = 16 * n;
+    // A pair costs a box test and mostly no more; CGAL's sweep costs some hundred pair tests per
+    // edge on such rings.
+    const size_t budget = 16 * n, pairBudget = 128 * n;
     std::vector<size_t> start(columns * rows + 1, 0);
     size_t entries = 0;
     for (const Edge& e : edges) {
@@ -62,7 +64,7 @@ bool isSimpleRing(const RingD& ring)
         pairs += count * (count - 1) / 2;
         start[k] += start[k - 1];
     }
-    if (pairs > budget) return sweep();
+    if (pairs > pairBudget) return sweep();
     std::vector<size_t> cellEdges(entries);
     {
         std::vector<size_t> fill(start.begin(), start.end() - 1);
