@@ -50,9 +50,15 @@ bool isSimpleRing(const RingD& ring)
     // edge on such rings.
     const size_t budget = 16 * n, pairBudget = 128 * n;
     std::vector<size_t> start(columns * rows + 1, 0);
+    // The low cell of each edge's box: the low corner of two boxes' overlap lies in the cell of
+    // the larger low column and the larger low row (the cell maps only grow with x and y).
+    std::vector<size_t> lowColumn(n), lowRow(n);
     size_t entries = 0;
-    for (const Edge& e : edges) {
+    for (size_t i = 0; i < n; ++i) {
+        const Edge& e = edges[i];
         const size_t c0 = column(e.minX), c1 = column(e.maxX), r0 = row(e.minY), r1 = row(e.maxY);
+        lowColumn[i] = c0;
+        lowRow[i] = r0;
         entries += (c1 - c0 + 1) * (r1 - r0 + 1);
         if (entries > budget) return sweep();
         for (size_t r = r0; r <= r1; ++r)
@@ -76,16 +82,16 @@ bool isSimpleRing(const RingD& ring)
         }
     }
     for (size_t cell = 0; cell + 1 < start.size(); ++cell) {
+        const size_t cellRow = cell / columns, cellColumn = cell % columns;
         for (size_t a = start[cell]; a < start[cell + 1]; ++a) {
             const size_t i = cellEdges[a];
             for (size_t b = a + 1; b < start[cell + 1]; ++b) {
                 const size_t j = cellEdges[b];
+                if (std::max(lowColumn[i], lowColumn[j]) != cellColumn || std::max(lowRow[i], lowRow[j]) != cellRow)
+                    continue;
                 if (edges[j].minX > edges[i].maxX || edges[j].maxX < edges[i].minX || edges[j].minY > edges[i].maxY ||
                     edges[j].maxY < edges[i].minY)
                     continue;
-                const size_t owner = row(std::max(edges[i].minY, edges[j].minY)) * columns +
-                                     column(std::max(edges[i].minX, edges[j].minX));
-                if (owner != cell) continue;
                 const bool iBeforeJ = (i + 1) % n == j;
                 const bool jBeforeI = (j + 1) % n == i;
                 if (iBeforeJ || jBeforeI) {
