@@ -7,6 +7,7 @@
 #include "earcut/Earcut.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -120,6 +121,7 @@ private:
 
 Node* Triangulator::insertNode(uint32_t i, double x, double y, Node* last)
 {
+    assert(nodes_.size() < nodes_.capacity());
     Node* p = &nodes_.emplace_back(i, x, y);
     if (!last) {
         p->prev = p;
@@ -449,6 +451,7 @@ bool Triangulator::middleInside(const Node* a, const Node* b) const
 // Joins a and b by two new edges, splitting the ring in two; returns the copy of b.
 Node* Triangulator::splitPolygon(Node* a, Node* b)
 {
+    assert(nodes_.size() + 2 <= nodes_.capacity());
     Node* a2 = &nodes_.emplace_back(a->i, a->x, a->y);
     Node* b2 = &nodes_.emplace_back(b->i, b->x, b->y);
     Node* an = a->next;
