@@ -1,5 +1,7 @@
-// Our ear-clipping triangulator on star-shaped outlines of 100, 1,000 and 10,000 vertices with 0,
-// 10 and 100 star-shaped holes, against two baselines in the same run: a plain fan over the
+// Our ear-clipping triangulator, and the program's triangulation (which hands large outlines with
+// many reflex corners to CGAL's constrained Delaunay triangulation), on star-shaped outlines of
+// 100, 1,000 and 10,000 vertices with 0, 10 and 100 star-shaped holes, against two baselines in
+// the same run: a plain fan over the
 // outline (no ear tests, no holes: the floor any triangulator pays for its output) and, when the
 // program is built with CGAL (KVTA_BENCH_WITH_CGAL), CGAL's constrained Delaunay triangulation
 // with the inside faces marked by nesting depth.
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "earcut/Earcut.h"
+#include "geometry/RingTriangulation.h"
 
 #ifdef KVTA_BENCH_WITH_CGAL
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -71,6 +74,19 @@ void BM_Earcut(benchmark::State& state)
     state.counters["triangles"] = double(triangles);
 }
 BENCHMARK(BM_Earcut)->Apply(args)->Unit(benchmark::kMicrosecond);
+
+void BM_TriangulateRings(benchmark::State& state)
+{
+    const auto rings = makePolygon(int(state.range(0)), int(state.range(1)));
+    size_t triangles = 0;
+    for (auto _ : state) {
+        auto tris = zel::triangulateRings(rings);
+        triangles = tris.size() / 3;
+        benchmark::DoNotOptimize(tris.data());
+    }
+    state.counters["triangles"] = double(triangles);
+}
+BENCHMARK(BM_TriangulateRings)->Apply(args)->Unit(benchmark::kMicrosecond);
 
 // Baseline: fan over the outline only.
 void BM_FanBaseline(benchmark::State& state)

@@ -1,4 +1,5 @@
-// Ear clipping over a circular doubly linked list of the outline. Holes are joined to the
+// Ear clipping over a circular doubly linked list of the outline, its nodes held in one array
+// sized up front for every node the run can make. Holes are joined to the
 // outline by bridges (two coincident copies of a vertex pair), which makes one weakly simple
 // ring. Large rings index their vertices along a Morton (z-order) curve so the ear test only
 // visits points near the ear. When no ear can be found the ring is filtered, local
@@ -6,9 +7,10 @@
 #include "earcut/Earcut.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
-#include <deque>
 #include <limits>
+#include <vector>
 
 namespace earcut {
 
@@ -110,7 +112,8 @@ private:
         triangles_.push_back(c->i);
     }
 
-    std::deque<Node> nodes_;
+    // Never grows past its reserved size (see run), so the links stay valid.
+    std::vector<Node> nodes_;
     std::vector<uint32_t> triangles_;
     bool hashed_ = false;
     double minX_ = 0, minY_ = 0, invSize_ = 0;
@@ -118,6 +121,7 @@ private:
 
 Node* Triangulator::insertNode(uint32_t i, double x, double y, Node* last)
 {
+    assert(nodes_.size() < nodes_.capacity());
     Node* p = &nodes_.emplace_back(i, x, y);
     if (!last) {
         p->prev = p;
@@ -447,6 +451,7 @@ bool Triangulator::middleInside(const Node* a, const Node* b) const
 // Joins a and b by two new edges, splitting the ring in two; returns the copy of b.
 Node* Triangulator::splitPolygon(Node* a, Node* b)
 {
+    assert(nodes_.size() + 2 <= nodes_.capacity());
     Node* a2 = &nodes_.emplace_back(a->i, a->x, a->y);
     Node* b2 = &nodes_.emplace_back(b->i, b->x, b->y);
     Node* an = a->next;
@@ -546,12 +551,17 @@ std::vector<uint32_t> Triangulator::run(const std::vector<Ring>& rings)
         for (const Point& p : r)
             if (!std::isfinite(p[0]) || !std::isfinite(p[1]))
                 return {};
-    Node* outer = linkedList(rings[0], 0, true);
-    if (!outer || outer->next == outer->prev)
-        return {};
     size_t total = 0;
     for (const Ring& r : rings)
         total += r.size();
+    // Every point, two per hole bridge, and two per split of a ring that finds no ear: a split
+    // leaves two rings whose sizes less two add up to the split ring's, so a ring of m nodes
+    // splits fewer than m times.
+    const size_t joined = total + 2 * rings.size();
+    nodes_.reserve(3 * joined + 8);
+    Node* outer = linkedList(rings[0], 0, true);
+    if (!outer || outer->next == outer->prev)
+        return {};
     triangles_.reserve((total + 2 * rings.size()) * 3);
     if (rings.size() > 1)
         outer = eliminateHoles(rings, outer);

@@ -2,7 +2,10 @@
 // and the split of one polygon by its holes.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "geometry/MoveableMesh.h"
 #include "geometry/OutlineCleanup.h"
@@ -24,11 +27,7 @@ struct PlaneRecord {
     float d;
 };
 
-struct Group {
-    Vector3 n;
-    float d;
-    std::vector<int> members;
-};
+using Group = CoplanarGroup;
 
 bool coplanar(const Vector3& np, float dp, const Vector3& nq, float dq, float c)
 {
@@ -38,6 +37,8 @@ bool coplanar(const Vector3& np, float dp, const Vector3& nq, float dq, float c)
     if (dot < -c) return std::fabs(dp + dq) <= 1e-4f;
     return false;
 }
+
+}  // namespace
 
 std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<Vector3>& positions, size_t first,
                                  float c)
@@ -53,21 +54,76 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
         const Vector3& p0 = positions[size_t(poly.loops[0][0])];
         records.push_back({int(k), poly.normal, -poly.normal.dotProduct(p0)});
     }
+    // A record joins the earliest group whose first member's plane it shares, else starts a
+    // group: the same groups, members and order as letting each group in turn take every later
+    // record it matches. Groups are found through a hash of |d| in cells of 1e-3, ten times the
+    // distance tolerance, so a match lies in the record's cell or the nearer neighbour; a cell
+    // lists its groups in order, so its first match is its earliest.
     std::vector<Group> groups;
-    std::vector<bool> grouped(records.size(), false);
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (grouped[i]) continue;
-        grouped[i] = true;
-        Group g{records[i].n, records[i].d, {records[i].polygon}};
-        for (size_t j = i + 1; j < records.size(); ++j)
-            if (!grouped[j] && coplanar(g.n, g.d, records[j].n, records[j].d, c)) {
-                grouped[j] = true;
-                g.members.push_back(records[j].polygon);
+    groups.reserve(records.size());
+    // Cell -> its first and last group, the groups between linked through nextInCell; open
+    // addressing over a power-of-two table at least twice the records, so a look-up is mostly
+    // one probe. No cell is INT64_MIN.
+    constexpr int64_t noCell = std::numeric_limits<int64_t>::min();
+    size_t tableSize = 16;
+    while (tableSize < 2 * records.size()) tableSize *= 2;
+    struct Cell {
+        int64_t key = std::numeric_limits<int64_t>::min();
+        int first = -1, last = -1;
+    };
+    std::vector<Cell> cells(tableSize);
+    const auto slotOf = [&](int64_t key) {
+        uint64_t h = uint64_t(key) * 0x9E3779B97F4A7C15ull;
+        size_t slot = size_t(h ^ (h >> 29)) & (tableSize - 1);
+        while (cells[slot].key != noCell && cells[slot].key != key) slot = (slot + 1) & (tableSize - 1);
+        return slot;
+    };
+    std::vector<int> nextInCell;
+    const auto cellOf = [](float d, int64_t& cell, int64_t& neighbour) {
+        const double scaled = double(std::fabs(d)) / 1e-3;
+        const double whole = std::floor(scaled);
+        cell = int64_t(std::min(whole, 4e18));
+        neighbour = cell + (scaled - whole < 0.5 ? -1 : 1);
+    };
+    for (const PlaneRecord& r : records) {
+        // A plane at a non-finite distance matches none.
+        if (!std::isfinite(r.d)) {
+            nextInCell.push_back(-1);
+            groups.push_back({r.n, r.d, {r.polygon}});
+            continue;
+        }
+        int64_t cell, neighbour;
+        cellOf(r.d, cell, neighbour);
+        int found = -1;
+        for (int64_t key : {cell, neighbour}) {
+            const size_t slot = slotOf(key);
+            if (cells[slot].key == noCell) continue;
+            for (int g = cells[slot].first; g >= 0 && (found < 0 || g < found); g = nextInCell[size_t(g)]) {
+                if (coplanar(groups[size_t(g)].n, groups[size_t(g)].d, r.n, r.d, c)) {
+                    found = g;
+                    break;
+                }
             }
-        groups.push_back(std::move(g));
+        }
+        if (found >= 0) {
+            groups[size_t(found)].members.push_back(r.polygon);
+        } else {
+            const int g = int(groups.size());
+            const size_t slot = slotOf(cell);
+            if (cells[slot].key == noCell) {
+                cells[slot] = {cell, g, g};
+            } else {
+                nextInCell[size_t(cells[slot].last)] = g;
+                cells[slot].last = g;
+            }
+            groups.push_back({r.n, r.d, {r.polygon}});
+            nextInCell.push_back(-1);
+        }
     }
     return groups;
 }
+
+namespace {
 
 // Exact rounded millimetre coordinates: no range limit on the plane frame.
 struct MillimetreKey {
@@ -162,13 +218,17 @@ void MoveableMesh::mergeCoplanarPolygons(uint32_t first, uint32_t /*count*/)
     FastArray<PolygonData>& polys = *polygons;
     if (first >= polys.size()) return;
     std::vector<Group> groups = groupCoplanar(polys, *positions, first, 0.99f);
+    // Polygons taken over unchanged are moved, once their group no longer reads them.
     FastArray<PolygonData> result;
+    result.reserve(polys.size() - first);
+    std::vector<int> apart;
     for (const Group& g : groups) {
         if (g.members.size() == 1) {
-            result.push_back(polys[size_t(g.members[0])]);
+            result.push_back(std::move(polys[size_t(g.members[0])]));
             continue;
         }
         std::vector<int> connected;
+        apart.clear();
         for (int x : g.members) {
             bool isConnected = false;
             for (int z : g.members) {
@@ -182,11 +242,12 @@ void MoveableMesh::mergeCoplanarPolygons(uint32_t first, uint32_t /*count*/)
             if (isConnected)
                 connected.push_back(x);
             else
-                result.push_back(polys[size_t(x)]);
+                apart.push_back(x);
         }
+        for (int x : apart) result.push_back(std::move(polys[size_t(x)]));
         if (connected.empty()) continue;
         if (connected.size() == 1) {
-            result.push_back(polys[size_t(connected[0])]);
+            result.push_back(std::move(polys[size_t(connected[0])]));
             continue;
         }
         const Quaternion q = g.n.getRotationTo(Vector3::UNIT_Y, Vector3::ZERO);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "geometry/PlaneClassification.h"
 
@@ -113,27 +115,84 @@ void MoveableMesh::append(const MoveableMesh& other, const Matrix4* transform)
     bounds.merge(Aabb::newFromExtents(lo, hi));
 }
 
+namespace {
+
+// Cell of a coordinate for the weld's hash. Cells are 2.5e-4 wide, so two coordinates within
+// the weld tolerance (1e-4, a hair more after float rounding) fall in one cell or in two
+// neighbours, and a point's partner lies on the side of its cell it is nearer to. The index is
+// clamped (a monotone map keeps that true); such far coordinates weld only when equal anyway.
+struct WeldCell {
+    int64_t index;
+    int64_t neighbour;  // -1 or +1: the other cell a partner may lie in
+};
+
+WeldCell weldCell(float v)
+{
+    const double scaled = double(v) / 2.5e-4;
+    const double cell = std::floor(scaled);
+    const double limit = 4e18;
+    WeldCell c;
+    c.index = int64_t(std::clamp(cell, -limit, limit));
+    c.neighbour = scaled - cell < 0.5 ? -1 : 1;
+    return c;
+}
+
+uint64_t weldKey(int64_t x, int64_t y, int64_t z)
+{
+    uint64_t h = uint64_t(x) * 0x9E3779B97F4A7C15ull;
+    h ^= uint64_t(y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+    h ^= uint64_t(z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+}  // namespace
+
 void MoveableMesh::weldVertices()
 {
+    // Each position joins the first earlier representative (a position that joined none) within
+    // 1e-4 per coordinate. Representatives are found through a hash of their cells; a cell's
+    // list keeps them in index order, so the first one that matches is the earliest, as a scan
+    // of all representatives in order would find.
     const Positions& p = *positions;
-    std::vector<int> representatives;
+    struct CellList {
+        int first, last;
+    };
+    std::unordered_map<uint64_t, CellList> cells;  // cell key -> its representatives
+    cells.reserve(p.size());
+    std::vector<int> nextInCell(p.size(), -1);       // representative -> the next one of its key
     std::vector<int> target(p.size(), -1);
     bool any = false;
     for (size_t i = 0; i < p.size(); ++i) {
+        const Vector3& v = p[i];
+        // Non-finite coordinates never pass the tolerance test: always a representative.
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) continue;
+        const WeldCell cx = weldCell(v.x), cy = weldCell(v.y), cz = weldCell(v.z);
         int found = -1;
-        for (int r : representatives) {
-            const Vector3& q = p[size_t(r)];
-            if (std::fabs(q.x - p[i].x) <= 1e-4f && std::fabs(q.y - p[i].y) <= 1e-4f &&
-                std::fabs(q.z - p[i].z) <= 1e-4f) {
-                found = r;
-                break;
+        uint64_t keys[8];
+        for (int k = 0; k < 8; ++k)
+            keys[k] = weldKey(cx.index + ((k & 1) ? cx.neighbour : 0), cy.index + ((k & 2) ? cy.neighbour : 0),
+                              cz.index + ((k & 4) ? cz.neighbour : 0));
+        for (uint64_t key : keys) {
+            const auto it = cells.find(key);
+            if (it == cells.end()) continue;
+            for (int r = it->second.first; r >= 0 && (found < 0 || r < found); r = nextInCell[size_t(r)]) {
+                const Vector3& q = p[size_t(r)];
+                if (std::fabs(q.x - v.x) <= 1e-4f && std::fabs(q.y - v.y) <= 1e-4f &&
+                    std::fabs(q.z - v.z) <= 1e-4f) {
+                    found = r;
+                    break;
+                }
             }
         }
         if (found >= 0) {
             target[i] = found;
             any = true;
         } else {
-            representatives.push_back(int(i));
+            const auto [it, added] = cells.try_emplace(keys[0], CellList{int(i), int(i)});
+            if (!added) {
+                nextInCell[size_t(it->second.last)] = int(i);
+                it->second.last = int(i);
+            }
         }
     }
     if (!any) return;

@@ -88,6 +88,20 @@ private:
     void mergeByEdges(bool splitOverlaps);
 };
 
+// Polygons from `first` on that lie in one plane, as the merges group them: a polygon joins the
+// earliest group whose first member's plane (normal n, n.x + d = 0) has |d| within 1e-4 of its
+// own and a normal within the cosine c of its own, either way round (d then matching with its
+// sign turned); else it starts a group. Groups come in the order of their first members,
+// members in polygon order. Polygons without loops are left out; those without triangles get
+// their normal and triangles first.
+struct CoplanarGroup {
+    VORN::Vector3 n;
+    float d;
+    std::vector<int> members;
+};
+std::vector<CoplanarGroup> groupCoplanar(VORN::FastArray<PolygonData>& polys, const VORN::FastArray<VORN::Vector3>& positions,
+                                         size_t first, float c);
+
 // Touch test of the union merge: two distinct contact points of one outline on the other.
 bool polygonsTouch(const MoveableMesh& mesh, const PolygonData& a, const PolygonData& b);
 bool pointOnOutline(const MoveableMesh& mesh, const PolygonData& polygon, const VORN::Vector3& point);

@@ -1,6 +1,6 @@
 #include "geometry/PolygonData.h"
 
-#include "earcut/Earcut.h"
+#include "geometry/RingTriangulation.h"
 
 namespace zel {
 
@@ -62,7 +62,7 @@ void PolygonData::triangulate(const Positions& positions)
         }
         rings.push_back(std::move(ring));
     }
-    const std::vector<uint32_t> idx = earcut::triangulate(rings);
+    const std::vector<uint32_t> idx = triangulateRings(rings);
     triangles.clear();
     triangles.reserve(idx.size());
     for (uint32_t k : idx) triangles.push_back(flat[k]);

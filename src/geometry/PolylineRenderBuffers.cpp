@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "earcut/Earcut.h"
+#include "geometry/RingTriangulation.h"
 #include "geometry/MultiLine.h"
 
 namespace zel {
@@ -125,7 +125,7 @@ VORN::Aabb buildFillBuffers(MultiLine& shape)
 
     float area = 0;
     if (!rings.empty()) {
-        const std::vector<uint32_t> tris = earcut::triangulate(rings);
+        const std::vector<uint32_t> tris = triangulateRings(rings);
         const auto& p = *points;
         for (size_t k = 0; k + 2 < tris.size(); k += 3) {
             for (int c = 0; c < 3; ++c) {

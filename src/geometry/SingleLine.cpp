@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "earcut/Earcut.h"
+#include "geometry/RingTriangulation.h"
 
 namespace zel {
 
@@ -464,6 +464,36 @@ int SingleLine::edgeOfTessellatedSegment(int k, int segmentCount) const
     return n - 1;
 }
 
+std::vector<int> SingleLine::edgesOfTessellatedSegments(int count, int segmentCount) const
+{
+    // The running count of edgeOfTessellatedSegment only grows along the vertices, so the vertex
+    // it stops at only moves forward as k grows.
+    const int n = int(vertices.size());
+    std::vector<int> edges;
+    edges.reserve(size_t(std::max(count, 0)));
+    int v = 0, running = 0;
+    bool counted = false;  // running includes vertex v
+    for (int k = 0; k < count; ++k) {
+        int found = n - 1;
+        while (v < n) {
+            if (!counted) {
+                if (vertices[size_t(v)].arcValue != 0 && (v > 0 || closed))
+                    running += int(getArcPoints(v, segmentCount).size());
+                running += 1;
+                counted = true;
+            }
+            if (running > k + 1) {
+                found = std::max(v - 1, 0);
+                break;
+            }
+            ++v;
+            counted = false;
+        }
+        edges.push_back(found);
+    }
+    return edges;
+}
+
 // ---- measures ------------------------------------------------------------------------------------
 
 // Length of the edge ending at vertex i; arcs along their level-0 points.
@@ -551,7 +581,7 @@ float SingleLine::getArea()
                 add(p);
         add(vertices[i].position());
     }
-    const std::vector<uint32_t> tris = earcut::triangulate({ring});
+    const std::vector<uint32_t> tris = triangulateRings({ring});
     float area = 0;
     for (size_t k = 0; k + 2 < tris.size(); k += 3) {
         const float xa = float(ring[tris[k]][0]), ya = float(ring[tris[k]][1]);

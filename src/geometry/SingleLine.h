@@ -93,6 +93,8 @@ public:
     std::vector<VORN::Vector3> getTessellatedPoints(int segmentCount) const;
     // Start vertex of the edge that tessellated segment k (point k to k + 1) belongs to.
     int edgeOfTessellatedSegment(int k, int segmentCount) const;
+    // edgeOfTessellatedSegment for k = 0 .. count - 1 in one walk along the vertices.
+    std::vector<int> edgesOfTessellatedSegments(int count, int segmentCount) const;
 
     // ---- measures ----------------------------------------------------------------------------
     float getLength();

@@ -255,14 +255,17 @@ void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pa
     FastArray<Vector3>& positions = *mesh.positions;
     const size_t G = mesh.polygons->size();
     positions.reserve(positions.size() + size_t(largest) * size_t(n));
+    // One side face per section point and path segment (the closing one too), and two caps.
+    mesh.polygons->reserveMore(size_t(largest) * size_t(n) + 2);
     Vector3 lo(3.4028235e38f, 3.4028235e38f, 3.4028235e38f), hi = -lo;
     const int lastVertex = int(pathLine.vertices.size()) - 1;
     const bool open = !pathLine.closed;
 
     std::vector<Ring> rings;
     rings.reserve(size_t(n));
+    const std::vector<int> edgeOfSegment = pathLine.edgesOfTessellatedSegments(n, segmentsPerCircle);
     for (int c = 0; c < n; ++c) {
-        const int startVertex = c == n - 1 ? lastVertex : pathLine.edgeOfTessellatedSegment(c, segmentsPerCircle);
+        const int startVertex = c == n - 1 ? lastVertex : edgeOfSegment[size_t(c)];
         size_t e = 0;
         while (e < keys.size() && keys[e] < startVertex) ++e;
         if (e == keys.size()) e = keys.size() - 1;
@@ -293,7 +296,11 @@ void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pa
             buildSideFaces(mesh, rings[size_t(i)], rings[0], coincident);
         }
     }
-    for (size_t k = G; k < mesh.polygons->size(); ++k) (*mesh.polygons)[k].updateCentroidAndNormal(positions);
+    // Triangulated here, each right after its normal, the merge's grouping finds them ready.
+    for (size_t k = G; k < mesh.polygons->size(); ++k) {
+        (*mesh.polygons)[k].updateCentroidAndNormal(positions);
+        (*mesh.polygons)[k].triangulate(positions);
+    }
     mesh.mergeCoplanarPolygons(uint32_t(G), uint32_t(mesh.polygons->size() - G));
     if (lo.x <= hi.x) mesh.bounds.merge(VORN::Aabb::newFromExtents(lo, hi));
 }

@@ -1,8 +1,10 @@
 #include "render/CollisionData3.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "frame/MemoryPool.h"
 #include "geometry/SpatialTests.h"
@@ -81,6 +83,219 @@ Aabb CollisionObject3::computeBounds(const std::vector<uint32_t>& list) const
     return Aabb::newFromExtents(mn, mx);
 }
 
+// A bounding-volume hierarchy over one node's primitives: boxes of the primitives, split at the
+// median centre along the widest axis down to leaves of a few. The walk tests the ray's whole
+// line against boxes grown by a margin that covers the primitive tests' rounding (and twice the
+// tolerance for segments, whose test measures from the line, behind the origin too), so it
+// passes every primitive the node's list would pass; primitives with a non-finite corner are
+// tested every time.
+struct CollisionObject3::RayIndex {
+    struct Box {
+        float lo[3], hi[3];
+    };
+    struct Node {
+        Box box;
+        uint32_t first = 0;  // leaf: items[first, first + count); inner: index of the second child
+        uint32_t count = 0;  // 0 for an inner node, whose first child follows it
+    };
+    std::vector<Node> nodes;
+    std::vector<uint32_t> items;
+    std::vector<uint32_t> always;
+    float scale = 0;  // the largest coordinate magnitude of the boxes
+
+    static constexpr uint32_t leafSize = 4;
+
+    void build(const CollisionObject3& tree, const std::vector<uint32_t>& ids)
+    {
+        std::vector<Box> boxes;
+        std::vector<std::array<float, 3>> centres;
+        boxes.reserve(ids.size());
+        centres.reserve(ids.size());
+        for (uint32_t id : ids) {
+            Vector3 v[3];
+            fetch(*tree.owner, tree.kind, id, v);
+            Box b{{v[0].x, v[0].y, v[0].z}, {v[0].x, v[0].y, v[0].z}};
+            bool finite = true;
+            for (int k = 0; k < corners(tree.kind); ++k)
+                for (size_t a = 0; a < 3; ++a) {
+                    finite = finite && std::isfinite(v[k][a]);
+                    b.lo[a] = std::min(b.lo[a], v[k][a]);
+                    b.hi[a] = std::max(b.hi[a], v[k][a]);
+                }
+            if (!finite) {
+                always.push_back(id);
+                continue;
+            }
+            items.push_back(id);
+            boxes.push_back(b);
+            centres.push_back({b.lo[0] + b.hi[0], b.lo[1] + b.hi[1], b.lo[2] + b.hi[2]});
+            for (size_t a = 0; a < 3; ++a) scale = std::max({scale, std::fabs(b.lo[a]), std::fabs(b.hi[a])});
+        }
+        std::vector<uint32_t> order(items.size());
+        for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+        nodes.reserve(2 * items.size() / leafSize + 1);
+        if (!order.empty()) split(order, boxes, centres, 0, uint32_t(order.size()));
+        std::vector<uint32_t> sorted(items.size());
+        for (size_t k = 0; k < order.size(); ++k) sorted[k] = items[order[k]];
+        items = std::move(sorted);
+    }
+
+    void split(std::vector<uint32_t>& order, const std::vector<Box>& boxes,
+               const std::vector<std::array<float, 3>>& centres, uint32_t begin, uint32_t end)
+    {
+        const size_t at = nodes.size();
+        nodes.emplace_back();
+        Box box = boxes[order[begin]];
+        float cLo[3] = {centres[order[begin]][0], centres[order[begin]][1], centres[order[begin]][2]};
+        float cHi[3] = {cLo[0], cLo[1], cLo[2]};
+        for (uint32_t k = begin; k < end; ++k)
+            for (size_t a = 0; a < 3; ++a) {
+                box.lo[a] = std::min(box.lo[a], boxes[order[k]].lo[a]);
+                box.hi[a] = std::max(box.hi[a], boxes[order[k]].hi[a]);
+                cLo[a] = std::min(cLo[a], centres[order[k]][a]);
+                cHi[a] = std::max(cHi[a], centres[order[k]][a]);
+            }
+        nodes[at].box = box;
+        size_t axis = 0;
+        for (size_t a = 1; a < 3; ++a)
+            if (cHi[a] - cLo[a] > cHi[axis] - cLo[axis]) axis = a;
+        if (end - begin <= leafSize || !(cHi[axis] > cLo[axis])) {
+            nodes[at].first = begin;
+            nodes[at].count = end - begin;
+            return;
+        }
+        const uint32_t mid = begin + (end - begin) / 2;
+        std::nth_element(order.begin() + begin, order.begin() + mid, order.begin() + end,
+                         [&](uint32_t x, uint32_t y) { return centres[x][axis] < centres[y][axis]; });
+        split(order, boxes, centres, begin, mid);
+        nodes[at].first = uint32_t(nodes.size());
+        split(order, boxes, centres, mid, end);
+    }
+
+    // Ids of the primitives whose grown boxes the ray's line meets, in no particular order.
+    template <typename Visit>
+    void walk(const Ray& ray, float grow, Visit&& visit) const
+    {
+        for (uint32_t id : always) visit(id);
+        if (nodes.empty()) return;
+        const Vector3& o = ray.getOrigin();
+        const Vector3& d = ray.getDirection();
+        const float pad = grow + 1e-5f * (scale + std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)}) + 1.0f);
+        float inv[3];
+        bool parallel[3];
+        for (size_t a = 0; a < 3; ++a) {
+            parallel[a] = !(std::fabs(d[a]) > 1e-20f);
+            inv[a] = parallel[a] ? 0.0f : 1.0f / d[a];
+        }
+        const auto meets = [&](const Box& b) {
+            float t0 = -std::numeric_limits<float>::infinity(), t1 = std::numeric_limits<float>::infinity();
+            for (size_t a = 0; a < 3; ++a) {
+                const float lo = b.lo[a] - pad, hi = b.hi[a] + pad;
+                if (parallel[a]) {
+                    if (o[a] < lo || o[a] > hi) return false;
+                    continue;
+                }
+                float s0 = (lo - o[a]) * inv[a], s1 = (hi - o[a]) * inv[a];
+                if (s0 > s1) std::swap(s0, s1);
+                t0 = std::max(t0, s0);
+                t1 = std::min(t1, s1);
+            }
+            return t0 <= t1;
+        };
+        uint32_t stack[64];
+        size_t depth = 0;
+        uint32_t at = 0;
+        while (true) {
+            const Node& node = nodes[at];
+            if (meets(node.box)) {
+                if (node.count) {
+                    for (uint32_t k = node.first; k < node.first + node.count; ++k) visit(items[k]);
+                } else if (depth < 64) {
+                    stack[depth++] = node.first;
+                    at += 1;
+                    continue;
+                } else {
+                    // Deeper than the stack (not with median splits): every item below.
+                    for (uint32_t k = firstItem(at); k < endItem(at); ++k) visit(items[k]);
+                }
+            }
+            if (depth == 0) return;
+            at = stack[--depth];
+        }
+    }
+
+    uint32_t firstItem(uint32_t at) const
+    {
+        while (!nodes[at].count) at += 1;
+        return nodes[at].first;
+    }
+    uint32_t endItem(uint32_t at) const
+    {
+        while (!nodes[at].count) at = nodes[at].first;
+        return nodes[at].first + nodes[at].count;
+    }
+};
+
+CollisionObject3::CollisionObject3(const PickMesh* mesh, int32_t treeKind) : owner(mesh), kind(treeKind) {}
+
+CollisionObject3::~CollisionObject3() = default;
+
+void CollisionObject3::clear()
+{
+    KDTreeBase::clear();
+    rayIndex_.reset();
+}
+
+void CollisionObject3::buildOverAll(int maxDepth, int leafMin)
+{
+    clear();
+    const size_t count = kind == 0 ? owner->lineIndices.size() : owner->triangleIndices.size();
+    const auto stride = static_cast<uint32_t>(step());
+    std::vector<uint32_t> all;
+    all.reserve(count / stride);
+    for (uint32_t i = 0; i + stride <= count; i += stride)
+        all.push_back(i);
+    if (all.size() <= static_cast<size_t>(leafMin)) {
+        bounds = computeBounds(all);
+        splitAxis = longestAxis(bounds);
+        ids = std::move(all);
+        return;
+    }
+    build(all, maxDepth, leafMin);
+    buildRayIndex();
+}
+
+void CollisionObject3::buildRayIndex()
+{
+    // Lists of up to this many are tested in full: the index would save little.
+    constexpr size_t indexFrom = 64;
+    rayIndex_.reset();
+    if (ids.size() > indexFrom) {
+        rayIndex_ = std::make_unique<RayIndex>();
+        rayIndex_->build(*this, ids);
+    }
+    for (KDTreeBase* child : {firstChild.get(), secondChild.get()})
+        if (child) static_cast<CollisionObject3*>(child)->buildRayIndex();
+}
+
+void CollisionObject3::rayPrimitive(uint32_t id, const Ray& ray, float tolerance, std::vector<PrimitiveHit>& hits) const
+{
+    Vector3 v[3];
+    fetch(*owner, kind, id, v);
+    if (kind == 1) {
+        const auto r = VORN::Math::intersects(ray, v[0], v[1], v[2], true, true);
+        if (r.first)
+            hits.push_back({r.second, id});
+    } else {
+        float separation = 0;
+        const RayNearResult r = rayNearSegment3D(ray, tolerance, v[0], v[1], &separation);
+        // The ray parameter of the closest approach plus twice the miss distance, so a
+        // segment passed closely wins over one passed at the edge of the tolerance.
+        if (r.hit)
+            hits.push_back({r.value + separation, id});
+    }
+}
+
 void CollisionObject3::rayNode(const KDTreeBase& node, const Ray& ray, float tolerance,
                                std::vector<PrimitiveHit>& hits) const
 {
@@ -89,21 +304,17 @@ void CollisionObject3::rayNode(const KDTreeBase& node, const Ray& ray, float tol
         grown.m_halfSize += Vector3(tolerance, tolerance, tolerance);
     if (!rayHitAabb(ray, grown, nullptr, nullptr))
         return;
-    for (uint32_t id : node.ids) {
-        Vector3 v[3];
-        fetch(*owner, kind, id, v);
-        if (kind == 1) {
-            const auto r = VORN::Math::intersects(ray, v[0], v[1], v[2], true, true);
-            if (r.first)
-                hits.push_back({r.second, id});
-        } else {
-            float separation = 0;
-            const RayNearResult r = rayNearSegment3D(ray, tolerance, v[0], v[1], &separation);
-            // The ray parameter of the closest approach plus twice the miss distance, so a
-            // segment passed closely wins over one passed at the edge of the tolerance.
-            if (r.hit)
-                hits.push_back({r.value + separation, id});
-        }
+    const RayIndex* index = static_cast<const CollisionObject3&>(node).rayIndex_.get();
+    if (index) {
+        // The node's hits in the order of its (ascending) list.
+        const size_t before = hits.size();
+        index->walk(ray, kind == 0 ? 2 * tolerance : 0.0f,
+                    [&](uint32_t id) { rayPrimitive(id, ray, tolerance, hits); });
+        std::sort(hits.begin() + std::ptrdiff_t(before), hits.end(),
+                  [](const PrimitiveHit& a, const PrimitiveHit& b) { return a.id < b.id; });
+    } else {
+        for (uint32_t id : node.ids)
+            rayPrimitive(id, ray, tolerance, hits);
     }
     if (node.firstChild)
         rayNode(*node.firstChild, ray, tolerance, hits);
@@ -281,16 +492,10 @@ std::shared_ptr<PickMesh> buildPickMesh(const Vector3Array* positions, const Ind
     };
     copyValid(lineIndices, mesh->lineIndices, 2, 0, lineCount);
     copyValid(triangleIndices, mesh->triangleIndices, 3, faceBase, faceCount);
-    auto ids = [](size_t count, uint32_t step) {
-        std::vector<uint32_t> v;
-        for (uint32_t i = 0; i + step <= count; i += step)
-            v.push_back(i);
-        return v;
-    };
     if (!mesh->lineIndices.empty() && n)
-        mesh->lineTree.build(ids(mesh->lineIndices.size(), 2), 5, 32);
+        mesh->lineTree.buildOverAll(5, 32);
     if (!mesh->triangleIndices.empty() && n)
-        mesh->triangleTree.build(ids(mesh->triangleIndices.size(), 3), 5, 32);
+        mesh->triangleTree.buildOverAll(5, 32);
     return mesh;
 }
 

@@ -49,7 +49,18 @@ struct PrimitiveHit {
 // 3, 6, ...). Vertices are local to the record's scene node.
 class CollisionObject3 : public KDTreeBase {
 public:
-    CollisionObject3(const PickMesh* mesh, int32_t treeKind) : owner(mesh), kind(treeKind) {}
+    CollisionObject3(const PickMesh* mesh, int32_t treeKind);
+    ~CollisionObject3() override;
+
+    void clear() override;
+    // Builds the tree over every primitive of the owner's index list (kind's step apart). Up to
+    // leafMin primitives make one leaf, which is filled directly: the same node build would
+    // make, without its passes over the list.
+    void buildOverAll(int maxDepth, int leafMin);
+    // After build: gives every node of the tree that keeps many ids a finer index over them
+    // (a hierarchy of primitive boxes) that ray queries walk instead of the node's whole list.
+    // The hits and their order stay those of the list.
+    void buildRayIndex();
 
     int32_t step() const { return kind == 0 ? 2 : 3; }
     // Appends the hits of the mesh and sorts all hits by distance; true when any were added.
@@ -75,6 +86,10 @@ private:
                      bool root) const;
     bool primitiveCrosses(uint32_t id, const VORN::Plane planes[6]) const;
     bool primitiveInside(uint32_t id, const VORN::Plane planes[6]) const;
+    void rayPrimitive(uint32_t id, const VORN::Ray& ray, float tolerance, std::vector<PrimitiveHit>& hits) const;
+
+    struct RayIndex;
+    std::unique_ptr<RayIndex> rayIndex_;
 };
 
 // One published state of a pick mesh.

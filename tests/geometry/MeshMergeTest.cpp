@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
 #include <string>
 
@@ -352,4 +353,91 @@ TEST(MeshMerge, FrameHoleMatchesShapely)
     ASSERT_EQ(mesh.polygons->size(), 1u);
     EXPECT_NEAR(polygonArea(mesh, (*mesh.polygons)[0]), answers[0][0], 1e-5);
     EXPECT_EQ(double((*mesh.polygons)[0].loops.size() - 1), answers[0][1]);
+}
+
+namespace {
+
+// The grouping as a scan of every later polygon for each group in turn: the oracle of the
+// hashed grouping (planes taken as the merges take them, from already normalled polygons).
+std::vector<CoplanarGroup> scanCoplanarGroups(const FastArray<PolygonData>& polys, const FastArray<Vector3>& positions,
+                                              float c)
+{
+    struct Record {
+        int polygon;
+        Vector3 n;
+        float d;
+    };
+    const auto coplanar = [c](const Vector3& np, float dp, const Vector3& nq, float dq) {
+        if (std::fabs(std::fabs(dp) - std::fabs(dq)) > 1e-4f) return false;
+        const float dot = np.dotProduct(nq);
+        if (dot > c) return std::fabs(dp - dq) <= 1e-4f;
+        if (dot < -c) return std::fabs(dp + dq) <= 1e-4f;
+        return false;
+    };
+    std::vector<Record> records;
+    for (size_t k = 0; k < polys.size(); ++k) {
+        const PolygonData& poly = polys[k];
+        if (poly.loops.empty() || poly.loops[0].empty()) continue;
+        records.push_back({int(k), poly.normal, -poly.normal.dotProduct(positions[size_t(poly.loops[0][0])])});
+    }
+    std::vector<CoplanarGroup> groups;
+    std::vector<bool> grouped(records.size(), false);
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (grouped[i]) continue;
+        grouped[i] = true;
+        CoplanarGroup g{records[i].n, records[i].d, {records[i].polygon}};
+        for (size_t j = i + 1; j < records.size(); ++j)
+            if (!grouped[j] && coplanar(g.n, g.d, records[j].n, records[j].d)) {
+                grouped[j] = true;
+                g.members.push_back(records[j].polygon);
+            }
+        groups.push_back(std::move(g));
+    }
+    return groups;
+}
+
+}  // namespace
+
+TEST(MeshMerge, HashedGroupingMatchesTheScanOfEveryGroup)
+{
+    // Triangles in a few families of planes: offsets on and around the hash's cell borders
+    // (multiples of 1e-3), within and beyond the 1e-4 tolerance of one another, normals within
+    // and beyond both merges' cosines, either way round, planes through the origin (d near 0
+    // of either sign), and chains where a later polygon matches a later group only.
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<float> unit(0, 1), tilt(-0.2f, 0.2f), offset(-1.5e-4f, 1.5e-4f);
+    for (int round = 0; round < 10; ++round) {
+        MoveableMesh mesh;
+        for (int k = 0; k < 1500; ++k) {
+            Vector3 n = Vector3(0, 1, 0);
+            if (unit(rng) < 0.5f) n = Vector3(tilt(rng), 1, tilt(rng)).normalisedCopy();
+            if (unit(rng) < 0.3f) n = Vector3(1, tilt(rng), 0).normalisedCopy();
+            const float d = 1e-3f * float(rng() % 7) + (unit(rng) < 0.7f ? offset(rng) : 0.0f) +
+                            (unit(rng) < 0.2f ? 2.5f : 0.0f);
+            // Three points of the plane n.x = d around a random spot, wound either way.
+            const Vector3 u = n.perpendicular(), v = n.crossProduct(u);
+            const Vector3 centre = n * d + u * (unit(rng) * 4) + v * (unit(rng) * 4);
+            const int b = int(mesh.positions->size());
+            mesh.positions->push_back(centre);
+            mesh.positions->push_back(centre + u);
+            mesh.positions->push_back(centre + v);
+            PolygonData poly;
+            poly.loops.push_back(unit(rng) < 0.5f ? FastArray<int>{b, b + 1, b + 2} : FastArray<int>{b, b + 2, b + 1});
+            mesh.polygons->push_back(std::move(poly));
+        }
+        for (float c : {0.99f, 0.9912735f}) {
+            FastArray<PolygonData> polys = *mesh.polygons;
+            const std::vector<CoplanarGroup> groups = groupCoplanar(polys, *mesh.positions, 0, c);
+            const std::vector<CoplanarGroup> expected = scanCoplanarGroups(polys, *mesh.positions, c);
+            ASSERT_EQ(groups.size(), expected.size());
+            size_t shared = 0;
+            for (size_t g = 0; g < groups.size(); ++g) {
+                EXPECT_EQ(groups[g].members, expected[g].members) << round << " " << g;
+                EXPECT_EQ(groups[g].d, expected[g].d);
+                shared += groups[g].members.size() > 1 ? 1 : 0;
+            }
+            EXPECT_GT(shared, 5u);
+            EXPECT_GT(groups.size(), 20u);
+        }
+    }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "MeshFixtures.h"
 
@@ -147,6 +149,79 @@ TEST(MoveableMesh, WeldMergesWithinTenthOfMillimetreKeepingEarlierIndex)
         EXPECT_EQ((*mesh.polygons)[1].loops[0][0], c.welded ? 1 : 3);
         EXPECT_EQ(mesh.edges->empty(), c.welded);
         EXPECT_EQ((*mesh.polygons)[1].triangles.empty(), c.welded);
+    }
+}
+
+namespace {
+
+// The weld as a scan of every representative in order: the oracle of the hashed weld. Returns
+// the target of each position (-1: a representative).
+std::vector<int> scanWeldTargets(const MoveableMesh::Positions& p)
+{
+    std::vector<int> representatives;
+    std::vector<int> target(p.size(), -1);
+    for (size_t i = 0; i < p.size(); ++i) {
+        for (int r : representatives) {
+            const Vector3& q = p[size_t(r)];
+            if (std::fabs(q.x - p[i].x) <= 1e-4f && std::fabs(q.y - p[i].y) <= 1e-4f &&
+                std::fabs(q.z - p[i].z) <= 1e-4f) {
+                target[i] = r;
+                break;
+            }
+        }
+        if (target[i] < 0) representatives.push_back(int(i));
+    }
+    return target;
+}
+
+}  // namespace
+
+TEST(MoveableMesh, HashedWeldJoinsTheRepresentativesAScanJoins)
+{
+    // Clusters of points closer and farther than the tolerance, on and across the hash's cell
+    // borders (multiples of 2.5e-4) and around zero, chains (a within tolerance of b, b of c,
+    // not a of c), far coordinates where floats are coarser than the tolerance, and non-finite
+    // ones.
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> coord(-0.01f, 0.01f), jitter(-1.6e-4f, 1.6e-4f), unit(0, 1);
+    std::uniform_int_distribution<int> cellBorder(-40, 40);
+    for (int round = 0; round < 20; ++round) {
+        MoveableMesh mesh;
+        auto& p = *mesh.positions;
+        const int n = 3000;
+        for (int i = 0; i < n; ++i) {
+            const float pick = unit(rng);
+            Vector3 v;
+            if (p.empty() || pick < 0.2f) {
+                v = Vector3(coord(rng), coord(rng), coord(rng));
+            } else if (pick < 0.6f) {
+                v = p[size_t(rng() % p.size())] + Vector3(jitter(rng), jitter(rng), jitter(rng));
+            } else if (pick < 0.8f) {
+                v = Vector3(2.5e-4f * float(cellBorder(rng)), 1e-4f * float(cellBorder(rng)), 0) +
+                    Vector3(jitter(rng), 0, 0) * (unit(rng) < 0.5f ? 0.0f : 1.0f);
+            } else if (pick < 0.95f) {
+                v = Vector3(1e6f + float(rng() % 4) * 0.0625f, -3e7f, 1e12f * float(rng() % 2));
+            } else {
+                const float odd[] = {NAN, INFINITY, -INFINITY, 3e38f};
+                v = Vector3(odd[rng() % 4], 0, odd[rng() % 4]);
+            }
+            p.push_back(v);
+        }
+        for (int i = 0; i + 2 < n; i += 3) addPolygon(mesh, {{i, i + 1, i + 2}});
+        const std::vector<int> target = scanWeldTargets(p);
+        std::vector<std::vector<int>> expected;
+        for (const PolygonData& poly : *mesh.polygons) {
+            std::vector<int> loop;
+            for (int i : poly.loops[0]) loop.push_back(target[size_t(i)] >= 0 ? target[size_t(i)] : i);
+            expected.push_back(loop);
+        }
+        mesh.weldVertices();
+        size_t welded = 0;
+        for (size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(toVector((*mesh.polygons)[k].loops[0]), expected[k]) << round << " " << k;
+            for (size_t c = 0; c < 3; ++c) welded += expected[k][c] != int(3 * k + c) ? 1 : 0;
+        }
+        EXPECT_GT(welded, size_t(n / 4));
     }
 }
 

@@ -325,6 +325,25 @@ TEST(SingleLine, EdgeOfTessellatedSegment)
     EXPECT_EQ(line.edgeOfTessellatedSegment(46, 24), 2);
     EXPECT_EQ(line.edgeOfTessellatedSegment(47, 24), 3);
     EXPECT_EQ(line.edgeOfTessellatedSegment(100, 24), 3);
+
+    // The table of all segments in one walk says what each single look-up says: open and
+    // closed lines, arcs on some vertices (the first one's counting only when closed), counts
+    // past the end.
+    for (bool closed : {true, false})
+        for (int arcs : {0b0000, 0b1111, 0b0101, 0b1010, 0b0001}) {
+            SingleLine mixed;
+            for (int v = 0; v < 4; ++v)
+                mixed.addPoint({float(v % 2 ? 2 : 0) + float(v), 0, float(v / 2 * 2)}, (arcs >> v) & 1 ? -0.5f : 0.0f);
+            mixed.closed = closed;
+            mixed.buildArcCaches();
+            for (int segments : {12, 24}) {
+                const int count = mixed.getTessellatedPointCount(segments) + 3;
+                const std::vector<int> table = mixed.edgesOfTessellatedSegments(count, segments);
+                ASSERT_EQ(table.size(), size_t(count));
+                for (int k = 0; k < count; ++k)
+                    EXPECT_EQ(table[size_t(k)], mixed.edgeOfTessellatedSegment(k, segments)) << closed << arcs << " " << k;
+            }
+        }
 }
 
 TEST(SingleLine, CopiesTakeOnlyValidCaches)

@@ -196,6 +196,107 @@ TEST(CollisionObject3, RayQueriesMatchBruteForce)
     }
 }
 
+// The ray query as it was before large nodes got their own index: every id of every node whose
+// box the ray meets, node by node, then a sort by distance. The oracle of the indexed query.
+void listRayNode(const CollisionObject3& node, const Ray& ray, float tolerance, std::vector<PrimitiveHit>& hits)
+{
+    VORN::Aabb grown = node.bounds;
+    if (node.kind == 0 && grown.isFinite())
+        grown.m_halfSize += Vector3(tolerance, tolerance, tolerance);
+    if (!rayHitAabb(ray, grown, nullptr, nullptr))
+        return;
+    for (uint32_t id : node.ids) {
+        Vector3 v[3];
+        if (node.kind == 1) {
+            fetchTriangle(*node.owner, id, v);
+            const auto r = VORN::Math::intersects(ray, v[0], v[1], v[2], true, true);
+            if (r.first)
+                hits.push_back({r.second, id});
+        } else {
+            fetchSegment(*node.owner, id, v);
+            float separation = 0;
+            const RayNearResult r = rayNearSegment3D(ray, tolerance, v[0], v[1], &separation);
+            if (r.hit)
+                hits.push_back({r.value + separation, id});
+        }
+    }
+    for (const auto* child : {node.firstChild.get(), node.secondChild.get()})
+        if (child)
+            listRayNode(static_cast<const CollisionObject3&>(*child), ray, tolerance, hits);
+}
+
+std::vector<PrimitiveHit> listRay(const CollisionObject3& tree, const Ray& ray, float tolerance)
+{
+    std::vector<PrimitiveHit> hits;
+    hits.reserve(127);
+    listRayNode(tree, ray, tolerance, hits);
+    std::sort(hits.begin(), hits.end(),
+              [](const PrimitiveHit& a, const PrimitiveHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+TEST(CollisionObject3, IndexedRayQueriesGiveTheListsHitsInTheirOrder)
+{
+    // Dense meshes (large leaves and many straddling primitives, so most nodes are indexed),
+    // rays from outside and from inside the cloud (segments behind the origin count), along the
+    // axes and oblique, with small and large tolerances; shared corners make equal distances.
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> u(-12, 12), unit(-1, 1);
+    for (int round = 0; round < 3; ++round) {
+        RandomMesh r = randomMesh(rng, 6000, 10);
+        // Fans around shared corners: rays through a corner hit several triangles at one distance.
+        for (int f = 0; f < 200; ++f) {
+            const Vector3 c(u(rng), u(rng), u(rng));
+            const auto base = static_cast<int32_t>(r.positions.size());
+            r.positions.push_back(c);
+            for (int k = 0; k < 6; ++k) {
+                const float a = float(k) * 1.0471976f;
+                r.positions.push_back(c + Vector3(std::cos(a), std::sin(a), 0.1f * unit(rng)));
+            }
+            for (int k = 0; k < 6; ++k) {
+                r.triangles.push_back(base);
+                r.triangles.push_back(base + 1 + k);
+                r.triangles.push_back(base + 1 + (k + 1) % 6);
+                r.lines.push_back(base);
+                r.lines.push_back(base + 1 + k);
+            }
+        }
+        const auto mesh = buildPickMesh(&r.positions, &r.lines, &r.triangles);
+        size_t withHits = 0, ties = 0;
+        for (int q = 0; q < 300; ++q) {
+            Vector3 origin(u(rng), u(rng), q % 3 == 0 ? u(rng) : 30.0f);
+            Vector3 direction(unit(rng), unit(rng), -1);
+            if (q % 5 == 0) direction = Vector3(0, 0, -1);
+            if (q % 7 == 0) direction = Vector3(1, 0, 0);
+            if (q % 11 == 0) {
+                // Straight down through a fan's centre.
+                const size_t fan = size_t(q) % 200;
+                origin = r.positions[size_t(3 * 6000 + 7 * fan)] + Vector3(0, 0, 30);
+                direction = Vector3(0, 0, -1);
+            }
+            const Ray ray(origin, direction.normalisedCopy());
+            for (const CollisionObject3* tree : {&mesh->lineTree, &mesh->triangleTree}) {
+                for (float tolerance : {0.0f, 0.05f, 1.5f}) {
+                    if (tree->kind == 1 && tolerance > 0)
+                        continue;
+                    std::vector<PrimitiveHit> hits;
+                    tree->queryRay(ray, tolerance, hits, nullptr, 0.0f);
+                    const auto expected = listRay(*tree, ray, tolerance);
+                    ASSERT_EQ(hits.size(), expected.size());
+                    for (size_t k = 0; k < hits.size(); ++k) {
+                        EXPECT_EQ(hits[k].id, expected[k].id);
+                        EXPECT_EQ(hits[k].distance, expected[k].distance);
+                        ties += k > 0 && hits[k].distance == hits[k - 1].distance ? 1 : 0;
+                    }
+                    withHits += hits.empty() ? 0 : 1;
+                }
+            }
+        }
+        EXPECT_GT(withHits, 300u);
+        EXPECT_GT(ties, 0u);
+    }
+}
+
 TEST(CollisionObject3, FrustumQueriesMatchBruteForce)
 {
     std::mt19937 rng(9);

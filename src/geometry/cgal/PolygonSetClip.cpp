@@ -8,6 +8,8 @@
 
 #include <exception>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace zel::cgal {
 
@@ -50,29 +52,56 @@ RingD toRing(const Polygon& poly)
     return ring;
 }
 
+void applyStep(PolygonSet& set, ClipOp op, const Polygon& poly)
+{
+    switch (op) {
+    case ClipOp::Join: set.join(poly); break;
+    case ClipOp::Subtract: set.difference(poly); break;
+    case ClipOp::Intersect: set.intersection(poly); break;
+    }
+}
+
 }  // namespace
 
 int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHolesD>& out)
 {
     int skipped = 0;
+    // The steps work on the set itself. A step that throws may leave it half changed, so the
+    // set is then rebuilt from the last saved state (empty at first) by replaying the steps
+    // applied since, and that state is saved once more; a sequence without failures never
+    // copies the set.
     PolygonSet set;
+    PolygonSet saved;
+    std::vector<std::pair<ClipOp, Polygon>> sinceSaved;
     for (const ClipStep& step : steps) {
         Polygon poly;
         if (!makePolygon(step.ring, poly)) {
             ++skipped;
             continue;
         }
-        // Work on a copy so that a throwing operation leaves the set as it was.
         try {
-            PolygonSet next = set;
-            switch (step.op) {
-            case ClipOp::Join: next.join(poly); break;
-            case ClipOp::Subtract: next.difference(poly); break;
-            case ClipOp::Intersect: next.intersection(poly); break;
-            }
-            set = std::move(next);
+            applyStep(set, step.op, poly);
+            sinceSaved.emplace_back(step.op, std::move(poly));
         } catch (const std::exception&) {
             ++skipped;
+            // The steps applied since went through before; one that fails now all the same is
+            // left out too, and the replay starts over without it.
+            for (bool replayed = false; !replayed;) {
+                replayed = true;
+                set = saved;
+                for (size_t k = 0; k < sinceSaved.size(); ++k) {
+                    try {
+                        applyStep(set, sinceSaved[k].first, sinceSaved[k].second);
+                    } catch (const std::exception&) {
+                        ++skipped;
+                        sinceSaved.erase(sinceSaved.begin() + std::ptrdiff_t(k));
+                        replayed = false;
+                        break;
+                    }
+                }
+            }
+            sinceSaved.clear();
+            saved = set;
         }
     }
     try {

@@ -5,7 +5,8 @@
 #include <CGAL/Polygon_2_algorithms.h>
 
 #include <algorithm>
-#include <numeric>
+#include <cmath>
+#include <vector>
 
 namespace zel::cgal {
 
@@ -21,42 +22,93 @@ bool isSimpleRing(const RingD& ring)
     std::vector<Point> pts;
     pts.reserve(n);
     for (const PointD& p : ring) pts.emplace_back(p.x, p.y);
+    const auto sweep = [&] { return CGAL::is_simple_2(pts.begin(), pts.end(), Kernel()); };
     struct Edge {
         double minX, maxX, minY, maxY;
     };
     std::vector<Edge> edges(n);
+    double x0 = ring[0].x, x1 = x0, y0 = ring[0].y, y1 = y0;
     for (size_t i = 0; i < n; ++i) {
         const PointD& a = ring[i];
         const PointD& b = ring[(i + 1) % n];
         edges[i] = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+        x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
     }
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return edges[a].minX < edges[b].minX; });
-    // Outlines with long edges across many others (spiky rings) make the pair scan quadratic;
-    // past a budget CGAL's sweep, which is slower on ordinary outlines, takes over.
-    size_t budget = 16 * n;
-    for (size_t k = 0; k < n; ++k) {
-        const size_t i = order[k];
-        for (size_t m = k + 1; m < n && edges[order[m]].minX <= edges[i].maxX; ++m) {
-            if (--budget == 0) return CGAL::is_simple_2(pts.begin(), pts.end(), Kernel());
-            const size_t j = order[m];
-            if (edges[j].minY > edges[i].maxY || edges[j].maxY < edges[i].minY) continue;
-            const bool iBeforeJ = (i + 1) % n == j;
-            const bool jBeforeI = (j + 1) % n == i;
-            if (iBeforeJ || jBeforeI) {
-                // Adjacent: they may only share the common point, so they must not fold back
-                // onto each other. (A triangle's three edges are all adjacent.)
-                const size_t first = iBeforeJ ? i : j;
-                const Point& a = pts[first];
-                const Point& v = pts[(first + 1) % n];
-                const Point& c = pts[(first + 2) % n];
-                if (CGAL::orientation(a, v, c) == CGAL::COLLINEAR && CGAL::angle(a, v, c) == CGAL::ACUTE) return false;
-                continue;
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return sweep();
+
+    // Pairs of edges whose boxes meet are found through a grid of about n cells over the ring's
+    // box; a pair is tested in the one cell holding the low corner of the boxes' overlap. Rings
+    // where that would visit too many pairs (long edges across many others) go to CGAL's sweep
+    // at once, which is slower on ordinary outlines: the count is known before any test.
+    const size_t side = size_t(std::ceil(std::sqrt(double(n))));
+    const size_t columns = x1 > x0 ? side : 1, rows = y1 > y0 ? side : 1;
+    const double toColumn = x1 > x0 ? double(columns) / (x1 - x0) : 0;
+    const double toRow = y1 > y0 ? double(rows) / (y1 - y0) : 0;
+    const auto column = [&](double x) { return std::min(columns - 1, size_t((x - x0) * toColumn)); };
+    const auto row = [&](double y) { return std::min(rows - 1, size_t((y - y0) * toRow)); };
+    // A pair costs a box test and mostly no more; CGAL's sweep costs some hundred pair tests per
+    // edge on such rings.
+    const size_t budget = 16 * n, pairBudget = 128 * n;
+    std::vector<size_t> start(columns * rows + 1, 0);
+    // The low cell of each edge's box: the low corner of two boxes' overlap lies in the cell of
+    // the larger low column and the larger low row (the cell maps only grow with x and y).
+    std::vector<size_t> lowColumn(n), lowRow(n);
+    size_t entries = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Edge& e = edges[i];
+        const size_t c0 = column(e.minX), c1 = column(e.maxX), r0 = row(e.minY), r1 = row(e.maxY);
+        lowColumn[i] = c0;
+        lowRow[i] = r0;
+        entries += (c1 - c0 + 1) * (r1 - r0 + 1);
+        if (entries > budget) return sweep();
+        for (size_t r = r0; r <= r1; ++r)
+            for (size_t c = c0; c <= c1; ++c) ++start[r * columns + c + 1];
+    }
+    size_t pairs = 0;
+    for (size_t k = 1; k < start.size(); ++k) {
+        const size_t count = start[k];
+        pairs += count * (count - 1) / 2;
+        start[k] += start[k - 1];
+    }
+    if (pairs > pairBudget) return sweep();
+    std::vector<size_t> cellEdges(entries);
+    {
+        std::vector<size_t> fill(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < n; ++i) {
+            const Edge& e = edges[i];
+            const size_t c0 = column(e.minX), c1 = column(e.maxX), r0 = row(e.minY), r1 = row(e.maxY);
+            for (size_t r = r0; r <= r1; ++r)
+                for (size_t c = c0; c <= c1; ++c) cellEdges[fill[r * columns + c]++] = i;
+        }
+    }
+    for (size_t cell = 0; cell + 1 < start.size(); ++cell) {
+        const size_t cellRow = cell / columns, cellColumn = cell % columns;
+        for (size_t a = start[cell]; a < start[cell + 1]; ++a) {
+            const size_t i = cellEdges[a];
+            for (size_t b = a + 1; b < start[cell + 1]; ++b) {
+                const size_t j = cellEdges[b];
+                if (std::max(lowColumn[i], lowColumn[j]) != cellColumn || std::max(lowRow[i], lowRow[j]) != cellRow)
+                    continue;
+                if (edges[j].minX > edges[i].maxX || edges[j].maxX < edges[i].minX || edges[j].minY > edges[i].maxY ||
+                    edges[j].maxY < edges[i].minY)
+                    continue;
+                const bool iBeforeJ = (i + 1) % n == j;
+                const bool jBeforeI = (j + 1) % n == i;
+                if (iBeforeJ || jBeforeI) {
+                    // Adjacent: they may only share the common point, so they must not fold
+                    // back onto each other. (A triangle's three edges are all adjacent.)
+                    const size_t first = iBeforeJ ? i : j;
+                    const Point& p = pts[first];
+                    const Point& v = pts[(first + 1) % n];
+                    const Point& q = pts[(first + 2) % n];
+                    if (CGAL::orientation(p, v, q) == CGAL::COLLINEAR && CGAL::angle(p, v, q) == CGAL::ACUTE)
+                        return false;
+                    continue;
+                }
+                const Kernel::Segment_2 si(pts[i], pts[(i + 1) % n]);
+                const Kernel::Segment_2 sj(pts[j], pts[(j + 1) % n]);
+                if (CGAL::do_intersect(si, sj)) return false;
             }
-            const Kernel::Segment_2 si(pts[i], pts[(i + 1) % n]);
-            const Kernel::Segment_2 sj(pts[j], pts[(j + 1) % n]);
-            if (CGAL::do_intersect(si, sj)) return false;
         }
     }
     return true;

@@ -8,7 +8,8 @@ namespace zel::cgal {
 
 // No two non-adjacent edges meet, and adjacent edges share only their common point. The ring
 // must be free of repeated consecutive points. Near-linear for outlines whose edges are short
-// against their extent (a scan over the edges' x ranges), n log n at worst.
+// against their extent (a grid over the ring's box), n log n at worst (CGAL's sweep, taken at
+// once when the grid would visit too many pairs).
 bool isSimpleRing(const RingD& ring);
 
 // All points on one line (or fewer than three): the ring encloses nothing.

@@ -79,3 +79,43 @@ TEST(RingChecksTest, AgreesWithCgalOnRandomRings)
     EXPECT_GT(simple, 800);
     EXPECT_GT(notSimple, 800);
 }
+
+TEST(RingChecksTest, AgreesWithCgalOnLargeRings)
+{
+    // Large rings through the grid (short edges, jagged stars), rings with a few long edges
+    // across the grid, and rings past the grid's budget (long spikes everywhere), each also with
+    // one point moved so that the ring crosses or touches itself somewhere.
+    std::mt19937 rng(57);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int simple = 0, notSimple = 0;
+    for (int i = 0; i < 48; ++i) {
+        const int n = 200 + 61 * i;
+        const int kind = i % 3;
+        RingD ring;
+        for (int k = 0; k < n; ++k) {
+            const double a = (k + 0.5) * 6.283185307179586 / n;
+            double r = kind == 0 ? 8 + 2 * unit(rng) : kind == 1 ? 9 + 0.01 * unit(rng) : (k % 2 ? 1 : 10) + unit(rng);
+            if (kind == 1 && k % (n / 4) == 0) r = 2;  // a few long edges
+            ring.push_back({double(float(r * std::cos(a))), double(float(r * std::sin(a)))});
+        }
+        EXPECT_EQ(isSimpleRing(ring), cgalSimple(ring)) << "ring " << i;
+        (cgalSimple(ring) ? simple : notSimple)++;
+        // Move a point onto or across its neighbours' edges, or onto another point.
+        RingD broken = ring;
+        const size_t at = size_t(rng() % size_t(n));
+        switch (i % 4) {
+        case 0: broken[at] = broken[(at + size_t(n) / 2) % size_t(n)]; break;
+        case 1: broken[at] = {-broken[at].x * 0.5, -broken[at].y * 0.5}; break;
+        case 2: broken[at] = broken[(at + 2) % size_t(n)]; break;
+        default: {
+            const PointD& a = broken[(at + 2) % size_t(n)];
+            const PointD& b = broken[(at + 3) % size_t(n)];
+            broken[at] = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+        }
+        }
+        EXPECT_EQ(isSimpleRing(broken), cgalSimple(broken)) << "broken ring " << i;
+        (cgalSimple(broken) ? simple : notSimple)++;
+    }
+    EXPECT_GT(simple, 20);
+    EXPECT_GT(notSimple, 30);
+}
