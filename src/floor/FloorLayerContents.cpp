@@ -10,6 +10,7 @@
 #include "frame/ThreadTaskBase.h"
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
+#include "model/DeferredDisplayState.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectFactory.h"
 #include "recognition/BPCSearch.h"
@@ -160,7 +161,12 @@ void FloorLayer::loadContents(Loader& l, int32_t v)
         std::lock_guard<VORN::LightweightMutex> lock(childLock);
         before = children.size();
     }
-    loadMembers(l, v);
+    {
+        // The members' query flags and visibility are set once for the whole floor below
+        // (ghosting and marking walk every member), not as each member and part is placed.
+        DeferredDisplayState once(*this);
+        loadMembers(l, v);
+    }
     std::vector<std::shared_ptr<BaseObject>> read = getChildren();
     read.erase(read.begin(), read.begin() + std::ptrdiff_t(std::min(before, read.size())));
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "model/DeferredDisplayState.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectLists.h"
 #include "model/SceneNodePool.h"
@@ -110,7 +111,10 @@ void BaseObject::addChild(const std::shared_ptr<BaseObject>& child)
     child->setRemoved(false, true, false);
     // A child made on a worker and placed here by the application thread is this thread's now.
     child->publish();
-    child->updateQueryFlags(false);
+    // Inside a floor being read, its display state is set once for the floor afterwards.
+    const bool deferred = DeferredDisplayState::defer(child);
+    if (!deferred)
+        child->updateQueryFlags(false);
     if (node && child->node) {
         if (VORN::Node* parent = child->node->getParent())
             parent->removeChild(child->node);
@@ -118,7 +122,8 @@ void BaseObject::addChild(const std::shared_ptr<BaseObject>& child)
         child->node->getCreator()->notifyStaticDirty(child->node);
         requestRedraw();
     }
-    child->updateVisibility();
+    if (!deferred)
+        child->updateVisibility();
 }
 
 void BaseObject::removeChild(BaseObject* child, bool tellLink)

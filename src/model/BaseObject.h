@@ -302,10 +302,11 @@ private:
     void applyGhosted(bool value, bool recursive);
     // Query flags of this object and its subtree, given the highest query root above it.
     void updateQueryFlagsBelow(const BaseObject* rootAbove);
-    // Guarded by the object lists' lock: reachable by the refresh pass, and the positions in
-    // the refresh queue, the new-objects list and the all-objects list (-1: absent), which make
-    // removal constant-time.
-    bool published_ = false;
+    // Reachable by the refresh pass: set once, on the application thread, without the lists'
+    // lock (making objects must not meet on it); read by the pass under that lock.
+    std::atomic<bool> published_{false};
+    // Guarded by the object lists' locks: the positions in the refresh queue, the new-objects
+    // list and the all-objects list (-1: absent), which make removal constant-time.
     int64_t listIndex_[3] = {-1, -1, -1};
     // The shard of the new-objects and all-objects lists this object sits in (fixed when it is
     // made, by the making thread), and whether it is in the refresh queue or the mesh-pending

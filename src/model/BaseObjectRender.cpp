@@ -30,8 +30,12 @@ uint32_t layerBit(int32_t layerIndex) { return 1u << ((static_cast<uint32_t>(lay
 DynamicRenderable* makeRenderable(VORN::SceneNode* node, uint8_t queue)
 {
     VORN::SceneManager* manager = node->getCreator();
-    auto* r = static_cast<DynamicRenderable*>(manager->createMovableObject(
-        DynamicRenderableFactory::FACTORY_TYPE_NAME, manager->_getEntityMemoryManager(VORN::SCENE_DYNAMIC)));
+    VORN::ObjectMemoryManager* memory = manager->_getEntityMemoryManager(VORN::SCENE_DYNAMIC);
+    // The model scene's factory is known: no look-up by type name for each renderable.
+    VORN::MovableObjectFactory* factory = manager == modelScene() ? modelRenderableFactory() : nullptr;
+    auto* r = static_cast<DynamicRenderable*>(
+        factory ? manager->createMovableObject(factory, memory)
+                : manager->createMovableObject(DynamicRenderableFactory::FACTORY_TYPE_NAME, memory));
     r->setRenderQueueGroup(queue);
     node->attachObject(r);
     return r;

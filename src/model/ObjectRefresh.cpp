@@ -135,12 +135,15 @@ void ObjectLists::unregisterObject(BaseObject* object)
             remove(1, object);
         remove(2, object);
     }
+    // Looked at before it is changed: a compare-exchange would take the shared word's cache line
+    // from every thread dropping objects, even when it names another object.
     BaseObject* expected = object;
-    checkMarkTarget.compare_exchange_strong(expected, nullptr);
+    if (checkMarkTarget.load(std::memory_order_relaxed) == object)
+        checkMarkTarget.compare_exchange_strong(expected, nullptr);
 }
 
-bool ObjectLists::published(const BaseObject* object) { return object->published_; }
-void ObjectLists::markPublished(BaseObject* object) { object->published_ = true; }
+bool ObjectLists::published(const BaseObject* object) { return object->published_.load(std::memory_order_acquire); }
+void ObjectLists::markPublished(BaseObject* object) { object->published_.store(true, std::memory_order_release); }
 bool ObjectLists::listed(const BaseObject* object, int list) { return object->listIndex_[list] >= 0; }
 // Release: what the lock holder did with the object comes before its destructor, which may
 // read the mark without the lock.
@@ -227,9 +230,8 @@ void BaseObject::publish()
     // application thread takes it over and queues it (queueObjectRefresh publishes it then).
     if (!onApplicationThread())
         return;
-    ObjectLists& l = ObjectLists::get();
-    ObjectListsLock guard(l);
-    published_ = true;
+    // Release: the pass that sees the mark also sees the finished shared ownership.
+    published_.store(true, std::memory_order_release);
 }
 
 void BaseObject::setMeshPending(bool value)
@@ -311,7 +313,7 @@ std::vector<std::shared_ptr<BaseObject>> BaseObject::collectPickableObjects()
     });
     std::sort(ready.begin(), ready.end(), std::less<const BaseObject*>());
     for (BaseObject* o : ready) {
-        if (!o->published_ || !o->isDisplayed() || !o->isShownInHierarchy() || o->isRemoved())
+        if (!ObjectLists::published(o) || !o->isDisplayed() || !o->isShownInHierarchy() || o->isRemoved())
             continue;
         if (auto shared = o->weak_from_this().lock())
             out.push_back(std::move(shared));

@@ -24,6 +24,7 @@ std::vector<VORN::SceneNode*> nodePool;  // application thread only
 std::mutex deferredMutex;
 std::vector<DeferredRelease> deferred;
 DynamicRenderableFactory renderableFactory;
+std::atomic<VORN::MovableObjectFactory*> registeredRenderableFactory{nullptr};
 
 }  // namespace
 
@@ -32,10 +33,15 @@ void setModelScene(VORN::SceneManager* manager)
     scene.store(manager);
     applicationThread.store(std::this_thread::get_id());
     nodePool.clear();
-    if (VORN::Root* root = VORN::Root::getSingletonPtr())
+    registeredRenderableFactory.store(nullptr);
+    if (VORN::Root* root = VORN::Root::getSingletonPtr()) {
         if (!root->hasMovableObjectFactory(DynamicRenderableFactory::FACTORY_TYPE_NAME))
             root->addMovableObjectFactory(&renderableFactory);
+        registeredRenderableFactory.store(root->getMovableObjectFactory(DynamicRenderableFactory::FACTORY_TYPE_NAME));
+    }
 }
+
+VORN::MovableObjectFactory* modelRenderableFactory() { return registeredRenderableFactory.load(); }
 
 VORN::SceneManager* modelScene() { return scene.load(); }
 

@@ -7,6 +7,7 @@
 
 namespace VORN {
 class MovableObject;
+class MovableObjectFactory;
 class SceneManager;
 class SceneNode;
 }
@@ -19,6 +20,10 @@ namespace zel {
 void setModelScene(VORN::SceneManager* scene);
 VORN::SceneManager* modelScene();
 bool onApplicationThread();
+// The factory the model scene's root makes DynamicRenderables with (the one registered there
+// under that type when setModelScene ran), so that renderables are made without a look-up by
+// name; null without a root.
+VORN::MovableObjectFactory* modelRenderableFactory();
 
 // A pooled static node reset to the identity transform, or a new static node; null without a
 // scene.

@@ -90,6 +90,13 @@ struct RunWalk {
 };
 
 const VertexElement2 kPos4(VORN::VET_FLOAT4, VORN::VES_POSITION);
+// The fixed layouts, made once: a renderable rewritten in place allocates nothing for them.
+const VertexElement2Vec kLineElements = {kPos4};
+const VertexElement2Vec kSplitLineElements = {kPos4, VertexElement2(VORN::VET_FLOAT2, VORN::VES_TEXTURE_COORDINATES)};
+const VertexElement2Vec kTriangleElements = {kPos4, VertexElement2(VORN::VET_FLOAT3, VORN::VES_NORMAL)};
+const VertexElement2Vec kPointElements = {kPos4, VertexElement2(VORN::VET_FLOAT3, VORN::VES_DIFFUSE)};
+
+bool bySemantic(const VertexElement2& a, const VertexElement2& b) { return a.mSemantic < b.mSemantic; }
 
 }  // namespace
 
@@ -195,11 +202,18 @@ void SubDynamicRenderable::shareBuffers(const std::shared_ptr<GeometryBuffers>& 
     }
 }
 
-GeometryBuffers& SubDynamicRenderable::prepareBuffers(VertexElement2Vec elements, size_t vertexCount,
+GeometryBuffers& SubDynamicRenderable::prepareBuffers(const VertexElement2Vec& layout, size_t vertexCount,
                                                       size_t indexCount, VORN::OperationType primitive)
 {
-    std::stable_sort(elements.begin(), elements.end(),
-                     [](const VertexElement2& a, const VertexElement2& b) { return a.mSemantic < b.mSemantic; });
+    // Elements by semantic; the layouts of the builders come sorted, so usually without a copy.
+    VertexElement2Vec sortedCopy;
+    const VertexElement2Vec* sorted = &layout;
+    if (!std::is_sorted(layout.begin(), layout.end(), bySemantic)) {
+        sortedCopy = layout;
+        std::stable_sort(sortedCopy.begin(), sortedCopy.end(), bySemantic);
+        sorted = &sortedCopy;
+    }
+    const VertexElement2Vec& elements = *sorted;
     const bool wide = needs32BitIndices(vertexCount, indexCount);
     if (buffers_ && ownsBuffers_) {
         GeometryBuffers& g = *buffers_;
@@ -216,7 +230,7 @@ GeometryBuffers& SubDynamicRenderable::prepareBuffers(VertexElement2Vec elements
     ownsBuffers_ = true;
     GeometryBuffers& g = *buffers_;
     g.creation = generation + 1;
-    g.elements = std::move(elements);
+    g.elements = elements;
     g.vertexSize = VORN::vertexSize(g.elements);
     g.vertexCount = vertexCount;
     g.indexCount = indexCount;
@@ -252,7 +266,7 @@ bool SubDynamicRenderable::writeLines(const Vector3Array& positions, const Index
 {
     if (!inRange(indices, positions.size()))
         return false;
-    GeometryBuffers& g = prepareBuffers({kPos4}, positions.size(), indices.size(), VORN::OT_LINE_LIST);
+    GeometryBuffers& g = prepareBuffers(kLineElements, positions.size(), indices.size(), VORN::OT_LINE_LIST);
     VertexWriter w(g);
     for (size_t i = 0; i < positions.size(); ++i) {
         w.v3(positions[i]);
@@ -269,7 +283,7 @@ bool SubDynamicRenderable::writeSplitLines(const Vector3Array& positions, const 
     if (indices.size() % 2 != 0 || !inRange(indices, positions.size()))
         return false;
     const size_t n = positions.size(), m = indices.size();
-    GeometryBuffers& g = prepareBuffers({kPos4, VertexElement2(VORN::VET_FLOAT2, VORN::VES_TEXTURE_COORDINATES)},
+    GeometryBuffers& g = prepareBuffers(kSplitLineElements,
                                         n + m / 2, 2 * m, VORN::OT_LINE_LIST);
     VertexWriter w(g);
     for (size_t i = 0; i < n; ++i) {
@@ -308,12 +322,14 @@ bool SubDynamicRenderable::writeTriangles(const Vector3Array& positions, const V
         return (static_cast<uint64_t>(static_cast<uint32_t>(positionIndices[k])) << 32) |
                static_cast<uint32_t>(normalIndices[k]);
     };
-    std::vector<uint64_t> pairs(m);
+    // Scratch kept by the thread: rewriting a renderable in place allocates nothing here.
+    thread_local std::vector<uint64_t> pairs;
+    pairs.resize(m);
     for (size_t k = 0; k < m; ++k)
         pairs[k] = key(k);
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    GeometryBuffers& g = prepareBuffers({kPos4, VertexElement2(VORN::VET_FLOAT3, VORN::VES_NORMAL)}, pairs.size(), m,
+    GeometryBuffers& g = prepareBuffers(kTriangleElements, pairs.size(), m,
                                         VORN::OT_TRIANGLE_LIST);
     VertexWriter w(g);
     for (uint64_t pair : pairs) {
@@ -495,7 +511,7 @@ bool SubDynamicRenderable::writePoints(const Vector3Array& positions, const Vect
 {
     if (colours.size() < positions.size())
         return false;
-    GeometryBuffers& g = prepareBuffers({kPos4, VertexElement2(VORN::VET_FLOAT3, VORN::VES_DIFFUSE)},
+    GeometryBuffers& g = prepareBuffers(kPointElements,
                                         positions.size(), positions.size(), VORN::OT_POINT_LIST);
     VertexWriter w(g);
     g.indices.resize(positions.size());
@@ -604,7 +620,7 @@ bool SubDynamicRenderable::writeMarkers(const Vector3Array& positions, const Vec
         vertexCount += static_cast<size_t>(v);
         indexCount += static_cast<size_t>(i);
     }
-    GeometryBuffers& g = prepareBuffers({kPos4, VertexElement2(VORN::VET_FLOAT3, VORN::VES_DIFFUSE)}, vertexCount,
+    GeometryBuffers& g = prepareBuffers(kPointElements, vertexCount,
                                         indexCount, VORN::OT_LINE_LIST);
     VertexWriter w(g);
     g.indices.clear();

@@ -108,7 +108,7 @@ public:
 
     // Buffers for a geometry of this layout and size: the current ones when layout, counts,
     // index width and primitive are unchanged (rewritten in place), else new ones.
-    GeometryBuffers& prepareBuffers(VORN::VertexElement2Vec elements, size_t vertexCount, size_t indexCount,
+    GeometryBuffers& prepareBuffers(const VORN::VertexElement2Vec& elements, size_t vertexCount, size_t indexCount,
                                     VORN::OperationType primitive);
     // Lets go of the geometry (freed when no other renderable shares it).
     void destroyBuffers();

@@ -2,7 +2,11 @@
 // one; run under ThreadSanitizer with the other threaded tests.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "TestSupport.h"
+#include "beam/Beam2.h"
+#include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "frame/ThreadPool.h"
 #include "foundation/ArchiveWriter.h"
@@ -13,7 +17,9 @@
 #include "model/ObjectFactories.h"
 #include "model/ObjectManager.h"
 #include "recognition/StrReferenceGraph.h"
+#include "stair/Stair.h"
 #include "ui/GUI_Console.h"
+#include "wall/Wall2D.h"
 
 using namespace zel;
 
@@ -86,6 +92,92 @@ void loadWithOneWorker(const std::string& bytes, std::vector<std::string>& recor
     m.clear();
 }
 
+// The display state of an object and its parts, in tree order.
+void collectDisplayStates(const BaseObject& o, std::vector<std::array<uint32_t, 4>>& out)
+{
+    out.push_back({o.queryMask, o.stateFlags, o.displayFlags, o.getMainVisibilityFlags() | o.getOverlayVisibilityFlags()});
+    for (const auto& c : o.getChildren())
+        collectDisplayStates(*c, out);
+}
+
+std::vector<std::array<uint32_t, 4>> displayStates(const BaseObject& o)
+{
+    std::vector<std::array<uint32_t, 4>> out;
+    collectDisplayStates(o, out);
+    return out;
+}
+
+void collectParts(const BaseObject& o, std::vector<std::shared_ptr<BaseObject>>& out)
+{
+    for (const auto& c : o.getChildren()) {
+        out.push_back(c);
+        collectParts(*c, out);
+    }
+}
+
+// What reading a floor did before the members' display state was set once per floor: each
+// member and part got its query flags and visibility as it was placed, then the floor's own
+// ghosting and marking pass ran. Kept here as the reference for the floor read today.
+void formerPlacementUpdates(FloorLayer& floor)
+{
+    std::vector<std::shared_ptr<BaseObject>> parts;
+    collectParts(floor, parts);
+    for (const auto& p : parts) {
+        p->updateQueryFlags(false);
+        p->updateVisibility();
+    }
+    floor.setGhosted(false, true);
+    floor.setMarkedAndRefresh(true);
+    floor.setMarkedAndRefresh(false);
+}
+
+// One storey with members in differing display states: hidden, ghosted, rooting queries,
+// always shown, removed.
+std::string variedFloorContents()
+{
+    ObjectManager source;
+    source.reset();
+    auto floor = source.currentBuilding().addFloor(1);
+    floor->rebuildNamePrefixes();
+    for (int j = 0; j < 16; ++j) {
+        std::shared_ptr<BaseObject> member;
+        switch (j % 4) {
+        case 0: {
+            auto wall = makeObject<Wall>();
+            SingleLine line;
+            line.addPoint({0, 0, float(j)});
+            line.addPoint({3, 0, float(j)});
+            MultiLine outline;
+            outline.addLine(line);
+            wall->setOutline(outline);
+            member = wall;
+            break;
+        }
+        case 1: member = makeObject<Beam2>(); break;
+        case 2: member = makeObject<Column2>(); break;
+        default: member = makeObject<Wall2D>(); break;
+        }
+        member->setPositionPlain({float(j), 0, 0});
+        if (j == 2 || j == 9)
+            member->displayFlags &= ~BaseObject::kVisible;
+        if (j == 5)
+            member->stateFlags |= BaseObject::kGhosted;
+        if (j == 6 || j == 11)
+            member->baseQueryMask = 0x80000000u | (0x1234u << j % 5);
+        if (j == 7)
+            member->queryMask |= 0x20000000u;
+        if (j == 13)
+            member->stateFlags &= ~BaseObject::kMarked;
+        floor->addChild(member);
+    }
+    floor->addChild(makeObject<Stair>());
+    ArchiveWriter w;
+    floor->saveContents(w);
+    const std::string bytes = w.bytes();
+    source.clear();
+    return bytes;
+}
+
 }  // namespace
 
 TEST(FloorProjectLoadTest, ManyWorkersGiveTheModelOfOne)
@@ -152,4 +244,30 @@ TEST(FloorProjectLoadTest, OneDamagedFloorFailsTheWholeLoad)
         m.clear();
     }
     EXPECT_FALSE(console.entries().empty());
+}
+
+// A floor read today, with its members' display state set once after they are read, has the
+// state and the record that placing each member with its own updates gave. (Reading clears
+// ghosting and marks, so the record read differs from the one written.)
+TEST(FloorProjectLoadTest, ReadFloorsHaveTheDisplayStateOfPlacingEachMember)
+{
+    GUI_Console console;
+    const std::string bytes = variedFloorContents();
+    auto floor = makeObject<FloorLayer>();
+    floor->prepareForLoad(nullptr, 1, 1);
+    Loader l(bytes);
+    ASSERT_EQ(floor->loadContentsTask(nullptr, l, kArchiveVersion), 0);
+    restoreSavedIds(*floor);
+    floor->mainReferenceDrawing->runtimeId = floor->mainReferenceDrawing->fileId;
+    auto record = [&] {
+        ArchiveWriter w;
+        floor->saveContents(w);
+        return testsupport::toHex(w.bytes());
+    };
+    const auto read = displayStates(*floor);
+    const std::string readRecord = record();
+    ASSERT_GT(read.size(), 16u);
+    formerPlacementUpdates(*floor);
+    EXPECT_EQ(displayStates(*floor), read);
+    EXPECT_EQ(record(), readRecord);
 }

@@ -1,8 +1,10 @@
 // Render state: which renderables show, layer visibility bits, datablocks, render queues,
 // colours, mesh-pending and query flags.
 #include <random>
+#include <stdexcept>
 
 #include "ModelTestSupport.h"
+#include "model/DeferredDisplayState.h"
 #include "model/ObjectManager.h"
 #include "vorn/core/VisibilityFlags.h"
 
@@ -285,6 +287,41 @@ TEST_F(RenderStateTest, SubtreeQueryFlagsEqualEachObjectsOwnWalk)
             EXPECT_EQ(objects[i]->queryMask, expected) << "round " << round << " object " << i;
         }
     }
+}
+
+// Inside a deferring scope addChild leaves query flags and visibility of the children placed
+// in the opener's tree to the opener; children placed elsewhere get them when the scope
+// closes, and all of them when it is left by an exception.
+TEST_F(RenderStateTest, DeferredDisplayStateLeavesTheTreeToItsOpener)
+{
+    auto floor = meshed(), other = probe(), inTree = meshed(), outside = meshed();
+    other->baseQueryMask = 0x80000000u | 0x123;
+    other->displayFlags &= ~BaseObject::kVisible;
+    const uint32_t untouched = inTree->queryMask;
+    {
+        DeferredDisplayState once(*floor);
+        floor->addChild(inTree);
+        other->addChild(outside);
+        EXPECT_EQ(outside->queryMask, untouched);
+        EXPECT_TRUE(shown(*outside).line);
+    }
+    EXPECT_EQ(inTree->queryMask, untouched);
+    EXPECT_EQ(outside->queryMask, 0x123u);
+    EXPECT_FALSE(shown(*outside).line);  // its owner is hidden
+    // Without a scope addChild updates at once.
+    auto plain = meshed();
+    other->addChild(plain);
+    EXPECT_EQ(plain->queryMask, 0x123u);
+
+    auto late = meshed();
+    try {
+        DeferredDisplayState once(*other);
+        other->addChild(late);
+        throw std::runtime_error("reading failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(late->queryMask, 0x123u);
+    EXPECT_FALSE(shown(*late).line);
 }
 
 TEST_F(RenderStateTest, LowShaderSwitchDrawsOutlinesWithMidpoints)

@@ -13,6 +13,7 @@ namespace VORN {
 
 class Camera;
 class MovableObjectFactory;
+struct MovableObjectList;
 class ObjectMemoryManager;
 class Renderable;
 class RenderQueue;
@@ -100,6 +101,15 @@ protected:
     RenderableArray mRenderables;
 
 private:
+    friend class SceneManager;
+    // The scene manager's handles on this object: its slot in the list of its type, and its
+    // slot in the list of objects whose world box waits for the next update (none: npos).
+    // They make removal and repeated notifications constant-time.
+    static constexpr size_t kNoSlot = size_t(-1);
+    MovableObjectList* mTypeList = nullptr;
+    size_t mTypeSlot = kNoSlot;
+    size_t mAabbDirtySlot = kNoSlot;
+
     IdType mId;
     std::string mName;
     ObjectMemoryManager* mObjectMemoryManager;

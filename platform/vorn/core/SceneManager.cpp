@@ -67,15 +67,19 @@ SceneManager::~SceneManager()
     mCameras.clear();
     for (auto& [type, list] : mMovables) {
         std::vector<MovableObject*> objects;
-        objects.swap(list);
+        objects.swap(list.slots);
+        list.holes = 0;
         for (MovableObject* object : objects) {
-            if (MovableObjectFactory* factory = object->_getCreator())
-                factory->destroyInstance(object);
-            else
-                delete object;
+            if (!object)
+                continue;
+            object->mTypeList = nullptr;
+            object->mTypeSlot = MovableObject::kNoSlot;
+            destroyThroughCreator(object);
         }
     }
     mMovables.clear();
+    mLastType = nullptr;
+    mLastList = nullptr;
     mAabbDirty.clear();
 
     std::vector<SceneNode*> nodes;
@@ -137,8 +141,30 @@ void SceneManager::notifyStaticDirty(Node* node)
 
 void SceneManager::notifyStaticAabbDirty(MovableObject* movable)
 {
-    if (movable)
-        mAabbDirty.insert(movable);
+    if (!movable)
+        return;
+    // The object's slot belongs to the manager that made it.
+    if (movable->mManager && movable->mManager != this) {
+        movable->mManager->notifyStaticAabbDirty(movable);
+        return;
+    }
+    if (movable->mAabbDirtySlot != MovableObject::kNoSlot)
+        return;
+    movable->mAabbDirtySlot = mAabbDirty.size();
+    mAabbDirty.push_back(movable);
+}
+
+void SceneManager::dropAabbDirty(MovableObject* movable)
+{
+    const size_t slot = movable->mAabbDirtySlot;
+    if (slot == MovableObject::kNoSlot || slot >= mAabbDirty.size() || mAabbDirty[slot] != movable)
+        return;
+    // The order of the world-box updates does not matter: the last one fills the gap.
+    MovableObject* last = mAabbDirty.back();
+    mAabbDirty[slot] = last;
+    last->mAabbDirtySlot = slot;
+    mAabbDirty.pop_back();
+    movable->mAabbDirtySlot = MovableObject::kNoSlot;
 }
 
 void SceneManager::updateSubtree(Node* node, bool parentUpdated, bool dynamicTree)
@@ -160,8 +186,10 @@ void SceneManager::updateSceneGraph()
         mStaticDirty = false;
         updateSubtree(mRootNodes[SCENE_STATIC], false, false);
     }
-    for (MovableObject* object : mAabbDirty)
+    for (MovableObject* object : mAabbDirty) {
+        object->mAabbDirtySlot = MovableObject::kNoSlot;
         object->_updateWorldBounds();
+    }
     mAabbDirty.clear();
 }
 
@@ -169,16 +197,48 @@ void SceneManager::updateSceneGraph()
 
 void SceneManager::registerMovable(MovableObject* movable)
 {
-    mMovables[movable->getMovableType()].push_back(movable);
+    const std::string& type = movable->getMovableType();
+    if (mLastType != &type) {
+        mLastList = &mMovables[type];
+        mLastType = &type;
+    }
+    MovableObjectList& list = *mLastList;
+    movable->mTypeList = &list;
+    movable->mTypeSlot = list.slots.size();
+    list.slots.push_back(movable);
 }
 
-void SceneManager::unregisterMovable(MovableObject* movable)
+bool SceneManager::unregisterMovable(MovableObject* movable)
 {
-    auto it = mMovables.find(movable->getMovableType());
-    if (it == mMovables.end())
-        return;
-    auto& list = it->second;
-    list.erase(std::remove(list.begin(), list.end(), movable), list.end());
+    MovableObjectList* list = movable->mTypeList;
+    const size_t slot = movable->mTypeSlot;
+    if (!list || slot >= list->slots.size() || list->slots[slot] != movable)
+        return false;
+    list->slots[slot] = nullptr;
+    movable->mTypeList = nullptr;
+    movable->mTypeSlot = MovableObject::kNoSlot;
+    if (slot + 1 == list->slots.size()) {
+        list->slots.pop_back();
+    } else if (++list->holes * 2 > list->slots.size()) {
+        // Squeeze the empty slots out, keeping the order of the rest.
+        size_t out = 0;
+        for (MovableObject* object : list->slots)
+            if (object) {
+                object->mTypeSlot = out;
+                list->slots[out++] = object;
+            }
+        list->slots.resize(out);
+        list->holes = 0;
+    }
+    return true;
+}
+
+void SceneManager::destroyThroughCreator(MovableObject* movable)
+{
+    if (MovableObjectFactory* factory = movable->_getCreator())
+        factory->destroyInstance(movable);
+    else
+        delete movable;
 }
 
 MovableObject* SceneManager::createMovableObject(const std::string& typeName, ObjectMemoryManager* objectMemoryManager,
@@ -186,7 +246,14 @@ MovableObject* SceneManager::createMovableObject(const std::string& typeName, Ob
 {
     if (!mRoot)
         VORN_EXCEPT(Exception::ERR_INVALID_STATE, "The scene manager has no root", "SceneManager::createMovableObject");
-    MovableObjectFactory* factory = mRoot->getMovableObjectFactory(typeName);
+    return createMovableObject(mRoot->getMovableObjectFactory(typeName), objectMemoryManager, params);
+}
+
+MovableObject* SceneManager::createMovableObject(MovableObjectFactory* factory, ObjectMemoryManager* objectMemoryManager,
+                                                 const NameValuePairList* params)
+{
+    if (!factory)
+        VORN_EXCEPT(Exception::ERR_INVALIDPARAMS, "No factory given", "SceneManager::createMovableObject");
     if (!objectMemoryManager)
         objectMemoryManager = &mMemoryManagers[SCENE_DYNAMIC];
     MovableObject* object = factory->createInstance(nextId(), objectMemoryManager, this, params);
@@ -203,18 +270,10 @@ void SceneManager::destroyMovableObject(MovableObject* movable)
         destroyCamera(camera);
         return;
     }
-    auto it = mMovables.find(movable->getMovableType());
-    if (it == mMovables.end())
+    // A foreign object names another manager's list (or none): left alone.
+    if (movable->mManager != this || !unregisterMovable(movable))
         return;
-    auto& list = it->second;
-    auto found = std::find(list.begin(), list.end(), movable);
-    if (found == list.end())
-        return;
-    list.erase(found);
-    if (MovableObjectFactory* factory = movable->_getCreator())
-        factory->destroyInstance(movable);
-    else
-        delete movable;
+    destroyThroughCreator(movable);
 }
 
 void SceneManager::destroyAllMovableObjectsByType(const std::string& typeName)
@@ -223,19 +282,21 @@ void SceneManager::destroyAllMovableObjectsByType(const std::string& typeName)
     if (it == mMovables.end())
         return;
     std::vector<MovableObject*> objects;
-    objects.swap(it->second);
+    objects.swap(it->second.slots);
+    it->second.holes = 0;
     for (MovableObject* object : objects) {
-        if (MovableObjectFactory* factory = object->_getCreator())
-            factory->destroyInstance(object);
-        else
-            delete object;
+        if (!object)
+            continue;
+        object->mTypeList = nullptr;
+        object->mTypeSlot = MovableObject::kNoSlot;
+        destroyThroughCreator(object);
     }
 }
 
 size_t SceneManager::getNumMovableObjects(const std::string& typeName) const
 {
     auto it = mMovables.find(typeName);
-    return it == mMovables.end() ? 0 : it->second.size();
+    return it == mMovables.end() ? 0 : it->second.live();
 }
 
 ManualObject* SceneManager::createManualObject(SceneMemoryMgrTypes type)
@@ -251,7 +312,10 @@ void SceneManager::destroyManualObject(ManualObject* object)
 
 void SceneManager::_notifyMovableDestroyed(MovableObject* movable)
 {
-    mAabbDirty.erase(movable);
+    dropAabbDirty(movable);
+    // Destroyed without this manager (deleted directly): its slot is given up.
+    if (movable->mTypeList && movable->mManager == this)
+        unregisterMovable(movable);
 }
 
 Camera* SceneManager::createCamera(const std::string& name, bool /*isVisible*/, bool /*forCubemapping*/)

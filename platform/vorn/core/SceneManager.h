@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "vorn/core/NameValuePairList.h"
@@ -19,6 +18,7 @@ namespace VORN {
 class Camera;
 class ManualObject;
 class MovableObject;
+class MovableObjectFactory;
 class Node;
 class Renderable;
 class RenderQueue;
@@ -28,6 +28,15 @@ class SceneNode;
 class UniformScalableTask;
 class Viewport;
 class WorkerSet;
+
+// The movables of one type in the order they were made. A destroyed object leaves an empty
+// slot (its neighbours keep their places and the order stays that of making); the slots are
+// squeezed out once they are half the list, so removal is constant-time on average.
+struct MovableObjectList {
+    std::vector<MovableObject*> slots;
+    size_t holes = 0;
+    size_t live() const { return slots.size() - holes; }
+};
 
 class SceneManager {
 public:
@@ -53,8 +62,10 @@ public:
 
     // Static nodes are updated only after they were reported changed (node setters do so).
     void notifyStaticDirty(Node* node);
-    // The movable's world box is recomputed at the next update.
+    // The movable's world box is recomputed at the next update (once, however often it is told).
     void notifyStaticAabbDirty(MovableObject* movable);
+    // Movables waiting for that update.
+    size_t getNumAabbDirty() const { return mAabbDirty.size(); }
     // Brings derived transforms and world boxes up to date.
     void updateSceneGraph();
 
@@ -64,8 +75,12 @@ public:
     // engine exception (item not found).
     MovableObject* createMovableObject(const std::string& typeName, ObjectMemoryManager* objectMemoryManager,
                                        const NameValuePairList* params = nullptr);
+    // The same through a factory the caller already holds (it need not be registered): no look-up
+    // by name.
+    MovableObject* createMovableObject(MovableObjectFactory* factory, ObjectMemoryManager* objectMemoryManager,
+                                       const NameValuePairList* params = nullptr);
     // Destroys an object this manager made, through its factory; null and foreign objects are
-    // ignored.
+    // ignored. Constant time: the object knows its slot.
     void destroyMovableObject(MovableObject* movable);
     void destroyAllMovableObjectsByType(const std::string& typeName);
     size_t getNumMovableObjects(const std::string& typeName) const;
@@ -116,7 +131,10 @@ public:
 private:
     IdType nextId() { return ++mLastId; }
     void registerMovable(MovableObject* movable);
-    void unregisterMovable(MovableObject* movable);
+    // Takes the object out of its type list; false when this manager does not list it.
+    bool unregisterMovable(MovableObject* movable);
+    void dropAabbDirty(MovableObject* movable);
+    static void destroyThroughCreator(MovableObject* movable);
     void updateSubtree(Node* node, bool parentUpdated, bool dynamicTree);
     void cullSubtree(Node* node, Camera* camera, uint32_t mask, uint8_t firstRq, uint8_t lastRq,
                      const Camera* lodCamera);
@@ -133,8 +151,12 @@ private:
     // Set by any node change; the static tree is only walked while it is set.
     bool mStaticDirty = true;
 
-    std::map<std::string, std::vector<MovableObject*>> mMovables;
-    std::unordered_set<MovableObject*> mAabbDirty;
+    std::map<std::string, MovableObjectList> mMovables;
+    // The list of the type made last, so that a run of one type skips the look-up by name.
+    const std::string* mLastType = nullptr;
+    MovableObjectList* mLastList = nullptr;
+    // Movables whose world box waits for the next update, each once (its slot is kept in it).
+    std::vector<MovableObject*> mAabbDirty;
     std::map<std::string, Camera*> mCameras;
 
     std::unique_ptr<RenderQueue> mRenderQueue;

@@ -2,8 +2,10 @@
 // to a renderable by key).
 #pragma once
 
-#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "vorn/core/Any.h"
 
@@ -11,20 +13,41 @@ namespace VORN {
 
 class UserObjectBindings {
 public:
-    void setUserAny(const std::string& key, const Any& value) { mValues[key] = value; }
+    // A renderable holds a handful of values: they sit in one small array searched in order,
+    // which costs one allocation for all of them instead of a tree node each.
+    void setUserAny(std::string_view key, const Any& value)
+    {
+        for (auto& [k, v] : mValues)
+            if (k == key) {
+                v = value;
+                return;
+            }
+        if (mValues.empty())
+            mValues.reserve(4);
+        mValues.emplace_back(std::string(key), value);
+    }
     // The value under key; an empty value when there is none.
-    const Any& getUserAny(const std::string& key) const
+    const Any& getUserAny(std::string_view key) const
     {
         static const Any empty;
-        auto it = mValues.find(key);
-        return it == mValues.end() ? empty : it->second;
+        for (const auto& [k, v] : mValues)
+            if (k == key)
+                return v;
+        return empty;
     }
-    void eraseUserAny(const std::string& key) { mValues.erase(key); }
+    void eraseUserAny(std::string_view key)
+    {
+        for (auto it = mValues.begin(); it != mValues.end(); ++it)
+            if (it->first == key) {
+                mValues.erase(it);
+                return;
+            }
+    }
     size_t size() const { return mValues.size(); }
     void clear() { mValues.clear(); }
 
 private:
-    std::map<std::string, Any> mValues;
+    std::vector<std::pair<std::string, Any>> mValues;
 };
 
 }  // namespace VORN

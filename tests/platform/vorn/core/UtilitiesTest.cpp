@@ -8,6 +8,7 @@
 #include "vorn/core/IdString.h"
 #include "vorn/core/MemoryDataStream.h"
 #include "vorn/core/MurmurHash3.h"
+#include "vorn/core/UserObjectBindings.h"
 
 TEST(IdString, HashesTheNameWithTheEngineSeed)
 {
@@ -60,6 +61,37 @@ TEST(Any, HoldsACopyAndRefusesOtherTypes)
     params["count"] = 4.5f;  // replaces the old value
     EXPECT_FLOAT_EQ(VORN::any_cast<float>(params["count"]), 4.5f);
     EXPECT_TRUE(VORN::Any().isEmpty());
+}
+
+TEST(UserObjectBindings, KeepsOneValuePerKeyAndAnswersEmptyForOthers)
+{
+    VORN::UserObjectBindings b;
+    float ls = 2.0f;
+    bool ec = true;
+    EXPECT_TRUE(b.getUserAny("LS").isEmpty());
+    b.setUserAny("LS", VORN::Any(&ls));
+    b.setUserAny(std::string("EC"), VORN::Any(&ec));
+    b.setUserAny("SSI", VORN::Any(int32_t(7)));
+    EXPECT_EQ(b.size(), 3u);
+    ASSERT_TRUE(b.getUserAny("LS").get<float*>());
+    EXPECT_EQ(**b.getUserAny("LS").get<float*>(), 2.0f);
+    EXPECT_EQ(*b.getUserAny(std::string("SSI")).get<int32_t>(), 7);
+    // Setting a key again replaces its value.
+    b.setUserAny("SSI", VORN::Any(int32_t(9)));
+    EXPECT_EQ(b.size(), 3u);
+    EXPECT_EQ(*b.getUserAny("SSI").get<int32_t>(), 9);
+    // Keys are whole words: no prefix or case match.
+    EXPECT_TRUE(b.getUserAny("L").isEmpty());
+    EXPECT_TRUE(b.getUserAny("ls").isEmpty());
+    EXPECT_TRUE(b.getUserAny("LSX").isEmpty());
+    b.eraseUserAny("EC");
+    b.eraseUserAny("none");
+    EXPECT_EQ(b.size(), 2u);
+    EXPECT_TRUE(b.getUserAny("EC").isEmpty());
+    EXPECT_EQ(**b.getUserAny("LS").get<float*>(), 2.0f);
+    b.clear();
+    EXPECT_EQ(b.size(), 0u);
+    EXPECT_TRUE(b.getUserAny("LS").isEmpty());
 }
 
 TEST(MemoryDataStream, ReadsSeeksAndCopiesAnotherStreamWhole)
