@@ -192,8 +192,10 @@ private:
     // Non-slip grooves merged into the treads of the target (a copy of the main solid).
     void addGrooves(MoveableMesh& target, const subStairSetting& setting, const std::vector<EdgeHole>& cutOuts,
                     float width, bool detailed) const;
-    // Railing holes and embedded plates as solids of their own.
-    void addStepHoleItems(MoveableMesh& target, const subStairSetting& setting, float width, bool store) const;
+    // Railing holes and embedded plates as solids of their own in `target`, and merged into the
+    // treads of `cut` (upper caps as hole loops of the tread met); either may be null.
+    void addStepHoleItems(MoveableMesh* target, MoveableMesh* cut, const subStairSetting& setting, float width,
+                          bool store) const;
     // Step point of step s (x moved by the step shift) with its middle along the run.
     struct StepPoint {
         double middle = 0;
