@@ -7,9 +7,12 @@
 #include "foundation/Loader.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
+#include "model/ObjectManager.h"
+#include "render/DynamicRenderable.h"
 #include "stair/Stair.h"
 #include "stair/stairSetting.h"
 #include "vorn/core/Quaternion.h"
+#include "vorn/core/VisibilityFlags.h"
 
 namespace zel {
 
@@ -42,6 +45,30 @@ void subStairBase::copyFrom(BaseObject& source)
         topOffsetShaft = part->topOffsetShaft;
         topOffsetEdge = part->topOffsetEdge;
     }
+}
+
+uint32_t subStairBase::displayBits(uint32_t fallback)
+{
+    const ObjectManager* m = ObjectManager::getSingletonPtr();
+    return m ? m->detailMask : fallback;
+}
+
+void subStairBase::setReservedVisibility(DynamicRenderable* r, uint32_t value)
+{
+    constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    if (r)
+        r->setVisibilityFlags((r->getVisibilityFlags() & ~user) | (value & user));
+}
+
+uint32_t subStairBase::updateVisibilityMask(uint32_t viewMask, bool recurse)
+{
+    const uint32_t m = BaseObject::updateVisibilityMask(viewMask, recurse);
+    const uint32_t d = displayBits(viewMask);
+    const uint32_t overlay = (d & 0x10) ? m : 0;
+    setReservedVisibility(faceRenderable, overlay);
+    setReservedVisibility(seeThroughFaceRenderable, overlay);
+    setReservedVisibility(lineRenderable, (d & 0x400) ? m : 0);
+    return m;
 }
 
 void subStairBase::passMeshToCollision(bool extended)

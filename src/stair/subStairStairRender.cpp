@@ -5,7 +5,6 @@
 #include "stair/subStairStair.h"
 
 #include "geometry/MoveableMesh.h"
-#include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
 #include "render/DynamicRenderable.h"
 #include "render/overlay/TextBatch.h"
@@ -37,13 +36,6 @@ DynamicRenderable* makeRenderable(VORN::SceneNode* node, uint8_t queue)
     r->setRenderQueueGroup(queue);
     node->attachObject(r);
     return r;
-}
-
-// The display bits of the object manager; the given mask stands in without one.
-uint32_t displayBits(uint32_t fallback)
-{
-    const ObjectManager* m = ObjectManager::getSingletonPtr();
-    return m ? m->detailMask : fallback;
 }
 
 // Group slots and the display bit that shows them.
@@ -171,7 +163,7 @@ void subStairStair::updateColours()
 
 uint32_t subStairStair::updateVisibilityMask(uint32_t viewMask, bool recurse)
 {
-    const uint32_t m = BaseObject::updateVisibilityMask(viewMask, false);
+    const uint32_t m = subStairBase::updateVisibilityMask(viewMask, false);
     const uint32_t d = displayBits(viewMask);
     const bool overlay = d & 0x10, main = d & 0x400, grooved = d & 0x800, items = d & 0x1000;
     const uint32_t baseOverlay = overlay && !grooved ? m : 0, baseMain = main && !grooved ? m : 0;

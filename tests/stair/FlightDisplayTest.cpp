@@ -14,6 +14,7 @@
 #include "stair/Stair.h"
 #include "stair/subStairSetting.h"
 #include "stair/subStairStair.h"
+#include "stair/subStariPlatform.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/VisibilityFlags.h"
@@ -241,4 +242,35 @@ TEST_F(FlightDisplay, DisplayBitsChooseThePlainOrTheGroovedModel)
     if (f->labels->textRenderable()) {
         EXPECT_EQ(user(f->labels->textRenderable()), 0u);
     }
+}
+
+TEST_F(FlightDisplay, LandingRenderablesFollowTheDisplayBits)
+{
+    auto stair = makeStair();
+    subStariPlatform* landing = stair->collectPlatforms(true)[0];
+    landing->regenerate();
+    landing->attachToScene();
+    landing->updateCollisionData();
+    landing->updateCollisionDataEx();
+    ASSERT_TRUE(landing->lineRenderable && landing->faceRenderable);
+    landing->queryMask |= 0x20000000u;
+    ObjectManager* manager = ObjectManager::getSingletonPtr();
+    const uint32_t kept = manager ? manager->detailMask : 0;
+    const struct {
+        uint32_t bits;
+        bool overlay, firstMain;
+    } cases[] = {{0x410, true, true}, {0x10, true, false}, {0x400, false, true}, {0x0, false, false}};
+    for (const auto& c : cases) {
+        if (manager)
+            manager->detailMask = c.bits;
+        const uint32_t m = landing->updateVisibilityMask(c.bits, false) & kUser;
+        ASSERT_NE(m, 0u);
+        EXPECT_EQ(user(landing->faceRenderable), c.overlay ? m : 0u) << std::hex << c.bits;
+        EXPECT_EQ(user(landing->seeThroughFaceRenderable), c.overlay ? m : 0u) << std::hex << c.bits;
+        EXPECT_EQ(user(landing->lineRenderable), c.firstMain ? m : 0u) << std::hex << c.bits;
+        // The second main renderable keeps the part's mask.
+        EXPECT_EQ(user(landing->highlightLineRenderable), m) << std::hex << c.bits;
+    }
+    if (manager)
+        manager->detailMask = kept;
 }
