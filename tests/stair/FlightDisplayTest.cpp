@@ -10,6 +10,8 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarKinds.h"
 #include "render/DynamicRenderable.h"
+#include "render/TextElement.h"
+#include "render/overlay/OverlayEvents.h"
 #include "render/overlay/TextBatch.h"
 #include "stair/Stair.h"
 #include "stair/subStairSetting.h"
@@ -273,4 +275,32 @@ TEST_F(FlightDisplay, LandingRenderablesFollowTheDisplayBits)
     }
     if (manager)
         manager->detailMask = kept;
+}
+
+TEST(FlightLabel, NameFieldAndSecondLineCarryTheEditHandlers)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->ensureLabelTexts();
+    const auto elements = f->labels->snapshot();
+    ASSERT_EQ(elements.size(), 6u);
+    EXPECT_EQ(f->labels->findHandlers(elements[0].get(), kEventEditCommitted).size(), 1u);
+    EXPECT_EQ(f->labels->findHandlers(elements[0].get(), kEventEditStarted).size(), 1u);
+    EXPECT_EQ(f->labels->findHandlers(elements[1].get(), kEventEditCommitted).size(), 1u);
+    for (size_t k = 2; k < elements.size(); ++k)
+        EXPECT_TRUE(f->labels->findHandlers(elements[k].get(), kEventEditCommitted).empty()) << k;
+    // Filling up again binds nothing twice.
+    f->ensureLabelTexts();
+    EXPECT_EQ(f->labels->findHandlers(elements[0].get(), kEventEditCommitted).size(), 1u);
+
+    // A committed name renames the flight (a stair outside a floor takes only whole names);
+    // the second line sets its mould name.
+    elements[0]->setTextUtf8("**TB-1");
+    elements[0]->fireEvent(kEventEditCommitted);
+    EXPECT_EQ(f->name, "TB-1");
+    EXPECT_EQ(f->verbatimName, 1);
+    EXPECT_EQ(f->labelDirty, 1);
+    elements[1]->setTextUtf8("M1");
+    elements[1]->fireEvent(kEventEditCommitted);
+    EXPECT_EQ(f->mouldName, "M1");
 }
