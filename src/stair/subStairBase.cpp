@@ -9,6 +9,7 @@
 #include "geometry/MultiLine.h"
 #include "model/ObjectManager.h"
 #include "render/DynamicRenderable.h"
+#include "render/overlay/TextBatch.h"
 #include "stair/Stair.h"
 #include "stair/stairSetting.h"
 #include "vorn/core/Quaternion.h"
@@ -71,6 +72,15 @@ uint32_t subStairBase::updateVisibilityMask(uint32_t viewMask, bool recurse)
     return m;
 }
 
+void subStairBase::attachLabels()
+{
+    if (!labels || !node || !labels->attachToNode(node))
+        return;
+    // Newly hung: the label's movables take the flight's label layer bit until the first mask.
+    for (DynamicRenderable* r : {labels->textRenderable(), labels->frameRenderable(), labels->cursorRenderable()})
+        setReservedVisibility(r, 0x2000);
+}
+
 void subStairBase::passMeshToCollision(bool extended)
 {
     if (!meshData)
@@ -90,6 +100,7 @@ void subStairBase::updateCollisionData()
     if (dirtyFlags[0]) {
         dirtyFlags[0] = 0;
         attachToScene();
+        attachLabels();
         passMeshToCollision(false);
     }
 }
@@ -102,6 +113,7 @@ void subStairBase::updateCollisionDataEx()
     // The second byte stays set: the extended arrays follow every rebuild.
     if (dirtyFlags[1]) {
         attachToScene();
+        attachLabels();
         passMeshToCollision(true);
     }
 }

@@ -77,6 +77,8 @@ protected:
     void savePartFields(ArchiveWriter& writer) const;
     // Hands the mesh arrays to the collision slots.
     void passMeshToCollision(bool extended);
+    // Hangs the label batch under the part's scene node (once).
+    void attachLabels();
 };
 
 }  // namespace zel

@@ -4,6 +4,7 @@
 
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/RingRebarProperty.h"
+#include "floor/FloorLayer.h"
 #include "geometry/MoveableMesh.h"
 #include "model/ObjectManager.h"
 #include "model/SceneNodePool.h"
@@ -12,6 +13,7 @@
 #include "render/DynamicRenderable.h"
 #include "render/TextElement.h"
 #include "render/overlay/OverlayEvents.h"
+#include "render/overlay/LabelColours.h"
 #include "render/overlay/TextBatch.h"
 #include "stair/Stair.h"
 #include "stair/subStairSetting.h"
@@ -19,6 +21,7 @@
 #include "stair/subStariPlatform.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
+#include "vorn/core/SceneNode.h"
 #include "vorn/core/VisibilityFlags.h"
 
 using namespace zel;
@@ -303,4 +306,31 @@ TEST(FlightLabel, NameFieldAndSecondLineCarryTheEditHandlers)
     elements[1]->setTextUtf8("M1");
     elements[1]->fireEvent(kEventEditCommitted);
     EXPECT_EQ(f->mouldName, "M1");
+}
+
+TEST_F(FlightDisplay, LabelHangsUnderTheFlightAndDescribesIt)
+{
+    auto floor = makeObject<FloorLayer>();
+    auto stair = makeStair();
+    floor->addChild(stair);
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->number = 5;
+    shownFlight(stair);
+    ASSERT_TRUE(f->labels->sceneNode());
+    EXPECT_EQ(f->labels->sceneNode()->getParentSceneNode(), f->sceneNode());
+    EXPECT_EQ(f->labels->textRenderable()->getVisibilityFlags() & kUser, 0x2000u);
+    const std::array<float, 3> kept = sharedLabelColour(0);
+    setSharedLabelColour(0, {0.25f, 0.5f, 0.75f});
+    f->labelDirty = 1;
+    f->updateLabel();
+    EXPECT_EQ(f->labelDirty, 0);
+    const auto elements = f->labels->snapshot();
+    ASSERT_GE(elements.size(), 3u);
+    EXPECT_EQ(elements[2]->text.asUTF8(), f->labelDescription());
+    EXPECT_EQ(elements[2]->textColour, VORN::ColourValue(0.25f, 0.5f, 0.75f, 1.0f));
+    setSharedLabelColour(0, kept);
+    // Hanging it again changes nothing.
+    f->markRenderDataDirty();
+    f->updateCollisionData();
+    EXPECT_EQ(f->labels->sceneNode()->getParentSceneNode(), f->sceneNode());
 }
