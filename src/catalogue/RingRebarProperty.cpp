@@ -141,6 +141,22 @@ std::string anchorSizeName(int32_t index)
     return kNames[index];
 }
 
+float anchorRatedLoad(int32_t index)
+{
+    static constexpr float kTonnes[kAnchorSizeCount] = {1.3f, 2.5f, 4.0f, 5.0f, 7.5f, 10.0f, 15.0f, 20.0f, 32.0f};
+    if (index < 0 || index >= kAnchorSizeCount)
+        return 0.0f;
+    return kTonnes[index];
+}
+
+float RingRebarProperty::liftingCapacity() const
+{
+    if (type == 3)
+        return anchorRatedLoad(anchorSize) * 1000.0f;
+    const double d = static_cast<double>(rebarRadius * 2000.0f);
+    return static_cast<float>(0.785 * d * d * 13.0);
+}
+
 void RingRebarProperty::copyValuesFrom(const RingRebarProperty& other)
 {
     if (&other == this)

@@ -39,6 +39,11 @@ public:
     // Comment, type, anchor size and all ten lengths; the name stays.
     void copyValuesFrom(const RingRebarProperty& other);
 
+    // Rated load of one lifting item in kilograms: for an anchor (type 3) the rated load of its
+    // size × 1000 (0 for a size outside the table); for a ring 0.785 × d² × 13 with d the bar
+    // diameter in millimetres (worked in double precision).
+    float liftingCapacity() const;
+
     int32_t type = 0;        // 0-2 lifting ring shapes, 3 lifting anchor
     int32_t anchorSize = 0;  // anchor size index (type 3)
     float heightTotal = 0.11f;
@@ -65,6 +70,8 @@ inline constexpr float RingRebarProperty::* kRingRebarLengths[10] = {
 inline constexpr int32_t kAnchorSizeCount = 9;
 // Display name of an anchor size ("KK1.3*120 (1.3T)" ...); empty for an index out of range.
 std::string anchorSizeName(int32_t index);
+// Rated load of an anchor size in tonnes (1.3 ... 32.0); 0 for an index out of range.
+float anchorRatedLoad(int32_t index);
 
 // The ring-bar record of that name in library kind 5, created when absent.
 std::shared_ptr<RingRebarProperty> getOrCreateRingRebarProperty(const std::string& name);

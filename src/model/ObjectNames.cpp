@@ -2,9 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "floor/FloorLayer.h"
 #include "model/BaseObject.h"
+#include "model/UndoRecords.h"
+#include "render/TextElement.h"
+#include "render/overlay/OverlayEvents.h"
 
 namespace zel {
 
@@ -200,6 +206,94 @@ std::string liftingBarLabel(float radius)
     char text[64];
     std::snprintf(text, sizeof text, "%.2fKN", double(capacity));
     return "直径" + std::to_string(std::lround(d)) + "，承载力" + text;
+}
+
+void onNameLabelEditStarted(TextElement& label)
+{
+    const std::string text = label.text.asUTF8();
+    const std::string edit = toLabelEditForm(text);
+    if (edit != text)
+        label.setTextUtf8(edit.c_str());
+}
+
+void onNameLabelEdited(BaseObject& object, TextElement& label)
+{
+    if (object.labelRebuilding)
+        return;
+    // Every value the edit may change is remembered first; those it did change make one undo
+    // group, the others are dropped.
+    struct Kept {
+        UndoBase* record;
+        std::function<bool()> changed;
+    };
+    std::vector<Kept> kept;
+    auto remember = [&](auto getter, auto setter) {
+        using T = decltype(getter());
+        auto* record = ModifyUndo2<T>::make(getter, setter, T());
+        kept.push_back({record, [record, getter] { return !(record->storedValue() == getter()); }});
+    };
+    BaseObject* o = &object;
+    remember([o] { return o->name; }, [o](const std::string& v) { setObjectName(*o, v); });
+    remember([o] { return o->verbatimName; },
+             [o](const uint8_t& v) {
+                 o->verbatimName = v;
+                 o->labelDirty = 1;
+             });
+    if (FloorLayer* f = floorOf(object)) {
+        remember([f, o] { return f->getNumberPrefix(*o); }, [f, o](const std::string& v) { f->setNumberPrefix(v, *o); });
+        remember([f, o] { return f->getNumberSuffix(*o); }, [f, o](const std::string& v) { f->setNumberSuffix(v, *o); });
+    }
+    const std::string typed = label.text.asUTF8();
+    const std::string shown = applyNameLabelEdit(object, typed);
+    if (shown != typed)
+        label.setTextUtf8(shown.c_str());
+    UndoBase* group = nullptr;
+    for (const Kept& k : kept) {
+        if (k.changed())
+            UndoBase::group(group, k.record);
+        else
+            delete k.record;
+    }
+    if (group)
+        pushIfAsked(group, true);
+    object.labelDirty = 1;
+}
+
+void onMouldLabelEdited(BaseObject& object, TextElement& label)
+{
+    if (object.labelRebuilding)
+        return;
+    const std::string text = label.text.asUTF8();
+    if (text == object.mouldName)
+        return;
+    BaseObject* o = &object;
+    pushIfAsked(ModifyUndo2<std::string>::make([o] { return o->mouldName; },
+                                               [o](const std::string& v) { setMouldName(*o, v); }, {}),
+                true);
+    setMouldName(object, text);
+    object.labelDirty = 1;
+}
+
+void bindNameLabelHandlers(BaseObject& object, EventMaintainer& maintainer, TextElement& nameLabel)
+{
+    const std::weak_ptr<BaseObject> weak = object.weak_from_this();
+    TextElement* name = &nameLabel;
+    maintainer.addHandler(name, kEventEditCommitted, makeEvent(kEventEditCommitted, [weak, name]() {
+                              if (const std::shared_ptr<BaseObject> o = weak.lock())
+                                  onNameLabelEdited(*o, *name);
+                          }));
+    maintainer.addHandler(name, kEventEditStarted,
+                          makeEvent(kEventEditStarted, [name]() { onNameLabelEditStarted(*name); }));
+}
+
+void bindSecondLineHandler(BaseObject& object, EventMaintainer& maintainer, TextElement& secondLine)
+{
+    const std::weak_ptr<BaseObject> weak = object.weak_from_this();
+    TextElement* line = &secondLine;
+    maintainer.addHandler(line, kEventEditCommitted, makeEvent(kEventEditCommitted, [weak, line]() {
+                              if (const std::shared_ptr<BaseObject> o = weak.lock())
+                                  onMouldLabelEdited(*o, *line);
+                          }));
 }
 
 }  // namespace zel

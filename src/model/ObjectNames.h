@@ -9,6 +9,8 @@
 namespace zel {
 
 class BaseObject;
+class EventMaintainer;
+class TextElement;
 
 // Trims blanks and tabs at both ends; marks the label dirty when the name changes.
 void setObjectName(BaseObject& object, const std::string& text);
@@ -31,6 +33,19 @@ LabelEdit splitLabelEdit(const std::string& text);
 // What a committed name-label edit changed: the object's name, its floor's affixes for its kind,
 // or its verbatim switch. Returns the label's new text; an ignored edit returns the text as given.
 std::string applyNameLabelEdit(BaseObject& object, const std::string& text);
+
+// Label edit handlers of an object's name label (element 0) and second line (element 1, the
+// mould name). Editing started: the label shows its edit form. A committed name edit goes
+// through applyNameLabelEdit and the values it changed (name, verbatim switch, the floor's
+// affixes for the object) are recorded for undo as one group; a committed second line sets
+// the mould name, undoably. Both do nothing while the object rebuilds its labels.
+void onNameLabelEditStarted(TextElement& label);
+void onNameLabelEdited(BaseObject& object, TextElement& label);
+void onMouldLabelEdited(BaseObject& object, TextElement& label);
+// Bind the handlers above through the batch that maintains the elements: events 3 and 2 of
+// the name label, event 3 of the second line. The object is held weakly.
+void bindNameLabelHandlers(BaseObject& object, EventMaintainer& maintainer, TextElement& nameLabel);
+void bindSecondLineHandler(BaseObject& object, EventMaintainer& maintainer, TextElement& secondLine);
 
 // "直径<d>，承载力<capacity>KN" of a lifting bar of that radius in metres.
 std::string liftingBarLabel(float radius);

@@ -7,9 +7,13 @@
 #include "foundation/Loader.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
+#include "model/ObjectManager.h"
+#include "render/DynamicRenderable.h"
+#include "render/overlay/TextBatch.h"
 #include "stair/Stair.h"
 #include "stair/stairSetting.h"
 #include "vorn/core/Quaternion.h"
+#include "vorn/core/VisibilityFlags.h"
 
 namespace zel {
 
@@ -44,6 +48,39 @@ void subStairBase::copyFrom(BaseObject& source)
     }
 }
 
+uint32_t subStairBase::displayBits(uint32_t fallback)
+{
+    const ObjectManager* m = ObjectManager::getSingletonPtr();
+    return m ? m->detailMask : fallback;
+}
+
+void subStairBase::setReservedVisibility(DynamicRenderable* r, uint32_t value)
+{
+    constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    if (r)
+        r->setVisibilityFlags((r->getVisibilityFlags() & ~user) | (value & user));
+}
+
+uint32_t subStairBase::updateVisibilityMask(uint32_t viewMask, bool recurse)
+{
+    const uint32_t m = BaseObject::updateVisibilityMask(viewMask, recurse);
+    const uint32_t d = displayBits(viewMask);
+    const uint32_t overlay = (d & 0x10) ? m : 0;
+    setReservedVisibility(faceRenderable, overlay);
+    setReservedVisibility(seeThroughFaceRenderable, overlay);
+    setReservedVisibility(lineRenderable, (d & 0x400) ? m : 0);
+    return m;
+}
+
+void subStairBase::attachLabels()
+{
+    if (!labels || !node || !labels->attachToNode(node))
+        return;
+    // Newly hung: the label's movables take the flight's label layer bit until the first mask.
+    for (DynamicRenderable* r : {labels->textRenderable(), labels->frameRenderable(), labels->cursorRenderable()})
+        setReservedVisibility(r, 0x2000);
+}
+
 void subStairBase::passMeshToCollision(bool extended)
 {
     if (!meshData)
@@ -63,6 +100,7 @@ void subStairBase::updateCollisionData()
     if (dirtyFlags[0]) {
         dirtyFlags[0] = 0;
         attachToScene();
+        attachLabels();
         passMeshToCollision(false);
     }
 }
@@ -75,6 +113,7 @@ void subStairBase::updateCollisionDataEx()
     // The second byte stays set: the extended arrays follow every rebuild.
     if (dirtyFlags[1]) {
         attachToScene();
+        attachLabels();
         passMeshToCollision(true);
     }
 }

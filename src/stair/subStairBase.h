@@ -11,6 +11,7 @@
 
 namespace zel {
 
+class DynamicRenderable;
 class MoveableMesh;
 class MultiLine;
 class Stair;
@@ -31,6 +32,9 @@ public:
     void updateCollisionDataEx() override;
     // The base only consumes the render-data and spare dirty bytes; the kinds build meshes.
     void updateRenderData() override;
+    // The base mask; the overlay pair keeps it only under display bit 0x10, the first main
+    // renderable only under 0x400, the second main renderable always.
+    uint32_t updateVisibilityMask(uint32_t viewMask, bool recurse) override;
     void save(ArchiveWriter& writer) const override;
     // The object record, the end offsets and (from 299) the flight index; raises LoaderError.
     bool load(Loader& loader, int32_t version) override;
@@ -65,10 +69,16 @@ public:
     std::vector<EdgeHole> cutOuts;
 
 protected:
+    // The object manager's display bits; `fallback` without a manager.
+    static uint32_t displayBits(uint32_t fallback);
+    // Sets the reserved visibility bits of a renderable (null ignored), keeping the others.
+    static void setReservedVisibility(DynamicRenderable* renderable, uint32_t value);
     // Writes the part base fields (after the object record).
     void savePartFields(ArchiveWriter& writer) const;
     // Hands the mesh arrays to the collision slots.
     void passMeshToCollision(bool extended);
+    // Hangs the label batch under the part's scene node (once).
+    void attachLabels();
 };
 
 }  // namespace zel

@@ -58,6 +58,42 @@ public:
     int32_t secondKeyHoleType() const { return mKeyHoleType_2; }
     float keyHoleSpaceShaft() const { return mEditBoxKeyHoleSpace_shaft; }
 
+    // ---- Accessors bound by the stair settings panel and the stair commands -----------------
+    // Key holes: the second set's values only while the sets are separate, else the first's.
+    int32_t getKeyHoleType() const { return mKeyHoleType; }
+    int32_t getKeyHoleType2() const { return mSeperateKeyHoleSetting ? mKeyHoleType_2 : mKeyHoleType; }
+    float getKeyHoleRadiusB() const { return mSeperateKeyHoleSetting ? mEditBoxKeyHoleRadius_2 : mEditBoxKeyHoleRadius; }
+    float getKeyHoleRadius2B() const
+    {
+        return mSeperateKeyHoleSetting ? mEditBoxKeyHoleRadius2_2 : mEditBoxKeyHoleRadius2;
+    }
+    float getKeyHoleDepth1B() const { return mSeperateKeyHoleSetting ? mEditBoxKeyHoleDepth1_2 : mEditBoxKeyHoleDepth1; }
+    uint8_t getSeparateKeyHoleSetting() const { return mSeperateKeyHoleSetting; }
+    uint8_t getSetRebarAvoidKeyHole() const { return mSetRebarAvoidKeyHole; }
+    uint8_t getStairRebarAvoidKeyHole() const { return mStairRebarAvoidKeyHole; }
+    uint8_t getSetTopKeyHole() const { return mSetTopKeyHole; }
+    uint8_t getSetBottomKeyHole() const { return mSetBottomKeyHole; }
+    // Steps: chamfers and fillet 0 while they are off, grooves 0 while non-slip is off.
+    float getStepChamferUpperW() const { return mSetChamfer ? mEditBoxStepChamferUpper_W : 0.0f; }
+    float getStepChamferUpperH() const { return mSetChamfer ? mEditBoxStepChamferUpper_H : 0.0f; }
+    float getStepChamferDownR() const { return mSetChamfer ? mEditBoxStepChamferDown_R : 0.0f; }
+    int32_t getNonSlipCount() const { return mSetSlip ? mEditBoxNonSlipCount : 0; }
+    uint8_t getIsCreateStepHole() const { return mIsCreateStepHole; }
+    uint8_t getIsCreateStepHoleM3() const { return mIsCreateStepHole_M3; }
+    int32_t getStepHoleSpan() const { return mStepHoleSpan; }
+    int32_t getStepHoleArrangeType() const { return mStepHoleArrangeType; }
+    int32_t getStepHoleM3Type() const { return mStepHole_M3Type; }
+    // Bars.
+    uint8_t getTopAvoidLongitudinal() const { return topavoidlongi; }
+    float getFlightLongitudinalTopShaftSpace() const { return mFlightLongitudinal_TopShaftSpace; }
+    int32_t getKeyHoleRebarCount() const { return mKeyHoleRebar_Count; }
+    uint8_t getCreateEdgeRebar() const { return mCreateEdgeRebar; }
+    float getEdgeRebarTopRadius() const { return mEdgeRebar_TopRadius; }
+    int32_t getLiftPointEachCount() const { return mLiftPoint_EachCount; }
+    float getLiftPointRebarEdgeSpace() const { return mLiftPointRebar_EdgeSpace; }
+    uint8_t getCreateLiftPointSide() const { return mCreateLiftPoint_Side; }
+    int32_t getSideLiftPointType() const { return mSideLiftPointType; }
+
     // Plan length of the flight as the landing checks measure it.
     float flightPlanLength(int flightIndex) const;
 

@@ -3,19 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/RingRebarProperty.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MoveableMesh.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
+#include "model/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "render/overlay/TextBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
+#include "render/DynamicRenderable.h"
 #include "stair/Stair.h"
 #include "stair/StairMirror.h"
 #include "stair/subStairSetting.h"
 #include "stair/subStariPlatform.h"
+#include "vorn/core/SceneManager.h"
 
 namespace zel {
 
@@ -48,6 +53,24 @@ subStairStair::subStairStair() : ownSetting(std::make_shared<subStairSetting>())
 
 subStairStair::~subStairStair()
 {
+    // The extra renderables go the way of the base's: at once on the application thread, else
+    // with the next refresh pass there.
+    std::vector<VORN::MovableObject*> movables;
+    for (auto& pair : extraRenderables)
+        for (DynamicRenderable*& r : pair) {
+            if (r)
+                movables.push_back(r);
+            r = nullptr;
+        }
+    if (!movables.empty()) {
+        if (onApplicationThread()) {
+            for (VORN::MovableObject* m : movables)
+                if (VORN::SceneManager* manager = m->_getManager())
+                    manager->destroyMovableObject(m);
+        } else {
+            deferSceneRelease(nullptr, std::move(movables));
+        }
+    }
     // A shared record must not keep pointing at a flight that is gone.
     if (ownSetting && ownSetting->owner == this)
         ownSetting->owner = nullptr;
@@ -240,7 +263,28 @@ void subStairStair::splitOldFlightBars()
 
 std::vector<float> subStairStair::getLiftingCapacities()
 {
-    return {};
+    const RebarBatch* rings = group(LS);
+    if (!rings)
+        return {};
+    const size_t count = rings->copyRingRebarList().size();
+    if (count == 0)
+        return {};
+    // The named item, else the first anchor of the library, else the stock "DD_1"; a query
+    // never adds records to the library.
+    std::shared_ptr<RingRebarProperty> item;
+    if (const std::shared_ptr<subStairSetting> setting = getActiveSetting())
+        item = getRingRebarProperty(setting->mRingTypeName);
+    if (!item)
+        for (const auto& record : getPropertyLibrary(kPropertyRingRebar).snapshot())
+            if (auto ring = std::dynamic_pointer_cast<RingRebarProperty>(record); ring && ring->type == 3) {
+                item = ring;
+                break;
+            }
+    if (!item)
+        item = getRingRebarProperty("DD_1");
+    if (!item)
+        return {};
+    return std::vector<float>(count, item->liftingCapacity());
 }
 
 float subStairStair::getWeight()

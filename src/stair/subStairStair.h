@@ -18,6 +18,7 @@
 
 namespace zel {
 
+class DynamicRenderable;
 struct IDData;
 class RebarBatch;
 class RebarData;
@@ -45,6 +46,19 @@ public:
     void save(ArchiveWriter& writer) const override;
     // Every version from the oldest; raises LoaderError on a short read.
     bool load(Loader& loader, int32_t version) override;
+    // ---- Display (subStairStairRender.cpp) -------------------------------------------------------
+    // The grooved and railing-item pairs follow the base's pairs; the display bits choose
+    // between the plain (0x800 clear) and grooved model and add the railing items (0x1000).
+    uint32_t updateVisibilityMask(uint32_t viewMask, bool recurse) override;
+    uint32_t getOverlayVisibilityFlags() const override;
+    uint32_t getMainVisibilityFlags() const override;
+    void setCollisionMesh(const VORN::Aabb& bounds, SharedVector3Array positions, SharedIndexArray indices,
+                          SharedVector3Array colours) override;
+    void setCollisionMeshEx(const VORN::Aabb& bounds, SharedVector3Array positions, SharedVector3Array normals,
+                            SharedIndexArray positionIndices, SharedIndexArray normalIndices) override;
+    void updateVisibility() override;
+    uint32_t updateMaterials() override;
+    void updateColours() override;
 
     // ---- Settings --------------------------------------------------------------------------------
     // The record that governs this flight: its own, or that of piece 0 of its index.
@@ -103,6 +117,9 @@ public:
     std::array<VORN::Vector2, 4> getSideLiftPointFrame() const;
     // (x, y, going, riser) of the railing hole steps.
     std::vector<std::array<float, 4>> getStepHolePositions() const;
+    // Volume of every live bar of the ten groups (hoops and empty ones too), its lines split where they
+    // cross the main solid: length × π r², r the piece's radius or, under 1e-4, the bar's.
+    float getSteelVolume() const;
     // The record by which identical flights are grouped and numbered (merged with itself).
     std::shared_ptr<IDData> getIdData() const;
     // ---- Reinforcement (subStairStairBars.cpp) ----------------------------------------------------
@@ -161,6 +178,11 @@ public:
     mutable VORN::LightweightMutex mutex;
     std::shared_ptr<subStairSetting> ownSetting;
     int32_t settingLink = 0;
+    // The four extra pairs (first and second renderable each), made on first use.
+    enum ExtraPair : int { GroovedMain = 0, GroovedOverlay, StepHoleMain, StepHoleOverlay, kExtraPairCount };
+    std::array<std::array<DynamicRenderable*, 2>, kExtraPairCount> extraRenderables{};
+    // The base renderable an extra one follows.
+    DynamicRenderable* twinOf(int pair, int which) const;
 
 private:
     // Mesh helpers (subStairStairMesh.cpp): a rectangle of half-lengths a along d and b along p;
@@ -170,8 +192,10 @@ private:
     // Non-slip grooves merged into the treads of the target (a copy of the main solid).
     void addGrooves(MoveableMesh& target, const subStairSetting& setting, const std::vector<EdgeHole>& cutOuts,
                     float width, bool detailed) const;
-    // Railing holes and embedded plates as solids of their own.
-    void addStepHoleItems(MoveableMesh& target, const subStairSetting& setting, float width, bool store) const;
+    // Railing holes and embedded plates as solids of their own in `target`, and merged into the
+    // treads of `cut` (upper caps as hole loops of the tread met); either may be null.
+    void addStepHoleItems(MoveableMesh* target, MoveableMesh* cut, const subStairSetting& setting, float width,
+                          bool store) const;
     // Step point of step s (x moved by the step shift) with its middle along the run.
     struct StepPoint {
         double middle = 0;
@@ -201,6 +225,10 @@ private:
                                      bool isTop);
     // Old [FTL] groups held the two-point top bars too.
     void splitOldFlightBars();
+    // Fills (or clears, for a missing or empty mesh) one extra pair from a mesh.
+    void fillExtraPair(int pair, const MoveableMesh* mesh, const VORN::Aabb& bounds);
+    // Whether the labels were last shown by updateVisibility.
+    bool labelsShown = true;
 };
 
 }  // namespace zel

@@ -7,8 +7,10 @@
 #include "foundation/RebarGrades.h"
 #include "geometry/MultiLine.h"
 #include "model/NameLabels.h"
+#include "model/ObjectNames.h"
 #include "model/SceneNodePool.h"
 #include "render/TextElement.h"
+#include "render/overlay/LabelColours.h"
 #include "render/overlay/TextBatch.h"
 #include "stair/Stair.h"
 #include "stair/subStairSetting.h"
@@ -56,12 +58,18 @@ void subStairStair::ensureLabelTexts()
         return;
     std::lock_guard<VORN::LightweightMutex> guard(mutex);
     while (labels->elementCount() < 6) {
+        const size_t index = labels->elementCount();
         std::shared_ptr<TextElement> e = labels->addText();
         if (!e)
             break;
         if (!(e->orientation == kFlat))
             e->setOrientation(kFlat);
         e->setVisible(false);
+        // The name field renames the flight, the second line sets its mould name.
+        if (index == 0)
+            bindNameLabelHandlers(*this, *labels, *e);
+        else if (index == 1)
+            bindSecondLineHandler(*this, *labels, *e);
     }
 }
 
@@ -126,15 +134,16 @@ void subStairStair::updateLabel()
     d.setPosition(q + Vector3(0, 0, 0.18f));
     d.setFontSize(0.15f);
     d.setSize(5 * 0.15f, 0.15f);
-    d.setTextColour(VORN::ColourValue(0, 0, 0, 1));
+    const std::array<float, 3> text = sharedLabelColour(0);
+    d.setTextColour(VORN::ColourValue(text[0], text[1], text[2], 1));
     d.setBackgroundColour(VORN::ColourValue(137 / 255.0f, 190 / 255.0f, 178 / 255.0f, 0.5f));
     d.setFrameColour(VORN::ColourValue(2 / 255.0f, 38 / 255.0f, 237 / 255.0f, 1));
     d.setFrameWidth(0.002f);
     d.setContentMargin(0.01f);
     d.setFramed(true);
     d.setShowBackground(true);
-    const std::string text = labelDescription();
-    d.setTextUtf8(text.c_str());
+    const std::string description = labelDescription();
+    d.setTextUtf8(description.c_str());
     d.setVisible(true);
 }
 

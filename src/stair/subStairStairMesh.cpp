@@ -1,6 +1,7 @@
 // The flight's concrete: side profile with its end offsets, skewed ends and step shift, swept
 // across the flight's width; the volume; the regeneration driver.
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <cmath>
 
@@ -253,16 +254,45 @@ void subStairStair::addGrooves(MoveableMesh& target, const subStairSetting& s, c
         }
 }
 
-void subStairStair::addStepHoleItems(MoveableMesh& target, const subStairSetting& s, float width, bool store) const
+void subStairStair::addStepHoleItems(MoveableMesh* target, MoveableMesh* cut, const subStairSetting& s, float width,
+                                     bool store) const
 {
     const std::vector<std::array<float, 4>> positions = getStepHolePositions();
-    if (positions.empty())
+    if (positions.empty() || (!target && !cut))
         return;
     auto place = [&](const MoveableMesh& item, float z, float lower) {
         for (const auto& p : positions) {
-            VORN::Matrix4 move = VORN::Matrix4::IDENTITY;
-            move.setTrans(Vector3(p[0], p[1] - lower, z));
-            target.append(item, &move);
+            const Vector3 at(p[0], p[1] - lower, z);
+            if (target) {
+                VORN::Matrix4 move = VORN::Matrix4::IDENTITY;
+                move.setTrans(at);
+                target->append(item, &move);
+            }
+            if (!cut)
+                continue;
+            // The tread met at the item's place takes the item's upper cap as holes; the rest
+            // of the item closes the opening below it. No tread there: nothing is merged.
+            const int tread = cut->findPolygonContainingPoint(at, Vector3::UNIT_Y, 0);
+            if (tread < 0)
+                continue;
+            const int base = int(cut->positions->size());
+            for (const Vector3& q : *item.positions) {
+                cut->positions->push_back(q + at);
+                cut->bounds.merge(q + at);
+            }
+            const auto& polygons = *item.polygons;
+            for (size_t k = 0; k < polygons.size(); ++k) {
+                PolygonData polygon = polygons[k];
+                for (auto& loop : polygon.loops)
+                    for (int& i : loop)
+                        i += base;
+                if (k == 1) {
+                    for (auto& loop : polygon.loops)
+                        (*cut->polygons)[size_t(tread)].loops.push_back(loop);
+                } else {
+                    cut->polygons->push_back(polygon);
+                }
+            }
         }
     };
     if (s.mIsCreateStepHole) {
@@ -295,7 +325,8 @@ void subStairStair::addStepHoleItems(MoveableMesh& target, const subStairSetting
             place(*plate, width, 0.09f);
         }
     }
-    target.computeBounds();
+    if (target)
+        target->computeBounds();
 }
 
 std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool keyHoles, bool sidePockets,
@@ -393,8 +424,39 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
             }
             addExtension(*mesh, m, n, width, g, storeProfile, concreteVolume);
         }
-        // The bottom block (bit 2) is not fused yet: the kernel's face cut leaves the block's
-        // side faces unmatched where its section shares the face's corner edges.
+        if (sideExtensionFlags & 2) {
+            // The seat, and the soffit wedge up to the first riser when that lies further on.
+            const bool fillet = detailed && own->mSetChamfer && own->mEditBoxStepChamferDown_R != 0 && v.size() > 7;
+            const SingleLine::Vertex& foot = fillet ? v[v.size() - 2] : v.back();
+            std::vector<Vector3> k{{v[0].x, v[0].y, 0}, {v[1].x, v[1].y, 0}, {v[2].x, v[2].y, 0}};
+            float topX = v[2].x;
+            if (foot.x > v[2].x && std::abs(v[3].x - v[2].x) > 1e-9f) {
+                const float yr = v[2].y + (foot.x - v[2].x) / (v[3].x - v[2].x) * (v[3].y - v[2].y);
+                k.emplace_back(foot.x, yr, 0.0f);
+                topX = foot.x;
+            }
+            k.emplace_back(topX, v[0].y, 0.0f);
+            const bool skewedBottom = std::abs(bottomOffsetEdge - bottomOffsetShaft) > 1e-4f;
+            if (skewedBottom)
+                for (size_t i : {0u, 1u})
+                    k[i].x -= bottomOffsetShaft - bottomOffsetEdge;
+            // Profile corners on the block's top edge (the end of a riser-foot fillet) become
+            // corners of the block as well, so that its faces meet the flight's edge to edge.
+            std::vector<float> between;
+            for (size_t i = 6; i < v.size(); ++i)
+                if (std::abs(v[i].y - v[0].y) < 1e-6f && v[i].x > k[0].x + 1e-6f && v[i].x < topX - 1e-6f)
+                    between.push_back(v[i].x);
+            std::sort(between.begin(), between.end(), std::greater<>());
+            for (float x : between)
+                k.emplace_back(x, v[0].y, 0.0f);
+            std::vector<Vector3> l;
+            if (skewedBottom) {
+                l = k;
+                for (size_t i : {0u, 1u})
+                    l[i].x += bottomEndSkewAt(g);
+            }
+            addExtension(*mesh, k, l, width, g, storeProfile, concreteVolume);
+        }
     }
     // 7. Key holes through the seats.
     if (keyHoles)
@@ -413,7 +475,10 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
             }
     }
     // 9. The solid's faces outwards: sweeps list both caps alike.
-    mesh->updatePolygonNormals();
+    // Triangles first follow each loop's own turn (a loop may start at a reflex corner, as the
+    // stairwell-side face does once the bottom block is fused), so that the orientation test
+    // judges the loops and not a triangulation made the wrong way round.
+    updateMeshNormals(mesh.get());
     mesh->orientPolygonsOutward();
     updateMeshNormals(mesh.get());
     // The edge holes, given in the flipped frame when the stair is flipped (the mesh is mirrored
@@ -434,10 +499,9 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
     // 11. Railing holes and plates (the drawings' cut target keeps the grooved solid).
     if (cutTarget && groovedTarget)
         cutTarget->assign(*groovedTarget);
-    if (stepHoleTarget) {
+    if (stepHoleTarget)
         stepHoleTarget->clear();
-        addStepHoleItems(*stepHoleTarget, *own, width, storeProfile);
-    }
+    addStepHoleItems(stepHoleTarget, cutTarget, *own, width, storeProfile);
     // 12. Mirror for a flipped stair.
     if (s->flipStartFlight) {
         mirrorMeshZ(mesh.get());

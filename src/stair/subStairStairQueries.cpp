@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "catalogue/ComponentNumbering.h"
+#include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
+#include "layout/HiddenLineMesh.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "stair/Stair.h"
@@ -405,6 +408,29 @@ std::shared_ptr<IDData> subStairStair::getIdData() const
     mergeIDData(*merged, built, built);
     merged->typeFlag = kTypeFlag;
     return merged;
+}
+
+float subStairStair::getSteelVolume() const
+{
+    if (!meshData || !meshData->positions || !meshData->triangles)
+        return 0.0f;
+    HiddenLineMesh solid;
+    solid.setMesh(meshData->positions.get(), meshData->triangles.get());
+    double volume = 0;
+    for (const std::shared_ptr<RebarBatch>& g : groups) {
+        if (!g)
+            continue;
+        for (const std::shared_ptr<RebarData>& bar : g->copyRebarList(true)) {
+            MultiLine outside, inside;
+            solid.splitLinesAtMesh(bar->getShape(), outside, inside);
+            for (MultiLine* pieces : {&outside, &inside})
+                for (SingleLine& line : pieces->lines) {
+                    const double r = line.sweepRadius < 1e-4f ? bar->radius : line.sweepRadius;
+                    volume += double(line.getLength()) * M_PI * r * r;
+                }
+        }
+    }
+    return float(volume);
 }
 
 }  // namespace zel

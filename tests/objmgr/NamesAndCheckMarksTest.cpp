@@ -6,6 +6,10 @@
 #include "geometry/Shape3D.h"
 #include "model/CheckMarks.h"
 #include "model/ObjectNames.h"
+#include "model/UndoStack.h"
+#include "render/TextElement.h"
+#include "render/overlay/LabelColours.h"
+#include "render/overlay/TextBatch.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -85,6 +89,72 @@ TEST(ObjectNames, EditsChangeNameAffixesOrVerbatim)
     applyNameLabelEdit(*panel, "A[]1");
     EXPECT_EQ(panel->name, "Main");
     EXPECT_EQ(liftingBarLabel(0.01f), "直径20，承载力40.82KN");
+}
+
+TEST(ObjectNames, LabelEditHandlersAreUndoable)
+{
+    UndoStack stack;
+    auto floor = makeObject<FloorLayer>();
+    auto panel = makeObject<Panel>();
+    floor->addChild(panel);
+    floor->setNumberPrefix("YB-", *panel);
+    panel->name = "12";
+    auto batch = TextBatch::create();
+    auto name = batch->addText();
+    auto second = batch->addText();
+    bindNameLabelHandlers(*panel, *batch, *name);
+    bindSecondLineHandler(*panel, *batch, *second);
+
+    // Editing starts: the label shows its edit form.
+    name->setTextUtf8("YB-[]12");
+    name->fireEvent(kEventEditStarted);
+    EXPECT_EQ(name->text.asUTF8(), "YB-*12");
+    // A new prefix and name in one commit: one undo step brings both back.
+    name->setTextUtf8("XB-*13");
+    name->fireEvent(kEventEditCommitted);
+    EXPECT_EQ(panel->name, "13");
+    EXPECT_EQ(floor->getNumberPrefix(*panel), "XB-");
+    EXPECT_EQ(name->text.asUTF8(), "XB-[]13");
+    ASSERT_EQ(stack.activeRecords().size(), 1u);
+    stack.undo();
+    EXPECT_EQ(panel->name, "12");
+    EXPECT_EQ(floor->getNumberPrefix(*panel), "YB-");
+    stack.redo();
+    EXPECT_EQ(panel->name, "13");
+    EXPECT_EQ(floor->getNumberPrefix(*panel), "XB-");
+    // An edit that changes nothing records nothing; events while the labels are rebuilt are
+    // ignored.
+    name->setTextUtf8("XB-*13");
+    name->fireEvent(kEventEditCommitted);
+    EXPECT_EQ(stack.activeRecords().size(), 1u);
+    panel->labelRebuilding = 1;
+    name->setTextUtf8("XB-*99");
+    name->fireEvent(kEventEditCommitted);
+    EXPECT_EQ(panel->name, "13");
+    panel->labelRebuilding = 0;
+
+    // The second line sets the mould name, undoably.
+    second->setTextUtf8("M-2");
+    second->fireEvent(kEventEditCommitted);
+    EXPECT_EQ(panel->mouldName, "M-2");
+    stack.undo();
+    EXPECT_EQ(panel->mouldName, "");
+
+    // A handler of an object that is gone does nothing.
+    panel.reset();
+    floor.reset();
+    name->setTextUtf8("*1");
+    name->fireEvent(kEventEditCommitted);
+}
+
+TEST(ObjectNames, SharedLabelColours)
+{
+    const std::array<float, 3> first = sharedLabelColour(0), second = sharedLabelColour(1);
+    EXPECT_NE(first, second);
+    setSharedLabelColour(0, {0.2f, 0.3f, 0.4f});
+    EXPECT_EQ(sharedLabelColour(0), (std::array<float, 3>{0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(sharedLabelColour(1), second);
+    setSharedLabelColour(0, first);
 }
 
 TEST(CheckMarks, BoxesTextsAndDisplay)

@@ -394,3 +394,36 @@ TEST(FlightLabel, NoSceneNoLabelYet)
     // Without a scene node (and a floor above the stair) the flag waits for the next pass.
     EXPECT_EQ(f->labelDirty, 1);
 }
+
+TEST(FlightSteelVolume, EveryBarPieceAddsItsVolume)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    // No solid yet: nothing to measure against.
+    EXPECT_EQ(f->getSteelVolume(), 0.0f);
+    f->regenerate();
+    double bars = 0;
+    for (int slot = 0; slot < subStairStair::kGroupCount; ++slot)
+        for (const auto& bar : live(f->group(slot)))
+            for (SingleLine& line : bar->shape.lines) {
+                const double r = line.sweepRadius < 1e-4f ? bar->radius : line.sweepRadius;
+                bars += double(line.getLength()) * M_PI * r * r;
+            }
+    const float before = f->getSteelVolume();
+    ASSERT_GT(bars, 0.0);
+    // Arcs are measured along their coarse points once split, a little short of their length.
+    EXPECT_LE(before, bars * 1.0001);
+    EXPECT_GE(before, bars * 0.98);
+
+    // A straight bar of 2 m right through the flight adds 2 π r², split or not.
+    RebarData& extra = *f->ensureGroup(subStairStair::ER)->addRebar(RebarKind::Plain);
+    extra.radius = 0.01f;
+    SingleLine line;
+    line.addPoint(Vector3(-0.5f, 0.05f, 0.7f));
+    line.addPoint(Vector3(1.5f, 0.05f, 0.7f));
+    extra.shape.lines.push_back(line);
+    EXPECT_NEAR(f->getSteelVolume() - before, 2 * M_PI * 1e-4, 1e-7);
+    // A removed bar counts no more.
+    extra.removed = true;
+    EXPECT_NEAR(f->getSteelVolume(), before, 1e-7);
+}

@@ -179,15 +179,31 @@ TEST(FlightMesh, SideExtensionsAddTheirBlocks)
     const float xr = v[v.size() - 2].x;
     const float yr = v[2].y + (xr - v[2].x) / (v[3].x - v[2].x) * (v[3].y - v[2].y);
     const float bottom = xr * (v[0].y - v[1].y) - 0.5f * (xr - v[2].x) * (yr - v[1].y);
-    (void)bottom;  // the bottom block is not fused yet
-    for (int flags : {1}) {
+    for (int flags : {1, 2, 3}) {
         f->setSideExtensionFlags(flags);
         f->regenerate();
-        const float added = ((flags & 1) ? top : 0.0f);
+        const float added = ((flags & 1) ? top : 0.0f) + ((flags & 2) ? bottom : 0.0f);
         EXPECT_NEAR(f->concreteVolume, plain + added * 0.085f, 1e-5f) << flags;
         EXPECT_NEAR(signedVolume(*f->meshData), f->concreteVolume, 2e-3 * f->concreteVolume) << flags;
         EXPECT_EQ(repeatedDirectedEdges(*f->meshData), 0u) << flags;
+        const AdmeshReport r = admesh(*f->meshData, "extension_" + std::to_string(flags));
+        EXPECT_EQ(r.parts, 1) << flags;
+        EXPECT_EQ(r.disconnected, 0) << flags;
+        EXPECT_EQ(r.backwardsEdges, 0) << flags;
+        EXPECT_NEAR(r.volume, f->concreteVolume, 2e-3 * f->concreteVolume) << flags;
+        // The bottom block reaches as far as the top block over the stairwell gap.
+        EXPECT_NEAR(f->meshData->bounds.getMaximum().z, f->flightWidth() + 0.085f, 1e-5f) << flags;
     }
+    // Skewed bottom end: the block follows the shaft-side end face and leans over the gap.
+    f->bottomOffsetEdge = 0.0f;
+    f->bottomOffsetShaft = 0.2f;
+    f->setSideExtensionFlags(2);
+    f->markRenderDataDirty();
+    f->regenerate();
+    EXPECT_NEAR(signedVolume(*f->meshData), f->concreteVolume, 2e-3 * f->concreteVolume);
+    EXPECT_EQ(repeatedDirectedEdges(*f->meshData), 0u);
+    EXPECT_EQ(admesh(*f->meshData, "extension_skewed").disconnected, 0);
+    f->bottomOffsetShaft = 0.0f;
     // A second piece of a cut flight gets no extension.
     f->settingLink = 1;
     f->markRenderDataDirty();
@@ -348,4 +364,40 @@ TEST(FlightMesh, EdgeHolesAreCutOutOfTheSolid)
         l->updateRenderData();
         EXPECT_GT(signedVolume(*l->meshData), 0);
     }
+}
+
+TEST(FlightMesh, RailingHolesMergedIntoTheCutTargetsTreads)
+{
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->regenerate();
+    auto holeLoops = [](const MoveableMesh& m) {
+        size_t n = 0;
+        for (const PolygonData& polygon : *m.polygons)
+            n += polygon.loops.size() - 1;
+        return n;
+    };
+    // The drawings' call: grooved copy, railing items and the cut solid, nothing stored.
+    for (bool withGrooved : {true, false}) {
+        MoveableMesh grooved, items, cut;
+        const float volume = f->concreteVolume;
+        f->buildFlightMesh(true, true, true, withGrooved ? &grooved : nullptr, &items, &cut, false);
+        EXPECT_EQ(f->concreteVolume, volume);
+        ASSERT_GT(items.positions->size(), 0u);
+        const size_t groovedHoles = holeLoops(*f->detailMesh);
+        // Four railing holes open four treads; their walls and bottoms join the solid.
+        EXPECT_EQ(holeLoops(cut), groovedHoles + 4u) << withGrooved;
+        EXPECT_EQ(cut.positions->size(), f->detailMesh->positions->size() + items.positions->size()) << withGrooved;
+        EXPECT_EQ(cut.polygons->size(), f->detailMesh->polygons->size() + items.polygons->size() - 4u) << withGrooved;
+        if (withGrooved) {
+            EXPECT_EQ(holeLoops(grooved), groovedHoles);
+        }
+        // The hole tops lie on the treads at the shaft-side distance.
+        EXPECT_NEAR(cut.getBounds().getMaximum().z, f->meshData->getBounds().getMaximum().z, 1e-5f);
+    }
+    // Railing holes off: the cut solid is the grooved solid.
+    f->ownSetting->mIsCreateStepHole = false;
+    MoveableMesh cut;
+    f->buildFlightMesh(true, true, true, nullptr, nullptr, &cut, false);
+    EXPECT_EQ(holeLoops(cut), holeLoops(*f->detailMesh));
 }

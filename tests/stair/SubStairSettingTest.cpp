@@ -278,3 +278,42 @@ TEST(SubStairSetting, LiftingItemNames)
     EXPECT_EQ(s.liftingItemProperty(), loop);
     rings.clear();
 }
+
+TEST(SubStairSetting, PanelAccessorsFollowTheirSwitches)
+{
+    subStairSetting s;
+    s.mKeyHoleType = 0;
+    s.mKeyHoleType_2 = 1;
+    s.mEditBoxKeyHoleRadius_2 = 0.02f;
+    s.mEditBoxKeyHoleRadius2_2 = 0.04f;
+    s.mEditBoxKeyHoleDepth1_2 = 0.06f;
+    // Shared key-hole set: the second set's accessors answer the first set's values.
+    EXPECT_EQ(s.getKeyHoleType2(), 0);
+    EXPECT_EQ(s.getKeyHoleRadiusB(), 0.025f);
+    EXPECT_EQ(s.getKeyHoleRadius2B(), 0.03f);
+    EXPECT_EQ(s.getKeyHoleDepth1B(), 0.05f);
+    s.mSeperateKeyHoleSetting = true;
+    EXPECT_EQ(s.getKeyHoleType2(), 1);
+    EXPECT_EQ(s.getKeyHoleRadiusB(), 0.02f);
+    EXPECT_EQ(s.getKeyHoleRadius2B(), 0.04f);
+    EXPECT_EQ(s.getKeyHoleDepth1B(), 0.06f);
+    EXPECT_EQ(s.getSeparateKeyHoleSetting(), 1);
+    // Chamfers, fillet and grooves read 0 while switched off.
+    EXPECT_EQ(s.getStepChamferUpperW(), 0.01f);
+    EXPECT_EQ(s.getStepChamferDownR(), 0.01f);
+    EXPECT_EQ(s.getNonSlipCount(), 2);
+    s.mSetChamfer = false;
+    s.mSetSlip = false;
+    EXPECT_EQ(s.getStepChamferUpperW(), 0.0f);
+    EXPECT_EQ(s.getStepChamferUpperH(), 0.0f);
+    EXPECT_EQ(s.getStepChamferDownR(), 0.0f);
+    EXPECT_EQ(s.getNonSlipCount(), 0);
+    // Plain ones.
+    EXPECT_EQ(s.getSetTopKeyHole(), 1);
+    EXPECT_EQ(s.getIsCreateStepHoleM3(), 0);
+    EXPECT_EQ(s.getKeyHoleRebarCount(), 2);
+    EXPECT_EQ(s.getCreateEdgeRebar(), 1);
+    EXPECT_EQ(s.getEdgeRebarTopRadius(), 0.007f);
+    EXPECT_EQ(s.getLiftPointRebarEdgeSpace(), 0.05f);
+    EXPECT_EQ(s.getFlightLongitudinalTopShaftSpace(), 0.05f);
+}

@@ -1,0 +1,45 @@
+// A closed triangle mesh held for one drawing or one check, with a point-inside test: splits
+// polylines into the pieces that run outside and inside it (bar pieces inside a member's
+// concrete, tube parts inside a host member).
+#pragma once
+
+#include <cstdint>
+
+#include "render/MeshArrays.h"
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+class MultiLine;
+
+namespace cgal {
+struct SolidQuery;
+}
+
+class HiddenLineMesh {
+public:
+    HiddenLineMesh() = default;
+    ~HiddenLineMesh();
+    HiddenLineMesh(const HiddenLineMesh&) = delete;
+    HiddenLineMesh& operator=(const HiddenLineMesh&) = delete;
+
+    // Forgets the held mesh; with both arrays given, holds the mesh of one triangle per index
+    // triple. The arrays are not copied: they must stay alive and unchanged while held.
+    void setMesh(const Vector3Array* points, const IndexArray* indices);
+    bool hasMesh() const { return query != nullptr; }
+    // 1 inside, 0 on the boundary, -1 outside (also without a mesh).
+    int classify(const VORN::Vector3& point) const;
+
+    // Each line's edges (tessellated at detail 6) are split where they cross the mesh's
+    // triangles; each run of consecutive pieces whose midpoints are inside (outside or on the
+    // boundary) becomes one open line of `inside` (`outside`), with the input line's radius.
+    // Nothing happens without a mesh.
+    void splitLinesAtMesh(MultiLine& lines, MultiLine& outside, MultiLine& inside) const;
+
+private:
+    cgal::SolidQuery* query = nullptr;
+    const Vector3Array* points = nullptr;
+    const IndexArray* indices = nullptr;
+};
+
+}  // namespace zel

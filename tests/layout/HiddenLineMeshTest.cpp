@@ -1,0 +1,121 @@
+// Lines split at a closed mesh into the pieces outside and inside it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
+#include "layout/HiddenLineMesh.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+// The box [0, 1]³ as twelve outward triangles.
+struct Box {
+    Vector3Array points;
+    IndexArray indices;
+    Box()
+    {
+        for (int k = 0; k < 8; ++k)
+            points.push_back(Vector3(float(k & 1), float((k >> 1) & 1), float((k >> 2) & 1)));
+        const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (const auto& q : quads)
+            for (int i : {q[0], q[1], q[2], q[0], q[2], q[3]})
+                indices.push_back(i);
+    }
+};
+
+MultiLine lineThrough(std::initializer_list<Vector3> points, float radius = 0)
+{
+    MultiLine m;
+    SingleLine line;
+    for (const Vector3& p : points)
+        line.addPoint(p);
+    line.sweepRadius = radius;
+    m.lines.push_back(line);
+    return m;
+}
+
+std::vector<Vector3> pointsOf(const SingleLine& line)
+{
+    std::vector<Vector3> out;
+    for (const auto& v : line.vertices)
+        out.push_back(v.position());
+    return out;
+}
+
+}  // namespace
+
+TEST(HiddenLineMesh, WithoutAMeshNothingHappens)
+{
+    HiddenLineMesh mesh;
+    MultiLine lines = lineThrough({{-1, 0.3f, 0.6f}, {2, 0.3f, 0.6f}}), outside, inside;
+    mesh.splitLinesAtMesh(lines, outside, inside);
+    EXPECT_TRUE(outside.lines.empty());
+    EXPECT_TRUE(inside.lines.empty());
+    EXPECT_EQ(mesh.classify({0.5f, 0.3f, 0.6f}), -1);
+    // Indices past the points give no mesh.
+    Box box;
+    box.indices.push_back(99);
+    box.indices.push_back(0);
+    box.indices.push_back(1);
+    mesh.setMesh(&box.points, &box.indices);
+    EXPECT_FALSE(mesh.hasMesh());
+}
+
+TEST(HiddenLineMesh, SplitsAtTheWallsOfABox)
+{
+    Box box;
+    HiddenLineMesh mesh;
+    mesh.setMesh(&box.points, &box.indices);
+    ASSERT_TRUE(mesh.hasMesh());
+    EXPECT_EQ(mesh.classify({0.5f, 0.3f, 0.6f}), 1);
+    EXPECT_EQ(mesh.classify({1.0f, 0.3f, 0.6f}), 0);
+    EXPECT_EQ(mesh.classify({2.0f, 0.3f, 0.6f}), -1);
+
+    // Straight through: one inside piece between the walls, an outside piece on either side.
+    MultiLine through = lineThrough({{-1, 0.3f, 0.6f}, {2, 0.3f, 0.6f}}, 0.01f), outside, inside;
+    mesh.splitLinesAtMesh(through, outside, inside);
+    ASSERT_EQ(inside.lines.size(), 1u);
+    ASSERT_EQ(outside.lines.size(), 2u);
+    EXPECT_EQ(pointsOf(inside.lines[0]), (std::vector<Vector3>{{0, 0.3f, 0.6f}, {1, 0.3f, 0.6f}}));
+    EXPECT_EQ(pointsOf(outside.lines[0]), (std::vector<Vector3>{{-1, 0.3f, 0.6f}, {0, 0.3f, 0.6f}}));
+    EXPECT_EQ(pointsOf(outside.lines[1]), (std::vector<Vector3>{{1, 0.3f, 0.6f}, {2, 0.3f, 0.6f}}));
+    for (const MultiLine* m : {&inside, &outside})
+        for (const SingleLine& l : m->lines) {
+            EXPECT_FALSE(l.closed);
+            EXPECT_EQ(l.sweepRadius, 0.01f);
+        }
+
+    // From inside to outside, bending inside: one inside line of two edges, one outside line.
+    MultiLine bent = lineThrough({{0.2f, 0.2f, 0.6f}, {0.5f, 0.3f, 0.6f}, {1.5f, 0.3f, 0.6f}});
+    MultiLine out2, in2;
+    mesh.splitLinesAtMesh(bent, out2, in2);
+    ASSERT_EQ(in2.lines.size(), 1u);
+    ASSERT_EQ(out2.lines.size(), 1u);
+    EXPECT_EQ(in2.lines[0].vertices.size(), 3u);
+    EXPECT_EQ(in2.lines[0].vertices.back().position(), Vector3(1, 0.3f, 0.6f));
+    EXPECT_EQ(out2.lines[0].vertices.front().position(), Vector3(1, 0.3f, 0.6f));
+
+    // On a face: its midpoint is on the boundary and the piece goes outside.
+    MultiLine onFace = lineThrough({{0.2f, 0, 0.6f}, {0.8f, 0, 0.6f}});
+    MultiLine out3, in3;
+    mesh.splitLinesAtMesh(onFace, out3, in3);
+    EXPECT_TRUE(in3.lines.empty());
+    EXPECT_EQ(out3.lines.size(), 1u);
+
+    // Two input lines stay two output lines even when the second starts where the first ends.
+    MultiLine two = lineThrough({{0.2f, 0.3f, 0.6f}, {0.4f, 0.3f, 0.6f}});
+    SingleLine second;
+    second.addPoint({0.4f, 0.3f, 0.6f});
+    second.addPoint({0.6f, 0.3f, 0.6f});
+    two.lines.push_back(second);
+    MultiLine out4, in4;
+    mesh.splitLinesAtMesh(two, out4, in4);
+    EXPECT_EQ(in4.lines.size(), 2u);
+    EXPECT_TRUE(out4.lines.empty());
+    mesh.setMesh(nullptr, nullptr);
+    EXPECT_FALSE(mesh.hasMesh());
+}
