@@ -32,6 +32,7 @@ const Kind kKinds[] = {
     {0x2, "RebarBatch", 12, kQuery, 1, 0},
     {0x10, "FloorLayer", 1, kQuery, 1, 0},
     {0x20, "MergedDuplicateLayer", 1, kQuery, 1, 0},
+    {0x80, "LiftPoint", 11, kQuery, 1, 0},
     {0x100, "Stair", 1, kQuery, 1, 0},
     {0x200, "Beam2", 1, kQuery, 1, 0},
     {0x2000, "Column2", 1, kQuery, 1, 0},
