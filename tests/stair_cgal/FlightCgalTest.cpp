@@ -6,9 +6,14 @@
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
+#include <CGAL/AABB_face_graph_triangle_primitive.h>
+#include <CGAL/AABB_traits.h>
+#include <CGAL/AABB_tree.h>
+#include <CGAL/Side_of_triangle_mesh.h>
 #include <CGAL/Surface_mesh.h>
 
 #include <cmath>
+#include <string>
 #include <array>
 #include <map>
 #include <memory>
@@ -16,6 +21,8 @@
 
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "stair/Stair.h"
 #include "stair/subStairStair.h"
 
@@ -145,4 +152,102 @@ TEST(FlightCgal, PlainSkewedAndFlippedFlightsAreClosedOutwardSolids)
             EXPECT_NEAR(volume, (edgeArea + shaftArea) / 2 * width, 1e-4 * plainVolume);
         }
     }
+}
+
+TEST(FlightCgal, BarsLieInsideTheConcreteAtCover)
+{
+    using Primitive = CGAL::AABB_face_graph_triangle_primitive<Mesh>;
+    using Tree = CGAL::AABB_tree<CGAL::AABB_traits<K, Primitive>>;
+    for (bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "flipped" : "plain");
+        auto stair = makeStair(flip);
+        subStairStair* f = stair->collectFlights(true)[0];
+        // Against the flight's solid without its key holes and side blocks (which only add
+        // concrete): the key holes have bars of their own around them.
+        f->setSideExtensionFlags(0);
+        f->markRenderDataDirty();
+        f->regenerate();
+        const float cover = stair->getSetting().coverThickness;
+        const auto solid = f->buildFlightMesh(true, false, false, nullptr, nullptr, nullptr, false);
+        const Mesh sm = surfaceOf(*solid);
+        ASSERT_TRUE(CGAL::is_closed(sm));
+        Tree tree(faces(sm).first, faces(sm).second, sm);
+        tree.accelerate_distance_queries();
+        const CGAL::Side_of_triangle_mesh<Mesh, K> side(sm);
+        int checked = 0;
+        std::array<double, subStairStair::kGroupCount> least;
+        least.fill(1e9);
+        std::array<std::string, subStairStair::kGroupCount> where;
+        // The lifting rings and side loops stand out of the concrete by design.
+        for (int slot = 0; slot < subStairStair::LS; ++slot) {
+            const RebarBatch* g = f->group(slot);
+            if (!g)
+                continue;
+            for (const auto& bar : g->copyRebarList(true)) {
+                if (bar->removed)
+                    continue;
+                for (const SingleLine& line : bar->shape.lines)
+                    for (size_t k = 0; k + 1 < line.vertices.size(); ++k) {
+                        const Vector3 a = line.vertices[k].position() + bar->offset;
+                        const Vector3 b = line.vertices[k + 1].position() + bar->offset;
+                        // Points along the segment every 2 cm, its ends included.
+                        const int n = std::max(1, int(std::ceil((b - a).length() / 0.02f)));
+                        for (int j = 0; j <= n; ++j) {
+                            const Vector3 q = a + (b - a) * (float(j) / float(n));
+                            const K::Point_3 p(q.x, q.y, q.z);
+                            ++checked;
+                            ASSERT_EQ(side(p), CGAL::ON_BOUNDED_SIDE)
+                                << subStairStair::kGroupTags[size_t(slot)] << " bar at " << q.x << ' ' << q.y << ' ' << q.z;
+                            // The bar's surface keeps at least most of the cover to the concrete's.
+                            // Bars are laid with their axes at the cover from the faces.
+                            const double clear = std::sqrt(tree.squared_distance(p));
+                            if (clear < least[size_t(slot)]) {
+                                least[size_t(slot)] = clear;
+                                where[size_t(slot)] = std::string(subStairStair::kGroupTags[size_t(slot)]) + " bar at " +
+                                        std::to_string(q.x) + ' ' + std::to_string(q.y) + ' ' + std::to_string(q.z);
+                            }
+                        }
+                    }
+            }
+        }
+        EXPECT_GT(checked, 100);
+        for (int slot = 0; slot < subStairStair::LS; ++slot) {
+            if (least[size_t(slot)] > 1e8)
+                continue;
+            // The key-hole hairpins run from the seat into the sloping soffit and come nearer it
+            // there; they stay wholly inside.
+            if (slot == subStairStair::KH)
+                EXPECT_GE(least[size_t(slot)], 2 * 0.005) << where[size_t(slot)];
+            else
+                EXPECT_GE(least[size_t(slot)], cover - 1e-4) << where[size_t(slot)];
+        }
+    }
+}
+
+TEST(FlightCgal, BarWeightsAreTheNominalMasses)
+{
+    // Nominal mass per metre of a ribbed bar: 0.00617 d² kg/m, d in millimetres.
+    auto stair = makeStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->regenerate();
+    int weighed = 0;
+    for (int slot = 0; slot < subStairStair::kGroupCount; ++slot) {
+        const RebarBatch* g = f->group(slot);
+        if (!g)
+            continue;
+        for (const auto& bar : g->copyRebarList(true)) {
+            if (bar->removed)
+                continue;
+            const float weight = bar->computeWeight(-1);
+            double nominal = 0;
+            for (SingleLine& line : bar->shape.lines) {
+                const double r = std::abs(line.sweepRadius) >= 1e-6f ? line.sweepRadius : bar->radius;
+                const double d = 2000 * r;
+                nominal += 0.00617 * d * d * line.getLength();
+            }
+            EXPECT_NEAR(weight, nominal, 3e-3 * nominal + 1e-6) << subStairStair::kGroupTags[size_t(slot)];
+            ++weighed;
+        }
+    }
+    EXPECT_GT(weighed, 10);
 }
