@@ -19,6 +19,7 @@
 #include "DwgVersion.h"
 #include "DxfReadContext.h"
 #include "DxfReader.h"
+#include "os/RegularFile.h"
 
 namespace dxfrw {
 
@@ -510,35 +511,19 @@ bool dxfRW::read(DRW_Interface* interface_, bool ext) {
         return false;
     }
     std::string data;
-    {
-        // Only a regular file is read: a folder opened as a stream reports a nonsense size.
-        const int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            error_ = "cannot open " + fileName_ + ": " + std::strerror(errno);
-            return false;
-        }
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            const int why = S_ISDIR(st.st_mode) ? EISDIR : errno;
-            ::close(fd);
-            error_ = "can't read file: " + std::string(std::strerror(why ? why : EINVAL));
-            return false;
-        }
-        data.resize(static_cast<size_t>(st.st_size));
-        size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
-        ::close(fd);
-        if (done != data.size()) {
-            error_ = "cannot read " + fileName_;
-            return false;
-        }
+    int why = 0;
+    switch (os::readRegularFile(fileName_, data, &why)) {
+    case os::ReadFileStatus::Ok:
+        break;
+    case os::ReadFileStatus::CannotOpen:
+        error_ = "cannot open " + fileName_ + ": " + std::strerror(why);
+        return false;
+    case os::ReadFileStatus::NotRegular:
+        error_ = "can't read file: " + std::string(std::strerror(why));
+        return false;
+    case os::ReadFileStatus::ShortRead:
+        error_ = "cannot read " + fileName_;
+        return false;
     }
     dxfrw::DxfReadContext context(data, *interface_, *this);
     readContext_ = &context;

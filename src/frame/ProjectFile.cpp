@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "os/FileReplacer.h"
+#include "os/RegularFile.h"
 
 namespace zel {
 
@@ -113,28 +114,8 @@ std::optional<std::string_view> projectDataOf(std::string_view fileBytes)
 
 std::optional<std::string> readWholeFile(const std::string& path)
 {
-    // Only a regular file has a length: a folder (or a device) opened as a stream reports a
-    // nonsense size, and reading it is pointless anyway.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<size_t>(st.st_size), '\0');
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (done != bytes.size())
+    std::string bytes;
+    if (os::readRegularFile(path, bytes) != os::ReadFileStatus::Ok)
         return std::nullopt;
     return bytes;
 }
