@@ -50,4 +50,46 @@ inline const std::array<VORN::UTFString, 13> SlabSheetElementNames = {
     fixedText(u"模具号")};
 inline std::array<SheetElementSwitch, 13> SlabSheetElementSwitches = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
+// The same arrays under the names the layout sets use.
+inline std::array<SheetElementSwitch, 13>& slabSheetOptions = SlabSheetElementSwitches;
+inline std::array<SheetElementSwitch, 9>& beamSheetOptions = BeamSheetElementSwitches;
+inline std::array<SheetElementSwitch, 9>& columnSheetOptions = ColumnSheetElementSwitches;
+inline std::array<SheetElementSwitch, 8>& wallSheetOptions = WallSheetElementSwitches;
+inline std::array<SheetElementSwitch, 7>& stairSheetOptions = StairSheetElementSwitches;
+
+// A copy of all five switch arrays: what an export reads, or what a layout read collects before
+// it is known to be complete.
+struct SheetSwitchSet {
+    std::array<SheetElementSwitch, 13> slab{};
+    std::array<SheetElementSwitch, 9> beam{};
+    std::array<SheetElementSwitch, 9> column{};
+    std::array<SheetElementSwitch, 8> wall{};
+    std::array<SheetElementSwitch, 7> stair{};
+
+    // The process-wide switches now.
+    static SheetSwitchSet current();
+    // Makes these the process-wide switches.
+    void makeCurrent() const;
+    // The array of a kind (0 slab panel ... 4 stair flight); null for any other kind.
+    SheetElementSwitch* forKind(int kind);
+
+    bool operator==(const SheetSwitchSet&) const = default;
+};
+
+// While one lives, layout-set loads on this thread write their switches into the given set
+// instead of the process-wide arrays (a read that may still fail collects them aside).
+class ScopedSheetSwitchTarget {
+public:
+    explicit ScopedSheetSwitchTarget(SheetSwitchSet& target);
+    ~ScopedSheetSwitchTarget();
+    ScopedSheetSwitchTarget(const ScopedSheetSwitchTarget&) = delete;
+    ScopedSheetSwitchTarget& operator=(const ScopedSheetSwitchTarget&) = delete;
+
+    // The redirected set of this thread, or null.
+    static SheetSwitchSet* active();
+
+private:
+    SheetSwitchSet* previous_;
+};
+
 }  // namespace zel

@@ -103,10 +103,19 @@ TEST(LayoutManagerProject, SaveLoadSaveGivesTheSameBytes)
     EXPECT_EQ(manager.spareNumber, -3);
     EXPECT_EQ(manager.numberPrefix, "结施-");
     EXPECT_EQ(manager.floorFirstCatalogueNumbers, (std::vector<int32_t>{1, 5, 9}));
-    EXPECT_EQ(manager.floorPrefixes, (std::vector<std::string>{"A-", ""}));
+    // The per-row lists come back at one length, the shorter ones padded with the row defaults.
+    EXPECT_EQ(manager.floorFirstNumbers, (std::vector<int32_t>{1, 20, 1}));
+    EXPECT_EQ(manager.floorPrefixes, (std::vector<std::string>{"A-", "", "B-10-"}));
+    EXPECT_EQ(manager.floorRowCounts, (std::vector<int32_t>{21, 21, 21}));
     EXPECT_EQ(manager.tableTextHeight, 0.0035f);
     EXPECT_TRUE(manager.numberPerFloor);
-    EXPECT_EQ(toHex(saved(manager)), toHex(bytes));
+
+    // Rows of equal length save, load and save to the same bytes.
+    const std::string padded = saved(manager);
+    Loader again(padded);
+    manager.loadProject(again, true, true, true);
+    EXPECT_TRUE(again.atEnd());
+    EXPECT_EQ(toHex(saved(manager)), toHex(padded));
 }
 
 TEST(LayoutManagerProject, OlderBlocksCarryLess)
@@ -156,7 +165,7 @@ TEST(LayoutManagerProject, ContentsFlagOtherThanOneCarriesNothing)
     EXPECT_EQ(manager.firstDrawingNumber, 5);
 }
 
-TEST(LayoutManagerProject, LayoutsThatCannotBeHeldAreRefused)
+TEST(LayoutManagerProject, FlagsAndCountsWithoutTheirRecordsRaise)
 {
     LayoutManager manager;
     Loader contents(oldBlock(516, 1));
