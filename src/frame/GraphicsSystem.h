@@ -51,7 +51,6 @@ class ProjectFrontEnd;
 class RecentProjectList;
 class RenderManager;
 class RenderPackage;
-class StrReferenceGraph;
 class SubWallSettingManager;
 class UndoStack;
 
@@ -226,8 +225,6 @@ public:
     int32_t workPhase = 0;
     // Archive version of the project being read or last opened; object loaders read it.
     int32_t loadVersion = 0;
-
-    std::vector<std::shared_ptr<StrReferenceGraph>> referenceDrawings;
 
 private:
     void verifyNextProject();

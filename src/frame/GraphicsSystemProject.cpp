@@ -207,7 +207,7 @@ bool GraphicsSystem::loadProjectFile(const std::string& path, ProjectLoadMode mo
     std::string snapshot;
     if (mode == kProjectMerge) {
         ArchiveWriter writer;
-        writeModelArchive(writer, workPhase, referenceDrawings, 0);
+        writeModelArchive(writer, workPhase, 0);
         snapshot = writer.takeBytes();
     }
 
@@ -227,7 +227,7 @@ bool GraphicsSystem::loadProjectFile(const std::string& path, ProjectLoadMode mo
         objects.beginLoad();
 
     Loader loader(content.data.get(), content.length);
-    ModelArchiveState state{loadVersion, workPhase, referenceDrawings};
+    ModelArchiveState state{loadVersion, workPhase};
     ModelArchiveStatus status = ModelArchiveStatus::Damaged;
     bool raised = false;
     try {
@@ -283,10 +283,9 @@ bool GraphicsSystem::restoreAfterFailedMerge(const std::string& snapshot, int32_
     ObjectManager::getSingleton().clearModel();
     if (SubWallSettingManager* subWalls = SubWallSettingManager::getSingletonPtr())
         subWalls->clear();
-    referenceDrawings.clear();
 
     Loader loader(snapshot);
-    ModelArchiveState state{loadVersion, workPhase, referenceDrawings};
+    ModelArchiveState state{loadVersion, workPhase};
     const bool restored = readModelArchive(loader, kProjectOpen, state) == ModelArchiveStatus::Ok;
     loadVersion = version;
     workPhase = phase;
@@ -310,7 +309,7 @@ bool GraphicsSystem::writeProject(const std::string& path, bool quiet, int objec
     {
         LayoutViewGuard layoutView(*frontEnd_);
         ArchiveWriter writer;
-        writeModelArchive(writer, workPhase, referenceDrawings, objectSaveMode);
+        writeModelArchive(writer, workPhase, objectSaveMode);
         archive = writer.takeBytes();
     }
 
@@ -443,7 +442,6 @@ void GraphicsSystem::clearProjectState()
         objects->clearModel();
     if (SubWallSettingManager* subWalls = SubWallSettingManager::getSingletonPtr())
         subWalls->clear();
-    referenceDrawings.clear();
     // Render packages belong to the scene of the old project (the preview package among them).
     if (RenderManager* render = RenderManager::getSingletonPtr()) {
         const std::vector<RenderPackage*> packages = render->packages;

@@ -13,7 +13,7 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "layout/LayoutManager.h"
-#include "layout/ReferenceAndSubWallLists.h"
+#include "wallpart/SubWallSettingManager.h"
 #include "model/ObjectManager.h"
 #include "model/OldSettingRecords.h"
 
@@ -248,7 +248,7 @@ ModelArchiveStatus readSections(Loader& loader, int32_t n, ProjectLoadMode mode,
     // 18: reference drawings and wall-part settings.
     if (n >= 225) {
         expectTag(loader, kSubWallStart);
-        readReferenceAndSubWallLists(loader, n, state.referenceDrawings);
+        SubWallSettingManager::getSingleton().load(loader, n);
         expectTag(loader, kSubWallEnd);
     }
 
@@ -300,8 +300,7 @@ ModelArchiveStatus readSections(Loader& loader, int32_t n, ProjectLoadMode mode,
 
 }  // namespace
 
-void writeModelArchive(ArchiveWriter& writer, int32_t workPhase,
-                       const std::vector<std::shared_ptr<StrReferenceGraph>>& referenceDrawings, int objectSaveMode)
+void writeModelArchive(ArchiveWriter& writer, int32_t workPhase, int objectSaveMode)
 {
     // 1 (the format flag) comes from the writer's construction.
     writer.writeInt(kArchiveVersion);
@@ -320,7 +319,10 @@ void writeModelArchive(ArchiveWriter& writer, int32_t workPhase,
         writeLibraryBlock(writer, block);
 
     writer.writeString(kSubWallStart);
-    writeReferenceAndSubWallLists(writer, referenceDrawings);
+    if (const SubWallSettingManager* subWalls = SubWallSettingManager::getSingletonPtr())
+        subWalls->save(writer);
+    else
+        SubWallSettingManager::writeLists(writer, {});
     writer.writeString(kSubWallEnd);
 
     writer.writeInt(0);  // reserved word

@@ -12,7 +12,6 @@ namespace zel {
 
 class ArchiveWriter;
 class Loader;
-class StrReferenceGraph;
 
 enum ProjectLoadMode : int {
     kProjectOpen = 0,
@@ -27,7 +26,6 @@ inline constexpr int32_t kNewestReadableVersion = 516;
 struct ModelArchiveState {
     int32_t& projectVersion;  // set by an open, not by a merge
     int32_t& workPhase;       // 0-4; kept by a merge
-    std::vector<std::shared_ptr<StrReferenceGraph>>& referenceDrawings;  // appended to
 };
 
 enum class ModelArchiveStatus {
@@ -40,8 +38,8 @@ enum class ModelArchiveStatus {
 };
 
 // Writes sections 1-23 (format flag, version 516, phase, ... , water-stop types).
-void writeModelArchive(ArchiveWriter& writer, int32_t workPhase,
-                       const std::vector<std::shared_ptr<StrReferenceGraph>>& referenceDrawings, int objectSaveMode);
+// The wall reference drawings come from the SubWallSettingManager (none written without one).
+void writeModelArchive(ArchiveWriter& writer, int32_t workPhase, int objectSaveMode);
 
 // Reads a whole archive; the loader stands behind the format flag (as constructed). Needs the
 // ObjectManager, LayoutManager and SubWallSettingManager instances. Never raises: a fault comes

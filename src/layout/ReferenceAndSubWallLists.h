@@ -1,4 +1,5 @@
-// The reference drawings and wall-part settings of a project file, stored together in one section.
+// The reference drawings and wall-part settings of a project file, stored together in one section
+// (the reading and writing of SubWallSettingManager, over lists given by the caller).
 #pragma once
 
 #include <cstdint>

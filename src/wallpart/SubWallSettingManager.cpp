@@ -1,8 +1,31 @@
 #include "wallpart/SubWallSettingManager.h"
 
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "recognition/StrReferenceGraph.h"
 #include "wallpart/SubWallSetting.h"
 
 namespace zel {
+
+namespace {
+
+// The list counts are read leniently: a count that cannot be read leaves the position where
+// it was and reads no list, and a count of 0 or less reads nothing. A count larger than the
+// bytes left could ever hold is damage and raises.
+int32_t readListCount(Loader& loader, size_t minBytesPerItem)
+{
+    int32_t count = 0;
+    if (!loader.readInt(count) || count <= 0)
+        return 0;
+    if (static_cast<uint64_t>(count) > loader.bytesLeft() / minBytesPerItem)
+        throw LoaderError();
+    return count;
+}
+
+// Ids and the length of the tag: the least a drawing block holds.
+constexpr size_t kMinDrawingBytes = 3;
+
+}  // namespace
 
 SubWallSettingManager::SubWallSettingManager() = default;
 
@@ -11,6 +34,57 @@ SubWallSettingManager::~SubWallSettingManager() = default;
 void SubWallSettingManager::clear()
 {
     settings.clear();
+    referenceDrawings.clear();
+}
+
+void SubWallSettingManager::readLists(Loader& loader, int32_t version,
+                                      std::vector<std::shared_ptr<StrReferenceGraph>>& drawings,
+                                      std::vector<std::shared_ptr<SubWallSetting>>& mainSettings)
+{
+    if (version > 224) {
+        const int32_t count = readListCount(loader, kMinDrawingBytes);
+        for (int32_t i = 0; i < count; ++i) {
+            auto drawing = std::make_shared<StrReferenceGraph>();
+            drawing->load(loader, version);
+            drawings.push_back(std::move(drawing));
+        }
+    }
+    if (version > 225) {
+        const int32_t count = readListCount(loader, 1);
+        for (int32_t i = 0; i < count; ++i) {
+            auto setting = std::make_shared<SubWallSetting>();
+            setting->load(loader, version);
+            mainSettings.push_back(std::move(setting));
+        }
+    }
+}
+
+void SubWallSettingManager::writeLists(ArchiveWriter& writer,
+                                       const std::vector<std::shared_ptr<StrReferenceGraph>>& drawings)
+{
+    writer.writeInt(static_cast<int64_t>(drawings.size()));
+    for (const auto& drawing : drawings)
+        drawing->save(writer);
+    writer.writeInt(0);
+}
+
+bool SubWallSettingManager::load(Loader& loader, int32_t version)
+{
+    readLists(loader, version, referenceDrawings, settings);
+    return false;
+}
+
+void SubWallSettingManager::save(ArchiveWriter& writer) const
+{
+    writeLists(writer, referenceDrawings);
+}
+
+void SubWallSettingManager::removeReferenceGraph(int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= referenceDrawings.size())
+        return;
+    referenceDrawings[static_cast<size_t>(index)]->setVisible(false);
+    referenceDrawings.erase(referenceDrawings.begin() + index);
 }
 
 }  // namespace zel

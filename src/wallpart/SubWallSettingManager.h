@@ -1,6 +1,8 @@
-// Holder of the wall-part settings of the open project.
+// Holder of the project's wall reference drawings and of the wall main settings that older
+// project files carry, with the body of their project-file section.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -8,6 +10,9 @@
 
 namespace zel {
 
+class ArchiveWriter;
+class Loader;
+class StrReferenceGraph;
 class SubWallSetting;
 
 class SubWallSettingManager : public VORN::Singleton<SubWallSettingManager> {
@@ -15,9 +20,26 @@ public:
     SubWallSettingManager();
     ~SubWallSettingManager();
 
+    // Empties both lists (new project, failed merge, before a load).
     void clear();
 
-    std::vector<std::shared_ptr<SubWallSetting>> settings;
+    // The section body: from version 225 a drawing count and that many drawings, from 226 a
+    // settings count and that many settings, appended to the lists. Counts are read leniently (an
+    // unreadable count reads nothing and stays for the caller, 0 or less reads nothing); a count
+    // beyond the bytes left, or a short drawing or setting, raises LoaderError. Returns false.
+    bool load(Loader& loader, int32_t version);
+    // The drawings, then a settings count of 0 (the program keeps no main settings here).
+    void save(ArchiveWriter& writer) const;
+    // Hides and drops the drawing at index; a bad index does nothing.
+    void removeReferenceGraph(int index);
+
+    // The reading of load, into the given lists.
+    static void readLists(Loader& loader, int32_t version, std::vector<std::shared_ptr<StrReferenceGraph>>& drawings,
+                          std::vector<std::shared_ptr<SubWallSetting>>& mainSettings);
+    static void writeLists(ArchiveWriter& writer, const std::vector<std::shared_ptr<StrReferenceGraph>>& drawings);
+
+    std::vector<std::shared_ptr<SubWallSetting>> settings;  // main settings
+    std::vector<std::shared_ptr<StrReferenceGraph>> referenceDrawings;
 };
 
 }  // namespace zel

@@ -179,7 +179,7 @@ protected:
     std::string write()
     {
         ArchiveWriter writer;
-        writeModelArchive(writer, phase, drawings, 0);
+        writeModelArchive(writer, phase, 0);
         return writer.bytes();
     }
 
@@ -201,8 +201,9 @@ protected:
 
     int32_t version = -1;
     int32_t phase = 0;
-    std::vector<std::shared_ptr<StrReferenceGraph>> drawings;
-    ModelArchiveState state{version, phase, drawings};
+    // The wall reference drawings live in the holder of the section.
+    std::vector<std::shared_ptr<StrReferenceGraph>>& drawings = subWalls.referenceDrawings;
+    ModelArchiveState state{version, phase};
     std::string layout;
 };
 

@@ -31,6 +31,7 @@
 #include "frame/ProjectPreview.h"
 #include "frame/StartupFolder.h"
 #include "layout/LayoutManager.h"
+#include "wallpart/SubWallSettingManager.h"
 #include "model/UndoStack.h"
 #include "recognition/StrReferenceGraph.h"
 #include "ui/GUI_Console.h"
@@ -135,7 +136,7 @@ protected:
     std::string currentArchive()
     {
         ArchiveWriter writer;
-        writeModelArchive(writer, system->workPhase, system->referenceDrawings, 0);
+        writeModelArchive(writer, system->workPhase, 0);
         return writer.bytes();
     }
 
@@ -314,7 +315,7 @@ TEST_F(ProjectContainer, FailedOpenLeavesAnEmptyNewProject)
 {
     auto drawing = std::make_shared<StrReferenceGraph>();
     drawing->sourcePath = "plan.dxf";
-    system->referenceDrawings.push_back(drawing);
+    SubWallSettingManager::getSingleton().referenceDrawings.push_back(drawing);
     const std::string archive = archiveOf(readFileBytes(savedProject("whole.kvtx")));
     // Cut behind the reference drawings, so that they have been read when the load fails.
     const size_t objects = archive.find("[ObjectManager::start]");
@@ -328,7 +329,7 @@ TEST_F(ProjectContainer, FailedOpenLeavesAnEmptyNewProject)
     system->processPendingProjectAction();
     ASSERT_EQ(frontEnd->messageBoxes.size(), 1u);
     EXPECT_EQ(frontEnd->messageBoxes[0].text, "加载项目失败！");
-    EXPECT_TRUE(system->referenceDrawings.empty());
+    EXPECT_TRUE(SubWallSettingManager::getSingleton().referenceDrawings.empty());
     EXPECT_EQ(system->workPhase, 0);
     EXPECT_EQ(system->projectPath, "");
     EXPECT_EQ(frontEnd->windowTitle, "KVTA-新项目");
@@ -338,8 +339,8 @@ TEST_F(ProjectContainer, FailedOpenLeavesAnEmptyNewProject)
     system->startNewProject();
     writeFileBytes(path("whole.kvtx"), envelopeOf(archive));
     ASSERT_TRUE(system->loadProject(path("whole.kvtx"), kProjectOpen));
-    ASSERT_EQ(system->referenceDrawings.size(), 1u);
-    EXPECT_EQ(system->referenceDrawings[0]->sourcePath, "plan.dxf");
+    ASSERT_EQ(SubWallSettingManager::getSingleton().referenceDrawings.size(), 1u);
+    EXPECT_EQ(SubWallSettingManager::getSingleton().referenceDrawings[0]->sourcePath, "plan.dxf");
 }
 
 TEST_F(ProjectContainer, MergeAddsAndAFailedMergeRestoresTheOpenProject)
@@ -348,7 +349,7 @@ TEST_F(ProjectContainer, MergeAddsAndAFailedMergeRestoresTheOpenProject)
     getPropertyLibrary(kPropertyBeamSection).getOrCreate("B-merged");
     auto merged = std::make_shared<StrReferenceGraph>();
     merged->sourcePath = "merged.dxf";
-    system->referenceDrawings.push_back(merged);
+    SubWallSettingManager::getSingleton().referenceDrawings.push_back(merged);
     const std::string archive = currentArchive();
     writeFileBytes(path("merge.kvtx"), envelopeOf(archive));
     // Broken behind the libraries and drawings: all of them have been merged when it fails.
@@ -361,7 +362,7 @@ TEST_F(ProjectContainer, MergeAddsAndAFailedMergeRestoresTheOpenProject)
         getPropertyLibrary(kPropertyBeamSection).getOrCreate("B-open");
         auto open = std::make_shared<StrReferenceGraph>();
         open->sourcePath = "open.dxf";
-        system->referenceDrawings.push_back(open);
+        SubWallSettingManager::getSingleton().referenceDrawings.push_back(open);
         system->projectPath = path("open.kvtx");
         system->workPhase = 1;
         system->loadVersion = 500;
@@ -375,8 +376,8 @@ TEST_F(ProjectContainer, MergeAddsAndAFailedMergeRestoresTheOpenProject)
     EXPECT_FALSE(getPropertyLibrary(kPropertyWallBuildIn).find("W-merged"));
     EXPECT_FALSE(getPropertyLibrary(kPropertyBeamSection).find("B-merged"));
     EXPECT_TRUE(getPropertyLibrary(kPropertyBeamSection).find("B-open"));
-    ASSERT_EQ(system->referenceDrawings.size(), 1u);
-    EXPECT_EQ(system->referenceDrawings[0]->sourcePath, "open.dxf");
+    ASSERT_EQ(SubWallSettingManager::getSingleton().referenceDrawings.size(), 1u);
+    EXPECT_EQ(SubWallSettingManager::getSingleton().referenceDrawings[0]->sourcePath, "open.dxf");
     EXPECT_EQ(system->projectPath, path("open.kvtx"));
     EXPECT_EQ(system->workPhase, 1);
     EXPECT_EQ(system->loadVersion, 500);
@@ -387,7 +388,7 @@ TEST_F(ProjectContainer, MergeAddsAndAFailedMergeRestoresTheOpenProject)
     EXPECT_TRUE(getPropertyLibrary(kPropertyWallBuildIn).find("W-merged"));
     EXPECT_TRUE(getPropertyLibrary(kPropertyBeamSection).find("B-merged"));
     EXPECT_TRUE(getPropertyLibrary(kPropertyBeamSection).find("B-open"));
-    EXPECT_EQ(system->referenceDrawings.size(), 2u);
+    EXPECT_EQ(SubWallSettingManager::getSingleton().referenceDrawings.size(), 2u);
     EXPECT_EQ(system->workPhase, 1);
     EXPECT_EQ(system->loadVersion, 500);
 }
