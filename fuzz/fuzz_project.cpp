@@ -40,8 +40,7 @@ void resetProject()
 struct ProjectState {
     int32_t version = 0;
     int32_t phase = 0;
-    std::vector<std::shared_ptr<zel::StrReferenceGraph>> drawings;
-    zel::ModelArchiveState archive{version, phase, drawings};
+    zel::ModelArchiveState archive{version, phase};
 };
 
 }  // namespace
@@ -68,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(loader.position() <= loader.size());
         if (status == zel::ModelArchiveStatus::Ok && mode == zel::kProjectOpen) {
             zel::ArchiveWriter writer;
-            zel::writeModelArchive(writer, state.phase, state.drawings, 0);
+            zel::writeModelArchive(writer, state.phase, 0);
+            // The reference drawings are read into their holder again: start it empty.
+            zel::SubWallSettingManager::getSingleton().clear();
             ProjectState again;
             zel::Loader reread(writer.bytes());
             check(zel::readModelArchive(reread, zel::kProjectOpen, again.archive) == zel::ModelArchiveStatus::Ok);
