@@ -81,12 +81,12 @@ inline float areaLeft(int i) { return 0.01f * static_cast<float>(i); }
 inline constexpr float kRecordScale = 2.0f;
 
 // The base record of a kind at a version: frame "frameX", sheet (0, 0.42, 0.594, 0) at scale 2,
-// factor 1.5, option off, texts "T", "1:2", "N-1", area i with orientation i % 4 and left
+// factor 1.5 (unless given), option off, texts "T", "1:2", "N-1", area i with orientation i % 4 and left
 // 0.01 i, two extra texts, vertical on, view factors 0.25 and 0.75, mould number "M".
-inline Bytes baseRecord(int kind, int version)
+inline Bytes baseRecord(int kind, int version, float factor = 1.5f)
 {
     Bytes b;
-    b.str("frameX").rect(0.0f, 0.594f, 0.42f, 0.0f).f(kRecordScale).f(1.5f).v(0);
+    b.str("frameX").rect(0.0f, 0.594f, 0.42f, 0.0f).f(kRecordScale).f(factor).v(0);
     b.text("T", 0.5f, 0.58f, 0.09f, 0.05f, 0.0056f);
     b.text("1:2", 0.5f, 0.54f, 0.03f, 0.02f, 0.005f);
     b.text("N-1", 0.54f, 0.58f, 0.03f, 0.02f, 0.005f);
@@ -159,6 +159,45 @@ inline Bytes contentsRecord(int version, float scale = 1.5f)
     if (version >= 130)
         b.f(0.2f).f(0.21f).f(0.22f).f(0.23f);
     b.str("resource/dwg/contents.dwg").v(25).v(1).v(0).v(1).v(0);
+    return b;
+}
+
+// A full set record: base record and the switches, all on.
+inline Bytes setRecord(int kind, int version, float factor = 1.5f)
+{
+    return baseRecord(kind, version, factor).raw(switchBytes(kind, version, [](int) { return true; }).s);
+}
+
+// The manager block of a version: head numbers 7 and 8 (5 and 6 from 159), a contents layout, one slab-panel set
+// "LayoutP1"; from 159 the numbering (5, 6, 3, "Q-", 30) with two rows, numbering per floor;
+// from 162 the height 0.005; from 505 one set of each other kind ("LayoutB1", "LayoutC1",
+// "LayoutW1", "LayoutS1").
+inline Bytes managerBlock(int version)
+{
+    // A slab-panel set takes the factor of the block's height after reading.
+    const float slabFactor = version >= 162 ? 2.0f : 1.5f;
+    Bytes b;
+    if (version >= 159)
+        b.v(version).v(5).v(6);  // the writer repeats item 5's numbers here
+    else
+        b.v(version).v(7).v(8);
+    b.v(1).raw(contentsRecord(version).s);
+    b.v(1).str("LayoutP1").raw(setRecord(0, version, slabFactor).s);
+    if (version >= 159) {
+        b.v(5).v(6).v(3).str("Q-").v(30);
+        b.v(2).v(11).v(12);
+        b.v(2).v(21).v(22);
+        b.v(2).str("F1-").str("F2-");
+        b.v(2).v(20).v(22);
+        b.v(1);
+    }
+    if (version >= 162)
+        b.f(0.005f);
+    if (version >= 505) {
+        const char* names[] = {"LayoutB1", "LayoutC1", "LayoutW1", "LayoutS1"};
+        for (int kind = 1; kind <= 4; ++kind)
+            b.v(1).str(names[kind - 1]).raw(setRecord(kind, version).s);
+    }
     return b;
 }
 
