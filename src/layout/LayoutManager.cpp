@@ -1,8 +1,8 @@
 #include "layout/LayoutManager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
+#include <unordered_set>
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -24,12 +24,26 @@ namespace {
 // Least bytes of one stored set: its name, the base record's fixed items and six draw areas.
 constexpr size_t kMinSetBytes = 40;
 
+// Set names compare without regard to the case of ASCII letters (other bytes as they are).
+char foldCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string foldedName(const std::string& name)
+{
+    std::string folded = name;
+    for (char& c : folded)
+        c = foldCase(c);
+    return folded;
+}
+
 bool sameNameIgnoringCase(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (foldCase(a[i]) != foldCase(b[i]))
             return false;
     return true;
 }
@@ -92,16 +106,24 @@ void readSets(Loader& loader, int32_t version, std::vector<std::shared_ptr<Set>>
 {
     int32_t count = 0;
     loader.readCountOrThrow(count, kMinSetBytes);
+    if (count == 0)
+        return;
+    std::unordered_set<std::string> taken;
+    for (const auto& set : list)
+        taken.insert(foldedName(set->name));
     for (int32_t i = 0; i < count; ++i) {
         std::string name;
         loader.readStringOrThrow(name);
-        const bool duplicate = findIn(list, name) != nullptr;
+        std::string folded = foldedName(name);
+        const bool duplicate = taken.count(folded) != 0;
         if (duplicate)
             duplicates.push_back(name);
         auto set = std::make_shared<Set>(name, LayoutManager::kReadSheet, 1.0f);
         set->load(loader, version);
-        if (!duplicate && takeSets)
+        if (!duplicate && takeSets) {
             list.push_back(std::move(set));
+            taken.insert(std::move(folded));
+        }
     }
 }
 

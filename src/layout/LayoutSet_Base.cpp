@@ -43,27 +43,22 @@ void moveRect(LayoutRect& r, float dx, float dy)
     r.bottom += dy;
 }
 
-// Which draw areas a record of the version holds, in stored order. Records before 375 lack the
-// areas that came with the axonometric and water/electric views.
-std::vector<int> storedAreaIndices(int kind, size_t count, int32_t version)
+// Whether a record of the version holds the draw area: records before 375 lack the areas that
+// came with the axonometric and water/electric views (columns and stairs always had them all).
+bool areaStored(int kind, size_t index, size_t count, int32_t version)
 {
-    std::vector<int> indices;
-    const int n = static_cast<int>(count);
-    if (version >= 375 || kind == 2 || kind == 4) {
-        for (int i = 0; i < n; ++i)
-            indices.push_back(i);
-    } else if (kind == 0) {
-        for (int i = 0; i < n - 2; ++i)
-            indices.push_back(i);
-    } else if (kind == 1) {
-        for (int i = 0; i < n - 1; ++i)
-            indices.push_back(i);
-    } else if (kind == 3) {
-        for (int i = 0; i < n; ++i)
-            if (i != 9)
-                indices.push_back(i);
+    if (version >= 375)
+        return true;
+    switch (kind) {
+    case 0:
+        return index + 2 < count;
+    case 1:
+        return index + 1 < count;
+    case 3:
+        return index != 9;
+    default:
+        return true;
     }
-    return indices;
 }
 
 // Least bytes of one stored text area: the text's length and five floats.
@@ -103,8 +98,11 @@ void LayoutSet_Base::load(Loader& loader, int32_t version)
     readTextArea(loader, scaleArea);
     readTextArea(loader, numberArea);
 
-    for (int index : storedAreaIndices(getKind(), drawAreas.size(), version)) {
-        DrawAreaSet& area = drawAreas[static_cast<size_t>(index)];
+    const int kind = getKind();
+    for (size_t index = 0; index < drawAreas.size(); ++index) {
+        if (!areaStored(kind, index, drawAreas.size(), version))
+            continue;
+        DrawAreaSet& area = drawAreas[index];
         loader.readIntOrThrow(area.orientation);
         readLayoutRect(loader, area.rect);
         if (version <= 161) {
@@ -168,6 +166,8 @@ void LayoutSet_Base::setScale(float newScale)
         return;
     if (newScale == 0.0f)
         newScale = 1.0f;
+    if (newScale == scale)
+        return;
     const float ratio = newScale / scale;
     scale = newScale;
     scaleRect(sheetRect, ratio);
