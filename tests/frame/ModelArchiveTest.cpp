@@ -17,7 +17,11 @@
 #include "catalogue/propertyBase.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "../layout/LayoutRecordBytes.h"
 #include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Base.h"
+#include "layout/LayoutSet_SubPlate.h"
+#include "layout/SheetElementLists.h"
 #include "model/ObjectManager.h"
 #include "recognition/StrReferenceGraph.h"
 #include "ui/GUI_Console.h"
@@ -571,4 +575,42 @@ TEST_F(ModelArchiveTest, MergeSkipsLayoutsKeepsPhaseAndRenamesDuplicates)
     EXPECT_EQ(getPropertyLibrary(kPropertyBeamSection).size(), 3u);
 
     EXPECT_EQ(read(bytes, kProjectOpen), ModelArchiveStatus::Damaged);
+}
+
+TEST_F(ModelArchiveTest, LayoutBlocksWithSetsAtEveryArchiveVersion)
+{
+    // The block of the layout files' tables (its own version follows the archive's), bare up to
+    // 163 and tagged from 164; an open reads it whole, a merge skips it.
+    for (int32_t version : {125, 158, 163, 164, 225, 226, 348, 380, 505, 516}) {
+        SCOPED_TRACE(::testing::Message() << "version " << version);
+        const SheetSwitchSet switches = SheetSwitchSet::current();
+        OldArchive a = old(version);
+        a.layout = layoutbytes::managerBlock(version).s;
+        layouts.reset();
+        ASSERT_EQ(read(a.bytes()), ModelArchiveStatus::Ok);
+        ASSERT_NE(layouts.contents, nullptr);
+        ASSERT_EQ(layouts.slabPanelSets.size(), 1u);
+        EXPECT_EQ(layouts.slabPanelSets[0]->name, "LayoutP1");
+        EXPECT_EQ(layouts.beamSets.size(), version >= 505 ? 1u : 0u);
+        EXPECT_EQ(layouts.numberPrefix, version >= 159 ? "Q-" : "B-10-");
+
+        // What was read is written and read again unchanged.
+        const std::string written = write();
+        layouts.reset();
+        drawings.clear();
+        ASSERT_EQ(read(written), ModelArchiveStatus::Ok);
+        EXPECT_EQ(layouts.slabPanelSets.size(), 1u);
+        EXPECT_EQ(layouts.stairSets.size(), version >= 505 ? 1u : 0u);
+
+        if (version >= 348) {
+            layouts.reset();
+            layouts.createUniqueSet(LayoutManager::kReadSheet, 2, 1.0f);
+            ASSERT_EQ(read(a.bytes(), kProjectMerge), ModelArchiveStatus::Ok);
+            EXPECT_TRUE(layouts.slabPanelSets.empty());
+            EXPECT_EQ(layouts.columnSets.size(), 1u);
+            EXPECT_EQ(layouts.contents, nullptr);
+        }
+        switches.makeCurrent();
+        layouts.setTableTextHeight(kDefaultTableTextHeight);
+    }
 }

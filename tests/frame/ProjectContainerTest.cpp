@@ -31,6 +31,8 @@
 #include "frame/ProjectPreview.h"
 #include "frame/StartupFolder.h"
 #include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Base.h"
+#include "layout/LayoutSet_Contents.h"
 #include "wallpart/SubWallSettingManager.h"
 #include "model/UndoStack.h"
 #include "recognition/StrReferenceGraph.h"
@@ -295,6 +297,51 @@ TEST_F(ProjectContainer, NewerVersionIsRefusedAndTheModelStays)
     EXPECT_EQ(frontEnd->messageBoxes[0].icon, ProjectFrontEnd::MessageIcon::Error);
     EXPECT_EQ(system->loadVersion, 77);
     EXPECT_EQ(system->workPhase, 2);
+}
+
+TEST_F(ProjectContainer, LayoutsAndReferenceDrawingsSurviveSaveAndOpen)
+{
+    LayoutManager& layouts = LayoutManager::getSingleton();
+    for (int kind = 0; kind < 5; ++kind)
+        layouts.createUniqueSet(LayoutManager::kReadSheet, kind, 1.0f + kind)->extraTexts.push_back(
+            {"说明", LayoutRect(0.1f, 0.2f, 0.2f, 0.1f), 0.003f});
+    layouts.contents = std::make_shared<LayoutSet_Contents>();
+    layouts.contents->setScale(25.0f);
+    auto drawing = std::make_shared<StrReferenceGraph>();
+    drawing->sourcePath = "elevation.dxf";
+    SubWallSettingManager::getSingleton().referenceDrawings.push_back(drawing);
+    const std::string first = savedProject("layouts.kvtx");
+    const std::string archive = archiveOf(readFileBytes(first));
+
+    // A new project drops them all; opening the file brings them back.
+    system->startNewProject();
+    for (int kind = 0; kind < 5; ++kind)
+        EXPECT_TRUE(layouts.setList(kind).empty()) << kind;
+    EXPECT_TRUE(SubWallSettingManager::getSingleton().referenceDrawings.empty());
+    ASSERT_TRUE(system->loadProject(first, kProjectOpen));
+    for (int kind = 0; kind < 5; ++kind) {
+        const auto sets = layouts.setList(kind);
+        ASSERT_EQ(sets.size(), 1u) << kind;
+        EXPECT_EQ(sets[0]->scale, 1.0f + kind);
+        EXPECT_EQ(sets[0]->extraTexts.size(), 1u);
+    }
+    ASSERT_NE(layouts.contents, nullptr);
+    EXPECT_EQ(layouts.contents->scale, 25.0f);
+    ASSERT_EQ(SubWallSettingManager::getSingleton().referenceDrawings.size(), 1u);
+    EXPECT_EQ(SubWallSettingManager::getSingleton().referenceDrawings[0]->sourcePath, "elevation.dxf");
+    EXPECT_EQ(currentArchive().size(), archive.size());
+
+    // Opening another project leaves none of these sets behind.
+    system->startNewProject();
+    const std::string empty = savedProject("empty-layouts.kvtx");
+    for (int kind = 0; kind < 5; ++kind)
+        layouts.createUniqueSet(LayoutManager::kReadSheet, kind, 1.0f);
+    system->startNewProject();
+    ASSERT_TRUE(system->loadProject(first, kProjectOpen));
+    ASSERT_TRUE(system->loadProject(empty, kProjectOpen));
+    for (int kind = 0; kind < 5; ++kind)
+        EXPECT_TRUE(layouts.setList(kind).empty()) << kind;
+    EXPECT_EQ(layouts.contents, nullptr);
 }
 
 TEST_F(ProjectContainer, MergeOfVersion347OrOlderIsRefused)
