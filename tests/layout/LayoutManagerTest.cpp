@@ -446,3 +446,33 @@ TEST_F(LayoutManagerTest, ExportCopiesAreDeep)
     EXPECT_EQ(copy.layouts.wallSets.size(), 1u);
     EXPECT_EQ(copy.drawingNumber(0, 0), "B-10-1");
 }
+
+TEST_F(LayoutManagerTest, IndependentReaderReadsWrittenFilesToTheirEnd)
+{
+    // The reader of tests/data/layout/read_layout.py follows the record tables on its own.
+    const std::string reader = (std::filesystem::path(KVTA_TEST_DATA_DIR) / "layout" / "read_layout.py").string();
+    for (const char* golden : {"v161.Layout", "v380.Layout", "v516.Layout"}) {
+        std::string out;
+        const std::string path = (std::filesystem::path(KVTA_TEST_DATA_DIR) / "layout" / golden).string();
+        EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), reader, path}, &out), 0) << out;
+        EXPECT_NE(out.find("end\n"), std::string::npos) << golden;
+    }
+
+    manager.contents = std::make_shared<LayoutSet_Contents>();
+    for (int kind = 0; kind < 5; ++kind) {
+        const auto set = manager.createUniqueSet(kSheet, kind, 2.0f);
+        set->extraTexts.push_back({"说明", LayoutRect(0.1f, 0.2f, 0.2f, 0.1f), 0.003f});
+    }
+    wallSheetOptions[6] = 0;
+    const std::string path = (dir.path() / "written.Layout").string();
+    ASSERT_TRUE(manager.saveFile(path));
+    std::string out;
+    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), reader, path}, &out), 0) << out;
+    EXPECT_EQ(out,
+              "0 LayoutP1 2 8 1 1111111111111\n"
+              "1 LayoutB1 2 11 1 111111111\n"
+              "2 LayoutC1 2 17 1 111111111\n"
+              "3 LayoutW1 2 23 1 11111101\n"
+              "4 LayoutS1 2 14 1 1111111\n"
+              "end\n");
+}
