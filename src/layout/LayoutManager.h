@@ -53,10 +53,21 @@ struct LayoutManagerState {
 };
 
 // What an export reads: deep copies of the layouts and of the five switch arrays, with the
-// numbering settings, taken on the application thread.
+// numbering settings and the table text height, taken on the application thread. Workers read
+// only these (inner boxes through the height of layouts, never through the manager).
 struct LayoutExportCopy {
     LayoutManagerState layouts;
     SheetSwitchSet switches;
+
+    // The inner box of a draw area of one of the copied sets.
+    LayoutRect drawAreaInnerRect(const LayoutSet_Base& set, const DrawAreaSet& area) const
+    {
+        return set.drawAreaInnerRect(area, layouts.tableTextHeight);
+    }
+    bool exceedsFirstArea(const LayoutSet_Base& set, float sizeX, float sizeY) const
+    {
+        return set.exceedsFirstArea(sizeX, sizeY, layouts.tableTextHeight);
+    }
 
     // Drawing number and contents serial of sheet k of row r (see LayoutManager).
     std::string drawingNumber(size_t row, int32_t k) const;

@@ -245,17 +245,26 @@ void LayoutSet_Base::setDrawArea(const DrawAreaSet& area, int index)
 
 LayoutRect LayoutSet_Base::drawAreaInnerRect(const DrawAreaSet& area) const
 {
-    const float t = currentTableTextHeight();
+    return drawAreaInnerRect(area, currentTableTextHeight());
+}
+
+LayoutRect LayoutSet_Base::drawAreaInnerRect(const DrawAreaSet& area, float t) const
+{
     return LayoutRect(area.rect.left + t * area.margins.left, area.rect.top - t * area.margins.top,
                       area.rect.right - t * area.margins.right, area.rect.bottom + t * area.margins.bottom);
 }
 
 bool LayoutSet_Base::exceedsFirstArea(float sizeX, float sizeY) const
 {
+    return exceedsFirstArea(sizeX, sizeY, currentTableTextHeight());
+}
+
+bool LayoutSet_Base::exceedsFirstArea(float sizeX, float sizeY, float t) const
+{
     float w = 0.0f;
     float h = 0.0f;
     if (!drawAreas.empty()) {
-        const LayoutRect inner = drawAreaInnerRect(drawAreas.front());
+        const LayoutRect inner = drawAreaInnerRect(drawAreas.front(), t);
         w = layoutRectWidth(inner);
         h = layoutRectHeight(inner);
     }

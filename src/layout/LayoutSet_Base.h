@@ -72,11 +72,14 @@ public:
     // An all-zero record for a bad index; setDrawArea ignores bad indices.
     DrawAreaSet getDrawArea(int index) const;
     void setDrawArea(const DrawAreaSet& area, int index);
-    // The area's rectangle shrunk by its margins times the manager's table text height.
+    // The area's rectangle shrunk by its margins times the manager's table text height. Export
+    // workers pass the height of their copy (LayoutExportCopy) instead of reading the manager.
     LayoutRect drawAreaInnerRect(const DrawAreaSet& area) const;
+    LayoutRect drawAreaInnerRect(const DrawAreaSet& area, float tableTextHeight) const;
     // Whether a member of the given extent (x, y in model metres) overflows area 0's inner box
     // (its width and height swapped while the set is vertical).
     bool exceedsFirstArea(float sizeX, float sizeY) const;
+    bool exceedsFirstArea(float sizeX, float sizeY, float tableTextHeight) const;
     // Moves the sheet's lower-left corner to the origin, with every rectangle.
     void moveToOrigin();
 

@@ -476,3 +476,28 @@ TEST_F(LayoutManagerTest, IndependentReaderReadsWrittenFilesToTheirEnd)
               "4 LayoutS1 2 14 1 1111111\n"
               "end\n");
 }
+
+TEST_F(LayoutManagerTest, DroppedSetsStillSetTheirKindsSwitches)
+{
+    // A file whose beam set switches off the location plan (switch 3).
+    beamSheetOptions[3] = 0;
+    LayoutSet_Beam written("layoutb1", kSheet, 1.0f);
+    Bytes block;
+    block.v(516).v(1).v(1).v(0).v(0);
+    block.v(1).v(1).v(1).str("B-10-").v(21).v(0).v(0).v(0).v(0).v(0).f(0.0025f);
+    ArchiveWriter record;
+    written.save(record);
+    block.v(1).str("layoutb1").raw(record.bytes().substr(1));
+    block.v(0).v(0).v(0);
+    const std::string path = (dir.path() / "switches.Layout").string();
+    testsupport::writeFileBytes(path, framed(block));
+
+    // Taken, dropped as a duplicate, dropped without takeSets: the switches follow each read.
+    for (int round = 0; round < 3; ++round) {
+        beamSheetOptions[3] = 1;
+        if (round == 1)
+            manager.createSet("LayoutB1", kSheet, 1, 1.0f);
+        EXPECT_TRUE(manager.loadFile(path, false, round != 2)) << round;
+        EXPECT_EQ(beamSheetOptions[3], 0) << round;
+    }
+}

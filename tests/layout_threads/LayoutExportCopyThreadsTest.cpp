@@ -39,12 +39,13 @@ TEST(LayoutExportCopyThreads, WorkersReadTheirCopyWhileTheEditorChangesTheSets)
         workers.emplace_back([&] {
             while (!stop.load()) {
                 for (const auto& beam : copy.layouts.beamSets) {
-                    const LayoutRect inner = beam->drawAreaInnerRect(beam->drawAreas[0]);
+                    const LayoutRect inner = copy.drawAreaInnerRect(*beam, beam->drawAreas[0]);
                     if (beam->drawAreas[0].rect.right != expectedRight || beam->getPaperName() != "A2" ||
                         !(inner.right < inner.left + 1.0f))
                         mismatches.fetch_add(1);
                 }
-                if (copy.switches.beam[3] != switchesBefore.beam[3] || copy.layouts.slabPanelSets.size() != 4u)
+                if (copy.exceedsFirstArea(*copy.layouts.beamSets[0], 0.01f, 0.01f) ||
+                    copy.switches.beam[3] != switchesBefore.beam[3] || copy.layouts.slabPanelSets.size() != 4u)
                     mismatches.fetch_add(1);
             }
         });
@@ -59,6 +60,7 @@ TEST(LayoutExportCopyThreads, WorkersReadTheirCopyWhileTheEditorChangesTheSets)
         beamSheetOptions[3] = static_cast<SheetElementSwitch>(round % 2);
         stack.undo();
         manager.createUniqueSet(LayoutManager::kReadSheet, 0, 1.0f);
+        manager.setTableTextHeight(0.002f + 0.001f * static_cast<float>(round % 3));
         if (round % 50 == 49) {
             Loader loader(block.bytes());
             manager.load(loader, true, true, true);
