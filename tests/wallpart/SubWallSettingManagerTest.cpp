@@ -5,6 +5,7 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "model/BaseObject.h"
 #include "recognition/StrReferenceGraph.h"
 #include "wallpart/SubWallSetting.h"
 #include "wallpart/SubWallSettingManager.h"
@@ -12,6 +13,15 @@
 using namespace zel;
 
 namespace {
+
+// An entity of a reference drawing, for its visibility.
+class Entity : public BaseObject {
+public:
+    const uint32_t& getTypeFlag() const override { return flag; }
+    void updateCollisionData() override {}
+    void updateCollisionDataEx() override {}
+    uint32_t flag = 0x1000;
+};
 
 std::shared_ptr<StrReferenceGraph> drawing(const std::string& path)
 {
@@ -108,6 +118,9 @@ TEST(SubWallSettingManager, RemoveReferenceGraph)
 {
     SubWallSettingManager holder;
     holder.referenceDrawings = {drawing("a.dxf"), drawing("b.dxf"), drawing("c.dxf")};
+    auto entity = std::make_shared<Entity>();
+    entity->setVisible(true);
+    holder.referenceDrawings[0]->entityLayerMap["WALL"].push_back(entity);
     const std::weak_ptr<StrReferenceGraph> removed = holder.referenceDrawings[0];
     holder.removeReferenceGraph(-1);
     holder.removeReferenceGraph(3);
@@ -117,4 +130,5 @@ TEST(SubWallSettingManager, RemoveReferenceGraph)
     EXPECT_EQ(holder.referenceDrawings[0]->sourcePath, "b.dxf");
     EXPECT_EQ(holder.referenceDrawings[1]->sourcePath, "c.dxf");
     EXPECT_TRUE(removed.expired());
+    EXPECT_EQ(entity->displayFlags & BaseObject::kVisible, 0u);  // no longer shown
 }
