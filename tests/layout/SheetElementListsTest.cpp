@@ -52,6 +52,31 @@ TEST(SheetElementLists, OneSwitchListForTheWholeProgram)
     axonometric = 1;
 }
 
+TEST(SheetElementLists, LayoutNamesAreTheSameArrays)
+{
+    EXPECT_EQ(slabSheetOptions.data(), SlabSheetElementSwitches.data());
+    EXPECT_EQ(beamSheetOptions.data(), BeamSheetElementSwitches.data());
+    EXPECT_EQ(columnSheetOptions.data(), ColumnSheetElementSwitches.data());
+    EXPECT_EQ(wallSheetOptions.data(), WallSheetElementSwitches.data());
+    EXPECT_EQ(stairSheetOptions.data(), StairSheetElementSwitches.data());
+
+    // A copy of all five, made current again, and a redirected read target.
+    SheetSwitchSet saved = SheetSwitchSet::current();
+    SheetSwitchSet changed = saved;
+    changed.wall[2] = 0;
+    changed.makeCurrent();
+    EXPECT_EQ(WallSheetElementSwitches[2], 0);
+    EXPECT_EQ(changed.forKind(3), changed.wall.data());
+    EXPECT_EQ(changed.forKind(5), nullptr);
+    {
+        ScopedSheetSwitchTarget redirect(changed);
+        EXPECT_EQ(ScopedSheetSwitchTarget::active(), &changed);
+    }
+    EXPECT_EQ(ScopedSheetSwitchTarget::active(), nullptr);
+    saved.makeCurrent();
+    EXPECT_EQ(WallSheetElementSwitches[2], 1);
+}
+
 TEST(DimStyle, Defaults)
 {
     const dim_style& s = defaultDimStyle();
