@@ -62,6 +62,14 @@ public:
     // weights of plain bars that have a length but no weight, from the steel density.
     void rebuildBarsFromSketches();
 
+    // --- Varkon workbooks ------------------------------------------------------------------------
+    // The flat component list basePath + "_bom计算书.xlsx"; true when saved.
+    bool writeBomCalculationBook(const std::string& basePath) const;
+    // Asks for a folder, sorts the sheets by their main number (natural order) and writes
+    // "Varkon数据导出详表.xlsx" there; variant 10 first writes the three companion workbooks.
+    // Returns the folder (forward slashes), or empty when cancelled or anything failed.
+    std::string exportVarkonDetail(int32_t variant);
+
     // --- data ----------------------------------------------------------------------------------
     std::vector<DwgDraw_SingleSubPlate*> sheets;  // owned
     std::map<std::string, TrussCode> trussCodes;
