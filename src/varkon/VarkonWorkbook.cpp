@@ -68,14 +68,13 @@ bool placeCellPicture(xl::Book& book, xl::Sheet& sheet, int row, int col, const 
                       float height, double heightDelta, double minHeight, xl::Format* blankFormat)
 {
     const bool usable = !png.empty() && std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0;
-    const int id = usable && png.size() <= 0xFFFFFFFFu ? book.addPicture2(png.data(), unsigned(png.size())) : -1;
-    if (id < 0) {
-        sheet.writeStr(row, col, " ", blankFormat);
-        return false;
-    }
     const int w = sheet.colWidthPx(col);
-    const float h = float(w) * height / width;
-    if (!std::isfinite(h) || h > kMaxPicturePixels || w < 2) {
+    const float h = usable ? float(w) * height / width : 0.0f;
+    // The picture's size is checked before the book takes its bytes, so that a picture that is
+    // not placed is not stored either.
+    const bool fits = usable && std::isfinite(h) && h <= kMaxPicturePixels && w >= 2 && int(h - 1.0f) >= 1;
+    const int id = fits && png.size() <= 0xFFFFFFFFu ? book.addPicture2(png.data(), unsigned(png.size())) : -1;
+    if (id < 0) {
         sheet.writeStr(row, col, " ", blankFormat);
         return false;
     }
@@ -84,8 +83,6 @@ bool placeCellPicture(xl::Book& book, xl::Sheet& sheet, int row, int col, const 
         sheet.setRow(row, std::min(rowHeight, kMaxRowHeight));
     sheet.writeStr(row, col, " ", blankFormat);
     const int ph = int(h - 1.0f);
-    if (ph < 1)
-        return false;
     return sheet.setPicture2(row, col, id, w - 1, ph, 1, 1, xl::POSITION_ONLY_MOVE);
 }
 
