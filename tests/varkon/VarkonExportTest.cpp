@@ -219,6 +219,26 @@ TEST_F(VarkonExport, EmptyProcessorGivesHeadersOnly)
         EXPECT_EQ(validateWorkbook(book(name)), "ok") << name;
 }
 
+TEST_F(VarkonExport, BarDiametersAreTruncatedInSinglePrecision)
+{
+    // In double, 0.0045 x 2000 is 8.99999... and 0.0055 x 2000 10.99999...: single precision keeps
+    // the drawn diameters.
+    const std::pair<float, int64_t> cases[] = {{0.006f, 12}, {0.0049f, 9}, {0.0045f, 9}, {0.0055f, 11}, {0.0f, 0}};
+    ParmTabSearchProssor p;
+    auto* sheet = newDrawingRecord();
+    sheet->result = makeAttachedDataRecord();
+    sheet->result->plate->number = "D";
+    for (const auto& [radius, mm] : cases)
+        sheet->result->rebars.push_back(varkontest::bar("b", radius, 1.0f, 1));
+    p.sheets.push_back(sheet);
+    ui.chooseFolder(dir.str());
+    ASSERT_EQ(p.exportVarkonDetail(0), dir.str());
+    const auto lines = dumpWorkbook(book("Varkon数据导出详表.xlsx"));
+    int row = 3;
+    for (const auto& [radius, mm] : cases)
+        EXPECT_TRUE(hasDumpLine(lines, numberCell(row++, 2, mm))) << radius;
+}
+
 TEST(VarkonWorkbook, ProjectNamesAndNumberTexts)
 {
     EXPECT_EQ(varkonProjectName(""), "VAZozoruz");
