@@ -16,6 +16,8 @@ TEST(SharedNameTables, SizesAndTrailingEmptyEntries)
     EXPECT_EQ(SteelSectionNames.size(), 29u);
     EXPECT_EQ(WallKindNames.size(), 5u);
     EXPECT_EQ(SeismicGradeNames.size(), 4u);
+    EXPECT_EQ(BarKindNames.size(), 4u);
+    EXPECT_EQ(BarShapeKindNames.size(), 9u);
     // Code 9 of the steel grades and code 28 of the sections are empty texts, not missing.
     EXPECT_TRUE(SteelGradeNames[9].empty());
     EXPECT_TRUE(SteelSectionNames[28].empty());
@@ -38,6 +40,10 @@ TEST(SharedNameTables, EntriesByCode)
         {SteelGradeNames[8], "Q345"},
         {TrussTypeNames[0], "A_70"},
         {TrussTypeNames[8], "B_70"},
+        {BarKindNames[0], "普通钢筋"},
+        {BarKindNames[3], "桁架筋"},
+        {BarShapeKindNames[1], "自定义"},
+        {BarShapeKindNames[8], "弯折封闭箍"},
         {TrussTypeNames[15], "B_140"},
         {SteelSectionNames[0], "槽钢 8#"},
         {SteelSectionNames[14], "槽钢 C25B#"},
