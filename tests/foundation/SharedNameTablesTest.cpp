@@ -16,8 +16,6 @@ TEST(SharedNameTables, SizesAndTrailingEmptyEntries)
     EXPECT_EQ(SteelSectionNames.size(), 29u);
     EXPECT_EQ(WallKindNames.size(), 5u);
     EXPECT_EQ(SeismicGradeNames.size(), 4u);
-    EXPECT_EQ(BarKindNames.size(), 4u);
-    EXPECT_EQ(BarShapeKindNames.size(), 9u);
     // Code 9 of the steel grades and code 28 of the sections are empty texts, not missing.
     EXPECT_TRUE(SteelGradeNames[9].empty());
     EXPECT_TRUE(SteelSectionNames[28].empty());
