@@ -15,8 +15,9 @@ namespace zel {
 
 namespace {
 
-// Smallest sheet record in the stream: tag, ids, an empty result and three rectangles.
-constexpr size_t kMinSheetBytes = 40;
+// Smallest sheet record in the stream (of the oldest format): an empty tag, the id, an empty
+// result (type, component record, five empty lists) and three rectangles: 1 + 1 + 21 + 12.
+constexpr size_t kMinSheetBytes = 35;
 
 // Types whose state bit 0x10000 the reset clears: reverse model, stair, beam, column, wall,
 // prefabricated wall and slab region.

@@ -330,3 +330,30 @@ TEST(RecognitionArchive, AttachedResultOfAnOlderRecordKeepsUnreadFieldsAtTheirDe
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+TEST(RecognitionArchive, SmallestSheetRecordsOfOldFilesAreRead)
+{
+    // Version 257: an empty tag, the id, an empty result and three zero rectangles, then no truss
+    // codes and no names; the sheet count must not ask for more bytes than such a record takes.
+    auto zeros = [](int n) {
+        std::string hex;
+        for (int i = 0; i < n; ++i)
+            hex += " 00";
+        return hex;
+    };
+    // Tag, id 5, type, component record (15), five list counts, rectangles (12).
+    const std::string sheet = "00 05 00" + zeros(15) + zeros(5) + zeros(12);
+    ParmTabSearchProssor p;
+    Loader l(testsupport::hexBytes("00 01 " + sheet + " 00 00"));
+    ASSERT_NO_THROW(p.load(l, 257));
+    EXPECT_TRUE(l.atEnd());
+    ASSERT_EQ(p.sheets.size(), 1u);
+    EXPECT_EQ(p.sheets[0]->storedId, 5);
+    EXPECT_EQ(p.sheets[0]->result->plate->concreteGrade, 0);
+}
+
+}  // namespace
+}  // namespace zel
