@@ -219,6 +219,37 @@ TEST_F(VarkonExport, EmptyProcessorGivesHeadersOnly)
         EXPECT_EQ(validateWorkbook(book(name)), "ok") << name;
 }
 
+TEST_F(VarkonExport, IndexesOutsideTheirTablesGiveEmptyTexts)
+{
+    // Whole truss bars (Cancel at the question): the truss type shows as its text; a type read
+    // from a file outside the sixteen types, a bar kind outside the four and a grade outside the
+    // ten give empty cells.
+    for (int32_t type : {1, 99}) {
+        ui.boxes.answers = {os::MessageBoxAnswer::Cancel};
+        ParmTabSearchProssor p;
+        varkontest::fillProcessor(p, varkontest::pngOf(40, 20));
+        std::swap(p.sheets[0], p.sheets[1]);  // "1PCB-9" first, as the export sorts them
+        p.sheets[1]->result->trusses[0]->trussType = type;
+        bool split = true;
+        const std::string base = (dir.path() / ("t" + std::to_string(type))).string();
+        ASSERT_TRUE(exportSingleComponentRebarDetail(p, base, split));
+        EXPECT_FALSE(split);
+        const std::string path = base + "_单构件钢筋明细表.xlsx";
+        EXPECT_EQ(validateWorkbook(path), "ok");
+        const auto lines = dumpWorkbook(path);
+        EXPECT_TRUE(hasDumpLine(lines, textCell(8, 0, "A80"))) << joinedLines(lines);
+        EXPECT_EQ(hasDumpLine(lines, textCell(8, 2, "A_80")), type == 1);
+        EXPECT_TRUE(hasDumpLine(lines, textCell(8, 4, "2400")));
+        EXPECT_TRUE(hasDumpLine(lines, textCell(8, 7, "2.400")));
+        for (const std::string& line : lines) {
+            EXPECT_NE(line.rfind("cell A7 s:", 0), 0u) << line;  // bar kind 7
+            EXPECT_NE(line.rfind("cell B7 s:", 0), 0u) << line;  // grade 12
+            if (type == 99)
+                EXPECT_NE(line.rfind("cell C9 s:", 0), 0u) << line;
+        }
+    }
+}
+
 TEST_F(VarkonExport, BarDiametersAreTruncatedInSinglePrecision)
 {
     // In double, 0.0045 x 2000 is 8.99999... and 0.0055 x 2000 10.99999...: single precision keeps
