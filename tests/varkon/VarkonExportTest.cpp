@@ -244,8 +244,9 @@ TEST_F(VarkonExport, IndexesOutsideTheirTablesGiveEmptyTexts)
         for (const std::string& line : lines) {
             EXPECT_NE(line.rfind("cell A7 s:", 0), 0u) << line;  // bar kind 7
             EXPECT_NE(line.rfind("cell B7 s:", 0), 0u) << line;  // grade 12
-            if (type == 99)
+            if (type == 99) {
                 EXPECT_NE(line.rfind("cell C9 s:", 0), 0u) << line;
+            }
         }
     }
 }
