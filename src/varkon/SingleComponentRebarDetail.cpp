@@ -133,7 +133,7 @@ bool exportSingleComponentRebarDetail(const ParmTabSearchProssor& processor, con
 
         // Columns 5 to 11 of a bar, truss or part row.
         auto amounts = [&](int at, int64_t n, float length, float lineLength, float lineWeight, bool rounded) {
-            auto text = [rounded](float v) { return rounded ? r3Text(v) : fixedText(double(v), 3); };
+            auto text = [rounded](float v) { return rounded ? r3Text(v) : decimalText(double(v), 3); };
             s->writeNum(at, 5, double(n), f.c);
             s->writeNum(at, 6, double(n * int64_t(p.totalCount)), f.c);
             s->writeStr(at, 7, text(length), f.c);
@@ -168,7 +168,7 @@ bool exportSingleComponentRebarDetail(const ParmTabSearchProssor& processor, con
                 s->writeStr(row, 2, tableText(TrussTypeNames, bar->typeIndex), f.c);
                 placeCellPicture(*book, *s, row, kPictureCol, t->sketchPng, t->sketchWidth, t->sketchHeight, 8, 10,
                                  nullptr);
-                s->writeStr(row, 4, fixedText(double(metresToMm(t->unitLength)), 0), f.c);
+                s->writeStr(row, 4, decimalText(double(metresToMm(t->unitLength)), 0), f.c);
                 amounts(row, t->count, t->unitLength, t->totalLength, t->totalWeight, false);
                 weight += t->totalWeight;
                 ++row;

@@ -85,14 +85,14 @@ int writeBlock(xl::Book& book, xl::Sheet& s, const Formats& f, const ComponentRe
     s.writeStr(z, 14, p.floorText + "F", f.data);
     s.writeStr(z, 15, tableText(ComponentKindNames, res.componentType), f.data);
     s.writeStr(z, 16, p.elevationText, f.data);
-    s.writeStr(z, 17, fixedText(double(p.length * 1000.0f), 0), f.data);
-    s.writeStr(z, 18, fixedText(double(p.width * 1000.0f), 0), f.data);
-    s.writeStr(z, 19, fixedText(double(p.thickness * 1000.0f), 0), f.data);
+    s.writeStr(z, 17, decimalText(double(p.length * 1000.0f), 0), f.data);
+    s.writeStr(z, 18, decimalText(double(p.width * 1000.0f), 0), f.data);
+    s.writeStr(z, 19, decimalText(double(p.thickness * 1000.0f), 0), f.data);
     s.writeStr(z, 20, tableText(ConcreteGradeNames, p.concreteGrade), f.data);
-    s.writeStr(z, 21, fixedText(double(p.volume), 3), f.data);
-    s.writeStr(z, 23, fixedText(double(p.weight), 3), f.data);
-    s.writeStr(z, 24, fixedText(double(p.totalVolume), 3), f.data);
-    s.writeStr(z, 26, fixedText(double(p.totalWeight), 3), f.data);
+    s.writeStr(z, 21, decimalText(double(p.volume), 3), f.data);
+    s.writeStr(z, 23, decimalText(double(p.weight), 3), f.data);
+    s.writeStr(z, 24, decimalText(double(p.totalVolume), 3), f.data);
+    s.writeStr(z, 26, decimalText(double(p.totalWeight), 3), f.data);
 
     s.setRow(z + 1, 25);
     const char* barHeaders[12] = {"钢筋编号", "级别",   "直径/规格", "钢筋图形", "计算公式(mm)", "根数",
@@ -113,9 +113,9 @@ int writeBlock(xl::Book& book, xl::Sheet& s, const Formats& f, const ComponentRe
         placeCellPicture(book, s, r, kPictureCol, b->sketchPng, b->sketchWidth, b->sketchHeight, 8, -1e300, nullptr);
         s.writeStr(r, 4, std::to_string(metresToMm(b->unitLength)), f.data);
         counts(b->count);
-        s.writeStr(r, 7, fixedText(double(b->unitLength), 3), f.data);
-        s.writeStr(r, 8, fixedText(double(b->totalLength), 3), f.data);
-        s.writeStr(r, 9, fixedText(double(b->totalWeight), 3), f.data);
+        s.writeStr(r, 7, decimalText(double(b->unitLength), 3), f.data);
+        s.writeStr(r, 8, decimalText(double(b->totalLength), 3), f.data);
+        s.writeStr(r, 9, decimalText(double(b->totalWeight), 3), f.data);
         s.writeStr(r, 10, shapeText(*b), f.data);
         s.writeStr(r, 11, b->remark, f.data);
         barSum += b->totalWeight;
@@ -133,9 +133,9 @@ int writeBlock(xl::Book& book, xl::Sheet& s, const Formats& f, const ComponentRe
             placeCellPicture(book, s, r, kPictureCol, t->sketchPng, t->sketchWidth, t->sketchHeight, 8, 10, nullptr);
             s.writeStr(r, 4, std::to_string(metresToMm(t->unitLength)), f.data);
             counts(t->count);
-            s.writeStr(r, 7, fixedText(double(t->unitLength), 3), f.data);
-            s.writeStr(r, 8, fixedText(double(t->totalLength), 3), f.data);
-            s.writeStr(r, 9, fixedText(double(t->totalWeight), 3), f.data);
+            s.writeStr(r, 7, decimalText(double(t->unitLength), 3), f.data);
+            s.writeStr(r, 8, decimalText(double(t->totalLength), 3), f.data);
+            s.writeStr(r, 9, decimalText(double(t->totalWeight), 3), f.data);
             trussSum += t->totalWeight;
             ++r;
             continue;
@@ -159,9 +159,9 @@ int writeBlock(xl::Book& book, xl::Sheet& s, const Formats& f, const ComponentRe
                              nullptr);
             s.writeStr(r, 4, std::to_string(roundHalfAway(double(length * 1000.0f))), f.data);
             counts(n);
-            s.writeStr(r, 7, fixedText(double(length), 3), f.data);
-            s.writeStr(r, 8, fixedText(double(float(n) * length), 3), f.data);
-            s.writeStr(r, 9, fixedText(double(float(n) * w), 3), f.data);
+            s.writeStr(r, 7, decimalText(double(length), 3), f.data);
+            s.writeStr(r, 8, decimalText(double(float(n) * length), 3), f.data);
+            s.writeStr(r, 9, decimalText(double(float(n) * w), 3), f.data);
             trussSum += float(n) * w;
             ++r;
         }
@@ -169,8 +169,8 @@ int writeBlock(xl::Book& book, xl::Sheet& s, const Formats& f, const ComponentRe
 
     s.setMerge(z, z, 5, 6);
     s.setMerge(z, z, 7, 9);
-    s.writeStr(z, 5, "本构件钢筋重：" + fixedText(double(barSum), 3) + "kg", f.data);
-    s.writeStr(z, 7, "本构件桁架筋重：" + fixedText(double(trussSum), 3) + "kg", f.data);
+    s.writeStr(z, 5, "本构件钢筋重：" + decimalText(double(barSum), 3) + "kg", f.data);
+    s.writeStr(z, 7, "本构件桁架筋重：" + decimalText(double(trussSum), 3) + "kg", f.data);
 
     s.setRow(r, 15);
     s.writeStr(r, 0, "预埋编号", f.item);

@@ -37,7 +37,7 @@ std::string varkonProjectName()
     return varkonProjectName(system ? system->projectPath : std::string());
 }
 
-std::string fixedText(double value, int decimals)
+std::string decimalText(double value, int decimals)
 {
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
@@ -48,7 +48,7 @@ std::string fixedText(double value, int decimals)
 
 std::string r3Text(float value)
 {
-    return fixedText(double(roundToDecimals(value, 3)), 3);
+    return decimalText(double(roundToDecimals(value, 3)), 3);
 }
 
 int64_t roundHalfAway(double value)

@@ -34,7 +34,7 @@ std::string tableText(const std::array<VORN::UTFString, N>& table, int32_t index
 }
 
 // Fixed-point text with that many decimals, like printf's "%.3f", whatever the locale.
-std::string fixedText(double value, int decimals);
+std::string decimalText(double value, int decimals);
 // "%.3f" of the value rounded to 3 decimals, halves away from zero.
 std::string r3Text(float value);
 // Halves away from zero; 0 for values that are no finite number or beyond 2^53.

@@ -279,7 +279,7 @@ TEST(VarkonWorkbook, ProjectNamesAndNumberTexts)
     EXPECT_EQ(tableText(ComponentKindNames, -1), "");
     EXPECT_EQ(tableText(ComponentKindNames, 5), "");
     EXPECT_EQ(tableText(ComponentKindNames, 4), "楼梯");
-    EXPECT_EQ(fixedText(1.2345, 3), "1.234");  // the binary value lies below the half
+    EXPECT_EQ(decimalText(1.2345, 3), "1.234");  // the binary value lies below the half
     EXPECT_EQ(r3Text(1.23456f), "1.235");
     EXPECT_EQ(roundHalfAway(-2.5), -3);
     EXPECT_EQ(roundHalfAway(std::nan("")), 0);
