@@ -36,6 +36,17 @@ inline const std::array<UTFString, 16> TrussTypeNames = {
     fixedText(u"B_70"),  fixedText(u"B_80"),  fixedText(u"B_90"),  fixedText(u"B_100"),
     fixedText(u"B_110"), fixedText(u"B_120"), fixedText(u"B_130"), fixedText(u"B_140")};
 
+// Kind of a bar row of a component list: plain bar, strengthening bar, lifting-point
+// strengthening bar, truss bar.
+inline const std::array<UTFString, 4> BarKindNames = {fixedText(u"普通钢筋"), fixedText(u"加强筋"),
+                                                      fixedText(u"吊点加强筋"), fixedText(u"桁架筋")};
+
+// Shape kind of a bar of a component list; kind 1 carries a text of its own.
+inline const std::array<UTFString, 9> BarShapeKindNames = {
+    fixedText(u"未分类"),   fixedText(u"自定义"),   fixedText(u"直筋"),
+    fixedText(u"单端90度"), fixedText(u"双端90度"), fixedText(u"单端135度"),
+    fixedText(u"双端135度"), fixedText(u"焊接封闭箍"), fixedText(u"弯折封闭箍")};
+
 // Embedded steel section of a beam: 0-14 channels, 15-27 angles, 28 empty (the beam dialog's
 // list ends with that empty item).
 inline const std::array<UTFString, 29> SteelSectionNames = {fixedText(u"槽钢 8#"),

@@ -1,18 +1,125 @@
 #include "reverse/ParmTabSearchProssor.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "model/BaseObject.h"
+#include "model/ObjectManager.h"
+#include "recognition/StrReferenceGraph.h"
+#include "geometry/Shape3D.h"
+#include "reverse/DwgDraw_SingleSubPlate.h"
 
 namespace zel {
 
+namespace {
+
+// Smallest sheet record in the stream (of the oldest format): an empty tag, the id, an empty
+// result (type, component record, five empty lists) and three rectangles: 1 + 1 + 21 + 12.
+constexpr size_t kMinSheetBytes = 35;
+
+// Types whose state bit 0x10000 the reset clears: reverse model, stair, beam, column, wall,
+// prefabricated wall and slab region.
+bool clearsMatchBit(uint32_t typeFlag)
+{
+    switch (typeFlag) {
+    case 0x40: case 0x100: case 0x200: case 0x2000: case 0x4000: case 0x8000: case 0x80000:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void initRecognitionSettings(SearchParams& params)
+{
+    params = SearchParams();
+}
+
+ParmTabSearchProssor::ParmTabSearchProssor() = default;
+
+ParmTabSearchProssor::~ParmTabSearchProssor()
+{
+    importedResults.clear();
+    keywordLists.clear();
+    params.keywordRules.clear();
+    tableHeads.clear();
+    frameOverlay.reset();
+    rebarOverlay.reset();
+    markOverlay.reset();
+    sketchRenderer.reset();
+    embedNames.clear();
+    trussCodes.clear();
+    clearDrawings();
+}
+
+void ParmTabSearchProssor::clearDrawings()
+{
+    for (DwgDraw_SingleSubPlate* sheet : sheets)
+        delete sheet;
+    sheets.clear();
+}
+
+void ParmTabSearchProssor::resetModels()
+{
+    for (DwgDraw_SingleSubPlate* sheet : sheets) {
+        if (const std::shared_ptr<BaseObject>& model = sheet->revModel) {
+            if (clearsMatchBit(model->getTypeFlag()))
+                model->setFlag10000Recursive(false, true);
+            model->setPosition(sheet->revModelPosition, true, true);
+            model->setOrientationAndNotify(sheet->revModelOrientation);
+        }
+        if (sheet->matchedObject) {
+            sheet->matchedObject->setOptionBits5(true);
+            sheet->matchedObject.reset();
+        }
+    }
+}
+
+void ParmTabSearchProssor::rebuildBarsFromSketches()
+{
+    // The bars keep their length, unit weight and radius as read; only missing weights are filled.
+    if (!params.recomputeWeight)
+        return;
+    float density = 7850.0f, factor = 1.0f;
+    if (const ObjectManager* manager = ObjectManager::getSingletonPtr()) {
+        density = manager->steelDensity;
+        factor = manager->rebarWeightFactor;
+    }
+    constexpr float kPi = 3.14159265358979f;
+    for (DwgDraw_SingleSubPlate* sheet : sheets) {
+        if (!sheet->result)
+            continue;
+        for (const auto& bar : sheet->result->rebars) {
+            if (bar->unitLength == 0 || bar->unitWeight != 0)
+                continue;
+            auto weightOf = [&](float radius) { return density * factor * kPi * radius * radius * bar->unitLength; };
+            if (bar->count >= 2 && bar->radius2 != 0) {
+                // Alternating diameters: half the bars (rounded up) take the larger one.
+                const float big = std::max(bar->radius, bar->radius2), small = std::min(bar->radius, bar->radius2);
+                const int32_t many = (bar->count + 1) / 2, rest = bar->count - many;
+                bar->totalWeight = float(many) * weightOf(big) + float(rest) * weightOf(small);
+                bar->unitWeight = bar->totalWeight / float(bar->count);
+            } else {
+                bar->unitWeight = weightOf(bar->radius);
+                bar->totalWeight = float(bar->count) * bar->unitWeight;
+            }
+        }
+    }
+}
+
 void ParmTabSearchProssor::save(ArchiveWriter& w) const
 {
-    w.writeInt(0);  // sheets
+    w.writeInt(int64_t(sheets.size()));
+    for (const DwgDraw_SingleSubPlate* sheet : sheets)
+        sheet->save(w);
     w.writeInt(int64_t(trussCodes.size()));
     for (const auto& [spec, code] : trussCodes) {
         w.writeString(spec);
-        w.writeInt(code.first);
-        w.writeString(code.second);
+        w.writeInt(code.code);
+        w.writeString(code.text);
     }
     w.writeInt(int64_t(embedNames.size()));
     for (const std::string& name : embedNames)
@@ -25,62 +132,66 @@ void ParmTabSearchProssor::save(ArchiveWriter& w) const
         w.writeInt(int64_t(list->size()));
         for (const Keyword& k : *list) {
             w.writeString(k.text);
-            w.writeVarint(k.kindFlags);
+            w.writeVarint(int64_t(k.kindFlags));
         }
     }
 }
 
 void ParmTabSearchProssor::load(Loader& l, int32_t version)
 {
-    int32_t sheets = 0;
-    l.readCountOrThrow(sheets, 1);
-    if (sheets != 0)
-        throw LoaderError();  // sheet records are not readable yet
-    std::map<std::string, std::pair<int32_t, std::string>> codes;
     int32_t count = 0;
+    l.readCountOrThrow(count, kMinSheetBytes);
+    while (sheets.size() > size_t(count)) {
+        delete sheets.back();
+        sheets.pop_back();
+    }
+    while (sheets.size() < size_t(count))
+        sheets.push_back(nullptr);
+    for (DwgDraw_SingleSubPlate*& sheet : sheets) {
+        if (!sheet)
+            sheet = newDrawingRecord();
+        sheet->load(l, version);
+    }
+
+    trussCodes.clear();
     l.readCountOrThrow(count, 3);
     for (int32_t i = 0; i < count; ++i) {
-        std::string spec, text;
-        int32_t code = 0;
-        l.readStringOrThrow(spec).readIntOrThrow(code).readStringOrThrow(text);
-        codes.emplace(std::move(spec), std::make_pair(code, std::move(text)));
+        std::string spec;
+        TrussCode code;
+        l.readStringOrThrow(spec).readIntOrThrow(code.code).readStringOrThrow(code.text);
+        trussCodes[std::move(spec)] = std::move(code);  // a later entry replaces an earlier one
     }
-    std::set<std::string> names;
+
+    embedNames.clear();
     l.readCountOrThrow(count, 1);
     for (int32_t i = 0; i < count; ++i) {
         std::string name;
         l.readStringOrThrow(name);
-        names.insert(std::move(name));
+        embedNames.insert(std::move(name));
     }
-    std::vector<std::unique_ptr<std::vector<Keyword>>> lists;
-    if (version >= 516) {
-        l.readCountOrThrow(count, 1);
-        for (int32_t i = 0; i < count; ++i) {
-            int32_t present = 0;
-            l.readIntOrThrow(present);
-            if (present == 0) {
-                lists.emplace_back();
-                continue;
-            }
-            auto list = std::make_unique<std::vector<Keyword>>();
-            int32_t entries = 0;
-            l.readCountOrThrow(entries, 2);
-            for (int32_t k = 0; k < entries; ++k) {
-                Keyword keyword;
-                int64_t flags = 0;
-                l.readStringOrThrow(keyword.text);
-                if (!l.readVarint(flags))
-                    throw LoaderError();
-                keyword.kindFlags = flags;
-                list->push_back(std::move(keyword));
-            }
-            lists.push_back(std::move(list));
+
+    if (version < 516)
+        return;
+    l.readCountOrThrow(count, 1);
+    keywordLists.resize(size_t(count));
+    for (auto& list : keywordLists) {
+        int32_t present = 0;
+        l.readIntOrThrow(present);
+        if (present == 0) {
+            list.reset();
+            continue;
+        }
+        if (!list)
+            list = std::make_unique<std::vector<Keyword>>();
+        int32_t entries = 0;
+        l.readCountOrThrow(entries, 2);
+        list->resize(size_t(entries));
+        for (Keyword& k : *list) {
+            int64_t flags = 0;
+            l.readStringOrThrow(k.text).readInt64OrThrow(flags);
+            k.kindFlags = uint64_t(flags);
         }
     }
-    trussCodes = std::move(codes);
-    embedNames = std::move(names);
-    if (version >= 516)
-        keywordLists = std::move(lists);
 }
 
 }  // namespace zel

@@ -1,48 +1,194 @@
-// The drawing-result record that reverse modelling attaches to a model object, and its plate
-// information part. This version keeps the fields in their record order and writes and reads
-// them; their meaning is filled in by the reverse-modelling code.
+// What the tables of one detail sheet say: the component records, the rebar and truss-bar rows
+// and the embedded-part rows, with the manual-detailing formula of a bar. The same result record
+// is attached to model objects, so a reverse model or a matched panel keeps its sheet's data.
+// The archive forms of these records are in RecognitionArchive.cpp.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace VORN {
+class Image;
+}
 
 namespace zel {
 
 class ArchiveWriter;
 class Loader;
+class SingleLine;
+class walkingReinforcement;
 
+// A text of a sheet's drawing (the sheet record names it DwgDraw_SingleSubPlate::textItem); the
+// table steps that read texts fill in more of it.
+struct textItem {
+    std::string text;
+    float x = 0, y = 0;
+    float height = 0;
+};
+
+// A header word that matched a row, with its kind flags.
+struct RowKeyword {
+    std::string text;
+    uint64_t kindFlags = 0;
+};
+
+// One component-information record. Texts are UTF-8.
 struct PlateInfo {
-    int32_t kind = 9;
-    std::string text1;
-    std::vector<int64_t> values{0};
-    int32_t count = 1;
-    std::string text2;
-    std::string text3;
-    std::array<float, 8> plain{};  // 32 bytes of plain values
-    std::string text4;
+    int32_t concreteGrade = 9;  // 0..8 into the concrete grades; 9 not read
+    std::string number;
+    std::vector<std::string> numbers;
+    int32_t totalCount = 0;
+    int32_t countPerFloor = 0;
+    int32_t floorCount = 1;
+    std::string floorText;
+    std::string elevationText;
+    // Eight consecutive values; the archive stores them by their bit patterns.
+    float thickness = 0, castThickness = 0, length = 0, width = 0;
+    float weight = 0, totalWeight = 0, volume = 0, totalVolume = 0;
+    std::string remark;
 
-    void save(ArchiveWriter& writer) const;
-    // Raises LoaderError when short; counts are bounded by the bytes left.
-    void load(Loader& loader, int32_t version);
-};
-
-struct TabPhaseResoult {
-    int32_t value = 0;
-    std::shared_ptr<PlateInfo> plateInfo;
-    std::array<std::vector<std::string>, 6> lists;
-    std::vector<std::string> extraList;
-    std::map<std::string, std::string> extraMap;
-
+    // Writes the component record. Raises LoaderError when the bytes are short; counts are bounded
+    // by the bytes left.
     void save(ArchiveWriter& writer) const;
     void load(Loader& loader, int32_t version);
 };
+
+// A manual-detailing formula of one bar.
+struct rebarRebuildInfo {
+    struct Segment {
+        int32_t lengthMm = 0;
+        int32_t multiplierX100 = 0;
+    };
+    int32_t kind = 0;
+    std::string name;  // bytes
+    float multiD = 0;
+    int32_t additionalLength = 0;  // mm
+    int32_t diameterMm = 0;
+    std::vector<int32_t> shapeCodes;
+    std::vector<Segment> segments;
+
+    // Bar length in metres: (diameter x multiD + additional + sum of multiplier x length / 100)
+    // x 0.001. Example: diameter 10, multiD 6.25, additional 100, one segment (1000, 200) -> 2.1625.
+    float formulaLength() const;
+};
+
+// One row of the rebar table or of the truss-bar table.
+struct rebarInfo {
+    rebarInfo();
+    ~rebarInfo();
+    rebarInfo(const rebarInfo&);
+    rebarInfo& operator=(const rebarInfo&);
+
+    int32_t kind = 0;  // 0 plain row, 2 row with a truss-reinforcement cell, 3 truss-bar row
+    std::string mark;
+    std::string name;
+    std::string remark;
+    std::string specText;
+    float radius = 0;
+    float radius2 = 0;
+    float savedRadius = 0;
+    float unitLength = 0;
+    float savedLength = 0;
+    float totalLength = 0;
+    float unitWeight = 0;
+    float savedUnitWeight = 0;
+    float totalWeight = 0;
+    int32_t grade = 4;  // 0..3, 4 none
+    int32_t count = 0;
+    int32_t serial = 0;
+    std::shared_ptr<rebarRebuildInfo> rebuild;
+    std::string sketchPng;
+    float sketchWidth = 0, sketchHeight = 0;
+    std::string sketch2Png;
+    float sketch2Width = 0, sketch2Height = 0;
+    int32_t trussType = 0;  // index into the 16 truss types
+    std::string trussSpec;  // bytes
+    int32_t groupNo = -1;
+    int32_t lengthSource = 0;
+    std::string snapshot;
+    std::array<float, 4> sketchBox{};
+    std::vector<SingleLine> sketchLines;
+    std::vector<std::shared_ptr<textItem>> sketchTexts;
+    int32_t sketchIndex = -1;
+    int32_t sketch2Index = -1;
+    std::shared_ptr<VORN::Image> sketchImage;
+    std::vector<RowKeyword> keywords;
+    // The truss bar of a truss row, made on first use (trussBarOfSetting); never stored.
+    std::shared_ptr<walkingReinforcement> trussBar;
+
+    // Equal text: the flags are or-ed into that entry; otherwise a new entry.
+    void addKeyword(const std::string& text, uint64_t kindFlags);
+
+};
+
+// One embedded-part row.
+struct embedInfo {
+    int32_t kind = 1;
+    std::string name;
+    std::string spec;
+    std::string remark;
+    int32_t count = 0;
+    float rowHeight = 0, rowBottom = 0;  // not stored
+    std::vector<RowKeyword> keywords;
+
+    void addKeyword(const std::string& text, uint64_t kindFlags);
+    void save(ArchiveWriter& writer) const;
+    void load(Loader& loader, int32_t version);
+};
+
+// The recognition result of one sheet.
+class TabPhaseResoult {
+public:
+    int32_t componentType = 0;  // 0 slab panel, 1 wall, 2 beam, 3 column, 4 stair flight
+    std::shared_ptr<PlateInfo> plate;  // never empty in a made record
+    std::vector<std::shared_ptr<PlateInfo>> morePlates;
+    std::vector<std::shared_ptr<rebarInfo>> rebars;
+    std::vector<std::shared_ptr<rebarInfo>> trusses;
+    std::vector<std::shared_ptr<embedInfo>> embeds1;  // cable boxes
+    std::vector<std::shared_ptr<embedInfo>> embeds2;  // water stops
+    std::vector<std::shared_ptr<embedInfo>> embeds3;  // other parts
+    std::vector<RowKeyword> headerLinks1, headerLinks2;  // not stored
+    int64_t sheetKey = 0;  // not stored
+
+    // The recognition-result record (saveResult / loadResult).
+    void save(ArchiveWriter& writer) const;
+    void load(Loader& loader, int32_t version);
+
+    // Row types: 1 rebar, 2 truss, 3..5 the embedded-part groups. Inserts after the row at index
+    // (embedded parts counted through the three groups); an index out of range appends.
+    void insertTableRow(int32_t rowType, int32_t index);
+    // False (nothing changed) for an index outside the list.
+    bool deleteTableRow(int32_t rowType, int32_t index);
+    size_t embedRowCount() const { return embeds1.size() + embeds2.size() + embeds3.size(); }
+};
+
+// Bar rows: the full form (project files) carries the snapshot, the short form (row blobs) leaves
+// it out. From version 509 a row carries its formula; for 509 and 510 that formula's diameter is
+// radius x 2000 rounded. Raise LoaderError on short or broken bytes.
+void saveBarRow(ArchiveWriter& writer, const rebarInfo& row, bool fullForm = true);
+void loadBarRow(Loader& loader, int32_t version, rebarInfo& row, bool fullForm = true);
+// Formulas: the long form (inside bar rows) carries the segment lengths, the short form (formula
+// blobs) only the multipliers. Up to version 512 stored multipliers are plain and are scaled by
+// 100; up to 510 the diameter is not stored and keeps its value.
+void saveFormula(ArchiveWriter& writer, const rebarRebuildInfo& formula, bool longForm = false);
+void loadFormula(Loader& loader, int32_t version, rebarRebuildInfo& formula, bool longForm = false);
 
 std::shared_ptr<PlateInfo> makePlateInfo();
-// A new record with a new plate information part.
+// A new result with a new component record.
 std::shared_ptr<TabPhaseResoult> makeAttachedDataRecord();
+
+// The truss bar of a truss row: none below 0.049 m; otherwise made once (path one point with the
+// row's length, the row's specification or type) and kept in the row.
+std::shared_ptr<walkingReinforcement> trussBarOfSetting(rebarInfo& row);
+
+// Self-contained blobs outside the project file: a flag 0, the format version, then a bar row in
+// short form or a formula in short form. The readers raise LoaderError on broken bytes.
+std::string rowSnapshotBlob(const rebarInfo& row);
+void loadRowSnapshotBlob(const std::string& bytes, rebarInfo& row);
+std::string formulaBlob(const rebarRebuildInfo& formula);
+void loadFormulaBlob(const std::string& bytes, rebarRebuildInfo& formula);
 
 }  // namespace zel

@@ -61,16 +61,18 @@ TEST_F(NotificationsTest, PropertiesReplaceTheirValue)
 TEST_F(NotificationsTest, AttachedRecordsStartWithTheirDefaultsAndRoundTrip)
 {
     auto record = makeAttachedDataRecord();
-    ASSERT_TRUE(record->plateInfo);
-    EXPECT_EQ(record->value, 0);
-    EXPECT_EQ(record->plateInfo->kind, 9);
-    EXPECT_EQ(record->plateInfo->values, std::vector<int64_t>{0});
-    EXPECT_EQ(record->plateInfo->count, 1);
-    record->value = 4;
-    record->plateInfo->text1 = "叠合板";
-    record->plateInfo->plain[7] = 2.5f;
-    record->lists[5] = {"a", "b"};
-    record->extraMap["x"] = "y";
+    ASSERT_TRUE(record->plate);
+    EXPECT_EQ(record->componentType, 0);
+    EXPECT_EQ(record->plate->concreteGrade, 9);
+    EXPECT_TRUE(record->plate->numbers.empty());
+    EXPECT_EQ(record->plate->floorCount, 1);
+    record->componentType = 4;
+    record->plate->number = "叠合板";
+    record->plate->totalVolume = 2.5f;
+    record->rebars.push_back(std::make_shared<rebarInfo>());
+    record->rebars.back()->mark = "a";
+    record->embeds3.push_back(std::make_shared<embedInfo>());
+    record->embeds3.back()->name = "y";
     auto o = probe();
     o->drawingResult = record;
     ArchiveWriter w;
@@ -80,9 +82,11 @@ TEST_F(NotificationsTest, AttachedRecordsStartWithTheirDefaultsAndRoundTrip)
     copy->load(l, kArchiveVersion);
     EXPECT_TRUE(l.atEnd());
     ASSERT_TRUE(copy->drawingResult);
-    EXPECT_EQ(copy->drawingResult->value, 4);
-    EXPECT_EQ(copy->drawingResult->plateInfo->text1, "叠合板");
-    EXPECT_EQ(copy->drawingResult->plateInfo->plain[7], 2.5f);
-    EXPECT_EQ(copy->drawingResult->lists[5], record->lists[5]);
-    EXPECT_EQ(copy->drawingResult->extraMap, record->extraMap);
+    EXPECT_EQ(copy->drawingResult->componentType, 4);
+    EXPECT_EQ(copy->drawingResult->plate->number, "叠合板");
+    EXPECT_EQ(copy->drawingResult->plate->totalVolume, 2.5f);
+    ASSERT_EQ(copy->drawingResult->rebars.size(), 1u);
+    EXPECT_EQ(copy->drawingResult->rebars[0]->mark, "a");
+    ASSERT_EQ(copy->drawingResult->embeds3.size(), 1u);
+    EXPECT_EQ(copy->drawingResult->embeds3[0]->name, "y");
 }
