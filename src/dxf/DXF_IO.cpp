@@ -28,6 +28,14 @@ uint64_t threadToken()
     return token;
 }
 
+// The innermost open block of the calling thread in one drawing: an entity goes there without the
+// document lock, since only the thread that opened a block adds to it while it is open.
+struct ThreadTop {
+    uint64_t epoch = 0;
+    dx_ifaceBlock* top = nullptr;
+};
+thread_local ThreadTop threadTop;
+
 DRW_Coord toCoord(const VORN::Vector3& v) { return DRW_Coord(double(v.x), double(v.y), double(v.z)); }
 
 void setCommon(DRW_Entity& e, std::string_view layer, std::string_view lineType, int colour)
@@ -108,7 +116,20 @@ bool entityIsFinite(const DRW_Entity* e)
 
 DXF_IO::DXF_IO()
 {
+    epoch_ = nextEpoch();
     zUpToYUpRotation();
+}
+
+uint64_t DXF_IO::nextEpoch()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void DXF_IO::rememberTop(dx_ifaceBlock* top)
+{
+    threadTop.epoch = epoch_.load(std::memory_order_relaxed);
+    threadTop.top = top;
 }
 
 DXF_IO::~DXF_IO() = default;
@@ -183,6 +204,7 @@ std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, 
     std::lock_guard lock(mutex);
     data->blocks.push_back(block);
     blockStacks[threadToken()].push_back(block);
+    rememberTop(block);
     return {insert, block};
 }
 
@@ -206,6 +228,7 @@ void DXF_IO::endBlock()
         return;
     if (!it->second.empty())
         it->second.pop_back();
+    rememberTop(it->second.empty() ? nullptr : it->second.back());
     if (it->second.empty())
         blockStacks.erase(it);
 }
@@ -220,6 +243,7 @@ void DXF_IO::endScopedBlock(dx_ifaceBlock* block)
     auto pos = std::find(stack.begin(), stack.end(), block);
     if (pos != stack.end())
         stack.erase(pos, stack.end());  // the block and any its owner left open inside it
+    rememberTop(stack.empty() ? nullptr : stack.back());
     if (stack.empty())
         blockStacks.erase(it);
 }
@@ -239,6 +263,7 @@ size_t DXF_IO::closeThreadBlocks()
         return 0;
     const size_t n = it->second.size();
     blockStacks.erase(it);
+    rememberTop(nullptr);
     return n;
 }
 
@@ -255,12 +280,15 @@ void DXF_IO::addEntity(DRW_Entity* entity)
         delete entity;
         return;
     }
+    if (threadTop.epoch == epoch_.load(std::memory_order_relaxed) && threadTop.top) {
+        threadTop.top->entities.push_back(entity);  // the thread's own open block
+        return;
+    }
     std::lock_guard lock(mutex);
     auto it = blockStacks.find(threadToken());
-    if (it != blockStacks.end() && !it->second.empty())
-        it->second.back()->entities.push_back(entity);
-    else
-        data->modelSpace->entities.push_back(entity);
+    dx_ifaceBlock* top = it != blockStacks.end() && !it->second.empty() ? it->second.back() : nullptr;
+    rememberTop(top);
+    (top ? top : data->modelSpace)->entities.push_back(entity);
 }
 
 dx_ifaceBlock* DXF_IO::findBlock(std::string_view name)

@@ -290,7 +290,13 @@ private:
     void addSolidBar(float a, float b, std::string_view layer);
     void defineFaceMarkBlocks(std::string_view layer, std::string_view letter, const char* const names[4]);
 
+    // The calling thread's innermost block, cached per thread for this document's current drawing.
+    void rememberTop(dx_ifaceBlock* top);
+    static uint64_t nextEpoch();
+
     std::mutex labelMutex_;  // test-and-define of label blocks and once-only blocks
+    // Identifies the drawing for the threads' cached innermost blocks; new for every drawing.
+    std::atomic<uint64_t> epoch_{0};
     std::atomic<int> dropped_{0};
     int nonFiniteWritten_ = 0;
     std::string error_;

@@ -268,20 +268,21 @@ void DXF_IO::defineCodedBlocks()
             addHatchBoundary(hatch, outer);
     }
 
-    for (const std::string& name : cableBoxLayers) {
+    // Per-kind layers; a layer already in the table (a second save) is not entered twice.
+    auto declare = [this](const std::string& name, int colour) {
+        for (const DRW_Layer& l : data->layers)
+            if (l.name == name)
+                return;
         DRW_Layer layer;
         layer.name = name;
-        layer.color = 45;
+        layer.color = colour;
         layer.color24 = -1;
         addLayer(layer);
-    }
-    for (const std::string& name : waterStopLayers) {
-        DRW_Layer layer;
-        layer.name = name;
-        layer.color = 4;
-        layer.color24 = -1;
-        addLayer(layer);
-    }
+    };
+    for (const std::string& name : cableBoxLayers)
+        declare(name, 45);
+    for (const std::string& name : waterStopLayers)
+        declare(name, 4);
 }
 
 }  // namespace zel
