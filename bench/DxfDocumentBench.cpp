@@ -214,9 +214,12 @@ void BM_Sheets(benchmark::State& state)
 {
     const int threads = int(state.range(0));
     const size_t sheets = std::max<size_t>(8, entityCount() / 2500), perSheet = 2500;
+    std::unique_ptr<DXF_IO> kept;
     for (auto _ : state) {
         state.PauseTiming();
-        DXF_IO doc;
+        kept.reset();
+        auto owned = std::make_unique<DXF_IO>();
+        DXF_IO& doc = *owned;
         doc.newDocument((folder() / "sheets.dxf").string(), false);
         std::atomic<size_t> next{0};
         state.ResumeTiming();
@@ -232,7 +235,7 @@ void BM_Sheets(benchmark::State& state)
             });
         for (auto& th : pool)
             th.join();
-        state.PauseTiming();
+        kept = std::move(owned);  // freed outside the timing
     }
     state.counters["entities"] = double(sheets * perSheet);
 }

@@ -281,10 +281,6 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
                          "FF000000");
         return;
     }
-    Matrix4d rot;
-    DRW_Coord scale, shear;
-    m.decompose(rot, scale, shear);
-    const double s = scale.x;
     auto widen = [this](const DRW_Coord& p) {
         const double v[3] = {p.x, p.y, p.z};
         for (int i = 0; i < 3; ++i) {
@@ -344,7 +340,10 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         pointSum[1] += q.y;
         pointSum[2] += q.z;
         ++pointCount;
-        const double r = c->radious * s;
+        Matrix4d rot;
+        DRW_Coord scale, shear;
+        m.decompose(rot, scale, shear);
+        const double r = c->radious * scale.x;
         widen(DRW_Coord(q.x - r, q.y - r, q.z));
         widen(DRW_Coord(q.x + r, q.y + r, q.z));
         break;
@@ -442,35 +441,13 @@ bool DXF_IO::save()
         return false;
     defineCodedBlocks();
 
-    std::map<std::string, uint32_t> blockRecords;
-    const uint32_t seed = predictHandles(*data, blockRecords);
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "%X", seed);
-    data->header.addStr("$HANDSEED", hex, 5);
-
+    // Handles: the writer numbers every record in a pass of its own before it writes, and fills
+    // in from that numbering what refers to other records (a hatch loop's boundary object, the
+    // arrow block and text style of a dimension style, $HANDSEED). predictHandles runs the same
+    // pass for callers that need the handles before the write.
     for (DRW_Hatch* h : hatches) {
         h->seedlist.emplace_back(2155.909365349993, 1984.874631484907, 0);
         h->seednum = static_cast<int>(h->seedlist.size());
-        for (auto& loop : h->looplist)
-            if (loop)
-                for (auto& edge : loop->objlist)
-                    if (edge && edge->handle != 0)
-                        loop->handlelist.push_back(edge->handle);
-    }
-    for (DRW_Dimstyle& d : data->dimStyles) {
-        if (!d.dimblk.empty()) {
-            auto it = blockRecords.find(d.dimblk);
-            if (it != blockRecords.end()) {
-                std::snprintf(hex, sizeof hex, "%X", it->second);
-                d.dimblk = hex;
-            }
-        }
-        for (const DRW_Textstyle& t : data->textStyles)
-            if (t.name == d.dimtxsty) {
-                std::snprintf(hex, sizeof hex, "%X", t.handle);
-                d.dimtxsty = hex;
-                break;
-            }
     }
 
     if (!data->viewports.empty()) {

@@ -228,21 +228,52 @@ TEST(Save, ReadOnlyFolderKeepsTheOldFile)
 TEST(Save, DimensionStyleKeepsAnUnknownArrowBlock)
 {
     testsupport::TempDir dir;
+    const std::string path = (dir.path() / "s.dxf").string();
     DXF_IO doc;
-    ASSERT_TRUE(doc.newDocument((dir.path() / "s.dxf").string(), false));
+    ASSERT_TRUE(doc.newDocument(path, false));
     DRW_Dimstyle odd;
     odd.name = "ODD";
     odd.dimblk = "no_such_block";
     doc.data->dimStyles.push_back(odd);
     ASSERT_TRUE(doc.save());
     EXPECT_EQ(doc.data->dimStyles.back().dimblk, "no_such_block");
-    // JZ_25's arrow and text style became handles of the records.
-    const DRW_Dimstyle& jz = *std::next(doc.data->dimStyles.begin());
-    EXPECT_EQ(jz.dimblk, [&] {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%X", doc.findBlock("_ArchTick")->recordHandle);
-        return std::string(hex);
-    }());
+    const test::EzdxfDump d = test::readWithEzdxf(path);
+    EXPECT_EQ(d.first("dimstyle.JZ_25.dimblk"), "_ArchTick");
+    EXPECT_EQ(d.first("audit.errors"), "0") << d.raw;
+}
+
+// The prediction is the writer's own numbering: the handles it stores are the file's.
+TEST(Save, PredictedHandlesAreTheWrittenOnes)
+{
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "p.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    {
+        auto b1 = doc.beginBlock("B1", Vector3(), "0", false);
+        doc.addLine(Vector3(0, 0, 0), Vector3(1, 0, 0), "0", "BYLAYER", 256);
+    }
+    {
+        auto b2 = doc.beginBlock("B2", Vector3(), "0", false);
+        doc.addCircle(Vector3(0, 0, 0), 1.0f, "0", "BYLAYER", 256);
+    }
+    DRW_Line* line = doc.findBlock("B1") ? static_cast<DRW_Line*>(doc.findBlock("B1")->entities[0]) : nullptr;
+    ASSERT_TRUE(line);
+    std::map<std::string, uint32_t> records;
+    const uint32_t seed = doc.predictHandles(*doc.data, records);
+    EXPECT_EQ(records.at("B2"), records.at("B1") + 3);
+    const uint32_t predicted = line->handle;
+    EXPECT_GT(predicted, 0u);
+    ASSERT_TRUE(doc.save());
+    EXPECT_EQ(line->handle, predicted);
+    const test::EzdxfDump d = test::readWithEzdxf(path);
+    EXPECT_EQ(std::stoul(d.first("header.$HANDSEED")), seed);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X", predicted);
+    bool found = false;
+    for (const auto& [key, row] : d.withPrefix("blockent.B1."))
+        found = found || (row.size() > 1 && row[1] == hex);
+    EXPECT_TRUE(found) << hex;
 }
 
 }  // namespace
