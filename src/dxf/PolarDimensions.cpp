@@ -6,6 +6,10 @@
 
 #include "dxf/DXF_IO.h"
 #include "dxfrw/DRW_Entities.h"
+#include "geometry/MultiLine.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "vorn/core/Matrix4.h"
 
 namespace zel {
 
@@ -14,6 +18,19 @@ uint64_t polarPointKey(double x, double y)
     const uint64_t kx = uint64_t(int64_t(std::llround(x * 1000.0)) + 65535) & 0xFFFFFFFFu;
     const uint64_t ky = uint64_t(int64_t(std::llround(y * 1000.0)) + 65535) & 0xFFFFFFFFu;
     return (kx << 32) + ky;
+}
+
+void collectBarPositions(const VORN::Matrix4& view, const RebarBatch* group, PolarPointMap& points)
+{
+    if (!group)
+        return;
+    for (const auto& bar : group->copyRebarList(true)) {
+        const MultiLine& shape = bar->getShape();
+        if (shape.lines.empty() || shape.lines.front().vertices.empty())
+            continue;
+        const VORN::Vector3 p = view * (shape.lines.front().vertices.front().position() + bar->offset);
+        points[polarPointKey(p.x, p.y)] = VORN::Vector2(p.x, p.y);
+    }
 }
 
 namespace {

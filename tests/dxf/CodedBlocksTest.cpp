@@ -12,6 +12,9 @@
 #include "dxf/dx_data.h"
 #include "dxfrw/DRW_Entities.h"
 #include "dxfrw/DRW_Objects.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "vorn/core/Matrix4.h"
 
 namespace zel {
 namespace {
@@ -220,6 +223,30 @@ TEST(PolarDimensions, RingsRadialLinesAndAngles)
     writePolarDimensions(empty, Vector3(), Vector3(), {}, 1.0f, 1.0f, true);
     ASSERT_EQ(empty->data->modelSpace->entities.size(), 1u);
     EXPECT_EQ(empty->data->modelSpace->entities[0]->eType, DRW::DIMRADIAL);
+}
+
+TEST(PolarDimensions, BarPositionsByMillimetreCell)
+{
+    auto group = std::make_shared<RebarBatch>();
+    auto addBar = [&group](float x, float y) {
+        auto bar = group->addRebar(RebarKind::Plain);
+        SingleLine line;
+        line.addPoint(Vector3(0.1f, 0.2f, 0));
+        line.addPoint(Vector3(0.1f, 0.9f, 0));
+        bar->getShape().lines.push_back(line);
+        bar->offset = Vector3(x, y, 0);
+    };
+    addBar(1.0f, 0.0f);
+    addBar(1.0002f, 0.0f);  // the same millimetre cell: replaces the first
+    addBar(2.0f, 0.0f);
+    PolarPointMap points;
+    collectBarPositions(VORN::Matrix4::IDENTITY, group.get(), points);
+    ASSERT_EQ(points.size(), 2u);
+    const auto it = points.find(polarPointKey(1.1, 0.2));
+    ASSERT_NE(it, points.end());
+    EXPECT_FLOAT_EQ(it->second.x, 1.1002f);
+    collectBarPositions(VORN::Matrix4::IDENTITY, nullptr, points);
+    EXPECT_EQ(points.size(), 2u);
 }
 
 TEST(RebarLegend, CodesAndScheduleNames)

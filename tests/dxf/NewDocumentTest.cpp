@@ -91,8 +91,12 @@ TEST_P(SavedFreshDocument, TablesAndSymbolBlocksReadBackByEzdxf)
         EXPECT_TRUE(row[1].find(":LWPOLYLINE") != std::string::npos || row[1].find(":CIRCLE") != std::string::npos)
             << key << " " << row[1];
     }
-    if (!binary)
+    if (!binary) {
         EXPECT_GT(std::stol(d.first("header.$HANDSEED")), std::stol(d.first("handles.max")));
+        std::string out;
+        EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), "-m", "ezdxf", "audit", path}, &out), 0);
+        EXPECT_NE(out.find("No errors found"), std::string::npos) << out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TextAndBinary, SavedFreshDocument, ::testing::Values(false, true));
