@@ -118,8 +118,8 @@ public:
     // block at insertPoint (drawing units) on the layer.
     virtual void beginBlock(std::string_view name, const DRW_Coord& insertPoint, std::string_view layer,
                             bool insert);
-    BlockScope beginBlock(std::string_view name, const VORN::Vector3& position, std::string_view layer,
-                          bool insertIt);
+    [[nodiscard]] BlockScope beginBlock(std::string_view name, const VORN::Vector3& position, std::string_view layer,
+                                        bool insertIt);
     // Pops the calling thread's block stack; no open block changes nothing.
     virtual void endBlock();
     // Blocks open on the calling thread.
