@@ -7,6 +7,8 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
 #include "dxfrw/DRW_Entities.h"
+#include "catalogue/PropertyLibrary.h"
+#include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
 
 namespace zel {
@@ -244,6 +246,40 @@ TEST_F(Writers, SingleLineRadiusModeBulges)
     p = dynamic_cast<DRW_LWPolyline*>(doc.addSingleLine(xz, Vector3(), "0", 1, 1.0f, false));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->vertlist[0].y, 2000.0);
+}
+
+TEST_F(Writers, WaterStopLinesTakeTheCatalogueColour)
+{
+    PropertyLibrary& stops = getPropertyLibrary(3);
+    stops.clear();
+    for (const char* name : {"WS-1", "WS-2", "WS-3", "WS-4", "WS-5", "WS-6"})
+        stops.getOrCreate(name);
+    struct Case {
+        int kind;
+        const char* name;
+        int colour;
+    };
+    const Case cases[] = {{4, "WS-3", 3}, {4, "WS-1", 1}, {4, "WS-5", 5}, {4, "WS-6", 6}, {4, "unknown", 6},
+                          {0, "WS-3", 256}};
+    for (const Case& c : cases) {
+        SingleLine l = lineOf({{0, 0, 0, 0}, {1, 0, 0, 0}}, false);
+        l.kind = c.kind;
+        l.refName2 = c.name;
+        auto* p = dynamic_cast<DRW_LWPolyline*>(doc.addSingleLine(l, Vector3(), "PC-止水节", 0, 1.0f, false));
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->color, c.colour) << c.name;
+    }
+    stops.clear();
+}
+
+TEST_F(Writers, MultiLineWritesEachLine)
+{
+    MultiLine lines;
+    lines.lines.push_back(lineOf({{0, 0, 0, 0}, {1, 0, 0, 0}}, false));
+    lines.lines.push_back(lineOf({{0, 0, 0, 1}, {2, 0, 0, 1}}, true));  // a circle
+    lines.lines.push_back(lineOf({{0, 0, 0, 0}}, false));                // too short: skipped
+    EXPECT_EQ(doc.addMultiLine(lines, Vector3(), "0", 1.0f, false).size(), 2u);
+    EXPECT_EQ(doc.addMultiLine(lines, Vector3(), "0", 1.0f, true).size(), 1u);
 }
 
 TEST_F(Writers, HatchRegistersAndTakesABoundary)
