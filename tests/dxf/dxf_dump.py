@@ -137,6 +137,19 @@ def main():
                 target = doc.entitydb.get(h)
                 kinds.append(h + ":" + (target.dxftype() if target is not None else "MISSING"))
             out.append(("hatch.%s.%d" % (e.dxf.handle, i), type(p).__name__ + "\t" + "\t".join(kinds)))
+    # Arcs of polyline edges as ezdxf.math.bulge_to_arc sees them: centre and radius.
+    from ezdxf.math import bulge_to_arc
+    for e in doc.entitydb.values():
+        if e.dxftype() != "LWPOLYLINE" or not e.is_alive:
+            continue
+        pts = e.get_points("xyb")
+        n = len(pts)
+        for i, p in enumerate(pts):
+            if p[2] == 0 or (i + 1 == n and not e.closed):
+                continue
+            q = pts[(i + 1) % n]
+            c, _, _, r = bulge_to_arc((p[0], p[1]), (q[0], q[1]), p[2])
+            out.append(("arc.%s.%d" % (e.dxf.handle, i), num(c[0]) + "\t" + num(c[1]) + "\t" + num(r)))
     ext = bbox.extents(doc.modelspace())
     if ext.has_data:
         out.append(("extents", "\t".join(num(v) for v in (ext.extmin[0], ext.extmin[1], ext.extmax[0], ext.extmax[1]))))
