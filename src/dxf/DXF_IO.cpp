@@ -58,6 +58,12 @@ bool entityIsFinite(const DRW_Entity* e)
         return false;
     if (!finite(e->ltypeScale))
         return false;
+    // By kind (static casts: the kinds are the records' own), the fields the writer writes.
+    auto point = [](const DRW_Point* p) { return finite(p->basePoint) && finite(p->extPoint) && finite(p->thickness); };
+    auto line = [&point](const DRW_Line* l) { return point(l) && finite(l->secPoint); };
+    auto text = [&line](const DRW_Text* t) {
+        return line(t) && finite(t->height) && finite(t->angle) && finite(t->widthscale) && finite(t->oblique);
+    };
     switch (e->eType) {
     case DRW::LWPOLYLINE: {
         auto* p = static_cast<const DRW_LWPolyline*>(e);
@@ -82,34 +88,47 @@ bool entityIsFinite(const DRW_Entity* e)
                finite(d->oblique) && finite(d->rot) && finite(d->length) && finite(d->extPoint) &&
                finite(d->linefactor);
     }
-    default:
-        break;
+    case DRW::LINE:
+    case DRW::RAY:
+    case DRW::XLINE:
+    case DRW::IMAGE:
+        return line(static_cast<const DRW_Line*>(e));
+    case DRW::CIRCLE:
+        return point(static_cast<const DRW_Point*>(e)) && finite(static_cast<const DRW_Circle*>(e)->radious);
+    case DRW::ARC: {
+        auto* a = static_cast<const DRW_Arc*>(e);
+        return point(a) && finite(a->radious) && finite(a->staangle) && finite(a->endangle);
     }
-    auto* p = dynamic_cast<const DRW_Point*>(e);
-    if (!p)
+    case DRW::ELLIPSE: {
+        auto* el = static_cast<const DRW_Ellipse*>(e);
+        return line(el) && finite(el->ratio) && finite(el->staparam) && finite(el->endparam);
+    }
+    case DRW::TRACE:
+    case DRW::SOLID:
+    case DRW::E3DFACE: {
+        auto* t = static_cast<const DRW_Trace*>(e);
+        return line(t) && finite(t->thirdPoint) && finite(t->fourPoint);
+    }
+    case DRW::TEXT:
+    case DRW::ATTRIB:
+        return text(static_cast<const DRW_Text*>(e));
+    case DRW::MTEXT: {
+        auto* m = static_cast<const DRW_MText*>(e);
+        return text(m) && finite(m->interlin) && finite(m->defHeight);
+    }
+    case DRW::INSERT: {
+        auto* i = static_cast<const DRW_Insert*>(e);
+        return point(i) && finite(i->xscale) && finite(i->yscale) && finite(i->zscale) && finite(i->angle);
+    }
+    case DRW::POINT:
+    case DRW::HATCH:
+    case DRW::POLYLINE:
+    case DRW::VIEWPORT:
+    case DRW::MLINE:
+        return point(static_cast<const DRW_Point*>(e));
+    default:
         return true;
-    if (!finite(p->basePoint) || !finite(p->extPoint) || !finite(p->thickness))
-        return false;
-    if (auto* l = dynamic_cast<const DRW_Line*>(e); l && !finite(l->secPoint))
-        return false;
-    if (auto* c = dynamic_cast<const DRW_Circle*>(e); c && !finite(c->radious))
-        return false;
-    if (auto* a = dynamic_cast<const DRW_Arc*>(e); a && (!finite(a->staangle) || !finite(a->endangle)))
-        return false;
-    if (auto* el = dynamic_cast<const DRW_Ellipse*>(e);
-        el && (!finite(el->ratio) || !finite(el->staparam) || !finite(el->endparam)))
-        return false;
-    if (auto* t = dynamic_cast<const DRW_Trace*>(e); t && (!finite(t->thirdPoint) || !finite(t->fourPoint)))
-        return false;
-    if (auto* t = dynamic_cast<const DRW_Text*>(e);
-        t && (!finite(t->height) || !finite(t->angle) || !finite(t->widthscale) || !finite(t->oblique)))
-        return false;
-    if (auto* m = dynamic_cast<const DRW_MText*>(e); m && (!finite(m->interlin) || !finite(m->defHeight)))
-        return false;
-    if (auto* i = dynamic_cast<const DRW_Insert*>(e);
-        i && (!finite(i->xscale) || !finite(i->yscale) || !finite(i->zscale) || !finite(i->angle)))
-        return false;
-    return true;
+    }
 }
 
 // ------------------------------------------------------------------------------ construction
@@ -269,26 +288,32 @@ size_t DXF_IO::closeThreadBlocks()
 
 void DXF_IO::addEntity(DRW_Entity* entity)
 {
+    store(entity);
+}
+
+bool DXF_IO::store(DRW_Entity* entity)
+{
     if (!entity)
-        return;
+        return false;
     if (!data) {
         delete entity;
-        return;
+        return false;
     }
     if (!entityIsFinite(entity)) {
         ++dropped_;
         delete entity;
-        return;
+        return false;
     }
     if (threadTop.epoch == epoch_.load(std::memory_order_relaxed) && threadTop.top) {
         threadTop.top->entities.push_back(entity);  // the thread's own open block
-        return;
+        return true;
     }
     std::lock_guard lock(mutex);
     auto it = blockStacks.find(threadToken());
     dx_ifaceBlock* top = it != blockStacks.end() && !it->second.empty() ? it->second.back() : nullptr;
     rememberTop(top);
     (top ? top : data->modelSpace)->entities.push_back(entity);
+    return true;
 }
 
 dx_ifaceBlock* DXF_IO::findBlock(std::string_view name)
@@ -317,8 +342,7 @@ DRW_Line* DXF_IO::lineRecord(const DRW_Coord& start, const DRW_Coord& end, std::
     line->secPoint = end;
     setCommon(*line, layer, lineType, colour);
     line->lWeight = DRW_LW_Conv::widthByLayer;
-    addEntity(line);
-    return line;
+    return store(line) ? line : nullptr;
 }
 
 void DXF_IO::addLine(const DRW_Coord& start, const DRW_Coord& end, std::string_view layer, std::string_view lineType,
@@ -346,8 +370,7 @@ DRW_Circle* DXF_IO::circleRecord(const DRW_Coord& centre, double radius, std::st
     circle->radious = radius;
     setCommon(*circle, layer, lineType, colour);
     circle->lWeight = DRW_LW_Conv::widthByLayer;
-    addEntity(circle);
-    return circle;
+    return store(circle) ? circle : nullptr;
 }
 
 void DXF_IO::addCircle(const DRW_Coord& centre, double radius, std::string_view layer, std::string_view lineType,
@@ -378,8 +401,7 @@ DRW_Arc* DXF_IO::arcRecord(const DRW_Coord& centre, double radius, double startA
     arc->isccw = 1;
     setCommon(*arc, layer, lineType, colour);
     arc->lWeight = DRW_LW_Conv::widthByLayer;
-    addEntity(arc);
-    return arc;
+    return store(arc) ? arc : nullptr;
 }
 
 void DXF_IO::addArc(const DRW_Coord& centre, double radius, double startAngle, double endAngle,
@@ -408,12 +430,8 @@ DRW_Ellipse* DXF_IO::addEllipse(const DRW_Coord& centre, const DRW_Coord& majorA
     ellipse->isccw = 1;
     setCommon(*ellipse, layer, lineType, DRW::ColorByLayer);
     ellipse->lWeight = DRW_LW_Conv::widthByLayer;
-    if (!entityIsFinite(ellipse)) {
-        ++dropped_;
-        delete ellipse;
+    if (!store(ellipse))
         return nullptr;
-    }
-    addEntity(ellipse);
     return ellipse;
 }
 
@@ -430,12 +448,8 @@ DRW_Text* DXF_IO::addText(std::string_view text, const VORN::Vector3& position, 
     if (widthFactor != 1.0f)
         t->widthscale = widthFactor;
     setCommon(*t, layer, kByLayerName, colour);
-    if (!entityIsFinite(t)) {
-        ++dropped_;
-        delete t;
+    if (!store(t))
         return nullptr;
-    }
-    addEntity(t);
     return t;
 }
 
@@ -489,12 +503,8 @@ std::vector<DRW_MText*> DXF_IO::addMText(std::string_view text, const VORN::Vect
         m->alignV = DRW_Text::VBottom;  // line spacing "at least"
         m->interlin = 1.0;
         setCommon(*m, layer, kByLayerName, colour);
-        if (!entityIsFinite(m)) {
-            ++dropped_;
-            delete m;
+        if (!store(m))
             continue;
-        }
-        addEntity(m);
         out.push_back(m);
     }
     return out;
@@ -511,12 +521,8 @@ DRW_LWPolyline* DXF_IO::addPolyline(const std::vector<VORN::Vector3>& points, st
     p->width = width;
     setCommon(*p, layer, lineType, colour);
     p->lWeight = DRW_LW_Conv::widthByLayer;
-    if (!entityIsFinite(p)) {
-        ++dropped_;
-        delete p;
+    if (!store(p))
         return nullptr;
-    }
-    addEntity(p);
     return p;
 }
 
@@ -530,12 +536,8 @@ DRW_Hatch* DXF_IO::addHatch(const VORN::Vector3& basePoint, std::string_view lay
     h->solid = 1;
     h->associative = 1;
     h->layer = std::string(layer);
-    if (!entityIsFinite(h)) {
-        ++dropped_;
-        delete h;
+    if (!store(h))
         return nullptr;
-    }
-    addEntity(h);
     std::lock_guard lock(mutex);
     hatches.push_back(h);
     return h;
@@ -573,12 +575,8 @@ DRW_Insert* DXF_IO::addInsert(const VORN::Vector3& position, std::string_view la
             n = DRW_Coord(n.x / len, n.y / len, n.z / len);
         insert->extPoint = n;
     }
-    if (!entityIsFinite(insert)) {
-        ++dropped_;
-        delete insert;
+    if (!store(insert))
         return nullptr;
-    }
-    addEntity(insert);
     return insert;
 }
 
@@ -607,12 +605,8 @@ DRW_DimAligned* DXF_IO::addLinearDimension(const VORN::Vector3& dimensionLinePoi
     dim->style = "JZ_25";
     dim->align = 5;
     dim->linesty = 1;
-    if (!entityIsFinite(dim)) {
-        ++dropped_;
-        delete dim;
+    if (!store(dim))
         return nullptr;
-    }
-    addEntity(dim);
     return dim;
 }
 
@@ -776,12 +770,8 @@ DRW_Entity* DXF_IO::addSingleLine(const SingleLine& line, const VORN::Vector3& o
     }
     if (line.closed)
         p->flags |= 1;
-    if (!entityIsFinite(p)) {
-        ++dropped_;
-        delete p;
+    if (!store(p))
         return nullptr;
-    }
-    addEntity(p);
     return p;
 }
 

@@ -279,6 +279,8 @@ private:
     std::pair<DRW_Insert*, dx_ifaceBlock*> openBlock(std::string_view name, const DRW_Coord& position,
                                                      std::string_view layer, bool insertIt);
     void endScopedBlock(dx_ifaceBlock* block);
+    // addEntity, telling whether the entity was kept (false: it was deleted).
+    bool store(DRW_Entity* entity);
     DRW_Line* lineRecord(const DRW_Coord& start, const DRW_Coord& end, std::string_view layer,
                          std::string_view lineType, int colour);
     DRW_Circle* circleRecord(const DRW_Coord& centre, double radius, std::string_view layer,

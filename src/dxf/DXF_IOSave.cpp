@@ -21,6 +21,29 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kFloatMax = 3.4028234663852886e38;
 
+// The record as the library's point record, by kind; null for the kinds not built on it.
+DRW_Point* pointRecord(DRW_Entity* e)
+{
+    switch (e->eType) {
+    case DRW::LWPOLYLINE:
+    case DRW::SPLINE:
+    case DRW::DIMENSION:
+    case DRW::DIMALIGNED:
+    case DRW::DIMLINEAR:
+    case DRW::DIMRADIAL:
+    case DRW::DIMDIAMETRIC:
+    case DRW::DIMANGULAR:
+    case DRW::DIMANGULAR3P:
+    case DRW::DIMORDINATE:
+    case DRW::LEADER:
+    case DRW::MLINESTYLE:
+    case DRW::UNKNOWN:
+        return nullptr;
+    default:
+        return static_cast<DRW_Point*>(e);
+    }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------ Matrix4d
@@ -274,7 +297,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         skippedEntities.push_back(e);
         return;
     }
-    if (auto* pt = dynamic_cast<DRW_Point*>(e); pt && std::fabs(std::fabs(pt->extPoint.z) - 1.0) > 1e-5) {
+    if (DRW_Point* pt = pointRecord(e); pt && std::fabs(std::fabs(pt->extPoint.z) - 1.0) > 1e-5) {
         skippedEntities.push_back(e);
         if (report)
             consolePrint("已忽略空间块、空间多段线、空间圆弧或空间圆，请在CAD中将其炸开后导入", kConsoleHint,

@@ -137,7 +137,7 @@ TEST(LabelBlocks, OnePerTextWithSafeNamesFromManyThreads)
         th.join();
     int defined = 0;
     for (dx_ifaceBlock* b : doc.data->blocks)
-        for (const std::string& text : {"A1", "B/2", "C:3"})
+        for (const char* text : {"A1", "B/2", "C:3"})
             defined += b->name == DXF_IO::labelBlockName(text);
     EXPECT_EQ(defined, 3);
     EXPECT_TRUE(doc.hasLabelBlock("B/2"));

@@ -98,10 +98,12 @@ TEST(CodedBlocks, CableBoxesWaterStopsAndLegendMarkers)
     for (const DRW_Layer& l : doc.data->layers) {
         layer3 += l.name == "PC-线盒3";
         layer0 += l.name == "PC-线盒0";
-        if (l.name == "PC-线盒3")
+        if (l.name == "PC-线盒3") {
             EXPECT_EQ(l.color, 45);
-        if (l.name == "PC-止水节2")
+        }
+        if (l.name == "PC-止水节2") {
             EXPECT_EQ(l.color, 4);
+        }
     }
     EXPECT_EQ(layer3, 1);
     EXPECT_EQ(layer0, 0);
@@ -141,8 +143,9 @@ TEST(CodedBlocks, CableBoxesWaterStopsAndLegendMarkers)
         const auto first = d.get("hatch." + hatch[1] + ".0");
         ASSERT_EQ(first.size(), 2u);
         EXPECT_NE(first[1].find(l.inner), std::string::npos) << first[1];
-        if (l.loops == 2)
+        if (l.loops == 2) {
             EXPECT_NE(d.get("hatch." + hatch[1] + ".1")[1].find("CIRCLE"), std::string::npos);
+        }
     }
     auto polygon12 = d.get("blockent.B_CB12.4"), polygon2 = d.get("blockent.B_CB2.4");
     ASSERT_GT(polygon2.size(), 2u);

@@ -51,13 +51,13 @@ TEST(MLineWriter, WritesBareRecordsAndSkipsOtherKinds)
 
     const Groups g = readGroups(path);
     size_t at = 0, count = 0;
-    for (size_t i = 0; i < g.size(); ++i)
+    for (size_t i = 0; i < g.size(); ++i) {
         if (g[i].first == 0 && g[i].second == "MLINE") {
             at = i;
             ++count;
         }
-        else if (g[i].first == 0 && (g[i].second == "RAY"))
-            ADD_FAILURE() << "RAY written";
+        EXPECT_FALSE(g[i].first == 0 && g[i].second == "RAY") << "RAY written";
+    }
     ASSERT_EQ(count, 1u);
     EXPECT_EQ(ml->vertexCount, 3);
     int vertices = 0;
@@ -68,8 +68,9 @@ TEST(MLineWriter, WritesBareRecordsAndSkipsOtherKinds)
             handle = g[i].second;
         if (g[i].first == 2)
             style = g[i].second;
-        if (g[i].first == 72)
+        if (g[i].first == 72) {
             EXPECT_EQ(std::stoi(g[i].second), 3);
+        }
         vertices += g[i].first == 11;
         z = z || g[i].first == 30;
         ltScale = ltScale || g[i].first == 48;
