@@ -226,7 +226,8 @@ public:
     DRW_Insert* addSectionMarkLeft(const VORN::Vector3& position, std::string_view layer, int number, float scale);
     DRW_Insert* addSectionMarkRight(const VORN::Vector3& position, std::string_view layer, int number, float scale);
     DRW_Insert* addCableBoxMark(const VORN::Vector3& position, std::string_view baseLayer, int code, float scale);
-    DRW_Insert* addWaterStopMark(const VORN::Vector3& position, std::string_view baseLayer, int code, float scale);
+    // On "PC-止水节" (or its per-kind layer).
+    DRW_Insert* addWaterStopMark(const VORN::Vector3& position, int code, float scale);
     DRW_Insert* addPartLegendMark(const VORN::Vector3& position, int code, float scale);
     void defineCodedBlocks();
     static std::string sectionMarkName(int number);

@@ -72,10 +72,10 @@ DRW_Insert* DXF_IO::addCableBoxMark(const VORN::Vector3& position, std::string_v
     return addInsert(position, layer, "B_XH" + std::to_string(code), scale, 0.0f, VORN::Vector3(0, 0, 1));
 }
 
-DRW_Insert* DXF_IO::addWaterStopMark(const VORN::Vector3& position, std::string_view baseLayer, int code, float scale)
+DRW_Insert* DXF_IO::addWaterStopMark(const VORN::Vector3& position, int code, float scale)
 {
     const bool perKind = exportOptions && exportOptions->perKindLayers;
-    std::string layer(baseLayer);
+    std::string layer("PC-止水节");
     if (perKind && code != 0)
         layer += std::to_string(code);
     {

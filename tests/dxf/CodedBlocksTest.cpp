@@ -70,7 +70,7 @@ TEST(CodedBlocks, CableBoxesWaterStopsAndLegendMarkers)
     EXPECT_EQ(second->layer, "PC-背面预埋3");
     DRW_Insert* zero = doc.addCableBoxMark(Vector3(0, 700, 0), "PC-线盒", 0, 1.0f);
     EXPECT_EQ(zero->layer, "PC-线盒");
-    doc.addWaterStopMark(Vector3(0, 1000, 0), "PC-止水节", 2, 1.0f);
+    doc.addWaterStopMark(Vector3(0, 1000, 0), 2, 1.0f);
     for (int code : {0, 2, 4, 5, 9, 12})
         doc.addPartLegendMark(Vector3(float(code) * 3000, 5000, 0), code, 0.05f);
     doc.addSectionMarkDown(Vector3(0, -500, 0), "PC-符号", 2, 1.0f);

@@ -42,7 +42,7 @@ void drawSheet(const std::shared_ptr<DXF_IO>& doc, int thread, int sheet)
     doc->addSectionMarkUp(Vector3(x, 600, 0), "PC-符号", 1 + thread % 3, 1.0f);
     doc->addSectionMarkLeft(Vector3(x, 700, 0), "PC-符号", 2, 1.0f);
     doc->addCableBoxMark(Vector3(x, 800, 0), "PC-线盒", sheet % 21, 1.0f);
-    doc->addWaterStopMark(Vector3(x, 900, 0), "PC-止水节", thread % 2, 1.0f);
+    doc->addWaterStopMark(Vector3(x, 900, 0), thread % 2, 1.0f);
     doc->addPartLegendMark(Vector3(x, 1000, 0), sheet % 10, 0.05f);
     const std::string label = doc->defineLabelBlock("PC-符号", "K" + std::to_string(sheet % 4));
     doc->addInsert(Vector3(x, 1100, 0), "PC-符号", label, 1, 0, Vector3(0, 0, 1));

@@ -59,8 +59,9 @@ TEST_P(SavedFreshDocument, TablesAndSymbolBlocksReadBackByEzdxf)
 
     EXPECT_EQ(d.first("appid.KVTA"), "1");
     EXPECT_EQ(d.get("vport.*ACTIVE"), (std::vector<std::string>{"0.0", "0.0", "13360.900390625"}));
-    if (!binary)
+    if (!binary) {
         EXPECT_EQ(d.first("comment"), "KVTA DXF file");
+    }
 
     // The symbol blocks, in order, each based at the origin, with their entity counts.
     const std::pair<const char*, int> blocks[] = {

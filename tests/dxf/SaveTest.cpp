@@ -179,8 +179,9 @@ TEST(SaveHandles, RandomDocumentsNameTheirBoundaries)
                           boundary->eType == DRW::CIRCLE ? "CIRCLE" : "LWPOLYLINE");
             EXPECT_EQ(row[1], want);
         }
-        if (round != 2)
+        if (round != 2) {
             EXPECT_GT(std::stol(d.first("header.$HANDSEED")), std::stol(d.first("handles.max")));
+        }
         const auto ext = d.get("extents");
         ASSERT_EQ(ext.size(), 4u);
         EXPECT_NEAR(std::stod(ext[0]), doc.extentsMin[0], 1e-6 * 5000);
