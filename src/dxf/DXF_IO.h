@@ -58,7 +58,9 @@ struct Matrix4d {
 };
 
 // Turns an entity drawn with extrusion (0, 0, -1) into the same drawing with extrusion (0, 0, 1)
-// by the arbitrary-axis rule: x -> -x, angles a -> pi - a, an insert's x scale negated.
+// by the arbitrary-axis rule (object x is world -x, object z world -z): points mirrored, angles
+// a -> pi - a, bulges negated, a text turned backwards, an insert's angle negated with its x and
+// z scales. ARC, CIRCLE, INSERT, LWPOLYLINE, TEXT, 2D POLYLINE, SOLID, TRACE and HATCH.
 void normaliseExtrusion(DRW_Entity* entity);
 
 // Checks that an entity holds finite numbers only in the fields the writer writes.
@@ -101,7 +103,8 @@ public:
 
     // ---- document ---------------------------------------------------------------------------
     // Fresh data with the program's tables and symbol blocks; the target file of save. Clears
-    // everything a previous drawing left: block stacks, label blocks, coded items, names cursor.
+    // what a previous drawing left that would point into it: block stacks, label blocks, the
+    // names-table cursor and the contents-page flag. Recorded coded items stay.
     bool newDocument(const std::string& fileName, bool binary);
     // Completes the document and writes it; false without data or when the file cannot be
     // written (an existing file then stays as it was).
@@ -128,7 +131,9 @@ public:
     // many were open.
     size_t closeThreadBlocks();
     // Hands an entity over: to the calling thread's innermost block, or model space. Without data,
-    // or with a non-finite number in a written field, the entity is deleted.
+    // or with a non-finite number in a written field, the entity is deleted (and counted). Only
+    // the thread that opened a block adds to it while it is open, so that append takes no lock;
+    // model space takes the document mutex.
     void addEntity(DRW_Entity* entity);
     // The first block of that exact name, or null.
     dx_ifaceBlock* findBlock(std::string_view name);
