@@ -153,3 +153,71 @@ TEST(NewDocument, SecondCallStartsClean)
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+std::vector<std::pair<double, double>> verticesOf(const DRW_Entity* e)
+{
+    std::vector<std::pair<double, double>> out;
+    for (const DRW_Vertex2D& v : static_cast<const DRW_LWPolyline*>(e)->vertlist)
+        out.emplace_back(std::round(v.x * 1e4) / 1e4, std::round(v.y * 1e4) / 1e4);
+    return out;
+}
+
+TEST(SymbolBlocks, GeometryOfTheTurnedAndMarkedSymbols)
+{
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("x.dxf", false));
+    using V = std::vector<std::pair<double, double>>;
+
+    dx_ifaceBlock* plate = doc.findBlock("plate_direction");
+    ASSERT_TRUE(plate);
+    ASSERT_EQ(plate->entities.size(), 3u);
+    EXPECT_EQ(static_cast<DRW_Circle*>(plate->entities[0])->radious, 120.0);
+    EXPECT_EQ(plate->entities[0]->layer, "PC-安装方向");
+    EXPECT_EQ(verticesOf(plate->entities[1]),
+              (V{{4, 0}, {40, 0}, {0, 120}, {-40, 0}, {-4, 0}, {-4, -120}, {4, -120}, {4, 0}}));
+    EXPECT_EQ(static_cast<DRW_LWPolyline*>(plate->entities[1])->flags & 1, 0);
+    auto* fill = static_cast<DRW_Hatch*>(plate->entities[2]);
+    ASSERT_EQ(fill->looplist.size(), 1u);
+    EXPECT_EQ(fill->looplist[0]->objlist[0].get(), plate->entities[1]);
+
+    EXPECT_EQ(verticesOf(doc.findBlock("bbhfx_x")->entities[0]),
+              (V{{32, -200}, {32, 80}, {80, 80}, {0, 200}, {-80, 80}, {-32, 80}, {-32, -200}, {32, -200}}));
+    const V faces[4] = {{{-75, 130}, {75, 130}, {0, 0}},
+                        {{130, 75}, {130, -75}, {0, 0}},
+                        {{75, -130}, {-75, -130}, {0, 0}},
+                        {{-130, -75}, {-130, 75}, {0, 0}}};
+    const double letters[4][2] = {{0, 86}, {86, 0}, {0, -86}, {-86, 0}};
+    for (int k = 0; k < 4; ++k) {
+        dx_ifaceBlock* c = doc.findBlock("mian_c_" + std::to_string(k));
+        ASSERT_TRUE(c);
+        EXPECT_EQ(verticesOf(c->entities[0]), faces[k]) << k;
+        EXPECT_EQ(static_cast<DRW_LWPolyline*>(c->entities[0])->flags & 1, 1);
+        auto* letter = static_cast<DRW_MText*>(c->entities[1]);
+        EXPECT_EQ(letter->text, "C");
+        EXPECT_EQ(letter->basePoint, DRW_Coord(letters[k][0], letters[k][1], 0));
+        EXPECT_EQ(letter->height, 60.0);
+        EXPECT_EQ(doc.findBlock("mian_hach_" + std::to_string(k))->entities[1]->eType, DRW::HATCH);
+    }
+    for (DRW_Entity* e : doc.findBlock("wbt_LinkHolder")->entities) {
+        EXPECT_EQ(e->lineType, "BYBLOCK");
+        EXPECT_EQ(e->color, 0);
+    }
+    auto* arc = static_cast<DRW_Arc*>(doc.findBlock("liftRingSymbol")->entities[0]);
+    EXPECT_EQ(arc->basePoint, DRW_Coord(500, 700, 0));
+    EXPECT_FLOAT_EQ(float(arc->endangle), float(M_PI));
+    auto* tag = doc.findBlock("tag_point");
+    EXPECT_EQ(static_cast<DRW_Circle*>(tag->entities[0])->radious, 12.0);
+    EXPECT_EQ(tag->entities[1]->eType, DRW::HATCH);
+    auto* lift = doc.findBlock("plate_liftpoint");
+    const auto tri = verticesOf(lift->entities[0]);
+    ASSERT_EQ(tri.size(), 3u);
+    EXPECT_NEAR(tri[1].first, -115 * std::cos(65 * M_PI / 180), 1e-4);
+    EXPECT_NEAR(tri[1].second, -115 * std::sin(65 * M_PI / 180), 1e-4);
+    EXPECT_EQ(lift->entities[0]->layer, "PC-吊点");
+}
+
+}  // namespace
+}  // namespace zel
