@@ -426,6 +426,11 @@ void TreeView_Item::subscribeRowEvents()
     for (CEGUI::Window* button : {row.closedArrow, row.openArrow, row.addButton, row.deleteButton})
         connect(button, "Clicked", &TreeView_Item::onRowButtonClicked);
     connect(row.checkBox, "SelectStateChanged", &TreeView_Item::onCheckBoxChanged);
+    // The row's buttons and check box take their own activation: a click on them is no row click.
+    for (CEGUI::Window* part : {row.closedArrow, row.openArrow, row.addButton, row.deleteButton, row.checkBox, row.icon})
+        if (part)
+            row.connections.push_back(VORN::subscribeGuiEvent(
+                part, "CursorActivate", CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) { return true; })));
 }
 
 bool TreeView_Item::onCursorEnters(const CEGUI::EventArgs&)
@@ -541,6 +546,7 @@ bool TreeView_Item::onEditFinished(const CEGUI::EventArgs& args)
         window->deactivate();
         window->setEnabled(false);
         editing = false;
+        refresh();  // the box lets clicks through to the row again
         return true;
     }
     TreeRowWindows::s_rememberedEditText = boxText;
@@ -550,6 +556,7 @@ bool TreeView_Item::onEditFinished(const CEGUI::EventArgs& args)
     window->deactivate();
     window->setEnabled(false);
     editing = false;
+    refresh();
     auto bound = boundFunctions.find(TextEdited);
     if (bound != boundFunctions.end())
         Function(bound->second)(this);
