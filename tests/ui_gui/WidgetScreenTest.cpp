@@ -317,6 +317,14 @@ TEST_F(WidgetScreen, TreeFilterLinksAndHandlesAsTheUserSeesThem)
     os::setUrlOpener(nullptr);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://www.example.com/kvta/update"}));
 
+    // A press on the title bar is handed to the window system as a move (SDL's hit test); a
+    // window manager then moves the window (see the next test).
+    EXPECT_FALSE(demo->view->dragging);
+    auto [tx, ty] = screenPoint(demo->view->titleBar, 0.3f, 0.5f);
+    xdo({"mousemove", std::to_string(tx), std::to_string(ty), "click", "1"});
+    frames();
+    EXPECT_TRUE(demo->view->dragging);
+
     // The close button hides the window.
     auto [qx, qy] = screenPoint(demo->view->closeButton);
     xdo({"mousemove", std::to_string(qx), std::to_string(qy), "click", "1"});
