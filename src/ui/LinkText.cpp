@@ -77,8 +77,9 @@ void formatLinkText(CEGUI::Window* window, CEGUI::String& text)
     for (size_t m = matches.size(); m-- > 0;) {
         const std::string tag = s.substr(matches[m].position, matches[m].length);
         linkFlags[m] = linkTagFlag(tag);
-        s.replace(matches[m].position, matches[m].length,
-                  std::string("[]") + kLinkColour + linkTagAddress(tag) + kTextColour);
+        std::string coloured = "[]";
+        coloured.append(kLinkColour).append(linkTagAddress(tag)).append(kTextColour);
+        s.replace(matches[m].position, matches[m].length, coloured);
     }
     std::vector<size_t> linkStarts;
     for (size_t at = s.find("[]"); at != std::string::npos; at = s.find("[]")) {
