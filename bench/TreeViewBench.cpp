@@ -136,7 +136,7 @@ void BM_CeguiListboxFill(benchmark::State& state)
     gui().root->removeChild(host);
     CEGUI::WindowManager::getSingleton().destroyWindow(host);
 }
-BENCHMARK(BM_CeguiListboxFill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CeguiListboxFill)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -177,7 +177,7 @@ void TreeView_Container::attachTo(CEGUI::Window* parent)
     parent->addChild(root);
     root->setSize(CEGUI::USize(CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
     root->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
-    layoutDirty = true;
+    markDirty();
 }
 
 void TreeView_Container::setFilterBarVisible(bool visible)
@@ -185,7 +185,7 @@ void TreeView_Container::setFilterBarVisible(bool visible)
     if (visible == filterBarVisible)
         return;
     if (!refreshButtonVisible)
-        layoutDirty = true;
+        markDirty();
     filterBarVisible = visible;
     layoutHeader();
 }
@@ -195,7 +195,7 @@ void TreeView_Container::setRefreshButtonVisible(bool visible)
     if (visible == refreshButtonVisible)
         return;
     if (!filterBarVisible)
-        layoutDirty = true;
+        markDirty();
     refreshButtonVisible = visible;
     layoutHeader();
 }
@@ -249,7 +249,7 @@ TreeView_Item* TreeView_Container::addItem()
 {
     std::vector<int> path{currentItems->empty() ? 0 : currentItems->back()->path.back() + 1};
     currentItems->push_back(std::make_unique<TreeView_Item>(std::move(path), this));
-    layoutDirty = true;
+    markDirty();
     return currentItems->back().get();
 }
 
@@ -259,7 +259,7 @@ void TreeView_Container::removeItem(TreeView_Item* item)
     if (it == currentItems->end())
         return;
     currentItems->erase(it);
-    layoutDirty = true;
+    markDirty();
 }
 
 void TreeView_Container::clear()
@@ -267,7 +267,7 @@ void TreeView_Container::clear()
     TreeBusyGuard guard(*this);
     filterEdit->setText("");
     if (!currentItems->empty())
-        layoutDirty = true;
+        markDirty();
     items.clear();
     filterItems.clear();
     currentItems = &items;
@@ -390,13 +390,13 @@ void TreeView_Container::applyFilter()
             filterItems.clear();
             switchItemLists();
         }
-        layoutDirty = true;
+        markDirty();
         return;
     }
     if (currentItems == &items)
         switchItemLists();
     asScrollbar(verticalScrollbar)->setScrollPosition(0);
-    layoutDirty = true;
+    markDirty();
     filterItems.clear();
     for (auto& source : items) {
         TreeView_Item* p = source.get();
@@ -432,7 +432,7 @@ void TreeView_Container::switchItemLists()
         currentScroll = &mainScroll;
     }
     applyScrollStateToBar();
-    layoutDirty = true;
+    markDirty();
 }
 
 void TreeView_Container::applyScrollStateToBar()
@@ -504,10 +504,19 @@ void TreeView_Container::relayToSource(TreeView_Item* clone, TreeView_Item::Bind
 
 bool TreeView_Container::scrollBarVisible() const { return verticalStrip->isVisible(); }
 
+void TreeView_Container::markDirty()
+{
+    layoutDirty = true;
+    scrollOnly_ = false;
+}
+
 void TreeView_Container::computeHeights()
 {
     float s = 0;
+    tops_.clear();
+    tops_.reserve(currentItems->size());
     for (auto& item : *currentItems) {
+        tops_.push_back(s);
         float row = rowHeight + 4.0f;
         if (item->extraRowSpace)
             row += 4.0f;
@@ -528,6 +537,13 @@ void TreeView_Container::update()
 {
     if (!layoutDirty)
         return;
+    const bool quick = scrollOnly_ && laidOutList_ == currentItems && tops_.size() == currentItems->size() &&
+                       !currentItems->empty();
+    scrollOnly_ = false;
+    if (quick) {
+        scrollPass();
+        return;
+    }
     layoutDirty = false;
     float headerExtra = 2, areaTop = 1;
     if (filterBarVisible || refreshButtonVisible) {
@@ -561,11 +577,11 @@ void TreeView_Container::update()
     CEGUI::Scrollbar* bar = asScrollbar(verticalScrollbar);
     if (pages <= 1) {
         if (verticalStrip->isVisible())
-            layoutDirty = true;  // one more pass with the full width
+            markDirty();  // one more pass with the full width
         verticalStrip->setVisible(false);
     } else {
         if (!verticalStrip->isVisible())
-            layoutDirty = true;
+            markDirty();
         verticalStrip->setVisible(true);
         {
             TreeBusyGuard guard(*this);
@@ -582,13 +598,59 @@ void TreeView_Container::update()
     itemArea->setWidth(CEGUI::UDim(1, widthAdjustment - 2));
 
     const float bottom = itemArea->getPixelSize().d_height;
-    for (auto& item : *currentItems) {
+    shownTops_.clear();
+    for (size_t i = 0; i < currentItems->size(); ++i) {
+        TreeView_Item* item = (*currentItems)[i].get();
         item->y -= scrollOffset;
         const bool visible = !(item->y + item->blockHeight < 0 || item->y > bottom);
         item->showRow(visible, false);
         for (auto& child : item->children)
             TreeView_Item::showChildRows(child.get(), 0, bottom, item->y, visible && item->expanded);
+        if (visible)
+            shownTops_.push_back(i);
     }
+    laidOutList_ = currentItems;
+    totalHeight_ = s;
+    if (pendingScrollItem)
+        ensureItemVisible(pendingScrollItem);
+}
+
+void TreeView_Container::scrollPass()
+{
+    // The pass after a move of the scroll bar alone: heights, document and bar stay as the last
+    // full pass left them; only the rows that leave or enter the area are visited, found by
+    // binary search over the block tops, so a long list scrolls as fast as a short one.
+    layoutDirty = false;
+    CEGUI::Scrollbar* bar = asScrollbar(verticalScrollbar);
+    scrollOffset = verticalStrip->isVisible() ? bar->getScrollPosition() * rowHeight : 0;
+    if (verticalStrip->isVisible())
+        currentScroll->position = bar->getScrollPosition();
+    const float bottom = itemArea->getPixelSize().d_height;
+    ItemList& list = *currentItems;
+    // First block reaching the area's top, and the blocks that start above its bottom.
+    size_t first = static_cast<size_t>(std::upper_bound(tops_.begin(), tops_.end(), scrollOffset) - tops_.begin());
+    first = first > 0 ? first - 1 : 0;
+    while (first > 0 && tops_[first - 1] + list[first - 1]->blockHeight >= scrollOffset)
+        --first;
+    const size_t last =
+        static_cast<size_t>(std::upper_bound(tops_.begin(), tops_.end(), scrollOffset + bottom) - tops_.begin());
+    std::vector<size_t> shown;
+    auto place = [&](size_t i) {
+        TreeView_Item* item = list[i].get();
+        item->y = tops_[i] - scrollOffset;
+        const bool visible = !(item->y + item->blockHeight < 0 || item->y > bottom);
+        item->showRow(visible, false);
+        for (auto& child : item->children)
+            TreeView_Item::showChildRows(child.get(), 0, bottom, item->y, visible && item->expanded);
+        if (visible)
+            shown.push_back(i);
+    };
+    for (size_t i : shownTops_)
+        if (i < first || i >= last)
+            place(i);  // leaves the area
+    for (size_t i = first; i < last; ++i)
+        place(i);
+    shownTops_ = std::move(shown);
     if (pendingScrollItem)
         ensureItemVisible(pendingScrollItem);
 }
@@ -637,7 +699,7 @@ void TreeView_Container::scrollToIndex(int count)
     currentScroll->documentSize = bar->getDocumentSize();
     currentScroll->pageSize = bar->getPageSize();
     currentScroll->position = bar->getScrollPosition();
-    layoutDirty = true;
+    markDirty();
 }
 
 void TreeView_Container::ensureItemVisible(TreeView_Item* item)
@@ -651,7 +713,7 @@ void TreeView_Container::ensureItemVisible(TreeView_Item* item)
     pendingScrollItem = nullptr;
     computeScrollToItem(item);
     applyScrollStateToBar();
-    layoutDirty = true;
+    markDirty();
 }
 
 void TreeView_Container::computeScrollToItem(TreeView_Item* item)
@@ -669,6 +731,16 @@ void TreeView_Container::computeScrollToItem(TreeView_Item* item)
     float a = item->y;
     for (TreeView_Item* up = item->parent; up; up = up->parent)
         a += up->y;
+    // Rows outside the area keep the y of an earlier pass: count from the top-level block's top.
+    TreeView_Item* topItem = item;
+    while (topItem->parent)
+        topItem = topItem->parent;
+    if (tops_.size() == currentItems->size()) {
+        auto it = std::find_if(currentItems->begin(), currentItems->end(),
+                               [&](const auto& p) { return p.get() == topItem; });
+        if (it != currentItems->end())
+            a += tops_[static_cast<size_t>(it - currentItems->begin())] - scrollOffset - topItem->y;
+    }
     float s = 0;
     for (auto& top : *currentItems)
         s += top->blockHeight;
@@ -685,6 +757,9 @@ void TreeView_Container::computeScrollToItem(TreeView_Item* item)
 
 bool TreeView_Container::onVerticalScroll(const CEGUI::EventArgs&)
 {
+    // Only the position moved: the next pass may keep the heights and visit the visible rows.
+    if (!layoutDirty)
+        scrollOnly_ = true;
     layoutDirty = true;
     return true;
 }

@@ -76,6 +76,9 @@ public:
     void switchItemLists();
     void relayToSource(TreeView_Item* clone, TreeView_Item::BindedFuncType type, bool sourceHasFunction);
 
+    // The next pass lays out everything (items, heights, bars); a move of the scroll bar alone
+    // takes the short pass over the rows that enter or leave the area.
+    void markDirty();
     // Drops every pointer the container keeps to item (called by a dying item).
     void forgetItem(TreeView_Item* item);
     // A double click folded item: when the gesture's first click selected it, its second click
@@ -131,6 +134,7 @@ public:
 
 private:
     void computeHeights();
+    void scrollPass();
     void applyScrollStateToBar();
     bool ctrlHeld() const;
     bool shiftHeld() const;
@@ -143,6 +147,11 @@ private:
     std::vector<Subscription> subscriptions_;
     struct Connections;
     std::unique_ptr<Connections> connections_;
+    bool scrollOnly_ = false;
+    ItemList* laidOutList_ = nullptr;
+    std::vector<float> tops_;        // unscrolled top of each top-level block, from the last full pass
+    std::vector<size_t> shownTops_;  // top-level rows shown by the last pass
+    float totalHeight_ = 0;
     TreeView_Item* newlySelected_ = nullptr;   // selected by the last click
     TreeView_Item* renameBlocked_ = nullptr;  // its next click is a double click's second
     int nextSubscription_ = 1;

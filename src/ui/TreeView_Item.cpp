@@ -55,7 +55,7 @@ TreeView_Item::~TreeView_Item()
 void TreeView_Item::markLayoutDirty()
 {
     if (container)
-        container->layoutDirty = true;
+        container->markDirty();
 }
 
 // ---- tree ----------------------------------------------------------------------------------------
@@ -477,7 +477,7 @@ bool TreeView_Item::onRowSemanticEvent(const CEGUI::EventArgs& args)
     if (semantic->d_payload != VORN::CursorSource::Left && semantic->d_payload != VORN::CursorSource::Middle)
         return false;
     setExpanded(!expanded, true);
-    container->layoutDirty = true;
+    container->markDirty();
     container->noteDoubleClick(this);
     return true;
 }
