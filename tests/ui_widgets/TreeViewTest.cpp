@@ -343,6 +343,52 @@ TEST_F(TreeView, ScrollingTenPagesCreatesNoWindowAfterTheFirstScreen)
     EXPECT_FLOAT_EQ(bar->getScrollPosition(), at);
 }
 
+TEST_F(TreeView, ScrollPassesShowTheRowsAFullPassShows)
+{
+    for (int i = 0; i < 200; ++i) {
+        TreeView_Item* item = add("行 " + std::to_string(i));
+        if (i % 7 == 0) {
+            for (int k = 0; k < 3; ++k)
+                item->addChild()->text = "子 " + std::to_string(k);
+            item->setExpanded(i % 14 == 0, false);
+        }
+    }
+    layout();
+    auto* bar = static_cast<CEGUI::Scrollbar*>(mTree->verticalScrollbar);
+    auto snapshot = [&] {
+        std::vector<std::pair<const TreeView_Item*, float>> shown;
+        for (auto& item : mTree->items) {
+            if (item->rowWindows)
+                shown.emplace_back(item.get(), item->rowWindows->root->getYPosition().d_offset);
+            for (auto& child : item->children)
+                if (child->rowWindows)
+                    shown.emplace_back(child.get(), child->rowWindows->root->getYPosition().d_offset);
+        }
+        return shown;
+    };
+    for (float position : {37.0f, 3.0f, 150.0f, 0.0f, 88.5f, 1000.0f}) {
+        bar->setScrollPosition(position);
+        layout();
+        const auto quick = snapshot();
+        mTree->markDirty();
+        layout();
+        EXPECT_EQ(quick, snapshot()) << position;
+        EXPECT_FALSE(quick.empty());
+    }
+    // A row scrolled away and back holds windows again, and they answer clicks.
+    bar->setScrollPosition(0);
+    layout();
+    TreeView_Item* first = mTree->items[0].get();
+    bar->setScrollPosition(100);
+    layout();
+    EXPECT_EQ(first->rowWindows, nullptr);
+    bar->setScrollPosition(0);
+    layout();
+    ASSERT_NE(first->rowWindows, nullptr);
+    clickRow(first);
+    EXPECT_TRUE(first->selected);
+}
+
 TEST_F(TreeView, ScrollBarShowsAndHidesWithExactlyOneMorePass)
 {
     for (int i = 0; i < 3; ++i)
