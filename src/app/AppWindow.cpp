@@ -671,10 +671,9 @@ ViewWindow* AppWindow::createViewWindow(const std::string& caption, const std::s
         view->dialogs.push_back(dialog);
     if (dialog && dialog->rootWindow())
         view->rootWindow->addChild(dialog->rootWindow());
-    SDL_SetWindowSize(view->sdlWindow, width, windowHeight);
-    view->rememberedWidth = width;
-    view->rememberedHeight = windowHeight;
-    gui_->resizeWindow(view->gui, CEGUI::Sizef(float(width), float(windowHeight)));
+    // The client size of the dialog; the set adds its drawn bars.
+    view->setClientSize(width, height);
+    gui_->resizeWindow(view->gui, CEGUI::Sizef(float(width), float(view->rememberedHeight)));
     if (view->renderWindow)
         view->renderWindow->windowMovedOrResized();
 
