@@ -335,6 +335,40 @@ TEST_F(WidgetScreen, TreeFilterLinksAndHandlesAsTheUserSeesThem)
     EXPECT_TRUE(visible.empty()) << visible;
 }
 
+TEST_F(WidgetScreen, ClientAreaWithAndWithoutTheTitleBar)
+{
+    demo->view = window->createViewWindow("部件演示", "KVTA-部件", demo.get(), 120, 90, 400, 300);
+    ASSERT_NE(demo->view, nullptr);
+    frames(3);
+    auto xsize = [&] {
+        std::string id, info;
+        testsupport::runProgram({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "KVTA-部件"}, &id);
+        testsupport::runProgram({"/usr/bin/xwininfo", "-id", id.substr(0, id.find('\n'))}, &info);
+        int w = 0, h = 0;
+        const size_t wAt = info.find("Width: "), hAt = info.find("Height: ");
+        if (wAt != std::string::npos && hAt != std::string::npos) {
+            w = std::atoi(info.c_str() + wAt + 7);
+            h = std::atoi(info.c_str() + hAt + 8);
+        }
+        return std::make_pair(w, h);
+    };
+    EXPECT_EQ(xsize(), std::make_pair(400, 354));
+    demo->view->titleBar->setVisible(false);
+    demo->view->setClientSize(400, 300);
+    frames(3);
+    EXPECT_EQ(xsize(), std::make_pair(400, 300));
+    demo->view->titleBar->setVisible(true);
+    demo->view->setBorderless(false);
+    EXPECT_EQ(SDL_GetWindowFlags(demo->view->sdlWindow) & SDL_WINDOW_BORDERLESS, 0u);
+    demo->view->setClientSize(400, 300);
+    frames(3);
+    EXPECT_EQ(xsize(), std::make_pair(400, 300)) << "a system caption: no drawn bars counted";
+    demo->view->setBorderless(true);
+    demo->view->setClientSize(400, 300);
+    frames(3);
+    EXPECT_EQ(xsize(), std::make_pair(400, 354));
+}
+
 // Needs a window manager: the title bar hands the move to it.
 TEST_F(WidgetScreen, DialogWindowIsDraggedByItsTitleBar)
 {
