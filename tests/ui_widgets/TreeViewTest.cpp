@@ -4,6 +4,7 @@
 // is pending, and every window property the rows set.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "WidgetFixture.h"
@@ -387,6 +388,72 @@ TEST_F(TreeView, ScrollPassesShowTheRowsAFullPassShows)
     ASSERT_NE(first->rowWindows, nullptr);
     clickRow(first);
     EXPECT_TRUE(first->selected);
+}
+
+TEST_F(TreeView, SelectByIndexSelectAllClearAndScrollTo)
+{
+    std::vector<TreeView_Item*> rows;
+    for (int i = 0; i < 80; ++i)
+        rows.push_back(add("行 " + std::to_string(i), i == 5));
+    TreeView_Item* hidden = rows[60]->addChild();
+    hidden->text = "深处";
+    layout();
+
+    mTree->selectItem(5);
+    EXPECT_TRUE(rows[5]->selected);
+    EXPECT_FALSE(rows[5]->editing);
+    mTree->selectItem(5);  // single selection clears first: no renaming
+    EXPECT_FALSE(rows[5]->editing);
+    mTree->selectItem(500);
+    EXPECT_EQ(mEvents, (std::vector<std::string>{kBefore, kAfter, kBefore, kAfter}));
+    mTree->selectItem(7);
+    EXPECT_EQ(mTree->getSelectedIndices(), (std::vector<int>{7}));
+    mTree->setMultiSelect(true);
+    mTree->selectItem(5);
+    EXPECT_EQ(mTree->getSelectedIndices(), (std::vector<int>{5, 7}));
+    mTree->selectItem(5);  // selected again with the rest kept: renaming starts
+    EXPECT_TRUE(rows[5]->editing);
+    mEvents.clear();
+    mTree->selectItem(5);  // nothing changes, the events still come
+    EXPECT_EQ(mEvents, (std::vector<std::string>{kBefore, kAfter}));
+
+    mEvents.clear();
+    mTree->selectAll();
+    EXPECT_EQ(mTree->getSelectedIndices().size(), 80u);
+    EXPECT_TRUE(mEvents.empty());
+    mTree->clearSelection(true);
+    EXPECT_TRUE(mTree->getSelectedIndices().empty());
+    EXPECT_EQ(mEvents, (std::vector<std::string>{kBefore, kAfter}));
+    mTree->clearSelection(true);  // nothing selected: no events
+    EXPECT_EQ(mEvents.size(), 2u);
+
+    // Scrolling to an index puts it five rows below the top.
+    auto* bar = static_cast<CEGUI::Scrollbar*>(mTree->verticalScrollbar);
+    mTree->scrollToIndex(40);
+    layout();
+    ASSERT_NE(rows[40]->rowWindows, nullptr);
+    EXPECT_EQ(rows[30]->rowWindows, nullptr);
+    EXPECT_FLOAT_EQ(bar->getScrollPosition(), std::floor(40 * rows[0]->blockHeight / mTree->rowHeight) - 5);
+
+    // A row inside a folded item: its ancestors open and the list scrolls to it.
+    mTree->ensureItemVisible(hidden);
+    EXPECT_TRUE(rows[60]->expanded);
+    layout();
+    ASSERT_NE(hidden->rowWindows, nullptr);
+    EXPECT_EQ(mTree->pendingScrollItem, nullptr);
+
+    // Clear empties both lists and the filter and returns to the top.
+    mTree->setFilterBarVisible(true);
+    mTree->filterEdit->setText(u8("行 1"));
+    layout();
+    mTree->clear();
+    EXPECT_TRUE(mTree->items.empty());
+    EXPECT_TRUE(mTree->filterItems.empty());
+    EXPECT_EQ(mTree->currentItems, &mTree->items);
+    EXPECT_TRUE(mTree->filterEdit->getText().empty());
+    EXPECT_FLOAT_EQ(bar->getScrollPosition(), 0);
+    layout();
+    EXPECT_FALSE(mTree->scrollBarVisible());
 }
 
 TEST_F(TreeView, ScrollBarShowsAndHidesWithExactlyOneMorePass)
