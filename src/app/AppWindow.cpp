@@ -635,6 +635,8 @@ ViewWindow* AppWindow::createViewWindow(const std::string& caption, const std::s
                                            SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_OPENGL);
         if (!made->sdlWindow)
             return nullptr;
+        // Owned by the main window (X11's transient-for): it stays above it and goes with it.
+        SDL_SetWindowModalFor(made->sdlWindow, mainWindow_);
         VORN::NameValuePairList params;
         params["gamma"] = "false";
         params["FSAA"] = "0";

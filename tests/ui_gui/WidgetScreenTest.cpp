@@ -372,11 +372,13 @@ TEST_F(WidgetScreen, ClientAreaWithAndWithoutTheTitleBar)
 // Needs a window manager: the title bar hands the move to it.
 TEST_F(WidgetScreen, DialogWindowIsDraggedByItsTitleBar)
 {
-    if (!fs::exists("/usr/bin/openbox"))
+    // KVTA_OPENBOX names another openbox (a wrapper of an unpacked package, for instance).
+    const char* openbox = std::getenv("KVTA_OPENBOX") ? std::getenv("KVTA_OPENBOX") : "/usr/bin/openbox";
+    if (!fs::exists(openbox))
         GTEST_SKIP() << "openbox is not installed (scripts/install-deps installs it)";
     pid_t wm = ::fork();
     if (wm == 0) {
-        ::execl("/usr/bin/openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        ::execl(openbox, "openbox", "--sm-disable", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
