@@ -603,15 +603,6 @@ void makeCurrentOn(SDL_Window* window)
             context->makeCurrent(window);
 }
 
-CEGUI::Window* titleBarPart(const char* type, const std::string& name, CEGUI::UDim y, CEGUI::UDim height)
-{
-    CEGUI::Window* part = CEGUI::WindowManager::getSingleton().createWindow(type, name);
-    part->setArea(CEGUI::URect(CEGUI::UDim(0, 0), y, CEGUI::UDim(1, 0), y + height));
-    // The bars lie outside the root window's area (above and below it).
-    part->setClippedByParent(false);
-    return part;
-}
-
 }  // namespace
 
 void AppWindow::makeMainCurrent() { makeCurrentOn(mainWindow_); }
@@ -644,6 +635,8 @@ ViewWindow* AppWindow::createViewWindow(const std::string& caption, const std::s
                                            SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_OPENGL);
         if (!made->sdlWindow)
             return nullptr;
+        // Owned by the main window (X11's transient-for): it stays above it and goes with it.
+        SDL_SetWindowModalFor(made->sdlWindow, mainWindow_);
         VORN::NameValuePairList params;
         params["gamma"] = "false";
         params["FSAA"] = "0";
@@ -667,27 +660,22 @@ ViewWindow* AppWindow::createViewWindow(const std::string& caption, const std::s
         made->rootWindow->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 32), CEGUI::UDim(1, 0),
                                                CEGUI::UDim(1, -22)));
         made->gui->context().setRootWindow(made->rootWindow);
-        made->titleBar[0] = titleBarPart("centre/Label", base + "/Caption", CEGUI::UDim(0, -32), CEGUI::UDim(0, 32));
-        made->titleBar[1] = titleBarPart("DefaultWindow", base + "/Bottom", CEGUI::UDim(1, 0), CEGUI::UDim(0, 22));
-        made->titleBar[2] = titleBarPart("DefaultWindow", base + "/Drag", CEGUI::UDim(0, -32), CEGUI::UDim(0, 32));
-        // Light text: the window is cleared to near black around the dialog.
-        made->titleBar[0]->setProperty("NormalTextColour", "FFFFFFFF");
-        made->titleBar[0]->setProperty("TextColours", "FFFFFFFF");
-        for (CEGUI::Window* part : made->titleBar)
-            made->rootWindow->addChild(part);
+        made->createFrameBars();
         view = made.release();
     }
     activeViews_.push_back(view);
-    view->titleBar[0]->setText(reinterpret_cast<const CEGUI::utf8*>(caption.c_str()));
+    view->titleBar->setText(reinterpret_cast<const CEGUI::utf8*>(caption.c_str()));
     os::setWindowTitle(view->sdlWindow, title);
     view->title = title;
     view->dialog = dialog;
+    view->dialogs.clear();
+    if (dialog)
+        view->dialogs.push_back(dialog);
     if (dialog && dialog->rootWindow())
         view->rootWindow->addChild(dialog->rootWindow());
-    SDL_SetWindowSize(view->sdlWindow, width, windowHeight);
-    view->rememberedWidth = width;
-    view->rememberedHeight = windowHeight;
-    gui_->resizeWindow(view->gui, CEGUI::Sizef(float(width), float(windowHeight)));
+    // The client size of the dialog; the set adds its drawn bars.
+    view->setClientSize(width, height);
+    gui_->resizeWindow(view->gui, CEGUI::Sizef(float(width), float(view->rememberedHeight)));
     if (view->renderWindow)
         view->renderWindow->windowMovedOrResized();
 
@@ -722,16 +710,17 @@ void AppWindow::releaseViewWindow(ViewWindow** window)
     // Everything but the title bar leaves (the dialog keeps its own windows).
     for (size_t i = view->rootWindow->getChildCount(); i-- > 0;) {
         CEGUI::Window* child = view->rootWindow->getChildAtIdx(i);
-        if (child != view->titleBar[0] && child != view->titleBar[1] && child != view->titleBar[2])
+        if (child != view->titleBar && child != view->bottomBar)
             view->rootWindow->removeChild(child);
     }
     view->dialog = nullptr;
+    view->dialogs.clear();
     view->windowEventListeners.clear();
     view->mouseListeners.clear();
     view->keyboardListeners.clear();
     view->userEventListeners.clear();
     view->rememberedWidth = 0;
-    view->rememberedHeight = view->titleBar[0]->isVisible() ? kTitleBarHeight : 0;
+    view->rememberedHeight = view->titleBar->isVisible() ? kTitleBarHeight : 0;
     SDL_HideWindow(view->sdlWindow);
     view->shown = false;
     freeViews_.push_back(view);
@@ -742,17 +731,11 @@ void AppWindow::destroyViewWindow(ViewWindow* view)
 {
     for (size_t i = view->rootWindow->getChildCount(); i-- > 0;) {
         CEGUI::Window* child = view->rootWindow->getChildAtIdx(i);
-        if (child != view->titleBar[0] && child != view->titleBar[1] && child != view->titleBar[2])
+        if (child != view->titleBar && child != view->bottomBar)
             view->rootWindow->removeChild(child);
     }
-    view->gui->context().setRootWindow(nullptr);
-    gui_->destroyWindow(view->gui);
-    CEGUI::WindowManager::getSingleton().destroyWindow(view->rootWindow);
     makeMainCurrent();
-    if (VORN::GL3PlusRenderSystem* rs = glRenderSystem())
-        if (rs->getRenderTarget(view->renderWindowName))
-            rs->destroyRenderWindow(view->renderWindowName);
-    SDL_DestroyWindow(view->sdlWindow);
+    view->release();
     delete view;
 }
 
@@ -807,6 +790,12 @@ void AppWindow::onViewWindowEvent(const SDL_Event& event, ViewWindow& view)
         view.dirty = true;
         break;
     }
+    case SDL_WINDOWEVENT_HIT_TEST:
+        // The title bar was pressed and the window system moves the window: its new place is
+        // the user's and is saved when the move arrives.
+        view.dragging = true;
+        view.moved = true;
+        break;
     case SDL_WINDOWEVENT_MINIMIZED: SDL_RestoreWindow(view.sdlWindow); break;
     case SDL_WINDOWEVENT_ENTER:
         for (MouseListener* listener : view.mouseListeners)

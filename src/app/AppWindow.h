@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/Shortcuts.h"
+#include "ui/ViewWindow.h"
 #include "vorn/core/Singleton.h"
 
 struct SDL_Window;
@@ -65,30 +66,6 @@ class UserEventListener {
 public:
     virtual ~UserEventListener() = default;
     virtual void userEvent(const SDL_UserEvent& event) = 0;
-};
-
-// A borderless window of its own for a detached dialog: SDL window, engine render window and a
-// GUI context, all sharing the main window's GL context.
-struct ViewWindow {
-    std::string title;
-    int rememberedWidth = 0;
-    int rememberedHeight = 0;
-    SDL_Window* sdlWindow = nullptr;
-    VORN::RenderWindow* renderWindow = nullptr;
-    std::string renderWindowName;
-    VORN::GuiWindow* gui = nullptr;
-    CEGUI::Window* rootWindow = nullptr;
-    // Caption text and the two further title-bar parts.
-    CEGUI::Window* titleBar[3] = {nullptr, nullptr, nullptr};
-    GUI_Base* dialog = nullptr;
-    std::vector<WindowEventListener*> windowEventListeners;
-    std::vector<MouseListener*> mouseListeners;
-    std::vector<KeyboardListener*> keyboardListeners;
-    std::vector<UserEventListener*> userEventListeners;
-    bool moved = false;
-    bool shown = true;
-    bool drawn = false;
-    bool dirty = true;
 };
 
 class AppWindow : public VORN::Singleton<AppWindow> {

@@ -21,6 +21,8 @@ public:
     std::string makeWindowPositionKey() const { return "WINPOS_" + className_; }
     virtual void setVisible(bool visible) { visible_ = visible; }
     bool isVisible() const { return visible_; }
+    // The window the dialog is shown in was shown or hidden.
+    virtual void windowVisibilityChanged(bool visible) { (void)visible; }
 
     // Reads the current user's saved position ("x y" in decimal) into savedX and savedY; false
     // (and nothing changed) when there is none or it is not two whole numbers.

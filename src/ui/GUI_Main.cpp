@@ -2,7 +2,10 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
+
 #include "ui/GUI_Console.h"
+#include "ui/TreeView_Container.h"
 
 namespace zel {
 
@@ -17,6 +20,8 @@ CEGUI::String utf8(const std::string& text)
 
 GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(console)
 {
+    // Row windows pooled under an earlier GUI belong to its window manager.
+    TreeView_Container::releaseWindowPools();
     CEGUI::WindowManager& manager = CEGUI::WindowManager::getSingleton();
     root_ = manager.createWindow("DefaultWindow", "GUI_Main");
     root_->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
@@ -49,6 +54,7 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
 
 GUI_Main::~GUI_Main()
 {
+    TreeView_Container::releaseWindowPools();
     if (root_) {
         if (CEGUI::Window* parent = root_->getParent())
             parent->removeChild(root_);
@@ -64,6 +70,11 @@ void GUI_Main::setVisible(bool visible)
 
 bool GUI_Main::update(float)
 {
+    // Tree views lay out at most once a frame, in address order (the registry is kept sorted).
+    if (visible_)
+        for (TreeView_Container* tree : std::vector<TreeView_Container*>(TreeView_Container::s_instances))
+            if (std::binary_search(TreeView_Container::s_instances.begin(), TreeView_Container::s_instances.end(), tree))
+                tree->update();
     if (!console_)
         return false;
     bool changed = false;

@@ -82,7 +82,7 @@ TEST_F(ViewWindows, DialogWindowIsPlacedDrawnReusedAndRemembersWhereItWasMoved)
     EXPECT_TRUE(window->activeViewWindows().empty());
     EXPECT_EQ(window->freeViewWindowCount(), 1u);
     EXPECT_EQ(dialogRoot->getParent(), nullptr);
-    EXPECT_EQ(kept->rootWindow->getChildCount(), 3u) << "the title bar stays";
+    EXPECT_EQ(kept->rootWindow->getChildCount(), 2u) << "the title and bottom bars stay";
     ViewWindow* again = window->createViewWindow("测试对话框", "KVTA-视图", dialog.get(), 200, 300, 400, 300);
     EXPECT_EQ(again, kept);
     EXPECT_EQ(again->sdlWindow, os);

@@ -1,0 +1,70 @@
+#include "os/OpenUrl.h"
+
+#include <cerrno>
+#include <mutex>
+#include <thread>
+
+#include <sys/wait.h>
+
+#include "os/Process.h"
+
+namespace os {
+
+namespace {
+
+std::mutex gOpenerMutex;
+std::function<bool(const std::string&)> gOpener;
+
+bool startXdgOpen(const std::string& url)
+{
+    const int pid = startProgram("/usr/bin/xdg-open", {url});
+    if (pid <= 0)
+        return false;
+    // xdg-open hands the address to the browser and ends; a waiting thread reaps it so that no
+    // zombie stays behind.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+}  // namespace
+
+bool isOpenableUrl(const std::string& url)
+{
+    size_t prefix = 0;
+    if (url.rfind("http://", 0) == 0)
+        prefix = 7;
+    else if (url.rfind("https://", 0) == 0)
+        prefix = 8;
+    else
+        return false;
+    if (url.size() <= prefix)
+        return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+bool openUrl(const std::string& url)
+{
+    if (!isOpenableUrl(url))
+        return false;
+    std::function<bool(const std::string&)> opener;
+    {
+        std::lock_guard<std::mutex> lock(gOpenerMutex);
+        opener = gOpener;
+    }
+    return opener ? opener(url) : startXdgOpen(url);
+}
+
+void setUrlOpener(std::function<bool(const std::string&)> opener)
+{
+    std::lock_guard<std::mutex> lock(gOpenerMutex);
+    gOpener = std::move(opener);
+}
+
+}  // namespace os
