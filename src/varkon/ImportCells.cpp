@@ -1,0 +1,255 @@
+#include "varkon/ImportCells.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "reverse/DwgDraw_SingleSubPlate.h"
+#include "reverse/ParmTabSearchProssor.h"
+#include "xl/Book.h"
+#include "xl/Sheet.h"
+
+namespace zel {
+
+std::string cleanText(std::string_view text, bool keepLineFeeds)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || (c == '\n' && !keepLineFeeds))
+            continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool isNumberText(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-';
+    });
+}
+
+std::optional<double> leadingNumber(std::string_view text)
+{
+    size_t start = 0;
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        start = 1;
+    }
+    // Digits, one point, digits: the longest prefix strtod would take without an exponent.
+    size_t i = start;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return std::nullopt;
+    double value = 0;
+    const auto body = text.substr(start, i - start);
+    const auto r = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::fixed);
+    if (r.ec != std::errc())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<int64_t> leadingInteger(std::string_view text)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        i = 1;
+    }
+    int64_t value = 0;
+    bool digits = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digits = true;
+        if (value < int64_t(1) << 40)
+            value = value * 10 + (text[i] - '0');
+    }
+    if (!digits)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+int32_t truncatedInt(double value)
+{
+    if (!std::isfinite(value) || value >= 2147483648.0 || value <= -2147483649.0)
+        return 0;
+    return int32_t(value);
+}
+
+std::vector<std::string> splitNumberCell(const std::string& text)
+{
+    static const std::string_view separators[] = {",", "\xE3\x80\x81", "\xEF\xBC\x8C", "\n"};  // , 、 ，
+    std::vector<std::string> pieces;
+    std::string current;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t sepLength = 0;
+        for (std::string_view s : separators)
+            if (text.compare(i, s.size(), s) == 0) {
+                sepLength = s.size();
+                break;
+            }
+        if (sepLength > 0) {
+            pieces.push_back(current);
+            current.clear();
+            i += sepLength;
+            continue;
+        }
+        current.push_back(text[i]);
+        ++i;
+        if (i == text.size())
+            pieces.push_back(current);
+    }
+    return pieces;
+}
+
+SheetPositions sheetPositions(const xl::Sheet& sheet)
+{
+    std::map<int, std::vector<int>> rows;
+    for (const auto& [row, cells] : sheet.rowsOfCells()) {
+        auto& cols = rows[row];
+        for (const xl::Cell& cell : cells.cells)
+            cols.push_back(cell.col);
+    }
+    bool anchors = false;
+    for (const xl::PlacedPicture& p : sheet.placedPictures()) {
+        rows[p.row].push_back(p.col);
+        anchors = true;
+    }
+    SheetPositions out;
+    out.rows.reserve(rows.size());
+    for (auto& [row, cols] : rows) {
+        if (anchors) {
+            std::sort(cols.begin(), cols.end());
+            cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+        }
+        if (!cols.empty())
+            out.rows.emplace_back(row, std::move(cols));
+    }
+    return out;
+}
+
+std::vector<int> joinedColumns(const std::vector<int>& columns, const std::vector<int>& more)
+{
+    std::vector<int> out;
+    out.reserve(columns.size() + more.size());
+    std::set_union(columns.begin(), columns.end(), more.begin(), more.end(), std::back_inserter(out));
+    return out;
+}
+
+std::map<std::pair<int, int>, PlacedSketch> placedSketches(const xl::Sheet& sheet)
+{
+    std::map<std::pair<int, int>, PlacedSketch> out;
+    for (int i = 0; i < sheet.pictureSize(); ++i) {
+        int top = 0, left = 0, bottom = 0, right = 0, w = 0, h = 0, ox = 0, oy = 0;
+        const int index = sheet.getPicture(i, &top, &left, &bottom, &right, &w, &h, &ox, &oy);
+        if (index < 0)
+            continue;
+        out[{top, left}] = PlacedSketch{index, w, h};
+    }
+    return out;
+}
+
+const std::string* bookPictureBytes(const xl::Book& book, int index)
+{
+    const xl::Picture* p = index >= 0 ? book.picture(index) : nullptr;
+    if (!p || p->bytes.empty() || p->bytes.size() > kMaxImportPictureBytes)
+        return nullptr;
+    return &p->bytes;
+}
+
+std::optional<std::string> cellText(const xl::Sheet& sheet, int row, int col)
+{
+    if (sheet.cellType(row, col) != xl::CELLTYPE_STRING)
+        return std::nullopt;
+    const char* text = sheet.readStr(row, col);
+    if (!text) {
+        (void)sheet.book()->errorMessage();
+        return std::nullopt;
+    }
+    return std::string(text);
+}
+
+bool isNumberCell(const xl::Sheet& sheet, int row, int col)
+{
+    return sheet.cellType(row, col) == xl::CELLTYPE_NUMBER;
+}
+
+void BookRelease::operator()(xl::Book* book) const
+{
+    if (book)
+        book->release();
+}
+
+BookPtr loadImportBook(const std::string& path)
+{
+    // The form is read from the bytes: a book of either kind loads either form.
+    BookPtr book(xl::xlCreateXMLBookA());
+    if (!book || !book->load(path))
+        return nullptr;
+    book->setLocale("UTF-8");
+    return book;
+}
+
+std::string folderOfPath(const std::string& path)
+{
+    const std::filesystem::path p = std::filesystem::u8path(path);
+    if (!p.has_parent_path())
+        return path;
+    const std::u8string folder = p.parent_path().u8string();
+    return std::string(folder.begin(), folder.end());
+}
+
+namespace {
+
+std::shared_ptr<TabPhaseResoult> deepCopy(const std::shared_ptr<TabPhaseResoult>& source)
+{
+    if (!source)
+        return source;
+    auto copy = std::make_shared<TabPhaseResoult>(*source);
+    if (copy->plate)
+        copy->plate = std::make_shared<PlateInfo>(*copy->plate);
+    for (auto& more : copy->morePlates)
+        if (more)
+            more = std::make_shared<PlateInfo>(*more);
+    return copy;
+}
+
+}  // namespace
+
+void stageImport(const ParmTabSearchProssor& from, ParmTabSearchProssor& staging)
+{
+    staging.importedResults.clear();
+    for (const auto& [key, result] : from.importedResults)
+        staging.importedResults.emplace(key, deepCopy(result));
+    staging.importFlags = from.importFlags;
+    staging.trussCodes = from.trussCodes;
+    staging.params = from.params;
+}
+
+void adoptImport(ParmTabSearchProssor& target, ParmTabSearchProssor& staging)
+{
+    target.resetModels();
+    std::swap(target.sheets, staging.sheets);
+    target.importedResults.swap(staging.importedResults);
+    target.importFlags = staging.importFlags;
+    target.trussCodes.swap(staging.trussCodes);
+    target.params = staging.params;
+}
+
+}  // namespace zel
