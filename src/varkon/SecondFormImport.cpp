@@ -747,7 +747,7 @@ bool readCombinedSheet(const xl::Sheet& sheet, const xl::Book& book, ParmTabSear
                     }
                     break;
                 case Role::BarType:
-                    if (!text)
+                    if (!text || text->empty())  // an empty type cell says nothing
                         break;
                     if (hasAny(*text, {"A", "B"})) {
                         if (text->find_first_of("_0123456789") != std::string::npos) {
