@@ -1,6 +1,8 @@
 // The second component-list import form: the import table with its unique-code rules, the
 // base-information, embedded-part, rebar and combined sheet readers, and the entry.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "dialogs/GUI_LayerSetting.h"
 #include "export/NaturalOrder.h"
@@ -297,7 +299,7 @@ int32_t readBaseInfoSheet(const xl::Sheet& sheet, ComponentImportTable& table)
             PlateInfo& p = *record->plate;
             auto numeric = [&]() { return readCellNumber(sheet, row, col); };
             auto perFloor = [&] {
-                if (p.floorCount != 0)
+                if (p.floorCount != 0 && !(p.floorCount == -1 && p.totalCount == INT32_MIN))
                     p.countPerFloor = p.totalCount / p.floorCount;
             };
             switch (found->second) {
