@@ -78,20 +78,21 @@ std::vector<int> roleColumns(const std::map<int, ColumnRole>& roles)
 }
 
 // A cell's value by the reading rules: a number cell's value, or a number text's leading number.
-std::optional<double> cellValue(const xl::Sheet& sheet, int row, int col, const std::optional<std::string>& text)
+std::optional<double> cellValue(const std::vector<xl::Cell>* cells, int col, const std::optional<std::string>& text)
 {
-    if (isNumberCell(sheet, row, col))
-        return sheet.readNum(row, col);
+    if (isNumberCell(cells, col))
+        return cellNumber(cells, col);
     if (text && isNumberText(*text))
         return leadingNumber(*text);
     return std::nullopt;
 }
 
 // A count cell: a number text's leading whole number, a number cell's value truncated.
-std::optional<int32_t> countValue(const xl::Sheet& sheet, int row, int col, const std::optional<std::string>& text)
+std::optional<int32_t> countValue(const std::vector<xl::Cell>* cells, int col,
+                                  const std::optional<std::string>& text)
 {
-    if (isNumberCell(sheet, row, col))
-        return truncatedInt(sheet.readNum(row, col));
+    if (isNumberCell(cells, col))
+        return truncatedInt(cellNumber(cells, col));
     if (text && isNumberText(*text))
         if (auto v = leadingInteger(*text))
             return truncatedInt(double(*v));
@@ -192,10 +193,10 @@ bool ParmTabSearchProssor::importComponentSheet(const xl::Book&, const xl::Sheet
     std::map<int, ColumnRole> roles;
     bool header = true;
     const SheetPositions positions = sheetPositions(sheet);
-    for (const auto& [row, columns] : positions.rows) {
+    for (const auto& [row, columns, cells] : positions.rows) {
         if (header) {
             for (int col : columns)
-                if (auto text = cellText(sheet, row, col))
+                if (auto text = cellText(cells, col))
                     if (auto role = componentHeaderRole(cleanText(*text)))
                         roles[col] = *role;
             if (roles.size() > 3)
@@ -208,8 +209,8 @@ bool ParmTabSearchProssor::importComponentSheet(const xl::Book&, const xl::Sheet
             if (found == roles.end())
                 continue;
             const ColumnRole role = found->second;
-            const bool number = isNumberCell(sheet, row, col);
-            std::optional<std::string> text = cellText(sheet, row, col);
+            const bool number = isNumberCell(cells, col);
+            std::optional<std::string> text = cellText(cells, col);
             if (!number && !text)
                 continue;
             if (text) {
@@ -217,7 +218,7 @@ bool ParmTabSearchProssor::importComponentSheet(const xl::Book&, const xl::Sheet
                 if (isMarker(*text))
                     continue;
             }
-            const std::optional<double> value = cellValue(sheet, row, col, text);
+            const std::optional<double> value = cellValue(cells, col, text);
             switch (role) {
             case ColumnRole::Number:
                 if (text && !hasAny(*text, {"构件编号", "构件名称", "表"}))
@@ -251,6 +252,8 @@ bool ParmTabSearchProssor::importComponentSheet(const xl::Book&, const xl::Sheet
                         c->plate->weight = float(*value);
                 break;
             case ColumnRole::Count:
+                if (!value)
+                    break;
                 for (auto& c : comps) {
                     c->plate->totalCount = 1;
                     c->plate->countPerFloor = 1;
@@ -352,9 +355,9 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
 
     std::map<int, ColumnRole> roles;
     int barNameCol = -1;
-    for (const auto& [row, columns] : positions.rows) {
+    for (const auto& [row, columns, cells] : positions.rows) {
         for (int col : columns)
-            if (auto text = cellText(sheet, row, col)) {
+            if (auto text = cellText(cells, col)) {
                 const std::string t = cleanText(*text);
                 if (auto role = rebarHeaderRole(t, second)) {
                     roles[col] = *role;
@@ -417,7 +420,7 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
         return true;
     };
 
-    for (const auto& [row, stored] : positions.rows) {
+    for (const auto& [row, stored, cells] : positions.rows) {
         auto bar = std::make_shared<rebarInfo>();
         bool dropped = false;
         for (int col : joinedColumns(stored, roleCols)) {
@@ -425,8 +428,8 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
             if (found == roles.end())
                 continue;
             const ColumnRole role = found->second;
-            const bool number = isNumberCell(sheet, row, col);
-            std::optional<std::string> text = cellText(sheet, row, col);
+            const bool number = isNumberCell(cells, col);
+            std::optional<std::string> text = cellText(cells, col);
             if (text) {
                 text = cleanText(*text);
                 if (isMarker(*text))
@@ -437,7 +440,7 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
                 continue;
             if (text && isMarker(*text))
                 continue;
-            const std::optional<double> value = cellValue(sheet, row, col, text);
+            const std::optional<double> value = cellValue(cells, col, text);
             const bool active = !pending.empty();
             switch (role) {
             case ColumnRole::Number:
@@ -453,7 +456,7 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
                 if (text && !hasAny(*text, {"UUID", "唯一编码"}))
                     pendingCode = *text;
                 else if (number)
-                    pendingCode = decimalText(double(float(sheet.readNum(row, col))), 3);
+                    pendingCode = decimalText(double(float(cellNumber(cells, col))), 3);
                 break;
             case ColumnRole::Floor:
                 if (!text || has(*text, "楼层"))
@@ -537,7 +540,7 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
             }
             case ColumnRole::BarCount:
                 if (active)
-                    if (auto n = countValue(sheet, row, col, text))
+                    if (auto n = countValue(cells, col, text))
                         bar->count = *n;
                 break;
             case ColumnRole::BarLength:
@@ -608,9 +611,9 @@ bool ParmTabSearchProssor::importEmbeddedPartSheet(const xl::Book&, const xl::Sh
         importedResults.clear();
     const SheetPositions positions = sheetPositions(sheet);
     std::map<int, ColumnRole> roles;
-    for (const auto& [row, columns] : positions.rows) {
+    for (const auto& [row, columns, cells] : positions.rows) {
         for (int col : columns)
-            if (auto text = cellText(sheet, row, col)) {
+            if (auto text = cellText(cells, col)) {
                 const std::string t = cleanText(*text);
                 std::optional<ColumnRole> role;
                 if (hasAny(t, {"构件名称", "构件编号"}))
@@ -650,13 +653,13 @@ bool ParmTabSearchProssor::importEmbeddedPartSheet(const xl::Book&, const xl::Sh
         pending.clear();
         items.clear();
     };
-    for (const auto& [row, stored] : positions.rows) {
+    for (const auto& [row, stored, cells] : positions.rows) {
         auto item = std::make_shared<embedInfo>();
         for (int col : stored) {
             const auto found = roles.find(col);
             if (found == roles.end())
                 continue;
-            std::optional<std::string> text = cellText(sheet, row, col);
+            std::optional<std::string> text = cellText(cells, col);
             if (text) {
                 text = cleanText(*text);
                 if (isMarker(*text))
@@ -687,7 +690,7 @@ bool ParmTabSearchProssor::importEmbeddedPartSheet(const xl::Book&, const xl::Sh
                 break;
             case ColumnRole::ItemCount:
                 if (active)
-                    if (auto n = countValue(sheet, row, col, text))
+                    if (auto n = countValue(cells, col, text))
                         item->count = *n;
                 break;
             case ColumnRole::ItemRemark:
@@ -710,9 +713,9 @@ bool ParmTabSearchProssor::importEmbeddedPartSheet(const xl::Book&, const xl::Sh
 
 int32_t firstFormSheetKind(const xl::Sheet& sheet)
 {
-    for (const auto& [row, columns] : sheetPositions(sheet).rows)
+    for (const auto& [row, columns, cells] : sheetPositions(sheet).rows)
         for (int col : columns)
-            if (auto text = cellText(sheet, row, col)) {
+            if (auto text = cellText(cells, col)) {
                 const std::string t = cleanText(*text);
                 if (hasAny(t, {"面积", "厚度", "高度"}))
                     return 1;

@@ -120,27 +120,46 @@ std::vector<std::string> splitNumberCell(const std::string& text)
 
 SheetPositions sheetPositions(const xl::Sheet& sheet)
 {
-    std::map<int, std::vector<int>> rows;
-    for (const auto& [row, cells] : sheet.rowsOfCells()) {
-        auto& cols = rows[row];
-        for (const xl::Cell& cell : cells.cells)
-            cols.push_back(cell.col);
-    }
-    bool anchors = false;
-    for (const xl::PlacedPicture& p : sheet.placedPictures()) {
-        rows[p.row].push_back(p.col);
-        anchors = true;
-    }
+    // Picture anchors in row-major order, merged into the rows of stored cells.
+    std::vector<std::pair<int, int>> anchors;
+    for (const xl::PlacedPicture& p : sheet.placedPictures())
+        anchors.emplace_back(p.row, p.col);
+    std::sort(anchors.begin(), anchors.end());
     SheetPositions out;
-    out.rows.reserve(rows.size());
-    for (auto& [row, cols] : rows) {
-        if (anchors) {
-            std::sort(cols.begin(), cols.end());
-            cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+    out.rows.reserve(sheet.rowsOfCells().size());
+    auto anchor = anchors.begin();
+    auto addAnchorRowsBefore = [&](int row) {
+        while (anchor != anchors.end() && anchor->first < row) {
+            RowPositions r;
+            r.row = anchor->first;
+            for (; anchor != anchors.end() && anchor->first == r.row; ++anchor)
+                if (r.cols.empty() || r.cols.back() != anchor->second)
+                    r.cols.push_back(anchor->second);
+            out.rows.push_back(std::move(r));
         }
-        if (!cols.empty())
-            out.rows.emplace_back(row, std::move(cols));
+    };
+    for (const auto& [row, cells] : sheet.rowsOfCells()) {
+        if (cells.cells.empty())
+            continue;
+        addAnchorRowsBefore(row);
+        RowPositions r;
+        r.row = row;
+        r.cells = &cells.cells;
+        r.cols.reserve(cells.cells.size());
+        for (const xl::Cell& cell : cells.cells)
+            r.cols.push_back(cell.col);
+        bool extra = false;
+        for (; anchor != anchors.end() && anchor->first == row; ++anchor) {
+            r.cols.push_back(anchor->second);
+            extra = true;
+        }
+        if (extra) {
+            std::sort(r.cols.begin(), r.cols.end());
+            r.cols.erase(std::unique(r.cols.begin(), r.cols.end()), r.cols.end());
+        }
+        out.rows.push_back(std::move(r));
     }
+    addAnchorRowsBefore(xl::kMaxRows + 1);
     return out;
 }
 
@@ -188,6 +207,35 @@ std::optional<std::string> cellText(const xl::Sheet& sheet, int row, int col)
 bool isNumberCell(const xl::Sheet& sheet, int row, int col)
 {
     return sheet.cellType(row, col) == xl::CELLTYPE_NUMBER;
+}
+
+const xl::Cell* cellIn(const std::vector<xl::Cell>* cells, int col)
+{
+    if (!cells)
+        return nullptr;
+    const auto pos = std::lower_bound(cells->begin(), cells->end(), col,
+                                      [](const xl::Cell& c, int v) { return c.col < v; });
+    return pos != cells->end() && pos->col == col ? &*pos : nullptr;
+}
+
+std::optional<std::string> cellText(const std::vector<xl::Cell>* cells, int col)
+{
+    const xl::Cell* c = cellIn(cells, col);
+    if (!c || c->type != xl::CELLTYPE_STRING)
+        return std::nullopt;
+    return c->str;
+}
+
+bool isNumberCell(const std::vector<xl::Cell>* cells, int col)
+{
+    const xl::Cell* c = cellIn(cells, col);
+    return c && c->type == xl::CELLTYPE_NUMBER;
+}
+
+double cellNumber(const std::vector<xl::Cell>* cells, int col)
+{
+    const xl::Cell* c = cellIn(cells, col);
+    return c && c->type == xl::CELLTYPE_NUMBER ? c->num : 0.0;
 }
 
 void BookRelease::operator()(xl::Book* book) const

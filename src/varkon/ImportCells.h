@@ -15,6 +15,7 @@
 namespace xl {
 class Book;
 class Sheet;
+struct Cell;
 }  // namespace xl
 
 namespace zel {
@@ -44,8 +45,13 @@ inline bool has(std::string_view text, std::string_view word) { return text.find
 
 // The positions a reader visits: rows ascending, each with its columns ascending; only rows and
 // columns holding a stored cell or the top-left anchor of a picture.
+struct RowPositions {
+    int row = 0;
+    std::vector<int> cols;
+    const std::vector<xl::Cell>* cells = nullptr;  // the row's stored cells, ascending; null when none
+};
 struct SheetPositions {
-    std::vector<std::pair<int, std::vector<int>>> rows;
+    std::vector<RowPositions> rows;
 };
 SheetPositions sheetPositions(const xl::Sheet& sheet);
 // The columns of a row of positions joined with more (the columns with a role), ascending.
@@ -64,6 +70,11 @@ const std::string* bookPictureBytes(const xl::Book& book, int index);
 // The cell's text when it is a text cell the library gives; none otherwise.
 std::optional<std::string> cellText(const xl::Sheet& sheet, int row, int col);
 bool isNumberCell(const xl::Sheet& sheet, int row, int col);
+// The same on a row's stored cells (as SheetPositions gives them), without looking the row up.
+const xl::Cell* cellIn(const std::vector<xl::Cell>* cells, int col);
+std::optional<std::string> cellText(const std::vector<xl::Cell>* cells, int col);
+bool isNumberCell(const std::vector<xl::Cell>* cells, int col);
+double cellNumber(const std::vector<xl::Cell>* cells, int col);
 
 // Loads the workbook at path; its form comes from the bytes, not from the name. Null when it
 // does not load.

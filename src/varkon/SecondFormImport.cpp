@@ -163,16 +163,26 @@ double readCellNumberText(const std::string& cleanedText)
     return v ? *v : -1;
 }
 
-double readCellNumber(const xl::Sheet& sheet, int row, int col)
+namespace {
+
+double cellNumberValue(const std::vector<xl::Cell>* cells, int col)
 {
-    if (auto text = cellText(sheet, row, col)) {
+    if (auto text = cellText(cells, col)) {
         const std::string t = cleanText(*text);
         if (isNumberText(t))
             return readCellNumberText(t);
     }
-    if (isNumberCell(sheet, row, col))
-        return sheet.readNum(row, col);
+    if (isNumberCell(cells, col))
+        return cellNumber(cells, col);
     return -1;
+}
+
+}  // namespace
+
+double readCellNumber(const xl::Sheet& sheet, int row, int col)
+{
+    const auto found = sheet.rowsOfCells().find(row);
+    return cellNumberValue(found == sheet.rowsOfCells().end() ? nullptr : &found->second.cells, col);
 }
 
 namespace {
@@ -276,11 +286,11 @@ int32_t readBaseInfoSheet(const xl::Sheet& sheet, ComponentImportTable& table)
     auto record = makeAttachedDataRecord();
     std::string key, code;
     bool headerFound = false;
-    for (const auto& [row, columns] : sheetPositions(sheet).rows) {
+    for (const auto& [row, columns, cells] : sheetPositions(sheet).rows) {
         int headers = 0, values = 0;
         for (int col : columns) {
-            std::optional<std::string> text = cellText(sheet, row, col);
-            const bool number = isNumberCell(sheet, row, col);
+            std::optional<std::string> text = cellText(cells, col);
+            const bool number = isNumberCell(cells, col);
             if (text) {
                 text = cleanText(*text);
                 if (hasAny(*text, {"选填", "必填"}))
@@ -297,7 +307,7 @@ int32_t readBaseInfoSheet(const xl::Sheet& sheet, ComponentImportTable& table)
             if (found == roles.end())
                 continue;
             PlateInfo& p = *record->plate;
-            auto numeric = [&]() { return readCellNumber(sheet, row, col); };
+            auto numeric = [&]() { return cellNumberValue(cells, col); };
             auto perFloor = [&] {
                 if (p.floorCount != 0 && !(p.floorCount == -1 && p.totalCount == INT32_MIN))
                     p.countPerFloor = p.totalCount / p.floorCount;
@@ -326,7 +336,7 @@ int32_t readBaseInfoSheet(const xl::Sheet& sheet, ComponentImportTable& table)
                 }
                 break;
             case Role::Elevation:
-                p.elevationText = text ? *text : threeDecimals(sheet.readNum(row, col));
+                p.elevationText = text ? *text : threeDecimals(cellNumber(cells, col));
                 ++values;
                 break;
             case Role::Count:
@@ -376,7 +386,7 @@ int32_t readBaseInfoSheet(const xl::Sheet& sheet, ComponentImportTable& table)
                 }
                 break;
             case Role::Code:
-                code = text ? *text : threeDecimals(sheet.readNum(row, col));
+                code = text ? *text : threeDecimals(cellNumber(cells, col));
                 ++values;
                 break;
             default:
@@ -406,11 +416,11 @@ int32_t readEmbeddedPartSheet(const xl::Sheet& sheet, ComponentImportTable& tabl
     std::shared_ptr<embedInfo> item;
     std::string key, code;
     bool headerFound = false;
-    for (const auto& [row, columns] : sheetPositions(sheet).rows) {
+    for (const auto& [row, columns, cells] : sheetPositions(sheet).rows) {
         int headers = 0, values = 0;
         for (int col : columns) {
-            std::optional<std::string> text = cellText(sheet, row, col);
-            const bool number = isNumberCell(sheet, row, col);
+            std::optional<std::string> text = cellText(cells, col);
+            const bool number = isNumberCell(cells, col);
             if (text) {
                 text = cleanText(*text);
                 if (hasAny(*text, {"选填", "必填"}))
@@ -454,7 +464,7 @@ int32_t readEmbeddedPartSheet(const xl::Sheet& sheet, ComponentImportTable& tabl
                     code = *text;
                     ++values;
                 } else {
-                    code = threeDecimals(sheet.readNum(row, col));
+                    code = threeDecimals(cellNumber(cells, col));
                 }
                 break;
             case Role::PartNumber:
@@ -476,7 +486,7 @@ int32_t readEmbeddedPartSheet(const xl::Sheet& sheet, ComponentImportTable& tabl
                         ++values;
                     }
                 } else if (number) {
-                    item->count = truncatedInt(sheet.readNum(row, col));
+                    item->count = truncatedInt(cellNumber(cells, col));
                     ++values;
                 }
                 break;
@@ -647,12 +657,12 @@ bool readCombinedSheet(const xl::Sheet& sheet, const xl::Book& book, ParmTabSear
         }
     };
 
-    for (const auto& [row, stored] : sheetPositions(sheet).rows) {
+    for (const auto& [row, stored, cells] : sheetPositions(sheet).rows) {
         int barHeaders = 0, partHeaders = 0, barValues = 0, partValues = 0;
         bool skipRow = false;
         for (int col : joinedColumns(stored, roleColumns(roles))) {
-            std::optional<std::string> text = cellText(sheet, row, col);
-            const bool number = isNumberCell(sheet, row, col);
+            std::optional<std::string> text = cellText(cells, col);
+            const bool number = isNumberCell(cells, col);
             if (text) {
                 text = cleanText(*text);
                 if (auto h = combinedHeader(*text)) {
@@ -855,7 +865,7 @@ bool readCombinedSheet(const xl::Sheet& sheet, const xl::Book& book, ParmTabSear
                             ++partValues;
                         }
                     } else if (number) {
-                        item->count = truncatedInt(sheet.readNum(row, col));
+                        item->count = truncatedInt(cellNumber(cells, col));
                         ++partValues;
                     }
                     break;
@@ -907,9 +917,9 @@ int32_t secondFormSheetKind(const xl::Sheet& sheet)
 {
     int32_t kind = 0;
     bool codeSeen = false;
-    for (const auto& [row, columns] : sheetPositions(sheet).rows)
+    for (const auto& [row, columns, cells] : sheetPositions(sheet).rows)
         for (int col : columns) {
-            const auto raw = cellText(sheet, row, col);
+            const auto raw = cellText(cells, col);
             if (!raw)
                 continue;
             const std::string t = cleanText(*raw);
