@@ -68,15 +68,6 @@ bool hasAny(const std::string& text, std::initializer_list<const char*> words)
 
 bool isMarker(const std::string& text) { return has(text, "必填") || has(text, "选填"); }
 
-std::vector<int> roleColumns(const std::map<int, ColumnRole>& roles)
-{
-    std::vector<int> cols;
-    cols.reserve(roles.size());
-    for (const auto& [col, role] : roles)
-        cols.push_back(col);
-    return cols;
-}
-
 // A cell's value by the reading rules: a number cell's value, or a number text's leading number.
 std::optional<double> cellValue(const std::vector<xl::Cell>* cells, int col, const std::optional<std::string>& text)
 {
@@ -372,8 +363,6 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
     }
     if (barNameCol >= 0 && roles[barNameCol] != ColumnRole::BarName)
         barNameCol = -1;
-    const std::vector<int> roleCols = roleColumns(roles);
-
     auto sketchAt = [&](int row, int col) -> std::pair<const std::string*, PlacedSketch> {
         const auto s = sketches.find({row, col});
         if (s == sketches.end())
@@ -420,27 +409,29 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
         return true;
     };
 
+    // The data pass visits the columns with a role, left to right, in every row holding a cell
+    // or a picture.
+    const std::vector<std::pair<int, ColumnRole>> roleList(roles.begin(), roles.end());
     for (const auto& [row, stored, cells] : positions.rows) {
         auto bar = std::make_shared<rebarInfo>();
         bool dropped = false;
-        for (int col : joinedColumns(stored, roleCols)) {
-            const auto found = roles.find(col);
-            if (found == roles.end())
-                continue;
-            const ColumnRole role = found->second;
-            const bool number = isNumberCell(cells, col);
-            std::optional<std::string> text = cellText(cells, col);
-            if (text) {
-                text = cleanText(*text);
+        for (const auto& [col, role] : roleList) {
+            const xl::Cell* cell = cellIn(cells, col);
+            const bool number = cell && cell->type == xl::CELLTYPE_NUMBER;
+            std::optional<std::string> text;
+            if (cell && cell->type == xl::CELLTYPE_STRING) {
+                text = cleanText(cell->str);
                 if (isMarker(*text))
                     text.reset();
             }
             const bool anyCellRole = role == ColumnRole::Picture || role == ColumnRole::TotalWeight;
             if (!number && !text && !anyCellRole)
                 continue;
-            if (text && isMarker(*text))
-                continue;
-            const std::optional<double> value = cellValue(cells, col, text);
+            std::optional<double> value;
+            if (number)
+                value = cell->num;
+            else if (text && isNumberText(*text))
+                value = leadingNumber(*text);
             const bool active = !pending.empty();
             switch (role) {
             case ColumnRole::Number:
@@ -634,7 +625,6 @@ bool ParmTabSearchProssor::importEmbeddedPartSheet(const xl::Book&, const xl::Sh
         if (roles.size() >= 4)
             break;
     }
-    const std::vector<int> roleCols = roleColumns(roles);
     std::vector<std::shared_ptr<TabPhaseResoult>> pending;
     std::vector<std::shared_ptr<embedInfo>> items;
     auto finish = [&] {

@@ -15,6 +15,9 @@ namespace zel {
 
 std::string cleanText(std::string_view text, bool keepLineFeeds)
 {
+    if (text.find_first_of(keepLineFeeds ? std::string_view(" \t") : std::string_view(" \t\n")) ==
+        std::string_view::npos)
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (char c : text) {

@@ -917,12 +917,14 @@ int32_t secondFormSheetKind(const xl::Sheet& sheet)
 {
     int32_t kind = 0;
     bool codeSeen = false;
-    for (const auto& [row, columns, cells] : sheetPositions(sheet).rows)
-        for (int col : columns) {
-            const auto raw = cellText(cells, col);
-            if (!raw)
+    std::string t;
+    for (const auto& [row, columns, cells] : sheetPositions(sheet).rows) {
+        if (!cells)
+            continue;
+        for (const xl::Cell& cell : *cells) {
+            if (cell.type != xl::CELLTYPE_STRING)
                 continue;
-            const std::string t = cleanText(*raw);
+            t = cleanText(cell.str);
             if (has(t, "唯一编码"))
                 codeSeen = true;
             const bool groups[3] = {hasAny(t, {"方量", "体积", "尺寸-长"}), hasAny(t, {"钢筋", "图形"}),
@@ -933,6 +935,7 @@ int32_t secondFormSheetKind(const xl::Sheet& sheet)
             if (hasAny(t, {"必填", "选填"}))
                 return kind;
         }
+    }
     return kind;
 }
 
