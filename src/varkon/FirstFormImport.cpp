@@ -341,7 +341,7 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
                       ComponentImportTable* table)
 {
     const bool second = table != nullptr;
-    const auto sketches = placedSketches(sheet);
+    const SketchAnchors sketches(sheet);
     const SheetPositions positions = sheetPositions(sheet);
 
     std::map<int, ColumnRole> roles;
@@ -364,10 +364,10 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
     if (barNameCol >= 0 && roles[barNameCol] != ColumnRole::BarName)
         barNameCol = -1;
     auto sketchAt = [&](int row, int col) -> std::pair<const std::string*, PlacedSketch> {
-        const auto s = sketches.find({row, col});
-        if (s == sketches.end())
+        const PlacedSketch* s = sketches.at(row, col);
+        if (!s)
             return {nullptr, {}};
-        return {bookPictureBytes(book, s->second.bookIndex), s->second};
+        return {bookPictureBytes(book, s->bookIndex), *s};
     };
     auto barNameText = [&](int row) -> std::string {
         if (barNameCol < 0)
@@ -705,7 +705,7 @@ int32_t firstFormSheetKind(const xl::Sheet& sheet)
 {
     for (const auto& [row, columns, cells] : sheetPositions(sheet).rows)
         for (int col : columns)
-            if (auto text = cellText(cells, col)) {
+            if (auto text = cellText(cells, col); text && !isAsciiText(*text)) {
                 const std::string t = cleanText(*text);
                 if (hasAny(t, {"面积", "厚度", "高度"}))
                     return 1;

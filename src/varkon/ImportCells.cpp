@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
@@ -26,6 +27,11 @@ std::string cleanText(std::string_view text, bool keepLineFeeds)
         out.push_back(c);
     }
     return out;
+}
+
+bool isAsciiText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
 }
 
 bool isNumberText(std::string_view text)
@@ -123,50 +129,64 @@ std::vector<std::string> splitNumberCell(const std::string& text)
 
 SheetPositions sheetPositions(const xl::Sheet& sheet)
 {
-    // Picture anchors in row-major order, merged into the rows of stored cells.
+    // Picture anchors in row-major order, merged into the rows of stored cells. The columns of
+    // all rows go into one list; each row views its part of it.
     std::vector<std::pair<int, int>> anchors;
+    anchors.reserve(sheet.placedPictures().size());
     for (const xl::PlacedPicture& p : sheet.placedPictures())
         anchors.emplace_back(p.row, p.col);
     std::sort(anchors.begin(), anchors.end());
+    anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
+
     SheetPositions out;
-    out.rows.reserve(sheet.rowsOfCells().size());
+    std::vector<size_t> starts;
+    size_t cellCount = 0;
+    for (const auto& [row, cells] : sheet.rowsOfCells())
+        cellCount += cells.cells.size();
+    out.allCols.reserve(cellCount + anchors.size());
+    out.rows.reserve(sheet.rowsOfCells().size() + anchors.size());
     auto anchor = anchors.begin();
+    auto beginRow = [&](int row, const std::vector<xl::Cell>* cells) {
+        RowPositions r;
+        r.row = row;
+        r.cells = cells;
+        out.rows.push_back(r);
+        starts.push_back(out.allCols.size());
+    };
     auto addAnchorRowsBefore = [&](int row) {
         while (anchor != anchors.end() && anchor->first < row) {
-            RowPositions r;
-            r.row = anchor->first;
-            for (; anchor != anchors.end() && anchor->first == r.row; ++anchor)
-                if (r.cols.empty() || r.cols.back() != anchor->second)
-                    r.cols.push_back(anchor->second);
-            out.rows.push_back(std::move(r));
+            beginRow(anchor->first, nullptr);
+            for (const int r = anchor->first; anchor != anchors.end() && anchor->first == r; ++anchor)
+                out.allCols.push_back(anchor->second);
         }
     };
     for (const auto& [row, cells] : sheet.rowsOfCells()) {
         if (cells.cells.empty())
             continue;
         addAnchorRowsBefore(row);
-        RowPositions r;
-        r.row = row;
-        r.cells = &cells.cells;
-        r.cols.reserve(cells.cells.size());
+        beginRow(row, &cells.cells);
+        const size_t first = out.allCols.size();
         for (const xl::Cell& cell : cells.cells)
-            r.cols.push_back(cell.col);
+            out.allCols.push_back(cell.col);
         bool extra = false;
         for (; anchor != anchors.end() && anchor->first == row; ++anchor) {
-            r.cols.push_back(anchor->second);
+            out.allCols.push_back(anchor->second);
             extra = true;
         }
         if (extra) {
-            std::sort(r.cols.begin(), r.cols.end());
-            r.cols.erase(std::unique(r.cols.begin(), r.cols.end()), r.cols.end());
+            const auto begin = out.allCols.begin() + std::ptrdiff_t(first);
+            std::sort(begin, out.allCols.end());
+            out.allCols.erase(std::unique(begin, out.allCols.end()), out.allCols.end());
         }
-        out.rows.push_back(std::move(r));
     }
     addAnchorRowsBefore(xl::kMaxRows + 1);
+    starts.push_back(out.allCols.size());
+    for (size_t i = 0; i < out.rows.size(); ++i)
+        out.rows[i].cols = std::span<const int>(out.allCols.data() + starts[i], starts[i + 1] - starts[i]);
     return out;
 }
 
-std::vector<int> joinedColumns(const std::vector<int>& columns, const std::vector<int>& more)
+std::vector<int> joinedColumns(std::span<const int> columns, const std::vector<int>& more)
 {
     std::vector<int> out;
     out.reserve(columns.size() + more.size());
@@ -174,17 +194,27 @@ std::vector<int> joinedColumns(const std::vector<int>& columns, const std::vecto
     return out;
 }
 
-std::map<std::pair<int, int>, PlacedSketch> placedSketches(const xl::Sheet& sheet)
+SketchAnchors::SketchAnchors(const xl::Sheet& sheet)
 {
-    std::map<std::pair<int, int>, PlacedSketch> out;
+    anchors_.reserve(size_t(sheet.pictureSize()));
     for (int i = 0; i < sheet.pictureSize(); ++i) {
         int top = 0, left = 0, bottom = 0, right = 0, w = 0, h = 0, ox = 0, oy = 0;
         const int index = sheet.getPicture(i, &top, &left, &bottom, &right, &w, &h, &ox, &oy);
-        if (index < 0)
-            continue;
-        out[{top, left}] = PlacedSketch{index, w, h};
+        if (index >= 0)
+            anchors_.push_back(Anchor{top, left, i, PlacedSketch{index, w, h}});
     }
-    return out;
+    std::sort(anchors_.begin(), anchors_.end(), [](const Anchor& a, const Anchor& b) {
+        return std::tie(a.row, a.col, b.order) < std::tie(b.row, b.col, a.order);
+    });
+}
+
+const PlacedSketch* SketchAnchors::at(int row, int col) const
+{
+    const auto pos = std::lower_bound(anchors_.begin(), anchors_.end(), std::make_pair(row, col),
+                                      [](const Anchor& a, const std::pair<int, int>& cell) {
+                                          return std::tie(a.row, a.col) < std::tie(cell.first, cell.second);
+                                      });
+    return pos != anchors_.end() && pos->row == row && pos->col == col ? &pos->sketch : nullptr;
 }
 
 const std::string* bookPictureBytes(const xl::Book& book, int index)

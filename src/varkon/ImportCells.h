@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +41,8 @@ int32_t truncatedInt(double value);
 // Texts split at ",", "、", "，" and line feeds: a separator ends a piece even when it is empty, a
 // trailing separator adds none; an empty text gives no piece.
 std::vector<std::string> splitNumberCell(const std::string& text);
+// True when every byte of the text is ASCII (no Chinese word can be in it).
+bool isAsciiText(std::string_view text);
 // True when the text contains the word.
 inline bool has(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
@@ -47,15 +50,16 @@ inline bool has(std::string_view text, std::string_view word) { return text.find
 // columns holding a stored cell or the top-left anchor of a picture.
 struct RowPositions {
     int row = 0;
-    std::vector<int> cols;
+    std::span<const int> cols;
     const std::vector<xl::Cell>* cells = nullptr;  // the row's stored cells, ascending; null when none
 };
 struct SheetPositions {
     std::vector<RowPositions> rows;
+    std::vector<int> allCols;  // what the rows' cols view
 };
 SheetPositions sheetPositions(const xl::Sheet& sheet);
 // The columns of a row of positions joined with more (the columns with a role), ascending.
-std::vector<int> joinedColumns(const std::vector<int>& columns, const std::vector<int>& more);
+std::vector<int> joinedColumns(std::span<const int> columns, const std::vector<int>& more);
 
 // A picture a sheet places: its book picture index and size in pixels.
 struct PlacedSketch {
@@ -63,7 +67,20 @@ struct PlacedSketch {
     int width = 0, height = 0;
 };
 // Per top-left cell (row, column) the picture placed there; a later one wins.
-std::map<std::pair<int, int>, PlacedSketch> placedSketches(const xl::Sheet& sheet);
+class SketchAnchors {
+public:
+    explicit SketchAnchors(const xl::Sheet& sheet);
+    // Null when no picture has that top-left cell.
+    const PlacedSketch* at(int row, int col) const;
+    size_t size() const { return anchors_.size(); }
+
+private:
+    struct Anchor {
+        int row, col, order;
+        PlacedSketch sketch;
+    };
+    std::vector<Anchor> anchors_;  // by cell, the last placed first
+};
 // The bytes of a book picture; null for an unknown index or one above kMaxImportPictureBytes.
 const std::string* bookPictureBytes(const xl::Book& book, int index);
 

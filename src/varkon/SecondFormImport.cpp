@@ -620,7 +620,7 @@ std::string signedDigitRun(const std::string& t, size_t* start = nullptr)
 bool readCombinedSheet(const xl::Sheet& sheet, const xl::Book& book, ParmTabSearchProssor& processor,
                        int32_t kindIndex)
 {
-    const auto sketches = placedSketches(sheet);
+    const SketchAnchors sketches(sheet);
     std::map<int, Role> roles;
     int typeCol = -1;
     std::multimap<std::string, std::shared_ptr<TabPhaseResoult>> filed;
@@ -647,13 +647,13 @@ bool readCombinedSheet(const xl::Sheet& sheet, const xl::Book& book, ParmTabSear
         return t ? cleanText(*t) : std::string();
     };
     auto sketchAt = [&](int row, int col, std::string& png, float& w, float& h) {
-        const auto s = sketches.find({row, col});
-        if (s == sketches.end())
+        const PlacedSketch* s = sketches.at(row, col);
+        if (!s)
             return;
-        if (const std::string* bytes = bookPictureBytes(book, s->second.bookIndex)) {
+        if (const std::string* bytes = bookPictureBytes(book, s->bookIndex)) {
             png = *bytes;
-            w = float(s->second.width);
-            h = float(s->second.height);
+            w = float(s->width);
+            h = float(s->height);
         }
     };
 
@@ -923,6 +923,9 @@ int32_t secondFormSheetKind(const xl::Sheet& sheet)
             continue;
         for (const xl::Cell& cell : *cells) {
             if (cell.type != xl::CELLTYPE_STRING)
+                continue;
+            // The words looked for are all Chinese: an ASCII text passes none of the tests.
+            if (isAsciiText(cell.str))
                 continue;
             t = cleanText(cell.str);
             if (has(t, "唯一编码"))
