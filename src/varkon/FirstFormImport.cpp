@@ -703,10 +703,10 @@ bool ParmTabSearchProssor::importEmbeddedPartSheet(const xl::Book&, const xl::Sh
 
 int32_t firstFormSheetKind(const xl::Sheet& sheet)
 {
-    for (const auto& [row, columns, cells] : sheetPositions(sheet).rows)
-        for (int col : columns)
-            if (auto text = cellText(cells, col); text && !isAsciiText(*text)) {
-                const std::string t = cleanText(*text);
+    for (const auto& [row, cells] : sheet.rowsOfCells())
+        for (const xl::Cell& cell : cells.cells)
+            if (cell.type == xl::CELLTYPE_STRING && !isAsciiText(cell.str)) {
+                const std::string t = cleanText(cell.str);
                 if (hasAny(t, {"面积", "厚度", "高度"}))
                     return 1;
                 if (hasAny(t, {"直径", "半径", "形状", "图形"}))

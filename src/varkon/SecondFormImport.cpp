@@ -918,10 +918,8 @@ int32_t secondFormSheetKind(const xl::Sheet& sheet)
     int32_t kind = 0;
     bool codeSeen = false;
     std::string t;
-    for (const auto& [row, columns, cells] : sheetPositions(sheet).rows) {
-        if (!cells)
-            continue;
-        for (const xl::Cell& cell : *cells) {
+    for (const auto& [row, cells] : sheet.rowsOfCells()) {
+        for (const xl::Cell& cell : cells.cells) {
             if (cell.type != xl::CELLTYPE_STRING)
                 continue;
             // The words looked for are all Chinese: an ASCII text passes none of the tests.
