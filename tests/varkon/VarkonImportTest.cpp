@@ -532,6 +532,61 @@ TEST_F(VarkonImport, RefusedSecondFormImportsChangeNothing)
 
 // ---- combined sheet ----------------------------------------------------------------------------
 
+TEST_F(VarkonImport, CombinedSheetByHand)
+{
+    const Rows rows = {
+        {"", "", "", "", "", "", "", "", "", "", "", "", "构件编号", "楼栋", "楼层", "构件类型", "尺寸-长", "方量(m³)/块",
+         "方量-扣洞(m³)/块", "重量(t)/块", "总重量(t)", "砼标号"},
+        {"", "", "", "", "构件数量:12", "", "", "", "", "", "", "", "YB1", "1#", "1#楼/3F", "墙", "3000", "0.5", "9",
+         "1.25", "15", "C30"},
+        {"钢筋编号", "级别", "直径/规格", "钢筋图形", "计算公式(mm)", "根数", "总根数", "单重(kg)", "总长(m)", "总重(kg)",
+         "钢筋类型"},
+        {"1", "HRB400", "#8", "", "2400", "#3", "#36", "1.0", "7.2", "3.0", "直线"},
+        {"T", "HRB400", "A_80", "", "3100", "#2", "#24", "#1", "6.2", "4", "A_80"},
+        {"", "HPB300", "#6", "", "3100", "#4", "", "#0.5", "", "1", "腹筋"},
+        {"", "HRB400", "#8", "", "3100", "#2", "", "#0.25", "", "2", "下弦"},
+        {"", "", "", "", "", "", "", "", "", "", ""},
+        {"预埋编号", "名称", "规格", "", "数量(个)", "备注"},
+        {"XH1", "线盒", "86X86", "", "#2", "顶"},
+        {"", "", "", "", "构件数量:1", "", "", "", "", "", "", "", "YB1", "", "1#楼/3F"},
+    };
+    const std::string own = varkontest::pngOf(5, 3), web = varkontest::pngOf(7, 3);
+    ASSERT_TRUE(writeBook(path("combined.xlsx"), rows, {{4, 3, own}, {5, 3, web}}));
+    layer.setSelectedComponentKind(4);
+    choose({path("combined.xlsx")});
+    ASSERT_TRUE(secondForm());
+    // Two components with the same number and floor: both kept, in the sheet's order.
+    ASSERT_EQ(numbersOf(processor), (std::vector<std::string>{"YB1|1#楼/3", "YB1|1#楼/3"}));
+    const TabPhaseResoult& r = *processor.sheets[0]->result;
+    EXPECT_EQ(r.componentType, 4);  // the dialog's kind, not the sheet's
+    EXPECT_EQ(r.plate->totalCount, 12);
+    EXPECT_EQ(r.plate->countPerFloor, 12);
+    EXPECT_FLOAT_EQ(r.plate->length, 3.0f);
+    EXPECT_FLOAT_EQ(r.plate->volume, 0.5f);  // the "扣洞" column is ignored
+    EXPECT_FLOAT_EQ(r.plate->weight, 1.25f);
+    EXPECT_FLOAT_EQ(r.plate->totalWeight, 15.0f);
+    EXPECT_EQ(r.plate->concreteGrade, 2);
+    ASSERT_EQ(r.rebars.size(), 1u);
+    EXPECT_EQ(r.rebars[0]->mark, "直线");
+    EXPECT_EQ(r.rebars[0]->name, "普通钢筋");
+    EXPECT_FLOAT_EQ(r.rebars[0]->unitLength, 2.4f);
+    EXPECT_EQ(r.rebars[0]->count, 3);  // "根数", not "总根数"
+    EXPECT_FLOAT_EQ(r.rebars[0]->unitWeight, 1.0f);
+    ASSERT_EQ(r.trusses.size(), 1u);
+    const rebarInfo& t = *r.trusses[0];
+    EXPECT_EQ(t.name, "A_80");
+    // The truss mark comes with the type cell, right of the weight and picture cells in this
+    // layout: the rows below the truss row are not looked at for this bar.
+    EXPECT_FLOAT_EQ(t.totalWeight, 4.0f);
+    EXPECT_FLOAT_EQ(t.unitWeight, 2.0f);
+    EXPECT_EQ(t.sketchPng, own);
+    EXPECT_TRUE(t.sketch2Png.empty());
+    ASSERT_EQ(r.embeds1.size(), 1u);
+    EXPECT_EQ(r.embeds1[0]->name, "XH1");
+    EXPECT_EQ(r.embeds1[0]->count, 2);
+    EXPECT_EQ(r.embeds1[0]->remark, "顶");
+}
+
 TEST_F(VarkonImport, DetailedExportReadBackByTheCombinedReader)
 {
     const std::string sketch = varkontest::pngOf(40, 20);
