@@ -349,6 +349,28 @@ TEST_F(VarkonImport, OneCellAtTheLastPositionOfASheet)
     EXPECT_TRUE(processor.sheets.empty());
 }
 
+TEST(ImportCells, PicturesAboveTheBoundAreLeftOut)
+{
+    std::unique_ptr<xl::Book> book(xl::xlCreateXMLBookW());
+    const std::string small = varkontest::pngOf(4, 4);
+    // The same picture with a long ancillary chunk before its end: still a PNG, above the bound.
+    std::string large = small.substr(0, small.size() - 12);
+    const uint32_t length = uint32_t(kMaxImportPictureBytes);
+    for (int shift : {24, 16, 8, 0})
+        large.push_back(char((length >> shift) & 0xFF));
+    large += "tEXt" + std::string(length, 'a') + std::string(4, '\0');
+    large += small.substr(small.size() - 12);
+    const int smallId = book->addPicture2(small.data(), unsigned(small.size()));
+    const int largeId = book->addPicture2(large.data(), unsigned(large.size()));
+    ASSERT_GE(smallId, 0);
+    ASSERT_GE(largeId, 0);
+    ASSERT_NE(bookPictureBytes(*book, smallId), nullptr);
+    EXPECT_EQ(*bookPictureBytes(*book, smallId), small);
+    EXPECT_EQ(bookPictureBytes(*book, largeId), nullptr);
+    EXPECT_EQ(bookPictureBytes(*book, 99), nullptr);
+    EXPECT_EQ(bookPictureBytes(*book, -1), nullptr);
+}
+
 // ---- second form: the import table --------------------------------------------------------
 
 std::shared_ptr<TabPhaseResoult> component(const std::string& number)
