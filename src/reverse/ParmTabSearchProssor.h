@@ -15,6 +15,11 @@
 #include "reverse/SearchParams.h"
 #include "reverse/TabPhaseResoult.h"
 
+namespace xl {
+class Book;
+class Sheet;
+}  // namespace xl
+
 namespace zel {
 
 class ArchiveWriter;
@@ -69,6 +74,15 @@ public:
     // "Varkon数据导出详表.xlsx" there; variant 10 first writes the three companion workbooks.
     // Returns the folder (forward slashes), or empty when cancelled or anything failed.
     std::string exportVarkonDetail(int32_t variant);
+    // The sheet readers of the first component-list import form: each joins what its sheet says
+    // into importedResults by number|floor, rebuilds the sheet list from it with every component
+    // of that kind (0..4) and sets its bit of importFlags. Always true.
+    bool importComponentSheet(const xl::Book& book, const xl::Sheet& sheet, int32_t kindIndex);
+    bool importRebarSheet(const xl::Book& book, const xl::Sheet& sheet, int32_t kindIndex);
+    bool importEmbeddedPartSheet(const xl::Book& book, const xl::Sheet& sheet, int32_t kindIndex);
+    // Frees the sheet records and makes one per entry of importedResults, in key order, each
+    // result taking that component kind; matched models are put back first.
+    void rebuildSheetsFromImported(int32_t kindIndex);
 
     // --- data ----------------------------------------------------------------------------------
     std::vector<DwgDraw_SingleSubPlate*> sheets;  // owned

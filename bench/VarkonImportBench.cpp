@@ -1,0 +1,224 @@
+// Component-list import speed: a 30,000-row rebar sheet with 20,000 placed bar pictures, as .xlsx
+// and as .xls, read by the second form's rebar reader (load included) against a decode-only pass
+// over the same book (load, then every stored cell and picture read once): target at most 2x.
+// And a book whose one cell lies at XFD1048576 against a one-cell book: the readers visit stored
+// cells only, so both take the same time.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "reverse/ParmTabSearchProssor.h"
+#include "varkon/ImportCells.h"
+#include "varkon/VarkonImport.h"
+#include "vorn/core/Image.h"
+#include "xl/Book.h"
+
+namespace {
+
+constexpr int kRows = 30000;
+constexpr int kPictures = 20000;
+constexpr int kBarsPerComponent = 9;
+
+std::string tempPath(const std::string& name)
+{
+    return (std::filesystem::temp_directory_path() / ("varkonimport-" + std::to_string(::getpid()) + name)).string();
+}
+
+std::string png(uint32_t width, uint32_t seed)
+{
+    VORN::Image image;
+    image.create(width, 12, VORN::PF_R8G8B8);
+    for (uint32_t i = 0; i < width * 12 * 3; ++i)
+        image.getData()[i] = uint8_t(i * seed);
+    const std::vector<uint8_t> bytes = image.encode("png");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The rebar layout of the sample workbooks: per component a row with number, floor and code, a
+// header row and nine bar rows; two bar rows in three carry a picture, one of 200 sketches. The
+// .xlsx book is written by the xl library, the .xls book by Spreadsheet::WriteExcel (the xl .xls
+// writer keeps a sheet to 1,023 pictures).
+std::string writeRebarBook(bool xls)
+{
+    const std::string path = tempPath(xls ? "-rebar.xls" : "-rebar.xlsx");
+    if (std::filesystem::exists(path))
+        return path;
+    std::vector<std::string> sketches;
+    for (uint32_t i = 0; i < 200; ++i)
+        sketches.push_back(png(20 + i % 40, i + 1));
+    if (xls) {
+        std::string command = "/usr/bin/perl '" KVTA_BENCH_DIR "/varkon_rebar_book.pl' '" + path + "' " +
+                              std::to_string(kRows) + " " + std::to_string(kPictures);
+        for (size_t i = 0; i < sketches.size(); ++i) {
+            const std::string file = tempPath("-sketch" + std::to_string(i) + ".png");
+            std::ofstream(file, std::ios::binary) << sketches[i];
+            command += " '" + file + "'";
+        }
+        const int rc = std::system(command.c_str());
+        for (size_t i = 0; i < sketches.size(); ++i)
+            std::filesystem::remove(tempPath("-sketch" + std::to_string(i) + ".png"));
+        return rc == 0 ? path : std::string();
+    }
+    xl::Book* book = xl::xlCreateXMLBookW();
+    xl::Sheet* s = book->addSheet("Sheet1");
+    std::vector<int> ids;
+    for (const std::string& bytes : sketches)
+        ids.push_back(book->addPicture2(bytes.data(), unsigned(bytes.size())));
+    const char* top[4] = {"构件编号", "楼栋/楼层", "构件类型", "唯一编码"};
+    for (int i = 0; i < 4; ++i)
+        s->writeStr(0, 8 + i, top[i]);
+    const char* headings[8] = {"筋号", "级别", "直径", "钢筋图形", "根数", "单长(m)", "总长(m)", "总重(kg)"};
+    int row = 1, placed = 0, component = 0;
+    while (row < kRows) {
+        s->writeStr(row, 8, "YB" + std::to_string(component));
+        s->writeStr(row, 9, "1#/" + std::to_string(component % 30 + 1));
+        s->writeStr(row, 10, "叠合板");
+        s->writeStr(row, 11, std::to_string(100000 + component));
+        ++component;
+        for (int c = 0; c < 8; ++c)
+            s->writeStr(row + 1, c, headings[c]);
+        row += 2;
+        for (int b = 0; b < kBarsPerComponent && row < kRows; ++b, ++row) {
+            s->writeStr(row, 0, b % 3 == 1 ? "A_80" : "条筋");
+            s->writeStr(row, 1, "HRB400");
+            s->writeNum(row, 2, 8 + b);
+            s->writeNum(row, 4, 3 + b);
+            s->writeStr(row, 5, "3.700");
+            s->writeStr(row, 6, "11.100");
+            s->writeNum(row, 7, 4.5);
+            if (b % 3 != 2 && placed < kPictures) {
+                s->setPicture2(row, 3, ids[size_t(placed % 200)], 40, 12, 1, 1);
+                ++placed;
+            }
+        }
+    }
+    const bool saved = book->save(path);
+    if (!saved)
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), book->errorMessage());
+    book->release();
+    return saved ? path : std::string();
+}
+
+std::string writeOneCellBook(bool far)
+{
+    const std::string path = tempPath(far ? "-far.xlsx" : "-near.xlsx");
+    if (std::filesystem::exists(path))
+        return path;
+    xl::Book* book = xl::xlCreateXMLBookW();
+    xl::Sheet* s = book->addSheet("Sheet1");
+    if (far)
+        s->writeStr(xl::kMaxRows - 1, xl::kMaxCols - 1, "构件编号");
+    else
+        s->writeStr(0, 0, "构件编号");
+    book->save(path);
+    book->release();
+    return path;
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void importRebars(benchmark::State& state, bool xls)
+{
+    const std::string bytes = fileBytes(writeRebarBook(xls));
+    for (auto _ : state) {
+        xl::Book* book = xl::xlCreateXMLBookA();
+        if (!book->loadRaw(bytes.data(), bytes.size()) || !book->getSheet(0)) {
+            state.SkipWithError(book->errorMessage());
+            book->release();
+            break;
+        }
+        const xl::Sheet& sheet = *book->getSheet(0);
+        zel::ComponentImportTable table;
+        zel::ParmTabSearchProssor processor;
+        if (zel::secondFormSheetKind(sheet) != 2 || zel::readRebarSheet(table, processor, *book, sheet, 0) != 1)
+            state.SkipWithError("not read");
+        benchmark::DoNotOptimize(table.entries.size());
+        book->release();
+    }
+}
+
+void decodeOnly(benchmark::State& state, bool xls)
+{
+    const std::string bytes = fileBytes(writeRebarBook(xls));
+    for (auto _ : state) {
+        xl::Book* book = xl::xlCreateXMLBookA();
+        if (!book->loadRaw(bytes.data(), bytes.size()) || !book->getSheet(0)) {
+            state.SkipWithError(book->errorMessage());
+            book->release();
+            break;
+        }
+        const xl::Sheet& sheet = *book->getSheet(0);
+        size_t sum = 0;
+        for (const auto& [row, cells] : sheet.rowsOfCells())
+            for (const xl::Cell& cell : cells.cells)
+                sum += cell.type == xl::CELLTYPE_STRING ? std::string(sheet.readStr(row, cell.col)).size()
+                                                        : size_t(sheet.readNum(row, cell.col));
+        for (int p = 0; p < sheet.pictureSize(); ++p) {
+            int top, left, bottom, right, w, h, x, y;
+            const int id = sheet.getPicture(p, &top, &left, &bottom, &right, &w, &h, &x, &y);
+            sum += std::string(book->picture(id)->bytes).size();
+        }
+        benchmark::DoNotOptimize(sum);
+        book->release();
+    }
+}
+
+void BM_ImportRebarBookXlsx(benchmark::State& state) { importRebars(state, false); }
+void BM_DecodeOnlyRebarBookXlsx(benchmark::State& state) { decodeOnly(state, false); }
+void BM_ImportRebarBookXls(benchmark::State& state) { importRebars(state, true); }
+void BM_DecodeOnlyRebarBookXls(benchmark::State& state) { decodeOnly(state, true); }
+
+void readOneCellBook(benchmark::State& state, bool far)
+{
+    const std::string bytes = fileBytes(writeOneCellBook(far));
+    for (auto _ : state) {
+        xl::Book* book = xl::xlCreateXMLBookA();
+        book->loadRaw(bytes.data(), bytes.size());
+        const xl::Sheet& sheet = *book->getSheet(0);
+        zel::ParmTabSearchProssor processor;
+        zel::ComponentImportTable table;
+        benchmark::DoNotOptimize(zel::firstFormSheetKind(sheet) + zel::secondFormSheetKind(sheet));
+        processor.importComponentSheet(*book, sheet, 0);
+        processor.importRebarSheet(*book, sheet, 0);
+        processor.importEmbeddedPartSheet(*book, sheet, 0);
+        zel::readBaseInfoSheet(sheet, table);
+        zel::readEmbeddedPartSheet(sheet, table);
+        zel::readRebarSheet(table, processor, *book, sheet, 0);
+        zel::readCombinedSheet(sheet, *book, processor, 0);
+        book->release();
+    }
+}
+
+void BM_OneCellAtA1(benchmark::State& state) { readOneCellBook(state, false); }
+void BM_OneCellAtXFD1048576(benchmark::State& state) { readOneCellBook(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_ImportRebarBookXlsx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeOnlyRebarBookXlsx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportRebarBookXls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeOnlyRebarBookXls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneCellAtA1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneCellAtXFD1048576)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    for (const char* name : {"-rebar.xls", "-rebar.xlsx", "-far.xlsx", "-near.xlsx"})
+        std::filesystem::remove(tempPath(name));
+    return 0;
+}

@@ -1,0 +1,336 @@
+#include "varkon/ImportCells.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <tuple>
+
+#include "reverse/DwgDraw_SingleSubPlate.h"
+#include "reverse/ParmTabSearchProssor.h"
+#include "xl/Book.h"
+#include "xl/Sheet.h"
+
+namespace zel {
+
+std::string cleanText(std::string_view text, bool keepLineFeeds)
+{
+    if (text.find_first_of(keepLineFeeds ? std::string_view(" \t") : std::string_view(" \t\n")) ==
+        std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || (c == '\n' && !keepLineFeeds))
+            continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool isAsciiText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
+bool isNumberText(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-';
+    });
+}
+
+std::optional<double> leadingNumber(std::string_view text)
+{
+    size_t start = 0;
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        start = 1;
+    }
+    // Digits, one point, digits: the longest prefix strtod would take without an exponent.
+    size_t i = start;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return std::nullopt;
+    double value = 0;
+    const auto body = text.substr(start, i - start);
+    const auto r = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::fixed);
+    if (r.ec != std::errc())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<int64_t> leadingInteger(std::string_view text)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        i = 1;
+    }
+    int64_t value = 0;
+    bool digits = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digits = true;
+        if (value < int64_t(1) << 40)
+            value = value * 10 + (text[i] - '0');
+    }
+    if (!digits)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+int32_t truncatedInt(double value)
+{
+    if (!std::isfinite(value) || value >= 2147483648.0 || value <= -2147483649.0)
+        return 0;
+    return int32_t(value);
+}
+
+std::vector<std::string> splitNumberCell(const std::string& text)
+{
+    static const std::string_view separators[] = {",", "\xE3\x80\x81", "\xEF\xBC\x8C", "\n"};  // , 、 ，
+    std::vector<std::string> pieces;
+    std::string current;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t sepLength = 0;
+        for (std::string_view s : separators)
+            if (text.compare(i, s.size(), s) == 0) {
+                sepLength = s.size();
+                break;
+            }
+        if (sepLength > 0) {
+            pieces.push_back(current);
+            current.clear();
+            i += sepLength;
+            continue;
+        }
+        current.push_back(text[i]);
+        ++i;
+        if (i == text.size())
+            pieces.push_back(current);
+    }
+    return pieces;
+}
+
+SheetPositions sheetPositions(const xl::Sheet& sheet)
+{
+    // Picture anchors in row-major order, merged into the rows of stored cells. The columns of
+    // all rows go into one list; each row views its part of it.
+    std::vector<std::pair<int, int>> anchors;
+    anchors.reserve(sheet.placedPictures().size());
+    for (const xl::PlacedPicture& p : sheet.placedPictures())
+        anchors.emplace_back(p.row, p.col);
+    std::sort(anchors.begin(), anchors.end());
+    anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
+
+    SheetPositions out;
+    std::vector<size_t> starts;
+    size_t cellCount = 0;
+    for (const auto& [row, cells] : sheet.rowsOfCells())
+        cellCount += cells.cells.size();
+    out.allCols.reserve(cellCount + anchors.size());
+    out.rows.reserve(sheet.rowsOfCells().size() + anchors.size());
+    auto anchor = anchors.begin();
+    auto beginRow = [&](int row, const std::vector<xl::Cell>* cells) {
+        RowPositions r;
+        r.row = row;
+        r.cells = cells;
+        out.rows.push_back(r);
+        starts.push_back(out.allCols.size());
+    };
+    auto addAnchorRowsBefore = [&](int row) {
+        while (anchor != anchors.end() && anchor->first < row) {
+            beginRow(anchor->first, nullptr);
+            for (const int r = anchor->first; anchor != anchors.end() && anchor->first == r; ++anchor)
+                out.allCols.push_back(anchor->second);
+        }
+    };
+    for (const auto& [row, cells] : sheet.rowsOfCells()) {
+        if (cells.cells.empty())
+            continue;
+        addAnchorRowsBefore(row);
+        beginRow(row, &cells.cells);
+        const size_t first = out.allCols.size();
+        for (const xl::Cell& cell : cells.cells)
+            out.allCols.push_back(cell.col);
+        bool extra = false;
+        for (; anchor != anchors.end() && anchor->first == row; ++anchor) {
+            out.allCols.push_back(anchor->second);
+            extra = true;
+        }
+        if (extra) {
+            const auto begin = out.allCols.begin() + std::ptrdiff_t(first);
+            std::sort(begin, out.allCols.end());
+            out.allCols.erase(std::unique(begin, out.allCols.end()), out.allCols.end());
+        }
+    }
+    addAnchorRowsBefore(xl::kMaxRows + 1);
+    starts.push_back(out.allCols.size());
+    for (size_t i = 0; i < out.rows.size(); ++i)
+        out.rows[i].cols = std::span<const int>(out.allCols.data() + starts[i], starts[i + 1] - starts[i]);
+    return out;
+}
+
+std::vector<int> joinedColumns(std::span<const int> columns, const std::vector<int>& more)
+{
+    std::vector<int> out;
+    out.reserve(columns.size() + more.size());
+    std::set_union(columns.begin(), columns.end(), more.begin(), more.end(), std::back_inserter(out));
+    return out;
+}
+
+SketchAnchors::SketchAnchors(const xl::Sheet& sheet)
+{
+    anchors_.reserve(size_t(sheet.pictureSize()));
+    for (int i = 0; i < sheet.pictureSize(); ++i) {
+        int top = 0, left = 0, bottom = 0, right = 0, w = 0, h = 0, ox = 0, oy = 0;
+        const int index = sheet.getPicture(i, &top, &left, &bottom, &right, &w, &h, &ox, &oy);
+        if (index >= 0)
+            anchors_.push_back(Anchor{top, left, i, PlacedSketch{index, w, h}});
+    }
+    std::sort(anchors_.begin(), anchors_.end(), [](const Anchor& a, const Anchor& b) {
+        return std::tie(a.row, a.col, b.order) < std::tie(b.row, b.col, a.order);
+    });
+}
+
+const PlacedSketch* SketchAnchors::at(int row, int col) const
+{
+    const auto pos = std::lower_bound(anchors_.begin(), anchors_.end(), std::make_pair(row, col),
+                                      [](const Anchor& a, const std::pair<int, int>& cell) {
+                                          return std::tie(a.row, a.col) < std::tie(cell.first, cell.second);
+                                      });
+    return pos != anchors_.end() && pos->row == row && pos->col == col ? &pos->sketch : nullptr;
+}
+
+const std::string* bookPictureBytes(const xl::Book& book, int index)
+{
+    const xl::Picture* p = index >= 0 ? book.picture(index) : nullptr;
+    if (!p || p->bytes.empty() || p->bytes.size() > kMaxImportPictureBytes)
+        return nullptr;
+    return &p->bytes;
+}
+
+std::optional<std::string> cellText(const xl::Sheet& sheet, int row, int col)
+{
+    if (sheet.cellType(row, col) != xl::CELLTYPE_STRING)
+        return std::nullopt;
+    const char* text = sheet.readStr(row, col);
+    if (!text) {
+        (void)sheet.book()->errorMessage();
+        return std::nullopt;
+    }
+    return std::string(text);
+}
+
+bool isNumberCell(const xl::Sheet& sheet, int row, int col)
+{
+    return sheet.cellType(row, col) == xl::CELLTYPE_NUMBER;
+}
+
+const xl::Cell* cellIn(const std::vector<xl::Cell>* cells, int col)
+{
+    if (!cells)
+        return nullptr;
+    const auto pos = std::lower_bound(cells->begin(), cells->end(), col,
+                                      [](const xl::Cell& c, int v) { return c.col < v; });
+    return pos != cells->end() && pos->col == col ? &*pos : nullptr;
+}
+
+std::optional<std::string> cellText(const std::vector<xl::Cell>* cells, int col)
+{
+    const xl::Cell* c = cellIn(cells, col);
+    if (!c || c->type != xl::CELLTYPE_STRING)
+        return std::nullopt;
+    return c->str;
+}
+
+bool isNumberCell(const std::vector<xl::Cell>* cells, int col)
+{
+    const xl::Cell* c = cellIn(cells, col);
+    return c && c->type == xl::CELLTYPE_NUMBER;
+}
+
+double cellNumber(const std::vector<xl::Cell>* cells, int col)
+{
+    const xl::Cell* c = cellIn(cells, col);
+    return c && c->type == xl::CELLTYPE_NUMBER ? c->num : 0.0;
+}
+
+void BookRelease::operator()(xl::Book* book) const
+{
+    if (book)
+        book->release();
+}
+
+BookPtr loadImportBook(const std::string& path)
+{
+    // The form is read from the bytes: a book of either kind loads either form.
+    BookPtr book(xl::xlCreateXMLBookA());
+    if (!book || !book->load(path))
+        return nullptr;
+    book->setLocale("UTF-8");
+    return book;
+}
+
+std::string folderOfPath(const std::string& path)
+{
+    const std::filesystem::path p = std::filesystem::u8path(path);
+    if (!p.has_parent_path())
+        return path;
+    const std::u8string folder = p.parent_path().u8string();
+    return std::string(folder.begin(), folder.end());
+}
+
+namespace {
+
+std::shared_ptr<TabPhaseResoult> deepCopy(const std::shared_ptr<TabPhaseResoult>& source)
+{
+    if (!source)
+        return source;
+    auto copy = std::make_shared<TabPhaseResoult>(*source);
+    if (copy->plate)
+        copy->plate = std::make_shared<PlateInfo>(*copy->plate);
+    for (auto& more : copy->morePlates)
+        if (more)
+            more = std::make_shared<PlateInfo>(*more);
+    return copy;
+}
+
+}  // namespace
+
+void stageImport(const ParmTabSearchProssor& from, ParmTabSearchProssor& staging)
+{
+    staging.importedResults.clear();
+    for (const auto& [key, result] : from.importedResults)
+        staging.importedResults.emplace(key, deepCopy(result));
+    staging.importFlags = from.importFlags;
+    staging.trussCodes = from.trussCodes;
+    staging.params = from.params;
+}
+
+void adoptImport(ParmTabSearchProssor& target, ParmTabSearchProssor& staging)
+{
+    target.resetModels();
+    std::swap(target.sheets, staging.sheets);
+    target.importedResults.swap(staging.importedResults);
+    target.importFlags = staging.importFlags;
+    target.trussCodes.swap(staging.trussCodes);
+    target.params = staging.params;
+}
+
+}  // namespace zel

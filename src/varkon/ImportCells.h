@@ -1,0 +1,119 @@
+// What the component-list imports share: text cleaning and number texts, a walk over the cells a
+// sheet really holds (stored cells and picture anchors, row by row), the pictures of a book and
+// where a sheet places them, and opening a workbook by its content.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace xl {
+class Book;
+class Sheet;
+struct Cell;
+}  // namespace xl
+
+namespace zel {
+
+class ParmTabSearchProssor;
+struct ComponentImportTable;
+
+// Largest picture an import takes into a bar record; larger ones are left out.
+inline constexpr size_t kMaxImportPictureBytes = 16u << 20;
+
+// Removes spaces, tabs and (unless kept) line feeds.
+std::string cleanText(std::string_view text, bool keepLineFeeds = false);
+// Non-empty and made only of the characters of "0123456789.+-".
+bool isNumberText(std::string_view text);
+// The longest leading decimal number of the text, as strtod reads it (no exponent); none when
+// the text starts with no number.
+std::optional<double> leadingNumber(std::string_view text);
+// The leading whole number (optional sign, decimal digits), as atoi reads it; none without digits.
+std::optional<int64_t> leadingInteger(std::string_view text);
+// A real truncated toward zero into 32 bits (0 for values that are no number or out of range).
+int32_t truncatedInt(double value);
+// Texts split at ",", "、", "，" and line feeds: a separator ends a piece even when it is empty, a
+// trailing separator adds none; an empty text gives no piece.
+std::vector<std::string> splitNumberCell(const std::string& text);
+// True when every byte of the text is ASCII (no Chinese word can be in it).
+bool isAsciiText(std::string_view text);
+// True when the text contains the word.
+inline bool has(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
+
+// The positions a reader visits: rows ascending, each with its columns ascending; only rows and
+// columns holding a stored cell or the top-left anchor of a picture.
+struct RowPositions {
+    int row = 0;
+    std::span<const int> cols;
+    const std::vector<xl::Cell>* cells = nullptr;  // the row's stored cells, ascending; null when none
+};
+struct SheetPositions {
+    std::vector<RowPositions> rows;
+    std::vector<int> allCols;  // what the rows' cols view
+};
+SheetPositions sheetPositions(const xl::Sheet& sheet);
+// The columns of a row of positions joined with more (the columns with a role), ascending.
+std::vector<int> joinedColumns(std::span<const int> columns, const std::vector<int>& more);
+
+// A picture a sheet places: its book picture index and size in pixels.
+struct PlacedSketch {
+    int bookIndex = -1;
+    int width = 0, height = 0;
+};
+// Per top-left cell (row, column) the picture placed there; a later one wins.
+class SketchAnchors {
+public:
+    explicit SketchAnchors(const xl::Sheet& sheet);
+    // Null when no picture has that top-left cell.
+    const PlacedSketch* at(int row, int col) const;
+    size_t size() const { return anchors_.size(); }
+
+private:
+    struct Anchor {
+        int row, col, order;
+        PlacedSketch sketch;
+    };
+    std::vector<Anchor> anchors_;  // by cell, the last placed first
+};
+// The bytes of a book picture; null for an unknown index or one above kMaxImportPictureBytes.
+const std::string* bookPictureBytes(const xl::Book& book, int index);
+
+// The cell's text when it is a text cell the library gives; none otherwise.
+std::optional<std::string> cellText(const xl::Sheet& sheet, int row, int col);
+bool isNumberCell(const xl::Sheet& sheet, int row, int col);
+// The same on a row's stored cells (as SheetPositions gives them), without looking the row up.
+const xl::Cell* cellIn(const std::vector<xl::Cell>* cells, int col);
+std::optional<std::string> cellText(const std::vector<xl::Cell>* cells, int col);
+bool isNumberCell(const std::vector<xl::Cell>* cells, int col);
+double cellNumber(const std::vector<xl::Cell>* cells, int col);
+
+// Loads the workbook at path; its form comes from the bytes, not from the name. Null when it
+// does not load.
+struct BookRelease {
+    void operator()(xl::Book* book) const;
+};
+using BookPtr = std::unique_ptr<xl::Book, BookRelease>;
+BookPtr loadImportBook(const std::string& path);
+
+// The folder a chosen path lies in (the whole path when it has none).
+std::string folderOfPath(const std::string& path);
+
+// Imports read into a processor of their own; on success the target takes over its sheets and
+// what goes with them (the target's matched models are put back first), otherwise the target
+// stays as it was. stageFrom copies what the readers change (component records deep).
+void stageImport(const ParmTabSearchProssor& from, ParmTabSearchProssor& staging);
+void adoptImport(ParmTabSearchProssor& target, ParmTabSearchProssor& staging);
+
+// The rows of a rebar sheet read into pending components: without a table (first form) joined
+// into the processor's imported results, with one (second form) committed there with their
+// unique codes. 1, or -2 when a component was refused.
+int32_t readRebarRows(ParmTabSearchProssor& processor, const xl::Book& book, const xl::Sheet& sheet,
+                      ComponentImportTable* table);
+
+}  // namespace zel
