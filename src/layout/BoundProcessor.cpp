@@ -257,10 +257,23 @@ uint32_t BoundProcessor::cellSum(const std::vector<Run>& list, size_t first, siz
     return sum;
 }
 
+uint32_t BoundProcessor::rowSum(int32_t row, int32_t start, int32_t end)
+{
+    uint32_t* p = prefix_.data() + size_t(row) * (columns + 1);
+    if (rowDirty_[size_t(row)]) {
+        const uint16_t* g = grid.data() + size_t(row) * columns;
+        p[0] = 0;
+        for (uint64_t c = 0; c < columns; ++c) p[c + 1] = p[c] + g[c];
+        rowDirty_[size_t(row)] = 0;
+    }
+    return p[end] - p[start];
+}
+
 void BoundProcessor::addRuns(const BoundData& item, int32_t dx, int32_t dy, int sign)
 {
     const int32_t w = (item.weight & 0xff) * sign;
     for (const Run& r : item.runs) {
+        rowDirty_[size_t(r.row + dy)] = 1;
         uint16_t* row = grid.data() + size_t(r.row + dy) * columns;
         for (int32_t c = r.start + dx; c < r.end + dx; ++c) row[c] = saturatingAdd(row[c], w);
     }
@@ -313,6 +326,8 @@ void BoundProcessor::buildGrid()
         scratch.resize(cells);
     }
     std::fill(grid.begin(), grid.begin() + ptrdiff_t(cells), uint16_t(0));
+    prefix_.assign(size_t(rows * (columns + 1)), 0);
+    rowDirty_.assign(size_t(rows), 1);
     for (auto& item : items)
         if (item->enabled) {
             rasterise(*item);
@@ -389,21 +404,42 @@ int64_t BoundProcessor::tryOffset(BoundData& item, int32_t dx, int32_t dy, int32
     for (const Run& r : item.runs)
         if (r.start + dx < 0 || r.end + dx > int32_t(columns) || r.row + dy < 0 || r.row + dy >= int32_t(rows))
             return -1;
-    addRuns(item, 0, 0, -1);
-    addRuns(item, dx, dy, 1);
-    uint32_t sum = 0;
-    for (const Run& r : item.runs) {
-        const uint16_t* row = grid.data() + size_t(r.row + dy) * columns;
-        for (int32_t col = r.start + dx; col < r.end + dx; ++col) sum += row[col];
+    uint32_t overlap = 0;
+    if (literalSearch) {
+        addRuns(item, 0, 0, -1);
+        addRuns(item, dx, dy, 1);
+        uint32_t sum = 0;
+        for (const Run& r : item.runs) {
+            const uint16_t* row = grid.data() + size_t(r.row + dy) * columns;
+            for (int32_t col = r.start + dx; col < r.end + dx; ++col) sum += row[col];
+        }
+        overlap = sum - uint32_t(item.ownCount);
+        addRuns(item, dx, dy, -1);
+        addRuns(item, 0, 0, 1);
+    } else {
+        // The grid with the item moved, summed over its moved runs, less its own count: the grid
+        // as it is over the moved runs, less the item's old stamp under them (its new stamp and
+        // its own count cancel).
+        uint32_t sum = 0, self = 0;
+        for (const Run& r : item.runs) {
+            const int32_t row = r.row + dy, a = r.start + dx, b = r.end + dx;
+            sum += rowSum(row, a, b);
+            for (const auto& [first, end] : item.boxRuns) {
+                if (first >= end) continue;
+                const Run& top = item.runs[size_t(end - 1)];
+                const Run& bottom = item.runs[size_t(first)];
+                if (row < bottom.row || row > top.row) continue;
+                const int32_t lo = std::max(a, bottom.start), hi = std::min(b, bottom.end);
+                if (hi > lo) self += uint32_t(hi - lo);
+            }
+        }
+        overlap = sum - self * uint32_t(item.weight & 0xff);
     }
-    const uint32_t overlap = sum - uint32_t(item.ownCount);
     if (overlap < item.bestOverlap) {
         item.bestOverlap = overlap;
         item.bestOffset[0] = dx;
         item.bestOffset[1] = dy;
     }
-    addRuns(item, dx, dy, -1);
-    addRuns(item, 0, 0, 1);
     return int64_t(overlap);
 }
 
@@ -457,7 +493,7 @@ void BoundProcessor::findFreeOffset(BoundData& item)
     }
 }
 
-BoundProcessor& BoundProcessor::arrange(float textHeight)
+BoundProcessor& BoundProcessor::arrange(float textHeight, int passes)
 {
     if (items.size() + fixedItems.size() <= 1) return *this;
     unitFactor = textHeight * 0.2f;
@@ -467,7 +503,7 @@ BoundProcessor& BoundProcessor::arrange(float textHeight)
         item->area = (a[1] - a[0] + 1) * (a[3] - a[2] + 1);
     }
     std::stable_sort(items.begin(), items.end(), [](const auto& p, const auto& q) { return p->area < q->area; });
-    for (int pass = 0; pass < 3; ++pass)
+    for (int pass = 0; pass < passes; ++pass)
         for (auto& item : items)
             if (item->enabled) findFreeOffset(*item);
     return *this;

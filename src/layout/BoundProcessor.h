@@ -105,8 +105,9 @@ public:
                       int32_t weight, bool square);
     // An obstacle (kind 6, never moved) of one rectangle.
     BoundData* addFixedBox(const Rect& box, int32_t weight);
-    // Places every enabled item; text height t sets the unit of the grid.
-    BoundProcessor& arrange(float textHeight);
+    // Places every enabled item in three passes; text height t sets the unit of the grid. Fewer
+    // passes (0: only the grid) serve to measure a scene before placing.
+    BoundProcessor& arrange(float textHeight, int passes = 3);
 
     // Grid cells under the item's runs (tests and the dimension layout read them).
     uint32_t cellSum(const std::vector<Run>& runs, size_t first, size_t end) const;
@@ -118,12 +119,19 @@ public:
     // crowded spot never reads as free.
     std::vector<uint16_t> grid;
     std::vector<uint16_t> scratch;
+    std::vector<uint32_t> prefix_;  // per row: columns + 1 running sums
+    std::vector<uint8_t> rowDirty_;
     uint64_t columns = 0, rows = 0;
     float gridLeft = 0, gridTop = 0, gridRight = 0, gridBottom = 0;
     float cellSize = 0;
     float unitFactor = 1.0f;
+    // Tests an offset by actually moving the item's runs in the grid and back, as the placement
+    // is defined; the default measures the same overlap from row sums without touching the grid.
+    bool literalSearch = false;
 
 private:
+    // Sum of grid row `row` over columns [start, end), from the row's running sums.
+    uint32_t rowSum(int32_t row, int32_t start, int32_t end);
     void buildGrid();
     void rasterise(BoundData& item);
     void stamp(BoundData& item);
