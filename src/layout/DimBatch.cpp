@@ -1,10 +1,32 @@
 #include "layout/DimBatch.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "layout/DimItem.h"
+#include "render/TextElement.h"
+#include "render/overlay/TextBatch.h"
 
 namespace zel {
+
+using VORN::Quaternion;
+using VORN::Vector3;
+
+DimBatch::DimBatch() : labels(TextBatch::create())
+{
+    labels->setLayerIndex(1);
+}
+
+DimBatch::~DimBatch()
+{
+    std::vector<std::shared_ptr<DimItem>> gone;
+    {
+        std::lock_guard<VORN::LightweightMutex> lock(itemMutex_);
+        gone.swap(items_);
+    }
+    gone.clear();
+    if (labels) labels->clear();
+}
 
 const uint32_t& DimBatch::getTypeFlag() const
 {
@@ -12,28 +34,126 @@ const uint32_t& DimBatch::getTypeFlag() const
     return flag;
 }
 
-void DimBatch::clear()
+std::shared_ptr<DimItem> DimBatch::createDimItem()
 {
+    // The maintainer link goes through the batch's own shared pointer.
+    const std::shared_ptr<EventMaintainer> self(shared_from_this(), static_cast<EventMaintainer*>(this));
+    auto item = std::make_shared<DimItem>(labels->addText(), this);
+    item->setMaintainer(self);
     {
-        std::lock_guard<VORN::LightweightMutex> lock(childLock);
-        items_.clear();
+        std::lock_guard<VORN::LightweightMutex> lock(itemMutex_);
+        items_.push_back(item);
     }
     markRenderDataDirty();
+    return item;
 }
 
 std::shared_ptr<DimItem> DimBatch::createDimItem(const std::shared_ptr<BaseObject>& owner)
 {
-    auto item = std::make_shared<DimItem>();
+    auto item = createDimItem();
     item->owner = owner;
-    std::lock_guard<VORN::LightweightMutex> lock(childLock);
-    items_.push_back(item);
     return item;
+}
+
+void DimBatch::clear()
+{
+    std::vector<std::shared_ptr<DimItem>> gone;
+    {
+        std::lock_guard<VORN::LightweightMutex> lock(itemMutex_);
+        gone.swap(items_);
+    }
+    for (const auto& item : gone) removeSponsor(item.get());
+    gone.clear();
+    labels->clear();
+    markRenderDataDirty();
 }
 
 std::vector<std::shared_ptr<DimItem>> DimBatch::items() const
 {
-    std::lock_guard<VORN::LightweightMutex> lock(childLock);
+    std::lock_guard<VORN::LightweightMutex> lock(itemMutex_);
     return items_;
+}
+
+void DimBatch::updateRenderData()
+{
+    if (!dirtyFlags[2]) return;
+    dirtyFlags[2] = 0;
+    const auto list = items();
+    auto lines = std::make_shared<Vector3Array>();
+    auto ticks = std::make_shared<Vector3Array>();
+    lines->reserve(list.size() * 6);
+    ticks->reserve(list.size() * 4);
+    VORN::Aabb box;
+    for (const auto& item : list) {
+        const auto l = item->lineVerticesCopy();
+        const auto t = item->tickVerticesCopy();
+        for (const Vector3& v : l) {
+            lines->push_back(v);
+            box.merge(v);
+        }
+        for (const Vector3& v : t) ticks->push_back(v);
+    }
+    auto lineIdx = std::make_shared<IndexArray>();
+    auto tickIdx = std::make_shared<IndexArray>();
+    lineIdx->reserve(lines->size());
+    tickIdx->reserve(ticks->size());
+    for (size_t i = 0; i < lines->size(); ++i) lineIdx->push_back(int32_t(i));
+    for (size_t i = 0; i < ticks->size(); ++i) tickIdx->push_back(int32_t(i));
+    lineVertices = std::move(lines);
+    tickVertices = std::move(ticks);
+    lineIndices = std::move(lineIdx);
+    tickIndices = std::move(tickIdx);
+    bounds = box;
+}
+
+void DimBatch::updateCollisionData()
+{
+    if (!dirtyFlags[0] || isRemoved()) return;
+    dirtyFlags[0] = 0;
+    attachToScene();
+    updateRenderData();
+    std::lock_guard<VORN::LightweightMutex> lock(itemMutex_);
+    noGeometry = !lineIndices || lineIndices->empty();
+}
+
+void DimBatch::updateCollisionDataEx()
+{
+    if (!dirtyFlags[1] || isRemoved()) return;
+    dirtyFlags[1] = 0;
+    orientLabels(getOrientation());
+}
+
+void DimBatch::orientLabels(const Quaternion& nodeOrientation)
+{
+    for (const auto& item : items()) {
+        Quaternion q = item->textOrientation;
+        const Vector3 up = (nodeOrientation * q) * Vector3::UNIT_Y;
+        if (up.x + up.z > 0) q = item->flip * q;
+        item->textOrientation = q;
+        if (!item->label) continue;
+        const Vector3 at = item->centre + q * item->textOffset;
+        if (at.distance(item->label->position) > 0.001f) item->label->setPosition(at);
+        if (item->label->orientation != q) item->label->setOrientation(q);
+    }
+}
+
+void DimBatch::setLayerIndex(int value)
+{
+    labels->setLayerIndex(value);
+    BaseObject::setLayerIndex(std::clamp(value, 0, 29));
+}
+
+void DimBatch::setMirrored(bool on, bool force)
+{
+    if (uint8_t(on) == mirrored && !force) return;
+    mirrored = on ? 1 : 0;
+    for (const auto& item : items()) {
+        if (!item->label) continue;
+        if (on)
+            item->label->setMirror(!item->alongZ, item->alongZ != 0);
+        else
+            item->label->setMirror(false, false);
+    }
 }
 
 }  // namespace zel
