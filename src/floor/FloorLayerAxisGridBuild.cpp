@@ -352,6 +352,12 @@ void FloorLayer::buildAxisDimensions(DimProcessor& processor)
                              std::max(x.xmax - 2.5f, y.xmax), std::min(y.zmin + 2.5f, x.zmin)};
     processor.memberExtent = {y.xmin, x.zmax, y.xmax, x.zmin};
 
+    // Without axes there is nothing to dimension (the side options would still make rows of the
+    // frame and member ends).
+    bool any = false;
+    for (const auto& list : processor.outerItems) any = any || !list.empty();
+    if (!any)
+        return;
     const std::vector<std::shared_ptr<DimItem>> items = createDimItems(processor, *planDimensions, 0.0f);
     dim_style style = defaultDimStyle();
     style.scale = 5.0f;
