@@ -1,31 +1,619 @@
 #include "dxf/DXF_IO.h"
 
+#include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <iterator>
 
+#include "catalogue/PropertyLibrary.h"
+#include "dxf/dx_data.h"
 #include "dxfrw/DRW_Entities.h"
 #include "dxfrw/DRW_Objects.h"
 #include "foundation/DrawingLayerTable.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
+#include "model/LoadableIDObject.h"
 
 namespace zel {
 
+namespace {
+
+constexpr std::string_view kByLayerName = "BYLAYER";
+
+// A token per thread, never reused: the key of the thread's block stack.
+uint64_t threadToken()
+{
+    static std::atomic<uint64_t> next{1};
+    thread_local const uint64_t token = next.fetch_add(1, std::memory_order_relaxed);
+    return token;
+}
+
+// The innermost open block of the calling thread in one drawing: an entity goes there without the
+// document lock, since only the thread that opened a block adds to it while it is open.
+struct ThreadTop {
+    uint64_t epoch = 0;
+    dx_ifaceBlock* top = nullptr;
+};
+thread_local ThreadTop threadTop;
+
+DRW_Coord toCoord(const VORN::Vector3& v) { return DRW_Coord(double(v.x), double(v.y), double(v.z)); }
+
+void setCommon(DRW_Entity& e, std::string_view layer, std::string_view lineType, int colour)
+{
+    e.layer = std::string(layer);
+    if (lineType != kByLayerName)
+        e.lineType = std::string(lineType);
+    if (colour != DRW::ColorByLayer)
+        e.color = colour;
+}
+
+bool finite(double v) { return std::isfinite(v); }
+bool finite(const DRW_Coord& c) { return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z); }
+
+}  // namespace
+
+bool entityIsFinite(const DRW_Entity* e)
+{
+    if (!e)
+        return false;
+    if (!finite(e->ltypeScale))
+        return false;
+    switch (e->eType) {
+    case DRW::LWPOLYLINE: {
+        auto* p = static_cast<const DRW_LWPolyline*>(e);
+        if (!finite(p->width) || !finite(p->elevation) || !finite(p->extPoint))
+            return false;
+        for (const DRW_Vertex2D& v : p->vertlist)
+            if (!finite(v.x) || !finite(v.y) || !finite(v.bulge) || !finite(v.stawidth) || !finite(v.endwidth))
+                return false;
+        return true;
+    }
+    case DRW::DIMENSION:
+    case DRW::DIMALIGNED:
+    case DRW::DIMLINEAR:
+    case DRW::DIMRADIAL:
+    case DRW::DIMDIAMETRIC:
+    case DRW::DIMANGULAR:
+    case DRW::DIMANGULAR3P:
+    case DRW::DIMORDINATE: {
+        auto* d = static_cast<const DRW_Dimension*>(e);
+        return finite(d->defPoint) && finite(d->textPoint) && finite(d->clonePoint) && finite(d->def1) &&
+               finite(d->def2) && finite(d->circlePoint) && finite(d->arcPoint) && finite(d->angle) &&
+               finite(d->oblique) && finite(d->rot) && finite(d->length) && finite(d->extPoint) &&
+               finite(d->linefactor);
+    }
+    default:
+        break;
+    }
+    auto* p = dynamic_cast<const DRW_Point*>(e);
+    if (!p)
+        return true;
+    if (!finite(p->basePoint) || !finite(p->extPoint) || !finite(p->thickness))
+        return false;
+    if (auto* l = dynamic_cast<const DRW_Line*>(e); l && !finite(l->secPoint))
+        return false;
+    if (auto* c = dynamic_cast<const DRW_Circle*>(e); c && !finite(c->radious))
+        return false;
+    if (auto* a = dynamic_cast<const DRW_Arc*>(e); a && (!finite(a->staangle) || !finite(a->endangle)))
+        return false;
+    if (auto* el = dynamic_cast<const DRW_Ellipse*>(e);
+        el && (!finite(el->ratio) || !finite(el->staparam) || !finite(el->endparam)))
+        return false;
+    if (auto* t = dynamic_cast<const DRW_Trace*>(e); t && (!finite(t->thirdPoint) || !finite(t->fourPoint)))
+        return false;
+    if (auto* t = dynamic_cast<const DRW_Text*>(e);
+        t && (!finite(t->height) || !finite(t->angle) || !finite(t->widthscale) || !finite(t->oblique)))
+        return false;
+    if (auto* m = dynamic_cast<const DRW_MText*>(e); m && (!finite(m->interlin) || !finite(m->defHeight)))
+        return false;
+    if (auto* i = dynamic_cast<const DRW_Insert*>(e);
+        i && (!finite(i->xscale) || !finite(i->yscale) || !finite(i->zscale) || !finite(i->angle)))
+        return false;
+    return true;
+}
+
+// ------------------------------------------------------------------------------ construction
+
+DXF_IO::DXF_IO()
+{
+    epoch_ = nextEpoch();
+    zUpToYUpRotation();
+}
+
+uint64_t DXF_IO::nextEpoch()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void DXF_IO::rememberTop(dx_ifaceBlock* top)
+{
+    threadTop.epoch = epoch_.load(std::memory_order_relaxed);
+    threadTop.top = top;
+}
+
 DXF_IO::~DXF_IO() = default;
 
-std::vector<DRW_MText*> DXF_IO::addMText(std::string_view, const VORN::Vector3&, float, float, float, std::string_view,
-                                         float, int, int)
+std::mutex& DXF_IO::processLock()
 {
-    return {};
+    static std::mutex lock;
+    return lock;
 }
 
-DRW_Insert* DXF_IO::addInsert(const VORN::Vector3&, std::string_view, std::string_view, float, float,
-                              const VORN::Vector3&)
+const VORN::Quaternion* DXF_IO::zUpToYUpRotation()
 {
+    static const VORN::Quaternion rotation(VORN::Radian(VORN::Math::HALF_PI), VORN::Vector3::UNIT_X);
+    return &rotation;
+}
+
+bool DXF_IO::hasDrawing() const { return data != nullptr; }
+
+void DXF_IO::addLayer(const DRW_Layer& layer)
+{
+    if (!data)
+        return;
+    std::lock_guard lock(mutex);
+    data->layers.push_back(layer);
+}
+
+// ------------------------------------------------------------------------------ blocks
+
+DXF_IO::BlockScope& DXF_IO::BlockScope::operator=(BlockScope&& other) noexcept
+{
+    if (this != &other) {
+        end();
+        document_ = std::exchange(other.document_, nullptr);
+        block_ = std::exchange(other.block_, nullptr);
+        insert_ = std::exchange(other.insert_, nullptr);
+    }
+    return *this;
+}
+
+void DXF_IO::BlockScope::end()
+{
+    if (document_ && block_)
+        document_->endScopedBlock(block_);
+    document_ = nullptr;
+}
+
+std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, const DRW_Coord& position,
+                                                         std::string_view layer, bool insertIt)
+{
+    if (!data)
+        return {nullptr, nullptr};
+    auto* block = new dx_ifaceBlock;
+    if (!name.empty()) {
+        block->name = std::string(name);
+    } else {
+        std::lock_guard lock(mutex);
+        nameStream.str({});
+        nameStream.clear();
+        const uint32_t n = nextRuntimeId();
+        const uint32_t t = static_cast<uint32_t>(std::time(nullptr));
+        nameStream << std::hex << std::nouppercase << t << n;
+        block->name = nameStream.str();
+    }
+    DRW_Insert* insert = nullptr;
+    if (insertIt) {
+        insert = new DRW_Insert;
+        insert->name = block->name;
+        insert->layer = std::string(layer);
+        insert->basePoint = position;
+        addEntity(insert);
+    }
+    std::lock_guard lock(mutex);
+    data->blocks.push_back(block);
+    blockStacks[threadToken()].push_back(block);
+    rememberTop(block);
+    return {insert, block};
+}
+
+void DXF_IO::beginBlock(std::string_view name, const DRW_Coord& insertPoint, std::string_view layer, bool insert)
+{
+    openBlock(name, insertPoint, layer, insert);
+}
+
+DXF_IO::BlockScope DXF_IO::beginBlock(std::string_view name, const VORN::Vector3& position, std::string_view layer,
+                                      bool insertIt)
+{
+    auto [insert, block] = openBlock(name, toCoord(position), layer, insertIt);
+    return BlockScope(this, block, insert);
+}
+
+void DXF_IO::endBlock()
+{
+    std::lock_guard lock(mutex);
+    auto it = blockStacks.find(threadToken());
+    if (it == blockStacks.end())
+        return;
+    if (!it->second.empty())
+        it->second.pop_back();
+    rememberTop(it->second.empty() ? nullptr : it->second.back());
+    if (it->second.empty())
+        blockStacks.erase(it);
+}
+
+void DXF_IO::endScopedBlock(dx_ifaceBlock* block)
+{
+    std::lock_guard lock(mutex);
+    auto it = blockStacks.find(threadToken());
+    if (it == blockStacks.end())
+        return;
+    auto& stack = it->second;
+    auto pos = std::find(stack.begin(), stack.end(), block);
+    if (pos != stack.end())
+        stack.erase(pos, stack.end());  // the block and any its owner left open inside it
+    rememberTop(stack.empty() ? nullptr : stack.back());
+    if (stack.empty())
+        blockStacks.erase(it);
+}
+
+size_t DXF_IO::openBlockCount()
+{
+    std::lock_guard lock(mutex);
+    auto it = blockStacks.find(threadToken());
+    return it == blockStacks.end() ? 0 : it->second.size();
+}
+
+size_t DXF_IO::closeThreadBlocks()
+{
+    std::lock_guard lock(mutex);
+    auto it = blockStacks.find(threadToken());
+    if (it == blockStacks.end())
+        return 0;
+    const size_t n = it->second.size();
+    blockStacks.erase(it);
+    rememberTop(nullptr);
+    return n;
+}
+
+void DXF_IO::addEntity(DRW_Entity* entity)
+{
+    if (!entity)
+        return;
+    if (!data) {
+        delete entity;
+        return;
+    }
+    if (!entityIsFinite(entity)) {
+        ++dropped_;
+        delete entity;
+        return;
+    }
+    if (threadTop.epoch == epoch_.load(std::memory_order_relaxed) && threadTop.top) {
+        threadTop.top->entities.push_back(entity);  // the thread's own open block
+        return;
+    }
+    std::lock_guard lock(mutex);
+    auto it = blockStacks.find(threadToken());
+    dx_ifaceBlock* top = it != blockStacks.end() && !it->second.empty() ? it->second.back() : nullptr;
+    rememberTop(top);
+    (top ? top : data->modelSpace)->entities.push_back(entity);
+}
+
+dx_ifaceBlock* DXF_IO::findBlock(std::string_view name)
+{
+    if (!data)
+        return nullptr;
+    std::lock_guard lock(mutex);
+    for (dx_ifaceBlock* b : data->blocks)
+        if (b->name == name)
+            return b;
     return nullptr;
 }
 
-DRW_DimAligned* DXF_IO::addLinearDimension(const VORN::Vector3&, const VORN::Vector3&, const VORN::Vector3&,
-                                           const VORN::Vector3&, std::string_view, unsigned, double)
+// ------------------------------------------------------------------------------ writers
+
+DRW_Line* DXF_IO::lineRecord(const DRW_Coord& start, const DRW_Coord& end, std::string_view layer,
+                             std::string_view lineType, int colour)
 {
-    return nullptr;
+    if (!data)
+        return nullptr;
+    for (double v : {start.x, start.y, start.z, end.x, end.y, end.z})
+        if (!(v <= 1e11 && v >= -1e11))
+            return nullptr;
+    auto* line = new DRW_Line;
+    line->basePoint = start;
+    line->secPoint = end;
+    setCommon(*line, layer, lineType, colour);
+    line->lWeight = DRW_LW_Conv::widthByLayer;
+    addEntity(line);
+    return line;
+}
+
+void DXF_IO::addLine(const DRW_Coord& start, const DRW_Coord& end, std::string_view layer, std::string_view lineType,
+                     int colour)
+{
+    lineRecord(start, end, layer, lineType, colour);
+}
+
+DRW_Line* DXF_IO::addLine(const VORN::Vector3& start, const VORN::Vector3& end, std::string_view layer,
+                          std::string_view lineType, int colour)
+{
+    return lineRecord(toCoord(start), toCoord(end), layer, lineType, colour);
+}
+
+DRW_Circle* DXF_IO::circleRecord(const DRW_Coord& centre, double radius, std::string_view layer,
+                                 std::string_view lineType, int colour)
+{
+    if (!data || !finite(centre) || !finite(radius)) {
+        if (data)
+            ++dropped_;
+        return nullptr;
+    }
+    auto* circle = new DRW_Circle;
+    circle->basePoint = centre;
+    circle->radious = radius;
+    setCommon(*circle, layer, lineType, colour);
+    circle->lWeight = DRW_LW_Conv::widthByLayer;
+    addEntity(circle);
+    return circle;
+}
+
+void DXF_IO::addCircle(const DRW_Coord& centre, double radius, std::string_view layer, std::string_view lineType,
+                       int colour)
+{
+    circleRecord(centre, radius, layer, lineType, colour);
+}
+
+DRW_Circle* DXF_IO::addCircle(const VORN::Vector3& centre, float radius, std::string_view layer,
+                              std::string_view lineType, int colour)
+{
+    return circleRecord(toCoord(centre), radius, layer, lineType, colour);
+}
+
+DRW_Arc* DXF_IO::arcRecord(const DRW_Coord& centre, double radius, double startAngle, double endAngle,
+                           std::string_view layer, std::string_view lineType, int colour)
+{
+    if (!data || !finite(centre) || !finite(radius) || !finite(startAngle) || !finite(endAngle)) {
+        if (data)
+            ++dropped_;
+        return nullptr;
+    }
+    auto* arc = new DRW_Arc;
+    arc->basePoint = centre;
+    arc->radious = radius;
+    arc->staangle = startAngle;
+    arc->endangle = endAngle;
+    arc->isccw = 1;
+    setCommon(*arc, layer, lineType, colour);
+    arc->lWeight = DRW_LW_Conv::widthByLayer;
+    addEntity(arc);
+    return arc;
+}
+
+void DXF_IO::addArc(const DRW_Coord& centre, double radius, double startAngle, double endAngle,
+                    std::string_view layer, std::string_view lineType, int colour)
+{
+    arcRecord(centre, radius, startAngle, endAngle, layer, lineType, colour);
+}
+
+DRW_Arc* DXF_IO::addArc(const VORN::Vector3& centre, float radius, float startAngle, float endAngle,
+                        std::string_view layer, std::string_view lineType, int colour)
+{
+    return arcRecord(toCoord(centre), radius, startAngle, endAngle, layer, lineType, colour);
+}
+
+DRW_Ellipse* DXF_IO::addEllipse(const DRW_Coord& centre, const DRW_Coord& majorAxis, double ratio,
+                                std::string_view layer, std::string_view lineType)
+{
+    if (!data)
+        return nullptr;
+    auto* ellipse = new DRW_Ellipse;
+    ellipse->basePoint = centre;
+    ellipse->secPoint = majorAxis;
+    ellipse->ratio = ratio;
+    ellipse->staparam = 0.0;
+    ellipse->endparam = 6.283185307179586;
+    ellipse->isccw = 1;
+    setCommon(*ellipse, layer, lineType, DRW::ColorByLayer);
+    ellipse->lWeight = DRW_LW_Conv::widthByLayer;
+    if (!entityIsFinite(ellipse)) {
+        ++dropped_;
+        delete ellipse;
+        return nullptr;
+    }
+    addEntity(ellipse);
+    return ellipse;
+}
+
+DRW_Text* DXF_IO::addText(std::string_view text, const VORN::Vector3& position, float height, std::string_view layer,
+                          int colour, float widthFactor)
+{
+    if (!data)
+        return nullptr;
+    auto* t = new DRW_Text;
+    t->text = std::string(text);
+    t->basePoint = toCoord(position);
+    t->secPoint = t->basePoint;
+    t->height = height;
+    if (widthFactor != 1.0f)
+        t->widthscale = widthFactor;
+    setCommon(*t, layer, kByLayerName, colour);
+    if (!entityIsFinite(t)) {
+        ++dropped_;
+        delete t;
+        return nullptr;
+    }
+    addEntity(t);
+    return t;
+}
+
+std::vector<DRW_MText*> DXF_IO::addMText(std::string_view text, const VORN::Vector3& position, float boxWidth,
+                                         float blockHeight, float charHeight, std::string_view layer, float rotation,
+                                         int colour, int attachment)
+{
+    std::vector<DRW_MText*> out;
+    if (!data)
+        return out;
+    // Lines, split at line feeds and at paragraph codes alike.
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            lines.emplace_back();
+        } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'P') {
+            lines.emplace_back();
+            ++i;
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    const int n = static_cast<int>(lines.size());
+    std::vector<std::pair<int, int>> groups;  // first line, line count
+    if (n <= 50) {
+        groups.emplace_back(0, n);
+    } else {
+        const int parts = (n + 49) / 50;
+        const int g = n / parts + 1;
+        for (int first = 0; first < n; first += g)
+            groups.emplace_back(first, std::min(g, n - first));
+    }
+    for (const auto& [first, a] : groups) {
+        std::string body;
+        for (int i = first; i < first + a; ++i) {
+            if (i > first)
+                body += "\\P";
+            body += lines[size_t(i)];
+        }
+        auto* m = new DRW_MText;
+        m->text = std::move(body);
+        double v = 0.0;
+        if (groups.size() > 1)
+            v = double(n / 2 - a / 2 - first) * double(blockHeight) / double(n);
+        m->basePoint = DRW_Coord(position.x, double(position.y) + v, position.z);
+        m->widthscale = boxWidth;
+        m->defHeight = groups.size() > 1 ? double(blockHeight) * a / n : double(blockHeight);
+        m->height = charHeight;
+        m->angle = rotation;
+        m->textgen = attachment;
+        m->alignV = DRW_Text::VBottom;  // line spacing "at least"
+        m->interlin = 1.0;
+        setCommon(*m, layer, kByLayerName, colour);
+        if (!entityIsFinite(m)) {
+            ++dropped_;
+            delete m;
+            continue;
+        }
+        addEntity(m);
+        out.push_back(m);
+    }
+    return out;
+}
+
+DRW_LWPolyline* DXF_IO::addPolyline(const std::vector<VORN::Vector3>& points, std::string_view layer, float width,
+                                    std::string_view lineType, int colour)
+{
+    if (!data)
+        return nullptr;
+    auto* p = new DRW_LWPolyline;
+    for (const VORN::Vector3& v : points)
+        p->addVertex(DRW_Vertex2D(v.x, v.y, 0.0));
+    p->width = width;
+    setCommon(*p, layer, lineType, colour);
+    p->lWeight = DRW_LW_Conv::widthByLayer;
+    if (!entityIsFinite(p)) {
+        ++dropped_;
+        delete p;
+        return nullptr;
+    }
+    addEntity(p);
+    return p;
+}
+
+DRW_Hatch* DXF_IO::addHatch(const VORN::Vector3& basePoint, std::string_view layer, std::string_view pattern)
+{
+    if (!data)
+        return nullptr;
+    auto* h = new DRW_Hatch;
+    h->basePoint = toCoord(basePoint);
+    h->name = std::string(pattern);
+    h->solid = 1;
+    h->associative = 1;
+    h->layer = std::string(layer);
+    if (!entityIsFinite(h)) {
+        ++dropped_;
+        delete h;
+        return nullptr;
+    }
+    addEntity(h);
+    std::lock_guard lock(mutex);
+    hatches.push_back(h);
+    return h;
+}
+
+void DXF_IO::addHatchBoundary(DRW_Hatch* hatch, DRW_Entity* boundary)
+{
+    if (!hatch || !boundary)
+        return;
+    auto loop = std::make_shared<DRW_HatchLoop>(7);
+    // The boundary belongs to its block; the loop only refers to it.
+    loop->objlist.push_back(std::shared_ptr<DRW_Entity>(boundary, [](DRW_Entity*) {}));
+    hatch->appendLoop(std::move(loop));
+}
+
+DRW_Insert* DXF_IO::addInsert(const VORN::Vector3& position, std::string_view layer, std::string_view blockName,
+                              float scale, float rotation, const VORN::Vector3& normal)
+{
+    if (!data)
+        return nullptr;
+    auto* insert = new DRW_Insert;
+    insert->basePoint = toCoord(position);
+    insert->layer = std::string(layer);
+    insert->name = std::string(blockName);
+    insert->xscale = scale;
+    insert->yscale = scale;
+    insert->zscale = 1.0;
+    if (std::fabs(rotation) > 1.1920929e-7f) {
+        insert->angle = rotation;
+        DRW_Coord n = toCoord(normal);
+        const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (!(len >= 1e-9) || !std::isfinite(len))
+            n = DRW_Coord(0, 0, 1);
+        else
+            n = DRW_Coord(n.x / len, n.y / len, n.z / len);
+        insert->extPoint = n;
+    }
+    if (!entityIsFinite(insert)) {
+        ++dropped_;
+        delete insert;
+        return nullptr;
+    }
+    addEntity(insert);
+    return insert;
+}
+
+DRW_DimAligned* DXF_IO::addLinearDimension(const VORN::Vector3& dimensionLinePoint, const VORN::Vector3& textPoint,
+                                           const VORN::Vector3& firstOrigin, const VORN::Vector3& secondOrigin,
+                                           std::string_view layer, unsigned kind, double angle)
+{
+    if (!data)
+        return nullptr;
+    DRW_DimAligned* dim;
+    if (kind <= 1) {
+        auto* linear = new DRW_DimLinear;
+        linear->type = kind == 0 ? 32 : 160;
+        if (angle > 0)
+            linear->angle = angle;
+        dim = linear;
+    } else {
+        dim = new DRW_DimAligned;
+        dim->type = 33;
+    }
+    dim->defPoint = toCoord(dimensionLinePoint);
+    dim->textPoint = toCoord(textPoint);
+    dim->def1 = toCoord(firstOrigin);
+    dim->def2 = toCoord(secondOrigin);
+    dim->layer = std::string(layer);
+    dim->style = "JZ_25";
+    dim->align = 5;
+    dim->linesty = 1;
+    if (!entityIsFinite(dim)) {
+        ++dropped_;
+        delete dim;
+        return nullptr;
+    }
+    addEntity(dim);
+    return dim;
 }
 
 namespace {
@@ -98,6 +686,117 @@ void DXF_IO::setDimLinearFactorOverride(DRW_Dimension* dimension, double factor)
 {
     setDimstyleOverride(dimension, 144, factor);
 }
+
+// ------------------------------------------------------------------------------ model geometry
+
+std::pair<VORN::Vector2, VORN::Vector2> DXF_IO::addSegments(
+    const std::shared_ptr<std::vector<VORN::Vector2>>& points, std::string_view layer, std::string_view lineType)
+{
+    if (!points || points->size() < 2)
+        return {VORN::Vector2(0, 0), VORN::Vector2(0, 0)};
+    VORN::Vector2 lo(3.4028235e38f, 3.4028235e38f), hi(-3.4028235e38f, -3.4028235e38f);
+    const auto& list = *points;
+    for (size_t i = 0; i + 1 < list.size(); i += 2) {
+        const VORN::Vector2& p = list[i];
+        const VORN::Vector2& q = list[i + 1];
+        for (const VORN::Vector2* v : {&p, &q}) {
+            lo.x = std::min(lo.x, v->x);
+            lo.y = std::min(lo.y, v->y);
+            hi.x = std::max(hi.x, v->x);
+            hi.y = std::max(hi.y, v->y);
+        }
+        lineRecord(DRW_Coord(double(p.x) * 1000.0, double(p.y) * 1000.0, 0),
+                   DRW_Coord(double(q.x) * 1000.0, double(q.y) * 1000.0, 0), layer, lineType, DRW::ColorByLayer);
+    }
+    return {lo, hi};
+}
+
+DRW_Entity* DXF_IO::addSingleLine(const SingleLine& line, const VORN::Vector3& offset, std::string_view layer,
+                                  int planeSelector, float scale, bool suppressCircles)
+{
+    const auto& vs = line.vertices;
+    const size_t count = vs.size();
+    if (count < 2 || !data)
+        return nullptr;
+    auto second = [planeSelector](const SingleLine::Vertex& v) { return planeSelector == 1 ? v.z : v.y; };
+    auto X = [&](const SingleLine::Vertex& v) { return (double(v.x) * scale + offset.x) * 1000.0; };
+    auto Y = [&](const SingleLine::Vertex& v) { return (double(second(v)) * scale + offset.y) * 1000.0; };
+
+    if (count == 2 && line.closed && vs[0].arcValue == vs[1].arcValue && vs[0].arcValue != 0.0f) {
+        if (suppressCircles)
+            return nullptr;
+        SingleLine::Vertex mid;
+        mid.x = (vs[0].x + vs[1].x) * 0.5f;
+        mid.y = (vs[0].y + vs[1].y) * 0.5f;
+        mid.z = (vs[0].z + vs[1].z) * 0.5f;
+        const double dx = vs[1].x - vs[0].x, dy = vs[1].y - vs[0].y, dz = vs[1].z - vs[0].z;
+        const double r = std::sqrt(dx * dx + dy * dy + dz * dz) * 0.5 * scale * 1000.0;
+        return circleRecord(DRW_Coord(X(mid), Y(mid), 0), r, layer, kByLayerName, DRW::ColorByLayer);
+    }
+
+    auto* p = new DRW_LWPolyline;
+    p->layer = std::string(layer);
+    p->lWeight = DRW_LW_Conv::widthByLayer;
+    if (line.kind == 4) {
+        const int pos = getPropertyLibrary(3).indexOf(line.refName2);
+        p->color = pos >= 0 && pos <= 4 ? pos + 1 : 6;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const SingleLine::Vertex& P = vs[i];
+        const SingleLine::Vertex& N = vs[(i + 1) % count];
+        double bulge = 0.0;
+        if (line.arcMode != 0) {
+            bulge = -double(N.arcValue);
+        } else if (N.arcValue != 0.0f) {
+            const double r = N.arcValue;
+            const double px = P.x, pc = second(P), nx = N.x, nc = second(N);
+            const double d = std::hypot(nx - px, nc - pc);
+            if (d >= 1e-9) {
+                const double ux = (nx - px) / d, uc = (nc - pc) / d;
+                const double normX = r < 0 ? -uc : uc, normC = r < 0 ? ux : -ux;
+                const double h = std::sqrt(std::fabs(r * r - d * d / 4));
+                const double cx = (px + nx) / 2 + normX * h, cc = (pc + nc) / 2 + normC * h;
+                const double ax = cx - normX * std::fabs(r), ac = cc - normC * std::fabs(r);
+                const double qx = (ax + px) / 2, qc = (ac + pc) / 2;
+                const double qc2 = std::hypot(qx - cx, qc - cc);
+                bulge = qc2 > 1e-12 ? std::hypot(qx - px, qc - pc) / qc2 : 0.0;
+                const SingleLine::Vertex& S = vs[(i + count - 1) % count];
+                double t1x = px - S.x, t1c = pc - second(S);
+                const double l1 = std::hypot(t1x, t1c);
+                if (l1 > 0) {
+                    t1x /= l1;
+                    t1c /= l1;
+                }
+                const double k = t1x * uc - t1c * ux;
+                if ((k > 0 && r > 0) || (k < 0 && r < 0))
+                    bulge = -bulge;
+            }
+        }
+        p->addVertex(DRW_Vertex2D(X(P), Y(P), bulge));
+    }
+    if (line.closed)
+        p->flags |= 1;
+    if (!entityIsFinite(p)) {
+        ++dropped_;
+        delete p;
+        return nullptr;
+    }
+    addEntity(p);
+    return p;
+}
+
+std::vector<DRW_Entity*> DXF_IO::addMultiLine(const MultiLine& lines, const VORN::Vector3& offset,
+                                              std::string_view layer, float scale, bool suppressCircles)
+{
+    std::vector<DRW_Entity*> out;
+    const std::vector<SingleLine> copy = lines.lines;
+    for (const SingleLine& line : copy)
+        if (DRW_Entity* e = addSingleLine(line, offset, layer, 0, scale, suppressCircles))
+            out.push_back(e);
+    return out;
+}
+
+// ------------------------------------------------------------------------------ layers
 
 void DXF_IO::createLayers()
 {

@@ -1,60 +1,172 @@
-// The program's DXF document as the drawing generators see it: blocks, lines, arcs, circles,
-// ellipses and the layer declarations of a new drawing. The file side (reading, writing, header,
-// styles, title block) is provided by the concrete document; the layer declaration step lives
-// here because it is the same for every document.
+// The program's DXF document: the drawing that every drawing generator writes into, possibly from
+// several worker threads at once, each into the blocks it opened. New documents get the program's
+// tables and symbol blocks; saving completes the document (coded symbol blocks, handles, the
+// viewport over the drawing's extents) and writes it through the DXF library.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dxfrw/DRW_Base.h"
+#include "vorn/core/Quaternion.h"
+#include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
 
+class DRW_Arc;
+class DRW_Circle;
 class DRW_DimAligned;
 class DRW_Dimension;
 class DRW_Ellipse;
+class DRW_Entity;
+class DRW_Hatch;
 class DRW_Insert;
 class DRW_Layer;
+class DRW_Line;
+class DRW_LWPolyline;
 class DRW_MText;
+class DRW_Text;
 
 namespace zel {
 
+class dx_data;
+class dx_ifaceBlock;
+class MultiLine;
+class SingleLine;
+struct ExportDxfParm;
+
+// A 4 x 4 matrix of doubles, row-major; points are columns (p' = M p, divided by the fourth row).
+struct Matrix4d {
+    double m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+
+    static Matrix4d multiply(const Matrix4d& a, const Matrix4d& b);
+    static Matrix4d translation(double x, double y, double z);
+    static Matrix4d scaling(double x, double y, double z);
+    // The rotation of a unit quaternion (w, x, y, z).
+    static Matrix4d fromQuaternion(double w, double x, double y, double z);
+    DRW_Coord apply(const DRW_Coord& p) const;
+    // Rotation (columns made orthonormal, proper), scale and shear of the upper 3 x 3.
+    void decompose(Matrix4d& rotation, DRW_Coord& scale, DRW_Coord& shear) const;
+};
+
+// Turns an entity drawn with extrusion (0, 0, -1) into the same drawing with extrusion (0, 0, 1)
+// by the arbitrary-axis rule: x -> -x, angles a -> pi - a, an insert's x scale negated.
+void normaliseExtrusion(DRW_Entity* entity);
+
+// Checks that an entity holds finite numbers only in the fields the writer writes.
+bool entityIsFinite(const DRW_Entity* entity);
+
 class DXF_IO {
 public:
-    virtual ~DXF_IO();
+    // Ends, when it goes, the block it was made for on its thread unless the block was ended
+    // before: a task that throws or returns early leaves no block open.
+    class BlockScope {
+    public:
+        BlockScope() = default;
+        BlockScope(DXF_IO* document, dx_ifaceBlock* block, DRW_Insert* insert)
+            : document_(document), block_(block), insert_(insert) {}
+        BlockScope(BlockScope&& other) noexcept { *this = std::move(other); }
+        BlockScope& operator=(BlockScope&& other) noexcept;
+        BlockScope(const BlockScope&) = delete;
+        BlockScope& operator=(const BlockScope&) = delete;
+        ~BlockScope() { end(); }
 
-    // False while no drawing is open; the operations below then do nothing.
-    virtual bool hasDrawing() const = 0;
+        void end();
+        dx_ifaceBlock* block() const { return block_; }
+        DRW_Insert* insert() const { return insert_; }
+
+    private:
+        DXF_IO* document_ = nullptr;
+        dx_ifaceBlock* block_ = nullptr;
+        DRW_Insert* insert_ = nullptr;
+    };
+
+    DXF_IO();
+    virtual ~DXF_IO();
+    DXF_IO(const DXF_IO&) = delete;
+    DXF_IO& operator=(const DXF_IO&) = delete;
+
+    // The rotation of +90 degrees about +X (engine +Y becomes +Z); one object for the program.
+    static const VORN::Quaternion* zUpToYUpRotation();
+    // The process-wide lock held by the readers of drawing files.
+    static std::mutex& processLock();
+
+    // ---- document ---------------------------------------------------------------------------
+    // Fresh data with the program's tables and symbol blocks; the target file of save. Clears
+    // everything a previous drawing left: block stacks, label blocks, coded items, names cursor.
+    bool newDocument(const std::string& fileName, bool binary);
+    // Completes the document and writes it; false without data or when the file cannot be
+    // written (an existing file then stays as it was).
+    bool save();
+    const std::string& lastError() const { return error_; }
+
+    // False while no drawing is open; the writers then create nothing.
+    virtual bool hasDrawing() const;
     // Adds one record to the drawing's layer table.
-    virtual void addLayer(const DRW_Layer& layer) = 0;
+    virtual void addLayer(const DRW_Layer& layer);
 
     // Starts a block on the calling thread's block stack; an empty name lets the document name it
     // from the time and a counter. With insert set, an INSERT of the block goes to the enclosing
     // block at insertPoint (drawing units) on the layer.
     virtual void beginBlock(std::string_view name, const DRW_Coord& insertPoint, std::string_view layer,
-                            bool insert) = 0;
-    // Pops the calling thread's block stack, keeping at least one entry.
-    virtual void endBlock() = 0;
+                            bool insert);
+    BlockScope beginBlock(std::string_view name, const VORN::Vector3& position, std::string_view layer,
+                          bool insertIt);
+    // Pops the calling thread's block stack; no open block changes nothing.
+    virtual void endBlock();
+    // Blocks open on the calling thread.
+    size_t openBlockCount();
+    // Closes every block of the calling thread (a stage task at its start and end); returns how
+    // many were open.
+    size_t closeThreadBlocks();
+    // Hands an entity over: to the calling thread's innermost block, or model space. Without data,
+    // or with a non-finite number in a written field, the entity is deleted.
+    void addEntity(DRW_Entity* entity);
+    // The first block of that exact name, or null.
+    dx_ifaceBlock* findBlock(std::string_view name);
 
-    // Entities in drawing units. Line type "BYLAYER" is not stored; colour 256 means BYLAYER.
-    // A line whose start x lies beyond +-1e11 is dropped.
+    // ---- entity writers ---------------------------------------------------------------------
+    // Drawing units. Line type "BYLAYER" is not stored; colour 256 means BYLAYER. A line with a
+    // coordinate beyond +-1e11 or not a number is dropped.
     virtual void addLine(const DRW_Coord& start, const DRW_Coord& end, std::string_view layer,
-                         std::string_view lineType, int colour) = 0;
+                         std::string_view lineType, int colour);
+    DRW_Line* addLine(const VORN::Vector3& start, const VORN::Vector3& end, std::string_view layer,
+                      std::string_view lineType, int colour);
     virtual void addCircle(const DRW_Coord& centre, double radius, std::string_view layer,
-                           std::string_view lineType, int colour) = 0;
+                           std::string_view lineType, int colour);
+    DRW_Circle* addCircle(const VORN::Vector3& centre, float radius, std::string_view layer,
+                          std::string_view lineType, int colour);
     virtual void addArc(const DRW_Coord& centre, double radius, double startAngle, double endAngle,
-                        std::string_view layer, std::string_view lineType, int colour) = 0;
+                        std::string_view layer, std::string_view lineType, int colour);
+    DRW_Arc* addArc(const VORN::Vector3& centre, float radius, float startAngle, float endAngle,
+                    std::string_view layer, std::string_view lineType, int colour);
     // An ELLIPSE with parameters 0 to 2 pi; the caller may set other ones on the returned record,
     // which the document owns. Null when no drawing is open.
     virtual DRW_Ellipse* addEllipse(const DRW_Coord& centre, const DRW_Coord& majorAxis, double ratio,
-                                    std::string_view layer, std::string_view lineType) = 0;
-
+                                    std::string_view layer, std::string_view lineType);
+    DRW_Text* addText(std::string_view text, const VORN::Vector3& position, float height, std::string_view layer,
+                      int colour, float widthFactor);
     // A multi-line text: line feeds become paragraph codes; more than 50 lines are cut into several
     // MTEXTs stacked over the block height. Empty without a drawing.
     virtual std::vector<DRW_MText*> addMText(std::string_view text, const VORN::Vector3& position, float boxWidth,
                                              float blockHeight, float charHeight, std::string_view layer,
                                              float rotation, int colour, int attachment);
+    // An open LWPOLYLINE through the points (z dropped) with a constant width.
+    DRW_LWPolyline* addPolyline(const std::vector<VORN::Vector3>& points, std::string_view layer, float width,
+                                std::string_view lineType, int colour);
+    // A solid, associative HATCH without loops, completed at save; the caller appends one loop of
+    // type 7 holding an LWPOLYLINE or CIRCLE added to the same block before.
+    DRW_Hatch* addHatch(const VORN::Vector3& basePoint, std::string_view layer, std::string_view pattern);
+    // Appends a type-7 loop holding the boundary entity (owned by its block) to the hatch.
+    static void addHatchBoundary(DRW_Hatch* hatch, DRW_Entity* boundary);
     // An INSERT of the named block, x and y scaled by scale; rotation in radians. The normal is the
     // extrusion of a rotated insert only.
     virtual DRW_Insert* addInsert(const VORN::Vector3& position, std::string_view layer, std::string_view blockName,
@@ -73,14 +185,121 @@ public:
     static void setDimScaleOverride(DRW_Dimension* dimension, double scale);
     static void setDimLinearFactorOverride(DRW_Dimension* dimension, double factor);
 
+    // Model geometry in metres, written in millimetres. Segments: one LINE per point pair; the
+    // result is the 2D extent of the points (unscaled), zero for fewer than two points.
+    std::pair<VORN::Vector2, VORN::Vector2> addSegments(const std::shared_ptr<std::vector<VORN::Vector2>>& points,
+                                                        std::string_view layer, std::string_view lineType);
+    // An LWPOLYLINE (or a CIRCLE for a closed two-vertex full arc) of the line; planeSelector 1
+    // takes z as the second coordinate. Null for fewer than two vertices or a suppressed circle.
+    DRW_Entity* addSingleLine(const SingleLine& line, const VORN::Vector3& offset, std::string_view layer,
+                              int planeSelector, float scale, bool suppressCircles);
+    std::vector<DRW_Entity*> addMultiLine(const MultiLine& lines, const VORN::Vector3& offset,
+                                          std::string_view layer, float scale, bool suppressCircles);
+
+    // ---- new drawing set-up -----------------------------------------------------------------
+    void createTextStyles();
+    void createLineTypes();
+    void createDimensionBlock();
     // Declares the program's drawing layers in table order: the 81 layers of the layer table with
     // their colours ("PC-轴线" drawn "DASHDOT2", all others "CONTINUOUS"), then the layers that
     // entities use without the table giving them a colour, with colour 7 and "CONTINUOUS", so that
     // every layer an entity names has a record. Run once for each new drawing.
     void createLayers();
 
+    // ---- symbol blocks ----------------------------------------------------------------------
+    void createSymbolBlocks();
+    void definePlateDirectionBlock(std::string_view name, std::string_view layer);
+    void defineLiftPointBlock(std::string_view name, std::string_view layer);
+    void defineDirectionArrowBlocks(std::string_view layer);
+    // A circled text, once per distinct text; returns the block's name (the text made safe for a
+    // symbol name, with a short hash of the text).
+    std::string defineLabelBlock(std::string_view layer, std::string_view text);
+    bool hasLabelBlock(std::string_view text);
+    // The block name a label text gets.
+    static std::string labelBlockName(std::string_view text);
+    // Defines the block once per document.
+    void defineFilledRectBlock(std::string_view name, std::string_view layer);
+
+    // ---- coded symbol blocks ----------------------------------------------------------------
+    DRW_Insert* addSectionMarkUp(const VORN::Vector3& position, std::string_view layer, int number, float scale);
+    DRW_Insert* addSectionMarkDown(const VORN::Vector3& position, std::string_view layer, int number, float scale);
+    DRW_Insert* addSectionMarkLeft(const VORN::Vector3& position, std::string_view layer, int number, float scale);
+    DRW_Insert* addSectionMarkRight(const VORN::Vector3& position, std::string_view layer, int number, float scale);
+    DRW_Insert* addCableBoxMark(const VORN::Vector3& position, std::string_view baseLayer, int code, float scale);
+    DRW_Insert* addWaterStopMark(const VORN::Vector3& position, std::string_view baseLayer, int code, float scale);
+    DRW_Insert* addPartLegendMark(const VORN::Vector3& position, int code, float scale);
+    void defineCodedBlocks();
+    static std::string sectionMarkName(int number);
+
+    // ---- saving -----------------------------------------------------------------------------
+    // The handles the writer will give (stored in the records); block-record handles by name.
+    // Returns the next free handle.
+    uint32_t predictHandles(dx_data& document, std::map<std::string, uint32_t>& blockRecordHandles);
+    void accumulateExtents(const Matrix4d& m, DRW_Entity* entity, const std::vector<dx_ifaceBlock*>& blocksByName,
+                           bool rangeCheck, bool report);
+    // Entities dropped for a non-finite number since the document was made.
+    int droppedEntities() const { return dropped_.load(); }
+    // Non-finite numbers the last save met (0 for every sound document).
+    int nonFiniteValues() const { return nonFiniteWritten_; }
+
+    // ---- fields -----------------------------------------------------------------------------
+    std::shared_ptr<ExportDxfParm> exportOptions;
+    uint8_t exportFlag = 0;
+    std::vector<std::string> labelBlockNames;
+    std::ostringstream nameStream;
+    double extentsMax[3] = {0, 0, 0};
+    double extentsMin[3] = {0, 0, 0};
+    double pointSum[3] = {0, 0, 0};
+    uint64_t pointCount = 0;
+    std::vector<DRW_Entity*> skippedEntities;
+    VORN::Quaternion importRotations[2];
+    std::shared_ptr<dx_data> importData;
+    std::shared_ptr<dx_data> data;
+    // Open blocks per thread (keyed by a token of the thread), innermost last.
+    std::map<uint64_t, std::vector<dx_ifaceBlock*>> blockStacks;
+    std::string fileName;
+    int version = 7;
+    bool binary = false;
+    std::vector<DRW_Hatch*> hatches;
+    std::vector<std::unique_ptr<DRW_Entity>> ownedRecords;
+    std::set<int32_t> sectionCodesXU, sectionCodesXD, sectionCodesYL, sectionCodesYR;
+    std::set<int32_t> cableBoxCodes, waterStopCodes, legendMarkCodes;
+    std::set<std::string> cableBoxLayers, waterStopLayers;
+    std::mutex mutex;
+    uint8_t importTexts = 0;
+    uint8_t unreadableTexts = 0;
+    int namesTableY = 0;
+    int namesTableX = -1000;
+    bool contentsPageStarted = false;
+
     // While on, grouped line output puts each group into a block of its own.
     bool blockSwitch = false;
+
+private:
+    std::pair<DRW_Insert*, dx_ifaceBlock*> openBlock(std::string_view name, const DRW_Coord& position,
+                                                     std::string_view layer, bool insertIt);
+    void endScopedBlock(dx_ifaceBlock* block);
+    DRW_Line* lineRecord(const DRW_Coord& start, const DRW_Coord& end, std::string_view layer,
+                         std::string_view lineType, int colour);
+    DRW_Circle* circleRecord(const DRW_Coord& centre, double radius, std::string_view layer,
+                             std::string_view lineType, int colour);
+    DRW_Arc* arcRecord(const DRW_Coord& centre, double radius, double startAngle, double endAngle,
+                       std::string_view layer, std::string_view lineType, int colour);
+    DRW_Insert* sectionMark(std::set<int32_t>& codes, const char* suffix, const VORN::Vector3& position,
+                            std::string_view layer, int number, float scale);
+    void addSolidBar(float a, float b, std::string_view layer);
+    void defineFaceMarkBlocks(std::string_view layer, std::string_view letter, const char* const names[4]);
+
+    // The calling thread's innermost block, cached per thread for this document's current drawing.
+    void rememberTop(dx_ifaceBlock* top);
+    static uint64_t nextEpoch();
+
+    std::mutex labelMutex_;  // test-and-define of label blocks and once-only blocks
+    // Identifies the drawing for the threads' cached innermost blocks; new for every drawing.
+    std::atomic<uint64_t> epoch_{0};
+    std::atomic<int> dropped_{0};
+    int nonFiniteWritten_ = 0;
+    std::string error_;
 };
 
 }  // namespace zel

@@ -20,13 +20,37 @@ const char* GUI_Console::levelPrefix(int level)
     }
 }
 
+void GUI_Console::append(std::deque<ConsoleEntry>& list, ConsoleEntry entry)
+{
+    if (list.size() >= kMaxEntries)
+        list.pop_front();
+    list.push_back(std::move(entry));
+}
+
 void GUI_Console::print(const std::string& utf8Text, int level, const std::string& colour)
 {
     if (utf8Text.empty() || level == kConsoleDebug)
         return;
-    if (entries_.size() >= kMaxEntries)
-        entries_.pop_front();
-    entries_.push_back(ConsoleEntry{utf8Text, colour, level});
+    if (std::this_thread::get_id() != owner_) {
+        std::lock_guard lock(pendingMutex_);
+        append(pending_, ConsoleEntry{utf8Text, colour, level});
+        return;
+    }
+    takePending();
+    append(entries_, ConsoleEntry{utf8Text, colour, level});
+}
+
+void GUI_Console::takePending() const
+{
+    if (std::this_thread::get_id() != owner_)
+        return;
+    std::deque<ConsoleEntry> queued;
+    {
+        std::lock_guard lock(pendingMutex_);
+        queued.swap(pending_);
+    }
+    for (ConsoleEntry& e : queued)
+        append(entries_, std::move(e));
 }
 
 void GUI_Console::commandLineChar(char32_t cp)

@@ -4,7 +4,9 @@
 
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "ui/LogBase.h"
 
@@ -20,6 +22,7 @@ class GUI_Console : public LogBase {
 public:
     static constexpr size_t kMaxEntries = 1000;
 
+    // The creating thread owns the entries (the application thread).
     GUI_Console() = default;
     ~GUI_Console() override = default;
 
@@ -28,12 +31,19 @@ public:
     void hide() override { visible_ = false; }
     void setProgress(float fraction) override { progress_ = fraction; }
     // Empty texts and level 4 (debug) are dropped; the oldest entry goes when the list is full.
+    // Any thread may print: messages of other threads than the owner wait in a queue that the
+    // owner's next print or look at the entries takes over, in order.
     void print(const std::string& utf8Text, int level, const std::string& colour) override;
 
     // The level's prefix: 0 "【注意】", 1 "【成功】", 2 "【错误】", 3 "【提示】", 4 "【Debug】".
     static const char* levelPrefix(int level);
 
-    const std::deque<ConsoleEntry>& entries() const { return entries_; }
+    // The owner's view; takes over the messages other threads queued.
+    const std::deque<ConsoleEntry>& entries() const
+    {
+        takePending();
+        return entries_;
+    }
 
     // ---- command line ---------------------------------------------------------------------------
     // A typed character that no GUI took; control characters are ignored.
@@ -45,10 +55,20 @@ public:
     // Runs a confirmed command line (the command framework installs it).
     std::function<void(const std::string&)> commandHandler;
     float progress() const { return progress_; }
-    void clear() { entries_.clear(); }
+    void clear()
+    {
+        takePending();
+        entries_.clear();
+    }
 
 private:
-    std::deque<ConsoleEntry> entries_;
+    void takePending() const;
+    static void append(std::deque<ConsoleEntry>& list, ConsoleEntry entry);
+
+    mutable std::deque<ConsoleEntry> entries_;
+    mutable std::mutex pendingMutex_;
+    mutable std::deque<ConsoleEntry> pending_;
+    std::thread::id owner_ = std::this_thread::get_id();
     std::string commandLine_;
     float progress_ = 0.0f;
     bool visible_ = false;

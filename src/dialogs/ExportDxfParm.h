@@ -1,0 +1,41 @@
+// The options of a drawing export, filled by the export dialog from its widgets and shared by the
+// export's tasks with every drawing document they create.
+#pragma once
+
+namespace zel {
+
+struct ExportDxfParm {
+    // Read as ints that are 1 when the dialog's box is not ticked.
+    int HoleLW = 0;
+    int HoleLWCircle = 0;
+    int Export_DimType = 0;
+    bool PlateMainExtendDim = false;
+    bool PlateSectionExtendDim = false;
+    bool drawRebarAtPlateMain = false;
+    bool drawRebarInHole = false;
+    bool PKPlateDrawWalking = false;
+    // Lifting-point position: 0 centre, 1 left top, 2 left bottom, 3 right top, 4 right bottom.
+    int CBLiftPos = 0;
+    // Ten or more identical members are named in a table of their own.
+    bool ExtraTableBeyond9 = false;
+    bool AreaVolumeIncludeHole = false;
+    bool VolumeExceptHole300 = false;
+    bool PlateBottomRabarTableHideRing = false;
+    // The Simple/Detail choice: true for Detail.
+    bool Detail = false;
+    bool IncludeProjection = false;
+    bool mRebarDiagramIncludeSubPlateEdge = false;
+    bool mCheckExportElevation = false;
+    bool mExportComponentTable = false;
+    bool mHoleSeparateDim = false;
+    // Every cable-box and water-stop kind on a layer of its own.
+    bool perKindLayers = false;
+    int imageScale = 250;      // pixels per metre, 200..500
+    int imageFontIndex = 0;    // 0..2
+    int imageGammaIndex = 1;   // 0..3
+    // Set when the dialog's two line-style boxes are clear: sketch texts 0.048 high, not 0.06.
+    bool lineStyleFlagA = false;
+    bool lineStyleFlagB = false;
+};
+
+}  // namespace zel

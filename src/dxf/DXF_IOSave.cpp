@@ -1,0 +1,497 @@
+// Saving: completing the document (coded blocks, handles, hatch boundaries, style references,
+// the viewport over the drawing's extents) and writing it through the DXF library.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "dxf/DXF_IO.h"
+#include "dxf/MLineWriter.h"
+#include "dxf/dx_data.h"
+#include "dxf/dx_iface.h"
+#include "dxfrw/DRW_Entities.h"
+#include "dxfrw/DRW_Objects.h"
+#include "dxfrw/dxfRW.h"
+#include "ui/LogBase.h"
+
+namespace zel {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kFloatMax = 3.4028234663852886e38;
+
+}  // namespace
+
+// ------------------------------------------------------------------------------ Matrix4d
+
+Matrix4d Matrix4d::multiply(const Matrix4d& a, const Matrix4d& b)
+{
+    Matrix4d r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            double s = 0;
+            for (int k = 0; k < 4; ++k)
+                s += a.m[i][k] * b.m[k][j];
+            r.m[i][j] = s;
+        }
+    return r;
+}
+
+Matrix4d Matrix4d::translation(double x, double y, double z)
+{
+    Matrix4d r;
+    r.m[0][3] = x;
+    r.m[1][3] = y;
+    r.m[2][3] = z;
+    return r;
+}
+
+Matrix4d Matrix4d::scaling(double x, double y, double z)
+{
+    Matrix4d r;
+    r.m[0][0] = x;
+    r.m[1][1] = y;
+    r.m[2][2] = z;
+    return r;
+}
+
+Matrix4d Matrix4d::fromQuaternion(double w, double x, double y, double z)
+{
+    Matrix4d r;
+    r.m[0][0] = 1 - 2 * (y * y + z * z);
+    r.m[0][1] = 2 * (x * y - w * z);
+    r.m[0][2] = 2 * (x * z + w * y);
+    r.m[1][0] = 2 * (x * y + w * z);
+    r.m[1][1] = 1 - 2 * (x * x + z * z);
+    r.m[1][2] = 2 * (y * z - w * x);
+    r.m[2][0] = 2 * (x * z - w * y);
+    r.m[2][1] = 2 * (y * z + w * x);
+    r.m[2][2] = 1 - 2 * (x * x + y * y);
+    return r;
+}
+
+DRW_Coord Matrix4d::apply(const DRW_Coord& p) const
+{
+    double out[4];
+    for (int i = 0; i < 4; ++i)
+        out[i] = m[i][0] * p.x + m[i][1] * p.y + m[i][2] * p.z + m[i][3];
+    const double w = out[3] != 0.0 ? out[3] : 1.0;
+    return DRW_Coord(out[0] / w, out[1] / w, out[2] / w);
+}
+
+void Matrix4d::decompose(Matrix4d& rotation, DRW_Coord& scale, DRW_Coord& shear) const
+{
+    double c[3][3];
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            c[j][i] = m[i][j];  // column j
+    auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    auto normalise = [&dot](double* a) {
+        const double l = std::sqrt(dot(a, a));
+        if (l > 0)
+            for (int i = 0; i < 3; ++i)
+                a[i] /= l;
+        return l;
+    };
+    double q[3][3];
+    std::copy(&c[0][0], &c[0][0] + 9, &q[0][0]);
+    const double sx = normalise(q[0]);
+    const double r01 = dot(q[0], c[1]);
+    for (int i = 0; i < 3; ++i)
+        q[1][i] = c[1][i] - r01 * q[0][i];
+    const double sy = normalise(q[1]);
+    const double r02 = dot(q[0], c[2]), r12 = dot(q[1], c[2]);
+    for (int i = 0; i < 3; ++i)
+        q[2][i] = c[2][i] - r02 * q[0][i] - r12 * q[1][i];
+    const double sz = normalise(q[2]);
+    const double det = q[0][0] * (q[1][1] * q[2][2] - q[1][2] * q[2][1]) -
+                       q[1][0] * (q[0][1] * q[2][2] - q[0][2] * q[2][1]) +
+                       q[2][0] * (q[0][1] * q[1][2] - q[0][2] * q[1][1]);
+    if (det < 0)
+        for (auto& col : q)
+            for (double& v : col)
+                v = -v;
+    rotation = Matrix4d();
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            rotation.m[i][j] = q[j][i];
+    scale = DRW_Coord(sx, sy, sz);
+    shear = DRW_Coord(sx != 0 ? r01 / sx : 0, sx != 0 ? r02 / sx : 0, sy != 0 ? r12 / sy : 0);
+}
+
+// ------------------------------------------------------------------------------ extrusion
+
+void normaliseExtrusion(DRW_Entity* e)
+{
+    if (!e || !e->visible)
+        return;
+    // The arbitrary-axis rule for extrusion (0, 0, -1): object x is world -x, object z world -z;
+    // directions a become pi - a.
+    auto flip = [](DRW_Coord& p) {
+        p.x = -p.x;
+        p.z = -p.z;
+    };
+    switch (e->eType) {
+    case DRW::ARC: {
+        auto* a = static_cast<DRW_Arc*>(e);
+        if (a->extPoint.z != -1.0)
+            return;
+        flip(a->basePoint);
+        const double s = a->staangle, en = a->endangle;
+        a->staangle = float(3 * kPi - en);
+        a->endangle = float(3 * kPi - s);
+        a->extPoint = DRW_Coord(0, 0, 1);
+        return;
+    }
+    case DRW::CIRCLE: {
+        auto* c = static_cast<DRW_Circle*>(e);
+        if (c->extPoint.z != -1.0)
+            return;
+        flip(c->basePoint);
+        c->extPoint = DRW_Coord(0, 0, 1);
+        return;
+    }
+    case DRW::INSERT: {
+        auto* i = static_cast<DRW_Insert*>(e);
+        if (i->extPoint.z != -1.0)
+            return;
+        // Object frame diag(-1, 1, -1): R(a) diag(-1, 1, -1) seen from +z is R(-a) with the x
+        // and z scales negated.
+        flip(i->basePoint);
+        i->angle = -i->angle;
+        i->xscale = -i->xscale;
+        i->zscale = -i->zscale;
+        i->extPoint = DRW_Coord(0, 0, 1);
+        return;
+    }
+    case DRW::LWPOLYLINE: {
+        auto* p = static_cast<DRW_LWPolyline*>(e);
+        if (p->extPoint.z != -1.0)
+            return;
+        for (DRW_Vertex2D& v : p->vertlist) {
+            v.x = -v.x;
+            v.bulge = -v.bulge;
+        }
+        p->elevation = -p->elevation;
+        p->extPoint = DRW_Coord(0, 0, 1);
+        return;
+    }
+    case DRW::TEXT: {
+        auto* t = static_cast<DRW_Text*>(e);
+        if (t->extPoint.z != -1.0)
+            return;
+        flip(t->basePoint);
+        flip(t->secPoint);
+        t->angle = 180.0 - t->angle;  // degrees
+        t->textgen ^= 2;              // seen from +z the text runs backwards
+        t->extPoint = DRW_Coord(0, 0, 1);
+        return;
+    }
+    case DRW::POLYLINE: {
+        auto* p = static_cast<DRW_Polyline*>(e);
+        if (p->extPoint.z != -1.0 || (p->flags & (8 | 16 | 64)) != 0)
+            return;  // 3D polylines and meshes are in world coordinates
+        flip(p->basePoint);
+        for (DRW_Vertex& v : p->vertlist) {
+            flip(v.basePoint);
+            v.bulge = -v.bulge;
+        }
+        p->extPoint = DRW_Coord(0, 0, 1);
+        return;
+    }
+    case DRW::SOLID:
+    case DRW::TRACE: {
+        auto* t = static_cast<DRW_Trace*>(e);
+        if (t->extPoint.z != -1.0)
+            return;
+        flip(t->basePoint);
+        flip(t->secPoint);
+        flip(t->thirdPoint);
+        flip(t->fourPoint);
+        t->extPoint = DRW_Coord(0, 0, 1);
+        return;
+    }
+    case DRW::HATCH: {
+        auto* h = static_cast<DRW_Hatch*>(e);
+        if (h->extPoint.z != -1.0)
+            return;
+        h->basePoint.z = -h->basePoint.z;
+        for (auto& loop : h->looplist) {
+            if (!loop)
+                continue;
+            for (auto& edge : loop->objlist) {
+                if (!edge)
+                    continue;
+                if (edge->eType == DRW::LWPOLYLINE || edge->eType == DRW::CIRCLE) {
+                    // A boundary entity of a block: it is turned with its own extrusion.
+                    continue;
+                }
+                if (edge->eType == DRW::LINE) {
+                    auto* l = static_cast<DRW_Line*>(edge.get());
+                    l->basePoint.x = -l->basePoint.x;
+                    l->secPoint.x = -l->secPoint.x;
+                } else if (edge->eType == DRW::ARC) {
+                    auto* a = static_cast<DRW_Arc*>(edge.get());
+                    a->basePoint.x = -a->basePoint.x;
+                    const double s = a->staangle;
+                    a->staangle = kPi - a->endangle;
+                    a->endangle = kPi - s;
+                } else if (edge->eType == DRW::ELLIPSE) {
+                    auto* el = static_cast<DRW_Ellipse*>(edge.get());
+                    el->basePoint.x = -el->basePoint.x;
+                    el->secPoint.x = -el->secPoint.x;
+                    const double s = el->staparam;
+                    el->staparam = kPi - el->endparam;
+                    el->endparam = kPi - s;
+                } else if (edge->eType == DRW::SPLINE) {
+                    auto* sp = static_cast<DRW_Spline*>(edge.get());
+                    for (DRW_Coord& c : sp->controllist)
+                        c.x = -c.x;
+                    for (DRW_Coord& c : sp->fitlist)
+                        c.x = -c.x;
+                }
+            }
+        }
+        h->extPoint = DRW_Coord(0, 0, 1);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// ------------------------------------------------------------------------------ extents
+
+void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vector<dx_ifaceBlock*>& blocksByName,
+                               bool rangeCheck, bool report)
+{
+    if (!e)
+        return;
+    if (std::find(skippedEntities.begin(), skippedEntities.end(), e) != skippedEntities.end())
+        return;
+    if (!e->visible) {
+        skippedEntities.push_back(e);
+        return;
+    }
+    if (auto* pt = dynamic_cast<DRW_Point*>(e); pt && std::fabs(std::fabs(pt->extPoint.z) - 1.0) > 1e-5) {
+        skippedEntities.push_back(e);
+        if (report)
+            consolePrint("已忽略空间块、空间多段线、空间圆弧或空间圆，请在CAD中将其炸开后导入", kConsoleHint,
+                         "FF000000");
+        return;
+    }
+    auto widen = [this](const DRW_Coord& p) {
+        const double v[3] = {p.x, p.y, p.z};
+        for (int i = 0; i < 3; ++i) {
+            extentsMin[i] = std::min(extentsMin[i], v[i]);
+            extentsMax[i] = std::max(extentsMax[i], v[i]);
+        }
+    };
+    bool stopped = false;
+    auto accumulate = [&](const DRW_Coord& p) {
+        if (stopped)
+            return;
+        const DRW_Coord q = m.apply(p);
+        if (rangeCheck && (std::fabs(q.x) > 9e10 || std::fabs(q.y) > 9e10 || std::fabs(q.z) > 9e10)) {
+            skippedEntities.push_back(e);
+            stopped = true;
+            return;
+        }
+        pointSum[0] += q.x;
+        pointSum[1] += q.y;
+        pointSum[2] += q.z;
+        ++pointCount;
+        widen(q);
+    };
+    auto normaliseRange = [](double& a, double& b) {
+        if (a < 0)
+            a += 2 * kPi;
+        if (b < 0)
+            b += 2 * kPi;
+        if (b < a)
+            b += 2 * kPi;
+    };
+    switch (e->eType) {
+    case DRW::E3DFACE:
+    case DRW::SOLID: {
+        auto* t = static_cast<DRW_Trace*>(e);
+        accumulate(t->basePoint);
+        accumulate(t->secPoint);
+        accumulate(t->thirdPoint);
+        accumulate(t->fourPoint);
+        break;
+    }
+    case DRW::ARC: {
+        auto* a = static_cast<DRW_Arc*>(e);
+        double s0 = a->staangle, s1 = a->endangle;
+        if (!a->isccw)
+            std::swap(s0, s1);
+        normaliseRange(s0, s1);
+        for (double t : {s0, s1})
+            accumulate(DRW_Coord(a->basePoint.x + a->radious * std::cos(t), a->basePoint.y + a->radious * std::sin(t),
+                                 a->basePoint.z));
+        break;
+    }
+    case DRW::CIRCLE: {
+        auto* c = static_cast<DRW_Circle*>(e);
+        const DRW_Coord q = m.apply(c->basePoint);
+        pointSum[0] += q.x;
+        pointSum[1] += q.y;
+        pointSum[2] += q.z;
+        ++pointCount;
+        Matrix4d rot;
+        DRW_Coord scale, shear;
+        m.decompose(rot, scale, shear);
+        const double r = c->radious * scale.x;
+        widen(DRW_Coord(q.x - r, q.y - r, q.z));
+        widen(DRW_Coord(q.x + r, q.y + r, q.z));
+        break;
+    }
+    case DRW::ELLIPSE: {
+        auto* el = static_cast<DRW_Ellipse*>(e);
+        double s0 = el->staparam, s1 = el->endparam;
+        if (!el->isccw)
+            std::swap(s0, s1);
+        normaliseRange(s0, s1);
+        const int n = int(std::ceil((s1 - s0) / (2 * kPi) * 32));
+        if (n < 1 || n > 32)
+            break;
+        const double a = std::sqrt(el->secPoint.x * el->secPoint.x + el->secPoint.y * el->secPoint.y +
+                                   el->secPoint.z * el->secPoint.z);
+        if (a <= 0)
+            break;
+        const DRW_Coord xa(el->secPoint.x / a, el->secPoint.y / a, el->secPoint.z / a);
+        const DRW_Coord za = el->extPoint;
+        DRW_Coord ya(za.y * xa.z - za.z * xa.y, za.z * xa.x - za.x * xa.z, za.x * xa.y - za.y * xa.x);
+        ya.unitize();
+        for (int i = 0; i <= n; ++i) {
+            const double t = s0 + (s1 - s0) * i / n;
+            const double u = std::cos(t) * a, v = std::sin(t) * a * el->ratio;
+            accumulate(DRW_Coord(el->basePoint.x + xa.x * u + ya.x * v, el->basePoint.y + xa.y * u + ya.y * v,
+                                 el->basePoint.z + xa.z * u + ya.z * v));
+        }
+        break;
+    }
+    case DRW::INSERT: {
+        auto* ins = static_cast<DRW_Insert*>(e);
+        auto it = std::lower_bound(blocksByName.begin(), blocksByName.end(), ins->name,
+                                   [](const dx_ifaceBlock* b, const std::string& n) { return b->name < n; });
+        if (it == blocksByName.end() || (*it)->name != ins->name)
+            break;
+        const dx_ifaceBlock* block = *it;
+        const double h = ins->angle / 2;
+        Matrix4d child = Matrix4d::multiply(m, Matrix4d::translation(ins->basePoint.x, ins->basePoint.y, ins->basePoint.z));
+        child = Matrix4d::multiply(child, Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
+        child = Matrix4d::multiply(child, Matrix4d::scaling(ins->xscale, ins->yscale, ins->zscale));
+        child = Matrix4d::multiply(
+            child, Matrix4d::translation(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
+        for (DRW_Entity* child_e : block->entities)
+            if (child_e->eType != DRW::ATTRIB)
+                accumulateExtents(child, child_e, blocksByName, rangeCheck, report);
+        for (auto& att : ins->attlist)
+            if (att)
+                accumulateExtents(m, att.get(), blocksByName, rangeCheck, report);
+        break;
+    }
+    case DRW::LINE: {
+        auto* l = static_cast<DRW_Line*>(e);
+        accumulate(l->basePoint);
+        accumulate(l->secPoint);
+        break;
+    }
+    case DRW::LWPOLYLINE:
+        for (const DRW_Vertex2D& v : static_cast<DRW_LWPolyline*>(e)->vertlist)
+            accumulate(DRW_Coord(v.x, v.y, 0));
+        break;
+    case DRW::POLYLINE:
+        for (const DRW_Vertex& v : static_cast<DRW_Polyline*>(e)->vertlist)
+            accumulate(v.basePoint);
+        break;
+    case DRW::TEXT:
+        accumulate(static_cast<DRW_Text*>(e)->basePoint);
+        break;
+    default:
+        break;
+    }
+}
+
+// ------------------------------------------------------------------------------ save
+
+uint32_t DXF_IO::predictHandles(dx_data& document, std::map<std::string, uint32_t>& blockRecordHandles)
+{
+    // The writer's own numbering pass: the prediction cannot drift from the file.
+    dx_iface adapter;
+    adapter.data = &document;
+    adapter.currentBlock = document.modelSpace;
+    dxfRW writer(fileName.c_str());
+    installWriterHooks(writer);
+    adapter.writer = &writer;
+    std::map<std::string, duint32> records;
+    const uint32_t seed = writer.numberHandles(&adapter, DRW::Version(version), &records);
+    for (const auto& [name, h] : records)
+        blockRecordHandles[name] = h;
+    return seed;
+}
+
+bool DXF_IO::save()
+{
+    error_.clear();
+    if (!data)
+        return false;
+    defineCodedBlocks();
+
+    // Handles: the writer numbers every record in a pass of its own before it writes, and fills
+    // in from that numbering what refers to other records (a hatch loop's boundary object, the
+    // arrow block and text style of a dimension style, $HANDSEED). predictHandles runs the same
+    // pass for callers that need the handles before the write.
+    for (DRW_Hatch* h : hatches) {
+        h->seedlist.emplace_back(2155.909365349993, 1984.874631484907, 0);
+        h->seednum = static_cast<int>(h->seedlist.size());
+    }
+
+    if (!data->viewports.empty()) {
+        for (int i = 0; i < 3; ++i) {
+            extentsMax[i] = -kFloatMax;
+            extentsMin[i] = kFloatMax;
+        }
+        skippedEntities.clear();
+        for (DRW_Entity* e : data->modelSpace->entities)
+            normaliseExtrusion(e);
+        for (dx_ifaceBlock* b : data->blocks)
+            for (DRW_Entity* e : b->entities)
+                normaliseExtrusion(e);
+        std::vector<dx_ifaceBlock*> byName(data->blocks.begin(), data->blocks.end());
+        std::stable_sort(byName.begin(), byName.end(),
+                         [](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
+        const Matrix4d identity;
+        for (DRW_Entity* e : data->modelSpace->entities)
+            accumulateExtents(identity, e, byName, false, false);
+        double w = extentsMax[0] - extentsMin[0], h = extentsMax[1] - extentsMin[1];
+        double cx = 0, cy = 0;
+        if (!(w >= 1 && w <= 1e11 && h >= 1 && h <= 1e11)) {
+            w = 19087;
+            h = 8192;
+        } else {
+            cx = float((extentsMin[0] + extentsMax[0]) * 0.5);
+            cy = float((extentsMin[1] + extentsMax[1]) * 0.5);
+        }
+        DRW_Vport& vp = data->viewports.front();
+        vp.height = std::max(double(float(w * 0.7)), h);
+        vp.center = DRW_Coord(cx, cy, 0);
+    }
+
+    dx_iface adapter;
+    adapter.data = data.get();
+    adapter.currentBlock = data->modelSpace;
+    dxfRW writer(fileName.c_str());
+    installWriterHooks(writer);
+    adapter.writer = &writer;
+    const bool ok = writer.write(&adapter, DRW::Version(version), binary);
+    nonFiniteWritten_ = writer.nonFiniteValues();
+    if (!ok)
+        error_ = writer.lastError();
+    return ok;
+}
+
+}  // namespace zel

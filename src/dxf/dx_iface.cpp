@@ -1,0 +1,272 @@
+#include "dxf/dx_iface.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "dxf/dx_data.h"
+#include "dxfrw/dwgR.h"
+#include "dxfrw/dxfRW.h"
+
+namespace zel {
+
+void dx_iface::keep(const DRW_Entity& record)
+{
+    if (currentBlock)
+        currentBlock->entities.push_back(record.clone());
+}
+
+void dx_iface::addHeader(const DRW_Header* header)
+{
+    if (data && header)
+        data->header = *header;
+}
+
+void dx_iface::addLType(const DRW_LType& record) { data->lineTypes.push_back(record); }
+void dx_iface::addLayer(const DRW_Layer& record) { data->layers.push_back(record); }
+void dx_iface::addDimStyle(const DRW_Dimstyle& record) { data->dimStyles.push_back(record); }
+void dx_iface::addVport(const DRW_Vport& record) { data->viewports.push_back(record); }
+void dx_iface::addTextStyle(const DRW_Textstyle& record) { data->textStyles.push_back(record); }
+void dx_iface::addAppId(const DRW_AppId& record) { data->appIds.push_back(record); }
+
+DRW_Insert* dx_iface::findInsertByHandle(duint32 handle)
+{
+    auto scan = [handle](const dx_ifaceBlock* block) -> DRW_Insert* {
+        for (DRW_Entity* e : block->entities)
+            if (e->eType == DRW::INSERT && e->handle == handle)
+                return static_cast<DRW_Insert*>(e);
+        return nullptr;
+    };
+    bool currentListed = false;
+    for (const dx_ifaceBlock* block : data->blocks) {
+        currentListed = currentListed || block == currentBlock;
+        if (DRW_Insert* found = scan(block))
+            return found;
+    }
+    if (currentListed || !currentBlock)
+        return nullptr;
+    return scan(currentBlock);
+}
+
+void dx_iface::addBlock(const DRW_Block& record)
+{
+    auto* block = new dx_ifaceBlock(record);
+    data->blocks.push_back(block);
+    currentBlock = block;
+}
+
+void dx_iface::endBlock() { currentBlock = data->modelSpace; }
+
+void dx_iface::addPoint(const DRW_Point& record) { keep(record); }
+void dx_iface::addLine(const DRW_Line& record) { keep(record); }
+void dx_iface::addMLineStyle(const DRW_MLineStyle& record)
+{
+    data->mlineStyles.push_back(static_cast<DRW_MLineStyle*>(record.clone()));
+}
+void dx_iface::addMLine(const DRW_MLine& record) { keep(record); }
+void dx_iface::addRay(const DRW_Ray& record) { keep(record); }
+void dx_iface::addXline(const DRW_Xline& record) { keep(record); }
+void dx_iface::addArc(const DRW_Arc& record) { keep(record); }
+void dx_iface::addCircle(const DRW_Circle& record) { keep(record); }
+void dx_iface::addEllipse(const DRW_Ellipse& record) { keep(record); }
+void dx_iface::addLWPolyline(const DRW_LWPolyline& record) { keep(record); }
+void dx_iface::addPolyline(const DRW_Polyline& record) { keep(record); }
+void dx_iface::addSpline(const DRW_Spline* record)
+{
+    if (record)
+        keep(*record);
+}
+void dx_iface::addInsert(const DRW_Insert& record) { keep(record); }
+void dx_iface::addTrace(const DRW_Trace& record) { keep(record); }
+void dx_iface::add3dFace(const DRW_3Dface& record) { keep(record); }
+void dx_iface::addSolid(const DRW_Solid& record) { keep(record); }
+void dx_iface::addMText(const DRW_MText& record) { keep(record); }
+void dx_iface::addText(const DRW_Text& record) { keep(record); }
+void dx_iface::addAttrib(const DRW_Attrib& record) { keep(record); }
+void dx_iface::addDimAlign(const DRW_DimAligned* record) { if (record) keep(*record); }
+void dx_iface::addDimLinear(const DRW_DimLinear* record) { if (record) keep(*record); }
+void dx_iface::addDimRadial(const DRW_DimRadial* record) { if (record) keep(*record); }
+void dx_iface::addDimDiametric(const DRW_DimDiametric* record) { if (record) keep(*record); }
+void dx_iface::addDimAngular(const DRW_DimAngular* record) { if (record) keep(*record); }
+void dx_iface::addDimAngular3P(const DRW_DimAngular3p* record) { if (record) keep(*record); }
+void dx_iface::addDimOrdinate(const DRW_DimOrdinate* record) { if (record) keep(*record); }
+void dx_iface::addLeader(const DRW_Leader* record) { if (record) keep(*record); }
+void dx_iface::addViewport(const DRW_Viewport& record) { keep(record); }
+
+void dx_iface::addHatch(const DRW_Hatch* record)
+{
+    if (!record || !currentBlock)
+        return;
+    // The loops and their edges are the hatch's own: copy them, so the document shares nothing
+    // with the reader.
+    auto* hatch = static_cast<DRW_Hatch*>(record->clone());
+    for (auto& loop : hatch->looplist) {
+        if (!loop)
+            continue;
+        auto copy = std::make_shared<DRW_HatchLoop>(*loop);
+        for (auto& edge : copy->objlist)
+            if (edge)
+                edge.reset(edge->clone());
+        loop = std::move(copy);
+    }
+    currentBlock->entities.push_back(hatch);
+}
+
+void dx_iface::addImage(const DRW_Image* record)
+{
+    if (!record || !currentBlock)
+        return;
+    auto* image = new dx_ifaceImg(*record);
+    currentBlock->entities.push_back(image);
+    data->images.push_back(image);
+}
+
+void dx_iface::linkImage(const DRW_ImageDef* record)
+{
+    if (!record)
+        return;
+    for (dx_ifaceImg* image : data->images)
+        if (image->ref == record->handle)
+            image->path = record->name;
+}
+
+// ------------------------------------------------------------------------------------ writing
+
+void dx_iface::writeHeader(DRW_Header& header) { header = data->header; }
+
+void dx_iface::writeBlocks()
+{
+    for (dx_ifaceBlock* block : data->blocks) {
+        writer->writeBlock(block);
+        for (DRW_Entity* e : block->entities)
+            writeEntity(e);
+        for (auto& attdef : block->attdefs)
+            if (attdef)
+                writer->writeAttdef(attdef.get());
+    }
+}
+
+void dx_iface::writeBlockRecords()
+{
+    for (dx_ifaceBlock* block : data->blocks)
+        writer->writeBlockRecord(block->name);
+}
+
+void dx_iface::writeEntities()
+{
+    for (DRW_Entity* e : data->modelSpace->entities)
+        writeEntity(e);
+}
+
+void dx_iface::writeLTypes()
+{
+    for (DRW_LType& t : data->lineTypes)
+        writer->writeLineType(&t);
+}
+
+void dx_iface::writeLayers()
+{
+    for (DRW_Layer& l : data->layers)
+        writer->writeLayer(&l);
+}
+
+void dx_iface::writeTextstyles()
+{
+    for (DRW_Textstyle& s : data->textStyles)
+        writer->writeTextstyle(&s);
+}
+
+void dx_iface::writeVports()
+{
+    for (DRW_Vport& v : data->viewports)
+        writer->writeVport(&v);
+}
+
+void dx_iface::writeDimstyles()
+{
+    for (DRW_Dimstyle& d : data->dimStyles)
+        writer->writeDimstyle(&d);
+}
+
+void dx_iface::writeAppId()
+{
+    for (DRW_AppId& a : data->appIds)
+        writer->writeAppId(&a);
+}
+
+void dx_iface::writeEntity(DRW_Entity* e)
+{
+    if (!e || !writer)
+        return;
+    switch (e->eType) {
+    case DRW::ARC: writer->writeArc(static_cast<DRW_Arc*>(e)); break;
+    case DRW::CIRCLE: writer->writeCircle(static_cast<DRW_Circle*>(e)); break;
+    case DRW::DIMALIGNED:
+    case DRW::DIMLINEAR:
+    case DRW::DIMRADIAL:
+    case DRW::DIMDIAMETRIC:
+    case DRW::DIMANGULAR:
+    case DRW::DIMANGULAR3P:
+    case DRW::DIMORDINATE: writer->writeDimension(static_cast<DRW_Dimension*>(e)); break;
+    case DRW::ELLIPSE: writer->writeEllipse(static_cast<DRW_Ellipse*>(e)); break;
+    case DRW::HATCH: writer->writeHatch(static_cast<DRW_Hatch*>(e)); break;
+    case DRW::IMAGE: {
+        auto* image = dynamic_cast<dx_ifaceImg*>(e);
+        writer->writeImage(static_cast<DRW_Image*>(e), image ? image->path : std::string());
+        break;
+    }
+    case DRW::INSERT: writer->writeInsert(static_cast<DRW_Insert*>(e)); break;
+    case DRW::LEADER: writer->writeLeader(static_cast<DRW_Leader*>(e)); break;
+    case DRW::LINE: writer->writeLine(static_cast<DRW_Line*>(e)); break;
+    case DRW::LWPOLYLINE: writer->writeLWPolyline(static_cast<DRW_LWPolyline*>(e)); break;
+    case DRW::MTEXT: writer->writeMText(static_cast<DRW_MText*>(e)); break;
+    case DRW::POINT: writer->writePoint(static_cast<DRW_Point*>(e)); break;
+    case DRW::POLYLINE: writer->writePolyline(static_cast<DRW_Polyline*>(e)); break;
+    case DRW::SOLID: writer->writeSolid(static_cast<DRW_Solid*>(e)); break;
+    case DRW::SPLINE: writer->writeSpline(static_cast<DRW_Spline*>(e)); break;
+    case DRW::TEXT: writer->writeText(static_cast<DRW_Text*>(e)); break;
+    default:
+        if (writer->extraEntityWriter && writer->groupWriter())
+            writer->extraEntityWriter(*writer->groupWriter(), e);
+        break;
+    }
+}
+
+// ------------------------------------------------------------------------------------ reading
+
+bool dx_iface::fileImport(const std::string& path, dx_data* document)
+{
+    error_.clear();
+    if (!document) {
+        error_ = "no document to read into";
+        return false;
+    }
+    // The extension of the file name only: a dot in a folder name chooses nothing.
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    data = document;
+    currentBlock = document->modelSpace;
+    if (ext == ".DXF") {
+        dxfRW reader(path.c_str());
+        const bool ok = reader.read(this, false);
+        if (!ok)
+            error_ = reader.lastError();
+        currentBlock = document->modelSpace;
+        return ok;
+    }
+    if (ext == ".DWG") {
+        // The reader looks at the content: DXF inside a ".dwg" is read, a real DWG refused.
+        dwgR reader(path.c_str());
+        const bool ok = reader.read(this, false);
+        if (!ok)
+            error_ = reader.lastError();
+        currentBlock = document->modelSpace;
+        return ok;
+    }
+    std::puts("file extension can be dxf or dwg");
+    error_ = "file extension can be dxf or dwg";
+    return false;
+}
+
+}  // namespace zel

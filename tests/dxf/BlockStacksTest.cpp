@@ -1,0 +1,177 @@
+// Block stacks per thread, scoped blocks, generated names and label blocks.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "dxf/DXF_IO.h"
+#include "dxf/dx_data.h"
+#include "dxfrw/DRW_Entities.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+
+TEST(BlockStacks, NestedInsertsLandInTheEnclosingBlock)
+{
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("x.dxf", false));
+    auto outer = doc.beginBlock("outer", Vector3(0, 0, 0), "0", true);
+    ASSERT_TRUE(outer.insert());
+    EXPECT_EQ(doc.data->modelSpace->entities.back(), outer.insert());  // placed in model space
+    {
+        auto inner = doc.beginBlock("inner", Vector3(5, 6, 7), "PC-板", true);
+        ASSERT_TRUE(inner.insert());
+        EXPECT_EQ(outer.block()->entities.back(), inner.insert());
+        EXPECT_EQ(inner.insert()->layer, "PC-板");
+        EXPECT_EQ(inner.insert()->basePoint, DRW_Coord(5, 6, 7));
+        doc.addLine(Vector3(0, 0, 0), Vector3(1, 0, 0), "0", "BYLAYER", 256);
+        EXPECT_EQ(inner.block()->entities.size(), 1u);
+    }
+    doc.addLine(Vector3(0, 0, 0), Vector3(1, 0, 0), "0", "BYLAYER", 256);
+    EXPECT_EQ(outer.block()->entities.size(), 2u);  // the inner insert and this line
+    outer.end();
+    EXPECT_EQ(doc.openBlockCount(), 0u);
+    doc.endBlock();  // nothing open: changes nothing
+    doc.addLine(Vector3(0, 0, 0), Vector3(1, 0, 0), "0", "BYLAYER", 256);
+    EXPECT_EQ(doc.data->modelSpace->entities.size(), 2u);
+    // Ended blocks stay in the list, found by their exact name only.
+    EXPECT_NE(doc.findBlock("inner"), nullptr);
+    EXPECT_EQ(doc.findBlock("INNER"), nullptr);
+}
+
+TEST(BlockStacks, ExplicitEndBeforeTheScopeEndsClosesOnce)
+{
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("x.dxf", false));
+    auto outer = doc.beginBlock("outer", Vector3(), "0", false);
+    {
+        auto inner = doc.beginBlock("inner", Vector3(), "0", false);
+        doc.endBlock();  // the caller ends it itself
+    }                    // the scope then leaves "outer" open
+    EXPECT_EQ(doc.openBlockCount(), 1u);
+    doc.addLine(Vector3(0, 0, 0), Vector3(1, 0, 0), "0", "BYLAYER", 256);
+    EXPECT_EQ(outer.block()->entities.size(), 1u);
+}
+
+TEST(BlockStacks, GeneratedNamesAreLowercaseHexWithoutSeparator)
+{
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("x.dxf", false));
+    auto a = doc.beginBlock("", Vector3(), "0", false);
+    auto b = doc.beginBlock({}, Vector3(), "0", false);
+    for (const std::string& name : {a.block()->name, b.block()->name}) {
+        EXPECT_GE(name.size(), 9u) << name;
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+    }
+    EXPECT_NE(a.block()->name, b.block()->name);
+}
+
+// A stage task that throws leaves no block open for the next task on its thread.
+TEST(BlockStacks, AThrowingStageLeavesNoOpenBlock)
+{
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("x.dxf", false));
+    auto stage = [&doc](bool fail) {
+        EXPECT_EQ(doc.openBlockCount(), 0u);
+        auto sheet = doc.beginBlock("", Vector3(), "0", true);
+        auto view = doc.beginBlock("", Vector3(), "0", true);
+        if (fail)
+            throw std::runtime_error("stage failed");
+        doc.addLine(Vector3(0, 0, 0), Vector3(1, 0, 0), "0", "BYLAYER", 256);
+        return view.block();
+    };
+    EXPECT_THROW(stage(true), std::runtime_error);
+    EXPECT_EQ(doc.openBlockCount(), 0u);
+    dx_ifaceBlock* view = stage(false);
+    EXPECT_EQ(view->entities.size(), 1u);
+    // A stage that returns early without scopes is cleared by its runner.
+    doc.beginBlock("left", DRW_Coord(), "0", false);
+    EXPECT_EQ(doc.closeThreadBlocks(), 1u);
+    EXPECT_EQ(doc.openBlockCount(), 0u);
+}
+
+// Eight threads draw 200 nested blocks each: every entity lands in its own thread's block.
+TEST(BlockStacks, ThreadsDrawIntoTheirOwnBlocks)
+{
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("x.dxf", false));
+    constexpr int kThreads = 8, kBlocks = 200;
+    std::vector<std::thread> threads;
+    std::atomic<int> misplaced{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&doc, &misplaced, t] {
+            for (int b = 0; b < kBlocks; ++b) {
+                auto outer = doc.beginBlock("t" + std::to_string(t) + "_" + std::to_string(b), Vector3(), "0", false);
+                auto inner = doc.beginBlock("", Vector3(float(t), 0, 0), "0", true);
+                for (int k = 0; k < 3; ++k)
+                    doc.addLine(Vector3(float(t), float(b), 0), Vector3(float(k), 0, 0), "0", "BYLAYER", 256);
+                for (DRW_Entity* e : inner.block()->entities)
+                    misplaced += static_cast<DRW_Line*>(e)->basePoint.x != t;
+                if (outer.block()->entities.size() != 1)
+                    ++misplaced;
+            }
+            doc.addLine(Vector3(float(t), -1, 0), Vector3(0, 0, 0), "0", "BYLAYER", 256);
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(misplaced.load(), 0);
+    EXPECT_EQ(doc.data->modelSpace->entities.size(), size_t(kThreads));
+    EXPECT_TRUE(doc.blockStacks.empty());
+}
+
+TEST(LabelBlocks, OnePerTextWithSafeNamesFromManyThreads)
+{
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("x.dxf", false));
+    const std::vector<std::string> texts = {"A1", "B/2", "C:3", "A1"};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&doc, &texts] {
+            for (const std::string& text : texts)
+                doc.defineLabelBlock("PC-符号", text);
+        });
+    for (auto& th : threads)
+        th.join();
+    int defined = 0;
+    for (dx_ifaceBlock* b : doc.data->blocks)
+        for (const std::string& text : {"A1", "B/2", "C:3"})
+            defined += b->name == DXF_IO::labelBlockName(text);
+    EXPECT_EQ(defined, 3);
+    EXPECT_TRUE(doc.hasLabelBlock("B/2"));
+    EXPECT_FALSE(doc.hasLabelBlock("B_2"));
+    const std::string safe = DXF_IO::labelBlockName("B/2");
+    EXPECT_EQ(safe.find('/'), std::string::npos);
+    EXPECT_EQ(safe.rfind("B_2_", 0), 0u);
+    EXPECT_NE(DXF_IO::labelBlockName("B/2"), DXF_IO::labelBlockName("B:2"));  // the hash keeps them apart
+    dx_ifaceBlock* block = doc.findBlock(DXF_IO::labelBlockName("A1"));
+    ASSERT_TRUE(block);
+    ASSERT_EQ(block->entities.size(), 2u);
+    EXPECT_EQ(block->entities[0]->eType, DRW::CIRCLE);
+    EXPECT_EQ(static_cast<DRW_Circle*>(block->entities[0])->radious, 120.0);
+    EXPECT_EQ(static_cast<DRW_MText*>(block->entities[1])->text, "A1");
+
+    for (int i = 0; i < 3; ++i)
+        doc.defineFilledRectBlock("beam_detlgenf", "洞口");
+    int rects = 0;
+    for (dx_ifaceBlock* b : doc.data->blocks)
+        rects += b->name == "beam_detlgenf";
+    EXPECT_EQ(rects, 1);
+}
+
+TEST(Rotation, ZUpToYUpIsOneObjectTurningYOntoZ)
+{
+    const VORN::Quaternion* q = DXF_IO::zUpToYUpRotation();
+    EXPECT_EQ(q, DXF_IO::zUpToYUpRotation());
+    const VORN::Quaternion* other = nullptr;
+    std::thread([&other] { other = DXF_IO::zUpToYUpRotation(); }).join();
+    EXPECT_EQ(q, other);
+    const VORN::Vector3 y = (*q) * VORN::Vector3(0, 1, 0);
+    EXPECT_NEAR(y.z, 1.0f, 1e-6f);
+    EXPECT_NEAR(y.y, 0.0f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace zel

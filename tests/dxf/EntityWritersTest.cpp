@@ -1,0 +1,269 @@
+// The entity writers: the records they build, read from the document.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "dxf/DXF_IO.h"
+#include "dxf/dx_data.h"
+#include "dxfrw/DRW_Entities.h"
+#include "geometry/SingleLine.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+
+class Writers : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(doc.newDocument("unused.dxf", false)); }
+    std::vector<DRW_Entity*>& model() { return doc.data->modelSpace->entities; }
+    DXF_IO doc;
+};
+
+TEST_F(Writers, NothingWithoutData)
+{
+    DXF_IO empty;
+    EXPECT_EQ(empty.addLine(Vector3(0, 0, 0), Vector3(1, 0, 0), "0", "BYLAYER", 256), nullptr);
+    EXPECT_EQ(empty.addCircle(Vector3(0, 0, 0), 1.0f, "0", "BYLAYER", 256), nullptr);
+    EXPECT_EQ(empty.addText("a", Vector3(0, 0, 0), 1, "0", 256, 1), nullptr);
+    EXPECT_TRUE(empty.addMText("a", Vector3(0, 0, 0), 1, 1, 1, "0", 0, 256, 1).empty());
+    EXPECT_EQ(empty.addInsert(Vector3(0, 0, 0), "0", "b", 1, 0, Vector3(0, 0, 1)), nullptr);
+    EXPECT_EQ(empty.addLinearDimension(Vector3(), Vector3(), Vector3(), Vector3(), "0", 0, 0), nullptr);
+    EXPECT_EQ(empty.addHatch(Vector3(), "0", "SOLID"), nullptr);
+    // An entity handed over before newDocument is deleted, not kept.
+    empty.addEntity(new DRW_Line);
+    EXPECT_EQ(empty.data, nullptr);
+}
+
+TEST_F(Writers, LineArgumentRules)
+{
+    struct Case {
+        Vector3 start, end;
+        const char* lineType;
+        int colour;
+        bool added;
+        const char* storedType;
+        int storedColour;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {{0, 0, 0}, {1, 2, 3}, "BYLAYER", 256, true, "BYLAYER", 256},
+        {{0, 0, 0}, {1, 2, 3}, "BYBLOCK", 0, true, "BYBLOCK", 0},
+        {{0, 0, 0}, {1, 2, 3}, "DASHED", 5, true, "DASHED", 5},
+        {{0, 0, 0}, {1e12f, 0, 0}, "BYLAYER", 256, false, "", 0},   // end beyond 1e11
+        {{0, 0, -2e11f}, {0, 0, 0}, "BYLAYER", 256, false, "", 0},  // start z beyond
+        {{0, nan, 0}, {0, 0, 0}, "BYLAYER", 256, false, "", 0},
+        {{9.9e10f, -9.9e10f, 0}, {0, 0, 0}, "BYLAYER", 256, true, "BYLAYER", 256},
+    };
+    for (const Case& c : cases) {
+        const size_t before = model().size();
+        DRW_Line* line = doc.addLine(c.start, c.end, "PC-板", c.lineType, c.colour);
+        EXPECT_EQ(line != nullptr, c.added) << c.lineType << " " << c.end.x;
+        EXPECT_EQ(model().size(), before + (c.added ? 1 : 0));
+        if (!line)
+            continue;
+        EXPECT_EQ(line->layer, "PC-板");
+        EXPECT_EQ(line->lineType, c.storedType);
+        EXPECT_EQ(line->color, c.storedColour);
+        EXPECT_EQ(line->lWeight, DRW_LW_Conv::widthByLayer);
+        EXPECT_EQ(line->basePoint.x, double(c.start.x));
+        EXPECT_EQ(line->secPoint.z, double(c.end.z));
+    }
+}
+
+TEST_F(Writers, TextWidthFactorOnlyWhenNotOne)
+{
+    DRW_Text* plain = doc.addText("A", Vector3(1, 2, 0), 3.5f, "PC-text", 256, 1.0f);
+    DRW_Text* narrow = doc.addText("B", Vector3(1, 2, 0), 3.5f, "PC-text", 7, 0.8f);
+    ASSERT_TRUE(plain && narrow);
+    EXPECT_EQ(plain->widthscale, 1.0);
+    EXPECT_FLOAT_EQ(float(narrow->widthscale), 0.8f);
+    EXPECT_EQ(plain->secPoint, plain->basePoint);
+    EXPECT_EQ(plain->color, 256);
+    EXPECT_EQ(narrow->color, 7);
+    EXPECT_EQ(plain->style, "STANDARD");
+}
+
+TEST_F(Writers, MTextLinesAndGroups)
+{
+    auto two = doc.addMText("first\nsecond", Vector3(10, 20, 0), 100, 50, 5, "PC-text", 0, 256, 5);
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0]->text, "first\\Psecond");
+    EXPECT_EQ(two[0]->basePoint.y, 20.0);
+    EXPECT_EQ(two[0]->defHeight, 50.0);
+    EXPECT_EQ(two[0]->widthscale, 100.0);
+    EXPECT_EQ(two[0]->textgen, 5);
+    EXPECT_EQ(two[0]->alignV, 1);
+    EXPECT_EQ(two[0]->interlin, 1.0);
+
+    std::string text;
+    for (int i = 0; i < 120; ++i)
+        text += (i ? "\n" : "") + std::to_string(i);
+    auto parts = doc.addMText(text, Vector3(0, 0, 0), 100, 1200, 5, "PC-text", 0, 3, 1);
+    ASSERT_EQ(parts.size(), 3u);
+    const int counts[] = {41, 41, 38};
+    int before = 0;
+    for (size_t g = 0; g < 3; ++g) {
+        size_t lines = 1;
+        for (size_t p = parts[g]->text.find("\\P"); p != std::string::npos; p = parts[g]->text.find("\\P", p + 2))
+            ++lines;
+        EXPECT_EQ(int(lines), counts[g]);
+        EXPECT_EQ(parts[g]->text.substr(0, parts[g]->text.find("\\P")), std::to_string(before));
+        EXPECT_DOUBLE_EQ(parts[g]->defHeight, 1200.0 * counts[g] / 120);
+        EXPECT_DOUBLE_EQ(parts[g]->basePoint.y, double(120 / 2 - counts[g] / 2 - before) * 1200.0 / 120);
+        EXPECT_EQ(parts[g]->color, 3);
+        before += counts[g];
+    }
+}
+
+TEST_F(Writers, InsertRotationAndNormal)
+{
+    DRW_Insert* flat = doc.addInsert(Vector3(5, 6, 0), "0", "dd_point", 2.0f, 0.0f, Vector3(0, 1, 0));
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->angle, 0.0);
+    EXPECT_EQ(flat->extPoint, DRW_Coord(0, 0, 1));
+    EXPECT_EQ(flat->xscale, 2.0);
+    EXPECT_EQ(flat->yscale, 2.0);
+    EXPECT_EQ(flat->zscale, 1.0);
+    DRW_Insert* turned = doc.addInsert(Vector3(5, 6, 0), "0", "dd_point", 1.0f, 0.5f, Vector3(0, 0, -3));
+    ASSERT_TRUE(turned);
+    EXPECT_FLOAT_EQ(float(turned->angle), 0.5f);
+    EXPECT_EQ(turned->extPoint, DRW_Coord(0, 0, -1));  // normalised
+    DRW_Insert* zeroNormal = doc.addInsert(Vector3(), "0", "dd_point", 1.0f, 0.5f, Vector3(0, 0, 0));
+    ASSERT_TRUE(zeroNormal);
+    EXPECT_EQ(zeroNormal->extPoint, DRW_Coord(0, 0, 1));
+    EXPECT_EQ(doc.addInsert(Vector3(), "0", "dd_point", std::nanf(""), 0, Vector3(0, 0, 1)), nullptr);
+    EXPECT_GT(doc.droppedEntities(), 0);
+}
+
+TEST_F(Writers, LinearDimensionKinds)
+{
+    const Vector3 p1(0, 10, 0), p2(5, 12, 0), o1(0, 0, 0), o2(100, 0, 0);
+    struct Case {
+        unsigned kind;
+        double angle;
+        DRW::ETYPE type;
+        int flags;
+        double storedAngle;
+    };
+    const Case cases[] = {{0, 90, DRW::DIMLINEAR, 32, 90},
+                          {1, 0, DRW::DIMLINEAR, 160, 0},
+                          {1, -30, DRW::DIMLINEAR, 160, 0},
+                          {2, 45, DRW::DIMALIGNED, 33, 0},
+                          {7, 45, DRW::DIMALIGNED, 33, 0}};
+    for (const Case& c : cases) {
+        DRW_DimAligned* dim = doc.addLinearDimension(p1, p2, o1, o2, "PC-dim1", c.kind, c.angle);
+        ASSERT_TRUE(dim);
+        EXPECT_EQ(dim->eType, c.type) << c.kind;
+        EXPECT_EQ(dim->type, c.flags) << c.kind;
+        EXPECT_EQ(dim->angle, c.storedAngle) << c.kind;
+        EXPECT_EQ(dim->defPoint, DRW_Coord(0, 10, 0));
+        EXPECT_EQ(dim->textPoint, DRW_Coord(5, 12, 0));
+        EXPECT_EQ(dim->def1, DRW_Coord(0, 0, 0));
+        EXPECT_EQ(dim->def2, DRW_Coord(100, 0, 0));
+        EXPECT_EQ(dim->style, "JZ_25");
+        EXPECT_EQ(dim->align, 5);
+        EXPECT_EQ(dim->linesty, 1);
+    }
+}
+
+TEST_F(Writers, SegmentsScaleToMillimetresAndReturnTheExtent)
+{
+    auto none = doc.addSegments(nullptr, "0", "BYLAYER");
+    EXPECT_EQ(none.first, VORN::Vector2(0, 0));
+    EXPECT_EQ(none.second, VORN::Vector2(0, 0));
+    auto pts = std::make_shared<std::vector<VORN::Vector2>>(
+        std::vector<VORN::Vector2>{{1, 2}, {3, -1}, {7, 7}});  // the last point has no partner
+    auto ext = doc.addSegments(pts, "PC-板", "DASHED");
+    EXPECT_EQ(ext.first, VORN::Vector2(1, -1));
+    EXPECT_EQ(ext.second, VORN::Vector2(3, 2));
+    ASSERT_EQ(model().size(), 1u);
+    auto* line = static_cast<DRW_Line*>(model()[0]);
+    EXPECT_EQ(line->basePoint, DRW_Coord(1000, 2000, 0));
+    EXPECT_EQ(line->secPoint, DRW_Coord(3000, -1000, 0));
+    EXPECT_EQ(line->lineType, "DASHED");
+}
+
+SingleLine lineOf(std::initializer_list<std::array<float, 4>> vertices, bool closed, uint8_t arcMode = 0)
+{
+    SingleLine l;
+    for (const auto& v : vertices)
+        l.addPoint(Vector3(v[0], v[1], v[2]), v[3]);
+    l.closed = closed;
+    l.arcMode = arcMode;
+    return l;
+}
+
+TEST_F(Writers, SingleLineCircleDetection)
+{
+    const SingleLine circle = lineOf({{0, 0, 0, 1}, {2, 0, 0, 1}}, true);
+    auto* c = dynamic_cast<DRW_Circle*>(doc.addSingleLine(circle, Vector3(1, 1, 0), "PC-洞", 0, 0.5f, false));
+    ASSERT_TRUE(c);
+    EXPECT_DOUBLE_EQ(c->radious, 1.0 * 0.5 * 1000.0);
+    EXPECT_DOUBLE_EQ(c->basePoint.x, (1.0 * 0.5 + 1.0) * 1000.0);
+    EXPECT_EQ(doc.addSingleLine(circle, Vector3(), "PC-洞", 0, 1.0f, true), nullptr);  // suppressed
+    const SingleLine open = lineOf({{0, 0, 0, 1}, {2, 0, 0, 1}}, false);
+    EXPECT_NE(dynamic_cast<DRW_LWPolyline*>(doc.addSingleLine(open, Vector3(), "0", 0, 1.0f, true)), nullptr);
+    const SingleLine different = lineOf({{0, 0, 0, 1}, {2, 0, 0, 2}}, true);
+    auto* p = dynamic_cast<DRW_LWPolyline*>(doc.addSingleLine(different, Vector3(), "0", 0, 1.0f, false));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->vertlist.size(), 2u);
+    EXPECT_EQ(p->flags & 1, 1);
+    EXPECT_EQ(doc.addSingleLine(lineOf({{0, 0, 0, 0}}, false), Vector3(), "0", 0, 1.0f, false), nullptr);
+}
+
+TEST_F(Writers, SingleLineRadiusModeBulges)
+{
+    struct Case {
+        float r;         // arc value of the edge ending at the second vertex
+        double bulge;    // expected bulge of the first vertex
+    };
+    // Chord (0,0)-(2,0): r = 1 is a half circle (|bulge| 1); r = 0 straight.
+    const Case cases[] = {{0.0f, 0.0}, {1.0f, -1.0}, {-1.0f, 1.0}, {2.0f, -std::tan(std::asin(0.5) / 2)},
+                          {-2.0f, std::tan(std::asin(0.5) / 2)}};
+    for (const Case& c : cases) {
+        const SingleLine l = lineOf({{0, 0, 0, 0}, {2, 0, 0, c.r}, {2, 5, 0, 0}}, false);
+        auto* p = dynamic_cast<DRW_LWPolyline*>(doc.addSingleLine(l, Vector3(), "0", 0, 1.0f, false));
+        ASSERT_TRUE(p);
+        EXPECT_NEAR(std::fabs(p->vertlist[0].bulge), std::fabs(c.bulge), 1e-6) << c.r;
+        EXPECT_EQ(p->vertlist[1].bulge, 0.0);
+    }
+    // Coincident vertices with an arc value: no division by zero, bulge 0.
+    const SingleLine same = lineOf({{1, 1, 0, 0}, {1, 1, 0, 3}}, false);
+    auto* p = dynamic_cast<DRW_LWPolyline*>(doc.addSingleLine(same, Vector3(), "0", 0, 1.0f, false));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->vertlist[0].bulge, 0.0);
+    // Bulge mode: the negated arc value of the next vertex.
+    const SingleLine bulged = lineOf({{0, 0, 0, 0}, {2, 0, 0, 0.5f}}, false, 1);
+    p = dynamic_cast<DRW_LWPolyline*>(doc.addSingleLine(bulged, Vector3(), "0", 0, 1.0f, false));
+    ASSERT_TRUE(p);
+    EXPECT_FLOAT_EQ(float(p->vertlist[0].bulge), -0.5f);
+    // Plane selector 1 takes z as the second coordinate.
+    const SingleLine xz = lineOf({{1, 9, 2, 0}, {3, 9, 4, 0}}, false);
+    p = dynamic_cast<DRW_LWPolyline*>(doc.addSingleLine(xz, Vector3(), "0", 1, 1.0f, false));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->vertlist[0].y, 2000.0);
+}
+
+TEST_F(Writers, HatchRegistersAndTakesABoundary)
+{
+    DRW_LWPolyline* outline =
+        doc.addPolyline({Vector3(0, 0, 0), Vector3(10, 0, 0), Vector3(10, 10, 0)}, "PC-填充", 0.5f, "BYLAYER", 256);
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(outline->width, 0.5);
+    EXPECT_EQ(outline->flags, 0);
+    DRW_Hatch* hatch = doc.addHatch(Vector3(0, 0, 3), "PC-填充", "SOLID");
+    ASSERT_TRUE(hatch);
+    DXF_IO::addHatchBoundary(hatch, outline);
+    EXPECT_EQ(hatch->solid, 1);
+    EXPECT_EQ(hatch->associative, 1);
+    EXPECT_EQ(hatch->basePoint.z, 3.0);
+    ASSERT_EQ(hatch->looplist.size(), 1u);
+    EXPECT_EQ(hatch->looplist[0]->type, 7);
+    EXPECT_EQ(hatch->looplist[0]->objlist[0].get(), outline);
+    EXPECT_NE(std::find(doc.hatches.begin(), doc.hatches.end(), hatch), doc.hatches.end());
+}
+
+}  // namespace
+}  // namespace zel
