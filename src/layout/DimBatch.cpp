@@ -79,26 +79,28 @@ void DimBatch::updateRenderData()
     if (!dirtyFlags[2]) return;
     dirtyFlags[2] = 0;
     const auto list = items();
-    auto lines = std::make_shared<Vector3Array>();
-    auto ticks = std::make_shared<Vector3Array>();
-    lines->reserve(list.size() * 6);
-    ticks->reserve(list.size() * 4);
-    VORN::Aabb box;
+    auto lines = std::make_shared<Vector3Array>(list.size() * 6);
+    auto ticks = std::make_shared<Vector3Array>(list.size() * 4);
+    Vector3* lp = lines->data();
+    Vector3* tp = ticks->data();
     for (const auto& item : list) {
-        const auto l = item->lineVerticesCopy();
-        const auto t = item->tickVerticesCopy();
-        for (const Vector3& v : l) {
-            lines->push_back(v);
-            box.merge(v);
-        }
-        for (const Vector3& v : t) ticks->push_back(v);
+        item->copyVertices(lp, tp);
+        lp += 6;
+        tp += 4;
     }
-    auto lineIdx = std::make_shared<IndexArray>();
-    auto tickIdx = std::make_shared<IndexArray>();
-    lineIdx->reserve(lines->size());
-    tickIdx->reserve(ticks->size());
-    for (size_t i = 0; i < lines->size(); ++i) lineIdx->push_back(int32_t(i));
-    for (size_t i = 0; i < ticks->size(); ++i) tickIdx->push_back(int32_t(i));
+    VORN::Aabb box;
+    if (!lines->empty()) {
+        Vector3 lo = (*lines)[0], hi = lo;
+        for (const Vector3& v : *lines) {
+            lo.makeFloor(v);
+            hi.makeCeil(v);
+        }
+        box.setExtents(lo, hi);
+    }
+    auto lineIdx = std::make_shared<IndexArray>(lines->size());
+    auto tickIdx = std::make_shared<IndexArray>(ticks->size());
+    for (size_t i = 0; i < lines->size(); ++i) (*lineIdx)[i] = int32_t(i);
+    for (size_t i = 0; i < ticks->size(); ++i) (*tickIdx)[i] = int32_t(i);
     lineVertices = std::move(lines);
     tickVertices = std::move(ticks);
     lineIndices = std::move(lineIdx);

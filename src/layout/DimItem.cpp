@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 #include "layout/DimBatch.h"
@@ -70,6 +71,13 @@ std::array<Vector3, 4> DimItem::tickVerticesCopy() const
 {
     SpinGuard guard(vertexLock_);
     return tickVertices;
+}
+
+void DimItem::copyVertices(Vector3* lines, Vector3* ticks) const
+{
+    SpinGuard guard(vertexLock_);
+    std::copy(lineVertices.begin(), lineVertices.end(), lines);
+    std::copy(tickVertices.begin(), tickVertices.end(), ticks);
 }
 
 void DimItem::writeLabel(const std::string& text)

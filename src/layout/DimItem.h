@@ -54,6 +54,8 @@ public:
     // Copies of the vertex arrays taken under the spin lock.
     std::array<VORN::Vector3, 6> lineVerticesCopy() const;
     std::array<VORN::Vector3, 4> tickVerticesCopy() const;
+    // Both arrays into six and four places, under one hold of the spin lock.
+    void copyVertices(VORN::Vector3* lines, VORN::Vector3* ticks) const;
     // The unit direction in which a typed value moves the moving end.
     VORN::Vector3 editDirection() const;
 

@@ -112,15 +112,26 @@ void SegmentProcessor::groupByDirection(double a, double b)
             if (longest) dominant.push_back(longest);
         }
 
-    std::stable_sort(segments.begin(), segments.end(),
-                     [](const Segment& p, const Segment& q) { return p.length > q.length; });
+    // Longest first (ties in the order of adding): sort an order, then move each record once.
+    const size_t n = segments.size();
+    {
+        std::vector<std::pair<double, uint32_t>> order(n);
+        for (size_t i = 0; i < n; ++i) order[i] = {-segments[i].length, uint32_t(i)};
+        std::sort(order.begin(), order.end());
+        std::vector<Segment> sorted;
+        sorted.reserve(n);
+        for (const auto& o : order) sorted.push_back(std::move(segments[o.second]));
+        segments.swap(sorted);
+    }
     directionGroups.clear();
     mergedLines.clear();
     mergedByDirection.clear();
 
-    // Segments not yet grouped, as a linked list in length order.
-    const size_t n = segments.size();
-    // Index n is the sentinel linking to the first ungrouped segment.
+    std::vector<double> angle(n);
+    for (size_t i = 0; i < n; ++i) angle[i] = segments[i].signedAngle();
+
+    // Segments not yet grouped, as a linked list in length order; index n is the sentinel
+    // linking to the first one.
     std::vector<size_t> link(n + 1);
     link[n] = 0;
     for (size_t i = 0; i < n; ++i) link[i] = i + 1;
@@ -129,15 +140,15 @@ void SegmentProcessor::groupByDirection(double a, double b)
         const size_t first = link[n];
         link[n] = link[first];
         Segment& lead = segments[first];
-        const double t = lead.signedAngle();
+        const double t = angle[first];
         double low = t - a, high = t + a;
         std::vector<Segment*> group{&lead};
         size_t prev = n;
         for (size_t i = link[n]; i < n;) {
-            Segment& s = segments[i];
             const size_t after = link[i];
-            const double t2 = s.signedAngle();
+            const double t2 = angle[i];
             if (t2 >= low && t2 <= high) {
+                Segment& s = segments[i];
                 s.directionClass = lead.directionClass;
                 group.push_back(&s);
                 link[prev] = after;  // unlink
@@ -238,7 +249,7 @@ void SegmentProcessor::pairSearch(float minLength, float quantum, int64_t maxSte
             directionGroups.emplace_back();
         directionGroups.back().push_back(s);
     }
-    std::unordered_set<const Segment*> paired;
+    // The paired set is the visited byte, cleared again at the end.
     for (auto& group : directionGroups) {
         std::stable_sort(group.begin(), group.end(), [](const Segment* p, const Segment* q) { return p->sortKey < q->sortKey; });
         for (size_t gi = 0; gi < group.size(); ++gi) {
@@ -257,13 +268,17 @@ void SegmentProcessor::pairSearch(float minLength, float quantum, int64_t maxSte
                 const float s1 = float(std::min(g->along + g->length, w->along + w->length));
                 if (!(s1 - s0 >= minLength)) continue;
                 const IntervalList overlap{{s0, s1}};
-                const IntervalList usable =
-                    intersectIntervalLists(subtractIntervals(overlap, g->covered), subtractIntervals(overlap, w->covered));
+                IntervalList usable;
+                if (g->covered.empty() && w->covered.empty())
+                    usable = overlap;
+                else
+                    usable = intersectIntervalLists(subtractIntervals(overlap, g->covered),
+                                                    subtractIntervals(overlap, w->covered));
                 if (usable.empty()) continue;
-                g->covered = unionIntervalLists(g->covered, usable, 0.0f);
-                w->covered = unionIntervalLists(w->covered, usable, 0.0f);
-                paired.insert(g);
-                paired.insert(w);
+                g->covered = g->covered.empty() ? usable : unionIntervalLists(g->covered, usable, 0.0f);
+                w->covered = w->covered.empty() ? usable : unionIntervalLists(w->covered, usable, 0.0f);
+                g->visited = 1;
+                w->visited = 1;
                 const Segment* lower = g->offset <= w->offset ? g : w;
                 const Segment* upper = lower == g ? w : g;
                 const Segment* longer = g->length >= w->length ? g : w;
@@ -289,8 +304,10 @@ void SegmentProcessor::pairSearch(float minLength, float quantum, int64_t maxSte
             }
         }
     }
-    for (Segment* s : mergedLines)
-        if (!paired.count(s)) unpairedLines.push_back(s);
+    for (Segment* s : mergedLines) {
+        if (!s->visited) unpairedLines.push_back(s);
+        s->visited = 0;
+    }
 }
 
 void SegmentProcessor::findParallelPairs(float minLength, float minDistance, float maxDistance, float quantum,

@@ -20,7 +20,7 @@ namespace {
 
 struct Pool {
     std::vector<std::shared_ptr<VirtualObjectView>> free;
-    std::list<std::shared_ptr<VirtualObjectView>> active;
+    std::vector<std::shared_ptr<VirtualObjectView>> active;
     std::atomic<uint8_t> lock{0};
 };
 
@@ -117,9 +117,8 @@ std::shared_ptr<VirtualObjectView> VirtualObjectView::acquire(const std::shared_
     {
         PoolGuard guard;
         Pool& p = pool();
+        view->activeAt_ = int64_t(p.active.size());
         p.active.push_back(view);
-        view->activeAt_ = std::prev(p.active.end());
-        view->active_ = true;
     }
     queueObjectRefresh(view.get());
     return view;
@@ -155,10 +154,15 @@ void VirtualObjectView::release(const std::shared_ptr<VirtualObjectView>& view)
     if (!view) return;
     {
         PoolGuard guard;
-        if (!view->active_) return;
+        if (view->activeAt_ < 0) return;
         Pool& p = pool();
-        p.active.erase(view->activeAt_);
-        view->active_ = false;
+        const size_t at = size_t(view->activeAt_);
+        if (at + 1 != p.active.size()) {
+            p.active[at] = std::move(p.active.back());
+            p.active[at]->activeAt_ = int64_t(at);
+        }
+        p.active.pop_back();
+        view->activeAt_ = -1;
         view->target.reset();
         view->hidePending_ = 1;
         view->colourResetPending_ = 1;

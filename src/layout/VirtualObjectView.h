@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
 
 #include "geometry/MoveableMesh.h"
@@ -61,8 +60,8 @@ private:
     // Hiding and colour reset of a released view, on the application thread.
     void applyReleaseReset();
 
-    bool active_ = false;
-    std::list<std::shared_ptr<VirtualObjectView>>::iterator activeAt_;
+    // Place in the list of views in use (swap-removed on release), -1 while pooled.
+    int64_t activeAt_ = -1;
     uint8_t hidePending_ = 0;
     uint8_t colourResetPending_ = 0;
 };
