@@ -46,7 +46,7 @@ const std::vector<RawSegment>& drawingSegments(size_t n)
         else
             a = (dirPick(rng) + 0.5) * M_PI / 16;
         const double dx = std::cos(a), dy = std::sin(a);
-        const double off = lane(rng) * 0.1 + (unit(rng) < 0.5 ? 0.2 : 0);
+        const double off = lane(rng) * 1.0 + (unit(rng) < 0.5 ? 0.2 : 0);
         const double s = pos(rng), l = len(rng);
         out.push_back({s * dx - off * dy, s * dy + off * dx, (s + l) * dx - off * dy, (s + l) * dy + off * dx});
     }
@@ -96,6 +96,10 @@ void BM_PairSearch(benchmark::State& state)
         state.ResumeTiming();
         p.findParallelPairs(0.1f, 0.05f, 0.3f, 0.001f, 0);
         benchmark::DoNotOptimize(p.pairs.data());
+        double length = 0;
+        for (const auto& r : p.pairs) length += r.length;
+        state.counters["pairs"] = double(p.pairs.size());
+        state.counters["length"] = length;
     }
 }
 BENCHMARK(BM_PairSearch)->Arg(300000)->Unit(benchmark::kMillisecond);

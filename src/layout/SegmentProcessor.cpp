@@ -27,6 +27,59 @@ uint64_t keyPart(double v, double quantum)
     return uint64_t(uint32_t(int64_t(std::llround(v / quantum)) + int64_t(kKeyBias)));
 }
 
+// Stable sort of segment pointers by a key, comparing the keys in one contiguous array rather
+// than through the pointers.
+template <class Key>
+void sortByKey(std::vector<SegmentProcessor::Segment*>& list, Key key)
+{
+    if (list.size() < 2) return;
+    using K = decltype(key(*list[0]));
+    std::vector<std::pair<K, uint32_t>> order(list.size());
+    for (size_t i = 0; i < list.size(); ++i) order[i] = {key(*list[i]), uint32_t(i)};
+    std::sort(order.begin(), order.end());
+    std::vector<SegmentProcessor::Segment*> sorted(list.size());
+    for (size_t i = 0; i < order.size(); ++i) sorted[i] = list[order[i].second];
+    list.swap(sorted);
+}
+
+// unionIntervalLists(a, b, 0) with the same steps, its two scans made binary searches (both
+// lists are sorted and disjoint, so their ends increase).
+IntervalList unionSorted(const IntervalList& a, const IntervalList& b)
+{
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    IntervalList list = b;
+    size_t from = 0;
+    for (const Interval& p : a) {
+        auto endAbove = [&](float v, bool strict) {
+            return size_t(std::partition_point(list.begin() + std::ptrdiff_t(std::min(from, list.size())), list.end(),
+                                               [&](const Interval& x) { return strict ? !(x.max > v) : !(x.max >= v); }) -
+                          list.begin());
+        };
+        size_t r = endAbove(p.min, true);
+        size_t q = endAbove(p.max, false);
+        if (r < list.size() && p.max >= list[r].min) {
+            list[r].min = std::min(list[r].min, p.min);
+            if (p.max <= list[r].max) {
+                from = r;
+                continue;
+            }
+            if (q == list.size()) {
+                list[r].max = p.max;
+                list.erase(list.begin() + std::ptrdiff_t(r) + 1, list.end());
+            } else {
+                if (p.max < list[q].min) --q;
+                list[r].max = std::max(list[q].max, p.max);
+                list.erase(list.begin() + std::ptrdiff_t(r) + 1, list.begin() + std::ptrdiff_t(q) + 1);
+            }
+        } else {
+            list.insert(list.begin() + std::ptrdiff_t(r), p);
+        }
+        from = r;
+    }
+    return list;
+}
+
 }  // namespace
 
 void SegmentProcessor::Segment::normalise()
@@ -165,7 +218,7 @@ void SegmentProcessor::groupByDirection(double a, double b)
     }
 
     for (auto& group : directionGroups) {
-        std::stable_sort(group.begin(), group.end(), [](const Segment* p, const Segment* q) { return p->length < q->length; });
+        sortByKey(group, [](const Segment& g) { return g.length; });
         const Segment* ref = group.back();
         double rdx = ref->dirX, rdy = ref->dirY, rcos = ref->classCosine;
         for (const Segment* d : dominant) {
@@ -192,8 +245,7 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
     groupByDirection(a, b);
     for (auto& group : directionGroups) {
         std::vector<Segment*> members = group;
-        std::stable_sort(members.begin(), members.end(),
-                         [](const Segment* p, const Segment* q) { return p->offset < q->offset; });
+        sortByKey(members, [](const Segment& g) { return g.offset; });
         std::vector<Segment*> heads;
         size_t i = 0;
         while (i < members.size()) {
@@ -206,7 +258,7 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
                 set.push_back(members[j++]);
             }
             i = j;
-            std::stable_sort(set.begin(), set.end(), [](const Segment* p, const Segment* q) { return p->along < q->along; });
+            sortByKey(set, [](const Segment& g) { return g.along; });
             Segment* head = set.front();
             heads.push_back(head);
             for (size_t k = 1; k < set.size(); ++k) {
@@ -238,11 +290,10 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
 
 template <class DistanceTest>
 void SegmentProcessor::pairSearch(float minLength, float quantum, int64_t maxSteps, float maxLengthDifference,
-                                  const DistanceTest& test)
+                                  float minDistance, const DistanceTest& test)
 {
-    (void)quantum;
-    std::stable_sort(mergedLines.begin(), mergedLines.end(),
-                     [](const Segment* p, const Segment* q) { return p->directionClass < q->directionClass; });
+    const int64_t minSteps = std::max<int64_t>(0, int64_t(std::floor(double(minDistance) / double(quantum))) - 1);
+    sortByKey(mergedLines, [](const Segment& g) { return g.directionClass; });
     directionGroups.clear();
     for (Segment* s : mergedLines) {
         if (directionGroups.empty() || directionGroups.back().front()->directionClass != s->directionClass)
@@ -251,12 +302,21 @@ void SegmentProcessor::pairSearch(float minLength, float quantum, int64_t maxSte
     }
     // The paired set is the visited byte, cleared again at the end.
     for (auto& group : directionGroups) {
-        std::stable_sort(group.begin(), group.end(), [](const Segment* p, const Segment* q) { return p->sortKey < q->sortKey; });
+        sortByKey(group, [](const Segment& g) { return g.sortKey; });
+        std::vector<uint64_t> keys(group.size());
+        for (size_t i = 0; i < group.size(); ++i) keys[i] = group[i]->sortKey;
         for (size_t gi = 0; gi < group.size(); ++gi) {
             Segment* g = group[gi];
             if (g->length < minLength) continue;
             const uint64_t limit = (((g->sortKey >> 32) + uint64_t(maxSteps)) << 32) | 0xffffffffull;
-            for (size_t wi = gi + 1; wi < group.size() && group[wi]->sortKey <= limit; ++wi) {
+            // Lines nearer than the least distance lie on the first lanes after g: start past
+            // them (keys are rounded, so one lane less than the distance allows).
+            size_t from = gi + 1;
+            if (minSteps > 0) {
+                const uint64_t firstKey = ((g->sortKey >> 32) + uint64_t(minSteps)) << 32;
+                from = std::max(from, size_t(std::lower_bound(keys.begin(), keys.end(), firstKey) - keys.begin()));
+            }
+            for (size_t wi = from; wi < group.size() && keys[wi] <= limit; ++wi) {
                 Segment* w = group[wi];
                 if (w->length < minLength) continue;
                 if (maxLengthDifference != 0 &&
@@ -275,8 +335,8 @@ void SegmentProcessor::pairSearch(float minLength, float quantum, int64_t maxSte
                     usable = intersectIntervalLists(subtractIntervals(overlap, g->covered),
                                                     subtractIntervals(overlap, w->covered));
                 if (usable.empty()) continue;
-                g->covered = g->covered.empty() ? usable : unionIntervalLists(g->covered, usable, 0.0f);
-                w->covered = w->covered.empty() ? usable : unionIntervalLists(w->covered, usable, 0.0f);
+                g->covered = unionSorted(g->covered, usable);
+                w->covered = unionSorted(w->covered, usable);
                 g->visited = 1;
                 w->visited = 1;
                 const Segment* lower = g->offset <= w->offset ? g : w;
@@ -314,7 +374,7 @@ void SegmentProcessor::findParallelPairs(float minLength, float minDistance, flo
                                          float maxLengthDifference)
 {
     const int64_t steps = int64_t(maxDistance / quantum);
-    pairSearch(minLength, quantum, steps, maxLengthDifference,
+    pairSearch(minLength, quantum, steps, maxLengthDifference, minDistance,
                [&](double d) { return minDistance <= d && d <= maxDistance; });
 }
 
@@ -323,7 +383,7 @@ void SegmentProcessor::findParallelPairsByWidths(float minLength, const std::vec
 {
     if (widths.empty()) return;
     const int64_t steps = int64_t((tolerance + widths.back()) / tolerance);
-    pairSearch(minLength, tolerance, steps, maxLengthDifference, [&](double d) {
+    pairSearch(minLength, tolerance, steps, maxLengthDifference, widths.front() - tolerance, [&](double d) {
         const auto it = std::lower_bound(widths.begin(), widths.end(), float(d - tolerance));
         return it != widths.end() && std::fabs(double(*it) - d) <= tolerance;
     });

@@ -109,7 +109,7 @@ public:
 
 private:
     template <class DistanceTest>
-    void pairSearch(float minLength, float quantum, int64_t maxSteps, float maxLengthDifference,
+    void pairSearch(float minLength, float quantum, int64_t maxSteps, float maxLengthDifference, float minDistance,
                     const DistanceTest& test);
     std::vector<PlanSegment> planLines_;
     bool planMerged_ = false;
