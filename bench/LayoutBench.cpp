@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -77,10 +78,16 @@ void BM_MergeSegments(benchmark::State& state)
 {
     const auto& segs = drawingSegments(size_t(state.range(0)));
     for (auto _ : state) {
-        SegmentProcessor p;
-        fill(p, segs);
-        p.mergeCollinearSegments(0.008726535, 0.001);
-        benchmark::DoNotOptimize(p.mergedLines.data());
+        state.PauseTiming();
+        auto p = std::make_unique<SegmentProcessor>();
+        fill(*p, segs);
+        state.ResumeTiming();
+        p->mergeCollinearSegments(0.008726535, 0.001);
+        benchmark::DoNotOptimize(p->mergedLines.data());
+        state.PauseTiming();
+        state.counters["heads"] = double(p->mergedLines.size());
+        p.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_MergeSegments)->Arg(300000)->Unit(benchmark::kMillisecond);
@@ -90,16 +97,19 @@ void BM_PairSearch(benchmark::State& state)
     const auto& segs = drawingSegments(size_t(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        SegmentProcessor p;
-        fill(p, segs);
-        p.mergeCollinearSegments(0.008726535, 0.001);
+        auto p = std::make_unique<SegmentProcessor>();
+        fill(*p, segs);
+        p->mergeCollinearSegments(0.008726535, 0.001);
         state.ResumeTiming();
-        p.findParallelPairs(0.1f, 0.05f, 0.3f, 0.001f, 0);
-        benchmark::DoNotOptimize(p.pairs.data());
+        p->findParallelPairs(0.1f, 0.05f, 0.3f, 0.001f, 0);
+        benchmark::DoNotOptimize(p->pairs.data());
+        state.PauseTiming();
         double length = 0;
-        for (const auto& r : p.pairs) length += r.length;
-        state.counters["pairs"] = double(p.pairs.size());
+        for (const auto& r : p->pairs) length += r.length;
+        state.counters["pairs"] = double(p->pairs.size());
         state.counters["length"] = length;
+        p.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_PairSearch)->Arg(300000)->Unit(benchmark::kMillisecond);

@@ -165,23 +165,18 @@ void SegmentProcessor::groupByDirection(double a, double b)
             if (longest) dominant.push_back(longest);
         }
 
-    // Longest first (ties in the order of adding): sort an order, then move each record once.
+    // Longest first (ties in the order of adding), walked through an order of the records,
+    // which stay where they are.
     const size_t n = segments.size();
-    {
-        std::vector<std::pair<double, uint32_t>> order(n);
-        for (size_t i = 0; i < n; ++i) order[i] = {-segments[i].length, uint32_t(i)};
-        std::sort(order.begin(), order.end());
-        std::vector<Segment> sorted;
-        sorted.reserve(n);
-        for (const auto& o : order) sorted.push_back(std::move(segments[o.second]));
-        segments.swap(sorted);
-    }
+    std::vector<std::pair<double, uint32_t>> byLength(n);
+    for (size_t i = 0; i < n; ++i) byLength[i] = {-segments[i].length, uint32_t(i)};
+    std::sort(byLength.begin(), byLength.end());
     directionGroups.clear();
     mergedLines.clear();
     mergedByDirection.clear();
 
     std::vector<double> angle(n);
-    for (size_t i = 0; i < n; ++i) angle[i] = segments[i].signedAngle();
+    for (size_t i = 0; i < n; ++i) angle[i] = segments[byLength[i].second].signedAngle();
 
     // Segments not yet grouped, as a linked list in length order; index n is the sentinel
     // linking to the first one.
@@ -192,7 +187,7 @@ void SegmentProcessor::groupByDirection(double a, double b)
     while (link[n] < n) {
         const size_t first = link[n];
         link[n] = link[first];
-        Segment& lead = segments[first];
+        Segment& lead = segments[byLength[first].second];
         const double t = angle[first];
         double low = t - a, high = t + a;
         std::vector<Segment*> group{&lead};
@@ -201,7 +196,7 @@ void SegmentProcessor::groupByDirection(double a, double b)
             const size_t after = link[i];
             const double t2 = angle[i];
             if (t2 >= low && t2 <= high) {
-                Segment& s = segments[i];
+                Segment& s = segments[byLength[i].second];
                 s.directionClass = lead.directionClass;
                 group.push_back(&s);
                 link[prev] = after;  // unlink
