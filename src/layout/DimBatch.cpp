@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "layout/DimItem.h"
+#include "model/ObjectRefresh.h"
+#include "vorn/core/SceneNode.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
 
@@ -19,6 +21,9 @@ DimBatch::DimBatch() : labels(TextBatch::create())
 
 DimBatch::~DimBatch()
 {
+    if (listening_)
+        if (VORN::SceneNode* node = sceneNode())
+            if (static_cast<VORN::Node*>(node)->getListener() == this) static_cast<VORN::Node*>(node)->setListener(nullptr);
     std::vector<std::shared_ptr<DimItem>> gone;
     {
         std::lock_guard<VORN::LightweightMutex> lock(itemMutex_);
@@ -137,6 +142,28 @@ void DimBatch::orientLabels(const Quaternion& nodeOrientation)
         if (at.distance(item->label->position) > 0.001f) item->label->setPosition(at);
         if (item->label->orientation != q) item->label->setOrientation(q);
     }
+}
+
+void DimBatch::attachToScene()
+{
+    if (sceneNode()) return;
+    BaseObject::attachToScene();
+    VORN::SceneNode* node = sceneNode();
+    if (!node) return;
+    static_cast<VORN::Node*>(node)->setListener(this);
+    listening_ = true;
+    labels->createRenderables();
+    labels->attachToNode(node);
+    nodeChanged = 1;
+}
+
+void DimBatch::nodeUpdated(const VORN::Node*)
+{
+    if (!nodeChanged) return;
+    dirtyFlags[1] = 1;
+    dirtyFlags[3] = 1;
+    queueObjectRefresh(this);
+    nodeChanged = 0;
 }
 
 void DimBatch::setLayerIndex(int value)

@@ -15,13 +15,14 @@
 #include "render/overlay/OverlayEvents.h"
 #include "vorn/core/Aabb.h"
 #include "vorn/core/LightweightMutex.h"
+#include "vorn/core/Node.h"
 
 namespace zel {
 
 class DimItem;
 class TextBatch;
 
-class DimBatch : public BaseObject, public EventMaintainer {
+class DimBatch : public BaseObject, public VORN::Node::Listener, public EventMaintainer {
 public:
     static constexpr uint32_t kTypeFlag = 0x200000;
 
@@ -36,6 +37,13 @@ public:
     // The shared vertex and index arrays from the items (render-data dirty byte).
     void updateRenderData() override;
     void setLayerIndex(int value) override;
+    // Once: the base attachment, then the batch listens to its node and hangs the labels under it.
+    void attachToScene() override;
+
+    // The node was updated: after a change, labels are turned again on the next frame.
+    void nodeUpdated(const VORN::Node*) override;
+    void nodeDestroyed(const VORN::Node*) override { listening_ = false; }
+    void nodeTransformChanged(const VORN::Node*) override { nodeChanged = 1; }
 
     // A new item with its label from the text batch, linked to this batch's maintainer. The
     // batch must be held by a shared pointer (std::bad_weak_ptr otherwise).
@@ -64,6 +72,7 @@ public:
     bool noGeometry = true;
 
 private:
+    bool listening_ = false;
     std::vector<std::shared_ptr<DimItem>> items_;
     mutable VORN::LightweightMutex itemMutex_;
 };

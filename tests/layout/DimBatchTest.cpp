@@ -6,7 +6,9 @@
 
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
+#include "model/ObjectRefresh.h"
 #include "render/TextElement.h"
+#include "vorn/core/Node.h"
 
 namespace {
 
@@ -180,6 +182,43 @@ TEST(DimBatchTest, LabelsTurnToReadFromAboveAndMirror)
     EXPECT_FALSE(z->label->mirrorX);
     batch->setMirrored(false, false);
     EXPECT_FALSE(z->label->mirrorY);
+}
+
+}  // namespace
+
+namespace {
+
+struct CountingListener : VORN::Node::Listener {
+    int updated = 0, changed = 0, destroyed = 0;
+    void nodeUpdated(const VORN::Node*) override { ++updated; }
+    void nodeTransformChanged(const VORN::Node*) override { ++changed; }
+    void nodeDestroyed(const VORN::Node*) override { ++destroyed; }
+};
+
+TEST(DimBatchTest, NodeListenerHearsChangesUpdatesAndTheEnd)
+{
+    CountingListener heard;
+    {
+        VORN::Node node(1, VORN::SCENE_DYNAMIC);
+        node.setListener(&heard);
+        node.setPosition(Vector3(1, 2, 3));
+        EXPECT_EQ(heard.changed, 1);
+        node._updateFromParent();
+        EXPECT_EQ(heard.updated, 1);
+    }
+    EXPECT_EQ(heard.destroyed, 1);
+
+    // A moved batch node turns its labels again on the next frame.
+    auto batch = makeObject<DimBatch>();
+    batch->dirtyFlags[1] = 0;
+    batch->nodeUpdated(nullptr);
+    EXPECT_EQ(batch->dirtyFlags[1], 0);
+    batch->nodeTransformChanged(nullptr);
+    batch->nodeUpdated(nullptr);
+    EXPECT_EQ(batch->dirtyFlags[1], 1);
+    EXPECT_EQ(batch->dirtyFlags[3], 1);
+    EXPECT_TRUE(isInRefreshQueue(batch.get()));
+    EXPECT_EQ(batch->nodeChanged, 0);
 }
 
 }  // namespace
