@@ -10,6 +10,7 @@
 #include "geometry/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
+#include "recognition/SearchResult.h"
 #include "vorn/core/FastArray.h"
 
 namespace zel {
@@ -491,6 +492,28 @@ void SegmentProcessor::splitPairsAtCrossings()
             pairs.push_back(copy);
         }
     }
+}
+
+void SegmentProcessor::extendPointToOutline(Point2d& point, const Point2d& from, const SearchResult& component)
+{
+    const auto& outline = component.outline();
+    if (component.kind != 1 || outline.size() < 5) return;
+    Point2d d = point - from;
+    const double len = d.length();
+    if (len <= 0) return;
+    d = d * (1.0 / len);
+    const Vector2 origin(float(from.x), float(from.y)), dir(float(d.x), float(d.y));
+    bool any = false;
+    float best = 0;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const Vector3& p = outline[i];
+        const Vector3& q = outline[(i + 1) % outline.size()];
+        const RayHit2D hit = rayHitSegment2D(origin, dir, {p.x, p.z}, {q.x, q.z}, 1e-5f);
+        if (hit.kind < 0) continue;
+        if (!any || hit.t < best) best = hit.t;
+        any = true;
+    }
+    if (any) point = from + d * double(best);
 }
 
 void SegmentProcessor::centreSegments()

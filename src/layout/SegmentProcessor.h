@@ -21,6 +21,7 @@
 namespace zel {
 
 class BaseObject;
+class SearchResult;
 class SingleLine;
 
 class SegmentProcessor {
@@ -86,6 +87,9 @@ public:
     void splitPairsAtCrossings();
     // Moves all segments so that the middle of their start points' box is the origin.
     void centreSegments();
+    // Moves `point` along the ray from `from` through it to the nearest edge of the component's
+    // outline (points used as (x, z)); only for components of kind 1 with at least 5 points.
+    static void extendPointToOutline(Point2d& point, const Point2d& from, const SearchResult& component);
 
     // The plan-line variant of the reference-drawing readers: the added segments as plan
     // points, where any two whose directions differ by at most angleTolerance (either way round),

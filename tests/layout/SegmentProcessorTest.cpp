@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "geometry/SingleLine.h"
+#include "recognition/SearchResult.h"
 
 using namespace zel;
 
@@ -316,4 +317,22 @@ TEST(SegmentProcessorTest, MergeMatchesShapelyLineMerge)
     std::string out;
     ASSERT_EQ(testsupport::runProgram({"/usr/bin/python3", "-c", script, wkt.str()}, &out, ours.str()), 0) << out;
     EXPECT_EQ(out, "same\n");
+}
+
+TEST(SegmentProcessorTest, PointsExtendToARecognisedOutline)
+{
+    SearchResult square(1);
+    for (const auto& p : {VORN::Vector3(0, 0, 0), VORN::Vector3(4, 0, 0), VORN::Vector3(4, 0, 4), VORN::Vector3(0, 0, 4),
+                          VORN::Vector3(0, 0, 2)})
+        square.recognisedOutline.push_back(p);
+    Point2d point{2, 3};
+    SegmentProcessor::extendPointToOutline(point, {2, 1}, square);
+    EXPECT_NEAR(point.x, 2.0, 1e-6);
+    EXPECT_NEAR(point.y, 4.0, 1e-5);
+    // Another kind, or an outline of fewer than five points, leaves the point.
+    SearchResult other(2);
+    other.recognisedOutline = square.recognisedOutline;
+    Point2d kept{2, 3};
+    SegmentProcessor::extendPointToOutline(kept, {2, 1}, other);
+    EXPECT_EQ(kept.y, 3.0);
 }
