@@ -35,6 +35,23 @@ void sortByKey(std::vector<SegmentProcessor::Segment*>& list, Key key)
 {
     if (list.size() < 2) return;
     using K = decltype(key(*list[0]));
+    if (list.size() <= 16) {
+        // Stable insertion sort for the many small sets.
+        K keys[16];
+        for (size_t i = 0; i < list.size(); ++i) keys[i] = key(*list[i]);
+        for (size_t i = 1; i < list.size(); ++i) {
+            const K k = keys[i];
+            SegmentProcessor::Segment* v = list[i];
+            size_t j = i;
+            for (; j > 0 && k < keys[j - 1]; --j) {
+                keys[j] = keys[j - 1];
+                list[j] = list[j - 1];
+            }
+            keys[j] = k;
+            list[j] = v;
+        }
+        return;
+    }
     std::vector<std::pair<K, uint32_t>> order(list.size());
     for (size_t i = 0; i < list.size(); ++i) order[i] = {key(*list[i]), uint32_t(i)};
     std::sort(order.begin(), order.end());
@@ -176,8 +193,17 @@ void SegmentProcessor::groupByDirection(double a, double b)
     mergedLines.clear();
     mergedByDirection.clear();
 
+    // Angles in memory order, then gathered into length order (the records are large: read
+    // each once, in order).
     std::vector<double> angle(n);
-    for (size_t i = 0; i < n; ++i) angle[i] = segments[byLength[i].second].signedAngle();
+    {
+        std::vector<double> byIndex(n);
+        for (size_t i = 0; i < n; ++i) byIndex[i] = segments[i].signedAngle();
+        for (size_t i = 0; i < n; ++i) angle[i] = byIndex[byLength[i].second];
+    }
+    // Group of each record, the direction keys set afterwards in memory order.
+    std::vector<uint32_t> groupOf(n, 0);
+    std::vector<int32_t> groupKey;
 
     // Segments not yet grouped, as a linked list in length order; index n is the sentinel
     // linking to the first one.
@@ -189,6 +215,9 @@ void SegmentProcessor::groupByDirection(double a, double b)
         const size_t first = link[n];
         link[n] = link[first];
         Segment& lead = segments[byLength[first].second];
+        const uint32_t groupIndex = uint32_t(directionGroups.size());
+        groupKey.push_back(lead.directionClass);
+        groupOf[byLength[first].second] = groupIndex;
         const double t = angle[first];
         double low = t - a, high = t + a;
         std::vector<Segment*> group{&lead};
@@ -197,11 +226,11 @@ void SegmentProcessor::groupByDirection(double a, double b)
             const size_t after = link[i];
             const double t2 = angle[i];
             if (t2 >= low && t2 <= high) {
-                Segment& s = segments[byLength[i].second];
-                s.directionClass = lead.directionClass;
-                group.push_back(&s);
+                const uint32_t index = byLength[i].second;
+                groupOf[index] = groupIndex;
+                group.push_back(&segments[index]);
                 link[prev] = after;  // unlink
-                if (s.length > 0.3) {
+                if (-byLength[i].first > 0.3) {
                     low = std::min(low, t2 - a);
                     high = std::max(high, t2 + a);
                 }
@@ -213,6 +242,11 @@ void SegmentProcessor::groupByDirection(double a, double b)
         directionGroups.push_back(std::move(group));
     }
 
+    struct Reference {
+        double dx, dy, cosine;
+    };
+    std::vector<Reference> references;
+    references.reserve(directionGroups.size());
     for (auto& group : directionGroups) {
         sortByKey(group, [](const Segment& g) { return g.length; });
         const Segment* ref = group.back();
@@ -225,36 +259,51 @@ void SegmentProcessor::groupByDirection(double a, double b)
                 rcos = d->classCosine;
             }
         }
-        for (Segment* s : group) {
-            s->dirX = rdx;
-            s->dirY = rdy;
-            s->classCosine = rcos;
-            s->along = s->x0 * rcos + s->y0 * rdy;
-            s->offset = s->y0 * rcos - s->x0 * rdy;
-            s->sortKey = (keyPart(s->offset, b) << 32) | keyPart(s->along, b);
-        }
+        references.push_back({rdx, rdy, rcos});
+    }
+    // Every member takes its group's reference direction (in memory order).
+    for (size_t i = 0; i < n; ++i) {
+        Segment& s = segments[i];
+        const Reference& r = references[groupOf[i]];
+        s.directionClass = groupKey[groupOf[i]];
+        s.dirX = r.dx;
+        s.dirY = r.dy;
+        s.classCosine = r.cosine;
+        s.along = s.x0 * r.cosine + s.y0 * r.dy;
+        s.offset = s.y0 * r.cosine - s.x0 * r.dy;
+        s.sortKey = (keyPart(s.offset, b) << 32) | keyPart(s.along, b);
     }
 }
 
 void SegmentProcessor::mergeCollinearSegments(double a, double b)
 {
     groupByDirection(a, b);
+    // Offsets and alongs in memory order, read through the index of a record.
+    const Segment* base = segments.data();
+    std::vector<double> offsetOf(segments.size()), alongOf(segments.size());
+    for (size_t i = 0; i < segments.size(); ++i) {
+        offsetOf[i] = segments[i].offset;
+        alongOf[i] = segments[i].along;
+    }
+    auto offsetKey = [&](const Segment& g) { return offsetOf[size_t(&g - base)]; };
+    auto alongKey = [&](const Segment& g) { return alongOf[size_t(&g - base)]; };
+    std::vector<Segment*> set;
     for (auto& group : directionGroups) {
         std::vector<Segment*> members = group;
-        sortByKey(members, [](const Segment& g) { return g.offset; });
+        sortByKey(members, offsetKey);
         std::vector<Segment*> heads;
         size_t i = 0;
         while (i < members.size()) {
             // One collinear set: offsets strictly inside the window stretched by each joiner.
-            std::vector<Segment*> set{members[i]};
-            double lo = members[i]->offset, hi = lo;
+            set.assign(1, members[i]);
+            double lo = offsetKey(*members[i]), hi = lo;
             size_t j = i + 1;
-            while (j < members.size() && members[j]->offset > lo - b && members[j]->offset < hi + b) {
-                hi = std::max(hi, members[j]->offset);
+            while (j < members.size() && offsetKey(*members[j]) > lo - b && offsetKey(*members[j]) < hi + b) {
+                hi = std::max(hi, offsetKey(*members[j]));
                 set.push_back(members[j++]);
             }
             i = j;
-            sortByKey(set, [](const Segment& g) { return g.along; });
+            sortByKey(set, alongKey);
             Segment* head = set.front();
             heads.push_back(head);
             for (size_t k = 1; k < set.size(); ++k) {
