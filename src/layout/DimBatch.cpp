@@ -102,10 +102,16 @@ void DimBatch::updateRenderData()
         }
         box.setExtents(lo, hi);
     }
-    auto lineIdx = std::make_shared<IndexArray>(lines->size());
-    auto tickIdx = std::make_shared<IndexArray>(ticks->size());
-    for (size_t i = 0; i < lines->size(); ++i) (*lineIdx)[i] = int32_t(i);
-    for (size_t i = 0; i < ticks->size(); ++i) (*tickIdx)[i] = int32_t(i);
+    // The index lists are 0 .. n-1: the previous ones serve again when the counts are the same
+    // (they are never changed once made).
+    auto sequence = [](const SharedIndexArray& previous, size_t count) {
+        if (previous && previous->size() == count) return previous;
+        auto out = std::make_shared<IndexArray>(count);
+        for (size_t i = 0; i < count; ++i) (*out)[i] = int32_t(i);
+        return SharedIndexArray(out);
+    };
+    SharedIndexArray lineIdx = sequence(lineIndices, lines->size());
+    SharedIndexArray tickIdx = sequence(tickIndices, ticks->size());
     lineVertices = std::move(lines);
     tickVertices = std::move(ticks);
     lineIndices = std::move(lineIdx);

@@ -182,7 +182,7 @@ void VirtualObjectView::applyReleaseReset()
 {
     if (hidePending_) {
         hidePending_ = 0;
-        setVisible(false);
+        if (displayFlags & kVisible) setVisible(false);
     }
     if (colourResetPending_) {
         colourResetPending_ = 0;
