@@ -177,7 +177,9 @@ BENCHMARK(BM_Arrange)->Unit(benchmark::kMillisecond);
 
 std::shared_ptr<DimBatch> batchOf(size_t n)
 {
-    static std::shared_ptr<DimBatch> batch;
+    // Kept for the program's life: a model object must not outlive the object lists in the
+    // destruction of statics at exit.
+    static std::shared_ptr<DimBatch>& batch = *new std::shared_ptr<DimBatch>();
     if (batch) return batch;
     batch = makeObject<DimBatch>();
     for (size_t i = 0; i < n; ++i) {
