@@ -5,6 +5,9 @@
 
 #include "layout/DimItem.h"
 #include "model/ObjectRefresh.h"
+#include "model/SceneNodePool.h"
+#include "render/DynamicRenderable.h"
+#include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
@@ -21,6 +24,12 @@ DimBatch::DimBatch() : labels(TextBatch::create())
 
 DimBatch::~DimBatch()
 {
+    if (tickRenderable) {
+        // As the object's own renderables: destroyed on the application thread only.
+        if (onApplicationThread())
+            if (VORN::SceneManager* manager = tickRenderable->_getManager()) manager->destroyMovableObject(tickRenderable);
+        tickRenderable = nullptr;
+    }
     if (listening_)
         if (VORN::SceneNode* node = sceneNode())
             if (static_cast<VORN::Node*>(node)->getListener() == this) static_cast<VORN::Node*>(node)->setListener(nullptr);
@@ -126,7 +135,30 @@ void DimBatch::updateCollisionData()
     attachToScene();
     updateRenderData();
     std::lock_guard<VORN::LightweightMutex> lock(itemMutex_);
+    upload();
+}
+
+void DimBatch::upload()
+{
     noGeometry = !lineIndices || lineIndices->empty();
+    // Without line work the renderables keep their objects and lose their geometry.
+    setCollisionMesh(bounds, lineVertices, noGeometry ? SharedIndexArray() : lineIndices, nullptr);
+    if (noGeometry) {
+        if (tickRenderable) tickRenderable->clearGeometry();
+        return;
+    }
+    VORN::SceneNode* node = sceneNode();
+    if (!tickRenderable && node) {
+        VORN::SceneManager* manager = node->getCreator();
+        VORN::ObjectMemoryManager* memory = manager->_getEntityMemoryManager(VORN::SCENE_DYNAMIC);
+        VORN::MovableObjectFactory* factory = manager == modelScene() ? modelRenderableFactory() : nullptr;
+        tickRenderable = static_cast<DynamicRenderable*>(
+            factory ? manager->createMovableObject(factory, memory)
+                    : manager->createMovableObject(DynamicRenderableFactory::FACTORY_TYPE_NAME, memory));
+        tickRenderable->setRenderQueueGroup(15);
+        node->attachObject(tickRenderable);
+    }
+    if (tickRenderable) tickRenderable->setLines(tickVertices, tickIndices, bounds, nullptr);
 }
 
 void DimBatch::updateCollisionDataEx()

@@ -20,6 +20,7 @@
 namespace zel {
 
 class DimItem;
+class DynamicRenderable;
 class TextBatch;
 
 class DimBatch : public BaseObject, public VORN::Node::Listener, public EventMaintainer {
@@ -68,10 +69,14 @@ public:
     SharedIndexArray tickIndices;
     VORN::Aabb bounds;
     std::shared_ptr<TextBatch> labels;
+    // The ticks' renderable (render queue group 15); the lines go through the object's own.
+    DynamicRenderable* tickRenderable = nullptr;
     // Set when the last upload found no line work (the renderables' geometry is cleared).
     bool noGeometry = true;
 
 private:
+    // The line list as pick mesh and line renderable, the ticks in their own renderable.
+    void upload();
     bool listening_ = false;
     std::vector<std::shared_ptr<DimItem>> items_;
     mutable VORN::LightweightMutex itemMutex_;

@@ -7,6 +7,7 @@
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
 #include "model/ObjectRefresh.h"
+#include "render/CollisionData3.h"
 #include "render/TextElement.h"
 #include "vorn/core/Node.h"
 
@@ -155,10 +156,19 @@ TEST(DimBatchTest, RenderArraysCollectEveryItemAndClearEmptiesThem)
         EXPECT_EQ((*batch->lineIndices)[i], int32_t(i));
     }
     EXPECT_EQ(batch->tickIndices->size(), 8u);
+    // The pick mesh is the line list.
+    batch->dirtyFlags[0] = 1;
+    batch->updateCollisionData();
+    ASSERT_TRUE(batch->collisionMesh);
+    EXPECT_EQ(batch->collisionMesh->lineIndices, batch->lineIndices);
+    EXPECT_EQ(batch->collisionMesh->linePositions, batch->lineVertices);
+    EXPECT_FALSE(batch->noGeometry);
     batch->clear();
     EXPECT_TRUE(batch->items().empty());
-    batch->updateRenderData();
+    batch->dirtyFlags[0] = 1;
+    batch->updateCollisionData();
     EXPECT_EQ(batch->lineVertices->size(), 0u);
+    EXPECT_TRUE(batch->noGeometry);
     // A batch that is not held by a shared pointer cannot link its items.
     DimBatch loose;
     EXPECT_THROW(loose.createDimItem(), std::bad_weak_ptr);
