@@ -128,6 +128,18 @@ double SegmentProcessor::Segment::signedAngle() const
     return std::atan2(dirY, dirX);
 }
 
+SegmentProcessor::SegmentProcessor(const std::vector<std::shared_ptr<BaseObject>>& objects)
+{
+    for (const auto& object : objects) {
+        if (!object) continue;
+        object->updateRenderData();
+        const auto* shape = dynamic_cast<const Shape3D*>(object.get());
+        if (!shape || !shape->outline) continue;
+        const MultiLine& set = *shape->outline;
+        for (const SingleLine& line : set.lines) addSingleLine(line, set.cableBox.get(), set.waterStop.get());
+    }
+}
+
 int64_t SegmentProcessor::addSegment(double x1, double y1, double x2, double y2, uint64_t flags)
 {
     const double dx = x2 - x1, dy = y2 - y1;

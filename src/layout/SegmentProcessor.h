@@ -57,6 +57,9 @@ public:
     };
 
     SegmentProcessor() = default;
+    // The drawing lines of the objects (shapes), each object's render data brought up to date
+    // first; every segment carries the line set's two attached references.
+    explicit SegmentProcessor(const std::vector<std::shared_ptr<BaseObject>>& objects);
     SegmentProcessor(const SegmentProcessor&) = delete;
     SegmentProcessor& operator=(const SegmentProcessor&) = delete;
 

@@ -11,6 +11,8 @@
 
 #include "TestSupport.h"
 #include "geometry/SingleLine.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
 #include "recognition/SearchResult.h"
 
 using namespace zel;
@@ -335,4 +337,17 @@ TEST(SegmentProcessorTest, PointsExtendToARecognisedOutline)
     Point2d kept{2, 3};
     SegmentProcessor::extendPointToOutline(kept, {2, 1}, other);
     EXPECT_EQ(kept.y, 3.0);
+}
+
+TEST(SegmentProcessorTest, ObjectsGiveTheirDrawingLines)
+{
+    auto shape = makeObject<Shape3D>();
+    shape->outline->addPoint(VORN::Vector3(0, 0, 0));
+    shape->outline->addPoint(VORN::Vector3(2, 0, 0));
+    shape->outline->addPoint(VORN::Vector3(2, 0, 1));
+    shape->outline->closeCurrentLine(true);
+    SegmentProcessor p({shape, nullptr});
+    ASSERT_EQ(p.segments.size(), 3u);
+    EXPECT_EQ(p.segments[0].userFlags, ~uint64_t(0));
+    EXPECT_EQ(p.segments[1].y1, 1.0);  // (x, z) as the plan point
 }
