@@ -99,26 +99,24 @@ std::shared_ptr<VirtualObjectView> VirtualObjectView::acquire(const std::shared_
         if (!p.free.empty()) {
             view = std::move(p.free.back());
             p.free.pop_back();
-        }
-        if (view) {
             view->target = target;
             view->hidePending_ = 0;
             reshaped = view->shape != shape;
             view->shape = shape;
+            view->activeAt_ = int64_t(p.active.size());
+            p.active.push_back(view);
         }
     }
     if (!view) {
         view = makeObject<VirtualObjectView>();
         view->shape = shape;
         view->target = target;
-    } else if (reshaped) {
-        view->markRenderDataDirty();
-    }
-    {
         PoolGuard guard;
         Pool& p = pool();
         view->activeAt_ = int64_t(p.active.size());
         p.active.push_back(view);
+    } else if (reshaped) {
+        view->markRenderDataDirty();
     }
     queueObjectRefresh(view.get());
     return view;
