@@ -260,7 +260,15 @@ void SegmentProcessor::groupByDirection(double a, double b)
     std::vector<Reference> references;
     references.reserve(directionGroups.size());
     for (auto& group : directionGroups) {
-        sortByKey(group, [](const Segment& g) { return g.length; });
+        // Shortest first, ties in the order of adding: the members joined longest first (ties in
+        // that order), so reverse the list and then each run of equal lengths.
+        std::reverse(group.begin(), group.end());
+        for (size_t i = 0; i < group.size();) {
+            size_t j = i + 1;
+            while (j < group.size() && group[j]->length == group[i]->length) ++j;
+            if (j - i > 1) std::reverse(group.begin() + std::ptrdiff_t(i), group.begin() + std::ptrdiff_t(j));
+            i = j;
+        }
         const Segment* ref = group.back();
         double rdx = ref->dirX, rdy = ref->dirY, rcos = ref->classCosine;
         for (const Segment* d : dominant) {
@@ -292,10 +300,11 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
     groupByDirection(a, b);
     // Offsets and alongs in memory order, read through the index of a record.
     const Segment* base = segments.data();
-    std::vector<double> offsetOf(segments.size()), alongOf(segments.size());
+    std::vector<double> offsetOf(segments.size()), alongOf(segments.size()), lengthOf(segments.size());
     for (size_t i = 0; i < segments.size(); ++i) {
         offsetOf[i] = segments[i].offset;
         alongOf[i] = segments[i].along;
+        lengthOf[i] = segments[i].length;
     }
     auto offsetKey = [&](const Segment& g) { return offsetOf[size_t(&g - base)]; };
     auto alongKey = [&](const Segment& g) { return alongOf[size_t(&g - base)]; };
@@ -318,13 +327,15 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
             sortByKey(set, alongKey);
             Segment* head = set.front();
             heads.push_back(head);
+            // The head's reach along the line, kept here: the records are read only to merge.
+            double end = alongKey(*head) + lengthOf[size_t(head - base)];
             for (size_t k = 1; k < set.size(); ++k) {
                 Segment* s = set[k];
-                const double end = head->along + head->length;
-                if (s->along <= end + b) {
+                const double sAlong = alongKey(*s);
+                if (sAlong <= end + b) {
                     head->userFlags |= s->userFlags;
                     head->members.push_back(s);
-                    if (s->along + s->length >= end) {
+                    if (sAlong + lengthOf[size_t(s - base)] >= end) {
                         head->x1 = s->x1;
                         head->y1 = s->y1;
                         const double dx = head->x1 - head->x0, dy = head->y1 - head->y0;
@@ -333,10 +344,12 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
                             head->dirX = dx / head->length;
                             head->dirY = dy / head->length;
                         }
+                        end = alongKey(*head) + head->length;
                     }
                 } else {
                     head = s;
                     heads.push_back(head);
+                    end = sAlong + lengthOf[size_t(s - base)];
                 }
             }
         }
