@@ -105,18 +105,12 @@ HoledFlight holedFlight()
     return h;
 }
 
-cgal::Soup boxSoup(const EdgeHole& r)
+// The box the flight cuts out over a rectangle, as a soup.
+cgal::Soup boxSoup(const HoledFlight& h, const EdgeHole& r)
 {
-    cgal::Soup soup;
-    for (float y : {-1.01f, 2.0f})
-        for (auto [x, z] : {std::pair{r.minX, r.minZ}, {r.maxX, r.minZ}, {r.maxX, r.maxZ}, {r.minX, r.maxZ}})
-            soup.points.push_back({double(x), double(y), double(z)});
-    const size_t faces[6][4] = {{3, 2, 1, 0}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-    for (const auto& f : faces) {
-        soup.polygons.push_back({f[0], f[1], f[2]});
-        soup.polygons.push_back({f[0], f[2], f[3]});
-    }
-    return soup;
+    MoveableMesh box;
+    h.flight->cutOutBox(r, box);
+    return toSurfaceMeshSoup(box);
 }
 
 void BM_FlightWithTwoEdgeHoles(benchmark::State& state)
@@ -155,7 +149,7 @@ void BM_CorefinementDifferenceDirect(benchmark::State& state)
     welded.removeUnusedVertices();
     welded.updatePolygonNormals();
     const Mesh flight = surfaceMesh(toSurfaceMeshSoup(welded));
-    const Mesh first = surfaceMesh(boxSoup(h.holes[0])), second = surfaceMesh(boxSoup(h.holes[1]));
+    const Mesh first = surfaceMesh(boxSoup(h, h.holes[0])), second = surfaceMesh(boxSoup(h, h.holes[1]));
     for (auto _ : state) {
         Mesh a = flight, b = first, c = second, once, twice;
         if (!PMP::corefine_and_compute_difference(a, b, once) || !PMP::corefine_and_compute_difference(once, c, twice))
@@ -174,12 +168,38 @@ void BM_CorefinementDifferenceHelper(benchmark::State& state)
     welded.removeUnusedVertices();
     welded.updatePolygonNormals();
     const cgal::Soup flight = toSurfaceMeshSoup(welded);
-    const cgal::Soup first = boxSoup(h.holes[0]), second = boxSoup(h.holes[1]);
+    const cgal::Soup first = boxSoup(h, h.holes[0]), second = boxSoup(h, h.holes[1]);
     for (auto _ : state) {
         cgal::Soup once, twice;
         cgal::subtractSoups(flight, first, once);
         cgal::subtractSoups(once, second, twice);
         benchmark::DoNotOptimize(twice.points.size());
+    }
+}
+
+// The helper with both boxes in one operand, as the flight cuts its holes.
+void BM_CorefinementDifferenceHelperBothBoxes(benchmark::State& state)
+{
+    HoledFlight h = holedFlight();
+    MoveableMesh welded;
+    welded.assign(*h.solid);
+    welded.weldVertices();
+    welded.removeUnusedVertices();
+    welded.updatePolygonNormals();
+    const cgal::Soup flight = toSurfaceMeshSoup(welded);
+    cgal::Soup boxes = boxSoup(h, h.holes[0]);
+    const cgal::Soup second = boxSoup(h, h.holes[1]);
+    const size_t base = boxes.points.size();
+    boxes.points.insert(boxes.points.end(), second.points.begin(), second.points.end());
+    for (std::vector<size_t> f : second.polygons) {
+        for (size_t& i : f)
+            i += base;
+        boxes.polygons.push_back(f);
+    }
+    for (auto _ : state) {
+        cgal::Soup out;
+        cgal::subtractSoups(flight, boxes, out);
+        benchmark::DoNotOptimize(out.points.size());
     }
 }
 
@@ -269,6 +289,7 @@ void BM_SteelVolumeAabbTree(benchmark::State& state)
 BENCHMARK(BM_FlightWithTwoEdgeHoles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CorefinementDifferenceDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CorefinementDifferenceHelper)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorefinementDifferenceHelperBothBoxes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlightSteelVolume)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SteelVolumeAabbTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegenerateFlights)->Unit(benchmark::kMillisecond);

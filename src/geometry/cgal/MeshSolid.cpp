@@ -71,25 +71,36 @@ int classifyPoint(const SolidQuery& query, const Point3D& p)
     return -1;
 }
 
-void repairSoupIfNeeded(Soup& soup)
+namespace {
+
+void repairSoup(Soup& soup)
 {
     std::vector<Point> points;
     points.reserve(soup.points.size());
     for (const Point3D& p : soup.points) points.emplace_back(p[0], p[1], p[2]);
-    if (PMP::is_polygon_soup_a_polygon_mesh(soup.polygons)) return;
     PMP::repair_polygon_soup(points, soup.polygons);
     soup.points.clear();
     for (const Point& p : points) soup.points.push_back({p.x(), p.y(), p.z()});
+}
+
+}  // namespace
+
+void repairSoupIfNeeded(Soup& soup)
+{
+    if (!PMP::is_polygon_soup_a_polygon_mesh(soup.polygons)) repairSoup(soup);
 }
 
 namespace {
 
 bool soupToMesh(Soup& soup, Mesh& mesh, std::string* why, const char* name)
 {
-    repairSoupIfNeeded(soup);
+    // A soup that is a polygon mesh is taken as it is; only a repaired one is checked again.
     if (!PMP::is_polygon_soup_a_polygon_mesh(soup.polygons)) {
-        if (why) *why = std::string(name) + " is not a polygon mesh after repair";
-        return false;
+        repairSoup(soup);
+        if (!PMP::is_polygon_soup_a_polygon_mesh(soup.polygons)) {
+            if (why) *why = std::string(name) + " is not a polygon mesh after repair";
+            return false;
+        }
     }
     std::vector<Point> points;
     points.reserve(soup.points.size());
@@ -112,36 +123,52 @@ namespace {
 
 enum class Boolean { Intersection, Difference };
 
+// A soup made a closed triangle mesh that bounds a volume.
+Status solidOfSoup(Soup& soup, Mesh& mesh, std::string* why, const char* name)
+{
+    if (!soupToMesh(soup, mesh, why, name)) return Status::InvalidInput;
+    if (!PMP::does_bound_a_volume(mesh)) {
+        if (why) *why = "a solid does not bound a volume";
+        return Status::InvalidInput;
+    }
+    return Status::Ok;
+}
+
+void meshToSoup(const Mesh& mesh, Soup& out)
+{
+    out.points.clear();
+    out.polygons.clear();
+    out.points.reserve(mesh.number_of_vertices());
+    out.polygons.reserve(mesh.number_of_faces());
+    std::vector<size_t> index(mesh.number_of_vertices() + mesh.number_of_removed_vertices(), 0);
+    for (Mesh::Vertex_index v : mesh.vertices()) {
+        index[size_t(v)] = out.points.size();
+        const Point& p = mesh.point(v);
+        out.points.push_back({p.x(), p.y(), p.z()});
+    }
+    for (Mesh::Face_index f : mesh.faces()) {
+        std::vector<size_t> face;
+        face.reserve(3);
+        for (Mesh::Vertex_index v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
+            face.push_back(index[size_t(v)]);
+        out.polygons.push_back(std::move(face));
+    }
+}
+
 Status corefineSoups(Soup a, Soup b, Soup& out, std::string* why, Boolean op)
 {
     try {
         Mesh ma, mb, result;
-        if (!soupToMesh(a, ma, why, "first solid") || !soupToMesh(b, mb, why, "second solid"))
+        if (solidOfSoup(a, ma, why, "first solid") != Status::Ok ||
+            solidOfSoup(b, mb, why, "second solid") != Status::Ok)
             return Status::InvalidInput;
-        if (!PMP::does_bound_a_volume(ma) || !PMP::does_bound_a_volume(mb)) {
-            if (why) *why = "a solid does not bound a volume";
-            return Status::InvalidInput;
-        }
         const bool done = op == Boolean::Intersection ? PMP::corefine_and_compute_intersection(ma, mb, result)
                                                       : PMP::corefine_and_compute_difference(ma, mb, result);
         if (!done) {
             if (why) *why = "corefinement failed";
             return Status::Failed;
         }
-        out.points.clear();
-        out.polygons.clear();
-        std::vector<size_t> index(result.number_of_vertices() + result.number_of_removed_vertices(), 0);
-        for (Mesh::Vertex_index v : result.vertices()) {
-            index[size_t(v)] = out.points.size();
-            const Point& p = result.point(v);
-            out.points.push_back({p.x(), p.y(), p.z()});
-        }
-        for (Mesh::Face_index f : result.faces()) {
-            std::vector<size_t> face;
-            for (Mesh::Vertex_index v : CGAL::vertices_around_face(result.halfedge(f), result))
-                face.push_back(index[size_t(v)]);
-            out.polygons.push_back(std::move(face));
-        }
+        meshToSoup(result, out);
     } catch (const std::exception& e) {
         if (why) *why = e.what();
         return Status::Failed;
@@ -159,6 +186,33 @@ Status intersectSoups(Soup a, Soup b, Soup& out, std::string* why)
 Status subtractSoups(Soup a, Soup b, Soup& out, std::string* why)
 {
     return corefineSoups(std::move(a), std::move(b), out, why, Boolean::Difference);
+}
+
+Status subtractSoupsInTurn(Soup a, std::vector<Soup> tools, Soup& out, std::vector<bool>& cut, std::string* why)
+{
+    cut.assign(tools.size(), false);
+    try {
+        Mesh solid;
+        if (const Status s = solidOfSoup(a, solid, why, "first solid"); s != Status::Ok) return s;
+        // The solid stays a surface mesh between the cuts; a failed cut may have refined it
+        // along the tool (the same surface), never changed its shape.
+        for (size_t i = 0; i < tools.size(); ++i) {
+            Mesh tool, result;
+            if (solidOfSoup(tools[i], tool, why, "second solid") != Status::Ok) continue;
+            if (!PMP::corefine_and_compute_difference(solid, tool, result)) {
+                if (why) *why = "corefinement failed";
+                continue;
+            }
+            solid = std::move(result);
+            cut[i] = true;
+        }
+        meshToSoup(solid, out);
+    } catch (const std::exception& e) {
+        if (why) *why = e.what();
+        cut.assign(tools.size(), false);
+        return Status::Failed;
+    }
+    return Status::Ok;
 }
 
 }  // namespace zel::cgal

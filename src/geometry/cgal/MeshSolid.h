@@ -39,5 +39,11 @@ void repairSoupIfNeeded(Soup& soup);
 Status intersectSoups(Soup a, Soup b, Soup& out, std::string* why = nullptr);
 // A minus B by corefinement, with the same failures as intersectSoups.
 Status subtractSoups(Soup a, Soup b, Soup& out, std::string* why = nullptr);
+// A minus each tool in turn, A made a mesh once and kept one between the cuts. A tool that is
+// not a solid or whose difference fails is left out (its `cut` entry false; `why` says why) and
+// the others still cut. InvalidInput when A is not a solid, Failed when the kernel throws (no
+// cut then); otherwise Ok with the result in `out`.
+Status subtractSoupsInTurn(Soup a, std::vector<Soup> tools, Soup& out, std::vector<bool>& cut,
+                           std::string* why = nullptr);
 
 }  // namespace zel::cgal
