@@ -1,15 +1,14 @@
 #include "geometry/cgal/MeshSolid.h"
 
-#include <CGAL/AABB_face_graph_triangle_primitive.h>
 #include <CGAL/AABB_traits.h>
 #include <CGAL/AABB_tree.h>
+#include <CGAL/AABB_triangle_primitive.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
-#include <CGAL/Polyhedron_3.h>
-#include <CGAL/Side_of_triangle_mesh.h>
+#include <CGAL/Polygon_mesh_processing/internal/Side_of_triangle_mesh/Point_inside_vertical_ray_cast.h>
 #include <CGAL/Surface_mesh.h>
 
 #include <exception>
@@ -23,49 +22,57 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Point = Kernel::Point_3;
-using Polyhedron = CGAL::Polyhedron_3<Kernel>;
-using Primitive = CGAL::AABB_face_graph_triangle_primitive<Polyhedron>;
+using Triangle = Kernel::Triangle_3;
+// The side query casts its rays through an AABB tree over the triangles themselves: no
+// halfedge structure is needed to count crossings.
+using Primitive = CGAL::AABB_triangle_primitive<Kernel, std::vector<Triangle>::const_iterator>;
 using Tree = CGAL::AABB_tree<CGAL::AABB_traits<Kernel, Primitive>>;
-using SideQuery = CGAL::Side_of_triangle_mesh<Polyhedron, Kernel>;
+// The vertical ray cast (random rays where it grazes an edge) of the side-of-mesh query.
+using SideQuery = CGAL::internal::Point_inside_vertical_ray_cast<Kernel, Tree>;
 using Mesh = CGAL::Surface_mesh<Point>;
 
 }  // namespace
 
 struct SolidQuery {
-    std::unique_ptr<Polyhedron> polyhedron;
+    std::vector<Triangle> triangles;
     std::unique_ptr<Tree> tree;
-    std::unique_ptr<SideQuery> side;
+    CGAL::Bbox_3 box;
 };
 
 SolidQuery* createSolidQuery(const std::vector<Point3D>& corners)
 {
     auto* query = new SolidQuery;
-    query->polyhedron = std::make_unique<Polyhedron>();
+    query->triangles.reserve(corners.size() / 3);
     for (size_t i = 0; i + 2 < corners.size(); i += 3) {
         const Point3D& a = corners[i];
         const Point3D& b = corners[i + 1];
         const Point3D& c = corners[i + 2];
-        query->polyhedron->make_triangle(Point(a[0], a[1], a[2]), Point(b[0], b[1], b[2]), Point(c[0], c[1], c[2]));
+        query->triangles.emplace_back(Point(a[0], a[1], a[2]), Point(b[0], b[1], b[2]), Point(c[0], c[1], c[2]));
     }
-    query->tree = std::make_unique<Tree>(faces(*query->polyhedron).first, faces(*query->polyhedron).second,
-                                         *query->polyhedron);
-    query->side = std::make_unique<SideQuery>(*query->tree);
+    query->tree = std::make_unique<Tree>(query->triangles.cbegin(), query->triangles.cend());
+    if (!query->triangles.empty()) {
+        query->tree->build();
+        query->box = query->tree->bbox();
+    }
     return query;
 }
 
 void destroySolidQuery(SolidQuery* query)
 {
     if (!query) return;
-    query->side.reset();
     query->tree.reset();
-    query->polyhedron.reset();
+    query->triangles.clear();
     delete query;
 }
 
 int classifyPoint(const SolidQuery& query, const Point3D& p)
 {
-    if (!query.side || query.polyhedron->size_of_facets() == 0) return -1;
-    const CGAL::Bounded_side side = (*query.side)(Point(p[0], p[1], p[2]));
+    if (!query.tree || query.triangles.empty()) return -1;
+    const CGAL::Bbox_3& box = query.box;
+    if (p[0] < box.xmin() || p[0] > box.xmax() || p[1] < box.ymin() || p[1] > box.ymax() || p[2] < box.zmin() ||
+        p[2] > box.zmax())
+        return -1;
+    const CGAL::Bounded_side side = SideQuery()(Point(p[0], p[1], p[2]), *query.tree);
     if (side == CGAL::ON_BOUNDED_SIDE) return 1;
     if (side == CGAL::ON_BOUNDARY) return 0;
     return -1;

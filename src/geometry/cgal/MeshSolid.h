@@ -1,5 +1,5 @@
 // Solids given as triangle lists or polygon soups, handed to CGAL: a point-in-solid query over
-// separate triangles, and the intersection of two soups through corefinement.
+// separate triangles, and the intersection and differences of soups through corefinement.
 #pragma once
 
 #include <array>
@@ -13,13 +13,13 @@ namespace zel::cgal {
 
 using Point3D = std::array<double, 3>;
 
-// Halfedge polyhedron of separate triangles, an AABB tree over its faces and a side-of-mesh
-// query on that tree. Opaque outside this folder.
+// Separate triangles, an AABB tree over them and a side-of-mesh query on that tree. Opaque
+// outside this folder.
 struct SolidQuery;
 
 // corners: three points per triangle. Never null.
 SolidQuery* createSolidQuery(const std::vector<Point3D>& corners);
-// Deletes the query, then the tree, then the polyhedron. Null is allowed.
+// Deletes the query, then the tree, then the triangles. Null is allowed.
 void destroySolidQuery(SolidQuery* query);
 // 1 inside, 0 on the boundary, -1 outside.
 int classifyPoint(const SolidQuery& query, const Point3D& point);
