@@ -1,5 +1,5 @@
 // Stair flights: regenerating the 120 flights of a 30-storey building (two stairs of two flights
-// per storey: concrete, bars), against the bare sweep of the same flights' profiles along their
+// per storey: concrete and bars, or the concrete alone), against the bare sweep of the same flights' profiles along their
 // widths; a flight's two edge holes cut out of its solid, against CGAL's corefinement difference
 // called directly on the same solids; and a flight's steel volume (its bars split where they
 // cross the concrete), against the same splitting through CGAL's AABB tree.
@@ -46,18 +46,29 @@ std::vector<std::shared_ptr<Stair>> building()
     return stairs;
 }
 
-void BM_RegenerateFlights(benchmark::State& state)
+// Every run does the same work: the flights were regenerated once before, and each run asks
+// for their concrete and, when `bars` is set, all five bar steps again.
+void regenerateFlights(benchmark::State& state, bool bars)
 {
     const auto stairs = building();
+    for (const auto& stair : stairs)
+        for (subStairStair* f : stair->collectFlights(false))
+            f->regenerate();
     for (auto _ : state) {
         for (const auto& stair : stairs)
             for (subStairStair* f : stair->collectFlights(false)) {
                 f->markRenderDataDirty();
+                if (bars)
+                    f->endBlockBarsDirty = f->flightBarsDirty = f->keyHoleBarsDirty = f->edgeBarsDirty =
+                        f->liftPointBarsDirty = 1;
                 f->regenerate();
             }
     }
     state.SetItemsProcessed(state.iterations() * 4 * kStoreys);
 }
+
+void BM_RegenerateFlights(benchmark::State& state) { regenerateFlights(state, true); }
+void BM_RegenerateFlightConcrete(benchmark::State& state) { regenerateFlights(state, false); }
 
 void BM_BareSweepOfTheProfiles(benchmark::State& state)
 {
@@ -293,5 +304,6 @@ BENCHMARK(BM_CorefinementDifferenceHelperBothBoxes)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_FlightSteelVolume)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SteelVolumeAabbTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegenerateFlights)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegenerateFlightConcrete)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSweepOfTheProfiles)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
