@@ -159,7 +159,21 @@ MeshIntersection subtractMeshesInTurn(MoveableMesh& a, std::vector<MoveableMesh>
     for (MoveableMesh& tool : tools) soups.push_back(toSurfaceMeshSoup(tool));
     cgal::Soup out;
     std::string why;
-    const cgal::Status status = cgal::subtractSoupsInTurn(toSurfaceMeshSoup(a), std::move(soups), out, cut, &why);
+    cgal::Soup solid = toSurfaceMeshSoup(a);
+    cgal::Status status = cgal::subtractSoupsInTurn(solid, soups, out, cut, &why);
+    if (status == cgal::Status::Failed) {
+        // The kernel threw: each tool on its own from the last good soup, so that only the
+        // tools that make it throw stay uncut.
+        status = cgal::Status::Ok;
+        for (size_t i = 0; i < soups.size(); ++i) {
+            cgal::Soup next;
+            if (cgal::subtractSoups(solid, soups[i], next, &why) == cgal::Status::Ok) {
+                solid = std::move(next);
+                cut[i] = true;
+            }
+        }
+        out = std::move(solid);
+    }
     const bool any = std::find(cut.begin(), cut.end(), true) != cut.end();
     if (status != cgal::Status::Ok || !any) {
         std::fprintf(stderr, "Warning: solid difference failed (%s); the body stays uncut\n", why.c_str());

@@ -99,16 +99,21 @@ void repairSoupIfNeeded(Soup& soup)
 
 namespace {
 
-bool soupToMesh(Soup& soup, Mesh& mesh, std::string* why, const char* name)
+bool soupToMesh(const Soup& given, Mesh& mesh, std::string* why, const char* name)
 {
-    // A soup that is a polygon mesh is taken as it is; only a repaired one is checked again.
-    if (!PMP::is_polygon_soup_a_polygon_mesh(soup.polygons)) {
-        repairSoup(soup);
-        if (!PMP::is_polygon_soup_a_polygon_mesh(soup.polygons)) {
+    // A soup that is a polygon mesh is taken as it is; only a repaired copy is checked again.
+    const Soup* chosen = &given;
+    Soup repaired;
+    if (!PMP::is_polygon_soup_a_polygon_mesh(given.polygons)) {
+        repaired = given;
+        repairSoup(repaired);
+        if (!PMP::is_polygon_soup_a_polygon_mesh(repaired.polygons)) {
             if (why) *why = std::string(name) + " is not a polygon mesh after repair";
             return false;
         }
+        chosen = &repaired;
     }
+    const Soup& soup = *chosen;
     std::vector<Point> points;
     points.reserve(soup.points.size());
     for (const Point3D& p : soup.points) points.emplace_back(p[0], p[1], p[2]);
@@ -131,7 +136,7 @@ namespace {
 enum class Boolean { Intersection, Difference };
 
 // A soup made a closed triangle mesh that bounds a volume.
-Status solidOfSoup(Soup& soup, Mesh& mesh, std::string* why, const char* name)
+Status solidOfSoup(const Soup& soup, Mesh& mesh, std::string* why, const char* name)
 {
     if (!soupToMesh(soup, mesh, why, name)) return Status::InvalidInput;
     if (!PMP::does_bound_a_volume(mesh)) {
@@ -195,7 +200,8 @@ Status subtractSoups(Soup a, Soup b, Soup& out, std::string* why)
     return corefineSoups(std::move(a), std::move(b), out, why, Boolean::Difference);
 }
 
-Status subtractSoupsInTurn(Soup a, std::vector<Soup> tools, Soup& out, std::vector<bool>& cut, std::string* why)
+Status subtractSoupsInTurn(const Soup& a, const std::vector<Soup>& tools, Soup& out, std::vector<bool>& cut,
+                           std::string* why)
 {
     cut.assign(tools.size(), false);
     try {

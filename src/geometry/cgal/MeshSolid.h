@@ -42,8 +42,9 @@ Status subtractSoups(Soup a, Soup b, Soup& out, std::string* why = nullptr);
 // A minus each tool in turn, A made a mesh once and kept one between the cuts. A tool that is
 // not a solid or whose difference fails is left out (its `cut` entry false; `why` says why) and
 // the others still cut. InvalidInput when A is not a solid, Failed when the kernel throws (no
-// cut then); otherwise Ok with the result in `out`.
-Status subtractSoupsInTurn(Soup a, std::vector<Soup> tools, Soup& out, std::vector<bool>& cut,
+// cut then); otherwise Ok with the result in `out`. The soups are not changed (a soup that
+// needs repair is repaired in a copy).
+Status subtractSoupsInTurn(const Soup& a, const std::vector<Soup>& tools, Soup& out, std::vector<bool>& cut,
                            std::string* why = nullptr);
 
 }  // namespace zel::cgal
