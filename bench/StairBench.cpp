@@ -1,5 +1,5 @@
 // Stair flights: regenerating the 120 flights of a 30-storey building (two stairs of two flights
-// per storey: concrete, bars), against the bare sweep of the same flights' profiles along their
+// per storey: concrete and bars, or the concrete alone), against the bare sweep of the same flights' profiles along their
 // widths; a flight's two edge holes cut out of its solid, against CGAL's corefinement difference
 // called directly on the same solids; and a flight's steel volume (its bars split where they
 // cross the concrete), against the same splitting through CGAL's AABB tree.
@@ -46,18 +46,29 @@ std::vector<std::shared_ptr<Stair>> building()
     return stairs;
 }
 
-void BM_RegenerateFlights(benchmark::State& state)
+// Every run does the same work: the flights were regenerated once before, and each run asks
+// for their concrete and, when `bars` is set, all five bar steps again.
+void regenerateFlights(benchmark::State& state, bool bars)
 {
     const auto stairs = building();
+    for (const auto& stair : stairs)
+        for (subStairStair* f : stair->collectFlights(false))
+            f->regenerate();
     for (auto _ : state) {
         for (const auto& stair : stairs)
             for (subStairStair* f : stair->collectFlights(false)) {
                 f->markRenderDataDirty();
+                if (bars)
+                    f->endBlockBarsDirty = f->flightBarsDirty = f->keyHoleBarsDirty = f->edgeBarsDirty =
+                        f->liftPointBarsDirty = 1;
                 f->regenerate();
             }
     }
     state.SetItemsProcessed(state.iterations() * 4 * kStoreys);
 }
+
+void BM_RegenerateFlights(benchmark::State& state) { regenerateFlights(state, true); }
+void BM_RegenerateFlightConcrete(benchmark::State& state) { regenerateFlights(state, false); }
 
 void BM_BareSweepOfTheProfiles(benchmark::State& state)
 {
@@ -105,18 +116,12 @@ HoledFlight holedFlight()
     return h;
 }
 
-cgal::Soup boxSoup(const EdgeHole& r)
+// The box the flight cuts out over a rectangle, as a soup.
+cgal::Soup boxSoup(const HoledFlight& h, const EdgeHole& r)
 {
-    cgal::Soup soup;
-    for (float y : {-1.01f, 2.0f})
-        for (auto [x, z] : {std::pair{r.minX, r.minZ}, {r.maxX, r.minZ}, {r.maxX, r.maxZ}, {r.minX, r.maxZ}})
-            soup.points.push_back({double(x), double(y), double(z)});
-    const size_t faces[6][4] = {{3, 2, 1, 0}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
-    for (const auto& f : faces) {
-        soup.polygons.push_back({f[0], f[1], f[2]});
-        soup.polygons.push_back({f[0], f[2], f[3]});
-    }
-    return soup;
+    MoveableMesh box;
+    h.flight->cutOutBox(r, box);
+    return toSurfaceMeshSoup(box);
 }
 
 void BM_FlightWithTwoEdgeHoles(benchmark::State& state)
@@ -155,7 +160,7 @@ void BM_CorefinementDifferenceDirect(benchmark::State& state)
     welded.removeUnusedVertices();
     welded.updatePolygonNormals();
     const Mesh flight = surfaceMesh(toSurfaceMeshSoup(welded));
-    const Mesh first = surfaceMesh(boxSoup(h.holes[0])), second = surfaceMesh(boxSoup(h.holes[1]));
+    const Mesh first = surfaceMesh(boxSoup(h, h.holes[0])), second = surfaceMesh(boxSoup(h, h.holes[1]));
     for (auto _ : state) {
         Mesh a = flight, b = first, c = second, once, twice;
         if (!PMP::corefine_and_compute_difference(a, b, once) || !PMP::corefine_and_compute_difference(once, c, twice))
@@ -174,12 +179,38 @@ void BM_CorefinementDifferenceHelper(benchmark::State& state)
     welded.removeUnusedVertices();
     welded.updatePolygonNormals();
     const cgal::Soup flight = toSurfaceMeshSoup(welded);
-    const cgal::Soup first = boxSoup(h.holes[0]), second = boxSoup(h.holes[1]);
+    const cgal::Soup first = boxSoup(h, h.holes[0]), second = boxSoup(h, h.holes[1]);
     for (auto _ : state) {
         cgal::Soup once, twice;
         cgal::subtractSoups(flight, first, once);
         cgal::subtractSoups(once, second, twice);
         benchmark::DoNotOptimize(twice.points.size());
+    }
+}
+
+// The helper with both boxes in one operand, as the flight cuts its holes.
+void BM_CorefinementDifferenceHelperBothBoxes(benchmark::State& state)
+{
+    HoledFlight h = holedFlight();
+    MoveableMesh welded;
+    welded.assign(*h.solid);
+    welded.weldVertices();
+    welded.removeUnusedVertices();
+    welded.updatePolygonNormals();
+    const cgal::Soup flight = toSurfaceMeshSoup(welded);
+    cgal::Soup boxes = boxSoup(h, h.holes[0]);
+    const cgal::Soup second = boxSoup(h, h.holes[1]);
+    const size_t base = boxes.points.size();
+    boxes.points.insert(boxes.points.end(), second.points.begin(), second.points.end());
+    for (std::vector<size_t> f : second.polygons) {
+        for (size_t& i : f)
+            i += base;
+        boxes.polygons.push_back(f);
+    }
+    for (auto _ : state) {
+        cgal::Soup out;
+        cgal::subtractSoups(flight, boxes, out);
+        benchmark::DoNotOptimize(out.points.size());
     }
 }
 
@@ -269,8 +300,10 @@ void BM_SteelVolumeAabbTree(benchmark::State& state)
 BENCHMARK(BM_FlightWithTwoEdgeHoles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CorefinementDifferenceDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CorefinementDifferenceHelper)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CorefinementDifferenceHelperBothBoxes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlightSteelVolume)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SteelVolumeAabbTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegenerateFlights)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegenerateFlightConcrete)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSweepOfTheProfiles)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -101,6 +101,22 @@ cgal::Soup toSurfaceMeshSoup(MoveableMesh& mesh)
 
 namespace {
 
+void meshOfSoup(const cgal::Soup& out, MoveableMesh& m)
+{
+    m.positions->reserve(out.points.size());
+    for (const cgal::Point3D& p : out.points) m.positions->push_back(Vector3(float(p[0]), float(p[1]), float(p[2])));
+    m.polygons->reserve(out.polygons.size());
+    for (const std::vector<size_t>& face : out.polygons) {
+        PolygonData poly;
+        FastArray<int> loop;
+        loop.reserve(face.size());
+        for (size_t i : face) loop.push_back(int(i));
+        poly.loops.push_back(std::move(loop));
+        m.polygons->push_back(std::move(poly));
+    }
+    m.computeBounds();
+}
+
 MeshIntersection combineMeshes(MoveableMesh& a, MoveableMesh& b, bool subtract)
 {
     MeshIntersection result;
@@ -118,19 +134,7 @@ MeshIntersection combineMeshes(MoveableMesh& a, MoveableMesh& b, bool subtract)
         return result;
     }
     result.ok = true;
-    MoveableMesh& m = *result.mesh;
-    m.positions->reserve(out.points.size());
-    for (const cgal::Point3D& p : out.points) m.positions->push_back(Vector3(float(p[0]), float(p[1]), float(p[2])));
-    m.polygons->reserve(out.polygons.size());
-    for (const std::vector<size_t>& face : out.polygons) {
-        PolygonData poly;
-        FastArray<int> loop;
-        loop.reserve(face.size());
-        for (size_t i : face) loop.push_back(int(i));
-        poly.loops.push_back(std::move(loop));
-        m.polygons->push_back(std::move(poly));
-    }
-    m.computeBounds();
+    meshOfSoup(out, *result.mesh);
     return result;
 }
 
@@ -144,6 +148,45 @@ MeshIntersection intersectMeshes(MoveableMesh& a, MoveableMesh& b)
 MeshIntersection subtractMeshes(MoveableMesh& a, MoveableMesh& b)
 {
     return combineMeshes(a, b, true);
+}
+
+MeshIntersection subtractMeshesInTurn(MoveableMesh& a, std::vector<MoveableMesh>& tools, std::vector<bool>& cut)
+{
+    MeshIntersection result;
+    result.mesh = std::make_shared<MoveableMesh>();
+    std::vector<cgal::Soup> soups;
+    soups.reserve(tools.size());
+    for (MoveableMesh& tool : tools) soups.push_back(toSurfaceMeshSoup(tool));
+    cgal::Soup out;
+    std::string why;
+    cgal::Soup solid = toSurfaceMeshSoup(a);
+    cgal::Status status = cgal::subtractSoupsInTurn(solid, soups, out, cut, &why);
+    if (status == cgal::Status::Failed) {
+        // The kernel threw: each tool on its own from the last good soup, so that only the
+        // tools that make it throw stay uncut.
+        status = cgal::Status::Ok;
+        for (size_t i = 0; i < soups.size(); ++i) {
+            cgal::Soup next;
+            if (cgal::subtractSoups(solid, soups[i], next, &why) == cgal::Status::Ok) {
+                solid = std::move(next);
+                cut[i] = true;
+            }
+        }
+        out = std::move(solid);
+    }
+    const bool any = std::find(cut.begin(), cut.end(), true) != cut.end();
+    if (status != cgal::Status::Ok || !any) {
+        std::fprintf(stderr, "Warning: solid difference failed (%s); the body stays uncut\n", why.c_str());
+        std::fflush(stderr);
+        return result;
+    }
+    if (!why.empty()) {
+        std::fprintf(stderr, "Warning: a solid difference failed (%s); that part stays uncut\n", why.c_str());
+        std::fflush(stderr);
+    }
+    result.ok = true;
+    meshOfSoup(out, *result.mesh);
+    return result;
 }
 
 }  // namespace zel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "geometry/MoveableMesh.h"
 #include "geometry/cgal/MeshSolid.h"
@@ -25,5 +26,9 @@ struct MeshIntersection {
 MeshIntersection intersectMeshes(MoveableMesh& a, MoveableMesh& b);
 // A minus B, in the same form; `ok` false (and the mesh empty) when it could not be made.
 MeshIntersection subtractMeshes(MoveableMesh& a, MoveableMesh& b);
+// A minus each tool in turn, in the same form: a tool that cannot be cut out is left out (its
+// `cut` entry false) and the others still cut; `ok` false when none could be cut. A and the
+// tools are turned outward in place.
+MeshIntersection subtractMeshesInTurn(MoveableMesh& a, std::vector<MoveableMesh>& tools, std::vector<bool>& cut);
 
 }  // namespace zel

@@ -1,7 +1,9 @@
 #include "layout/HiddenLineMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "geometry/MultiLine.h"
@@ -87,12 +89,113 @@ HiddenLineMesh::~HiddenLineMesh()
     cgal::destroySolidQuery(query);
 }
 
+void HiddenLineMesh::buildTree()
+{
+    nodes.clear();
+    order.clear();
+    const auto& P = *points;
+    const auto& I = *indices;
+    const size_t n = I.size() / 3;
+    if (n == 0)
+        return;
+    std::vector<std::array<float, 6>> boxes(n);
+    for (size_t t = 0; t < n; ++t) {
+        std::array<float, 6>& b = boxes[t];
+        const Vector3& first = P[size_t(I[3 * t])];
+        b = {first.x, first.y, first.z, first.x, first.y, first.z};
+        for (size_t j = 1; j < 3; ++j) {
+            const Vector3& p = P[size_t(I[3 * t + j])];
+            for (int c = 0; c < 3; ++c) {
+                b[size_t(c)] = std::min(b[size_t(c)], p[size_t(c)]);
+                b[size_t(c) + 3] = std::max(b[size_t(c) + 3], p[size_t(c)]);
+            }
+        }
+    }
+    order.resize(n);
+    std::iota(order.begin(), order.end(), 0);
+    struct Job {
+        int32_t node, first, count;
+    };
+    nodes.push_back(Node{});
+    std::vector<Job> jobs{{0, 0, int32_t(n)}};
+    while (!jobs.empty()) {
+        const Job job = jobs.back();
+        jobs.pop_back();
+        Node node{};
+        float centreLo[3], centreHi[3];
+        for (int c = 0; c < 3; ++c) {
+            node.lo[c] = centreLo[c] = INFINITY;
+            node.hi[c] = centreHi[c] = -INFINITY;
+        }
+        for (int32_t i = job.first; i < job.first + job.count; ++i) {
+            const std::array<float, 6>& b = boxes[size_t(order[size_t(i)])];
+            for (int c = 0; c < 3; ++c) {
+                node.lo[c] = std::min(node.lo[c], b[size_t(c)]);
+                node.hi[c] = std::max(node.hi[c], b[size_t(c) + 3]);
+                const float centre = (b[size_t(c)] + b[size_t(c) + 3]) * 0.5f;
+                centreLo[c] = std::min(centreLo[c], centre);
+                centreHi[c] = std::max(centreHi[c], centre);
+            }
+        }
+        int axis = 0;
+        for (int c = 1; c < 3; ++c)
+            if (centreHi[c] - centreLo[c] > centreHi[axis] - centreLo[axis])
+                axis = c;
+        if (job.count <= 4 || !(centreHi[axis] > centreLo[axis])) {
+            node.first = job.first;
+            node.count = job.count;
+            nodes[size_t(job.node)] = node;
+            continue;
+        }
+        const int32_t half = job.count / 2;
+        const auto begin = order.begin() + job.first;
+        std::nth_element(begin, begin + half, begin + job.count, [&](int32_t x, int32_t y) {
+            const std::array<float, 6>& bx = boxes[size_t(x)];
+            const std::array<float, 6>& by = boxes[size_t(y)];
+            return bx[size_t(axis)] + bx[size_t(axis) + 3] < by[size_t(axis)] + by[size_t(axis) + 3];
+        });
+        node.first = int32_t(nodes.size());
+        node.count = 0;
+        nodes[size_t(job.node)] = node;
+        nodes.push_back(Node{});
+        nodes.push_back(Node{});
+        jobs.push_back({node.first, job.first, half});
+        jobs.push_back({node.first + 1, job.first + half, job.count - half});
+    }
+}
+
+template <class F>
+void HiddenLineMesh::forTrianglesNear(const float lo[3], const float hi[3], F&& visit) const
+{
+    if (nodes.empty())
+        return;
+    // The tree halves every run, so its depth stays far below the stack's size.
+    int32_t stack[128];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& node = nodes[size_t(stack[--top])];
+        if (node.lo[0] > hi[0] || node.hi[0] < lo[0] || node.lo[1] > hi[1] || node.hi[1] < lo[1] ||
+            node.lo[2] > hi[2] || node.hi[2] < lo[2])
+            continue;
+        if (node.count > 0) {
+            for (int32_t i = node.first; i < node.first + node.count; ++i)
+                visit(order[size_t(i)]);
+        } else if (top + 2 <= 128) {
+            stack[top++] = node.first;
+            stack[top++] = node.first + 1;
+        }
+    }
+}
+
 void HiddenLineMesh::setMesh(const Vector3Array* meshPoints, const IndexArray* meshIndices)
 {
     cgal::destroySolidQuery(query);
     query = nullptr;
     points = nullptr;
     indices = nullptr;
+    nodes.clear();
+    order.clear();
     if (!meshPoints || !meshIndices)
         return;
     std::vector<cgal::Point3D> corners;
@@ -112,6 +215,7 @@ void HiddenLineMesh::setMesh(const Vector3Array* meshPoints, const IndexArray* m
     query = cgal::createSolidQuery(corners);
     points = meshPoints;
     indices = meshIndices;
+    buildTree();
 }
 
 int HiddenLineMesh::classify(const Vector3& p) const
@@ -142,11 +246,20 @@ void HiddenLineMesh::splitLinesAtMesh(MultiLine& lines, MultiLine& outside, Mult
             if (length > 0) {
                 const Vector3 dir = ab / float(length);
                 hits.clear();
-                for (size_t k = 0; k + 2 < I.size(); k += 3) {
+                // Only triangles whose boxes meet the edge's box (grown well past rounding) can
+                // be hit within the edge; the hits are sorted, so the visiting order is free.
+                float lo[3], hi[3];
+                for (int c = 0; c < 3; ++c) {
+                    const float pad = 1e-4f + 1e-6f * std::max(std::abs(a[size_t(c)]), std::abs(b[size_t(c)]));
+                    lo[c] = std::min(a[size_t(c)], b[size_t(c)]) - pad;
+                    hi[c] = std::max(a[size_t(c)], b[size_t(c)]) + pad;
+                }
+                forTrianglesNear(lo, hi, [&](int32_t triangle) {
+                    const size_t k = 3 * size_t(triangle);
                     const double t = rayHitsTriangle(a, dir, P[size_t(I[k])], P[size_t(I[k + 1])], P[size_t(I[k + 2])]);
                     if (t >= 0 && t <= length)
                         hits.push_back(t);
-                }
+                });
                 std::sort(hits.begin(), hits.end());
                 for (double t : hits)
                     split.push_back(a + dir * float(t));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "render/MeshArrays.h"
 #include "vorn/core/Vector3.h"
@@ -37,6 +38,18 @@ public:
     void splitLinesAtMesh(MultiLine& lines, MultiLine& outside, MultiLine& inside) const;
 
 private:
+    // Bounding-volume tree over the triangles, so that an edge meets only the triangles whose
+    // boxes its own box touches. Nodes hold a box and either two children or a run of `order`.
+    struct Node {
+        float lo[3], hi[3];
+        int32_t first, count;  // leaf: first index into order and count; inner: count 0, children first, first + 1
+    };
+    void buildTree();
+    template <class F>
+    void forTrianglesNear(const float lo[3], const float hi[3], F&& visit) const;
+
+    std::vector<Node> nodes;
+    std::vector<int32_t> order;  // triangle numbers (index triple k / 3), leaves' runs
     cgal::SolidQuery* query = nullptr;
     const Vector3Array* points = nullptr;
     const IndexArray* indices = nullptr;

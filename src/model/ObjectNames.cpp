@@ -46,6 +46,31 @@ FloorLayer* floorOf(BaseObject& object)
     return f && f->getTypeFlag() == FloorLayer::kTypeFlag ? static_cast<FloorLayer*>(f) : nullptr;
 }
 
+// The objects of the floor whose labels show the floor's affixes for objects of that kind:
+// every panel of every slab region, every beam, every plain wall, every flight of every stair.
+std::vector<BaseObject*> objectsShowingAffixes(const FloorLayer& floor, uint32_t typeFlag)
+{
+    constexpr uint32_t kPanel = 0x100000, kSlabRegion = 0x80000, kBeam = 0x200, kPlainWall = 0x4000,
+                       kStairPart = 0x400;
+    std::vector<BaseObject*> out;
+    if (typeFlag == kStairPart)
+        return floor.collectStairFlights();
+    if (typeFlag != kPanel && typeFlag != kBeam && typeFlag != kPlainWall)
+        return out;
+    for (const auto& child : floor.getChildren()) {
+        if (!child)
+            continue;
+        if (typeFlag == kPanel && child->getTypeFlag() == kSlabRegion) {
+            for (const auto& panel : child->getChildren())
+                if (panel && panel->getTypeFlag() == kPanel)
+                    out.push_back(panel.get());
+        } else if (child->getTypeFlag() == typeFlag) {
+            out.push_back(child.get());
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void setObjectName(BaseObject& object, const std::string& text)
@@ -243,12 +268,31 @@ void onNameLabelEdited(BaseObject& object, TextElement& label)
         remember([f, o] { return f->getNumberPrefix(*o); }, [f, o](const std::string& v) { f->setNumberPrefix(v, *o); });
         remember([f, o] { return f->getNumberSuffix(*o); }, [f, o](const std::string& v) { f->setNumberSuffix(v, *o); });
     }
+    constexpr size_t kFirstAffix = 2;  // name, verbatim switch, then prefix and suffix
     const std::string typed = label.text.asUTF8();
     const std::string shown = applyNameLabelEdit(object, typed);
     if (shown != typed)
         label.setTextUtf8(shown.c_str());
+    bool affixChanged = false;
+    for (size_t i = kFirstAffix; i < kept.size(); ++i)
+        affixChanged = affixChanged || kept[i].changed();
     UndoBase* group = nullptr;
-    for (const Kept& k : kept) {
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const Kept& k = kept[i];
+        // Labels of every object of the kind show the floor's affixes: each is marked for a new
+        // label now, and again whenever the edit is undone or redone.
+        if (i == kFirstAffix && affixChanged)
+            if (FloorLayer* f = floorOf(object))
+                for (BaseObject* relabelled : objectsShowingAffixes(*f, object.getTypeFlag())) {
+                    relabelled->labelDirty = 1;
+                    const std::weak_ptr<BaseObject> weak = relabelled->weak_from_this();
+                    UndoBase::group(group, FillValueUndo2::create(
+                                               [weak] {
+                                                   if (const std::shared_ptr<BaseObject> target = weak.lock())
+                                                       target->labelDirty = 1;
+                                               },
+                                               false));
+                }
         if (k.changed())
             UndoBase::group(group, k.record);
         else

@@ -55,6 +55,9 @@ public:
     // Cuts a vertical box over each rectangle out of the mesh (solid difference); a cut that
     // fails keeps the mesh as it was for that rectangle.
     void cutOutRectangles(MoveableMesh& mesh, const std::vector<EdgeHole>& rectangles) const;
+    // The box cut out over a rectangle: its plan, from below the profile to above it; polygons,
+    // bounds and polygon normals set. Empty without a profile.
+    void cutOutBox(const EdgeHole& rectangle, MoveableMesh& box) const;
 
     float bottomOffsetShaft = 0;
     float bottomOffsetEdge = 0;

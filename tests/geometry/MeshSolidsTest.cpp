@@ -163,3 +163,60 @@ TEST(MeshSolids, OpenBodyIsAFailureNotAnEmptyResult)
     EXPECT_NE(warning.find("intersection failed"), std::string::npos);
     EXPECT_EQ(a.positions->size(), 8u);  // the body itself is untouched apart from orientation
 }
+
+TEST(MeshSolids, ToolsAreCutOutInTurnAndAFailedToolIsLeftOut)
+{
+    // A 4 × 1 × 1 bar; tools: a box through it near each end, and an open box between them.
+    auto tools = [](bool openMiddle) {
+        std::vector<MoveableMesh> out(3);
+        addBox(out[0], {0.5f, -1, 0.25f}, {1.0f, 2, 0.75f});
+        addBox(out[1], {1.75f, -1, -1}, {2.25f, 2, 2});
+        addBox(out[2], {3.0f, -1, 0.25f}, {3.5f, 2, 0.75f}, true);  // inward: turned before the cut
+        if (openMiddle)
+            out[1].polygons->pop_back();
+        for (MoveableMesh& m : out)
+            m.updatePolygonNormals();
+        return out;
+    };
+    const struct {
+        bool openMiddle;
+        double volume;
+        std::vector<bool> cut;
+    } cases[] = {
+        // The middle box cuts the bar in two: 4 - 0.25 - 0.5 - 0.25.
+        {false, 3.0, {true, true, true}},
+        {true, 3.5, {true, false, true}},
+    };
+    for (const auto& c : cases) {
+        MoveableMesh bar;
+        addBox(bar, {0, 0, 0}, {4, 1, 1});
+        bar.updatePolygonNormals();
+        std::vector<MoveableMesh> t = tools(c.openMiddle);
+        std::vector<bool> cut;
+        testing::internal::CaptureStderr();
+        const MeshIntersection result = subtractMeshesInTurn(bar, t, cut);
+        const std::string warning = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(result.ok) << c.openMiddle;
+        EXPECT_EQ(cut, c.cut) << c.openMiddle;
+        EXPECT_EQ(warning.empty(), !c.openMiddle) << warning;
+        MoveableMesh& m = *result.mesh;
+        m.updatePolygonNormals();
+        EXPECT_NEAR(meshVolume(m), c.volume, 1e-5) << c.openMiddle;
+    }
+
+    // No tool can be cut: not ok, an empty mesh and a warning; no tools at all: the body as a mesh.
+    MoveableMesh bar;
+    addBox(bar, {0, 0, 0}, {4, 1, 1});
+    bar.updatePolygonNormals();
+    std::vector<MoveableMesh> open(1);
+    addBox(open[0], {1, -1, -1}, {2, 2, 2});
+    open[0].polygons->pop_back();
+    open[0].updatePolygonNormals();
+    std::vector<bool> cut;
+    testing::internal::CaptureStderr();
+    const MeshIntersection none = subtractMeshesInTurn(bar, open, cut);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("difference failed"), std::string::npos);
+    EXPECT_FALSE(none.ok);
+    EXPECT_TRUE(none.mesh->polygons->empty());
+    EXPECT_EQ(cut, std::vector<bool>{false});
+}

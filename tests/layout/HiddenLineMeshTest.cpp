@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
@@ -118,4 +119,74 @@ TEST(HiddenLineMesh, SplitsAtTheWallsOfABox)
     EXPECT_TRUE(out4.lines.empty());
     mesh.setMesh(nullptr, nullptr);
     EXPECT_FALSE(mesh.hasMesh());
+}
+
+TEST(HiddenLineMesh, FinelyTriangulatedBoxSplitsEveryLineAtItsWalls)
+{
+    // The box [0, 1]³ with each face cut into 12 × 12 squares: enough triangles for the search
+    // to skip most of them, and every wall crossing must still be found.
+    constexpr int n = 12;
+    Vector3Array points;
+    IndexArray indices;
+    auto face = [&](auto at) {
+        const int base = int(points.size());
+        for (int i = 0; i <= n; ++i)
+            for (int j = 0; j <= n; ++j)
+                points.push_back(at(float(i) / n, float(j) / n));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const int a = base + i * (n + 1) + j, b = a + 1, c = a + n + 1, d = c + 1;
+                for (int k : {a, c, d, a, d, b})
+                    indices.push_back(k);
+            }
+    };
+    face([](float u, float v) { return Vector3(u, v, 0); });
+    face([](float u, float v) { return Vector3(v, u, 1); });
+    face([](float u, float v) { return Vector3(v, 0, u); });
+    face([](float u, float v) { return Vector3(u, 1, v); });
+    face([](float u, float v) { return Vector3(0, u, v); });
+    face([](float u, float v) { return Vector3(1, v, u); });
+    HiddenLineMesh mesh;
+    mesh.setMesh(&points, &indices);
+    ASSERT_TRUE(mesh.hasMesh());
+
+    std::mt19937 random(42);
+    std::uniform_real_distribution<float> coordinate(-0.5f, 1.5f);
+    for (int trial = 0; trial < 200; ++trial) {
+        const Vector3 a(coordinate(random), coordinate(random), coordinate(random));
+        const Vector3 b(coordinate(random), coordinate(random), coordinate(random));
+        MultiLine line = lineThrough({a, b}), outside, inside;
+        mesh.splitLinesAtMesh(line, outside, inside);
+        // The part inside the box, clipped against its six planes.
+        double t0 = 0, t1 = 1;
+        for (size_t c = 0; c < 3; ++c) {
+            const double p = a[c], d = double(b[c]) - a[c];
+            if (std::abs(d) < 1e-12) {
+                if (p < 0 || p > 1)
+                    t1 = -1;  // parallel to the walls and outside them
+                continue;
+            }
+            const double e0 = (0 - p) / d, e1 = (1 - p) / d;
+            t0 = std::max(t0, std::min(e0, e1));
+            t1 = std::min(t1, std::max(e0, e1));
+        }
+        const double length = (b - a).length(), expected = t1 > t0 ? (t1 - t0) * length : 0;
+        double in = 0, all = 0;
+        for (SingleLine& l : inside.lines)
+            in += l.getLength();
+        for (MultiLine* m : {&inside, &outside})
+            for (SingleLine& l : m->lines)
+                all += l.getLength();
+        EXPECT_NEAR(in, expected, 1e-4) << trial;
+        EXPECT_NEAR(all, length, 1e-4) << trial;
+        // A line that enters the box starts or ends its inside piece on a wall.
+        if (expected > 1e-3) {
+            ASSERT_EQ(inside.lines.size(), 1u) << trial;
+            for (const Vector3& p : pointsOf(inside.lines[0])) {
+                const bool onWall = std::min({p.x, p.y, p.z, 1 - p.x, 1 - p.y, 1 - p.z}) < 1e-5f;
+                const bool isEnd = p == a || p == b;
+                EXPECT_TRUE(onWall || isEnd) << trial;
+            }
+        }
+    }
 }

@@ -1,6 +1,10 @@
 // Names, qualified names and label edits; check-mark boxes, texts and their wire display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
@@ -24,6 +28,22 @@ public:
         return f;
     }
 };
+
+// A stand-in object of any kind.
+class Kind : public Shape3D {
+public:
+    Kind() = default;
+    explicit Kind(uint32_t f) : flag(f) {}
+    const uint32_t& getTypeFlag() const override { return flag; }
+    uint32_t flag = 0;
+};
+
+std::shared_ptr<Kind> addKind(BaseObject& owner, uint32_t flag)
+{
+    auto o = makeObject<Kind>(flag);
+    owner.addChild(o);
+    return o;
+}
 
 }  // namespace
 
@@ -145,6 +165,74 @@ TEST(ObjectNames, LabelEditHandlersAreUndoable)
     floor.reset();
     name->setTextUtf8("*1");
     name->fireEvent(kEventEditCommitted);
+}
+
+TEST(ObjectNames, AffixEditsRelabelEveryObjectOfTheKindUndoably)
+{
+    UndoStack stack;
+    auto floor = makeObject<FloorLayer>();
+    auto other = makeObject<FloorLayer>();
+    auto region = addKind(*floor, 0x80000);
+    const std::vector<std::shared_ptr<Kind>> panels = {addKind(*region, 0x100000), addKind(*region, 0x100000)};
+    const std::vector<std::shared_ptr<Kind>> beams = {addKind(*floor, 0x200), addKind(*floor, 0x200)};
+    const std::vector<std::shared_ptr<Kind>> walls = {addKind(*floor, 0x4000), addKind(*floor, 0x4000)};
+    const std::shared_ptr<Kind> column = addKind(*floor, 0x2000), otherColumn = addKind(*floor, 0x2000);
+    const std::shared_ptr<Kind> elsewhere = addKind(*other, 0x200);
+    std::vector<BaseObject*> everything = {region.get(), column.get(), otherColumn.get(), elsewhere.get()};
+    for (const auto* list : {&panels, &beams, &walls})
+        for (const auto& o : *list)
+            everything.push_back(o.get());
+    auto clearAll = [&] {
+        for (BaseObject* o : everything)
+            o->labelDirty = 0;
+    };
+    // Which objects a new prefix marks, and its undo and redo: every object of the edited kind
+    // on the edited floor; other kinds only the edited object, at the edit.
+    const struct {
+        std::shared_ptr<Kind> edited;
+        std::vector<BaseObject*> marked, undone;
+    } cases[] = {
+        {panels[0], {panels[0].get(), panels[1].get()}, {panels[0].get(), panels[1].get()}},
+        {beams[1], {beams[0].get(), beams[1].get()}, {beams[0].get(), beams[1].get()}},
+        {walls[0], {walls[0].get(), walls[1].get()}, {walls[0].get(), walls[1].get()}},
+        {column, {column.get()}, {}},
+    };
+    for (const auto& c : cases) {
+        const uint32_t kind = c.edited->getTypeFlag();
+        c.edited->name = "4";
+        auto batch = TextBatch::create();
+        auto name = batch->addText();
+        bindNameLabelHandlers(*c.edited, *batch, *name);
+        auto check = [&](const char* when) {
+            const std::vector<BaseObject*>& marked = std::string(when) == "edit" ? c.marked : c.undone;
+            for (BaseObject* o : everything) {
+                const bool expected = std::find(marked.begin(), marked.end(), o) != marked.end();
+                EXPECT_EQ(o->labelDirty, expected ? 1 : 0) << std::hex << kind << " " << when;
+            }
+        };
+        clearAll();
+        name->setTextUtf8("NEW-*4*-S");
+        name->fireEvent(kEventEditCommitted);
+        EXPECT_EQ(floor->getNumberPrefix(*c.edited), "NEW-");
+        EXPECT_EQ(floor->getNumberSuffix(*c.edited), "-S");
+        check("edit");
+        clearAll();
+        stack.undo();
+        EXPECT_EQ(floor->getNumberPrefix(*c.edited), "");
+        EXPECT_EQ(floor->getNumberSuffix(*c.edited), "");
+        check("undo");
+        clearAll();
+        stack.redo();
+        EXPECT_EQ(floor->getNumberPrefix(*c.edited), "NEW-");
+        check("redo");
+        // A new name under the same affixes marks the edited object alone.
+        clearAll();
+        name->setTextUtf8("NEW-*5*-S");
+        name->fireEvent(kEventEditCommitted);
+        EXPECT_EQ(c.edited->name, "5");
+        for (BaseObject* o : everything)
+            EXPECT_EQ(o->labelDirty, o == c.edited.get() ? 1 : 0) << std::hex << kind;
+    }
 }
 
 TEST(ObjectNames, SharedLabelColours)

@@ -427,3 +427,37 @@ TEST(FlightSteelVolume, EveryBarPieceAddsItsVolume)
     extra.removed = true;
     EXPECT_NEAR(f->getSteelVolume(), before, 1e-7);
 }
+
+TEST(FlightBars, EndBarsStepAsideFromTheFlightBarsWhenAsked)
+{
+    // The same flight with and without the switch: end-block bars only move along x, by whole
+    // steps of 5 mm, and a second run moves nothing further.
+    auto offsets = [](bool avoid) {
+        auto stair = makeStair();
+        subStairStair* f = stair->collectFlights(true)[0];
+        f->getActiveSetting()->topavoidlongi = avoid;
+        f->regenerate();
+        std::vector<Vector3> out;
+        for (const auto& bar : live(f->group(subStairStair::TPL)))
+            out.push_back(bar->offset);
+        f->endBlockBarsDirty = f->flightBarsDirty = 1;
+        f->regenerate();
+        std::vector<Vector3> again;
+        for (const auto& bar : live(f->group(subStairStair::TPL)))
+            again.push_back(bar->offset);
+        EXPECT_EQ(again, out) << avoid;
+        return out;
+    };
+    const std::vector<Vector3> plain = offsets(false), aside = offsets(true);
+    ASSERT_EQ(plain.size(), aside.size());
+    ASSERT_FALSE(plain.empty());
+    int moved = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(aside[i].y, plain[i].y) << i;
+        EXPECT_EQ(aside[i].z, plain[i].z) << i;
+        const float steps = (aside[i].x - plain[i].x) / 0.005f;
+        EXPECT_NEAR(steps, std::round(steps), 1e-3f) << i;
+        moved += steps != 0;
+    }
+    EXPECT_GT(moved, 0);
+}

@@ -8,6 +8,7 @@
 #include "geometry/MoveableMesh.h"
 #include "model/ObjectManager.h"
 #include "model/SceneNodePool.h"
+#include "model/UndoStack.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarKinds.h"
 #include "render/DynamicRenderable.h"
@@ -308,6 +309,71 @@ TEST(FlightLabel, NameFieldAndSecondLineCarryTheEditHandlers)
     EXPECT_EQ(f->mouldName, "M1");
 }
 
+TEST(FlightLabel, NewAffixesRelabelEveryFlightOfTheFloor)
+{
+    UndoStack stack;
+    auto floor = makeObject<FloorLayer>();
+    auto otherFloor = makeObject<FloorLayer>();
+    const std::vector<std::shared_ptr<Stair>> stairs = {makeStair(), makeStair(), makeStair()};
+    floor->addChild(stairs[0]);
+    floor->addChild(stairs[1]);
+    otherFloor->addChild(stairs[2]);
+    std::vector<subStairStair*> here, there;
+    for (int k = 0; k < 2; ++k)
+        for (subStairStair* f : stairs[size_t(k)]->collectFlights(false))
+            here.push_back(f);
+    there = stairs[2]->collectFlights(false);
+    ASSERT_GE(here.size(), 4u);
+    auto marks = [&] {
+        std::vector<int> out;
+        for (const auto* list : {&here, &there})
+            for (subStairStair* f : *list)
+                out.push_back(f->labelDirty);
+        return out;
+    };
+    auto clear = [&] {
+        for (const auto* list : {&here, &there})
+            for (subStairStair* f : *list)
+                f->labelDirty = 0;
+    };
+    std::vector<int> everyFlightHere(here.size(), 1);
+    everyFlightHere.resize(here.size() + there.size(), 0);
+
+    subStairStair* edited = here[1];
+    edited->name = "3";
+    edited->ensureLabelTexts();
+    const auto name = edited->labels->snapshot()[0];
+    clear();
+    name->setTextUtf8("PCLT-*3");
+    name->fireEvent(kEventEditCommitted);
+    EXPECT_EQ(floor->getNumberPrefix(*edited), "PCLT-");
+    EXPECT_EQ(otherFloor->getNumberPrefix(*there[0]), "");
+    EXPECT_EQ(marks(), everyFlightHere);
+    // One undo step brings the old prefix back and marks the flights again; so does the redo.
+    ASSERT_EQ(stack.activeRecords().size(), 1u);
+    clear();
+    stack.undo();
+    EXPECT_EQ(floor->getNumberPrefix(*edited), "");
+    EXPECT_EQ(marks(), everyFlightHere);
+    clear();
+    stack.redo();
+    EXPECT_EQ(floor->getNumberPrefix(*edited), "PCLT-");
+    EXPECT_EQ(marks(), everyFlightHere);
+    // A suffix alone does the same; a new name under the same affixes marks the edited flight only.
+    clear();
+    name->setTextUtf8("PCLT-*3*a");
+    name->fireEvent(kEventEditCommitted);
+    EXPECT_EQ(floor->getNumberSuffix(*edited), "a");
+    EXPECT_EQ(marks(), everyFlightHere);
+    clear();
+    name->setTextUtf8("PCLT-*4*a");
+    name->fireEvent(kEventEditCommitted);
+    EXPECT_EQ(edited->name, "4");
+    std::vector<int> editedOnly(here.size() + there.size(), 0);
+    editedOnly[1] = 1;
+    EXPECT_EQ(marks(), editedOnly);
+}
+
 TEST_F(FlightDisplay, LabelHangsUnderTheFlightAndDescribesIt)
 {
     auto floor = makeObject<FloorLayer>();
@@ -333,4 +399,53 @@ TEST_F(FlightDisplay, LabelHangsUnderTheFlightAndDescribesIt)
     f->markRenderDataDirty();
     f->updateCollisionData();
     EXPECT_EQ(f->labels->sceneNode()->getParentSceneNode(), f->sceneNode());
+}
+
+TEST_F(FlightDisplay, DescriptionNeedsANumberOrANameAndIsWrittenOnlyWhenItChanges)
+{
+    auto floor = makeObject<FloorLayer>();
+    auto stair = makeStair();
+    floor->addChild(stair);
+    subStairStair* f = shownFlight(stair);
+    // Neither number nor name: no description, and the flag waits.
+    f->number = -1;
+    f->name.clear();
+    f->labelDirty = 1;
+    f->updateLabel();
+    EXPECT_EQ(f->labelDirty, 1);
+    for (const auto& e : f->labels->snapshot())
+        EXPECT_TRUE(e->text.asUTF8().empty());
+
+    f->ensureLabelTexts();
+    int changes = 0;
+    f->labels->addHandler(f->labels->snapshot()[2].get(), kEventTextChanged,
+                          makeEvent(kEventTextChanged, [&changes]() { ++changes; }));
+    const struct {
+        int64_t number;
+        const char* name;
+    } cases[] = {{7, ""}, {-1, "B2"}};
+    for (const auto& c : cases) {
+        f->number = c.number;
+        f->name = c.name;
+        f->labelDirty = 1;
+        f->updateLabel();
+        EXPECT_EQ(f->labelDirty, 0) << c.number;
+        const auto elements = f->labels->snapshot();
+        ASSERT_GE(elements.size(), 3u);
+        EXPECT_EQ(elements[2]->text.asUTF8(), f->labelDescription()) << c.number;
+        EXPECT_TRUE(elements[2]->visible) << c.number;
+        // Rebuilt with the same description: the text is not set again, no change is announced.
+        changes = 0;
+        f->labelDirty = 1;
+        f->updateLabel();
+        EXPECT_EQ(changes, 0) << c.number;
+        // A different thickness is written and announced once.
+        f->getActiveSetting()->mEditBoxStairThickness += 0.01f;
+        f->labelDirty = 1;
+        f->updateLabel();
+        EXPECT_EQ(changes, 1) << c.number;
+        EXPECT_EQ(elements[2]->text.asUTF8().rfind("h=", 0), 0u);
+        EXPECT_EQ(elements[2]->text.asUTF8(), f->labelDescription()) << c.number;
+        f->getActiveSetting()->mEditBoxStairThickness -= 0.01f;
+    }
 }

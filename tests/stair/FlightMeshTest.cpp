@@ -265,7 +265,10 @@ TEST(FlightMesh, MirroringTwiceRestoresTheFlight)
     f->regenerate();
     const std::vector<Vector3> before(f->meshData->positions->begin(), f->meshData->positions->end());
     const Vector3 at = f->getPosition();
+    f->labelDirty = 0;
     f->mirrorAcrossWidth();
+    // The label moves with the flight at the next regeneration.
+    EXPECT_EQ(f->labelDirty, 1);
     EXPECT_GT(signedVolume(*f->meshData), 0);
     EXPECT_EQ(repeatedDirectedEdges(*f->meshData), 0u);
     EXPECT_NEAR(f->getPosition().z, 3.0f - at.z, 1e-6f);

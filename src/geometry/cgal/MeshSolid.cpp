@@ -1,15 +1,14 @@
 #include "geometry/cgal/MeshSolid.h"
 
-#include <CGAL/AABB_face_graph_triangle_primitive.h>
 #include <CGAL/AABB_traits.h>
 #include <CGAL/AABB_tree.h>
+#include <CGAL/AABB_triangle_primitive.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
-#include <CGAL/Polyhedron_3.h>
-#include <CGAL/Side_of_triangle_mesh.h>
+#include <CGAL/Polygon_mesh_processing/internal/Side_of_triangle_mesh/Point_inside_vertical_ray_cast.h>
 #include <CGAL/Surface_mesh.h>
 
 #include <exception>
@@ -23,74 +22,98 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Point = Kernel::Point_3;
-using Polyhedron = CGAL::Polyhedron_3<Kernel>;
-using Primitive = CGAL::AABB_face_graph_triangle_primitive<Polyhedron>;
+using Triangle = Kernel::Triangle_3;
+// The side query casts its rays through an AABB tree over the triangles themselves: no
+// halfedge structure is needed to count crossings.
+using Primitive = CGAL::AABB_triangle_primitive<Kernel, std::vector<Triangle>::const_iterator>;
 using Tree = CGAL::AABB_tree<CGAL::AABB_traits<Kernel, Primitive>>;
-using SideQuery = CGAL::Side_of_triangle_mesh<Polyhedron, Kernel>;
+// The vertical ray cast (random rays where it grazes an edge) of the side-of-mesh query.
+using SideQuery = CGAL::internal::Point_inside_vertical_ray_cast<Kernel, Tree>;
 using Mesh = CGAL::Surface_mesh<Point>;
 
 }  // namespace
 
 struct SolidQuery {
-    std::unique_ptr<Polyhedron> polyhedron;
+    std::vector<Triangle> triangles;
     std::unique_ptr<Tree> tree;
-    std::unique_ptr<SideQuery> side;
+    CGAL::Bbox_3 box;
 };
 
 SolidQuery* createSolidQuery(const std::vector<Point3D>& corners)
 {
     auto* query = new SolidQuery;
-    query->polyhedron = std::make_unique<Polyhedron>();
+    query->triangles.reserve(corners.size() / 3);
     for (size_t i = 0; i + 2 < corners.size(); i += 3) {
         const Point3D& a = corners[i];
         const Point3D& b = corners[i + 1];
         const Point3D& c = corners[i + 2];
-        query->polyhedron->make_triangle(Point(a[0], a[1], a[2]), Point(b[0], b[1], b[2]), Point(c[0], c[1], c[2]));
+        query->triangles.emplace_back(Point(a[0], a[1], a[2]), Point(b[0], b[1], b[2]), Point(c[0], c[1], c[2]));
     }
-    query->tree = std::make_unique<Tree>(faces(*query->polyhedron).first, faces(*query->polyhedron).second,
-                                         *query->polyhedron);
-    query->side = std::make_unique<SideQuery>(*query->tree);
+    query->tree = std::make_unique<Tree>(query->triangles.cbegin(), query->triangles.cend());
+    if (!query->triangles.empty()) {
+        query->tree->build();
+        query->box = query->tree->bbox();
+    }
     return query;
 }
 
 void destroySolidQuery(SolidQuery* query)
 {
     if (!query) return;
-    query->side.reset();
     query->tree.reset();
-    query->polyhedron.reset();
+    query->triangles.clear();
     delete query;
 }
 
 int classifyPoint(const SolidQuery& query, const Point3D& p)
 {
-    if (!query.side || query.polyhedron->size_of_facets() == 0) return -1;
-    const CGAL::Bounded_side side = (*query.side)(Point(p[0], p[1], p[2]));
+    if (!query.tree || query.triangles.empty()) return -1;
+    const CGAL::Bbox_3& box = query.box;
+    if (p[0] < box.xmin() || p[0] > box.xmax() || p[1] < box.ymin() || p[1] > box.ymax() || p[2] < box.zmin() ||
+        p[2] > box.zmax())
+        return -1;
+    const CGAL::Bounded_side side = SideQuery()(Point(p[0], p[1], p[2]), *query.tree);
     if (side == CGAL::ON_BOUNDED_SIDE) return 1;
     if (side == CGAL::ON_BOUNDARY) return 0;
     return -1;
 }
 
-void repairSoupIfNeeded(Soup& soup)
+namespace {
+
+void repairSoup(Soup& soup)
 {
     std::vector<Point> points;
     points.reserve(soup.points.size());
     for (const Point3D& p : soup.points) points.emplace_back(p[0], p[1], p[2]);
-    if (PMP::is_polygon_soup_a_polygon_mesh(soup.polygons)) return;
     PMP::repair_polygon_soup(points, soup.polygons);
     soup.points.clear();
     for (const Point& p : points) soup.points.push_back({p.x(), p.y(), p.z()});
 }
 
+}  // namespace
+
+void repairSoupIfNeeded(Soup& soup)
+{
+    if (!PMP::is_polygon_soup_a_polygon_mesh(soup.polygons)) repairSoup(soup);
+}
+
 namespace {
 
-bool soupToMesh(Soup& soup, Mesh& mesh, std::string* why, const char* name)
+bool soupToMesh(const Soup& given, Mesh& mesh, std::string* why, const char* name)
 {
-    repairSoupIfNeeded(soup);
-    if (!PMP::is_polygon_soup_a_polygon_mesh(soup.polygons)) {
-        if (why) *why = std::string(name) + " is not a polygon mesh after repair";
-        return false;
+    // A soup that is a polygon mesh is taken as it is; only a repaired copy is checked again.
+    const Soup* chosen = &given;
+    Soup repaired;
+    if (!PMP::is_polygon_soup_a_polygon_mesh(given.polygons)) {
+        repaired = given;
+        repairSoup(repaired);
+        if (!PMP::is_polygon_soup_a_polygon_mesh(repaired.polygons)) {
+            if (why) *why = std::string(name) + " is not a polygon mesh after repair";
+            return false;
+        }
+        chosen = &repaired;
     }
+    const Soup& soup = *chosen;
     std::vector<Point> points;
     points.reserve(soup.points.size());
     for (const Point3D& p : soup.points) points.emplace_back(p[0], p[1], p[2]);
@@ -112,36 +135,52 @@ namespace {
 
 enum class Boolean { Intersection, Difference };
 
+// A soup made a closed triangle mesh that bounds a volume.
+Status solidOfSoup(const Soup& soup, Mesh& mesh, std::string* why, const char* name)
+{
+    if (!soupToMesh(soup, mesh, why, name)) return Status::InvalidInput;
+    if (!PMP::does_bound_a_volume(mesh)) {
+        if (why) *why = "a solid does not bound a volume";
+        return Status::InvalidInput;
+    }
+    return Status::Ok;
+}
+
+void meshToSoup(const Mesh& mesh, Soup& out)
+{
+    out.points.clear();
+    out.polygons.clear();
+    out.points.reserve(mesh.number_of_vertices());
+    out.polygons.reserve(mesh.number_of_faces());
+    std::vector<size_t> index(mesh.number_of_vertices() + mesh.number_of_removed_vertices(), 0);
+    for (Mesh::Vertex_index v : mesh.vertices()) {
+        index[size_t(v)] = out.points.size();
+        const Point& p = mesh.point(v);
+        out.points.push_back({p.x(), p.y(), p.z()});
+    }
+    for (Mesh::Face_index f : mesh.faces()) {
+        std::vector<size_t> face;
+        face.reserve(3);
+        for (Mesh::Vertex_index v : CGAL::vertices_around_face(mesh.halfedge(f), mesh))
+            face.push_back(index[size_t(v)]);
+        out.polygons.push_back(std::move(face));
+    }
+}
+
 Status corefineSoups(Soup a, Soup b, Soup& out, std::string* why, Boolean op)
 {
     try {
         Mesh ma, mb, result;
-        if (!soupToMesh(a, ma, why, "first solid") || !soupToMesh(b, mb, why, "second solid"))
+        if (solidOfSoup(a, ma, why, "first solid") != Status::Ok ||
+            solidOfSoup(b, mb, why, "second solid") != Status::Ok)
             return Status::InvalidInput;
-        if (!PMP::does_bound_a_volume(ma) || !PMP::does_bound_a_volume(mb)) {
-            if (why) *why = "a solid does not bound a volume";
-            return Status::InvalidInput;
-        }
         const bool done = op == Boolean::Intersection ? PMP::corefine_and_compute_intersection(ma, mb, result)
                                                       : PMP::corefine_and_compute_difference(ma, mb, result);
         if (!done) {
             if (why) *why = "corefinement failed";
             return Status::Failed;
         }
-        out.points.clear();
-        out.polygons.clear();
-        std::vector<size_t> index(result.number_of_vertices() + result.number_of_removed_vertices(), 0);
-        for (Mesh::Vertex_index v : result.vertices()) {
-            index[size_t(v)] = out.points.size();
-            const Point& p = result.point(v);
-            out.points.push_back({p.x(), p.y(), p.z()});
-        }
-        for (Mesh::Face_index f : result.faces()) {
-            std::vector<size_t> face;
-            for (Mesh::Vertex_index v : CGAL::vertices_around_face(result.halfedge(f), result))
-                face.push_back(index[size_t(v)]);
-            out.polygons.push_back(std::move(face));
-        }
+        meshToSoup(result, out);
     } catch (const std::exception& e) {
         if (why) *why = e.what();
         return Status::Failed;
@@ -159,6 +198,34 @@ Status intersectSoups(Soup a, Soup b, Soup& out, std::string* why)
 Status subtractSoups(Soup a, Soup b, Soup& out, std::string* why)
 {
     return corefineSoups(std::move(a), std::move(b), out, why, Boolean::Difference);
+}
+
+Status subtractSoupsInTurn(const Soup& a, const std::vector<Soup>& tools, Soup& out, std::vector<bool>& cut,
+                           std::string* why)
+{
+    cut.assign(tools.size(), false);
+    try {
+        Mesh solid;
+        if (const Status s = solidOfSoup(a, solid, why, "first solid"); s != Status::Ok) return s;
+        // The solid stays a surface mesh between the cuts; a failed cut may have refined it
+        // along the tool (the same surface), never changed its shape.
+        for (size_t i = 0; i < tools.size(); ++i) {
+            Mesh tool, result;
+            if (solidOfSoup(tools[i], tool, why, "second solid") != Status::Ok) continue;
+            if (!PMP::corefine_and_compute_difference(solid, tool, result)) {
+                if (why) *why = "corefinement failed";
+                continue;
+            }
+            solid = std::move(result);
+            cut[i] = true;
+        }
+        meshToSoup(solid, out);
+    } catch (const std::exception& e) {
+        if (why) *why = e.what();
+        cut.assign(tools.size(), false);
+        return Status::Failed;
+    }
+    return Status::Ok;
 }
 
 }  // namespace zel::cgal

@@ -1,5 +1,5 @@
 // Solids given as triangle lists or polygon soups, handed to CGAL: a point-in-solid query over
-// separate triangles, and the intersection of two soups through corefinement.
+// separate triangles, and the intersection and differences of soups through corefinement.
 #pragma once
 
 #include <array>
@@ -13,13 +13,13 @@ namespace zel::cgal {
 
 using Point3D = std::array<double, 3>;
 
-// Halfedge polyhedron of separate triangles, an AABB tree over its faces and a side-of-mesh
-// query on that tree. Opaque outside this folder.
+// Separate triangles, an AABB tree over them and a side-of-mesh query on that tree. Opaque
+// outside this folder.
 struct SolidQuery;
 
 // corners: three points per triangle. Never null.
 SolidQuery* createSolidQuery(const std::vector<Point3D>& corners);
-// Deletes the query, then the tree, then the polyhedron. Null is allowed.
+// Deletes the query, then the tree, then the triangles. Null is allowed.
 void destroySolidQuery(SolidQuery* query);
 // 1 inside, 0 on the boundary, -1 outside.
 int classifyPoint(const SolidQuery& query, const Point3D& point);
@@ -39,5 +39,12 @@ void repairSoupIfNeeded(Soup& soup);
 Status intersectSoups(Soup a, Soup b, Soup& out, std::string* why = nullptr);
 // A minus B by corefinement, with the same failures as intersectSoups.
 Status subtractSoups(Soup a, Soup b, Soup& out, std::string* why = nullptr);
+// A minus each tool in turn, A made a mesh once and kept one between the cuts. A tool that is
+// not a solid or whose difference fails is left out (its `cut` entry false; `why` says why) and
+// the others still cut. InvalidInput when A is not a solid, Failed when the kernel throws (no
+// cut then); otherwise Ok with the result in `out`. The soups are not changed (a soup that
+// needs repair is repaired in a copy).
+Status subtractSoupsInTurn(const Soup& a, const std::vector<Soup>& tools, Soup& out, std::vector<bool>& cut,
+                           std::string* why = nullptr);
 
 }  // namespace zel::cgal

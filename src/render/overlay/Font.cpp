@@ -80,6 +80,10 @@ const Font::GlyphInfo* Font::getGlyph(uint32_t code)
 {
     if (!sdf_.isOpen())
         return nullptr;
+    // Texts made for drawings carry the grade symbols as the control characters U+0082 to
+    // U+0085, which no face draws: they share the cells of the symbols' private-use glyphs.
+    if (code >= kCadGradeSymbolFirst && code <= kCadGradeSymbolFirst + 3)
+        code = fontatlas::kGradeSymbolFirst + (code - kCadGradeSymbolFirst);
     std::lock_guard lock(mutex_);
     if (const auto it = glyphs_.find(code); it != glyphs_.end())
         return &it->second->info;

@@ -36,6 +36,8 @@ public:
     };
     static_assert(sizeof(GlyphInfo) == 44);
 
+    // The grade symbols as drawings write them (U+0082 to U+0085, grades 0 to 3).
+    static constexpr uint32_t kCadGradeSymbolFirst = 0x82;
     static constexpr uint32_t kPageSize = 256;
     static constexpr size_t kGlyphsWithinFrame = 20;
     static constexpr size_t kGlyphsPerTask = 5;
@@ -54,7 +56,8 @@ public:
     const std::string& openError() const { return sdf_.error(); }
 
     // The cell of a code point, allocated on first request; valid for the life of the font.
-    // Null when the font is not open. A code point the face lacks gets an empty cell.
+    // Null when the font is not open. A code point the face lacks gets an empty cell; the four
+    // drawing grade symbols share the cells of their private-use glyphs.
     const GlyphInfo* getGlyph(uint32_t code);
     // Application thread, once per frame.
     void update();

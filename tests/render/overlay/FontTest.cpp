@@ -143,6 +143,24 @@ TEST(Font, CodePointOutsideTheFaceKeepsAnEmptyCell)
     EXPECT_EQ(f.getGlyph(0x10FFFD), g);
 }
 
+TEST(Font, DrawingGradeSymbolsShowThePrivateUseGlyphs)
+{
+    Font f(fontatlas::kDefaultFontFile, 32);
+    // U+0082 to U+0085 (grades 0 to 3 as drawings write them) take the cells of U+E530 to U+E533.
+    for (uint32_t grade = 0; grade < 4; ++grade) {
+        const Font::GlyphInfo* cad = f.getGlyph(0x82 + grade);
+        ASSERT_NE(cad, nullptr) << grade;
+        EXPECT_EQ(cad, f.getGlyph(0xE530 + grade)) << grade;
+        EXPECT_EQ(cad->code, 0xE530 + grade);
+        EXPECT_GT(cad->width, 10) << grade;
+    }
+    f.update();
+    EXPECT_TRUE(rendered(f, *f.getGlyph(0x84)));
+    // The neighbours stay what the face makes of them.
+    EXPECT_EQ(f.getGlyph(0x81)->code, 0x81u);
+    EXPECT_EQ(f.getGlyph(0x86)->code, 0x86u);
+}
+
 TEST(Font, GlyphsRequestedFromManyThreadsGetOneCellEach)
 {
     Font f(fontatlas::kDefaultFontFile, 32);
