@@ -289,3 +289,20 @@ TEST(ColumnStack, MarkStackDirty)
     for (Column2* col : {a.get(), b.get(), c.get()})
         EXPECT_EQ(col->ringsDirty, 1);
 }
+
+TEST(ColumnUndo, StateRecordBringsTheWholeColumnBack)
+{
+    Stack s(1);
+    auto c = s.column(0, 0, 0);
+    c->setting->mHoopMargn_Top = 0.07f;
+    c->hoopShapeCount = 4;
+    ASSERT_NE(createColumnStateRecord(*c, true), nullptr);
+    c->setting->mHoopMargn_Top = 0.09f;
+    c->hoopShapeCount = 1;
+    s.undo.undo();
+    EXPECT_FLOAT_EQ(c->setting->mHoopMargn_Top, 0.07f);
+    EXPECT_EQ(c->hoopShapeCount, 4);
+    s.undo.redo();
+    EXPECT_FLOAT_EQ(c->setting->mHoopMargn_Top, 0.09f);
+    EXPECT_EQ(c->hoopShapeCount, 1);
+}
