@@ -1,5 +1,6 @@
 #include "column/Column2.h"
 
+#include "column/ColumnPartColours.h"
 #include "column/ColumnSetting2.h"
 #include "rebar/RebarBatch.h"
 #include "render/overlay/TextBatch.h"
@@ -24,18 +25,15 @@ const ColumnBarSlotInfo kSlotInfo[kColumnBarSlotCount] = {
     {"[mj3]", 0x200000, 9, 23, true, true, false},
 };
 
-constexpr std::array<float, 3> rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
-
-const std::array<float, 3> kColours[10] = {
-    rgb(86, 86, 86),   rgb(199, 156, 46), rgb(33, 194, 46), rgb(0, 143, 205), rgb(180, 100, 180),
-    rgb(107, 95, 125), rgb(92, 79, 112),  rgb(89, 105, 97), rgb(245, 90, 79), rgb(87, 183, 81),
-};
-
 }  // namespace
 
 const ColumnBarSlotInfo& columnBarSlotInfo(ColumnBarSlot slot) { return kSlotInfo[static_cast<int>(slot)]; }
 
-const std::array<float, 3>& columnBarColour(int index) { return kColours[index >= 0 && index < 10 ? index : 0]; }
+std::array<float, 3> columnBarColour(int index)
+{
+    const VORN::Vector3& c = ColumnPartColours[size_t(index >= 0 && index < 10 ? index : 0)];
+    return {c.x, c.y, c.z};
+}
 
 Column2::Column2() : setting(std::make_shared<ColumnSetting2>())
 {

@@ -70,8 +70,8 @@ struct ColumnBarSlotInfo {
 };
 const ColumnBarSlotInfo& columnBarSlotInfo(ColumnBarSlot slot);
 
-// Colour table of the column bar groups (fractions of 255), indexes 0 to 9.
-const std::array<float, 3>& columnBarColour(int index);
+// Colour of a column bar group from the column part colours (fractions of 255), indexes 0 to 9.
+std::array<float, 3> columnBarColour(int index);
 
 // The plan box of a hoop loop (points x, y, z, w) with the loop it belongs to; a loop of fewer
 // than two points gives no box (no loop).

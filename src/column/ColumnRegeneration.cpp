@@ -49,9 +49,9 @@ RebarBatch* Column2::ensureRebarBatch(ColumnBarSlot slot, bool clear)
         group->setLayerIndex(23);
     if (info.clearsOptionBits)
         group->setOptionBits5(false);
-    group->addColourFlags(0x1, true);
-    group->updateColours();
-    const std::array<float, 3>& colour = columnBarColour(info.colourIndex);
+    // Children follow the group's colours while it is marked (its propagate state).
+    group->addColourFlags(0x1, group->isMarked());
+    const std::array<float, 3> colour = columnBarColour(info.colourIndex);
     group->setSecondCustomColour({colour[0], colour[1], colour[2]});
     group->setCustomColour({colour[0] * 0.7f, colour[1] * 0.7f, colour[2] * 0.7f});
     group->updateColours();
