@@ -11,6 +11,7 @@
 #include "column/Column2.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "recognition/StrReferenceGraph.h"
 #include "wall/WallBuildIn_base.h"
 
 namespace {
@@ -24,6 +25,8 @@ void check(bool condition)
 void takeFileIds(zel::BaseObject& object)
 {
     object.runtimeId = object.fileId;
+    if (object.referenceGraph)
+        object.referenceGraph->runtimeId = object.referenceGraph->fileId;
     if (auto* column = dynamic_cast<zel::Column2*>(&object))
         for (const auto& item : column->builtIns)
             item->runtimeId = item->fileId;
