@@ -1,6 +1,6 @@
 // The built-in text that column undo keeps, on outside bytes: every input must either be read or
-// fail with the loader's error. A text that was read must give the same text back, and reading
-// that text into the same column again must keep its items.
+// fail with the loader's error. What was read, written as text and read into the same column
+// again, keeps its items, and the text settles after one round.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,12 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const zel::LoaderError&) {
         return 0;
     }
-    for (const auto& item : column->builtIns)
-        item->runtimeId = item->fileId;
-    const std::string text = column->builtInsText();
+    // Written again with the items' own (distinct) ids and read into the same column, the items
+    // stay; links are made both ways as they are read, so the order of a link list may settle
+    // once, after which the text reads back to itself.
     const std::vector<std::shared_ptr<zel::WallBuildIn_base>> before = column->builtIns;
-    column->setBuiltInsText(text);
+    column->setBuiltInsText(column->builtInsText());
     check(column->builtIns == before);
-    check(column->builtInsText() == text);
+    const std::string settled = column->builtInsText();
+    column->setBuiltInsText(settled);
+    check(column->builtIns == before);
+    check(column->builtInsText() == settled);
     return 0;
 }
