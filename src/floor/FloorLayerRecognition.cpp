@@ -111,6 +111,12 @@ std::shared_ptr<Beam2> FloorLayer::makeBeamFromResult(const std::shared_ptr<Sear
 
 float deepestFramingBeamDepth(const SearchResult& result)
 {
+    const float a = maxLinkedBeamDepth(result);
+    return std::fabs(a) <= 1.1920929e-7f ? 0.6f : a;
+}
+
+float maxLinkedBeamDepth(const SearchResult& result)
+{
     float a = 0.0f;
     for (const auto& linked : result.linkedResults()) {
         if (linked->kind != 3)
@@ -126,7 +132,7 @@ float deepestFramingBeamDepth(const SearchResult& result)
                 a = std::max(a, type->height - type->offset_y);
         }
     }
-    return std::fabs(a) <= 1.1920929e-7f ? 0.6f : a;
+    return a;
 }
 
 std::shared_ptr<BaseObject> FloorLayer::makeCastWallFromResult(const std::shared_ptr<SearchResult>& result)

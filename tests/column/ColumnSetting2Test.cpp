@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "../stair/HandBytes.h"
+#include "ColumnBytes.h"
 #include "catalogue/GroutSleeveProperty.h"
 #include "catalogue/RingRebarProperty.h"
 #include "foundation/ArchiveWriter.h"
@@ -12,54 +12,9 @@
 
 using namespace zel;
 using zel::test::HandBytes;
+using namespace zel::test::column;
 
 namespace {
-
-struct Entry {
-    char type;  // f, i, b, s
-    double value;
-    const char* text;
-    int since;
-};
-
-// The 74 stored entries of a new record.
-const std::vector<Entry>& defaultEntries()
-{
-    static const std::vector<Entry> e = {
-        {'f', 0.55, "", 0}, {'f', 0.02, "", 0}, {'f', 0.1, "", 0}, {'f', 0.1, "", 0}, {'f', 0.05, "", 0},
-        {'f', 0.05, "", 0}, {'f', 0.3926991, "", 0}, {'f', 0.3926991, "", 0}, {'f', 0.02, "", 0},
-        {'f', 0.295, "", 0}, {'f', 0.24, "", 0}, {'f', 0.05, "", 0}, {'f', 0.08, "", 0}, {'f', 0.4, "", 0},
-        {'f', 0.6, "", 0}, {'f', 0.06, "", 0}, {'f', 0.1, "", 0}, {'f', 0.1, "", 0}, {'f', 0.62, "", 0},
-        {'f', 0.008, "", 0}, {'i', 0, "", 0}, {'i', 2, "", 0}, {'i', 6, "", 0}, {'s', 0, "", 0},
-        {'i', 2, "", 0}, {'i', 1, "", 0}, {'i', -1, "", 0}, {'i', 15, "", 0}, {'i', 2, "", 0},
-        {'b', 0, "", 0}, {'b', 1, "", 0}, {'b', 1, "", 0}, {'b', 1, "", 0}, {'b', 1, "", 0}, {'b', 1, "", 0},
-        {'b', 1, "", 0}, {'f', 0.63, "", 325}, {'f', 0.63, "", 325}, {'f', 0.63, "", 325}, {'f', 0.15, "", 325},
-        {'f', 0.12, "", 325}, {'f', 0.1, "", 325}, {'f', 0.01, "", 325}, {'f', 0.01, "", 325},
-        {'f', 0.006, "", 325}, {'f', 0.12, "", 325}, {'f', 0.2, "", 325}, {'f', 0.055, "", 325},
-        {'i', -1, "", 325}, {'i', -1, "", 325}, {'i', 15, "", 325}, {'b', 1, "", 325}, {'b', 1, "", 325},
-        {'b', 1, "", 325}, {'s', 0, "MJ1", 325}, {'s', 0, "MJ2", 325}, {'s', 0, "MJ3", 325},
-        {'f', 0.06, "", 326}, {'i', 0, "", 326}, {'i', 1, "", 326}, {'b', 0, "", 326}, {'i', 6, "", 331},
-        {'b', 1, "", 331}, {'b', 0, "", 353}, {'s', 0, "", 355}, {'i', 2, "", 386}, {'f', 0.005, "", 392},
-        {'i', 1, "", 392}, {'b', 1, "", 392}, {'b', 0, "", 421}, {'f', 1.0, "", 421}, {'f', 0.1, "", 434},
-        {'f', 0.06, "", 472}, {'b', 0, "", 506},
-    };
-    return e;
-}
-
-std::string encode(const std::vector<Entry>& entries, int version)
-{
-    HandBytes h;
-    for (const Entry& e : entries) {
-        if (e.since > version) continue;
-        switch (e.type) {
-        case 'f': h.f(float(e.value)); break;
-        case 'i': h.i(int32_t(e.value)); break;
-        case 'b': h.b(e.value != 0); break;
-        default: h.s(e.text); break;
-        }
-    }
-    return h.bytes;
-}
 
 std::string saved(const ColumnSetting2& s)
 {
@@ -192,17 +147,17 @@ TEST(ColumnSetting2, SleeveChoice)
         sleeve->insideRadius = r;
     }
     ColumnSetting2 t;
-    EXPECT_EQ(t.groutSleeveNameFor(0.007f), "");  // not anchored by sleeves
+    EXPECT_EQ(t.sleeveNameFor(0.007f), "");  // not anchored by sleeves
     EXPECT_FALSE(t.setGroutSleeveName("missing"));
     EXPECT_TRUE(t.setGroutSleeveName("S20"));
     EXPECT_EQ(t.bottomAnchorageType, 5);
     EXPECT_FALSE(t.setGroutSleeveName("S20"));
-    EXPECT_EQ(t.groutSleeveNameFor(0.007f), "S20");  // automatic choice off
+    EXPECT_EQ(t.sleeveNameFor(0.007f), "S20");  // automatic choice off
     t.mAutoSelCustomATType = true;
-    EXPECT_EQ(t.groutSleeveNameFor(0.007f), "S16");
-    EXPECT_EQ(t.groutSleeveNameFor(0.008005f), "S16");  // within 0.00001
-    EXPECT_EQ(t.groutSleeveNameFor(0.006f), "S12");
-    EXPECT_EQ(t.groutSleeveNameFor(0.02f), "S20");  // none large enough: the stored name
+    EXPECT_EQ(t.sleeveNameFor(0.007f), "S16");
+    EXPECT_EQ(t.sleeveNameFor(0.008005f), "S16");  // within 0.00001
+    EXPECT_EQ(t.sleeveNameFor(0.006f), "S12");
+    EXPECT_EQ(t.sleeveNameFor(0.02f), "S20");  // none large enough: the stored name
     sleeves.clear();
 }
 
@@ -211,16 +166,23 @@ TEST(ColumnSetting2, LiftingRing)
     PropertyLibrary& rings = getPropertyLibrary(kPropertyRingRebar);
     rings.clear();
     ColumnSetting2 s;
-    auto ring = s.liftingRingProperty();
+    // The lookup alone creates nothing and leaves the name alone.
+    EXPECT_FALSE(s.ringProperty());
+    EXPECT_EQ(s.mRingTypeName, "");
+    EXPECT_LT(rings.indexOf("CDT_1"), 0);
+    auto ring = s.normaliseRingType();
     ASSERT_TRUE(ring);
     EXPECT_EQ(s.mRingTypeName, "CDT_1");
     EXPECT_EQ(ring->type, 3);
+    EXPECT_EQ(s.ringProperty(), ring);
 
     rings.clear();
     auto bent = std::dynamic_pointer_cast<RingRebarProperty>(rings.getOrCreate("B1"));
     bent->type = 1;
     s.mRingTypeName = "gone";
-    EXPECT_EQ(s.liftingRingProperty(), bent);
+    EXPECT_EQ(s.ringProperty(), bent);
+    EXPECT_EQ(s.mRingTypeName, "gone");
+    EXPECT_EQ(s.normaliseRingType(), bent);
     EXPECT_EQ(s.mRingTypeName, "B1");
     rings.clear();
 }

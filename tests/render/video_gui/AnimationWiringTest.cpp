@@ -103,6 +103,9 @@ protected:
             return;
         std::erase(window->mainMouseListeners, static_cast<MouseListener*>(&input));
         std::erase(window->mainKeyboardListeners, static_cast<KeyboardListener*>(&input));
+        // The columns hang in the scene (with their labels): they go with the model, before the
+        // engine does.
+        columns.clear();
         GraphicsSystemTest::TearDown();
     }
 
@@ -208,7 +211,9 @@ TEST_F(AnimationInProgram, TheLoopPlaysTheAnimationAndServesJumpsUntilTheSceneGo
     for (const auto& c : columns)
         EXPECT_FLOAT_EQ(c->getPosition().y, 0.0f);
 
-    // A new project deletes every animation; the manager comes back with the new scene.
+    // A new project deletes every animation; the manager comes back with the new scene. The
+    // columns go with the old project's model, while its scene still stands.
+    columns.clear();
     system->startNewProject();
     ASSERT_NE(AnimationManager::getSingletonPtr(), nullptr);
     EXPECT_EQ(AnimationManager::getSingletonPtr()->current, nullptr);
