@@ -1,26 +1,259 @@
-// A column of a floor. This version holds the column's settings, its recognised type name and
-// its plan outline size; bars, drawings and the column record come with the column code.
+// A precast column of a floor: one object per column and storey, its settings record, its bars
+// and embedded parts in eleven child bar groups, the cable boxes built into it, its body mesh
+// with the shear-key recesses, its in-scene label and the working data of its detail drawing.
+// Column2.cpp holds the object, its slots and lookups; ColumnRecord.cpp the record and the
+// built-in text; ColumnEdits.cpp the settings operations and undo; ColumnRegeneration.cpp the
+// step driver, the bar groups, weight and capacities; ColumnBody.cpp the outline, sections,
+// render data and identifier data; ColumnLabel.cpp the label; ColumnBarSteps.cpp the bar steps.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "model/BaseObject.h"
+#include "geometry/Shape3D.h"
+#include "vorn/core/Quaternion.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
+class Column2D_Data;
 class ColumnSetting2;
+class RebarBatch;
+class RebarData;
+class TextBatch;
+class TextElement;
+class UndoBase;
+class WallBuildIn_base;
+class WallBuildIn_CableBox;
+class WallBuildIn_Mesh;
+struct IDData;
 
-class Column2 : public BaseObject {
+// Working record of the detail drawing; filled and read only by the drawing, never saved.
+struct ColumnDrawingWork {
+    std::vector<std::shared_ptr<void>> items;
+    VORN::Aabb box = VORN::Aabb::BOX_ZERO;
+    std::array<VORN::Vector3, 4> points{VORN::Vector3::ZERO, VORN::Vector3::ZERO, VORN::Vector3::ZERO,
+                                        VORN::Vector3::ZERO};
+    std::shared_ptr<void> firstHandle;
+    std::shared_ptr<void> secondHandle;
+};
+
+// The eleven bar-group slots of a column in their fixed order.
+enum class ColumnBarSlot : int {
+    VerticalCornerBars,
+    VerticalBSideBars,
+    VerticalHSideBars,
+    VerticalAddedBars,
+    Hoops,
+    AddedHoops,
+    AirOutlets,
+    LiftingRings,
+    HoldingParts,
+    Mj2Parts,
+    Mj3Parts,
+};
+inline constexpr int kColumnBarSlotCount = 11;
+
+// What a slot is: its record tag, the kind of the bars the steps fill it with, its colour index,
+// and its display rules.
+struct ColumnBarSlotInfo {
+    const char* tag;
+    int32_t barKind;
+    int colourIndex;
+    int32_t layerIndex;
+    bool layerOnEveryEnsure;    // layer 23 set on every ensure, not only at creation
+    bool clearsOptionBits;      // option bits 0x1 and 0x4 cleared on every ensure
+    bool countedInWeight;
+};
+const ColumnBarSlotInfo& columnBarSlotInfo(ColumnBarSlot slot);
+
+// Colour table of the column bar groups (fractions of 255), indexes 0 to 9.
+const std::array<float, 3>& columnBarColour(int index);
+
+// Which records an edit of a column keeps for undo; every caller sets all ten.
+struct ColumnEditKinds {
+    uint8_t whole = 1;
+    uint8_t render = 1;
+    uint8_t builtInItems = 1;
+    uint8_t verticalBars[3] = {1, 1, 1};
+    uint8_t hoopBars = 1;
+    uint8_t ringBars = 1;
+    uint8_t settings = 1;
+    uint8_t section = 1;
+};
+
+class Column2 : public SimpleMesh {
 public:
     static constexpr uint32_t kTypeFlag = 0x2000;
+    static constexpr int32_t kCableBoxKind = 4;
 
     Column2();
-    const uint32_t& getTypeFlag() const override;
-    void updateCollisionData() override { dirtyFlags[0] = 0; }
-    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
+    ~Column2() override;
 
+    // ---- Object slots ----------------------------------------------------------------------------
+    // Copies through the record (saved into a buffer, loaded back).
+    void copyFrom(BaseObject& source) override;
+    void regenerate() override;
+    // The detail (prefabricated) byte; a change dirties the render data, the six generation
+    // steps and the label.
+    void setDetailFlag(uint8_t value) override;
+    std::vector<float> getLiftingCapacities() override;
+    float getWeight() override;
+    std::string getName() const override;
+    void setMarkedAndRefresh(bool value) override;
+    const uint32_t& getTypeFlag() const override;
+    int getKindParameter() const override { return 0; }
+    void updateCollisionData() override;
+    void updateCollisionDataEx() override;
+    void updateRenderData() override;
+    void updateRenderDataNow() override { updateRenderData(); }
+    bool onControlPointMoved(BaseObject* origin, BaseObject* child, const VORN::Vector3& old) override;
+    bool onControlPointRotated(BaseObject*, BaseObject*, const VORN::Quaternion&) override { return false; }
+    bool onControlPointDeleted(BaseObject* origin, BaseObject* child, bool restored) override;
+    HookAnswer applyControlPointEdit(BaseObject* a, BaseObject* b, BaseObject* child) override;
+    HookAnswer queryControlPoint(BaseObject*, BaseObject*) override { return {false, 1}; }
+    uint32_t updateVisibilityMask(uint32_t viewMask, bool recurse) override;
+    uint8_t isRenderDataDirty() const override { return dirtyFlags[2]; }
+    void save(ArchiveWriter& writer) const override;
+    // Every file version; raises LoaderError on a short or malformed read.
+    bool load(Loader& loader, int32_t version) override;
+
+    // ---- Record --------------------------------------------------------------------------------
+    void loadChildSlot(ColumnBarSlot slot, Loader& loader, int32_t version);
+    // The old "[ap]" section, read into a group of anchor plates that is dropped afterwards.
+    static void loadAnchorPlateSection(BaseObject& plates, Loader& loader, int32_t version);
+    // Records of version 322 and below: everything after the base record is read and dropped;
+    // the column keeps its defaults and loses its detail byte.
+    bool loadOld(Loader& loader, int32_t version);
+    static void setOldBarEnds(float bottomHeight, float columnHeight, RebarBatch* group);
+    // Turns the six face fields of a square column by its orientation (records up to 330).
+    void turnFaceMasksForSquarePlan();
+    // Reads n built-in entries into `builtIns` (removed flags, reuse by kind, new cable boxes).
+    void readBuiltInEntries(Loader& loader, int32_t version);
+    std::string builtInsText() const;
+    // Raises LoaderError on a malformed text (the list is left as far as it was read).
+    void setBuiltInsText(const std::string& text);
+    // The radius and height of the air outlet, read back from its stored pipe.
+    void recoverAirOutletFromBars();
+
+    // ---- Settings operations and undo --------------------------------------------------------------
+    void applySettingWithUndo(const ColumnSetting2& value, UndoBase*& group, int unused = 0);
+    ColumnSetting2& assignSettings(const ColumnSetting2& value);
+    const ColumnSetting2& getSetting() const { return *setting; }
+    void assignDetailWithUndo(const std::string& detailName, UndoBase*& group);
+    // Raises the six generation flags, of the stacked columns too when asked.
+    void markStackDirty(bool includeStack);
+    void markForRegeneration(bool includeStack) { markStackDirty(includeStack); }
+    std::shared_ptr<Column2D_Data> findDrawingSetting() const;
+    void autoDetectGroutFaces(bool alsoAirOutlet);
+    bool probeFace(float sx, float sz, float tx, float tz, float vx, float vz) const;
+    // The nearest live column of the floor above (or below) standing inside this outline.
+    Column2* findAdjacentColumn(bool below);
+    // The columns above (nearest first), then those below.
+    std::vector<Column2*> collectStack();
+    bool autoSelectGroutSleeve();
+    void recordUndo(UndoBase*& group, const ColumnEditKinds& kinds);
+    void requestRegeneration() { regenerationRequested = 1; }
+
+    // ---- Regeneration and bar groups ------------------------------------------------------------
+    RebarBatch*& barSlot(ColumnBarSlot slot) { return barSlots[static_cast<int>(slot)]; }
+    RebarBatch* barSlot(ColumnBarSlot slot) const { return barSlots[static_cast<int>(slot)]; }
+    RebarBatch* ensureRebarBatch(ColumnBarSlot slot, bool clear);
+    // Exactly `count` live bars of the kind in the slot's group; returns them in list order.
+    std::vector<std::shared_ptr<RebarData>> ensureBarCount(ColumnBarSlot slot, int count, int32_t kind);
+    // The concrete volume outside the bars' reach, for the building export.
+    float barVolumeOutsideBody();
+
+    // Bar steps (ColumnBarSteps.cpp). Each returns at once while its flag is clear and clears
+    // it when it runs.
+    void generateVerticalBars();          // verticalBarsDirty
+    void routeGroutPipes();               // barEndPartsDirty
+    void generateHoops();                 // hoopsDirty
+    void placeLiftingRings();             // ringsDirty
+    void placeAirOutletAndInserts();      // embeddedPartsDirty
+    void runBarLinkTask();                // barLinkDirty, on a worker thread
+    void refitBuiltInBoxes();             // builtInBoxesDirty
+    void updateBoxControlPoints();
+
+    // ---- Outline, body and identifier data -----------------------------------------------------
+    void buildOutline();
+    static void addSectionOutline(MultiLine& outline, float hx, float hz, bool circular);
+    std::shared_ptr<IDData> makeIdData(int orientationIndex);
+    std::shared_ptr<IDData> getIdData();
+    // Storey height of the owning floor (3.0 without one) less the top cast-in-place height.
+    float columnHeightFromFloor() const;
+    // True when the last outline build found fewer than four outline vertices (the column is
+    // shown simplified; its detail byte is kept).
+    bool isSimplified() const { return simplifiedOutline; }
+
+    // ---- Label ---------------------------------------------------------------------------------
+    void updateLabel();
+    void ensureLabelBatch();
+    void placeLabel();
+
+    // ---- Members -------------------------------------------------------------------------------
+    ColumnDrawingWork drawingWork;
+    std::vector<BaseObject*> builtInControlPoints;  // owned through the child list
+    float drawingScale = 30.0f;
+    float drawingUnit = 0.075f;
+    float drawingTextSize = 1.2f;
+    std::vector<std::shared_ptr<WallBuildIn_base>> builtIns;
+    std::shared_ptr<TextBatch> labelText;
+    uint8_t labelTextDirty = 1;
+
+    // Child slots, owned through the child list. The bar groups in slot order, with the box
+    // mesh between the rings and the holding parts.
+    std::array<RebarBatch*, kColumnBarSlotCount> barSlots{};
+    RebarBatch*& verticalCornerBars = barSlots[0];
+    RebarBatch*& verticalBSideBars = barSlots[1];
+    RebarBatch*& verticalHSideBars = barSlots[2];
+    RebarBatch*& verticalAddedBars = barSlots[3];
+    RebarBatch*& hoops = barSlots[4];
+    RebarBatch*& addedHoops = barSlots[5];
+    RebarBatch*& airOutlets = barSlots[6];
+    RebarBatch*& liftingRings = barSlots[7];
+    WallBuildIn_Mesh* builtInBoxMesh = nullptr;
+    RebarBatch*& holdingParts = barSlots[8];
+    RebarBatch*& mj2Parts = barSlots[9];
+    RebarBatch*& mj3Parts = barSlots[10];
+
+    int32_t hoopShapeCount = 0;
+    int32_t sleeveZoneHoopShapeCount = 0;
     std::shared_ptr<ColumnSetting2> setting;
-    float length = 0.0f;  // the column's height value
+
+    uint8_t verticalBarsDirty = 1;
+    uint8_t barLinkDirty = 1;
+    uint8_t barEndPartsDirty = 1;
+    uint8_t hoopsDirty = 1;
+    uint8_t ringsDirty = 1;
+    uint8_t embeddedPartsDirty = 1;
+    uint8_t regenerationRequested = 1;
+    uint8_t builtInBoxesDirty = 1;
+
+    std::vector<VORN::Vector3> bottomKeyHoleVertices;
+    std::vector<uint32_t> bottomKeyHoleIndices;
+    std::vector<VORN::Vector3> topKeyHoleVertices;
+    std::vector<uint32_t> topKeyHoleIndices;
+    std::vector<std::shared_ptr<void>> drawingList;
+
+    // Column height: the top of the prefabricated body above the origin (the mesh thickness).
+    float columnHeight() const { return thickness; }
+    // Guard of the label step: the element edit handlers ignore changes while it is 1.
+    uint8_t labelGuard = 0;
+
+private:
+    void setSixFlags(uint8_t value);
+    bool simplifiedOutline = false;
 };
+
+// Face bits of a column plan: the -x, +z, +x and -z faces.
+inline constexpr int32_t kColumnFaceMinusX = 1, kColumnFacePlusZ = 2, kColumnFacePlusX = 4, kColumnFaceMinusZ = 8;
+
+// A new cable box at face coordinates (u, v) with an empty name.
+std::shared_ptr<WallBuildIn_CableBox> makeCableBox(float u, float v, uint8_t constructionFlag);
+std::shared_ptr<WallBuildIn_CableBox> makeCableBoxCopy(const WallBuildIn_CableBox& box);
 
 }  // namespace zel

@@ -7,6 +7,7 @@
 #include "catalogue/RingRebarProperty.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "ui/LogBase.h"
 
 namespace zel {
 
@@ -15,9 +16,26 @@ namespace {
 struct Reader {
     Loader& loader;
     int32_t version;
+    ColumnSetting2& record;
+    bool badFloat = false;
     bool present(int32_t since) const { return version >= since; }
-    void f(float& v, int32_t since = 0) { if (present(since)) loader.readFloatOrThrow(v); }
+    // A float that is not finite takes the field's default.
+    void f(float& v, int32_t since = 0)
+    {
+        if (!present(since)) return;
+        float read = 0;
+        loader.readFloatOrThrow(read);
+        if (std::isfinite(read)) {
+            v = read;
+            return;
+        }
+        static const ColumnSetting2 defaults;
+        const auto offset = reinterpret_cast<const char*>(&v) - reinterpret_cast<const char*>(&record);
+        v = *reinterpret_cast<const float*>(reinterpret_cast<const char*>(&defaults) + offset);
+        badFloat = true;
+    }
     void i(int32_t& v, int32_t since = 0) { if (present(since)) loader.readIntOrThrow(v); }
+    void u(int32_t& v, int32_t since = 0) { i(v, since); }
     void b(bool& v, int32_t since = 0) { if (present(since)) loader.readBoolOrThrow(v); }
     void s(std::string& v, int32_t since = 0) { if (present(since)) loader.readStringOrThrow(v); }
 };
@@ -26,6 +44,8 @@ struct Writer {
     ArchiveWriter& writer;
     void f(float v, int32_t = 0) { writer.writeFloat(v); }
     void i(int32_t v, int32_t = 0) { writer.writeInt(v); }
+    // Masks and counts go out as unsigned 32-bit words: -1 is stored as 4294967295.
+    void u(int32_t v, int32_t = 0) { writer.writeWord32(static_cast<uint32_t>(v)); }
     void b(bool v, int32_t = 0) { writer.writeBool(v); }
     void s(const std::string& v, int32_t = 0) { writer.writeString(v); }
 };
@@ -57,11 +77,11 @@ void storedFields(S& s, Io& io)
     io.i(s.bottomAnchorageType);
     io.i(s.topAnchorageType);
     io.s(s.groutSleeveName);
-    io.i(s.mRingsCount);
-    io.i(s.mAirOutletDir);
-    io.i(s.mGrountHoleDirMsk);
-    io.i(s.mTopRbExtendDirMsk);
-    io.i(s.mMaxGroutHoleSideCount);
+    io.u(s.mRingsCount);
+    io.u(s.mAirOutletDir);
+    io.u(s.mGrountHoleDirMsk);
+    io.u(s.mTopRbExtendDirMsk);
+    io.u(s.mMaxGroutHoleSideCount);
     io.b(s.mIsTopColumn);
     io.b(s.mCreateKeyHole_Top);
     io.b(s.mCreateKeyHole_Bottom);
@@ -81,9 +101,9 @@ void storedFields(S& s, Io& io)
     io.f(s.mMJ_Holding_deepth, 325);
     io.f(s.mMJ_MJ2_deepth, 325);
     io.f(s.mMJ_MJ3_deepth, 325);
-    io.i(s.mMJ_HoldingMsk, 325);
-    io.i(s.mMJ_MJ2Msk, 325);
-    io.i(s.mMJ_MJ3Msk, 325);
+    io.u(s.mMJ_HoldingMsk, 325);
+    io.u(s.mMJ_MJ2Msk, 325);
+    io.u(s.mMJ_MJ3Msk, 325);
     io.b(s.mCreate_MJ_Holding, 325);
     io.b(s.mCreate_MJ_MJ2, 325);
     io.b(s.mCreate_MJ_MJ3, 325);
@@ -92,7 +112,7 @@ void storedFields(S& s, Io& io)
     io.s(s.thirdPartName, 325);
     io.f(s.mOutSideThickness, 326);
     io.i(s.mColumnType, 326);
-    io.i(s.mCavityHoleType, 326);
+    io.u(s.mCavityHoleType, 326);
     io.b(s.mVerticalRebarExtend, 326);
     io.i(s.intValue1, 331);
     io.b(s.mCreate_Ring, 331);
@@ -100,7 +120,7 @@ void storedFields(S& s, Io& io)
     io.s(s.mRingTypeName, 355);
     io.i(s.ComboboxConcreteIntensity, 386);
     io.f(s.mErecWhenBendTopRadius, 392);
-    io.i(s.mLinkTopAndBottomType, 392);
+    io.u(s.mLinkTopAndBottomType, 392);
     io.b(s.mCreateErecWhenBendTop, 392);
     io.b(s.mUseNewLink, 421);
     io.f(s.mNewLinkDis, 421);
@@ -113,8 +133,12 @@ void storedFields(S& s, Io& io)
 
 void ColumnSetting2::load(Loader& loader, int32_t version)
 {
-    Reader r{loader, version};
+    Reader r{loader, version, *this};
     storedFields(*this, r);
+    if (version < 392)
+        mLinkTopAndBottomType = 0;
+    if (r.badFloat)
+        consolePrint("柱设置中有无效的数值，已保留默认值", kConsoleHint);
     if (version < 377) {
         if (bottomAnchorageType == 4) bottomAnchorageType = 5;
         if (topAnchorageType == 4) topAnchorageType = 5;
@@ -206,7 +230,7 @@ bool ColumnSetting2::setGroutSleeveName(const std::string& name)
     return true;
 }
 
-std::string ColumnSetting2::groutSleeveNameFor(float barSize) const
+std::string ColumnSetting2::sleeveNameFor(float barRadius) const
 {
     if (bottomAnchorageType != 5) return {};
     if (!mAutoSelCustomATType) return groutSleeveName;
@@ -217,28 +241,28 @@ std::string ColumnSetting2::groutSleeveNameFor(float barSize) const
     std::stable_sort(sleeves.begin(), sleeves.end(),
                      [](const auto& a, const auto& b) { return a->insideRadius < b->insideRadius; });
     for (const auto& sleeve : sleeves)
-        if (sleeve->insideRadius >= barSize - 0.00001f) return sleeve->name;
+        if (sleeve->insideRadius >= barRadius - 0.00001f) return sleeve->name;
     return groutSleeveName;
 }
 
-std::shared_ptr<RingRebarProperty> ColumnSetting2::liftingRingProperty()
+std::shared_ptr<RingRebarProperty> ColumnSetting2::ringProperty() const
 {
     if (auto found = getRingRebarProperty(mRingTypeName)) return found;
-    PropertyLibrary& rings = getPropertyLibrary(kPropertyRingRebar);
-    std::shared_ptr<RingRebarProperty> chosen;
-    for (const auto& record : snapshotLibrary(rings)) {
+    for (const auto& record : snapshotLibrary(getPropertyLibrary(kPropertyRingRebar))) {
         auto ring = std::dynamic_pointer_cast<RingRebarProperty>(record);
-        if (ring && ring->type == 1) {
-            chosen = ring;
-            break;
-        }
+        if (ring && ring->type == 1) return ring;
     }
-    if (!chosen) chosen = getRingRebarProperty("CDT_1");
+    return getRingRebarProperty("CDT_1");
+}
+
+std::shared_ptr<RingRebarProperty> ColumnSetting2::normaliseRingType()
+{
+    std::shared_ptr<RingRebarProperty> chosen = ringProperty();
     if (!chosen) {
-        chosen = std::dynamic_pointer_cast<RingRebarProperty>(rings.getOrCreate("CDT_1"));
+        chosen = std::dynamic_pointer_cast<RingRebarProperty>(getPropertyLibrary(kPropertyRingRebar).getOrCreate("CDT_1"));
         if (chosen) chosen->type = 3;
     }
-    if (chosen) mRingTypeName = chosen->name;
+    if (chosen && chosen->name != mRingTypeName) mRingTypeName = chosen->name;
     return chosen;
 }
 

@@ -46,14 +46,27 @@ const std::vector<Entry>& defaultEntries()
     return e;
 }
 
+// The masks and counts stored as unsigned 32-bit words (-1 as 4294967295): ring count to the
+// most grout holes per side, the three insert masks, the cavity hole type and the link type.
+bool isWordEntry(size_t index)
+{
+    return (index >= 24 && index <= 28) || (index >= 48 && index <= 50) || index == 59 || index == 67;
+}
+
 std::string encode(const std::vector<Entry>& entries, int version)
 {
     HandBytes h;
-    for (const Entry& e : entries) {
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const Entry& e = entries[k];
         if (e.since > version) continue;
         switch (e.type) {
         case 'f': h.f(float(e.value)); break;
-        case 'i': h.i(int32_t(e.value)); break;
+        case 'i':
+            if (isWordEntry(k))
+                h.v(int64_t(uint32_t(int32_t(e.value))));
+            else
+                h.i(int32_t(e.value));
+            break;
         case 'b': h.b(e.value != 0); break;
         default: h.s(e.text); break;
         }
@@ -192,17 +205,17 @@ TEST(ColumnSetting2, SleeveChoice)
         sleeve->insideRadius = r;
     }
     ColumnSetting2 t;
-    EXPECT_EQ(t.groutSleeveNameFor(0.007f), "");  // not anchored by sleeves
+    EXPECT_EQ(t.sleeveNameFor(0.007f), "");  // not anchored by sleeves
     EXPECT_FALSE(t.setGroutSleeveName("missing"));
     EXPECT_TRUE(t.setGroutSleeveName("S20"));
     EXPECT_EQ(t.bottomAnchorageType, 5);
     EXPECT_FALSE(t.setGroutSleeveName("S20"));
-    EXPECT_EQ(t.groutSleeveNameFor(0.007f), "S20");  // automatic choice off
+    EXPECT_EQ(t.sleeveNameFor(0.007f), "S20");  // automatic choice off
     t.mAutoSelCustomATType = true;
-    EXPECT_EQ(t.groutSleeveNameFor(0.007f), "S16");
-    EXPECT_EQ(t.groutSleeveNameFor(0.008005f), "S16");  // within 0.00001
-    EXPECT_EQ(t.groutSleeveNameFor(0.006f), "S12");
-    EXPECT_EQ(t.groutSleeveNameFor(0.02f), "S20");  // none large enough: the stored name
+    EXPECT_EQ(t.sleeveNameFor(0.007f), "S16");
+    EXPECT_EQ(t.sleeveNameFor(0.008005f), "S16");  // within 0.00001
+    EXPECT_EQ(t.sleeveNameFor(0.006f), "S12");
+    EXPECT_EQ(t.sleeveNameFor(0.02f), "S20");  // none large enough: the stored name
     sleeves.clear();
 }
 
@@ -211,16 +224,23 @@ TEST(ColumnSetting2, LiftingRing)
     PropertyLibrary& rings = getPropertyLibrary(kPropertyRingRebar);
     rings.clear();
     ColumnSetting2 s;
-    auto ring = s.liftingRingProperty();
+    // The lookup alone creates nothing and leaves the name alone.
+    EXPECT_FALSE(s.ringProperty());
+    EXPECT_EQ(s.mRingTypeName, "");
+    EXPECT_LT(rings.indexOf("CDT_1"), 0);
+    auto ring = s.normaliseRingType();
     ASSERT_TRUE(ring);
     EXPECT_EQ(s.mRingTypeName, "CDT_1");
     EXPECT_EQ(ring->type, 3);
+    EXPECT_EQ(s.ringProperty(), ring);
 
     rings.clear();
     auto bent = std::dynamic_pointer_cast<RingRebarProperty>(rings.getOrCreate("B1"));
     bent->type = 1;
     s.mRingTypeName = "gone";
-    EXPECT_EQ(s.liftingRingProperty(), bent);
+    EXPECT_EQ(s.ringProperty(), bent);
+    EXPECT_EQ(s.mRingTypeName, "gone");
+    EXPECT_EQ(s.normaliseRingType(), bent);
     EXPECT_EQ(s.mRingTypeName, "B1");
     rings.clear();
 }
