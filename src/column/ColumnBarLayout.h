@@ -9,14 +9,30 @@
 #include <vector>
 
 #include "catalogue/Column2D_Data.h"
+#include "rebar/RebarData.h"
 #include "rebar/RectHoopShape.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
 
+class Column2;
+
+// An end treatment handed to the vertical-bar placement.
+struct ColumnBarEndTemplate {
+    RebarData::EndPointProperty end;
+};
+// What the placement of every vertical group shares.
+struct ColumnVerticalBarContext {
+    Column2* column = nullptr;
+    float topGap = 0;  // storey height less the column height
+    int32_t endPartType = 0;
+    bool cavity = false;
+    ColumnBarEndTemplate topEnd;
+};
+
 // Bar plan positions of a column section: h-side, b-side and corner layers; layer i of the three
 // lists belongs together.
-using ColumnBarPositions = Column2D_Data::BarGroups;
+struct ColumnBarPositions : Column2D_Data::BarGroups {};
 
 // One bar of a layer while stacked bars are paired: position in building coordinates, radius
 // and the candidates of the other column (item index, plan distance), preferred one last.

@@ -3,13 +3,6 @@
 
 namespace zel {
 
-void Column2::generateVerticalBars()
-{
-    if (!verticalBarsDirty)
-        return;
-    verticalBarsDirty = 0;
-}
-
 void Column2::routeGroutPipes()
 {
     if (!barEndPartsDirty)
@@ -37,13 +30,6 @@ void Column2::placeAirOutletAndInserts()
         return;
     embeddedPartsDirty = 0;
     refitBuiltInBoxes();
-}
-
-void Column2::runBarLinkTask()
-{
-    if (!barLinkDirty)
-        return;
-    barLinkDirty = 0;
 }
 
 void Column2::refitBuiltInBoxes() { builtInBoxesDirty = 0; }
