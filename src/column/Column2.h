@@ -223,6 +223,10 @@ public:
     // The vertical bars as step 1 places them, without bends or links (also the link task's
     // clean start).
     void placeVerticalBars(const Column2D_Data& detail);
+    // One insert family: `perFace` inserts per face of the mask and height, `sideMargin` from the
+    // face edges, reaching `depth` into the concrete.
+    void placeFaceInserts(ColumnBarSlot slot, int32_t perFace, int32_t mask, float sideMargin,
+                          const std::vector<float>& heights, float radius, float depth);
     int32_t faceOfPoint(const VORN::Vector3& local) const;
     VORN::Vector2 pointToFaceCoordinates(const VORN::Vector3& local) const;
     bool faceCoordinatesToPoint(float u, float v, int32_t face, VORN::Vector3& out) const;

@@ -3,35 +3,6 @@
 
 namespace zel {
 
-void Column2::routeGroutPipes()
-{
-    if (!barEndPartsDirty)
-        return;
-    barEndPartsDirty = 0;
-}
-
-void Column2::generateHoops()
-{
-    if (!hoopsDirty)
-        return;
-    hoopsDirty = 0;
-}
-
-void Column2::placeLiftingRings()
-{
-    if (!ringsDirty)
-        return;
-    ringsDirty = 0;
-}
-
-void Column2::placeAirOutletAndInserts()
-{
-    if (!embeddedPartsDirty)
-        return;
-    embeddedPartsDirty = 0;
-    refitBuiltInBoxes();
-}
-
 void Column2::refitBuiltInBoxes() { builtInBoxesDirty = 0; }
 
 void Column2::updateBoxControlPoints() {}
