@@ -1,4 +1,5 @@
 #include "rebar/RebarKinds.h"
+
 #include "foundation/VectorRecord.h"
 
 #include <cmath>
@@ -6,6 +7,8 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "rebar/AnchorPlate.h"
+#include "rebar/AnchorPlateBatch.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {
@@ -42,6 +45,29 @@ void BendRebarData::load(Loader& l, int32_t v)
 void BendRebarData::save(ArchiveWriter& writer) const
 {
     RebarData::save(writer);
+}
+
+void BendRebarData::relinkAnchorPlates(const std::shared_ptr<BendRebarData>& bar, const AnchorPlateBatch& batch)
+{
+    if (!bar)
+        return;
+    const auto plates = batch.copyPlateList();
+    auto link = [&](int32_t id, EndPointProperty& end, std::shared_ptr<AnchorPlate>& slot) {
+        if (id == 0)
+            return;
+        for (const auto& plate : plates)
+            if (static_cast<int32_t>(plate->fileId) == id) {
+                end.type |= 0x800;
+                end.plateType = plate->type;
+                end.name = plate->name;
+                slot = plate;
+                plate->owner = bar->owner;
+                plate->setBarLink(bar);
+                return;
+            }
+    };
+    link(bar->legacyValueA, bar->endPoints[0], bar->startPlate);
+    link(bar->legacyValueB, bar->endPoints[1], bar->endPlate);
 }
 
 // ---- hoop ---------------------------------------------------------------------------------------

@@ -9,11 +9,16 @@
 
 namespace zel {
 
+class AnchorPlateBatch;
+
 class BendRebarData : public RebarData {
 public:
     explicit BendRebarData(BaseObject* owner = nullptr) : RebarData(owner, RebarKind::Bend) {}
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
+
+    // Links the bar's ends to the plates of the group named by the plate ids of old records.
+    static void relinkAnchorPlates(const std::shared_ptr<BendRebarData>& bar, const AnchorPlateBatch& plates);
 
     int32_t legacyValueA = 0, legacyValueB = 0;  // from records of versions 189 to 346 only
 };

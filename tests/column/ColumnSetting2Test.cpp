@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "../stair/HandBytes.h"
+#include "ColumnBytes.h"
 #include "catalogue/GroutSleeveProperty.h"
 #include "catalogue/RingRebarProperty.h"
 #include "foundation/ArchiveWriter.h"
@@ -12,67 +12,9 @@
 
 using namespace zel;
 using zel::test::HandBytes;
+using namespace zel::test::column;
 
 namespace {
-
-struct Entry {
-    char type;  // f, i, b, s
-    double value;
-    const char* text;
-    int since;
-};
-
-// The 74 stored entries of a new record.
-const std::vector<Entry>& defaultEntries()
-{
-    static const std::vector<Entry> e = {
-        {'f', 0.55, "", 0}, {'f', 0.02, "", 0}, {'f', 0.1, "", 0}, {'f', 0.1, "", 0}, {'f', 0.05, "", 0},
-        {'f', 0.05, "", 0}, {'f', 0.3926991, "", 0}, {'f', 0.3926991, "", 0}, {'f', 0.02, "", 0},
-        {'f', 0.295, "", 0}, {'f', 0.24, "", 0}, {'f', 0.05, "", 0}, {'f', 0.08, "", 0}, {'f', 0.4, "", 0},
-        {'f', 0.6, "", 0}, {'f', 0.06, "", 0}, {'f', 0.1, "", 0}, {'f', 0.1, "", 0}, {'f', 0.62, "", 0},
-        {'f', 0.008, "", 0}, {'i', 0, "", 0}, {'i', 2, "", 0}, {'i', 6, "", 0}, {'s', 0, "", 0},
-        {'i', 2, "", 0}, {'i', 1, "", 0}, {'i', -1, "", 0}, {'i', 15, "", 0}, {'i', 2, "", 0},
-        {'b', 0, "", 0}, {'b', 1, "", 0}, {'b', 1, "", 0}, {'b', 1, "", 0}, {'b', 1, "", 0}, {'b', 1, "", 0},
-        {'b', 1, "", 0}, {'f', 0.63, "", 325}, {'f', 0.63, "", 325}, {'f', 0.63, "", 325}, {'f', 0.15, "", 325},
-        {'f', 0.12, "", 325}, {'f', 0.1, "", 325}, {'f', 0.01, "", 325}, {'f', 0.01, "", 325},
-        {'f', 0.006, "", 325}, {'f', 0.12, "", 325}, {'f', 0.2, "", 325}, {'f', 0.055, "", 325},
-        {'i', -1, "", 325}, {'i', -1, "", 325}, {'i', 15, "", 325}, {'b', 1, "", 325}, {'b', 1, "", 325},
-        {'b', 1, "", 325}, {'s', 0, "MJ1", 325}, {'s', 0, "MJ2", 325}, {'s', 0, "MJ3", 325},
-        {'f', 0.06, "", 326}, {'i', 0, "", 326}, {'i', 1, "", 326}, {'b', 0, "", 326}, {'i', 6, "", 331},
-        {'b', 1, "", 331}, {'b', 0, "", 353}, {'s', 0, "", 355}, {'i', 2, "", 386}, {'f', 0.005, "", 392},
-        {'i', 1, "", 392}, {'b', 1, "", 392}, {'b', 0, "", 421}, {'f', 1.0, "", 421}, {'f', 0.1, "", 434},
-        {'f', 0.06, "", 472}, {'b', 0, "", 506},
-    };
-    return e;
-}
-
-// The masks and counts stored as unsigned 32-bit words (-1 as 4294967295): ring count to the
-// most grout holes per side, the three insert masks, the cavity hole type and the link type.
-bool isWordEntry(size_t index)
-{
-    return (index >= 24 && index <= 28) || (index >= 48 && index <= 50) || index == 59 || index == 67;
-}
-
-std::string encode(const std::vector<Entry>& entries, int version)
-{
-    HandBytes h;
-    for (size_t k = 0; k < entries.size(); ++k) {
-        const Entry& e = entries[k];
-        if (e.since > version) continue;
-        switch (e.type) {
-        case 'f': h.f(float(e.value)); break;
-        case 'i':
-            if (isWordEntry(k))
-                h.v(int64_t(uint32_t(int32_t(e.value))));
-            else
-                h.i(int32_t(e.value));
-            break;
-        case 'b': h.b(e.value != 0); break;
-        default: h.s(e.text); break;
-        }
-    }
-    return h.bytes;
-}
 
 std::string saved(const ColumnSetting2& s)
 {

@@ -1,0 +1,203 @@
+// The regeneration driver of a column, its bar groups, weight, lifting capacities and the slots
+// that refresh and show it.
+#include <algorithm>
+#include <mutex>
+
+#include "catalogue/RingRebarProperty.h"
+#include "column/Column2.h"
+#include "column/ColumnSetting2.h"
+#include "geometry/MoveableMesh.h"
+#include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "render/DynamicRenderable.h"
+#include "render/overlay/TextBatch.h"
+#include "vorn/core/VisibilityFlags.h"
+
+namespace zel {
+
+namespace {
+
+constexpr uint32_t kUserBits = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+
+void setUserBits(DynamicRenderable* r, uint32_t value)
+{
+    if (r)
+        r->setVisibilityFlags((r->getVisibilityFlags() & ~kUserBits) | (value & kUserBits));
+}
+
+}  // namespace
+
+// ---- Bar groups ----------------------------------------------------------------------------------
+
+RebarBatch* Column2::ensureRebarBatch(ColumnBarSlot slot, bool clear)
+{
+    RebarBatch*& group = barSlot(slot);
+    const ColumnBarSlotInfo& info = columnBarSlotInfo(slot);
+    if (!group) {
+        auto made = std::dynamic_pointer_cast<RebarBatch>(makeObjectByType(RebarBatch::kTypeFlag));
+        if (!made)
+            made = makeObject<RebarBatch>();
+        addChild(made);
+        group = made.get();
+        group->optionMask = (group->optionMask & 0xC0000000u) | 0x04000000u;
+        group->updateQueryFlags(false);
+        group->setLayerIndex(22);
+    }
+    if (info.layerOnEveryEnsure)
+        group->setLayerIndex(23);
+    if (info.clearsOptionBits)
+        group->setOptionBits5(false);
+    group->addColourFlags(0x1, true);
+    group->updateColours();
+    const std::array<float, 3>& colour = columnBarColour(info.colourIndex);
+    group->setSecondCustomColour({colour[0], colour[1], colour[2]});
+    group->setCustomColour({colour[0] * 0.7f, colour[1] * 0.7f, colour[2] * 0.7f});
+    group->updateColours();
+    if (clear)
+        group->clear();
+    return group;
+}
+
+std::vector<std::shared_ptr<RebarData>> Column2::ensureBarCount(ColumnBarSlot slot, int count, int32_t kind)
+{
+    RebarBatch* group = ensureRebarBatch(slot, false);
+    std::vector<std::shared_ptr<RebarData>> all;
+    {
+        std::lock_guard lock(group->mutex);
+        all = group->rebars;
+    }
+    int wanted = 0;
+    for (const auto& bar : all) {
+        if (!bar)
+            continue;
+        const bool other = bar->kindFlag != kind;
+        bar->setRemoved(other, true);
+        wanted += other ? 0 : 1;
+    }
+    for (; wanted < count; ++wanted) {
+        auto bar = group->createRebarData(kind);
+        {
+            std::lock_guard lock(group->mutex);
+            group->rebars.push_back(bar);
+        }
+        group->markRenderDataDirty();
+    }
+    std::vector<std::shared_ptr<RebarData>> live = group->copyRebarList(true);
+    for (size_t i = size_t(std::max(count, 0)); i < live.size(); ++i)
+        live[i]->setRemoved(true, true);
+    live.resize(std::min(live.size(), size_t(std::max(count, 0))));
+    return live;
+}
+
+// ---- Regeneration --------------------------------------------------------------------------------
+
+void Column2::regenerate()
+{
+    updateRenderData();
+    // The ring record is settled here, on the application thread, so that the lifting checks on
+    // worker threads only ever look it up.
+    if (ringsDirty && setting->mCreate_Ring)
+        setting->normaliseRingType();
+    generateVerticalBars();
+    routeGroutPipes();
+    generateHoops();
+    placeLiftingRings();
+    placeAirOutletAndInserts();
+    updateLabel();
+    regenerationRequested = 0;
+    updateAll();
+}
+
+float Column2::getWeight()
+{
+    const ObjectManager* manager = ObjectManager::getSingletonPtr();
+    const float density = manager ? manager->concreteDensity : 2500.0f;
+    float weight = getVolume() * density;
+    if (manager && manager->includeBarWeight)
+        for (int k = 0; k < kColumnBarSlotCount; ++k)
+            if (columnBarSlotInfo(ColumnBarSlot(k)).countedInWeight && barSlots[size_t(k)])
+                weight += barSlots[size_t(k)]->totalRebarWeight();
+    return weight;
+}
+
+std::vector<float> Column2::getLiftingCapacities()
+{
+    if (!liftingRings)
+        return {};
+    const size_t rings = liftingRings->copyRingRebarList().size();
+    const std::shared_ptr<RingRebarProperty> property = setting->ringProperty();
+    return std::vector<float>(rings, property ? property->liftingCapacity() : 0.0f);
+}
+
+// ---- Refresh and display -------------------------------------------------------------------------
+
+void Column2::updateCollisionData()
+{
+    if (isRemoved())
+        return;
+    regenerate();
+    updateBoxControlPoints();
+    if (!dirtyFlags[0])
+        return;
+    attachToScene();
+    dirtyFlags[0] = 0;
+    if (mesh)
+        setCollisionMesh(mesh->bounds, mesh->positions, mesh->edges, nullptr);
+}
+
+void Column2::updateCollisionDataEx()
+{
+    if (isRemoved())
+        return;
+    regenerate();
+    if (!dirtyFlags[1])
+        return;
+    attachToScene();
+    placeLabel();
+    dirtyFlags[1] = 0;
+    if (mesh)
+        setCollisionMeshEx(mesh->bounds, mesh->positions, mesh->polygonNormals, mesh->triangles,
+                           mesh->trianglePolygons);
+}
+
+void Column2::setMarkedAndRefresh(bool value)
+{
+    setMarkedRecursive(value, value);
+    updateQueryFlags(true);
+    if (!(stateFlags & kHighlighted))
+        updateMaterials();
+    placeLabel();
+    updateBoxControlPoints();
+}
+
+uint32_t Column2::updateVisibilityMask(uint32_t viewMask, bool recurse)
+{
+    const uint32_t r = BaseObject::updateVisibilityMask(viewMask, false);
+    const ObjectManager* manager = ObjectManager::getSingletonPtr();
+    const uint64_t d = manager ? manager->detailMask : ~uint64_t(0);
+    const uint32_t own = (d & 0x8000000) ? r : 0;
+    for (DynamicRenderable* movable : {lineRenderable, highlightLineRenderable, faceRenderable, seeThroughFaceRenderable})
+        setUserBits(movable, own);
+    if (labelText) {
+        const bool shown = (d & 0x4000000) && (r & viewMask);
+        const uint32_t bit = shown ? 1u << ((uint32_t(labelText->layerIndex) - 1u) & 31u) : 0;
+        for (DynamicRenderable* movable :
+             {labelText->textRenderable(), labelText->frameRenderable(), labelText->cursorRenderable()})
+            setUserBits(movable, bit);
+    }
+    for (int k = 0; k < kColumnBarSlotCount; ++k) {
+        RebarBatch* group = barSlots[size_t(k)];
+        if (!group)
+            continue;
+        const uint64_t bit = k <= 3 ? 0x2000 : k <= 5 ? 0x8000 : 0x10000000;
+        const uint32_t mask = group->updateVisibilityMask(viewMask, recurse);
+        for (DynamicRenderable* movable : {group->lineRenderable, group->highlightLineRenderable, group->faceRenderable,
+                                           group->seeThroughFaceRenderable})
+            setUserBits(movable, (d & bit) ? mask : 0);
+    }
+    return r;
+}
+
+}  // namespace zel
