@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,6 +235,12 @@ public:
                                                       int32_t face) const;
     bool canPlaceBox(const VORN::Vector3& local, const std::string& boxName, const WallBuildIn_base* moving) const;
     void addCableBox(const VORN::Vector3& local, const std::string& boxName);
+    std::map<int32_t, std::vector<WallBuildIn_CableBox*>> groupBoxesByFace() const;
+    // Index of a box's control point (the box being a cable box), -1 when none.
+    int controlPointIndex(const BaseObject* point) const;
+    void releaseBoxControlPoint(BaseObject* view);
+    // A control-point view at a local centre and size; a box the column made is drawn orange.
+    BaseObject* placeBoxControlPoint(const VORN::Vector3& centre, const VORN::Vector3& size, bool builtByColumn);
 
     // ---- Outline, body and identifier data -----------------------------------------------------
     void buildOutline();
