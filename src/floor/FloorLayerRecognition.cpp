@@ -109,7 +109,7 @@ std::shared_ptr<Beam2> FloorLayer::makeBeamFromResult(const std::shared_ptr<Sear
     return beam;
 }
 
-float deepestFramingBeamDepth(const SearchResult& result)
+float maxLinkedBeamDepth(const SearchResult& result)
 {
     float a = 0.0f;
     for (const auto& linked : result.linkedResults()) {
@@ -126,6 +126,12 @@ float deepestFramingBeamDepth(const SearchResult& result)
                 a = std::max(a, type->height - type->offset_y);
         }
     }
+    return a;
+}
+
+float deepestFramingBeamDepth(const SearchResult& result)
+{
+    const float a = maxLinkedBeamDepth(result);
     return std::fabs(a) <= 1.1920929e-7f ? 0.6f : a;
 }
 
