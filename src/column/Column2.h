@@ -308,13 +308,19 @@ public:
     // Guard of the label step: the element edit handlers ignore changes while it is 1.
     uint8_t labelGuard = 0;
 
-private:
+    // The six generation flags from verticalBarsDirty to embeddedPartsDirty at once.
     void setSixFlags(uint8_t value);
+
+private:
     bool simplifiedOutline = false;
 };
 
 // Face bits of a column plan: the -x, +z, +x and -z faces.
 inline constexpr int32_t kColumnFaceMinusX = 1, kColumnFacePlusZ = 2, kColumnFacePlusX = 4, kColumnFaceMinusZ = 8;
+
+// The undo record of a column's whole state (its record as text), pushed when asked; null when
+// the stack refused it.
+UndoBase* createColumnStateRecord(Column2& column, bool push);
 
 // A new cable box at face coordinates (u, v) with an empty name.
 std::shared_ptr<WallBuildIn_CableBox> makeCableBox(float u, float v, uint8_t constructionFlag);

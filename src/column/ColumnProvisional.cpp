@@ -2,7 +2,6 @@
 
 namespace zel {
 
-std::string Column2::getName() const { return BaseObject::getName(); }
 void Column2::updateRenderData() { dirtyFlags[2] = 0; }
 void Column2::updateLabel() {}
 void Column2::placeLabel() {}

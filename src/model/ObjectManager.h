@@ -281,6 +281,9 @@ public:
     std::vector<std::unique_ptr<BuildingRecord>> buildings;
     uint8_t startFlag = 1;
     uint32_t numberingOptions = 0x00050300;
+    // Column names carry their group's detail name as a prefix (a switch of the numbering
+    // settings, kept here until the numbering dialog stores it with the project).
+    bool columnNamesWithDetailPrefix = false;
     int32_t numberingMode = 0;
     uint32_t numberingFlags = 0x100000;
     uint8_t updatePaused = 0;

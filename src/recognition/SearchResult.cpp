@@ -1,8 +1,11 @@
 #include "recognition/SearchResult.h"
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 
 #include "geometry/Wall.h"
+#include "recognition/BPCSearch.h"
 #include "model/BaseObject.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Plane.h"
@@ -133,6 +136,51 @@ SearchResult::Box SearchResult::boundingBox() const
 {
     const WallBox b = wallBoundingBox(*this);
     return Box{b.width, b.first, b.second};
+}
+
+void SearchResult::setColumnTypeName(const std::string& value)
+{
+    if (value == columnTypeName)
+        return;
+    columnTypeName = value;
+    labelChanged = true;
+}
+
+std::shared_ptr<SearchResult> SearchResult::findNeighbourResultAlongRay(const BPCSearch& search,
+                                                                        const VORN::Vector2& from,
+                                                                        const VORN::Vector2& direction,
+                                                                        int32_t wanted) const
+{
+    const auto list = search.results.find(wanted);
+    if (list == search.results.end())
+        return nullptr;
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (!(length > 1e-9f))
+        return nullptr;
+    const VORN::Vector2 d(direction.x / length, direction.y / length);
+    std::shared_ptr<SearchResult> nearest;
+    float best = std::numeric_limits<float>::max();
+    for (const auto& candidate : list->second) {
+        if (!candidate || candidate.get() == this || candidate->hidden)
+            continue;
+        const VORN::FastArray<VORN::Vector3>& ring = candidate->outline();
+        const size_t n = ring.size();
+        for (size_t i = 0; n >= 2 && i < n; ++i) {
+            // Ray from + t d against the edge a + u (b - a), t > 0 and u in [0, 1].
+            const VORN::Vector3& a3 = ring[i];
+            const VORN::Vector3& b3 = ring[(i + 1) % n];
+            const float ex = b3.x - a3.x, ez = b3.z - a3.z;
+            const float denominator = d.x * ez - d.y * ex;
+            if (std::fabs(denominator) < 1e-12f)
+                continue;
+            const float wx = a3.x - from.x, wz = a3.z - from.y;
+            const float t = (wx * ez - wz * ex) / denominator;
+            const float u = (wx * d.y - wz * d.x) / denominator;
+            if (t > 0 && u >= 0 && u <= 1 && t < best)
+                best = t, nearest = candidate;
+        }
+    }
+    return nearest;
 }
 
 }  // namespace zel

@@ -21,6 +21,7 @@ class Quaternion;
 
 namespace zel {
 
+class BPCSearch;
 class BaseObject;
 class propertyBase;
 
@@ -98,6 +99,14 @@ public:
     Box boundingBox() const;
 
     std::string columnTypeName, beamTypeName;
+    // Stores a different column detail name and marks the label changed.
+    void setColumnTypeName(const std::string& value);
+    // Set when a name shown in the result's label changed; the label code clears it.
+    bool labelChanged = false;
+    // The result of the kind (not this one, not hidden) whose outline a ray from the plan point
+    // (x, z) in the direction meets first; null when none does.
+    std::shared_ptr<SearchResult> findNeighbourResultAlongRay(const BPCSearch& search, const VORN::Vector2& from,
+                                                              const VORN::Vector2& direction, int32_t kind) const;
     // Both set: the members made from the result are prefabricated with a detail drawing.
     bool prefabricated = false;
     bool withDetailDrawing = false;

@@ -1,0 +1,332 @@
+// Settings operations of a column: applying settings and details with undo, the stack of
+// columns above and below, the column detail, the grout faces from the recognised neighbours,
+// the display name, and the undo records of column edits.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "catalogue/Column2D_Data.h"
+#include "catalogue/GroutSleeveProperty.h"
+#include "catalogue/PropertyLookups.h"
+#include "column/Column2.h"
+#include "column/ColumnSetting2.h"
+#include "floor/FloorLayer.h"
+#include "floor/ObjectRecordText.h"
+#include "geometry/MultiLine.h"
+#include "geometry/PlaneClassification.h"
+#include "model/ObjectManager.h"
+#include "model/UndoRecords.h"
+#include "rebar/RebarBatch.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "vorn/core/Quaternion.h"
+
+namespace zel {
+
+namespace {
+
+// The state-text record of an object: its whole record, reloaded on undo and redo.
+UndoBase* stateRecord(BaseObject* object)
+{
+    return ModifyUndo2<std::string>::make([object] { return saveObjectToString(*object); },
+                                          [object](const std::string& text) { loadObjectFromString(*object, text); },
+                                          std::string());
+}
+
+// A record goes into the edit's group: the first one is pushed and becomes the group (a refused
+// push leaves the slot empty), later ones are its children.
+void addToGroup(UndoBase*& group, UndoBase* record)
+{
+    if (!record)
+        return;
+    if (group) {
+        group->addChild(record);
+        return;
+    }
+    group = pushIfAsked(record, true);
+}
+
+void recordBarGroupState(UndoBase*& group, RebarBatch* bars)
+{
+    if (bars)
+        addToGroup(group, stateRecord(bars));
+}
+
+int floorIndexOf(const BaseObject* floor, const BuildingRecord& building)
+{
+    for (size_t i = 0; i < building.floors.size(); ++i)
+        if (building.floors[i].get() == floor)
+            return int(i);
+    return -1;
+}
+
+}  // namespace
+
+UndoBase* createColumnStateRecord(Column2& column, bool push)
+{
+    return pushIfAsked(stateRecord(&column), push);
+}
+
+// ---- Lookups -----------------------------------------------------------------------------------
+
+std::shared_ptr<Column2D_Data> Column2::findDrawingSetting() const
+{
+    const SearchResult* group = getSearchResult();
+    if (!group || group->columnTypeName.empty())
+        return nullptr;
+    return getColumn2DData(group->columnTypeName);
+}
+
+std::string Column2::getName() const
+{
+    const ObjectManager* manager = ObjectManager::getSingletonPtr();
+    const bool prefixed = manager && manager->columnNamesWithDetailPrefix;
+    if (!prefixed || !name.empty())
+        return !name.empty() ? name : std::to_string(number);
+    const SearchResult* group = getSearchResult();
+    return (group ? group->columnTypeName + "-" : std::string()) + std::to_string(number);
+}
+
+Column2* Column2::findAdjacentColumn(bool below)
+{
+    const ObjectManager* manager = ObjectManager::getSingletonPtr();
+    BaseObject* floor = findFloorLayer();
+    if (!manager || !floor || manager->buildings.empty())
+        return nullptr;
+    const BuildingRecord& building = *manager->buildings.front();
+    const BuildingRecord* current = &building;
+    for (const auto& b : manager->buildings)
+        if (floorIndexOf(floor, *b) >= 0)
+            current = b.get();
+    const int own = floorIndexOf(floor, *current);
+    if (own < 0)
+        return nullptr;
+    const int index = own + (below ? -1 : 1);
+    if (index < 0 || index >= int(current->floors.size()))
+        return nullptr;
+    const VORN::Vector3 p = getPosition();
+    Column2* found = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (Column2* other : current->floors[size_t(index)]->childrenOfType<Column2>()) {
+        if (other->isRemoved())
+            continue;
+        const VORN::Vector3 q = other->getPosition();
+        const float d = (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z);
+        if (d < best)
+            best = d, found = other;
+    }
+    if (!found)
+        return nullptr;
+    SingleLine first;
+    {
+        std::lock_guard guard(lock);
+        if (!outline || outline->lines.empty())
+            return found;
+        first = outline->lines.front();
+    }
+    const VORN::Vector3 local = getOrientation().Inverse() * (found->getPosition() - p);
+    return pointInSingleLine2D(local, first) == -1 ? nullptr : found;
+}
+
+std::vector<Column2*> Column2::collectStack()
+{
+    std::vector<Column2*> stack;
+    for (bool below : {false, true})
+        for (Column2* c = findAdjacentColumn(below); c && std::find(stack.begin(), stack.end(), c) == stack.end() &&
+                                                    c != this;
+             c = c->findAdjacentColumn(below))
+            stack.push_back(c);
+    return stack;
+}
+
+// ---- Settings and details ------------------------------------------------------------------------
+
+ColumnSetting2& Column2::assignSettings(const ColumnSetting2& value)
+{
+    *setting = value;
+    return *setting;
+}
+
+void Column2::markStackDirty(bool includeStack)
+{
+    setSixFlags(1);
+    if (includeStack)
+        for (Column2* c : collectStack())
+            c->markStackDirty(false);
+}
+
+void Column2::applySettingWithUndo(const ColumnSetting2& value, UndoBase*& group, int /*unused*/)
+{
+    if (value == *setting)
+        return;
+    const ColumnSetting2& old = *setting;
+    const bool dependent =
+        std::fabs(value.mMaxBendDistanceWhenLinkTopAndBottomTp2 - old.mMaxBendDistanceWhenLinkTopAndBottomTp2) >
+            0.0001f ||
+        value.mIsTopColumn != old.mIsTopColumn || value.mLinkTopAndBottomType != old.mLinkTopAndBottomType;
+    const bool groutCheckTurnedOn = value.mAutoCheckGrountOut && !old.mAutoCheckGrountOut;
+    addToGroup(group, stateRecord(this));
+    if (dependent)
+        if (Column2* above = findAdjacentColumn(false))
+            addToGroup(group, stateRecord(above));
+    *setting = value;
+    if (groutCheckTurnedOn)
+        autoDetectGroutFaces(false);
+    markRenderDataDirty();
+    setSixFlags(1);
+}
+
+void Column2::assignDetailWithUndo(const std::string& detailName, UndoBase*& group)
+{
+    SearchResult* result = getSearchResult();
+    if (!result || detailName == result->columnTypeName || !getColumn2DData(detailName))
+        return;
+    const std::vector<Column2*> stack = collectStack();
+    addToGroup(group, stateRecord(this));
+    for (Column2* c : stack)
+        addToGroup(group, stateRecord(c));
+    result->setColumnTypeName(detailName);
+    setDetailFlag(true);
+    labelDirty = 1;
+    markRenderDataDirty();
+    markStackDirty(true);
+}
+
+bool Column2::autoSelectGroutSleeve()
+{
+    if (setting->bottomAnchorageType != 5)
+        return false;
+    const std::shared_ptr<Column2D_Data> detail = findDrawingSetting();
+    if (!detail)
+        return false;
+    std::vector<std::shared_ptr<GroutSleeveProperty>> sleeves;
+    for (const auto& record : snapshotLibrary(getPropertyLibrary(kPropertyGroutSleeve)))
+        if (auto sleeve = std::dynamic_pointer_cast<GroutSleeveProperty>(record))
+            sleeves.push_back(sleeve);
+    std::stable_sort(sleeves.begin(), sleeves.end(),
+                     [](const auto& a, const auto& b) { return a->insideRadius < b->insideRadius; });
+    const float r = std::max(detail->rbRadius_BSide, detail->rbRadius_HSide);
+    for (const auto& sleeve : sleeves)
+        if (sleeve->insideRadius >= r - 0.00001f) {
+            setting->setGroutSleeveName(sleeve->name);
+            return true;
+        }
+    return false;
+}
+
+// ---- Grout faces -------------------------------------------------------------------------------
+
+bool Column2::probeFace(float sx, float sz, float tx, float tz, float vx, float vz) const
+{
+    const SearchResult* group = getSearchResult();
+    if (!group)
+        return false;
+    BaseObject* floor = const_cast<Column2*>(this)->findFloorLayer();
+    const BPCSearch* search = floor ? floorSearchOf(*floor) : nullptr;
+    if (!search)
+        return false;
+    const VORN::Vector2 direction(vx, vz);
+    for (int k = 1; k <= 19; ++k) {
+        const float t = float(k) / 20.0f;
+        const VORN::Vector2 from(sx + (tx - sx) * t, sz + (tz - sz) * t);
+        if (group->findNeighbourResultAlongRay(*search, from, direction, 4) ||
+            group->findNeighbourResultAlongRay(*search, from, direction, 3))
+            return true;
+    }
+    return false;
+}
+
+void Column2::autoDetectGroutFaces(bool alsoAirOutlet)
+{
+    const std::shared_ptr<Column2D_Data> detail = findDrawingSetting();
+    if (!detail)
+        return;
+    const float w = detail->size_x, d = detail->isCycle ? detail->size_x : detail->size_y;
+    const VORN::Quaternion q = getOrientation();
+    const VORN::Vector3 p = getPosition();
+    auto world = [&](float x, float z) { return q * VORN::Vector3(x, 0, z) + p; };
+    auto turned = [&](float x, float z) { return q * VORN::Vector3(x, 0, z); };
+    struct Probe {
+        int32_t bit;
+        VORN::Vector3 s, t, v;
+    };
+    const Probe probes[] = {
+        {1, world(0, -d / 2), world(0, d / 2), turned(-1, 0)},
+        {4, world(0, -d / 2), world(0, d / 2), turned(1, 0)},
+        {8, world(-w / 2, 0), world(w / 2, 0), turned(0, -1)},
+        {2, world(-w / 2, 0), world(w / 2, 0), turned(0, 1)},
+    };
+    int32_t mask = 0;
+    for (const Probe& probe : probes)
+        if (probeFace(probe.s.x, probe.s.z, probe.t.x, probe.t.z, probe.v.x, probe.v.z))
+            mask |= probe.bit;
+    ColumnSetting2& s = *setting;
+    s.setGroutHoleFaceMask(mask);
+    if (alsoAirOutlet)
+        for (int32_t bit : {8, 2, 1, 4})
+            if (mask & bit) {
+                s.setAirOutletDirection(bit);
+                break;
+            }
+    if (s.mMJ_HoldingMsk == -1) {
+        s.mMJ_MJ2Msk = 1;
+        for (int32_t bit : {1, 4, 8, 2})
+            if (mask & bit) {
+                s.mMJ_MJ2Msk = bit;
+                break;
+            }
+        s.mMJ_HoldingMsk = 0;
+        if (mask & (1 | 4))
+            s.mMJ_HoldingMsk = (mask & 8) ? 8 : (mask & 2) ? 2 : 0;
+    }
+}
+
+// ---- Undo records ------------------------------------------------------------------------------
+
+void Column2::recordUndo(UndoBase*& group, const ColumnEditKinds& kinds)
+{
+    std::shared_ptr<Column2> self = std::static_pointer_cast<Column2>(shared_from_this());
+    if (kinds.settings)
+        addToGroup(group, ModifyUndo2<ColumnSetting2>::make(
+                              [self] { return *self->setting; },
+                              [self](const ColumnSetting2& value) { self->assignSettings(value); }, ColumnSetting2()));
+    if (kinds.section)
+        if (SearchResult* result = getSearchResult()) {
+            addToGroup(group, ModifyUndo2<bool>::make([self] { return self->layerColours != 0; },
+                                                      [self](const bool& value) { self->setDetailFlag(value); },
+                                                      false));
+            std::shared_ptr<SearchResult> shared = searchResult.lock();
+            addToGroup(group, ModifyUndo2<std::string>::make(
+                                  [shared, result] { return result->columnTypeName; },
+                                  [shared, result](const std::string& name) { result->setColumnTypeName(name); },
+                                  std::string()));
+        }
+    Column2* plain = this;
+    if (kinds.whole) {
+        addToGroup(group, FillValueUndo2::createWithValue([self] { self->labelDirty = 1; }, false, false));
+        addToGroup(group, FillValueUndo2::createWithValue([plain] { plain->requestRegeneration(); }, false, false));
+        addToGroup(group, FillValueUndo2::createWithValue([plain] { plain->markRenderDataDirty(); }, false, false));
+        addToGroup(group, stateRecord(this));
+        return;
+    }
+    if (kinds.builtInItems) {
+        addToGroup(group, FillValueUndo2::createWithValue([plain] { plain->requestRegeneration(); }, false, false));
+        for (RebarBatch* bars : {airOutlets, holdingParts, mj2Parts, mj3Parts})
+            recordBarGroupState(group, bars);
+        addToGroup(group, ModifyUndo2<std::string>::make([plain] { return plain->builtInsText(); },
+                                                         [plain](const std::string& text) { plain->setBuiltInsText(text); },
+                                                         std::string()));
+    }
+    if (kinds.render)
+        addToGroup(group, FillValueUndo2::createWithValue([self] { self->markRenderDataDirty(); }, false, false));
+    if (kinds.verticalBars[0] || kinds.verticalBars[1] || kinds.verticalBars[2])
+        for (RebarBatch* bars : {verticalCornerBars, verticalBSideBars, verticalHSideBars, verticalAddedBars})
+            recordBarGroupState(group, bars);
+    if (kinds.hoopBars)
+        for (RebarBatch* bars : {hoops, addedHoops})
+            recordBarGroupState(group, bars);
+    if (kinds.ringBars)
+        recordBarGroupState(group, liftingRings);
+}
+
+}  // namespace zel
