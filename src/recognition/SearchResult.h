@@ -145,17 +145,6 @@ public:
     bool assignStiffenerLines(const std::vector<std::pair<VORN::Vector2, VORN::Vector2>>& segments);
     // Every link list of the result (openings, water stops, cable boxes).
     std::vector<std::shared_ptr<SearchResult>> allLinkedResults() const;
-
-    // A linked result met by a plan ray and the ray parameters where it enters and leaves it.
-    struct RayHit {
-        std::shared_ptr<SearchResult> result;
-        float enter = 0, exit = 0;
-    };
-    // The linked result (of the kinds, tried in order: the first kind with a hit wins) whose
-    // outline the ray from the plan point (x, z) along the direction meets first; none when the
-    // ray meets nothing. The ray has no length limit.
-    std::optional<RayHit> findNeighbourResultAlongRay(const std::vector<int32_t>& kinds, const VORN::Vector2& point,
-                                                      const VORN::Vector2& direction) const;
 };
 
 }  // namespace zel
