@@ -2,7 +2,6 @@
 
 namespace zel {
 
-void Column2::updateRenderData() { dirtyFlags[2] = 0; }
 void Column2::updateLabel() {}
 void Column2::placeLabel() {}
 

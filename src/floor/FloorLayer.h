@@ -534,10 +534,10 @@ void markNumberingDirty(uint32_t typeFlag);
 int haunchBlockIndex(bool plusXEnd, bool plusZSide);
 
 // Depth below the floor top of the deepest beam framing into the result (linked kind-3 results):
-// from the beam model's height, else from its type; 0 when none gives a depth.
-float maxLinkedBeamDepth(const SearchResult& result);
-// The same, 0.6 when none gives a depth.
+// from the beam model's height, else from its type; 0.6 when none gives a depth.
 float deepestFramingBeamDepth(const SearchResult& result);
+// The same depth, 0 when no linked beam gives one.
+float maxLinkedBeamDepth(const SearchResult& result);
 
 // Axis line result: kind 0 none, 1 a line of constant x, 2 a line of constant z.
 struct AxisLineHit {

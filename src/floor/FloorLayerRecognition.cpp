@@ -109,6 +109,12 @@ std::shared_ptr<Beam2> FloorLayer::makeBeamFromResult(const std::shared_ptr<Sear
     return beam;
 }
 
+float deepestFramingBeamDepth(const SearchResult& result)
+{
+    const float a = maxLinkedBeamDepth(result);
+    return std::fabs(a) <= 1.1920929e-7f ? 0.6f : a;
+}
+
 float maxLinkedBeamDepth(const SearchResult& result)
 {
     float a = 0.0f;
@@ -127,12 +133,6 @@ float maxLinkedBeamDepth(const SearchResult& result)
         }
     }
     return a;
-}
-
-float deepestFramingBeamDepth(const SearchResult& result)
-{
-    const float a = maxLinkedBeamDepth(result);
-    return std::fabs(a) <= 1.1920929e-7f ? 0.6f : a;
 }
 
 std::shared_ptr<BaseObject> FloorLayer::makeCastWallFromResult(const std::shared_ptr<SearchResult>& result)
