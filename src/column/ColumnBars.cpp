@@ -59,7 +59,9 @@ std::vector<std::shared_ptr<RebarData>> Column2::prepareVerticalBarGroup(ColumnB
         ensureBarCount(slot, 0, RebarKind::Bend);
         return {};
     }
-    RebarBatch* group = ensureRebarBatch(slot, false);
+    // An existing group is used as it is: the link task re-places the bars on a worker thread,
+    // where the group's display settings must not be touched.
+    RebarBatch* group = barSlot(slot) ? barSlot(slot) : ensureRebarBatch(slot, false);
     std::vector<std::shared_ptr<RebarData>> bars = group->copyBendRebarList();
     if (static_cast<int>(bars.size()) != count) {
         ensureBarCount(slot, count, RebarKind::Bend);

@@ -111,6 +111,41 @@ void raiseBarFoot(RebarData& bar, float o)
     bar.rebuildPending = true;
 }
 
+// Exactly `count` live bars of the kind in a group that exists, in list order: surplus and other
+// kinds flagged removed, removed bars of the kind revived first. Unlike Column2::ensureBarCount
+// it leaves the group's display settings alone, so a worker thread may call it.
+std::vector<std::shared_ptr<RebarData>> setLiveBarCount(RebarBatch& group, int count, int32_t kind)
+{
+    std::vector<std::shared_ptr<RebarData>> all;
+    {
+        std::lock_guard lock(group.mutex);
+        all = group.rebars;
+    }
+    std::vector<std::shared_ptr<RebarData>> live;
+    for (const auto& bar : all) {
+        if (!bar) continue;
+        const bool keep = bar->kindFlag == kind && static_cast<int>(live.size()) < count;
+        if (bar->removed == keep) bar->setRemoved(!keep, true);
+        if (keep) live.push_back(bar);
+    }
+    while (static_cast<int>(live.size()) < count) {
+        auto bar = group.createRebarData(kind);
+        {
+            std::lock_guard lock(group.mutex);
+            group.rebars.push_back(bar);
+        }
+        live.push_back(bar);
+    }
+    group.markRenderDataDirty();
+    return live;
+}
+
+std::vector<std::shared_ptr<RebarData>> addedBarCount(Column2& column, int count)
+{
+    if (column.verticalAddedBars) return setLiveBarCount(*column.verticalAddedBars, count, RebarKind::Plain);
+    return column.ensureBarCount(ColumnBarSlot::VerticalAddedBars, count, RebarKind::Plain);
+}
+
 // Height the sleeve takes off the bar below its foot.
 float sleeveSetback(const AnchorPlate& sleeve) { return sleeve.getSize() - sleeve.getDimension16(); }
 
@@ -144,14 +179,14 @@ void Column2::runBarLinkTask()
         clearSecondRadius(upper->verticalHSideBars);
     }
     if (!upper || s.isTopColumn() || s.linkTopAndBottomType() == 0 || !detail) {
-        ensureBarCount(ColumnBarSlot::VerticalAddedBars, 0, RebarKind::Plain);
+        addedBarCount(*this, 0);
         return;
     }
     LinkContext context;
     context.upper = upper;
     context.records = pairStackedBars(upper, this);
     if (context.records.empty()) {
-        ensureBarCount(ColumnBarSlot::VerticalAddedBars, 0, RebarKind::Plain);
+        addedBarCount(*this, 0);
         return;
     }
     context.storey = storeyOf(*this);
@@ -219,7 +254,7 @@ void Column2::runBarLinkTask()
                 ++n;
         }
     }
-    context.added = ensureBarCount(ColumnBarSlot::VerticalAddedBars, n, RebarKind::Plain);
+    context.added = addedBarCount(*this, n);
 
     if (context.linkType == 1 || context.linkType == 2) {
         linkBarsToUpperColumn(context, verticalCornerBars);
