@@ -10,6 +10,8 @@
 #include "layout/VirtualObjectView.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarData_Ring.h"
+#include "geometry/MoveableMesh.h"
+#include "wall/WallBuildIn_Mesh.h"
 #include "wall/WallBuildIn_base.h"
 
 namespace zel {
@@ -320,6 +322,29 @@ TEST(ColumnBoxes, MoveStaysOnTheFaceAndDeleteComesBackOnUndo)
     ASSERT_EQ(p.c->builtIns.size(), 2u);
     for (const auto& item : p.c->builtIns) EXPECT_EQ(item->removed, 0);
     EXPECT_TRUE(p.c->canPlaceBox({-0.3f, 0.5f, 0.0f}, "CB86", nullptr));
+}
+
+TEST(ColumnBoxes, RefitDrawsTheBoxesThroughTheMeshChild)
+{
+    Parts p;
+    auto type = std::dynamic_pointer_cast<CableBoxProperty2>(getPropertyLibrary(kPropertyCableBox).getOrCreate("CB86"));
+    p.c->addCableBox({0.1f, 1.0f, 0.3f}, "CB86");
+    p.c->addCableBox({-0.3f, 1.0f, 0.0f}, "CB86");
+    p.c->embeddedPartsDirty = 1;
+    p.c->placeAirOutletAndInserts();
+    ASSERT_NE(p.c->builtInBoxMesh, nullptr);
+    EXPECT_EQ(p.c->builtInBoxesDirty, 0);
+    EXPECT_EQ(p.c->builtInBoxMesh->items.size(), 2u);
+    p.c->builtInBoxMesh->updateRenderData();
+    ASSERT_NE(p.c->builtInBoxMesh->mesh, nullptr);
+    const VORN::Aabb& box = p.c->builtInBoxMesh->mesh->getBounds();
+    // The +z box sticks out 0.4 mm and reaches its depth into the column.
+    EXPECT_NEAR(box.getMaximum().z, 0.3004f, 1e-5f);
+    EXPECT_NEAR(box.getMaximum().y, 1.0f + type->length * 0.0005f, 1e-5f);
+    EXPECT_NEAR(box.getMinimum().x, -0.3004f, 1e-5f);
+    // A second refit rebuilds the item list instead of adding to it.
+    p.c->refitBuiltInBoxes();
+    EXPECT_EQ(p.c->builtInBoxMesh->items.size(), 2u);
 }
 
 }  // namespace
