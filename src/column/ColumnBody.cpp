@@ -316,6 +316,9 @@ void Column2::updateRenderData()
     simplifiedOutline = false;
     if (rebuildMeshFromOutlines() && mesh) {
         mesh->updatePolygonNormals();
+        // The loft runs down into the recesses and back: the faces of those runs come out
+        // turned inwards, so every face is set facing out of the solid.
+        mesh->orientPolygonsOutward();
         if (sweepPath)
             volume = float(loftVolume(profiles, *sweepPath));
     }
