@@ -34,10 +34,11 @@ struct Column2::LinkContext {
     int32_t linkType = 1;
     int32_t steelGrade = 2;
 
-    RebarData* takeAdded()
-    {
-        return nextAdded < added.size() ? added[nextAdded++].get() : nullptr;
-    }
+    RebarBatch* addedGroup = nullptr;
+
+    // The next added bar; one more is made when a refused crank asks for a bar the count did
+    // not foresee.
+    RebarData* takeAdded();
 };
 
 namespace {
@@ -145,6 +146,17 @@ std::vector<std::shared_ptr<RebarData>> addedBarCount(Column2& column, int count
     if (column.verticalAddedBars) return setLiveBarCount(*column.verticalAddedBars, count, RebarKind::Plain);
     return column.ensureBarCount(ColumnBarSlot::VerticalAddedBars, count, RebarKind::Plain);
 }
+
+}  // namespace
+
+RebarData* Column2::LinkContext::takeAdded()
+{
+    if (nextAdded >= added.size() && addedGroup)
+        added = setLiveBarCount(*addedGroup, static_cast<int>(added.size()) + 1, RebarKind::Plain);
+    return nextAdded < added.size() ? added[nextAdded++].get() : nullptr;
+}
+
+namespace {
 
 // Height the sleeve takes off the bar below its foot.
 float sleeveSetback(const AnchorPlate& sleeve) { return sleeve.getSize() - sleeve.getDimension16(); }
@@ -255,6 +267,7 @@ void Column2::runBarLinkTask()
         }
     }
     context.added = addedBarCount(*this, n);
+    context.addedGroup = verticalAddedBars;
 
     if (context.linkType == 1 || context.linkType == 2) {
         linkBarsToUpperColumn(context, verticalCornerBars);

@@ -173,23 +173,30 @@ TEST(ColumnLink, LinkType2BeyondItsOffsetCutsAndAddsBars)
 
 TEST(ColumnLink, RefusedCrankTakesTheCutPathWithAHint)
 {
-    ColumnStack s;
-    s.detail("Z400", 0.4f, 0.4f, 0.011f, 0.01f);
-    auto lower = s.column(0, 0, 0);
-    auto upper = s.column(1, 0, 0, "Z400");
-    // A short storey: the 0.14 offset of the corner bars exceeds 1/12 of the bar.
-    lower->thickness = 0.9f;
-    s.floor(0).storeyHeight = 1.2f;
-    for (Column2* c : {upper.get(), lower.get()}) ColumnStack::verticalBars(*c);
-    lower->linkUpperColumn = upper.get();
-    lower->linkUpperAssigned = true;
-    lower->runBarLinkTask();
-    EXPECT_FALSE(lower->linkNotes.empty());
-    for (const auto& bar : liveBars(lower->verticalCornerBars)) {
-        EXPECT_EQ(bar->endPoints[1].type, 2048);
-        EXPECT_EQ(bar->shape.lines.back().vertices.size(), 2u);
+    for (bool erectionBars : {true, false}) {
+        SCOPED_TRACE(erectionBars);
+        ColumnStack s;
+        s.detail("Z400", 0.4f, 0.4f, 0.011f, 0.01f);
+        auto lower = s.column(0, 0, 0);
+        auto upper = s.column(1, 0, 0, "Z400");
+        lower->setting->mCreateErecWhenBendTop = erectionBars;
+        // A short storey: the 0.14 offset of the corner bars exceeds 1/12 of the bar.
+        lower->thickness = 0.9f;
+        s.floor(0).storeyHeight = 1.2f;
+        for (Column2* c : {upper.get(), lower.get()}) ColumnStack::verticalBars(*c);
+        lower->linkUpperColumn = upper.get();
+        lower->linkUpperAssigned = true;
+        lower->runBarLinkTask();
+        EXPECT_FALSE(lower->linkNotes.empty());
+        for (const auto& bar : liveBars(lower->verticalCornerBars)) {
+            EXPECT_EQ(bar->endPoints[1].type, 2048);
+            EXPECT_EQ(bar->shape.lines.back().vertices.size(), 2u);
+        }
+        // Every cut corner bar has its added bar of the upper bar's radius.
+        int added = 0;
+        for (const auto& bar : liveBars(lower->verticalAddedBars)) added += std::fabs(bar->radius - 0.011f) < 1e-6f;
+        EXPECT_GE(added, 4);
     }
-    EXPECT_GE(liveBars(lower->verticalAddedBars).size(), 4u);
 }
 
 TEST(ColumnLink, ThickerLowerBarEnlargesTheSleeveAboveOrGetsACoupler)
