@@ -233,3 +233,4 @@ BENCHMARK(BM_LinkPassEightWorkers)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_LinkPassOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BarVolumeOutsideBody)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarVolumeAabbTree)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
