@@ -11,6 +11,7 @@
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarData_Ring.h"
 #include "geometry/MoveableMesh.h"
+#include "geometry/SweptMesh.h"
 #include "wall/WallBuildIn_Mesh.h"
 #include "wall/WallBuildIn_base.h"
 
@@ -322,6 +323,24 @@ TEST(ColumnBoxes, MoveStaysOnTheFaceAndDeleteComesBackOnUndo)
     ASSERT_EQ(p.c->builtIns.size(), 2u);
     for (const auto& item : p.c->builtIns) EXPECT_EQ(item->removed, 0);
     EXPECT_TRUE(p.c->canPlaceBox({-0.3f, 0.5f, 0.0f}, "CB86", nullptr));
+}
+
+TEST(ColumnBarVolume, OnlyThePartsAboveTheBodyCount)
+{
+    Parts p;
+    ColumnStack::verticalBars(*p.c);
+    const float b0 = p.c->setting->onsiteHeightBottom();
+    MultiLine section = testing::squareOutline(0.3f);
+    MultiLine path;
+    path.addPoint(VORN::Vector3(0, b0, 0));
+    path.addPoint(VORN::Vector3(0, ColumnStack::kHeight, 0));
+    p.c->mesh = std::shared_ptr<MoveableMesh>(buildExtrudedMesh(&section, path, 3, true, 24));
+    double expected = 0;
+    for (RebarBatch* g : {p.c->verticalCornerBars, p.c->verticalBSideBars, p.c->verticalHSideBars})
+        for (const auto& bar : liveBars(g))
+            expected += (testing::barTop(*bar) - ColumnStack::kHeight) * M_PI * bar->radius * bar->radius;
+    EXPECT_GT(expected, 0);
+    EXPECT_NEAR(p.c->barVolumeOutsideBody(), expected, expected * 1e-3);
 }
 
 TEST(ColumnBoxes, RefitDrawsTheBoxesThroughTheMeshChild)
