@@ -121,6 +121,12 @@ int HiddenLineMesh::classify(const Vector3& p) const
 
 void HiddenLineMesh::splitLinesAtMesh(MultiLine& lines, MultiLine& outside, MultiLine& inside) const
 {
+    splitLinesAtMesh(lines, Vector3::ZERO, outside, inside);
+}
+
+void HiddenLineMesh::splitLinesAtMesh(MultiLine& lines, const Vector3& offset, MultiLine& outside,
+                                      MultiLine& inside) const
+{
     if (!query)
         return;
     const auto& P = *points;
@@ -128,9 +134,12 @@ void HiddenLineMesh::splitLinesAtMesh(MultiLine& lines, MultiLine& outside, Mult
     for (SingleLine& line : lines.lines) {
         if (line.hasArcEdges())
             line.buildArcCaches();
-        const std::vector<Vector3> tessellated = line.getTessellatedPoints(6);
+        std::vector<Vector3> tessellated = line.getTessellatedPoints(6);
         if (tessellated.size() < 2)
             continue;
+        if (!(offset == Vector3::ZERO))
+            for (Vector3& p : tessellated)
+                p += offset;
         // Split points; `crossing` marks where the line meets a triangle, the only places where
         // it can pass between inside and outside.
         struct SplitPoint {

@@ -329,6 +329,13 @@ TEST(ColumnBarVolume, OnlyThePartsAboveTheBodyCount)
 {
     Parts p;
     ColumnStack::verticalBars(*p.c);
+    // Hoops inside the body, their arc points already tessellated at their own level.
+    p.c->hoopsDirty = 1;
+    p.c->generateHoops();
+    ASSERT_FALSE(liveBars(p.c->hoops).empty());
+    for (RebarBatch* g : {p.c->hoops, p.c->addedHoops})
+        for (const auto& bar : liveBars(g))
+            for (SingleLine& line : bar->shape.lines) line.buildArcCaches();
     const float b0 = p.c->setting->onsiteHeightBottom();
     MultiLine section = testing::squareOutline(0.3f);
     MultiLine path;
