@@ -375,3 +375,56 @@ TEST(ColumnBoxes, RefitDrawsTheBoxesThroughTheMeshChild)
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+TEST(ColumnRegeneration, OneRegenerationBuildsEveryBarStep)
+{
+    testing::ColumnStack s;
+    auto c = s.column(0, 2.0f, 1.0f);
+    SearchResult* result = c->getSearchResult();
+    ASSERT_NE(result, nullptr);
+    for (auto [x, z] : {std::pair{1.7f, 0.7f}, {2.3f, 0.7f}, {2.3f, 1.3f}, {1.7f, 1.3f}})
+        result->recognisedOutline.push_back(VORN::Vector3(x, 0, z));
+    c->setDetailFlag(0);
+    c->setDetailFlag(1);
+    c->verticalBarsDirty = c->barEndPartsDirty = c->hoopsDirty = c->ringsDirty = c->embeddedPartsDirty = 1;
+    c->markRenderDataDirty();
+    c->regenerate();
+    EXPECT_EQ(testing::liveBars(c->verticalCornerBars).size(), 4u);
+    EXPECT_FALSE(testing::liveBars(c->hoops).empty());
+    EXPECT_EQ(testing::liveBars(c->liftingRings).size(), 2u);
+    EXPECT_FALSE(testing::liveBars(c->mj3Parts).empty());
+    EXPECT_EQ(testing::liveBars(c->airOutlets).size(), 1u);
+    EXPECT_EQ(c->barLinkDirty, 1);  // waits for the link pass
+    for (uint8_t flag : {c->verticalBarsDirty, c->barEndPartsDirty, c->hoopsDirty, c->ringsDirty, c->embeddedPartsDirty})
+        EXPECT_EQ(flag, 0);
+    // The rings stand on the body top that the outline step set.
+    EXPECT_NEAR(testing::liveBars(c->liftingRings).front()->offset.y, c->columnHeight(), 1e-6f);
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+TEST(WallBuildInMesh, OwnerGoneClearsTheItems)
+{
+    auto mesh = makeWallBuildInMesh();
+    {
+        auto owner = makeObject<Column2>();
+        owner->addChild(mesh);
+        mesh->items.push_back(makeCableBox(0, 1, 0));
+    }
+    mesh->renderDirty = 1;
+    mesh->updateRenderData();
+    EXPECT_TRUE(mesh->items.empty());
+    EXPECT_EQ(mesh->mesh, nullptr);
+    EXPECT_EQ(mesh->renderDirty, 0);
+    EXPECT_EQ(mesh->getTypeFlag(), 0x10000000u);
+}
+
+}  // namespace
+}  // namespace zel
