@@ -80,6 +80,14 @@ const ColumnBarSlotInfo& columnBarSlotInfo(ColumnBarSlot slot);
 // Colour table of the column bar groups (fractions of 255), indexes 0 to 9.
 const std::array<float, 3>& columnBarColour(int index);
 
+// The plan box of a hoop loop (points x, y, z, w) with the loop it belongs to; a loop of fewer
+// than two points gives no box (no loop).
+struct HoopLoopBox {
+    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    const std::vector<std::array<float, 4>>* loop = nullptr;
+};
+HoopLoopBox hoopLoopPlanBox(const std::vector<std::array<float, 4>>& points);
+
 // Which records an edit of a column keeps for undo; every caller sets all ten.
 struct ColumnEditKinds {
     uint8_t whole = 1;

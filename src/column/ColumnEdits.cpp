@@ -79,9 +79,7 @@ std::shared_ptr<Column2D_Data> Column2::findDrawingSetting() const
 
 std::string Column2::getName() const
 {
-    const ObjectManager* manager = ObjectManager::getSingletonPtr();
-    const bool prefixed = manager && manager->columnNamesWithDetailPrefix;
-    if (!prefixed || !name.empty())
+    if (!columnNamesFromGroups() || !name.empty())
         return !name.empty() ? name : std::to_string(number);
     const SearchResult* group = getSearchResult();
     return (group ? group->columnTypeName + "-" : std::string()) + std::to_string(number);

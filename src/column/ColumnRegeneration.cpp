@@ -96,6 +96,13 @@ std::vector<std::shared_ptr<RebarData>> Column2::ensureBarCount(ColumnBarSlot sl
 void Column2::regenerate()
 {
     updateRenderData();
+    if (simplifiedOutline) {
+        // An outline that cannot carry the section: the bars stay as they are and their steps
+        // wait (their flags stay set) until the outline is sound again.
+        regenerationRequested = 0;
+        updateAll();
+        return;
+    }
     // The ring record is settled here, on the application thread, so that the lifting checks on
     // worker threads only ever look it up.
     if (ringsDirty && setting->mCreate_Ring)
@@ -129,6 +136,21 @@ std::vector<float> Column2::getLiftingCapacities()
     const size_t rings = liftingRings->copyRingRebarList().size();
     const std::shared_ptr<RingRebarProperty> property = setting->ringProperty();
     return std::vector<float>(rings, property ? property->liftingCapacity() : 0.0f);
+}
+
+HoopLoopBox hoopLoopPlanBox(const std::vector<std::array<float, 4>>& points)
+{
+    HoopLoopBox box;
+    if (points.size() < 2)
+        return box;
+    box.minX = box.maxX = points[0][0];
+    box.minZ = box.maxZ = points[0][2];
+    for (const auto& p : points) {
+        box.minX = std::min(box.minX, p[0]), box.maxX = std::max(box.maxX, p[0]);
+        box.minZ = std::min(box.minZ, p[2]), box.maxZ = std::max(box.maxZ, p[2]);
+    }
+    box.loop = &points;
+    return box;
 }
 
 // ---- Refresh and display -------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include <exception>
 #include <thread>
 
+#include "catalogue/ComponentNumbering.h"
+#include "catalogue/PropertyLibraryUsers.h"
 #include "floor/FloorLayer.h"
 #include "frame/ThreadPool.h"
 #include "frame/ThreadTasks.h"
@@ -17,6 +19,7 @@
 #include "layout/DimProcessor.h"
 #include "model/MergedDuplicateLayer.h"
 #include "model/BaseObject.h"
+#include "model/BuildingMembers.h"
 #include "model/ControlPoint2D.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectRefresh.h"
@@ -146,9 +149,18 @@ ObjectManager::ObjectManager()
     referenceGraphs[0] = std::make_shared<StrReferenceGraph>();
     referenceGraphs[1] = std::make_shared<StrReferenceGraph>();
     currentReferenceGraph = referenceGraphs[0].get();
+    members_ = std::make_shared<BuildingMembers>(*this);
+    setNumberingMemberSource(members_);
+    setPropertyLibraryUsers(members_);
 }
 
-ObjectManager::~ObjectManager() = default;
+ObjectManager::~ObjectManager()
+{
+    if (numberingMemberSource() == members_)
+        setNumberingMemberSource(nullptr);
+    if (propertyLibraryUsers() == members_)
+        setPropertyLibraryUsers(nullptr);
+}
 
 void ObjectManager::reset()
 {

@@ -28,6 +28,7 @@ namespace zel {
 
 class ArchiveWriter;
 class BaseObject;
+class BuildingMembers;
 class FloorLayer;
 class ControlPoint2D;
 class DynamicRenderable;
@@ -74,6 +75,10 @@ class ObjectManager : public VORN::Singleton<ObjectManager> {
 public:
     ObjectManager();
     ~ObjectManager();
+
+    // The walk over the building's members that the numbering and the settings libraries use
+    // (installed as their member source and library users while this manager lives).
+    BuildingMembers& buildingMembers() { return *members_; }
 
     // ---- lifecycle ----------------------------------------------------------------------------
     void reset();
@@ -281,9 +286,6 @@ public:
     std::vector<std::unique_ptr<BuildingRecord>> buildings;
     uint8_t startFlag = 1;
     uint32_t numberingOptions = 0x00050300;
-    // Column names carry their group's detail name as a prefix (a switch of the numbering
-    // settings, kept here until the numbering dialog stores it with the project).
-    bool columnNamesWithDetailPrefix = false;
     int32_t numberingMode = 0;
     uint32_t numberingFlags = 0x100000;
     uint8_t updatePaused = 0;
@@ -334,6 +336,9 @@ public:
     bool busy = false;
     int32_t currentFloor = -1;  // -1: all floors
     uint64_t displayFlags = 0;
+
+private:
+    std::shared_ptr<BuildingMembers> members_;
 };
 
 // True when an entity of the drawing is visible and drawable.

@@ -4,16 +4,20 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 #include "geometry/IntervalLists.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "beam/Beam2.h"
+#include "column/Column2.h"
+#include "geometry/MultiLine.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarConflictProcessor.h"
 #include "rebar/RebarData.h"
+#include "recognition/SearchResult.h"
 #include "ui/LogBase.h"
 #include "vorn/core/Quaternion.h"
 
@@ -225,8 +229,34 @@ std::vector<BaseObject*> membersOf(uint32_t flag, bool inRegions)
 std::vector<BaseObject*> AvoidanceServices::beams() { return membersOf(kBeamFlag, false); }
 std::vector<BaseObject*> AvoidanceServices::panels() { return membersOf(kPanelFlag, true); }
 std::vector<BaseObject*> AvoidanceServices::columns() { return membersOf(kColumnFlag, false); }
-std::vector<BaseObject*> AvoidanceServices::beamsAtColumn(BaseObject&) { return {}; }
-std::vector<Vector3> AvoidanceServices::columnOutline(BaseObject&) { return {}; }
+std::vector<BaseObject*> AvoidanceServices::beamsAtColumn(BaseObject& column)
+{
+    std::vector<BaseObject*> out;
+    const SearchResult* group = column.getSearchResult();
+    if (!group)
+        return out;
+    for (const auto& linked : group->linkedResults()) {
+        if (linked->kind != 3)
+            continue;
+        const std::shared_ptr<BaseObject> beam = linked->findBeamModel();
+        if (beam && !beam->isRemoved() && std::find(out.begin(), out.end(), beam.get()) == out.end())
+            out.push_back(beam.get());
+    }
+    return out;
+}
+
+std::vector<Vector3> AvoidanceServices::columnOutline(BaseObject& column)
+{
+    std::vector<Vector3> out;
+    auto* c = dynamic_cast<Column2*>(&column);
+    if (!c)
+        return out;
+    std::lock_guard guard(c->lock);
+    if (c->outline && !c->outline->lines.empty())
+        for (const auto& v : c->outline->lines.front().vertices)
+            out.push_back(v.position());
+    return out;
+}
 void AvoidanceServices::print(const std::string& text) { consolePrint(text, kConsoleHint, kConsoleBlack); }
 int64_t AvoidanceServices::nowSeconds()
 {
@@ -244,6 +274,13 @@ AvoidanceServices& avoidanceServices()
 
 RebarBatch* memberBarGroup(const BaseObject& member, int index)
 {
+    // A column's groups by slot: its four vertical groups (corner, b side, h side, added).
+    if (const auto* column = dynamic_cast<const Column2*>(&member)) {
+        if (index < 0 || index > 3)
+            return nullptr;
+        RebarBatch* group = column->barSlot(ColumnBarSlot(index));
+        return group && !group->isRemoved() ? group : nullptr;
+    }
     int i = 0;
     for (const auto& child : member.getChildren())
         if (auto* group = dynamic_cast<RebarBatch*>(child.get()); group && !group->isRemoved())

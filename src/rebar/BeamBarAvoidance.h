@@ -105,7 +105,8 @@ bool barBeyondBelow(const RebarData& bar, float x);
 bool barBeyondAbove(const RebarData& bar, float x);
 
 // The i-th live bar group child of a member (beams: 0 and 1 the main groups; panels: 0 and 1
-// the main groups; columns: 0 to 2 the vertical bars); null when it has none.
+// the main groups); for columns the vertical slots, 0 to 3 the corner, b-side, h-side and added
+// bars; null when it has none.
 RebarBatch* memberBarGroup(const BaseObject& member, int index);
 
 }  // namespace zel

@@ -236,10 +236,12 @@ TEST(ColumnBody, FewerThanFourVerticesKeepTheDetailByte)
     c->linkReference(result);
     c->ensureBarCount(ColumnBarSlot::VerticalCornerBars, 4, 8);
     c->setSixFlags(0);
+    c->verticalBarsDirty = 1;
     c->markRenderDataDirty();
     c->regenerate();
     EXPECT_EQ(c->layerColours, 1);
     EXPECT_TRUE(c->isSimplified());
+    EXPECT_EQ(c->verticalBarsDirty, 1);  // the bar steps wait for a sound outline
     EXPECT_EQ(console.count(kConsoleHint), 1);
     ASSERT_TRUE(c->mesh);  // shown as the plain outline
     EXPECT_EQ(c->verticalCornerBars->copyRebarList(true).size(), 4u);
@@ -370,4 +372,17 @@ TEST(ColumnGroups, DetailFlagWeightAndCapacities)
         ring->rebarRadius = radius;
         EXPECT_NEAR(c->getLiftingCapacities()[0], kg, 1.0f) << radius;
     }
+}
+
+TEST(ColumnGroups, HoopLoopPlanBox)
+{
+    const std::vector<std::array<float, 4>> one = {{{0.1f, 0, 0.2f, 0}}};
+    EXPECT_EQ(hoopLoopPlanBox(one).loop, nullptr);
+    const std::vector<std::array<float, 4>> loop = {{{0.1f, 0, 0.2f, 0}}, {{-0.3f, 1, 0.5f, 0}}, {{0.2f, 0, -0.1f, 0}}};
+    const HoopLoopBox box = hoopLoopPlanBox(loop);
+    EXPECT_EQ(box.loop, &loop);
+    EXPECT_FLOAT_EQ(box.minX, -0.3f);
+    EXPECT_FLOAT_EQ(box.minZ, -0.1f);
+    EXPECT_FLOAT_EQ(box.maxX, 0.2f);
+    EXPECT_FLOAT_EQ(box.maxZ, 0.5f);
 }

@@ -207,13 +207,14 @@ TEST(ColumnSettings, DisplayName)
     auto c = s.column(0, 0, 0, "KZ1");
     c->number = 12;
     EXPECT_EQ(c->getName(), "12");
-    s.manager.columnNamesWithDetailPrefix = true;
+    setColumnNamesFromGroups(true);
     EXPECT_EQ(c->getName(), "KZ1-12");
     c->name = "C7";
     EXPECT_EQ(c->getName(), "C7");
     auto alone = makeObject<Column2>();
     alone->number = -3;
     EXPECT_EQ(alone->getName(), "-3");
+    setColumnNamesFromGroups(false);
 }
 
 TEST(ColumnUndo, RecordsOfAnEdit)
@@ -287,4 +288,21 @@ TEST(ColumnStack, MarkStackDirty)
     a->markStackDirty(true);
     for (Column2* col : {a.get(), b.get(), c.get()})
         EXPECT_EQ(col->ringsDirty, 1);
+}
+
+TEST(ColumnUndo, StateRecordBringsTheWholeColumnBack)
+{
+    Stack s(1);
+    auto c = s.column(0, 0, 0);
+    c->setting->mHoopMargn_Top = 0.07f;
+    c->hoopShapeCount = 4;
+    ASSERT_NE(createColumnStateRecord(*c, true), nullptr);
+    c->setting->mHoopMargn_Top = 0.09f;
+    c->hoopShapeCount = 1;
+    s.undo.undo();
+    EXPECT_FLOAT_EQ(c->setting->mHoopMargn_Top, 0.07f);
+    EXPECT_EQ(c->hoopShapeCount, 4);
+    s.undo.redo();
+    EXPECT_FLOAT_EQ(c->setting->mHoopMargn_Top, 0.09f);
+    EXPECT_EQ(c->hoopShapeCount, 1);
 }

@@ -1,0 +1,45 @@
+// The walk over the members of the current building that the catalogue and the numbering read
+// the model through: the members' identification records for the component numbering, their
+// numbers and names for the numbering checks, and the members that use a settings record by
+// name (whether a name is used, rebuilding the users of an edited record, renaming). The object
+// manager installs one for its lifetime.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalogue/ComponentNumbering.h"
+#include "catalogue/PropertyLibraryUsers.h"
+#include "model/NumberingChecks.h"
+
+namespace zel {
+
+class BaseObject;
+class ObjectManager;
+
+class BuildingMembers : public NumberingMemberSource, public NumberingCheckSource, public PropertyLibraryUsers {
+public:
+    explicit BuildingMembers(ObjectManager& manager) : manager_(manager) {}
+
+    // ---- Component numbering -------------------------------------------------------------------
+    std::vector<int32_t> floorIds() override;
+    // Prefabricated columns (0x2000) and the flights of every stair (0x400); kinds whose members
+    // cannot describe themselves yet give nothing.
+    std::vector<NumberingMember> members(int32_t floorId, uint32_t typeFlag, bool coarse) override;
+
+    // ---- Numbering checks ------------------------------------------------------------------------
+    uint32_t numberingSettings() override;
+    std::vector<NumberingCheckFloor> floors(uint32_t typeFlag) override;
+
+    // ---- Users of settings records -------------------------------------------------------------
+    // Column details (6), grout sleeves (1), lifting rings (5) and cable boxes (2).
+    bool isNameInUse(int kind, const std::string& name) override;
+    void refreshUsers(int kind, const std::string& name) override;
+    void renameReferences(int kind, const std::string& oldName, const std::string& newName) override;
+
+private:
+    ObjectManager& manager_;
+};
+
+}  // namespace zel
