@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "column/Column2.h"
 #include "geometry/IntervalLists.h"
 
 namespace zel {
@@ -126,22 +127,6 @@ std::vector<float> hoopLevels(float a, float b, float s1, float s2, float Db, fl
     return levels;
 }
 
-HoopLoopBox hoopLoopPlanBox(const HoopLoop& loop)
-{
-    HoopLoopBox box;
-    if (loop.size() < 2) return box;
-    box.minX = box.maxX = loop.front().x;
-    box.minZ = box.maxZ = loop.front().z;
-    for (const HoopVertex& v : loop) {
-        box.minX = std::min(box.minX, v.x);
-        box.maxX = std::max(box.maxX, v.x);
-        box.minZ = std::min(box.minZ, v.z);
-        box.maxZ = std::max(box.maxZ, v.z);
-    }
-    box.loop = &loop;
-    return box;
-}
-
 namespace {
 
 bool boxesOverlap(const HoopLoopBox& a, const HoopLoopBox& b)
@@ -170,7 +155,7 @@ std::vector<std::vector<HoopLoop>> groupNonOverlappingShapes(const std::vector<H
         std::vector<HoopLoopBox> boxes;
         HoopLoop first = std::move(remaining.front());
         remaining.erase(remaining.begin());
-        if (first.size() >= 2) group.push_back(std::move(first));
+        if (first.size() >= 2) group.push_back(std::move(first));  // no box: an empty group
         for (const HoopLoop& g : group) boxes.push_back(hoopLoopPlanBox(g));
         std::vector<HoopLoop> later;
         for (HoopLoop& loop : remaining) {

@@ -4,6 +4,7 @@
 // their section record and settings and write the results into bars.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -60,13 +61,8 @@ std::vector<BarPairRecord> pairBarLayers(std::vector<ColumnBarLayer> upper, cons
 // s2 between them.
 std::vector<float> hoopLevels(float a, float b, float s1, float s2, float Db, float Dt);
 
-using HoopLoop = std::vector<HoopVertex>;
-// Plan box (min x, min z, max x, max z) of a loop of at least two points.
-struct HoopLoopBox {
-    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
-    const HoopLoop* loop = nullptr;  // null: the loop has fewer than two points
-};
-HoopLoopBox hoopLoopPlanBox(const HoopLoop& loop);
+// A hoop loop: points (x, y, z, arc value); its plan box is hoopLoopPlanBox (Column2.h).
+using HoopLoop = std::vector<std::array<float, 4>>;
 // Loops grouped so that no two boxes of a group overlap; the first group goes to the level
 // height, the others alternately below and above it.
 std::vector<std::vector<HoopLoop>> groupNonOverlappingShapes(const std::vector<HoopLoop>& loops);

@@ -22,9 +22,17 @@ void writeHoopGroup(const std::vector<HoopLoop>& group, float dy, std::vector<Si
         if (cursor >= lines.size()) return;
         SingleLine& line = lines[cursor++];
         line.vertices.clear();
-        for (const HoopVertex& v : loop) line.vertices.emplace_back(VORN::Vector3(v.x, v.y + dy, v.z), v.arc);
+        for (const auto& v : loop) line.vertices.emplace_back(VORN::Vector3(v[0], v[1] + dy, v[2]), v[3]);
         line.markArcsStale();
     }
+}
+
+HoopLoop asLoop(const std::vector<HoopVertex>& shape)
+{
+    HoopLoop loop;
+    loop.reserve(shape.size());
+    for (const HoopVertex& v : shape) loop.push_back({v.x, v.y, v.z, v.arc});
+    return loop;
 }
 
 }  // namespace
@@ -88,10 +96,10 @@ void Column2::generateHoops()
             if (AnchorPlate* sleeve = bar.getEndAnchorPlate(true))
                 rs = std::max(rs, AnchorPlate::dimension12For(sleeve->barRadius, sleeve->type, sleeve->name));
         }
-        HoopLoop loop = detail->hoopShape(points, false, rb, hoopRadius, rb + hoopRadius);
+        HoopLoop loop = asLoop(detail->hoopShape(points, false, rb, hoopRadius, rb + hoopRadius));
         if (!loop.empty()) normal.push_back(std::move(loop));
         if (s.columnType() != 1) {
-            HoopLoop around = detail->hoopShape(points, false, rs, hoopRadius, rs + hoopRadius);
+            HoopLoop around = asLoop(detail->hoopShape(points, false, rs, hoopRadius, rs + hoopRadius));
             if (!around.empty()) sleeveZone.push_back(std::move(around));
         }
     }

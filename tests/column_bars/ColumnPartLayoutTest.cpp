@@ -123,8 +123,8 @@ TEST(ColumnHoopGroups, OuterHoopAloneAtTheLevelCrossingTiesApart)
     const auto groups = groupNonOverlappingShapes({outer, tieX, tieZ});
     ASSERT_EQ(groups.size(), 3u);
     for (const auto& g : groups) EXPECT_EQ(g.size(), 1u);
-    EXPECT_FLOAT_EQ(groups[0][0].front().x, -0.27f);
-    EXPECT_FLOAT_EQ(groups[0][0].front().z, -0.27f);
+    EXPECT_FLOAT_EQ(groups[0][0].front()[0], -0.27f);
+    EXPECT_FLOAT_EQ(groups[0][0].front()[2], -0.27f);
 
     const HoopLoop left = rectLoop(-0.27f, -0.1f, -0.1f, 0.1f);
     const HoopLoop right = rectLoop(0.1f, -0.1f, 0.27f, 0.1f);
@@ -132,7 +132,7 @@ TEST(ColumnHoopGroups, OuterHoopAloneAtTheLevelCrossingTiesApart)
     ASSERT_EQ(two.size(), 2u);
     ASSERT_EQ(two[0].size(), 1u);
     ASSERT_EQ(two[1].size(), 2u);
-    EXPECT_FLOAT_EQ(two[1][0].front().x, -0.27f);  // sorted left to right
+    EXPECT_FLOAT_EQ(two[1][0].front()[0], -0.27f);  // sorted left to right
     EXPECT_TRUE(groupNonOverlappingShapes({}).empty());
 }
 
