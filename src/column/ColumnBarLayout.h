@@ -117,5 +117,9 @@ struct GroutRouteResult {
     std::vector<Slot> slots;
 };
 GroutRouteResult routeGroutSleeves(const GroutRouteInput& input);
+// Stacks the first (or, with `second`, the second) pipes of the sleeves sharing one exit: the
+// lowest end stays, each next pipe gets a vertex 0.01 along its first segment and from there on
+// is moved up or down so that it leaves the face 0.01 above the pipe before it.
+void stackGroutPipes(const std::vector<RebarData*>& pipes, bool second);
 
 }  // namespace zel

@@ -22,9 +22,9 @@ float endHeight(const RebarData& pipe)
     return pipe.shape.lines.back().vertices.back().y + pipe.offset.y;
 }
 
-// Stacks the pipes of one slot: the lowest stays, each next one leaves the face 0.01 above the
-// previous one.
-void stackPipes(std::vector<RebarData*> pipes, bool second)
+}  // namespace
+
+void stackGroutPipes(const std::vector<RebarData*>& pipes, bool second)
 {
     struct Item {
         RebarData* pipe;
@@ -54,8 +54,6 @@ void stackPipes(std::vector<RebarData*> pipes, bool second)
         pipe.markOwnerDirty();
     }
 }
-
-}  // namespace
 
 void Column2::routeGroutPipes()
 {
@@ -111,8 +109,8 @@ void Column2::routeGroutPipes()
             first.push_back(sleeves[i]->farPipe.get());
             second.push_back(sleeves[i]->nearPipe.get());
         }
-        stackPipes(first, false);
-        stackPipes(second, true);
+        stackGroutPipes(first, false);
+        stackGroutPipes(second, true);
     }
     for (RebarBatch* group : {verticalCornerBars, verticalBSideBars, verticalHSideBars})
         if (group) group->markRenderDataDirty();

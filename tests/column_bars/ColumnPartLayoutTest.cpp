@@ -4,6 +4,7 @@
 
 #include "column/ColumnBarLayout.h"
 #include "geometry/IntervalLists.h"
+#include "rebar/RebarData.h"
 
 namespace zel {
 namespace {
@@ -226,6 +227,55 @@ TEST(ColumnGroutRoutes, RepeatedRunsGiveTheSameRoutes)
         EXPECT_EQ(a.routes[i].points, b.routes[i].points);
     }
     EXPECT_GE(a.routes[8].state, 1);  // the centre sleeve gets a slot
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+std::shared_ptr<RebarData> pipeAt(float height, float radius)
+{
+    auto pipe = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
+    pipe->radius = radius;
+    pipe->offset = VORN::Vector3(0, height, 0);
+    SingleLine line;
+    line.addPoint(VORN::Vector3(0, 0, 0));
+    line.addPoint(VORN::Vector3(0.1f, 0, 0));
+    line.addPoint(VORN::Vector3(0.1f, 0, -0.2f));
+    pipe->shape.lines.push_back(line);
+    return pipe;
+}
+
+float endOf(const RebarData& pipe) { return pipe.offset.y + pipe.shape.lines.front().vertices.back().y; }
+
+TEST(ColumnGroutStacking, ThreePipesOnOneExitLeaveTheFaceOneAboveTheOther)
+{
+    const float r = 0.009f;
+    auto a = pipeAt(0.5f, r), b = pipeAt(0.5f, r), c = pipeAt(0.5f, r);
+    stackGroutPipes({a.get(), b.get(), c.get()}, false);
+    EXPECT_NEAR(endOf(*a), 0.5f, 1e-6f);
+    EXPECT_NEAR(endOf(*b), 0.5f + 2 * r + 0.01f, 1e-6f);
+    EXPECT_NEAR(endOf(*c), 0.5f + 4 * r + 0.02f, 1e-6f);
+    EXPECT_EQ(a->shape.lines.front().vertices.size(), 3u);
+    const auto& v = b->shape.lines.front().vertices;
+    ASSERT_EQ(v.size(), 4u);
+    // The new vertex lies 0.01 along the first segment, at the old height; the rest is moved.
+    EXPECT_NEAR(v[1].x, 0.01f, 1e-6f);
+    EXPECT_NEAR(v[1].y, 0.0f, 1e-6f);
+    EXPECT_NEAR(v[2].y, 2 * r + 0.01f, 1e-6f);
+}
+
+TEST(ColumnGroutStacking, AHigherPipeIsLoweredAndSecondPipesEndLevel)
+{
+    const float r = 0.009f;
+    auto low = pipeAt(0.5f, r), high = pipeAt(0.8f, r);
+    stackGroutPipes({high.get(), low.get()}, true);
+    EXPECT_NEAR(endOf(*low), 0.5f, 1e-6f);
+    EXPECT_NEAR(endOf(*high), 0.5f + 2 * r + 0.01f, 1e-6f);
+    const auto& v = high->shape.lines.front().vertices;
+    EXPECT_FLOAT_EQ(v.back().y, v[v.size() - 2].y);
 }
 
 }  // namespace
