@@ -17,7 +17,9 @@ std::vector<Column2*> waitingColumns(BaseObject& floor)
     std::vector<Column2*> out;
     if (floor.isRemoved()) return out;
     for (Column2* column : floor.childrenOfType<Column2>())
-        if (!column->isRemoved() && column->layerColours && column->barLinkDirty) out.push_back(column);
+        // A column whose vertical bars are still to be built links after its regeneration.
+        if (!column->isRemoved() && column->layerColours && column->barLinkDirty && !column->verticalBarsDirty)
+            out.push_back(column);
     return out;
 }
 
@@ -33,7 +35,9 @@ int runColumnLinkPass(const std::vector<std::shared_ptr<BaseObject>>& floors, Th
         std::vector<Column2*> columns = waitingColumns(*floors[f]);
         if (columns.empty()) continue;
         for (Column2* column : columns) {
-            column->ensureRebarBatch(ColumnBarSlot::VerticalAddedBars, false);
+            for (ColumnBarSlot slot : {ColumnBarSlot::VerticalCornerBars, ColumnBarSlot::VerticalBSideBars,
+                                       ColumnBarSlot::VerticalHSideBars, ColumnBarSlot::VerticalAddedBars})
+                column->ensureRebarBatch(slot, false);
             Column2* upper = column->findAdjacentColumn(false);
             if (upper && !claimed.insert(upper).second) {
                 consolePrint("柱 " + column->getName() + " 与其他柱共用上层柱 " + upper->getName() + "，已跳过钢筋连接",

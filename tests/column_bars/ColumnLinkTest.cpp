@@ -273,3 +273,21 @@ TEST(ColumnLinkPass, AnUpperColumnGoesToOneLowerColumnOnly)
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+TEST(ColumnLinkPass, ColumnsWaitingForTheirVerticalBarsAreLeftForLater)
+{
+    testing::ColumnStack s;
+    auto lower = s.column(0, 0, 0);
+    auto upper = s.column(1, 0, 0);
+    lower->barLinkDirty = 1;
+    lower->verticalBarsDirty = 1;
+    EXPECT_EQ(runColumnLinkPass(s.manager.currentBuilding().floors, nullptr), 0);
+    EXPECT_EQ(lower->barLinkDirty, 1);
+    EXPECT_EQ(lower->verticalCornerBars, nullptr);  // nothing made for it yet
+}
+
+}  // namespace
+}  // namespace zel
