@@ -25,7 +25,7 @@ struct Kind {
 };
 
 // The defaults a loader later overwrites; what a kind holds beyond them is its class's own
-// construction (a bar group starts on layer 12, its own default).
+// construction (a bar group starts on layer 12, a column on 4, their own defaults).
 constexpr uint32_t kQuery = 0x48000000;
 const Kind kKinds[] = {
     {0x1, "Shape3D", 1, kQuery, 1, 0},
@@ -35,7 +35,7 @@ const Kind kKinds[] = {
     {0x80, "LiftPoint", 11, kQuery, 1, 0},
     {0x100, "Stair", 1, kQuery, 1, 0},
     {0x200, "Beam2", 1, kQuery, 1, 0},
-    {0x2000, "Column2", 1, kQuery, 1, 0},
+    {0x2000, "Column2", 4, kQuery, 1, 0},  // a column starts on layer 4
     {0x4000, "Wall", 5, kQuery, 1, 0},
     {0x8000, "Wall_prefab3D", 1, kQuery, 1, 0},
     {0x10000, "Wall2D", 5, kQuery, 1, 10},
