@@ -291,3 +291,36 @@ TEST(ColumnLinkPass, ColumnsWaitingForTheirVerticalBarsAreLeftForLater)
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+TEST(ColumnLink, TurnedColumnsOnRaisedFloorsPairInBuildingCoordinates)
+{
+    testing::ColumnStack s;
+    s.detail("Z46", 0.4f, 0.6f, 0.011f, 0.01f);
+    auto lower = s.column(0, 1.0f, 2.0f, "Z46");
+    auto upper = s.column(1, 1.0f, 2.0f, "Z46");
+    const VORN::Quaternion quarter(VORN::Radian(1.5707964f), VORN::Vector3::UNIT_Y);
+    for (Column2* c : {lower.get(), upper.get()}) c->setOrientation(quarter, false);
+    s.floor(1).setPosition(VORN::Vector3(0, 3.0f, 0), false, false);
+    for (Column2* c : {upper.get(), lower.get()}) testing::ColumnStack::verticalBars(*c);
+    const auto pairs = Column2::pairStackedBars(upper.get(), lower.get());
+    ASSERT_FALSE(pairs.empty());
+    for (const BarPairRecord& p : pairs) {
+        ASSERT_GT(p.r1, 0);
+        ASSERT_GT(p.r2, 0);
+        EXPECT_NEAR(p.x1, p.x2, 1e-5f);
+        EXPECT_NEAR(p.z1, p.z2, 1e-5f);
+        // Building coordinates: around the column's plan position, turned.
+        EXPECT_LE(std::fabs(p.x1 - 1.0f), 0.3f);
+        EXPECT_LE(std::fabs(p.z1 - 2.0f), 0.2f);
+    }
+    runColumnLinkPass(s.manager.currentBuilding().floors, nullptr);
+    for (const auto& bar : testing::liveBars(lower->verticalCornerBars))
+        EXPECT_EQ(bar->shape.lines.back().vertices.size(), 2u);  // straight: no crank
+    EXPECT_TRUE(testing::liveBars(lower->verticalAddedBars).empty());
+}
+
+}  // namespace
+}  // namespace zel
