@@ -9,12 +9,14 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "geometry/Shape3D.h"
 #include "vorn/core/Quaternion.h"
+#include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
@@ -29,6 +31,11 @@ class UndoBase;
 class WallBuildIn_base;
 class WallBuildIn_CableBox;
 class WallBuildIn_Mesh;
+struct BarPairRecord;
+struct ColumnBarItem;
+struct ColumnBarPositions;
+struct ColumnBarEndTemplate;
+struct ColumnVerticalBarContext;
 struct IDData;
 
 // Working record of the detail drawing; filled and read only by the drawing, never saved.
@@ -185,6 +192,63 @@ public:
     void runBarLinkTask();                // barLinkDirty, on a worker thread
     void refitBuiltInBoxes();             // builtInBoxesDirty
     void updateBoxControlPoints();
+
+    // ---- Bar positions, vertical bars, link to the column above, grout pipes, hoops, rings,
+    // inserts and built-in boxes (ColumnBarPositions.cpp, ColumnBars.cpp, ColumnLink.cpp,
+    // ColumnGrout.cpp, ColumnHoops.cpp, ColumnRings.cpp, ColumnInserts.cpp, ColumnBoxes.cpp) ----
+    // Plan positions of the section's bars on the grid shared with the column below; the out
+    // radii are the larger of both columns' section radii. Empty without a column detail.
+    static ColumnBarPositions computeBarPositions(Column2& column, float& cornerRadius, float& bSideRadius,
+                                                  float& hSideRadius);
+    // The bar positions in building coordinates, layer by layer (corner, b-side, h-side).
+    static std::vector<std::vector<ColumnBarItem>> worldBarPositions(Column2& column, const Column2D_Data& detail);
+    static std::vector<BarPairRecord> pairStackedBars(Column2* upper, Column2* lower);
+    std::vector<std::shared_ptr<RebarData>> prepareVerticalBarGroup(ColumnBarSlot slot, int count);
+    void placeVerticalBarGroup(const ColumnVerticalBarContext& context, const std::string& sleeveName, float radius,
+                               float secondRadius, const ColumnBarEndTemplate& bottomTemplate,
+                               const std::vector<std::vector<VORN::Vector2>>& points,
+                               const std::vector<std::shared_ptr<RebarData>>& bars);
+    // Appends the group's bars to the face lists (-x, +z, +x, -z) of the enabled faces.
+    void sortTopBarsByFace(RebarBatch* group, int32_t faceMask, std::array<std::vector<RebarData*>, 4>& faces);
+    struct BendRecord {
+        float level = 0, radius = 0, maxX = 0, maxZ = 0, minX = 0, minZ = 0;
+    };
+    void bendTopBar(RebarData& bar, float dx, float dz, std::vector<BendRecord>& records);
+    void shortenBarsUnderBends(RebarBatch* group, const std::vector<BendRecord>& records);
+    // Second radius of every live bar of the group back to 0 (one notification when any changed).
+    static void clearSecondRadius(RebarBatch* group);
+    struct LinkContext;
+    void linkBarsToUpperColumn(LinkContext& context, RebarBatch* group);
+    // Anchorage start of an added bar of diameter D: min(storey - 1.2 D laE, H - max(10 D, 0.2)).
+    float anchorageStart(const LinkContext& context, float diameter) const;
+    // Splits the bar at `level` and joins the upper part (radius `upperRadius`) by a coupler.
+    void splitWithCoupler(RebarData& bar, float level, float upperRadius, float lowerRadius);
+    // Set by the object manager's link pre-pass: the column above this one, given to at most one
+    // column below; the link task then works on it instead of searching.
+    Column2* linkUpperColumn = nullptr;
+    bool linkUpperAssigned = false;
+    // Console notes of the link task, printed on the application thread after the pass.
+    std::vector<std::string> linkNotes;
+    // The vertical bars as step 1 places them, without bends or links (also the link task's
+    // clean start).
+    void placeVerticalBars(const Column2D_Data& detail);
+    // One insert family: `perFace` inserts per face of the mask and height, `sideMargin` from the
+    // face edges, reaching `depth` into the concrete.
+    void placeFaceInserts(ColumnBarSlot slot, int32_t perFace, int32_t mask, float sideMargin,
+                          const std::vector<float>& heights, float radius, float depth);
+    int32_t faceOfPoint(const VORN::Vector3& local) const;
+    VORN::Vector2 pointToFaceCoordinates(const VORN::Vector3& local) const;
+    bool faceCoordinatesToPoint(float u, float v, int32_t face, VORN::Vector3& out) const;
+    std::pair<VORN::Vector3, VORN::Vector3> boxExtent(const VORN::Vector3& facePoint, const std::string& boxName,
+                                                      int32_t face) const;
+    bool canPlaceBox(const VORN::Vector3& local, const std::string& boxName, const WallBuildIn_base* moving) const;
+    void addCableBox(const VORN::Vector3& local, const std::string& boxName);
+    std::map<int32_t, std::vector<WallBuildIn_CableBox*>> groupBoxesByFace() const;
+    // Index of a box's control point (the box being a cable box), -1 when none.
+    int controlPointIndex(const BaseObject* point) const;
+    void releaseBoxControlPoint(BaseObject* view);
+    // A control-point view at a local centre and size; a box the column made is drawn orange.
+    BaseObject* placeBoxControlPoint(const VORN::Vector3& centre, const VORN::Vector3& size, bool builtByColumn);
 
     // ---- Outline, body and identifier data -----------------------------------------------------
     void buildOutline();

@@ -350,18 +350,14 @@ float Column2::barVolumeOutsideBody()
         if (!group)
             continue;
         for (const auto& bar : group->copyRebarList(true)) {
-            MultiLine shape;
+            // The bar's own lines at its position: its arc caches stay valid and are reused.
+            MultiLine outside, inside;
             float radius = 0;
             {
                 std::lock_guard guard(bar->mutex);
-                shape = bar->shape;
                 radius = bar->radius;
-                for (SingleLine& line : shape.lines)
-                    for (auto& vertex : line.vertices)
-                        vertex.setPosition(vertex.position() + bar->offset);
+                body.splitLinesAtMesh(bar->shape, bar->offset, outside, inside);
             }
-            MultiLine outside, inside;
-            body.splitLinesAtMesh(shape, outside, inside);
             for (SingleLine& piece : outside.lines) {
                 const double r = piece.sweepRadius < 1e-4f ? radius : piece.sweepRadius;
                 outsideVolume += double(piece.getLength()) * M_PI * r * r;

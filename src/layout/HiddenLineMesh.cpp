@@ -225,6 +225,12 @@ int HiddenLineMesh::classify(const Vector3& p) const
 
 void HiddenLineMesh::splitLinesAtMesh(MultiLine& lines, MultiLine& outside, MultiLine& inside) const
 {
+    splitLinesAtMesh(lines, Vector3::ZERO, outside, inside);
+}
+
+void HiddenLineMesh::splitLinesAtMesh(MultiLine& lines, const Vector3& offset, MultiLine& outside,
+                                      MultiLine& inside) const
+{
     if (!query)
         return;
     const auto& P = *points;
@@ -232,17 +238,33 @@ void HiddenLineMesh::splitLinesAtMesh(MultiLine& lines, MultiLine& outside, Mult
     for (SingleLine& line : lines.lines) {
         if (line.hasArcEdges())
             line.buildArcCaches();
-        const std::vector<Vector3> tessellated = line.getTessellatedPoints(6);
+        std::vector<Vector3> tessellated = line.getTessellatedPoints(6);
         if (tessellated.size() < 2)
             continue;
-        std::vector<Vector3> split;
+        if (!(offset == Vector3::ZERO))
+            for (Vector3& p : tessellated)
+                p += offset;
+        // Split points; `crossing` marks where the line meets a triangle, the only places where
+        // it can pass between inside and outside.
+        struct SplitPoint {
+            Vector3 p;
+            bool crossing;
+        };
+        std::vector<SplitPoint> split;
         const size_t edges = line.closed ? tessellated.size() : tessellated.size() - 1;
         std::vector<double> hits;
+        auto push = [&](const Vector3& p, bool crossing) {
+            if (!split.empty() && split.back().p == p) {
+                split.back().crossing = split.back().crossing || crossing;
+                return;
+            }
+            split.push_back({p, crossing});
+        };
         for (size_t e = 0; e < edges; ++e) {
             const Vector3 a = tessellated[e], b = tessellated[(e + 1) % tessellated.size()];
             const Vector3 ab = b - a;
             const double length = ab.length();
-            split.push_back(a);
+            push(a, false);
             if (length > 0) {
                 const Vector3 dir = ab / float(length);
                 hits.clear();
@@ -262,15 +284,18 @@ void HiddenLineMesh::splitLinesAtMesh(MultiLine& lines, MultiLine& outside, Mult
                 });
                 std::sort(hits.begin(), hits.end());
                 for (double t : hits)
-                    split.push_back(a + dir * float(t));
+                    push(t <= 0 ? a : (t >= length ? b : a + dir * float(t)), true);
             }
-            split.push_back(b);
+            push(b, false);
         }
-        split.erase(std::unique(split.begin(), split.end()), split.end());
         Target out{outside, line.sweepRadius, {}, false, {}}, in{inside, line.sweepRadius, {}, false, {}};
+        // A piece that does not start at a crossing lies on the same side as the one before it.
+        bool inner = false;
         for (size_t k = 0; k + 1 < split.size(); ++k) {
-            const Vector3 a = split[k], b = split[k + 1];
-            (classify((a + b) * 0.5f) == 1 ? in : out).add(a, b);
+            const Vector3 a = split[k].p, b = split[k + 1].p;
+            if (k == 0 || split[k].crossing)
+                inner = classify((a + b) * 0.5f) == 1;
+            (inner ? in : out).add(a, b);
         }
         out.finish();
         in.finish();

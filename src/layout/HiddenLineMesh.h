@@ -36,6 +36,9 @@ public:
     // boundary) becomes one open line of `inside` (`outside`), with the input line's radius.
     // Nothing happens without a mesh.
     void splitLinesAtMesh(MultiLine& lines, MultiLine& outside, MultiLine& inside) const;
+    // The same for lines held relative to `offset` (a bar's lines and position): the pieces come
+    // out moved by it. The lines' arc caches are used as they are (built when stale).
+    void splitLinesAtMesh(MultiLine& lines, const VORN::Vector3& offset, MultiLine& outside, MultiLine& inside) const;
 
 private:
     // Bounding-volume tree over the triangles, so that an edge meets only the triangles whose

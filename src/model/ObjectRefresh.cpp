@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 
+#include "frame/ThreadPool.h"
 #include "model/BaseObject.h"
+#include "model/ColumnLinkPass.h"
+#include "model/ObjectManager.h"
 #include "model/ObjectLists.h"
 #include "model/SceneNodePool.h"
 #include "render/CollisionData3.h"
@@ -431,6 +434,11 @@ void runObjectRefreshPass(float dt)
         else if (o->meshPending)
             retry.push_back(o);
     }
+    // Columns whose vertical bars were rebuilt link them to the columns above, on the workers.
+    if (ObjectManager* manager = ObjectManager::getSingletonPtr())
+        for (const auto& building : manager->buildings)
+            if (building && runColumnLinkPass(building->floors, ThreadPool::getSingletonPtr()) > 0)
+                sceneChanged = true;
     if (sceneChanged)
         requestRedraw();
     work.clear();

@@ -385,6 +385,16 @@ void AnchorPlate::buildPipes(const std::vector<Vector3>& path)
     nearPipe->markOwnerDirty();
 }
 
+void AnchorPlate::buildGroutPipes(const std::vector<Vector3>& route)
+{
+    if (route.empty()) return;
+    std::vector<Vector3> path;
+    path.reserve(route.size() + 1);
+    path.push_back(position);
+    for (const Vector3& p : route) path.emplace_back(p.x, position.y, p.z);
+    buildPipes(path);
+}
+
 void AnchorPlate::save(ArchiveWriter& writer) const
 {
     if (removed) return;

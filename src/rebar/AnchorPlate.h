@@ -41,6 +41,9 @@ public:
     const MultiLine* getShapeRecord();
     std::pair<VORN::Vector3, VORN::Vector3> pipePositions() const;
     void buildPipes(const std::vector<VORN::Vector3>& path);
+    // Lays both grout pipes from the sleeve along a route of plan points (y ignored, same frame
+    // as the sleeve's position), at the sleeve's two port heights; nothing for an empty route.
+    void buildGroutPipes(const std::vector<VORN::Vector3>& route);
     void setRemoved(bool value);
     void setBarLink(const std::shared_ptr<RebarData>& bar);
 
@@ -58,6 +61,10 @@ public:
     float getSizeAtIndex() const;
     float getFarPipeRadius() const;
     float getNearPipeRadius() const;
+    // The two pipe-width values of the sleeve (0.025 for a screw anchor, the catalogue row for
+    // types 1 and 2, the library record for type 5, else 0).
+    float getWidthA() const { return getNearPipeRadius(); }
+    float getWidthB() const { return getFarPipeRadius(); }
 
     // Sleeve values of a type-1/2 row or of the library record (type 5); false when none.
     static bool sleeveValues(int32_t type, int32_t row, const std::string& name, SleeveValues& out);

@@ -118,6 +118,14 @@ public:
     bool bendEnd(const VORN::Vector3& bend, bool atStart, bool rebuildAfter);
     void undoEndBend(bool atStart);
     bool bendEndForBeam(float y, float z, bool atStart, bool beamRule);
+    // Offsets one end of a straight bar by a plan vector through a sloped crank of run 6 x the
+    // offset, starting at the axis point of that end (axisStart / axisEnd). False, with the bar
+    // unchanged, when the offset equals the stored one within 0.001, exceeds 1/12 of the bar or
+    // the bar has no usable line.
+    bool crankEnd(const VORN::Vector3& offset, bool atStart, bool rebuildAfter)
+    {
+        return bendEnd(offset, atStart, rebuildAfter);
+    }
     // Anchorage length in bar diameters: concrete grade 0-8 ("C20" .. ">=60"), steel grade
     // (0 HPB300, 1 HRB335, 2 HRB400, 3 HRB500), seismic class, bar diameter in metres.
     static int32_t anchorageLengthFactor(int32_t concrete, int32_t steel, int32_t seismic, float diameter);
