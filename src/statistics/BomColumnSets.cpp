@@ -1,11 +1,13 @@
 #include "statistics/BomColumnSets.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <tuple>
 
 #include "geometry/SingleLine.h"
+#include "foundation/SharedNameTables.h"
 #include "rebar/BarLineRecords.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -16,25 +18,36 @@
 
 namespace zel {
 
+namespace {
+
+// UTF-16 code-unit order of two UTF-8 texts. Without four-byte sequences (characters beyond
+// U+FFFF) the byte order is that order already; only texts with them are converted.
+int compareAsUtf16(const std::string& a, const std::string& b)
+{
+    auto hasFourByte = [](const std::string& t) {
+        for (unsigned char c : t)
+            if (c >= 0xF0)
+                return true;
+        return false;
+    };
+    if (hasFourByte(a) || hasFourByte(b)) {
+        const std::u16string& wa = VORN::UTFString(a).asWStr();
+        const std::u16string& wb = VORN::UTFString(b).asWStr();
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    return a.compare(b);  // texts that decode alike still stay apart
+}
+
+}  // namespace
+
 bool embedKey::operator<(const embedKey& o) const
 {
     if (kind != o.kind)
         return kind < o.kind;
-    if (number != o.number) {
-        const std::u16string& a = VORN::UTFString(number).asWStr();
-        const std::u16string& b = VORN::UTFString(o.number).asWStr();
-        if (a != b)
-            return a < b;
-        return number < o.number;  // texts that decode alike still stay apart
-    }
-    if (spec != o.spec) {
-        const std::u16string& a = VORN::UTFString(spec).asWStr();
-        const std::u16string& b = VORN::UTFString(o.spec).asWStr();
-        if (a != b)
-            return a < b;
-        return spec < o.spec;
-    }
-    return false;
+    if (const int c = compareAsUtf16(number, o.number))
+        return c < 0;
+    return compareAsUtf16(spec, o.spec) < 0;
 }
 
 const std::string* BomColumnSets::specTextOf(const walkingReinforcement* bar) const
@@ -70,6 +83,18 @@ void BomColumnSets::resetComponentCounters()
         e.perComponent = 0;
     for (auto& [k, e] : barSlots)
         e.perComponent = 0;
+}
+
+const std::string& steelGradeText(int32_t grade)
+{
+    static const std::array<std::string, 10> names = [] {
+        std::array<std::string, 10> out;
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = tableText(SteelGradeNames, int32_t(i));
+        return out;
+    }();
+    static const std::string none;
+    return grade >= 0 && size_t(grade) < names.size() ? names[size_t(grade)] : none;
 }
 
 int32_t diameterMm(float radius)
@@ -235,42 +260,51 @@ std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& en
     auto chain = [&](uint32_t h, uint32_t m) { return H(intBytes(h) + intBytes(m)); };
     std::vector<KeyedLine> lines;
     std::map<uint32_t, int32_t> firstRowOf;
+    // A truss row repeats its bar as often as it counts: the keys of a bar are made once.
+    std::map<const walkingReinforcement*, std::vector<KeyedLine>> keysOfBar;
     for (const TrussBarEntry& entry : entries) {
         walkingReinforcement* bar = entry.bar.get();
         if (!bar || bar->removed)
             continue;
-        bar->updateGeometry();
-        const std::shared_ptr<RebarData> chord = bar->bars[0];
-        if (!chord)
-            continue;
-        std::vector<SingleLine> chordLines;
-        {
-            std::lock_guard lock(chord->mutex);
-            chordLines = chord->shape.lines;
+        auto [known, added] = keysOfBar.try_emplace(bar);
+        if (added) {
+            bar->updateGeometry();
+            const std::shared_ptr<RebarData> chord = bar->bars[0];
+            if (chord) {
+                std::vector<float> lengths;
+                {
+                    std::lock_guard lock(chord->mutex);
+                    for (SingleLine& line : chord->shape.lines)
+                        lengths.push_back(line.getLength());
+                }
+                std::string name = bar->specName;
+                if (specTexts) {
+                    const auto it = specTexts->find(bar);
+                    if (it != specTexts->end())
+                        name = it->second;
+                }
+                for (size_t n = 0; n < lengths.size(); ++n) {
+                    KeyedLine k;
+                    k.typeIndex = bar->typeIndex;
+                    k.lengthEntry = int32_t(roundHalfAway(double(lengths[n] * 1000.0f))) + 32000;
+                    k.name = name;
+                    k.offsets = bar->segmentEndOffsets(int32_t(n));
+                    uint32_t h = 0;
+                    h = chain(h, H(intBytes(uint32_t(k.typeIndex))));
+                    h = chain(h, H(intBytes(uint32_t(k.lengthEntry))));
+                    h = chain(h, H(k.name));
+                    for (int32_t v : k.offsets)
+                        h = chain(h, H(std::to_string(v)));
+                    k.hash = h;
+                    k.bar = entry.bar;
+                    k.line = int32_t(n);
+                    known->second.push_back(std::move(k));
+                }
+            }
         }
-        std::string name = bar->specName;
-        if (specTexts) {
-            const auto it = specTexts->find(bar);
-            if (it != specTexts->end())
-                name = it->second;
-        }
-        for (size_t n = 0; n < chordLines.size(); ++n) {
-            KeyedLine k;
-            k.typeIndex = bar->typeIndex;
-            k.lengthEntry = int32_t(roundHalfAway(double(chordLines[n].getLength() * 1000.0f))) + 32000;
-            k.name = name;
-            k.offsets = bar->segmentEndOffsets(int32_t(n));
-            uint32_t h = 0;
-            h = chain(h, H(intBytes(uint32_t(k.typeIndex))));
-            h = chain(h, H(intBytes(uint32_t(k.lengthEntry))));
-            h = chain(h, H(k.name));
-            for (int32_t v : k.offsets)
-                h = chain(h, H(std::to_string(v)));
-            k.hash = h;
-            k.firstRow = firstRowOf.try_emplace(h, entry.row).first->second;
-            k.bar = entry.bar;
-            k.line = int32_t(n);
-            lines.push_back(std::move(k));
+        for (const KeyedLine& key : known->second) {
+            lines.push_back(key);
+            lines.back().firstRow = firstRowOf.try_emplace(key.hash, entry.row).first->second;
         }
     }
     std::stable_sort(lines.begin(), lines.end(), [](const KeyedLine& a, const KeyedLine& b) {

@@ -91,6 +91,8 @@ struct BomColumnSets {
 std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& entries,
                                             const std::map<const walkingReinforcement*, std::string>* specTexts);
 
+// The grade name of a steel-grade index; empty outside the table.
+const std::string& steelGradeText(int32_t grade);
 // Diameter in whole millimetres of a radius in metres.
 int32_t diameterMm(float radius);
 // Every component record of a record: the main one, then the further ones.

@@ -64,27 +64,30 @@ std::map<uint32_t, BarMarkSummary> CustomizedExcel::groupBarsByMark(const BomRec
         for (const auto& more : record->morePlates)
             if (more)
                 components.push_back(more.get());
+        // The summary of each row, found once: the first component meets the rows first.
+        std::vector<BarMarkSummary*> summaries;
+        for (const auto& row : record->rebars) {
+            if (!row) {
+                summaries.push_back(nullptr);
+                continue;
+            }
+            auto [it, added] = out.try_emplace(uint32_t(row->groupNo));
+            if (added)
+                it->second.firstRow = row;
+            summaries.push_back(&it->second);
+        }
         for (const PlateInfo* component : components) {
-            for (const auto& row : record->rebars) {
-                if (!row)
+            for (size_t i = 0; i < record->rebars.size(); ++i) {
+                BarMarkSummary* s = summaries[i];
+                if (!s)
                     continue;
+                const rebarInfo& row = *record->rebars[i];
                 // Counts wrap rather than overflow: they come from recognised drawings.
-                const int32_t count = int32_t(uint32_t(t) * uint32_t(row->count));
-                const float length = float(t) * row->totalLength;
-                const float weight = float(t) * row->totalWeight;
-                auto [it, added] = out.try_emplace(uint32_t(row->groupNo));
-                BarMarkSummary& s = it->second;
-                if (added) {
-                    s.firstRow = row;
-                    s.barCount = count;
-                    s.barLength = length;
-                    s.barWeight = weight;
-                } else {
-                    s.barCount = int32_t(uint32_t(s.barCount) + uint32_t(count));
-                    s.barLength += length;
-                    s.barWeight += weight;
-                }
-                s.sources.emplace_back(component->number, count);
+                const int32_t count = int32_t(uint32_t(t) * uint32_t(row.count));
+                s->barCount = int32_t(uint32_t(s->barCount) + uint32_t(count));
+                s->barLength += float(t) * row.totalLength;
+                s->barWeight += float(t) * row.totalWeight;
+                s->sources.emplace_back(component->number, count);
             }
         }
     }

@@ -24,7 +24,7 @@ void Excel_200::collectBomColumns(BomColumnSets& sets, const BomRecords& records
         const TabPhaseResoult& c = *records[i];
         for (const auto& r : c.rebars)
             if (r)
-                sets.barKinds[tableText(SteelGradeNames, r->grade)].try_emplace(
+                sets.barKinds[steelGradeText(r->grade)].try_emplace(
                     barKind{r->grade, diameterMm(r->radius)}, 0);
         std::vector<TrussLineGroup> groups = groupIdenticalTrussLines(trussEntriesOf(c));
         for (const TrussLineGroup& g : groups) {

@@ -43,7 +43,7 @@ void Excel_201::collectBomColumns201(BomColumnSets& sets, const BomRecords& reco
         const TabPhaseResoult& c = *records[i];
         for (const auto& r : c.rebars)
             if (r)
-                sets.barKinds[tableText(SteelGradeNames, r->grade)].try_emplace(
+                sets.barKinds[steelGradeText(r->grade)].try_emplace(
                     barKind{r->grade, diameterMm(r->radius)}, 0);
         std::vector<TrussLineGroup> groups = groupIdenticalTrussLinesNamed(sets.trussSpecTexts, trussEntriesOf(c));
         for (const TrussLineGroup& g : groups) {

@@ -23,7 +23,7 @@ void Excel_210::collectBomColumnsByMask(BomColumnSets& sets, const BomRecords& r
         if (mask & 1)
             for (const auto& r : c.rebars)
                 if (r)
-                    sets.barKinds[tableText(SteelGradeNames, r->grade)].try_emplace(
+                    sets.barKinds[steelGradeText(r->grade)].try_emplace(
                         barKind{r->grade, diameterMm(r->radius)}, 0);
         if (mask & 2) {
             std::vector<TrussLineGroup> groups = Excel_200::groupIdenticalTrussLines(trussEntriesOf(c));
