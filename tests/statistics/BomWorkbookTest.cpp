@@ -787,7 +787,18 @@ TEST_F(BomWorkbook, HostileRecordsGiveSoundWorkbooks)
         const auto lines = dumpWorkbook(path);
         EXPECT_FALSE(lines.empty()) << code;
         EXPECT_TRUE(hasDumpLine(lines, "media 0")) << code;
+        if (code == 200) {
+            // Unknown component type, concrete and steel grades read as empty names.
+            expectLines(lines, {textCell(6, 2, "X1"), textCell(4, 19, "钢筋: / 直径: 8mm"),
+                                textCell(4, 23, "钢筋:HRB400 / 直径: 8mm")});
+            EXPECT_FALSE(hasCell(lines, 6, 1));
+            EXPECT_FALSE(hasCell(lines, 6, 6));
+        }
     }
+    // The overview template writes nothing for the model yet.
+    EXPECT_FALSE(CustomizedExcel::makeTemplate(110)->writeModelWorkbook((dir.path() / "m.xlsx").string(), nullptr));
+    EXPECT_EQ(CustomizedExcel::makeTemplate(110)->templateCode, 110);
+    EXPECT_EQ(CustomizedExcel::makeTemplate(300), nullptr);
 }
 
 }  // namespace
