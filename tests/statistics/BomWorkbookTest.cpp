@@ -328,11 +328,15 @@ TEST_F(BomWorkbook, Template100CutList)
 TEST_F(BomWorkbook, Template100RoundsAsItsExamplesShow)
 {
     auto a = record("DBS1", 1);
-    a->rebars = {rebar(2, 0.004f, 1, 1, 2.35f, 12.346f), rebar(2, 0.004f, 2, 1, 1.0f, 12.344f)};
-    const auto lines = writtenDump(100, {a});
-    expectLines(lines, {textCell(4, 1, "C8"), textCell(4, 3, "2350"), textCell(4, 6, "12.350"),
-                        textCell(5, 6, "12.340"), textCell(4, 7, "DBS1(1根);")});
-    EXPECT_FALSE(hasCell(lines, 6, 0));
+    a->rebars = {rebar(2, 0.004f, 9, 2, 2.35f, 6.173f), rebar(2, 0.004f, 5, 1, 1.0f, 12.344f)};
+    auto b = record("DBS2", 1);
+    b->rebars = {rebar(2, 0.005f, 2, 1, 3.0f, 1.0f), rebar(2, 0.004f, 9, 4, 2.35f, 0.0f)};
+    const auto lines = writtenDump(100, {a, b});
+    // Marks 9, 5, 2 become rows for 2, 5, 9; mark 9 sums 12.346 kg over both drawings.
+    expectLines(lines, {numberCell(4, 0, 1), textCell(4, 1, "C10"), numberCell(5, 0, 2), textCell(5, 6, "12.340"),
+                        numberCell(6, 0, 3), textCell(6, 1, "C8"), textCell(6, 3, "2350"), textCell(6, 4, "6"),
+                        textCell(6, 6, "12.350"), textCell(6, 7, "DBS1(2根);DBS2(4根);")});
+    EXPECT_FALSE(hasCell(lines, 7, 0));
 }
 
 TEST_F(BomWorkbook, Template100PicturesOfEveryShapeFitTheirRows)
