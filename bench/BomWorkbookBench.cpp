@@ -1,7 +1,8 @@
 // Bill-of-materials workbook speed: each template over 1,000 recognised drawings of two components
 // (40 rebar, 6 truss and 10 embedded-part rows each) against libxlsxwriter writing the same cells,
 // merges and formats directly (target: at most 1.3x). The baseline takes the cells from the
-// exported book read back, so both sides write the same content. The column collection with the
+// exported book read back, so both sides write the same content, and flushes its file to the
+// disk as the program's safe save does. The column collection with the
 // truss grouping is measured on its own (target: at most 10 % of the template's time).
 #include <benchmark/benchmark.h>
 
@@ -155,7 +156,7 @@ void BM_LibxlsxwriterSameBook(benchmark::State& state)
     }
     const std::string out = (folder() / "direct.xlsx").string();
     for (auto _ : state)
-        if (!benchxl::writeDirect(*book, out))
+        if (!benchxl::writeDirect(*book, out, true))
             state.SkipWithError("libxlsxwriter failed");
     book->release();
 }

@@ -1,8 +1,10 @@
 // The baseline of the workbook benchmarks: a book's cells, formats, merges, widths, heights and
 // pictures written with libxlsxwriter directly, so both sides of a comparison write the same
-// content.
+// content. Durable: the file is flushed to the disk afterwards, as the program's safe save does.
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <map>
@@ -13,7 +15,7 @@
 
 namespace benchxl {
 
-inline bool writeDirect(const xl::Book& book, const std::string& path)
+inline bool writeDirect(const xl::Book& book, const std::string& path, bool durable = false)
 {
     lxw_workbook* wb = workbook_new(path.c_str());
     if (!wb)
@@ -74,7 +76,15 @@ inline bool writeDirect(const xl::Book& book, const std::string& path)
                                               pic->bytes.size(), &opt);
         }
     }
-    return workbook_close(wb) == LXW_NO_ERROR;
+    if (workbook_close(wb) != LXW_NO_ERROR)
+        return false;
+    if (!durable)
+        return true;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return synced;
 }
 
 }  // namespace benchxl
