@@ -4,14 +4,13 @@
 // (target: at most 1.2x). The baseline takes the cells from the exported books read back, so both
 // sides write the same content; each sketch is stored once in both.
 #include <benchmark/benchmark.h>
-#include <xlsxwriter.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "DirectXlsxWriter.h"
 #include "foundation/CurrentUser.h"
 #include "os/FileDialog.h"
 #include "os/MessageBox.h"
@@ -125,60 +124,6 @@ std::vector<std::string> exportedBooks()
             "Varkon数据导出详表.xlsx"};
 }
 
-// The same cells, merges, widths, heights and pictures written with libxlsxwriter directly.
-bool writeDirect(const xl::Book& book, const std::string& path)
-{
-    lxw_workbook* wb = workbook_new(path.c_str());
-    if (!wb)
-        return false;
-    std::map<const xl::Format*, lxw_format*> formats;
-    for (int i = 0; i < book.formatSize(); ++i) {
-        const xl::Format* f = book.format(i);
-        lxw_format* lf = workbook_add_format(wb);
-        format_set_align(lf, LXW_ALIGN_CENTER);
-        format_set_align(lf, LXW_ALIGN_VERTICAL_CENTER);
-        if (f->wrap())
-            format_set_text_wrap(lf);
-        if (f->font() && f->font()->bold())
-            format_set_bold(lf);
-        formats[f] = lf;
-    }
-    auto fmt = [&](const xl::Format* f) { return f ? formats[f] : nullptr; };
-    for (const auto& sp : book.sheets()) {
-        const xl::Sheet& s = *sp;
-        lxw_worksheet* ws = workbook_add_worksheet(wb, s.name());
-        for (const auto& [first, range] : s.colRanges())
-            worksheet_set_column(ws, lxw_col_t(first), lxw_col_t(range.last), range.width, fmt(range.format));
-        for (const auto& [row, info] : s.rowInfos())
-            worksheet_set_row(ws, lxw_row_t(row), info.height, nullptr);
-        for (int i = 0; i < s.mergeSize(); ++i) {
-            int r1, r2, c1, c2;
-            s.merge(i, &r1, &r2, &c1, &c2);
-            worksheet_merge_range(ws, lxw_row_t(r1), lxw_col_t(c1), lxw_row_t(r2), lxw_col_t(c2), "", nullptr);
-        }
-        for (const auto& [row, cells] : s.rowsOfCells())
-            for (const xl::Cell& c : cells.cells) {
-                if (c.type == xl::CELLTYPE_NUMBER)
-                    worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(c.col), c.num, fmt(c.format));
-                else if (c.type == xl::CELLTYPE_STRING && !c.str.empty())
-                    worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(c.col), c.str.c_str(), fmt(c.format));
-            }
-        for (const xl::PlacedPicture& p : s.placedPictures()) {
-            const xl::Picture* pic = book.picture(p.pictureId);
-            lxw_image_options opt{};
-            opt.x_offset = p.offsetX;
-            opt.y_offset = p.offsetY;
-            opt.x_scale = double(p.width) / pic->width;
-            opt.y_scale = double(p.height) / pic->height;
-            opt.object_position = LXW_OBJECT_MOVE_DONT_SIZE;
-            worksheet_insert_image_buffer_opt(ws, lxw_row_t(p.row), lxw_col_t(p.col),
-                                              reinterpret_cast<const unsigned char*>(pic->bytes.data()),
-                                              pic->bytes.size(), &opt);
-        }
-    }
-    return workbook_close(wb) == LXW_NO_ERROR;
-}
-
 void BM_VarkonExportVariant10(benchmark::State& state)
 {
     zel::setCurrentUserName("bench");
@@ -218,7 +163,7 @@ void BM_LibxlsxwriterSameBooks(benchmark::State& state)
     const std::string out = (folder() / "direct.xlsx").string();
     for (auto _ : state)
         for (const xl::Book* b : books)
-            if (!writeDirect(*b, out))
+            if (!benchxl::writeDirect(*b, out))
                 state.SkipWithError("libxlsxwriter failed");
     for (xl::Book* b : books)
         b->release();

@@ -1,0 +1,364 @@
+#include "statistics/BomColumnSets.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <tuple>
+
+#include "geometry/SingleLine.h"
+#include "foundation/SharedNameTables.h"
+#include "rebar/BarLineRecords.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
+#include "reverse/TabPhaseResoult.h"
+#include "varkon/VarkonWorkbook.h"
+#include "vorn/core/UTFString.h"
+#include "xl/Book.h"
+
+namespace zel {
+
+namespace {
+
+// UTF-16 code-unit order of two UTF-8 texts. Without four-byte sequences (characters beyond
+// U+FFFF) the byte order is that order already; only texts with them are converted.
+int compareAsUtf16(const std::string& a, const std::string& b)
+{
+    auto hasFourByte = [](const std::string& t) {
+        for (unsigned char c : t)
+            if (c >= 0xF0)
+                return true;
+        return false;
+    };
+    if (hasFourByte(a) || hasFourByte(b)) {
+        const std::u16string& wa = VORN::UTFString(a).asWStr();
+        const std::u16string& wb = VORN::UTFString(b).asWStr();
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    return a.compare(b);  // texts that decode alike still stay apart
+}
+
+}  // namespace
+
+bool embedKey::operator<(const embedKey& o) const
+{
+    if (kind != o.kind)
+        return kind < o.kind;
+    if (const int c = compareAsUtf16(number, o.number))
+        return c < 0;
+    return compareAsUtf16(spec, o.spec) < 0;
+}
+
+const std::string* BomColumnSets::specTextOf(const walkingReinforcement* bar) const
+{
+    const auto it = trussSpecTexts.find(bar);
+    return it == trussSpecTexts.end() ? nullptr : &it->second;
+}
+
+std::string BomColumnSets::groupName(const TrussLineGroup& group) const
+{
+    if (group.empty() || !group.front().first)
+        return {};
+    if (const std::string* spec = specTextOf(group.front().first.get()))
+        return *spec;
+    return group.front().first->getSpecificationName();
+}
+
+void BomColumnSets::resetCursors()
+{
+    for (auto& [name, e] : trussNames)
+        e.cursor = 0;
+    for (auto& [d, e] : barDiameters)
+        e.cursor = 0;
+    for (auto& [k, e] : barSlots)
+        e.cursor = 0;
+}
+
+void BomColumnSets::resetComponentCounters()
+{
+    for (auto& [name, e] : trussNames)
+        e.perComponent = 0;
+    for (auto& [d, e] : barDiameters)
+        e.perComponent = 0;
+    for (auto& [k, e] : barSlots)
+        e.perComponent = 0;
+}
+
+const std::string& steelGradeText(int32_t grade)
+{
+    static const std::array<std::string, 10> names = [] {
+        std::array<std::string, 10> out;
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = tableText(SteelGradeNames, int32_t(i));
+        return out;
+    }();
+    static const std::string none;
+    return grade >= 0 && size_t(grade) < names.size() ? names[size_t(grade)] : none;
+}
+
+int32_t diameterMm(float radius)
+{
+    return int32_t(roundHalfAway(double(radius * 2000.0f)));
+}
+
+std::vector<const PlateInfo*> componentPlates(const TabPhaseResoult& record)
+{
+    std::vector<const PlateInfo*> out;
+    if (record.plate)
+        out.push_back(record.plate.get());
+    for (const auto& more : record.morePlates)
+        if (more)
+            out.push_back(more.get());
+    return out;
+}
+
+std::vector<TrussBarEntry> trussEntriesOf(const TabPhaseResoult& record)
+{
+    std::vector<TrussBarEntry> entries;
+    for (size_t t = 0; t < record.trusses.size(); ++t) {
+        const auto& row = record.trusses[t];
+        if (!row)
+            continue;
+        std::shared_ptr<walkingReinforcement> bar = trussBarOfSetting(*row);
+        if (!bar)
+            continue;
+        // A recognised count is bounded by what a component can hold, not trusted as a size.
+        const int32_t n = std::min(row->count, 10000);
+        for (int32_t i = 0; i < n; ++i)
+            entries.push_back({bar, int32_t(t)});
+    }
+    return entries;
+}
+
+int32_t embedCountOf(const TabPhaseResoult& record, const embedKey& key)
+{
+    int32_t count = 0;
+    for (const auto* list : {&record.embeds1, &record.embeds2, &record.embeds3})
+        for (const auto& e : *list)
+            if (e && e->kind == key.kind && e->name == key.number && e->spec == key.spec)
+                count = e->count;
+    return count;
+}
+
+const rebarInfo* trussRowKeeping(const TabPhaseResoult& record, const walkingReinforcement* bar)
+{
+    for (const auto& row : record.trusses)
+        if (row && row->trussBar.get() == bar)
+            return row.get();
+    return nullptr;
+}
+
+std::string trussDiameterText(walkingReinforcement& bar, const char* separator)
+{
+    bar.updateGeometry();
+    std::string text;
+    for (int i = 0; i < 3; ++i) {
+        const auto& part = bar.bars[size_t(i)];
+        if (i > 0)
+            text += separator;
+        text += std::to_string(part ? diameterMm(part->radius) : 0);
+    }
+    return text;
+}
+
+void collectEmbedKeys(BomColumnSets& sets, const TabPhaseResoult& record)
+{
+    for (const auto* list : {&record.embeds1, &record.embeds2, &record.embeds3})
+        for (const auto& e : *list)
+            if (e)
+                sets.embeds.try_emplace(embedKey{e->name, e->spec, e->kind}, 0);
+}
+
+xl::Format* makeBomFormat(xl::Book& book, const BomFormatSpec& spec)
+{
+    xl::Format* f = book.addFormat();
+    if (spec.bold || spec.fontColour >= 0) {
+        xl::Font* font = book.addFont();
+        font->setBold(spec.bold);
+        if (spec.fontColour >= 0)
+            font->setColor(spec.fontColour);
+        f->setFont(font);
+    }
+    f->setAlignH(spec.left ? xl::ALIGNH_LEFT : xl::ALIGNH_CENTER);
+    f->setAlignV(spec.bottom ? xl::ALIGNV_BOTTOM : xl::ALIGNV_CENTER);
+    if (spec.fill >= 0) {
+        f->setFillPattern(xl::FILLPATTERN_SOLID);
+        f->setPatternForegroundColor(spec.fill);
+    }
+    if (spec.border)
+        f->setBorder(xl::BORDERSTYLE_THIN);
+    f->setWrap(spec.wrap);
+    return f;
+}
+
+std::string bomNoteText()
+{
+    static const char* const items[] = {
+        "*本BOM表为复杂表格，请确保您在使用本表格时已完全了解详细的填写规则。",
+        "* 第一行数据为示例填写数据，供参考。正式填写时请自行删除。",
+        "* 请勿更换变动表头信息，否则系统无法识别，可能导致数据导入失败。",
+        "* 请勿使用数据源不在本表格中的函数公式，否则系统无法识别，可能导致数据导入失败。",
+        "* 本表需要使用 Microsoft Office Excel 填写。使用WPS等软件填写的数据可能导致数据导入失败。",
+        "* 工作表2与工作表3为您的钢筋数据库与物料数据库信息，供您查询编码。",
+        "* 钢筋与物料的选择直接填写对应编码即可。",
+        "* 如钢筋与物料的填写项不够，可以通过复制列的方式，自行添加更多钢筋与物料的填写项。"};
+    std::string text;
+    for (const char* item : items) {
+        if (!text.empty())
+            text += "\t\t\t";
+        text += item;
+    }
+    return text;
+}
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSeparator(char c) { return c == '-' || c == '~' || c == '\\' || c == '/'; }
+
+std::optional<int32_t> floorValue(const std::string& text, size_t from, size_t to)
+{
+    if (from < to && text[from] == '+')
+        ++from;
+    int32_t value = 0;
+    const char* first = text.data() + from;
+    const char* last = text.data() + to;
+    const auto r = std::from_chars(first, last, value);
+    if (r.ec != std::errc() || r.ptr != last)
+        return std::nullopt;
+    return value;
+}
+
+std::string intBytes(uint32_t v)
+{
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[size_t(i)] = char((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+struct KeyedLine {
+    uint32_t hash = 0;
+    int32_t firstRow = 0;
+    int32_t typeIndex = 0;
+    int32_t lengthEntry = 0;
+    std::string name;
+    std::vector<int32_t> offsets;
+    std::shared_ptr<walkingReinforcement> bar;
+    int32_t line = 0;
+
+    auto values() const { return std::tie(typeIndex, lengthEntry, name, offsets); }
+};
+
+}  // namespace
+
+std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& entries,
+                                            const std::map<const walkingReinforcement*, std::string>* specTexts)
+{
+    auto H = [](std::string_view bytes) { return trussLineByteHash(bytes); };
+    auto chain = [&](uint32_t h, uint32_t m) { return H(intBytes(h) + intBytes(m)); };
+    std::vector<KeyedLine> lines;
+    std::map<uint32_t, int32_t> firstRowOf;
+    // A truss row repeats its bar as often as it counts: the keys of a bar are made once.
+    std::map<const walkingReinforcement*, std::vector<KeyedLine>> keysOfBar;
+    for (const TrussBarEntry& entry : entries) {
+        walkingReinforcement* bar = entry.bar.get();
+        if (!bar || bar->removed)
+            continue;
+        auto [known, added] = keysOfBar.try_emplace(bar);
+        if (added) {
+            bar->updateGeometry();
+            const std::shared_ptr<RebarData> chord = bar->bars[0];
+            if (chord) {
+                std::vector<float> lengths;
+                {
+                    std::lock_guard lock(chord->mutex);
+                    for (SingleLine& line : chord->shape.lines)
+                        lengths.push_back(line.getLength());
+                }
+                std::string name = bar->specName;
+                if (specTexts) {
+                    const auto it = specTexts->find(bar);
+                    if (it != specTexts->end())
+                        name = it->second;
+                }
+                for (size_t n = 0; n < lengths.size(); ++n) {
+                    KeyedLine k;
+                    k.typeIndex = bar->typeIndex;
+                    k.lengthEntry = int32_t(roundHalfAway(double(lengths[n] * 1000.0f))) + 32000;
+                    k.name = name;
+                    k.offsets = bar->segmentEndOffsets(int32_t(n));
+                    uint32_t h = 0;
+                    h = chain(h, H(intBytes(uint32_t(k.typeIndex))));
+                    h = chain(h, H(intBytes(uint32_t(k.lengthEntry))));
+                    h = chain(h, H(k.name));
+                    for (int32_t v : k.offsets)
+                        h = chain(h, H(std::to_string(v)));
+                    k.hash = h;
+                    k.bar = entry.bar;
+                    k.line = int32_t(n);
+                    known->second.push_back(std::move(k));
+                }
+            }
+        }
+        for (const KeyedLine& key : known->second) {
+            lines.push_back(key);
+            lines.back().firstRow = firstRowOf.try_emplace(key.hash, entry.row).first->second;
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const KeyedLine& a, const KeyedLine& b) {
+        if (a.firstRow != b.firstRow)
+            return a.firstRow < b.firstRow;
+        if (a.hash != b.hash)
+            return int32_t(a.hash) < int32_t(b.hash);
+        return a.values() < b.values();
+    });
+    std::vector<TrussLineGroup> groups;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i == 0 || lines[i].hash != lines[i - 1].hash || lines[i].values() != lines[i - 1].values())
+            groups.emplace_back();
+        groups.back().emplace_back(lines[i].bar, lines[i].line);
+    }
+    return groups;
+}
+
+FloorRange parseFloorRange(const std::string& text)
+{
+    // Digits, signs and separators are ASCII, so the UTF-8 bytes are read one by one.
+    FloorRange out;
+    const size_t n = text.size();
+    size_t s = 0;
+    while (s < n && !isDigit(text[s]))
+        ++s;
+    if (s == n)
+        return out;
+    out.hasDigit = true;
+    size_t e = s;
+    while (e < n && isDigit(text[e]))
+        ++e;
+    if (s > 0 && (text[s - 1] == '+' || text[s - 1] == '-'))
+        --s;
+    out.start = floorValue(text, s, e);
+    size_t r = e;
+    while (r < n && !isSeparator(text[r]))
+        ++r;
+    if (r < n && r + 1 < n) {
+        size_t s2 = r + 1;
+        while (s2 < n && !isDigit(text[s2]))
+            ++s2;
+        if (s2 < n) {
+            size_t e2 = s2;
+            while (e2 < n && isDigit(text[e2]))
+                ++e2;
+            if (s2 > r + 1 && (text[s2 - 1] == '+' || text[s2 - 1] == '-'))
+                --s2;
+            out.end = floorValue(text, s2, e2);
+        }
+    }
+    return out;
+}
+
+std::string floorLabel(int32_t floor) { return std::to_string(floor) + "F"; }
+
+}  // namespace zel

@@ -1,0 +1,133 @@
+// The column sets of the bill-of-materials templates: grouping of identical truss bars (with and
+// without the rows' spec texts), the order of embedded items and the name tables they read,
+// checked against the published grade and truss tables.
+#include <gtest/gtest.h>
+
+#include "BomTestSupport.h"
+#include "foundation/RebarGrades.h"
+#include "foundation/SharedNameTables.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
+#include "statistics/BomColumnSets.h"
+#include "statistics/Excel_200.h"
+#include "statistics/Excel_201.h"
+#include "varkon/VarkonWorkbook.h"
+
+namespace zel {
+namespace {
+
+using bomtest::truss;
+
+std::shared_ptr<walkingReinforcement> barOf(rebarInfo& row) { return trussBarOfSetting(row); }
+
+TEST(BomColumnSets, IdenticalTrussBarsGroupInFirstRowOrder)
+{
+    auto longA = truss("A80", 1, 1, 2.4f, 1.0f);
+    auto shortA = truss("A80", 1, 1, 2.0f, 1.0f);
+    auto longAgain = truss("A80", 1, 1, 2.4f, 1.0f);  // another bar, identical to the first
+    auto gone = truss("A80", 1, 1, 2.4f, 1.0f);
+    barOf(*gone)->removed = true;
+    const std::vector<TrussBarEntry> entries = {{barOf(*shortA), 0}, {barOf(*longA), 1}, {barOf(*longA), 1},
+                                                {barOf(*gone), 2},   {barOf(*longAgain), 3}};
+    const auto groups = Excel_200::groupIdenticalTrussLines(entries);
+    ASSERT_EQ(groups.size(), 2u);
+    // The short bar's key was met first (row 0).
+    ASSERT_EQ(groups[0].size(), 1u);
+    EXPECT_EQ(groups[0][0].first, barOf(*shortA));
+    ASSERT_EQ(groups[1].size(), 3u);
+    for (const auto& [bar, line] : groups[1]) {
+        EXPECT_TRUE(bar == barOf(*longA) || bar == barOf(*longAgain));
+        EXPECT_EQ(line, 0);
+    }
+    EXPECT_TRUE(Excel_200::groupIdenticalTrussLines({}).empty());
+}
+
+TEST(BomColumnSets, SpecTextsJoinBarsOfDifferentNames)
+{
+    // Two bars of one type and length whose names differ: apart by their names, together under
+    // one spec text.
+    auto a = truss("", 1, 1, 2.4f, 1.0f);
+    auto b = truss("", 1, 1, 2.4f, 1.0f);
+    a->trussSpec = "HJ-A";
+    b->trussSpec = "HJ-B";
+    const std::vector<TrussBarEntry> entries = {{barOf(*a), 0}, {barOf(*b), 1}};
+    EXPECT_EQ(Excel_200::groupIdenticalTrussLines(entries).size(), 2u);
+    std::map<const walkingReinforcement*, std::string> specTexts = {{barOf(*a).get(), "桁架1"},
+                                                                    {barOf(*b).get(), "桁架1"}};
+    const auto named = Excel_201::groupIdenticalTrussLinesNamed(specTexts, entries);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].size(), 2u);
+    // Without an entry the bar's own name counts.
+    specTexts.erase(barOf(*b).get());
+    EXPECT_EQ(Excel_201::groupIdenticalTrussLinesNamed(specTexts, entries).size(), 2u);
+}
+
+TEST(BomColumnSets, ShortTrussRowsGiveNoBar)
+{
+    auto r = bomtest::record("DBS1", 1);
+    r->trusses = {truss("A80", 1, 2, 0.048f, 1.0f), truss("A80", 1, 3, 0.049f, 1.0f)};
+    const auto entries = trussEntriesOf(*r);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].row, 1);
+    EXPECT_EQ(r->trusses[0]->trussBar, nullptr);
+    EXPECT_EQ(trussRowKeeping(*r, entries[0].bar.get()), r->trusses[1].get());
+}
+
+TEST(BomColumnSets, EmbeddedItemsOrderByKindNumberAndSpec)
+{
+    std::vector<embedKey> keys = {{"M2", "a", 0}, {"M1", "b", 1}, {"M1", "a", 1}, {"M10", "a", 0}, {"甲", "a", 0}};
+    std::sort(keys.begin(), keys.end());
+    const std::vector<std::pair<std::string, int32_t>> order = {{"M10", 0}, {"M2", 0}, {"甲", 0}, {"M1", 1}, {"M1", 1}};
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].number, order[i].first) << i;
+        EXPECT_EQ(keys[i].kind, order[i].second) << i;
+    }
+    EXPECT_EQ(keys[3].spec, "a");
+
+    // The last matching row counts, over the three lists in order.
+    auto r = bomtest::record("DBS1", 1);
+    r->embeds1 = {bomtest::item(1, "M1", "a", 2)};
+    r->embeds3 = {bomtest::item(1, "M1", "a", 5), bomtest::item(0, "M1", "a", 7)};
+    EXPECT_EQ(embedCountOf(*r, {"M1", "a", 1}), 5);
+    EXPECT_EQ(embedCountOf(*r, {"M1", "a", 0}), 7);
+    EXPECT_EQ(embedCountOf(*r, {"M1", "a", 2}), 0);
+}
+
+TEST(BomColumnSets, NameTablesMatchThePublishedGrades)
+{
+    // GB/T 1499.1 and 1499.2 bar grades, GB/T 700 and 1591 structural steels.
+    const struct {
+        int32_t index;
+        const char* name;
+    } grades[] = {{0, "HPB300"}, {1, "HRB335"}, {2, "HRB400"}, {3, "HRB500"}, {5, "Q195"},
+                  {6, "Q235"},   {8, "Q345"},   {9, ""},       {10, ""},      {-1, ""},  {99, ""}};
+    for (const auto& g : grades)
+        EXPECT_EQ(tableText(SteelGradeNames, g.index), g.name) << g.index;
+    EXPECT_EQ(tableText(ComponentKindNames, 4), "楼梯");
+    EXPECT_EQ(tableText(ComponentKindNames, 7), "");
+    EXPECT_EQ(tableText(TrussTypeNames, 9), "B_80");
+    EXPECT_EQ(concreteGradeName(2), "C30");
+    EXPECT_EQ(concreteGradeName(9), "");
+    EXPECT_EQ(diameterMm(0.004f), 8);
+    EXPECT_EQ(diameterMm(0.005f), 10);
+}
+
+TEST(BomColumnSets, TrussDiametersFollowTheAtlas)
+{
+    // 15G366-1: A series 8 mm chords, B series a 10 mm top chord, webs 6 mm.
+    const struct {
+        int32_t type;
+        const char* dot;
+        const char* star;
+    } cases[] = {{0, "8.6.8", "8*6*8"}, {1, "8.6.8", "8*6*8"}, {7, "8.6.8", "8*6*8"}, {9, "10.6.8", "10*6*8"},
+                 {15, "10.6.8", "10*6*8"}};
+    for (const auto& c : cases) {
+        auto row = truss("", c.type, 1, 2.4f, 1.0f);
+        walkingReinforcement& bar = *barOf(*row);
+        EXPECT_EQ(trussDiameterText(bar, "."), c.dot) << c.type;
+        EXPECT_EQ(trussDiameterText(bar, "*"), c.star) << c.type;
+    }
+}
+
+}  // namespace
+}  // namespace zel
