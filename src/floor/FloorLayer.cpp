@@ -140,6 +140,18 @@ std::shared_ptr<plateSetting> FloorLayer::slabSettings()
     return ownSlabSettings;
 }
 
+void FloorLayer::readOwnSlabSettings(Loader& l, int32_t v, int32_t present)
+{
+    if (present == 0) {
+        ownSlabSettings.reset();
+        return;
+    }
+    auto setting = std::make_shared<plateSetting>();
+    if (!setting->load(l, v))
+        throw LoaderError();
+    ownSlabSettings = std::move(setting);
+}
+
 bool FloorLayer::hasSlabTypeTwoRegion() const
 {
     for (const auto& child : getChildren()) {
@@ -405,8 +417,9 @@ void FloorLayer::saveFloorFields(ArchiveWriter& w) const
     w.writeFloat(storeyHeight);
     w.writeFloat(secondHeight);
     w.writeBool(columnNamesFromGroups());
-    // The floor holds no slab settings record of its own yet.
-    w.writeInt(0);
+    w.writeInt(ownSlabSettings ? 1 : 0);
+    if (ownSlabSettings)
+        ownSlabSettings->save(w);
     w.writeString(nameTexts[kPanels].prefix);
     w.writeString(nameTexts[kNonStandardPanels].prefix);
     w.writeString(nameTexts[kNonStandardPanels].suffix);
@@ -437,9 +450,7 @@ void FloorLayer::loadFloorFields(Loader& l, int32_t v)
     if (v >= 105) {
         int32_t present = 0;
         l.readIntOrThrow(present);
-        // Slab settings records cannot be read here yet: a floor that has one is not taken half.
-        if (present != 0)
-            throw LoaderError();
+        readOwnSlabSettings(l, v, present);
     }
     if (v >= 119)
         l.readStringOrThrow(nameTexts[kPanels].prefix);

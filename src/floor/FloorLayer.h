@@ -402,6 +402,8 @@ public:
     // project default) are of slab type 2.
     bool hasSlabTypeTwoRegion() const;
     std::shared_ptr<plateSetting> ownSlabSettings;
+    // The settings slot of the floor record: `present` read, the record follows when it is 1.
+    void readOwnSlabSettings(Loader& l, int32_t version, int32_t present);
 
     // ---- Members from recognised results (FloorLayerRecognition.cpp) ----------------------------
     // Each maker returns none for a hidden result or one with too few outline points (column 3,

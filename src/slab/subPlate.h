@@ -1,47 +1,186 @@
-// A slab panel, as far as the reinforcement uses it: its outline with a kind per edge, the slab
-// settings that decide truss chord extensions, its regeneration requests and the distance,
-// support and obstacle queries along a ray. The panel itself (layout, drawing, records) builds
-// on this.
+// A precast slab panel: one piece of a slab region (its Plate owner), with its outline and
+// thickness (SimpleMesh), the edge flags its region gives it, optional settings of its own, its bar
+// groups (children, found through the group fields) and the step flags that tell its regeneration
+// which rebuild steps must run.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 #include <string>
 
 #include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
 #include "model/BaseObject.h"
 #include "vorn/core/Vector2.h"
 
 namespace zel {
 
+class ArchiveWriter;
+class Loader;
+class Plate;
 class RebarBatch;
+class plateSetting;
 
-// The slab settings fields the truss geometry reads.
-struct PlateSettingView {
-    bool bottomChordExtension = false;
-    float extensionLength = 0;  // 0 .. 1
-    int32_t extensionMode = 0;  // 0: into the support as measured, 1: the fixed length
-    int32_t endBarGroup = 0;    // 1: the panel keeps its end bars in a group of their own
-    int32_t slabType = 0;       // 2: TC panels of the standard widths 0.6, 0.9 and 1.2 m
-    // Bar schedule rows: the steel grade, the value stored after it, and whether the panel gets
-    // lifting-ring reinforcement.
-    int32_t steelGradeIndex = 2;
-    int32_t seismicClassIndex = 2;
-    bool liftingRingBars = false;
+// Readers of the settings in force take the record itself.
+using PlateSettingView = plateSetting;
+
+// One byte per rebuild step, in pipeline table order; all set by the constructor.
+struct RegenerationFlags {
+    uint8_t dimensionsDirty = 1;
+    uint8_t userEdited = 1;
+    uint8_t xBarsDirty = 1;
+    uint8_t xBarsInitial = 1;
+    uint8_t zBarsDirty = 1;
+    uint8_t zBarsInitial = 1;
+    uint8_t openingBarsDirty = 1;
+    uint8_t openingBarsInitial = 1;
+    uint8_t regionBarsDirty = 1;
+    uint8_t columnBarsDirty = 1;
+    uint8_t liftingBarsDirty = 1;
+    uint8_t liftPointBarsDirty = 1;
+    uint8_t trussesDirty = 1;
+    uint8_t trussGapBarsDirty = 1;
+    uint8_t barsUnderTrussDirty = 1;
+    uint8_t barHeightsDirty = 1;
+    uint8_t diametersDirty = 1;
+    uint8_t edgeGeometryDirty = 1;
+    uint8_t spacerPadsDirty = 1;
+    uint8_t barEndRelayoutPending = 1;
+
+    uint8_t* bytes() { return &dimensionsDirty; }
+    const uint8_t* bytes() const { return &dimensionsDirty; }
+    static constexpr size_t kCount = 20;
+    // Whether a set flag makes the object manager collect the panel (userEdited and
+    // spacerPadsDirty do not).
+    static constexpr bool collected(size_t index) { return index != 1 && index != 18; }
+    bool anyCollected() const
+    {
+        for (size_t i = 0; i < kCount; ++i)
+            if (bytes()[i] && collected(i))
+                return true;
+        return false;
+    }
+    void setAll() { std::fill(bytes(), bytes() + kCount, uint8_t(1)); }
 };
+static_assert(sizeof(RegenerationFlags) == RegenerationFlags::kCount);
 
-class subPlate : public BaseObject {
+class subPlate : public SimpleMesh {
 public:
     static constexpr uint32_t kTypeFlag = 0x100000;
 
-    const uint32_t& getTypeFlag() const override { return typeFlag_; }
-    void updateCollisionData() override { dirtyFlags[0] = 0; }
-    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
+    subPlate();
+    ~subPlate() override;
 
-    // The settings in force for the panel (its own, else its slab region's).
-    virtual PlateSettingView effectivePlateSetting() const { return setting; }
+    const uint32_t& getTypeFlag() const override { return typeFlag_; }
+    // A removed panel keeps its dirty bytes; a panel left without mesh data is kept (with a
+    // console note) rather than removed outside an undo record.
+    void updateCollisionData() override;
+    void updateCollisionDataEx() override;
+    // Sets the dirty bytes and the needs-refresh flag and tells the owning region that its
+    // pieces must be rebuilt.
+    void markRenderDataDirty() override;
+    void copyFrom(BaseObject& source) override;
+    bool mirrorGeometry() override;
+    // Runs the rebuild steps of the slab type whose flags are set (see subPlateRegenerate.cpp).
+    void regenerate() override;
+
+    // The settings in force: the panel's own, else its region's (its own, else the floor's,
+    // else the project default). Never empty.
+    virtual std::shared_ptr<plateSetting> effectivePlateSetting() const;
+    // The owning slab region, when the owner link still holds one.
+    std::shared_ptr<Plate> region() const;
     const MultiLine& activeOutline() const { return editedOutline.lines.empty() ? baseOutline : editedOutline; }
+    // Clears the step flags from xBarsDirty through edgeGeometryDirty (sixteen bytes).
+    void clearStepFlags();
+    // Sets every step flag and regenerates the panel.
+    void regenerateAll();
+    // True when the panel's X axis is closer to world X than to world Z differs from whether the
+    // region's first extent is at least its second.
+    bool xAxisAlongShortSide() const;
+
+    // ---- Outline-derived data ----
+    // Rebuilds `holes`: every run of outer-outline edges with a cut-back end (0x100; also
+    // pass-through edges 0x400 when stiffenAtUnclippedHoles is on) becomes its bounding rectangle.
+    void rebuildHoleRectangles();
+    // Resize the water-stop (kind 4) and cable-box (kind 3) loops to their catalogue records.
+    void resizeWaterStopLoops();
+    void resizeCableBoxLoops();
+    // Gives every plain outer edge its end treatment from edgeSupportFlags: type 1 on a support,
+    // 4 free; a treated edge with a shift end takes minus the cover as its shift.
+    void classifyOutlineEdges();
+
+    // ---- Panel record (the provisional form of the panel's own record) ----
+    void save(ArchiveWriter& writer) const override;
+    // Clears the step flags from xBarsDirty through edgeGeometryDirty and sets spacerPadsDirty.
+    bool load(Loader& loader, int32_t version) override;
+
+    // ---- Regeneration steps (filled step by step by the slab code) ----
+    // Each step tests its flag, clears it and works; the chain of a slab type runs them in order.
+    void fillTrussGapBars();
+    void layoutXBottomBars();
+    void layoutZBottomBars();
+    void layoutPrestressedTrusses();
+    void layoutPrestressedZBars();
+    void layoutOpeningBars();
+    void layoutRegionBars();
+    void layoutColumnBars();
+    void layoutTrusses();
+    void removeBarsUnderTrusses();
+    void layoutLiftingBars();
+    void layoutLiftPointBars();
+    void finishBarLayout();
+    void setTcHeights();
+    void layoutSpacerPads();
+    void updateLabels();
+    void updateDimensions();
+    void updateBottomBarDiameters();
+    void updateEdgeGeometry();
+    // Re-evaluates the bar ends of the bottom, opening and region bar groups (slab type 0) and
+    // asks for another pass when one changed.
+    void reevaluateBarEnds();
+    // The two diameters of the bottom bars along the panel's X and Z axes.
+    std::array<float, 2> xBarDiameters() const;
+    std::array<float, 2> zBarDiameters() const;
+    // Calls recorded by the regeneration chain (for tests of its order); empty unless enabled.
+    static inline std::atomic<bool> recordSteps{false};
+    std::vector<std::string> stepLog;
+
+    std::shared_ptr<plateSetting> ownSetting;
+    RegenerationFlags steps;
+    // One byte per panel edge (-X, +X, -Z, +Z sides of the panel frame); set by the region's
+    // layout: 1 the edge lies on the region outline (a support), 0 a joint to another panel.
+    std::array<uint8_t, 4> edgeSupportFlags{};
+    // At which end the X bottom-bar end offset is doubled; set by the region's layout.
+    bool barShiftSide = false;
+    // Closed hole rectangles derived from the outline edges.
+    std::vector<SingleLine> holes;
+    float trussStartMargin = 0.0f, trussEndMargin = 0.0f;
+    uint8_t xBarsOffset = 0, zBarsOffset = 0;
+    uint8_t directionSetByUser = 0;
+    // Set while regenerate runs; a second caller waits on regenerateLock until the first is done.
+    std::atomic<uint8_t> regenerating{0};
+    std::mutex regenerateLock;
+
+    // Bar groups by role: children of the panel, found through these fields; null until the
+    // step that fills them first runs.
+    RebarBatch* rxBars = nullptr;
+    RebarBatch* rzBars = nullptr;
+    RebarBatch* cxBars = nullptr;
+    RebarBatch* czBars = nullptr;
+    RebarBatch* trussAuxBars = nullptr;
+    RebarBatch* rxcBars = nullptr;
+    RebarBatch* rzcBars = nullptr;
+    RebarBatch* regionBars = nullptr;
+    RebarBatch* trusses = nullptr;
+    RebarBatch* edgeStiffenerBars = nullptr;
+    RebarBatch* liftingBars = nullptr;
+    RebarBatch* liftPointBars = nullptr;
+    RebarBatch* ccBars = nullptr;
     // Kind of the outline edge that ends at that vertex: the vertex's whole edge word (1 and 4 for
     // the side kinds, 256 and 1024 for edges cut by openings).
     static int32_t edgeKind(const SingleLine::Vertex& v) { return v.edgeFlags; }
@@ -68,11 +207,13 @@ public:
     // the first main bar group, 0x1000000 those of the second.
     void recordStateUndo(class UndoBase*& group, uint32_t changeFlag);
 
-    // Regeneration requests the panel's regenerate step reads.
-    void requestBarRefresh() { barRefresh = bottomBarRefresh = shapeRefresh = true; }
+    // Regeneration requests of the floor, bar avoidance, clash check and post-load code: they set
+    // the step flags of the steps they invalidate (and the request bytes these callers read).
+    void requestBarRefresh();
 
-    MultiLine baseOutline, editedOutline;
-    PlateSettingView setting;
+    // The base outline is SimpleMesh's outline; the edited outline replaces it when it has lines.
+    MultiLine& baseOutline;
+    MultiLine editedOutline;
     // Height given to the outline's points in floor coordinates.
     float level = 0.0f;
     bool barRefresh = false, bottomBarRefresh = false, shapeRefresh = false;
@@ -83,7 +224,7 @@ public:
     // cutting bars, 2 hole keeping bars, 3 cable box, 4 water stop).
     MultiLine& outlineShape() { return baseOutline; }
     const MultiLine& outlineShape() const { return baseOutline; }
-    void requestOpeningsRefresh() { openingsChanged = shapeRefresh = true; }
+    void requestOpeningsRefresh();
     void requestSecondOpeningsRefresh() { secondOpeningsChanged = true; }
     // Rebuilds the edge-derived data (the edges cut by openings) from the outline's edge flags.
     void rebuildEdgeData();
