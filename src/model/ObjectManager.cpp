@@ -596,7 +596,6 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
             auto plateDefaults = std::make_shared<plateSetting>();
             if (!plateDefaults->load(l, n))
                 throw LoaderError();
-            plateDefaults->normaliseHandRingTypeName();
             setProjectDefaultPlateSetting(plateDefaults);
             if (n >= 136) {
                 float beamWidth = 0, wallWidth = 0;

@@ -317,7 +317,6 @@ bool Plate::load(Loader& l, int32_t v)
         auto own = ownSetting ? ownSetting : std::make_shared<plateSetting>();
         if (!own->load(l, v))
             return false;
-        own->normaliseHandRingTypeName();
         ownSetting = own;
     }
     int32_t referenceId = 0;

@@ -51,7 +51,6 @@ bool subPlate::load(Loader& l, int32_t version)
         auto own = std::make_shared<plateSetting>();
         if (!own->load(l, version))
             return false;
-        own->normaliseHandRingTypeName();
         ownSetting = std::move(own);
     } else {
         ownSetting.reset();
