@@ -1,4 +1,6 @@
 #include "floor/FloorLayer.h"
+
+#include <map>
 #include "foundation/VectorRecord.h"
 
 #include <algorithm>
@@ -23,6 +25,8 @@
 #include "stair/Stair.h"
 #include "stair/subStairStair.h"
 #include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+#include "floor/SettingsNumbers.h"
 #include "ui/LogBase.h"
 
 namespace zel {
@@ -150,6 +154,42 @@ void FloorLayer::readOwnSlabSettings(Loader& l, int32_t v, int32_t present)
     if (!setting->load(l, v))
         throw LoaderError();
     ownSlabSettings = std::move(setting);
+}
+
+void FloorLayer::numberSlabSettings(bool markPanels)
+{
+    struct Filed {
+        std::shared_ptr<plateSetting> record;
+        int32_t settingsNumber;
+    };
+    std::vector<Filed> filed;
+    std::vector<Plate*> regions;
+    for (const auto& child : getChildren()) {
+        auto* region = child && child->getTypeFlag() == Plate::kTypeFlag && !child->isRemoved()
+                           ? dynamic_cast<Plate*>(child.get())
+                           : nullptr;
+        if (!region || region->panels().empty())
+            continue;
+        auto record = region->effectivePlateSetting();
+        filed.push_back({record, record->groupIndex});
+        regions.push_back(region);
+    }
+    // A record shared by several regions is numbered once: the entries point at one number.
+    std::map<const plateSetting*, Filed*> first;
+    std::vector<Filed*> entries;
+    for (Filed& f : filed) {
+        auto [it, inserted] = first.emplace(f.record.get(), &f);
+        entries.push_back(it->second);
+    }
+    const std::vector<size_t> unnumbered = assignSettingsNumbers(
+        entries, [](const Filed& a, const Filed& b) { return *a.record == *b.record; });
+    for (Filed& f : filed)
+        f.record->groupIndex = first.at(f.record.get())->settingsNumber;
+    if (!markPanels)
+        return;
+    for (size_t i : unnumbered)
+        for (subPlate* panel : regions[i]->panels())
+            panel->regenerateRequested = 1;
 }
 
 bool FloorLayer::hasSlabTypeTwoRegion() const

@@ -202,6 +202,15 @@ public:
     }
     // Creates the bar group of that slot when missing; application thread.
     virtual void ensureBarGroup(int32_t slot);
+    // Creates the group of one of the panel's group fields on first use (layer 12, query flags
+    // by role, the region-bar colours) and adds it as a child; a filled field stays as it is.
+    void ensureBarGroup(RebarBatch*& field);
+    // The outer loop has four vertices and equal opposite sides (within 0.001).
+    bool isRectangle() const;
+    // The outline spans at least `length` across (the settings' sub-panel length when negative)
+    // and touches its bounding box.
+    bool isFullWidth(float length) const;
+    bool touchesBoundingBox() const;
     // ---- Bar avoidance ----
     // Records undo of the panel state the change flag names into the group: 0x10000 the bars of
     // the first main bar group, 0x1000000 those of the second.
@@ -269,5 +278,9 @@ public:
 private:
     uint32_t typeFlag_ = kTypeFlag;
 };
+
+// Puts the object into the object manager's queue of objects to regroup and renumber in the next
+// frame (once); any thread.
+void queueObjectUpdate(BaseObject& object);
 
 }  // namespace zel

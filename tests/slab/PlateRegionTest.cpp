@@ -200,3 +200,63 @@ TEST(PlateRegion, CopyTakesSettingsSplitDataAndPanels)
     EXPECT_EQ(b->splitDisplayDirty, 0);
     EXPECT_EQ(b->panels()[0]->edgeSupportFlags, a->panels()[0]->edgeSupportFlags);
 }
+
+TEST(PlateRegion, FloorNumbersEqualSettingsTogether)
+{
+    auto floor = makeObject<FloorLayer>();
+    std::vector<std::shared_ptr<Plate>> regions;
+    for (int i = 0; i < 4; ++i) {
+        auto region = makeObject<Plate>();
+        floor->addChild(region);
+        plateSetting own;
+        own.slabType = i == 2 ? 1 : 0;
+        region->setOwnSetting(own);
+        ASSERT_TRUE(region->layoutPanels(rectangleSplit(6, 3, {group(2, 3, 3, 0)}), false));
+        for (subPlate* p : region->panels())
+            p->regenerateRequested = 0;
+        regions.push_back(region);
+    }
+    regions[3]->clearPanels();  // no live panel: not numbered
+    floor->numberSlabSettings(true);
+    EXPECT_EQ(regions[0]->ownSetting->groupIndex, 1);
+    EXPECT_EQ(regions[1]->ownSetting->groupIndex, 1);
+    EXPECT_EQ(regions[2]->ownSetting->groupIndex, 2);
+    EXPECT_EQ(regions[3]->ownSetting->groupIndex, -1);
+    EXPECT_EQ(regions[0]->panels()[0]->regenerateRequested, 1);
+
+    // Numbered records keep their numbers; a changed one takes the group of its equals.
+    for (const auto& r : regions)
+        for (subPlate* p : r->panels())
+            p->regenerateRequested = 0;
+    regions[2]->ownSetting->setSlabType(0);
+    regions[2]->ownSetting->slabType = 0;
+    *regions[2]->ownSetting = *regions[0]->ownSetting;
+    floor->numberSlabSettings(true);
+    EXPECT_EQ(regions[2]->ownSetting->groupIndex, 1);
+    EXPECT_EQ(regions[0]->panels()[0]->regenerateRequested, 0);
+    EXPECT_EQ(regions[2]->panels()[0]->regenerateRequested, 1);
+}
+
+TEST(PlateRegion, FloorRecordKeepsItsRegionsAndSettings)
+{
+    auto floor = makeObject<FloorLayer>();
+    floor->slabSettings()->setCoverThickness(0.025f);
+    auto region = makeObject<Plate>();
+    floor->addChild(region);
+    ASSERT_TRUE(region->layoutPanels(rectangleSplit(6, 3, {group(2, 3, 3, 0)}), false));
+    ArchiveWriter w;
+    floor->saveContents(w);
+    const std::string first = w.bytes();
+
+    auto back = makeObject<FloorLayer>();
+    Loader l(first);
+    ASSERT_NO_THROW(back->loadContents(l, 516));
+    ASSERT_TRUE(back->ownSlabSettings);
+    EXPECT_TRUE(*back->ownSlabSettings == *floor->ownSlabSettings);
+    const auto regions = back->childrenOfType<Plate>();
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0]->panels().size(), 2u);
+    ArchiveWriter again;
+    back->saveContents(again);
+    EXPECT_EQ(again.bytes().size(), first.size());
+}
