@@ -17,6 +17,7 @@
 #include "geometry/Shape3D.h"
 #include "model/BaseObject.h"
 #include "vorn/core/Vector2.h"
+#include <utility>
 
 namespace zel {
 
@@ -25,6 +26,39 @@ class Loader;
 class Plate;
 class RebarBatch;
 class plateSetting;
+
+// How a bar end at the panel edge is finished (the part of an end property this panel fills).
+struct BarEndTreatment {
+    float shift = 0.0f;  // move along the bar beyond the edge point; negative stops short
+    float valueA = 0.0f;
+    float length = 0.0f;
+    float valueB = 0.0f;
+    int32_t type = 0;  // 0 nothing beyond, 1 support, defaultEndType(Beam), 256 stops short
+};
+
+// What lies beyond a panel edge along a bar.
+struct EdgeNeighbourInfo {
+    float edgeOffset = 0.0f;
+    int32_t side = 0;       // 0 -X, 1 +X, 2 -Z, 3 +Z in the region frame
+    int32_t situation = 0;  // 0 nothing, 1 support or region edge, 4 next panel, 0x10000000 column
+    float distance = 0.0f;
+};
+
+struct ColumnHit {
+    bool found = false;
+    float distance = -1.0f;
+};
+
+// Anchorage length in bar diameters by steel grade (0-3), concrete grade (0-8) and, for seismic
+// bars, seismic class index (0-2). The code's value stands in where the table has no entry
+// (HRB400 and HRB500 with C20, below the code's minimum concrete grade).
+float anchorageFactor(int32_t steelGrade, int32_t concreteGrade, bool seismic, int32_t seismicClass);
+
+// Nearest hit t of the plan ray (origin, direction) with the edges of a closed vertex list, and
+// whether the edge's end vertex marks a pass-through edge (0x400); t = -1 when none.
+std::pair<float, bool> rayHitNearestEdge(const std::vector<SingleLine::Vertex>& vertices, const VORN::Vector2& origin,
+                                         const VORN::Vector2& direction);
+float rayHitNearestEdgeOfLine(const VORN::Vector2& origin, const VORN::Vector2& direction, const SingleLine& line);
 
 // Readers of the settings in force take the record itself.
 using PlateSettingView = plateSetting;
@@ -119,6 +153,18 @@ public:
     // Clears the step flags from xBarsDirty through edgeGeometryDirty and sets spacerPadsDirty.
     bool load(Loader& loader, int32_t version) override;
 
+    // ---- Bar ends at the panel edges ----
+    // The finish of a bar end at P (panel frame) pointing outwards along D.
+    BarEndTreatment queryEdgeEndTreatment(const VORN::Vector3& P, const VORN::Vector3& D, float* extraLength = nullptr,
+                                          int32_t* bentUp = nullptr) const;
+    EdgeNeighbourInfo findNeighbourAcrossEdge(const VORN::Vector3& P, const VORN::Vector3& D) const;
+    ColumnHit findColumnAhead(const VORN::Vector2& origin, const VORN::Vector2& direction, float maxDistance) const;
+    // The outline the panel's bars are laid in (built once, dropped by updateRenderData).
+    std::shared_ptr<const MultiLine> barOutline() const;
+    void updateRenderData() override;
+    // Half the outer bar diameter plus the cover (the top cover with the flag).
+    float barAxisDepth(bool topCover) const;
+
     // ---- Regeneration steps (filled step by step by the slab code) ----
     // Each step tests its flag, clears it and works; the chain of a slab type runs them in order.
     void fillTrussGapBars();
@@ -165,6 +211,8 @@ public:
     // Set while regenerate runs; a second caller waits on regenerateLock until the first is done.
     std::atomic<uint8_t> regenerating{0};
     std::mutex regenerateLock;
+    mutable std::shared_ptr<const MultiLine> barOutlineCache;
+    mutable std::mutex barOutlineLock;
 
     // Bar groups by role: children of the panel, found through these fields; null until the
     // step that fills them first runs.
