@@ -4,6 +4,7 @@
 
 #include <cfloat>
 
+#include "TestSupport.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
 #include "slab/Plate.h"
@@ -169,5 +170,91 @@ TEST(PlateLayout, DeepPanelsAreTurnedAQuarter)
         EXPECT_LT(q.x, 2.4f + 1e-3f);
         EXPECT_GT(q.z, -1e-3f);
         EXPECT_LT(q.z, 5.0f + 1e-3f);
+    }
+}
+
+namespace {
+
+std::string polygonWkt(const std::vector<Vector3>& points)
+{
+    std::string s = "POLYGON((";
+    for (size_t i = 0; i <= points.size(); ++i) {
+        const Vector3& p = points[i % points.size()];
+        s += (i ? ", " : "") + std::to_string(p.x) + " " + std::to_string(p.z);
+    }
+    return s + "))";
+}
+
+// Shapely checks that the panels (in the region frame) are disjoint, lie inside the region and,
+// with the joint strips between them, cover it.
+void expectPanelsCoverRegion(const Plate& region, const std::vector<Vector3>& outline,
+                             const std::vector<std::pair<float, float>>& joints)
+{
+    std::string panels;
+    for (const subPlate* p : region.panels()) {
+        const VORN::Matrix4 m = p->getLocalMatrix();
+        std::vector<Vector3> pts;
+        for (const auto& v : p->baseOutline.lines.front().vertices)
+            pts.push_back(m.transformAffine(Vector3(v.x, v.y, v.z)));
+        panels += polygonWkt(pts) + ";";
+    }
+    std::string strips;
+    for (const auto& [x0, x1] : joints)
+        strips += std::to_string(x0) + "," + std::to_string(x1) + ";";
+    const std::string script =
+        "import sys\n"
+        "from shapely import wkt\n"
+        "from shapely.geometry import box\n"
+        "from shapely.ops import unary_union\n"
+        "region = wkt.loads(sys.argv[1])\n"
+        "panels = [wkt.loads(s) for s in sys.argv[2].split(';') if s]\n"
+        "strips = [box(float(a), -1e3, float(b), 1e3).intersection(region)\n"
+        "          for a, b in (s.split(',') for s in sys.argv[3].split(';') if s)]\n"
+        "union = unary_union(panels)\n"
+        "overlap = sum(p.area for p in panels) - union.area\n"
+        "outside = union.difference(region).area\n"
+        "uncovered = region.difference(unary_union(panels + strips)).area\n"
+        "print('valid' if all(p.is_valid for p in panels) else 'invalid',\n"
+        "      'disjoint' if overlap < 1e-5 else 'overlap %g' % overlap,\n"
+        "      'inside' if outside < 1e-5 else 'outside %g' % outside,\n"
+        "      'covered' if uncovered < 1e-5 else 'uncovered %g' % uncovered)\n";
+    std::string out;
+    const int rc = testsupport::runProgram({"/usr/bin/python3", "-c", script, polygonWkt(outline), panels, strips}, &out);
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_EQ(out, "valid disjoint inside covered\n") << panels;
+}
+
+}  // namespace
+
+TEST(PlateLayout, PanelsAndJointsCoverTheRegion)
+{
+    plateSetting s;
+    s.jointMode = 0;
+    s.sizeSnapHalf = false;
+    struct Case {
+        const char* name;
+        std::vector<Vector3> outline;
+        std::vector<std::array<float, 4>> groups;
+        std::vector<std::pair<float, float>> joints;
+        size_t panels;
+    } cases[] = {
+        {"rectangle", rect(7.4f, 3.0f), {{3, 2.4f, 3.0f, 0.1f}}, {{2.4f, 2.5f}, {4.9f, 5.0f}}, 3},
+        {"L-shaped",
+         {Vector3(0, 0, 0), Vector3(6, 0, 0), Vector3(6, 0, 2), Vector3(3, 0, 2), Vector3(3, 0, 4), Vector3(0, 0, 4)},
+         {{1, 2.95f, 4.0f, 0.1f}, {1, 2.95f, 2.0f, 0}},
+         {{2.95f, 3.05f}},
+         2},
+        {"skewed",
+         {Vector3(0, 0, 0), Vector3(6, 0, 0), Vector3(7, 0, 3), Vector3(1, 0, 3)},
+         {{3, 2.25f, 3.0f, 0.125f}},
+         {{2.25f, 2.375f}, {4.625f, 4.75f}},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Region r(s);
+        ASSERT_TRUE(r.plate->layoutPanels(split(c.outline, c.groups), false));
+        ASSERT_EQ(r.plate->panels().size(), c.panels);
+        expectPanelsCoverRegion(*r.plate, c.outline, c.joints);
     }
 }
