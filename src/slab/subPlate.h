@@ -60,6 +60,11 @@ std::pair<float, bool> rayHitNearestEdge(const std::vector<SingleLine::Vertex>& 
                                          const VORN::Vector2& direction);
 float rayHitNearestEdgeOfLine(const VORN::Vector2& origin, const VORN::Vector2& direction, const SingleLine& line);
 
+// The crossings of the line from start to end with a loop of the outline, each moved by the
+// shift of a shift-end edge (inwards when that stays inside the loop); true with two or more.
+bool clipLineToOutline(const VORN::Vector3& start, const VORN::Vector3& end, const SingleLine& loop,
+                       std::vector<VORN::Vector3>& out);
+
 // Readers of the settings in force take the record itself.
 using PlateSettingView = plateSetting;
 
@@ -147,6 +152,21 @@ public:
     // Gives every plain outer edge its end treatment from edgeSupportFlags: type 1 on a support,
     // 4 free; a treated edge with a shift end takes minus the cover as its shift.
     void classifyOutlineEdges();
+
+    // ---- Truss paths around openings ----
+    // Insert into a truss path along Z (X) the points where it meets the openings it crosses and
+    // collect those openings in avoidLines; true when the path changed.
+    bool avoidHolesAlongZ(std::vector<VORN::Vector3>& path);
+    bool avoidHolesAlongX(std::vector<VORN::Vector3>& path);
+    // The truss line searches; they find nothing until the truss layout provides them.
+    bool findTrussLineAlongZ(std::vector<VORN::Vector3>& path) { (void)path; return false; }
+    bool findTrussLineAlongX(std::vector<VORN::Vector3>& path) { (void)path; return false; }
+    // Minimum and maximum x and z of a line's vertices; grown by the bar margins when asked.
+    std::array<float, 4> lineExtent(const SingleLine& line, bool grow) const;
+    // Start and end of the bar or X truss being laid, and of the truss being laid along Z.
+    VORN::Vector3 barSegment[2];
+    VORN::Vector3 trussSegment[2];
+    std::vector<SingleLine> avoidLines;
 
     // ---- Panel record (the provisional form of the panel's own record) ----
     void save(ArchiveWriter& writer) const override;

@@ -232,3 +232,43 @@ TEST(SlabPanel, WaterStopLoopsTakeTheCatalogueDiameter)
     for (const auto& v : panel->baseOutline.lines.back().vertices)
         EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.z));
 }
+
+TEST(SlabPanel, LinesClippedToTheOutlineAndTrussPathsAroundHoles)
+{
+    auto panel = panelOfType(0);
+    const SingleLine& outer = panel->baseOutline.lines.front();
+    std::vector<Vector3> hits;
+    EXPECT_TRUE(clipLineToOutline(Vector3(-1, 0, 0.6f), Vector3(4, 0, 0.6f), outer, hits));
+    ASSERT_EQ(hits.size(), 2u);
+    // A line parallel to every edge crosses none.
+    std::vector<Vector3> none;
+    EXPECT_FALSE(clipLineToOutline(Vector3(-1, 0, -1), Vector3(4, 0, -1), outer, none));
+
+    SingleLine hole;
+    hole.kind = 1;
+    for (const Vector3& p : {Vector3(1, 0, 0.4f), Vector3(1.4f, 0, 0.4f), Vector3(1.4f, 0, 0.8f), Vector3(1, 0, 0.8f)}) {
+        SingleLine::Vertex v;
+        v.x = p.x, v.z = p.z;
+        hole.vertices.push_back(v);
+    }
+    hole.closed = true;
+    panel->baseOutline.lines.push_back(hole);
+    // A truss along X at z 0.6 crosses the hole: the path gets the hole's crossings.
+    panel->barSegment[0] = Vector3(0, 0, 0.6f);
+    panel->barSegment[1] = Vector3(3, 0, 0.6f);
+    std::vector<Vector3> path;
+    EXPECT_TRUE(panel->avoidHolesAlongX(path));
+    EXPECT_EQ(path.size(), 4u);
+    EXPECT_EQ(panel->avoidLines.size(), 1u);
+    for (const Vector3& p : path)
+        EXPECT_FLOAT_EQ(p.z, 0.6f);
+    // Holes are left alone when trusses do not avoid them; far away ones never bend the path.
+    panel->ownSetting->trussAvoidsHoles = false;
+    std::vector<Vector3> plain;
+    EXPECT_FALSE(panel->avoidHolesAlongX(plain));
+    EXPECT_TRUE(plain.empty() && panel->avoidLines.empty());
+    panel->ownSetting->trussAvoidsHoles = true;
+    panel->barSegment[0].z = panel->barSegment[1].z = 1.15f;  // well beyond the grown extent
+    std::vector<Vector3> far;
+    EXPECT_FALSE(panel->avoidHolesAlongX(far));
+}
