@@ -98,3 +98,4 @@ void BM_FactoryAndOutlineCopies(benchmark::State& state)
 
 BENCHMARK(BM_LayoutRegions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FactoryAndOutlineCopies)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
