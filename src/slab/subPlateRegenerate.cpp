@@ -67,7 +67,15 @@ void subPlate::finishBarLayout() { takeStep(*this, steps.barHeightsDirty, "finis
 void subPlate::setTcHeights() { takeStep(*this, steps.barHeightsDirty, "setTcHeights"); }
 void subPlate::layoutSpacerPads() { takeStep(*this, steps.spacerPadsDirty, "layoutSpacerPads"); }
 void subPlate::updateLabels() { trace(*this, "updateLabels"); }
-void subPlate::updateDimensions() { takeStep(*this, steps.dimensionsDirty, "updateDimensions"); }
+void subPlate::updateDimensions()
+{
+    // The edit dimensions belong to a shown panel: one without its scene node keeps the request.
+    if (!sceneNode()) {
+        trace(*this, "updateDimensions");
+        return;
+    }
+    takeStep(*this, steps.dimensionsDirty, "updateDimensions");
+}
 
 void subPlate::updateBottomBarDiameters()
 {

@@ -69,6 +69,7 @@ TEST(SlabPanel, RegenerationChainOfEachSlabType)
         }
         EXPECT_FALSE(panel->steps.xBarsDirty || panel->steps.xBarsInitial || panel->steps.trussesDirty);
         EXPECT_FALSE(panel->steps.barEndRelayoutPending);
+        EXPECT_TRUE(panel->steps.dimensionsDirty);  // not shown: the dimensions wait
         // All flags clear: the chain still runs its tail.
         const auto again = chainOf(*panel);
         ASSERT_GE(again.size(), tail.size());
