@@ -7,6 +7,7 @@
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactory.h"
+#include "reverse/VirtualRevModel.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
@@ -259,4 +260,30 @@ TEST(PlateRegion, FloorRecordKeepsItsRegionsAndSettings)
     ArchiveWriter again;
     back->saveContents(again);
     EXPECT_EQ(again.bytes().size(), first.size());
+}
+
+TEST(PlateRegion, ReverseModelChildrenTravelWithTheRecord)
+{
+    auto floor = makeObject<FloorLayer>();
+    auto region = makeObject<Plate>();
+    floor->addChild(region);
+    ASSERT_TRUE(region->layoutPanels(rectangleSplit(6, 3, {group(2, 3, 3, 0)}), false));
+    region->addChild(makeObject<VirtualRevModel>());
+    auto removed = makeObject<VirtualRevModel>();
+    region->addChild(removed);
+    removed->setRemoved(true, false, false);  // removed children are not written
+
+    Loader l(saved(*region));
+    auto back = makeObject<Plate>();
+    ASSERT_TRUE(back->load(l, 516));
+    EXPECT_EQ(back->childrenOfType<VirtualRevModel>().size(), 1u);
+    EXPECT_EQ(back->panels().size(), 2u);
+
+    auto copy = makeObject<Plate>();
+    floor->addChild(copy);
+    copy->copyFrom(*region);
+    EXPECT_EQ(copy->childrenOfType<VirtualRevModel>().size(), 1u);
+    region->clearPanels();
+    for (const VirtualRevModel* child : region->childrenOfType<VirtualRevModel>())
+        EXPECT_TRUE(child->isRemoved());
 }
