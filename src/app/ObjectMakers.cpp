@@ -12,6 +12,7 @@
 #include "model/MergedDuplicateLayer.h"
 #include "model/ObjectFactory.h"
 #include "rebar/RebarBatch.h"
+#include "reverse/VirtualRevModel.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "stair/LiftPoint.h"
@@ -68,6 +69,7 @@ void registerAll()
     });
     registerPlain<subPlate>();
     registerPlain<DimBatch>();
+    registerPlain<VirtualRevModel>();
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "floor/FloorLayer.h"
+
+#include <map>
 #include "foundation/VectorRecord.h"
 
 #include <algorithm>
@@ -23,6 +25,8 @@
 #include "stair/Stair.h"
 #include "stair/subStairStair.h"
 #include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+#include "floor/SettingsNumbers.h"
 #include "ui/LogBase.h"
 
 namespace zel {
@@ -138,6 +142,54 @@ std::shared_ptr<plateSetting> FloorLayer::slabSettings()
     if (!ownSlabSettings)
         ownSlabSettings = std::make_shared<plateSetting>();
     return ownSlabSettings;
+}
+
+void FloorLayer::readOwnSlabSettings(Loader& l, int32_t v, int32_t present)
+{
+    if (present == 0) {
+        ownSlabSettings.reset();
+        return;
+    }
+    auto setting = std::make_shared<plateSetting>();
+    if (!setting->load(l, v))
+        throw LoaderError();
+    ownSlabSettings = std::move(setting);
+}
+
+void FloorLayer::numberSlabSettings(bool markPanels)
+{
+    struct Filed {
+        std::shared_ptr<plateSetting> record;
+        int32_t settingsNumber;
+    };
+    std::vector<Filed> filed;
+    std::vector<Plate*> regions;
+    for (const auto& child : getChildren()) {
+        auto* region = child && child->getTypeFlag() == Plate::kTypeFlag && !child->isRemoved()
+                           ? dynamic_cast<Plate*>(child.get())
+                           : nullptr;
+        if (!region || region->panels().empty())
+            continue;
+        auto record = region->effectivePlateSetting();
+        filed.push_back({record, record->groupIndex});
+        regions.push_back(region);
+    }
+    // A record shared by several regions is numbered once: the entries point at one number.
+    std::map<const plateSetting*, Filed*> first;
+    std::vector<Filed*> entries;
+    for (Filed& f : filed) {
+        auto [it, inserted] = first.emplace(f.record.get(), &f);
+        entries.push_back(it->second);
+    }
+    const std::vector<size_t> unnumbered = assignSettingsNumbers(
+        entries, [](const Filed& a, const Filed& b) { return *a.record == *b.record; });
+    for (Filed& f : filed)
+        f.record->groupIndex = first.at(f.record.get())->settingsNumber;
+    if (!markPanels)
+        return;
+    for (size_t i : unnumbered)
+        for (subPlate* panel : regions[i]->panels())
+            panel->regenerateRequested = 1;
 }
 
 bool FloorLayer::hasSlabTypeTwoRegion() const
@@ -405,8 +457,9 @@ void FloorLayer::saveFloorFields(ArchiveWriter& w) const
     w.writeFloat(storeyHeight);
     w.writeFloat(secondHeight);
     w.writeBool(columnNamesFromGroups());
-    // The floor holds no slab settings record of its own yet.
-    w.writeInt(0);
+    w.writeInt(ownSlabSettings ? 1 : 0);
+    if (ownSlabSettings)
+        ownSlabSettings->save(w);
     w.writeString(nameTexts[kPanels].prefix);
     w.writeString(nameTexts[kNonStandardPanels].prefix);
     w.writeString(nameTexts[kNonStandardPanels].suffix);
@@ -437,9 +490,7 @@ void FloorLayer::loadFloorFields(Loader& l, int32_t v)
     if (v >= 105) {
         int32_t present = 0;
         l.readIntOrThrow(present);
-        // Slab settings records cannot be read here yet: a floor that has one is not taken half.
-        if (present != 0)
-            throw LoaderError();
+        readOwnSlabSettings(l, v, present);
     }
     if (v >= 119)
         l.readStringOrThrow(nameTexts[kPanels].prefix);

@@ -402,6 +402,13 @@ public:
     // project default) are of slab type 2.
     bool hasSlabTypeTwoRegion() const;
     std::shared_ptr<plateSetting> ownSlabSettings;
+    // Gives each distinct settings record in force of the floor's live regions with live panels a
+    // group number (equal records share one; new ones take the lowest free number from 1); with
+    // markPanels the panels of the regions that were ungrouped are marked for regeneration.
+    void numberSlabSettings(bool markPanels);
+    void groupRegionsBySetting(bool refresh) { numberSlabSettings(refresh); }
+    // The settings slot of the floor record: `present` read, the record follows when it is 1.
+    void readOwnSlabSettings(Loader& l, int32_t version, int32_t present);
 
     // ---- Members from recognised results (FloorLayerRecognition.cpp) ----------------------------
     // Each maker returns none for a hidden result or one with too few outline points (column 3,

@@ -18,6 +18,7 @@
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "reverse/ParmTabSearchProssor.h"
+#include "slab/plateSetting.h"
 
 namespace zel {
 
@@ -255,8 +256,9 @@ void FloorLayer::saveSettings(ArchiveWriter& w) const
         writeVector(w, *v);
     w.writeFloat(storeyHeight);
     w.writeFloat(secondHeight);
-    // The floor holds no slab settings record of its own yet.
-    w.writeInt(0);
+    w.writeInt(ownSlabSettings ? 1 : 0);
+    if (ownSlabSettings)
+        ownSlabSettings->save(w);
     for (const std::string* text :
          {&floorName, &nameTexts[kPanels].prefix, &nameTexts[kNonStandardPanels].prefix, &nameTexts[kPanels].suffix,
           &nameTexts[kNonStandardPanels].suffix, &nameTexts[kBeamsKind1].prefix, &nameTexts[kBeamsKind1].suffix,
@@ -285,9 +287,7 @@ void FloorLayer::loadSettings(Loader& l)
     l.readFloatOrThrow(storeyHeight).readFloatOrThrow(secondHeight);
     int32_t present = 0;
     l.readIntOrThrow(present);
-    // Slab settings records cannot be read here yet: a floor that has one is not taken half.
-    if (present != 0)
-        throw LoaderError();
+    readOwnSlabSettings(l, v, present);
     for (std::string* text :
          {&floorName, &nameTexts[kPanels].prefix, &nameTexts[kNonStandardPanels].prefix, &nameTexts[kPanels].suffix,
           &nameTexts[kNonStandardPanels].suffix, &nameTexts[kBeamsKind1].prefix, &nameTexts[kBeamsKind1].suffix,

@@ -15,6 +15,7 @@
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "slab/Plate.h"
+#include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 #include "wall/Wall_prefab3D.h"
 
@@ -97,7 +98,7 @@ void FloorLayer::collectPanelPlanLines(PanelPlanLines& out) const
                 list.push_back(line);
                 world.apply(list.back());
             };
-            if (panel->effectivePlateSetting().slabType == 2) {
+            if (panel->effectivePlateSetting()->slabType == 2) {
                 std::vector<VORN::Vector3> joints;
                 panel->tcModuleJointLines(joints, false);
                 for (size_t k = 0; k + 1 < joints.size(); k += 2) {

@@ -204,7 +204,7 @@ void FloorLayer::buildWallsAndHaunches(ThreadTaskBase* task)
 int FloorLayer::createPlateFromSplitData(const plateSplitData& split)
 {
     // A record whose result is gone fails here (std::bad_weak_ptr), as the caller must learn.
-    const std::shared_ptr<SearchResult> r(split.reference);
+    const std::shared_ptr<SearchResult> r(split.source);
     if (r->hidden || r->outline().size() < 4)
         return 0;
     auto plate = std::dynamic_pointer_cast<Plate>(makeObjectByType(Plate::kTypeFlag));
@@ -266,7 +266,17 @@ int FloorLayer::createPlateFromSplitData(const plateSplitData& split)
         }
         plate->setOwnSetting(std::move(s));
     }
-    if (!plate->layoutPanels(split, true))
+    // A record that has not been planned yet is laid out as one panel over its extents.
+    auto planned = std::make_shared<plateSplitData>(split);
+    if (planned->panelGroups.empty() && planned->extentX > 0 && planned->extentZ > 0) {
+        PanelGroup whole;
+        whole.count = 1;
+        whole.width = planned->extentX;
+        whole.length = planned->extentZ;
+        whole.updateSizeKey();
+        planned->panelGroups.push_back(whole);
+    }
+    if (!plate->layoutPanels(planned, true))
         removeChild(plate.get(), true);
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "model/ObjectRefresh.h"
 #include "model/RecordMergeScope.h"
 #include "recognition/StrReferenceGraph.h"
+#include "slab/plateSetting.h"
 #include "ui/LogBase.h"
 
 namespace zel {
@@ -166,6 +167,7 @@ void ObjectManager::reset()
 {
     rootObject = makeObject<Shape3D>();
     rootObject->setMarkedAndRefresh(false);
+    setProjectDefaultPlateSetting(std::make_shared<plateSetting>());
     // The phase switch shows it outside the plan phase; a new project starts in the plan.
     sceneMarker = makeObject<Shape3D>();
     sceneMarker->setVisible(false);
@@ -497,7 +499,7 @@ void ObjectManager::save(ArchiveWriter& w, int buildingIndex)
 
     referenceGraphs[0]->save(w);
     referenceGraphs[1]->save(w);
-    w.writeVarint(0);  // project default slab settings: the empty record of this version
+    projectDefaultPlateSetting()->save(w);
     w.writeFloat(current.beamPairWidth);
     w.writeFloat(current.wallPairWidth);
     for (bool t : planeDesignToggles)
@@ -603,8 +605,10 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
             referenceGraphs[0]->load(l, n);
             if (n >= 383)
                 referenceGraphs[1]->load(l, n);
-            int32_t plateRecord = 0;
-            l.readIntOrThrow(plateRecord);
+            auto plateDefaults = std::make_shared<plateSetting>();
+            if (!plateDefaults->load(l, n))
+                throw LoaderError();
+            setProjectDefaultPlateSetting(plateDefaults);
             if (n >= 136) {
                 float beamWidth = 0, wallWidth = 0;
                 l.readFloatOrThrow(beamWidth).readFloatOrThrow(wallWidth);

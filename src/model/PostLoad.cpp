@@ -139,7 +139,8 @@ void PostLoadSteps::versionRepair(char step, BuildingRecord& building, int32_t v
 bool PostLoadSteps::hasPendingChange(const BaseObject& object) const
 {
     if (const auto* panel = dynamic_cast<const subPlate*>(&object))
-        return panel->regenerateRequested || panel->barRefresh || panel->bottomBarRefresh || panel->shapeRefresh;
+        return panel->regenerateRequested || panel->barRefresh || panel->bottomBarRefresh || panel->shapeRefresh ||
+               panel->steps.anyCollected();
     return regenerationRequested(object);
 }
 

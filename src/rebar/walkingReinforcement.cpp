@@ -15,6 +15,7 @@
 #include "model/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 #include "ui/LogBase.h"
 
@@ -737,9 +738,10 @@ void walkingReinforcement::updateGeometry()
         else
             panel = nullptr;  // a panel cut off from its region is no panel
     }
-    PlateSettingView setting;
+    static const plateSetting noPanelSetting;
+    const std::shared_ptr<plateSetting> settingInForce = panel ? panel->effectivePlateSetting() : nullptr;
+    const plateSetting& setting = settingInForce ? *settingInForce : noPanelSetting;
     if (panel) {
-        setting = panel->effectivePlateSetting();
         // Making the panel's end bar group is the application thread's business.
         if (setting.endBarGroup == 1) {
             if (onApplicationThread())
@@ -786,9 +788,9 @@ void walkingReinforcement::updateGeometry()
         }
         return true;
     };
-    const bool extend = panel && setting.bottomChordExtension && setting.endBarGroup == 0;
+    const bool extend = panel && setting.trussBottomExtension && setting.endBarGroup == 0;
     auto extension = [&](const Vector3& at, const Vector3& d) {
-        const float X = setting.extensionMode == 1 ? setting.extensionLength : panel->supportQuery(at, d);
+        const float X = setting.trussBottomExtensionType == 1 ? setting.trussBottomExtensionLength : panel->supportQuery(at, d);
         return X + panel->outlineDistance(at, d);
     };
     for (size_t j = 0; j < pathX.size(); ++j) {
@@ -870,7 +872,7 @@ void walkingReinforcement::applyPendingLiftingCheck()
     if (!liftingCheckPending || !onApplicationThread()) return;
     std::lock_guard lock(mutex);
     std::shared_ptr<BaseObject> ownerPanel = owner ? owner->getOwner().lock() : nullptr;
-    if (auto* panel = dynamic_cast<subPlate*>(ownerPanel.get()); panel && panel->effectivePlateSetting().endBarGroup == 1)
+    if (auto* panel = dynamic_cast<subPlate*>(ownerPanel.get()); panel && panel->effectivePlateSetting()->endBarGroup == 1)
         panel->ensureBarGroup(1);
     removeLiftingPointsOffTheBar();
 }

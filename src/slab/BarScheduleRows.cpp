@@ -4,6 +4,7 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "slab/Plate.h"
+#include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 
 namespace zel {
@@ -22,7 +23,7 @@ void BarScheduleCollector::addBar(RebarData& bar, const subPlate& panel, bool fl
 {
     const size_t lines = lineCount(bar);
     if (lines == 0) return;
-    const PlateSettingView setting = panel.effectivePlateSetting();
+    const plateSetting& setting = *panel.effectivePlateSetting();
     for (size_t i = 0; i < lines; ++i) {
         BarLineIdentity id = barLineIdentity(bar, setting.steelGradeIndex, int32_t(i), flag);
         const auto [it, inserted] = rowOf_.try_emplace(std::move(id), rows_.size());
@@ -52,7 +53,7 @@ void collectPanelBarRows(std::vector<BarScheduleRow>& rows, const std::vector<Fl
                 if (panel->isRemoved()) continue;
                 const auto& g = panel->statisticsGroups;
                 for (int kind : {1, 2, 8, 3, 5}) addGroup(g[kind][0], *panel, false);
-                if (panel->effectivePlateSetting().liftingRingBars) addGroup(panel->liftingRingGroup, *panel, true);
+                if (panel->effectivePlateSetting()->createHandRings) addGroup(panel->liftingRingGroup, *panel, true);
                 addGroup(panel->liftingRingFollowGroup, *panel, true);
                 addGroup(g[7][0], *panel, false);
             }
@@ -69,7 +70,8 @@ void collectBarRowsQuadratic(std::vector<BarScheduleRow>& rows,
 {
     std::vector<BarLineIdentity> ids;
     for (const auto& [bar, panel] : bars) {
-        const PlateSettingView setting = panel->effectivePlateSetting();
+        const std::shared_ptr<plateSetting> inForce = panel->effectivePlateSetting();
+        const plateSetting& setting = *inForce;
         const size_t lines = lineCount(*bar);
         for (size_t i = 0; i < lines; ++i) {
             BarLineIdentity id = barLineIdentity(*bar, setting.steelGradeIndex, int32_t(i), flag);

@@ -1,34 +1,95 @@
-// A slab region: a slab area of a floor, laid out into precast panels (its subPlate children).
-// This version keeps the region's own settings, the settings lookup and a layout that makes one
-// panel over the recognised outline; the split into strips comes with the layout code.
+// A slab region: a plan area of a floor covered by precast panels (its subPlate children) and a
+// cast-in-place topping. It keeps its split data (the outline in its own frame and the planned
+// panel groups), lays its panels out from it, finds its settings in force and saves its panels
+// with its record.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "geometry/Shape3D.h"
 #include "model/BaseObject.h"
 
 namespace zel {
 
+class DimBatch;
+class MultiLine;
 class plateSetting;
 class plateSplitData;
+class subPlate;
 
-class Plate : public BaseObject {
+class Plate : public SimpleMesh {
 public:
     static constexpr uint32_t kTypeFlag = 0x80000;
 
+    Plate();
+    ~Plate() override;
+
     const uint32_t& getTypeFlag() const override;
-    void updateCollisionData() override { dirtyFlags[0] = 0; }
-    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
+    void copyFrom(BaseObject& source) override;
+    bool mirror(const VORN::Plane& plane) override;
+    bool mirrorGeometry() override;
+    void regenerate() override;
+    // Storing a new value removes the panels.
+    void setDetailFlag(uint8_t value) override;
+    // With moveLink the split origin moves by the plan part of the move.
+    void setPosition(const VORN::Vector3& position, bool moveLink, bool notify) override;
+    void save(ArchiveWriter& writer) const override;
+    // False for a short record; raises LoaderError for a damaged one.
+    bool load(Loader& loader, int32_t version) override;
 
-    // The settings in force: the region's own, else the project default.
+    // The settings in force: the region's own, else its floor layer's, else the project default.
+    // Never empty.
     std::shared_ptr<plateSetting> effectivePlateSetting() const;
-    void setOwnSetting(std::shared_ptr<plateSetting> setting) { ownSetting = std::move(setting); }
+    // Gives the region settings of its own equal to the argument.
+    void setOwnSetting(const plateSetting& setting);
+    void setOwnSetting(const std::shared_ptr<plateSetting>& setting);
+    // Removes the panels (kept for undo) and the region's own display geometry.
+    void clearPanels();
+    // Re-reads the split data's placement from the region after a transform.
+    void reanchorSplitData();
+    // Applies the thickness of the settings in force to the region's height and, when asked, to
+    // the panels.
+    void applyThickness(bool moveRegion, bool updatePanels);
 
-    // Lays the region out from its split record: false (and no panel) when the record's result
-    // is gone, hidden or has fewer than 3 outline points. Raises nothing.
-    virtual bool layoutPanels(const plateSplitData& split, bool fromRecognition);
+    // The region's whole state as a text (undo, copy) and its restoration (read as version 516).
+    std::string stateText() const;
+    void setStateText(const std::string& text);
 
+    // Lays the region out into panels from the split data; false when the data has no groups
+    // and no derived lines (a recognition caller then removes the region).
+    virtual bool layoutPanels(const std::shared_ptr<plateSplitData>& split, bool fromRecognition);
+    bool layoutPanels(const plateSplitData& split, bool fromRecognition);
+    // The re-layout of the region's edits.
+    void relayout(const std::shared_ptr<plateSplitData>& split);
+
+    // The live panels, in child order.
+    std::vector<subPlate*> panels() const;
+
+    // Accessors of the settings panel that differ from the stored value for a TC slab.
+    float trussMarginPosInForce() const;
+    float trussMarginNegInForce() const;
+
+    std::vector<std::string> savedPanelIds;
     std::shared_ptr<plateSetting> ownSetting;
+    std::shared_ptr<plateSplitData> splitData;
+    DimBatch* panelDimensions = nullptr;
+    std::vector<MultiLine> regionPieces;
+    std::atomic<uint8_t> regionPiecesLock{0};
+    std::vector<VORN::Vector3> splitPoints;
+    std::map<int32_t, int32_t> splitDimensionMap;
+    bool splitAlongLongSide = true;
+    int32_t splitIncomplete = 0;
+    // Half widths of the supports on the -X, +X, -Z, +Z sides of the region frame; -1 none.
+    std::array<float, 4> supportHalfWidths{-1.0f, -1.0f, -1.0f, -1.0f};
+    uint8_t splitDisplayDirty = 1;
+    std::atomic<uint8_t> regionPiecesDirty{1};
+    // The detail flag: set when the region is split into precast panels.
+    uint8_t& splitIntoPanels = layerColours;
 };
 
 }  // namespace zel

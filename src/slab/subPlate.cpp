@@ -5,10 +5,158 @@
 
 #include "model/BaseObject.h"
 #include "rebar/RebarBatch.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/plateSplitData.h"
+#include "ui/LogBase.h"
 
 namespace zel {
 
 using VORN::Vector3;
+
+subPlate::subPlate() : baseOutline(*outline)
+{
+    layerIndex = 2;
+}
+
+subPlate::~subPlate() = default;
+
+std::shared_ptr<Plate> subPlate::region() const
+{
+    return std::dynamic_pointer_cast<Plate>(getOwner().lock());
+}
+
+std::shared_ptr<plateSetting> subPlate::effectivePlateSetting() const
+{
+    if (auto own = std::atomic_load(&ownSetting))
+        return own;
+    if (const auto plate = region())
+        return plate->effectivePlateSetting();
+    return projectDefaultPlateSetting();
+}
+
+void subPlate::clearStepFlags()
+{
+    uint8_t* b = steps.bytes();
+    // xBarsDirty (2) through edgeGeometryDirty (17).
+    std::fill(b + 2, b + 18, uint8_t(0));
+}
+
+void subPlate::regenerateAll()
+{
+    steps.setAll();
+    regenerate();
+}
+
+bool subPlate::xAxisAlongShortSide() const
+{
+    const VORN::Vector3 axis = getLocalMatrix().transformDirectionAffine(VORN::Vector3::UNIT_X);
+    const bool alongWorldX = std::fabs(axis.x) > std::fabs(axis.z);
+    const auto plate = region();
+    const bool firstExtentLonger =
+        plate && plate->splitData ? plate->splitData->extentX >= plate->splitData->extentZ : true;
+    return alongWorldX != firstExtentLonger;
+}
+
+void subPlate::requestBarRefresh()
+{
+    barRefresh = bottomBarRefresh = shapeRefresh = true;
+    RegenerationFlags& f = steps;
+    f.xBarsDirty = f.xBarsInitial = f.zBarsDirty = f.zBarsInitial = 1;
+    f.trussesDirty = f.trussGapBarsDirty = f.barsUnderTrussDirty = f.barHeightsDirty = 1;
+    f.dimensionsDirty = f.barEndRelayoutPending = 1;
+}
+
+void subPlate::requestOpeningsRefresh()
+{
+    openingsChanged = shapeRefresh = true;
+    RegenerationFlags& f = steps;
+    f.openingBarsDirty = f.openingBarsInitial = f.edgeGeometryDirty = f.dimensionsDirty = 1;
+}
+
+void subPlate::updateCollisionData()
+{
+    if (!dirtyFlags[0] || isRemoved())
+        return;
+    SimpleMesh::updateCollisionData();
+    if (!mesh)
+        consolePrint("预制板 " + getName() + " 没有网格数据，保留原样", kConsoleDebug, kConsoleBlack);
+}
+
+void subPlate::updateCollisionDataEx()
+{
+    if (!dirtyFlags[1] || isRemoved())
+        return;
+    SimpleMesh::updateCollisionDataEx();
+}
+
+void subPlate::markRenderDataDirty()
+{
+    dirtyFlags = {1, 1, 1, 1};
+    needsRefresh = 1;
+    if (const auto plate = region())
+        plate->regionPiecesDirty = 1;
+}
+
+void subPlate::copyFrom(BaseObject& source)
+{
+    auto* other = dynamic_cast<subPlate*>(&source);
+    SimpleMesh::copyFrom(source);
+    if (!other)
+        return;
+    if (other != this) {
+        editedOutline.assign(other->editedOutline);
+        if (other->ownSetting) {
+            auto copy = std::make_shared<plateSetting>();
+            *copy = *other->ownSetting;
+            ownSetting = std::move(copy);
+        } else {
+            ownSetting.reset();
+        }
+        const auto copyGroup = [&](RebarBatch* from, RebarBatch*& to) {
+            if (!from)
+                return;
+            if (!to) {
+                auto made = makeObject<RebarBatch>();
+                addChild(made);
+                to = made.get();
+            }
+            to->copyFrom(*from);
+        };
+        copyGroup(other->rxBars, rxBars);
+        copyGroup(other->rzBars, rzBars);
+        copyGroup(other->rxcBars, rxcBars);
+        copyGroup(other->rzcBars, rzcBars);
+        copyGroup(other->cxBars, cxBars);
+        copyGroup(other->trussAuxBars, trussAuxBars);
+        copyGroup(other->czBars, czBars);
+        copyGroup(other->edgeStiffenerBars, edgeStiffenerBars);
+        copyGroup(other->ccBars, ccBars);
+        copyGroup(other->regionBars, regionBars);
+        copyGroup(other->trusses, trusses);
+        if (other->effectivePlateSetting()->createHandRings)
+            copyGroup(other->liftingBars, liftingBars);
+        holes = other->holes;
+    }
+    edgeSupportFlags = other->edgeSupportFlags;
+    barShiftSide = other->barShiftSide;
+    trussStartMargin = other->trussStartMargin;
+    trussEndMargin = other->trussEndMargin;
+    xBarsOffset = other->xBarsOffset;
+    zBarsOffset = other->zBarsOffset;
+    steps.dimensionsDirty = 1;
+    uint8_t* b = steps.bytes();
+    std::fill(b + 1, b + 18, uint8_t(0));  // userEdited through edgeGeometryDirty
+}
+
+bool subPlate::mirrorGeometry()
+{
+    SimpleMesh::mirrorGeometry();
+    steps.dimensionsDirty = 1;
+    steps.userEdited = 1;
+    regenerateRequested = 1;
+    return true;
+}
 
 float subPlate::outlineDistance(const Vector3& point, const Vector3& direction) const
 {

@@ -1,47 +1,254 @@
-// A slab panel, as far as the reinforcement uses it: its outline with a kind per edge, the slab
-// settings that decide truss chord extensions, its regeneration requests and the distance,
-// support and obstacle queries along a ray. The panel itself (layout, drawing, records) builds
-// on this.
+// A precast slab panel: one piece of a slab region (its Plate owner), with its outline and
+// thickness (SimpleMesh), the edge flags its region gives it, optional settings of its own, its bar
+// groups (children, found through the group fields) and the step flags that tell its regeneration
+// which rebuild steps must run.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 #include <string>
 
 #include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
 #include "model/BaseObject.h"
 #include "vorn/core/Vector2.h"
+#include <utility>
 
 namespace zel {
 
+class ArchiveWriter;
+class Loader;
+class Plate;
 class RebarBatch;
+class plateSetting;
 
-// The slab settings fields the truss geometry reads.
-struct PlateSettingView {
-    bool bottomChordExtension = false;
-    float extensionLength = 0;  // 0 .. 1
-    int32_t extensionMode = 0;  // 0: into the support as measured, 1: the fixed length
-    int32_t endBarGroup = 0;    // 1: the panel keeps its end bars in a group of their own
-    int32_t slabType = 0;       // 2: TC panels of the standard widths 0.6, 0.9 and 1.2 m
-    // Bar schedule rows: the steel grade, the value stored after it, and whether the panel gets
-    // lifting-ring reinforcement.
-    int32_t steelGradeIndex = 2;
-    int32_t seismicClassIndex = 2;
-    bool liftingRingBars = false;
+// How a bar end at the panel edge is finished (the part of an end property this panel fills).
+struct BarEndTreatment {
+    float shift = 0.0f;  // move along the bar beyond the edge point; negative stops short
+    float valueA = 0.0f;
+    float length = 0.0f;
+    float valueB = 0.0f;
+    int32_t type = 0;  // 0 nothing beyond, 1 support, defaultEndType(Beam), 256 stops short
 };
 
-class subPlate : public BaseObject {
+// What lies beyond a panel edge along a bar.
+struct EdgeNeighbourInfo {
+    float edgeOffset = 0.0f;
+    int32_t side = 0;       // 0 -X, 1 +X, 2 -Z, 3 +Z in the region frame
+    int32_t situation = 0;  // 0 nothing, 1 support or region edge, 4 next panel, 0x10000000 column
+    float distance = 0.0f;
+};
+
+struct ColumnHit {
+    bool found = false;
+    float distance = -1.0f;
+};
+
+// Anchorage length in bar diameters by steel grade (0-3), concrete grade (0-8) and, for seismic
+// bars, seismic class index (0-2). The code's value stands in where the table has no entry
+// (HRB400 and HRB500 with C20, below the code's minimum concrete grade).
+float anchorageFactor(int32_t steelGrade, int32_t concreteGrade, bool seismic, int32_t seismicClass);
+
+// Nearest hit t of the plan ray (origin, direction) with the edges of a closed vertex list, and
+// whether the edge's end vertex marks a pass-through edge (0x400); t = -1 when none.
+std::pair<float, bool> rayHitNearestEdge(const std::vector<SingleLine::Vertex>& vertices, const VORN::Vector2& origin,
+                                         const VORN::Vector2& direction);
+float rayHitNearestEdgeOfLine(const VORN::Vector2& origin, const VORN::Vector2& direction, const SingleLine& line);
+
+// The crossings of the line from start to end with a loop of the outline, each moved by the
+// shift of a shift-end edge (inwards when that stays inside the loop); true with two or more.
+bool clipLineToOutline(const VORN::Vector3& start, const VORN::Vector3& end, const SingleLine& loop,
+                       std::vector<VORN::Vector3>& out);
+
+// Readers of the settings in force take the record itself.
+using PlateSettingView = plateSetting;
+
+// One byte per rebuild step, in pipeline table order; all set by the constructor.
+struct RegenerationFlags {
+    uint8_t dimensionsDirty = 1;
+    uint8_t userEdited = 1;
+    uint8_t xBarsDirty = 1;
+    uint8_t xBarsInitial = 1;
+    uint8_t zBarsDirty = 1;
+    uint8_t zBarsInitial = 1;
+    uint8_t openingBarsDirty = 1;
+    uint8_t openingBarsInitial = 1;
+    uint8_t regionBarsDirty = 1;
+    uint8_t columnBarsDirty = 1;
+    uint8_t liftingBarsDirty = 1;
+    uint8_t liftPointBarsDirty = 1;
+    uint8_t trussesDirty = 1;
+    uint8_t trussGapBarsDirty = 1;
+    uint8_t barsUnderTrussDirty = 1;
+    uint8_t barHeightsDirty = 1;
+    uint8_t diametersDirty = 1;
+    uint8_t edgeGeometryDirty = 1;
+    uint8_t spacerPadsDirty = 1;
+    uint8_t barEndRelayoutPending = 1;
+
+    uint8_t* bytes() { return &dimensionsDirty; }
+    const uint8_t* bytes() const { return &dimensionsDirty; }
+    static constexpr size_t kCount = 20;
+    // Whether a set flag makes the object manager collect the panel (userEdited and
+    // spacerPadsDirty do not).
+    static constexpr bool collected(size_t index) { return index != 1 && index != 18; }
+    bool anyCollected() const
+    {
+        for (size_t i = 0; i < kCount; ++i)
+            if (bytes()[i] && collected(i))
+                return true;
+        return false;
+    }
+    void setAll() { std::fill(bytes(), bytes() + kCount, uint8_t(1)); }
+};
+static_assert(sizeof(RegenerationFlags) == RegenerationFlags::kCount);
+
+class subPlate : public SimpleMesh {
 public:
     static constexpr uint32_t kTypeFlag = 0x100000;
 
-    const uint32_t& getTypeFlag() const override { return typeFlag_; }
-    void updateCollisionData() override { dirtyFlags[0] = 0; }
-    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
+    subPlate();
+    ~subPlate() override;
 
-    // The settings in force for the panel (its own, else its slab region's).
-    virtual PlateSettingView effectivePlateSetting() const { return setting; }
+    const uint32_t& getTypeFlag() const override { return typeFlag_; }
+    // A removed panel keeps its dirty bytes; a panel left without mesh data is kept (with a
+    // console note) rather than removed outside an undo record.
+    void updateCollisionData() override;
+    void updateCollisionDataEx() override;
+    // Sets the dirty bytes and the needs-refresh flag and tells the owning region that its
+    // pieces must be rebuilt.
+    void markRenderDataDirty() override;
+    void copyFrom(BaseObject& source) override;
+    bool mirrorGeometry() override;
+    // Runs the rebuild steps of the slab type whose flags are set (see subPlateRegenerate.cpp).
+    void regenerate() override;
+
+    // The settings in force: the panel's own, else its region's (its own, else the floor's,
+    // else the project default). Never empty.
+    virtual std::shared_ptr<plateSetting> effectivePlateSetting() const;
+    // The owning slab region, when the owner link still holds one.
+    std::shared_ptr<Plate> region() const;
     const MultiLine& activeOutline() const { return editedOutline.lines.empty() ? baseOutline : editedOutline; }
+    // Clears the step flags from xBarsDirty through edgeGeometryDirty (sixteen bytes).
+    void clearStepFlags();
+    // Sets every step flag and regenerates the panel.
+    void regenerateAll();
+    // True when the panel's X axis is closer to world X than to world Z differs from whether the
+    // region's first extent is at least its second.
+    bool xAxisAlongShortSide() const;
+
+    // ---- Outline-derived data ----
+    // Rebuilds `holes`: every run of outer-outline edges with a cut-back end (0x100; also
+    // pass-through edges 0x400 when stiffenAtUnclippedHoles is on) becomes its bounding rectangle.
+    void rebuildHoleRectangles();
+    // Resize the water-stop (kind 4) and cable-box (kind 3) loops to their catalogue records.
+    void resizeWaterStopLoops();
+    void resizeCableBoxLoops();
+    // Gives every plain outer edge its end treatment from edgeSupportFlags: type 1 on a support,
+    // 4 free; a treated edge with a shift end takes minus the cover as its shift.
+    void classifyOutlineEdges();
+
+    // ---- Truss paths around openings ----
+    // Insert into a truss path along Z (X) the points where it meets the openings it crosses and
+    // collect those openings in avoidLines; true when the path changed.
+    bool avoidHolesAlongZ(std::vector<VORN::Vector3>& path);
+    bool avoidHolesAlongX(std::vector<VORN::Vector3>& path);
+    // The truss line searches; they find nothing until the truss layout provides them.
+    bool findTrussLineAlongZ(std::vector<VORN::Vector3>& path) { (void)path; return false; }
+    bool findTrussLineAlongX(std::vector<VORN::Vector3>& path) { (void)path; return false; }
+    // Minimum and maximum x and z of a line's vertices; grown by the bar margins when asked.
+    std::array<float, 4> lineExtent(const SingleLine& line, bool grow) const;
+    // Start and end of the bar or X truss being laid, and of the truss being laid along Z.
+    VORN::Vector3 barSegment[2];
+    VORN::Vector3 trussSegment[2];
+    std::vector<SingleLine> avoidLines;
+
+    // ---- Panel record (the provisional form of the panel's own record) ----
+    void save(ArchiveWriter& writer) const override;
+    // Clears the step flags from xBarsDirty through edgeGeometryDirty and sets spacerPadsDirty.
+    bool load(Loader& loader, int32_t version) override;
+
+    // ---- Bar ends at the panel edges ----
+    // The finish of a bar end at P (panel frame) pointing outwards along D.
+    BarEndTreatment queryEdgeEndTreatment(const VORN::Vector3& P, const VORN::Vector3& D, float* extraLength = nullptr,
+                                          int32_t* bentUp = nullptr) const;
+    EdgeNeighbourInfo findNeighbourAcrossEdge(const VORN::Vector3& P, const VORN::Vector3& D) const;
+    ColumnHit findColumnAhead(const VORN::Vector2& origin, const VORN::Vector2& direction, float maxDistance) const;
+    // The outline the panel's bars are laid in (built once, dropped by updateRenderData).
+    std::shared_ptr<const MultiLine> barOutline() const;
+    void updateRenderData() override;
+    // Half the outer bar diameter plus the cover (the top cover with the flag).
+    float barAxisDepth(bool topCover) const;
+
+    // ---- Regeneration steps (filled step by step by the slab code) ----
+    // Each step tests its flag, clears it and works; the chain of a slab type runs them in order.
+    void fillTrussGapBars();
+    void layoutXBottomBars();
+    void layoutZBottomBars();
+    void layoutPrestressedTrusses();
+    void layoutPrestressedZBars();
+    void layoutOpeningBars();
+    void layoutRegionBars();
+    void layoutColumnBars();
+    void layoutTrusses();
+    void removeBarsUnderTrusses();
+    void layoutLiftingBars();
+    void layoutLiftPointBars();
+    void finishBarLayout();
+    void setTcHeights();
+    void layoutSpacerPads();
+    void updateLabels();
+    void updateDimensions();
+    void updateBottomBarDiameters();
+    void updateEdgeGeometry();
+    // Re-evaluates the bar ends of the bottom, opening and region bar groups (slab type 0) and
+    // asks for another pass when one changed.
+    void reevaluateBarEnds();
+    // The two diameters of the bottom bars along the panel's X and Z axes.
+    std::array<float, 2> xBarDiameters() const;
+    std::array<float, 2> zBarDiameters() const;
+    // Calls recorded by the regeneration chain (for tests of its order); empty unless enabled.
+    static inline std::atomic<bool> recordSteps{false};
+    std::vector<std::string> stepLog;
+
+    std::shared_ptr<plateSetting> ownSetting;
+    RegenerationFlags steps;
+    // One byte per panel edge (-X, +X, -Z, +Z sides of the panel frame); set by the region's
+    // layout: 1 the edge lies on the region outline (a support), 0 a joint to another panel.
+    std::array<uint8_t, 4> edgeSupportFlags{};
+    // At which end the X bottom-bar end offset is doubled; set by the region's layout.
+    bool barShiftSide = false;
+    // Closed hole rectangles derived from the outline edges.
+    std::vector<SingleLine> holes;
+    float trussStartMargin = 0.0f, trussEndMargin = 0.0f;
+    uint8_t xBarsOffset = 0, zBarsOffset = 0;
+    uint8_t directionSetByUser = 0;
+    // Set while regenerate runs; a second caller waits on regenerateLock until the first is done.
+    std::atomic<uint8_t> regenerating{0};
+    std::mutex regenerateLock;
+    mutable std::shared_ptr<const MultiLine> barOutlineCache;
+    mutable std::mutex barOutlineLock;
+
+    // Bar groups by role: children of the panel, found through these fields; null until the
+    // step that fills them first runs.
+    RebarBatch* rxBars = nullptr;
+    RebarBatch* rzBars = nullptr;
+    RebarBatch* cxBars = nullptr;
+    RebarBatch* czBars = nullptr;
+    RebarBatch* trussAuxBars = nullptr;
+    RebarBatch* rxcBars = nullptr;
+    RebarBatch* rzcBars = nullptr;
+    RebarBatch* regionBars = nullptr;
+    RebarBatch* trusses = nullptr;
+    RebarBatch* edgeStiffenerBars = nullptr;
+    RebarBatch* liftingBars = nullptr;
+    RebarBatch* liftPointBars = nullptr;
+    RebarBatch* ccBars = nullptr;
     // Kind of the outline edge that ends at that vertex: the vertex's whole edge word (1 and 4 for
     // the side kinds, 256 and 1024 for edges cut by openings).
     static int32_t edgeKind(const SingleLine::Vertex& v) { return v.edgeFlags; }
@@ -63,16 +270,27 @@ public:
     }
     // Creates the bar group of that slot when missing; application thread.
     virtual void ensureBarGroup(int32_t slot);
+    // Creates the group of one of the panel's group fields on first use (layer 12, query flags
+    // by role, the region-bar colours) and adds it as a child; a filled field stays as it is.
+    void ensureBarGroup(RebarBatch*& field);
+    // The outer loop has four vertices and equal opposite sides (within 0.001).
+    bool isRectangle() const;
+    // The outline spans at least `length` across (the settings' sub-panel length when negative)
+    // and touches its bounding box.
+    bool isFullWidth(float length) const;
+    bool touchesBoundingBox() const;
     // ---- Bar avoidance ----
     // Records undo of the panel state the change flag names into the group: 0x10000 the bars of
     // the first main bar group, 0x1000000 those of the second.
     void recordStateUndo(class UndoBase*& group, uint32_t changeFlag);
 
-    // Regeneration requests the panel's regenerate step reads.
-    void requestBarRefresh() { barRefresh = bottomBarRefresh = shapeRefresh = true; }
+    // Regeneration requests of the floor, bar avoidance, clash check and post-load code: they set
+    // the step flags of the steps they invalidate (and the request bytes these callers read).
+    void requestBarRefresh();
 
-    MultiLine baseOutline, editedOutline;
-    PlateSettingView setting;
+    // The base outline is SimpleMesh's outline; the edited outline replaces it when it has lines.
+    MultiLine& baseOutline;
+    MultiLine editedOutline;
     // Height given to the outline's points in floor coordinates.
     float level = 0.0f;
     bool barRefresh = false, bottomBarRefresh = false, shapeRefresh = false;
@@ -83,7 +301,7 @@ public:
     // cutting bars, 2 hole keeping bars, 3 cable box, 4 water stop).
     MultiLine& outlineShape() { return baseOutline; }
     const MultiLine& outlineShape() const { return baseOutline; }
-    void requestOpeningsRefresh() { openingsChanged = shapeRefresh = true; }
+    void requestOpeningsRefresh();
     void requestSecondOpeningsRefresh() { secondOpeningsChanged = true; }
     // Rebuilds the edge-derived data (the edges cut by openings) from the outline's edge flags.
     void rebuildEdgeData();
@@ -128,5 +346,9 @@ public:
 private:
     uint32_t typeFlag_ = kTypeFlag;
 };
+
+// Puts the object into the object manager's queue of objects to regroup and renumber in the next
+// frame (once); any thread.
+void queueObjectUpdate(BaseObject& object);
 
 }  // namespace zel

@@ -1,4 +1,5 @@
 // What the floor plan drawing asks of a slab panel: its width class and its joint lines.
+#include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 
 #include <cfloat>
@@ -8,7 +9,7 @@ namespace zel {
 
 bool subPlate::isNonStandardWidth() const
 {
-    if (effectivePlateSetting().slabType != 2)
+    if (effectivePlateSetting()->slabType != 2)
         return false;
     float minZ = FLT_MAX, maxZ = -FLT_MAX;
     if (!baseOutline.lines.empty())

@@ -10,6 +10,7 @@
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "slab/Plate.h"
+#include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 #include "wall/Wall_prefab3D.h"
 
@@ -45,7 +46,8 @@ std::shared_ptr<subPlate> addPanel(BaseObject& plate, float width, int slabType,
     auto panel = makeObject<subPlate>();
     plate.addChild(panel);
     panel->baseOutline.addLine(rectangleLine(0, 0, 3, width));
-    panel->setting.slabType = slabType;
+    panel->ownSetting = std::make_shared<plateSetting>();
+    panel->ownSetting->slabType = slabType;
     panel->setPositionPlain(at);
     return panel;
 }

@@ -268,6 +268,7 @@ TEST(RecognitionBuildTest, SlabRegionSettingsFromTheRecognisedRecords)
         auto r = addResult(*f.floor->search, 4, 0, 0, 4, 3);
         r->barRecord = c.bar;
         r->slabRecord = c.slab;
+        r->prefabricated = r->withDetailDrawing = true;  // split into panels
         const auto before = projectDefaultPlateSetting()->slabType;
         projectDefaultPlateSetting()->slabType = c.slabType;
         EXPECT_EQ(f.floor->createPlateFromSplitData(plateSplitData(r)), 0);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "SlabSettingsGolden.h"
 #include "TestSupport.h"
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
@@ -83,7 +84,7 @@ struct HandSection {
             if (n >= 258) w.writeVarint(0);
             w.writeString("");
         }
-        w.writeInt(0);  // default slab settings
+        testsupport::writeHandSlabSettings(w, n);  // default slab settings
         if (n >= 136) {
             w.writeFloat(pairWidth);
             w.writeFloat(0.01f);

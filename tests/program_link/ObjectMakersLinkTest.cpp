@@ -41,7 +41,7 @@ const Kind kKinds[] = {
     {0x10000, "Wall2D", 5, kQuery, 1, 10},
     {0x40000, "Mark_Area", 1, kQuery, 0, 0},
     {0x80000, "Plate", 2, kQuery, 1, 0},
-    {0x100000, "subPlate", 1, kQuery, 1, 0},
+    {0x100000, "subPlate", 2, kQuery, 1, 0},
     {0x200000, "DimBatch", 1, kQuery, 1, 0},
 };
 

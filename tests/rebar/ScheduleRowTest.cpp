@@ -9,6 +9,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
 #include "slab/Plate.h"
+#include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 
 using namespace zel;
@@ -75,9 +76,11 @@ TEST(ScheduleRow, IdenticalBarsOfDifferentFloorsShareARow)
     Building b;
     subPlate& p0 = b.panel(0);
     subPlate& p1 = b.panel(1);
-    p0.setting.steelGradeIndex = 1;
-    p0.setting.seismicClassIndex = 3;
-    p1.setting.steelGradeIndex = 1;
+    p0.ownSetting = std::make_shared<plateSetting>();
+    p1.ownSetting = std::make_shared<plateSetting>();
+    p0.ownSetting->steelGradeIndex = 1;
+    p0.ownSetting->seismicClassIndex = 3;
+    p1.ownSetting->steelGradeIndex = 1;
     const auto first = Building::bar(p0.statisticsGroups[1][0], {0.3f, 0.5f});
     Building::bar(p1.statisticsGroups[3][0], {0.5f, 0.3f});  // the same line drawn the other way
     Building::bar(p1.statisticsGroups[3][0], {0.3f, 0.6f});
@@ -97,7 +100,8 @@ TEST(ScheduleRow, GroupOrderFlagsAndSkippedBars)
 {
     Building b;
     subPlate& p = b.panel(0);
-    p.setting.liftingRingBars = true;
+    p.ownSetting = std::make_shared<plateSetting>();
+    p.ownSetting->createHandRings = true;
     Building::bar(p.statisticsGroups[7][0], {0.9f});
     Building::bar(p.liftingRingGroup, {0.4f});
     Building::bar(p.statisticsGroups[1][0], {0.4f});
@@ -117,7 +121,8 @@ TEST(ScheduleRow, GroupOrderFlagsAndSkippedBars)
     }
 
     // Without lifting-ring reinforcement in the settings that group is left out.
-    p.setting.liftingRingBars = false;
+    p.ownSetting = std::make_shared<plateSetting>();
+    p.ownSetting->createHandRings = false;
     rows.clear();
     collectPanelBarRows(rows, b.list());
     EXPECT_EQ(rows.size(), 3u);

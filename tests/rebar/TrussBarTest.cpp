@@ -16,6 +16,7 @@
 #include "model/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 
 using namespace zel;
@@ -373,9 +374,10 @@ struct PanelFixture {
             edge.vertices.push_back(v);
         }
         panel->baseOutline.lines.push_back(edge);
-        panel->setting.bottomChordExtension = true;
-        panel->setting.extensionMode = 1;
-        panel->setting.extensionLength = 0.05f;
+        panel->ownSetting = std::make_shared<plateSetting>();
+        panel->ownSetting->trussBottomExtension = true;
+        panel->ownSetting->trussBottomExtensionType = 1;
+        panel->ownSetting->trussBottomExtensionLength = 0.05f;
         region->addChild(panel);
         panel->addChild(group);
         truss = group->addWalkingReinforcement();

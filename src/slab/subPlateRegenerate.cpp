@@ -1,0 +1,200 @@
+// The panel's regeneration: the chain of rebuild steps of its slab type. Each step tests its own
+// flag, clears it and works; the steps that the slab code has not filled yet only consume their
+// flags.
+#include <mutex>
+
+#include "rebar/RebarBatch.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+
+namespace zel {
+
+namespace {
+
+// Tests and clears one step flag; records the step when the chain is being traced.
+bool takeStep(subPlate& panel, uint8_t& flag, const char* name)
+{
+    if (subPlate::recordSteps.load(std::memory_order_relaxed))
+        panel.stepLog.emplace_back(name);
+    if (!flag)
+        return false;
+    flag = 0;
+    return true;
+}
+
+void trace(subPlate& panel, const char* name)
+{
+    if (subPlate::recordSteps.load(std::memory_order_relaxed))
+        panel.stepLog.emplace_back(name);
+}
+
+}  // namespace
+
+void subPlate::fillTrussGapBars() { takeStep(*this, steps.trussGapBarsDirty, "fillTrussGapBars"); }
+
+void subPlate::layoutXBottomBars()
+{
+    if (takeStep(*this, steps.xBarsDirty, "layoutXBottomBars")) {
+        steps.xBarsInitial = 0;
+        steps.spacerPadsDirty = 1;
+    }
+}
+
+void subPlate::layoutZBottomBars()
+{
+    if (takeStep(*this, steps.zBarsDirty, "layoutZBottomBars"))
+        steps.zBarsInitial = 0;
+}
+
+void subPlate::layoutPrestressedTrusses() { takeStep(*this, steps.trussesDirty, "layoutPrestressedTrusses"); }
+void subPlate::layoutPrestressedZBars() { takeStep(*this, steps.zBarsDirty, "layoutPrestressedZBars"); }
+
+void subPlate::layoutOpeningBars()
+{
+    if (takeStep(*this, steps.openingBarsDirty, "layoutOpeningBars")) {
+        steps.openingBarsInitial = 0;
+        rebuildHoleRectangles();
+    }
+}
+
+void subPlate::layoutRegionBars() { takeStep(*this, steps.regionBarsDirty, "layoutRegionBars"); }
+void subPlate::layoutColumnBars() { takeStep(*this, steps.columnBarsDirty, "layoutColumnBars"); }
+void subPlate::layoutTrusses() { takeStep(*this, steps.trussesDirty, "layoutTrusses"); }
+void subPlate::removeBarsUnderTrusses() { takeStep(*this, steps.barsUnderTrussDirty, "removeBarsUnderTrusses"); }
+void subPlate::layoutLiftingBars() { takeStep(*this, steps.liftingBarsDirty, "layoutLiftingBars"); }
+void subPlate::layoutLiftPointBars() { takeStep(*this, steps.liftPointBarsDirty, "layoutLiftPointBars"); }
+void subPlate::finishBarLayout() { takeStep(*this, steps.barHeightsDirty, "finishBarLayout"); }
+void subPlate::setTcHeights() { takeStep(*this, steps.barHeightsDirty, "setTcHeights"); }
+void subPlate::layoutSpacerPads() { takeStep(*this, steps.spacerPadsDirty, "layoutSpacerPads"); }
+void subPlate::updateLabels() { trace(*this, "updateLabels"); }
+void subPlate::updateDimensions()
+{
+    // The edit dimensions belong to a shown panel: one without its scene node keeps the request.
+    if (!sceneNode()) {
+        trace(*this, "updateDimensions");
+        return;
+    }
+    takeStep(*this, steps.dimensionsDirty, "updateDimensions");
+}
+
+void subPlate::updateBottomBarDiameters()
+{
+    if (takeStep(*this, steps.diametersDirty, "updateBottomBarDiameters"))
+        steps.barHeightsDirty = 1;
+}
+
+void subPlate::updateEdgeGeometry()
+{
+    if (takeStep(*this, steps.edgeGeometryDirty, "updateEdgeGeometry"))
+        rebuildEdgeData();
+}
+
+std::array<float, 2> subPlate::xBarDiameters() const
+{
+    const auto s = effectivePlateSetting();
+    if (s->slabType == 2)
+        return {s->tcBarDiameterX, s->tcBarDiameterX};
+    const VORN::Vector3 axis = getOrientation() * VORN::Vector3::UNIT_X;
+    if (std::fabs(axis.x) <= std::fabs(axis.z))
+        return {s->bottomBarDiameterZ, s->bottomBarDiameterZ2 != 0 ? s->bottomBarDiameterZ2 : s->bottomBarDiameterZ};
+    return {s->bottomBarDiameterX, s->bottomBarDiameterX2 != 0 ? s->bottomBarDiameterX2 : s->bottomBarDiameterX};
+}
+
+std::array<float, 2> subPlate::zBarDiameters() const
+{
+    const auto s = effectivePlateSetting();
+    if (s->slabType == 2)
+        return {s->tcBarDiameterZ, s->tcBarDiameterZ};
+    const VORN::Vector3 axis = getOrientation() * VORN::Vector3::UNIT_Z;
+    if (std::fabs(axis.x) <= std::fabs(axis.z))
+        return {s->bottomBarDiameterZ, s->bottomBarDiameterZ2 != 0 ? s->bottomBarDiameterZ2 : s->bottomBarDiameterZ};
+    return {s->bottomBarDiameterX, s->bottomBarDiameterX2 != 0 ? s->bottomBarDiameterX2 : s->bottomBarDiameterX};
+}
+
+void subPlate::reevaluateBarEnds()
+{
+    if (!takeStep(*this, steps.barEndRelayoutPending, "reevaluateBarEnds"))
+        return;
+    // The bar-end context (depth, larger X and Z diameters, settings) is read by the bar-end
+    // treatment once the bottom-bar steps fill the groups; with no group there is nothing to do.
+}
+
+void subPlate::regenerate()
+{
+    std::lock_guard<std::mutex> guard(regenerateLock);
+    regenerating.store(1);
+    updateRenderData();
+    const int32_t slabType = effectivePlateSetting()->slabType;
+    const auto initialRules = [this] {
+        if (!steps.xBarsDirty && steps.xBarsInitial)
+            steps.xBarsInitial = 0;
+    };
+    const auto initialRulesZ = [this] {
+        if (!steps.zBarsDirty && steps.zBarsInitial)
+            steps.zBarsInitial = 0;
+    };
+    switch (slabType) {
+    case 0:
+        fillTrussGapBars();
+        layoutXBottomBars();
+        initialRules();
+        layoutZBottomBars();
+        initialRulesZ();
+        layoutOpeningBars();
+        layoutRegionBars();
+        layoutColumnBars();
+        layoutTrusses();
+        removeBarsUnderTrusses();
+        layoutLiftingBars();
+        layoutLiftPointBars();
+        updateBottomBarDiameters();
+        finishBarLayout();
+        reevaluateBarEnds();
+        break;
+    case 1:
+        steps.barEndRelayoutPending = 0;
+        fillTrussGapBars();
+        layoutPrestressedTrusses();
+        layoutXBottomBars();
+        layoutLiftingBars();
+        layoutPrestressedZBars();
+        layoutOpeningBars();
+        layoutRegionBars();
+        layoutColumnBars();
+        layoutLiftPointBars();
+        updateBottomBarDiameters();
+        finishBarLayout();
+        break;
+    case 2:
+        steps.barEndRelayoutPending = 0;
+        fillTrussGapBars();
+        layoutXBottomBars();
+        initialRules();
+        layoutZBottomBars();
+        initialRulesZ();
+        layoutOpeningBars();
+        layoutRegionBars();
+        layoutColumnBars();
+        layoutTrusses();
+        trace(*this, "updateTrussGeometry");
+        removeBarsUnderTrusses();
+        layoutLiftingBars();
+        layoutLiftPointBars();
+        updateBottomBarDiameters();
+        setTcHeights();
+        layoutSpacerPads();
+        break;
+    default:
+        regenerating.store(0);
+        return;
+    }
+    updateEdgeGeometry();
+    trace(*this, "refreshIfDirty");
+    refreshIfDirty();
+    updateLabels();
+    updateDimensions();
+    updateAll();
+    regenerating.store(0);
+}
+
+}  // namespace zel
