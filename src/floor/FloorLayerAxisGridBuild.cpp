@@ -317,7 +317,7 @@ void FloorLayer::buildAxisDimensions(DimProcessor& processor)
 
     processor.textHeight = 0.25f;
     processor.widthFactor = 0.9f;
-    processor.rowSpacings = {1.25f, 1.25f, 1.25f, 1.25f, 2.0f};
+    processor.rowSpacing = {1.25f, 1.25f, 1.25f, 1.25f, 2.0f};
     processor.sideOptions = {16, 10, 10, 16};
 
     struct Extremes {
@@ -342,17 +342,23 @@ void FloorLayer::buildAxisDimensions(DimProcessor& processor)
                 e.zmin = std::min(e.zmin, p.z);
                 e.zmax = std::max(e.zmax, p.z);
             }
-            processor.addOuterDim(side, {a.x, 0, a.z}, {b.x, 0, b.z});
+            processor.addOuterDim(side, {a.x, a.z}, {b.x, b.z}, 0.0f, 4, 0);
         }
     };
     Extremes x, y;
     walk(kXAxisLayer, 0, x);
     walk(kYAxisLayer, 1, y);
-    processor.frame = {std::min(x.xmin + 2.5f, y.xmin), std::max(y.zmax - 2.5f, x.zmax), std::max(x.xmax - 2.5f, y.xmax),
-                       std::min(y.zmin + 2.5f, x.zmin), y.xmin, x.zmax, y.xmax, x.zmin};
+    processor.frameExtent = {std::min(x.xmin + 2.5f, y.xmin), std::max(y.zmax - 2.5f, x.zmax),
+                             std::max(x.xmax - 2.5f, y.xmax), std::min(y.zmin + 2.5f, x.zmin)};
+    processor.memberExtent = {y.xmin, x.zmax, y.xmax, x.zmin};
 
-    std::vector<std::shared_ptr<DimItem>> items;
-    processor.createDimItems(items, *planDimensions, 0.001f);
+    // Without axes there is nothing to dimension (the side options would still make rows of the
+    // frame and member ends).
+    bool any = false;
+    for (const auto& list : processor.outerItems) any = any || !list.empty();
+    if (!any)
+        return;
+    const std::vector<std::shared_ptr<DimItem>> items = createDimItems(processor, *planDimensions, 0.0f);
     dim_style style = defaultDimStyle();
     style.scale = 5.0f;
     for (const auto& item : items)

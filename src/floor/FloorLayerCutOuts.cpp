@@ -8,7 +8,7 @@
 #include "geometry/OutlineCleanup.h"
 #include "geometry/PlaneClassification.h"
 #include "geometry/cgal/PolygonSetClip.h"
-#include "layout/BoundProcessor.h"
+#include "layout/SegmentProcessor.h"
 #include "layout/GeometryBounds.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
@@ -148,12 +148,12 @@ void cutNotches(subPlate& panel, const std::vector<EdgeResult>& edges, float not
 
 void PanelCutContext::cutCategory(const std::vector<std::shared_ptr<BaseObject>>& items, int32_t kind, int32_t lineType)
 {
-    BoundProcessor segments;
+    SegmentProcessor segments;
     segments.addItems(items);
     segments.mergeCollinear(0.008726535f, 0.001f);
     segments.extendEnds(0.001f);
     std::vector<BPCSearch::PlanSegment> planSegments;
-    for (const auto& s : segments.segments) planSegments.push_back({s.a, s.b});
+    for (const auto& s : segments.planSegments()) planSegments.push_back({s.a, s.b});
 
     BPCSearch* search = floor.search.get();
     if (!search) return;

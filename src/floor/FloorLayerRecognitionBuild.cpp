@@ -13,7 +13,7 @@
 #include "geometry/MultiLine.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/Shape3D.h"
-#include "layout/BoundProcessor.h"
+#include "layout/SegmentProcessor.h"
 #include "model/ObjectFactory.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
@@ -151,7 +151,7 @@ int FloorLayer::buildFromRecognition(ThreadTaskBase* task, std::shared_ptr<const
 
 std::vector<VORN::Vector3> FloorLayer::mergedBeamLinePoints() const
 {
-    BoundProcessor lines;
+    SegmentProcessor lines;
     if (mainReferenceDrawing) {
         auto it = mainReferenceDrawing->objectLists.find(1);
         if (it != mainReferenceDrawing->objectLists.end())
@@ -159,7 +159,7 @@ std::vector<VORN::Vector3> FloorLayer::mergedBeamLinePoints() const
     }
     lines.mergeCollinear(0.008726535f, 0.001f);
     std::vector<VORN::Vector3> points;
-    for (const auto& s : lines.segments)
+    for (const auto& s : lines.planSegments())
         if (s.length() > 0.2f) {
             points.emplace_back(s.a.x, 0.0f, s.a.y);
             points.emplace_back(s.b.x, 0.0f, s.b.y);

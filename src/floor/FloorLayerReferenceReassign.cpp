@@ -13,7 +13,7 @@
 #include "geometry/OutlineCleanup.h"
 #include "geometry/PlaneClassification.h"
 #include "geometry/cgal/PolygonSetClip.h"
-#include "layout/BoundProcessor.h"
+#include "layout/SegmentProcessor.h"
 #include "layout/GeometryBounds.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
@@ -62,12 +62,12 @@ bool askYes(const std::string& text)
     return os::showMessageBox(request) == os::MessageBoxAnswer::Yes;
 }
 
-BoundProcessor mergedSegments(const std::vector<std::shared_ptr<BaseObject>>& items)
+std::vector<SegmentProcessor::PlanSegment> mergedSegments(const std::vector<std::shared_ptr<BaseObject>>& items)
 {
-    BoundProcessor set;
+    SegmentProcessor set;
     set.addItems(items);
     set.mergeCollinear(kMergeAngle, kMergeDistance);
-    return set;
+    return set.planSegments();
 }
 
 Vector2 planOf(const VORN::Matrix4& m, const Vector2& drawingPoint)
@@ -134,14 +134,14 @@ bool cutCorner(SingleLine& outline, Vector2 p1, Vector2 p2)
 
 void runCornerCuts(FloorLayer& floor, const StrReferenceGraph& drawing)
 {
-    const BoundProcessor segments = mergedSegments(entityList(drawing, 16));
+    const auto segments = mergedSegments(entityList(drawing, 16));
     for (Plate* region : liveChildren<Plate>(floor))
         for (subPlate* panel : liveChildren<subPlate>(*region)) {
             MultiLine& shape = panel->outlineShape();
             if (shape.lines.empty()) continue;
             const VORN::Matrix4 m = panelInverseWorld(*panel);
             bool changed = false;
-            for (const auto& s : segments.segments)
+            for (const auto& s : segments)
                 changed |= cutCorner(shape.lines[0], planOf(m, s.a), planOf(m, s.b));
             if (changed) panel->markRenderDataDirty();
         }
@@ -326,9 +326,9 @@ void FloorLayer::reassignReferenceLayers(const StrReferenceGraph& drawing, bool 
     if (setText4) namePanelsFromDrawing(&drawing);
 
     if (set18) {
-        const BoundProcessor segments = mergedSegments(entityList(drawing, 18));
+        const auto segments = mergedSegments(entityList(drawing, 18));
         std::vector<std::pair<Vector2, Vector2>> lines;
-        for (const auto& s : segments.segments) lines.push_back({s.a, s.b});
+        for (const auto& s : segments) lines.push_back({s.a, s.b});
         for (Plate* region : liveChildren<Plate>(*this)) {
             const auto r = region->searchResult.lock();
             if (!r) continue;

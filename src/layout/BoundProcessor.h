@@ -1,37 +1,144 @@
-// A set of straight plan segments in the drawing plane (x, y), as taken from drawing items, with
-// the merge of collinear pieces into one segment each.
+// Texts and boxes of one drawing view that must not overlap each other or the fixed geometry
+// they describe. Each item is one or more axis-aligned boxes, an anchor and the rectangle the
+// anchor may move in; arrange rasterises everything into an occupancy grid and moves each
+// movable item, cell by cell, to a nearby place where it overlaps the others least.
+//
+// Drawing coordinates (x right, y up) in model units, single precision. A processor is used by
+// one thread and shares nothing.
 #pragma once
 
+#include <any>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "vorn/core/UTFString.h"
 #include "vorn/core/Vector2.h"
 
 namespace zel {
 
-class BaseObject;
-class SingleLine;
+class TextAdvanceTable;
 
 class BoundProcessor {
 public:
-    struct Segment {
-        VORN::Vector2 a, b;
-        float length() const { return (b - a).length(); }
+    // left, top, right, bottom (top >= bottom)
+    struct Rect {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        float width() const { return right - left; }
+        float height() const { return top - bottom; }
+        bool operator==(const Rect&) const = default;
     };
 
-    // Every edge of the line, the closing edge too when it is closed; arcs are taken as chords.
-    // A model point (x, y, z) becomes the plan point (x, z). Zero-length edges are left out.
-    void addLine(const SingleLine& line);
-    // The lines of drawing items that carry outlines (shapes); other items give nothing.
-    void addItems(const std::vector<std::shared_ptr<BaseObject>>& items);
-    // Joins segments whose directions differ by at most angleTolerance (radians, either way
-    // round), that lie on one line within distanceTolerance and overlap or meet within it, into
-    // the segment spanning them; repeated until nothing joins.
-    void mergeCollinear(float angleTolerance, float distanceTolerance);
-    // Lengthens every segment by d at each end along its direction.
-    void extendEnds(float d);
+    struct Run {
+        int32_t row = 0, end = 0, start = 0;  // columns [start, end)
+    };
 
-    std::vector<Segment> segments;
+    class BoundData {
+    public:
+        BoundData(const VORN::Vector2& position, const VORN::Vector2& allowedMin, const VORN::Vector2& allowedMax,
+                  int32_t kind, int32_t weight);
+        virtual ~BoundData() = default;
+        virtual void noop() {}
+        // Bounding and reach rectangles from the boxes.
+        virtual void computeBox();
+
+        // Overlap of the first box (of the whole item) with the other items in the current
+        // grid: the weight of the others under it. All bits set when disabled or without boxes.
+        uint32_t firstBoxOverlap() const;
+        uint32_t overlapCount() const;
+        VORN::Vector2 placed() const { return position + displacement; }
+
+        VORN::Vector2 position;
+        VORN::Vector2 displacement{0, 0};
+        std::vector<Rect> boxes;
+        Rect bounding;
+        Rect reach;
+        int32_t weight = 0;
+        std::map<std::string, std::any> map;
+        int32_t bestOffset[2] = {0, 0};
+        uint32_t bestOverlap = ~0u;
+        int32_t ownCount = 0;
+        int32_t counter = 1;
+        int32_t kind = 0;  // 5 text, 6 fixed obstacle
+        VORN::Vector2 allowedMin, allowedMax;
+        std::vector<Run> runs;
+        std::vector<std::pair<int32_t, int32_t>> boxRuns;
+        std::vector<int32_t> boxOwnCounts;
+        int32_t allowedCells[4] = {-1, 0, -1, 0};  // x0, x1, y0, y1
+        int32_t area = 0;
+        BoundProcessor* owner = nullptr;
+        uint8_t enabled = 1;
+
+    protected:
+        void computeReach();
+    };
+
+    class TextData : public BoundData {
+    public:
+        TextData(const VORN::Vector2& position, const VORN::Vector2& allowedMin, const VORN::Vector2& allowedMax,
+                 const VORN::UTFString& text, float height, float widthFactor, int32_t alignment, float angle,
+                 int32_t weight, bool square, const TextAdvanceTable* advances = nullptr);
+        // Line boxes from the glyph advances, aligned, rotated and optionally squared.
+        void computeBox() override;
+
+        VORN::UTFString text;
+        float angle = 0;  // radians, counter-clockwise
+        int32_t alignment = 0;
+        float height = 0;
+        float widthFactor = 1;
+        uint8_t square = 0;
+        const TextAdvanceTable* advances = nullptr;  // the overlay font's when null
+    };
+
+    BoundProcessor() = default;
+    ~BoundProcessor();
+    BoundProcessor(const BoundProcessor&) = delete;
+    BoundProcessor& operator=(const BoundProcessor&) = delete;
+
+    // A movable item; the caller fills its boxes and calls computeBox.
+    BoundData* addBox(const VORN::Vector2& position, const VORN::Vector2& allowedMin, const VORN::Vector2& allowedMax,
+                      int32_t kind, int32_t weight);
+    TextData* addText(const VORN::Vector2& position, const VORN::Vector2& allowedMin, const VORN::Vector2& allowedMax,
+                      const VORN::UTFString& text, float height, float widthFactor, int32_t alignment, float angle,
+                      int32_t weight, bool square);
+    // An obstacle (kind 6, never moved) of one rectangle.
+    BoundData* addFixedBox(const Rect& box, int32_t weight);
+    // Places every enabled item in three passes; text height t sets the unit of the grid. Fewer
+    // passes (0: only the grid) serve to measure a scene before placing.
+    BoundProcessor& arrange(float textHeight, int passes = 3);
+
+    // Grid cells under the item's runs (tests and the dimension layout read them).
+    uint32_t cellSum(const std::vector<Run>& runs, size_t first, size_t end) const;
+
+    std::vector<std::unique_ptr<BoundData>> items;
+    std::vector<std::unique_ptr<BoundData>> fixedItems;
+    std::vector<TextData*> texts;
+    // Sum of the weights covering each cell; 16-bit cells with saturating addition, so the most
+    // crowded spot never reads as free.
+    std::vector<uint16_t> grid;
+    std::vector<uint16_t> scratch;
+    std::vector<uint32_t> prefix_;  // per row: columns + 1 running sums
+    std::vector<uint8_t> rowDirty_;
+    uint64_t columns = 0, rows = 0;
+    float gridLeft = 0, gridTop = 0, gridRight = 0, gridBottom = 0;
+    float cellSize = 0;
+    float unitFactor = 1.0f;
+    // Tests an offset by actually moving the item's runs in the grid and back, as the placement
+    // is defined; the default measures the same overlap from row sums without touching the grid.
+    bool literalSearch = false;
+
+private:
+    // Sum of grid row `row` over columns [start, end), from the row's running sums.
+    uint32_t rowSum(int32_t row, int32_t start, int32_t end);
+    void buildGrid();
+    void rasterise(BoundData& item);
+    void stamp(BoundData& item);
+    void addRuns(const BoundData& item, int32_t dx, int32_t dy, int sign);
+    void findFreeOffset(BoundData& item);
+    // Overlap after moving the item by (dx, dy) cells; -1 or -2 when not allowed.
+    int64_t tryOffset(BoundData& item, int32_t dx, int32_t dy, int32_t cx, int32_t cy);
 };
 
 }  // namespace zel

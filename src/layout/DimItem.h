@@ -1,41 +1,93 @@
-// One on-screen dimension: a measured span from a start to an end point, drawn at an offset with
-// its length as text. This version keeps the span, text height, offset, side, the style it was
-// given and the edit callback; the line work is built by the dimension drawing code.
+// One dimension in the 3D view: the distance between two points along the plan axis X or Z,
+// drawn as a dimension line at an offset with extension lines and 45-degree ticks, and an
+// editable label showing the length in millimetres. A typed value moves one end and tells the
+// owner through event 8 of the batch's maintainer ("len": change of length, "dir": displacement
+// of the moved end).
+//
+// The owner sets the points, offset, moving end, custom text, text-below flag and height
+// override, then calls updateGeometry. Vertices are written and copied under the item's spin
+// lock; edits come from the application thread.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "layout/dim_style.h"
+#include "render/overlay/OverlayEvents.h"
+#include "vorn/core/Quaternion.h"
+#include "vorn/core/UTFString.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
 
 class BaseObject;
+class DimBatch;
+class TextElement;
 
-class DimItem {
+class DimItem : public EventSponor {
 public:
+    // Event of the batch's maintainer fired after a typed value moved an end.
+    static constexpr int kDimChangedEvent = 8;
+    // Typed values above this many millimetres are refused (the label goes back).
+    static constexpr int64_t kMaxTypedMillimetres = 10000000;
+
+    // The label accepts only digits; the item listens to the label's edit events through the
+    // label's maintainer.
+    DimItem(std::shared_ptr<TextElement> label, DimBatch* batch);
+    ~DimItem() override;
+
     // Gives the item a style of its own (the given style's fields) and recomputes it.
     void setStyle(const dim_style& value);
     // The style in force: its own, else the default style.
     const dim_style& styleInForce() const { return style ? *style : defaultDimStyle(); }
-    // Recomputes the length text from the points: whole millimetres.
+    // Axis, centre, line and tick vertices, label text and settings; the batch redraws.
     void updateGeometry();
-    float length() const { return start.distance(end); }
+    // Label editing ended with a changed text.
+    void onValueEdited();
+    // Back to the length before the last change (owners refusing a typed value).
+    void revertLength();
+    // The measured length (metres) as of the last updateGeometry.
+    float length() const { return currentLength; }
+    // Copies of the vertex arrays taken under the spin lock.
+    std::array<VORN::Vector3, 6> lineVerticesCopy() const;
+    std::array<VORN::Vector3, 4> tickVerticesCopy() const;
+    // Both arrays into six and four places, under one hold of the spin lock.
+    void copyVertices(VORN::Vector3* lines, VORN::Vector3* ticks) const;
+    // The unit direction in which a typed value moves the moving end.
+    VORN::Vector3 editDirection() const;
 
-    VORN::Vector3 start = VORN::Vector3::ZERO;
-    VORN::Vector3 end = VORN::Vector3::ZERO;
-    float textHeight = -1.0f;  // -1: the style's
-    float offset = 0.0f;
-    int32_t side = 0;
-    bool label = false;
-    std::string lengthText;
+    std::array<VORN::Vector3, 6> lineVertices{};
+    std::array<VORN::Vector3, 4> tickVertices{};
+    std::shared_ptr<TextElement> label;
     std::shared_ptr<dim_style> style;
+    float textHeight = -1.0f;  // -1: the style's
+    DimBatch* batch = nullptr;
+    VORN::Vector3 start = VORN::Vector3::ZERO;  // first point
+    VORN::Vector3 end = VORN::Vector3::ZERO;    // second point
+    float offset = 0.0f;
+    uint8_t alongZ = 0;
+    int32_t movingEnd = 0;  // 0: a typed value moves the second point, else the first
+    VORN::Quaternion textOrientation = VORN::Quaternion::IDENTITY;
+    VORN::Vector3 textOffset = VORN::Vector3::ZERO;
+    VORN::Vector3 centre = VORN::Vector3::ZERO;
+    VORN::Quaternion flip = VORN::Quaternion::IDENTITY;
+    float currentLength = 0.0f;
+    float previousLength = 0.0f;
+    uint8_t textBelow = 0;
+    uint8_t muted = 0;
+    VORN::UTFString customText;
+    // The label's text as last written by the item (UTF-8).
+    std::string lengthText;
+    // The model object the item speaks for, when its maker names one.
     std::weak_ptr<BaseObject> owner;
-    // Told the dragged change of length.
-    std::function<void(float)> dragCallback;
+
+private:
+    void writeLabel(const std::string& text);
+    void moveEnd(const VORN::Vector3& displacement);
+    mutable std::atomic<uint8_t> vertexLock_{0};
 };
 
 }  // namespace zel

@@ -1,41 +1,222 @@
-// Collects the dimensions of a drawing or a plan (outer dimensions by side, the frame they are
-// placed around) and turns them into dimension items. This version keeps the settings and the
-// outer dimensions and makes one item per span; the row layout comes with the drawing layout.
+// Places the dimensions and labels of one drawing view. A drawing generator sets the view's
+// extents and style, feeds the positions to dimension (outer chains on the four sides, inner
+// dimensions inside the member), the texts and boxes already in the view, the strips that
+// dimension lines must keep clear of, and the labels; the processor stacks the dimensions into
+// rows, compacts equal runs, keeps value texts, labels and other texts apart through its text
+// and box container, and writes the result as DXF entities or as dimensions in the 3D view.
+//
+// Lengths are model metres in the view's plane (x right, y up); DXF output is in millimetres.
+// A processor lives on one generator call's stack and lays out once (the first output does it;
+// inputs after it are ignored).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "layout/BoundProcessor.h"
+#include "layout/DimLabel.h"
+#include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
+
+class DRW_DimAligned;
+class DRW_Circle;
+class DRW_MText;
 
 namespace zel {
 
+class DXF_IO;
 class DimBatch;
 class DimItem;
+class EventSponor;
 
 class DimProcessor {
 public:
-    struct OuterDim {
-        int32_t side = 0;  // 0 or 1
-        VORN::Vector3 p1, p2;
+    // One position to dimension; rows and lists share items.
+    class DimPositionItem {
+    public:
+        virtual ~DimPositionItem() = default;
+        // Whether a scene dimension ending (starting) at this item may be dragged.
+        virtual bool movableAsSegmentEnd() const { return false; }
+        virtual bool movableAsSegmentStart() const { return false; }
+        virtual void setDragBits(int32_t) {}
+        // Makes a later change of the scene dimension reach the model.
+        virtual void attachToDimItem(const std::shared_ptr<DimItem>&) {}
+
+        float coordinate = 0;  // along the measured axis
+        float rangeStart = 0, rangeEnd = 0;  // cross extent of the feature
+        float savedRangeStart = 0, savedRangeEnd = 0;
+        uint8_t textFlipped = 0;
+        int32_t textShift = 0;
+        float textOffset = 0;
+        uint32_t flags = 0;  // bits 8-23 the group, 24-31 the inner-row class
+        float extensionOrigin = 0;
+        int32_t repeatCount = 0;
+        int32_t decimals = 0;
     };
 
-    // A span on side 0 or 1 between two plan points; other sides are refused.
-    void addOuterDim(int32_t side, const VORN::Vector3& p1, const VORN::Vector3& p2);
-    // One item per outer span at least `tolerance` long, in the order added, appended to `out`
-    // and made in the batch.
-    void createDimItems(std::vector<std::shared_ptr<DimItem>>& out, DimBatch& batch, float tolerance);
+    // An item whose scene dimension calls back into the model: the callable receives the change
+    // of length, the displacement of the moved end and the sending sponsor. Drag bit 0: movable
+    // as a segment end; bit 1: as a segment start.
+    template <typename F>
+    class DimPositionItem_CallAble : public DimPositionItem {
+    public:
+        DimPositionItem_CallAble(F callable, int32_t dragBits) : callable_(std::move(callable)), dragBits_(dragBits) {}
+        bool movableAsSegmentEnd() const override { return dragBits_ & 1; }
+        bool movableAsSegmentStart() const override { return (dragBits_ & 2) != 0; }
+        void setDragBits(int32_t bits) override { dragBits_ = bits; }
+        void attachToDimItem(const std::shared_ptr<DimItem>& item) override;
+        int32_t dragBits() const { return dragBits_; }
 
-    float textHeight = 0.25f;
+    private:
+        F callable_;
+        int32_t dragBits_;
+    };
+
+    using ItemPtr = std::shared_ptr<DimPositionItem>;
+
+    // One row of chained dimensions; its line lies at position + offset.
+    struct RangedDimPositionGroup {
+        float rangeStart = 0, rangeEnd = 0;
+        std::vector<ItemPtr> items;  // sorted by coordinate
+        std::vector<int32_t> candidates;
+        float position = 0;
+        float offset = 0;
+        float line() const { return position + offset; }
+    };
+    using Row = RangedDimPositionGroup;
+
+    struct AvoidSpan {
+        float coordinate = 0, halfWidth = 0, rangeStart = 0, rangeEnd = 0;
+        int32_t weight = 1;
+    };
+
+    DimProcessor();
+    ~DimProcessor();
+    DimProcessor(const DimProcessor&) = delete;
+    DimProcessor& operator=(const DimProcessor&) = delete;
+
+    // ---- input --------------------------------------------------------------------------------
+    // A span on one side (0 low, 1 high): horizontal spans give a y position to the left/right
+    // list, others an x position to the bottom/top list. Flags 0 register only the avoid span.
+    void addOuterDim(int32_t side, const VORN::Vector2& p1, const VORN::Vector2& p2, float avoidHalfWidth,
+                     uint32_t flags, int32_t decimals);
+    // The prepared (callable) item variant; its coordinate and range are set here.
+    void addOuterDim(int32_t side, const VORN::Vector2& p1, const VORN::Vector2& p2, float avoidHalfWidth,
+                     const ItemPtr& item);
+    // A rectangular feature against the drawing: mode 0 its middle, -1 its low, 1 its high
+    // positions, both ends with bothEnds; each side only when the feature reaches that half.
+    void addExtentDims(const VORN::Vector2& c1, const VORN::Vector2& c2, bool left, bool top, bool right, bool bottom,
+                       int32_t mode, uint32_t flags, bool bothEnds);
+    void addInnerDim(const VORN::Vector2& p1, const VORN::Vector2& p2, float avoidHalfWidth, uint32_t flags);
+    void addInnerPointDim(int32_t axis, const VORN::Vector2& point, float halfRange, float avoidSize, uint32_t flags);
+    void addInnerPointDim(int32_t axis, const VORN::Vector2& point, float halfRange, float avoidSize,
+                          const ItemPtr& item);
+    // Starts the current inner rows when there are none; clearing both current pointers
+    // (clearInnerRows) begins an independent group.
+    void ensureInnerRows();
+    void clearInnerRows() { currentInner_[0] = currentInner_[1] = -1; }
+    void addAvoidBox(const VORN::Vector2& centre, float width, float height, int32_t weight);
+    BoundProcessor::TextData* addText(const VORN::Vector2& position, const VORN::Vector2& allowedMin,
+                                      const VORN::Vector2& allowedMax, const VORN::UTFString& text, float height,
+                                      float widthFactor, int32_t alignment, float rotation, bool square);
+    BoundProcessor::BoundData* addBox(const VORN::Vector2& position, const VORN::Vector2& allowedMin,
+                                      const VORN::Vector2& allowedMax, float width, float height);
+    void setGroupLayer(uint32_t group, const std::string& layer);
+
+    // ---- layout -------------------------------------------------------------------------------
+    void layoutRows();
+    // Lays out and returns the kind-3 boxes, whose displacements tell where they ended up.
+    std::vector<BoundProcessor::BoundData*> placedBoxes();
+    // The frame extent with every row line (and, asked, every label's placed main box); each
+    // side that grew gets one more text height.
+    std::array<float, 4> getExtent(bool withLabels);
+
+    // Steps of the layout (public for the tests).
+    void buildOuterRows(int32_t side, int32_t axis, std::vector<Row>& out);
+    void buildInnerRows(int32_t axis, std::vector<Row>& out);
+    void trimRowEnds(std::vector<ItemPtr>& items, int32_t axis, bool memberExtentSide);
+    void insertEndPositions(Row& row, const std::vector<std::array<float, 3>>& ends);
+    void dropDuplicatePositions(Row& row);
+    void spaceInnerRows(int32_t axis, std::vector<Row>& rows);
+    std::vector<Row> splitRowByGroups(const Row& row);
+    static void markRepeatRuns(Row& row);
+    void resolveTextCrowding(std::vector<Row>& rows);
+    void addRowTextBoxes(int32_t axis, std::vector<Row>& rows, bool movable);
+
+    // ---- labels -------------------------------------------------------------------------------
+    DimLabel& addLineLabel(const DimLabel& label);
+    void groupLineLabels();
+    void placeLeaderLabels();
+
+    // ---- state --------------------------------------------------------------------------------
+    BoundProcessor bounds;
+    std::map<uint32_t, std::string> groupLayers;
+    std::array<float, 4> frameExtent{0, 0, 0, 0};   // left, top, right, bottom
+    std::array<float, 4> memberExtent{0, 0, 0, 0};  // left, top, right, bottom
+    std::array<std::vector<ItemPtr>, 4> outerItems;  // bottom, top, left, right
+    std::array<float, 8> droppedRanges{0, 0, 0, 0, 0, 0, 0, 0};
+    std::array<float, 4> rowShift{0, 0, 0, 0};             // left, right, bottom, top
+    std::array<float, 5> rowSpacing{2, 2, 2, 2, 2};        // left, right, bottom, top, inner
+    std::array<std::vector<Row>, 2> rows;
+    std::vector<DimLabelGroup> labelGroups;
+    std::array<std::vector<std::vector<ItemPtr>>, 2> innerRowSets;
+    std::vector<AvoidSpan> avoidByY;  // keep horizontal dimension lines away
+    std::vector<AvoidSpan> avoidByX;  // keep vertical dimension lines away
+    std::vector<std::unique_ptr<DimLabel>> lineLabels;
+    std::vector<std::unique_ptr<DimLabel>> leaderLabels;
+    std::array<float, 4> labelLimits{0, 0, 0, 0};  // left, top, right, bottom
+    std::array<uint32_t, 4> sideOptions{0, 0, 0, 0};  // bottom, top, left, right
+    uint8_t innerEndExtension = 1;
+    float textHeight = 0.12f;
     float widthFactor = 1.0f;
-    std::array<float, 5> rowSpacings{1.25f, 1.25f, 1.25f, 1.25f, 2.0f};
-    // Per-side options, index side + 2 x axis.
-    std::array<int32_t, 4> sideOptions{0, 0, 0, 0};
-    // Outer frame (four values) and inner frame (four values).
-    std::array<float, 8> frame{};
-    std::vector<OuterDim> outerDims;
+    float linearFactor = 1.0f;
+    int32_t labelCharCount = 0;
+    uint8_t done = 0;
+    uint8_t mirrorX = 0, mirrorY = 0;
+    float mergeTolerance = -1.0f;
+
+private:
+    void appendOuter(int32_t side, const VORN::Vector2& p1, const VORN::Vector2& p2, float avoidHalfWidth,
+                     const ItemPtr& item, uint32_t flags, int32_t decimals);
+    void appendInnerPoint(int32_t axis, const VORN::Vector2& point, float halfRange, float avoidSize,
+                          const ItemPtr& item);
+    std::array<int32_t, 2> currentInner_{-1, -1};
 };
 
+// ---- output ------------------------------------------------------------------------------------
+
+struct DimEmitContext {
+    DXF_IO* document = nullptr;
+    std::string layer;
+    VORN::Vector3 viewOffset = VORN::Vector3::ZERO;
+    std::vector<DRW_DimAligned*> entities;
+    float scale = 1.0f;         // 0.0625 / text height
+    float inverseScale = 1.0f;  // written into every dimension
+    DimProcessor* processor = nullptr;
+};
+
+// The value text of a repeated span: one segment's length in millimetres and the count, e.g.
+// "200x6" or "150.4x6".
+std::string repeatedSpanText(float segmentMetres, int32_t decimals, int32_t count);
+
+std::vector<DRW_DimAligned*> buildDimensionEntities(DimProcessor& processor, DXF_IO& document,
+                                                    const std::string& layer, const VORN::Vector3& viewOffset);
+void emitRowDimensions(DimEmitContext& context, int32_t axis, const DimProcessor::Row& row, float textHeight);
+std::vector<std::pair<DRW_MText*, DRW_Circle*>> writeTexts(DimProcessor& processor, DXF_IO& document,
+                                                           const std::string& layer, const VORN::Vector3& viewOffset);
+// Underline and title under the view; returns (width, height + 0.5) of the dimensioned view.
+VORN::Vector2 writeViewTitle(DimProcessor& processor, DXF_IO& document, const VORN::Vector3& viewOffset,
+                             const std::string& title, int32_t* titleHeight = nullptr);
+void writeLabels(DimProcessor& processor, DXF_IO& document, const VORN::Vector3& viewOffset);
+// The rows as scene dimensions in the batch, in a plane at the given height.
+std::vector<std::shared_ptr<DimItem>> createDimItems(DimProcessor& processor, DimBatch& batch, float planeHeight);
+void emitRowDimItems(DimProcessor& processor, DimBatch& batch, int32_t axis, const DimProcessor::Row& row,
+                     float planeHeight, std::vector<std::shared_ptr<DimItem>>& out);
+
 }  // namespace zel
+
+#include "layout/DimProcessorCallable.h"

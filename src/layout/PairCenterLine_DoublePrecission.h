@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/Point2d.h"
 
@@ -18,6 +19,17 @@ public:
     {
         dir = unitDir;
         normal = {unitDir.y, -unitDir.x};
+    }
+    // Appends the four outline corners: start and end on the +normal side, then end and start on
+    // the other side, each shifted along dir by the slopes times half the width.
+    void cornerPoints(std::vector<Point2d>& out) const
+    {
+        const double m = width * startSlope / 2, n = width * endSlope / 2;
+        const Point2d side = normal * (width / 2);
+        out.push_back(start + side + dir * m);
+        out.push_back(start + side + dir * (length + n));
+        out.push_back(start - side + dir * (length - n));
+        out.push_back(start - side - dir * m);
     }
 
     Point2d start;

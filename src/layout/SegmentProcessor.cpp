@@ -1,9 +1,104 @@
 #include "layout/SegmentProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
+#include "geometry/MultiLine.h"
+#include "geometry/PlaneClassification.h"
+#include "geometry/Shape3D.h"
+#include "geometry/SingleLine.h"
+#include "model/BaseObject.h"
+#include "recognition/SearchResult.h"
+#include "vorn/core/FastArray.h"
+
 namespace zel {
+
+using VORN::Vector2;
+using VORN::Vector3;
+
+namespace {
+
+constexpr double kHorizontalSine = 0.017453283658983;  // just under one degree of slope
+constexpr uint64_t kKeyBias = (uint64_t(1) << 31) - 1;
+
+uint64_t keyPart(double v, double quantum)
+{
+    return uint64_t(uint32_t(int64_t(std::llround(v / quantum)) + int64_t(kKeyBias)));
+}
+
+// Stable sort of segment pointers by a key, comparing the keys in one contiguous array rather
+// than through the pointers.
+template <class Key>
+void sortByKey(std::vector<SegmentProcessor::Segment*>& list, Key key)
+{
+    if (list.size() < 2) return;
+    using K = decltype(key(*list[0]));
+    if (list.size() <= 16) {
+        // Stable insertion sort for the many small sets.
+        K keys[16];
+        for (size_t i = 0; i < list.size(); ++i) keys[i] = key(*list[i]);
+        for (size_t i = 1; i < list.size(); ++i) {
+            const K k = keys[i];
+            SegmentProcessor::Segment* v = list[i];
+            size_t j = i;
+            for (; j > 0 && k < keys[j - 1]; --j) {
+                keys[j] = keys[j - 1];
+                list[j] = list[j - 1];
+            }
+            keys[j] = k;
+            list[j] = v;
+        }
+        return;
+    }
+    std::vector<std::pair<K, uint32_t>> order(list.size());
+    for (size_t i = 0; i < list.size(); ++i) order[i] = {key(*list[i]), uint32_t(i)};
+    std::sort(order.begin(), order.end());
+    std::vector<SegmentProcessor::Segment*> sorted(list.size());
+    for (size_t i = 0; i < order.size(); ++i) sorted[i] = list[order[i].second];
+    list.swap(sorted);
+}
+
+// unionIntervalLists(a, b, 0) with the same steps, its two scans made binary searches (both
+// lists are sorted and disjoint, so their ends increase).
+IntervalList unionSorted(const IntervalList& a, const IntervalList& b)
+{
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    IntervalList list = b;
+    size_t from = 0;
+    for (const Interval& p : a) {
+        auto endAbove = [&](float v, bool strict) {
+            return size_t(std::partition_point(list.begin() + std::ptrdiff_t(std::min(from, list.size())), list.end(),
+                                               [&](const Interval& x) { return strict ? !(x.max > v) : !(x.max >= v); }) -
+                          list.begin());
+        };
+        size_t r = endAbove(p.min, true);
+        size_t q = endAbove(p.max, false);
+        if (r < list.size() && p.max >= list[r].min) {
+            list[r].min = std::min(list[r].min, p.min);
+            if (p.max <= list[r].max) {
+                from = r;
+                continue;
+            }
+            if (q == list.size()) {
+                list[r].max = p.max;
+                list.erase(list.begin() + std::ptrdiff_t(r) + 1, list.end());
+            } else {
+                if (p.max < list[q].min) --q;
+                list[r].max = std::max(list[q].max, p.max);
+                list.erase(list.begin() + std::ptrdiff_t(r) + 1, list.begin() + std::ptrdiff_t(q) + 1);
+            }
+        } else {
+            list.insert(list.begin() + std::ptrdiff_t(r), p);
+        }
+        from = r;
+    }
+    return list;
+}
+
+}  // namespace
 
 void SegmentProcessor::Segment::normalise()
 {
@@ -14,7 +109,7 @@ void SegmentProcessor::Segment::normalise()
         dirX /= length;
         dirY /= length;
     }
-    const bool flip = std::fabs(dirY) < 0.017453283658983 ? x1 < x0 : dirY < 0;
+    const bool flip = std::fabs(dirY) < kHorizontalSine ? x1 < x0 : dirY < 0;
     if (flip) {
         std::swap(x0, x1);
         std::swap(y0, y1);
@@ -24,6 +119,542 @@ void SegmentProcessor::Segment::normalise()
     classCosine = dirX;
     if (std::fabs(classCosine - 1) <= 4e-8 || std::fabs(classCosine + 1) <= 4e-8) classCosine = 1;
     directionClass = int32_t(std::lround((classCosine + 1) * 10000));
+}
+
+double SegmentProcessor::Segment::signedAngle() const
+{
+    // A horizontal line points towards +x (its angle lies within one degree of 0, either sign);
+    // every other line points upwards.
+    return std::atan2(dirY, dirX);
+}
+
+int64_t SegmentProcessor::addSegment(double x1, double y1, double x2, double y2, uint64_t flags)
+{
+    const double dx = x2 - x1, dy = y2 - y1;
+    if (dx * dx + dy * dy <= 4e-8) return -1;
+    Segment s;
+    s.x0 = x1;
+    s.y0 = y1;
+    s.x1 = x2;
+    s.y1 = y2;
+    s.index = int64_t(segments.size());
+    s.userFlags = flags;
+    segments.push_back(std::move(s));
+    return segments.back().index;
+}
+
+void SegmentProcessor::addSingleLine(const SingleLine& line, const void* ref1, const void* ref2)
+{
+    const std::vector<Vector3> points = line.getTessellatedPoints(32);
+    const size_t n = points.size();
+    if (n < 2) return;
+    auto add = [&](const Vector3& p, const Vector3& q) {
+        if (addSegment(p.x, p.z, q.x, q.z, ~uint64_t(0)) < 0) return;
+        segments.back().userRef1 = ref1;
+        segments.back().userRef2 = ref2;
+    };
+    for (size_t i = 1; i < n; ++i) add(points[i - 1], points[i]);
+    if (line.closed) add(points[0], points[n - 1]);
+}
+
+void SegmentProcessor::addItems(const std::vector<std::shared_ptr<BaseObject>>& items)
+{
+    for (const auto& item : items) {
+        const auto* shape = dynamic_cast<const Shape3D*>(item.get());
+        if (!shape || !shape->outline) continue;
+        for (const SingleLine& line : shape->outline->lines) addSingleLine(line);
+    }
+}
+
+void SegmentProcessor::groupByDirection(double a, double b)
+{
+    for (Segment& s : segments) {
+        s.normalise();
+        s.members.clear();
+    }
+    const double h = std::cos(a / 2);
+
+    std::vector<const Segment*> dominant;
+    if (reference)
+        for (const auto& group : reference->mergedByDirection) {
+            const Segment* longest = nullptr;
+            for (const Segment* s : group)
+                if (s->length > 3 && (!longest || s->length > longest->length)) longest = s;
+            if (longest) dominant.push_back(longest);
+        }
+
+    // Longest first (ties in the order of adding), walked through an order of the records,
+    // which stay where they are.
+    const size_t n = segments.size();
+    std::vector<std::pair<double, uint32_t>> byLength(n);
+    for (size_t i = 0; i < n; ++i) byLength[i] = {-segments[i].length, uint32_t(i)};
+    std::sort(byLength.begin(), byLength.end());
+    directionGroups.clear();
+    mergedLines.clear();
+    mergedByDirection.clear();
+
+    // Angles in memory order, then gathered into length order (the records are large: read
+    // each once, in order).
+    std::vector<double> angle(n);
+    {
+        std::vector<double> byIndex(n);
+        for (size_t i = 0; i < n; ++i) byIndex[i] = segments[i].signedAngle();
+        for (size_t i = 0; i < n; ++i) angle[i] = byIndex[byLength[i].second];
+    }
+    // Group of each record, the direction keys set afterwards in memory order.
+    std::vector<uint32_t> groupOf(n, 0);
+    std::vector<int32_t> groupKey;
+
+    // Segments not yet grouped, as a linked list in length order; index n is the sentinel
+    // linking to the first one.
+    std::vector<size_t> link(n + 1);
+    link[n] = 0;
+    for (size_t i = 0; i < n; ++i) link[i] = i + 1;
+
+    while (link[n] < n) {
+        const size_t first = link[n];
+        link[n] = link[first];
+        Segment& lead = segments[byLength[first].second];
+        const uint32_t groupIndex = uint32_t(directionGroups.size());
+        groupKey.push_back(lead.directionClass);
+        groupOf[byLength[first].second] = groupIndex;
+        const double t = angle[first];
+        double low = t - a, high = t + a;
+        std::vector<Segment*> group{&lead};
+        size_t prev = n;
+        for (size_t i = link[n]; i < n;) {
+            const size_t after = link[i];
+            const double t2 = angle[i];
+            if (t2 >= low && t2 <= high) {
+                const uint32_t index = byLength[i].second;
+                groupOf[index] = groupIndex;
+                group.push_back(&segments[index]);
+                link[prev] = after;  // unlink
+                if (-byLength[i].first > 0.3) {
+                    low = std::min(low, t2 - a);
+                    high = std::max(high, t2 + a);
+                }
+            } else {
+                prev = i;
+            }
+            i = after;
+        }
+        directionGroups.push_back(std::move(group));
+    }
+
+    struct Reference {
+        double dx, dy, cosine;
+    };
+    std::vector<Reference> references;
+    references.reserve(directionGroups.size());
+    for (auto& group : directionGroups) {
+        sortByKey(group, [](const Segment& g) { return g.length; });
+        const Segment* ref = group.back();
+        double rdx = ref->dirX, rdy = ref->dirY, rcos = ref->classCosine;
+        for (const Segment* d : dominant) {
+            const float dot = float(d->dirX) * float(ref->dirX) + float(d->dirY) * float(ref->dirY);
+            if (std::fabs(dot) > float(h)) {
+                rdx = d->dirX;
+                rdy = d->dirY;
+                rcos = d->classCosine;
+            }
+        }
+        references.push_back({rdx, rdy, rcos});
+    }
+    // Every member takes its group's reference direction (in memory order).
+    for (size_t i = 0; i < n; ++i) {
+        Segment& s = segments[i];
+        const Reference& r = references[groupOf[i]];
+        s.directionClass = groupKey[groupOf[i]];
+        s.dirX = r.dx;
+        s.dirY = r.dy;
+        s.classCosine = r.cosine;
+        s.along = s.x0 * r.cosine + s.y0 * r.dy;
+        s.offset = s.y0 * r.cosine - s.x0 * r.dy;
+        s.sortKey = (keyPart(s.offset, b) << 32) | keyPart(s.along, b);
+    }
+}
+
+void SegmentProcessor::mergeCollinearSegments(double a, double b)
+{
+    groupByDirection(a, b);
+    // Offsets and alongs in memory order, read through the index of a record.
+    const Segment* base = segments.data();
+    std::vector<double> offsetOf(segments.size()), alongOf(segments.size());
+    for (size_t i = 0; i < segments.size(); ++i) {
+        offsetOf[i] = segments[i].offset;
+        alongOf[i] = segments[i].along;
+    }
+    auto offsetKey = [&](const Segment& g) { return offsetOf[size_t(&g - base)]; };
+    auto alongKey = [&](const Segment& g) { return alongOf[size_t(&g - base)]; };
+    std::vector<Segment*> set;
+    for (auto& group : directionGroups) {
+        std::vector<Segment*> members = group;
+        sortByKey(members, offsetKey);
+        std::vector<Segment*> heads;
+        size_t i = 0;
+        while (i < members.size()) {
+            // One collinear set: offsets strictly inside the window stretched by each joiner.
+            set.assign(1, members[i]);
+            double lo = offsetKey(*members[i]), hi = lo;
+            size_t j = i + 1;
+            while (j < members.size() && offsetKey(*members[j]) > lo - b && offsetKey(*members[j]) < hi + b) {
+                hi = std::max(hi, offsetKey(*members[j]));
+                set.push_back(members[j++]);
+            }
+            i = j;
+            sortByKey(set, alongKey);
+            Segment* head = set.front();
+            heads.push_back(head);
+            for (size_t k = 1; k < set.size(); ++k) {
+                Segment* s = set[k];
+                const double end = head->along + head->length;
+                if (s->along <= end + b) {
+                    head->userFlags |= s->userFlags;
+                    head->members.push_back(s);
+                    if (s->along + s->length >= end) {
+                        head->x1 = s->x1;
+                        head->y1 = s->y1;
+                        const double dx = head->x1 - head->x0, dy = head->y1 - head->y0;
+                        head->length = std::sqrt(dx * dx + dy * dy);
+                        if (head->length > 0) {
+                            head->dirX = dx / head->length;
+                            head->dirY = dy / head->length;
+                        }
+                    }
+                } else {
+                    head = s;
+                    heads.push_back(head);
+                }
+            }
+        }
+        mergedLines.insert(mergedLines.end(), heads.begin(), heads.end());
+        mergedByDirection.push_back(std::move(heads));
+    }
+}
+
+template <class DistanceTest>
+void SegmentProcessor::pairSearch(float minLength, float quantum, int64_t maxSteps, float maxLengthDifference,
+                                  float minDistance, const DistanceTest& test)
+{
+    const int64_t minSteps = std::max<int64_t>(0, int64_t(std::floor(double(minDistance) / double(quantum))) - 1);
+    sortByKey(mergedLines, [](const Segment& g) { return g.directionClass; });
+    directionGroups.clear();
+    for (Segment* s : mergedLines) {
+        if (directionGroups.empty() || directionGroups.back().front()->directionClass != s->directionClass)
+            directionGroups.emplace_back();
+        directionGroups.back().push_back(s);
+    }
+    // The paired set is the visited byte, cleared again at the end.
+    for (auto& group : directionGroups) {
+        sortByKey(group, [](const Segment& g) { return g.sortKey; });
+        std::vector<uint64_t> keys(group.size());
+        for (size_t i = 0; i < group.size(); ++i) keys[i] = group[i]->sortKey;
+        for (size_t gi = 0; gi < group.size(); ++gi) {
+            Segment* g = group[gi];
+            if (g->length < minLength) continue;
+            const uint64_t limit = (((g->sortKey >> 32) + uint64_t(maxSteps)) << 32) | 0xffffffffull;
+            // Lines nearer than the least distance lie on the first lanes after g: start past
+            // them (keys are rounded, so one lane less than the distance allows).
+            size_t from = gi + 1;
+            if (minSteps > 0) {
+                const uint64_t firstKey = ((g->sortKey >> 32) + uint64_t(minSteps)) << 32;
+                from = std::max(from, size_t(std::lower_bound(keys.begin(), keys.end(), firstKey) - keys.begin()));
+            }
+            for (size_t wi = from; wi < group.size() && keys[wi] <= limit; ++wi) {
+                Segment* w = group[wi];
+                if (w->length < minLength) continue;
+                if (maxLengthDifference != 0 &&
+                    !(std::fabs(float(w->length) - float(g->length)) <= maxLengthDifference + 1e-4f))
+                    continue;
+                const double d = std::fabs(w->offset - g->offset);
+                if (!test(d)) continue;
+                const float s0 = float(std::max(g->along, w->along));
+                const float s1 = float(std::min(g->along + g->length, w->along + w->length));
+                if (!(s1 - s0 >= minLength)) continue;
+                const IntervalList overlap{{s0, s1}};
+                IntervalList usable;
+                if (g->covered.empty() && w->covered.empty())
+                    usable = overlap;
+                else
+                    usable = intersectIntervalLists(subtractIntervals(overlap, g->covered),
+                                                    subtractIntervals(overlap, w->covered));
+                if (usable.empty()) continue;
+                g->covered = unionSorted(g->covered, usable);
+                w->covered = unionSorted(w->covered, usable);
+                g->visited = 1;
+                w->visited = 1;
+                const Segment* lower = g->offset <= w->offset ? g : w;
+                const Segment* upper = lower == g ? w : g;
+                const Segment* longer = g->length >= w->length ? g : w;
+                const Point2d dir{longer->dirX, longer->dirY};
+                const uint64_t centreKey =
+                    (lower->sortKey & ~0xffffffffull) +
+                    (uint64_t(int64_t((upper->offset - lower->offset) * 0.5 * 1000)) << 32);
+                for (const Interval& iv : usable) {
+                    PairCenterLine_DoublePrecission rec;
+                    rec.setDirection(dir);
+                    rec.axisPos = iv.min;
+                    rec.offset = (lower->offset + upper->offset) / 2;
+                    const Point2d ls = Point2d{lower->x0, lower->y0} + dir * (iv.min - lower->along);
+                    const Point2d us = Point2d{upper->x0, upper->y0} + dir * (iv.min - upper->along);
+                    rec.start = (ls + us) * 0.5;
+                    rec.width = upper->offset - lower->offset;
+                    rec.length = double(iv.max) - double(iv.min);
+                    rec.dirGroup = uint32_t(lower->directionClass);
+                    rec.keyMin = centreKey - (uint64_t(2) << 32);
+                    rec.keyMax = centreKey + (uint64_t(2) << 32);
+                    pairs.push_back(rec);
+                }
+            }
+        }
+    }
+    for (Segment* s : mergedLines) {
+        if (!s->visited) unpairedLines.push_back(s);
+        s->visited = 0;
+    }
+}
+
+void SegmentProcessor::findParallelPairs(float minLength, float minDistance, float maxDistance, float quantum,
+                                         float maxLengthDifference)
+{
+    const int64_t steps = int64_t(maxDistance / quantum);
+    pairSearch(minLength, quantum, steps, maxLengthDifference, minDistance,
+               [&](double d) { return minDistance <= d && d <= maxDistance; });
+}
+
+void SegmentProcessor::findParallelPairsByWidths(float minLength, const std::vector<float>& widths, float tolerance,
+                                                 float maxLengthDifference)
+{
+    if (widths.empty()) return;
+    const int64_t steps = int64_t((tolerance + widths.back()) / tolerance);
+    pairSearch(minLength, tolerance, steps, maxLengthDifference, widths.front() - tolerance, [&](double d) {
+        const auto it = std::lower_bound(widths.begin(), widths.end(), float(d - tolerance));
+        return it != widths.end() && std::fabs(double(*it) - d) <= tolerance;
+    });
+}
+
+namespace {
+
+using Region = std::vector<std::vector<Vector3>>;
+
+bool inRegion(const Vector2& p, const Region& region)
+{
+    if (region.empty()) return false;
+    auto classify = [&](const std::vector<Vector3>& polygon) {
+        VORN::FastArray<Vector3> poly;
+        for (const Vector3& v : polygon) poly.push_back(v);
+        return pointInPolygon2D(p, poly, 1);
+    };
+    bool inside = classify(region[0]) >= 0;
+    for (size_t i = 1; i < region.size(); ++i)
+        if (classify(region[i]) > 0) inside = !inside;
+    return inside;
+}
+
+}  // namespace
+
+void SegmentProcessor::cutPairsByRegions(const std::vector<std::vector<std::vector<Vector3>>>& regions)
+{
+    std::vector<PairCenterLine_DoublePrecission> out;
+    out.reserve(pairs.size());
+    struct Hit {
+        float t;
+        size_t region;
+    };
+    for (const PairCenterLine_DoublePrecission& rec : pairs) {
+        const Vector2 origin(float(rec.start.x), float(rec.start.y));
+        const Vector2 dir(float(rec.dir.x), float(rec.dir.y));
+        const float length = float(rec.length);
+        std::vector<Hit> hits;
+        for (size_t r = 0; r < regions.size(); ++r)
+            for (const auto& polygon : regions[r])
+                for (size_t i = 0; i < polygon.size(); ++i) {
+                    const Vector3& p = polygon[i];
+                    const Vector3& q = polygon[(i + 1) % polygon.size()];
+                    const RayHit2D hit = rayHitSegment2D(origin, dir, {p.x, p.z}, {q.x, q.z}, 1e-5f);
+                    if (hit.kind == 1 && hit.t > 0.01f && hit.t < length + 0.001f) hits.push_back({hit.t, r});
+                }
+        if (hits.empty()) {
+            const Vector2 mid = origin + dir * (length / 2);
+            bool inside = false;
+            for (const auto& region : regions) inside = inside || inRegion(mid, region);
+            if (!inside) out.push_back(rec);
+            continue;
+        }
+        std::stable_sort(hits.begin(), hits.end(), [](const Hit& p, const Hit& q) { return p.t < q.t; });
+        auto piece = [&](float from, float to, size_t region) {
+            const Vector2 mid = origin + dir * ((from + to) / 2);
+            if (inRegion(mid, regions[region])) return;
+            PairCenterLine_DoublePrecission copy = rec;
+            copy.start = rec.start + rec.dir * double(from);
+            copy.length = double(to - from);
+            copy.axisPos = rec.axisPos + double(from);
+            out.push_back(copy);
+        };
+        float position = 0;
+        for (const Hit& h : hits) {
+            piece(position, h.t, h.region);
+            position = h.t;
+        }
+        if (std::fabs(length - position) > 0.001f) piece(position, length, hits.back().region);
+    }
+    pairs = std::move(out);
+}
+
+void SegmentProcessor::splitPairsAtCrossings()
+{
+    const size_t n = pairs.size();
+    std::vector<std::vector<float>> splits(n);
+    for (size_t i = 0; i < n; ++i) {
+        const auto& a = pairs[i];
+        const Vector2 origin(float(a.start.x), float(a.start.y)), dir(float(a.dir.x), float(a.dir.y));
+        const float la = float(a.length);
+        for (size_t j = i + 1; j < n; ++j) {
+            const auto& b = pairs[j];
+            const Vector2 bs(float(b.start.x), float(b.start.y));
+            const Vector2 be = bs + Vector2(float(b.dir.x), float(b.dir.y)) * float(b.length);
+            const RayHit2D hit = rayHitSegment2D(origin, dir, bs, be, 1e-5f);
+            if (hit.kind != 1 || !(hit.t > -0.001f && hit.t < la + 0.001f)) continue;
+            if (hit.t >= 0.01f && hit.t <= la - 0.01f) splits[i].push_back(hit.t);
+            const Vector2 p = origin + dir * hit.t;
+            const float tb = (p - bs).length();
+            if (tb >= 0.01f && tb <= float(b.length) - 0.01f) splits[j].push_back(tb);
+        }
+    }
+    size_t extra = 0;
+    for (const auto& s : splits) extra += s.size();
+    pairs.reserve(n + extra);
+    for (size_t i = 0; i < n; ++i) {
+        auto& s = splits[i];
+        if (s.empty()) continue;
+        std::sort(s.begin(), s.end());
+        const double former = pairs[i].length;
+        pairs[i].length = s.front();
+        for (size_t k = 0; k < s.size(); ++k) {
+            const double from = s[k];
+            const double to = k + 1 < s.size() ? double(s[k + 1]) : former;
+            PairCenterLine_DoublePrecission copy = pairs[i];
+            copy.start = pairs[i].start + pairs[i].dir * from;
+            copy.length = to - from;
+            copy.axisPos = pairs[i].axisPos + from;
+            pairs.push_back(copy);
+        }
+    }
+}
+
+void SegmentProcessor::extendPointToOutline(Point2d& point, const Point2d& from, const SearchResult& component)
+{
+    const auto& outline = component.outline();
+    if (component.kind != 1 || outline.size() < 5) return;
+    Point2d d = point - from;
+    const double len = d.length();
+    if (len <= 0) return;
+    d = d * (1.0 / len);
+    const Vector2 origin(float(from.x), float(from.y)), dir(float(d.x), float(d.y));
+    bool any = false;
+    float best = 0;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const Vector3& p = outline[i];
+        const Vector3& q = outline[(i + 1) % outline.size()];
+        const RayHit2D hit = rayHitSegment2D(origin, dir, {p.x, p.z}, {q.x, q.z}, 1e-5f);
+        if (hit.kind < 0) continue;
+        if (!any || hit.t < best) best = hit.t;
+        any = true;
+    }
+    if (any) point = from + d * double(best);
+}
+
+void SegmentProcessor::centreSegments()
+{
+    if (segments.empty()) return;
+    double minX = segments[0].x0, maxX = minX, minY = segments[0].y0, maxY = minY;
+    for (const Segment& s : segments) {
+        minX = std::min(minX, s.x0);
+        maxX = std::max(maxX, s.x0);
+        minY = std::min(minY, s.y0);
+        maxY = std::max(maxY, s.y0);
+    }
+    centre[0] = (minX + maxX) / 2;
+    centre[1] = (minY + maxY) / 2;
+    for (Segment& s : segments) {
+        s.x0 -= centre[0];
+        s.x1 -= centre[0];
+        s.y0 -= centre[1];
+        s.y1 -= centre[1];
+    }
+}
+
+namespace {
+
+// Joins b into a when they are collinear and touch or overlap; true when joined.
+bool tryJoin(SegmentProcessor::PlanSegment& a, const SegmentProcessor::PlanSegment& b, float cosTolerance,
+             float distance)
+{
+    const Vector2 da = a.b - a.a, db = b.b - b.a;
+    const float la = da.length(), lb = db.length();
+    if (la <= 0 || lb <= 0) return false;
+    const Vector2 u = da / la;
+    if (std::fabs(u.dotProduct(db / lb)) < cosTolerance) return false;
+    auto off = [&](const Vector2& p) { return std::fabs(u.crossProduct(p - a.a)); };
+    if (off(b.a) > distance || off(b.b) > distance) return false;
+    float t0 = u.dotProduct(b.a - a.a), t1 = u.dotProduct(b.b - a.a);
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > la + distance || t1 < -distance) return false;
+    const float lo = std::min(0.0f, t0), hi = std::max(la, t1);
+    const Vector2 origin = a.a;
+    a.a = origin + u * lo;
+    a.b = origin + u * hi;
+    return true;
+}
+
+}  // namespace
+
+void SegmentProcessor::mergeCollinear(float angleTolerance, float distanceTolerance)
+{
+    if (!planMerged_) planLines_ = planSegments();
+    planMerged_ = true;
+    auto& lines = planLines_;
+    const float cosTolerance = std::cos(angleTolerance);
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        for (size_t i = 0; i < lines.size(); ++i)
+            for (size_t j = i + 1; j < lines.size();) {
+                if (tryJoin(lines[i], lines[j], cosTolerance, distanceTolerance)) {
+                    lines.erase(lines.begin() + std::ptrdiff_t(j));
+                    joined = true;
+                } else {
+                    ++j;
+                }
+            }
+    }
+}
+
+void SegmentProcessor::extendEnds(float d)
+{
+    if (!planMerged_) {
+        planLines_ = planSegments();
+        planMerged_ = true;
+    }
+    for (PlanSegment& s : planLines_) {
+        Vector2 u = s.b - s.a;
+        const float l = u.length();
+        if (l <= 0) continue;
+        u = u / l;
+        s.a = s.a - u * d;
+        s.b = s.b + u * d;
+    }
+}
+
+std::vector<SegmentProcessor::PlanSegment> SegmentProcessor::planSegments() const
+{
+    if (planMerged_) return planLines_;
+    std::vector<PlanSegment> out;
+    out.reserve(segments.size());
+    for (const Segment& s : segments)
+        out.push_back({Vector2(float(s.x0), float(s.y0)), Vector2(float(s.x1), float(s.y1))});
+    return out;
 }
 
 }  // namespace zel

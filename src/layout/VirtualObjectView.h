@@ -1,23 +1,69 @@
-// A view object that shows another model object (for example in a drawing layout). This
-// version holds the link to the viewed object; the views' pool and drawing come with the
-// layout code.
+// A light scene object standing in the 3D view for part of another model object (its target):
+// a unit box or cylinder scaled by its node at a control point of a beam or column, or a flat
+// shape from an outline on a wall. It is picked like a model object and asking for its owner
+// yields the target; it is never saved. Released views wait in a process-wide pool and are
+// reused.
+//
+// The pool's spin lock covers only the two lists; hiding a released view, resetting its colour
+// class and refreshing it run on the application thread (a release from a worker leaves them
+// to the view's next refresh there). The unit templates are built once.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
+#include "geometry/MoveableMesh.h"
 #include "model/BaseObject.h"
 
 namespace zel {
 
+class MultiLine;
+
 class VirtualObjectView : public BaseObject {
 public:
     static constexpr uint32_t kTypeFlag = 0x4;
+    enum Shape : int32_t { kUnitBox = 0, kUnitCylinder = 1, kOutline = 2 };
+
+    VirtualObjectView();
+    ~VirtualObjectView() override;
+
+    static std::shared_ptr<VirtualObjectView> acquire(const std::shared_ptr<BaseObject>& target, int32_t shape);
+    static std::shared_ptr<VirtualObjectView> create(const std::shared_ptr<BaseObject>& target, int32_t shape,
+                                                     const VORN::Vector3& scale, const VORN::Vector3& position,
+                                                     const VORN::Quaternion& orientation);
+    static std::shared_ptr<VirtualObjectView> clone(const std::shared_ptr<VirtualObjectView>& view);
+    // Back to the pool; null views and views not in use are ignored.
+    static void release(const std::shared_ptr<VirtualObjectView>& view);
+    // Shape 2 with its own copy of the outline, at unit scale.
+    void setOutline(const MultiLine& value);
 
     const uint32_t& getTypeFlag() const override;
-    void updateCollisionData() override { dirtyFlags[0] = 0; }
-    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
+    void setRemoved(bool value, bool tellLink, bool record) override;
+    // The pick mesh: the outline's fill, else the shared unit box or cylinder.
+    void updateCollisionData() override;
+    void updateCollisionDataEx() override { updateCollisionData(); }
+    std::weak_ptr<BaseObject> getOwner() const override { return target; }
 
-    std::weak_ptr<BaseObject> viewedObject;
+    // Sizes of the pool and of the list in use (tests and diagnostics).
+    static size_t pooledCount();
+    static size_t activeCount();
+    // The shared templates; null until built.
+    static const MoveableMesh* unitBoxTemplate();
+    static const MoveableMesh* unitCylinderTemplate();
+
+    uint64_t reserved[2] = {0, 0};
+    int32_t shape = kUnitBox;
+    std::weak_ptr<BaseObject> target;
+    std::shared_ptr<MultiLine> outline;
+
+private:
+    // Hiding and colour reset of a released view, on the application thread.
+    void applyReleaseReset();
+
+    // Place in the list of views in use (swap-removed on release), -1 while pooled.
+    int64_t activeAt_ = -1;
+    uint8_t hidePending_ = 0;
+    uint8_t colourResetPending_ = 0;
 };
 
 }  // namespace zel

@@ -240,7 +240,7 @@ void SelectionSet::dropViewedObjects()
     std::vector<BaseObject*> drop;
     for (const auto& o : objects)
         if (o && o->getTypeFlag() == VirtualObjectView::kTypeFlag)
-            if (auto viewed = static_cast<VirtualObjectView&>(*o).viewedObject.lock()) {
+            if (auto viewed = static_cast<VirtualObjectView&>(*o).target.lock()) {
                 drop.push_back(viewed.get());
                 if (auto owner = viewed->getOwner().lock())
                     drop.push_back(owner.get());

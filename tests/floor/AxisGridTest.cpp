@@ -227,9 +227,9 @@ TEST(AxisGridTest, DimensionsFollowTheAxisLayers)
     EXPECT_TRUE(floor->hasChild(floor->planDimensions.get()));
     EXPECT_EQ(floor->planDimensions->layerIndex, 20);
     EXPECT_EQ(floor->planDimensions->queryMask & 0x8000000u, 0x8000000u);
-    EXPECT_TRUE(empty.outerDims.empty());
+    for (const auto& list : empty.outerItems) EXPECT_TRUE(list.empty());
     EXPECT_TRUE(floor->planDimensions->items().empty());
-    EXPECT_EQ(empty.frame[4], FLT_MAX);  // no Y layer: its minimum stays at the far end
+    EXPECT_EQ(empty.memberExtent[0], FLT_MAX);  // no Y layer: its minimum stays at the far end
 
     floor->buildAxisGrid({{2, 6.0f}}, {{3, 8.0f}}, 32, 20);
     DimProcessor d;
@@ -238,15 +238,22 @@ TEST(AxisGridTest, DimensionsFollowTheAxisLayers)
     EXPECT_EQ(floor->planDimensions, batch);  // the batch is reused
     EXPECT_FLOAT_EQ(d.textHeight, 0.25f);
     EXPECT_FLOAT_EQ(d.widthFactor, 0.9f);
-    EXPECT_EQ(d.sideOptions, (std::array<int32_t, 4>{16, 10, 10, 16}));
+    EXPECT_EQ(d.sideOptions, (std::array<uint32_t, 4>{16, 10, 10, 16}));
     const std::array<float, 8> frame = {-1.5f, 1.5f, 25.5f, -13.5f, 0, 0, 24, -12};
-    for (size_t i = 0; i < 8; ++i)
-        EXPECT_FLOAT_EQ(d.frame[i], frame[i]) << i;
-    ASSERT_EQ(d.outerDims.size(), 7u);
-    EXPECT_EQ(d.outerDims[0].side, 0);
-    EXPECT_EQ(d.outerDims[6].side, 1);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(d.frameExtent[i], frame[i]) << i;
+        EXPECT_FLOAT_EQ(d.memberExtent[i], frame[i + 4]) << i;
+    }
+    // One position per axis line, on the sides the two axis layers were given.
+    size_t positions = 0;
+    for (const auto& list : d.outerItems) positions += list.size();
+    EXPECT_EQ(positions, 7u);
     const auto items = floor->planDimensions->items();
-    ASSERT_EQ(items.size(), 7u);
+    // The laid-out rows: the three equal 8 m bays of the top as one 8000x3 dimension, then the
+    // overall 24000; the two 6 m bays on the left and their overall 12000.
+    ASSERT_EQ(items.size(), 5u);
+    const char* texts[] = {"8000x3", "24000", "6000", "6000", "12000"};
+    for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i]->lengthText, texts[i]) << i;
     for (const auto& item : items) {
         ASSERT_TRUE(item->style);
         EXPECT_FLOAT_EQ(item->style->scale, 5.0f);
@@ -254,12 +261,11 @@ TEST(AxisGridTest, DimensionsFollowTheAxisLayers)
         expected.scale = 5.0f;
         EXPECT_EQ(*item->style, expected);
     }
-    EXPECT_EQ(items[0]->lengthText, "32000");
 
     // A rebuild replaces the items.
     DimProcessor again;
     floor->buildAxisDimensions(again);
-    EXPECT_EQ(floor->planDimensions->items().size(), 7u);
+    EXPECT_EQ(floor->planDimensions->items().size(), 5u);
 }
 
 TEST(AxisGridTest, FrameUpdateRebuildsDirtyDimensionsOnce)
@@ -272,7 +278,7 @@ TEST(AxisGridTest, FrameUpdateRebuildsDirtyDimensionsOnce)
     manager.update(0.01);
     EXPECT_FALSE(floor->axisDimensionsDirty);
     ASSERT_TRUE(floor->planDimensions);
-    EXPECT_EQ(floor->planDimensions->items().size(), 7u);
+    EXPECT_EQ(floor->planDimensions->items().size(), 5u);
     floor->planDimensions->clear();
     manager.update(0.01);  // not dirty: left alone
     EXPECT_TRUE(floor->planDimensions->items().empty());

@@ -5,18 +5,18 @@
 #include <algorithm>
 
 #include "ReferenceFixtures.h"
-#include "layout/BoundProcessor.h"
+#include "layout/SegmentProcessor.h"
 
 using namespace reftest;
-using zel::BoundProcessor;
+using zel::SegmentProcessor;
 using VORN::Vector2;
 
 namespace {
 
-std::vector<std::pair<Vector2, Vector2>> sorted(const BoundProcessor& set)
+std::vector<std::pair<Vector2, Vector2>> sorted(const SegmentProcessor& set)
 {
     std::vector<std::pair<Vector2, Vector2>> out;
-    for (const auto& s : set.segments) {
+    for (const auto& s : set.planSegments()) {
         Vector2 a = s.a, b = s.b;
         if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
         out.push_back({a, b});
@@ -29,12 +29,12 @@ std::vector<std::pair<Vector2, Vector2>> sorted(const BoundProcessor& set)
 
 std::vector<zel::BPCSearch::PlanSegment> planSegments(const std::vector<std::shared_ptr<BaseObject>>& items, float extend)
 {
-    BoundProcessor set;
+    SegmentProcessor set;
     set.addItems(items);
     set.mergeCollinear(0.008726535f, 0.001f);
     set.extendEnds(extend);
     std::vector<zel::BPCSearch::PlanSegment> out;
-    for (const auto& s : set.segments) out.push_back({s.a, s.b});
+    for (const auto& s : set.planSegments()) out.push_back({s.a, s.b});
     return out;
 }
 
@@ -60,26 +60,26 @@ TEST(CutOutSegmentsTest, CollinearPiecesMerge)
         SCOPED_TRACE(c.merged * 100 + c.lines.size());
         std::vector<std::shared_ptr<BaseObject>> items;
         for (const auto& l : c.lines) items.push_back(item(l, false));
-        BoundProcessor set;
+        SegmentProcessor set;
         set.addItems(items);
         set.mergeCollinear(0.008726535f, 0.001f);
-        ASSERT_EQ(set.segments.size(), c.merged);
+        ASSERT_EQ(set.planSegments().size(), c.merged);
         float longest = 0;
-        for (const auto& s : set.segments) longest = std::max(longest, s.length());
+        for (const auto& s : set.planSegments()) longest = std::max(longest, s.length());
         EXPECT_NEAR(longest, c.length, 1e-4f);
     }
 }
 
 TEST(CutOutSegmentsTest, ClosedLinesGiveTheirClosingEdgeAndEndsLengthen)
 {
-    BoundProcessor set;
+    SegmentProcessor set;
     set.addItems({item(rect(0, 0, 2, 1))});
-    ASSERT_EQ(set.segments.size(), 4u);
+    ASSERT_EQ(set.planSegments().size(), 4u);
     set.extendEnds(0.001f);
     const auto s = sorted(set);
     EXPECT_NEAR(s[0].first.x, -0.001f, 1e-6f);  // the left edge, lengthened downwards
     EXPECT_NEAR(s[0].first.y, 0.0f, 1e-6f);
-    for (const auto& seg : set.segments) {
+    for (const auto& seg : set.planSegments()) {
         const float len = (seg.b - seg.a).length();
         EXPECT_TRUE(std::abs(len - 2.002f) < 1e-5f || std::abs(len - 1.002f) < 1e-5f) << len;
     }

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <random>
+#include <sstream>
+#include <tuple>
+
+#include "TestSupport.h"
+#include "geometry/SingleLine.h"
+#include "recognition/SearchResult.h"
 
 using namespace zel;
 
@@ -47,4 +56,283 @@ TEST(SegmentProcessorTest, NormaliseOrdersEndsAndClassifiesDirection)
     zero.normalise();
     EXPECT_EQ(zero.length, 0);
     EXPECT_EQ(zero.directionClass, 10000);
+}
+
+namespace {
+
+struct Seg {
+    double x0, y0, x1, y1;
+};
+
+std::vector<Seg> heads(const SegmentProcessor& p)
+{
+    std::vector<Seg> out;
+    for (const auto* s : p.mergedLines) out.push_back({s->x0, s->y0, s->x1, s->y1});
+    std::sort(out.begin(), out.end(), [](const Seg& a, const Seg& b) { return std::tie(a.y0, a.x0) < std::tie(b.y0, b.x0); });
+    return out;
+}
+
+}  // namespace
+
+TEST(SegmentProcessorTest, AddingRefusesShortSegmentsAndTakesLinesAsPlanPoints)
+{
+    SegmentProcessor p;
+    EXPECT_EQ(p.addSegment(0, 0, 2e-4, 0, 0), -1);
+    EXPECT_EQ(p.addSegment(0, 0, 3e-4, 0, 5), 0);
+    SingleLine one;
+    one.addPoint(VORN::Vector3(1, 0, 1));
+    p.addSingleLine(one);
+    EXPECT_EQ(p.segments.size(), 1u);
+    SingleLine triangle;
+    triangle.addPoint(VORN::Vector3(0, 7, 0));
+    triangle.addPoint(VORN::Vector3(1, 7, 0));
+    triangle.addPoint(VORN::Vector3(0, 7, 2));
+    triangle.closed = true;
+    int ref = 0;
+    p.addSingleLine(triangle, &ref, nullptr);
+    ASSERT_EQ(p.segments.size(), 4u);
+    EXPECT_EQ(p.segments[3].x1, 0.0);  // the closing edge from the first to the last point
+    EXPECT_EQ(p.segments[3].y1, 2.0);
+    EXPECT_EQ(p.segments[2].userRef1, &ref);
+    EXPECT_EQ(p.segments[2].userFlags, ~uint64_t(0));
+    EXPECT_EQ(p.segments[0].userFlags, 5u);
+}
+
+TEST(SegmentProcessorTest, CollinearPiecesMergeIntoHeads)
+{
+    const struct {
+        std::vector<Seg> in;
+        std::vector<Seg> out;
+    } cases[] = {
+        {{{0, 0, 2, 0}, {1, 0, 3, 0}}, {{0, 0, 3, 0}}},
+        {{{0, 0, 1, 0}, {1.0005, 0, 2, 0}}, {{0, 0, 2, 0}}},
+        {{{0, 0, 1, 0}, {1.002, 0, 2, 0}}, {{0, 0, 1, 0}, {1.002, 0, 2, 0}}},
+        {{{2, 0, 0, 0}, {3, 0, 1, 0}}, {{0, 0, 3, 0}}},          // reversed pieces point towards +x
+        {{{0, 0, 0, 1}, {0, 3, 0, 0.5}}, {{0, 0, 0, 3}}},        // vertical, turned upwards
+        {{{0, 0, 1, 0}, {0, 0.01, 1, 0.01}}, {{0, 0, 1, 0}, {0, 0.01, 1, 0.01}}},  // parallel, apart
+        {{{0, 0, 5, 0}, {1, 0, 2, 0}}, {{0, 0, 5, 0}}},          // contained
+    };
+    for (const auto& c : cases) {
+        SegmentProcessor p;
+        for (const Seg& s : c.in) p.addSegment(s.x0, s.y0, s.x1, s.y1, 1);
+        p.mergeCollinearSegments(0.008726535, 0.001);
+        const auto got = heads(p);
+        ASSERT_EQ(got.size(), c.out.size()) << c.in[0].x1;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].x0, c.out[i].x0, 1e-12);
+            EXPECT_NEAR(got[i].y0, c.out[i].y0, 1e-12);
+            EXPECT_NEAR(got[i].x1, c.out[i].x1, 1e-12);
+            EXPECT_NEAR(got[i].y1, c.out[i].y1, 1e-12);
+        }
+    }
+    // The head of [0, 2] and [1, 3] holds the second as its member and ORs the flags.
+    SegmentProcessor p;
+    p.addSegment(0, 0, 2, 0, 1);
+    p.addSegment(1, 0, 3, 0, 4);
+    p.mergeCollinearSegments(0.008726535, 0.001);
+    ASSERT_EQ(p.mergedLines.size(), 1u);
+    ASSERT_EQ(p.mergedLines[0]->members.size(), 1u);
+    EXPECT_EQ(p.mergedLines[0]->members[0]->x1, 3.0);
+    EXPECT_EQ(p.mergedLines[0]->userFlags, 5u);
+    EXPECT_EQ(p.mergedByDirection.size(), 1u);
+}
+
+TEST(SegmentProcessorTest, LinesAtPlusAndMinusHalfADegreeStayTwoLines)
+{
+    // Two lines meeting at the origin, one rising and one falling by half a degree: one cosine,
+    // two directions.
+    const double t = 0.5 * M_PI / 180;
+    SegmentProcessor p;
+    p.addSegment(0, 0, 2 * std::cos(t), 2 * std::sin(t), 1);
+    p.addSegment(0, 0, 2 * std::cos(t), -2 * std::sin(t), 2);
+    p.mergeCollinearSegments(0.008726535 / 2, 0.001);
+    EXPECT_EQ(p.directionGroups.size(), 2u);
+    EXPECT_EQ(p.mergedLines.size(), 2u);
+    // The same pair within the wider tolerance of one degree joins one group, as lines within
+    // the tolerance should.
+    SegmentProcessor q;
+    q.addSegment(0, 0, 2 * std::cos(t), 2 * std::sin(t), 1);
+    q.addSegment(0, 0, 2 * std::cos(t), -2 * std::sin(t), 2);
+    q.groupByDirection(2 * 0.0174533, 0.001);
+    EXPECT_EQ(q.directionGroups.size(), 1u);
+}
+
+TEST(SegmentProcessorTest, ParallelLinesPairIntoCentreLines)
+{
+    SegmentProcessor p;
+    p.addSegment(0, 0, 5, 0, 1);
+    p.addSegment(0, 0.2, 5, 0.2, 1);
+    p.addSegment(0, 0.4, 5, 0.4, 1);
+    p.mergeCollinearSegments(0.008726535, 0.001);
+    p.findParallelPairs(0.1f, 0.05f, 0.3f, 0.001f, 0);
+    ASSERT_EQ(p.pairs.size(), 1u);
+    const auto& r = p.pairs[0];
+    EXPECT_NEAR(r.width, 0.2, 1e-9);
+    EXPECT_NEAR(r.length, 5, 1e-6);
+    EXPECT_NEAR(r.start.x, 0, 1e-6);
+    EXPECT_NEAR(r.start.y, 0.1, 1e-9);
+    EXPECT_NEAR(r.dir.x, 1, 1e-12);
+    EXPECT_NEAR(r.normal.y, -1, 1e-12);
+    EXPECT_LT(r.keyMin, r.keyMax);
+    ASSERT_EQ(p.unpairedLines.size(), 1u);
+    EXPECT_NEAR(p.unpairedLines[0]->y0, 0.4, 1e-12);
+
+    std::vector<Point2d> corners;
+    r.cornerPoints(corners);
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_NEAR(corners[0].y, 0.0, 1e-9);  // +normal is -y here
+    EXPECT_NEAR(corners[1].x, 5.0, 1e-6);
+    EXPECT_NEAR(corners[2].y, 0.2, 1e-9);
+}
+
+TEST(SegmentProcessorTest, WidthListPairsOnlyListedDistances)
+{
+    const struct {
+        double gap;
+        bool paired;
+    } cases[] = {{0.2003, true}, {0.21, false}, {0.25, true}, {0.2496, true}, {0.3, false}};
+    for (const auto& c : cases) {
+        SegmentProcessor p;
+        p.addSegment(0, 0, 4, 0, 1);
+        p.addSegment(0, c.gap, 4, c.gap, 1);
+        p.mergeCollinearSegments(0.008726535, 5e-4);
+        p.findParallelPairsByWidths(0.1f, {0.2f, 0.25f}, 5e-4f, 0);
+        EXPECT_EQ(p.pairs.size(), c.paired ? 1u : 0u) << c.gap;
+    }
+    SegmentProcessor none;
+    none.addSegment(0, 0, 4, 0, 1);
+    none.addSegment(0, 0.2, 4, 0.2, 1);
+    none.mergeCollinearSegments(0.008726535, 5e-4);
+    none.findParallelPairsByWidths(0.1f, {}, 5e-4f, 0);
+    EXPECT_TRUE(none.pairs.empty());
+}
+
+TEST(SegmentProcessorTest, RegionsCutAndCrossingsSplitCentreLines)
+{
+    auto record = [](double x, double y, double dx, double dy, double length) {
+        PairCenterLine_DoublePrecission r;
+        r.start = {x, y};
+        r.setDirection({dx, dy});
+        r.length = length;
+        r.width = 0.2;
+        return r;
+    };
+    using V = VORN::Vector3;
+    const std::vector<std::vector<std::vector<V>>> regions{{{V(2, 0, -1), V(6, 0, -1), V(6, 0, 1), V(2, 0, 1)}}};
+    {
+        SegmentProcessor p;
+        p.pairs.push_back(record(0, 0, 1, 0, 4));     // crosses the boundary once
+        p.pairs.push_back(record(3, 0, 1, 0, 2));     // wholly inside
+        p.pairs.push_back(record(0, 5, 1, 0, 3));     // wholly outside
+        p.cutPairsByRegions(regions);
+        ASSERT_EQ(p.pairs.size(), 2u);
+        EXPECT_NEAR(p.pairs[0].length, 2.0, 1e-5);
+        EXPECT_NEAR(p.pairs[0].start.x, 0.0, 1e-9);
+        EXPECT_NEAR(p.pairs[1].start.y, 5.0, 1e-9);
+    }
+    {
+        SegmentProcessor p;
+        p.pairs.push_back(record(0, 0, 1, 0, 8));  // through the region
+        p.cutPairsByRegions(regions);
+        ASSERT_EQ(p.pairs.size(), 2u);
+        EXPECT_NEAR(p.pairs[0].length, 2.0, 1e-5);
+        EXPECT_NEAR(p.pairs[1].start.x, 6.0, 1e-5);
+        EXPECT_NEAR(p.pairs[1].length, 2.0, 1e-5);
+        EXPECT_NEAR(p.pairs[1].axisPos, 6.0, 1e-5);
+    }
+    {
+        SegmentProcessor p;  // a plus sign
+        p.pairs.push_back(record(-1, 0, 1, 0, 2));
+        p.pairs.push_back(record(0, -1, 0, 1, 2));
+        p.splitPairsAtCrossings();
+        ASSERT_EQ(p.pairs.size(), 4u);
+        for (const auto& r : p.pairs) EXPECT_NEAR(r.length, 1.0, 1e-5);
+        EXPECT_NEAR(p.pairs[2].start.x, 0.0, 1e-5);
+        EXPECT_NEAR(p.pairs[3].start.y, 0.0, 1e-5);
+    }
+    {
+        SegmentProcessor p;  // the crossing 0.005 from the start of the second
+        p.pairs.push_back(record(-1, 0, 1, 0, 2));
+        p.pairs.push_back(record(0, -0.005, 0, 1, 2));
+        p.splitPairsAtCrossings();
+        ASSERT_EQ(p.pairs.size(), 3u);
+        EXPECT_NEAR(p.pairs[1].length, 2.0, 1e-9);
+    }
+}
+
+TEST(SegmentProcessorTest, CentringMovesStartsAroundTheOrigin)
+{
+    SegmentProcessor p;
+    p.addSegment(10, 20, 11, 20, 1);
+    p.addSegment(12, 24, 12, 25, 1);
+    p.centreSegments();
+    EXPECT_EQ(p.centre[0], 11.0);
+    EXPECT_EQ(p.centre[1], 22.0);
+    EXPECT_EQ(p.segments[0].x0, -1.0);
+    EXPECT_EQ(p.segments[1].y1, 3.0);
+}
+
+// Random overlapping collinear sets merged by us and by Shapely's unary_union + linemerge give
+// the same maximal segments.
+TEST(SegmentProcessorTest, MergeMatchesShapelyLineMerge)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> pos(0, 20), len(0.5, 4);
+    std::ostringstream wkt;
+    SegmentProcessor p;
+    wkt << "MULTILINESTRING(";
+    bool first = true;
+    // Directions with exact coordinates (the diagonal steps by (1, 1)), so that Shapely nodes
+    // the overlaps exactly.
+    const double lines[][4] = {{1, 0, 0, 0}, {0, 1, 0, 3}, {1, 1, 30, 0}, {1, 0, 0, 7.5}};
+    auto q = [](double v) { return std::round(v * 1024) / 1024; };
+    for (const auto& l : lines)
+        for (int k = 0; k < 12; ++k) {
+            const double a = q(pos(rng)), b = q(a + len(rng));
+            const double x0 = l[2] + l[0] * a - l[1] * l[3], y0 = l[1] * a + l[0] * l[3];
+            const double x1 = l[2] + l[0] * b - l[1] * l[3], y1 = l[1] * b + l[0] * l[3];
+            p.addSegment(x0, y0, x1, y1, 1);
+            wkt << (first ? "" : ",") << std::setprecision(17) << "(" << x0 << " " << y0 << "," << x1 << " " << y1 << ")";
+            first = false;
+        }
+    wkt << ")";
+    p.mergeCollinearSegments(0.008726535, 1e-9);
+    std::ostringstream ours;
+    for (const auto* s : p.mergedLines) ours << std::setprecision(17) << s->x0 << " " << s->y0 << " " << s->x1 << " " << s->y1 << "\n";
+    const std::string script =
+        "import sys\n"
+        "from shapely import wkt\n"
+        "from shapely.ops import unary_union, linemerge\n"
+        "m = linemerge(unary_union(wkt.loads(sys.argv[1])))\n"
+        "geoms = list(m.geoms) if hasattr(m, 'geoms') else [m]\n"
+        "want = sorted(tuple(sorted([g.coords[0], g.coords[-1]])) for g in geoms)\n"
+        "got = []\n"
+        "for line in sys.stdin.read().split('\\n'):\n"
+        "    if line.strip():\n"
+        "        v = [float(t) for t in line.split()]\n"
+        "        got.append(tuple(sorted([(v[0], v[1]), (v[2], v[3])])))\n"
+        "got.sort()\n"
+        "ok = len(got) == len(want) and all(abs(a[i][j] - b[i][j]) < 1e-9 for a, b in zip(got, want) for i in range(2) for j in range(2))\n"
+        "print('same' if ok else 'differ %s %s' % (got, want))\n";
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/python3", "-c", script, wkt.str()}, &out, ours.str()), 0) << out;
+    EXPECT_EQ(out, "same\n");
+}
+
+TEST(SegmentProcessorTest, PointsExtendToARecognisedOutline)
+{
+    SearchResult square(1);
+    for (const auto& p : {VORN::Vector3(0, 0, 0), VORN::Vector3(4, 0, 0), VORN::Vector3(4, 0, 4), VORN::Vector3(0, 0, 4),
+                          VORN::Vector3(0, 0, 2)})
+        square.recognisedOutline.push_back(p);
+    Point2d point{2, 3};
+    SegmentProcessor::extendPointToOutline(point, {2, 1}, square);
+    EXPECT_NEAR(point.x, 2.0, 1e-6);
+    EXPECT_NEAR(point.y, 4.0, 1e-5);
+    // Another kind, or an outline of fewer than five points, leaves the point.
+    SearchResult other(2);
+    other.recognisedOutline = square.recognisedOutline;
+    Point2d kept{2, 3};
+    SegmentProcessor::extendPointToOutline(kept, {2, 1}, other);
+    EXPECT_EQ(kept.y, 3.0);
 }

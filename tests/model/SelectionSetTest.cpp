@@ -131,7 +131,7 @@ TEST_F(SelectionSetTest, ViewsStayWhileTheirObjectsAndOwnersLeave)
     auto owner = probe(), shown = probe(), unrelated = probe();
     owner->addChild(shown);
     auto view = makeObject<VirtualObjectView>();
-    view->viewedObject = shown;
+    view->target = shown;
     SelectionSet s;
     s.objects = {shown, view, owner, unrelated};
     s.dropViewedObjects();

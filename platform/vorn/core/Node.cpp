@@ -19,6 +19,8 @@ Node::Node(IdType id, SceneMemoryMgrTypes memoryType)
 
 Node::~Node()
 {
+    if (mListener)
+        mListener->nodeDestroyed(this);
     if (mParent)
         mParent->removeChild(this);
     for (Node* child : mChildren)
@@ -30,6 +32,8 @@ void Node::markDirty()
 {
     mTransformDirty = true;
     _notifyTransformChanged();
+    if (mListener)
+        mListener->nodeTransformChanged(this);
 }
 
 void Node::setPosition(const Vector3& pos)
@@ -153,6 +157,8 @@ void Node::_updateFromParent()
     }
     mFullTransform.makeTransform(mDerivedPosition, mDerivedScale, mDerivedOrientation);
     mTransformDirty = false;
+    if (mListener)
+        mListener->nodeUpdated(this);
 }
 
 const Matrix4& Node::_getFullTransformUpdated()

@@ -16,6 +16,16 @@ class Node {
 public:
     using NodeVec = std::vector<Node*>;
 
+    // Told about one node: after its derived transform was recomputed, when it goes, and (the
+    // last slot) whenever its local transform or parent link changed.
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void nodeUpdated(const Node*) {}
+        virtual void nodeDestroyed(const Node*) {}
+        virtual void nodeTransformChanged(const Node*) {}
+    };
+
     Node(IdType id, SceneMemoryMgrTypes memoryType);
     virtual ~Node();
     Node(const Node&) = delete;
@@ -27,6 +37,10 @@ public:
 
     SceneMemoryMgrTypes getMemoryType() const { return mMemoryType; }
     bool isStatic() const { return mMemoryType == SCENE_STATIC; }
+
+    // One listener per node (null: none); not owned.
+    void setListener(Listener* listener) { mListener = listener; }
+    Listener* getListener() const { return mListener; }
 
     // ---- Local transform ------------------------------------------------------------------
     void setPosition(const Vector3& pos);
@@ -96,6 +110,7 @@ private:
     SceneMemoryMgrTypes mMemoryType;
     Node* mParent = nullptr;
     NodeVec mChildren;
+    Listener* mListener = nullptr;
 
     Vector3 mPosition;
     Quaternion mOrientation;

@@ -16,6 +16,7 @@
 
 #include "vorn/core/Any.h"
 #include "vorn/core/LightweightMutex.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
@@ -57,9 +58,9 @@ private:
 
 // A handler that calls a bound callable, with the sponsor when it takes one, else with nothing.
 template <typename F>
-class Event_Callable : public GUIEvent {
+class Event_BoundCallable : public GUIEvent {
 public:
-    Event_Callable(int type, F callable) : GUIEvent(type), callable_(std::move(callable)) {}
+    Event_BoundCallable(int type, F callable) : GUIEvent(type), callable_(std::move(callable)) {}
 
     void invoke(EventSponor* sponsor) override
     {
@@ -73,10 +74,38 @@ private:
     F callable_;
 };
 
+// A handler of a dimension's value change: calls the bound callable with the change of length
+// ("len", float), the displacement of the moved end ("dir", Vector3) and the firing sponsor.
+template <typename F>
+class Event_DimChanged : public GUIEvent {
+public:
+    Event_DimChanged(int type, F callable) : GUIEvent(type), callable_(std::move(callable)) {}
+
+    void invoke(EventSponor* sponsor) override
+    {
+        float len = 0;
+        VORN::Vector3 dir = VORN::Vector3::ZERO;
+        if (auto it = params.find("len"); it != params.end())
+            if (const float* v = it->second.get<float>()) len = *v;
+        if (auto it = params.find("dir"); it != params.end())
+            if (const VORN::Vector3* v = it->second.get<VORN::Vector3>()) dir = *v;
+        callable_(len, dir, sponsor);
+    }
+
+private:
+    F callable_;
+};
+
+template <typename F>
+GUIEvent* makeDimChangedEvent(int type, F callable)
+{
+    return new Event_DimChanged<std::decay_t<F>>(type, std::move(callable));
+}
+
 template <typename F>
 GUIEvent* makeEvent(int type, F callable)
 {
-    return new Event_Callable<std::decay_t<F>>(type, std::move(callable));
+    return new Event_BoundCallable<std::decay_t<F>>(type, std::move(callable));
 }
 
 class EventMaintainer {

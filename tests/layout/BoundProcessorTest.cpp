@@ -1,0 +1,242 @@
+// Text boxes from the overlay font's advances and the occupancy-grid placement of texts and
+// boxes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <thread>
+
+#include "layout/BoundProcessor.h"
+#include "layout/TextAdvanceTable.h"
+
+namespace {
+
+using zel::BoundProcessor;
+using zel::TextAdvanceTable;
+using VORN::Vector2;
+using Rect = BoundProcessor::Rect;
+
+const TextAdvanceTable& table() { return TextAdvanceTable::overlay(); }
+
+float widthOf(const char* text, float height)
+{
+    float w = 0;
+    for (const char* c = text; *c; ++c) w += float(table().advance(uint32_t(*c)));
+    return w * height / float(table().nominalSize()) * 1.8f;
+}
+
+BoundProcessor::TextData text(const char* s, float height = 1, int alignment = 0, float angle = 0, bool square = false,
+                              Vector2 at = {0, 0})
+{
+    return BoundProcessor::TextData(at, at, at, VORN::UTFString(s), height, 1.0f, alignment, angle, 2, square);
+}
+
+TEST(BoundProcessorTest, AdvanceTableReadsTheFontOnceAndAgreesWithMisses)
+{
+    EXPECT_GT(table().advance('A'), 0);
+    EXPECT_GT(table().advance(0x4E2D), 0);  // a CJK character, measured outside the table
+    // Every thread sees the same numbers.
+    int32_t other = 0;
+    std::thread t([&] { other = TextAdvanceTable::overlay().advance('W'); });
+    t.join();
+    EXPECT_EQ(other, table().advance('W'));
+}
+
+TEST(BoundProcessorTest, TextLinesStackOneHeightEach)
+{
+    struct Case {
+        const char* s;
+        size_t lines;
+    } cases[] = {{"A\nB", 2}, {"A\n", 1}, {"A\\PB", 2}, {"A\\pB", 2}, {"A\\xB", 1}, {"", 0}, {"A\r\nB", 3}};
+    for (const Case& c : cases) {
+        auto t = text(c.s, 0.5f);
+        ASSERT_EQ(t.boxes.size(), c.lines) << c.s;
+        for (size_t k = 0; k < t.boxes.size(); ++k) {
+            EXPECT_NEAR(t.boxes[k].height(), 0.5f, 1e-6f);
+            EXPECT_NEAR(t.boxes[k].top, float(c.lines) * 0.25f - float(k) * 0.5f, 1e-6f);
+            EXPECT_NEAR(t.boxes[k].left, -t.boxes[k].right, 1e-6f);  // centred
+        }
+    }
+    // "\x" is not a line break: the backslash counts as a character.
+    auto escaped = text("A\\xB");
+    EXPECT_NEAR(escaped.boxes[0].width(), widthOf("A\\xB", 1), 1e-5f);
+    // Alignment 1 puts the first line's top left corner on the anchor.
+    auto topLeft = text("AB\nC", 1, 1, 0, false, {3, 4});
+    EXPECT_NEAR(topLeft.boxes[0].left, 3.0f, 1e-6f);
+    EXPECT_NEAR(topLeft.boxes[0].top, 4.0f, 1e-6f);
+    EXPECT_NEAR(topLeft.boxes[1].left, 3.0f, 1e-6f);
+    auto bottomRight = text("AB\nC", 1, 4, 0, false, {3, 4});
+    EXPECT_NEAR(bottomRight.boxes[1].right, 3.0f, 1e-6f);
+    EXPECT_NEAR(bottomRight.boxes[1].bottom, 4.0f, 1e-6f);
+    EXPECT_NEAR(bottomRight.boxes[0].width(), widthOf("AB", 1), 1e-5f);
+}
+
+TEST(BoundProcessorTest, RotatedTextIsCoveredBySlabs)
+{
+    auto t = text("ABCDEFGH", 1, 0, float(M_PI / 2));
+    const float w = widthOf("ABCDEFGH", 1);
+    ASSERT_GE(t.boxes.size(), 2u);
+    for (const Rect& r : t.boxes) EXPECT_LE(r.height(), 1.0f + 1e-4f);
+    EXPECT_NEAR(t.bounding.height(), w, 1e-3f);
+    EXPECT_NEAR(t.bounding.width(), 1.0f, 1e-3f);
+    EXPECT_GE(t.boxes.front().top, t.boxes.back().top);  // from the top down
+}
+
+TEST(BoundProcessorTest, SquareTextBox)
+{
+    // Lines spanning 4 by 1: side min(sqrt 17, max(4.4, 1.1, 0.9 sqrt 17)) = sqrt 17.
+    BoundProcessor::BoundData probe({0, 0}, {0, 0}, {0, 0}, 5, 1);
+    auto t = text("A", 1, 0, 0, true);
+    const float w0 = widthOf("A", 1);
+    const float d = std::sqrt(w0 * w0 + 1);
+    const float side = std::min(d, std::max({1.1f * w0, 1.1f, 0.9f * d}));
+    ASSERT_EQ(t.boxes.size(), 1u);
+    EXPECT_NEAR(t.boxes[0].width(), side, 1e-5f);
+    EXPECT_NEAR(t.boxes[0].height(), side, 1e-5f);
+    // The worked cases of the square rule on plain numbers.
+    auto rule = [](float w, float h) {
+        const float dd = std::sqrt(w * w + h * h);
+        return std::min(dd, std::max({1.1f * w, 1.1f * h, 0.9f * dd}));
+    };
+    EXPECT_NEAR(rule(4, 1), std::sqrt(17.0f), 1e-5f);
+    EXPECT_NEAR(rule(1, 1), 0.9f * std::sqrt(2.0f), 1e-5f);
+}
+
+TEST(BoundProcessorTest, SingleItemIsNotArranged)
+{
+    BoundProcessor p;
+    auto* b = p.addBox({0, 0}, {-5, -5}, {5, 5}, 3, 1);
+    b->boxes.push_back({-1, 1, 1, -1});
+    b->computeBox();
+    p.arrange(0.25f);
+    EXPECT_EQ(p.columns, 0u);
+    EXPECT_EQ(b->displacement, Vector2(0, 0));
+}
+
+TEST(BoundProcessorTest, MovableTextMovesToTheFirstFreeRingOffset)
+{
+    BoundProcessor p;
+    auto* fixedText = p.addText({0, 0}, {0, 0}, {0, 0}, "AAAA", 0.25f, 1, 0, 0, 2, false);
+    auto* roomy = p.addText({0.05f, 0}, {-3, -3}, {3, 3}, "BBBB", 0.25f, 1, 0, 0, 2, false);
+    EXPECT_GT(roomy->bounding.right, fixedText->bounding.left);
+    p.arrange(0.25f);
+    EXPECT_EQ(fixedText->displacement, Vector2(0, 0));
+    EXPECT_EQ(roomy->overlapCount(), 0u);
+    EXPECT_EQ(fixedText->overlapCount(), 0u);
+    // Whole cells, straight up or down first (ring offsets (0, +-i) come before any sideways one).
+    const float cells = roomy->displacement.y / p.cellSize;
+    EXPECT_NEAR(cells, std::round(cells), 1e-3f);
+    EXPECT_EQ(roomy->displacement.x, 0.0f);
+}
+
+TEST(BoundProcessorTest, HugeExtentIsLimitedTo5000Cells)
+{
+    BoundProcessor p;
+    auto* a = p.addBox({0, 0}, {0, 0}, {0, 0}, 3, 1);
+    a->boxes.push_back({-0.1f, 0.1f, 0.1f, -0.1f});
+    a->computeBox();
+    auto* b = p.addBox({5000, 1}, {5000, 1}, {5000, 1}, 3, 1);
+    b->boxes.push_back({4999.9f, 1.1f, 5000.1f, 0.9f});
+    b->computeBox();
+    p.arrange(0.1f);
+    EXPECT_EQ(p.columns, 5000u);
+    EXPECT_LE(p.rows, 5000u);
+}
+
+// 130 stacked boxes of weight 2 sum past 255 in one cell: the crowded spot must not read as
+// free, so a box with room leaves it.
+TEST(BoundProcessorTest, CrowdedCellsDoNotWrap)
+{
+    BoundProcessor p;
+    for (int i = 0; i < 130; ++i) {
+        auto* b = p.addBox({0, 0}, {0, 0}, {0, 0}, 3, 2);
+        b->boxes.push_back({-0.5f, 0.5f, 0.5f, -0.5f});
+        b->computeBox();
+    }
+    auto* mover = p.addBox({0, 0}, {-4, -4}, {4, 4}, 3, 1);
+    mover->boxes.push_back({-0.5f, 0.5f, 0.5f, -0.5f});
+    mover->computeBox();
+    p.arrange(0.25f);
+    EXPECT_EQ(p.grid[size_t(p.rows / 2) * p.columns + p.columns / 2] >= 0, true);
+    EXPECT_EQ(mover->overlapCount(), 0u);
+    EXPECT_GT(mover->displacement.length(), 0.9f);
+}
+
+// Properties on seeded scenes: the anchor never leaves its rectangle, the total overlap never
+// rises, and the result is the same on any thread.
+TEST(BoundProcessorTest, ArrangeKeepsAnchorsInsideAndNeverRaisesOverlap)
+{
+    auto scene = [](uint32_t seed, int passes, std::vector<Vector2>& placed) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> pos(0, 6), size(0.1f, 0.6f), room(0, 1.5f);
+        BoundProcessor p;
+        for (int i = 0; i < 40; ++i) {
+            const Vector2 at(pos(rng), pos(rng));
+            const float r = room(rng);
+            auto* b = p.addBox(at, at - Vector2(r, r), at + Vector2(r, r), 3, 1);
+            const float w = size(rng), h = size(rng);
+            b->boxes.push_back({at.x - w, at.y + h, at.x + w, at.y - h});
+            b->computeBox();
+        }
+        for (int i = 0; i < 10; ++i) {
+            const float x = pos(rng), y = pos(rng);
+            p.addFixedBox({x, y + 0.3f, x + 0.4f, y}, 1);
+        }
+        p.arrange(0.1f, passes);
+        uint64_t total = 0;
+        placed.clear();
+        for (auto& it : p.items) {
+            total += it->overlapCount();
+            const Vector2 q = it->placed();
+            EXPECT_GE(q.x, it->allowedMin.x - p.cellSize);
+            EXPECT_LE(q.x, it->allowedMax.x + p.cellSize);
+            EXPECT_GE(q.y, it->allowedMin.y - p.cellSize);
+            EXPECT_LE(q.y, it->allowedMax.y + p.cellSize);
+            placed.push_back(q);
+        }
+        for (auto& it : p.fixedItems) total += it->overlapCount();
+        return total;
+    };
+    for (uint32_t seed = 1; seed <= 5; ++seed) {
+        std::vector<Vector2> start, here, there;
+        const uint64_t before = scene(seed, 0, start);
+        const uint64_t after = scene(seed, 3, here);
+        uint64_t elsewhere = 0;
+        std::thread t([&] { elsewhere = scene(seed, 3, there); });
+        t.join();
+        EXPECT_LE(after, before) << seed;
+        EXPECT_LT(after, before) << seed;  // these scenes are crowded enough to improve
+        EXPECT_EQ(here, there);
+        EXPECT_EQ(after, elsewhere);
+    }
+}
+
+// The row-sum search against the literal one that moves the runs in the grid for every
+// candidate: the same placement.
+TEST(BoundProcessorTest, RowSumSearchPlacesAsTheLiteralSearch)
+{
+    for (uint32_t seed = 11; seed <= 12; ++seed) {
+        std::vector<Vector2> placed[2];
+        for (int literal = 0; literal < 2; ++literal) {
+            std::mt19937 rng(seed);
+            std::uniform_real_distribution<float> pos(0, 2), size(0.05f, 0.3f), room(0, 0.3f);
+            BoundProcessor p;
+            p.literalSearch = literal == 1;
+            for (int i = 0; i < 20; ++i) {
+                const Vector2 at(pos(rng), pos(rng));
+                const float r = room(rng);
+                auto* b = p.addBox(at, at - Vector2(r, r), at + Vector2(r, r), 3, 1 + int(rng() % 3));
+                const float w = size(rng), h = size(rng);
+                b->boxes.push_back({at.x - w, at.y + h, at.x + w, at.y - h});
+                b->boxes.push_back({at.x - w / 2, at.y + 2 * h, at.x + w / 2, at.y});  // overlapping boxes too
+                b->computeBox();
+            }
+            p.addText({1, 1}, {0, 0}, {2, 2}, "WEIGHT", 0.2f, 1, 0, 0.3f, 2, false);
+            p.arrange(0.1f);
+            for (auto& it : p.items) placed[literal].push_back(it->placed());
+        }
+        EXPECT_EQ(placed[0], placed[1]) << seed;
+    }
+}
+
+}  // namespace
