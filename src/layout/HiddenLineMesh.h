@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "render/MeshArrays.h"
 #include "vorn/core/Vector3.h"
@@ -24,11 +25,23 @@ public:
     HiddenLineMesh& operator=(const HiddenLineMesh&) = delete;
 
     // Forgets the held mesh; with both arrays given, holds the mesh of one triangle per index
-    // triple. The arrays are not copied: they must stay alive and unchanged while held.
+    // triple. The arrays are copied, so the caller's may change or go afterwards.
     void setMesh(const Vector3Array* points, const IndexArray* indices);
-    bool hasMesh() const { return query != nullptr; }
-    // 1 inside, 0 on the boundary, -1 outside (also without a mesh).
+    // The same with arrays whose ownership is shared: they are read, never changed.
+    void setMesh(std::shared_ptr<const Vector3Array> points, std::shared_ptr<const IndexArray> indices);
+    // Empties the object; only this and setMesh change the held mesh.
+    void clear() { setMesh(nullptr, nullptr); }
+    bool hasMesh() const { return points != nullptr; }
+    // 1 inside, 0 on the boundary, -1 outside (also without a mesh). A closed mesh (every edge
+    // of the welded triangles shared by exactly two of them) is asked through the kernel's
+    // side-of-mesh test; any other soup by the parity of the crossings of three rays, the
+    // majority deciding.
     int classify(const VORN::Vector3& point) const;
+    // Whether the welded triangles form a closed surface (false without a mesh).
+    bool isClosed() const { return closed; }
+    // The held arrays (null without a mesh): three points per triangle through the indices.
+    const Vector3Array* meshPoints() const { return points.get(); }
+    const IndexArray* meshIndices() const { return indices.get(); }
 
     // Each line's edges (tessellated at detail 6) are split where they cross the mesh's
     // triangles; each run of consecutive pieces whose midpoints are inside (outside or on the
@@ -37,9 +50,12 @@ public:
     void splitLinesAtMesh(MultiLine& lines, MultiLine& outside, MultiLine& inside) const;
 
 private:
-    cgal::SolidQuery* query = nullptr;
-    const Vector3Array* points = nullptr;
-    const IndexArray* indices = nullptr;
+    int classifyByRayParity(const VORN::Vector3& point) const;
+
+    cgal::SolidQuery* query = nullptr;  // closed meshes only
+    std::shared_ptr<const Vector3Array> points;
+    std::shared_ptr<const IndexArray> indices;
+    bool closed = false;
 };
 
 }  // namespace zel
