@@ -7,11 +7,14 @@
 #include <memory>
 
 #include "render/MeshArrays.h"
+#include "vorn/core/Matrix4.h"
+#include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
 
 class MultiLine;
+struct ProjectionSet;
 
 namespace cgal {
 struct SolidQuery;
@@ -48,6 +51,20 @@ public:
     // boundary) becomes one open line of `inside` (`outside`), with the input line's radius.
     // Nothing happens without a mesh.
     void splitLinesAtMesh(MultiLine& lines, MultiLine& outside, MultiLine& inside) const;
+
+    // Brings a tube set from its source's coordinates into the view: into world space by the
+    // object matrix and orientation, cut at the held mesh (parts inside it go), into view space,
+    // rings aligned, with clip cut back to the side of the view plane asked for (behind it, or
+    // with keepFront the rest), and a cap ring added at the visible extreme of every bend whose
+    // plane is seen edge-on while its chord runs in depth. The depth axis is that of the source's
+    // coordinates; the cut frames its caps against the view's depth axis in world space.
+    void placeTubeInView(ProjectionSet& set, const VORN::Matrix4& viewMatrix, const VORN::Quaternion& viewOrientation,
+                         const VORN::Matrix4& objectMatrix, const VORN::Quaternion& objectOrientation,
+                         const VORN::Vector3& depthAxis, bool clipAtViewPlane, bool keepFront) const;
+    // In world space: bends whose centre lies inside the mesh go; every chain is cut where it
+    // crosses a triangle (caps lying in the triangle's plane) and the pieces inside are dropped.
+    // False, the set unchanged, without a mesh.
+    bool splitTubeAtMesh(ProjectionSet& set, const VORN::Vector3& worldDepthAxis) const;
 
 private:
     int classifyByRayParity(const VORN::Vector3& point) const;
