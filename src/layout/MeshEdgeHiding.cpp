@@ -35,7 +35,90 @@ void buildVisibleMeshEdges(const VORN::FastArray<Vector3>& points, const ViewPol
     removeHiddenEdges(viewPoints, edges, viewPolygons, 0.0001f);
 }
 
+namespace {
+
+// A polygon's x/y box and its highest z, over the points its loops index.
+struct PolygonBounds {
+    float lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    float highest = -INFINITY;
+};
+
+}  // namespace
+
 void removeHiddenEdges(ViewPoints& viewPoints, std::vector<MeshEdge>& edges, const ViewPolygons& viewPolygons,
+                       float tolerance)
+{
+    // A polygon can split an edge only where its outline crosses it and hide only a point inside
+    // (or on) its outline and below its highest corner; so a polygon whose box, grown by the
+    // tests' tolerances, misses the edge's box or lies wholly below the edge changes nothing.
+    const int32_t count = int32_t(viewPoints.size());
+    std::vector<PolygonBounds> bounds(viewPolygons.size());
+    for (size_t k = 0; k < viewPolygons.size(); ++k)
+        for (const auto& loop : viewPolygons[k].loops)
+            for (int32_t i : loop)
+                if (i >= 0 && i < count) {
+                    const Vector3& p = viewPoints[size_t(i)];
+                    PolygonBounds& b = bounds[k];
+                    b.lo[0] = std::min(b.lo[0], p.x);
+                    b.lo[1] = std::min(b.lo[1], p.y);
+                    b.hi[0] = std::max(b.hi[0], p.x);
+                    b.hi[1] = std::max(b.hi[1], p.y);
+                    b.highest = std::max(b.highest, p.z);
+                }
+    const float margin = 0.001f;
+    std::vector<MeshEdge> added;
+    for (size_t e = 0; e < edges.size(); ++e) {
+        if (edges[e].first < 0)
+            continue;
+        {
+            const Vector3& a = viewPoints[size_t(edges[e].first)];
+            const Vector3& b = viewPoints[size_t(edges[e].second)];
+            if (std::abs(a.x - b.x) <= 0.00006f && std::abs(a.y - b.y) <= 0.00006f) {
+                edges[e].first = -1;
+                continue;
+            }
+        }
+        added.clear();
+        for (size_t k = 0; k < viewPolygons.size(); ++k) {
+            const PolygonBounds& box = bounds[k];
+            {
+                const Vector3& a = viewPoints[size_t(edges[e].first)];
+                const Vector3& b = viewPoints[size_t(edges[e].second)];
+                if (std::max(a.x, b.x) < box.lo[0] - margin || std::min(a.x, b.x) > box.hi[0] + margin ||
+                    std::max(a.y, b.y) < box.lo[1] - margin || std::min(a.y, b.y) > box.hi[1] + margin ||
+                    std::min(a.z, b.z) > box.highest + margin)
+                    continue;
+            }
+            const PolygonData& polygon = viewPolygons[k];
+            const std::vector<Vector3> cuts = splitEdgeBehindPolygon(viewPoints, polygon, edges[e]);
+            if (!cuts.empty()) {
+                const int32_t oldEnd = edges[e].second;
+                const int32_t base = int32_t(viewPoints.size());
+                for (const Vector3& p : cuts)
+                    viewPoints.push_back(p);
+                edges[e].second = base;
+                for (size_t c = 0; c < cuts.size(); ++c) {
+                    const MeshEdge piece{base + int32_t(c), c + 1 < cuts.size() ? base + int32_t(c) + 1 : oldEnd};
+                    const Vector3 a = viewPoints[size_t(piece.first)], b = viewPoints[size_t(piece.second)];
+                    if ((b - a).squaredLength() >= 0.0000002f &&
+                        !isPointHiddenByPolygon((a + b) * 0.5f, viewPoints, polygon, tolerance))
+                        added.push_back(piece);
+                }
+            }
+            const Vector3 mid =
+                (viewPoints[size_t(edges[e].first)] + viewPoints[size_t(edges[e].second)]) * 0.5f;
+            if (isPointHiddenByPolygon(mid, viewPoints, polygon, tolerance)) {
+                edges[e].first = -1;
+                break;
+            }
+        }
+        edges.insert(edges.end(), added.begin(), added.end());
+    }
+    edges.erase(std::remove_if(edges.begin(), edges.end(), [](const MeshEdge& m) { return m.first < 0; }),
+                edges.end());
+}
+
+void removeHiddenEdgesAllPairs(ViewPoints& viewPoints, std::vector<MeshEdge>& edges, const ViewPolygons& viewPolygons,
                        float tolerance)
 {
     std::vector<MeshEdge> added;

@@ -35,6 +35,10 @@ void buildVisibleMeshEdges(const VORN::FastArray<VORN::Vector3>& points, const V
 void removeHiddenEdges(ViewPoints& viewPoints, std::vector<MeshEdge>& edges, const ViewPolygons& viewPolygons,
                        float tolerance);
 
+// The same, every edge tried against every polygon: the plain pass the boxed one above must match.
+void removeHiddenEdgesAllPairs(ViewPoints& viewPoints, std::vector<MeshEdge>& edges, const ViewPolygons& viewPolygons,
+                               float tolerance);
+
 // The points, sorted along the edge, where it passes behind the polygon's outline.
 std::vector<VORN::Vector3> splitEdgeBehindPolygon(const ViewPoints& viewPoints, const PolygonData& polygon,
                                                   const MeshEdge& edge);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "geometry/MultiLine.h"
@@ -209,4 +210,51 @@ TEST(MeshEdgeHiding, EdgeBehindAPolygonIsSplitAtItsOutline)
     EXPECT_FALSE(isPointHiddenByPolygon({0.5f, 0.5f, -0.00005f}, points, polygons[0], 0.0001f));
     EXPECT_TRUE(isPointHiddenByPolygon({0.5f, 0.5f, -0.01f}, points, polygons[0], 0.0001f));
     EXPECT_FALSE(isPointHiddenByPolygon({1.5f, 0.5f, -0.01f}, points, polygons[0], 0.0001f));
+}
+
+TEST(MeshEdgeHiding, BoxedPassMatchesTheAllPairsPass)
+{
+    // Random boxes turned towards the viewer and random segments among them.
+    std::mt19937 random(46);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int scene = 0; scene < 5; ++scene) {
+        ViewPoints points;
+        ViewPolygons polygons;
+        for (int b = 0; b < 12; ++b) {
+            const Vector3 lo(unit(random) * 4, unit(random) * 4, -unit(random) * 3);
+            test::BoxMesh box(lo, lo + Vector3(0.2f + unit(random), 0.2f + unit(random), 0.2f + unit(random)));
+            Matrix4 turn;
+            turn.makeTransform(Vector3::ZERO, Vector3(1, 1, 1),
+                               VORN::Quaternion(VORN::Radian(unit(random)), Vector3(unit(random), unit(random), 1).normalisedCopy()));
+            const int base = int(points.size());
+            for (const Vector3& p : box.points)
+                points.push_back(turn * p);
+            for (PolygonData polygon : box.polygons) {
+                for (auto& loop : polygon.loops)
+                    for (int& i : loop)
+                        i += base;
+                polygon.updateCentroidAndNormal(points);
+                polygons.push_back(polygon);
+            }
+        }
+        std::vector<MeshEdge> edges;
+        for (int s = 0; s < 60; ++s) {
+            edges.push_back({int32_t(points.size()), int32_t(points.size()) + 1});
+            points.push_back(Vector3(unit(random) * 5, unit(random) * 5, -unit(random) * 4));
+            points.push_back(Vector3(unit(random) * 5, unit(random) * 5, -unit(random) * 4));
+        }
+        ViewPoints fastPoints = points, plainPoints = points;
+        std::vector<MeshEdge> fastEdges = edges, plainEdges = edges;
+        removeHiddenEdges(fastPoints, fastEdges, polygons, 0.0001f);
+        removeHiddenEdgesAllPairs(plainPoints, plainEdges, polygons, 0.0001f);
+        ASSERT_EQ(fastEdges.size(), plainEdges.size());
+        ASSERT_EQ(fastPoints.size(), plainPoints.size());
+        for (size_t i = 0; i < fastEdges.size(); ++i) {
+            EXPECT_EQ(fastEdges[i].first, plainEdges[i].first);
+            EXPECT_EQ(fastEdges[i].second, plainEdges[i].second);
+        }
+        for (size_t i = 0; i < fastPoints.size(); ++i)
+            EXPECT_EQ(fastPoints[i], plainPoints[i]);
+        EXPECT_LT(fastEdges.size(), 400u);
+    }
 }
