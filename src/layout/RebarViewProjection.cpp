@@ -276,7 +276,8 @@ ProjectionResult projectMeshViewWithFaces(HiddenLineMesh& mesh, RebarBatch& batc
     SegmentsByTag byTag;
     buildSilhouettesAndSections(combined, byTag, *result.sections);
     for (auto& [tag, segments] : byTag) {
-        ViewPoints indexed;
+        // The faces index the host's view points: the segments' points go after them.
+        ViewPoints indexed = points;
         std::vector<MeshEdge> edges;
         for (size_t k = 0; k + 1 < segments.size(); k += 2) {
             edges.push_back({int32_t(indexed.size()), int32_t(indexed.size()) + 1});

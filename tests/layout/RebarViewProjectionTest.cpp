@@ -338,3 +338,41 @@ TEST(RebarViewProjection, DrawingReadBackByEzdxf)
         EXPECT_TRUE(bottomLeg || sideLeg || tiltedBar) << mx << " " << my;
     }
 }
+
+TEST(RebarViewProjection, HostFacesCutAndHideTheBar)
+{
+    // Body [0,1]^2 x [-1,0]; a bar slanting through its front face at x 0 and its back face at x 1.
+    test::BoxMesh body({0, 0, -1}, {1, 1, 0});
+    auto batch = std::make_shared<RebarBatch>();
+    addBar(*batch, {{{-0.5f, 0.5f, 0.5f}, 0}, {{1.5f, 0.5f, -1.5f}, 0}}, 0.01f);
+    HiddenLineMesh mesh;
+    const ProjectionResult result =
+        projectMeshViewWithFaces(mesh, *batch, Matrix4::IDENTITY, &body.points, &body.polygons, {});
+    EXPECT_FALSE(mesh.hasMesh());
+    const auto& points = *result.segments;
+    ASSERT_FALSE(points.empty());
+    bool left = false, right = false;
+    for (size_t i = 0; i + 1 < points.size(); i += 2) {
+        const float mid = (points[i].point.x + points[i + 1].point.x) / 2;
+        // Nothing of the bar shows through the front face.
+        EXPECT_FALSE(mid > 0.02f && mid < 0.98f) << mid << " " << points[i].point.x << "," << points[i].point.y << " "
+                                                  << points[i + 1].point.x << "," << points[i + 1].point.y;
+        left = left || mid < 0;
+        right = right || mid > 1;
+    }
+    EXPECT_TRUE(left);
+    EXPECT_TRUE(right);
+    // The cap in the front face is drawn (it faces the viewer); the one in the back face lies
+    // behind the front face and is gone.
+    const SectionData& s = *result.sections;
+    const auto near = [](const Vector3& c, float x) { return std::abs(c.x - x) < 1e-3f && std::abs(c.y - 0.5f) < 1e-3f; };
+    int front = 0, back = 0;
+    for (const auto& c : s.circles)
+        front += near(c.centre, 0), back += near(c.centre, 1);
+    for (const auto& a : s.arcs)
+        front += near(a.centre, 0), back += near(a.centre, 1);
+    for (const auto& e : s.ellipses)
+        front += near(e.centre, 0), back += near(e.centre, 1);
+    EXPECT_GT(front, 0);
+    EXPECT_EQ(back, 0);
+}
