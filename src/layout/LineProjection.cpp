@@ -1,6 +1,7 @@
 #include "layout/LineProjection.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
@@ -8,6 +9,10 @@
 #include "layout/HiddenLineMesh.h"
 #include "layout/MeshEdgeHiding.h"
 #include "layout/SegmentProcessor.h"
+#include "model/BaseObject.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 
 namespace zel {
 
@@ -104,6 +109,50 @@ SharedSegment2DList projectMultiLineInBox(const HiddenLineMesh& hiddenLineMesh, 
         temporary.lines.push_back(std::move(line));
     }
     return projectMultiLine(hiddenLineMesh, temporary, viewMatrix, clip);
+}
+
+namespace {
+
+VORN::Matrix4 placementOf(const BaseObject* owner)
+{
+    VORN::Matrix4 placement = VORN::Matrix4::IDENTITY;
+    if (!owner)
+        return placement;
+    Vector3 position = Vector3::ZERO, scale(1, 1, 1);
+    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+    owner->worldTransform(position, orientation, scale);
+    placement.makeTransform(position, scale, orientation);
+    return placement;
+}
+
+std::shared_ptr<MultiLine> mappedShape(const MultiLine& shape, const Vector3& offset, const VORN::Matrix4& matrix)
+{
+    auto out = std::make_shared<MultiLine>(shape);
+    for (SingleLine& line : out->lines)
+        for (auto& vertex : line.vertices) {
+            Vector3 p = matrix * (vertex.position() + offset);
+            p.z = 0;
+            vertex.setPosition(p);
+        }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<MultiLine> transformMultiLine(RebarData& bar, const VORN::Matrix4& viewMatrix)
+{
+    return mappedShape(bar.getShape(), bar.offset, viewMatrix * placementOf(bar.owner));
+}
+
+std::shared_ptr<MultiLine> transformTrussBarLine(walkingReinforcement& trussBar, const VORN::Matrix4& viewMatrix,
+                                                 int index)
+{
+    trussBar.updateGeometry();
+    std::lock_guard lock(trussBar.mutex);
+    if (index < 0 || index > 4 || !trussBar.bars[0] || !trussBar.bars[size_t(index)])
+        return std::make_shared<MultiLine>();
+    RebarData& bar = *trussBar.bars[size_t(index)];
+    return mappedShape(bar.getShape(), bar.offset, viewMatrix * placementOf(trussBar.owner));
 }
 
 SharedSegment2DList projectMeshOutline(const Vector3Array& points, const VORN::FastArray<PolygonData>& polygons,

@@ -19,6 +19,8 @@ namespace zel {
 
 class HiddenLineMesh;
 class MultiLine;
+class RebarData;
+class walkingReinforcement;
 
 using Segment2DList = std::vector<VORN::Vector2>;
 using SharedSegment2DList = std::shared_ptr<Segment2DList>;
@@ -40,6 +42,15 @@ SharedSegment2DList projectMultiLineInBox(const HiddenLineMesh& hiddenLineMesh, 
                                           const IndexArray& segmentIndices, const VORN::Matrix4& viewMatrix, bool clip,
                                           const std::optional<VORN::Vector3>& boxCorner1,
                                           const std::optional<VORN::Vector3>& boxCorner2);
+
+// A copy of the bar's shape (lines, closed flags, arc values, names) with every vertex p mapped
+// to M (p + offset), z then 0: M is the view matrix times the placement of the bar's owner (its
+// scene node, else its stored placement, else identity).
+std::shared_ptr<MultiLine> transformMultiLine(RebarData& bar, const VORN::Matrix4& viewMatrix);
+// The same for component bar `index` (0 to 4) of a truss bar, its geometry brought up to date
+// first; an empty MultiLine when the truss bar has no first component or no such one.
+std::shared_ptr<MultiLine> transformTrussBarLine(walkingReinforcement& trussBar, const VORN::Matrix4& viewMatrix,
+                                                 int index);
 
 // The visible polygon edges of a polygon mesh; with skipFarSide the edges lying wholly behind the
 // view plane are left out. Null (not empty) when there are no polygons or the first has no

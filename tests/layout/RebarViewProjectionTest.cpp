@@ -17,6 +17,7 @@
 #include "layout/BarTubeModel.h"
 #include "layout/GeometryBounds.h"
 #include "layout/HiddenLineMesh.h"
+#include "layout/LineProjection.h"
 #include "layout/RebarViewProjection.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -375,4 +376,29 @@ TEST(RebarViewProjection, HostFacesCutAndHideTheBar)
         front += near(e.centre, 0), back += near(e.centre, 1);
     EXPECT_GT(front, 0);
     EXPECT_EQ(back, 0);
+}
+
+TEST(LineProjection, BarShapeMappedIntoTheDrawingPlane)
+{
+    // Without an owner the placement is the identity.
+    RebarData loose;
+    loose.offset = Vector3(0, 0, 0.5f);
+    SingleLine line;
+    line.addPoint({0, 0, 0});
+    line.addPoint({1, 2, 3}, 0.25f);
+    loose.getShape().lines.push_back(line);
+    Matrix4 view;
+    view.makeTransform(Vector3(10, 0, 0), Vector3(1, 1, 1), Quaternion::IDENTITY);
+    const auto mapped = transformMultiLine(loose, view);
+    ASSERT_EQ(mapped->lines.size(), 1u);
+    const auto& v = mapped->lines[0].vertices;
+    EXPECT_EQ(v[0].position(), Vector3(10, 0, 0));
+    EXPECT_EQ(v[1].position(), Vector3(11, 2, 0));
+    EXPECT_EQ(v[1].arcValue, 0.25f);
+    // A bar of a group placed at (0, 5, 0) moves with it.
+    auto batch = std::make_shared<RebarBatch>();
+    auto bar = addBar(*batch, {{{1, 0, 0}, 0}, {{2, 0, 0}, 0}});
+    batch->setPositionPlain(Vector3(0, 5, 0));
+    const auto placed = transformMultiLine(*bar, Matrix4::IDENTITY);
+    EXPECT_EQ(placed->lines[0].vertices[0].position(), Vector3(1, 5, 0));
 }
