@@ -12,6 +12,7 @@
 #include "layout/HiddenLineMesh.h"
 #include "layout/LineProjection.h"
 #include "layout/MeshEdgeHiding.h"
+#include "layout/ViewMatrices.h"
 #include "ProjectionFixtures.h"
 
 using namespace zel;
@@ -257,4 +258,28 @@ TEST(MeshEdgeHiding, BoxedPassMatchesTheAllPairsPass)
             EXPECT_EQ(fastPoints[i], plainPoints[i]);
         EXPECT_LT(fastEdges.size(), 400u);
     }
+}
+
+TEST(LineProjection, BoxOutlineInViewKinds)
+{
+    test::BoxMesh box;
+    const auto view = [](int kind) {
+        return makeViewMatrixForKind(kind, Matrix4::IDENTITY, Vector3::ZERO, VORN::Vector2(0, 0), 0);
+    };
+    const auto square = [](float x0, float y0) {
+        return std::vector<Seg>{{{x0, y0}, {x0 + 1, y0}},
+                                {{x0 + 1, y0}, {x0 + 1, y0 + 1}},
+                                {{x0 + 1, y0 + 1}, {x0, y0 + 1}},
+                                {{x0, y0 + 1}, {x0, y0}}};
+    };
+    expectSegments(*projectMeshOutline(box.points, box.polygons, view(1), false), square(0, -1));  // plan
+    expectSegments(*projectMeshOutline(box.points, box.polygons, view(2), false), square(0, 0));   // front
+    expectSegments(*projectMeshOutline(box.points, box.polygons, view(9), false), square(-1, 0));  // rear
+    // Oblique: the outline hexagon and the three edges meeting at the nearest corner.
+    const std::vector<Seg> oblique = canonical(*projectMeshOutline(box.points, box.polygons, view(5), false));
+    EXPECT_EQ(oblique.size(), 9u);
+    float longest = 0;
+    for (const Seg& s : oblique)
+        longest = std::max(longest, (s.b - s.a).length());
+    EXPECT_LE(longest, 1.0f + 1e-5f);
 }
