@@ -1,13 +1,24 @@
 // Hiding in a wall rebar view: about 1,500 silhouette segments against about 600 tube quads, 280
 // cap discs and 100 body faces (seeded synthetic scene), the boxed pass against the all-pairs
-// pass it must match, both in the same run.
+// pass it must match, both in the same run; and the drawing geometry of 9,000 bar views (one bar
+// group of an L-bar, a U-bar and two straight bars each) on eight workers against one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
+#include "layout/HiddenLineMesh.h"
 #include "layout/MeshEdgeHiding.h"
+#include "layout/RebarViewProjection.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 
 namespace {
 
@@ -112,8 +123,63 @@ void BM_HideAllPairs(benchmark::State& state)
     }
 }
 
+std::shared_ptr<RebarBatch> barGroup()
+{
+    auto batch = std::make_shared<RebarBatch>();
+    const auto add = [&](std::initializer_list<std::pair<Vector3, float>> vertices) {
+        auto bar = batch->addRebar(RebarKind::Plain);
+        SingleLine line;
+        for (const auto& [p, arc] : vertices)
+            line.addPoint(p, arc);
+        bar->getShape().lines.push_back(line);
+        bar->radius = 0.006f;
+    };
+    const float r = 0.05f;
+    add({{{0, 0, -0.3f}, 0}, {{1 - r, 0, -0.3f}, 0}, {{1, r, -0.3f}, -r}, {{1, 1, -0.3f}, 0}});
+    add({{{0, 1, -0.2f}, 0}, {{0, r, -0.2f}, 0}, {{r, 0, -0.2f}, r}, {{1 - r, 0, -0.2f}, 0}, {{1, r, -0.2f}, r}, {{1, 1, -0.2f}, 0}});
+    add({{{0, 0.5f, -0.1f}, 0}, {{2, 0.5f, -0.1f}, 0}});
+    add({{{0.5f, 0, -0.4f}, 0}, {{0.5f, 2, -0.6f}, 0}});
+    return batch;
+}
+
+void projectViews(int workers, int views)
+{
+    std::atomic<int> next{0};
+    std::atomic<size_t> total{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            // Each worker its own group and hidden-line mesh.
+            const auto batch = barGroup();
+            HiddenLineMesh mesh;
+            size_t sum = 0;
+            while (next.fetch_add(1) < views) {
+                const ProjectionResult result = projectMeshView(mesh, *batch, VORN::Matrix4::IDENTITY, nullptr, nullptr, {});
+                sum += result.segments->size();
+            }
+            total += sum;
+        });
+    for (std::thread& t : threads)
+        t.join();
+    benchmark::DoNotOptimize(total.load());
+}
+
+void BM_BarViewsOneWorker(benchmark::State& state)
+{
+    for (auto _ : state)
+        projectViews(1, 9000);
+}
+
+void BM_BarViewsEightWorkers(benchmark::State& state)
+{
+    for (auto _ : state)
+        projectViews(8, 9000);
+}
+
 }  // namespace
 
+BENCHMARK(BM_BarViewsOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BarViewsEightWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HideBoxed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HideAllPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
