@@ -19,6 +19,7 @@
 #include "layout/HiddenLineMesh.h"
 #include "layout/LineProjection.h"
 #include "layout/RebarViewProjection.h"
+#include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 
@@ -401,4 +402,34 @@ TEST(LineProjection, BarShapeMappedIntoTheDrawingPlane)
     batch->setPositionPlain(Vector3(0, 5, 0));
     const auto placed = transformMultiLine(*bar, Matrix4::IDENTITY);
     EXPECT_EQ(placed->lines[0].vertices[0].position(), Vector3(1, 5, 0));
+}
+
+TEST(RebarViewProjection, AnchorPlatesAsTurnedBodies)
+{
+    auto batch = std::make_shared<RebarBatch>();
+    auto first = addBar(*batch, {{{0, 0, -1}, 0}, {{1, 0, -1}, 0}});
+    auto second = addBar(*batch, {{{0, 1, -1}, 0}, {{1, 1, -1}, 0}});
+    const auto plateAt = [](const Vector3& position) {
+        auto plate = std::make_shared<AnchorPlate>();
+        plate->type = 4;
+        plate->barRadius = 0.01f;
+        plate->position = position;
+        return plate;
+    };
+    first->endPlate = plateAt({1, 0, -1});
+    second->startPlate = plateAt({0, 1, -1});
+    second->endPlate = plateAt({1, 1, -1});
+    second->endPlate->removed = true;
+    ASSERT_NE(first->endPlate->getShapeRecord(), nullptr);
+    HiddenLineMesh mesh;
+    const ProjectionResult result = projectObject(mesh, *batch, Matrix4::IDENTITY, nullptr, nullptr, {});
+    std::set<uint64_t> tags;
+    for (const TaggedPoint& p : *result.segments) {
+        tags.insert(p.tag);
+        EXPECT_TRUE(std::isfinite(p.point.x) && std::isfinite(p.point.y));
+    }
+    // Two live plates, one bit each; the removed plate is not drawn.
+    EXPECT_EQ(tags, (std::set<uint64_t>{1, 2}));
+    for (const TaggedPoint& p : *result.segments)
+        EXPECT_LT(std::abs(p.point.y - (p.tag == 1 ? 0.0f : 1.0f)), 0.5f);
 }
