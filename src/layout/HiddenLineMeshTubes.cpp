@@ -1,5 +1,6 @@
 // The tube view stage of the hidden-line mesh: tube sets moved into the view and cut at the mesh.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 
@@ -48,6 +49,20 @@ bool HiddenLineMesh::splitTubeAtMesh(ProjectionSet& set, const Vector3& depthAxi
         ProjectionArcPtr ring;
         float parameter;
     };
+    // Triangle boxes: a segment can only meet the triangles whose boxes its own box touches.
+    const size_t triangles = I.size() / 3;
+    std::vector<std::array<float, 6>> boxes(triangles);
+    for (size_t k = 0; k < triangles; ++k) {
+        std::array<float, 6>& b = boxes[k];
+        b = {INFINITY, INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY};
+        for (size_t j = 0; j < 3; ++j) {
+            const Vector3& p = P[size_t(I[3 * k + j])];
+            for (int c = 0; c < 3; ++c) {
+                b[size_t(c)] = std::min(b[size_t(c)], p[size_t(c)]);
+                b[size_t(c) + 3] = std::max(b[size_t(c) + 3], p[size_t(c)]);
+            }
+        }
+    }
     std::vector<RingChain> rebuilt;
     for (RingChain& chain : set.chains) {
         if (chain.size() < 2) {
@@ -69,7 +84,18 @@ bool HiddenLineMesh::splitTubeAtMesh(ProjectionSet& set, const Vector3& depthAxi
             const float f = e.length();
             if (f > 0) {
                 e = e / f;
+                float lo[3], hi[3];
+                for (int c = 0; c < 3; ++c) {
+                    const float a = A->position[size_t(c)], b = B->position[size_t(c)];
+                    const float pad = 1e-4f + 1e-6f * std::max(std::abs(a), std::abs(b));
+                    lo[c] = std::min(a, b) - pad;
+                    hi[c] = std::max(a, b) + pad;
+                }
                 for (size_t k = 0; k + 2 < I.size(); k += 3) {
+                    const std::array<float, 6>& box = boxes[k / 3];
+                    if (box[0] > hi[0] || box[3] < lo[0] || box[1] > hi[1] || box[4] < lo[1] || box[2] > hi[2] ||
+                        box[5] < lo[2])
+                        continue;
                     const Vector3& a = P[size_t(I[k])];
                     const Vector3& b = P[size_t(I[k + 1])];
                     const Vector3& c = P[size_t(I[k + 2])];
