@@ -50,6 +50,41 @@ void addBox(Mesh& mesh, const Vector3& lo, const Vector3& hi)
     }
 }
 
+// A square prism with a square hole through it: top and bottom faces of two loops, outer and
+// inner side faces.
+void addPrismWithHole(Mesh& mesh, float outer, float inner, float height)
+{
+    const int base = int(mesh.points.size());
+    const float ring[2] = {outer, inner};
+    for (int level = 0; level < 2; ++level)
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 4; ++k) {
+                const float h = ring[r];
+                const float x = (k == 1 || k == 2) ? h : -h, z = (k >= 2) ? h : -h;
+                mesh.points.push_back(Vector3(x, level * height, z));
+            }
+    const auto at = [&](int level, int r, int k) { return base + level * 8 + r * 4 + (k % 4); };
+    const auto addPolygon = [&](std::vector<std::vector<int>> loops) {
+        PolygonData polygon;
+        for (const auto& l : loops) {
+            VORN::FastArray<int> loop;
+            for (int i : l)
+                loop.push_back(i);
+            polygon.loops.push_back(loop);
+        }
+        polygon.updateCentroidAndNormal(mesh.points);
+        polygon.triangulate(mesh.points);
+        mesh.polygons.push_back(polygon);
+    };
+    // Top (y = height) faces up, bottom down; the hole loop runs the other way.
+    addPolygon({{at(1, 0, 0), at(1, 0, 3), at(1, 0, 2), at(1, 0, 1)}, {at(1, 1, 0), at(1, 1, 1), at(1, 1, 2), at(1, 1, 3)}});
+    addPolygon({{at(0, 0, 0), at(0, 0, 1), at(0, 0, 2), at(0, 0, 3)}, {at(0, 1, 0), at(0, 1, 3), at(0, 1, 2), at(0, 1, 1)}});
+    for (int k = 0; k < 4; ++k) {
+        addPolygon({{at(0, 0, k), at(1, 0, k), at(1, 0, k + 1), at(0, 0, k + 1)}});
+        addPolygon({{at(0, 1, k), at(0, 1, k + 1), at(1, 1, k + 1), at(1, 1, k)}});
+    }
+}
+
 float distanceToSegment2D(const Vector2& p, const Vector2& a, const Vector2& b)
 {
     const Vector2 ab = b - a;
@@ -81,19 +116,22 @@ void referee(const Mesh& mesh, const Matrix4& view, int& keptChecked, int& remov
     std::vector<std::pair<Vector3, Vector3>> outlines;
     std::vector<std::pair<Vector3, Vector3>> allEdges;
     for (const PolygonData& polygon : polygons) {
-        const auto& loop = polygon.loops[0];
-        for (size_t i = 0; i < loop.size(); ++i)
-            allEdges.push_back({points[size_t(loop[i])], points[size_t(loop[(i + 1) % loop.size()])]});
+        for (const auto& loop : polygon.loops)
+            for (size_t i = 0; i < loop.size(); ++i)
+                allEdges.push_back({points[size_t(loop[i])], points[size_t(loop[(i + 1) % loop.size()])]});
         if (std::abs(polygon.normal.z) < 1e-6f)
             continue;
-        for (size_t i = 0; i < loop.size(); ++i)
-            outlines.push_back({points[size_t(loop[i])], points[size_t(loop[(i + 1) % loop.size()])]});
+        for (const auto& loop : polygon.loops)
+            for (size_t i = 0; i < loop.size(); ++i)
+                outlines.push_back({points[size_t(loop[i])], points[size_t(loop[(i + 1) % loop.size()])]});
         const auto P = [&](int i) {
             const Vector3& p = points[size_t(i)];
             return Kernel::Point_3(p.x, p.y, p.z);
         };
-        for (size_t i = 1; i + 1 < loop.size(); ++i)
-            triangles.emplace_back(P(loop[0]), P(loop[i]), P(loop[i + 1]));
+        // The model-space triangulation (holes cut out) holds in view space too.
+        const auto& t = polygon.triangles;
+        for (size_t i = 0; i + 2 < t.size(); i += 3)
+            triangles.emplace_back(P(t[i]), P(t[i + 1]), P(t[i + 2]));
     }
     Tree tree(triangles.cbegin(), triangles.cend());
     tree.build();
@@ -178,6 +216,19 @@ TEST(VisibilityOracle, RandomBoxes)
                            Vector3(unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f).normalisedCopy());
         referee(mesh, turned(q), kept, removed);
     }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(removed, 0);
+}
+
+TEST(VisibilityOracle, PrismWithAHole)
+{
+    Mesh prism;
+    addPrismWithHole(prism, 1.0f, 0.4f, 0.6f);
+    int kept = 0, removed = 0;
+    for (const Quaternion& q : {Quaternion(VORN::Radian(-0.9f), Vector3::UNIT_X),
+                                Quaternion(VORN::Radian(0.5f), Vector3(0.4f, 1, 0.3f).normalisedCopy()) *
+                                    Quaternion(VORN::Radian(-0.7f), Vector3::UNIT_X)})
+        referee(prism, turned(q), kept, removed);
     EXPECT_GT(kept, 0);
     EXPECT_GT(removed, 0);
 }
