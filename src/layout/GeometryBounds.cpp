@@ -62,13 +62,22 @@ PlanRect boundsOfMeshPartsXZ(const MultiLine& lines)
     return r;
 }
 
-DrawingExtent mergeOverlappingBitMasks(ProjectedLineSet lineSet, DXF_IO& document, std::string_view layer,
+DrawingExtent mergeOverlappingBitMasks(ProjectionResult lineSet, DXF_IO& document, std::string_view layer,
                                        std::string_view lineType)
 {
-    static const std::vector<ProjectedSegment2D> kNoSegments;
-    static const ProjectedExtras kNoExtras;
-    const std::vector<ProjectedSegment2D>& segments = lineSet.segments ? *lineSet.segments : kNoSegments;
-    const ProjectedExtras& extras = lineSet.extras ? *lineSet.extras : kNoExtras;
+    static const std::vector<TaggedPoint> kNoPoints;
+    static const SectionData kNoSections;
+    const std::vector<TaggedPoint>& points = lineSet.segments ? *lineSet.segments : kNoPoints;
+    const SectionData& extras = lineSet.sections ? *lineSet.sections : kNoSections;
+    struct Segment {
+        uint64_t mask;
+        float startX, startY, endX, endY;
+    };
+    std::vector<Segment> segments;
+    segments.reserve(points.size() / 2);
+    for (size_t i = 0; i + 1 < points.size(); i += 2)
+        segments.push_back({points[i].tag, points[i].point.x, points[i].point.y, points[i + 1].point.x,
+                            points[i + 1].point.y});
 
     // 1-2. Groups: masks that share no bit with an earlier one, ascending, without repeats.
     std::vector<uint64_t> groups;
@@ -77,10 +86,10 @@ DrawingExtent mergeOverlappingBitMasks(ProjectedLineSet lineSet, DXF_IO& documen
             groups.push_back(mask);
     };
     for (const auto& s : segments) collect(s.mask);
-    for (const auto& s : extras.segments3D) collect(s.mask);
-    for (const auto& a : extras.arcs) collect(a.mask);
-    for (const auto& c : extras.circles) collect(c.mask);
-    for (const auto& e : extras.ellipses) collect(e.mask);
+    for (const auto& s : extras.lines) collect(s.tag);
+    for (const auto& a : extras.arcs) collect(a.tag);
+    for (const auto& c : extras.circles) collect(c.tag);
+    for (const auto& e : extras.ellipses) collect(e.tag);
     std::sort(groups.begin(), groups.end());
     groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
 
@@ -111,33 +120,33 @@ DrawingExtent mergeOverlappingBitMasks(ProjectedLineSet lineSet, DXF_IO& documen
             extent.maxY = std::max({extent.maxY, s.startY * 1000.0f, s.endY * 1000.0f});
             document.addLine(local(s.startX, s.startY, 0.0), local(s.endX, s.endY, 0.0), layer, lineType, kByLayer);
         }
-        for (const auto& s : extras.segments3D) {
-            if ((s.mask & group) == 0)
+        for (const auto& s : extras.lines) {
+            if ((s.tag & group) == 0)
                 continue;
-            enter(s.start[0], s.start[1], s.start[2]);
-            document.addLine(local(s.start[0], s.start[1], s.start[2]), local(s.end[0], s.end[1], s.end[2]), layer,
+            enter(s.start.x, s.start.y, s.start.z);
+            document.addLine(local(s.start.x, s.start.y, s.start.z), local(s.end.x, s.end.y, s.end.z), layer,
                              lineType, kByLayer);
         }
         for (const auto& a : extras.arcs) {
-            if ((a.mask & group) == 0)
+            if ((a.tag & group) == 0)
                 continue;
-            enter(a.centre[0], a.centre[1], a.centre[2]);
-            document.addArc(local(a.centre[0], a.centre[1], a.centre[2]), double(a.radius) * 1000.0, a.startAngle,
+            enter(a.centre.x, a.centre.y, a.centre.z);
+            document.addArc(local(a.centre.x, a.centre.y, a.centre.z), double(a.radius) * 1000.0, a.startAngle,
                             a.endAngle, layer, lineType, kByLayer);
         }
         for (const auto& c : extras.circles) {
-            if ((c.mask & group) == 0)
+            if ((c.tag & group) == 0)
                 continue;
-            enter(c.centre[0], c.centre[1], c.centre[2]);
-            document.addCircle(local(c.centre[0], c.centre[1], c.centre[2]), double(c.radius) * 1000.0, layer,
+            enter(c.centre.x, c.centre.y, c.centre.z);
+            document.addCircle(local(c.centre.x, c.centre.y, c.centre.z), double(c.radius) * 1000.0, layer,
                                lineType, kByLayer);
         }
         for (const auto& e : extras.ellipses) {
-            if ((e.mask & group) == 0)
+            if ((e.tag & group) == 0)
                 continue;
-            enter(e.centre[0], e.centre[1], e.centre[2]);
-            DRW_Coord axis(e.majorAxis[0] * 1000.0, e.majorAxis[1] * 1000.0, e.majorAxis[2] * 1000.0);
-            if (DRW_Ellipse* ellipse = document.addEllipse(local(e.centre[0], e.centre[1], e.centre[2]), axis,
+            enter(e.centre.x, e.centre.y, e.centre.z);
+            DRW_Coord axis(e.majorAxis.x * 1000.0, e.majorAxis.y * 1000.0, e.majorAxis.z * 1000.0);
+            if (DRW_Ellipse* ellipse = document.addEllipse(local(e.centre.x, e.centre.y, e.centre.z), axis,
                                                            e.ratio, layer, lineType)) {
                 ellipse->staparam = e.startParam;
                 ellipse->endparam = e.endParam;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "layout/ProjectedLineSet.h"
+#include "layout/ProjectionResult.h"
 
 namespace zel {
 
@@ -47,8 +47,9 @@ struct DrawingExtent {
 // sorted; each group gets every entity sharing a bit with it (an entity may so be written twice).
 // With the document's block switch on, each group goes into a block of its own, inserted at the
 // group's first point, with coordinates relative to it. Drawing units are metres x 1000; the
-// result is the extent of the 2D segments only, in drawing units.
-DrawingExtent mergeOverlappingBitMasks(ProjectedLineSet lineSet, DXF_IO& document, std::string_view layer,
+// result is the extent of the 2D segments only, in drawing units. Lines left in the section data
+// are written as 3D lines after the 2D segments of their group.
+DrawingExtent mergeOverlappingBitMasks(ProjectionResult lineSet, DXF_IO& document, std::string_view layer,
                                        std::string_view lineType);
 
 }  // namespace zel

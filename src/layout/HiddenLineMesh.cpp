@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -71,6 +72,76 @@ struct Target {
         end = b;
     }
 };
+
+// Distance from p to the triangle abc (closest point by region, double precision).
+double distanceToTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c)
+{
+    using D3 = std::array<double, 3>;
+    const auto sub = [](const D3& u, const D3& v) { return D3{u[0] - v[0], u[1] - v[1], u[2] - v[2]}; };
+    const auto dot = [](const D3& u, const D3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    const D3 P{p.x, p.y, p.z}, A{a.x, a.y, a.z}, B{b.x, b.y, b.z}, C{c.x, c.y, c.z};
+    const D3 ab = sub(B, A), ac = sub(C, A), ap = sub(P, A);
+    const auto at = [&](double v, double w) {
+        const D3 q{A[0] + ab[0] * v + ac[0] * w, A[1] + ab[1] * v + ac[1] * w, A[2] + ab[2] * v + ac[2] * w};
+        const D3 d = sub(P, q);
+        return std::sqrt(dot(d, d));
+    };
+    const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0)
+        return at(0, 0);
+    const D3 bp = sub(P, B);
+    const double d3 = dot(ab, bp), d4 = dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3)
+        return at(1, 0);
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0)
+        return at(d1 / (d1 - d3), 0);
+    const D3 cp = sub(P, C);
+    const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6)
+        return at(0, 1);
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0)
+        return at(0, d2 / (d2 - d6));
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) {
+        const double w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        return at(1 - w, w);
+    }
+    const double denom = 1.0 / (va + vb + vc);
+    if (!std::isfinite(denom))
+        return at(0, 0);
+    return at(vb * denom, vc * denom);
+}
+
+// Whether the triangles, their corners welded where they coincide, form a closed surface:
+// every edge of a non-degenerate triangle is shared by exactly two triangles.
+bool isClosedSurface(const std::vector<cgal::Point3D>& corners)
+{
+    std::map<std::array<int64_t, 3>, int32_t> weld;
+    std::vector<int32_t> id(corners.size());
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const std::array<int64_t, 3> key{std::llround(corners[i][0] * 1e6), std::llround(corners[i][1] * 1e6),
+                                         std::llround(corners[i][2] * 1e6)};
+        id[i] = weld.emplace(key, int32_t(weld.size())).first->second;
+    }
+    std::map<std::pair<int32_t, int32_t>, int> edges;
+    bool any = false;
+    for (size_t k = 0; k + 2 < id.size(); k += 3) {
+        const int32_t v[3] = {id[k], id[k + 1], id[k + 2]};
+        if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2])
+            continue;
+        any = true;
+        for (int e = 0; e < 3; ++e)
+            ++edges[std::minmax(v[e], v[(e + 1) % 3])];
+    }
+    if (!any)
+        return false;
+    for (const auto& [edge, count] : edges)
+        if (count != 2)
+            return false;
+    return true;
+}
 
 void dropRepeatedPoints(SingleLine& line)
 {
@@ -190,10 +261,20 @@ void HiddenLineMesh::forTrianglesNear(const float lo[3], const float hi[3], F&& 
 
 void HiddenLineMesh::setMesh(const Vector3Array* meshPoints, const IndexArray* meshIndices)
 {
+    if (!meshPoints || !meshIndices)
+        setMesh(std::shared_ptr<const Vector3Array>(), std::shared_ptr<const IndexArray>());
+    else
+        setMesh(std::make_shared<const Vector3Array>(*meshPoints), std::make_shared<const IndexArray>(*meshIndices));
+}
+
+void HiddenLineMesh::setMesh(std::shared_ptr<const Vector3Array> meshPoints,
+                             std::shared_ptr<const IndexArray> meshIndices)
+{
     cgal::destroySolidQuery(query);
     query = nullptr;
-    points = nullptr;
-    indices = nullptr;
+    points.reset();
+    indices.reset();
+    closed = false;
     nodes.clear();
     order.clear();
     if (!meshPoints || !meshIndices)
@@ -212,15 +293,46 @@ void HiddenLineMesh::setMesh(const Vector3Array* meshPoints, const IndexArray* m
     }
     if (corners.empty())
         return;
-    query = cgal::createSolidQuery(corners);
-    points = meshPoints;
-    indices = meshIndices;
+    points = std::move(meshPoints);
+    indices = std::move(meshIndices);
+    closed = isClosedSurface(corners);
+    // The kernel's side-of-mesh test is only defined on a closed surface; other soups are
+    // decided by ray parity.
+    if (closed)
+        query = cgal::createSolidQuery(corners);
     buildTree();
 }
 
 int HiddenLineMesh::classify(const Vector3& p) const
 {
-    return query ? cgal::classifyPoint(*query, {p.x, p.y, p.z}) : -1;
+    if (!points)
+        return -1;
+    if (query)
+        return cgal::classifyPoint(*query, {p.x, p.y, p.z});
+    return classifyByRayParity(p);
+}
+
+int HiddenLineMesh::classifyByRayParity(const Vector3& p) const
+{
+    const auto& P = *points;
+    const auto& I = *indices;
+    // On a triangle (within rounding): the boundary.
+    for (size_t k = 0; k + 2 < I.size(); k += 3)
+        if (distanceToTriangle(p, P[size_t(I[k])], P[size_t(I[k + 1])], P[size_t(I[k + 2])]) < 1e-6)
+            return 0;
+    // Three rays in general directions; each counts the triangles it crosses ahead of the point.
+    static const Vector3 directions[3] = {Vector3(0.5773f, 0.5774f, 0.5775f).normalisedCopy(),
+                                          Vector3(-0.6234f, 0.2511f, 0.7403f).normalisedCopy(),
+                                          Vector3(0.3217f, -0.8806f, -0.3479f).normalisedCopy()};
+    int insideVotes = 0;
+    for (const Vector3& d : directions) {
+        int crossings = 0;
+        for (size_t k = 0; k + 2 < I.size(); k += 3)
+            if (rayHitsTriangle(p, d, P[size_t(I[k])], P[size_t(I[k + 1])], P[size_t(I[k + 2])]) > 0)
+                ++crossings;
+        insideVotes += crossings % 2;
+    }
+    return insideVotes >= 2 ? 1 : -1;
 }
 
 void HiddenLineMesh::splitLinesAtMesh(MultiLine& lines, MultiLine& outside, MultiLine& inside) const
@@ -231,7 +343,7 @@ void HiddenLineMesh::splitLinesAtMesh(MultiLine& lines, MultiLine& outside, Mult
 void HiddenLineMesh::splitLinesAtMesh(MultiLine& lines, const Vector3& offset, MultiLine& outside,
                                       MultiLine& inside) const
 {
-    if (!query)
+    if (!points)
         return;
     const auto& P = *points;
     const auto& I = *indices;

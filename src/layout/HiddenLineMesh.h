@@ -5,13 +5,17 @@
 
 #include <cstdint>
 #include <vector>
+#include <memory>
 
 #include "render/MeshArrays.h"
+#include "vorn/core/Matrix4.h"
+#include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
 
 class MultiLine;
+struct ProjectionSet;
 
 namespace cgal {
 struct SolidQuery;
@@ -25,11 +29,23 @@ public:
     HiddenLineMesh& operator=(const HiddenLineMesh&) = delete;
 
     // Forgets the held mesh; with both arrays given, holds the mesh of one triangle per index
-    // triple. The arrays are not copied: they must stay alive and unchanged while held.
+    // triple. The arrays are copied, so the caller's may change or go afterwards.
     void setMesh(const Vector3Array* points, const IndexArray* indices);
-    bool hasMesh() const { return query != nullptr; }
-    // 1 inside, 0 on the boundary, -1 outside (also without a mesh).
+    // The same with arrays whose ownership is shared: they are read, never changed.
+    void setMesh(std::shared_ptr<const Vector3Array> points, std::shared_ptr<const IndexArray> indices);
+    // Empties the object; only this and setMesh change the held mesh.
+    void clear() { setMesh(nullptr, nullptr); }
+    bool hasMesh() const { return points != nullptr; }
+    // 1 inside, 0 on the boundary, -1 outside (also without a mesh). A closed mesh (every edge
+    // of the welded triangles shared by exactly two of them) is asked through the kernel's
+    // side-of-mesh test; any other soup by the parity of the crossings of three rays, the
+    // majority deciding.
     int classify(const VORN::Vector3& point) const;
+    // Whether the welded triangles form a closed surface (false without a mesh).
+    bool isClosed() const { return closed; }
+    // The held arrays (null without a mesh): three points per triangle through the indices.
+    const Vector3Array* meshPoints() const { return points.get(); }
+    const IndexArray* meshIndices() const { return indices.get(); }
 
     // Each line's edges (tessellated at detail 6) are split where they cross the mesh's
     // triangles; each run of consecutive pieces whose midpoints are inside (outside or on the
@@ -39,6 +55,20 @@ public:
     // The same for lines held relative to `offset` (a bar's lines and position): the pieces come
     // out moved by it. The lines' arc caches are used as they are (built when stale).
     void splitLinesAtMesh(MultiLine& lines, const VORN::Vector3& offset, MultiLine& outside, MultiLine& inside) const;
+
+    // Brings a tube set from its source's coordinates into the view: into world space by the
+    // object matrix and orientation, cut at the held mesh (parts inside it go), into view space,
+    // rings aligned, with clip cut back to the side of the view plane asked for (behind it, or
+    // with keepFront the rest), and a cap ring added at the visible extreme of every bend whose
+    // plane is seen edge-on while its chord runs in depth. The depth axis is that of the source's
+    // coordinates; the cut frames its caps against the view's depth axis in world space.
+    void placeTubeInView(ProjectionSet& set, const VORN::Matrix4& viewMatrix, const VORN::Quaternion& viewOrientation,
+                         const VORN::Matrix4& objectMatrix, const VORN::Quaternion& objectOrientation,
+                         const VORN::Vector3& depthAxis, bool clipAtViewPlane, bool keepFront) const;
+    // In world space: bends whose centre lies inside the mesh go; every chain is cut where it
+    // crosses a triangle (caps lying in the triangle's plane) and the pieces inside are dropped.
+    // False, the set unchanged, without a mesh.
+    bool splitTubeAtMesh(ProjectionSet& set, const VORN::Vector3& worldDepthAxis) const;
 
 private:
     // Bounding-volume tree over the triangles, so that an edge meets only the triangles whose
@@ -50,12 +80,14 @@ private:
     void buildTree();
     template <class F>
     void forTrianglesNear(const float lo[3], const float hi[3], F&& visit) const;
+    int classifyByRayParity(const VORN::Vector3& point) const;
 
     std::vector<Node> nodes;
     std::vector<int32_t> order;  // triangle numbers (index triple k / 3), leaves' runs
-    cgal::SolidQuery* query = nullptr;
-    const Vector3Array* points = nullptr;
-    const IndexArray* indices = nullptr;
+    cgal::SolidQuery* query = nullptr;  // closed meshes only
+    std::shared_ptr<const Vector3Array> points;
+    std::shared_ptr<const IndexArray> indices;
+    bool closed = false;
 };
 
 }  // namespace zel

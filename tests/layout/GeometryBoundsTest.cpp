@@ -61,9 +61,20 @@ TEST(GeometryBounds, MeshPartsCountEveryKind)
     EXPECT_EQ(boundsOfMeshPartsXZ(m), (PlanRect{-5, 9, 1, 0}));
 }
 
-ProjectedLineSet segments(std::vector<ProjectedSegment2D> list, std::shared_ptr<ProjectedExtras> extras = nullptr)
+// mask, start x and y, end x and y
+struct Segment2D {
+    uint64_t mask;
+    float startX, startY, endX, endY;
+};
+
+ProjectionResult segments(std::vector<Segment2D> list, std::shared_ptr<SectionData> extras = nullptr)
 {
-    return {std::make_shared<const std::vector<ProjectedSegment2D>>(std::move(list)), std::move(extras)};
+    auto points = std::make_shared<std::vector<TaggedPoint>>();
+    for (const Segment2D& s : list) {
+        points->push_back({s.mask, {s.startX, s.startY}});
+        points->push_back({s.mask, {s.endX, s.endY}});
+    }
+    return {points, std::move(extras)};
 }
 
 std::string shape(const test::RecordingDocument& doc)
@@ -118,11 +129,11 @@ TEST(MergeOverlappingBitMasks, SharedEntityDrawnInBothGroupsAndZeroMaskIgnored)
 
 TEST(MergeOverlappingBitMasks, CurvesAndTheirExtent)
 {
-    auto extras = std::make_shared<ProjectedExtras>();
-    extras->arcs.push_back({{1, 2, 3}, 0.5f, 0.25f, 1.5f, 8});
-    extras->circles.push_back({{1, 1, 1}, 0.1f, 8});
-    extras->ellipses.push_back({{2, 2, 2}, {0.5f, 0, 0}, 0.5f, 1.0f, 2.0f, 8});
-    extras->segments3D.push_back({{1, 2, 3}, {2, 3, 4}, 8});
+    auto extras = std::make_shared<SectionData>();
+    extras->arcs.push_back({{1, 2, 3}, VORN::Vector3::UNIT_Z, 0.5f, 0.25f, 1.5f, 8, 0});
+    extras->circles.push_back({{1, 1, 1}, 0.1f, {0, 0}, 8});
+    extras->ellipses.push_back({{2, 2, 2}, {0.5f, 0, 0}, 0.5f, 1.0f, 2.0f, 0, 8});
+    extras->lines.push_back({{1, 2, 3}, {2, 3, 4}, 8});
     test::RecordingDocument doc;
     doc.blockSwitch = true;
     DrawingExtent extent = mergeOverlappingBitMasks(segments({}, extras), doc, "L", "DASHDOT2");

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <random>
+#include <memory>
+#include <utility>
 
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
@@ -188,5 +190,82 @@ TEST(HiddenLineMesh, FinelyTriangulatedBoxSplitsEveryLineAtItsWalls)
                 EXPECT_TRUE(onWall || isEnd) << trial;
             }
         }
+    }
+}
+
+TEST(HiddenLineMesh, HoldsItsOwnCopyOfTheArrays)
+{
+    HiddenLineMesh mesh;
+    {
+        Box box;
+        mesh.setMesh(&box.points, &box.indices);
+        // The caller's arrays change and go; the held mesh does not.
+        box.points.clear();
+        box.indices.clear();
+    }
+    ASSERT_TRUE(mesh.hasMesh());
+    EXPECT_TRUE(mesh.isClosed());
+    EXPECT_EQ(mesh.classify({0.5f, 0.5f, 0.5f}), 1);
+    MultiLine through = lineThrough({{-1, 0.3f, 0.6f}, {2, 0.3f, 0.6f}}), outside, inside;
+    mesh.splitLinesAtMesh(through, outside, inside);
+    EXPECT_EQ(inside.lines.size(), 1u);
+    EXPECT_EQ(outside.lines.size(), 2u);
+
+    // Shared arrays are read, never changed; clear() empties the object.
+    Box other;
+    auto points = std::make_shared<const Vector3Array>(other.points);
+    auto indices = std::make_shared<const IndexArray>(other.indices);
+    mesh.setMesh(points, indices);
+    EXPECT_EQ(mesh.meshPoints(), points.get());
+    EXPECT_EQ(mesh.classify({0.5f, 0.5f, 0.5f}), 1);
+    mesh.clear();
+    EXPECT_FALSE(mesh.hasMesh());
+    EXPECT_EQ(mesh.meshPoints(), nullptr);
+    EXPECT_EQ(points.use_count(), 1);
+}
+
+TEST(HiddenLineMesh, OpenOrUnconnectedSoupsAreDecidedByRayParity)
+{
+    struct Case {
+        const char* name;
+        bool tJunction;  // top face cut at a point of its edge that the side face does not have
+        bool secondBox;  // a separate second box at x 3..4
+    };
+    for (const Case& c : {Case{"T-junction", true, false}, Case{"two boxes", false, true},
+                          Case{"T-junction and two boxes", true, true}}) {
+        SCOPED_TRACE(c.name);
+        Box box;
+        Vector3Array points = box.points;
+        IndexArray indices;
+        for (size_t k = 0; k < box.indices.size(); k += 3) {
+            const bool top = box.points[size_t(box.indices[k])].z == 1 && box.points[size_t(box.indices[k + 1])].z == 1 &&
+                             box.points[size_t(box.indices[k + 2])].z == 1;
+            if (!(c.tJunction && top))
+                for (int j = 0; j < 3; ++j)
+                    indices.push_back(box.indices[k + size_t(j)]);
+        }
+        if (c.tJunction) {
+            // Top corners 4 (0,0,1), 5 (1,0,1), 6 (0,1,1), 7 (1,1,1); m on the edge 4-5.
+            const int32_t m = int32_t(points.size());
+            points.push_back(Vector3(0.5f, 0, 1));
+            for (int32_t i : {4, m, 6, m, 5, 7, m, 7, 6})
+                indices.push_back(i);
+        }
+        if (c.secondBox) {
+            const int32_t base = int32_t(points.size());
+            for (const Vector3& p : box.points)
+                points.push_back(p + Vector3(3, 0, 0));
+            for (int32_t i : box.indices)
+                indices.push_back(base + i);
+        }
+        HiddenLineMesh mesh;
+        mesh.setMesh(&points, &indices);
+        ASSERT_TRUE(mesh.hasMesh());
+        EXPECT_EQ(mesh.isClosed(), !c.tJunction);
+        EXPECT_EQ(mesh.classify({0.5f, 0.4f, 0.3f}), 1);
+        EXPECT_EQ(mesh.classify({0.5f, 0.4f, 1.5f}), -1);
+        EXPECT_EQ(mesh.classify({2.0f, 0.4f, 0.3f}), -1);
+        EXPECT_EQ(mesh.classify({3.5f, 0.4f, 0.3f}), c.secondBox ? 1 : -1);
+        EXPECT_EQ(mesh.classify({0.5f, 0.4f, 1.0f}), 0);
     }
 }

@@ -1,0 +1,151 @@
+#include "layout/SectionData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zel {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+int64_t quantise(float v) { return std::llround(double(v) * 5000.0); }
+
+uint64_t pointWord(const VORN::Vector3& p)
+{
+    return (uint64_t(quantise(p.x) + 64000) << 32) + uint64_t(quantise(p.y) + 64000);
+}
+
+uint64_t extraWord(float a, float b, float c)
+{
+    constexpr float eps = 1.1920929e-7f;
+    if (std::abs(a) <= eps && std::abs(b) <= eps && std::abs(c) <= eps)
+        return 0;
+    return (((uint64_t(quantise(a) + 60000) << 20) | uint64_t(quantise(b) + 60000)) << 24) | uint64_t(quantise(c));
+}
+
+}  // namespace
+
+SectionKey makeSectionKey(const VORN::Vector3& point, float a, float b, float c)
+{
+    return {pointWord(point), extraWord(a, b, c)};
+}
+
+SectionKey2 makeSectionKey2(const VORN::Vector3& point1, const VORN::Vector3& point2, float a, float b, float c)
+{
+    return {extraWord(a, b, c), pointWord(point2), pointWord(point1)};
+}
+
+void SectionData::append(const SectionData& other)
+{
+    lines.insert(lines.end(), other.lines.begin(), other.lines.end());
+    arcs.insert(arcs.end(), other.arcs.begin(), other.arcs.end());
+    circles.insert(circles.end(), other.circles.begin(), other.circles.end());
+    ellipses.insert(ellipses.end(), other.ellipses.begin(), other.ellipses.end());
+}
+
+void SectionData::flatten()
+{
+    for (Line& l : lines)
+        l.start.z = l.end.z = 0;
+    for (Arc& a : arcs)
+        a.centre.z = 0;
+    for (Circle& c : circles)
+        c.centre.z = 0;
+    for (Ellipse& e : ellipses)
+        e.centre.z = e.majorAxis.z = 0;
+}
+
+void SectionData::compact()
+{
+    arcs.erase(std::remove_if(arcs.begin(), arcs.end(), [](const Arc& a) { return a.radius == 0; }), arcs.end());
+    circles.erase(std::remove_if(circles.begin(), circles.end(), [](const Circle& c) { return c.radius == 0; }),
+                  circles.end());
+    ellipses.erase(std::remove_if(ellipses.begin(), ellipses.end(), [](const Ellipse& e) { return e.ratio == 0; }),
+                   ellipses.end());
+}
+
+void SectionData::finalise()
+{
+    // Lines: by start, then end; a line with the keys of the previous kept one goes.
+    {
+        const auto key = [](const Line& l) {
+            const SectionKey a = makeSectionKey(l.start, 0, 0, 0), b = makeSectionKey(l.end, 0, 0, 0);
+            return std::array<uint64_t, 4>{a[0], a[1], b[0], b[1]};
+        };
+        std::stable_sort(lines.begin(), lines.end(), [&](const Line& x, const Line& y) { return key(x) < key(y); });
+        lines.erase(std::unique(lines.begin(), lines.end(),
+                                [&](const Line& x, const Line& y) { return key(x) == key(y); }),
+                    lines.end());
+    }
+    // Arcs: exact duplicates, then angles made positive and increasing, then overlapping arcs of
+    // one circle joined.
+    {
+        const auto key = [](const Arc& a) { return makeSectionKey(a.centre, a.startAngle, a.endAngle, a.radius); };
+        std::stable_sort(arcs.begin(), arcs.end(), [&](const Arc& x, const Arc& y) { return key(x) < key(y); });
+        arcs.erase(std::unique(arcs.begin(), arcs.end(), [&](const Arc& x, const Arc& y) { return key(x) == key(y); }),
+                   arcs.end());
+        for (Arc& a : arcs) {
+            if (a.startAngle < 0)
+                a.startAngle += kTwoPi;
+            if (a.endAngle < 0)
+                a.endAngle += kTwoPi;
+            if (a.endAngle < a.startAngle)
+                a.endAngle += kTwoPi;
+        }
+        const auto key2 = [](const Arc& a) { return makeSectionKey(a.centre, a.radius, a.startAngle, 0); };
+        std::stable_sort(arcs.begin(), arcs.end(), [&](const Arc& x, const Arc& y) {
+            const SectionKey kx = key2(x), ky = key2(y);
+            if (kx != ky)
+                return kx < ky;
+            return x.centre.z > y.centre.z;
+        });
+        const auto circleKey = [](const Arc& a) { return makeSectionKey(a.centre, a.radius, 0, 0); };
+        constexpr float eps = 0.000001f;
+        for (size_t i = 0; i < arcs.size(); ++i) {
+            if (arcs[i].joined)
+                continue;
+            for (size_t j = i + 1; j < arcs.size(); ++j) {
+                Arc& a = arcs[i];
+                Arc& b = arcs[j];
+                if (b.joined || circleKey(a) != circleKey(b))
+                    continue;
+                bool joined = true;
+                if (b.startAngle > a.startAngle - eps && b.startAngle < a.endAngle + eps)
+                    a.endAngle = std::max(a.endAngle, b.endAngle);
+                else if (b.endAngle > a.startAngle - eps && b.endAngle < a.endAngle - eps)
+                    a.startAngle = std::min(a.startAngle, b.startAngle);
+                else if (b.endAngle - kTwoPi > a.startAngle - eps && b.endAngle - kTwoPi < a.endAngle - eps)
+                    a.startAngle = b.startAngle;  // b wraps past 2 pi into a
+                else
+                    joined = false;
+                if (!joined)
+                    continue;
+                if (a.endAngle < a.startAngle)
+                    a.endAngle += kTwoPi;
+                b.joined = 1;
+            }
+        }
+        arcs.erase(std::remove_if(arcs.begin(), arcs.end(), [](const Arc& a) { return a.joined != 0; }), arcs.end());
+    }
+    {
+        const auto key = [](const Circle& c) { return makeSectionKey(c.centre, c.radius, 0, 0); };
+        std::stable_sort(circles.begin(), circles.end(),
+                         [&](const Circle& x, const Circle& y) { return key(x) < key(y); });
+        circles.erase(std::unique(circles.begin(), circles.end(),
+                                  [&](const Circle& x, const Circle& y) { return key(x) == key(y); }),
+                      circles.end());
+    }
+    {
+        const auto key = [](const Ellipse& e) {
+            return makeSectionKey2(e.centre, e.majorAxis, e.startParam, e.endParam, e.ratio);
+        };
+        std::stable_sort(ellipses.begin(), ellipses.end(),
+                         [&](const Ellipse& x, const Ellipse& y) { return key(x) < key(y); });
+        ellipses.erase(std::unique(ellipses.begin(), ellipses.end(),
+                                   [&](const Ellipse& x, const Ellipse& y) { return key(x) == key(y); }),
+                       ellipses.end());
+    }
+}
+
+}  // namespace zel

@@ -1,0 +1,203 @@
+// Tube records and their ring operations: frames, alignment, occluder quads, section geometry
+// and the finishing of section data.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "layout/ProjectionData_Arc.h"
+#include "layout/ProjectionSet.h"
+#include "layout/SectionData.h"
+#include "layout/TubeSilhouettes.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+void expectVector(const Vector3& got, const Vector3& expected, float tolerance = 1e-4f)
+{
+    EXPECT_NEAR(got.x, expected.x, tolerance);
+    EXPECT_NEAR(got.y, expected.y, tolerance);
+    EXPECT_NEAR(got.z, expected.z, tolerance);
+}
+
+ProjectionArcPtr ring(const Vector3& position, const Vector3& backward, const Vector3& forward, float radius,
+                      uint8_t extraFlags = 0)
+{
+    auto r = std::make_shared<ProjectionData_Arc>();
+    r->setFrame(Vector3::UNIT_Z, backward, forward, false);
+    r->position = position;
+    r->radius = radius;
+    r->flags |= extraFlags;
+    r->updateExtremePoints();
+    return r;
+}
+
+}  // namespace
+
+TEST(TubeRecords, NewRecordDefaultsAndClones)
+{
+    ProjectionData_Arc record;
+    EXPECT_EQ(record.flags, ProjectionData_Arc::kDrawn);
+    EXPECT_EQ(record.tag, ~uint64_t(0));
+    EXPECT_EQ(record.faceOnMark, 0);
+    record.edgeOnSilhouettePoint = std::make_shared<Vector3>(1, 2, 3);
+    record.radius = 0.5f;
+    const ProjectionArcPtr copy = cloneRing(record);
+    EXPECT_EQ(copy->radius, 0.5f);
+    EXPECT_EQ(copy->edgeOnSilhouettePoint, record.edgeOnSilhouettePoint);
+}
+
+TEST(RingFrames, StraightCornerAndFaceOn)
+{
+    // A straight run across the view.
+    ProjectionData_Arc straight;
+    straight.setFrame(Vector3::UNIT_Z, {-1, 0, 0}, {1, 0, 0}, false);
+    expectVector(straight.normal, {-1, 0, 0});
+    expectVector(straight.firstAxis, {0, 1, 0});
+    expectVector(straight.secondAxis, {0, 0, 1});
+    EXPECT_EQ(straight.mitreMatrix, nullptr);
+
+    // A right-angle corner: mitred, stretched by 1.4142 along the bisector.
+    ProjectionData_Arc corner;
+    corner.setFrame({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, false);
+    expectVector(corner.normal, {0.7071f, -0.7071f, 0});
+    // The first axis lies along the bisector in the view plane and carries the stretch.
+    expectVector(corner.firstAxis, {-1, -1, 0});
+    EXPECT_NEAR(corner.firstAxis.length(), 1.41421f, 1e-4f);
+    EXPECT_NEAR(corner.secondAxis.length(), 1.0f, 1e-4f);
+
+    // A ring facing along the depth axis: the face-on mark without fallback, axes kept.
+    ProjectionData_Arc faceOn;
+    faceOn.firstAxis = {0, 1, 0};
+    faceOn.setFrame(Vector3::UNIT_Z, {0, 0, -1}, {0, 0, 1}, false);
+    EXPECT_EQ(faceOn.faceOnMark, 1);
+    expectVector(faceOn.firstAxis, {0, 1, 0});
+    // With fallback a direction that is not along the depth axis is tried; here none exists.
+    ProjectionData_Arc fallback;
+    fallback.setFrame(Vector3::UNIT_Z, {0, 0, -1}, {0, 0, 1}, true);
+    EXPECT_EQ(fallback.faceOnMark, 1);
+}
+
+TEST(RingFrames, AlignmentTurnsAReversedRing)
+{
+    RingChain chain{ring({0, 0, 0}, {-1, 0, 0}, {1, 0, 0}, 0.1f), ring({1, 0, 0}, {-1, 0, 0}, {1, 0, 0}, 0.1f)};
+    chain[1]->firstAxis = -chain[1]->firstAxis;
+    chain[1]->secondAxis = -chain[1]->secondAxis;
+    chain[1]->updateExtremePoints();
+    const Vector3 e0 = chain[1]->extremePoints[0];
+    alignRingOrientations(chain);
+    expectVector(chain[1]->firstAxis, chain[0]->firstAxis);
+    expectVector(chain[1]->extremePoints[2], e0);
+}
+
+TEST(TubeOccluders, QuadBetweenTwoRingsAndDepthParallelSegments)
+{
+    ProjectionSet set;
+    auto a = ring({0, 0, -1}, {-1, 0, 0}, {1, 0, 0}, 0.1f);
+    auto b = ring({2, 0, -1}, {-1, 0, 0}, {1, 0, 0}, 0.1f);
+    addTubeOccluder(*a, *b, set.occluders);
+    ASSERT_EQ(set.occluders.size(), 4u);
+    expectVector(set.occluders[0], {0, 0.1f, -1});
+    expectVector(set.occluders[1], {2, 0.1f, -1});
+    expectVector(set.occluders[2], {2, -0.1f, -1});
+    expectVector(set.occluders[3], {0, -0.1f, -1});
+    EXPECT_TRUE(isPointHiddenByTubes({1, 0, -2}, 0.0001f, set.occluders));
+    EXPECT_FALSE(isPointHiddenByTubes({1, 0, 0}, 0.0001f, set.occluders));
+    EXPECT_FALSE(isPointHiddenByTubes({1, 0.5f, -2}, 0.0001f, set.occluders));
+    // A segment along the depth axis adds no quad.
+    auto c = ring({0, 0, 0}, {0, 0, -1}, {0, 0, 1}, 0.1f);
+    auto d = ring({0, 0, 1}, {0, 0, -1}, {0, 0, 1}, 0.1f);
+    std::vector<Vector3> buffer;
+    addTubeOccluder(*c, *d, buffer);
+    EXPECT_TRUE(buffer.empty());
+}
+
+TEST(TubeSections, StraightTubeSilhouettesAndEndEllipses)
+{
+    // A straight tube along x at depth -1: two silhouette lines; its end caps seen edge-on as lines.
+    ProjectionSet set;
+    set.chains.push_back({ring({0, 0, -1}, {-1, 0, 0}, {1, 0, 0}, 0.1f, ProjectionData_Arc::kEndCap),
+                          ring({2, 0, -1}, {-1, 0, 0}, {1, 0, 0}, 0.1f, ProjectionData_Arc::kEndCap)});
+    set.setTag(4);
+    SegmentsByTag segments;
+    SectionData section;
+    buildSilhouettesAndSections(set, segments, section);
+    ASSERT_EQ(segments.size(), 1u);
+    const std::vector<Vector3>& lines = segments.at(4);
+    // Two silhouettes plus the two cap lines across the tube.
+    ASSERT_EQ(lines.size(), 8u);
+    expectVector(lines[0], {0, 0.1f, -1});
+    expectVector(lines[1], {2, 0.1f, -1});
+    EXPECT_TRUE(section.lines.empty());
+
+    // A ring whose normal makes 60 degrees with the view axis: an ellipse of ratio cos 60 and
+    // major axis r.
+    const float phi = kPi / 3;
+    const Vector3 axis(std::sin(phi), 0, std::cos(phi));
+    ProjectionSet tilted;
+    tilted.chains.push_back({ring({0, 0, 0}, -axis, axis, 0.2f, ProjectionData_Arc::kEndCap)});
+    SegmentsByTag segments2;
+    SectionData section2;
+    buildSilhouettesAndSections(tilted, segments2, section2);
+    ASSERT_EQ(section2.ellipses.size(), 1u);
+    EXPECT_NEAR(section2.ellipses[0].ratio, 0.5f, 1e-4f);
+    EXPECT_NEAR(section2.ellipses[0].majorAxis.xy().length(), 0.2f, 1e-4f);
+    EXPECT_NEAR(section2.ellipses[0].endParam - section2.ellipses[0].startParam, 2 * kPi, 1e-5f);
+
+    // A ring facing the viewer with nothing in front: a full circle of its radius.
+    ProjectionSet facing;
+    facing.chains.push_back({ring({1, 1, 0}, {0, 0, -1}, {0, 0, 1}, 0.3f, ProjectionData_Arc::kEndCap)});
+    SegmentsByTag segments3;
+    SectionData section3;
+    buildSilhouettesAndSections(facing, segments3, section3);
+    ASSERT_EQ(section3.circles.size(), 1u);
+    EXPECT_NEAR(section3.circles[0].radius, 0.3f, 1e-6f);
+}
+
+TEST(SectionData, FinaliseJoinsArcsAndDropsDuplicates)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<float, float>> arcs;
+        std::vector<std::pair<float, float>> expected;
+    };
+    for (const Case& c : {Case{"overlap", {{0, kPi / 2}, {kPi / 4, kPi}}, {{0, kPi}}},
+                          Case{"across 2 pi", {{3 * kPi / 2, 2 * kPi}, {0, kPi / 4}}, {{3 * kPi / 2, 9 * kPi / 4}}},
+                          Case{"negative start", {{-kPi / 2, kPi / 2}}, {{3 * kPi / 2, 5 * kPi / 2}}},
+                          Case{"apart", {{0, 0.5f}, {1, 1.5f}}, {{0, 0.5f}, {1, 1.5f}}}}) {
+        SCOPED_TRACE(c.name);
+        SectionData data;
+        for (auto [s, e] : c.arcs) {
+            SectionData::Arc arc;
+            arc.centre = {1, 2, 0};
+            arc.radius = 0.5f;
+            arc.startAngle = s;
+            arc.endAngle = e;
+            data.arcs.push_back(arc);
+        }
+        data.finalise();
+        ASSERT_EQ(data.arcs.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_NEAR(data.arcs[i].startAngle, c.expected[i].first, 1e-5f);
+            EXPECT_NEAR(data.arcs[i].endAngle, c.expected[i].second, 1e-5f);
+        }
+    }
+    SectionData circles;
+    for (float dx : {0.0f, 0.00005f}) {
+        SectionData::Circle circle;
+        circle.centre = {1 + dx, 1, 0};
+        circle.radius = 0.01f;
+        circles.circles.push_back(circle);
+    }
+    SectionData::Circle other;
+    other.centre = {2, 1, 0};
+    other.radius = 0.01f;
+    circles.circles.push_back(other);
+    circles.finalise();
+    EXPECT_EQ(circles.circles.size(), 2u);
+    EXPECT_EQ(makeSectionKey({1, 1, 0}, 0, 0, 0), makeSectionKey({1.00005f, 1, 0}, 0, 0, 0));
+    EXPECT_NE(makeSectionKey({1, 1, 0}, 0.5f, 0, 0), makeSectionKey({1, 1, 0}, 0, 0, 0));
+}
