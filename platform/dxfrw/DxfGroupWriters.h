@@ -24,6 +24,10 @@ public:
     // Makes text valid one-line UTF-8 (the first step of encode).
     static std::string sanitize(std::string_view text);
 
+    // True when encode gives the text back as it is (valid UTF-8 without line breaks or NUL
+    // bytes, and ASCII only for a code page): the writers then write it without a copy.
+    bool isPlain(std::string_view text) const;
+
 private:
     bool utf8_ = true;
     const char* codePage_ = "CP936";
@@ -45,6 +49,14 @@ public:
         if (buffer_.size() >= kChunk)
             flush();
     }
+    // head, value and a line feed.
+    void putLine(std::string_view head, std::string_view value) {
+        buffer_.append(head);
+        buffer_.append(value);
+        buffer_.push_back('\n');
+        if (buffer_.size() >= kChunk)
+            flush();
+    }
     // False once any write has failed.
     bool flush();
     bool ok() const { return ok_; }
@@ -59,6 +71,10 @@ private:
 // Formats a double in the shortest form that reads back to the same value ("0.5", "12.0",
 // "1.0E+20"); NaN and infinity give "0.0" and false.
 bool formatDouble(double value, std::string& out);
+// The same into buf (at least kDoubleChars long); returns the length, and in finite whether the
+// value was finite.
+constexpr size_t kDoubleChars = 40;
+size_t formatDouble(double value, char* buf, bool& finite);
 
 class DxfNullWriter : public dxfWriter {
 public:
@@ -86,7 +102,6 @@ public:
     void writeBinary(int code, std::string_view bytes) override;
 
 private:
-    void writeCode(int code);
     void writeRaw(int code, std::string_view value);
 
     DxfOutput& out_;
@@ -120,5 +135,7 @@ private:
 
 // Uppercase hexadecimal without prefix.
 std::string hexHandle(duint32 handle);
+// The same into buf (at least 8 characters); returns the length.
+size_t hexHandle(duint32 handle, char* buf);
 
 }  // namespace dxfrw

@@ -1108,7 +1108,7 @@ void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
     w.writeString(100, "AcDbEntity");
     if (paper)
         w.writeInt16(67, 1);
-    w.writeString(8, ent->layer.empty() ? std::string("0") : ent->layer);
+    w.writeString(8, ent->layer.empty() ? std::string_view("0") : std::string_view(ent->layer));
     if (!ent->lineType.empty())
         w.writeString(6, ent->lineType);
     if (ent->ltypeScale != 1.0)
@@ -1528,12 +1528,19 @@ bool dxfRW::writeMText(DRW_MText* ent) {
         attach = 1;
     w.writeInt16(71, attach);
     w.writeInt16(72, ent->alignH == DRW_Text::HLeft ? 1 : static_cast<int>(ent->alignH));
-    // Line breaks become paragraph codes; the text goes out in pieces of 250 bytes.
-    const std::string body = dxfrw::DxfStringEncoder::sanitize(mtextBody(ent->text));
-    const std::vector<std::string> parts = splitText(body, 250);
-    for (size_t i = 0; i + 1 < parts.size(); ++i)
-        w.writeString(3, parts[i]);
-    w.writeString(1, parts.back());
+    // Line breaks become paragraph codes; the text goes out in pieces of 250 bytes. The numbering
+    // pass writes nothing: the body is made for the output pass only.
+    if (ws_->pass == 2) {
+        const std::string body = dxfrw::DxfStringEncoder::sanitize(mtextBody(ent->text));
+        if (body.size() <= 250) {
+            w.writeString(1, body);
+        } else {
+            const std::vector<std::string> parts = splitText(body, 250);
+            for (size_t i = 0; i + 1 < parts.size(); ++i)
+                w.writeString(3, parts[i]);
+            w.writeString(1, parts.back());
+        }
+    }
     w.writeString(7, ent->style);
     writeExtrusion(w, ent->extPoint);
     if (ent->haveXAxis)
