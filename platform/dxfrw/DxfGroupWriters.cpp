@@ -148,12 +148,23 @@ std::string DxfStringEncoder::encode(std::string_view text) const {
 }
 
 bool DxfOutput::flush() {
-    if (!buffer_.empty() && ok_) {
-        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+    if (used_ != 0 && ok_) {
+        if (std::fwrite(buffer_.get(), 1, used_, file_) != used_)
             ok_ = false;
     }
-    buffer_.clear();
+    used_ = 0;
     return ok_;
+}
+
+void DxfOutput::spill(std::string_view bytes) {
+    flush();
+    if (bytes.size() >= kChunk) {
+        if (ok_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+            ok_ = false;
+        return;
+    }
+    std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+    used_ = bytes.size();
 }
 
 size_t formatDouble(double value, char* buf, bool& finite) {

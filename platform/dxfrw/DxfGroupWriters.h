@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,26 +38,37 @@ private:
 // Collects the bytes of a file and writes them to an open file in large pieces.
 class DxfOutput {
 public:
-    explicit DxfOutput(std::FILE* file) : file_(file) {}
+    explicit DxfOutput(std::FILE* file) : file_(file), buffer_(new char[kChunk]) {}
+    DxfOutput(const DxfOutput&) = delete;
+    DxfOutput& operator=(const DxfOutput&) = delete;
     ~DxfOutput() = default;
 
     void put(std::string_view bytes) {
-        buffer_.append(bytes);
-        if (buffer_.size() >= kChunk)
-            flush();
+        if (used_ + bytes.size() > kChunk)
+            spill(bytes);
+        else {
+            std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+            used_ += bytes.size();
+        }
     }
     void put(char c) {
-        buffer_.push_back(c);
-        if (buffer_.size() >= kChunk)
+        if (used_ == kChunk)
             flush();
+        buffer_[used_++] = c;
     }
     // head, value and a line feed.
     void putLine(std::string_view head, std::string_view value) {
-        buffer_.append(head);
-        buffer_.append(value);
-        buffer_.push_back('\n');
-        if (buffer_.size() >= kChunk)
-            flush();
+        if (used_ + head.size() + value.size() + 1 > kChunk) {
+            put(head);
+            put(value);
+            put('\n');
+            return;
+        }
+        char* p = buffer_.get() + used_;
+        std::memcpy(p, head.data(), head.size());
+        std::memcpy(p + head.size(), value.data(), value.size());
+        p[head.size() + value.size()] = '\n';
+        used_ += head.size() + value.size() + 1;
     }
     // False once any write has failed.
     bool flush();
@@ -63,8 +76,13 @@ public:
 
 private:
     static constexpr size_t kChunk = 1 << 20;
+    // bytes do not fit behind what the buffer holds: writes the buffer, then keeps bytes or,
+    // when they alone fill it, writes them too.
+    void spill(std::string_view bytes);
+
     std::FILE* file_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    size_t used_ = 0;
     bool ok_ = true;
 };
 
