@@ -24,25 +24,26 @@ public:
     // hatch boundary objects stay shared).
     virtual DRW_Entity* clone() const { return new DRW_Entity(*this); }
 
-    // Members ordered by size so that a record carries no padding; the names are shared handles.
-    DRW::ETYPE eType = DRW::UNKNOWN;
+    // Members ordered by size so that a record carries little padding; the names are shared
+    // handles, the extended data a pointer.
     duint32 handle = 0;          // 5; given by the writer's numbering
     duint32 parentHandle = 0;    // 330, owner
-    DRW::Space space = DRW::ModelSpace;  // 67
     DRW_Name layer = DRW_Name::layerZero();     // 8
     DRW_Name lineType = DRW_Name::byLayer();    // 6
     DRW_Name material;           // 347 (handle text)
     DRW_Name colorName;          // 430
     double ltypeScale = 1.0;     // 48
     int color = DRW::ColorByLayer;       // 62
-    DRW_LW_Conv::lineWidth lWeight = DRW_LW_Conv::widthByLayer;  // 370
     int color24 = -1;            // 420, -1 none
     int transparency = -1;       // 440, -1 none
     int shadow = 0;              // 284
+    DRW::ETYPE eType = DRW::UNKNOWN;
+    DRW::Space space = DRW::ModelSpace;  // 67
+    DRW_LW_Conv::lineWidth lWeight = DRW_LW_Conv::widthByLayer;  // 370
     bool visible = true;         // 60 (0 visible)
     bool haveExtrusion = false;
     // Extended data: 1001 application name followed by its items (1000-1071), in file order.
-    std::vector<DRW_Variant> extData;
+    DRW_ExtData extData;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -151,8 +152,8 @@ public:
 
 class DRW_Text : public DRW_Line {
 public:
-    enum VAlign { VBaseLine = 0, VBottom, VMiddle, VTop };
-    enum HAlign { HLeft = 0, HCenter, HRight, HAligned, HMiddle, HFit };
+    enum VAlign : std::uint8_t { VBaseLine = 0, VBottom, VMiddle, VTop };
+    enum HAlign : std::uint8_t { HLeft = 0, HCenter, HRight, HAligned, HMiddle, HFit };
 
     DRW_Text() { eType = DRW::TEXT; }
     DRW_Entity* clone() const override { return new DRW_Text(*this); }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <unistd.h>
 
 #include "DRW_Entities.h"
@@ -1127,7 +1128,7 @@ void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
 }
 
 // Entities that end with their extended data.
-#define DXF_END_ENTITY(ent) writeExtData(*writer_, (ent)->extData)
+#define DXF_END_ENTITY(ent) writeExtData(*writer_, std::as_const((ent)->extData).items())
 
 bool dxfRW::writePoint(DRW_Point* ent) {
     if (!ws_ || !ent)
@@ -1608,7 +1609,7 @@ bool dxfRW::writeAttrib(DRW_Attrib* src, DRW_Insert* owner) {
         w.writeInt16(73, a.fieldLength);
     if (a.alignV != DRW_Text::VBaseLine)
         w.writeInt16(74, a.alignV);
-    writeExtData(w, a.extData);
+    writeExtData(w, std::as_const(a.extData).items());
     return true;
 }
 
@@ -1957,7 +1958,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
     if (sit != st.dimstyles.end())
         style = sit->second;
     const std::string styleName = style.name;
-    dxfrw::applyDimstyleOverrides(ent->extData, style);
+    dxfrw::applyDimstyleOverrides(std::as_const(ent->extData).items(), style);
 
     int kind;
     switch (ent->eType) {
