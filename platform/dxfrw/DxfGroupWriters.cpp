@@ -173,8 +173,22 @@ size_t formatDouble(double value, char* buf, bool& finite) {
         std::memcpy(buf, "0.0", 3);
         return 3;
     }
-    if (value == 0.0)
-        value = 0.0;  // no "-0.0"
+    if (value == 0.0) {  // no "-0.0"
+        std::memcpy(buf, "0.0", 3);
+        return 3;
+    }
+    // Whole numbers below 1e5 are written in fixed notation by the shortest form too: their
+    // digits and ".0" directly.
+    if (value > -1e5 && value < 1e5) {
+        const auto whole = static_cast<int>(value);
+        if (static_cast<double>(whole) == value) {
+            const auto res = std::to_chars(buf, buf + kDoubleChars, whole);
+            char* end = res.ptr;
+            *end++ = '.';
+            *end++ = '0';
+            return static_cast<size_t>(end - buf);
+        }
+    }
     char digits[kDoubleChars];
     const auto res = std::to_chars(digits, digits + sizeof digits, value);
     const auto len = static_cast<size_t>(res.ptr - digits);
@@ -221,16 +235,47 @@ std::string hexHandle(duint32 handle) {
 
 // ------------------------------------------------------------------------------- text
 
-void DxfTextWriter::writeRaw(int code, std::string_view value) {
-    // The code right-aligned in three places on a line of its own.
-    char head[16] = {' ', ' ', ' '};
+namespace {
+
+// The line of a group code: right-aligned in three places, then a line feed.
+struct CodeLine {
+    char text[12];
+    unsigned char size;
+};
+
+CodeLine makeCodeLine(int code) {
+    CodeLine line{{' ', ' ', ' '}, 0};
     char digits[12];
     const auto res = std::to_chars(digits, digits + sizeof digits, code);
     const auto len = static_cast<size_t>(res.ptr - digits);
     const size_t pad = len < 3 ? 3 - len : 0;
-    std::memcpy(head + pad, digits, len);
-    head[pad + len] = '\n';
-    out_.putLine(std::string_view(head, pad + len + 1), value);
+    std::memcpy(line.text + pad, digits, len);
+    line.text[pad + len] = '\n';
+    line.size = static_cast<unsigned char>(pad + len + 1);
+    return line;
+}
+
+// Codes 0 to 1071 (every code the format has) made once.
+const CodeLine* codeLines() {
+    static const auto* const lines = [] {
+        auto* table = new CodeLine[1072];
+        for (int code = 0; code < 1072; ++code)
+            table[code] = makeCodeLine(code);
+        return table;
+    }();
+    return lines;
+}
+
+}  // namespace
+
+void DxfTextWriter::writeRaw(int code, std::string_view value) {
+    if (code >= 0 && code < 1072) {
+        const CodeLine& line = codeLines()[code];
+        out_.putLine(std::string_view(line.text, line.size), value);
+        return;
+    }
+    const CodeLine line = makeCodeLine(code);
+    out_.putLine(std::string_view(line.text, line.size), value);
 }
 
 void DxfTextWriter::writeString(int code, std::string_view text) {
