@@ -222,8 +222,9 @@ public:
     DRW_Variant& operator[](size_t i) { return (*list_)[i]; }
     List::const_iterator begin() const { return items().begin(); }
     List::const_iterator end() const { return items().end(); }
-    List::iterator begin() { return items().begin(); }
-    List::iterator end() { return items().end(); }
+    // Walking a record without extended data makes no list.
+    List::iterator begin() { return list_ ? list_->begin() : noItems().begin(); }
+    List::iterator end() { return list_ ? list_->end() : noItems().end(); }
     const DRW_Variant& back() const { return list_->back(); }
     DRW_Variant& back() { return list_->back(); }
     void push_back(const DRW_Variant& v) { items().push_back(v); }
@@ -234,6 +235,11 @@ public:
 private:
     static const List& emptyList() {
         static const List none;
+        return none;
+    }
+    // Always empty: its begin and end are the same, nothing is written through them.
+    static List& noItems() {
+        static List none;
         return none;
     }
 

@@ -66,6 +66,9 @@ TEST(ExtendedData, MadeOnFirstUseAndCopiedDeeply)
     EXPECT_EQ(view.extData.items().size(), 0u);
     for (const DRW_Variant& v : view.extData)
         ADD_FAILURE() << v.code;
+    for (DRW_Variant& v : line.extData)
+        ADD_FAILURE() << v.code;
+    EXPECT_EQ(sizeof(line.extData), sizeof(void*));
     line.extData = {DRW_Variant(1001, std::string("KVTA")), DRW_Variant(1070, dint32(3))};
     std::vector<DRW_Variant>& list = line.extData;
     list.emplace_back(1000, std::string("x"));
