@@ -1950,15 +1950,10 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
     writeEntityCommon("DIMENSION", ent);
 
     // The style: the named one, else Standard (the table always has it).
-    DRW_Dimstyle style;
-    style.name = "Standard";
     auto sit = st.dimstyles.find(dxfrw::upperName(ent->style));
     if (sit == st.dimstyles.end())
         sit = st.dimstyles.find("STANDARD");
-    if (sit != st.dimstyles.end())
-        style = sit->second;
-    const std::string styleName = style.name;
-    dxfrw::applyDimstyleOverrides(std::as_const(ent->extData).items(), style);
+    const std::string styleName = sit != st.dimstyles.end() ? sit->second.name : std::string("Standard");
 
     int kind;
     switch (ent->eType) {
@@ -1976,6 +1971,12 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
     std::string blockName = ent->name;
     if (blockName.empty() || !st.blockRecords.count(blockName)) {
         if (st.pass == 1) {
+            // The style with the dimension's overrides draws the geometry (only it uses them).
+            DRW_Dimstyle style;
+            style.name = "Standard";
+            if (sit != st.dimstyles.end())
+                style = sit->second;
+            dxfrw::applyDimstyleOverrides(std::as_const(ent->extData).items(), style);
             dxfrw::DimBlock d;
             for (size_t n = st.dimBlocks.size() + 1;; ++n) {
                 d.name = "*D" + std::to_string(n);
