@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 typedef std::int8_t dint8;
 typedef std::int16_t dint16;
@@ -32,7 +35,7 @@ enum Version {
 };
 
 // Entity kinds. The order is part of the interface: callers compare kinds by value.
-enum ETYPE {
+enum ETYPE : std::uint8_t {
     E3DFACE,
     ARC,
     ATTRIB,
@@ -83,7 +86,7 @@ enum TTYPE {
     IMAGEDEF
 };
 
-enum Space { ModelSpace = 0, PaperSpace = 1 };
+enum Space : std::uint8_t { ModelSpace = 0, PaperSpace = 1 };
 
 // Colour numbers with a meaning of their own.
 enum ColorCodes { ColorByBlock = 0, ColorByLayer = 256 };
@@ -137,7 +140,7 @@ public:
 // Line weights: the enumeration of the records and the hundredths of millimetres of the files.
 namespace DRW_LW_Conv {
 
-enum lineWidth {
+enum lineWidth : std::uint8_t {
     width00 = 0,   // 0.00 mm
     width01,       // 0.05
     width02,       // 0.09
@@ -175,3 +178,70 @@ int lineWidth2dxfInt(lineWidth lw);
 lineWidth dxfInt2lineWidth(int i);
 
 }  // namespace DRW_LW_Conv
+
+// The extended data of a record: a list of tagged values, most records having none. The list
+// lives behind a pointer made when the first item arrives, so that a record without extended data
+// carries 8 bytes for it. Reads like a vector; a mutable reference to the list makes it.
+class DRW_ExtData {
+public:
+    using List = std::vector<DRW_Variant>;
+
+    DRW_ExtData() = default;
+    DRW_ExtData(std::initializer_list<DRW_Variant> items) { *this = items; }
+    DRW_ExtData(const DRW_ExtData& o) : list_(o.list_ && !o.list_->empty() ? std::make_unique<List>(*o.list_) : nullptr) {}
+    DRW_ExtData(DRW_ExtData&&) noexcept = default;
+    DRW_ExtData& operator=(const DRW_ExtData& o) {
+        if (this != &o)
+            list_ = o.list_ && !o.list_->empty() ? std::make_unique<List>(*o.list_) : nullptr;
+        return *this;
+    }
+    DRW_ExtData& operator=(DRW_ExtData&&) noexcept = default;
+    DRW_ExtData& operator=(std::initializer_list<DRW_Variant> items) {
+        list_ = std::make_unique<List>(items);
+        return *this;
+    }
+    DRW_ExtData& operator=(List items) {
+        list_ = std::make_unique<List>(std::move(items));
+        return *this;
+    }
+
+    // The items; an empty list when there are none (nothing is made).
+    const List& items() const { return list_ ? *list_ : emptyList(); }
+    // The list to change, made when there is none.
+    List& items() {
+        if (!list_)
+            list_ = std::make_unique<List>();
+        return *list_;
+    }
+    operator const List&() const { return items(); }
+    operator List&() { return items(); }
+
+    bool empty() const { return !list_ || list_->empty(); }
+    size_t size() const { return list_ ? list_->size() : 0; }
+    const DRW_Variant& operator[](size_t i) const { return (*list_)[i]; }
+    DRW_Variant& operator[](size_t i) { return (*list_)[i]; }
+    List::const_iterator begin() const { return items().begin(); }
+    List::const_iterator end() const { return items().end(); }
+    // Walking a record without extended data makes no list.
+    List::iterator begin() { return list_ ? list_->begin() : noItems().begin(); }
+    List::iterator end() { return list_ ? list_->end() : noItems().end(); }
+    const DRW_Variant& back() const { return list_->back(); }
+    DRW_Variant& back() { return list_->back(); }
+    void push_back(const DRW_Variant& v) { items().push_back(v); }
+    template <class... A>
+    DRW_Variant& emplace_back(A&&... a) { return items().emplace_back(std::forward<A>(a)...); }
+    void clear() { list_.reset(); }
+
+private:
+    static const List& emptyList() {
+        static const List none;
+        return none;
+    }
+    // Always empty: its begin and end are the same, nothing is written through them.
+    static List& noItems() {
+        static List none;
+        return none;
+    }
+
+    std::unique_ptr<List> list_;
+};

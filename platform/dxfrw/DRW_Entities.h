@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DRW_Base.h"
+#include "DRW_Name.h"
 
 // ---------------------------------------------------------------------------------------------
 // Common part
@@ -23,24 +24,26 @@ public:
     // hatch boundary objects stay shared).
     virtual DRW_Entity* clone() const { return new DRW_Entity(*this); }
 
-    DRW::ETYPE eType = DRW::UNKNOWN;
+    // Members ordered by size so that a record carries little padding; the names are shared
+    // handles, the extended data a pointer.
     duint32 handle = 0;          // 5; given by the writer's numbering
     duint32 parentHandle = 0;    // 330, owner
-    DRW::Space space = DRW::ModelSpace;  // 67
-    std::string layer = "0";     // 8
-    std::string lineType = "BYLAYER";    // 6
-    std::string material;        // 347 (handle text)
-    int color = DRW::ColorByLayer;       // 62
-    DRW_LW_Conv::lineWidth lWeight = DRW_LW_Conv::widthByLayer;  // 370
+    DRW_Name layer = DRW_Name::layerZero();     // 8
+    DRW_Name lineType = DRW_Name::byLayer();    // 6
+    DRW_Name material;           // 347 (handle text)
+    DRW_Name colorName;          // 430
     double ltypeScale = 1.0;     // 48
-    bool visible = true;         // 60 (0 visible)
+    int color = DRW::ColorByLayer;       // 62
     int color24 = -1;            // 420, -1 none
-    std::string colorName;       // 430
     int transparency = -1;       // 440, -1 none
     int shadow = 0;              // 284
+    DRW::ETYPE eType = DRW::UNKNOWN;
+    DRW::Space space = DRW::ModelSpace;  // 67
+    DRW_LW_Conv::lineWidth lWeight = DRW_LW_Conv::widthByLayer;  // 370
+    bool visible = true;         // 60 (0 visible)
     bool haveExtrusion = false;
     // Extended data: 1001 application name followed by its items (1000-1071), in file order.
-    std::vector<DRW_Variant> extData;
+    DRW_ExtData extData;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -149,8 +152,8 @@ public:
 
 class DRW_Text : public DRW_Line {
 public:
-    enum VAlign { VBaseLine = 0, VBottom, VMiddle, VTop };
-    enum HAlign { HLeft = 0, HCenter, HRight, HAligned, HMiddle, HFit };
+    enum VAlign : std::uint8_t { VBaseLine = 0, VBottom, VMiddle, VTop };
+    enum HAlign : std::uint8_t { HLeft = 0, HCenter, HRight, HAligned, HMiddle, HFit };
 
     DRW_Text() { eType = DRW::TEXT; }
     DRW_Entity* clone() const override { return new DRW_Text(*this); }
@@ -161,7 +164,7 @@ public:
     double angle = 0.0;             // 50, degrees
     double widthscale = 1.0;        // 41
     double oblique = 0.0;           // 51, degrees
-    std::string style = "STANDARD"; // 7
+    DRW_Name style = DRW_Name::standard();  // 7
     int textgen = 0;                // 71, mirror flags
     HAlign alignH = HLeft;          // 72
     VAlign alignV = VBaseLine;      // 73 (74 in files)
@@ -432,7 +435,7 @@ public:
     DRW_Coord defPoint;             // 10, 20, 30
     DRW_Coord textPoint;            // 11, 21, 31
     std::string text;               // 1, override; empty measures, "<>" stands for the measure
-    std::string style = "STANDARD"; // 3
+    DRW_Name style = DRW_Name::standard();  // 3
     int align = 5;                  // 71, attachment point
     int linesty = 1;                // 72, 1 at least, 2 exact
     double linefactor = 1.0;        // 41
@@ -563,7 +566,7 @@ public:
     DRW_Leader() { eType = DRW::LEADER; }
     DRW_Entity* clone() const override { return new DRW_Leader(*this); }
 
-    std::string style = "STANDARD"; // 3, dimension style
+    DRW_Name style = DRW_Name::standard();  // 3, dimension style
     int arrow = 1;                  // 71: 1 with arrowhead
     int leadertype = 0;             // 72: 0 straight, 1 spline
     int flag = 3;                   // 73: annotation kind, 3 none

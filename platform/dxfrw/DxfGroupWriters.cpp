@@ -91,6 +91,25 @@ std::string DxfStringEncoder::sanitize(std::string_view text) {
     return out;
 }
 
+bool DxfStringEncoder::isPlain(std::string_view text) const {
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c == '\r' || c == '\n' || c == '\0')
+                return false;
+            ++i;
+            continue;
+        }
+        if (!utf8_)
+            return false;
+        const size_t n = utf8SequenceLength(text, i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
 std::string DxfStringEncoder::encode(std::string_view text) const {
     std::string clean = sanitize(text);
     if (utf8_)
@@ -129,76 +148,152 @@ std::string DxfStringEncoder::encode(std::string_view text) const {
 }
 
 bool DxfOutput::flush() {
-    if (!buffer_.empty() && ok_) {
-        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+    if (used_ != 0 && ok_) {
+        if (std::fwrite(buffer_.get(), 1, used_, file_) != used_)
             ok_ = false;
     }
-    buffer_.clear();
+    used_ = 0;
     return ok_;
 }
 
+void DxfOutput::spill(std::string_view bytes) {
+    flush();
+    if (bytes.size() >= kChunk) {
+        if (ok_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+            ok_ = false;
+        return;
+    }
+    std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+    used_ = bytes.size();
+}
+
+size_t formatDouble(double value, char* buf, bool& finite) {
+    finite = std::isfinite(value);
+    if (!finite) {
+        std::memcpy(buf, "0.0", 3);
+        return 3;
+    }
+    if (value == 0.0) {  // no "-0.0"
+        std::memcpy(buf, "0.0", 3);
+        return 3;
+    }
+    // Whole numbers below 1e5 are written in fixed notation by the shortest form too: their
+    // digits and ".0" directly.
+    if (value > -1e5 && value < 1e5) {
+        const auto whole = static_cast<int>(value);
+        if (static_cast<double>(whole) == value) {
+            const auto res = std::to_chars(buf, buf + kDoubleChars, whole);
+            char* end = res.ptr;
+            *end++ = '.';
+            *end++ = '0';
+            return static_cast<size_t>(end - buf);
+        }
+    }
+    char digits[kDoubleChars];
+    const auto res = std::to_chars(digits, digits + sizeof digits, value);
+    const auto len = static_cast<size_t>(res.ptr - digits);
+    const void* ePos = std::memchr(digits, 'e', len);
+    const size_t mantLen = ePos ? static_cast<size_t>(static_cast<const char*>(ePos) - digits) : len;
+    std::memcpy(buf, digits, mantLen);
+    size_t n = mantLen;
+    if (!std::memchr(digits, '.', mantLen)) {
+        buf[n++] = '.';
+        buf[n++] = '0';
+    }
+    if (ePos) {
+        buf[n++] = 'E';
+        std::memcpy(buf + n, digits + mantLen + 1, len - mantLen - 1);
+        n += len - mantLen - 1;
+    }
+    return n;
+}
+
 bool formatDouble(double value, std::string& out) {
-    out.clear();
-    if (!std::isfinite(value)) {
-        out = "0.0";
-        return false;
-    }
-    if (value == 0.0)
-        value = 0.0;  // no "-0.0"
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
-    const size_t e = s.find('e');
-    std::string_view mant = e == std::string_view::npos ? s : s.substr(0, e);
-    out.append(mant);
-    if (mant.find('.') == std::string_view::npos)
-        out += ".0";
-    if (e != std::string_view::npos) {
-        out.push_back('E');
-        out.append(s.substr(e + 1));
-    }
-    return true;
+    char buf[kDoubleChars];
+    bool finite = true;
+    out.assign(buf, formatDouble(value, buf, finite));
+    return finite;
+}
+
+size_t hexHandle(duint32 handle, char* buf) {
+    static const char digits[] = "0123456789ABCDEF";
+    char rev[8];
+    size_t n = 0;
+    do {
+        rev[n++] = digits[handle & 0xF];
+        handle >>= 4;
+    } while (handle != 0);
+    for (size_t i = 0; i < n; ++i)
+        buf[i] = rev[n - 1 - i];
+    return n;
 }
 
 std::string hexHandle(duint32 handle) {
-    char buf[16];
-    auto res = std::to_chars(buf, buf + sizeof buf, handle, 16);
-    std::string s(buf, res.ptr);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'f')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
+    char buf[8];
+    return std::string(buf, hexHandle(handle, buf));
 }
 
 // ------------------------------------------------------------------------------- text
 
-void DxfTextWriter::writeCode(int code) {
-    char buf[16];
-    auto res = std::to_chars(buf, buf + sizeof buf, code);
-    const auto len = static_cast<size_t>(res.ptr - buf);
-    for (size_t pad = len; pad < 3; ++pad)
-        out_.put(' ');
-    out_.put(std::string_view(buf, len));
-    out_.put('\n');
+namespace {
+
+// The line of a group code: right-aligned in three places, then a line feed.
+struct CodeLine {
+    char text[12];
+    unsigned char size;
+};
+
+CodeLine makeCodeLine(int code) {
+    CodeLine line{{' ', ' ', ' '}, 0};
+    char digits[12];
+    const auto res = std::to_chars(digits, digits + sizeof digits, code);
+    const auto len = static_cast<size_t>(res.ptr - digits);
+    const size_t pad = len < 3 ? 3 - len : 0;
+    std::memcpy(line.text + pad, digits, len);
+    line.text[pad + len] = '\n';
+    line.size = static_cast<unsigned char>(pad + len + 1);
+    return line;
 }
 
+// Codes 0 to 1071 (every code the format has) made once.
+const CodeLine* codeLines() {
+    static const auto* const lines = [] {
+        auto* table = new CodeLine[1072];
+        for (int code = 0; code < 1072; ++code)
+            table[code] = makeCodeLine(code);
+        return table;
+    }();
+    return lines;
+}
+
+}  // namespace
+
 void DxfTextWriter::writeRaw(int code, std::string_view value) {
-    writeCode(code);
-    out_.put(value);
-    out_.put('\n');
+    if (code >= 0 && code < 1072) {
+        const CodeLine& line = codeLines()[code];
+        out_.putLine(std::string_view(line.text, line.size), value);
+        return;
+    }
+    const CodeLine line = makeCodeLine(code);
+    out_.putLine(std::string_view(line.text, line.size), value);
 }
 
 void DxfTextWriter::writeString(int code, std::string_view text) {
-    writeRaw(code, enc_.encode(text));
+    if (enc_.isPlain(text))
+        writeRaw(code, text);
+    else
+        writeRaw(code, enc_.encode(text));
 }
 
 void DxfTextWriter::writeInt16(int code, int value) {
-    char buf[16];
-    auto res = std::to_chars(buf, buf + sizeof buf, static_cast<dint16>(value));
     // Right-aligned in six places, as the format's own files have them.
-    scratch_.assign(res.ptr - buf < 6 ? static_cast<size_t>(6 - (res.ptr - buf)) : 0, ' ');
-    scratch_.append(buf, res.ptr);
-    writeRaw(code, scratch_);
+    char buf[16] = {' ', ' ', ' ', ' ', ' ', ' '};
+    char digits[8];
+    const auto res = std::to_chars(digits, digits + sizeof digits, static_cast<dint16>(value));
+    const auto len = static_cast<size_t>(res.ptr - digits);
+    const size_t pad = len < 6 ? 6 - len : 0;
+    std::memcpy(buf + pad, digits, len);
+    writeRaw(code, std::string_view(buf, pad + len));
 }
 
 void DxfTextWriter::writeInt32(int code, dint32 value) {
@@ -214,9 +309,12 @@ void DxfTextWriter::writeInt64(int code, dint64 value) {
 }
 
 void DxfTextWriter::writeDouble(int code, double value) {
-    if (!formatDouble(value, scratch_))
+    char buf[kDoubleChars];
+    bool finite = true;
+    const size_t n = formatDouble(value, buf, finite);
+    if (!finite)
         ++nonFinite_;
-    writeRaw(code, scratch_);
+    writeRaw(code, std::string_view(buf, n));
 }
 
 void DxfTextWriter::writeBool(int code, bool value) {
@@ -224,7 +322,8 @@ void DxfTextWriter::writeBool(int code, bool value) {
 }
 
 void DxfTextWriter::writeHandle(int code, duint32 handle) {
-    writeRaw(code, hexHandle(handle));
+    char buf[8];
+    writeRaw(code, std::string_view(buf, hexHandle(handle, buf)));
 }
 
 void DxfTextWriter::writeBinary(int code, std::string_view bytes) {
@@ -248,8 +347,10 @@ DxfBinaryWriter::DxfBinaryWriter(DxfOutput& out, const DxfStringEncoder& enc) : 
 }
 
 void DxfBinaryWriter::putLE(std::uint64_t v, int bytes) {
+    char buf[8];
     for (int i = 0; i < bytes; ++i)
-        out_.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+        buf[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    out_.put(std::string_view(buf, static_cast<size_t>(bytes)));
 }
 
 void DxfBinaryWriter::writeCode(int code) {
@@ -258,7 +359,10 @@ void DxfBinaryWriter::writeCode(int code) {
 
 void DxfBinaryWriter::writeString(int code, std::string_view text) {
     writeCode(code);
-    out_.put(enc_.encode(text));
+    if (enc_.isPlain(text))
+        out_.put(text);
+    else
+        out_.put(enc_.encode(text));
     out_.put('\0');
 }
 
@@ -305,7 +409,8 @@ void DxfBinaryWriter::writeBool(int code, bool value) {
 
 void DxfBinaryWriter::writeHandle(int code, duint32 handle) {
     writeCode(code);
-    out_.put(hexHandle(handle));
+    char buf[8];
+    out_.put(std::string_view(buf, hexHandle(handle, buf)));
     out_.put('\0');
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,10 @@ public:
     // Makes text valid one-line UTF-8 (the first step of encode).
     static std::string sanitize(std::string_view text);
 
+    // True when encode gives the text back as it is (valid UTF-8 without line breaks or NUL
+    // bytes, and ASCII only for a code page): the writers then write it without a copy.
+    bool isPlain(std::string_view text) const;
+
 private:
     bool utf8_ = true;
     const char* codePage_ = "CP936";
@@ -32,18 +38,37 @@ private:
 // Collects the bytes of a file and writes them to an open file in large pieces.
 class DxfOutput {
 public:
-    explicit DxfOutput(std::FILE* file) : file_(file) {}
+    explicit DxfOutput(std::FILE* file) : file_(file), buffer_(new char[kChunk]) {}
+    DxfOutput(const DxfOutput&) = delete;
+    DxfOutput& operator=(const DxfOutput&) = delete;
     ~DxfOutput() = default;
 
     void put(std::string_view bytes) {
-        buffer_.append(bytes);
-        if (buffer_.size() >= kChunk)
-            flush();
+        if (used_ + bytes.size() > kChunk)
+            spill(bytes);
+        else {
+            std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+            used_ += bytes.size();
+        }
     }
     void put(char c) {
-        buffer_.push_back(c);
-        if (buffer_.size() >= kChunk)
+        if (used_ == kChunk)
             flush();
+        buffer_[used_++] = c;
+    }
+    // head, value and a line feed.
+    void putLine(std::string_view head, std::string_view value) {
+        if (used_ + head.size() + value.size() + 1 > kChunk) {
+            put(head);
+            put(value);
+            put('\n');
+            return;
+        }
+        char* p = buffer_.get() + used_;
+        std::memcpy(p, head.data(), head.size());
+        std::memcpy(p + head.size(), value.data(), value.size());
+        p[head.size() + value.size()] = '\n';
+        used_ += head.size() + value.size() + 1;
     }
     // False once any write has failed.
     bool flush();
@@ -51,14 +76,23 @@ public:
 
 private:
     static constexpr size_t kChunk = 1 << 20;
+    // bytes do not fit behind what the buffer holds: writes the buffer, then keeps bytes or,
+    // when they alone fill it, writes them too.
+    void spill(std::string_view bytes);
+
     std::FILE* file_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    size_t used_ = 0;
     bool ok_ = true;
 };
 
 // Formats a double in the shortest form that reads back to the same value ("0.5", "12.0",
 // "1.0E+20"); NaN and infinity give "0.0" and false.
 bool formatDouble(double value, std::string& out);
+// The same into buf (at least kDoubleChars long); returns the length, and in finite whether the
+// value was finite.
+constexpr size_t kDoubleChars = 40;
+size_t formatDouble(double value, char* buf, bool& finite);
 
 class DxfNullWriter : public dxfWriter {
 public:
@@ -86,7 +120,6 @@ public:
     void writeBinary(int code, std::string_view bytes) override;
 
 private:
-    void writeCode(int code);
     void writeRaw(int code, std::string_view value);
 
     DxfOutput& out_;
@@ -120,5 +153,7 @@ private:
 
 // Uppercase hexadecimal without prefix.
 std::string hexHandle(duint32 handle);
+// The same into buf (at least 8 characters); returns the length.
+size_t hexHandle(duint32 handle, char* buf);
 
 }  // namespace dxfrw

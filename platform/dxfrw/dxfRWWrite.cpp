@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <unistd.h>
 
 #include "DRW_Entities.h"
@@ -1108,7 +1109,7 @@ void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
     w.writeString(100, "AcDbEntity");
     if (paper)
         w.writeInt16(67, 1);
-    w.writeString(8, ent->layer.empty() ? std::string("0") : ent->layer);
+    w.writeString(8, ent->layer.empty() ? std::string_view("0") : std::string_view(ent->layer));
     if (!ent->lineType.empty())
         w.writeString(6, ent->lineType);
     if (ent->ltypeScale != 1.0)
@@ -1127,7 +1128,7 @@ void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
 }
 
 // Entities that end with their extended data.
-#define DXF_END_ENTITY(ent) writeExtData(*writer_, (ent)->extData)
+#define DXF_END_ENTITY(ent) writeExtData(*writer_, std::as_const((ent)->extData).items())
 
 bool dxfRW::writePoint(DRW_Point* ent) {
     if (!ws_ || !ent)
@@ -1528,12 +1529,19 @@ bool dxfRW::writeMText(DRW_MText* ent) {
         attach = 1;
     w.writeInt16(71, attach);
     w.writeInt16(72, ent->alignH == DRW_Text::HLeft ? 1 : static_cast<int>(ent->alignH));
-    // Line breaks become paragraph codes; the text goes out in pieces of 250 bytes.
-    const std::string body = dxfrw::DxfStringEncoder::sanitize(mtextBody(ent->text));
-    const std::vector<std::string> parts = splitText(body, 250);
-    for (size_t i = 0; i + 1 < parts.size(); ++i)
-        w.writeString(3, parts[i]);
-    w.writeString(1, parts.back());
+    // Line breaks become paragraph codes; the text goes out in pieces of 250 bytes. The numbering
+    // pass writes nothing: the body is made for the output pass only.
+    if (ws_->pass == 2) {
+        const std::string body = dxfrw::DxfStringEncoder::sanitize(mtextBody(ent->text));
+        if (body.size() <= 250) {
+            w.writeString(1, body);
+        } else {
+            const std::vector<std::string> parts = splitText(body, 250);
+            for (size_t i = 0; i + 1 < parts.size(); ++i)
+                w.writeString(3, parts[i]);
+            w.writeString(1, parts.back());
+        }
+    }
     w.writeString(7, ent->style);
     writeExtrusion(w, ent->extPoint);
     if (ent->haveXAxis)
@@ -1601,7 +1609,7 @@ bool dxfRW::writeAttrib(DRW_Attrib* src, DRW_Insert* owner) {
         w.writeInt16(73, a.fieldLength);
     if (a.alignV != DRW_Text::VBaseLine)
         w.writeInt16(74, a.alignV);
-    writeExtData(w, a.extData);
+    writeExtData(w, std::as_const(a.extData).items());
     return true;
 }
 
@@ -1942,15 +1950,10 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
     writeEntityCommon("DIMENSION", ent);
 
     // The style: the named one, else Standard (the table always has it).
-    DRW_Dimstyle style;
-    style.name = "Standard";
     auto sit = st.dimstyles.find(dxfrw::upperName(ent->style));
     if (sit == st.dimstyles.end())
         sit = st.dimstyles.find("STANDARD");
-    if (sit != st.dimstyles.end())
-        style = sit->second;
-    const std::string styleName = style.name;
-    dxfrw::applyDimstyleOverrides(ent->extData, style);
+    const std::string styleName = sit != st.dimstyles.end() ? sit->second.name : std::string("Standard");
 
     int kind;
     switch (ent->eType) {
@@ -1968,6 +1971,12 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
     std::string blockName = ent->name;
     if (blockName.empty() || !st.blockRecords.count(blockName)) {
         if (st.pass == 1) {
+            // The style with the dimension's overrides draws the geometry (only it uses them).
+            DRW_Dimstyle style;
+            style.name = "Standard";
+            if (sit != st.dimstyles.end())
+                style = sit->second;
+            dxfrw::applyDimstyleOverrides(std::as_const(ent->extData).items(), style);
             dxfrw::DimBlock d;
             for (size_t n = st.dimBlocks.size() + 1;; ++n) {
                 d.name = "*D" + std::to_string(n);

@@ -100,6 +100,8 @@ DRW_Coord Matrix4d::apply(const DRW_Coord& p) const
     for (int i = 0; i < 4; ++i)
         out[i] = m[i][0] * p.x + m[i][1] * p.y + m[i][2] * p.z + m[i][3];
     const double w = out[3] != 0.0 ? out[3] : 1.0;
+    if (w == 1.0)  // affine (every block transform): dividing would change nothing
+        return DRW_Coord(out[0], out[1], out[2]);
     return DRW_Coord(out[0] / w, out[1] / w, out[2] / w);
 }
 
