@@ -55,7 +55,7 @@ void FloorLayer::refreshPanelLinks()
             auto* panel = dynamic_cast<subPlate*>(panelObject.get());
             if (!panel || panel->baseOutline.lines.empty())
                 continue;
-            panel->shapeRefresh = true;
+            panel->requestShapeRefresh();
             const VORN::Matrix4 toFloor = regionTransform * transformOf(*panel);
             PanelRecord record{panelObject, region, {}};
             for (const auto& vertex : panel->baseOutline.lines.front().vertices) {

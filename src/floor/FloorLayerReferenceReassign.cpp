@@ -335,7 +335,7 @@ void FloorLayer::reassignReferenceLayers(const StrReferenceGraph& drawing, bool 
             r->assignStiffenerLines(lines);
             if (r->stiffenerLines.empty()) continue;
             for (subPlate* panel : liveChildren<subPlate>(*region)) {
-                panel->stiffenerLineRequest = panel->barRefresh = panel->shapeRefresh = true;
+                panel->requestStiffenerLines();
                 changed.insert(panel);
             }
         }
@@ -345,27 +345,24 @@ void FloorLayer::reassignReferenceLayers(const StrReferenceGraph& drawing, bool 
         panel->rebuildEdgeData();
         panel->requestOpeningsRefresh();
         panel->requestSecondOpeningsRefresh();
-        panel->shapeRefresh = true;
+        panel->requestShapeRefresh();
         if (manager) manager->queueObjectUpdate(panel->shared_from_this());
         panel->markRenderDataDirty();
-        panel->outlineRefresh = true;
+        panel->requestOutlineRefresh();
     }
     for (subPlate* panel : changed) {
         if (reRangeBottomRebar) {
-            panel->bottomBarRequests[0] = panel->bottomBarRequests[1] = panel->bottomBarRequests[2] = true;
-            panel->barRefresh = panel->shapeRefresh = true;
+            panel->requestBottomBarRelayout();
         }
         if (reRangeWalking) {
-            panel->trussRequests[0] = panel->trussRequests[1] = true;
-            panel->barRefresh = true;
+            panel->requestTrussRelayout();
         }
         if (reRangeStiffenersRebar) {
-            panel->stiffenerRelayout = true;
-            panel->barRefresh = panel->shapeRefresh = true;
+            panel->requestStiffenerRelayout();
         }
     }
     if (set5 && reRangeCableBox)
-        for (subPlate* panel : changed) panel->barRefresh = panel->shapeRefresh = true;
+        for (subPlate* panel : changed) panel->requestBarRefresh();
 
     if (!mainReferenceDrawing) mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
     StrReferenceGraph& floorDrawing = *mainReferenceDrawing;

@@ -10,6 +10,8 @@
 #include "model/ObjectManager.h"
 #include "model/ObjectNames.h"
 #include "recognition/SearchResult.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
 #include "stair/Stair.h"
 #include "stair/subStairStair.h"
 #include "wall/WallBuildIn_base.h"
@@ -66,6 +68,39 @@ std::vector<Stair*> stairsOf(const BuildingRecord& building)
                 if (!s->isRemoved())
                     out.push_back(s);
     return out;
+}
+
+// Live panels of the live slab regions of every floor.
+std::vector<subPlate*> panelsOf(const BuildingRecord& building)
+{
+    std::vector<subPlate*> out;
+    for (const auto& floor : building.floors)
+        if (floor)
+            for (Plate* region : floor->childrenOfType<Plate>())
+                if (!region->isRemoved())
+                    for (subPlate* panel : region->panels())
+                        if (!panel->isRemoved())
+                            out.push_back(panel);
+    return out;
+}
+
+// The outline loops of a panel that name a catalogue record: cable boxes (loop kind 3, the
+// first name) and water stops (loop kind 4, the second name).
+std::string* loopName(SingleLine& loop, int kind)
+{
+    if (kind == kPropertyCableBox && loop.kind == 3)
+        return &loop.refName;
+    if (kind == kPropertyWaterStop && loop.kind == 4)
+        return &loop.refName2;
+    return nullptr;
+}
+
+bool panelUsesName(subPlate& panel, int kind, const std::string& name)
+{
+    for (SingleLine& loop : panel.outlineShape().lines)
+        if (const std::string* held = loopName(loop, kind); held && *held == name)
+            return true;
+    return false;
 }
 
 bool usesName(Column2& c, int kind, const std::string& name)
@@ -175,6 +210,10 @@ bool BuildingMembers::isNameInUse(int kind, const std::string& name)
         for (Stair* s : stairsOf(building))
             if (s->usesRingType(name))
                 return true;
+    if (kind == kPropertyCableBox || kind == kPropertyWaterStop)
+        for (subPlate* panel : panelsOf(building))
+            if (panelUsesName(*panel, kind, name))
+                return true;
     return false;
 }
 
@@ -192,6 +231,17 @@ void BuildingMembers::refreshUsers(int kind, const std::string& name)
     if (kind == kPropertyRingRebar)
         for (Stair* s : stairsOf(building))
             s->refreshRingTypeUsers(name);
+    // Cable boxes and water stops in panel outlines take the record's size; their panels then
+    // lay their bars out again.
+    if (kind == kPropertyCableBox || kind == kPropertyWaterStop)
+        for (subPlate* panel : panelsOf(building))
+            if (panelUsesName(*panel, kind, name)) {
+                if (kind == kPropertyCableBox)
+                    panel->resizeCableBoxLoops();
+                else
+                    panel->resizeWaterStopLoops();
+                panel->requestOpeningsRefresh();
+            }
 }
 
 void BuildingMembers::renameReferences(int kind, const std::string& oldName, const std::string& newName)
@@ -219,6 +269,11 @@ void BuildingMembers::renameReferences(int kind, const std::string& oldName, con
             break;
         }
     }
+    if (kind == kPropertyCableBox || kind == kPropertyWaterStop)
+        for (subPlate* panel : panelsOf(manager_.currentBuilding()))
+            for (SingleLine& loop : panel->outlineShape().lines)
+                if (std::string* held = loopName(loop, kind); held && *held == oldName)
+                    *held = newName;
 }
 
 }  // namespace zel

@@ -33,7 +33,8 @@ public:
     std::vector<NumberingCheckFloor> floors(uint32_t typeFlag) override;
 
     // ---- Users of settings records -------------------------------------------------------------
-    // Column details (6), grout sleeves (1), lifting rings (5) and cable boxes (2).
+    // Column details (6), grout sleeves (1), lifting rings (5) and cable boxes (2); cable boxes
+    // (2) and water stops (3) in the outlines of slab panels.
     bool isNameInUse(int kind, const std::string& name) override;
     void refreshUsers(int kind, const std::string& name) override;
     void renameReferences(int kind, const std::string& oldName, const std::string& newName) override;

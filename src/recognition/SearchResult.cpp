@@ -149,8 +149,10 @@ void SearchResult::setColumnTypeName(const std::string& value)
 std::shared_ptr<SearchResult> SearchResult::findNeighbourResultAlongRay(const BPCSearch& search,
                                                                         const VORN::Vector2& from,
                                                                         const VORN::Vector2& direction,
-                                                                        int32_t wanted) const
+                                                                        int32_t wanted, float* distance) const
 {
+    if (distance)
+        *distance = -1.0f;
     const auto list = search.results.find(wanted);
     if (list == search.results.end())
         return nullptr;
@@ -180,7 +182,28 @@ std::shared_ptr<SearchResult> SearchResult::findNeighbourResultAlongRay(const BP
                 best = t, nearest = candidate;
         }
     }
+    if (nearest && distance)
+        *distance = best;
     return nearest;
+}
+
+SearchResult::EdgeNeighbour SearchResult::findNeighbourResultAlongEdge(const BPCSearch& search, int32_t kind,
+                                                                       const VORN::Vector2& first,
+                                                                       const VORN::Vector2& second,
+                                                                       const VORN::Vector2& direction) const
+{
+    EdgeNeighbour out;
+    for (const VORN::Vector2& from : {first, second}) {
+        float t = -1.0f;
+        auto hit = findNeighbourResultAlongRay(search, from, direction, kind, &t);
+        if (hit && (!out.result || t < out.distance)) {
+            out.result = std::move(hit);
+            out.distance = t;
+        }
+    }
+    if (out.result)
+        out.width = out.result->boundingBox().width;
+    return out;
 }
 
 }  // namespace zel

@@ -104,9 +104,21 @@ public:
     // Set when a name shown in the result's label changed; the label code clears it.
     bool labelChanged = false;
     // The result of the kind (not this one, not hidden) whose outline a ray from the plan point
-    // (x, z) in the direction meets first; null when none does.
+    // (x, z) in the direction meets first; null when none does. `distance` receives the distance
+    // along the ray to that outline.
     std::shared_ptr<SearchResult> findNeighbourResultAlongRay(const BPCSearch& search, const VORN::Vector2& from,
-                                                              const VORN::Vector2& direction, int32_t kind) const;
+                                                              const VORN::Vector2& direction, int32_t kind,
+                                                              float* distance = nullptr) const;
+    // The result of the kind that rays from both ends of an edge (plan points) in the direction
+    // meet first, with its width across (boundingBox) and the distance to it; null when neither
+    // ray meets one.
+    struct EdgeNeighbour {
+        std::shared_ptr<SearchResult> result;
+        float width = 0.0f;
+        float distance = -1.0f;
+    };
+    EdgeNeighbour findNeighbourResultAlongEdge(const BPCSearch& search, int32_t kind, const VORN::Vector2& first,
+                                               const VORN::Vector2& second, const VORN::Vector2& direction) const;
     // Both set: the members made from the result are prefabricated with a detail drawing.
     bool prefabricated = false;
     bool withDetailDrawing = false;

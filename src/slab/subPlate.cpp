@@ -1,10 +1,13 @@
 #include "slab/subPlate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "model/BaseObject.h"
 #include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
@@ -72,6 +75,59 @@ void subPlate::requestOpeningsRefresh()
     openingsChanged = shapeRefresh = true;
     RegenerationFlags& f = steps;
     f.openingBarsDirty = f.openingBarsInitial = f.edgeGeometryDirty = f.dimensionsDirty = 1;
+}
+
+void subPlate::requestShapeRefresh()
+{
+    shapeRefresh = true;
+    RegenerationFlags& f = steps;
+    f.dimensionsDirty = f.edgeGeometryDirty = 1;
+}
+
+void subPlate::requestOutlineRefresh()
+{
+    outlineRefresh = shapeRefresh = true;
+    RegenerationFlags& f = steps;
+    f.userEdited = 1;
+    f.xBarsDirty = f.xBarsInitial = f.zBarsDirty = f.zBarsInitial = 1;
+    f.openingBarsDirty = f.openingBarsInitial = f.regionBarsDirty = 1;
+    f.edgeGeometryDirty = f.dimensionsDirty = f.barEndRelayoutPending = 1;
+}
+
+void subPlate::requestBottomBarRelayout()
+{
+    bottomBarRequests[0] = bottomBarRequests[1] = bottomBarRequests[2] = true;
+    barRefresh = bottomBarRefresh = shapeRefresh = true;
+    RegenerationFlags& f = steps;
+    f.xBarsDirty = f.xBarsInitial = f.zBarsDirty = f.zBarsInitial = 1;
+    f.trussGapBarsDirty = f.barsUnderTrussDirty = f.barHeightsDirty = f.diametersDirty = 1;
+    f.dimensionsDirty = f.barEndRelayoutPending = 1;
+}
+
+void subPlate::requestTrussRelayout()
+{
+    trussRequests[0] = trussRequests[1] = true;
+    barRefresh = true;
+    RegenerationFlags& f = steps;
+    f.trussesDirty = f.trussGapBarsDirty = f.barsUnderTrussDirty = f.barHeightsDirty = 1;
+    f.dimensionsDirty = 1;
+}
+
+void subPlate::requestStiffenerRelayout()
+{
+    stiffenerRelayout = true;
+    barRefresh = shapeRefresh = true;
+    RegenerationFlags& f = steps;
+    f.openingBarsDirty = f.openingBarsInitial = f.columnBarsDirty = f.barHeightsDirty = 1;
+    f.dimensionsDirty = 1;
+}
+
+void subPlate::requestStiffenerLines()
+{
+    stiffenerLineRequest = true;
+    barRefresh = shapeRefresh = true;
+    RegenerationFlags& f = steps;
+    f.openingBarsDirty = f.openingBarsInitial = f.barHeightsDirty = f.dimensionsDirty = 1;
 }
 
 void subPlate::updateCollisionData()
@@ -152,6 +208,33 @@ void subPlate::copyFrom(BaseObject& source)
 bool subPlate::mirrorGeometry()
 {
     SimpleMesh::mirrorGeometry();
+    // Bars mirror across the panel's X axis; bars along Z also exchange their ends, and the
+    // groups along X are put back in order of their bars' Z offset.
+    struct GroupMirror {
+        RebarBatch* group;
+        bool exchangeEnds, resort;
+    };
+    for (const GroupMirror& m : {GroupMirror{rxBars, false, true}, {rzBars, true, false}, {cxBars, false, true},
+                                 {trussAuxBars, false, true}, {czBars, true, false}, {rxcBars, false, true},
+                                 {rzcBars, true, false}, {ccBars, false, false}, {regionBars, false, false},
+                                 {liftingBars, false, false}, {edgeStiffenerBars, false, false}}) {
+        if (!m.group)
+            continue;
+        for (const auto& bar : m.group->rebars)
+            if (bar)
+                bar->mirrorZ(m.exchangeEnds);
+        if (m.resort)
+            std::stable_sort(m.group->rebars.begin(), m.group->rebars.end(), [](const auto& a, const auto& b) {
+                return (a ? a->offset.z : 0.0f) < (b ? b->offset.z : 0.0f);
+            });
+        m.group->markRenderDataDirty();
+    }
+    if (trusses) {
+        for (const auto& truss : trusses->walkingRebars)
+            if (truss)
+                truss->mirrorAcrossZ();
+        trusses->markRenderDataDirty();
+    }
     steps.dimensionsDirty = 1;
     steps.userEdited = 1;
     regenerateRequested = 1;

@@ -16,6 +16,7 @@
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
 #include "model/BaseObject.h"
+#include "vorn/core/Matrix4.h"
 #include "vorn/core/Vector2.h"
 #include <utility>
 
@@ -273,6 +274,10 @@ public:
     // Creates the group of one of the panel's group fields on first use (layer 12, query flags
     // by role, the region-bar colours) and adds it as a child; a filled field stays as it is.
     void ensureBarGroup(RebarBatch*& field);
+    // Moves the tips of the group's bars that lie on the outer outline edge inwards along the bar
+    // by the cover (tips whose end is a plain hook or bend of type 3, 4 or 6 stay) and gives the
+    // moved bars the bend factor; true when any bar changed.
+    bool pullBarTipsFromEdges(float bendFactor, RebarBatch* group);
     // The outer loop has four vertices and equal opposite sides (within 0.001).
     bool isRectangle() const;
     // The outline spans at least `length` across (the settings' sub-panel length when negative)
@@ -287,6 +292,19 @@ public:
     // Regeneration requests of the floor, bar avoidance, clash check and post-load code: they set
     // the step flags of the steps they invalidate (and the request bytes these callers read).
     void requestBarRefresh();
+    // The panel shape changed: dimensions and edge geometry.
+    void requestShapeRefresh();
+    // The outline was edited: every outline-derived step (bottom, opening and region bars,
+    // edge geometry, dimensions, bar ends) and the user-edited mark.
+    void requestOutlineRefresh();
+    // Bottom bars laid out anew (with the gap bars, the removal under trusses and bar heights).
+    void requestBottomBarRelayout();
+    // Trusses laid out anew (with the X bars beside and under them and bar heights).
+    void requestTrussRelayout();
+    // Stiffener bars along the edges and at the openings laid out anew.
+    void requestStiffenerRelayout();
+    // The region's stiffener lines changed: the stiffener bars and the opening bars.
+    void requestStiffenerLines();
 
     // The base outline is SimpleMesh's outline; the edited outline replaces it when it has lines.
     MultiLine& baseOutline;
@@ -338,6 +356,21 @@ public:
     std::shared_ptr<RebarBatch> statisticsGroups[9][2];
     // The lifting-ring reinforcement group ("吊环加强筋") and the reinforcement group after it.
     std::shared_ptr<RebarBatch> liftingRingGroup, liftingRingFollowGroup;
+
+    // ---- Bar fitting and the detail drawing ------------------------------------------------------
+    // Extra lengths reported for bar ends: X start, X end, Z start, Z end.
+    std::array<std::vector<float>, 4> endExtraLengths;
+    // 0 for an inner bar, 1 or 2 for the outermost bar on the lower or upper side of its layer.
+    int32_t barSideIndex = 0;
+    // Bar label placement of the detail drawing.
+    VORN::Vector3 barLabelAnchor{0, 0, 0}, barLabelAnchorInDrawing{0, 0, 0}, barLabelOffset{0, 0, 0};
+    // The drawing is turned by a half-turn (also read by the production export).
+    bool drawingFlipped = false;
+    VORN::Matrix4 drawingFlipTransform = VORN::Matrix4::IDENTITY;
+    // Angle of the panel in its drawing (radians) and the axis of its world orientation.
+    float drawingAngle = 0.0f;
+    VORN::Vector3 worldRotationAxis{0, 1, 0};
+    VORN::Matrix4 quarterTurnTransform = VORN::Matrix4::IDENTITY;
 
     // ---- Clash check ----------------------------------------------------------------------------
     // Set by edits of the panel's bars; the clash checks take the panel's slab region and clear it.

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <mutex>
 
+#include "floor/FloorLayer.h"
+#include "geometry/OutlineCleanup.h"
+#include "geometry/PlaneClassification.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -72,6 +75,27 @@ std::vector<float> castAgainst(const std::vector<Vector2>& polygon, const Vector
 }
 
 Vector2 plan(const Vector3& v) { return Vector2(v.x, v.z); }
+
+// Nearest hit of the ray with a closed outline (x, z), or -1.
+float nearestHit(const VORN::FastArray<Vector3>& polygon, const Vector2& o, const Vector2& d, size_t* count = nullptr)
+{
+    VORN::FastArray<float> hits;
+    castRayAgainstPolygonXZ(o, d, polygon, hits, 0.0f);
+    if (count)
+        *count = hits.size();
+    float best = -1.0f;
+    for (float t : hits)
+        if (best < 0 || t < best)
+            best = t;
+    return best;
+}
+
+// The recognised-component store of the region's floor; null off a floor.
+BPCSearch* searchOf(const Plate& region)
+{
+    const auto floor = region.getOwner().lock();
+    return floor ? floorSearchOf(*floor) : nullptr;
+}
 
 }  // namespace
 
@@ -160,11 +184,78 @@ float subPlate::barAxisDepth(bool topCover) const
 
 // ---- neighbours --------------------------------------------------------------------------------------
 
-ColumnHit subPlate::findColumnAhead(const Vector2& /*origin*/, const Vector2& /*direction*/, float /*maxDistance*/) const
+ColumnHit subPlate::findColumnAhead(const Vector2& O, const Vector2& w, float maxDistance) const
 {
-    // Columns come from the recognised members linked to the region's record; a region without
-    // such links has none ahead.
-    return {};
+    ColumnHit out;
+    out.distance = -1.0f;
+    const auto plate = region();
+    const SearchResult* record = plate ? plate->getSearchResult() : nullptr;
+    if (!record)
+        return out;
+    // Columns (kind 1, at most five outline points, not elongated) linked to the beams and walls
+    // around the region; those beams and walls may hide a column behind them.
+    std::vector<std::shared_ptr<SearchResult>> blockers, candidates;
+    for (const auto& r : record->linkedResults()) {
+        if (r->kind != 2 && r->kind != 3)
+            continue;
+        blockers.push_back(r);
+        for (const auto& c : r->linkedResults()) {
+            const auto& outline = c->outline();
+            if (c->kind != 1 || outline.size() > 5 || outline.size() < 3)
+                continue;
+            float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
+            for (const Vector3& p : outline) {
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+            }
+            const float a = maxX - minX, b = maxZ - minZ;
+            const float shorter = std::min(a, b), longer = std::max(a, b);
+            if (shorter > 0 && longer / shorter < 3.5f)
+                candidates.push_back(c);
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+
+    float h = FLT_MAX;
+    for (const auto& c : candidates) {
+        size_t count = 0;
+        float nearest = nearestHit(c->recognisedOutline, O, w, &count);
+        float m;
+        if (count == 1) {
+            // The origin lies inside the column: measure from a metre back.
+            nearest = nearestHit(c->recognisedOutline, O - w, w, &count);
+            if (count < 2)
+                continue;
+            m = nearest - 1.0f;
+            if (!(m > 0 && m < h))
+                continue;
+        } else if (count >= 2) {
+            m = nearest;
+            if (!(m < h))
+                continue;
+        } else {
+            continue;
+        }
+        out.found = true;
+        h = m;
+    }
+    if (!out.found)
+        return out;
+    for (const auto& b : blockers) {
+        if (pointInPolygon2D(O, b->recognisedOutline, 1) != 1) {
+            const float t = nearestHit(b->recognisedOutline, O, w);
+            if (t >= 0 && t < h) {
+                out.found = false;
+                break;
+            }
+        } else if (h > maxDistance + 0.0001f) {
+            out.found = false;
+            break;
+        }
+    }
+    out.distance = h;
+    return out;
 }
 
 EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vector3& D) const
@@ -215,27 +306,90 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
             if (t < nearestOther)
                 nearestOther = t;
 
+    // The search point of the recognised data: the region-frame origin in the floor plan.
+    const VORN::Matrix4 regionMatrix = plate->getLocalMatrix();
+    Vector3 w3 = regionMatrix.transformDirectionAffine(Vector3(d.x, 0, d.y));
+    Vector2 w(w3.x, w3.z);
+    if (w.normalise() <= 0)
+        w = d;
+    const Vector2 S = plan(regionMatrix.transformAffine(O3)) - w * g;
+    const int32_t mode = s->bottomBarExtendType;
+    const SearchResult* record = plate->getSearchResult();
+
     if (nearestOther == FLT_MAX || s->slabType == 2) {
-        // The region's own boundary beyond the edge (the support side).
-        const float Y = V;
-        std::vector<Vector2> boundary;
-        if (plate->splitData)
-            for (const Vector3& p : plate->splitData->localOutline)
-                boundary.push_back(plan(p));
-        const auto hits = castAgainst(boundary, O, d);
-        if (!hits.empty()) {
-            info.distance = std::max(0.0f, hits.back() - Y);
-            for (float h : hits)
-                if (h >= Y - 1e-4f) {
-                    info.distance = h - Y;
-                    break;
+        ColumnHit column;
+        float X = 0.0f;
+        if (mode == 1 || mode == 2) {
+            column = findColumnAhead(S, w, V + g);
+            if (column.found)
+                X = column.distance - g;
+        }
+        // The own edge the ray leaves by, the closing edge first.
+        float Y = 0.0f;
+        for (size_t i = 0, n = own.size(); i < n; ++i) {
+            const float t = raySegment(O, d, own[(i + n - 1) % n], own[i]);
+            if (t >= 0) {
+                Y = t;
+                break;
+            }
+        }
+        if (column.found && mode == 1 && std::fabs(X - Y) < g + 0.0001f) {
+            // The column stands at the edge: measure to the region outline with its pockets closed.
+            VORN::FastArray<Vector3> points;
+            if (plate->splitData)
+                for (const Vector3& p : plate->splitData->localOutline)
+                    points.push_back(Vector3(p.x, 0, p.z));
+            if (points.size() >= 3) {
+                const float t = nearestHit(enclosingOutlineXZ(points, 0.1f), O, d);
+                if (t >= 0) {
+                    info.distance = t - Y;
+                    info.situation = 1;
                 }
-            info.situation = 1;
+            }
+        } else if (record) {
+            SearchResult work;
+            work.recognisedOutline = record->outline();
+            work.setOutlineOffset(g);
+            const auto& boundary = work.displayOutline.empty() ? work.outline() : work.displayOutline;
+            const float hit = nearestHit(boundary, S, w);
+            if (hit >= 0) {
+                if (column.found && mode == 2) {
+                    info.distance = std::fabs(Y - (X + g)) <= s->coverThickness ? -s->coverThickness
+                                                                                 : X - Y - s->coverThickness;
+                    info.situation = 0x10000000;
+                } else {
+                    info.distance = hit - g - Y;
+                    info.situation = 1;
+                }
+            }
+        } else {
+            // No recognised outline: the region's own boundary beyond the edge.
+            std::vector<Vector2> boundary;
+            if (plate->splitData)
+                for (const Vector3& p : plate->splitData->localOutline)
+                    boundary.push_back(plan(p));
+            const auto hits = castAgainst(boundary, O, d);
+            if (!hits.empty()) {
+                info.distance = std::max(0.0f, hits.back() - V);
+                for (float t : hits)
+                    if (t >= V - 1e-4f) {
+                        info.distance = t - V;
+                        break;
+                    }
+                info.situation = 1;
+            }
         }
     } else {
-        info.distance = nearestOther - V;
-        info.edgeOffset = ownHits(O, d) - V;
-        info.situation = 4;
+        const float Y = nearestOther;
+        const ColumnHit column = mode == 2 ? findColumnAhead(S, w, V + g) : ColumnHit{};
+        if (column.found && Y >= column.distance - g) {
+            info.distance = (column.distance - g) - V - s->coverThickness;
+            info.situation = 0x10000000;
+        } else {
+            info.distance = Y - V;
+            info.edgeOffset = ownHits(O, d) - V;
+            info.situation = 4;
+        }
     }
     info.side = std::fabs(d.x) > std::fabs(d.y) ? (d.x > 0 ? 1 : 0) : (d.y > 0 ? 3 : 2);
     return info;
@@ -253,11 +407,68 @@ BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3&
     const bool alongX = std::fabs(D.x) > std::fabs(D.z);
     const EdgeNeighbourInfo N = findNeighbourAcrossEdge(P, D);
 
+    // World plan point and direction, the side of the bar outline box facing D, and the search
+    // point a little inside the edge.
+    const VORN::Matrix4 toWorld = plate->getLocalMatrix() * getLocalMatrix();
+    const Vector2 Pw = plan(toWorld.transformAffine(P));
+    Vector3 w3 = toWorld.transformDirectionAffine(Vector3(D.x, 0, D.z));
+    Vector2 w(w3.x, w3.z);
+    if (w.normalise() <= 0)
+        w = Vector2(D.x, D.z);
+    const Vector2 A = Pw - w * (g + 0.02f);
+
     if (N.situation == 1) {
-        float o = plate->supportHalfWidths[size_t(std::clamp(N.side, 0, 3))];
-        if (o < 0)
-            o = 0;
-        o += S->halfBeamOffset;
+        float o = -1.0f;
+        const SearchResult* record = plate->getSearchResult();
+        const BPCSearch* search = record ? searchOf(*plate) : nullptr;
+        if (search) {
+            std::shared_ptr<SearchResult> member;
+            for (int32_t kind : {3, 2, 8, 1})
+                if ((member = record->findNeighbourResultAlongRay(*search, A, w, kind)))
+                    break;
+            if (member && member->kind == 3) {
+                const SearchResult::Box box = member->boundingBox();
+                Vector2 axis = plan(box.second - box.first);
+                if (axis.normalise() > 0) {
+                    const float c = std::fabs(axis.dotProduct(w));
+                    if (c < 0.7071f)
+                        o = box.width * 0.5f / std::sqrt(1.0f - std::min(c * c, 1.0f));
+                }
+            } else if (member) {
+                float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
+                if (const auto outline = barOutline(); !outline->lines.empty())
+                    for (const auto& line : outline->lines) {
+                        if (line.kind != 0)
+                            continue;
+                        for (const auto& v : line.vertices) {
+                            minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+                            minZ = std::min(minZ, v.z), maxZ = std::max(maxZ, v.z);
+                        }
+                    }
+                if (minX <= maxX) {
+                    Vector3 c1, c2;
+                    if (alongX) {
+                        const float e = D.x > 0 ? maxX : minX;
+                        c1 = Vector3(e, 0, minZ), c2 = Vector3(e, 0, maxZ);
+                    } else {
+                        const float e = D.z > 0 ? maxZ : minZ;
+                        c1 = Vector3(minX, 0, e), c2 = Vector3(maxX, 0, e);
+                    }
+                    const auto edge = record->findNeighbourResultAlongEdge(
+                        *search, member->kind, plan(toWorld.transformAffine(c1)), plan(toWorld.transformAffine(c2)), w);
+                    if (edge.result)
+                        o = edge.distance > 0 ? 0.5f * std::min(edge.distance, edge.width) : 0.5f * edge.width;
+                }
+            }
+        }
+        bool addOffset = true;
+        if (o <= 0) {
+            o = plate->supportHalfWidths[size_t(std::clamp(N.side, 0, 3))];
+            if (o < 0)
+                o = 0, addOffset = false;
+        }
+        if (addOffset)
+            o += S->halfBeamOffset;
         if (S->slabType == 1 && alongX && !S->prestressExtendToBase)
             o = S->prestressBarExtension;
         if (extraLength)
@@ -270,7 +481,35 @@ BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3&
     if (S->jointMode == 0 && (situation == 1 || situation == 4)) {
         const bool spanBar = alongX ? !xAxisAlongShortSide() : xAxisAlongShortSide();
         if (spanBar) {
-            const bool keep = situation == 1 && S->closeJointIntoBeam;
+            bool keep = false;
+            if (situation == 1 && (S->closeJointIntoBeam || S->closeJointIntoColumn)) {
+                keep = S->closeJointIntoBeam;
+                if (const auto outline = barOutline(); !outline->lines.empty()) {
+                    // Whether the support ahead is a column: measured from just inside the edge.
+                    const auto& loop = outline->lines.front().vertices;
+                    Vector2 O2(P.x - (g + 0.02f) * D.x, P.z - (g + 0.02f) * D.z);
+                    Vector2 dir(D.x, D.z);
+                    auto [t, pass] = rayHitNearestEdge(loop, O2, dir);
+                    if (t < 0) {
+                        const auto back = rayHitNearestEdge(loop, O2, -dir);
+                        if (back.first >= 0 && back.second) {
+                            O2 = O2 - dir * (back.first + 0.02f);
+                            t = 0.02f;
+                        } else if (back.first >= 0) {
+                            dir = -dir;
+                            t = back.first;
+                        }
+                    }
+                    std::vector<Vector2> points;
+                    for (const auto& v : loop)
+                        points.emplace_back(v.x, v.z);
+                    const auto hits = castAgainst(points, O2, dir);
+                    const float f = hits.empty() ? 0.02f : hits.front();
+                    const ColumnHit column = findColumnAhead(A, w, t);
+                    if (column.found && f >= column.distance - 0.0001f)
+                        keep = S->closeJointIntoColumn;
+                }
+            }
             if (!keep) {
                 out.shift = -S->coverThickness;
                 out.type = 256;

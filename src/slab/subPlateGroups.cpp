@@ -1,9 +1,12 @@
 // The panel's bar group factory, the update queue and the shape queries of the panel outline.
 #include <cmath>
 
+#include "geometry/PlaneClassification.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 
@@ -85,6 +88,66 @@ bool subPlate::isFullWidth(float length) const
     VORN::Vector3 mx, mn;
     activeOutline().getBounds(mx, mn);
     return double(mx.z) - double(mn.z) >= double(length) - 0.001 && touchesBoundingBox();
+}
+
+bool subPlate::pullBarTipsFromEdges(float bendFactor, RebarBatch* group)
+{
+    if (!group)
+        return false;
+    std::vector<VORN::Vector2> loop;
+    {
+        std::lock_guard<VORN::LightweightMutex> guard(lock);
+        const MultiLine& outline = activeOutline();
+        if (!outline.lines.empty())
+            for (const auto& v : outline.lines.front().vertices)
+                loop.emplace_back(v.x, v.z);
+    }
+    const float cover = effectivePlateSetting()->coverThickness;
+    const float tolerance = 0.0001f;
+    const auto onEdge = [&](const VORN::Vector3& p) {
+        const VORN::Vector2 q(p.x, p.z);
+        for (size_t i = 0, n = loop.size(); i < n; ++i)
+            if (classifyPointToSegment2D(q, loop[(i + n - 1) % n], loop[i], &tolerance) == 0)
+                return true;
+        return false;
+    };
+    // Plain ends (no shift bits, a hook or bend of type 3, 4 or 6) keep their tips.
+    const auto examined = [](int32_t type) {
+        if (type & 0x300)
+            return true;
+        const int32_t low = type & 0xFF;
+        return low != 3 && low != 4 && low != 6;
+    };
+    bool changed = false;
+    for (const auto& bar : group->rebars) {
+        if (!bar || bar->removed || dynamic_cast<RebarData_Hooping*>(bar.get()))
+            continue;
+        std::vector<SingleLine>& lines = bar->baseLines.empty() ? bar->shape.lines : bar->baseLines;
+        if (lines.empty() || lines.front().vertices.empty() || lines.back().vertices.empty())
+            continue;
+        auto& first = lines.front().vertices.front();
+        auto& last = lines.back().vertices.back();
+        const VORN::Vector3 start = first.position() + bar->offset, end = last.position() + bar->offset;
+        const bool startCounts = examined(bar->endPoints[0].type) && onEdge(start);
+        const bool endCounts = examined(bar->endPoints[1].type) && onEdge(end);
+        if (!startCounts && !endCounts)
+            continue;
+        VORN::Vector2 d(end.x - start.x, end.z - start.z);
+        if (d.normalise() > 0)
+            d = d * cover;
+        if (startCounts)
+            first.x += d.x, first.z += d.y;
+        if (endCounts)
+            last.x -= d.x, last.z -= d.y;
+        lines.front().markArcsStale();
+        lines.back().markArcsStale();
+        bar->bendFactor = bendFactor;
+        bar->rebuildPending = true;
+        changed = true;
+    }
+    if (changed)
+        group->markRenderDataDirty();
+    return changed;
 }
 
 }  // namespace zel
