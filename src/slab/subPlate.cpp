@@ -8,10 +8,13 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
+#include "render/DynamicRenderable.h"
+#include "render/overlay/TextBatch.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
 #include "ui/LogBase.h"
+#include "vorn/core/VisibilityFlags.h"
 
 namespace zel {
 
@@ -20,9 +23,28 @@ using VORN::Vector3;
 subPlate::subPlate() : baseOutline(*outline)
 {
     layerIndex = 2;
+    labelBatch = TextBatch::create();
+    labelBatch->setLayerIndex(13);
+    constexpr uint32_t kReserved = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    for (DynamicRenderable* r :
+         {labelBatch->textRenderable(), labelBatch->frameRenderable(), labelBatch->cursorRenderable()})
+        if (r)
+            r->setVisibilityFlags((r->getVisibilityFlags() & ~kReserved) | (0x1000u & kReserved));
 }
 
-subPlate::~subPlate() = default;
+subPlate::~subPlate()
+{
+    // The labels go before the groups and the mesh they hang under.
+    labelBatch.reset();
+}
+
+void subPlate::updateVisibility()
+{
+    const bool shown = !isRemoved() && isShownInHierarchy();
+    if (labelBatch && labelBatch->visible != shown)
+        labelBatch->setVisible(shown);
+    SimpleMesh::updateVisibility();
+}
 
 std::shared_ptr<Plate> subPlate::region() const
 {

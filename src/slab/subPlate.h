@@ -22,6 +22,7 @@
 
 namespace zel {
 
+class TextBatch;
 class ArchiveWriter;
 class Loader;
 class Plate;
@@ -128,6 +129,8 @@ public:
     bool mirrorGeometry() override;
     // Runs the rebuild steps of the slab type whose flags are set (see subPlateRegenerate.cpp).
     void regenerate() override;
+    // Shows the label texts while the panel is live and shown in the hierarchy, then the base.
+    void updateVisibility() override;
 
     // The settings in force: the panel's own, else its region's (its own, else the floor's,
     // else the project default). Never empty.
@@ -218,6 +221,8 @@ public:
     std::vector<std::string> stepLog;
 
     std::shared_ptr<plateSetting> ownSetting;
+    // The panel's 3D label texts (layer 13), made with the panel.
+    std::shared_ptr<TextBatch> labelBatch;
     RegenerationFlags steps;
     // One byte per panel edge (-X, +X, -Z, +Z sides of the panel frame); set by the region's
     // layout: 1 the edge lies on the region outline (a support), 0 a joint to another panel.

@@ -14,6 +14,7 @@
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "render/overlay/TextBatch.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
@@ -289,4 +290,31 @@ TEST(PanelMirror, BarGroupsMirrorAcrossTheXAxis)
     auto bare = makeObject<subPlate>();
     EXPECT_TRUE(bare->mirrorGeometry());
     EXPECT_EQ(bare->regenerateRequested, 1);
+}
+
+TEST(PanelLabels, LabelBatchFollowsThePanelsVisibility)
+{
+    Building b;
+    subPlate& p = b.panel();
+    ASSERT_TRUE(p.labelBatch);
+    EXPECT_EQ(p.labelBatch->layerIndex, 13);
+    struct Step {
+        const char* what;
+        bool removed, regionShown;
+        bool labels;
+    } steps[] = {
+        {"live and shown", false, true, true},
+        {"removed", true, true, false},
+        {"removed again", true, true, false},
+        {"back", false, true, true},
+        {"region hidden", false, false, false},
+        {"region shown", false, true, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        p.setRemoved(s.removed, false, false);
+        b.region->setVisible(s.regionShown);
+        p.updateVisibility();
+        EXPECT_EQ(p.labelBatch->visible, s.labels);
+    }
 }
