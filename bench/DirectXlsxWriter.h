@@ -62,6 +62,8 @@ inline bool writeDirect(const xl::Book& book, const std::string& path, bool dura
                     worksheet_write_number(ws, lxw_row_t(row), lxw_col_t(c.col), c.num, fmt(c.format));
                 else if (c.type == xl::CELLTYPE_STRING)
                     worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(c.col), c.str.c_str(), fmt(c.format));
+                else if (c.type == xl::CELLTYPE_BLANK)  // formatted empty cells are cells of the book too
+                    worksheet_write_blank(ws, lxw_row_t(row), lxw_col_t(c.col), fmt(c.format));
             }
         for (const xl::PlacedPicture& p : s.placedPictures()) {
             const xl::Picture* pic = book.picture(p.pictureId);

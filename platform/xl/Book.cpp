@@ -46,11 +46,13 @@ Sheet* Book::getSheet(int index) const {
 // ---- formats and fonts ----
 
 Format* Book::addFormat(const Format* init) {
-    formats_.emplace_back(new Format(this, defaultFont()));
+    const int index = formatSize();
+    formats_.emplace_back(new Format(this, defaultFont(), index));
     Format* f = formats_.back().get();
     if (init) {
         *f = *init;
         f->book_ = this;
+        f->index_ = index;
         if (!ownsFont(f->font_)) f->font_ = defaultFont();
     }
     return f;

@@ -37,11 +37,16 @@ public:
     int patternForegroundColor() const { return patternForeground_; }
     void setPatternForegroundColor(int paletteIndex) { patternForeground_ = paletteIndex; }
 
+    const class Book* book() const { return book_; }
+    // The format's index in its book (Book::format(index) gives it back).
+    int index() const { return index_; }
+
 private:
     friend class Book;
-    Format(const class Book* book, Font* font) : book_(book), font_(font) {}
+    Format(const class Book* book, Font* font, int index) : book_(book), index_(index), font_(font) {}
 
     const class Book* book_;
+    int index_;  // place in the book's format list, so writers look formats up without searching
     Font* font_;
     AlignH alignH_ = ALIGNH_GENERAL;
     AlignV alignV_ = ALIGNV_BOTTOM;

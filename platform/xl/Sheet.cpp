@@ -73,8 +73,18 @@ bool Sheet::writeStr(int row, int col, std::string_view utf8, Format* format) {
     return true;
 }
 
+bool Sheet::writeStr(int row, int col, std::string&& utf8, Format* format) {
+    if (!inSheet(row, col)) return false;
+    Cell* c = cellAt(row, col, true);
+    c->type = CELLTYPE_STRING;
+    c->str = std::move(utf8);
+    c->num = 0;
+    c->format = format;
+    return true;
+}
+
 bool Sheet::writeStr(int row, int col, std::u16string_view text, Format* format) {
-    return writeStr(row, col, std::string_view(detail::toUtf8(text)), format);
+    return writeStr(row, col, detail::toUtf8(text), format);
 }
 
 bool Sheet::writeStr(int row, int col, const char* utf8, Format* format) {

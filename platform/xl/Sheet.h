@@ -70,6 +70,8 @@ public:
     // A string cell (UTF-8 or UTF-16 text); nullptr format = the default format. False for a
     // position outside the sheet.
     bool writeStr(int row, int col, std::string_view utf8, Format* format = nullptr);
+    // A text made for the cell is moved into it.
+    bool writeStr(int row, int col, std::string&& utf8, Format* format = nullptr);
     bool writeStr(int row, int col, std::u16string_view text, Format* format = nullptr);
     bool writeStr(int row, int col, const char* utf8, Format* format = nullptr);
     bool writeStr(int row, int col, const char16_t* text, Format* format = nullptr);

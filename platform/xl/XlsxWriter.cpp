@@ -6,7 +6,7 @@
 
 #include <xlsxwriter.h>
 
-#include <unordered_map>
+#include <vector>
 
 namespace xl::detail {
 
@@ -56,12 +56,12 @@ bool writeXlsx(Book& book, const std::string& path) {
         return false;
     }
     // Cells without a format still use the book's default font when it was changed.
-    std::unordered_map<const Format*, lxw_format*> formats;
-    for (int i = 0; i < book.formatSize(); ++i) formats[book.format(i)] = makeFormat(wb, *book.format(i));
+    // Indexed by the formats' own indexes; a format of another book gets none.
+    std::vector<lxw_format*> formats(static_cast<std::size_t>(book.formatSize()));
+    for (int i = 0; i < book.formatSize(); ++i) formats[static_cast<std::size_t>(i)] = makeFormat(wb, *book.format(i));
     auto fmt = [&](const Format* f) -> lxw_format* {
-        if (!f) return nullptr;
-        auto it = formats.find(f);
-        return it == formats.end() ? nullptr : it->second;
+        if (!f || f->book() != &book || f->index() < 0 || f->index() >= book.formatSize()) return nullptr;
+        return formats[static_cast<std::size_t>(f->index())];
     };
 
     lxw_error err = LXW_NO_ERROR;

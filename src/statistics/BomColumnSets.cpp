@@ -240,7 +240,6 @@ std::string intBytes(uint32_t v)
 
 struct KeyedLine {
     uint32_t hash = 0;
-    int32_t firstRow = 0;
     int32_t typeIndex = 0;
     int32_t lengthEntry = 0;
     std::string name;
@@ -251,6 +250,13 @@ struct KeyedLine {
     auto values() const { return std::tie(typeIndex, lengthEntry, name, offsets); }
 };
 
+// One chord line met by an entry: its key (kept by the bar it belongs to) and the first row that
+// met that key.
+struct MetLine {
+    const KeyedLine* key = nullptr;
+    int32_t firstRow = 0;
+};
+
 }  // namespace
 
 std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& entries,
@@ -258,7 +264,7 @@ std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& en
 {
     auto H = [](std::string_view bytes) { return trussLineByteHash(bytes); };
     auto chain = [&](uint32_t h, uint32_t m) { return H(intBytes(h) + intBytes(m)); };
-    std::vector<KeyedLine> lines;
+    std::vector<MetLine> lines;
     std::map<uint32_t, int32_t> firstRowOf;
     // A truss row repeats its bar as often as it counts: the keys of a bar are made once.
     std::map<const walkingReinforcement*, std::vector<KeyedLine>> keysOfBar;
@@ -302,23 +308,24 @@ std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& en
                 }
             }
         }
-        for (const KeyedLine& key : known->second) {
-            lines.push_back(key);
-            lines.back().firstRow = firstRowOf.try_emplace(key.hash, entry.row).first->second;
-        }
+        // The keys stay where the bar's entry put them: the lines point at them, uncopied.
+        for (const KeyedLine& key : known->second)
+            lines.push_back({&key, firstRowOf.try_emplace(key.hash, entry.row).first->second});
     }
-    std::stable_sort(lines.begin(), lines.end(), [](const KeyedLine& a, const KeyedLine& b) {
+    std::stable_sort(lines.begin(), lines.end(), [](const MetLine& a, const MetLine& b) {
         if (a.firstRow != b.firstRow)
             return a.firstRow < b.firstRow;
-        if (a.hash != b.hash)
-            return int32_t(a.hash) < int32_t(b.hash);
-        return a.values() < b.values();
+        if (a.key->hash != b.key->hash)
+            return int32_t(a.key->hash) < int32_t(b.key->hash);
+        return a.key != b.key && a.key->values() < b.key->values();
     });
     std::vector<TrussLineGroup> groups;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (i == 0 || lines[i].hash != lines[i - 1].hash || lines[i].values() != lines[i - 1].values())
+        const KeyedLine& key = *lines[i].key;
+        if (i == 0 || (lines[i - 1].key != &key &&
+                       (key.hash != lines[i - 1].key->hash || key.values() != lines[i - 1].key->values())))
             groups.emplace_back();
-        groups.back().emplace_back(lines[i].bar, lines[i].line);
+        groups.back().emplace_back(key.bar, key.line);
     }
     return groups;
 }

@@ -56,16 +56,19 @@ std::u16string CustomizedExcel::exportWithTemplate(int32_t code, const BomRecord
 std::map<uint32_t, BarMarkSummary> CustomizedExcel::groupBarsByMark(const BomRecords& records)
 {
     std::map<uint32_t, BarMarkSummary> out;
+    // Reused from record to record.
+    std::vector<const PlateInfo*> components;
+    std::vector<BarMarkSummary*> summaries;
     for (const auto& record : records) {
         if (!record || !record->plate)
             continue;
         const int32_t t = record->plate->totalCount;
-        std::vector<const PlateInfo*> components{record->plate.get()};
+        components.assign(1, record->plate.get());
         for (const auto& more : record->morePlates)
             if (more)
                 components.push_back(more.get());
         // The summary of each row, found once: the first component meets the rows first.
-        std::vector<BarMarkSummary*> summaries;
+        summaries.clear();
         for (const auto& row : record->rebars) {
             if (!row) {
                 summaries.push_back(nullptr);

@@ -62,8 +62,8 @@ std::u16string Excel_100::writeWorkbook(const std::string& folder, const BomReco
         s->writeStr(row, 6, decimalText(double(roundToDecimals(summary.barWeight, 2)), 3), a);
         std::string sources;
         for (const auto& [number, count] : summary.sources)
-            sources += number + "(" + std::to_string(count) + "根);";
-        s->writeStr(row, 7, sources, b);
+            sources.append(number).append("(").append(std::to_string(count)).append("根);");
+        s->writeStr(row, 7, std::move(sources), b);
         ++row;
         ++n;
     }

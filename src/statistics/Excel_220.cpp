@@ -1,5 +1,7 @@
 #include "statistics/Excel_220.h"
 
+#include <algorithm>
+
 #include "foundation/SharedNameTables.h"
 #include "rebar/walkingReinforcement.h"
 #include "reverse/TabPhaseResoult.h"
@@ -135,6 +137,7 @@ std::u16string Excel_220::writeWorkbook(const std::string& folder, const BomReco
     s->setCol(X + 1, X + 1 + k, 30);
 
     int row = 2;
+    std::vector<std::pair<int, const rebarInfo*>> slotted;
     for (size_t i = 0; i < records.size(); ++i) {
         if (!records[i])
             continue;
@@ -150,6 +153,9 @@ std::u16string Excel_220::writeWorkbook(const std::string& folder, const BomReco
             s->writeStr(row, 5, r3Text(p->volume), f);
             s->writeNum(row, 6, p->totalCount, f);
 
+            // The bars find their slots in record order; they are written in column order, so
+            // the row's cells are appended rather than inserted.
+            slotted.clear();
             for (const auto& r : c.rebars) {
                 if (!r || isReinforcementRow(*r))
                     continue;
@@ -157,12 +163,16 @@ std::u16string Excel_220::writeWorkbook(const std::string& folder, const BomReco
                 if (it == sets.barSlots.end() || it->second.cursor >= it->second.tripleCount)
                     continue;
                 trussNameEntry& e = it->second;
-                const int x = e.firstColumn + 4 * e.cursor;
+                slotted.emplace_back(e.firstColumn + 4 * e.cursor, r.get());
+                ++e.cursor;
+            }
+            std::sort(slotted.begin(), slotted.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [x, r] : slotted) {
                 s->writeNum(row, x, double(metresToMm(r->unitLength)), f);
                 s->writeStr(row, x + 1, r3Text(r->unitWeight), f);
                 s->writeNum(row, x + 2, r->count, f);
                 s->writeNum(row, x + 3, double(p->totalCount) * double(r->count), f);
-                ++e.cursor;
             }
             for (const TrussLineGroup& g : groups) {
                 walkingReinforcement& first = *g.front().first;
