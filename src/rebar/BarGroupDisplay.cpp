@@ -86,10 +86,15 @@ bool appendTubeLine(BarDisplayArrays& arrays, const SingleLine& line, float r, c
 {
     if (line.vertices.empty()) return false;
     const_cast<SingleLine&>(line).buildArcCaches();
-    const std::vector<Vector3> points = line.getTessellatedPoints(-1);
-    std::vector<Matrix3> frames;
-    const bool folded = tubeFrames(points, line.closed, std::vector<float>(points.size(), r), frames);
-    for (const Matrix3& f : frames) arrays.frames->push_back(f);
+    // A group draws many short lines one after another: the per-line scratch arrays keep their
+    // storage between lines (and groups) of the same thread instead of being allocated each time.
+    thread_local std::vector<Vector3> points;
+    thread_local std::vector<float> radii;
+    thread_local std::vector<Matrix3> frames;
+    points = line.getTessellatedPoints(-1);
+    radii.assign(points.size(), r);
+    const bool folded = tubeFrames(points, line.closed, radii, frames);
+    arrays.frames->append(frames.begin(), frames.end());
 
     const auto first = int32_t(arrays.positions->size());
     for (size_t i = 0; i < points.size(); ++i) {
@@ -283,13 +288,14 @@ void RebarBatch::updateRenderData()
             points += linePoints(line);
             ++lines;
         }
-        std::vector<AnchorPlate*> plates{bar->startPlate.get(), bar->endPlate.get()};
-        for (const auto& extra : bar->extraPlates) plates.push_back(extra.get());
-        for (AnchorPlate* plate : plates) {
+        const auto countPlate = [&](AnchorPlate* plate) {
             const size_t n = profilePoints(plate, lines);
             runs += n;
             points += n;
-        }
+        };
+        countPlate(bar->startPlate.get());
+        countPlate(bar->endPlate.get());
+        for (const auto& extra : bar->extraPlates) countPlate(extra.get());
     }
     for (const auto& truss : trusses) {
         truss->updateGeometry();
