@@ -1,5 +1,5 @@
-// Opening the floors of a 30-storey project (columns, beams, walls, plan walls and stairs on
-// every storey): the object manager reading one floor block per task on 1, 2, 8 and
+// Opening the floors of a 30-storey project (columns, beams, walls, plan walls, stairs and slab
+// regions laid out into panels on every storey): the object manager reading one floor block per task on 1, 2, 8 and
 // one-per-processor workers, against a pass that only runs the archive decoder over the same
 // blocks without making any object. Also the save of the same project.
 #include <benchmark/benchmark.h>
@@ -22,6 +22,9 @@
 #include "model/ObjectFactories.h"
 #include "model/ObjectManager.h"
 #include "model/SceneNodePool.h"
+#include "slab/Plate.h"
+#include "slab/plateSplitData.h"
+#include "slab/subPlate.h"
 #include "stair/Stair.h"
 #include "ui/GUI_Console.h"
 #include "wall/Wall2D.h"
@@ -34,13 +37,12 @@ constexpr int kStoreys = 30;
 
 // One storey of a precast frame: 20 bays by 6, a column at every grid point, beams along both
 // grid directions, a prefabricated wall on every other beam line, plan walls along the outer
-// edges and two stair cores. Slab regions are left out: their record does not carry their
-// panels yet, so regions read back without panels and are dropped.
+// edges, two stair cores, and a slab region over every other bay laid out into two panels.
 constexpr int kBaysX = 20, kBaysZ = 6;
 constexpr float kBay = 6.0f;
 
 struct MemberCounts {
-    size_t walls = 0, wall2Ds = 0, beams = 0, columns = 0, stairs = 0;
+    size_t walls = 0, wall2Ds = 0, beams = 0, columns = 0, stairs = 0, regions = 0, panels = 0;
     bool operator==(const MemberCounts&) const = default;
 };
 
@@ -56,6 +58,10 @@ MemberCounts countMembers(const BaseObject& floor)
         case Beam2::kTypeFlag: ++n.beams; break;
         case Column2::kTypeFlag: ++n.columns; break;
         case Stair::kTypeFlag: ++n.stairs; break;
+        case Plate::kTypeFlag:
+            ++n.regions;
+            n.panels += static_cast<const Plate&>(*c).panels().size();
+            break;
         default: break;
         }
     }
@@ -122,6 +128,25 @@ void addStorey(FloorLayer& floor)
         wall->thickness = 0.2f;
         floor.addChild(wall);
     }
+    for (int i = 0; i < kBaysX; i += 2)
+        for (int k = 0; k < kBaysZ; ++k) {
+            auto region = makeObject<Plate>();
+            region->setPositionPlain({float(i) * kBay + 0.125f, 0, float(k) * kBay + 0.125f});
+            floor.addChild(region);
+            auto d = std::make_shared<plateSplitData>();
+            const float length = kBay - 0.25f, width = kBay - 0.25f;
+            d->extentX = length;
+            d->extentZ = width;
+            d->localOutline = {{0, 0, 0}, {length, 0, 0}, {length, 0, width}, {0, 0, width}};
+            PanelGroup g;
+            g.count = 2;
+            g.width = width;
+            g.length = (length - 0.3f) / 2;
+            g.joint = 0.3f;
+            g.updateSizeKey();
+            d->panelGroups = {g};
+            region->layoutPanels(d, false);
+        }
     for (int s = 0; s < 2; ++s) {
         auto stair = makeObject<Stair>();
         stair->name = "LT" + std::to_string(s + 1);
