@@ -94,7 +94,7 @@ void addStorey(FloorLayer& floor)
     for (int i = 0; i <= kBaysX; ++i)
         for (int k = 0; k <= kBaysZ; ++k) {
             auto column = makeObject<Column2>();
-            column->length = 3.0f;
+            column->thickness = 3.0f;
             column->setPositionPlain({float(i) * kBay, 0, float(k) * kBay});
             column->name = "KZ" + std::to_string(++count);
             floor.addChild(column);
