@@ -280,6 +280,78 @@ void BM_ReadFloorRecords(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFloorRecords)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The slab part of the project alone: every storey's slab regions (with their panels) as the
+// floor record lists them, read back into regions; against the decoder alone over the same bytes.
+std::string& slabBytes()
+{
+    static std::string bytes = [] {
+        ArchiveWriter w;
+        w.writeInt(kStoreys);
+        for (int f = 0; f < kStoreys; ++f) {
+            auto floor = makeObject<FloorLayer>();
+            addStorey(*floor);
+            std::vector<std::shared_ptr<BaseObject>> regions;
+            for (const auto& c : floor->getChildren())
+                if (c && c->getTypeFlag() == Plate::kTypeFlag)
+                    regions.push_back(c);
+            w.writeInt(int32_t(regions.size()));
+            for (const auto& r : regions) {
+                w.writeString("[pl]");
+                r->save(w);
+            }
+        }
+        return w.bytes();
+    }();
+    return bytes;
+}
+
+void BM_OpenSlabPart(benchmark::State& state)
+{
+    registerObjectMakers();
+    const std::string& bytes = slabBytes();
+    size_t panels = 0;
+    for (auto _ : state) {
+        auto floor = makeObject<FloorLayer>();
+        Loader l(bytes);
+        int32_t storeys = 0;
+        l.readIntOrThrow(storeys);
+        panels = 0;
+        for (int32_t f = 0; f < storeys; ++f) {
+            int32_t count = 0;
+            l.readIntOrThrow(count);
+            for (int32_t i = 0; i < count; ++i) {
+                std::string tag;
+                l.readStringOrThrow(tag);
+                auto region = makeObject<Plate>();
+                floor->addChild(region);
+                if (!region->load(l, kArchiveVersion)) {
+                    state.SkipWithError("a slab region did not load");
+                    return;
+                }
+                panels += region->panels().size();
+            }
+        }
+        state.PauseTiming();
+        floor.reset();
+        state.ResumeTiming();
+    }
+    state.counters["panels"] = double(panels);
+}
+BENCHMARK(BM_OpenSlabPart)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeSlabPartOnly(benchmark::State& state)
+{
+    const std::string& bytes = slabBytes();
+    for (auto _ : state) {
+        Loader l(bytes);
+        int64_t v = 0, sum = 0;
+        while (l.readVarint(v))
+            sum += v;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_DecodeSlabPartOnly)->Unit(benchmark::kMillisecond);
+
 // Baseline: every floor block run through the archive decoder value by value, nothing made.
 void BM_DecodeOnly(benchmark::State& state)
 {
