@@ -1,5 +1,5 @@
-// Opening the floors of a 30-storey project (columns, beams, walls, plan walls and stairs on
-// every storey): the object manager reading one floor block per task on 1, 2, 8 and
+// Opening the floors of a 30-storey project (columns, beams, walls, plan walls, stairs and slab
+// regions laid out into panels on every storey): the object manager reading one floor block per task on 1, 2, 8 and
 // one-per-processor workers, against a pass that only runs the archive decoder over the same
 // blocks without making any object. Also the save of the same project.
 #include <benchmark/benchmark.h>
@@ -22,6 +22,9 @@
 #include "model/ObjectFactories.h"
 #include "model/ObjectManager.h"
 #include "model/SceneNodePool.h"
+#include "slab/Plate.h"
+#include "slab/plateSplitData.h"
+#include "slab/subPlate.h"
 #include "stair/Stair.h"
 #include "ui/GUI_Console.h"
 #include "wall/Wall2D.h"
@@ -34,13 +37,12 @@ constexpr int kStoreys = 30;
 
 // One storey of a precast frame: 20 bays by 6, a column at every grid point, beams along both
 // grid directions, a prefabricated wall on every other beam line, plan walls along the outer
-// edges and two stair cores. Slab regions are left out: their record does not carry their
-// panels yet, so regions read back without panels and are dropped.
+// edges, two stair cores, and a slab region over every other bay laid out into two panels.
 constexpr int kBaysX = 20, kBaysZ = 6;
 constexpr float kBay = 6.0f;
 
 struct MemberCounts {
-    size_t walls = 0, wall2Ds = 0, beams = 0, columns = 0, stairs = 0;
+    size_t walls = 0, wall2Ds = 0, beams = 0, columns = 0, stairs = 0, regions = 0, panels = 0;
     bool operator==(const MemberCounts&) const = default;
 };
 
@@ -56,6 +58,10 @@ MemberCounts countMembers(const BaseObject& floor)
         case Beam2::kTypeFlag: ++n.beams; break;
         case Column2::kTypeFlag: ++n.columns; break;
         case Stair::kTypeFlag: ++n.stairs; break;
+        case Plate::kTypeFlag:
+            ++n.regions;
+            n.panels += static_cast<const Plate&>(*c).panels().size();
+            break;
         default: break;
         }
     }
@@ -88,7 +94,7 @@ void addStorey(FloorLayer& floor)
     for (int i = 0; i <= kBaysX; ++i)
         for (int k = 0; k <= kBaysZ; ++k) {
             auto column = makeObject<Column2>();
-            column->length = 3.0f;
+            column->thickness = 3.0f;
             column->setPositionPlain({float(i) * kBay, 0, float(k) * kBay});
             column->name = "KZ" + std::to_string(++count);
             floor.addChild(column);
@@ -122,6 +128,25 @@ void addStorey(FloorLayer& floor)
         wall->thickness = 0.2f;
         floor.addChild(wall);
     }
+    for (int i = 0; i < kBaysX; i += 2)
+        for (int k = 0; k < kBaysZ; ++k) {
+            auto region = makeObject<Plate>();
+            region->setPositionPlain({float(i) * kBay + 0.125f, 0, float(k) * kBay + 0.125f});
+            floor.addChild(region);
+            auto d = std::make_shared<plateSplitData>();
+            const float length = kBay - 0.25f, width = kBay - 0.25f;
+            d->extentX = length;
+            d->extentZ = width;
+            d->localOutline = {{0, 0, 0}, {length, 0, 0}, {length, 0, width}, {0, 0, width}};
+            PanelGroup g;
+            g.count = 2;
+            g.width = width;
+            g.length = (length - 0.3f) / 2;
+            g.joint = 0.3f;
+            g.updateSizeKey();
+            d->panelGroups = {g};
+            region->layoutPanels(d, false);
+        }
     for (int s = 0; s < 2; ++s) {
         auto stair = makeObject<Stair>();
         stair->name = "LT" + std::to_string(s + 1);
@@ -254,6 +279,78 @@ void BM_ReadFloorRecords(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadFloorRecords)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The slab part of the project alone: every storey's slab regions (with their panels) as the
+// floor record lists them, read back into regions; against the decoder alone over the same bytes.
+std::string& slabBytes()
+{
+    static std::string bytes = [] {
+        ArchiveWriter w;
+        w.writeInt(kStoreys);
+        for (int f = 0; f < kStoreys; ++f) {
+            auto floor = makeObject<FloorLayer>();
+            addStorey(*floor);
+            std::vector<std::shared_ptr<BaseObject>> regions;
+            for (const auto& c : floor->getChildren())
+                if (c && c->getTypeFlag() == Plate::kTypeFlag)
+                    regions.push_back(c);
+            w.writeInt(int32_t(regions.size()));
+            for (const auto& r : regions) {
+                w.writeString("[pl]");
+                r->save(w);
+            }
+        }
+        return w.bytes();
+    }();
+    return bytes;
+}
+
+void BM_OpenSlabPart(benchmark::State& state)
+{
+    registerObjectMakers();
+    const std::string& bytes = slabBytes();
+    size_t panels = 0;
+    for (auto _ : state) {
+        auto floor = makeObject<FloorLayer>();
+        Loader l(bytes);
+        int32_t storeys = 0;
+        l.readIntOrThrow(storeys);
+        panels = 0;
+        for (int32_t f = 0; f < storeys; ++f) {
+            int32_t count = 0;
+            l.readIntOrThrow(count);
+            for (int32_t i = 0; i < count; ++i) {
+                std::string tag;
+                l.readStringOrThrow(tag);
+                auto region = makeObject<Plate>();
+                floor->addChild(region);
+                if (!region->load(l, kArchiveVersion)) {
+                    state.SkipWithError("a slab region did not load");
+                    return;
+                }
+                panels += region->panels().size();
+            }
+        }
+        state.PauseTiming();
+        floor.reset();
+        state.ResumeTiming();
+    }
+    state.counters["panels"] = double(panels);
+}
+BENCHMARK(BM_OpenSlabPart)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeSlabPartOnly(benchmark::State& state)
+{
+    const std::string& bytes = slabBytes();
+    for (auto _ : state) {
+        Loader l(bytes);
+        int64_t v = 0, sum = 0;
+        while (l.readVarint(v))
+            sum += v;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_DecodeSlabPartOnly)->Unit(benchmark::kMillisecond);
 
 // Baseline: every floor block run through the archive decoder value by value, nothing made.
 void BM_DecodeOnly(benchmark::State& state)

@@ -10,6 +10,7 @@
 #include "geometry/MultiLine.h"
 #include "layout/DimBatch.h"
 #include "model/ObjectFactory.h"
+#include "model/SceneNodePool.h"
 #include "recognition/SearchResult.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
@@ -68,6 +69,10 @@ void Plate::setOwnSetting(const plateSetting& setting)
         *own = *effectivePlateSetting();
     }
     *own = setting;
+    // The hand-ring name is settled here, on the application thread, so that panels regenerating
+    // on workers only read it. Records read from a file keep their name as stored.
+    if (own->createHandRings && onApplicationThread())
+        own->normaliseHandRingTypeName();
     std::atomic_store(&ownSetting, own);
 }
 

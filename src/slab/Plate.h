@@ -74,7 +74,20 @@ public:
     float trussMarginPosInForce() const;
     float trussMarginNegInForce() const;
 
-    std::vector<std::string> savedPanelIds;
+    // A panel's identity remembered across a re-layout: the numbering's two flags, its name and
+    // number, and its plan rectangle in the region frame (X range, then Z range).
+    struct SavedPanelId {
+        uint8_t verbatimName = 0;
+        uint8_t autoNumbered = 0;
+        std::string name;
+        int64_t number = -1;
+        float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    };
+    // Remembers the identities of the panels (sorted by their rectangles) before a re-layout.
+    void savePanelIds();
+    // Gives the remembered identities to the panels now laid out, by overlapping rectangles.
+    void restorePanelIds();
+    std::vector<SavedPanelId> savedPanelIds;
     std::shared_ptr<plateSetting> ownSetting;
     std::shared_ptr<plateSplitData> splitData;
     DimBatch* panelDimensions = nullptr;

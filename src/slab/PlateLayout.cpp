@@ -5,8 +5,10 @@
 #include <cmath>
 #include <mutex>
 
+#include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -437,9 +439,111 @@ bool Plate::layoutPanels(const std::shared_ptr<plateSplitData>& D, bool fromReco
     return true;
 }
 
+namespace {
+
+// A panel's plan rectangle in the region frame, from its outline's bounds and its placement;
+// the same before and after a layout.
+Plate::SavedPanelId panelRectangle(const subPlate& panel)
+{
+    Plate::SavedPanelId id;
+    id.minX = id.minZ = FLT_MAX;
+    id.maxX = id.maxZ = -FLT_MAX;
+    const Vector3 at = panel.getPosition();
+    for (const SingleLine& line : panel.activeOutline().lines)
+        for (const auto& v : line.vertices) {
+            id.minX = std::min(id.minX, v.x + at.x);
+            id.maxX = std::max(id.maxX, v.x + at.x);
+            id.minZ = std::min(id.minZ, v.z + at.z);
+            id.maxZ = std::max(id.maxZ, v.z + at.z);
+        }
+    if (id.minX > id.maxX)
+        id.minX = id.maxX = id.minZ = id.maxZ = 0;
+    return id;
+}
+
+bool beforeInRows(const Plate::SavedPanelId& a, const Plate::SavedPanelId& b)
+{
+    if (std::fabs(a.minX - b.minX) > 0.01f)
+        return a.minX < b.minX;
+    return a.minZ < b.minZ;
+}
+
+}  // namespace
+
+void Plate::savePanelIds()
+{
+    savedPanelIds.clear();
+    for (subPlate* panel : panels()) {
+        SavedPanelId id = panelRectangle(*panel);
+        id.verbatimName = panel->verbatimName;
+        id.autoNumbered = panel->autoNumbered;
+        id.name = panel->name;
+        id.number = panel->number;
+        savedPanelIds.push_back(std::move(id));
+    }
+    std::stable_sort(savedPanelIds.begin(), savedPanelIds.end(), beforeInRows);
+}
+
+void Plate::restorePanelIds()
+{
+    if (savedPanelIds.empty())
+        return;
+    std::vector<std::pair<SavedPanelId, subPlate*>> fresh;
+    for (subPlate* panel : panels()) {
+        SavedPanelId r = panelRectangle(*panel);
+        r.minX -= 0.001f;
+        r.minZ -= 0.001f;
+        r.maxX += 0.001f;
+        r.maxZ += 0.001f;
+        fresh.emplace_back(r, panel);
+    }
+    std::stable_sort(fresh.begin(), fresh.end(),
+                     [](const auto& a, const auto& b) { return beforeInRows(a.first, b.first); });
+    const auto take = [](subPlate& panel, const SavedPanelId& id) {
+        if (panel.number != id.number)
+            panel.regenerateRequested = 1;
+        panel.number = id.number;
+        panel.name = id.name;
+        panel.verbatimName = id.verbatimName;
+        panel.autoNumbered = id.autoNumbered;
+    };
+    if (fresh.size() == 1) {
+        const SavedPanelId* chosen = &savedPanelIds.front();
+        for (const SavedPanelId& id : savedPanelIds)
+            if (id.number != -1 && !id.name.empty()) {
+                chosen = &id;
+                break;
+            }
+        take(*fresh.front().second, *chosen);
+    } else {
+        for (auto& [r, panel] : fresh) {
+            SavedPanelId* found = nullptr;
+            for (SavedPanelId& id : savedPanelIds)
+                if (id.number != -1 && id.minX <= r.maxX && r.minX <= id.maxX && id.minZ <= r.maxZ && r.minZ <= id.maxZ) {
+                    found = &id;
+                    break;
+                }
+            if (found) {
+                take(*panel, *found);
+                found->number = -1;
+            } else {
+                if (panel->number != -1)
+                    panel->regenerateRequested = 1;
+                panel->number = -1;
+            }
+        }
+    }
+    savedPanelIds.clear();
+}
+
 void Plate::relayout(const std::shared_ptr<plateSplitData>& split)
 {
+    savePanelIds();
     layoutPanels(split, false);
+    restorePanelIds();
+    if (const auto floor = std::dynamic_pointer_cast<FloorLayer>(getOwner().lock()))
+        if (auto* manager = ObjectManager::getSingletonPtr())
+            manager->relinkFloors.insert(floor->floorId);
 }
 
 }  // namespace zel

@@ -489,7 +489,7 @@ std::shared_ptr<RingRebarProperty> plateSetting::findHandRingProperty() const
 void plateSetting::normaliseHandRingTypeName()
 {
     if (const auto property = findHandRingProperty())
-        handRingTypeName = property->name;
+        setHandRingTypeName(property->name);
 }
 
 std::vector<float> plateSetting::tcModuleWidthList() const

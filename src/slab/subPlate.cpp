@@ -69,7 +69,12 @@ void subPlate::clearStepFlags()
 
 void subPlate::regenerateAll()
 {
-    steps.setAll();
+    {
+        // The flags are set under the regeneration lock: a regeneration running on another
+        // thread reads and clears them.
+        std::lock_guard<std::mutex> guard(regenerateLock);
+        steps.setAll();
+    }
     regenerate();
 }
 
