@@ -103,7 +103,7 @@ std::shared_ptr<VirtualObjectView> VirtualObjectView::acquire(const std::shared_
             view = std::move(p.free.back());
             p.free.pop_back();
             view->target = target;
-            view->hidePending_ = 0;
+            view->hidePending_.store(0, std::memory_order_relaxed);
             reshaped = view->shape != shape;
             view->shape = shape;
             view->activeAt_ = int64_t(p.active.size());
@@ -168,8 +168,6 @@ void VirtualObjectView::release(const std::shared_ptr<VirtualObjectView>& view)
         p.active.pop_back();
         view->activeAt_ = -1;
         view->target.reset();
-        view->hidePending_ = 1;
-        view->colourResetPending_ = 1;
     }
     // Between the two holds of the lock the view is in neither list: no other thread can take
     // it while it is being reset.
@@ -179,7 +177,12 @@ void VirtualObjectView::release(const std::shared_ptr<VirtualObjectView>& view)
         view->markRenderDataDirty();
     }
     const bool here = onApplicationThread();
-    if (here) view->applyReleaseReset();
+    if (here) {
+        view->hideAndResetColourClass();
+    } else {
+        view->hidePending_.store(1, std::memory_order_relaxed);
+        view->colourResetPending_.store(1, std::memory_order_relaxed);
+    }
     {
         PoolGuard guard;
         pool().free.push_back(view);
@@ -189,16 +192,28 @@ void VirtualObjectView::release(const std::shared_ptr<VirtualObjectView>& view)
 
 void VirtualObjectView::applyReleaseReset()
 {
-    if (hidePending_.exchange(0)) {
+    // A plain look first: the flags are rarely set.
+    if (hidePending_.load(std::memory_order_relaxed) && hidePending_.exchange(0)) {
         if (displayFlags & kVisible) setVisible(false);
     }
-    if (colourResetPending_.exchange(0)) {
-        // The colour class is the low four bits of the line style (the display word's low bits
-        // are the show switches, which a reused view must keep).
-        if ((lineStyle & 0xF) != 0) {
-            lineStyle &= ~0xF;
-            applyColourClassRenderQueue();
-        }
+    if (colourResetPending_.load(std::memory_order_relaxed) && colourResetPending_.exchange(0)) resetColourClass();
+}
+
+void VirtualObjectView::hideAndResetColourClass()
+{
+    hidePending_.store(0, std::memory_order_relaxed);
+    colourResetPending_.store(0, std::memory_order_relaxed);
+    if (displayFlags & kVisible) setVisible(false);
+    resetColourClass();
+}
+
+void VirtualObjectView::resetColourClass()
+{
+    // The colour class is the low four bits of the line style (the display word's low bits are
+    // the show switches, which a reused view must keep).
+    if ((lineStyle & 0xF) != 0) {
+        lineStyle &= ~0xF;
+        applyColourClassRenderQueue();
     }
 }
 

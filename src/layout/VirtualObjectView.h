@@ -69,6 +69,9 @@ public:
 private:
     // Hiding and colour reset of a released view, on the application thread.
     void applyReleaseReset();
+    // The same, done at once by a release on the application thread.
+    void hideAndResetColourClass();
+    void resetColourClass();
 
     // Place in the list of views in use (swap-removed on release), -1 while pooled.
     int64_t activeAt_ = -1;
