@@ -1,6 +1,7 @@
 #include "layout/DimBatch.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 #include "layout/DimItem.h"
@@ -9,7 +10,9 @@
 #include "render/DynamicRenderable.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
+#include "vorn/core/VisibilityFlags.h"
 #include "render/TextElement.h"
+#include "render/overlay/GUIManager.h"
 #include "render/overlay/TextBatch.h"
 
 namespace zel {
@@ -39,7 +42,11 @@ DimBatch::~DimBatch()
         gone.swap(items_);
     }
     gone.clear();
-    if (labels) labels->clear();
+    if (labels) {
+        labels->clear();
+        // The manager's list holds the batch: without this it would outlive its dimensions.
+        if (GUIManager* gui = GUIManager::getSingletonPtr()) gui->unregisterBatch(labels.get());
+    }
 }
 
 const uint32_t& DimBatch::getTypeFlag() const
@@ -92,24 +99,27 @@ void DimBatch::updateRenderData()
 {
     if (!dirtyFlags[2]) return;
     dirtyFlags[2] = 0;
-    const auto list = items();
-    auto lines = std::make_shared<Vector3Array>(list.size() * 6);
-    auto ticks = std::make_shared<Vector3Array>(list.size() * 4);
-    Vector3* lp = lines->data();
-    Vector3* tp = ticks->data();
-    for (const auto& item : list) {
-        item->copyVertices(lp, tp);
-        lp += 6;
-        tp += 4;
-    }
+    // The items are walked under the item mutex (no copy of the list), each item's vertices
+    // copied under its spin lock and taken into the box while they are at hand.
+    SharedVector3Array lines, ticks;
     VORN::Aabb box;
-    if (!lines->empty()) {
-        Vector3 lo = (*lines)[0], hi = lo;
-        for (const Vector3& v : *lines) {
-            lo.makeFloor(v);
-            hi.makeCeil(v);
+    {
+        std::lock_guard<VORN::LightweightMutex> lock(itemMutex_);
+        lines = std::make_shared<Vector3Array>(items_.size() * 6);
+        ticks = std::make_shared<Vector3Array>(items_.size() * 4);
+        Vector3* lp = lines->data();
+        Vector3* tp = ticks->data();
+        Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (const auto& item : items_) {
+            item->copyVertices(lp, tp);
+            for (int k = 0; k < 6; ++k) {
+                lo.makeFloor(lp[k]);
+                hi.makeCeil(lp[k]);
+            }
+            lp += 6;
+            tp += 4;
         }
-        box.setExtents(lo, hi);
+        if (!items_.empty()) box.setExtents(lo, hi);
     }
     // The index lists are 0 .. n-1: the previous ones serve again when the counts are the same
     // (they are never changed once made).
@@ -193,6 +203,7 @@ void DimBatch::attachToScene()
     labels->createRenderables();
     labels->attachToNode(node);
     nodeChanged = 1;
+    if (GUIManager* gui = GUIManager::getSingletonPtr()) gui->registerBatch(labels);
 }
 
 void DimBatch::nodeUpdated(const VORN::Node*)
@@ -208,6 +219,59 @@ void DimBatch::setLayerIndex(int value)
 {
     labels->setLayerIndex(value);
     BaseObject::setLayerIndex(std::clamp(value, 0, 29));
+}
+
+void DimBatch::applyLabelMask(uint32_t mask)
+{
+    const int32_t layer = labels->layerIndex;
+    const uint32_t own = layer >= 1 && layer <= 32 ? 1u << (layer - 1) : 0u;
+    const uint32_t value = mask ? own : 0u;
+    for (DynamicRenderable* r : {labels->textRenderable(), labels->frameRenderable(), labels->cursorRenderable()})
+        if (r) r->setVisibilityFlags(value);
+}
+
+uint32_t DimBatch::updateVisibilityMask(uint32_t viewMask, bool recurse)
+{
+    const uint32_t value = BaseObject::updateVisibilityMask(viewMask, recurse);
+    if (tickRenderable) {
+        constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+        tickRenderable->setVisibilityFlags((tickRenderable->getVisibilityFlags() & ~user) | (value & user));
+    }
+    applyLabelMask(value);
+    return value;
+}
+
+void DimBatch::setVisibilityFlags(uint32_t flags)
+{
+    BaseObject::setVisibilityFlags(flags);
+    if (tickRenderable) tickRenderable->setVisibilityFlags(flags);
+    applyLabelMask(flags);
+}
+
+void DimBatch::updateVisibility()
+{
+    BaseObject::updateVisibility();
+    const bool visible = (displayFlags & kVisible) && !isRemoved() && isShownInHierarchy();
+    if (tickRenderable) tickRenderable->setVisible(visible);
+    if (labels->visible != visible) labels->setVisible(visible);
+}
+
+uint32_t DimBatch::updateMaterials()
+{
+    const uint32_t mask = BaseObject::updateMaterials();
+    if (tickRenderable) {
+        tickRenderable->setVisibilityFlags(mask);
+        if (lineRenderable) tickRenderable->setDatablock(lineRenderable->datablock());
+    }
+    applyLabelMask(mask);
+    return mask;
+}
+
+void DimBatch::updateColours()
+{
+    BaseObject::updateColours();
+    if (tickRenderable && lineRenderable)
+        tickRenderable->setColour(lineRenderable->colourSC(), lineRenderable->colourEC());
 }
 
 void DimBatch::setMirrored(bool on, bool force)

@@ -38,6 +38,13 @@ public:
     // The shared vertex and index arrays from the items (render-data dirty byte).
     void updateRenderData() override;
     void setLayerIndex(int value) override;
+    // The base rule, then the tick renderable and the labels' renderables follow the lines.
+    uint32_t updateVisibilityMask(uint32_t viewMask, bool recurse) override;
+    void setVisibilityFlags(uint32_t flags) override;
+    void updateVisibility() override;
+    uint32_t updateMaterials() override;
+    // The base colours, then the ticks take the lines' colour.
+    void updateColours() override;
     // Once: the base attachment, then the batch listens to its node and hangs the labels under it.
     void attachToScene() override;
 
@@ -77,6 +84,8 @@ public:
 private:
     // The line list as pick mesh and line renderable, the ticks in their own renderable.
     void upload();
+    // The labels' renderables take the mask, kept to the text batch's own layer bit.
+    void applyLabelMask(uint32_t mask);
     bool listening_ = false;
     std::vector<std::shared_ptr<DimItem>> items_;
     mutable VORN::LightweightMutex itemMutex_;

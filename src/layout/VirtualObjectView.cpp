@@ -1,5 +1,6 @@
 #include "layout/VirtualObjectView.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "geometry/PolylineRenderBuffers.h"
 #include "geometry/SingleLine.h"
 #include "geometry/SweptMesh.h"
+#include "model/CommonAttributes.h"
 #include "model/ObjectRefresh.h"
+#include "render/CollisionData3.h"
 #include "model/SceneNodePool.h"
 
 namespace zel {
@@ -100,7 +103,7 @@ std::shared_ptr<VirtualObjectView> VirtualObjectView::acquire(const std::shared_
             view = std::move(p.free.back());
             p.free.pop_back();
             view->target = target;
-            view->hidePending_ = 0;
+            view->hidePending_.store(0, std::memory_order_relaxed);
             reshaped = view->shape != shape;
             view->shape = shape;
             view->activeAt_ = int64_t(p.active.size());
@@ -115,10 +118,14 @@ std::shared_ptr<VirtualObjectView> VirtualObjectView::acquire(const std::shared_
         Pool& p = pool();
         view->activeAt_ = int64_t(p.active.size());
         p.active.push_back(view);
+        // A new view goes on the refresh queue once, for its first pick mesh.
+        queueObjectRefresh(view.get());
     } else if (reshaped) {
+        // A reused view needs a refresh only when its mesh changes; otherwise its mesh and the
+        // showing done by its owner (create) stand.
         view->markRenderDataDirty();
+        queueObjectRefresh(view.get());
     }
-    queueObjectRefresh(view.get());
     return view;
 }
 
@@ -140,10 +147,9 @@ std::shared_ptr<VirtualObjectView> VirtualObjectView::clone(const std::shared_pt
     if (!source) return nullptr;
     auto view = create(source->target.lock(), source->shape, source->getScale(), source->getPosition(),
                        source->getOrientation());
-    // Display options and name of the source view.
-    view->displayFlags = source->displayFlags;
-    view->name = source->name;
-    if (source->outline) view->setOutline(*source->outline);
+    // Colours, display options and name of the source view.
+    copyCommonAttributes(*view, *source);
+    if (source->outline) view->setOutline(*source->outline, source->outlineTagRuns);
     return view;
 }
 
@@ -162,37 +168,58 @@ void VirtualObjectView::release(const std::shared_ptr<VirtualObjectView>& view)
         p.active.pop_back();
         view->activeAt_ = -1;
         view->target.reset();
-        view->hidePending_ = 1;
-        view->colourResetPending_ = 1;
-        p.free.push_back(view);
     }
+    // Between the two holds of the lock the view is in neither list: no other thread can take
+    // it while it is being reset.
     if (view->outline) {
         view->outline.reset();
+        view->outlineTagRuns.clear();
         view->markRenderDataDirty();
     }
-    if (onApplicationThread())
-        view->applyReleaseReset();
-    else
-        queueObjectRefresh(view.get());
+    const bool here = onApplicationThread();
+    if (here) {
+        view->hideAndResetColourClass();
+    } else {
+        view->hidePending_.store(1, std::memory_order_relaxed);
+        view->colourResetPending_.store(1, std::memory_order_relaxed);
+    }
+    {
+        PoolGuard guard;
+        pool().free.push_back(view);
+    }
+    if (!here) queueObjectRefresh(view.get());
 }
 
 void VirtualObjectView::applyReleaseReset()
 {
-    if (hidePending_) {
-        hidePending_ = 0;
+    // A plain look first: the flags are rarely set.
+    if (hidePending_.load(std::memory_order_relaxed) && hidePending_.exchange(0)) {
         if (displayFlags & kVisible) setVisible(false);
     }
-    if (colourResetPending_) {
-        colourResetPending_ = 0;
-        if ((displayFlags & 0xF) != 0) {
-            displayFlags &= ~0xFu;
-            applyColourClassRenderQueue();
-        }
+    if (colourResetPending_.load(std::memory_order_relaxed) && colourResetPending_.exchange(0)) resetColourClass();
+}
+
+void VirtualObjectView::hideAndResetColourClass()
+{
+    hidePending_.store(0, std::memory_order_relaxed);
+    colourResetPending_.store(0, std::memory_order_relaxed);
+    if (displayFlags & kVisible) setVisible(false);
+    resetColourClass();
+}
+
+void VirtualObjectView::resetColourClass()
+{
+    // The colour class is the low four bits of the line style (the display word's low bits are
+    // the show switches, which a reused view must keep).
+    if ((lineStyle & 0xF) != 0) {
+        lineStyle &= ~0xF;
+        applyColourClassRenderQueue();
     }
 }
 
-void VirtualObjectView::setOutline(const MultiLine& value)
+void VirtualObjectView::setOutline(const MultiLine& value, std::vector<TagRun> tagRuns)
 {
+    outlineTagRuns = std::move(tagRuns);
     if (!outline) outline = std::make_shared<MultiLine>();
     outline->assign(value);
     shape = kOutline;
@@ -217,12 +244,28 @@ void VirtualObjectView::updateCollisionData()
         // The outline's own fill, within its bounds.
         const VORN::Aabb box = buildFillBuffers(*outline);
         setCollisionMesh(box, outline->fillPoints, outline->fillIndices, nullptr);
+        const size_t elements = outline->fillIndices ? outline->fillIndices->size() / 3 : 0;
+        const std::vector<int32_t> tags = expandTagRuns(outlineTagRuns, elements);
+        collisionMesh->elementTags = std::make_shared<IndexArray>(tags.size());
+        for (size_t i = 0; i < tags.size(); ++i) (*collisionMesh->elementTags)[i] = tags[i];
         setCollisionMeshEx(VORN::Aabb(), nullptr, nullptr, nullptr, nullptr);
         return;
     }
     const MoveableMesh& mesh = shape == kUnitBox ? boxTemplate() : cylinderTemplate();
+    if (collisionMesh) collisionMesh->elementTags.reset();
     setCollisionMesh(mesh.getBounds(), mesh.positions, mesh.triangles, nullptr);
     setCollisionMeshEx(mesh.getBounds(), mesh.positions, mesh.polygonNormals, mesh.triangles, nullptr);
+}
+
+std::vector<int32_t> VirtualObjectView::expandTagRuns(const std::vector<TagRun>& runs, size_t count)
+{
+    std::vector<int32_t> tags(count, 0);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const size_t from = size_t(std::max(runs[r].first, 0));
+        const size_t to = r + 1 < runs.size() ? size_t(std::max(runs[r + 1].first, 0)) : count;
+        for (size_t i = from; i < std::min(to, count); ++i) tags[i] = runs[r].second;
+    }
+    return tags;
 }
 
 size_t VirtualObjectView::pooledCount()

@@ -9,8 +9,11 @@
 // to the view's next refresh there). The unit templates are built once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "geometry/MoveableMesh.h"
 #include "model/BaseObject.h"
@@ -22,6 +25,8 @@ class MultiLine;
 class VirtualObjectView : public BaseObject {
 public:
     static constexpr uint32_t kTypeFlag = 0x4;
+    // A run of element tags: from its start element on, up to the next run's start.
+    using TagRun = std::pair<int32_t, int32_t>;
     enum Shape : int32_t { kUnitBox = 0, kUnitCylinder = 1, kOutline = 2 };
 
     VirtualObjectView();
@@ -34,8 +39,12 @@ public:
     static std::shared_ptr<VirtualObjectView> clone(const std::shared_ptr<VirtualObjectView>& view);
     // Back to the pool; null views and views not in use are ignored.
     static void release(const std::shared_ptr<VirtualObjectView>& view);
-    // Shape 2 with its own copy of the outline, at unit scale.
-    void setOutline(const MultiLine& value);
+    // Shape 2 with its own copy of the outline, at unit scale; tagRuns tags the elements
+    // (triangles) of the outline's fill.
+    void setOutline(const MultiLine& value, std::vector<TagRun> tagRuns = {});
+    // One tag per element: each run's tag repeated up to the next run's start, the last up to
+    // count (0 before the first run).
+    static std::vector<int32_t> expandTagRuns(const std::vector<TagRun>& runs, size_t count);
 
     const uint32_t& getTypeFlag() const override;
     void setRemoved(bool value, bool tellLink, bool record) override;
@@ -55,15 +64,20 @@ public:
     int32_t shape = kUnitBox;
     std::weak_ptr<BaseObject> target;
     std::shared_ptr<MultiLine> outline;
+    std::vector<TagRun> outlineTagRuns;
 
 private:
     // Hiding and colour reset of a released view, on the application thread.
     void applyReleaseReset();
+    // The same, done at once by a release on the application thread.
+    void hideAndResetColourClass();
+    void resetColourClass();
 
     // Place in the list of views in use (swap-removed on release), -1 while pooled.
     int64_t activeAt_ = -1;
-    uint8_t hidePending_ = 0;
-    uint8_t colourResetPending_ = 0;
+    // Set on release, taken by the reset on the application thread (or cleared by a reuse).
+    std::atomic<uint8_t> hidePending_{0};
+    std::atomic<uint8_t> colourResetPending_{0};
 };
 
 }  // namespace zel

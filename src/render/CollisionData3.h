@@ -35,6 +35,8 @@ struct GeoMeshData {
     SharedIndexArray triangleIndices;
     SharedVector3Array normals;
     SharedIndexArray normalIndices;
+    // One tag per element (triangle or segment) where the owner tags them; null otherwise.
+    SharedIndexArray elementTags;
     float pickMargin = 0.0f;
     int32_t meshKind = 0;
     bool dirty = true;

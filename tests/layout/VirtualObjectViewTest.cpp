@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout/DimBatch.h"
+#include "geometry/MultiLine.h"
 #include "layout/VirtualObjectView.h"
 #include "render/CollisionData3.h"
 
@@ -86,6 +87,73 @@ TEST(VirtualObjectViewTest, CloneOfAViewWhoseTargetWentKeepsTheTransform)
     EXPECT_EQ(copy->name, "CP");
     EXPECT_NE(copy.get(), view.get());
     VirtualObjectView::release(view);
+    VirtualObjectView::release(copy);
+}
+
+TEST(VirtualObjectViewTest, TagRunsExpandToOneTagPerElement)
+{
+    struct Case {
+        std::vector<VirtualObjectView::TagRun> runs;
+        size_t count;
+        std::vector<int32_t> tags;
+    };
+    const Case cases[] = {
+        {{}, 3, {0, 0, 0}},
+        {{{0, 7}}, 3, {7, 7, 7}},
+        {{{0, 4}, {2, 9}}, 5, {4, 4, 9, 9, 9}},
+        {{{1, 5}}, 3, {0, 5, 5}},          // before the first run: 0
+        {{{0, 1}, {6, 2}}, 4, {1, 1, 1, 1}},  // a run past the end tags nothing
+    };
+    for (const Case& c : cases) EXPECT_EQ(VirtualObjectView::expandTagRuns(c.runs, c.count), c.tags);
+}
+
+TEST(VirtualObjectViewTest, OutlineViewPickMeshCarriesTagsAndClonesCopyAttributes)
+{
+    MultiLine square;
+    square.addPoint(Vector3(0, 0, 0));
+    square.addPoint(Vector3(2, 0, 0));
+    square.addPoint(Vector3(2, 0, 1));
+    square.addPoint(Vector3(0, 0, 1));
+    square.closeCurrentLine(true);
+    auto view = VirtualObjectView::create(target(), VirtualObjectView::kUnitBox, {1, 1, 1}, {0, 0, 0},
+                                          Quaternion::IDENTITY);
+    view->setOutline(square, {{0, 3}, {1, 8}});
+    view->dirtyFlags[0] = 1;
+    view->updateCollisionData();
+    ASSERT_TRUE(view->collisionMesh);
+    ASSERT_TRUE(view->collisionMesh->lineIndices);
+    const size_t triangles = view->collisionMesh->lineIndices->size() / 3;
+    ASSERT_EQ(triangles, 2u);
+    ASSERT_TRUE(view->collisionMesh->elementTags);
+    ASSERT_EQ(view->collisionMesh->elementTags->size(), triangles);
+    EXPECT_EQ((*view->collisionMesh->elementTags)[0], 3);
+    EXPECT_EQ((*view->collisionMesh->elementTags)[1], 8);
+
+    // A wall's outline view: colour class 5 and a custom colour, copied by clone with the
+    // display options, the name and the tagged outline; the copy has no number.
+    view->lineStyle = 5;
+    view->colourFlags |= 0x1;
+    view->customColour = {0.8f, 0.2f, 0.2f};
+    view->name = "W1";
+    view->number = 12;
+    view->displayFlags |= BaseObject::kShowFaces;
+    auto copy = VirtualObjectView::clone(view);
+    EXPECT_EQ(copy->lineStyle, 5);
+    EXPECT_EQ(copy->colourFlags, view->colourFlags);
+    EXPECT_EQ(copy->customColour, view->customColour);
+    EXPECT_EQ(copy->displayFlags, view->displayFlags);
+    EXPECT_EQ(copy->name, "W1");
+    EXPECT_EQ(copy->number, -1);
+    EXPECT_EQ(copy->shape, VirtualObjectView::kOutline);
+    EXPECT_EQ(copy->outlineTagRuns, view->outlineTagRuns);
+    // Released, the view drops its outline and its tags and goes back to colour class 0, its
+    // show switches kept for its next use.
+    const uint32_t shown = view->displayFlags & ~BaseObject::kVisible;
+    VirtualObjectView::release(view);
+    EXPECT_FALSE(view->outline);
+    EXPECT_TRUE(view->outlineTagRuns.empty());
+    EXPECT_EQ(view->lineStyle & 0xF, 0);
+    EXPECT_EQ(view->displayFlags & ~BaseObject::kVisible, shown);
     VirtualObjectView::release(copy);
 }
 
