@@ -1,7 +1,9 @@
 // Hiding in a wall rebar view: about 1,500 silhouette segments against about 600 tube quads, 280
 // cap discs and 100 body faces (seeded synthetic scene), the boxed pass against the all-pairs
 // pass it must match, both in the same run; and the drawing geometry of 9,000 bar views (one bar
-// group of an L-bar, a U-bar and two straight bars each) on eight workers against one.
+// group of an L-bar, a U-bar and two straight bars each) on eight workers against one; and bar
+// splitting at a beam mesh (45 bars, about 1,300 edges, 200 triangles) through the mesh's triangle
+// tree against the literal loop over all triangles.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,6 +21,8 @@
 #include "layout/RebarViewProjection.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+
+#include "SplitAtMeshReference.h"
 
 namespace {
 
@@ -178,8 +182,38 @@ void BM_BarViewsEightWorkers(benchmark::State& state)
 
 }  // namespace
 
+void BM_SplitBarsTree(benchmark::State& state)
+{
+    const splitref::Beam beam;
+    HiddenLineMesh mesh;
+    mesh.setMesh(&beam.points, &beam.indices);
+    MultiLine bars = splitref::beamBars();
+    for (auto _ : state) {
+        MultiLine outside, inside;
+        mesh.splitLinesAtMesh(bars, outside, inside);
+        benchmark::DoNotOptimize(outside.lines.data());
+        benchmark::DoNotOptimize(inside.lines.data());
+    }
+}
+
+void BM_SplitBarsAllTriangles(benchmark::State& state)
+{
+    const splitref::Beam beam;
+    HiddenLineMesh mesh;
+    mesh.setMesh(&beam.points, &beam.indices);
+    MultiLine bars = splitref::beamBars();
+    for (auto _ : state) {
+        MultiLine outside, inside;
+        splitref::splitLinesAtMeshAllTriangles(mesh, bars, outside, inside);
+        benchmark::DoNotOptimize(outside.lines.data());
+        benchmark::DoNotOptimize(inside.lines.data());
+    }
+}
+
 BENCHMARK(BM_BarViewsOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BarViewsEightWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HideBoxed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HideAllPairs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitBarsTree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SplitBarsAllTriangles)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

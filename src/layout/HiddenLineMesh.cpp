@@ -212,7 +212,7 @@ void HiddenLineMesh::buildTree()
         for (int c = 1; c < 3; ++c)
             if (centreHi[c] - centreLo[c] > centreHi[axis] - centreLo[axis])
                 axis = c;
-        if (job.count <= 4 || !(centreHi[axis] > centreLo[axis])) {
+        if (job.count <= 1 || !(centreHi[axis] > centreLo[axis])) {
             node.first = job.first;
             node.count = job.count;
             nodes[size_t(job.node)] = node;

@@ -10,6 +10,8 @@
 #include "geometry/SingleLine.h"
 #include "layout/HiddenLineMesh.h"
 
+#include "../../bench/SplitAtMeshReference.h"
+
 using namespace zel;
 using VORN::Vector3;
 
@@ -267,5 +269,31 @@ TEST(HiddenLineMesh, OpenOrUnconnectedSoupsAreDecidedByRayParity)
         EXPECT_EQ(mesh.classify({2.0f, 0.4f, 0.3f}), -1);
         EXPECT_EQ(mesh.classify({3.5f, 0.4f, 0.3f}), c.secondBox ? 1 : -1);
         EXPECT_EQ(mesh.classify({0.5f, 0.4f, 1.0f}), 0);
+    }
+}
+
+// The bench's beam and bars: the tree-guided split gives exactly the pieces (so the same crossings
+// in the same order) as the literal loop over all triangles.
+TEST(HiddenLineMesh, SplitAtBeamMatchesTheLoopOverAllTriangles)
+{
+    const splitref::Beam beam;
+    HiddenLineMesh mesh;
+    mesh.setMesh(&beam.points, &beam.indices);
+    ASSERT_TRUE(mesh.isClosed());
+    MultiLine bars = splitref::beamBars(), outside, inside, refOutside, refInside;
+    mesh.splitLinesAtMesh(bars, outside, inside);
+    splitref::splitLinesAtMeshAllTriangles(mesh, bars, refOutside, refInside);
+    // The scene does exercise the split: bars run out of the ends and loops through the faces.
+    EXPECT_FALSE(outside.lines.empty());
+    EXPECT_FALSE(inside.lines.empty());
+    for (auto [got, want] : {std::pair{&outside, &refOutside}, std::pair{&inside, &refInside}}) {
+        ASSERT_EQ(got->lines.size(), want->lines.size());
+        for (size_t i = 0; i < got->lines.size(); ++i) {
+            EXPECT_EQ(got->lines[i].sweepRadius, want->lines[i].sweepRadius);
+            const auto g = pointsOf(got->lines[i]), w = pointsOf(want->lines[i]);
+            ASSERT_EQ(g.size(), w.size()) << "line " << i;
+            for (size_t k = 0; k < g.size(); ++k)
+                EXPECT_TRUE(g[k] == w[k]) << "line " << i << " point " << k;
+        }
     }
 }

@@ -22,6 +22,7 @@
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 
 using namespace zel;
 using VORN::Matrix4;
@@ -432,4 +433,51 @@ TEST(RebarViewProjection, AnchorPlatesAsTurnedBodies)
     EXPECT_EQ(tags, (std::set<uint64_t>{1, 2}));
     for (const TaggedPoint& p : *result.segments)
         EXPECT_LT(std::abs(p.point.y - (p.tag == 1 ? 0.0f : 1.0f)), 0.5f);
+}
+
+// Truss bars of two rows of the national truss table (top chord, bottom chords and height in
+// millimetres, bottom chords 80 mm across out to out), cut square across their run: the chords
+// give three circles of their diameters, the top one above the middle of the bottom pair, the
+// height and the bottom-chord width out to out as in the table within 0.5 mm.
+TEST(RebarViewProjection, TrussCutAcrossMatchesItsTableRow)
+{
+    struct Row {
+        const char* name;
+        int32_t type;
+        float height, top, bottom, web, width;
+    };
+    for (const Row& row : {Row{"A80", 1, 80, 8, 8, 6, 80}, Row{"B90", 10, 90, 10, 8, 6, 80}}) {
+        SCOPED_TRACE(row.name);
+        auto batch = std::make_shared<RebarBatch>();
+        auto truss = batch->addWalkingReinforcement();
+        truss->setTypeIndex(row.type);
+        ASSERT_EQ(truss->getSpecificationName(), row.name);
+        truss->setPathPoints({{Vector3(-0.43f, 0.1f, 0.2f), 1.0f}});
+        // The view looks along the run: world x becomes the view's depth, world y stays up.
+        Matrix4 view;
+        view.makeTransform(Vector3::ZERO, Vector3(1, 1, 1), Quaternion(VORN::Radian(kPi / 2), Vector3::UNIT_Y));
+        const ProjectionResult result = projectBarSections(*batch, view);
+        std::vector<SectionData::Circle> chords;
+        for (const auto& c : result.sections->circles) {
+            ASSERT_TRUE(std::isfinite(c.centre.x) && std::isfinite(c.centre.y));
+            if (c.radius > 0.5e-3f * row.web + 0.25e-3f)
+                chords.push_back(c);
+            else
+                EXPECT_NEAR(c.radius * 2000, row.web, 0.5f);  // a web bar crossing the cut
+        }
+        ASSERT_EQ(chords.size(), 3u);
+        std::sort(chords.begin(), chords.end(), [](const auto& a, const auto& b) { return a.centre.y < b.centre.y; });
+        const auto& left = chords[0].centre.x < chords[1].centre.x ? chords[0] : chords[1];
+        const auto& right = chords[0].centre.x < chords[1].centre.x ? chords[1] : chords[0];
+        const auto& top = chords[2];
+        EXPECT_NEAR(left.radius * 2000, row.bottom, 0.5f);
+        EXPECT_NEAR(right.radius * 2000, row.bottom, 0.5f);
+        EXPECT_NEAR(top.radius * 2000, row.top, 0.5f);
+        EXPECT_NEAR(left.centre.y * 1000, right.centre.y * 1000, 0.5f);
+        EXPECT_NEAR(top.centre.x * 1000, (left.centre.x + right.centre.x) * 500, 0.5f);
+        EXPECT_NEAR(((top.centre.y + top.radius) - (left.centre.y - left.radius)) * 1000, row.height, 0.5f);
+        EXPECT_NEAR(((right.centre.x + right.radius) - (left.centre.x - left.radius)) * 1000, row.width, 0.5f);
+        // The bottom chords lie on the bar's own level, y = 0.1 m.
+        EXPECT_NEAR(left.centre.y * 1000, 100, 0.5f);
+    }
 }

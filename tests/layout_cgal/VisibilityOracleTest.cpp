@@ -8,6 +8,7 @@
 #include <CGAL/AABB_triangle_primitive.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -82,6 +83,55 @@ void addPrismWithHole(Mesh& mesh, float outer, float inner, float height)
     for (int k = 0; k < 4; ++k) {
         addPolygon({{at(0, 0, k), at(1, 0, k), at(1, 0, k + 1), at(0, 0, k + 1)}});
         addPolygon({{at(0, 1, k), at(0, 1, k + 1), at(1, 1, k + 1), at(1, 1, k)}});
+    }
+}
+
+// A straight stair flight: the side profile (steps on top, a soffit parallel to the pitch, a
+// vertical cut at the top landing) extruded across the width along z, outward faces.
+void addStairFlight(Mesh& mesh, int steps, float going, float rise, float waist, float width)
+{
+    std::vector<Vector2> profile;
+    for (int i = 0; i < steps; ++i) {
+        profile.push_back(Vector2(float(i) * going, float(i) * rise));
+        profile.push_back(Vector2(float(i) * going, float(i + 1) * rise));
+    }
+    const float top = float(steps) * rise;
+    profile.push_back(Vector2(float(steps) * going, top));
+    profile.push_back(Vector2(float(steps) * going, top - waist));
+    profile.push_back(Vector2(float(steps) * going - (top - waist) * going / rise, 0));
+    // Counter-clockwise seen from +z.
+    float area = 0;
+    for (size_t i = 0; i < profile.size(); ++i) {
+        const Vector2& a = profile[i];
+        const Vector2& b = profile[(i + 1) % profile.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (area < 0)
+        std::reverse(profile.begin(), profile.end());
+    const int base = int(mesh.points.size()), n = int(profile.size());
+    for (float z : {0.0f, width})
+        for (const Vector2& p : profile)
+            mesh.points.push_back(Vector3(p.x, p.y, z));
+    const auto addPolygon = [&](const std::vector<int>& l) {
+        PolygonData polygon;
+        VORN::FastArray<int> loop;
+        for (int i : l)
+            loop.push_back(i);
+        polygon.loops.push_back(loop);
+        polygon.updateCentroidAndNormal(mesh.points);
+        polygon.triangulate(mesh.points);
+        mesh.polygons.push_back(polygon);
+    };
+    std::vector<int> near, far;
+    for (int i = 0; i < n; ++i) {
+        near.push_back(base + n - 1 - i);
+        far.push_back(base + n + i);
+    }
+    addPolygon(near);
+    addPolygon(far);
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        addPolygon({base + i, base + j, base + n + j, base + n + i});
     }
 }
 
@@ -229,6 +279,20 @@ TEST(VisibilityOracle, PrismWithAHole)
                                 Quaternion(VORN::Radian(0.5f), Vector3(0.4f, 1, 0.3f).normalisedCopy()) *
                                     Quaternion(VORN::Radian(-0.7f), Vector3::UNIT_X)})
         referee(prism, turned(q), kept, removed);
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(removed, 0);
+}
+
+TEST(VisibilityOracle, StairFlight)
+{
+    Mesh flight;
+    addStairFlight(flight, 6, 0.3f, 0.17f, 0.18f, 1.2f);
+    int kept = 0, removed = 0;
+    for (const Quaternion& q : {Quaternion(VORN::Radian(0.7f), Vector3(0.3f, 1, 0.2f).normalisedCopy()),
+                                Quaternion(VORN::Radian(-0.5f), Vector3(1, 0.4f, 0).normalisedCopy()) *
+                                    Quaternion(VORN::Radian(0.9f), Vector3::UNIT_Y),
+                                Quaternion(VORN::Radian(2.6f), Vector3(-0.2f, 1, 0.6f).normalisedCopy())})
+        referee(flight, turned(q), kept, removed);
     EXPECT_GT(kept, 0);
     EXPECT_GT(removed, 0);
 }
