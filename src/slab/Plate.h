@@ -41,6 +41,8 @@ public:
     void save(ArchiveWriter& writer) const override;
     // False for a short record; raises LoaderError for a damaged one.
     bool load(Loader& loader, int32_t version) override;
+    // A deleted panel makes the rows' bar shift sides alternate again.
+    bool onControlPointDeleted(BaseObject* origin, BaseObject* child, bool restored) override;
 
     // The settings in force: the region's own, else its floor layer's, else the project default.
     // Never empty.
@@ -66,6 +68,22 @@ public:
     bool layoutPanels(const plateSplitData& split, bool fromRecognition);
     // The re-layout of the region's edits.
     void relayout(const std::shared_ptr<plateSplitData>& split);
+
+    // Half widths of the supporting members on the four sides of the region frame (-X, +X, -Z,
+    // +Z), found along the sides of the reference's bounds: -1 without a live reference, 0 where
+    // no beam, wall or column supports a side.
+    void findSupportWidths();
+    // Sorts the panels into rows by their plan rectangles in the region frame and alternates
+    // their bar shift sides along each row, each row starting opposite to the one before.
+    void assignBarShiftSides();
+
+    // Each panel's bounds in the region frame: A gets its (min X, min Z) and (max X, min Z)
+    // corners, sorted by X and all at one Z (the smallest panel top when top is set, else the
+    // largest panel bottom); B gets a pair across it (at max X, or min X for a turned region).
+    // True when the region is not turned (within 0.017 rad).
+    bool splitPositions(std::vector<VORN::Vector3>& along, std::vector<VORN::Vector3>& across, bool top) const;
+    // Rebuilds the panel-layout dimensions while splitDisplayDirty is set (the region on a floor).
+    void updatePanelDimensions();
 
     // The live panels, in child order.
     std::vector<subPlate*> panels() const;
