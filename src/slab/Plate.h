@@ -88,6 +88,40 @@ public:
     // The live panels, in child order.
     std::vector<subPlate*> panels() const;
 
+    // The settings in force, field by field (the slab settings panel reads a selection through
+    // these); each returns the stored value except the two TC-slab truss margins.
+    float closeGapMin() const, liftPointMaxLength() const, trussMarginMin() const, trussMarginMax() const,
+        bottomBarMarginZ() const, handRingTopMargin() const, handRingBottomMargin() const, columnBarDiameter() const,
+        columnBarExtension() const, columnBarSkipDistance() const, flightBarHeight() const, flightBarAngle() const,
+        flightBarAnchorLength() const, flightBarCloseLength() const, hoopBarHeight() const, hoopBarWidth() const,
+        trussBottomBarRemoveDistance() const, subPanelLength() const, extraTrussBorderDistance() const,
+        chamferLengthTop() const, chamferWidthBottom() const, chamferLengthBottom() const, pipeTrussMarginPos() const,
+        pipeTrussMarginNeg() const, pipeTrussWaveLength() const, pipeWallThickness() const, pipeTrussEmbedDepth() const,
+        crossBarSpacing3() const, trussBottomReduceThreshold() const, trussBottomReduceScaleThreshold() const,
+        forceRectIgnoreEdgeLength() const, trussBottomExtensionLength() const;
+    int32_t jointMode() const, trussTypeIndex() const, barLayering() const, cableMoveType() const,
+        bottomBarExtendType() const, edgeBarExtendType() const, autoLengthMultiple() const, cableBoxMoveTrussType()
+        const, cableEnhanceBarLengthType() const, liftOnSecond() const, stiffenerDirection() const, defaultEndType()
+        const, defaultEndTypeBeam() const, obliqueMode() const, handRingLineCount() const, handRingRowCount() const,
+        handRingLeftMarginPercent() const, handRingRightMarginPercent() const, midTrussLift() const, tooCloseBarAction()
+        const, prestressBarCount() const, trussBottomExtensionType() const, trussEnhanceType() const, trussOption()
+        const, trussPlacementMode() const;
+    bool chamferOnPiece() const, extendOnlyToPrestressed() const, columnBars() const, keepBarsAwayFromEdge() const,
+        bottomBarStartType() const, skipBarMinDistanceFromEdge() const, stiffenAtUnclippedHoles() const,
+        trussAutoLength() const, twoWayTruss() const, extraRing() const, noLiftPoints() const, barsAvoidHoles() const,
+        trussAvoidsHoles() const, barsAvoidWaterStops() const, trussAvoidsWaterStops() const,
+        removeBottomBarsUnderTruss() const, removeDistanceIsHalfSpacing() const, keepBarsWhenTrussBroken() const,
+        combineOblique() const, reverseElevation() const, trussAlongShortEdge() const, closeJointIntoBeam() const,
+        closeJointIntoColumn() const, sizeSnapHalf() const, notIntoColumn() const, forceRectangle() const,
+        barExtendSnapHalf() const, bentBar16() const, customStiffenerAutoExtend() const, edgeBarAsBottomBar() const,
+        extendLengthByPourWidth() const, cableBoxRoundHalf() const, autoLiftPoints() const, autoHandRings() const,
+        handRingsAlongLength() const, pipeTrussAlongShortSide() const, integralTrussLength() const, barInEveryTrough()
+        const, prestressByCount() const, prestressExtendToBase() const, trussBottomReduce() const,
+        trussBottomReduceScale() const, cableBoxCutsBottomBars() const, trussBottomExtension() const;
+    float trussMarginPos() const, trussMarginNeg() const;
+    const std::string& handRingTypeName() const;
+    std::string trussSpecName() const;
+
     // Accessors of the settings panel that differ from the stored value for a TC slab.
     float trussMarginPosInForce() const;
     float trussMarginNegInForce() const;
