@@ -190,6 +190,7 @@ bool Plate::mirrorGeometry()
 void Plate::regenerate()
 {
     updateRenderData();
+    updatePanelDimensions();
 }
 
 void Plate::setDetailFlag(uint8_t value)

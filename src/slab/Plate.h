@@ -41,6 +41,8 @@ public:
     void save(ArchiveWriter& writer) const override;
     // False for a short record; raises LoaderError for a damaged one.
     bool load(Loader& loader, int32_t version) override;
+    // A deleted panel makes the rows' bar shift sides alternate again.
+    bool onControlPointDeleted(BaseObject* origin, BaseObject* child, bool restored) override;
 
     // The settings in force: the region's own, else its floor layer's, else the project default.
     // Never empty.
@@ -67,8 +69,58 @@ public:
     // The re-layout of the region's edits.
     void relayout(const std::shared_ptr<plateSplitData>& split);
 
+    // Half widths of the supporting members on the four sides of the region frame (-X, +X, -Z,
+    // +Z), found along the sides of the reference's bounds: -1 without a live reference, 0 where
+    // no beam, wall or column supports a side.
+    void findSupportWidths();
+    // Sorts the panels into rows by their plan rectangles in the region frame and alternates
+    // their bar shift sides along each row, each row starting opposite to the one before.
+    void assignBarShiftSides();
+
+    // Each panel's bounds in the region frame: A gets its (min X, min Z) and (max X, min Z)
+    // corners, sorted by X and all at one Z (the smallest panel top when top is set, else the
+    // largest panel bottom); B gets a pair across it (at max X, or min X for a turned region).
+    // True when the region is not turned (within 0.017 rad).
+    bool splitPositions(std::vector<VORN::Vector3>& along, std::vector<VORN::Vector3>& across, bool top) const;
+    // Rebuilds the panel-layout dimensions while splitDisplayDirty is set (the region on a floor).
+    void updatePanelDimensions();
+
     // The live panels, in child order.
     std::vector<subPlate*> panels() const;
+
+    // The settings in force, field by field (the slab settings panel reads a selection through
+    // these); each returns the stored value except the two TC-slab truss margins.
+    float closeGapMin() const, liftPointMaxLength() const, trussMarginMin() const, trussMarginMax() const,
+        bottomBarMarginZ() const, handRingTopMargin() const, handRingBottomMargin() const, columnBarDiameter() const,
+        columnBarExtension() const, columnBarSkipDistance() const, flightBarHeight() const, flightBarAngle() const,
+        flightBarAnchorLength() const, flightBarCloseLength() const, hoopBarHeight() const, hoopBarWidth() const,
+        trussBottomBarRemoveDistance() const, subPanelLength() const, extraTrussBorderDistance() const,
+        chamferLengthTop() const, chamferWidthBottom() const, chamferLengthBottom() const, pipeTrussMarginPos() const,
+        pipeTrussMarginNeg() const, pipeTrussWaveLength() const, pipeWallThickness() const, pipeTrussEmbedDepth() const,
+        crossBarSpacing3() const, trussBottomReduceThreshold() const, trussBottomReduceScaleThreshold() const,
+        forceRectIgnoreEdgeLength() const, trussBottomExtensionLength() const;
+    int32_t jointMode() const, trussTypeIndex() const, barLayering() const, cableMoveType() const,
+        bottomBarExtendType() const, edgeBarExtendType() const, autoLengthMultiple() const, cableBoxMoveTrussType()
+        const, cableEnhanceBarLengthType() const, liftOnSecond() const, stiffenerDirection() const, defaultEndType()
+        const, defaultEndTypeBeam() const, obliqueMode() const, handRingLineCount() const, handRingRowCount() const,
+        handRingLeftMarginPercent() const, handRingRightMarginPercent() const, midTrussLift() const, tooCloseBarAction()
+        const, prestressBarCount() const, trussBottomExtensionType() const, trussEnhanceType() const, trussOption()
+        const, trussPlacementMode() const;
+    bool chamferOnPiece() const, extendOnlyToPrestressed() const, columnBars() const, keepBarsAwayFromEdge() const,
+        bottomBarStartType() const, skipBarMinDistanceFromEdge() const, stiffenAtUnclippedHoles() const,
+        trussAutoLength() const, twoWayTruss() const, extraRing() const, noLiftPoints() const, barsAvoidHoles() const,
+        trussAvoidsHoles() const, barsAvoidWaterStops() const, trussAvoidsWaterStops() const,
+        removeBottomBarsUnderTruss() const, removeDistanceIsHalfSpacing() const, keepBarsWhenTrussBroken() const,
+        combineOblique() const, reverseElevation() const, trussAlongShortEdge() const, closeJointIntoBeam() const,
+        closeJointIntoColumn() const, sizeSnapHalf() const, notIntoColumn() const, forceRectangle() const,
+        barExtendSnapHalf() const, bentBar16() const, customStiffenerAutoExtend() const, edgeBarAsBottomBar() const,
+        extendLengthByPourWidth() const, cableBoxRoundHalf() const, autoLiftPoints() const, autoHandRings() const,
+        handRingsAlongLength() const, pipeTrussAlongShortSide() const, integralTrussLength() const, barInEveryTrough()
+        const, prestressByCount() const, prestressExtendToBase() const, trussBottomReduce() const,
+        trussBottomReduceScale() const, cableBoxCutsBottomBars() const, trussBottomExtension() const;
+    float trussMarginPos() const, trussMarginNeg() const;
+    const std::string& handRingTypeName() const;
+    std::string trussSpecName() const;
 
     // Accessors of the settings panel that differ from the stored value for a TC slab.
     float trussMarginPosInForce() const;

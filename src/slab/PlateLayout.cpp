@@ -421,6 +421,8 @@ bool Plate::layoutPanels(const std::shared_ptr<plateSplitData>& D, bool fromReco
             made.push_back(panel);
         }
     }
+    findSupportWidths();
+    assignBarShiftSides();
     splitDisplayDirty = 1;
     for (const auto& panel : made) {
         for (SingleLine& line : panel->baseOutline.lines)
