@@ -85,8 +85,10 @@ TEST(SlabPanel, TwoThreadsRegenerateOnePanelOneAfterTheOther)
         for (int i = 0; i < 50; ++i) {
             panel->steps.setAll();
             panel->regenerate();
-            if (panel->regenerating.load() != 0 && panel->regenerateLock.try_lock()) {
-                ++overlaps;  // busy flag set with the lock free: the chains overlapped
+            // The busy flag is only set under the lock: holding the lock, it must read clear.
+            if (panel->regenerateLock.try_lock()) {
+                if (panel->regenerating.load() != 0)
+                    ++overlaps;
                 panel->regenerateLock.unlock();
             }
         }
