@@ -2,6 +2,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include "ui/VerticalScrollStrip.h"
 #include "vorn/cegui/GuiNames.h"
 
 namespace zel {
@@ -123,31 +124,17 @@ void Widget_AutoScroll::layoutChildren()
 
 void Widget_AutoScroll::applyScrollPosition(float position)
 {
-    if (!scrollStrip->isVisible() || scrollStrip->isDisabled())
-        return;
-    float y = 0;
-    if (position != 0)
-        y = -((content->getPixelSize().d_height - outer->getPixelSize().d_height) / static_cast<float>(scrollSteps) *
-              position);
-    content->setYPosition(CEGUI::UDim(0, y));
+    applyStripScrollPosition(scrollStrip, content, outer, scrollSteps, position);
 }
 
 bool Widget_AutoScroll::onWheel(const CEGUI::EventArgs& args)
 {
-    const auto& mouse = static_cast<const CEGUI::MouseEventArgs&>(args);
-    if (mouse.window != content || scrollStrip->isDisabled())
-        return false;
-    if (mouse.wheelChange < 0)
-        bar(scrollbar)->scrollForwardsByStep();
-    else if (mouse.wheelChange > 0)
-        bar(scrollbar)->scrollBackwardsByStep();
-    return true;
+    return stepStripByWheel(args, content, scrollStrip, scrollbar);
 }
 
 bool Widget_AutoScroll::onScrollPositionChanged(const CEGUI::EventArgs&)
 {
-    applyScrollPosition(bar(scrollbar)->getScrollPosition());
-    scrollbar->invalidate();
+    followStripScrollbar(scrollStrip, content, outer, scrollSteps, scrollbar);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ui/VerticalScrollStrip.h"
 #include "vorn/cegui/GuiNames.h"
 
 namespace zel {
@@ -138,31 +139,17 @@ void Widget_AutoScrollXY::layoutGrid()
 
 void Widget_AutoScrollXY::applyScrollPosition(float position)
 {
-    if (!scrollStrip->isVisible() || scrollStrip->isDisabled())
-        return;
-    float y = 0;
-    if (position != 0)
-        y = -((content->getPixelSize().d_height - outer->getPixelSize().d_height) / static_cast<float>(scrollSteps) *
-              position);
-    content->setYPosition(CEGUI::UDim(0, y));
+    applyStripScrollPosition(scrollStrip, content, outer, scrollSteps, position);
 }
 
 bool Widget_AutoScrollXY::onWheel(const CEGUI::EventArgs& args)
 {
-    const auto& mouse = static_cast<const CEGUI::MouseEventArgs&>(args);
-    if (mouse.window != content || scrollStrip->isDisabled())
-        return false;
-    if (mouse.wheelChange < 0)
-        bar(scrollbar)->scrollForwardsByStep();
-    else if (mouse.wheelChange > 0)
-        bar(scrollbar)->scrollBackwardsByStep();
-    return true;
+    return stepStripByWheel(args, content, scrollStrip, scrollbar);
 }
 
 bool Widget_AutoScrollXY::onScrollPositionChanged(const CEGUI::EventArgs&)
 {
-    applyScrollPosition(bar(scrollbar)->getScrollPosition());
-    scrollbar->invalidate();
+    followStripScrollbar(scrollStrip, content, outer, scrollSteps, scrollbar);
     return true;
 }
 
