@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "SlabBarEndReference.h"
+#include "app/ObjectMakers.h"
 
 namespace {
 
@@ -13,13 +14,15 @@ namespace ref = zel::barEndReference;
 
 const ref::SeededFloor& seededFloor()
 {
-    static const ref::SeededFloor floor;
+    static const ref::SeededFloor floor = (zel::registerObjectMakers(), ref::SeededFloor());
     return floor;
 }
 
 void BM_BarEndQueries(benchmark::State& state)
 {
     const auto queries = ref::edgeQueries(seededFloor());
+    if (queries.empty())
+        state.SkipWithError("the seeded floor has no panels");
     for (auto _ : state)
         for (const auto& q : queries) {
             float extra = 0;
@@ -33,6 +36,8 @@ void BM_BarEndQueries(benchmark::State& state)
 void BM_BarEndQueriesReference(benchmark::State& state)
 {
     const auto queries = ref::edgeQueries(seededFloor());
+    if (queries.empty())
+        state.SkipWithError("the seeded floor has no panels");
     for (auto _ : state)
         for (const auto& q : queries) {
             float extra = 0;
