@@ -5,6 +5,9 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <array>
 #include <mutex>
 
 #include "floor/FloorLayer.h"
@@ -74,6 +77,19 @@ std::vector<float> castAgainst(const std::vector<Vector2>& polygon, const Vector
     return hits;
 }
 
+// The nearest hit of the ray with a closed point list (the first of castAgainst), or -1.
+float nearestCast(const std::vector<Vector2>& polygon, const Vector2& o, const Vector2& d)
+{
+    float best = -1.0f;
+    const size_t n = polygon.size();
+    for (size_t i = 0; i < n; ++i) {
+        const float t = raySegment(o, d, polygon[(i + n - 1) % n], polygon[i]);
+        if (t >= 0 && (best < 0 || t < best))
+            best = t;
+    }
+    return best;
+}
+
 Vector2 plan(const Vector3& v) { return Vector2(v.x, v.z); }
 
 // Nearest hit of the ray with a closed outline (x, z), or -1.
@@ -89,6 +105,43 @@ float nearestHit(const VORN::FastArray<Vector3>& polygon, const Vector2& o, cons
             best = t;
     return best;
 }
+
+// The last outlines a pure outline function was asked for on this thread, with its answers: the
+// same region outline is offset or closed on every bar-end query of its panels, and the
+// straight-skeleton work behind that costs far more than comparing a few points.
+class OutlineMemo {
+public:
+    template <typename Make>
+    const VORN::FastArray<Vector3>& get(const VORN::FastArray<Vector3>& input, float parameter, Make&& make)
+    {
+        for (Entry& e : entries)
+            if (e.parameter == parameter && same(e.input, input))
+                return e.output;
+        Entry& e = entries[next];
+        next = (next + 1) % entries.size();
+        e.input = input;
+        e.parameter = parameter;
+        e.output = make();
+        return e.output;
+    }
+
+private:
+    struct Entry {
+        VORN::FastArray<Vector3> input, output;
+        float parameter = std::numeric_limits<float>::quiet_NaN();
+    };
+    static bool same(const VORN::FastArray<Vector3>& a, const VORN::FastArray<Vector3>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::memcmp(&a[i], &b[i], sizeof(Vector3)) != 0)
+                return false;
+        return true;
+    }
+    std::array<Entry, 32> entries;
+    size_t next = 0;
+};
 
 // The recognised-component store of the region's floor; null off a floor.
 BPCSearch* searchOf(const Plate& region)
@@ -268,17 +321,22 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
     const float g = s->productionWidthIndent;
 
     // Every panel's bar outline in the region frame.
-    std::vector<Vector2> own;
-    std::vector<std::vector<Vector2>> others;
+    // The loops live on with the thread so that their storage is reused from query to query.
+    thread_local std::vector<Vector2> own;
+    thread_local std::vector<std::vector<Vector2>> otherLoops;
+    own.clear();
+    size_t otherCount = 0;
     for (subPlate* panel : plate->panels()) {
         const auto outline = panel->barOutline();
         if (outline->lines.empty())
             continue;
         const VORN::Matrix4 m = panel->getLocalMatrix();
-        std::vector<Vector2> loop;
+        if (panel != this && otherCount == otherLoops.size())
+            otherLoops.emplace_back();
+        std::vector<Vector2>& loop = panel == this ? own : otherLoops[otherCount++];
+        loop.clear();
         for (const auto& v : outline->lines.front().vertices)
             loop.push_back(plan(m.transformAffine(Vector3(v.x, v.y, v.z))));
-        (panel == this ? own : others.emplace_back()) = std::move(loop);
     }
     const VORN::Matrix4 mine = getLocalMatrix();
     const Vector3 O3 = mine.transformAffine(P - D * 0.02f);
@@ -288,10 +346,7 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
         return info;
     Vector2 O = plan(O3);
 
-    const auto ownHits = [&](const Vector2& o, const Vector2& dir) {
-        const auto hits = castAgainst(own, o, dir);
-        return hits.empty() ? -1.0f : hits.front();
-    };
+    const auto ownHits = [&](const Vector2& o, const Vector2& dir) { return nearestCast(own, o, dir); };
     float V = ownHits(O, d);
     if (V < 0) {
         const float back = ownHits(O, -d);
@@ -301,10 +356,11 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
         V = 0.02f;
     }
     float nearestOther = FLT_MAX;
-    for (const auto& loop : others)
-        for (float t : castAgainst(loop, O, d))
-            if (t < nearestOther)
-                nearestOther = t;
+    for (size_t k = 0; k < otherCount; ++k) {
+        const float t = nearestCast(otherLoops[k], O, d);
+        if (t >= 0 && t < nearestOther)
+            nearestOther = t;
+    }
 
     // The search point of the recognised data: the region-frame origin in the floor plan.
     const VORN::Matrix4 regionMatrix = plate->getLocalMatrix();
@@ -340,17 +396,21 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
                 for (const Vector3& p : plate->splitData->localOutline)
                     points.push_back(Vector3(p.x, 0, p.z));
             if (points.size() >= 3) {
-                const float t = nearestHit(enclosingOutlineXZ(points, 0.1f), O, d);
+                thread_local OutlineMemo closed;
+                const float t = nearestHit(closed.get(points, 0.1f, [&] { return enclosingOutlineXZ(points, 0.1f); }), O, d);
                 if (t >= 0) {
                     info.distance = t - Y;
                     info.situation = 1;
                 }
             }
         } else if (record) {
-            SearchResult work;
-            work.recognisedOutline = record->outline();
-            work.setOutlineOffset(g);
-            const auto& boundary = work.displayOutline.empty() ? work.outline() : work.displayOutline;
+            thread_local OutlineMemo offsets;
+            const auto& boundary = offsets.get(record->outline(), g, [&] {
+                SearchResult work;
+                work.recognisedOutline = record->outline();
+                work.setOutlineOffset(g);
+                return work.displayOutline.empty() ? work.outline() : work.displayOutline;
+            });
             const float hit = nearestHit(boundary, S, w);
             if (hit >= 0) {
                 if (column.found && mode == 2) {
