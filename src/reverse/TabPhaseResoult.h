@@ -181,7 +181,7 @@ std::shared_ptr<PlateInfo> makePlateInfo();
 std::shared_ptr<TabPhaseResoult> makeAttachedDataRecord();
 
 // The truss bar of a truss row: none below 0.049 m; otherwise made once (path one point with the
-// row's length, the row's specification or type) and kept in the row.
+// row's length, the row's designation or type) and kept in the row.
 std::shared_ptr<walkingReinforcement> trussBarOfSetting(rebarInfo& row);
 
 // Self-contained blobs outside the project file: a flag 0, the format version, then a bar row in

@@ -33,7 +33,7 @@ struct barKind {
     bool operator==(const barKind&) const = default;
 };
 
-// An embedded item: ordered by kind, then number, then spec (texts as UTF-16 code units).
+// An embedded item: ordered by kind, then number, then size (texts as UTF-16 code units).
 struct embedKey {
     std::string number;
     std::string spec;
@@ -64,9 +64,9 @@ struct BomColumnSets {
     std::map<embedKey, int32_t> embeds;
     std::map<std::string, trussNameEntry> trussNames;
     std::map<int32_t, std::vector<TrussLineGroup>> trussGroups;
-    // The spec text of the truss row that made a bar (first entry counts).
+    // The name text of the truss row that made a bar (first entry counts).
     std::map<const walkingReinforcement*, std::string> trussSpecTexts;
-    // Spec text -> truss-bar specification name -> count.
+    // Row name text -> truss-bar designation ("A80", …) -> count.
     std::map<std::string, std::map<std::string, int32_t>> specNames;
     // Diameter -> its columns (template 230); bar kind -> its slots (template 220).
     std::map<int32_t, trussNameEntry> barDiameters;
@@ -74,18 +74,18 @@ struct BomColumnSets {
     // Component index -> bars of its truss-reinforcement rows (template 220).
     std::map<int32_t, int32_t> reinforcementCounts;
 
-    // The spec text a bar was made from; null when no row recorded one.
+    // The row name text a bar was made from; null when no row recorded one.
     const std::string* specTextOf(const walkingReinforcement* bar) const;
-    // The name a group counts under: its first bar's spec text, else the bar's specification name.
+    // The name a group counts under: its first bar's row name text, else the bar's designation.
     std::string groupName(const TrussLineGroup& group) const;
     void resetCursors();
     void resetComponentCounters();
 };
 
 // Groups identical truss bars: each chord line of each live bar is keyed by a chained hash of its
-// specification index, length (whole millimetres + 32000), name text and the four end offsets of
+// designation index, length (whole millimetres + 32000), name text and the four end offsets of
 // the line; lines of equal key form a group, groups ordered by the first row that met their key,
-// then by the key. The name text is the spec text recorded for the bar when specTexts is given
+// then by the key. The name text is the row name text recorded for the bar when specTexts is given
 // and holds one, else the bar's own name. Lines whose hashes collide but whose values differ stay
 // in groups of their own.
 std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& entries,

@@ -64,7 +64,7 @@ struct Formats201 {
 };
 
 // The title of a truss name's columns: the name with the chord A, web and chord B diameters of
-// the first specification name recorded under it.
+// the first designation recorded under it.
 std::string trussTitle(const BomColumnSets& sets, const std::string& key)
 {
     std::string specName = key;

@@ -13,7 +13,7 @@ public:
     Excel_220() : CustomizedExcel(220) {}
     std::u16string writeWorkbook(const std::string& folder, const BomRecords& records) override;
 
-    // Bar kinds with their most rows in one component, the reinforcement counts, the truss spec
+    // Bar kinds with their most rows in one component, the reinforcement counts, the truss name
     // texts, the truss names with their most groups in one component, the truss groups and the
     // embedded items.
     static void collectListColumns(BomColumnSets& sets, const BomRecords& records);

@@ -70,7 +70,7 @@ int32_t secondFormSheetKind(const xl::Sheet& sheet);
 // Asks for workbooks and reads them. True when any gave a result and nothing was refused.
 bool importComponentWorkbooks(ParmTabSearchProssor& processor, const GUI_LayerSetting& layerSetting);
 
-// The truss type (0..15) a specification text names by its height and series.
+// The truss type (0..15) a truss name text ("A80", "B90", …) gives by its height and series.
 int32_t trussTypeCodeOf(const std::string& spec);
 
 }  // namespace zel

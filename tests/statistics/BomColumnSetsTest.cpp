@@ -1,5 +1,5 @@
 // The column sets of the bill-of-materials templates: grouping of identical truss bars (with and
-// without the rows' spec texts), the order of embedded items and the name tables they read,
+// without the rows' name texts), the order of embedded items and the name tables they read,
 // checked against the published grade and truss tables.
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(BomColumnSets, IdenticalTrussBarsGroupInFirstRowOrder)
 TEST(BomColumnSets, SpecTextsJoinBarsOfDifferentNames)
 {
     // Two bars of one type and length whose names differ: apart by their names, together under
-    // one spec text.
+    // one name text.
     auto a = truss("", 1, 1, 2.4f, 1.0f);
     auto b = truss("", 1, 1, 2.4f, 1.0f);
     a->trussSpec = "HJ-A";

@@ -1,6 +1,6 @@
 // Recognised component drawings for the bill-of-materials workbooks: two drawings of slab panels
 // (the first with two further components) with HPB300/6, HRB400/8 and HRB400/10 bars, truss rows
-// of two specifications sharing one spec text, and embedded items equal in number and spec but
+// of two designations sharing one name text, and embedded items equal in number and size but
 // of different kinds; builders for smaller records.
 #pragma once
 
@@ -42,7 +42,7 @@ inline std::shared_ptr<zel::rebarInfo> rebar(int32_t grade, float radius, int32_
     return b;
 }
 
-// A truss row: spec text, truss type index, count, single length (m), total weight (kg).
+// A truss row: name text, truss type index, count, single length (m), total weight (kg).
 inline std::shared_ptr<zel::rebarInfo> truss(const std::string& spec, int32_t type, int32_t count, float length,
                                              float totalWeight)
 {

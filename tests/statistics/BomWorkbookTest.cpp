@@ -492,7 +492,7 @@ TEST_F(BomWorkbook, Template201Workbook)
         textCell(3, 15, "钢筋:HPB300 / 直径: 6mm"), textCell(4, 15, "单根长度（mm）"), textCell(4, 16, "数量（根）"),
         textCell(4, 17, "总重（KG）"), merge(2, 2, 15, 17), merge(3, 3, 15, 17), colLine(15, 17, 22), colLine(21, 23, 22),
         textCell(3, 18, "钢筋:HRB400 / 直径: 8mm"), textCell(3, 21, "钢筋:HRB400 / 直径: 10mm"),
-        // One spec text "A80" for the A80 and B80 bars: one name, two triples, titled from A80.
+        // One name text "A80" for the A80 and B80 bars: one name, two triples, titled from A80.
         textCell(3, 24, "钢筋：A80(8.6.8) / 直径：mm"), textCell(3, 27, "钢筋：A80(8.6.8) / 直径：mm"),
         textCell(4, 25, "道数"), merge(3, 3, 27, 29), textCell(3, 30, "物料: M1 / 86X86"), textCell(4, 30, "数量"),
         textCell(3, 32, "物料: ZS1 / D50"), colLine(30, 33, 30),
