@@ -333,10 +333,6 @@ bool Plate::layoutPanels(const std::shared_ptr<plateSplitData>& D, bool fromReco
             MultiLine q = *accepted[k];
             float minX, maxX, minZ, maxZ;
             outerBounds(q, minX, maxX, minZ, maxZ);
-            if (q.lines.front().vertices.size() <= 2) {
-                rejected = true;
-                continue;
-            }
             auto panel = std::dynamic_pointer_cast<subPlate>(makeObjectByType(subPlate::kTypeFlag));
             if (!panel)
                 continue;
@@ -392,7 +388,6 @@ bool Plate::layoutPanels(const std::shared_ptr<plateSplitData>& D, bool fromReco
                 for (SingleLine& line : q.lines)
                     for (SingleLine::Vertex& v : line.vertices) {
                         v.x -= minX;
-                        v.y -= 0.0f;
                         v.z -= minZ;
                     }
                 panel->setPosition(minP, false, false);
