@@ -64,10 +64,8 @@ std::shared_ptr<plateSetting> Plate::effectivePlateSetting() const
 void Plate::setOwnSetting(const plateSetting& setting)
 {
     auto own = ownSetting;
-    if (!own) {
+    if (!own)
         own = std::make_shared<plateSetting>();
-        *own = *effectivePlateSetting();
-    }
     *own = setting;
     // The hand-ring name is settled here, on the application thread, so that panels regenerating
     // on workers only read it. Records read from a file keep their name as stored.
