@@ -231,8 +231,9 @@ float subPlate::barAxisDepth(bool topCover) const
         half = s->edgeBarDiameter / 2;
     }
     // The top cover is the topping above the bars; without a record of its own the bottom cover
-    // stands for it.
-    return half + (topCover ? s->coverThickness : s->coverThickness);
+    // stands for it, so both sides take the same cover.
+    (void)topCover;
+    return half + s->coverThickness;
 }
 
 // ---- neighbours --------------------------------------------------------------------------------------
@@ -563,8 +564,8 @@ BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3&
                     std::vector<Vector2> points;
                     for (const auto& v : loop)
                         points.emplace_back(v.x, v.z);
-                    const auto hits = castAgainst(points, O2, dir);
-                    const float f = hits.empty() ? 0.02f : hits.front();
+                    const float nearest = nearestCast(points, O2, dir);
+                    const float f = nearest < 0 ? 0.02f : nearest;
                     const ColumnHit column = findColumnAhead(A, w, t);
                     if (column.found && f >= column.distance - 0.0001f)
                         keep = S->closeJointIntoColumn;
