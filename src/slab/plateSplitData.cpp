@@ -267,7 +267,7 @@ bool plateSplitData::buildPanelOutlines(std::vector<std::vector<MultiLine>>& row
         }
     }
     // The groups end with a panel, whose joint is not part of the region.
-    const float covered = panelGroups.empty() ? 0.0f : x - panelGroups.back().joint;
+    const float covered = x - panelGroups.back().joint;
     const bool complete = std::fabs(covered - maxX) <= 0.001f;
     if (!complete && region)
         region->splitIncomplete = 1;
