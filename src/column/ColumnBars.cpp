@@ -49,8 +49,6 @@ SingleLine::Vertex* topVertex(RebarData& bar)
     return &bar.shape.lines.front().vertices.back();
 }
 
-void refreshLineArcs(SingleLine& line) { line.markArcsStale(); }
-
 }  // namespace
 
 std::vector<std::shared_ptr<RebarData>> Column2::prepareVerticalBarGroup(ColumnBarSlot slot, int count)
@@ -121,7 +119,7 @@ void Column2::placeVerticalBarGroup(const ColumnVerticalBarContext& context, con
                 SingleLine line;
                 line.addPoint(Vector3::ZERO);
                 line.addPoint(Vector3(0, H + c - d, 0));
-                refreshLineArcs(line);
+                line.markArcsStale();
                 bar.shape.lines.push_back(std::move(line));
             }
             bar.setOffset(Vector3(p.x, d, p.y));

@@ -254,12 +254,13 @@ void Column2::runBarLinkTask()
     }
 
     int n = 0;
-    for (const LinkContext::Entry& e : context.entries) {
+    for (size_t i = 0; i < context.entries.size(); ++i) {
+        const LinkContext::Entry& e = context.entries[i];
         if (e.r1 == 0) {
             n += e.r2 != 0 ? 1 : 0;
         } else if (e.r2 != 0) {
-            const float dist = std::hypot(e.x1 - context.records[&e - context.entries.data()].x2,
-                                          e.z1 - context.records[&e - context.entries.data()].z2);
+            const BarPairRecord& r = context.records[i];
+            const float dist = std::hypot(e.x1 - r.x2, e.z1 - r.z2);
             if (dist > s.maxBendDistanceLinkType2() - 1e-4f && context.linkType == 2)
                 ++n;
             else if (s.createErectionBarsWhenBendTop() && dist > s.erectionBarDistance() - 1e-4f)
