@@ -3,6 +3,7 @@
 // bars per component; with the small readings of the records that several templates share.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,6 +49,13 @@ struct trussNameEntry {
     int32_t tripleCount = 0;
     int32_t cursor = 0;
     int32_t perComponent = 0;
+
+    // One more in the current component; the columns hold the most any component has.
+    void countOne()
+    {
+        ++perComponent;
+        tripleCount = std::max(tripleCount, perComponent);
+    }
 };
 
 // A truss row's bar repeated as often as the row counts, with the row's index.

@@ -28,9 +28,7 @@ void Excel_200::collectBomColumns(BomColumnSets& sets, const BomRecords& records
                     barKind{r->grade, diameterMm(r->radius)}, 0);
         std::vector<TrussLineGroup> groups = groupIdenticalTrussLines(trussEntriesOf(c));
         for (const TrussLineGroup& g : groups) {
-            trussNameEntry& e = sets.trussNames[g.front().first->getSpecificationName()];
-            ++e.perComponent;
-            e.tripleCount = std::max(e.tripleCount, e.perComponent);
+            sets.trussNames[g.front().first->getSpecificationName()].countOne();
         }
         sets.trussGroups[int32_t(i)] = std::move(groups);
         sets.resetComponentCounters();

@@ -47,9 +47,7 @@ void Excel_201::collectBomColumns201(BomColumnSets& sets, const BomRecords& reco
                     barKind{r->grade, diameterMm(r->radius)}, 0);
         std::vector<TrussLineGroup> groups = groupIdenticalTrussLinesNamed(sets.trussSpecTexts, trussEntriesOf(c));
         for (const TrussLineGroup& g : groups) {
-            trussNameEntry& e = sets.trussNames[sets.groupName(g)];
-            ++e.perComponent;
-            e.tripleCount = std::max(e.tripleCount, e.perComponent);
+            sets.trussNames[sets.groupName(g)].countOne();
         }
         sets.trussGroups[int32_t(i)] = std::move(groups);
         sets.resetComponentCounters();

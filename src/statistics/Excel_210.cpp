@@ -28,9 +28,7 @@ void Excel_210::collectBomColumnsByMask(BomColumnSets& sets, const BomRecords& r
         if (mask & 2) {
             std::vector<TrussLineGroup> groups = Excel_200::groupIdenticalTrussLines(trussEntriesOf(c));
             for (const TrussLineGroup& g : groups) {
-                trussNameEntry& e = sets.trussNames[trussDiameterText(*g.front().first, ".")];
-                ++e.perComponent;
-                e.tripleCount = std::max(e.tripleCount, e.perComponent);
+                sets.trussNames[trussDiameterText(*g.front().first, ".")].countOne();
             }
             sets.trussGroups[int32_t(i)] = std::move(groups);
             sets.resetComponentCounters();

@@ -34,17 +34,13 @@ void Excel_220::collectListColumns(BomColumnSets& sets, const BomRecords& record
                 n = int32_t(uint32_t(n) + uint32_t(r->count));
                 continue;
             }
-            trussNameEntry& e = sets.barSlots[barKind{r->grade, diameterMm(r->radius)}];
-            ++e.perComponent;
-            e.tripleCount = std::max(e.tripleCount, e.perComponent);
+            sets.barSlots[barKind{r->grade, diameterMm(r->radius)}].countOne();
         }
         sets.resetComponentCounters();
         std::vector<TrussLineGroup> groups =
             Excel_201::groupIdenticalTrussLinesNamed(sets.trussSpecTexts, trussEntriesOf(c));
         for (const TrussLineGroup& g : groups) {
-            trussNameEntry& e = sets.trussNames[sets.groupName(g)];
-            ++e.perComponent;
-            e.tripleCount = std::max(e.tripleCount, e.perComponent);
+            sets.trussNames[sets.groupName(g)].countOne();
         }
         sets.trussGroups[int32_t(i)] = std::move(groups);
         sets.resetComponentCounters();

@@ -22,16 +22,12 @@ void Excel_230::collectBomColumns230(BomColumnSets& sets, const BomRecords& reco
         for (const auto& r : c.rebars) {
             if (!r)
                 continue;
-            trussNameEntry& e = sets.barDiameters[diameterMm(r->radius)];
-            ++e.perComponent;
-            e.tripleCount = std::max(e.tripleCount, e.perComponent);
+            sets.barDiameters[diameterMm(r->radius)].countOne();
         }
         std::vector<TrussLineGroup> groups =
             Excel_201::groupIdenticalTrussLinesNamed(sets.trussSpecTexts, trussEntriesOf(c));
         for (const TrussLineGroup& g : groups) {
-            trussNameEntry& e = sets.trussNames[trussDiameterText(*g.front().first, "*")];
-            ++e.perComponent;
-            e.tripleCount = std::max(e.tripleCount, e.perComponent);
+            sets.trussNames[trussDiameterText(*g.front().first, "*")].countOne();
         }
         sets.trussGroups[int32_t(i)] = std::move(groups);
         sets.resetComponentCounters();

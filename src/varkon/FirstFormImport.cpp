@@ -49,23 +49,6 @@ enum class ColumnRole {
     ItemRemark,
 };
 
-template <size_t N>
-int32_t indexIn(const std::array<VORN::UTFString, N>& table, const std::string& text, size_t count = N)
-{
-    for (size_t i = 0; i < count && i < N; ++i)
-        if (table[i].asUTF8() == text)
-            return int32_t(i);
-    return -1;
-}
-
-bool hasAny(const std::string& text, std::initializer_list<const char*> words)
-{
-    for (const char* w : words)
-        if (has(text, w))
-            return true;
-    return false;
-}
-
 bool isMarker(const std::string& text) { return has(text, "必填") || has(text, "选填"); }
 
 // A cell's value by the reading rules: a number cell's value, or a number text's leading number.

@@ -3,13 +3,16 @@
 // where a sheet places them, and opening a workbook by its content.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -45,6 +48,24 @@ std::vector<std::string> splitNumberCell(const std::string& text);
 bool isAsciiText(std::string_view text);
 // True when the text contains the word.
 inline bool has(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
+// True when the text contains any of the words.
+inline bool hasAny(std::string_view text, std::initializer_list<const char*> words)
+{
+    for (const char* w : words)
+        if (has(text, w))
+            return true;
+    return false;
+}
+// The index of the first of the table's first count names whose UTF-8 text equals the text; -1
+// when none does.
+template <class Table>
+int32_t indexIn(const Table& table, const std::string& text, size_t count = std::tuple_size_v<Table>)
+{
+    for (size_t i = 0; i < count && i < std::tuple_size_v<Table>; ++i)
+        if (table[i].asUTF8() == text)
+            return int32_t(i);
+    return -1;
+}
 
 // The positions a reader visits: rows ascending, each with its columns ascending; only rows and
 // columns holding a stored cell or the top-left anchor of a picture.

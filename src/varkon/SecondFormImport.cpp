@@ -27,23 +27,6 @@ namespace {
 constexpr const char* kPathSetting = "PathProcessIdentifyExcel";
 constexpr const char* kCodeRule = "同文件中同名项构件要有非空的唯一编码区分，且不同文件之间唯一编码需对应。";
 
-bool hasAny(const std::string& text, std::initializer_list<const char*> words)
-{
-    for (const char* w : words)
-        if (has(text, w))
-            return true;
-    return false;
-}
-
-template <size_t N>
-int32_t indexIn(const std::array<VORN::UTFString, N>& table, const std::string& text, size_t count = N)
-{
-    for (size_t i = 0; i < count && i < N; ++i)
-        if (table[i].asUTF8() == text)
-            return int32_t(i);
-    return -1;
-}
-
 void showError(const std::string& text)
 {
     os::MessageBoxRequest box;
