@@ -28,11 +28,7 @@ bool ownRemovedBit(const BaseObject& o) { return (o.stateFlags & BaseObject::kRe
 template <class T>
 std::vector<T*> collectKind(const Stair& stair, int kind, bool sorted)
 {
-    std::vector<std::shared_ptr<BaseObject>> children;
-    {
-        std::lock_guard<VORN::LightweightMutex> guard(stair.childLock);
-        children = stair.children;
-    }
+    const std::vector<std::shared_ptr<BaseObject>> children = stair.getChildren();
     std::vector<T*> out;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         BaseObject* c = it->get();

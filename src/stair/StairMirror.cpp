@@ -81,8 +81,6 @@ void mirrorRebarBatchZ(RebarBatch* group)
     p.z = -p.z;
     group->setPositionPlain(p);
     for (const std::shared_ptr<RebarData>& bar : group->copyRebarList(true)) {
-        if (bar->removed)
-            continue;
         VORN::Vector3 offset = bar->offset;
         offset.z = -offset.z;
         bar->setOffset(offset);

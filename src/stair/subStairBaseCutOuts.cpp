@@ -64,7 +64,6 @@ void subStairBase::cutOutRectangles(MoveableMesh& mesh, const std::vector<EdgeHo
     if (!result.ok || result.mesh->positions->empty())
         return;
     mesh.assign(*result.mesh);
-    mesh.updatePolygonNormals();
     mesh.weldVertices();
     mesh.removeUnusedVertices();
     mesh.computeBounds();

@@ -29,14 +29,7 @@ namespace {
 // The group's bars not flagged removed, in group order.
 std::vector<std::shared_ptr<RebarData>> live(const RebarBatch* g)
 {
-    std::vector<std::shared_ptr<RebarData>> out;
-    if (!g)
-        return out;
-    std::lock_guard<VORN::LightweightMutex> lock(g->mutex);
-    for (const auto& bar : g->rebars)
-        if (!bar->removed)
-            out.push_back(bar);
-    return out;
+    return g ? g->copyRebarList(true) : std::vector<std::shared_ptr<RebarData>>{};
 }
 
 }  // namespace
@@ -203,8 +196,7 @@ void subStairStair::cutBarsAtOpenings(RebarBatch* g) const
     if (!g || cutOuts.empty())
         return;
     for (const std::shared_ptr<RebarData>& bar : g->copyRebarList(true))
-        if (!bar->removed)
-            cutBarAtOpenings(*bar);
+        cutBarAtOpenings(*bar);
 }
 
 void subStairStair::cutBarAtOpenings(RebarData& bar) const
@@ -274,7 +266,7 @@ void subStairStair::trimHoopsAtOpenings(RebarBatch* g) const
     const std::vector<EdgeHole> openings = grownOpenings();
     for (const std::shared_ptr<RebarData>& bar : g->copyRebarList(true)) {
         auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get());
-        if (!hoop || hoop->removed)
+        if (!hoop)
             continue;
         const Vector3 up = hoop->hoopUp, normal = hoop->hoopNormal;
         const Vector3 ax = up.crossProduct(normal).normalisedCopy();
