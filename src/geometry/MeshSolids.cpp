@@ -117,7 +117,9 @@ void meshOfSoup(const cgal::Soup& out, MoveableMesh& m)
     m.computeBounds();
 }
 
-MeshIntersection combineMeshes(MoveableMesh& a, MoveableMesh& b, bool subtract)
+}  // namespace
+
+MeshIntersection intersectMeshes(MoveableMesh& a, MoveableMesh& b)
 {
     MeshIntersection result;
     result.mesh = std::make_shared<MoveableMesh>();
@@ -125,29 +127,14 @@ MeshIntersection combineMeshes(MoveableMesh& a, MoveableMesh& b, bool subtract)
     cgal::Soup sb = toSurfaceMeshSoup(b);
     cgal::Soup out;
     std::string why;
-    const cgal::Status status = subtract ? cgal::subtractSoups(std::move(sa), std::move(sb), out, &why)
-                                         : cgal::intersectSoups(std::move(sa), std::move(sb), out, &why);
-    if (status != cgal::Status::Ok) {
-        std::fprintf(stderr, "Warning: solid %s failed (%s); the body stays uncut\n",
-                     subtract ? "difference" : "intersection", why.c_str());
+    if (cgal::intersectSoups(std::move(sa), std::move(sb), out, &why) != cgal::Status::Ok) {
+        std::fprintf(stderr, "Warning: solid intersection failed (%s); the body stays uncut\n", why.c_str());
         std::fflush(stderr);
         return result;
     }
     result.ok = true;
     meshOfSoup(out, *result.mesh);
     return result;
-}
-
-}  // namespace
-
-MeshIntersection intersectMeshes(MoveableMesh& a, MoveableMesh& b)
-{
-    return combineMeshes(a, b, false);
-}
-
-MeshIntersection subtractMeshes(MoveableMesh& a, MoveableMesh& b)
-{
-    return combineMeshes(a, b, true);
 }
 
 MeshIntersection subtractMeshesInTurn(MoveableMesh& a, std::vector<MoveableMesh>& tools, std::vector<bool>& cut)

@@ -24,8 +24,6 @@ struct MeshIntersection {
 
 // Orients both meshes outward in place.
 MeshIntersection intersectMeshes(MoveableMesh& a, MoveableMesh& b);
-// A minus B, in the same form; `ok` false (and the mesh empty) when it could not be made.
-MeshIntersection subtractMeshes(MoveableMesh& a, MoveableMesh& b);
 // A minus each tool in turn, in the same form: a tool that cannot be cut out is left out (its
 // `cut` entry false) and the others still cut; `ok` false when none could be cut. A and the
 // tools are turned outward in place.
