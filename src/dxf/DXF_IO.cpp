@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 #include <iterator>
+#include <sstream>
 
 #include "catalogue/PropertyLibrary.h"
 #include "dxf/dx_data.h"
@@ -205,10 +206,9 @@ std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, 
         block->name = std::string(name);
     } else {
         std::lock_guard lock(mutex);
-        nameStream.str({});
-        nameStream.clear();
         const uint32_t n = nextRuntimeId();
         const uint32_t t = static_cast<uint32_t>(std::time(nullptr));
+        std::ostringstream nameStream;
         nameStream << std::hex << std::nouppercase << t << n;
         block->name = nameStream.str();
     }

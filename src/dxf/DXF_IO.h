@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -251,7 +250,6 @@ public:
     // ---- fields -----------------------------------------------------------------------------
     std::shared_ptr<ExportDxfParm> exportOptions;
     std::vector<std::string> labelBlockNames;
-    std::ostringstream nameStream;
     double extentsMax[3] = {0, 0, 0};
     double extentsMin[3] = {0, 0, 0};
     double pointSum[3] = {0, 0, 0};
