@@ -3,14 +3,8 @@
 // against the bytes that are left, and nothing is sized by a count the file states.
 #include "dxfRW.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 
 #include "DRW_Entities.h"
 #include "DRW_Header.h"

@@ -65,7 +65,6 @@ FileReplacer::FileReplacer(const std::string& path, unsigned newFileMode)
     struct stat st {};
     if (::stat(target_.c_str(), &st) != 0)
         return;
-    exists_ = true;
     mode_ = st.st_mode & 07777;
     // The superuser may write anything, so the write bits are looked at as well: a file nobody
     // may write was made read-only on purpose.

@@ -32,9 +32,6 @@ public:
     Status status() const { return status_; }
     // The file that is replaced: the path itself, or where its symbolic links lead.
     const std::string& targetPath() const { return target_; }
-    bool targetExists() const { return exists_; }
-    // The permission bits the new file gets.
-    unsigned mode() const { return mode_; }
     // Keeps only the allowed bits of the mode (a file of secrets stays private to its owner even
     // when the old one was not); call before createTemp.
     void limitMode(unsigned allowed) { mode_ &= allowed; }
@@ -57,7 +54,6 @@ private:
     std::string target_;
     std::string temp_;
     unsigned mode_ = 0644;
-    bool exists_ = false;
     bool committed_ = false;
     Status status_ = Status::Ok;
 };

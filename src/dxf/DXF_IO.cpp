@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 #include <iterator>
+#include <sstream>
 
 #include "catalogue/PropertyLibrary.h"
 #include "dxf/dx_data.h"
@@ -40,9 +41,9 @@ DRW_Coord toCoord(const VORN::Vector3& v) { return DRW_Coord(double(v.x), double
 
 void setCommon(DRW_Entity& e, std::string_view layer, std::string_view lineType, int colour)
 {
-    e.layer = std::string(layer);
+    e.layer = layer;
     if (lineType != kByLayerName)
-        e.lineType = std::string(lineType);
+        e.lineType = lineType;
     if (colour != DRW::ColorByLayer)
         e.color = colour;
 }
@@ -205,10 +206,9 @@ std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, 
         block->name = std::string(name);
     } else {
         std::lock_guard lock(mutex);
-        nameStream.str({});
-        nameStream.clear();
         const uint32_t n = nextRuntimeId();
         const uint32_t t = static_cast<uint32_t>(std::time(nullptr));
+        std::ostringstream nameStream;
         nameStream << std::hex << std::nouppercase << t << n;
         block->name = nameStream.str();
     }
@@ -216,7 +216,7 @@ std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, 
     if (insertIt) {
         insert = new DRW_Insert;
         insert->name = block->name;
-        insert->layer = std::string(layer);
+        insert->layer = layer;
         insert->basePoint = position;
         addEntity(insert);
     }
@@ -535,7 +535,7 @@ DRW_Hatch* DXF_IO::addHatch(const VORN::Vector3& basePoint, std::string_view lay
     h->name = std::string(pattern);
     h->solid = 1;
     h->associative = 1;
-    h->layer = std::string(layer);
+    h->layer = layer;
     if (!store(h))
         return nullptr;
     std::lock_guard lock(mutex);
@@ -560,7 +560,7 @@ DRW_Insert* DXF_IO::addInsert(const VORN::Vector3& position, std::string_view la
         return nullptr;
     auto* insert = new DRW_Insert;
     insert->basePoint = toCoord(position);
-    insert->layer = std::string(layer);
+    insert->layer = layer;
     insert->name = std::string(blockName);
     insert->xscale = scale;
     insert->yscale = scale;
@@ -601,7 +601,7 @@ DRW_DimAligned* DXF_IO::addLinearDimension(const VORN::Vector3& dimensionLinePoi
     dim->textPoint = toCoord(textPoint);
     dim->def1 = toCoord(firstOrigin);
     dim->def2 = toCoord(secondOrigin);
-    dim->layer = std::string(layer);
+    dim->layer = layer;
     dim->style = "JZ_25";
     dim->align = 5;
     dim->linesty = 1;
@@ -729,7 +729,7 @@ DRW_Entity* DXF_IO::addSingleLine(const SingleLine& line, const VORN::Vector3& o
     }
 
     auto* p = new DRW_LWPolyline;
-    p->layer = std::string(layer);
+    p->layer = layer;
     p->lWeight = DRW_LW_Conv::widthByLayer;
     if (line.kind == 4) {
         const int pos = getPropertyLibrary(3).indexOf(line.refName2);

@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -250,16 +249,12 @@ public:
 
     // ---- fields -----------------------------------------------------------------------------
     std::shared_ptr<ExportDxfParm> exportOptions;
-    uint8_t exportFlag = 0;
     std::vector<std::string> labelBlockNames;
-    std::ostringstream nameStream;
     double extentsMax[3] = {0, 0, 0};
     double extentsMin[3] = {0, 0, 0};
     double pointSum[3] = {0, 0, 0};
     uint64_t pointCount = 0;
     std::vector<DRW_Entity*> skippedEntities;
-    VORN::Quaternion importRotations[2];
-    std::shared_ptr<dx_data> importData;
     std::shared_ptr<dx_data> data;
     // Open blocks per thread (keyed by a token of the thread), innermost last.
     std::map<uint64_t, std::vector<dx_ifaceBlock*>> blockStacks;
@@ -267,13 +262,10 @@ public:
     int version = 7;
     bool binary = false;
     std::vector<DRW_Hatch*> hatches;
-    std::vector<std::unique_ptr<DRW_Entity>> ownedRecords;
     std::set<int32_t> sectionCodesXU, sectionCodesXD, sectionCodesYL, sectionCodesYR;
     std::set<int32_t> cableBoxCodes, waterStopCodes, legendMarkCodes;
     std::set<std::string> cableBoxLayers, waterStopLayers;
     std::mutex mutex;
-    uint8_t importTexts = 0;
-    uint8_t unreadableTexts = 0;
     int namesTableY = 0;
     int namesTableX = -1000;
     bool contentsPageStarted = false;
