@@ -470,8 +470,13 @@ bool DXF_IO::save()
     // in from that numbering what refers to other records (a hatch loop's boundary object, the
     // arrow block and text style of a dimension style, $HANDSEED). predictHandles runs the same
     // pass for callers that need the handles before the write.
+    // Every hatch carries the fixed seed point once, however often the document is saved.
+    const DRW_Coord seed(2155.909365349993, 1984.874631484907, 0);
     for (DRW_Hatch* h : hatches) {
-        h->seedlist.emplace_back(2155.909365349993, 1984.874631484907, 0);
+        const bool seeded = !h->seedlist.empty() && h->seedlist.back().x == seed.x &&
+                            h->seedlist.back().y == seed.y && h->seedlist.back().z == seed.z;
+        if (!seeded)
+            h->seedlist.push_back(seed);
         h->seednum = static_cast<int>(h->seedlist.size());
     }
 

@@ -191,6 +191,21 @@ TEST(SaveHandles, RandomDocumentsNameTheirBoundaries)
     }
 }
 
+TEST(Save, SavingAgainKeepsOneSeedPointPerHatch)
+{
+    testsupport::TempDir dir;
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument((dir.path() / "seed.dxf").string(), false));
+    DRW_Circle* c = doc.addCircle(Vector3(0, 0, 0), 50.0f, "0", "BYLAYER", 256);
+    DRW_Hatch* h = doc.addHatch(Vector3(), "0", "SOLID");
+    DXF_IO::addHatchBoundary(h, c);
+    for (int save = 0; save < 3; ++save) {
+        ASSERT_TRUE(doc.save()) << doc.lastError();
+        EXPECT_EQ(h->seedlist.size(), 1u) << save;
+        EXPECT_EQ(h->seednum, 1) << save;
+    }
+}
+
 TEST(Save, NoDataWritesNothing)
 {
     testsupport::TempDir dir;
