@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dxfrw/DRW_Base.h"
+#include "vorn/core/Matrix4.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
@@ -36,6 +37,11 @@ class DRW_Text;
 
 namespace zel {
 
+class BaseObject;
+class LayoutSet_Base;
+class LayoutSet_Contents;
+class Shape3D;
+class TextBatch;
 class dx_data;
 class dx_ifaceBlock;
 class MultiLine;
@@ -61,6 +67,10 @@ struct Matrix4d {
 // a -> pi - a, bulges negated, a text turned backwards, an insert's angle negated with its x and
 // z scales. ARC, CIRCLE, INSERT, LWPOLYLINE, TEXT, 2D POLYLINE, SOLID, TRACE and HATCH.
 void normaliseExtrusion(DRW_Entity* entity);
+
+// The width factor that makes an axis number fit its bubble, from the share of ASCII letters and
+// the length of the UTF-8 text; 0 for an empty text (such labels are skipped).
+float axisLabelWidthFactor(std::string_view text);
 
 // Checks that an entity holds finite numbers only in the fields the writer writes.
 bool entityIsFinite(const DRW_Entity* entity);
@@ -242,6 +252,44 @@ public:
     uint32_t predictHandles(dx_data& document, std::map<std::string, uint32_t>& blockRecordHandles);
     void accumulateExtents(const Matrix4d& m, DRW_Entity* entity, const std::vector<dx_ifaceBlock*>& blocksByName,
                            bool rangeCheck, bool report);
+    // Inserts nested deeper than this are not walked (a block inserting itself, for one).
+    static constexpr int kMaxInsertDepth = 32;
+    // Set by accumulateExtents when it met an insert nested too deep; cleared by measureDrawing.
+    bool insertDepthExceeded = false;
+
+    // ---- reading drawings -------------------------------------------------------------------
+    // Measures a read drawing: mirrored entities normalised, entities off the drawing plane or
+    // beyond +-9e10 put on the ignore list, then extentsMin/extentsMax and the centre of the
+    // points (pointSum divided by pointCount). Blocks in any order.
+    void measureDrawing(const std::vector<DRW_Entity*>& modelSpace, const std::vector<dx_ifaceBlock*>& blocks);
+    // The drawing last read from a file (templates, reference drawings); null before.
+    std::shared_ptr<dx_data> importData;
+
+    // ---- sheet templates --------------------------------------------------------------------
+    // One block per distinct template of the layouts and the contents layout: the built-in title
+    // block once for every name beginning with "default", else the template file as an
+    // external reference. A file that cannot be read still gets an empty block of its name, so
+    // that sheets inserting it stay valid, and a console error naming the file.
+    void loadSheetTemplates(const std::vector<const LayoutSet_Base*>& layouts, const LayoutSet_Contents& contents);
+    // The two blocks of one template drawing: "<name>_file" (an external reference to the path
+    // with the extension ".dwg") and "<name>" inserting it, based on the drawing's lower-left
+    // corner. False, defining nothing, when the file cannot be read or holds nothing measurable.
+    bool loadSheetTemplate(const std::string& path, const std::string& blockName);
+    // The built-in A2 title block "tz_template" (sheet millimetres).
+    void drawTitleBlockTemplate();
+    // A rectangle as an open LWPOLYLINE of five points whose last point runs half the line width
+    // past the first corner, so that a wide outline closes without a notch.
+    DRW_LWPolyline* addFrameRect(float left, float top, float width, float height, std::string_view layer,
+                                 float lineWidth);
+
+    // ---- floor plans ------------------------------------------------------------------------
+    // The object's outline, every vertex transformed, as LWPOLYLINEs on the layer.
+    void addOutline(const Shape3D& object, std::string_view layer, const VORN::Matrix4& transform, int option);
+    // The axis numbers of the holder: in their bubbles (inserts of "__AXIS") when one of the axis
+    // objects' circles is near, else as plain texts.
+    void addAxisLabels(TextBatch& holder, const VORN::Matrix4& transform,
+                       std::vector<std::shared_ptr<BaseObject>> axisObjects);
+
     // Entities dropped for a non-finite number since the document was made.
     int droppedEntities() const { return dropped_.load(); }
     // Non-finite numbers the last save met (0 for every sound document).
@@ -295,6 +343,7 @@ private:
     static uint64_t nextEpoch();
 
     std::mutex labelMutex_;  // test-and-define of label blocks and once-only blocks
+    std::mutex axisMutex_;   // lookup and creation of the axis bubble block
     // Identifies the drawing for the threads' cached innermost blocks; new for every drawing.
     std::atomic<uint64_t> epoch_{0};
     std::atomic<int> dropped_{0};

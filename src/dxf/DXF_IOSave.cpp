@@ -405,6 +405,17 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         if (it == blocksByName.end() || (*it)->name != ins->name)
             break;
         const dx_ifaceBlock* block = *it;
+        // A block that inserts itself, directly or through others, would be walked for ever.
+        thread_local int depth = 0;
+        if (depth >= kMaxInsertDepth) {
+            insertDepthExceeded = true;
+            break;
+        }
+        struct DepthGuard {
+            int& d;
+            explicit DepthGuard(int& x) : d(x) { ++d; }
+            ~DepthGuard() { --d; }
+        } guard(depth);
         const double h = ins->angle / 2;
         Matrix4d child = Matrix4d::multiply(m, Matrix4d::translation(ins->basePoint.x, ins->basePoint.y, ins->basePoint.z));
         child = Matrix4d::multiply(child, Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
