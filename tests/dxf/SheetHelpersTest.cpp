@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "RecordingConsole.h"
 #include "TestSupport.h"
@@ -641,6 +643,158 @@ TEST_F(SheetDoc, AxisLabelsInBubblesOrAsTexts)
     EXPECT_NEAR(texts[0]->basePoint.y, 50100, 1);  // half a text height above
     EXPECT_NEAR(texts[0]->height, 200, 1e-3);
     EXPECT_NEAR(texts[0]->widthscale, 0.8, 1e-6);
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// Rows of sheet_readback.py: key -> fields.
+std::multimap<std::string, std::vector<std::string>> readSheet(const std::string& path, std::string& raw)
+{
+    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/dxf/sheet_readback.py";
+    std::multimap<std::string, std::vector<std::string>> rows;
+    if (testsupport::runProgram({testsupport::debianPython(), script, path}, &raw) != 0)
+        return rows;
+    std::istringstream in(raw);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream ls(line);
+        for (std::string f; std::getline(ls, f, '\t');)
+            fields.push_back(f);
+        if (fields.empty())
+            continue;
+        std::string key = fields.front();
+        fields.erase(fields.begin());
+        rows.emplace(key, fields);
+    }
+    return rows;
+}
+
+TEST(SheetReadback, FrameTemplatesTablesSketchesAndBubblesOpenCleanInEzdxf)
+{
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "sheet.dxf").string();
+    const std::string userTemplate = (dir.path() / "a3frame.dxf").string();
+    {
+        DXF_IO t;
+        ASSERT_TRUE(t.newDocument(userTemplate, false));
+        t.addFrameRect(0, 297, 420, 297, "0", 0);
+        ASSERT_TRUE(t.save());
+    }
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    doc.exportOptions = std::make_shared<ExportDxfParm>();
+    doc.exportOptions->ExtraTableBeyond9 = true;
+    LayoutSet_SubPlate builtIn("p", LayoutRect{0, 0.42f, 0.594f, 0}, 1.0f), custom("q", LayoutRect{0, 0.297f, 0.42f, 0}, 1.0f);
+    builtIn.frameName = "default";
+    custom.frameName = userTemplate;
+    custom.frameBlock = "A3F";
+    LayoutSet_Contents contents;
+    contents.templatePath = std::string(KVTA_SOURCE_DIR) + "/" + LayoutSet_Contents::kDefaultTemplatePath;
+    contents.templateBlock = "CONTENTS";
+    doc.loadSheetTemplates({&builtIn, &custom}, contents);
+
+    LayoutManagerState numbering;
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i)
+        names.push_back("YB-" + std::to_string(i + 1));
+    std::string number;
+    drawSheetFrame(doc, Vector3(0, 0, 0), builtIn, contents, 0, 0, false, names, true, true, true, true, number, 0,
+                   "M1", &numbering);
+    drawSheetFrame(doc, Vector3(1, 0, 0), custom, contents, 1, 0, false, {"YB-20"}, true, true, true, false, number, 0,
+                   "", &numbering);
+
+    // A bar table with a merged header and two sketch rows, in its own block.
+    {
+        auto block = doc.beginBlock("", Vector3(2000, 0, 0), "PC-符号", true);
+        DxfTable table;
+        for (float w : {300.0f, 900.0f, 400.0f})
+            table.addColumnWidth(w);
+        for (int i = 0; i < 3; ++i)
+            table.addRowHeight(i == 0 ? 150.0f : 300.0f);
+        table.cells.push_back(std::make_shared<DxfCell>("钢筋明细表", 0, 0, 3, 1, 5, 0.0f, 20.0f));
+        table.cells.push_back(std::make_shared<DxfCell>("1", 0, 1, 1, 1, 5, 0.0f, 20.0f));
+        writeDxfTable(table, doc);
+        block.end();
+    }
+    auto bar = hookedBar();
+    RebarSketchResult result;
+    drawSegmentRebarSketch(result, Vector3(3, 0, 0), 0.9f, 0.3f, 0, bar.get(), 0, doc, {}, false, false);
+    drawSimpleRebarSketch(result, Vector3(3, -0.3f, 0), doc, 0.9f, 0.3f, 0, 2.6f);
+    auto holder = TextBatch::create();
+    auto label = holder->addText();
+    label->text = VORN::UTFString("12");
+    label->position = Vector3(5, -0.1f, 0);
+    label->bounds = {0, 0, 0.3f, 0.2f};
+    doc.addAxisLabels(*holder, VORN::Matrix4::IDENTITY, {bubble(5, 0, 0.8f)});
+    ASSERT_TRUE(doc.save());
+
+    std::string raw;
+    auto rows = readSheet(path, raw);
+    ASSERT_EQ(rows.count("audit"), 1u) << raw;
+    EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
+
+    // The built-in A2 sheet: 594 x 420 with the drawing frame at x 25-584, y 10-410.
+    ASSERT_EQ(rows.count("extents.tz_template"), 1u) << raw;
+    EXPECT_EQ(rows.find("extents.tz_template")->second,
+              (std::vector<std::string>{"0.000", "0.000", "594.000", "420.000"}));
+    bool drawingFrame = false;
+    for (auto [it, end] = rows.equal_range("frame.tz_template"); it != end; ++it)
+        drawingFrame = drawingFrame || it->second == std::vector<std::string>{"25.000,410.000", "584.000,410.000",
+                                                                              "584.000,10.000", "25.000,10.000",
+                                                                              "25.000,410.720"};
+    EXPECT_TRUE(drawingFrame) << raw;
+
+    // Template drawings as external references to ".dwg" paths.
+    ASSERT_EQ(rows.count("xref.A3F_file"), 1u) << raw;
+    EXPECT_EQ(rows.find("xref.A3F_file")->second,
+              (std::vector<std::string>{"36", (dir.path() / "a3frame.dwg").string()}));
+    ASSERT_EQ(rows.count("xref.CONTENTS_file"), 1u) << raw;
+    EXPECT_EQ(rows.find("xref.CONTENTS_file")->second[1], contents.templatePath);
+
+    // Table borders: the grid's edges, the header's interior column edges left out, merged.
+    std::multiset<std::vector<std::string>> borders;
+    for (auto [it, end] = rows.equal_range("line.PC-表格线"); it != end; ++it)
+        borders.insert(it->second);
+    const std::multiset<std::vector<std::string>> expectedBorders{
+        {"0.000", "0.000", "1600.000", "0.000"},       {"0.000", "-150.000", "1600.000", "-150.000"},
+        {"0.000", "-450.000", "1600.000", "-450.000"}, {"0.000", "-750.000", "1600.000", "-750.000"},
+        {"0.000", "-750.000", "0.000", "0.000"},       {"1600.000", "-750.000", "1600.000", "0.000"},
+        {"300.000", "-750.000", "300.000", "-150.000"}, {"1200.000", "-750.000", "1200.000", "-150.000"},
+    };
+    // The names table beside the sheets: one column 1175 wide, a heading and twelve names.
+    std::multiset<std::vector<std::string>> withNames = expectedBorders;
+    auto mm = [](int v) { return v == 0 ? std::string("0.000") : std::to_string(v) + ".000"; };
+    for (int row = 0; row <= 13; ++row)
+        withNames.insert({"0.000", mm(-125 * row), "1175.000", mm(-125 * row)});
+    withNames.insert({"0.000", "-1625.000", "0.000", "0.000"});
+    withNames.insert({"1175.000", "-1625.000", "1175.000", "0.000"});
+    EXPECT_EQ(borders, withNames) << raw;
+
+    // MTEXT boxes of table cells are their cells; the names beyond nine went to a table.
+    bool header = false, referred = false;
+    for (auto [it, end] = rows.equal_range("mtext"); it != end; ++it) {
+        const auto& f = it->second;
+        if (f[0] == "钢筋明细表")
+            header = f[1] == "60.000" && f[2] == "1600.000" && f[3] == "150.000" && f[4] == "5";
+        referred = referred || f[0] == "详见表 B-10-1";
+    }
+    EXPECT_TRUE(header) << raw;
+    EXPECT_TRUE(referred) << raw;
+
+    // The axis number: its value fitted between both alignment points in its bubble.
+    ASSERT_EQ(rows.count("attrib"), 1u) << raw;
+    const auto& att = rows.find("attrib")->second;
+    EXPECT_EQ(att[0], "A");
+    EXPECT_EQ(att[1], "12");
+    EXPECT_EQ(att[2], "5");
+    EXPECT_NEAR(std::stod(att[3]), (5 - 0.34 * 0.5 * 0.8) * 1000, 2);
+    EXPECT_NEAR(std::stod(att[5]), (5 + 0.34 * 0.5 * 0.8) * 1000, 2);
+    EXPECT_NEAR(std::stod(att[4]), -240, 1);
+    EXPECT_NEAR(std::stod(att[6]), -240, 1);
 }
 
 }  // namespace
