@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "dxf/DXF_IO.h"
@@ -50,7 +51,9 @@ void writeDxfTable(DxfTable& table, DXF_IO& document)
     for (size_t j = 0; j < rows; ++j)
         ys[j + 1] = ys[j] - table.rowHeights[j];
 
-    SegmentProcessor borders;
+    // Cell edges as unit pieces of the grid lines, each piece once: horizontal line j piece i
+    // runs from column edge i to i + 1, vertical line i piece j from row edge j to j + 1.
+    std::vector<uint8_t> horizontal((rows + 1) * columns, 0), vertical((columns + 1) * rows, 0);
     for (const auto& cell : table.cells) {
         if (!cell)
             continue;
@@ -62,10 +65,14 @@ void writeDxfTable(DxfTable& table, DXF_IO& document)
         const size_t r1 = static_cast<size_t>(
             std::clamp<int64_t>(int64_t(cell->row) + std::max(cell->rowSpan, 1), int64_t(r0) + 1, int64_t(rows)));
         const float left = xs[c0], right = xs[c1], top = ys[r0], bottom = ys[r1];
-        borders.addSegment(left, top, right, top, 0);
-        borders.addSegment(right, top, right, bottom, 0);
-        borders.addSegment(right, bottom, left, bottom, 0);
-        borders.addSegment(left, bottom, left, top, 0);
+        for (size_t i = c0; i < c1; ++i) {
+            horizontal[r0 * columns + i] = 1;
+            horizontal[r1 * columns + i] = 1;
+        }
+        for (size_t j = r0; j < r1; ++j) {
+            vertical[c0 * rows + j] = 1;
+            vertical[c1 * rows + j] = 1;
+        }
 
         if (cell->kind == DxfCell::ContentCell) {
             if (cell->content)
@@ -85,6 +92,33 @@ void writeDxfTable(DxfTable& table, DXF_IO& document)
         }
     }
 
+    // Runs of pieces along each grid line, then collinear runs that touch within the tolerance
+    // (grid lines closer than it) merged by the segment processor.
+    SegmentProcessor borders;
+    for (size_t j = 0; j <= rows; ++j)
+        for (size_t i = 0; i < columns;) {
+            if (!horizontal[j * columns + i]) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < columns && horizontal[j * columns + end])
+                ++end;
+            borders.addSegment(xs[i], ys[j], xs[end], ys[j], 0);
+            i = end;
+        }
+    for (size_t i = 0; i <= columns; ++i)
+        for (size_t j = 0; j < rows;) {
+            if (!vertical[i * rows + j]) {
+                ++j;
+                continue;
+            }
+            size_t end = j;
+            while (end < rows && vertical[i * rows + end])
+                ++end;
+            borders.addSegment(xs[i], ys[end], xs[i], ys[j], 0);
+            j = end;
+        }
     constexpr double kAngleTolerance = 2.0 / 3.14159265358979323846;
     borders.mergeCollinearSegments(kAngleTolerance, 1.0);
     for (const auto* line : borders.mergedLines)

@@ -25,6 +25,7 @@
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Contents.h"
 #include "layout/LayoutSet_SubPlate.h"
+#include "layout/SegmentProcessor.h"
 #include "rebar/RebarData.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
@@ -158,6 +159,56 @@ TEST_F(SheetDoc, EmptyTableWritesTheGridAndTopLeftTextsKeepTheirMargin)
         EXPECT_DOUBLE_EQ(text->basePoint.x, 7);
         EXPECT_EQ(text->textgen, 1);
     }
+}
+
+TEST_F(SheetDoc, BordersEqualTheLiteralMergeOfEveryCellEdge)
+{
+    // Spans of every shape, a zero-height row and a row thinner than the merge tolerance.
+    DxfTable t;
+    t.origin = Vector3(10, 20, 0);
+    for (float w : {30.0f, 45.5f, 12.0f, 60.0f, 0.5f, 25.0f})
+        t.addColumnWidth(w);
+    for (float h : {15.0f, 0.0f, 22.0f, 0.4f, 18.0f, 9.0f, 30.0f})
+        t.addRowHeight(h);
+    t.cells.push_back(std::make_shared<DxfCell>("a", 0, 0, 6, 1, 5, 0.0f, 20.0f));
+    t.cells.push_back(std::make_shared<DxfCell>("b", 1, 2, 2, 3, 5, 0.0f, 20.0f));
+    t.cells.push_back(std::make_shared<DxfCell>("c", 3, 4, 3, 2, 5, 0.0f, 20.0f));
+    t.cells.push_back(std::make_shared<DxfCell>("d", 0, 6, 4, 1, 5, 0.0f, 20.0f));
+    DxfTable literal = t;
+    literal.fillEmptyCells();
+    SegmentProcessor merge;
+    std::vector<float> xs{t.origin.x}, ys{t.origin.y};
+    for (float w : t.columnWidths)
+        xs.push_back(xs.back() + w);
+    for (float h : t.rowHeights)
+        ys.push_back(ys.back() - h);
+    for (const auto& c : literal.cells) {
+        const float l = xs[c->column], r = xs[c->column + c->columnSpan];
+        const float top = ys[c->row], b = ys[c->row + c->rowSpan];
+        merge.addSegment(l, top, r, top, 0);
+        merge.addSegment(r, top, r, b, 0);
+        merge.addSegment(r, b, l, b, 0);
+        merge.addSegment(l, b, l, top, 0);
+    }
+    merge.mergeCollinearSegments(2.0 / 3.14159265358979323846, 1.0);
+    std::set<std::array<long, 4>> expected;
+    for (const auto* s : merge.mergedLines) {
+        std::array<long, 4> v{std::lround(s->x0 * 10), std::lround(s->y0 * 10), std::lround(s->x1 * 10),
+                              std::lround(s->y1 * 10)};
+        if (std::make_pair(v[2], v[3]) < std::make_pair(v[0], v[1]))
+            v = {v[2], v[3], v[0], v[1]};
+        expected.insert(v);
+    }
+    writeDxfTable(t, doc);
+    std::set<std::array<long, 4>> written;
+    for (auto* l : modelOf<DRW_Line>(DRW::LINE)) {
+        std::array<long, 4> v{std::lround(l->basePoint.x * 10), std::lround(l->basePoint.y * 10),
+                              std::lround(l->secPoint.x * 10), std::lround(l->secPoint.y * 10)};
+        if (std::make_pair(v[2], v[3]) < std::make_pair(v[0], v[1]))
+            v = {v[2], v[3], v[0], v[1]};
+        written.insert(v);
+    }
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(SheetDoc, ContentCellsMoveIntoTheirCell)
