@@ -60,9 +60,9 @@ TEST(WallModelTest, PrefabricatedWallPlacedFromTheSmallerEndWithTheStoreyHeight)
         EXPECT_TRUE(r->modelSwitches[0] && r->modelSwitches[1] && r->markerShown);
         EXPECT_NEAR(wall->getPosition().x, 1.0f, 1e-5f);
         EXPECT_NEAR(wall->getPosition().y, -3.0f, 1e-5f);
-        EXPECT_NEAR(wall->length, 5.0f, 1e-5f);
-        EXPECT_NEAR(wall->height, 3.0f, 1e-6f);
-        EXPECT_NEAR(wall->thickness, 0.2f, 1e-5f);
+        EXPECT_NEAR(wall->size.x, 5.0f, 1e-5f);
+        EXPECT_NEAR(wall->size.y, 3.0f, 1e-6f);
+        EXPECT_NEAR(wall->size.z, 0.2f, 1e-5f);
         EXPECT_EQ(wall->setting->mode, 2);
         EXPECT_FALSE(wall->setting->switchA || wall->setting->switchB);
         EXPECT_EQ(wall->planLines.size(), 2u);
