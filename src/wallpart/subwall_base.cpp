@@ -224,7 +224,7 @@ void subwall_base::loadBase(Loader& l, int32_t version)
             } else {
                 block = std::dynamic_pointer_cast<subwall_WeightReduce>(makeObjectByType(subwall_WeightReduce::kTypeFlag));
                 if (!block)
-                    block = std::make_shared<subwall_WeightReduce>();
+                    block = makeObject<subwall_WeightReduce>();
                 addChild(block);
             }
             if (!block->load(l, version))
@@ -302,7 +302,7 @@ RebarBatch* subwall_base::ensureRebarBatch(RebarBatch*& slot, int colourIndex, b
     if (!slot) {
         auto made = std::dynamic_pointer_cast<RebarBatch>(makeObjectByType(RebarBatch::kTypeFlag));
         if (!made)
-            made = std::make_shared<RebarBatch>();
+            made = makeObject<RebarBatch>();
         addChild(made);
         slot = made.get();
         slot->optionMask = (slot->optionMask & 0xC0000000u) | 0x04000000u;
@@ -637,7 +637,7 @@ void subwall_base::setWeightReduceBlockStates(const std::vector<WeightReduceBloc
         } else {
             block = std::dynamic_pointer_cast<subwall_WeightReduce>(makeObjectByType(subwall_WeightReduce::kTypeFlag));
             if (!block)
-                block = std::make_shared<subwall_WeightReduce>();
+                block = makeObject<subwall_WeightReduce>();
             addChild(block);
         }
         if (block->grade != s.kind) {
@@ -693,7 +693,7 @@ void subwall_base::layoutWeightReduceBlocks(UndoBase** group)
         } else {
             block = std::dynamic_pointer_cast<subwall_WeightReduce>(makeObjectByType(subwall_WeightReduce::kTypeFlag));
             if (!block)
-                block = std::make_shared<subwall_WeightReduce>();
+                block = makeObject<subwall_WeightReduce>();
             addChild(block);
         }
         if (block->grade != kindOfBlock) {
