@@ -34,10 +34,20 @@ MultiLine pathAcross(const VORN::Vector3& at, float z0, float z1)
     return path;
 }
 
-void takeOrAppend(MoveableMesh& body, bool& first, const std::unique_ptr<MoveableMesh>& piece)
+void orientPrism(MoveableMesh& piece, const MultiLine& profile, const VORN::Vector3& at, float zStart, float zEnd);
+
+void takeOrAppend(MoveableMesh& body, bool& first, const std::unique_ptr<MoveableMesh>& piece,
+                  const MultiLine& profile, const MultiLine& path)
 {
     if (!piece)
         return;
+    for (const SingleLine& line : path.lines)
+        if (line.vertices.size() >= 2) {
+            // Every path line runs straight along z from the same point.
+            const VORN::Vector3 a = line.vertices.front().position();
+            orientPrism(*piece, profile, a, a.z, line.vertices.back().z);
+            break;
+        }
     if (first) {
         body.assign(*piece);
         first = false;
@@ -47,6 +57,79 @@ void takeOrAppend(MoveableMesh& body, bool& first, const std::unique_ptr<Moveabl
 }
 
 void emptyMesh(MoveableMesh& mesh) { mesh.clear(); }
+
+// Newell normal and centroid of a polygon's outer loop.
+void loopFrame(const MoveableMesh& mesh, const PolygonData& polygon, VORN::Vector3& normal, VORN::Vector3& centre)
+{
+    normal = VORN::Vector3::ZERO;
+    centre = VORN::Vector3::ZERO;
+    if (polygon.loops.empty() || polygon.loops[0].size() == 0)
+        return;
+    const auto& loop = polygon.loops[0];
+    const auto& p = *mesh.positions;
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const VORN::Vector3& a = p[size_t(loop[i])];
+        const VORN::Vector3& b = p[size_t(loop[(i + 1) % loop.size()])];
+        normal.x += (a.y - b.y) * (a.z + b.z);
+        normal.y += (a.z - b.z) * (a.x + b.x);
+        normal.z += (a.x - b.x) * (a.y + b.y);
+        centre += a;
+    }
+    centre /= float(loop.size());
+}
+
+bool insideLine(const SingleLine& line, float x, float y)
+{
+    bool inside = false;
+    const auto& v = line.vertices;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+        if (((v[i].y > y) != (v[j].y > y)) && (x < (v[j].x - v[i].x) * (y - v[i].y) / (v[j].y - v[i].y) + v[i].x))
+            inside = !inside;
+    }
+    return inside;
+}
+
+// Inside the profile's first line and outside its holes.
+bool insideProfile(const MultiLine& profile, float x, float y)
+{
+    if (profile.lines.empty() || !insideLine(profile.lines[0], x, y))
+        return false;
+    for (size_t i = 1; i < profile.lines.size(); ++i)
+        if (insideLine(profile.lines[i], x, y))
+            return false;
+    return true;
+}
+
+void reverseLoops(PolygonData& polygon)
+{
+    for (auto& loop : polygon.loops)
+        std::reverse(loop.begin(), loop.end());
+}
+
+// The sweep gives its caps one loop order and its sides the section's; turns every face of a
+// prism swept along z outwards: caps by the end they close, sides away from the section.
+void orientPrism(MoveableMesh& piece, const MultiLine& profile, const VORN::Vector3& at, float zStart, float zEnd)
+{
+    const float dir = zEnd >= zStart ? 1.0f : -1.0f;
+    for (size_t i = 0; i < piece.polygons->size(); ++i) {
+        PolygonData& polygon = (*piece.polygons)[i];
+        VORN::Vector3 n, c;
+        loopFrame(piece, polygon, n, c);
+        const float len = n.length();
+        if (len < 1e-12f)
+            continue;
+        if (std::fabs(n.z) > 0.5f * len) {
+            const bool atStart = std::fabs(c.z - zStart) < std::fabs(c.z - zEnd);
+            const float wanted = atStart ? -dir : dir;
+            if (n.z * wanted < 0)
+                reverseLoops(polygon);
+        } else {
+            const float eps = 1e-4f / len;
+            if (insideProfile(profile, c.x + n.x * eps - at.x, c.y + n.y * eps - at.y))
+                reverseLoops(polygon);
+        }
+    }
+}
 
 // The wall's depth lines across the thickness (first the outer layer).
 std::vector<std::pair<float, float>> thicknessLayers(const Wall_prefab3D& wall, const subwall_mainSetting& m, float t)
@@ -67,6 +150,30 @@ std::vector<std::pair<float, float>> thicknessLayers(const Wall_prefab3D& wall, 
 }
 
 }  // namespace
+
+void finishBodyMesh(MoveableMesh& mesh)
+{
+    mesh.updatePolygonNormals();
+    auto& tris = *mesh.triangles;
+    const auto& owner = *mesh.trianglePolygons;
+    const auto& p = *mesh.positions;
+    for (size_t k = 0; k + 2 < tris.size(); k += 3) {
+        const VORN::Vector3& a = p[size_t(tris[k])];
+        const VORN::Vector3& b = p[size_t(tris[k + 1])];
+        const VORN::Vector3& c = p[size_t(tris[k + 2])];
+        const VORN::Vector3 n = (b - a).crossProduct(c - a);
+        if (n.dotProduct((*mesh.polygonNormals)[size_t(owner[k])]) < 0)
+            std::swap(tris[k + 1], tris[k + 2]);
+    }
+    for (PolygonData& polygon : *mesh.polygons)
+        for (size_t k = 0; k + 2 < polygon.triangles.size(); k += 3) {
+            const VORN::Vector3& a = p[size_t(polygon.triangles[k])];
+            const VORN::Vector3& b = p[size_t(polygon.triangles[k + 1])];
+            const VORN::Vector3& c = p[size_t(polygon.triangles[k + 2])];
+            if ((b - a).crossProduct(c - a).dotProduct(polygon.normal) < 0)
+                std::swap(polygon.triangles[k + 1], polygon.triangles[k + 2]);
+        }
+}
 
 std::shared_ptr<MoveableMesh> makeBoxMesh(const VORN::Vector3& c, const VORN::Vector3& s)
 {
@@ -155,8 +262,9 @@ void addLayerStepFaces(MoveableMesh& mesh, const std::vector<std::shared_ptr<Mul
         mesh.positions->push_back(v);
     PolygonData polygon;
     VORN::FastArray<int> loop;
+    // Facing away from the taller layer's material: +z when the outer (lower z) layer is taller.
     for (int i = 0; i < 4; ++i)
-        loop.push_back(base + i);
+        loop.push_back(oy1 > iy1 ? base + i : base + 3 - i);
     polygon.loops.push_back(std::move(loop));
     mesh.polygons->push_back(std::move(polygon));
     mesh.weldVertices();
@@ -194,8 +302,11 @@ bool buildBodyMesh(subwall_base& part, const VORN::Vector3& o, const VORN::Vecto
             path.addLine(pathAcross(o, o.z + s.z / 2 - p, o.z + s.z / 2).lines.front());
         }
         std::shared_ptr<MultiLine> profile = rectangle(0, 0, s.x, s.y);
-        std::unique_ptr<MoveableMesh> made = buildExtrudedMesh(profile, path, 3, false, 24);
-        takeOrAppend(body, first, made);
+        for (const SingleLine& line : path.lines) {
+            MultiLine one;
+            one.addLine(line);
+            takeOrAppend(body, first, buildExtrudedMesh(profile, one, 3, false, 24), *profile, one);
+        }
         if (first)
             emptyMesh(body);
         return true;
@@ -207,9 +318,9 @@ bool buildBodyMesh(subwall_base& part, const VORN::Vector3& o, const VORN::Vecto
     const MultiLine outerPath = pathAcross(o, o.z + layers[0].first, o.z + layers[0].second);
     const MultiLine innerPath = pathAcross(o, o.z + layers[1].first, o.z + layers[1].second);
     for (const auto& region : r32)
-        takeOrAppend(body, first, buildExtrudedMesh(region, outerPath, c1, false, 24));
+        takeOrAppend(body, first, buildExtrudedMesh(region, outerPath, c1, false, 24), *region, outerPath);
     for (const auto& region : r16)
-        takeOrAppend(body, first, buildExtrudedMesh(region, innerPath, c2, false, 24));
+        takeOrAppend(body, first, buildExtrudedMesh(region, innerPath, c2, false, 24), *region, innerPath);
     if (first) {
         emptyMesh(body);
         return true;

@@ -32,6 +32,10 @@ std::vector<std::shared_ptr<MultiLine>> wallPartFaceRegion(const subwall_base& p
 void addLayerStepFaces(MoveableMesh& mesh, const std::vector<std::shared_ptr<MultiLine>>& outer,
                        const std::vector<std::shared_ptr<MultiLine>>& inner, float z);
 
+// Recomputes the polygon normals and triangles and turns every triangle to face its polygon's
+// normal (the triangulator does not keep the loop's turning sense).
+void finishBodyMesh(MoveableMesh& mesh);
+
 // A box of eight positions and six faces, centred on corner.z across its thickness.
 std::shared_ptr<MoveableMesh> makeBoxMesh(const VORN::Vector3& corner, const VORN::Vector3& size);
 

@@ -180,7 +180,7 @@ void subwall_base::updateCollisionDataEx()
 void subwall_base::updateRenderData()
 {
     if (buildBodyMesh(*this, VORN::Vector3::ZERO, size))
-        bodyMesh->updatePolygonNormals();
+        finishBodyMesh(*bodyMesh);
 }
 
 uint32_t subwall_base::updateVisibilityMask(uint32_t viewMask, bool recurse)

@@ -41,7 +41,7 @@ void subwall_warm::updateRenderData()
             bodyMesh->append(*made);
         first = false;
     }
-    bodyMesh->updatePolygonNormals();
+    finishBodyMesh(*bodyMesh);
 }
 
 }  // namespace zel
