@@ -3,7 +3,7 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "recognition/StrReferenceGraph.h"
-#include "wallpart/SubWallSetting.h"
+#include "wallpart/subwall_mainSetting.h"
 
 namespace zel {
 
@@ -39,7 +39,7 @@ void SubWallSettingManager::clear()
 
 void SubWallSettingManager::readLists(Loader& loader, int32_t version,
                                       std::vector<std::shared_ptr<StrReferenceGraph>>& drawings,
-                                      std::vector<std::shared_ptr<SubWallSetting>>& mainSettings)
+                                      std::vector<std::shared_ptr<subwall_mainSetting>>& mainSettings)
 {
     if (version > 224) {
         const int32_t count = readListCount(loader, kMinDrawingBytes);
@@ -52,7 +52,7 @@ void SubWallSettingManager::readLists(Loader& loader, int32_t version,
     if (version > 225) {
         const int32_t count = readListCount(loader, 1);
         for (int32_t i = 0; i < count; ++i) {
-            auto setting = std::make_shared<SubWallSetting>();
+            auto setting = std::make_shared<subwall_mainSetting>();
             setting->load(loader, version);
             mainSettings.push_back(std::move(setting));
         }

@@ -7,7 +7,7 @@
 #include "foundation/Loader.h"
 #include "model/BaseObject.h"
 #include "recognition/StrReferenceGraph.h"
-#include "wallpart/SubWallSetting.h"
+#include "wallpart/subwall_mainSetting.h"
 #include "wallpart/SubWallSettingManager.h"
 
 using namespace zel;
@@ -62,9 +62,9 @@ TEST(SubWallSettingManager, SectionsOfVersions224To226)
     ArchiveWriter w;
     w.writeInt(0);
     w.writeInt(2);
-    SubWallSetting first, second;
-    first.name = "W1";
-    second.name = "W2";
+    subwall_mainSetting first, second;
+    first.settingLabel = "W1";
+    second.settingLabel = "W2";
     first.save(w);
     second.save(w);
     const std::string bytes = w.bytes();
@@ -89,7 +89,7 @@ TEST(SubWallSettingManager, SectionsOfVersions224To226)
         holder.load(loader, 226);
         EXPECT_TRUE(loader.atEnd());
         ASSERT_EQ(holder.settings.size(), 2u);
-        EXPECT_EQ(holder.settings[1]->name, "W2");
+        EXPECT_EQ(holder.settings[1]->settingLabel, "W2");
     }
     {
         // A second read appends; the lists are never cleared by a load.
