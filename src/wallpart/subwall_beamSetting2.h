@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace zel {
 
@@ -67,6 +68,14 @@ public:
     float hoopingRebar_DensityIncreasedArea_Spacing = 0.1f;
     uint8_t hoopingExtendOutConcrect = 0;
     int32_t dirtyIndex = -1;  // never stored
+
+    // Field lists in declaration order (the extra beam's stored floats and ints, and every
+    // float, int and switch compared by equals).
+    std::vector<float*> extraFloats();
+    std::vector<int32_t*> extraInts();
+    std::vector<float*> allFloats();
+    std::vector<int32_t*> allInts();
+    std::vector<uint8_t*> allSwitches();
 };
 
 }  // namespace zel

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/LoadableIDObject.h"
 
@@ -27,12 +28,28 @@ public:
     // Floats within 4e-4, the counted ints, switches and the ring name exactly; the label is not
     // compared.
     bool equals(const subwall_mainSetting& other) const;
+    // The floats and switches equals compares (every stored float and switch).
+    static const std::vector<float subwall_mainSetting::*>& comparedFloats();
+    static const std::vector<uint8_t subwall_mainSetting::*>& comparedSwitches();
 
     // The wall-type defaults of the fields they touch; other types change nothing.
     void applyWallTypeDefaults(int32_t wallType);
     // False when unchanged; else stores the type and applies its defaults.
     bool setWallPrefabType(int32_t type);
     bool setRingTypeName(const std::string& name);
+
+    // Bounded setters of the wall settings dialog: false, and no change, when the value lies
+    // outside its range or within 1e-4 of the stored one.
+    bool setMainComponentWidth(float value);            // 0.1199 .. 0.5001
+    bool setWarmComponentLengthLeft(float value);       // -0.5001 .. 0.5001
+    bool setWarmComponentLengthRight(float value);      // -0.5001 .. 0.5001
+    bool setOnsiteHeightUpper(float value);             // -0.0001 .. 1.0001
+    bool setOutsideKeyPointHeight(float value);         // -0.0001 .. 0.5001
+    bool setWindowPlateWidthLeft(float value);          // 0.0499 .. 0.2001
+    bool setWindowPlateWidthRight(float value);         // 0.0499 .. 0.2001
+    bool setOutsidePanelHeightDifference(float value);  // -0.0001 .. 0.5001
+    // Entry 0..3; false when out of range or unchanged.
+    bool setHaveWindowPlate(int index, bool value);
 
     float mainComponentWidth = 0.2f;
     float outsideComponentWidth = 0.06f;
@@ -125,6 +142,10 @@ public:
     std::string ringTypeName;
     int32_t dirtyIndex = -1;  // never stored
     std::string settingLabel;
+
+private:
+    // Versions 225 to 289.
+    void loadOldLayout(Loader& loader, int32_t version);
 };
 
 }  // namespace zel
