@@ -18,7 +18,7 @@ public:
     bool load(Loader& loader, int32_t version) override;
     void collectRebarBatches(std::vector<RebarBatch*>& out) const override;
     // Edge members record no state of their own here.
-    void makeStateUndo(std::shared_ptr<UndoBase>& group, uint64_t changeMask) override;
+    void makeStateUndo(UndoBase*& group, uint64_t changeMask) override;
 
     RebarBatch* verticalBars = nullptr;  // "[ba]"
     RebarBatch* anchorBars = nullptr;    // "[ap]"

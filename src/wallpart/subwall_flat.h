@@ -17,6 +17,8 @@ public:
     void save(ArchiveWriter& writer) const override;
     bool load(Loader& loader, int32_t version) override;
     void collectRebarBatches(std::vector<RebarBatch*>& out) const override;
+    // Leaves out the hoop at the sleeve-top level and the truss bars.
+    float getRebarWeight() const override;
 
     RebarBatch* ve = nullptr;   // "[ve]" normal vertical bars
     RebarBatch* veb = nullptr;  // "[veb]" bold vertical bars

@@ -85,8 +85,9 @@ TEST(SubWallSettingManager, SectionsOfVersions224To226)
         EXPECT_EQ(next, 2);  // the settings count is left for the caller
     }
     {
+        // Records written now have the current layout; the settings list itself starts at 226.
         Loader loader(bytes);
-        holder.load(loader, 226);
+        holder.load(loader, 516);
         EXPECT_TRUE(loader.atEnd());
         ASSERT_EQ(holder.settings.size(), 2u);
         EXPECT_EQ(holder.settings[1]->settingLabel, "W2");
@@ -96,6 +97,7 @@ TEST(SubWallSettingManager, SectionsOfVersions224To226)
         Loader loader(bytes);
         holder.load(loader, 516);
         EXPECT_EQ(holder.settings.size(), 4u);
+        EXPECT_TRUE(holder.settings[3]->equals(second));
     }
 }
 
