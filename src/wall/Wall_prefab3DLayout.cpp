@@ -674,6 +674,10 @@ void Wall_prefab3D::updateBeamPath()
                     to = segments[j]->start();
                     break;
                 }
+            // Openings bridged by a link part share one piece; it is laid once.
+            if (!path->lines.empty() && path->lines.back().vertices.front().x == from &&
+                path->lines.back().vertices.back().x == to)
+                continue;
             piece(from, to);
         }
     }

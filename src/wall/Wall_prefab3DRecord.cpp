@@ -75,10 +75,17 @@ void skipLines(Loader& l, int32_t version, int32_t n)
     }
 }
 
-// The optional bar-group record: a flag, then the group when it holds bars worth saving.
+// The optional bar-group record: a flag, then the group when it holds a live bar with a shape
+// other than a hoop.
 void writeOptionalGroup(ArchiveWriter& w, const RebarBatch* group)
 {
-    const bool present = group && !group->copyRebarList(false).empty();
+    bool present = false;
+    if (group)
+        for (const auto& bar : group->copyRebarList(false))
+            if (bar->kindFlag != RebarKind::Hoop && !bar->shape.lines.empty()) {
+                present = true;
+                break;
+            }
     w.writeBool(present);
     if (present)
         group->save(w);

@@ -112,16 +112,29 @@ WallBuildIn_Mesh* Wall_prefab3D::prepareItemMesh(WallBuildIn_Mesh*& slot)
     return slot;
 }
 
+namespace {
+
+// Every bar of the group, removed ones included, in list order.
+std::vector<std::shared_ptr<RebarData>> allBars(const RebarBatch& group)
+{
+    std::lock_guard lock(group.mutex);
+    return group.rebars;
+}
+
+}  // namespace
+
 void Wall_prefab3D::resizeBarGroup(RebarBatch& group, size_t count)
 {
-    std::vector<std::shared_ptr<RebarData>> bars = group.copyRebarList(true);
+    std::vector<std::shared_ptr<RebarData>> bars = allBars(group);
     for (const auto& bar : bars)
-        bar->setRemoved(false, false);
+        if (bar)
+            bar->setRemoved(false, false);
     for (size_t i = bars.size(); i < count; ++i)
         group.addRebar(1);
-    bars = group.copyRebarList(true);
+    bars = allBars(group);
     for (size_t i = count; i < bars.size(); ++i)
-        bars[i]->setRemoved(true, false);
+        if (bars[i])
+            bars[i]->setRemoved(true, false);
     group.markRenderDataDirty();
     queueObjectRefresh(&group);
 }
