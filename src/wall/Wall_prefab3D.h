@@ -8,6 +8,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +31,8 @@ class TextBatch;
 class VirtualObjectView;
 class WallBuildIn_Mesh;
 class WallBuildIn_base;
+class WallBuildIn_CableBox;
+class WallBuildIn_HandHole;
 class WallBuildIn_PositionLimter;
 class Wall_prefab3D;
 class subwall_allMerged;
@@ -37,19 +41,12 @@ class subwall_beam;
 class subwall_beamSetting2;
 class subwall_endpointSetting2;
 class subwall_flatHoopSetting;
+class subwall_flatSetting2;
 class subwall_mainSetting;
 class subwall_outside;
 class subwall_warm;
 struct IDData;
 
-// The settings the floor's recognised walls set; goes into the main settings record.
-struct WallPrefabSetting {
-    bool switchA = true, switchB = true;
-    int32_t mode = 0;
-    float layerThickness = 0.02f;  // metres
-    int32_t valueA = 0, valueB = 0;
-    bool setMode(int32_t value);
-};
 
 // One opening of a segment: start and end along the wall, lower and upper edge heights.
 struct SegmentOpening {
@@ -74,6 +71,17 @@ public:
     // Raises LoaderError when short, on a part kind the factory does not make, or when a
     // side-plate flag is missing. Parts come from the owner's factory.
     void load(Loader& loader, int32_t version);
+
+    bool hasOpening() const { return !openings.empty(); }
+    // The opening's x0 (x1); for a solid segment its first part's x (x + length); 0 without part.
+    float start() const;
+    float end() const;
+    // An opening whose bottom lies within 1e-4 of the owner's bottom joint.
+    bool isDoor() const;
+    // A door holding a live part taller than 0.05.
+    bool isDoorWithPart() const;
+    // The single part of a solid segment of the kind, or null.
+    subwall_base* singlePartOfKind(int32_t kind) const;
 
     // The first opening, or null.
     const SegmentOpening* firstOpening() const;
@@ -152,15 +160,18 @@ public:
     VORN::Vector3 outerLeafOffset() const;
 
     // ---- Openings and zones ------------------------------------------------------------------------
-    // The rectangle clamped to the wall's usable area (0..length along, 0..height up).
+    // The rectangle clamped to where an opening may go, away from the other openings (segment
+    // `index` not counted); all zeros when nothing is left.
     Opening clampOpening(const Opening& rect, int index) const;
-    // A segment opening, splitting the segment it falls in; ordered by position.
+    // A new opening segment for an already clamped opening, at its place along the wall; the
+    // caller lays out.
     void addOpening(const Opening& rect);
     void insertOpening(const Opening& rect) { addOpening(rect); }
-    // A closed rectangular outline of the face kind (16 inner, 32 outer, 48 through).
-    void addFreeOpening(const Opening& rect, int32_t faceKind);
+    // A free opening of the face kind (16 inner, 32 outer, 48 through), merged with the free
+    // openings it touches; false, and no change, when refused.
+    bool addFreeOpening(const Opening& rect, int32_t faceKind);
     void addSmallOpening(const Opening& rect, int32_t /*kind*/) { addFreeOpening(rect, kThroughFace); }
-    void rebuildParts(bool full) { layoutSegments(full); }
+    void rebuildParts(bool /*full*/) { layoutSegments(true); }
     void setOpeningOutlines(const std::vector<SingleLine>& list);
     void setSpanListA(const std::vector<Span>& list);
     void setSpanListB(const std::vector<Span>& list);
@@ -173,46 +184,107 @@ public:
 
     // ---- Parts --------------------------------------------------------------------------------------
     // A new part of the kind added as child of the wall (display following the wall, wall-type
-    // presets applied), or null for a kind it does not make.
+    // presets applied), or null for a kind it does not make. 0x10000 and 0x20000 make the window
+    // side plates (side flag 1 and 0).
     subwall_base* wallPartFactory(int32_t kind);
-    // Segment layout: splits the wall into segments at its openings and lays out their parts.
-    void layoutSegments(bool full);
+    // Segment layout: opening segments kept, solid segments laid out between them.
+    void layoutSegments(bool keepOpenings);
     void layoutWallParts();
     void positionWallParts();
     void pruneWallParts();
     void removeAllWallParts();
-    // The wall's visible parts of the kind, in wall order.
+    void removeSegment(WallSegment* segment);
+    void updateBeamPath();
+    // The wall's live parts of the kind, in wall order (side plates, beam, outer leaf included).
     std::vector<subwall_base*> subWallsOfKind(int32_t kind) const;
+    // The first segment part of the kind, removed ones included; null when none.
+    subwall_base* findSubWallOfKind(int32_t kind) const;
+    // Calls `call` on every live part whose kind shares a bit with the mask, in visit order.
+    void forEachSubWall(const std::function<void(subwall_base&)>& call, uint32_t mask) const;
     // The segment whose part list holds the part, else null.
     WallSegment* segmentHolding(const subwall_base* part) const;
+
+    // Opening heights, window plates and the hoop defaults that follow the beam.
+    void uniformWindowHeights(int index);
+    void uniformDoorHeights(int index);
+    void setWindowPlates(bool bottom, bool top, bool sideA, bool sideB);
+    int applyWindowPlates(WallSegment& segment, bool bottom, bool top, bool sideA, bool sideB);
+    void followBeamDefaults();
+    void rebuildAllSubWallBars();
 
     // Settings records of the parts; a process-wide default when no live part of the kind exists.
     subwall_beamSetting2& beamSetting();
     subwall_beamSetting2& beamSettings() { return beamSetting(); }
     subwall_endpointSetting2& firstEdgeMemberSetting();
+    subwall_endpointSetting2& endMemberSettings() { return firstEdgeMemberSetting(); }
     subwall_flatHoopSetting& firstHoopSetting();
+    // The body bar settings (hoop record of the first live flat body, else end member).
+    subwall_flatHoopSetting& bodyBarSettings() { return firstHoopSetting(); }
+    bool autoSelectGroutSleeve();
 
-    // ---- Regeneration -----------------------------------------------------------------------------
+    // ---- Built-in items and hand holes -------------------------------------------------------------
+    void addHandHoleForCableBox(const std::shared_ptr<WallBuildIn_CableBox>& box, uint8_t face);
+    void upgradeCableBoxes();
+    // (free, occupied) x intervals of the wall's length for hand holes.
+    std::pair<std::vector<std::pair<float, float>>, std::vector<std::pair<float, float>>> barFreeIntervals() const;
+
+    // ---- Regeneration steps (each runs when its flag is raised and clears it) --------------------
+    void generateHoisting();
+    void generatePierces();
+    void generatePiercesTruss();
+    void generateBraceAnchors();
+    void generateDoorAnchors();
+    void generateLinkBolts();
+    void generateBuiltIns();
+    void generateTubes();
+    void generateKeyHoles();
+    void generateAutoPositionLimiters();
+    void generatePositionLimiters();
+    void generateHoopZones();
+    void removeClashingTies();
+    void placeNameLabel();
+    void generateLabels();
+    void drawZoneOutlines();
+    // The step's child, made on first need (colours, layer and query flags as the step wants).
+    RebarBatch* prepareBarGroup(RebarBatch*& slot);
+    Shape3D* prepareShape(Shape3D*& slot);
+    WallBuildIn_Mesh* prepareItemMesh(WallBuildIn_Mesh*& slot);
+    // Brings the group to `count` live bars reusing the bars it has; surplus bars are marked
+    // removed and stay in the group.
+    static void resizeBarGroup(RebarBatch& group, size_t count);
+
+    // ---- Regeneration flags ------------------------------------------------------------------------
     void raiseRegenerationFlag() { regenFlags[0] = 1; }
+    // Raises flag 0 and the listed flags.
     void raiseFlags(std::initializer_list<int> flags);
     void raiseFlag2() { regenFlags[2] = 1; }
 
     // ---- Polygon services --------------------------------------------------------------------------
-    // Closed outlines covering the rectangles where the selected layer's concrete exists
-    // (selector 0 whole wall, 16 inner layer, 32 outer panel), moved by the offset.
-    std::vector<std::shared_ptr<MultiLine>> outlinesWithoutOpenings(const std::vector<Rect>& rects, int32_t selector,
-                                                                    const VORN::Vector3& offset) const;
-    std::vector<std::shared_ptr<MultiLine>> partOutlines(const std::vector<Rect>& rects, int32_t selector,
-                                                         const VORN::Vector3& offset) const
+    // The free openings of the inner (face bit 16) or outer (bit 32) face, in list order.
+    std::vector<const SingleLine*> innerFaceOpeningOutlines() const;
+    std::vector<const SingleLine*> outerFaceOpeningOutlines() const;
+    // Union of the segment openings and the free openings of one face (mask 0: none of them).
+    std::vector<std::vector<VORN::Vector2>> openingPolygons(int32_t mask) const;
+    // The rectangles (left, top, right, bottom) minus the openings of the face, moved by offset.
+    std::vector<std::shared_ptr<MultiLine>> outlinesWithoutOpenings(const std::vector<Rect>& rects, int32_t mask,
+                                                                    const VORN::Vector2& offset) const;
+    std::vector<std::shared_ptr<MultiLine>> partOutlines(const std::vector<Rect>& rects, int32_t mask,
+                                                         const VORN::Vector2& offset) const
     {
-        return outlinesWithoutOpenings(rects, selector, offset);
+        return outlinesWithoutOpenings(rects, mask, offset);
     }
     // The straight depth lines along z, one per concrete layer.
     std::shared_ptr<MultiLine> concreteLayers() const;
     std::shared_ptr<MultiLine> sectionProfile() const { return concreteLayers(); }
+    bool addEndPointZone(float start, float end);
+    bool addHoopBreakZone(float start, float end);
+    Rect openingRect(int index) const;
+    void setOpeningRect(int index, const Rect& rect);
 
     // ---- Identity ------------------------------------------------------------------------------------
+    // The record by which identical walls share a number (as-placed values in both halves).
     std::shared_ptr<IDData> makeIdData() const;
+    // Code of the lifting embedded parts printed on the wall sheet.
     std::string embeddedPartCode() const;
 
     // ======== Fields, in declaration order ========
@@ -227,7 +299,6 @@ public:
     std::vector<Rect> rectList;
     std::vector<std::shared_ptr<void>> drawingCache;
     std::shared_ptr<subwall_mainSetting> mainSetting;
-    std::shared_ptr<WallPrefabSetting> setting;
     std::shared_ptr<VirtualObjectView> viewA, viewB;
     VORN::Vector3 size = VORN::Vector3::ZERO;
     bool dimensionsMirrored = false;
@@ -288,14 +359,27 @@ public:
     std::atomic<uint8_t> verticalBarsChanged{0};
 
     // ---- Floor ----
-    std::vector<Opening> openings;
-    std::vector<Opening> smallOpenings;
-    int rebuildCount = 0;
     std::vector<std::pair<VORN::Vector3, VORN::Vector3>> planLines;
     // Set while the wall stands in the gallery; the place it had before is kept to go back.
     uint8_t galleryLaidOut = 0;
     VORN::Vector3 galleryPosition = VORN::Vector3::ZERO;
     VORN::Quaternion galleryOrientation = VORN::Quaternion::IDENTITY;
 };
+
+// A minus B over outline sets (first line the boundary, further lines holes); A itself when the
+// polygon set gives up.
+std::vector<std::shared_ptr<MultiLine>> subtractOutlines(const std::vector<std::shared_ptr<MultiLine>>& a,
+                                                         const std::vector<std::shared_ptr<MultiLine>>& b);
+// The symmetric difference of two outline sets; A itself when the polygon set gives up.
+std::vector<std::shared_ptr<MultiLine>> symmetricDifferenceOutlines(const std::vector<std::shared_ptr<MultiLine>>& a,
+                                                                    const std::vector<std::shared_ptr<MultiLine>>& b);
+
+// Moves the hand hole along x into the free interval needing the smaller shift (see the wall's
+// free intervals); unchanged when none holds it.
+void fitHandHoleBetweenBars(WallBuildIn_HandHole& hole,
+                            const std::pair<std::vector<std::pair<float, float>>,
+                                            std::vector<std::pair<float, float>>>& intervals);
+// Adds every cable box reachable from the item through links between cable boxes.
+void collectCableBoxChain(WallBuildIn_base& item, std::vector<WallBuildIn_base*>& chain);
 
 }  // namespace zel
