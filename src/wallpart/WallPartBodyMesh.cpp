@@ -14,6 +14,7 @@ namespace zel {
 
 namespace {
 
+
 std::shared_ptr<MultiLine> rectangle(float x0, float y0, float x1, float y1)
 {
     auto line = std::make_shared<MultiLine>();
@@ -199,74 +200,53 @@ std::shared_ptr<MoveableMesh> makeBoxMesh(const VORN::Vector3& c, const VORN::Ve
 
 std::vector<std::shared_ptr<MultiLine>> wallPartFaceRegion(const subwall_base& part, int layerMask, bool raiseTop)
 {
-    std::vector<std::shared_ptr<MultiLine>> out;
     std::shared_ptr<Wall_prefab3D> wall = part.owningWall();
     if (!wall || !wall->mainSetting || (part.size.x == 0 && part.size.y == 0 && part.size.z == 0))
-        return out;
+        return {};
     const VORN::Vector3 o = part.getPosition();
-    const float top = part.size.y + (raiseTop ? wall->mainSetting->outSidePanelHeightDifference : 0.0f);
-    std::shared_ptr<MultiLine> face = rectangle(0, 0, part.size.x, top);
-    // Openings of the layer that lie wholly inside the face become its holes.
-    for (const SingleLine& outline : wall->openingOutlines) {
-        if (!(outline.kind & layerMask) || outline.vertices.size() < 3)
-            continue;
-        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-        for (const auto& v : outline.vertices) {
-            x0 = std::min(x0, v.x - o.x);
-            x1 = std::max(x1, v.x - o.x);
-            y0 = std::min(y0, v.y - o.y);
-            y1 = std::max(y1, v.y - o.y);
-        }
-        if (x0 <= 0 || y0 <= 0 || x1 >= part.size.x || y1 >= top)
-            continue;
-        SingleLine hole = outline;
-        for (auto& v : hole.vertices) {
-            v.x -= o.x;
-            v.y -= o.y;
-            v.z = 0;
-        }
-        hole.closed = true;
-        face->addLine(hole);
-    }
-    out.push_back(face);
-    return out;
+    const float top = o.y + part.size.y + (raiseTop ? wall->mainSetting->outSidePanelHeightDifference : 0.0f);
+    const Wall_prefab3D::Rect rect(o.x, top, o.x + part.size.x, o.y);
+    return wall->outlinesWithoutOpenings({rect}, layerMask, VORN::Vector2(-o.x, -o.y));
 }
 
 void addLayerStepFaces(MoveableMesh& mesh, const std::vector<std::shared_ptr<MultiLine>>& outer,
                        const std::vector<std::shared_ptr<MultiLine>>& inner, float z)
 {
-    // The regions are rectangles over the same length (with the same holes where both hold
-    // them); their difference is the strip by which one stands higher.
-    auto topOf = [](const std::vector<std::shared_ptr<MultiLine>>& regions, float& x0, float& x1, float& y1) {
-        if (regions.empty() || regions.front()->lines.empty())
-            return false;
-        const SingleLine& r = regions.front()->lines.front();
-        x0 = 1e30f;
-        x1 = -1e30f;
-        y1 = -1e30f;
-        for (const auto& v : r.vertices) {
-            x0 = std::min(x0, v.x);
-            x1 = std::max(x1, v.x);
-            y1 = std::max(y1, v.y);
-        }
-        return true;
-    };
-    float ox0, ox1, oy1, ix0, ix1, iy1;
-    if (!topOf(outer, ox0, ox1, oy1) || !topOf(inner, ix0, ix1, iy1) || std::fabs(oy1 - iy1) <= 1e-6f)
+    const std::vector<std::shared_ptr<MultiLine>> steps = symmetricDifferenceOutlines(outer, inner);
+    if (steps.empty())
         return;
-    const float lo = std::min(oy1, iy1), hi = std::max(oy1, iy1);
-    const float x0 = oy1 > iy1 ? ox0 : ix0, x1 = oy1 > iy1 ? ox1 : ix1;
-    const int base = int(mesh.positions->size());
-    for (const VORN::Vector3& v : {VORN::Vector3(x0, lo, z), VORN::Vector3(x1, lo, z), VORN::Vector3(x1, hi, z),
-                                   VORN::Vector3(x0, hi, z)})
-        mesh.positions->push_back(v);
-    PolygonData polygon;
-    VORN::FastArray<int> loop;
-    // Facing away from the taller layer's material: +z when the outer (lower z) layer is taller.
-    for (int i = 0; i < 4; ++i)
-        loop.push_back(oy1 > iy1 ? base + i : base + 3 - i);
-    polygon.loops.push_back(std::move(loop));
-    mesh.polygons->push_back(std::move(polygon));
+    for (const auto& region : steps) {
+        if (!region || region->lines.empty() || region->lines[0].vertices.size() < 3)
+            continue;
+        // A face where only the outer layer (lower z) has concrete looks towards +z, one where
+        // only the inner layer has it towards -z.
+        const SingleLine& boundary = region->lines[0];
+        float cx = 0, cy = 0;
+        for (const auto& v : boundary.vertices) {
+            cx += v.x;
+            cy += v.y;
+        }
+        cx /= float(boundary.vertices.size());
+        cy /= float(boundary.vertices.size());
+        bool outerOnly = false;
+        for (const auto& o : outer)
+            if (o && insideProfile(*o, cx, cy))
+                outerOnly = true;
+        PolygonData polygon;
+        for (const SingleLine& line : region->lines) {
+            VORN::FastArray<int> loop;
+            for (const auto& v : line.vertices) {
+                loop.push_back(int(mesh.positions->size()));
+                mesh.positions->push_back(VORN::Vector3(v.x, v.y, z));
+            }
+            polygon.loops.push_back(std::move(loop));
+        }
+        VORN::Vector3 n, c;
+        loopFrame(mesh, polygon, n, c);
+        if ((n.z < 0) == outerOnly)
+            reverseLoops(polygon);
+        mesh.polygons->push_back(std::move(polygon));
+    }
     mesh.weldVertices();
     mesh.removeUnusedVertices();
     mesh.computeBounds();
