@@ -198,6 +198,105 @@ std::shared_ptr<MoveableMesh> makeBoxMesh(const VORN::Vector3& c, const VORN::Ve
     return mesh;
 }
 
+namespace {
+
+struct Box2 {
+    float x0, y0, x1, y1;
+};
+
+Box2 boxOf(const SingleLine& line)
+{
+    Box2 b{1e30f, 1e30f, -1e30f, -1e30f};
+    for (const auto& v : line.vertices) {
+        b.x0 = std::min(b.x0, v.x);
+        b.y0 = std::min(b.y0, v.y);
+        b.x1 = std::max(b.x1, v.x);
+        b.y1 = std::max(b.y1, v.y);
+    }
+    return b;
+}
+
+bool overlaps(const Box2& a, const Box2& b, float margin)
+{
+    return a.x0 < b.x1 + margin && b.x0 < a.x1 + margin && a.y0 < b.y1 + margin && b.y0 < a.y1 + margin;
+}
+
+// The region without the polygon services when no opening comes near the rectangle's edges:
+// the rectangle, with the openings that lie well inside it (apart from each other) as holes.
+// False when an opening touches or crosses the edge, openings meet, or a segment opening comes
+// near: the polygon services then decide.
+bool plainFaceRegion(const Wall_prefab3D& wall, int layerMask, const Box2& rect, const VORN::Vector2& offset,
+                     std::vector<std::shared_ptr<MultiLine>>& out)
+{
+    constexpr float margin = 0.002f;
+    for (const auto& segment : wall.segments)
+        for (const auto& [key, o] : segment->openings)
+            if (overlaps(Box2{o.x0, o.bottom, o.x1, o.top}, rect, margin))
+                return false;
+    std::vector<const SingleLine*> holes;
+    std::vector<Box2> boxes;
+    if (layerMask != 0)
+        for (const SingleLine& line : wall.openingOutlines) {
+            if (!(line.kind & layerMask) || line.vertices.size() < 3)
+                continue;
+            const Box2 b = boxOf(line);
+            if (!overlaps(b, rect, margin))
+                continue;
+            if (b.x0 <= rect.x0 + margin || b.x1 >= rect.x1 - margin || b.y0 <= rect.y0 + margin ||
+                b.y1 >= rect.y1 - margin)
+                return false;
+            for (const Box2& other : boxes)
+                if (overlaps(b, other, margin))
+                    return false;
+            holes.push_back(&line);
+            boxes.push_back(b);
+        }
+    auto face = rectangle(rect.x0 + offset.x, rect.y0 + offset.y, rect.x1 + offset.x, rect.y1 + offset.y);
+    for (const SingleLine* line : holes) {
+        SingleLine hole = *line;
+        for (auto& v : hole.vertices) {
+            v.x += offset.x;
+            v.y += offset.y;
+            v.z = 0;
+        }
+        hole.closed = true;
+        face->addLine(hole);
+    }
+    out.push_back(face);
+    return true;
+}
+
+// Both regions one rectangle over the same length and bottom with the same holes: the step is
+// the strip between their tops (empty when they end level).
+bool plainStep(const std::vector<std::shared_ptr<MultiLine>>& outer, const std::vector<std::shared_ptr<MultiLine>>& inner,
+               std::vector<std::shared_ptr<MultiLine>>& out)
+{
+    if (outer.size() != 1 || inner.size() != 1 || !outer[0] || !inner[0])
+        return false;
+    const auto& a = outer[0]->lines;
+    const auto& b = inner[0]->lines;
+    if (a.empty() || a.size() != b.size() || a[0].vertices.size() != 4 || b[0].vertices.size() != 4)
+        return false;
+    for (size_t i = 1; i < a.size(); ++i) {
+        if (a[i].vertices.size() != b[i].vertices.size())
+            return false;
+        for (size_t k = 0; k < a[i].vertices.size(); ++k)
+            if (a[i].vertices[k].position() != b[i].vertices[k].position())
+                return false;
+    }
+    const Box2 ra = boxOf(a[0]), rb = boxOf(b[0]);
+    if (ra.x0 != rb.x0 || ra.x1 != rb.x1 || ra.y0 != rb.y0)
+        return false;
+    for (size_t i = 1; i < a.size(); ++i)
+        if (boxOf(a[i]).y1 >= std::min(ra.y1, rb.y1))
+            return false;
+    if (ra.y1 != rb.y1)
+        out.push_back(rectangle(ra.x0, std::min(ra.y1, rb.y1), ra.x1, std::max(ra.y1, rb.y1)));
+    return true;
+}
+
+}  // namespace
+
 std::vector<std::shared_ptr<MultiLine>> wallPartFaceRegion(const subwall_base& part, int layerMask, bool raiseTop)
 {
     std::shared_ptr<Wall_prefab3D> wall = part.owningWall();
@@ -205,14 +304,20 @@ std::vector<std::shared_ptr<MultiLine>> wallPartFaceRegion(const subwall_base& p
         return {};
     const VORN::Vector3 o = part.getPosition();
     const float top = o.y + part.size.y + (raiseTop ? wall->mainSetting->outSidePanelHeightDifference : 0.0f);
+    const VORN::Vector2 offset(-o.x, -o.y);
+    std::vector<std::shared_ptr<MultiLine>> plain;
+    if (plainFaceRegion(*wall, layerMask, Box2{o.x, o.y, o.x + part.size.x, top}, offset, plain))
+        return plain;
     const Wall_prefab3D::Rect rect(o.x, top, o.x + part.size.x, o.y);
-    return wall->outlinesWithoutOpenings({rect}, layerMask, VORN::Vector2(-o.x, -o.y));
+    return wall->outlinesWithoutOpenings({rect}, layerMask, offset);
 }
 
 void addLayerStepFaces(MoveableMesh& mesh, const std::vector<std::shared_ptr<MultiLine>>& outer,
                        const std::vector<std::shared_ptr<MultiLine>>& inner, float z)
 {
-    const std::vector<std::shared_ptr<MultiLine>> steps = symmetricDifferenceOutlines(outer, inner);
+    std::vector<std::shared_ptr<MultiLine>> steps;
+    if (!plainStep(outer, inner, steps))
+        steps = symmetricDifferenceOutlines(outer, inner);
     if (steps.empty())
         return;
     for (const auto& region : steps) {

@@ -109,15 +109,19 @@ SingleLine rectOutline(float x0, float y0, float x1, float y1, int32_t kind)
 
 TEST(WallPartBodyCgal, BodiesAreClosedWithTheVolumeByHand)
 {
-    const float L = 2.0f, H = 2.5f, T = 0.2f, p = 0.06f, ox0 = 0.5f, oy0 = 0.8f, ox1 = 1.0f, oy1 = 1.6f;
-    const float opening = (ox1 - ox0) * (oy1 - oy0);
+    const float L = 2.0f, H = 2.5f, T = 0.2f, p = 0.06f, oy0 = 0.8f, oy1 = 1.6f;
+    // No opening, one inside the part, one crossing its end (cut by the wall's polygon services).
+    const float openingX[3][2] = {{0, 0}, {0.5f, 1.0f}, {1.8f, 2.3f}};
     const auto dir = std::filesystem::temp_directory_path() / ("wallpart_body_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     int n = 0;
     for (int type = 0; type < 4; ++type)
         for (bool outside : {false, true})
             for (float hd : {0.0f, 0.1f})
-                for (bool withOpening : {false, true}) {
+                for (int openingCase = 0; openingCase < 3; ++openingCase) {
+                    const bool withOpening = openingCase != 0;
+                    const float ox0 = openingX[openingCase][0], ox1 = openingX[openingCase][1];
+                    const float opening = (std::min(ox1, L) - ox0) * (oy1 - oy0);
                     auto wall = wallfixture::makeWall(type);
                     wall->mainSetting->outsidePanelThickness = p;
                     wall->mainSetting->haveOutsideComponent = outside ? 1 : 0;
@@ -129,7 +133,7 @@ TEST(WallPartBodyCgal, BodiesAreClosedWithTheVolumeByHand)
                     part->updateRenderData();
                     const MoveableMesh& mesh = *part->bodyMesh;
                     const std::string name = "type " + std::to_string(type) + (outside ? " facing" : "") +
-                                             " hd " + std::to_string(hd) + (withOpening ? " opening" : "");
+                                             " hd " + std::to_string(hd) + (withOpening ? " opening " + std::to_string(openingCase) : "");
                     const bool doubleSkin = type == 1 || type == 3;
                     const bool layered = (withOpening || hd != 0) && !(doubleSkin && outside);
                     double expected;
