@@ -159,6 +159,8 @@ void subwall_base::updateCollisionData()
     if (dirtyFlags[0]) {
         dirtyFlags[0] = 0;
         updateRenderData();
+        attachToScene();
+        setCollisionMesh(bodyMesh->bounds, bodyMesh->positions, bodyMesh->edges, nullptr);
     }
 }
 
@@ -174,6 +176,9 @@ void subwall_base::updateCollisionDataEx()
     if (dirtyFlags[1]) {
         dirtyFlags[1] = 0;
         updateRenderData();
+        attachToScene();
+        setCollisionMeshEx(bodyMesh->bounds, bodyMesh->positions, bodyMesh->polygonNormals, bodyMesh->triangles,
+                           bodyMesh->trianglePolygons);
     }
 }
 

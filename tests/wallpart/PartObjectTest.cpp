@@ -87,6 +87,25 @@ TEST(PartObject, SizeAndDirtyFlags)
     EXPECT_FLOAT_EQ(r.bottom, 0.3f);
 }
 
+TEST(PartObject, CollisionUpdatesBuildTheBodyOnceAndSkipRemovedParts)
+{
+    auto wall = makeWall();
+    auto part = addPart<subwall_flat>(*wall);
+    part->setSize(VORN::Vector3(1, 2, 0.2f));
+    part->setDetailFlag(0);
+    part->updateCollisionData();
+    EXPECT_EQ(part->barsDirty, 0);
+    EXPECT_EQ(part->dirtyFlags[0], 0);
+    EXPECT_GT(part->bodyMesh->positions->size(), 0u);
+    EXPECT_NEAR(part->bodyMesh->bounds.getSize().x, 1.0f, 1e-6f);
+    part->updateCollisionDataEx();
+    EXPECT_EQ(part->dirtyFlags[1], 0);
+    auto removed = addPart<subwall_flat>(*wall);
+    removed->stateFlags |= BaseObject::kRemoved;
+    removed->updateCollisionData();
+    EXPECT_EQ(removed->barsDirty, 1);
+}
+
 TEST(PartObject, SegmentIndexByKindAndWall)
 {
     auto wall = makeWall();
