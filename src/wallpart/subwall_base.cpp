@@ -567,15 +567,19 @@ std::pair<subwall_base*, subwall_base*> subwall_base::neighbourFlatWalls() const
     const int32_t i = segmentIndex();
     if (!wall || i < 0)
         return {nullptr, nullptr};
-    auto flatOf = [&wall](int32_t s) -> subwall_base* {
-        if (s < 0 || size_t(s) >= wall->segments.size())
-            return nullptr;
-        for (subwall_base* part : wall->segments[size_t(s)]->parts)
-            if (part && part->kind == kFlat)
-                return part;
-        return nullptr;
+    // A neighbouring segment counts when it holds exactly one part and that part is a wall body;
+    // the previous one is taken first, without looking at the next.
+    auto soleBody = [&wall](size_t s) -> subwall_base* {
+        const auto& parts = wall->segments[s]->parts;
+        return parts.size() == 1 && parts[0] && parts[0]->kind == kFlat ? parts[0] : nullptr;
     };
-    return {flatOf(i - 1), flatOf(i + 1)};
+    if (i > 0)
+        if (subwall_base* previous = soleBody(size_t(i - 1)))
+            return {previous, nullptr};
+    if (size_t(i) + 1 < wall->segments.size())
+        if (subwall_base* next = soleBody(size_t(i) + 1))
+            return {nullptr, next};
+    return {nullptr, nullptr};
 }
 
 std::vector<subwall_base*> subwall_base::overlappingSubWallsOfKind(int32_t wantedKind) const

@@ -147,7 +147,8 @@ public:
     static void relinkAnchorPlatesOf(RebarBatch* group, const AnchorPlateBatch& plates);
 
     // Neighbour queries of the wall's grout-sleeve choice.
-    // The wall-body parts (kind 16) of the previous and next segment of the owning wall.
+    // The wall body (kind 16) that alone fills the previous segment, else the one that alone
+    // fills the next segment (at most one of the pair is set).
     std::pair<subwall_base*, subwall_base*> neighbourFlatWalls() const;
     // The owning wall's parts of the kind whose extent along the wall overlaps this part's
     // (tolerance 0.001).

@@ -146,7 +146,14 @@ TEST(PartObject, NeighbourQueries)
     right->setSize(VORN::Vector3(1, 2, 0.2f));
     const auto [prev, next] = edge->neighbourFlatWalls();
     EXPECT_EQ(prev, left.get());
-    EXPECT_EQ(next, right.get());
+    EXPECT_EQ(next, nullptr) << "the previous body is taken without looking at the next";
+    wall->segments[0]->parts.push_back(edge.get());  // a segment of two parts does not count
+    const auto [prev2, next2] = edge->neighbourFlatWalls();
+    EXPECT_EQ(prev2, nullptr);
+    EXPECT_EQ(next2, nullptr) << "the edge member now sits in segment 0";
+    wall->segments[0]->parts.pop_back();
+    EXPECT_EQ(left->neighbourFlatWalls().second, nullptr) << "segment 1 holds an edge member";
+    EXPECT_EQ(right->neighbourFlatWalls().first, nullptr);
     // Touching within 0.001 is no overlap; a part under the edge member's span overlaps it.
     EXPECT_TRUE(edge->overlappingSubWallsOfKind(subwall_base::kFlat).empty());
     auto under = addPart<subwall_flat>(*wall);
