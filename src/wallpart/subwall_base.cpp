@@ -9,6 +9,9 @@
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
+#include "render/DynamicRenderable.h"
+#include "vorn/core/VisibilityFlags.h"
 #include "model/UndoRecords.h"
 #include "rebar/AnchorPlateBatch.h"
 #include "rebar/RebarBatch.h"
@@ -190,7 +193,23 @@ void subwall_base::updateRenderData()
 
 uint32_t subwall_base::updateVisibilityMask(uint32_t viewMask, bool recurse)
 {
-    return BaseObject::updateVisibilityMask(viewMask, recurse);
+    const uint32_t mask = BaseObject::updateVisibilityMask(viewMask, recurse);
+    // Wall parts show only while the manager's display word asks for them, their overlays only
+    // when it asks for those too.
+    ObjectManager* manager = ObjectManager::getSingletonPtr();
+    const uint64_t display = manager ? manager->displayFlags : 0;
+    const bool main = (display & 0x200000) != 0;
+    const bool overlay = main && (display & 0x800000) != 0;
+    constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    auto apply = [&](DynamicRenderable* r, bool shown) {
+        if (r)
+            r->setVisibilityFlags((r->getVisibilityFlags() & ~user) | ((shown ? mask : 0) & user));
+    };
+    apply(lineRenderable, main);
+    apply(highlightLineRenderable, main);
+    apply(faceRenderable, overlay);
+    apply(seeThroughFaceRenderable, overlay);
+    return mask;
 }
 
 // ---- record -----------------------------------------------------------------------------------------
