@@ -378,6 +378,23 @@ RebarBatch* subwall_base::prepareBars(RebarBatch*& slot, int colourIndex, int32_
     return batch;
 }
 
+std::vector<std::shared_ptr<RebarData>> prepareBentBars(subwall_base& part, RebarBatch*& slot, int32_t count)
+{
+    if (count <= 0) {
+        part.prepareBars(slot, 2, 0, RebarKind::Bend);
+        return {};
+    }
+    RebarBatch* batch = part.ensureRebarBatch(slot, 2, false);
+    std::vector<std::shared_ptr<RebarData>> bars = batch->copyBendRebarList();
+    if (int32_t(bars.size()) != count) {
+        part.prepareBars(slot, 2, count, RebarKind::Bend);
+        bars = slot->copyBendRebarList();
+    }
+    for (const auto& bar : bars)
+        bar->reset(false);
+    return bars;
+}
+
 // ---- wall-part operations ------------------------------------------------------------------------------
 
 void subwall_base::collectRebarBatches(std::vector<RebarBatch*>& /*out*/) const {}

@@ -187,6 +187,18 @@ TEST(PartObject, PrepareBarsReusesBarsOfTheKind)
     EXPECT_TRUE(batch->copyRebarList(true).empty());
 }
 
+TEST(PartObject, PrepareBentBars)
+{
+    auto wall = makeWall();
+    auto part = addPart<subwall_flat>(*wall);
+    const auto four = prepareBentBars(*part, part->veb, 4);
+    ASSERT_EQ(four.size(), 4u);
+    const auto again = prepareBentBars(*part, part->veb, 4);
+    EXPECT_EQ(again, four) << "the same bar objects";
+    EXPECT_TRUE(prepareBentBars(*part, part->veb, 0).empty());
+    EXPECT_TRUE(part->veb->copyRebarList(true).empty());
+}
+
 TEST(PartObject, BarZoneAndBarLines)
 {
     auto wall = makeWall();
