@@ -14,6 +14,7 @@ namespace zel {
 
 namespace {
 
+
 std::shared_ptr<MultiLine> rectangle(float x0, float y0, float x1, float y1)
 {
     auto line = std::make_shared<MultiLine>();
@@ -34,10 +35,20 @@ MultiLine pathAcross(const VORN::Vector3& at, float z0, float z1)
     return path;
 }
 
-void takeOrAppend(MoveableMesh& body, bool& first, const std::unique_ptr<MoveableMesh>& piece)
+void orientPrism(MoveableMesh& piece, const MultiLine& profile, const VORN::Vector3& at, float zStart, float zEnd);
+
+void takeOrAppend(MoveableMesh& body, bool& first, const std::unique_ptr<MoveableMesh>& piece,
+                  const MultiLine& profile, const MultiLine& path)
 {
     if (!piece)
         return;
+    for (const SingleLine& line : path.lines)
+        if (line.vertices.size() >= 2) {
+            // Every path line runs straight along z from the same point.
+            const VORN::Vector3 a = line.vertices.front().position();
+            orientPrism(*piece, profile, a, a.z, line.vertices.back().z);
+            break;
+        }
     if (first) {
         body.assign(*piece);
         first = false;
@@ -47,6 +58,79 @@ void takeOrAppend(MoveableMesh& body, bool& first, const std::unique_ptr<Moveabl
 }
 
 void emptyMesh(MoveableMesh& mesh) { mesh.clear(); }
+
+// Newell normal and centroid of a polygon's outer loop.
+void loopFrame(const MoveableMesh& mesh, const PolygonData& polygon, VORN::Vector3& normal, VORN::Vector3& centre)
+{
+    normal = VORN::Vector3::ZERO;
+    centre = VORN::Vector3::ZERO;
+    if (polygon.loops.empty() || polygon.loops[0].size() == 0)
+        return;
+    const auto& loop = polygon.loops[0];
+    const auto& p = *mesh.positions;
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const VORN::Vector3& a = p[size_t(loop[i])];
+        const VORN::Vector3& b = p[size_t(loop[(i + 1) % loop.size()])];
+        normal.x += (a.y - b.y) * (a.z + b.z);
+        normal.y += (a.z - b.z) * (a.x + b.x);
+        normal.z += (a.x - b.x) * (a.y + b.y);
+        centre += a;
+    }
+    centre /= float(loop.size());
+}
+
+bool insideLine(const SingleLine& line, float x, float y)
+{
+    bool inside = false;
+    const auto& v = line.vertices;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+        if (((v[i].y > y) != (v[j].y > y)) && (x < (v[j].x - v[i].x) * (y - v[i].y) / (v[j].y - v[i].y) + v[i].x))
+            inside = !inside;
+    }
+    return inside;
+}
+
+// Inside the profile's first line and outside its holes.
+bool insideProfile(const MultiLine& profile, float x, float y)
+{
+    if (profile.lines.empty() || !insideLine(profile.lines[0], x, y))
+        return false;
+    for (size_t i = 1; i < profile.lines.size(); ++i)
+        if (insideLine(profile.lines[i], x, y))
+            return false;
+    return true;
+}
+
+void reverseLoops(PolygonData& polygon)
+{
+    for (auto& loop : polygon.loops)
+        std::reverse(loop.begin(), loop.end());
+}
+
+// The sweep gives its caps one loop order and its sides the section's; turns every face of a
+// prism swept along z outwards: caps by the end they close, sides away from the section.
+void orientPrism(MoveableMesh& piece, const MultiLine& profile, const VORN::Vector3& at, float zStart, float zEnd)
+{
+    const float dir = zEnd >= zStart ? 1.0f : -1.0f;
+    for (size_t i = 0; i < piece.polygons->size(); ++i) {
+        PolygonData& polygon = (*piece.polygons)[i];
+        VORN::Vector3 n, c;
+        loopFrame(piece, polygon, n, c);
+        const float len = n.length();
+        if (len < 1e-12f)
+            continue;
+        if (std::fabs(n.z) > 0.5f * len) {
+            const bool atStart = std::fabs(c.z - zStart) < std::fabs(c.z - zEnd);
+            const float wanted = atStart ? -dir : dir;
+            if (n.z * wanted < 0)
+                reverseLoops(polygon);
+        } else {
+            const float eps = 1e-4f / len;
+            if (insideProfile(profile, c.x + n.x * eps - at.x, c.y + n.y * eps - at.y))
+                reverseLoops(polygon);
+        }
+    }
+}
 
 // The wall's depth lines across the thickness (first the outer layer).
 std::vector<std::pair<float, float>> thicknessLayers(const Wall_prefab3D& wall, const subwall_mainSetting& m, float t)
@@ -67,6 +151,30 @@ std::vector<std::pair<float, float>> thicknessLayers(const Wall_prefab3D& wall, 
 }
 
 }  // namespace
+
+void finishBodyMesh(MoveableMesh& mesh)
+{
+    mesh.updatePolygonNormals();
+    auto& tris = *mesh.triangles;
+    const auto& owner = *mesh.trianglePolygons;
+    const auto& p = *mesh.positions;
+    for (size_t k = 0; k + 2 < tris.size(); k += 3) {
+        const VORN::Vector3& a = p[size_t(tris[k])];
+        const VORN::Vector3& b = p[size_t(tris[k + 1])];
+        const VORN::Vector3& c = p[size_t(tris[k + 2])];
+        const VORN::Vector3 n = (b - a).crossProduct(c - a);
+        if (n.dotProduct((*mesh.polygonNormals)[size_t(owner[k])]) < 0)
+            std::swap(tris[k + 1], tris[k + 2]);
+    }
+    for (PolygonData& polygon : *mesh.polygons)
+        for (size_t k = 0; k + 2 < polygon.triangles.size(); k += 3) {
+            const VORN::Vector3& a = p[size_t(polygon.triangles[k])];
+            const VORN::Vector3& b = p[size_t(polygon.triangles[k + 1])];
+            const VORN::Vector3& c = p[size_t(polygon.triangles[k + 2])];
+            if ((b - a).crossProduct(c - a).dotProduct(polygon.normal) < 0)
+                std::swap(polygon.triangles[k + 1], polygon.triangles[k + 2]);
+        }
+}
 
 std::shared_ptr<MoveableMesh> makeBoxMesh(const VORN::Vector3& c, const VORN::Vector3& s)
 {
@@ -90,75 +198,160 @@ std::shared_ptr<MoveableMesh> makeBoxMesh(const VORN::Vector3& c, const VORN::Ve
     return mesh;
 }
 
-std::vector<std::shared_ptr<MultiLine>> wallPartFaceRegion(const subwall_base& part, int layerMask, bool raiseTop)
+namespace {
+
+struct Box2 {
+    float x0, y0, x1, y1;
+};
+
+Box2 boxOf(const SingleLine& line)
 {
-    std::vector<std::shared_ptr<MultiLine>> out;
-    std::shared_ptr<Wall_prefab3D> wall = part.owningWall();
-    if (!wall || !wall->mainSetting || (part.size.x == 0 && part.size.y == 0 && part.size.z == 0))
-        return out;
-    const VORN::Vector3 o = part.getPosition();
-    const float top = part.size.y + (raiseTop ? wall->mainSetting->outSidePanelHeightDifference : 0.0f);
-    std::shared_ptr<MultiLine> face = rectangle(0, 0, part.size.x, top);
-    // Openings of the layer that lie wholly inside the face become its holes.
-    for (const SingleLine& outline : wall->openingOutlines) {
-        if (!(outline.kind & layerMask) || outline.vertices.size() < 3)
-            continue;
-        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-        for (const auto& v : outline.vertices) {
-            x0 = std::min(x0, v.x - o.x);
-            x1 = std::max(x1, v.x - o.x);
-            y0 = std::min(y0, v.y - o.y);
-            y1 = std::max(y1, v.y - o.y);
+    Box2 b{1e30f, 1e30f, -1e30f, -1e30f};
+    for (const auto& v : line.vertices) {
+        b.x0 = std::min(b.x0, v.x);
+        b.y0 = std::min(b.y0, v.y);
+        b.x1 = std::max(b.x1, v.x);
+        b.y1 = std::max(b.y1, v.y);
+    }
+    return b;
+}
+
+bool overlaps(const Box2& a, const Box2& b, float margin)
+{
+    return a.x0 < b.x1 + margin && b.x0 < a.x1 + margin && a.y0 < b.y1 + margin && b.y0 < a.y1 + margin;
+}
+
+// The region without the polygon services when no opening comes near the rectangle's edges:
+// the rectangle, with the openings that lie well inside it (apart from each other) as holes.
+// False when an opening touches or crosses the edge, openings meet, or a segment opening comes
+// near: the polygon services then decide.
+bool plainFaceRegion(const Wall_prefab3D& wall, int layerMask, const Box2& rect, const VORN::Vector2& offset,
+                     std::vector<std::shared_ptr<MultiLine>>& out)
+{
+    constexpr float margin = 0.002f;
+    for (const auto& segment : wall.segments)
+        for (const auto& [key, o] : segment->openings)
+            if (overlaps(Box2{o.x0, o.bottom, o.x1, o.top}, rect, margin))
+                return false;
+    std::vector<const SingleLine*> holes;
+    std::vector<Box2> boxes;
+    if (layerMask != 0)
+        for (const SingleLine& line : wall.openingOutlines) {
+            if (!(line.kind & layerMask) || line.vertices.size() < 3)
+                continue;
+            const Box2 b = boxOf(line);
+            if (!overlaps(b, rect, margin))
+                continue;
+            if (b.x0 <= rect.x0 + margin || b.x1 >= rect.x1 - margin || b.y0 <= rect.y0 + margin ||
+                b.y1 >= rect.y1 - margin)
+                return false;
+            for (const Box2& other : boxes)
+                if (overlaps(b, other, margin))
+                    return false;
+            holes.push_back(&line);
+            boxes.push_back(b);
         }
-        if (x0 <= 0 || y0 <= 0 || x1 >= part.size.x || y1 >= top)
-            continue;
-        SingleLine hole = outline;
+    auto face = rectangle(rect.x0 + offset.x, rect.y0 + offset.y, rect.x1 + offset.x, rect.y1 + offset.y);
+    for (const SingleLine* line : holes) {
+        SingleLine hole = *line;
         for (auto& v : hole.vertices) {
-            v.x -= o.x;
-            v.y -= o.y;
+            v.x += offset.x;
+            v.y += offset.y;
             v.z = 0;
         }
         hole.closed = true;
         face->addLine(hole);
     }
     out.push_back(face);
-    return out;
+    return true;
+}
+
+// Both regions one rectangle over the same length and bottom with the same holes: the step is
+// the strip between their tops (empty when they end level).
+bool plainStep(const std::vector<std::shared_ptr<MultiLine>>& outer, const std::vector<std::shared_ptr<MultiLine>>& inner,
+               std::vector<std::shared_ptr<MultiLine>>& out)
+{
+    if (outer.size() != 1 || inner.size() != 1 || !outer[0] || !inner[0])
+        return false;
+    const auto& a = outer[0]->lines;
+    const auto& b = inner[0]->lines;
+    if (a.empty() || a.size() != b.size() || a[0].vertices.size() != 4 || b[0].vertices.size() != 4)
+        return false;
+    for (size_t i = 1; i < a.size(); ++i) {
+        if (a[i].vertices.size() != b[i].vertices.size())
+            return false;
+        for (size_t k = 0; k < a[i].vertices.size(); ++k)
+            if (a[i].vertices[k].position() != b[i].vertices[k].position())
+                return false;
+    }
+    const Box2 ra = boxOf(a[0]), rb = boxOf(b[0]);
+    if (ra.x0 != rb.x0 || ra.x1 != rb.x1 || ra.y0 != rb.y0)
+        return false;
+    for (size_t i = 1; i < a.size(); ++i)
+        if (boxOf(a[i]).y1 >= std::min(ra.y1, rb.y1))
+            return false;
+    if (ra.y1 != rb.y1)
+        out.push_back(rectangle(ra.x0, std::min(ra.y1, rb.y1), ra.x1, std::max(ra.y1, rb.y1)));
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<MultiLine>> wallPartFaceRegion(const subwall_base& part, int layerMask, bool raiseTop)
+{
+    std::shared_ptr<Wall_prefab3D> wall = part.owningWall();
+    if (!wall || !wall->mainSetting || (part.size.x == 0 && part.size.y == 0 && part.size.z == 0))
+        return {};
+    const VORN::Vector3 o = part.getPosition();
+    const float top = o.y + part.size.y + (raiseTop ? wall->mainSetting->outSidePanelHeightDifference : 0.0f);
+    const VORN::Vector2 offset(-o.x, -o.y);
+    std::vector<std::shared_ptr<MultiLine>> plain;
+    if (plainFaceRegion(*wall, layerMask, Box2{o.x, o.y, o.x + part.size.x, top}, offset, plain))
+        return plain;
+    const Wall_prefab3D::Rect rect(o.x, top, o.x + part.size.x, o.y);
+    return wall->outlinesWithoutOpenings({rect}, layerMask, offset);
 }
 
 void addLayerStepFaces(MoveableMesh& mesh, const std::vector<std::shared_ptr<MultiLine>>& outer,
                        const std::vector<std::shared_ptr<MultiLine>>& inner, float z)
 {
-    // The regions are rectangles over the same length (with the same holes where both hold
-    // them); their difference is the strip by which one stands higher.
-    auto topOf = [](const std::vector<std::shared_ptr<MultiLine>>& regions, float& x0, float& x1, float& y1) {
-        if (regions.empty() || regions.front()->lines.empty())
-            return false;
-        const SingleLine& r = regions.front()->lines.front();
-        x0 = 1e30f;
-        x1 = -1e30f;
-        y1 = -1e30f;
-        for (const auto& v : r.vertices) {
-            x0 = std::min(x0, v.x);
-            x1 = std::max(x1, v.x);
-            y1 = std::max(y1, v.y);
-        }
-        return true;
-    };
-    float ox0, ox1, oy1, ix0, ix1, iy1;
-    if (!topOf(outer, ox0, ox1, oy1) || !topOf(inner, ix0, ix1, iy1) || std::fabs(oy1 - iy1) <= 1e-6f)
+    std::vector<std::shared_ptr<MultiLine>> steps;
+    if (!plainStep(outer, inner, steps))
+        steps = symmetricDifferenceOutlines(outer, inner);
+    if (steps.empty())
         return;
-    const float lo = std::min(oy1, iy1), hi = std::max(oy1, iy1);
-    const float x0 = oy1 > iy1 ? ox0 : ix0, x1 = oy1 > iy1 ? ox1 : ix1;
-    const int base = int(mesh.positions->size());
-    for (const VORN::Vector3& v : {VORN::Vector3(x0, lo, z), VORN::Vector3(x1, lo, z), VORN::Vector3(x1, hi, z),
-                                   VORN::Vector3(x0, hi, z)})
-        mesh.positions->push_back(v);
-    PolygonData polygon;
-    VORN::FastArray<int> loop;
-    for (int i = 0; i < 4; ++i)
-        loop.push_back(base + i);
-    polygon.loops.push_back(std::move(loop));
-    mesh.polygons->push_back(std::move(polygon));
+    for (const auto& region : steps) {
+        if (!region || region->lines.empty() || region->lines[0].vertices.size() < 3)
+            continue;
+        // A face where only the outer layer (lower z) has concrete looks towards +z, one where
+        // only the inner layer has it towards -z.
+        const SingleLine& boundary = region->lines[0];
+        float cx = 0, cy = 0;
+        for (const auto& v : boundary.vertices) {
+            cx += v.x;
+            cy += v.y;
+        }
+        cx /= float(boundary.vertices.size());
+        cy /= float(boundary.vertices.size());
+        bool outerOnly = false;
+        for (const auto& o : outer)
+            if (o && insideProfile(*o, cx, cy))
+                outerOnly = true;
+        PolygonData polygon;
+        for (const SingleLine& line : region->lines) {
+            VORN::FastArray<int> loop;
+            for (const auto& v : line.vertices) {
+                loop.push_back(int(mesh.positions->size()));
+                mesh.positions->push_back(VORN::Vector3(v.x, v.y, z));
+            }
+            polygon.loops.push_back(std::move(loop));
+        }
+        VORN::Vector3 n, c;
+        loopFrame(mesh, polygon, n, c);
+        if ((n.z < 0) == outerOnly)
+            reverseLoops(polygon);
+        mesh.polygons->push_back(std::move(polygon));
+    }
     mesh.weldVertices();
     mesh.removeUnusedVertices();
     mesh.computeBounds();
@@ -194,8 +387,11 @@ bool buildBodyMesh(subwall_base& part, const VORN::Vector3& o, const VORN::Vecto
             path.addLine(pathAcross(o, o.z + s.z / 2 - p, o.z + s.z / 2).lines.front());
         }
         std::shared_ptr<MultiLine> profile = rectangle(0, 0, s.x, s.y);
-        std::unique_ptr<MoveableMesh> made = buildExtrudedMesh(profile, path, 3, false, 24);
-        takeOrAppend(body, first, made);
+        for (const SingleLine& line : path.lines) {
+            MultiLine one;
+            one.addLine(line);
+            takeOrAppend(body, first, buildExtrudedMesh(profile, one, 3, false, 24), *profile, one);
+        }
         if (first)
             emptyMesh(body);
         return true;
@@ -207,9 +403,9 @@ bool buildBodyMesh(subwall_base& part, const VORN::Vector3& o, const VORN::Vecto
     const MultiLine outerPath = pathAcross(o, o.z + layers[0].first, o.z + layers[0].second);
     const MultiLine innerPath = pathAcross(o, o.z + layers[1].first, o.z + layers[1].second);
     for (const auto& region : r32)
-        takeOrAppend(body, first, buildExtrudedMesh(region, outerPath, c1, false, 24));
+        takeOrAppend(body, first, buildExtrudedMesh(region, outerPath, c1, false, 24), *region, outerPath);
     for (const auto& region : r16)
-        takeOrAppend(body, first, buildExtrudedMesh(region, innerPath, c2, false, 24));
+        takeOrAppend(body, first, buildExtrudedMesh(region, innerPath, c2, false, 24), *region, innerPath);
     if (first) {
         emptyMesh(body);
         return true;

@@ -22,15 +22,19 @@ inline constexpr float kMinWallPartSize = 0.005f;
 // small a size.
 bool buildBodyMesh(subwall_base& part, const VORN::Vector3& origin, const VORN::Vector3& size, bool singleLayer = false);
 
-// The part's face in its own frame for the layer mask (16 inner, 32 outer): its rectangle
-// (raised by the outer panel's height difference when asked) with the wall's free-form openings
-// of that layer that lie inside it as holes.
+// The part's face in its own frame for the layer mask (16 inner, 32 outer; 0 the segment
+// openings only): its rectangle (raised by the outer panel's height difference when asked) less
+// the wall's openings of that layer, through the wall's polygon services.
 std::vector<std::shared_ptr<MultiLine>> wallPartFaceRegion(const subwall_base& part, int layerMask, bool raiseTop);
 
-// Closes the body where only one of the two layers exists: the parts of the outer regions not
-// covered by the inner ones (and back), as planar faces at depth z.
+// Closes the body where only one of the two layers exists: the symmetric difference of the two
+// layers' regions as planar faces (with holes) at depth z, facing away from the concrete.
 void addLayerStepFaces(MoveableMesh& mesh, const std::vector<std::shared_ptr<MultiLine>>& outer,
                        const std::vector<std::shared_ptr<MultiLine>>& inner, float z);
+
+// Recomputes the polygon normals and triangles and turns every triangle to face its polygon's
+// normal (the triangulator does not keep the loop's turning sense).
+void finishBodyMesh(MoveableMesh& mesh);
 
 // A box of eight positions and six faces, centred on corner.z across its thickness.
 std::shared_ptr<MoveableMesh> makeBoxMesh(const VORN::Vector3& corner, const VORN::Vector3& size);

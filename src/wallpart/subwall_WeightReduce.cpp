@@ -165,8 +165,7 @@ void subwall_WeightReduce::save(ArchiveWriter& w) const
 
 bool subwall_WeightReduce::load(Loader& l, int32_t version)
 {
-    if (!BaseObject::load(l, version))
-        throw LoaderError();
+    BaseObject::load(l, version);
     l.readIntOrThrow(grade);
     if (grade == 0) {
         std::string label;

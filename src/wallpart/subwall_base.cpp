@@ -180,7 +180,7 @@ void subwall_base::updateCollisionDataEx()
 void subwall_base::updateRenderData()
 {
     if (buildBodyMesh(*this, VORN::Vector3::ZERO, size))
-        bodyMesh->updatePolygonNormals();
+        finishBodyMesh(*bodyMesh);
 }
 
 uint32_t subwall_base::updateVisibilityMask(uint32_t viewMask, bool recurse)
@@ -204,8 +204,8 @@ void subwall_base::saveBase(ArchiveWriter& w) const
 
 void subwall_base::loadBase(Loader& l, int32_t version)
 {
-    if (!BaseObject::load(l, version))
-        throw LoaderError();
+    // The object record's result only tells a plain object's tag apart; damage raises inside.
+    BaseObject::load(l, version);
     if (l.atEnd())
         throw LoaderError();
     float x = 0, y = 0, z = 0;

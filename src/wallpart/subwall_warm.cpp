@@ -24,8 +24,8 @@ void subwall_warm::updateRenderData()
         bodyMesh->clear();
         return;
     }
-    // Every opening of the wall cuts through the layer.
-    const auto outlines = wallPartFaceRegion(*this, 0x30, false);
+    // The rectangle as far as the wall reaches, with the wall's openings cut out.
+    const auto outlines = wallPartFaceRegion(*this, 0, false);
     MultiLine path;
     path.addPoint(VORN::Vector3(0, 0, -size.z / 2));
     path.addPoint(VORN::Vector3(0, 0, size.z / 2));
@@ -41,7 +41,7 @@ void subwall_warm::updateRenderData()
             bodyMesh->append(*made);
         first = false;
     }
-    bodyMesh->updatePolygonNormals();
+    finishBodyMesh(*bodyMesh);
 }
 
 }  // namespace zel
