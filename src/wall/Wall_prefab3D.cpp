@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/GroutSleeveProperty.h"
+#include "catalogue/PropertyLibrary.h"
 #include "catalogue/PropertyLookups.h"
 #include "catalogue/RingRebarProperty.h"
 #include "geometry/MultiLine.h"
 #include "layout/VirtualObjectView.h"
+#include "model/UndoRecords.h"
 #include "render/overlay/TextBatch.h"
 #include "vorn/core/Quaternion.h"
 #include "wall/WallBuildIn_base.h"
@@ -162,6 +165,11 @@ void Wall_prefab3D::raiseFlags(std::initializer_list<int> flags)
     for (int f : flags)
         if (f >= 0 && f < kRegenFlagCount)
             regenFlags[size_t(f)] = 1;
+}
+
+FillValueUndo2* Wall_prefab3D::makeCallUndo(std::function<void()> call, bool push)
+{
+    return FillValueUndo2::create(std::move(call), push);
 }
 
 // ---- Size and placement -------------------------------------------------------------------------
@@ -440,6 +448,59 @@ subwall_flatHoopSetting& Wall_prefab3D::firstHoopSetting()
             }
     static subwall_flatHoopSetting fallback;
     return fallback;
+}
+
+bool Wall_prefab3D::autoSelectGroutSleeve()
+{
+    if (firstHoopSetting().aPType != 5)
+        return false;
+    std::vector<std::shared_ptr<GroutSleeveProperty>> sleeves;
+    for (const auto& record : getPropertyLibrary(kPropertyGroutSleeve).records())
+        if (auto sleeve = std::dynamic_pointer_cast<GroutSleeveProperty>(record))
+            sleeves.push_back(sleeve);
+    std::stable_sort(sleeves.begin(), sleeves.end(),
+                     [](const auto& a, const auto& b) { return a->insideRadius < b->insideRadius; });
+    // The reference bar: the bold vertical bars of the first live flat body part.
+    float r = 0.008f;
+    for (subwall_base* part : subWallsOfKind(subwall_base::kFlat))
+        if (auto* flat = dynamic_cast<subwall_flat*>(part); flat && flat->flatSetting) {
+            r = flat->flatSetting->verticalRebarRadius_Bold;
+            break;
+        }
+    std::shared_ptr<GroutSleeveProperty> chosen;
+    for (const auto& sleeve : sleeves)
+        if (sleeve->insideRadius >= r - 0.00001f) {
+            chosen = sleeve;
+            break;
+        }
+    if (!chosen)
+        return false;
+    std::vector<subwall_base*> affected;
+    const auto add = [&](subwall_base* part) {
+        if (part && std::find(affected.begin(), affected.end(), part) == affected.end())
+            affected.push_back(part);
+    };
+    for (subwall_base* part : subWallsOfKind(subwall_base::kFlat)) {
+        add(part);
+        for (const auto& member : part->overlappingSubWallsOfKind(subwall_base::kEndpoint))
+            add(member);
+    }
+    for (subwall_base* part : subWallsOfKind(subwall_base::kEndpoint)) {
+        add(part);
+        const auto [previous, next] = part->neighbourFlatWalls();
+        add(previous);
+        add(next);
+    }
+    for (subwall_base* part : affected) {
+        if (auto* flat = dynamic_cast<subwall_flat*>(part); flat && flat->hoopSetting)
+            flat->hoopSetting->setSleeveName(chosen->name);
+        else if (auto* member = dynamic_cast<subwall_endpoint*>(part); member && member->hoopSetting)
+            member->hoopSetting->setSleeveName(chosen->name);
+    }
+    regenFlags[6] = regenFlags[7] = 1;
+    if (mergedPart)
+        mergedPart->markRenderDataDirty();
+    return true;
 }
 
 std::string Wall_prefab3D::embeddedPartCode() const

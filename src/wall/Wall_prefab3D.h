@@ -23,6 +23,7 @@
 namespace zel {
 
 class DimBatch;
+class FillValueUndo2;
 class MultiLine;
 class RebarBatch;
 class Shape3D;
@@ -255,6 +256,8 @@ public:
 
     // ---- Regeneration flags ------------------------------------------------------------------------
     void raiseRegenerationFlag() { regenFlags[0] = 1; }
+    // A record that runs the call on undo and on redo, pushed onto the undo stack when asked.
+    FillValueUndo2* makeCallUndo(std::function<void()> call, bool push);
     // Raises flag 0 and the listed flags.
     void raiseFlags(std::initializer_list<int> flags);
     void raiseFlag2() { regenFlags[2] = 1; }

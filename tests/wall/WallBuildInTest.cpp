@@ -10,8 +10,12 @@
 #include "catalogue/WallBuildInProperty.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "model/ObjectFactory.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_flat.h"
 #include "wallpart/subwall_mainSetting.h"
 
 using namespace zel;
@@ -293,4 +297,30 @@ TEST(WallBuildInTest, UpgradeOfOldFilesMergesOverlappingHandHoles)
     ASSERT_EQ(hole->getLinkedItems().size(), 1u);
     EXPECT_FLOAT_EQ(hole->getLinkedItems()[0]->position.y, 0.5f);
     EXPECT_EQ(wall->regenFlags[6], 1);
+}
+
+TEST(WallBuildInTest, OnlyBarsOnTheFrontHalfBlockHandHoles)
+{
+    auto wall = makeObject<Wall_prefab3D>();
+    wall->size = {6, 2.9f, 0.2f};
+    wall->layoutSegments(true);
+    auto* flat = dynamic_cast<subwall_flat*>(wall->subWallsOfKind(16).front());
+    ASSERT_TRUE(flat);
+    auto group = std::dynamic_pointer_cast<RebarBatch>(makeObjectByType(RebarBatch::kTypeFlag));
+    flat->addChild(group);
+    flat->ve = group.get();
+    for (const auto& [x, z] : {std::pair{1.0f, -0.05f}, std::pair{3.0f, 0.05f}}) {
+        auto bar = group->addRebar(1);
+        bar->shape.addPoint({x, 0.0f, z});
+        bar->shape.addPoint({x, 2.0f, z});
+        bar->radius = 0.006f;
+    }
+    const auto [free, occupied] = wall->barFreeIntervals();
+    const float c = wall->mainSetting->protection_Layer_Thickness;
+    ASSERT_EQ(occupied.size(), 1u);
+    EXPECT_NEAR(occupied[0].first, 3.0f - (c + 0.006f), 1e-5f);
+    EXPECT_NEAR(occupied[0].second, 3.0f + (c + 0.006f), 1e-5f);
+    ASSERT_EQ(free.size(), 2u);
+    EXPECT_FLOAT_EQ(free[0].first, 0.0f);
+    EXPECT_FLOAT_EQ(free[1].second, 6.0f);
 }

@@ -320,11 +320,7 @@ TEST(WallRecordTest, EveryCutOffPrefixRaisesLoaderError)
     wall->spanListA = {{0.1f, 0.2f}};
     wall->rectList = {Wall_prefab3D::Rect(0, 1, 1, 0)};
     const std::string bytes = saved(*wall);
-    // The base object record of a cut-off copy may report false instead; beyond it every cut
-    // raises.
-    ArchiveWriter base;
-    wall->BaseObject::save(base);
-    for (size_t n = base.size(); n < bytes.size(); ++n) {
+    for (size_t n = 0; n < bytes.size(); ++n) {
         auto copy = makeObject<Wall_prefab3D>();
         Loader l(bytes.substr(0, n));
         EXPECT_THROW(copy->load(l, kArchiveVersion), LoaderError) << n << " of " << bytes.size();
