@@ -130,6 +130,7 @@ subwall_base::subwall_base() : bodyMesh(std::make_shared<MoveableMesh>())
     setCustomColour({0.0703125f, 0.185546875f, 0.234375f});
     setSecondCustomColour({0.14117648f, 0.37254903f, 0.47058824f});
     colourFlags |= 0x1;
+    updateColours();
 }
 
 subwall_base::~subwall_base() = default;
