@@ -267,6 +267,53 @@ bool plainFaceRegion(const Wall_prefab3D& wall, int layerMask, const Box2& rect,
     return true;
 }
 
+// The step faces end part-way along the edges of the layers' faces in the step's plane; each such
+// edge gets the step's corners that lie on it, so that every edge of the body meets exactly one
+// other.
+void splitEdgesAtDepth(MoveableMesh& mesh, float z)
+{
+    const auto& p = *mesh.positions;
+    std::vector<int> onPlane;
+    for (size_t i = 0; i < p.size(); ++i)
+        if (std::fabs(p[i].z - z) < 1e-5f)
+            onPlane.push_back(int(i));
+    if (onPlane.size() < 3)
+        return;
+    for (PolygonData& polygon : *mesh.polygons)
+        for (auto& loop : polygon.loops) {
+            VORN::FastArray<int> out;
+            bool changed = false;
+            for (size_t k = 0; k < loop.size(); ++k) {
+                const int a = loop[k], b = loop[(k + 1) % loop.size()];
+                out.push_back(a);
+                const VORN::Vector3 pa = p[size_t(a)], pb = p[size_t(b)];
+                if (std::fabs(pa.z - z) >= 1e-5f || std::fabs(pb.z - z) >= 1e-5f)
+                    continue;
+                const VORN::Vector3 d = pb - pa;
+                const float len2 = d.squaredLength();
+                if (len2 < 1e-12f)
+                    continue;
+                std::vector<std::pair<float, int>> inner;
+                for (int c : onPlane) {
+                    if (c == a || c == b)
+                        continue;
+                    const VORN::Vector3 v = p[size_t(c)] - pa;
+                    const float t = v.dotProduct(d) / len2;
+                    if (t <= 1e-5f || t >= 1 - 1e-5f)
+                        continue;
+                    if ((v - d * t).squaredLength() < 1e-10f)
+                        inner.emplace_back(t, c);
+                }
+                std::sort(inner.begin(), inner.end());
+                for (const auto& [t, c] : inner)
+                    out.push_back(c);
+                changed = changed || !inner.empty();
+            }
+            if (changed)
+                loop = std::move(out);
+        }
+}
+
 // Both regions one rectangle over the same length and bottom with the same holes: the step is
 // the strip between their tops (empty when they end level).
 bool plainStep(const std::vector<std::shared_ptr<MultiLine>>& outer, const std::vector<std::shared_ptr<MultiLine>>& inner,
@@ -355,6 +402,7 @@ void addLayerStepFaces(MoveableMesh& mesh, const std::vector<std::shared_ptr<Mul
     }
     mesh.weldVertices();
     mesh.removeUnusedVertices();
+    splitEdgesAtDepth(mesh, z);
     mesh.computeBounds();
 }
 

@@ -153,9 +153,7 @@ TEST(WallPartBodyCgal, BodiesAreClosedWithTheVolumeByHand)
                     EXPECT_NEAR(signedVolume(mesh), expected, 1e-5) << name;
                     const AdmeshReport r = admesh(mesh, dir / ("b" + std::to_string(n++) + ".stl"));
                     EXPECT_NEAR(std::fabs(r.volume), expected, 1e-4) << name;
-                    // Step faces meet the taller layer's sides part-way along their edges, so only
-                    // bodies without a step are watertight edge for edge.
-                    if (hd == 0.0f || !layered || doubleSkin) {
+                    {
                         EXPECT_EQ(r.backwards, 0) << name;
                         EXPECT_EQ(r.openEdges, 0) << name;
                         Mesh cg = toCgal(mesh);
