@@ -24,6 +24,9 @@ int32_t readListCount(Loader& loader, size_t minBytesPerItem)
 
 // Ids and the length of the tag: the least a drawing block holds.
 constexpr size_t kMinDrawingBytes = 3;
+// The least a main settings record of any version holds: its id, its label and some twenty
+// values of one byte each.
+constexpr size_t kMinMainSettingBytes = 20;
 
 }  // namespace
 
@@ -50,7 +53,7 @@ void SubWallSettingManager::readLists(Loader& loader, int32_t version,
         }
     }
     if (version > 225) {
-        const int32_t count = readListCount(loader, 1);
+        const int32_t count = readListCount(loader, kMinMainSettingBytes);
         for (int32_t i = 0; i < count; ++i) {
             auto setting = std::make_shared<subwall_mainSetting>();
             setting->load(loader, version);

@@ -154,6 +154,7 @@ std::vector<std::pair<float, float>> thicknessLayers(const Wall_prefab3D& wall, 
 
 void finishBodyMesh(MoveableMesh& mesh)
 {
+    mesh.computeBounds();
     mesh.updatePolygonNormals();
     auto& tris = *mesh.triangles;
     const auto& owner = *mesh.trianglePolygons;

@@ -139,6 +139,9 @@ void subwall_WeightReduce::updateCollisionData()
         return;
     dirtyFlags[0] = 0;
     updateRenderData();
+    attachToScene();
+    if (mesh)
+        setCollisionMesh(mesh->bounds, mesh->positions, mesh->edges, nullptr);
 }
 
 void subwall_WeightReduce::updateCollisionDataEx()
@@ -147,6 +150,9 @@ void subwall_WeightReduce::updateCollisionDataEx()
         return;
     dirtyFlags[1] = 0;
     updateRenderData();
+    attachToScene();
+    if (mesh)
+        setCollisionMeshEx(mesh->bounds, mesh->positions, mesh->polygonNormals, mesh->triangles, mesh->trianglePolygons);
 }
 
 void subwall_WeightReduce::save(ArchiveWriter& w) const

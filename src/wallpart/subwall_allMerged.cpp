@@ -9,6 +9,7 @@ subwall_allMerged::subwall_allMerged()
     kind = kAllMerged;
     setSecondCustomColour({0.14117648f, 0.37254903f, 0.47058824f});
     setCustomColour({0.14117648f / 2, 0.37254903f / 2, 0.47058824f / 2});
+    updateColours();
 }
 
 void subwall_allMerged::updateCollisionData()

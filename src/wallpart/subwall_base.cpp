@@ -9,6 +9,9 @@
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
+#include "render/DynamicRenderable.h"
+#include "vorn/core/VisibilityFlags.h"
 #include "model/UndoRecords.h"
 #include "rebar/AnchorPlateBatch.h"
 #include "rebar/RebarBatch.h"
@@ -127,6 +130,7 @@ subwall_base::subwall_base() : bodyMesh(std::make_shared<MoveableMesh>())
     setCustomColour({0.0703125f, 0.185546875f, 0.234375f});
     setSecondCustomColour({0.14117648f, 0.37254903f, 0.47058824f});
     colourFlags |= 0x1;
+    updateColours();
 }
 
 subwall_base::~subwall_base() = default;
@@ -159,6 +163,8 @@ void subwall_base::updateCollisionData()
     if (dirtyFlags[0]) {
         dirtyFlags[0] = 0;
         updateRenderData();
+        attachToScene();
+        setCollisionMesh(bodyMesh->bounds, bodyMesh->positions, bodyMesh->edges, nullptr);
     }
 }
 
@@ -174,6 +180,9 @@ void subwall_base::updateCollisionDataEx()
     if (dirtyFlags[1]) {
         dirtyFlags[1] = 0;
         updateRenderData();
+        attachToScene();
+        setCollisionMeshEx(bodyMesh->bounds, bodyMesh->positions, bodyMesh->polygonNormals, bodyMesh->triangles,
+                           bodyMesh->trianglePolygons);
     }
 }
 
@@ -185,7 +194,23 @@ void subwall_base::updateRenderData()
 
 uint32_t subwall_base::updateVisibilityMask(uint32_t viewMask, bool recurse)
 {
-    return BaseObject::updateVisibilityMask(viewMask, recurse);
+    const uint32_t mask = BaseObject::updateVisibilityMask(viewMask, recurse);
+    // Wall parts show only while the manager's display word asks for them, their overlays only
+    // when it asks for those too.
+    ObjectManager* manager = ObjectManager::getSingletonPtr();
+    const uint64_t display = manager ? manager->displayFlags : 0;
+    const bool main = (display & 0x200000) != 0;
+    const bool overlay = main && (display & 0x800000) != 0;
+    constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    auto apply = [&](DynamicRenderable* r, bool shown) {
+        if (r)
+            r->setVisibilityFlags((r->getVisibilityFlags() & ~user) | ((shown ? mask : 0) & user));
+    };
+    apply(lineRenderable, main);
+    apply(highlightLineRenderable, main);
+    apply(faceRenderable, overlay);
+    apply(seeThroughFaceRenderable, overlay);
+    return mask;
 }
 
 // ---- record -----------------------------------------------------------------------------------------
@@ -352,6 +377,23 @@ RebarBatch* subwall_base::prepareBars(RebarBatch*& slot, int colourIndex, int32_
     for (size_t i = size_t(std::max(count, 0)); i < live.size(); ++i)
         live[i]->setRemoved(true, true);
     return batch;
+}
+
+std::vector<std::shared_ptr<RebarData>> prepareBentBars(subwall_base& part, RebarBatch*& slot, int32_t count)
+{
+    if (count <= 0) {
+        part.prepareBars(slot, 2, 0, RebarKind::Bend);
+        return {};
+    }
+    RebarBatch* batch = part.ensureRebarBatch(slot, 2, false);
+    std::vector<std::shared_ptr<RebarData>> bars = batch->copyBendRebarList();
+    if (int32_t(bars.size()) != count) {
+        part.prepareBars(slot, 2, count, RebarKind::Bend);
+        bars = slot->copyBendRebarList();
+    }
+    for (const auto& bar : bars)
+        bar->reset(false);
+    return bars;
 }
 
 // ---- wall-part operations ------------------------------------------------------------------------------
@@ -562,15 +604,19 @@ std::pair<subwall_base*, subwall_base*> subwall_base::neighbourFlatWalls() const
     const int32_t i = segmentIndex();
     if (!wall || i < 0)
         return {nullptr, nullptr};
-    auto flatOf = [&wall](int32_t s) -> subwall_base* {
-        if (s < 0 || size_t(s) >= wall->segments.size())
-            return nullptr;
-        for (subwall_base* part : wall->segments[size_t(s)]->parts)
-            if (part && part->kind == kFlat)
-                return part;
-        return nullptr;
+    // A neighbouring segment counts when it holds exactly one part and that part is a wall body;
+    // the previous one is taken first, without looking at the next.
+    auto soleBody = [&wall](size_t s) -> subwall_base* {
+        const auto& parts = wall->segments[s]->parts;
+        return parts.size() == 1 && parts[0] && parts[0]->kind == kFlat ? parts[0] : nullptr;
     };
-    return {flatOf(i - 1), flatOf(i + 1)};
+    if (i > 0)
+        if (subwall_base* previous = soleBody(size_t(i - 1)))
+            return {previous, nullptr};
+    if (size_t(i) + 1 < wall->segments.size())
+        if (subwall_base* next = soleBody(size_t(i) + 1))
+            return {nullptr, next};
+    return {nullptr, nullptr};
 }
 
 std::vector<subwall_base*> subwall_base::overlappingSubWallsOfKind(int32_t wantedKind) const

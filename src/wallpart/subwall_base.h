@@ -56,6 +56,13 @@ struct WeightReduceBlockState {
 // The colour of the bar colour table (components 0..1); index outside the table gives index 0.
 std::array<float, 3> wallPartBarColour(int index);
 
+class RebarData;
+class subwall_base;
+
+// The slot's live bent bars made ready for n bars (colour 2), each reset; none for n = 0 (the
+// slot's bars are then all removed).
+std::vector<std::shared_ptr<RebarData>> prepareBentBars(subwall_base& part, RebarBatch*& slot, int32_t count);
+
 // Merges bar lines per line: sorted by the cross coordinate quantised to a 0.001 grid, then by
 // the start along the line; a line starting within the current one's extent on the same grid
 // line joins it (the depth range widens, the extent stays).
@@ -147,7 +154,8 @@ public:
     static void relinkAnchorPlatesOf(RebarBatch* group, const AnchorPlateBatch& plates);
 
     // Neighbour queries of the wall's grout-sleeve choice.
-    // The wall-body parts (kind 16) of the previous and next segment of the owning wall.
+    // The wall body (kind 16) that alone fills the previous segment, else the one that alone
+    // fills the next segment (at most one of the pair is set).
     std::pair<subwall_base*, subwall_base*> neighbourFlatWalls() const;
     // The owning wall's parts of the kind whose extent along the wall overlaps this part's
     // (tolerance 0.001).

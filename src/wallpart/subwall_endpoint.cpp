@@ -17,6 +17,7 @@ subwall_endpoint::subwall_endpoint()
     setSecondCustomColour({0.25882354f, 0.5529412f, 0.6509804f});
     setCustomColour({0.25882354f / 2, 0.5529412f / 2, 0.6509804f / 2});
     colourFlags |= 0x1;
+    updateColours();
     setting = std::make_shared<subwall_endpointSetting2>();
     hoopSetting = std::make_shared<subwall_flatHoopSetting>();
 }

@@ -17,6 +17,7 @@ subwall_flat::subwall_flat()
     setSecondCustomColour({0.30588236f, 0.67058825f, 0.63529414f});
     setCustomColour({0.30588236f / 2, 0.67058825f / 2, 0.63529414f / 2});
     colourFlags |= 0x1;
+    updateColours();
     hoopSetting = std::make_shared<subwall_flatHoopSetting>();
     flatSetting = std::make_shared<subwall_flatSetting2>();
 }

@@ -31,6 +31,9 @@ public:
     RebarBatch* wk = nullptr;   // "[wk]" truss bars
     std::shared_ptr<subwall_flatHoopSetting> hoopSetting;
     std::shared_ptr<subwall_flatSetting2> flatSetting;
+    // Kept with the part, never stored and read by nothing here.
+    float spareValueA = -1.0f, spareValueB = -1.0f;
+    int32_t spareCount = 0;
 };
 
 }  // namespace zel

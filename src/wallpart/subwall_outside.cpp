@@ -16,6 +16,7 @@ subwall_outside::subwall_outside()
     setSecondCustomColour({0.85882354f, 0.7411765f, 0.5647059f});
     setCustomColour({0.85882354f / 2, 0.7411765f / 2, 0.5647059f / 2});
     colourFlags |= 0x1;
+    updateColours();
     outsideSetting = std::make_shared<subwall_outsideSetting2>();
 }
 

@@ -59,6 +59,14 @@ bool subwall_outsideSetting2::setBarRadius(float v)
 {
     return setBounded(verticalRebar_outside_Radius, v, 0.0f, kMaxRadius);
 }
+bool subwall_outsideSetting2::setConBarLength(float v)
+{
+    if (!(v >= 0.2999f && v <= 1.5001f) || near(v, conRebea_Len, 1e-4f))
+        return false;
+    conRebea_Len = v;
+    return true;
+}
+
 bool subwall_outsideSetting2::setBandBarRadius(float v)
 {
     return setBounded(horizonRebar_outside_Radius, v, 0.0f, kMaxRadius);

@@ -15,6 +15,8 @@ public:
     bool equals(const subwall_outsideSetting2& other) const;
     bool setBarRadius(float value);      // verticalRebar_outside_Radius
     bool setBandBarRadius(float value);  // horizonRebar_outside_Radius
+    // conRebea_Len within 0.2999 .. 1.5001; false when outside or within 1e-4 of the stored one.
+    bool setConBarLength(float value);
 
     float verticalRebar_outside_Radius = 0.004f, verticalRebar_outside_Spacing = 0.2f;
     float verticalRebar_outside_Margin = 0.1f;

@@ -13,6 +13,7 @@ subwall_warm::subwall_warm()
     setSecondCustomColour({0.8509804f, 0.34117648f, 0.16862746f});
     setCustomColour({0.8509804f / 2, 0.34117648f / 2, 0.16862746f / 2});
     colourFlags |= 0x1;
+    updateColours();
 }
 
 void subwall_warm::updateRenderData()

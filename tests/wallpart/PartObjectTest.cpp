@@ -87,6 +87,25 @@ TEST(PartObject, SizeAndDirtyFlags)
     EXPECT_FLOAT_EQ(r.bottom, 0.3f);
 }
 
+TEST(PartObject, CollisionUpdatesBuildTheBodyOnceAndSkipRemovedParts)
+{
+    auto wall = makeWall();
+    auto part = addPart<subwall_flat>(*wall);
+    part->setSize(VORN::Vector3(1, 2, 0.2f));
+    part->setDetailFlag(0);
+    part->updateCollisionData();
+    EXPECT_EQ(part->barsDirty, 0);
+    EXPECT_EQ(part->dirtyFlags[0], 0);
+    EXPECT_GT(part->bodyMesh->positions->size(), 0u);
+    EXPECT_NEAR(part->bodyMesh->bounds.getSize().x, 1.0f, 1e-6f);
+    part->updateCollisionDataEx();
+    EXPECT_EQ(part->dirtyFlags[1], 0);
+    auto removed = addPart<subwall_flat>(*wall);
+    removed->stateFlags |= BaseObject::kRemoved;
+    removed->updateCollisionData();
+    EXPECT_EQ(removed->barsDirty, 1);
+}
+
 TEST(PartObject, SegmentIndexByKindAndWall)
 {
     auto wall = makeWall();
@@ -127,7 +146,14 @@ TEST(PartObject, NeighbourQueries)
     right->setSize(VORN::Vector3(1, 2, 0.2f));
     const auto [prev, next] = edge->neighbourFlatWalls();
     EXPECT_EQ(prev, left.get());
-    EXPECT_EQ(next, right.get());
+    EXPECT_EQ(next, nullptr) << "the previous body is taken without looking at the next";
+    wall->segments[0]->parts.push_back(edge.get());  // a segment of two parts does not count
+    const auto [prev2, next2] = edge->neighbourFlatWalls();
+    EXPECT_EQ(prev2, nullptr);
+    EXPECT_EQ(next2, nullptr) << "the edge member now sits in segment 0";
+    wall->segments[0]->parts.pop_back();
+    EXPECT_EQ(left->neighbourFlatWalls().second, nullptr) << "segment 1 holds an edge member";
+    EXPECT_EQ(right->neighbourFlatWalls().first, nullptr);
     // Touching within 0.001 is no overlap; a part under the edge member's span overlaps it.
     EXPECT_TRUE(edge->overlappingSubWallsOfKind(subwall_base::kFlat).empty());
     auto under = addPart<subwall_flat>(*wall);
@@ -159,6 +185,18 @@ TEST(PartObject, PrepareBarsReusesBarsOfTheKind)
     EXPECT_EQ(live[1], bent[1]);
     part->prepareBars(slot, 2, 0, RebarKind::Bend);
     EXPECT_TRUE(batch->copyRebarList(true).empty());
+}
+
+TEST(PartObject, PrepareBentBars)
+{
+    auto wall = makeWall();
+    auto part = addPart<subwall_flat>(*wall);
+    const auto four = prepareBentBars(*part, part->veb, 4);
+    ASSERT_EQ(four.size(), 4u);
+    const auto again = prepareBentBars(*part, part->veb, 4);
+    EXPECT_EQ(again, four) << "the same bar objects";
+    EXPECT_TRUE(prepareBentBars(*part, part->veb, 0).empty());
+    EXPECT_TRUE(part->veb->copyRebarList(true).empty());
 }
 
 TEST(PartObject, BarZoneAndBarLines)

@@ -9,6 +9,7 @@
 #include "WallPartFixture.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "rebar/AnchorPlateBatch.h"
 #include "rebar/RebarBatch.h"
 #include "wallpart/subwall_WeightReduce.h"
 #include "wallpart/subwall_beam.h"
@@ -33,7 +34,7 @@ namespace {
 
 // The object record at a version, written by hand from the object model's layout: tag, ids,
 // state, search id, no transform, and the fields each version added.
-std::string objectRecord(int version)
+std::string objectRecord(int version, bool detail = true)
 {
     fixture::Bytes b(false);
     if (version >= 252)
@@ -43,7 +44,7 @@ std::string objectRecord(int version)
         b.v(0);
     b.v(0).v(0).v(0);
     if (version >= 134)
-        b.v(1);
+        b.v(detail ? 1 : 0);
     if (version >= 352)
         b.v(0);
     if (version >= 369)
@@ -413,5 +414,90 @@ TEST(PartRecords, EveryKindRoundTripsAndCutOffRecordsRaise)
         EXPECT_EQ(copy->weightReduceBlocks()[0]->customSize, VORN::Vector3(0.2f, 0.4f, 0.08f));
         // The object ids differ; everything behind them is the same.
         EXPECT_EQ(recordOf(*copy).size(), bytes.size()) << part->kind;
+    }
+}
+
+// Records of the other kinds before version 290: the base record, then their legacy settings
+// and old bar slots; bars are generated again afterwards.
+TEST(PartRecords, OldRecordsOfTheOtherKinds)
+{
+    auto wall = makeWall();
+    auto model = addPart<subwall_flat>(*wall);
+    for (int version : {226, 255, 289}) {
+        {
+            // Edge member: flag and eight floats and an integer, flag and the body record, nine
+            // slots and the anchor plates.
+            fixture::Bytes b;
+            baseRecord(b, *model, 0.4f, 2.6f, 0.2f, version);
+            b.v(1);
+            for (int i = 0; i < 8; ++i)
+                b.f(0.1f);
+            b.v(8).v(1);
+            for (int i = 0; i < 10; ++i)
+                b.f(0.1f);
+            b.v(0).v(13);
+            if (version >= 255)
+                b.v(2);
+            for (int i = 0; i < 10; ++i)
+                b.v(0);
+            b.s("next");
+            auto part = addPart<subwall_endpoint>(*wall);
+            Loader loader(b.data);
+            EXPECT_TRUE(part->load(loader, version));
+            std::string next;
+            loader.readStringOrThrow(next);
+            EXPECT_EQ(next, "next") << "edge member " << version;
+            EXPECT_EQ(part->barsDirty, 1);
+        }
+        {
+            // Coupling beam without its detail flag: no bar groups, then the legacy beam settings
+            // (11 floats, 6 lenient and 2 plain integers).
+            fixture::Bytes b;
+            b.raw(objectRecord(version, false)).f(3.0f).f(0.5f).f(0.2f);
+            if (version >= 238)
+                b.v(0);
+            for (int i = 0; i < 11; ++i)
+                b.f(0.2f);
+            for (int i = 0; i < 8; ++i)
+                b.v(2);
+            b.s("next");
+            auto part = addPart<subwall_beam>(*wall, true);
+            Loader loader(b.data);
+            EXPECT_TRUE(part->load(loader, version));
+            std::string next;
+            loader.readStringOrThrow(next);
+            EXPECT_EQ(next, "next") << "beam " << version;
+            EXPECT_FLOAT_EQ(part->setting->bottomRebar_Radius, 0.008f) << "the legacy settings are dropped";
+        }
+        {
+            // Link part: a flag and six (from 255 eight) floats, then two old slots.
+            fixture::Bytes b;
+            baseRecord(b, *model, 1.0f, 0.9f, 0.2f, version);
+            b.v(1);
+            for (int i = 0; i < (version >= 255 ? 8 : 6); ++i)
+                b.f(0.3f);
+            b.v(0).v(0).s("next");
+            auto part = addPart<subwall_link_top>(*wall);
+            Loader loader(b.data);
+            EXPECT_TRUE(part->load(loader, version));
+            std::string next;
+            loader.readStringOrThrow(next);
+            EXPECT_EQ(next, "next") << "link " << version;
+        }
+        {
+            // Outer facing: an integer and six floats, then three slots.
+            fixture::Bytes b;
+            baseRecord(b, *model, 6.0f, 2.8f, 0.06f, version);
+            b.v(1);
+            for (int i = 0; i < 6; ++i)
+                b.f(0.3f);
+            b.v(0).v(0).v(0).s("next");
+            auto part = addPart<subwall_outside>(*wall, true);
+            Loader loader(b.data);
+            EXPECT_TRUE(part->load(loader, version));
+            std::string next;
+            loader.readStringOrThrow(next);
+            EXPECT_EQ(next, "next") << "outer facing " << version;
+        }
     }
 }

@@ -495,3 +495,59 @@ TEST(PartSettingRecords, HoopComparisonSkipsTheSleeveNameUnlessCustom)
     a.aPType = b.aPType = 5;
     EXPECT_FALSE(a.equals(b));
 }
+
+// Seeded records written and read back at the current version give the same bytes again (every
+// float bit for bit) and compare equal.
+TEST(PartSettingRecords, SeededRoundTripIsBitExact)
+{
+    for (uint32_t seed : {2u, 77u, 4242u}) {
+        fixture::Seq seq(seed);
+        fixture::Bytes ignored;
+        H h;
+        for (const auto& e : hoopLayout())
+            e.put(ignored, h, seq);
+        h.hoopSpaceBottom12 = seq.length();
+        h.hoopSpaceTop12 = seq.length();
+        h.autoSelCustomATType = seq.flag();
+        B b;
+        for (const auto& e : beamLayout())
+            e.put(ignored, b, seq);
+        E ep;
+        for (const auto& e : endpointLayout())
+            e.put(ignored, ep, seq);
+        L l;
+        for (const auto& e : linkLayout())
+            e.put(ignored, l, seq);
+        l.verticalRebar_link_Type = seq.small();
+        FS f;
+        for (const auto& e : flatLayout())
+            e.put(ignored, f, seq);
+        subwall_outsideSetting2 o;
+        o.conRebea_Len = seq.length();
+        o.horizonRebar_outside_Margin = seq.length();
+        auto roundTrip = [](const auto& record, auto copy) {
+            const std::string bytes = bytesOf(record);
+            Loader loader(bytes);
+            copy.load(loader, 516);
+            EXPECT_TRUE(loader.atEnd());
+            EXPECT_EQ(bytesOf(copy), bytes);
+            EXPECT_TRUE(copy.equals(record));
+        };
+        roundTrip(h, H());
+        roundTrip(b, B());
+        roundTrip(ep, E());
+        roundTrip(l, L());
+        roundTrip(f, FS());
+        roundTrip(o, subwall_outsideSetting2());
+    }
+}
+
+TEST(PartSettingRecords, ConnectingBarLengthSetter)
+{
+    subwall_outsideSetting2 o;
+    EXPECT_FALSE(o.setConBarLength(0.2998f));
+    EXPECT_FALSE(o.setConBarLength(1.5002f));
+    EXPECT_FALSE(o.setConBarLength(0.80005f));
+    EXPECT_TRUE(o.setConBarLength(1.5f));
+    EXPECT_FLOAT_EQ(o.conRebea_Len, 1.5f);
+}

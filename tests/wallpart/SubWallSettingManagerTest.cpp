@@ -114,6 +114,14 @@ TEST(SubWallSettingManager, HostileCountsRaise)
     Loader settings(s.bytes());
     EXPECT_THROW(holder.load(settings, 516), LoaderError);
     EXPECT_TRUE(holder.settings.empty());
+    // Two records announced where the bytes could not hold them: raised before any is made.
+    ArchiveWriter few;
+    few.writeInt(0);
+    few.writeInt(2);
+    few.writeString(std::string(20, 'x'));
+    Loader short_(few.bytes());
+    EXPECT_THROW(holder.load(short_, 516), LoaderError);
+    EXPECT_TRUE(holder.settings.empty());
 }
 
 TEST(SubWallSettingManager, RemoveReferenceGraph)

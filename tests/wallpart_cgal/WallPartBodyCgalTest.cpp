@@ -45,7 +45,7 @@ Mesh toCgal(const MoveableMesh& m)
 
 struct AdmeshReport {
     double volume = -1;
-    int openEdges = -1, backwards = -1;
+    int openEdges = -1, backwards = -1;  // facets with a disconnected edge; edges of reversed facets
 };
 
 AdmeshReport admesh(const MoveableMesh& mesh, const std::filesystem::path& file)
@@ -74,7 +74,7 @@ AdmeshReport admesh(const MoveableMesh& mesh, const std::filesystem::path& file)
     std::smatch m;
     if (std::regex_search(report, m, std::regex(R"(Volume\s*:\s*(-?[0-9.eE+-]+))")))
         r.volume = std::stod(m[1]);
-    if (std::regex_search(report, m, std::regex(R"(Edges fixed\s*:\s*(\d+))")))
+    if (std::regex_search(report, m, std::regex(R"(Total disconnected facets\s*:\s*(\d+))")))
         r.openEdges = std::stoi(m[1]);
     if (std::regex_search(report, m, std::regex(R"(Backwards edges\s*:\s*(\d+))")))
         r.backwards = std::stoi(m[1]);
@@ -157,6 +157,7 @@ TEST(WallPartBodyCgal, BodiesAreClosedWithTheVolumeByHand)
                     // bodies without a step are watertight edge for edge.
                     if (hd == 0.0f || !layered || doubleSkin) {
                         EXPECT_EQ(r.backwards, 0) << name;
+                        EXPECT_EQ(r.openEdges, 0) << name;
                         Mesh cg = toCgal(mesh);
                         EXPECT_TRUE(CGAL::is_closed(cg)) << name;
                         EXPECT_NEAR(std::fabs(CGAL::to_double(PMP::volume(cg))), expected, 1e-5) << name;
