@@ -255,7 +255,7 @@ public:
     uint32_t predictHandles(dx_data& document, std::map<std::string, uint32_t>& blockRecordHandles);
     void accumulateExtents(const Matrix4d& m, DRW_Entity* entity, const std::vector<dx_ifaceBlock*>& blocksByName,
                            bool rangeCheck, bool report);
-    // Inserts nested deeper than this are not walked (a block inserting itself, for one).
+    // Inserts nested deeper than this are not walked, nor a block inside itself.
     static constexpr int kMaxInsertDepth = 32;
     // Set by accumulateExtents when it met an insert nested too deep; cleared by measureDrawing.
     bool insertDepthExceeded = false;
@@ -286,6 +286,7 @@ public:
                       const std::vector<dx_ifaceBlock*>& blocks, const std::vector<DRW_MLineStyle*>& styles,
                       const DRW_Insert* topInsert);
     static constexpr size_t kConvertedVertexBudget = 20'000'000;
+    size_t convertedVertexBudget = kConvertedVertexBudget;
     uint8_t importTexts = 0;      // texts are converted
     uint8_t unreadableTexts = 0;  // a text could not be decoded
     // Node orientation of text batches (x, -z, y axes) and the turn of positions into it.

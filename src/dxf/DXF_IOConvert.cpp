@@ -2,6 +2,7 @@
 // layers' geometry items, texts of the layers' text batches, inserts expanded, MLINEs drawn.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingText.h"
@@ -119,6 +120,8 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         if (line.vertices.size() < 2)
             return;  // a polyline of one vertex is dropped again
         convertedVertices += line.vertices.size();
+        if (convertedVertices > convertedVertexBudget)
+            conversionCutShort = true;
         if (line.hasArcEdges())
             line.markArcsStale();
         item->outline->addLine(line);

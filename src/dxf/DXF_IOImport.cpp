@@ -123,8 +123,6 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
     for (DRW_Entity* e : importData->modelSpace->entities) {
         const DRW_Insert* top = (layerFromInsert && e->eType == DRW::INSERT) ? static_cast<DRW_Insert*>(e) : nullptr;
         convertEntity(transform, offset, e, fresh, blocks, styles, top);
-        if (convertedVertices > kConvertedVertexBudget)
-            conversionCutShort = true;
     }
     if (conversionCutShort)
         consolePrint("图纸中的块嵌套过深、引用了自身或图元过多，已停止转换超出的部分，请在CAD中将块炸开后重新导入",
