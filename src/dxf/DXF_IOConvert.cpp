@@ -66,9 +66,14 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         return;
     if (std::binary_search(skippedEntities.begin(), skippedEntities.end(), entity))
         return;
-    Matrix4d rotation;
-    DRW_Coord scale, shear;
-    transform.decompose(rotation, scale, shear);
+    // Scale factors of the transform, taken apart only for the kinds that need them.
+    DRW_Coord scale(1, 1, 1);
+    if (entity->eType == DRW::CIRCLE || entity->eType == DRW::TEXT || entity->eType == DRW::MTEXT ||
+        entity->eType == DRW::ATTRIB) {
+        Matrix4d rotation;
+        DRW_Coord shear;
+        transform.decompose(rotation, scale, shear);
+    }
     const std::string& layer = topInsert ? topInsert->layer : entity->layer;
     auto place = [&](const DRW_Coord& p) { return placePoint(transform, p, offset); };
 
@@ -124,7 +129,8 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
             conversionCutShort = true;
         if (line.hasArcEdges())
             line.markArcsStale();
-        item->outline->addLine(line);
+        // Listeners hear of the item's lines once, when the import has converted everything.
+        item->outline->lines.push_back(std::move(line));
     };
 
     switch (entity->eType) {

@@ -128,13 +128,15 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
         consolePrint("图纸中的块嵌套过深、引用了自身或图元过多，已停止转换超出的部分，请在CAD中将块炸开后重新导入",
                      kConsoleError, kConsoleBlack);
 
-    // Flatten onto the floor plane.
+    // Flatten onto the floor plane; each item's outline tells its listeners once.
     for (auto& [name, items] : fresh.entityLayerMap)
         for (auto& object : items)
-            if (auto* shape = dynamic_cast<Shape3D*>(object.get()); shape && shape->outline)
+            if (auto* shape = dynamic_cast<Shape3D*>(object.get()); shape && shape->outline) {
                 for (SingleLine& line : shape->outline->lines)
                     for (auto& v : line.vertices)
                         v.y = 0;
+                shape->outline->notifyListeners();
+            }
     for (auto& [name, batches] : fresh.textLayerMap)
         for (auto& batch : batches)
             for (auto& element : batch->snapshot()) {
