@@ -32,6 +32,8 @@ class DRW_Insert;
 class DRW_Layer;
 class DRW_Line;
 class DRW_LWPolyline;
+class DRW_MLine;
+class DRW_MLineStyle;
 class DRW_MText;
 class DRW_Text;
 
@@ -41,6 +43,7 @@ class BaseObject;
 class LayoutSet_Base;
 class LayoutSet_Contents;
 class Shape3D;
+class StrReferenceGraph;
 class TextBatch;
 class dx_data;
 class dx_ifaceBlock;
@@ -252,7 +255,7 @@ public:
     uint32_t predictHandles(dx_data& document, std::map<std::string, uint32_t>& blockRecordHandles);
     void accumulateExtents(const Matrix4d& m, DRW_Entity* entity, const std::vector<dx_ifaceBlock*>& blocksByName,
                            bool rangeCheck, bool report);
-    // Inserts nested deeper than this are not walked (a block inserting itself, for one).
+    // Inserts nested deeper than this are not walked, nor a block inside itself.
     static constexpr int kMaxInsertDepth = 32;
     // Set by accumulateExtents when it met an insert nested too deep; cleared by measureDrawing.
     bool insertDepthExceeded = false;
@@ -264,6 +267,33 @@ public:
     void measureDrawing(const std::vector<DRW_Entity*>& modelSpace, const std::vector<dx_ifaceBlock*>& blocks);
     // The drawing last read from a file (templates, reference drawings); null before.
     std::shared_ptr<dx_data> importData;
+
+    // ---- reference drawings -------------------------------------------------------------------
+    // Reads a DXF (or DXF-in-DWG) file into the floor's reference drawing: measured, centred,
+    // converted into layer-wise polylines and texts on the floor plane (x -> x / 1000,
+    // y -> -z / 1000), layer colours applied, layer names decoded. Without a path the user picks
+    // the file ("PathImportDXF" keeps its folder). The drawing is converted into a fresh one and
+    // swapped in only when the file was read, so a file that cannot be read leaves the floor's
+    // drawing as it was. False when cancelled, for a path without a file name, a real DWG file
+    // (refused with a message asking for DXF) or a failed read.
+    bool importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, const std::string* path);
+    // One entity of the read drawing into the reference drawing (inserts expanded, at most
+    // kMaxInsertDepth deep and without cycles, within kConvertedVertexBudget vertices).
+    void convertEntity(const Matrix4d& transform, const double offset[3], DRW_Entity* entity,
+                       StrReferenceGraph& drawing, const std::vector<dx_ifaceBlock*>& blocks,
+                       const std::vector<DRW_MLineStyle*>& styles, const DRW_Insert* topInsert);
+    void convertMLine(const Matrix4d& transform, const double offset[3], DRW_MLine* line, StrReferenceGraph& drawing,
+                      const std::vector<dx_ifaceBlock*>& blocks, const std::vector<DRW_MLineStyle*>& styles,
+                      const DRW_Insert* topInsert);
+    static constexpr size_t kConvertedVertexBudget = 20'000'000;
+    size_t convertedVertexBudget = kConvertedVertexBudget;
+    uint8_t importTexts = 0;      // texts are converted
+    uint8_t unreadableTexts = 0;  // a text could not be decoded
+    // Node orientation of text batches (x, -z, y axes) and the turn of positions into it.
+    VORN::Quaternion importRotations[2] = {VORN::Quaternion::IDENTITY, VORN::Quaternion::IDENTITY};
+    // Conversion state of one import: vertices made, and whether a limit cut it short.
+    size_t convertedVertices = 0;
+    bool conversionCutShort = false;
 
     // ---- sheet templates --------------------------------------------------------------------
     // One block per distinct template of the layouts and the contents layout: the built-in title
@@ -344,6 +374,8 @@ private:
 
     std::mutex labelMutex_;  // test-and-define of label blocks and once-only blocks
     std::mutex axisMutex_;   // lookup and creation of the axis bubble block
+    // Blocks being expanded by the conversion, innermost last (cycle check).
+    std::vector<const dx_ifaceBlock*> convertStack_;
     // Identifies the drawing for the threads' cached innermost blocks; new for every drawing.
     std::atomic<uint64_t> epoch_{0};
     std::atomic<int> dropped_{0};

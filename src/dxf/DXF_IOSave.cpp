@@ -406,16 +406,17 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
             break;
         const dx_ifaceBlock* block = *it;
         // A block that inserts itself, directly or through others, would be walked for ever.
-        thread_local int depth = 0;
-        if (depth >= kMaxInsertDepth) {
+        thread_local std::vector<const dx_ifaceBlock*> open;
+        if (open.size() >= static_cast<size_t>(kMaxInsertDepth) ||
+            std::find(open.begin(), open.end(), block) != open.end()) {
             insertDepthExceeded = true;
             break;
         }
-        struct DepthGuard {
-            int& d;
-            explicit DepthGuard(int& x) : d(x) { ++d; }
-            ~DepthGuard() { --d; }
-        } guard(depth);
+        struct OpenGuard {
+            std::vector<const dx_ifaceBlock*>& list;
+            OpenGuard(std::vector<const dx_ifaceBlock*>& l, const dx_ifaceBlock* b) : list(l) { list.push_back(b); }
+            ~OpenGuard() { list.pop_back(); }
+        } guard(open, block);
         const double h = ins->angle / 2;
         Matrix4d child = Matrix4d::multiply(m, Matrix4d::translation(ins->basePoint.x, ins->basePoint.y, ins->basePoint.z));
         child = Matrix4d::multiply(child, Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
