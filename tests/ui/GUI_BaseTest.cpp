@@ -16,15 +16,22 @@
 #include "vorn/core/Plane.h"
 #include "vorn/core/Vector3.h"
 
-namespace zel {
-
-// Test dialogs named as the program's dialogs are (the position key comes from the class name).
-class GUI_AutoSaveSet : public GUI_Base {};
+// Test dialogs named as the program's dialogs are (the position key comes from the class name), in
+// a namespace of their own so that they never meet the program's classes.
+namespace keytest {
+class GUI_AutoSaveSet : public zel::GUI_Base {};
 namespace inner {
-class GUI_Nested : public GUI_Base {};
+class GUI_Nested : public zel::GUI_Base {};
 }  // namespace inner
 template <typename T>
-class GUI_Generic : public GUI_Base {};
+class GUI_Generic : public zel::GUI_Base {};
+}  // namespace keytest
+
+namespace zel {
+
+using keytest::GUI_AutoSaveSet;
+using keytest::GUI_Generic;
+namespace inner = keytest::inner;
 
 class GUI_Recorder : public GUI_Base {
 public:
