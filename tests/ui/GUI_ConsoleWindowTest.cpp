@@ -108,8 +108,22 @@ TEST_F(ConsoleWindow, MessagesAreComposedWithTheirLevelPrefixAndColour)
         EXPECT_EQ(console.entries().back().lineCount, 1);
         EXPECT_EQ(console.totalLines(), linesBefore + 1);
     }
-    // The area shows them.
+    // The area shows them from the next frame.
+    console.drainPending();
     EXPECT_NE(utf8(console.textWindow()->getText()).find("保存成功"), std::string::npos);
+}
+
+TEST_F(ConsoleWindow, AreaFollowsOncePerFrameOrWhenItIsDrawn)
+{
+    console.print("第一条", 3, "FF000000");
+    console.drainPending();
+    console.print("第二条", 3, "FF000000");
+    EXPECT_EQ(utf8(console.textWindow()->getText()).find("第二条"), std::string::npos) << "not before the frame";
+    sGui->draw(mWindow);
+    EXPECT_NE(utf8(console.textWindow()->getText()).find("第二条"), std::string::npos) << "drawing brings it";
+    console.print("第三条", 3, "FF000000");
+    console.drainPending();
+    EXPECT_NE(utf8(console.textWindow()->getText()).find("第三条"), std::string::npos);
 }
 
 TEST_F(ConsoleWindow, LongMessagesAreBrokenAndTagsTakeNoWidth)
@@ -157,6 +171,7 @@ TEST_F(ConsoleWindow, TheOldestMessageGoesWhenTheListIsFull)
         console.print("m" + std::to_string(i), 0, "FF000000");
     const int32_t total = console.totalLines();
     console.print("last", 0, "FF000000");
+    console.drainPending();
     EXPECT_EQ(console.entries().size(), GUI_Console::kMaxEntries);
     EXPECT_EQ(console.entries().front().text, "m1");
     EXPECT_EQ(console.totalLines(), total - firstLines + 1);
@@ -170,17 +185,21 @@ TEST_F(ConsoleWindow, DebugMessagesAndThumbTrackingLeaveTheViewAlone)
 {
     for (int i = 0; i < 40; ++i)
         console.print("line " + std::to_string(i), 3, "FF000000");
+    console.drainPending();
     bar().setScrollPosition(5);
     const CEGUI::String shown = console.textWindow()->getText();
     console.print("debug", 4, "FF000000");
+    console.drainPending();
     EXPECT_FLOAT_EQ(bar().getScrollPosition(), 5.0f);
     EXPECT_EQ(console.textWindow()->getText(), shown);
 
     console.onThumbTrackStarted(CEGUI::WindowEventArgs(console.scrollBar()));
     console.print("while dragging", 3, "FF000000");
+    console.drainPending();
     EXPECT_FLOAT_EQ(bar().getScrollPosition(), 5.0f);
     console.onThumbTrackEnded(CEGUI::WindowEventArgs(console.scrollBar()));
     console.print("after", 3, "FF000000");
+    console.drainPending();
     EXPECT_FLOAT_EQ(bar().getScrollPosition(), float(console.totalLines() - console.visibleLines()));
 }
 
@@ -195,6 +214,7 @@ TEST_F(ConsoleWindow, ViewInsideAThreeLineMessageStartsWithItsColourAndRemaining
     ASSERT_EQ(console.entries().back().lineCount, 3);
     for (int i = 0; i < 40; ++i)
         console.print("after " + std::to_string(i), 3, "FF000000");
+    console.drainPending();
     bar().setScrollPosition(5);  // four one-line messages and the first line of the long one hidden
     const std::string shown = utf8(console.textWindow()->getText());
     EXPECT_EQ(shown.rfind("[colour='FF112233']yyy", 0), 0u) << shown.substr(0, 60);
