@@ -182,7 +182,7 @@ const char* GUI_Console::levelMarkup(int level)
     }
 }
 
-std::string GUI_Console::escapeMarkup(const std::string& utf8Text)
+std::string escapeConsoleMarkup(std::string_view utf8Text)
 {
     std::string out;
     out.reserve(utf8Text.size() + 8);
@@ -796,7 +796,7 @@ void GUI_Console::submitLine()
 {
     const std::u32string line = lineText();
     // The echo shows prompt and typed text literally.
-    addMessage(escapeMarkup(toUtf8(line)), kConsoleHint, kConsoleBlack, true);
+    addMessage(escapeConsoleMarkup(toUtf8(line)), kConsoleHint, kConsoleBlack, true);
 
     // The command follows the prompt; a line whose prompt was edited gives what follows the part
     // it still shares with the prompt (never an index past its end).

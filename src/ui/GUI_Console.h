@@ -71,7 +71,7 @@ public:
     // Adds a message (UTF-8 with CEGUI markup) at a level (0..3; 4 and empty texts are dropped)
     // in a colour such as "FF000000", wrapped for the message area at once; the area shows it
     // from the next drainPending (or draw of the area). Text from outside (names, replies) goes
-    // through escapeMarkup first. Other threads: queued (never blocks).
+    // through escapeConsoleMarkup first. Other threads: queued (never blocks).
     void print(const std::string& utf8Text, int level, const std::string& colour) override;
 
     // Takes over the messages and progress values other threads queued, in order, and brings the
@@ -112,9 +112,6 @@ public:
     // Inserts line breaks into text so that no line is wider than window (markup tags take no
     // width); the number of lines, 0 for a window without a font.
     static int32_t breakLines(const CEGUI::Window* window, std::u32string& text);
-    // Outside text made literal inside CEGUI markup: "[" becomes "\[" (and a backslash before a
-    // "[" is doubled so it cannot undo the escape).
-    static std::string escapeMarkup(const std::string& utf8Text);
     // The level's prefix markup, e.g. "[colour='FF8F0000']【错误】"; "" outside 0..4.
     static const char* levelMarkup(int level);
     // The level's word alone: 0 "【注意】", 1 "【成功】", 2 "【错误】", 3 "【提示】", 4 "【Debug】".

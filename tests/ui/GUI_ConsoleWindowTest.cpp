@@ -311,7 +311,7 @@ TEST_F(ConsoleWindow, EchoAndOutsideTextAreShownLiterally)
     };
     const Case cases[] = {{"layer[1]", "layer\\[1]"}, {"plain", "plain"}, {"[[", "\\[\\["}, {"", ""}};
     for (const Case& c : cases)
-        EXPECT_EQ(GUI_Console::escapeMarkup(c.text), c.escaped);
+        EXPECT_EQ(escapeConsoleMarkup(c.text), c.escaped);
 }
 
 TEST_F(ConsoleWindow, PromptCannotBeSelectedFromTheStart)
