@@ -146,6 +146,8 @@ struct GUI_Console::Pending {
         bool isProgress = false;
     };
     moodycamel::ConcurrentQueue<Item> queue;
+    // The console's subscriptions on its windows, cut when it goes before them.
+    std::vector<std::pair<CEGUI::Window*, CEGUI::Event::Connection>> connections;
 };
 
 GUI_Console::GUI_Console() : pending_(std::make_unique<Pending>()) { gConsole = this; }
@@ -154,6 +156,15 @@ GUI_Console::~GUI_Console()
 {
     if (gConsole == this)
         gConsole = nullptr;
+    if (CEGUI::WindowManager* wm = CEGUI::WindowManager::getSingletonPtr())
+        for (auto& [window, connection] : pending_->connections)
+            if (wm->isAlive(window))
+                connection->disconnect();
+}
+
+void GUI_Console::connect(CEGUI::Window* window, const CEGUI::String& event, const CEGUI::SubscriberSlot& subscriber)
+{
+    pending_->connections.emplace_back(window, window->subscribeEvent(event, subscriber));
 }
 
 GUI_Console* GUI_Console::globalConsole() { return gConsole; }
@@ -281,7 +292,7 @@ void GUI_Console::attach(CEGUI::Window* root, VORN::RenderWindow* renderTarget)
     rootWindow_ = root;
     if (!root)
         return;
-    root->subscribeEvent(CEGUI::Window::EventSized, CEGUI::Event::Subscriber(&GUI_Console::onRootSized, this));
+    connect(root, CEGUI::Window::EventSized, CEGUI::Event::Subscriber(&GUI_Console::onRootSized, this));
     root->setRiseOnClickEnabled(false);
 
     // The windows the layout names; a layout without them gets them here, in the console's usual
@@ -300,22 +311,20 @@ void GUI_Console::attach(CEGUI::Window* root, VORN::RenderWindow* renderTarget)
     progressText_ = childOrMake(progressBar_, "progress_text", "centre/Label", px(0, 0, 0, 0, 0, 1, 0, 1));
     progressText_->setProperty("HorzFormatting", "CentreAligned");
 
-    textWindow_->subscribeEvent(CEGUI::Window::EventMouseWheel, CEGUI::Event::Subscriber(&GUI_Console::onWheel, this));
+    connect(textWindow_, CEGUI::Window::EventMouseWheel, CEGUI::Event::Subscriber(&GUI_Console::onWheel, this));
     // A frame that draws the console before anyone drained brings the area up to date first.
-    textWindow_->subscribeEvent(CEGUI::Window::EventRenderingStarted,
-                                CEGUI::Event::Subscriber(&GUI_Console::onTextRendering, this));
-    scrollBar_->subscribeEvent(CEGUI::Scrollbar::EventScrollPositionChanged,
-                               CEGUI::Event::Subscriber(&GUI_Console::onScrolled, this));
-    scrollBar_->subscribeEvent(CEGUI::Scrollbar::EventThumbTrackStarted,
-                               CEGUI::Event::Subscriber(&GUI_Console::onThumbTrackStarted, this));
-    scrollBar_->subscribeEvent(CEGUI::Scrollbar::EventThumbTrackEnded,
-                               CEGUI::Event::Subscriber(&GUI_Console::onThumbTrackEnded, this));
-    inputLine_->subscribeEvent(CEGUI::Editbox::EventTextAccepted,
-                               CEGUI::Event::Subscriber(&GUI_Console::submitInput, this));
-    inputLine_->subscribeEvent(CEGUI::Window::EventCharacterKey,
-                               CEGUI::Event::Subscriber(&GUI_Console::onInputCharacter, this));
-    inputLine_->subscribeEvent(CEGUI::Editbox::EventTextSelectionChanged,
-                               CEGUI::Event::Subscriber(&GUI_Console::onInputSelectionChanged, this));
+    connect(textWindow_, CEGUI::Window::EventRenderingStarted,
+            CEGUI::Event::Subscriber(&GUI_Console::onTextRendering, this));
+    connect(scrollBar_, CEGUI::Scrollbar::EventScrollPositionChanged,
+            CEGUI::Event::Subscriber(&GUI_Console::onScrolled, this));
+    connect(scrollBar_, CEGUI::Scrollbar::EventThumbTrackStarted,
+            CEGUI::Event::Subscriber(&GUI_Console::onThumbTrackStarted, this));
+    connect(scrollBar_, CEGUI::Scrollbar::EventThumbTrackEnded,
+            CEGUI::Event::Subscriber(&GUI_Console::onThumbTrackEnded, this));
+    connect(inputLine_, CEGUI::Editbox::EventTextAccepted, CEGUI::Event::Subscriber(&GUI_Console::submitInput, this));
+    connect(inputLine_, CEGUI::Window::EventCharacterKey, CEGUI::Event::Subscriber(&GUI_Console::onInputCharacter, this));
+    connect(inputLine_, CEGUI::Editbox::EventTextSelectionChanged,
+            CEGUI::Event::Subscriber(&GUI_Console::onInputSelectionChanged, this));
 
     inputLine_->setZOrderingEnabled(false);
     inputLine_->setRiseOnClickEnabled(false);
