@@ -495,16 +495,20 @@ namespace {
 // every message as it arrives. Application thread only.
 class AdvanceCache {
 public:
-    float advance(const CEGUI::Font* font, char32_t c)
+    // Switches to the font (the cache is emptied when it is another font or size).
+    void use(const CEGUI::Font* font)
     {
         if (font != font_ || font->getFontHeight() != height_) {
             font_ = font;
             height_ = font->getFontHeight();
             advances_.assign(0x10000, -1.0f);
         }
+    }
+    float advance(char32_t c)
+    {
         if (c < 0x10000 && advances_[c] >= 0.0f)
             return advances_[c];
-        const CEGUI::FontGlyph* glyph = font->getGlyphData(static_cast<CEGUI::utf32>(c));
+        const CEGUI::FontGlyph* glyph = font_->getGlyphData(static_cast<CEGUI::utf32>(c));
         const float a = glyph ? glyph->getAdvance() : 0.0f;
         if (c < 0x10000)
             advances_[c] = a;
@@ -531,6 +535,7 @@ int32_t GUI_Console::breakLines(const CEGUI::Window* window, std::u32string& tex
     if (!font)
         return 0;
     AdvanceCache& advances = advanceCache();
+    advances.use(font);
     const float available = window->getPixelSize().d_width;
     // First the places where breaks go; the text is copied only when there are any.
     std::vector<size_t> breaks;
@@ -556,7 +561,7 @@ int32_t GUI_Console::breakLines(const CEGUI::Window* window, std::u32string& tex
             ++lines;
             continue;
         }
-        const float advance = advances.advance(font, c);
+        const float advance = advances.advance(c);
         width += advance;
         if (width > available && width > advance) {
             breaks.push_back(i);
