@@ -456,16 +456,22 @@ void GUI_Console::updateScrollBar()
         return;
     const bool wasBusy = busy_;
     busy_ = true;
+    // Only what changed is written: each write raises the bar's events and lays its thumb out.
     if (totalLines_ > visibleLines_) {
-        bar->setEnabled(true);
+        if (bar->isDisabled())
+            bar->setEnabled(true);
         const float size = float(totalLines_ - visibleLines_);
-        bar->setDocumentSize(size);
-        bar->setStepSize(1.0f);
-        if (!thumbTracking_)
+        if (bar->getDocumentSize() != size)
+            bar->setDocumentSize(size);
+        if (bar->getStepSize() != 1.0f)
+            bar->setStepSize(1.0f);
+        if (!thumbTracking_ && bar->getScrollPosition() != size)
             bar->setScrollPosition(size);
     } else {
-        bar->setEnabled(false);
-        bar->setScrollPosition(0.0f);
+        if (!bar->isDisabled())
+            bar->setEnabled(false);
+        if (bar->getScrollPosition() != 0.0f)
+            bar->setScrollPosition(0.0f);
     }
     busy_ = wasBusy;
 }
