@@ -13,6 +13,8 @@
 #include "app/AppWindow.h"
 #include "vorn/cegui/GuiNames.h"
 #include "vorn/core/RenderWindow.h"
+#include "vorn/core/Root.h"
+#include "vorn/gl/GL3PlusRenderSystem.h"
 
 namespace zel {
 
@@ -742,10 +744,15 @@ void GUI_Console::applyProgress(float fraction, bool drawNow)
         return;
     flushView();
     // A long operation blocks the frame loop: one GUI frame is drawn and shown at once.
+    // The main window's GUI is drawn as the frame draws it (same pass and background).
     AppWindow* app = AppWindow::getSingletonPtr();
-    if (app && app->mainRenderWindow() == renderTarget_) {
-        app->drawMainGui();
-    } else if (CEGUI::System* system = CEGUI::System::getSingletonPtr()) {
+    VORN::Root* root = VORN::Root::getSingletonPtr();
+    auto* rs = root ? dynamic_cast<VORN::GL3PlusRenderSystem*>(root->getRenderSystem()) : nullptr;
+    if (app && rs && app->mainRenderWindow() == renderTarget_) {
+        rs->renderWindowPass(renderTarget_, VORN::ColourValue(0.86f, 0.88f, 0.90f, 1.0f), [app] { app->drawMainGui(); });
+        return;
+    }
+    if (CEGUI::System* system = CEGUI::System::getSingletonPtr()) {
         system->getRenderer()->beginRendering();
         context_->draw();
         system->getRenderer()->endRendering();
