@@ -39,13 +39,20 @@ TEST_F(ObjectFactoryTest, EveryMakerMakesItsOwnFlag)
 TEST_F(ObjectFactoryTest, AClassRegistersItsOwnFlagOnly)
 {
     EXPECT_FALSE(registerObjectMaker(0x300, [] { return std::shared_ptr<BaseObject>(); }));
-    // 0x800: a factory flag whose class the start-up registration does not make yet.
-    EXPECT_FALSE(makeObjectByType(0x800));
-    ASSERT_TRUE(registerObjectMaker(0x800, [] { return std::static_pointer_cast<BaseObject>(modeltest::probe(0x800)); }));
-    auto made = makeObjectByType(0x800);
+    // A factory flag whose class the start-up registration does not make (yet).
+    uint32_t free = 0;
+    for (uint32_t flag : {0x2u, 0x20u, 0x80u, 0x2000u, 0x4000u, 0x8000u, 0x200000u})
+        if (!makeObjectByType(flag)) {
+            free = flag;
+            break;
+        }
+    ASSERT_NE(free, 0u);
+    ASSERT_TRUE(registerObjectMaker(free, [free] { return std::static_pointer_cast<BaseObject>(modeltest::probe(free)); }));
+    auto made = makeObjectByType(free);
     ASSERT_TRUE(made);
-    EXPECT_EQ(made->getTypeFlag(), 0x800u);
-    registerObjectMaker(0x800, nullptr);
+    EXPECT_EQ(made->getTypeFlag(), free);
+    registerObjectMaker(free, nullptr);
+    EXPECT_FALSE(makeObjectByType(free));
 }
 
 TEST_F(ObjectFactoryTest, AddNewChildOfTypeIgnoresUnknownFlags)
