@@ -39,20 +39,15 @@ TEST_F(ObjectFactoryTest, EveryMakerMakesItsOwnFlag)
 TEST_F(ObjectFactoryTest, AClassRegistersItsOwnFlagOnly)
 {
     EXPECT_FALSE(registerObjectMaker(0x300, [] { return std::shared_ptr<BaseObject>(); }));
-    // A factory flag whose class the start-up registration does not make (yet).
-    uint32_t free = 0;
-    for (uint32_t flag : {0x2u, 0x20u, 0x80u, 0x2000u, 0x4000u, 0x8000u, 0x200000u})
-        if (!makeObjectByType(flag)) {
-            free = flag;
-            break;
-        }
-    ASSERT_NE(free, 0u);
-    ASSERT_TRUE(registerObjectMaker(free, [free] { return std::static_pointer_cast<BaseObject>(modeltest::probe(free)); }));
-    auto made = makeObjectByType(free);
+    // A maker registered for one factory flag (here standing in for the one the program has)
+    // makes objects of that flag; the program's maker comes back afterwards.
+    const ObjectMaker previous = registeredObjectMaker(0x800);
+    ASSERT_TRUE(registerObjectMaker(0x800, [] { return std::static_pointer_cast<BaseObject>(modeltest::probe(0x800)); }));
+    auto made = makeObjectByType(0x800);
     ASSERT_TRUE(made);
-    EXPECT_EQ(made->getTypeFlag(), free);
-    registerObjectMaker(free, nullptr);
-    EXPECT_FALSE(makeObjectByType(free));
+    EXPECT_EQ(made->getTypeFlag(), 0x800u);
+    EXPECT_TRUE(dynamic_cast<modeltest::Probe*>(made.get()));
+    registerObjectMaker(0x800, previous);
 }
 
 TEST_F(ObjectFactoryTest, AddNewChildOfTypeIgnoresUnknownFlags)
