@@ -5,9 +5,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace zel {
+
+class ArchiveWriter;
+class Loader;
+class RingRebarProperty;
 
 // One haunch (beam end widening) with its bars.
 struct BeamHaunchBlock {
@@ -249,6 +255,28 @@ public:
 
     std::string mRingTypeName;
     int32_t unnamedInt1 = -1;
+
+    // Model share
+    // ---- record on disk ----
+    // Appends the 190 stored values in file order; warns in the console when values that the
+    // record cannot hold differ from their defaults.
+    void save(ArchiveWriter& writer) const;
+    // Reads a body written at that file version (332 or later); raises LoaderError ("Loader
+    // error") on a short or malformed value. Non-finite or out-of-range reals take their default
+    // with one console note.
+    void load(Loader& loader, int32_t version);
+    static size_t storedValueCount();
+    // Flags and integers exactly, reals within 0.0005, haunches by haunchBlocksDiffer.
+    static bool sameValues(const beamSetting2& a, const beamSetting2& b);
+    // The lifting-ring record named by mRingTypeName, else the first of type 2 or 3, else "LDT_1"
+    // (created with type 3 when missing). Never empty; writes nothing into the setting.
+    static std::shared_ptr<RingRebarProperty> resolveRingProperty(const beamSetting2& setting);
+    // Stores the name of the resolved ring record; application thread only (creation, load,
+    // settings application).
+    void storeRingTypeName();
+    // Names of the values the record does not store that differ from their defaults.
+    std::vector<std::string> unstoredValuesChanged() const;
+    void warnUnstoredValues() const;
 };
 
 }  // namespace zel
