@@ -1,59 +1,381 @@
-// A beam of a floor. This version holds the beam's settings, its plan size and placement, the
-// drawing values that may still carry the automatic mark, and its set-up from a recognised
-// result; bars, drawings and the beam record come with the beam code.
+// A precast beam of a floor: one straight prismatic member between two supports, placed from a
+// recognised beam outline, with its settings record, its bar groups, built-in items and breaks.
+// Beam2.cpp holds the object and its slots; Beam2Record.cpp the record; Beam2Undo.cpp the undo of
+// setting changes; Beam2Placement.cpp placement and the step order; Beam2Anchorage.cpp the bar
+// lengths at the supports; Beam2BuiltIns.cpp built-in items and markers; Beam2Identity.cpp the
+// drawing-setting lookup and identification data; Beam2BottomSideBars.cpp, Beam2BarEnds.cpp,
+// Beam2Hoops.cpp, Beam2SpecialEnds.cpp, Beam2Rings.cpp, Beam2Erection.cpp and Beam2Shroud.cpp the
+// bar steps. The body mesh, resolvers, bar-group slots, labels, dimensions and settings
+// application live in their own files (Beam2Body*.cpp, Beam2Resolvers.cpp, Beam2Slots.cpp, ...).
+//
+// The body meshes: `bodyMesh` is the full mesh of the beam (precast and cast-in-situ parts),
+// `bodyMeshWithoutKeys` the copy taken before the shear keys are cut (the precast mesh), and
+// `keyIndices`/`keyLoops` what the keys added (the indices beyond the precast mesh).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
-#include "model/BaseObject.h"
+#include "geometry/Shape3D.h"
+#include "rebar/RebarData.h"
+#include "vorn/core/Vector2.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
+class Beam2D_Data;
+class BeamBuildInProperty;
+class Column2;
+class DimBatch;
+class MoveableMesh;
+class RebarBatch;
+class RebarData;
+class RingRebarProperty;
+class SearchResult;
+class TextBatch;
+class UndoBase;
+class WallBuildIn_base;
 class beamSetting2;
 class plateSetting;
-class SearchResult;
+struct IDData;
 
-class Beam2 : public BaseObject {
+// One piece of the beam between breaks: x range and the step heights above the beam bottom.
+struct BeamSpan {
+    float startX = 0.0f;
+    float startStep = 0.0f;
+    float endX = 0.0f;
+    float endStep = 0.0f;
+};
+
+// A break (notch) of the beam: centre x, depth, width and values that travel with it unchanged.
+struct BeamBreak {
+    float x = 0.0f;
+    float depth = 0.0f;
+    float width = 0.0f;
+    std::vector<uint32_t> values;
+};
+
+// The bar-group slots of a beam in their fixed order. The first nine are stored in the record;
+// the eight special-end groups and the built-in bars are rebuilt.
+enum class BeamBarSlot : int {
+    BottomBars,
+    SideBars,
+    Hoops,
+    AdditionalHoops,
+    ShroudWires,
+    ErectionBars,
+    AdditionalErectionBars,
+    LiftingRings,
+    HaunchBars,
+    EndHoops,
+    EndBottomHoops,
+    EndUBars,
+    EndUHangers,
+    EndBottomUBars,
+    EndBottomMesh,
+    StripDistributionBars,
+    StripMainBars,
+    BuiltInBars,
+};
+inline constexpr int kBeamBarSlotCount = 18;
+inline constexpr int kBeamStoredSlotCount = 9;
+inline constexpr int kBeamSpecialEndSlotCount = 8;
+
+// Record tag of a stored slot ("[bo]" ...), empty for the others.
+const char* beamBarSlotTag(BeamBarSlot slot);
+// Visibility bit of the slot's group in the display-option word, -1 when it has none.
+int beamBarSlotVisibilityBit(BeamBarSlot slot);
+// Whether the slot's bars count in the beam's weight.
+bool beamBarSlotCountsInWeight(BeamBarSlot slot);
+
+// Sixteen change flags of an undoable edit (one byte each, 0 or 1).
+using BeamChangeFlags = std::array<uint8_t, 16>;
+
+class Beam2 : public SimpleMesh {
 public:
     static constexpr uint32_t kTypeFlag = 0x200;
     static constexpr float kAutomatic = -666666.0f;
 
     Beam2();
-    const uint32_t& getTypeFlag() const override;
-    void updateCollisionData() override { dirtyFlags[0] = 0; }
-    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
+    ~Beam2() override;
 
-    // Length along the longer side of the result's outline, width across it, height from the
-    // result's beam type (else the default beam height); placed at the start of the centre
-    // line, local X along the beam. Nothing for an outline of fewer than 4 points.
-    void setUpFromResult(const SearchResult& result);
-    // The beam's drawing value; the automatic mark is replaced by the default of the factor 0.6
-    // (0.6 x height) when the beam still holds it.
-    float resolveAutoDrawingValue();
+    // ---- Object slots ---------------------------------------------------------------------------
+    // Copies through the record; the copy gets a new id and number -1.
+    void copyFrom(BaseObject& source) override;
+    void regenerate() override;
+    // No effect when unchanged; else dirties the render data and every generation step.
+    void setDetailFlag(uint8_t value) override;
+    std::vector<float> getLiftingCapacities() override;
+    float getWeight() override;
+    void setMarkedAndRefresh(bool value) override;
+    void setRemoved(bool value, bool tellLink, bool record) override;
+    const uint32_t& getTypeFlag() const override;
+    void updateCollisionData() override;
+    void updateCollisionDataEx() override;
+    // Drops the body without a recognition result; while the render byte is set: placement
+    // (prepareRender), then the body stages.
+    void updateRenderData() override;
+    void updateRenderDataNow() override { updateRenderData(); }
+    bool onControlPointMoved(BaseObject* origin, BaseObject* child, const VORN::Vector3& old) override;
+    bool onControlPointDeleted(BaseObject* origin, BaseObject* child, bool restored) override;
+    HookAnswer applyControlPointEdit(BaseObject* a, BaseObject* b, BaseObject* child) override;
+    HookAnswer queryControlPoint(BaseObject* object, BaseObject* child) override;
+    uint32_t updateVisibilityMask(uint32_t viewMask, bool recurse) override;
+    uint8_t isRenderDataDirty() const override { return dirtyFlags[2]; }
+    void save(ArchiveWriter& writer) const override;
+    // Every file version; raises LoaderError on a short or malformed read.
+    bool load(Loader& loader, int32_t version) override;
+
+    bool isPrecast() const { return layerColours != 0; }
+
+    // ---- Record (Beam2Record.cpp) ---------------------------------------------------------------
+    // The built-in list as its own text block: varint 0, varint 516, count, the items' records.
+    std::string builtInsToText() const;
+    // Raises LoaderError on a malformed text; sets dirtyBuiltIns and dirtyDimensions.
+    void builtInsFromText(const std::string& text);
+    // Reads one stored slot: tag (from 335), presence, the group's record. Raises LoaderError.
+    void loadBarBatch(BeamBarSlot slot, Loader& loader, int32_t version);
+
+    // ---- Bar-group slots (Beam2Slots.cpp) -------------------------------------------------------
+    RebarBatch*& barSlot(BeamBarSlot slot) { return barSlots[static_cast<int>(slot)]; }
+    RebarBatch* barSlot(BeamBarSlot slot) const { return barSlots[static_cast<int>(slot)]; }
+    // Creates the slot's group when missing and applies its layer and colours; `clear` empties it.
+    RebarBatch* ensureBarBatch(BeamBarSlot slot, bool clear);
+    // The group ends with exactly n live bars of the kind (bars reused, surplus marked removed).
+    void setBarCount(BeamBarSlot slot, int n, int32_t kind);
+    // The bent bars of the group; reset when the count had to change.
+    std::vector<std::shared_ptr<RebarData>> barsOfBatch(BeamBarSlot slot, int n, int32_t kind);
+    // Sets the two end treatments of a longitudinal bar and reshapes its ends.
+    void setLongitudinalBarEnds(RebarData& bar, const RebarData::EndPointProperty& startTemplate,
+                                const RebarData::EndPointProperty& endTemplate, bool useFirstLengths, bool cutBoth,
+                                bool seatedEnds);
+
+    // ---- Resolved drawing values (Beam2Resolvers.cpp) -------------------------------------------
+    // Each: the setting's value, or the drawing setting's value while the setting holds the
+    // automatic mark; without a drawing setting the automatic mark (grades: 4).
+    float resolveWidth();
+    float resolveAutoDrawingValue();  // mHeight
+    float resolveOffset_y();
+    float resolveHeightOnsite_0();
+    float resolveHeightOnsite_1();
+    float resolveRebarRadius_Top();
+    float resolveRebarRadius2_Top();
+    float resolveRebarRadius_Bottom();
+    float resolveRebarRadius_Bottom2();
+    float resolveRebarRadius2_Bottom();
+    float resolveRebarRadius2_Bottom2();
+    float resolveRebarRadius_Twist();
+    float resolveRebarRadius_Hoop();
+    float resolveRebarSpace_Hoop();
+    float resolveRebarSpaceDensty_Hoop();
+    int32_t resolveRebarCount_Bottom();
+    int32_t resolveRebarCount_Bottom2();
+    int32_t resolveRebarCount2_Bottom();
+    int32_t resolveRebarCount2_Bottom2();
+    int32_t resolveRebarCount_Bottom_UnExtended();
+    int32_t resolveRebarCount2_Bottom_UnExtended();
+    int32_t resolveRebarCount_Twist();
+    int32_t resolveRebarCount_HoopLimb();
+    int32_t resolveRebarIntensity_Top();
+    int32_t resolveRebarIntensity_Bottom();
+    int32_t resolveRebarIntensity_Twist();
+    int32_t resolveRebarIntensity_Hoop();
+    int32_t resolveIsTwistMatchTwist();
+    float resolveShroudRadius();
+    // The lifting-ring record of the beam (the setting's ring name, else its fallbacks).
+    std::shared_ptr<RingRebarProperty> ringProperty();
+
+    // ---- Body, spans and lap gaps (Beam2Body*.cpp) ----------------------------------------------
+    // The body stages of the render update (profiles, sweep, lap gaps, special ends, keys):
+    // fills bodyMesh, bodyMeshWithoutKeys, keyIndices and keyLoops.
+    void buildBodyMesh();
+    void buildSectionProfiles();
+    // Rebuilds `spans` from both break lists.
+    void computeSpans();
+    // -1 no lap gap at x, else 1 to 4.
+    int gapTypeAt(float x) const;
+    // Segment (x0, y0, x1, y1) of one haunch's inclined face; empty when the haunch is off.
+    std::vector<VORN::Vector2> haunchLine(int index, float extension, float shrink) const;
+    float castInPlaceHeight() const;
+    void ensureLabelBatch();
+    void updateLabels();
+    void updateDimensions();
+    // Applies a new settings record with undo (panel and floor edits).
+    void applyBeamSetting(const std::shared_ptr<beamSetting2>& value, bool undo);
+
+    // ---- Placement and regeneration (Beam2Placement.cpp) ----------------------------------------
+    // Places the beam from its recognition result and drawing setting. A degenerate outline or a
+    // height that is not a number keeps the previous placement and makes the beam non-precast.
+    void placeFromSearchResult();
+    // Render preparation: placement, then the precast guard on width and outline size.
+    void prepareRender();
+    // The cast-in-situ height at the edge shown by the panel.
+    float onsiteHeightAtEdge() const;
     // Depth of the slab beside the beam: panel plus topping of the beam's own slab settings (else
     // the project default), or of a linked slab region's settings when deeper.
     float adjoiningSlabDepth(const SearchResult& result) const;
 
-    // ---- Settings edits ----
-    // Makes the settings the beam's own and asks for its regeneration; with undo the settings
-    // it had are recorded as an edit of their own.
-    void applyBeamSetting(const std::shared_ptr<beamSetting2>& value, bool undo);
+    // ---- Undo of setting changes (Beam2Undo.cpp) ------------------------------------------------
+    // Records, before an edit, the state of exactly what the flags name (see the flag table in
+    // the .cpp); the first record becomes `group` when it is empty.
+    void applySettingChanges(UndoBase*& group, const BeamChangeFlags& flags);
+    // Frame beam from the linked columns when mAutoCalIsKL is set; with undo when asked.
+    bool autoDetectFrameBeam(UndoBase*& group, bool withUndo);
 
-    // ---- Bar avoidance ----
-    // Applies the flagged setting changes and records their undo into the group. This version
-    // records the bars of the beam's bar groups when any flag is set (bytes 3, 4, 5, 9: the
-    // bent-bar groups; 6, 7: the hoop group).
-    void applySettingChanges(class UndoBase*& group, const std::array<uint8_t, 16>& flags);
+    // ---- Anchorage and extension lengths (Beam2Anchorage.cpp) -----------------------------------
+    float bottomBarExtensionLeft();
+    float bottomBarExtensionRight();
+    float sideBarExtensionLeft();
+    float sideBarExtensionRight();
+    float bottomBarEndLengthLeft();
+    float bottomBarEndLengthRight();
+    float sideBarEndLengthLeft();
+    float sideBarEndLengthRight();
+    float sideBarExtensionAtBreak();
+    float haunchBarRadius(int block);
+    float haunchBarExtension(int block);
+    float haunchBarEndLength(int block);
+    // Distance to the support found along the axis at one end; 0 when none.
+    float endSupportMeasure(bool rightEnd) const;
+    Column2* findEndColumn(bool rightEnd) const;
+    float anchorageRoomInColumn(Column2* column, bool rightEnd, float stagger) const;
 
-    std::shared_ptr<beamSetting2> setting;
-    std::shared_ptr<plateSetting> slabSetting;  // optional, the beam's own slab settings
+    // ---- Built-in items, markers and hand edits (Beam2BuiltIns.cpp) -----------------------------
+    struct LocalBox {
+        VORN::Vector3 min{0, 0, 0}, max{0, 0, 0};
+    };
+    LocalBox builtInLocalBox(const BeamBuildInProperty& property) const;
+    LocalBox builtInBox(const WallBuildIn_base& item) const;
+    bool tryAddBuiltIn(float x, float y, const std::string& propertyName, bool vertical);
+    void rebuildBuiltInMarkers();
+    // Built-in dimension drag; `variant` 1 or 2 (opposite sense across the width).
+    void onBuiltInDimensionDragged(int variant, int index, float distance, const VORN::Vector2& direction,
+                                   float x0, float x1, float z0, float z1);
+    void onRingDimensionDragged(int index, float distance, const VORN::Vector2& direction, float x0, float x1,
+                                float z0, float z1);
+    // True when renamed; a name no property bears leaves the item unchanged.
+    bool onBuiltInNameEdited(int index, const std::string& text);
+    std::vector<std::string> validateBuiltInNameInput(const std::string& text) const;
+    struct PullMouldLayout {
+        std::string propertyName;
+        bool enabled = false;
+        int32_t rowMask = 0;
+        float mPullMouldDisXY = 0.1f;
+        float mPullMouldDisTop = 0.1f;
+        float mPullMouldDisBottom = 0.1f;
+        float mPullMouldSpan = 0.5f;
+    };
+    void addPullMouldHoles(const PullMouldLayout& layout);
+    std::vector<std::shared_ptr<WallBuildIn_base>> builtInsNamed(const std::string& name) const;
+    // Index of the item whose marker this is, -1 when none.
+    int builtInOfMarker(const BaseObject* marker) const;
+    // Whether the built-in item is vertical (it passes through the height).
+    static bool isVerticalBuiltIn(const WallBuildIn_base& item);
+
+    // ---- Drawing setting and identification data (Beam2Identity.cpp) ----------------------------
+    std::shared_ptr<Beam2D_Data> findDrawingSetting() const;
+    std::shared_ptr<IDData> makeIdData();
+    std::shared_ptr<IDData> buildIdData(bool mirrored);
+
+    // ---- Bar steps -----------------------------------------------------------------------------
+    // Each returns at once while its flag is clear and clears it when it runs.
+    void generateBottomBars();             // dirtyBottomBars
+    void generateSideBars();               // dirtySideBars
+    void splitSideBarsAtBreaks();          // dirtySideBarBreaks
+    void generateHoops();                  // dirtyHoops
+    void generateSpecialEnd();             // dirtySpecialEnds
+    void generateShroudWires();            // dirtyShroud
+    void generateLiftingRings();           // dirtyRings
+    void generateErectionBars();           // dirtyErectionBars
+    void generateAdditionalErectionBars(); // dirtyAdditionalErectionBars
+    void generateHaunchBars();             // dirtyHaunchBars
+    void generateBuiltIns();               // dirtyBuiltIns
+    int sideBarCount();
+    // Appends the additional-hoop positions of one span.
+    void addBreakHoops(float x0, float x1, bool isFirst, bool isLast, std::vector<float>& out);
+    // Bar positions and end treatments (Beam2BarEnds.cpp).
+    std::vector<VORN::Vector3> computeBottomBarPositions();
+    std::vector<VORN::Vector3> computeSideBarPositions();
+    void applyBottomBarPositions();
+    void applySideBarPositions();
+    void applyBottomBarEnds(int arg);
+    void applySideBarEnds(int arg);
+    // Empties a bar group (all its bars marked removed) by the rule of the steps.
+    void emptyBarSlot(BeamBarSlot slot, int32_t kind);
+
+    // ---- Quantities ----------------------------------------------------------------------------
+    // Volume of the steel inside the full mesh, over all eighteen groups.
+    float steelVolume();
+    float maxLineHeight() const;
+
+    // ---- Members -------------------------------------------------------------------------------
+    float precastHeight = 0.0f;
     float length = 0.0f;
-    float width = 0.2f;
-    float height = 0.6f;
-    float drawingValueA = kAutomatic;
-    float drawingValueB = kAutomatic;
+    float width = 0.0f;
+    float drawingScale = 40.0f;
+    float drawingTextHeight = 0.1f;
+    float drawingRowSpacing = 1.6f;
+    std::vector<BeamSpan> spans;
+    std::vector<int32_t> spanBoundaryKinds;
+    std::vector<BeamBreak> derivedBreaks;
+    std::vector<BeamBreak> breaks;
+
+    // Child slots, owned through the child list.
+    std::array<RebarBatch*, kBeamBarSlotCount> barSlots{};
+    RebarBatch*& bottomBars = barSlots[0];
+    RebarBatch*& sideBars = barSlots[1];
+    RebarBatch*& hoops = barSlots[2];
+    RebarBatch*& additionalHoops = barSlots[3];
+    RebarBatch*& shroudWires = barSlots[4];
+    RebarBatch*& erectionBars = barSlots[5];
+    RebarBatch*& additionalErectionBars = barSlots[6];
+    RebarBatch*& liftingRings = barSlots[7];
+    RebarBatch*& haunchBars = barSlots[8];
+    std::span<RebarBatch*, kBeamSpecialEndSlotCount> specialEndGroups{barSlots.data() + 9, kBeamSpecialEndSlotCount};
+    RebarBatch*& builtInBars = barSlots[17];
+
+    std::vector<std::shared_ptr<WallBuildIn_base>> builtIns;
+    std::vector<std::shared_ptr<BaseObject>> builtInMarkers;
+    std::shared_ptr<beamSetting2> setting;
+    bool manualRingLayout = false;
+    std::array<int32_t, 3> installOrder{0, 0, 0};
+
+    uint8_t dirtyBottomBars = 1;
+    uint8_t dirtySideBars = 1;
+    uint8_t dirtySideBarBreaks = 1;
+    uint8_t dirtyHoops = 1;
+    uint8_t dirtySpecialEnds = 1;
+    uint8_t dirtyShroud = 1;
+    uint8_t dirtyRings = 1;
+    uint8_t dirtyErectionBars = 1;
+    uint8_t dirtyAdditionalErectionBars = 1;
+    uint8_t dirtyHaunchBars = 1;
+    uint8_t dirtyBuiltIns = 1;
+    uint8_t dirtyDimensions = 1;
+    uint8_t dirtyCollisionShape = 1;
+    uint8_t dirtyBreakLayout = 1;
+    // The annotation step's byte is BaseObject::labelDirty.
+
+    bool renamingBuiltIn = false;
+    std::shared_ptr<TextBatch> labelSet;
+    std::array<std::shared_ptr<DimBatch>, 2> dimensionBatches{};
+    std::shared_ptr<MoveableMesh> bodyMesh;
+    std::shared_ptr<MoveableMesh> bodyMeshWithoutKeys;
+    std::vector<uint32_t> keyIndices;
+    std::vector<uint32_t> keyLoops;
+
+    // Sets every generation flag (bar steps, built-ins, dimensions and the label).
+    void markAllStepsDirty();
+    // Steps that ran in the last regenerate, by their flag order (for tests and diagnostics).
+    uint32_t lastStepsRun = 0;
+
+    // ---- Floor-layer data ----
+    std::shared_ptr<plateSetting> slabSetting;  // optional, the beam's own slab settings
+    float height = 0.6f;  // section height of the last placement
     int32_t level = 0;
 
     // Model share
@@ -67,5 +389,12 @@ public:
     std::array<int32_t, 3> installOrder{};
     uint8_t labelsDirty = 1;
 };
+
+// Adds the undo record of a bar group's state (its record as text) to the running group; nothing
+// for a missing group.
+void pushRebarGroupSnapshotUndo(UndoBase*& group, RebarBatch* batch);
+
+// Drops the anchor-plate links of every live bar of the group.
+void clearBarEndPlates(RebarBatch* group);
 
 }  // namespace zel

@@ -105,7 +105,7 @@ std::shared_ptr<Beam2> FloorLayer::makeBeamFromResult(const std::shared_ptr<Sear
         if (result->parameters->second != setting.mConcrete_Intensity)
             setting.mConcrete_Intensity = result->parameters->second;
     }
-    beam->setUpFromResult(*result);
+    beam->placeFromSearchResult();
     return beam;
 }
 

@@ -1,0 +1,37 @@
+#include "beam/Beam2.h"
+#include "beam/beamSetting2.h"
+#include "catalogue/Beam2D_Data.h"
+#include "catalogue/ComponentNumbering.h"
+#include "catalogue/PropertyLookups.h"
+#include "model/UndoBase.h"
+#include "rebar/RebarBatch.h"
+#include "recognition/SearchResult.h"
+
+namespace zel {
+
+bool Beam2::onControlPointMoved(BaseObject*, BaseObject*, const VORN::Vector3&) { return true; }
+bool Beam2::onControlPointDeleted(BaseObject*, BaseObject*, bool) { return true; }
+HookAnswer Beam2::applyControlPointEdit(BaseObject*, BaseObject*, BaseObject*) { return {}; }
+HookAnswer Beam2::queryControlPoint(BaseObject*, BaseObject*) { return {}; }
+void Beam2::rebuildBuiltInMarkers() {}
+std::shared_ptr<Beam2D_Data> Beam2::findDrawingSetting() const
+{
+    SearchResult* r = getSearchResult();
+    if (!r || r->beamTypeName.empty())
+        return nullptr;
+    return getBeam2DData(r->beamTypeName);
+}
+void Beam2::generateBottomBars() { dirtyBottomBars = 0; }
+void Beam2::generateSideBars() { dirtySideBars = 0; }
+void Beam2::splitSideBarsAtBreaks() { dirtySideBarBreaks = 0; }
+void Beam2::generateHoops() { dirtyHoops = 0; }
+void Beam2::generateSpecialEnd() { dirtySpecialEnds = 0; }
+void Beam2::generateShroudWires() { dirtyShroud = 0; }
+void Beam2::generateLiftingRings() { dirtyRings = 0; }
+void Beam2::generateErectionBars() { dirtyErectionBars = 0; }
+void Beam2::generateAdditionalErectionBars() { dirtyAdditionalErectionBars = 0; }
+void Beam2::generateHaunchBars() { dirtyHaunchBars = 0; }
+void Beam2::generateBuiltIns() { dirtyBuiltIns = 0; }
+void Beam2::applySettingChanges(UndoBase*&, const BeamChangeFlags&) {}
+
+}  // namespace zel
