@@ -378,16 +378,6 @@ public:
     float height = 0.6f;  // section height of the last placement
     int32_t level = 0;
 
-    // Model share
-    // Bar groups read by the installation order: the bottom bars and the special-end groups
-    // (tongue hoops, bottom end hoops, tongue U bars, bottom U bars, hanging bars, mesh bars and
-    // the two hanging-strip groups).
-    std::shared_ptr<class RebarBatch> bottomBars;
-    std::array<std::shared_ptr<class RebarBatch>, 8> specialEndGroups{};
-    // Installation order: (number + 1) x 4 plus 1 for a conflict, then the heights in millimetres
-    // of the lowest protruding bars at the start and at the end above the floor's lowest bar.
-    std::array<int32_t, 3> installOrder{};
-    uint8_t labelsDirty = 1;
 };
 
 // Adds the undo record of a bar group's state (its record as text) to the running group; nothing

@@ -159,13 +159,14 @@ BeamInstallOrder::Result BeamInstallOrder::build(const std::vector<Beam2*>& beam
 {
     std::vector<Node> nodes;
     for (Beam2* beam : beams) {
-        if (!beam || !beam->layerColours)
+        if (!beam || !beam->isPrecast())
             continue;
         const float e = beam->length / 2;
         BarExtents x;
-        const RebarBatch* groups[] = {beam->bottomBars.get(), beam->specialEndGroups[0].get(),
-                                      beam->specialEndGroups[1].get(), beam->specialEndGroups[4].get(),
-                                      beam->specialEndGroups[5].get()};
+        const RebarBatch* groups[] = {beam->barSlot(BeamBarSlot::BottomBars), beam->barSlot(BeamBarSlot::EndHoops),
+                                      beam->barSlot(BeamBarSlot::EndBottomHoops),
+                                      beam->barSlot(BeamBarSlot::EndUHangers),
+                                      beam->barSlot(BeamBarSlot::EndBottomMesh)};
         for (const RebarBatch* group : groups)
             if (group)
                 measureBarExtents(*group, e, x);
@@ -298,7 +299,7 @@ BeamInstallOrder::Result BeamInstallOrder::order()
         };
         n.beam->installOrder = {(n.number + 1) * 4 + (n.conflict ? 1 : 0), height(n.startBars, n.startLow),
                                 height(n.endBars, n.endLow)};
-        n.beam->labelsDirty = 1;
+        n.beam->labelDirty = 1;
     }
     return result;
 }

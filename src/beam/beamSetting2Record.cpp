@@ -16,9 +16,6 @@ namespace zel {
 
 namespace {
 
-// Haunch values of the record (kept apart so that the table reads as the file does).
-#define KVTA_HAUNCH(s, k) (s).haunches[k]
-
 enum class Kind : uint8_t { Flag, Real, Int, Text };
 
 struct Item {
@@ -36,9 +33,9 @@ struct Item {
 #define I(name, v) Item{Kind::Int, v, [](beamSetting2& s) -> void* { return &s.name; }}
 #define S(name, v) Item{Kind::Text, v, [](beamSetting2& s) -> void* { return &s.name; }}
 #define H(k)                                                                                     \
-    Item{Kind::Flag, 388, [](beamSetting2& s) -> void* { return &KVTA_HAUNCH(s, k).create; }},   \
-        Item{Kind::Real, 388, [](beamSetting2& s) -> void* { return &KVTA_HAUNCH(s, k).length; }}, \
-        Item{Kind::Real, 388, [](beamSetting2& s) -> void* { return &KVTA_HAUNCH(s, k).width; }}
+    Item{Kind::Flag, 388, [](beamSetting2& s) -> void* { return &s.haunches[k].AxillData_Create; }},   \
+        Item{Kind::Real, 388, [](beamSetting2& s) -> void* { return &s.haunches[k].mAxillData_length; }}, \
+        Item{Kind::Real, 388, [](beamSetting2& s) -> void* { return &s.haunches[k].mAxillData_width; }}
 
 // Every stored value in file order (190 of them).
 const Item kItems[] = {
@@ -53,7 +50,7 @@ const Item kItems[] = {
     B(mAutoAdditionalErectionHorLength, 332),  // 9
     B(mMakeErecTangent, 332),  // 10
     B(mAutoRebarRadius_shroud, 332),  // 11
-    B(unnamedSwitch3, 332),  // 12
+    B(mAutoRebarArea_DensityHoop, 332),  // 12
     R(mProtection_Layer_Thickness, 332),  // 13
     RB(mExpandDistanceAtBrakePoint, 332, -0.0001f, 0.2001f, false),  // 14
     R(mExpandDistanceAtBrakePoint_bottom, 332),  // 15
@@ -66,7 +63,7 @@ const Item kItems[] = {
     R(mKeyHole_Margin_Top, 332),  // 22
     R(mKeyHole_Margin_Bottom, 332),  // 23
     R(mKeyHole_Space, 332),  // 24
-    R(unnamedFloat1, 332),  // 25
+    R(mReservedFactor, 332),  // 25
     R(mExtension_Into_Support_Length, 332),  // 26
     R(mExtension_Into_Support_Length_right, 509),  // 27
     R(mRebarVSpace_Bottom, 332),  // 28
@@ -105,10 +102,10 @@ const Item kItems[] = {
     I(mRingsCount, 332),  // 61
     I(mAnti_Earthquake_Level, 332),  // 62
     I(mKeyType, 332),  // 63
-    I(mAnchorEndPoint_Bottom_left, 332),  // 64
-    I(mAnchorEndPoint_Bottom_right, 332),  // 65
-    I(mAnchorEndPoint_Twist_left, 332),  // 66
-    I(mAnchorEndPoint_Twist_right, 332),  // 67
+    I(mRebarExtendType_Bottom_left, 332),  // 64
+    I(mRebarExtendType_Bottom_right, 332),  // 65
+    I(mRebarExtendType_Twist_left, 332),  // 66
+    I(mRebarExtendType_Twist_right, 332),  // 67
     I(mRebar_Type_Hooping, 332),  // 68
     I(mShroudLayout, 332),  // 69
     I(mConsolidatePlateType, 332),  // 70
@@ -134,7 +131,7 @@ const Item kItems[] = {
     B(NotThrough, 413),  // 102
     R(EditBoxLapLength, 413),  // 103
     R(EditBoxLapHeight, 413),  // 104
-    B(unnamedSwitch2, 414),  // 105
+    B(UseSpecialEnd, 414),  // 105
     R(EditBoxEndLength, 414),  // 106
     R(EditBoxEndHeight, 414),  // 107
     R(EditBoxEndHoopRadius, 414),  // 108
@@ -171,7 +168,7 @@ const Item kItems[] = {
     B(mSpaceEndPointLenghtWhenNotExtend_01, 415),  // 139
     B(mGapEndPointExtendOut, 415),  // 140
     B(mErectionOnEachBreak, 417),  // 141
-    B(unnamedSwitch1, 425),  // 142
+    B(mReservedFlag, 425),  // 142
     B(mOnlyExtendBottomMainRebar, 439),  // 143
     B(mThrough, 439),  // 144
     B(mIsKL, 440),  // 145
@@ -200,7 +197,7 @@ const Item kItems[] = {
     I(mRebarCount_Bottom_UnExtended, 441),  // 168
     I(mRebarCount_Twist, 441),  // 169
     I(mRebarCount_HoopLimb, 441),  // 170
-    I(mIsTwistMatchTwist_0, 441),  // 171
+    I(mIsTwistMatchTwist, 441),  // 171
     B(mIsSetConsolidatePlate, 462),  // 172
     R(mRebarRadius2_Bottom, 487),  // 173
     R(mTopKeyHole_Margin_Left, 490),  // 174
@@ -332,10 +329,10 @@ bool beamSetting2::sameValues(const beamSetting2& a, const beamSetting2& b)
         &beamSetting2::mGapEndPointExtendOut, &beamSetting2::mBootomRebar_stagger, &beamSetting2::mUseRingMagrPecent,
         &beamSetting2::mAutoAdditionalErectionAngle, &beamSetting2::mAutoAdditionalErectionHorLength, &beamSetting2::mMakeErecTangent,
         &beamSetting2::mAutoRebarRadius_shroud, &beamSetting2::mAutoTwistExtLength_AtBrake, &beamSetting2::mTwistIngoreBreak,
-        &beamSetting2::unnamedSwitch1, &beamSetting2::mAutoExtendLength_bottom, &beamSetting2::mForceAnchorToColumn,
-        &beamSetting2::mAutoExtendLength_twist, &beamSetting2::unnamedSwitch2, &beamSetting2::NotThrough,
+        &beamSetting2::mReservedFlag, &beamSetting2::mAutoExtendLength_bottom, &beamSetting2::mForceAnchorToColumn,
+        &beamSetting2::mAutoExtendLength_twist, &beamSetting2::UseSpecialEnd, &beamSetting2::NotThrough,
         &beamSetting2::mErectionOnEachBreak, &beamSetting2::mLineSet, &beamSetting2::mLineLeft,
-        &beamSetting2::mLineRight, &beamSetting2::mUseHwThreshold, &beamSetting2::unnamedSwitch3,
+        &beamSetting2::mLineRight, &beamSetting2::mUseHwThreshold, &beamSetting2::mAutoRebarArea_DensityHoop,
     };
     for (auto f : flags)
         if (a.*f != b.*f)
@@ -348,7 +345,7 @@ bool beamSetting2::sameValues(const beamSetting2& a, const beamSetting2& b)
         &beamSetting2::mOnsite_Height_Edge, &beamSetting2::mOnsite_Height_Middle, &beamSetting2::mKeyHole_Depth,
         &beamSetting2::mKeyHole_EdgeAngle, &beamSetting2::mBreak_EdgeAngle, &beamSetting2::mKeyHole_Margin_Left,
         &beamSetting2::mKeyHole_Margin_Top, &beamSetting2::mKeyHole_Margin_Bottom, &beamSetting2::mKeyHole_Space,
-        &beamSetting2::mTopKeyHole_Margin_Left, &beamSetting2::mTopKeyHole_EdgeAngle, &beamSetting2::unnamedFloat1,
+        &beamSetting2::mTopKeyHole_Margin_Left, &beamSetting2::mTopKeyHole_EdgeAngle, &beamSetting2::mReservedFactor,
         &beamSetting2::mExtension_Into_Support_Length, &beamSetting2::mExtension_Into_Support_Length_right, &beamSetting2::mRebarVSpace_Bottom,
         &beamSetting2::mAutoExtendLength_MarginToColumnEdgeWhenUnPrefab, &beamSetting2::mRebarExtend_Bottom_Ratio, &beamSetting2::mRebarExtend_Bottom_left,
         &beamSetting2::mRebarExtend_Bottom_right, &beamSetting2::mRebarEndPointLen_Bottom_left, &beamSetting2::mRebarEndPointLen_Bottom_right,
@@ -388,8 +385,8 @@ bool beamSetting2::sameValues(const beamSetting2& a, const beamSetting2& b)
         if (std::fabs(a.*f - b.*f) > 0.0005f)
             return false;
     const int32_t beamSetting2::* const ints[] = {
-        &beamSetting2::mAdditionalHoop_count, &beamSetting2::mAdditionalErection_count, &beamSetting2::mAnchorEndPoint_Bottom_left,
-        &beamSetting2::mAnchorEndPoint_Bottom_right, &beamSetting2::mAnchorEndPoint_Twist_left, &beamSetting2::mAnchorEndPoint_Twist_right,
+        &beamSetting2::mAdditionalHoop_count, &beamSetting2::mAdditionalErection_count, &beamSetting2::mRebarExtendType_Bottom_left,
+        &beamSetting2::mRebarExtendType_Bottom_right, &beamSetting2::mRebarExtendType_Twist_left, &beamSetting2::mRebarExtendType_Twist_right,
         &beamSetting2::EditBoxEndHoopNum, &beamSetting2::EditBoxEndURebarNum, &beamSetting2::EditBoxEndBottomURebarNum,
         &beamSetting2::EditBoxEndMeshNum, &beamSetting2::mLineMainRebarNum, &beamSetting2::mRebarCount_Top,
         &beamSetting2::mRebarCount_Top2, &beamSetting2::mRebarCount2_Top, &beamSetting2::mRebarCount2_Top2,
@@ -397,7 +394,7 @@ bool beamSetting2::sameValues(const beamSetting2& a, const beamSetting2& b)
         &beamSetting2::mRebarIntensity_Bottom, &beamSetting2::mRebarIntensity_Twist, &beamSetting2::mRebarIntensity_Hoop,
         &beamSetting2::mRebarCount_Bottom, &beamSetting2::mRebarCount_Bottom2, &beamSetting2::mRebarCount2_Bottom,
         &beamSetting2::mRebarCount2_Bottom2, &beamSetting2::mRebarCount_Bottom_UnExtended, &beamSetting2::mRebarCount2_Bottom_UnExtended,
-        &beamSetting2::mRebarCount_Twist, &beamSetting2::mRebarCount_HoopLimb, &beamSetting2::mIsTwistMatchTwist_0,
+        &beamSetting2::mRebarCount_Twist, &beamSetting2::mRebarCount_HoopLimb, &beamSetting2::mIsTwistMatchTwist,
         &beamSetting2::mRingsCount,
     };
     for (auto f : ints)
@@ -453,9 +450,9 @@ std::vector<std::string> beamSetting2::unstoredValuesChanged() const
           "mLine");
     for (const auto& h : haunches) {
         BeamHaunchBlock plain = d.haunches[0];
-        plain.create = h.create;
-        plain.length = h.length;
-        plain.width = h.width;
+        plain.AxillData_Create = h.AxillData_Create;
+        plain.mAxillData_length = h.mAxillData_length;
+        plain.mAxillData_width = h.mAxillData_width;
         if (haunchBlocksDiffer(h, plain)) {
             out.emplace_back("mAxillData");
             break;

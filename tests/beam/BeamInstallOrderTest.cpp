@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "beam/Beam2.h"
+#include "model/ObjectFactory.h"
 
 namespace zel {
 namespace {
@@ -48,7 +49,7 @@ TEST(BeamInstallOrder, EmptyFloorReportsNothing)
 TEST(BeamInstallOrder, InLineBeamsLowerBarsFirst)
 {
     for (const bool firstLower : {true, false}) {
-        auto a = std::make_shared<Beam2>(), b = std::make_shared<Beam2>();
+        auto a = makeObject<Beam2>(), b = makeObject<Beam2>();
         const float lowA = firstLower ? 0.10f : 0.30f, lowB = firstLower ? 0.20f : 0.05f;
         BeamInstallOrder order;
         const auto result = order.buildFromNodes(
@@ -64,13 +65,13 @@ TEST(BeamInstallOrder, InLineBeamsLowerBarsFirst)
         EXPECT_EQ(a->installOrder[2], std::lround((lowA - 0.05) * 1000));
         EXPECT_EQ(b->installOrder[1], std::lround((lowB - 0.05) * 1000));
         EXPECT_EQ(b->installOrder[2], 0);
-        EXPECT_EQ(a->labelsDirty, 1);
+        EXPECT_EQ(a->labelDirty, 1);
     }
 }
 
 TEST(BeamInstallOrder, TJointBeamSitsOnTheBody)
 {
-    auto main = std::make_shared<Beam2>(), side = std::make_shared<Beam2>();
+    auto main = makeObject<Beam2>(), side = makeObject<Beam2>();
     BeamInstallOrder order;
     order.buildFromNodes({beamNode({-3, 0}, {3, 0}, 0, 0, 0.05f, 0, 0, main.get()),
                           beamNode({0, 0.2f}, {0, 3}, 0.3f, 0, 0.10f, 0.25f, 0, side.get())});

@@ -169,10 +169,10 @@ TEST(BeamSettingRecord, HandWrittenBodiesOfEveryLayout)
         EXPECT_EQ(s.mConsolidatePlateType, 70);
         EXPECT_EQ(s.mRingTypeName, "R71");
         EXPECT_EQ(s.mAnti_Earthquake_Level, v < 359 ? 3 : 2);
-        EXPECT_EQ(s.mAnchorEndPoint_Bottom_left, v < 342 ? 0x901 : 0x900);
-        EXPECT_EQ(s.mAnchorEndPoint_Bottom_right, 0x100);
-        EXPECT_EQ(s.mAnchorEndPoint_Twist_left, 0x801);
-        EXPECT_EQ(s.mAnchorEndPoint_Twist_right, v < 342 ? 0x801 : 0x800);
+        EXPECT_EQ(s.mRebarExtendType_Bottom_left, v < 342 ? 0x901 : 0x900);
+        EXPECT_EQ(s.mRebarExtendType_Bottom_right, 0x100);
+        EXPECT_EQ(s.mRebarExtendType_Twist_left, 0x801);
+        EXPECT_EQ(s.mRebarExtendType_Twist_right, v < 342 ? 0x801 : 0x800);
         EXPECT_EQ(s.mMinCreateErection_Distance, v >= 339 ? realAt(72) : d.mMinCreateErection_Distance);
         EXPECT_EQ(s.mUseRingMagrPecent, v >= 341 ? 0 : 1);
         EXPECT_EQ(s.mRingMagr_max, v >= 341 ? realAt(75) : d.mRingMagr_max);
@@ -182,19 +182,19 @@ TEST(BeamSettingRecord, HandWrittenBodiesOfEveryLayout)
         EXPECT_EQ(s.mRebarExtend_Twist_Ratio, v >= 361 ? realAt(80) : 1.0f);
         EXPECT_EQ(s.mConcrete_Intensity, v >= 361 ? 81 : 2);
         for (int k = 0; k < 6; ++k) {
-            EXPECT_EQ(s.haunches[size_t(k)].create, v >= 388 ? flagAt(82 + 3 * k) : 0);
-            EXPECT_EQ(s.haunches[size_t(k)].width, v >= 388 ? realAt(84 + 3 * k) : 0.1f);
+            EXPECT_EQ(s.haunches[size_t(k)].AxillData_Create, v >= 388 ? flagAt(82 + 3 * k) : 0);
+            EXPECT_EQ(s.haunches[size_t(k)].mAxillData_width, v >= 388 ? realAt(84 + 3 * k) : 0.1f);
         }
         EXPECT_EQ(s.mAutoTwistExtLength_AtBrake, v >= 391 ? 0 : 1);
         EXPECT_EQ(s.mRebarTwistExtLength_AtBrake, v >= 391 ? realAt(101) : 0.15f);
         EXPECT_EQ(s.NotThrough, v >= 413 ? 1 : 0);
         EXPECT_EQ(s.EditBoxLapHeight, v >= 413 ? realAt(104) : 0.2f);
-        EXPECT_EQ(s.unnamedSwitch2, v >= 414 ? 1 : 0);  // special ends
+        EXPECT_EQ(s.UseSpecialEnd, v >= 414 ? 1 : 0);  // special ends
         EXPECT_EQ(s.EditBoxEndLength, v >= 414 ? realAt(106) : 0.2f);
         EXPECT_EQ(s.EditBoxEndMeshDistance, v >= 414 ? realAt(138) : 0.1f);
         EXPECT_EQ(s.mGapEndPointExtendOut, v >= 415 ? 1 : 0);
         EXPECT_EQ(s.mErectionOnEachBreak, v >= 417 ? 1 : 0);
-        EXPECT_EQ(s.unnamedSwitch1, v >= 425 ? 0 : 1);  // kept-only flag
+        EXPECT_EQ(s.mReservedFlag, v >= 425 ? 0 : 1);  // kept-only flag
         EXPECT_EQ(s.mThrough, v >= 439 ? 1 : 0);
         EXPECT_EQ(s.mIsKL, v >= 440 ? 0 : 1);
         EXPECT_EQ(s.mHwThresholdValue, v >= 440 ? realAt(148) : 0.45f);
@@ -204,7 +204,7 @@ TEST(BeamSettingRecord, HandWrittenBodiesOfEveryLayout)
         EXPECT_EQ(s.mRebarCount_Top, v >= 441 ? 161 : beamSetting2::kAutomaticInt);
         EXPECT_EQ(s.mRebarCount_Top_UnExtended, v >= 441 ? 162 : beamSetting2::kAutomaticInt);
         EXPECT_EQ(s.mRebarCount_Bottom_UnExtended, v >= 441 ? 168 : beamSetting2::kAutomaticInt);
-        EXPECT_EQ(s.mIsTwistMatchTwist_0, v >= 441 ? 171 : beamSetting2::kAutomaticInt);
+        EXPECT_EQ(s.mIsTwistMatchTwist, v >= 441 ? 171 : beamSetting2::kAutomaticInt);
         EXPECT_EQ(s.mIsSetConsolidatePlate, v >= 462 ? 0 : 1);
         EXPECT_EQ(s.mRebarRadius2_Bottom, v >= 487 ? realAt(173) : beamSetting2::kAutomatic);
         EXPECT_EQ(s.mTopKeyHole_EdgeAngle, v >= 490 ? realAt(175) : d.mTopKeyHole_EdgeAngle);
@@ -303,7 +303,7 @@ TEST(BeamSettingRecord, UnstoredValuesAreNamedAtSave)
     EXPECT_TRUE(log.lines.empty());
     s.EditBoxEndHoopNum = 6;
     s.mLineSet = 1;
-    s.haunches[2].rbcount = 4;
+    s.haunches[2].mAxillData_rbcount = 4;
     ArchiveWriter w;
     s.save(w);
     EXPECT_EQ(w.bytes(), quiet.bytes());  // the bytes stay those of the record
@@ -314,7 +314,7 @@ TEST(BeamSettingRecord, UnstoredValuesAreNamedAtSave)
     const beamSetting2 back = loaded(w.bytes(), 516);
     EXPECT_EQ(back.EditBoxEndHoopNum, 4);
     EXPECT_EQ(back.mLineSet, 0);
-    EXPECT_EQ(back.haunches[2].rbcount, 0);
+    EXPECT_EQ(back.haunches[2].mAxillData_rbcount, 0);
 }
 
 TEST(BeamSettingRecord, SameValues)
@@ -329,7 +329,7 @@ TEST(BeamSettingRecord, SameValues)
     b.mLineRight = 1;  // not stored, still compared
     EXPECT_FALSE(beamSetting2::sameValues(a, b));
     b = a;
-    b.haunches[5].rbspace = 0.25f;
+    b.haunches[5].mAxillData_rbspace = 0.25f;
     EXPECT_FALSE(beamSetting2::sameValues(a, b));
     b = a;
     b.mRingTypeName = "x";
