@@ -207,6 +207,12 @@ public:
     float castInPlaceHeight() const;
     void ensureLabelBatch();
     void updateLabels();
+    // The plan notation (up to five lines) from the resolved values with colour markup; grade
+    // symbols of the drawing font (the argument is accepted and ignored: markup is always made).
+    std::string buildNotationText(bool colour = true);
+    // The text with the drawing font's grade symbols (U+0082..U+0085) replaced by the scene
+    // font's (U+E530..U+E533), for the in-scene labels.
+    static std::string sceneGradeSymbols(const std::string& text);
     void updateDimensions();
     // Applies a new settings record with undo (panel and floor edits).
     void applyBeamSetting(const std::shared_ptr<beamSetting2>& value, bool undo);
