@@ -32,6 +32,5 @@ void Beam2::generateErectionBars() { dirtyErectionBars = 0; }
 void Beam2::generateAdditionalErectionBars() { dirtyAdditionalErectionBars = 0; }
 void Beam2::generateHaunchBars() { dirtyHaunchBars = 0; }
 void Beam2::generateBuiltIns() { dirtyBuiltIns = 0; }
-void Beam2::applySettingChanges(UndoBase*&, const BeamChangeFlags&) {}
 
 }  // namespace zel
