@@ -9,7 +9,7 @@
 #include "catalogue/Beam2D_Data.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
-#include "geometry/PolygonAxis.h"
+#include "geometry/GroundPlaneRelations.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "recognition/BPCSearch.h"
@@ -217,8 +217,7 @@ float Beam2::endSupportMeasure(bool rightEnd) const
         return 0.0f;
     if (found->kind == 1 || found->kind == 3)
         return distance;
-    std::vector<VORN::Vector3> points(result->outline().begin(), result->outline().end());
-    const PolygonAxis box = splitPolygonByLineXZ(points);
+    const MainAxis box = polygonMainAxisXZ(result->outline());
     const VORN::Vector3 end = rightEnd ? box.end : box.start;
     const VORN::Vector3 side = axis.crossProduct(VORN::Vector3(0, 1, 0)) * (box.width * 0.5f);
     const SearchResult::EdgeNeighbour edge = result->findNeighbourResultAlongEdge(
