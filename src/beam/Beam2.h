@@ -188,6 +188,10 @@ public:
     float resolveShroudRadius();
     // The lifting-ring record of the beam (the setting's ring name, else its fallbacks).
     std::shared_ptr<RingRebarProperty> ringProperty();
+    // Stores what the resolvers assume for a plain beam without a drawing setting (height 0.6,
+    // top offset 0) and the resolved ring name. Application thread only: creation, load and
+    // settings application; everywhere else the resolvers are pure lookups.
+    void storeAutoDefaults();
 
     // ---- Body, spans and lap gaps (Beam2Body*.cpp) ----------------------------------------------
     // The body stages of the render update (profiles, sweep, lap gaps, special ends, keys):
@@ -377,6 +381,7 @@ public:
     std::shared_ptr<plateSetting> slabSetting;  // optional, the beam's own slab settings
     float height = 0.6f;  // section height of the last placement
     int32_t level = 0;
+
 };
 
 // Adds the undo record of a bar group's state (its record as text) to the running group; nothing

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zel {
 
@@ -45,15 +46,26 @@ public:
     beamSetting2& assign(const beamSetting2& other);
 
     // ---- Record body (beamSetting2Record.cpp) ----
-    // The 190 values of the record body, always at the current version.
+    // The 190 values of the record body, always at the current version; warns in the console
+    // when values that the body cannot hold differ from their defaults.
     void save(ArchiveWriter& writer) const;
     // The body as a file of that version wrote it (versions from 332); raises LoaderError on a
-    // short or malformed read.
+    // short or malformed read. Non-finite or out-of-range reals take their default with one
+    // console note.
     void load(Loader& loader, int32_t version);
-    // Equal records: switches and integers exactly, lengths within 1e-4, the name exactly.
+    static size_t storedValueCount();
+    // Equal records: switches and integers exactly, reals within 0.0005, haunches by
+    // haunchBlocksDiffer, the name exactly.
     static bool sameValues(const beamSetting2& a, const beamSetting2& b);
-    // The lifting-ring record the beam uses; never empty.
-    static std::shared_ptr<RingRebarProperty> resolveRingProperty(beamSetting2& setting);
+    // The lifting-ring record named by mRingTypeName, else the first of type 2 or 3, else "LDT_1"
+    // (created with type 3 when missing). Never empty; writes nothing into the setting.
+    static std::shared_ptr<RingRebarProperty> resolveRingProperty(const beamSetting2& setting);
+    // Stores the name of the resolved ring record; application thread only (creation, load,
+    // settings application).
+    void storeRingTypeName();
+    // Names of the values the body does not store that differ from their defaults.
+    std::vector<std::string> unstoredValuesChanged() const;
+    void warnUnstoredValues() const;
 
     // Bounded setters: false (and no change) when the value is outside the range or within 1e-4
     // of the current one.
