@@ -7,7 +7,7 @@
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
 #include "geometry/MoveableMesh.h"
-#include "geometry/PolygonAxis.h"
+#include "geometry/GroundPlaneRelations.h"
 #include "model/ObjectManager.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
@@ -23,8 +23,7 @@ void Beam2::placeFromSearchResult()
     SearchResult* result = getSearchResult();
     if (!result)
         return;
-    std::vector<VORN::Vector3> points(result->outline().begin(), result->outline().end());
-    const PolygonAxis axis = splitPolygonByLineXZ(points);
+    const MainAxis axis = polygonMainAxisXZ(result->outline());
     VORN::Vector3 s = axis.start, e = axis.end;
     float w = axis.width;
     const std::shared_ptr<Beam2D_Data> drawing = findDrawingSetting();
@@ -43,7 +42,7 @@ void Beam2::placeFromSearchResult()
     }
     d = d / l;
     const float half = w * 0.5f;
-    const float ts = axis.startFactor * half, te = axis.endFactor * half;
+    const float ts = axis.startRatio * half, te = axis.endRatio * half;
     length = l - ts - te;
     width = w;
     const float cx = (s.x + d.x * ts + e.x - d.x * te) * 0.5f;

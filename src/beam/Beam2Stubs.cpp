@@ -9,18 +9,6 @@
 
 namespace zel {
 
-bool Beam2::onControlPointMoved(BaseObject*, BaseObject*, const VORN::Vector3&) { return true; }
-bool Beam2::onControlPointDeleted(BaseObject*, BaseObject*, bool) { return true; }
-HookAnswer Beam2::applyControlPointEdit(BaseObject*, BaseObject*, BaseObject*) { return {}; }
-HookAnswer Beam2::queryControlPoint(BaseObject*, BaseObject*) { return {}; }
-void Beam2::rebuildBuiltInMarkers() {}
-std::shared_ptr<Beam2D_Data> Beam2::findDrawingSetting() const
-{
-    SearchResult* r = getSearchResult();
-    if (!r || r->beamTypeName.empty())
-        return nullptr;
-    return getBeam2DData(r->beamTypeName);
-}
 void Beam2::generateBottomBars() { dirtyBottomBars = 0; }
 void Beam2::generateSideBars() { dirtySideBars = 0; }
 void Beam2::splitSideBarsAtBreaks() { dirtySideBarBreaks = 0; }
@@ -32,6 +20,5 @@ void Beam2::generateErectionBars() { dirtyErectionBars = 0; }
 void Beam2::generateAdditionalErectionBars() { dirtyAdditionalErectionBars = 0; }
 void Beam2::generateHaunchBars() { dirtyHaunchBars = 0; }
 void Beam2::generateBuiltIns() { dirtyBuiltIns = 0; }
-void Beam2::applySettingChanges(UndoBase*&, const BeamChangeFlags&) {}
 
 }  // namespace zel

@@ -97,6 +97,10 @@ IntervalList subtractIntervals(const IntervalList& a, const IntervalList& b)
 std::vector<float> distributeBarPositions(float a, float b, float c, int mode, float ratio)
 {
     std::vector<float> out;
+    // Spacings come from files unchecked: a zero, tiny or non-finite value would divide by zero
+    // or ask for an unbounded number of bars.
+    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(ratio) || !(c > 1e-4f))
+        return out;
     const float e = b - a;
     if (double(c) * 0.2 >= double(e)) return out;
     int f = int((double(c + e) - 0.001) / double(c));

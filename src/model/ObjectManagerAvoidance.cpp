@@ -170,10 +170,13 @@ void ObjectManager::resolveRebarAvoidance(bool recordUndo, int32_t modes, const 
         for (BaseObject* b : hoopBeams.order)
             if (auto* beam = dynamic_cast<Beam2*>(b))
                 beam->applySettingChanges(group, flags);
+        // A beam pushes the first record of an edit itself; a group begun by a panel is pushed here.
         if (group) {
-            if (UndoStack* stack = UndoStack::getSingletonPtr())
+            UndoStack* stack = UndoStack::getSingletonPtr();
+            const bool pushed = stack && !stack->activeRecords().empty() && stack->activeRecords().back() == group;
+            if (stack && !pushed)
                 stack->push(group);
-            else
+            else if (!stack)
                 delete group;
         }
     }
