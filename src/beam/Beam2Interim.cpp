@@ -16,6 +16,8 @@ namespace zel {
 void Beam2::buildBodyMesh() { rebuildMeshFromOutlines(); }
 void Beam2::updateLabels() { labelDirty = 0; }
 void Beam2::updateDimensions() { dirtyDimensions = 0; }
+int Beam2::gapTypeAt(float) const { return -1; }
+std::vector<VORN::Vector2> Beam2::haunchLine(int, float, float) const { return {}; }
 
 RebarBatch* Beam2::ensureBarBatch(BeamBarSlot slot, bool clear)
 {
@@ -69,9 +71,41 @@ void Beam2::loadBarBatch(BeamBarSlot slot, Loader& l, int32_t v)
         throw LoaderError();
 }
 
-void Beam2::setLongitudinalBarEnds(RebarData&, const RebarData::EndPointProperty&, const RebarData::EndPointProperty&,
-                                   bool, bool, bool)
+void Beam2::setLongitudinalBarEnds(RebarData& bar, const RebarData::EndPointProperty& startTemplate,
+                                   const RebarData::EndPointProperty& endTemplate, bool useFirstLengths, bool,
+                                   bool seatedEnds)
 {
+    const beamSetting2& s = *setting;
+    const float x0 = -length * 0.5f - s.mExtension_Into_Support_Length;
+    const float x1 = length * 0.5f + s.mExtension_Into_Support_Length_right;
+    RebarData::EndPointProperty a = startTemplate, b = endTemplate;
+    if (bar.extraEndPoints[0] && bar.extraEndPoints[0]->extension != 0)
+        a = *bar.extraEndPoints[0];
+    if (bar.extraEndPoints[1] && bar.extraEndPoints[1]->extension != 0)
+        b = *bar.extraEndPoints[1];
+    for (RebarData::EndPointProperty* end : {&a, &b}) {
+        if (end->type & 0x100) {
+            const bool keep = seatedEnds && s.mSpaceEndPointLenghtWhenNotExtend_01;
+            const float support = end == &a ? s.mExtension_Into_Support_Length : s.mExtension_Into_Support_Length_right;
+            end->extension = keep ? -(0.1f * length + support) : -s.mProtection_Layer_Thickness;
+            end->type = 1;
+        } else {
+            end->hookLength = end == &a ? (useFirstLengths ? bottomBarEndLengthLeft() : sideBarEndLengthLeft())
+                                        : (useFirstLengths ? bottomBarEndLengthRight() : sideBarEndLengthRight());
+        }
+    }
+    if (bar.shape.lines.empty() || bar.shape.lines.front().vertices.size() < 2) {
+        bar.shape.lines.clear();
+        bar.shape.currentLine = -1;
+        bar.shape.addPoint(VORN::Vector3(x0, 0, 0));
+        bar.shape.addPoint(VORN::Vector3(x1, 0, 0));
+        bar.shape.currentLine = -1;
+    }
+    SingleLine& line = bar.shape.lines.front();
+    line.vertices.front().x = x0 - a.extension;
+    line.vertices.back().x = x1 + b.extension;
+    bar.setEndPointProperty(true, a);
+    bar.setEndPointProperty(false, b);
 }
 
 }  // namespace zel

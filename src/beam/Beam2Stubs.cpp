@@ -9,10 +9,6 @@
 
 namespace zel {
 
-void Beam2::generateBottomBars() { dirtyBottomBars = 0; }
-void Beam2::generateSideBars() { dirtySideBars = 0; }
-void Beam2::splitSideBarsAtBreaks() { dirtySideBarBreaks = 0; }
-void Beam2::generateHoops() { dirtyHoops = 0; }
 void Beam2::generateSpecialEnd() { dirtySpecialEnds = 0; }
 void Beam2::generateShroudWires() { dirtyShroud = 0; }
 void Beam2::generateLiftingRings() { dirtyRings = 0; }
