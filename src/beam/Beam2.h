@@ -214,8 +214,34 @@ public:
     // font's (U+E530..U+E533), for the in-scene labels.
     static std::string sceneGradeSymbols(const std::string& text);
     void updateDimensions();
-    // Applies a new settings record with undo (panel and floor edits).
+    // ---- Settings application (Beam2Settings.cpp) ----
+    // What a new settings record changes against the present one, group by group.
+    struct SettingChanges {
+        bool section = false, shape = false, specialEnds = false, haunch = false, breaks = false;
+        bool sideBreaks = false, cover = false, rowSpacing = false, bottomEnds = false;
+        bool kindWithAutoBottom = false, bottomBars = false, bottomAnchor = false, sideBars = false;
+        bool sideEnds = false, sideKind = false, sideAnchor = false, hangers = false, erection = false;
+        bool ties = false, hoops = false, rings = false, ringType = false, plateType = false;
+        bool coverDepth = false, sectionHeight = false;
+        bool edgeRule = false;  // mAutoOnsiteHeight_Edge differs (the section test of the edge height)
+    };
+    static SettingChanges compareSettings(const beamSetting2& next, const beamSetting2& present);
+    // The undo mask of a change (all bytes 0xFF for a section or shape change).
+    static BeamChangeFlags changeMask(const SettingChanges& changes);
+    // Cast-in-place edge height the record implies (the section test when the edge switch flips).
+    float impliedEdgeHeight(const beamSetting2& next);
+    // Applies a new settings record: nothing for an equal one; with `record` the undo entries go
+    // into the group (created when empty); raises exactly the requests the change needs.
+    void applyBeamSetting(const beamSetting2& value, UndoBase*& group, bool record);
+    // The same in an undo group of its own.
     void applyBeamSetting(const std::shared_ptr<beamSetting2>& value, bool undo);
+    // Switches the beam to another drawing setting by name, with undo.
+    void assignNotationRecord(const std::string& name, UndoBase*& group);
+    // Raises the regeneration of the beams, columns and walls around the beam (with undo records
+    // when a group is given).
+    void refreshAdjoiningMembers(UndoBase** group);
+    // Refreshes the slab panels of the regions linked to the beam (haunch changes).
+    void refreshHaunchPanels(UndoBase** group);
 
     // ---- Placement and regeneration (Beam2Placement.cpp) ----------------------------------------
     // Places the beam from its recognition result and drawing setting. A degenerate outline or a
