@@ -91,6 +91,8 @@ const char* beamBarSlotTag(BeamBarSlot slot);
 int beamBarSlotVisibilityBit(BeamBarSlot slot);
 // Whether the slot's bars count in the beam's weight.
 bool beamBarSlotCountsInWeight(BeamBarSlot slot);
+// The fixed colours of the beam's bar groups (index 0 to 9).
+std::array<float, 3> beamBarColour(int index);
 
 // Sixteen change flags of an undoable edit (one byte each, 0 or 1).
 using BeamChangeFlags = std::array<uint8_t, 16>;
