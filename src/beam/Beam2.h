@@ -199,7 +199,14 @@ public:
     // The body stages of the render update (profiles, sweep, lap gaps, special ends, keys):
     // fills bodyMesh, bodyMeshWithoutKeys, keyIndices and keyLoops.
     void buildBodyMesh();
-    void buildSectionProfiles();
+    // Profiles, path and plan outline; true for the detailed body (notches, spans, groove).
+    bool buildSectionProfiles();
+    void addSpanProfiles(float from, float to, const std::array<std::vector<VORN::Vector2>, 3>& left,
+                         const std::array<std::vector<VORN::Vector2>, 3>& right, float castInPlace);
+    // Rebuilds derivedBreaks (notches of the beams resting on this one) and lowerLappingBeam.
+    void collectLappingBeams();
+    // Wider than 1 m or an outline diagonal over 50 m: shown simplified, the detail flag kept.
+    bool tooLargeForDetail() const;
     // Rebuilds `spans` from both break lists.
     void computeSpans();
     // -1 no lap gap at x, else 1 to 4.
@@ -405,6 +412,9 @@ public:
     std::shared_ptr<MoveableMesh> bodyMeshWithoutKeys;
     std::vector<uint32_t> keyIndices;
     std::vector<uint32_t> keyLoops;
+    uint8_t lowerLappingBeam = 0;      // a lapping beam stands more than 0.001 lower
+    float notchStepTolerance = 0.05f;  // 10 for a through beam
+    bool renderSimplified = false;     // the last body was simplified by the size guard
 
     // Sets every generation flag (bar steps, built-ins, dimensions and the label).
     void markAllStepsDirty();

@@ -13,11 +13,8 @@
 
 namespace zel {
 
-void Beam2::buildBodyMesh() { rebuildMeshFromOutlines(); }
 void Beam2::updateLabels() { labelDirty = 0; }
 void Beam2::updateDimensions() { dirtyDimensions = 0; }
-int Beam2::gapTypeAt(float) const { return -1; }
-std::vector<VORN::Vector2> Beam2::haunchLine(int, float, float) const { return {}; }
 
 }  // namespace zel
 
