@@ -9,7 +9,6 @@
 
 namespace zel {
 
-void Beam2::generateSpecialEnd() { dirtySpecialEnds = 0; }
 void Beam2::generateShroudWires() { dirtyShroud = 0; }
 void Beam2::generateLiftingRings() { dirtyRings = 0; }
 void Beam2::generateErectionBars() { dirtyErectionBars = 0; }
