@@ -10,7 +10,6 @@
 namespace zel {
 
 void Beam2::generateShroudWires() { dirtyShroud = 0; }
-void Beam2::generateLiftingRings() { dirtyRings = 0; }
 void Beam2::generateErectionBars() { dirtyErectionBars = 0; }
 void Beam2::generateAdditionalErectionBars() { dirtyAdditionalErectionBars = 0; }
 void Beam2::generateHaunchBars() { dirtyHaunchBars = 0; }
