@@ -39,6 +39,7 @@ class RingRebarProperty;
 class SearchResult;
 class TextBatch;
 class UndoBase;
+class WallBuildIn_Mesh;
 class WallBuildIn_base;
 class beamSetting2;
 class plateSetting;
@@ -346,7 +347,7 @@ public:
     // Steel plates of the special ends (a child, never stored).
     ConsolidatePlateBatch* specialEndPlates = nullptr;
     // Embedded items of the built-ins (a child, never stored).
-    BaseObject* builtInMesh = nullptr;
+    WallBuildIn_Mesh* builtInMesh = nullptr;
     std::vector<std::shared_ptr<WallBuildIn_base>> builtIns;
     std::vector<std::shared_ptr<BaseObject>> builtInMarkers;
     std::shared_ptr<beamSetting2> setting;
