@@ -95,6 +95,11 @@ void Beam2::generateBuiltIns()
         }
         return;
     }
+    // A beam without built-in items needs neither child; they are made with its first item.
+    if (!builtInBars && builtIns.empty()) {
+        rebuildBuiltInMarkers();
+        return;
+    }
     if (!builtInBars) {
         auto made = std::dynamic_pointer_cast<RebarBatch>(makeObjectByType(2));
         if (!made)
