@@ -7,6 +7,7 @@
 #include "geometry/MoveableMesh.h"
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
+#include "rebar/RebarData_Ring.h"
 #include "recognition/SearchResult.h"
 #include "render/DynamicRenderable.h"
 #include "render/overlay/TextBatch.h"
@@ -84,11 +85,20 @@ std::vector<float> Beam2::getLiftingCapacities()
         return {};
     const size_t rings = liftingRings->copyRingRebarList().size();
     const std::shared_ptr<RingRebarProperty> property = ringProperty();
-    if (!property)
-        return std::vector<float>(rings, 0.0f);
-    if (property->type == 3 && (property->anchorSize < 0 || property->anchorSize >= kAnchorSizeCount))
-        consolePrint("梁 " + getName() + " 的吊件规格超出目录范围，起吊能力按 0 计", kConsoleHint);
-    return std::vector<float>(rings, property->liftingCapacity());
+    float capacity = 0.0f;
+    if (property && property->type == 3) {
+        // One catalogue serves the anchors' shapes, clearances and rated loads.
+        if (const LiftingAnchorRow* row = liftingAnchorRow(property->anchorSize))
+            capacity = row->c[7] * 1000.0f;
+        else
+            consolePrint("梁 " + getName() + " 的吊件规格 " + std::to_string(property->anchorSize) +
+                             " 不在吊件目录中，起吊能力按 0 计",
+                         kConsoleHint);
+    } else if (property) {
+        const double d = double(property->rebarRadius * 2000.0f);
+        capacity = float(0.785 * d * d * 13.0);
+    }
+    return std::vector<float>(rings, capacity);
 }
 
 float Beam2::getWeight()

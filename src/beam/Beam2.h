@@ -30,6 +30,7 @@ namespace zel {
 class Beam2D_Data;
 class BeamBuildInProperty;
 class Column2;
+class ConsolidatePlateBatch;
 class DimBatch;
 class MoveableMesh;
 class RebarBatch;
@@ -38,6 +39,7 @@ class RingRebarProperty;
 class SearchResult;
 class TextBatch;
 class UndoBase;
+class WallBuildIn_Mesh;
 class WallBuildIn_base;
 class beamSetting2;
 class plateSetting;
@@ -383,6 +385,10 @@ public:
     std::span<RebarBatch*, kBeamSpecialEndSlotCount> specialEndGroups{barSlots.data() + 9, kBeamSpecialEndSlotCount};
     RebarBatch*& builtInBars = barSlots[17];
 
+    // Steel plates of the special ends (a child, never stored).
+    ConsolidatePlateBatch* specialEndPlates = nullptr;
+    // Embedded items of the built-ins (a child, never stored).
+    WallBuildIn_Mesh* builtInMesh = nullptr;
     std::vector<std::shared_ptr<WallBuildIn_base>> builtIns;
     std::vector<std::shared_ptr<BaseObject>> builtInMarkers;
     std::shared_ptr<beamSetting2> setting;
