@@ -132,3 +132,30 @@ TEST(BeamInstallOrder, PartAtPoint)
 
 }  // namespace
 }  // namespace zel
+
+#include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+#include "model/PostLoad.h"
+
+namespace zel {
+namespace {
+
+TEST(BeamInstallOrder, OlderProjectsGetOrdersSilentlyAfterLoading)
+{
+    BuildingRecord building;
+    auto floor = building.addFloor(1);
+    auto detailed = makeObject<Beam2>(), plain = makeObject<Beam2>();
+    detailed->setDetailFlag(1);
+    plain->setDetailFlag(0);
+    floor->addChild(detailed);
+    floor->addChild(plain);
+    EXPECT_NE(versionRepairSteps(458).find('m'), std::string::npos);
+    EXPECT_EQ(versionRepairSteps(459).find('m'), std::string::npos);
+    PostLoadSteps steps;
+    steps.versionRepair('m', building, 458);
+    EXPECT_EQ(detailed->installOrder[0], 4);  // number 0 of a floor of one precast beam
+    EXPECT_EQ(plain->installOrder[0], 0);
+}
+
+}  // namespace
+}  // namespace zel
