@@ -224,6 +224,12 @@ public:
     // The text with the drawing font's grade symbols (U+0082..U+0085) replaced by the scene
     // font's (U+E530..U+E533), for the in-scene labels.
     static std::string sceneGradeSymbols(const std::string& text);
+    // Makes the label batch hold 6 + (number of built-ins) elements.
+    void ensureLabelElements();
+    // End label text: installation number, then the start (or end) bar height in brackets.
+    std::string endLabelText(bool atStart) const;
+    // The notation label: drawing setting name, weight in tonnes, then the plan notation.
+    std::string notationLabelText();
     void updateDimensions();
     // ---- Settings application (Beam2Settings.cpp) ----
     // What a new settings record changes against the present one, group by group.
@@ -421,6 +427,8 @@ public:
     uint8_t lowerLappingBeam = 0;      // a lapping beam stands more than 0.001 lower
     float notchStepTolerance = 0.05f;  // 10 for a through beam
     bool renderSimplified = false;     // the last body was simplified by the size guard
+    uint8_t labelAttachPending = 0;    // the label batch waits for the scene node
+    uint8_t labelEditGuard = 0;        // label handlers ignore the changes of the label step
 
     // Sets every generation flag (bar steps, built-ins, dimensions and the label).
     void markAllStepsDirty();

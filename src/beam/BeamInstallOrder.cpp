@@ -148,6 +148,19 @@ void BeamInstallOrder::raise(int32_t n, int32_t k, int32_t f, int32_t v)
     if (node.number >= v)
         return;
     node.number = v;
+    if (scanChainsOnRaise) {
+        for (const auto& chain : chains_) {
+            int32_t i = -1;
+            for (int32_t k = 0; k < int32_t(chain.size()) && i < 0; ++k)
+                if (chain[size_t(k)].node == n)
+                    i = k;
+            if (i < 0)
+                continue;
+            for (int32_t j = int32_t(chain.size()) - 1; j > i; --j)
+                raise(chain[size_t(j)].node, chain[size_t(j)].part, n, v + (j - i));
+        }
+        return;
+    }
     for (const auto& [c, i] : occurrences_[size_t(n)]) {
         const auto& chain = chains_[size_t(c)];
         for (int32_t j = int32_t(chain.size()) - 1; j > i; --j)

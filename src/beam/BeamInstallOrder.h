@@ -71,6 +71,10 @@ public:
     const std::vector<Node>& nodes() const { return nodes_; }
     const std::vector<std::vector<Item>>& chains() const { return chains_; }
 
+    // The raise finds a node's chain places by scanning every chain (the plain form, kept as the
+    // reference of the benchmark); else by the index built once per order.
+    bool scanChainsOnRaise = false;
+
     // Raises the number of node n (reached through part k from node f) to v and passes the raise
     // down the chains that hold n.
     void raise(int32_t n, int32_t k, int32_t f, int32_t v);

@@ -104,6 +104,14 @@ TEST(BeamInstallOrder, TriangleOfContradictingJointsIsACycle)
     BeamInstallOrder order;
     const auto result = order.buildFromNodes(nodes);
     EXPECT_GE(result.conflicts, 1);
+    // The plain raise that scans every chain gives the same numbers.
+    BeamInstallOrder plain;
+    plain.scanChainsOnRaise = true;
+    plain.buildFromNodes(nodes);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(plain.nodes()[i].number, order.nodes()[i].number);
+        EXPECT_EQ(plain.nodes()[i].conflict, order.nodes()[i].conflict);
+    }
     bool marked = false;
     for (const auto& n : order.nodes())
         marked = marked || n.conflict;
