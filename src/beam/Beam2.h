@@ -224,6 +224,14 @@ public:
     // The text with the drawing font's grade symbols (U+0082..U+0085) replaced by the scene
     // font's (U+E530..U+E533), for the in-scene labels.
     static std::string sceneGradeSymbols(const std::string& text);
+    // ---- Consolidation plates (Beam2Plates.cpp) ----
+    struct ConsolidationZone {
+        float centre = 0, length = 0;
+    };
+    // Zones around the united notch ranges (each 0.5 longer; zones 0.05 apart or closer join).
+    std::vector<ConsolidationZone> consolidationZones() const;
+    // Four plates per zone on the side faces; surplus plates are hidden, not deleted.
+    void updateConsolidatePlates();
     // Makes the label batch hold 6 + (number of built-ins) elements.
     void ensureLabelElements();
     // End label text: installation number, then the start (or end) bar height in brackets.
@@ -428,6 +436,7 @@ public:
     float notchStepTolerance = 0.05f;  // 10 for a through beam
     bool renderSimplified = false;     // the last body was simplified by the size guard
     uint8_t labelAttachPending = 0;    // the label batch waits for the scene node
+    ConsolidatePlateBatch* consolidatePlates = nullptr;  // child, made on first use
     uint8_t labelEditGuard = 0;        // label handlers ignore the changes of the label step
 
     // Sets every generation flag (bar steps, built-ins, dimensions and the label).
