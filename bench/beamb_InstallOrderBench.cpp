@@ -1,6 +1,7 @@
 // Installation order of the beams of a 300-beam floor (a 16 x 10 grid of joints, every beam with
-// bars protruding at both ends), against the same order with the plain raise that scans every
-// chain for the raised beam. Both give the same numbers (checked before timing).
+// bars protruding at both ends), against the plain form of the same order (every beam related to
+// every other one, the raise scanning every chain). Both give the same numbers (checked before
+// timing).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -43,7 +44,7 @@ std::vector<BeamInstallOrder::Node> floorNodes()
 std::vector<int32_t> numbers(bool scan)
 {
     BeamInstallOrder order;
-    order.scanChainsOnRaise = scan;
+    order.plainForm = scan;
     order.buildFromNodes(floorNodes());
     std::vector<int32_t> out;
     for (const auto& n : order.nodes())
@@ -60,17 +61,17 @@ void run(benchmark::State& state, bool scan)
     const auto nodes = floorNodes();
     for (auto _ : state) {
         BeamInstallOrder order;
-        order.scanChainsOnRaise = scan;
+        order.plainForm = scan;
         benchmark::DoNotOptimize(order.buildFromNodes(nodes));
     }
     state.counters["beams"] = double(nodes.size());
 }
 
 void BM_InstallOrder(benchmark::State& state) { run(state, false); }
-void BM_InstallOrderScanningRaise(benchmark::State& state) { run(state, true); }
+void BM_InstallOrderPlainForm(benchmark::State& state) { run(state, true); }
 
 }  // namespace
 
 BENCHMARK(BM_InstallOrder)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InstallOrderScanningRaise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstallOrderPlainForm)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

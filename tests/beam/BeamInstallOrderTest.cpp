@@ -106,7 +106,7 @@ TEST(BeamInstallOrder, TriangleOfContradictingJointsIsACycle)
     EXPECT_GE(result.conflicts, 1);
     // The plain raise that scans every chain gives the same numbers.
     BeamInstallOrder plain;
-    plain.scanChainsOnRaise = true;
+    plain.plainForm = true;
     plain.buildFromNodes(nodes);
     for (size_t i = 0; i < nodes.size(); ++i) {
         EXPECT_EQ(plain.nodes()[i].number, order.nodes()[i].number);
