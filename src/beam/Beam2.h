@@ -93,6 +93,8 @@ const char* beamBarSlotTag(BeamBarSlot slot);
 int beamBarSlotVisibilityBit(BeamBarSlot slot);
 // Whether the slot's bars count in the beam's weight.
 bool beamBarSlotCountsInWeight(BeamBarSlot slot);
+// The fixed colours of the beam's bar groups (index 0 to 9).
+std::array<float, 3> beamBarColour(int index);
 
 // Sixteen change flags of an undoable edit (one byte each, 0 or 1).
 using BeamChangeFlags = std::array<uint8_t, 16>;
@@ -199,7 +201,14 @@ public:
     // The body stages of the render update (profiles, sweep, lap gaps, special ends, keys):
     // fills bodyMesh, bodyMeshWithoutKeys, keyIndices and keyLoops.
     void buildBodyMesh();
-    void buildSectionProfiles();
+    // Profiles, path and plan outline; true for the detailed body (notches, spans, groove).
+    bool buildSectionProfiles();
+    void addSpanProfiles(float from, float to, const std::array<std::vector<VORN::Vector2>, 3>& left,
+                         const std::array<std::vector<VORN::Vector2>, 3>& right, float castInPlace);
+    // Rebuilds derivedBreaks (notches of the beams resting on this one) and lowerLappingBeam.
+    void collectLappingBeams();
+    // Wider than 1 m or an outline diagonal over 50 m: shown simplified, the detail flag kept.
+    bool tooLargeForDetail() const;
     // Rebuilds `spans` from both break lists.
     void computeSpans();
     // -1 no lap gap at x, else 1 to 4.
@@ -209,9 +218,41 @@ public:
     float castInPlaceHeight() const;
     void ensureLabelBatch();
     void updateLabels();
+    // The plan notation (up to five lines) from the resolved values with colour markup; grade
+    // symbols of the drawing font (the argument is accepted and ignored: markup is always made).
+    std::string buildNotationText(bool colour = true);
+    // The text with the drawing font's grade symbols (U+0082..U+0085) replaced by the scene
+    // font's (U+E530..U+E533), for the in-scene labels.
+    static std::string sceneGradeSymbols(const std::string& text);
     void updateDimensions();
-    // Applies a new settings record with undo (panel and floor edits).
+    // ---- Settings application (Beam2Settings.cpp) ----
+    // What a new settings record changes against the present one, group by group.
+    struct SettingChanges {
+        bool section = false, shape = false, specialEnds = false, haunch = false, breaks = false;
+        bool sideBreaks = false, cover = false, rowSpacing = false, bottomEnds = false;
+        bool kindWithAutoBottom = false, bottomBars = false, bottomAnchor = false, sideBars = false;
+        bool sideEnds = false, sideKind = false, sideAnchor = false, hangers = false, erection = false;
+        bool ties = false, hoops = false, rings = false, ringType = false, plateType = false;
+        bool coverDepth = false, sectionHeight = false;
+        bool edgeRule = false;  // mAutoOnsiteHeight_Edge differs (the section test of the edge height)
+    };
+    static SettingChanges compareSettings(const beamSetting2& next, const beamSetting2& present);
+    // The undo mask of a change (all bytes 0xFF for a section or shape change).
+    static BeamChangeFlags changeMask(const SettingChanges& changes);
+    // Cast-in-place edge height the record implies (the section test when the edge switch flips).
+    float impliedEdgeHeight(const beamSetting2& next);
+    // Applies a new settings record: nothing for an equal one; with `record` the undo entries go
+    // into the group (created when empty); raises exactly the requests the change needs.
+    void applyBeamSetting(const beamSetting2& value, UndoBase*& group, bool record);
+    // The same in an undo group of its own.
     void applyBeamSetting(const std::shared_ptr<beamSetting2>& value, bool undo);
+    // Switches the beam to another drawing setting by name, with undo.
+    void assignNotationRecord(const std::string& name, UndoBase*& group);
+    // Raises the regeneration of the beams, columns and walls around the beam (with undo records
+    // when a group is given).
+    void refreshAdjoiningMembers(UndoBase** group);
+    // Refreshes the slab panels of the regions linked to the beam (haunch changes).
+    void refreshHaunchPanels(UndoBase** group);
 
     // ---- Placement and regeneration (Beam2Placement.cpp) ----------------------------------------
     // Places the beam from its recognition result and drawing setting. A degenerate outline or a
@@ -377,6 +418,9 @@ public:
     std::shared_ptr<MoveableMesh> bodyMeshWithoutKeys;
     std::vector<uint32_t> keyIndices;
     std::vector<uint32_t> keyLoops;
+    uint8_t lowerLappingBeam = 0;      // a lapping beam stands more than 0.001 lower
+    float notchStepTolerance = 0.05f;  // 10 for a through beam
+    bool renderSimplified = false;     // the last body was simplified by the size guard
 
     // Sets every generation flag (bar steps, built-ins, dimensions and the label).
     void markAllStepsDirty();

@@ -89,20 +89,8 @@ float Beam2::onsiteHeightAtEdge() const
 void Beam2::prepareRender()
 {
     placeFromSearchResult();
-    // A beam this wide or this large cannot be a precast member; it is shown plain.
-    const SearchResult* result = getSearchResult();
-    const float w = findDrawingSetting() ? resolveWidth() : width;
-    float diagonal = 0.0f;
-    if (result && !result->outline().empty()) {
-        VORN::Vector3 lo = result->outline()[0], hi = lo;
-        for (const auto& p : result->outline()) {
-            lo.makeFloor(p);
-            hi.makeCeil(p);
-        }
-        diagonal = (hi - lo).length();
-    }
-    if (w > 1.0f || diagonal > 50.0f)
-        setDetailFlag(0);
+    // A beam too wide or too large for a precast member is shown simplified by the body stage
+    // (tooLargeForDetail); its detail flag stays so that its detailing is kept in the file.
 }
 
 void Beam2::updateRenderData()

@@ -152,12 +152,17 @@ TEST(HaunchTest, UndoRestoresTheBeamsSettings)
     auto floor = makeObject<FloorLayer>();
     auto beam = addBeam(*floor, 6.0f, 0.3f, {0, 0, 0});
     auto original = beam->setting;
+    beamSetting2 before;
+    before.assign(*original);
     EXPECT_EQ(floor->recogniseBeamHaunches({{2.8f, 0, 0.15f}, {3.0f, 0, 0.25f}}, true), 1);
-    EXPECT_NE(beam->setting, original);
-    EXPECT_EQ(original->haunches[4].AxillData_Create, 0);  // the edit worked on a copy
+    // The new values are copied into the beam's own record: pointers to it stay valid.
+    EXPECT_EQ(beam->setting, original);
+    EXPECT_EQ(beam->setting->haunches[4].AxillData_Create, 1);
     ASSERT_EQ(stack.activeRecords().size(), 1u);
     stack.undo();
     EXPECT_EQ(beam->setting, original);
+    EXPECT_EQ(beam->setting->haunches[4].AxillData_Create, 0);
+    EXPECT_TRUE(beamSetting2::sameValues(*beam->setting, before));
     stack.redo();
     EXPECT_EQ(beam->setting->haunches[4].AxillData_Create, 1);
 }

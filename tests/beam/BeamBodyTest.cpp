@@ -1,0 +1,199 @@
+// The beam body: haunch lines, stations and profiles, notches and spans, the size guard, and the
+// swept mesh checked for closure and volume.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <map>
+
+#include "beam/Beam2.h"
+#include "beam/beamSetting2.h"
+#include "catalogue/Beam2D_Data.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/PropertyLookups.h"
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "model/ObjectFactory.h"
+#include "recognition/SearchResult.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+
+struct Fixture {
+    std::shared_ptr<Beam2> beam = makeObject<Beam2>();
+    std::shared_ptr<SearchResult> result = std::make_shared<SearchResult>(3);
+    std::shared_ptr<Beam2D_Data> d;
+    // A beam along x from 0 to `l`, `w` wide, drawn with a drawing setting 0.6 high.
+    explicit Fixture(float l = 6.0f, float w = 0.3f)
+    {
+        getPropertyLibrary(kPropertyBeamSection).clear();
+        d = getOrCreateBeam2DData("KL9");
+        d->width = w;
+        d->height = 0.6f;
+        d->heightOnsite_1 = 0.0f;
+        result->beamTypeName = "KL9";
+        for (Vector3 p : {Vector3(0, 0, -w / 2), Vector3(l, 0, -w / 2), Vector3(l, 0, w / 2), Vector3(0, 0, w / 2)})
+            result->recognisedOutline.push_back(p);
+        beam->linkReference(result);
+        beam->setDetailFlag(1);
+        beam->placeFromSearchResult();
+        beam->setDetailFlag(1);
+    }
+    ~Fixture() { getPropertyLibrary(kPropertyBeamSection).clear(); }
+};
+
+// Every directed triangle edge has its reverse exactly once: the surface is closed and its
+// triangles agree in orientation.
+bool closedAndConsistent(const MoveableMesh& m)
+{
+    std::map<std::pair<Vector3, Vector3>, int, bool (*)(const std::pair<Vector3, Vector3>&,
+                                                      const std::pair<Vector3, Vector3>&)>
+        edges([](const auto& a, const auto& b) {
+            auto key = [](const std::pair<Vector3, Vector3>& e) {
+                return std::array<long, 6>{std::lround(e.first.x * 1e4), std::lround(e.first.y * 1e4),
+                                           std::lround(e.first.z * 1e4), std::lround(e.second.x * 1e4),
+                                           std::lround(e.second.y * 1e4), std::lround(e.second.z * 1e4)};
+            };
+            return key(a) < key(b);
+        });
+    const auto& t = *m.triangles;
+    const auto& p = *m.positions;
+    if (t.size() == 0)
+        return false;
+    for (size_t i = 0; i + 2 < t.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            const Vector3 a = p[size_t(t[i + size_t(k)])], b = p[size_t(t[i + size_t((k + 1) % 3)])];
+            if ((a - b).length() < 1e-6f)
+                continue;
+            ++edges[{a, b}];
+        }
+    for (const auto& [e, n] : edges) {
+        const auto back = edges.find({e.second, e.first});
+        if (n != 1 || back == edges.end() || back->second != 1)
+            return false;
+    }
+    return true;
+}
+
+double meshVolume(const MoveableMesh& m)
+{
+    double v = 0;
+    const auto& t = *m.triangles;
+    const auto& p = *m.positions;
+    for (size_t i = 0; i + 2 < t.size(); i += 3) {
+        const Vector3 a = p[size_t(t[i])], b = p[size_t(t[i + 1])], c = p[size_t(t[i + 2])];
+        v += double(a.dotProduct(b.crossProduct(c))) / 6.0;
+    }
+    return std::fabs(v);
+}
+
+TEST(BeamBody, HaunchLines)
+{
+    Fixture f;
+    auto& h = f.beam->setting->haunches;
+    h[0].AxillData_Create = 1;  // start, upper horizontal: 0.6 long, 0.1 wide
+    const auto line = f.beam->haunchLine(0, 0, 0);
+    ASSERT_EQ(line.size(), 2u);
+    EXPECT_NEAR(line[0].x, -3.0f, 1e-5f);
+    EXPECT_NEAR(line[0].y, -0.1f - 0.15f, 1e-5f);
+    EXPECT_NEAR(line[1].x, -2.4f, 1e-5f);
+    EXPECT_NEAR(line[1].y, -0.15f, 1e-5f);
+    // A vertical haunch at the same end suppresses both horizontal ones.
+    h[2].AxillData_Create = 1;
+    EXPECT_TRUE(f.beam->haunchLine(0, 0, 0).empty());
+    EXPECT_EQ(f.beam->haunchLine(2, 0, 0).size(), 2u);
+    // The end end's line runs in ascending x.
+    h[5].AxillData_Create = 1;
+    const auto right = f.beam->haunchLine(5, 0, 0);
+    ASSERT_EQ(right.size(), 2u);
+    EXPECT_LT(right[0].x, right[1].x);
+}
+
+TEST(BeamBody, StationsAndGroove)
+{
+    Fixture f;
+    auto& s = *f.beam->setting;
+    // Two break points 0.0005 apart give one station.
+    const std::array<std::vector<VORN::Vector2>, 3> left{
+        std::vector<VORN::Vector2>{{-3.0f, -0.25f}, {-2.4f, -0.15f}}, {}, {}};
+    const std::array<std::vector<VORN::Vector2>, 3> right{
+        std::vector<VORN::Vector2>{{-2.3995f, -0.15f}, {3.0f, -0.25f}}, {}, {}};
+    f.beam->profiles.clear();
+    f.beam->sweepPath.reset();
+    f.beam->addSpanProfiles(-3.0f, 3.0f, left, right, 0.0f);
+    EXPECT_EQ(f.beam->profiles.size(), 3u);
+    EXPECT_EQ(f.beam->sweepPath->lines.front().vertices.size(), 3u);
+    // Groove 0.15 deep for a cast-in-place height of 0.05 (middle height 0.2).
+    s.mOnsite_Height_Middle = 0.2f;
+    f.beam->profiles.clear();
+    f.beam->sweepPath.reset();
+    f.beam->addSpanProfiles(-3.0f, 3.0f, {}, {}, 0.05f);
+    const auto& v = f.beam->profiles.at(0)->lines.front().vertices;
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_NEAR(v[0].y - v[5].y, 0.15f, 1e-5f);
+}
+
+TEST(BeamBody, NotchesMakeSpansWithSteps)
+{
+    Fixture f;
+    auto& s = *f.beam->setting;
+    f.beam->breaks = {{0.0f, 0.3f, 0.4f, {}}, {2.0f, s.mExpandDistanceAtBrakePoint_bottom + 0.05f, 0.2f, {}}};
+    f.beam->derivedBreaks.clear();
+    f.beam->computeSpans();
+    ASSERT_EQ(f.beam->spans.size(), 3u);
+    EXPECT_NEAR(f.beam->spans[0].startX, -3.01f, 1e-5f);
+    EXPECT_NEAR(f.beam->spans[0].endX, -0.2f, 1e-5f);
+    EXPECT_NEAR(f.beam->spans[1].startStep, 0.3f - s.mExpandDistanceAtBrakePoint_bottom, 1e-5f);
+    EXPECT_NEAR(f.beam->spans[0].endStep, 0.3f - s.mExpandDistanceAtBrakePoint_bottom, 1e-5f);
+    // A level exactly at clearance + tolerance makes no step.
+    EXPECT_EQ(f.beam->spans[2].startStep, 0.0f);
+    EXPECT_EQ(f.beam->gapTypeAt(0.0f), -1);  // lap gaps only with the seat option
+    s.NotThrough = 1;
+    f.beam->breaks[0].values = {std::bit_cast<uint32_t>(0.1f)};
+    EXPECT_EQ(f.beam->gapTypeAt(0.0f), 1);
+    f.beam->breaks[0].values.push_back(std::bit_cast<uint32_t>(-0.1f));
+    EXPECT_EQ(f.beam->gapTypeAt(0.0f), 3);  // both sides of a beam wider than two laps
+}
+
+TEST(BeamBody, ClosedBodiesWithTheirVolume)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Beam2&)> set;
+        double volume;
+    };
+    const double plain = 6.02 * 0.3 * 0.6;
+    const std::vector<Case> cases = {
+        {"plain", [](Beam2&) {}, plain},
+        {"vertical haunch", [](Beam2& b) { b.setting->haunches[2].AxillData_Create = 1; },
+         plain + 0.5 * 0.1 * 0.6 * 0.3 + 0.01 * 0.1 * 0.3 * (1.0 + 0.01 / 0.6)},
+        {"groove", [](Beam2& b) { b.setting->mHeightOnsite_1 = 0.05f; }, plain - 6.02 * 0.15 * (0.2 - 0.15 * std::tan(3.14159265 / 8))},
+        {"notch", [](Beam2& b) { b.breaks = {{0.0f, 0.3f, 0.4f, {}}}; }, (6.02 - 0.4) * 0.3 * 0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        c.set(*f.beam);
+        f.beam->buildBodyMesh();
+        ASSERT_TRUE(f.beam->bodyMesh);
+        EXPECT_TRUE(closedAndConsistent(*f.beam->bodyMesh));
+        EXPECT_NEAR(meshVolume(*f.beam->bodyMesh), c.volume, 2e-3);
+        ASSERT_TRUE(f.beam->bodyMeshWithoutKeys);
+        EXPECT_EQ(f.beam->bodyMeshWithoutKeys->positions->size(), f.beam->bodyMesh->positions->size());
+    }
+}
+
+TEST(BeamBody, BigBeamShownSimplifiedKeepsItsDetailFlag)
+{
+    Fixture f(6.0f, 1.2f);
+    f.beam->buildBodyMesh();
+    EXPECT_TRUE(f.beam->isPrecast());
+    EXPECT_TRUE(f.beam->renderSimplified);
+    EXPECT_FALSE(f.beam->bodyMeshWithoutKeys);
+    ASSERT_TRUE(f.beam->bodyMesh);
+}
+
+}  // namespace
+}  // namespace zel
