@@ -32,6 +32,34 @@ struct EndRule {
     float stagger;
 };
 
+// The stretch of the ray from `from` along `direction` that runs through the outline: the distance
+// between its first and last crossing.
+float supportDepthAlongRay(const SearchResult& support, const VORN::Vector2& from, const VORN::Vector2& direction)
+{
+    const float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (!(len > 1e-9f))
+        return 0.0f;
+    const VORN::Vector2 d(direction.x / len, direction.y / len);
+    const auto& ring = support.outline();
+    float nearest = 1e30f, farthest = -1e30f;
+    for (size_t i = 0, n = ring.size(); n >= 2 && i < n; ++i) {
+        const VORN::Vector3& a = ring[i];
+        const VORN::Vector3& b = ring[(i + 1) % n];
+        const float ex = b.x - a.x, ez = b.z - a.z;
+        const float denominator = d.x * ez - d.y * ex;
+        if (std::fabs(denominator) < 1e-12f)
+            continue;
+        const float wx = a.x - from.x, wz = a.z - from.y;
+        const float t = (wx * ez - wz * ex) / denominator;
+        const float u = (wx * d.y - wz * d.x) / denominator;
+        if (t > 0 && u >= 0 && u <= 1) {
+            nearest = std::min(nearest, t);
+            farthest = std::max(farthest, t);
+        }
+    }
+    return farthest > nearest ? farthest - nearest : 0.0f;
+}
+
 VORN::Vector3 toLocal(const Beam2& beam, const VORN::Vector3& world)
 {
     return beam.getOrientation().UnitInverse() * (world - beam.getPosition());
@@ -215,8 +243,10 @@ float Beam2::endSupportMeasure(bool rightEnd) const
     }
     if (!found)
         return 0.0f;
+    // The support's depth along the axis (the column or beam width h_c of the anchorage rules),
+    // not the distance from the beam's centre to the support.
     if (found->kind == 1 || found->kind == 3)
-        return distance;
+        return supportDepthAlongRay(*found, from, direction);
     const MainAxis box = polygonMainAxisXZ(result->outline());
     const VORN::Vector3 end = rightEnd ? box.end : box.start;
     const VORN::Vector3 side = axis.crossProduct(VORN::Vector3(0, 1, 0)) * (box.width * 0.5f);

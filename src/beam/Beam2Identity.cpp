@@ -63,6 +63,17 @@ VORN::Vector3 lastPoint(const RebarData& bar)
     return bar.offset;
 }
 
+// A bar turned end for end starts at its former end: the start as placed, or the turned end.
+VORN::Vector3 startOf(const RebarData& bar, bool mirrored)
+{
+    return mirrored ? turned(lastPoint(bar), true) : firstPoint(bar);
+}
+
+VORN::Vector3 endOf(const RebarData& bar, bool mirrored)
+{
+    return mirrored ? turned(firstPoint(bar), true) : lastPoint(bar);
+}
+
 uint64_t sortKey(const VORN::Vector3& p)
 {
     auto field = [](float v) { return uint64_t(int64_t(std::lround(double(v) * 1000.0)) + 200000) & 0xFFFFF; };
@@ -86,13 +97,26 @@ std::vector<std::shared_ptr<RebarData>> liveShapedBars(RebarBatch* group)
 void addBars(IDData& id, std::vector<std::shared_ptr<RebarData>> bars, bool mirrored, int lengthList, int sizeList,
              int pointList)
 {
-    std::stable_sort(bars.begin(), bars.end(), [mirrored](const auto& a, const auto& b) {
-        return sortKey(turned(firstPoint(*a), mirrored)) < sortKey(turned(firstPoint(*b), mirrored));
+    // Each bar is written from its end with the smaller key, so that a bar reads the same whichever
+    // way it was drawn and a symmetric beam the same both ways round.
+    auto canonicalStart = [mirrored](const RebarData& bar) {
+        const VORN::Vector3 s = startOf(bar, mirrored), e = endOf(bar, mirrored);
+        return sortKey(e) < sortKey(s) ? e : s;
+    };
+    std::stable_sort(bars.begin(), bars.end(), [&](const auto& a, const auto& b) {
+        return sortKey(canonicalStart(*a)) < sortKey(canonicalStart(*b));
     });
     for (const auto& bar : bars) {
         id.lists[size_t(lengthList)].push_back(mm(barLength(*bar)));
         id.lists[size_t(sizeList)].push_back(mm(2.0f * bar->radius));
-        const VORN::Vector3 s = turned(firstPoint(*bar), mirrored), e = turned(lastPoint(*bar), mirrored);
+        VORN::Vector3 s = startOf(*bar, mirrored), e = endOf(*bar, mirrored);
+        uint32_t startPlate = plateLinked(bar->startPlate) ? 1 : 0, endPlate = plateLinked(bar->endPlate) ? 1 : 0;
+        if (mirrored)
+            std::swap(startPlate, endPlate);
+        if (sortKey(e) < sortKey(s)) {
+            std::swap(s, e);
+            std::swap(startPlate, endPlate);
+        }
         auto& points = id.lists[size_t(pointList)];
         for (float v : {s.x, s.y, s.z, e.x, e.y, e.z})
             points.push_back(mm(v));
@@ -100,9 +124,6 @@ void addBars(IDData& id, std::vector<std::shared_ptr<RebarData>> bars, bool mirr
         for (const SingleLine& line : bar->shape.lines)
             vertices += uint32_t(line.vertices.size());
         points.push_back(vertices);
-        uint32_t startPlate = plateLinked(bar->startPlate) ? 1 : 0, endPlate = plateLinked(bar->endPlate) ? 1 : 0;
-        if (mirrored)
-            std::swap(startPlate, endPlate);
         points.push_back(startPlate);
         points.push_back(endPlate);
     }
@@ -121,7 +142,11 @@ struct HoopIdWriter {
     {
         if (!group)
             return;
-        for (const auto& bar : group->copyRebarList(false)) {
+        // Turned end for end, the hoops come in the opposite order.
+        std::vector<std::shared_ptr<RebarData>> bars = group->copyRebarList(false);
+        if (mirrored)
+            std::reverse(bars.begin(), bars.end());
+        for (const auto& bar : bars) {
             id.lists[13].push_back(mm(barLength(*bar)));
             id.lists[14].push_back(mm(2.0f * bar->radius));
             id.lists[15].push_back(mm(mirrored ? -bar->offset.x : bar->offset.x));
@@ -180,8 +205,10 @@ std::shared_ptr<IDData> Beam2::buildIdData(bool mirrored)
             for (float v : {span.startX, span.endX, span.startStep})
                 spanList.push_back(mm(v));
     } else {
+        // Turned end for end a span runs from its negated end to its negated start, so that a
+        // symmetric beam reads the same both ways.
         for (auto span = spans.rbegin(); span != spans.rend(); ++span)
-            for (float v : {-span->startX, -span->endX, span->startStep})
+            for (float v : {-span->endX, -span->startX, span->endStep})
                 spanList.push_back(mm(v));
     }
 

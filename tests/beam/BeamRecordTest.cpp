@@ -197,3 +197,4 @@ TEST(BeamRecordTest, BuiltInTextRoundTrip)
     EXPECT_TRUE(other->dirtyBuiltIns && other->dirtyDimensions);
     EXPECT_THROW(other->builtInsFromText(text.substr(0, text.size() - 2)), LoaderError);
 }
+
