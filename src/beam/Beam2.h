@@ -32,6 +32,7 @@ class BeamBuildInProperty;
 class Column2;
 class ConsolidatePlateBatch;
 class DimBatch;
+class DimItem;
 class MoveableMesh;
 class RebarBatch;
 class RebarData;
@@ -224,6 +225,13 @@ public:
     // The text with the drawing font's grade symbols (U+0082..U+0085) replaced by the scene
     // font's (U+E530..U+E533), for the in-scene labels.
     static std::string sceneGradeSymbols(const std::string& text);
+    // ---- Notch editing through the dimensions (Beam2NotchEdits.cpp) ----
+    // index of the user notch, change of length in metres, direction of the moved end, the
+    // changed dimension (its points already moved); refused changes only rebuild the dimensions.
+    void onNotchLevelDimChanged(int index, float delta, const VORN::Vector3& dir, const DimItem* item);
+    void onNotchEdgeDimChanged(int index, float delta, const VORN::Vector3& dir, const DimItem* item);
+    // Raises the steps a notch edit touches (side bars, hoops, hangers, dimensions, the body).
+    void markNotchEdited();
     // ---- Consolidation plates (Beam2Plates.cpp) ----
     struct ConsolidationZone {
         float centre = 0, length = 0;
@@ -449,6 +457,12 @@ public:
     float height = 0.6f;  // section height of the last placement
     int32_t level = 0;
 
+};
+
+// The undo step of a notch edit: a record that raises the dimension step, with the beam's whole
+// record (from before the edit) as its child. Null when the stack refused it.
+struct BeamNotchUndo {
+    static UndoBase* record(Beam2& beam);
 };
 
 // Adds the undo record of a bar group's state (its record as text) to the running group; nothing
