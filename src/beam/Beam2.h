@@ -22,6 +22,7 @@
 
 #include "geometry/Shape3D.h"
 #include "rebar/RebarData.h"
+#include "vorn/core/Aabb.h"
 #include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
 
@@ -225,6 +226,8 @@ public:
     // The text with the drawing font's grade symbols (U+0082..U+0085) replaced by the scene
     // font's (U+E530..U+E533), for the in-scene labels.
     static std::string sceneGradeSymbols(const std::string& text);
+    // The elevation (0) or plan (1) dimension batch, made as a child on first use.
+    DimBatch* ensureDimBatch(int which);
     // ---- Notch editing through the dimensions (Beam2NotchEdits.cpp) ----
     // index of the user notch, change of length in metres, direction of the moved end, the
     // changed dimension (its points already moved); refused changes only rebuild the dimensions.
@@ -458,6 +461,16 @@ public:
     int32_t level = 0;
 
 };
+
+// Grows a box by the extent of a bar group's live bars (hoops by their four corners).
+struct BeamDimExtent {
+    VORN::Aabb box;
+    bool any = false;
+    void addBatch(const RebarBatch* group);
+};
+// One extent dimension per bar (hoops) or bar line of the group, in the X-Y plane.
+void addBarBatchExtentDims(class DimProcessor& processor, const RebarBatch* group, bool sideFirst, bool sideLast,
+                           int32_t endSelector);
 
 // The undo step of a notch edit: a record that raises the dimension step, with the beam's whole
 // record (from before the edit) as its child. Null when the stack refused it.

@@ -253,3 +253,35 @@ TEST(BeamPlates, ZonesAndPlates)
 
 }  // namespace
 }  // namespace zel
+
+#include "layout/DimBatch.h"
+
+namespace zel {
+namespace {
+
+TEST(BeamDimensions, NotchDimensionsAndPlainBeams)
+{
+    Fixture f;
+    f.beam->breaks = {{0.0f, 0.3f, 0.4f, {}}};
+    f.beam->buildBodyMesh();
+    f.beam->dirtyDimensions = 1;
+    f.beam->updateDimensions();
+    EXPECT_EQ(f.beam->dirtyDimensions, 0);
+    ASSERT_TRUE(f.beam->dimensionBatches[0] && f.beam->dimensionBatches[1]);
+    const size_t withLevels = f.beam->dimensionBatches[0]->items().size();
+    EXPECT_GT(withLevels, 0u);
+    // With seats the notch keeps only its edge dimensions.
+    f.beam->setting->NotThrough = 1;
+    f.beam->dirtyDimensions = 1;
+    f.beam->updateDimensions();
+    EXPECT_LT(f.beam->dimensionBatches[0]->items().size(), withLevels);
+    // A plain beam shows none and leaves empty batches behind.
+    f.beam->setDetailFlag(0);
+    f.beam->dirtyDimensions = 1;
+    f.beam->updateDimensions();
+    EXPECT_TRUE(f.beam->dimensionBatches[0]->items().empty());
+    EXPECT_TRUE(f.beam->dimensionBatches[1]->items().empty());
+}
+
+}  // namespace
+}  // namespace zel
