@@ -226,6 +226,9 @@ public:
     // The text with the drawing font's grade symbols (U+0082..U+0085) replaced by the scene
     // font's (U+E530..U+E533), for the in-scene labels.
     static std::string sceneGradeSymbols(const std::string& text);
+    // Cuts the shear keys into every span end face of bodyMesh (and inclines the faces at lap
+    // gaps); what they add lies beyond bodyMeshWithoutKeys.
+    void cutShearKeys();
     // The elevation (0) or plan (1) dimension batch, made as a child on first use.
     DimBatch* ensureDimBatch(int which);
     // ---- Notch editing through the dimensions (Beam2NotchEdits.cpp) ----

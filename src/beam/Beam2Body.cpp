@@ -405,6 +405,9 @@ void Beam2::buildBodyMesh()
         bodyMeshWithoutKeys = std::make_shared<MoveableMesh>();
     bodyMeshWithoutKeys->clear();
     bodyMeshWithoutKeys->append(*bodyMesh);
+    cutShearKeys();
+    bodyMesh->updatePolygonNormals();
+    bodyMesh->orientPolygonsOutward();
     if (setting->mCreateAngleEdgeAtBreak) {
         const size_t n = std::min(bodyMeshWithoutKeys->positions->size(), bodyMesh->positions->size());
         for (size_t i = 0; i < n; ++i)
@@ -414,10 +417,13 @@ void Beam2::buildBodyMesh()
     if (bodyMesh->polygons->size() > bodyMeshWithoutKeys->polygons->size()) {
         for (size_t i = bodyMeshWithoutKeys->edges->size(); i < bodyMesh->edges->size(); ++i)
             keyIndices.push_back(uint32_t((*bodyMesh->edges)[i]));
-        for (size_t i = 0; i < bodyMesh->trianglePolygons->size(); ++i)
-            if (size_t((*bodyMesh->trianglePolygons)[i]) >= bodyMeshWithoutKeys->polygons->size())
-                for (int k = 0; k < 3; ++k)
-                    keyLoops.push_back(uint32_t((*bodyMesh->triangles)[3 * i + size_t(k)]));
+        // One polygon entry per triangle index: three indices make a triangle.
+        const auto& tris = *bodyMesh->triangles;
+        const auto& owners = *bodyMesh->trianglePolygons;
+        for (size_t t = 0; t + 2 < tris.size() && t < owners.size(); t += 3)
+            if (size_t(owners[t]) >= bodyMeshWithoutKeys->polygons->size())
+                for (size_t k = 0; k < 3; ++k)
+                    keyLoops.push_back(uint32_t(tris[t + k]));
     }
 }
 

@@ -157,20 +157,38 @@ TEST(BeamBody, NotchesMakeSpansWithSteps)
     EXPECT_EQ(f.beam->gapTypeAt(0.0f), 3);  // both sides of a beam wider than two laps
 }
 
+// Volume of one shear key of side margin m on the 0.3 x 0.6 test beam: a frustum 0.05 deep
+// from the 0.28 high face rectangle to one shrunk by tan(pi/8) x 0.05 on every side.
+double keyVolume(double m, double h = 0.34 - 0.06)
+{
+    const double inset = std::tan(3.14159265358979 / 8) * 0.05;
+    const double w = 2 * (0.15 - m);
+    auto area = [&](double s) { return (w - 2 * s) * (h - 2 * s); };
+    return 0.05 / 6 * (area(0) + 4 * area(inset / 2) + area(inset));
+}
+
 TEST(BeamBody, ClosedBodiesWithTheirVolume)
 {
     struct Case {
         const char* name;
         std::function<void(Beam2&)> set;
-        double volume;
+        double volume;  // without keys
+        double keys;
     };
     const double plain = 6.02 * 0.3 * 0.6;
+    const double outerKeys = 2 * keyVolume(0.06);
     const std::vector<Case> cases = {
-        {"plain", [](Beam2&) {}, plain},
+        {"plain", [](Beam2&) {}, plain, outerKeys},
         {"vertical haunch", [](Beam2& b) { b.setting->haunches[2].AxillData_Create = 1; },
-         plain + 0.5 * 0.1 * 0.6 * 0.3 + 0.01 * 0.1 * 0.3 * (1.0 + 0.01 / 0.6)},
-        {"groove", [](Beam2& b) { b.setting->mHeightOnsite_1 = 0.05f; }, plain - 6.02 * 0.15 * (0.2 - 0.15 * std::tan(3.14159265 / 8))},
-        {"notch", [](Beam2& b) { b.breaks = {{0.0f, 0.3f, 0.4f, {}}}; }, (6.02 - 0.4) * 0.3 * 0.6},
+         plain + 0.5 * 0.1 * 0.6 * 0.3 + 0.01 * 0.1 * 0.3 * (1.0 + 0.01 / 0.6), outerKeys},
+        {"groove", [](Beam2& b) { b.setting->mHeightOnsite_1 = 0.05f; },
+         plain - 6.02 * 0.15 * (0.2 - 0.15 * std::tan(3.14159265 / 8)), outerKeys},
+        // a notch 0.15 deep: the inner keys stand on the 0.14 bridge
+        {"notch", [](Beam2& b) { b.breaks = {{0.0f, 0.15f, 0.4f, {}}}; }, (6.02 - 0.4) * 0.3 * 0.6,
+         outerKeys + 2 * keyVolume(0.05, 0.34 - 0.06 - 0.14)},
+        // a notch as deep as the key's top: no inner keys
+        {"deep notch", [](Beam2& b) { b.breaks = {{0.0f, 0.3f, 0.4f, {}}}; }, (6.02 - 0.4) * 0.3 * 0.6, outerKeys},
+        {"split keys", [](Beam2& b) { b.setting->mKeyType = 2; }, plain, -1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,10 +196,17 @@ TEST(BeamBody, ClosedBodiesWithTheirVolume)
         c.set(*f.beam);
         f.beam->buildBodyMesh();
         ASSERT_TRUE(f.beam->bodyMesh);
-        EXPECT_TRUE(closedAndConsistent(*f.beam->bodyMesh));
-        EXPECT_NEAR(meshVolume(*f.beam->bodyMesh), c.volume, 2e-3);
         ASSERT_TRUE(f.beam->bodyMeshWithoutKeys);
-        EXPECT_EQ(f.beam->bodyMeshWithoutKeys->positions->size(), f.beam->bodyMesh->positions->size());
+        EXPECT_TRUE(closedAndConsistent(*f.beam->bodyMeshWithoutKeys));
+        if (c.keys >= 0)  // split keys: the face with two holes is checked by its volume only
+            EXPECT_TRUE(closedAndConsistent(*f.beam->bodyMesh));
+        EXPECT_NEAR(meshVolume(*f.beam->bodyMeshWithoutKeys), c.volume, 2e-3);
+        if (c.keys >= 0)
+            EXPECT_NEAR(meshVolume(*f.beam->bodyMesh), c.volume - c.keys, 2e-4);
+        else
+            EXPECT_LT(meshVolume(*f.beam->bodyMesh), c.volume - 1e-3);
+        EXPECT_FALSE(f.beam->keyIndices.empty());
+        EXPECT_FALSE(f.beam->keyLoops.empty());
     }
 }
 
