@@ -299,6 +299,9 @@ public:
     LocalBox builtInBox(const WallBuildIn_base& item) const;
     bool tryAddBuiltIn(float x, float y, const std::string& propertyName, bool vertical);
     void rebuildBuiltInMarkers();
+    // The markers now on the application thread, else at the next collision update there.
+    void refreshBuiltInMarkers();
+    uint8_t markersPending = 0;
     // Built-in dimension drag; `variant` 1 or 2 (opposite sense across the width).
     void onBuiltInDimensionDragged(int variant, int index, float distance, const VORN::Vector2& direction,
                                    float x0, float x1, float z0, float z1);
