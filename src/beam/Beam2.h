@@ -32,6 +32,7 @@ class BeamBuildInProperty;
 class Column2;
 class ConsolidatePlateBatch;
 class DimBatch;
+class DimItem;
 class MoveableMesh;
 class RebarBatch;
 class RebarData;
@@ -224,6 +225,27 @@ public:
     // The text with the drawing font's grade symbols (U+0082..U+0085) replaced by the scene
     // font's (U+E530..U+E533), for the in-scene labels.
     static std::string sceneGradeSymbols(const std::string& text);
+    // ---- Notch editing through the dimensions (Beam2NotchEdits.cpp) ----
+    // index of the user notch, change of length in metres, direction of the moved end, the
+    // changed dimension (its points already moved); refused changes only rebuild the dimensions.
+    void onNotchLevelDimChanged(int index, float delta, const VORN::Vector3& dir, const DimItem* item);
+    void onNotchEdgeDimChanged(int index, float delta, const VORN::Vector3& dir, const DimItem* item);
+    // Raises the steps a notch edit touches (side bars, hoops, hangers, dimensions, the body).
+    void markNotchEdited();
+    // ---- Consolidation plates (Beam2Plates.cpp) ----
+    struct ConsolidationZone {
+        float centre = 0, length = 0;
+    };
+    // Zones around the united notch ranges (each 0.5 longer; zones 0.05 apart or closer join).
+    std::vector<ConsolidationZone> consolidationZones() const;
+    // Four plates per zone on the side faces; surplus plates are hidden, not deleted.
+    void updateConsolidatePlates();
+    // Makes the label batch hold 6 + (number of built-ins) elements.
+    void ensureLabelElements();
+    // End label text: installation number, then the start (or end) bar height in brackets.
+    std::string endLabelText(bool atStart) const;
+    // The notation label: drawing setting name, weight in tonnes, then the plan notation.
+    std::string notationLabelText();
     void updateDimensions();
     // ---- Settings application (Beam2Settings.cpp) ----
     // What a new settings record changes against the present one, group by group.
@@ -424,6 +446,9 @@ public:
     uint8_t lowerLappingBeam = 0;      // a lapping beam stands more than 0.001 lower
     float notchStepTolerance = 0.05f;  // 10 for a through beam
     bool renderSimplified = false;     // the last body was simplified by the size guard
+    uint8_t labelAttachPending = 0;    // the label batch waits for the scene node
+    ConsolidatePlateBatch* consolidatePlates = nullptr;  // child, made on first use
+    uint8_t labelEditGuard = 0;        // label handlers ignore the changes of the label step
 
     // Sets every generation flag (bar steps, built-ins, dimensions and the label).
     void markAllStepsDirty();
@@ -435,6 +460,12 @@ public:
     float height = 0.6f;  // section height of the last placement
     int32_t level = 0;
 
+};
+
+// The undo step of a notch edit: a record that raises the dimension step, with the beam's whole
+// record (from before the edit) as its child. Null when the stack refused it.
+struct BeamNotchUndo {
+    static UndoBase* record(Beam2& beam);
 };
 
 // Adds the undo record of a bar group's state (its record as text) to the running group; nothing

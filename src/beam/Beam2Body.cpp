@@ -391,6 +391,7 @@ void Beam2::buildBodyMesh()
     keyLoops.clear();
     // The sweep leaves both end caps facing the same way: every face is turned outwards.
     if (!detailed) {
+        updateConsolidatePlates();
         bodyMeshWithoutKeys.reset();
         bodyMesh->updatePolygonNormals();
         bodyMesh->orientPolygonsOutward();
@@ -409,6 +410,7 @@ void Beam2::buildBodyMesh()
         for (size_t i = 0; i < n; ++i)
             (*bodyMeshWithoutKeys->positions)[i] = (*bodyMesh->positions)[i];
     }
+    updateConsolidatePlates();
     if (bodyMesh->polygons->size() > bodyMeshWithoutKeys->polygons->size()) {
         for (size_t i = bodyMeshWithoutKeys->edges->size(); i < bodyMesh->edges->size(); ++i)
             keyIndices.push_back(uint32_t((*bodyMesh->edges)[i]));

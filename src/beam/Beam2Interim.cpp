@@ -13,7 +13,6 @@
 
 namespace zel {
 
-void Beam2::updateLabels() { labelDirty = 0; }
 void Beam2::updateDimensions() { dirtyDimensions = 0; }
 
 }  // namespace zel

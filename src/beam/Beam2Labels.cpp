@@ -2,12 +2,21 @@
 // offset, each from the resolved values, with colour markup for values that are missing.
 #include <charconv>
 #include <cmath>
+#include <cmath>
 #include <string>
 
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
 #include "foundation/RebarGrades.h"
+#include "geometry/MultiLine.h"
+#include "model/NameLabelElements.h"
+#include "model/ObjectNames.h"
+#include "render/DynamicRenderable.h"
+#include "render/TextElement.h"
+#include "render/overlay/LabelColours.h"
+#include "render/overlay/TextBatch.h"
+#include "vorn/core/VisibilityFlags.h"
 
 namespace zel {
 
@@ -171,6 +180,158 @@ std::string Beam2::buildNotationText(bool)
         out += kBlack + "(" + (offset > 0 ? "+" : "") + std::string(buffer, r.ptr) + ")";
     }
     return out;
+}
+
+namespace {
+
+const VORN::Quaternion kFlat(VORN::Radian(float(-M_PI / 2)), VORN::Vector3::UNIT_X);
+const VORN::ColourValue kPurple(0.7804f, 0.3529f, 0.8784f, 1.0f);
+
+VORN::ColourValue labelColour()
+{
+    const std::array<float, 3> c = sharedLabelColour(0);
+    return VORN::ColourValue(c[0], c[1], c[2], 1.0f);
+}
+
+void setText(TextElement& e, const std::string& text)
+{
+    if (e.text.asUTF8() != text)
+        e.setTextUtf8(text.c_str());
+}
+
+void style(TextElement& e, float size, const VORN::ColourValue& background, const VORN::ColourValue& frame)
+{
+    if (e.fontSize != size)
+        e.setFontSize(size);
+    e.setTextColour(labelColour());
+    e.setBackgroundColour(background);
+    e.setFrameColour(frame);
+    e.setShowBackground(true);
+    e.setOrientation(kFlat);
+    if (!e.visible)
+        e.setVisible(true);
+}
+
+}  // namespace
+
+void Beam2::ensureLabelBatch()
+{
+    if (!labelSet) {
+        labelSet = TextBatch::create();
+        labelSet->setLayerIndex(25);
+        constexpr uint32_t kUserBits = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+        for (DynamicRenderable* r : {labelSet->textRenderable(), labelSet->frameRenderable(), labelSet->cursorRenderable()})
+            if (r)
+                r->setVisibilityFlags((r->getVisibilityFlags() & ~kUserBits) | (0x1000000u & kUserBits));
+        labelAttachPending = 1;
+    }
+    // Scene attachment belongs to the application thread: the collision update calls this.
+    if (labelAttachPending && sceneNode() && labelSet->attachToNode(sceneNode()))
+        labelAttachPending = 0;
+}
+
+void Beam2::ensureLabelElements()
+{
+    if (!labelSet) {
+        labelSet = TextBatch::create();
+        labelSet->setLayerIndex(25);
+        labelAttachPending = 1;
+    }
+    const size_t wanted = 6 + builtIns.size();
+    while (labelSet->elementCount() < wanted) {
+        std::shared_ptr<TextElement> e = labelSet->addText();
+        if (!e)
+            break;
+        const size_t index = labelSet->elementCount() - 1;
+        e->setOrientation(kFlat);
+        e->setVisible(false);
+        if (index == 0)
+            bindNameLabelHandlers(*this, *labelSet, *e);
+        else if (index == 1)
+            bindSecondLineHandler(*this, *labelSet, *e);
+    }
+}
+
+std::string Beam2::endLabelText(bool atStart) const
+{
+    return std::to_string(installOrder[0] >> 2) + "  (" + std::to_string(atStart ? installOrder[1] : installOrder[2]) +
+           ")";
+}
+
+std::string Beam2::notationLabelText()
+{
+    const auto drawing = findDrawingSetting();
+    std::string out;
+    if (drawing)
+        out += drawing->name;
+    char weight[48];
+    const auto r = std::to_chars(weight, weight + sizeof weight, double(getWeight()) * 0.001,
+                                 std::chars_format::fixed, 3);
+    out += "(W=" + std::string(weight, r.ptr) + "t)\n";
+    if (drawing)
+        out += sceneGradeSymbols(buildNotationText(true)) + "\n";
+    return out;
+}
+
+void Beam2::updateLabels()
+{
+    if (!labelDirty || getOwner().expired() || !sceneNode() || isRenderDataDirty())
+        return;
+    labelDirty = 0;
+    if (!isPrecast() || !bodyMesh || (number == -1 && name.empty())) {
+        if (labelSet)
+            labelSet->clear();
+        return;
+    }
+    labelEditGuard = 1;
+    ensureLabelElements();
+    const std::vector<std::shared_ptr<TextElement>> e = labelSet->snapshot();
+    if (e.size() < 6) {
+        labelEditGuard = 0;
+        return;
+    }
+    SingleLine rect;
+    for (const auto& [x, z] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+        rect.vertices.push_back(SingleLine::Vertex(VORN::Vector3(x * length / 2, 0, z * width / 2)));
+    rect.closed = true;
+    VORN::Vector3 anchor = VORN::Vector3::ZERO;
+    bool rotated = false;
+    VORN::Quaternion frame = VORN::Quaternion::IDENTITY, turn = VORN::Quaternion::IDENTITY;
+    placeTextLabel(*this, *e[0], e[1].get(), 0.07f, rect, anchor, rotated, frame, turn, true);
+    labelSet->setOrientation(frame);
+
+    const bool conflict = installOrder[0] & 1;
+    const VORN::ColourValue endBackground = conflict ? kPurple : VORN::ColourValue(0.3451f, 0.7176f, 0.8392f, 1.0f);
+    const VORN::Vector3 endAt = anchor + turn * VORN::Vector3(0, 0.084f, 0);
+    for (int i = 0; i < 2; ++i) {
+        TextElement& label = *e[size_t(2 + i)];
+        style(label, 0.055f, endBackground, VORN::ColourValue(0.2588f, 0.5216f, 0.2275f, 1.0f));
+        const VORN::Vector3 at = i == 0 ? endAt : VORN::Vector3(-endAt.x, endAt.y, endAt.z);
+        if (label.position.distance(at) > 0.001f)
+            label.setPosition(at);
+        if (i == 1)
+            label.setAlignment(2, label.vAlign);
+        setText(label, endLabelText(at.x < 0));
+    }
+
+    TextElement& notation = *e[4];
+    style(notation, 0.049f, conflict ? kPurple : VORN::ColourValue(0.5373f, 0.7451f, 0.6980f, 0.5f),
+          VORN::ColourValue(0.0078f, 0.1490f, 0.9294f, 1.0f));
+    const TextElement& above = e[1]->visible ? *e[1] : *e[0];
+    const VORN::Vector3 below = above.position + above.orientation * VORN::Vector3(0, -0.105f, 0);
+    if (notation.position.distance(below) > 0.001f)
+        notation.setPosition(below);
+    setText(notation, notationLabelText());
+
+    TextElement& size = *e[5];
+    style(size, 0.06f, VORN::ColourValue(1, 1, 1, 0), VORN::ColourValue(1, 1, 1, 0));
+    setText(size, std::to_string(std::lround(double(length) * 1000.0)) + "*" +
+                      std::to_string(std::lround(double(width) * 1000.0)));
+    const VORN::Vector3 beside =
+        e[0]->position + e[0]->orientation * VORN::Vector3(e[0]->contentWidth() + 0.105f, -0.035f, 0);
+    if (size.position.distance(beside) > 0.001f)
+        size.setPosition(beside);
+    labelEditGuard = 0;
 }
 
 std::string Beam2::sceneGradeSymbols(const std::string& text)

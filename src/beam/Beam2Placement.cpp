@@ -134,8 +134,11 @@ void Beam2::regenerate()
     generateHaunchBars();
     step(11, dirtyBuiltIns);
     generateBuiltIns();
-    step(12, labelDirty);
+    // The label step waits (its flag stays raised) until the beam has a scene node: it counts
+    // as run only when it cleared its flag.
+    const uint8_t labelsWaiting = labelDirty;
     updateLabels();
+    step(12, labelsWaiting && !labelDirty);
     step(13, dirtyDimensions);
     updateDimensions();
     lastStepsRun = ran;

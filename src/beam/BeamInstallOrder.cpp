@@ -140,14 +140,30 @@ void BeamInstallOrder::raise(int32_t n, int32_t k, int32_t f, int32_t v)
     if ((k == 1 && !node.startBars) || (k == 2 && !node.endBars))
         return;
     auto seen = std::find_if(node.visits.begin(), node.visits.end(), [f](const auto& e) { return e.first == f; });
-    if (seen == node.visits.end())
+    if (seen == node.visits.end()) {
+        if (node.visits.empty())
+            visited_.push_back(n);
         seen = node.visits.insert(node.visits.end(), {f, 0});
+    }
     if (seen->second >= 1)
         return;
     seen->second = 1;
     if (node.number >= v)
         return;
     node.number = v;
+    if (plainForm) {
+        for (const auto& chain : chains_) {
+            int32_t i = -1;
+            for (int32_t at = 0; at < int32_t(chain.size()) && i < 0; ++at)
+                if (chain[size_t(at)].node == n)
+                    i = at;
+            if (i < 0)
+                continue;
+            for (int32_t j = int32_t(chain.size()) - 1; j > i; --j)
+                raise(chain[size_t(j)].node, chain[size_t(j)].part, n, v + (j - i));
+        }
+        return;
+    }
     for (const auto& [c, i] : occurrences_[size_t(n)]) {
         const auto& chain = chains_[size_t(c)];
         for (int32_t j = int32_t(chain.size()) - 1; j > i; --j)
@@ -203,9 +219,97 @@ BeamInstallOrder::Result BeamInstallOrder::buildFromNodes(std::vector<Node> node
     return order();
 }
 
+std::vector<std::vector<int32_t>> BeamInstallOrder::neighbourCandidates() const
+{
+    const int32_t count = int32_t(nodes_.size());
+    std::vector<std::vector<int32_t>> out(static_cast<size_t>(count));
+    if (plainForm) {
+        for (int32_t r = 0; r < count; ++r)
+            for (int32_t s = 0; s < count; ++s)
+                if (s != r)
+                    out[size_t(r)].push_back(s);
+        return out;
+    }
+    // Two beams relate only where one's end lies within the other's box grown by the larger
+    // width: a grid of those boxes gives the candidates.
+    float margin = 0.0f;
+    for (const Node& n : nodes_)
+        margin = std::max(margin, n.width);
+    margin += 0.01f;
+    struct Box {
+        float x0, z0, x1, z1;
+    };
+    std::vector<Box> boxes;
+    for (const Node& n : nodes_) {
+        Box b{kLargest, kLargest, -kLargest, -kLargest};
+        for (const Vector2& p : {n.startTip, n.endTip, n.bodyStart, n.bodyEnd}) {
+            b.x0 = std::min(b.x0, p.x);
+            b.z0 = std::min(b.z0, p.y);
+            b.x1 = std::max(b.x1, p.x);
+            b.z1 = std::max(b.z1, p.y);
+        }
+        boxes.push_back(b);
+    }
+    // A grid of cells as large as the largest box: every box is listed in the cells its grown
+    // extent touches (at most four), and a beam's candidates are those listed in its own cells.
+    std::vector<int32_t> spread;
+    float cell = 1.0f;
+    auto usable = [](const Box& b) {
+        return std::isfinite(b.x0) && std::isfinite(b.x1) && std::isfinite(b.z0) && std::isfinite(b.z1) &&
+               b.x1 - b.x0 < 1e5f && b.z1 - b.z0 < 1e5f && std::fabs(b.x0) < 1e7f && std::fabs(b.z0) < 1e7f;
+    };
+    for (int32_t s = 0; s < count; ++s) {
+        const Box& b = boxes[size_t(s)];
+        if (usable(b))
+            cell = std::max({cell, b.x1 - b.x0 + 2 * margin, b.z1 - b.z0 + 2 * margin});
+        else
+            spread.push_back(s);
+    }
+    auto cellOf = [cell](float v) { return int64_t(std::floor(v / cell)); };
+    auto key = [](int64_t i, int64_t j) { return uint64_t(i) * 0x9E3779B97F4A7C15ull ^ uint64_t(j); };
+    std::vector<std::pair<uint64_t, int32_t>> listed;
+    for (int32_t s = 0; s < count; ++s) {
+        const Box& b = boxes[size_t(s)];
+        if (!usable(b))
+            continue;
+        for (int64_t i = cellOf(b.x0 - margin); i <= cellOf(b.x1 + margin); ++i)
+            for (int64_t j = cellOf(b.z0 - margin); j <= cellOf(b.z1 + margin); ++j)
+                listed.push_back({key(i, j), s});
+    }
+    std::sort(listed.begin(), listed.end());
+    for (int32_t r = 0; r < count; ++r) {
+        std::vector<int32_t>& list = out[size_t(r)];
+        const Box& b = boxes[size_t(r)];
+        if (!usable(b)) {
+            for (int32_t s = 0; s < count; ++s)
+                if (s != r)
+                    list.push_back(s);
+            continue;
+        }
+        for (int64_t i = cellOf(b.x0); i <= cellOf(b.x1); ++i)
+            for (int64_t j = cellOf(b.z0); j <= cellOf(b.z1); ++j) {
+                const uint64_t k = key(i, j);
+                auto it = std::lower_bound(listed.begin(), listed.end(), std::pair<uint64_t, int32_t>{k, INT32_MIN});
+                for (; it != listed.end() && it->first == k; ++it) {
+                    const Box& o = boxes[size_t(it->second)];
+                    if (it->second != r && o.x1 + margin >= b.x0 && o.x0 - margin <= b.x1 &&
+                        o.z0 - margin <= b.z1 && o.z1 + margin >= b.z0)
+                        list.push_back(it->second);
+                }
+            }
+        for (int32_t s : spread)
+            if (s != r)
+                list.push_back(s);
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+    return out;
+}
+
 BeamInstallOrder::Result BeamInstallOrder::order()
 {
     const int32_t count = int32_t(nodes_.size());
+    const std::vector<std::vector<int32_t>> candidates = neighbourCandidates();
     // Chains of the joints, one per beam end that is not in a chain yet.
     for (int32_t r = 0; r < count; ++r) {
         Node& nr = nodes_[size_t(r)];
@@ -217,9 +321,7 @@ BeamInstallOrder::Result BeamInstallOrder::order()
             startChain.push_back({r, 1});
         if (endOpen)
             endChain.push_back({r, 2});
-        for (int32_t s = 0; s < count; ++s) {
-            if (s == r)
-                continue;
+        for (int32_t s : candidates[size_t(r)]) {
             Node& ns = nodes_[size_t(s)];
             const auto [a, b] = relateBeamEnds(nr, ns);
             if (startOpen && a != -1 && !(ns.endMarks & a)) {
@@ -259,8 +361,14 @@ BeamInstallOrder::Result BeamInstallOrder::order()
     for (const auto& chain : chains_) {
         const int32_t e0 = nodes_[size_t(chain.front().node)].number;
         for (int32_t j = int32_t(chain.size()) - 1; j >= 1; --j) {
-            for (Node& n : nodes_)
-                n.visits.clear();
+            if (plainForm) {
+                for (Node& n : nodes_)
+                    n.visits.clear();
+            } else {
+                for (int32_t n : visited_)
+                    nodes_[size_t(n)].visits.clear();
+            }
+            visited_.clear();
             const Item& item = chain[size_t(j)];
             raise(item.node, item.part, item.node, e0 + j);
         }

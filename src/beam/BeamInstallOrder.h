@@ -71,18 +71,27 @@ public:
     const std::vector<Node>& nodes() const { return nodes_; }
     const std::vector<std::vector<Item>>& chains() const { return chains_; }
 
+    // The plain form, kept as the reference of the benchmark and the tests: every beam is related
+    // to every other one and the raise finds a beam's chain places by scanning every chain. Else
+    // only beams whose extents come near are related (a grid of their boxes) and the chain places
+    // are indexed once per order; both give the same numbers.
+    bool plainForm = false;
+
     // Raises the number of node n (reached through part k from node f) to v and passes the raise
     // down the chains that hold n.
     void raise(int32_t n, int32_t k, int32_t f, int32_t v);
 
 private:
     float keyHeight(const Item& item) const;
+    // For every node, the other nodes that may relate to it, ascending.
+    std::vector<std::vector<int32_t>> neighbourCandidates() const;
     Result order();
 
     std::vector<Node> nodes_;
     std::vector<std::vector<Item>> chains_;
     // Per node, the chains holding it, with its first index there.
     std::vector<std::vector<std::pair<int32_t, int32_t>>> occurrences_;
+    std::vector<int32_t> visited_;  // nodes with visit entries in the running raise
 };
 
 }  // namespace zel

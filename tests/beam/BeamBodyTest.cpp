@@ -197,3 +197,59 @@ TEST(BeamBody, BigBeamShownSimplifiedKeepsItsDetailFlag)
 
 }  // namespace
 }  // namespace zel
+
+#include "model/ConsolidatePlateBatch.h"
+
+namespace zel {
+namespace {
+
+size_t visiblePlates(const Beam2& b)
+{
+    size_t n = 0;
+    if (b.consolidatePlates)
+        for (const auto& p : b.consolidatePlates->records)
+            n += p && !p->removed;
+    return n;
+}
+
+TEST(BeamPlates, ZonesAndPlates)
+{
+    Fixture f;
+    f.beam->derivedBreaks.clear();
+    f.beam->breaks = {{1.0f, 0.3f, 0.3f, {}}};
+    auto zones = f.beam->consolidationZones();
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_NEAR(zones[0].centre, 1.0f, 1e-5f);
+    EXPECT_NEAR(zones[0].length, 0.8f, 1e-5f);
+    f.beam->breaks = {{1.0f, 0.3f, 0.3f, {}}, {1.6f, 0.3f, 0.3f, {}}};
+    zones = f.beam->consolidationZones();
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_NEAR(zones[0].centre, 1.3f, 1e-5f);
+    EXPECT_NEAR(zones[0].length, 1.4f, 1e-5f);
+    f.beam->breaks = {{1.0f, 0.3f, 0.3f, {}}, {2.0f, 0.3f, 0.3f, {}}};
+    EXPECT_EQ(f.beam->consolidationZones().size(), 2u);
+
+    f.beam->updateConsolidatePlates();
+    ASSERT_TRUE(f.beam->consolidatePlates);
+    EXPECT_EQ(visiblePlates(*f.beam), 8u);
+    const auto& first = *f.beam->consolidatePlates->records[0];
+    EXPECT_NEAR(first.position.y, 0.15f, 1e-6f);
+    EXPECT_NEAR(first.position.z, -0.15f, 1e-6f);
+    EXPECT_EQ(first.sectionIndex, f.beam->setting->mConsolidatePlateType);
+    // Removing a notch hides four plates; adding it back makes four new ones.
+    f.beam->breaks.pop_back();
+    f.beam->updateConsolidatePlates();
+    EXPECT_EQ(visiblePlates(*f.beam), 4u);
+    EXPECT_EQ(f.beam->consolidatePlates->records.size(), 8u);
+    f.beam->breaks.push_back({2.0f, 0.3f, 0.3f, {}});
+    f.beam->updateConsolidatePlates();
+    EXPECT_EQ(visiblePlates(*f.beam), 8u);
+    EXPECT_EQ(f.beam->consolidatePlates->records.size(), 12u);
+    // Switched off: the list is emptied.
+    f.beam->setting->mIsSetConsolidatePlate = 0;
+    f.beam->updateConsolidatePlates();
+    EXPECT_TRUE(f.beam->consolidatePlates->records.empty());
+}
+
+}  // namespace
+}  // namespace zel

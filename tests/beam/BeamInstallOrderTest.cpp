@@ -104,6 +104,14 @@ TEST(BeamInstallOrder, TriangleOfContradictingJointsIsACycle)
     BeamInstallOrder order;
     const auto result = order.buildFromNodes(nodes);
     EXPECT_GE(result.conflicts, 1);
+    // The plain raise that scans every chain gives the same numbers.
+    BeamInstallOrder plain;
+    plain.plainForm = true;
+    plain.buildFromNodes(nodes);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(plain.nodes()[i].number, order.nodes()[i].number);
+        EXPECT_EQ(plain.nodes()[i].conflict, order.nodes()[i].conflict);
+    }
     bool marked = false;
     for (const auto& n : order.nodes())
         marked = marked || n.conflict;
@@ -128,6 +136,33 @@ TEST(BeamInstallOrder, PartAtPoint)
     EXPECT_EQ(BeamInstallOrder::beamPartAtPoint({2, 0}, n), 0);
     EXPECT_EQ(BeamInstallOrder::beamPartAtPoint({-0.1f, 0}, n), 1);
     EXPECT_EQ(BeamInstallOrder::beamPartAtPoint({4.1f, 0}, n), 2);
+}
+
+}  // namespace
+}  // namespace zel
+
+#include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+#include "model/PostLoad.h"
+
+namespace zel {
+namespace {
+
+TEST(BeamInstallOrder, OlderProjectsGetOrdersSilentlyAfterLoading)
+{
+    BuildingRecord building;
+    auto floor = building.addFloor(1);
+    auto detailed = makeObject<Beam2>(), plain = makeObject<Beam2>();
+    detailed->setDetailFlag(1);
+    plain->setDetailFlag(0);
+    floor->addChild(detailed);
+    floor->addChild(plain);
+    EXPECT_NE(versionRepairSteps(458).find('m'), std::string::npos);
+    EXPECT_EQ(versionRepairSteps(459).find('m'), std::string::npos);
+    PostLoadSteps steps;
+    steps.versionRepair('m', building, 458);
+    EXPECT_EQ(detailed->installOrder[0], 4);  // number 0 of a floor of one precast beam
+    EXPECT_EQ(plain->installOrder[0], 0);
 }
 
 }  // namespace

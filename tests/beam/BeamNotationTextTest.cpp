@@ -154,3 +154,26 @@ TEST(BeamNotationText, SceneGradeSymbols)
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+TEST(BeamLabelTexts, EndAndNotationLabels)
+{
+    Fixture f;
+    f.beam->installOrder = {3 * 4 + 1, 120, 0};
+    EXPECT_EQ(f.beam->endLabelText(true), "3  (120)");
+    EXPECT_EQ(f.beam->endLabelText(false), "3  (0)");
+    const std::string text = f.beam->notationLabelText();
+    EXPECT_EQ(text.rfind("KL2(W=", 0), 0u);
+    EXPECT_NE(text.find("t)\n"), std::string::npos);
+    // The notation follows with the scene font's grade glyphs.
+    EXPECT_NE(text.find(rebarGradeSymbolScene(2) + "8@100 / 200(2)"), std::string::npos);
+    EXPECT_EQ(text.find(rebarGradeSymbolCad(2)), std::string::npos);
+    // Without a drawing setting only the weight line.
+    f.result->beamTypeName = "none";
+    EXPECT_EQ(f.beam->notationLabelText().rfind("(W=", 0), 0u);
+}
+
+}  // namespace
+}  // namespace zel
