@@ -5,7 +5,7 @@
 // lengths at the supports; Beam2BuiltIns.cpp built-in items and markers; Beam2Identity.cpp the
 // drawing-setting lookup and identification data; Beam2BottomSideBars.cpp, Beam2BarEnds.cpp,
 // Beam2Hoops.cpp, Beam2SpecialEnds.cpp, Beam2Rings.cpp, Beam2Erection.cpp and Beam2Shroud.cpp the
-// bar steps. The body mesh, resolvers, bar-group slots, labels, dimensions and settings
+// bar steps; Beam2Quantities.cpp the steel volume. The body mesh, resolvers, bar-group slots, labels, dimensions and settings
 // application live in their own files (Beam2Body*.cpp, Beam2Resolvers.cpp, Beam2Slots.cpp, ...).
 //
 // The body meshes: `bodyMesh` is the full mesh of the beam (precast and cast-in-situ parts),
