@@ -146,6 +146,8 @@ void Beam2::updateCollisionData()
     if (isRemoved())
         return;
     regenerate();
+    if (markersPending)
+        refreshBuiltInMarkers();
     if (!dirtyFlags[0])
         return;
     attachToScene();

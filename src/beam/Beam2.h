@@ -5,7 +5,7 @@
 // lengths at the supports; Beam2BuiltIns.cpp built-in items and markers; Beam2Identity.cpp the
 // drawing-setting lookup and identification data; Beam2BottomSideBars.cpp, Beam2BarEnds.cpp,
 // Beam2Hoops.cpp, Beam2SpecialEnds.cpp, Beam2Rings.cpp, Beam2Erection.cpp and Beam2Shroud.cpp the
-// bar steps. The body mesh, resolvers, bar-group slots, labels, dimensions and settings
+// bar steps; Beam2Quantities.cpp the steel volume. The body mesh, resolvers, bar-group slots, labels, dimensions and settings
 // application live in their own files (Beam2Body*.cpp, Beam2Resolvers.cpp, Beam2Slots.cpp, ...).
 //
 // The body meshes: `bodyMesh` is the full mesh of the beam (precast and cast-in-situ parts),
@@ -327,6 +327,9 @@ public:
     LocalBox builtInBox(const WallBuildIn_base& item) const;
     bool tryAddBuiltIn(float x, float y, const std::string& propertyName, bool vertical);
     void rebuildBuiltInMarkers();
+    // The markers now on the application thread, else at the next collision update there.
+    void refreshBuiltInMarkers();
+    uint8_t markersPending = 0;
     // Built-in dimension drag; `variant` 1 or 2 (opposite sense across the width).
     void onBuiltInDimensionDragged(int variant, int index, float distance, const VORN::Vector2& direction,
                                    float x0, float x1, float z0, float z1);

@@ -10,6 +10,7 @@
 #include "foundation/PartColour.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectRefresh.h"
+#include "model/SceneNodePool.h"
 #include "rebar/TieGrid.h"
 #include "wall/WallBuildIn_Mesh.h"
 #include "wall/WallBuildIn_base.h"
@@ -97,7 +98,7 @@ void Beam2::generateBuiltIns()
     }
     // A beam without built-in items needs neither child; they are made with its first item.
     if (!builtInBars && builtIns.empty()) {
-        rebuildBuiltInMarkers();
+        refreshBuiltInMarkers();
         return;
     }
     if (!builtInBars) {
@@ -133,7 +134,18 @@ void Beam2::generateBuiltIns()
         else if (property->type == 1 && builtInMesh)
             builtInMesh->items.push_back(item);
     }
-    rebuildBuiltInMarkers();
+    refreshBuiltInMarkers();
+}
+
+void Beam2::refreshBuiltInMarkers()
+{
+    // Markers are scene objects: a regeneration on a worker leaves them to the application thread.
+    if (onApplicationThread()) {
+        markersPending = 0;
+        rebuildBuiltInMarkers();
+    } else {
+        markersPending = 1;
+    }
 }
 
 }  // namespace zel

@@ -91,6 +91,11 @@ TEST(BeamPlacementTest, HeightsAndPrecastHeight)
     beam->setting->mHeightOnsite_0 = 0.42f;
     beam->placeFromSearchResult();
     EXPECT_NEAR(beam->precastHeight, 0.42f, 1e-5f);
+    // One that is not a number counts as absent.
+    beam->setting->mHeightOnsite_0 = std::numeric_limits<float>::quiet_NaN();
+    beam->placeFromSearchResult();
+    EXPECT_NEAR(beam->precastHeight, 0.45f, 1e-5f);
+    EXPECT_TRUE(beam->isPrecast());
 }
 
 TEST(BeamPlacementTest, HeightZeroOrNoDrawingSettingGivesAPlainBeam)
