@@ -226,6 +226,8 @@ public:
     // The text with the drawing font's grade symbols (U+0082..U+0085) replaced by the scene
     // font's (U+E530..U+E533), for the in-scene labels.
     static std::string sceneGradeSymbols(const std::string& text);
+    // Dapped ends: the top part of both end faces reaches EditBoxEndLength further out.
+    void buildSpecialEnds();
     // Cuts the shear keys into every span end face of bodyMesh (and inclines the faces at lap
     // gaps); what they add lies beyond bodyMeshWithoutKeys.
     void cutShearKeys();

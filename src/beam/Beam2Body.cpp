@@ -397,6 +397,8 @@ void Beam2::buildBodyMesh()
         bodyMesh->orientPolygonsOutward();
         return;
     }
+    bodyMesh->updatePolygonNormals();
+    buildSpecialEnds();
     bodyMesh->weldVertices();
     bodyMesh->removeUnusedVertices();
     bodyMesh->updatePolygonNormals();

@@ -189,6 +189,8 @@ TEST(BeamBody, ClosedBodiesWithTheirVolume)
         // a notch as deep as the key's top: no inner keys
         {"deep notch", [](Beam2& b) { b.breaks = {{0.0f, 0.3f, 0.4f, {}}}; }, (6.02 - 0.4) * 0.3 * 0.6, outerKeys},
         {"split keys", [](Beam2& b) { b.setting->mKeyType = 2; }, plain, -1.0},
+        // dapped ends: 0.2 nibs over the top 0.2 at both ends, no keys on the outer faces
+        {"dapped ends", [](Beam2& b) { b.setting->UseSpecialEnd = 1; }, plain + 2 * 0.2 * 0.2 * 0.3, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,8 +207,7 @@ TEST(BeamBody, ClosedBodiesWithTheirVolume)
             EXPECT_NEAR(meshVolume(*f.beam->bodyMesh), c.volume - c.keys, 2e-4);
         else
             EXPECT_LT(meshVolume(*f.beam->bodyMesh), c.volume - 1e-3);
-        EXPECT_FALSE(f.beam->keyIndices.empty());
-        EXPECT_FALSE(f.beam->keyLoops.empty());
+        EXPECT_EQ(f.beam->keyLoops.empty(), c.keys == 0.0);
     }
 }
 
