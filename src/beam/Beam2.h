@@ -228,6 +228,10 @@ public:
     static std::string sceneGradeSymbols(const std::string& text);
     // Dapped ends: the top part of both end faces reaches EditBoxEndLength further out.
     void buildSpecialEnds();
+    // Hanging strips on the chosen sides with their distribution and longitudinal bars.
+    void buildHangingStrips();
+    // Adds one strip (side 0 = -Z, 1 = +Z) from x0 to x1 to the body.
+    void addStripToBody(int side, float x0, float x1);
     // Cuts the shear keys into every span end face of bodyMesh (and inclines the faces at lap
     // gaps); what they add lies beyond bodyMeshWithoutKeys.
     void cutShearKeys();
@@ -469,6 +473,10 @@ public:
     int32_t level = 0;
 
 };
+
+// Positions of the strip distribution bars of a segment: from x0 + offset at the spacing, the
+// last at x1 - offset when it leaves room; a spacing at or below zero lays nothing.
+std::vector<float> hangingStripBarPositions(float x0, float x1, float offset, float spacing, float radius);
 
 // Grows a box by the extent of a bar group's live bars (hoops by their four corners).
 struct BeamDimExtent {

@@ -399,6 +399,7 @@ void Beam2::buildBodyMesh()
     }
     bodyMesh->updatePolygonNormals();
     buildSpecialEnds();
+    buildHangingStrips();
     bodyMesh->weldVertices();
     bodyMesh->removeUnusedVertices();
     bodyMesh->updatePolygonNormals();

@@ -311,3 +311,44 @@ TEST(BeamDimensions, NotchDimensionsAndPlainBeams)
 
 }  // namespace
 }  // namespace zel
+
+#include "rebar/RebarBatch.h"
+
+namespace zel {
+namespace {
+
+TEST(BeamStrips, DistributionBarPositions)
+{
+    const auto p = hangingStripBarPositions(0.0f, 1.05f, 0.2f, 0.2f, 0.003f);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_NEAR(p[0], 0.2f, 1e-6f);
+    EXPECT_NEAR(p[2], 0.6f, 1e-6f);
+    EXPECT_NEAR(p[3], 0.85f, 1e-6f);
+    // A spacing of nothing or not a number lays nothing.
+    EXPECT_TRUE(hangingStripBarPositions(0.0f, 1.05f, 0.2f, 0.0f, 0.003f).empty());
+    EXPECT_TRUE(hangingStripBarPositions(0.0f, 1.05f, 0.2f, std::nanf(""), 0.003f).empty());
+    EXPECT_TRUE(hangingStripBarPositions(0.0f, 1.05f, 0.2f, -0.1f, 0.003f).empty());
+}
+
+TEST(BeamStrips, StripsAddTheirVolumeAndBars)
+{
+    Fixture f;
+    auto& s = *f.beam->setting;
+    s.mLineSet = 1;
+    s.mLineLeft = s.mLineRight = 1;
+    s.mLineMainRebarNum = 2;
+    f.beam->buildBodyMesh();
+    ASSERT_TRUE(f.beam->bodyMeshWithoutKeys);
+    EXPECT_NEAR(meshVolume(*f.beam->bodyMeshWithoutKeys), 6.02 * 0.3 * 0.6 + 2 * 6.02 * 0.1 * 0.1, 2e-3);
+    ASSERT_TRUE(f.beam->barSlot(BeamBarSlot::StripDistributionBars));
+    const auto bars = f.beam->barSlot(BeamBarSlot::StripDistributionBars)->copyRebarList(true);
+    EXPECT_EQ(bars.size(), hangingStripBarPositions(-3.01f, 3.01f, 0.2f, 0.2f, 0.003f).size());
+    EXPECT_EQ(f.beam->barSlot(BeamBarSlot::StripMainBars)->copyRebarList(true).size(), 4u);
+    // Switched off: the strip groups are emptied.
+    s.mLineSet = 0;
+    f.beam->buildBodyMesh();
+    EXPECT_TRUE(f.beam->barSlot(BeamBarSlot::StripDistributionBars)->copyRebarList(true).empty());
+}
+
+}  // namespace
+}  // namespace zel
