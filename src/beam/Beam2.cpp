@@ -59,7 +59,11 @@ const uint32_t& Beam2::getTypeFlag() const
     return flag;
 }
 
-void Beam2::copyFrom(BaseObject& source) { copyByRecord(source); }
+void Beam2::copyFrom(BaseObject& source)
+{
+    copyByRecord(source);
+    number = -1;
+}
 
 void Beam2::markAllStepsDirty()
 {

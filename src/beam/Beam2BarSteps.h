@@ -4,8 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "beam/Beam2.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "ui/LogBase.h"
 
 namespace zel {
 
@@ -36,6 +38,16 @@ inline void setStraightShape(RebarData& bar, float x0, float x1)
 inline int boundedCount(int32_t value, int32_t most = 99)
 {
     return value < 0 ? 0 : value > most ? most : int(value);
+}
+
+// A spacing of nothing (or not a number) would ask for unbounded bars: such a layout lays none and
+// says so on the console.
+inline bool usableSpacing(const Beam2& beam, float spacing, const char* what)
+{
+    if (spacing > 1e-4f && spacing < 1e6f)
+        return true;
+    consolePrint("梁 " + beam.getName() + " 的" + what + "间距无效，不布置该钢筋", kConsoleError);
+    return false;
 }
 
 }  // namespace zel

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "beam/Beam2.h"
+#include "beam/Beam2BarSteps.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/PropertyLibrary.h"
@@ -336,7 +337,7 @@ void Beam2::addPullMouldHoles(const PullMouldLayout& layout)
     if (rows.empty())
         return;
     // A spacing of nothing would never reach the span's end.
-    if (!(layout.mPullMouldSpan > 1e-4f))
+    if (!usableSpacing(*this, layout.mPullMouldSpan, "拉模孔"))
         return;
     for (const BeamSpan& span : spans) {
         const float end = span.endX - layout.mPullMouldDisXY;

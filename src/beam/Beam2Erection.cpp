@@ -304,7 +304,7 @@ void Beam2::generateHaunchBars()
         for (int block : {i, i + 3}) {
             const float extension = block < 3 ? s.mExtension_Into_Support_Length : s.mExtension_Into_Support_Length_right;
             std::vector<VORN::Vector2> outline = haunchLine(block, extension, 0.0f);
-            if (outline.size() < 2)
+            if (outline.size() < 2 || !usableSpacing(*this, s.haunches[size_t(block)].mAxillData_rbspace, "加腋钢筋"))
                 continue;
             const float rk = haunchBarRadius(block), q = 2 * rh + c + rk;
             const float lo = i < 2 ? q : q - width / 2, hi = i < 2 ? precastHeight - (rk + c) : width / 2 - q;

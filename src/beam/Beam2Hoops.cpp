@@ -143,7 +143,7 @@ void Beam2::addBreakHoops(float x0, float x1, bool isFirst, bool isLast, std::ve
     const float m = s.mRebarMagr_Hoop, a = x0 + m, b = x1 - m;
     const int n = boundedCount(s.mAdditionalHoop_count);
     const float sa = s.mAdditionalHoop_space;
-    if (n == 0 || (isFirst && isLast))
+    if (n == 0 || (isFirst && isLast) || !usableSpacing(*this, sa, "附加箍筋"))
         return;
     if (sa / 2 > b - a) {
         out.push_back((a + b) / 2);
@@ -184,6 +184,11 @@ void Beam2::generateHoops()
     const beamSetting2& s = *setting;
     const float rh = resolveRebarRadius_Hoop(), sd = resolveRebarSpaceDensty_Hoop(), sn = resolveRebarSpace_Hoop();
     const int legs = boundedCount(resolveRebarCount_HoopLimb());
+    if (!usableSpacing(*this, sn, "箍筋") || !usableSpacing(*this, sd, "加密区箍筋")) {
+        emptyBarSlot(BeamBarSlot::Hoops, RebarKind::Hoop);
+        emptyBarSlot(BeamBarSlot::AdditionalHoops, RebarKind::Hoop);
+        return;
+    }
     const float h = resolveAutoDrawingValue(), c = s.mProtection_Layer_Thickness;
     const float el = s.mExtension_Into_Support_Length, er = s.mExtension_Into_Support_Length_right, m = s.mRebarMagr_Hoop;
     // Dense zone length.

@@ -354,8 +354,7 @@ void Beam2::generateSpecialEnd()
     {
         const float r2 = s.EditBoxEndBottomHoopRadius, s2 = s.EditBoxEndBottomHoopSpan, o2 = s.EditBoxEndBottomHoopOffset;
         const float e = i / 2 - o2;
-        // A spacing of nothing would ask for unbounded hoops.
-        const int n = s2 > 1e-4f && e >= 0 ? std::min(int(std::floor(e / s2)) + 2, 1000) : 0;
+        const int n = usableSpacing(*this, s2, "端部底箍") && e >= 0 ? std::min(int(std::floor(e / s2)) + 2, 1000) : 0;
         setBarCount(BeamBarSlot::EndBottomHoops, 2 * n, RebarKind::Hoop);
         const auto bars = liveBarsOfKind(barSlot(BeamBarSlot::EndBottomHoops), RebarKind::Hoop);
         EndHoopLayout layout{0, r2, w - 2 * r2 - 2 * c, c, i, h - c - r2, &row};

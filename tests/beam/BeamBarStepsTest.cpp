@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "BeamFixture.h"
+#include "RecordingConsole.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "geometry/IntervalLists.h"
 #include "geometry/MultiLine.h"
@@ -141,8 +142,10 @@ TEST(BeamBarStepsTest, SpacingOfNothingLaysNoBars)
     BeamFloor f;
     auto beam = f.beam(0, 0, 6, 0.3f, "B-zero-spacing");
     beam->setting->mAdditionalHoop_space = 0.0f;
+    testsupport::RecordingConsole console;
     beam->regenerate();  // returns: no hoops at a spacing of nothing
     EXPECT_EQ(live(beam->hoops), 0u);
+    EXPECT_GE(console.count(kConsoleError), 1);
 }
 
 TEST(BeamBarStepsTest, SteelVolumeOfTheBars)
