@@ -226,6 +226,9 @@ public:
     // The text with the drawing font's grade symbols (U+0082..U+0085) replaced by the scene
     // font's (U+E530..U+E533), for the in-scene labels.
     static std::string sceneGradeSymbols(const std::string& text);
+    // Lap gaps: the span end faces facing a bridged gap are cut down to the bridge, which joins
+    // them; fills gapTypes (one entry per gap).
+    void cutLapGaps();
     // Dapped ends: the top part of both end faces reaches EditBoxEndLength further out.
     void buildSpecialEnds();
     // Hanging strips on the chosen sides with their distribution and longitudinal bars.
@@ -456,6 +459,7 @@ public:
     std::vector<uint32_t> keyIndices;
     std::vector<uint32_t> keyLoops;
     uint8_t lowerLappingBeam = 0;      // a lapping beam stands more than 0.001 lower
+    std::vector<int32_t> gapTypes;     // one per gap between spans, from the last body
     float notchStepTolerance = 0.05f;  // 10 for a through beam
     bool renderSimplified = false;     // the last body was simplified by the size guard
     uint8_t labelAttachPending = 0;    // the label batch waits for the scene node

@@ -398,6 +398,9 @@ void Beam2::buildBodyMesh()
         return;
     }
     bodyMesh->updatePolygonNormals();
+    // The spans are separate solids: their coincident corners become shared before the gaps.
+    bodyMesh->weldVertices();
+    cutLapGaps();
     buildSpecialEnds();
     buildHangingStrips();
     bodyMesh->weldVertices();

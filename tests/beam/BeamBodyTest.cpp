@@ -150,6 +150,8 @@ TEST(BeamBody, NotchesMakeSpansWithSteps)
     // A level exactly at clearance + tolerance makes no step.
     EXPECT_EQ(f.beam->spans[2].startStep, 0.0f);
     EXPECT_EQ(f.beam->gapTypeAt(0.0f), -1);  // lap gaps only with the seat option
+    f.beam->cutLapGaps();
+    EXPECT_TRUE(f.beam->gapTypes.empty());  // no body yet
     s.NotThrough = 1;
     f.beam->breaks[0].values = {std::bit_cast<uint32_t>(0.1f)};
     EXPECT_EQ(f.beam->gapTypeAt(0.0f), 1);
@@ -183,11 +185,15 @@ TEST(BeamBody, ClosedBodiesWithTheirVolume)
          plain + 0.5 * 0.1 * 0.6 * 0.3 + 0.01 * 0.1 * 0.3 * (1.0 + 0.01 / 0.6), outerKeys},
         {"groove", [](Beam2& b) { b.setting->mHeightOnsite_1 = 0.05f; },
          plain - 6.02 * 0.15 * (0.2 - 0.15 * std::tan(3.14159265 / 8)), outerKeys},
-        // a notch 0.15 deep: the inner keys stand on the 0.14 bridge
-        {"notch", [](Beam2& b) { b.breaks = {{0.0f, 0.15f, 0.4f, {}}}; }, (6.02 - 0.4) * 0.3 * 0.6,
-         outerKeys + 2 * keyVolume(0.05, 0.34 - 0.06 - 0.14)},
+        // a notch 0.15 deep: a 0.14 bridge joins the spans and the inner keys stand on it
+        {"notch", [](Beam2& b) { b.breaks = {{0.0f, 0.15f, 0.4f, {}}}; },
+         (6.02 - 0.4) * 0.3 * 0.6 + 0.4 * 0.3 * 0.14, outerKeys + 2 * keyVolume(0.05, 0.34 - 0.06 - 0.14)},
         // a notch as deep as the key's top: no inner keys
-        {"deep notch", [](Beam2& b) { b.breaks = {{0.0f, 0.3f, 0.4f, {}}}; }, (6.02 - 0.4) * 0.3 * 0.6, outerKeys},
+        {"deep notch", [](Beam2& b) { b.breaks = {{0.0f, 0.3f, 0.4f, {}}}; },
+         (6.02 - 0.4) * 0.3 * 0.6 + 0.4 * 0.3 * 0.29, outerKeys},
+        // a notch without a step (level at the clearance): the spans stay apart
+        {"through gap", [](Beam2& b) { b.breaks = {{0.0f, 0.01f, 0.4f, {}}}; }, (6.02 - 0.4) * 0.3 * 0.6,
+         outerKeys + 2 * keyVolume(0.05)},
         {"split keys", [](Beam2& b) { b.setting->mKeyType = 2; }, plain, -1.0},
         // dapped ends: 0.2 nibs over the top 0.2 at both ends, no keys on the outer faces
         {"dapped ends", [](Beam2& b) { b.setting->UseSpecialEnd = 1; }, plain + 2 * 0.2 * 0.2 * 0.3, 0.0},
