@@ -191,6 +191,18 @@ TEST(BeamBody, ClosedBodiesWithTheirVolume)
         // a notch as deep as the key's top: no inner keys
         {"deep notch", [](Beam2& b) { b.breaks = {{0.0f, 0.3f, 0.4f, {}}}; },
          (6.02 - 0.4) * 0.3 * 0.6 + 0.4 * 0.3 * 0.29, outerKeys},
+        // seat pockets: the gap is filled but for a pocket 0.06 into the +Z side (or both sides)
+        // from 0.4 up; no keys on the inner faces
+        {"pocket on +Z", [](Beam2& b) {
+             b.setting->NotThrough = 1;
+             b.breaks = {{0.0f, 0.3f, 0.4f, {std::bit_cast<uint32_t>(0.1f)}}};
+         },
+         6.02 * 0.3 * 0.6 - 0.4 * 0.06 * 0.2, outerKeys},
+        {"pockets on both sides", [](Beam2& b) {
+             b.setting->NotThrough = 1;
+             b.breaks = {{0.0f, 0.3f, 0.4f, {}}};
+         },
+         6.02 * 0.3 * 0.6 - 2 * 0.4 * 0.06 * 0.2, outerKeys},
         // a notch without a step (level at the clearance): the spans stay apart
         {"through gap", [](Beam2& b) { b.breaks = {{0.0f, 0.01f, 0.4f, {}}}; }, (6.02 - 0.4) * 0.3 * 0.6,
          outerKeys + 2 * keyVolume(0.05)},
