@@ -255,6 +255,9 @@ public:
     std::vector<ConsolidationZone> consolidationZones() const;
     // Four plates per zone on the side faces; surplus plates are hidden, not deleted.
     void updateConsolidatePlates();
+    // Orange while a lapping beam stands lower or a lifting ring reaches below the bottom; the
+    // custom colour is dropped otherwise. Nothing without a drawing setting.
+    void updateWarningColour();
     // Makes the label batch hold 6 + (number of built-ins) elements.
     void ensureLabelElements();
     // End label text: installation number, then the start (or end) bar height in brackets.
