@@ -203,6 +203,13 @@ TEST(BeamBody, ClosedBodiesWithTheirVolume)
              b.breaks = {{0.0f, 0.3f, 0.4f, {}}};
          },
          6.02 * 0.3 * 0.6 - 2 * 0.4 * 0.06 * 0.2, outerKeys},
+        // inclined end faces at the gap: each leans back by tan(pi/24) per metre above the bridge
+        {"inclined gap faces", [](Beam2& b) {
+             b.breaks = {{0.0f, 0.15f, 0.4f, {}}};
+             b.setting->mCreateAngleEdgeAtBreak = 1;
+         },
+         (6.02 - 0.4) * 0.3 * 0.6 + 0.4 * 0.3 * 0.14 - 2 * 0.3 * 0.46 * 0.46 / 2 * std::tan(3.14159265358979 / 24),
+         -1.0},
         // a notch without a step (level at the clearance): the spans stay apart
         {"through gap", [](Beam2& b) { b.breaks = {{0.0f, 0.01f, 0.4f, {}}}; }, (6.02 - 0.4) * 0.3 * 0.6,
          outerKeys + 2 * keyVolume(0.05)},
