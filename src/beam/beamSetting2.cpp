@@ -20,12 +20,19 @@ bool differ(float a, float b) { return std::fabs(a - b) > 1e-4f; }
 
 bool haunchBlocksDiffer(const BeamHaunchBlock& a, const BeamHaunchBlock& b)
 {
-    return a.create != b.create || a.rbRadiusFromBottomRb != b.rbRadiusFromBottomRb ||
-           a.rbAutoExtendLength != b.rbAutoExtendLength || a.rbcount != b.rbcount ||
-           a.rbExtendType != b.rbExtendType || differ(a.length, b.length) || differ(a.width, b.width) ||
-           differ(a.rbradius, b.rbradius) || differ(a.rbspace, b.rbspace) ||
-           differ(a.rbAutoExtendRatio, b.rbAutoExtendRatio) || differ(a.rbExtendLength, b.rbExtendLength) ||
-           differ(a.rbEndPointLen, b.rbEndPointLen);
+    return a.AxillData_Create != b.AxillData_Create || a.mAxillData_rbRadiusFromBottomRb != b.mAxillData_rbRadiusFromBottomRb ||
+           a.mAxillData_rbAtuoExtendLength != b.mAxillData_rbAtuoExtendLength || a.mAxillData_rbcount != b.mAxillData_rbcount ||
+           a.mAxillData_rbExtendType != b.mAxillData_rbExtendType || differ(a.mAxillData_length, b.mAxillData_length) || differ(a.mAxillData_width, b.mAxillData_width) ||
+           differ(a.mAxillData_rbradius, b.mAxillData_rbradius) || differ(a.mAxillData_rbspace, b.mAxillData_rbspace) ||
+           differ(a.mAxillData_rbAutoExtend_Ratio, b.mAxillData_rbAutoExtend_Ratio) || differ(a.mAxillData_rbExtendlenth, b.mAxillData_rbExtendlenth) ||
+           differ(a.mAxillData_rbEndPointLen, b.mAxillData_rbEndPointLen);
+}
+
+beamSetting2& beamSetting2::assign(const beamSetting2& other)
+{
+    if (this != &other)
+        *this = other;
+    return *this;
 }
 
 bool beamSetting2::setExpandDistanceAtBrakePoint(float value)
@@ -52,8 +59,8 @@ bool beamSetting2::applyTwoStatePreset(bool on)
 {
     const int32_t anchor = on ? 2304 : 256;
     const float length = on ? 0.15f : 0.05f;
-    mAnchorEndPoint_Twist_left = anchor;
-    mAnchorEndPoint_Twist_right = anchor;
+    mRebarExtendType_Twist_left = anchor;
+    mRebarExtendType_Twist_right = anchor;
     setRebarTwistExtLength_AtBrake(length);
     return setExpandDistanceAtBrakePoint(length);
 }

@@ -5,24 +5,30 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace zel {
 
+class ArchiveWriter;
+class Loader;
+class RingRebarProperty;
+
 // One haunch (beam end widening) with its bars.
 struct BeamHaunchBlock {
-    uint8_t create = 0;                      // "AxillData_Create_" 0-5
-    float length = 0.6f;                     // "mAxillData_length"
-    float width = 0.1f;                      // "mAxillData_width"
-    uint8_t rbRadiusFromBottomRb = 1;        // "mAxillData_rbRadiusFromBottomRb"
-    uint8_t rbAutoExtendLength = 1;          // "mAxillData_rbAtuoExtendLength"
-    int32_t rbcount = 0;                     // "mAxillData_rbcount"
-    int32_t rbExtendType = 3;                // "mAxillData_rbExtendType_" 0-4
-    float rbradius = 0.006f;                 // "mAxillData_rbradius"
-    float rbspace = 0.2f;                    // "mAxillData_rbspace"
-    float rbAutoExtendRatio = 1.0f;          // "mAxillData_rbAutoExtend_Ratio"
-    float rbExtendLength = 0.25f;            // "mAxillData_rbExtendlenth"
-    float rbEndPointLen = 0.2f;              // "mAxillData_rbEndPointLen"
+    uint8_t AxillData_Create = 0;  // check boxes "AxillData_Create_" 0-5
+    float mAxillData_length = 0.6f;
+    float mAxillData_width = 0.1f;
+    uint8_t mAxillData_rbRadiusFromBottomRb = 1;
+    uint8_t mAxillData_rbAtuoExtendLength = 1;
+    int32_t mAxillData_rbcount = 0;
+    int32_t mAxillData_rbExtendType = 3;  // radio buttons "mAxillData_rbExtendType_" 0-4
+    float mAxillData_rbradius = 0.006f;
+    float mAxillData_rbspace = 0.2f;
+    float mAxillData_rbAutoExtend_Ratio = 1.0f;
+    float mAxillData_rbExtendlenth = 0.25f;
+    float mAxillData_rbEndPointLen = 0.2f;
 };
 
 // True when two blocks differ: switches and integers exactly, lengths by more than 1e-4.
@@ -35,6 +41,31 @@ public:
     static constexpr double kPi = 3.14159265358979323846;
 
     beamSetting2() = default;
+
+    // Copies every field of the other record (the name and the final integer too).
+    beamSetting2& assign(const beamSetting2& other);
+
+    // ---- Record body (beamSetting2Record.cpp) ----
+    // The 190 values of the record body, always at the current version; warns in the console
+    // when values that the body cannot hold differ from their defaults.
+    void save(ArchiveWriter& writer) const;
+    // The body as a file of that version wrote it (versions from 332); raises LoaderError on a
+    // short or malformed read. Non-finite or out-of-range reals take their default with one
+    // console note.
+    void load(Loader& loader, int32_t version);
+    static size_t storedValueCount();
+    // Equal records: switches and integers exactly, reals within 0.0005, haunches by
+    // haunchBlocksDiffer, the name exactly.
+    static bool sameValues(const beamSetting2& a, const beamSetting2& b);
+    // The lifting-ring record named by mRingTypeName, else the first of type 2 or 3, else "LDT_1"
+    // (created with type 3 when missing). Never empty; writes nothing into the setting.
+    static std::shared_ptr<RingRebarProperty> resolveRingProperty(const beamSetting2& setting);
+    // Stores the name of the resolved ring record; application thread only (creation, load,
+    // settings application).
+    void storeRingTypeName();
+    // Names of the values the body does not store that differ from their defaults.
+    std::vector<std::string> unstoredValuesChanged() const;
+    void warnUnstoredValues() const;
 
     // Bounded setters: false (and no change) when the value is outside the range or within 1e-4
     // of the current one.
@@ -69,18 +100,18 @@ public:
     uint8_t mAutoRebarRadius_shroud = 1;
     uint8_t mAutoTwistExtLength_AtBrake = 1;
     uint8_t mTwistIngoreBreak = 0;
-    uint8_t unnamedSwitch1 = 1;
+    uint8_t mReservedFlag = 1;
     uint8_t mAutoExtendLength_bottom = 1;
     uint8_t mForceAnchorToColumn = 0;
     uint8_t mAutoExtendLength_twist = 1;
-    uint8_t unnamedSwitch2 = 0;
+    uint8_t UseSpecialEnd = 0;
     uint8_t NotThrough = 0;
     uint8_t mErectionOnEachBreak = 0;
     uint8_t mLineSet = 0;
     uint8_t mLineLeft = 0;
     uint8_t mLineRight = 0;
     uint8_t mUseHwThreshold = 1;
-    uint8_t unnamedSwitch3 = 1;
+    uint8_t mAutoRebarArea_DensityHoop = 1;
 
     // --- haunches: upper-left, lower-left, left vertical, upper-right, lower-right, right vertical ---
     std::array<BeamHaunchBlock, 6> haunches{};
@@ -100,7 +131,7 @@ public:
     float mKeyHole_Space = 0.06f;
     float mTopKeyHole_Margin_Left = 0.05f;
     float mTopKeyHole_EdgeAngle = float(kPi / 8);
-    float unnamedFloat1 = 0.5f;
+    float mReservedFactor = 0.5f;
     float mExtension_Into_Support_Length = 0.01f;
     float mExtension_Into_Support_Length_right = 0.01f;
     float mRebarVSpace_Bottom = 0.1f;
@@ -207,10 +238,10 @@ public:
     // --- counts and anchor codes ---
     int32_t mAdditionalHoop_count = 3;
     int32_t mAdditionalErection_count = 2;
-    int32_t mAnchorEndPoint_Bottom_left = 2049;
-    int32_t mAnchorEndPoint_Bottom_right = 2049;
-    int32_t mAnchorEndPoint_Twist_left = 2304;
-    int32_t mAnchorEndPoint_Twist_right = 2304;
+    int32_t mRebarExtendType_Bottom_left = 2049;
+    int32_t mRebarExtendType_Bottom_right = 2049;
+    int32_t mRebarExtendType_Twist_left = 2304;
+    int32_t mRebarExtendType_Twist_right = 2304;
     int32_t EditBoxEndHoopNum = 4;
     int32_t EditBoxEndURebarNum = 2;
     int32_t EditBoxEndBottomURebarNum = 2;
@@ -236,7 +267,7 @@ public:
     int32_t mRebarCount2_Bottom_UnExtended = kAutomaticInt;
     int32_t mRebarCount_Twist = kAutomaticInt;
     int32_t mRebarCount_HoopLimb = kAutomaticInt;
-    int32_t mIsTwistMatchTwist_0 = kAutomaticInt;
+    int32_t mIsTwistMatchTwist = kAutomaticInt;
 
     // --- choices ---
     int32_t mRingsCount = 3;

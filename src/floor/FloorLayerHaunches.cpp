@@ -106,21 +106,21 @@ int FloorLayer::recogniseBeamHaunches(const std::vector<VORN::Vector3>& points, 
         const float l = std::fabs(best.ex - best.gx);
         auto copy = std::make_shared<beamSetting2>(beam.setting ? *beam.setting : beamSetting2());
         BeamHaunchBlock& entry = copy->haunches[size_t(haunchBlockIndex(best.ex > 0, best.f > 0))];
-        const bool wasEnabled = entry.create != 0;
-        entry.create = 1;
-        const bool sameWidth = std::fabs(entry.width - w) <= 0.001f;
-        const bool sameLength = std::fabs(entry.length - l) <= 0.001f;
+        const bool wasEnabled = entry.AxillData_Create != 0;
+        entry.AxillData_Create = 1;
+        const bool sameWidth = std::fabs(entry.mAxillData_width - w) <= 0.001f;
+        const bool sameLength = std::fabs(entry.mAxillData_length - l) <= 0.001f;
         // A haunch of exactly the stored size still has to be switched on.
         if (sameWidth && sameLength && wasEnabled)
             continue;
         if (!sameWidth) {
-            if (w >= 0.0499f && w <= 0.6001f && std::fabs(w - entry.width) > 0.0001f)
-                entry.width = w;
+            if (w >= 0.0499f && w <= 0.6001f && std::fabs(w - entry.mAxillData_width) > 0.0001f)
+                entry.mAxillData_width = w;
             else
                 continue;
         }
-        if (!sameLength && l >= 0.0999f && l <= 1.5001f && std::fabs(l - entry.length) > 0.0001f)
-            entry.length = l;
+        if (!sameLength && l >= 0.0999f && l <= 1.5001f && std::fabs(l - entry.mAxillData_length) > 0.0001f)
+            entry.mAxillData_length = l;
         beam.applyBeamSetting(copy, undo);
         ++applied;
     }

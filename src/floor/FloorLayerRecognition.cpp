@@ -106,7 +106,8 @@ std::shared_ptr<Beam2> FloorLayer::makeBeamFromResult(const std::shared_ptr<Sear
         if (result->parameters->second != setting.mConcrete_Intensity)
             setting.mConcrete_Intensity = result->parameters->second;
     }
-    beam->setUpFromResult(*result);
+    beam->placeFromSearchResult();
+    beam->storeAutoDefaults();
     return beam;
 }
 
@@ -169,11 +170,11 @@ std::shared_ptr<BaseObject> FloorLayer::makeWallFromResult(const std::shared_ptr
 {
     if (!result)
         return nullptr;
-    // Beams resting on the wall settle their automatic drawing value before the wall is made.
+    // Beams resting on the wall settle their automatic drawing values before the wall is made.
     for (const auto& linked : result->linkedResults())
         if (linked->kind == 3)
             if (auto beam = std::dynamic_pointer_cast<Beam2>(linked->findBeamModel()))
-                beam->resolveAutoDrawingValue();
+                beam->storeAutoDefaults();
     if (result->hidden || result->outline().size() < 4)
         return nullptr;
 

@@ -6,6 +6,7 @@
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
 #include "floor/FloorLayer.h"
+#include "model/BuildingMembersBeams.h"
 #include "model/NumberingState.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectNames.h"
@@ -216,6 +217,8 @@ std::vector<NumberingMember> BuildingMembers::members(int32_t floorId, uint32_t 
             if (!takesPartInNumbering(*member))
                 continue;
             std::shared_ptr<IDData> data;
+            if (typeFlag == 0x200)
+                data = beamIdData(*member);
             if (typeFlag == Column2::kTypeFlag) {
                 auto& column = static_cast<Column2&>(*member);
                 if (column.layerColours)
@@ -275,6 +278,8 @@ std::vector<NumberingCheckFloor> BuildingMembers::floors(uint32_t typeFlag)
 bool BuildingMembers::isNameInUse(int kind, const std::string& name)
 {
     const BuildingRecord& building = manager_.currentBuilding();
+    if (beamsUseName(building, kind, name))
+        return true;
     for (Column2* c : columnsOf(building))
         if (usesName(*c, kind, name))
             return true;
@@ -295,6 +300,7 @@ bool BuildingMembers::isNameInUse(int kind, const std::string& name)
 void BuildingMembers::refreshUsers(int kind, const std::string& name)
 {
     const BuildingRecord& building = manager_.currentBuilding();
+    refreshBeamUsers(building, kind, name);
     for (Column2* c : columnsOf(building))
         if (usesName(*c, kind, name)) {
             // A section or a sleeve reaches the bars of the columns stacked on it as well.
@@ -337,6 +343,7 @@ void BuildingMembers::refreshUsers(int kind, const std::string& name)
 
 void BuildingMembers::renameReferences(int kind, const std::string& oldName, const std::string& newName)
 {
+    renameBeamReferences(manager_.currentBuilding(), kind, oldName, newName);
     for (Column2* c : columnsOf(manager_.currentBuilding())) {
         if (!usesName(*c, kind, oldName))
             continue;

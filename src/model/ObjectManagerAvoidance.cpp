@@ -7,6 +7,7 @@
 #include "beam/Beam2.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
+#include "model/RebarStateUndo.h"
 #include "model/UndoStack.h"
 #include "rebar/BeamBarAvoidance.h"
 #include "rebar/RebarBatch.h"
@@ -158,9 +159,22 @@ void ObjectManager::resolveRebarAvoidance(bool recordUndo, int32_t modes, const 
         if (modes & 0x4)
             flags[6] = flags[7] = 1;
         UndoBase* group = nullptr;
+        // The bars the run bends or shifts, by slot: their geometry is exchanged on undo and redo.
+        auto recordBeam = [&group, &flags](Beam2& beam) {
+            std::vector<RebarBatch*> chosen;
+            if (flags[3])
+                chosen.push_back(beam.bottomBars);
+            if (flags[4])
+                chosen.push_back(beam.sideBars);
+            if (flags[6])
+                chosen.push_back(beam.hoops);
+            std::erase(chosen, nullptr);
+            if (!chosen.empty())
+                UndoBase::group(group, RebarStateUndo::ofGroups(chosen));
+        };
         for (BaseObject* b : touched.order)
             if (auto* beam = dynamic_cast<Beam2*>(b))
-                beam->applySettingChanges(group, flags);
+                recordBeam(*beam);
         for (BaseObject* p : firstPanels.order)
             if (auto* panel = dynamic_cast<subPlate*>(p))
                 panel->recordStateUndo(group, 0x10000);
@@ -169,7 +183,7 @@ void ObjectManager::resolveRebarAvoidance(bool recordUndo, int32_t modes, const 
                 panel->recordStateUndo(group, 0x1000000);
         for (BaseObject* b : hoopBeams.order)
             if (auto* beam = dynamic_cast<Beam2*>(b))
-                beam->applySettingChanges(group, flags);
+                recordBeam(*beam);
         if (group) {
             if (UndoStack* stack = UndoStack::getSingletonPtr())
                 stack->push(group);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "beam/BeamInstallOrder.h"
 #include "floor/FloorLayer.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
@@ -128,7 +129,8 @@ void PostLoadSteps::versionRepair(char step, BuildingRecord& building, int32_t v
             continue;
         switch (step) {
         case 'a': floor->setReferenceRange(floor->drawingRangeMin, floor->drawingRangeMax, false); break;
-        case 'm': floor->computeBeamInstallOrder(); break;
+        // Files without stored installation orders get them, silently.
+        case 'm': BeamInstallOrder::compute(*floor, false); break;
         default:
             // The other repairs touch member data that the member code repairs itself.
             break;

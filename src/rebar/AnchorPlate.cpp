@@ -146,8 +146,9 @@ void AnchorPlate::markOwnerDirty()
     if (owner) owner->markRenderDataDirty();
 }
 
-void AnchorPlate::setBarLink(const std::shared_ptr<RebarData>& bar)
+void AnchorPlate::setBar(const std::shared_ptr<RebarData>& bar)
 {
+    ownerLink.reset();
     ownerLink = bar;
 }
 

@@ -45,7 +45,9 @@ public:
     // as the sleeve's position), at the sleeve's two port heights; nothing for an empty route.
     void buildGroutPipes(const std::vector<VORN::Vector3>& route);
     void setRemoved(bool value);
-    void setBarLink(const std::shared_ptr<RebarData>& bar);
+    // Links the plate to its bar (weakly), dropping the link it held.
+    void setBar(const std::shared_ptr<RebarData>& bar);
+    void setBarLink(const std::shared_ptr<RebarData>& bar) { setBar(bar); }
 
     void save(ArchiveWriter& writer) const;
     bool load(Loader& loader, int32_t version);

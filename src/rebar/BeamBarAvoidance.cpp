@@ -281,6 +281,14 @@ RebarBatch* memberBarGroup(const BaseObject& member, int index)
         RebarBatch* group = column->barSlot(ColumnBarSlot(index));
         return group && !group->isRemoved() ? group : nullptr;
     }
+    // A beam's groups by slot: bottom bars, side bars, hoops.
+    if (const auto* beam = dynamic_cast<const Beam2*>(&member)) {
+        static constexpr BeamBarSlot kSlots[] = {BeamBarSlot::BottomBars, BeamBarSlot::SideBars, BeamBarSlot::Hoops};
+        if (index < 0 || index > 2)
+            return nullptr;
+        RebarBatch* group = beam->barSlot(kSlots[index]);
+        return group && !group->isRemoved() ? group : nullptr;
+    }
     int i = 0;
     for (const auto& child : member.getChildren())
         if (auto* group = dynamic_cast<RebarBatch*>(child.get()); group && !group->isRemoved())

@@ -90,7 +90,7 @@ void RebarData::attachPlate(AnchorPlate& plate)
     plate.owner = owner;
     std::shared_ptr<RebarData> self;
     if (auto base = weak_from_this().lock()) self = std::static_pointer_cast<RebarData>(base);
-    plate.setBarLink(self);
+    plate.setBar(self);
 }
 
 void RebarData::setOwner(BaseObject* newOwner)

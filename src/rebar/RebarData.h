@@ -88,6 +88,8 @@ public:
     void writeBarRecord(ArchiveWriter& writer) const;
 
     void setOwner(BaseObject* newOwner);
+    // The component that owns the bar (not owned; may be null).
+    BaseObject* getOwner() const { return owner; }
     void setShape(const MultiLine& value);
     void setRadius(float value);
     void setRemoved(bool value, bool flagPanel);

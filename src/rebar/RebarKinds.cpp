@@ -61,8 +61,8 @@ void BendRebarData::relinkAnchorPlates(const std::shared_ptr<BendRebarData>& bar
                 end.plateType = plate->type;
                 end.name = plate->name;
                 slot = plate;
-                plate->owner = bar->owner;
-                plate->setBarLink(bar);
+                plate->owner = bar->getOwner();
+                plate->setBar(bar);
                 return;
             }
     };

@@ -58,12 +58,12 @@ TEST(HaunchTest, SlantedLinesBesideEachBeamEndFillTheirBlock)
             for (int i = 0; i < 6; ++i) {
                 const BeamHaunchBlock& block = beam->setting->haunches[size_t(i)];
                 if (i != index) {
-                    EXPECT_EQ(block.create, 0) << i;
+                    EXPECT_EQ(block.AxillData_Create, 0) << i;
                     continue;
                 }
-                EXPECT_EQ(block.create, 1);
-                EXPECT_NEAR(block.width, 0.1f, 1e-5f);
-                EXPECT_NEAR(block.length, 0.2f, 1e-5f);
+                EXPECT_EQ(block.AxillData_Create, 1);
+                EXPECT_NEAR(block.mAxillData_width, 0.1f, 1e-5f);
+                EXPECT_NEAR(block.mAxillData_length, 0.2f, 1e-5f);
             }
         }
     }
@@ -78,9 +78,9 @@ TEST(HaunchTest, TurnedAndMovedBeamReadsTheLineInItsOwnFrame)
     auto beam = addBeam(*floor, 6.0f, 0.3f, {10, 1.5f, 10}, 90);
     EXPECT_EQ(floor->recogniseBeamHaunches({{10.15f, 0, 7.2f}, {10.25f, 0, 7.0f}}, false), 1);
     const BeamHaunchBlock& block = beam->setting->haunches[size_t(haunchBlockIndex(true, true))];
-    EXPECT_EQ(block.create, 1);
-    EXPECT_NEAR(block.width, 0.1f, 1e-4f);
-    EXPECT_NEAR(block.length, 0.2f, 1e-4f);
+    EXPECT_EQ(block.AxillData_Create, 1);
+    EXPECT_NEAR(block.mAxillData_width, 0.1f, 1e-4f);
+    EXPECT_NEAR(block.mAxillData_length, 0.2f, 1e-4f);
 }
 
 TEST(HaunchTest, LinesThatAreNoHaunchChangeNothing)
@@ -114,9 +114,9 @@ TEST(HaunchTest, LineCrossingTheAxisKeepsThePartTowardsTheEnd)
     // end is the haunch line.
     EXPECT_EQ(floor->recogniseBeamHaunches({{2.5f, 0, -0.1f}, {3.0f, 0, 0.25f}}, false), 1);
     const BeamHaunchBlock& block = beam->setting->haunches[size_t(haunchBlockIndex(true, true))];
-    EXPECT_EQ(block.create, 1);
-    EXPECT_NEAR(block.width, 0.1f, 1e-4f);
-    EXPECT_NEAR(block.length, 3.0f - (2.5f + 0.25f / 0.7f), 1e-4f);  // G where the line meets z = 0.15
+    EXPECT_EQ(block.AxillData_Create, 1);
+    EXPECT_NEAR(block.mAxillData_width, 0.1f, 1e-4f);
+    EXPECT_NEAR(block.mAxillData_length, 3.0f - (2.5f + 0.25f / 0.7f), 1e-4f);  // G where the line meets z = 0.15
 }
 
 TEST(HaunchTest, OnlyTheBeamWithTheSmallerOffsetTakesTheHaunch)
@@ -139,7 +139,7 @@ TEST(HaunchTest, WidthStepDecidesAndEqualSizesStillEnableTheHaunch)
     auto beam = addBeam(*floor, 6.0f, 0.3f, {0, 0, 0});
     // A line of the default size (0.6 along, 0.1 across) enables the switched-off haunch.
     EXPECT_EQ(floor->recogniseBeamHaunches({{2.4f, 0, 0.15f}, {3.0f, 0, 0.25f}}, false), 1);
-    EXPECT_EQ(beam->setting->haunches[size_t(haunchBlockIndex(true, true))].create, 1);
+    EXPECT_EQ(beam->setting->haunches[size_t(haunchBlockIndex(true, true))].AxillData_Create, 1);
     // The same line again changes nothing.
     auto before = beam->setting;
     EXPECT_EQ(floor->recogniseBeamHaunches({{2.4f, 0, 0.15f}, {3.0f, 0, 0.25f}}, false), 0);
@@ -152,12 +152,17 @@ TEST(HaunchTest, UndoRestoresTheBeamsSettings)
     auto floor = makeObject<FloorLayer>();
     auto beam = addBeam(*floor, 6.0f, 0.3f, {0, 0, 0});
     auto original = beam->setting;
+    beamSetting2 before;
+    before.assign(*original);
     EXPECT_EQ(floor->recogniseBeamHaunches({{2.8f, 0, 0.15f}, {3.0f, 0, 0.25f}}, true), 1);
-    EXPECT_NE(beam->setting, original);
-    EXPECT_EQ(original->haunches[4].create, 0);  // the edit worked on a copy
+    // The new values are copied into the beam's own record: pointers to it stay valid.
+    EXPECT_EQ(beam->setting, original);
+    EXPECT_EQ(beam->setting->haunches[4].AxillData_Create, 1);
     ASSERT_EQ(stack.activeRecords().size(), 1u);
     stack.undo();
     EXPECT_EQ(beam->setting, original);
+    EXPECT_EQ(beam->setting->haunches[4].AxillData_Create, 0);
+    EXPECT_TRUE(beamSetting2::sameValues(*beam->setting, before));
     stack.redo();
-    EXPECT_EQ(beam->setting->haunches[4].create, 1);
+    EXPECT_EQ(beam->setting->haunches[4].AxillData_Create, 1);
 }

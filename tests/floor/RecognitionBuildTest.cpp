@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "beam/Beam2.h"
+#include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
@@ -129,7 +130,9 @@ TEST(RecognitionBuildTest, BeamLinesMergedForTheHaunchSearch)
 
 TEST(RecognitionBuildTest, DirectBuildClearsTheDetailOfBeamsWithoutAKnownType)
 {
-    getPropertyLibrary(kPropertyBeamSection).getOrCreate("KL-known");
+    auto known = std::dynamic_pointer_cast<Beam2D_Data>(getPropertyLibrary(kPropertyBeamSection).getOrCreate("KL-known"));
+    ASSERT_TRUE(known);
+    known->height = 0.6f;  // a section of height 0 would make the beam plain
     struct Case {
         const char* name;
         bool prefabricated, withDrawing;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "beam/Beam2.h"
+#include "beam/beamSetting2.h"
 #include "floor/FloorLayer.h"
 #include "geometry/Wall.h"
 #include "model/UndoStack.h"
@@ -239,11 +240,12 @@ TEST(WallModelTest, BeamsUnderThePlacedWallAreRemovedAndLinkedBeamsResolved)
 
     auto r = f.wall(0, 4);
     r->linkResult(aside);
-    EXPECT_EQ(beamAside->drawingValueA, Beam2::kAutomatic);
+    // Placement already settles the automatic height of a beam without a drawing setting.
+    EXPECT_NEAR(beamAside->setting->mHeight, 0.6f, 1e-6f);
     ASSERT_TRUE(f.prefab(r));
     EXPECT_TRUE(beamUnder->isRemoved());
     EXPECT_FALSE(beamAside->isRemoved());
-    EXPECT_NE(beamAside->drawingValueA, Beam2::kAutomatic);
+    EXPECT_NE(beamAside->setting->mHeight, Beam2::kAutomatic);
 }
 
 TEST(WallModelTest, BeamRemovalAlongALineCanBeRecordedForUndo)

@@ -71,6 +71,9 @@ struct Model {
             groups.push_back(makeObject<RebarBatch>());
             beam->addChild(groups.back());
         }
+        beam->bottomBars = groups[0].get();
+        beam->sideBars = groups[1].get();
+        beam->hoops = groups[2].get();
         auto bar = groups[0]->addRebar(RebarKind::Bend);
         bar->shape.lines = {line({V(x0, 0, z), V(x1, 0, z)})};
         bar->axisStart = V(x0, 0, z);

@@ -34,7 +34,7 @@ const Kind kKinds[] = {
     {0x20, "MergedDuplicateLayer", 1, kQuery, 1, 0},
     {0x80, "LiftPoint", 11, kQuery, 1, 0},
     {0x100, "Stair", 1, kQuery, 1, 0},
-    {0x200, "Beam2", 1, kQuery, 1, 0},
+    {0x200, "Beam2", 3, kQuery, 1, 0},     // a beam starts on layer 3
     {0x2000, "Column2", 4, kQuery, 1, 0},  // a column starts on layer 4
     {0x4000, "Wall", 5, kQuery, 1, 0},
     {0x8000, "Wall_prefab3D", 1, kQuery, 1, 0},

@@ -141,6 +141,7 @@ protected:
         beam->level = level;
         auto group = makeObject<RebarBatch>();
         beam->addChild(group);
+        beam->bottomBars = group.get();
         members.push_back(beam);
         fake->beamList.push_back(beam.get());
         return group.get();

@@ -1,0 +1,77 @@
+// One beam's record on outside bytes: every input must either load or fail with the loader's
+// error, never crash or hang. A beam that loaded must save, and that save must load again and
+// save the same bytes once the objects carry the ids they were read with.
+//
+// Input: bytes 0-1 = archive version (little-endian, mod 600), the rest = the beam record.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/ObjectMakers.h"
+#include "beam/Beam2.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "recognition/StrReferenceGraph.h"
+#include "wall/WallBuildIn_base.h"
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+void takeFileIds(zel::BaseObject& object)
+{
+    object.runtimeId = object.fileId;
+    if (object.referenceGraph)
+        object.referenceGraph->runtimeId = object.referenceGraph->fileId;
+    if (auto* beam = dynamic_cast<zel::Beam2*>(&object))
+        for (const auto& item : beam->builtIns)
+            item->runtimeId = item->fileId;
+    for (const auto& c : object.getChildren())
+        takeFileIds(*c);
+}
+
+std::string saved(const zel::Beam2& beam)
+{
+    zel::ArchiveWriter w;
+    beam.save(w);
+    return w.bytes();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const int32_t version = int32_t((data[0] | (data[1] << 8)) % 600);
+    zel::registerObjectMakers();  // bar groups are made by their type flags
+    zel::Loader loader(std::string(reinterpret_cast<const char*>(data + 2), size - 2));
+    auto beam = zel::makeObject<zel::Beam2>();
+    try {
+        if (!beam->load(loader, version))
+            return 0;
+    } catch (const zel::LoaderError&) {
+        return 0;
+    }
+    const std::string first = saved(*beam);
+    auto again = zel::makeObject<zel::Beam2>();
+    zel::Loader back(first);
+    check(again->load(back, zel::kArchiveVersion));
+    takeFileIds(*again);
+    const std::string second = saved(*again);
+    auto third = zel::makeObject<zel::Beam2>();
+    zel::Loader backAgain(second);
+    check(third->load(backAgain, zel::kArchiveVersion));
+    takeFileIds(*third);
+    check(saved(*third) == second);
+    // What was read also survives the built-in text of undo.
+    const std::string text = third->builtInsToText();
+    auto fourth = zel::makeObject<zel::Beam2>();
+    fourth->builtInsFromText(text);
+    check(fourth->builtIns.size() == third->builtIns.size());
+    return 0;
+}

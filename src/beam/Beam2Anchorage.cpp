@@ -1,0 +1,314 @@
+// How far the longitudinal bars of a beam reach into its supports, how long their bent ends are,
+// and how far side bars reach past a break: from the settings when the automatic choice is off,
+// else from the bar size, the grades, the kind of beam and the supports found in the drawing.
+#include <algorithm>
+#include <cmath>
+
+#include "beam/Beam2.h"
+#include "beam/beamSetting2.h"
+#include "catalogue/Beam2D_Data.h"
+#include "column/Column2.h"
+#include "floor/FloorLayer.h"
+#include "geometry/GroundPlaneRelations.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "ui/LogBase.h"
+
+namespace zel {
+
+namespace {
+
+bool isBentEnd(int32_t word) { return (word & 0xFF) > 1 || (word & 0x800) != 0; }
+
+struct EndRule {
+    int32_t word;
+    uint8_t automatic;
+    float manual;
+    float diameter;
+    int32_t steel;
+    float ratio;
+    float stagger;
+};
+
+// The stretch of the ray from `from` along `direction` that runs through the outline: the distance
+// between its first and last crossing.
+float supportDepthAlongRay(const SearchResult& support, const VORN::Vector2& from, const VORN::Vector2& direction)
+{
+    const float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (!(len > 1e-9f))
+        return 0.0f;
+    const VORN::Vector2 d(direction.x / len, direction.y / len);
+    const auto& ring = support.outline();
+    float nearest = 1e30f, farthest = -1e30f;
+    for (size_t i = 0, n = ring.size(); n >= 2 && i < n; ++i) {
+        const VORN::Vector3& a = ring[i];
+        const VORN::Vector3& b = ring[(i + 1) % n];
+        const float ex = b.x - a.x, ez = b.z - a.z;
+        const float denominator = d.x * ez - d.y * ex;
+        if (std::fabs(denominator) < 1e-12f)
+            continue;
+        const float wx = a.x - from.x, wz = a.z - from.y;
+        const float t = (wx * ez - wz * ex) / denominator;
+        const float u = (wx * d.y - wz * d.x) / denominator;
+        if (t > 0 && u >= 0 && u <= 1) {
+            nearest = std::min(nearest, t);
+            farthest = std::max(farthest, t);
+        }
+    }
+    return farthest > nearest ? farthest - nearest : 0.0f;
+}
+
+VORN::Vector3 toLocal(const Beam2& beam, const VORN::Vector3& world)
+{
+    return beam.getOrientation().UnitInverse() * (world - beam.getPosition());
+}
+
+}  // namespace
+
+namespace {
+
+float extensionAtEnd(Beam2& beam, const EndRule& rule, bool rightEnd)
+{
+    const beamSetting2& s = *beam.setting;
+    if (rule.word & 0x100)
+        return -s.mProtection_Layer_Thickness;
+    if (!rule.automatic)
+        return rule.manual;
+    if (!beam.findDrawingSetting())
+        return 0.0f;
+    const float d = rule.diameter;
+    const float n = float(RebarData::anchorageLengthFactor(s.mConcrete_Intensity, rule.steel, s.mAnti_Earthquake_Level, d));
+    const float support = beam.endSupportMeasure(rightEnd);
+    if (s.mIsKL) {
+        const float k = isBentEnd(rule.word) ? 0.4f : 1.0f;
+        float f = k * n * d * rule.ratio;
+        if (k == 1.0f)
+            f = std::max(f, (5.0f * d + 0.5f * support) * rule.ratio);
+        Column2* column = beam.findEndColumn(rightEnd);
+        if (!column)
+            consolePrint("框架梁 " + beam.getName() + (rightEnd ? " 的右端" : " 的左端") + "未找到柱，钢筋锚固长度按 0 计",
+                         kConsoleHint);
+        const float room = beam.anchorageRoomInColumn(column, rightEnd, rule.stagger);
+        return s.mForceAnchorToColumn ? room : std::min(f, room);
+    }
+    return 12.0f * d > support - s.mProtection_Layer_Thickness ? 7.5f * d : 12.0f * d;
+}
+
+}  // namespace
+
+float Beam2::bottomBarExtensionLeft()
+{
+    const beamSetting2& s = *setting;
+    const float d = 2.0f * std::max(resolveRebarRadius_Bottom(), resolveRebarRadius2_Bottom());
+    return extensionAtEnd(*this,
+                          {s.mRebarExtendType_Bottom_left, s.mAutoExtendLength_bottom, s.mRebarExtend_Bottom_left, d,
+                           resolveRebarIntensity_Bottom(), s.mRebarExtend_Bottom_Ratio,
+                           s.mBootomRebar_stagger ? s.mBootomRebar_stagger_distance : 0.0f},
+                          false);
+}
+
+float Beam2::bottomBarExtensionRight()
+{
+    const beamSetting2& s = *setting;
+    const float d = 2.0f * std::max(resolveRebarRadius_Bottom(), resolveRebarRadius2_Bottom());
+    return extensionAtEnd(*this,
+                          {s.mRebarExtendType_Bottom_right, s.mAutoExtendLength_bottom, s.mRebarExtend_Bottom_right,
+                           d, resolveRebarIntensity_Bottom(), s.mRebarExtend_Bottom_Ratio,
+                           s.mBootomRebar_stagger ? s.mBootomRebar_stagger_distance : 0.0f},
+                          true);
+}
+
+float Beam2::sideBarExtensionLeft()
+{
+    const beamSetting2& s = *setting;
+    return extensionAtEnd(*this,
+                          {s.mRebarExtendType_Twist_left, s.mAutoExtendLength_twist, s.mRebarExtend_Twist_left,
+                           2.0f * resolveRebarRadius_Twist(), resolveRebarIntensity_Twist(), s.mRebarExtend_Twist_Ratio,
+                           0.0f},
+                          false);
+}
+
+float Beam2::sideBarExtensionRight()
+{
+    const beamSetting2& s = *setting;
+    return extensionAtEnd(*this,
+                          {s.mRebarExtendType_Twist_right, s.mAutoExtendLength_twist, s.mRebarExtend_Twist_right,
+                           2.0f * resolveRebarRadius_Twist(), resolveRebarIntensity_Twist(), s.mRebarExtend_Twist_Ratio,
+                           0.0f},
+                          true);
+}
+
+float Beam2::bottomBarEndLengthLeft()
+{
+    if (!setting->mAutoExtendLength_bottom)
+        return setting->mRebarEndPointLen_Bottom_left;
+    if (!findDrawingSetting())
+        return 0.0f;
+    const float r = std::max(resolveRebarRadius_Bottom(), resolveRebarRadius2_Bottom());
+    return (setting->mIsKL ? 30.0f : 10.0f) * r;
+}
+
+float Beam2::bottomBarEndLengthRight()
+{
+    if (!setting->mAutoExtendLength_bottom)
+        return setting->mRebarEndPointLen_Bottom_right;
+    if (!findDrawingSetting())
+        return 0.0f;
+    const float r = std::max(resolveRebarRadius_Bottom(), resolveRebarRadius2_Bottom());
+    return (setting->mIsKL ? 30.0f : 10.0f) * r;
+}
+
+float Beam2::sideBarEndLengthLeft()
+{
+    if (!setting->mAutoExtendLength_twist)
+        return setting->mRebarEndPointLen_Twist_left;
+    return findDrawingSetting() ? 30.0f * resolveRebarRadius_Twist() : 0.0f;
+}
+
+float Beam2::sideBarEndLengthRight()
+{
+    if (!setting->mAutoExtendLength_twist)
+        return setting->mRebarEndPointLen_Twist_right;
+    return findDrawingSetting() ? 30.0f * resolveRebarRadius_Twist() : 0.0f;
+}
+
+float Beam2::sideBarExtensionAtBreak()
+{
+    if (!setting->mAutoTwistExtLength_AtBrake)
+        return setting->mRebarTwistExtLength_AtBrake;
+    if (!findDrawingSetting())
+        return 0.0f;
+    return resolveIsTwistMatchTwist() != 0 ? 0.15f : 0.05f;
+}
+
+float Beam2::haunchBarRadius(int block)
+{
+    const BeamHaunchBlock& h = setting->haunches[size_t(std::clamp(block, 0, 5))];
+    if (h.mAxillData_rbRadiusFromBottomRb && findDrawingSetting())
+        return resolveRebarRadius_Bottom();
+    return h.mAxillData_rbradius;
+}
+
+float Beam2::haunchBarExtension(int block)
+{
+    const int b = std::clamp(block, 0, 5);
+    const BeamHaunchBlock& h = setting->haunches[size_t(b)];
+    const beamSetting2& s = *setting;
+    if (h.mAxillData_rbExtendType & 0x100)
+        return -s.mProtection_Layer_Thickness;
+    if (!h.mAxillData_rbAtuoExtendLength)
+        return h.mAxillData_rbExtendlenth;
+    if (!findDrawingSetting())
+        return 0.0f;
+    const float d = 2.0f * haunchBarRadius(b);
+    const float k = isBentEnd(h.mAxillData_rbExtendType) ? 0.4f : 1.0f;
+    const float n =
+        float(RebarData::anchorageLengthFactor(s.mConcrete_Intensity, resolveRebarIntensity_Bottom(), s.mAnti_Earthquake_Level, d));
+    const float f = k * n * d * h.mAxillData_rbAutoExtend_Ratio;
+    return std::max(f, (5.0f * d + 0.5f * endSupportMeasure(b >= 3)) * h.mAxillData_rbAutoExtend_Ratio);
+}
+
+float Beam2::haunchBarEndLength(int block)
+{
+    const int b = std::clamp(block, 0, 5);
+    const BeamHaunchBlock& h = setting->haunches[size_t(b)];
+    if (!h.mAxillData_rbAtuoExtendLength)
+        return h.mAxillData_rbEndPointLen;
+    return 30.0f * haunchBarRadius(b);
+}
+
+float Beam2::endSupportMeasure(bool rightEnd) const
+{
+    const SearchResult* result = getSearchResult();
+    if (!result)
+        return 0.0f;
+    std::shared_ptr<BaseObject> floor = getOwner().lock();
+    BPCSearch* search = floor ? floorSearchOf(*floor) : nullptr;
+    if (!search)
+        return 0.0f;
+    const VORN::Vector3 axis = getOrientation() * VORN::Vector3(rightEnd ? 1.0f : -1.0f, 0.0f, 0.0f);
+    const VORN::Vector2 from(getPosition().x, getPosition().z), direction(axis.x, axis.z);
+    const std::vector<std::shared_ptr<SearchResult>> linked = result->linkedResults();
+    std::shared_ptr<SearchResult> found;
+    float distance = -1.0f;
+    for (int32_t kind : {3, 2, 8, 1}) {
+        float d = -1.0f;
+        std::shared_ptr<SearchResult> hit = result->findNeighbourResultAlongRay(*search, from, direction, kind, &d);
+        if (!hit || std::find(linked.begin(), linked.end(), hit) == linked.end())
+            continue;
+        if (!found || d < distance)
+            found = hit, distance = d;
+    }
+    if (!found)
+        return 0.0f;
+    // The support's depth along the axis (the column or beam width h_c of the anchorage rules),
+    // not the distance from the beam's centre to the support.
+    if (found->kind == 1 || found->kind == 3)
+        return supportDepthAlongRay(*found, from, direction);
+    const MainAxis box = polygonMainAxisXZ(result->outline());
+    const VORN::Vector3 end = rightEnd ? box.end : box.start;
+    const VORN::Vector3 side = axis.crossProduct(VORN::Vector3(0, 1, 0)) * (box.width * 0.5f);
+    const SearchResult::EdgeNeighbour edge = result->findNeighbourResultAlongEdge(
+        *search, found->kind, VORN::Vector2(end.x + side.x, end.z + side.z), VORN::Vector2(end.x - side.x, end.z - side.z),
+        direction);
+    return edge.result ? edge.width : 0.0f;
+}
+
+Column2* Beam2::findEndColumn(bool rightEnd) const
+{
+    const SearchResult* result = getSearchResult();
+    if (!result)
+        return nullptr;
+    for (const auto& link : result->resultLinks) {
+        std::shared_ptr<SearchResult> linked = link.lock();
+        if (!linked || linked->kind != 1 || linked->outline().empty())
+            continue;
+        VORN::Vector3 lo = linked->outline()[0], hi = lo;
+        for (const auto& p : linked->outline()) {
+            lo.makeFloor(p);
+            hi.makeCeil(p);
+        }
+        const VORN::Vector3 centre = toLocal(*this, (lo + hi) * 0.5f);
+        const bool beyond = rightEnd ? centre.x > length * 0.5f : centre.x < -length * 0.5f;
+        if (!beyond)
+            continue;
+        for (const auto& model : linked->liveModels())
+            if (model->getTypeFlag() == Column2::kTypeFlag)
+                return static_cast<Column2*>(model.get());
+    }
+    return nullptr;
+}
+
+float Beam2::anchorageRoomInColumn(Column2* column, bool rightEnd, float stagger) const
+{
+    if (!column)
+        return 0.0f;
+    float room = 0.0f;
+    if (column->layerColours) {
+        float g[3] = {0, 0, 0};
+        const RebarBatch* groups[3] = {column->verticalCornerBars, column->verticalBSideBars, column->verticalHSideBars};
+        for (int k = 0; k < 3; ++k) {
+            if (!groups[k])
+                continue;
+            for (const auto& bar : groups[k]->copyRebarList(false)) {
+                const VORN::Vector3 world = column->getPosition() + column->getOrientation() * bar->offset;
+                const float a = std::fabs(toLocal(*this, world).x) - length * 0.5f - bar->radius - 0.01f;
+                g[k] = std::max(g[k], a);
+            }
+        }
+        room = std::fabs(g[0] - g[2]) > std::fabs(g[0] - g[1]) ? std::min(g[0], g[1]) : std::min(g[0], g[2]);
+    } else {
+        float largest = 0.0f;
+        if (const SearchResult* outline = column->getSearchResult())
+            for (const auto& p : outline->outline())
+                largest = std::max(largest, std::fabs(toLocal(*this, p).x) - length * 0.5f);
+        room = largest - setting->mAutoExtendLength_MarginToColumnEdgeWhenUnPrefab;
+    }
+    const float extension =
+        rightEnd ? setting->mExtension_Into_Support_Length_right : setting->mExtension_Into_Support_Length;
+    return room - extension - stagger;
+}
+
+}  // namespace zel

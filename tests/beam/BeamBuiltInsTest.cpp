@@ -1,0 +1,113 @@
+// Hand edits of a beam's built-in items: markers kept in step with their items, deleting and
+// copying through markers, renaming through the label, pull-mould rows, and dimension drags.
+#include <gtest/gtest.h>
+
+#include "BeamFixture.h"
+#include "catalogue/BeamBuildInProperty.h"
+#include "model/UndoStack.h"
+#include "wall/WallBuildIn_base.h"
+
+using namespace zel;
+using namespace zel::test::beam;
+
+namespace {
+
+std::shared_ptr<BeamBuildInProperty> item(const std::string& name, int32_t type, float half)
+{
+    auto p = std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate(name));
+    p->type = type;
+    p->halfSize_x = p->halfSize_y = half;
+    return p;
+}
+
+struct EditedBeam {
+    UndoStack stack;
+    BeamFloor f;
+    std::shared_ptr<Beam2> beam;
+    EditedBeam()
+    {
+        defineBeamType("B-test");
+        item("round-40", 0, 0.02f);
+        item("tie-hole", 2, 0.01f);
+        beam = f.beam(0, 0, 6, 0.3f);
+        beam->setMarkedAndRefresh(false);
+        beam->regenerate();
+    }
+};
+
+}  // namespace
+
+TEST(BeamBuiltInsTest, DeletingAMarkerRemovesExactlyItsItem)
+{
+    EditedBeam e;
+    Beam2& beam = *e.beam;
+    for (float x : {-1.0f, 0.0f, 1.0f})
+        ASSERT_TRUE(beam.tryAddBuiltIn(x, 0.2f, "round-40", false));
+    beam.rebuildBuiltInMarkers();
+    ASSERT_EQ(beam.builtInMarkers.size(), 3u);
+    BaseObject* middle = beam.builtInMarkers[1].get();
+    const BaseObject* last = beam.builtInMarkers[2].get();
+    EXPECT_TRUE(beam.onControlPointDeleted(middle, nullptr, false));
+    ASSERT_EQ(beam.builtIns.size(), 2u);
+    EXPECT_FLOAT_EQ(beam.builtIns[1]->position.x, 1.0f);
+    EXPECT_EQ(beam.builtInMarkers[1].get(), last);
+    EXPECT_EQ(beam.builtInOfMarker(last), 1);
+}
+
+TEST(BeamBuiltInsTest, RenamingThroughTheLabel)
+{
+    EditedBeam e;
+    Beam2& beam = *e.beam;
+    ASSERT_TRUE(beam.tryAddBuiltIn(0.0f, 0.05f, "round-40", true));
+    // A name no record bears leaves the item as it was.
+    EXPECT_FALSE(beam.onBuiltInNameEdited(0, "no-such-item"));
+    EXPECT_EQ(beam.builtIns[0]->name, "round-40");
+    // A vertical item turned into an upright hole starts across the middle of the width.
+    EXPECT_TRUE(beam.onBuiltInNameEdited(0, "tie-hole"));
+    EXPECT_EQ(beam.builtIns[0]->name, "tie-hole");
+    EXPECT_FLOAT_EQ(beam.builtIns[0]->position.y, 0.0f);
+    EXPECT_EQ(e.stack.activeRecords().size(), 1u);  // recorded for undo
+    e.stack.undo();
+    EXPECT_EQ(beam.builtIns[0]->name, "round-40");
+    // The suggestions while typing: names containing the text, case folded.
+    const auto matches = beam.validateBuiltInNameInput("ROUND");
+    EXPECT_NE(std::find(matches.begin(), matches.end(), "round-40"), matches.end());
+}
+
+TEST(BeamBuiltInsTest, PullMouldRows)
+{
+    EditedBeam e;
+    Beam2& beam = *e.beam;
+    ASSERT_TRUE(beam.tryAddBuiltIn(0.0f, 0.05f, "tie-hole", true));
+    ASSERT_TRUE(beam.tryAddBuiltIn(1.0f, 0.2f, "round-40", false));
+    Beam2::PullMouldLayout layout;
+    layout.propertyName = "tie-hole";
+    layout.enabled = true;
+    layout.rowMask = 0;
+    beam.addPullMouldHoles(layout);
+    // An empty row mask drops the old holes and adds none.
+    ASSERT_EQ(beam.builtIns.size(), 1u);
+    EXPECT_EQ(beam.builtIns[0]->name, "round-40");
+    layout.rowMask = 1 | 4;
+    layout.mPullMouldSpan = 1.0f;
+    beam.addPullMouldHoles(layout);
+    ASSERT_GT(beam.builtIns.size(), 3u);
+    EXPECT_EQ((beam.builtIns.size() - 1) % 2, 0u);  // two rows per column
+    // A spacing of nothing lays no row.
+    layout.mPullMouldSpan = 0.0f;
+    beam.addPullMouldHoles(layout);
+    EXPECT_EQ(beam.builtIns.size(), 1u);
+}
+
+TEST(BeamBuiltInsTest, DimensionDragMovesTheItemWithUndo)
+{
+    EditedBeam e;
+    Beam2& beam = *e.beam;
+    ASSERT_TRUE(beam.tryAddBuiltIn(1.0f, 0.2f, "round-40", false));
+    beam.onBuiltInDimensionDragged(1, 0, 0.1f, VORN::Vector2(1, 0), -3.0f, 1.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(beam.builtIns[0]->position.x, 1.1f, 1e-6f);
+    beam.onBuiltInDimensionDragged(1, 5, 0.1f, VORN::Vector2(1, 0), -3.0f, 1.0f, 0.0f, 0.0f);  // no item 5
+    EXPECT_NEAR(beam.builtIns[0]->position.x, 1.1f, 1e-6f);
+    e.stack.undo();
+    EXPECT_NEAR(beam.builtIns[0]->position.x, 1.0f, 1e-6f);
+}

@@ -1,0 +1,163 @@
+// Undo of beam edits: one table over the sixteen change flags (which records each makes, in which
+// order, and the beam's record before and after undo), the refused first record, and the
+// frame-beam decision.
+#include <gtest/gtest.h>
+
+#include "BeamFixture.h"
+#include "foundation/ArchiveWriter.h"
+#include "model/UndoRecords.h"
+#include "model/UndoStack.h"
+#include "rebar/RebarBatch.h"
+#include "wall/WallBuildIn_base.h"
+
+using namespace zel;
+using namespace zel::test::beam;
+
+namespace {
+
+std::string saved(const BaseObject& o)
+{
+    ArchiveWriter w;
+    o.save(w);
+    return w.bytes();
+}
+
+size_t recordCount(const UndoBase* group) { return group ? 1 + group->children.size() : 0; }
+
+}  // namespace
+
+TEST(BeamUndoTest, EachFlagRecordsWhatItNamesAndUndoRestoresIt)
+{
+    defineBeamType("B-test");
+    struct Case {
+        int flag;
+        size_t records;  // with the leading dimension record
+        const char* name;
+    };
+    // Beam with bottom bars, side bars absent, hoops and additional hoops, rings, erection bars.
+    const Case cases[] = {
+        {-1, 1, "none"},         {0, 5, "whole beam"},    {1, 2, "render"},       {2, 4, "built-ins"},
+        {3, 2, "bottom bars"},   {4, 1, "side bars"},     {5, 1, "no meaning"},   {6, 3, "hoops"},
+        {7, 2, "shroud wires"},  {8, 3, "lifting rings"}, {9, 2, "erection"},     {10, 1, "hangers"},
+        {11, 1, "haunch bars"},  {12, 2, "render too"},   {13, 2, "settings"},    {14, 3, "mesh and ends"},
+        {15, 3, "precast flag"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UndoStack stack;
+        BeamFloor f;
+        auto beam = f.beam(0, 0, 6, 0.3f);
+        ASSERT_TRUE(beam);
+        beam->regenerate();
+        beam->builtIns.push_back(std::make_shared<WallBuildIn_base>(VORN::Vector2(0.5f, 0.2f), uint8_t(1), "x"));
+        for (BeamBarSlot slot : {BeamBarSlot::LiftingRings, BeamBarSlot::ErectionBars, BeamBarSlot::ShroudWires})
+            beam->ensureBarBatch(slot, false);
+        ASSERT_TRUE(beam->bottomBars && beam->hoops && beam->additionalHoops);
+        // Groups absent on purpose: side bars, hangers, haunch bars.
+        for (BeamBarSlot slot : {BeamBarSlot::SideBars, BeamBarSlot::AdditionalErectionBars, BeamBarSlot::HaunchBars})
+            beam->barSlot(slot) = nullptr;
+        const std::string before = saved(*beam);
+        BeamChangeFlags flags{};
+        if (c.flag >= 0)
+            flags[size_t(c.flag)] = 1;
+        UndoBase* group = nullptr;
+        beam->applySettingChanges(group, flags);
+        EXPECT_EQ(recordCount(group), c.records);
+        ASSERT_EQ(stack.activeRecords().size(), 1u);
+        EXPECT_EQ(stack.activeRecords().back(), group);
+        // The first record is always the one that raises the dimension step again.
+        EXPECT_EQ(group->kind, 2);
+        // The edit itself.
+        beam->setting->mProtection_Layer_Thickness = 0.03f;
+        beam->manualRingLayout = true;
+        beam->builtIns.clear();
+        beam->setDetailFlag(0);
+        beam->setDetailFlag(1);
+        beam->bottomBars->clear();
+        const std::string after = saved(*beam);
+        ASSERT_TRUE(after != before);
+        stack.undo();
+        const std::string undone = saved(*beam);
+        EXPECT_FALSE(undone.empty());
+        if (c.flag == 0) {
+            // The whole record comes back (children read anew get ids of their own).
+            EXPECT_FLOAT_EQ(beam->setting->mProtection_Layer_Thickness, 0.02f);
+            EXPECT_EQ(beam->builtIns.size(), 1u);
+            EXPECT_FALSE(beam->manualRingLayout);
+            EXPECT_EQ(beam->bottomBars->copyBendRebarList().size(), 4u);
+        }
+        if (c.flag == 13)
+            EXPECT_FLOAT_EQ(beam->setting->mProtection_Layer_Thickness, 0.02f);
+        if (c.flag == 2)
+            EXPECT_EQ(beam->builtIns.size(), 1u);
+        if (c.flag == 3)
+            EXPECT_EQ(beam->bottomBars->copyBendRebarList().size(), 4u);
+        if (c.flag == 8)
+            EXPECT_FALSE(beam->manualRingLayout);
+        if (c.flag == 4 || c.flag == 5)
+            EXPECT_EQ(beam->bottomBars->copyBendRebarList().size(), 0u);
+        stack.redo();
+        EXPECT_TRUE(c.flag == 0 || saved(*beam) == after);
+    }
+}
+
+TEST(BeamUndoTest, WholeBeamFlagTakesNoSeparateGroupSnapshot)
+{
+    defineBeamType("B-test");
+    UndoStack stack;
+    BeamFloor f;
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    BeamChangeFlags flags{};
+    flags[0] = flags[3] = 1;
+    UndoBase* group = nullptr;
+    beam->applySettingChanges(group, flags);
+    EXPECT_EQ(recordCount(group), 5u);
+}
+
+TEST(BeamUndoTest, RefusedFirstRecordLeavesNoGroup)
+{
+    defineBeamType("B-test");
+    UndoStack stack;
+    BeamFloor f;
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    // An open record blocks pushes.
+    stack.push(FillValueUndo2::createWithValue([] {}, true, false));
+    BeamChangeFlags flags{};
+    UndoBase* group = nullptr;
+    beam->applySettingChanges(group, flags);
+    EXPECT_EQ(group, nullptr);
+}
+
+TEST(BeamUndoTest, FrameBeamDecisionFromLinkedColumns)
+{
+    defineBeamType("B-test");
+    UndoStack stack;
+    BeamFloor f;
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    ASSERT_TRUE(beam->setting->mIsKL);
+    UndoBase* group = nullptr;
+    // No column linked: not a frame beam, recorded with undo.
+    EXPECT_FALSE(beam->autoDetectFrameBeam(group, true));
+    EXPECT_FALSE(beam->setting->mIsKL);
+    EXPECT_NE(group, nullptr);
+    // A live column result makes it one; dead links are skipped.
+    auto column = f.result(1, -0.4f, -0.05f, 0, 0.35f);
+    beam->getSearchResult()->linkResult(column);
+    {
+        auto dead = std::make_shared<SearchResult>(1);
+        beam->getSearchResult()->linkResult(dead);
+    }
+    UndoBase* second = nullptr;
+    EXPECT_TRUE(beam->autoDetectFrameBeam(second, true));
+    EXPECT_TRUE(beam->setting->mIsKL);
+    // Unchanged decision: nothing recorded.
+    UndoBase* third = nullptr;
+    EXPECT_TRUE(beam->autoDetectFrameBeam(third, true));
+    EXPECT_EQ(third, nullptr);
+    // Switched off: returns at once and keeps the value.
+    beam->setting->mAutoCalIsKL = 0;
+    beam->setting->mIsKL = 0;
+    EXPECT_FALSE(beam->autoDetectFrameBeam(third, true));
+    EXPECT_FALSE(beam->setting->mIsKL);
+}
