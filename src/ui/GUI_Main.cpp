@@ -16,14 +16,20 @@ CEGUI::String utf8(const std::string& text)
 {
     return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
 }
-}  // namespace
 
-GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(console)
+
+CEGUI::Window* makeRootWindow()
 {
     // Row windows pooled under an earlier GUI belong to its window manager.
     TreeView_Container::releaseWindowPools();
+    return CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "GUI_Main");
+}
+}  // namespace
+
+GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : GUI_Base("GUI_Main", makeRootWindow()), console_(console)
+{
+    CEGUI::Window* root_ = rootWindow();
     CEGUI::WindowManager& manager = CEGUI::WindowManager::getSingleton();
-    root_ = manager.createWindow("DefaultWindow", "GUI_Main");
     root_->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
 
     CEGUI::Window* title = manager.createWindow("centre/Label", "GUI_Main/Title");
@@ -55,7 +61,7 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
 GUI_Main::~GUI_Main()
 {
     TreeView_Container::releaseWindowPools();
-    if (root_) {
+    if (CEGUI::Window* root_ = rootWindow()) {
         if (CEGUI::Window* parent = root_->getParent())
             parent->removeChild(root_);
         CEGUI::WindowManager::getSingleton().destroyWindow(root_);
@@ -65,7 +71,8 @@ GUI_Main::~GUI_Main()
 void GUI_Main::setVisible(bool visible)
 {
     visible_ = visible;
-    root_->setVisible(visible);
+    GUI_Base::setVisible(visible);
+    rootWindow()->setVisible(visible);
 }
 
 bool GUI_Main::update(float)
@@ -106,13 +113,25 @@ void GUI_Main::showSearchPanel()
 
 bool GUI_Main::searchPanelVisible() const { return searchBox_->isVisible(); }
 
-void GUI_Main::deleteSelected()
+void GUI_Main::eraseSelection(void*)
 {
     const bool selected = !selection.objects.empty() || !selection.labels.empty() || !selection.rebarParts.empty() ||
                           !selection.trussParts.empty() || !selection.outlineLines.empty();
     if (!selected || (commandBusy && commandBusy()) || !runCommand)
         return;
     runCommand("erase");
+}
+
+void GUI_Main::windowResized(int, int) {}
+
+void GUI_Main::onUndoApplied(UndoBase*) {}
+
+void GUI_Main::ViewPortStruct::postRender(RenderPackage*) { onRendered(); }
+
+void GUI_Main::ViewPortStruct::onRendered()
+{
+    if (imageWindow)
+        imageWindow->invalidate();
 }
 
 }  // namespace zel

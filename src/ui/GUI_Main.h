@@ -1,53 +1,230 @@
-// The main window's GUI: for now a title line and the console's lines, so that the window shows
-// what the program reports. The full main window (menus, tool bars, dialogs) grows here.
+// The main window of the program: the CEGUI window tree that fills the operating-system window,
+// with its four work areas, the 3D view shown through viewports (image windows over the render
+// textures of off-screen render packages), the console, and the hub through which model, undo,
+// selection and input events reach the panels. Its per-frame update does the navigation, the
+// auto-save trigger and the pointer-move work that the input handlers only record.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/AppWindow.h"
 #include "model/SelectionSet.h"
-
+#include "model/UndoStack.h"
+#include "render/RenderPackage.h"
+#include "ui/GUI_Base.h"
+#include "vorn/core/Quaternion.h"
+#include "vorn/core/Ray.h"
 #include "vorn/core/Singleton.h"
+#include "vorn/core/Vector3.h"
 
 namespace CEGUI {
+class BitmapImage;
+class EventArgs;
+class Image;
+class Texture;
 class Window;
-}
+}  // namespace CEGUI
 
 namespace zel {
 
 class GUI_Console;
 
-class GUI_Main : public VORN::Singleton<GUI_Main> {
+class GUI_Main : public GUI_Base,
+                 public WindowEventListener,
+                 public KeyboardListener,
+                 public undoListener,
+                 public MouseListener,
+                 public UserEventListener,
+                 public VORN::Singleton<GUI_Main> {
 public:
+    // One viewport: an image window showing the render texture of its own render package.
+    struct ViewPortStruct : public RenderListenre {
+        CEGUI::Window* imageWindow = nullptr;
+        // The name of the CEGUI image (and, with "tex", of its texture) over the package's target.
+        std::string imageName;
+        CEGUI::Texture* texture = nullptr;
+        RenderPackage* package = nullptr;
+        // The GL texture last shown, so that a resize that re-made the target re-points the image.
+        unsigned shownTexture = 0;
+
+        void postRender(RenderPackage* rendered) override;
+        // The package has drawn: the image window draws again.
+        void onRendered();
+        // The render target and the image follow the image window's pixel size.
+        void resize();
+    };
+
+    // Axis-aligned box to frame: centre and half-size.
+    struct ZoomBox {
+        VORN::Vector3 centre = VORN::Vector3::ZERO;
+        VORN::Vector3 halfSize = VORN::Vector3::ZERO;
+    };
+
     // Builds its windows under parent (the main GUI context's root window).
     GUI_Main(CEGUI::Window* parent, GUI_Console* console);
-    ~GUI_Main();
+    ~GUI_Main() override;
     GUI_Main(const GUI_Main&) = delete;
     GUI_Main& operator=(const GUI_Main&) = delete;
 
+    // ---- composition, reset and visibility ------------------------------------------------------
+    void reset();
+    void releaseModelReferences();
+    void setVisible(bool visible) override;
     bool isVisible() const { return visible_; }
-    void setVisible(bool visible);
     // Shows console lines that arrived since the last call and the command line being typed;
     // true when anything changed.
     bool update(float seconds);
-
     // The command line as last shown under the console.
     const std::string& shownCommandLine() const { return shownCommandLine_; }
-
     // The search panel (Ctrl+F): shown with the keyboard in its box.
     void showSearchPanel();
     bool searchPanelVisible() const;
-    // The Delete key: the command "erase" when something is selected and no command is busy.
-    void deleteSelected();
 
-    SelectionSet selection;
-    // The command framework's runner and busy state (none yet: Delete does nothing).
+    void onUndoApplied(UndoBase* record) override;
+    void onUndoListChanged() override {}
+    void userEvent(const SDL_UserEvent&) override {}
+    // The Delete key: "erase" through the command runner when something is selected and no
+    // command is busy; the registered panels hear of the change before and after.
+    void eraseSelection(void* argument = nullptr);
+    // The background colour of the current index (0 white, 1 grey, 2 black).
+    static std::array<float, 4> backgroundColour();
+    static std::array<float, 4> backgroundColourAt(int index);
+    static int backgroundColourIndex();
+    void clearHitList();
+
+    // Every registered panel hears of selection, display, undo, erase and resize changes.
+    std::vector<GUI_Base*> registeredPanels;
+
+    // ---- viewports and cursor ---------------------------------------------------------------------
+    ViewPortStruct& makeViewport(ViewPortStruct& viewport, CEGUI::Window* parent);
+    void updateMouseCursor();
+    void startViewDrag();
+    void windowResized(int width, int height) override;
+    void showViewOverlay(bool show);
+    // The camera ray of the current viewport through a window pixel; false (ray untouched) when
+    // the pixel lies outside the viewport image.
+    bool buildPickRay(int x, int y, VORN::Ray& ray) const;
+    // The current viewport's pick tolerance: five pixels in world units (0 without a view).
+    float pickTolerance() const;
+    ViewPortStruct* currentViewportRecord();
+    RenderPackage* currentPackage() const;
+    // Pixel rectangle (left, top, width, height) of the current viewport image in the window.
+    std::array<float, 4> viewportPixelRect() const;
+    // The cursor state last applied (0 null arrow .. 6 orbit).
+    static int cursorState();
+    // Shows or hides the operating-system pointer (and confines it while hidden).
+    std::function<void(bool shown)> setSystemPointerVisible;
+
+    std::vector<ViewPortStruct> viewports;
+    size_t currentViewport = 0;
+
+    // ---- work phases and layout --------------------------------------------------------------------
+    void switchPhase(int phase);
+    void layoutAreas();
+    void layoutViewports();
+    void setCurrentViewport(size_t index);
+    void setBackgroundColourIndex(int index);
+    void probeGraphicsCompatibility();
+    // The probe's count of pure red pixels in the 6 x 6 around the centre of an RGBA image.
+    static int countCentreRedPixels(const uint8_t* rgba, int width, int height, size_t rowBytes);
+    void loadAutoSavePolicy();
+    bool isThumbnailPromptEnabled() const;
+    void disableThumbnailPrompt();
+    // Runs the per-user registration script; false (and a console message) when it failed.
+    bool registerThumbnailHandler();
+    bool unregisterThumbnailHandler();
+    std::vector<int> selectedTypeFlags() const;
+
+    // A resize asks for the compatibility probe; the next frame runs it.
+    bool probePending = false;
+    bool probeDone = false;
+    static bool compatibilityMode;
+
+    // ---- frame update and navigation ---------------------------------------------------------------
+    ZoomBox getZoomBounds();
+    void zoomExtents();
+    void viewTop();
+    void viewFront();
+    void viewBack();
+    void viewLeft();
+    void viewRight();
+    void setDialogsHidden(bool hide);
+    void refreshComponentSettingDialogs();
+    // Applies a zoom of amount steps about a window pixel (positive zooms in).
+    void applyZoom(float amount, int centreX, int centreY);
+    // Moves the current camera so that the world point under (fromX, fromY) comes under (toX, toY).
+    void panView(int fromX, int fromY, int toX, int toY);
+    // The camera orientation of a standard view from a base orientation (tests).
+    static VORN::Quaternion topViewOrientation(const VORN::Quaternion& base);
+    // The auto-save check of one frame; now the undo stack's applied-record counter. True when
+    // the auto-save ran.
+    bool checkAutoSave(float seconds, int64_t appliedCount);
+
+    // Frame state.
+    uint32_t mode = 0;
+    uint32_t previousMode = 0;
+    int pointerX = 0, pointerY = 0;
+    int previousPointerX = 0, previousPointerY = 0;
+    int anchorX = 0, anchorY = 0;
+    float zoomAmount = 0;
+    std::array<float, 4> viewExtents{};
+    std::array<float, 4> previousViewExtents{};
+    std::array<float, 4> boxStartExtents{};
+    bool ctrlHeld = false, altHeld = false, shiftHeld = false;
+    bool pointerInWindow = true;
+    bool pointerOverFirstViewport = false;
+    bool formatBrush = false;
+    VORN::Ray pickRay{VORN::Vector3::ZERO, VORN::Vector3::UNIT_Z};
+    VORN::Vector3 hitPoint = VORN::Vector3::ZERO;
+    int pickedTypeFlag = 0;
+    VORN::Vector3 pickedNormal = VORN::Vector3::UNIT_Z;
+    bool pickedHit = false;
+    // Object placement by the add-object commands.
+    bool placing = false;
+    VORN::Vector3 placementPlaneNormal = VORN::Vector3::UNIT_Y;
+    float placementPlaneDistance = 0;
+    VORN::Vector3 placementPoint = VORN::Vector3::ZERO;
+
+    // Auto-save state.
+    float autoSaveElapsed = 0;
+    float autoSaveInterval = 300;
+    int autoSaveThreshold = 30;
+    bool alwaysAutoSave = false;
+    static int64_t counterAtLastSave;
+    // Runs the graphics system's auto-save (set by the shell; tests count calls).
+    std::function<void()> autoSave;
+
+    // ---- command hooks ------------------------------------------------------------------------------
+    // The command framework's runner and busy state until it lands.
     std::function<void(const std::string&)> runCommand;
     std::function<bool()> commandBusy;
 
+    // Windows.
+    CEGUI::Window* areaUp = nullptr;
+    CEGUI::Window* areaDown = nullptr;
+    CEGUI::Window* areaLeft = nullptr;
+    CEGUI::Window* areaRight = nullptr;
+    std::array<CEGUI::Window*, 2> viewArea{};
+    CEGUI::Window* selectionRectangle = nullptr;
+    CEGUI::Window* fpsLabel = nullptr;
+    CEGUI::Window* viewOverlay = nullptr;
+    CEGUI::Window* compatibilityNotice = nullptr;
+    std::array<float, 4> overlayRect{};
+
+    // ---- Selection, hover and isolation --------------------------------------------------------------
+    SelectionSet selection;
+
+    // ---- Input and interaction modes -----------------------------------------------------------------
+    bool keyPressed(const SDL_KeyboardEvent& event) override;
+    bool keyReleased(const SDL_KeyboardEvent& event) override;
+
 private:
-    CEGUI::Window* root_ = nullptr;
     CEGUI::Window* consoleView_ = nullptr;
     CEGUI::Window* searchBox_ = nullptr;
     CEGUI::Window* commandLineView_ = nullptr;
@@ -56,6 +233,13 @@ private:
     size_t shownCount_ = static_cast<size_t>(-1);
     std::string shownLast_;
     bool visible_ = false;
+    bool firstShow_ = true;
+    bool firstFrame_ = true;
+    bool layoutBusy_ = false;
+    float secondsSinceStart_ = 0;
+    float nextSecond_ = 0;
+    bool noticeShown_ = false;
+    std::array<const CEGUI::Image*, 6> cursorImages_{};
 };
 
 }  // namespace zel

@@ -126,14 +126,14 @@ TEST_F(MainWindowInput, SearchPanelAndDeleteOfTheMainDialog)
     bool busy = false;
     main.runCommand = [&](const std::string& name) { run.push_back(name); };
     main.commandBusy = [&] { return busy; };
-    main.deleteSelected();
+    main.eraseSelection();
     EXPECT_TRUE(run.empty()) << "nothing selected";
     main.selection.labels.push_back(nullptr);
     busy = true;
-    main.deleteSelected();
+    main.eraseSelection();
     EXPECT_TRUE(run.empty()) << "a command is busy";
     busy = false;
-    main.deleteSelected();
+    main.eraseSelection();
     EXPECT_EQ(run, (std::vector<std::string>{"erase"}));
     main.selection.clear();
     main.runCommand = nullptr;
