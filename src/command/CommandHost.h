@@ -34,6 +34,11 @@ public:
     virtual void restoreIdleState() = 0;
     // Set while no command runs (selection changes are undoable only then).
     virtual void setNoCommand(bool value) = 0;
+    // Point picking: box rectangle hidden, pick highlights cleared, capture marker hidden, the
+    // interaction mode 0x80000 (previous mode remembered, hover cleared), mouse cursor updated.
+    virtual void enterPointPick() { setInteractionMode(0x80000); }
+    // Empties the snapper's capture candidates (when neither 0x100 nor 0x200 is set).
+    virtual void clearCaptureList() {}
     // Remembers the current mode as the previous one, clears hover and lock, stores the new mode.
     virtual void setInteractionMode(uint32_t mode) = 0;
     virtual uint32_t interactionMode() const = 0;
