@@ -220,7 +220,7 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     viewArea[0]->moveToBack();
     viewports.emplace_back();
     makeViewport(viewports.back(), viewArea[0]);
-    currentViewport = 0;
+    setCurrentViewport(0);
     ViewPortStruct& main = viewports.front();
     main.imageWindow->setRiseOnClickEnabled(false);
     if (main.package)
