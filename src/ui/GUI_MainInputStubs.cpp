@@ -14,13 +14,23 @@ void GUI_Main::mouseMoved(const SDL_Event& event)
     pointerX = event.motion.x;
     pointerY = event.motion.y;
 }
-void GUI_Main::mouseReleased(const SDL_Event&) {}
+void GUI_Main::mouseReleased(const SDL_Event& event)
+{
+    if (event.button.button == SDL_BUTTON_MIDDLE)
+        mode &= ~0x7u;
+}
 bool GUI_Main::pointerLeftWindow(const SDL_Event&) { return true; }
 bool GUI_Main::pointerEnteredWindow(const SDL_Event&) { return true; }
 void GUI_Main::windowFocusLost() {}
 void GUI_Main::leaveMode() {}
 bool GUI_Main::onViewportScroll(const CEGUI::EventArgs&) { return true; }
-bool GUI_Main::onViewportPress(const CEGUI::EventArgs&) { return true; }
+bool GUI_Main::onViewportPress(const CEGUI::EventArgs& args)
+{
+    const auto& e = static_cast<const CEGUI::MouseEventArgs&>(args);
+    if (e.button == CEGUI::MiddleButton)
+        mode |= 0x1;
+    return true;
+}
 bool GUI_Main::onViewportClick(const CEGUI::EventArgs&) { return true; }
 bool GUI_Main::onViewportPointerMove(const CEGUI::EventArgs&) { return true; }
 bool GUI_Main::onViewportSemantic(const CEGUI::EventArgs&) { return true; }
