@@ -22,6 +22,7 @@
 #include "render/HlmsDR.h"
 #include "render/HlmsLE.h"
 #include "render/RenderManager.h"
+#include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
 #include "vorn/core/ArchiveManager.h"
 #include "vorn/core/ColourValue.h"
@@ -272,6 +273,9 @@ void AppShell::pumpOnly() { window_.pumpWindowSystem(); }
 
 void AppShell::updateInput(float seconds)
 {
+    // Messages of other threads first, and the console's lines brought up to date once a frame.
+    if (console_)
+        console_->drainPending();
     if (main_)
         main_->update(seconds);
     window_.injectTimePulse(seconds);
