@@ -21,7 +21,7 @@ void GUI_Main::mouseReleased(const SDL_Event& event)
 }
 bool GUI_Main::pointerLeftWindow(const SDL_Event&) { return true; }
 bool GUI_Main::pointerEnteredWindow(const SDL_Event&) { return true; }
-void GUI_Main::windowFocusLost() {}
+void GUI_Main::windowFocusLost() { updateMouseCursor(); }
 void GUI_Main::leaveMode() {}
 bool GUI_Main::onViewportScroll(const CEGUI::EventArgs&) { return true; }
 bool GUI_Main::onViewportPress(const CEGUI::EventArgs& args)

@@ -2,6 +2,7 @@
 // laying them out in the view area, the pick ray through a window pixel, the view overlay, the
 // start of an armed view drag, the background colour and the mouse cursor.
 #include <CEGUI/CEGUI.h>
+#include <SDL2/SDL_video.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -313,6 +314,11 @@ void GUI_Main::startViewDrag()
 
 int GUI_Main::wantedCursorState() const
 {
+    // A window without the keyboard focus gets no key releases and must not keep the pointer:
+    // the plain arrow, the system pointer shown and free.
+    if (const AppWindow* app = AppWindow::getSingletonPtr(); app && app->mainSdlWindow())
+        if (!(SDL_GetWindowFlags(app->mainSdlWindow()) & SDL_WINDOW_INPUT_FOCUS))
+            return 0;
     bool overView = false;
     if (pointerInWindow) {
         const CEGUI::Vector2f position{float(pointerX), float(pointerY)};
