@@ -26,6 +26,7 @@
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
 #include "frame/GraphicsSystem.h"
+#include "model/BaseObject.h"
 #include "frame/ProjectPreview.h"
 #include "frame/StartupFolder.h"
 #include "render/RenderManager.h"
@@ -299,6 +300,50 @@ TEST_F(MainWindowView, ViewIsTheFirstPackageShownInsideTheViewArea)
     VORN::Ray ray;
     EXPECT_FALSE(main->buildPickRay(int(view[0] - 5), int(view[1] + 10), ray));
     EXPECT_TRUE(main->buildPickRay(int(view[0] + view[2] / 2), int(view[1] + view[3] / 2), ray));
+}
+
+TEST_F(MainWindowView, ProbeRunsAtTheStartOfTheNextFrameAndSetsTheCompatibilityMode)
+{
+    if (!engineUp)
+        GTEST_SKIP() << testsupport::kNoHeadlessGL;
+    RenderPackage* package = main->currentPackage();
+    ASSERT_NE(package, nullptr);
+    int rendered = 0;
+    main->renderProbeFrame = [&] {
+        ++rendered;
+        requestRedraw();
+        render->renderFrame();
+    };
+    // A picture all red (the background) counts 36 of 36; one all grey none.
+    struct Case {
+        std::array<float, 4> background;
+        bool compatibility;
+    };
+    for (const Case& c : {Case{{1, 0, 0, 1}, false}, Case{{2.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f, 1}, true}}) {
+        package->backgroundColour = c.background;
+        main->probeDone = false;
+        rendered = 0;
+        main->windowResized(1280, 720);
+        EXPECT_EQ(rendered, 0) << "never inside the window event";
+        EXPECT_FALSE(main->probeDone);
+        main->update(0.0);
+        EXPECT_EQ(rendered, 1);
+        EXPECT_TRUE(main->probeDone);
+        EXPECT_EQ(GUI_Main::compatibilityMode, c.compatibility);
+        EXPECT_EQ(BaseObject::useLowShaderForRebar(), c.compatibility);
+        EXPECT_EQ(main->compatibilityNotice->isVisible(), c.compatibility);
+        // Once done, later resizes do not probe again.
+        main->windowResized(1280, 720);
+        main->update(0.0);
+        EXPECT_EQ(rendered, 1);
+    }
+    // A minimised window (zero size) lays out without probing.
+    main->probeDone = false;
+    main->windowResized(0, 0);
+    main->update(0.0);
+    EXPECT_FALSE(main->probeDone);
+    GUI_Main::compatibilityMode = false;
+    BaseObject::setUseLowShaderForRebar(false);
 }
 
 TEST_F(MainWindowView, PanKeepsTheWorldPointUnderThePointer)
