@@ -2,7 +2,8 @@
 // 20 by 6 bays of 6 m: a filled column outline at every grid point and a filled beam outline
 // along every grid line on every storey): a whole frame of the running program (input, the main
 // window's update, every package drawn, the GUI drawn and presented) against the package render
-// alone, and an idle frame (nothing to draw, the pointer still). Run under xvfb-run -a.
+// alone, and an idle frame (nothing to draw, the pointer still) with the main window's own share
+// of it. Run under xvfb-run -a.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -168,6 +169,20 @@ void BM_IdleFrame(benchmark::State& state)
         p.graphics->update(0.016f);
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The main window's own share of an idle frame: its update with the pointer still.
+void BM_IdleMainWindowUpdate(benchmark::State& state)
+{
+    Program& p = program();
+    if (!p.up) {
+        state.SkipWithError("no display or no OpenGL: run under xvfb-run");
+        return;
+    }
+    GUI_Main& main = *GUI_Main::getSingletonPtr();
+    for (auto _ : state)
+        main.update(0.016);
+}
+BENCHMARK(BM_IdleMainWindowUpdate)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 
