@@ -1,0 +1,82 @@
+// What the command framework needs of the window it runs in beyond the message sink: the
+// console's prompt and input line and the main window's interaction state. The running program hands the manager an
+// adapter over its console and main window; tests hand it a recording one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+class BaseObject;
+struct SelectionSet;
+
+class CommandHost {
+public:
+    virtual ~CommandHost() = default;
+
+    // ---- console -----------------------------------------------------------------------------
+    // Two blanks and the prompt in the input line (the idle marker for an empty prompt).
+    virtual void setPrompt(const std::string& utf8Prompt) = 0;
+    // Puts the remembered prompt back into the input line, dropping what was typed.
+    virtual void resetInput() = 0;
+    // Inserts the text at the input line's caret.
+    virtual void appendPrompt(const std::string& utf8Text) = 0;
+
+    // ---- main window ---------------------------------------------------------------------------
+    // The plain state after the last command finished: box rectangle hidden, highlights, snap
+    // marker and hover cleared, isolation lock released, interaction flags remembered and set to
+    // 0, capture reset, mouse cursor updated.
+    virtual void restoreIdleState() = 0;
+    // Set while no command runs (selection changes are undoable only then).
+    virtual void setNoCommand(bool value) = 0;
+    // Point picking: box rectangle hidden, pick highlights cleared, capture marker hidden, the
+    // interaction mode 0x80000 (previous mode remembered, hover cleared), mouse cursor updated.
+    virtual void enterPointPick() { setInteractionMode(0x80000); }
+    // Empties the snapper's capture candidates (when neither 0x100 nor 0x200 is set).
+    virtual void clearCaptureList() {}
+    // Remembers the current mode as the previous one, clears hover and lock, stores the new mode.
+    virtual void setInteractionMode(uint32_t mode) = 0;
+    virtual uint32_t interactionMode() const = 0;
+    // The snapped world point under the mouse (refreshed every frame).
+    virtual VORN::Vector3 cursorPoint() const = 0;
+    virtual VORN::Vector3 snapPoint() const { return cursorPoint(); }
+    // The main window's selection, or null when there is none.
+    virtual SelectionSet* selection() { return nullptr; }
+    // Replaces the main window's selection (no undo record, panels not told).
+    virtual void setSelection(const SelectionSet& /*selection*/) {}
+    // Empties the main window's selection (hover and highlight cleared); notify tells the panels.
+    virtual void clearSelection(bool /*notify*/) {}
+    // The top group of the main window's isolation stack (the opened group); empty when none.
+    virtual std::vector<std::shared_ptr<BaseObject>> openedGroup() const { return {}; }
+    // Whether the object is one of the main window's slab-outline or bar-vertex control points.
+    virtual bool isOutlineControlPoint(const BaseObject* /*object*/) const { return false; }
+    virtual bool isBarControlPoint(const BaseObject* /*object*/) const { return false; }
+    // Pins the capture marker at the point.
+    virtual void setCapturePoint(const VORN::Vector3& /*point*/) {}
+    // The right direction of the active viewport's camera.
+    virtual VORN::Vector3 cameraRight() const { return VORN::Vector3(1, 0, 0); }
+    // The graphics system's work phase (1 recognition done, 2 model, 4 scheme, 5 assignment).
+    virtual int workPhase() const { return 2; }
+    // Dialogs and panels the commands open.
+    virtual void showNumberingDialog() {}
+    virtual void showLayerManager() {}
+    virtual void showSearchDialog() {}
+    virtual void assignCableBoxReference() {}
+    // The control points of the opened group are rebuilt in the next frame.
+    virtual void requestControlPointRebuild() {}
+    virtual void requestBarControlPointRebuild() {}
+    // The main menu re-reads the display switches.
+    virtual void refreshMainMenu() {}
+    // The snap settings word of picking (0x400 point capture, 0x800 ortho, 0x800000 ortho held).
+    virtual uint32_t snapFlags() const { return 0; }
+    virtual void setSnapFlags(uint32_t /*flags*/) {}
+    // Asks the main window to redraw its panels after a model change.
+    virtual void refreshPanels() {}
+};
+
+}  // namespace zel
