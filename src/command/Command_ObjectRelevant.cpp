@@ -10,6 +10,7 @@
 #include "command/CommandHost.h"
 #include "command/CommandManager.h"
 #include "geometry/Shape3D.h"
+#include "wallpart/subwall_mainSetting.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "model/UndoRecords.h"
@@ -234,8 +235,8 @@ void Command_ObjectRelevant::filterSelection()
             selectedPanels.insert(panel);
         }
         if (wall) {
-            // The wall's kind code is the mode of its own settings record.
-            const int32_t kind = wall->setting ? wall->setting->mode : 0;
+            // The wall's kind code is the wall type of its main settings record.
+            const int32_t kind = wall->mainSetting ? wall->mainSetting->wallPrefabType : 0;
             if (std::find(refusedWallKinds.begin(), refusedWallKinds.end(), kind) != refusedWallKinds.end())
                 ++removed;
             else

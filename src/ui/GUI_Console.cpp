@@ -291,6 +291,18 @@ CEGUI::URect px(float l, float lScale, float t, float tScale, float r, float rSc
 void GUI_Console::attach(CEGUI::Window* root, VORN::RenderWindow* renderTarget)
 {
     busy_ = false;
+    // Windows of an earlier root go with it (the main window is rebuilt or torn down): their
+    // subscriptions end and nothing keeps pointing at them, so later prints stay in memory.
+    if (CEGUI::WindowManager* wm = CEGUI::WindowManager::getSingletonPtr())
+        for (auto& [window, connection] : pending_->connections)
+            if (wm->isAlive(window))
+                connection->disconnect();
+    pending_->connections.clear();
+    textWindow_ = nullptr;
+    scrollBar_ = nullptr;
+    inputLine_ = nullptr;
+    progressBar_ = nullptr;
+    progressText_ = nullptr;
     rootWindow_ = root;
     if (!root)
         return;

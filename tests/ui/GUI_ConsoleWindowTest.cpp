@@ -144,6 +144,30 @@ TEST_F(ConsoleLifetime, WindowsOutlivingTheConsoleNoLongerCallIt)
     key(CEGUI::Key::Return);
 }
 
+TEST_F(ConsoleLifetime, ADetachedConsoleForgetsTheWindowsOfItsOldRoot)
+{
+    // The main window hands its console root back before it goes (rebuilt, or torn down); the
+    // console must not print into the windows that die with it.
+    CEGUI::Window* root = make("DefaultWindow", 0, 0, 400, 120);
+    GUI_Console console;
+    console.attach(root, nullptr);
+    ASSERT_NE(console.textWindow(), nullptr);
+    console.attach(nullptr, nullptr);
+    EXPECT_EQ(console.textWindow(), nullptr);
+    EXPECT_EQ(console.inputLine(), nullptr);
+    EXPECT_EQ(console.progressBar(), nullptr);
+    CEGUI::WindowManager::getSingleton().destroyWindow(root);
+    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+    console.print("主窗口重建时的消息", 2, "FF000000");
+    console.setProgress(0.5f);
+    console.drainPending();
+    // Attached to a new root, it shows what was printed meanwhile.
+    CEGUI::Window* again = make("DefaultWindow", 0, 0, 400, 120);
+    console.attach(again, nullptr);
+    console.drainPending();
+    EXPECT_NE(utf8(console.textWindow()->getText()).find("主窗口重建时的消息"), std::string::npos);
+}
+
 TEST_F(ConsoleWindow, LongMessagesAreBrokenAndTagsTakeNoWidth)
 {
     const std::u32string unit = U"墙体编号";
