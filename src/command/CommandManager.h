@@ -1,0 +1,106 @@
+// The registry and dispatcher of the interactive commands: creates every command once, resolves
+// hotkey aliases and keywords, keeps the stack of active commands and routes typed text, clicks in
+// the model view and cancellation to the top command. It also owns the pool of preview line
+// objects that the commands draw their rubber bands with, and the add-object manager.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vorn/core/Singleton.h"
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+class Command_AddObjectManager;
+class Command_Base;
+class CommandHost;
+class Shape3D;
+
+class CommandManager : public VORN::Singleton<CommandManager> {
+public:
+    // Empty maps and stack; host may be given later (the window that shows the prompts).
+    explicit CommandManager(CommandHost* host = nullptr);
+    ~CommandManager();
+    CommandManager(const CommandManager&) = delete;
+    CommandManager& operator=(const CommandManager&) = delete;
+
+    void setHost(CommandHost* value) { host = value; }
+    CommandHost* getHost() const { return host; }
+
+    // Creates and registers all commands, then the add-object manager, loads the hotkeys and
+    // initialises every command. Once per scene.
+    void registerCommands();
+    // Registers one further command under its keyword (lower-cased); the manager owns it.
+    void registerCommand(std::unique_ptr<Command_Base> command);
+    // One typed or sent text: offered to the top command, else an alias or keyword; an empty text
+    // repeats the last command.
+    void executeText(const std::string& text);
+    // A left click in the model view, for the top command.
+    void onClick();
+    // Cancels every active command (top first), prints "*取消*"; returns how many were active.
+    int cancelAll();
+    // Shows the top command's prompt, or puts the main window back into its plain state.
+    void refreshPrompt();
+    // Cancels everything and deletes all commands (the scene is being torn down).
+    void clear();
+
+    // The top active command, or null.
+    Command_Base* activeCommand() const { return activeCommands.empty() ? nullptr : activeCommands.back(); }
+    bool hasActiveCommand() const { return !activeCommands.empty(); }
+    // The registered command of a keyword (any letter case), or null.
+    Command_Base* findCommand(const std::string& keyword) const;
+    // Per frame from the main window: the top command's onMouseMove, then the add-object
+    // manager's.
+    void onMouseMove();
+
+    // ---- hotkey file ---------------------------------------------------------------------------
+    // Reads the hotkey file (writing it with its defaults when missing) into aliasMap and the
+    // commands' shortcuts.
+    void loadHotkeys();
+    // Writes the default hotkey text over the file; false (old file kept, error printed) on failure.
+    bool writeHotkeyFile();
+    // Opens the hotkey file in the text editor (writing it first when missing).
+    void editHotkeyFile();
+    // The file: "resource/hotkey.txt" of the start folder unless set.
+    std::string hotkeyFilePath() const;
+    std::string hotkeyPath;
+
+    // ---- preview objects -----------------------------------------------------------------------
+    void ensurePreviewObjects(int index);
+    void showPreviewSegment(const VORN::Vector3& a, const VORN::Vector3& b, int index, int colourClass);
+    void showPreviewQuad(const VORN::Vector3 (&corners)[4]);
+    void showPreviewPolyline(const std::vector<VORN::Vector3>& points, int index);
+    void showPreviewPointArray(const VORN::Vector3* points, int count, int index);
+    void showPreviewPointSquares(const std::vector<VORN::Vector3>& points, const VORN::Vector3& normal);
+    void showPreviewCrossedSquares(const std::vector<VORN::Vector3>& points, const VORN::Vector3& normal,
+                                   float halfSize);
+    // Hides one preview entry (when it exists).
+    void hidePreview(int index);
+
+    // Set while a dialog has taken the mouse (slab splitting): input only restores the prompt.
+    bool busy = false;
+    std::vector<Command_Base*> activeCommands;
+    Command_Base* lastCommand = nullptr;
+    std::map<std::string, std::string> aliasMap;
+    std::map<std::string, Command_Base*> commandMap;
+    std::vector<std::shared_ptr<Shape3D>> previewPool;
+    Command_AddObjectManager* addObjectManager = nullptr;
+
+private:
+    void popIfFinished();
+    static bool isFinished(const Command_Base& command);
+    void printHint(const std::string& text);
+
+    CommandHost* host = nullptr;
+    std::unique_ptr<Command_AddObjectManager> addObjectManagerOwned;
+};
+
+// The one manager (null when none exists).
+inline CommandManager* commandManager() { return CommandManager::getSingletonPtr(); }
+
+}  // namespace zel
