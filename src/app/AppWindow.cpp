@@ -411,6 +411,9 @@ void AppWindow::onWindowEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT_FOCUS_LOST:
         if (rootWindow_)
             rootWindow_->deactivate();
+        ctrlHeld = shiftHeld = altHeld = false;
+        for (WindowEventListener* listener : mainWindowEventListeners)
+            listener->windowFocusLost();
         break;
     case SDL_WINDOWEVENT_CLOSE:
         if (!handlers_.closeRequested || handlers_.closeRequested())

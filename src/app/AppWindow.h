@@ -59,6 +59,8 @@ public:
     virtual ~WindowEventListener() = default;
     virtual void windowResized(int width, int height) { (void)width, (void)height; }
     virtual void windowMoved() {}
+    // The window lost the keyboard focus: keys held now will send no release.
+    virtual void windowFocusLost() {}
 };
 
 // Told of the program's own SDL user events.

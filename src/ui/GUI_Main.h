@@ -18,6 +18,7 @@
 #include "model/UndoStack.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_Base.h"
+#include "vorn/core/Plane.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Ray.h"
 #include "vorn/core/Singleton.h"
@@ -33,7 +34,10 @@ class Window;
 
 namespace zel {
 
+class BaseObject;
 class GUI_Console;
+class Shape3D;
+struct CollisionHit;
 
 class GUI_Main : public GUI_Base,
                  public WindowEventListener,
@@ -219,10 +223,148 @@ public:
 
     // ---- Selection, hover and isolation --------------------------------------------------------------
     SelectionSet selection;
+    // The groups of isolated objects; the last one is the isolated group.
+    using IsolationGroup = std::vector<std::shared_ptr<BaseObject>>;
+    using IsolationStack = std::vector<IsolationGroup>;
+
+    // Every change of the selection passes here: normalises the new record, makes the undo
+    // record (record, while undo recording is on), moves the marks and tells the registered
+    // panels (notify). The undo slot may be null; otherwise the first record of an edit is
+    // pushed and stored there and later ones become its children.
+    void setSelection(const SelectionSet& next, UndoBase** undoSlot, bool notify, bool record);
+    // The setter of the selection's undo records: no undo, no notification.
+    void restoreSelection(const SelectionSet& next);
+    // Commits box candidates by the modifier keys (Alt removes, Ctrl toggles, else adds) and
+    // prints the count message; nothing for an empty candidate record.
+    void selectCandidates(const SelectionSet& candidates, bool startEmpty, UndoBase** undoSlot, bool notify,
+                          bool record);
+    // Click selection of a list of objects by the modifier keys.
+    void selectObjects(std::vector<std::shared_ptr<BaseObject>> objects, bool startEmpty, UndoBase** undoSlot,
+                       bool notify, bool record);
+    void clearSelection(UndoBase** undoSlot, bool notify, bool record);
+    // Drops the hover part and its marks.
+    void clearHover();
+    // Moves the hover part (the hovered* fields of the record) and its marks to the new targets.
+    void setHover(const SelectionSet& hover);
+    // Ray query under the pointer and hover update from its nearest row; false for no hit.
+    bool queryHover(const VORN::Ray& ray, float tolerance, bool detailMeshes);
+    // The hover part from one row of the hit list, applied with setHover; false when the row
+    // does not exist. record (may be null) receives the hover part.
+    bool makeHoverRecord(size_t row, SelectionSet* record = nullptr);
+    // Lays out the selection rectangle and the box frustum; true for a crossing box.
+    bool updateSelectionBox();
+    // The box selection step of a frame in the box modes (restart as 0x4000, rectangle, query,
+    // candidates and their preview).
+    void boxSelectionStep();
+    void addHoverToCandidates();
+    void clearHighlightedObjects();
+    void lockSelectedMembers();
+    void isolateSelection(UndoBase** undoSlot, bool record);
+    void popIsolation(UndoBase** undoSlot, bool record);
+    // Leaves isolation completely, without undo (project loaded, scene rebuilt).
+    void endIsolation();
+    void setIsolationStack(const IsolationStack& stack);
+    void applyIsolation();
+    void rebuildLoopMarkers();
+    void rebuildBarPointMarkers();
+    // No objects, overlay items, active overlay element or index entries.
+    static bool isSelectionEmpty(const SelectionSet& set);
+    // Objects plus overlay items plus the indices of the three maps.
+    static size_t selectionSize(const SelectionSet& set);
+    // Something is hovered: an object, an overlay element, a bar, a truss bar or a line.
+    bool hasHover() const;
+    size_t hitCount() const;
+
+    SelectionSet boxCandidates;
+    IsolationStack isolationStack;
+    // The rows of the last ray query under the pointer, nearest first (cycle picking's list).
+    std::shared_ptr<std::vector<CollisionHit>> hitList;
+    VORN::Plane boxFrustum[6];
+    std::vector<std::shared_ptr<Shape3D>> loopMarkers;
+    std::vector<std::shared_ptr<Shape3D>> barPointMarkers;
+    int cycleIndex = 0;
+    bool objectsPickable = true;
+    bool overlayItemsPickable = true;
+    bool pickingSuspended = false;
+    bool isolationLocked = false;
+    bool boxQueryRunning = false;
+    bool undoRecording = true;
 
     // ---- Input and interaction modes -----------------------------------------------------------------
+    // Interaction mode bits (the mode word).
+    static constexpr uint32_t kModePan = 0x1, kModeZoom = 0x2, kModeOrbit = 0x4, kModeDragBits = 0x7,
+                              kModeEndDrag = 0x80, kModeArmedBits = 0x70, kModeSticky = 0x200,
+                              kModeBoxPressed = 0x2000, kModeBoxRunning = 0x4000, kModePanelRect1 = 0x10000,
+                              kModePanelRect2 = 0x20000, kModePanelRect3 = 0x40000, kModePointInput = 0x80000,
+                              kModeSlabSplit = 0x100000, kModeSurfacePick = 0x200000,
+                              kModeCapturedPick = 0x400000;
+
+    void setInteractionMode(uint32_t newMode);
+    // Back to mode 0 with the selection cleared; every registered panel leaves its mode.
+    // Nothing in mode 0x200.
+    void leaveMode();
+    // Keyboard listener: modifiers, Escape, F3, F8; every key returns true.
     bool keyPressed(const SDL_KeyboardEvent& event) override;
     bool keyReleased(const SDL_KeyboardEvent& event) override;
+    // Mouse listener.
+    void mouseMoved(const SDL_Event& event) override;
+    void mouseReleased(const SDL_Event& event) override;
+    void mouseLeft(const SDL_Event& event) override { pointerLeftWindow(event); }
+    void mouseEntered(const SDL_Event& event) override { pointerEnteredWindow(event); }
+    bool pointerLeftWindow(const SDL_Event& event);
+    bool pointerEnteredWindow(const SDL_Event& event);
+    // The window lost the keyboard focus: no key release will come for the keys held now.
+    void windowFocusLost() override;
+    // Events of the viewport image windows.
+    bool onViewportScroll(const CEGUI::EventArgs& args);
+    bool onViewportPress(const CEGUI::EventArgs& args);
+    bool onViewportClick(const CEGUI::EventArgs& args);
+    bool onViewportPointerMove(const CEGUI::EventArgs& args);
+    bool onViewportSemantic(const CEGUI::EventArgs& args);
+    bool onViewportEntered(const CEGUI::EventArgs& args);
+    bool onViewportLeft(const CEGUI::EventArgs& args);
+    // Events of the main window's root window: typing anywhere edits the command line.
+    bool onCharacterKey(const CEGUI::EventArgs& args);
+    bool onRootSemantic(const CEGUI::EventArgs& args);
+    bool onAreaHover(const CEGUI::EventArgs& args);
+    // Gives the characters queued by onCharacterKey to the command line, now that its edit box
+    // is active (run after the event that queued them has returned).
+    void deliverQueuedCharacters();
+
+    // The panels this window hands input to, until they are built: the object context menu (a
+    // right click on a live object in phase 2), whether the wall-part settings manager is shown
+    // (Escape), and the wall split panel's custom split point (a left release in its step 3).
+    std::function<void(const std::shared_ptr<BaseObject>&)> showObjectMenu;
+    std::function<bool()> wallPartSettingsVisible;
+    std::function<void(const VORN::Vector3&)> placeWallSplitPointAt;
+
+    bool leftButtonHeld = false;
+    bool cyclePickingActive = false;
+    bool boxInProgress = false;
+    // The slab region whose custom split points are placed in mode 0x100000.
+    std::shared_ptr<BaseObject> slabBeingSplit;
+
+private:
+    // Hides the rectangle, clears the collision manager's highlights and hides its marker.
+    void clearTransientMarks();
+    // Entering a rectangle mode (0x2000, 0x20000, 0x40000).
+    void enterRectangleMode(uint32_t target);
+    // The common leaving of a mode: back to 0 with the hover cleared.
+    void dropToModeZero();
+    // The orbit centre under the pointer (kept without a hit).
+    void placeOrbitCentre();
+    // The current camera's orthographic window.
+    std::array<float, 4> currentViewExtents() const;
+    int viewportOfWindow(const CEGUI::Window* window) const;
+    // The current viewport's detail-mesh switch for picking.
+    bool viewportDetailMeshes() const;
+    void cyclePickStep();
+    void placeSlabSplitPoint();
+    void placeWallSplitPoint();
+    void commitCandidates();
+
+    std::vector<char32_t> queuedCharacters_;
+    bool deliveringCharacters_ = false;
 
 private:
     CEGUI::Window* consoleView_ = nullptr;
