@@ -6,6 +6,13 @@
 
 #include "vorn/core/Singleton.h"
 
+namespace CEGUI {
+class Window;
+}
+namespace VORN {
+class RenderWindow;
+}
+
 namespace zel {
 
 class LogBase : public VORN::Singleton<LogBase> {
@@ -16,6 +23,9 @@ public:
     virtual void show() = 0;
     virtual void hide() = 0;
     virtual void setProgress(float fraction) = 0;
+    // Binds the sink to its windows (root window, and the render window that shows them); a sink
+    // without windows ignores it.
+    virtual void attach(CEGUI::Window* root, VORN::RenderWindow* renderTarget) { (void)root, (void)renderTarget; }
     virtual void print(const std::string& utf8Text, int level, const std::string& colour) = 0;
 };
 
