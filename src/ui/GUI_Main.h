@@ -302,7 +302,7 @@ public:
     void setInteractionMode(uint32_t newMode);
     // Back to mode 0 with the selection cleared; every registered panel leaves its mode.
     // Nothing in mode 0x200.
-    void leaveMode();
+    void leaveMode() override;
     // Keyboard listener: modifiers, Escape, F3, F8; every key returns true.
     bool keyPressed(const SDL_KeyboardEvent& event) override;
     bool keyReleased(const SDL_KeyboardEvent& event) override;

@@ -72,53 +72,6 @@ bool offerToPanels(const std::vector<GUI_Base*>& panels, Call call)
     return false;
 }
 
-// The dialog base's optional notifications, reached when the panel's class has them.
-template <class P>
-void panelLeavesMode(P& panel)
-{
-    if constexpr (requires { panel.leaveMode(); })
-        panel.leaveMode();
-}
-
-template <class P>
-void panelKeyReleased(P& panel, const SDL_KeyboardEvent& event)
-{
-    if constexpr (requires { panel.keyReleased(event); })
-        panel.keyReleased(event);
-}
-
-template <class P>
-bool panelPickPoint(P& panel, const VORN::Vector3& point)
-{
-    if constexpr (requires { panel.pickPoint(point); })
-        return panel.pickPoint(point);
-    return false;
-}
-
-template <class P>
-bool panelPickCapturedPoint(P& panel, const VORN::Vector3& point)
-{
-    if constexpr (requires { panel.pickCapturedPoint(point); })
-        return panel.pickCapturedPoint(point);
-    return false;
-}
-
-template <class P>
-bool panelPickSurfacePoint(P& panel, const VORN::Vector3& point, const VORN::Vector3& normal, int value)
-{
-    if constexpr (requires { panel.pickSurfacePoint(point, normal, value); })
-        return panel.pickSurfacePoint(point, normal, value);
-    return false;
-}
-
-template <class P>
-bool panelPickRay(P& panel, const VORN::Plane (&planes)[6])
-{
-    if constexpr (requires { panel.pickRay(planes); })
-        return panel.pickRay(planes);
-    return false;
-}
-
 int workPhase()
 {
     const GraphicsSystem* gs = GraphicsSystem::getSingletonPtr();
@@ -286,7 +239,7 @@ void GUI_Main::leaveMode()
     clearSelection(nullptr, false, true);
     for (GUI_Base* panel : registeredPanels)
         if (panel)
-            panelLeavesMode(*panel);
+            panel->leaveMode();
 }
 
 // ---- keyboard --------------------------------------------------------------------------------------
@@ -357,7 +310,7 @@ bool GUI_Main::keyReleased(const SDL_KeyboardEvent& event)
     }
     for (GUI_Base* panel : registeredPanels)
         if (panel)
-            panelKeyReleased(*panel, event);
+            panel->keyReleased(event);
     return true;
 }
 
@@ -422,9 +375,9 @@ void GUI_Main::mouseReleased(const SDL_Event& event)
     case SDL_BUTTON_LEFT: {
         leftButtonHeld = false;
         if (mode == kModePanelRect3) {
-            for (GUI_Base* panel : registeredPanels)
-                if (panel && panelPickRay(*panel, boxFrustum))
-                    break;
+            std::array<VORN::Plane, 6> volume;
+            std::copy(std::begin(boxFrustum), std::end(boxFrustum), volume.begin());
+            offerToPanels(registeredPanels, [&](GUI_Base& p) { return p.pickRay(volume); });
             dropToModeZero();
             return;
         }
@@ -607,14 +560,14 @@ bool GUI_Main::onViewportClick(const CEGUI::EventArgs& args)
             }
             cm->updateCaptureMarkers();
         }
-        offerToPanels(registeredPanels, [&](GUI_Base& p) { return panelPickPoint(p, hitPoint); });
+        offerToPanels(registeredPanels, [&](GUI_Base& p) { return p.pickPoint(hitPoint); });
         return true;
     case kModeSurfacePick:
         offerToPanels(registeredPanels,
-                      [&](GUI_Base& p) { return panelPickSurfacePoint(p, hitPoint, pickedNormal, pickedTypeFlag); });
+                      [&](GUI_Base& p) { return p.pickSurfacePoint(hitPoint, pickedNormal, float(pickedTypeFlag)); });
         return true;
     case kModeCapturedPick:
-        offerToPanels(registeredPanels, [&](GUI_Base& p) { return panelPickCapturedPoint(p, hitPoint); });
+        offerToPanels(registeredPanels, [&](GUI_Base& p) { return p.pickCapturedPoint(hitPoint); });
         return true;
     default: break;
     }

@@ -38,21 +38,6 @@ namespace zel {
 
 namespace {
 
-// The dialog base's notifications, reached when the panel's class has them.
-template <class P>
-void tellSelectionChanged(P& panel, UndoBase** slot)
-{
-    if constexpr (requires { panel.onSelectionChanged(slot); })
-        panel.onSelectionChanged(slot);
-}
-
-template <class P>
-void tellDisplayStateChanged(P& panel)
-{
-    if constexpr (requires { panel.onDisplayStateChanged(); })
-        panel.onDisplayStateChanged();
-}
-
 // Marks of this window on model objects (state words) and on the lines of a line set.
 constexpr uint32_t kStateHovered = 0x200;
 constexpr uint32_t kStateBoxPreview = 0x400;
@@ -302,7 +287,7 @@ void GUI_Main::setSelection(const SelectionSet& next, UndoBase** undoSlot, bool 
     if (wanted.equals(selection) && wanted.focusedElement == selection.focusedElement) {
         if (notify)
             for (GUI_Base* panel : registeredPanels)
-                tellSelectionChanged(*panel, undoSlot);
+                panel->onSelectionChanged(undoSlot);
         return;
     }
     if (record && undoRecording)
@@ -357,7 +342,7 @@ void GUI_Main::setSelection(const SelectionSet& next, UndoBase** undoSlot, bool 
 
     if (notify)
         for (GUI_Base* panel : registeredPanels)
-            tellSelectionChanged(*panel, undoSlot);
+            panel->onSelectionChanged(undoSlot);
 }
 
 void GUI_Main::restoreSelection(const SelectionSet& next) { setSelection(next, nullptr, false, false); }
@@ -944,7 +929,7 @@ void GUI_Main::applyIsolation()
                 marker->setVisible(false);
     }
     for (GUI_Base* panel : registeredPanels)
-        tellDisplayStateChanged(*panel);
+        panel->onDisplayStateChanged();
     requestRedraw();
 }
 

@@ -188,7 +188,7 @@ TEST_F(MainWindowModes, TypedCharactersReachTheCommandLine)
     main->rootWindow()->subscribeEvent(CEGUI::Window::EventCharacterKey,
                                        CEGUI::Event::Subscriber(&GUI_Main::onCharacterKey, main.get()));
     main->setVisible(true);
-    root->activate();
+    main->rootWindow()->activate();
     ASSERT_FALSE(line->isActive());
     window->input().injectChar(U'墙');
     EXPECT_TRUE(line->isActive()) << "activated by the first key";
