@@ -12,11 +12,7 @@
 #include <new>
 #include <vector>
 
-#include "beam/Beam2.h"
-#include "column/Column2.h"
 #include "floor/FloorLayer.h"
-#include "geometry/MultiLine.h"
-#include "geometry/Wall.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
 #include "model/SceneNodePool.h"
@@ -62,52 +58,81 @@ namespace {
 
 constexpr int kStoreys = 30;
 constexpr int kBaysX = 20, kBaysZ = 6;
-constexpr float kBay = 6.0f;
+constexpr float kBay = 6.0f, kStoreyHeight = 3.0f;
 
-std::shared_ptr<Wall> makeWall(float x0, float z0, float x1, float z1)
-{
-    auto wall = makeObject<Wall>();
-    SingleLine line;
-    for (const auto& [x, z] : {std::pair{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}})
-        line.addPoint({x, 0, z});
-    line.closed = true;
-    MultiLine outline;
-    outline.addLine(line);
-    wall->setOutline(outline);
-    return wall;
-}
+// A member as the scene query sees it: its box as pick mesh (edges and faces). The member
+// kinds need their settings libraries to regenerate, which a benchmark does not load; the
+// query works on the pick meshes alone.
+class BoxMember : public BaseObject {
+public:
+    BoxMember(uint32_t type, const VORN::Vector3& lo, const VORN::Vector3& hi) : type(type), lo(lo), hi(hi) {}
+    const uint32_t& getTypeFlag() const override { return type; }
+    void updateCollisionData() override
+    {
+        dirtyFlags[0] = 0;
+        auto p = std::make_shared<Vector3Array>();
+        for (int k = 0; k < 8; ++k)
+            p->push_back(VORN::Vector3(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z));
+        auto edges = std::make_shared<IndexArray>();
+        for (int k = 0; k < 8; ++k)
+            for (int bit : {1, 2, 4})
+                if (!(k & bit)) {
+                    edges->push_back(k);
+                    edges->push_back(k | bit);
+                }
+        auto faces = std::make_shared<IndexArray>();
+        const int quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+        for (const auto& q : quads)
+            for (int t : {q[0], q[1], q[2], q[0], q[2], q[3]})
+                faces->push_back(t);
+        const auto box = VORN::Aabb::newFromExtents(lo, hi);
+        setCollisionMesh(box, p, edges, nullptr);
+        setCollisionMeshEx(box, p, nullptr, faces, nullptr);
+    }
+    void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
+    uint32_t type;
+    VORN::Vector3 lo, hi;
+};
 
 // One storey as the floor-load benchmark lays it out: a column at every grid point of 20 by 6
 // bays, beams along both grid directions and a prefabricated wall on every other beam line.
-void addStorey(FloorLayer& floor)
+void addStorey(FloorLayer& floor, float y0)
 {
+    auto add = [&](uint32_t type, const VORN::Vector3& lo, const VORN::Vector3& hi) {
+        floor.addChild(makeObject<BoxMember>(type, lo, hi));
+    };
+    const float top = y0 + kStoreyHeight;
     for (int i = 0; i <= kBaysX; ++i)
         for (int k = 0; k <= kBaysZ; ++k) {
-            auto column = makeObject<Column2>();
-            column->thickness = 3.0f;
-            column->setPositionPlain({float(i) * kBay, 0, float(k) * kBay});
-            floor.addChild(column);
+            const float x = float(i) * kBay, z = float(k) * kBay;
+            add(0x2000, {x - 0.25f, y0, z - 0.25f}, {x + 0.25f, top, z + 0.25f});
         }
-    auto addBeam = [&](float x, float z, float turn) {
-        auto beam = makeObject<Beam2>();
-        beam->length = kBay - 0.5f;
-        beam->width = 0.25f;
-        beam->height = 0.6f;
-        beam->setPositionPlain({x, 0, z});
-        if (turn != 0)
-            beam->setOrientation(VORN::Quaternion(VORN::Radian(turn), VORN::Vector3::UNIT_Y), false);
-        floor.addChild(beam);
-    };
     for (int k = 0; k <= kBaysZ; ++k)
-        for (int i = 0; i < kBaysX; ++i)
-            addBeam((float(i) + 0.5f) * kBay, float(k) * kBay, 0.0f);
+        for (int i = 0; i < kBaysX; ++i) {
+            const float x = float(i) * kBay, z = float(k) * kBay;
+            add(0x200, {x + 0.25f, top - 0.6f, z - 0.125f}, {x + kBay - 0.25f, top, z + 0.125f});
+        }
     for (int i = 0; i <= kBaysX; ++i)
-        for (int k = 0; k < kBaysZ; ++k)
-            addBeam(float(i) * kBay, (float(k) + 0.5f) * kBay, 1.5707964f);
+        for (int k = 0; k < kBaysZ; ++k) {
+            const float x = float(i) * kBay, z = float(k) * kBay;
+            add(0x200, {x - 0.125f, top - 0.6f, z + 0.25f}, {x + 0.125f, top, z + kBay - 0.25f});
+        }
     for (int k = 0; k <= kBaysZ; k += 2)
-        for (int i = 0; i < kBaysX; ++i)
-            floor.addChild(makeWall(float(i) * kBay + 0.25f, float(k) * kBay - 0.1f, float(i + 1) * kBay - 0.25f,
-                                    float(k) * kBay + 0.1f));
+        for (int i = 0; i < kBaysX; ++i) {
+            const float x = float(i) * kBay, z = float(k) * kBay;
+            add(0x8000, {x + 0.25f, y0, z - 0.1f}, {x + kBay - 0.25f, top - 0.6f, z + 0.1f});
+        }
+}
+
+// The object and all below it, with their meshes made and their nodes' transforms current.
+void listDescendants(const std::shared_ptr<BaseObject>& object, std::vector<std::shared_ptr<BaseObject>>& out)
+{
+    object->updateCollisionData();
+    if (object->sceneNode())
+        object->sceneNode()->_getFullTransformUpdated();
+    out.push_back(object);
+    for (const auto& child : object->getChildren())
+        listDescendants(child, out);
 }
 
 // The building in the scene with its pick meshes published, and the main window over it.
@@ -119,21 +144,20 @@ struct Building {
         setModelScene(root->createSceneManager(VORN::ST_GENERIC, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "bench"));
         objects.reset();
         for (int f = 0; f < kStoreys; ++f)
-            addStorey(*objects.currentBuilding().addFloor(1));
-        for (int k = 0; k < 400 && (objectListSizes().newObjects || objectListSizes().refreshQueue); ++k)
+            addStorey(*objects.currentBuilding().addFloor(1), float(f) * kStoreyHeight);
+        for (int j = 0; j < 400 && (objectListSizes().newObjects || objectListSizes().refreshQueue); ++j)
             runObjectRefreshPass(0.016f);
         std::vector<std::shared_ptr<BaseObject>> listed;
         for (const auto& floor : objects.currentBuilding().floors) {
-            floor->sceneNode()->_getFullTransformUpdated();
-            for (const auto& member : floor->getChildren()) {
-                if (member->sceneNode())
-                    member->sceneNode()->_getFullTransformUpdated();
-                listed.push_back(member);
-            }
+            if (floor->sceneNode())
+                floor->sceneNode()->_getFullTransformUpdated();
+            for (const auto& member : floor->getChildren())
+                listDescendants(member, listed);
         }
         std::vector<std::shared_ptr<CollisionData3>> meshes;
         std::vector<CollisionEntry> entries;
         CollisionObjectContainer3::gatherMeshes(listed, {}, meshes, entries);
+        meshCount = entries.size();
         const VORN::Vector3 lo(-1e4f, -1e4f, -1e4f), hi(1e4f, 1e4f, 1e4f);
         manager.frustumPlanes[0] = VORN::Plane(VORN::Vector3(0, 0, -1), VORN::Vector3(0, 0, hi.z));
         manager.frustumPlanes[1] = VORN::Plane(VORN::Vector3(0, 0, 1), VORN::Vector3(0, 0, lo.z));
@@ -155,10 +179,11 @@ struct Building {
     static VORN::Ray sweep(int i)
     {
         const float t = float(i % 20000) * 0.006f;
-        return VORN::Ray(VORN::Vector3(t, 200.0f, 3.0f + t * 0.25f),
-                         VORN::Vector3(0.2f, -1.0f, 0.1f).normalisedCopy());
+        return VORN::Ray(VORN::Vector3(t, 200.0f, 0.5f + t * 0.25f),
+                         VORN::Vector3(0.3f, -1.0f, 0.2f).normalisedCopy());
     }
 
+    size_t meshCount = 0;
     GUI_Console console;
     UndoStack undo;
     std::unique_ptr<VORN::Root> root;
@@ -189,6 +214,7 @@ void BM_BareRayQuery(benchmark::State& state)
         hits += list.size();
         benchmark::DoNotOptimize(list.data());
     }
+    state.counters["meshes"] = double(b.meshCount);
     if (hits == 0)
         state.SkipWithError("the rays found nothing");
     state.counters["hits/query"] = double(hits) / double(state.iterations());

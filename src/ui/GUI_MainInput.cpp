@@ -53,13 +53,11 @@ void setSlabSplitMode(bool on)
         cm->busy = on;
 }
 
-// The command line's edit box among the main window's windows, or null (headless console).
-CEGUI::Editbox* findInputLine(CEGUI::Window* root)
+// The console's command line ("input_text"), or null while the console has no windows.
+CEGUI::Editbox* findInputLine(const GUI_Console* console)
 {
-    if (!root)
-        return nullptr;
-    CEGUI::Window* found = root->getChildRecursive("input_text");
-    return found ? dynamic_cast<CEGUI::Editbox*>(found) : nullptr;
+    CEGUI::Window* line = console ? console->inputLine() : nullptr;
+    return line ? dynamic_cast<CEGUI::Editbox*>(line) : nullptr;
 }
 
 // Registered panels are offered a pick until one takes it.
@@ -407,7 +405,10 @@ void GUI_Main::mouseReleased(const SDL_Event& event)
         if (selectionRectangle)
             selectionRectangle->hide();
         clearHover();
-        setInteractionMode(mode & ~kModeDragBits);
+        // The middle release ends the drag. Handed to the mode switch as a plain mode word, an
+        // armed tool's word would turn the running drag into the armed tool and keep dragging:
+        // end it as a temporary drag instead.
+        setInteractionMode((mode & kModeArmedBits) ? kModeEndDrag : (mode & ~kModeDragBits));
         break;
     default: break;
     }
@@ -647,7 +648,7 @@ bool GUI_Main::onAreaHover(const CEGUI::EventArgs&)
 bool GUI_Main::onCharacterKey(const CEGUI::EventArgs& args)
 {
     const auto& e = static_cast<const CEGUI::KeyEventArgs&>(args);
-    CEGUI::Editbox* line = findInputLine(rootWindow());
+    CEGUI::Editbox* line = findInputLine(console_);
     if (!line) {
         if (console_)
             console_->commandLineChar(char32_t(e.codepoint));
@@ -675,7 +676,7 @@ void GUI_Main::deliverQueuedCharacters()
         return;
     std::vector<char32_t> pending;
     pending.swap(queuedCharacters_);
-    CEGUI::Editbox* line = findInputLine(rootWindow());
+    CEGUI::Editbox* line = findInputLine(console_);
     if (!line)
         return;
     deliveringCharacters_ = true;
@@ -693,7 +694,7 @@ bool GUI_Main::onRootSemantic(const CEGUI::EventArgs& args)
     const int value = e.d_semanticValue;
     if (!isLineEditingValue(value))
         return false;
-    CEGUI::Editbox* line = findInputLine(rootWindow());
+    CEGUI::Editbox* line = findInputLine(console_);
     if (!line) {
         if (console_)
             console_->commandLineSemantic(value);

@@ -290,14 +290,16 @@ void GUI_Main::setSelection(const SelectionSet& next, UndoBase** undoSlot, bool 
                 panel->onSelectionChanged(undoSlot);
         return;
     }
-    if (record && undoRecording)
-        recordUndo(new SelectionUndo(
-                       selection, wanted, [this]() -> const SelectionSet& { return selection; },
-                       [this](const SelectionSet& s) { restoreSelection(s); }),
-                   undoSlot);
-
     const SelectionSet removed = SelectionUndo::subtract(selection, wanted);
     const SelectionSet added = SelectionUndo::subtract(wanted, selection);
+    // The record keeps the difference only: a large selection edited a little at a time would
+    // otherwise hold a full copy per step.
+    if (record && undoRecording)
+        recordUndo(new SelectionUndo(
+                       SelectionUndo::Difference{removed, added},
+                       [this]() -> const SelectionSet& { return selection; },
+                       [this](const SelectionSet& s) { restoreSelection(s); }),
+                   undoSlot);
 
     for (const auto& o : removed.objects)
         if (o && takesHighlight(*o)) {

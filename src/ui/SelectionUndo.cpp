@@ -1,5 +1,8 @@
 #include "ui/SelectionUndo.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <utility>
 
 namespace zel {
@@ -14,18 +17,33 @@ void appendMap(M& into, const M& from)
             into[key].insert(into[key].end(), list.begin(), list.end());
 }
 
-template <class M>
-void dropEmptyEntries(M& map)
+void normaliseMaps(SelectionSet& set)
 {
-    std::erase_if(map, [](const auto& entry) { return entry.second.empty(); });
+    auto sortLists = [](auto& map) {
+        for (auto& [key, list] : map) {
+            std::sort(list.begin(), list.end());
+            list.erase(std::unique(list.begin(), list.end()), list.end());
+        }
+    };
+    sortLists(set.rebarParts);
+    sortLists(set.trussParts);
+    sortLists(set.outlineLines);
 }
+
 
 }  // namespace
 
 SelectionUndo::SelectionUndo(const SelectionSet& before, const SelectionSet& after,
                              std::function<const SelectionSet&()> current,
                              std::function<void(const SelectionSet&)> restore)
-    : removed_(subtract(before, after)), added_(subtract(after, before)), current_(std::move(current)),
+    : SelectionUndo(Difference{subtract(before, after), subtract(after, before)}, std::move(current),
+                    std::move(restore))
+{
+}
+
+SelectionUndo::SelectionUndo(Difference difference, std::function<const SelectionSet&()> current,
+                             std::function<void(const SelectionSet&)> restore)
+    : removed_(std::move(difference.removed)), added_(std::move(difference.added)), current_(std::move(current)),
       restore_(std::move(restore))
 {
     kind = 0;
@@ -46,25 +64,52 @@ void SelectionUndo::apply(bool undo)
 
 SelectionSet SelectionUndo::subtract(const SelectionSet& a, const SelectionSet& b)
 {
-    SelectionSet left = a;
-    SelectionSet right = b;
-    right.normalise();
-    SelectionSet result = left.split(right).first;
-    dropEmptyEntries(result.rebarParts);
-    dropEmptyEntries(result.trussParts);
-    dropEmptyEntries(result.outlineLines);
+    // Both sets are normalised (sorted by address): one merge pass per list, copying only what
+    // stays. Large selections change a little at a time, so this runs on every edit.
+    SelectionSet result;
+    auto lessPtr = [](const auto& x, const auto& y) { return std::less<const void*>()(x.get(), y.get()); };
+    std::set_difference(a.objects.begin(), a.objects.end(), b.objects.begin(), b.objects.end(),
+                        std::back_inserter(result.objects), lessPtr);
+    std::set_difference(a.labels.begin(), a.labels.end(), b.labels.begin(), b.labels.end(),
+                        std::back_inserter(result.labels), lessPtr);
+    auto mapMinus = [](const auto& left, const auto& right, auto& out) {
+        for (const auto& [key, list] : left) {
+            if (!key)
+                continue;
+            auto found = right.find(key);
+            if (found == right.end()) {
+                if (!list.empty())
+                    out[key] = list;
+                continue;
+            }
+            std::vector<int> rest;
+            std::set_difference(list.begin(), list.end(), found->second.begin(), found->second.end(),
+                                std::back_inserter(rest));
+            if (!rest.empty())
+                out[key] = std::move(rest);
+        }
+    };
+    mapMinus(a.rebarParts, b.rebarParts, result.rebarParts);
+    mapMinus(a.trussParts, b.trussParts, result.trussParts);
+    mapMinus(a.outlineLines, b.outlineLines, result.outlineLines);
     return result;
 }
 
 SelectionSet SelectionUndo::unite(const SelectionSet& a, const SelectionSet& b)
 {
-    SelectionSet result = a;
-    result.objects.insert(result.objects.end(), b.objects.begin(), b.objects.end());
-    result.labels.insert(result.labels.end(), b.labels.begin(), b.labels.end());
+    SelectionSet result;
+    auto lessPtr = [](const auto& x, const auto& y) { return std::less<const void*>()(x.get(), y.get()); };
+    std::set_union(a.objects.begin(), a.objects.end(), b.objects.begin(), b.objects.end(),
+                   std::back_inserter(result.objects), lessPtr);
+    std::set_union(a.labels.begin(), a.labels.end(), b.labels.begin(), b.labels.end(),
+                   std::back_inserter(result.labels), lessPtr);
+    result.rebarParts = a.rebarParts;
+    result.trussParts = a.trussParts;
+    result.outlineLines = a.outlineLines;
     appendMap(result.rebarParts, b.rebarParts);
     appendMap(result.trussParts, b.trussParts);
     appendMap(result.outlineLines, b.outlineLines);
-    result.normalise();
+    normaliseMaps(result);
     return result;
 }
 

@@ -12,17 +12,27 @@ namespace zel {
 
 class SelectionUndo : public UndoBase {
 public:
-    // current reads the selection, restore replaces it (without undo or notification).
+    // What left the selection and what joined it.
+    struct Difference {
+        SelectionSet removed;
+        SelectionSet added;
+    };
+
+    // current reads the selection, restore replaces it (without undo or notification). Both
+    // selections normalised.
     SelectionUndo(const SelectionSet& before, const SelectionSet& after, std::function<const SelectionSet&()> current,
+                  std::function<void(const SelectionSet&)> restore);
+    SelectionUndo(Difference difference, std::function<const SelectionSet&()> current,
                   std::function<void(const SelectionSet&)> restore);
 
     void apply(bool undo) override;
 
-    // (set minus removed) plus added; index lists element-wise. Both inputs normalised.
+    // The set algebra over normalised selection records (lists sorted by address, index lists
+    // sorted), element-wise on objects, overlay items and the indices of each map entry; the
+    // results are normalised, without empty map entries, and carry no hover part.
+    // (set minus removed) plus added.
     static SelectionSet patch(const SelectionSet& set, const SelectionSet& removed, const SelectionSet& added);
-    // this ∪ other, normalised.
     static SelectionSet unite(const SelectionSet& a, const SelectionSet& b);
-    // a minus b (a copy of a is sorted first).
     static SelectionSet subtract(const SelectionSet& a, const SelectionSet& b);
 
     const SelectionSet& removedPart() const { return removed_; }

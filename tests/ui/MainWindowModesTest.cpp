@@ -4,11 +4,40 @@
 #include "MainWindowFixture.h"
 
 #include "render/CollisionManager3.h"
+#include "vorn/cegui/GuiNames.h"
+#include "vorn/cegui/SemanticEvent.h"
 
 namespace zel::mainwindowtest {
 namespace {
 
 using MainWindowModes = MainWindowFixture;
+
+// The first viewport's image window, receiving the pointer through the input adapter: the main
+// window's own when it has made one, otherwise a stand-in covering the window.
+struct MainWindowPointer : MainWindowFixture {
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        main->setVisible(true);
+        if (main->viewports.empty()) {
+            CEGUI::Window* image = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow");
+            image->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
+            main->rootWindow()->addChild(image);
+            GUI_Main::ViewPortStruct viewport;
+            viewport.imageWindow = image;
+            main->viewports.push_back(viewport);
+            GUI_Main* m = main.get();
+            VORN::subscribeGuiEvent(image, "Scroll",
+                                    CEGUI::Event::Subscriber(&GUI_Main::onViewportScroll, m));
+            VORN::subscribeGuiEvent(image, "CursorPressHold",
+                                    CEGUI::Event::Subscriber(&GUI_Main::onViewportPress, m));
+            VORN::subscribeGuiEvent(image, "CursorMove",
+                                    CEGUI::Event::Subscriber(&GUI_Main::onViewportPointerMove, m));
+        }
+        main->currentViewport = 0;
+    }
+    void moveTo(float x, float y) { window->input().injectMousePosition(x, y); }
+};
 
 TEST_F(MainWindowModes, ModeWordAfterScriptedChanges)
 {
@@ -35,6 +64,68 @@ TEST_F(MainWindowModes, ModeWordAfterScriptedChanges)
         for (uint32_t step : c.steps)
             main->setInteractionMode(step);
         EXPECT_EQ(main->mode, c.expected);
+    }
+}
+
+// A drag of 5 pixels in either direction after a left press starts a box; 4 pixels in both
+// directions does not.
+TEST_F(MainWindowPointer, FivePixelDragStartsABox)
+{
+    struct Case {
+        float dx, dy;
+        uint32_t mode;
+    };
+    const Case cases[] = {{5, 0, 0x2000}, {0, 5, 0x2000}, {-5, 2, 0x2000}, {4, 4, 0}, {-4, -4, 0}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        main->mode = 0;
+        moveTo(400, 300);
+        window->input().injectMouseButtonDown(CEGUI::LeftButton);
+        EXPECT_EQ(main->anchorX, 400);
+        EXPECT_EQ(main->anchorY, 300);
+        EXPECT_TRUE(main->leftButtonHeld);
+        moveTo(400 + c.dx, 300 + c.dy);
+        EXPECT_EQ(main->mode, c.mode);
+        EXPECT_EQ(main->leftButtonHeld, c.mode == 0) << "a started box consumes the press";
+        window->input().injectMouseButtonUp(CEGUI::LeftButton);
+        main->leftButtonHeld = false;
+        moveTo(10, 10);
+    }
+}
+
+TEST_F(MainWindowPointer, WheelNotchZoomsTwoSteps)
+{
+    moveTo(640, 360);
+    window->input().injectMouseWheelChange(1.0f);
+    EXPECT_FLOAT_EQ(main->zoomAmount, 2.0f);
+    EXPECT_EQ(main->pointerX, 640);
+    EXPECT_EQ(main->currentViewport, 0u);
+    window->input().injectMouseWheelChange(-1.0f);
+    EXPECT_FLOAT_EQ(main->zoomAmount, 0.0f);
+}
+
+TEST_F(MainWindowPointer, MiddlePressPansZoomsOrOrbitsByModifier)
+{
+    struct Case {
+        int key;
+        uint32_t mode;
+    };
+    const Case cases[] = {{0, 0x1}, {SDL_SCANCODE_LSHIFT, 0x2}, {SDL_SCANCODE_LCTRL, 0x4}};
+    for (const Case& c : cases) {
+        main->mode = 0x10;  // an armed tool stays armed
+        if (c.key)
+            press(c.key);
+        moveTo(300, 200);
+        window->input().injectMouseButtonDown(CEGUI::MiddleButton);
+        EXPECT_EQ(main->mode, 0x10u | c.mode) << c.key;
+        SDL_Event up{};
+        up.type = SDL_MOUSEBUTTONUP;
+        up.button.button = SDL_BUTTON_MIDDLE;
+        window->input().injectMouseButtonUp(CEGUI::MiddleButton);
+        main->mouseReleased(up);
+        EXPECT_EQ(main->mode, 0x10u) << "the middle release ends the drag";
+        if (c.key)
+            release(c.key);
     }
 }
 
@@ -181,10 +272,12 @@ TEST_F(MainWindowModes, SnappingKeysToggleTheCaptureMask)
 // console's edit box is activated by the first character and gets it once the event returned.
 TEST_F(MainWindowModes, TypedCharactersReachTheCommandLine)
 {
-    CEGUI::Editbox* line = static_cast<CEGUI::Editbox*>(
-        CEGUI::WindowManager::getSingleton().createWindow("centre/Editbox", "input_text"));
-    main->rootWindow()->addChild(line);
-    line->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, 200), CEGUI::UDim(0, 20)));
+    CEGUI::Window* consoleRoot = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "consol_root");
+    consoleRoot->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 500), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
+    main->rootWindow()->addChild(consoleRoot);
+    console.attach(consoleRoot, nullptr);
+    auto* line = static_cast<CEGUI::Editbox*>(console.inputLine());
+    ASSERT_NE(line, nullptr);
     main->rootWindow()->subscribeEvent(CEGUI::Window::EventCharacterKey,
                                        CEGUI::Event::Subscriber(&GUI_Main::onCharacterKey, main.get()));
     main->setVisible(true);
@@ -196,6 +289,14 @@ TEST_F(MainWindowModes, TypedCharactersReachTheCommandLine)
     main->deliverQueuedCharacters();
     window->input().injectChar(U'a');
     EXPECT_EQ(line->getText(), CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(u8"墙a")));
+    // Line editing reaches it through the root window's semantic events; other values do not.
+    VORN::SemanticEventArgs back(main->rootWindow());
+    back.d_semanticValue = 23;
+    EXPECT_TRUE(main->onRootSemantic(back));
+    EXPECT_EQ(line->getText(), CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(u8"墙")));
+    VORN::SemanticEventArgs word(main->rootWindow());
+    word.d_semanticValue = 8;
+    EXPECT_FALSE(main->onRootSemantic(word));
 }
 
 }  // namespace
