@@ -48,6 +48,9 @@ protected:
         root = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "root");
         root->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
         window->context().setRootWindow(root);
+        // Scripted clicks stay single clicks unless a test says otherwise.
+        window->input().setClock([this] { return clock; });
+        window->context().setMouseButtonMultiClickTimeout(1e-6);
         objects.reset();
         floor = objects.currentBuilding().addFloor(1);
         main = std::make_unique<GUI_Main>(root, &console);
@@ -121,6 +124,7 @@ protected:
 
     static inline VORN::GuiSystem* sGui = nullptr;
     VORN::GuiWindow* window = nullptr;
+    double clock = 100.0;
     CEGUI::Window* root = nullptr;
     GUI_Console console;
     UndoStack undo;

@@ -90,6 +90,7 @@ TEST_F(MainWindowPointer, FivePixelDragStartsABox)
         window->input().injectMouseButtonUp(CEGUI::LeftButton);
         main->leftButtonHeld = false;
         moveTo(10, 10);
+        clock += 1.0;
     }
 }
 
@@ -126,6 +127,7 @@ TEST_F(MainWindowPointer, MiddlePressPansZoomsOrOrbitsByModifier)
         EXPECT_EQ(main->mode, 0x10u) << "the middle release ends the drag";
         if (c.key)
             release(c.key);
+        clock += 1.0;
     }
 }
 
@@ -283,17 +285,18 @@ TEST_F(MainWindowModes, TypedCharactersReachTheCommandLine)
     main->setVisible(true);
     main->rootWindow()->activate();
     ASSERT_FALSE(line->isActive());
+    const CEGUI::String prompt = line->getText();
     window->input().injectChar(U'墙');
     EXPECT_TRUE(line->isActive()) << "activated by the first key";
-    EXPECT_EQ(line->getText(), "") << "the key waits until the event returned";
+    EXPECT_EQ(line->getText(), prompt) << "the key waits until the event returned";
     main->deliverQueuedCharacters();
     window->input().injectChar(U'a');
-    EXPECT_EQ(line->getText(), CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(u8"墙a")));
+    EXPECT_EQ(line->getText(), prompt + CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(u8"墙a")));
     // Line editing reaches it through the root window's semantic events; other values do not.
     VORN::SemanticEventArgs back(main->rootWindow());
     back.d_semanticValue = 23;
     EXPECT_TRUE(main->onRootSemantic(back));
-    EXPECT_EQ(line->getText(), CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(u8"墙")));
+    EXPECT_EQ(line->getText(), prompt + CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(u8"墙")));
     VORN::SemanticEventArgs word(main->rootWindow());
     word.d_semanticValue = 8;
     EXPECT_FALSE(main->onRootSemantic(word));
