@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "vorn/core/Vector3.h"
 
 namespace zel {
 
-class SelectionSet;
+class BaseObject;
+struct SelectionSet;
 
 class CommandHost {
 public:
@@ -31,6 +34,11 @@ public:
     virtual void restoreIdleState() = 0;
     // Set while no command runs (selection changes are undoable only then).
     virtual void setNoCommand(bool value) = 0;
+    // Point picking: box rectangle hidden, pick highlights cleared, capture marker hidden, the
+    // interaction mode 0x80000 (previous mode remembered, hover cleared), mouse cursor updated.
+    virtual void enterPointPick() { setInteractionMode(0x80000); }
+    // Empties the snapper's capture candidates (when neither 0x100 nor 0x200 is set).
+    virtual void clearCaptureList() {}
     // Remembers the current mode as the previous one, clears hover and lock, stores the new mode.
     virtual void setInteractionMode(uint32_t mode) = 0;
     virtual uint32_t interactionMode() const = 0;
@@ -39,6 +47,31 @@ public:
     virtual VORN::Vector3 snapPoint() const { return cursorPoint(); }
     // The main window's selection, or null when there is none.
     virtual SelectionSet* selection() { return nullptr; }
+    // Replaces the main window's selection (no undo record, panels not told).
+    virtual void setSelection(const SelectionSet& /*selection*/) {}
+    // Empties the main window's selection (hover and highlight cleared); notify tells the panels.
+    virtual void clearSelection(bool /*notify*/) {}
+    // The top group of the main window's isolation stack (the opened group); empty when none.
+    virtual std::vector<std::shared_ptr<BaseObject>> openedGroup() const { return {}; }
+    // Whether the object is one of the main window's slab-outline or bar-vertex control points.
+    virtual bool isOutlineControlPoint(const BaseObject* /*object*/) const { return false; }
+    virtual bool isBarControlPoint(const BaseObject* /*object*/) const { return false; }
+    // Pins the capture marker at the point.
+    virtual void setCapturePoint(const VORN::Vector3& /*point*/) {}
+    // The right direction of the active viewport's camera.
+    virtual VORN::Vector3 cameraRight() const { return VORN::Vector3(1, 0, 0); }
+    // The graphics system's work phase (1 recognition done, 2 model, 4 scheme, 5 assignment).
+    virtual int workPhase() const { return 2; }
+    // Dialogs and panels the commands open.
+    virtual void showNumberingDialog() {}
+    virtual void showLayerManager() {}
+    virtual void showSearchDialog() {}
+    virtual void assignCableBoxReference() {}
+    // The control points of the opened group are rebuilt in the next frame.
+    virtual void requestControlPointRebuild() {}
+    virtual void requestBarControlPointRebuild() {}
+    // The main menu re-reads the display switches.
+    virtual void refreshMainMenu() {}
     // The snap settings word of picking (0x400 point capture, 0x800 ortho, 0x800000 ortho held).
     virtual uint32_t snapFlags() const { return 0; }
     virtual void setSnapFlags(uint32_t /*flags*/) {}

@@ -62,8 +62,9 @@ public:
     // Reads the hotkey file (writing it with its defaults when missing) into aliasMap and the
     // commands' shortcuts.
     void loadHotkeys();
-    // Writes the default hotkey text over the file; false (old file kept, error printed) on failure.
-    bool writeHotkeyFile();
+    // Writes the default text and the own aliases (commented out when asked) over the file
+    // through a temporary file; false, with an error line and the old file kept, on failure.
+    bool writeHotkeyFile(bool commentOutOwn);
     // Opens the hotkey file in the text editor (writing it first when missing).
     void editHotkeyFile();
     // The file: "resource/hotkey.txt" of the start folder unless set.

@@ -1,10 +1,95 @@
+// The hotkey file of the command manager: loading, writing and opening it in the editor.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "command/CommandManager.h"
+#include "command/HotkeyText.h"
+#include "frame/StartupFolder.h"
+#include "os/CodePage.h"
+#include "os/FileReplacer.h"
+#include "os/OpenFile.h"
+#include "ui/LogBase.h"
 
 namespace zel {
 
-void CommandManager::loadHotkeys() {}
-bool CommandManager::writeHotkeyFile() { return false; }
-void CommandManager::editHotkeyFile() {}
-std::string CommandManager::hotkeyFilePath() const { return hotkeyPath; }
+namespace {
+
+bool readWholeFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace
+
+std::string CommandManager::hotkeyFilePath() const
+{
+    if (!hotkeyPath.empty())
+        return hotkeyPath;
+    std::string folder = startupFolder;
+    if (folder.empty())
+        folder = std::filesystem::current_path().string();
+    if (folder.back() != '/')
+        folder += '/';
+    return folder + "resource/hotkey.txt";
+}
+
+void CommandManager::loadHotkeys()
+{
+    parseHotkeyText(defaultHotkeyText(), aliasMap, commandMap);
+    std::string bytes;
+    if (readWholeFile(hotkeyFilePath(), bytes))
+        parseHotkeyText(hotkeyFileText(bytes), aliasMap, commandMap);
+}
+
+bool CommandManager::writeHotkeyFile(bool commentOutOwn)
+{
+    HotkeyMap defaults;
+    parseHotkeyText(defaultHotkeyText(), defaults, commandMap);
+    std::string own;
+    for (const auto& [alias, command] : aliasMap) {
+        if (defaults.count(alias))
+            continue;
+        if (commentOutOwn)
+            own += '#';
+        own += ' ' + alias + '\t' + command + '\n';
+    }
+    const std::string& head = defaultHotkeyTextCp936();
+    const std::string path = hotkeyFilePath();
+    const auto status = os::FileReplacer::replace(path, {head, own}, 0644, true);
+    if (head.empty() || status != os::FileReplacer::Status::Ok) {
+        consolePrint("无法写入快捷键文件 " + path + " ，原文件保持不变", kConsoleError, kConsoleBlack);
+        return false;
+    }
+    return true;
+}
+
+void CommandManager::editHotkeyFile()
+{
+    const std::string path = hotkeyFilePath();
+    std::string bytes;
+    if (readWholeFile(path, bytes)) {
+        HotkeyMap inFile;
+        HotkeyMap defaults;
+        parseHotkeyText(hotkeyFileText(bytes), inFile, commandMap);
+        parseHotkeyText(defaultHotkeyText(), defaults, commandMap);
+        for (const auto& [alias, command] : defaults) {
+            if (!inFile.count(alias)) {
+                writeHotkeyFile(false);
+                break;
+            }
+        }
+    } else {
+        writeHotkeyFile(false);
+    }
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(path, error).string();
+    if (error || !os::openFile(absolute))
+        consolePrint("无法打开快捷键文件 " + path, kConsoleError, kConsoleBlack);
+}
 
 }  // namespace zel

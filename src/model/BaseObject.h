@@ -223,6 +223,9 @@ public:
     void notifyRemovedChanged(BaseObject* origin, bool restored);
     uint8_t applyControlPointEditUpwards(BaseObject* a, BaseObject* b);
     uint8_t queryControlPointUpwards(BaseObject* object);
+    // Whether the owners of the object let it be operated on: the nearest owner that answers
+    // decides; true without owners or answers.
+    static bool ownerAllowsOperation(BaseObject& object) { return object.queryControlPointUpwards(&object) != 0; }
     void linkReference(const std::shared_ptr<SearchResult>& result);
     SearchResult* getSearchResult() const;
     void setProperty(const std::string& key, const std::any& value);

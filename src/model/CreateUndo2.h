@@ -44,6 +44,13 @@ public:
     }
 
     const std::shared_ptr<BaseObject>& object() const { return target; }
+    // Runs when the record is destroyed (the binder itself tests whether the object is absent).
+    void setCleanup(Action action) { cleanupAction = std::move(action); }
+    ~CreateUndo2() override
+    {
+        if (cleanupAction)
+            cleanupAction();
+    }
 
 private:
     CreateUndo2(std::shared_ptr<BaseObject> t, Action a, Action p)
@@ -54,6 +61,7 @@ private:
     std::shared_ptr<BaseObject> target;
     Action undoAction;
     Action redoAction;
+    Action cleanupAction;
 };
 
 }  // namespace zel

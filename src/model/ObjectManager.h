@@ -110,6 +110,15 @@ public:
 
     // ---- smaller services ---------------------------------------------------------------------
     std::shared_ptr<Shape3D> addFreeShape();
+    // The auxiliary lines: the live Shape3D children of the free-shape holder (the construction
+    // lines of the line and polyline commands).
+    std::vector<std::shared_ptr<Shape3D>> auxiliaryLines() const;
+    // One new auxiliary line object per line of lines (each a copy of its line), drawn in colour
+    // class 6 and shown.
+    std::vector<std::shared_ptr<Shape3D>> makeLineObjects(const MultiLine& lines);
+    // The floor shapes of the current building are refreshed by the next update.
+    void requestFloorShapeRefresh() { floorShapeRefreshPending = 1; }
+    uint8_t floorShapeRefreshPending = 0;
     std::vector<std::shared_ptr<BaseObject>> freeShapes() const;
     // One free shape per line, each holding a copy of its line.
     std::vector<std::shared_ptr<Shape3D>> addFreeShapesFromLines(const MultiLine& lines);

@@ -1,0 +1,33 @@
+// The hotkey text: alias lines ("alias<blank or tab>command # comment") that map short aliases to
+// command keywords, and the built-in default text that every hotkey file starts with.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace zel {
+
+class Command_Base;
+
+using HotkeyMap = std::map<std::string, std::string>;
+using CommandKeywordMap = std::map<std::string, Command_Base*>;
+
+// The default text as UTF-8; the file holds it in code page 936 (3520 bytes there).
+const std::string& defaultHotkeyText();
+// The same text in code page 936, as the file holds it.
+const std::string& defaultHotkeyTextCp936();
+
+// Reads the alias lines of text into target through addHotkeyAlias. Comment lines ('#'), lines
+// with one word and aliases followed directly by '#' are skipped.
+void parseHotkeyText(std::string_view text, HotkeyMap& target, const CommandKeywordMap& commands);
+// Both lower-cased (ASCII letters only); nothing when the command is not a key of commands;
+// else target[alias] = command and the command's shortcut becomes the alias.
+void addHotkeyAlias(std::string_view command, std::string_view alias, HotkeyMap& target,
+                    const CommandKeywordMap& commands);
+
+// The text of a hotkey file's bytes: the bytes themselves when they are valid UTF-8, else read as
+// code page 936 (bytes that convert neither way give the bytes unchanged).
+std::string hotkeyFileText(const std::string& bytes);
+
+}  // namespace zel

@@ -1,0 +1,25 @@
+// The command "addrebar" (添加底筋): registered with its texts and settings; it does its work once it is
+// built, and until then ends right after its start.
+#pragma once
+
+#include <string>
+
+#include "command/Command_Base.h"
+#include "commands/PendingCommand.h"
+
+namespace zel {
+
+class Command_AddRebar final : public Command_Base {
+public:
+    Command_AddRebar()
+    {
+        keyword = "addrebar";
+        title = "添加底筋";
+    }
+    // Until the command is built: the header, then the run ends untouched.
+    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
+    void onClick() override {}
+    void prepareStep() override {}
+};
+
+}  // namespace zel

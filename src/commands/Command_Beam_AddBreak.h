@@ -1,0 +1,30 @@
+// The command "Beam_AddBreak" (在梁上添加槽口): registered with its texts and settings; it does its work once it is
+// built, and until then ends right after its start.
+#pragma once
+
+#include <string>
+
+#include "command/Command_ObjectRelevant.h"
+#include "commands/PendingCommand.h"
+
+namespace zel {
+
+class Command_Beam_AddBreak final : public Command_ObjectRelevant {
+public:
+    Command_Beam_AddBreak()
+    {
+        keyword = "Beam_AddBreak";
+        title = "在梁上添加槽口";
+        acceptKinds = 0x200;
+        refusalText = "非梁";
+    }
+    // Until the command is built: the selection step runs, then the run ends untouched.
+    void onInput(const std::string& text) override
+    {
+        Command_ObjectRelevant::onInput(text);
+        if (stepPosition() > 0)
+            end(false);
+    }
+};
+
+}  // namespace zel

@@ -1,0 +1,30 @@
+// The command "editplate" (板边线/洞口边线编辑): registered with its texts and settings; it does its work once it is
+// built, and until then ends right after its start.
+#pragma once
+
+#include <string>
+
+#include "command/Command_ObjectRelevant.h"
+#include "commands/PendingCommand.h"
+
+namespace zel {
+
+class Command_EditPlate final : public Command_ObjectRelevant {
+public:
+    Command_EditPlate()
+    {
+        keyword = "editplate";
+        title = "板边线/洞口边线编辑";
+        acceptKinds = 0x1;
+        refusalText = "非板边线物体";
+    }
+    // Until the command is built: the selection step runs, then the run ends untouched.
+    void onInput(const std::string& text) override
+    {
+        Command_ObjectRelevant::onInput(text);
+        if (stepPosition() > 0)
+            end(false);
+    }
+};
+
+}  // namespace zel

@@ -1,0 +1,30 @@
+// The command "layercopy" (层间复制): registered with its texts and settings; it does its work once it is
+// built, and until then ends right after its start.
+#pragma once
+
+#include <string>
+
+#include "command/Command_ObjectRelevant.h"
+#include "commands/PendingCommand.h"
+
+namespace zel {
+
+class Command_LayerCopy final : public Command_ObjectRelevant {
+public:
+    Command_LayerCopy()
+    {
+        keyword = "layercopy";
+        title = "层间复制";
+        acceptKinds = 0x8E340;
+        refusalText = "无法复制的物体";
+    }
+    // Until the command is built: the selection step runs, then the run ends untouched.
+    void onInput(const std::string& text) override
+    {
+        Command_ObjectRelevant::onInput(text);
+        if (stepPosition() > 0)
+            end(false);
+    }
+};
+
+}  // namespace zel

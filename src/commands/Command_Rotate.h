@@ -1,0 +1,29 @@
+// The command "rotate" (旋转): registered with its texts and settings; it does its work once it is
+// built, and until then ends right after its start.
+#pragma once
+
+#include <string>
+
+#include "command/Command_ObjectRelevant.h"
+#include "commands/PendingCommand.h"
+
+namespace zel {
+
+class Command_Rotate final : public Command_ObjectRelevant {
+public:
+    Command_Rotate()
+    {
+        keyword = "rotate";
+        title = "旋转";
+        acceptKinds = 0x18E740;
+    }
+    // Until the command is built: the selection step runs, then the run ends untouched.
+    void onInput(const std::string& text) override
+    {
+        Command_ObjectRelevant::onInput(text);
+        if (stepPosition() > 0)
+            end(false);
+    }
+};
+
+}  // namespace zel

@@ -1,0 +1,33 @@
+// The plan crossing test of bars: whether a bar meets any bar of a list when seen from above.
+#include "geometry/PlaneClassification.h"
+#include "rebar/RebarData.h"
+#include "vorn/core/Vector2.h"
+
+namespace zel {
+
+namespace {
+
+void planSegment(const RebarData& bar, VORN::Vector2& a, VORN::Vector2& b)
+{
+    a = VORN::Vector2(bar.offset.x + bar.axisStart.x, bar.offset.z + bar.axisStart.z);
+    b = VORN::Vector2(bar.offset.x + bar.axisEnd.x, bar.offset.z + bar.axisEnd.z);
+}
+
+}  // namespace
+
+bool RebarData::crossesBarsInPlan(const std::vector<std::shared_ptr<RebarData>>& bars) const
+{
+    VORN::Vector2 a, b;
+    planSegment(*this, a, b);
+    for (const auto& other : bars) {
+        if (!other)
+            continue;
+        VORN::Vector2 c, d;
+        planSegment(*other, c, d);
+        if (classifySegmentPair2D(a, b, c, d) != -1)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace zel
