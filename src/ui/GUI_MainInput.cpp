@@ -23,6 +23,7 @@
 #include "render/RenderPackage.h"
 #include "slab/Plate.h"
 #include "ui/GUI_Console.h"
+#include "ui/GUI_PopupMenu.h"
 #include "ui/LogBase.h"
 #include "vorn/cegui/InputAggregator.h"
 #include "vorn/cegui/SemanticEvent.h"
@@ -232,6 +233,8 @@ void GUI_Main::leaveMode()
 {
     if (mode == kModeSticky)
         return;
+    if (GUI_PopupMenu* menu = GUI_PopupMenu::instance())
+        menu->hide();
     dropToModeZero();
     clearHighlightedObjects();
     clearSelection(nullptr, false, true);
