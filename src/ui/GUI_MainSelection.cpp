@@ -653,7 +653,7 @@ void GUI_Main::boxSelectionStep()
         if (CollisionManager3* cm = CollisionManager3::getSingletonPtr()) {
             const bool detail = viewportDetailMeshes();
             CollisionObjectContainer3::queryFrustum(cm->currentSceneTree(), boxFrustum, detail, hits,
-                                                    (crossing ? 1 : 0) | 2, false, true);
+                                                    (crossing ? 1 : 0) | 2, true, false);
         }
 
     clearHighlightedObjects();
