@@ -192,6 +192,15 @@ void AppWindow::show()
     os::setWindowTitle(mainWindow_, title());
 }
 
+void AppWindow::setSystemPointerVisible(bool shown)
+{
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    if (mainWindow_)
+        SDL_SetWindowGrab(mainWindow_, shown ? SDL_FALSE : SDL_TRUE);
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    markMainDirty();
+}
+
 bool AppWindow::isShown() const
 {
     const Uint32 flags = SDL_GetWindowFlags(mainWindow_);

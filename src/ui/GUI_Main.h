@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,9 +40,73 @@ class GUI_Console;
 class Shape3D;
 struct CollisionHit;
 
+class GUI_AnimationController;
+class GUI_AppointReference;
+class GUI_AutoCalWKType;
+class GUI_AutoSaveSet;
+class GUI_BeamHeight;
+class GUI_BeamSetting;
+class GUI_BendRebar;
+class GUI_BuildingList;
+class GUI_ColumnSetting;
+class GUI_Conflict;
+class GUI_ConflictListManager;
+class GUI_CreateNameID;
+class GUI_CreateStair;
+class GUI_CustomBuildInManager;
+class GUI_CustomRebar;
+class GUI_DraftManage;
+class GUI_Export;
+class GUI_ExportNUBRA;
+class GUI_GfcImport;
+class GUI_HoleProperty;
+class GUI_keyTips;
+class GUI_keyTips_rules;
+class GUI_LayerManager;
+class GUI_LayerSetting;
+class GUI_LayoutManager;
+class GUI_LiftPos;
+class GUI_LiftVerify;
+class GUI_Merge;
+class GUI_ModelSetting;
+class GUI_ParmtabPhase;
+class GUI_PartitionType;
+class GUI_Partition_OrnamentType;
+class GUI_PlaneDesignTables;
+class GUI_PlaneDesign_ZJ;
+class GUI_PlatePointProperty;
+class GUI_PlateSettings;
+class GUI_PrefebProperty;
+class GUI_ProjectFile;
+class GUI_RebarAttribute;
+class GUI_RebarAttributeInfo;
+class GUI_RebarAvoid;
+class GUI_Retaining_OrnamentType;
+class GUI_RoomType;
+class GUI_Search;
+class GUI_SelectionProperty;
+class GUI_SetPrefab;
+class GUI_Speciality;
+class GUI_StairSetting;
+class GUI_Statistics;
+class GUI_StiffenerEdit;
+class GUI_StructReinforcement;
+class GUI_SubWallSettingManager;
+class GUI_TutorialManager;
+class GUI_UpdateInfo;
+class GUI_WallSetting;
+class GUI_WallSplit;
+class GUI_WinBreakPop;
+class GUI_WinLayersPop;
+class SideBarManager;
+class ToolBarManager;
+class ToolBar_CableBoxReset;
+class ToolBar_Function;
+class Toolbar_FormatBrush;
+class Toolbar_Plate;
+
+// The window-event and keyboard listener bases come with GUI_Base.
 class GUI_Main : public GUI_Base,
-                 public WindowEventListener,
-                 public KeyboardListener,
                  public undoListener,
                  public MouseListener,
                  public UserEventListener,
@@ -50,7 +115,7 @@ public:
     // One viewport: an image window showing the render texture of its own render package.
     struct ViewPortStruct : public RenderListenre {
         CEGUI::Window* imageWindow = nullptr;
-        // The name of the CEGUI image (and, with "tex", of its texture) over the package's target.
+        // The name of the CEGUI image (and of its texture) over the package's target.
         std::string imageName;
         CEGUI::Texture* texture = nullptr;
         RenderPackage* package = nullptr;
@@ -77,30 +142,30 @@ public:
     GUI_Main& operator=(const GUI_Main&) = delete;
 
     // ---- composition, reset and visibility ------------------------------------------------------
-    void reset();
-    void releaseModelReferences();
+    void reset() override;
+    void releaseModelReferences() override;
     void setVisible(bool visible) override;
     bool isVisible() const { return visible_; }
-    // Shows console lines that arrived since the last call and the command line being typed;
-    // true when anything changed.
-    bool update(float seconds);
-    // The command line as last shown under the console.
-    const std::string& shownCommandLine() const { return shownCommandLine_; }
+    // The per-frame update (frame seconds).
+    void update(double seconds) override;
     // The search panel (Ctrl+F): shown with the keyboard in its box.
     void showSearchPanel();
     bool searchPanelVisible() const;
+    GUI_Console* console() const { return console_; }
 
     void onUndoApplied(UndoBase* record) override;
     void onUndoListChanged() override {}
     void userEvent(const SDL_UserEvent&) override {}
-    // The Delete key: "erase" through the command runner when something is selected and no
-    // command is busy; the registered panels hear of the change before and after.
+    // The Delete key: "erase" through the command manager when something is selected and no
+    // command is active; the registered panels hear of the change before and after.
     void eraseSelection(void* argument = nullptr);
     // The background colour of the current index (0 white, 1 grey, 2 black).
     static std::array<float, 4> backgroundColour();
     static std::array<float, 4> backgroundColourAt(int index);
     static int backgroundColourIndex();
     void clearHitList();
+    // The given lines of a shape lose their selected mark; the shape redraws when any did.
+    void clearSelectedLines(Shape3D& shape, const std::vector<uint32_t>& lines);
 
     // Every registered panel hears of selection, display, undo, erase and resize changes.
     std::vector<GUI_Base*> registeredPanels;
@@ -109,7 +174,11 @@ public:
     ViewPortStruct& makeViewport(ViewPortStruct& viewport, CEGUI::Window* parent);
     void updateMouseCursor();
     void startViewDrag();
+    // The window changed size: only recorded; the next frame lays out (never inside the event).
     void windowResized(int width, int height) override;
+    // Lays the window out now: areas, tool bars, viewports, panels, side bar; asks for the
+    // compatibility probe of the next frame when the size is not zero.
+    void layoutWindow(int width, int height);
     void showViewOverlay(bool show);
     // The camera ray of the current viewport through a window pixel; false (ray untouched) when
     // the pixel lies outside the viewport image.
@@ -122,10 +191,13 @@ public:
     std::array<float, 4> viewportPixelRect() const;
     // The cursor state last applied (0 null arrow .. 6 orbit).
     static int cursorState();
+    // The cursor state the rules give now (without applying it).
+    int wantedCursorState() const;
     // Shows or hides the operating-system pointer (and confines it while hidden).
     std::function<void(bool shown)> setSystemPointerVisible;
 
-    std::vector<ViewPortStruct> viewports;
+    // Held in a deque: the render packages keep pointers to their viewport records.
+    std::deque<ViewPortStruct> viewports;
     size_t currentViewport = 0;
 
     // ---- work phases and layout --------------------------------------------------------------------
@@ -144,11 +216,18 @@ public:
     bool registerThumbnailHandler();
     bool unregisterThumbnailHandler();
     std::vector<int> selectedTypeFlags() const;
+    // The window's pixel size used by the layout (the parent's).
+    std::array<float, 2> parentPixelSize() const;
 
     // A resize asks for the compatibility probe; the next frame runs it.
     bool probePending = false;
     bool probeDone = false;
     static bool compatibilityMode;
+    // The window size the next frame lays out (set by windowResized).
+    bool layoutPending = false;
+    int pendingWidth = 0, pendingHeight = 0;
+    // Renders one frame for the probe (the graphics system's update with time 0).
+    std::function<void()> renderProbeFrame;
 
     // ---- frame update and navigation ---------------------------------------------------------------
     ZoomBox getZoomBounds();
@@ -164,11 +243,15 @@ public:
     void applyZoom(float amount, int centreX, int centreY);
     // Moves the current camera so that the world point under (fromX, fromY) comes under (toX, toY).
     void panView(int fromX, int fromY, int toX, int toY);
-    // The camera orientation of a standard view from a base orientation (tests).
+    // Turns the current camera about the orbit centre by the pointer's travel.
+    void orbitView(int fromX, int fromY, int toX, int toY);
+    // The camera orientation of the top view from a base orientation.
     static VORN::Quaternion topViewOrientation(const VORN::Quaternion& base);
-    // The auto-save check of one frame; now the undo stack's applied-record counter. True when
-    // the auto-save ran.
+    // The auto-save check of one frame; appliedCount is the undo stack's applied-record counter.
+    // True when the auto-save ran.
     bool checkAutoSave(float seconds, int64_t appliedCount);
+    // The largest orthographic window height zooming out reaches (metres).
+    static constexpr float kMaxOrthoHeight = 1.0e6f;
 
     // Frame state.
     uint32_t mode = 0;
@@ -194,6 +277,8 @@ public:
     VORN::Vector3 placementPlaneNormal = VORN::Vector3::UNIT_Y;
     float placementPlaneDistance = 0;
     VORN::Vector3 placementPoint = VORN::Vector3::ZERO;
+    // The pointer travel of this frame's move came from a zoom drag or an orbit.
+    bool zoomAboutAnchor = false;
 
     // Auto-save state.
     float autoSaveElapsed = 0;
@@ -205,8 +290,9 @@ public:
     std::function<void()> autoSave;
 
     // ---- command hooks ------------------------------------------------------------------------------
-    // The command framework's runner and busy state until it lands.
+    // Runs a command text as typed input; unset, the command manager's executeText.
     std::function<void(const std::string&)> runCommand;
+    // True while a command is active; unset, the command manager's stack is asked.
     std::function<bool()> commandBusy;
 
     // Windows.
@@ -220,6 +306,73 @@ public:
     CEGUI::Window* viewOverlay = nullptr;
     CEGUI::Window* compatibilityNotice = nullptr;
     std::array<float, 4> overlayRect{};
+
+    // Bars and panels the main window owns.
+    SideBarManager* sideBar = nullptr;
+    ToolBarManager* toolBarManager = nullptr;
+    ToolBar_Function* mainMenu = nullptr;
+    Toolbar_FormatBrush* formatBrushBar = nullptr;
+    Toolbar_Plate* plateBar = nullptr;
+    ToolBar_CableBoxReset* cableBoxResetBar = nullptr;
+
+    std::unique_ptr<GUI_Statistics> statistics;
+    std::unique_ptr<GUI_DraftManage> draftManage;
+    std::unique_ptr<GUI_LayerSetting> layerSetting;
+    std::unique_ptr<GUI_PlateSettings> plateSettings;
+    std::unique_ptr<GUI_LiftPos> liftPos;
+    std::unique_ptr<GUI_ModelSetting> modelSetting;
+    std::unique_ptr<GUI_BuildingList> buildingList;
+    std::unique_ptr<GUI_SetPrefab> setPrefab;
+    std::unique_ptr<GUI_Speciality> speciality;
+    std::unique_ptr<GUI_Conflict> conflict;
+    std::unique_ptr<GUI_SelectionProperty> selectionProperty;
+    std::unique_ptr<GUI_PlatePointProperty> platePointProperty;
+    std::unique_ptr<GUI_LayoutManager> layoutManager;
+    std::unique_ptr<GUI_RebarAttribute> rebarAttribute;
+    std::unique_ptr<GUI_RebarAttributeInfo> rebarAttributeInfo;
+    std::unique_ptr<GUI_RebarAvoid> rebarAvoid;
+    std::unique_ptr<GUI_HoleProperty> holeProperty;
+    std::unique_ptr<GUI_StiffenerEdit> stiffenerEdit;
+    std::unique_ptr<GUI_AppointReference> appointReference;
+    std::unique_ptr<GUI_PrefebProperty> prefebProperty;
+    std::unique_ptr<GUI_PlaneDesignTables> planeDesignTables;
+    std::unique_ptr<GUI_ExportNUBRA> exportNubra;
+    std::unique_ptr<GUI_BeamSetting> beamSetting;
+    std::unique_ptr<GUI_StructReinforcement> structReinforcement;
+    std::unique_ptr<GUI_ColumnSetting> columnSetting;
+    std::unique_ptr<GUI_ConflictListManager> conflictListManager;
+    std::unique_ptr<GUI_SubWallSettingManager> subWallSettingManager;
+    std::unique_ptr<GUI_AutoSaveSet> autoSaveSet;
+    std::unique_ptr<GUI_Search> search;
+    std::unique_ptr<GUI_PlaneDesign_ZJ> planeDesignZJ;
+    std::unique_ptr<GUI_RoomType> roomType;
+    std::unique_ptr<GUI_PartitionType> partitionType;
+    std::unique_ptr<GUI_Partition_OrnamentType> partitionOrnamentType;
+    std::unique_ptr<GUI_Retaining_OrnamentType> retainingOrnamentType;
+    std::unique_ptr<GUI_BeamHeight> beamHeight;
+    std::unique_ptr<GUI_CreateNameID> createNameID;
+    std::unique_ptr<GUI_LayerManager> layerManager;
+    std::unique_ptr<GUI_ProjectFile> projectFile;
+    std::unique_ptr<GUI_UpdateInfo> updateInfo;
+    std::unique_ptr<GUI_StairSetting> stairSetting;
+    std::unique_ptr<GUI_WallSetting> wallSetting;
+    std::unique_ptr<GUI_Export> exportDialog;
+    std::unique_ptr<GUI_CustomBuildInManager> customBuildInManager;
+    std::unique_ptr<GUI_CreateStair> createStair;
+    std::unique_ptr<GUI_Merge> merge;
+    std::unique_ptr<GUI_BendRebar> bendRebar;
+    std::unique_ptr<GUI_keyTips> keyTips;
+    std::unique_ptr<GUI_keyTips_rules> keyTipsRules;
+    std::unique_ptr<GUI_LiftVerify> liftVerify;
+    std::unique_ptr<GUI_ParmtabPhase> parmtabPhase;
+    std::unique_ptr<GUI_TutorialManager> tutorialManager;
+    std::unique_ptr<GUI_GfcImport> gfcImport;
+    std::unique_ptr<GUI_WinLayersPop> winLayersPop;
+    std::unique_ptr<GUI_WinBreakPop> winBreakPop;
+    std::unique_ptr<GUI_CustomRebar> customRebar;
+    std::unique_ptr<GUI_AutoCalWKType> autoCalWKType;
+    std::unique_ptr<GUI_WallSplit> wallSplit;
+    std::unique_ptr<GUI_AnimationController> animationController;
 
     // ---- Selection, hover and isolation --------------------------------------------------------------
     SelectionSet selection;
@@ -367,17 +520,17 @@ private:
     bool deliveringCharacters_ = false;
 
 private:
-    CEGUI::Window* consoleView_ = nullptr;
-    CEGUI::Window* searchBox_ = nullptr;
-    CEGUI::Window* commandLineView_ = nullptr;
-    std::string shownCommandLine_ = "\n";  // never a real line: the first update shows it
+    // The panels of registeredPanels and of the child list, each once.
+    std::vector<GUI_Base*> distinctPanels() const;
+    // The common interaction clean-up of reset, showing and the phase switch.
+    void leaveInteraction();
+    bool commandActive() const;
+
     GUI_Console* console_ = nullptr;
-    size_t shownCount_ = static_cast<size_t>(-1);
-    std::string shownLast_;
     bool visible_ = false;
-    bool firstShow_ = true;
     bool firstFrame_ = true;
     bool layoutBusy_ = false;
+    bool dialogsHidden_ = false;
     float secondsSinceStart_ = 0;
     float nextSecond_ = 0;
     bool noticeShown_ = false;

@@ -274,14 +274,9 @@ TEST_F(MainWindowModes, SnappingKeysToggleTheCaptureMask)
 // console's edit box is activated by the first character and gets it once the event returned.
 TEST_F(MainWindowModes, TypedCharactersReachTheCommandLine)
 {
-    CEGUI::Window* consoleRoot = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "consol_root");
-    consoleRoot->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 500), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
-    main->rootWindow()->addChild(consoleRoot);
-    console.attach(consoleRoot, nullptr);
-    auto* line = static_cast<CEGUI::Editbox*>(console.inputLine());
+    // The main window puts the console into its lower area.
+    auto* line = dynamic_cast<CEGUI::Editbox*>(console.inputLine());
     ASSERT_NE(line, nullptr);
-    main->rootWindow()->subscribeEvent(CEGUI::Window::EventCharacterKey,
-                                       CEGUI::Event::Subscriber(&GUI_Main::onCharacterKey, main.get()));
     main->setVisible(true);
     main->rootWindow()->activate();
     ASSERT_FALSE(line->isActive());
