@@ -22,6 +22,8 @@
 #include "render/GUIElement.h"
 #include "render/RenderPackage.h"
 #include "slab/Plate.h"
+#include "dialogs/GUI_LayerSetting.h"
+#include "dialogs/GUI_SubWallSettingManager.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_PopupMenu.h"
 #include "ui/LogBase.h"
@@ -144,6 +146,8 @@ void GUI_Main::enterRectangleMode(uint32_t target)
         selectionRectangle->show();
     }
     updateSelectionBox();
+    if (layerSetting)
+        layerSetting->updateCreateModelButton();
     if (!(target & kModePointInput))
         if (CollisionManager3* cm = CollisionManager3::getSingletonPtr())
             cm->resetCapture();
@@ -213,6 +217,8 @@ void GUI_Main::setInteractionMode(uint32_t newMode)
             selectionRectangle->show();
         }
         updateSelectionBox();
+        if (layerSetting)
+            layerSetting->updateCreateModelButton();
         break;
     case kModeSlabSplit:
         isolationLocked = true;
@@ -271,7 +277,7 @@ bool GUI_Main::keyReleased(const SDL_KeyboardEvent& event)
         CommandManager* cm = commands();
         if (cm && cm->hasActiveCommand()) {
             cm->cancelAll();
-        } else if (mode == 0 && isSelectionEmpty(selection) && !(wallPartSettingsVisible && wallPartSettingsVisible())) {
+        } else if (mode == 0 && isSelectionEmpty(selection) && !(subWallSettingManager && subWallSettingManager->isVisible())) {
             if (!isolationStack.empty())
                 popIsolation(nullptr, true);
         } else {
@@ -565,6 +571,8 @@ bool GUI_Main::onViewportClick(const CEGUI::EventArgs& args)
             cm->updateCaptureMarkers();
         }
         offerToPanels(registeredPanels, [&](GUI_Base& p) { return p.pickPoint(hitPoint); });
+        if (layerSetting)
+            layerSetting->updateCreateModelButton();
         return true;
     case kModeSurfacePick:
         offerToPanels(registeredPanels,

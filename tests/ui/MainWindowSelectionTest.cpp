@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "model/UndoRecords.h"
+#include "dialogs/GUI_SubWallSettingManager.h"
 #include "ui/SelectionUndo.h"
 
 namespace zel::mainwindowtest {
@@ -287,7 +288,12 @@ TEST_F(MainWindowSelection, EscapeWithTheWallPartManagerShownLeavesTheMode)
     auto a = addMember(0x8000, 1);
     main->setSelection(setOf({a}), nullptr, false, false);
     main->isolateSelection(nullptr, false);
-    main->wallPartSettingsVisible = [] { return true; };
+    main->setVisible(true);
+    GUI_Base& manager = *main->subWallSettingManager;
+    main->rootWindow()->addChild(manager.rootWindow());
+    manager.rootWindow()->show();
+    manager.visible = true;
+    ASSERT_TRUE(manager.isVisible());
     main->mode = 0x80000;
     release(SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(main->mode, 0u);
