@@ -136,12 +136,4 @@ bool CaptureWiring::captureAt(int x, int y, VORN::Vector3& point)
     return captured;
 }
 
-void CaptureWiring::mouseMoved(const SDL_Event& event)
-{
-    if (!pointWanted)
-        return;
-    VORN::Vector3 point;
-    captureAt(event.motion.x, event.motion.y, point);
-}
-
 }  // namespace zel

@@ -220,7 +220,7 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     viewArea[0]->moveToBack();
     viewports.emplace_back();
     makeViewport(viewports.back(), viewArea[0]);
-    currentViewport = 0;
+    setCurrentViewport(0);
     ViewPortStruct& main = viewports.front();
     main.imageWindow->setRiseOnClickEnabled(false);
     if (main.package)
@@ -253,13 +253,16 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     toolBarManager->relayout(nullptr);
     registeredPanels.push_back(toolBarManager);
 
-    // 11. The bars.
+    // 11. The bars, in the upper area with the pages.
     mainMenu = new ToolBar_Function();
+    mainMenu->attach(areaUp, nullptr);
     mainMenu->setVisible(true);
     formatBrushBar = new Toolbar_FormatBrush();
+    formatBrushBar->attach(areaUp, nullptr);
     formatBrushBar->setVisible(true);
     registeredPanels.push_back(formatBrushBar);
     plateBar = new Toolbar_Plate();
+    plateBar->attach(areaUp, nullptr);
     plateBar->setVisible(true);
     registeredPanels.push_back(plateBar);
     CEGUI::Window* resetButton = toolBarManager->findWindow("plate/cablebox_reset");
@@ -269,6 +272,7 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
                                     CEGUI::Event::Subscriber(&ToolBar_CableBoxReset::onButtonClicked, cableBoxResetBar));
         resetButton->setEnabled(false);
     }
+    cableBoxResetBar->attach(areaUp, nullptr);
     cableBoxResetBar->setVisible(true);
     registeredPanels.push_back(cableBoxResetBar);
 
