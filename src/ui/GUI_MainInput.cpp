@@ -675,8 +675,15 @@ bool GUI_Main::onCharacterKey(const CEGUI::EventArgs& args)
     const bool first = queuedCharacters_.empty();
     queuedCharacters_.push_back(char32_t(e.codepoint));
     if (first) {
-        if (GraphicsSystem* gs = GraphicsSystem::getSingletonPtr())
-            gs->queueDeferred(GraphicsSystem::kDeferredA, [this] { deliverQueuedCharacters(); });
+        // Through the program-wide pointer: the window may be gone when the call runs.
+        auto deliver = [] {
+            if (GUI_Main* main = GUI_Main::getSingletonPtr())
+                main->deliverQueuedCharacters();
+        };
+        if (AppWindow* app = AppWindow::getSingletonPtr())
+            app->afterCharacter = deliver;
+        else if (GraphicsSystem* gs = GraphicsSystem::getSingletonPtr())
+            gs->queueDeferred(GraphicsSystem::kDeferredA, deliver);
     }
     return true;
 }
