@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <functional>
 #include <string>
 
 #include "beam/Beam2.h"
@@ -180,7 +181,8 @@ void Command_ObjectRelevant::filterSelection()
             removed += selectionCopy.removeOwnerless();
     }
     CommandHost* host = hostWindow();
-    if (host)
+    // Nothing removed: the main window already holds exactly this selection.
+    if (host && removed > 0)
         host->setSelection(selectionCopy);
     selectionCopy.dropViewedObjects();
     clearFiledSelection();
@@ -264,17 +266,25 @@ void Command_ObjectRelevant::filterSelection()
             plainObjects.push_back(object);
         }
     }
+    // Bar groups edited through their selected bars (a box over a building selects tens of
+    // thousands of bars of a few thousand groups: sorted once, then searched).
     std::vector<const BaseObject*> editedThroughParts;
+    editedThroughParts.reserve(selectionCopy.rebarParts.size() + selectionCopy.trussParts.size());
     for (const auto& [bar, parts] : selectionCopy.rebarParts)
         if (bar && bar->owner)
             editedThroughParts.push_back(bar->owner);
     for (const auto& [truss, parts] : selectionCopy.trussParts)
         if (truss && truss->owner)
             editedThroughParts.push_back(truss->owner);
-    if (!editedThroughParts.empty())
+    if (!editedThroughParts.empty()) {
+        std::sort(editedThroughParts.begin(), editedThroughParts.end(), std::less<const BaseObject*>());
+        editedThroughParts.erase(std::unique(editedThroughParts.begin(), editedThroughParts.end()),
+                                 editedThroughParts.end());
         std::erase_if(plainObjects, [&](const auto& o) {
-            return std::find(editedThroughParts.begin(), editedThroughParts.end(), o.get()) != editedThroughParts.end();
+            return std::binary_search(editedThroughParts.begin(), editedThroughParts.end(),
+                                      static_cast<const BaseObject*>(o.get()), std::less<const BaseObject*>());
         });
+    }
     for (auto& [group, indices] : barControlPoints) {
         std::sort(indices.begin(), indices.end());
         indices.erase(std::unique(indices.begin(), indices.end()), indices.end());

@@ -15,6 +15,7 @@ public:
     {
         keyword = "copy";
         title = "复制";
+        prompts = {"请选择要复制的物体  ", "请选择或者输入基准点  ", "请输入移动距离或者选择目标点 "};
         refuseKinds = 0x40014C2;
         keepOperableOnly = true;
         keepOwnedOnly = true;

@@ -15,6 +15,7 @@ public:
     {
         keyword = "rotate";
         title = "旋转";
+        prompts = {"请选择要旋转的物体  ", "请选择或者输入基点  ", "请输入角度(单位度)  或  [ 参照(R) ]  ", "请输入参照角度(单位度)  或  选择参照线第一个点  ", "请输入参照角度(单位度)  或  选择参照线第二个点  "};
         acceptKinds = 0x18E740;
     }
     // Until the command is built: the selection step runs, then the run ends untouched.

@@ -1,5 +1,7 @@
 #include "frame/GraphicsSystem.h"
 
+#include "command/CommandHost.h"
+#include "command/CommandManager.h"
 #include "foundation/RebarGrades.h"
 #include "foundation/RecentProjectList.h"
 #include "frame/HeadlessProjectFrontEnd.h"
@@ -21,6 +23,7 @@ GraphicsSystem::GraphicsSystem(boost::asio::io_context* context)
 
 GraphicsSystem::~GraphicsSystem()
 {
+    clearCommands();
     destroyProjectServices();
     if (ObjectManager* objects = ObjectManager::getSingletonPtr())
         objects->workPhase = nullptr;  // the manager may outlive this system
@@ -53,10 +56,12 @@ void GraphicsSystem::createProjectServices()
         ownRecentProjects_ = std::make_unique<RecentProjectList>();
         ownRecentProjects_->load();
     }
+    createCommandManager();
 }
 
 void GraphicsSystem::destroyProjectServices()
 {
+    destroyCommandManager();
     ownRecentProjects_.reset();
     ownSubWallSettings_.reset();
     ownLayoutManager_.reset();

@@ -43,6 +43,8 @@ struct ViewState {
     bool renderOption = false;
 };
 
+class CommandHost;
+class CommandManager;
 class GraphicsShell;
 class LayoutManager;
 class LogBase;
@@ -183,6 +185,12 @@ public:
     void setUpCommands();
     // Empties everything that belongs to the open project.
     void clearProjectState();
+    // The command manager: made with the project services, its commands registered when the
+    // scene is built and deleted when it goes, the window's inputs connected to it.
+    void createCommandManager();
+    void registerCommands();
+    void clearCommands();
+    void destroyCommandManager();
     // Carries out a pending open, verification step or new project (actions 9, 10, 14) when the
     // pending flag is set; the frame update calls it first. An exception out of the action is
     // printed on the console and shown in the action's message box; it never ends the program.
@@ -261,6 +269,8 @@ private:
     std::unique_ptr<LayoutManager> ownLayoutManager_;
     std::unique_ptr<SubWallSettingManager> ownSubWallSettings_;
     std::unique_ptr<RecentProjectList> ownRecentProjects_;
+    std::unique_ptr<CommandHost> ownCommandHost_;
+    std::unique_ptr<CommandManager> ownCommandManager_;
 };
 
 }  // namespace zel

@@ -427,6 +427,8 @@ void GraphicsSystem::autoSave()
 
 void GraphicsSystem::clearProjectState()
 {
+    // Running commands and their previews belong to the old scene.
+    clearCommands();
     // Work of the old project must not reach the new one.
     if (ThreadPool* pool = ThreadPool::getSingletonPtr())
         pool->stop();
@@ -463,6 +465,7 @@ void GraphicsSystem::setUpCommands()
     if (ObjectManager* objects = ObjectManager::getSingletonPtr())
         objects->resetProjectSettings();
     autoSavePath = autoSaveFilePath("KVTA_");
+    registerCommands();
 }
 
 void GraphicsSystem::startNewProject()

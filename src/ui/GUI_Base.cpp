@@ -14,6 +14,7 @@
 
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
+#include "ui/TabOrder.h"
 #include "ui/ViewWindow.h"
 #include "vorn/cegui/GuiNames.h"
 #include "vorn/cegui/SemanticEvent.h"
@@ -254,36 +255,12 @@ void GUI_Base::takeOverViewWindow()
 
 void GUI_Base::sortTabGroups()
 {
-    // Rows are fixed first (a box 5 px or more below the first box of the current row starts the
-    // next row), then boxes are ordered by (row, x): a strict weak order, unlike comparing each
-    // pair by "within 5 px", which is not transitive over a chain of boxes a few pixels apart.
-    struct Box {
-        CEGUI::Window* window;
-        float x, y;
-        int row;
-    };
     for (auto& [group, windows] : tabGroups_) {
         (void)group;
-        std::vector<Box> boxes;
-        boxes.reserve(windows.size());
-        for (CEGUI::Window* w : windows) {
+        sortReadingOrder(windows.begin(), windows.end(), [](CEGUI::Window* w) {
             const CEGUI::Vector2f p = w ? w->getPixelPosition() : CEGUI::Vector2f(0, 0);
-            boxes.push_back({w, p.d_x, p.d_y, 0});
-        }
-        std::stable_sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.y < b.y; });
-        int row = -1;
-        float rowTop = 0;
-        for (Box& b : boxes) {
-            if (row < 0 || b.y - rowTop >= kTabRowTolerance) {
-                ++row;
-                rowTop = b.y;
-            }
-            b.row = row;
-        }
-        std::stable_sort(boxes.begin(), boxes.end(),
-                         [](const Box& a, const Box& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
-        for (size_t i = 0; i < boxes.size(); ++i)
-            windows[i] = boxes[i].window;
+            return std::pair<float, float>(p.d_x, p.d_y);
+        }, kTabRowTolerance);
     }
 }
 

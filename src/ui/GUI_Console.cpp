@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/AppWindow.h"
 #include "vorn/cegui/GuiNames.h"
@@ -27,19 +28,24 @@ GUI_Console* gConsole = nullptr;
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-std::u32string toUtf32(std::string_view text)
+// Appends the code points of UTF-8 text; a byte that starts no valid sequence becomes U+FFFD.
+void appendUtf32(std::u32string& out, std::string_view text)
 {
-    std::u32string out;
-    out.reserve(text.size());
+    const size_t start = out.size();
+    out.resize(start + text.size());  // never more code points than bytes
+    char32_t* dst = out.data() + start;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
         const unsigned char c = *p;
+        if (c < 0x80) {
+            *dst++ = c;
+            ++p;
+            continue;
+        }
         int extra = 0;
         char32_t cp = 0;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
+        if ((c & 0xE0) == 0xC0) {
             cp = c & 0x1F;
             extra = 1;
         } else if ((c & 0xF0) == 0xE0) {
@@ -49,12 +55,12 @@ std::u32string toUtf32(std::string_view text)
             cp = c & 0x07;
             extra = 3;
         } else {
-            out.push_back(kReplacement);
+            *dst++ = kReplacement;
             ++p;
             continue;
         }
         if (end - p <= extra) {  // cut off inside a sequence
-            out.push_back(kReplacement);
+            *dst++ = kReplacement;
             break;
         }
         bool ok = true;
@@ -66,13 +72,20 @@ std::u32string toUtf32(std::string_view text)
             cp = (cp << 6) | (p[i] & 0x3F);
         }
         if (!ok) {
-            out.push_back(kReplacement);
+            *dst++ = kReplacement;
             ++p;
             continue;
         }
-        out.push_back(cp);
+        *dst++ = cp;
         p += extra + 1;
     }
+    out.resize(size_t(dst - out.data()));
+}
+
+std::u32string toUtf32(std::string_view text)
+{
+    std::u32string out;
+    appendUtf32(out, text);
     return out;
 }
 
@@ -169,7 +182,7 @@ const char* GUI_Console::levelMarkup(int level)
     }
 }
 
-std::string GUI_Console::escapeMarkup(const std::string& utf8Text)
+std::string escapeConsoleMarkup(std::string_view utf8Text)
 {
     std::string out;
     out.reserve(utf8Text.size() + 8);
@@ -192,7 +205,23 @@ void GUI_Console::show()
         return;
     rootWindow_->setVisible(true);
     relayout();
+    viewDirty_ = true;
+    flushView();
+}
+
+void GUI_Console::flushView()
+{
+    if (!viewDirty_ || busy_)
+        return;
+    viewDirty_ = false;
+    updateScrollBar();
     redraw();
+}
+
+bool GUI_Console::onTextRendering(const CEGUI::EventArgs&)
+{
+    flushView();
+    return false;
 }
 
 void GUI_Console::hide()
@@ -272,6 +301,9 @@ void GUI_Console::attach(CEGUI::Window* root, VORN::RenderWindow* renderTarget)
     progressText_->setProperty("HorzFormatting", "CentreAligned");
 
     textWindow_->subscribeEvent(CEGUI::Window::EventMouseWheel, CEGUI::Event::Subscriber(&GUI_Console::onWheel, this));
+    // A frame that draws the console before anyone drained brings the area up to date first.
+    textWindow_->subscribeEvent(CEGUI::Window::EventRenderingStarted,
+                                CEGUI::Event::Subscriber(&GUI_Console::onTextRendering, this));
     scrollBar_->subscribeEvent(CEGUI::Scrollbar::EventScrollPositionChanged,
                                CEGUI::Event::Subscriber(&GUI_Console::onScrolled, this));
     scrollBar_->subscribeEvent(CEGUI::Scrollbar::EventThumbTrackStarted,
@@ -319,7 +351,7 @@ void GUI_Console::print(const std::string& utf8Text, int level, const std::strin
         pending_->queue.enqueue(std::move(item));
         return;
     }
-    drainPending();
+    takeQueued();
     addMessage(utf8Text, level, colour, true);
 }
 
@@ -332,13 +364,21 @@ void GUI_Console::setProgress(float fraction)
         pending_->queue.enqueue(std::move(item));
         return;
     }
-    drainPending();
+    takeQueued();
     applyProgress(fraction, true);
 }
 
 void GUI_Console::drainPending()
 {
     if (!onOwnerThread())
+        return;
+    takeQueued();
+    flushView();
+}
+
+void GUI_Console::takeQueued()
+{
+    if (!onOwnerThread() || pending_->queue.size_approx() == 0)
         return;
     Pending::Item items[64];
     bool added = false;
@@ -361,7 +401,7 @@ void GUI_Console::drainPending()
     // The frame that drains draws anyway: the bar is updated without a frame of its own.
     if (progressed)
         applyProgress(lastProgress, false);
-    if (added && rootWindow_)
+    if (added && rootWindow_ && !rootWindow_->isVisible())
         show();
 }
 
@@ -374,12 +414,15 @@ void GUI_Console::addMessage(const std::string& utf8Text, int level, const std::
         entries_.pop_front();
         rawTexts_.pop_front();
     }
-    std::string composed = levelMarkup(level);
-    composed += "[colour='";
-    composed += colour;
-    composed += "']";
-    composed += utf8Text;
-    rawTexts_.push_back(toUtf32(composed));
+    const char* prefix = levelMarkup(level);
+    std::u32string composed;
+    composed.reserve(std::strlen(prefix) + colour.size() + utf8Text.size() + 12);
+    appendUtf32(composed, prefix);
+    composed += U"[colour='";
+    appendUtf32(composed, colour);
+    composed += U"']";
+    appendUtf32(composed, utf8Text);
+    rawTexts_.push_back(std::move(composed));
 
     ConsoleEntry entry;
     entry.text = utf8Text;
@@ -389,10 +432,11 @@ void GUI_Console::addMessage(const std::string& utf8Text, int level, const std::
     entry.lineCount = textWindow_ ? breakLines(textWindow_, entry.wrapped) : 0;
     totalLines_ += entry.lineCount;
     entries_.push_back(std::move(entry));
-
-    updateScrollBar();
+    // The scroll bar and the visible lines follow once per frame (drainPending), however many
+    // messages arrive meanwhile.
+    viewDirty_ = true;
     busy_ = wasBusy;
-    if (draw && rootWindow_)
+    if (draw && rootWindow_ && !rootWindow_->isVisible())
         show();
 }
 
@@ -419,13 +463,13 @@ void GUI_Console::updateScrollBar()
 
 const std::deque<ConsoleEntry>& GUI_Console::entries() const
 {
-    const_cast<GUI_Console*>(this)->drainPending();
+    const_cast<GUI_Console*>(this)->takeQueued();
     return entries_;
 }
 
 void GUI_Console::clear()
 {
-    drainPending();
+    takeQueued();
     entries_.clear();
     rawTexts_.clear();
     totalLines_ = 0;
@@ -436,51 +480,93 @@ void GUI_Console::clear()
 
 // ---- line breaking ------------------------------------------------------------------------------
 
+namespace {
+
+// Advances of the basic multilingual plane in one font, looked up once each: wrapping measures
+// every message as it arrives. Application thread only.
+class AdvanceCache {
+public:
+    float advance(const CEGUI::Font* font, char32_t c)
+    {
+        if (font != font_ || font->getFontHeight() != height_) {
+            font_ = font;
+            height_ = font->getFontHeight();
+            advances_.assign(0x10000, -1.0f);
+        }
+        if (c < 0x10000 && advances_[c] >= 0.0f)
+            return advances_[c];
+        const CEGUI::FontGlyph* glyph = font->getGlyphData(static_cast<CEGUI::utf32>(c));
+        const float a = glyph ? glyph->getAdvance() : 0.0f;
+        if (c < 0x10000)
+            advances_[c] = a;
+        return a;
+    }
+
+private:
+    const CEGUI::Font* font_ = nullptr;
+    float height_ = 0;
+    std::vector<float> advances_;
+};
+
+AdvanceCache& advanceCache()
+{
+    static AdvanceCache cache;
+    return cache;
+}
+
+}  // namespace
+
 int32_t GUI_Console::breakLines(const CEGUI::Window* window, std::u32string& text)
 {
     const CEGUI::Font* font = window ? window->getFont() : nullptr;
     if (!font)
         return 0;
+    AdvanceCache& advances = advanceCache();
     const float available = window->getPixelSize().d_width;
-    std::u32string out;
-    out.reserve(text.size() + 8);
+    // First the places where breaks go; the text is copied only when there are any.
+    std::vector<size_t> breaks;
     float width = 0;
     int32_t lines = 1;
     const size_t n = text.size();
     for (size_t i = 0; i < n; ++i) {
         const char32_t c = text[i];
         // "\[" is a literal "[": the backslash takes no width, the bracket is measured.
-        if (c == U'\\' && i + 1 < n && text[i + 1] == U'[') {
-            out.push_back(c);
+        if (c == U'\\' && i + 1 < n && text[i + 1] == U'[')
             continue;
-        }
         if (c == U'[' && !(i > 0 && text[i - 1] == U'\\')) {
             size_t close = i + 1;
             while (close < n && text[close] != U']' && text[close] != U'\n')
                 ++close;
             if (close < n && text[close] == U']') {
-                out.append(text, i, close - i + 1);
                 i = close;
                 continue;
             }
         }
         if (c == U'\n') {
-            out.push_back(c);
             width = 0;
             ++lines;
             continue;
         }
-        const CEGUI::FontGlyph* glyph = font->getGlyphData(static_cast<CEGUI::utf32>(c));
-        const float advance = glyph ? glyph->getAdvance() : 0.0f;
+        const float advance = advances.advance(font, c);
         width += advance;
         if (width > available && width > advance) {
-            out.push_back(U'\n');
+            breaks.push_back(i);
             width = advance;
             ++lines;
         }
-        out.push_back(c);
     }
-    text.swap(out);
+    if (!breaks.empty()) {
+        std::u32string out;
+        out.reserve(n + breaks.size());
+        size_t from = 0;
+        for (size_t at : breaks) {
+            out.append(text, from, at - from);
+            out.push_back(U'\n');
+            from = at;
+        }
+        out.append(text, from, std::u32string::npos);
+        text.swap(out);
+    }
     return lines;
 }
 
@@ -523,9 +609,16 @@ void GUI_Console::redraw()
     if (auto* bar = dynamic_cast<CEGUI::Scrollbar*>(scrollBar_))
         p = std::max(0, int32_t(std::floor(bar->getScrollPosition())));
     const size_t n = entries_.size();
-    // The first entry that is at least partly visible: its lines reach below p.
+    // The first entry that is at least partly visible: its lines reach below p. The view is
+    // mostly at the newest lines: the walk starts from the nearer end.
     size_t first = 0;
     int32_t sum = 0;
+    if (p > totalLines_ / 2) {
+        first = n;
+        sum = totalLines_;
+        while (first > 0 && sum > p)
+            sum -= entries_[--first].lineCount;
+    }
     while (first < n && sum + entries_[first].lineCount <= p)
         sum += entries_[first++].lineCount;
     std::u32string out;
@@ -627,6 +720,7 @@ void GUI_Console::applyProgress(float fraction, bool drawNow)
     progressBar_->setVisible(std::fabs(progress_ - 1.0f) > 1.1920929e-7f);
     if (!drawNow || !context_ || !renderTarget_)
         return;
+    flushView();
     // A long operation blocks the frame loop: one GUI frame is drawn and shown at once.
     AppWindow* app = AppWindow::getSingletonPtr();
     if (app && app->mainRenderWindow() == renderTarget_) {
@@ -702,7 +796,7 @@ void GUI_Console::submitLine()
 {
     const std::u32string line = lineText();
     // The echo shows prompt and typed text literally.
-    addMessage(escapeMarkup(toUtf8(line)), kConsoleHint, kConsoleBlack, true);
+    addMessage(escapeConsoleMarkup(toUtf8(line)), kConsoleHint, kConsoleBlack, true);
 
     // The command follows the prompt; a line whose prompt was edited gives what follows the part
     // it still shares with the prompt (never an index past its end).

@@ -59,20 +59,24 @@ public:
     void show() override;
     void hide() override;
     // Clamped to 0..1; shows "45.0%"-style text and the bar, hides the bar at 1, and draws one GUI
-    // frame at once when a render window is known. Other threads: queued, the latest value wins
-    // nothing over order (each is applied in turn by drainPending).
+    // frame at once when a render window is known. Other threads: queued; drainPending applies
+    // the last one queued (without a frame of its own: the frame draws anyway).
     void setProgress(float fraction) override;
     // Binds the console to its windows under root ("ProgressBar" with "progress_text",
     // "consol_text", "StaticImage/VerticalScrollbar", "input_text") and to the render window
-    // setProgress swaps. A root without those children leaves the console headless.
+    // setProgress swaps. Missing children are made under root in the console's usual arrangement
+    // (messages above a 24 px command line, scroll bar on the right); a null root leaves the
+    // console headless.
     void attach(CEGUI::Window* root, VORN::RenderWindow* renderTarget) override;
     // Adds a message (UTF-8 with CEGUI markup) at a level (0..3; 4 and empty texts are dropped)
-    // in a colour such as "FF000000". Text from outside (names, replies) goes through
-    // escapeMarkup first. Other threads: queued (never blocks), shown after drainPending.
+    // in a colour such as "FF000000", wrapped for the message area at once; the area shows it
+    // from the next drainPending (or draw of the area). Text from outside (names, replies) goes
+    // through escapeConsoleMarkup first. Other threads: queued (never blocks).
     void print(const std::string& utf8Text, int level, const std::string& colour) override;
 
-    // Takes over the messages and progress values other threads queued, in order; the frame
-    // calls it first. Application thread only (elsewhere it does nothing).
+    // Takes over the messages and progress values other threads queued, in order, and brings the
+    // scroll bar and the visible lines up to date (once per frame, however many messages came);
+    // the frame calls it first. Application thread only (elsewhere it does nothing).
     void drainPending();
 
     // ---- command line ---------------------------------------------------------------------------
@@ -101,13 +105,13 @@ public:
     void relayout();
     // Writes the visible lines into the message area.
     void redraw();
+    // The scroll bar and the visible lines, when messages came since they were last written.
+    void flushView();
+    bool onTextRendering(const CEGUI::EventArgs& args);
 
     // Inserts line breaks into text so that no line is wider than window (markup tags take no
     // width); the number of lines, 0 for a window without a font.
     static int32_t breakLines(const CEGUI::Window* window, std::u32string& text);
-    // Outside text made literal inside CEGUI markup: "[" becomes "\[" (and a backslash before a
-    // "[" is doubled so it cannot undo the escape).
-    static std::string escapeMarkup(const std::string& utf8Text);
     // The level's prefix markup, e.g. "[colour='FF8F0000']【错误】"; "" outside 0..4.
     static const char* levelMarkup(int level);
     // The level's word alone: 0 "【注意】", 1 "【成功】", 2 "【错误】", 3 "【提示】", 4 "【Debug】".
@@ -145,6 +149,7 @@ public:
 private:
     struct Pending;
     bool onOwnerThread() const { return std::this_thread::get_id() == owner_; }
+    void takeQueued();
     void addMessage(const std::string& utf8Text, int level, const std::string& colour, bool draw);
     void applyProgress(float fraction, bool drawNow);
     void updateScrollBar();
@@ -164,6 +169,7 @@ private:
     bool busy_ = false;
     bool thumbTracking_ = false;
     bool visible_ = false;
+    bool viewDirty_ = false;
     std::string prompt_;
     mutable std::deque<ConsoleEntry> entries_;
     std::deque<std::u32string> rawTexts_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "vorn/core/Singleton.h"
 
@@ -40,6 +41,10 @@ enum ConsoleLevel : int {
 
 // The colour that almost every message uses.
 inline constexpr const char* kConsoleBlack = "FF000000";
+
+// Outside text (file, layer and object names, server replies, error texts) made literal inside a
+// console message: "[" becomes "\[", so that it never starts a markup tag.
+std::string escapeConsoleMarkup(std::string_view text);
 
 // Prints through the console when one exists; a headless caller without a console loses nothing
 // but the message.

@@ -8,6 +8,8 @@
 #include <CEGUI/CEGUI.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
 #include "frame/GraphicsSystem.h"
+#include "frame/ProjectPreview.h"
+#include "frame/StartupFolder.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_Console.h"
@@ -386,6 +390,72 @@ TEST_F(MainWindowView, StandardViewsTurnTheCamera)
     const Quaternion tilted(VORN::Radian(0.5f), Vector3::UNIT_X);
     EXPECT_TRUE(sameTurn(GUI_Main::topViewOrientation(tilted),
                          tilted * Quaternion(VORN::Radian(-VORN::Math::HALF_PI), Vector3::UNIT_X)));
+}
+
+TEST_F(MainWindowView, ThumbnailerIsRegisteredPerUserWithoutElevation)
+{
+    namespace fs = std::filesystem;
+    testsupport::TempDir start, data;
+    ::setenv("XDG_DATA_HOME", data.str().c_str(), 1);
+    setStartupFolderForTesting(start.str());
+    // Without the scripts the failure is reported.
+    console.clear();
+    EXPECT_FALSE(main->registerThumbnailHandler());
+    ASSERT_FALSE(console.entries().empty());
+    EXPECT_NE(console.entries().back().text.find("reg_kvtx.sh"), std::string::npos);
+
+    fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
+    ASSERT_TRUE(main->registerThumbnailHandler());
+    const std::string entry = testsupport::readFileBytes(data.path() / "thumbnailers" / "kvta-kvtx.thumbnailer");
+    EXPECT_NE(entry.find("/kvta_thumbnailer\" %i %o %s"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("MimeType=application/x-kvta-project;"), std::string::npos) << entry;
+    const std::string mime = testsupport::readFileBytes(data.path() / "mime" / "packages" / "kvta-kvtx.xml");
+    EXPECT_NE(mime.find("<glob pattern=\"*.kvtx\"/>"), std::string::npos) << mime;
+    ASSERT_TRUE(main->unregisterThumbnailHandler());
+    EXPECT_FALSE(fs::exists(data.path() / "thumbnailers" / "kvta-kvtx.thumbnailer"));
+    EXPECT_FALSE(fs::exists(data.path() / "mime" / "packages" / "kvta-kvtx.xml"));
+    ::unsetenv("XDG_DATA_HOME");
+    setStartupFolderForTesting("");
+
+    // The prompt setting.
+    EXPECT_TRUE(main->isThumbnailPromptEnabled());
+    main->disableThumbnailPrompt();
+    EXPECT_FALSE(main->isThumbnailPromptEnabled());
+}
+
+TEST_F(MainWindowView, ThumbnailerHelperTurnsThePreviewIntoAPng)
+{
+    namespace fs = std::filesystem;
+    // The test program lies in <build>/tests.
+    const fs::path helper = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src/app/kvta_thumbnailer";
+    if (!fs::exists(helper))
+        GTEST_SKIP() << "kvta_thumbnailer is not built";
+    testsupport::TempDir dir;
+    // A project file's head: the preview of a 200 x 100 picture (a 98 x 98 square), nothing else.
+    ViewportPicture picture;
+    picture.width = 200;
+    picture.height = 100;
+    picture.pixels.assign(200 * 100 * 4, 0);
+    for (size_t i = 0; i < picture.pixels.size(); i += 4)
+        picture.pixels[i + 2] = 255;  // red (bytes blue, green, red, alpha)
+    const std::string head = makeProjectPreview(picture).bytes();
+    ASSERT_FALSE(head.empty());
+    testsupport::writeFileBytes(dir.path() / "p.kvtx", head);
+    ASSERT_EQ(testsupport::runProgram({helper.string(), (dir.path() / "p.kvtx").string(),
+                                       (dir.path() / "p.png").string(), "64"}),
+              0);
+    std::string size;
+    testsupport::runProgram({"/usr/bin/identify", "-format", "%wx%h %[pixel:p{32,32}]",
+                             (dir.path() / "p.png").string()},
+                            &size);
+    EXPECT_EQ(size.substr(0, size.find(' ')), "64x64") << size;
+    EXPECT_NE(size.find("(255,0,0)"), std::string::npos) << size;
+    // A file without a preview: no picture, a failure status.
+    testsupport::writeFileBytes(dir.path() / "none.kvtx", "not a project");
+    EXPECT_EQ(testsupport::runProgram({helper.string(), (dir.path() / "none.kvtx").string(),
+                                       (dir.path() / "none.png").string()}),
+              1);
+    EXPECT_FALSE(fs::exists(dir.path() / "none.png"));
 }
 
 }  // namespace

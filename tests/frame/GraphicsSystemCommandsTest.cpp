@@ -1,0 +1,45 @@
+// The graphics system owns the command manager: made with the project services, its commands
+// registered with the scene, cleared when the scene goes and gone with the services.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "command/CommandManager.h"
+#include "command/Command_Base.h"
+#include "frame/GraphicsSystem.h"
+#include "frame/StartupFolder.h"
+#include "model/ObjectManager.h"
+
+using namespace zel;
+
+namespace {
+
+TEST(GraphicsSystemCommands, RegisteredWithTheSceneAndClearedWithIt)
+{
+    testsupport::TempDir start;
+    setStartupFolderForTesting(start.str());
+    {
+        GraphicsSystem graphics;
+        ASSERT_TRUE(graphics.initialise());
+        CommandManager* commands = CommandManager::getSingletonPtr();
+        ASSERT_NE(commands, nullptr);
+        EXPECT_NE(commands->findCommand("line"), nullptr);
+        EXPECT_EQ(commands->aliasMap.at("l"), "line");
+        commands->executeText("l");
+        ASSERT_TRUE(commands->hasActiveCommand());
+        // The object manager's cancellation reaches the commands.
+        ObjectManager::getSingleton().cancelCommands();
+        EXPECT_FALSE(commands->hasActiveCommand());
+
+        commands->executeText("line");
+        graphics.startNewProject();
+        EXPECT_FALSE(commands->hasActiveCommand());
+        EXPECT_NE(commands->findCommand("line"), nullptr);
+        graphics.deinitialise();
+        EXPECT_TRUE(commands->commandMap.empty());
+    }
+    EXPECT_EQ(CommandManager::getSingletonPtr(), nullptr);
+    // Registration reads the hotkey file but never writes one.
+    EXPECT_FALSE(std::filesystem::exists(start.path() / "resource/hotkey.txt"));
+}
+
+}  // namespace
