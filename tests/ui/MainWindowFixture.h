@@ -36,8 +36,10 @@ public:
 
 class MainWindowFixture : public ::testing::Test {
 protected:
+    // One GUI system serves the whole test program (other fixtures may have made it).
     static void SetUpTestSuite()
     {
+        sGui = VORN::GuiSystem::getSingletonPtr();
         if (!sGui)
             sGui = new VORN::GuiSystem(VORN::GuiBackend::createNull(), CEGUI::Sizef(1280, 720));
     }

@@ -3,6 +3,8 @@
 // characters typed over the window that reach the command line.
 #include "MainWindowFixture.h"
 
+#include <cmath>
+
 #include "render/CollisionManager3.h"
 #include "vorn/cegui/GuiNames.h"
 #include "vorn/cegui/SemanticEvent.h"
@@ -79,12 +81,14 @@ TEST_F(MainWindowPointer, FivePixelDragStartsABox)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
         main->mode = 0;
-        moveTo(400, 300);
+        const CEGUI::Rectf image = main->viewports[0].imageWindow->getUnclippedOuterRect().get();
+        const float x = std::floor(image.left() + image.getWidth() / 2), y = std::floor(image.top() + image.getHeight() / 2);
+        moveTo(x, y);
         window->input().injectMouseButtonDown(CEGUI::LeftButton);
-        EXPECT_EQ(main->anchorX, 400);
-        EXPECT_EQ(main->anchorY, 300);
+        EXPECT_EQ(main->anchorX, int(x));
+        EXPECT_EQ(main->anchorY, int(y));
         EXPECT_TRUE(main->leftButtonHeld);
-        moveTo(400 + c.dx, 300 + c.dy);
+        moveTo(x + c.dx, y + c.dy);
         EXPECT_EQ(main->mode, c.mode);
         EXPECT_EQ(main->leftButtonHeld, c.mode == 0) << "a started box consumes the press";
         window->input().injectMouseButtonUp(CEGUI::LeftButton);
@@ -96,10 +100,12 @@ TEST_F(MainWindowPointer, FivePixelDragStartsABox)
 
 TEST_F(MainWindowPointer, WheelNotchZoomsTwoSteps)
 {
-    moveTo(640, 360);
+    const CEGUI::Rectf image = main->viewports[0].imageWindow->getUnclippedOuterRect().get();
+    const int x = int(image.left() + image.getWidth() / 2), y = int(image.top() + image.getHeight() / 2);
+    moveTo(float(x), float(y));
     window->input().injectMouseWheelChange(1.0f);
     EXPECT_FLOAT_EQ(main->zoomAmount, 2.0f);
-    EXPECT_EQ(main->pointerX, 640);
+    EXPECT_EQ(main->pointerX, x);
     EXPECT_EQ(main->currentViewport, 0u);
     window->input().injectMouseWheelChange(-1.0f);
     EXPECT_FLOAT_EQ(main->zoomAmount, 0.0f);
@@ -116,7 +122,8 @@ TEST_F(MainWindowPointer, MiddlePressPansZoomsOrOrbitsByModifier)
         main->mode = 0x10;  // an armed tool stays armed
         if (c.key)
             press(c.key);
-        moveTo(300, 200);
+        const CEGUI::Rectf image = main->viewports[0].imageWindow->getUnclippedOuterRect().get();
+        moveTo(image.left() + image.getWidth() / 2, image.top() + image.getHeight() / 2);
         window->input().injectMouseButtonDown(CEGUI::MiddleButton);
         EXPECT_EQ(main->mode, 0x10u | c.mode) << c.key;
         SDL_Event up{};
