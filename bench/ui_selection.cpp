@@ -59,10 +59,12 @@ namespace {
 constexpr int kStoreys = 30;
 constexpr int kBaysX = 20, kBaysZ = 6;
 constexpr float kBay = 6.0f, kStoreyHeight = 3.0f;
+constexpr uint32_t kBoxMemberType = 0x40000000;
 
 // A member as the scene query sees it: its box as pick mesh (edges and faces). The member
 // kinds need their settings libraries to regenerate, which a benchmark does not load; the
-// query works on the pick meshes alone.
+// query works on the pick meshes alone. Its type flag is none of the member kinds', which the
+// model's passes would take it for.
 class BoxMember : public BaseObject {
 public:
     BoxMember(uint32_t type, const VORN::Vector3& lo, const VORN::Vector3& hi) : type(type), lo(lo), hi(hi) {}
@@ -98,29 +100,29 @@ public:
 // bays, beams along both grid directions and a prefabricated wall on every other beam line.
 void addStorey(FloorLayer& floor, float y0)
 {
-    auto add = [&](uint32_t type, const VORN::Vector3& lo, const VORN::Vector3& hi) {
-        floor.addChild(makeObject<BoxMember>(type, lo, hi));
+    auto add = [&](const VORN::Vector3& lo, const VORN::Vector3& hi) {
+        floor.addChild(makeObject<BoxMember>(kBoxMemberType, lo, hi));
     };
     const float top = y0 + kStoreyHeight;
     for (int i = 0; i <= kBaysX; ++i)
         for (int k = 0; k <= kBaysZ; ++k) {
             const float x = float(i) * kBay, z = float(k) * kBay;
-            add(0x2000, {x - 0.25f, y0, z - 0.25f}, {x + 0.25f, top, z + 0.25f});
+            add({x - 0.25f, y0, z - 0.25f}, {x + 0.25f, top, z + 0.25f});
         }
     for (int k = 0; k <= kBaysZ; ++k)
         for (int i = 0; i < kBaysX; ++i) {
             const float x = float(i) * kBay, z = float(k) * kBay;
-            add(0x200, {x + 0.25f, top - 0.6f, z - 0.125f}, {x + kBay - 0.25f, top, z + 0.125f});
+            add({x + 0.25f, top - 0.6f, z - 0.125f}, {x + kBay - 0.25f, top, z + 0.125f});
         }
     for (int i = 0; i <= kBaysX; ++i)
         for (int k = 0; k < kBaysZ; ++k) {
             const float x = float(i) * kBay, z = float(k) * kBay;
-            add(0x200, {x - 0.125f, top - 0.6f, z + 0.25f}, {x + 0.125f, top, z + kBay - 0.25f});
+            add({x - 0.125f, top - 0.6f, z + 0.25f}, {x + 0.125f, top, z + kBay - 0.25f});
         }
     for (int k = 0; k <= kBaysZ; k += 2)
         for (int i = 0; i < kBaysX; ++i) {
             const float x = float(i) * kBay, z = float(k) * kBay;
-            add(0x8000, {x + 0.25f, y0, z - 0.1f}, {x + kBay - 0.25f, top - 0.6f, z + 0.1f});
+            add({x + 0.25f, y0, z - 0.1f}, {x + kBay - 0.25f, top - 0.6f, z + 0.1f});
         }
 }
 
