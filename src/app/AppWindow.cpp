@@ -43,7 +43,7 @@ CEGUI::MouseButton ceguiButton(uint8_t button)
 // UTF-8 to code points for CEGUI; with firstTaker, each code point's UTF-16 units are offered
 // to it first and only what it refuses reaches CEGUI.
 void injectText(VORN::GuiWindow* window, const char* text, const std::function<void(char32_t)>& notTaken,
-                const std::function<bool(char16_t)>& firstTaker = nullptr)
+                const std::function<bool(char16_t)>& firstTaker = nullptr, std::function<void()>* after = nullptr)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
@@ -62,6 +62,12 @@ void injectText(VORN::GuiWindow* window, const char* text, const std::function<v
         }
         if (!window->input().injectChar(cp) && notTaken)
             notTaken(cp);
+        // What a handler left to be done once its event has returned, before the next character.
+        if (after && *after) {
+            std::function<void()> call = std::move(*after);
+            *after = nullptr;
+            call();
+        }
     }
 }
 
@@ -343,15 +349,9 @@ void AppWindow::handleEvent(const SDL_Event& event)
         break;
     case SDL_TEXTINPUT:
         if (mainGui_) {
-            // Characters no GUI box takes go to the console's command line.
-            const auto leftOver = [this](char32_t cp) {
-                if (mainDialogVisible() && handlers_.commandLineChar)
-                    handlers_.commandLineChar(cp);
-            };
-            if (overlayCharHandler)
-                injectText(mainGui_, event.text.text, leftOver, overlayCharHandler);
-            else
-                injectText(mainGui_, event.text.text, leftOver);
+            // Characters no box takes reach the main window's root window, which hands them to
+            // the console's command line.
+            injectText(mainGui_, event.text.text, nullptr, overlayCharHandler, &afterCharacter);
         }
         break;
     case SDL_MOUSEMOTION:
@@ -499,15 +499,8 @@ void AppWindow::onKeyEvent(const SDL_Event& event, VORN::GuiWindow* gui, std::ve
         if (!taken)
             for (KeyboardListener* listener : own)
                 listener->keyReleased(event.key);
-        if (gui && gui->input().injectKeyUp(code))
-            return;
-        // Backspace and Return that no GUI took edit the console's command line.
-        if (mainGui_ && mainDialogVisible() && handlers_.commandLineSemantic &&
-            (code == CEGUI::Key::Backspace || code == CEGUI::Key::Return)) {
-            const int value = mainGui_->input().getSemanticAction(code, false, false, false);
-            if ((value >= 9 && value <= 23) || (value >= 26 && value <= 28) || value == 37 || value == 38)
-                handlers_.commandLineSemantic(value);
-        }
+        if (gui)
+            gui->input().injectKeyUp(code);
     }
 }
 

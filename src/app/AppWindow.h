@@ -78,10 +78,6 @@ public:
         std::function<bool()> closeRequested;
         // The main dialog is shown (shortcuts and the minimum size apply only then).
         std::function<bool()> mainDialogVisible;
-        // The console's command line: a character no GUI took, and the editing action
-        // (semantic value) of Backspace or Return.
-        std::function<void(char32_t)> commandLineChar;
-        std::function<void(int)> commandLineSemantic;
     };
 
     static constexpr const char* kMainTitle = "KVTA-新项目";
@@ -181,6 +177,10 @@ public:
     // In-scene text editing: offered every key press first, before the GUI's clipboard
     // requests and keys; a press it takes (true) goes no further.
     std::function<bool(const SDL_KeyboardEvent&)> overlayKeyHandler;
+    // Run once right after the main window's current typed character has gone through the GUI
+    // (and cleared): a handler of that character that must inject input again does it here,
+    // never from inside its own event.
+    std::function<void()> afterCharacter;
     // When set, only this window takes key, text, mouse and user events.
     ViewWindow* exclusiveWindow = nullptr;
 

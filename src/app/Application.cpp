@@ -148,8 +148,6 @@ int appThreadMain(const AppThreadParams& params)
             GUI_Main* main = GUI_Main::getSingletonPtr();
             return main && main->isVisible();
         },
-        [&console](char32_t cp) { console.commandLineChar(cp); },
-        [&console](int semantic) { console.commandLineSemantic(semantic); },
     });
 
     AppWindow* windowForHook = window.get();

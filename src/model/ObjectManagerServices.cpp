@@ -25,8 +25,11 @@ void ObjectManagerServices::changeInputSuspension(int delta)
 
 void ObjectManagerServices::clearViewSelection()
 {
-    if (GUI_Main* main = GUI_Main::getSingletonPtr())
-        main->selection.clear();
+    if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
+        main->clearHighlightedObjects();
+        main->endIsolation();
+        main->clearSelection(nullptr, false, false);
+    }
 }
 
 void ObjectManagerServices::switchMainWindowPhase(int phase)

@@ -56,10 +56,14 @@ void ObjectManager::refreshObjects(int floorIndex)
         cancelCommands();
     const bool showDuplicates = workPhase && workPhase() == 2 && !(viewFlags & 0x4) && floorIndex == -1;
     for (const auto& b : buildings) {
-        if (GUI_Main* main = GUI_Main::getSingletonPtr())
-            main->selection.clear();
+        GUI_Main* main = GUI_Main::getSingletonPtr();
+        if (main)
+            main->clearSelection(nullptr, false, false);
+        // The main window's isolation ends with the scene state it referred to.
         if (endIsolation)
             endIsolation();
+        else if (main)
+            main->endIsolation();
         for (size_t i = 0; i < b->floors.size(); ++i) {
             BaseObject* floor = b->floors[i].get();
             if (!floor)

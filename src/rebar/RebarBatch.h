@@ -83,6 +83,8 @@ public:
     uint32_t typeFlag = kTypeFlag;  // kept per object
     std::vector<std::shared_ptr<RebarData>> rebars;
     bool spareFlagA = false, spareFlagB = false;
+    // The main window marks the vertices of the group's bars for point editing while it is isolated.
+    bool pointEdit = false;
     std::vector<std::shared_ptr<walkingReinforcement>> walkingRebars;
     int32_t tubeSegments = 16;
     float maxBarRadius = 0.005f;

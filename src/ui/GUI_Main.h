@@ -484,11 +484,10 @@ public:
     // is active (run after the event that queued them has returned).
     void deliverQueuedCharacters();
 
-    // The panels this window hands input to, until they are built: the object context menu (a
-    // right click on a live object in phase 2), whether the wall-part settings manager is shown
-    // (Escape), and the wall split panel's custom split point (a left release in its step 3).
+    // What the object context menu and the wall split panel take from this window's input, set
+    // by them: the menu of a live object under a right click in phase 2, and the wall split
+    // panel's custom split point at the hit point of a left release while it waits for one.
     std::function<void(const std::shared_ptr<BaseObject>&)> showObjectMenu;
-    std::function<bool()> wallPartSettingsVisible;
     std::function<void(const VORN::Vector3&)> placeWallSplitPointAt;
 
     bool leftButtonHeld = false;

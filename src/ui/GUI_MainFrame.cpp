@@ -65,6 +65,9 @@ VORN::Quaternion turnAboutX(float radians)
 void GUI_Main::update(double frameSeconds)
 {
     const float seconds = float(frameSeconds);
+    // Messages printed since the last frame, from any thread, reach the console's view first.
+    if (console_)
+        console_->drainPending();
     // A resize only set the flag: the layout and the probe run here, at the start of a frame.
     if (layoutPending)
         layoutWindow(pendingWidth, pendingHeight);

@@ -12,6 +12,7 @@
 #include "foundation/Settings.h"
 #include "frame/GraphicsSystem.h"
 #include "render/CollisionManager3.h"
+#include "vorn/cegui/GuiNames.h"
 #include "render/CollisionObjectContainer3.h"
 #include "render/RenderManager.h"
 #include "ui/GUI_Main.h"
@@ -115,7 +116,8 @@ GUI_Main::ViewPortStruct& GUI_Main::makeViewport(ViewPortStruct& viewport, CEGUI
     using CEGUI::Window;
     image->subscribeEvent(Window::EventMouseWheel, Event::Subscriber(&GUI_Main::onViewportScroll, this));
     image->subscribeEvent(Window::EventMouseButtonDown, Event::Subscriber(&GUI_Main::onViewportPress, this));
-    image->subscribeEvent(Window::EventMouseClick, Event::Subscriber(&GUI_Main::onViewportClick, this));
+    // The input adapter's activation, raised on every release (0.8.7's click is not).
+    image->subscribeEvent(VORN::GuiEvents::CursorActivate, Event::Subscriber(&GUI_Main::onViewportClick, this));
     image->subscribeEvent(Window::EventMouseMove, Event::Subscriber(&GUI_Main::onViewportPointerMove, this));
     image->subscribeEvent(CEGUI::String("SemanticEvent"), Event::Subscriber(&GUI_Main::onViewportSemantic, this));
     image->subscribeEvent(Window::EventMouseEntersSurface, Event::Subscriber(&GUI_Main::onViewportEntered, this));

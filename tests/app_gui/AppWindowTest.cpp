@@ -136,6 +136,24 @@ TEST_F(AppWindowRouting, SuspendedEventsStayQueuedAndResyncSwallowsOneClick)
     EXPECT_EQ(actions.size(), 1u);
 }
 
+// A window that loses the focus sends no release for the keys held then: its listeners hear of
+// the loss and the held modifiers are forgotten.
+TEST_F(AppWindowRouting, FocusLossForgetsHeldModifiersAndTellsTheListeners)
+{
+    struct Listener : WindowEventListener {
+        void windowFocusLost() override { ++losses; }
+        int losses = 0;
+    } listener;
+    window->mainWindowEventListeners.push_back(&listener);
+    window->handleEvent(key(true, SDL_SCANCODE_LCTRL, KMOD_LCTRL));
+    window->handleEvent(key(true, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT));
+    ASSERT_TRUE(window->ctrlHeld && window->shiftHeld);
+    window->handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_EQ(listener.losses, 1);
+    EXPECT_FALSE(window->ctrlHeld || window->shiftHeld || window->altHeld);
+    window->mainWindowEventListeners.clear();
+}
+
 TEST_F(AppWindowRouting, TitleAndMultiClickTime)
 {
     EXPECT_EQ(window->title(), "KVTA-新项目");

@@ -17,9 +17,7 @@ struct MainWindowInput : ShellFixture {
         ShellFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        window->setHandlers({nullptr, nullptr, [] { return GUI_Main::getSingletonPtr()->isVisible(); },
-                             [this](char32_t cp) { console.commandLineChar(cp); },
-                             [this](int value) { console.commandLineSemantic(value); }});
+        window->setHandlers({nullptr, nullptr, [] { return GUI_Main::getSingletonPtr()->isVisible(); }});
         console.commandHandler = [this](const std::string& line) { commands.push_back(line); };
     }
     SDL_Event text(const char* utf8) const
@@ -49,19 +47,24 @@ struct MainWindowInput : ShellFixture {
 
 TEST_F(MainWindowInput, TypedLineGoesToTheConsoleCommandLine)
 {
-    window->handleEvent(text("erase 墙"));
-    EXPECT_EQ(console.commandLine(), "erase 墙");
+    // Typed over the window (no box has the keyboard): the first character activates the
+    // console's input line and reaches it once its event returned, the rest follow in order.
+    window->handleEvent(text("line墙"));
+    EXPECT_EQ(console.commandLine(), "line墙");
     // The main dialog shows the line in the console's input line.
     GUI_Main::getSingletonPtr()->update(0.016f);
     CEGUI::Window* input = GUI_Main::getSingletonPtr()->rootWindow()->getChildRecursive("input_text");
     ASSERT_NE(input, nullptr);
     const std::string shown(reinterpret_cast<const char*>(input->getText().c_str()));
-    EXPECT_EQ(shown.substr(shown.size() - std::string("erase 墙").size()), "erase 墙") << shown;
+    EXPECT_EQ(shown.substr(shown.size() - std::string("line墙").size()), "line墙") << shown;
     press(SDL_SCANCODE_BACKSPACE);
-    EXPECT_EQ(console.commandLine(), "erase ") << "a whole character goes";
-    window->handleEvent(text("x"));
+    EXPECT_EQ(console.commandLine(), "line") << "a whole character goes";
     press(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(commands, (std::vector<std::string>{"erase x"}));
+    EXPECT_EQ(commands, (std::vector<std::string>{"line"}));
+    EXPECT_EQ(console.commandLine(), "");
+    // A blank submits the line too and never enters it.
+    window->handleEvent(text("dist "));
+    EXPECT_EQ(commands, (std::vector<std::string>{"line", "dist"}));
     EXPECT_EQ(console.commandLine(), "");
 
     // With the main dialog hidden the line takes nothing.

@@ -3,7 +3,9 @@
 // shows the 3D view inside the main window: the member (a filled free shape) at the view area's
 // centre, the grey background of index 1 (170) around it, and neither in the console strip below
 // the view; a middle drag moves the member by the dragged pixels
-// (kvta_view_dragged.png). Run under xvfb-run -a -s "-screen 0 1600x1200x24".
+// (kvta_view_dragged.png); a left click then selects it, in the highlight colour, and the console
+// says so (kvta_member_selected.png, kvta_console_strip.png read by Tesseract). Run under
+// xvfb-run -a -s "-screen 0 1600x1200x24".
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -133,7 +135,7 @@ protected:
     apptest::Child kvta;
 };
 
-TEST_F(MainWindowScreen, OpenedProjectIsDrawnInsideTheMainWindowAndAMiddleDragMovesIt)
+TEST_F(MainWindowScreen, OpenedProjectIsDrawnInsideTheMainWindowAMiddleDragMovesItAndAClickSelectsIt)
 {
     const fs::path project = start.path() / "member.kvtx";
     writeProject(project);
@@ -224,6 +226,43 @@ TEST_F(MainWindowScreen, OpenedProjectIsDrawnInsideTheMainWindowAndAMiddleDragMo
         return x;
     };
     EXPECT_NEAR(rightEdge(dragged, cx + dx, cy + dy) - rightEdge(shot, cx, cy), dx, 1);
+
+    // A left click on the member selects it: it turns to the highlight colour, and the console
+    // strip (kvta_member_selected.png, enlarged for the reader) says "选择了" as Tesseract reads
+    // it. The pointer hovers first, clicks, and leaves the view.
+    const int mx = cx + dx, my = cy + dy;
+    move(mx - 3, my - 3);
+    ::usleep(300000);
+    move(mx, my);
+    ::usleep(500000);
+    testsupport::runProgram({"/usr/bin/xdotool", "click", "1"});
+    ::usleep(300000);
+    move(wx + W - 100, wy + 10);
+    ::usleep(1000000);
+    const fs::path selectedFile = fs::current_path() / "kvta_member_selected.png";
+    Screenshot selectedShot;
+    ASSERT_TRUE(selectedShot.take(selectedFile));
+    const Rgb highlighted = selectedShot.at(mx, my);
+    EXPECT_FALSE(isBackground(highlighted)) << highlighted.r << " " << highlighted.g << " " << highlighted.b;
+    EXPECT_FALSE(near(highlighted, member, 20))
+        << "the member keeps its colour: " << highlighted.r << " " << highlighted.g << " " << highlighted.b;
+    for (auto [ex, ey] : {std::pair{-6, 0}, {6, 0}, {0, -6}, {0, 6}})
+        EXPECT_TRUE(near(selectedShot.at(mx + ex, my + ey), highlighted, 6)) << ex << "," << ey;
+    // The console strip, in grey and four times enlarged, read as simplified Chinese.
+    const fs::path strip = fs::current_path() / "kvta_console_strip.png";
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/convert", selectedFile.string(), "-crop",
+                                       std::to_string(W) + "x80+" + std::to_string(wx) + "+" +
+                                           std::to_string(wy + H - 80),
+                                       "+repage", "-colorspace", "Gray", "-resize", "400%", strip.string()}),
+              0);
+    const fs::path text = start.path() / "console_text";
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/tesseract", strip.string(), text.string(), "-l", "chi_sim"}), 0);
+    const std::string read = testsupport::readFileBytes(text.string() + ".txt");
+    std::string compact;
+    for (char c : read)
+        if (c != ' ' && c != '\n')
+            compact += c;
+    EXPECT_NE(compact.find("选择了"), std::string::npos) << read;
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 20000), 0);
