@@ -1,0 +1,411 @@
+// Bar layouts of wall bodies and edge members: the worked rows, the guards against broken
+// spacings and counts, the cranking rule, and the invariants over a table of synthetic walls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "SyntheticWalls.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "wallpart/BarCranking.h"
+#include "wallpart/WallBarPositions.h"
+#include "wallpart/subwall_endpoint.h"
+#include "wallpart/subwall_endpointSetting2.h"
+#include "wallpart/subwall_flat.h"
+#include "wallpart/subwall_flatHoopSetting.h"
+#include "wallpart/subwall_mainSetting.h"
+
+using namespace zel;
+using wallfixture::makeSyntheticWall;
+using wallfixture::SyntheticWallOptions;
+
+namespace {
+
+void expectRow(const std::vector<float>& got, const std::vector<float>& want, const std::string& name)
+{
+    ASSERT_EQ(got.size(), want.size()) << name;
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], 1e-4) << name << " position " << i;
+}
+
+}  // namespace
+
+// ---- worked rows ------------------------------------------------------------------------------------
+
+TEST(WallBarRows, WorkedExamples)
+{
+    struct Case {
+        std::string name;
+        std::vector<float> got, want;
+    };
+    StaggeredRowInput body;
+    body.length = 1.0f;
+    body.start = 0.05f;
+    body.end = 0.95f;
+    body.spacing = 0.3f;
+    body.createBrandRebar = true;
+    body.edgeSpaceMin = 0.1f;
+    body.edgeSpaceMax = 0.3f;
+    ZonedRowInput zoned;
+    zoned.length = 0.6f;
+    zoned.spacing = 0.2f;
+    zoned.zoneSpacing = 0.15f;
+    zoned.bandMargin = 0.05f;
+    zoned.zoneLeft = zoned.zoneRight = true;
+    zoned.zoneCountLeft = zoned.zoneCountRight = 3;
+    const ZonedRow zonedRow = zonedRowPositions(zoned);
+    const std::vector<Case> cases{
+        {"0.4 m edge member", edgeMemberRowPositions(0.4f, 0.05f, 0.05f, 0.15f, 0.12f, -1.0f, false),
+         {0.05f, 0.20f, 0.35f}},
+        {"0.25 m edge member, no neighbour", edgeMemberRowPositions(0.25f, 0.05f, 0.05f, 0.15f, 0.12f, -1.0f, false),
+         {0.05f, 0.20f}},
+        {"0.25 m, types 1 and 3, neighbour 0.23", edgeMemberRowPositions(0.25f, 0.05f, 0.05f, 0.15f, 0.12f, 0.23f, false),
+         {0.05f, 0.20f, 0.35f}},
+        {"0.25 m, types 1 and 3, neighbour 0.2", edgeMemberRowPositions(0.25f, 0.05f, 0.05f, 0.15f, 0.12f, 0.2f, false),
+         {0.05f, 0.20f}},
+        {"0.25 m, type 0, neighbour 0.16", edgeMemberRowPositions(0.25f, 0.05f, 0.05f, 0.15f, 0.05f, 0.16f, false),
+         {0.05f, 0.20f, 0.35f}},
+        {"0.4 m counted from the far end", edgeMemberRowPositions(0.4f, 0.05f, 0.05f, 0.15f, 0.12f, -1.0f, true),
+         {0.35f, 0.20f, 0.05f}},
+        {"1.0 m body, staggered", staggeredRowPositions(body), {0.1f, 0.35f, 0.65f, 0.9f}},
+        {"0.6 m zoned body, zones", zonedRow.zone, {0.15f, 0.3f, 0.45f}},
+        {"0.6 m zoned body, middle", zonedRow.middle, {}},
+    };
+    for (const Case& c : cases)
+        expectRow(c.got, c.want, c.name);
+}
+
+TEST(WallBarRows, BoldSlotPattern)
+{
+    struct Case {
+        size_t positions;
+        int32_t span;
+        std::vector<std::array<bool, 2>> want;
+    };
+    const std::vector<Case> cases{
+        {3, 1, {{true, false}, {false, true}, {true, false}}},
+        {2, 2, {{true, false}, {false, true}}},
+        {4, 2, {{true, false}, {false, true}, {false, false}, {true, false}}},
+        {2, 5, {{true, false}, {false, true}}},
+        {1, 3, {{true, false}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(boldSlotPattern(c.positions, c.span), c.want) << c.positions << " / " << c.span;
+}
+
+// Spacings and counts come from files and typing unchecked: broken ones lay nothing.
+TEST(WallBarRows, BrokenSpacingsAndCountsLayNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (float s : {0.0f, 1e-5f, 1e-4f, -0.2f, nan, std::numeric_limits<float>::infinity()}) {
+        EXPECT_TRUE(guardedBarPositions(0.0f, 6.0f, s, 0, 0.0f).empty()) << s;
+        EXPECT_TRUE(edgeMemberRowPositions(0.4f, 0.05f, 0.05f, s, 0.12f, -1.0f, false).empty()) << s;
+    }
+    EXPECT_TRUE(guardedBarPositions(0.0f, 6.0f, 0.0002f, 0, 0.0f).empty());  // 30,000 bars
+    EXPECT_FALSE(guardedBarPositions(0.0f, 6.0f, 0.001f, 0, 0.0f).empty());
+    for (int64_t n : {int64_t(-1), int64_t(kMaxBarsPerRow) + 1, int64_t(1000000000)})
+        EXPECT_FALSE(usableBarCount(n)) << n;
+    EXPECT_TRUE(usableBarCount(0));
+    EXPECT_TRUE(usableBarCount(12));
+
+    ZonedRowInput zoned;
+    zoned.length = 6.0f;
+    zoned.spacing = 0.2f;
+    zoned.zoneSpacing = 0.15f;
+    zoned.bandMargin = 0.05f;
+    zoned.zoneLeft = true;
+    zoned.zoneCountLeft = 1000000000;
+    const ZonedRow row = zonedRowPositions(zoned);
+    EXPECT_TRUE(row.zone.empty());
+    EXPECT_TRUE(row.middle.empty());
+}
+
+// ---- cranking ---------------------------------------------------------------------------------------
+
+TEST(BarCranking, HorizontalBarPassesAVerticalBar)
+{
+    SingleLine line;
+    line.addPoint(VORN::Vector3(0, 1, 0.07f));
+    line.addPoint(VORN::Vector3(1, 1, 0.07f));
+    const std::vector<CrossingSegment> crossing{
+        {0.007f, VORN::Vector3(0.3f, 2, 0.065f), VORN::Vector3(0.3f, 0, 0.065f)}};
+    ASSERT_TRUE(crankHorizontalLine(line, VORN::Vector3::ZERO, 0.005f, crossing));
+    ASSERT_EQ(line.vertices.size(), 4u);
+    const float want[4][2] = {{0, 0.053f}, {0.307f, 0.053f}, {0.409f, 0.07f}, {1, 0.07f}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(line.vertices[size_t(i)].x, want[i][0], 1e-5) << i;
+        EXPECT_NEAR(line.vertices[size_t(i)].z, want[i][1], 1e-5) << i;
+    }
+
+    // Farther in depth than the two radii: straight; in the negative half: pushed to larger depth.
+    SingleLine clear;
+    clear.addPoint(VORN::Vector3(0, 1, 0.09f));
+    clear.addPoint(VORN::Vector3(1, 1, 0.09f));
+    EXPECT_FALSE(crankHorizontalLine(clear, VORN::Vector3::ZERO, 0.005f, crossing));
+    SingleLine negative;
+    negative.addPoint(VORN::Vector3(0, 1, -0.07f));
+    negative.addPoint(VORN::Vector3(1, 1, -0.07f));
+    const std::vector<CrossingSegment> below{
+        {0.007f, VORN::Vector3(0.3f, 2, -0.065f), VORN::Vector3(0.3f, 0, -0.065f)}};
+    ASSERT_TRUE(crankHorizontalLine(negative, VORN::Vector3::ZERO, 0.005f, below));
+    EXPECT_NEAR(negative.vertices[0].z, -0.053f, 1e-5);
+}
+
+TEST(BarCranking, VerticalBarPassesABeamBar)
+{
+    SingleLine line;
+    line.addPoint(VORN::Vector3(0, 0, 0));
+    line.addPoint(VORN::Vector3(0, 3, 0));
+    // A beam bar along x at y = 2.5, depth 0.004 off the vertical bar's line (offset z 0.07).
+    const std::vector<CrossingSegment> beam{
+        {0.008f, VORN::Vector3(2, 2.5f, 0.066f), VORN::Vector3(-1, 2.5f, 0.066f)}};
+    ASSERT_TRUE(crankVerticalLine(line, VORN::Vector3(0.5f, 0, 0.07f), 0.006f, beam));
+    // The bar steps inwards below the beam bar by the sum of the radii and keeps its top.
+    float deepest = 1;
+    for (const auto& v : line.vertices)
+        deepest = std::min(deepest, v.z + 0.07f);
+    EXPECT_NEAR(deepest, 0.066f - 0.008f - 0.006f, 1e-5);
+    EXPECT_NEAR(line.vertices.back().y, 3.0f, 1e-6);
+    EXPECT_NEAR(line.vertices.front().z, 0.0f, 1e-6);
+    // The return slope is 1 in 6.
+    const auto& a = line.vertices[1];
+    const auto& b = line.vertices[2];
+    EXPECT_NEAR(std::fabs(b.y - a.y), 6 * std::fabs(b.z - a.z), 1e-4);
+}
+
+// ---- synthetic walls --------------------------------------------------------------------------------
+
+namespace {
+
+struct BarSnapshot {
+    const RebarData* identity = nullptr;
+    VORN::Vector3 offset;
+    std::vector<VORN::Vector3> points;
+    int32_t endType = 0;
+    bool operator==(const BarSnapshot& o) const
+    {
+        if (offset != o.offset || points.size() != o.points.size() || endType != o.endType)
+            return false;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (points[i] != o.points[i])
+                return false;
+        return true;
+    }
+};
+
+std::vector<RebarBatch*> verticalGroups(subwall_base* part)
+{
+    if (part->kind == subwall_base::kFlat) {
+        auto* b = static_cast<subwall_flat*>(part);
+        return {b->ve, b->veb, b->vee};
+    }
+    auto* m = static_cast<subwall_endpoint*>(part);
+    return {m->verticalBars, m->anchorBars, m->edgeBars};
+}
+
+std::vector<BarSnapshot> snapshot(const Wall_prefab3D& wall)
+{
+    std::vector<BarSnapshot> out;
+    for (const auto& segment : wall.segments)
+        for (subwall_base* part : segment->parts)
+            for (RebarBatch* group : verticalGroups(part)) {
+                if (!group)
+                    continue;
+                for (const auto& bar : group->copyRebarList(false)) {
+                    BarSnapshot s;
+                    s.identity = bar.get();
+                    s.offset = bar->offset;
+                    for (const auto& line : bar->shape.lines)
+                        for (const auto& v : line.vertices)
+                            s.points.push_back(v.position());
+                    s.endType = bar->endPoints[1].type;
+                    out.push_back(std::move(s));
+                }
+                out.push_back({});  // group separator
+            }
+    return out;
+}
+
+void dirtyAll(Wall_prefab3D& wall)
+{
+    for (const auto& segment : wall.segments)
+        for (subwall_base* part : segment->parts)
+            part->markBarsDirty();
+}
+
+void generateAll(Wall_prefab3D& wall, unsigned shuffleSeed)
+{
+    std::vector<subwall_base*> parts;
+    for (const auto& segment : wall.segments)
+        for (subwall_base* part : segment->parts)
+            parts.push_back(part);
+    if (shuffleSeed != 0) {
+        std::mt19937 random(shuffleSeed);
+        std::shuffle(parts.begin(), parts.end(), random);
+    }
+    for (subwall_base* part : parts)
+        part->generateRebars();
+}
+
+struct WallCase {
+    int type;
+    std::string layout;
+    bool topFloor, skipBend;
+};
+
+std::vector<WallCase> wallTable()
+{
+    std::vector<WallCase> out;
+    for (int type = 0; type < 4; ++type)
+        for (const char* layout : {"E", "B", "EE", "BWB", "EBE", "EBWBE", "ESE", "BDBE", "EBEBE"})
+            for (bool top : {false, true})
+                for (bool skip : {false, true})
+                    out.push_back({type, layout, top, skip});
+    return out;
+}
+
+}  // namespace
+
+TEST(WallBarTable, BarsStayInsideTheConcreteLessCover)
+{
+    for (const WallCase& c : wallTable()) {
+        SyntheticWallOptions o;
+        o.type = c.type;
+        o.layout = c.layout;
+        o.topFloor = c.topFloor;
+        o.skipBend = c.skipBend;
+        o.seed = 7;
+        auto wall = makeSyntheticWall(o);
+        generateAll(*wall, 0);
+        const float cover = wall->mainSetting->protection_Layer_Thickness;
+        const std::string name = std::to_string(c.type) + " " + c.layout;
+        for (const auto& segment : wall->segments)
+            for (subwall_base* part : segment->parts)
+                for (RebarBatch* group : verticalGroups(part)) {
+                    if (!group)
+                        continue;
+                    for (const auto& bar : group->copyRebarList(false))
+                        for (const auto& line : bar->shape.lines)
+                            for (const auto& v : line.vertices) {
+                                const VORN::Vector3 p = v.position() + bar->offset + part->getPosition();
+                                EXPECT_GE(p.x - bar->radius, cover - 1e-4f) << name;
+                                EXPECT_LE(p.x + bar->radius, wall->size.x - cover + 1e-4f) << name;
+                                // Top-floor hooks bend in the cast-in-place floor above: the
+                                // depth is checked on their straight part.
+                                const bool hookLeg = endHasHook(bar->endPoints[1].type) && &v != &line.vertices[0];
+                                if (p.y <= o.height + 1e-4f && !hookLeg)
+                                    EXPECT_LE(std::fabs(p.z) + bar->radius, o.thickness / 2 - cover + 1e-4f)
+                                        << name << " kind " << part->kind << " y " << p.y;
+                                EXPECT_GE(p.y, -1e-4f) << name;
+                            }
+                }
+    }
+}
+
+TEST(WallBarTable, RegenerationKeepsBarsAndStageOrderDoesNotMatter)
+{
+    for (const WallCase& c : wallTable()) {
+        SyntheticWallOptions o;
+        o.type = c.type;
+        o.layout = c.layout;
+        o.topFloor = c.topFloor;
+        o.skipBend = c.skipBend;
+        o.seed = 11;
+        auto wall = makeSyntheticWall(o);
+        generateAll(*wall, 0);
+        const std::vector<BarSnapshot> first = snapshot(*wall);
+        dirtyAll(*wall);
+        generateAll(*wall, 0);
+        const std::vector<BarSnapshot> second = snapshot(*wall);
+        const std::string name = std::to_string(c.type) + " " + c.layout;
+        ASSERT_EQ(first.size(), second.size()) << name;
+        for (size_t i = 0; i < first.size(); ++i) {
+            EXPECT_EQ(first[i], second[i]) << name << " bar " << i;
+            EXPECT_EQ(first[i].identity, second[i].identity) << name << " bar " << i;
+        }
+        auto shuffled = makeSyntheticWall(o);
+        generateAll(*shuffled, 3);
+        const std::vector<BarSnapshot> other = snapshot(*shuffled);
+        ASSERT_EQ(first.size(), other.size()) << name;
+        for (size_t i = 0; i < first.size(); ++i)
+            EXPECT_EQ(first[i], other[i]) << name << " bar " << i;
+    }
+}
+
+TEST(WallBarTable, ShortBodiesHaveNoVerticalBars)
+{
+    for (int type = 0; type < 4; ++type) {
+        SyntheticWallOptions o;
+        o.type = type;
+        o.layout = "ESE";
+        auto wall = makeSyntheticWall(o);
+        generateAll(*wall, 0);
+        auto* body = static_cast<subwall_flat*>(wall->segments[1]->parts[0]);
+        for (RebarBatch* group : {body->ve, body->veb})
+            EXPECT_TRUE(!group || group->copyRebarList(false).empty()) << type;
+    }
+}
+
+// Top-floor hooks of 12 bar diameters (16G101-1) on the edge members of a type-3 wall; with
+// skipBend every second position stays straight.
+TEST(WallBarTable, TopFloorHooksAreTwelveDiameters)
+{
+    for (bool skip : {false, true}) {
+        SyntheticWallOptions o;
+        o.type = 3;
+        o.layout = "E";
+        o.topFloor = true;
+        o.skipBend = skip;
+        auto wall = makeSyntheticWall(o);
+        auto* member = static_cast<subwall_endpoint*>(wall->segments[0]->parts[0]);
+        member->setSize(VORN::Vector3(0.4f, 2.8f, 0.2f));
+        member->generateRebars();
+        const auto bars = member->verticalBars->copyRebarList(false);
+        ASSERT_EQ(bars.size(), 6u);
+        for (size_t k = 0; k < bars.size(); ++k) {
+            const auto& end = bars[k]->endPoints[1];
+            const bool hooked = !skip || (k / 2) % 2 == 0;
+            EXPECT_EQ(end.type, hooked ? 3 : 1) << k;
+            if (hooked)
+                EXPECT_NEAR(end.hookLength, 12.0f * 2.0f * bars[k]->radius, 1e-6) << k;
+        }
+    }
+}
+
+TEST(WallBarTable, StagesRunOncePerChange)
+{
+    SyntheticWallOptions o;
+    o.type = 0;
+    o.layout = "EBE";
+    auto wall = makeSyntheticWall(o);
+    auto* member = static_cast<subwall_endpoint*>(wall->segments[0]->parts[0]);
+    member->verticalBarStage();
+    const auto bars = member->verticalBars->copyRebarList(false);
+    ASSERT_FALSE(bars.empty());
+    bars[0]->offset.x += 1.0f;  // a stage that ran again would put it back
+    member->verticalBarStage();
+    wall->segments[1]->parts[0]->generateRebars();
+    EXPECT_NE(member->verticalBars->copyRebarList(false)[0]->offset, member->verticalBars->copyRebarList(false)[1]->offset - VORN::Vector3(0, 0, 0));
+    EXPECT_GT(member->verticalBars->copyRebarList(false)[0]->offset.x, 1.0f);
+    member->markBarsDirty();
+    member->verticalBarStage();
+    EXPECT_LT(member->verticalBars->copyRebarList(false)[0]->offset.x, 1.0f);
+}
+
+TEST(WallBarTable, OtherWallTypesLayNothing)
+{
+    SyntheticWallOptions o;
+    o.type = 4;
+    o.layout = "EBE";
+    auto wall = makeSyntheticWall(o);
+    generateAll(*wall, 0);
+    for (const auto& segment : wall->segments)
+        for (subwall_base* part : segment->parts)
+            for (RebarBatch* group : verticalGroups(part))
+                EXPECT_TRUE(!group || group->copyRebarList(false).empty());
+}
