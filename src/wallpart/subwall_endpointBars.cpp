@@ -1,6 +1,7 @@
 // The bar stages of an edge member: neighbour rules, bar rows and the vertical bars of the four
 // wall types.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "geometry/MultiLine.h"
@@ -10,10 +11,12 @@
 #include "rebar/RebarData.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallBarPositions.h"
+#include "wallpart/WallHoopLevels.h"
 #include "wallpart/subwall_beam.h"
 #include "wallpart/subwall_endpoint.h"
 #include "wallpart/subwall_endpointSetting2.h"
 #include "wallpart/subwall_flat.h"
+#include "wallpart/subwall_flatSetting2.h"
 #include "wallpart/subwall_flatHoopSetting.h"
 #include "wallpart/subwall_mainSetting.h"
 
@@ -486,11 +489,320 @@ void subwall_endpoint::layoutAnchorBars(const subwall_mainSetting& main, const s
 
 // ---- edge bars and hoops --------------------------------------------------------------------------------
 
-void subwall_endpoint::layoutEdgeBarsShear() {}
-void subwall_endpoint::layoutEdgeBarsNonBearing() {}
-void subwall_endpoint::layoutHoopsShear() {}
-void subwall_endpoint::layoutHoopsCavity() {}
-void subwall_endpoint::layoutHoopsNonBearing() {}
-void subwall_endpoint::layoutHoopsTruss() {}
+namespace {
+
+// The hooked pair of a loop position (foot across the thickness, leg up into the beam).
+void hookedPair(RebarData& a, RebarData& b, float x, float r, float c, float d, float e)
+{
+    const float bend = 5 * r;
+    float z0 = 2 * d - bend;
+    const float z1 = bend;
+    if (z0 - z1 < 10 * r)
+        z0 = bend + 10 * r < 2 * d ? bend + 10 * r : 2 * d;
+    a.setShape(polylineShape(
+        {{Vector3(0, 0, z0), 0}, {Vector3(0, 0, z1), 0}, {Vector3(0, bend, 0), -bend}, {Vector3(0, e, 0), 0}}));
+    const float lift = 2 * r;
+    b.setShape(polylineShape({{Vector3(0, lift, -z0), 0},
+                              {Vector3(0, lift, -z1), 0},
+                              {Vector3(0, bend + lift, 0), -bend},
+                              {Vector3(0, e, 0), 0}}));
+    a.setRadius(r);
+    b.setRadius(r);
+    a.setOffset(Vector3(x, r + c, -d));
+    b.setOffset(Vector3(x, r + c, d));
+    a.rebuild();
+    b.rebuild();
+}
+
+bool breakZoneNear(Wall_prefab3D& wall, const subwall_base& part, float v)
+{
+    const float x = part.getPosition().x, L = part.size.x;
+    for (const auto& [xa, xb] : wall.hoopBreakZones())
+        if (xa <= x + L + 2 * v && xb >= x - 2 * v)
+            return true;
+    return false;
+}
+
+std::vector<std::shared_ptr<RebarData>> preparedHoops(subwall_base& part, RebarBatch*& slot, size_t count)
+{
+    if (!usableBarCount(int64_t(count)))
+        count = 0;
+    RebarBatch* batch = part.prepareBars(slot, 4, int32_t(count), RebarKind::Hoop);
+    std::vector<std::shared_ptr<RebarData>> bars = batch->copyRebarList(true);
+    bars.resize(std::min(bars.size(), count));
+    return bars;
+}
+
+void emptyGroup(subwall_base& part, RebarBatch*& slot, int colour, int32_t kind)
+{
+    part.prepareBars(slot, colour, 0, kind);
+    notify(slot);
+}
+
+}  // namespace
+
+void subwall_endpoint::layoutEdgeBarsShear()
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    const subwall_mainSetting& main = *wall->mainSetting;
+    const subwall_flatHoopSetting& hoop = *hoopSetting;
+    if (!hoop.createBrandRebar) {
+        emptyGroup(*this, edgeBars, 3, RebarKind::Plain);
+        return;
+    }
+    const float L = size.x, A = hoop.rbBandRadius, c = main.protection_Layer_Thickness;
+    float xmin = L, xmax = 0, g = 0;
+    if (verticalBars)
+        for (const auto& bar : verticalBars->copyBendRebarList()) {
+            if (bar->removed || bar->shape.lines.empty() || bar->shape.lines[0].vertices.empty())
+                continue;
+            const float x = bar->shape.lines[0].vertices[0].x + bar->offset.x;
+            xmin = std::min(xmin, x);
+            xmax = std::max(xmax, x);
+            for (bool atStart : {true, false})
+                if (AnchorPlate* plate = bar->getEndAnchorPlate(atStart))
+                    g = std::max(g, AnchorPlate::dimension12For(plate->barRadius != 0 ? plate->barRadius : bar->radius,
+                                                                plate->type, plate->name));
+        }
+    const bool far = fromFarEnd();
+    float x = far ? hoop.rbBandMargin : L - hoop.rbBandMargin;
+    const auto [previous, next] = neighbourFlatWalls();
+    const float shortLimit = main.minReinforcedLength + 0.0005f;
+    for (subwall_base* body : {previous, next})
+        if (body && body->size.x < shortLimit)
+            x = far ? x - body->size.x : x + body->size.x;
+    const bool clear = far ? x <= xmin - g - A - 0.00999f : x >= xmax + g + A + 0.00999f;
+    const float Ln = previous ? previous->size.x : next ? next->size.x : 0.0f;
+    if (!(shortLimit > Ln && clear)) {
+        emptyGroup(*this, edgeBars, 3, RebarKind::Plain);
+        return;
+    }
+    RebarBatch* batch = prepareBars(edgeBars, 3, 2, RebarKind::Plain);
+    const auto bars = batch->copyRebarList(true);
+    const float h = edgeMemberBarOffset();
+    for (size_t i = 0; i < 2 && i < bars.size(); ++i) {
+        RebarData& bar = *bars[i];
+        bar.reset(false);
+        bar.setShape(straightShape(c, size.y - c));
+        bar.setRadius(A);
+        bar.setOffset(Vector3(x, 0, i == 0 ? -(h - A) : (h - A)));
+        bar.rebuild();
+    }
+    notify(edgeBars);
+}
+
+void subwall_endpoint::layoutEdgeBarsNonBearing()
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    const subwall_mainSetting& main = *wall->mainSetting;
+    const subwall_endpointSetting2& own = *setting;
+    RebarBatch* batch = prepareBars(edgeBars, 3, 4, RebarKind::Plain);
+    const auto bars = batch->copyRebarList(true);
+    const float ce = own.verticalEdgeRebarRadius, c = main.protection_Layer_Thickness;
+    const float d = edgeMemberBarOffset() - ce;
+    const float e = size.y + own.verticalEdgeRebarIntoBeam - (ce + c);
+    const float xs[2] = {own.verticalRebarMarginLeft2, size.x - own.verticalRebarMarginLeft2};
+    for (size_t i = 0; i < 2 && 2 * i + 1 < bars.size(); ++i) {
+        bars[2 * i]->reset(false);
+        bars[2 * i + 1]->reset(false);
+        hookedPair(*bars[2 * i], *bars[2 * i + 1], xs[i], ce, c, d, e);
+    }
+    notify(edgeBars);
+    crankAroundBeamBars(edgeBars);
+}
+
+void subwall_endpoint::layoutHoopsShear()
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    const subwall_mainSetting& main = *wall->mainSetting;
+    const subwall_flatHoopSetting& hs = *hoopSetting;
+    const float v = hs.hoopRadius, r = setting->verticalRebarRadius, H = size.y;
+    subwall_base* beam = wall->beamPart;
+    const float Hb = beam ? beam->size.y : 0.0f;
+    SplitHoopLevels lv = splitHoopLevels(H, Hb, AnchorPlate::sizeFor(r, hs.aPType, hs.customApPropertyName), hs);
+    if (beam) {
+        const float Yb = beam->getElevationRect().bottom;
+        if (hs.notEnhacnceInBeam)
+            std::erase_if(lv.A, [Yb](float y) { return y >= Yb - 0.000001f; });
+        if (hs.hoopOutInBeam) {
+            for (float y : lv.B)
+                if (y >= Yb - 0.000001f)
+                    lv.C.push_back(y);
+            std::erase_if(lv.B, [Yb](float y) { return y >= Yb - 0.000001f; });
+            std::sort(lv.C.begin(), lv.C.end());
+        }
+    }
+    const bool near = breakZoneNear(*wall, *this, v);
+    const auto [previous, next] = neighbourFlatWalls();
+    subwall_base* neighbour = previous ? previous : next;
+    const bool edgeEmpty = !edgeBars || edgeBars->copyRebarList(false).empty();
+    const bool plain = neighbour && neighbour->size.x > main.minReinforcedLength + 0.0005f && !near && edgeEmpty;
+    if (plain)
+        lv.B.clear(), lv.C.clear(), lv.D.clear(), lv.E.clear(), lv.F.clear();
+    if (!lv.F.empty()) {
+        lv.A.push_back(lv.F.front());
+        std::sort(lv.A.begin(), lv.A.end());
+    }
+    if (near)
+        for (std::vector<float>* list : {&lv.B, &lv.C, &lv.D, &lv.E}) {
+            for (float& y : *list)
+                y += 2 * v;
+            if (!list->empty())
+                list->back() -= 4 * v;
+        }
+    const auto outer = preparedHoops(*this, outerHoops, lv.A.size());
+    const auto upper = preparedHoops(*this, upperHoops, lv.B.size() + lv.C.size());
+    const auto sleeve = preparedHoops(*this, sleeveHoops, lv.D.size() + lv.E.size());
+
+    const float K = edgeMemberBarOffset() + v;
+    PlanBox B1 = barGroupPlanBox(verticalBars, v);
+    B1.bottom = -K;
+    B1.top = K;
+    const PlanBox B2 = barGroupPlanBox(edgeBars, v);
+    PlanBox Bu = B1;
+    if (!edgeEmpty) {
+        if (B1.left > B2.left)
+            Bu.left = B2.left;
+        else
+            Bu.right = B2.right;
+    }
+    const bool far = fromFarEnd();
+    PlanBox Bo = B1;
+    if (far)
+        Bo.left = -(previous ? previous->size.x : 0.0f) - (hs.hoopOutExtend_left - v);
+    else
+        Bo.right = size.x + (next ? next->size.x : 0.0f) + hs.hoopOutExtend_right - v;
+    const float gd = AnchorPlate::dimension12For(r, hs.aPType, hs.customApPropertyName) - r;
+    float neighbourRadius = r;
+    if (neighbour)
+        neighbourRadius = static_cast<subwall_flat*>(neighbour)->flatSetting->verticalRebarRadius_Bold;
+    const float gn = AnchorPlate::dimension12For(neighbourRadius, hs.aPType, hs.customApPropertyName) - neighbourRadius;
+    const float over = std::max(gd, gn);
+    const Vector3 alongAxis = far ? Vector3(1, 0, 0) : Vector3(-1, 0, 0);
+    const Vector3 up(0, 1, 0);
+    placeHoopRun(hs.hoopRadiusExtra, lv.A, B1, outer, 0, 4, up, alongAxis, 0);
+    placeHoopRun(hs.hoopRadiusExtra, lv.B, Bu, upper, 0, 4, up, alongAxis, 0);
+    placeHoopRun(v, lv.C, Bo, upper, lv.B.size(), hs.hoopOutType, up, alongAxis, 0);
+    PlanBox sleeveBox = Bu;
+    PlanBox sleeveOut = Bo;
+    if (far) {
+        sleeveBox.right += gd;
+        sleeveOut.right += gd;
+    } else {
+        sleeveBox.left -= gd;
+        sleeveOut.left -= gd;
+    }
+    sleeveOut.bottom = -(over + K);
+    sleeveOut.top = over + K;
+    placeHoopRun(v, lv.E, sleeveBox, sleeve, 0, 4, up, alongAxis, 0);
+    placeHoopRun(v, lv.D, sleeveOut, sleeve, lv.E.size(), hs.hoopOutType, up, alongAxis, 0);
+    notify(outerHoops);
+    notify(upperHoops);
+    notify(sleeveHoops);
+}
+
+void subwall_endpoint::layoutHoopsTruss()
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    const subwall_mainSetting& main = *wall->mainSetting;
+    const subwall_flatHoopSetting& hs = *hoopSetting;
+    const float w = hs.hoopRadiusExtra;
+    const bool facing = wall->findSubWallOfKind(kOutside) != nullptr;
+    const HoopLevelLists lists = zonedHoopLevels(size.y, facing ? 0.0f : main.outSidePanelHeightDifference, hs);
+    std::vector<float> mid;
+    for (size_t i = 1; i < lists.levels.size(); ++i)
+        mid.push_back((lists.levels[i - 1] + lists.levels[i]) / 2);
+    const auto outer = preparedHoops(*this, outerHoops, mid.size());
+    emptyGroup(*this, upperHoops, 4, RebarKind::Hoop);
+    emptyGroup(*this, sleeveHoops, 4, RebarKind::Hoop);
+    PlanBox box = barGroupPlanBox(verticalBars, w);
+    const float K = edgeMemberBarOffset() + w;
+    box.bottom = -K;
+    box.top = K;
+    placeHoopRun(w, mid, box, outer, 0, 4, Vector3(0, 1, 0), fromFarEnd() ? Vector3(-1, 0, 0) : Vector3(1, 0, 0), 0);
+    notify(outerHoops);
+}
+
+void subwall_endpoint::layoutHoopsCavity()
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    const subwall_mainSetting& main = *wall->mainSetting;
+    const subwall_flatHoopSetting& hs = *hoopSetting;
+    const subwall_endpointSetting2& own = *setting;
+    const float v = hs.hoopRadius, L = size.x;
+    const bool far = fromFarEnd();
+    float t = 0;
+    std::vector<std::shared_ptr<RebarData>> bent = verticalBars ? verticalBars->copyBendRebarList()
+                                                                : std::vector<std::shared_ptr<RebarData>>{};
+    std::erase_if(bent, [](const auto& b) {
+        return b->removed || b->shape.lines.empty() || b->shape.lines[0].vertices.empty();
+    });
+    if (!bent.empty()) {
+        float least = FLT_MAX, greatest = -FLT_MAX;
+        for (const auto& b : bent) {
+            const float x = b->shape.lines[0].vertices[0].x + b->offset.x;
+            least = std::min(least, x);
+            greatest = std::max(greatest, x);
+        }
+        t = far ? least : L - greatest;
+    } else {
+        const float m1 = previousSegmentHasOpening() ? own.verticalRebarMarginLeft : own.verticalRebarMarginLeft2;
+        const float m2 = nextSegmentHasOpening() ? own.verticalRebarMarginLeft : own.verticalRebarMarginLeft2;
+        const std::vector<float> row = edgeMemberRowPositions(L, m1, m2, own.verticalRebarSpace, 0, -1.0f, false);
+        t = row.empty() ? 0.0f : L - row.back();
+    }
+    const auto [previous, next] = neighbourFlatWalls();
+    const float u = previous ? previous->size.x : next ? next->size.x : 0.0f;
+    const bool facing = wall->findSubWallOfKind(kOutside) != nullptr;
+    HoopLevelLists lists = plainHoopLevels(size.y, facing ? 0.0f : main.outSidePanelHeightDifference, hs);
+    if (!own.densityHoop)
+        lists.mid.clear();
+    const bool wide = u > main.minReinforcedLength + 0.0005f && u + t > 0.084f;
+    if (breakZoneNear(*wall, *this, v)) {
+        for (float& y : lists.levels)
+            y += 2 * v;
+        if (!lists.levels.empty())
+            lists.levels.back() -= 4 * v;
+    } else if (wide) {
+        lists.levels.clear();
+    }
+    const auto outer =
+        preparedHoops(*this, outerHoops, lists.levels.size() + lists.mid.size() + lists.extension.size());
+    emptyGroup(*this, upperHoops, 4, RebarKind::Hoop);
+    emptyGroup(*this, sleeveHoops, 4, RebarKind::Hoop);
+    PlanBox box = barGroupPlanBox(verticalBars, v);
+    const float K = edgeMemberBarOffset() + v;
+    box.bottom = -K;
+    box.top = K;
+    const Vector3 up(0, 1, 0), along = far ? Vector3(-1, 0, 0) : Vector3(1, 0, 0);
+    placeHoopRun(v, lists.levels, box, outer, 0, 4, up, along, 0);
+    placeHoopRun(v, lists.mid, box, outer, lists.levels.size(), 4, up, along, 0);
+    placeHoopRun(v, lists.extension, box, outer, lists.levels.size() + lists.mid.size(), 12, up, Vector3(1, 0, 0), 0);
+    notify(outerHoops);
+}
+
+// The default levels around the U-bars; the splitting around an opening of the wall's auxiliary
+// switch is not laid here.
+void subwall_endpoint::layoutHoopsNonBearing()
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    const subwall_flatHoopSetting& hs = *hoopSetting;
+    const float v = hs.hoopRadius;
+    const HoopLevelLists lists = plainHoopLevels(size.y, 0.0f, hs);
+    const auto outer = preparedHoops(*this, outerHoops, lists.levels.size());
+    emptyGroup(*this, upperHoops, 4, RebarKind::Hoop);
+    emptyGroup(*this, sleeveHoops, 4, RebarKind::Hoop);
+    PlanBox box = barGroupPlanBox(edgeBars, v);
+    const float K = v + edgeMemberBarOffset();
+    box.bottom = -K;
+    box.top = K;
+    if (!previousSegmentHasOpening() && hs.hoopOutExtend_left > 0)
+        box.left = -(hs.hoopOutExtend_left - v);
+    if (!nextSegmentHasOpening() && hs.hoopOutExtend_right > 0)
+        box.right = hs.hoopOutExtend_right - v + size.x;
+    const Vector3 along = nextSegmentHasOpening() ? Vector3(-1, 0, 0) : Vector3(1, 0, 0);
+    placeHoopRun(v, lists.levels, box, outer, 0, hs.hoopOutType, Vector3(0, 1, 0), along, 0);
+    notify(outerHoops);
+}
 
 }  // namespace zel

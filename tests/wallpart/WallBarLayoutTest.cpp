@@ -409,3 +409,190 @@ TEST(WallBarTable, OtherWallTypesLayNothing)
             for (RebarBatch* group : verticalGroups(part))
                 EXPECT_TRUE(!group || group->copyRebarList(false).empty());
 }
+
+// ---- hoops --------------------------------------------------------------------------------------------
+
+#include "rebar/AnchorPlate.h"
+#include "rebar/RebarKinds.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/WallHoopLevels.h"
+
+TEST(WallHoopLevels, SplitLevelsOfAThreeMetrePart)
+{
+    subwall_flatHoopSetting s;
+    s.hoopTopMargin = 0.04f;
+    s.hoopBottomMargin = 0.08f;
+    s.hoopSecondSpace = 0.12f;
+    s.hoopSpace = 0.2f;
+    s.hoopRadius = 0.004f;
+    s.setSleeveTopOffset = 0;
+    // Sleeve top 0 and no beam zone: every main level goes to C, every mid level to A or B.
+    const SplitHoopLevels lv = splitHoopLevels(3.0f, 0.0f, 0.0f, s);
+    std::vector<float> main = lv.C;
+    std::vector<float> wantMain{0.08f, 0.20f};
+    for (int i = 0; i < 13; ++i)
+        wantMain.push_back(0.40f + 0.2f * float(i));
+    wantMain.push_back(2.96f);
+    expectRow(main, wantMain, "main levels");
+    std::vector<float> mid = lv.B;
+    mid.insert(mid.end(), lv.A.begin(), lv.A.end());
+    std::sort(mid.begin(), mid.end());
+    std::vector<float> wantMid;
+    for (int i = 0; i < 13; ++i)
+        wantMid.push_back(0.30f + 0.2f * float(i));
+    wantMid.push_back(2.90f);
+    expectRow(mid, wantMid, "mid levels");
+    EXPECT_TRUE(lv.D.empty() && lv.E.empty() && lv.F.empty());
+
+    // A part shorter than its bottom levels still gets one main level; no beam zone, no B main.
+    const SplitHoopLevels low = splitHoopLevels(0.15f, 0.0f, 0.0f, s);
+    std::vector<float> lowMain = low.C;
+    lowMain.insert(lowMain.end(), low.B.begin(), low.B.end());
+    EXPECT_NE(std::find_if(lowMain.begin(), lowMain.end(), [](float y) { return std::fabs(y - 0.4f) < 1e-5f; }),
+              lowMain.end());
+}
+
+TEST(WallHoopLevels, PlaceHoopRunCentresOnTheBox)
+{
+    auto batch = makeObject<RebarBatch>();
+    std::vector<std::shared_ptr<RebarData>> hoops;
+    for (int i = 0; i < 3; ++i)
+        hoops.push_back(batch->addRebar(RebarKind::Hoop));
+    const PlanBox box{0.1f, 0.07f, 0.5f, -0.07f, 0.01f};
+    placeHoopRun(0.004f, {0.1f, 0.3f, 0.5f}, box, hoops, 0, 4, VORN::Vector3(0, 1, 0), VORN::Vector3(1, 0, 0), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(hoops[size_t(i)]->offset.x, 0.3f, 1e-6);
+        EXPECT_NEAR(hoops[size_t(i)]->offset.y, 0.1f + 0.2f * float(i), 1e-6);
+        EXPECT_NEAR(hoops[size_t(i)]->offset.z, 0.0f, 1e-6);
+        const auto* hoop = dynamic_cast<const RebarData_Hooping*>(hoops[size_t(i)].get());
+        ASSERT_NE(hoop, nullptr);
+        EXPECT_NEAR(hoop->hoopWidth, 0.14f, 1e-6);
+        EXPECT_NEAR(hoop->hoopHeight, 0.4f, 1e-6);
+        EXPECT_FALSE(hoop->shape.lines.empty());
+    }
+}
+
+namespace {
+
+std::vector<float> hoopLevelsOf(subwall_endpoint& m)
+{
+    std::vector<float> out;
+    for (RebarBatch* g : {m.outerHoops, m.upperHoops, m.sleeveHoops})
+        if (g)
+            for (const auto& h : g->copyRebarList(true))
+                out.push_back(h->offset.y);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+// Every hoop of an edge member encloses the member's vertical bars at its level.
+TEST(WallBarTable, EdgeMemberHoopsEncloseTheirBars)
+{
+    for (int type : {0, 1, 3}) {
+        SyntheticWallOptions o;
+        o.type = type;
+        o.layout = "EBWBE";
+        auto wall = makeSyntheticWall(o);
+        generateAll(*wall, 0);
+        for (const auto& segment : wall->segments)
+            for (subwall_base* part : segment->parts) {
+                if (part->kind != subwall_base::kEndpoint)
+                    continue;
+                auto* m = static_cast<subwall_endpoint*>(part);
+                for (const auto& hoopBar : m->outerHoops ? m->outerHoops->copyRebarList(true)
+                                                         : std::vector<std::shared_ptr<RebarData>>{}) {
+                    VORN::Vector3 hi, lo;
+                    hoopBar->shape.getBounds(hi, lo);
+                    hi = hi + hoopBar->offset;
+                    lo = lo + hoopBar->offset;
+                    for (const auto& bar : m->verticalBars->copyRebarList(false)) {
+                        const VORN::Vector3 p = bar->shape.lines[0].vertices[0].position() + bar->offset;
+                        if (p.x < -1e-4f || p.x > m->size.x + 1e-4f)
+                            continue;  // the extension into the neighbouring body
+                        EXPECT_GE(p.x - bar->radius, lo.x - 1e-4f) << type;
+                        EXPECT_LE(p.x + bar->radius, hi.x + 1e-4f) << type;
+                        EXPECT_GE(p.z - bar->radius, lo.z - 1e-4f) << type;
+                        EXPECT_LE(p.z + bar->radius, hi.z + 1e-4f) << type;
+                    }
+                }
+            }
+    }
+}
+
+// JGJ 1-2014 §8.2.4 on a shear wall with grout sleeves: a hoop at most 50 mm above the sleeve
+// top, hoops at most 100 mm apart from the sleeve bottom to 300 mm above its top, hoops of 8 mm
+// or more.
+TEST(WallBarTable, SleeveZoneHoopsOfAShearWall)
+{
+    SyntheticWallOptions o;
+    o.type = 0;
+    o.layout = "E";
+    auto wall = makeSyntheticWall(o);
+    auto* m = static_cast<subwall_endpoint*>(wall->segments[0]->parts[0]);
+    // The default second space (0.12) leaves 120 mm between the two bottom hoops, more than the
+    // clause allows; with 0.1 the zone is dense enough.
+    m->hoopSetting->hoopSecondSpace = 0.1f;
+    m->generateRebars();
+    const subwall_flatHoopSetting& hs = *m->hoopSetting;
+    const float sleeveTop = AnchorPlate::sizeFor(m->setting->verticalRebarRadius, hs.aPType, hs.customApPropertyName);
+    const std::vector<float> levels = hoopLevelsOf(*m);
+    ASSERT_FALSE(levels.empty());
+    EXPECT_TRUE(std::any_of(levels.begin(), levels.end(),
+                            [&](float y) { return y > sleeveTop - 1e-4f && y <= sleeveTop + 0.05f + 1e-4f; }));
+    float previous = 0.0f;
+    for (float y : levels) {
+        if (y > sleeveTop + 0.3f)
+            break;
+        EXPECT_LE(y - previous, 0.1f + 1e-4f) << "below " << y;
+        previous = y;
+    }
+    EXPECT_GE(2 * hs.hoopRadius, 0.008f - 1e-6f);
+}
+
+TEST(WallBarTable, TrussMemberHoopsSitBetweenTrussLevels)
+{
+    SyntheticWallOptions o;
+    o.type = 3;
+    o.layout = "E";
+    auto wall = makeSyntheticWall(o);
+    auto* m = static_cast<subwall_endpoint*>(wall->segments[0]->parts[0]);
+    m->generateRebars();
+    const HoopLevelLists lists = zonedHoopLevels(m->size.y, 0.0f, *m->hoopSetting);
+    const std::vector<float> levels = hoopLevelsOf(*m);
+    ASSERT_EQ(levels.size() + 1, lists.levels.size());
+    for (size_t i = 0; i < levels.size(); ++i)
+        EXPECT_NEAR(levels[i], (lists.levels[i] + lists.levels[i + 1]) / 2, 1e-5);
+}
+
+// Edge bars close a shear wall's end beside a body too short for bars of its own.
+TEST(WallBarTable, EdgeBarsBesideAShortBody)
+{
+    SyntheticWallOptions o;
+    o.type = 0;
+    o.layout = "ESE";
+    auto wall = makeSyntheticWall(o);
+    wall->mainSetting->minReinforcedLength = 0.2f;
+    auto* body = wall->segments[1]->parts[0];
+    body->setSize(VORN::Vector3(0.1f, o.height, o.thickness));
+    auto* m = static_cast<subwall_endpoint*>(wall->segments[2]->parts[0]);
+    m->setPositionPlain(VORN::Vector3(wall->segments[0]->parts[0]->size.x + 0.1f, 0, 0));
+    m->generateRebars();
+    ASSERT_NE(m->edgeBars, nullptr);
+    const auto bars = m->edgeBars->copyRebarList(false);
+    ASSERT_EQ(bars.size(), 2u);
+    // Counted from the far end (the short body is the previous one): 0.05 - 0.1.
+    EXPECT_NEAR(bars[0]->offset.x, m->hoopSetting->rbBandMargin - 0.1f, 1e-5);
+
+    SyntheticWallOptions longer = o;
+    longer.layout = "BEB";
+    auto other = makeSyntheticWall(longer);
+    auto* between = static_cast<subwall_endpoint*>(other->segments[1]->parts[0]);
+    between->generateRebars();
+    EXPECT_TRUE(!between->edgeBars || between->edgeBars->copyRebarList(false).empty());
+    // No break zone near and a long body beside: only the main hoops.
+    EXPECT_TRUE(!between->upperHoops || between->upperHoops->copyRebarList(true).empty());
+    EXPECT_TRUE(!between->sleeveHoops || between->sleeveHoops->copyRebarList(true).empty());
+    EXPECT_FALSE(between->outerHoops->copyRebarList(true).empty());
+}
