@@ -8,8 +8,11 @@
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallBarPositions.h"
+#include "wallpart/WallHoopLevels.h"
+#include "wallpart/subwall_beam.h"
 #include "wallpart/subwall_endpoint.h"
 #include "wallpart/subwall_endpointSetting2.h"
 #include "wallpart/subwall_flat.h"
@@ -47,6 +50,16 @@ std::vector<std::shared_ptr<RebarData>> preparedPlainBars(subwall_base& part, Re
     std::vector<std::shared_ptr<RebarData>> bars = batch->copyRebarList(true);
     for (const auto& bar : bars)
         bar->reset(false);
+    return bars;
+}
+
+std::vector<std::shared_ptr<RebarData>> preparedHoops(subwall_base& part, RebarBatch*& slot, size_t count)
+{
+    if (!usableBarCount(int64_t(count)))
+        count = 0;
+    RebarBatch* batch = part.prepareBars(slot, 4, int32_t(count), RebarKind::Hoop);
+    std::vector<std::shared_ptr<RebarData>> bars = batch->copyRebarList(true);
+    bars.resize(std::min(bars.size(), count));
     return bars;
 }
 
@@ -344,12 +357,269 @@ void subwall_flat::layoutEdgeBars()
     notify(vee);
 }
 
-// The later stages are laid out with the hoops, ties and truss bars.
+// ---- hoops ---------------------------------------------------------------------------------------------
+
+namespace {
+
+struct BarLine {
+    float x = 0, zmin = 0, zmax = 0, r = 0;
+};
+
+struct RunBoxes {
+    std::vector<PlanBox> outer, inner;
+    std::vector<std::pair<bool, bool>> flags;
+};
+
+// Sorted by x, records within 0.001 merged.
+std::vector<BarLine> mergeBarLines(std::vector<std::array<float, 3>> records)
+{
+    std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
+    std::vector<BarLine> out;
+    for (const auto& [x, z, r] : records) {
+        if (!out.empty() && std::fabs(x - out.back().x) <= 0.001f) {
+            out.back().zmin = std::min(out.back().zmin, z - r);
+            out.back().zmax = std::max(out.back().zmax, z + r);
+            out.back().r = r;
+            continue;
+        }
+        out.push_back({x, z - r, z + r, r});
+    }
+    return out;
+}
+
+RunBoxes boxesOf(const std::vector<BarLine>& lines, const std::vector<std::pair<float, float>>& breaks, float g,
+                 float partX, float outerStart, float outerEnd, bool startsWithBody, bool endsWithBody,
+                 float boldRadius)
+{
+    RunBoxes out;
+    std::vector<std::pair<size_t, size_t>> stretches;  // [first, last]
+    size_t i = 0;
+    while (i < lines.size()) {
+        auto cut = [&](size_t k) {
+            return std::any_of(breaks.begin(), breaks.end(),
+                               [&](const auto& b) { return b.first <= lines[k].x && lines[k].x < b.second; });
+        };
+        if (cut(i)) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j + 1 < lines.size() && !cut(j + 1))
+            ++j;
+        stretches.emplace_back(i, j);
+        i = j + 1;
+    }
+    for (const auto& [a, b] : stretches) {
+        if (b <= a)
+            continue;
+        const bool reachesStart = a == 0 && startsWithBody;
+        const bool reachesEnd = b + 1 == lines.size() && endsWithBody;
+        float zlow = FLT_MAX, zhigh = -FLT_MAX;
+        for (size_t k = a; k <= b; ++k) {
+            zlow = std::min(zlow, lines[k].zmin - g);
+            zhigh = std::max(zhigh, lines[k].zmax + g);
+        }
+        const BarLine& first = lines[a];
+        const BarLine& last = lines[b];
+        PlanBox outer;
+        outer.left = (reachesStart ? outerStart : first.x - first.r - g) - partX;
+        outer.right = (reachesEnd ? outerEnd : last.x + last.r + g) - partX;
+        outer.top = zhigh;
+        outer.bottom = zlow;
+        outer.grow = reachesEnd ? boldRadius : last.r;
+        PlanBox inner{first.x - first.r - g - partX, zhigh, last.x + last.r + g - partX, zlow, last.r};
+        out.outer.push_back(outer);
+        out.inner.push_back(inner);
+        out.flags.emplace_back(reachesStart, reachesEnd);
+    }
+    return out;
+}
+
+int32_t layeredShape(int32_t t, bool s, bool e)
+{
+    if (t == 5)
+        return s && e ? 10 : 5;
+    if (t == 9)
+        return s && e ? 11 : 9;
+    return t;
+}
+
+// Shape of a cavity or truss wall's hoop; the type-9 rule also widens the box.
+int32_t weldedShape(int32_t t, bool s, bool e, PlanBox& box, float K)
+{
+    if (t == 5)
+        return s && e ? 10 : (!s && !e ? 4 : 5);
+    if (t == 9) {
+        if (s)
+            box.left -= K;
+        if (e)
+            box.right += K;
+        return s && e ? 11 : (!s && !e ? 4 : 9);
+    }
+    return t;
+}
+
+}  // namespace
+
 void subwall_flat::updateHoops()
 {
-    if (!owningWall() || !stageDirty1)
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall || !wall->mainSetting || !stageDirty1)
         return;
     stageDirty1 = 0;
+    const subwall_mainSetting& main = *wall->mainSetting;
+    const subwall_flatHoopSetting& hs = *hoopSetting;
+    std::vector<subwall_base*> run, members;
+    runOfKind(run, kFlat);
+    auto emptyAll = [this] {
+        for (RebarBatch** slot : {&ho, &hoa, &hi})
+            if (*slot) {
+                (*slot)->clear();
+                notify(*slot);
+            }
+    };
+    if (run.empty() || run.front() != this) {
+        emptyAll();
+        return;
+    }
+    runOfKind(members, kEndpoint);
+    for (subwall_base* body : run) {
+        static_cast<subwall_flat*>(body)->updateVerticalBars();
+        static_cast<subwall_flat*>(body)->updateEdgeBars();
+    }
+    for (subwall_base* member : members) {
+        static_cast<subwall_endpoint*>(member)->verticalBarStage();
+        static_cast<subwall_endpoint*>(member)->edgeBarStage();
+    }
+    const int32_t type = main.wallPrefabType;
+    if (type < 0 || type > 3)
+        return;
+    if (size.x < main.minReinforcedLength + 0.0005f) {
+        emptyAll();
+        return;
+    }
+
+    // Bar lines of the run, in wall coordinates.
+    std::vector<std::array<float, 3>> recV, recP;
+    auto collect = [&](subwall_base* part, RebarBatch* group) {
+        if (!group)
+            return;
+        const Vector3 base = part->getPosition() + group->getPosition();
+        for (const auto& bar : group->copyRebarList(false)) {
+            if (bar->kindFlag == RebarKind::Hoop || bar->shape.lines.empty() || bar->shape.lines[0].vertices.empty())
+                continue;
+            const Vector3 p = bar->shape.lines[0].vertices[0].position() + bar->offset + base;
+            recV.push_back({p.x, p.z, bar->radius});
+            if (AnchorPlate* plate = bar->getEndAnchorPlate(true); plate && !plate->removed)
+                recP.push_back({p.x, p.z,
+                                AnchorPlate::dimension12For(plate->barRadius != 0 ? plate->barRadius : bar->radius,
+                                                            plate->type, plate->name)});
+        }
+    };
+    for (subwall_base* body : run) {
+        auto* b = static_cast<subwall_flat*>(body);
+        for (RebarBatch* g : {b->ve, b->veb, b->vee})
+            collect(body, g);
+    }
+    for (subwall_base* member : members) {
+        auto* m = static_cast<subwall_endpoint*>(member);
+        collect(member, m->verticalBars);
+        collect(member, m->edgeBars);
+    }
+    const std::vector<BarLine> linesV = mergeBarLines(recV), linesP = mergeBarLines(recP);
+    float start = run.front()->getPosition().x, end = run.back()->getPosition().x + run.back()->size.x;
+    if (!members.empty()) {
+        start = std::min(start, members.front()->getPosition().x);
+        end = std::max(end, members.back()->getPosition().x + members.back()->size.x);
+    }
+    const float g = hs.hoopRadius;
+    const float outerStart = start + g - hs.hoopOutExtend_left, outerEnd = end + hs.hoopOutExtend_right - g;
+    const bool startsWithBody = members.empty() || members.front()->getPosition().x > run.front()->getPosition().x;
+    const bool endsWithBody = members.empty() || run.back()->getPosition().x > members.back()->getPosition().x;
+    std::vector<std::pair<float, float>> breaks(wall->hoopBreakZones().begin(), wall->hoopBreakZones().end());
+    const float partX = getPosition().x, rb = flatSetting->verticalRebarRadius_Bold;
+    const RunBoxes V = boxesOf(linesV, breaks, g, partX, outerStart, outerEnd, startsWithBody, endsWithBody, rb);
+    const RunBoxes P = boxesOf(linesP, breaks, g, partX, outerStart, outerEnd, startsWithBody, endsWithBody, rb);
+    const Vector3 up(0, 1, 0), plusX(1, 0, 0), minusX(-1, 0, 0);
+
+    if (type == 0 || type == 2) {
+        const float sleeveTop = AnchorPlate::sizeFor(rb, hs.aPType, hs.customApPropertyName);
+        subwall_base* beam = wall->beamPart;
+        SplitHoopLevels lv = splitHoopLevels(size.y, beam ? beam->size.y : 0.0f, sleeveTop, hs);
+        if (beam && hs.hoopOutInBeam) {
+            const float Yb = beam->getElevationRect().bottom;
+            for (float y : lv.B)
+                if (y >= Yb - 0.000001f)
+                    lv.C.push_back(y);
+            std::erase_if(lv.B, [Yb](float y) { return y >= Yb - 0.000001f; });
+            std::sort(lv.C.begin(), lv.C.end());
+        }
+        const auto hiBars = preparedHoops(*this, hi, lv.F.size());
+        const auto hoBars = preparedHoops(*this, ho, (lv.B.size() + lv.C.size()) * V.inner.size());
+        const auto hoaBars = preparedHoops(*this, hoa, (lv.D.size() + lv.E.size()) * P.inner.size());
+        if (!lv.F.empty() && !P.inner.empty()) {
+            PlanBox box = P.inner.front();
+            const float shrink = box.grow - std::max(flatSetting->verticalRebarRadius_normal, rb);
+            box.left += shrink;
+            box.right -= shrink;
+            box.top -= shrink;
+            box.bottom += shrink;
+            placeHoopRun(g, lv.F, box, hiBars, 0, 4, up, plusX, 0);
+        }
+        size_t next = 0;
+        for (size_t i = 0; i < V.inner.size(); ++i) {
+            const auto [s, e] = V.flags[i];
+            const Vector3 along = e ? minusX : plusX;
+            placeHoopRun(g, lv.B, V.inner[i], hoBars, next, 4, up, along, 0);
+            next += lv.B.size();
+            placeHoopRun(g, lv.C, V.outer[i], hoBars, next, layeredShape(hs.hoopOutType, s, e), up, along, 0);
+            next += lv.C.size();
+        }
+        next = 0;
+        for (size_t i = 0; i < P.inner.size(); ++i) {
+            const auto [s, e] = P.flags[i];
+            const Vector3 along = e ? minusX : plusX;
+            placeHoopRun(g, lv.E, P.inner[i], hoaBars, next, 4, up, along, 0);
+            next += lv.E.size();
+            placeHoopRun(g, lv.D, P.outer[i], hoaBars, next, layeredShape(hs.hoopOutType, s, e), up, along, 0);
+            next += lv.D.size();
+        }
+        notify(ho);
+        notify(hoa);
+        notify(hi);
+        return;
+    }
+
+    // Cavity (1) and truss (3) walls.
+    const bool facing = wall->findSubWallOfKind(kOutside) != nullptr;
+    const float extension = facing ? 0.0f : main.outSidePanelHeightDifference;
+    const HoopLevelLists lists =
+        type == 1 ? plainHoopLevels(size.y, extension, hs) : zonedHoopLevels(size.y, extension, hs);
+    const std::vector<float>& G = lists.levels;
+    const std::vector<float>& U = lists.extension;
+    const auto hoBars = preparedHoops(*this, ho, (G.size() + U.size()) * V.inner.size());
+    preparedHoops(*this, hoa, 0);
+    float endValue = 0;
+    if (type == 1 && (hs.hoopOutType == 1 || hs.hoopOutType == 5))
+        endValue = hs.flatRadiusType != 0 ? hs.flatRadiusValueA : 2 * hs.flatRadiusValueR * hs.hoopRadius;
+    const float K = 2 * hs.shroudingWireRadius + main.extendLengthAtWelding - hs.hoopRadius;
+    size_t next = 0;
+    for (size_t i = 0; i < V.inner.size(); ++i) {
+        const auto [s, e] = V.flags[i];
+        PlanBox box = V.inner[i];
+        const int32_t shape = weldedShape(hs.hoopOutType, s, e, box, K);
+        placeHoopRun(g, G, box, hoBars, next, shape, up, e ? plusX : minusX, endValue);
+        next += G.size();
+    }
+    for (size_t i = 0; i < V.inner.size(); ++i) {
+        const auto [s, e] = V.flags[i];
+        PlanBox box = V.inner[i];
+        weldedShape(hs.hoopOutType, s, e, box, K);
+        placeHoopRun(g, U, box, hoBars, next, 12, up, plusX, endValue);
+        next += U.size();
+    }
+    notify(ho);
+    notify(hoa);
 }
 
 void subwall_flat::updateTieBars()
