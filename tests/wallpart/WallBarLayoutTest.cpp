@@ -596,3 +596,134 @@ TEST(WallBarTable, EdgeBarsBesideAShortBody)
     EXPECT_TRUE(!between->sleeveHoops || between->sleeveHoops->copyRebarList(true).empty());
     EXPECT_FALSE(between->outerHoops->copyRebarList(true).empty());
 }
+
+// ---- wall-body hoops ----------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::shared_ptr<RebarData>> liveHoops(RebarBatch* group)
+{
+    return group ? group->copyRebarList(true) : std::vector<std::shared_ptr<RebarData>>{};
+}
+
+}  // namespace
+
+TEST(WallBodyHoops, TheRunsFirstBodyHoldsTheHoops)
+{
+    for (int type = 0; type < 4; ++type) {
+        SyntheticWallOptions o;
+        o.type = type;
+        o.layout = "BEB";
+        auto wall = makeSyntheticWall(o);
+        generateAll(*wall, 0);
+        auto* first = static_cast<subwall_flat*>(wall->segments[0]->parts[0]);
+        auto* second = static_cast<subwall_flat*>(wall->segments[2]->parts[0]);
+        EXPECT_FALSE(liveHoops(first->ho).empty()) << type;
+        EXPECT_TRUE(liveHoops(second->ho).empty()) << type;
+        EXPECT_TRUE(liveHoops(second->hoa).empty()) << type;
+        if (type == 1 || type == 3)
+            EXPECT_TRUE(liveHoops(first->hoa).empty()) << type;
+    }
+}
+
+// Every hoop of a body's run encloses the vertical bars that lie within its plan extent.
+TEST(WallBodyHoops, HoopsEncloseTheVerticalBarsOfTheirBox)
+{
+    for (int type = 0; type < 4; ++type) {
+        SyntheticWallOptions o;
+        o.type = type;
+        o.layout = "EBE";
+        auto wall = makeSyntheticWall(o);
+        generateAll(*wall, 0);
+        auto* body = static_cast<subwall_flat*>(wall->segments[1]->parts[0]);
+        const float bodyX = body->getPosition().x;
+        for (const auto& hoop : liveHoops(body->ho)) {
+            VORN::Vector3 hiB, loB;
+            hoop->shape.getBounds(hiB, loB);
+            hiB = hiB + hoop->offset;
+            loB = loB + hoop->offset;
+            for (const auto& segment : wall->segments)
+                for (subwall_base* part : segment->parts)
+                    for (RebarBatch* group : verticalGroups(part)) {
+                        if (!group)
+                            continue;
+                        for (const auto& bar : group->copyRebarList(false)) {
+                            const VORN::Vector3 p = bar->shape.lines[0].vertices[0].position() + bar->offset +
+                                                    part->getPosition() - VORN::Vector3(bodyX, 0, 0);
+                            if (p.x <= loB.x || p.x >= hiB.x)
+                                continue;
+                            EXPECT_GE(p.z - bar->radius, loB.z - 1e-4f) << type;
+                            EXPECT_LE(p.z + bar->radius, hiB.z + 1e-4f) << type;
+                        }
+                    }
+        }
+    }
+}
+
+TEST(WallBodyHoops, BreakZonesSplitTheBoxes)
+{
+    SyntheticWallOptions o;
+    o.type = 1;
+    o.layout = "B";
+    auto wall = makeSyntheticWall(o);
+    auto* body = static_cast<subwall_flat*>(wall->segments[0]->parts[0]);
+    body->setSize(VORN::Vector3(3.0f, o.height, o.thickness));
+    body->generateRebars();
+    const size_t whole = liveHoops(body->ho).size();
+    ASSERT_GT(whole, 0u);
+    wall->hoopBreakZones().push_back({1.4f, 1.6f});
+    body->markBarsDirty();
+    body->generateRebars();
+    EXPECT_EQ(liveHoops(body->ho).size(), 2 * whole);  // one run of levels per stretch
+}
+
+TEST(WallBodyHoops, HoopShapesByRunEnds)
+{
+    struct Case {
+        int type;
+        int32_t hoopOutType;
+        int32_t want;
+    };
+    // A single body reaches both run ends.
+    const std::vector<Case> cases{{0, 9, 11}, {0, 5, 10}, {0, 4, 4}, {1, 9, 11}, {1, 5, 10}};
+    for (const Case& c : cases) {
+        SyntheticWallOptions o;
+        o.type = c.type;
+        o.layout = "B";
+        auto wall = makeSyntheticWall(o);
+        auto* body = static_cast<subwall_flat*>(wall->segments[0]->parts[0]);
+        body->hoopSetting->hoopOutType = c.hoopOutType;
+        body->generateRebars();
+        bool seen = false;
+        for (const auto& bar : liveHoops(body->ho)) {
+            const auto* hoop = dynamic_cast<const RebarData_Hooping*>(bar.get());
+            ASSERT_NE(hoop, nullptr);
+            if (hoop->hoopType == c.want)
+                seen = true;
+            EXPECT_TRUE(hoop->hoopType == c.want || hoop->hoopType == 4 || hoop->hoopType == 12)
+                << c.type << " / " << c.hoopOutType << " got " << hoop->hoopType;
+        }
+        EXPECT_TRUE(seen) << c.type << " / " << c.hoopOutType;
+    }
+}
+
+// A body that no longer lays hoops leaves none behind in any hoop group, the sleeve-top one
+// included (those bars would stay in views, drawings and bills).
+TEST(WallBodyHoops, ABodyThatStopsLayingHoopsEmptiesAllItsHoopGroups)
+{
+    SyntheticWallOptions o;
+    o.type = 0;
+    o.layout = "B";
+    auto wall = makeSyntheticWall(o);
+    auto* body = static_cast<subwall_flat*>(wall->segments[0]->parts[0]);
+    body->generateRebars();
+    ASSERT_FALSE(liveHoops(body->ho).empty());
+    // A sleeve-top hoop from an earlier layout.
+    body->ensureRebarBatch(body->hi, 4, false)->addRebar(RebarKind::Hoop);
+    ASSERT_FALSE(liveHoops(body->hi).empty());
+    wall->mainSetting->minReinforcedLength = 10.0f;
+    body->markBarsDirty();
+    body->generateRebars();
+    for (RebarBatch* g : {body->ho, body->hoa, body->hi})
+        EXPECT_TRUE(liveHoops(g).empty());
+}
