@@ -54,6 +54,12 @@ public:
     void layoutHoopsCavity();
     void layoutHoopsNonBearing();
     void layoutHoopsTruss();
+    // The tie bars of the hoops, from the tie-grid generator, into hoopTies and sleeveTies.
+    void layoutTieBars();
+    // Mirrors the first six groups along the member's length, then lays the ties again.
+    void mirrorRebars() override;
+    // Mirrors one group's bars (removed ones included) along the member's length.
+    void mirrorBatchAlongLength(RebarBatch* group);
 
     RebarBatch* verticalBars = nullptr;  // "[ba]"
     RebarBatch* anchorBars = nullptr;    // "[ap]"

@@ -9,6 +9,8 @@
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+#include "rebar/TieGrid.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallBarPositions.h"
 #include "wallpart/WallHoopLevels.h"
@@ -71,6 +73,7 @@ void subwall_endpoint::generateRebars()
     verticalBarStage();
     edgeBarStage();
     hoopStage();
+    layoutTieBars();
 }
 
 void subwall_endpoint::verticalBarStage()
@@ -803,6 +806,161 @@ void subwall_endpoint::layoutHoopsNonBearing()
     const Vector3 along = nextSegmentHasOpening() ? Vector3(-1, 0, 0) : Vector3(1, 0, 0);
     placeHoopRun(v, lists.levels, box, outer, 0, hs.hoopOutType, Vector3(0, 1, 0), along, 0);
     notify(outerHoops);
+}
+
+// ---- tie bars and mirroring ---------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::shared_ptr<RebarData>> barsOf(const RebarBatch* group)
+{
+    return group ? group->copyRebarList(true) : std::vector<std::shared_ptr<RebarData>>{};
+}
+
+void removeAll(RebarBatch* group)
+{
+    for (const auto& bar : barsOf(group))
+        bar->setRemoved(true, true);
+}
+
+}  // namespace
+
+void subwall_endpoint::layoutTieBars()
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall || !wall->mainSetting)
+        return;
+    const subwall_mainSetting& main = *wall->mainSetting;
+    const subwall_flatHoopSetting& hs = *hoopSetting;
+    ensureRebarBatch(sleeveTies, 5, false);
+    ensureRebarBatch(hoopTies, 5, false);
+    removeAll(sleeveTies);
+    removeAll(hoopTies);
+    const bool D = fromFarEnd();
+    const bool P = previousSegmentHasOpening();
+    verticalBarStage();
+    edgeBarStage();
+    hoopStage();
+    const int32_t T = main.wallPrefabType;
+    if (T < 0 || T > 3)
+        return;
+    const bool S = (hs.unSkipAtVerticalBand && T == 2) || T == 0;
+    const int32_t w = T == 3 ? (hs.wKPullArrangeType != 2 ? 1 : 0) : T == 2 ? 1 : 0;
+    const float rw = hs.shroudingWireRadius, re = hs.shroudingWireRadius_edge;
+
+    TieGridLayout layout = barSpecDefaults();
+    if (S && P && D)
+        appendBarBoxes(layout, barsOf(edgeBars), nullptr, rw, w, true);
+    else if (S)
+        appendBarBoxes(layout, barsOf(edgeBars), nullptr, re, 0, true);
+    else
+        appendBarBoxes(layout, barsOf(edgeBars), nullptr, re, 1, true);
+    appendBarBoxes(layout, barsOf(verticalBars), nullptr, rw, w, true);
+    if (verticalBars)
+        appendPlateBoxes(layout, verticalBars->collectAnchorPlates(), rw, w, hs.wallShroud_SideAtGroutSleeve != 0);
+    appendBarBoxes(layout, barsOf(outerHoops), hoopTies, rw, w, false);
+    appendBarBoxes(layout, barsOf(upperHoops), hoopTies, rw, w, false);
+    appendBarBoxes(layout, barsOf(sleeveHoops), sleeveTies, rw, w, false);
+    layout.defaultTurn = D ? (P ? 4 : 0) : (P ? 1 : 4);
+    switch (T) {
+    case 0:
+        layout.alternateRows = hs.wallShroudLayout;
+        layout.outputMode = 4;
+        break;
+    case 3:
+        layout.alternateRows = hs.wKPullArrangeType;
+        layout.outputMode = hs.wKPullType ? 1 : 4;
+        break;
+    case 1:
+        layout.forcedRows = {0, -1};
+        layout.alternateRows = hs.wKPullArrangeType;
+        layout.outputMode = hs.wKPullType ? 1 : 4;
+        layout.tieExtension = main.extendLengthAtWelding;
+        break;
+    case 2: {
+        const int32_t index = segmentIndex();
+        if (main.auxiliarySwitch && index > 0) {
+            size_t head = 0;
+            for (int32_t s = index - 1; s >= 0; --s) {
+                const SegmentOpening* o = wall->segments[size_t(s)]->firstOpening();
+                if (size_t(s) + 1 < wall->segments.size() && o &&
+                    o->bottom <= main.onsiteHeight_bottom_main + 0.0001f) {
+                    head = size_t(s) + 1;
+                    break;
+                }
+            }
+            const auto& parts = wall->segments[head]->parts;
+            if (head != size_t(index) && parts.size() == 1 && parts[0] && parts[0]->kind == kEndpoint) {
+                auto* other = static_cast<subwall_endpoint*>(parts[0]);
+                other->hoopStage();
+                const VORN::Matrix4 m = getLocalMatrix().inverse() * other->getLocalMatrix();
+                appendBarBoxes(layout, barsOf(other->outerHoops), hoopTies, rw, w, false, m);
+            }
+        }
+        layout.alternateRows = hs.wallShroudLayout;
+        layout.outputMode = 4;
+        layout.forcedRows = {0, -1};
+        layout.forcedColumns = {0, -1};
+        break;
+    }
+    default: break;
+    }
+    if (!usableBarCount(int64_t(hs.shroudingWireVSpan) + 1) || !usableBarCount(int64_t(hs.shroudingWireHSpan) + 1))
+        return;
+    layout.rowPeriod = hs.shroudingWireVSpan + 1;
+    layout.columnPeriod = hs.shroudingWireHSpan + 1;
+    layout.equalRadii = hs.wallShroud_forceSameHitchRadius != 0;
+    generateTies(layout, 1, D ? -1 : 1, 0);
+    applyTies(layout);
+    notify(hoopTies);
+    notify(sleeveTies);
+}
+
+void mirrorAnchorDevice(AnchorPlate& device, float length)
+{
+    device.setPosition(Vector3(length - device.position.x, device.position.y, device.position.z));
+    for (const std::shared_ptr<RebarData>& pipe : {device.nearPipe, device.farPipe}) {
+        if (!pipe)
+            continue;
+        for (SingleLine& line : pipe->shape.lines)
+            for (auto& v : line.vertices)
+                v.x = -v.x;
+        pipe->markOwnerDirty();
+    }
+}
+
+void subwall_endpoint::mirrorBatchAlongLength(RebarBatch* group)
+{
+    if (!group)
+        return;
+    const float L = size.x;
+    std::vector<std::shared_ptr<RebarData>> bars;
+    {
+        std::lock_guard lock(group->mutex);
+        bars = group->rebars;
+    }
+    for (const auto& bar : bars) {
+        if (!bar)
+            continue;
+        bar->setOffset(Vector3(L - bar->offset.x, bar->offset.y, bar->offset.z));
+        for (SingleLine& line : bar->shape.lines)
+            for (auto& v : line.vertices)
+                v.x = -v.x;
+        for (const std::shared_ptr<AnchorPlate>& plate : {bar->startPlate, bar->endPlate})
+            if (plate && !plate->removed)
+                mirrorAnchorDevice(*plate, L);
+        bar->markOwnerDirty();
+    }
+    notify(group);
+}
+
+void subwall_endpoint::mirrorRebars()
+{
+    if (stateFlags & kRemoved)
+        return;
+    for (RebarBatch* group : {verticalBars, anchorBars, edgeBars, outerHoops, upperHoops, sleeveHoops})
+        mirrorBatchAlongLength(group);
+    layoutTieBars();
 }
 
 }  // namespace zel

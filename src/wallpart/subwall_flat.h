@@ -36,6 +36,8 @@ public:
     void updateTieBars();
     // The truss bars of a truss composite wall.
     void updateTrussBars();
+    // Mirrors the vertical bars and hoops along the body's length.
+    void mirrorRebars() override;
 
     RebarBatch* ve = nullptr;   // "[ve]" normal vertical bars
     RebarBatch* veb = nullptr;  // "[veb]" bold vertical bars
@@ -61,5 +63,10 @@ private:
 // How far the bar line of an adjacent edge member reaches into (or away from) a wall body: the
 // distance from the member's end (atEnd) or start to its nearest vertical bar line; 0 for none.
 float neighbourBarOffset(const subwall_base* member, bool atEnd);
+
+class AnchorPlate;
+// Mirrors an anchor device along a part of the given length (position x -> length - x) and its
+// port bars (their vertices' x negated).
+void mirrorAnchorDevice(AnchorPlate& device, float length);
 
 }  // namespace zel

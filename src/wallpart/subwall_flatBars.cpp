@@ -9,6 +9,7 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
+#include "rebar/TieGrid.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallBarPositions.h"
 #include "wallpart/WallHoopLevels.h"
@@ -624,9 +625,154 @@ void subwall_flat::updateHoops()
 
 void subwall_flat::updateTieBars()
 {
-    if (!owningWall() || !stageDirty4)
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall || !wall->mainSetting || !stageDirty4)
         return;
     stageDirty4 = 0;
+    const subwall_mainSetting& main = *wall->mainSetting;
+    const subwall_flatHoopSetting& hs = *hoopSetting;
+    std::vector<subwall_base*> run, members;
+    runOfKind(run, kFlat);
+    if (run.empty() || run.front() != this) {
+        for (RebarBatch* g : {sh, sha})
+            if (g) {
+                g->clear();
+                notify(g);
+            }
+        return;
+    }
+    for (subwall_base* body : run)
+        static_cast<subwall_flat*>(body)->updateHoops();
+    ensureRebarBatch(sh, 5, false);
+    ensureRebarBatch(sha, 5, false);
+    for (RebarBatch* g : {sh, sha})
+        for (const auto& bar : g->copyRebarList(true))
+            bar->setRemoved(true, true);
+    const int32_t type = main.wallPrefabType;
+    if (type == 3 || type < 0 || type > 3) {
+        notify(sh);
+        notify(sha);
+        return;
+    }
+    runOfKind(members, kEndpoint);
+    const float firstX = run.front()->getPosition().x;
+    const float lastX = run.back()->getPosition().x;
+    const bool startEdge = !members.empty() && members.front()->getPosition().x < firstX;
+    const bool endEdge = !members.empty() && members.back()->getPosition().x > lastX;
+    if (size.x < main.minReinforcedLength + 0.0005f) {
+        prepareBars(sh, 5, 0, RebarKind::ShroudingWire);
+        prepareBars(sha, 5, 0, RebarKind::ShroudingWire);
+        notify(sh);
+        notify(sha);
+        return;
+    }
+    for (subwall_base* member : members) {
+        auto* m = static_cast<subwall_endpoint*>(member);
+        m->verticalBarStage();
+        m->edgeBarStage();
+        m->hoopStage();
+    }
+    updateVerticalBars();
+    updateEdgeBars();
+    updateHoops();
+
+    const float rw = hs.shroudingWireRadius, re = hs.shroudingWireRadius_edge;
+    const int32_t f3 = type == 1 && hs.wKPullArrangeType == 2 ? 0 : 1;
+    const bool side = hs.wallShroud_SideAtGroutSleeve != 0;
+    const VORN::Matrix4 toThis = getLocalMatrix().inverse();
+    auto barsOf = [](const RebarBatch* g) {
+        return g ? g->copyRebarList(true) : std::vector<std::shared_ptr<RebarData>>{};
+    };
+    TieGridLayout layout = barSpecDefaults();
+    for (subwall_base* member : members) {
+        auto* m = static_cast<subwall_endpoint*>(member);
+        const VORN::Matrix4 M = toThis * member->getLocalMatrix();
+        appendBarBoxes(layout, barsOf(m->verticalBars), nullptr, rw, 0, true, M);
+        appendBarBoxes(layout, barsOf(m->edgeBars), nullptr, rw, 0, true, M);
+        if (m->verticalBars)
+            appendPlateBoxes(layout, m->verticalBars->collectAnchorPlates(), rw, 0, side, M);
+    }
+    for (subwall_base* part : run) {
+        auto* body = static_cast<subwall_flat*>(part);
+        const VORN::Matrix4 M = toThis * part->getLocalMatrix();
+        appendBarBoxes(layout, barsOf(body->vee), nullptr, re, 0, true, M);
+        appendBarBoxes(layout, barsOf(body->veb), nullptr, rw, f3, true, M);
+        appendBarBoxes(layout, barsOf(body->ve), nullptr, rw, f3, true, M);
+        if (body->veb)
+            appendPlateBoxes(layout, body->veb->collectAnchorPlates(), rw, f3, side, M);
+    }
+    appendBarBoxes(layout, barsOf(hoa), sha, rw, f3, false);
+    appendBarBoxes(layout, barsOf(ho), sh, rw, f3, false);
+
+    if (!usableBarCount(int64_t(hs.shroudingWireVSpan) + 1) || !usableBarCount(int64_t(hs.shroudingWireHSpan) + 1))
+        return;
+    layout.rowPeriod = hs.shroudingWireVSpan + 1;
+    layout.columnPeriod = hs.shroudingWireHSpan + 1;
+    if (type == 0 || type == 2) {
+        layout.forcedRows = {0, -1};
+        layout.alternateRows = hs.wallShroudLayout;
+        layout.reservedA = 4;   // count field
+        layout.rowGap = 0.2f;   // spacing field
+        layout.outputMode = 4;
+    } else {
+        layout.forcedRows = {0, -1};
+        layout.rowPeriod = 1;
+        if (hs.wKPullArrangeType == 2) {
+            layout.columnPeriod = 1;
+        } else {
+            layout.columnPeriod = 2;
+            layout.alternateRows = hs.wKPullArrangeType;
+        }
+        const int32_t mask = ((startEdge || hs.hoopOutType == 4) ? 1 : 0) + ((endEdge || hs.hoopOutType == 4) ? 2 : 0);
+        layout.endFlagsA = layout.endFlagsB = mask;
+        layout.outputMode = hs.wKPullType == 0 ? 4 : 1;
+        layout.tieExtension = main.extendLengthAtWelding;
+    }
+    layout.defaultTurn = startEdge && endEdge ? 4 : startEdge ? 1 : endEdge ? 0 : 4;
+    const int32_t sideValue = startEdge && !endEdge ? -1 : endEdge && !startEdge ? 1 : 0;
+    layout.equalRadii = hs.wallShroud_forceSameHitchRadius != 0;
+    if (type == 1 && hs.hoopOutType == 9) {
+        if (sideValue == 0 || sideValue == 1)
+            layout.forcedColumns.insert(0);
+        if (sideValue == 0 || sideValue == -1)
+            layout.forcedColumns.insert(-1);
+    }
+    const int32_t density = type == 1 && hs.densityAround ? 1 : 0;
+    generateTies(layout, 1, sideValue, density);
+    applyTies(layout);
+    notify(sh);
+    notify(sha);
+    for (RebarBatch* g : {sh, sha})
+        for (const auto& bar : g->copyRebarList(false))
+            bar->markOwnerDirty();
+}
+
+void subwall_flat::mirrorRebars()
+{
+    const float L = size.x;
+    for (RebarBatch* g : {ve, veb, vee}) {
+        if (!g)
+            continue;
+        for (const auto& bar : g->copyRebarList(false)) {
+            bar->setOffset(Vector3(L - bar->offset.x, bar->offset.y, bar->offset.z));
+            bar->markOwnerDirty();
+            for (const std::shared_ptr<AnchorPlate>& plate : {bar->startPlate, bar->endPlate})
+                if (plate && !plate->removed)
+                    mirrorAnchorDevice(*plate, L);
+        }
+        notify(g);
+    }
+    for (RebarBatch* g : {ho, hoa}) {
+        if (!g)
+            continue;
+        for (const auto& hoop : g->copyRebarList(true)) {
+            for (SingleLine& line : hoop->shape.lines)
+                for (auto& v : line.vertices)
+                    v.x = L - v.x;
+            hoop->markOwnerDirty();
+        }
+        notify(g);
+    }
 }
 
 void subwall_flat::updateTrussBars() {}
