@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 
 #include "SyntheticWalls.h"
@@ -726,4 +727,133 @@ TEST(WallBodyHoops, ABodyThatStopsLayingHoopsEmptiesAllItsHoopGroups)
     body->generateRebars();
     for (RebarBatch* g : {body->ho, body->hoa, body->hi})
         EXPECT_TRUE(liveHoops(g).empty());
+}
+
+// ---- tie bars and mirroring --------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::pair<VORN::Vector3, float>> tiesOf(std::initializer_list<RebarBatch*> groups)
+{
+    std::vector<std::pair<VORN::Vector3, float>> out;
+    for (RebarBatch* g : groups)
+        if (g)
+            for (const auto& bar : g->copyRebarList(false))
+                out.emplace_back(bar->offset, bar->radius);
+    return out;
+}
+
+}  // namespace
+
+// Ties of at least 6 mm, at most 600 mm apart along a row, with the default settings (GB 50010
+// §9.4.4 / JGJ 3 §7.2.4 for distribution ties); a second generation gives the same ties.
+TEST(WallTieBars, DefaultsGiveTiesOfSixMillimetresAtMostSixHundredApart)
+{
+    for (int type : {0, 1, 2}) {
+        SyntheticWallOptions o;
+        o.type = type;
+        o.layout = "EBE";
+        auto wall = makeSyntheticWall(o);
+        generateAll(*wall, 0);
+        auto* body = static_cast<subwall_flat*>(wall->segments[1]->parts[0]);
+        const auto ties = tiesOf({body->sh, body->sha});
+        ASSERT_FALSE(ties.empty()) << type;
+        // The rows tied across the body (other rows are tied at the edge members only).
+        std::map<int, std::vector<float>> rows;
+        for (const auto& [p, r] : ties) {
+            EXPECT_GE(2 * r, 0.006f - 1e-6f) << type;
+            if (p.x > 0.0f && p.x < body->size.x)
+                rows[int(std::lround(p.y * 1000))].push_back(p.x);
+        }
+        ASSERT_FALSE(rows.empty()) << type;
+        int previousRow = -1;
+        for (auto& [y, xs] : rows) {
+            std::sort(xs.begin(), xs.end());
+            for (size_t i = 1; i < xs.size(); ++i)
+                EXPECT_LE(xs[i] - xs[i - 1], 0.6f + 1e-4f) << type << " row " << y;
+            if (previousRow >= 0)
+                EXPECT_LE(y - previousRow, 600) << type << " rows " << previousRow << " and " << y;
+            previousRow = y;
+        }
+        dirtyAll(*wall);
+        generateAll(*wall, 0);
+        const auto again = tiesOf({body->sh, body->sha});
+        ASSERT_EQ(again.size(), ties.size()) << type;
+        for (size_t i = 0; i < ties.size(); ++i)
+            EXPECT_EQ(again[i].first, ties[i].first) << type;
+    }
+}
+
+TEST(WallTieBars, TrussWallsAndLaterBodiesHaveNoTies)
+{
+    SyntheticWallOptions o;
+    o.type = 3;
+    o.layout = "BEB";
+    auto wall = makeSyntheticWall(o);
+    generateAll(*wall, 0);
+    for (size_t s : {size_t(0), size_t(2)}) {
+        auto* body = static_cast<subwall_flat*>(wall->segments[s]->parts[0]);
+        EXPECT_TRUE(tiesOf({body->sh, body->sha}).empty()) << s;
+    }
+    o.type = 0;
+    auto shear = makeSyntheticWall(o);
+    generateAll(*shear, 0);
+    auto* later = static_cast<subwall_flat*>(shear->segments[2]->parts[0]);
+    EXPECT_TRUE(tiesOf({later->sh, later->sha}).empty());
+    auto* first = static_cast<subwall_flat*>(shear->segments[0]->parts[0]);
+    EXPECT_FALSE(tiesOf({first->sh, first->sha}).empty());
+}
+
+TEST(WallTieBars, EdgeMemberTiesFollowTheirHoops)
+{
+    for (int type : {0, 1, 2, 3}) {
+        SyntheticWallOptions o;
+        o.type = type;
+        o.layout = "E";
+        auto wall = makeSyntheticWall(o);
+        auto* m = static_cast<subwall_endpoint*>(wall->segments[0]->parts[0]);
+        m->setSize(VORN::Vector3(0.5f, 2.8f, 0.2f));
+        m->generateRebars();
+        const auto ties = tiesOf({m->hoopTies, m->sleeveTies});
+        m->markBarsDirty();
+        m->generateRebars();
+        const auto again = tiesOf({m->hoopTies, m->sleeveTies});
+        ASSERT_EQ(ties.size(), again.size()) << type;
+        for (size_t i = 0; i < ties.size(); ++i)
+            EXPECT_EQ(ties[i].first, again[i].first) << type;
+    }
+}
+
+TEST(WallMirroring, MirroringTwiceGivesTheSameBars)
+{
+    for (int type = 0; type < 4; ++type) {
+        SyntheticWallOptions o;
+        o.type = type;
+        o.layout = "EBE";
+        auto wall = makeSyntheticWall(o);
+        generateAll(*wall, 0);
+        const std::vector<BarSnapshot> before = snapshot(*wall);
+        for (int k = 0; k < 2; ++k)
+            for (const auto& segment : wall->segments)
+                for (subwall_base* part : segment->parts)
+                    part->mirrorRebars();
+        const std::vector<BarSnapshot> after = snapshot(*wall);
+        ASSERT_EQ(before.size(), after.size());
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_NEAR(before[i].offset.x, after[i].offset.x, 1e-5) << type << " bar " << i;
+            ASSERT_EQ(before[i].points.size(), after[i].points.size());
+            for (size_t j = 0; j < before[i].points.size(); ++j)
+                EXPECT_NEAR(before[i].points[j].x, after[i].points[j].x, 1e-5) << type << " bar " << i;
+        }
+    }
+    // A removed edge member ignores mirroring.
+    SyntheticWallOptions o;
+    o.layout = "E";
+    auto wall = makeSyntheticWall(o);
+    auto* m = static_cast<subwall_endpoint*>(wall->segments[0]->parts[0]);
+    m->generateRebars();
+    const VORN::Vector3 first = m->verticalBars->copyRebarList(false)[0]->offset;
+    m->stateFlags |= BaseObject::kRemoved;
+    m->mirrorRebars();
+    EXPECT_EQ(m->verticalBars->copyRebarList(false)[0]->offset, first);
 }
