@@ -210,6 +210,53 @@ ZonedRow zonedRowPositions(const ZonedRowInput& in)
     return row;
 }
 
+std::vector<float> trussBarPositions(float c, float l, float s, const std::vector<std::pair<float, float>>& closed)
+{
+    if (!std::isfinite(c) || !std::isfinite(l) || !std::isfinite(s) || !(s > 1e-4f) ||
+        (double(c) - double(l)) / double(s) + 2.0 > double(kMaxBarsPerRow)) {
+        reportBrokenRow();
+        return {};
+    }
+    const float half = c - l;
+    auto clamp = [half](float d) { return d >= half - 0.001f ? half : d; };
+    std::vector<float> p1{c};
+    if (c - 0.003f - l >= 0)
+        for (int k = 1;; ++k) {
+            const float d = clamp(float(k) * s);
+            p1.push_back(c - d);
+            p1.push_back(c + d);
+            if (float(k) * s > c - 0.003f - l)
+                break;
+        }
+    std::vector<float> p2;
+    float h = std::min(c, s / 2);
+    p2.push_back(c - h);
+    p2.push_back(c + h);
+    while (h <= c - 0.003f - l) {
+        const float d = clamp(h + s);
+        p2.push_back(c - d);
+        p2.push_back(c + d);
+        h += s;
+    }
+    auto finish = [&](std::vector<float>& p) {
+        const size_t n = p.size();
+        if (n >= 5) {
+            const float g = std::fabs(p[n - 4] - p[n - 2]);
+            const float e = (s - g) / 2;
+            for (size_t i : {n - 4, n - 3})
+                p[i] += p[i] < c ? e : -e;
+        }
+        std::sort(p.begin(), p.end());
+        std::erase_if(p, [&](float x) {
+            return std::any_of(closed.begin(), closed.end(),
+                               [x](const auto& span) { return x >= span.first && x <= span.second; });
+        });
+    };
+    finish(p1);
+    finish(p2);
+    return p2.size() < p1.size() ? p2 : p1;
+}
+
 void applyTopHook(RebarData::EndPointProperty& end, const subwall_mainSetting& main, float barRadius, float zSign)
 {
     end.type = 3;

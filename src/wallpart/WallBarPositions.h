@@ -56,6 +56,11 @@ struct ZonedRow {
 };
 ZonedRow zonedRowPositions(const ZonedRowInput& in);
 
+// Truss positions of a truss composite wall: about the centre c, at least l from both ends
+// (c - l is the usable half-span), at spacing s, outside the closed spans (ends included); the
+// centred or the staggered pattern, whichever has fewer positions (the centred one on a tie).
+std::vector<float> trussBarPositions(float c, float l, float s, const std::vector<std::pair<float, float>>& closed);
+
 // Top hook of a vertical bar on a top-floor wall: the end property becomes a hook (type 3)
 // keeping its first value, with the hook length of the wall's top-floor anchorage and the given
 // direction sign along z.

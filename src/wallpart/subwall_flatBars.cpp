@@ -10,6 +10,9 @@
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
 #include "rebar/TieGrid.h"
+#include "rebar/walkingReinforcement.h"
+#include "vorn/core/Math.h"
+#include "vorn/core/Quaternion.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallBarPositions.h"
 #include "wallpart/WallHoopLevels.h"
@@ -775,6 +778,66 @@ void subwall_flat::mirrorRebars()
     }
 }
 
-void subwall_flat::updateTrussBars() {}
+void subwall_flat::updateTrussBars()
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall || !wall->mainSetting)
+        return;
+    const subwall_mainSetting& main = *wall->mainSetting;
+    if (main.wallPrefabType != 3) {
+        if (wk) {
+            wk->clear();
+            notify(wk);
+        }
+        return;
+    }
+    subwall_base* first = nullptr;
+    for (const auto& segment : wall->segments) {
+        for (subwall_base* part : segment->parts)
+            if (part && part->kind == kFlat && !part->isRemoved()) {
+                first = part;
+                break;
+            }
+        if (first)
+            break;
+    }
+    if (first != this)
+        return;
+    const float l = main.walkDisLeftRight, s = main.walkSpan, w = main.walkingWidth;
+    const float dt = main.walkingDiameterTop, db = main.walkingDiameterBottom;
+    const float z0 = faceBarOffset(), H = size.y;
+    const float v = H - main.walkingDisTop - main.walkingDisBottom;
+    const float depth = 2 * z0 - db - dt;
+    const float partX = getPosition().x;
+    const float xe = wall->size.x - partX;
+    const float c = xe / 2;
+    std::vector<std::pair<float, float>> closed;
+    for (const auto& [a, b] : wall->edgeMemberZones())
+        closed.emplace_back(a - partX - (w / 2 + db), b - partX + (w / 2 + db));
+    const std::vector<float> positions = trussBarPositions(c, l, s, closed);
+    ensureRebarBatch(wk, 5, true);
+    const VORN::Quaternion orientation = VORN::Quaternion(VORN::Radian(float(M_PI / 2)), VORN::Vector3::UNIT_X) *
+                                         VORN::Quaternion(VORN::Radian(float(M_PI / 2)), VORN::Vector3::UNIT_Y);
+    for (float x : positions) {
+        std::shared_ptr<walkingReinforcement> truss = wk->addWalkingReinforcement();
+        if (!truss)
+            continue;
+        truss->customSize = true;
+        truss->customWidth = w;
+        truss->customHeight = depth;
+        truss->customTopRadius = dt;
+        truss->customWebRadius = main.walkingDiameterSide;
+        truss->customBottomRadius = db;
+        truss->topChordExtension = main.outSidePanelHeightDifference;
+        truss->orientation = orientation;
+        truss->typeIndex = 4;
+        truss->reservedFlag = true;
+        truss->setPathPoints({{Vector3(x, main.walkingDisBottom, z0 - db), v}});
+        if (truss->getPathPoints().empty())
+            wk->removeWalkingReinforcement(truss.get());
+    }
+    notify(wk);
+    wall->raiseRegenerationFlag();
+}
 
 }  // namespace zel

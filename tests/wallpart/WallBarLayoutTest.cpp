@@ -857,3 +857,63 @@ TEST(WallMirroring, MirroringTwiceGivesTheSameBars)
     m->mirrorRebars();
     EXPECT_EQ(m->verticalBars->copyRebarList(false)[0]->offset, first);
 }
+
+// ---- truss bars ---------------------------------------------------------------------------------------
+
+#include "rebar/walkingReinforcement.h"
+
+TEST(WallTrussBars, WorkedPositions)
+{
+    const float c = 2.0f, l = 1.0f;  // c - l = 1.0
+    expectRow(trussBarPositions(c, l, 0.6f, {}), {1.0f, 1.5f, 2.0f, 2.5f, 3.0f}, "centred");
+    // A position exactly on the edge of a closed span is dropped.
+    expectRow(trussBarPositions(c, l, 0.6f, {{2.5f, 2.8f}}), {1.0f, 1.5f, 2.0f, 3.0f}, "closed span edge");
+    // A half-span below half the spacing: the staggered pair c -/+ s/2 (two positions) beats the
+    // centred row (three), though it stands nearer the ends than l.
+    expectRow(trussBarPositions(1.0f, 0.8f, 0.6f, {}), {0.7f, 1.3f}, "short");
+    EXPECT_TRUE(trussBarPositions(c, l, 0.0f, {}).empty());
+}
+
+// The 15G366-1 truss: 80 mm wide, chords of 8 mm, webs of 6 mm, with the defaults.
+TEST(WallTrussBars, FirstBodyLaysTheWallsTrusses)
+{
+    SyntheticWallOptions o;
+    o.type = 3;
+    o.layout = "EBEB";
+    auto wall = makeSyntheticWall(o);
+    generateAll(*wall, 0);
+    auto* first = static_cast<subwall_flat*>(wall->segments[1]->parts[0]);
+    auto* second = static_cast<subwall_flat*>(wall->segments[3]->parts[0]);
+    ASSERT_NE(first->wk, nullptr);
+    const auto trusses = first->wk->copyWalkingList();
+    ASSERT_FALSE(trusses.empty());
+    EXPECT_TRUE(!second->wk || second->wk->copyWalkingList().empty());
+    const float xe = wall->size.x - first->getPosition().x;
+    for (const auto& t : trusses) {
+        EXPECT_NEAR(t->customWidth, 0.08f, 1e-6);
+        EXPECT_NEAR(2 * t->customTopRadius, 0.008f, 1e-6);
+        EXPECT_NEAR(2 * t->customBottomRadius, 0.008f, 1e-6);
+        EXPECT_NEAR(2 * t->customWebRadius, 0.006f, 1e-6);
+        ASSERT_EQ(t->getPathPoints().size(), 1u);
+        const float x = t->getPathPoints()[0].first.x;
+        EXPECT_GE(x, wall->mainSetting->walkDisLeftRight - 1e-4f);
+        EXPECT_LE(x, xe - wall->mainSetting->walkDisLeftRight + 1e-4f);
+    }
+    // Another wall type empties them at the next generation.
+    wall->mainSetting->wallPrefabType = 0;
+    dirtyAll(*wall);
+    first->generateRebars();
+    EXPECT_TRUE(first->wk->copyWalkingList().empty());
+}
+
+TEST(WallTrussBars, LowBodiesKeepNoTrusses)
+{
+    SyntheticWallOptions o;
+    o.type = 3;
+    o.layout = "B";
+    o.height = 0.08f;  // 0.08 - 0.02 - 0.02 < 0.049
+    auto wall = makeSyntheticWall(o);
+    generateAll(*wall, 0);
+    auto* body = static_cast<subwall_flat*>(wall->segments[0]->parts[0]);
+    EXPECT_TRUE(!body->wk || body->wk->copyWalkingList().empty());
+}
