@@ -805,6 +805,40 @@ void subwall_base::recordStateUndo(UndoBase*& group)
     addToGroup(group, record);
 }
 
+void subwall_base::addUndoRecord(UndoBase*& group, UndoBase* record) { addToGroup(group, record); }
+
+void subwall_base::dirtyBeamPartsForEdit(UndoBase*& group)
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall)
+        return;
+    std::vector<subwall_base*> parts;
+    if (wall->beamPart)
+        parts.push_back(wall->beamPart);
+    for (int32_t k : {kLinkBottom, kLinkTop})
+        for (subwall_base* part : wall->subWallsOfKind(k))
+            if (part && !part->isRemoved())
+                parts.push_back(part);
+    for (subwall_base* part : parts) {
+        part->recordStateUndo(group);
+        part->markBarsDirty();
+    }
+}
+
+void subwall_base::recordWallRegenerationUndo(UndoBase*& group)
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall)
+        return;
+    std::weak_ptr<BaseObject> weak = wall;
+    addToGroup(group, wall->makeCallUndo(
+                          [weak] {
+                              if (auto w = std::static_pointer_cast<Wall_prefab3D>(weak.lock()))
+                                  w->raiseRegenerationFlag();
+                          },
+                          false));
+}
+
 std::vector<WeightReduceBlockState> subwall_base::weightReduceBlockStates() const
 {
     std::vector<WeightReduceBlockState> out;

@@ -124,6 +124,13 @@ public:
     // Records the part's state text into the undo group slot: pushed as the group when the slot
     // is empty, else added to it as a child.
     void recordStateUndo(UndoBase*& group);
+    // Adds an undo record to the group slot (pushed as the group when the slot is empty).
+    static void addUndoRecord(UndoBase*& group, UndoBase* record);
+    // For a settings edit: the coupling beam and the link parts of the wall, whose bars follow
+    // this part's, record their state and are marked for new bars.
+    void dirtyBeamPartsForEdit(UndoBase*& group);
+    // For a settings edit: a record raising the wall's regeneration flag on undo and redo.
+    void recordWallRegenerationUndo(UndoBase*& group);
     // The part's whole record (after regenerating) as bytes, and its restore at version 516.
     std::string stateText();
     void restoreStateText(const std::string& text);

@@ -22,6 +22,9 @@ public:
     void collectRebarBatches(std::vector<RebarBatch*>& out) const override;
     // Edge members record no state of their own here.
     void makeStateUndo(UndoBase*& group, uint64_t changeMask) override;
+    // The settings dialog's edit: takes both records (undoable); false when nothing changed or
+    // without a wall.
+    bool applySettings(const subwall_flatHoopSetting& hoop, const subwall_endpointSetting2& own, UndoBase*& group);
     // Vertical bars, edge bars and hoops, in this order (each stage once per raise of its flag).
     void generateRebars() override;
 

@@ -66,6 +66,39 @@ RebarData::EndPointProperty plainEnd(float first)
 
 }  // namespace
 
+// ---- settings ---------------------------------------------------------------------------------------
+
+bool subwall_endpoint::applySettings(const subwall_flatHoopSetting& hoop, const subwall_endpointSetting2& own,
+                                     UndoBase*& group)
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall || !wall->mainSetting)
+        return false;
+    if (hoop.equals(*hoopSetting) && own.equals(*setting))
+        return false;
+    auto differs = [](float a, float b) { return std::fabs(a - b) > 0.0001f; };
+    if (differs(hoop.hoopRadius, hoopSetting->hoopRadius) || hoop.densityAround != hoopSetting->densityAround ||
+        differs(own.verticalRebarRadius, setting->verticalRebarRadius))
+        dirtyBeamPartsForEdit(group);
+    recordWallRegenerationUndo(group);
+    recordStateUndo(group);
+    *hoopSetting = hoop;
+    *setting = own;
+    hoopSetting->dirtyIndex = -1;
+    setting->dirtyIndex = -1;
+    if (hoopSetting->autoVerticalExtendLen) {
+        const subwall_mainSetting& main = *wall->mainSetting;
+        const float x = AnchorPlate::dimension20For(setting->verticalRebarRadius, hoopSetting->aPType,
+                                                    hoopSetting->customApPropertyName) +
+                        main.onsiteHeight_bottom_main + main.onsiteHeight_upper_main;
+        if (x >= -0.0001f && x <= 1.0001f && differs(x, setting->verticalRebarExtendLen))
+            setting->verticalRebarExtendLen = x;
+    }
+    markBarsDirty();
+    wall->raiseRegenerationFlag();
+    return true;
+}
+
 // ---- stages ---------------------------------------------------------------------------------------
 
 void subwall_endpoint::generateRebars()

@@ -19,6 +19,9 @@ public:
     void collectRebarBatches(std::vector<RebarBatch*>& out) const override;
     // Leaves out the hoop at the sleeve-top level and the truss bars.
     float getRebarWeight() const override;
+    // The settings dialog's edit: takes both records (undoable); false when nothing changed or
+    // without a wall.
+    bool applySettings(const subwall_flatHoopSetting& hoop, const subwall_flatSetting2& flat, UndoBase*& group);
     // Vertical bars, edge bars, hoops, tie bars and truss bars, in this order.
     void generateRebars() override;
 

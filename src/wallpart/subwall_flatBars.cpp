@@ -94,6 +94,46 @@ float neighbourBarOffset(const subwall_base* member, bool atEnd)
     return atEnd ? L - (e + float(int(gaps)) * s) : e;
 }
 
+bool subwall_flat::applySettings(const subwall_flatHoopSetting& hoop, const subwall_flatSetting2& flat,
+                                 UndoBase*& group)
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall || !wall->mainSetting)
+        return false;
+    const subwall_flatSetting2& now = *flatSetting;
+    auto near = [](float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; };
+    const bool flatSame = near(flat.verticalRebarRadius_normal, now.verticalRebarRadius_normal, 0.0004f) &&
+                          near(flat.verticalRebarRadius_Bold, now.verticalRebarRadius_Bold, 0.0004f) &&
+                          near(flat.verticalRebarExtendLen_Bold, now.verticalRebarExtendLen_Bold, 0.0004f) &&
+                          near(flat.verticalRebarSpace_Bold, now.verticalRebarSpace_Bold, 0.0004f) &&
+                          near(flat.verticalRebarEdgeSpace_min, now.verticalRebarEdgeSpace_min, 0.0004f) &&
+                          near(flat.verticalRebarEdgeSpace_max, now.verticalRebarEdgeSpace_max, 0.0004f);
+    if (flatSame && hoop.equals(*hoopSetting))
+        return false;
+    if (!near(hoop.hoopRadius, hoopSetting->hoopRadius, 0.0001f) ||
+        hoop.createBrandRebar != hoopSetting->createBrandRebar ||
+        !near(flat.verticalRebarRadius_normal, now.verticalRebarRadius_normal, 0.0001f) ||
+        !near(flat.verticalRebarRadius_Bold, now.verticalRebarRadius_Bold, 0.0001f))
+        dirtyBeamPartsForEdit(group);
+    recordWallRegenerationUndo(group);
+    recordStateUndo(group);
+    *hoopSetting = hoop;
+    *flatSetting = flat;
+    hoopSetting->dirtyIndex = -1;
+    flatSetting->dirtyIndex = -1;
+    if (hoopSetting->autoVerticalExtendLen) {
+        const subwall_mainSetting& main = *wall->mainSetting;
+        const float x = AnchorPlate::dimension20For(flatSetting->verticalRebarRadius_Bold, hoopSetting->aPType,
+                                                    hoopSetting->customApPropertyName) +
+                        main.onsiteHeight_upper_main + main.onsiteHeight_bottom_main;
+        if (x >= -0.0001f && x <= 1.0001f && std::fabs(x - flatSetting->verticalRebarExtendLen_Bold) > 0.0001f)
+            flatSetting->verticalRebarExtendLen_Bold = x;
+    }
+    markBarsDirty();
+    wall->raiseRegenerationFlag();
+    return true;
+}
+
 float subwall_flat::faceBarOffset() const
 {
     std::shared_ptr<Wall_prefab3D> wall = owningWall();

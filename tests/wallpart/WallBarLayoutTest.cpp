@@ -917,3 +917,67 @@ TEST(WallTrussBars, LowBodiesKeepNoTrusses)
     auto* body = static_cast<subwall_flat*>(wall->segments[0]->parts[0]);
     EXPECT_TRUE(!body->wk || body->wk->copyWalkingList().empty());
 }
+
+// ---- settings edits -----------------------------------------------------------------------------------
+
+#include "model/UndoStack.h"
+#include "wallpart/subwall_beam.h"
+#include "wallpart/subwall_flatSetting2.h"
+
+TEST(WallPartSettingsEdit, EdgeMemberEditIsUndoableAndDirtiesTheBeamOnlyForRadii)
+{
+    UndoStack stack;
+    SyntheticWallOptions o;
+    o.type = 0;
+    o.layout = "EBE";
+    auto wall = makeSyntheticWall(o);
+    auto beam = makeObject<subwall_beam>();
+    wall->addChild(beam);
+    wall->beamPart = beam.get();
+    auto* m = static_cast<subwall_endpoint*>(wall->segments[0]->parts[0]);
+    m->generateRebars();
+    beam->barsDirty = 0;
+
+    UndoBase* group = nullptr;
+    EXPECT_FALSE(m->applySettings(*m->hoopSetting, *m->setting, group));
+    EXPECT_EQ(group, nullptr);
+
+    subwall_endpointSetting2 own = *m->setting;
+    own.verticalRebarSpace = 0.1f;
+    ASSERT_TRUE(m->applySettings(*m->hoopSetting, own, group));
+    EXPECT_NE(group, nullptr);
+    EXPECT_EQ(beam->barsDirty, 0);
+    EXPECT_NEAR(m->setting->verticalRebarSpace, 0.1f, 1e-6);
+    stack.undo();
+    EXPECT_NEAR(m->setting->verticalRebarSpace, 0.15f, 1e-6);
+    stack.redo();
+    EXPECT_NEAR(m->setting->verticalRebarSpace, 0.1f, 1e-6);
+
+    UndoBase* second = nullptr;
+    own.verticalRebarRadius = 0.01f;
+    ASSERT_TRUE(m->applySettings(*m->hoopSetting, own, second));
+    EXPECT_EQ(beam->barsDirty, 1);
+}
+
+TEST(WallPartSettingsEdit, BodyEditIgnoresTinyDifferences)
+{
+    UndoStack stack;
+    SyntheticWallOptions o;
+    o.type = 1;
+    o.layout = "B";
+    auto wall = makeSyntheticWall(o);
+    auto* body = static_cast<subwall_flat*>(wall->segments[0]->parts[0]);
+    body->generateRebars();
+    subwall_flatSetting2 flat = *body->flatSetting;
+    flat.verticalRebarSpace_Bold += 0.0003f;
+    UndoBase* group = nullptr;
+    EXPECT_FALSE(body->applySettings(*body->hoopSetting, flat, group));
+    EXPECT_EQ(group, nullptr);
+    const float before = body->flatSetting->verticalRebarSpace_Bold;
+    flat.verticalRebarSpace_Bold = 0.25f;
+    ASSERT_TRUE(body->applySettings(*body->hoopSetting, flat, group));
+    EXPECT_EQ(body->barsDirty, 1);
+    body->regenerate();
+    stack.undo();
+    EXPECT_NEAR(body->flatSetting->verticalRebarSpace_Bold, before, 1e-6);
+}
