@@ -162,8 +162,18 @@ void placeHoopRun(float radius, const std::vector<float>& levels, const PlanBox&
         auto* hoop = dynamic_cast<RebarData_Hooping*>(bars[first + i].get());
         if (!hoop)
             continue;
-        if (i > 0)
-            hoop->copyFrom(*head);
+        if (i > 0) {
+            // The head's values without its lines, which the rebuild below makes anew.
+            hoop->setRadius(head->radius);
+            hoop->hoopWidth = head->hoopWidth;
+            hoop->hoopHeight = head->hoopHeight;
+            hoop->hoopNormal = head->hoopNormal;
+            hoop->hoopUp = head->hoopUp;
+            hoop->hookLengthA = head->hookLengthA;
+            hoop->hookLengthB = head->hookLengthB;
+            hoop->hoopType = head->hoopType;
+            hoop->bendRadius = head->bendRadius;
+        }
         O[u] = levels[i];
         hoop->setOffset(Vector3(O[0], O[1], O[2]));
         hoop->rebuild();
