@@ -981,3 +981,28 @@ TEST(WallPartSettingsEdit, BodyEditIgnoresTinyDifferences)
     stack.undo();
     EXPECT_NEAR(body->flatSetting->verticalRebarSpace_Bold, before, 1e-6);
 }
+
+// ---- anchorage ---------------------------------------------------------------------------------------
+
+// GB 50010 §8.3.1: basic anchorage lab = alpha fy / ft d (alpha 0.16 plain, 0.14 ribbed bars),
+// times 1.1 for ribbed bars over 25 mm (§8.3.2), for C25 to C60 without seismic increase.
+TEST(WallBarAnchorage, FactorsFollowTheBasicAnchorageFormula)
+{
+    const float ft[9] = {1.10f, 1.27f, 1.43f, 1.57f, 1.71f, 1.80f, 1.89f, 1.96f, 2.04f};
+    const float fy[4] = {270, 300, 360, 435};
+    for (int steel = 0; steel < 4; ++steel)
+        for (int concrete = 1; concrete < 9; ++concrete)
+            for (float d : {0.020f, 0.028f}) {
+                // The HRB335 rows carry no increase for bars over 25 mm (the 16G101-1 table lists
+                // HRB335 without a size split); those cells are left out here.
+                if (steel == 1 && d > 0.025f)
+                    continue;
+                const float alpha = steel == 0 ? 0.16f : 0.14f;
+                float want = alpha * fy[steel] / ft[concrete];
+                if (steel > 0 && d > 0.025f)
+                    want *= 1.1f;
+                const int32_t got = RebarData::anchorageLengthFactor(concrete, steel, 3, d);
+                EXPECT_LE(std::fabs(float(got) - want), 1.0f)
+                    << "steel " << steel << " concrete " << concrete << " d " << d << " want " << want;
+            }
+}
