@@ -1006,3 +1006,58 @@ TEST(WallBarAnchorage, FactorsFollowTheBasicAnchorageFormula)
                     << "steel " << steel << " concrete " << concrete << " d " << d << " want " << want;
             }
 }
+
+// ---- edge-member vertical bars: worked cases ---------------------------------------------------------
+
+TEST(EdgeMemberVerticalBars, TrussTopFloorMemberReachesIntoTheFloorAbove)
+{
+    SyntheticWallOptions o;
+    o.type = 3;
+    o.layout = "E";
+    o.topFloor = true;
+    auto wall = makeSyntheticWall(o);
+    const subwall_mainSetting& main = *wall->mainSetting;
+    wall->mainSetting->topFloorWall_RbMsk = 1;
+    auto* m = static_cast<subwall_endpoint*>(wall->segments[0]->parts[0]);
+    m->setSize(VORN::Vector3(0.4f, 2.8f, 0.2f));
+    m->generateRebars();
+    const auto bars = m->verticalBars->copyRebarList(false);
+    ASSERT_EQ(bars.size(), 6u);
+    const float r = m->setting->verticalRebarRadius;
+    for (size_t k = 0; k < bars.size(); ++k) {
+        const auto& base = bars[k]->baseLines.empty() ? bars[k]->shape.lines : bars[k]->baseLines;
+        const float bottom = base.front().vertices.front().y + bars[k]->offset.y;
+        const float top = base.back().vertices.back().y + bars[k]->offset.y;
+        EXPECT_NEAR(bottom, main.protection_Layer_Thickness, 1e-5) << k;
+        const float lowered = k % 2 == 0 ? 2 * r + 0.01f : 0.0f;  // face 0 ends lower
+        EXPECT_NEAR(top, 2.8f + main.onsiteHeight_upper_main - lowered, 1e-4) << k;
+        EXPECT_EQ(bars[k]->endPoints[1].hookDirection, VORN::Vector3(0, 0, -1)) << k;
+    }
+}
+
+TEST(EdgeMemberVerticalBars, NonBearingLoops)
+{
+    struct Case {
+        float length;
+        int32_t barType;
+        size_t wantBars;
+    };
+    // 0.05 margins at 0.15: 0.5 m gives 0.05, 0.2, 0.3(5), 0.45 -> two inner positions.
+    const std::vector<Case> cases{{0.5f, 1, 2}, {0.5f, 0, 4}, {0.5f, 2, 4}, {0.2f, 0, 0}, {0.04f, 1, 0}};
+    for (const Case& c : cases) {
+        SyntheticWallOptions o;
+        o.type = 2;
+        o.layout = "E";
+        auto wall = makeSyntheticWall(o);
+        auto* m = static_cast<subwall_endpoint*>(wall->segments[0]->parts[0]);
+        m->setSize(VORN::Vector3(c.length, 2.8f, 0.2f));
+        m->setting->verticalRebarType = c.barType;
+        m->generateRebars();
+        const auto bars = m->verticalBars ? m->verticalBars->copyRebarList(false)
+                                          : std::vector<std::shared_ptr<RebarData>>{};
+        EXPECT_EQ(bars.size(), c.wantBars) << c.length << " / " << c.barType;
+        if (c.barType == 1)
+            for (const auto& bar : bars)
+                EXPECT_NEAR(bar->offset.z, 0.0f, 1e-6);  // one U per position, centred
+    }
+}
