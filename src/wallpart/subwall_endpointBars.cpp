@@ -817,19 +817,14 @@ void subwall_endpoint::layoutHoopsCavity()
     notify(outerHoops);
 }
 
-// The default levels around the U-bars; the splitting around an opening of the wall's auxiliary
-// switch is not laid here.
 void subwall_endpoint::layoutHoopsNonBearing()
 {
     std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    const subwall_mainSetting& main = *wall->mainSetting;
     const subwall_flatHoopSetting& hs = *hoopSetting;
-    const float v = hs.hoopRadius;
-    const HoopLevelLists lists = plainHoopLevels(size.y, 0.0f, hs);
-    const auto outer = preparedHoops(*this, outerHoops, lists.levels.size());
-    emptyGroup(*this, upperHoops, 4, RebarKind::Hoop);
-    emptyGroup(*this, sleeveHoops, 4, RebarKind::Hoop);
-    PlanBox box = barGroupPlanBox(edgeBars, v);
+    const float v = hs.hoopRadius, c = main.protection_Layer_Thickness;
     const float K = v + edgeMemberBarOffset();
+    PlanBox box = barGroupPlanBox(edgeBars, v);
     box.bottom = -K;
     box.top = K;
     if (!previousSegmentHasOpening() && hs.hoopOutExtend_left > 0)
@@ -837,7 +832,93 @@ void subwall_endpoint::layoutHoopsNonBearing()
     if (!nextSegmentHasOpening() && hs.hoopOutExtend_right > 0)
         box.right = hs.hoopOutExtend_right - v + size.x;
     const Vector3 along = nextSegmentHasOpening() ? Vector3(-1, 0, 0) : Vector3(1, 0, 0);
-    placeHoopRun(v, lists.levels, box, outer, 0, hs.hoopOutType, Vector3(0, 1, 0), along, 0);
+    const Vector3 up(0, 1, 0);
+
+    std::vector<float> Lb, Lm = plainHoopLevels(size.y, 0.0f, hs).levels, La;
+    PlanBox boxB = box, boxA = box;
+    const auto& segments = wall->segments;
+    const float beamY = wall->beamPart ? wall->beamPart->getPosition().y : 0.0f;
+    // A segment one of whose live parts lies more than the second hoop space below the beam.
+    auto hasLowPart = [&](const WallSegment& segment) {
+        return std::any_of(segment.parts.begin(), segment.parts.end(), [&](subwall_base* p) {
+            return p && !p->isRemoved() && p->getPosition().y < beamY - hs.hoopSecondSpace;
+        });
+    };
+    auto isDoor = [&](const WallSegment& segment) {
+        const SegmentOpening* o = segment.firstOpening();
+        return o && o->bottom <= main.onsiteHeight_bottom_main + 0.0001f;
+    };
+    const SegmentOpening* split = nullptr;
+    if (main.auxiliarySwitch) {
+        for (const auto& segment : segments)
+            if (isAboveFirstPoint(*segment)) {
+                split = segment->firstOpening();
+                break;
+            }
+        if (!split)
+            for (const auto& segment : segments)
+                if (segment->hasOpening() && isDoor(*segment) && hasLowPart(*segment))
+                    split = segment->firstOpening();
+    }
+    const int32_t index = segmentIndex();
+    if (split && index >= 0) {
+        const float py = getPosition().y, yt = split->top, yb = split->bottom;
+        // Run starts: segment 0 and the segment after every door segment (other than the last).
+        auto runStarts = [&](bool onlyWithoutLowParts) {
+            std::vector<size_t> starts{0};
+            for (size_t s = 0; s + 1 < segments.size(); ++s)
+                if (isDoor(*segments[s]) && (!onlyWithoutLowParts || !hasLowPart(*segments[s])))
+                    starts.push_back(s + 1);
+            return starts;
+        };
+        // The box of the run headed by this member: to the edge member that begins its end segment.
+        auto runBox = [&](const std::vector<size_t>& starts) {
+            size_t endSegment = segments.size() - 1;
+            for (size_t s : starts)
+                if (s > size_t(index)) {
+                    endSegment = s >= 2 ? s - 2 : 0;
+                    break;
+                }
+            const auto& parts = segments[endSegment]->parts;
+            if (parts.empty() || !parts[0] || parts[0] == this || parts[0]->kind != kEndpoint)
+                return box;
+            auto* other = static_cast<subwall_endpoint*>(parts[0]);
+            other->edgeBarStage();
+            const Vector3 d = other->getPosition() - getPosition();
+            PlanBox theirs = barGroupPlanBox(other->edgeBars, v);
+            theirs.left += d.x;
+            theirs.right += d.x;
+            if (hs.hoopOutExtend_left > 0)
+                theirs.left = d.x - (hs.hoopOutExtend_left - v);
+            if (hs.hoopOutExtend_right > 0)
+                theirs.right = hs.hoopOutExtend_right - v + other->size.x + d.x;
+            const float Ko = v + other->edgeMemberBarOffset();
+            PlanBox joined;
+            joined.left = std::min(box.left, theirs.left);
+            joined.right = std::max(box.right, theirs.right);
+            joined.top = Ko + d.z;
+            joined.bottom = -Ko + d.z;
+            joined.grow = theirs.grow;
+            return joined;
+        };
+        const std::vector<size_t> first = runStarts(false), second = runStarts(true);
+        if (std::find(first.begin(), first.end(), size_t(index)) != first.end()) {
+            Lb = guardedBarPositions(hs.hoopBottomMargin, yb - hs.hoopSecondSpace - py, hs.hoopSpace, 0, 0.0f);
+            boxB = runBox(first);
+        }
+        if (std::find(second.begin(), second.end(), size_t(index)) != second.end()) {
+            La = guardedBarPositions(yt + c + v - py, size.y - hs.hoopTopMargin, hs.hoopSpace, 0, 0.0f);
+            boxA = runBox(second);
+        }
+        std::vector<float> mid = guardedBarPositions(yb - hs.hoopSecondSpace - py, yt + c + v - py, hs.hoopSpace, 0, 0.0f);
+        Lm = mid.size() >= 3 ? std::vector<float>(mid.begin() + 1, mid.end() - 1) : std::vector<float>{};
+    }
+    const auto outer = preparedHoops(*this, outerHoops, Lb.size() + Lm.size() + La.size());
+    emptyGroup(*this, upperHoops, 4, RebarKind::Hoop);
+    emptyGroup(*this, sleeveHoops, 4, RebarKind::Hoop);
+    placeHoopRun(v, Lb, boxB, outer, 0, hs.hoopOutType, up, along, 0);
+    placeHoopRun(v, Lm, box, outer, Lb.size(), hs.hoopOutType, up, along, 0);
+    placeHoopRun(v, La, boxA, outer, Lb.size() + Lm.size(), hs.hoopOutType, up, along, 0);
     notify(outerHoops);
 }
 

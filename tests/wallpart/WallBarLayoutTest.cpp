@@ -1061,3 +1061,36 @@ TEST(EdgeMemberVerticalBars, NonBearingLoops)
                 EXPECT_NEAR(bar->offset.z, 0.0f, 1e-6);  // one U per position, centred
     }
 }
+
+// Non-load-bearing hoops: one plain list by default; with the auxiliary switch the window that
+// splits the wall gives a run below its sill, a middle run and a run above its head.
+TEST(EdgeMemberHoops, NonBearingHoopsSplitAtTheWindow)
+{
+    SyntheticWallOptions o;
+    o.type = 2;
+    o.layout = "EWE";
+    auto wall = makeSyntheticWall(o);
+    // A sill piece under the window makes it a window above the first point.
+    auto sill = makeObject<subwall_flat>();
+    wall->addChild(sill);
+    WallSegment& window = *wall->segments[1];
+    sill->setPositionPlain(VORN::Vector3(window.firstOpening()->x0, 0, 0));
+    sill->setSize(VORN::Vector3(window.firstOpening()->x1 - window.firstOpening()->x0, 0.9f, 0.2f));
+    window.parts.push_back(sill.get());
+    auto* m = static_cast<subwall_endpoint*>(wall->segments[0]->parts[0]);
+    const subwall_flatHoopSetting& hs = *m->hoopSetting;
+    m->generateRebars();
+    const std::vector<float> plain = hoopLevelsOf(*m);
+    expectRow(plain, plainHoopLevels(m->size.y, 0.0f, hs).levels, "default levels");
+
+    wall->mainSetting->auxiliarySwitch = 1;
+    m->markBarsDirty();
+    m->generateRebars();
+    const std::vector<float> split = hoopLevelsOf(*m);
+    ASSERT_FALSE(split.empty());
+    const float sillLevel = window.firstOpening()->bottom - hs.hoopSecondSpace;
+    EXPECT_NEAR(split.front(), hs.hoopBottomMargin, 1e-5);
+    EXPECT_NEAR(split.back(), m->size.y - hs.hoopTopMargin, 1e-5);
+    EXPECT_TRUE(std::any_of(split.begin(), split.end(), [&](float y) { return std::fabs(y - sillLevel) < 1e-4f; }));
+    EXPECT_NE(split, plain);
+}
