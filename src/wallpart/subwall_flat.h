@@ -8,6 +8,7 @@ namespace zel {
 
 class subwall_flatHoopSetting;
 class subwall_flatSetting2;
+class RebarData;
 
 class subwall_flat : public subwall_base {
 public:
@@ -61,6 +62,9 @@ private:
     void layoutStaggeredBars();
     void layoutZonedBars();
     void layoutEdgeBars();
+    // Truss composite walls: the hoops' legs that cross a hand hole are cut and bent inwards
+    // around it (with an added bar beside it when asked).
+    void bendHoopsAroundItems(const std::vector<std::shared_ptr<RebarData>>& hoops);
 };
 
 // How far the bar line of an adjacent edge member reaches into (or away from) a wall body: the

@@ -13,6 +13,7 @@
 #include "rebar/walkingReinforcement.h"
 #include "vorn/core/Math.h"
 #include "vorn/core/Quaternion.h"
+#include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallBarPositions.h"
 #include "wallpart/WallHoopLevels.h"
@@ -655,6 +656,8 @@ void subwall_flat::updateHoops()
         placeHoopRun(g, G, box, hoBars, next, shape, up, e ? plusX : minusX, endValue);
         next += G.size();
     }
+    if (type == 3 && main.intersecteRebarBend)
+        bendHoopsAroundItems(std::vector<std::shared_ptr<RebarData>>(hoBars.begin(), hoBars.begin() + ptrdiff_t(next)));
     for (size_t i = 0; i < V.inner.size(); ++i) {
         const auto [s, e] = V.flags[i];
         PlanBox box = V.inner[i];
@@ -664,6 +667,91 @@ void subwall_flat::updateHoops()
     }
     notify(ho);
     notify(hoa);
+}
+
+void subwall_flat::bendHoopsAroundItems(const std::vector<std::shared_ptr<RebarData>>& hoops)
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    const subwall_mainSetting& main = *wall->mainSetting;
+    const float v = hoopSetting->hoopRadius, cover = main.protection_Layer_Thickness;
+    const float T = wall->size.z, partX = getPosition().x;
+    struct ItemBox {
+        float cx, cy, hx, hy, z0, z1;
+    };
+    std::vector<ItemBox> boxes;
+    for (const auto& item : wall->buildIns) {
+        if (!item || item->removed || item->typeCode != WallBuildIn_HandHole::kTypeCode)
+            continue;
+        const auto* hole = static_cast<const WallBuildIn_HandHole*>(item.get());
+        const VORN::Vector2 half = hole->halfSize();
+        const float depth = hole->size.z;
+        ItemBox b{item->position.x - partX, item->position.y - main.onsiteHeight_bottom_main, half.x, half.y, 0, 0};
+        if (item->onFrontFace) {
+            b.z0 = T / 2 - depth - v;
+            b.z1 = T / 2;
+        } else {
+            b.z0 = -T / 2;
+            b.z1 = -T / 2 + depth + v;
+        }
+        boxes.push_back(b);
+    }
+    if (boxes.empty())
+        return;
+    std::sort(boxes.begin(), boxes.end(), [](const ItemBox& a, const ItemBox& b) { return a.cx < b.cx; });
+    float ymax = -FLT_MAX;
+    for (const ItemBox& b : boxes)
+        ymax = std::max(ymax, b.cy + b.hy);
+    const float c = cover + 3.5f * v, bend = 3.5f * v, leg = 12 * v;
+    for (const auto& hoop : hoops) {
+        const Vector3 o = hoop->offset;
+        std::vector<SingleLine>& lines = hoop->shape.lines;
+        bool changed = false;
+        for (size_t li = 0; li < lines.size(); ++li) {
+            if (lines[li].vertices.empty() || lines[li].vertices[0].y + o.y > ymax)
+                continue;
+            bool cut = false;
+            for (size_t i = 0; i + 1 < lines[li].vertices.size() && !cut; ++i) {
+                const Vector3 a = lines[li].vertices[i].position() + o, b = lines[li].vertices[i + 1].position() + o;
+                for (const ItemBox& box : boxes) {
+                    const bool between = (a.x < box.cx && box.cx < b.x) || (b.x < box.cx && box.cx < a.x);
+                    if (!between || std::fabs(a.y - box.cy) > box.hy || a.z < box.z0 || a.z > box.z1)
+                        continue;
+                    SingleLine line = lines[li];
+                    size_t at = i;
+                    if (b.x < a.x) {
+                        std::reverse(line.vertices.begin(), line.vertices.end());
+                        at = line.vertices.size() - 2 - i;
+                    }
+                    const float y = a.y - o.y, z = a.z - o.z;
+                    const float inwards = a.z > 0 ? -1.0f : 1.0f;
+                    SingleLine first, second;
+                    for (size_t k = 0; k <= at; ++k)
+                        first.vertices.push_back(line.vertices[k]);
+                    first.addPoint(Vector3(box.cx - box.hx - c - o.x, y, z), -bend);
+                    first.addPoint(Vector3(box.cx - box.hx - c - o.x, y, z + inwards * leg));
+                    second.addPoint(Vector3(box.cx + box.hx + c - o.x, y, z + inwards * leg));
+                    second.addPoint(Vector3(box.cx + box.hx + c - o.x, y, z), -bend);
+                    for (size_t k = at + 1; k < line.vertices.size(); ++k)
+                        second.vertices.push_back(line.vertices[k]);
+                    lines[li] = first;
+                    lines.insert(lines.begin() + ptrdiff_t(li) + 1, second);
+                    if (main.intersecteAddEnhance) {
+                        const float halfDepth = (box.z1 - box.z0) / 2, zc = (box.z0 + box.z1) / 2;
+                        const float ze = zc + inwards * (cover + halfDepth + 2 * v) - o.z;
+                        SingleLine extra;
+                        extra.addPoint(Vector3(box.cx - main.intersectEnhanceLen / 2 - o.x, y, ze));
+                        extra.addPoint(Vector3(box.cx + main.intersectEnhanceLen / 2 - o.x, y, ze));
+                        lines.push_back(extra);
+                    }
+                    cut = true;
+                    changed = true;
+                    break;
+                }
+            }
+        }
+        if (changed)
+            hoop->markOwnerDirty();
+    }
 }
 
 void subwall_flat::updateTieBars()

@@ -1094,3 +1094,42 @@ TEST(EdgeMemberHoops, NonBearingHoopsSplitAtTheWindow)
     EXPECT_TRUE(std::any_of(split.begin(), split.end(), [&](float y) { return std::fabs(y - sillLevel) < 1e-4f; }));
     EXPECT_NE(split, plain);
 }
+
+// Truss composite walls: hoop legs crossing a hand hole are cut and bent inwards around it.
+#include "wall/WallBuildIn_base.h"
+
+TEST(WallBodyHoops, TrussHoopsBendAroundAHandHole)
+{
+    SyntheticWallOptions o;
+    o.type = 3;
+    o.layout = "B";
+    auto wall = makeSyntheticWall(o);
+    auto* body = static_cast<subwall_flat*>(wall->segments[0]->parts[0]);
+    body->setSize(VORN::Vector3(2.0f, 2.8f, 0.2f));
+    wall->size = VORN::Vector3(2.0f, 2.8f, 0.2f);
+    auto hole = std::make_shared<WallBuildIn_HandHole>(1);
+    hole->position = VORN::Vector2(1.0f, 1.02f);
+    hole->size = VORN::Vector3(0.3f, 0.3f, 0.05f);
+    wall->buildIns.push_back(hole);
+    body->generateRebars();
+    const float v = body->hoopSetting->hoopRadius;
+    bool bent = false;
+    for (const auto& hoop : liveHoops(body->ho)) {
+        const float y = hoop->offset.y;
+        const bool crossing = std::fabs(y - 1.0f) <= 0.15f;
+        if (!crossing) {
+            EXPECT_LE(hoop->shape.lines.size(), 1u) << y;
+            continue;
+        }
+        ASSERT_GE(hoop->shape.lines.size(), 2u) << y;
+        bent = true;
+        // No hoop vertex lies inside the hole's box grown by the cover.
+        for (const auto& line : hoop->shape.lines)
+            for (const auto& p : line.vertices) {
+                const VORN::Vector3 q = p.position() + hoop->offset;
+                const bool inside = std::fabs(q.x - 1.0f) < 0.15f && q.z > 0.1f - 0.05f - v;
+                EXPECT_FALSE(inside) << q.x << " " << q.z;
+            }
+    }
+    EXPECT_TRUE(bent);
+}
