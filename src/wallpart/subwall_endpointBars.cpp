@@ -1025,7 +1025,7 @@ void subwall_endpoint::layoutTieBars()
     layout.columnPeriod = hs.shroudingWireHSpan + 1;
     layout.equalRadii = hs.wallShroud_forceSameHitchRadius != 0;
     generateTies(layout, 1, D ? -1 : 1, 0);
-    applyTies(layout);
+    // generateTies lays the ties into their groups itself.
     notify(hoopTies);
     notify(sleeveTies);
 }

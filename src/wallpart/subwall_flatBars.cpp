@@ -870,7 +870,7 @@ void subwall_flat::updateTieBars()
     }
     const int32_t density = type == 1 && hs.densityAround ? 1 : 0;
     generateTies(layout, 1, sideValue, density);
-    applyTies(layout);
+    // generateTies lays the ties into their groups itself.
     notify(sh);
     notify(sha);
     for (RebarBatch* g : {sh, sha})
