@@ -41,6 +41,9 @@ public:
     const MultiLine* getShapeRecord();
     std::pair<VORN::Vector3, VORN::Vector3> pipePositions() const;
     void buildPipes(const std::vector<VORN::Vector3>& path);
+    // The device's two port bars (made when missing) laid along the path from the device to the
+    // face the ports leave through; nothing for an empty path.
+    void setPortPath(const std::vector<VORN::Vector3>& path) { buildPipes(path); }
     // Lays both grout pipes from the sleeve along a route of plan points (y ignored, same frame
     // as the sleeve's position), at the sleeve's two port heights; nothing for an empty route.
     void buildGroutPipes(const std::vector<VORN::Vector3>& route);

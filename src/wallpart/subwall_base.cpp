@@ -20,7 +20,11 @@
 #include "vorn/core/Quaternion.h"
 #include "wall/Wall_prefab3D.h"
 #include "ui/LogBase.h"
+#include "wallpart/BarCranking.h"
 #include "wallpart/WallPartBodyMesh.h"
+#include "wallpart/subwall_beam.h"
+#include "wallpart/subwall_endpoint.h"
+#include "wallpart/subwall_flat.h"
 #include "wallpart/WeightReduceLayout.h"
 #include "wallpart/subwall_mainSetting.h"
 #include "wallpart/subwall_WeightReduce.h"
@@ -619,6 +623,149 @@ std::pair<subwall_base*, subwall_base*> subwall_base::neighbourFlatWalls() const
     return {nullptr, nullptr};
 }
 
+bool subwall_base::previousSegmentHasOpening() const
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    const int32_t i = segmentIndex();
+    return wall && i > 0 && size_t(i) <= wall->segments.size() && wall->segments[size_t(i) - 1]->hasOpening();
+}
+
+bool subwall_base::nextSegmentHasOpening() const
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    const int32_t i = segmentIndex();
+    return wall && i >= 0 && size_t(i) + 1 < wall->segments.size() && wall->segments[size_t(i) + 1]->hasOpening();
+}
+
+void subwall_base::runOfKind(std::vector<subwall_base*>& out, int32_t wantedKind) const
+{
+    out.clear();
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    const int32_t index = segmentIndex();
+    if (!wall || index < 0)
+        return;
+    std::vector<std::pair<float, float>> breaks;
+    for (const auto& segment : wall->segments)
+        if (const SegmentOpening* o = segment->firstOpening())
+            breaks.emplace_back(o->x0, o->x1);
+    const float x0 = getPosition().x, L0 = size.x;
+    auto firstOfKind = [&](size_t s) -> subwall_base* {
+        const auto& parts = wall->segments[s]->parts;
+        return !parts.empty() && parts[0] && parts[0]->kind == wantedKind ? parts[0] : nullptr;
+    };
+    for (int32_t s = index - 1; s >= 0; --s) {
+        subwall_base* candidate = firstOfKind(size_t(s));
+        if (!candidate)
+            continue;
+        const float x = candidate->getPosition().x, L = candidate->size.x;
+        const bool broken = std::any_of(breaks.begin(), breaks.end(), [&](const auto& b) {
+            return b.second >= x + L + 0.001f && b.first <= x0 - 0.001f;
+        });
+        if (broken)
+            break;
+        out.push_back(candidate);
+    }
+    if (kind == wantedKind)
+        out.push_back(const_cast<subwall_base*>(this));
+    for (size_t s = size_t(index) + 1; s < wall->segments.size(); ++s) {
+        subwall_base* candidate = firstOfKind(s);
+        if (!candidate)
+            continue;
+        const float x = candidate->getPosition().x;
+        const bool broken = std::any_of(breaks.begin(), breaks.end(), [&](const auto& b) {
+            return b.second >= x0 + L0 + 0.001f && b.first <= x - 0.001f;
+        });
+        if (broken)
+            break;
+        out.push_back(candidate);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](subwall_base* a, subwall_base* b) { return a->getPosition().x < b->getPosition().x; });
+}
+
+std::pair<subwall_base*, subwall_base*> subwall_base::adjacentEdgeMembers() const
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    const int32_t i = segmentIndex();
+    if (!wall || i < 0)
+        return {nullptr, nullptr};
+    auto soleMember = [&wall](size_t s) -> subwall_base* {
+        const auto& parts = wall->segments[s]->parts;
+        return parts.size() == 1 && parts[0] && parts[0]->kind == kEndpoint ? parts[0] : nullptr;
+    };
+    subwall_base* previous = i > 0 && size_t(i) <= wall->segments.size() ? soleMember(size_t(i) - 1) : nullptr;
+    subwall_base* next = size_t(i) + 1 < wall->segments.size() ? soleMember(size_t(i) + 1) : nullptr;
+    return {previous, next};
+}
+
+int32_t subwall_base::wallType() const
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    return wall && wall->mainSetting ? wall->mainSetting->wallPrefabType : -1;
+}
+
+// Parts of a wall are placed by translation along the wall, so another part's bars come into
+// this part's frame by the difference of the two positions.
+void subwall_base::crankAroundBeamBars(RebarBatch* group)
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall || !group || !wall->beamPart)
+        return;
+    subwall_beam* beam = wall->beamPart;
+    std::vector<CrossingSegment> segments;
+    collectBeamCrossingSegments(beam->bottomBars, beam->getPosition() - getPosition(), segments);
+    if (segments.empty())
+        return;
+    for (const auto& bar : group->copyRebarList(true)) {
+        if (bar->kindFlag == RebarKind::Hoop || bar->shape.lines.empty())
+            continue;
+        bool changed = false;
+        for (SingleLine& line : bar->shape.lines)
+            changed |= crankVerticalLine(line, bar->offset, bar->radius, segments);
+        if (changed)
+            bar->markOwnerDirty();
+    }
+}
+
+void subwall_base::crankAroundBodyBars(RebarBatch* group)
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall || !group)
+        return;
+    std::vector<CrossingSegment> segments;
+    for (subwall_base* part : wall->subWallsOfKind(kFlat)) {
+        if (part == this)
+            continue;
+        auto* body = static_cast<subwall_flat*>(part);
+        body->updateVerticalBars();
+        body->updateEdgeBars();
+        const VORN::Vector3 shift = part->getPosition() - getPosition();
+        for (RebarBatch* b : {body->ve, body->veb, body->vee})
+            collectCrossingSegments(b, shift, segments);
+    }
+    for (subwall_base* part : wall->subWallsOfKind(kEndpoint)) {
+        if (part == this)
+            continue;
+        auto* member = static_cast<subwall_endpoint*>(part);
+        member->verticalBarStage();
+        member->edgeBarStage();
+        const VORN::Vector3 shift = part->getPosition() - getPosition();
+        collectCrossingSegments(member->verticalBars, shift, segments);
+        collectCrossingSegments(member->edgeBars, shift, segments);
+    }
+    if (segments.empty())
+        return;
+    for (const auto& bar : group->copyRebarList(true)) {
+        if (bar->kindFlag == RebarKind::Hoop || bar->shape.lines.empty())
+            continue;
+        bool changed = false;
+        for (SingleLine& line : bar->shape.lines)
+            changed |= crankHorizontalLine(line, bar->offset, bar->radius, segments);
+        if (changed)
+            bar->markOwnerDirty();
+    }
+}
+
 std::vector<subwall_base*> subwall_base::overlappingSubWallsOfKind(int32_t wantedKind) const
 {
     std::vector<subwall_base*> out;
@@ -656,6 +803,40 @@ void subwall_base::recordStateUndo(UndoBase*& group)
                                                       [self, part](const std::string& text) { part->restoreStateText(text); },
                                                       std::string());
     addToGroup(group, record);
+}
+
+void subwall_base::addUndoRecord(UndoBase*& group, UndoBase* record) { addToGroup(group, record); }
+
+void subwall_base::dirtyBeamPartsForEdit(UndoBase*& group)
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall)
+        return;
+    std::vector<subwall_base*> parts;
+    if (wall->beamPart)
+        parts.push_back(wall->beamPart);
+    for (int32_t k : {kLinkBottom, kLinkTop})
+        for (subwall_base* part : wall->subWallsOfKind(k))
+            if (part && !part->isRemoved())
+                parts.push_back(part);
+    for (subwall_base* part : parts) {
+        part->recordStateUndo(group);
+        part->markBarsDirty();
+    }
+}
+
+void subwall_base::recordWallRegenerationUndo(UndoBase*& group)
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall)
+        return;
+    std::weak_ptr<BaseObject> weak = wall;
+    addToGroup(group, wall->makeCallUndo(
+                          [weak] {
+                              if (auto w = std::static_pointer_cast<Wall_prefab3D>(weak.lock()))
+                                  w->raiseRegenerationFlag();
+                          },
+                          false));
 }
 
 std::vector<WeightReduceBlockState> subwall_base::weightReduceBlockStates() const

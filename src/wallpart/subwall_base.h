@@ -124,6 +124,13 @@ public:
     // Records the part's state text into the undo group slot: pushed as the group when the slot
     // is empty, else added to it as a child.
     void recordStateUndo(UndoBase*& group);
+    // Adds an undo record to the group slot (pushed as the group when the slot is empty).
+    static void addUndoRecord(UndoBase*& group, UndoBase* record);
+    // For a settings edit: the coupling beam and the link parts of the wall, whose bars follow
+    // this part's, record their state and are marked for new bars.
+    void dirtyBeamPartsForEdit(UndoBase*& group);
+    // For a settings edit: a record raising the wall's regeneration flag on undo and redo.
+    void recordWallRegenerationUndo(UndoBase*& group);
     // The part's whole record (after regenerating) as bytes, and its restore at version 516.
     std::string stateText();
     void restoreStateText(const std::string& text);
@@ -160,6 +167,23 @@ public:
     // The owning wall's parts of the kind whose extent along the wall overlaps this part's
     // (tolerance 0.001).
     std::vector<subwall_base*> overlappingSubWallsOfKind(int32_t kind) const;
+    // Whether the previous (next) segment holds a door or window.
+    bool previousSegmentHasOpening() const;
+    bool nextSegmentHasOpening() const;
+    // The connected run of parts of the kind around this part (this part included when of the
+    // kind), sorted by position: parts of other kinds between them do not end the run, an
+    // opening between them does. Empty without a wall or outside the segments.
+    void runOfKind(std::vector<subwall_base*>& out, int32_t kind) const;
+    // The edge members (kind 32) that alone fill the previous and the next segment.
+    std::pair<subwall_base*, subwall_base*> adjacentEdgeMembers() const;
+    // The wall's type (0 shear, 1 cavity, 2 non-load-bearing, 3 truss composite), -1 without a
+    // wall or main setting.
+    int32_t wallType() const;
+    // Cranks the legs of the group's bars that cross the coupling beam's bars around them.
+    void crankAroundBeamBars(RebarBatch* group);
+    // Cranks the horizontal bars of the group around the vertical bars of the wall's other wall
+    // bodies and edge members (their vertical and edge-bar stages run first).
+    void crankAroundBodyBars(RebarBatch* group);
 
     uint8_t barsDirty = 1;
     uint8_t stageDirty1 = 1;

@@ -393,7 +393,9 @@ TEST(WeightReduceLayout, PartReusesItsBlocks)
 TEST(PartUndo, StateUndoGivesTheRecordsBeforeAndAfter)
 {
     UndoStack stack;
-    auto wall = makeWall();
+    // A cavity wall: its generated bars carry no anchor devices, whose records hold the run-time
+    // number of the device and so differ from one load to the next.
+    auto wall = makeWall(1);
     std::vector<std::pair<std::shared_ptr<subwall_base>, std::function<void(subwall_base&)>>> cases{
         {addPart<subwall_flat>(*wall),
          [](subwall_base& p) { static_cast<subwall_flat&>(p).hoopSetting->hoopSpaceBottom12 = 0.12f; }},
@@ -406,6 +408,7 @@ TEST(PartUndo, StateUndoGivesTheRecordsBeforeAndAfter)
         {addPart<subwall_windowplate_Side>(*wall, true), [](subwall_base& p) { p.size.x = 0.3f; }}};
     for (auto& [part, change] : cases) {
         part->setSize(VORN::Vector3(1, 2, 0.2f));
+        part->regenerate();  // state texts are taken of regenerated parts
         const std::string before = recordOf(*part);
         UndoBase* group = nullptr;
         part->recordStateUndo(group);
