@@ -12,6 +12,9 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "recognition/StrReferenceGraph.h"
+#include "wall/WallBuildIn_base.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_mainSetting.h"
 
 namespace {
 
@@ -27,6 +30,13 @@ void takeFileIds(zel::BaseObject& object)
     // A member's own drawing carries an id of its own.
     if (object.referenceGraph)
         object.referenceGraph->runtimeId = object.referenceGraph->fileId;
+    // So do a wall's main settings and built-in items.
+    if (auto* wall = dynamic_cast<zel::Wall_prefab3D*>(&object)) {
+        wall->mainSetting->runtimeId = wall->mainSetting->fileId;
+        for (const auto* list : {&wall->buildIns, &wall->tubes})
+            for (const auto& item : *list)
+                item->runtimeId = item->fileId;
+    }
     for (const auto& c : object.getChildren())
         takeFileIds(*c);
 }

@@ -771,8 +771,8 @@ void AppWindow::onViewWindowEvent(const SDL_Event& event, ViewWindow& view)
             SDL_GetWindowPosition(view.sdlWindow, &x, &y);
             setSettingValue(currentUserName(), view.dialog->makeWindowPositionKey(),
                             std::to_string(x) + " " + std::to_string(y));
-            view.dialog->savedX = x;
-            view.dialog->savedY = y;
+            view.dialog->x = x;
+            view.dialog->y = y;
             view.moved = false;
         }
         for (WindowEventListener* listener : view.windowEventListeners)

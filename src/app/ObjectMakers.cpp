@@ -19,6 +19,7 @@
 #include "stair/Stair.h"
 #include "wall/Wall2D.h"
 #include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_WeightReduce.h"
 
 namespace zel {
 
@@ -49,6 +50,7 @@ void registerAll()
         return std::static_pointer_cast<BaseObject>(wall);
     });
     registerPlain<Wall_prefab3D>();
+    registerPlain<subwall_WeightReduce>();
     registerObjectMaker(Wall2D::kTypeFlag, [] {
         auto wall = makeObject<Wall2D>();
         wall->layerIndex = 5;

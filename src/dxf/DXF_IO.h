@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dxfrw/DRW_Base.h"
+#include "vorn/core/Matrix4.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
@@ -31,11 +32,19 @@ class DRW_Insert;
 class DRW_Layer;
 class DRW_Line;
 class DRW_LWPolyline;
+class DRW_MLine;
+class DRW_MLineStyle;
 class DRW_MText;
 class DRW_Text;
 
 namespace zel {
 
+class BaseObject;
+class LayoutSet_Base;
+class LayoutSet_Contents;
+class Shape3D;
+class StrReferenceGraph;
+class TextBatch;
 class dx_data;
 class dx_ifaceBlock;
 class MultiLine;
@@ -61,6 +70,10 @@ struct Matrix4d {
 // a -> pi - a, bulges negated, a text turned backwards, an insert's angle negated with its x and
 // z scales. ARC, CIRCLE, INSERT, LWPOLYLINE, TEXT, 2D POLYLINE, SOLID, TRACE and HATCH.
 void normaliseExtrusion(DRW_Entity* entity);
+
+// The width factor that makes an axis number fit its bubble, from the share of ASCII letters and
+// the length of the UTF-8 text; 0 for an empty text (such labels are skipped).
+float axisLabelWidthFactor(std::string_view text);
 
 // Checks that an entity holds finite numbers only in the fields the writer writes.
 bool entityIsFinite(const DRW_Entity* entity);
@@ -242,6 +255,71 @@ public:
     uint32_t predictHandles(dx_data& document, std::map<std::string, uint32_t>& blockRecordHandles);
     void accumulateExtents(const Matrix4d& m, DRW_Entity* entity, const std::vector<dx_ifaceBlock*>& blocksByName,
                            bool rangeCheck, bool report);
+    // Inserts nested deeper than this are not walked, nor a block inside itself.
+    static constexpr int kMaxInsertDepth = 32;
+    // Set by accumulateExtents when it met an insert nested too deep; cleared by measureDrawing.
+    bool insertDepthExceeded = false;
+
+    // ---- reading drawings -------------------------------------------------------------------
+    // Measures a read drawing: mirrored entities normalised, entities off the drawing plane or
+    // beyond +-9e10 put on the ignore list, then extentsMin/extentsMax and the centre of the
+    // points (pointSum divided by pointCount). Blocks in any order.
+    void measureDrawing(const std::vector<DRW_Entity*>& modelSpace, const std::vector<dx_ifaceBlock*>& blocks);
+    // The drawing last read from a file (templates, reference drawings); null before.
+    std::shared_ptr<dx_data> importData;
+
+    // ---- reference drawings -------------------------------------------------------------------
+    // Reads a DXF (or DXF-in-DWG) file into the floor's reference drawing: measured, centred,
+    // converted into layer-wise polylines and texts on the floor plane (x -> x / 1000,
+    // y -> -z / 1000), layer colours applied, layer names decoded. Without a path the user picks
+    // the file ("PathImportDXF" keeps its folder). The drawing is converted into a fresh one and
+    // swapped in only when the file was read, so a file that cannot be read leaves the floor's
+    // drawing as it was. False when cancelled, for a path without a file name, a real DWG file
+    // (refused with a message asking for DXF) or a failed read.
+    bool importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, const std::string* path);
+    // One entity of the read drawing into the reference drawing (inserts expanded, at most
+    // kMaxInsertDepth deep and without cycles, within kConvertedVertexBudget vertices).
+    void convertEntity(const Matrix4d& transform, const double offset[3], DRW_Entity* entity,
+                       StrReferenceGraph& drawing, const std::vector<dx_ifaceBlock*>& blocks,
+                       const std::vector<DRW_MLineStyle*>& styles, const DRW_Insert* topInsert);
+    void convertMLine(const Matrix4d& transform, const double offset[3], DRW_MLine* line, StrReferenceGraph& drawing,
+                      const std::vector<dx_ifaceBlock*>& blocks, const std::vector<DRW_MLineStyle*>& styles,
+                      const DRW_Insert* topInsert);
+    static constexpr size_t kConvertedVertexBudget = 20'000'000;
+    size_t convertedVertexBudget = kConvertedVertexBudget;
+    uint8_t importTexts = 0;      // texts are converted
+    uint8_t unreadableTexts = 0;  // a text could not be decoded
+    // Node orientation of text batches (x, -z, y axes) and the turn of positions into it.
+    VORN::Quaternion importRotations[2] = {VORN::Quaternion::IDENTITY, VORN::Quaternion::IDENTITY};
+    // Conversion state of one import: vertices made, and whether a limit cut it short.
+    size_t convertedVertices = 0;
+    bool conversionCutShort = false;
+
+    // ---- sheet templates --------------------------------------------------------------------
+    // One block per distinct template of the layouts and the contents layout: the built-in title
+    // block once for every name beginning with "default", else the template file as an
+    // external reference. A file that cannot be read still gets an empty block of its name, so
+    // that sheets inserting it stay valid, and a console error naming the file.
+    void loadSheetTemplates(const std::vector<const LayoutSet_Base*>& layouts, const LayoutSet_Contents& contents);
+    // The two blocks of one template drawing: "<name>_file" (an external reference to the path
+    // with the extension ".dwg") and "<name>" inserting it, based on the drawing's lower-left
+    // corner. False, defining nothing, when the file cannot be read or holds nothing measurable.
+    bool loadSheetTemplate(const std::string& path, const std::string& blockName);
+    // The built-in A2 title block "tz_template" (sheet millimetres).
+    void drawTitleBlockTemplate();
+    // A rectangle as an open LWPOLYLINE of five points whose last point runs half the line width
+    // past the first corner, so that a wide outline closes without a notch.
+    DRW_LWPolyline* addFrameRect(float left, float top, float width, float height, std::string_view layer,
+                                 float lineWidth);
+
+    // ---- floor plans ------------------------------------------------------------------------
+    // The object's outline, every vertex transformed, as LWPOLYLINEs on the layer.
+    void addOutline(const Shape3D& object, std::string_view layer, const VORN::Matrix4& transform, int option);
+    // The axis numbers of the holder: in their bubbles (inserts of "__AXIS") when one of the axis
+    // objects' circles is near, else as plain texts.
+    void addAxisLabels(TextBatch& holder, const VORN::Matrix4& transform,
+                       std::vector<std::shared_ptr<BaseObject>> axisObjects);
+
     // Entities dropped for a non-finite number since the document was made.
     int droppedEntities() const { return dropped_.load(); }
     // Non-finite numbers the last save met (0 for every sound document).
@@ -295,6 +373,9 @@ private:
     static uint64_t nextEpoch();
 
     std::mutex labelMutex_;  // test-and-define of label blocks and once-only blocks
+    std::mutex axisMutex_;   // lookup and creation of the axis bubble block
+    // Blocks being expanded by the conversion, innermost last (cycle check).
+    std::vector<const dx_ifaceBlock*> convertStack_;
     // Identifies the drawing for the threads' cached innermost blocks; new for every drawing.
     std::atomic<uint64_t> epoch_{0};
     std::atomic<int> dropped_{0};

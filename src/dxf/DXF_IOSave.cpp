@@ -405,6 +405,18 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         if (it == blocksByName.end() || (*it)->name != ins->name)
             break;
         const dx_ifaceBlock* block = *it;
+        // A block that inserts itself, directly or through others, would be walked for ever.
+        thread_local std::vector<const dx_ifaceBlock*> open;
+        if (open.size() >= static_cast<size_t>(kMaxInsertDepth) ||
+            std::find(open.begin(), open.end(), block) != open.end()) {
+            insertDepthExceeded = true;
+            break;
+        }
+        struct OpenGuard {
+            std::vector<const dx_ifaceBlock*>& list;
+            OpenGuard(std::vector<const dx_ifaceBlock*>& l, const dx_ifaceBlock* b) : list(l) { list.push_back(b); }
+            ~OpenGuard() { list.pop_back(); }
+        } guard(open, block);
         const double h = ins->angle / 2;
         Matrix4d child = Matrix4d::multiply(m, Matrix4d::translation(ins->basePoint.x, ins->basePoint.y, ins->basePoint.z));
         child = Matrix4d::multiply(child, Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));

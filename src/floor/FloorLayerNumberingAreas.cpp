@@ -77,7 +77,7 @@ VORN::Vector3 memberReferencePoint(const BaseObject& member)
     switch (member.getTypeFlag()) {
     case kPrefabWall:
         if (const auto* wall = dynamic_cast<const Wall_prefab3D*>(&member))
-            return {wall->length * 0.5f, 0.0f, 0.0f};
+            return {wall->size.x * 0.5f, 0.0f, 0.0f};
         return VORN::Vector3::ZERO;
     case kPanel: {
         // Centre of the plan box of every line of the base outline (the edited outline does not

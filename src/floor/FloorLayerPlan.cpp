@@ -218,8 +218,8 @@ void FloorLayer::toggleWallGallery()
             wall->setOrientation(VORN::Quaternion::IDENTITY, false);
             wall->galleryLaidOut = 1;
         }
-        tallest = std::max(tallest, wall->height);
-        x += wall->length + 2.0f;
+        tallest = std::max(tallest, wall->size.y);
+        x += wall->size.x + 2.0f;
         if (inRow >= 10) {
             x = 0;
             y += tallest + 2.0f;

@@ -22,6 +22,7 @@
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector2.h"
 #include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_mainSetting.h"
 
 namespace zel {
 
@@ -211,10 +212,10 @@ std::shared_ptr<BaseObject> FloorLayer::makeWallFromResult(const std::shared_ptr
         auto wall = makeMemberOf<Wall_prefab3D>(kPrefabWall);
         if (wall) {
             addChild(wall);
-            WallPrefabSetting& setting = *wall->setting;
-            setting.switchA = setting.switchB = false;
-            if (setting.mode != 2)
-                setting.setMode(2);
+            subwall_mainSetting& setting = *wall->mainSetting;
+            setting.haveOutsideComponent = setting.haveWarmComponent = 0;
+            if (setting.wallPrefabType != 2)
+                setting.setWallPrefabType(2);
             const SearchResult::Box box = result->boundingBox();
             wall->setSize(VORN::Vector3(0.0f, storeyHeight, box.width), false, 0);
 
@@ -252,12 +253,12 @@ std::shared_ptr<BaseObject> FloorLayer::makeWallFromResult(const std::shared_ptr
 
                 if (result->wallRecord) {
                     const float t = float(result->wallRecord->thicknessMm) * 0.001f;
-                    if (t >= 0.0149f && t <= 0.0401f && std::fabs(t - setting.layerThickness) > 1e-4f)
-                        setting.layerThickness = t;
-                    if (setting.valueA != result->wallRecord->first)
-                        setting.valueA = result->wallRecord->first;
-                    if (setting.valueB != result->wallRecord->second)
-                        setting.valueB = result->wallRecord->second;
+                    if (t >= 0.0149f && t <= 0.0401f && std::fabs(t - setting.protection_Layer_Thickness) > 1e-4f)
+                        setting.protection_Layer_Thickness = t;
+                    if (setting.anti_Earthquake_Level != result->wallRecord->first)
+                        setting.anti_Earthquake_Level = result->wallRecord->first;
+                    if (setting.concrete_Intensity != result->wallRecord->second)
+                        setting.concrete_Intensity = result->wallRecord->second;
                 }
 
                 if (!result->openings.empty()) {

@@ -27,6 +27,9 @@ class Texture;
 
 namespace zel {
 
+class FloorLayer;
+class StrReferenceGraph;
+
 // The whole view, captured around operations that change it.
 struct ViewState {
     int32_t floor = -1;  // -1: all floors
@@ -167,6 +170,11 @@ public:
     // empties it again (new project). Merge mode: a failure part way restores the open project.
     // Never raises: an exception while reading is printed on the console and makes it false.
     bool loadProject(const std::string& path, ProjectLoadMode mode);
+    // Reads a DXF drawing into the floor's reference drawing (the user picks the file when no
+    // path is given); on success the current view looks straight down on the drawing. The
+    // layer flag files all entities of a model-space insert under the insert's layer.
+    bool importReferenceDrawing(bool layerFromInsert, FloorLayer& floor, const std::string* path);
+    bool importReferenceDrawing(bool layerFromInsert, StrReferenceGraph& drawing, const std::string* path);
     // Writes the project to path; quiet writes make no backup and print no envelope message.
     bool writeProject(const std::string& path, bool quiet, int objectSaveMode);
     // Saves to the project path (Save As when there is none); false when nothing was saved.
@@ -225,10 +233,15 @@ public:
     int32_t workPhase = 0;
     // Archive version of the project being read or last opened; object loaders read it.
     int32_t loadVersion = 0;
+    // Action 12: the object manager's check of the loaded file, which logs its result, keeps a
+    // copy of the checked project and queues the next file.
+    void startVerificationCheck();
+    // The checked project written quietly (objects in save mode 1) into "autoverify_kvtx" of the
+    // verification folder (beside the project without one), under the project's file name.
+    bool saveVerifiedCopy();
 
 private:
     void verifyNextProject();
-    void startVerificationCheck();
     void finishVerification();
     void logVerificationFailure(const std::string& path);
     bool restoreAfterFailedMerge(const std::string& snapshot, int32_t version, int32_t phase);

@@ -136,10 +136,20 @@ void GraphicsSystem::deinitialise()
 
 void GraphicsSystem::startVerificationCheck()
 {
-    // The object model has no checks of its own yet: a file that loaded has passed, and the next
-    // one follows in the next frame.
-    pendingAction = kActionVerifyNext;
-    pendingFlag = true;
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (!objects) {
+        // Nothing to check without a model: the next file follows in the next frame.
+        pendingAction = kActionVerifyNext;
+        pendingFlag = true;
+        return;
+    }
+    objects->logVerification = [this](const std::string& line) { logVerification(line); };
+    objects->saveVerifiedCopy = [this](int) { saveVerifiedCopy(); };
+    objects->openNextVerificationFile = [this] {
+        pendingAction = kActionVerifyNext;
+        pendingFlag = true;
+    };
+    objects->startVerification();
 }
 
 void GraphicsSystem::runDeferred(DeferredList list)

@@ -30,7 +30,7 @@ IntervalList subtractIntervals(const IntervalList& a, const IntervalList& b);
 // Positions from a to b at the spacing c. mode -1 puts the remainder first, 0 splits it between
 // both ends (a first gap above ratio x spacing adds one more bar when ratio is not 0), 1 puts it
 // last, 2 moves the middle bar(s) by it, 3 inserts one more bar in the middle. Empty when the
-// span is at most a fifth of the spacing.
+// span is at most a fifth of the spacing, and for non-finite input or a spacing of 1e-4 or less.
 std::vector<float> distributeBarPositions(float a, float b, float c, int mode, float ratio);
 
 // Every way of filling a..b with runs of the standard lengths (largest first), each list holding

@@ -1,6 +1,6 @@
 #include "layout/ReferenceAndSubWallLists.h"
 
-#include "wallpart/SubWallSetting.h"
+#include "wallpart/subwall_mainSetting.h"
 #include "wallpart/SubWallSettingManager.h"
 
 namespace zel {
@@ -8,7 +8,7 @@ namespace zel {
 void readReferenceAndSubWallLists(Loader& loader, int32_t version,
                                   std::vector<std::shared_ptr<StrReferenceGraph>>& referenceDrawings)
 {
-    std::vector<std::shared_ptr<SubWallSetting>> scratch;
+    std::vector<std::shared_ptr<subwall_mainSetting>> scratch;
     SubWallSettingManager* manager = SubWallSettingManager::getSingletonPtr();
     SubWallSettingManager::readLists(loader, version, referenceDrawings, manager ? manager->settings : scratch);
 }

@@ -16,6 +16,12 @@
 #include "stair/Stair.h"
 #include "stair/subStairStair.h"
 #include "wall/WallBuildIn_base.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_base.h"
+#include "wallpart/subwall_endpoint.h"
+#include "wallpart/subwall_flat.h"
+#include "wallpart/subwall_flatHoopSetting.h"
+#include "wallpart/subwall_mainSetting.h"
 
 namespace zel {
 
@@ -83,6 +89,70 @@ std::vector<subPlate*> panelsOf(const BuildingRecord& building)
                         if (!panel->isRemoved())
                             out.push_back(panel);
     return out;
+}
+
+std::vector<Wall_prefab3D*> wallsOf(const BuildingRecord& building)
+{
+    std::vector<Wall_prefab3D*> out;
+    for (const auto& floor : building.floors)
+        if (floor)
+            for (Wall_prefab3D* w : floor->childrenOfType<Wall_prefab3D>())
+                if (!w->isRemoved())
+                    out.push_back(w);
+    return out;
+}
+
+// The hoop records of a wall's body parts and end members that name a grout sleeve.
+std::vector<subwall_flatHoopSetting*> sleeveSettingsOf(const Wall_prefab3D& wall)
+{
+    std::vector<subwall_flatHoopSetting*> out;
+    for (int32_t kind : {subwall_base::kFlat, subwall_base::kEndpoint})
+        for (subwall_base* part : wall.subWallsOfKind(kind)) {
+            subwall_flatHoopSetting* s = nullptr;
+            if (auto* flat = dynamic_cast<subwall_flat*>(part))
+                s = flat->hoopSetting.get();
+            else if (auto* member = dynamic_cast<subwall_endpoint*>(part))
+                s = member->hoopSetting.get();
+            if (s && s->aPType == 5)
+                out.push_back(s);
+        }
+    return out;
+}
+
+// The built-in items of a wall that name a record of the kind: every item for wall built-in
+// types, cable boxes for cable-box types.
+std::vector<WallBuildIn_base*> namedItemsOf(const Wall_prefab3D& wall, int kind)
+{
+    std::vector<WallBuildIn_base*> out;
+    for (const auto* list : {&wall.buildIns, &wall.tubes})
+        for (const auto& item : *list) {
+            if (!item || item->removed || item->detached)
+                continue;
+            if (kind == kPropertyWallBuildIn || (kind == kPropertyCableBox && item->typeCode == WallBuildIn_CableBox::kTypeCode))
+                out.push_back(item.get());
+        }
+    return out;
+}
+
+bool usesName(const Wall_prefab3D& wall, int kind, const std::string& name)
+{
+    switch (kind) {
+    case kPropertyRingRebar:
+        return wall.mainSetting && wall.mainSetting->ringTypeName == name;
+    case kPropertyGroutSleeve:
+        for (const subwall_flatHoopSetting* s : sleeveSettingsOf(wall))
+            if (s->customApPropertyName == name)
+                return true;
+        return false;
+    case kPropertyWallBuildIn:
+    case kPropertyCableBox:
+        for (const WallBuildIn_base* item : namedItemsOf(wall, kind))
+            if (item->name == name)
+                return true;
+        return false;
+    default:
+        return false;
+    }
 }
 
 // The outline loops of a panel that name a catalogue record: cable boxes (loop kind 3, the
@@ -155,6 +225,8 @@ std::vector<NumberingMember> BuildingMembers::members(int32_t floorId, uint32_t 
                     data = column.getIdData();
             } else if (typeFlag == Stair::kPartTypeFlag) {
                 data = static_cast<subStairStair&>(*member).getIdData();
+            } else if (typeFlag == Wall_prefab3D::kTypeFlag) {
+                data = static_cast<Wall_prefab3D&>(*member).makeIdData();
             }
             if (data)
                 out.push_back({data, std::make_shared<MemberComponent>(member)});
@@ -219,6 +291,9 @@ bool BuildingMembers::isNameInUse(int kind, const std::string& name)
         for (subPlate* panel : panelsOf(building))
             if (panelUsesName(*panel, kind, name))
                 return true;
+    for (Wall_prefab3D* w : wallsOf(building))
+        if (usesName(*w, kind, name))
+            return true;
     return false;
 }
 
@@ -248,6 +323,22 @@ void BuildingMembers::refreshUsers(int kind, const std::string& name)
                     panel->resizeWaterStopLoops();
                 panel->requestOpeningsRefresh();
             }
+    // Walls using the record build again what depends on it: lifting rings, sleeves in the body
+    // parts, built-in items and their tubes.
+    for (Wall_prefab3D* w : wallsOf(building))
+        if (usesName(*w, kind, name)) {
+            if (kind == kPropertyRingRebar)
+                w->raiseFlags({1});
+            else if (kind == kPropertyGroutSleeve)
+                w->raiseFlags({6, 7});
+            else
+                w->raiseFlags({6, 7, 8});
+            if (kind == kPropertyGroutSleeve)
+                for (int32_t partKind : {subwall_base::kFlat, subwall_base::kEndpoint})
+                    for (subwall_base* part : w->subWallsOfKind(partKind))
+                        part->markBarsDirty();
+            w->markRenderDataDirty();
+        }
 }
 
 void BuildingMembers::renameReferences(int kind, const std::string& oldName, const std::string& newName)
@@ -281,6 +372,19 @@ void BuildingMembers::renameReferences(int kind, const std::string& oldName, con
             for (SingleLine& loop : panel->outlineShape().lines)
                 if (std::string* held = loopName(loop, kind); held && *held == oldName)
                     *held = newName;
+    for (Wall_prefab3D* w : wallsOf(manager_.currentBuilding())) {
+        if (!usesName(*w, kind, oldName))
+            continue;
+        if (kind == kPropertyRingRebar)
+            w->mainSetting->ringTypeName = newName;
+        if (kind == kPropertyGroutSleeve)
+            for (subwall_flatHoopSetting* s : sleeveSettingsOf(*w))
+                if (s->customApPropertyName == oldName)
+                    s->customApPropertyName = newName;
+        for (WallBuildIn_base* item : namedItemsOf(*w, kind))
+            if (item->name == oldName)
+                item->name = newName;
+    }
 }
 
 }  // namespace zel

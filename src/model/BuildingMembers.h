@@ -24,8 +24,8 @@ public:
 
     // ---- Component numbering -------------------------------------------------------------------
     std::vector<int32_t> floorIds() override;
-    // Prefabricated columns (0x2000) and the flights of every stair (0x400); kinds whose members
-    // cannot describe themselves yet give nothing.
+    // Prefabricated columns (0x2000), prefabricated walls (0x8000) and the flights of every stair
+    // (0x400); kinds whose members cannot describe themselves yet give nothing.
     std::vector<NumberingMember> members(int32_t floorId, uint32_t typeFlag, bool coarse) override;
 
     // ---- Numbering checks ------------------------------------------------------------------------
@@ -34,7 +34,8 @@ public:
 
     // ---- Users of settings records -------------------------------------------------------------
     // Column details (6), grout sleeves (1), lifting rings (5) and cable boxes (2); cable boxes
-    // (2) and water stops (3) in the outlines of slab panels.
+    // (2) and water stops (3) in the outlines of slab panels; of walls the lifting ring, the
+    // sleeves of the body parts, the built-in item types (0) and cable boxes.
     bool isNameInUse(int kind, const std::string& name) override;
     void refreshUsers(int kind, const std::string& name) override;
     void renameReferences(int kind, const std::string& oldName, const std::string& newName) override;

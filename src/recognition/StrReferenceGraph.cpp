@@ -2,31 +2,60 @@
 
 #include <string_view>
 
+#include <cmath>
+
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
+#include "geometry/SingleLine.h"
+#include "model/ObjectFactories.h"
+#include "render/TextElement.h"
+#include "render/overlay/TextBatch.h"
 
 namespace zel {
+
+// The first object read keeps an id that two objects share.
+struct StrReferenceGraph::IdMaps {
+    std::map<uint32_t, std::shared_ptr<BaseObject>> entities;
+    std::map<uint32_t, std::shared_ptr<TextBatch>> texts;
+};
 
 namespace {
 
 constexpr std::string_view kTag = "[ReferenceGraph]";
 
-// An id list of a category. The ids name entities or text groups of the block; none are held
-// here, so every id resolves to nothing and is dropped, as an unknown id always is.
-void skipIdList(Loader& loader)
+using IdMaps = StrReferenceGraph::IdMaps;
+
+void readEntityIdList(Loader& loader, std::vector<std::shared_ptr<BaseObject>>& target, const IdMaps& ids)
 {
     int32_t count = 0;
     loader.readCountOrThrow(count, 1);
     for (int32_t i = 0; i < count; ++i) {
         int32_t id = 0;
         loader.readIntOrThrow(id);
+        auto it = ids.entities.find(static_cast<uint32_t>(id));
+        if (it == ids.entities.end())
+            continue;
+        if (auto* shape = dynamic_cast<Shape3D*>(it->second.get()); shape && shape->outline)
+            for (SingleLine& line : shape->outline->lines)
+                for (auto& v : line.vertices)
+                    v.y = 0;
+        target.push_back(it->second);
     }
 }
 
-void skipIdLists(Loader& loader, int n)
+void readTextIdList(Loader& loader, std::vector<std::shared_ptr<TextBatch>>& target, const IdMaps& ids)
 {
-    for (int i = 0; i < n; ++i)
-        skipIdList(loader);
+    int32_t count = 0;
+    loader.readCountOrThrow(count, 1);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id = 0;
+        loader.readIntOrThrow(id);
+        auto it = ids.texts.find(static_cast<uint32_t>(id));
+        if (it != ids.texts.end())
+            target.push_back(it->second);
+    }
 }
 
 void readRangeList(Loader& loader, std::vector<StrReferenceGraph::Range>& list)
@@ -55,8 +84,9 @@ void writeRangeList(ArchiveWriter& writer, const std::vector<StrReferenceGraph::
     }
 }
 
-// Layer names with their element counts. Before version 371 every layer held exactly one.
-void readLayers(Loader& loader, int32_t version, std::set<std::string>& layers)
+// Entity layers: names, then each layer's entities with their own records. Before version 371
+// every layer held exactly one.
+void readEntityLayers(Loader& loader, int32_t version, StrReferenceGraph& g, IdMaps& ids)
 {
     int32_t count = 0;
     loader.readCountOrThrow(count, 1);
@@ -65,19 +95,53 @@ void readLayers(Loader& loader, int32_t version, std::set<std::string>& layers)
         loader.readStringOrThrow(name);
         int32_t elements = 1;
         if (version >= 371)
-            loader.readCountOrThrow(elements, 1);
-        if (elements > 0)
-            throw LoaderError();
-        layers.insert(std::move(name));
+            loader.readCountOrThrow(elements, 2);
+        auto& list = g.entityLayerMap[name];
+        list.resize(static_cast<size_t>(elements));
+        for (auto& entry : list) {
+            if (!entry) {
+                auto shape = makeShape3D();
+                if (!shape->outline)
+                    shape->outline = std::make_shared<MultiLine>();
+                entry = shape;
+            }
+            if (!entry->load(loader, version))
+                throw LoaderError();
+            entry->setLayerIndex(20);
+            ids.entities.emplace(entry->fileId, entry);
+        }
+        g.entityLayers.insert(std::move(name));
     }
 }
 
-void writeLayers(ArchiveWriter& writer, const std::set<std::string>& layers)
+void readTextLayers(Loader& loader, int32_t version, StrReferenceGraph& g, IdMaps& ids)
 {
-    writer.writeInt(static_cast<int64_t>(layers.size()));
-    for (const auto& name : layers) {
-        writer.writeString(name);
-        writer.writeInt(0);
+    int32_t count = 0;
+    loader.readCountOrThrow(count, 1);
+    for (int32_t i = 0; i < count; ++i) {
+        std::string name;
+        loader.readStringOrThrow(name);
+        int32_t elements = 1;
+        if (version >= 371)
+            loader.readCountOrThrow(elements, 4);
+        auto& list = g.textLayerMap[name];
+        list.resize(static_cast<size_t>(elements));
+        for (auto& entry : list) {
+            if (!entry)
+                entry = TextBatch::create();
+            entry->load(loader, version);
+            for (const auto& element : entry->snapshot()) {
+                VORN::Vector3 p = element->position;
+                if (std::fabs(p.z) > 0.001f) {
+                    p.z = 0;
+                    element->position = p;
+                    element->markDirty(false);
+                }
+            }
+            entry->setLayerIndex(20);
+            ids.texts.emplace(entry->fileId, entry);
+        }
+        g.textLayers.insert(std::move(name));
     }
 }
 
@@ -87,10 +151,53 @@ void StrReferenceGraph::save(ArchiveWriter& writer) const
 {
     LoadableIDObject::save(writer);
     writer.writeString(kTag);
-    writeLayers(writer, entityLayers);
-    writeLayers(writer, textLayers);
-    for (int i = 0; i < kLayerCategoryCount + kTextCategoryCount; ++i)
-        writer.writeInt(0);
+
+    std::set<std::string> entityNames = entityLayers, textNames = textLayers;
+    for (const auto& [name, items] : entityLayerMap)
+        entityNames.insert(name);
+    for (const auto& [name, items] : textLayerMap)
+        textNames.insert(name);
+    static const std::vector<std::shared_ptr<BaseObject>> noEntities;
+    static const std::vector<std::shared_ptr<TextBatch>> noTexts;
+
+    writer.writeInt(static_cast<int64_t>(entityNames.size()));
+    for (const auto& name : entityNames) {
+        auto it = entityLayerMap.find(name);
+        const auto& items = it == entityLayerMap.end() ? noEntities : it->second;
+        writer.writeString(name);
+        int64_t live = 0;
+        for (const auto& item : items)
+            live += item ? 1 : 0;
+        writer.writeInt(live);
+        for (const auto& item : items)
+            if (item)
+                item->save(writer);
+    }
+    writer.writeInt(static_cast<int64_t>(textNames.size()));
+    for (const auto& name : textNames) {
+        auto it = textLayerMap.find(name);
+        const auto& items = it == textLayerMap.end() ? noTexts : it->second;
+        writer.writeString(name);
+        int64_t live = 0;
+        for (const auto& item : items)
+            live += item ? 1 : 0;
+        writer.writeInt(live);
+        for (const auto& item : items)
+            if (item)
+                item->save(writer);
+    }
+    for (int c = 0; c < kLayerCategoryCount; ++c) {
+        auto it = objectLists.find(c);
+        const auto& list = it == objectLists.end() ? noEntities : it->second;
+        writer.writeInt(static_cast<int64_t>(list.size()));
+        for (const auto& item : list)
+            writer.writeInt(item ? static_cast<int64_t>(item->runtimeId) : 0);
+    }
+    for (const auto& list : textCategories) {
+        writer.writeInt(static_cast<int64_t>(list.size()));
+        for (const auto& item : list)
+            writer.writeInt(item ? static_cast<int64_t>(item->runtimeId) : 0);
+    }
     for (int kind = 0; kind < 5; ++kind)
         writeRangeList(writer, ranges[static_cast<size_t>(kind)]);
     writer.writeString(sourcePath);
@@ -107,18 +214,23 @@ void StrReferenceGraph::load(Loader& loader, int32_t version)
     std::string tag;
     if (!loader.readString(tag) || tag != kTag)
         return;
-    readLayers(loader, version, entityLayers);
+    IdMaps ids;
+    readEntityLayers(loader, version, *this, ids);
     if (version >= 184)
-        readLayers(loader, version, textLayers);
+        readTextLayers(loader, version, *this, ids);
     if (version >= 371)
-        loadCurrentLayout(loader, version);
+        loadCurrentLayout(loader, version, ids);
     else
-        loadOldLayout(loader, version);
+        loadOldLayout(loader, version, ids);
+    refreshDisplay();
 }
 
-void StrReferenceGraph::loadCurrentLayout(Loader& loader, int32_t version)
+void StrReferenceGraph::loadCurrentLayout(Loader& loader, int32_t version, const IdMaps& ids)
 {
-    skipIdLists(loader, kLayerCategoryCount + kTextCategoryCount);
+    for (int c = 0; c < kLayerCategoryCount; ++c)
+        readEntityIdList(loader, objectLists[c], ids);
+    for (auto& list : textCategories)
+        readTextIdList(loader, list, ids);
     for (int kind = 0; kind < 5; ++kind)
         readRangeList(loader, ranges[static_cast<size_t>(kind)]);
     loader.readStringOrThrow(sourcePath);
@@ -131,31 +243,47 @@ void StrReferenceGraph::loadCurrentLayout(Loader& loader, int32_t version)
         loader.readBoolOrThrow(onlyPlateOutline);
 }
 
-void StrReferenceGraph::loadOldLayout(Loader& loader, int32_t version)
+void StrReferenceGraph::loadOldLayout(Loader& loader, int32_t version, const IdMaps& ids)
 {
-    // Old layouts replace range kinds 0-4 with what the block holds, empty when it holds none.
+    // Old layouts replace every category and range kinds 0-4 with what the block holds, empty
+    // where it holds none.
     std::array<std::vector<Range>, 5> collected;
+    std::array<std::vector<std::shared_ptr<BaseObject>>, kLayerCategoryCount> entities;
+    std::array<std::vector<std::shared_ptr<TextBatch>>, kTextCategoryCount> texts;
     auto finish = [&] {
         for (size_t kind = 0; kind < collected.size(); ++kind)
             ranges[kind] = std::move(collected[kind]);
+        for (int c = 0; c < kLayerCategoryCount; ++c)
+            objectLists[c] = std::move(entities[static_cast<size_t>(c)]);
+        for (size_t t = 0; t < texts.size(); ++t)
+            textCategories[t] = std::move(texts[t]);
+    };
+    auto entityList = [&](int c) { readEntityIdList(loader, entities[static_cast<size_t>(c)], ids); };
+    auto textList = [&](int t) { readTextIdList(loader, texts[static_cast<size_t>(t)], ids); };
+    auto discardList = [&] {
+        std::vector<std::shared_ptr<BaseObject>> ignored;
+        readEntityIdList(loader, ignored, ids);
     };
 
-    skipIdLists(loader, 5);  // categories 0, 1, 2, 4, 7
+    for (int c : {0, 1, 2, 4, 7})
+        entityList(c);
     if (version <= 100) {
         for (int i = 0; i < 10; ++i) {
             std::string ignored;
             loader.readStringOrThrow(ignored);
-            skipIdList(loader);
+            discardList();
         }
         finish();
         return;
     }
     if (version >= 104)
-        skipIdList(loader);  // category 5
-    if (version >= 135)
-        skipIdLists(loader, 2);  // categories 8, 9
+        entityList(5);
+    if (version >= 135) {
+        entityList(8);
+        entityList(9);
+    }
     if (version >= 165)
-        skipIdList(loader);  // category 3
+        entityList(3);
     if (version < 141) {
         finish();
         return;
@@ -165,29 +293,43 @@ void StrReferenceGraph::loadOldLayout(Loader& loader, int32_t version)
         for (int i = 0; i < 2; ++i) {
             std::string ignored;
             (void)loader.readString(ignored);  // a length past the data reads as empty
-            skipIdList(loader);
+            discardList();
         }
         finish();
         return;
     }
-    if (version >= 185)
-        skipIdLists(loader, 2);  // category 13, text category 1
-    if (version >= 187)
-        skipIdLists(loader, 4);  // categories 14, text 2, 15, text 3
+    if (version >= 185) {
+        entityList(13);
+        textList(1);
+    }
+    if (version >= 187) {
+        entityList(14);
+        textList(2);
+        entityList(15);
+        textList(3);
+    }
     if (version >= 221)
-        skipIdList(loader);  // text category 4
+        textList(4);
     if (version >= 247)
-        skipIdList(loader);  // text category 0
+        textList(0);
     if (version >= 263)
-        skipIdList(loader);  // category 6
-    if (version >= 313)
-        skipIdLists(loader, 2);  // categories 16, 17
+        entityList(6);
+    if (version >= 313) {
+        entityList(16);
+        entityList(17);
+    }
     if (version >= 315)
-        skipIdList(loader);  // category 18
-    if (version >= 343)
-        skipIdLists(loader, 2);  // categories 19, 20
-    if (version >= 349)
-        skipIdLists(loader, 4);  // categories 21, 22, 24, text category 5
+        entityList(18);
+    if (version >= 343) {
+        entityList(19);
+        entityList(20);
+    }
+    if (version >= 349) {
+        entityList(21);
+        entityList(22);
+        entityList(24);
+        textList(5);
+    }
     if (version >= 298) {
         loader.readBoolOrThrow(shown);
         loader.readFloatOrThrow(fadeFactor);
@@ -195,7 +337,7 @@ void StrReferenceGraph::loadOldLayout(Loader& loader, int32_t version)
     if (version >= 345)
         readRangeList(loader, collected[0]);
     if (version >= 351)
-        skipIdList(loader);  // category 23
+        entityList(23);
     if (version >= 370) {
         for (size_t kind = 1; kind <= 4; ++kind)
             readRangeList(loader, collected[kind]);

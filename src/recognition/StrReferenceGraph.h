@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/LoadableIDObject.h"
+#include "vorn/core/Aabb.h"
 
 namespace zel {
 
@@ -67,6 +68,7 @@ public:
     std::array<Colour, kLayerCategoryCount> categoryColours = defaultCategoryColours();
     std::array<Colour, kLayerCategoryCount> displayColours = defaultCategoryColours();
     static std::array<Colour, kLayerCategoryCount> defaultCategoryColours();
+    static std::array<Colour, kTextCategoryCount> textCategoryColours();
 
     // The entity list of a category (created empty on first use).
     std::vector<std::shared_ptr<BaseObject>>& entityCategory(int32_t category) { return objectLists[category]; }
@@ -74,18 +76,34 @@ public:
     // layers first, then text layers; empty when no layer holds it.
     static std::string layerNameOf(const StrReferenceGraph& drawing, const BaseObject* item);
     static std::string layerNameOf(const StrReferenceGraph& drawing, const TextBatch* item);
-    // Drops every item, layer and category list; settings and ranges stay.
+    // Drops every item, layer, category list and range; entities leave their owners (or are
+    // marked removed), text groups are hidden and leave the overlay.
     void clear();
-    // Each category colour c is shown as c + (g - c) x fade, g its grey value 0.299 r + 0.587 g
-    // + 0.114 b; the category's entities take the shown colour and redraw.
+    // Empties every category list and range kind, keeping the keys.
+    void resetCategories();
+    // Uncategorised content grey (0.3) and pickable; each category colour c shown as
+    // c + (g - c) x fade, g its luma 0.299 r + 0.587 g + 0.114 b, not pickable. An entity in two
+    // categories ends with the colour of the higher one.
     void refreshDisplay();
     // Shows or hides every entity and text group of the drawing.
     void setVisible(bool value);
+    void setPickable(bool value);
+    // Shows everything, then hides what sits in a category.
+    void hideCategorised();
+    // The box of every entity's vertices and every text anchor; BOX_NULL when empty.
+    VORN::Aabb boundingBox() const;
+    // Appends the other drawing's layers, categories and ranges (sharing its objects).
+    void append(const StrReferenceGraph& other);
     void setHighlighted(bool value);
 
 private:
-    void loadCurrentLayout(Loader& loader, int32_t version);
-    void loadOldLayout(Loader& loader, int32_t version);
+public:
+    // The block's entities and text groups by the ids they were written with (reading only).
+    struct IdMaps;
+
+private:
+    void loadCurrentLayout(Loader& loader, int32_t version, const IdMaps& ids);
+    void loadOldLayout(Loader& loader, int32_t version, const IdMaps& ids);
 };
 
 }  // namespace zel

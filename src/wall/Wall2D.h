@@ -1,13 +1,17 @@
 // A wall drawn in a floor plan: usually one straight line between two points, with a wall kind
 // (0 outer, 1 outer load-bearing, 2 inner, 3 inner load-bearing) and a thickness, coloured by
-// its kind. The recognition label comes with the recognition code.
+// its kind, and during drawing recognition with an in-scene label.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "geometry/Shape3D.h"
 
 namespace zel {
+
+class BoundProcessor;
+class TextElement;
 
 class Wall2D : public Shape3D {
 public:
@@ -27,11 +31,20 @@ public:
     void setWallKind(int32_t kind);
     // First custom colour from the kind and the detail flag.
     void applyKindColour();
+    // Shown only while the wall is shown and not removed.
+    void setVisible(bool value) override;
+    void setRemoved(bool value, bool tellLink, bool record) override;
+    // Takes the element as the wall's recognition label (once): lays it flat over the middle of
+    // the wall's line, adds an empty text item over that box to the recognition text list (the
+    // wall kept in its user data under "WPT") and styles the label.
+    void makeRecognitionLabel(BoundProcessor& textList, const std::shared_ptr<TextElement>& element);
 
     bool labelMade = false;
     int32_t wallKind = 0;
     int32_t attrA = 0, attrB = 0, attrC = 0;
     float thickness = 0.24f;
+    // The recognition label (the shape's own label is its text).
+    std::shared_ptr<TextElement> recognitionLabel;
 
 private:
     void applyColourClass();

@@ -1,7 +1,11 @@
 #include "wall/WallBuildIn_base.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "catalogue/CableBoxProperty2.h"
+#include "catalogue/PropertyLookups.h"
+#include "catalogue/WallBuildInProperty.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 
@@ -146,6 +150,225 @@ bool WallBuildIn_CableBox::load(Loader& l, int32_t version)
     if (version >= 430)
         l.readIntOrThrow(columnFace);
     return true;
+}
+
+bool WallBuildIn_CableBox::isOutletUp() const
+{
+    if (outletUp == 1)
+        return true;
+    if (outletUp != 0)
+        return false;
+    const auto type = getWallBuildInProperty(name);
+    return type && (type->lineFlags & 2) != 0;
+}
+
+VORN::Vector2 WallBuildIn_base::halfSize() const
+{
+    const auto type = getWallBuildInProperty(name);
+    if (!type)
+        return {0.0f, 0.0f};
+    const float a = type->halfSize_x, b = type->halfSize_y;
+    switch (type->type) {
+    case 0: {
+        const auto box = getOrCreateCableBoxProperty(name);
+        if (!box)
+            return {0.0f, 0.0f};
+        return {float(box->width) * 0.0005f, float(box->length) * 0.0005f};
+    }
+    case 1:
+    case 2:
+        return {a, a};
+    case 3:
+        return {a, b};
+    case 7:
+        return (type->lineFlags & (2 | 8)) ? VORN::Vector2(a, b) : VORN::Vector2(b, a);
+    case 4:
+    case 5:
+    case 6:
+        return {a, 0.0f};
+    default:
+        return {0.0f, 0.0f};
+    }
+}
+
+ConnectionPort WallBuildIn_base::connectionPort(const WallBuildIn_base& other)
+{
+    const auto sideOf = [&](const WallBuildIn_base& item) {
+        const VORN::Vector2 d = item.position - position;
+        if (std::fabs(d.x) > std::fabs(d.y))
+            return d.x > 0 ? 2 : 0;
+        return d.y > 0 ? 1 : 3;
+    };
+    const std::vector<WallBuildIn_base*> linked = getLinkedItems();
+    if (std::find(linked.begin(), linked.end(), &other) == linked.end())
+        return {};
+    const int side = sideOf(other);
+    std::vector<WallBuildIn_base*> onSide;
+    for (WallBuildIn_base* item : linked)
+        if (sideOf(*item) == side)
+            onSide.push_back(item);
+
+    const VORN::Vector2 h = halfSize(), p = position;
+    const bool vertical = side == 0 || side == 2;
+    const float fixed = side == 0 ? p.x - h.x : side == 2 ? p.x + h.x : side == 1 ? p.y + h.y : p.y - h.y;
+    const float low = vertical ? p.y - h.y : p.x - h.x;
+    const float high = vertical ? p.y + h.y : p.x + h.x;
+    const auto at = [&](float along) {
+        return vertical ? VORN::Vector2(fixed, along) : VORN::Vector2(along, fixed);
+    };
+    ConnectionPort port;
+    port.side = side;
+    if (onSide.size() == 1) {
+        port.portSize = 0.0175f;
+        port.point = at((low + high) * 0.5f);
+        return port;
+    }
+    const auto along = [&](const WallBuildIn_base* item) {
+        VORN::Vector2 d = item->position - p;
+        const float len = d.length();
+        if (len > 0.0f)
+            d = d / len;
+        return vertical ? d.y : d.x;
+    };
+    std::stable_sort(onSide.begin(), onSide.end(),
+                     [&](const WallBuildIn_base* a, const WallBuildIn_base* b) { return along(a) < along(b); });
+    float start = low + 0.015f, stop = high - 0.015f;
+    if (typeCode == WallBuildIn_HandHole::kTypeCode) {
+        start += 0.005f;
+        stop -= 0.005f;
+    }
+    const size_t n = onSide.size();
+    const float w = (stop - start) / float(2 * n - 1);
+    const size_t rank = size_t(std::find(onSide.begin(), onSide.end(), &other) - onSide.begin());
+    port.point = at(start + w * 0.5f + 2.0f * w * float(rank));
+    port.portSize = w - 0.01f > 0.005f ? w - 0.01f : 0.005f;
+    return port;
+}
+
+bool WallBuildIn_base::compareBuildInsByDirection(int direction, const std::weak_ptr<WallBuildIn_base>& a,
+                                                  const std::weak_ptr<WallBuildIn_base>& b)
+{
+    const auto pa = a.lock();
+    if (!pa)
+        return false;
+    const auto pb = b.lock();
+    if (!pb)
+        return true;
+    switch (direction) {
+    case 0:
+        return pa->position.x < pb->position.x;
+    case 1:
+        return pa->position.y > pb->position.y;
+    case 2:
+        return pa->position.x > pb->position.x;
+    default:
+        return pa->position.y < pb->position.y;
+    }
+}
+
+// ---- Kinds -------------------------------------------------------------------------------------
+
+WallBuildIn_KeyHole::WallBuildIn_KeyHole(const VORN::Vector2& at, int32_t towards)
+    : WallBuildIn_base(at, 1, "KeyHole"), orientation(towards)
+{
+    typeCode = kTypeCode;
+}
+
+WallBuildIn_HandHole::WallBuildIn_HandHole(uint8_t frontFace)
+    : WallBuildIn_base(VORN::Vector2(0.0f, 0.0f), frontFace, "HandHole")
+{
+    typeCode = kTypeCode;
+}
+
+void WallBuildIn_HandHole::save(ArchiveWriter& w) const
+{
+    WallBuildIn_base::save(w);
+    w.writeFloat(size.x);
+    w.writeFloat(size.y);
+    w.writeFloat(size.z);
+    w.writeFloat(topWidth);
+    w.writeInt(int32_t(openFace));
+}
+
+bool WallBuildIn_HandHole::load(Loader& l, int32_t version)
+{
+    WallBuildIn_base::load(l, version);
+    l.readFloatOrThrow(size.x).readFloatOrThrow(size.y).readFloatOrThrow(size.z).readFloatOrThrow(topWidth);
+    openFace = readByte(l);
+    return true;
+}
+
+VORN::Vector2 WallBuildIn_HandHole::halfSize() const
+{
+    const float width = topWidth == 0.0f ? size.x : topWidth;
+    return {width * 0.5f, size.y * 0.5f};
+}
+
+WallBuildIn_PositionLimter::WallBuildIn_PositionLimter()
+    : WallBuildIn_base(VORN::Vector2(0.0f, 0.0f), 1, "PositionLimter")
+{
+    typeCode = kTypeCode;
+}
+
+WallBuildIn_FreeTube::WallBuildIn_FreeTube(const VORN::Vector2& start, uint8_t frontFace, const VORN::Vector2& to,
+                                           uint8_t toFrontFace, float tubeRadius)
+    : WallBuildIn_base(start, frontFace, "FreeTube"), end(to), endOnFrontFace(toFrontFace), radius(tubeRadius)
+{
+    typeCode = kTypeCode;
+}
+
+void WallBuildIn_FreeTube::save(ArchiveWriter& w) const
+{
+    WallBuildIn_base::save(w);
+    w.writeFloat(end.x);
+    w.writeFloat(end.y);
+    w.writeInt(int32_t(endOnFrontFace));
+    w.writeFloat(radius);
+}
+
+bool WallBuildIn_FreeTube::load(Loader& l, int32_t version)
+{
+    WallBuildIn_base::load(l, version);
+    float x = 0, y = 0;
+    l.readFloatOrThrow(x).readFloatOrThrow(y);
+    end = VORN::Vector2(x, y);
+    endOnFrontFace = readByte(l);
+    l.readFloatOrThrow(radius);
+    return true;
+}
+
+std::shared_ptr<WallBuildIn_HandHole> makeWallBuildInHandHole(uint8_t onFrontFace)
+{
+    return std::make_shared<WallBuildIn_HandHole>(onFrontFace);
+}
+
+std::shared_ptr<WallBuildIn_PositionLimter> makeWallBuildInPositionLimter()
+{
+    return std::make_shared<WallBuildIn_PositionLimter>();
+}
+
+std::shared_ptr<WallBuildIn_KeyHole> makeWallBuildInKeyHole(const VORN::Vector2& position, int32_t orientation)
+{
+    return std::make_shared<WallBuildIn_KeyHole>(position, orientation);
+}
+
+std::shared_ptr<WallBuildIn_base> makeWallBuildInOfType(int32_t typeCode)
+{
+    switch (typeCode) {
+    case WallBuildIn_KeyHole::kTypeCode:
+        return makeWallBuildInKeyHole(VORN::Vector2(0.0f, 0.0f), 0);
+    case WallBuildIn_HandHole::kTypeCode:
+        return makeWallBuildInHandHole(1);
+    case WallBuildIn_PositionLimter::kTypeCode:
+        return makeWallBuildInPositionLimter();
+    case WallBuildIn_CableBox::kTypeCode:
+        return std::make_shared<WallBuildIn_CableBox>(VORN::Vector2(0.0f, 0.0f), 1, std::string());
+    case WallBuildIn_FreeTube::kTypeCode:
+        return std::make_shared<WallBuildIn_FreeTube>(VORN::Vector2(0.0f, 0.0f), 1, VORN::Vector2(0.0f, 0.0f), 1,
+                                                      0.04f);
+    default:
+        return std::make_shared<WallBuildIn_base>(VORN::Vector2(0.0f, 0.0f), 1, std::string());
+    }
 }
 
 }  // namespace zel

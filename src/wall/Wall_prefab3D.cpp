@@ -3,19 +3,151 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/GroutSleeveProperty.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/PropertyLookups.h"
+#include "catalogue/RingRebarProperty.h"
+#include "geometry/MultiLine.h"
+#include "layout/VirtualObjectView.h"
+#include "model/UndoRecords.h"
+#include "render/overlay/TextBatch.h"
 #include "vorn/core/Quaternion.h"
+#include "wall/WallBuildIn_base.h"
+#include "wallpart/subwall_allMerged.h"
+#include "wallpart/subwall_beam.h"
+#include "wallpart/subwall_beamSetting2.h"
+#include "wallpart/subwall_endpoint.h"
+#include "wallpart/subwall_endpointSetting2.h"
+#include "wallpart/subwall_flat.h"
+#include "wallpart/subwall_flatHoopSetting.h"
+#include "wallpart/subwall_flatSetting2.h"
+#include "wallpart/subwall_linkSetting2.h"
+#include "wallpart/subwall_link_bottom.h"
+#include "wallpart/subwall_link_top.h"
+#include "wallpart/subwall_mainSetting.h"
+#include "wallpart/subwall_outside.h"
+#include "wallpart/subwall_warm.h"
+#include "wallpart/subwall_windowplate_Side.h"
+#include "wallpart/subwall_windowplate_bottom.h"
+#include "wallpart/subwall_windowplate_top.h"
 
 namespace zel {
 
-bool WallPrefabSetting::setMode(int32_t value)
+namespace {
+
+constexpr uint32_t kHiddenByOwner = 0x100;
+
+bool live(const subwall_base* part) { return part && !part->isRemoved(); }
+
+}  // namespace
+
+// ---- WallSegment -------------------------------------------------------------------------------
+
+WallSegment::WallSegment(Wall_prefab3D* owner_, float length_) : length(length_), owner(owner_) {}
+
+WallSegment::~WallSegment()
 {
-    if (value == mode)
-        return false;
-    mode = value;
-    return true;
+    if (view)
+        VirtualObjectView::release(view);
 }
 
-Wall_prefab3D::Wall_prefab3D() : setting(std::make_shared<WallPrefabSetting>()) {}
+const SegmentOpening* WallSegment::firstOpening() const
+{
+    return openings.empty() ? nullptr : &openings.begin()->second;
+}
+
+SegmentOpening* WallSegment::firstOpening()
+{
+    return openings.empty() ? nullptr : &openings.begin()->second;
+}
+
+void WallSegment::setSingleOpening(const SegmentOpening& opening)
+{
+    openings.clear();
+    openings[opening.key] = opening;
+}
+
+int WallSegment::indexOfKind(int32_t kind) const
+{
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i] && parts[i]->kind == kind)
+            return int(i);
+    return -1;
+}
+
+int WallSegment::lastIndexOfKind(int32_t kind) const
+{
+    for (size_t i = parts.size(); i-- > 0;)
+        if (parts[i] && parts[i]->kind == kind)
+            return int(i);
+    return -1;
+}
+
+float WallSegment::start() const
+{
+    if (const SegmentOpening* o = firstOpening())
+        return o->x0;
+    return parts.empty() || !parts.front() ? 0.0f : parts.front()->getPosition().x;
+}
+
+float WallSegment::end() const
+{
+    if (const SegmentOpening* o = firstOpening())
+        return o->x1;
+    return parts.empty() || !parts.front() ? 0.0f : parts.front()->getPosition().x + length;
+}
+
+bool WallSegment::isDoor() const
+{
+    const SegmentOpening* o = firstOpening();
+    return o && owner && owner->mainSetting && o->bottom - owner->mainSetting->onsiteHeight_bottom_main <= 1e-4f;
+}
+
+bool WallSegment::isDoorWithPart() const
+{
+    if (!isDoor())
+        return false;
+    for (const subwall_base* part : parts)
+        if (live(part) && part->size.y > 0.05f)
+            return true;
+    return false;
+}
+
+subwall_base* WallSegment::singlePartOfKind(int32_t kind) const
+{
+    return openings.empty() && parts.size() == 1 && parts.front() && parts.front()->kind == kind ? parts.front()
+                                                                                                    : nullptr;
+}
+
+bool isAboveFirstPoint(const WallSegment& segment)
+{
+    const SegmentOpening* o = segment.firstOpening();
+    return o && !segment.parts.empty() && segment.parts.front() &&
+           o->bottom > segment.parts.front()->getPosition().y + 0.1f;
+}
+
+// ---- Construction -------------------------------------------------------------------------------
+
+Wall_prefab3D::Wall_prefab3D() : mainSetting(std::make_shared<subwall_mainSetting>())
+{
+    for (auto& flag : regenFlags)
+        flag.store(1, std::memory_order_relaxed);
+    if (const auto ring = getDefaultRingRebarProperty(mainSetting->wall_Hoisting_Type == 0))
+        mainSetting->setRingTypeName(ring->name);
+    labelBatch = TextBatch::create();
+    labelBatch->setLayerIndex(19);
+}
+
+Wall_prefab3D::~Wall_prefab3D()
+{
+    for (auto* list : {&viewListA, &viewListB})
+        for (const auto& view : *list)
+            if (view)
+                VirtualObjectView::release(view);
+    for (const auto& view : {viewA, viewB})
+        if (view)
+            VirtualObjectView::release(view);
+}
 
 const uint32_t& Wall_prefab3D::getTypeFlag() const
 {
@@ -23,14 +155,31 @@ const uint32_t& Wall_prefab3D::getTypeFlag() const
     return flag;
 }
 
-void Wall_prefab3D::setSize(const VORN::Vector3& size, bool /*keep*/, int /*index*/)
+void Wall_prefab3D::updateCollisionData() { dirtyFlags[0] = 0; }
+
+void Wall_prefab3D::updateCollisionDataEx() { dirtyFlags[1] = 0; }
+
+void Wall_prefab3D::raiseFlags(std::initializer_list<int> flags)
 {
-    const float t = std::max(size.z, kMinThickness);
-    if (size.x == length && size.y == height && t == thickness)
+    regenFlags[0] = 1;
+    for (int f : flags)
+        if (f >= 0 && f < kRegenFlagCount)
+            regenFlags[size_t(f)] = 1;
+}
+
+FillValueUndo2* Wall_prefab3D::makeCallUndo(std::function<void()> call, bool push)
+{
+    return FillValueUndo2::create(std::move(call), push);
+}
+
+// ---- Size and placement -------------------------------------------------------------------------
+
+void Wall_prefab3D::setSize(const VORN::Vector3& value, bool /*keep*/, int /*index*/)
+{
+    const float t = std::max(value.z, kMinThickness);
+    if (value.x == size.x && value.y == size.y && t == size.z)
         return;
-    length = size.x;
-    height = size.y;
-    thickness = t;
+    size = {value.x, value.y, t};
     markRenderDataDirty();
 }
 
@@ -44,41 +193,11 @@ bool Wall_prefab3D::placeBetween(const VORN::Vector3& start, const VORN::Vector3
     const VORN::Vector3 up(0, 1, 0);
     VORN::Quaternion q;
     q.FromAxes(d, up, d.crossProduct(up));
-    length = len;
+    size.x = len;
     setPosition(start, false, false);
     setOrientation(q, false);
     markRenderDataDirty();
     return true;
-}
-
-Wall_prefab3D::Opening Wall_prefab3D::clampOpening(const Opening& rect, int /*index*/) const
-{
-    Opening r = rect;
-    r.start = std::clamp(r.start, 0.0f, length);
-    r.end = std::clamp(r.end, 0.0f, length);
-    r.bottom = std::clamp(r.bottom, 0.0f, height);
-    r.top = std::clamp(r.top, 0.0f, height);
-    return r;
-}
-
-void Wall_prefab3D::insertOpening(const Opening& rect)
-{
-    auto at = std::upper_bound(openings.begin(), openings.end(), rect,
-                               [](const Opening& a, const Opening& b) { return a.start < b.start; });
-    openings.insert(at, rect);
-}
-
-void Wall_prefab3D::addSmallOpening(const Opening& rect, int32_t kind)
-{
-    Opening r = rect;
-    r.kind = kind;
-    smallOpenings.push_back(r);
-}
-
-void Wall_prefab3D::rebuildParts(bool /*full*/)
-{
-    ++rebuildCount;
-    markRenderDataDirty();
 }
 
 void Wall_prefab3D::addPlanLinesToFloor(const VORN::Vector3& start, const VORN::Vector3& end)
@@ -87,9 +206,335 @@ void Wall_prefab3D::addPlanLinesToFloor(const VORN::Vector3& start, const VORN::
     const float len = d.length();
     if (len <= 0.0f)
         return;
-    const VORN::Vector3 n(-d.z / len * thickness * 0.5f, 0.0f, d.x / len * thickness * 0.5f);
+    const VORN::Vector3 n(-d.z / len * size.z * 0.5f, 0.0f, d.x / len * size.z * 0.5f);
     planLines.emplace_back(start + n, end + n);
     planLines.emplace_back(start - n, end - n);
+}
+
+VORN::Vector3 Wall_prefab3D::precastSize() const
+{
+    const subwall_mainSetting& m = *mainSetting;
+    return {size.x, size.y - m.onsiteHeight_upper_main - m.onsiteHeight_bottom_main, size.z};
+}
+
+VORN::Vector3 Wall_prefab3D::precastOffset() const { return {0.0f, mainSetting->onsiteHeight_bottom_main, 0.0f}; }
+
+VORN::Vector3 Wall_prefab3D::outerLeafSize() const
+{
+    const subwall_mainSetting& m = *mainSetting;
+    return {m.warmComponentLength_left + size.x + m.warmCompentHalfSpace_left + m.warmComponentLength_right +
+                m.warmCompentHalfSpace_right,
+            size.y - m.onsiteHeight_upper_outside - m.onsiteHeight_bottom_outside,
+            m.haveOutsideComponent ? m.outsideComponentWidth : 0.0f};
+}
+
+VORN::Vector3 Wall_prefab3D::insulationSize() const
+{
+    const subwall_mainSetting& m = *mainSetting;
+    return {m.warmComponentLength_left + size.x + m.warmComponentLength_right,
+            size.y - m.onsiteHeight_upper_outside - m.onsiteHeight_bottom_outside,
+            m.haveWarmComponent ? m.warmComponentWidth : 0.0f};
+}
+
+VORN::Vector3 Wall_prefab3D::outerLeafOffset() const
+{
+    const subwall_mainSetting& m = *mainSetting;
+    return {-(m.warmCompentHalfSpace_left + m.warmComponentLength_left), m.onsiteHeight_bottom_outside,
+            -size.z / 2 - (m.haveWarmComponent ? m.warmComponentWidth : 0.0f) -
+                (m.haveOutsideComponent ? m.outsideComponentWidth : 0.0f) / 2};
+}
+
+// ---- Parts --------------------------------------------------------------------------------------
+
+subwall_base* Wall_prefab3D::wallPartFactory(int32_t kind)
+{
+    std::shared_ptr<subwall_base> part;
+    bool followsWall = true;
+    const int32_t t = mainSetting ? mainSetting->wallPrefabType : 0;
+    switch (kind) {
+    case 0:
+        part = makeObject<subwall_base>();
+        followsWall = false;
+        break;
+    case 1: {
+        auto beam = makeObject<subwall_beam>();
+        if (beam->setting)
+            beam->setting->applyWallTypeDefaults(t);
+        part = beam;
+        break;
+    }
+    case 2:
+        part = makeObject<subwall_outside>();
+        followsWall = false;
+        break;
+    case 4:
+        part = makeObject<subwall_warm>();
+        followsWall = false;
+        break;
+    case 8:
+        part = makeObject<subwall_allMerged>();
+        followsWall = false;
+        break;
+    case 16: {
+        auto flat = makeObject<subwall_flat>();
+        if (auto& s = flat->flatSetting) {
+            if (t == 0 || t == 2) {
+                s->verticalRebarRadius_normal = 0.003f;
+                s->verticalRebarRadius_Bold = 0.008f;
+                s->verticalRebarSpace_Bold = 0.3f;
+            } else if (t == 1 || t == 3) {
+                s->verticalRebarRadius_normal = 0.004f;
+                s->verticalRebarRadius_Bold = 0.006f;
+                s->verticalRebarSpace_Bold = 0.2f;
+            }
+            s->applyWallTypeDefaults(t);
+        }
+        if (flat->hoopSetting)
+            flat->hoopSetting->applyWallTypeDefaults(t);
+        part = flat;
+        break;
+    }
+    case 32: {
+        auto member = makeObject<subwall_endpoint>();
+        if (auto& s = member->setting) {
+            if (t == 0) {
+                s->verticalRebarRadius = 0.008f;
+                s->verticalRebarMarginLeft = 0.05f;
+                s->verticalRebarSpace = 0.15f;
+            } else if (t == 1) {
+                s->verticalRebarRadius = 0.006f;
+                s->verticalRebarMarginLeft = 0.05f;
+                s->verticalRebarSpace = 0.15f;
+            } else if (t == 2) {
+                s->verticalRebarRadius = 0.004f;
+                s->verticalRebarMarginLeft = 0.05f;
+                s->verticalRebarSpace = 0.2f;
+            }
+            s->applyWallTypeDefaults(t);
+        }
+        if (member->hoopSetting)
+            member->hoopSetting->applyWallTypeDefaults(t);
+        part = member;
+        break;
+    }
+    case 256: {
+        auto link = makeObject<subwall_link_top>();
+        if (link->linkSetting)
+            link->linkSetting->applyWallTypeDefaults(t);
+        part = link;
+        break;
+    }
+    case 512: {
+        auto link = makeObject<subwall_link_bottom>();
+        if (link->linkSetting)
+            link->linkSetting->applyWallTypeDefaults(t);
+        part = link;
+        break;
+    }
+    case 4096:
+        part = makeObject<subwall_windowplate_bottom>();
+        break;
+    case 8192:
+        part = makeObject<subwall_windowplate_top>();
+        break;
+    case 0x10000:
+        part = makeObject<subwall_windowplate_Side>(uint8_t(1));
+        break;
+    case 0x20000:
+        part = makeObject<subwall_windowplate_Side>(uint8_t(0));
+        break;
+    default:
+        return nullptr;
+    }
+    addChild(part);
+    if (followsWall) {
+        if (stateFlags & 0x1)
+            part->displayFlags &= ~kHiddenByOwner;
+        else
+            part->displayFlags |= kHiddenByOwner;
+        part->updateVisibility();
+    }
+    return part.get();
+}
+
+std::vector<subwall_base*> Wall_prefab3D::subWallsOfKind(int32_t kind) const
+{
+    std::vector<subwall_base*> out;
+    for (const auto& segment : segments) {
+        for (subwall_base* part : segment->parts)
+            if (live(part) && part->kind == kind)
+                out.push_back(part);
+        for (const auto& [plate20000, plate10000] : segment->sidePlates) {
+            if (kind == 0x10000 && live(plate10000))
+                out.push_back(plate10000);
+            if (kind == 0x20000 && live(plate20000))
+                out.push_back(plate20000);
+        }
+    }
+    if (kind == 1 && live(beamPart))
+        out.push_back(beamPart);
+    if (kind == 2 && live(outerLeafPart))
+        out.push_back(outerLeafPart);
+    return out;
+}
+
+subwall_base* Wall_prefab3D::findSubWallOfKind(int32_t kind) const
+{
+    for (const auto& segment : segments)
+        for (subwall_base* part : segment->parts)
+            if (part && part->kind == kind)
+                return part;
+    return nullptr;
+}
+
+void Wall_prefab3D::forEachSubWall(const std::function<void(subwall_base&)>& call, uint32_t mask) const
+{
+    const auto visit = [&](subwall_base* part) {
+        if (live(part) && (uint32_t(part->kind) & mask))
+            call(*part);
+    };
+    visit(mergedPart);
+    visit(beamPart);
+    visit(outerLeafPart);
+    visit(insulationPart);
+    for (const auto& segment : segments) {
+        for (subwall_base* part : segment->parts)
+            visit(part);
+        for (const auto& [plate20000, plate10000] : segment->sidePlates) {
+            visit(plate10000);
+            visit(plate20000);
+        }
+    }
+}
+
+WallSegment* Wall_prefab3D::segmentHolding(const subwall_base* part) const
+{
+    for (const auto& segment : segments)
+        if (std::find(segment->parts.begin(), segment->parts.end(), part) != segment->parts.end())
+            return segment.get();
+    return nullptr;
+}
+
+subwall_beamSetting2& Wall_prefab3D::beamSetting()
+{
+    if (live(beamPart) && beamPart->setting)
+        return *beamPart->setting;
+    static subwall_beamSetting2 fallback;
+    return fallback;
+}
+
+subwall_endpointSetting2& Wall_prefab3D::firstEdgeMemberSetting()
+{
+    for (const auto& segment : segments)
+        for (subwall_base* part : segment->parts)
+            if (live(part) && part->kind == subwall_base::kEndpoint)
+                if (auto* member = dynamic_cast<subwall_endpoint*>(part); member && member->setting)
+                    return *member->setting;
+    static subwall_endpointSetting2 fallback;
+    return fallback;
+}
+
+subwall_flatHoopSetting& Wall_prefab3D::firstHoopSetting()
+{
+    for (int32_t kind : {subwall_base::kFlat, subwall_base::kEndpoint})
+        for (const auto& segment : segments)
+            for (subwall_base* part : segment->parts) {
+                if (!live(part) || part->kind != kind)
+                    continue;
+                if (auto* flat = dynamic_cast<subwall_flat*>(part); flat && flat->hoopSetting)
+                    return *flat->hoopSetting;
+                if (auto* member = dynamic_cast<subwall_endpoint*>(part); member && member->hoopSetting)
+                    return *member->hoopSetting;
+            }
+    static subwall_flatHoopSetting fallback;
+    return fallback;
+}
+
+bool Wall_prefab3D::autoSelectGroutSleeve()
+{
+    if (firstHoopSetting().aPType != 5)
+        return false;
+    std::vector<std::shared_ptr<GroutSleeveProperty>> sleeves;
+    for (const auto& record : getPropertyLibrary(kPropertyGroutSleeve).records())
+        if (auto sleeve = std::dynamic_pointer_cast<GroutSleeveProperty>(record))
+            sleeves.push_back(sleeve);
+    std::stable_sort(sleeves.begin(), sleeves.end(),
+                     [](const auto& a, const auto& b) { return a->insideRadius < b->insideRadius; });
+    // The reference bar: the bold vertical bars of the first live flat body part.
+    float r = 0.008f;
+    for (subwall_base* part : subWallsOfKind(subwall_base::kFlat))
+        if (auto* flat = dynamic_cast<subwall_flat*>(part); flat && flat->flatSetting) {
+            r = flat->flatSetting->verticalRebarRadius_Bold;
+            break;
+        }
+    std::shared_ptr<GroutSleeveProperty> chosen;
+    for (const auto& sleeve : sleeves)
+        if (sleeve->insideRadius >= r - 0.00001f) {
+            chosen = sleeve;
+            break;
+        }
+    if (!chosen)
+        return false;
+    std::vector<subwall_base*> affected;
+    const auto add = [&](subwall_base* part) {
+        if (part && std::find(affected.begin(), affected.end(), part) == affected.end())
+            affected.push_back(part);
+    };
+    for (subwall_base* part : subWallsOfKind(subwall_base::kFlat)) {
+        add(part);
+        for (const auto& member : part->overlappingSubWallsOfKind(subwall_base::kEndpoint))
+            add(member);
+    }
+    for (subwall_base* part : subWallsOfKind(subwall_base::kEndpoint)) {
+        add(part);
+        const auto [previous, next] = part->neighbourFlatWalls();
+        add(previous);
+        add(next);
+    }
+    for (subwall_base* part : affected) {
+        if (auto* flat = dynamic_cast<subwall_flat*>(part); flat && flat->hoopSetting)
+            flat->hoopSetting->setSleeveName(chosen->name);
+        else if (auto* member = dynamic_cast<subwall_endpoint*>(part); member && member->hoopSetting)
+            member->hoopSetting->setSleeveName(chosen->name);
+    }
+    regenFlags[6] = regenFlags[7] = 1;
+    if (mergedPart)
+        mergedPart->markRenderDataDirty();
+    return true;
+}
+
+std::string Wall_prefab3D::embeddedPartCode() const
+{
+    const subwall_mainSetting& m = *mainSetting;
+    if (m.wallPrefabType == 1)
+        return "MJ-SA";
+    const bool margin = !(m.hoistingMargin == 0.0f);  // NaN counts as a margin
+    if (m.wall_Hoisting_Type == 0)
+        return margin ? "MJ1-B" : "MJ1-A";
+    return margin ? "MJ1-D" : "MJ1-C";
+}
+
+std::shared_ptr<MultiLine> Wall_prefab3D::concreteLayers() const
+{
+    auto layers = std::make_shared<MultiLine>();
+    const subwall_mainSetting& m = *mainSetting;
+    const float T = size.z, a = m.outsidePanelThickness;
+    const auto add = [&](float z1, float z2) {
+        layers->addPoint({0.0f, 0.0f, z1});
+        layers->addPoint({0.0f, 0.0f, z2});
+        layers->closeCurrentLine(false);
+    };
+    if (m.wallPrefabType == 1 || m.wallPrefabType == 3) {
+        if (!m.haveOutsideComponent)
+            add(-T / 2, a - T / 2);
+        add(T / 2 - a, T / 2);
+    } else if (m.outSidePanelHeightDifference == 0.0f && openingOutlines.empty() && outlineLines.empty()) {
+        add(-T / 2, T / 2);
+    } else {
+        add(-T / 2, a - T / 2);
+        add(a - T / 2, T / 2);
+    }
+    return layers;
 }
 
 }  // namespace zel

@@ -3,7 +3,7 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "recognition/StrReferenceGraph.h"
-#include "wallpart/SubWallSetting.h"
+#include "wallpart/subwall_mainSetting.h"
 
 namespace zel {
 
@@ -24,6 +24,9 @@ int32_t readListCount(Loader& loader, size_t minBytesPerItem)
 
 // Ids and the length of the tag: the least a drawing block holds.
 constexpr size_t kMinDrawingBytes = 3;
+// The least a main settings record of any version holds: its id, its label and some twenty
+// values of one byte each.
+constexpr size_t kMinMainSettingBytes = 20;
 
 }  // namespace
 
@@ -39,7 +42,7 @@ void SubWallSettingManager::clear()
 
 void SubWallSettingManager::readLists(Loader& loader, int32_t version,
                                       std::vector<std::shared_ptr<StrReferenceGraph>>& drawings,
-                                      std::vector<std::shared_ptr<SubWallSetting>>& mainSettings)
+                                      std::vector<std::shared_ptr<subwall_mainSetting>>& mainSettings)
 {
     if (version > 224) {
         const int32_t count = readListCount(loader, kMinDrawingBytes);
@@ -50,9 +53,9 @@ void SubWallSettingManager::readLists(Loader& loader, int32_t version,
         }
     }
     if (version > 225) {
-        const int32_t count = readListCount(loader, 1);
+        const int32_t count = readListCount(loader, kMinMainSettingBytes);
         for (int32_t i = 0; i < count; ++i) {
-            auto setting = std::make_shared<SubWallSetting>();
+            auto setting = std::make_shared<subwall_mainSetting>();
             setting->load(loader, version);
             mainSettings.push_back(std::move(setting));
         }

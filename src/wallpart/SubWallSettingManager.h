@@ -13,7 +13,7 @@ namespace zel {
 class ArchiveWriter;
 class Loader;
 class StrReferenceGraph;
-class SubWallSetting;
+class subwall_mainSetting;
 
 class SubWallSettingManager : public VORN::Singleton<SubWallSettingManager> {
 public:
@@ -35,10 +35,10 @@ public:
 
     // The reading of load, into the given lists.
     static void readLists(Loader& loader, int32_t version, std::vector<std::shared_ptr<StrReferenceGraph>>& drawings,
-                          std::vector<std::shared_ptr<SubWallSetting>>& mainSettings);
+                          std::vector<std::shared_ptr<subwall_mainSetting>>& mainSettings);
     static void writeLists(ArchiveWriter& writer, const std::vector<std::shared_ptr<StrReferenceGraph>>& drawings);
 
-    std::vector<std::shared_ptr<SubWallSetting>> settings;  // main settings
+    std::vector<std::shared_ptr<subwall_mainSetting>> settings;  // main settings
     std::vector<std::shared_ptr<StrReferenceGraph>> referenceDrawings;
 };
 

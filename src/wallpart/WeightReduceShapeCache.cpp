@@ -11,8 +11,8 @@ int WeightReduceShapeCache::slotFor(int sizeValue, int variant)
     return 5 * sizeClass + variant;
 }
 
-std::shared_ptr<Shape3D> WeightReduceShapeCache::getOrBuild(int slot,
-                                                            const std::function<std::shared_ptr<Shape3D>()>& build)
+std::shared_ptr<MoveableMesh> WeightReduceShapeCache::getOrBuild(int slot,
+                                                            const std::function<std::shared_ptr<MoveableMesh>()>& build)
 {
     if (slot < 0 || slot >= kSlotCount)
         return build();
@@ -23,7 +23,7 @@ std::shared_ptr<Shape3D> WeightReduceShapeCache::getOrBuild(int slot,
     return s.shape;
 }
 
-std::shared_ptr<Shape3D> WeightReduceShapeCache::peek(int slot) const
+std::shared_ptr<MoveableMesh> WeightReduceShapeCache::peek(int slot) const
 {
     if (slot < 0 || slot >= kSlotCount)
         return {};

@@ -1,4 +1,4 @@
-// Shapes of weight-reduction blocks shared by all blocks of the same size class and variant. Safe
+// Meshes of weight-reduction blocks shared by all blocks of the same size class and variant. Safe
 // to use from several regeneration tasks at once: each slot is built exactly once.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 namespace zel {
 
-class Shape3D;
+class MoveableMesh;
 
 class WeightReduceShapeCache {
 public:
@@ -23,15 +23,15 @@ public:
     // The slot's shape; the first caller builds it (others asking for that slot wait for it).
     // A slot outside the cache gets a fresh build that is not kept. A build that returns null
     // or throws leaves the slot empty for the next caller.
-    std::shared_ptr<Shape3D> getOrBuild(int slot, const std::function<std::shared_ptr<Shape3D>()>& build);
+    std::shared_ptr<MoveableMesh> getOrBuild(int slot, const std::function<std::shared_ptr<MoveableMesh>()>& build);
 
     // The stored shape, empty while the slot is not built.
-    std::shared_ptr<Shape3D> peek(int slot) const;
+    std::shared_ptr<MoveableMesh> peek(int slot) const;
 
 private:
     struct Slot {
         mutable std::mutex lock;
-        std::shared_ptr<Shape3D> shape;
+        std::shared_ptr<MoveableMesh> shape;
     };
     std::array<Slot, kSlotCount> slots_;
 };

@@ -16,6 +16,10 @@
 #include "recognition/StrReferenceGraph.h"
 #include "reverse/ParmTabSearchProssor.h"
 
+#include "wall/WallBuildIn_base.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_mainSetting.h"
+
 using namespace zel;
 using testsupport::hexBytes;
 using testsupport::toHex;
@@ -42,6 +46,13 @@ std::string body(const ArchiveWriter& w)
 void restoreSavedIds(BaseObject& object)
 {
     object.runtimeId = object.fileId;
+    // A wall's main settings and built-in items carry running ids of their own.
+    if (auto* wall = dynamic_cast<Wall_prefab3D*>(&object)) {
+        wall->mainSetting->runtimeId = wall->mainSetting->fileId;
+        for (const auto* list : {&wall->buildIns, &wall->tubes})
+            for (const auto& item : *list)
+                item->runtimeId = item->fileId;
+    }
     for (const auto& c : object.getChildren())
         restoreSavedIds(*c);
 }

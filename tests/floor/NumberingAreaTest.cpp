@@ -233,11 +233,11 @@ TEST(NumberingAreaTest, GroupsKeepTheChildOrderPerKind)
     // A wall is placed by the middle of its length.
     auto w1 = makeObject<Wall_prefab3D>();
     floor->addChild(w1);
-    w1->length = 4.0f;
+    w1->size.x = 4.0f;
     w1->setPositionPlain({-1, 0, 1});
     auto w2 = makeObject<Wall_prefab3D>();
     floor->addChild(w2);
-    w2->length = 4.0f;
+    w2->size.x = 4.0f;
     w2->setPositionPlain({9, 0, 1});
     auto s1 = addStair(*floor, {50, 0, 50});
     auto platform = addMember(*s1, 0x200000, {-45, 0, -45});  // not a flight

@@ -241,8 +241,8 @@ TEST(PlanGeometryTest, WallGalleryLaysOutRowsOfElevenAndGoesBack)
         auto wall = makeObject<Wall_prefab3D>();
         floor->addChild(wall);
         wall->name = "W" + std::to_string(n);
-        wall->length = 3.0f;
-        wall->height = n == 5 ? 3.5f : 2.8f;
+        wall->size.x = 3.0f;
+        wall->size.y = n == 5 ? 3.5f : 2.8f;
         wall->setPositionPlain({float(n) * 7, 0, -float(n)});
         wall->setOrientation(VORN::Quaternion(VORN::Radian(0.3f * float(n)), VORN::Vector3::UNIT_Y), false);
         walls.push_back(wall);
@@ -269,7 +269,7 @@ TEST(PlanGeometryTest, WallGalleryLaysOutRowsOfElevenAndGoesBack)
     auto late = makeObject<Wall_prefab3D>();
     floor->addChild(late);
     late->name = "W0";
-    late->length = 4.0f;
+    late->size.x = 4.0f;
     late->setPositionPlain({-3, 0, -3});
     floor->toggleWallGallery();
     EXPECT_EQ(late->galleryLaidOut, 1);

@@ -12,6 +12,7 @@
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_mainSetting.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -45,6 +46,16 @@ struct Fixture {
     }
 };
 
+// The first openings of the wall's segments, start to end.
+std::vector<SegmentOpening> segmentOpenings(const Wall_prefab3D& wall)
+{
+    std::vector<SegmentOpening> out;
+    for (const auto& segment : wall.segments)
+        if (const SegmentOpening* o = segment->firstOpening())
+            out.push_back(*o);
+    return out;
+}
+
 }  // namespace
 
 TEST(WallModelTest, PrefabricatedWallPlacedFromTheSmallerEndWithTheStoreyHeight)
@@ -61,11 +72,11 @@ TEST(WallModelTest, PrefabricatedWallPlacedFromTheSmallerEndWithTheStoreyHeight)
         EXPECT_TRUE(r->modelSwitches[0] && r->modelSwitches[1] && r->markerShown);
         EXPECT_NEAR(wall->getPosition().x, 1.0f, 1e-5f);
         EXPECT_NEAR(wall->getPosition().y, -3.0f, 1e-5f);
-        EXPECT_NEAR(wall->length, 5.0f, 1e-5f);
-        EXPECT_NEAR(wall->height, 3.0f, 1e-6f);
-        EXPECT_NEAR(wall->thickness, 0.2f, 1e-5f);
-        EXPECT_EQ(wall->setting->mode, 2);
-        EXPECT_FALSE(wall->setting->switchA || wall->setting->switchB);
+        EXPECT_NEAR(wall->size.x, 5.0f, 1e-5f);
+        EXPECT_NEAR(wall->size.y, 3.0f, 1e-6f);
+        EXPECT_NEAR(wall->size.z, 0.2f, 1e-5f);
+        EXPECT_EQ(wall->mainSetting->wallPrefabType, 2);
+        EXPECT_FALSE(wall->mainSetting->haveOutsideComponent || wall->mainSetting->haveWarmComponent);
         EXPECT_EQ(wall->planLines.size(), 2u);
         EXPECT_EQ(wall->getSearchResult(), r.get());
         EXPECT_EQ(wall->getOwner().lock(), f.floor);
@@ -133,15 +144,17 @@ TEST(WallModelTest, WindowMarksPairUpInOrderOfDistance)
         r->openingMarks.emplace_back(Vector3(d, 0, 0), Vector3(d, 0, 0.2f));
     auto wall = f.prefab(r);
     ASSERT_TRUE(wall);
-    ASSERT_EQ(wall->openings.size(), 2u);
+    const auto openings = segmentOpenings(*wall);
+    ASSERT_EQ(openings.size(), 2u);
     const float expected[2][2] = {{1.0f, 2.2f}, {3.0f, 3.9f}};
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_NEAR(wall->openings[i].start, expected[i][0], 1e-5f);
-        EXPECT_NEAR(wall->openings[i].end, expected[i][1], 1e-5f);
-        EXPECT_NEAR(wall->openings[i].bottom, 0.6f, 1e-6f);
-        EXPECT_NEAR(wall->openings[i].top, 2.2f, 1e-6f);
+        EXPECT_NEAR(openings[i].x0, expected[i][0], 1e-5f);
+        EXPECT_NEAR(openings[i].x1, expected[i][1], 1e-5f);
+        EXPECT_NEAR(openings[i].bottom, 0.6f, 1e-6f);
+        EXPECT_NEAR(openings[i].top, 2.2f, 1e-6f);
     }
-    EXPECT_EQ(wall->rebuildCount, 2);
+    // The parts were laid out around the openings: a wall with openings carries a beam.
+    EXPECT_TRUE(wall->beamPart);
 }
 
 TEST(WallModelTest, OpeningsNarrowerThanFiveCentimetresAfterClampingAreDropped)
@@ -152,7 +165,7 @@ TEST(WallModelTest, OpeningsNarrowerThanFiveCentimetresAfterClampingAreDropped)
         r->openingMarks.emplace_back(Vector3(d, 0, 0), Vector3(d, 0, 0.2f));
     auto wall = f.prefab(r);
     ASSERT_TRUE(wall);
-    EXPECT_TRUE(wall->openings.empty());
+    EXPECT_TRUE(segmentOpenings(*wall).empty());
 }
 
 TEST(WallModelTest, OpeningRectanglesAreSmallOpeningsWhenNarrowOrWhenTheBandIsLow)
@@ -169,30 +182,46 @@ TEST(WallModelTest, OpeningRectanglesAreSmallOpeningsWhenNarrowOrWhenTheBandIsLo
         r->openings.emplace_back(Vector3(2 + c.width, 1.9f, 0.1f), Vector3(2, 0.9f, 0.1f));
         auto wall = f.prefab(r);
         ASSERT_TRUE(wall);
-        EXPECT_EQ(wall->smallOpenings.size(), size_t(c.small));
-        EXPECT_EQ(wall->openings.size(), size_t(!c.small));
-        const auto& o = c.small ? wall->smallOpenings.at(0) : wall->openings.at(0);
-        EXPECT_NEAR(o.start, 2.0f, 1e-5f);
-        EXPECT_NEAR(o.end, 2 + c.width, 1e-5f);
+        const auto openings = segmentOpenings(*wall);
+        EXPECT_EQ(wall->openingOutlines.size(), size_t(c.small));
+        EXPECT_EQ(openings.size(), size_t(!c.small));
+        SegmentOpening o;
+        if (c.small) {
+            const SingleLine& line = wall->openingOutlines.at(0);
+            EXPECT_EQ(line.kind, 48);
+            o = {line.vertices[0].x, line.vertices[0].y, line.vertices[0].x, line.vertices[0].y, 0};
+            for (const auto& v : line.vertices) {
+                o.x0 = std::min(o.x0, v.x);
+                o.x1 = std::max(o.x1, v.x);
+                o.bottom = std::min(o.bottom, v.y);
+                o.top = std::max(o.top, v.y);
+            }
+        } else {
+            o = openings.at(0);
+        }
+        EXPECT_NEAR(o.x0, 2.0f, 1e-5f);
+        EXPECT_NEAR(o.x1, 2 + c.width, 1e-5f);
         EXPECT_NEAR(o.bottom, 0.9f, 1e-5f);
         EXPECT_NEAR(o.top, 1.9f, 1e-5f);
-        if (c.small)
-            EXPECT_EQ(o.kind, 48);
     }
 }
 
 TEST(WallModelTest, WallRecordThicknessWithinRange)
 {
-    for (const auto& [mm, expected] : {std::pair{40, 0.04f}, std::pair{45, 0.02f}, std::pair{14, 0.02f}, std::pair{15, 0.015f}}) {
+    // Out-of-range records keep the cover of a non-load-bearing wall's defaults.
+    subwall_mainSetting typeTwo;
+    typeTwo.setWallPrefabType(2);
+    const float keep = typeTwo.protection_Layer_Thickness;
+    for (const auto& [mm, expected] : {std::pair{40, 0.04f}, std::pair{45, keep}, std::pair{14, keep}, std::pair{15, 0.015f}}) {
         SCOPED_TRACE(mm);
         Fixture f;
         auto r = f.wall(0, 4);
         r->wallRecord = SearchResult::WallRecord{mm, 7, 9};
         auto wall = f.prefab(r);
         ASSERT_TRUE(wall);
-        EXPECT_NEAR(wall->setting->layerThickness, expected, 1e-6f);
-        EXPECT_EQ(wall->setting->valueA, 7);
-        EXPECT_EQ(wall->setting->valueB, 9);
+        EXPECT_NEAR(wall->mainSetting->protection_Layer_Thickness, expected, 1e-6f);
+        EXPECT_EQ(wall->mainSetting->anti_Earthquake_Level, 7);
+        EXPECT_EQ(wall->mainSetting->concrete_Intensity, 9);
     }
 }
 

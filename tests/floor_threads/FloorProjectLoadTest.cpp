@@ -21,6 +21,10 @@
 #include "ui/GUI_Console.h"
 #include "wall/Wall2D.h"
 
+#include "wall/WallBuildIn_base.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_mainSetting.h"
+
 using namespace zel;
 
 namespace {
@@ -28,6 +32,13 @@ namespace {
 void restoreSavedIds(BaseObject& object)
 {
     object.runtimeId = object.fileId;
+    // A wall's main settings and built-in items carry running ids of their own.
+    if (auto* wall = dynamic_cast<Wall_prefab3D*>(&object)) {
+        wall->mainSetting->runtimeId = wall->mainSetting->fileId;
+        for (const auto* list : {&wall->buildIns, &wall->tubes})
+            for (const auto& item : *list)
+                item->runtimeId = item->fileId;
+    }
     for (const auto& c : object.getChildren())
         restoreSavedIds(*c);
 }

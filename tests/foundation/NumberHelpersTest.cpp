@@ -38,9 +38,9 @@ TEST(DxfTable, CellsAndLists)
 {
     DxfCell text("HRB400", 2, 3, 1, 1, 5, 0.0f, 20.0f);
     EXPECT_EQ(text.kind, DxfCell::TextCell);
-    EXPECT_FALSE(text.content);
-    EXPECT_EQ(text.value2, 20.0f);
-    auto content = DxfCell::initContentCell(std::make_shared<DxfCellContent>(), 4, 5, 1.0f, 2.0f);
+    EXPECT_EQ(text.content, nullptr);
+    EXPECT_EQ(text.offsetY, 20.0f);
+    auto content = DxfCell::initContentCell(nullptr, 4, 5, 1.0f, 2.0f);
     EXPECT_EQ(content->kind, DxfCell::ContentCell);
     EXPECT_TRUE(content->text.empty());
     EXPECT_EQ(content->columnSpan, 1);
@@ -48,16 +48,21 @@ TEST(DxfTable, CellsAndLists)
     EXPECT_EQ(content->alignment, 5);
     EXPECT_EQ(content->column, 4);
     EXPECT_EQ(content->row, 5);
+    EXPECT_EQ(content->offsetX, 1.0f);
     DxfTable table;
     EXPECT_TRUE(table.cells.empty());
-    EXPECT_EQ(table.position[2], 0.0f);
+    EXPECT_EQ(table.origin.z, 0.0f);
     table.addColumnWidth(30);
     table.addRowHeight(8);
-    const float p[3] = {1, 2, 3};
-    table.setPosition(p);
+    table.setPosition(VORN::Vector3(1, 2, 3));
     EXPECT_EQ(table.columnWidths, std::vector<float>{30});
     EXPECT_EQ(table.rowHeights, std::vector<float>{8});
-    EXPECT_EQ(table.position[1], 2.0f);
+    EXPECT_EQ(table.origin.y, 2.0f);
+    auto copy = DxfTable::makeCell(table.cells, text);
+    ASSERT_EQ(table.cells.size(), 1u);
+    EXPECT_NE(copy.get(), &text);
+    EXPECT_EQ(copy->text, "HRB400");
+    EXPECT_EQ(copy->row, 3);
 }
 
 }  // namespace

@@ -16,6 +16,10 @@
 
 #include "HeadlessProjectFixture.h"
 #include "TestSupport.h"
+#include "dxf/DXF_IO.h"
+#include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+#include "recognition/StrReferenceGraph.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/propertyBase.h"
 #include "foundation/ArchiveWriter.h"
@@ -1124,6 +1128,57 @@ TEST_F(ProjectContainer, VerificationRunLogsProgressFailuresAndACount)
               "正在校验 v2.kvtx ( 2 \\/ 3 )\n"
               "正在校验 v1.kvtx ( 3 \\/ 3 )\n"
               "校验结束：共 3 个文件，1 个加载失败\n");
+}
+
+TEST_F(ProjectContainer, VerificationCheckLogsEachProjectAndKeepsItsCopy)
+{
+    const fs::path folder = workDir / "verify";
+    fs::create_directories(folder);
+    // A project of one floor: the check regenerates a copy of it and compares.
+    ObjectManager::getSingleton().currentBuilding().addFloor(1);
+    const std::string good = readFileBytes(savedProject("good.kvtx"));
+    system->startNewProject();
+    writeFileBytes(folder / "v1.kvtx", good);
+    writeFileBytes(folder / "v2.kvtx", good);
+    frontEnd->folderAnswers.push_back(folder.string());
+    system->startAutoVerify();
+    for (const char* name : {"v2.kvtx", "v1.kvtx"}) {
+        system->processPendingProjectAction();
+        ASSERT_EQ(system->projectPath, (folder / name).string());
+        system->startVerificationCheck();
+        EXPECT_TRUE(fs::exists(folder / "autoverify_kvtx" / name)) << name;
+        EXPECT_EQ(system->pendingAction, GraphicsSystem::kActionVerifyNext);
+        EXPECT_TRUE(system->pendingFlag);
+    }
+    const std::string log = readFileBytes(folder / "autoverify.log");
+    EXPECT_NE(log.find("正在校验 v2.kvtx ( 1 \\/ 2 )"), std::string::npos) << log;
+    EXPECT_NE(log.find("正在校验 v1.kvtx ( 2 \\/ 2 )"), std::string::npos) << log;
+    EXPECT_NE(log.find("验证结果"), std::string::npos) << log;
+    // The copies open again as projects.
+    EXPECT_TRUE(system->loadProject((folder / "autoverify_kvtx" / "v1.kvtx").string(), kProjectOpen));
+}
+
+TEST_F(ProjectContainer, ReferenceDrawingIsReadIntoTheFloor)
+{
+    const std::string dxf = path("plan.dxf");
+    {
+        DXF_IO w;
+        ASSERT_TRUE(w.newDocument(dxf, false));
+        w.addLine(VORN::Vector3(1000, 2000, 0), VORN::Vector3(5000, 2000, 0), "AXIS", "BYLAYER", 256);
+        ASSERT_TRUE(w.save());
+    }
+    FloorLayer& floor = *ObjectManager::getSingleton().currentBuilding().addFloor(1);
+    ASSERT_TRUE(system->importReferenceDrawing(false, floor, &dxf));
+    ASSERT_TRUE(floor.mainReferenceDrawing);
+    EXPECT_EQ(floor.mainReferenceDrawing->entityLayerMap.count("AXIS"), 1u);
+    const VORN::Aabb box = floor.mainReferenceDrawing->boundingBox();
+    EXPECT_NEAR(box.getSize().x, 4, 1e-5);  // metres, centred on the floor origin
+    EXPECT_NEAR(box.m_center.x, 0, 1e-5);
+    // A DWG drawing is refused and the floor keeps what it had.
+    const std::string dwg = path("plan.dwg");
+    writeFileBytes(dwg, std::string("AC1027") + std::string(64, '\0'));
+    EXPECT_FALSE(system->importReferenceDrawing(false, floor, &dwg));
+    EXPECT_EQ(floor.mainReferenceDrawing->entityLayerMap.count("AXIS"), 1u);
 }
 
 TEST_F(ProjectContainer, VerificationWhereEveryFileFailsEndsAtOnce)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace zel;
 
 namespace {
@@ -119,6 +121,24 @@ TEST(IntervalListsTest, BarPositionsShortSpans)
     // With a single gap the middle rules leave the two ends where they are.
     expectPositions(distributeBarPositions(0, 0.5f, 1, 2, 0), {0, 0.5f});
     expectPositions(distributeBarPositions(0, 0.5f, 1, 3, 0), {0, 0.5f});
+}
+
+TEST(IntervalListsTest, BarPositionsRefuseBadSpacingAndInput)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float a, b, c, ratio;
+    } cases[] = {
+        {0, 1, 0, 0}, {0, 1, 1e-4f, 0}, {0, 1, -0.3f, 0}, {0, 1, nan, 0}, {0, 1, inf, 0},
+        {nan, 1, 0.3f, 0}, {0, inf, 0.3f, 0}, {-inf, 1, 0.3f, 0}, {0, 1, 0.3f, nan},
+    };
+    for (const auto& c : cases)
+        for (int mode : {-1, 0, 1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.c << " mode " << mode);
+            EXPECT_TRUE(distributeBarPositions(c.a, c.b, c.c, mode, c.ratio).empty());
+        }
+    // Just above the guard the layout runs as before.
+    EXPECT_FALSE(distributeBarPositions(0, 0.001f, 2e-4f, 1, 0).empty());
 }
 
 TEST(IntervalListsTest, StandardLengths)

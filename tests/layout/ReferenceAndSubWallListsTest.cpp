@@ -5,7 +5,7 @@
 #include "foundation/Loader.h"
 #include "layout/ReferenceAndSubWallLists.h"
 #include "recognition/StrReferenceGraph.h"
-#include "wallpart/SubWallSetting.h"
+#include "wallpart/subwall_mainSetting.h"
 #include "wallpart/SubWallSettingManager.h"
 
 using namespace zel;
@@ -58,9 +58,9 @@ TEST(ReferenceAndSubWallLists, ListsFollowTheVersion)
     ArchiveWriter w;
     w.writeInt(0);  // no drawings: their block layout depends on the version too
     w.writeInt(2);
-    SubWallSetting first, second;
-    first.name = "W1";
-    second.name = "W2";
+    subwall_mainSetting first, second;
+    first.settingLabel = "W1";
+    second.settingLabel = "W2";
     first.save(w);
     second.save(w);
 
@@ -87,7 +87,7 @@ TEST(ReferenceAndSubWallLists, ListsFollowTheVersion)
         readReferenceAndSubWallLists(loader, 516, drawings);
         EXPECT_TRUE(loader.atEnd());
         ASSERT_EQ(manager.settings.size(), 2u);
-        EXPECT_EQ(manager.settings[1]->name, "W2");
+        EXPECT_EQ(manager.settings[1]->settingLabel, "W2");
         manager.clear();
         EXPECT_TRUE(manager.settings.empty());
     }

@@ -3,7 +3,12 @@
 #include "TestSupport.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
+#include "geometry/SingleLine.h"
 #include "recognition/StrReferenceGraph.h"
+#include "render/TextElement.h"
+#include "render/overlay/TextBatch.h"
 
 using namespace zel;
 using testsupport::toHex;
@@ -247,25 +252,95 @@ TEST(StrReferenceGraph, OldLayoutOf100EndsAfterTenNamedLists)
     EXPECT_EQ(drawing.sourcePath, "kept");
 }
 
-TEST(StrReferenceGraph, LayersWithEntitiesCannotBeReadHere)
+// A drawing with line work on two layers, a text group, and categories naming them.
+StrReferenceGraph drawingWithContent()
 {
-    for (int32_t version : {516, 370}) {
-        ArchiveWriter w;
-        w.writeInt(1);
-        w.writeInt(0);
-        w.writeString("[ReferenceGraph]");
-        w.writeInt(1);
-        w.writeString("L");
-        w.writeInt(2);  // two entities (before 371 always one)
-        StrReferenceGraph drawing;
-        Loader loader(w.bytes());
-        EXPECT_THROW(drawing.load(loader, version), LoaderError) << version;
+    StrReferenceGraph g;
+    for (const char* layer : {"梁", "COLU"}) {
+        auto shape = std::make_shared<Shape3D>();
+        shape->outline = std::make_shared<MultiLine>();
+        SingleLine l;
+        l.addPoint(VORN::Vector3(0, 0.5f, 0));
+        l.addPoint(VORN::Vector3(2, 0, -1));
+        shape->outline->lines.push_back(l);
+        g.entityLayerMap[layer].push_back(shape);
+        g.entityLayers.insert(layer);
     }
+    auto batch = TextBatch::create();
+    auto element = batch->addText();
+    element->setTextUtf8("KL1(2) 300x600");
+    element->position = VORN::Vector3(1, 2, 0);
+    g.textLayerMap["TEXT"].push_back(batch);
+    g.textLayers.insert("TEXT");
+    g.objectLists[1].push_back(g.entityLayerMap["梁"].front());
+    g.objectLists[0].push_back(g.entityLayerMap["COLU"].front());
+    g.objectLists[2].push_back(g.entityLayerMap["COLU"].front());
+    g.textCategories[1].push_back(batch);
+    g.sourcePath = "plan.dxf";
+    return g;
+}
+
+TEST(StrReferenceGraph, LayersWithEntitiesAndTextsRoundTrip)
+{
+    const StrReferenceGraph source = drawingWithContent();
+    const std::string bytes = saved(source);
+    StrReferenceGraph copy;
+    Loader loader(bytes);
+    copy.load(loader, 516);
+    EXPECT_TRUE(loader.atEnd());
+    ASSERT_EQ(copy.entityLayerMap.size(), 2u);
+    ASSERT_EQ(copy.textLayerMap.size(), 1u);
+    auto* beam = dynamic_cast<Shape3D*>(copy.entityLayerMap["梁"].front().get());
+    ASSERT_NE(beam, nullptr);
+    ASSERT_EQ(beam->outline->lines.size(), 1u);
+    EXPECT_FLOAT_EQ(beam->outline->lines[0].vertices[1].x, 2);
+    EXPECT_FLOAT_EQ(beam->outline->lines[0].vertices[0].y, 0);  // laid into the drawing plane
+    ASSERT_EQ(copy.objectLists[1].size(), 1u);
+    EXPECT_EQ(copy.objectLists[1].front(), copy.entityLayerMap["梁"].front());
+    EXPECT_EQ(copy.objectLists[2].front(), copy.entityLayerMap["COLU"].front());
+    ASSERT_EQ(copy.textCategories[1].size(), 1u);
+    EXPECT_EQ(copy.textCategories[1].front(), copy.textLayerMap["TEXT"].front());
+    auto elements = copy.textLayerMap["TEXT"].front()->snapshot();
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0]->text.asUTF8(), "KL1(2) 300x600");
+    // Categorised entities take their category's colour and cannot be picked; the beam layer
+    // colour is pure yellow at fade 0.
+    EXPECT_FALSE(copy.objectLists[1].front()->isPickEnabled());
+
+    // Every cut-off prefix behind the tag is damage, never a crash.
+    const size_t tagEnd = bytes.find("[ReferenceGraph]") + 16;
+    for (size_t cut = tagEnd; cut < bytes.size(); ++cut) {
+        StrReferenceGraph drawing;
+        Loader short_(bytes.substr(0, cut));
+        EXPECT_THROW(drawing.load(short_, 516), LoaderError) << "cut at " << cut;
+    }
+}
+
+TEST(StrReferenceGraph, DisplayColoursFadeTowardsGreyAndClearEmptiesEverything)
+{
+    StrReferenceGraph g = drawingWithContent();
+    for (float fade : {0.0f, 1.0f, 0.8f}) {
+        g.fadeFactor = fade;
+        g.refreshDisplay();
+        const auto& c = g.displayColours[1];
+        const float luma = 0.299f + 0.587f;
+        EXPECT_NEAR(c[0], 1 + (luma - 1) * fade, 1e-6) << fade;
+        EXPECT_NEAR(c[2], 0 + luma * fade, 1e-6) << fade;
+    }
+    const VORN::Aabb box = g.boundingBox();
+    EXPECT_FALSE(box.isNull());
+    EXPECT_NEAR(box.getMaximum().x, 2, 1e-6);
+    g.clear();
+    EXPECT_TRUE(g.entityLayerMap.empty());
+    EXPECT_TRUE(g.textLayerMap.empty());
+    EXPECT_TRUE(g.objectLists[1].empty());
+    EXPECT_TRUE(g.boundingBox().isNull());
 }
 
 TEST(StrReferenceGraph, ShortBlockBehindTheTagRaises)
 {
     StrReferenceGraph source;
+    source.runtimeId = 5;
     source.entityLayers = {"A"};
     source.ranges[1] = {rect(0, 0, 1, 1)};
     source.sourcePath = "x";

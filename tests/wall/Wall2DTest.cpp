@@ -5,6 +5,8 @@
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactory.h"
+#include "layout/BoundProcessor.h"
+#include "render/TextElement.h"
 #include "wall/Wall2D.h"
 
 using namespace zel;
@@ -144,4 +146,47 @@ TEST(Wall2DTest, CopyTakesKindSizeAndOutline)
     ASSERT_TRUE(copy->outline);
     EXPECT_NE(copy->outline, wall->outline);
     EXPECT_EQ(copy->outline->lines.at(0).vertices.size(), 2u);
+}
+
+TEST(Wall2DTest, RecognitionLabelOverTheLineAndOnlyWhileShown)
+{
+    struct Case {
+        const char* name;
+        VORN::Vector3 a, b;
+        float width, depth;  // of the text item's allowed box
+    };
+    for (const Case& c : {Case{"along x", {1, 0, 2}, {4, 0, 2}, 3.0f, 0.15f},
+                          Case{"vertical in plan", {1, 0, 2}, {1, 0, 5}, 0.15f, 3.0f}}) {
+        SCOPED_TRACE(c.name);
+        auto wall = makeObject<Wall2D>();
+        wall->outline = std::make_shared<MultiLine>();
+        wall->outline->addPoint(c.a);
+        wall->outline->addPoint(c.b);
+        BoundProcessor texts;
+        auto label = std::make_shared<TextElement>();
+        wall->makeRecognitionLabel(texts, label);
+        EXPECT_TRUE(wall->labelMade);
+        ASSERT_EQ(wall->recognitionLabel, label);
+        ASSERT_EQ(texts.items.size(), 1u);
+        const auto* item = texts.items.front().get();
+        EXPECT_NEAR(item->allowedMax.x - item->allowedMin.x, c.width, 1e-5f);
+        EXPECT_NEAR(item->allowedMax.y - item->allowedMin.y, c.depth, 1e-5f);
+        ASSERT_TRUE(item->map.count("WPT"));
+        EXPECT_EQ(std::any_cast<std::weak_ptr<BaseObject>>(item->map.at("WPT")).lock(), wall);
+        EXPECT_NEAR(label->position.x, (c.a.x + c.b.x) / 2, 1e-5f);
+        EXPECT_NEAR(label->position.z, (c.a.z + c.b.z) / 2, 1e-5f);
+        EXPECT_TRUE(label->visible);
+        // A second call changes nothing.
+        wall->makeRecognitionLabel(texts, std::make_shared<TextElement>());
+        EXPECT_EQ(wall->recognitionLabel, label);
+
+        wall->setRemoved(true, false, false);
+        EXPECT_FALSE(label->visible);
+        wall->setVisible(true);
+        EXPECT_FALSE(label->visible);
+        wall->setRemoved(false, false, false);
+        EXPECT_TRUE(label->visible);
+        wall->setVisible(false);
+        EXPECT_FALSE(label->visible);
+    }
 }

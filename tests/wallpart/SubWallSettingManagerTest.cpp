@@ -7,7 +7,7 @@
 #include "foundation/Loader.h"
 #include "model/BaseObject.h"
 #include "recognition/StrReferenceGraph.h"
-#include "wallpart/SubWallSetting.h"
+#include "wallpart/subwall_mainSetting.h"
 #include "wallpart/SubWallSettingManager.h"
 
 using namespace zel;
@@ -62,9 +62,9 @@ TEST(SubWallSettingManager, SectionsOfVersions224To226)
     ArchiveWriter w;
     w.writeInt(0);
     w.writeInt(2);
-    SubWallSetting first, second;
-    first.name = "W1";
-    second.name = "W2";
+    subwall_mainSetting first, second;
+    first.settingLabel = "W1";
+    second.settingLabel = "W2";
     first.save(w);
     second.save(w);
     const std::string bytes = w.bytes();
@@ -85,17 +85,19 @@ TEST(SubWallSettingManager, SectionsOfVersions224To226)
         EXPECT_EQ(next, 2);  // the settings count is left for the caller
     }
     {
+        // Records written now have the current layout; the settings list itself starts at 226.
         Loader loader(bytes);
-        holder.load(loader, 226);
+        holder.load(loader, 516);
         EXPECT_TRUE(loader.atEnd());
         ASSERT_EQ(holder.settings.size(), 2u);
-        EXPECT_EQ(holder.settings[1]->name, "W2");
+        EXPECT_EQ(holder.settings[1]->settingLabel, "W2");
     }
     {
         // A second read appends; the lists are never cleared by a load.
         Loader loader(bytes);
         holder.load(loader, 516);
         EXPECT_EQ(holder.settings.size(), 4u);
+        EXPECT_TRUE(holder.settings[3]->equals(second));
     }
 }
 
@@ -111,6 +113,14 @@ TEST(SubWallSettingManager, HostileCountsRaise)
     s.writeInt(2000000000);
     Loader settings(s.bytes());
     EXPECT_THROW(holder.load(settings, 516), LoaderError);
+    EXPECT_TRUE(holder.settings.empty());
+    // Two records announced where the bytes could not hold them: raised before any is made.
+    ArchiveWriter few;
+    few.writeInt(0);
+    few.writeInt(2);
+    few.writeString(std::string(20, 'x'));
+    Loader short_(few.bytes());
+    EXPECT_THROW(holder.load(short_, 516), LoaderError);
     EXPECT_TRUE(holder.settings.empty());
 }
 

@@ -10,11 +10,11 @@
 namespace zel {
 namespace {
 
-// Shape3D is only pointed to here; an int keeps each handle's object alive.
-std::shared_ptr<Shape3D> handle(int value)
+// MoveableMesh is only pointed to here; an int keeps each handle's object alive.
+std::shared_ptr<MoveableMesh> handle(int value)
 {
     auto owner = std::make_shared<int>(value);
-    return std::shared_ptr<Shape3D>(owner, reinterpret_cast<Shape3D*>(owner.get()));
+    return std::shared_ptr<MoveableMesh>(owner, reinterpret_cast<MoveableMesh*>(owner.get()));
 }
 
 TEST(WeightReduceShapeCache, SlotBySizeClassAndVariant)
@@ -33,7 +33,7 @@ TEST(WeightReduceShapeCache, EachSlotBuiltOnceUnderConcurrentUse)
 {
     WeightReduceShapeCache cache;
     std::atomic<int> builds[WeightReduceShapeCache::kSlotCount] = {};
-    std::vector<std::shared_ptr<Shape3D>> seen(16 * 30);
+    std::vector<std::shared_ptr<MoveableMesh>> seen(16 * 30);
     std::vector<std::thread> threads;
     for (int t = 0; t < 16; ++t)
         threads.emplace_back([&, t] {
@@ -65,9 +65,9 @@ TEST(WeightReduceShapeCache, NoSlotBuildsEveryTimeAndAFailedBuildIsRetried)
     EXPECT_EQ(builds, 2);
     EXPECT_FALSE(cache.peek(-1));
 
-    EXPECT_THROW(cache.getOrBuild(3, []() -> std::shared_ptr<Shape3D> { throw std::runtime_error("x"); }),
+    EXPECT_THROW(cache.getOrBuild(3, []() -> std::shared_ptr<MoveableMesh> { throw std::runtime_error("x"); }),
                  std::runtime_error);
-    EXPECT_FALSE(cache.getOrBuild(3, [] { return std::shared_ptr<Shape3D>(); }));
+    EXPECT_FALSE(cache.getOrBuild(3, [] { return std::shared_ptr<MoveableMesh>(); }));
     auto built = cache.getOrBuild(3, build);
     EXPECT_TRUE(built);
     EXPECT_EQ(cache.getOrBuild(3, build), built);

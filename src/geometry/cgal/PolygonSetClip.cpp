@@ -119,4 +119,68 @@ int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHole
     return skipped;
 }
 
+namespace {
+
+// Joins each valid polygon with holes into the set; returns how many were left out.
+int joinAll(PolygonSet& set, const std::vector<PolygonWithHolesD>& pieces)
+{
+    int skipped = 0;
+    for (const PolygonWithHolesD& piece : pieces) {
+        Polygon outer;
+        if (!makePolygon(piece.outer, outer)) {
+            ++skipped;
+            continue;
+        }
+        std::vector<Polygon> holes;
+        bool valid = true;
+        for (const RingD& ring : piece.holes) {
+            Polygon hole;
+            if (!makePolygon(ring, hole)) {
+                valid = false;
+                break;
+            }
+            hole.reverse_orientation();
+            holes.push_back(std::move(hole));
+        }
+        if (!valid) {
+            ++skipped;
+            continue;
+        }
+        set.join(PolygonWithHoles(outer, holes.begin(), holes.end()));
+    }
+    return skipped;
+}
+
+}  // namespace
+
+Status combinePolygonSets(const std::vector<PolygonWithHolesD>& a, const std::vector<PolygonWithHolesD>& b,
+                          SetCombine op, std::vector<PolygonWithHolesD>& out, int* skipped)
+{
+    int left = 0;
+    std::vector<PolygonWithHolesD> result;
+    try {
+        PolygonSet setA, setB;
+        left += joinAll(setA, a);
+        left += joinAll(setB, b);
+        if (op == SetCombine::Difference)
+            setA.difference(setB);
+        else
+            setA.symmetric_difference(setB);
+        std::vector<PolygonWithHoles> pieces;
+        setA.polygons_with_holes(std::back_inserter(pieces));
+        for (const PolygonWithHoles& piece : pieces) {
+            PolygonWithHolesD d;
+            d.outer = toRing(piece.outer_boundary());
+            for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h) d.holes.push_back(toRing(*h));
+            result.push_back(std::move(d));
+        }
+    } catch (const std::exception&) {
+        if (skipped) *skipped = left;
+        return Status::Failed;
+    }
+    if (skipped) *skipped = left;
+    out.insert(out.end(), result.begin(), result.end());
+    return Status::Ok;
+}
+
 }  // namespace zel::cgal

@@ -19,4 +19,14 @@ struct ClipStep {
 // number of steps left out that way.
 int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHolesD>& out);
 
+enum class SetCombine : int { Difference = 0, SymmetricDifference = 1 };
+
+// Joins the polygons with holes of A into one set and those of B into another, then forms A - B
+// or their symmetric difference and appends its polygons with holes to `out` in the set's order.
+// Rings may run either way round; a polygon whose boundary or one of whose holes crosses itself
+// or has no area is left out and counted in `skipped` when given. Failed, with nothing
+// appended, when the set throws.
+Status combinePolygonSets(const std::vector<PolygonWithHolesD>& a, const std::vector<PolygonWithHolesD>& b,
+                          SetCombine op, std::vector<PolygonWithHolesD>& out, int* skipped = nullptr);
+
 }  // namespace zel::cgal

@@ -1,0 +1,91 @@
+// Importing a 200,000-entity floor plan into a floor's reference drawing (measured, centred,
+// converted into layer polylines and text groups), against the DXF library's read of the same file
+// alone. The plan: 150,000 lines on 20 layers, 20,000 texts, 500 MLINEs and 29,500 inserts of a
+// block that inserts another.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "dxf/DXF_IO.h"
+#include "dxf/MLineWriter.h"
+#include "dxf/dx_data.h"
+#include "dxf/dx_iface.h"
+#include "recognition/StrReferenceGraph.h"
+
+namespace {
+
+using VORN::Vector3;
+
+const std::string& planPath()
+{
+    static const std::string path = [] {
+        const std::string p = (std::filesystem::temp_directory_path() / "kvta-bench-plan.dxf").string();
+        zel::DXF_IO w;
+        w.newDocument(p, false);
+        {
+            auto inner = w.beginBlock("COL_IN", Vector3(0, 0, 0), "0", false);
+            for (int i = 0; i < 3; ++i)
+                w.addLine(Vector3(0, float(i) * 100, 0), Vector3(400, float(i) * 100, 0), "COLU", "BYLAYER", 256);
+        }
+        {
+            auto outer = w.beginBlock("COL", Vector3(0, 0, 0), "0", false);
+            for (int i = 0; i < 4; ++i)
+                w.addLine(Vector3(0, 0, 0), Vector3(500, float(i) * 120, 0), "COLU", "BYLAYER", 256);
+            w.addInsert(Vector3(50, 50, 0), "COLU", "COL_IN", 1, 0.3f, Vector3(0, 0, 1));
+        }
+        for (int i = 0; i < 150000; ++i) {
+            const float x = float(i % 500) * 600, y = float(i / 500) * 600;
+            w.addLine(Vector3(x, y, 0), Vector3(x + 550, y + 30, 0), "L" + std::to_string(i % 20), "BYLAYER", 256);
+        }
+        for (int i = 0; i < 20000; ++i)
+            w.addText("KL" + std::to_string(i) + "(2) 300x600", Vector3(float(i % 200) * 1500, float(i / 200) * 1500, 0),
+                      350, "TEXT", 256, 0.7f);
+        for (int i = 0; i < 500; ++i) {
+            auto* m = new zel::MLineRecord;
+            m->layer = "WALL";
+            m->scale = 240;
+            m->startPoint = DRW_Coord(float(i) * 3000, -5000, 0);
+            m->vertices = {DRW_Coord(float(i) * 3000, -5000, 0), DRW_Coord(float(i) * 3000 + 2500, -5000, 0),
+                           DRW_Coord(float(i) * 3000 + 2500, -8000, 0)};
+            w.addEntity(m);
+        }
+        for (int i = 0; i < 29500; ++i)
+            w.addInsert(Vector3(float(i % 300) * 1000, float(i / 300) * 1000 + 400000, 0), "COLU", "COL", 1, 0,
+                        Vector3(0, 0, 1));
+        w.save();
+        return p;
+    }();
+    return path;
+}
+
+void BM_ImportReferenceDrawing(benchmark::State& state)
+{
+    const std::string& path = planPath();
+    for (auto _ : state) {
+        zel::DXF_IO doc;
+        zel::StrReferenceGraph drawing;
+        doc.importTexts = 1;
+        benchmark::DoNotOptimize(doc.importDrawing(false, drawing, &path));
+        state.PauseTiming();
+        drawing.entityLayerMap.clear();
+        drawing.textLayerMap.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportReferenceDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LibraryReadOnly(benchmark::State& state)
+{
+    const std::string& path = planPath();
+    for (auto _ : state) {
+        auto data = std::make_shared<zel::dx_data>();
+        zel::dx_iface reader;
+        benchmark::DoNotOptimize(reader.fileImport(path, data.get()));
+    }
+}
+BENCHMARK(BM_LibraryReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,474 @@
+// Entities of a read drawing converted into a floor's reference drawing: polylines of the
+// layers' geometry items, texts of the layers' text batches, inserts expanded, MLINEs drawn.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "dxf/DXF_IO.h"
+#include "dxf/DrawingText.h"
+#include "dxf/dx_data.h"
+#include "dxf/dx_ifaceBlock.h"
+#include "dxfrw/DRW_Entities.h"
+#include "dxfrw/DRW_Objects.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
+#include "geometry/SingleLine.h"
+#include "model/ObjectFactories.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/TextElement.h"
+#include "render/overlay/GUIManager.h"
+#include "render/overlay/TextBatch.h"
+#include "ui/LogBase.h"
+
+namespace zel {
+
+using VORN::Vector3;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2 * kPi;
+
+// (row 1 . P', 0, row 3 . P') / (row 4 . P') with P' = (P + offset, 1).
+Vector3 placePoint(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
+{
+    const double v[4] = {p.x + offset[0], p.y + offset[1], p.z + offset[2], 1.0};
+    auto row = [&](int r) { return m.m[r][0] * v[0] + m.m[r][1] * v[1] + m.m[r][2] * v[2] + m.m[r][3] * v[3]; };
+    double w = row(3);
+    if (w == 0)
+        w = 1;
+    return Vector3(static_cast<float>(row(0) / w), 0.0f, static_cast<float>(row(2) / w));
+}
+
+template <class T>
+T* findByName(const std::vector<T*>& sorted, const std::string& name)
+{
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), name,
+                               [](const T* item, const std::string& n) { return item->name < n; });
+    return it != sorted.end() && (*it)->name == name ? *it : nullptr;
+}
+
+// The direction angle of a vector in the drawing plane.
+double directionAngle(double x, double y)
+{
+    if (y == 0)
+        return x >= 0 ? 0.0 : kPi;
+    return std::atan2(y, x);
+}
+
+}  // namespace
+
+void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DRW_Entity* entity,
+                           StrReferenceGraph& drawing, const std::vector<dx_ifaceBlock*>& blocks,
+                           const std::vector<DRW_MLineStyle*>& styles, const DRW_Insert* topInsert)
+{
+    if (!entity || conversionCutShort)
+        return;
+    if (std::binary_search(skippedEntities.begin(), skippedEntities.end(), entity))
+        return;
+    // Scale factors of the transform, taken apart only for the kinds that need them.
+    DRW_Coord scale(1, 1, 1);
+    if (entity->eType == DRW::CIRCLE || entity->eType == DRW::TEXT || entity->eType == DRW::MTEXT ||
+        entity->eType == DRW::ATTRIB) {
+        Matrix4d rotation;
+        DRW_Coord shear;
+        transform.decompose(rotation, scale, shear);
+    }
+    const std::string& layer = topInsert ? topInsert->layer : entity->layer;
+    auto place = [&](const DRW_Coord& p) { return placePoint(transform, p, offset); };
+
+    Shape3D* item = nullptr;
+    TextBatch* batch = nullptr;
+    switch (entity->eType) {
+    case DRW::E3DFACE:
+    case DRW::ARC:
+    case DRW::CIRCLE:
+    case DRW::ELLIPSE:
+    case DRW::LINE:
+    case DRW::LWPOLYLINE:
+    case DRW::POLYLINE:
+    case DRW::SOLID: {
+        auto& list = drawing.entityLayerMap[layer];
+        if (list.empty()) {
+            auto shape = makeShape3D();
+            if (!shape->outline)
+                shape->outline = std::make_shared<MultiLine>();
+            list.push_back(shape);
+        }
+        item = dynamic_cast<Shape3D*>(list.front().get());
+        if (!item || !item->outline)
+            return;
+        break;
+    }
+    case DRW::TEXT:
+    case DRW::MTEXT:
+    case DRW::ATTRIB: {
+        if (!importTexts)
+            return;
+        auto& list = drawing.textLayerMap[layer];
+        if (list.empty()) {
+            GUIManager* manager = GUIManager::getSingletonPtr();
+            std::shared_ptr<TextBatch> created = manager ? manager->createBatch() : TextBatch::create();
+            created->createRenderables();
+            created->MultiThreadSceneNodePack::setOrientation(importRotations[0]);
+            created->setLayerIndex(14);
+            list.push_back(created);
+        }
+        batch = list.front().get();
+        break;
+    }
+    default:
+        break;
+    }
+
+    auto addLine = [&](SingleLine&& line) {
+        if (line.vertices.size() < 2)
+            return;  // a polyline of one vertex is dropped again
+        convertedVertices += line.vertices.size();
+        if (convertedVertices > convertedVertexBudget)
+            conversionCutShort = true;
+        if (line.hasArcEdges())
+            line.markArcsStale();
+        // Listeners hear of the item's lines once, when the import has converted everything.
+        item->outline->lines.push_back(std::move(line));
+    };
+
+    switch (entity->eType) {
+    case DRW::E3DFACE:
+    case DRW::SOLID: {
+        auto* s = static_cast<DRW_Trace*>(entity);
+        if (entity->eType == DRW::SOLID && s->basePoint.x + offset[0] > 500000)
+            return;
+        SingleLine line;
+        for (const DRW_Coord& c : {s->basePoint, s->secPoint, s->thirdPoint, s->fourPoint})
+            line.vertices.emplace_back(place(c));
+        line.closed = true;
+        addLine(std::move(line));
+        return;
+    }
+    case DRW::LINE: {
+        auto* l = static_cast<DRW_Line*>(entity);
+        SingleLine line;
+        line.vertices.emplace_back(place(l->basePoint));
+        line.vertices.emplace_back(place(l->secPoint));
+        addLine(std::move(line));
+        return;
+    }
+    case DRW::ARC: {
+        auto* a = static_cast<DRW_Arc*>(entity);
+        double a1 = a->staangle, a2 = a->endangle;
+        if (!a->isccw)
+            std::swap(a1, a2);
+        if (a1 < 0)
+            a1 += kTwoPi;
+        if (a2 < 0)
+            a2 += kTwoPi;
+        if (a1 > a2)
+            a2 += kTwoPi;
+        const DRW_Coord& c = a->basePoint;
+        const double r = a->radious;
+        SingleLine line;
+        line.arcMode = 1;
+        line.vertices.emplace_back(place(DRW_Coord(c.x + r * std::cos(a1), c.y + r * std::sin(a1), c.z)), 0.0f);
+        line.vertices.emplace_back(place(DRW_Coord(c.x + r * std::cos(a2), c.y + r * std::sin(a2), c.z)),
+                                   static_cast<float>(-std::tan((a2 - a1) / 4)));
+        addLine(std::move(line));
+        return;
+    }
+    case DRW::CIRCLE: {
+        auto* c = static_cast<DRW_Circle*>(entity);
+        const Vector3 centre = place(c->basePoint);
+        const float r = static_cast<float>(scale.x * c->radious);
+        SingleLine line;
+        line.arcMode = 1;
+        line.vertices.emplace_back(Vector3(centre.x - r, 0, centre.z), 1.0f);
+        line.vertices.emplace_back(Vector3(centre.x + r, 0, centre.z), 1.0f);
+        line.closed = true;
+        addLine(std::move(line));
+        return;
+    }
+    case DRW::ELLIPSE: {
+        auto* e = static_cast<DRW_Ellipse*>(entity);
+        double t1 = e->staparam, t2 = e->endparam;
+        if (!e->isccw)
+            std::swap(t1, t2);
+        if (t1 < 0)
+            t1 += kTwoPi;
+        if (t2 < 0)
+            t2 += kTwoPi;
+        if (t1 > t2)
+            t2 += kTwoPi;
+        const double steps = std::ceil((t2 - t1) / kTwoPi * 32);
+        if (!(steps >= 1 && steps <= 32))
+            return;
+        const int n = static_cast<int>(steps);
+        const DRW_Coord& A = e->secPoint;
+        const double L = std::sqrt(A.x * A.x + A.y * A.y + A.z * A.z);
+        if (!(L > 0))
+            return;
+        const double X[3] = {A.x / L, A.y / L, A.z / L};
+        double Z[3] = {e->extPoint.x, e->extPoint.y, e->extPoint.z};
+        const double zl = std::sqrt(Z[0] * Z[0] + Z[1] * Z[1] + Z[2] * Z[2]);
+        if (zl > 0)
+            for (double& v : Z)
+                v /= zl;
+        const double Y[3] = {Z[1] * X[2] - Z[2] * X[1], Z[2] * X[0] - Z[0] * X[2], Z[0] * X[1] - Z[1] * X[0]};
+        SingleLine line;
+        for (int k = 0; k <= n; ++k) {
+            const double t = t1 + k * (t2 - t1) / n;
+            const double u = L * std::cos(t), v = L * e->ratio * std::sin(t);
+            const DRW_Coord p(e->basePoint.x + X[0] * u + Y[0] * v, e->basePoint.y + X[1] * u + Y[1] * v,
+                              e->basePoint.z + X[2] * u + Y[2] * v);
+            line.vertices.emplace_back(place(p));
+        }
+        addLine(std::move(line));
+        return;
+    }
+    case DRW::LWPOLYLINE:
+    case DRW::POLYLINE: {
+        std::vector<std::pair<DRW_Coord, double>> points;
+        bool closed = false;
+        if (entity->eType == DRW::LWPOLYLINE) {
+            auto* p = static_cast<DRW_LWPolyline*>(entity);
+            for (const DRW_Vertex2D& v : p->vertlist)
+                points.emplace_back(DRW_Coord(v.x, v.y, 0), v.bulge);
+            closed = (p->flags & 1) != 0;
+        } else {
+            auto* p = static_cast<DRW_Polyline*>(entity);
+            for (const DRW_Vertex& v : p->vertlist)
+                points.emplace_back(v.basePoint, v.bulge);
+            closed = (p->flags & 1) != 0;
+        }
+        if (points.empty())
+            return;
+        SingleLine line;
+        line.arcMode = 1;
+        const size_t n = points.size();
+        for (size_t k = 0; k < n; ++k) {
+            // A file's bulge belongs to the edge leaving its vertex, ours to the edge arriving;
+            // the sign flips because the placement mirrors the plane.
+            const double bulge = points[k == 0 ? n - 1 : k - 1].second;
+            line.vertices.emplace_back(place(points[k].first), static_cast<float>(-bulge));
+        }
+        line.closed = closed;
+        addLine(std::move(line));
+        return;
+    }
+    case DRW::TEXT:
+    case DRW::ATTRIB:
+    case DRW::MTEXT: {
+        if (!batch)
+            return;
+        auto* t = static_cast<DRW_Text*>(entity);
+        const auto [ok, decoded] = decodeDrawingText(t->text);
+        if (!ok) {
+            unreadableTexts = 1;
+            return;
+        }
+        const bool isMText = entity->eType == DRW::MTEXT;
+        int h = 0, v = 2;
+        if (isMText) {
+            const int attach = t->textgen;
+            if (attach >= 1 && attach <= 9) {
+                h = (attach - 1) % 3;
+                v = (attach - 1) / 3;
+            } else {
+                h = (t->alignH == 1 || t->alignH == 4) ? 1 : (t->alignH == 2 ? 2 : 0);
+                v = (t->alignV == 0 || t->alignV == 2) ? 1 : (t->alignV == 3 ? 0 : 2);
+            }
+        }
+        const float glyph = static_cast<float>(scale.y * t->height * 0.95);
+        auto element = batch->addText();
+        element->setFontSize(glyph);
+        element->setVisibilityFlags(1);
+        element->setHAlign(h);
+        element->setLineAlign(h);
+        element->setVAlign(v);
+        element->setFrameWidth(0.002f);
+        element->setContentMargin(0.01f);
+        element->setSpaceMode(1);
+        element->setTextUtf8(stripTextCodes(decoded).c_str());
+        if (isMText) {
+            if (importData)
+                for (const DRW_Textstyle& style : importData->textStyles)
+                    if (style.name == t->style.str()) {
+                        element->setCharWidth(static_cast<float>(style.width * 0.908));
+                        break;
+                    }
+            const double width = t->widthscale;
+            element->setSize(static_cast<float>(scale.x * width), static_cast<float>(scale.y * 1.0));
+            element->setWordWrap(width >= 9);
+            auto* m = static_cast<DRW_MText*>(entity);
+            double dx = m->haveXAxis ? m->secPoint.x : 0, dy = m->haveXAxis ? m->secPoint.y : 0;
+            const double dl = std::sqrt(dx * dx + dy * dy);
+            if (dl > 0) {
+                dx /= dl;
+                dy /= dl;
+            } else {
+                // No direction in the file: the rotation angle stands in for it.
+                dx = std::cos(m->angle * kPi / 180);
+                dy = std::sin(m->angle * kPi / 180);
+            }
+            VORN::Quaternion q;
+            q.FromAxes(Vector3(float(dx), float(dy), 0), Vector3(float(-dy), float(dx), 0), Vector3::UNIT_Z);
+            element->setOrientation(q);
+        } else {
+            element->setCharWidth(static_cast<float>(t->widthscale * 0.908));
+            element->setSize(0, glyph);
+            element->setWordWrap(false);
+            element->setOrientation(
+                VORN::Quaternion(VORN::Radian(static_cast<float>(t->angle * kPi / 180)), Vector3::UNIT_Z));
+        }
+        element->setPosition(importRotations[1] * place(t->basePoint));
+        element->setVisible(true);
+        return;
+    }
+    case DRW::INSERT: {
+        auto* ins = static_cast<DRW_Insert*>(entity);
+        dx_ifaceBlock* block = findByName(blocks, ins->name);
+        if (!block)
+            return;
+        // A block inserting itself (directly or through others), or nesting past the limit,
+        // would never end: cut there and say so once at the end of the import.
+        if (convertStack_.size() >= static_cast<size_t>(kMaxInsertDepth) ||
+            std::find(convertStack_.begin(), convertStack_.end(), block) != convertStack_.end()) {
+            conversionCutShort = true;
+            return;
+        }
+        const double h = ins->angle / 2;
+        Matrix4d M = Matrix4d::translation(ins->basePoint.x + offset[0], ins->basePoint.y + offset[1],
+                                           ins->basePoint.z + offset[2]);
+        M = Matrix4d::multiply(M, Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
+        M = Matrix4d::multiply(M, Matrix4d::scaling(ins->xscale, ins->yscale, ins->zscale));
+        M = Matrix4d::multiply(M, Matrix4d::translation(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
+        const Matrix4d child = Matrix4d::multiply(transform, M);
+        const double zero[3] = {0, 0, 0};
+        convertStack_.push_back(block);
+        for (DRW_Entity* e : block->entities)
+            if (e->eType != DRW::ATTRIB)
+                convertEntity(child, zero, e, drawing, blocks, styles, topInsert);
+        convertStack_.pop_back();
+        for (const auto& att : ins->attlist)
+            if (att)
+                convertEntity(transform, offset, att.get(), drawing, blocks, styles, topInsert);
+        return;
+    }
+    case DRW::MLINE:
+        convertMLine(transform, offset, static_cast<DRW_MLine*>(entity), drawing, blocks, styles, topInsert);
+        return;
+    case DRW::BLOCK:
+    case DRW::LEADER:
+    case DRW::RAY:
+    case DRW::SPLINE:
+    case DRW::TRACE:
+    case DRW::UNDERLAY:
+    case DRW::XLINE:
+    case DRW::UNKNOWN: {
+        static const std::map<int, const char*> names = {
+            {DRW::BLOCK, "BLOCK"},   {DRW::LEADER, "LEADER"}, {DRW::RAY, "RAY"},     {DRW::SPLINE, "SPLINE"},
+            {DRW::TRACE, "TRACE"},   {DRW::UNDERLAY, "UNDERLAY"}, {DRW::XLINE, "XLINE"}, {DRW::UNKNOWN, "UNKNOWN"}};
+        consolePrint(std::string("dxf/") + names.at(entity->eType) + " not implemented", kConsoleDebug,
+                     kConsoleBlack);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void DXF_IO::convertMLine(const Matrix4d& transform, const double offset[3], DRW_MLine* m, StrReferenceGraph& drawing,
+                          const std::vector<dx_ifaceBlock*>& blocks, const std::vector<DRW_MLineStyle*>& styles,
+                          const DRW_Insert* topInsert)
+{
+    const DRW_MLineStyle* style = findByName(styles, m->style);
+    if (!style)
+        return;
+    // The six lists may be of different lengths in a damaged file: only vertices all of them
+    // describe are used.
+    const size_t n = std::min({m->vertexX.size(), m->vertexY.size(), m->directionX.size(), m->directionY.size(),
+                               m->miterX.size(), m->miterY.size()});
+    if (n < 2)
+        return;
+    struct P {
+        double x, y;
+    };
+    std::vector<P> pts(n);
+    for (size_t k = 0; k < n; ++k)
+        pts[k] = {m->vertexX[k], m->vertexY[k]};
+    auto line = [&](const P& a, const P& b) {
+        DRW_Line l;
+        l.basePoint = DRW_Coord(a.x, a.y, 0);
+        l.secPoint = DRW_Coord(b.x, b.y, 0);
+        convertEntity(transform, offset, &l, drawing, blocks, styles, topInsert);
+    };
+    auto arc = [&](const P& centre, double radius, double from, double to) {
+        DRW_Arc a;
+        a.basePoint = DRW_Coord(centre.x, centre.y, 0);
+        a.radious = radius;
+        a.staangle = from;
+        a.endangle = to;
+        a.isccw = 1;
+        convertEntity(transform, offset, &a, drawing, blocks, styles, topInsert);
+    };
+    auto unit = [](double x, double y) {
+        const double l = std::sqrt(x * x + y * y);
+        return l > 0 ? P{x / l, y / l} : P{0, 0};
+    };
+
+    const auto& o = style->offsets;
+    std::vector<P> starts{pts.front()}, ends{pts.back()};
+    for (size_t j = 1; j < o.size(); ++j) {
+        const double d = (o[0] - o[j]) * m->scale;
+        for (size_t k = 0; k + 1 < n; ++k)
+            line(pts[k], pts[k + 1]);
+        std::vector<P> q(n);
+        bool usable = true;
+        for (size_t k = 0; k < n && usable; ++k) {
+            const size_t a = k + 1 < n ? k : n - 2;
+            const P u = unit(pts[a + 1].x - pts[a].x, pts[a + 1].y - pts[a].y);
+            const P mk = unit(m->miterX[k], m->miterY[k]);
+            const P dk = unit(m->directionX[k], m->directionY[k]);
+            const double phi = std::acos(std::clamp(mk.x * dk.x + mk.y * dk.y, -1.0, 1.0));
+            const double s = std::sin(phi);
+            // A miter along the direction has no offset point.
+            if (std::fabs(s) < 1e-6) {
+                usable = false;
+                break;
+            }
+            const P r{u.x * std::cos(phi) - u.y * std::sin(phi), u.x * std::sin(phi) + u.y * std::cos(phi)};
+            q[k] = {pts[k].x - d / s * r.x, pts[k].y - d / s * r.y};
+        }
+        if (!usable)
+            continue;
+        for (size_t k = 0; k + 1 < n; ++k)
+            line(q[k], q[k + 1]);
+        starts.push_back(q.front());
+        ends.push_back(q.back());
+    }
+    if (o.size() < 2)
+        return;
+    auto mid = [](const P& a, const P& b) { return P{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+    auto half = [](const P& a, const P& b) { return std::hypot(a.x - b.x, a.y - b.y) / 2; };
+    const double a0 = style->startAngle * kPi / 180 + directionAngle(m->directionX.front(), m->directionY.front());
+    const double b0 = style->endAngle * kPi / 180 + directionAngle(m->directionX[n - 1], m->directionY[n - 1]);
+    const int flags = style->flags;
+    if (flags & 0x10)
+        line(starts.front(), starts.back());
+    if (flags & 0x100)
+        line(ends.front(), ends.back());
+    if (flags & 0x40)
+        arc(mid(starts.front(), starts.back()), half(starts.front(), starts.back()), a0, a0 + kPi);
+    if (flags & 0x400)
+        arc(mid(ends.front(), ends.back()), half(ends.front(), ends.back()), b0 + kPi, b0 + 2 * kPi);
+    const bool inner = style->offsets.size() > 3;
+    if ((flags & 0x20) && inner && starts.size() >= 4)
+        for (size_t i = 1; i < starts.size() / 2; ++i)
+            arc(mid(starts[i], starts[starts.size() - 1 - i]), half(starts[i], starts[starts.size() - 1 - i]), a0,
+                a0 + kPi);
+    if ((flags & 0x200) && inner && ends.size() >= 4)
+        for (size_t i = 1; i < ends.size() / 2; ++i)
+            arc(mid(ends[i], ends[ends.size() - 1 - i]), half(ends[i], ends[ends.size() - 1 - i]), b0 + kPi,
+                b0 + 2 * kPi);
+}
+
+}  // namespace zel

@@ -1,0 +1,190 @@
+// Reading a DXF reference drawing into a floor.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "dxf/DXF_IO.h"
+#include "dxf/DrawingText.h"
+#include "dxf/dx_data.h"
+#include "dxf/dx_iface.h"
+#include "dxfrw/DRW_Entities.h"
+#include "dxfrw/DRW_Objects.h"
+#include "dxfrw/DwgVersion.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
+#include "frame/FileDialogs.h"
+#include "geometry/MultiLine.h"
+#include "geometry/Shape3D.h"
+#include "geometry/SingleLine.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/TextElement.h"
+#include "render/overlay/TextBatch.h"
+#include "ui/LogBase.h"
+
+namespace zel {
+
+namespace {
+
+constexpr const char* kReadFailed =
+    "导入失败:文件版本过高或有无法识别的块，请尝试将所有块炸开并另存为cad2014版本，如果依然无法导入，请尝试将需要的"
+    "图纸炸开后wblock成新文件，并另存为cad2014版本，或者将原图导出成dxf文件再导入";
+
+// A layer's colour number as a palette index: an off layer stores it negated; 0 (by block) and
+// 256 (by layer) mean the default 7.
+int layerColourIndex(int colour)
+{
+    colour = std::abs(colour);
+    if (colour == 0 || colour == 256)
+        return 7;
+    return std::clamp(colour, 1, 255);
+}
+
+// The version code of a real DWG drawing at the path; nothing for DXF or an unreadable file.
+std::optional<std::string> dwgVersionAt(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[32] = {};
+    in.read(head, sizeof head);
+    return dxfrw::dwgVersionOf(std::string_view(head, static_cast<size_t>(in.gcount())));
+}
+
+}  // namespace
+
+bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, const std::string* givenPath)
+{
+    importTexts = 1;
+    std::string path;
+    if (givenPath) {
+        path = *givenPath;
+    } else {
+        std::string folder = getSettingValue(currentUserName(), "PathImportDXF");
+        static const std::string filter = std::string("*.DXF | *.DWG") + '\0' + "*.DXF;*.DWG" + '\0' + '\0';
+        if (!showFileDialog(filter, path, false, folder.empty() ? nullptr : folder.c_str()))
+            return false;
+        setCurrentUserSettingValue("PathImportDXF", std::filesystem::path(path).parent_path().string());
+    }
+    if (std::filesystem::path(path).stem().empty())
+        return false;
+
+    // A DWG drawing cannot be read here: say so and leave the floor's drawing as it is.
+    if (const auto version = dwgVersionAt(path)) {
+        consolePrint("暂不支持直接读取DWG图纸（" + *version + "），请在CAD中另存为DXF格式后再导入", kConsoleError,
+                     kConsoleBlack);
+        return false;
+    }
+
+    // Everything is converted into a fresh drawing, swapped in only when the file was read.
+    StrReferenceGraph fresh;
+    importData = std::make_shared<dx_data>();
+    bool read;
+    {
+        std::lock_guard lock(processLock());
+        dx_iface reader;
+        read = reader.fileImport(path, importData.get());
+    }
+    if (!read) {
+        consolePrint(kReadFailed, kConsoleError, kConsoleBlack);
+        return false;
+    }
+
+    unreadableTexts = 0;
+    importRotations[0].FromAxes(VORN::Vector3::UNIT_X, VORN::Vector3::NEGATIVE_UNIT_Z, VORN::Vector3::UNIT_Y);
+    importRotations[1] = VORN::Quaternion(VORN::Radian(static_cast<float>(3.14159265358979323846 / 2)),
+                                          VORN::Vector3::UNIT_X);
+    std::vector<dx_ifaceBlock*> blocks(importData->blocks.begin(), importData->blocks.end());
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
+    std::vector<DRW_MLineStyle*> styles(importData->mlineStyles.begin(), importData->mlineStyles.end());
+    std::stable_sort(styles.begin(), styles.end(),
+                     [](const DRW_MLineStyle* a, const DRW_MLineStyle* b) { return a->name < b->name; });
+    measureDrawing(importData->modelSpace->entities, blocks);
+    if (skippedEntities.empty()) {
+        consolePrint("导入完成", kConsoleHint, kConsoleBlack);
+    } else {
+        consolePrint("已经忽略 " + std::to_string(skippedEntities.size()) + " 个离原点超过 9" +
+                         " 万千米的图元，请注意检查图纸是否完整，如图纸缺失图元，请先将图纸设定到世界坐标系(CAD命令：ucs/"
+                         "w)，再移到原点附近（CAD命令：move（0,0,0））后重新导入",
+                     kConsoleError, kConsoleBlack);
+    }
+
+    // Drawing millimetres to metres on the floor plane: (x, y, z) -> (x, z, -y) / 1000.
+    Matrix4d transform;
+    transform.m[0][0] = 0.001;
+    transform.m[1][1] = 0;
+    transform.m[1][2] = 0.001;
+    transform.m[2][1] = -0.001;
+    transform.m[2][2] = 0;
+    const double offset[3] = {-pointSum[0], -pointSum[1], -pointSum[2]};
+    convertedVertices = 0;
+    conversionCutShort = false;
+    convertStack_.clear();
+    for (DRW_Entity* e : importData->modelSpace->entities) {
+        const DRW_Insert* top = (layerFromInsert && e->eType == DRW::INSERT) ? static_cast<DRW_Insert*>(e) : nullptr;
+        convertEntity(transform, offset, e, fresh, blocks, styles, top);
+    }
+    if (conversionCutShort)
+        consolePrint("图纸中的块嵌套过深、引用了自身或图元过多，已停止转换超出的部分，请在CAD中将块炸开后重新导入",
+                     kConsoleError, kConsoleBlack);
+
+    // Flatten onto the floor plane; each item's outline tells its listeners once.
+    for (auto& [name, items] : fresh.entityLayerMap)
+        for (auto& object : items)
+            if (auto* shape = dynamic_cast<Shape3D*>(object.get()); shape && shape->outline) {
+                for (SingleLine& line : shape->outline->lines)
+                    for (auto& v : line.vertices)
+                        v.y = 0;
+                shape->outline->notifyListeners();
+            }
+    for (auto& [name, batches] : fresh.textLayerMap)
+        for (auto& batch : batches)
+            for (auto& element : batch->snapshot()) {
+                VORN::Vector3 p = element->position;
+                p.z = 0;
+                element->setPosition(p);
+            }
+
+    // Layer colours, by the layer table's order; a layer missing from it keeps the default.
+    std::vector<std::pair<Shape3D*, int>> colours;
+    for (const DRW_Layer& layer : importData->layers) {
+        auto it = fresh.entityLayerMap.find(layer.name);
+        if (it == fresh.entityLayerMap.end() || it->second.empty())
+            continue;
+        auto* shape = dynamic_cast<Shape3D*>(it->second.front().get());
+        if (!shape || std::any_of(colours.begin(), colours.end(), [&](const auto& c) { return c.first == shape; }))
+            continue;
+        colours.emplace_back(shape, layerColourIndex(layer.color));
+    }
+
+    // Layer names as readable text (a name that cannot be read gets a stable number); of two
+    // names reading the same, the first in byte order keeps its items.
+    decltype(fresh.entityLayerMap) entities;
+    for (auto& [name, items] : fresh.entityLayerMap)
+        entities.emplace(decodeDrawingText(name).second, std::move(items));
+    decltype(fresh.textLayerMap) texts;
+    for (auto& [name, batches] : fresh.textLayerMap)
+        texts.emplace(decodeDrawingText(name).second, std::move(batches));
+
+    for (auto& [shape, colour] : colours)
+        if (shape->outline)
+            for (SingleLine& line : shape->outline->lines)
+                line.displayFlags = (line.displayFlags & ~0x1FFu) | static_cast<uint32_t>(colour);
+
+    drawing.clear();
+    drawing.name = path;
+    drawing.entityLayerMap = std::move(entities);
+    drawing.textLayerMap = std::move(texts);
+    for (const auto& [name, items] : drawing.entityLayerMap)
+        drawing.entityLayers.insert(name);
+    for (const auto& [name, batches] : drawing.textLayerMap)
+        drawing.textLayers.insert(name);
+    drawing.refreshDisplay();
+
+    if (unreadableTexts)
+        consolePrint("部分文字无法识别，这将导致梁标注及柱标注无法识别，请尝试将需要的图纸炸开后，并将原图导出成dxf文件再导入",
+                     kConsoleError, kConsoleBlack);
+    return true;
+}
+
+}  // namespace zel

@@ -1,0 +1,167 @@
+#include "dxf/DrawingTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "dxf/DXF_IO.h"
+#include "dxfrw/DRW_Entities.h"
+#include "foundation/DxfTable.h"
+#include "layout/SegmentProcessor.h"
+
+namespace zel {
+
+using VORN::Vector3;
+
+namespace {
+
+constexpr std::string_view kBorderLayer = "PC-表格线";
+constexpr std::string_view kTextLayer = "PC-text";
+
+// Moves an entity's defining points by (dx, dy).
+void moveEntity(DRW_Entity* entity, double dx, double dy)
+{
+    if (auto* point = dynamic_cast<DRW_Point*>(entity)) {
+        point->basePoint.x += dx;
+        point->basePoint.y += dy;
+        auto* line = dynamic_cast<DRW_Line*>(entity);
+        if (line && entity->eType != DRW::MTEXT) {
+            // Lines and texts: the second point moves with the first (an MTEXT's is a direction).
+            line->secPoint.x += dx;
+            line->secPoint.y += dy;
+        }
+    }
+}
+
+}  // namespace
+
+void writeDxfTable(DxfTable& table, DXF_IO& document)
+{
+    table.fillEmptyCells();
+    const size_t columns = table.columnWidths.size();
+    const size_t rows = table.rowHeights.size();
+    if (columns == 0 || rows == 0)
+        return;
+    std::vector<float> xs(columns + 1), ys(rows + 1);
+    xs[0] = table.origin.x;
+    for (size_t i = 0; i < columns; ++i)
+        xs[i + 1] = xs[i] + table.columnWidths[i];
+    ys[0] = table.origin.y;
+    for (size_t j = 0; j < rows; ++j)
+        ys[j + 1] = ys[j] - table.rowHeights[j];
+
+    // Cell edges as unit pieces of the grid lines, each piece once: horizontal line j piece i
+    // runs from column edge i to i + 1, vertical line i piece j from row edge j to j + 1.
+    std::vector<uint8_t> horizontal((rows + 1) * columns, 0), vertical((columns + 1) * rows, 0);
+    for (const auto& cell : table.cells) {
+        if (!cell)
+            continue;
+        // Cells are kept inside the grid: a span past it is cut at its edge.
+        const size_t c0 = static_cast<size_t>(std::clamp<int64_t>(cell->column, 0, int64_t(columns) - 1));
+        const size_t r0 = static_cast<size_t>(std::clamp<int64_t>(cell->row, 0, int64_t(rows) - 1));
+        const size_t c1 = static_cast<size_t>(
+            std::clamp<int64_t>(int64_t(cell->column) + std::max(cell->columnSpan, 1), int64_t(c0) + 1, int64_t(columns)));
+        const size_t r1 = static_cast<size_t>(
+            std::clamp<int64_t>(int64_t(cell->row) + std::max(cell->rowSpan, 1), int64_t(r0) + 1, int64_t(rows)));
+        const float left = xs[c0], right = xs[c1], top = ys[r0], bottom = ys[r1];
+        for (size_t i = c0; i < c1; ++i) {
+            horizontal[r0 * columns + i] = 1;
+            horizontal[r1 * columns + i] = 1;
+        }
+        for (size_t j = r0; j < r1; ++j) {
+            vertical[c0 * rows + j] = 1;
+            vertical[c1 * rows + j] = 1;
+        }
+
+        if (cell->kind == DxfCell::ContentCell) {
+            if (cell->content)
+                moveEntity(cell->content, left + cell->offsetX, bottom + cell->offsetY);
+            continue;
+        }
+        if (cell->text.empty())
+            continue;
+        const float boxWidth = right - left, blockHeight = top - bottom;
+        const Vector3 centre((left + right) / 2, (top + bottom) / 2, 0);
+        if (cell->alignment == 5) {
+            document.addMText(cell->text, centre, boxWidth, blockHeight, 60, kTextLayer, 0, 256, 5);
+        } else if (cell->alignment == 1) {
+            const float margin = std::min((top - centre.y) / 3, cell->offsetY);
+            document.addMText(cell->text, Vector3(left + cell->offsetX, top - margin, 0), boxWidth, blockHeight, 60,
+                              kTextLayer, 0, 256, 1);
+        }
+    }
+
+    // Runs of pieces along each grid line, then collinear runs that touch within the tolerance
+    // (grid lines closer than it) merged by the segment processor.
+    SegmentProcessor borders;
+    for (size_t j = 0; j <= rows; ++j)
+        for (size_t i = 0; i < columns;) {
+            if (!horizontal[j * columns + i]) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < columns && horizontal[j * columns + end])
+                ++end;
+            borders.addSegment(xs[i], ys[j], xs[end], ys[j], 0);
+            i = end;
+        }
+    for (size_t i = 0; i <= columns; ++i)
+        for (size_t j = 0; j < rows;) {
+            if (!vertical[i * rows + j]) {
+                ++j;
+                continue;
+            }
+            size_t end = j;
+            while (end < rows && vertical[i * rows + end])
+                ++end;
+            borders.addSegment(xs[i], ys[end], xs[i], ys[j], 0);
+            j = end;
+        }
+    constexpr double kAngleTolerance = 2.0 / 3.14159265358979323846;
+    borders.mergeCollinearSegments(kAngleTolerance, 1.0);
+    for (const auto* line : borders.mergedLines)
+        document.addLine(DRW_Coord(line->x0, line->y0, 0), DRW_Coord(line->x1, line->y1, 0), kBorderLayer, "BYLAYER",
+                         256);
+}
+
+void drawTableCell(const Vector3& topLeft, float width, float height, int borders, std::string_view text,
+                   DXF_IO& document, float charHeight, bool asLabel)
+{
+    const Vector3 p0 = topLeft * 1000.0f;
+    const Vector3 p1 = Vector3(topLeft.x + width, topLeft.y, topLeft.z) * 1000.0f;
+    const Vector3 p2 = Vector3(topLeft.x + width, topLeft.y - height, topLeft.z) * 1000.0f;
+    const Vector3 p3 = Vector3(topLeft.x, topLeft.y - height, topLeft.z) * 1000.0f;
+    if (borders & 1)
+        document.addLine(p0, p1, kBorderLayer, "BYLAYER", 256);
+    if (borders & 2)
+        document.addLine(p1, p2, kBorderLayer, "BYLAYER", 256);
+    if (borders & 4)
+        document.addLine(p3, p2, kBorderLayer, "BYLAYER", 256);
+    if (borders & 8)
+        document.addLine(p0, p3, kBorderLayer, "BYLAYER", 256);
+    if (text.empty())
+        return;
+    const int W = static_cast<int>(width * 1000.0f);
+    const int H = static_cast<int>(height * 1000.0f);
+    const Vector3 centre(p0.x + static_cast<float>(W / 2), p0.y - static_cast<float>(H / 2), p0.z);
+    if (asLabel) {
+        const std::string block = document.defineLabelBlock("PC-dim1", text);
+        document.addInsert(centre, "PC-dim1", block, 0.6f, 0.0f, Vector3(0, 0, 1));
+    } else {
+        document.addMText(text, centre, static_cast<float>(W), static_cast<float>(H), charHeight, kTextLayer, 0, 256,
+                          5);
+    }
+}
+
+void drawSegmentRebarSketch(RebarSketchResult& result, const Vector3& topLeft, float width, float height,
+                            int /*sides*/, RebarData* bar, int pieceIndex, DXF_IO& document,
+                            const std::vector<Vector3>& marks, bool option1, bool option2)
+{
+    RebarSketch sketch;
+    buildSegmentRebarSketch(sketch, topLeft, width, height, bar, pieceIndex, marks, option1, option2, false, 0.12f);
+    writeRebarSketch(result, document, sketch);
+}
+
+}  // namespace zel

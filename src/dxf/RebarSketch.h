@@ -1,0 +1,65 @@
+// Shape sketches of single bars for table cells and preview images: the bar's centre line drawn
+// to fit a cell, with the real length of every segment written beside it. Builders work in sheet
+// metres relative to the cell's top-left corner (y up); writeRebarSketch turns a sketch into DXF
+// entities of the calling thread's open block.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+class BoundProcessor;
+class DXF_IO;
+class RebarData;
+class SingleLine;
+
+struct RebarSketch {
+    std::shared_ptr<BoundProcessor> texts;            // text items (kind 5) and their obstacles
+    std::vector<std::shared_ptr<SingleLine>> lines;  // sheet metres
+    float height = 0;                                 // cell height the sketch needs
+};
+
+// Text height of every sketch in sheet metres (0.05 at start); image producers change it before
+// they build. Read once per build.
+extern std::atomic<float> sketchTextHeight;
+
+// (sketch height, sum of the straight edge lengths of the first line), or (0, 0) without lines.
+using RebarSketchResult = std::pair<float, float>;
+
+// Geometric sketch of piece pieceIndex of the bar, fitted into the cell; marks are model points
+// shown as short vertical strokes. option1 and option2 go to the geometry builder (outer lengths,
+// rigid oblique legs).
+void buildRebarSketch(RebarSketch& out, const VORN::Vector3& topLeft, float width, float height, RebarData* bar,
+                      int pieceIndex, const std::vector<VORN::Vector3>& marks, bool option1, bool option2,
+                      bool flipLabels, float marginFactor);
+// Schematic sketch of one piece: a horizontal line with the end treatments of the bar's first and
+// last pieces, reference ticks at two marks and the length label. The last three are ignored.
+void buildSegmentRebarSketch(RebarSketch& out, const VORN::Vector3& topLeft, float width, float height,
+                             RebarData* bar, int pieceIndex, const std::vector<VORN::Vector3>& marks, bool option1,
+                             bool option2, bool flipLabels, float marginFactor);
+// A straight bar across the middle 60 % of the cell.
+void buildSimpleRebarSketch(RebarSketch& out, const VORN::Vector3& topLeft, float width, float height, float length);
+// A bar drawn as a wave.
+void buildWaveRebarSketch(RebarSketch& out, const VORN::Vector3& topLeft, float width, float height, float length);
+
+void writeRebarSketch(RebarSketchResult& result, DXF_IO& document, const RebarSketch& sketch);
+// buildRebarSketch (labels not flipped, margin factor 0.12), the cell borders chosen by sides
+// (1 top, 2 right, 4 bottom, 8 left; they follow a grown height), then writeRebarSketch.
+void drawFramedRebarSketch(RebarSketchResult& result, const VORN::Vector3& topLeft, float width, float height,
+                           int sides, RebarData* bar, int pieceIndex, DXF_IO& document,
+                           const std::vector<VORN::Vector3>& marks, bool option1, bool option2);
+void drawSimpleRebarSketch(RebarSketchResult& result, const VORN::Vector3& topLeft, DXF_IO& document, float width,
+                           float height, float ignored, float length);
+
+// Bounds of a line's tessellated points: minimum x, maximum y, maximum x, minimum y.
+struct SketchLineBounds {
+    float minX = 0, maxY = 0, maxX = 0, minY = 0;
+};
+SketchLineBounds sketchLineBounds(const SingleLine& line);
+
+}  // namespace zel

@@ -1,0 +1,263 @@
+#include "dxf/SheetFrame.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "dialogs/ExportDxfParm.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/DrawingTables.h"
+#include "dxfrw/DRW_Entities.h"
+#include "foundation/DxfTable.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Base.h"
+#include "layout/LayoutSet_Contents.h"
+#include "model/NameLabels.h"
+
+namespace zel {
+
+using VORN::Vector3;
+
+namespace {
+
+struct Numbering {
+    std::string prefix;
+    int64_t start = 1;
+    int64_t serialStart = 1;
+};
+
+Numbering numberingFor(const LayoutManagerState& s, int floorIndex)
+{
+    Numbering n;
+    if (!s.numberPerFloor) {
+        n.prefix = s.numberPrefix;
+        n.start = s.firstDrawingNumber;
+        n.serialStart = s.firstCatalogueNumber;
+        return n;
+    }
+    // A floor the numbering settings do not know: start 1, no prefix, serials from 1.
+    if (floorIndex < 0)
+        return n;
+    const size_t i = static_cast<size_t>(floorIndex);
+    if (i < s.floorFirstNumbers.size())
+        n.start = s.floorFirstNumbers[i];
+    if (i < s.floorPrefixes.size() && i < s.floorFirstNumbers.size())
+        n.prefix = s.floorPrefixes[i];
+    if (i < s.floorFirstCatalogueNumbers.size() && i < s.floorFirstNumbers.size())
+        n.serialStart = s.floorFirstCatalogueNumbers[i];
+    return n;
+}
+
+void styleTexts(const std::vector<DRW_MText*>& texts, int attachment)
+{
+    for (DRW_MText* t : texts) {
+        t->style = DRW_Name("TK_Text");
+        t->textgen = attachment;
+    }
+}
+
+}  // namespace
+
+size_t countCodePoints(const std::string& utf8)
+{
+    size_t n = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Base& layout,
+                    const LayoutSet_Contents& contents, int sheetIndex, int floorIndex, bool duplicate,
+                    const std::vector<std::string>& names, bool showNames, bool showScale, bool showNumber,
+                    bool showCaption, std::string& drawingNumber, int halves, const std::string& caption,
+                    const LayoutManagerState* numbering)
+{
+    const LayoutManagerState& state = numbering ? *numbering : static_cast<const LayoutManagerState&>(LayoutManager::getSingleton());
+
+    // 1. Numbers.
+    const Numbering n = numberingFor(state, floorIndex);
+    const int64_t serial = sheetIndex + n.serialStart;
+    const std::string Q = n.prefix + std::to_string(sheetIndex + n.start);
+    drawingNumber = Q;
+
+    // 2. Scale text.
+    const std::string R = "1:" + std::to_string(std::llround(layout.scale));
+
+    const LayoutRect& frame = layout.sheetRect;
+    const float w = frame.right - frame.left, h = frame.top - frame.bottom;
+    auto T = [&](float x, float y) {
+        return Vector3((origin.x + frame.left + x) * 1000.0f, (origin.y + frame.bottom + y) * 1000.0f,
+                       origin.z * 1000.0f);
+    };
+    const bool twoHalves = halves == 1;
+
+    // 3. Template.
+    const Vector3 normal(0, 0, 1);
+    if (layout.frameName.rfind("default", 0) == 0) {
+        float factor = 1.0f;
+        if (layout.frameName == "default_A3")
+            factor = 0.7071f;
+        else if (layout.frameName == "default_A1")
+            factor = 1.4142857f;
+        const float s = layout.scale * factor;
+        document.addInsert(T(0, 0), "PC-图框", "tz_template", s, 0, normal);
+        if (twoHalves)
+            document.addInsert(T(w / 2, 0), "PC-图框", "tz_template", s, 0, normal);
+    } else {
+        document.addInsert(T(0, 0), "PC-图框", layout.frameBlock, layout.scale, 0, normal);
+        if (twoHalves)
+            document.addInsert(T(w / 2, 0), "PC-图框", layout.frameBlock, layout.scale, 0, normal);
+        std::vector<Vector3> corners{T(0, 0), T(w, 0), T(w, h), T(0, h)};
+        for (auto& c : corners)
+            c.z = 0;
+        if (DRW_LWPolyline* rect = document.addPolyline(corners, "PC-图框", 0, "BYLAYER", 256))
+            rect->flags |= 1;
+    }
+
+    // 4. Names text.
+    const bool bigGroup = names.size() >= 10 && document.exportOptions && document.exportOptions->ExtraTableBeyond9;
+    std::string S;
+    if (bigGroup) {
+        S = "详见表 " + Q;
+    } else {
+        const float width = layout.titleArea.rect.right - layout.titleArea.rect.left;
+        S = wrapTextToWidth(names, width, layout.titleArea.height, 0.7f).first;
+    }
+
+    // 5. Title texts.
+    struct Entry {
+        std::string text;
+        LayoutRect rect;
+        float height;
+    };
+    std::vector<Entry> entries;
+    int lastScale = -1, lastNumber = -1;
+    if (showNames)
+        entries.push_back({twoHalves ? S + "\\P配筋图" : S, layout.titleArea.rect, layout.titleArea.height});
+    if (showScale) {
+        lastScale = static_cast<int>(entries.size());
+        entries.push_back({R, layout.scaleArea.rect, layout.scaleArea.height});
+    }
+    if (showNumber) {
+        lastNumber = static_cast<int>(entries.size());
+        entries.push_back({Q, layout.numberArea.rect, layout.numberArea.height});
+    }
+    if (showCaption && !caption.empty())
+        entries.push_back({caption, layout.mouldNumberArea.rect, layout.mouldNumberArea.height});
+    if (twoHalves) {
+        if (showNames)
+            entries.push_back({S + "\\P外形尺寸图", layout.getDrawArea(12).rect, layout.titleArea.height});
+        if (showScale) {
+            lastScale = static_cast<int>(entries.size());
+            entries.push_back({R, layout.getDrawArea(13).rect, layout.scaleArea.height});
+        }
+        if (showNumber) {
+            lastNumber = static_cast<int>(entries.size());
+            entries.push_back({Q, layout.getDrawArea(14).rect, layout.numberArea.height});
+        }
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const char* layer = "PC-text";
+        if (static_cast<int>(i) == lastScale)
+            layer = "PC-textScale";
+        else if (static_cast<int>(i) == lastNumber)
+            layer = "PC-textNumber";
+        else if (i == 0 && showNames)
+            layer = "PC-textName";
+        const Vector3 at = T((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2);
+        styleTexts(document.addMText(e.text, at, (e.rect.right - e.rect.left) * 1000.0f,
+                                     (e.rect.top - e.rect.bottom) * 1000.0f, e.height * 1000.0f, layer, 0, 256, 5),
+                   5);
+    }
+
+    // 6. A sheet that repeats one of another floor: crossed out with a note.
+    if (duplicate) {
+        document.addLine(T(0, 0), T(w, h), "PC-text", "BYLAYER", 256);
+        document.addLine(T(0, h), T(w, 0), "PC-text", "BYLAYER", 256);
+        const std::string note = "重复图纸，已经在其他层出现过（序号" + std::to_string(serial) + "）";
+        styleTexts(document.addMText(note, T(0, h) + Vector3(0, 600, 0),
+                                     static_cast<float>(countCodePoints(note)) * 400.0f * 1.5f, 400, 400, "PC-text",
+                                     0, 256, 5),
+                   4);
+    }
+
+    // 7. The sheet's row on the contents pages.
+    if (!duplicate) {
+        const int64_t rows = std::max<int64_t>(state.contentsRowCount, 1);
+        const int64_t page = (serial - 1) / rows, row = (serial - 1) % rows;
+        const int64_t pageCol = page % 10, pageRow = page / 10;
+        const LayoutRect& p = contents.sheetRect;
+        const float dx = (p.right - p.left) * static_cast<float>(pageCol);
+        const float dy = -static_cast<float>(pageRow + 1) * (p.top - p.bottom);
+        bool started;
+        {
+            std::lock_guard lock(document.mutex);
+            started = document.contentsPageStarted;
+            document.contentsPageStarted = true;
+        }
+        if (!started || (row == 0 && page > 0))
+            document.addInsert(Vector3((p.left + dx) * 1000.0f, (p.bottom + dy) * 1000.0f, 0), "PC-目录",
+                               contents.templateBlock, contents.scale, 0, normal);
+        const LayoutRect& table = contents.tableRect;
+        const float rh = (table.top - table.bottom) / static_cast<float>(rows);
+        const float y = (table.top - (static_cast<float>(row) + 0.5f) * rh + dy) * 1000.0f;
+        const float x0 = (table.left + dx) * 1000.0f;
+        const float nw = (table.right - table.left) * 1000.0f;
+        const float th = rh * 0.36f * 1000.0f;
+        std::string rowName;
+        float rowHeight = th;
+        if (bigGroup) {
+            rowName = "详见表 " + Q;
+        } else {
+            auto [text, lines] = wrapTextToWidth(names, nw, th, 0.7f);
+            rowName = text;
+            if (lines >= 2)
+                rowHeight = th * std::pow(0.75f, static_cast<float>(lines - 1));
+        }
+        styleTexts(document.addMText(rowName, Vector3(x0, y, 0), nw, rh * 1000.0f, rowHeight, "PC-textName", 0, 256, 5),
+                   4);
+        const std::string columnTexts[4] = {R, Q, std::to_string(serial), layout.getPaperName()};
+        const char* columnLayers[4] = {"PC-textScale", "PC-textNumber", "PC-text", "PC-text"};
+        for (int i = 0; i < 4; ++i) {
+            if (!contents.columnSwitches[static_cast<size_t>(i)])
+                continue;
+            const ContentsAnchor& a = contents.columnAnchors[static_cast<size_t>(i)];
+            const std::string& text = columnTexts[i];
+            styleTexts(document.addMText(text, Vector3(x0 + a.x * 1000.0f, y + a.y * 1000.0f, 0),
+                                         static_cast<float>(countCodePoints(text)) * rh * 1000.0f, rh * 1000.0f, th,
+                                         columnLayers[i], 0, 256, 5),
+                       4);
+        }
+    }
+
+    // 8. The names of a large group in a table beside the sheets.
+    if (bigGroup) {
+        DxfTable table;
+        table.addColumnWidth(1175);
+        for (size_t i = 0; i <= names.size(); ++i)
+            table.addRowHeight(125);
+        table.cells.push_back(std::make_shared<DxfCell>(Q + "底板编号", 0, 0, 1, 1, 5, 0.0f, 20.0f));
+        for (size_t i = 0; i < names.size(); ++i)
+            table.cells.push_back(std::make_shared<DxfCell>(names[i], 0, static_cast<int32_t>(i + 1), 1, 1, 5, 0.0f, 20.0f));
+        const float rowY = T(0, 0).y;
+        int x;
+        {
+            std::lock_guard lock(document.mutex);
+            if (static_cast<float>(document.namesTableY) != rowY) {
+                document.namesTableY = static_cast<int>(rowY);
+                x = -1000;
+            } else {
+                x = document.namesTableX;
+            }
+            document.namesTableX = x - 2175;
+        }
+        auto block = document.beginBlock("", Vector3(static_cast<float>(x - 2175), rowY + h * 1000.0f, 0), "PC-符号",
+                                         true);
+        writeDxfTable(table, document);
+        block.end();
+    }
+    return true;
+}
+
+}  // namespace zel

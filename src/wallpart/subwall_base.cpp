@@ -1,0 +1,756 @@
+#include "wallpart/subwall_base.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "floor/ObjectRecordText.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
+#include "render/DynamicRenderable.h"
+#include "vorn/core/VisibilityFlags.h"
+#include "model/UndoRecords.h"
+#include "rebar/AnchorPlateBatch.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+#include "vorn/core/Quaternion.h"
+#include "wall/Wall_prefab3D.h"
+#include "ui/LogBase.h"
+#include "wallpart/WallPartBodyMesh.h"
+#include "wallpart/WeightReduceLayout.h"
+#include "wallpart/subwall_mainSetting.h"
+#include "wallpart/subwall_WeightReduce.h"
+
+namespace zel {
+
+namespace {
+
+const uint32_t kPartTypeFlag = subwall_base::kTypeFlag;
+
+// The least a block record can occupy: the object record's id and the grade.
+constexpr size_t kMinBlockRecordBytes = 2;
+
+constexpr std::array<std::array<uint8_t, 3>, 12> kBarColours{{{86, 86, 86},
+                                                              {166, 76, 91},
+                                                              {248, 216, 33},
+                                                              {0, 143, 205},
+                                                              {172, 64, 167},
+                                                              {89, 105, 97},
+                                                              {245, 90, 79},
+                                                              {87, 183, 81},
+                                                              {107, 138, 189},
+                                                              {36, 36, 36},
+                                                              {77, 98, 139},
+                                                              {50, 98, 150}}};
+
+// The box of a bar's centre line, moved by the bar offset and the batch position.
+bool barBox(const RebarData& bar, const VORN::Vector3& batchPosition, VORN::Vector3& lo, VORN::Vector3& hi)
+{
+    if (bar.shape.lines.empty())
+        return false;
+    VORN::Vector3 mx, mn;
+    bar.shape.getBounds(mx, mn);
+    lo = mn + bar.offset + batchPosition;
+    hi = mx + bar.offset + batchPosition;
+    return true;
+}
+
+std::vector<RebarBatch*> childBatches(const BaseObject& part)
+{
+    std::vector<RebarBatch*> out;
+    for (const auto& child : part.getChildren())
+        if (child && child->getTypeFlag() == RebarBatch::kTypeFlag)
+            out.push_back(static_cast<RebarBatch*>(child.get()));
+    return out;
+}
+
+bool outside(const ElevationRect* r, const VORN::Vector3& a, const VORN::Vector3& b)
+{
+    return r && (b.y < r->bottom || a.y > r->top || b.x < r->left || a.x > r->right);
+}
+
+// The first record of an edit is pushed and becomes the group (a refused push leaves the slot
+// empty); later ones are its children.
+void addToGroup(UndoBase*& group, UndoBase* record)
+{
+    if (!record)
+        return;
+    if (group) {
+        group->addChild(record);
+        return;
+    }
+    group = pushIfAsked(record, true);
+}
+
+}  // namespace
+
+std::array<float, 3> wallPartBarColour(int index)
+{
+    const auto& c = kBarColours[index >= 0 && index < int(kBarColours.size()) ? size_t(index) : 0];
+    return {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f};
+}
+
+void mergeBarLines(std::vector<ProssableShroudingArea>& lines, bool horizontal)
+{
+    // The grid key makes the order a strict weak order (values within 0.001 of each other may
+    // fall on two neighbouring grid lines; they are then kept apart, never mis-sorted).
+    auto cross = [horizontal](const ProssableShroudingArea& a) { return horizontal ? a.y0 : a.x0; };
+    auto start = [horizontal](const ProssableShroudingArea& a) { return horizontal ? a.x0 : a.y0; };
+    auto end = [horizontal](const ProssableShroudingArea& a) { return horizontal ? a.x1 : a.y1; };
+    auto key = [&](const ProssableShroudingArea& a) { return std::llround(double(cross(a)) * 1000.0); };
+    std::stable_sort(lines.begin(), lines.end(), [&](const ProssableShroudingArea& a, const ProssableShroudingArea& b) {
+        const long long ka = key(a), kb = key(b);
+        if (ka != kb)
+            return ka < kb;
+        return start(a) < start(b);
+    });
+    std::vector<ProssableShroudingArea> kept;
+    kept.reserve(lines.size());
+    for (const ProssableShroudingArea& p : lines) {
+        if (!kept.empty()) {
+            ProssableShroudingArea& q = kept.back();
+            if (key(q) == key(p) && start(p) <= end(q)) {
+                q.z0 = std::min(q.z0, p.z0);
+                q.z1 = std::max(q.z1, p.z1);
+                continue;
+            }
+        }
+        kept.push_back(p);
+    }
+    lines = std::move(kept);
+}
+
+subwall_base::subwall_base() : bodyMesh(std::make_shared<MoveableMesh>())
+{
+    layerIndex = 6;
+    setCustomColour({0.0703125f, 0.185546875f, 0.234375f});
+    setSecondCustomColour({0.14117648f, 0.37254903f, 0.47058824f});
+    colourFlags |= 0x1;
+    updateColours();
+}
+
+subwall_base::~subwall_base() = default;
+
+// ---- BaseObject operations ------------------------------------------------------------------------
+
+void subwall_base::regenerate()
+{
+    updateRenderData();
+    if (barsDirty) {
+        barsDirty = 0;
+        if (layerColours)
+            generateRebars();
+    }
+}
+
+float subwall_base::getVolume() { return size.x * size.y * size.z; }
+
+const uint32_t& subwall_base::getTypeFlag() const { return kPartTypeFlag; }
+
+void subwall_base::updateCollisionData()
+{
+    if (stateFlags & kRemoved)
+        return;
+    if (barsDirty) {
+        barsDirty = 0;
+        if (layerColours)
+            generateRebars();
+    }
+    if (dirtyFlags[0]) {
+        dirtyFlags[0] = 0;
+        updateRenderData();
+        attachToScene();
+        setCollisionMesh(bodyMesh->bounds, bodyMesh->positions, bodyMesh->edges, nullptr);
+    }
+}
+
+void subwall_base::updateCollisionDataEx()
+{
+    if (stateFlags & kRemoved)
+        return;
+    if (barsDirty) {
+        barsDirty = 0;
+        if (layerColours)
+            generateRebars();
+    }
+    if (dirtyFlags[1]) {
+        dirtyFlags[1] = 0;
+        updateRenderData();
+        attachToScene();
+        setCollisionMeshEx(bodyMesh->bounds, bodyMesh->positions, bodyMesh->polygonNormals, bodyMesh->triangles,
+                           bodyMesh->trianglePolygons);
+    }
+}
+
+void subwall_base::updateRenderData()
+{
+    if (buildBodyMesh(*this, VORN::Vector3::ZERO, size))
+        finishBodyMesh(*bodyMesh);
+}
+
+uint32_t subwall_base::updateVisibilityMask(uint32_t viewMask, bool recurse)
+{
+    const uint32_t mask = BaseObject::updateVisibilityMask(viewMask, recurse);
+    // Wall parts show only while the manager's display word asks for them, their overlays only
+    // when it asks for those too.
+    ObjectManager* manager = ObjectManager::getSingletonPtr();
+    const uint64_t display = manager ? manager->displayFlags : 0;
+    const bool main = (display & 0x200000) != 0;
+    const bool overlay = main && (display & 0x800000) != 0;
+    constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    auto apply = [&](DynamicRenderable* r, bool shown) {
+        if (r)
+            r->setVisibilityFlags((r->getVisibilityFlags() & ~user) | ((shown ? mask : 0) & user));
+    };
+    apply(lineRenderable, main);
+    apply(highlightLineRenderable, main);
+    apply(faceRenderable, overlay);
+    apply(seeThroughFaceRenderable, overlay);
+    return mask;
+}
+
+// ---- record -----------------------------------------------------------------------------------------
+
+void subwall_base::saveBase(ArchiveWriter& w) const
+{
+    BaseObject::save(w);
+    w.writeFloat(size.x);
+    w.writeFloat(size.y);
+    w.writeFloat(size.z);
+    const auto blocks = weightReduceBlocks();
+    w.writeInt(static_cast<int64_t>(blocks.size()));
+    for (const auto& block : blocks)
+        block->save(w);
+}
+
+void subwall_base::loadBase(Loader& l, int32_t version)
+{
+    // The object record's result only tells a plain object's tag apart; damage raises inside.
+    BaseObject::load(l, version);
+    if (l.atEnd())
+        throw LoaderError();
+    float x = 0, y = 0, z = 0;
+    l.readFloatOrThrow(x).readFloatOrThrow(y).readFloatOrThrow(z);
+    size = VORN::Vector3(x, y, z);
+    std::vector<std::shared_ptr<subwall_WeightReduce>> working = weightReduceBlocks();
+    if (version >= 238) {
+        // The count is bounded by what the rest of the record could hold before any block is made.
+        int32_t count = 0;
+        l.readCountOrThrow(count, kMinBlockRecordBytes);
+        for (int32_t i = 0; i < count; ++i) {
+            std::shared_ptr<subwall_WeightReduce> block;
+            if (!working.empty()) {
+                block = working.back();
+                working.pop_back();
+            } else {
+                block = std::dynamic_pointer_cast<subwall_WeightReduce>(makeObjectByType(subwall_WeightReduce::kTypeFlag));
+                if (!block)
+                    block = makeObject<subwall_WeightReduce>();
+                addChild(block);
+            }
+            if (!block->load(l, version))
+                throw LoaderError();
+        }
+    }
+    for (const auto& left : working)
+        removeChild(left.get(), true);
+    markRenderDataDirty();
+    barsDirty = stageDirty1 = stageDirty2 = stageDirty3 = 0;
+}
+
+void subwall_base::save(ArchiveWriter& writer) const { saveBase(writer); }
+
+bool subwall_base::load(Loader& loader, int32_t version)
+{
+    loadBase(loader, version);
+    return true;
+}
+
+void subwall_base::saveRebarBatchSlot(ArchiveWriter& w, const char* tag, const RebarBatch* slot)
+{
+    w.writeString(tag);
+    w.writeInt(slot ? 1 : 0);
+    if (slot)
+        slot->save(w);
+}
+
+void subwall_base::loadRebarBatchSlot(RebarBatch*& slot, int colourIndex, Loader& l, int32_t version)
+{
+    if (version >= 335) {
+        std::string tag;
+        l.readStringOrThrow(tag);
+    }
+    int32_t present = 0;
+    l.readIntOrThrow(present);
+    if (present == 0)
+        return;
+    RebarBatch* batch = ensureRebarBatch(slot, colourIndex, true);
+    if (!batch->load(l, version))
+        throw LoaderError();
+}
+
+void subwall_base::loadAnchorPlateBatchSlot(AnchorPlateBatch& batch, Loader& l, int32_t version)
+{
+    if (version >= 335) {
+        std::string tag;
+        l.readStringOrThrow(tag);
+    }
+    int32_t present = 0;
+    l.readIntOrThrow(present);
+    if (present == 0)
+        return;
+    batch.plates.clear();
+    if (batch.rebarBatch)
+        batch.rebarBatch->clear();
+    batch.markRenderDataDirty();
+    if (!batch.load(l, version))
+        throw LoaderError();
+}
+
+void subwall_base::relinkAnchorPlatesOf(RebarBatch* group, const AnchorPlateBatch& plates)
+{
+    if (!group)
+        return;
+    for (const auto& bar : group->copyBendRebarList())
+        if (auto bent = std::dynamic_pointer_cast<BendRebarData>(bar))
+            BendRebarData::relinkAnchorPlates(bent, plates);
+}
+
+// ---- bar batches ------------------------------------------------------------------------------------
+
+RebarBatch* subwall_base::ensureRebarBatch(RebarBatch*& slot, int colourIndex, bool clear)
+{
+    if (!slot) {
+        auto made = std::dynamic_pointer_cast<RebarBatch>(makeObjectByType(RebarBatch::kTypeFlag));
+        if (!made)
+            made = makeObject<RebarBatch>();
+        addChild(made);
+        slot = made.get();
+        slot->optionMask = (slot->optionMask & 0xC0000000u) | 0x04000000u;
+        slot->updateQueryFlags(false);
+        slot->setLayerIndex(19);
+    }
+    slot->colourFlags |= 0x1;
+    const std::array<float, 3> c = wallPartBarColour(colourIndex);
+    slot->setSecondCustomColour({c[0], c[1], c[2]});
+    slot->setCustomColour({c[0] * 0.7f, c[1] * 0.7f, c[2] * 0.7f});
+    slot->updateColours();
+    if (clear)
+        slot->clear();
+    return slot;
+}
+
+RebarBatch* subwall_base::prepareBars(RebarBatch*& slot, int colourIndex, int32_t count, int32_t barKind)
+{
+    RebarBatch* batch = ensureRebarBatch(slot, colourIndex, false);
+    std::vector<std::shared_ptr<RebarData>> all;
+    {
+        std::lock_guard lock(batch->mutex);
+        all = batch->rebars;
+    }
+    int32_t ofKind = 0;
+    for (const auto& bar : all) {
+        if (!bar)
+            continue;
+        const bool other = bar->kindFlag != barKind;
+        bar->setRemoved(other, true);
+        if (!other)
+            ++ofKind;
+    }
+    bool added = false;
+    while (ofKind < count) {
+        std::shared_ptr<RebarData> bar = batch->createRebarData(barKind);
+        {
+            std::lock_guard lock(batch->mutex);
+            batch->rebars.push_back(bar);
+        }
+        ++ofKind;
+        added = true;
+    }
+    if (added)
+        batch->markRenderDataDirty();
+    const auto live = batch->copyRebarList(true);
+    for (size_t i = size_t(std::max(count, 0)); i < live.size(); ++i)
+        live[i]->setRemoved(true, true);
+    return batch;
+}
+
+std::vector<std::shared_ptr<RebarData>> prepareBentBars(subwall_base& part, RebarBatch*& slot, int32_t count)
+{
+    if (count <= 0) {
+        part.prepareBars(slot, 2, 0, RebarKind::Bend);
+        return {};
+    }
+    RebarBatch* batch = part.ensureRebarBatch(slot, 2, false);
+    std::vector<std::shared_ptr<RebarData>> bars = batch->copyBendRebarList();
+    if (int32_t(bars.size()) != count) {
+        part.prepareBars(slot, 2, count, RebarKind::Bend);
+        bars = slot->copyBendRebarList();
+    }
+    for (const auto& bar : bars)
+        bar->reset(false);
+    return bars;
+}
+
+// ---- wall-part operations ------------------------------------------------------------------------------
+
+void subwall_base::collectRebarBatches(std::vector<RebarBatch*>& /*out*/) const {}
+
+void subwall_base::markBarsDirty()
+{
+    barsDirty = stageDirty1 = stageDirty2 = stageDirty3 = stageDirty4 = 1;
+    if (std::shared_ptr<Wall_prefab3D> wall = owningWall()) {
+        wall->regenFlags[13] = 1;
+        wall->regenFlags[14] = 1;
+    }
+}
+
+ElevationRect subwall_base::getElevationRect() const
+{
+    const VORN::Vector3 p = getPosition();
+    return {p.x, p.y + size.y, p.x + size.x, p.y};
+}
+
+float subwall_base::getRebarWeight() const
+{
+    std::vector<RebarBatch*> batches;
+    collectRebarBatches(batches);
+    float total = 0.0f;
+    for (RebarBatch* b : batches)
+        if (b)
+            total += b->totalRebarWeight();
+    return total;
+}
+
+std::pair<float, float> subwall_base::getBarZone(int mode) const
+{
+    const float t = size.z;
+    float low = mode == 0 ? t / 2 : -t / 2;
+    float high = mode == 0 ? -t / 2 : t / 2;
+    for (RebarBatch* batch : childBatches(*this)) {
+        const VORN::Vector3 bp = batch->getPosition();
+        for (const auto& bar : batch->copyRebarList(true)) {
+            if (bar->kindFlag == RebarKind::ShroudingWire)
+                continue;
+            VORN::Vector3 lo, hi;
+            if (!barBox(*bar, bp, lo, hi))
+                continue;
+            const float ex = hi.x - lo.x, ey = hi.y - lo.y, ez = hi.z - lo.z, r = bar->radius;
+            if (mode == 0) {
+                if (ey >= std::max(ex, ez)) {
+                    low = std::min(low, lo.z - r);
+                    high = std::max(high, hi.z + r);
+                }
+            } else if (ey <= std::max(ex, ez)) {
+                if (lo.z < 0)
+                    low = std::max(low, lo.z + r);
+                if (hi.z > 0)
+                    high = std::min(high, hi.z - r);
+            }
+        }
+    }
+    return {low, high};
+}
+
+void subwall_base::collectBarLines(std::vector<ProssableShroudingArea>& horizontal,
+                                   std::vector<ProssableShroudingArea>& vertical, const ElevationRect* within) const
+{
+    const VORN::Vector3 p = getPosition();
+    const VORN::Quaternion q = getOrientation();
+    std::vector<ProssableShroudingArea> h, v;
+    for (RebarBatch* batch : childBatches(*this)) {
+        const VORN::Vector3 bp = batch->getPosition();
+        for (const auto& bar : batch->copyRebarList(true)) {
+            if (bar->kindFlag == RebarKind::ShroudingWire)
+                continue;
+            VORN::Vector3 lo, hi;
+            if (!barBox(*bar, bp, lo, hi))
+                continue;
+            const VORN::Vector3 a = q * lo + p, b = q * hi + p;
+            if (outside(within, a, b))
+                continue;
+            ProssableShroudingArea rec;
+            rec.x0 = a.x;
+            rec.y0 = a.y;
+            rec.x1 = b.x;
+            rec.y1 = b.y;
+            rec.z0 = rec.z1 = a.z;
+            rec.radius = bar->radius;
+            auto& list = (b.x - a.x > b.y - a.y) ? h : v;
+            list.push_back(rec);
+            if (std::fabs(a.z - b.z) > 0.001f) {
+                rec.z0 = rec.z1 = b.z;
+                list.push_back(rec);
+            }
+        }
+        mergeBarLines(h, true);
+        mergeBarLines(v, false);
+    }
+    mergeBarLines(h, true);
+    mergeBarLines(v, false);
+    horizontal.insert(horizontal.end(), h.begin(), h.end());
+    vertical.insert(vertical.end(), v.begin(), v.end());
+}
+
+void subwall_base::collectShroudingWires(std::vector<ShroudingData>& out, const ElevationRect* within) const
+{
+    const VORN::Vector3 p = getPosition();
+    const VORN::Quaternion q = getOrientation();
+    for (RebarBatch* batch : childBatches(*this)) {
+        const VORN::Vector3 bp = batch->getPosition();
+        for (const auto& bar : batch->copyRebarList(true)) {
+            if (bar->kindFlag != RebarKind::ShroudingWire || bar->shape.lines.empty())
+                continue;
+            const auto* wire = dynamic_cast<const ShroudingWireRebarData*>(bar.get());
+            if (!wire)
+                continue;
+            const VORN::Vector3 corner = bar->offset + bp;
+            const VORN::Vector3 a = q * corner + p;
+            const VORN::Vector3 b = q * (corner + (wire->wireEnd - wire->wireStart)) + p;
+            if (outside(within, a, b))
+                continue;
+            ShroudingData rec;
+            rec.first = a;
+            rec.second = b;
+            rec.radiusStart = wire->wrappedRadiusStart;
+            rec.radiusEnd = wire->wrappedRadiusEnd;
+            rec.startOffset = wire->startOffset;
+            rec.endOffset = wire->endOffset;
+            rec.legLength = wire->legLength;
+            rec.turnCode = wire->turnCode;
+            rec.equalRadii = wire->equalRadii ? 1 : 0;
+            out.push_back(rec);
+        }
+    }
+}
+
+void subwall_base::mirrorRebars() {}
+
+void subwall_base::updateDimensions(const VORN::Vector3& position, bool /*flag*/)
+{
+    for (const auto& child : getChildren())
+        if (child && child->getTypeFlag() == 0x200000)
+            child->setPosition(position, false, false);
+}
+
+void subwall_base::makeStateUndo(UndoBase*& group, uint64_t /*changeMask*/) { recordStateUndo(group); }
+
+VORN::Aabb subwall_base::getExtraBounds() const { return VORN::Aabb::BOX_NULL; }
+
+void subwall_base::generateRebars() {}
+
+// ---- size, wall and neighbours ----------------------------------------------------------------------------
+
+void subwall_base::setSize(const VORN::Vector3& value)
+{
+    if (value.x == size.x && value.y == size.y && value.z == size.z)
+        return;
+    size = VORN::Vector3(value.x > 0 ? value.x : 0, value.y > 0 ? value.y : 0, value.z > 0 ? value.z : 0);
+    markBarsDirty();
+    markRenderDataDirty();
+    if (!weightReduceBlocks().empty())
+        layoutWeightReduceBlocks(nullptr);
+}
+
+std::shared_ptr<Wall_prefab3D> subwall_base::owningWall() const
+{
+    std::shared_ptr<BaseObject> o = owner.lock();
+    if (!o || o->getTypeFlag() != Wall_prefab3D::kTypeFlag)
+        return {};
+    return std::static_pointer_cast<Wall_prefab3D>(o);
+}
+
+int32_t subwall_base::segmentIndex() const
+{
+    if (kind == kBeam)
+        return -1;
+    if (kind == kOutside)
+        return -2;
+    if (kind == kWarm)
+        return -3;
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall)
+        return -4;
+    for (size_t i = 0; i < wall->segments.size(); ++i) {
+        const auto& parts = wall->segments[i]->parts;
+        if (std::find(parts.begin(), parts.end(), this) != parts.end())
+            return int32_t(i);
+    }
+    return -5;
+}
+
+std::vector<std::shared_ptr<subwall_WeightReduce>> subwall_base::weightReduceBlocks() const
+{
+    std::vector<std::shared_ptr<subwall_WeightReduce>> out;
+    for (const BaseObject* o = this; o; ) {
+        if (o->isRemoved())
+            return out;
+        std::shared_ptr<BaseObject> up = o->owner.lock();
+        o = up.get();
+    }
+    for (const auto& child : getChildren())
+        if (child && child->getTypeFlag() == subwall_WeightReduce::kTypeFlag && !(child->stateFlags & kRemoved))
+            out.push_back(std::static_pointer_cast<subwall_WeightReduce>(child));
+    return out;
+}
+
+std::pair<subwall_base*, subwall_base*> subwall_base::neighbourFlatWalls() const
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    const int32_t i = segmentIndex();
+    if (!wall || i < 0)
+        return {nullptr, nullptr};
+    // A neighbouring segment counts when it holds exactly one part and that part is a wall body;
+    // the previous one is taken first, without looking at the next.
+    auto soleBody = [&wall](size_t s) -> subwall_base* {
+        const auto& parts = wall->segments[s]->parts;
+        return parts.size() == 1 && parts[0] && parts[0]->kind == kFlat ? parts[0] : nullptr;
+    };
+    if (i > 0)
+        if (subwall_base* previous = soleBody(size_t(i - 1)))
+            return {previous, nullptr};
+    if (size_t(i) + 1 < wall->segments.size())
+        if (subwall_base* next = soleBody(size_t(i) + 1))
+            return {nullptr, next};
+    return {nullptr, nullptr};
+}
+
+std::vector<subwall_base*> subwall_base::overlappingSubWallsOfKind(int32_t wantedKind) const
+{
+    std::vector<subwall_base*> out;
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall)
+        return out;
+    const ElevationRect mine = getElevationRect();
+    constexpr float tolerance = 0.001f;
+    for (const auto& segment : wall->segments)
+        for (subwall_base* part : segment->parts) {
+            if (!part || part == this || part->kind != wantedKind || part->isRemoved())
+                continue;
+            const ElevationRect r = part->getElevationRect();
+            if (r.left < mine.right - tolerance && r.right > mine.left + tolerance)
+                out.push_back(part);
+        }
+    return out;
+}
+
+// ---- undo -------------------------------------------------------------------------------------------------
+
+std::string subwall_base::stateText()
+{
+    regenerate();
+    return saveObjectToString(*this);
+}
+
+void subwall_base::restoreStateText(const std::string& text) { loadObjectFromString(*this, text); }
+
+void subwall_base::recordStateUndo(UndoBase*& group)
+{
+    std::shared_ptr<BaseObject> self = shared_from_this();
+    auto* part = static_cast<subwall_base*>(self.get());
+    UndoBase* record = ModifyUndo2<std::string>::make([self, part] { return part->stateText(); },
+                                                      [self, part](const std::string& text) { part->restoreStateText(text); },
+                                                      std::string());
+    addToGroup(group, record);
+}
+
+std::vector<WeightReduceBlockState> subwall_base::weightReduceBlockStates() const
+{
+    std::vector<WeightReduceBlockState> out;
+    for (const auto& block : weightReduceBlocks()) {
+        WeightReduceBlockState s;
+        s.kind = block->grade;
+        s.position = block->getPosition();
+        if (block->grade == 0)
+            s.name = block->gradeLabel();
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+void subwall_base::setWeightReduceBlockStates(const std::vector<WeightReduceBlockState>& states)
+{
+    std::vector<std::shared_ptr<subwall_WeightReduce>> working = weightReduceBlocks();
+    for (const WeightReduceBlockState& s : states) {
+        std::shared_ptr<subwall_WeightReduce> block;
+        if (!working.empty()) {
+            block = working.back();
+            working.pop_back();
+        } else {
+            block = std::dynamic_pointer_cast<subwall_WeightReduce>(makeObjectByType(subwall_WeightReduce::kTypeFlag));
+            if (!block)
+                block = makeObject<subwall_WeightReduce>();
+            addChild(block);
+        }
+        if (block->grade != s.kind) {
+            block->grade = s.kind;
+            block->markRenderDataDirty();
+        }
+        block->setPosition(s.position, false, false);
+    }
+    for (const auto& left : working)
+        removeChild(left.get(), true);
+}
+
+void subwall_base::recordWeightReduceUndo(UndoBase*& group)
+{
+    std::shared_ptr<BaseObject> self = shared_from_this();
+    auto* part = static_cast<subwall_base*>(self.get());
+    UndoBase* record = ModifyUndo2<std::vector<WeightReduceBlockState>>::make(
+        [self, part] { return part->weightReduceBlockStates(); },
+        [self, part](const std::vector<WeightReduceBlockState>& states) { part->setWeightReduceBlockStates(states); },
+        {});
+    addToGroup(group, record);
+}
+
+void subwall_base::clearWeightReduceBlocks(UndoBase*& group)
+{
+    recordWeightReduceUndo(group);
+    for (const auto& block : weightReduceBlocks())
+        removeChild(block.get(), true);
+}
+
+void subwall_base::layoutWeightReduceBlocks(UndoBase** group)
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    if (!wall || !wall->mainSetting)
+        return;
+    const subwall_mainSetting& m = *wall->mainSetting;
+    const WeightReduceRow row = layoutWeightReduceRow(size.x, size.y, m.weightReduceLeftSpace,
+                                                      m.weightReduceBottomSpace, m.weightReduceDisEachpiece);
+    if (row.refused) {
+        consolePrint("减重块布置参数无效，未布置减重块", kConsoleError, kConsoleBlack);
+        return;
+    }
+    if (group)
+        recordWeightReduceUndo(*group);
+    std::vector<std::shared_ptr<subwall_WeightReduce>> working = weightReduceBlocks();
+    float x = row.x;
+    for (float l : row.lengths) {
+        const int kindOfBlock = weightReduceKindOfLength(l);
+        std::shared_ptr<subwall_WeightReduce> block;
+        if (!working.empty()) {
+            block = working.back();
+            working.pop_back();
+        } else {
+            block = std::dynamic_pointer_cast<subwall_WeightReduce>(makeObjectByType(subwall_WeightReduce::kTypeFlag));
+            if (!block)
+                block = makeObject<subwall_WeightReduce>();
+            addChild(block);
+        }
+        if (block->grade != kindOfBlock) {
+            block->grade = kindOfBlock;
+            block->markRenderDataDirty();
+        }
+        block->setPosition(VORN::Vector3(x, row.y, 0), false, false);
+        x += l + m.weightReduceDisEachpiece;
+    }
+    for (const auto& left : working)
+        removeChild(left.get(), true);
+}
+
+}  // namespace zel

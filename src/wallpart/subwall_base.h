@@ -1,0 +1,179 @@
+// The base of every wall part of a prefabricated wall: a child object of its wall with a kind
+// number, a size and a concrete body mesh, and the wall-part operations through which the wall
+// drives regeneration, bar generation, bar collection and undo. The part's frame has its origin
+// at the part's lower starting corner on the wall's middle plane: x along the wall, y up, z
+// across the thickness (the body spans z from -size.z/2 to +size.z/2).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "model/BaseObject.h"
+#include "vorn/core/Vector3.h"
+#include "wallpart/ElevationRect.h"
+
+namespace zel {
+
+class MoveableMesh;
+class RebarBatch;
+class UndoBase;
+class Wall_prefab3D;
+class subwall_WeightReduce;
+
+class AnchorPlateBatch;
+
+// One bar line in the wall's elevation (collectBarLines): its box corners (x0 <= x1, y0 <= y1),
+// the depth range across the thickness at which the line occurs and the bar radius.
+struct ProssableShroudingArea {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    float z0 = 0.0f, z1 = 0.0f;
+    float radius = 0.0f;
+    std::weak_ptr<BaseObject> link;  // left empty
+};
+
+// A tie bar of a part in the wall frame (collectShroudingWires): the wire box's two corners, the
+// wire's layout values and the constant 0.004.
+struct ShroudingData {
+    VORN::Vector3 first = VORN::Vector3::ZERO, second = VORN::Vector3::ZERO;
+    float radiusStart = 0.0f, radiusEnd = 0.0f, startOffset = 0.0f, endOffset = 0.0f, legLength = 0.0f;
+    int32_t turnCode = 0;
+    uint8_t equalRadii = 0;
+    float constant = 0.004f;
+};
+
+// A weight-reduction block as undo keeps it.
+struct WeightReduceBlockState {
+    int32_t kind = 0;
+    VORN::Vector3 position = VORN::Vector3::ZERO;
+    std::string name;
+    bool operator==(const WeightReduceBlockState&) const = default;
+};
+
+// The colour of the bar colour table (components 0..1); index outside the table gives index 0.
+std::array<float, 3> wallPartBarColour(int index);
+
+class RebarData;
+class subwall_base;
+
+// The slot's live bent bars made ready for n bars (colour 2), each reset; none for n = 0 (the
+// slot's bars are then all removed).
+std::vector<std::shared_ptr<RebarData>> prepareBentBars(subwall_base& part, RebarBatch*& slot, int32_t count);
+
+// Merges bar lines per line: sorted by the cross coordinate quantised to a 0.001 grid, then by
+// the start along the line; a line starting within the current one's extent on the same grid
+// line joins it (the depth range widens, the extent stays).
+void mergeBarLines(std::vector<ProssableShroudingArea>& lines, bool horizontal);
+
+class subwall_base : public BaseObject {
+public:
+    static constexpr uint32_t kTypeFlag = 0x1000;
+    // Kind numbers.
+    static constexpr int32_t kBase = 0, kBeam = 1, kOutside = 2, kWarm = 4, kAllMerged = 8, kFlat = 16,
+                             kEndpoint = 32, kLinkTop = 256, kLinkBottom = 512, kWindowPlateBottom = 4096,
+                             kWindowPlateTop = 8192, kWindowPlateSide = 0x40000;
+
+    subwall_base();
+    ~subwall_base() override;
+
+    // ---- BaseObject operations ----
+    void regenerate() override;
+    float getVolume() override;
+    const uint32_t& getTypeFlag() const override;
+    void updateCollisionData() override;
+    void updateCollisionDataEx() override;
+    void updateRenderData() override;
+    uint32_t updateVisibilityMask(uint32_t viewMask, bool recurse) override;
+    void save(ArchiveWriter& writer) const override;
+    bool load(Loader& loader, int32_t version) override;
+
+    // ---- wall-part operations ----
+    // Appends the part's bar groups (slot order, empty slots included for the kinds that say so).
+    virtual void collectRebarBatches(std::vector<RebarBatch*>& out) const;
+    virtual void markBarsDirty();
+    virtual ElevationRect getElevationRect() const;
+    virtual float getRebarWeight() const;
+    // Two depths (f, e) of the bar layers in the part's frame (see the bar queries).
+    // Mode 0: the depth range the vertical bars occupy ((t/2, -t/2) when none); mode 1: the clear
+    // depth between the horizontal bars of the two faces.
+    virtual std::pair<float, float> getBarZone(int mode) const;
+    // Appends the bar lines of the part, in the wall frame, merged per line; bars outside the
+    // rectangle (when given) are skipped.
+    virtual void collectBarLines(std::vector<ProssableShroudingArea>& horizontal,
+                                 std::vector<ProssableShroudingArea>& vertical,
+                                 const ElevationRect* within = nullptr) const;
+    virtual void collectShroudingWires(std::vector<ShroudingData>& out, const ElevationRect* within = nullptr) const;
+    virtual void mirrorRebars();
+    virtual void updateDimensions(const VORN::Vector3& position, bool flag);
+    // Records the part's state for undo into the group slot.
+    virtual void makeStateUndo(UndoBase*& group, uint64_t changeMask);
+    virtual VORN::Aabb getExtraBounds() const;
+    virtual void generateRebars();
+
+    // Negative components become 0; nothing when equal. Marks the part dirty.
+    void setSize(const VORN::Vector3& value);
+    // -1 beam, -2 outer facing, -3 insulation, -4 no wall, -5 in no segment; else the segment.
+    int32_t segmentIndex() const;
+    // Live weight-reduction children in child order.
+    std::vector<std::shared_ptr<subwall_WeightReduce>> weightReduceBlocks() const;
+    // The owning wall, null when gone or not a wall.
+    std::shared_ptr<Wall_prefab3D> owningWall() const;
+    // Records the part's state text into the undo group slot: pushed as the group when the slot
+    // is empty, else added to it as a child.
+    void recordStateUndo(UndoBase*& group);
+    // The part's whole record (after regenerating) as bytes, and its restore at version 516.
+    std::string stateText();
+    void restoreStateText(const std::string& text);
+    // The blocks as undo keeps them, and their restore (blocks reused from the end of the list).
+    std::vector<WeightReduceBlockState> weightReduceBlockStates() const;
+    void setWeightReduceBlockStates(const std::vector<WeightReduceBlockState>& states);
+    // Records the blocks for undo, then removes every block.
+    void clearWeightReduceBlocks(UndoBase*& group);
+    // Records the blocks for undo into the group slot.
+    void recordWeightReduceUndo(UndoBase*& group);
+    // Lays the blocks out in one row (reusing them from the end of the list); with a slot the
+    // block record goes into it first. Nothing without a wall; values that cannot be laid out
+    // leave the blocks as they are and print a console error.
+    void layoutWeightReduceBlocks(UndoBase** group);
+
+    // ---- bar batches ----
+    // The slot's batch, made (child, layer 19) when missing, coloured from the table, emptied
+    // when asked.
+    RebarBatch* ensureRebarBatch(RebarBatch*& slot, int colourIndex, bool clear);
+    // The slot's batch made ready for exactly n live bars of the kind (bars reused).
+    RebarBatch* prepareBars(RebarBatch*& slot, int colourIndex, int32_t count, int32_t barKind);
+    // One slot record: from 335 a tag, then presence and the batch's record.
+    void loadRebarBatchSlot(RebarBatch*& slot, int colourIndex, Loader& loader, int32_t version);
+    static void saveRebarBatchSlot(ArchiveWriter& writer, const char* tag, const RebarBatch* slot);
+    // The anchor-plate block into the given batch (emptied first when present).
+    static void loadAnchorPlateBatchSlot(AnchorPlateBatch& batch, Loader& loader, int32_t version);
+    // Every bent bar of the group takes its end plates from the batch (records before 347).
+    static void relinkAnchorPlatesOf(RebarBatch* group, const AnchorPlateBatch& plates);
+
+    // Neighbour queries of the wall's grout-sleeve choice.
+    // The wall body (kind 16) that alone fills the previous segment, else the one that alone
+    // fills the next segment (at most one of the pair is set).
+    std::pair<subwall_base*, subwall_base*> neighbourFlatWalls() const;
+    // The owning wall's parts of the kind whose extent along the wall overlaps this part's
+    // (tolerance 0.001).
+    std::vector<subwall_base*> overlappingSubWallsOfKind(int32_t kind) const;
+
+    uint8_t barsDirty = 1;
+    uint8_t stageDirty1 = 1;
+    uint8_t stageDirty2 = 1;
+    uint8_t stageDirty3 = 1;
+    uint8_t stageDirty4 = 1;
+    int32_t kind = 0;
+    VORN::Vector3 size = VORN::Vector3::ZERO;
+    std::shared_ptr<MoveableMesh> bodyMesh;
+
+protected:
+    // The record of the base part alone (kinds that add fields write it inside their envelope).
+    void saveBase(ArchiveWriter& writer) const;
+    void loadBase(Loader& loader, int32_t version);
+};
+
+}  // namespace zel
