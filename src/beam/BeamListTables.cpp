@@ -11,7 +11,6 @@
 #include "dxf/RebarSketch.h"
 #include "export/baseExportDataSet.h"
 #include "foundation/DxfTable.h"
-#include "foundation/NumberHelpers.h"
 #include "foundation/RebarGrades.h"
 #include "geometry/MoveableMesh.h"
 #include "model/NameLabels.h"
@@ -40,9 +39,12 @@ void padRows(DxfTable& table, size_t count)
 
 std::string formatDecimals(float value, int decimals)
 {
-    const float rounded = roundToDecimals(value, decimals);
+    // Halves away from zero on the stored value: a float times 10^4 or less is exact in double,
+    // so no second rounding creeps in (roundToDecimals' single-precision result can lose the unit).
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(double(value) * scale) / scale;
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, double(rounded), std::chars_format::fixed, decimals);
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, decimals);
     std::string text(buffer, result.ptr);
     if (text.size() > 1 && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
         text.erase(0, 1);  // no "-0.000"

@@ -20,8 +20,8 @@ struct DxfTable;
 struct ExportDxfParm;
 struct baseExportDataSet;
 
-// Texts with three or four decimals as the tables print them: the value rounded half away from
-// zero (roundToDecimals), then printed.
+// Texts with one, three or four decimals as the tables print them: the stored value rounded half
+// away from zero, then printed.
 std::string formatDecimals(float value, int decimals);
 
 // One group of identical beams: qualified names in member order (repeats allowed), the member
