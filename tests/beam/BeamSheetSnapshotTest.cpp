@@ -2,10 +2,14 @@
 // part-list texts, the anchor grouping on (type, diameter), and a regenerated beam's rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "BeamFixture.h"
+#include "catalogue/BeamBuildInProperty.h"
+#include "wall/WallBuildIn_base.h"
 #include "beam/BeamSheetSnapshot.h"
 #include "dxf/RebarLegend.h"
 #include "model/ConsolidatePlateBatch.h"
@@ -182,4 +186,108 @@ TEST(BeamSheetSnapshotTest, RegeneratedBeamRowsAreCopies)
     const BeamSheetSnapshot p = buildBeamSheetSnapshot(*plain);
     EXPECT_TRUE(p.barRows.empty());
     EXPECT_TRUE(p.plateRows.empty());
+}
+
+TEST(BeamSheetSnapshotTest, PartListAndAccessoriesOfBuiltInHoles)
+{
+    auto hole = [](const std::string& name, int32_t type, float hx, float hy, const std::string& comment) {
+        auto p = std::dynamic_pointer_cast<BeamBuildInProperty>(
+            getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate(name));
+        p->type = type;
+        p->halfSize_x = hx;
+        p->halfSize_y = hy;
+        p->comment = comment;
+    };
+    hole("parts-round", 0, 0.05f, 0.05f, "预留");
+    hole("parts-square", 1, 0.1f, 0.05f, "");
+    hole("parts-round-2", 0, 0.02f, 0.02f, "");
+    defineBeamType("B-test");
+    BeamFloor f;
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    const size_t before = collectBeamPartRows(*beam, {}).size();
+    for (float x : {-2.0f, -1.0f})
+        ASSERT_TRUE(beam->tryAddBuiltIn(x, 0.3f, "parts-round", false));
+    ASSERT_TRUE(beam->tryAddBuiltIn(0.0f, 0.3f, "parts-round-2", false));
+    ASSERT_TRUE(beam->tryAddBuiltIn(1.0f, 0.3f, "parts-square", false));
+    ASSERT_TRUE(beam->tryAddBuiltIn(2.0f, 0.3f, "parts-round", false));
+    beam->builtIns.back()->name = "no-such-record";  // left out
+
+    BeamRebarTableRow plate;
+    plate.category = 76;
+    plate.count = 2;
+    plate.mark = "SPM1";
+    plate.scheduleName = "端头钢板";
+    plate.firstPart = std::make_shared<ConsolidateData>();
+    plate.firstPart->length = 0.25f;
+    plate.firstPart->width = 0.125f;
+    plate.firstPart->height = 0.0625f;
+    const auto rows = collectBeamPartRows(*beam, {plate});
+    ASSERT_EQ(rows.size(), before + 4);
+    // Holes by kind (round records first), after the ring row and before the anchor heads; the
+    // part row last.
+    std::vector<BeamPartRow> holes;
+    for (const auto& r : rows)
+        if (r.name == "圆孔" || r.name == "方孔")
+            holes.push_back(r);
+    ASSERT_EQ(holes.size(), 3u);
+    std::map<std::string, BeamPartRow> byCode;
+    for (const auto& r : holes)
+        byCode[r.code] = r;
+    EXPECT_EQ(holes[2].code, "parts-square");
+    EXPECT_EQ(byCode["parts-round"].count, 2);
+    EXPECT_EQ(byCode["parts-round"].name, "圆孔");
+    EXPECT_EQ(byCode["parts-round"].description, "D100，预留");
+    EXPECT_EQ(byCode["parts-round-2"].count, 1);
+    EXPECT_EQ(byCode["parts-square"].description, "200*100");
+    EXPECT_EQ(rows.back().code, "SPM1");
+    EXPECT_EQ(rows.back().description, "250X125X62");
+    EXPECT_EQ(rows.back().count, 2);
+
+    const auto accessories = buildBeamAccessoryList(*beam, {plate});
+    ASSERT_EQ(accessories.size(), rows.size());
+    const auto square = std::find_if(accessories.begin(), accessories.end(),
+                                     [](const auto& a) { return a.name == "方孔"; });
+    ASSERT_NE(square, accessories.end());
+    EXPECT_EQ(square->code, 601);
+    EXPECT_EQ(std::count_if(accessories.begin(), accessories.end(), [](const auto& a) { return a.code == 600; }), 2);
+    EXPECT_EQ(square->count, 1);
+    // The bottom bars' anchor heads: 502, named with the diameter.
+    for (const auto& a : accessories)
+        if (a.code == 502) {
+            EXPECT_EQ(a.name, "锚固头 内径22");
+            EXPECT_EQ(a.description, "内径22, 设置于纵筋端头");
+        }
+    EXPECT_EQ(accessories.back().code, 504);
+    EXPECT_EQ(accessories.back().name, "SPM1");
+    EXPECT_EQ(accessories.back().description, "250X125X62");
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(accessories[i].count, rows[i].count);
+}
+
+TEST(BeamSheetSnapshotTest, SteelSectionNamesAreStandardDesignations)
+{
+    // GB/T 706-2016: channels 8 to 25 (a/b grades from 14) and equal angles by leg and thickness.
+    const std::set<std::string> channels{"8", "10", "12", "14a", "14b", "16a", "16b", "18a", "18b",
+                                         "20a", "20b", "22a", "22b", "25a", "25b"};
+    const std::set<std::string> angles{"50x3", "50x4", "50x5", "50x6", "80x5", "80x6", "80x7", "80x8", "80x10",
+                                       "125x8", "125x10", "125x12", "125x14"};
+    for (int i = 0; i < 28; ++i) {
+        std::string name = beamSteelSectionName(i);
+        if (name.rfind("槽钢 ", 0) == 0) {
+            std::string d = name.substr(std::string("槽钢 ").size());
+            ASSERT_EQ(d.back(), '#') << name;
+            d.pop_back();
+            if (d[0] == 'C')
+                d.erase(0, 1);
+            for (char& c : d)
+                c = char(std::tolower(c));
+            EXPECT_EQ(channels.count(d), 1u) << name;
+        } else {
+            ASSERT_EQ(name.rfind("角钢 L", 0), 0u) << name;
+            std::string d = name.substr(std::string("角钢 L").size());
+            d.replace(d.find('*'), 1, "x");
+            EXPECT_EQ(angles.count(d), 1u) << name;
+        }
+    }
 }
