@@ -388,6 +388,7 @@ BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam)
                     for (const auto& v : line.vertices)
                         growBox(s.drawingBox, VORN::Vector3(v.x, v.y, v.z) + bar->offset);
     }
+    s.drawingOffsets = {0, 0.5f * (s.drawingBox[1] + s.drawingBox[4]), 0, 0};
 
     // Cross sections and layer sections.
     s.crossSections = beamCrossSectionPositions(beam.spans);

@@ -75,6 +75,8 @@ struct BeamSheetSnapshot {
     std::vector<float> crossSections;
     std::vector<LayerSectionRecord> layerSections;
     std::array<float, 6> drawingBox{0, 0, 0, 0, 0, 0};  // min x, y, z, max x, y, z
+    // The two drawing offsets of the views: (0, centre height of the drawing box) and (0, 0).
+    std::array<float, 4> drawingOffsets{0, 0, 0, 0};
     BeamSheetOrientation orientation;
     std::vector<BeamPartRow> parts;
     // Statistics figures of one member.

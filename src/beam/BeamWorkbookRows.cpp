@@ -40,15 +40,23 @@ float beamUnitBarWeight(const BeamRebarTableRow& row)
 }
 
 bool placeBeamSketchPicture(xl::Sheet& sheet, xl::Book& book, const SketchImageSet* cache, int row, int column,
-                            int32_t sketchId, xl::Format* format)
+                            int32_t sketchId, xl::Format* format, BeamSketchPictures* added)
 {
     if (sketchId == -1 || !cache)
         return false;
-    float width = 0, height = 0;
-    const std::string png = encodeCachedSketchPng(*cache, sketchId, width, height);
-    if (png.empty() || !(width > 0) || !(height > 0))
-        return false;
-    const int picture = book.addPicture2(png.data(), static_cast<unsigned>(png.size()));
+    BeamSketchPictures::Entry entry;
+    const auto known = added ? added->entries.find(sketchId) : std::map<int32_t, BeamSketchPictures::Entry>::iterator();
+    if (added && known != added->entries.end()) {
+        entry = known->second;
+    } else {
+        const std::string png = encodeCachedSketchPng(*cache, sketchId, entry.width, entry.height);
+        if (!png.empty() && entry.width > 0 && entry.height > 0)
+            entry.picture = book.addPicture2(png.data(), static_cast<unsigned>(png.size()));
+        if (added)
+            added->entries[sketchId] = entry;
+    }
+    const int picture = entry.picture;
+    const float width = entry.width, height = entry.height;
     if (picture < 0)
         return false;
     const int w = sheet.colWidthPx(column);
@@ -85,7 +93,7 @@ void writeBeamStatisticsRow(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int
 
 void writeBeamCuttingListRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int& serial,
                               xl::Format* format, xl::Format* /*secondFormat*/, xl::Book& book,
-                              const SketchImageSet* cache)
+                              const SketchImageSet* cache, BeamSketchPictures* added)
 {
     const char* seismic = beam.antiEarthquakeLevel <= 2 ? "是" : "否";
     for (const auto* bar : beamWorkbookBarRows(beam)) {
@@ -95,7 +103,7 @@ void writeBeamCuttingListRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, i
         sheet.writeNum(row, 1, diameterOf(*bar), format);
         sheet.writeStr(row, 2, steelGradeName(bar->grade), format);
         sheet.writeStr(row, 3, seismic, format);
-        placeBeamSketchPicture(sheet, book, cache, row, 4, bar->sketchId, format);
+        placeBeamSketchPicture(sheet, book, cache, row, 4, bar->sketchId, format, added);
         sheet.writeNum(row, 5, bar->count, format);
         sheet.writeStr(row, 6, std::to_string(std::lround(bar->lineLength * 1000.0f)), format);
         sheet.writeStr(row, 7, formatDecimals(unit, 3), format);
@@ -144,7 +152,7 @@ void writeBeamEmbeddedPartRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, 
 void writeBeamRebarDetailBlock(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int storeys,
                                const std::string& floorRangeText, const std::string& projectName,
                                xl::Format* formatA, xl::Format* formatB, xl::Book& book,
-                               const SketchImageSet* cache)
+                               const SketchImageSet* cache, BeamSketchPictures* added)
 {
     const int r = row;
     const std::string& name = beam.qualifiedName;
@@ -170,7 +178,7 @@ void writeBeamRebarDetailBlock(const BeamSheetSnapshot& beam, xl::Sheet& sheet, 
         sheet.writeStr(row, 0, bar->scheduleName, formatB);
         sheet.writeStr(row, 1, steelGradeName(bar->grade), formatB);
         sheet.writeNum(row, 2, diameterOf(*bar), formatA);
-        placeBeamSketchPicture(sheet, book, cache, row, 3, bar->sketchId, formatA);
+        placeBeamSketchPicture(sheet, book, cache, row, 3, bar->sketchId, formatA, added);
         sheet.writeStr(row, 4, std::to_string(std::lround(L * 1000.0f)), formatA);
         sheet.writeNum(row, 5, bar->count, formatA);
         sheet.writeNum(row, 6, double(storeys) * bar->count, formatA);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,17 +27,27 @@ std::vector<const BeamRebarTableRow*> beamWorkbookBarRows(const BeamSheetSnapsho
 // Unit bar weight in kilograms (steel weight factor × density × π r² × L), single precision.
 float beamUnitBarWeight(const BeamRebarTableRow& row);
 
+// Sketches already added to one book: sketch key -> (picture id, image width, height). An export
+// keeps one per book so that every sketch is encoded once.
+struct BeamSketchPictures {
+    struct Entry {
+        int picture = -1;
+        float width = 0, height = 0;
+    };
+    std::map<int32_t, Entry> entries;
+};
+
 // Places the cached sketch of the row's line in the cell, fitted to the column's pixel width,
 // and sets the row height to match. No sketch, or one missing from the cache, leaves the cell
 // empty at its height. True when a picture was placed.
 bool placeBeamSketchPicture(xl::Sheet& sheet, xl::Book& book, const SketchImageSet* cache, int row, int column,
-                            int32_t sketchId, xl::Format* format);
+                            int32_t sketchId, xl::Format* format, BeamSketchPictures* added = nullptr);
 
 void writeBeamStatisticsRow(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int row, int serial,
                             xl::Format* numberFormat, xl::Format* textFormat);
 void writeBeamCuttingListRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int& serial,
                               xl::Format* format, xl::Format* secondFormat, xl::Book& book,
-                              const SketchImageSet* cache);
+                              const SketchImageSet* cache, BeamSketchPictures* added = nullptr);
 
 // Rows of one member's part list in the embedded-parts sheet.
 struct EmbeddedPartRowContext {
@@ -57,6 +68,6 @@ void writeBeamEmbeddedPartRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, 
 void writeBeamRebarDetailBlock(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int storeys,
                                const std::string& floorRangeText, const std::string& projectName,
                                xl::Format* formatA, xl::Format* formatB, xl::Book& book,
-                               const SketchImageSet* cache);
+                               const SketchImageSet* cache, BeamSketchPictures* added = nullptr);
 
 }  // namespace zel

@@ -180,6 +180,11 @@ TEST(BeamSheetSnapshotTest, RegeneratedBeamRowsAreCopies)
     EXPECT_FALSE(s.crossSections.empty());
     EXPECT_FALSE(s.layerSections.empty());
     EXPECT_GT(s.lengthMm, 5000);
+    // The drawing box holds the body (bottom 0, top 0.6 across 0.3) and the bars.
+    EXPECT_LE(s.drawingBox[1], 0.0f + 1e-4f);
+    EXPECT_GE(s.drawingBox[4], 0.6f - 1e-4f);
+    EXPECT_LE(s.drawingBox[2], -0.15f + 1e-4f);
+    EXPECT_FLOAT_EQ(s.drawingOffsets[1], 0.5f * (s.drawingBox[1] + s.drawingBox[4]));
     EXPECT_EQ(s.widthMm, 300);
     // A beam without a drawing setting gets no rows.
     auto plain = f.beam(0, 2, 6, 2.3f, "no-such-type");

@@ -116,8 +116,11 @@ TEST(BeamWorkbookRowsTest, FourBlocksReadBackByOpenpyxl)
 
     writeBeamStatisticsRow(a, *stats, 1, 1, fa, fb);
     int row = 1, serial = 1;
+    BeamSketchPictures added;  // the cutting rows encode each sketch once; the detail block every time
     for (const auto* s : {&a, &b, &c})
-        writeBeamCuttingListRows(*s, *cutting, row, serial, fa, fb, book, &cache);
+        writeBeamCuttingListRows(*s, *cutting, row, serial, fa, fb, book, &cache, &added);
+    ASSERT_EQ(added.entries.size(), 2u);
+    EXPECT_EQ(added.entries[5].picture, -1);  // missing from the cache, remembered as missing
     EXPECT_EQ(row, 5);
     EXPECT_EQ(serial, 5);
     row = 1;
