@@ -199,3 +199,33 @@ TEST(BeamWorkbookRowsTest, FourBlocksReadBackByOpenpyxl)
     EXPECT_TRUE(hasDumpLine(detailLines, "cell J5 s:" + formatDecimals(unit1 * 3, 3)));
     std::filesystem::remove_all(dir);
 }
+
+TEST(BeamWorkbookRowsTest, DetailAndPartBlocksInAnXlsBookReadByXlrd)
+{
+    BeamSheetSnapshot a = beam("KL5");
+    a.barRows = {barRow("Z1", 2.0f, 3, -1)};
+    a.parts = {{"LDT_1", "吊环", "直径12", 2}, {"M1", "加固板", "250X125X62", 1}};
+    xl::Book book(xl::Book::Kind::Xls);
+    xl::Format* f = book.addFormat();
+    xl::Sheet* parts = book.addSheet("预埋件明细表");
+    xl::Sheet* detail = book.addSheet("钢筋明细表(选择单构件输入构件)");
+    int row = 2, serial = 1;
+    writeBeamEmbeddedPartRows(a, *parts, row, serial, f, f);
+    row = 0;
+    writeBeamRebarDetailBlock(a, *detail, row, 3, "2-4", "P", f, f, book, nullptr);
+    EXPECT_EQ(row, 3);
+
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "beam.xls").string();
+    ASSERT_TRUE(book.save(path));
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), (testsupport::dataDir() / "xl" / "dump_xls.py").string(),
+                                       path},
+                                      &out),
+              0)
+        << out;
+    for (const char* line : {"cell B3 s:KL5", "cell A3 n:1.0", "cell C4 s:M1", "cell F4 n:1.0", "cell A1 s:P|KL5",
+                             "cell E1 s:构件数量：3", "cell G3 n:9.0", "cell K3 s:18.000", "cell P1 s:P/2-4",
+                             "merge 2 4 1 2"})
+        EXPECT_NE(out.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << out;
+}
