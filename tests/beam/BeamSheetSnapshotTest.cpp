@@ -10,7 +10,12 @@
 #include "BeamFixture.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "wall/WallBuildIn_base.h"
+#include "beam/BeamListTables.h"
 #include "beam/BeamSheetSnapshot.h"
+#include "export/baseExportDataSet.h"
+#include "foundation/DxfTable.h"
+#include "foundation/RebarGrades.h"
+#include "model/ObjectNames.h"
 #include "dxf/RebarLegend.h"
 #include "model/ConsolidatePlateBatch.h"
 #include "rebar/RebarBatch.h"
@@ -295,4 +300,39 @@ TEST(BeamSheetSnapshotTest, SteelSectionNamesAreStandardDesignations)
             EXPECT_EQ(angles.count(d), 1u) << name;
         }
     }
+}
+
+TEST(BeamSheetSnapshotTest, StatisticsOfExportGroupsInMemberOrder)
+{
+    defineBeamType("B-test");
+    BeamFloor f;
+    std::vector<std::shared_ptr<Beam2>> beams;
+    for (int i = 0; i < 3; ++i) {
+        beams.push_back(f.beam(0, float(i), 6, float(i) + 0.3f));
+        beams.back()->regenerate();
+    }
+    setObjectName(*beams[0], "12");
+    setObjectName(*beams[1], "3");
+    setObjectName(*beams[2], "7");
+    baseExportDataSet set;
+    for (const auto& b : beams)
+        set.members.push_back(b);
+    std::vector<std::shared_ptr<DxfTable>> tables;
+    buildBeamStatisticsTables({set}, tables, nullptr, "");
+    ASSERT_EQ(tables.size(), 1u);
+    const DxfTable& t = *tables[0];
+    auto text = [&](int column, int row) {
+        for (const auto& c : t.cells)
+            if (c->column == column && c->row == row)
+                return c->text;
+        return std::string("<none>");
+    };
+    // Numeric names ascending; the first (3) stands for the group.
+    const std::string names = text(1, 2);
+    EXPECT_LT(names.find(makeQualifiedName(*beams[1], false)), names.find(makeQualifiedName(*beams[2], false)));
+    EXPECT_LT(names.find(makeQualifiedName(*beams[2], false)), names.find(makeQualifiedName(*beams[0], false)));
+    EXPECT_EQ(text(6, 2), "3");
+    EXPECT_EQ(text(4, 2), "300");
+    EXPECT_EQ(text(2, 2), concreteGradeName(beams[1]->setting->mConcrete_Intensity));
+    EXPECT_EQ(t.rowHeights[2], 300.0f);
 }
