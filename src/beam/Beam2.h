@@ -226,6 +226,15 @@ public:
     // The text with the drawing font's grade symbols (U+0082..U+0085) replaced by the scene
     // font's (U+E530..U+E533), for the in-scene labels.
     static std::string sceneGradeSymbols(const std::string& text);
+    // Lap gaps: the span end faces facing a bridged gap are cut down to the bridge, which joins
+    // them; fills gapTypes (one entry per gap).
+    void cutLapGaps();
+    // Dapped ends: the top part of both end faces reaches EditBoxEndLength further out.
+    void buildSpecialEnds();
+    // Hanging strips on the chosen sides with their distribution and longitudinal bars.
+    void buildHangingStrips();
+    // Adds one strip (side 0 = -Z, 1 = +Z) from x0 to x1 to the body.
+    void addStripToBody(int side, float x0, float x1);
     // Cuts the shear keys into every span end face of bodyMesh (and inclines the faces at lap
     // gaps); what they add lies beyond bodyMeshWithoutKeys.
     void cutShearKeys();
@@ -246,6 +255,9 @@ public:
     std::vector<ConsolidationZone> consolidationZones() const;
     // Four plates per zone on the side faces; surplus plates are hidden, not deleted.
     void updateConsolidatePlates();
+    // Orange while a lapping beam stands lower or a lifting ring reaches below the bottom; the
+    // custom colour is dropped otherwise. Nothing without a drawing setting.
+    void updateWarningColour();
     // Makes the label batch hold 6 + (number of built-ins) elements.
     void ensureLabelElements();
     // End label text: installation number, then the start (or end) bar height in brackets.
@@ -450,6 +462,7 @@ public:
     std::vector<uint32_t> keyIndices;
     std::vector<uint32_t> keyLoops;
     uint8_t lowerLappingBeam = 0;      // a lapping beam stands more than 0.001 lower
+    std::vector<int32_t> gapTypes;     // one per gap between spans, from the last body
     float notchStepTolerance = 0.05f;  // 10 for a through beam
     bool renderSimplified = false;     // the last body was simplified by the size guard
     uint8_t labelAttachPending = 0;    // the label batch waits for the scene node
@@ -467,6 +480,10 @@ public:
     int32_t level = 0;
 
 };
+
+// Positions of the strip distribution bars of a segment: from x0 + offset at the spacing, the
+// last at x1 - offset when it leaves room; a spacing at or below zero lays nothing.
+std::vector<float> hangingStripBarPositions(float x0, float x1, float offset, float spacing, float radius);
 
 // Grows a box by the extent of a bar group's live bars (hoops by their four corners).
 struct BeamDimExtent {

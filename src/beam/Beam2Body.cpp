@@ -397,6 +397,12 @@ void Beam2::buildBodyMesh()
         bodyMesh->orientPolygonsOutward();
         return;
     }
+    bodyMesh->updatePolygonNormals();
+    // The spans are separate solids: their coincident corners become shared before the gaps.
+    bodyMesh->weldVertices();
+    cutLapGaps();
+    buildSpecialEnds();
+    buildHangingStrips();
     bodyMesh->weldVertices();
     bodyMesh->removeUnusedVertices();
     bodyMesh->updatePolygonNormals();

@@ -1,7 +1,7 @@
 // The beam's plan notation as text: section, hoops, longitudinal bars, side bars and elevation
 // offset, each from the resolved values, with colour markup for values that are missing.
 #include <charconv>
-#include <cmath>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,6 +12,8 @@
 #include "geometry/MultiLine.h"
 #include "model/NameLabelElements.h"
 #include "model/ObjectNames.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "render/DynamicRenderable.h"
 #include "render/TextElement.h"
 #include "render/overlay/LabelColours.h"
@@ -273,11 +275,41 @@ std::string Beam2::notationLabelText()
     return out;
 }
 
+void Beam2::updateWarningColour()
+{
+    if (!getSearchResult() || !findDrawingSetting())
+        return;
+    bool warn = lowerLappingBeam != 0;
+    if (!warn && liftingRings) {
+        // A lifting ring reaching below the beam bottom.
+        float lowest = height;
+        for (const auto& bar : liftingRings->copyRebarList(false)) {
+            const std::vector<SingleLine>& lines = bar->shape.lines.empty() ? bar->baseLines : bar->shape.lines;
+            for (const SingleLine& line : lines)
+                for (const auto& v : line.vertices)
+                    lowest = std::min(lowest, v.y + bar->offset.y);
+        }
+        warn = lowest < 0.0f;
+    }
+    if (warn) {
+        customColour = {1.0f, 0.51f, 0.0f};
+        updateColours();
+        if (hasChildren())
+            for (const auto& child : getChildren())
+                child->setCustomColour(customColour);
+        colourFlags |= 0x1;
+    } else {
+        colourFlags &= ~0x1u;
+    }
+    updateColours();
+}
+
 void Beam2::updateLabels()
 {
     if (!labelDirty || getOwner().expired() || !sceneNode() || isRenderDataDirty())
         return;
     labelDirty = 0;
+    updateWarningColour();
     if (!isPrecast() || !bodyMesh || (number == -1 && name.empty())) {
         if (labelSet)
             labelSet->clear();

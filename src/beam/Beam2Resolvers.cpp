@@ -118,13 +118,13 @@ float Beam2::resolveOffset_y()
 
 void Beam2::storeAutoDefaults()
 {
+    setting->storeRingTypeName();
     if (isPrecast() || findDrawingSetting())
         return;
     if (isAuto(setting->mHeight))
         setting->setHeight(0.6f);
     if (isAuto(setting->mOffset_y))
         setting->setOffset_y(0.0f);
-    setting->storeRingTypeName();
 }
 
 int32_t Beam2::resolveIsTwistMatchTwist()

@@ -150,6 +150,8 @@ TEST(BeamBody, NotchesMakeSpansWithSteps)
     // A level exactly at clearance + tolerance makes no step.
     EXPECT_EQ(f.beam->spans[2].startStep, 0.0f);
     EXPECT_EQ(f.beam->gapTypeAt(0.0f), -1);  // lap gaps only with the seat option
+    f.beam->cutLapGaps();
+    EXPECT_TRUE(f.beam->gapTypes.empty());  // no body yet
     s.NotThrough = 1;
     f.beam->breaks[0].values = {std::bit_cast<uint32_t>(0.1f)};
     EXPECT_EQ(f.beam->gapTypeAt(0.0f), 1);
@@ -183,12 +185,37 @@ TEST(BeamBody, ClosedBodiesWithTheirVolume)
          plain + 0.5 * 0.1 * 0.6 * 0.3 + 0.01 * 0.1 * 0.3 * (1.0 + 0.01 / 0.6), outerKeys},
         {"groove", [](Beam2& b) { b.setting->mHeightOnsite_1 = 0.05f; },
          plain - 6.02 * 0.15 * (0.2 - 0.15 * std::tan(3.14159265 / 8)), outerKeys},
-        // a notch 0.15 deep: the inner keys stand on the 0.14 bridge
-        {"notch", [](Beam2& b) { b.breaks = {{0.0f, 0.15f, 0.4f, {}}}; }, (6.02 - 0.4) * 0.3 * 0.6,
-         outerKeys + 2 * keyVolume(0.05, 0.34 - 0.06 - 0.14)},
+        // a notch 0.15 deep: a 0.14 bridge joins the spans and the inner keys stand on it
+        {"notch", [](Beam2& b) { b.breaks = {{0.0f, 0.15f, 0.4f, {}}}; },
+         (6.02 - 0.4) * 0.3 * 0.6 + 0.4 * 0.3 * 0.14, outerKeys + 2 * keyVolume(0.05, 0.34 - 0.06 - 0.14)},
         // a notch as deep as the key's top: no inner keys
-        {"deep notch", [](Beam2& b) { b.breaks = {{0.0f, 0.3f, 0.4f, {}}}; }, (6.02 - 0.4) * 0.3 * 0.6, outerKeys},
+        {"deep notch", [](Beam2& b) { b.breaks = {{0.0f, 0.3f, 0.4f, {}}}; },
+         (6.02 - 0.4) * 0.3 * 0.6 + 0.4 * 0.3 * 0.29, outerKeys},
+        // seat pockets: the gap is filled but for a pocket 0.06 into the +Z side (or both sides)
+        // from 0.4 up; no keys on the inner faces
+        {"pocket on +Z", [](Beam2& b) {
+             b.setting->NotThrough = 1;
+             b.breaks = {{0.0f, 0.3f, 0.4f, {std::bit_cast<uint32_t>(0.1f)}}};
+         },
+         6.02 * 0.3 * 0.6 - 0.4 * 0.06 * 0.2, outerKeys},
+        {"pockets on both sides", [](Beam2& b) {
+             b.setting->NotThrough = 1;
+             b.breaks = {{0.0f, 0.3f, 0.4f, {}}};
+         },
+         6.02 * 0.3 * 0.6 - 2 * 0.4 * 0.06 * 0.2, outerKeys},
+        // inclined end faces at the gap: each leans back by tan(pi/24) per metre above the bridge
+        {"inclined gap faces", [](Beam2& b) {
+             b.breaks = {{0.0f, 0.15f, 0.4f, {}}};
+             b.setting->mCreateAngleEdgeAtBreak = 1;
+         },
+         (6.02 - 0.4) * 0.3 * 0.6 + 0.4 * 0.3 * 0.14 - 2 * 0.3 * 0.46 * 0.46 / 2 * std::tan(3.14159265358979 / 24),
+         -1.0},
+        // a notch without a step (level at the clearance): the spans stay apart
+        {"through gap", [](Beam2& b) { b.breaks = {{0.0f, 0.01f, 0.4f, {}}}; }, (6.02 - 0.4) * 0.3 * 0.6,
+         outerKeys + 2 * keyVolume(0.05)},
         {"split keys", [](Beam2& b) { b.setting->mKeyType = 2; }, plain, -1.0},
+        // dapped ends: 0.2 nibs over the top 0.2 at both ends, no keys on the outer faces
+        {"dapped ends", [](Beam2& b) { b.setting->UseSpecialEnd = 1; }, plain + 2 * 0.2 * 0.2 * 0.3, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,8 +232,7 @@ TEST(BeamBody, ClosedBodiesWithTheirVolume)
             EXPECT_NEAR(meshVolume(*f.beam->bodyMesh), c.volume - c.keys, 2e-4);
         else
             EXPECT_LT(meshVolume(*f.beam->bodyMesh), c.volume - 1e-3);
-        EXPECT_FALSE(f.beam->keyIndices.empty());
-        EXPECT_FALSE(f.beam->keyLoops.empty());
+        EXPECT_EQ(f.beam->keyLoops.empty(), c.keys == 0.0);
     }
 }
 
@@ -306,6 +332,47 @@ TEST(BeamDimensions, NotchDimensionsAndPlainBeams)
     f.beam->updateDimensions();
     EXPECT_TRUE(f.beam->dimensionBatches[0]->items().empty());
     EXPECT_TRUE(f.beam->dimensionBatches[1]->items().empty());
+}
+
+}  // namespace
+}  // namespace zel
+
+#include "rebar/RebarBatch.h"
+
+namespace zel {
+namespace {
+
+TEST(BeamStrips, DistributionBarPositions)
+{
+    const auto p = hangingStripBarPositions(0.0f, 1.05f, 0.2f, 0.2f, 0.003f);
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_NEAR(p[0], 0.2f, 1e-6f);
+    EXPECT_NEAR(p[2], 0.6f, 1e-6f);
+    EXPECT_NEAR(p[3], 0.85f, 1e-6f);
+    // A spacing of nothing or not a number lays nothing.
+    EXPECT_TRUE(hangingStripBarPositions(0.0f, 1.05f, 0.2f, 0.0f, 0.003f).empty());
+    EXPECT_TRUE(hangingStripBarPositions(0.0f, 1.05f, 0.2f, std::nanf(""), 0.003f).empty());
+    EXPECT_TRUE(hangingStripBarPositions(0.0f, 1.05f, 0.2f, -0.1f, 0.003f).empty());
+}
+
+TEST(BeamStrips, StripsAddTheirVolumeAndBars)
+{
+    Fixture f;
+    auto& s = *f.beam->setting;
+    s.mLineSet = 1;
+    s.mLineLeft = s.mLineRight = 1;
+    s.mLineMainRebarNum = 2;
+    f.beam->buildBodyMesh();
+    ASSERT_TRUE(f.beam->bodyMeshWithoutKeys);
+    EXPECT_NEAR(meshVolume(*f.beam->bodyMeshWithoutKeys), 6.02 * 0.3 * 0.6 + 2 * 6.02 * 0.1 * 0.1, 2e-3);
+    ASSERT_TRUE(f.beam->barSlot(BeamBarSlot::StripDistributionBars));
+    const auto bars = f.beam->barSlot(BeamBarSlot::StripDistributionBars)->copyRebarList(true);
+    EXPECT_EQ(bars.size(), hangingStripBarPositions(-3.01f, 3.01f, 0.2f, 0.2f, 0.003f).size());
+    EXPECT_EQ(f.beam->barSlot(BeamBarSlot::StripMainBars)->copyRebarList(true).size(), 4u);
+    // Switched off: the strip groups are emptied.
+    s.mLineSet = 0;
+    f.beam->buildBodyMesh();
+    EXPECT_TRUE(f.beam->barSlot(BeamBarSlot::StripDistributionBars)->copyRebarList(true).empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/PropertyLookups.h"
 #include "foundation/RebarGrades.h"
+#include "geometry/MultiLine.h"
 #include "model/ObjectFactory.h"
 #include "recognition/SearchResult.h"
 
@@ -173,6 +174,37 @@ TEST(BeamLabelTexts, EndAndNotationLabels)
     // Without a drawing setting only the weight line.
     f.result->beamTypeName = "none";
     EXPECT_EQ(f.beam->notationLabelText().rfind("(W=", 0), 0u);
+}
+
+}  // namespace
+}  // namespace zel
+
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+
+namespace zel {
+namespace {
+
+TEST(BeamLabelTexts, WarningColour)
+{
+    Fixture f;
+    f.beam->lowerLappingBeam = 1;
+    f.beam->updateWarningColour();
+    EXPECT_TRUE(f.beam->colourFlags & 0x1);
+    EXPECT_FLOAT_EQ(f.beam->customColour[1], 0.51f);
+    f.beam->lowerLappingBeam = 0;
+    f.beam->updateWarningColour();
+    EXPECT_FALSE(f.beam->colourFlags & 0x1);
+    // A lifting ring reaching below the bottom.
+    f.beam->setBarCount(BeamBarSlot::LiftingRings, 1, RebarKind::Ring2);
+    auto ring = f.beam->liftingRings->copyRebarList(true).front();
+    MultiLine shape;
+    SingleLine line;
+    line.vertices = {SingleLine::Vertex(VORN::Vector3(0, 0.5f, 0)), SingleLine::Vertex(VORN::Vector3(0, -0.02f, 0))};
+    shape.addLine(line);
+    ring->setShape(shape);
+    f.beam->updateWarningColour();
+    EXPECT_TRUE(f.beam->colourFlags & 0x1);
 }
 
 }  // namespace

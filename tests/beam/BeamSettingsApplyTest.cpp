@@ -113,6 +113,7 @@ TEST(BeamSettingsApply, OneChangedFieldEach)
         EXPECT_NE(group, nullptr);
         EXPECT_EQ(f.requests(), c.requests);
         EXPECT_EQ(f.beam->manualRingLayout, std::string(c.name) != "ring count");
+        next.storeRingTypeName();  // the applied record names the ring record it resolves to
         EXPECT_TRUE(beamSetting2::sameValues(*f.beam->setting, next));
     }
 }
