@@ -294,9 +294,12 @@ std::string beamBuiltInSizeText(int32_t kind, float halfX, float halfY, const st
 
 std::string beamPartRowDescription(int32_t category, int32_t sectionIndex, float length, float width, float height)
 {
-    // Sizes are truncated to whole millimetres; the product is taken in double precision so that
-    // a size such as 1.2 m reads 1200, not 1199.
-    auto mm = [](float v) { return std::to_string(static_cast<long>(std::floor(double(v) * 1000.0 + 1e-6))); };
+    // Sizes are truncated to whole millimetres after the product in single precision, which
+    // rounds 0.06 x 1000 to 60 and 1.2 x 1000 to 1200 before the cut.
+    auto mm = [](float v) {
+        const float product = v * 1000.0f;
+        return std::to_string(static_cast<long>(product));
+    };
     if (category == 76)
         return mm(length) + "X" + mm(width) + "X" + mm(height);
     return beamSteelSectionName(sectionIndex) + ",长度" + mm(length) + ",每处缺口处4块";

@@ -118,6 +118,7 @@ TEST(BeamSheetSnapshotTest, PartTexts)
 {
     EXPECT_EQ(beamPartRowDescription(76, 0, 0.25f, 0.125f, 0.0625f), "250X125X62");
     EXPECT_EQ(beamPartRowDescription(75, 2, 1.2f, 0.1f, 0.01f), "槽钢 12#,长度1200,每处缺口处4块");
+    EXPECT_EQ(beamPartRowDescription(76, 0, 0.06f, 0.3f, 0.0199f), "60X300X19");
     EXPECT_EQ(beamBuiltInSizeText(1, 0.1f, 0.05f, ""), "200*100");
     EXPECT_EQ(beamBuiltInSizeText(0, 0.05f, 0.07f, "预留"), "D100，预留");
     EXPECT_EQ(beamBuiltInSizeText(2, 0.02f, 0.07f, ""), "D40");
