@@ -171,7 +171,7 @@ bool barRecordLessByMarkText(const std::string& a, const std::string& b)
     return x.suffix < y.suffix;
 }
 
-std::string beamBarSpecification(int32_t grade, float radius)
+std::string beamBarSizeText(int32_t grade, float radius)
 {
     const std::string d = std::to_string(std::lround(radius * 2000.0f));
     if (grade >= 0 && grade <= 3)
@@ -180,13 +180,13 @@ std::string beamBarSpecification(int32_t grade, float radius)
 }
 
 void MaterialListRowContext::addPartRow(const std::string& code, const std::string& name,
-                                        const std::string& specification, int32_t count, const std::string& remark)
+                                        const std::string& sizeText, int32_t count, const std::string& remark)
 {
     const int row = usedRows + 3;
     addText(*table, std::to_string(usedRows + serialBase), 0, row);
     addText(*table, code, 2, row);
     addText(*table, name, 3, row);
-    addText(*table, specification, 4, row);
+    addText(*table, sizeText, 4, row);
     addText(*table, "个", 6, row);
     addText(*table, std::to_string(count), 7, row);
     addText(*table, remark, 11, row);
@@ -226,7 +226,7 @@ void appendBeamMaterialListRows(const BeamSheetSnapshot& beam, MaterialListRowCo
         addText(table, std::to_string(context.usedRows + context.serialBase), 0, tableRow);
         addText(table, row->mark, 2, tableRow);
         addText(table, row->scheduleName, 3, tableRow);
-        addText(table, beamBarSpecification(row->grade, row->radius), 4, tableRow);
+        addText(table, beamBarSizeText(row->grade, row->radius), 4, tableRow);
         addText(table, std::to_string(std::lround(row->lineLength * 1000.0f)), 5, tableRow);
         addText(table, "根", 6, tableRow);
         addText(table, std::to_string(row->count), 7, tableRow);

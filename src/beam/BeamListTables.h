@@ -58,7 +58,7 @@ BeamSketchDrawer documentSketchDrawer(DXF_IO& document);
 bool barRecordLessByMarkText(const std::string& a, const std::string& b);
 // The "规格" text of a bar: grade symbol and diameter, for grades above 3 the symbol of grade 0
 // with the grade's name in brackets on a second line.
-std::string beamBarSpecification(int32_t grade, float radius);
+std::string beamBarSizeText(int32_t grade, float radius);
 
 // Counters of one material-list call while beams are appended.
 struct MaterialListRowContext {
@@ -67,7 +67,7 @@ struct MaterialListRowContext {
     int32_t usedRows = 0;
     int32_t beamStartRow = 0;
     int32_t beamRows = 0;
-    void addPartRow(const std::string& code, const std::string& name, const std::string& specification,
+    void addPartRow(const std::string& code, const std::string& name, const std::string& sizeText,
                     int32_t count, const std::string& remark);
 };
 

@@ -1,6 +1,6 @@
 // The beam statistics and material-list tables built from plain groups and snapshots: chunks,
 // serials and totals across tables, wrapped names and row heights, grades out of range, the
-// material list's run-on, mark order, specification texts, sketch heights and name cells.
+// material list's run-on, mark order, bar size texts, sketch heights and name cells.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -170,13 +170,13 @@ TEST(BeamListTablesTest, StatisticsRows)
     EXPECT_EQ(t.rowHeights, (std::vector<float>{300, 200, 200, 300, 400, 200, 200}));
 }
 
-TEST(BeamListTablesTest, MarkOrderAndSpecification)
+TEST(BeamListTablesTest, MarkOrderAndSizeText)
 {
     std::vector<std::string> marks{"A10", "A2b", "A2", "B1", "A"};
     std::sort(marks.begin(), marks.end(), barRecordLessByMarkText);
     EXPECT_EQ(marks, (std::vector<std::string>{"A", "A2", "A2b", "A10", "B1"}));
-    EXPECT_EQ(beamBarSpecification(2, 0.008f), rebarGradeSymbolCad(2) + "16");
-    EXPECT_EQ(beamBarSpecification(6, 0.008f), rebarGradeSymbolCad(0) + "16\n(Q235)");
+    EXPECT_EQ(beamBarSizeText(2, 0.008f), rebarGradeSymbolCad(2) + "16");
+    EXPECT_EQ(beamBarSizeText(6, 0.008f), rebarGradeSymbolCad(0) + "16\n(Q235)");
 }
 
 TEST(BeamListTablesTest, MaterialListRunsOnAcrossTables)
