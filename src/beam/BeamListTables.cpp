@@ -1,0 +1,288 @@
+#include "beam/BeamListTables.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "beam/Beam2.h"
+#include "beam/BeamSheetSnapshot.h"
+#include "beam/beamSetting2.h"
+#include "catalogue/PropertyLibrary.h"
+#include "dxf/RebarSketch.h"
+#include "export/baseExportDataSet.h"
+#include "foundation/DxfTable.h"
+#include "foundation/RebarGrades.h"
+#include "geometry/MoveableMesh.h"
+#include "model/NameLabels.h"
+#include "model/ObjectNames.h"
+#include "rebar/RebarData.h"
+
+namespace zel {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kTextHeight = 20.0f;
+
+void addText(DxfTable& table, const std::string& text, int column, int row, int columnSpan = 1, int rowSpan = 1)
+{
+    DxfTable::makeCell(table.cells, DxfCell(text, column, row, columnSpan, rowSpan, 5, 0.0f, kTextHeight));
+}
+
+void padRows(DxfTable& table, size_t count)
+{
+    while (table.rowHeights.size() < count)
+        table.rowHeights.push_back(200.0f);
+}
+
+}  // namespace
+
+std::string formatDecimals(float value, int decimals)
+{
+    // Halves away from zero on the stored value: a float times 10^4 or less is exact in double,
+    // so no second rounding creeps in (roundToDecimals' single-precision result can lose the unit).
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(double(value) * scale) / scale;
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, decimals);
+    std::string text(buffer, result.ptr);
+    if (text.size() > 1 && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
+        text.erase(0, 1);  // no "-0.000"
+    return text;
+}
+
+// ---- Statistics table ----------------------------------------------------------------------------
+
+std::pair<std::string, float> beamStatisticsNameCell(const std::vector<std::string>& names)
+{
+    std::vector<std::string> unique;
+    for (const auto& name : names)
+        if (std::find(unique.begin(), unique.end(), name) == unique.end())
+            unique.push_back(name);
+    const int m = static_cast<int>(unique.size());
+    const float extra = m >= 3 ? float((m - 1) / 2) * 100.0f : 0.0f;
+    return {wrapTextToWidth(unique, 1.5f, 0.06f, 0.75f).first, extra};
+}
+
+void buildBeamStatisticsTables(const std::vector<BeamStatisticsGroup>& groups,
+                               std::vector<std::shared_ptr<DxfTable>>& tables, const std::string& suffix)
+{
+    static const float widths[9] = {200, 1500, 500, 500, 500, 500, 500, 500, 500};
+    static const char* const headers[9] = {"序号",     "梁编号",     "砼强度",      "长(mm)",   "宽(mm)",
+                                           "高(mm)",   "总件数/件", "总体积(m3)", "总重量(t)"};
+    int64_t totalCount = 0;
+    double totalVolume = 0, totalWeight = 0;
+    const size_t chunks = (groups.size() + 29) / 30;
+    for (size_t c = 0; c < chunks; ++c) {
+        const size_t first = c * 30;
+        const size_t n = std::min<size_t>(30, groups.size() - first);
+        const bool last = c + 1 == chunks;
+        auto table = std::make_shared<DxfTable>();
+        tables.push_back(table);
+        std::vector<float> heights{300.0f, 200.0f};
+        addText(*table, "梁统计一览表" + suffix, 0, 0, 9, 1);
+        for (int k = 0; k < 9; ++k)
+            addText(*table, headers[k], k, 1);
+        for (size_t k = 0; k < n; ++k) {
+            const BeamStatisticsGroup& g = groups[first + k];
+            const int row = static_cast<int>(k) + 2;
+            auto [names, extra] = beamStatisticsNameCell(g.names);
+            heights.push_back(200.0f + extra);
+            const float volume = g.volume * float(g.count);
+            const float weight = g.weight * 0.001f * float(g.count);
+            addText(*table, std::to_string(first + k + 1), 0, row);
+            addText(*table, names, 1, row);
+            addText(*table, concreteGradeName(g.concreteGrade), 2, row);
+            addText(*table, std::to_string(g.lengthMm), 3, row);
+            addText(*table, std::to_string(g.widthMm), 4, row);
+            addText(*table, std::to_string(g.heightMm), 5, row);
+            addText(*table, std::to_string(g.count), 6, row);
+            addText(*table, formatDecimals(volume, 4), 7, row);
+            addText(*table, formatDecimals(weight, 3), 8, row);
+            totalCount += g.count;
+            totalVolume += volume;
+            totalWeight += weight;
+        }
+        if (last) {
+            const int row = static_cast<int>(n) + 2;
+            heights.push_back(200.0f);
+            addText(*table, "总计", 0, row, 6, 1);
+            addText(*table, std::to_string(totalCount), 6, row);
+            addText(*table, formatDecimals(float(totalVolume), 1), 7, row);
+            addText(*table, formatDecimals(float(totalWeight), 1), 8, row);
+        }
+        table->columnWidths.assign(std::begin(widths), std::end(widths));
+        table->rowHeights = std::move(heights);
+    }
+}
+
+void buildBeamStatisticsTables(const std::vector<baseExportDataSet>& groups,
+                               std::vector<std::shared_ptr<DxfTable>>& tables, const ExportDxfParm* /*options*/,
+                               const std::string& suffix)
+{
+    std::vector<BeamStatisticsGroup> rows;
+    for (const auto& set : groups) {
+        std::vector<BaseObject*> members;
+        for (const auto& m : set.members)
+            if (m)
+                members.push_back(m.get());
+        if (members.empty())
+            continue;  // cannot come from the exports; nothing to show
+        std::stable_sort(members.begin(), members.end(), compareByFloorAndNumber);
+        BeamStatisticsGroup g;
+        g.count = static_cast<int32_t>(members.size());
+        for (BaseObject* m : members)
+            g.names.push_back(makeQualifiedName(*m, false));
+        if (auto* beam = dynamic_cast<Beam2*>(members.front())) {
+            if (beam->setting)
+                g.concreteGrade = beam->setting->mConcrete_Intensity;
+            if (beam->bodyMesh) {
+                const auto& box = beam->bodyMesh->getBounds();
+                g.lengthMm = static_cast<int32_t>(std::lround(2.0f * box.m_halfSize.x * 1000.0f));
+                g.widthMm = static_cast<int32_t>(std::lround(2.0f * box.m_halfSize.z * 1000.0f));
+                g.heightMm = static_cast<int32_t>(std::lround(2.0f * box.m_halfSize.y * 1000.0f));
+            }
+            g.volume = beam->getVolume();
+            g.weight = beam->getWeight();
+        }
+        rows.push_back(std::move(g));
+    }
+    buildBeamStatisticsTables(rows, tables, suffix);
+}
+
+// ---- Material list -------------------------------------------------------------------------------
+
+BeamSketchDrawer documentSketchDrawer(DXF_IO& document)
+{
+    return [&document](const VORN::Vector3& topLeft, float width, float height, RebarData* bar, int32_t line) {
+        RebarSketchResult result{0, 0};
+        drawFramedRebarSketch(result, topLeft, width, height, 0, bar, line, document, {}, true, false);
+        return result.first;
+    };
+}
+
+bool barRecordLessByMarkText(const std::string& a, const std::string& b)
+{
+    const NameNumber x = splitNameNumber(a), y = splitNameNumber(b);
+    if (x.prefix != y.prefix)
+        return x.prefix < y.prefix;
+    if (x.number != y.number)
+        return x.number < y.number;
+    return x.suffix < y.suffix;
+}
+
+std::string beamBarSizeText(int32_t grade, float radius)
+{
+    const std::string d = std::to_string(std::lround(radius * 2000.0f));
+    if (grade >= 0 && grade <= 3)
+        return rebarGradeSymbolCad(grade) + d;
+    return rebarGradeSymbolCad(0) + d + "\n(" + steelGradeName(grade) + ")";
+}
+
+void MaterialListRowContext::addPartRow(const std::string& code, const std::string& name,
+                                        const std::string& sizeText, int32_t count, const std::string& remark)
+{
+    const int row = usedRows + 3;
+    addText(*table, std::to_string(usedRows + serialBase), 0, row);
+    addText(*table, code, 2, row);
+    addText(*table, name, 3, row);
+    addText(*table, sizeText, 4, row);
+    addText(*table, "个", 6, row);
+    addText(*table, std::to_string(count), 7, row);
+    addText(*table, remark, 11, row);
+    ++beamRows;
+    ++usedRows;
+}
+
+void appendBeamMaterialListRows(const BeamSheetSnapshot& beam, MaterialListRowContext& context,
+                                const BeamSketchDrawer& drawSketch)
+{
+    DxfTable& table = *context.table;
+    context.beamRows = 0;
+    std::vector<const BeamRebarTableRow*> rows;
+    for (const auto& row : beam.barRows)
+        rows.push_back(&row);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) {
+        return barRecordLessByMarkText(a->mark, b->mark);
+    });
+    for (const BeamRebarTableRow* row : rows) {
+        if (row->category == 74 || !row->firstBar)
+            continue;
+        const int tableRow = context.usedRows + 3;
+        padRows(table, size_t(context.usedRows) + 4);
+        if (drawSketch) {
+            int64_t x = static_cast<int64_t>(table.origin.x);
+            for (int i = 0; i < 10 && i < int(table.columnWidths.size()); ++i)
+                x = static_cast<int64_t>(float(x) + table.columnWidths[i]);
+            int64_t y = 0;
+            for (int i = 0; i < tableRow; ++i)
+                y = static_cast<int64_t>(float(y) + table.rowHeights[i]);
+            const VORN::Vector3 corner(float(x) / 1000.0f, (table.origin.y - float(y)) / 1000.0f, 0);
+            const float h = drawSketch(corner, 1.4f, 0.2f, row->firstBar.get(), row->lineIndex) * 1000.0f;
+            if (h > table.rowHeights[tableRow])
+                table.rowHeights[tableRow] = h;
+        }
+        const float unit = rebarWeightFactor() * rebarSteelDensity() * row->lineLength * kPi * row->radius * row->radius;
+        addText(table, std::to_string(context.usedRows + context.serialBase), 0, tableRow);
+        addText(table, row->mark, 2, tableRow);
+        addText(table, row->scheduleName, 3, tableRow);
+        addText(table, beamBarSizeText(row->grade, row->radius), 4, tableRow);
+        addText(table, std::to_string(std::lround(row->lineLength * 1000.0f)), 5, tableRow);
+        addText(table, "根", 6, tableRow);
+        addText(table, std::to_string(row->count), 7, tableRow);
+        addText(table, formatDecimals(unit, 3), 8, tableRow);
+        addText(table, formatDecimals(float(row->count) * unit, 3), 9, tableRow);
+        ++context.beamRows;
+        ++context.usedRows;
+    }
+    for (const auto& part : beam.parts)
+        context.addPartRow(part.code, part.name, "", part.count, part.description);
+    // A beam without rows gets no name cell (a cell spanning no row has no place in the table).
+    if (context.beamRows > 0)
+        addText(table, beam.qualifiedName, 1, context.beamStartRow + 3, 1, context.beamRows);
+    context.beamStartRow += context.beamRows;
+}
+
+void buildBeamMaterialListTables(const std::vector<const BeamSheetSnapshot*>& beams,
+                                 std::vector<std::shared_ptr<DxfTable>>& tables, const BeamSketchDrawer& drawSketch,
+                                 VORN::Vector3& cursor, const std::string& suffix)
+{
+    static const float widths[12] = {200, 500, 500, 1000, 700, 700, 500, 500, 500, 500, 1400, 1800};
+    static const char* const headers[12] = {"序号", "构件名称", "编号", "名称",       "规格",     "尺寸(MM)",
+                                            "单位", "数量",     "单根重(kg)", "总重(kg)", "图形", "备注"};
+    MaterialListRowContext context;
+    size_t next = 0;
+    while (next < beams.size()) {
+        auto table = std::make_shared<DxfTable>();
+        tables.push_back(table);
+        table->columnWidths.assign(std::begin(widths), std::end(widths));
+        table->rowHeights = {300.0f, 200.0f, 200.0f};
+        table->origin = VORN::Vector3(cursor.x * 1000.0f, cursor.y * 1000.0f, cursor.z * 1000.0f);
+        cursor.x += 20.0f;
+        addText(*table, "构件配料单导出" + suffix, 0, 0, 12, 1);
+        addText(*table, "工厂", 0, 1);
+        addText(*table, "", 1, 1);
+        addText(*table, "项目名称", 2, 1);
+        addText(*table, "", 3, 1);
+        addText(*table, "构件类型", 4, 1);
+        addText(*table, "", 5, 1, 5, 1);
+        addText(*table, "楼层段", 10, 1);
+        addText(*table, "", 11, 1);
+        for (int k = 0; k < 12; ++k)
+            addText(*table, headers[k], k, 2);
+        context.table = table.get();
+        context.usedRows = 0;
+        context.beamStartRow = 0;
+        while (next < beams.size()) {
+            if (beams[next])
+                appendBeamMaterialListRows(*beams[next], context, drawSketch);
+            ++next;
+            if (context.usedRows >= 25)
+                break;
+        }
+        padRows(*table, size_t(context.usedRows) + 3);
+        context.serialBase += context.usedRows;
+    }
+}
+
+}  // namespace zel

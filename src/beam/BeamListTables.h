@@ -1,0 +1,83 @@
+// The beam statistics table ("梁统计一览表") and the beam material list ("构件配料单导出") as
+// DxfTable models for the building overview drawing. Both read beam snapshots only, so they run
+// in export workers; writeDxfTable writes the finished tables.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+class DXF_IO;
+class RebarData;
+struct BeamSheetSnapshot;
+struct DxfTable;
+struct ExportDxfParm;
+struct baseExportDataSet;
+
+// Texts with one, three or four decimals as the tables print them: the stored value rounded half
+// away from zero, then printed.
+std::string formatDecimals(float value, int decimals);
+
+// One group of identical beams: qualified names in member order (repeats allowed), the member
+// count and the representative's figures.
+struct BeamStatisticsGroup {
+    std::vector<std::string> names;
+    int32_t count = 0;
+    int32_t concreteGrade = -1;
+    int32_t lengthMm = 0, widthMm = 0, heightMm = 0;
+    float volume = 0;
+    float weight = 0;  // kilograms
+};
+
+// The member-name cell: names without repeats wrapped at 33 bytes, and the extra row height.
+std::pair<std::string, float> beamStatisticsNameCell(const std::vector<std::string>& names);
+// Tables of at most 30 groups each, serial numbers and totals running across them; the total
+// row on the last table.
+void buildBeamStatisticsTables(const std::vector<BeamStatisticsGroup>& groups,
+                               std::vector<std::shared_ptr<DxfTable>>& tables, const std::string& suffix);
+// The same from the export's component groups (members in floor-then-number order, the first
+// standing for the group). Reads the beams; no change to them.
+void buildBeamStatisticsTables(const std::vector<baseExportDataSet>& groups,
+                               std::vector<std::shared_ptr<DxfTable>>& tables, const ExportDxfParm* options,
+                               const std::string& suffix);
+
+// Draws the sketch of a bar line with its top-left corner at the point (metres), fitted to
+// width × height; returns the height the sketch needs (metres).
+using BeamSketchDrawer = std::function<float(const VORN::Vector3& topLeft, float width, float height, RebarData* bar,
+                                             int32_t lineIndex)>;
+// A drawer writing through drawFramedRebarSketch into the document.
+BeamSketchDrawer documentSketchDrawer(DXF_IO& document);
+
+// Mark order of the material list: prefix bytewise, then number, then suffix.
+bool barRecordLessByMarkText(const std::string& a, const std::string& b);
+// The "规格" text of a bar: grade symbol and diameter, for grades above 3 the symbol of grade 0
+// with the grade's name in brackets on a second line.
+std::string beamBarSizeText(int32_t grade, float radius);
+
+// Counters of one material-list call while beams are appended.
+struct MaterialListRowContext {
+    DxfTable* table = nullptr;
+    int32_t serialBase = 1;
+    int32_t usedRows = 0;
+    int32_t beamStartRow = 0;
+    int32_t beamRows = 0;
+    void addPartRow(const std::string& code, const std::string& name, const std::string& sizeText,
+                    int32_t count, const std::string& remark);
+};
+
+// Appends one beam's bar rows (sorted by mark), part rows and name cell.
+void appendBeamMaterialListRows(const BeamSheetSnapshot& beam, MaterialListRowContext& context,
+                                const BeamSketchDrawer& drawSketch);
+// Tables side by side from the cursor (metres; x grows by 20 per table); a table closes once it
+// holds 25 data rows or more after a beam.
+void buildBeamMaterialListTables(const std::vector<const BeamSheetSnapshot*>& beams,
+                                 std::vector<std::shared_ptr<DxfTable>>& tables, const BeamSketchDrawer& drawSketch,
+                                 VORN::Vector3& cursor, const std::string& suffix);
+
+}  // namespace zel

@@ -1,0 +1,505 @@
+#include "beam/BeamSheetSnapshot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "beam/Beam2.h"
+#include "beam/beamSetting2.h"
+#include "catalogue/BeamBuildInProperty.h"
+#include "catalogue/PropertyLookups.h"
+#include "catalogue/RingRebarProperty.h"
+#include "dxf/RebarLegend.h"
+#include "geometry/MoveableMesh.h"
+#include "model/ConsolidatePlateBatch.h"
+#include "model/ObjectNames.h"
+#include "rebar/AnchorPlate.h"
+#include "rebar/BarLineRecords.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarData_Ring.h"
+#include "vorn/core/Quaternion.h"
+#include "wall/WallBuildIn_base.h"
+
+namespace zel {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+const char* const kSteelSections[28] = {
+    "槽钢 8#",     "槽钢 10#",    "槽钢 12#",     "槽钢 14A#",    "槽钢 14B#",     "槽钢 16A#",    "槽钢 16B#",
+    "槽钢 18A#",   "槽钢 18B#",   "槽钢 C20A#",   "槽钢 C20B#",   "槽钢 C22A#",    "槽钢 C22B#",   "槽钢 C25A#",
+    "槽钢 C25B#",  "角钢 L50*3",  "角钢 L50*4",   "角钢 L50*5",   "角钢 L50*6",    "角钢 L80*5",   "角钢 L80*6",
+    "角钢 L80*7",  "角钢 L80*8",  "角钢 L80*10",  "角钢 L125*8",  "角钢 L125*10",  "角钢 L125*12", "角钢 L125*14",
+};
+
+const char* const kSteelGrades[10] = {"HPB300", "HRB335", "HRB400", "HRB500", "Φ(未定义)",
+                                      "Q195",   "Q235",   "Q245",   "Q345",   ""};
+
+std::shared_ptr<RebarData> copyOfBar(const RebarData& bar)
+{
+    auto copy = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
+    copy->copyFrom(bar);
+    return copy;
+}
+
+// The ring-type label: the anchor's catalogue name for lifting nails, else the bar diameter and
+// the capacity.
+std::string liftingPartLabel(const RingRebarProperty& ring)
+{
+    if (ring.type == 3)
+        return anchorSizeName(ring.anchorSize);
+    return liftingBarLabel(ring.rebarRadius);
+}
+
+// The four sections of the part list as one intermediate list (sections 1 to 4).
+struct PartEntry {
+    int section = 0;
+    int subKind = 0;  // ring type; hole kind; plate type; row category
+    int diameter = 0;
+    BeamPartRow row;
+};
+
+std::vector<PartEntry> collectPartEntries(Beam2& beam, const std::vector<BeamRebarTableRow>& plateRows)
+{
+    std::vector<PartEntry> out;
+    // 1. Lifting rings or nails.
+    std::shared_ptr<RingRebarProperty> ringType =
+        beam.setting ? getRingRebarProperty(beam.setting->mRingTypeName) : nullptr;
+    if (beam.liftingRings) {
+        const auto rings = beam.liftingRings->copyRingRebarList();
+        if (!rings.empty()) {
+            PartEntry e;
+            e.section = 1;
+            e.subKind = ringType ? ringType->type : 0;
+            const auto* ring = dynamic_cast<const RebarData_Ring*>(rings.front().get());
+            e.row.code = ring ? ring->ringName : std::string();
+            e.row.name = e.subKind == 3 ? "吊钉" : "吊环";
+            e.row.description = ringType ? liftingPartLabel(*ringType) : std::string();
+            e.row.count = static_cast<int32_t>(rings.size());
+            out.push_back(std::move(e));
+        }
+    }
+    // 2. Built-in holes, by kind, then by record (in order of first appearance).
+    std::vector<std::pair<std::shared_ptr<BeamBuildInProperty>, int>> records;
+    for (const auto& item : beam.builtIns) {
+        if (!item)
+            continue;
+        auto property = getBeamBuildInProperty(item->name);
+        if (!property || property->type < 0 || property->type > 2)
+            continue;
+        auto it = std::find_if(records.begin(), records.end(),
+                               [&](const auto& r) { return r.first.get() == property.get(); });
+        if (it == records.end())
+            records.emplace_back(property, 1);
+        else
+            ++it->second;
+    }
+    for (int kind = 0; kind <= 2; ++kind) {
+        for (const auto& [property, count] : records) {
+            if (property->type != kind)
+                continue;
+            PartEntry e;
+            e.section = 2;
+            e.subKind = kind;
+            e.row.code = property->name;
+            e.row.name = beamBuiltInKindName(kind);
+            e.row.count = count;
+            e.row.description =
+                beamBuiltInSizeText(kind, property->halfSize_x, property->halfSize_y, property->comment);
+            out.push_back(std::move(e));
+        }
+    }
+    // 3. Anchor heads and sleeves, keyed on the pair (type, diameter).
+    std::vector<std::shared_ptr<AnchorPlate>> plates;
+    for (RebarBatch* group : {beam.bottomBars, beam.sideBars}) {
+        if (!group)
+            continue;
+        auto list = group->collectAnchorPlates();
+        plates.insert(plates.end(), list.begin(), list.end());
+    }
+    std::map<int32_t, std::pair<std::shared_ptr<AnchorPlate>, int>> groups;
+    for (const auto& plate : plates) {
+        if (!plate)
+            continue;
+        const int32_t d = static_cast<int32_t>(std::lround(plate->barRadius * 2000.0f));
+        auto [it, fresh] = groups.try_emplace(beamAnchorGroupKey(plate->type, d), plate, 0);
+        ++it->second.second;
+    }
+    for (const auto& [key, entry] : groups) {
+        PartEntry e;
+        e.section = 3;
+        e.subKind = entry.first->type;
+        e.diameter = key & 0xFFFF;
+        e.row.name = e.subKind == 0 ? "锚固头" : e.subKind == 3 ? "一级套筒" : "";
+        e.row.description = "内径" + std::to_string(e.diameter) + ", 设置于纵筋端头";
+        e.row.count = entry.second;
+        out.push_back(std::move(e));
+    }
+    // 4. Part table rows.
+    for (const auto& row : plateRows) {
+        PartEntry e;
+        e.section = 4;
+        e.subKind = row.category;
+        e.row.code = row.mark;
+        e.row.name = row.scheduleName;
+        e.row.count = row.count;
+        if (row.firstPart)
+            e.row.description = beamPartRowDescription(row.category, row.firstPart->sectionIndex,
+                                                       row.firstPart->length, row.firstPart->width,
+                                                       row.firstPart->height);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+void growBox(std::array<float, 6>& box, const VORN::Vector3& p)
+{
+    box[0] = std::min(box[0], p.x);
+    box[1] = std::min(box[1], p.y);
+    box[2] = std::min(box[2], p.z);
+    box[3] = std::max(box[3], p.x);
+    box[4] = std::max(box[4], p.y);
+    box[5] = std::max(box[5], p.z);
+}
+
+}  // namespace
+
+int32_t beamBarSlotCategory(int slot)
+{
+    switch (static_cast<BeamBarSlot>(slot)) {
+    case BeamBarSlot::BottomBars: return 57;
+    case BeamBarSlot::SideBars: return 59;
+    case BeamBarSlot::Hoops:
+    case BeamBarSlot::AdditionalHoops: return 60;
+    case BeamBarSlot::ShroudWires: return 61;
+    case BeamBarSlot::EndHoops: return 62;
+    case BeamBarSlot::EndBottomHoops: return 63;
+    case BeamBarSlot::EndUBars: return 64;
+    case BeamBarSlot::EndUHangers: return 65;
+    case BeamBarSlot::EndBottomUBars: return 66;
+    case BeamBarSlot::EndBottomMesh: return 67;
+    case BeamBarSlot::StripDistributionBars: return 69;
+    case BeamBarSlot::StripMainBars: return 70;
+    case BeamBarSlot::AdditionalErectionBars: return 71;
+    case BeamBarSlot::ErectionBars: return 72;
+    case BeamBarSlot::HaunchBars: return 73;
+    case BeamBarSlot::LiftingRings: return 74;
+    default: return 0;
+    }
+}
+
+std::string beamCategoryWord(int32_t category)
+{
+    switch (category) {
+    case 57: case 58: case 59: case 69: case 70: case 72: return "纵筋";
+    case 61: return "拉筋";
+    case 71: return "吊筋";
+    case 73: return "加腋钢筋";
+    case 60: case 62: case 63: return "箍筋";
+    default: return {};
+    }
+}
+
+std::vector<float> beamCrossSectionPositions(const std::vector<BeamSpan>& spans)
+{
+    std::vector<float> out;
+    if (spans.empty())
+        return out;
+    out.push_back(0.75f * spans[0].startX + 0.25f * spans[0].endX);
+    std::set<long> seen;  // steps in units of 5 mm; the first span's step is not put in
+    for (size_t i = 1; i < spans.size(); ++i) {
+        const long k = std::lround(spans[i].startStep * 200.0f);
+        if (seen.insert(k).second)
+            out.push_back(0.75f * spans[i - 1].endX + 0.25f * spans[i].startX);
+    }
+    return out;
+}
+
+bool beamSheetNeedsFlip(float l)
+{
+    constexpr float d = 0.01745f;
+    const bool upright = (l >= kPi / 4 - d && l <= 3 * kPi / 4 + d) || (l >= 2 * kPi - d && l <= 2 * kPi + d);
+    return !upright;
+}
+
+BeamSheetOrientation beamSheetOrientation(float alpha, int32_t annotationDegrees, float minX, float maxX, float minZ,
+                                          float maxZ)
+{
+    BeamSheetOrientation o;
+    // C++'s % keeps the sign of the dividend, as the angle rule wants.
+    o.angle = float((annotationDegrees + 270) % 360) * kPi / 180.0f + alpha;
+    float l = o.angle - kPi / 2 - kPi;
+    if (l < 0)
+        l += 2 * kPi;
+    if (beamSheetNeedsFlip(l)) {
+        o.flipped = true;
+        o.angle += kPi;
+        if (o.angle > 2 * kPi)
+            o.angle -= 2 * kPi;
+        VORN::Matrix4 move;
+        move.makeTrans(minX + maxX, 0, minZ + maxZ);
+        const VORN::Matrix4 turn(VORN::Quaternion(VORN::Radian(kPi), VORN::Vector3(0, -1, 0)));
+        o.transform = move * turn;
+    }
+    return o;
+}
+
+std::vector<LayerSectionRecord> beamLayerSections(int32_t slot, const std::vector<std::shared_ptr<RebarData>>& bars)
+{
+    std::map<long, std::vector<std::shared_ptr<RebarData>>> layers;
+    for (const auto& bar : bars)
+        if (bar)
+            layers[std::lround(bar->offset.y * 100.0f)].push_back(bar);
+    std::vector<LayerSectionRecord> out;
+    for (auto& [key, list] : layers) {
+        float top = -1e30f;
+        for (const auto& bar : list)
+            top = std::max(top, bar->offset.y);
+        out.push_back({slot, std::move(list), std::max(0.0f, top) + 0.02f});
+    }
+    return out;
+}
+
+int32_t beamAnchorGroupKey(int32_t type, int32_t diameterMm)
+{
+    return type * 65536 + diameterMm;
+}
+
+std::string beamSteelSectionName(int32_t index)
+{
+    return index >= 0 && index < 28 ? kSteelSections[index] : "";
+}
+
+std::string beamBuiltInKindName(int32_t kind)
+{
+    static const char* const names[3] = {"圆孔", "方孔", "拉模孔"};
+    return kind >= 0 && kind <= 2 ? names[kind] : "";
+}
+
+std::string beamBuiltInSizeText(int32_t kind, float halfX, float halfY, const std::string& description)
+{
+    std::string text;
+    if (kind == 1)
+        text = std::to_string(std::lround(2.0f * halfX * 1000.0f)) + "*" +
+               std::to_string(std::lround(2.0f * halfY * 1000.0f));
+    else
+        text = "D" + std::to_string(std::lround(2.0f * halfX * 1000.0f));
+    if (!description.empty())
+        text += "，" + description;
+    return text;
+}
+
+std::string beamPartRowDescription(int32_t category, int32_t sectionIndex, float length, float width, float height)
+{
+    // Sizes are truncated to whole millimetres after the product in single precision, which
+    // rounds 0.06 x 1000 to 60 and 1.2 x 1000 to 1200 before the cut.
+    auto mm = [](float v) {
+        const float product = v * 1000.0f;
+        return std::to_string(static_cast<long>(product));
+    };
+    if (category == 76)
+        return mm(length) + "X" + mm(width) + "X" + mm(height);
+    return beamSteelSectionName(sectionIndex) + ",长度" + mm(length) + ",每处缺口处4块";
+}
+
+std::string steelGradeName(int32_t grade)
+{
+    return grade >= 0 && grade < 10 ? kSteelGrades[grade] : "";
+}
+
+std::vector<BeamPartRow> collectBeamPartRows(Beam2& beam, const std::vector<BeamRebarTableRow>& plateRows)
+{
+    std::vector<BeamPartRow> out;
+    for (auto& e : collectPartEntries(beam, plateRows))
+        out.push_back(std::move(e.row));
+    return out;
+}
+
+std::vector<BeamAccessoryRecord> buildBeamAccessoryList(Beam2& beam, const std::vector<BeamRebarTableRow>& plateRows)
+{
+    std::vector<BeamAccessoryRecord> out;
+    for (const auto& e : collectPartEntries(beam, plateRows)) {
+        BeamAccessoryRecord r;
+        r.count = e.row.count;
+        switch (e.section) {
+        case 1:
+            r.code = e.subKind == 3 ? 301 : 300;
+            r.name = e.row.name;
+            r.description = e.row.description;
+            break;
+        case 2:
+            r.code = 600 + e.subKind;
+            r.name = e.row.name;
+            r.description = e.row.description;
+            break;
+        case 3: {
+            const std::string d = std::to_string(e.diameter);
+            r.code = e.subKind == 3 ? 503 : 502;
+            r.name = e.subKind == 0 ? "锚固头 内径" + d : e.subKind == 3 ? "一级套筒 内径" + d : d;
+            r.description = "内径" + d + ", 设置于纵筋端头";
+            break;
+        }
+        default:
+            r.code = 504;
+            r.name = e.row.code;
+            r.description = e.row.description;
+            break;
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam)
+{
+    BeamSheetSnapshot s;
+    s.qualifiedName = makeQualifiedName(beam, false);
+    if (beam.setting) {
+        s.concreteGrade = beam.setting->mConcrete_Intensity;
+        s.antiEarthquakeLevel = beam.setting->mAnti_Earthquake_Level;
+    }
+    s.volume = beam.getVolume();
+    s.weight = beam.getWeight();
+    VORN::Aabb body;
+    if (beam.bodyMesh) {
+        body = beam.bodyMesh->getBounds();
+        s.lengthMm = static_cast<int32_t>(std::lround(2.0f * body.m_halfSize.x * 1000.0f));
+        s.widthMm = static_cast<int32_t>(std::lround(2.0f * body.m_halfSize.z * 1000.0f));
+        s.heightMm = static_cast<int32_t>(std::lround(2.0f * body.m_halfSize.y * 1000.0f));
+    }
+    s.hasNotation = beam.findDrawingSetting() != nullptr;
+    if (!s.hasNotation) {
+        s.parts = collectBeamPartRows(beam, s.plateRows);
+        return s;
+    }
+
+    // Drawing box: the body box grown by the vertices of the main bar groups.
+    const VORN::Vector3 c = body.m_center;
+    s.drawingBox = {c.x, c.y, c.z, c.x, c.y, c.z};
+    if (beam.bodyMesh && !body.isNull()) {
+        growBox(s.drawingBox, body.getMinimum());
+        growBox(s.drawingBox, body.getMaximum());
+    }
+    for (BeamBarSlot slot : {BeamBarSlot::BottomBars, BeamBarSlot::SideBars, BeamBarSlot::Hoops, BeamBarSlot::EndUBars,
+                             BeamBarSlot::EndBottomUBars}) {
+        if (RebarBatch* group = beam.barSlot(slot))
+            for (const auto& bar : group->copyRebarList(false))
+                for (const auto& line : bar->shape.lines)
+                    for (const auto& v : line.vertices)
+                        growBox(s.drawingBox, VORN::Vector3(v.x, v.y, v.z) + bar->offset);
+    }
+    s.drawingOffsets = {0, 0.5f * (s.drawingBox[1] + s.drawingBox[4]), 0, 0};
+
+    // Cross sections and layer sections.
+    s.crossSections = beamCrossSectionPositions(beam.spans);
+    for (BeamBarSlot slot : {BeamBarSlot::BottomBars, BeamBarSlot::SideBars})
+        if (RebarBatch* group = beam.barSlot(slot)) {
+            auto layers = beamLayerSections(static_cast<int32_t>(slot), group->copyBendRebarList());
+            for (auto& layer : layers)
+                s.layerSections.push_back(std::move(layer));
+        }
+    std::stable_sort(s.layerSections.begin(), s.layerSections.end(),
+                     [](const auto& a, const auto& b) { return a.height < b.height; });
+    std::sort(s.crossSections.begin(), s.crossSections.end());
+
+    // Categories in ascending code.
+    const int32_t torsionCode = beam.resolveIsTwistMatchTwist() != 0 ? 58 : 59;
+    std::map<int32_t, std::vector<std::shared_ptr<RebarData>>> categories;
+    for (int slot = 0; slot < kBeamBarSlotCount; ++slot) {
+        RebarBatch* group = beam.barSlots[slot];
+        int32_t code = beamBarSlotCategory(slot);
+        if (!group || code == 0)
+            continue;
+        if (code == 59)
+            code = torsionCode;
+        if (code == 74) {
+            const auto rings = group->copyRingRebarList();
+            const auto* first = rings.empty() ? nullptr : dynamic_cast<const RebarData_Ring*>(rings.front().get());
+            if (!first || first->ringName.empty())
+                continue;
+            auto ring = getRingRebarProperty(first->ringName);
+            if (!ring || ring->type == 3)
+                continue;
+        }
+        auto bars = group->copyRebarList(true);
+        auto& list = categories[code];
+        for (auto& bar : bars)
+            if (bar && !bar->removed)
+                list.push_back(std::move(bar));
+    }
+    const int32_t bottomGrade = beam.resolveRebarIntensity_Bottom();
+    const int32_t sideGrade = beam.resolveRebarIntensity_Twist();
+    const int32_t hoopGrade = beam.resolveRebarIntensity_Hoop();
+    for (const auto& [code, bars] : categories) {
+        const BarLineGroups groups = collectRebarLineRecords(bars, nullptr, false, 0);
+        for (size_t i = 0; i < groups.size(); ++i) {
+            if (groups[i].empty())
+                continue;
+            const auto& [bar, line] = groups[i].front();
+            BeamRebarTableRow row;
+            row.category = code;
+            row.firstBar = copyOfBar(*bar);
+            row.lineIndex = line;
+            row.count = static_cast<int32_t>(groups[i].size());
+            row.mark = rebarLegendCode(code, static_cast<int>(i)).asUTF8();
+            row.scheduleName = rebarScheduleName(code, true).asUTF8();
+            row.categoryName = beamCategoryWord(code);
+            row.grade = code == 57 ? bottomGrade : (code == 58 || code == 59) ? sideGrade : code == 74 ? 6 : hoopGrade;
+            row.radius = bar->radius;
+            if (line >= 0 && line < static_cast<int32_t>(row.firstBar->shape.lines.size())) {
+                SingleLine& shapeLine = row.firstBar->shape.lines[line];
+                row.lineLength = shapeLine.getLength();
+                row.sketchId = shapeLine.sketchId;
+            }
+            s.barRows.push_back(std::move(row));
+        }
+    }
+
+    // Plate rows of the consolidation plates (75) and the special-end plates (76).
+    const std::pair<int32_t, ConsolidatePlateBatch*> batches[2] = {{75, beam.consolidatePlates},
+                                                                  {76, beam.specialEndPlates}};
+    for (const auto& [code, batch] : batches) {
+        if (!batch)
+            continue;
+        const ConsolidateGroups groups = groupConsolidateData(batch->collectLiveRecords());
+        for (size_t i = 0; i < groups.size(); ++i) {
+            for (const auto& plate : groups[i])
+                s.plateGroups.emplace_back(plate, static_cast<int32_t>(i));
+            if (groups[i].empty())
+                continue;
+            BeamRebarTableRow row;
+            row.category = code;
+            row.firstPart = std::make_shared<ConsolidateData>(*groups[i].front());
+            row.firstPart->mesh.reset();
+            row.count = static_cast<int32_t>(groups[i].size());
+            row.mark = rebarLegendCode(code, static_cast<int>(i)).asUTF8();
+            row.scheduleName = rebarScheduleName(code, true).asUTF8();
+            s.plateRows.push_back(std::move(row));
+        }
+    }
+
+    // Sheet orientation from the beam's rotation and the x-z extent of its body.
+    VORN::Radian alpha(0);
+    VORN::Vector3 axis(0, 1, 0);
+    beam.getOrientation().ToAngleAxis(alpha, axis);
+    float a = alpha.valueRadians();
+    if (axis.y < 0)
+        a = -a;
+    const auto lo = body.getMinimum(), hi = body.getMaximum();
+    s.orientation = beamSheetOrientation(a, 90, lo.x, hi.x, lo.z, hi.z);
+
+    s.parts = collectBeamPartRows(beam, s.plateRows);
+    return s;
+}
+
+void applyBeamSheetGroups(const BeamSheetSnapshot& snapshot)
+{
+    for (const auto& [plate, group] : snapshot.plateGroups)
+        if (plate)
+            plate->groupNumber = group;
+}
+
+}  // namespace zel

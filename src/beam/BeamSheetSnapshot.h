@@ -1,0 +1,131 @@
+// What the drawing, list and workbook writers of a detailed beam read, taken from the beam in one
+// go on the application thread: the bar table (rows of identical bar lines with legend marks and
+// schedule names), the plate rows of the two plate batches, the cross-section and layer-section
+// lists, the drawing box, the sheet orientation, the part list and the figures of the statistics.
+// Workers read only the snapshot (bars and plates are private copies), so an export never writes
+// into a live beam; the group numbers the table assigns go back to the beam through
+// applyBeamSheetGroups on the application thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vorn/core/Matrix4.h"
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+class Beam2;
+class ConsolidateData;
+class RebarData;
+struct BeamSpan;
+
+// One row of the bar table (bar rows) or of the part table (plate rows).
+struct BeamRebarTableRow {
+    int32_t category = 0;
+    std::shared_ptr<RebarData> firstBar;         // bar rows: a copy of the group's first bar
+    std::shared_ptr<ConsolidateData> firstPart;  // plate rows: a copy of the group's first plate
+    int32_t grade = 2;
+    int32_t lineIndex = 0;
+    int32_t count = 0;
+    std::string mark;
+    std::string categoryName;
+    std::string scheduleName;
+    // Bar rows: the bar radius, the length of the row's line (metres) and its sketch key.
+    float radius = 0;
+    float lineLength = 0;
+    int32_t sketchId = -1;
+};
+
+struct LayerSectionRecord {
+    int32_t slot = 0;  // BeamBarSlot of the group
+    std::vector<std::shared_ptr<RebarData>> bars;
+    float height = 0;
+};
+
+// Rows of the part list: lifting rings, built-in holes, anchor heads and sleeves, part rows.
+struct BeamPartRow {
+    std::string code;
+    std::string name;
+    std::string description;
+    int32_t count = 0;
+};
+
+struct BeamAccessoryRecord {
+    int32_t code = 0;
+    std::string name;
+    int32_t count = 0;
+    std::string description;
+};
+
+struct BeamSheetOrientation {
+    float angle = 0;  // radians
+    bool flipped = false;
+    VORN::Matrix4 transform = VORN::Matrix4::IDENTITY;
+};
+
+struct BeamSheetSnapshot {
+    bool hasNotation = false;
+    std::string qualifiedName;
+    std::vector<BeamRebarTableRow> barRows;
+    std::vector<BeamRebarTableRow> plateRows;
+    std::vector<float> crossSections;
+    std::vector<LayerSectionRecord> layerSections;
+    std::array<float, 6> drawingBox{0, 0, 0, 0, 0, 0};  // min x, y, z, max x, y, z
+    // The two drawing offsets of the views: (0, centre height of the drawing box) and (0, 0).
+    std::array<float, 4> drawingOffsets{0, 0, 0, 0};
+    BeamSheetOrientation orientation;
+    std::vector<BeamPartRow> parts;
+    // Statistics figures of one member.
+    int32_t lengthMm = 0, widthMm = 0, heightMm = 0;
+    float volume = 0;
+    float weight = 0;  // kilograms
+    int32_t concreteGrade = -1;
+    int32_t antiEarthquakeLevel = 0;
+    // Group numbers for the application thread: (bar, line index, group) and (plate, group).
+    std::vector<std::pair<std::shared_ptr<ConsolidateData>, int32_t>> plateGroups;
+};
+
+// Bar-table category of each beam bar slot (0: not listed); the side slot gives 59 and is turned
+// into 58 when the beam matches torsion.
+int32_t beamBarSlotCategory(int slot);
+// The table category word of a bar row code; empty for codes without one.
+std::string beamCategoryWord(int32_t category);
+// Positions along the axis where cross sections are drawn (see the .cpp), unsorted.
+std::vector<float> beamCrossSectionPositions(const std::vector<BeamSpan>& spans);
+// Whether a sheet angle offset l (radians in [0, 2π)) reads upside down and the sheet turns.
+bool beamSheetNeedsFlip(float l);
+// Sheet angle from the beam's rotation alpha (radians) and its annotation angle (whole degrees);
+// a flipped sheet turns 180° about the centre of the outline's x and z extent.
+BeamSheetOrientation beamSheetOrientation(float alpha, int32_t annotationDegrees, float minX, float maxX, float minZ,
+                                          float maxZ);
+// Layer sections of bars by their y offset in whole centimetres, keys ascending.
+std::vector<LayerSectionRecord> beamLayerSections(int32_t slot, const std::vector<std::shared_ptr<RebarData>>& bars);
+
+// Sorting key of anchor-plate groups: type × 65536 + diameter (mm).
+int32_t beamAnchorGroupKey(int32_t type, int32_t diameterMm);
+// "槽钢 8#" … for section indices 0 to 27; empty otherwise.
+std::string beamSteelSectionName(int32_t index);
+// Kind 0 "圆孔", 1 "方孔", 2 "拉模孔"; empty otherwise.
+std::string beamBuiltInKindName(int32_t kind);
+// Size text of a built-in hole from the record's two half sizes (metres) and its description.
+std::string beamBuiltInSizeText(int32_t kind, float halfX, float halfY, const std::string& description);
+// Description of a part-table row: three sizes joined by "X" for plates (76), else the steel
+// section, its length and the count per notch.
+std::string beamPartRowDescription(int32_t category, int32_t sectionIndex, float length, float width, float height);
+// "HPB300" … for grade indices 0 to 9, empty otherwise.
+std::string steelGradeName(int32_t grade);
+
+// Builds the snapshot; application thread (or the busy state), the beam not regenerating.
+BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam);
+// The beam's part list (reads the beam and the plate rows; changes nothing).
+std::vector<BeamPartRow> collectBeamPartRows(Beam2& beam, const std::vector<BeamRebarTableRow>& plateRows);
+// The beam's accessories with numeric codes for the building export.
+std::vector<BeamAccessoryRecord> buildBeamAccessoryList(Beam2& beam, const std::vector<BeamRebarTableRow>& plateRows);
+// Writes the plate group numbers of a snapshot into the live plates; application thread.
+void applyBeamSheetGroups(const BeamSheetSnapshot& snapshot);
+
+}  // namespace zel

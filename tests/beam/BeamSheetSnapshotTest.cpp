@@ -1,0 +1,339 @@
+// The beam's bar table snapshot: cross-section positions, layer sections, sheet orientation,
+// part-list texts, the anchor grouping on (type, diameter), and a regenerated beam's rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "BeamFixture.h"
+#include "catalogue/BeamBuildInProperty.h"
+#include "wall/WallBuildIn_base.h"
+#include "beam/BeamListTables.h"
+#include "beam/BeamSheetSnapshot.h"
+#include "export/baseExportDataSet.h"
+#include "foundation/DxfTable.h"
+#include "foundation/RebarGrades.h"
+#include "model/ObjectNames.h"
+#include "dxf/RebarLegend.h"
+#include "model/ConsolidatePlateBatch.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+
+using namespace zel;
+using namespace zel::test::beam;
+
+namespace {
+constexpr float kPi = 3.14159265358979323846f;
+
+std::vector<BeamSpan> spansWithSteps(const std::vector<float>& steps)
+{
+    std::vector<BeamSpan> spans;
+    float x = 0;
+    for (float s : steps) {
+        spans.push_back({x, s, x + 2.0f, 0.0f});
+        x += 2.5f;
+    }
+    return spans;
+}
+}  // namespace
+
+TEST(BeamSheetSnapshotTest, CrossSectionPositions)
+{
+    EXPECT_TRUE(beamCrossSectionPositions({}).empty());
+    const auto one = beamCrossSectionPositions({{1.0f, 0.0f, 5.0f, 0.0f}});
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_FLOAT_EQ(one[0], 2.0f);  // a quarter into the span
+
+    struct Case {
+        std::vector<float> steps;
+        size_t positions;
+    } cases[] = {
+        {{0.1f, 0.1f, 0.2f}, 3},  // the first span's step is not among the seen steps
+        {{0.1f, 0.1f, 0.1f}, 2},
+        {{0.0f, 0.1f, 0.1f}, 2},
+    };
+    for (const auto& c : cases) {
+        const auto spans = spansWithSteps(c.steps);
+        const auto p = beamCrossSectionPositions(spans);
+        ASSERT_EQ(p.size(), c.positions);
+        // The second position lies a quarter into the gap before span 2.
+        EXPECT_FLOAT_EQ(p[1], 0.75f * spans[0].endX + 0.25f * spans[1].startX);
+    }
+}
+
+TEST(BeamSheetSnapshotTest, LayerSectionsByCentimetre)
+{
+    std::vector<std::shared_ptr<RebarData>> bars;
+    for (float y : {0.55f, 0.05f, 0.05f, 0.554f}) {
+        auto bar = std::make_shared<RebarData>();
+        bar->offset = VORN::Vector3(0, y, 0);
+        bars.push_back(bar);
+    }
+    const auto layers = beamLayerSections(0, bars);
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_NEAR(layers[0].height, 0.07f, 1e-6f);
+    EXPECT_EQ(layers[0].bars.size(), 2u);
+    EXPECT_NEAR(layers[1].height, 0.574f, 1e-6f);  // the highest bar of the layer
+    // A layer below zero still cuts at 0.02.
+    auto low = std::make_shared<RebarData>();
+    low->offset = VORN::Vector3(0, -0.1f, 0);
+    EXPECT_NEAR(beamLayerSections(0, {low})[0].height, 0.02f, 1e-6f);
+}
+
+TEST(BeamSheetSnapshotTest, SheetOrientation)
+{
+    struct Case {
+        float l;
+        bool flipped;
+    } cases[] = {{0.5f, true}, {1.5f, false}, {3.0f, true}, {6.28f, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(beamSheetNeedsFlip(c.l), c.flipped) << c.l;
+        // With the annotation angle at 90 the sheet angle is alpha; alpha = l - pi/2 gives l.
+        const float alpha = c.l - kPi / 2;
+        const auto o = beamSheetOrientation(alpha, 90, -3, 3, -0.15f, 0.15f);
+        EXPECT_EQ(o.flipped, c.flipped) << c.l;
+        float expected = alpha;
+        if (c.flipped) {
+            expected += kPi;
+            if (expected > 2 * kPi)
+                expected -= 2 * kPi;
+        }
+        EXPECT_NEAR(o.angle, expected, 1e-5f) << c.l;
+    }
+    // A flipped sheet turns about the centre of the outline: (x, z) -> (minX + maxX - x, minZ + maxZ - z).
+    const auto o = beamSheetOrientation(0.5f - kPi / 2, 90, 1, 7, -0.5f, 0.5f);
+    const VORN::Vector3 p = o.transform * VORN::Vector3(2, 0.3f, 0.2f);
+    EXPECT_NEAR(p.x, 6.0f, 1e-5f);
+    EXPECT_NEAR(p.y, 0.3f, 1e-5f);
+    EXPECT_NEAR(p.z, -0.2f, 1e-5f);
+    // A negative annotation angle keeps the sign of the remainder: -30 degrees (l = 60 degrees, upright).
+    const auto negative = beamSheetOrientation(0, -300, 0, 0, 0, 0);
+    EXPECT_FALSE(negative.flipped);
+    EXPECT_NEAR(negative.angle, -30.0f * kPi / 180, 1e-5f);
+}
+
+TEST(BeamSheetSnapshotTest, PartTexts)
+{
+    EXPECT_EQ(beamPartRowDescription(76, 0, 0.25f, 0.125f, 0.0625f), "250X125X62");
+    EXPECT_EQ(beamPartRowDescription(75, 2, 1.2f, 0.1f, 0.01f), "槽钢 12#,长度1200,每处缺口处4块");
+    EXPECT_EQ(beamPartRowDescription(76, 0, 0.06f, 0.3f, 0.0199f), "60X300X19");
+    EXPECT_EQ(beamBuiltInSizeText(1, 0.1f, 0.05f, ""), "200*100");
+    EXPECT_EQ(beamBuiltInSizeText(0, 0.05f, 0.07f, "预留"), "D100，预留");
+    EXPECT_EQ(beamBuiltInSizeText(2, 0.02f, 0.07f, ""), "D40");
+    EXPECT_EQ(beamBuiltInKindName(2), "拉模孔");
+    EXPECT_EQ(beamBuiltInKindName(3), "");
+    EXPECT_EQ(beamSteelSectionName(27), "角钢 L125*14");
+    EXPECT_EQ(beamSteelSectionName(28), "");
+    EXPECT_EQ(steelGradeName(6), "Q235");
+    EXPECT_EQ(steelGradeName(9), "");
+    EXPECT_EQ(steelGradeName(10), "");
+}
+
+TEST(BeamSheetSnapshotTest, AnchorGroupsKeyOnThePair)
+{
+    // Type 0 at 25 mm and type 3 at 22 mm once shared a key; now they stay apart.
+    EXPECT_NE(beamAnchorGroupKey(0, 25), beamAnchorGroupKey(3, 22));
+    EXPECT_LT(beamAnchorGroupKey(0, 40), beamAnchorGroupKey(3, 12));  // type first, then diameter
+    EXPECT_EQ(beamAnchorGroupKey(3, 22) & 0xFFFF, 22);
+}
+
+TEST(BeamSheetSnapshotTest, CategoriesAndWords)
+{
+    EXPECT_EQ(beamBarSlotCategory(int(BeamBarSlot::BottomBars)), 57);
+    EXPECT_EQ(beamBarSlotCategory(int(BeamBarSlot::AdditionalHoops)), 60);
+    EXPECT_EQ(beamBarSlotCategory(int(BeamBarSlot::BuiltInBars)), 0);
+    EXPECT_EQ(beamCategoryWord(58), "纵筋");
+    EXPECT_EQ(beamCategoryWord(59), "纵筋");
+    EXPECT_EQ(beamCategoryWord(62), "箍筋");
+    EXPECT_EQ(beamCategoryWord(64), "");
+    EXPECT_EQ(rebarLegendCode(75, 0).asUTF8(), "M1");
+    EXPECT_EQ(rebarScheduleName(58, true).asUTF8(), "扭筋");
+    EXPECT_EQ(rebarScheduleName(59, true).asUTF8(), "构造筋");
+}
+
+TEST(BeamSheetSnapshotTest, RegeneratedBeamRowsAreCopies)
+{
+    defineBeamType("B-test");
+    BeamFloor f;
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    const BeamSheetSnapshot s = buildBeamSheetSnapshot(*beam);
+    ASSERT_TRUE(s.hasNotation);
+    ASSERT_FALSE(s.barRows.empty());
+    int previous = 0;
+    std::set<const RebarData*> live;
+    for (auto* group : beam->barSlots)
+        if (group)
+            for (const auto& bar : group->copyRebarList(true))
+                live.insert(bar.get());
+    for (const auto& row : s.barRows) {
+        EXPECT_GE(row.category, previous);  // categories ascend
+        previous = row.category;
+        EXPECT_GT(row.count, 0);
+        EXPECT_FALSE(row.mark.empty());
+        ASSERT_TRUE(row.firstBar);
+        EXPECT_EQ(live.count(row.firstBar.get()), 0u) << "rows hold copies, never the live bars";
+        EXPECT_GT(row.lineLength, 0.0f);
+    }
+    // The bottom bars: one row of 57 with the legend "Z1", the word 纵筋 and the bottom grade.
+    EXPECT_EQ(s.barRows.front().category, 57);
+    EXPECT_EQ(s.barRows.front().mark, "Z1");
+    EXPECT_EQ(s.barRows.front().categoryName, "纵筋");
+    EXPECT_EQ(s.barRows.front().grade, beam->resolveRebarIntensity_Bottom());
+    EXPECT_FLOAT_EQ(s.barRows.front().radius, 0.011f);
+    EXPECT_FALSE(s.crossSections.empty());
+    EXPECT_FALSE(s.layerSections.empty());
+    EXPECT_GT(s.lengthMm, 5000);
+    // The drawing box holds the body (bottom 0, top 0.6 across 0.3) and the bars.
+    EXPECT_LE(s.drawingBox[1], 0.0f + 1e-4f);
+    EXPECT_GE(s.drawingBox[4], 0.6f - 1e-4f);
+    EXPECT_LE(s.drawingBox[2], -0.15f + 1e-4f);
+    EXPECT_FLOAT_EQ(s.drawingOffsets[1], 0.5f * (s.drawingBox[1] + s.drawingBox[4]));
+    EXPECT_EQ(s.widthMm, 300);
+    // A beam without a drawing setting gets no rows.
+    auto plain = f.beam(0, 2, 6, 2.3f, "no-such-type");
+    const BeamSheetSnapshot p = buildBeamSheetSnapshot(*plain);
+    EXPECT_TRUE(p.barRows.empty());
+    EXPECT_TRUE(p.plateRows.empty());
+}
+
+TEST(BeamSheetSnapshotTest, PartListAndAccessoriesOfBuiltInHoles)
+{
+    auto hole = [](const std::string& name, int32_t type, float hx, float hy, const std::string& comment) {
+        auto p = std::dynamic_pointer_cast<BeamBuildInProperty>(
+            getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate(name));
+        p->type = type;
+        p->halfSize_x = hx;
+        p->halfSize_y = hy;
+        p->comment = comment;
+    };
+    hole("parts-round", 0, 0.05f, 0.05f, "预留");
+    hole("parts-square", 1, 0.1f, 0.05f, "");
+    hole("parts-round-2", 0, 0.02f, 0.02f, "");
+    defineBeamType("B-test");
+    BeamFloor f;
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    const size_t before = collectBeamPartRows(*beam, {}).size();
+    for (float x : {-2.0f, -1.0f})
+        ASSERT_TRUE(beam->tryAddBuiltIn(x, 0.3f, "parts-round", false));
+    ASSERT_TRUE(beam->tryAddBuiltIn(0.0f, 0.3f, "parts-round-2", false));
+    ASSERT_TRUE(beam->tryAddBuiltIn(1.0f, 0.3f, "parts-square", false));
+    ASSERT_TRUE(beam->tryAddBuiltIn(2.0f, 0.3f, "parts-round", false));
+    beam->builtIns.back()->name = "no-such-record";  // left out
+
+    BeamRebarTableRow plate;
+    plate.category = 76;
+    plate.count = 2;
+    plate.mark = "SPM1";
+    plate.scheduleName = "端头钢板";
+    plate.firstPart = std::make_shared<ConsolidateData>();
+    plate.firstPart->length = 0.25f;
+    plate.firstPart->width = 0.125f;
+    plate.firstPart->height = 0.0625f;
+    const auto rows = collectBeamPartRows(*beam, {plate});
+    ASSERT_EQ(rows.size(), before + 4);
+    // Holes by kind (round records first), after the ring row and before the anchor heads; the
+    // part row last.
+    std::vector<BeamPartRow> holes;
+    for (const auto& r : rows)
+        if (r.name == "圆孔" || r.name == "方孔")
+            holes.push_back(r);
+    ASSERT_EQ(holes.size(), 3u);
+    std::map<std::string, BeamPartRow> byCode;
+    for (const auto& r : holes)
+        byCode[r.code] = r;
+    EXPECT_EQ(holes[2].code, "parts-square");
+    EXPECT_EQ(byCode["parts-round"].count, 2);
+    EXPECT_EQ(byCode["parts-round"].name, "圆孔");
+    EXPECT_EQ(byCode["parts-round"].description, "D100，预留");
+    EXPECT_EQ(byCode["parts-round-2"].count, 1);
+    EXPECT_EQ(byCode["parts-square"].description, "200*100");
+    EXPECT_EQ(rows.back().code, "SPM1");
+    EXPECT_EQ(rows.back().description, "250X125X62");
+    EXPECT_EQ(rows.back().count, 2);
+
+    const auto accessories = buildBeamAccessoryList(*beam, {plate});
+    ASSERT_EQ(accessories.size(), rows.size());
+    const auto square = std::find_if(accessories.begin(), accessories.end(),
+                                     [](const auto& a) { return a.name == "方孔"; });
+    ASSERT_NE(square, accessories.end());
+    EXPECT_EQ(square->code, 601);
+    EXPECT_EQ(std::count_if(accessories.begin(), accessories.end(), [](const auto& a) { return a.code == 600; }), 2);
+    EXPECT_EQ(square->count, 1);
+    // The bottom bars' anchor heads: 502, named with the diameter.
+    for (const auto& a : accessories)
+        if (a.code == 502) {
+            EXPECT_EQ(a.name, "锚固头 内径22");
+            EXPECT_EQ(a.description, "内径22, 设置于纵筋端头");
+        }
+    EXPECT_EQ(accessories.back().code, 504);
+    EXPECT_EQ(accessories.back().name, "SPM1");
+    EXPECT_EQ(accessories.back().description, "250X125X62");
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(accessories[i].count, rows[i].count);
+}
+
+TEST(BeamSheetSnapshotTest, SteelSectionNamesAreStandardDesignations)
+{
+    // GB/T 706-2016: channels 8 to 25 (a/b grades from 14) and equal angles by leg and thickness.
+    const std::set<std::string> channels{"8", "10", "12", "14a", "14b", "16a", "16b", "18a", "18b",
+                                         "20a", "20b", "22a", "22b", "25a", "25b"};
+    const std::set<std::string> angles{"50x3", "50x4", "50x5", "50x6", "80x5", "80x6", "80x7", "80x8", "80x10",
+                                       "125x8", "125x10", "125x12", "125x14"};
+    for (int i = 0; i < 28; ++i) {
+        std::string name = beamSteelSectionName(i);
+        if (name.rfind("槽钢 ", 0) == 0) {
+            std::string d = name.substr(std::string("槽钢 ").size());
+            ASSERT_EQ(d.back(), '#') << name;
+            d.pop_back();
+            if (d[0] == 'C')
+                d.erase(0, 1);
+            for (char& c : d)
+                c = char(std::tolower(c));
+            EXPECT_EQ(channels.count(d), 1u) << name;
+        } else {
+            ASSERT_EQ(name.rfind("角钢 L", 0), 0u) << name;
+            std::string d = name.substr(std::string("角钢 L").size());
+            d.replace(d.find('*'), 1, "x");
+            EXPECT_EQ(angles.count(d), 1u) << name;
+        }
+    }
+}
+
+TEST(BeamSheetSnapshotTest, StatisticsOfExportGroupsInMemberOrder)
+{
+    defineBeamType("B-test");
+    BeamFloor f;
+    std::vector<std::shared_ptr<Beam2>> beams;
+    for (int i = 0; i < 3; ++i) {
+        beams.push_back(f.beam(0, float(i), 6, float(i) + 0.3f));
+        beams.back()->regenerate();
+    }
+    setObjectName(*beams[0], "12");
+    setObjectName(*beams[1], "3");
+    setObjectName(*beams[2], "7");
+    baseExportDataSet set;
+    for (const auto& b : beams)
+        set.members.push_back(b);
+    std::vector<std::shared_ptr<DxfTable>> tables;
+    buildBeamStatisticsTables({set}, tables, nullptr, "");
+    ASSERT_EQ(tables.size(), 1u);
+    const DxfTable& t = *tables[0];
+    auto text = [&](int column, int row) {
+        for (const auto& c : t.cells)
+            if (c->column == column && c->row == row)
+                return c->text;
+        return std::string("<none>");
+    };
+    // Numeric names ascending; the first (3) stands for the group.
+    const std::string names = text(1, 2);
+    EXPECT_LT(names.find(makeQualifiedName(*beams[1], false)), names.find(makeQualifiedName(*beams[2], false)));
+    EXPECT_LT(names.find(makeQualifiedName(*beams[2], false)), names.find(makeQualifiedName(*beams[0], false)));
+    EXPECT_EQ(text(6, 2), "3");
+    EXPECT_EQ(text(4, 2), "300");
+    EXPECT_EQ(text(2, 2), concreteGradeName(beams[1]->setting->mConcrete_Intensity));
+    EXPECT_EQ(t.rowHeights[2], 300.0f);
+}
