@@ -19,4 +19,10 @@ struct ClipStep {
 // number of steps left out that way.
 int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHolesD>& out);
 
+// Runs the steps as runClipSteps does, then intersects the resulting set with each of the
+// windows in turn: `out` gets one list of polygons with holes per window (empty when nothing is
+// left there or the window has no area). Returns the number of steps and windows left out.
+int clipStepsToWindows(const std::vector<ClipStep>& steps, const std::vector<RingD>& windows,
+                       std::vector<std::vector<PolygonWithHolesD>>& out);
+
 }  // namespace zel::cgal
