@@ -425,6 +425,10 @@ SplitRecords runPlanner(PlateSplitPlanner& planner, float startPitch, float mini
     }
     for (size_t i = 0; i < planner.records.size(); ++i)
         planner.records[i]->panelGroups = i < best.size() ? best[i] : std::vector<PanelGroup>{};
+    // The placeholder catalogue records are made here, on the planning thread, before any task
+    // cuts outlines from the records.
+    for (const auto& r : planner.records)
+        r->assignMissedItemRecords();
     return std::move(planner.records);
 }
 
@@ -435,6 +439,8 @@ SplitRecords planSlabSplits(const std::vector<std::shared_ptr<SearchResult>>& so
     PlateSplitPlanner planner(sources, settings);
     if (settings.slabType == 2) {
         planner.planTcRecords(settings.tcModuleWidthList(), planner.J, planner.K, settings.maxPanelLength, 0.3f, true);
+        for (const auto& r : planner.records)
+            r->assignMissedItemRecords();
         return std::move(planner.records);
     }
     planner.makeRecords(planner.W, planner.M + planner.J, true, {});

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "catalogue/propertyBase.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactory.h"
 #include "recognition/SearchResult.h"
@@ -586,4 +587,43 @@ TEST(SlabPanelOutlines, PlannedSlabsAreCutIntoPanelsGeosConfirms)
         ASSERT_FALSE(groups.empty());
         EXPECT_EQ(checkWithShapely(*r, groups), "ok\n");
     }
+}
+
+TEST(SlabPanelOutlines, ObliqueSlabIsCutInsideTheLargestRectangle)
+{
+    // A quadrilateral with one long oblique side: with an oblique strip width the panels are cut
+    // from the largest rectangle found inside, so each is a rectangle.
+    auto slab = slabResult({{0, 0}, {6, 0}, {6, 3}, {1, 3}});
+    plateSplitData d(slab);
+    PanelGroup g;
+    g.count = 3;
+    g.width = (d.extentX - 0.6f) / 3;
+    g.joint = 0.3f;
+    g.length = d.extentZ;
+    d.panelGroups = {g};
+    std::vector<std::vector<MultiLine>> groups;
+    d.cutPanelOutlines(groups, plateSetting{}, false, 0.2f, nullptr);
+    ASSERT_FALSE(groups.empty());
+    size_t panels = 0;
+    for (const auto& group : groups)
+        for (const MultiLine& m : group) {
+            ++panels;
+            EXPECT_EQ(m.lines[0].vertices.size(), 4u);
+        }
+    EXPECT_EQ(panels, 3u);
+}
+
+TEST(SlabSplitPlanning, ItemsWithoutTypeGetThePlaceholderBeforeCutting)
+{
+    auto slab = rectangleResult(0, 0, 6, 3);
+    auto cableBox = rectangleResult(1, 1, 1.2f, 1.2f, 7);
+    auto waterStop = rectangleResult(3, 1, 3.2f, 1.2f, 13);
+    slab->cableBoxLinks = {cableBox};
+    slab->waterStopLinks = {waterStop};
+    const SplitRecords records = planSlabSplits({slab}, laterPourSetting());
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_TRUE(cableBox->catalogueRecord);
+    ASSERT_TRUE(waterStop->catalogueRecord);
+    EXPECT_EQ(cableBox->catalogueRecord->name, "Missed");
+    EXPECT_EQ(waterStop->catalogueRecord->name, "Missed");
 }
