@@ -183,8 +183,15 @@ public:
                                           int32_t* bentUp = nullptr) const;
     EdgeNeighbourInfo findNeighbourAcrossEdge(const VORN::Vector3& P, const VORN::Vector3& D) const;
     ColumnHit findColumnAhead(const VORN::Vector2& origin, const VORN::Vector2& direction, float maxDistance) const;
-    // The outline the panel's bars are laid in (built once, dropped by updateRenderData).
-    std::shared_ptr<const MultiLine> barOutline() const;
+    // The outline the panel's bars are laid in: the active outline, less the column footprints
+    // when the settings exclude them. Computed on the application thread and published; other
+    // threads read what was published last (the active outline until then).
+    std::shared_ptr<const MultiLine> outlineWithoutColumns() const;
+    // Computes and publishes outlineWithoutColumns (application thread).
+    void publishOutlineWithoutColumns() const;
+    // Subtracts the footprints of the columns linked to the region's recognition record from
+    // the first line of the outline (panel frame); unchanged without region, record or result.
+    void cutColumnFootprints(MultiLine& outline) const;
     void updateRenderData() override;
     // Half the outer bar diameter plus the cover (the top cover with the flag).
     float barAxisDepth(bool topCover) const;
@@ -237,8 +244,7 @@ public:
     // Set while regenerate runs; a second caller waits on regenerateLock until the first is done.
     std::atomic<uint8_t> regenerating{0};
     std::mutex regenerateLock;
-    mutable std::shared_ptr<const MultiLine> barOutlineCache;
-    mutable std::mutex barOutlineLock;
+    mutable std::atomic<std::shared_ptr<const MultiLine>> columnFreeOutline;
 
     // Bar groups by role: children of the panel, found through these fields; null until the
     // step that fills them first runs.
@@ -345,6 +351,30 @@ public:
     uint8_t numberingByte = 0;
     uint8_t renumberRequest = 0;
     uint8_t regenerateRequested = 0;
+
+    // ---- Geometry queries -------------------------------------------------------------------------
+    // (first, second) diameter of the bottom bars along the panel's X ("[rx]") and Z ("[rz]")
+    // axes and their spacings, by slab type and by which plan axis the panel's X axis follows.
+    std::pair<float, float> barGroupXDiameters() const;
+    std::pair<float, float> barGroupZDiameters() const;
+    float barGroupXSpacing() const;
+    float barGroupZSpacing() const;
+    float edgeBarDiameterInForce() const;
+    // Does the panel's X axis follow plan X while its region's split record is not longer than
+    // wide, or the other way round?
+    bool crossesRegionSplitAxis() const;
+    // Layer-order mode in force, 0..3.
+    int32_t bottomLayerMode() const;
+    // Centre heights (edge bar, larger diameter, smaller diameter) of the bottom-bar layers
+    // about the reference height h.
+    std::array<float, 3> barGroupXLayerHeights(float h) const;
+    std::array<float, 3> barGroupZLayerHeights(float h) const;
+    float extraBarHeightZ(float h) const;
+    float extraBarHeightX(float h) const;
+    float ccBarHeightAlongX(float h) const;
+    float ccBarHeightAlongZ(float h) const;
+    // (length, width) of the base outline in whole millimetres; (0, 0) without vertices.
+    std::pair<int32_t, int32_t> sizeInMillimetres() const;
 
     // ---- Plan drawing ---------------------------------------------------------------------------
     // True for a TC panel (slab type 2) whose width across (the Z extent of its base outline)

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/PropertyLibraryUsers.h"
 #include "catalogue/propertyBase.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactory.h"
@@ -626,4 +628,6 @@ TEST(SlabSplitPlanning, ItemsWithoutTypeGetThePlaceholderBeforeCutting)
     ASSERT_TRUE(waterStop->catalogueRecord);
     EXPECT_EQ(cableBox->catalogueRecord->name, "Missed");
     EXPECT_EQ(waterStop->catalogueRecord->name, "Missed");
+    getPropertyLibrary(kPropertyCableBox).clear();
+    getPropertyLibrary(kPropertyWaterStop).clear();
 }
