@@ -28,6 +28,8 @@ class Loader;
 class Plate;
 class RebarBatch;
 class plateSetting;
+struct BarLineOptions;
+struct SubPlateRebarBatchClassify;
 
 // How a bar end at the panel edge is finished (the part of an end property this panel fills).
 struct BarEndTreatment {
@@ -384,6 +386,18 @@ public:
     // This version hands out `moduleJointPoints`, which the joint-line layout fills.
     virtual void tcModuleJointLines(std::vector<VORN::Vector3>& out, bool addMeshFaces) const;
     std::vector<VORN::Vector3> moduleJointPoints;
+
+    // ---- Classification into counted rows -------------------------------------------------------
+    // Four lists: [0] bar rows (kinds 1-8), [1] truss rows (kind 9), [2] item rows (water stops,
+    // then cable boxes), [3] empty. Rows hold shared bars and truss bars and copies of the truss
+    // pieces, so a snapshot taken on the application thread stays valid for an export task.
+    std::array<std::vector<std::shared_ptr<SubPlateRebarBatchClassify>>, 4> classifyRebarBatches(
+        const BarLineOptions* options) const;
+    void classifyGroupBars(const RebarBatch* group, int32_t kind, const BarLineOptions* options,
+                           std::vector<std::shared_ptr<SubPlateRebarBatchClassify>>& rows) const;
+    void classifyTrusses(std::vector<std::shared_ptr<SubPlateRebarBatchClassify>>& rows) const;
+    void classifyOutlineItems(int32_t lineKind, bool waterStopName, int32_t rowKind,
+                              std::vector<std::shared_ptr<SubPlateRebarBatchClassify>>& rows) const;
 
     // ---- Bar groups by statistics kind ---------------------------------------------------------
     // Groups of statistics kinds 1 to 8 at [kind][0]; kinds 1 and 2 have a second group at
