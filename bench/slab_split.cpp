@@ -87,6 +87,35 @@ void BM_PlanStoreys(benchmark::State& state)
 }
 BENCHMARK(BM_PlanStoreys)->Unit(benchmark::kMillisecond);
 
+// The 40 candidate layouts of one storey, with the item boxes found once per record (as the
+// planner does) and found again in every span (as a planner without the cache would).
+void candidateSweep(benchmark::State& state, bool cached)
+{
+    const Building& b = building();
+    const plateSetting s = setting();
+    for (auto _ : state)
+        for (size_t storey = 0; storey < 30; ++storey) {
+            PlateSplitPlanner planner(
+                std::vector<std::shared_ptr<SearchResult>>(b.slabs.begin() + long(storey * 30),
+                                                           b.slabs.begin() + long(storey * 30 + 30)),
+                s);
+            planner.makeRecords(planner.W, planner.M + planner.J, true, {});
+            if (cached)
+                planner.cacheItemBoxes();
+            std::vector<std::vector<PanelGroup>> candidate;
+            float pitch = planner.W + planner.J;
+            for (int i = 0; i < 40; ++i, pitch -= 0.005f) {
+                planner.layoutCandidate(pitch, planner.M + planner.J, s.maxPanelLength, planner.J, planner.K, true,
+                                        candidate);
+                benchmark::DoNotOptimize(scoreCandidate(candidate));
+            }
+        }
+}
+void BM_CandidatesBoxesCached(benchmark::State& state) { candidateSweep(state, true); }
+void BM_CandidatesBoxesPerSpan(benchmark::State& state) { candidateSweep(state, false); }
+BENCHMARK(BM_CandidatesBoxesCached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CandidatesBoxesPerSpan)->Unit(benchmark::kMillisecond);
+
 const SplitRecords& plannedRecords()
 {
     static const SplitRecords records = planSlabSplits(building().slabs, setting());

@@ -43,32 +43,6 @@ void outlineRangeX(const plateSplitData& r, float& x0, float& x1)
         x0 = x1 = 0;
 }
 
-// Local boxes (x0, z0, x1, z1) of the live, visible items linked to the record's source.
-struct ItemBox {
-    float x0, z0, x1, z1;
-};
-std::vector<ItemBox> obstacleBoxes(const plateSplitData& record)
-{
-    std::vector<ItemBox> boxes;
-    const auto source = record.source.lock();
-    if (!source)
-        return boxes;
-    for (const auto& item : source->allLinkedResults()) {
-        if (!item || item->hidden || item->outline().empty())
-            continue;
-        ItemBox b{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
-        for (const Vector3& p : item->outline()) {
-            const Vector3 q = record.toLocal * (Vector3(p.x, 0, p.z) - record.origin);
-            b.x0 = std::min(b.x0, q.x);
-            b.z0 = std::min(b.z0, q.z);
-            b.x1 = std::max(b.x1, q.x);
-            b.z1 = std::max(b.z1, q.z);
-        }
-        boxes.push_back(b);
-    }
-    return boxes;
-}
-
 // Orders by extentZ, records within 0.001 of each other by extentX.
 void sortByExtents(SplitRecords& records)
 {
@@ -91,8 +65,38 @@ int32_t totalCount(const std::vector<PanelGroup>& groups)
 
 float roundDownTo5mm(float x) { return std::floor((x + 0.0005f) / 0.005f) * 0.005f; }
 
+std::vector<SplitItemBox> splitItemBoxes(const plateSplitData& record)
+{
+    std::vector<SplitItemBox> boxes;
+    const auto source = record.source.lock();
+    if (!source)
+        return boxes;
+    for (const auto& item : source->allLinkedResults()) {
+        if (!item || item->hidden || item->outline().empty())
+            continue;
+        SplitItemBox b{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+        for (const Vector3& p : item->outline()) {
+            const Vector3 q = record.toLocal * (Vector3(p.x, 0, p.z) - record.origin);
+            b.x0 = std::min(b.x0, q.x);
+            b.z0 = std::min(b.z0, q.z);
+            b.x1 = std::max(b.x1, q.x);
+            b.z1 = std::max(b.z1, q.z);
+        }
+        boxes.push_back(b);
+    }
+    return boxes;
+}
+
+void PlateSplitPlanner::cacheItemBoxes()
+{
+    itemBoxes.clear();
+    for (const auto& r : records)
+        itemBoxes[r.get()] = splitItemBoxes(*r);
+}
+
 std::vector<PanelGroup> layoutSpan(float a, float b, float J, const plateSplitData& record,
-                                   const std::set<int32_t>& usedWidths, float from, float to)
+                                   const std::set<int32_t>& usedWidths, float from, float to,
+                                   const std::vector<SplitItemBox>* knownBoxes)
 {
     std::vector<PanelGroup> out;
     const float L = to - from;
@@ -103,13 +107,16 @@ std::vector<PanelGroup> layoutSpan(float a, float b, float J, const plateSplitDa
         out.push_back(makeGroup(1, record.extentZ, L - J, J));
         return out;
     }
-    const std::vector<ItemBox> boxes = obstacleBoxes(record);
+    std::vector<SplitItemBox> found;
+    if (!knownBoxes)
+        found = splitItemBoxes(record);
+    const std::vector<SplitItemBox>& boxes = knownBoxes ? *knownBoxes : found;
     const float h = L / float(n);
     const float l = J / 2 + 0.053f;
     bool conflict = false;
     for (int k = 1; k < n && !conflict; ++k) {
         const float x = from + float(k) * h;
-        for (const ItemBox& box : boxes)
+        for (const SplitItemBox& box : boxes)
             if (x > box.x0 - l && x < box.x1 + l) {
                 conflict = true;
                 break;
@@ -131,7 +138,7 @@ std::vector<PanelGroup> layoutSpan(float a, float b, float J, const plateSplitDa
             c = r - b;
         float v = std::numeric_limits<float>::infinity(), u = -std::numeric_limits<float>::infinity();
         bool hit = false;
-        for (const ItemBox& box : boxes) {
+        for (const SplitItemBox& box : boxes) {
             const float lo = roundDownTo5mm(box.x0 - l), hi = roundDownTo5mm(box.x1 + l);
             const float x = from + c;
             if (x > lo && x < hi) {
@@ -272,6 +279,8 @@ void PlateSplitPlanner::layoutCandidate(float pitch, float minimumPitch, float /
         std::vector<PanelGroup> groups;
         float x0, x1;
         outlineRangeX(rec, x0, x1);
+        const auto cached = itemBoxes.find(&rec);
+        const std::vector<SplitItemBox>* boxes = cached != itemBoxes.end() ? &cached->second : nullptr;
         if (orient && !rec.directionMarks.empty()) {
             std::vector<float> marks;
             for (const Vector3& m : rec.directionMarks)
@@ -319,13 +328,13 @@ void PlateSplitPlanner::layoutCandidate(float pitch, float minimumPitch, float /
             } else {
                 bool failed = false;
                 if (rec.stepPositions.empty()) {
-                    groups = layoutSpan(pitch, minimumPitch, j, rec, used, from, to);
+                    groups = layoutSpan(pitch, minimumPitch, j, rec, used, from, to, boxes);
                     failed = groups.empty();
                 } else {
                     float prev = from;
                     for (size_t i = 0; i <= rec.stepPositions.size() && !failed; ++i) {
                         const float end = i < rec.stepPositions.size() ? rec.stepPositions[i] : to;
-                        std::vector<PanelGroup> piece = layoutSpan(pitch, minimumPitch, j, rec, used, prev, end);
+                        std::vector<PanelGroup> piece = layoutSpan(pitch, minimumPitch, j, rec, used, prev, end, boxes);
                         failed = piece.empty();
                         groups.insert(groups.end(), piece.begin(), piece.end());
                         prev = end;
@@ -406,6 +415,7 @@ SplitRecords runPlanner(PlateSplitPlanner& planner, float startPitch, float mini
                         const std::vector<const PanelGroup*>& existing)
 {
     sortByExtents(planner.records);
+    planner.cacheItemBoxes();
     std::vector<std::vector<PanelGroup>> best, candidate;
     int32_t bestDistinct = std::numeric_limits<int32_t>::max();
     float pitch = startPitch;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -27,11 +28,19 @@ SplitRecords planSlabSplitsWithExisting(const std::vector<std::shared_ptr<Search
                                         const plateSetting& settings, bool orient,
                                         const std::vector<const PanelGroup*>& existingGroups);
 
+// Local box (x0, z0, x1, z1) of an item linked to a record's source.
+struct SplitItemBox {
+    float x0, z0, x1, z1;
+};
+// The boxes of the live, visible items linked to the record's source, in its local frame.
+std::vector<SplitItemBox> splitItemBoxes(const plateSplitData& record);
+
 // Lays panels of pitch a (minimum pitch b) from `from` to `to`, moving joints off the items
-// linked to the record's source. Empty when the span cannot be laid out with pitches of at
-// least b.
+// linked to the record's source (their boxes given, or found when null). Empty when the span
+// cannot be laid out.
 std::vector<PanelGroup> layoutSpan(float a, float b, float J, const plateSplitData& record,
-                                   const std::set<int32_t>& usedWidths, float from, float to);
+                                   const std::set<int32_t>& usedWidths, float from, float to,
+                                   const std::vector<SplitItemBox>* boxes = nullptr);
 
 // (sum of the counts, number of distinct size keys) of the groups, the existing ones included.
 std::pair<int32_t, int32_t> scoreCandidate(const std::vector<std::vector<PanelGroup>>& candidate,
@@ -55,7 +64,11 @@ public:
     void planTcRecords(const std::vector<float>& standardWidths, float J, float K, float maximumLength,
                        float remainderLimit, bool orient);
 
+    // Finds the item boxes of every record once its frame is final.
+    void cacheItemBoxes();
+
     SplitRecords records;
+    std::map<const plateSplitData*, std::vector<SplitItemBox>> itemBoxes;
     std::vector<std::shared_ptr<SearchResult>> sources;
     const plateSetting& settings;
     // Maximum and minimum panel width and joint limits of the joint mode.
