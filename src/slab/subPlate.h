@@ -387,6 +387,27 @@ public:
     virtual void tcModuleJointLines(std::vector<VORN::Vector3>& out, bool addMeshFaces) const;
     std::vector<VORN::Vector3> moduleJointPoints;
 
+    // ---- Placing cable boxes and water stops -----------------------------------------------------
+    // Adds a cable box (width along X, depth along Z) centred on the point; refused with a
+    // console error when its clearance frame does not lie inside the boundary.
+    void placeCableBox(class UndoBase*& undoGroup, const VORN::Vector3& centre, const std::string& typeName,
+                       float width, float depth);
+    // Adds a water stop of that diameter: a circle line inside the panel or a notch in the
+    // boundary. Refused with a console error when it lies outside or would cut the panel in two;
+    // ignored when its centre is closer to an edge than half its size.
+    void placeWaterStop(class UndoBase*& undoGroup, const VORN::Vector3& centre, const std::string& typeName,
+                        float size);
+    // Start and end index of the run of polygon points lying on the boundary points (squared
+    // distance below the threshold); -1 for one not found.
+    static std::pair<int32_t, int32_t> findNotchSpan(float threshold, const std::vector<VORN::Vector3>& polygon,
+                                                     const std::vector<VORN::Vector3>& boundary);
+    // Half the larger diameter of the bars along X (Z) plus the cover.
+    float barClearanceX() const;
+    float barClearanceZ() const;
+    // Asks for the bottom bars (and trusses with the switch) to be laid out again around the
+    // given extent (minimum X, maximum X, minimum Z, maximum Z).
+    void updateBottomBarGroups(float minX, float maxX, float minZ, float maxZ, bool trussesToo);
+
     // ---- Classification into counted rows -------------------------------------------------------
     // Four lists: [0] bar rows (kinds 1-8), [1] truss rows (kind 9), [2] item rows (water stops,
     // then cable boxes), [3] empty. Rows hold shared bars and truss bars and copies of the truss
