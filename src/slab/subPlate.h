@@ -408,6 +408,12 @@ public:
     // given extent (minimum X, maximum X, minimum Z, maximum Z).
     void updateBottomBarGroups(float minX, float maxX, float minZ, float maxZ, bool trussesToo);
 
+    // ---- Default anchorage dimensions ------------------------------------------------------------
+    // Fills the zero height and length values of the type 8 and 9 ends of the bottom, additional
+    // and region bars (slab type 0); true when an end changed. A settings concrete class without
+    // an anchorage column leaves the ends as they are and prints a console hint.
+    bool fillAnchorageDefaults();
+
     // ---- Classification into counted rows -------------------------------------------------------
     // Four lists: [0] bar rows (kinds 1-8), [1] truss rows (kind 9), [2] item rows (water stops,
     // then cable boxes), [3] empty. Rows hold shared bars and truss bars and copies of the truss
