@@ -222,7 +222,7 @@ inline EdgeNeighbourInfo findNeighbourAcrossEdge(const subPlate& self, const Vec
     std::vector<Vector2> own;
     std::vector<std::vector<Vector2>> others;
     for (subPlate* panel : plate->panels()) {
-        const auto outline = panel->barOutline();
+        const auto outline = panel->outlineWithoutColumns();
         if (outline->lines.empty())
             continue;
         const VORN::Matrix4 m = panel->getLocalMatrix();
@@ -387,7 +387,7 @@ inline BarEndTreatment queryEdgeEndTreatment(const subPlate& self, const Vector3
                 }
             } else if (member) {
                 float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
-                if (const auto outline = self.barOutline(); !outline->lines.empty())
+                if (const auto outline = self.outlineWithoutColumns(); !outline->lines.empty())
                     for (const auto& line : outline->lines) {
                         if (line.kind != 0)
                             continue;
@@ -435,7 +435,7 @@ inline BarEndTreatment queryEdgeEndTreatment(const subPlate& self, const Vector3
             bool keep = false;
             if (situation == 1 && (S->closeJointIntoBeam || S->closeJointIntoColumn)) {
                 keep = S->closeJointIntoBeam;
-                if (const auto outline = self.barOutline(); !outline->lines.empty()) {
+                if (const auto outline = self.outlineWithoutColumns(); !outline->lines.empty()) {
                     // Whether the support ahead is a column: measured from just inside the edge.
                     const auto& loop = outline->lines.front().vertices;
                     Vector2 O2(P.x - (g + 0.02f) * D.x, P.z - (g + 0.02f) * D.z);
@@ -641,7 +641,7 @@ inline std::vector<BarEndQuery> edgeQueries(const SeededFloor& f)
 {
     std::vector<BarEndQuery> out;
     for (subPlate* panel : f.panels()) {
-        const auto outline = panel->barOutline();
+        const auto outline = panel->outlineWithoutColumns();
         if (outline->lines.empty())
             continue;
         float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;

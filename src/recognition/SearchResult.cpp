@@ -27,6 +27,8 @@ void forEachPoint(SearchResult& r, F&& f)
         f(a);
         f(b);
     }
+    for (VORN::Vector3& p : r.directionSegments)
+        f(p);
 }
 }  // namespace
 
@@ -44,6 +46,8 @@ void SearchResult::copyFrom(const SearchResult& source)
     editedOutline = source.editedOutline;
     openings = source.openings;
     name = source.name;
+    directionSegments = source.directionSegments;
+    linkMode = source.linkMode;
 }
 
 void SearchResult::moveBy(const VORN::Vector3& offset, BaseObject* mover)

@@ -141,6 +141,13 @@ public:
     std::vector<std::weak_ptr<SearchResult>> waterStopLinks, cableBoxLinks;
     // Catalogue record of a cable box or water stop result (its name names the line it makes).
     std::shared_ptr<propertyBase> catalogueRecord;
+    // Direction segments drawn on a slab outline, read in pairs (points 0-1, 2-3, ...): panels
+    // of the slab span along them.
+    VORN::FastArray<VORN::Vector3> directionSegments;
+    // Pieces the recognition already drew inside a slab outline.
+    std::vector<std::weak_ptr<SearchResult>> pieceLinks;
+    // 2: an item that only counts for the pieces the recognition drew inside its slab.
+    int32_t linkMode = 0;
     // Stiffener bar lines assigned to the region, plan points (x, z).
     std::vector<std::pair<VORN::Vector2, VORN::Vector2>> stiffenerLines;
 

@@ -247,7 +247,7 @@ bool Plate::layoutPanels(const std::shared_ptr<plateSplitData>& D, bool fromReco
     }
     std::vector<std::vector<MultiLine>> rows;
     const bool ok =
-        D->buildPanelOutlines(rows, *S, !fromRecognition, S->forceRectangle ? S->forceRectIgnoreEdgeLength : 0.0f, this);
+        D->cutPanelOutlines(rows, *S, !fromRecognition, S->forceRectangle ? S->forceRectIgnoreEdgeLength : 0.0f, this);
     if (rows.empty()) {
         splitIntoPanels = 0;
         return true;

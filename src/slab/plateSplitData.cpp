@@ -170,8 +170,125 @@ void plateSplitData::updatePointsFromReference()
 
 void plateSplitData::updateDerivedLines()
 {
-    directionMarks.clear();
+    updateMarksAndPieces();
+}
+
+void plateSplitData::updateMarksAndPieces()
+{
     presetPieceOutlines.clear();
+    directionMarks.clear();
+    const auto result = source.lock();
+    if (!result)
+        return;
+    for (const auto& link : result->pieceLinks) {
+        const auto piece = link.lock();
+        if (!piece || piece->hidden)
+            continue;
+        std::vector<Vector3> local;
+        for (const Vector3& p : piece->outline()) {
+            Vector3 q = toLocal * (Vector3(p.x, 0, p.z) - origin);
+            q.y = 0;
+            local.push_back(q);
+        }
+        presetPieceOutlines.push_back(std::move(local));
+    }
+    const auto& segments = result->directionSegments;
+    for (size_t k = 0; k + 1 < segments.size(); k += 2) {
+        Vector3 d = segments[k + 1] - segments[k];
+        d.y = 0;
+        if (d.normalise() <= 0)
+            continue;
+        d = toLocal * d;
+        if (std::fabs(d.z) <= 0.99f)
+            continue;
+        Vector3 mid = (segments[k] + segments[k + 1]) * 0.5f;
+        mid.y = 0;
+        Vector3 q = toLocal * (mid - origin);
+        q.y = 0;
+        directionMarks.push_back(q);
+    }
+}
+
+void plateSplitData::orientByDirectionSegments()
+{
+    const auto result = source.lock();
+    if (result && result->directionSegments.size() >= 2) {
+        const auto& segments = result->directionSegments;
+        size_t best = 0;
+        float bestLength = -1.0f;
+        for (size_t k = 0; k + 1 < segments.size(); k += 2) {
+            const float length = (segments[k + 1] - segments[k]).squaredLength();
+            if (length > bestLength) {
+                bestLength = length;
+                best = k;
+            }
+        }
+        Vector3 d = segments[best + 1] - segments[best];
+        d.y = 0;
+        if (d.normalise() > 0) {
+            toWorld = Quaternion(d.crossProduct(Vector3::NEGATIVE_UNIT_Y), Vector3::UNIT_Y, d);
+            toLocal = toWorld.Inverse();
+        }
+    }
+    updateLocalOutline();
+    updateMarksAndPieces();
+    normaliseHalfTurn();
+}
+
+void plateSplitData::computeStepPositions(float joint)
+{
+    stepPositions.clear();
+    struct Box {
+        float x0, z0, x1, z1;
+    };
+    std::vector<Box> boxes;
+    const size_t n = localOutline.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3& a = localOutline[i];
+        const Vector3& b = localOutline[(i + 1) % n];
+        if (std::fabs(a.z - b.z) <= 0.1f)
+            boxes.push_back({std::min(a.x, b.x), std::min(a.z, b.z), std::max(a.x, b.x), std::max(a.z, b.z)});
+    }
+    std::stable_sort(boxes.begin(), boxes.end(), [](const Box& p, const Box& q) { return p.x0 < q.x0; });
+    // Overlaps of two edges along X: x range shared, zHigh / zLow the deeper and shallower edge.
+    struct Overlap {
+        float x0, zHigh, x1, zLow;
+    };
+    std::vector<Overlap> overlaps;
+    for (size_t q = 0; q < boxes.size(); ++q)
+        for (size_t r = q + 1; r < boxes.size(); ++r)
+            if (boxes[r].x0 < boxes[q].x1 - 0.001f)
+                overlaps.push_back({std::max(boxes[q].x0, boxes[r].x0), std::max(boxes[q].z0, boxes[r].z0),
+                                    std::min(boxes[q].x1, boxes[r].x1), std::min(boxes[q].z1, boxes[r].z1)});
+    std::stable_sort(overlaps.begin(), overlaps.end(),
+                     [](const Overlap& p, const Overlap& q) { return p.x0 < q.x0; });
+    std::vector<Overlap> kept;
+    for (const Overlap& o : overlaps) {
+        if (!kept.empty()) {
+            Overlap& s = kept.back();
+            const bool before = o.x0 < s.x1 - 0.001f;
+            const bool sameAtEnd = std::fabs(o.x0 - s.x1) <= 0.001f && std::fabs(o.zHigh - s.zHigh) <= 0.001f &&
+                                   std::fabs(o.zLow - s.zLow) <= 0.001f;
+            if (before || sameAtEnd) {
+                s.x0 = std::min(s.x0, o.x0);
+                s.x1 = std::max(s.x1, o.x1);
+                s.zHigh = std::max(s.zHigh, o.zHigh);
+                s.zLow = std::min(s.zLow, o.zLow);
+                continue;
+            }
+        }
+        kept.push_back(o);
+    }
+    for (size_t i = 1; i < kept.size(); ++i) {
+        const Overlap& p = kept[i - 1];
+        const Overlap& c = kept[i];
+        if (p.x1 - p.x0 < joint + 0.599f || c.x1 - c.x0 < joint + 0.599f)
+            continue;
+        if (std::fabs(p.zHigh - c.zHigh) < 0.599f && std::fabs(p.zLow - c.zLow) < 0.599f)
+            continue;
+        const float depthP = p.zHigh - p.zLow, depthC = c.zHigh - c.zLow;
+        stepPositions.push_back(depthC > depthP ? c.x0 - joint / 2 : c.x0 + joint / 2);
+    }
 }
 
 Quaternion plateSplitData::rotateQuarterTurn()
@@ -198,82 +315,6 @@ int32_t plateSplitData::plannedPanelCount() const
     for (const PanelGroup& g : panelGroups)
         sum += std::max(0, g.count);
     return sum;
-}
-
-namespace {
-
-// The part of a closed polygon (XZ) between two X positions (Sutherland-Hodgman against both).
-std::vector<Vector3> clipBetween(const std::vector<Vector3>& polygon, float x0, float x1)
-{
-    const auto clip = [](const std::vector<Vector3>& in, float x, bool keepAbove) {
-        std::vector<Vector3> out;
-        const size_t n = in.size();
-        for (size_t i = 0; i < n; ++i) {
-            const Vector3& a = in[i];
-            const Vector3& b = in[(i + 1) % n];
-            const bool aIn = keepAbove ? a.x >= x : a.x <= x;
-            const bool bIn = keepAbove ? b.x >= x : b.x <= x;
-            if (aIn)
-                out.push_back(a);
-            if (aIn != bIn) {
-                const float t = (x - a.x) / (b.x - a.x);
-                out.emplace_back(x, 0.0f, a.z + t * (b.z - a.z));
-            }
-        }
-        return out;
-    };
-    std::vector<Vector3> out = clip(polygon, x0, true);
-    if (out.size() >= 3)
-        out = clip(out, x1, false);
-    // Drop repeated points the cuts can leave.
-    std::vector<Vector3> clean;
-    for (const Vector3& p : out)
-        if (clean.empty() || std::fabs(clean.back().x - p.x) > 1e-6f || std::fabs(clean.back().z - p.z) > 1e-6f)
-            clean.push_back(p);
-    while (clean.size() > 1 && std::fabs(clean.front().x - clean.back().x) <= 1e-6f &&
-           std::fabs(clean.front().z - clean.back().z) <= 1e-6f)
-        clean.pop_back();
-    return clean.size() >= 3 ? clean : std::vector<Vector3>{};
-}
-
-}  // namespace
-
-bool plateSplitData::buildPanelOutlines(std::vector<std::vector<MultiLine>>& rows, const plateSetting& /*setting*/,
-                                        bool /*relayout*/, float /*ignoredEdgeLength*/, Plate* region) const
-{
-    if (region)
-        region->splitIncomplete = 0;
-    rows.clear();
-    if (localOutline.size() < 3 || panelGroups.empty())
-        return false;
-    float minX = FLT_MAX, maxX = -FLT_MAX;
-    for (const Vector3& p : localOutline) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-    }
-    std::vector<MultiLine> row;
-    float x = minX;
-    for (const PanelGroup& g : panelGroups) {
-        for (int32_t k = 0; k < g.count; ++k) {
-            const std::vector<Vector3> piece = clipBetween(localOutline, x, x + g.width);
-            x += g.width + g.joint;
-            if (piece.empty())
-                continue;
-            MultiLine outline;
-            for (const Vector3& p : piece)
-                outline.addPoint(p);
-            outline.closeCurrentLine(true);
-            row.push_back(std::move(outline));
-        }
-    }
-    // The groups end with a panel, whose joint is not part of the region.
-    const float covered = x - panelGroups.back().joint;
-    const bool complete = std::fabs(covered - maxX) <= 0.001f;
-    if (!complete && region)
-        region->splitIncomplete = 1;
-    if (!row.empty())
-        rows.push_back(std::move(row));
-    return complete;
 }
 
 }  // namespace zel

@@ -45,6 +45,12 @@ public:
     void updateLocalOutline();
     // Turns the frame by 180 degrees about Y when its angle is 179 degrees or more.
     void normaliseHalfTurn();
+    // Recomputes presetPieceOutlines (the live, visible pieces linked to the source) and
+    // directionMarks (midpoints of the direction segments running along local Z).
+    void updateMarksAndPieces();
+    // Turns the frame so that local Z runs along the source's longest direction segment (when it
+    // has one), then recomputes the outline, marks and pieces and normalises a half turn.
+    void orientByDirectionSegments();
     // Re-reads the outline from the source (after the region moved or turned): the local
     // outline and the derived containers.
     void updatePointsFromReference();
@@ -52,12 +58,22 @@ public:
     // Turns the frame and all points a quarter turn about Y and exchanges the extents; returns
     // the rotation applied.
     VORN::Quaternion rotateQuarterTurn();
+    // Forced cut positions along local X: wherever the outline steps by 0.599 m or more across Z
+    // over runs of at least joint + 0.599 m.
+    void computeStepPositions(float joint);
 
-    // Cuts the local outline into rows of panel outlines by the planned groups (panels side by
-    // side along X, each followed by its joint). Resets the region's splitIncomplete at its start
-    // and sets it to 1 when the groups leave part of the outline uncovered or run past it.
-    bool buildPanelOutlines(std::vector<std::vector<MultiLine>>& rows, const plateSetting& setting, bool relayout,
-                            float ignoredEdgeLength, Plate* region) const;
+    // The panel outlines of the record, one list per output group (first line = boundary,
+    // further lines = holes with their item kinds): strips cut by the planned groups, or the
+    // pieces the recognition drew when there are any (and ignorePresetPieces is false), less the
+    // items linked to the source. s > 0 fits a rectangle into an oblique slab first. Clears the
+    // region's splitIncomplete and sets it when a piece was dropped as too small. True when the
+    // record has preset pieces or direction marks; false also when nothing was done.
+    bool cutPanelOutlines(std::vector<std::vector<MultiLine>>& groups, const plateSetting& setting,
+                          bool ignorePresetPieces, float s, Plate* region) const;
+    // Gives the cable boxes and water stops linked to the source that carry no catalogue record
+    // the "Missed" placeholder. Called on the application thread before outlines are cut
+    // elsewhere.
+    void assignMissedItemRecords() const;
 
     // Sum of the planned panel counts.
     int32_t plannedPanelCount() const;

@@ -28,6 +28,8 @@ class Loader;
 class Plate;
 class RebarBatch;
 class plateSetting;
+struct BarLineOptions;
+struct SubPlateRebarBatchClassify;
 
 // How a bar end at the panel edge is finished (the part of an end property this panel fills).
 struct BarEndTreatment {
@@ -183,8 +185,15 @@ public:
                                           int32_t* bentUp = nullptr) const;
     EdgeNeighbourInfo findNeighbourAcrossEdge(const VORN::Vector3& P, const VORN::Vector3& D) const;
     ColumnHit findColumnAhead(const VORN::Vector2& origin, const VORN::Vector2& direction, float maxDistance) const;
-    // The outline the panel's bars are laid in (built once, dropped by updateRenderData).
-    std::shared_ptr<const MultiLine> barOutline() const;
+    // The outline the panel's bars are laid in: the active outline, less the column footprints
+    // when the settings exclude them. Computed on the application thread and published; other
+    // threads read what was published last (the active outline until then).
+    std::shared_ptr<const MultiLine> outlineWithoutColumns() const;
+    // Computes and publishes outlineWithoutColumns (application thread).
+    void publishOutlineWithoutColumns() const;
+    // Subtracts the footprints of the columns linked to the region's recognition record from
+    // the first line of the outline (panel frame); unchanged without region, record or result.
+    void cutColumnFootprints(MultiLine& outline) const;
     void updateRenderData() override;
     // Half the outer bar diameter plus the cover (the top cover with the flag).
     float barAxisDepth(bool topCover) const;
@@ -237,8 +246,7 @@ public:
     // Set while regenerate runs; a second caller waits on regenerateLock until the first is done.
     std::atomic<uint8_t> regenerating{0};
     std::mutex regenerateLock;
-    mutable std::shared_ptr<const MultiLine> barOutlineCache;
-    mutable std::mutex barOutlineLock;
+    mutable std::atomic<std::shared_ptr<const MultiLine>> columnFreeOutline;
 
     // Bar groups by role: children of the panel, found through these fields; null until the
     // step that fills them first runs.
@@ -346,6 +354,30 @@ public:
     uint8_t renumberRequest = 0;
     uint8_t regenerateRequested = 0;
 
+    // ---- Geometry queries -------------------------------------------------------------------------
+    // (first, second) diameter of the bottom bars along the panel's X ("[rx]") and Z ("[rz]")
+    // axes and their spacings, by slab type and by which plan axis the panel's X axis follows.
+    std::pair<float, float> barGroupXDiameters() const;
+    std::pair<float, float> barGroupZDiameters() const;
+    float barGroupXSpacing() const;
+    float barGroupZSpacing() const;
+    float edgeBarDiameterInForce() const;
+    // Does the panel's X axis follow plan X while its region's split record is not longer than
+    // wide, or the other way round?
+    bool crossesRegionSplitAxis() const;
+    // Layer-order mode in force, 0..3.
+    int32_t bottomLayerMode() const;
+    // Centre heights (edge bar, larger diameter, smaller diameter) of the bottom-bar layers
+    // about the reference height h.
+    std::array<float, 3> barGroupXLayerHeights(float h) const;
+    std::array<float, 3> barGroupZLayerHeights(float h) const;
+    float extraBarHeightZ(float h) const;
+    float extraBarHeightX(float h) const;
+    float ccBarHeightAlongX(float h) const;
+    float ccBarHeightAlongZ(float h) const;
+    // (length, width) of the base outline in whole millimetres; (0, 0) without vertices.
+    std::pair<int32_t, int32_t> sizeInMillimetres() const;
+
     // ---- Plan drawing ---------------------------------------------------------------------------
     // True for a TC panel (slab type 2) whose width across (the Z extent of its base outline)
     // is none of 0.6, 0.9 and 1.2 m within 4e-4.
@@ -354,6 +386,45 @@ public:
     // This version hands out `moduleJointPoints`, which the joint-line layout fills.
     virtual void tcModuleJointLines(std::vector<VORN::Vector3>& out, bool addMeshFaces) const;
     std::vector<VORN::Vector3> moduleJointPoints;
+
+    // ---- Placing cable boxes and water stops -----------------------------------------------------
+    // Adds a cable box (width along X, depth along Z) centred on the point; refused with a
+    // console error when its clearance frame does not lie inside the boundary.
+    void placeCableBox(class UndoBase*& undoGroup, const VORN::Vector3& centre, const std::string& typeName,
+                       float width, float depth);
+    // Adds a water stop of that diameter: a circle line inside the panel or a notch in the
+    // boundary. Refused with a console error when it lies outside or would cut the panel in two;
+    // ignored when its centre is closer to an edge than half its size.
+    void placeWaterStop(class UndoBase*& undoGroup, const VORN::Vector3& centre, const std::string& typeName,
+                        float size);
+    // Start and end index of the run of polygon points lying on the boundary points (squared
+    // distance below the threshold); -1 for one not found.
+    static std::pair<int32_t, int32_t> findNotchSpan(float threshold, const std::vector<VORN::Vector3>& polygon,
+                                                     const std::vector<VORN::Vector3>& boundary);
+    // Half the larger diameter of the bars along X (Z) plus the cover.
+    float barClearanceX() const;
+    float barClearanceZ() const;
+    // Asks for the bottom bars (and trusses with the switch) to be laid out again around the
+    // given extent (minimum X, maximum X, minimum Z, maximum Z).
+    void updateBottomBarGroups(float minX, float maxX, float minZ, float maxZ, bool trussesToo);
+
+    // ---- Default anchorage dimensions ------------------------------------------------------------
+    // Fills the zero height and length values of the type 8 and 9 ends of the bottom, additional
+    // and region bars (slab type 0); true when an end changed. A settings concrete class without
+    // an anchorage column leaves the ends as they are and prints a console hint.
+    bool fillAnchorageDefaults();
+
+    // ---- Classification into counted rows -------------------------------------------------------
+    // Four lists: [0] bar rows (kinds 1-8), [1] truss rows (kind 9), [2] item rows (water stops,
+    // then cable boxes), [3] empty. Rows hold shared bars and truss bars and copies of the truss
+    // pieces, so a snapshot taken on the application thread stays valid for an export task.
+    std::array<std::vector<std::shared_ptr<SubPlateRebarBatchClassify>>, 4> classifyRebarBatches(
+        const BarLineOptions* options) const;
+    void classifyGroupBars(const RebarBatch* group, int32_t kind, const BarLineOptions* options,
+                           std::vector<std::shared_ptr<SubPlateRebarBatchClassify>>& rows) const;
+    void classifyTrusses(std::vector<std::shared_ptr<SubPlateRebarBatchClassify>>& rows) const;
+    void classifyOutlineItems(int32_t lineKind, bool waterStopName, int32_t rowKind,
+                              std::vector<std::shared_ptr<SubPlateRebarBatchClassify>>& rows) const;
 
     // ---- Bar groups by statistics kind ---------------------------------------------------------
     // Groups of statistics kinds 1 to 8 at [kind][0]; kinds 1 and 2 have a second group at

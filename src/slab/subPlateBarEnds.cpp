@@ -18,6 +18,7 @@
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
 #include "slab/subPlate.h"
+#include "model/SceneNodePool.h"
 #include "ui/LogBase.h"
 
 namespace zel {
@@ -200,21 +201,13 @@ float rayHitNearestEdgeOfLine(const Vector2& o, const Vector2& d, const SingleLi
 
 // ---- bar outline -------------------------------------------------------------------------------------
 
-std::shared_ptr<const MultiLine> subPlate::barOutline() const
-{
-    std::lock_guard<std::mutex> guard(barOutlineLock);
-    if (!barOutlineCache) {
-        std::lock_guard<VORN::LightweightMutex> outlineGuard(const_cast<VORN::LightweightMutex&>(lock));
-        barOutlineCache = std::make_shared<const MultiLine>(activeOutline());
-    }
-    return barOutlineCache;
-}
-
 void subPlate::updateRenderData()
 {
     SimpleMesh::updateRenderData();
-    std::lock_guard<std::mutex> guard(barOutlineLock);
-    barOutlineCache.reset();
+    // The outline may have changed: publish it again at once (application thread only; other
+    // threads keep reading the last published one).
+    if (onApplicationThread())
+        publishOutlineWithoutColumns();
 }
 
 float subPlate::barAxisDepth(bool topCover) const
@@ -328,7 +321,7 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
     own.clear();
     size_t otherCount = 0;
     for (subPlate* panel : plate->panels()) {
-        const auto outline = panel->barOutline();
+        const auto outline = panel->outlineWithoutColumns();
         if (outline->lines.empty())
             continue;
         const VORN::Matrix4 m = panel->getLocalMatrix();
@@ -497,7 +490,7 @@ BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3&
                 }
             } else if (member) {
                 float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
-                if (const auto outline = barOutline(); !outline->lines.empty())
+                if (const auto outline = outlineWithoutColumns(); !outline->lines.empty())
                     for (const auto& line : outline->lines) {
                         if (line.kind != 0)
                             continue;
@@ -545,7 +538,7 @@ BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3&
             bool keep = false;
             if (situation == 1 && (S->closeJointIntoBeam || S->closeJointIntoColumn)) {
                 keep = S->closeJointIntoBeam;
-                if (const auto outline = barOutline(); !outline->lines.empty()) {
+                if (const auto outline = outlineWithoutColumns(); !outline->lines.empty()) {
                     // Whether the support ahead is a column: measured from just inside the edge.
                     const auto& loop = outline->lines.front().vertices;
                     Vector2 O2(P.x - (g + 0.02f) * D.x, P.z - (g + 0.02f) * D.z);

@@ -63,14 +63,27 @@ void applyStep(PolygonSet& set, ClipOp op, const Polygon& poly)
 
 }  // namespace
 
-int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHolesD>& out)
+namespace {
+
+void appendPieces(const PolygonSet& set, std::vector<PolygonWithHolesD>& out)
+{
+    std::vector<PolygonWithHoles> pieces;
+    set.polygons_with_holes(std::back_inserter(pieces));
+    for (const PolygonWithHoles& piece : pieces) {
+        PolygonWithHolesD d;
+        d.outer = toRing(piece.outer_boundary());
+        for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h) d.holes.push_back(toRing(*h));
+        out.push_back(std::move(d));
+    }
+}
+
+int buildClipSet(const std::vector<ClipStep>& steps, PolygonSet& set)
 {
     int skipped = 0;
     // The steps work on the set itself. A step that throws may leave it half changed, so the
     // set is then rebuilt from the last saved state (empty at first) by replaying the steps
     // applied since, and that state is saved once more; a sequence without failures never
     // copies the set.
-    PolygonSet set;
     PolygonSet saved;
     std::vector<std::pair<ClipOp, Polygon>> sinceSaved;
     for (const ClipStep& step : steps) {
@@ -104,15 +117,17 @@ int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHole
             saved = set;
         }
     }
+    return skipped;
+}
+
+}  // namespace
+
+int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHolesD>& out)
+{
+    PolygonSet set;
+    int skipped = buildClipSet(steps, set);
     try {
-        std::vector<PolygonWithHoles> pieces;
-        set.polygons_with_holes(std::back_inserter(pieces));
-        for (const PolygonWithHoles& piece : pieces) {
-            PolygonWithHolesD d;
-            d.outer = toRing(piece.outer_boundary());
-            for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h) d.holes.push_back(toRing(*h));
-            out.push_back(std::move(d));
-        }
+        appendPieces(set, out);
     } catch (const std::exception&) {
         ++skipped;
     }
@@ -181,6 +196,30 @@ Status combinePolygonSets(const std::vector<PolygonWithHolesD>& a, const std::ve
     if (skipped) *skipped = left;
     out.insert(out.end(), result.begin(), result.end());
     return Status::Ok;
+}
+
+int clipStepsToWindows(const std::vector<ClipStep>& steps, const std::vector<RingD>& windows,
+                       std::vector<std::vector<PolygonWithHolesD>>& out)
+{
+    PolygonSet set;
+    int skipped = buildClipSet(steps, set);
+    out.assign(windows.size(), {});
+    for (size_t i = 0; i < windows.size(); ++i) {
+        Polygon window;
+        if (!makePolygon(windows[i], window)) {
+            ++skipped;
+            continue;
+        }
+        try {
+            PolygonSet part(set);
+            part.intersection(window);
+            appendPieces(part, out[i]);
+        } catch (const std::exception&) {
+            out[i].clear();
+            ++skipped;
+        }
+    }
+    return skipped;
 }
 
 }  // namespace zel::cgal

@@ -29,4 +29,10 @@ enum class SetCombine : int { Difference = 0, SymmetricDifference = 1 };
 Status combinePolygonSets(const std::vector<PolygonWithHolesD>& a, const std::vector<PolygonWithHolesD>& b,
                           SetCombine op, std::vector<PolygonWithHolesD>& out, int* skipped = nullptr);
 
+// Runs the steps as runClipSteps does, then intersects the resulting set with each of the
+// windows in turn: `out` gets one list of polygons with holes per window (empty when nothing is
+// left there or the window has no area). Returns the number of steps and windows left out.
+int clipStepsToWindows(const std::vector<ClipStep>& steps, const std::vector<RingD>& windows,
+                       std::vector<std::vector<PolygonWithHolesD>>& out);
+
 }  // namespace zel::cgal

@@ -1,0 +1,268 @@
+// Small geometry queries of a slab panel: bottom-bar diameters, spacings and layer heights from
+// the settings in force, its size, and its outline less the column footprints.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "column/Column2.h"
+#include "geometry/cgal/PolygonSetClip.h"
+#include "model/SceneNodePool.h"
+#include "recognition/SearchResult.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/plateSplitData.h"
+#include "slab/subPlate.h"
+
+namespace zel {
+
+using VORN::Quaternion;
+using VORN::Vector3;
+
+namespace {
+
+// Ties (an exactly diagonal axis) count as plan Z.
+bool xAxisAlongPlanX(const subPlate& panel)
+{
+    const Vector3 axis = panel.getWorldXAxis();
+    return std::fabs(axis.x) > std::fabs(axis.z);
+}
+
+std::pair<float, float> pairOf(float first, float second) { return {first, second != 0 ? second : first}; }
+
+}  // namespace
+
+std::pair<float, float> subPlate::barGroupXDiameters() const
+{
+    const auto s = effectivePlateSetting();
+    if (s->slabType == 2)
+        return {s->tcBarDiameterX, s->tcBarDiameterX};
+    return xAxisAlongPlanX(*this) ? pairOf(s->bottomBarDiameterX, s->bottomBarDiameterX2)
+                                  : pairOf(s->bottomBarDiameterZ, s->bottomBarDiameterZ2);
+}
+
+std::pair<float, float> subPlate::barGroupZDiameters() const
+{
+    const auto s = effectivePlateSetting();
+    if (s->slabType == 2)
+        return {s->tcBarDiameterZ, s->tcBarDiameterZ};
+    return xAxisAlongPlanX(*this) ? pairOf(s->bottomBarDiameterZ, s->bottomBarDiameterZ2)
+                                  : pairOf(s->bottomBarDiameterX, s->bottomBarDiameterX2);
+}
+
+float subPlate::barGroupXSpacing() const
+{
+    const auto s = effectivePlateSetting();
+    const bool tc = s->slabType == 2;
+    if (xAxisAlongPlanX(*this))
+        return tc ? s->tcBarSpacingX : s->bottomBarSpacingX;
+    return tc ? s->tcBarSpacingZ : s->bottomBarSpacingZ;
+}
+
+float subPlate::barGroupZSpacing() const
+{
+    const auto s = effectivePlateSetting();
+    const bool tc = s->slabType == 2;
+    if (xAxisAlongPlanX(*this))
+        return tc ? s->tcBarSpacingZ : s->bottomBarSpacingZ;
+    return tc ? s->tcBarSpacingX : s->bottomBarSpacingX;
+}
+
+float subPlate::edgeBarDiameterInForce() const
+{
+    const auto s = effectivePlateSetting();
+    if (s->edgeBarAsBottomBar)
+        return xAxisAlongPlanX(*this) ? s->bottomBarDiameterZ : s->bottomBarDiameterX;
+    return s->edgeBarDiameter;
+}
+
+bool subPlate::crossesRegionSplitAxis() const
+{
+    const auto plate = region();
+    if (!plate || !plate->splitData)
+        return false;  // no split record to cross
+    return xAxisAlongPlanX(*this) != (plate->splitData->extentX >= plate->splitData->extentZ);
+}
+
+int32_t subPlate::bottomLayerMode() const
+{
+    const int32_t m = effectivePlateSetting()->barLayering;
+    if (m == 3 || m == 0)
+        return m;
+    if (m == 1 || m == 2)
+        return crossesRegionSplitAxis() ? m : 0;
+    return m;
+}
+
+namespace {
+
+// The upper or lower choice of the three layer heights.
+std::array<float, 3> layerChoice(float h, float c, float d, float e, float g, bool upper)
+{
+    const float sign = upper ? g : -g;
+    return {h + c / 2 * sign, h + e / 2 * sign, h + d / 2 * sign};
+}
+
+}  // namespace
+
+std::array<float, 3> subPlate::barGroupXLayerHeights(float h) const
+{
+    const auto s = effectivePlateSetting();
+    auto [d, e] = barGroupXDiameters();
+    if (d > e)
+        std::swap(d, e);
+    const float g = s->reverseElevation ? -1.0f : 1.0f;
+    const float c = edgeBarDiameterInForce();
+    switch (bottomLayerMode()) {
+    case 0: return layerChoice(h, c, d, e, g, true);
+    case 1:
+    case 2: return layerChoice(h, c, d, e, g, false);
+    case 3: return layerChoice(h, c, d, e, g, !(crossesRegionSplitAxis() && s->slabType == 0));
+    default: return {0, 0, 0};
+    }
+}
+
+std::array<float, 3> subPlate::barGroupZLayerHeights(float h) const
+{
+    const auto s = effectivePlateSetting();
+    auto [d, e] = barGroupZDiameters();
+    if (d > e)
+        std::swap(d, e);
+    const float g = s->reverseElevation ? -1.0f : 1.0f;
+    const float c = edgeBarDiameterInForce();
+    switch (bottomLayerMode()) {
+    case 0: return layerChoice(h, c, d, e, g, false);
+    case 1:
+    case 2: return layerChoice(h, c, d, e, g, true);
+    case 3: return layerChoice(h, c, d, e, g, crossesRegionSplitAxis() && s->slabType == 0);
+    default: return {0, 0, 0};
+    }
+}
+
+namespace {
+
+// One bar layer: mode 0 on its default side, modes 1 and 2 on the other, mode 3 on the other
+// only for a type 0 panel across its region's split axis.
+float singleLayerHeight(const subPlate& panel, float h, float diameter, bool defaultAbove)
+{
+    const auto s = panel.effectivePlateSetting();
+    const float c = diameter / 2 * (s->reverseElevation ? -1.0f : 1.0f);
+    const float usual = defaultAbove ? h + c : h - c, other = defaultAbove ? h - c : h + c;
+    switch (panel.bottomLayerMode()) {
+    case 0: return usual;
+    case 1:
+    case 2: return other;
+    case 3: return panel.crossesRegionSplitAxis() && s->slabType == 0 ? other : usual;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+float subPlate::extraBarHeightZ(float h) const
+{
+    return singleLayerHeight(*this, h, effectivePlateSetting()->stiffenerDiameter, false);
+}
+
+float subPlate::extraBarHeightX(float h) const
+{
+    return singleLayerHeight(*this, h, effectivePlateSetting()->stiffenerDiameter, true);
+}
+
+float subPlate::ccBarHeightAlongX(float h) const
+{
+    return singleLayerHeight(*this, h, effectivePlateSetting()->columnBarDiameter, true);
+}
+
+float subPlate::ccBarHeightAlongZ(float h) const
+{
+    return singleLayerHeight(*this, h, effectivePlateSetting()->columnBarDiameter, false);
+}
+
+std::pair<int32_t, int32_t> subPlate::sizeInMillimetres() const
+{
+    Vector3 max, min;
+    baseOutline.getBounds(max, min);
+    if (!(max.x >= min.x) || !(max.z >= min.z) || max.x == -FLT_MAX)
+        return {0, 0};
+    return {int32_t(std::lround(double(max.x - min.x) * 1000.0)), int32_t(std::lround(double(max.z - min.z) * 1000.0))};
+}
+
+// ---- outline without columns -------------------------------------------------------------------
+
+std::shared_ptr<const MultiLine> subPlate::outlineWithoutColumns() const
+{
+    if (auto published = columnFreeOutline.load())
+        return published;
+    if (onApplicationThread()) {
+        publishOutlineWithoutColumns();
+        return columnFreeOutline.load();
+    }
+    // Nothing published yet: a worker reads the active outline as it is.
+    std::lock_guard<VORN::LightweightMutex> guard(const_cast<VORN::LightweightMutex&>(lock));
+    return std::make_shared<const MultiLine>(activeOutline());
+}
+
+void subPlate::publishOutlineWithoutColumns() const
+{
+    std::shared_ptr<MultiLine> outline;
+    {
+        std::lock_guard<VORN::LightweightMutex> guard(const_cast<VORN::LightweightMutex&>(lock));
+        outline = std::make_shared<MultiLine>(activeOutline());
+    }
+    if (effectivePlateSetting()->notIntoColumn)
+        cutColumnFootprints(*outline);
+    columnFreeOutline.store(std::move(outline));
+}
+
+void subPlate::cutColumnFootprints(MultiLine& outline) const
+{
+    const auto plate = region();
+    const SearchResult* record = plate ? plate->getSearchResult() : nullptr;
+    if (!record || outline.lines.empty() || outline.lines[0].vertices.size() < 3)
+        return;
+    if (!effectivePlateSetting()->notIntoColumn)
+        return;
+    std::vector<cgal::ClipStep> steps;
+    cgal::RingD ring;
+    for (const auto& v : outline.lines[0].vertices)
+        ring.push_back({v.x, v.z});
+    steps.push_back({cgal::ClipOp::Join, ring});
+    Vector3 panelPosition, panelScale;
+    Quaternion panelOrientation;
+    worldTransform(panelPosition, panelOrientation, panelScale);
+    const Quaternion toPanel = panelOrientation.Inverse();
+    for (const auto& linked : record->linkedResults()) {
+        if (!linked || linked->kind != 1)
+            continue;
+        for (const auto& model : linked->liveModels()) {
+            if (!model || model->getTypeFlag() != Column2::kTypeFlag)
+                continue;
+            const auto* column = static_cast<const Column2*>(model.get());
+            if (!column->outline || column->outline->lines.empty() || column->outline->lines[0].vertices.size() < 3)
+                continue;
+            Vector3 position, scale;
+            Quaternion orientation;
+            column->worldTransform(position, orientation, scale);
+            cgal::RingD footprint;
+            for (const auto& v : column->outline->lines[0].vertices) {
+                const Vector3 world = position + orientation * (Vector3(v.x, v.y, v.z) * scale);
+                const Vector3 local = toPanel * (world - panelPosition);
+                footprint.push_back({local.x, local.z});
+            }
+            steps.push_back({cgal::ClipOp::Subtract, footprint});
+        }
+    }
+    if (steps.size() == 1)
+        return;
+    std::vector<cgal::PolygonWithHolesD> pieces;
+    cgal::runClipSteps(steps, pieces);
+    if (pieces.empty() || pieces.front().outer.empty())
+        return;  // a failure keeps the outline
+    SingleLine& first = outline.lines[0];
+    first.vertices.clear();
+    for (const cgal::PointD& p : pieces.front().outer)
+        first.vertices.push_back(SingleLine::Vertex(Vector3(float(p.x), 0.0f, float(p.y))));
+    first.closed = true;
+}
+
+}  // namespace zel
