@@ -176,7 +176,7 @@ std::string beamBarSizeText(int32_t grade, float radius)
     const std::string d = std::to_string(std::lround(radius * 2000.0f));
     if (grade >= 0 && grade <= 3)
         return rebarGradeSymbolCad(grade) + d;
-    return rebarGradeSymbolCad(0) + d + "\n(" + steelGradeName(grade) + ")";
+    return rebarGradeSymbolCad(0) + d + "\n(" + steelGradeNameOf(grade) + ")";
 }
 
 void MaterialListRowContext::addPartRow(const std::string& code, const std::string& name,

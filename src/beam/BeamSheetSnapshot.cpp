@@ -35,9 +35,6 @@ const char* const kSteelSections[28] = {
     "角钢 L80*7",  "角钢 L80*8",  "角钢 L80*10",  "角钢 L125*8",  "角钢 L125*10",  "角钢 L125*12", "角钢 L125*14",
 };
 
-const char* const kSteelGrades[10] = {"HPB300", "HRB335", "HRB400", "HRB500", "Φ(未定义)",
-                                      "Q195",   "Q235",   "Q245",   "Q345",   ""};
-
 std::shared_ptr<RebarData> copyOfBar(const RebarData& bar)
 {
     auto copy = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
@@ -303,11 +300,6 @@ std::string beamPartRowDescription(int32_t category, int32_t sectionIndex, float
     if (category == 76)
         return mm(length) + "X" + mm(width) + "X" + mm(height);
     return beamSteelSectionName(sectionIndex) + ",长度" + mm(length) + ",每处缺口处4块";
-}
-
-std::string steelGradeName(int32_t grade)
-{
-    return grade >= 0 && grade < 10 ? kSteelGrades[grade] : "";
 }
 
 std::vector<BeamPartRow> collectBeamPartRows(Beam2& beam, const std::vector<BeamRebarTableRow>& plateRows)

@@ -116,8 +116,6 @@ std::string beamBuiltInSizeText(int32_t kind, float halfX, float halfY, const st
 // Description of a part-table row: three sizes joined by "X" for plates (76), else the steel
 // section, its length and the count per notch.
 std::string beamPartRowDescription(int32_t category, int32_t sectionIndex, float length, float width, float height);
-// "HPB300" … for grade indices 0 to 9, empty otherwise.
-std::string steelGradeName(int32_t grade);
 
 // Builds the snapshot; application thread (or the busy state), the beam not regenerating.
 BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam);

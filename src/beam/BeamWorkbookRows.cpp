@@ -101,7 +101,7 @@ void writeBeamCuttingListRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, i
         const float totalLength = float(bar->count) * bar->lineLength;
         sheet.writeNum(row, 0, serial, format);
         sheet.writeNum(row, 1, diameterOf(*bar), format);
-        sheet.writeStr(row, 2, steelGradeName(bar->grade), format);
+        sheet.writeStr(row, 2, steelGradeNameOf(bar->grade), format);
         sheet.writeStr(row, 3, seismic, format);
         placeBeamSketchPicture(sheet, book, cache, row, 4, bar->sketchId, format, added);
         sheet.writeNum(row, 5, bar->count, format);
@@ -176,7 +176,7 @@ void writeBeamRebarDetailBlock(const BeamSheetSnapshot& beam, xl::Sheet& sheet, 
         const float length = float(bar->count) * L;
         const float w = length * rebarWeightFactor() * rebarSteelDensity() * kPi * bar->radius * bar->radius;
         sheet.writeStr(row, 0, bar->scheduleName, formatB);
-        sheet.writeStr(row, 1, steelGradeName(bar->grade), formatB);
+        sheet.writeStr(row, 1, steelGradeNameOf(bar->grade), formatB);
         sheet.writeNum(row, 2, diameterOf(*bar), formatA);
         placeBeamSketchPicture(sheet, book, cache, row, 3, bar->sketchId, formatA, added);
         sheet.writeStr(row, 4, std::to_string(std::lround(L * 1000.0f)), formatA);

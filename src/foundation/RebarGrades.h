@@ -32,6 +32,17 @@ char16_t rebarGradeSymbolSceneChar(int32_t grade);
 // Grade symbol for drawing texts: codes 0-3 give U+0082-U+0085 of the drawing font, else "Φ".
 std::string rebarGradeSymbolCad(int32_t grade);
 
+// The steel grade names by grade index: the bar grades, the undefined grade and the steel-plate
+// grades, then an empty text.
+inline constexpr std::array<const char*, 10> steelGradeNames = {
+    "HPB300", "HRB335", "HRB400", "HRB500", "Φ(未定义)", "Q195", "Q235", "Q245", "Q345", ""};
+// The entry of a grade index, empty outside the table.
+inline std::string steelGradeNameOf(int32_t grade)
+{
+    return grade >= 0 && grade < static_cast<int32_t>(steelGradeNames.size()) ? steelGradeNames[static_cast<size_t>(grade)]
+                                                                               : std::string();
+}
+
 // "A70".."A140", "B70".."B140" for 0-15; empty for any other index.
 std::string trussGirderTypeName(int32_t index);
 // "C20".."C55", "C60" for 0-8; empty for any other index.

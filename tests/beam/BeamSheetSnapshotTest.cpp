@@ -126,9 +126,9 @@ TEST(BeamSheetSnapshotTest, PartTexts)
     EXPECT_EQ(beamBuiltInKindName(3), "");
     EXPECT_EQ(beamSteelSectionName(27), "角钢 L125*14");
     EXPECT_EQ(beamSteelSectionName(28), "");
-    EXPECT_EQ(steelGradeName(6), "Q235");
-    EXPECT_EQ(steelGradeName(9), "");
-    EXPECT_EQ(steelGradeName(10), "");
+    EXPECT_EQ(steelGradeNameOf(6), "Q235");
+    EXPECT_EQ(steelGradeNameOf(9), "");
+    EXPECT_EQ(steelGradeNameOf(10), "");
 }
 
 TEST(BeamSheetSnapshotTest, AnchorGroupsKeyOnThePair)
