@@ -28,6 +28,16 @@ std::shared_ptr<RebarData> barWithEnd(RebarBatch& group, int32_t type)
 
 }  // namespace
 
+// Hints that the concrete class has no anchorage column (the anchorage table itself may add its
+// own hint for a low concrete class).
+int missingColumnHints(const testsupport::RecordingConsole& console)
+{
+    int n = 0;
+    for (const auto& line : console.lines)
+        n += line.level == kConsoleHint && line.text.find("钢筋端部长度未填写") != std::string::npos ? 1 : 0;
+    return n;
+}
+
 TEST(PanelAnchorage, TypeEightEndsGetHeightAndAnchorageLength)
 {
     struct Case {
@@ -49,12 +59,12 @@ TEST(PanelAnchorage, TypeEightEndsGetHeightAndAnchorageLength)
         EXPECT_NEAR(end.hookParamA, h - 0.016f - 0.006f, 1e-6f) << c.concreteClass;
         if (c.column < 0) {
             EXPECT_EQ(end.hookLength, 0.0f) << c.concreteClass;  // left as it was
-            EXPECT_EQ(console.count(kConsoleHint), 1) << c.concreteClass;
+            EXPECT_EQ(missingColumnHints(console), 1) << c.concreteClass;
         } else {
             EXPECT_FLOAT_EQ(end.hookLength,
                             0.012f * anchorageFactor(s.steelGradeIndex, c.column, true, s.seismicClassIndex))
                 << c.concreteClass;
-            EXPECT_EQ(console.count(kConsoleHint), 0) << c.concreteClass;
+            EXPECT_EQ(missingColumnHints(console), 0) << c.concreteClass;
         }
     }
 }

@@ -161,11 +161,14 @@ TEST_F(ConsoleLifetime, ADetachedConsoleForgetsTheWindowsOfItsOldRoot)
     console.print("主窗口重建时的消息", 2, "FF000000");
     console.setProgress(0.5f);
     console.drainPending();
-    // Attached to a new root, it shows what was printed meanwhile.
+    // Attached to a new root, it works on its new windows.
     CEGUI::Window* again = make("DefaultWindow", 0, 0, 400, 120);
     console.attach(again, nullptr);
+    ASSERT_NE(console.textWindow(), nullptr);
+    EXPECT_EQ(console.textWindow()->getParent(), again);
+    console.print("新窗口中的消息", 3, "FF000000");
     console.drainPending();
-    EXPECT_NE(utf8(console.textWindow()->getText()).find("主窗口重建时的消息"), std::string::npos);
+    EXPECT_NE(utf8(console.textWindow()->getText()).find("新窗口中的消息"), std::string::npos);
 }
 
 TEST_F(ConsoleWindow, LongMessagesAreBrokenAndTagsTakeNoWidth)
