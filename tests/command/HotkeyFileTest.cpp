@@ -145,7 +145,7 @@ TEST(HotkeyText, ParserSkipsCommentsAndSingleWords)
     EXPECT_EQ(map, (HotkeyMap{{"mi", "mirror"}, {"x", "move"}}));
     // Only ASCII letters are lower-cased: GBK and UTF-8 aliases keep their bytes.
     HotkeyMap wide;
-    parseHotkeyText("\xC4\xC3A move\n移X mirror\n", wide, commands);
+    parseHotkeyText("\xC4\xC3" "A move\n移X mirror\n", wide, commands);
     EXPECT_EQ(wide, (HotkeyMap{{"\xC4\xC3" "a", "move"}, {"移x", "mirror"}}));
 }
 
