@@ -1,5 +1,7 @@
 #include "app/AnimationWiring.h"
 
+#include <SDL2/SDL_video.h>
+
 #include <cctype>
 #include <filesystem>
 
@@ -11,6 +13,7 @@
 #include "render/AnimationVideoExport.h"
 #include "render/AssemblingAnimation.h"
 #include "render/ProgramVideoExportHost.h"
+#include "ui/GUI_Main.h"
 
 namespace zel {
 
@@ -119,8 +122,18 @@ int AnimationWiring::exportVideo(const std::string& fileName, int width, int hei
         m->current = animation;
     }
     WiredExportHost host(GraphicsSystem::getSingletonPtr(), *this, drawGui_);
-    ExportScope scope(window_, *m);
-    return exportAnimationVideo(*m, *animation, fileName, width, height, framesPerSecond, host);
+    int result = 0;
+    {
+        ExportScope scope(window_, *m);
+        result = exportAnimationVideo(*m, *animation, fileName, width, height, framesPerSecond, host);
+    }
+    // The export drew the view at the video's size: the main window lays its view out again.
+    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && window_.mainSdlWindow()) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_.mainSdlWindow(), &w, &h);
+        main->windowResized(w, h);
+    }
+    return result;
 }
 
 bool AnimationWiring::chooseVideoFile(ProjectFrontEnd& frontEnd, std::string& path)

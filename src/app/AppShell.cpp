@@ -10,6 +10,9 @@
 #include "app/CaptureWiring.h"
 #include "app/ClashWiring.h"
 #include "app/OverlayWiring.h"
+#include "command/CommandManager.h"
+#include "dialogs/GUI_BuildingList.h"
+#include "model/ObjectManager.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
 #include "frame/ResourceLocations.h"
@@ -19,6 +22,7 @@
 #include "render/HlmsDR.h"
 #include "render/HlmsLE.h"
 #include "render/RenderManager.h"
+#include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
 #include "vorn/core/ArchiveManager.h"
 #include "vorn/core/ColourValue.h"
@@ -184,11 +188,26 @@ void AppShell::destroyEngine()
 void AppShell::createMainWindow()
 {
     main_ = std::make_unique<GUI_Main>(window_.mainRootWindow(), console_);
+    main_->setSystemPointerVisible = [this](bool shown) { window_.setSystemPointerVisible(shown); };
+    // The probe's one frame: the model's queued updates, then the packages, nothing of the GUI.
+    main_->renderProbeFrame = [] {
+        if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
+            objects->update(0.0f);
+            objects->refreshVisibility();
+        }
+        if (RenderManager* render = RenderManager::getSingletonPtr()) {
+            requestRedraw();
+            render->renderFrame();
+        }
+    };
+    wireObjectManager(main_.get());
     main_->setVisible(true);
     int width = 0, height = 0;
     if (window_.mainSdlWindow())
         SDL_GetWindowSize(window_.mainSdlWindow(), &width, &height);
-    overlay_->start(sceneManager_, width, height);
+    main_->windowResized(width, height);
+    const auto view = main_->viewportPixelRect();
+    overlay_->start(sceneManager_, int(view[2]), int(view[3]));
     capture_->start();
     animation_->start();
     if (firstMainWindow_) {
@@ -207,7 +226,43 @@ void AppShell::destroyMainWindow()
         overlay_->stop();
     if (capture_)
         capture_->stop();
+    wireObjectManager(nullptr);
+    if (main_)
+        main_->setVisible(false);
     main_.reset();
+}
+
+void AppShell::wireObjectManager(GUI_Main* main)
+{
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (!objects)
+        return;
+    if (!main) {
+        objects->switchPhase = nullptr;
+        objects->cancelCommands = nullptr;
+        objects->refreshBuildingList = nullptr;
+        objects->endIsolation = nullptr;
+        return;
+    }
+    objects->switchPhase = [main](int phase) { main->switchPhase(phase); };
+    objects->cancelCommands = [] {
+        if (CommandManager* commands = CommandManager::getSingletonPtr())
+            commands->cancelAll();
+    };
+    objects->refreshBuildingList = [main] {
+        if (main->buildingList)
+            main->buildingList->refresh();
+    };
+    objects->endIsolation = [main] { main->endIsolation(); };
+}
+
+void AppShell::relayoutMainWindow()
+{
+    if (!main_ || !window_.mainSdlWindow())
+        return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_.mainSdlWindow(), &width, &height);
+    main_->windowResized(width, height);
 }
 
 void AppShell::drainEvents() { window_.drainEvents(); }
@@ -218,6 +273,9 @@ void AppShell::pumpOnly() { window_.pumpWindowSystem(); }
 
 void AppShell::updateInput(float seconds)
 {
+    // Messages of other threads first, and the console's lines brought up to date once a frame.
+    if (console_)
+        console_->drainPending();
     if (main_)
         main_->update(seconds);
     window_.injectTimePulse(seconds);

@@ -51,6 +51,9 @@ public:
     // Why the last set-up failed; empty after a good one.
     const std::string& failure() const { return failure_; }
     CaptureWiring* capture() const { return capture_.get(); }
+    GUI_Main* mainWindow() const { return main_.get(); }
+    // Lays the main window out again at its current size (after a video export drew at another).
+    void relayoutMainWindow();
     AnimationWiring* animation() const { return animation_.get(); }
     ClashWiring* clash() const { return clash_.get(); }
 
@@ -58,6 +61,8 @@ private:
     bool buildEngine();
     void setupResources();
     void loadResources(VORN::GL3PlusRenderSystem& renderSystem);
+    // The object manager's hooks into the main window (null: unhooked).
+    void wireObjectManager(GUI_Main* main);
 
     AppWindow& window_;
     GUI_Console* console_;

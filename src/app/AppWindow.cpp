@@ -192,6 +192,15 @@ void AppWindow::show()
     os::setWindowTitle(mainWindow_, title());
 }
 
+void AppWindow::setSystemPointerVisible(bool shown)
+{
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    if (mainWindow_)
+        SDL_SetWindowGrab(mainWindow_, shown ? SDL_FALSE : SDL_TRUE);
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    markMainDirty();
+}
+
 bool AppWindow::isShown() const
 {
     const Uint32 flags = SDL_GetWindowFlags(mainWindow_);
@@ -411,6 +420,9 @@ void AppWindow::onWindowEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT_FOCUS_LOST:
         if (rootWindow_)
             rootWindow_->deactivate();
+        ctrlHeld = shiftHeld = altHeld = false;
+        for (WindowEventListener* listener : mainWindowEventListeners)
+            listener->windowFocusLost();
         break;
     case SDL_WINDOWEVENT_CLOSE:
         if (!handlers_.closeRequested || handlers_.closeRequested())
@@ -771,8 +783,8 @@ void AppWindow::onViewWindowEvent(const SDL_Event& event, ViewWindow& view)
             SDL_GetWindowPosition(view.sdlWindow, &x, &y);
             setSettingValue(currentUserName(), view.dialog->makeWindowPositionKey(),
                             std::to_string(x) + " " + std::to_string(y));
-            view.dialog->savedX = x;
-            view.dialog->savedY = y;
+            view.dialog->x = x;
+            view.dialog->y = y;
             view.moved = false;
         }
         for (WindowEventListener* listener : view.windowEventListeners)

@@ -59,6 +59,8 @@ public:
     virtual ~WindowEventListener() = default;
     virtual void windowResized(int width, int height) { (void)width, (void)height; }
     virtual void windowMoved() {}
+    // The window lost the keyboard focus: keys held now will send no release.
+    virtual void windowFocusLost() {}
 };
 
 // Told of the program's own SDL user events.
@@ -135,6 +137,9 @@ public:
     // ---- window --------------------------------------------------------------------------------
     void show();
     bool isShown() const;
+    // Shows the system pointer and frees it, or hides it and confines it to the window (while the
+    // GUI draws its own cursor image); pending pointer moves are dropped and the GUI redraws.
+    void setSystemPointerVisible(bool shown);
     void setTitle(const std::string& utf8Title);
     std::string title() const;
 

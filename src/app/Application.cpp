@@ -87,7 +87,7 @@ void routeShortcut(GraphicsSystem& graphics, ShortcutAction action)
         break;
     case ShortcutAction::Delete:
         if (GUI_Main* main = GUI_Main::getSingletonPtr())
-            main->deleteSelected();
+            main->eraseSelection();
         break;
     case ShortcutAction::None:
         break;

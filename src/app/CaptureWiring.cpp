@@ -10,6 +10,7 @@
 #include "render/CollisionManager3.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "ui/GUI_Main.h"
 #include "ui/LogBase.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/Ray.h"
@@ -32,8 +33,12 @@ std::string hex(int32_t v)
     return "0x" + std::string(buffer, result.ptr);
 }
 
+// The package of the main window's current viewport, else the first package.
 RenderPackage* mainViewPackage()
 {
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (RenderPackage* package = main->currentPackage(); package && package->camera)
+            return package;
     RenderManager* render = RenderManager::getSingletonPtr();
     if (!render || render->packages.empty() || !render->packages.front()->camera)
         return nullptr;
@@ -99,6 +104,11 @@ void CaptureWiring::update(float seconds)
 
 bool CaptureWiring::rayAt(int x, int y, VORN::Ray& ray, float& tolerance) const
 {
+    // The view lies inside the main window: its image gives the ray and the tolerance.
+    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->currentPackage()) {
+        tolerance = main->pickTolerance();
+        return main->buildPickRay(x, y, ray);
+    }
     RenderPackage* package = mainViewPackage();
     int width = 0, height = 0;
     if (window_.mainSdlWindow())
@@ -124,14 +134,6 @@ bool CaptureWiring::captureAt(int x, int y, VORN::Vector3& point)
     consolePrint(lastLogLine, kConsoleDebug);
     requestRedraw();
     return captured;
-}
-
-void CaptureWiring::mouseMoved(const SDL_Event& event)
-{
-    if (!pointWanted)
-        return;
-    VORN::Vector3 point;
-    captureAt(event.motion.x, event.motion.y, point);
 }
 
 }  // namespace zel

@@ -1,6 +1,6 @@
 // Point capture in the running program: the scene query manager made with the shell and driven
-// once a frame with the main view's camera, and, while a point is wanted, every pointer move of
-// the main window captured with a tolerance of five pixels and logged.
+// once a frame with the main view's camera, and captures at window positions with a tolerance of
+// five pixels, logged. Pointer moves in point input are snapped by the main window's frame.
 #pragma once
 
 #include <memory>
@@ -33,18 +33,15 @@ public:
     // Before the scene goes: trees, markers and guide line are let go.
     void stop();
 
-    void mouseMoved(const SDL_Event& event) override;
     // Captures at a window position; false when nothing was captured or no view exists.
     bool captureAt(int x, int y, VORN::Vector3& point);
 
-    // Set while a command asks for a point; pointer moves capture only then.
-    bool pointWanted = false;
     // The last capture as logged: "capture kind=0x... point=(x, y, z)".
     std::string lastLogLine;
 
 private:
-    // The ray under a window position and five pixels in world units, through the camera of the
-    // first render package (the 3D view fills the main window).
+    // The ray under a window position and five pixels in world units, through the view inside
+    // the main window (without one, the first render package over the whole window).
     bool rayAt(int x, int y, VORN::Ray& ray, float& tolerance) const;
 
     AppWindow& window_;

@@ -13,6 +13,7 @@
 #include "render/overlay/DropList.h"
 #include "render/overlay/GUIManager.h"
 #include "render/overlay/OverlayEvents.h"
+#include "ui/GUI_Main.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/Ray.h"
 
@@ -91,6 +92,14 @@ bool OverlayWiring::keyReleased(const SDL_KeyboardEvent& event)
 
 void OverlayWiring::windowResized(int width, int height)
 {
+    // The overlay is drawn into the view's image, which the main window sizes in its next frame:
+    // its size then, else the window's.
+    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->currentPackage()) {
+        if (const RenderPackage* package = main->currentPackage(); package->targets[0]) {
+            width = int(package->targets[0]->getWidth());
+            height = int(package->targets[0]->getHeight());
+        }
+    }
     if (GUIManager* gui = GUIManager::getSingletonPtr())
         gui->onViewportResized(float(width), float(height));
 }
@@ -99,10 +108,13 @@ void OverlayWiring::windowResized(int width, int height)
 
 bool OverlayWiring::rayAt(int x, int y, VORN::Ray& ray) const
 {
+    // The view lies inside the main window: its image gives the ray.
+    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->currentPackage())
+        return main->buildPickRay(x, y, ray);
     RenderManager* render = RenderManager::getSingletonPtr();
     if (!render || render->packages.empty() || !render->packages.front()->camera)
         return false;
-    // The 3D view fills the main window.
+    // Without a main window the 3D view fills the operating-system window.
     int width = 0, height = 0;
     if (window_.mainSdlWindow())
         SDL_GetWindowSize(window_.mainSdlWindow(), &width, &height);

@@ -301,7 +301,7 @@ void Column2::updateRenderData()
         // Shown as its plain outline; the detail byte and the stored bars stay, and the bar
         // steps wait until the outline can carry them again.
         if (!simplifiedOutline && layerColours)
-            consolePrint("柱 " + getName() + " 的轮廓少于四个顶点，按简化外形显示，钢筋保持不变", kConsoleHint);
+            consolePrint("柱 " + escapeConsoleMarkup(getName()) + " 的轮廓少于四个顶点，按简化外形显示，钢筋保持不变", kConsoleHint);
         simplifiedOutline = true;
         profiles.clear();
         sweepPath.reset();

@@ -244,7 +244,7 @@ void Column2::turnFaceMasksForSquarePlan()
         turned[i] = bits[best];
     }
     if (offRightAngle)
-        consolePrint("柱 " + getName() + " 的转角不是直角的倍数，其朝向面已按最近的面调整", kConsoleHint);
+        consolePrint("柱 " + escapeConsoleMarkup(getName()) + " 的转角不是直角的倍数，其朝向面已按最近的面调整", kConsoleHint);
     auto turn = [&](int32_t& field) {
         int32_t value = field & ~0xF;
         for (int i = 0; i < 4; ++i)

@@ -1,18 +1,32 @@
 // The layer-setting dialog of reverse modelling: which component kind the drawings show, among
-// other recognition settings. This version keeps the kind selection the imports read.
+// other recognition settings. This version keeps the kind selection the imports read; until its
+// windows are built its root window only names the class.
 #pragma once
 
 #include <cstdint>
 
+#include "ui/GUI_Base.h"
+
 namespace zel {
 
-class GUI_LayerSetting {
+class GUI_LayerSetting : public GUI_Base {
 public:
+    static constexpr const char* kLayout = "LayerSetting.layout";
+
+    // Makes the hidden root window when the GUI is up (none without it).
+    GUI_LayerSetting();
+    ~GUI_LayerSetting() override;
+
     // Index 0 to 4 of the first selected component-kind button ("mComType_0" to "mComType_4"),
     // 0 when none is selected.
     int32_t selectedComponentKind() const;
     // Selects the button of that index; anything outside 0..4 selects none.
     void setSelectedComponentKind(int32_t kind);
+
+    // Hooks of the main window: the category list and the create-model button follow the model
+    // and the interaction mode.
+    void refreshCategories();
+    void updateCreateModelButton();
 
 private:
     int32_t selectedKind_ = -1;

@@ -1,15 +1,22 @@
-// The tutorial panel's state: the guide of the current work phase (low three bits of its mode)
-// and its steps. The panel's windows join it with the modelling dialogs.
+// The tutorial panel: the guide of the current work phase (low three bits of its mode) and its
+// steps. Until its contents are built its root window only names the class.
 #pragma once
 
 #include <cstdint>
 
+#include "ui/GUI_Base.h"
 #include "vorn/core/Singleton.h"
 
 namespace zel {
 
-class GUI_TutorialManager : public VORN::Singleton<GUI_TutorialManager> {
+class GUI_TutorialManager : public GUI_Base, public VORN::Singleton<GUI_TutorialManager> {
 public:
+    static constexpr const char* kLayout = "tutorialManager.layout";
+
+    // Makes the hidden root window when the GUI is up (none without it).
+    GUI_TutorialManager();
+    ~GUI_TutorialManager() override;
+
     uint32_t mode = 0;
     int clearCount = 0;   // times the items were cleared
     int redrawCount = 0;  // times the steps were redrawn

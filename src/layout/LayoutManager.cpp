@@ -432,7 +432,7 @@ bool LayoutManager::saveFile(const std::string& path) const
     const os::FileReplacer::Status status = os::FileReplacer::replace(path, {writer.bytes()});
     if (status == os::FileReplacer::Status::Ok)
         return true;
-    consolePrint("布局设置文件保存失败：" + path, kConsoleError, kConsoleBlack);
+    consolePrint("布局设置文件保存失败：" + escapeConsoleMarkup(path), kConsoleError, kConsoleBlack);
     return false;
 }
 

@@ -40,7 +40,7 @@ int runColumnLinkPass(const std::vector<std::shared_ptr<BaseObject>>& floors, Th
                 column->ensureRebarBatch(slot, false);
             Column2* upper = column->findAdjacentColumn(false);
             if (upper && !claimed.insert(upper).second) {
-                consolePrint("柱 " + column->getName() + " 与其他柱共用上层柱 " + upper->getName() + "，已跳过钢筋连接",
+                consolePrint("柱 " + escapeConsoleMarkup(column->getName()) + " 与其他柱共用上层柱 " + escapeConsoleMarkup(upper->getName()) + "，已跳过钢筋连接",
                              kConsoleNotice);
                 upper = nullptr;
             }

@@ -29,7 +29,11 @@ void ObjectManagerServices::clearViewSelection()
         main->selection.clear();
 }
 
-void ObjectManagerServices::switchMainWindowPhase(int phase) { (void)phase; }
+void ObjectManagerServices::switchMainWindowPhase(int phase)
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        main->switchPhase(phase);
+}
 
 int ObjectManagerServices::workPhase() const
 {

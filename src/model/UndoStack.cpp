@@ -101,7 +101,7 @@ namespace {
 // left where it was so that it never runs ahead of the model.
 void reportApplyFailure(const char* what)
 {
-    consolePrint(std::string("撤销记录执行失败: ") + what, kConsoleError, kConsoleBlack);
+    consolePrint("撤销记录执行失败: " + escapeConsoleMarkup(what), kConsoleError, kConsoleBlack);
 }
 }  // namespace
 

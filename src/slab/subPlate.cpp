@@ -163,7 +163,7 @@ void subPlate::updateCollisionData()
         return;
     SimpleMesh::updateCollisionData();
     if (!mesh)
-        consolePrint("预制板 " + getName() + " 没有网格数据，保留原样", kConsoleDebug, kConsoleBlack);
+        consolePrint("预制板 " + escapeConsoleMarkup(getName()) + " 没有网格数据，保留原样", kConsoleDebug, kConsoleBlack);
 }
 
 void subPlate::updateCollisionDataEx()

@@ -184,7 +184,7 @@ void Stair::regenerateFromSetting()
     // A setting without room for a flight would spread infinities through every part.
     if (n < 1 || !(std::abs(clear) > 1e-6f) || !(std::abs(pa) > 1e-6f) || !(std::abs(pb) > 1e-6f)) {
         dirtyFlags[2] = 0;
-        consolePrint("楼梯 " + name + " 的宽度放不下梯段（净宽或梯段宽为零），保留原有梯段", kConsoleError);
+        consolePrint("楼梯 " + escapeConsoleMarkup(name) + " 的宽度放不下梯段（净宽或梯段宽为零），保留原有梯段", kConsoleError);
         return;
     }
 

@@ -103,7 +103,7 @@ bool Stair::load(Loader& l, int32_t version)
     }
     setting.owner = this;
     if (setting.clampToEditorRanges())
-        consolePrint("楼梯 " + name + " 的设置超出可编辑范围（梯段数、分块数、踏步数或高度），已按范围调整",
+        consolePrint("楼梯 " + escapeConsoleMarkup(name) + " 的设置超出可编辑范围（梯段数、分块数、踏步数或高度），已按范围调整",
                      kConsoleNotice);
 
     StairReusePools pools;

@@ -349,7 +349,7 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
     if (points.size() < 6 || !finite || !std::isfinite(width) || !(std::abs(width) > 1e-6f) ||
         !std::isfinite(bottomEndOffset + topEndOffset + stepShift + bottomOffsetEdge + bottomOffsetShaft +
                        topOffsetEdge + topOffsetShaft)) {
-        consolePrint("楼梯 " + name + " 的第 " + std::to_string(flightIndex + 1) + " 跑梯段无法生成截面，梯段为空",
+        consolePrint("楼梯 " + escapeConsoleMarkup(name) + " 的第 " + std::to_string(flightIndex + 1) + " 跑梯段无法生成截面，梯段为空",
                      kConsoleError);
         if (storeProfile) {
             profile->clear();

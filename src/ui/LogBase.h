@@ -3,8 +3,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "vorn/core/Singleton.h"
+
+namespace CEGUI {
+class Window;
+}
+namespace VORN {
+class RenderWindow;
+}
 
 namespace zel {
 
@@ -16,6 +24,9 @@ public:
     virtual void show() = 0;
     virtual void hide() = 0;
     virtual void setProgress(float fraction) = 0;
+    // Binds the sink to its windows (root window, and the render window that shows them); a sink
+    // without windows ignores it.
+    virtual void attach(CEGUI::Window* root, VORN::RenderWindow* renderTarget) { (void)root, (void)renderTarget; }
     virtual void print(const std::string& utf8Text, int level, const std::string& colour) = 0;
 };
 
@@ -30,6 +41,10 @@ enum ConsoleLevel : int {
 
 // The colour that almost every message uses.
 inline constexpr const char* kConsoleBlack = "FF000000";
+
+// Outside text (file, layer and object names, server replies, error texts) made literal inside a
+// console message: "[" becomes "\[", so that it never starts a markup tag.
+std::string escapeConsoleMarkup(std::string_view text);
 
 // Prints through the console when one exists; a headless caller without a console loses nothing
 // but the message.

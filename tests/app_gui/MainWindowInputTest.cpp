@@ -51,9 +51,12 @@ TEST_F(MainWindowInput, TypedLineGoesToTheConsoleCommandLine)
 {
     window->handleEvent(text("erase 墙"));
     EXPECT_EQ(console.commandLine(), "erase 墙");
-    // The main dialog shows the line under the console.
-    EXPECT_TRUE(GUI_Main::getSingletonPtr()->update(0.016f));
-    EXPECT_EQ(GUI_Main::getSingletonPtr()->shownCommandLine(), "erase 墙");
+    // The main dialog shows the line in the console's input line.
+    GUI_Main::getSingletonPtr()->update(0.016f);
+    CEGUI::Window* input = GUI_Main::getSingletonPtr()->rootWindow()->getChildRecursive("input_text");
+    ASSERT_NE(input, nullptr);
+    const std::string shown(reinterpret_cast<const char*>(input->getText().c_str()));
+    EXPECT_EQ(shown.substr(shown.size() - std::string("erase 墙").size()), "erase 墙") << shown;
     press(SDL_SCANCODE_BACKSPACE);
     EXPECT_EQ(console.commandLine(), "erase ") << "a whole character goes";
     window->handleEvent(text("x"));
@@ -67,10 +70,14 @@ TEST_F(MainWindowInput, TypedLineGoesToTheConsoleCommandLine)
     EXPECT_EQ(console.commandLine(), "");
     GUI_Main::getSingletonPtr()->setVisible(true);
 
-    // A box with the keyboard takes the characters instead.
-    GUI_Main::getSingletonPtr()->showSearchPanel();
+    // A box of the main window with the keyboard takes the characters instead.
+    CEGUI::Window* box = CEGUI::WindowManager::getSingleton().createWindow("centre/Editbox", "");
+    GUI_Main::getSingletonPtr()->rootWindow()->addChild(box);
+    box->activate();
     window->handleEvent(text("z"));
     EXPECT_EQ(console.commandLine(), "");
+    EXPECT_EQ(std::string(box->getText().c_str()), "z");
+    CEGUI::WindowManager::getSingleton().destroyWindow(box);
 }
 
 struct Listener : KeyboardListener {
@@ -126,14 +133,14 @@ TEST_F(MainWindowInput, SearchPanelAndDeleteOfTheMainDialog)
     bool busy = false;
     main.runCommand = [&](const std::string& name) { run.push_back(name); };
     main.commandBusy = [&] { return busy; };
-    main.deleteSelected();
+    main.eraseSelection();
     EXPECT_TRUE(run.empty()) << "nothing selected";
     main.selection.labels.push_back(nullptr);
     busy = true;
-    main.deleteSelected();
+    main.eraseSelection();
     EXPECT_TRUE(run.empty()) << "a command is busy";
     busy = false;
-    main.deleteSelected();
+    main.eraseSelection();
     EXPECT_EQ(run, (std::vector<std::string>{"erase"}));
     main.selection.clear();
     main.runCommand = nullptr;

@@ -64,11 +64,11 @@ TEST_F(ViewWindows, DialogWindowIsPlacedDrawnReusedAndRemembersWhereItWasMoved)
     view->moved = true;
     window->handleEvent(windowEvent(view->sdlWindow, SDL_WINDOWEVENT_MOVED));
     EXPECT_EQ(getSettingValue("tester", "WINPOS_GUI_TestDialog"), "200 300");
-    EXPECT_EQ(dialog->savedX, 200);
-    GUI_Base reader("GUI_TestDialog", nullptr);
+    EXPECT_EQ(dialog->x, 200);
+    GUI_TestDialog reader(nullptr);
     ASSERT_TRUE(reader.loadSavedPosition());
-    EXPECT_EQ(reader.savedX, 200);
-    EXPECT_EQ(reader.savedY, 300);
+    EXPECT_EQ(reader.x, 200);
+    EXPECT_EQ(reader.y, 300);
     EXPECT_FALSE(view->moved);
     SDL_SetWindowPosition(view->sdlWindow, 250, 310);
     window->handleEvent(windowEvent(view->sdlWindow, SDL_WINDOWEVENT_MOVED));
@@ -166,12 +166,12 @@ TEST_F(ViewWindows, SavedPositionTextIsReadOnlyWhenItIsTwoNumbers)
                           {"120 340 5", false, 1, 2}};
     for (const Case& c : cases) {
         setSettingValue("tester", "WINPOS_GUI_TestDialog", c.text);
-        GUI_Base reader("GUI_TestDialog", nullptr);
-        reader.savedX = 1;
-        reader.savedY = 2;
+        GUI_TestDialog reader(nullptr);
+        reader.x = 1;
+        reader.y = 2;
         EXPECT_EQ(reader.loadSavedPosition(), c.read) << c.text;
-        EXPECT_EQ(reader.savedX, c.x) << c.text;
-        EXPECT_EQ(reader.savedY, c.y) << c.text;
+        EXPECT_EQ(reader.x, c.x) << c.text;
+        EXPECT_EQ(reader.y, c.y) << c.text;
     }
 }
 

@@ -87,6 +87,12 @@ protected:
     bool deinitialised = false;
 };
 
+// The tests' dialog: its window position is stored under "WINPOS_GUI_TestDialog".
+class GUI_TestDialog : public GUI_Base {
+public:
+    explicit GUI_TestDialog(CEGUI::Window* root) { setRootWindow(root); }
+};
+
 // The shell's engine and main window with CEGUI, and one dialog of its own.
 class ShellFixture : public ProgramShellTest {
 protected:
@@ -104,7 +110,7 @@ protected:
         text->setArea(CEGUI::URect(CEGUI::UDim(0, 10), CEGUI::UDim(0, 10), CEGUI::UDim(1, -10), CEGUI::UDim(1, -10)));
         text->setText(reinterpret_cast<const CEGUI::utf8*>("分离的对话框\nA detached dialog in a window of its own"));
         dialogRoot->addChild(text);
-        dialog = std::make_unique<GUI_Base>("GUI_TestDialog", dialogRoot);
+        dialog = std::make_unique<GUI_TestDialog>(dialogRoot);
     }
     void TearDown() override
     {

@@ -27,7 +27,7 @@ CEGUI::String u8(const std::string& text) { return CEGUI::String(reinterpret_cas
 // A dialog that gives its window back when it is hidden, as the dialogs do.
 class DemoDialog : public GUI_Base {
 public:
-    DemoDialog(CEGUI::Window* root, AppWindow* window) : GUI_Base("GUI_WidgetDemo", root), window_(window) {}
+    DemoDialog(CEGUI::Window* root, AppWindow* window) : window_(window) { setRootWindow(root); }
     void setVisible(bool visible) override
     {
         GUI_Base::setVisible(visible);

@@ -16,7 +16,6 @@ namespace {
 
 class Dialog : public GUI_Base {
 public:
-    Dialog() : GUI_Base("GUI_TestDialog", nullptr) {}
     void windowVisibilityChanged(bool visible) override { told.push_back(visible); }
     std::vector<bool> told;
 };

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include "ui/GUI_Main.h"
 #include "TestSupport.h"
 #include "XclipCheck.h"
 #include "app/AppShell.h"
@@ -254,17 +255,17 @@ TEST_F(OverlayInputWithGui, PointerEditsLabelsAndPicksDropListOptions)
 
 
 // The same through the main window's mouse events: the ray under the pointer comes from the
-// view's camera over the whole window.
+// view's camera over the view's image inside the main window.
 TEST_F(OverlayInputWithGui, MouseEventsOfTheMainWindowReachLabelsAndTheDropList)
 {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window->mainSdlWindow(), &width, &height);
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    ASSERT_NE(main, nullptr);
+    main->update(0.0);  // the first frame lays the window out
+    RenderPackage* package = main->currentPackage();
+    ASSERT_NE(package, nullptr);
+    const auto [left, top, viewWidth, viewHeight] = main->viewportPixelRect();
+    const int width = int(viewWidth), height = int(viewHeight);
     ASSERT_GT(width, 0);
-    RenderManager* render = RenderManager::getSingletonPtr();
-    ASSERT_NE(render, nullptr);
-    if (render->packages.empty())
-        render->createRenderPackage();
-    RenderPackage* package = render->packages.front();
     // One world unit per pixel, looking down -Y: world x to the right, world -z up.
     package->resize(uint32_t(width), uint32_t(height));
     package->setViewWindow(float(width), float(height));
@@ -278,7 +279,8 @@ TEST_F(OverlayInputWithGui, MouseEventsOfTheMainWindowReachLabelsAndTheDropList)
     const uint32_t mainId = SDL_GetWindowID(window->mainSdlWindow());
     auto pixelOf = [&](const GUIElement& e, float x, float y) {
         const Vector3 w = e.worldMatrix() * Vector3(x, y, 0.0f);
-        return std::pair{int(std::lround(float(width) / 2 + w.x)), int(std::lround(float(height) / 2 + w.z))};
+        return std::pair{int(std::lround(left + float(width) / 2 + w.x)),
+                         int(std::lround(top + float(height) / 2 + w.z))};
     };
     auto mouse = [&](Uint32 type, std::pair<int, int> at, bool held) {
         SDL_Event e{};

@@ -1,6 +1,6 @@
 // Point capture in the program's main window under a virtual X server: a segment is drawn in the
-// scene, the pointer is moved by xdotool onto the pixel of its end, the main window's pointer
-// move reaches the capture wiring, which captures that end and logs its kind and point. The
+// scene, the pointer is moved by xdotool onto the pixel of its end in the view inside the main
+// window, and the main window's frame in point input snaps that end. The
 // marker is then drawn at the end in the view's picture (kvta_capture_view.png), and the screen
 // is taken by ImageMagick's import (kvta_capture_screen.png) in the working folder.
 #include <gtest/gtest.h>
@@ -32,6 +32,7 @@
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_Console.h"
+#include "ui/GUI_Main.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/Image.h"
 #include "vorn/core/PixelBox.h"
@@ -64,15 +65,16 @@ TEST_F(CaptureWindow, PointerOnASegmentEndCapturesThatEnd)
     ObjectManager* om = ObjectManager::getSingletonPtr();
     ASSERT_NE(om, nullptr);
 
-    // The 3D view fills the main window, 10 m high, looking down on the plan.
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window->mainSdlWindow(), &w, &h);
+    // The 3D view inside the main window, 10 m high, looking down on the plan.
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    ASSERT_NE(main, nullptr);
+    frames(2);  // the first frames lay the window out
+    RenderPackage* package = main->currentPackage();
+    ASSERT_NE(package, nullptr);
+    const auto [left, top, viewWidth, viewHeight] = main->viewportPixelRect();
+    const int w = int(viewWidth), h = int(viewHeight);
     ASSERT_GT(w, 0);
     ASSERT_GT(h, 0);
-    RenderManager* render = RenderManager::getSingletonPtr();
-    ASSERT_NE(render, nullptr);
-    RenderPackage* package = render->createRenderPackage();
-    ASSERT_EQ(render->packages.front(), package);
     package->resize(uint32_t(w), uint32_t(h));
     package->setViewWindow(10.0f * float(w) / float(h), 10.0f);
     package->backgroundColour = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -108,23 +110,21 @@ TEST_F(CaptureWindow, PointerOnASegmentEndCapturesThatEnd)
     int wx = 0, wy = 0;
     SDL_GetWindowPosition(window->mainSdlWindow(), &wx, &wy);
     const auto moveTo = [&](int x, int y) {
-        return testsupport::runProgram(
-            {"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(wx + x), std::to_string(wy + y)});
+        return testsupport::runProgram({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(wx + int(left) + x),
+                                        std::to_string(wy + int(top) + y)});
     };
 
     system->captureMask = 0x40B;  // end, mid and intersection points, capture on
-    wiring->pointWanted = true;
+    main->mode = 0x80000;  // point input: the frame snaps the point under the pointer
     // Off the segment first, so the move onto the end is a real move.
     moveTo(5, 5);
     frames(5);
-    wiring->lastLogLine.clear();
     ASSERT_EQ(moveTo(px, py), 0);
     for (int i = 0; i < 200 && cm->currentCapture.kind != 0x1; ++i)
         frames(1);
-    std::printf("%s\n", wiring->lastLogLine.c_str());
-    EXPECT_EQ(cm->currentCapture.kind, 0x1) << wiring->lastLogLine;
-    EXPECT_TRUE(cm->currentCapture.point.positionEquals(end, 1e-4f)) << wiring->lastLogLine;
-    EXPECT_EQ(wiring->lastLogLine.rfind("capture kind=0x1 point=(2, 0, 1)", 0), 0u) << wiring->lastLogLine;
+    EXPECT_EQ(cm->currentCapture.kind, 0x1);
+    EXPECT_TRUE(cm->currentCapture.point.positionEquals(end, 1e-4f));
+    EXPECT_TRUE(main->hitPoint.positionEquals(end, 1e-4f)) << main->hitPoint.x << " " << main->hitPoint.z;
 
     // The cursor marker sits on the end.
     ASSERT_NE(cm->captureMarker, nullptr);
@@ -154,8 +154,7 @@ TEST_F(CaptureWindow, PointerOnASegmentEndCapturesThatEnd)
     testsupport::runProgram(
         {"/usr/bin/import", "-window", "root", (fs::current_path() / "kvta_capture_screen.png").string()});
 
-    wiring->pointWanted = false;
-    delete package;
+    main->mode = 0;
 }
 
 }  // namespace

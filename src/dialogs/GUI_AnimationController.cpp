@@ -1,0 +1,17 @@
+#include "dialogs/GUI_AnimationController.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_AnimationController::GUI_AnimationController()
+{
+    setRootWindow(makeStandInRoot("GUI_AnimationController"));
+}
+
+GUI_AnimationController::~GUI_AnimationController()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

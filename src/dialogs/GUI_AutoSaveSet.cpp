@@ -1,0 +1,17 @@
+#include "dialogs/GUI_AutoSaveSet.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_AutoSaveSet::GUI_AutoSaveSet()
+{
+    setRootWindow(makeStandInRoot("GUI_AutoSaveSet"));
+}
+
+GUI_AutoSaveSet::~GUI_AutoSaveSet()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "dialogs/GUI_BeamSetting.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_BeamSetting::GUI_BeamSetting()
+{
+    setRootWindow(makeStandInRoot("GUI_BeamSetting"));
+}
+
+GUI_BeamSetting::~GUI_BeamSetting()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

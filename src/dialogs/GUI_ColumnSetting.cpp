@@ -1,0 +1,17 @@
+#include "dialogs/GUI_ColumnSetting.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_ColumnSetting::GUI_ColumnSetting()
+{
+    setRootWindow(makeStandInRoot("GUI_ColumnSetting"));
+}
+
+GUI_ColumnSetting::~GUI_ColumnSetting()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

@@ -1,0 +1,18 @@
+// The column settings dialog (its windows will come from "ColumnSetting.layout").
+// Until its contents are built its root window only names the class, and the hooks the main
+// window calls do nothing.
+#pragma once
+
+#include "ui/GUI_Base.h"
+
+namespace zel {
+
+class GUI_ColumnSetting : public GUI_Base {
+public:
+    static constexpr const char* kLayout = "ColumnSetting.layout";
+    // Makes the hidden root window when the GUI is up (none without it).
+    GUI_ColumnSetting();
+    ~GUI_ColumnSetting() override;
+};
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "dialogs/GUI_Conflict.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_Conflict::GUI_Conflict()
+{
+    setRootWindow(makeStandInRoot("GUI_Conflict"));
+}
+
+GUI_Conflict::~GUI_Conflict()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

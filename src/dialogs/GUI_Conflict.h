@@ -1,0 +1,18 @@
+// The clash list panel (its windows will come from "Conflict.layout").
+// Until its contents are built its root window only names the class, and the hooks the main
+// window calls do nothing.
+#pragma once
+
+#include "ui/GUI_Base.h"
+
+namespace zel {
+
+class GUI_Conflict : public GUI_Base {
+public:
+    static constexpr const char* kLayout = "Conflict.layout";
+    // Makes the hidden root window when the GUI is up (none without it).
+    GUI_Conflict();
+    ~GUI_Conflict() override;
+};
+
+}  // namespace zel

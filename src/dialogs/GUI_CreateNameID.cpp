@@ -1,0 +1,17 @@
+#include "dialogs/GUI_CreateNameID.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_CreateNameID::GUI_CreateNameID()
+{
+    setRootWindow(makeStandInRoot("GUI_CreateNameID"));
+}
+
+GUI_CreateNameID::~GUI_CreateNameID()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "dialogs/GUI_CreateStair.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_CreateStair::GUI_CreateStair()
+{
+    setRootWindow(makeStandInRoot("GUI_CreateStair"));
+}
+
+GUI_CreateStair::~GUI_CreateStair()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

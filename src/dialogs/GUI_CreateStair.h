@@ -1,0 +1,18 @@
+// The stair creation dialog (its windows will come from "CreateStair.layout").
+// Until its contents are built its root window only names the class, and the hooks the main
+// window calls do nothing.
+#pragma once
+
+#include "ui/GUI_Base.h"
+
+namespace zel {
+
+class GUI_CreateStair : public GUI_Base {
+public:
+    static constexpr const char* kLayout = "CreateStair.layout";
+    // Makes the hidden root window when the GUI is up (none without it).
+    GUI_CreateStair();
+    ~GUI_CreateStair() override;
+};
+
+}  // namespace zel

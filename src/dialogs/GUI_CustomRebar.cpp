@@ -1,0 +1,17 @@
+#include "dialogs/GUI_CustomRebar.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_CustomRebar::GUI_CustomRebar()
+{
+    setRootWindow(makeStandInRoot("GUI_CustomRebar"));
+}
+
+GUI_CustomRebar::~GUI_CustomRebar()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

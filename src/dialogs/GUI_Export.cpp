@@ -1,0 +1,19 @@
+#include "dialogs/GUI_Export.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_Export::GUI_Export()
+{
+    setRootWindow(makeStandInRoot("GUI_Export"));
+}
+
+GUI_Export::~GUI_Export()
+{
+    destroyStandInRoot(*this);
+}
+
+void GUI_Export::loadExportParameters() {}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "dialogs/GUI_HoleProperty.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_HoleProperty::GUI_HoleProperty()
+{
+    setRootWindow(makeStandInRoot("GUI_HoleProperty"));
+}
+
+GUI_HoleProperty::~GUI_HoleProperty()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "dialogs/GUI_ModelSetting.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_ModelSetting::GUI_ModelSetting()
+{
+    setRootWindow(makeStandInRoot("GUI_ModelSetting"));
+}
+
+GUI_ModelSetting::~GUI_ModelSetting()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

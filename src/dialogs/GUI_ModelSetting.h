@@ -1,0 +1,18 @@
+// The model settings panel (its windows will come from "ModelSetting.layout").
+// Until its contents are built its root window only names the class, and the hooks the main
+// window calls do nothing.
+#pragma once
+
+#include "ui/GUI_Base.h"
+
+namespace zel {
+
+class GUI_ModelSetting : public GUI_Base {
+public:
+    static constexpr const char* kLayout = "ModelSetting.layout";
+    // Makes the hidden root window when the GUI is up (none without it).
+    GUI_ModelSetting();
+    ~GUI_ModelSetting() override;
+};
+
+}  // namespace zel

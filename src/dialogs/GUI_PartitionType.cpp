@@ -1,0 +1,17 @@
+#include "dialogs/GUI_PartitionType.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_PartitionType::GUI_PartitionType()
+{
+    setRootWindow(makeStandInRoot("GUI_PartitionType"));
+}
+
+GUI_PartitionType::~GUI_PartitionType()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

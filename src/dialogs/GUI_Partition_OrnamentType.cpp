@@ -1,0 +1,17 @@
+#include "dialogs/GUI_Partition_OrnamentType.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_Partition_OrnamentType::GUI_Partition_OrnamentType()
+{
+    setRootWindow(makeStandInRoot("GUI_Partition_OrnamentType"));
+}
+
+GUI_Partition_OrnamentType::~GUI_Partition_OrnamentType()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

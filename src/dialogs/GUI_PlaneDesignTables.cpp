@@ -1,0 +1,17 @@
+#include "dialogs/GUI_PlaneDesignTables.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_PlaneDesignTables::GUI_PlaneDesignTables()
+{
+    setRootWindow(makeStandInRoot("GUI_PlaneDesignTables"));
+}
+
+GUI_PlaneDesignTables::~GUI_PlaneDesignTables()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "dialogs/GUI_PlateSettings.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_PlateSettings::GUI_PlateSettings()
+{
+    setRootWindow(makeStandInRoot("GUI_PlateSettings"));
+}
+
+GUI_PlateSettings::~GUI_PlateSettings()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "dialogs/GUI_RebarAttributeInfo.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_RebarAttributeInfo::GUI_RebarAttributeInfo()
+{
+    setRootWindow(makeStandInRoot("GUI_RebarAttributeInfo"));
+}
+
+GUI_RebarAttributeInfo::~GUI_RebarAttributeInfo()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

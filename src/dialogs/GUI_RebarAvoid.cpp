@@ -1,0 +1,17 @@
+#include "dialogs/GUI_RebarAvoid.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_RebarAvoid::GUI_RebarAvoid()
+{
+    setRootWindow(makeStandInRoot("GUI_RebarAvoid"));
+}
+
+GUI_RebarAvoid::~GUI_RebarAvoid()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

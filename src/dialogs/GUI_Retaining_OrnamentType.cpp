@@ -1,0 +1,17 @@
+#include "dialogs/GUI_Retaining_OrnamentType.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_Retaining_OrnamentType::GUI_Retaining_OrnamentType()
+{
+    setRootWindow(makeStandInRoot("GUI_Retaining_OrnamentType"));
+}
+
+GUI_Retaining_OrnamentType::~GUI_Retaining_OrnamentType()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "dialogs/GUI_RoomType.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_RoomType::GUI_RoomType()
+{
+    setRootWindow(makeStandInRoot("GUI_RoomType"));
+}
+
+GUI_RoomType::~GUI_RoomType()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

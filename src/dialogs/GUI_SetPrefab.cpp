@@ -1,0 +1,17 @@
+#include "dialogs/GUI_SetPrefab.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_SetPrefab::GUI_SetPrefab()
+{
+    setRootWindow(makeStandInRoot("GUI_SetPrefab"));
+}
+
+GUI_SetPrefab::~GUI_SetPrefab()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "dialogs/GUI_StairSetting.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_StairSetting::GUI_StairSetting()
+{
+    setRootWindow(makeStandInRoot("GUI_StairSetting"));
+}
+
+GUI_StairSetting::~GUI_StairSetting()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

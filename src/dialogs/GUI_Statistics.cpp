@@ -1,0 +1,17 @@
+#include "dialogs/GUI_Statistics.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_Statistics::GUI_Statistics()
+{
+    setRootWindow(makeStandInRoot("GUI_Statistics"));
+}
+
+GUI_Statistics::~GUI_Statistics()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

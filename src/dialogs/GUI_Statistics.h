@@ -1,0 +1,18 @@
+// The quantity statistics dialog (its windows will come from "statistics.layout").
+// Until its contents are built its root window only names the class, and the hooks the main
+// window calls do nothing.
+#pragma once
+
+#include "ui/GUI_Base.h"
+
+namespace zel {
+
+class GUI_Statistics : public GUI_Base {
+public:
+    static constexpr const char* kLayout = "statistics.layout";
+    // Makes the hidden root window when the GUI is up (none without it).
+    GUI_Statistics();
+    ~GUI_Statistics() override;
+};
+
+}  // namespace zel

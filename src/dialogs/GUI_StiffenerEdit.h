@@ -1,0 +1,18 @@
+// The stiffener edit panel (its windows will come from "StiffenerEdit.layout").
+// Until its contents are built its root window only names the class, and the hooks the main
+// window calls do nothing.
+#pragma once
+
+#include "ui/GUI_Base.h"
+
+namespace zel {
+
+class GUI_StiffenerEdit : public GUI_Base {
+public:
+    static constexpr const char* kLayout = "StiffenerEdit.layout";
+    // Makes the hidden root window when the GUI is up (none without it).
+    GUI_StiffenerEdit();
+    ~GUI_StiffenerEdit() override;
+};
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "dialogs/GUI_StructReinforcement.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_StructReinforcement::GUI_StructReinforcement()
+{
+    setRootWindow(makeStandInRoot("GUI_StructReinforcement"));
+}
+
+GUI_StructReinforcement::~GUI_StructReinforcement()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

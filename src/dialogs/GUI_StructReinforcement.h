@@ -1,0 +1,18 @@
+// The structural reinforcement dialog (its windows will come from "StructuralReinforcement.layout").
+// Until its contents are built its root window only names the class, and the hooks the main
+// window calls do nothing.
+#pragma once
+
+#include "ui/GUI_Base.h"
+
+namespace zel {
+
+class GUI_StructReinforcement : public GUI_Base {
+public:
+    static constexpr const char* kLayout = "StructuralReinforcement.layout";
+    // Makes the hidden root window when the GUI is up (none without it).
+    GUI_StructReinforcement();
+    ~GUI_StructReinforcement() override;
+};
+
+}  // namespace zel

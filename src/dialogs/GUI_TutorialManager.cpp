@@ -1,0 +1,11 @@
+#include "dialogs/GUI_TutorialManager.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_TutorialManager::GUI_TutorialManager() { setRootWindow(makeStandInRoot("GUI_TutorialManager")); }
+
+GUI_TutorialManager::~GUI_TutorialManager() { destroyStandInRoot(*this); }
+
+}  // namespace zel

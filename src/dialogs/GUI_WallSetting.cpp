@@ -1,0 +1,17 @@
+#include "dialogs/GUI_WallSetting.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_WallSetting::GUI_WallSetting()
+{
+    setRootWindow(makeStandInRoot("GUI_WallSetting"));
+}
+
+GUI_WallSetting::~GUI_WallSetting()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

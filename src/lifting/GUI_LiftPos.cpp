@@ -1,0 +1,17 @@
+#include "lifting/GUI_LiftPos.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_LiftPos::GUI_LiftPos()
+{
+    setRootWindow(makeStandInRoot("GUI_LiftPos"));
+}
+
+GUI_LiftPos::~GUI_LiftPos()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "online/GUI_GfcImport.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_GfcImport::GUI_GfcImport()
+{
+    setRootWindow(makeStandInRoot("GUI_GfcImport"));
+}
+
+GUI_GfcImport::~GUI_GfcImport()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

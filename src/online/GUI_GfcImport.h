@@ -1,0 +1,18 @@
+// The GFC import dialog (its windows will come from "Import.layout").
+// Until its contents are built its root window only names the class, and the hooks the main
+// window calls do nothing.
+#pragma once
+
+#include "ui/GUI_Base.h"
+
+namespace zel {
+
+class GUI_GfcImport : public GUI_Base {
+public:
+    static constexpr const char* kLayout = "Import.layout";
+    // Makes the hidden root window when the GUI is up (none without it).
+    GUI_GfcImport();
+    ~GUI_GfcImport() override;
+};
+
+}  // namespace zel

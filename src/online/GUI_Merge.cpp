@@ -1,0 +1,17 @@
+#include "online/GUI_Merge.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_Merge::GUI_Merge()
+{
+    setRootWindow(makeStandInRoot("GUI_Merge"));
+}
+
+GUI_Merge::~GUI_Merge()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "online/GUI_ProjectFile.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_ProjectFile::GUI_ProjectFile()
+{
+    setRootWindow(makeStandInRoot("GUI_ProjectFile"));
+}
+
+GUI_ProjectFile::~GUI_ProjectFile()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "online/GUI_UpdateInfo.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_UpdateInfo::GUI_UpdateInfo()
+{
+    setRootWindow(makeStandInRoot("GUI_UpdateInfo"));
+}
+
+GUI_UpdateInfo::~GUI_UpdateInfo()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

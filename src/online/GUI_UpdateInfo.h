@@ -1,0 +1,18 @@
+// The update information dialog (its windows will come from "UpdateInfo.layout").
+// Until its contents are built its root window only names the class, and the hooks the main
+// window calls do nothing.
+#pragma once
+
+#include "ui/GUI_Base.h"
+
+namespace zel {
+
+class GUI_UpdateInfo : public GUI_Base {
+public:
+    static constexpr const char* kLayout = "UpdateInfo.layout";
+    // Makes the hidden root window when the GUI is up (none without it).
+    GUI_UpdateInfo();
+    ~GUI_UpdateInfo() override;
+};
+
+}  // namespace zel

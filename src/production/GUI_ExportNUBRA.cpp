@@ -1,0 +1,17 @@
+#include "production/GUI_ExportNUBRA.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_ExportNUBRA::GUI_ExportNUBRA()
+{
+    setRootWindow(makeStandInRoot("GUI_ExportNUBRA"));
+}
+
+GUI_ExportNUBRA::~GUI_ExportNUBRA()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "reverse/GUI_ParmtabPhase.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_ParmtabPhase::GUI_ParmtabPhase()
+{
+    setRootWindow(makeStandInRoot("GUI_ParmtabPhase"));
+}
+
+GUI_ParmtabPhase::~GUI_ParmtabPhase()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

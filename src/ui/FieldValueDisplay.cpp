@@ -1,0 +1,249 @@
+#include "ui/FieldValueDisplay.h"
+
+#include <CEGUI/CEGUI.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "ui/GUI_Base.h"
+
+namespace zel {
+
+namespace {
+
+struct Colours {
+    const char* normal;
+    const char* second;
+};
+
+constexpr Colours kMissing{GUI_Base::kColourMissing, GUI_Base::kColourMissingSelected};
+constexpr Colours kPlainEdit{GUI_Base::kColourPlain, GUI_Base::kColourSelected};
+constexpr Colours kPlain{GUI_Base::kColourPlain, GUI_Base::kColourPlain};
+constexpr Colours kEmphasis{GUI_Base::kColourEmphasis, GUI_Base::kColourEmphasisSelected};
+constexpr Colours kChanged{GUI_Base::kColourEmphasis, GUI_Base::kColourEmphasis};
+
+enum class Kind { EditBox, Toggle, Combo };
+
+void paint(CEGUI::Window* w, Kind kind, Colours c)
+{
+    if (!w)
+        return;
+    switch (kind) {
+    case Kind::EditBox:
+        w->setProperty("NormalTextColour", c.normal);
+        w->setProperty("SelectedTextColour", c.second);
+        break;
+    case Kind::Toggle:
+        w->setProperty("NormalTextColour", c.normal);
+        w->setProperty("HoverTextColour", c.second);
+        break;
+    case Kind::Combo:
+        w->setProperty("NormalEditTextColour", c.normal);
+        w->setProperty("SelectedEditTextColour", c.second);
+        break;
+    }
+}
+
+void setText(CEGUI::Window* w, const std::string& text)
+{
+    if (w)
+        w->setText(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str())));
+}
+
+// The nearest integer, halves away from zero, kept inside the 32-bit range.
+int32_t nearestInt(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    const double r = std::round(v);
+    if (r >= double(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (r <= double(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(r);
+}
+
+std::string formatted(const char* format, double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+std::string intText(int32_t v) { return std::to_string(v); }
+
+void setSelected(CEGUI::Window* w, bool on)
+{
+    if (auto* toggle = dynamic_cast<CEGUI::ToggleButton*>(w))
+        toggle->setSelected(on);
+}
+
+void setEnabled(CEGUI::Window* w, bool on)
+{
+    if (w)
+        w->setEnabled(on);
+}
+
+// Selects the item of the index; false (and the edit text "—") when the index is outside the list.
+bool selectComboItem(CEGUI::Window* w, bool present, int32_t index)
+{
+    auto* combo = dynamic_cast<CEGUI::Combobox*>(w);
+    if (!combo)
+        return false;
+    combo->clearAllSelections();
+    if (present && index >= 0 && size_t(index) < combo->getItemCount()) {
+        combo->setItemSelectState(size_t(index), true);
+        combo->setText(combo->getListboxItemFromIndex(size_t(index))->getText());
+        return true;
+    }
+    setText(combo, kMissingValueText);
+    return false;
+}
+
+}  // namespace
+
+std::string optionalFloatText(const OptionalValue<float>& value, float scale, int precision)
+{
+    if (!value.present)
+        return kMissingValueText;
+    if (scale == 1.0f && precision == 0)
+        return formatted("%.3f", double(value.value));
+    const double v = double(value.value) * double(scale);
+    const int p = precision == -1 ? 0 : precision;
+    if (p == 0)
+        return intText(nearestInt(v));
+    const int32_t tenths = nearestInt(v * 10.0);
+    if (tenths % 10 == 0)
+        return intText(nearestInt(v));
+    return formatted(("%." + std::to_string(p) + "f").c_str(), v);
+}
+
+void setOptionalFloatText(CEGUI::Window* w, const OptionalValue<float>& value, float scale, int precision)
+{
+    setText(w, optionalFloatText(value, scale, precision));
+    paint(w, Kind::EditBox, value.present ? kPlainEdit : kMissing);
+}
+
+void setTrackedFloatText(CEGUI::Window* w, const TrackedValue<float>& value, float scale)
+{
+    if (!value.present) {
+        setText(w, kMissingValueText);
+        paint(w, Kind::EditBox, kMissing);
+        return;
+    }
+    setText(w, scale == 1.0f ? formatted("%.3f", double(value.value))
+                             : intText(nearestInt(double(value.value) * double(scale))));
+    paint(w, Kind::EditBox, value.changed ? kEmphasis : kPlain);
+}
+
+void setOptionalIntText(CEGUI::Window* w, const OptionalValue<int32_t>& value)
+{
+    setText(w, value.present ? intText(value.value) : std::string(kMissingValueText));
+    paint(w, Kind::EditBox, value.present ? kPlainEdit : kMissing);
+}
+
+void setTrackedIntText(CEGUI::Window* w, const TrackedValue<int32_t>& value)
+{
+    setText(w, value.present ? intText(value.value) : std::string(kMissingValueText));
+    paint(w, Kind::EditBox, !value.present ? kMissing : value.changed ? kChanged : kPlain);
+}
+
+void setOptionalStringText(CEGUI::Window* w, const OptionalString& value)
+{
+    setText(w, value.present ? value.value : std::string(kMissingValueText));
+    paint(w, Kind::EditBox, value.present ? kPlainEdit : kMissing);
+}
+
+void setGatedFloatText(CEGUI::Window* w, const GatedValue<float>& value, float scale, int precision)
+{
+    setOptionalFloatText(w, {value.present, value.value}, scale, precision);
+    setEnabled(w, value.state != 0);
+    if (value.present)
+        paint(w, Kind::EditBox, value.state == 2 ? kEmphasis : kPlain);
+}
+
+void setGatedIntText(CEGUI::Window* w, const GatedValue<int32_t>& value)
+{
+    setOptionalIntText(w, {value.present, value.value});
+    setEnabled(w, value.state != 0);
+    if (value.present)
+        paint(w, Kind::EditBox, value.state == 2 ? kEmphasis : kPlainEdit);
+}
+
+void setOptionalCheck(CEGUI::Window* w, const OptionalValue<bool>& value)
+{
+    setSelected(w, value.present && value.value);
+    paint(w, Kind::Toggle, value.present ? kPlain : kMissing);
+}
+
+void setGatedCheck(CEGUI::Window* w, const GatedValue<bool>& value)
+{
+    setOptionalCheck(w, {value.present, value.value});
+    setEnabled(w, value.state != 0);
+    if (value.present)
+        paint(w, Kind::Toggle, value.state == 2 ? kEmphasis : kPlain);
+}
+
+void setTrackedTogglePair(CEGUI::Window* button0, CEGUI::Window* button1, const TrackedValue<int32_t>& value)
+{
+    setSelected(button0, false);
+    setSelected(button1, false);
+    if (value.present && value.value == 0)
+        setSelected(button0, true);
+    else if (value.present && value.value == 1)
+        setSelected(button1, true);
+    const Colours c = !value.present ? kMissing : value.changed ? kChanged : kPlain;
+    paint(button0, Kind::Toggle, c);
+    paint(button1, Kind::Toggle, c);
+}
+
+void setOptionalRadioGroup(std::span<CEGUI::Window* const> buttons, const OptionalValue<int32_t>& value)
+{
+    for (CEGUI::Window* b : buttons)
+        setSelected(b, false);
+    if (value.present && value.value >= 0 && size_t(value.value) < buttons.size())
+        setSelected(buttons[size_t(value.value)], true);
+    for (CEGUI::Window* b : buttons)
+        paint(b, Kind::Toggle, value.present ? kPlain : kMissing);
+}
+
+void setGatedRadioGroup(std::span<CEGUI::Window* const> buttons, const GatedValue<int32_t>& value)
+{
+    setOptionalRadioGroup(buttons, {value.present, value.value});
+    for (CEGUI::Window* b : buttons) {
+        setEnabled(b, value.state != 0);
+        if (value.present)
+            paint(b, Kind::Toggle, value.state == 2 ? kEmphasis : kPlain);
+    }
+}
+
+void setTrackedComboIndex(CEGUI::Window* w, const TrackedValue<int32_t>& value)
+{
+    selectComboItem(w, value.present, value.value);
+    paint(w, Kind::Combo, !value.present ? kMissing : value.changed ? kChanged : kPlain);
+}
+
+void setOptionalComboIndex(CEGUI::Window* w, const OptionalValue<int32_t>& value)
+{
+    selectComboItem(w, value.present, value.value);
+    paint(w, Kind::Combo, value.present ? kPlain : kMissing);
+}
+
+void setGatedComboIndex(CEGUI::Window* w, const GatedValue<int32_t>& value)
+{
+    setOptionalComboIndex(w, {value.present, value.value});
+    setEnabled(w, value.state != 0);
+    if (value.present)
+        paint(w, Kind::Combo, value.state == 2 ? kEmphasis : kPlainEdit);
+}
+
+void setOptionalComboText(CEGUI::Window* w, const OptionalString& value)
+{
+    if (auto* combo = dynamic_cast<CEGUI::Combobox*>(w))
+        combo->clearAllSelections();
+    setText(w, value.present ? value.value : std::string(kMissingValueText));
+    paint(w, Kind::Combo, value.present ? kPlain : kMissing);
+}
+
+}  // namespace zel

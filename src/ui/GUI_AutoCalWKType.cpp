@@ -1,0 +1,17 @@
+#include "ui/GUI_AutoCalWKType.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_AutoCalWKType::GUI_AutoCalWKType()
+{
+    setRootWindow(makeStandInRoot("GUI_AutoCalWKType"));
+}
+
+GUI_AutoCalWKType::~GUI_AutoCalWKType()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "ui/GUI_LayerManager.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_LayerManager::GUI_LayerManager()
+{
+    setRootWindow(makeStandInRoot("GUI_LayerManager"));
+}
+
+GUI_LayerManager::~GUI_LayerManager()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

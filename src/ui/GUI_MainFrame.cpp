@@ -1,0 +1,450 @@
+// The main window's frame update and navigation: the deferred layout and probe, tree views, the
+// second timer, the auto-save trigger, the pointer-move work (pan, zoom drag, orbit, box, type
+// pick, hover, snapping), wheel zoom, the view overlay, object placement and the child dialogs;
+// framing of the view and the standard views.
+#include <CEGUI/CEGUI.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "command/CommandManager.h"
+#include "command/Command_AddObjectManager.h"
+#include "command/Command_Base.h"
+#include "dialogs/GUI_BeamSetting.h"
+#include "dialogs/GUI_BuildingList.h"
+#include "dialogs/GUI_ColumnSetting.h"
+#include "dialogs/GUI_CreateStair.h"
+#include "dialogs/GUI_PlateSettings.h"
+#include "dialogs/GUI_StairSetting.h"
+#include "dialogs/GUI_TutorialManager.h"
+#include "dialogs/GUI_WallSetting.h"
+#include "dialogs/GUI_WallSplit.h"
+#include "frame/GraphicsSystem.h"
+#include "model/BaseObject.h"
+#include "model/ObjectManager.h"
+#include "model/UndoStack.h"
+#include "online/GUI_Merge.h"
+#include "render/CollisionData3.h"
+#include "render/CollisionManager3.h"
+#include "render/CollisionObjectContainer3.h"
+#include "render/RenderManager.h"
+#include "ui/GUI_Console.h"
+#include "ui/GUI_Main.h"
+#include "ui/Toolbar_Plate.h"
+#include "ui/TreeView_Container.h"
+#include "vorn/core/Camera.h"
+#include "vorn/core/Math.h"
+
+namespace zel {
+
+namespace {
+
+std::array<float, 4> extentsOf(const RenderPackage* package)
+{
+    if (!package || !package->camera)
+        return {0, 0, 0, 0};
+    const VORN::Plane* planes = package->camera->getFrustumPlanes();
+    return {-planes[VORN::FRUSTUM_PLANE_LEFT].d, -planes[VORN::FRUSTUM_PLANE_TOP].d,
+            planes[VORN::FRUSTUM_PLANE_RIGHT].d, planes[VORN::FRUSTUM_PLANE_BOTTOM].d};
+}
+
+VORN::Quaternion turnAboutY(float radians)
+{
+    return VORN::Quaternion(VORN::Radian(radians), VORN::Vector3::UNIT_Y);
+}
+
+VORN::Quaternion turnAboutX(float radians)
+{
+    return VORN::Quaternion(VORN::Radian(radians), VORN::Vector3::UNIT_X);
+}
+
+}  // namespace
+
+// ---- per-frame update -----------------------------------------------------------------------------
+
+void GUI_Main::update(double frameSeconds)
+{
+    const float seconds = float(frameSeconds);
+    // A resize only set the flag: the layout and the probe run here, at the start of a frame.
+    if (layoutPending)
+        layoutWindow(pendingWidth, pendingHeight);
+    if (probePending)
+        probeGraphicsCompatibility();
+
+    RenderPackage* mainPackage = viewports.empty() ? nullptr : viewports.front().package;
+    if (!visible_ || !mainPackage || !mainPackage->targets[0])
+        return;
+
+    // Tree views lay out at most once a frame, in address order (the registry is kept sorted).
+    for (TreeView_Container* tree : std::vector<TreeView_Container*>(TreeView_Container::s_instances))
+        if (std::binary_search(TreeView_Container::s_instances.begin(), TreeView_Container::s_instances.end(), tree))
+            tree->update();
+
+    secondsSinceStart_ += seconds;
+    if (secondsSinceStart_ >= nextSecond_) {
+        nextSecond_ = secondsSinceStart_ + 1.0f;
+        const bool low = BaseObject::useLowShaderForRebar();
+        if (low != noticeShown_) {
+            noticeShown_ = low;
+            if (compatibilityNotice)
+                compatibilityNotice->setVisible(low);
+        }
+    }
+
+    if (UndoStack* undo = UndoStack::getSingletonPtr())
+        checkAutoSave(seconds, undo->appliedCount);
+
+    if (firstFrame_) {
+        firstFrame_ = false;
+        rebuildLoopMarkers();
+    }
+
+    RenderPackage* package = currentPackage();
+    const bool moved = pointerX != previousPointerX || pointerY != previousPointerY;
+    bool inside = false;
+    zoomAboutAnchor = false;
+    if (moved) {
+        VORN::Ray ray;
+        inside = buildPickRay(pointerX, pointerY, ray);
+        if (inside)
+            pickRay = ray;
+        const float tolerance = pickTolerance();
+        CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
+        if (mode & 0x1) {
+            panView(previousPointerX, previousPointerY, pointerX, pointerY);
+        } else if (mode & 0x2) {
+            zoomAmount = float(previousPointerY - pointerY) * 0.2f;
+            zoomAboutAnchor = true;
+        } else if (mode & 0x4) {
+            orbitView(previousPointerX, previousPointerY, pointerX, pointerY);
+            zoomAboutAnchor = true;
+        } else if (mode & 0x200) {
+        } else if (mode == 0x2000 || mode == 0x4000 || mode == 0x20000 || mode == 0x40000) {
+            if (inside)
+                boxSelectionStep();
+        } else if (mode == 0x100000) {
+        } else if (mode & 0x200000) {
+            pickedTypeFlag = 0;
+            pickedHit = false;
+            if (inside && collisions) {
+                CollisionHitList hits;
+                collisions->pickObjects(hits, pickRay, package && (package->displayFlags & 0x1), tolerance, false);
+                if (!hits.empty() && !hits.front().items.empty()) {
+                    pickedHit = true;
+                    hitPoint = pickRay.getPoint(hits.front().items.front().distance);
+                    pickedNormal = -pickRay.getDirection();
+                    if (hits.front().mesh)
+                        if (auto owner = hits.front().mesh->owner.lock())
+                            pickedTypeFlag = int(owner->getTypeFlag());
+                }
+            }
+        } else if (!(mode & 0x70)) {
+            if (inside && mode == 0x80000) {
+                // Point input: the snapping query gives the point.
+                if (collisions) {
+                    VORN::Vector3 snapped = pickRay.getPoint(1.0f);
+                    collisions->capturePoint(pickRay, tolerance, snapped);
+                    hitPoint = snapped;
+                }
+            } else if (inside) {
+                if (!pickingSuspended && queryHover(pickRay, tolerance, package && (package->displayFlags & 0x1))) {
+                    if (hitList && !hitList->empty() && !hitList->front().items.empty())
+                        hitPoint = pickRay.getPoint(hitList->front().items.front().distance);
+                    else
+                        hitPoint = pickRay.getPoint(1.0f);
+                } else {
+                    hitPoint = pickRay.getPoint(1.0f);
+                }
+                boxQueryRunning = false;
+                updateSelectionBox();
+            }
+        }
+
+        previousPointerX = pointerX;
+        previousPointerY = pointerY;
+        previousViewExtents = viewExtents;
+        viewExtents = extentsOf(package);
+        if (CommandManager* commands = CommandManager::getSingletonPtr()) {
+            if (commands->busy) {
+                if (console_)
+                    console_->resetInput();
+            } else if (commands->hasActiveCommand()) {
+                commands->onMouseMove();
+            }
+        }
+    }
+
+    if (zoomAmount != 0.0f) {
+        if (zoomAboutAnchor)
+            applyZoom(zoomAmount, anchorX, anchorY);
+        else
+            applyZoom(zoomAmount, pointerX, pointerY);
+        zoomAmount = 0.0f;
+    }
+
+    if (viewOverlay && viewOverlay->isVisible() && package) {
+        const auto [left, top, right, bottom] = extentsOf(package);
+        const float width = right - left, height = bottom - top;
+        if (width != 0.0f && height != 0.0f)
+            viewOverlay->setArea(CEGUI::URect(
+                CEGUI::UDim((overlayRect[0] - left) / width, 0), CEGUI::UDim((overlayRect[1] - top) / height, 0),
+                CEGUI::UDim((overlayRect[2] - left) / width, 0), CEGUI::UDim((overlayRect[3] - top) / height, 0)));
+    }
+
+    if (placing) {
+        VORN::Ray ray;
+        const bool over = buildPickRay(pointerX, pointerY, ray);
+        const float along = placementPlaneNormal.dotProduct(ray.getDirection());
+        if (over && std::fabs(along) > 1e-6f) {
+            const float t = -(placementPlaneNormal.dotProduct(ray.getOrigin()) + placementPlaneDistance) / along;
+            placementPoint = ray.getPoint(t);
+        }
+        if (!over)
+            return;
+    }
+
+    auto updateVisible = [seconds](GUI_Base* dialog) {
+        if (dialog && dialog->visible)
+            dialog->update(seconds);
+    };
+    updateVisible(buildingList.get());
+    updateVisible(plateBar);
+    updateVisible(createStair.get());
+    updateVisible(merge.get());
+    if (tutorialManager)
+        tutorialManager->update(seconds);
+    updateVisible(plateSettings.get());
+    updateVisible(wallSplit.get());
+}
+
+bool GUI_Main::checkAutoSave(float seconds, int64_t appliedCount)
+{
+    if (autoSaveElapsed < autoSaveInterval) {
+        autoSaveElapsed += seconds;
+        return false;
+    }
+    autoSaveElapsed = 0;
+    if (appliedCount < counterAtLastSave) {
+        counterAtLastSave = appliedCount;
+        return false;
+    }
+    if (appliedCount - counterAtLastSave > autoSaveThreshold) {
+        counterAtLastSave = appliedCount;
+        if (autoSave)
+            autoSave();
+        else if (GraphicsSystem* system = GraphicsSystem::getSingletonPtr())
+            system->autoSave();
+        return true;
+    }
+    return false;
+}
+
+// ---- navigation -----------------------------------------------------------------------------------
+
+void GUI_Main::panView(int fromX, int fromY, int toX, int toY)
+{
+    RenderPackage* package = currentPackage();
+    const auto [left, top, w, h] = viewportPixelRect();
+    if (!package || !package->camera || w <= 0 || h <= 0)
+        return;
+    VORN::Camera& camera = *package->camera;
+    const float dx = ((float(fromX) - left) / w - (float(toX) - left) / w) * camera.getOrthoWindowWidth();
+    const float dy = ((float(toY) - top) / h - (float(fromY) - top) / h) * camera.getOrthoWindowHeight();
+    const VORN::Vector3 move = camera.getOrientation() * VORN::Vector3(dx, dy, 0.0f);
+    camera.move(move);
+    package->focusPoint = package->focusPoint + move;
+    requestRedraw();
+}
+
+void GUI_Main::orbitView(int fromX, int fromY, int toX, int toY)
+{
+    RenderPackage* package = currentPackage();
+    if (!package || !package->camera)
+        return;
+    VORN::Camera& camera = *package->camera;
+    const float yaw = float(fromX - toX) * 0.005f, pitch = float(fromY - toY) * 0.005f;
+    // Yaw about the vertical, pitch about the camera's own horizontal axis.
+    const VORN::Quaternion turned = turnAboutY(yaw) * camera.getOrientation() * turnAboutX(pitch);
+    camera.setOrientation(turned);
+    camera.setPosition(package->focusPoint - camera.getDirection() * package->distance);
+    requestRedraw();
+}
+
+void GUI_Main::applyZoom(float amount, int centreX, int centreY)
+{
+    RenderPackage* package = currentPackage();
+    const auto [left, top, w, h] = viewportPixelRect();
+    if (!package || !package->camera || w <= 0 || h <= 0 || amount == 0.0f)
+        return;
+    VORN::Camera& camera = *package->camera;
+    if (camera.getProjectionType() != VORN::PT_ORTHOGRAPHIC)
+        return;
+    const float rx = (float(centreX) - left) / w - 0.5f, ry = (float(centreY) - top) / h - 0.5f;
+    const float width = camera.getOrthoWindowWidth(), height = camera.getOrthoWindowHeight();
+    if (amount > 0.0f && height <= 0.1f)
+        return;
+    float f = amount > 0.0f ? std::pow(0.9090909f, amount) : std::pow(1.1f, -amount);
+    // Zooming out stops at the largest window: far enough for any building, short of the
+    // precision loss that would make the view unusable.
+    if (f > 1.0f && height * f > kMaxOrthoHeight) {
+        if (height >= kMaxOrthoHeight)
+            return;
+        f = kMaxOrthoHeight / height;
+    }
+    const VORN::Vector3 move = camera.getOrientation() * VORN::Vector3(rx * width * (1.0f - f), ry * height * (f - 1.0f), 0.0f);
+    camera.move(move);
+    package->focusPoint = package->focusPoint + move;
+    requestRedraw();
+    package->setViewWindow(package->referenceWidth * f, package->referenceHeight * f);
+    camera.setOrthoWindow(width * f, height * f);
+    updateSelectionBox();
+}
+
+GUI_Main::ZoomBox GUI_Main::getZoomBounds()
+{
+    VORN::Aabb box = VORN::Aabb::BOX_NULL;
+    constexpr uint32_t kMask = ~0x200000u;
+    if (!isSelectionEmpty(selection)) {
+        for (const auto& object : selection.objects)
+            if (object && (object->displayFlags & 0x101u) == 0x101u && !object->isGhosted())
+                box.merge(object->getWorldBounds(false, kMask));
+    } else if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
+        for (const auto& building : objects->buildings)
+            if (building)
+                for (const auto& floor : building->floors)
+                    if (floor && (floor->displayFlags & 0x101u) == 0x101u)
+                        box.merge(floor->getWorldBounds(true, kMask));
+    }
+    ZoomBox result;
+    if (!box.isNull()) {
+        result.centre = box.m_center;
+        result.halfSize = box.m_halfSize;
+    } else {
+        result.halfSize = VORN::Vector3(-1.0f, -1.0f, -1.0f);
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        if (result.halfSize[axis] > 10000.0f || result.halfSize[axis] < 0.0f) {
+            result.halfSize[axis] = 10000.0f;
+            result.centre[axis] = 0.0f;
+        }
+    return result;
+}
+
+void GUI_Main::zoomExtents()
+{
+    RenderPackage* package = currentPackage();
+    if (!package || !package->camera)
+        return;
+    ZoomBox bounds = getZoomBounds();
+    if (bounds.halfSize.y == 0.0f)
+        bounds.halfSize.y = 1.0f;
+    package->zoomToBox(VORN::Aabb(bounds.centre, bounds.halfSize));
+}
+
+VORN::Quaternion GUI_Main::topViewOrientation(const VORN::Quaternion& base)
+{
+    VORN::Radian angle;
+    VORN::Vector3 axis;
+    base.ToAngleAxis(angle, axis);
+    VORN::Quaternion turn = base;
+    if (std::fabs(axis.y) > 0.9f) {
+        float a = angle.valueRadians();
+        if (axis.y < 0.0f)
+            a = -a;
+        const float pi = VORN::Math::PI, margin = 0.017453f;
+        while (a > pi / 2 + margin)
+            a -= pi;
+        while (a < -(pi / 2 + margin))
+            a += pi;
+        while (a > pi / 4 + margin)
+            a -= pi / 2;
+        while (a < -(pi / 4 + margin))
+            a += pi / 2;
+        turn = turnAboutY(a);
+    }
+    // -Z turned onto -Y: looking straight down.
+    return turn * turnAboutX(-VORN::Math::HALF_PI);
+}
+
+namespace {
+
+VORN::Quaternion baseOrientation(const SelectionSet& selection)
+{
+    if (selection.objects.size() == 1 && selection.objects.front())
+    {
+        VORN::Vector3 position, scale;
+        VORN::Quaternion orientation;
+        selection.objects.front()->worldTransform(position, orientation, scale);
+        return orientation;
+    }
+    return VORN::Quaternion::IDENTITY;
+}
+
+}  // namespace
+
+void GUI_Main::viewTop()
+{
+    if (RenderPackage* package = currentPackage(); package && package->camera) {
+        package->camera->setOrientation(topViewOrientation(baseOrientation(selection)));
+        zoomExtents();
+    }
+}
+
+void GUI_Main::viewFront()
+{
+    if (RenderPackage* package = currentPackage(); package && package->camera) {
+        package->camera->setOrientation(baseOrientation(selection));
+        zoomExtents();
+    }
+}
+
+void GUI_Main::viewBack()
+{
+    if (RenderPackage* package = currentPackage(); package && package->camera) {
+        package->camera->setOrientation(baseOrientation(selection) * turnAboutY(VORN::Math::PI));
+        zoomExtents();
+    }
+}
+
+void GUI_Main::viewLeft()
+{
+    // -Z turned onto +X.
+    if (RenderPackage* package = currentPackage(); package && package->camera) {
+        package->camera->setOrientation(baseOrientation(selection) * turnAboutY(-VORN::Math::HALF_PI));
+        zoomExtents();
+    }
+}
+
+void GUI_Main::viewRight()
+{
+    // -Z turned onto -X.
+    if (RenderPackage* package = currentPackage(); package && package->camera) {
+        package->camera->setOrientation(baseOrientation(selection) * turnAboutY(VORN::Math::HALF_PI));
+        zoomExtents();
+    }
+}
+
+// ---- dialogs --------------------------------------------------------------------------------------
+
+void GUI_Main::setDialogsHidden(bool hide)
+{
+    dialogsHidden_ = hide;
+    forEachChild([hide](GUI_Base& child) {
+        if (hide) {
+            child.rememberVisibility();
+            child.setVisible(false);
+        } else {
+            child.restoreVisibility();
+        }
+    });
+}
+
+void GUI_Main::refreshComponentSettingDialogs()
+{
+    for (GUI_Base* dialog : {static_cast<GUI_Base*>(beamSetting.get()), static_cast<GUI_Base*>(stairSetting.get()),
+                             static_cast<GUI_Base*>(columnSetting.get()), static_cast<GUI_Base*>(wallSetting.get())})
+        if (dialog && dialog->visible)
+            dialog->refresh();
+}
+
+}  // namespace zel

@@ -1,0 +1,17 @@
+#include "ui/GUI_Speciality.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_Speciality::GUI_Speciality()
+{
+    setRootWindow(makeStandInRoot("GUI_Speciality"));
+}
+
+GUI_Speciality::~GUI_Speciality()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

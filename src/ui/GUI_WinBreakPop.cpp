@@ -1,0 +1,17 @@
+#include "ui/GUI_WinBreakPop.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+GUI_WinBreakPop::GUI_WinBreakPop()
+{
+    setRootWindow(makeStandInRoot("GUI_WinBreakPop"));
+}
+
+GUI_WinBreakPop::~GUI_WinBreakPop()
+{
+    destroyStandInRoot(*this);
+}
+
+}  // namespace zel

@@ -1,0 +1,19 @@
+#include "ui/Toolbar_FormatBrush.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+Toolbar_FormatBrush::Toolbar_FormatBrush()
+{
+    setRootWindow(makeStandInRoot("Toolbar_FormatBrush"));
+}
+
+Toolbar_FormatBrush::~Toolbar_FormatBrush()
+{
+    destroyStandInRoot(*this);
+}
+
+void Toolbar_FormatBrush::onCommandFinished() {}
+
+}  // namespace zel

@@ -1,0 +1,19 @@
+#include "ui/Toolbar_Plate.h"
+
+#include "ui/StandInRoot.h"
+
+namespace zel {
+
+Toolbar_Plate::Toolbar_Plate()
+{
+    setRootWindow(makeStandInRoot("Toolbar_Plate"));
+}
+
+Toolbar_Plate::~Toolbar_Plate()
+{
+    destroyStandInRoot(*this);
+}
+
+void Toolbar_Plate::onCommandFinished() {}
+
+}  // namespace zel

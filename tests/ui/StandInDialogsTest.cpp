@@ -1,0 +1,213 @@
+// Every panel, dialog and bar the main window owns can be made with the GUI up: a hidden root
+// window named after its class, docked into an area and undocked, shown and hidden there, and
+// destroyed with its windows; the tool bar manager hands out the cable-box reset button.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GuiTestFixture.h"
+#include "dialogs/GUI_AnimationController.h"
+#include "dialogs/GUI_AppointReference.h"
+#include "dialogs/GUI_AutoSaveSet.h"
+#include "dialogs/GUI_BeamHeight.h"
+#include "dialogs/GUI_BeamSetting.h"
+#include "dialogs/GUI_BendRebar.h"
+#include "dialogs/GUI_BuildingList.h"
+#include "dialogs/GUI_ColumnSetting.h"
+#include "dialogs/GUI_Conflict.h"
+#include "dialogs/GUI_ConflictListManager.h"
+#include "dialogs/GUI_CreateNameID.h"
+#include "dialogs/GUI_CreateStair.h"
+#include "dialogs/GUI_CustomBuildInManager.h"
+#include "dialogs/GUI_CustomRebar.h"
+#include "dialogs/GUI_DraftManage.h"
+#include "dialogs/GUI_Export.h"
+#include "dialogs/GUI_HoleProperty.h"
+#include "dialogs/GUI_LayerSetting.h"
+#include "dialogs/GUI_LayoutManager.h"
+#include "dialogs/GUI_ModelSetting.h"
+#include "dialogs/GUI_PartitionType.h"
+#include "dialogs/GUI_Partition_OrnamentType.h"
+#include "dialogs/GUI_PlaneDesignTables.h"
+#include "dialogs/GUI_PlaneDesign_ZJ.h"
+#include "dialogs/GUI_PlatePointProperty.h"
+#include "dialogs/GUI_PlateSettings.h"
+#include "dialogs/GUI_PrefebProperty.h"
+#include "dialogs/GUI_RebarAttribute.h"
+#include "dialogs/GUI_RebarAttributeInfo.h"
+#include "dialogs/GUI_RebarAvoid.h"
+#include "dialogs/GUI_Retaining_OrnamentType.h"
+#include "dialogs/GUI_RoomType.h"
+#include "dialogs/GUI_SetPrefab.h"
+#include "dialogs/GUI_StairSetting.h"
+#include "dialogs/GUI_Statistics.h"
+#include "dialogs/GUI_StiffenerEdit.h"
+#include "dialogs/GUI_StructReinforcement.h"
+#include "dialogs/GUI_SubWallSettingManager.h"
+#include "dialogs/GUI_TutorialManager.h"
+#include "dialogs/GUI_WallSetting.h"
+#include "dialogs/GUI_WallSplit.h"
+#include "lifting/GUI_LiftPos.h"
+#include "lifting/GUI_LiftVerify.h"
+#include "online/GUI_GfcImport.h"
+#include "online/GUI_Merge.h"
+#include "online/GUI_ProjectFile.h"
+#include "online/GUI_UpdateInfo.h"
+#include "production/GUI_ExportNUBRA.h"
+#include "reverse/GUI_ParmtabPhase.h"
+#include "ui/GUI_AutoCalWKType.h"
+#include "ui/GUI_LayerManager.h"
+#include "ui/GUI_Search.h"
+#include "ui/GUI_SelectionProperty.h"
+#include "ui/GUI_Speciality.h"
+#include "ui/GUI_WinBreakPop.h"
+#include "ui/GUI_WinLayersPop.h"
+#include "ui/GUI_keyTips.h"
+#include "ui/GUI_keyTips_rules.h"
+#include "ui/SideBarManager.h"
+#include "ui/ToolBarManager.h"
+#include "ui/ToolBar_CableBoxReset.h"
+#include "ui/ToolBar_Function.h"
+#include "ui/Toolbar_FormatBrush.h"
+#include "ui/Toolbar_Plate.h"
+
+namespace zel {
+namespace {
+
+class DialogsOfTheMainWindow : public testsupport::GuiTestFixture {
+protected:
+    template <typename Dialog>
+    void check(const std::string& name)
+    {
+        CEGUI::Window* area = make("DefaultWindow", 0, 0, 400, 400);
+        GUI_Base owner;
+        {
+            Dialog dialog;
+            CEGUI::Window* root = dialog.rootWindow();
+            ASSERT_NE(root, nullptr) << name;
+            EXPECT_EQ(std::string(root->getName().c_str()), name);
+            EXPECT_FALSE(root->isVisible()) << name;
+            EXPECT_EQ(dialog.makeWindowPositionKey(), "WINPOS_" + name);
+            dialog.attach(area, &owner);
+            EXPECT_EQ(root->getParent(), area) << name;
+            dialog.setVisible(true);
+            EXPECT_TRUE(dialog.isVisible()) << name;
+            dialog.setVisible(false);
+            EXPECT_FALSE(dialog.isVisible()) << name;
+            EXPECT_EQ(owner.children().size(), 1u) << name;
+        }
+        // Gone with its windows, and out of its owner's list.
+        EXPECT_TRUE(owner.children().empty()) << name;
+        EXPECT_EQ(area->getChildCount(), 0u) << name;
+        wm().destroyWindow(area);
+    }
+};
+
+TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
+{
+        check<GUI_Statistics>("GUI_Statistics");
+        check<GUI_DraftManage>("GUI_DraftManage");
+        check<GUI_PlateSettings>("GUI_PlateSettings");
+        check<GUI_LiftPos>("GUI_LiftPos");
+        check<GUI_ModelSetting>("GUI_ModelSetting");
+        check<GUI_BuildingList>("GUI_BuildingList");
+        check<GUI_SetPrefab>("GUI_SetPrefab");
+        check<GUI_Speciality>("GUI_Speciality");
+        check<GUI_Conflict>("GUI_Conflict");
+        check<GUI_SelectionProperty>("GUI_SelectionProperty");
+        check<GUI_PlatePointProperty>("GUI_PlatePointProperty");
+        check<GUI_LayoutManager>("GUI_LayoutManager");
+        check<GUI_RebarAttribute>("GUI_RebarAttribute");
+        check<GUI_RebarAttributeInfo>("GUI_RebarAttributeInfo");
+        check<GUI_RebarAvoid>("GUI_RebarAvoid");
+        check<GUI_HoleProperty>("GUI_HoleProperty");
+        check<GUI_StiffenerEdit>("GUI_StiffenerEdit");
+        check<GUI_PrefebProperty>("GUI_PrefebProperty");
+        check<GUI_PlaneDesignTables>("GUI_PlaneDesignTables");
+        check<GUI_ExportNUBRA>("GUI_ExportNUBRA");
+        check<GUI_BeamSetting>("GUI_BeamSetting");
+        check<GUI_StructReinforcement>("GUI_StructReinforcement");
+        check<GUI_ColumnSetting>("GUI_ColumnSetting");
+        check<GUI_ConflictListManager>("GUI_ConflictListManager");
+        check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
+        check<GUI_AutoSaveSet>("GUI_AutoSaveSet");
+        check<GUI_Search>("GUI_Search");
+        check<GUI_PlaneDesign_ZJ>("GUI_PlaneDesign_ZJ");
+        check<GUI_RoomType>("GUI_RoomType");
+        check<GUI_PartitionType>("GUI_PartitionType");
+        check<GUI_Partition_OrnamentType>("GUI_Partition_OrnamentType");
+        check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
+        check<GUI_BeamHeight>("GUI_BeamHeight");
+        check<GUI_CreateNameID>("GUI_CreateNameID");
+        check<GUI_LayerManager>("GUI_LayerManager");
+        check<GUI_ProjectFile>("GUI_ProjectFile");
+        check<GUI_UpdateInfo>("GUI_UpdateInfo");
+        check<GUI_StairSetting>("GUI_StairSetting");
+        check<GUI_WallSetting>("GUI_WallSetting");
+        check<GUI_Export>("GUI_Export");
+        check<GUI_CustomBuildInManager>("GUI_CustomBuildInManager");
+        check<GUI_CreateStair>("GUI_CreateStair");
+        check<GUI_Merge>("GUI_Merge");
+        check<GUI_BendRebar>("GUI_BendRebar");
+        check<GUI_keyTips>("GUI_keyTips");
+        check<GUI_keyTips_rules>("GUI_keyTips_rules");
+        check<GUI_LiftVerify>("GUI_LiftVerify");
+        check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
+        check<GUI_GfcImport>("GUI_GfcImport");
+        check<GUI_WinLayersPop>("GUI_WinLayersPop");
+        check<GUI_WinBreakPop>("GUI_WinBreakPop");
+        check<GUI_CustomRebar>("GUI_CustomRebar");
+        check<GUI_AutoCalWKType>("GUI_AutoCalWKType");
+        check<GUI_WallSplit>("GUI_WallSplit");
+        check<GUI_AnimationController>("GUI_AnimationController");
+        check<SideBarManager>("SideBarManager");
+        check<ToolBarManager>("ToolBarManager");
+        check<ToolBar_Function>("ToolBar_Function");
+        check<Toolbar_FormatBrush>("Toolbar_FormatBrush");
+        check<Toolbar_Plate>("Toolbar_Plate");
+        check<GUI_TutorialManager>("GUI_TutorialManager");
+        check<GUI_LayerSetting>("GUI_LayerSetting");
+        check<GUI_AppointReference>("GUI_AppointReference");
+}
+
+TEST_F(DialogsOfTheMainWindow, CableBoxResetBarActsThroughTheToolBarButton)
+{
+    ToolBarManager bars;
+    EXPECT_EQ(ToolBarManager::instance(), &bars);
+    CEGUI::Window* button = bars.findWindow("plate/cablebox_reset");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(bars.findWindow("plate/cablebox_reset"), button) << "the same window every time";
+    ToolBar_CableBoxReset reset(button);
+    EXPECT_EQ(reset.button(), button);
+    CEGUI::Window* host = make("DefaultWindow", 0, 0, 800, 80);
+    bars.attachHost(host);
+    EXPECT_EQ(bars.rootWindow()->getParent(), host);
+}
+
+TEST_F(DialogsOfTheMainWindow, SearchPanelTakesTheKeyboardWhenShown)
+{
+    GUI_Search search;
+    search.attach(mRoot, nullptr);
+    search.setVisible(true);
+    ASSERT_NE(search.searchBox(), nullptr);
+    EXPECT_TRUE(search.searchBox()->isActive());
+    type(U"墙");
+    EXPECT_EQ(std::string(search.searchBox()->getText().c_str()), "墙");
+    search.setVisible(false);
+}
+
+TEST(DialogMembers, KeptFromBeforeTheyWereDialogs)
+{
+    GUI_TutorialManager tutorial;
+    EXPECT_EQ(GUI_TutorialManager::getSingletonPtr(), &tutorial);
+    tutorial.updateSteps();
+    EXPECT_EQ(tutorial.redrawCount, 1);
+    GUI_AppointReference reference;
+    EXPECT_EQ(&GUI_AppointReference::instance(), &reference);
+    GUI_LayerSetting layers;
+    layers.setSelectedComponentKind(3);
+    EXPECT_EQ(layers.selectedComponentKind(), 3);
+}
+
+}  // namespace
+}  // namespace zel
