@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_AnimationController::GUI_AnimationController()
 {
-    setRootWindow(makeStandInRoot("GUI_AnimationController"));
+    makeStandInRoot(*this, "GUI_AnimationController");
 }
 
 GUI_AnimationController::~GUI_AnimationController()

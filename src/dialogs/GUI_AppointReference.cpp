@@ -11,7 +11,7 @@ GUI_AppointReference* gLive = nullptr;
 
 GUI_AppointReference::GUI_AppointReference()
 {
-    setRootWindow(makeStandInRoot("GUI_AppointReference"));
+    makeStandInRoot(*this, "GUI_AppointReference");
     gLive = this;
 }
 

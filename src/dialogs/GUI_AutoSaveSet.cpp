@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_AutoSaveSet::GUI_AutoSaveSet()
 {
-    setRootWindow(makeStandInRoot("GUI_AutoSaveSet"));
+    makeStandInRoot(*this, "GUI_AutoSaveSet");
 }
 
 GUI_AutoSaveSet::~GUI_AutoSaveSet()

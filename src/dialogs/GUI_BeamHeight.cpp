@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_BeamHeight::GUI_BeamHeight()
 {
-    setRootWindow(makeStandInRoot("GUI_BeamHeight"));
+    makeStandInRoot(*this, "GUI_BeamHeight");
 }
 
 GUI_BeamHeight::~GUI_BeamHeight()

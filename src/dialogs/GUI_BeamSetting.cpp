@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_BeamSetting::GUI_BeamSetting()
 {
-    setRootWindow(makeStandInRoot("GUI_BeamSetting"));
+    makeStandInRoot(*this, "GUI_BeamSetting");
 }
 
 GUI_BeamSetting::~GUI_BeamSetting()

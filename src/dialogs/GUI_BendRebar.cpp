@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_BendRebar::GUI_BendRebar()
 {
-    setRootWindow(makeStandInRoot("GUI_BendRebar"));
+    makeStandInRoot(*this, "GUI_BendRebar");
 }
 
 GUI_BendRebar::~GUI_BendRebar()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_BuildingList::GUI_BuildingList()
 {
-    setRootWindow(makeStandInRoot("GUI_BuildingList"));
+    makeStandInRoot(*this, "GUI_BuildingList");
 }
 
 GUI_BuildingList::~GUI_BuildingList()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_ColumnSetting::GUI_ColumnSetting()
 {
-    setRootWindow(makeStandInRoot("GUI_ColumnSetting"));
+    makeStandInRoot(*this, "GUI_ColumnSetting");
 }
 
 GUI_ColumnSetting::~GUI_ColumnSetting()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_Conflict::GUI_Conflict()
 {
-    setRootWindow(makeStandInRoot("GUI_Conflict"));
+    makeStandInRoot(*this, "GUI_Conflict");
 }
 
 GUI_Conflict::~GUI_Conflict()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_ConflictListManager::GUI_ConflictListManager()
 {
-    setRootWindow(makeStandInRoot("GUI_ConflictListManager"));
+    makeStandInRoot(*this, "GUI_ConflictListManager");
 }
 
 GUI_ConflictListManager::~GUI_ConflictListManager()

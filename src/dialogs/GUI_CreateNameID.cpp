@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_CreateNameID::GUI_CreateNameID()
 {
-    setRootWindow(makeStandInRoot("GUI_CreateNameID"));
+    makeStandInRoot(*this, "GUI_CreateNameID");
 }
 
 GUI_CreateNameID::~GUI_CreateNameID()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_CreateStair::GUI_CreateStair()
 {
-    setRootWindow(makeStandInRoot("GUI_CreateStair"));
+    makeStandInRoot(*this, "GUI_CreateStair");
 }
 
 GUI_CreateStair::~GUI_CreateStair()

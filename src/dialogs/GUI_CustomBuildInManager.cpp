@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_CustomBuildInManager::GUI_CustomBuildInManager()
 {
-    setRootWindow(makeStandInRoot("GUI_CustomBuildInManager"));
+    makeStandInRoot(*this, "GUI_CustomBuildInManager");
 }
 
 GUI_CustomBuildInManager::~GUI_CustomBuildInManager()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_CustomRebar::GUI_CustomRebar()
 {
-    setRootWindow(makeStandInRoot("GUI_CustomRebar"));
+    makeStandInRoot(*this, "GUI_CustomRebar");
 }
 
 GUI_CustomRebar::~GUI_CustomRebar()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_DraftManage::GUI_DraftManage()
 {
-    setRootWindow(makeStandInRoot("GUI_DraftManage"));
+    makeStandInRoot(*this, "GUI_DraftManage");
 }
 
 GUI_DraftManage::~GUI_DraftManage()

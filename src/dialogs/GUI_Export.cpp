@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_Export::GUI_Export()
 {
-    setRootWindow(makeStandInRoot("GUI_Export"));
+    makeStandInRoot(*this, "GUI_Export");
 }
 
 GUI_Export::~GUI_Export()

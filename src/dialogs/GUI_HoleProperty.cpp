@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_HoleProperty::GUI_HoleProperty()
 {
-    setRootWindow(makeStandInRoot("GUI_HoleProperty"));
+    makeStandInRoot(*this, "GUI_HoleProperty");
 }
 
 GUI_HoleProperty::~GUI_HoleProperty()

@@ -4,7 +4,7 @@
 
 namespace zel {
 
-GUI_LayerSetting::GUI_LayerSetting() { setRootWindow(makeStandInRoot("GUI_LayerSetting")); }
+GUI_LayerSetting::GUI_LayerSetting() { makeStandInRoot(*this, "GUI_LayerSetting"); }
 
 GUI_LayerSetting::~GUI_LayerSetting() { destroyStandInRoot(*this); }
 

@@ -8,7 +8,7 @@ namespace zel {
 
 GUI_LayoutManager::GUI_LayoutManager()
 {
-    setRootWindow(makeStandInRoot("GUI_LayoutManager"));
+    makeStandInRoot(*this, "GUI_LayoutManager");
     if (CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr()) {
         strip_ = manager->createWindow("DefaultWindow", "GUI_LayoutManager_strip");
         strip_->setVisible(false);

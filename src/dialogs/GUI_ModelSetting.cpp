@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_ModelSetting::GUI_ModelSetting()
 {
-    setRootWindow(makeStandInRoot("GUI_ModelSetting"));
+    makeStandInRoot(*this, "GUI_ModelSetting");
 }
 
 GUI_ModelSetting::~GUI_ModelSetting()

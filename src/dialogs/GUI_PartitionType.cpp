@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_PartitionType::GUI_PartitionType()
 {
-    setRootWindow(makeStandInRoot("GUI_PartitionType"));
+    makeStandInRoot(*this, "GUI_PartitionType");
 }
 
 GUI_PartitionType::~GUI_PartitionType()

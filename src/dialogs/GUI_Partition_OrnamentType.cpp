@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_Partition_OrnamentType::GUI_Partition_OrnamentType()
 {
-    setRootWindow(makeStandInRoot("GUI_Partition_OrnamentType"));
+    makeStandInRoot(*this, "GUI_Partition_OrnamentType");
 }
 
 GUI_Partition_OrnamentType::~GUI_Partition_OrnamentType()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_PlaneDesignTables::GUI_PlaneDesignTables()
 {
-    setRootWindow(makeStandInRoot("GUI_PlaneDesignTables"));
+    makeStandInRoot(*this, "GUI_PlaneDesignTables");
 }
 
 GUI_PlaneDesignTables::~GUI_PlaneDesignTables()

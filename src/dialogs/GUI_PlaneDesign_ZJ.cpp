@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_PlaneDesign_ZJ::GUI_PlaneDesign_ZJ()
 {
-    setRootWindow(makeStandInRoot("GUI_PlaneDesign_ZJ"));
+    makeStandInRoot(*this, "GUI_PlaneDesign_ZJ");
 }
 
 GUI_PlaneDesign_ZJ::~GUI_PlaneDesign_ZJ()

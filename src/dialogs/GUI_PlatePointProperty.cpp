@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_PlatePointProperty::GUI_PlatePointProperty()
 {
-    setRootWindow(makeStandInRoot("GUI_PlatePointProperty"));
+    makeStandInRoot(*this, "GUI_PlatePointProperty");
 }
 
 GUI_PlatePointProperty::~GUI_PlatePointProperty()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_PlateSettings::GUI_PlateSettings()
 {
-    setRootWindow(makeStandInRoot("GUI_PlateSettings"));
+    makeStandInRoot(*this, "GUI_PlateSettings");
 }
 
 GUI_PlateSettings::~GUI_PlateSettings()

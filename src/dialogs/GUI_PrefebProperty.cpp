@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_PrefebProperty::GUI_PrefebProperty()
 {
-    setRootWindow(makeStandInRoot("GUI_PrefebProperty"));
+    makeStandInRoot(*this, "GUI_PrefebProperty");
 }
 
 GUI_PrefebProperty::~GUI_PrefebProperty()

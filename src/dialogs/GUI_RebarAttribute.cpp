@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_RebarAttribute::GUI_RebarAttribute()
 {
-    setRootWindow(makeStandInRoot("GUI_RebarAttribute"));
+    makeStandInRoot(*this, "GUI_RebarAttribute");
 }
 
 GUI_RebarAttribute::~GUI_RebarAttribute()

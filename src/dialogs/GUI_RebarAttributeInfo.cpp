@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_RebarAttributeInfo::GUI_RebarAttributeInfo()
 {
-    setRootWindow(makeStandInRoot("GUI_RebarAttributeInfo"));
+    makeStandInRoot(*this, "GUI_RebarAttributeInfo");
 }
 
 GUI_RebarAttributeInfo::~GUI_RebarAttributeInfo()

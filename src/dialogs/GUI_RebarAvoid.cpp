@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_RebarAvoid::GUI_RebarAvoid()
 {
-    setRootWindow(makeStandInRoot("GUI_RebarAvoid"));
+    makeStandInRoot(*this, "GUI_RebarAvoid");
 }
 
 GUI_RebarAvoid::~GUI_RebarAvoid()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_Retaining_OrnamentType::GUI_Retaining_OrnamentType()
 {
-    setRootWindow(makeStandInRoot("GUI_Retaining_OrnamentType"));
+    makeStandInRoot(*this, "GUI_Retaining_OrnamentType");
 }
 
 GUI_Retaining_OrnamentType::~GUI_Retaining_OrnamentType()

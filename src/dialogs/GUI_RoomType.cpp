@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_RoomType::GUI_RoomType()
 {
-    setRootWindow(makeStandInRoot("GUI_RoomType"));
+    makeStandInRoot(*this, "GUI_RoomType");
 }
 
 GUI_RoomType::~GUI_RoomType()

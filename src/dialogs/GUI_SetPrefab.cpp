@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_SetPrefab::GUI_SetPrefab()
 {
-    setRootWindow(makeStandInRoot("GUI_SetPrefab"));
+    makeStandInRoot(*this, "GUI_SetPrefab");
 }
 
 GUI_SetPrefab::~GUI_SetPrefab()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_StairSetting::GUI_StairSetting()
 {
-    setRootWindow(makeStandInRoot("GUI_StairSetting"));
+    makeStandInRoot(*this, "GUI_StairSetting");
 }
 
 GUI_StairSetting::~GUI_StairSetting()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_Statistics::GUI_Statistics()
 {
-    setRootWindow(makeStandInRoot("GUI_Statistics"));
+    makeStandInRoot(*this, "GUI_Statistics");
 }
 
 GUI_Statistics::~GUI_Statistics()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_StiffenerEdit::GUI_StiffenerEdit()
 {
-    setRootWindow(makeStandInRoot("GUI_StiffenerEdit"));
+    makeStandInRoot(*this, "GUI_StiffenerEdit");
 }
 
 GUI_StiffenerEdit::~GUI_StiffenerEdit()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_StructReinforcement::GUI_StructReinforcement()
 {
-    setRootWindow(makeStandInRoot("GUI_StructReinforcement"));
+    makeStandInRoot(*this, "GUI_StructReinforcement");
 }
 
 GUI_StructReinforcement::~GUI_StructReinforcement()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_SubWallSettingManager::GUI_SubWallSettingManager()
 {
-    setRootWindow(makeStandInRoot("GUI_SubWallSettingManager"));
+    makeStandInRoot(*this, "GUI_SubWallSettingManager");
 }
 
 GUI_SubWallSettingManager::~GUI_SubWallSettingManager()

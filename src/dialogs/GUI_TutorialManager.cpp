@@ -4,7 +4,7 @@
 
 namespace zel {
 
-GUI_TutorialManager::GUI_TutorialManager() { setRootWindow(makeStandInRoot("GUI_TutorialManager")); }
+GUI_TutorialManager::GUI_TutorialManager() { makeStandInRoot(*this, "GUI_TutorialManager"); }
 
 GUI_TutorialManager::~GUI_TutorialManager() { destroyStandInRoot(*this); }
 

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_WallSetting::GUI_WallSetting()
 {
-    setRootWindow(makeStandInRoot("GUI_WallSetting"));
+    makeStandInRoot(*this, "GUI_WallSetting");
 }
 
 GUI_WallSetting::~GUI_WallSetting()

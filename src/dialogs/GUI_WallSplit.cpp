@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_WallSplit::GUI_WallSplit()
 {
-    setRootWindow(makeStandInRoot("GUI_WallSplit"));
+    makeStandInRoot(*this, "GUI_WallSplit");
 }
 
 GUI_WallSplit::~GUI_WallSplit()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_LiftPos::GUI_LiftPos()
 {
-    setRootWindow(makeStandInRoot("GUI_LiftPos"));
+    makeStandInRoot(*this, "GUI_LiftPos");
 }
 
 GUI_LiftPos::~GUI_LiftPos()

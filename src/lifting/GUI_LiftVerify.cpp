@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_LiftVerify::GUI_LiftVerify()
 {
-    setRootWindow(makeStandInRoot("GUI_LiftVerify"));
+    makeStandInRoot(*this, "GUI_LiftVerify");
 }
 
 GUI_LiftVerify::~GUI_LiftVerify()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_GfcImport::GUI_GfcImport()
 {
-    setRootWindow(makeStandInRoot("GUI_GfcImport"));
+    makeStandInRoot(*this, "GUI_GfcImport");
 }
 
 GUI_GfcImport::~GUI_GfcImport()

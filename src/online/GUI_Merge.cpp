@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_Merge::GUI_Merge()
 {
-    setRootWindow(makeStandInRoot("GUI_Merge"));
+    makeStandInRoot(*this, "GUI_Merge");
 }
 
 GUI_Merge::~GUI_Merge()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_ProjectFile::GUI_ProjectFile()
 {
-    setRootWindow(makeStandInRoot("GUI_ProjectFile"));
+    makeStandInRoot(*this, "GUI_ProjectFile");
 }
 
 GUI_ProjectFile::~GUI_ProjectFile()

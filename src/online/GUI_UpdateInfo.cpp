@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_UpdateInfo::GUI_UpdateInfo()
 {
-    setRootWindow(makeStandInRoot("GUI_UpdateInfo"));
+    makeStandInRoot(*this, "GUI_UpdateInfo");
 }
 
 GUI_UpdateInfo::~GUI_UpdateInfo()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_ExportNUBRA::GUI_ExportNUBRA()
 {
-    setRootWindow(makeStandInRoot("GUI_ExportNUBRA"));
+    makeStandInRoot(*this, "GUI_ExportNUBRA");
 }
 
 GUI_ExportNUBRA::~GUI_ExportNUBRA()

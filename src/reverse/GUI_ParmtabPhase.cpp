@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_ParmtabPhase::GUI_ParmtabPhase()
 {
-    setRootWindow(makeStandInRoot("GUI_ParmtabPhase"));
+    makeStandInRoot(*this, "GUI_ParmtabPhase");
 }
 
 GUI_ParmtabPhase::~GUI_ParmtabPhase()

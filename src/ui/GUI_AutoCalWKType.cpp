@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_AutoCalWKType::GUI_AutoCalWKType()
 {
-    setRootWindow(makeStandInRoot("GUI_AutoCalWKType"));
+    makeStandInRoot(*this, "GUI_AutoCalWKType");
 }
 
 GUI_AutoCalWKType::~GUI_AutoCalWKType()

@@ -13,6 +13,8 @@
 #include "app/AppWindow.h"
 #include "vorn/cegui/GuiNames.h"
 #include "vorn/core/RenderWindow.h"
+#include "vorn/core/Root.h"
+#include "vorn/gl/GL3PlusRenderSystem.h"
 
 namespace zel {
 
@@ -146,6 +148,8 @@ struct GUI_Console::Pending {
         bool isProgress = false;
     };
     moodycamel::ConcurrentQueue<Item> queue;
+    // The console's subscriptions on its windows, cut when it goes before them.
+    std::vector<std::pair<CEGUI::Window*, CEGUI::Event::Connection>> connections;
 };
 
 GUI_Console::GUI_Console() : pending_(std::make_unique<Pending>()) { gConsole = this; }
@@ -154,6 +158,15 @@ GUI_Console::~GUI_Console()
 {
     if (gConsole == this)
         gConsole = nullptr;
+    if (CEGUI::WindowManager* wm = CEGUI::WindowManager::getSingletonPtr())
+        for (auto& [window, connection] : pending_->connections)
+            if (wm->isAlive(window))
+                connection->disconnect();
+}
+
+void GUI_Console::connect(CEGUI::Window* window, const CEGUI::String& event, const CEGUI::SubscriberSlot& subscriber)
+{
+    pending_->connections.emplace_back(window, window->subscribeEvent(event, subscriber));
 }
 
 GUI_Console* GUI_Console::globalConsole() { return gConsole; }
@@ -281,7 +294,7 @@ void GUI_Console::attach(CEGUI::Window* root, VORN::RenderWindow* renderTarget)
     rootWindow_ = root;
     if (!root)
         return;
-    root->subscribeEvent(CEGUI::Window::EventSized, CEGUI::Event::Subscriber(&GUI_Console::onRootSized, this));
+    connect(root, CEGUI::Window::EventSized, CEGUI::Event::Subscriber(&GUI_Console::onRootSized, this));
     root->setRiseOnClickEnabled(false);
 
     // The windows the layout names; a layout without them gets them here, in the console's usual
@@ -300,22 +313,20 @@ void GUI_Console::attach(CEGUI::Window* root, VORN::RenderWindow* renderTarget)
     progressText_ = childOrMake(progressBar_, "progress_text", "centre/Label", px(0, 0, 0, 0, 0, 1, 0, 1));
     progressText_->setProperty("HorzFormatting", "CentreAligned");
 
-    textWindow_->subscribeEvent(CEGUI::Window::EventMouseWheel, CEGUI::Event::Subscriber(&GUI_Console::onWheel, this));
+    connect(textWindow_, CEGUI::Window::EventMouseWheel, CEGUI::Event::Subscriber(&GUI_Console::onWheel, this));
     // A frame that draws the console before anyone drained brings the area up to date first.
-    textWindow_->subscribeEvent(CEGUI::Window::EventRenderingStarted,
-                                CEGUI::Event::Subscriber(&GUI_Console::onTextRendering, this));
-    scrollBar_->subscribeEvent(CEGUI::Scrollbar::EventScrollPositionChanged,
-                               CEGUI::Event::Subscriber(&GUI_Console::onScrolled, this));
-    scrollBar_->subscribeEvent(CEGUI::Scrollbar::EventThumbTrackStarted,
-                               CEGUI::Event::Subscriber(&GUI_Console::onThumbTrackStarted, this));
-    scrollBar_->subscribeEvent(CEGUI::Scrollbar::EventThumbTrackEnded,
-                               CEGUI::Event::Subscriber(&GUI_Console::onThumbTrackEnded, this));
-    inputLine_->subscribeEvent(CEGUI::Editbox::EventTextAccepted,
-                               CEGUI::Event::Subscriber(&GUI_Console::submitInput, this));
-    inputLine_->subscribeEvent(CEGUI::Window::EventCharacterKey,
-                               CEGUI::Event::Subscriber(&GUI_Console::onInputCharacter, this));
-    inputLine_->subscribeEvent(CEGUI::Editbox::EventTextSelectionChanged,
-                               CEGUI::Event::Subscriber(&GUI_Console::onInputSelectionChanged, this));
+    connect(textWindow_, CEGUI::Window::EventRenderingStarted,
+            CEGUI::Event::Subscriber(&GUI_Console::onTextRendering, this));
+    connect(scrollBar_, CEGUI::Scrollbar::EventScrollPositionChanged,
+            CEGUI::Event::Subscriber(&GUI_Console::onScrolled, this));
+    connect(scrollBar_, CEGUI::Scrollbar::EventThumbTrackStarted,
+            CEGUI::Event::Subscriber(&GUI_Console::onThumbTrackStarted, this));
+    connect(scrollBar_, CEGUI::Scrollbar::EventThumbTrackEnded,
+            CEGUI::Event::Subscriber(&GUI_Console::onThumbTrackEnded, this));
+    connect(inputLine_, CEGUI::Editbox::EventTextAccepted, CEGUI::Event::Subscriber(&GUI_Console::submitInput, this));
+    connect(inputLine_, CEGUI::Window::EventCharacterKey, CEGUI::Event::Subscriber(&GUI_Console::onInputCharacter, this));
+    connect(inputLine_, CEGUI::Editbox::EventTextSelectionChanged,
+            CEGUI::Event::Subscriber(&GUI_Console::onInputSelectionChanged, this));
 
     inputLine_->setZOrderingEnabled(false);
     inputLine_->setRiseOnClickEnabled(false);
@@ -447,16 +458,22 @@ void GUI_Console::updateScrollBar()
         return;
     const bool wasBusy = busy_;
     busy_ = true;
+    // Only what changed is written: each write raises the bar's events and lays its thumb out.
     if (totalLines_ > visibleLines_) {
-        bar->setEnabled(true);
+        if (bar->isDisabled())
+            bar->setEnabled(true);
         const float size = float(totalLines_ - visibleLines_);
-        bar->setDocumentSize(size);
-        bar->setStepSize(1.0f);
-        if (!thumbTracking_)
+        if (bar->getDocumentSize() != size)
+            bar->setDocumentSize(size);
+        if (bar->getStepSize() != 1.0f)
+            bar->setStepSize(1.0f);
+        if (!thumbTracking_ && bar->getScrollPosition() != size)
             bar->setScrollPosition(size);
     } else {
-        bar->setEnabled(false);
-        bar->setScrollPosition(0.0f);
+        if (!bar->isDisabled())
+            bar->setEnabled(false);
+        if (bar->getScrollPosition() != 0.0f)
+            bar->setScrollPosition(0.0f);
     }
     busy_ = wasBusy;
 }
@@ -486,16 +503,20 @@ namespace {
 // every message as it arrives. Application thread only.
 class AdvanceCache {
 public:
-    float advance(const CEGUI::Font* font, char32_t c)
+    // Switches to the font (the cache is emptied when it is another font or size).
+    void use(const CEGUI::Font* font)
     {
         if (font != font_ || font->getFontHeight() != height_) {
             font_ = font;
             height_ = font->getFontHeight();
             advances_.assign(0x10000, -1.0f);
         }
+    }
+    float advance(char32_t c)
+    {
         if (c < 0x10000 && advances_[c] >= 0.0f)
             return advances_[c];
-        const CEGUI::FontGlyph* glyph = font->getGlyphData(static_cast<CEGUI::utf32>(c));
+        const CEGUI::FontGlyph* glyph = font_->getGlyphData(static_cast<CEGUI::utf32>(c));
         const float a = glyph ? glyph->getAdvance() : 0.0f;
         if (c < 0x10000)
             advances_[c] = a;
@@ -522,6 +543,7 @@ int32_t GUI_Console::breakLines(const CEGUI::Window* window, std::u32string& tex
     if (!font)
         return 0;
     AdvanceCache& advances = advanceCache();
+    advances.use(font);
     const float available = window->getPixelSize().d_width;
     // First the places where breaks go; the text is copied only when there are any.
     std::vector<size_t> breaks;
@@ -547,7 +569,7 @@ int32_t GUI_Console::breakLines(const CEGUI::Window* window, std::u32string& tex
             ++lines;
             continue;
         }
-        const float advance = advances.advance(font, c);
+        const float advance = advances.advance(c);
         width += advance;
         if (width > available && width > advance) {
             breaks.push_back(i);
@@ -722,10 +744,15 @@ void GUI_Console::applyProgress(float fraction, bool drawNow)
         return;
     flushView();
     // A long operation blocks the frame loop: one GUI frame is drawn and shown at once.
+    // The main window's GUI is drawn as the frame draws it (same pass and background).
     AppWindow* app = AppWindow::getSingletonPtr();
-    if (app && app->mainRenderWindow() == renderTarget_) {
-        app->drawMainGui();
-    } else if (CEGUI::System* system = CEGUI::System::getSingletonPtr()) {
+    VORN::Root* root = VORN::Root::getSingletonPtr();
+    auto* rs = root ? dynamic_cast<VORN::GL3PlusRenderSystem*>(root->getRenderSystem()) : nullptr;
+    if (app && rs && app->mainRenderWindow() == renderTarget_) {
+        rs->renderWindowPass(renderTarget_, VORN::ColourValue(0.86f, 0.88f, 0.90f, 1.0f), [app] { app->drawMainGui(); });
+        return;
+    }
+    if (CEGUI::System* system = CEGUI::System::getSingletonPtr()) {
         system->getRenderer()->beginRendering();
         context_->draw();
         system->getRenderer()->endRendering();

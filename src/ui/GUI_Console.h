@@ -21,6 +21,8 @@
 namespace CEGUI {
 class EventArgs;
 class GUIContext;
+class String;
+class SubscriberSlot;
 class Window;
 }  // namespace CEGUI
 
@@ -150,6 +152,7 @@ private:
     struct Pending;
     bool onOwnerThread() const { return std::this_thread::get_id() == owner_; }
     void takeQueued();
+    void connect(CEGUI::Window* window, const CEGUI::String& event, const CEGUI::SubscriberSlot& subscriber);
     void addMessage(const std::string& utf8Text, int level, const std::string& colour, bool draw);
     void applyProgress(float fraction, bool drawNow);
     void updateScrollBar();

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_LayerManager::GUI_LayerManager()
 {
-    setRootWindow(makeStandInRoot("GUI_LayerManager"));
+    makeStandInRoot(*this, "GUI_LayerManager");
 }
 
 GUI_LayerManager::~GUI_LayerManager()

@@ -8,7 +8,7 @@ namespace zel {
 
 GUI_Search::GUI_Search()
 {
-    setRootWindow(makeStandInRoot("GUI_Search"));
+    makeStandInRoot(*this, "GUI_Search");
     if (CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr(); manager && rootWindow_) {
         box_ = manager->createWindow("centre/Editbox", "search_text");
         box_->setArea(CEGUI::URect(CEGUI::UDim(0, 10), CEGUI::UDim(0, 30), CEGUI::UDim(1, -10), CEGUI::UDim(0, 56)));

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_SelectionProperty::GUI_SelectionProperty()
 {
-    setRootWindow(makeStandInRoot("GUI_SelectionProperty"));
+    makeStandInRoot(*this, "GUI_SelectionProperty");
 }
 
 GUI_SelectionProperty::~GUI_SelectionProperty()

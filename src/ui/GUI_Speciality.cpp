@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_Speciality::GUI_Speciality()
 {
-    setRootWindow(makeStandInRoot("GUI_Speciality"));
+    makeStandInRoot(*this, "GUI_Speciality");
 }
 
 GUI_Speciality::~GUI_Speciality()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_WinBreakPop::GUI_WinBreakPop()
 {
-    setRootWindow(makeStandInRoot("GUI_WinBreakPop"));
+    makeStandInRoot(*this, "GUI_WinBreakPop");
 }
 
 GUI_WinBreakPop::~GUI_WinBreakPop()

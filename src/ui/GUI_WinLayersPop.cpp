@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_WinLayersPop::GUI_WinLayersPop()
 {
-    setRootWindow(makeStandInRoot("GUI_WinLayersPop"));
+    makeStandInRoot(*this, "GUI_WinLayersPop");
 }
 
 GUI_WinLayersPop::~GUI_WinLayersPop()

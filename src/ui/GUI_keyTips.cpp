@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_keyTips::GUI_keyTips()
 {
-    setRootWindow(makeStandInRoot("GUI_keyTips"));
+    makeStandInRoot(*this, "GUI_keyTips");
 }
 
 GUI_keyTips::~GUI_keyTips()

@@ -6,7 +6,7 @@ namespace zel {
 
 GUI_keyTips_rules::GUI_keyTips_rules()
 {
-    setRootWindow(makeStandInRoot("GUI_keyTips_rules"));
+    makeStandInRoot(*this, "GUI_keyTips_rules");
 }
 
 GUI_keyTips_rules::~GUI_keyTips_rules()

@@ -8,7 +8,7 @@ namespace zel {
 
 SideBarManager::SideBarManager()
 {
-    setRootWindow(makeStandInRoot("SideBarManager"));
+    makeStandInRoot(*this, "SideBarManager");
 }
 
 SideBarManager::~SideBarManager()

@@ -7,13 +7,18 @@
 
 namespace zel {
 
-CEGUI::Window* makeStandInRoot(const char* className)
+void makeStandInRoot(GUI_Base& dialog, const char* className)
 {
+    constexpr uint32_t kWidth = 300, kHeight = 200;
+    dialog.caption = className;
+    dialog.windowTitle = className;
+    dialog.width = kWidth;
+    dialog.height = kHeight;
     CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
     if (!manager)
-        return nullptr;
+        return;
     CEGUI::Window* root = manager->createWindow("centre/StaticImage", className);
-    root->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, 300), CEGUI::UDim(0, 200)));
+    root->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, kWidth), CEGUI::UDim(0, kHeight)));
     root->setProperty("FrameEnabled", "false");
     CEGUI::Window* label = manager->createWindow("centre/Label", "class_name");
     label->setArea(CEGUI::URect(CEGUI::UDim(0, 4), CEGUI::UDim(0, 4), CEGUI::UDim(1, -4), CEGUI::UDim(0, 24)));
@@ -21,7 +26,7 @@ CEGUI::Window* makeStandInRoot(const char* className)
     label->setMousePassThroughEnabled(true);
     root->addChild(label);
     root->setVisible(false);
-    return root;
+    dialog.setRootWindow(root);
 }
 
 void destroyStandInRoot(GUI_Base& dialog)

@@ -11,8 +11,9 @@ namespace zel {
 
 class GUI_Base;
 
-// Null when the GUI is not up (headless use of the dialog's members).
-CEGUI::Window* makeStandInRoot(const char* className);
+// Gives the dialog its root window (none when the GUI is not up: headless use of its members),
+// and the class name as caption with the root's size for when it floats.
+void makeStandInRoot(GUI_Base& dialog, const char* className);
 // Gives the dialog's view window back, undocks it and destroys its root window (when the GUI is
 // still up); the dialog is left without a root window.
 void destroyStandInRoot(GUI_Base& dialog);

@@ -14,7 +14,7 @@ ToolBarManager* ToolBarManager::instance() { return gToolBarManager; }
 
 ToolBarManager::ToolBarManager()
 {
-    setRootWindow(makeStandInRoot("ToolBarManager"));
+    makeStandInRoot(*this, "ToolBarManager");
     gToolBarManager = this;
 }
 

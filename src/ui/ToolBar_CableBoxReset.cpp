@@ -8,7 +8,7 @@ namespace zel {
 
 ToolBar_CableBoxReset::ToolBar_CableBoxReset()
 {
-    setRootWindow(makeStandInRoot("ToolBar_CableBoxReset"));
+    makeStandInRoot(*this, "ToolBar_CableBoxReset");
 }
 
 ToolBar_CableBoxReset::~ToolBar_CableBoxReset()

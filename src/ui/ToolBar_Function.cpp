@@ -6,7 +6,7 @@ namespace zel {
 
 ToolBar_Function::ToolBar_Function()
 {
-    setRootWindow(makeStandInRoot("ToolBar_Function"));
+    makeStandInRoot(*this, "ToolBar_Function");
 }
 
 ToolBar_Function::~ToolBar_Function()

@@ -6,7 +6,7 @@ namespace zel {
 
 Toolbar_FormatBrush::Toolbar_FormatBrush()
 {
-    setRootWindow(makeStandInRoot("Toolbar_FormatBrush"));
+    makeStandInRoot(*this, "Toolbar_FormatBrush");
 }
 
 Toolbar_FormatBrush::~Toolbar_FormatBrush()

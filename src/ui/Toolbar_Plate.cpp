@@ -6,7 +6,7 @@ namespace zel {
 
 Toolbar_Plate::Toolbar_Plate()
 {
-    setRootWindow(makeStandInRoot("Toolbar_Plate"));
+    makeStandInRoot(*this, "Toolbar_Plate");
 }
 
 Toolbar_Plate::~Toolbar_Plate()

@@ -11,6 +11,8 @@
 #include "GuiTestFixture.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
+#include "frame/StartupFolder.h"
+#include "TestSupport.h"
 #include "ui/GUI_Base.h"
 #include "ui/TabOrder.h"
 #include "vorn/core/Plane.h"
@@ -158,6 +160,10 @@ TEST_F(GUI_BaseWindows, DockedDialogShowsInPlaceAndIsVisibleOnlyInTheDisplayedTr
 
 TEST_F(GUI_BaseWindows, FloatingDialogReadsItsStoredPositionOnce)
 {
+    // The settings file goes to a folder of the test's own.
+    ::testsupport::TempDir start;
+    const std::string previousStart = startupFolder;
+    setStartupFolderForTesting(start.str());
     setCurrentUserName("tester");
     userSettings.clear();
     struct Case {
@@ -188,6 +194,7 @@ TEST_F(GUI_BaseWindows, FloatingDialogReadsItsStoredPositionOnce)
         wm().destroyWindow(root);
     }
     userSettings.clear();
+    setStartupFolderForTesting(previousStart);
 }
 
 TEST_F(GUI_BaseWindows, RememberedTextIsTheTextAtActivation)

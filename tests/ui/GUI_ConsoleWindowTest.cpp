@@ -126,6 +126,24 @@ TEST_F(ConsoleWindow, AreaFollowsOncePerFrameOrWhenItIsDrawn)
     EXPECT_NE(utf8(console.textWindow()->getText()).find("第三条"), std::string::npos);
 }
 
+using ConsoleLifetime = testsupport::GuiTestFixture;
+
+TEST_F(ConsoleLifetime, WindowsOutlivingTheConsoleNoLongerCallIt)
+{
+    CEGUI::Window* root = make("DefaultWindow", 0, 0, 400, 120);
+    {
+        GUI_Console shortLived;
+        shortLived.attach(root, nullptr);
+        shortLived.print("消息", 3, "FF000000");
+    }
+    EXPECT_EQ(GUI_Console::globalConsole(), nullptr);
+    root->setSize(CEGUI::USize(CEGUI::UDim(0, 300), CEGUI::UDim(0, 100)));
+    sGui->draw(mWindow);
+    static_cast<CEGUI::Scrollbar*>(root->getChild("StaticImage/VerticalScrollbar"))->setScrollPosition(1);
+    root->getChild("input_text")->activate();
+    key(CEGUI::Key::Return);
+}
+
 TEST_F(ConsoleWindow, LongMessagesAreBrokenAndTagsTakeNoWidth)
 {
     const std::u32string unit = U"墙体编号";

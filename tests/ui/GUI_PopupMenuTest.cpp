@@ -129,6 +129,20 @@ TEST_F(PopupMenu, CallbackThatOpensTheMenuAgainKeepsItsNewCallbackAndTheMenu)
     EXPECT_FALSE(menu->callback) << "used once";
 }
 
+TEST_F(PopupMenu, CallbackMayDestroyTheMenu)
+{
+    menu->callback = [this](const std::string& text, int index) {
+        menu.reset();
+        calls.emplace_back(text, index);  // the callback itself lives on while it runs
+    };
+    open({{"", "关闭"}}, 100, 100);
+    clickRow(0);
+    EXPECT_EQ(menu, nullptr);
+    EXPECT_EQ(GUI_PopupMenu::instance(), nullptr);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::make_pair(std::string("关闭"), 0));
+}
+
 TEST_F(PopupMenu, NothingOpensWithoutEntriesOrWindow)
 {
     menu->show({}, anchor, 100);

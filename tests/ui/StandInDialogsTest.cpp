@@ -88,6 +88,10 @@ protected:
             EXPECT_EQ(std::string(root->getName().c_str()), name);
             EXPECT_FALSE(root->isVisible()) << name;
             EXPECT_EQ(dialog.makeWindowPositionKey(), "WINPOS_" + name);
+            // Floating, it opens in a window of its root's size captioned with its class.
+            EXPECT_EQ(dialog.width, 300u) << name;
+            EXPECT_EQ(dialog.height, 200u) << name;
+            EXPECT_EQ(dialog.caption, name);
             dialog.attach(area, &owner);
             EXPECT_EQ(root->getParent(), area) << name;
             dialog.setVisible(true);
