@@ -139,27 +139,34 @@ protected:
     }
     void TearDown() override { apptest::killChild(kvta); }
 
-    // One floor and a stored top view 6 m x 4 m over the origin.
-    void writeProject(const fs::path& file)
+    // One floor and a stored top view 6 m x 4 m over the origin, written by a child process so
+    // that this process's start folder and project keys stay those of the other tests.
+    bool writeProject(const fs::path& file)
     {
-        zel::setStartupFolderForTesting(start.str());
-        zel::setCurrentUserName("");
-        zel::GraphicsSystem graphics;
-        graphics.createProjectServices();
-        zel::ObjectManager& m = zel::ObjectManager::getSingleton();
-        m.currentBuilding().addFloor(1);
-        zel::SavedView& v = m.savedView;
-        v.flag = 1;
-        v.orientation = {0.70710678f, -0.70710678f, 0.0f, 0.0f};  // looking down -Y
-        v.position = {0.0f, 50.0f, 0.0f};
-        v.orthoWidth = 6.0f;
-        v.orthoHeight = 4.0f;
-        v.nearClip = 0.1f;
-        v.farClip = 500.0f;
-        v.shownFloor = -1;
-        v.orbitCentre = {0.0f, 0.0f, 0.0f};
-        v.orbitDistance = 50.0f;
-        ASSERT_TRUE(graphics.writeProject(file.string(), true, 0));
+        const pid_t child = fork();
+        if (child == 0) {
+            zel::setStartupFolderForTesting(start.str());
+            zel::setCurrentUserName("");
+            zel::GraphicsSystem graphics;
+            graphics.createProjectServices();
+            zel::ObjectManager& m = zel::ObjectManager::getSingleton();
+            m.currentBuilding().addFloor(1);
+            zel::SavedView& v = m.savedView;
+            v.flag = 1;
+            v.orientation = {0.70710678f, -0.70710678f, 0.0f, 0.0f};  // looking down -Y
+            v.position = {0.0f, 50.0f, 0.0f};
+            v.orthoWidth = 6.0f;
+            v.orthoHeight = 4.0f;
+            v.nearClip = 0.1f;
+            v.farClip = 500.0f;
+            v.shownFloor = -1;
+            v.orbitCentre = {0.0f, 0.0f, 0.0f};
+            v.orbitDistance = 50.0f;
+            _exit(graphics.writeProject(file.string(), true, 0) ? 0 : 1);
+        }
+        apptest::Child writer;
+        writer.pid = child;
+        return apptest::waitChild(writer, 60000) == 0;
     }
 
     void type(const std::string& text)
@@ -177,7 +184,7 @@ protected:
 TEST_F(CommandLineWindow, LineTriangleUndoRefusalAndHotkeyReset)
 {
     const fs::path project = start.path() / "small.kvtx";
-    writeProject(project);
+    ASSERT_TRUE(writeProject(project));
     ASSERT_TRUE(fs::exists(project));
     kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(),
                                {"KVTA_DIALOG_ANSWERS=" + project.string()}, start.path() / "kvta.txt");
