@@ -1,45 +1,137 @@
 #include "command/MainWindowCommandHost.h"
 
+#include <algorithm>
+
+#include <CEGUI/Window.h>
+
+#include "command/CommandManager.h"
+#include "dialogs/GUI_CreateNameID.h"
 #include "frame/GraphicsSystem.h"
+#include "geometry/Shape3D.h"
 #include "model/SelectionSet.h"
+#include "render/CollisionManager3.h"
+#include "render/RenderPackage.h"
+#include "ui/GUI_Console.h"
+#include "ui/GUI_LayerManager.h"
 #include "ui/GUI_Main.h"
+#include "ui/LogBase.h"
+#include "ui/ToolBar_Function.h"
+#include "vorn/core/Camera.h"
 
 namespace zel {
+
+namespace {
+
+GUI_Console* console()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (main->console())
+            return main->console();
+    return dynamic_cast<GUI_Console*>(LogBase::getSingletonPtr());
+}
+
+bool holds(const std::vector<std::shared_ptr<Shape3D>>& list, const BaseObject* object)
+{
+    return std::any_of(list.begin(), list.end(), [object](const auto& s) { return s.get() == object; });
+}
+
+}  // namespace
 
 void MainWindowCommandHost::setPrompt(const std::string& utf8Prompt)
 {
     prompt = utf8Prompt;
+    if (GUI_Console* c = console())
+        c->setPrompt(utf8Prompt);
 }
 
-void MainWindowCommandHost::resetInput() {}
+void MainWindowCommandHost::resetInput()
+{
+    if (GUI_Console* c = console())
+        c->resetInput();
+}
 
-void MainWindowCommandHost::appendPrompt(const std::string& /*utf8Text*/) {}
+void MainWindowCommandHost::appendPrompt(const std::string& utf8Text)
+{
+    if (GUI_Console* c = console())
+        c->appendPrompt(utf8Text);
+}
 
 void MainWindowCommandHost::restoreIdleState()
 {
-    previousMode = mode;
-    mode = 0;
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main) {
+        previousMode = mode;
+        mode = 0;
+        return;
+    }
+    if (main->selectionRectangle)
+        main->selectionRectangle->setVisible(false);
+    CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
+    if (collisions)
+        collisions->clearHighlights();
+    main->isolationLocked = false;
+    if (CommandManager* commands = CommandManager::getSingletonPtr())
+        commands->busy = false;
+    main->previousMode = main->mode;
+    main->clearHover();
+    main->mode = 0;
+    if (collisions)
+        collisions->resetCapture();
+    main->updateMouseCursor();
 }
 
 void MainWindowCommandHost::setNoCommand(bool value)
 {
     noCommand = value;
+    // Selection changes become undo records only while no command runs.
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        main->undoRecording = value;
 }
 
 void MainWindowCommandHost::setInteractionMode(uint32_t value)
 {
-    previousMode = mode;
-    mode = value;
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main) {
+        previousMode = mode;
+        mode = value;
+        return;
+    }
+    if (CommandManager* commands = CommandManager::getSingletonPtr())
+        commands->busy = false;
+    main->isolationLocked = false;
+    main->previousMode = main->mode;
+    main->clearHover();
+    main->mode = value;
+    main->updateMouseCursor();
+}
+
+void MainWindowCommandHost::enterPointPick()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (main->selectionRectangle)
+            main->selectionRectangle->setVisible(false);
+    if (CollisionManager3* collisions = CollisionManager3::getSingletonPtr())
+        collisions->clearHighlights();
+    setInteractionMode(0x80000);
+}
+
+void MainWindowCommandHost::clearCaptureList()
+{
+    if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr())
+        if (graphics->clearCaptureList)
+            graphics->clearCaptureList();
 }
 
 uint32_t MainWindowCommandHost::interactionMode() const
 {
-    return mode;
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    return main ? main->mode : mode;
 }
 
 VORN::Vector3 MainWindowCommandHost::cursorPoint() const
 {
-    return VORN::Vector3(0, 0, 0);
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    return main ? main->hitPoint : VORN::Vector3(0, 0, 0);
 }
 
 SelectionSet* MainWindowCommandHost::selection()
@@ -50,14 +142,50 @@ SelectionSet* MainWindowCommandHost::selection()
 
 void MainWindowCommandHost::setSelection(const SelectionSet& value)
 {
+    // No undo record and no notification: the command's own filtering of the selection.
     if (GUI_Main* main = GUI_Main::getSingletonPtr())
         main->selection = value;
 }
 
-void MainWindowCommandHost::clearSelection(bool /*notify*/)
+void MainWindowCommandHost::clearSelection(bool notify)
 {
     if (GUI_Main* main = GUI_Main::getSingletonPtr())
-        main->selection.clear();
+        main->clearSelection(nullptr, notify, false);
+}
+
+std::vector<std::shared_ptr<BaseObject>> MainWindowCommandHost::openedGroup() const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main || main->isolationStack.empty())
+        return {};
+    return main->isolationStack.back();
+}
+
+bool MainWindowCommandHost::isOutlineControlPoint(const BaseObject* object) const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    return main && holds(main->loopMarkers, object);
+}
+
+bool MainWindowCommandHost::isBarControlPoint(const BaseObject* object) const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    return main && holds(main->barPointMarkers, object);
+}
+
+void MainWindowCommandHost::setCapturePoint(const VORN::Vector3& point)
+{
+    if (CollisionManager3* collisions = CollisionManager3::getSingletonPtr())
+        collisions->setCapturePoint(point);
+}
+
+VORN::Vector3 MainWindowCommandHost::cameraRight() const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    RenderPackage* package = main ? main->currentPackage() : nullptr;
+    if (package && package->camera)
+        return package->camera->getDerivedRight();
+    return VORN::Vector3(1, 0, 0);
 }
 
 int MainWindowCommandHost::workPhase() const
@@ -76,6 +204,45 @@ void MainWindowCommandHost::setSnapFlags(uint32_t flags)
 {
     if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr())
         graphics->captureMask = flags;
+}
+
+void MainWindowCommandHost::showNumberingDialog()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (main->createNameID)
+            main->createNameID->setVisible(true);
+}
+
+void MainWindowCommandHost::showLayerManager()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (main->layerManager)
+            main->layerManager->setVisible(true);
+}
+
+void MainWindowCommandHost::showSearchDialog()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        main->showSearchPanel();
+}
+
+void MainWindowCommandHost::requestControlPointRebuild()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        main->rebuildLoopMarkers();
+}
+
+void MainWindowCommandHost::requestBarControlPointRebuild()
+{
+    // The main window rebuilds the bar-vertex control points together with the outline ones.
+    requestControlPointRebuild();
+}
+
+void MainWindowCommandHost::refreshMainMenu()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (main->mainMenu)
+            main->mainMenu->refresh();
 }
 
 }  // namespace zel

@@ -1,5 +1,6 @@
 // The command framework's view of the running program's window: the console's prompt and input
-// line and the main window's selection and interaction state.
+// line, and the main window's selection, interaction mode, cursor point, dialogs and control
+// points. Without a main window (headless runs) it keeps the mode and prompt itself.
 #pragma once
 
 #include "command/CommandHost.h"
@@ -13,17 +14,30 @@ public:
     void appendPrompt(const std::string& utf8Text) override;
     void restoreIdleState() override;
     void setNoCommand(bool value) override;
+    void enterPointPick() override;
+    void clearCaptureList() override;
     void setInteractionMode(uint32_t mode) override;
     uint32_t interactionMode() const override;
     VORN::Vector3 cursorPoint() const override;
     SelectionSet* selection() override;
     void setSelection(const SelectionSet& selection) override;
     void clearSelection(bool notify) override;
+    std::vector<std::shared_ptr<BaseObject>> openedGroup() const override;
+    bool isOutlineControlPoint(const BaseObject* object) const override;
+    bool isBarControlPoint(const BaseObject* object) const override;
+    void setCapturePoint(const VORN::Vector3& point) override;
+    VORN::Vector3 cameraRight() const override;
     int workPhase() const override;
     uint32_t snapFlags() const override;
     void setSnapFlags(uint32_t flags) override;
+    void showNumberingDialog() override;
+    void showLayerManager() override;
+    void showSearchDialog() override;
+    void requestControlPointRebuild() override;
+    void requestBarControlPointRebuild() override;
+    void refreshMainMenu() override;
 
-    // What the main window does not hold yet is kept here.
+    // Used while no main window exists.
     std::string prompt;
     uint32_t mode = 0;
     uint32_t previousMode = 0;

@@ -143,6 +143,10 @@ TEST(HotkeyText, ParserSkipsCommentsAndSingleWords)
     HotkeyMap map;
     parseHotkeyText("# m move\n\r\n  x\tMOVE #c\r\nq\nk#move\n  mi   mirror   tail\n z unknown\n", map, commands);
     EXPECT_EQ(map, (HotkeyMap{{"mi", "mirror"}, {"x", "move"}}));
+    // Only ASCII letters are lower-cased: GBK and UTF-8 aliases keep their bytes.
+    HotkeyMap wide;
+    parseHotkeyText("\xC4\xC3" "A move\n移X mirror\n", wide, commands);
+    EXPECT_EQ(wide, (HotkeyMap{{"\xC4\xC3" "a", "move"}, {"移x", "mirror"}}));
 }
 
 TEST(HotkeyText, FileBytesAsUtf8OrCodePage936)

@@ -1,0 +1,255 @@
+// Commands typed into the running program's console, with a small project (one floor, a stored
+// top view) opened: "line" with three typed plan points and "c" draws a triangle of
+// auxiliary lines, "u" takes it away, unknown text is refused and "loadhotkey" with "d" writes
+// the hotkey file. Checked from outside: xdotool types and clicks, import takes root-window
+// screenshots (command_line_*.png in the working folder), Tesseract reads the console strip.
+// Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sstream>
+
+#include "../app/AppProcess.h"
+#include "TestSupport.h"
+#include "foundation/CurrentUser.h"
+#include "frame/GraphicsSystem.h"
+#include "frame/StartupFolder.h"
+#include "model/ObjectManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTitle = "KVTA-新项目";
+
+std::string findWindow(const std::string& name, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 200) {
+        std::string out = apptest::capture({"/usr/bin/xdotool", "search", "--name", name});
+        if (!out.empty())
+            return out.substr(0, out.find('\n'));
+        ::usleep(200000);
+    }
+    return {};
+}
+
+// A root-window screenshot as RGB rows.
+struct Picture {
+    int width = 0, height = 0;
+    std::string rgb;
+    const unsigned char* at(int x, int y) const
+    {
+        return reinterpret_cast<const unsigned char*>(rgb.data()) + (size_t(y) * size_t(width) + size_t(x)) * 3;
+    }
+};
+
+Picture shoot(const std::string& name)
+{
+    const fs::path shot = fs::current_path() / name;
+    testsupport::runProgram({"/usr/bin/import", "-window", "root", shot.string()});
+    std::string ppm;
+    testsupport::runProgram({"/usr/bin/convert", shot.string(), "-depth", "8", "ppm:-"}, &ppm);
+    Picture p;
+    std::istringstream in(ppm);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> p.width >> p.height >> maxValue;
+    in.get();
+    p.rgb = ppm.substr(size_t(in.tellg()));
+    return p;
+}
+
+// Pixels of the box around (cx, cy) that look like the auxiliary-line colour (dark red: red
+// clearly above green and blue).
+int redPixelsInBox(const Picture& p, int cx, int cy, int halfWidth, int halfHeight)
+{
+    int count = 0;
+    for (int j = cy - halfHeight; j <= cy + halfHeight; ++j)
+        for (int i = cx - halfWidth; i <= cx + halfWidth; ++i) {
+            if (i < 0 || j < 0 || i >= p.width || j >= p.height)
+                continue;
+            const unsigned char* c = p.at(i, j);
+            if (c[0] > 60 && c[0] > c[1] + 30 && c[0] > c[2] + 30)
+                ++count;
+        }
+    return count;
+}
+
+// Tesseract's reading (chi_sim) of a strip of the last screenshot, enlarged three times.
+std::string readStrip(const std::string& shotName, int x, int y, int width, int height)
+{
+    const fs::path shot = fs::current_path() / shotName;
+    const fs::path strip = fs::current_path() / ("strip_" + shotName);
+    testsupport::runProgram({"/usr/bin/convert", shot.string(), "-crop",
+                             std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+                                 std::to_string(y),
+                             "+repage", "-resize", "300%", "-colorspace", "Gray", strip.string()});
+    std::string text;
+    testsupport::runProgram({"/usr/bin/tesseract", strip.string(), "-", "-l", "chi_sim", "--psm", "6"}, &text);
+    // Tesseract puts blanks between Chinese characters.
+    std::string joined;
+    for (char c : text)
+        if (c != ' ')
+            joined += c;
+    return joined;
+}
+
+// The window's place on the root window.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry geometryOf(const std::string& window)
+{
+    Geometry g;
+    std::istringstream in(apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", window}));
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X")
+            g.x = value;
+        else if (key == "Y")
+            g.y = value;
+        else if (key == "WIDTH")
+            g.width = value;
+        else if (key == "HEIGHT")
+            g.height = value;
+    }
+    return g;
+}
+
+class CommandLineWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "No X display: run this test under xvfb-run";
+        ASSERT_TRUE(fs::exists(apptest::kvtaProgram()));
+        // resource/ of the start folder links every entry of the source tree's but the hotkey
+        // file, which the program writes here and never into the checkout.
+        fs::create_directory(start.path() / "resource");
+        for (const auto& entry : fs::directory_iterator(fs::path(KVTA_SOURCE_DIR) / "resource"))
+            if (entry.path().filename() != "hotkey.txt")
+                fs::create_symlink(entry.path(), start.path() / "resource" / entry.path().filename());
+    }
+    void TearDown() override { apptest::killChild(kvta); }
+
+    // One floor and a stored top view 6 m x 4 m over the origin, written by a child process so
+    // that this process's start folder and project keys stay those of the other tests.
+    bool writeProject(const fs::path& file)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            zel::setStartupFolderForTesting(start.str());
+            zel::setCurrentUserName("");
+            zel::GraphicsSystem graphics;
+            graphics.createProjectServices();
+            zel::ObjectManager& m = zel::ObjectManager::getSingleton();
+            m.currentBuilding().addFloor(1);
+            zel::SavedView& v = m.savedView;
+            v.flag = 1;
+            v.orientation = {0.70710678f, -0.70710678f, 0.0f, 0.0f};  // looking down -Y
+            v.position = {0.0f, 50.0f, 0.0f};
+            v.orthoWidth = 6.0f;
+            v.orthoHeight = 4.0f;
+            v.nearClip = 0.1f;
+            v.farClip = 500.0f;
+            v.shownFloor = -1;
+            v.orbitCentre = {0.0f, 0.0f, 0.0f};
+            v.orbitDistance = 50.0f;
+            _exit(graphics.writeProject(file.string(), true, 0) ? 0 : 1);
+        }
+        apptest::Child writer;
+        writer.pid = child;
+        return apptest::waitChild(writer, 60000) == 0;
+    }
+
+    void type(const std::string& text)
+    {
+        testsupport::runProgram({"/usr/bin/xdotool", "type", "--delay", "40", text});
+        testsupport::runProgram({"/usr/bin/xdotool", "key", "Return"});
+        ::usleep(600000);
+    }
+    std::string output() const { return testsupport::readFileBytes(start.path() / "kvta.txt"); }
+
+    testsupport::TempDir start;
+    apptest::Child kvta;
+};
+
+TEST_F(CommandLineWindow, LineTriangleUndoRefusalAndHotkeyReset)
+{
+    const fs::path project = start.path() / "small.kvtx";
+    ASSERT_TRUE(writeProject(project));
+    ASSERT_TRUE(fs::exists(project));
+    kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(),
+                               {"KVTA_DIALOG_ANSWERS=" + project.string()}, start.path() / "kvta.txt");
+    const std::string window = findWindow(kTitle, 30000);
+    ASSERT_FALSE(window.empty()) << output();
+    ::usleep(1000000);
+    testsupport::runProgram({"/usr/bin/xdotool", "windowfocus", "--sync", window});
+    testsupport::runProgram({"/usr/bin/xdotool", "key", "--clearmodifiers", "ctrl+o"});
+    ASSERT_FALSE(findWindow("KVTA-small.kvtx", 20000).empty()) << output();
+    ::usleep(1500000);
+
+    const Geometry g = geometryOf(window);
+    ASSERT_GT(g.width, 400);
+    // The middle of the 3D view (left of the 250 px right area, between the tool bars and the
+    // 80 px console strip), where the triangle is drawn, and the console strip.
+    const int viewTop = g.y + 100, viewBottom = g.y + g.height - 80, viewRight = g.x + g.width - 250;
+    const int cx = (g.x + viewRight) / 2, cy = (viewTop + viewBottom) / 2;
+    const int boxHalfWidth = (viewRight - g.x) / 3, boxHalfHeight = (viewBottom - viewTop) / 3;
+    auto redInView = [&](const Picture& p) { return redPixelsInBox(p, cx, cy, boxHalfWidth, boxHalfHeight); };
+    const int stripY = g.y + g.height - 80, stripHeight = 80;
+    const Picture before = shoot("command_line_before.png");
+    ASSERT_GT(before.width, 0);
+    const int redBefore = redInView(before);
+
+    type("line");
+    shoot("command_line_started.png");
+    const std::string started = readStrip("command_line_started.png", g.x, stripY, viewRight - g.x, stripHeight);
+    EXPECT_NE(started.find("画线"), std::string::npos) << started;
+
+    // Three corners of the top view's plan (millimetres), then "c" closes the triangle.
+    type("0,0");
+    type("1500,0");
+    type("700,1200");
+    shoot("command_line_points.png");
+    const std::string console = readStrip("command_line_points.png", g.x, stripY, viewRight - g.x, stripHeight);
+    EXPECT_NE(console.find("当前点"), std::string::npos) << console;
+    type("c");
+    testsupport::runProgram({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(g.x + g.width - 100),
+                             std::to_string(g.y + 10)});
+    ::usleep(800000);
+    const Picture drawn = shoot("command_line_triangle.png");
+    // Three edges of about a metre or two each, in the auxiliary lines' dark red.
+    EXPECT_GT(redInView(drawn), redBefore + 300) << redBefore;
+
+    type("u");
+    ::usleep(500000);
+    const Picture undone = shoot("command_line_undone.png");
+    EXPECT_LT(redInView(undone), redBefore + 100) << redBefore;
+
+    type("xyz");
+    shoot("command_line_refused.png");
+    const std::string refused = readStrip("command_line_refused.png", g.x, stripY, viewRight - g.x, stripHeight);
+    EXPECT_NE(refused.find("参数错误"), std::string::npos) << refused;
+
+    type("loadhotkey");
+    type("d");
+    const fs::path hotkeys = start.path() / "resource" / "hotkey.txt";
+    for (int i = 0; i < 50 && !fs::exists(hotkeys); ++i)
+        ::usleep(100000);
+    ASSERT_TRUE(fs::exists(hotkeys)) << output();
+    EXPECT_EQ(fs::file_size(hotkeys), 3520u);
+    EXPECT_FALSE(fs::is_symlink(hotkeys));
+
+    kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << output();
+}
+
+}  // namespace
