@@ -233,9 +233,18 @@ public:
     void generateHoisting();
     void generatePierces();
     void generatePiercesTruss();
+    void generateTrussWallPierces() { generatePiercesTruss(); }
+    // Half the wall's length (the middle of the truss-wall pierce grid).
+    float halfLength() const { return size.x / 2; }
     void generateBraceAnchors();
+    void generateBraceParts() { generateBraceAnchors(); }
     void generateDoorAnchors();
+    void generateConParts() { generateDoorAnchors(); }
     void generateLinkBolts();
+    // Fills the next link-bolt bars (`next` counts across both ends) for the end at x: one bolt
+    // per height, pointing out of the wall's end.
+    void placeLinkBolts(float x, const std::vector<float>& heights, float radius, float length, float inside,
+                        bool atStart, size_t& next);
     void generateBuiltIns();
     void generateTubes();
     void generateKeyHoles();
