@@ -250,6 +250,30 @@ public:
     void generateKeyHoles();
     void generateAutoPositionLimiters();
     void generatePositionLimiters();
+    void fillPositionLimiterMesh() { generatePositionLimiters(); }
+
+    // A keep-out polygon of the key-hole runs, in the wall plane.
+    using KeepOut = std::vector<VORN::Vector2>;
+    // One piece of a key hole cut by the keep-outs: centre and length along the run, taper angles
+    // at its start and end.
+    struct KeyHolePiece {
+        float centre = 0, length = 0, startAngle = 0, endAngle = 0;
+    };
+    // Makes the key holes of one run on face 0 (start end), 1 (far end) or 3 (top) into the
+    // key-hole mesh; `sizeTemplate` gives the depth and width, the run direction's extent is each
+    // key hole's length.
+    void makeKeyHoleRun(int face, float faceCoordinate, const std::vector<float>& centres,
+                        const std::vector<KeepOut>& keepOuts, float endSize, float middleSize,
+                        const VORN::Vector3& sizeTemplate, float depthPosition, float edgeAngle, bool shrink);
+    // Cuts one key hole of the face (length, centre, depth into the wall) by the keep-outs.
+    std::vector<KeyHolePiece> splitKeyHole(int face, float faceCoordinate, float length, float centre, float depth,
+                                           const std::vector<KeepOut>& keepOuts, float edgeAngle,
+                                           bool shrink) const;
+    // Adds the outline's points as a keep-out of the top run when its height range, widened by
+    // 0.05, holds the top run's test height.
+    void addOpeningKeepOut(const SingleLine& outline, float testHeight, std::vector<KeepOut>& keepOuts) const;
+    // The top of the precast part.
+    float precastTop() const;
     void generateHoopZones();
     void removeClashingTies();
     void placeNameLabel();

@@ -182,15 +182,11 @@ void Wall_prefab3D::generateTubes()
         regenFlags[0] = 1;
 }
 
-void Wall_prefab3D::generateKeyHoles() { takeFlag(regenFlags[8]); }
-
 void Wall_prefab3D::generateAutoPositionLimiters()
 {
     if (takeFlag(regenFlags[9]))
         regenFlags[10] = 1;
 }
-
-void Wall_prefab3D::generatePositionLimiters() { takeFlag(regenFlags[10]); }
 
 void Wall_prefab3D::generateHoopZones() { takeFlag(regenFlags[13]); }
 

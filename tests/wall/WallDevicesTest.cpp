@@ -10,6 +10,8 @@
 #include "catalogue/RingRebarProperty.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "wall/WallBuildIn_Mesh.h"
+#include "wall/WallBuildIn_base.h"
 #include "wall/WallDevices.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"
@@ -509,4 +511,187 @@ TEST(WallDevicesTest, LinkBoltsOutOfBothEnds)
     wall->regenFlags[5] = 1;
     wall->generateLinkBolts();
     EXPECT_TRUE(liveBars(wall->barGroupD).empty());
+}
+
+// ---- Key holes -----------------------------------------------------------------------------------
+
+namespace {
+
+std::vector<WallBuildIn_KeyHole*> keyHoles(const Wall_prefab3D& wall, int face)
+{
+    std::vector<WallBuildIn_KeyHole*> out;
+    if (wall.itemMeshD)
+        for (const auto& item : wall.itemMeshD->items)
+            if (auto* hole = dynamic_cast<WallBuildIn_KeyHole*>(item.get()); hole && hole->orientation == face)
+                out.push_back(hole);
+    return out;
+}
+
+// End-face key holes between lo = 0.02 + 0.15 and hi = 2.76 - marginTop.
+std::shared_ptr<Wall_prefab3D> keyHoleWall(float marginTop)
+{
+    auto wall = laidOutWall(3.0f);
+    subwall_mainSetting& m = *wall->mainSetting;
+    m.onsiteHeight_bottom_main = 0.02f;
+    m.onsiteHeight_upper_main = 0.14f;
+    m.createKeyHole_left = m.createKeyHole_right = 1;
+    m.createSideKeyHole_OnlyInBeamHeight = 0;
+    m.createSideKeyHole_FullyHeight = 0;
+    m.keyHoleMargin_bottom = 0.15f;
+    m.keyHoleMargin_top = marginTop;
+    return wall;
+}
+
+}  // namespace
+
+TEST(WallDevicesTest, EndKeyHolesFromTheSpacingFormula)
+{
+    struct Case {
+        const char* name;
+        float marginTop;
+        std::vector<float> centres, lengths;
+    };
+    // lo = 0.17. E = 0.5: centres over [0.22, 0.62] at 0.2: e = 0.4, f = 2, g = 0.2 -> three
+    // centres, no gap left over. E = 0.2: one key hole of length 0.2.
+    const Case cases[] = {
+        {"span 0.5", 2.09f, {0.22f, 0.42f, 0.62f}, {0.1f, 0.1f, 0.1f}},
+        {"span 0.2", 2.39f, {0.27f}, {0.2f}},
+        // E = 0.35: centres over [0.22, 0.47] at 0.2: f = 2, g = 0.125 -> 0.22, 0.345, 0.47; the
+        // ends take the leftover 0.125 - 0.2 < 0 inwards.
+        {"span 0.35", 2.24f, {0.22f - 0.0375f, 0.345f, 0.47f + 0.0375f}, {0.025f, 0.1f, 0.025f}},
+    };
+    for (const Case& c : cases) {
+        auto wall = keyHoleWall(c.marginTop);
+        wall->regenFlags[8] = 1;
+        wall->generateKeyHoles();
+        for (int face : {0, 1}) {
+            const auto holes = keyHoles(*wall, face);
+            ASSERT_EQ(holes.size(), c.centres.size()) << c.name << " face " << face;
+            for (size_t i = 0; i < holes.size(); ++i) {
+                EXPECT_NEAR(holes[i]->position.y, c.centres[i], 1e-4f) << c.name << " #" << i;
+                EXPECT_NEAR(holes[i]->size.y, c.lengths[i], 1e-4f) << c.name << " #" << i;
+                EXPECT_NEAR(holes[i]->position.x, face == 0 ? 0.0f : 3.0f, 1e-6f);
+                EXPECT_NEAR(holes[i]->size.x, 0.02f, 1e-6f);
+                EXPECT_NEAR(holes[i]->size.z, 0.2f - 2 * 0.05f, 1e-6f);
+            }
+        }
+    }
+}
+
+TEST(WallDevicesTest, NoEndKeyHolesOnCavityWallsOrTooDeepPockets)
+{
+    auto cavity = keyHoleWall(2.09f);
+    cavity->mainSetting->wallPrefabType = 1;
+    cavity->regenFlags[8] = 1;
+    cavity->generateKeyHoles();
+    ASSERT_TRUE(cavity->itemMeshD);
+    EXPECT_TRUE(cavity->itemMeshD->items.empty());
+
+    auto deep = keyHoleWall(2.09f);
+    deep->mainSetting->keyHole_depth = 0.1f;  // not below 0.2 - 2 x 0.05
+    deep->regenFlags[8] = 1;
+    deep->generateKeyHoles();
+    EXPECT_TRUE(deep->itemMeshD->items.empty());
+}
+
+TEST(WallDevicesTest, KeyHoleRunCutByAnOpeningNearTheEnd)
+{
+    auto wall = keyHoleWall(2.09f);
+    SingleLine door;
+    for (auto [x, y] : {std::pair{0.03f, 1.0f}, {0.8f, 1.0f}, {0.8f, 1.5f}, {0.03f, 1.5f}})
+        door.addPoint({x, y, 0});
+    wall->openingOutlines = {door};
+    const std::vector<Wall_prefab3D::KeepOut> keepOuts{{{0.03f, 1.0f}, {0.8f, 1.0f}, {0.8f, 1.5f}, {0.03f, 1.5f}}};
+    const float angle = 0.39269908f;
+    // Shrunk: each piece ends 0.05 short of the opening, both ends tapered.
+    const auto shrunk = wall->splitKeyHole(0, 0, 1.0f, 1.25f, 0.02f, keepOuts, angle, true);
+    ASSERT_EQ(shrunk.size(), 2u);
+    EXPECT_NEAR(shrunk[0].centre, 0.85f, 1e-4f);
+    EXPECT_NEAR(shrunk[0].length, 0.2f, 1e-4f);
+    EXPECT_NEAR(shrunk[1].centre, 1.65f, 1e-4f);
+    EXPECT_FLOAT_EQ(shrunk[1].startAngle, angle);
+    // Not shrunk: the cut ends are square.
+    const auto plain = wall->splitKeyHole(0, 0, 1.0f, 1.25f, 0.02f, keepOuts, angle, false);
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_NEAR(plain[0].length, 0.25f, 1e-4f);
+    EXPECT_FLOAT_EQ(plain[0].startAngle, angle);
+    EXPECT_FLOAT_EQ(plain[0].endAngle, 0.0f);
+    EXPECT_FLOAT_EQ(plain[1].startAngle, 0.0f);
+    EXPECT_FLOAT_EQ(plain[1].endAngle, angle);
+    // A key hole wholly inside the opening's band gives nothing.
+    EXPECT_TRUE(wall->splitKeyHole(0, 0, 0.2f, 1.25f, 0.02f, keepOuts, angle, false).empty());
+    // Beyond the test line (the far end) the opening does not cut.
+    EXPECT_EQ(wall->splitKeyHole(1, 3.0f, 1.0f, 1.25f, 0.02f, keepOuts, angle, false).size(), 1u);
+}
+
+TEST(WallDevicesTest, TopKeyHolesCutAroundLiftingDevices)
+{
+    auto wall = laidOutWall(3.0f);
+    subwall_mainSetting& m = *wall->mainSetting;
+    m.createKeyHole_Top = 1;
+    m.createHoisting = 1;
+    m.wall_Hoisting_Type = 0;
+    m.hoistingCount = 1;
+    m.hoistingPosPercent = 0;
+    m.hoistingMarginLeft = 1.15f - wall->mergedPart->getPosition().x;
+    wall->regenFlags[1] = wall->regenFlags[8] = 1;
+    wall->generateKeyHoles();
+    const auto devices = liveBars(wall->barGroupA);
+    ASSERT_EQ(devices.size(), 1u);
+    const float e = 3 * devices[0]->radius;
+    // Centres over [0.45, 2.55] at 0.7: 0.45, 1.15, 1.85, 2.55, each 0.6 long; the one at 1.15
+    // is cut around the device, each piece ending 0.05 short of it.
+    const auto holes = keyHoles(*wall, 3);
+    std::vector<float> starts, ends;
+    for (auto* hole : holes) {
+        starts.push_back(hole->position.x - hole->size.x / 2);
+        ends.push_back(hole->position.x + hole->size.x / 2);
+        EXPECT_NEAR(hole->position.y, wall->precastTop(), 1e-5f);
+    }
+    ASSERT_EQ(holes.size(), 5u);
+    EXPECT_NEAR(ends[1], 1.15f - e - 0.05f, 1e-4f);
+    EXPECT_NEAR(starts[2], 1.15f + e + 0.05f, 1e-4f);
+    EXPECT_NEAR(holes[0]->size.x, 0.6f, 1e-4f);
+}
+
+TEST(WallDevicesTest, KeyHoleThatWouldCloseUpIsSkipped)
+{
+    auto wall = laidOutWall(3.0f);
+    // Depth 0.05 at 22.5 degrees takes 2 x 0.0207 off the floor: 0.03 long leaves nothing.
+    wall->makeKeyHoleRun(0, 0, {1.0f, 1.5f}, {}, 0.03f, 0.3f, {0.05f, 0, 0.1f}, 0, 0.39269908f, true);
+    ASSERT_TRUE(wall->itemMeshD);
+    EXPECT_TRUE(wall->itemMeshD->items.empty());
+    wall->makeKeyHoleRun(0, 0, {1.0f, 1.5f, 2.0f}, {}, 0.03f, 0.3f, {0.05f, 0, 0.1f}, 0, 0.39269908f, true);
+    EXPECT_EQ(wall->itemMeshD->items.size(), 1u);
+    wall->makeKeyHoleRun(0, 0, {1.0f}, {}, -0.2f, -0.2f, {0.05f, 0, 0.1f}, 0, 0, true);
+    EXPECT_EQ(wall->itemMeshD->items.size(), 1u);
+}
+
+// JGJ 1-2014 §6.5.5: shear keys at least 20 mm deep, 3 to 10 times as wide as deep, spaced about
+// their width, end slopes at most 30 degrees.
+TEST(WallDevicesTest, ShearKeyDefaultsMeetTheCode)
+{
+    const subwall_mainSetting m;
+    EXPECT_GE(m.keyHole_depth, 0.02f - 1e-6f);
+    EXPECT_GE(m.keyHole_size_y, 3 * m.keyHole_depth - 1e-6f);
+    EXPECT_LE(m.keyHole_size_y, 10 * m.keyHole_depth + 1e-6f);
+    EXPECT_NEAR(m.keyHole_space, m.keyHole_size_y, 1e-6f);
+    EXPECT_LE(m.keyHole_EdgeAngle, float(M_PI / 6));
+    EXPECT_LE(m.topKeyHole_EdgeAngle, float(M_PI / 6));
+    EXPECT_GE(m.topKeyHole_depth, 0.02f - 1e-6f);
+}
+
+TEST(WallDevicesTest, PositionLimitersShownWhenAsked)
+{
+    auto wall = laidOutWall(3.0f);
+    wall->derivedRecords = {std::make_shared<WallBuildIn_PositionLimter>()};
+    wall->regenFlags[10] = 1;
+    wall->generatePositionLimiters();
+    ASSERT_TRUE(wall->itemMeshE);
+    EXPECT_TRUE(wall->itemMeshE->items.empty());
+    wall->mainSetting->createPositionLimter = 1;
+    wall->regenFlags[10] = 1;
+    wall->generatePositionLimiters();
+    ASSERT_EQ(wall->itemMeshE->items.size(), 1u);
+    EXPECT_EQ(wall->itemMeshE->items[0], wall->derivedRecords[0]);
 }
