@@ -188,10 +188,6 @@ void Wall_prefab3D::generateAutoPositionLimiters()
         regenFlags[10] = 1;
 }
 
-void Wall_prefab3D::generateHoopZones() { takeFlag(regenFlags[13]); }
-
-void Wall_prefab3D::removeClashingTies() { takeFlag(regenFlags[14]); }
-
 void Wall_prefab3D::placeNameLabel() {}
 
 void Wall_prefab3D::generateLabels() { takeFlag(regenFlags[0]); }
