@@ -317,6 +317,15 @@ public:
     Rect openingRect(int index) const;
     void setOpeningRect(int index, const Rect& rect);
 
+    // ---- Flip ----------------------------------------------------------------------------------------
+    // Turns the wall half a turn about the vertical axis in its place: faces and ends change sides
+    // and everything held in the local frame is mirrored along the length so it stays where it
+    // was. Its own inverse. Nothing for a wall of size zero.
+    void flip();
+    // Bars of the group (removed ones aside) turned with the wall: offsets from (x, y, z) to
+    // (L - x, y, -z), line vertices from (x, y, z) to (-x, y, -z).
+    void mirrorBarGroup(RebarBatch* group);
+
     // ---- Identity ------------------------------------------------------------------------------------
     // The record by which identical walls share a number (as-placed values in both halves).
     std::shared_ptr<IDData> makeIdData() const;
