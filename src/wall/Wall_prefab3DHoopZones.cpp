@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <unordered_map>
+#include <cstdint>
 
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
@@ -342,19 +342,61 @@ std::vector<bool> tiesToRemove(const std::vector<TieCandidate>& ties, const std:
     std::vector<bool> out(ties.size(), false);
     if (ties.empty() || points.empty())
         return out;
-    // Square cells no smaller than the largest reach: a point closer than a tie's reach lies in
-    // the tie's cell or one of its eight neighbours, and the same distance test decides.
-    float cell = 0.05f;
+    // A dense grid of square cells a little larger than the largest reach over the points' box:
+    // a point closer than a tie's reach then lies in the tie's cell or one of its eight
+    // neighbours, and the same distance test as the pairwise one decides.
+    double reach = 0.05;
     for (const TieCandidate& t : ties)
         if (std::isfinite(t.bar->radius))
-            cell = std::max(cell, t.bar->radius + 0.05f);
-    const auto cellOf = [cell](float v) { return int64_t(std::floor(double(v) / double(cell))); };
-    const auto key = [](int64_t i, int64_t j) { return (uint64_t(i) << 32) ^ uint64_t(uint32_t(j)); };
-    std::unordered_map<uint64_t, std::vector<uint32_t>> grid;
-    grid.reserve(points.size());
+            reach = std::max(reach, double(t.bar->radius) + 0.05);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (const Vector2& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        if (!any) {
+            x0 = x1 = p.x, y0 = y1 = p.y;
+            any = true;
+        }
+        x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x));
+        y0 = std::min(y0, double(p.y)), y1 = std::max(y1, double(p.y));
+    }
+    if (!any)
+        return out;
+    double cell = reach * 1.001 + 1e-6;
+    // No more cells than points.
+    const double limit = double(points.size()) + 16.0;
+    while (((x1 - x0) / cell + 1.0) * ((y1 - y0) / cell + 1.0) > limit)
+        cell *= 2.0;
+    const int64_t nx = int64_t((x1 - x0) / cell) + 1, ny = int64_t((y1 - y0) / cell) + 1;
+    const double inverse = 1.0 / cell;
+    // Truncation is the floor for the points (never left of or below the box); ties may lie
+    // outside it, where cells below 0 simply hold nothing.
+    const auto column = [&](double x) {
+        const double u = (x - x0) * inverse;
+        return u >= 0 ? int64_t(u) : int64_t(std::floor(u));
+    };
+    const auto row = [&](double y) {
+        const double u = (y - y0) * inverse;
+        return u >= 0 ? int64_t(u) : int64_t(std::floor(u));
+    };
+    std::vector<uint32_t> start(size_t(nx * ny) + 1, 0);
+    std::vector<uint32_t> cellOf(points.size(), UINT32_MAX);
     for (size_t k = 0; k < points.size(); ++k)
-        if (std::isfinite(points[k].x) && std::isfinite(points[k].y))
-            grid[key(cellOf(points[k].x), cellOf(points[k].y))].push_back(uint32_t(k));
+        if (std::isfinite(points[k].x) && std::isfinite(points[k].y)) {
+            const int64_t i = std::clamp<int64_t>(column(points[k].x), 0, nx - 1);
+            const int64_t j = std::clamp<int64_t>(row(points[k].y), 0, ny - 1);
+            cellOf[k] = uint32_t(j * nx + i);
+            ++start[cellOf[k] + 1];
+        }
+    for (size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    std::vector<uint32_t> order(start.back());
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < points.size(); ++k)
+        if (cellOf[k] != UINT32_MAX)
+            order[fill[cellOf[k]]++] = uint32_t(k);
+
     for (size_t i = 0; i < ties.size(); ++i) {
         const TieCandidate& t = ties[i];
         if (!std::isfinite(t.x) || !std::isfinite(t.y))
@@ -368,14 +410,12 @@ std::vector<bool> tiesToRemove(const std::vector<TieCandidate>& ties, const std:
                 }
             continue;
         }
-        const int64_t ci = cellOf(t.x), cj = cellOf(t.y);
-        for (int64_t dx = -1; dx <= 1 && !out[i]; ++dx)
-            for (int64_t dy = -1; dy <= 1 && !out[i]; ++dy) {
-                const auto found = grid.find(key(ci + dx, cj + dy));
-                if (found == grid.end())
-                    continue;
-                for (uint32_t k : found->second)
-                    if (closerThan(t, points[k])) {
+        const int64_t ci = column(t.x), cj = row(t.y);
+        for (int64_t j = std::max<int64_t>(cj - 1, 0); j <= std::min(cj + 1, ny - 1) && !out[i]; ++j)
+            for (int64_t c = std::max<int64_t>(ci - 1, 0); c <= std::min(ci + 1, nx - 1) && !out[i]; ++c) {
+                const size_t cellIndex = size_t(j * nx + c);
+                for (uint32_t n = start[cellIndex]; n < start[cellIndex + 1]; ++n)
+                    if (closerThan(t, points[order[n]])) {
                         out[i] = true;
                         break;
                     }
