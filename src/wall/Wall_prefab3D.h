@@ -143,11 +143,23 @@ public:
     static void readRect4(Loader& loader, Rect& out);
 
     // ---- Size and placement ----------------------------------------------------------------------
-    // Length, height and thickness (at least 0.12); nothing when unchanged.
-    void setSize(const VORN::Vector3& value, bool keep, int index);
-    // Places the wall from start to end in plan; false, and no change, when the points are less
-    // than 0.5999 apart.
-    bool placeBetween(const VORN::Vector3& start, const VORN::Vector3& end);
+    // New length, height and thickness (a thickness not above 0.12 becomes 0.12); nothing when
+    // unchanged. A size with a component not above 0 removes every part; otherwise the parts are
+    // laid out anew and every generation step is raised.
+    void resize(const VORN::Vector3& newSize);
+    void setSize(const VORN::Vector3& value, bool /*keep*/, int /*index*/) { resize(value); }
+    // Places the wall from its start p0 to its end p1 in plan, keeping height and thickness;
+    // false, and no change, when the points are less than 0.5999 apart.
+    bool setFromTwoPoints(const VORN::Vector3& p0, const VORN::Vector3& p1);
+    bool placeBetween(const VORN::Vector3& start, const VORN::Vector3& end) { return setFromTwoPoints(start, end); }
+
+    // Rated load of each lifting device in kilograms (none unless hoisting is on).
+    std::vector<float> getLiftingCapacities() override;
+    // (main, outer leaf, insulation) volumes in cubic metres.
+    std::array<float, 3> volumes() const;
+    float getVolume() override;
+    // Concrete, insulation and, when the project counts them, bars.
+    float getWeight() override;
     // The wall's two face lines in plan, from start to end offset by half the thickness.
     void addPlanLinesToFloor(const VORN::Vector3& start, const VORN::Vector3& end);
     float length() const { return size.x; }

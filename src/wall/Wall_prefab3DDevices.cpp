@@ -621,3 +621,22 @@ void Wall_prefab3D::generateLinkBolts()
 }
 
 }  // namespace zel
+
+namespace zel {
+
+std::vector<float> Wall_prefab3D::getLiftingCapacities()
+{
+    const subwall_mainSetting& m = *mainSetting;
+    if (!m.createHoisting || m.hoistingCount == 0)
+        return {};
+    const RingRebarProperty ring = liftingRecordFor(m.ringTypeName, m.wall_Hoisting_Type);
+    if (ring.type == 3 && (ring.anchorSize < 0 || ring.anchorSize >= kAnchorSizeCount))
+        consolePrint("吊装锚栓规格 " + std::to_string(ring.anchorSize) + " 超出规格表，吊装能力按 0 计", kConsoleHint);
+    float capacity = ring.liftingCapacity();
+    if (m.hoistingMargin > 0.02f)
+        capacity *= 0.7f;
+    const int n = std::max(0, cappedCount(m.hoistingCount, std::max(size.x, 0.0f), "吊装件"));
+    return std::vector<float>(size_t(n), capacity);
+}
+
+}  // namespace zel
