@@ -30,6 +30,7 @@ class Shape3D;
 class StrReferenceGraph;
 class TextBatch;
 class VirtualObjectView;
+class WallBuildInProperty;
 class WallBuildIn_Mesh;
 class WallBuildIn_base;
 class WallBuildIn_CableBox;
@@ -237,6 +238,22 @@ public:
 
     // ---- Built-in items and hand holes -------------------------------------------------------------
     void addHandHoleForCableBox(const std::shared_ptr<WallBuildIn_CableBox>& box, uint8_t face);
+    // A box in the wall's frame (z across the thickness, faces at +-T/2).
+    struct ItemBox {
+        VORN::Vector3 min = VORN::Vector3::ZERO, max = VORN::Vector3::ZERO;
+    };
+    // The local box of an item of the built-in type around its position (types 4-6 already at
+    // the merged part's edges in y).
+    ItemBox catalogueItemBox(const WallBuildInProperty& type) const;
+    // The placed box of an item; the zero box for a type the library no longer holds.
+    ItemBox buildInBox(const WallBuildIn_base& item) const;
+    // Places an item of the named built-in type when it fits the merged part clear of the
+    // openings and the other items; false, and no change, otherwise.
+    bool addBuiltIn(const VORN::Vector2& position, uint8_t face, const std::string& typeName);
+    // A free conduit running towards +x (or +y when steeper); always true.
+    bool addFreeTube(VORN::Vector2 start, uint8_t startFace, VORN::Vector2 end, uint8_t endFace, float radius);
+    std::vector<std::shared_ptr<WallBuildIn_base>> buildInsByName(const std::string& name) const;
+    WallSegment* segmentOfWindowPlate(const subwall_base* plate) const { return segmentHolding(plate); }
     void upgradeCableBoxes();
     // (free, occupied) x intervals of the wall's length for hand holes.
     std::pair<std::vector<std::pair<float, float>>, std::vector<std::pair<float, float>>> barFreeIntervals() const;

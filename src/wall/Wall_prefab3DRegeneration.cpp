@@ -184,8 +184,10 @@ void Wall_prefab3D::generateTubes()
 
 void Wall_prefab3D::generateAutoPositionLimiters()
 {
-    if (takeFlag(regenFlags[9]))
-        regenFlags[10] = 1;
+    if (!takeFlag(regenFlags[9]))
+        return;
+    derivedRecords.clear();
+    regenFlags[10] = 1;
 }
 
 void Wall_prefab3D::placeNameLabel() {}
