@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@ class RebarBatch;
 class Shape3D;
 class StrReferenceGraph;
 class TextBatch;
+class UndoBase;
 class VirtualObjectView;
 class WallBuildInProperty;
 class WallBuildIn_Mesh;
@@ -71,8 +73,11 @@ public:
     // The segment record: openings, parts behind their kinds, three side-plate pairs.
     void save(ArchiveWriter& writer) const;
     // Raises LoaderError when short, on a part kind the factory does not make, or when a
-    // side-plate flag is missing. Parts come from the owner's factory.
-    void load(Loader& loader, int32_t version);
+    // side-plate flag is missing. Parts come from `reuse` (by slot: the part index, or 100 +
+    // 2 x pair + 0 for the 0x20000 plate, 1 for the 0x10000 plate; null when none fits), else
+    // from the owner's factory.
+    void load(Loader& loader, int32_t version,
+              const std::function<subwall_base*(int slot, int32_t kind)>& reuse = nullptr);
 
     bool hasOpening() const { return !openings.empty(); }
     // The opening's x0 (x1); for a solid segment its first part's x (x + length); 0 without part.
@@ -140,6 +145,28 @@ public:
     // ---- Record ---------------------------------------------------------------------------------
     void save(ArchiveWriter& writer) const override;
     bool load(Loader& loader, int32_t version) override;
+    // The sub-wall layout block of the record: the beam, outer leaf, insulation and merged parts
+    // behind presence flags, then the segments. Reading reloads into the wall's present part
+    // objects where segment, slot and kind match (so records that name them stay valid), and
+    // makes the others anew.
+    void writeSubWallLayout(ArchiveWriter& writer) const;
+    void readSubWallLayout(Loader& loader, int32_t version);
+
+    // ---- Undo ----------------------------------------------------------------------------------------
+    // Records, into the group slot, the state of exactly the parts of the wall the change mask
+    // names (layout 11/12/40, zones 40-42, bar groups 13-15, built-in items 37, sub-wall groups
+    // and positions 0-10 and 16-22, size 0).
+    void recordChangeUndo(UndoBase*& group, uint64_t changeMask);
+    // State texts (archive bytes) of the sub-wall layout with the size, of one added bar group
+    // (selector 0 "[ch]", 1 "[cv]", 2 "[cs]") and of the built-in items and tubes; each restore
+    // raises LoaderError on a short or damaged text, keeping what was read.
+    std::string subWallStateText() const;
+    void restoreSubWallState(const std::string& text);
+    std::string barGroupStateText(int selector) const;
+    void restoreBarGroupState(const std::string& text, int selector);
+    std::string buildInStateText() const;
+    void restoreBuildInState(const std::string& text);
+
     // Four floats into a rectangle; raises LoaderError when any is missing.
     static void readRect4(Loader& loader, Rect& out);
 
@@ -431,6 +458,14 @@ public:
     uint8_t hideBars = 0;
     // Set by the zoned vertical-bar layout of the parts.
     std::atomic<uint8_t> verticalBarsChanged{0};
+
+    // Parts a layout reload left behind (removed children of the wall), by segment, slot and kind:
+    // a later reload of a layout that had them takes them back, so records keep naming the same
+    // part objects. Never saved.
+    std::map<std::tuple<int, int, int32_t>, subwall_base*> retiredParts;
+    // Items and tubes a restore of the item state left behind, taken back by a later restore of
+    // a state that holds them. Never saved.
+    std::vector<std::shared_ptr<WallBuildIn_base>> retiredItems;
 
     // ---- Floor ----
     std::vector<std::pair<VORN::Vector3, VORN::Vector3>> planLines;
