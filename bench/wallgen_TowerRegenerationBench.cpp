@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 
+#include "app/ObjectMakers.h"
 #include "frame/ThreadPool.h"
 #include "model/ObjectManagerServices.h"
 #include "model/PostLoad.h"
@@ -25,6 +26,8 @@ constexpr int kStoreys = 30, kWallsPerStorey = 30;
 
 std::vector<std::shared_ptr<Wall_prefab3D>> tower()
 {
+    static const bool registered = (registerObjectMakers(), true);
+    (void)registered;
     std::mt19937 random(35);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::vector<std::shared_ptr<Wall_prefab3D>> walls;
