@@ -373,6 +373,18 @@ public:
     Rect openingRect(int index) const;
     void setOpeningRect(int index, const Rect& rect);
 
+    // ---- Control handles --------------------------------------------------------------------------
+    // An item handle moved: the item follows in the wall plane (hand holes only along the wall)
+    // and the handle is put back onto that constraint.
+    bool onControlPointMoved(BaseObject* handle, BaseObject* via, const VORN::Vector3& previous) override;
+    // A handle removed (present 0) or restored (present 1). Removal of a segment handle records
+    // the layout and removes a middle segment; removal of an item handle records the item state
+    // (so the deletion undoes), then erases the item. A restored handle changes nothing: undo
+    // brings the items back through the records, which name the wall, never a pooled view.
+    bool onControlPointDeleted(BaseObject* object, BaseObject* via, bool present) override;
+    // Item handles may be taken by edit commands; other handles and sub-walls may not.
+    HookAnswer queryControlPoint(BaseObject* object, BaseObject* via) override;
+
     // ---- Flip ----------------------------------------------------------------------------------------
     // Turns the wall half a turn about the vertical axis in its place: faces and ends change sides
     // and everything held in the local frame is mirrored along the length so it stays where it
