@@ -27,14 +27,14 @@ bool bit(uint64_t mask, int n) { return (mask >> n) & 1u; }
 
 bool live(const subwall_base* part) { return part && !part->isRemoved(); }
 
-RebarBatch* const& groupOf(const Wall_prefab3D& wall, int selector)
+// The added bar group of the selector (0 "[ch]", 1 "[cv]", 2 "[cs]"), null for another selector.
+RebarBatch** groupSlot(Wall_prefab3D& wall, int selector)
 {
-    static RebarBatch* const none = nullptr;
     switch (selector) {
-    case 0: return wall.barGroupCH;
-    case 1: return wall.barGroupCV;
-    case 2: return wall.barGroupCS;
-    default: return none;
+    case 0: return &wall.barGroupCH;
+    case 1: return &wall.barGroupCV;
+    case 2: return &wall.barGroupCS;
+    default: return nullptr;
     }
 }
 
@@ -90,7 +90,7 @@ std::string Wall_prefab3D::barGroupStateText(int selector) const
         w.writeInt(0);
         return w.bytes();
     }
-    const RebarBatch* group = groupOf(*this, selector);
+    const RebarBatch* group = selector == 0 ? barGroupCH : selector == 1 ? barGroupCV : barGroupCS;
     w.writeInt(group ? 1 : 0);
     if (group)
         group->save(w);
@@ -102,10 +102,10 @@ void Wall_prefab3D::restoreBarGroupState(const std::string& text, int selector)
     Loader l(text);
     int32_t present = 0;
     l.readIntOrThrow(present);
-    RebarBatch* const& slot = groupOf(*this, selector);
-    if (selector < 0 || selector > 2)
+    RebarBatch** slot = groupSlot(*this, selector);
+    if (!slot)
         return;
-    RebarBatch*& group = const_cast<RebarBatch*&>(slot);
+    RebarBatch*& group = *slot;
     if (present == 1) {
         if (!group) {
             auto made = std::dynamic_pointer_cast<RebarBatch>(makeObjectByType(RebarBatch::kTypeFlag));
