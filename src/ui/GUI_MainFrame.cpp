@@ -74,14 +74,17 @@ void GUI_Main::update(double frameSeconds)
     if (probePending)
         probeGraphicsCompatibility();
 
-    RenderPackage* mainPackage = viewports.empty() ? nullptr : viewports.front().package;
-    if (!visible_ || !mainPackage || !mainPackage->targets[0])
+    if (!visible_)
         return;
-
-    // Tree views lay out at most once a frame, in address order (the registry is kept sorted).
+    // Tree views lay out at most once a frame, in address order (the registry is kept sorted);
+    // they are windows of their own and do not wait for the 3D view.
     for (TreeView_Container* tree : std::vector<TreeView_Container*>(TreeView_Container::s_instances))
         if (std::binary_search(TreeView_Container::s_instances.begin(), TreeView_Container::s_instances.end(), tree))
             tree->update();
+
+    RenderPackage* mainPackage = viewports.empty() ? nullptr : viewports.front().package;
+    if (!mainPackage || !mainPackage->targets[0])
+        return;
 
     secondsSinceStart_ += seconds;
     if (secondsSinceStart_ >= nextSecond_) {
