@@ -1,6 +1,7 @@
 #include "dxf/SheetFrame.h"
 
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "dialogs/ExportDxfParm.h"
@@ -45,6 +46,19 @@ Numbering numberingFor(const LayoutManagerState& s, int floorIndex)
     if (i < s.floorFirstCatalogueNumbers.size() && i < s.floorFirstNumbers.size())
         n.serialStart = s.floorFirstCatalogueNumbers[i];
     return n;
+}
+
+// A sheet row's y in whole millimetres, saturated at the ends of int (0 for NaN), so that
+// the sheets of one row find each other's names tables however far the row lies.
+int rowKey(float y)
+{
+    if (!(y == y))
+        return 0;
+    if (y >= 2147483520.0f)
+        return std::numeric_limits<int>::max();
+    if (y <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(y);
 }
 
 void styleTexts(const std::vector<DRW_MText*>& texts, int attachment)
@@ -241,11 +255,12 @@ bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Bas
         for (size_t i = 0; i < names.size(); ++i)
             table.cells.push_back(std::make_shared<DxfCell>(names[i], 0, static_cast<int32_t>(i + 1), 1, 1, 5, 0.0f, 20.0f));
         const float rowY = T(0, 0).y;
+        const int row = rowKey(rowY);
         int x;
         {
             std::lock_guard lock(document.mutex);
-            if (static_cast<float>(document.namesTableY) != rowY) {
-                document.namesTableY = static_cast<int>(rowY);
+            if (document.namesTableY != row) {
+                document.namesTableY = row;
                 x = -1000;
             } else {
                 x = document.namesTableX;
