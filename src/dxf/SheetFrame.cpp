@@ -13,6 +13,7 @@
 #include "layout/LayoutSet_Base.h"
 #include "layout/LayoutSet_Contents.h"
 #include "model/NameLabels.h"
+#include "ui/TextMarkup.h"
 
 namespace zel {
 
@@ -73,11 +74,7 @@ void styleTexts(const std::vector<DRW_MText*>& texts, int attachment)
 
 size_t countCodePoints(const std::string& utf8)
 {
-    size_t n = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
+    return codePointIndex(utf8, utf8.size());
 }
 
 bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Base& layout,
