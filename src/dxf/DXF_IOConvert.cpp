@@ -418,6 +418,10 @@ void DXF_IO::convertMLine(const Matrix4d& transform, const double offset[3], DRW
     const auto& o = style->offsets;
     std::vector<P> starts{pts.front()}, ends{pts.back()};
     for (size_t j = 1; j < o.size(); ++j) {
+        // Once the conversion is cut short every further line is dropped: stop walking the
+        // elements, of which a damaged file may claim any number.
+        if (conversionCutShort)
+            return;
         const double d = (o[0] - o[j]) * m->scale;
         for (size_t k = 0; k + 1 < n; ++k)
             line(pts[k], pts[k + 1]);

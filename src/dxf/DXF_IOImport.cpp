@@ -145,13 +145,15 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
                 element->setPosition(p);
             }
 
-    // Layer colours, by the layer table's order; a layer missing from it keeps the default.
-    std::vector<std::pair<Shape3D*, int>> colours;
+    // Layer colours, by the layer table's order; a layer missing from it keeps the default. The
+    // shapes are held here: an item whose layer name reads like an earlier one's is dropped by
+    // the renaming below before the colours are applied.
+    std::vector<std::pair<std::shared_ptr<Shape3D>, int>> colours;
     for (const DRW_Layer& layer : importData->layers) {
         auto it = fresh.entityLayerMap.find(layer.name);
         if (it == fresh.entityLayerMap.end() || it->second.empty())
             continue;
-        auto* shape = dynamic_cast<Shape3D*>(it->second.front().get());
+        auto shape = std::dynamic_pointer_cast<Shape3D>(it->second.front());
         if (!shape || std::any_of(colours.begin(), colours.end(), [&](const auto& c) { return c.first == shape; }))
             continue;
         colours.emplace_back(shape, layerColourIndex(layer.color));

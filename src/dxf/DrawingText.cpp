@@ -178,8 +178,10 @@ std::pair<size_t, std::string> readTextCode(std::string_view t, size_t p)
                 ++q;
             if (q + 4 <= t.size() && isHex(t[q]) && isHex(t[q + 1]) && isHex(t[q + 2]) && isHex(t[q + 3])) {
                 const uint32_t cp = static_cast<uint32_t>(std::stoul(std::string(t.substr(q, 4)), nullptr, 16));
+                // A surrogate half is no character on its own and would make the text invalid
+                // UTF-8: dropped like the control characters.
                 std::string out;
-                if (cp >= 32)
+                if (cp >= 32 && !(cp >= 0xD800 && cp <= 0xDFFF))
                     appendUtf8(out, cp);
                 return {q + 4 - p, out};
             }

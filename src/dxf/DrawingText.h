@@ -18,7 +18,7 @@ std::pair<bool, std::string> decodeDrawingText(std::string_view bytes);
 std::string stripTextCodes(std::string_view text);
 
 // The code starting at position p: (bytes consumed, replacement); 0 consumed when none starts
-// there. Character codes below 32 (a NUL among them) are consumed and dropped.
+// there. Character codes below 32 (a NUL among them) and surrogate halves are consumed and dropped.
 std::pair<size_t, std::string> readTextCode(std::string_view text, size_t p);
 
 }  // namespace zel

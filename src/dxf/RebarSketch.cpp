@@ -455,7 +455,10 @@ void buildWaveRebarSketch(RebarSketch& out, const Vector3& topLeft, float width,
     if (!(e > 0) || !(w > 0))
         return;  // a flat or empty cell has no wave
     const float f = e / 0.1f;
-    int n = static_cast<int>((w - 0.18f * w) / (3 * e));
+    const float periods = (w - 0.18f * w) / (3 * e);
+    if (!(periods < 2147483647.0f))
+        return;  // a cell far wider than its height (or endless) has no countable wave
+    int n = static_cast<int>(periods);
     if (n >= 2 && n % 2 == 0)
         --n;
     const float T = sketchTextHeight.load();

@@ -1,6 +1,7 @@
 #include "dxf/SheetFrame.h"
 
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "dialogs/ExportDxfParm.h"
@@ -12,6 +13,7 @@
 #include "layout/LayoutSet_Base.h"
 #include "layout/LayoutSet_Contents.h"
 #include "model/NameLabels.h"
+#include "ui/TextMarkup.h"
 
 namespace zel {
 
@@ -47,6 +49,19 @@ Numbering numberingFor(const LayoutManagerState& s, int floorIndex)
     return n;
 }
 
+// A sheet row's y in whole millimetres, saturated at the ends of int (0 for NaN), so that
+// the sheets of one row find each other's names tables however far the row lies.
+int rowKey(float y)
+{
+    if (!(y == y))
+        return 0;
+    if (y >= 2147483520.0f)
+        return std::numeric_limits<int>::max();
+    if (y <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(y);
+}
+
 void styleTexts(const std::vector<DRW_MText*>& texts, int attachment)
 {
     for (DRW_MText* t : texts) {
@@ -59,11 +74,7 @@ void styleTexts(const std::vector<DRW_MText*>& texts, int attachment)
 
 size_t countCodePoints(const std::string& utf8)
 {
-    size_t n = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
+    return codePointIndex(utf8, utf8.size());
 }
 
 bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Base& layout,
@@ -241,11 +252,12 @@ bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Bas
         for (size_t i = 0; i < names.size(); ++i)
             table.cells.push_back(std::make_shared<DxfCell>(names[i], 0, static_cast<int32_t>(i + 1), 1, 1, 5, 0.0f, 20.0f));
         const float rowY = T(0, 0).y;
+        const int row = rowKey(rowY);
         int x;
         {
             std::lock_guard lock(document.mutex);
-            if (static_cast<float>(document.namesTableY) != rowY) {
-                document.namesTableY = static_cast<int>(rowY);
+            if (document.namesTableY != row) {
+                document.namesTableY = row;
                 x = -1000;
             } else {
                 x = document.namesTableX;

@@ -25,8 +25,13 @@ GraphicsSystem::~GraphicsSystem()
 {
     clearCommands();
     destroyProjectServices();
-    if (ObjectManager* objects = ObjectManager::getSingletonPtr())
-        objects->workPhase = nullptr;  // the manager may outlive this system
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
+        // The manager may outlive this system: nothing of it may call back into this one.
+        objects->workPhase = nullptr;
+        objects->logVerification = nullptr;
+        objects->saveVerifiedCopy = nullptr;
+        objects->openNextVerificationFile = nullptr;
+    }
     ownObjectManager_.reset();
 }
 

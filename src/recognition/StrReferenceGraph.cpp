@@ -158,46 +158,40 @@ void StrReferenceGraph::save(ArchiveWriter& writer) const
     for (const auto& [name, items] : textLayerMap)
         textNames.insert(name);
     static const std::vector<std::shared_ptr<BaseObject>> noEntities;
-    static const std::vector<std::shared_ptr<TextBatch>> noTexts;
 
-    writer.writeInt(static_cast<int64_t>(entityNames.size()));
-    for (const auto& name : entityNames) {
-        auto it = entityLayerMap.find(name);
-        const auto& items = it == entityLayerMap.end() ? noEntities : it->second;
-        writer.writeString(name);
-        int64_t live = 0;
-        for (const auto& item : items)
-            live += item ? 1 : 0;
-        writer.writeInt(live);
-        for (const auto& item : items)
-            if (item)
-                item->save(writer);
-    }
-    writer.writeInt(static_cast<int64_t>(textNames.size()));
-    for (const auto& name : textNames) {
-        auto it = textLayerMap.find(name);
-        const auto& items = it == textLayerMap.end() ? noTexts : it->second;
-        writer.writeString(name);
-        int64_t live = 0;
-        for (const auto& item : items)
-            live += item ? 1 : 0;
-        writer.writeInt(live);
-        for (const auto& item : items)
-            if (item)
-                item->save(writer);
-    }
+    // Every named layer with its live items, each in its own record.
+    auto writeLayers = [&writer](const std::set<std::string>& names, const auto& layerMap) {
+        writer.writeInt(static_cast<int64_t>(names.size()));
+        for (const auto& name : names) {
+            writer.writeString(name);
+            auto it = layerMap.find(name);
+            if (it == layerMap.end()) {
+                writer.writeInt(0);
+                continue;
+            }
+            int64_t live = 0;
+            for (const auto& item : it->second)
+                live += item ? 1 : 0;
+            writer.writeInt(live);
+            for (const auto& item : it->second)
+                if (item)
+                    item->save(writer);
+        }
+    };
+    // A category as the ids of its items (0 for an empty place).
+    auto writeIds = [&writer](const auto& list) {
+        writer.writeInt(static_cast<int64_t>(list.size()));
+        for (const auto& item : list)
+            writer.writeInt(item ? static_cast<int64_t>(item->runtimeId) : 0);
+    };
+    writeLayers(entityNames, entityLayerMap);
+    writeLayers(textNames, textLayerMap);
     for (int c = 0; c < kLayerCategoryCount; ++c) {
         auto it = objectLists.find(c);
-        const auto& list = it == objectLists.end() ? noEntities : it->second;
-        writer.writeInt(static_cast<int64_t>(list.size()));
-        for (const auto& item : list)
-            writer.writeInt(item ? static_cast<int64_t>(item->runtimeId) : 0);
+        writeIds(it == objectLists.end() ? noEntities : it->second);
     }
-    for (const auto& list : textCategories) {
-        writer.writeInt(static_cast<int64_t>(list.size()));
-        for (const auto& item : list)
-            writer.writeInt(item ? static_cast<int64_t>(item->runtimeId) : 0);
-    }
+    for (const auto& list : textCategories)
+        writeIds(list);
     for (int kind = 0; kind < 5; ++kind)
         writeRangeList(writer, ranges[static_cast<size_t>(kind)]);
     writer.writeString(sourcePath);

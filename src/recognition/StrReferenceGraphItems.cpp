@@ -12,6 +12,21 @@
 
 namespace zel {
 
+namespace {
+
+// 8-bit colours as colours of 0-1.
+template <size_t N>
+std::array<StrReferenceGraph::Colour, N> coloursOf(const int (&rgb)[N][3])
+{
+    std::array<StrReferenceGraph::Colour, N> out{};
+    for (size_t i = 0; i < N; ++i)
+        for (size_t k = 0; k < 3; ++k)
+            out[i][k] = static_cast<float>(rgb[i][k]) / 255.0f;
+    return out;
+}
+
+}  // namespace
+
 std::array<StrReferenceGraph::Colour, StrReferenceGraph::kLayerCategoryCount>
 StrReferenceGraph::defaultCategoryColours()
 {
@@ -22,22 +37,14 @@ StrReferenceGraph::defaultCategoryColours()
         {0, 150, 200},  {237, 128, 24}, {242, 10, 172}, {242, 10, 50}, {7, 69, 119},  {255, 255, 0},
         {121, 9, 183},
     };
-    std::array<Colour, kLayerCategoryCount> out{};
-    for (int i = 0; i < kLayerCategoryCount; ++i)
-        for (int k = 0; k < 3; ++k)
-            out[static_cast<size_t>(i)][static_cast<size_t>(k)] = static_cast<float>(rgb[i][k]) / 255.0f;
-    return out;
+    return coloursOf(rgb);
 }
 
 std::array<StrReferenceGraph::Colour, StrReferenceGraph::kTextCategoryCount> StrReferenceGraph::textCategoryColours()
 {
     static constexpr int rgb[kTextCategoryCount][3] = {{121, 9, 183}, {1, 144, 29},  {0, 31, 63},
                                                        {242, 10, 172}, {0, 31, 63},  {121, 9, 183}};
-    std::array<Colour, kTextCategoryCount> out{};
-    for (int i = 0; i < kTextCategoryCount; ++i)
-        for (int k = 0; k < 3; ++k)
-            out[static_cast<size_t>(i)][static_cast<size_t>(k)] = static_cast<float>(rgb[i][k]) / 255.0f;
-    return out;
+    return coloursOf(rgb);
 }
 
 namespace {

@@ -53,6 +53,9 @@ TEST(DrawingText, StripsFormattingCodes)
         {"A%%0B", "AB"},
         {"A%%10B", "AB"},
         {"A\\U+0009B", "AB"},
+        // A surrogate half is no character: it would leave the text invalid UTF-8.
+        {"A\\U+D83DB", "AB"},
+        {"A\\U+dfffB", "AB"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stripTextCodes(c.in), c.out) << c.in;

@@ -382,5 +382,39 @@ TEST(ReferenceImportFailures, SelfInsertingBlocksAndHugeFanOutsEndWithAnError)
     EXPECT_EQ(size_t(console.count(kConsoleError)), errorsBefore + 1);
 }
 
+TEST(ReferenceImportLayers, TwoLayerNamesReadingAlikeKeepOneLayer)
+{
+    // "外墙" once as UTF-8 (a layer of the table, so it takes a colour) and once in code page 936:
+    // both read "外墙", and the items of the name first in byte order stay.
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "alike.dxf").string();
+    {
+        DXF_IO w;
+        ASSERT_TRUE(w.newDocument(path, false));
+        w.addLine(Vector3(0, 0, 0), Vector3(1000, 0, 0), "外墙", "BYLAYER", 256);
+        w.addLine(Vector3(0, 500, 0), Vector3(3000, 500, 0), "QQ", "BYLAYER", 256);
+        ASSERT_TRUE(w.save());
+    }
+    // The writer keeps names readable: the code-page bytes go into the file afterwards.
+    const std::string gbk = "\xCD\xE2\xC7\xBD";
+    std::string bytes = testsupport::readFileBytes(path);
+    for (size_t at = bytes.find("\nQQ\n"); at != std::string::npos; at = bytes.find("\nQQ\n", at))
+        bytes.replace(at + 1, 2, gbk);
+    testsupport::writeFileBytes(path, bytes);
+
+    DXF_IO doc;
+    StrReferenceGraph drawing;
+    ASSERT_TRUE(doc.importDrawing(false, drawing, &path));
+    ASSERT_TRUE(doc.importData);
+    bool rawNameRead = false;
+    for (const DRW_Entity* e : doc.importData->modelSpace->entities)
+        rawNameRead = rawNameRead || e->layer == gbk;
+    ASSERT_TRUE(rawNameRead) << "the reader changed the code-page layer name";
+    ASSERT_EQ(drawing.entityLayerMap.count("外墙"), 1u);
+    const auto lines = linesOf(drawing, "外墙");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0]->vertices[1].position().x - lines[0]->vertices[0].position().x, 3.0f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace zel

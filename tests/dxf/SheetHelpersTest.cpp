@@ -263,6 +263,12 @@ TEST(RebarSketches, StraightAndWaveSketches)
     RebarSketch flat;
     buildWaveRebarSketch(flat, Vector3(0, 0, 0), 1.0f, 0.0f, 3.0f);
     EXPECT_TRUE(flat.lines.empty());
+    // Periods past any count (a vanishing height, an endless width) draw no wave either.
+    for (const auto& [width, height] : {std::pair{1.0f, 1e-30f}, std::pair{HUGE_VALF, 0.2f}}) {
+        RebarSketch unbounded;
+        buildWaveRebarSketch(unbounded, Vector3(0, 0, 0), width, height, 3.0f);
+        EXPECT_TRUE(unbounded.lines.empty()) << width << " x " << height;
+    }
 }
 
 TEST_F(SheetDoc, WritingAnEmptySketchWritesNothing)
@@ -537,6 +543,14 @@ TEST_F(SheetFrameTest, NamesTableBeyondNineNames)
         if (i->layer == "PC-符号")
             xs.push_back(i->basePoint.x);
     EXPECT_EQ(xs, (std::vector<double>{-3175, -5350, -3175}));
+    // Sheets of one row far out (past the range of int millimetres) still stand side by side.
+    xs.clear();
+    draw(5, ten, false, Vector3(0, 3e6f, 0));
+    draw(6, ten, false, Vector3(0, 3e6f, 0));
+    for (auto* i : modelOf<DRW_Insert>(DRW::INSERT))
+        if (i->layer == "PC-符号")
+            xs.push_back(i->basePoint.x);
+    EXPECT_EQ(xs, (std::vector<double>{-3175, -5350, -3175, -3175, -5350}));
     bool referred = false;
     for (auto* m : modelOf<DRW_MText>(DRW::MTEXT))
         referred = referred || m->text == "详见表 B-10-2";

@@ -527,5 +527,24 @@ TEST(GraphicsSystemView, WorkPhaseSelectsTheTutorialGuide)
     }
 }
 
+TEST(GraphicsSystemVerification, CallbacksLeaveAnObjectManagerThatOutlivesTheSystem)
+{
+    testsupport::TempDir dir;
+    setStartupFolderForTesting(dir.str());
+    ObjectManager objects;
+    {
+        GraphicsSystem system;
+        system.createProjectServices();
+        system.verificationFolder = dir.str();
+        system.startVerificationCheck();
+        ASSERT_TRUE(objects.logVerification);
+        system.destroyProjectServices();
+    }
+    // The system is gone: the manager must not call back into it.
+    EXPECT_FALSE(objects.logVerification);
+    EXPECT_FALSE(objects.saveVerifiedCopy);
+    EXPECT_FALSE(objects.openNextVerificationFile);
+}
+
 }  // namespace
 }  // namespace zel
