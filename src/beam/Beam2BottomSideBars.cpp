@@ -94,7 +94,10 @@ int Beam2::sideBarCount()
         if (h0 > s.mHwThresholdValue) {
             const double room =
                 double(precastHeight) - s.mRebarVMargin_Twist_top - (top + s.mRebarVMargin_Twist_bottom) - 1e-6;
-            k = boundedCount(int32_t(2 * std::ceil(room / 0.2) + 2));
+            // Converted only once known to fit: a depth beyond all reason takes the most bars a
+            // row holds, and a room that is not a number none.
+            const double wanted = 2 * std::ceil(room / 0.2) + 2;
+            k = boundedCount(!(wanted > 0) ? 0 : wanted > 99 ? 99 : int32_t(wanted));
         }
     }
     return k;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "beam/Beam2.h"
+#include "beam/Beam2Edits.h"
 #include "beam/beamSetting2.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/PolygonData.h"
@@ -22,31 +23,6 @@ int addPolygon(MoveableMesh& mesh, std::initializer_list<int> indices)
     polygon.loops.push_back(loop);
     mesh.polygons->push_back(polygon);
     return int(mesh.polygons->size()) - 1;
-}
-
-// Puts the position into every polygon edge it lies on (inside the edge), so that faces meeting
-// there share the vertex.
-void splitEdgesAt(MoveableMesh& mesh, int index, int skipPolygon)
-{
-    const auto& positions = *mesh.positions;
-    const Vector3 p = positions[size_t(index)];
-    for (size_t k = 0; k < mesh.polygons->size(); ++k) {
-        if (int(k) == skipPolygon)
-            continue;
-        for (auto& loop : (*mesh.polygons)[k].loops)
-            for (size_t i = 0; i < loop.size(); ++i) {
-                const Vector3 a = positions[size_t(loop[i])], b = positions[size_t(loop[(i + 1) % loop.size()])];
-                const Vector3 ab = b - a;
-                const float len = ab.length();
-                if (len < 1e-6f || loop[i] == index || loop[(i + 1) % loop.size()] == index)
-                    continue;
-                const float t = (p - a).dotProduct(ab) / (len * len);
-                if (t <= 1e-4f || t >= 1 - 1e-4f || (a + ab * t - p).length() > 1e-5f)
-                    continue;
-                loop.insert(loop.begin() + long(i) + 1, index);
-                ++i;
-            }
-    }
 }
 
 }  // namespace
@@ -107,10 +83,8 @@ void Beam2::buildSpecialEnds()
             const size_t k = (j + 1) % n;
             addPolygon(*bodyMesh, {copies + int(j), copies + int(k), v[k], v[j]});
         }
-        const int firstNew = int(bodyMesh->polygons->size()) - int(n);
-        (void)firstNew;
-        splitEdgesAt(*bodyMesh, I, faces.front());
-        splitEdgesAt(*bodyMesh, J, faces.front());
+        splitBeamMeshEdgesAt(*bodyMesh, I, faces.front());
+        splitBeamMeshEdgesAt(*bodyMesh, J, faces.front());
         // The face keeps its lower rectangle A, B, J, I.
         PolygonData& face = (*bodyMesh->polygons)[size_t(faces.front())];
         face.loops.assign(1, VORN::FastArray<int>());

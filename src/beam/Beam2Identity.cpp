@@ -25,8 +25,9 @@ namespace zel {
 
 namespace {
 
-// Millimetres biased by 32000 so that the value stays positive in 16 bits.
-uint32_t mm(float metres) { return uint32_t(int32_t(std::lround(double(metres) * 1000.0)) + 32000); }
+// Millimetres biased by 32000 so that the value stays positive in 16 bits (summed in 64 bits: a
+// length near the int32 limit must not overflow; the low 32 bits are those of the narrow sum).
+uint32_t mm(float metres) { return uint32_t(int64_t(std::lround(double(metres) * 1000.0)) + 32000); }
 
 // A point turned half a turn about Y when mirrored.
 VORN::Vector3 turned(const VORN::Vector3& p, bool mirrored) { return mirrored ? VORN::Vector3(-p.x, p.y, -p.z) : p; }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "beam/Beam2.h"
+#include "beam/Beam2Edits.h"
 #include "beam/beamSetting2.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/PolygonData.h"
@@ -51,32 +52,6 @@ struct GapFace {
     int A = -1, B = -1, A2 = -1, B2 = -1;
     int E = -1, F = -1, S = -1, Ep = -1, Fp = -1, Em = -1, Fm = -1;
 };
-
-// Puts the position into every polygon edge it lies on (inside the edge), so that faces meeting
-// there share the vertex.
-void splitEdgesAt(MoveableMesh& mesh, int index, int skipPolygon)
-{
-    const auto& positions = *mesh.positions;
-    const Vector3 p = positions[size_t(index)];
-    for (size_t k = 0; k < mesh.polygons->size(); ++k) {
-        if (int(k) == skipPolygon)
-            continue;
-        for (auto& loop : (*mesh.polygons)[k].loops)
-            for (size_t i = 0; i < loop.size(); ++i) {
-                const int ia = loop[i], ib = loop[(i + 1) % loop.size()];
-                const Vector3 a = positions[size_t(ia)], b = positions[size_t(ib)];
-                const Vector3 ab = b - a;
-                const float len = ab.length();
-                if (len < 1e-6f || ia == index || ib == index)
-                    continue;
-                const float t = (p - a).dotProduct(ab) / (len * len);
-                if (t <= 1e-4f || t >= 1 - 1e-4f || (a + ab * t - p).length() > 1e-5f)
-                    continue;
-                loop.insert(loop.begin() + long(i) + 1, index);
-                ++i;
-            }
-    }
-}
 
 // Seat pockets in a rectangular end face (types 1, 2, 3): the face keeps the pocket end walls.
 // False (the face unchanged) for a face that is not a plain rectangle, such as one with the top
@@ -137,7 +112,7 @@ bool reshapePocketFace(MoveableMesh& mesh, int faceIndex, float s, float H, floa
         mesh.polygons->push_back(polygon);
     }
     for (int v : made)
-        splitEdgesAt(mesh, v, faceIndex);
+        splitBeamMeshEdgesAt(mesh, v, faceIndex);
     return true;
 }
 
@@ -183,6 +158,30 @@ void appendQuad(MoveableMesh& mesh, int a, int b, int c, int d)
 }
 
 }  // namespace
+
+void splitBeamMeshEdgesAt(MoveableMesh& mesh, int index, int skipPolygon)
+{
+    const auto& positions = *mesh.positions;
+    const Vector3 p = positions[size_t(index)];
+    for (size_t k = 0; k < mesh.polygons->size(); ++k) {
+        if (int(k) == skipPolygon)
+            continue;
+        for (auto& loop : (*mesh.polygons)[k].loops)
+            for (size_t i = 0; i < loop.size(); ++i) {
+                const int ia = loop[i], ib = loop[(i + 1) % loop.size()];
+                const Vector3 a = positions[size_t(ia)], b = positions[size_t(ib)];
+                const Vector3 ab = b - a;
+                const float len = ab.length();
+                if (len < 1e-6f || ia == index || ib == index)
+                    continue;
+                const float t = (p - a).dotProduct(ab) / (len * len);
+                if (t <= 1e-4f || t >= 1 - 1e-4f || (a + ab * t - p).length() > 1e-5f)
+                    continue;
+                loop.insert(loop.begin() + long(i) + 1, index);
+                ++i;
+            }
+    }
+}
 
 void Beam2::cutLapGaps()
 {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "beam/Beam2.h"
+#include "beam/Beam2Edits.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLookups.h"
@@ -21,18 +22,6 @@ namespace zel {
 namespace {
 
 bool differ(float a, float b) { return std::fabs(a - b) > 0.0001f; }
-
-// The first record of an edit is pushed and becomes the group; later ones are its children.
-void addToGroup(UndoBase*& group, UndoBase* record)
-{
-    if (!record)
-        return;
-    if (group) {
-        group->addChild(record);
-        return;
-    }
-    group = pushIfAsked(record, true);
-}
 
 }  // namespace
 
@@ -310,7 +299,7 @@ void Beam2::refreshHaunchPanels(UndoBase** group)
                     continue;
                 if (group) {
                     std::weak_ptr<BaseObject> weak = panel->weak_from_this();
-                    addToGroup(*group, FillValueUndo2::createWithValue(
+                    addToBeamUndoGroup(*group, FillValueUndo2::createWithValue(
                                            [weak] {
                                                if (auto p = weak.lock())
                                                    p->markRenderDataDirty();
@@ -356,7 +345,7 @@ void Beam2::refreshAdjoiningMembers(UndoBase** group)
                 if (group) {
                     std::shared_ptr<BaseObject> wall = model;
                     BaseObject* plain = model.get();
-                    addToGroup(*group, ModifyUndo2<std::string>::make(
+                    addToBeamUndoGroup(*group, ModifyUndo2<std::string>::make(
                                            [wall] { return saveObjectToString(*wall); },
                                            [plain](const std::string& text) { loadObjectFromString(*plain, text); },
                                            std::string()));

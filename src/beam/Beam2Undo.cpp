@@ -6,6 +6,7 @@
 // bars, 10 additional erection bars, 11 haunch bars, 13 settings record, 14 mesh, side bars,
 // special ends and dimensions, 15 precast flag and drawing-setting name.
 #include "beam/Beam2.h"
+#include "beam/Beam2Edits.h"
 #include "beam/beamSetting2.h"
 #include "floor/ObjectRecordText.h"
 #include "model/UndoRecords.h"
@@ -15,19 +16,6 @@
 namespace zel {
 
 namespace {
-
-// The first record of an edit is pushed and becomes the group (a refused push drops it and leaves
-// the slot empty, so the next record is offered in the same way); later records are its children.
-void addToGroup(UndoBase*& group, UndoBase* record)
-{
-    if (!record)
-        return;
-    if (group) {
-        group->addChild(record);
-        return;
-    }
-    group = pushIfAsked(record, true);
-}
 
 UndoBase* stateRecord(const std::shared_ptr<BaseObject>& object)
 {
@@ -39,10 +27,21 @@ UndoBase* stateRecord(const std::shared_ptr<BaseObject>& object)
 
 }  // namespace
 
+void addToBeamUndoGroup(UndoBase*& group, UndoBase* record)
+{
+    if (!record)
+        return;
+    if (group) {
+        group->addChild(record);
+        return;
+    }
+    group = pushIfAsked(record, true);
+}
+
 void pushRebarGroupSnapshotUndo(UndoBase*& group, RebarBatch* batch)
 {
     if (batch)
-        addToGroup(group, stateRecord(batch->shared_from_this()));
+        addToBeamUndoGroup(group, stateRecord(batch->shared_from_this()));
 }
 
 void Beam2::applySettingChanges(UndoBase*& group, const BeamChangeFlags& flags)
@@ -50,19 +49,19 @@ void Beam2::applySettingChanges(UndoBase*& group, const BeamChangeFlags& flags)
     // Throws std::bad_weak_ptr for a beam that is not owned by a shared pointer.
     const std::shared_ptr<Beam2> self = std::static_pointer_cast<Beam2>(shared_from_this());
     auto refresh = [&group](std::function<void()> call) {
-        addToGroup(group, FillValueUndo2::createWithValue(std::move(call), false, false));
+        addToBeamUndoGroup(group, FillValueUndo2::createWithValue(std::move(call), false, false));
     };
     refresh([self] { self->dirtyDimensions = 1; });
     if (flags[13])
-        addToGroup(group, ModifyUndo2<beamSetting2>::make([self] { return *self->setting; },
+        addToBeamUndoGroup(group, ModifyUndo2<beamSetting2>::make([self] { return *self->setting; },
                                                           [self](const beamSetting2& value) { self->setting->assign(value); },
                                                           beamSetting2()));
     if (flags[15]) {
         if (std::shared_ptr<SearchResult> result = searchResult.lock()) {
-            addToGroup(group, ModifyUndo2<bool>::make([self] { return self->layerColours != 0; },
+            addToBeamUndoGroup(group, ModifyUndo2<bool>::make([self] { return self->layerColours != 0; },
                                                       [self](const bool& value) { self->setDetailFlag(value ? 1 : 0); },
                                                       false));
-            addToGroup(group, ModifyUndo2<std::string>::make([result] { return result->beamTypeName; },
+            addToBeamUndoGroup(group, ModifyUndo2<std::string>::make([result] { return result->beamTypeName; },
                                                              [result, self](const std::string& name) {
                                                                  result->beamTypeName = name;
                                                                  result->labelChanged = true;
@@ -75,13 +74,13 @@ void Beam2::applySettingChanges(UndoBase*& group, const BeamChangeFlags& flags)
         refresh([self] { self->labelDirty = 1; });
         refresh([self] { self->dirtyDimensions = 1; });
         refresh([self] { self->markRenderDataDirty(); });
-        addToGroup(group, stateRecord(self));
+        addToBeamUndoGroup(group, stateRecord(self));
         return;
     }
     if (flags[2]) {
         refresh([self] { self->rebuildBuiltInMarkers(); });
         refresh([self] { self->dirtyDimensions = 2; });
-        addToGroup(group, ModifyUndo2<std::string>::make([self] { return self->builtInsToText(); },
+        addToBeamUndoGroup(group, ModifyUndo2<std::string>::make([self] { return self->builtInsToText(); },
                                                          [self](const std::string& text) { self->builtInsFromText(text); },
                                                          std::string()));
     }
@@ -98,7 +97,7 @@ void Beam2::applySettingChanges(UndoBase*& group, const BeamChangeFlags& flags)
     if (flags[7])
         pushRebarGroupSnapshotUndo(group, shroudWires);
     if (flags[8]) {
-        addToGroup(group, ModifyUndo2<bool>::make([self] { return self->manualRingLayout; },
+        addToBeamUndoGroup(group, ModifyUndo2<bool>::make([self] { return self->manualRingLayout; },
                                                   [self](const bool& value) { self->manualRingLayout = value; }, false));
         pushRebarGroupSnapshotUndo(group, liftingRings);
     }

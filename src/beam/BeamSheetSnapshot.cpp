@@ -8,9 +8,11 @@
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/BeamBuildInProperty.h"
+#include "catalogue/BuildInKindNames.h"
 #include "catalogue/PropertyLookups.h"
 #include "catalogue/RingRebarProperty.h"
 #include "dxf/RebarLegend.h"
+#include "foundation/SharedNameTables.h"
 #include "geometry/MoveableMesh.h"
 #include "model/ConsolidatePlateBatch.h"
 #include "model/ObjectNames.h"
@@ -27,13 +29,6 @@ namespace zel {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-
-const char* const kSteelSections[28] = {
-    "槽钢 8#",     "槽钢 10#",    "槽钢 12#",     "槽钢 14A#",    "槽钢 14B#",     "槽钢 16A#",    "槽钢 16B#",
-    "槽钢 18A#",   "槽钢 18B#",   "槽钢 C20A#",   "槽钢 C20B#",   "槽钢 C22A#",    "槽钢 C22B#",   "槽钢 C25A#",
-    "槽钢 C25B#",  "角钢 L50*3",  "角钢 L50*4",   "角钢 L50*5",   "角钢 L50*6",    "角钢 L80*5",   "角钢 L80*6",
-    "角钢 L80*7",  "角钢 L80*8",  "角钢 L80*10",  "角钢 L125*8",  "角钢 L125*10",  "角钢 L125*12", "角钢 L125*14",
-};
 
 std::shared_ptr<RebarData> copyOfBar(const RebarData& bar)
 {
@@ -267,13 +262,12 @@ int32_t beamAnchorGroupKey(int32_t type, int32_t diameterMm)
 
 std::string beamSteelSectionName(int32_t index)
 {
-    return index >= 0 && index < 28 ? kSteelSections[index] : "";
+    return index >= 0 && size_t(index) < SteelSectionNames.size() ? SteelSectionNames[size_t(index)].asUTF8() : "";
 }
 
 std::string beamBuiltInKindName(int32_t kind)
 {
-    static const char* const names[3] = {"圆孔", "方孔", "拉模孔"};
-    return kind >= 0 && kind <= 2 ? names[kind] : "";
+    return kind >= 0 && size_t(kind) < BeamBuildInKindNames.size() ? BeamBuildInKindNames[size_t(kind)].asUTF8() : "";
 }
 
 std::string beamBuiltInSizeText(int32_t kind, float halfX, float halfY, const std::string& description)

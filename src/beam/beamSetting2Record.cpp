@@ -228,7 +228,6 @@ const Item kItems[] = {
 
 constexpr size_t kTopCountIndex = 160;     // mRebarCount_Top: one dropped int follows up to 495
 constexpr size_t kBottomCountIndex = 166;  // mRebarCount_Bottom: likewise
-constexpr size_t kRightExtensionIndex = 26;
 constexpr size_t kSeismicIndex = 61;
 constexpr size_t kFirstEndCodeIndex = 63;
 
@@ -300,7 +299,9 @@ void beamSetting2::load(Loader& l, int32_t version)
         }
         case Kind::Text: l.readStringOrThrow(*static_cast<std::string*>(p)); break;
         }
-        if (i == kSeismicIndex && version < 359 && mAnti_Earthquake_Level > 0)
+        // Older files count the grades from one lower; a damaged grade at the int limit stays.
+        if (i == kSeismicIndex && version < 359 && mAnti_Earthquake_Level > 0 &&
+            mAnti_Earthquake_Level < std::numeric_limits<int32_t>::max())
             ++mAnti_Earthquake_Level;
         if (i >= kFirstEndCodeIndex && i < kFirstEndCodeIndex + 4 && version < 342) {
             int32_t& word = *static_cast<int32_t*>(p);
@@ -308,7 +309,6 @@ void beamSetting2::load(Loader& l, int32_t version)
                 word |= 0x1;
         }
     }
-    (void)kRightExtensionIndex;
     if (version < 509)
         mExtension_Into_Support_Length_right = mExtension_Into_Support_Length;
     if (version < 361) {

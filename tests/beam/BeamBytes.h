@@ -93,7 +93,7 @@ inline void settingsBlock(HandBytes& h, const std::vector<Entry>& entries, int v
 }
 
 // Beam record contents.
-struct BeamSpec {
+struct BeamRecordCase {
     int version = 516;
     bool precast = true;
     float length = 5.6f, width = 0.3f;
@@ -116,7 +116,7 @@ struct BeamSpec {
 };
 
 // The object record of a beam read from a file (id 0), with its mesh part (no outline).
-inline void beamBaseRecord(HandBytes& h, const BeamSpec& c)
+inline void beamBaseRecord(HandBytes& h, const BeamRecordCase& c)
 {
     const int v = c.version;
     if (v >= 252)
@@ -160,7 +160,7 @@ inline void beamBaseRecord(HandBytes& h, const BeamSpec& c)
         h.i(0).i(0);
 }
 
-inline void group(HandBytes& h, const BeamSpec& c, const std::string& tag)
+inline void group(HandBytes& h, const BeamRecordCase& c, const std::string& tag)
 {
     h.s(tag);
     for (const auto& [t, record] : c.groups)
@@ -172,7 +172,7 @@ inline void group(HandBytes& h, const BeamSpec& c, const std::string& tag)
     h.i(0);
 }
 
-inline std::string beamRecord(const BeamSpec& c)
+inline std::string beamRecord(const BeamRecordCase& c)
 {
     const int v = c.version;
     HandBytes h;

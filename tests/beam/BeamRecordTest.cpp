@@ -62,9 +62,9 @@ std::string groupRecord(int n, float radius)
 
 size_t liveBars(const RebarBatch* group) { return group ? group->copyRebarList(true).size() : 0; }
 
-BeamSpec fullSpec(int version)
+BeamRecordCase fullCase(int version)
 {
-    BeamSpec c;
+    BeamRecordCase c;
     c.version = version;
     // Group records as today's groups write them; older files carry absent
     // groups (their group records are the bar code's own tests).
@@ -84,7 +84,7 @@ TEST(BeamRecordTest, HandWrittenRecordsAtTheVersionThresholds)
     for (int v : {327, 328, 331, 332, 334, 335, 341, 342, 345, 346, 354, 355, 389, 390, 419, 420, 431, 432, 458,
                   459, 516}) {
         SCOPED_TRACE(v);
-        const BeamSpec c = fullSpec(v);
+        const BeamRecordCase c = fullCase(v);
         const auto beam = loaded(beamRecord(c), v);
         if (v < 328) {
             EXPECT_FALSE(beam->isPrecast());
@@ -124,7 +124,7 @@ TEST(BeamRecordTest, HandWrittenRecordsAtTheVersionThresholds)
 
 TEST(BeamRecordTest, TodaysRecordIsWrittenAsByHandAndReadBackUnchanged)
 {
-    BeamSpec c = fullSpec(516);
+    BeamRecordCase c = fullCase(516);
     std::sort(c.breaks.begin(), c.breaks.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
     const std::string bytes = beamRecord(c);
     const auto beam = loaded(bytes, 516);
@@ -137,7 +137,7 @@ TEST(BeamRecordTest, TodaysRecordIsWrittenAsByHandAndReadBackUnchanged)
 
 TEST(BeamRecordTest, PlainBeamHasNoBarPartAndDropsItsGroupsOnLoading)
 {
-    BeamSpec c;
+    BeamRecordCase c;
     c.precast = false;
     const std::string bytes = beamRecord(c);
     auto beam = makeObject<Beam2>();
@@ -155,7 +155,7 @@ TEST(BeamRecordTest, PlainBeamHasNoBarPartAndDropsItsGroupsOnLoading)
 TEST(BeamRecordTest, EveryCutOffRecordRaisesTheLoaderError)
 {
     for (int v : {330, 340, 345, 420, 516}) {
-        const std::string bytes = beamRecord(fullSpec(v));
+        const std::string bytes = beamRecord(fullCase(v));
         for (size_t n = 1; n < bytes.size(); ++n) {
             auto beam = makeObject<Beam2>();
             Loader l(bytes.substr(0, n));
@@ -166,7 +166,7 @@ TEST(BeamRecordTest, EveryCutOffRecordRaisesTheLoaderError)
 
 TEST(BeamRecordTest, CountsBeyondTheBytesLeftAreRefused)
 {
-    BeamSpec c = fullSpec(516);
+    BeamRecordCase c = fullCase(516);
     c.items.clear();
     c.breaks.clear();
     std::string bytes = beamRecord(c);

@@ -37,8 +37,8 @@ int flagAt(int p)
 }
 
 // The body a file of version v holds, written value by value: a flag at position p is flagAt(p),
-// a real 0.001 x p, an int p, except the seismic grade (2) and the four end words.
-std::string handBody(int v)
+// a real 0.001 x p, an int p, except the seismic grade (2 unless given) and the four end words.
+std::string handBody(int v, int32_t seismic = 2)
 {
     ArchiveWriter w;
     auto flags = [&](int a, int b) {
@@ -59,7 +59,7 @@ std::string handBody(int v)
         reals(27, 27);
     reals(28, 58);
     ints(59, 61);
-    w.writeInt(int32_t(2));  // 62 seismic grade
+    w.writeInt(seismic);  // 62 seismic grade
     ints(63, 63);
     for (int32_t word : {0x900, 0x100, 0x801, 0x800})  // 64-67
         w.writeInt(word);
@@ -214,6 +214,24 @@ TEST(BeamSettingRecord, HandWrittenBodiesOfEveryLayout)
         EXPECT_EQ(s.mRebarRadius2_Top2, v >= 496 ? realAt(188) : beamSetting2::kAutomatic);
         EXPECT_EQ(s.mAutoExtendLength_MarginToColumnEdgeWhenUnPrefab, v >= 501 ? realAt(189) : 0.055f);
         EXPECT_EQ(s.mForceAnchorToColumn, v >= 508 ? 1 : 0);
+    }
+}
+
+// Bodies before 359 count the seismic grades from one lower; the shift must not run a damaged
+// grade past the largest int.
+TEST(BeamSettingRecord, OldSeismicGradeShiftStopsAtTheLargestInt)
+{
+    constexpr int32_t largest = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int version;
+        int32_t stored, expected;
+    };
+    for (const Case& c : {Case{358, 0, 0}, Case{358, 2, 3}, Case{358, largest - 1, largest}, Case{358, largest, largest},
+                          Case{359, largest, largest}}) {
+        SCOPED_TRACE(c.stored);
+        bool atEnd = false;
+        EXPECT_EQ(loaded(handBody(c.version, c.stored), c.version, &atEnd).mAnti_Earthquake_Level, c.expected);
+        EXPECT_TRUE(atEnd);
     }
 }
 

@@ -178,6 +178,24 @@ TEST(BeamStandardsTest, DeepBeamsGetSideBarsAtMost200Apart)
     EXPECT_EQ(beam->sideBarCount(), 0);
 }
 
+TEST(BeamStandardsTest, SideBarCountOfAnAbsurdDepthStaysBounded)
+{
+    // A depth far beyond any beam (a damaged drawing value) asks for more side bars than an int
+    // holds: the count stops at the most a row takes instead of turning over.
+    defineBeamType("B-test");
+    BeamFloor f;
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->setting->mAutoRebarMarg_bottom = 0;
+    beam->setting->mRebarMargin_bottom = 0.05f;
+    beam->dirtyBottomBars = 1;
+    beam->generateBottomBars();
+    for (float depth : {1.0e9f, 1.0e12f, 3.0e38f}) {
+        SCOPED_TRACE(depth);
+        beam->precastHeight = depth;
+        EXPECT_EQ(beam->sideBarCount(), 99);
+    }
+}
+
 TEST(BeamStandardsTest, LiftingCapacities)
 {
     // GB 50010 9.7.6: a ring of diameter d carries 0.785 d^2 x 13 kg (d in millimetres); an anchor
