@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -320,6 +321,25 @@ TEST(SlabSplitPlanning, FixedWidthPanelsWithAnObstacleEndOrGiveUp)
     ASSERT_EQ(records.size(), 1u);
     for (const PanelGroup& g : records[0]->panelGroups)
         EXPECT_GT(g.width, 0.0f);
+}
+
+// A pitch or minimum pitch far below the span cannot lay it out (rather than counting more
+// panels than an int holds).
+TEST(SlabSplitPlanning, VanishingPitchGivesTheSpanUp)
+{
+    auto slab = rectangleResult(0, 0, 3.0f, 2.0f);
+    plateSplitData d(slab);
+    EXPECT_TRUE(layoutSpan(1e-37f, 1e-37f, 0.01f, d, {}, 0.0f, 3.0f).empty());
+    EXPECT_FALSE(layoutSpan(1.2f, 0.6f, 0.01f, d, {}, 0.0f, 3.0f).empty());
+    // With an item across the joints the panels are laid one by one, bounded by the minimum pitch.
+    auto item = rectangleResult(0.2f, 0.5f, 2.8f, 0.7f, 1);
+    slab->resultLinks.push_back(item);
+    plateSplitData withItem(slab);
+    float x0 = 1e9f;
+    for (const Vector3& p : withItem.localOutline)
+        x0 = std::min(x0, p.x);
+    ASSERT_FALSE(splitItemBoxes(withItem).empty());
+    EXPECT_TRUE(layoutSpan(1.0f, 1e-37f, 0.01f, withItem, {}, x0, x0 + 3.0f).empty());
 }
 
 TEST(SlabSplitPlanning, CloseJointsSweepFromTheMaximumWidth)
