@@ -570,6 +570,33 @@ TEST(SlabPanelOutlines, TooSmallPieceIsDroppedAndFlagsTheRegion)
     EXPECT_EQ(groups[0].size(), 1u);
 }
 
+// Panel counts read from a broken project file: the strips end with the outline, and a group
+// whose panels do not advance is cut once, instead of asking for billions of windows.
+TEST(SlabPanelOutlines, HugePanelCountsEndWithTheOutline)
+{
+    struct Case {
+        float width, joint;
+        size_t panels;
+    };
+    for (const Case& c : {Case{1.0f, 0.02f, 3u}, Case{0.0f, 0.0f, 0u}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " " << c.joint);
+        auto slab = rectangleResult(0, 0, 3.0f, 2.0f);
+        plateSplitData d(slab);
+        PanelGroup g;
+        g.count = std::numeric_limits<int32_t>::max();
+        g.width = c.width;
+        g.joint = c.joint;
+        g.length = d.extentZ;
+        d.panelGroups = {g, g};
+        std::vector<std::vector<MultiLine>> groups;
+        d.cutPanelOutlines(groups, plateSetting{}, false, 0.0f, nullptr);
+        size_t panels = 0;
+        for (const auto& group : groups)
+            panels += group.size();
+        EXPECT_EQ(panels, c.panels);
+    }
+}
+
 TEST(SlabPanelOutlines, PresetPiecesReplaceTheStrips)
 {
     auto slab = rectangleResult(0, 0, 6.0f, 3.0f);
