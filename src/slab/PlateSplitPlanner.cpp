@@ -76,7 +76,7 @@ std::vector<SplitItemBox> splitItemBoxes(const plateSplitData& record)
             continue;
         SplitItemBox b{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
         for (const Vector3& p : item->outline()) {
-            const Vector3 q = record.toLocal * (Vector3(p.x, 0, p.z) - record.origin);
+            const Vector3 q = record.localPoint(p);
             b.x0 = std::min(b.x0, q.x);
             b.z0 = std::min(b.z0, q.z);
             b.x1 = std::max(b.x1, q.x);

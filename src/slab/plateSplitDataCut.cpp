@@ -91,8 +91,7 @@ void collectSplitItems(SplitContext& ctx, bool includeLinkMode2)
             continue;
         SplitItem s;
         for (const Vector3& p : item->outline()) {
-            Vector3 q = r.toLocal * (Vector3(p.x, 0, p.z) - r.origin);
-            q.y = 0;
+            const Vector3 q = r.localPoint(p);
             s.local.push_back(q);
             s.box.add(q.x, q.z);
         }
