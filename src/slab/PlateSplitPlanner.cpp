@@ -76,7 +76,7 @@ std::vector<SplitItemBox> splitItemBoxes(const plateSplitData& record)
             continue;
         SplitItemBox b{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
         for (const Vector3& p : item->outline()) {
-            const Vector3 q = record.toLocal * (Vector3(p.x, 0, p.z) - record.origin);
+            const Vector3 q = record.localPoint(p);
             b.x0 = std::min(b.x0, q.x);
             b.z0 = std::min(b.z0, q.z);
             b.x1 = std::max(b.x1, q.x);
@@ -101,6 +101,10 @@ std::vector<PanelGroup> layoutSpan(float a, float b, float J, const plateSplitDa
     std::vector<PanelGroup> out;
     const float L = to - from;
     if (!(a > 0) || !(b > 0) || !(L > 0) || !std::isfinite(L))
+        return out;
+    // A pitch far below the span (broken settings) would ask for more panels than an int holds.
+    constexpr float kMostPanels = 1e6f;
+    if (!(L / a < kMostPanels))
         return out;
     const int n = int(std::ceil(L / a));
     if (n <= 1) {
@@ -129,6 +133,8 @@ std::vector<PanelGroup> layoutSpan(float a, float b, float J, const plateSplitDa
     // Panels one by one, each joint moved before the item it would meet. A pitch below b (fixed
     // widths) could otherwise lay ever narrower panels: the run is bounded by ceil(L / b) + 1
     // panels and a panel without width gives the span up.
+    if (!(L / b < kMostPanels))
+        return {};
     const int bound = int(std::ceil(L / b)) + 1;
     float r = L, c = a;
     while (r > a) {

@@ -134,8 +134,7 @@ void plateSplitData::updateLocalOutline()
         return;
     float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
     for (const Vector3& p : result->outline()) {
-        Vector3 q = toLocal * (Vector3(p.x, 0, p.z) - origin);
-        q.y = 0;
+        const Vector3 q = localPoint(p);
         localOutline.push_back(q);
         minX = std::min(minX, q.x);
         maxX = std::max(maxX, q.x);
@@ -185,11 +184,8 @@ void plateSplitData::updateMarksAndPieces()
         if (!piece || piece->hidden)
             continue;
         std::vector<Vector3> local;
-        for (const Vector3& p : piece->outline()) {
-            Vector3 q = toLocal * (Vector3(p.x, 0, p.z) - origin);
-            q.y = 0;
-            local.push_back(q);
-        }
+        for (const Vector3& p : piece->outline())
+            local.push_back(localPoint(p));
         presetPieceOutlines.push_back(std::move(local));
     }
     const auto& segments = result->directionSegments;
@@ -201,11 +197,7 @@ void plateSplitData::updateMarksAndPieces()
         d = toLocal * d;
         if (std::fabs(d.z) <= 0.99f)
             continue;
-        Vector3 mid = (segments[k] + segments[k + 1]) * 0.5f;
-        mid.y = 0;
-        Vector3 q = toLocal * (mid - origin);
-        q.y = 0;
-        directionMarks.push_back(q);
+        directionMarks.push_back(localPoint((segments[k] + segments[k + 1]) * 0.5f));
     }
 }
 
@@ -307,6 +299,13 @@ Quaternion plateSplitData::rotateQuarterTurn()
             p = quarter * p;
     std::swap(extentX, extentZ);
     return quarter;
+}
+
+Vector3 plateSplitData::localPoint(const Vector3& p) const
+{
+    Vector3 q = toLocal * (Vector3(p.x, 0, p.z) - origin);
+    q.y = 0;
+    return q;
 }
 
 int32_t plateSplitData::plannedPanelCount() const

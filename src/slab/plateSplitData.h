@@ -77,6 +77,8 @@ public:
 
     // Sum of the planned panel counts.
     int32_t plannedPanelCount() const;
+    // A plan point (its height ignored) in the local frame, on the ground plane.
+    VORN::Vector3 localPoint(const VORN::Vector3& p) const;
 
     float extentX = 0.0f;
     float extentZ = 0.0f;

@@ -91,8 +91,7 @@ void collectSplitItems(SplitContext& ctx, bool includeLinkMode2)
             continue;
         SplitItem s;
         for (const Vector3& p : item->outline()) {
-            Vector3 q = r.toLocal * (Vector3(p.x, 0, p.z) - r.origin);
-            q.y = 0;
+            const Vector3 q = r.localPoint(p);
             s.local.push_back(q);
             s.box.add(q.x, q.z);
         }
@@ -428,7 +427,7 @@ bool plateSplitData::cutPanelOutlines(std::vector<std::vector<MultiLine>>& group
             if (best.area > 0) {
                 steps.push_back({cgal::ClipOp::Intersect, rectangle(best.x0, best.z0, best.x1, best.z1)});
                 rowStart = best.x0;
-                int32_t total = 0;
+                int64_t total = 0;
                 for (const PanelGroup& g : runGroups)
                     total += g.count;
                 if (total > 0) {
@@ -441,15 +440,23 @@ bool plateSplitData::cutPanelOutlines(std::vector<std::vector<MultiLine>>& group
         for (const cgal::RingD& item : ctx.itemPolygons)
             steps.push_back({cgal::ClipOp::Subtract, item});
 
+        // The panel counts may come from a project file: the cuts stop once the next panel would
+        // start past the outline (nothing is left to cut there), and a group whose panels do not
+        // move the position on is cut once, so a broken count cannot ask for billions of strips.
         std::vector<float> cuts;
         float x = rowStart;
         cuts.push_back(x);
+        bool pastOutline = false;
         for (const PanelGroup& g : runGroups)
-            for (int32_t k = 0; k < g.count; ++k) {
+            for (int32_t k = 0; k < g.count && !pastOutline; ++k) {
+                const float before = x;
                 x += g.width;
                 cuts.push_back(x);
                 x += g.joint;
                 cuts.push_back(x);
+                pastOutline = x > box.x1;
+                if (!(x > before))
+                    break;
             }
         cuts.pop_back();
         if (cuts.size() >= 2) {

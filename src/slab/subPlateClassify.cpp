@@ -59,7 +59,7 @@ void subPlate::classifyTrusses(ClassifiedRows& rows) const
     if (!trusses)
         return;
     const auto setting = effectivePlateSetting();
-    const std::string spec = setting->trussName();
+    const std::string trussName = setting->trussName();
     std::map<std::string, size_t> rowOfKey;
     for (const auto& truss : trusses->copyWalkingList()) {
         if (!truss || truss->removed)
@@ -68,7 +68,7 @@ void subPlate::classifyTrusses(ClassifiedRows& rows) const
         for (size_t j = 0; j < path.size(); ++j) {
             truss->updateGeometry();
             // Lengths to the nearest millimetre: 2.3 m gives 2300 whatever its float error.
-            const std::string key = spec + std::to_string(std::lround(double(path[j].second) * 1000.0));
+            const std::string key = trussName + std::to_string(std::lround(double(path[j].second) * 1000.0));
             const auto chord = truss->bars[0];
             const auto it = rowOfKey.find(key);
             if (it != rowOfKey.end()) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -322,6 +323,25 @@ TEST(SlabSplitPlanning, FixedWidthPanelsWithAnObstacleEndOrGiveUp)
         EXPECT_GT(g.width, 0.0f);
 }
 
+// A pitch or minimum pitch far below the span cannot lay it out (rather than counting more
+// panels than an int holds).
+TEST(SlabSplitPlanning, VanishingPitchGivesTheSpanUp)
+{
+    auto slab = rectangleResult(0, 0, 3.0f, 2.0f);
+    plateSplitData d(slab);
+    EXPECT_TRUE(layoutSpan(1e-37f, 1e-37f, 0.01f, d, {}, 0.0f, 3.0f).empty());
+    EXPECT_FALSE(layoutSpan(1.2f, 0.6f, 0.01f, d, {}, 0.0f, 3.0f).empty());
+    // With an item across the joints the panels are laid one by one, bounded by the minimum pitch.
+    auto item = rectangleResult(0.2f, 0.5f, 2.8f, 0.7f, 1);
+    slab->resultLinks.push_back(item);
+    plateSplitData withItem(slab);
+    float x0 = 1e9f;
+    for (const Vector3& p : withItem.localOutline)
+        x0 = std::min(x0, p.x);
+    ASSERT_FALSE(splitItemBoxes(withItem).empty());
+    EXPECT_TRUE(layoutSpan(1.0f, 1e-37f, 0.01f, withItem, {}, x0, x0 + 3.0f).empty());
+}
+
 TEST(SlabSplitPlanning, CloseJointsSweepFromTheMaximumWidth)
 {
     plateSetting s = laterPourSetting();
@@ -548,6 +568,33 @@ TEST(SlabPanelOutlines, TooSmallPieceIsDroppedAndFlagsTheRegion)
     EXPECT_EQ(region->splitIncomplete, 1);
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].size(), 1u);
+}
+
+// Panel counts read from a broken project file: the strips end with the outline, and a group
+// whose panels do not advance is cut once, instead of asking for billions of windows.
+TEST(SlabPanelOutlines, HugePanelCountsEndWithTheOutline)
+{
+    struct Case {
+        float width, joint;
+        size_t panels;
+    };
+    for (const Case& c : {Case{1.0f, 0.02f, 3u}, Case{0.0f, 0.0f, 0u}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " " << c.joint);
+        auto slab = rectangleResult(0, 0, 3.0f, 2.0f);
+        plateSplitData d(slab);
+        PanelGroup g;
+        g.count = std::numeric_limits<int32_t>::max();
+        g.width = c.width;
+        g.joint = c.joint;
+        g.length = d.extentZ;
+        d.panelGroups = {g, g};
+        std::vector<std::vector<MultiLine>> groups;
+        d.cutPanelOutlines(groups, plateSetting{}, false, 0.0f, nullptr);
+        size_t panels = 0;
+        for (const auto& group : groups)
+            panels += group.size();
+        EXPECT_EQ(panels, c.panels);
+    }
 }
 
 TEST(SlabPanelOutlines, PresetPiecesReplaceTheStrips)
