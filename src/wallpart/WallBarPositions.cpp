@@ -53,7 +53,8 @@ std::vector<float> edgeMemberRowPositions(float length, float m1, float m2, floa
         reportBrokenRow();
         return out;
     }
-    const int n = int(gaps);  // truncated toward zero
+    // Truncated toward zero; a member shorter than its margins (however far) gets the first bar only.
+    const int n = gaps > 0.0 ? int(gaps) : 0;
     float x = m1;
     out.push_back(x);
     for (int i = 0; i < n; ++i) {

@@ -126,6 +126,17 @@ TEST(WallBarRows, BrokenSpacingsAndCountsLayNothing)
     EXPECT_TRUE(row.middle.empty());
 }
 
+// Margins far beyond the member's length (damaged settings) give a gap count far below any int:
+// the row keeps its first bar instead of converting that count.
+TEST(WallBarRows, MarginsFarBeyondTheLengthKeepTheFirstBar)
+{
+    const float huge = 3e38f;
+    expectRow(edgeMemberRowPositions(0.4f, huge, huge, 0.15f, 0.12f, -1.0f, false), {huge}, "huge margins");
+    expectRow(edgeMemberRowPositions(-huge, 0.05f, 0.05f, 0.0002f, 0.12f, -1.0f, false), {0.05f},
+              "huge negative length");
+    expectRow(edgeMemberRowPositions(0.05f, 0.05f, 0.05f, 0.15f, 0.12f, -1.0f, false), {0.05f}, "margins over length");
+}
+
 // ---- cranking ---------------------------------------------------------------------------------------
 
 TEST(BarCranking, HorizontalBarPassesAVerticalBar)
