@@ -266,4 +266,14 @@ void applyTopHook(RebarData::EndPointProperty& end, const subwall_mainSetting& m
     end.hookDirection = VORN::Vector3(0, 0, zSign);
 }
 
+MultiLine straightBarShape(float y0, float y1)
+{
+    SingleLine line;
+    line.addPoint(VORN::Vector3(0, y0, 0));
+    line.addPoint(VORN::Vector3(0, y1, 0));
+    MultiLine shape;
+    shape.addLine(line);
+    return shape;
+}
+
 }  // namespace zel
