@@ -181,14 +181,7 @@ Status combinePolygonSets(const std::vector<PolygonWithHolesD>& a, const std::ve
             setA.difference(setB);
         else
             setA.symmetric_difference(setB);
-        std::vector<PolygonWithHoles> pieces;
-        setA.polygons_with_holes(std::back_inserter(pieces));
-        for (const PolygonWithHoles& piece : pieces) {
-            PolygonWithHolesD d;
-            d.outer = toRing(piece.outer_boundary());
-            for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h) d.holes.push_back(toRing(*h));
-            result.push_back(std::move(d));
-        }
+        appendPieces(setA, result);
     } catch (const std::exception&) {
         if (skipped) *skipped = left;
         return Status::Failed;
