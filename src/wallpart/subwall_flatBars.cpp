@@ -81,7 +81,8 @@ float neighbourBarOffset(const subwall_base* member, bool atEnd)
     const float e = edge->setting->verticalRebarMarginLeft, s = edge->setting->verticalRebarSpace;
     if (!std::isfinite(s) || !(s > 1e-4f))
         return atEnd ? e : e;
-    const double gaps = std::clamp((double(L) + 0.0001 - 2.0 * double(e)) / double(s), 0.0, double(kMaxBarsPerRow));
+    const double raw = (double(L) + 0.0001 - 2.0 * double(e)) / double(s);
+    const double gaps = std::isnan(raw) ? 0.0 : std::clamp(raw, 0.0, double(kMaxBarsPerRow));
     return atEnd ? L - (e + float(int(gaps)) * s) : e;
 }
 

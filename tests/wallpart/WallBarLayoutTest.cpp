@@ -464,6 +464,21 @@ TEST(WallHoopLevels, SplitLevelsOfAThreeMetrePart)
               lowMain.end());
 }
 
+// Margins read from a damaged file (not a number, or far beyond any part) give a level count
+// no integer holds: nothing is laid.
+TEST(WallHoopLevels, BrokenMarginsLayNoSplitLevels)
+{
+    for (float margin : {std::numeric_limits<float>::quiet_NaN(), 3e38f, -3e38f,
+                         std::numeric_limits<float>::infinity()}) {
+        subwall_flatHoopSetting s;
+        s.hoopSpace = 0.2f;
+        s.hoopTopMargin = margin;
+        const SplitHoopLevels lv = splitHoopLevels(3.0f, 0.0f, 0.0f, s);
+        EXPECT_TRUE(lv.A.empty() && lv.B.empty() && lv.C.empty() && lv.D.empty() && lv.E.empty() && lv.F.empty())
+            << margin;
+    }
+}
+
 TEST(WallHoopLevels, PlaceHoopRunCentresOnTheBox)
 {
     auto batch = makeObject<RebarBatch>();
