@@ -8,6 +8,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
 #include "wallpart/WallBarPositions.h"
+#include "wallpart/subwall_base.h"
 #include "wallpart/subwall_flatHoopSetting.h"
 
 using VORN::Vector3;
@@ -182,6 +183,16 @@ void placeHoopRun(float radius, const std::vector<float>& levels, const PlanBox&
         hoop->rebuild();
         hoop->markOwnerDirty();
     }
+}
+
+std::vector<std::shared_ptr<RebarData>> preparedHoops(subwall_base& part, RebarBatch*& slot, size_t count)
+{
+    if (!usableBarCount(int64_t(count)))
+        count = 0;
+    RebarBatch* batch = part.prepareBars(slot, 4, int32_t(count), RebarKind::Hoop);
+    std::vector<std::shared_ptr<RebarData>> bars = batch->copyRebarList(true);
+    bars.resize(std::min(bars.size(), count));
+    return bars;
 }
 
 }  // namespace zel

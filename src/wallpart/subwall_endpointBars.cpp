@@ -549,16 +549,6 @@ bool breakZoneNear(Wall_prefab3D& wall, const subwall_base& part, float v)
     return false;
 }
 
-std::vector<std::shared_ptr<RebarData>> preparedHoops(subwall_base& part, RebarBatch*& slot, size_t count)
-{
-    if (!usableBarCount(int64_t(count)))
-        count = 0;
-    RebarBatch* batch = part.prepareBars(slot, 4, int32_t(count), RebarKind::Hoop);
-    std::vector<std::shared_ptr<RebarData>> bars = batch->copyRebarList(true);
-    bars.resize(std::min(bars.size(), count));
-    return bars;
-}
-
 void emptyGroup(subwall_base& part, RebarBatch*& slot, int colour, int32_t kind)
 {
     part.prepareBars(slot, colour, 0, kind);

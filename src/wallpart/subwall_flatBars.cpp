@@ -48,16 +48,6 @@ std::vector<std::shared_ptr<RebarData>> preparedPlainBars(subwall_base& part, Re
     return bars;
 }
 
-std::vector<std::shared_ptr<RebarData>> preparedHoops(subwall_base& part, RebarBatch*& slot, size_t count)
-{
-    if (!usableBarCount(int64_t(count)))
-        count = 0;
-    RebarBatch* batch = part.prepareBars(slot, 4, int32_t(count), RebarKind::Hoop);
-    std::vector<std::shared_ptr<RebarData>> bars = batch->copyRebarList(true);
-    bars.resize(std::min(bars.size(), count));
-    return bars;
-}
-
 }  // namespace
 
 float neighbourBarOffset(const subwall_base* member, bool atEnd)
