@@ -20,6 +20,8 @@
 #include "wallpart/subwall_base.h"
 #include "wallpart/subwall_beam.h"
 #include "wallpart/subwall_beamSetting2.h"
+#include "wallpart/subwall_endpoint.h"
+#include "wallpart/subwall_flat.h"
 #include "wallpart/subwall_flatHoopSetting.h"
 #include "wallpart/subwall_mainSetting.h"
 #include "wallpart/subwall_outside.h"
@@ -91,6 +93,19 @@ void writeOptionalGroup(ArchiveWriter& w, const RebarBatch* group)
     w.writeBool(present);
     if (present)
         group->save(w);
+}
+
+// True when the hoop record belongs to one of the wall's live body parts or end members.
+bool ownsHoopSetting(const Wall_prefab3D& wall, const subwall_flatHoopSetting& setting)
+{
+    for (int32_t kind : {subwall_base::kFlat, subwall_base::kEndpoint})
+        for (subwall_base* part : wall.subWallsOfKind(kind)) {
+            if (auto* flat = dynamic_cast<subwall_flat*>(part); flat && flat->hoopSetting.get() == &setting)
+                return true;
+            if (auto* member = dynamic_cast<subwall_endpoint*>(part); member && member->hoopSetting.get() == &setting)
+                return true;
+        }
+    return false;
 }
 
 }  // namespace
@@ -596,9 +611,12 @@ bool Wall_prefab3D::load(Loader& l, int32_t version)
             layoutWallParts();
     }
     if (version < 445 && mainSetting->wallPrefabType == 1) {
+        // A wall without body parts gets the process-wide default here, which is not its own.
         subwall_flatHoopSetting& body = bodyBarSettings();
-        body.setCountB(0);
-        body.setCountA(1);
+        if (ownsHoopSetting(*this, body)) {
+            body.setCountB(0);
+            body.setCountA(1);
+        }
     }
     raiseFlags({11, 12, 13, 14});
     return true;

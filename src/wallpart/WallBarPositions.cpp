@@ -53,7 +53,8 @@ std::vector<float> edgeMemberRowPositions(float length, float m1, float m2, floa
         reportBrokenRow();
         return out;
     }
-    const int n = int(gaps);  // truncated toward zero
+    // Truncated toward zero; a member shorter than its margins (however far) gets the first bar only.
+    const int n = gaps > 0.0 ? int(gaps) : 0;
     float x = m1;
     out.push_back(x);
     for (int i = 0; i < n; ++i) {
@@ -263,6 +264,16 @@ void applyTopHook(RebarData::EndPointProperty& end, const subwall_mainSetting& m
     end.hookLength = main.topWallDirctionAnchorType != 0 ? main.aTopWallDirctionAnchorLen
                                                          : main.rTopWallDirctionAnchorLen * 2.0f * barRadius;
     end.hookDirection = VORN::Vector3(0, 0, zSign);
+}
+
+MultiLine straightBarShape(float y0, float y1)
+{
+    SingleLine line;
+    line.addPoint(VORN::Vector3(0, y0, 0));
+    line.addPoint(VORN::Vector3(0, y1, 0));
+    MultiLine shape;
+    shape.addLine(line);
+    return shape;
 }
 
 }  // namespace zel

@@ -1,12 +1,13 @@
 // Bar-position rules shared by the wall bodies and edge members: guarded distributions, the edge
-// member's counted rows, the wall body's staggered and zoned rows, and the top-end treatment of
-// vertical bars.
+// member's counted rows, the wall body's staggered and zoned rows, the top-end treatment of
+// vertical bars and the shape of a straight bar.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "geometry/MultiLine.h"
 #include "rebar/RebarData.h"
 
 namespace zel {
@@ -65,5 +66,8 @@ std::vector<float> trussBarPositions(float c, float l, float s, const std::vecto
 // keeping its first value, with the hook length of the wall's top-floor anchorage and the given
 // direction sign along z.
 void applyTopHook(RebarData::EndPointProperty& end, const subwall_mainSetting& main, float barRadius, float zSign);
+
+// The shape of a straight bar along y from y0 to y1, at x = z = 0.
+MultiLine straightBarShape(float y0, float y1);
 
 }  // namespace zel

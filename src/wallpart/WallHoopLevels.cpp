@@ -8,6 +8,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
 #include "wallpart/WallBarPositions.h"
+#include "wallpart/subwall_base.h"
 #include "wallpart/subwall_flatHoopSetting.h"
 
 using VORN::Vector3;
@@ -24,9 +25,12 @@ SplitHoopLevels splitHoopLevels(float H, float Hb, float c, const subwall_flatHo
     }
     const std::vector<float> L1{S.hoopBottomMargin, S.hoopBottomMargin + S.hoopSecondSpace};
     const double count = (double(top) - double(L1.back()) + double(s) - 0.001) / double(s);
-    if (!usableBarCount(int64_t(count)))
+    // Kept within -1 .. kMaxBarsPerRow + 1 before the conversion (NaN as -1): what lies outside is
+    // refused either way.
+    const double bounded = std::isnan(count) ? -1.0 : std::clamp(count, -1.0, double(kMaxBarsPerRow) + 1.0);
+    if (!usableBarCount(int64_t(bounded)))
         return out;
-    const int n = int(count);
+    const int n = int(bounded);
     std::vector<float> L2{L1.back() + s};
     for (int i = 0; i < n - 2; ++i)
         L2.push_back(L2.back() + s);
@@ -179,6 +183,16 @@ void placeHoopRun(float radius, const std::vector<float>& levels, const PlanBox&
         hoop->rebuild();
         hoop->markOwnerDirty();
     }
+}
+
+std::vector<std::shared_ptr<RebarData>> preparedHoops(subwall_base& part, RebarBatch*& slot, size_t count)
+{
+    if (!usableBarCount(int64_t(count)))
+        count = 0;
+    RebarBatch* batch = part.prepareBars(slot, 4, int32_t(count), RebarKind::Hoop);
+    std::vector<std::shared_ptr<RebarData>> bars = batch->copyRebarList(true);
+    bars.resize(std::min(bars.size(), count));
+    return bars;
 }
 
 }  // namespace zel

@@ -1,5 +1,5 @@
-// Hoop levels of wall bodies and edge members, the plan box of a bar group and the placing of a
-// run of hoops at a list of levels.
+// Hoop levels of wall bodies and edge members, the plan box of a bar group, the placing of a run
+// of hoops at a list of levels and the preparing of a part's hoop group.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@ namespace zel {
 
 class RebarBatch;
 class RebarData;
+class subwall_base;
 class subwall_flatHoopSetting;
 
 // The six level lists of a part with grout sleeves: A mid levels above the enhanced sleeve zone,
@@ -43,5 +44,9 @@ PlanBox barGroupPlanBox(const RebarBatch* group, float margin);
 void placeHoopRun(float radius, const std::vector<float>& levels, const PlanBox& box,
                   const std::vector<std::shared_ptr<RebarData>>& bars, size_t first, int32_t shapeType,
                   const VORN::Vector3& axis1, const VORN::Vector3& axis2, float endValue);
+
+// The part's hoop group (colour 4) made ready for `count` hoops, and its first `count` live
+// hoops; an unusable count (see usableBarCount) makes the group empty.
+std::vector<std::shared_ptr<RebarData>> preparedHoops(subwall_base& part, RebarBatch*& slot, size_t count);
 
 }  // namespace zel

@@ -177,28 +177,6 @@ void finishBodyMesh(MoveableMesh& mesh)
         }
 }
 
-std::shared_ptr<MoveableMesh> makeBoxMesh(const VORN::Vector3& c, const VORN::Vector3& s)
-{
-    auto mesh = std::make_shared<MoveableMesh>();
-    const float h = s.z / 2;
-    const VORN::Vector3 p[8] = {{c.x, c.y, c.z - h},           {c.x + s.x, c.y, c.z - h}, {c.x + s.x, c.y + s.y, c.z - h},
-                                {c.x, c.y + s.y, c.z - h},     {c.x, c.y, c.z + h},       {c.x + s.x, c.y, c.z + h},
-                                {c.x + s.x, c.y + s.y, c.z + h}, {c.x, c.y + s.y, c.z + h}};
-    for (const VORN::Vector3& v : p)
-        mesh->positions->push_back(v);
-    static constexpr int loops[6][4] = {{0, 3, 7, 4}, {1, 2, 6, 5}, {0, 1, 2, 3}, {4, 5, 6, 7}, {0, 4, 5, 1}, {3, 7, 6, 2}};
-    for (const auto& loop : loops) {
-        PolygonData polygon;
-        VORN::FastArray<int> indices;
-        for (int i : loop)
-            indices.push_back(i);
-        polygon.loops.push_back(std::move(indices));
-        mesh->polygons->push_back(std::move(polygon));
-    }
-    mesh->bounds = VORN::Aabb::newFromExtents(p[0], p[6]);
-    return mesh;
-}
-
 namespace {
 
 struct Box2 {

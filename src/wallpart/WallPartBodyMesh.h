@@ -36,7 +36,4 @@ void addLayerStepFaces(MoveableMesh& mesh, const std::vector<std::shared_ptr<Mul
 // normal (the triangulator does not keep the loop's turning sense).
 void finishBodyMesh(MoveableMesh& mesh);
 
-// A box of eight positions and six faces, centred on corner.z across its thickness.
-std::shared_ptr<MoveableMesh> makeBoxMesh(const VORN::Vector3& corner, const VORN::Vector3& size);
-
 }  // namespace zel

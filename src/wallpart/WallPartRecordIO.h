@@ -1,6 +1,6 @@
 // Reading and writing helpers shared by the wall-part records: raising reads of floats, plain
-// integers and switches, the lenient integer of old records, and the trailing extension block
-// that carries fields added after the record's layout was fixed.
+// integers and switches, the lenient integer of old records, the trailing extension block
+// that carries fields added after the record's layout was fixed, and the settings' setters.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,26 @@ inline bool near(float a, float b, float tolerance = 4e-4f)
     const float d = a - b;
     return d <= tolerance && d >= -tolerance;
 }
+
+// Setters of the wall-part settings: true when the field changed. A float is taken when it lies
+// in (low, high] and differs from the field by more than 1e-4.
+inline bool setBounded(float& field, float value, float low, float high)
+{
+    if (!(value > low && value <= high) || near(field, value, 1e-4f))
+        return false;
+    field = value;
+    return true;
+}
+inline bool setExact(int32_t& field, int32_t value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+// Bar radii: above 0 up to 0.0202; margins 0.0199 .. 0.1001.
+inline constexpr float kMaxRadius = 0.0202f;
+inline constexpr float kMinMargin = 0.0199f, kMaxMargin = 0.1001f;
 
 }  // namespace wallrec
 }  // namespace zel

@@ -28,16 +28,6 @@ namespace zel {
 
 namespace {
 
-MultiLine straightShape(float y0, float y1)
-{
-    SingleLine line;
-    line.addPoint(Vector3(0, y0, 0));
-    line.addPoint(Vector3(0, y1, 0));
-    MultiLine shape;
-    shape.addLine(line);
-    return shape;
-}
-
 MultiLine polylineShape(const std::vector<std::pair<Vector3, float>>& vertices)
 {
     SingleLine line;
@@ -299,7 +289,7 @@ static void layoutStraightPairs(subwall_endpoint& part, bool withDevice)
             float top = s1 + H + E;
             if (lowered)
                 top -= 2.0f * r + 0.01f;
-            bar.setShape(straightShape(0.0f, top));
+            bar.setShape(straightBarShape(0.0f, top));
             bar.setRadius(r);
             bar.setEndPointProperty(true, start);
             bar.setEndPointProperty(false, end);
@@ -348,7 +338,7 @@ void subwall_endpoint::layoutVerticalBarsCavity()
     for (size_t i = 0; i < positions.size() && 2 * i + 1 < bars.size(); ++i) {
         for (int face = 0; face < 2; ++face) {
             RebarData& bar = *bars[2 * i + size_t(face)];
-            bar.setShape(straightShape(0.0f, face == 0 ? C : B));
+            bar.setShape(straightBarShape(0.0f, face == 0 ? C : B));
             bar.setRadius(r);
             bar.setEndTreatment(1, 0.0f, Vector3(0, 1, 0));
             bar.setStartTreatment(1, 0.0f, Vector3(0, 1, 0));
@@ -399,8 +389,8 @@ void subwall_endpoint::layoutVerticalBarsNonBearing()
             RebarData& a = *bars[size_t(2 * j)];
             RebarData& bb = *bars[size_t(2 * j + 1)];
             if (own.verticalRebarType == 2) {
-                a.setShape(straightShape(0.0f, e));
-                bb.setShape(straightShape(0.0f, e));
+                a.setShape(straightBarShape(0.0f, e));
+                bb.setShape(straightBarShape(0.0f, e));
             } else {
                 float z0 = 2 * d - b;
                 const float z1 = b;
@@ -559,16 +549,6 @@ bool breakZoneNear(Wall_prefab3D& wall, const subwall_base& part, float v)
     return false;
 }
 
-std::vector<std::shared_ptr<RebarData>> preparedHoops(subwall_base& part, RebarBatch*& slot, size_t count)
-{
-    if (!usableBarCount(int64_t(count)))
-        count = 0;
-    RebarBatch* batch = part.prepareBars(slot, 4, int32_t(count), RebarKind::Hoop);
-    std::vector<std::shared_ptr<RebarData>> bars = batch->copyRebarList(true);
-    bars.resize(std::min(bars.size(), count));
-    return bars;
-}
-
 void emptyGroup(subwall_base& part, RebarBatch*& slot, int colour, int32_t kind)
 {
     part.prepareBars(slot, colour, 0, kind);
@@ -619,7 +599,7 @@ void subwall_endpoint::layoutEdgeBarsShear()
     for (size_t i = 0; i < 2 && i < bars.size(); ++i) {
         RebarData& bar = *bars[i];
         bar.reset(false);
-        bar.setShape(straightShape(c, size.y - c));
+        bar.setShape(straightBarShape(c, size.y - c));
         bar.setRadius(A);
         bar.setOffset(Vector3(x, 0, i == 0 ? -(h - A) : (h - A)));
         bar.rebuild();

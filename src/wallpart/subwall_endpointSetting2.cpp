@@ -8,26 +8,6 @@ namespace zel {
 
 using namespace wallrec;
 
-namespace {
-bool setBounded(float& field, float value, float low, float high)
-{
-    if (!(value > low && value <= high) || near(field, value, 1e-4f))
-        return false;
-    field = value;
-    return true;
-}
-bool setExact(int32_t& field, int32_t value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-// Bar radii: above 0 up to 0.0202; margins 0.0199 .. 0.1001.
-constexpr float kMaxRadius = 0.0202f;
-constexpr float kMinMargin = 0.0199f, kMaxMargin = 0.1001f;
-}  // namespace
-
 void subwall_endpointSetting2::load(Loader& l, int32_t version)
 {
     verticalRebarRadius = readF(l);

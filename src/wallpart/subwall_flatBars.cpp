@@ -31,16 +31,6 @@ namespace zel {
 
 namespace {
 
-MultiLine straightShape(float y0, float y1)
-{
-    SingleLine line;
-    line.addPoint(Vector3(0, y0, 0));
-    line.addPoint(Vector3(0, y1, 0));
-    MultiLine shape;
-    shape.addLine(line);
-    return shape;
-}
-
 void notify(RebarBatch* batch)
 {
     if (batch)
@@ -55,16 +45,6 @@ std::vector<std::shared_ptr<RebarData>> preparedPlainBars(subwall_base& part, Re
     std::vector<std::shared_ptr<RebarData>> bars = batch->copyRebarList(true);
     for (const auto& bar : bars)
         bar->reset(false);
-    return bars;
-}
-
-std::vector<std::shared_ptr<RebarData>> preparedHoops(subwall_base& part, RebarBatch*& slot, size_t count)
-{
-    if (!usableBarCount(int64_t(count)))
-        count = 0;
-    RebarBatch* batch = part.prepareBars(slot, 4, int32_t(count), RebarKind::Hoop);
-    std::vector<std::shared_ptr<RebarData>> bars = batch->copyRebarList(true);
-    bars.resize(std::min(bars.size(), count));
     return bars;
 }
 
@@ -91,7 +71,8 @@ float neighbourBarOffset(const subwall_base* member, bool atEnd)
     const float e = edge->setting->verticalRebarMarginLeft, s = edge->setting->verticalRebarSpace;
     if (!std::isfinite(s) || !(s > 1e-4f))
         return atEnd ? e : e;
-    const double gaps = std::clamp((double(L) + 0.0001 - 2.0 * double(e)) / double(s), 0.0, double(kMaxBarsPerRow));
+    const double raw = (double(L) + 0.0001 - 2.0 * double(e)) / double(s);
+    const double gaps = std::isnan(raw) ? 0.0 : std::clamp(raw, 0.0, double(kMaxBarsPerRow));
     return atEnd ? L - (e + float(int(gaps)) * s) : e;
 }
 
@@ -277,7 +258,7 @@ void subwall_flat::layoutStaggeredBars()
                 if (nextNormal >= normal.size())
                     continue;
                 RebarData& bar = *normal[nextNormal++];
-                bar.setShape(straightShape(c, Hh - c));
+                bar.setShape(straightBarShape(c, Hh - c));
                 bar.setRadius(rn);
                 bar.setOffset(Vector3(x, 0, z));
                 bar.rebuild();
@@ -296,7 +277,7 @@ void subwall_flat::layoutStaggeredBars()
                 applyTopHook(top, main, rb, zSign);
             }
             ++boldSoFar;
-            bar.setShape(straightShape(0.0f, Hh + top.extension + p2 - deviceSize));
+            bar.setShape(straightBarShape(0.0f, Hh + top.extension + p2 - deviceSize));
             bar.setRadius(rb);
             bar.setEndPointProperty(true, bottom);
             bar.setEndPointProperty(false, top);
@@ -353,7 +334,7 @@ void subwall_flat::layoutZonedBars()
     for (size_t i = 0; i < row.middle.size() && 2 * i + 1 < normal.size(); ++i)
         for (int face = 0; face < 2; ++face) {
             RebarData& bar = *normal[2 * i + size_t(face)];
-            bar.setShape(straightShape(0.0f, face == 0 ? J : I));
+            bar.setShape(straightBarShape(0.0f, face == 0 ? J : I));
             bar.setRadius(rn);
             bar.setOffset(Vector3(row.middle[i], c, face == 0 ? -(z0 - rn) : z0 - rn));
             bar.rebuild();
@@ -361,7 +342,7 @@ void subwall_flat::layoutZonedBars()
     for (size_t i = 0; i < row.zone.size() && 2 * i + 1 < bold.size(); ++i)
         for (int face = 0; face < 2; ++face) {
             RebarData& bar = *bold[2 * i + size_t(face)];
-            bar.setShape(straightShape(0.0f, face == 0 ? J : I));
+            bar.setShape(straightBarShape(0.0f, face == 0 ? J : I));
             bar.setRadius(rb);
             bar.setStartTreatment(1, 0.0f, Vector3(0, 1, 0));
             bar.setEndTreatment(1, 0.0f, Vector3(0, 1, 0));
@@ -394,7 +375,7 @@ void subwall_flat::layoutEdgeBars()
     for (size_t i = 0; i < positions.size() && 2 * i + 1 < bars.size(); ++i)
         for (int face = 0; face < 2; ++face) {
             RebarData& bar = *bars[2 * i + size_t(face)];
-            bar.setShape(straightShape(c, size.y - c));
+            bar.setShape(straightBarShape(c, size.y - c));
             bar.setRadius(hoop.rbBandRadius);
             bar.setOffset(Vector3(positions[i], 0, face == 0 ? -w : w));
             bar.rebuild();

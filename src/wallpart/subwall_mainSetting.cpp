@@ -22,7 +22,8 @@ std::string defaultRingName(int32_t hoistingType)
     return ring ? ring->name : std::string();
 }
 
-bool setBounded(float& field, float value, float low, float high)
+// Like wallrec::setBounded, with the low end allowed.
+bool setWithin(float& field, float value, float low, float high)
 {
     if (!(value >= low && value <= high) || near(field, value, 1e-4f))
         return false;
@@ -520,34 +521,34 @@ bool subwall_mainSetting::setRingTypeName(const std::string& name)
     return true;
 }
 
-bool subwall_mainSetting::setMainComponentWidth(float v) { return setBounded(mainComponentWidth, v, 0.1199f, 0.5001f); }
+bool subwall_mainSetting::setMainComponentWidth(float v) { return setWithin(mainComponentWidth, v, 0.1199f, 0.5001f); }
 bool subwall_mainSetting::setWarmComponentLengthLeft(float v)
 {
-    return setBounded(warmComponentLength_left, v, -0.5001f, 0.5001f);
+    return setWithin(warmComponentLength_left, v, -0.5001f, 0.5001f);
 }
 bool subwall_mainSetting::setWarmComponentLengthRight(float v)
 {
-    return setBounded(warmComponentLength_right, v, -0.5001f, 0.5001f);
+    return setWithin(warmComponentLength_right, v, -0.5001f, 0.5001f);
 }
 bool subwall_mainSetting::setOnsiteHeightUpper(float v)
 {
-    return setBounded(onsiteHeight_upper_main, v, -0.0001f, 1.0001f);
+    return setWithin(onsiteHeight_upper_main, v, -0.0001f, 1.0001f);
 }
 bool subwall_mainSetting::setOutsideKeyPointHeight(float v)
 {
-    return setBounded(outSideWall_mKeyPointHeight, v, -0.0001f, 0.5001f);
+    return setWithin(outSideWall_mKeyPointHeight, v, -0.0001f, 0.5001f);
 }
 bool subwall_mainSetting::setWindowPlateWidthLeft(float v)
 {
-    return setBounded(windowPlateWidth_left, v, 0.0499f, 0.2001f);
+    return setWithin(windowPlateWidth_left, v, 0.0499f, 0.2001f);
 }
 bool subwall_mainSetting::setWindowPlateWidthRight(float v)
 {
-    return setBounded(windowPlateWidth_right, v, 0.0499f, 0.2001f);
+    return setWithin(windowPlateWidth_right, v, 0.0499f, 0.2001f);
 }
 bool subwall_mainSetting::setOutsidePanelHeightDifference(float v)
 {
-    return setBounded(outSidePanelHeightDifference, v, -0.0001f, 0.5001f);
+    return setWithin(outSidePanelHeightDifference, v, -0.0001f, 0.5001f);
 }
 
 bool subwall_mainSetting::setHaveWindowPlate(int index, bool value)

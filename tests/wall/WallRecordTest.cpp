@@ -16,6 +16,7 @@
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_base.h"
+#include "wallpart/subwall_flatHoopSetting.h"
 #include "wallpart/subwall_mainSetting.h"
 
 using namespace zel;
@@ -56,7 +57,7 @@ constexpr float kL = 4.0f, kH = 2.9f, kT = 0.2f;
 // opening and no parts, one plain built-in item (from 293), one tube (from 404), one free
 // opening (from 360), one span in each zone list (from 363), a stored placement (from 365),
 // one rectangle (from 403), the pierce data (from 443).
-std::string handWall(int v)
+std::string handWall(int v, const std::string& mainSetting = {})
 {
     HandBytes h;
     zel::test::baseRecord(h, v, "Wall_prefab3D");
@@ -75,7 +76,7 @@ std::string handWall(int v)
     if (v >= 225)
         h.i(0);  // no reference drawing
     if (v >= 231)
-        h.bytes += zeroMainSetting(v);
+        h.bytes += mainSetting.empty() ? zeroMainSetting(v) : mainSetting;
     else if (v >= 228)
         h.i(0);
     else if (v >= 226)
@@ -218,6 +219,49 @@ TEST(WallRecordTest, HandWrittenRecordOfEveryVersionBranch)
         takeFileIds(*again);
         EXPECT_EQ(saved(*again), first);
     }
+}
+
+// The zero main-settings record of the version with the wall type set to 1: the one byte whose
+// change to the value 1 gives that type and leaves the record's length as it was.
+std::string mainSettingOfWallType1(int version)
+{
+    const std::string zero = zeroMainSetting(version);
+    HandBytes one;
+    one.i(1);
+    const char oneByte = one.bytes.back();  // after the stream's format byte
+    for (size_t p = 0; p < zero.size(); ++p) {
+        std::string bytes = zero;
+        bytes[p] = oneByte;
+        subwall_mainSetting s;
+        Loader l(std::string(1, '\0') + bytes);  // the stream's format byte first, as zeroRecord reads
+        try {
+            s.load(l, version);
+        } catch (const LoaderError&) {
+            continue;
+        }
+        if (s.wallPrefabType == 1 && l.atEnd())
+            return bytes;
+    }
+    return {};
+}
+
+// Old walls of type 1 set the spans of their body's shrouding wires; a wall without body parts
+// must leave the default shared by all walls alone.
+TEST(WallRecordTest, OldWallOfType1WithoutBodyPartsKeepsTheSharedDefault)
+{
+    const std::string type1 = mainSettingOfWallType1(444);
+    ASSERT_FALSE(type1.empty());
+    auto wall = makeObject<Wall_prefab3D>();
+    const std::string bytes = handWall(444, type1);
+    Loader l(bytes);
+    ASSERT_TRUE(wall->load(l, 444));
+    EXPECT_TRUE(l.atEnd());
+    EXPECT_EQ(wall->mainSetting->wallPrefabType, 1);
+
+    const subwall_flatHoopSetting defaults;
+    auto bare = makeObject<Wall_prefab3D>();
+    EXPECT_EQ(bare->bodyBarSettings().shroudingWireHSpan, defaults.shroudingWireHSpan);
+    EXPECT_EQ(bare->bodyBarSettings().shroudingWireVSpan, defaults.shroudingWireVSpan);
 }
 
 TEST(WallRecordTest, SharedMainSettingsOfVersions226To230AreFoundByLoadedId)

@@ -126,6 +126,17 @@ TEST(WallBarRows, BrokenSpacingsAndCountsLayNothing)
     EXPECT_TRUE(row.middle.empty());
 }
 
+// Margins far beyond the member's length (damaged settings) give a gap count far below any int:
+// the row keeps its first bar instead of converting that count.
+TEST(WallBarRows, MarginsFarBeyondTheLengthKeepTheFirstBar)
+{
+    const float huge = 3e38f;
+    expectRow(edgeMemberRowPositions(0.4f, huge, huge, 0.15f, 0.12f, -1.0f, false), {huge}, "huge margins");
+    expectRow(edgeMemberRowPositions(-huge, 0.05f, 0.05f, 0.0002f, 0.12f, -1.0f, false), {0.05f},
+              "huge negative length");
+    expectRow(edgeMemberRowPositions(0.05f, 0.05f, 0.05f, 0.15f, 0.12f, -1.0f, false), {0.05f}, "margins over length");
+}
+
 // ---- cranking ---------------------------------------------------------------------------------------
 
 TEST(BarCranking, HorizontalBarPassesAVerticalBar)
@@ -451,6 +462,21 @@ TEST(WallHoopLevels, SplitLevelsOfAThreeMetrePart)
     lowMain.insert(lowMain.end(), low.B.begin(), low.B.end());
     EXPECT_NE(std::find_if(lowMain.begin(), lowMain.end(), [](float y) { return std::fabs(y - 0.4f) < 1e-5f; }),
               lowMain.end());
+}
+
+// Margins read from a damaged file (not a number, or far beyond any part) give a level count
+// no integer holds: nothing is laid.
+TEST(WallHoopLevels, BrokenMarginsLayNoSplitLevels)
+{
+    for (float margin : {std::numeric_limits<float>::quiet_NaN(), 3e38f, -3e38f,
+                         std::numeric_limits<float>::infinity()}) {
+        subwall_flatHoopSetting s;
+        s.hoopSpace = 0.2f;
+        s.hoopTopMargin = margin;
+        const SplitHoopLevels lv = splitHoopLevels(3.0f, 0.0f, 0.0f, s);
+        EXPECT_TRUE(lv.A.empty() && lv.B.empty() && lv.C.empty() && lv.D.empty() && lv.E.empty() && lv.F.empty())
+            << margin;
+    }
 }
 
 TEST(WallHoopLevels, PlaceHoopRunCentresOnTheBox)
