@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/CeguiText.h"
 #include "vorn/cegui/GuiNames.h"
 
 namespace zel {
@@ -13,8 +14,6 @@ namespace {
 GUI_PopupMenu* gPopupMenu = nullptr;
 
 CEGUI::UDim px(float v) { return CEGUI::UDim(0, v); }
-
-CEGUI::String utf8(const std::string& text) { return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str())); }
 
 }  // namespace
 
