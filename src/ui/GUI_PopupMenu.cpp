@@ -121,6 +121,9 @@ void GUI_PopupMenu::show(const std::vector<Item>& items, CEGUI::Window* window, 
             icon->setProperty("Image", utf8(item.image));
             icon->setSize(CEGUI::USize(px(22), px(22)));
             icon->setPosition(CEGUI::UVector2(px(4), px(y + 2)));
+        } else if (!item.text.empty()) {
+            // A row without an icon shows none, whatever its pooled window showed last time.
+            rows_[r].first->setProperty("Image", "");
         }
         if (!item.text.empty()) {
             CEGUI::Window* button = rows_[r].second;
