@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "ui/CeguiText.h"
 #include "ui/GUI_Base.h"
 
 namespace zel {
@@ -48,7 +49,7 @@ void paint(CEGUI::Window* w, Kind kind, Colours c)
 void setText(CEGUI::Window* w, const std::string& text)
 {
     if (w)
-        w->setText(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str())));
+        w->setText(utf8(text));
 }
 
 // The nearest integer, halves away from zero, kept inside the 32-bit range.

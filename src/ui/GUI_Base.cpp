@@ -29,6 +29,13 @@ GUI_Base::~GUI_Base()
         if (AppWindow* app = AppWindow::getSingletonPtr())
             app->releaseViewWindow(&viewWindow_);
     viewWindow_ = nullptr;
+    // Owner and children may go in either order: the owner's list loses this dialog, and no child
+    // keeps pointing at it (the windows are left alone: they may be gone already).
+    if (owner_)
+        std::erase(owner_->children_, this);
+    for (GUI_Base* child : children_)
+        if (child && child->owner_ == this)
+            child->owner_ = nullptr;
 }
 
 bool GUI_Base::keyPressed(const SDL_KeyboardEvent&) { return true; }

@@ -41,7 +41,8 @@ public:
     static constexpr int kSemanticNextField = 47;
 
     GUI_Base();
-    // Gives the view window back; neither the children nor the root window are destroyed.
+    // Gives the view window back and leaves the owner's child list (children lose their owner);
+    // neither the children nor the root window are destroyed.
     ~GUI_Base() override;
     GUI_Base(const GUI_Base&) = delete;
     GUI_Base& operator=(const GUI_Base&) = delete;

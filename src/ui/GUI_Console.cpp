@@ -355,9 +355,11 @@ void GUI_Console::attach(CEGUI::Window* root, VORN::RenderWindow* renderTarget)
     renderTarget_ = renderTarget;
     laidOutWidth_ = laidOutHeight_ = -1.0f;
     setPrompt("");
-    // Messages that came before the windows are wrapped for them.
+    // Messages that came before the windows are wrapped for them, and drawn with the next frame
+    // (a frame while no windows were attached has marked them drawn already).
     relayout();
     updateScrollBar();
+    viewDirty_ = !entries_.empty();
 }
 
 // ---- messages -----------------------------------------------------------------------------------

@@ -138,7 +138,7 @@ public:
     CEGUI::Window* progressText() const { return progressText_; }
     void clear();
 
-    // ---- the shell's typing path (kept until the main window routes keys into the line) ----------
+    // ---- typing without a command-line window (the main window's route when none is attached) ---
     // A typed character that no GUI took: inserted at the end of the line; a blank submits.
     void commandLineChar(char32_t cp);
     // Editing actions (semantic values): 23 deletes the last typed character, 26 submits.

@@ -63,6 +63,7 @@
 #include "render/CollisionManager3.h"
 #include "render/RenderManager.h"
 #include "reverse/GUI_ParmtabPhase.h"
+#include "ui/CeguiText.h"
 #include "ui/GUI_AutoCalWKType.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_LayerManager.h"
@@ -110,8 +111,6 @@ bool& firstShowOfRun()
     static bool first = true;
     return first;
 }
-
-CEGUI::String utf8(const char* text) { return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text)); }
 
 CEGUI::URect pixels(float x, float y, float w, float h)
 {

@@ -127,6 +127,8 @@ public:
         void onRendered();
         // The render target and the image follow the image window's pixel size.
         void resize();
+        // The image shows the package's current target.
+        void showTarget();
     };
 
     // Axis-aligned box to frame: centre and half-size.

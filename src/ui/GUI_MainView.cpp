@@ -62,6 +62,13 @@ void GUI_Main::ViewPortStruct::postRender(RenderPackage*) { onRendered(); }
 
 void GUI_Main::ViewPortStruct::onRendered()
 {
+    // The target may have been re-made by someone else (a video export draws at the video's
+    // size): the image never keeps showing a texture that is gone.
+    if (imageWindow && package && package->targets[0] && VORN::GuiSystem::getSingletonPtr() &&
+        glTextureOf(package->targets[0]) != shownTexture) {
+        showTarget();
+        return;
+    }
     if (imageWindow)
         imageWindow->invalidate();
 }
@@ -74,6 +81,13 @@ void GUI_Main::ViewPortStruct::resize()
     const int width = int(size.d_width), height = int(size.d_height);
     if (package && width > 0 && height > 0)
         package->resize(uint32_t(width), uint32_t(height));
+    showTarget();
+}
+
+void GUI_Main::ViewPortStruct::showTarget()
+{
+    if (!imageWindow)
+        return;
     VORN::GuiSystem* gui = VORN::GuiSystem::getSingletonPtr();
     if (gui) {
         // The texture is re-pointed every time: a resize re-makes the engine's target.

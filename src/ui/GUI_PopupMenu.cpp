@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/CeguiText.h"
 #include "vorn/cegui/GuiNames.h"
 
 namespace zel {
@@ -13,8 +14,6 @@ namespace {
 GUI_PopupMenu* gPopupMenu = nullptr;
 
 CEGUI::UDim px(float v) { return CEGUI::UDim(0, v); }
-
-CEGUI::String utf8(const std::string& text) { return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str())); }
 
 }  // namespace
 
@@ -122,6 +121,9 @@ void GUI_PopupMenu::show(const std::vector<Item>& items, CEGUI::Window* window, 
             icon->setProperty("Image", utf8(item.image));
             icon->setSize(CEGUI::USize(px(22), px(22)));
             icon->setPosition(CEGUI::UVector2(px(4), px(y + 2)));
+        } else if (!item.text.empty()) {
+            // A row without an icon shows none, whatever its pooled window showed last time.
+            rows_[r].first->setProperty("Image", "");
         }
         if (!item.text.empty()) {
             CEGUI::Window* button = rows_[r].second;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ui/CeguiText.h"
 #include "ui/TextMarkup.h"
 #include "ui/TreeBusyGuard.h"
 #include "ui/TreeRowWindows.h"
@@ -15,8 +16,6 @@
 namespace zel {
 
 namespace {
-
-CEGUI::String utf8(const std::string& text) { return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str())); }
 
 CEGUI::Window* eventWindow(const CEGUI::EventArgs& args)
 {

@@ -127,6 +127,33 @@ TEST(GUI_BaseForwarding, ChildrenGetNotificationsAndBoolAnswersOfTheBaseStayFals
     EXPECT_EQ(a.leaves, 0);
 }
 
+TEST(GUI_BaseForwarding, OwnerAndChildMayBeDestroyedInEitherOrder)
+{
+    // A child that goes first leaves the owner's list: the owner forwards to the others only.
+    GUI_Recorder owner, kept;
+    kept.attach(nullptr, &owner);
+    {
+        GUI_Recorder gone;
+        gone.attach(nullptr, &owner);
+        EXPECT_EQ(owner.children(), (std::vector<GUI_Base*>{&kept, &gone}));
+    }
+    EXPECT_EQ(owner.children(), (std::vector<GUI_Base*>{&kept}));
+    owner.refresh();
+    EXPECT_EQ(kept.refreshes, 1);
+
+    // An owner that goes first leaves its children without an owner; detaching them later is
+    // harmless.
+    GUI_Recorder child;
+    {
+        GUI_Recorder shortLived;
+        child.attach(nullptr, &shortLived);
+        EXPECT_EQ(child.owner(), &shortLived);
+    }
+    EXPECT_EQ(child.owner(), nullptr);
+    child.detach();
+    EXPECT_EQ(child.owner(), nullptr);
+}
+
 using GUI_BaseWindows = testsupport::GuiTestFixture;
 
 TEST_F(GUI_BaseWindows, DockedDialogShowsInPlaceAndIsVisibleOnlyInTheDisplayedTree)

@@ -111,6 +111,16 @@ TEST_F(PopupMenu, ShorterMenuHidesTheSurplusWindows)
     EXPECT_FLOAT_EQ(panelRect().getHeight(), 4 + 25 + 4);
 }
 
+TEST_F(PopupMenu, ARowWithoutAnIconShowsNoneAfterAMenuWithIcons)
+{
+    open({{"Icon/mouseIcon_pan", "移动"}, {"", "删除"}}, 100, 100);
+    EXPECT_EQ(menu->rows()[0].first->getProperty("Image"), "Icon/mouseIcon_pan");
+    menu->hide();
+    open({{"", "复制"}, {"Icon/mouseIcon_pan", "移动"}}, 100, 100);
+    EXPECT_EQ(menu->rows()[0].first->getProperty("Image"), "");
+    EXPECT_EQ(menu->rows()[1].first->getProperty("Image"), "Icon/mouseIcon_pan");
+}
+
 TEST_F(PopupMenu, CallbackThatOpensTheMenuAgainKeepsItsNewCallbackAndTheMenu)
 {
     menu->callback = [this](const std::string& text, int index) {

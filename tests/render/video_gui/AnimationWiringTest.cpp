@@ -40,6 +40,7 @@
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_Console.h"
+#include "ui/GUI_Main.h"
 #include "vorn/core/RenderTexture.h"
 
 namespace zel {
@@ -126,9 +127,12 @@ protected:
         ASSERT_GT(height, 0);
         RenderManager* render = RenderManager::getSingletonPtr();
         ASSERT_NE(render, nullptr);
-        package = render->createRenderPackage();
-        ASSERT_EQ(render->packages.front(), package);
-        package->resize(uint32_t(width), uint32_t(height));
+        // The main window made the main view's package, the first one: the animation and its
+        // video work on that view.
+        ASSERT_FALSE(render->packages.empty());
+        package = render->packages.front();
+        ASSERT_NE(shell->mainWindow(), nullptr);
+        ASSERT_EQ(shell->mainWindow()->currentPackage(), package);
         package->setViewWindow(20.0f * float(width) / float(height), 20.0f);
         ObjectManager* om = ObjectManager::getSingletonPtr();
         ASSERT_NE(om, nullptr);
@@ -145,6 +149,13 @@ protected:
             columns.push_back(c);
         }
         frames(3);
+        // The size the main window gives its view: an export draws at the video's size and
+        // gives this one back.
+        ASSERT_NE(package->mainTarget, nullptr);
+        viewWidth = package->mainTarget->getWidth();
+        viewHeight = package->mainTarget->getHeight();
+        ASSERT_GT(viewWidth, 0u);
+        ASSERT_GT(viewHeight, 0u);
         wiring = shell->animation();
         ASSERT_NE(wiring, nullptr);
         manager = AnimationManager::getSingletonPtr();
@@ -154,6 +165,7 @@ protected:
 
     testsupport::TempDir out;
     int width = 0, height = 0;
+    uint32_t viewWidth = 0, viewHeight = 0;
     RenderPackage* package = nullptr;
     std::vector<std::shared_ptr<Column2>> columns;
     AnimationWiring* wiring = nullptr;
@@ -264,8 +276,8 @@ TEST_F(AnimationInProgram, AVideoOfTheAnimationIsWrittenIntoTheRememberedFolder)
     EXPECT_FALSE(animation->state & AnimationBase::kViewStateSaved);
     EXPECT_EQ(window->eventSuspension, 0);
     // The view has its own size back.
-    EXPECT_EQ(package->mainTarget->getWidth(), uint32_t(width));
-    EXPECT_EQ(package->mainTarget->getHeight(), uint32_t(height));
+    EXPECT_EQ(package->mainTarget->getWidth(), viewWidth);
+    EXPECT_EQ(package->mainTarget->getHeight(), viewHeight);
 
     auto info = probe(file);
     EXPECT_EQ(info["codec_name"], "h264");
@@ -369,7 +381,7 @@ TEST_F(AnimationInProgram, AFolderThatCannotBeWrittenIsReportedAndTheViewIsUntou
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(manager->exporting);
     EXPECT_EQ(window->eventSuspension, 0);
-    EXPECT_EQ(package->mainTarget->getWidth(), uint32_t(width));
+    EXPECT_EQ(package->mainTarget->getWidth(), viewWidth);
     EXPECT_FALSE(manager->current->state & AnimationBase::kViewStateSaved);
 }
 
