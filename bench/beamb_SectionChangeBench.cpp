@@ -2,6 +2,8 @@
 // with it, against saving those 120 beams' records once.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <vector>
 
 #include "beam/Beam2.h"
@@ -79,6 +81,39 @@ void BM_SectionChangeWithUndo(benchmark::State& state)
     state.counters["beams"] = kBeams;
 }
 
+// The heap the undo records of one such change hold while on the stack, against the bytes of
+// the records of the beams and their neighbours (the undo group keeps at most one text of each).
+void BM_SectionChangeUndoMemory(benchmark::State& state)
+{
+    const Floor f = makeFloor();
+    ArchiveWriter w;
+    for (const auto& beam : f.beams)
+        beam->save(w);
+    for (const auto& beam : f.neighbours)
+        beam->save(w);
+    const double recordBytes = double(w.size());
+    double held = 0;
+    float h = 0.7f;
+    for (auto _ : state) {
+        h = h > 0.75f ? 0.7f : 0.8f;
+        auto stack = std::make_unique<UndoStack>();
+        const size_t before = mallinfo2().uordblks;
+        for (const auto& beam : f.beams) {
+            beamSetting2 next;
+            next.assign(*beam->setting);
+            next.setHeight(h);
+            UndoBase* group = nullptr;
+            beam->applyBeamSetting(next, group, true);
+        }
+        const size_t after = mallinfo2().uordblks;
+        held = after > before ? double(after - before) : 0.0;
+        stack.reset();
+    }
+    state.counters["undoBytes"] = held;
+    state.counters["recordBytes"] = recordBytes;
+    state.counters["undoPerRecordByte"] = recordBytes > 0 ? held / recordBytes : 0.0;
+}
+
 void BM_SavingTheBeamsAndNeighboursOnce(benchmark::State& state)
 {
     const Floor f = makeFloor();
@@ -98,5 +133,6 @@ void BM_SavingTheBeamsAndNeighboursOnce(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_SectionChangeWithUndo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SectionChangeUndoMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SavingTheBeamsAndNeighboursOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

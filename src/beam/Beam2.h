@@ -34,6 +34,7 @@ class Column2;
 class ConsolidatePlateBatch;
 class DimBatch;
 class DimItem;
+class TextElement;
 class MoveableMesh;
 class RebarBatch;
 class RebarData;
@@ -350,6 +351,10 @@ public:
     // True when renamed; a name no property bears leaves the item unchanged.
     bool onBuiltInNameEdited(int index, const std::string& text);
     std::vector<std::string> validateBuiltInNameInput(const std::string& text) const;
+    // Handlers of a built-in's name label (Beam2Labels.cpp): a typed property name renames the
+    // item, other text offers the matching names; starting an edit offers every name.
+    void onBuiltInLabelEdited(int index, TextElement& label);
+    void onBuiltInLabelHovered(int index, TextElement& label);
     struct PullMouldLayout {
         std::string propertyName;
         bool enabled = false;

@@ -1,10 +1,14 @@
 // The beam's live dimensions: an elevation set on its +Z side face and a plan set above its top,
 // with the bar extents and the editable dimensions of the user notches.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
+#include "catalogue/BeamBuildInProperty.h"
+#include "catalogue/PropertyLookups.h"
 #include "geometry/MoveableMesh.h"
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
@@ -14,6 +18,10 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
+#include "render/TextElement.h"
+#include "render/overlay/LabelColours.h"
+#include "render/overlay/TextBatch.h"
+#include "wall/WallBuildIn_base.h"
 
 namespace zel {
 
@@ -92,6 +100,10 @@ void addBarBatchExtentDims(DimProcessor& processor, const RebarBatch* group, boo
         }
     }
 }
+
+namespace {
+void showBuiltInNames(Beam2& beam, DimProcessor& e);
+}  // namespace
 
 DimBatch* Beam2::ensureDimBatch(int which)
 {
@@ -175,8 +187,95 @@ void Beam2::updateDimensions()
         for (const float x : {n.x - n.width / 2, n.x + n.width / 2})
             e.addOuterDim(0, VORN::Vector2(x, 0), VORN::Vector2(x, 0.05f), 0.02f, std::make_shared<Edge>(edge, 1));
     }
+
+    // Lifting rings: a marker above each ring moves it along the beam.
+    if (liftingRings) {
+        const VORN::Vector3 at = liftingRings->getPosition();
+        const auto rings = liftingRings->copyRebarList(false);
+        for (size_t i = 0; i < rings.size(); ++i) {
+            const int index = int(i);
+            auto ring = [weak, index](float delta, const VORN::Vector3& dir, EventSponor* sender) {
+                auto self = std::static_pointer_cast<Beam2>(weak.lock());
+                const auto* item = dynamic_cast<const DimItem*>(sender);
+                if (self && item)
+                    self->onRingDimensionDragged(index, delta, VORN::Vector2(dir.x, dir.z), item->start.x,
+                                                 item->end.x, item->start.z, item->end.z);
+            };
+            auto marker = std::make_shared<DimProcessor::DimPositionItem_CallAble<decltype(ring)>>(ring, 1);
+            marker->flags = 4;
+            const VORN::Vector3 c = at + rings[i]->offset;
+            e.addOuterDim(1, VORN::Vector2(c.x, c.y + 0.15f), VORN::Vector2(c.x, c.y + 0.25f), 0.02f, marker);
+        }
+    }
+
+    // Built-in parts: two point dimensions each (upright ones in the plan) and a name text.
+    uint32_t withProperty = 0;
+    for (size_t j = 0; j < builtIns.size(); ++j) {
+        if (!builtIns[j])
+            continue;
+        const WallBuildIn_base& item = *builtIns[j];
+        const std::shared_ptr<BeamBuildInProperty> property = getBeamBuildInProperty(item.name);
+        if (!property)
+            continue;
+        const LocalBox local = builtInLocalBox(*property);
+        const float s = std::max(local.max.x - local.min.x, local.max.y - local.min.y);
+        const uint32_t code = 0x102u + withProperty++ * 0x1000000u;
+        const bool inPlan = property->type == 2 && isVerticalBuiltIn(item);
+        const int index = int(j), variant = inPlan ? 2 : 1;
+        auto drag = [weak, index, variant](float delta, const VORN::Vector3& dir, EventSponor* sender) {
+            auto self = std::static_pointer_cast<Beam2>(weak.lock());
+            const auto* dim = dynamic_cast<const DimItem*>(sender);
+            if (self && dim)
+                self->onBuiltInDimensionDragged(variant, index, delta, VORN::Vector2(dir.x, dir.z), dim->start.x,
+                                                dim->end.x, dim->start.z, dim->end.z);
+        };
+        using Drag = DimProcessor::DimPositionItem_CallAble<decltype(drag)>;
+        const VORN::Vector2 at(item.position.x, item.position.y);
+        for (int32_t axis : {0, 1}) {
+            auto point = std::make_shared<Drag>(drag, 1);
+            point->flags = code;
+            (inPlan ? p : e).addInnerPointDim(axis, at, s + 0.12f, s, point);
+        }
+        e.addText(at, VORN::Vector2(at.x - s / 2 - 0.06f, at.y - s / 2 - 0.03f),
+                  VORN::Vector2(at.x + s / 2 + 0.06f, at.y + s / 2 + 0.03f), VORN::UTFString(item.name), 0.06f, 0.9f,
+                  2, 0.0f, false);
+    }
     createDimItems(e, *elevation, 0.0f);
     createDimItems(p, *plan, 0.0f);
+    showBuiltInNames(*this, e);
 }
+
+namespace {
+
+void showBuiltInNames(Beam2& beam, DimProcessor& e)
+{
+    // The label batch's elements after its six info texts show the names, one per built-in.
+    beam.labelEditGuard = 1;
+    beam.ensureLabelElements();
+    const std::vector<std::shared_ptr<TextElement>> elements = beam.labelSet->snapshot();
+    const std::array<float, 3> first = sharedLabelColour(0), second = sharedLabelColour(1);
+    const float W = beam.width;
+    size_t next = 6;
+    for (const BoundProcessor::TextData* text : e.bounds.texts) {
+        if (!text || next >= elements.size())
+            break;
+        TextElement& label = *elements[next++];
+        if (label.text != text->text)
+            label.setText(text->text);
+        const VORN::Vector2 at = text->placed();
+        label.setPosition(VORN::Vector3(at.x, at.y, W / 2 + 0.001f));
+        label.setFontSize(0.06f);
+        label.setSize(5 * 0.06f, 0.06f);
+        label.setAlignment(1, 1);
+        label.setLineAlign(1);
+        label.setTextColour(VORN::ColourValue(first[0], first[1], first[2], 1.0f));
+        label.setBackgroundColour(VORN::ColourValue(second[0], second[1], second[2], 1.0f));
+        label.setFrameColour(VORN::ColourValue(0.5176f, 0.4392f, 1.0f, 1.0f));
+        label.setVisible(true);
+    }
+    beam.labelEditGuard = 0;
+}
+
+}  // namespace
 
 }  // namespace zel

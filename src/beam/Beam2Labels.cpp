@@ -8,6 +8,7 @@
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
+#include "catalogue/PropertyLookups.h"
 #include "foundation/RebarGrades.h"
 #include "geometry/MultiLine.h"
 #include "model/NameLabelElements.h"
@@ -17,8 +18,10 @@
 #include "render/DynamicRenderable.h"
 #include "render/TextElement.h"
 #include "render/overlay/LabelColours.h"
+#include "render/overlay/OverlayEvents.h"
 #include "render/overlay/TextBatch.h"
 #include "vorn/core/VisibilityFlags.h"
+#include "wall/WallBuildIn_base.h"
 
 namespace zel {
 
@@ -252,6 +255,47 @@ void Beam2::ensureLabelElements()
         else if (index == 1)
             bindSecondLineHandler(*this, *labelSet, *e);
     }
+    // The elements after the six info texts name the built-ins: rebound on every call, as the
+    // element of a built-in follows its place in the list.
+    const std::vector<std::shared_ptr<TextElement>> elements = labelSet->snapshot();
+    const std::weak_ptr<BaseObject> weak = weak_from_this();
+    for (size_t i = 6; i < elements.size(); ++i) {
+        TextElement* label = elements[i].get();
+        const int item = int(i - 6);
+        labelSet->removeSponsor(label);
+        labelSet->addHandler(label, kEventTextChanged, makeEvent(kEventTextChanged, [weak, label, item]() {
+                                 if (auto beam = std::static_pointer_cast<Beam2>(weak.lock()))
+                                     beam->onBuiltInLabelEdited(item, *label);
+                             }));
+        labelSet->addHandler(label, kEventEditStarted, makeEvent(kEventEditStarted, [weak, label, item]() {
+                                 if (auto beam = std::static_pointer_cast<Beam2>(weak.lock()))
+                                     beam->onBuiltInLabelHovered(item, *label);
+                             }));
+    }
+}
+
+void Beam2::onBuiltInLabelEdited(int index, TextElement& label)
+{
+    if (labelEditGuard || renamingBuiltIn)
+        return;
+    const std::string text = label.text.asUTF8();
+    if (getBeamBuildInProperty(text)) {
+        onBuiltInNameEdited(index, text);
+        return;
+    }
+    label.showOptionList(validateBuiltInNameInput(text));
+}
+
+void Beam2::onBuiltInLabelHovered(int index, TextElement& label)
+{
+    if (labelEditGuard || index < 0 || size_t(index) >= builtIns.size() || !builtIns[size_t(index)])
+        return;
+    // The names a replacement may take, the item's own first.
+    std::vector<std::string> options = validateBuiltInNameInput("");
+    const std::string& own = builtIns[size_t(index)]->name;
+    std::erase(options, own);
+    options.insert(options.begin(), own);
+    label.showOptionList(options);
 }
 
 std::string Beam2::endLabelText(bool atStart) const

@@ -307,6 +307,12 @@ void Beam2::refreshHaunchPanels(UndoBase** group)
                                            false, false));
                 }
                 panel->markRenderDataDirty();
+                // A panel bearing on the beam has its bars laid out again over the new haunch.
+                if (panel->supportChanged()) {
+                    if (group)
+                        panel->recordStateUndo(*group, 0x10000 | 0x1000000);
+                    panel->relayBars();
+                }
             }
         }
     }

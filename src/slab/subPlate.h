@@ -301,6 +301,11 @@ public:
     // Records undo of the panel state the change flag names into the group: 0x10000 the bars of
     // the first main bar group, 0x1000000 those of the second.
     void recordStateUndo(class UndoBase*& group, uint32_t changeFlag);
+    // A member under the panel changed its bearing (subPlateSupport.cpp): true when the panel
+    // rests on a support along any edge, so its bars must be laid out again.
+    bool supportChanged() const;
+    // Lays the panel's bars out again (bottom bars and what follows them).
+    void relayBars();
 
     // Regeneration requests of the floor, bar avoidance, clash check and post-load code: they set
     // the step flags of the steps they invalidate (and the request bytes these callers read).

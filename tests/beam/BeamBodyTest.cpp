@@ -305,7 +305,12 @@ TEST(BeamPlates, ZonesAndPlates)
 }  // namespace
 }  // namespace zel
 
+#include "catalogue/BeamBuildInProperty.h"
+#include "catalogue/PropertyLibrary.h"
 #include "layout/DimBatch.h"
+#include "render/TextElement.h"
+#include "render/overlay/TextBatch.h"
+#include "wall/WallBuildIn_base.h"
 
 namespace zel {
 namespace {
@@ -332,6 +337,34 @@ TEST(BeamDimensions, NotchDimensionsAndPlainBeams)
     f.beam->updateDimensions();
     EXPECT_TRUE(f.beam->dimensionBatches[0]->items().empty());
     EXPECT_TRUE(f.beam->dimensionBatches[1]->items().empty());
+}
+
+TEST(BeamDimensions, BuiltInsGetDimensionsAndNameLabels)
+{
+    Fixture f;
+    auto property = std::dynamic_pointer_cast<BeamBuildInProperty>(
+        getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate("dim-socket"));
+    ASSERT_TRUE(property);
+    property->type = 0;
+    property->halfSize_x = property->halfSize_y = 0.03f;
+    f.beam->buildBodyMesh();
+    f.beam->dirtyDimensions = 1;
+    f.beam->updateDimensions();
+    const size_t plain = f.beam->dimensionBatches[0]->items().size();
+    ASSERT_TRUE(f.beam->tryAddBuiltIn(0.5f, 0.2f, "dim-socket", false));
+    // An item whose property is gone gets neither dimensions nor a name.
+    f.beam->builtIns.push_back(std::make_shared<WallBuildIn_base>(VORN::Vector2(-0.5f, 0.2f), 1, "no-such-part"));
+    f.beam->dirtyDimensions = 1;
+    f.beam->updateDimensions();
+    EXPECT_GT(f.beam->dimensionBatches[0]->items().size(), plain);
+    ASSERT_TRUE(f.beam->labelSet);
+    const auto labels = f.beam->labelSet->snapshot();
+    ASSERT_GE(labels.size(), 7u);
+    EXPECT_EQ(labels[6]->text.asUTF8(), "dim-socket");
+    EXPECT_TRUE(labels[6]->visible);
+    EXPECT_NEAR(labels[6]->position.z, f.beam->width / 2 + 0.001f, 1e-5f);
+    EXPECT_FALSE(labels.size() > 7 && labels[7]->visible);
+    EXPECT_EQ(f.beam->labelEditGuard, 0);
 }
 
 }  // namespace

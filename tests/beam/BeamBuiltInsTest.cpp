@@ -5,6 +5,9 @@
 #include "BeamFixture.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "model/UndoStack.h"
+#include "render/TextElement.h"
+#include "render/overlay/OverlayEvents.h"
+#include "render/overlay/TextBatch.h"
 #include "wall/WallBuildIn_base.h"
 
 using namespace zel;
@@ -110,4 +113,38 @@ TEST(BeamBuiltInsTest, DimensionDragMovesTheItemWithUndo)
     EXPECT_NEAR(beam.builtIns[0]->position.x, 1.1f, 1e-6f);
     e.stack.undo();
     EXPECT_NEAR(beam.builtIns[0]->position.x, 1.0f, 1e-6f);
+}
+
+TEST(BeamBuiltInsTest, NameLabelEditsRenameTheirItem)
+{
+    EditedBeam e;
+    Beam2& beam = *e.beam;
+    ASSERT_TRUE(beam.tryAddBuiltIn(0.0f, 0.2f, "round-40", false));
+    ASSERT_TRUE(beam.tryAddBuiltIn(1.0f, 0.2f, "round-40", false));
+    beam.ensureLabelElements();
+    const auto labels = beam.labelSet->snapshot();
+    ASSERT_GE(labels.size(), 8u);
+    TextElement& second = *labels[7];
+    // Text naming no property (a part of a name) leaves the item as it was.
+    second.setTextUtf8("round");
+    beam.labelSet->dispatch(&second, kEventTextChanged);
+    EXPECT_EQ(beam.builtIns[1]->name, "round-40");
+    // While the label step writes the labels, their changes are not edits.
+    beam.labelEditGuard = 1;
+    second.setTextUtf8("tie-hole");
+    beam.labelSet->dispatch(&second, kEventTextChanged);
+    EXPECT_EQ(beam.builtIns[1]->name, "round-40");
+    beam.labelEditGuard = 0;
+    beam.labelSet->dispatch(&second, kEventTextChanged);
+    EXPECT_EQ(beam.builtIns[1]->name, "tie-hole");
+    EXPECT_EQ(beam.builtIns[0]->name, "round-40");
+    // Rebinding on a later call keeps one handler per event: the edit still reaches its item.
+    beam.ensureLabelElements();
+    labels[6]->setTextUtf8("tie-hole");
+    beam.labelSet->dispatch(labels[6].get(), kEventTextChanged);
+    EXPECT_EQ(beam.builtIns[0]->name, "tie-hole");
+    EXPECT_EQ(beam.labelSet->findHandlers(labels[6].get(), kEventTextChanged).size(), 1u);
+    // Starting an edit (no drop list without a window) changes nothing.
+    beam.labelSet->dispatch(labels[6].get(), kEventEditStarted);
+    EXPECT_EQ(beam.builtIns[0]->name, "tie-hole");
 }

@@ -318,3 +318,20 @@ TEST(PanelLabels, LabelBatchFollowsThePanelsVisibility)
         EXPECT_EQ(p.labelBatch->visible, s.labels);
     }
 }
+
+TEST(PanelRequests, SupportChangeRelaysBarsOfPanelsOnASupport)
+{
+    // A panel with only joints to other panels does not rest on the changed member.
+    auto panel = makeObject<subPlate>();
+    panel->edgeSupportFlags = {0, 0, 0, 0};
+    EXPECT_FALSE(panel->supportChanged());
+    for (size_t edge = 0; edge < 4; ++edge) {
+        panel->edgeSupportFlags = {0, 0, 0, 0};
+        panel->edgeSupportFlags[edge] = 1;
+        EXPECT_TRUE(panel->supportChanged()) << "edge " << edge;
+    }
+    panel->relayBars();
+    EXPECT_TRUE(panel->bottomBarRequests[0] && panel->bottomBarRequests[1] && panel->bottomBarRequests[2]);
+    EXPECT_TRUE(panel->steps.xBarsDirty && panel->steps.zBarsDirty && panel->steps.barEndRelayoutPending);
+    EXPECT_TRUE(panel->isRenderDataDirty());
+}
