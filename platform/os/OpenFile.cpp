@@ -1,10 +1,6 @@
 #include "os/OpenFile.h"
 
-#include <cerrno>
 #include <mutex>
-#include <thread>
-
-#include <sys/wait.h>
 
 #include "os/Process.h"
 
@@ -17,15 +13,8 @@ std::function<bool(const std::string&)> gFileOpener;
 
 bool startXdgOpenOnFile(const std::string& path)
 {
-    const int pid = startProgram("/usr/bin/xdg-open", {path});
-    if (pid <= 0)
-        return false;
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+    // xdg-open hands the target to its program and ends.
+    return startDetached("/usr/bin/xdg-open", {path});
 }
 
 bool isOpenablePath(const std::string& path)

@@ -1,10 +1,6 @@
 #include "os/OpenUrl.h"
 
-#include <cerrno>
 #include <mutex>
-#include <thread>
-
-#include <sys/wait.h>
 
 #include "os/Process.h"
 
@@ -17,17 +13,8 @@ std::function<bool(const std::string&)> gOpener;
 
 bool startXdgOpen(const std::string& url)
 {
-    const int pid = startProgram("/usr/bin/xdg-open", {url});
-    if (pid <= 0)
-        return false;
-    // xdg-open hands the address to the browser and ends; a waiting thread reaps it so that no
-    // zombie stays behind.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+    // xdg-open hands the target to its program and ends.
+    return startDetached("/usr/bin/xdg-open", {url});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -105,6 +106,19 @@ int runProgramCapture(const std::string& program, const std::vector<std::string>
         if (errno != EINTR)
             return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments)
+{
+    const int pid = startProgram(program, arguments);
+    if (pid <= 0)
+        return false;
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 }  // namespace os

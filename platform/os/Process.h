@@ -16,6 +16,10 @@ std::string executableFolder();
 // process id, or -1 with the reason in *error: a relative path is refused, as is a program that
 // is missing or not executable. The child's standard input is /dev/null.
 int startProgram(const std::string& program, const std::vector<std::string>& args, std::string* error = nullptr);
+// Starts the program (absolute path, argument vector, no shell) and lets it run on its own: a
+// waiting thread reaps it when it ends, so that no zombie stays behind. False when it could not
+// be started.
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments);
 
 // Runs program with args, waits for it and returns its exit status (-1 when it could not be
 // started or did not exit normally); its standard output is collected in *out when given.
