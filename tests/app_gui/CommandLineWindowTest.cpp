@@ -1,5 +1,5 @@
 // Commands typed into the running program's console, with a small project (one floor, a stored
-// top view) opened: "line" with three typed plan points and "c" draws a triangle of
+// top view) opened: "line" with three points clicked in the view and "c" draws a triangle of
 // auxiliary lines, "u" takes it away, unknown text is refused and "loadhotkey" with "d" writes
 // the hotkey file. Checked from outside: xdotool types and clicks, import takes root-window
 // screenshots (command_line_*.png in the working folder), Tesseract reads the console strip.
@@ -214,10 +214,14 @@ TEST_F(CommandLineWindow, LineTriangleUndoRefusalAndHotkeyReset)
     const std::string started = readStrip("command_line_started.png", g.x, stripY, viewRight - g.x, stripHeight);
     EXPECT_NE(started.find("画线"), std::string::npos) << started;
 
-    // Three corners of the top view's plan (millimetres), then "c" closes the triangle.
-    type("0,0");
-    type("1500,0");
-    type("700,1200");
+    // Three clicks in the 3D view pick the corners on the plan, then "c" closes the triangle.
+    for (const auto& [dx, dy] : {std::pair{-150, 80}, std::pair{150, 80}, std::pair{0, -120}}) {
+        testsupport::runProgram({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(cx + dx),
+                                 std::to_string(cy + dy)});
+        ::usleep(300000);
+        testsupport::runProgram({"/usr/bin/xdotool", "click", "1"});
+        ::usleep(500000);
+    }
     shoot("command_line_points.png");
     const std::string console = readStrip("command_line_points.png", g.x, stripY, viewRight - g.x, stripHeight);
     EXPECT_NE(console.find("当前点"), std::string::npos) << console;
