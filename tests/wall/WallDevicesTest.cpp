@@ -238,13 +238,15 @@ TEST(WallDevicesTest, MissingRingTypeFallsBackWithoutCreatingRecords)
     EXPECT_EQ(anchor.type, 3);
     EXPECT_EQ(library.size(), before);
 
+    // A new wall's settings may add the library's default ring record once; the fallback adds none.
     auto wall = laidOutWall(3.0f);
+    const size_t withWall = library.size();
     wall->mainSetting->createHoisting = 1;
     wall->mainSetting->ringTypeName = "renamed away";
     wall->regenFlags[1] = 1;
     wall->generateHoisting();
     EXPECT_EQ(liveBars(wall->barGroupA).size(), 2u);
-    EXPECT_EQ(library.size(), before);
+    EXPECT_EQ(library.size(), withWall);
 }
 
 // GB 50010 §9.7.6: a lifting loop of HPB300 takes at most 65 N/mm² on each of its two legs. The
