@@ -14,6 +14,7 @@
 #include "rebar/RebarData.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_base.h"
 #include "wallpart/subwall_mainSetting.h"
 
 using namespace zel;
@@ -38,6 +39,20 @@ protected:
         ArchiveWriter out;
         w.save(out);
         return out.bytes();
+    }
+
+    // The records of the wall's live parts, bars included, in visit order.
+    static std::vector<std::string> partRecords(const Wall_prefab3D& w)
+    {
+        std::vector<std::string> out;
+        w.forEachSubWall(
+            [&out](subwall_base& part) {
+                ArchiveWriter writer;
+                part.save(writer);
+                out.push_back(writer.bytes());
+            },
+            0xFFFFFFFFu);
+        return out;
     }
 
     std::unique_ptr<UndoStack> stack;
@@ -136,8 +151,17 @@ TEST_F(WallUndoTest, BuiltInTextKeepsItemsOfTheSameType)
 TEST_F(WallUndoTest, SeededEditsUndoToTheFirstRecordAndRedoToTheLast)
 {
     const std::string hole = holeType();
-    auto w = wall(8.0f);
+    // A cavity wall: its parts lay real bars but carry no anchor devices, whose run-time numbers
+    // are written with the bars and differ each time a recorded state is loaded again.
+    auto w = makeObject<Wall_prefab3D>();
+    w->size = {8.0f, 2.9f, 0.2f};
+    ASSERT_TRUE(w->mainSetting->setWallPrefabType(1));
+    w->layoutSegments(true);
+    // The parts record their states regenerated (bars laid), so the first and last records are
+    // taken from a regenerated wall too.
+    w->regenerate();
     const std::string first = record(*w);
+    const std::vector<std::string> firstParts = partRecords(*w);
     std::mt19937 random(35);
     std::uniform_real_distribution<float> x(0.3f, 7.7f), y(0.3f, 2.4f);
     int edits = 0;
@@ -174,12 +198,20 @@ TEST_F(WallUndoTest, SeededEditsUndoToTheFirstRecordAndRedoToTheLast)
         }
         ++edits;
     }
+    w->regenerate();
     const std::string last = record(*w);
+    const std::vector<std::string> lastParts = partRecords(*w);
     for (int i = 0; i < edits; ++i)
         stack->undo();
+    // Undo restores the parts' recorded states, bars included, byte for byte; the wall's own
+    // steps follow on regeneration.
+    EXPECT_TRUE(partRecords(*w) == firstParts);
+    w->regenerate();
     EXPECT_EQ(record(*w), first);
     for (int i = 0; i < edits; ++i)
         stack->redo();
+    EXPECT_TRUE(partRecords(*w) == lastParts);
+    w->regenerate();
     const std::string redone = record(*w);
     size_t k = 0;
     while (k < redone.size() && k < last.size() && redone[k] == last[k])
