@@ -9,7 +9,9 @@
 #include "catalogue/RingRebarProperty.h"
 #include "geometry/MultiLine.h"
 #include "layout/VirtualObjectView.h"
+#include "model/ObjectManager.h"
 #include "model/UndoRecords.h"
+#include "rebar/RebarBatch.h"
 #include "render/overlay/TextBatch.h"
 #include "vorn/core/Quaternion.h"
 #include "wall/WallBuildIn_base.h"
@@ -174,30 +176,84 @@ FillValueUndo2* Wall_prefab3D::makeCallUndo(std::function<void()> call, bool pus
 
 // ---- Size and placement -------------------------------------------------------------------------
 
-void Wall_prefab3D::setSize(const VORN::Vector3& value, bool /*keep*/, int /*index*/)
+void Wall_prefab3D::resize(const VORN::Vector3& newSize)
 {
-    const float t = std::max(value.z, kMinThickness);
-    if (value.x == size.x && value.y == size.y && t == size.z)
+    const VORN::Vector3 value(newSize.x, newSize.y, newSize.z > kMinThickness ? newSize.z : kMinThickness);
+    if (value.x == size.x && value.y == size.y && value.z == size.z)
         return;
-    size = {value.x, value.y, t};
+    size = value;
+    if (!(size.x > 0) || !(size.y > 0) || !(size.z > 0)) {
+        removeAllWallParts();
+        return;
+    }
+    layoutWallParts();
+    raiseFlags({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14});
     markRenderDataDirty();
 }
 
-bool Wall_prefab3D::placeBetween(const VORN::Vector3& start, const VORN::Vector3& end)
+bool Wall_prefab3D::setFromTwoPoints(const VORN::Vector3& p0, const VORN::Vector3& p1)
 {
-    VORN::Vector3 d(end.x - start.x, 0.0f, end.z - start.z);
+    VORN::Vector3 d(p1.x - p0.x, 0.0f, p1.z - p0.z);
     const float len = d.length();
     if (!(len >= 0.5999f))
         return false;
     d = d / len;
-    const VORN::Vector3 up(0, 1, 0);
-    VORN::Quaternion q;
-    q.FromAxes(d, up, d.crossProduct(up));
-    size.x = len;
-    setPosition(start, false, false);
+    VORN::Quaternion q = VORN::Quaternion::IDENTITY;
+    if (std::fabs(d.z) >= 0.0001f)
+        q = VORN::Vector3::UNIT_X.getRotationTo(d, VORN::Vector3::UNIT_Y);
+    else if (!(d.x > 0))
+        q = VORN::Quaternion(VORN::Radian(float(M_PI)), VORN::Vector3::UNIT_Y);
+    setPosition(p0, false, false);
     setOrientation(q, false);
-    markRenderDataDirty();
+    resize({len, size.y, size.z});
     return true;
+}
+
+// ---- Volume and weight ---------------------------------------------------------------------------
+
+namespace {
+
+float boxVolume(const subwall_base* part) { return part ? part->size.x * part->size.y * part->size.z : 0.0f; }
+
+}  // namespace
+
+std::array<float, 3> Wall_prefab3D::volumes() const
+{
+    float main = 0;
+    for (const auto& segment : segments)
+        for (const subwall_base* part : segment->parts)
+            main += boxVolume(part);
+    main += boxVolume(beamPart);
+    const float T = size.z;
+    const float outer = outerLeafPart && T > 0 ? main / T * outerLeafPart->size.z : 0.0f;
+    const float insulation = insulationPart && T > 0 ? main / T * insulationPart->size.z : 0.0f;
+    for (const auto& segment : segments)
+        for (const auto& [a, b] : segment->sidePlates)
+            main += boxVolume(a) + boxVolume(b);
+    return {main, outer, insulation};
+}
+
+float Wall_prefab3D::getVolume()
+{
+    const auto [main, outer, insulation] = volumes();
+    return main + outer + insulation;
+}
+
+float Wall_prefab3D::getWeight()
+{
+    const auto [main, outer, insulation] = volumes();
+    const ObjectManager* manager = ObjectManager::getSingletonPtr();
+    const float density = manager ? manager->concreteDensity : 2500.0f;
+    float steel = 0;
+    if (manager && manager->includeBarWeight) {
+        for (const auto& child : getChildren())
+            if (auto* part = dynamic_cast<subwall_base*>(child.get()); part && !part->isRemoved())
+                steel += part->getRebarWeight();
+        for (RebarBatch* group : {barGroupCV, barGroupCH, barGroupCS, barGroupE, barGroupF})
+            if (group)
+                steel += group->totalRebarWeight();
+    }
+    return (main + outer) * density + insulation * 0.08f + steel;
 }
 
 void Wall_prefab3D::addPlanLinesToFloor(const VORN::Vector3& start, const VORN::Vector3& end)

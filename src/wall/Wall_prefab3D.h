@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,9 @@ class RebarBatch;
 class Shape3D;
 class StrReferenceGraph;
 class TextBatch;
+class UndoBase;
 class VirtualObjectView;
+class WallBuildInProperty;
 class WallBuildIn_Mesh;
 class WallBuildIn_base;
 class WallBuildIn_CableBox;
@@ -70,8 +73,11 @@ public:
     // The segment record: openings, parts behind their kinds, three side-plate pairs.
     void save(ArchiveWriter& writer) const;
     // Raises LoaderError when short, on a part kind the factory does not make, or when a
-    // side-plate flag is missing. Parts come from the owner's factory.
-    void load(Loader& loader, int32_t version);
+    // side-plate flag is missing. Parts come from `reuse` (by slot: the part index, or 100 +
+    // 2 x pair + 0 for the 0x20000 plate, 1 for the 0x10000 plate; null when none fits), else
+    // from the owner's factory.
+    void load(Loader& loader, int32_t version,
+              const std::function<subwall_base*(int slot, int32_t kind)>& reuse = nullptr);
 
     bool hasOpening() const { return !openings.empty(); }
     // The opening's x0 (x1); for a solid segment its first part's x (x + length); 0 without part.
@@ -139,15 +145,49 @@ public:
     // ---- Record ---------------------------------------------------------------------------------
     void save(ArchiveWriter& writer) const override;
     bool load(Loader& loader, int32_t version) override;
+    // The sub-wall layout block of the record: the beam, outer leaf, insulation and merged parts
+    // behind presence flags, then the segments. Reading reloads into the wall's present part
+    // objects where segment, slot and kind match (so records that name them stay valid), and
+    // makes the others anew.
+    void writeSubWallLayout(ArchiveWriter& writer) const;
+    void readSubWallLayout(Loader& loader, int32_t version);
+
+    // ---- Undo ----------------------------------------------------------------------------------------
+    // Records, into the group slot, the state of exactly the parts of the wall the change mask
+    // names (layout 11/12/40, zones 40-42, bar groups 13-15, built-in items 37, sub-wall groups
+    // and positions 0-10 and 16-22, size 0).
+    void recordChangeUndo(UndoBase*& group, uint64_t changeMask);
+    // State texts (archive bytes) of the sub-wall layout with the size, of one added bar group
+    // (selector 0 "[ch]", 1 "[cv]", 2 "[cs]") and of the built-in items and tubes; each restore
+    // raises LoaderError on a short or damaged text, keeping what was read.
+    std::string subWallStateText() const;
+    void restoreSubWallState(const std::string& text);
+    std::string barGroupStateText(int selector) const;
+    void restoreBarGroupState(const std::string& text, int selector);
+    std::string buildInStateText() const;
+    void restoreBuildInState(const std::string& text);
+
     // Four floats into a rectangle; raises LoaderError when any is missing.
     static void readRect4(Loader& loader, Rect& out);
 
     // ---- Size and placement ----------------------------------------------------------------------
-    // Length, height and thickness (at least 0.12); nothing when unchanged.
-    void setSize(const VORN::Vector3& value, bool keep, int index);
-    // Places the wall from start to end in plan; false, and no change, when the points are less
-    // than 0.5999 apart.
-    bool placeBetween(const VORN::Vector3& start, const VORN::Vector3& end);
+    // New length, height and thickness (a thickness not above 0.12 becomes 0.12); nothing when
+    // unchanged. A size with a component not above 0 removes every part; otherwise the parts are
+    // laid out anew and every generation step is raised.
+    void resize(const VORN::Vector3& newSize);
+    void setSize(const VORN::Vector3& value, bool /*keep*/, int /*index*/) { resize(value); }
+    // Places the wall from its start p0 to its end p1 in plan, keeping height and thickness;
+    // false, and no change, when the points are less than 0.5999 apart.
+    bool setFromTwoPoints(const VORN::Vector3& p0, const VORN::Vector3& p1);
+    bool placeBetween(const VORN::Vector3& start, const VORN::Vector3& end) { return setFromTwoPoints(start, end); }
+
+    // Rated load of each lifting device in kilograms (none unless hoisting is on).
+    std::vector<float> getLiftingCapacities() override;
+    // (main, outer leaf, insulation) volumes in cubic metres.
+    std::array<float, 3> volumes() const;
+    float getVolume() override;
+    // Concrete, insulation and, when the project counts them, bars.
+    float getWeight() override;
     // The wall's two face lines in plan, from start to end offset by half the thickness.
     void addPlanLinesToFloor(const VORN::Vector3& start, const VORN::Vector3& end);
     float length() const { return size.x; }
@@ -225,6 +265,22 @@ public:
 
     // ---- Built-in items and hand holes -------------------------------------------------------------
     void addHandHoleForCableBox(const std::shared_ptr<WallBuildIn_CableBox>& box, uint8_t face);
+    // A box in the wall's frame (z across the thickness, faces at +-T/2).
+    struct ItemBox {
+        VORN::Vector3 min = VORN::Vector3::ZERO, max = VORN::Vector3::ZERO;
+    };
+    // The local box of an item of the built-in type around its position (types 4-6 already at
+    // the merged part's edges in y).
+    ItemBox catalogueItemBox(const WallBuildInProperty& type) const;
+    // The placed box of an item; the zero box for a type the library no longer holds.
+    ItemBox buildInBox(const WallBuildIn_base& item) const;
+    // Places an item of the named built-in type when it fits the merged part clear of the
+    // openings and the other items; false, and no change, otherwise.
+    bool addBuiltIn(const VORN::Vector2& position, uint8_t face, const std::string& typeName);
+    // A free conduit running towards +x (or +y when steeper); always true.
+    bool addFreeTube(VORN::Vector2 start, uint8_t startFace, VORN::Vector2 end, uint8_t endFace, float radius);
+    std::vector<std::shared_ptr<WallBuildIn_base>> buildInsByName(const std::string& name) const;
+    WallSegment* segmentOfWindowPlate(const subwall_base* plate) const { return segmentHolding(plate); }
     void upgradeCableBoxes();
     // (free, occupied) x intervals of the wall's length for hand holes.
     std::pair<std::vector<std::pair<float, float>>, std::vector<std::pair<float, float>>> barFreeIntervals() const;
@@ -233,14 +289,47 @@ public:
     void generateHoisting();
     void generatePierces();
     void generatePiercesTruss();
+    void generateTrussWallPierces() { generatePiercesTruss(); }
+    // Half the wall's length (the middle of the truss-wall pierce grid).
+    float halfLength() const { return size.x / 2; }
     void generateBraceAnchors();
+    void generateBraceParts() { generateBraceAnchors(); }
     void generateDoorAnchors();
+    void generateConParts() { generateDoorAnchors(); }
     void generateLinkBolts();
+    // Fills the next link-bolt bars (`next` counts across both ends) for the end at x: one bolt
+    // per height, pointing out of the wall's end.
+    void placeLinkBolts(float x, const std::vector<float>& heights, float radius, float length, float inside,
+                        bool atStart, size_t& next);
     void generateBuiltIns();
     void generateTubes();
     void generateKeyHoles();
     void generateAutoPositionLimiters();
     void generatePositionLimiters();
+    void fillPositionLimiterMesh() { generatePositionLimiters(); }
+
+    // A keep-out polygon of the key-hole runs, in the wall plane.
+    using KeepOut = std::vector<VORN::Vector2>;
+    // One piece of a key hole cut by the keep-outs: centre and length along the run, taper angles
+    // at its start and end.
+    struct KeyHolePiece {
+        float centre = 0, length = 0, startAngle = 0, endAngle = 0;
+    };
+    // Makes the key holes of one run on face 0 (start end), 1 (far end) or 3 (top) into the
+    // key-hole mesh; `sizeTemplate` gives the depth and width, the run direction's extent is each
+    // key hole's length.
+    void makeKeyHoleRun(int face, float faceCoordinate, const std::vector<float>& centres,
+                        const std::vector<KeepOut>& keepOuts, float endSize, float middleSize,
+                        const VORN::Vector3& sizeTemplate, float depthPosition, float edgeAngle, bool shrink);
+    // Cuts one key hole of the face (length, centre, depth into the wall) by the keep-outs.
+    std::vector<KeyHolePiece> splitKeyHole(int face, float faceCoordinate, float length, float centre, float depth,
+                                           const std::vector<KeepOut>& keepOuts, float edgeAngle,
+                                           bool shrink) const;
+    // Adds the outline's points as a keep-out of the top run when its height range, widened by
+    // 0.05, holds the top run's test height.
+    void addOpeningKeepOut(const SingleLine& outline, float testHeight, std::vector<KeepOut>& keepOuts) const;
+    // The top of the precast part.
+    float precastTop() const;
     void generateHoopZones();
     void removeClashingTies();
     void placeNameLabel();
@@ -283,6 +372,27 @@ public:
     bool addHoopBreakZone(float start, float end);
     Rect openingRect(int index) const;
     void setOpeningRect(int index, const Rect& rect);
+
+    // ---- Control handles --------------------------------------------------------------------------
+    // An item handle moved: the item follows in the wall plane (hand holes only along the wall)
+    // and the handle is put back onto that constraint.
+    bool onControlPointMoved(BaseObject* handle, BaseObject* via, const VORN::Vector3& previous) override;
+    // A handle removed (present 0) or restored (present 1). Removal of a segment handle records
+    // the layout and removes a middle segment; removal of an item handle records the item state
+    // (so the deletion undoes), then erases the item. A restored handle changes nothing: undo
+    // brings the items back through the records, which name the wall, never a pooled view.
+    bool onControlPointDeleted(BaseObject* object, BaseObject* via, bool present) override;
+    // Item handles may be taken by edit commands; other handles and sub-walls may not.
+    HookAnswer queryControlPoint(BaseObject* object, BaseObject* via) override;
+
+    // ---- Flip ----------------------------------------------------------------------------------------
+    // Turns the wall half a turn about the vertical axis in its place: faces and ends change sides
+    // and everything held in the local frame is mirrored along the length so it stays where it
+    // was. Its own inverse. Nothing for a wall of size zero.
+    void flip();
+    // Bars of the group (removed ones aside) turned with the wall: offsets from (x, y, z) to
+    // (L - x, y, -z), line vertices from (x, y, z) to (-x, y, -z).
+    void mirrorBarGroup(RebarBatch* group);
 
     // ---- Identity ------------------------------------------------------------------------------------
     // The record by which identical walls share a number (as-placed values in both halves).
@@ -360,6 +470,14 @@ public:
     uint8_t hideBars = 0;
     // Set by the zoned vertical-bar layout of the parts.
     std::atomic<uint8_t> verticalBarsChanged{0};
+
+    // Parts a layout reload left behind (removed children of the wall), by segment, slot and kind:
+    // a later reload of a layout that had them takes them back, so records keep naming the same
+    // part objects. Never saved.
+    std::map<std::tuple<int, int, int32_t>, subwall_base*> retiredParts;
+    // Items and tubes a restore of the item state left behind, taken back by a later restore of
+    // a state that holds them. Never saved.
+    std::vector<std::shared_ptr<WallBuildIn_base>> retiredItems;
 
     // ---- Floor ----
     std::vector<std::pair<VORN::Vector3, VORN::Vector3>> planLines;

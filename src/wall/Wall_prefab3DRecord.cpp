@@ -2,6 +2,8 @@
 // settings, added bar groups, built-in items, tubes, free openings, zones and the pierce data,
 // read back by the file's version.
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -133,7 +135,7 @@ void WallSegment::save(ArchiveWriter& w) const
         }
 }
 
-void WallSegment::load(Loader& l, int32_t version)
+void WallSegment::load(Loader& l, int32_t version, const std::function<subwall_base*(int, int32_t)>& reuse)
 {
     if (version < 224)
         return;
@@ -149,7 +151,9 @@ void WallSegment::load(Loader& l, int32_t version)
     for (int32_t i = 0; i < k; ++i) {
         int32_t kind = 0;
         l.readIntOrThrow(kind);
-        subwall_base* part = owner->wallPartFactory(kind);
+        subwall_base* part = reuse ? reuse(i, kind) : nullptr;
+        if (!part)
+            part = owner->wallPartFactory(kind);
         // A part the factory cannot make is damage; loading into nothing would misread the rest.
         if (!part)
             throw LoaderError();
@@ -157,17 +161,22 @@ void WallSegment::load(Loader& l, int32_t version)
         if (!part->load(l, version))
             throw LoaderError();
     }
-    for (auto& [plate20000, plate10000] : sidePlates)
+    int pair = 0;
+    for (auto& [plate20000, plate10000] : sidePlates) {
         for (auto [slot, code] : {std::pair{&plate20000, 0x20000}, std::pair{&plate10000, 0x10000}}) {
             bool present = false;
             l.readBoolOrThrow(present);
             if (!present)
                 continue;
-            subwall_base* plate = owner->wallPartFactory(code);
+            subwall_base* plate = reuse ? reuse(100 + 2 * pair + (code == 0x10000 ? 1 : 0), code) : nullptr;
+            if (!plate)
+                plate = owner->wallPartFactory(code);
             *slot = plate;
             if (!plate->load(l, version))
                 throw LoaderError();
         }
+        ++pair;
+    }
     if (!parts.empty())
         length = parts.front()->size.x;
     else if (const SegmentOpening* o = firstOpening())
@@ -184,17 +193,7 @@ void Wall_prefab3D::readRect4(Loader& l, Rect& out)
 void Wall_prefab3D::save(ArchiveWriter& w) const
 {
     BaseObject::save(w);
-    for (const subwall_base* part : {static_cast<const subwall_base*>(beamPart),
-                                     static_cast<const subwall_base*>(outerLeafPart),
-                                     static_cast<const subwall_base*>(insulationPart),
-                                     static_cast<const subwall_base*>(mergedPart)}) {
-        w.writeBool(part != nullptr);
-        if (part)
-            part->save(w);
-    }
-    w.writeInt(int32_t(segments.size()));
-    for (const auto& segment : segments)
-        segment->save(w);
+    writeSubWallLayout(w);
     w.writeInt(0);  // obsolete lists 1 and 2
     w.writeInt(0);
     w.writeInt(0);  // obsolete lists 3 and 4
@@ -307,39 +306,93 @@ void skipObsoleteMeshEntry(Loader& l, int32_t version)
 
 }  // namespace
 
+void Wall_prefab3D::writeSubWallLayout(ArchiveWriter& w) const
+{
+    for (const subwall_base* part : {static_cast<const subwall_base*>(beamPart),
+                                     static_cast<const subwall_base*>(outerLeafPart),
+                                     static_cast<const subwall_base*>(insulationPart),
+                                     static_cast<const subwall_base*>(mergedPart)}) {
+        w.writeBool(part != nullptr);
+        if (part)
+            part->save(w);
+    }
+    w.writeInt(int32_t(segments.size()));
+    for (const auto& segment : segments)
+        segment->save(w);
+}
+
+void Wall_prefab3D::readSubWallLayout(Loader& l, int32_t version)
+{
+    // The present parts by (segment, slot, kind); segment -1 holds the single parts by kind.
+    std::map<std::tuple<int, int, int32_t>, subwall_base*> present;
+    const auto keep = [&present](int segment, int slot, subwall_base* part) {
+        if (part && !part->isRemoved())
+            present[{segment, slot, part->kind}] = part;
+    };
+    keep(-1, 0, beamPart);
+    keep(-1, 0, outerLeafPart);
+    keep(-1, 0, insulationPart);
+    keep(-1, 0, mergedPart);
+    for (size_t s = 0; s < segments.size(); ++s) {
+        const WallSegment& segment = *segments[s];
+        for (size_t i = 0; i < segment.parts.size(); ++i)
+            keep(int(s), int(i), segment.parts[i]);
+        for (size_t pair = 0; pair < segment.sidePlates.size(); ++pair) {
+            keep(int(s), 100 + 2 * int(pair), segment.sidePlates[pair].first);
+            keep(int(s), 101 + 2 * int(pair), segment.sidePlates[pair].second);
+        }
+    }
+    removeAllWallParts();
+    const auto take = [this, &present](int segment, int slot, int32_t kind) -> subwall_base* {
+        subwall_base* part = nullptr;
+        if (const auto found = present.find({segment, slot, kind}); found != present.end()) {
+            part = found->second;
+            present.erase(found);
+        } else if (const auto old = retiredParts.find({segment, slot, kind}); old != retiredParts.end()) {
+            part = old->second;
+            retiredParts.erase(old);
+        } else {
+            return nullptr;
+        }
+        part->setRemoved(false, true, false);
+        part->displayFlags &= ~0x100u;
+        part->updateVisibility();
+        return part;
+    };
+    for (const int32_t kind : {1, 2, 4, 8}) {
+        bool exists = false;
+        l.readBoolOrThrow(exists);
+        if (!exists)
+            continue;
+        subwall_base* part = take(-1, 0, kind);
+        if (!part)
+            part = wallPartFactory(kind);
+        switch (kind) {
+        case 1: beamPart = static_cast<subwall_beam*>(part); break;
+        case 2: outerLeafPart = static_cast<subwall_outside*>(part); break;
+        case 4: insulationPart = static_cast<subwall_warm*>(part); break;
+        default: mergedPart = static_cast<subwall_allMerged*>(part); break;
+        }
+        if (!part->load(l, version))
+            throw LoaderError();
+    }
+    const int32_t n = readCount(l, kMinSegmentBytes);
+    for (int32_t i = 0; i < n; ++i) {
+        segments.push_back(std::make_unique<WallSegment>(this, 0.0f));
+        segments.back()->load(l, version, [&take, i](int slot, int32_t kind) { return take(int(i), slot, kind); });
+    }
+    // Parts no longer in the wall stay behind as removed children, as removeAllWallParts left
+    // them, ready for a later reload of a layout that had them.
+    for (const auto& [key, part] : present)
+        retiredParts[key] = part;
+}
+
 bool Wall_prefab3D::load(Loader& l, int32_t version)
 {
     if (!BaseObject::load(l, version))
         return false;
     if (version >= 224) {
-        removeAllWallParts();
-        const std::pair<int32_t, subwall_base**> singles[] = {
-            {1, reinterpret_cast<subwall_base**>(&beamPart)},
-            {2, reinterpret_cast<subwall_base**>(&outerLeafPart)},
-            {4, reinterpret_cast<subwall_base**>(&insulationPart)},
-            {8, reinterpret_cast<subwall_base**>(&mergedPart)},
-        };
-        for (const auto& [kind, slot] : singles) {
-            bool present = false;
-            l.readBoolOrThrow(present);
-            if (!present)
-                continue;
-            subwall_base* part = wallPartFactory(kind);
-            switch (kind) {
-            case 1: beamPart = static_cast<subwall_beam*>(part); break;
-            case 2: outerLeafPart = static_cast<subwall_outside*>(part); break;
-            case 4: insulationPart = static_cast<subwall_warm*>(part); break;
-            default: mergedPart = static_cast<subwall_allMerged*>(part); break;
-            }
-            (void)slot;
-            if (!part->load(l, version))
-                throw LoaderError();
-        }
-        const int32_t n = readCount(l, kMinSegmentBytes);
-        for (int32_t i = 0; i < n; ++i) {
-            segments.push_back(std::make_unique<WallSegment>(this, 0.0f));
-            segments.back()->load(l, version);
-        }
+        readSubWallLayout(l, version);
         // Obsolete lists 1 and 2, then 3 and 4 from version 249: read fully and dropped.
         for (int32_t i = 0, c = readCount(l, 1); i < c; ++i) {
             skipIdRecord(l, version);

@@ -173,34 +173,6 @@ void Wall_prefab3D::regenerate()
 // The steps below keep their flags' contract (a step runs when its flag is raised and clears it);
 // what each step builds comes with the wall generation.
 
-void Wall_prefab3D::generateHoisting()
-{
-    if (takeFlag(regenFlags[1]) && !mergedPart)
-        return;
-}
-
-void Wall_prefab3D::generatePierces()
-{
-    if (mainSetting->wallPrefabType == 3)
-        return;
-    if (takeFlag(regenFlags[2]) && !mergedPart)
-        return;
-}
-
-void Wall_prefab3D::generatePiercesTruss()
-{
-    if (mainSetting->wallPrefabType != 3)
-        return;
-    if (takeFlag(regenFlags[2]) && !mergedPart)
-        return;
-}
-
-void Wall_prefab3D::generateBraceAnchors() { takeFlag(regenFlags[3]); }
-
-void Wall_prefab3D::generateDoorAnchors() { takeFlag(regenFlags[4]); }
-
-void Wall_prefab3D::generateLinkBolts() { takeFlag(regenFlags[5]); }
-
 void Wall_prefab3D::generateBuiltIns() { takeFlag(regenFlags[6]); }
 
 void Wall_prefab3D::generateTubes()
@@ -210,19 +182,13 @@ void Wall_prefab3D::generateTubes()
         regenFlags[0] = 1;
 }
 
-void Wall_prefab3D::generateKeyHoles() { takeFlag(regenFlags[8]); }
-
 void Wall_prefab3D::generateAutoPositionLimiters()
 {
-    if (takeFlag(regenFlags[9]))
-        regenFlags[10] = 1;
+    if (!takeFlag(regenFlags[9]))
+        return;
+    derivedRecords.clear();
+    regenFlags[10] = 1;
 }
-
-void Wall_prefab3D::generatePositionLimiters() { takeFlag(regenFlags[10]); }
-
-void Wall_prefab3D::generateHoopZones() { takeFlag(regenFlags[13]); }
-
-void Wall_prefab3D::removeClashingTies() { takeFlag(regenFlags[14]); }
 
 void Wall_prefab3D::placeNameLabel() {}
 
