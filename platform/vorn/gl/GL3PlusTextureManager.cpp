@@ -155,6 +155,10 @@ GL3PlusTexture::GL3PlusTexture(GL3PlusRenderSystem* renderSystem, const std::str
     const GLPixelFormat gl = getGLPixelFormat(format);
     mRenderSystemAlive = renderSystem->getLifetimeToken();
     mTarget = type == TEX_TYPE_2D_ARRAY ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
+    // Errors left by earlier calls are not this texture's: drain them, so that the check below
+    // sees only what creating it raised.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     glGenTextures(1, &mTexture);
     glBindTexture(mTarget, mTexture);
     glTexParameteri(mTarget, GL_TEXTURE_BASE_LEVEL, 0);
