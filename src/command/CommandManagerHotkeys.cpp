@@ -1,7 +1,5 @@
 // The hotkey file of the command manager: loading, writing and opening it in the editor.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "command/CommandManager.h"
 #include "command/HotkeyText.h"
@@ -9,22 +7,10 @@
 #include "os/CodePage.h"
 #include "os/FileReplacer.h"
 #include "os/OpenFile.h"
+#include "os/RegularFile.h"
 #include "ui/LogBase.h"
 
 namespace zel {
-
-namespace {
-
-bool readWholeFile(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-}  // namespace
 
 std::string CommandManager::hotkeyFilePath() const
 {
@@ -42,7 +28,7 @@ void CommandManager::loadHotkeys()
 {
     parseHotkeyText(defaultHotkeyText(), aliasMap, commandMap);
     std::string bytes;
-    if (readWholeFile(hotkeyFilePath(), bytes))
+    if (os::readRegularFile(hotkeyFilePath(), bytes) == os::ReadFileStatus::Ok)
         parseHotkeyText(hotkeyFileText(bytes), aliasMap, commandMap);
 }
 
@@ -72,7 +58,7 @@ void CommandManager::editHotkeyFile()
 {
     const std::string path = hotkeyFilePath();
     std::string bytes;
-    if (readWholeFile(path, bytes)) {
+    if (os::readRegularFile(path, bytes) == os::ReadFileStatus::Ok) {
         HotkeyMap inFile;
         HotkeyMap defaults;
         parseHotkeyText(hotkeyFileText(bytes), inFile, commandMap);
