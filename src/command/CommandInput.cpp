@@ -22,15 +22,6 @@ bool isCoordinateChar(char c)
 
 }  // namespace
 
-std::string toLowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 IntegerList parseIntegerList(std::string_view text)
 {
     IntegerList result;

@@ -43,7 +43,4 @@ PointInput parsePointInput(std::string_view text, const VORN::Vector3& base, con
 // Prints "参数错误，请重新输入......" as a hint.
 void reportInvalidInput();
 
-// Lower-cases the ASCII letters only; other bytes (UTF-8 or GBK text) pass unchanged.
-std::string toLowerAscii(std::string_view text);
-
 }  // namespace zel

@@ -1,12 +1,12 @@
 #include "command/CommandManager.h"
 
 #include "command/CommandHost.h"
-#include "command/CommandInput.h"
 #include "command/CommandRegistry.h"
 #include "command/Command_AddObjectManager.h"
 #include "command/Command_Base.h"
 #include "geometry/Shape3D.h"
 #include "ui/LogBase.h"
+#include "ui/TextMarkup.h"
 
 namespace zel {
 

@@ -1,10 +1,10 @@
 #include "command/HotkeyText.h"
 
-#include "command/CommandInput.h"
 #include "command/Command_Base.h"
 #include <cstdint>
 
 #include "os/CodePage.h"
+#include "ui/TextMarkup.h"
 
 namespace zel {
 
@@ -217,8 +217,8 @@ const std::string& defaultHotkeyTextCp936()
 void addHotkeyAlias(std::string_view command, std::string_view alias, HotkeyMap& target,
                     const CommandKeywordMap& commands)
 {
-    const std::string keyword = toLowerAscii(command);
-    const std::string key = toLowerAscii(alias);
+    const std::string keyword = toLowerAscii(std::string(command));
+    const std::string key = toLowerAscii(std::string(alias));
     auto found = commands.find(keyword);
     if (found == commands.end())
         return;

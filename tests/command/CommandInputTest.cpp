@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "command/CommandInput.h"
+#include "ui/TextMarkup.h"
 
 using namespace zel;
 
