@@ -103,5 +103,11 @@ private:
 
 // The one manager (null when none exists).
 inline CommandManager* commandManager() { return CommandManager::getSingletonPtr(); }
+// The host window of the one manager (null when there is no manager or no host).
+inline CommandHost* commandHost()
+{
+    CommandManager* manager = commandManager();
+    return manager ? manager->getHost() : nullptr;
+}
 
 }  // namespace zel

@@ -30,12 +30,6 @@ namespace {
 constexpr uint32_t kWallPartFlag = 0x1000;
 constexpr uint32_t kFloorLayerFlag = 0x10;
 
-CommandHost* hostWindow()
-{
-    CommandManager* manager = commandManager();
-    return manager ? manager->getHost() : nullptr;
-}
-
 // A bound value of a control point: an object (shared or weak pointer) or a whole number.
 std::shared_ptr<BaseObject> boundObject(const BaseObject& proxy, const char* key)
 {
@@ -89,7 +83,7 @@ Command_ObjectRelevant::~Command_ObjectRelevant() = default;
 
 void Command_ObjectRelevant::copyMainSelection()
 {
-    CommandHost* host = hostWindow();
+    CommandHost* host = commandHost();
     SelectionSet* main = host ? host->selection() : nullptr;
     selectionCopy = main ? *main : SelectionSet();
 }
@@ -98,7 +92,7 @@ void Command_ObjectRelevant::onInput(const std::string& text)
 {
     if (step == -1) {
         copyMainSelection();
-        CommandHost* host = hostWindow();
+        CommandHost* host = commandHost();
         if (selectionCopy.objects.empty() && host) {
             const auto group = host->openedGroup();
             if (group.size() == 1 && group.front()) {
@@ -135,7 +129,7 @@ void Command_ObjectRelevant::prepareStep()
         return;
     if (CommandManager* manager = commandManager())
         manager->busy = false;
-    if (CommandHost* host = hostWindow())
+    if (CommandHost* host = commandHost())
         host->restoreIdleState();
 }
 
@@ -181,7 +175,7 @@ void Command_ObjectRelevant::filterSelection()
         if (keepOwnedOnly)
             removed += selectionCopy.removeOwnerless();
     }
-    CommandHost* host = hostWindow();
+    CommandHost* host = commandHost();
     // Nothing removed: the main window already holds exactly this selection.
     if (host && removed > 0)
         host->setSelection(selectionCopy);
@@ -336,12 +330,12 @@ bool Command_ObjectRelevant::recordRefreshUndo(UndoBase*& group, bool markFirstO
     }
     if (!outlineControlPoints.empty())
         place([] {
-            if (CommandHost* host = hostWindow())
+            if (CommandHost* host = commandHost())
                 host->requestControlPointRebuild();
         });
     if (!barControlPoints.empty())
         place([] {
-            if (CommandHost* host = hostWindow())
+            if (CommandHost* host = commandHost())
                 host->requestBarControlPointRebuild();
         });
     return made;

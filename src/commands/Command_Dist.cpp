@@ -11,15 +11,9 @@ namespace zel {
 
 namespace {
 
-CommandHost* hostWindow()
-{
-    CommandManager* manager = commandManager();
-    return manager ? manager->getHost() : nullptr;
-}
-
 VORN::Vector3 cursor()
 {
-    CommandHost* host = hostWindow();
+    CommandHost* host = commandHost();
     return host ? host->cursorPoint() : VORN::Vector3(0, 0, 0);
 }
 
@@ -57,7 +51,7 @@ void Command_Dist::onInput(const std::string& text)
         return;
     }
     (step == 0 ? basePoint : targetPoint) = typed.point;
-    if (CommandHost* host = hostWindow())
+    if (CommandHost* host = commandHost())
         host->setCapturePoint(typed.point);
     nextStep();
 }
@@ -66,7 +60,7 @@ void Command_Dist::prepareStep()
 {
     if (CommandManager* manager = commandManager())
         manager->busy = false;
-    if (CommandHost* host = hostWindow())
+    if (CommandHost* host = commandHost())
         host->enterPointPick();
 }
 
@@ -104,7 +98,7 @@ void Command_Dist::onMouseMove()
 void Command_Dist::nextStep()
 {
     if (step == -1) {
-        if (CommandHost* host = hostWindow())
+        if (CommandHost* host = commandHost())
             host->clearSelection(true);
     } else if (step == 0) {
         consolePrint(" 已选择基准点 ： " + formatPlanPoint(basePoint), kConsoleHint, kConsoleBlack);

@@ -21,12 +21,6 @@ namespace {
 
 constexpr const char* kFirstPointPrompt = "请选择或者输入起始点，ESC退出......  ";
 
-CommandHost* hostWindow()
-{
-    CommandManager* manager = commandManager();
-    return manager ? manager->getHost() : nullptr;
-}
-
 void hidePreviewSegment()
 {
     CommandManager* manager = commandManager();
@@ -60,13 +54,13 @@ Command_Line::~Command_Line() = default;
 
 VORN::Vector3 Command_Line::cursorPoint() const
 {
-    CommandHost* host = hostWindow();
+    CommandHost* host = commandHost();
     return host ? host->cursorPoint() : VORN::Vector3(0, 0, 0);
 }
 
 void Command_Line::pinCapturePoint(const VORN::Vector3& point)
 {
-    if (CommandHost* host = hostWindow())
+    if (CommandHost* host = commandHost())
         host->setCapturePoint(point);
 }
 
@@ -194,7 +188,7 @@ void Command_Line::prepareStep()
 {
     if (CommandManager* manager = commandManager())
         manager->busy = false;
-    if (CommandHost* host = hostWindow())
+    if (CommandHost* host = commandHost())
         host->enterPointPick();
 }
 

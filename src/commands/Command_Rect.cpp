@@ -15,12 +15,6 @@ namespace {
 
 constexpr uint32_t kOrthoSuspended = 0x800000;
 
-CommandHost* hostWindow()
-{
-    CommandManager* manager = commandManager();
-    return manager ? manager->getHost() : nullptr;
-}
-
 void hidePreview()
 {
     CommandManager* manager = commandManager();
@@ -70,7 +64,7 @@ Command_Rect::Command_Rect()
 
 bool Command_Rect::phaseAllowsRun() const
 {
-    CommandHost* host = hostWindow();
+    CommandHost* host = commandHost();
     const int phase = host ? host->workPhase() : 0;
     bool phaseOk = false;
     for (int allowed : allowedPhases)
@@ -122,7 +116,7 @@ std::vector<VORN::Vector3> Command_Rect::cornersFor(const VORN::Vector3& point) 
     if (step == 4) {
         direction = VORN::Vector2(secondPoint.x - firstPoint.x, secondPoint.z - firstPoint.z);
     } else {
-        CommandHost* host = hostWindow();
+        CommandHost* host = commandHost();
         const VORN::Vector3 right = host ? host->cameraRight() : VORN::Vector3(1, 0, 0);
         direction = VORN::Vector2(right.x, right.z);
     }
@@ -135,7 +129,7 @@ std::vector<VORN::Vector3> Command_Rect::cornersFor(const VORN::Vector3& point) 
 
 void Command_Rect::onClick()
 {
-    CommandHost* host = hostWindow();
+    CommandHost* host = commandHost();
     const VORN::Vector3 point = host ? host->cursorPoint() : VORN::Vector3(0, 0, 0);
     switch (step) {
     case 0:
@@ -166,7 +160,7 @@ void Command_Rect::onClick()
 void Command_Rect::onMouseMove()
 {
     CommandManager* manager = commandManager();
-    CommandHost* host = hostWindow();
+    CommandHost* host = commandHost();
     if (!manager || !host)
         return;
     const VORN::Vector3 cursor = host->cursorPoint();
@@ -178,7 +172,7 @@ void Command_Rect::onMouseMove()
 
 void Command_Rect::prepareStep()
 {
-    CommandHost* host = hostWindow();
+    CommandHost* host = commandHost();
     if (!host)
         return;
     if (step != 6) {
@@ -198,7 +192,7 @@ void Command_Rect::end(bool completed)
     Command_Base::end(completed);
     hidePreview();
     firstPoint = secondPoint = thirdPoint = VORN::Vector3(0, 0, 0);
-    if (CommandHost* host = hostWindow()) {
+    if (CommandHost* host = commandHost()) {
         host->clearSelection(false);
         releaseSnap(*host);
     }

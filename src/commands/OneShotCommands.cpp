@@ -27,15 +27,9 @@ namespace zel {
 
 namespace {
 
-CommandHost* hostWindow()
-{
-    CommandManager* manager = commandManager();
-    return manager ? manager->getHost() : nullptr;
-}
-
 void refreshMainMenu()
 {
-    if (CommandHost* host = hostWindow())
+    if (CommandHost* host = commandHost())
         host->refreshMainMenu();
 }
 
@@ -57,7 +51,7 @@ void Command_Redo::onInput(const std::string& /*text*/)
 
 void Command_LayerManager::onInput(const std::string& /*text*/)
 {
-    if (CommandHost* host = hostWindow())
+    if (CommandHost* host = commandHost())
         host->showLayerManager();
     nextStep();
 }
@@ -103,13 +97,13 @@ void Command_ViewSwitch_Ref::onInput(const std::string& /*text*/)
 void Command_Search::onInput(const std::string& /*text*/)
 {
     // The step stays idle: the manager takes the command off the stack at once.
-    if (CommandHost* host = hostWindow())
+    if (CommandHost* host = commandHost())
         host->showSearchDialog();
 }
 
 void Command_CreateNameID::onInput(const std::string& /*text*/)
 {
-    if (CommandHost* host = hostWindow())
+    if (CommandHost* host = commandHost())
         host->showNumberingDialog();
     nextStep();
 }
@@ -151,7 +145,7 @@ void Command_ClearLine::onInput(const std::string& /*text*/)
 
 void Command_CableboxRef::onInput(const std::string& /*text*/)
 {
-    if (CommandHost* host = hostWindow())
+    if (CommandHost* host = commandHost())
         host->assignCableBoxReference();
 }
 
