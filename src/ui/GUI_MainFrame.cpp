@@ -386,48 +386,44 @@ VORN::Quaternion baseOrientation(const SelectionSet& selection)
     return VORN::Quaternion::IDENTITY;
 }
 
+// The standard views turn the camera from the single selected object's orientation (the world's
+// when the selection is not one object) and frame the view.
+template <class Orientation>
+void showStandardView(GUI_Main& main, Orientation orientation)
+{
+    if (RenderPackage* package = main.currentPackage(); package && package->camera) {
+        package->camera->setOrientation(orientation(baseOrientation(main.selection)));
+        main.zoomExtents();
+    }
+}
+
 }  // namespace
 
 void GUI_Main::viewTop()
 {
-    if (RenderPackage* package = currentPackage(); package && package->camera) {
-        package->camera->setOrientation(topViewOrientation(baseOrientation(selection)));
-        zoomExtents();
-    }
+    showStandardView(*this, [](const VORN::Quaternion& base) { return topViewOrientation(base); });
 }
 
 void GUI_Main::viewFront()
 {
-    if (RenderPackage* package = currentPackage(); package && package->camera) {
-        package->camera->setOrientation(baseOrientation(selection));
-        zoomExtents();
-    }
+    showStandardView(*this, [](const VORN::Quaternion& base) { return base; });
 }
 
 void GUI_Main::viewBack()
 {
-    if (RenderPackage* package = currentPackage(); package && package->camera) {
-        package->camera->setOrientation(baseOrientation(selection) * turnAboutY(VORN::Math::PI));
-        zoomExtents();
-    }
+    showStandardView(*this, [](const VORN::Quaternion& base) { return base * turnAboutY(VORN::Math::PI); });
 }
 
 void GUI_Main::viewLeft()
 {
     // -Z turned onto +X.
-    if (RenderPackage* package = currentPackage(); package && package->camera) {
-        package->camera->setOrientation(baseOrientation(selection) * turnAboutY(-VORN::Math::HALF_PI));
-        zoomExtents();
-    }
+    showStandardView(*this, [](const VORN::Quaternion& base) { return base * turnAboutY(-VORN::Math::HALF_PI); });
 }
 
 void GUI_Main::viewRight()
 {
     // -Z turned onto -X.
-    if (RenderPackage* package = currentPackage(); package && package->camera) {
-        package->camera->setOrientation(baseOrientation(selection) * turnAboutY(VORN::Math::HALF_PI));
-        zoomExtents();
-    }
+    showStandardView(*this, [](const VORN::Quaternion& base) { return base * turnAboutY(VORN::Math::HALF_PI); });
 }
 
 // ---- dialogs --------------------------------------------------------------------------------------
