@@ -116,20 +116,21 @@ void GUI_Main::update(double frameSeconds)
             pickRay = ray;
         const float tolerance = pickTolerance();
         CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
-        if (mode & 0x1) {
+        if (mode & kModePan) {
             panView(previousPointerX, previousPointerY, pointerX, pointerY);
-        } else if (mode & 0x2) {
+        } else if (mode & kModeZoom) {
             zoomAmount = float(previousPointerY - pointerY) * 0.2f;
             zoomAboutAnchor = true;
-        } else if (mode & 0x4) {
+        } else if (mode & kModeOrbit) {
             orbitView(previousPointerX, previousPointerY, pointerX, pointerY);
             zoomAboutAnchor = true;
-        } else if (mode & 0x200) {
-        } else if (mode == 0x2000 || mode == 0x4000 || mode == 0x20000 || mode == 0x40000) {
+        } else if (mode & kModeSticky) {
+        } else if (mode == kModeBoxPressed || mode == kModeBoxRunning || mode == kModePanelRect2 ||
+                   mode == kModePanelRect3) {
             if (inside)
                 boxSelectionStep();
-        } else if (mode == 0x100000) {
-        } else if (mode & 0x200000) {
+        } else if (mode == kModeSlabSplit) {
+        } else if (mode & kModeSurfacePick) {
             pickedTypeFlag = 0;
             pickedHit = false;
             if (inside && collisions) {
@@ -144,8 +145,8 @@ void GUI_Main::update(double frameSeconds)
                             pickedTypeFlag = int(owner->getTypeFlag());
                 }
             }
-        } else if (!(mode & 0x70)) {
-            if (inside && mode == 0x80000) {
+        } else if (!(mode & kModeArmedBits)) {
+            if (inside && mode == kModePointInput) {
                 // Point input: the snapping query gives the point.
                 if (collisions) {
                     VORN::Vector3 snapped = pickRay.getPoint(1.0f);
@@ -386,48 +387,44 @@ VORN::Quaternion baseOrientation(const SelectionSet& selection)
     return VORN::Quaternion::IDENTITY;
 }
 
+// The standard views turn the camera from the single selected object's orientation (the world's
+// when the selection is not one object) and frame the view.
+template <class Orientation>
+void showStandardView(GUI_Main& main, Orientation orientation)
+{
+    if (RenderPackage* package = main.currentPackage(); package && package->camera) {
+        package->camera->setOrientation(orientation(baseOrientation(main.selection)));
+        main.zoomExtents();
+    }
+}
+
 }  // namespace
 
 void GUI_Main::viewTop()
 {
-    if (RenderPackage* package = currentPackage(); package && package->camera) {
-        package->camera->setOrientation(topViewOrientation(baseOrientation(selection)));
-        zoomExtents();
-    }
+    showStandardView(*this, [](const VORN::Quaternion& base) { return topViewOrientation(base); });
 }
 
 void GUI_Main::viewFront()
 {
-    if (RenderPackage* package = currentPackage(); package && package->camera) {
-        package->camera->setOrientation(baseOrientation(selection));
-        zoomExtents();
-    }
+    showStandardView(*this, [](const VORN::Quaternion& base) { return base; });
 }
 
 void GUI_Main::viewBack()
 {
-    if (RenderPackage* package = currentPackage(); package && package->camera) {
-        package->camera->setOrientation(baseOrientation(selection) * turnAboutY(VORN::Math::PI));
-        zoomExtents();
-    }
+    showStandardView(*this, [](const VORN::Quaternion& base) { return base * turnAboutY(VORN::Math::PI); });
 }
 
 void GUI_Main::viewLeft()
 {
     // -Z turned onto +X.
-    if (RenderPackage* package = currentPackage(); package && package->camera) {
-        package->camera->setOrientation(baseOrientation(selection) * turnAboutY(-VORN::Math::HALF_PI));
-        zoomExtents();
-    }
+    showStandardView(*this, [](const VORN::Quaternion& base) { return base * turnAboutY(-VORN::Math::HALF_PI); });
 }
 
 void GUI_Main::viewRight()
 {
     // -Z turned onto -X.
-    if (RenderPackage* package = currentPackage(); package && package->camera) {
-        package->camera->setOrientation(baseOrientation(selection) * turnAboutY(VORN::Math::HALF_PI));
-        zoomExtents();
-    }
+    showStandardView(*this, [](const VORN::Quaternion& base) { return base * turnAboutY(VORN::Math::HALF_PI); });
 }
 
 // ---- dialogs --------------------------------------------------------------------------------------
