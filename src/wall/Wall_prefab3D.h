@@ -216,7 +216,6 @@ public:
     void setOpeningOutlines(const std::vector<SingleLine>& list);
     void setSpanListA(const std::vector<Span>& list);
     void setSpanListB(const std::vector<Span>& list);
-    const std::vector<Rect>& rectListValue() const { return rectList; }
     void setRectList(const std::vector<Rect>& list);
     std::vector<Span>& hoopBreakZones() { return spanListB; }
     std::vector<Span>& edgeMemberZones() { return spanListA; }
