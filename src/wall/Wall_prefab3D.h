@@ -349,6 +349,8 @@ public:
     // Raises flag 0 and the listed flags.
     void raiseFlags(std::initializer_list<int> flags);
     void raiseFlag2() { regenFlags[2] = 1; }
+    // Clears the flag; whether it was raised.
+    bool takeRegenerationFlag(int index) { return regenFlags[index].exchange(0) != 0; }
 
     // ---- Polygon services --------------------------------------------------------------------------
     // The free openings of the inner (face bit 16) or outer (bit 32) face, in list order.
