@@ -35,13 +35,11 @@ std::string readText(Loader& loader)
 
 int32_t readLenient(Loader& loader)
 {
-    const uint64_t start = loader.position();
-    int64_t v = 0;
-    if (!loader.readVarint(v) || loader.position() - start > 6) {
-        rewind(loader, start);
-        return 0;
-    }
-    return static_cast<int32_t>(v);
+    // The loader's non-raising integer read takes at most 6 bytes and leaves the position
+    // where it was when it fails.
+    int32_t v = 0;
+    loader.readInt(v);
+    return v;
 }
 
 void rewind(Loader& loader, uint64_t position)
