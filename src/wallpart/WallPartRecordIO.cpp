@@ -5,6 +5,17 @@
 
 namespace zel::wallrec {
 
+namespace {
+
+// Puts the read position back to an earlier offset.
+void rewind(Loader& loader, uint64_t position)
+{
+    // Searching for the empty text finds it at the start offset itself.
+    loader.seekTag(std::string_view(), position);
+}
+
+}  // namespace
+
 float readF(Loader& loader)
 {
     float v = 0.0f;
@@ -40,12 +51,6 @@ int32_t readLenient(Loader& loader)
     int32_t v = 0;
     loader.readInt(v);
     return v;
-}
-
-void rewind(Loader& loader, uint64_t position)
-{
-    // Searching for the empty text finds it at the start offset itself.
-    loader.seekTag(std::string_view(), position);
 }
 
 void writeExtension(ArchiveWriter& writer, std::string_view tag, const std::function<void(ArchiveWriter&)>& body)
