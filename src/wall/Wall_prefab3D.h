@@ -216,7 +216,6 @@ public:
     void setOpeningOutlines(const std::vector<SingleLine>& list);
     void setSpanListA(const std::vector<Span>& list);
     void setSpanListB(const std::vector<Span>& list);
-    const std::vector<Rect>& rectListValue() const { return rectList; }
     void setRectList(const std::vector<Rect>& list);
     std::vector<Span>& hoopBreakZones() { return spanListB; }
     std::vector<Span>& edgeMemberZones() { return spanListA; }
@@ -350,6 +349,8 @@ public:
     // Raises flag 0 and the listed flags.
     void raiseFlags(std::initializer_list<int> flags);
     void raiseFlag2() { regenFlags[2] = 1; }
+    // Clears the flag; whether it was raised.
+    bool takeRegenerationFlag(int index) { return regenFlags[index].exchange(0) != 0; }
 
     // ---- Polygon services --------------------------------------------------------------------------
     // The free openings of the inner (face bit 16) or outer (bit 32) face, in list order.

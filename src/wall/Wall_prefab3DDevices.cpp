@@ -28,8 +28,6 @@ using VORN::Vector3;
 
 namespace {
 
-bool takeFlag(std::atomic<uint8_t>& flag) { return flag.exchange(0) != 0; }
-
 std::vector<std::shared_ptr<RebarData>> barsOf(const RebarBatch& group)
 {
     std::lock_guard lock(group.mutex);
@@ -255,7 +253,7 @@ std::vector<float> spreadPositions(float start, float span, float marginLeft, fl
 
 void Wall_prefab3D::generateHoisting()
 {
-    if (!takeFlag(regenFlags[1]) || !mergedPart)
+    if (!takeRegenerationFlag(1) || !mergedPart)
         return;
     const subwall_mainSetting& m = *mainSetting;
     if (!m.createHoisting) {
@@ -309,7 +307,7 @@ bool segmentHoldsEndPart(const WallSegment& segment, int32_t kind, float minLeng
 
 void Wall_prefab3D::generatePierces()
 {
-    if (mainSetting->wallPrefabType == 3 || !takeFlag(regenFlags[2]))
+    if (mainSetting->wallPrefabType == 3 || !takeRegenerationFlag(2))
         return;
     for (auto& list : peIndexLists)
         list.clear();
@@ -416,7 +414,7 @@ void Wall_prefab3D::generatePierces()
 
 void Wall_prefab3D::generatePiercesTruss()
 {
-    if (mainSetting->wallPrefabType != 3 || !takeFlag(regenFlags[2]) || !mergedPart)
+    if (mainSetting->wallPrefabType != 3 || !takeRegenerationFlag(2) || !mergedPart)
         return;
     RebarBatch* group = prepareBarGroup(barGroupPE);
     if (!group)
@@ -494,7 +492,7 @@ std::vector<float> braceColumns(const Wall_prefab3D& wall, const std::vector<flo
 
 void Wall_prefab3D::generateBraceAnchors()
 {
-    if (!takeFlag(regenFlags[3]) || !mergedPart)
+    if (!takeRegenerationFlag(3) || !mergedPart)
         return;
     const subwall_mainSetting& m = *mainSetting;
     if (!m.createBracePart) {
@@ -530,7 +528,7 @@ void Wall_prefab3D::generateBraceAnchors()
 
 void Wall_prefab3D::generateDoorAnchors()
 {
-    if (!takeFlag(regenFlags[4]) || !mergedPart)
+    if (!takeRegenerationFlag(4) || !mergedPart)
         return;
     const subwall_mainSetting& m = *mainSetting;
     if (!m.createConPart) {
@@ -592,7 +590,7 @@ void Wall_prefab3D::placeLinkBolts(float x, const std::vector<float>& heights, f
 
 void Wall_prefab3D::generateLinkBolts()
 {
-    if (!takeFlag(regenFlags[5]))
+    if (!takeRegenerationFlag(5))
         return;
     const subwall_mainSetting& m = *mainSetting;
     if (!m.createLinkBolt_left && !m.createLinkBolt_right) {

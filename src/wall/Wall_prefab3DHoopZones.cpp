@@ -23,8 +23,6 @@ using VORN::Vector3;
 
 namespace {
 
-bool takeFlag(std::atomic<uint8_t>& flag) { return flag.exchange(0) != 0; }
-
 // Bar groups of a part by role: indices into its group list.
 struct GroupRoles {
     std::vector<size_t> vertical, horizontal, ties;
@@ -173,7 +171,7 @@ void setHoopCount(RebarBatch& group, size_t n)
 
 void Wall_prefab3D::generateHoopZones()
 {
-    if (!takeFlag(regenFlags[13]))
+    if (!takeRegenerationFlag(13))
         return;
     const float L = size.x, T = size.z;
     if (Shape3D* shape = prepareShape(shapeC); shape && shape->outline) {
@@ -426,7 +424,7 @@ std::vector<bool> tiesToRemove(const std::vector<TieCandidate>& ties, const std:
 
 void Wall_prefab3D::removeClashingTies()
 {
-    if (!takeFlag(regenFlags[14]))
+    if (!takeRegenerationFlag(14))
         return;
     const std::vector<TieCandidate> ties = collectTieCandidates(*this);
     const std::vector<Vector2> points = collectCrossingPoints(*this);

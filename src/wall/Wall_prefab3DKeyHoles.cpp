@@ -26,8 +26,6 @@ using VORN::Vector3;
 
 namespace {
 
-bool takeFlag(std::atomic<uint8_t>& flag) { return flag.exchange(0) != 0; }
-
 void resetMesh(WallBuildIn_Mesh* mesh)
 {
     if (!mesh)
@@ -201,7 +199,7 @@ void Wall_prefab3D::addOpeningKeepOut(const SingleLine& outline, float testHeigh
 
 void Wall_prefab3D::generateKeyHoles()
 {
-    if (!takeFlag(regenFlags[8]))
+    if (!takeRegenerationFlag(8))
         return;
     resetMesh(prepareItemMesh(itemMeshD));
     const subwall_mainSetting& m = *mainSetting;
@@ -322,7 +320,7 @@ void Wall_prefab3D::generateKeyHoles()
 
 void Wall_prefab3D::generatePositionLimiters()
 {
-    if (!takeFlag(regenFlags[10]))
+    if (!takeRegenerationFlag(10))
         return;
     WallBuildIn_Mesh* mesh = prepareItemMesh(itemMeshE);
     resetMesh(mesh);

@@ -8,6 +8,7 @@
 #include "geometry/MultiLine.h"
 #include "layout/VirtualObjectView.h"
 #include "wall/Wall_prefab3D.h"
+#include "wallpart/WallPartRecordIO.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_base.h"
 #include "wallpart/subwall_beam.h"
@@ -849,16 +850,16 @@ void Wall_prefab3D::followBeamDefaults()
             field = want;
     };
     const auto followHoops = [&](subwall_flatHoopSetting& s) {
-        follow(s.hoopTopMargin, 0.06f, 0.04f, 0.0199f, 0.1001f, false);
-        follow(s.rbBandRadius, 0.005f, 0.006f, 0.0f, 0.0202f, true);
-        follow(s.rbBandMargin, 0.03f, 0.05f, 0.0199f, 0.1001f, false);
+        follow(s.hoopTopMargin, 0.06f, 0.04f, wallrec::kMinMargin, wallrec::kMaxMargin, false);
+        follow(s.rbBandRadius, 0.005f, 0.006f, 0.0f, wallrec::kMaxRadius, true);
+        follow(s.rbBandMargin, 0.03f, 0.05f, wallrec::kMinMargin, wallrec::kMaxMargin, false);
     };
     for (subwall_base* part : subWallsOfKind(kFlat))
         if (auto* flat = dynamic_cast<subwall_flat*>(part)) {
             if (flat->hoopSetting)
                 followHoops(*flat->hoopSetting);
             if (flat->flatSetting)
-                follow(flat->flatSetting->verticalRebarRadius_normal, 0.005f, 0.003f, 0.0f, 0.0202f, true);
+                follow(flat->flatSetting->verticalRebarRadius_normal, 0.005f, 0.003f, 0.0f, wallrec::kMaxRadius, true);
         }
     for (subwall_base* part : subWallsOfKind(kEndpoint))
         if (auto* member = dynamic_cast<subwall_endpoint*>(part); member && member->hoopSetting)

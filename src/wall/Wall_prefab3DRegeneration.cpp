@@ -24,9 +24,6 @@ Colour3 rgb(int r, int g, int b) { return {{float(r) / 255.0f, float(g) / 255.0f
 
 Colour3 scaled(const Colour3& c, float f) { return {{c[0] * f, c[1] * f, c[2] * f}}; }
 
-// Takes the flag: true when the step must run (the flag is cleared first).
-bool takeFlag(std::atomic<uint8_t>& flag) { return flag.exchange(0) != 0; }
-
 }  // namespace
 
 // ---- Children of the steps ------------------------------------------------------------------------
@@ -173,18 +170,18 @@ void Wall_prefab3D::regenerate()
 // The steps below keep their flags' contract (a step runs when its flag is raised and clears it);
 // what each step builds comes with the wall generation.
 
-void Wall_prefab3D::generateBuiltIns() { takeFlag(regenFlags[6]); }
+void Wall_prefab3D::generateBuiltIns() { takeRegenerationFlag(6); }
 
 void Wall_prefab3D::generateTubes()
 {
     // Labels and dimensions follow the tubes.
-    if (takeFlag(regenFlags[7]))
+    if (takeRegenerationFlag(7))
         regenFlags[0] = 1;
 }
 
 void Wall_prefab3D::generateAutoPositionLimiters()
 {
-    if (!takeFlag(regenFlags[9]))
+    if (!takeRegenerationFlag(9))
         return;
     derivedRecords.clear();
     regenFlags[10] = 1;
@@ -192,7 +189,7 @@ void Wall_prefab3D::generateAutoPositionLimiters()
 
 void Wall_prefab3D::placeNameLabel() {}
 
-void Wall_prefab3D::generateLabels() { takeFlag(regenFlags[0]); }
+void Wall_prefab3D::generateLabels() { takeRegenerationFlag(0); }
 
 void Wall_prefab3D::drawZoneOutlines()
 {
@@ -213,9 +210,9 @@ void Wall_prefab3D::drawZoneOutlines()
         }
         shape->markRenderDataDirty();
     };
-    if (takeFlag(regenFlags[11]))
+    if (takeRegenerationFlag(11))
         draw(prepareShape(shapeA), spanListB, 0.1f);
-    if (takeFlag(regenFlags[12]))
+    if (takeRegenerationFlag(12))
         draw(prepareShape(shapeB), spanListA, 0.0f);
 }
 

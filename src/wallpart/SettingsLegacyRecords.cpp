@@ -8,21 +8,8 @@ namespace zel {
 using namespace wallrec;
 
 // Apart from the beam record, the old readers took what they could: a value that cannot be read
-// keeps its default (what follows then fails on its own if the record is really cut short).
-namespace {
-void softFloat(Loader& loader, float& v)
-{
-    float f = 0.0f;
-    if (loader.readFloat(f))
-        v = f;
-}
-void softInt(Loader& loader, int32_t& v)
-{
-    int32_t i = 0;
-    if (loader.readInt(i))
-        v = i;
-}
-}  // namespace
+// keeps its default (the non-raising reads leave it untouched; what follows then fails on its own
+// if the record is really cut short).
 
 void subwall_beamSetting::load(Loader& loader, int32_t version)
 {
@@ -41,9 +28,9 @@ void Subwall_bodySetting::load(Loader& loader, int32_t version)
     if (version < 226)
         return;
     for (float& v : values)
-        softFloat(loader, v);
-    softInt(loader, counts[0]);
-    softInt(loader, counts[1]);
+        loader.readFloat(v);
+    loader.readInt(counts[0]);
+    loader.readInt(counts[1]);
     if (version >= 255)
         counts[2] = readLenient(loader);
 }
@@ -53,8 +40,8 @@ void Subwall_endpointSetting::load(Loader& loader, int32_t version)
     if (version < 226)
         return;
     for (float& v : values)
-        softFloat(loader, v);
-    softInt(loader, count);
+        loader.readFloat(v);
+    loader.readInt(count);
 }
 
 void SubwallSetting_flat::load(Loader& loader, int32_t version)
@@ -62,7 +49,7 @@ void SubwallSetting_flat::load(Loader& loader, int32_t version)
     if (version < 226)
         return;
     for (size_t i = 0; i < 7; ++i)
-        softFloat(loader, values[i]);
+        loader.readFloat(values[i]);
     if (version >= 255)
         count = readLenient(loader);
 }
@@ -72,10 +59,10 @@ void SubwallSetting_link::load(Loader& loader, int32_t version)
     if (version < 226)
         return;
     for (size_t i = 0; i < 6; ++i)
-        softFloat(loader, values[i]);
+        loader.readFloat(values[i]);
     if (version >= 255) {
-        softFloat(loader, values[6]);
-        softFloat(loader, values[7]);
+        loader.readFloat(values[6]);
+        loader.readFloat(values[7]);
     }
 }
 
@@ -84,7 +71,7 @@ void SubwallSetting_outside::load(Loader& loader, int32_t version)
     if (version < 226)
         return;
     for (float& v : values)
-        softFloat(loader, v);
+        loader.readFloat(v);
 }
 
 }  // namespace zel

@@ -57,8 +57,6 @@ void takeOrAppend(MoveableMesh& body, bool& first, const std::unique_ptr<Moveabl
     }
 }
 
-void emptyMesh(MoveableMesh& mesh) { mesh.clear(); }
-
 // Newell normal and centroid of a polygon's outer loop.
 void loopFrame(const MoveableMesh& mesh, const PolygonData& polygon, VORN::Vector3& normal, VORN::Vector3& centre)
 {
@@ -395,7 +393,7 @@ bool buildBodyMesh(subwall_base& part, const VORN::Vector3& o, const VORN::Vecto
     MoveableMesh& body = *part.bodyMesh;
     const float m = kMinWallPartSize - 0.0001f;
     if (s.x <= m || s.y <= m || s.z == 0) {
-        emptyMesh(body);
+        body.clear();
         return false;
     }
     const subwall_mainSetting& ms = *wall->mainSetting;
@@ -420,7 +418,7 @@ bool buildBodyMesh(subwall_base& part, const VORN::Vector3& o, const VORN::Vecto
             takeOrAppend(body, first, buildExtrudedMesh(profile, one, 3, false, 24), *profile, one);
         }
         if (first)
-            emptyMesh(body);
+            body.clear();
         return true;
     }
     const auto r16 = wallPartFaceRegion(part, 16, false);
@@ -434,7 +432,7 @@ bool buildBodyMesh(subwall_base& part, const VORN::Vector3& o, const VORN::Vecto
     for (const auto& region : r16)
         takeOrAppend(body, first, buildExtrudedMesh(region, innerPath, c2, false, 24), *region, innerPath);
     if (first) {
-        emptyMesh(body);
+        body.clear();
         return true;
     }
     if (!doubleSkin)

@@ -5,6 +5,17 @@
 
 namespace zel::wallrec {
 
+namespace {
+
+// Puts the read position back to an earlier offset.
+void rewind(Loader& loader, uint64_t position)
+{
+    // Searching for the empty text finds it at the start offset itself.
+    loader.seekTag(std::string_view(), position);
+}
+
+}  // namespace
+
 float readF(Loader& loader)
 {
     float v = 0.0f;
@@ -35,19 +46,11 @@ std::string readText(Loader& loader)
 
 int32_t readLenient(Loader& loader)
 {
-    const uint64_t start = loader.position();
-    int64_t v = 0;
-    if (!loader.readVarint(v) || loader.position() - start > 6) {
-        rewind(loader, start);
-        return 0;
-    }
-    return static_cast<int32_t>(v);
-}
-
-void rewind(Loader& loader, uint64_t position)
-{
-    // Searching for the empty text finds it at the start offset itself.
-    loader.seekTag(std::string_view(), position);
+    // The loader's non-raising integer read takes at most 6 bytes and leaves the position
+    // where it was when it fails.
+    int32_t v = 0;
+    loader.readInt(v);
+    return v;
 }
 
 void writeExtension(ArchiveWriter& writer, std::string_view tag, const std::function<void(ArchiveWriter&)>& body)

@@ -24,9 +24,6 @@ std::string readText(Loader& loader);
 // 0 is taken. Never raises.
 int32_t readLenient(Loader& loader);
 
-// Puts the read position back to an earlier offset.
-void rewind(Loader& loader, uint64_t position);
-
 // The extension block: one length-prefixed string holding a stream of its own that starts with
 // the given tag, followed by the fields. Readers of records without it see the tag missing and
 // leave the position untouched, so the record that follows reads as before.

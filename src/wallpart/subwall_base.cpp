@@ -805,8 +805,6 @@ void subwall_base::recordStateUndo(UndoBase*& group)
     addToGroup(group, record);
 }
 
-void subwall_base::addUndoRecord(UndoBase*& group, UndoBase* record) { addToGroup(group, record); }
-
 void subwall_base::dirtyBeamPartsForEdit(UndoBase*& group)
 {
     std::shared_ptr<Wall_prefab3D> wall = owningWall();

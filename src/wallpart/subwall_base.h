@@ -124,8 +124,6 @@ public:
     // Records the part's state text into the undo group slot: pushed as the group when the slot
     // is empty, else added to it as a child.
     void recordStateUndo(UndoBase*& group);
-    // Adds an undo record to the group slot (pushed as the group when the slot is empty).
-    static void addUndoRecord(UndoBase*& group, UndoBase* record);
     // For a settings edit: the coupling beam and the link parts of the wall, whose bars follow
     // this part's, record their state and are marked for new bars.
     void dirtyBeamPartsForEdit(UndoBase*& group);
