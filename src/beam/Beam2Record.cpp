@@ -120,10 +120,7 @@ bool Beam2::load(Loader& l, int32_t v)
                 if (!plates->load(l, v))
                     throw LoaderError();
                 for (RebarBatch* group : {bottomBars, sideBars})
-                    if (group)
-                        for (const auto& bar : group->copyBendRebarList())
-                            if (auto bent = std::dynamic_pointer_cast<BendRebarData>(bar))
-                                BendRebarData::relinkAnchorPlates(bent, *plates);
+                    BendRebarData::relinkAnchorPlates(group, *plates);
             }
         }
         dirtyBottomBars = dirtySideBars = dirtySideBarBreaks = dirtyHoops = dirtyShroud = dirtyRings = 0;

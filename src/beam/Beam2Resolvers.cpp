@@ -22,8 +22,13 @@ T pick(T own, const Beam2D_Data* drawing, T Beam2D_Data::* field, T none)
     return isAuto(double(own)) ? drawing->*field : own;
 }
 
-// A second diameter of 0 falls back to the first one of its row.
-float orFirst(float value, float first) { return std::fabs(value) <= 0.0001f ? first : value; }
+// A second diameter: the own value unless automatic, else the drawing setting's; 0 falls back to
+// the first diameter of its row.
+float secondRadius(const Beam2D_Data* drawing, float own, float Beam2D_Data::* field, float first)
+{
+    const float r = drawing && isAuto(own) ? drawing->*field : own;
+    return std::fabs(r) <= 0.0001f ? first : r;
+}
 
 }  // namespace
 
@@ -67,33 +72,29 @@ KVTA_BEAM_RESOLVE(int32_t, resolveRebarIntensity_Hoop, mRebarIntensity_Hoop, reb
 float Beam2::resolveRebarRadius2_Top()
 {
     const auto d = findDrawingSetting();
-    const float own = setting->mRebarRadius2_Top;
-    const float r = d && isAuto(own) ? d->rebarRadius2_Top : own;
-    return orFirst(r, resolveRebarRadius_Top());
+    return secondRadius(d.get(), setting->mRebarRadius2_Top, &Beam2D_Data::rebarRadius2_Top,
+                        resolveRebarRadius_Top());
 }
 
 float Beam2::resolveRebarRadius_Bottom2()
 {
     const auto d = findDrawingSetting();
-    const float own = setting->mRebarRadius_Bottom2;
-    const float r = d && isAuto(own) ? d->rebarRadius_Bottom2 : own;
-    return orFirst(r, resolveRebarRadius_Bottom());
+    return secondRadius(d.get(), setting->mRebarRadius_Bottom2, &Beam2D_Data::rebarRadius_Bottom2,
+                        resolveRebarRadius_Bottom());
 }
 
 float Beam2::resolveRebarRadius2_Bottom()
 {
     const auto d = findDrawingSetting();
-    const float own = setting->mRebarRadius2_Bottom;
-    const float r = d && isAuto(own) ? d->rebarRadius2_Bottom : own;
-    return orFirst(r, resolveRebarRadius_Bottom());
+    return secondRadius(d.get(), setting->mRebarRadius2_Bottom, &Beam2D_Data::rebarRadius2_Bottom,
+                        resolveRebarRadius_Bottom());
 }
 
 float Beam2::resolveRebarRadius2_Bottom2()
 {
     const auto d = findDrawingSetting();
-    const float own = setting->mRebarRadius2_Bottom2;
-    const float r = d && isAuto(own) ? d->rebarRadius2_Bottom2 : own;
-    return orFirst(r, resolveRebarRadius2_Bottom());
+    return secondRadius(d.get(), setting->mRebarRadius2_Bottom2, &Beam2D_Data::rebarRadius2_Bottom2,
+                        resolveRebarRadius2_Bottom());
 }
 
 // Without a drawing setting the geometry still needs a height and a top offset: 0.6 and 0, the

@@ -87,9 +87,7 @@ void Column2::routeGroutPipes()
     if (input.faceMask == 0) return;
     const GroutRouteResult result = routeGroutSleeves(input);
 
-    // Routes and stacking, face group by face group.
-    std::map<int32_t, std::vector<size_t>> byFace;
-    for (int32_t i : result.groupOrder) byFace[result.routes[static_cast<size_t>(i)].face].push_back(static_cast<size_t>(i));
+    // Routes in group order, then stacking of the pipes that share an exit slot.
     for (int32_t i : result.groupOrder) {
         const GroutRoute& route = result.routes[static_cast<size_t>(i)];
         if (route.state < 0) continue;

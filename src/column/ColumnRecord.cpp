@@ -146,10 +146,7 @@ bool Column2::load(Loader& l, int32_t v)
         loadChildSlot(S::VerticalAddedBars, l, v);
     } else if (v < 346) {
         for (S slot : kVerticalSlots)
-            if (RebarBatch* group = barSlot(slot))
-                for (const auto& bar : group->copyBendRebarList())
-                    if (auto bent = std::dynamic_pointer_cast<BendRebarData>(bar))
-                        BendRebarData::relinkAnchorPlates(bent, *plates);
+            BendRebarData::relinkAnchorPlates(barSlot(slot), *plates);
     }
     for (S slot : kMigratedSlots)
         if (RebarBatch* group = barSlot(slot))

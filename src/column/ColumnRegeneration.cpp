@@ -46,7 +46,7 @@ RebarBatch* Column2::ensureRebarBatch(ColumnBarSlot slot, bool clear)
         group->setLayerIndex(22);
     }
     if (info.layerOnEveryEnsure)
-        group->setLayerIndex(23);
+        group->setLayerIndex(info.layerIndex);
     if (info.clearsOptionBits)
         group->setOptionBits5(false);
     // Children follow the group's colours while it is marked (its propagate state).

@@ -259,7 +259,7 @@ std::shared_ptr<RingRebarProperty> ColumnSetting2::normaliseRingType()
 {
     std::shared_ptr<RingRebarProperty> chosen = ringProperty();
     if (!chosen) {
-        chosen = std::dynamic_pointer_cast<RingRebarProperty>(getPropertyLibrary(kPropertyRingRebar).getOrCreate("CDT_1"));
+        chosen = getOrCreateRingRebarProperty("CDT_1");
         if (chosen) chosen->type = 3;
     }
     if (chosen && chosen->name != mRingTypeName) mRingTypeName = chosen->name;

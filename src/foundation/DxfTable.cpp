@@ -55,13 +55,13 @@ void DxfTable::fillEmptyCells()
 
 namespace {
 
-// start + the first n values, the sum truncated toward zero after every addition.
-float truncatedRunningSum(float start, const std::vector<float>& values, size_t n, float sign)
+// The sum of the first n values, truncated toward zero after every addition.
+float truncatedRunningSum(const std::vector<float>& values, size_t n)
 {
-    float sum = start;
+    float sum = 0.0f;
     n = std::min(n, values.size());
     for (size_t i = 0; i < n; ++i)
-        sum = std::trunc(sum + sign * values[i]);
+        sum = std::trunc(sum + values[i]);
     return sum;
 }
 
@@ -69,22 +69,22 @@ float truncatedRunningSum(float start, const std::vector<float>& values, size_t 
 
 float DxfTable::columnLeft(int i) const
 {
-    return origin.x + truncatedRunningSum(0.0f, columnWidths, static_cast<size_t>(std::max(i, 0)), 1.0f);
+    return origin.x + truncatedRunningSum(columnWidths, static_cast<size_t>(std::max(i, 0)));
 }
 
 float DxfTable::rowTop(int j) const
 {
-    return origin.y - truncatedRunningSum(0.0f, rowHeights, static_cast<size_t>(std::max(j, 0)), 1.0f);
+    return origin.y - truncatedRunningSum(rowHeights, static_cast<size_t>(std::max(j, 0)));
 }
 
 float DxfTable::totalWidth() const
 {
-    return truncatedRunningSum(0.0f, columnWidths, columnWidths.size(), 1.0f);
+    return truncatedRunningSum(columnWidths, columnWidths.size());
 }
 
 float DxfTable::totalHeight() const
 {
-    return truncatedRunningSum(0.0f, rowHeights, rowHeights.size(), 1.0f);
+    return truncatedRunningSum(rowHeights, rowHeights.size());
 }
 
 }  // namespace zel

@@ -148,7 +148,6 @@ void AnchorPlate::markOwnerDirty()
 
 void AnchorPlate::setBar(const std::shared_ptr<RebarData>& bar)
 {
-    ownerLink.reset();
     ownerLink = bar;
 }
 

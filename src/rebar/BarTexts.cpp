@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "foundation/NumberHelpers.h"
+#include "foundation/RebarGrades.h"
 #include "geometry/SingleLine.h"
 #include "rebar/RebarData.h"
 #include "vorn/core/MurmurHash3.h"
@@ -74,8 +75,8 @@ std::string& barShapeSecondName(RebarData& bar) { return bar.shape.label2; }
 
 std::string steelGradeName(int32_t gradeIndex)
 {
-    static const char* const names[] = {"HPB300", "HRB335", "HRB400", "HRB500"};
-    return gradeIndex >= 0 && gradeIndex < 4 ? names[gradeIndex] : std::string();
+    // The bar grades only: the first four entries of the steel grade table.
+    return gradeIndex < 4 ? steelGradeNameOf(gradeIndex) : std::string();
 }
 
 size_t BarLineIdentityHash::operator()(const BarLineIdentity& id) const

@@ -274,24 +274,18 @@ AvoidanceServices& avoidanceServices()
 
 RebarBatch* memberBarGroup(const BaseObject& member, int index)
 {
+    const auto live = [](RebarBatch* group) { return group && !group->isRemoved() ? group : nullptr; };
     // A column's groups by slot: its four vertical groups (corner, b side, h side, added).
-    if (const auto* column = dynamic_cast<const Column2*>(&member)) {
-        if (index < 0 || index > 3)
-            return nullptr;
-        RebarBatch* group = column->barSlot(ColumnBarSlot(index));
-        return group && !group->isRemoved() ? group : nullptr;
-    }
+    if (const auto* column = dynamic_cast<const Column2*>(&member))
+        return index >= 0 && index <= 3 ? live(column->barSlot(ColumnBarSlot(index))) : nullptr;
     // A beam's groups by slot: bottom bars, side bars, hoops.
     if (const auto* beam = dynamic_cast<const Beam2*>(&member)) {
         static constexpr BeamBarSlot kSlots[] = {BeamBarSlot::BottomBars, BeamBarSlot::SideBars, BeamBarSlot::Hoops};
-        if (index < 0 || index > 2)
-            return nullptr;
-        RebarBatch* group = beam->barSlot(kSlots[index]);
-        return group && !group->isRemoved() ? group : nullptr;
+        return index >= 0 && index <= 2 ? live(beam->barSlot(kSlots[index])) : nullptr;
     }
     int i = 0;
     for (const auto& child : member.getChildren())
-        if (auto* group = dynamic_cast<RebarBatch*>(child.get()); group && !group->isRemoved())
+        if (RebarBatch* group = live(dynamic_cast<RebarBatch*>(child.get())))
             if (i++ == index)
                 return group;
     return nullptr;

@@ -104,9 +104,9 @@ bool applyShifts(const std::vector<AvoidItem>& items, bool grouped, float avoidD
 bool barBeyondBelow(const RebarData& bar, float x);
 bool barBeyondAbove(const RebarData& bar, float x);
 
-// The i-th live bar group child of a member (beams: 0 and 1 the main groups; panels: 0 and 1
-// the main groups); for columns the vertical slots, 0 to 3 the corner, b-side, h-side and added
-// bars; null when it has none.
+// The i-th live bar group of a member: for beams the slots 0 bottom bars, 1 side bars, 2 hoops;
+// for columns the vertical slots, 0 to 3 the corner, b-side, h-side and added bars; for other
+// members (panels: 0 and 1 the main groups) the i-th live bar group child. Null when it has none.
 RebarBatch* memberBarGroup(const BaseObject& member, int index);
 
 }  // namespace zel

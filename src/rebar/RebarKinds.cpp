@@ -9,6 +9,7 @@
 #include "foundation/Loader.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/AnchorPlateBatch.h"
+#include "rebar/RebarBatch.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {
@@ -68,6 +69,15 @@ void BendRebarData::relinkAnchorPlates(const std::shared_ptr<BendRebarData>& bar
     };
     link(bar->legacyValueA, bar->endPoints[0], bar->startPlate);
     link(bar->legacyValueB, bar->endPoints[1], bar->endPlate);
+}
+
+void BendRebarData::relinkAnchorPlates(const RebarBatch* group, const AnchorPlateBatch& plates)
+{
+    if (!group)
+        return;
+    for (const auto& bar : group->copyBendRebarList())
+        if (auto bent = std::dynamic_pointer_cast<BendRebarData>(bar))
+            relinkAnchorPlates(bent, plates);
 }
 
 // ---- hoop ---------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 namespace zel {
 
 class AnchorPlateBatch;
+class RebarBatch;
 
 class BendRebarData : public RebarData {
 public:
@@ -19,6 +20,8 @@ public:
 
     // Links the bar's ends to the plates of the group named by the plate ids of old records.
     static void relinkAnchorPlates(const std::shared_ptr<BendRebarData>& bar, const AnchorPlateBatch& plates);
+    // The same for every bent bar of a group; nothing for a null group.
+    static void relinkAnchorPlates(const RebarBatch* group, const AnchorPlateBatch& plates);
 
     int32_t legacyValueA = 0, legacyValueB = 0;  // from records of versions 189 to 346 only
 };
