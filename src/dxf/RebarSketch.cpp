@@ -92,18 +92,6 @@ std::shared_ptr<SingleLine> twoPointLine(const Vector3& a, const Vector3& b)
     return line;
 }
 
-// Real length of an edge, straight or arc, measured on a copy.
-float pieceLength(const SingleLine& piece)
-{
-    SingleLine copy(piece);
-    std::vector<float> lengths;
-    copy.getEdgeLengths(lengths);
-    float sum = 0;
-    for (float l : lengths)
-        sum += l;
-    return sum;
-}
-
 // Whether a nearly horizontal edge of the piece spans the point along its longer plan axis.
 bool markOnPiece(const SingleLine& piece, const Vector3& offset, const Vector3& mark)
 {
@@ -410,7 +398,8 @@ void buildSegmentRebarSketch(RebarSketch& out, const Vector3& topLeft, float wid
     if (line->hasArcEdges())
         line->markArcsStale();
 
-    const float total = pieceLength(piece);
+    // Real length of the piece, straight or arc, measured on a copy.
+    const float total = SingleLine(piece).getLength();
     line->vertices[mainEnd].edgeValue = total;
     out.lines.push_back(line);
 

@@ -131,6 +131,19 @@ std::vector<TrussBarEntry> trussEntriesOf(const TabPhaseResoult& record)
     return entries;
 }
 
+BarKindTotals barKindTotals(const TabPhaseResoult& record, const barKind& kind)
+{
+    BarKindTotals totals;
+    for (const auto& r : record.rebars) {
+        if (r && r->grade == kind.grade && diameterMm(r->radius) == kind.diameter) {
+            totals.length += r->totalLength;
+            totals.weight += r->totalWeight;
+            totals.matched = true;
+        }
+    }
+    return totals;
+}
+
 int32_t embedCountOf(const TabPhaseResoult& record, const embedKey& key)
 {
     int32_t count = 0;

@@ -107,6 +107,14 @@ int32_t diameterMm(float radius);
 std::vector<const struct PlateInfo*> componentPlates(const TabPhaseResoult& record);
 // The truss entries of a record: each truss row that makes a bar adds it count times.
 std::vector<TrussBarEntry> trussEntriesOf(const TabPhaseResoult& record);
+// What the record's rebar rows of one bar kind add up to: lengths in metres, weights in kilograms;
+// matched is false when no row has the kind.
+struct BarKindTotals {
+    bool matched = false;
+    float length = 0;
+    float weight = 0;
+};
+BarKindTotals barKindTotals(const TabPhaseResoult& record, const barKind& kind);
 // The count of the last embedded-part row of the record (first list first) with that key; 0 when none.
 int32_t embedCountOf(const TabPhaseResoult& record, const embedKey& key);
 // The truss row of the record that keeps the bar; null when none.

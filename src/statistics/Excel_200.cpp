@@ -167,18 +167,10 @@ std::u16string Excel_200::writeWorkbook(const std::string& folder, const BomReco
 
             for (const auto& [grade, kinds] : sets.barKinds) {
                 for (const auto& [kind, column] : kinds) {
-                    float length = 0, weight = 0;
-                    bool matched = false;
-                    for (const auto& r : c.rebars) {
-                        if (r && r->grade == kind.grade && diameterMm(r->radius) == kind.diameter) {
-                            length += r->totalLength;
-                            weight += r->totalWeight;
-                            matched = true;
-                        }
-                    }
-                    if (matched) {
-                        s->writeNum(row, 19 + 2 * column, double(metresToMm(length)));
-                        s->writeStr(row, 20 + 2 * column, r3Text(weight), f.turq);
+                    const BarKindTotals totals = barKindTotals(c, kind);
+                    if (totals.matched) {
+                        s->writeNum(row, 19 + 2 * column, double(metresToMm(totals.length)));
+                        s->writeStr(row, 20 + 2 * column, r3Text(totals.weight), f.turq);
                     } else {
                         s->writeStr(row, 20 + 2 * column, " ", f.turq);
                     }

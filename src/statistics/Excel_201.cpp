@@ -202,16 +202,9 @@ std::u16string Excel_201::writeWorkbook(const std::string& folder, const BomReco
 
             for (const auto& [grade, kinds] : sets.barKinds) {
                 for (const auto& [kind, column] : kinds) {
-                    float weight = 0;
-                    bool matched = false;
-                    for (const auto& r : c.rebars) {
-                        if (r && r->grade == kind.grade && diameterMm(r->radius) == kind.diameter) {
-                            weight += r->totalWeight;
-                            matched = true;
-                        }
-                    }
-                    if (matched)
-                        s->writeStr(row, 17 + 3 * column, r3Text(weight), f.cell);
+                    const BarKindTotals totals = barKindTotals(c, kind);
+                    if (totals.matched)
+                        s->writeStr(row, 17 + 3 * column, r3Text(totals.weight), f.cell);
                     else
                         s->writeStr(row, 17 + 3 * column, " ", f.wrap);
                 }
