@@ -211,14 +211,6 @@ void normaliseJoints(std::vector<SideRecord> records, float K)
     }
 }
 
-float signedAngleDegrees(const Quaternion& q)
-{
-    VORN::Degree angle;
-    Vector3 axis;
-    q.ToAngleAxis(angle, axis);
-    return axis.y < 0 ? -angle.valueDegrees() : angle.valueDegrees();
-}
-
 }  // namespace
 
 bool Plate::layoutPanels(const plateSplitData& split, bool fromRecognition)
