@@ -156,6 +156,13 @@ void FloorLayer::readOwnSlabSettings(Loader& l, int32_t v, int32_t present)
     ownSlabSettings = std::move(setting);
 }
 
+void FloorLayer::writeOwnSlabSettings(ArchiveWriter& w) const
+{
+    w.writeInt(ownSlabSettings ? 1 : 0);
+    if (ownSlabSettings)
+        ownSlabSettings->save(w);
+}
+
 void FloorLayer::numberSlabSettings(bool markPanels)
 {
     struct Filed {
@@ -457,9 +464,7 @@ void FloorLayer::saveFloorFields(ArchiveWriter& w) const
     w.writeFloat(storeyHeight);
     w.writeFloat(secondHeight);
     w.writeBool(columnNamesFromGroups());
-    w.writeInt(ownSlabSettings ? 1 : 0);
-    if (ownSlabSettings)
-        ownSlabSettings->save(w);
+    writeOwnSlabSettings(w);
     w.writeString(nameTexts[kPanels].prefix);
     w.writeString(nameTexts[kNonStandardPanels].prefix);
     w.writeString(nameTexts[kNonStandardPanels].suffix);

@@ -409,6 +409,8 @@ public:
     void groupRegionsBySetting(bool refresh) { numberSlabSettings(refresh); }
     // The settings slot of the floor record: `present` read, the record follows when it is 1.
     void readOwnSlabSettings(Loader& l, int32_t version, int32_t present);
+    // Writes that slot: 1 and the record when the floor has one, else 0.
+    void writeOwnSlabSettings(ArchiveWriter& w) const;
 
     // ---- Members from recognised results (FloorLayerRecognition.cpp) ----------------------------
     // Each maker returns none for a hidden result or one with too few outline points (column 3,

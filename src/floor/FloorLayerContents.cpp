@@ -18,7 +18,6 @@
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "reverse/ParmTabSearchProssor.h"
-#include "slab/plateSetting.h"
 
 namespace zel {
 
@@ -256,9 +255,7 @@ void FloorLayer::saveSettings(ArchiveWriter& w) const
         writeVector(w, *v);
     w.writeFloat(storeyHeight);
     w.writeFloat(secondHeight);
-    w.writeInt(ownSlabSettings ? 1 : 0);
-    if (ownSlabSettings)
-        ownSlabSettings->save(w);
+    writeOwnSlabSettings(w);
     for (const std::string* text :
          {&floorName, &nameTexts[kPanels].prefix, &nameTexts[kNonStandardPanels].prefix, &nameTexts[kPanels].suffix,
           &nameTexts[kNonStandardPanels].suffix, &nameTexts[kBeamsKind1].prefix, &nameTexts[kBeamsKind1].suffix,

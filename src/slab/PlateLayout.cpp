@@ -11,6 +11,7 @@
 #include "model/ObjectManager.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
+#include "slab/PlateSplitPlanner.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
 #include "slab/subPlate.h"
@@ -28,7 +29,7 @@ constexpr float kSame = 1.1920929e-7f;
 // The nearest multiple of 5 mm (ties and near ties as the layout rounds them).
 float snap5(float x)
 {
-    const float down = std::floor((x + 0.0005f) / 0.005f) * 0.005f;
+    const float down = roundDownTo5mm(x);
     if (std::fabs(down - x) <= 0.0025f)
         return down;
     return std::ceil((x - 0.0005f) / 0.005f) * 0.005f;
@@ -199,24 +200,16 @@ void normaliseJoints(std::vector<SideRecord> records, float K)
     }
     for (size_t i = 0; i + 1 < joints.size(); ++i) {
         const float w1 = joints[i].width(), w2 = joints[i + 1].width();
-        const float down = std::floor((w1 + w2 + 0.0005f) / 0.005f) * 0.005f - w1;
+        const float down = roundDownTo5mm(w1 + w2) - w1;
         const float up = std::ceil((w1 + w2 - 0.0005f) / 0.005f) * 0.005f - w1;
         if (std::fabs(down - w2) > 0.0001f && std::fabs(up - w2) > 0.0001f)
             continue;
-        const float rest = w1 - std::floor((w1 + 0.0005f) / 0.005f) * 0.005f;
+        const float rest = w1 - roundDownTo5mm(w1);
         for (const SideRecord& rec : joints[i].right)
             rec.move(-rest);
         for (const SideRecord& rec : joints[i + 1].left)
             rec.move(-rest);
     }
-}
-
-float signedAngleDegrees(const Quaternion& q)
-{
-    VORN::Degree angle;
-    Vector3 axis;
-    q.ToAngleAxis(angle, axis);
-    return axis.y < 0 ? -angle.valueDegrees() : angle.valueDegrees();
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ Quaternion frameAlong(Vector3 x)
     return Quaternion(x, Vector3::UNIT_Y, z);
 }
 
-// Angle of the rotation in degrees, negated when its axis points down.
+}  // namespace
+
 float signedAngleDegrees(const Quaternion& q)
 {
     VORN::Degree angle;
@@ -60,8 +61,6 @@ float signedAngleDegrees(const Quaternion& q)
         a = -a;
     return a;
 }
-
-}  // namespace
 
 plateSplitData::plateSplitData(const std::shared_ptr<SearchResult>& result) : source(result)
 {

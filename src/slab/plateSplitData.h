@@ -20,6 +20,9 @@ class SearchResult;
 class plateSetting;
 class Plate;
 
+// Angle of a rotation in degrees, negated when its axis points down.
+float signedAngleDegrees(const VORN::Quaternion& q);
+
 // One run of identical panels of the plan.
 struct PanelGroup {
     int32_t count = 0;     // panels in the run

@@ -69,9 +69,6 @@ float rayHitNearestEdgeOfLine(const VORN::Vector2& origin, const VORN::Vector2& 
 bool clipLineToOutline(const VORN::Vector3& start, const VORN::Vector3& end, const SingleLine& loop,
                        std::vector<VORN::Vector3>& out);
 
-// Readers of the settings in force take the record itself.
-using PlateSettingView = plateSetting;
-
 // One byte per rebuild step, in pipeline table order; all set by the constructor.
 struct RegenerationFlags {
     uint8_t dimensionsDirty = 1;
