@@ -46,8 +46,10 @@ bool CommandManager::writeHotkeyFile(bool commentOutOwn)
     }
     const std::string& head = defaultHotkeyTextCp936();
     const std::string path = hotkeyFilePath();
-    const auto status = os::FileReplacer::replace(path, {head, own}, 0644, true);
-    if (head.empty() || status != os::FileReplacer::Status::Ok) {
+    // Without the default part the file would lose every default alias: nothing is written then.
+    const bool written =
+        !head.empty() && os::FileReplacer::replace(path, {head, own}, 0644, true) == os::FileReplacer::Status::Ok;
+    if (!written) {
         consolePrint("无法写入快捷键文件 " + path + " ，原文件保持不变", kConsoleError, kConsoleBlack);
         return false;
     }
