@@ -50,6 +50,8 @@ class subwall_mainSetting;
 class subwall_outside;
 class subwall_warm;
 struct IDData;
+struct ProssableShroudingArea;
+struct ShroudingData;
 
 
 // One opening of a segment: start and end along the wall, lower and upper edge heights.
@@ -394,6 +396,31 @@ public:
     // Bars of the group (removed ones aside) turned with the wall: offsets from (x, y, z) to
     // (L - x, y, -z), line vertices from (x, y, z) to (-x, y, -z).
     void mirrorBarGroup(RebarBatch* group);
+
+    // ---- Added bars, shrouding wires, automatic flip and beam notches -----------------------------
+    // Bar runs of the wall in its frame: (horizontal runs, vertical runs), each merged per line.
+    using ShroudingRuns = std::pair<std::vector<ProssableShroudingArea>, std::vector<ProssableShroudingArea>>;
+    // Two straight bars through the clicked point (wall frame), one near each face, vertical or
+    // horizontal, into the added bar group of that direction; the index of the segment that got
+    // them, or -1 (nothing made) when the click hits no part or the bars would be shorter than
+    // 0.05.
+    int32_t addStraightBarPair(const VORN::Vector2& point, bool vertical, float radius);
+    // The bar runs of the beam, body, end-member and link parts, then of the added horizontal and
+    // vertical bars.
+    std::shared_ptr<ShroudingRuns> collectShroudingRuns() const;
+    // Crossings of a horizontal and a vertical run that both span the thickness and have no wire
+    // yet (within 0.01): one new wire each, radius 0.004.
+    std::shared_ptr<std::vector<ShroudingData>> shroudingCandidates() const;
+    // One shrouding wire per entry into the added wire group.
+    void addShroudingWires(const std::vector<ShroudingData>& list);
+    // Flips the wall when the slab regions recognised next to it lie on its -z side only, so that
+    // they lie on its inner (+z) side; whether it flipped. Nothing without a recognition result.
+    bool autoFlip();
+    // Cuts a through opening into the top of the wall at every recognised beam end resting on it
+    // (beams crossing the wall at more than about 20 degrees), `depth` below the beam's level and
+    // `widening` wider on each side than the beam's footprint. Nothing without a recognition
+    // result.
+    void cutBeamNotches(float widening, float depth);
 
     // ---- Identity ------------------------------------------------------------------------------------
     // The record by which identical walls share a number (as-placed values in both halves).

@@ -1,11 +1,14 @@
 // The wall's half turn in place: the segment order, the window-plate sides, items, outlines,
 // zones and zone bars are mirrored along the length so that they keep their place in the
-// building.
+// building. The automatic flip and the beam notches read the recognised drawing the wall was
+// made from.
 #include <algorithm>
 #include <cmath>
 #include <tuple>
 
 #include "geometry/MultiLine.h"
+#include "geometry/PlaneClassification.h"
+#include "recognition/SearchResult.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "wall/WallBuildIn_base.h"
@@ -175,6 +178,93 @@ void Wall_prefab3D::flip()
     // 12. Every step runs again.
     for (auto& flag : regenFlags)
         flag = 1;
+}
+
+// ---- Automatic flip and beam notches ----------------------------------------------------------
+
+namespace {
+
+// Kinds of recognised results read here.
+constexpr int32_t kRecognisedBeam = 3, kRecognisedSlab = 4;
+
+}  // namespace
+
+bool Wall_prefab3D::autoFlip()
+{
+    const SearchResult* result = getSearchResult();
+    if (!result)
+        return false;
+    const float L = size.x, T = size.z;
+    const Vector3 p = getPosition();
+    const VORN::Quaternion q = getOrientation();
+    // Sample points a sixth of the length apart, beyond the inner (+z) and the outer (-z) face.
+    Vector3 inner = p + q * Vector3(L / 6, 0, T), outer = p + q * Vector3(L / 6, 0, -T);
+    const Vector3 step = q * Vector3::UNIT_X * (L / 6);
+    bool innerHit = false, outerHit = false;
+    for (int k = 1; k <= 5; ++k) {
+        for (const auto& linked : result->linkedResults()) {
+            if (linked->kind != kRecognisedSlab)
+                continue;
+            const auto& outline = linked->outline();
+            if (pointInPolygon2D({inner.x, inner.z}, outline, 1) >= 0)
+                innerHit = true;
+            if (pointInPolygon2D({outer.x, outer.z}, outline, 1) >= 0)
+                outerHit = true;
+        }
+        inner += step;
+        outer += step;
+    }
+    if (!outerHit || innerHit)
+        return false;
+    flip();
+    return true;
+}
+
+void Wall_prefab3D::cutBeamNotches(float widening, float depth)
+{
+    const SearchResult* result = getSearchResult();
+    if (!result)
+        return;
+    const VORN::Quaternion toWall = getOrientation().Inverse();
+    const Vector3 P = getPosition();
+    const float L = size.x;
+    const float across = size.z * 0.5f + 0.001f;
+    const float precastHeight = size.y - mainSetting->onsiteHeight_upper_main - mainSetting->onsiteHeight_bottom_main;
+    const auto inside = [&](const Vector3& e) { return std::fabs(e.z) < across && e.x > 0 && e.x < L; };
+
+    for (const auto& linked : result->linkedResults()) {
+        if (linked->kind != kRecognisedBeam)
+            continue;
+        const SearchResult::Box box = linked->boundingBox();
+        const Vector3 e1 = toWall * (box.first - P), e2 = toWall * (box.second - P);
+        Vector3 u = e2 - e1;
+        const float span = u.length();
+        if (!(span > 0))
+            continue;
+        u /= span;
+        // The sine of the angle between beam and wall in plan; beams along the wall rest on no end.
+        const float s = std::fabs(u.z);
+        if (s < 0.35f)
+            continue;
+        std::shared_ptr<BaseObject> beam;
+        for (const auto& model : linked->liveModels())
+            if (model->getTypeFlag() == 0x200)
+                beam = model;
+        if (!beam)
+            continue;
+        const float bottom = beam->getPosition().y - depth - P.y;
+        const float halfFootprint = box.width / s * 0.5f;
+        const Vector3* end = inside(e2) ? &e2 : inside(e1) ? &e1 : nullptr;
+        if (!end)
+            continue;
+        Opening notch;
+        notch.start = end->x - halfFootprint - widening;
+        notch.end = end->x + halfFootprint + widening;
+        notch.bottom = bottom;
+        notch.top = precastHeight + 1.0f;
+        notch.kind = kThroughFace;
+        addFreeOpening(notch, kThroughFace);
+    }
 }
 
 }  // namespace zel
