@@ -394,7 +394,8 @@ public:
     // was. Its own inverse. Nothing for a wall of size zero.
     void flip();
     // Bars of the group (removed ones aside) turned with the wall: offsets from (x, y, z) to
-    // (L - x, y, -z), line vertices from (x, y, z) to (-x, y, -z).
+    // (L - x, y, -z), line vertices from (x, y, z) to (-x, y, -z); the end points a shrouding
+    // wire is rebuilt from turn like its offset.
     void mirrorBarGroup(RebarBatch* group);
 
     // ---- Added bars, shrouding wires, automatic flip and beam notches -----------------------------

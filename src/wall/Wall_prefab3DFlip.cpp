@@ -11,6 +11,7 @@
 #include "recognition/SearchResult.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_base.h"
@@ -64,6 +65,12 @@ void Wall_prefab3D::mirrorBarGroup(RebarBatch* group)
         // The half turn takes (x, y, z) to (L - x, y, -z): across the thickness too, or the bar
         // would change faces in the building.
         bar->setOffset({L - bar->offset.x, bar->offset.y, -bar->offset.z});
+        // A wire keeps the points its shape is rebuilt from (on loading): they turn with it, or
+        // a loaded wire would stand the old way round at its new place.
+        if (auto* wire = dynamic_cast<ShroudingWireRebarData*>(bar.get())) {
+            wire->wireStart = {L - wire->wireStart.x, wire->wireStart.y, -wire->wireStart.z};
+            wire->wireEnd = {L - wire->wireEnd.x, wire->wireEnd.y, -wire->wireEnd.z};
+        }
         if (bar->shape.lines.empty())
             continue;
         MultiLine shape = bar->shape;

@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_mainSetting.h"
@@ -133,6 +135,106 @@ TEST(WallFlipTest, OnceKeepsEverythingWhereItWas)
     expectSame(world(*wall, {wall->rectList[0].right, 0, 0}), rectLeft, "rectangle right");
     for (const auto& flag : wall->regenFlags)
         EXPECT_EQ(flag, 1);
+}
+
+TEST(WallFlipTest, OnceKeepsEveryGroupItemAndOutlineWhereItWas)
+{
+    auto wall = furnishedWall(VORN::Quaternion(VORN::Radian(2.0f), Vector3::UNIT_Y));
+    const float T = wall->size.z;
+    // A bar with an offset and a three-point shape in each added and zone group, a wire among them.
+    for (RebarBatch** slot : {&wall->barGroupCH, &wall->barGroupCS, &wall->barGroupE, &wall->barGroupF}) {
+        RebarBatch* group = wall->prepareBarGroup(*slot);
+        auto bar = group->addRebar(RebarKind::Plain);
+        MultiLine shape;
+        shape.addPoint({0.25f, 0.125f, -0.03125f});
+        shape.addPoint({1.5f, 0.5f, 0.0625f});
+        shape.addPoint({1.5f, 2.0f, 0.0625f});
+        bar->setShape(shape);
+        bar->setOffset({1.125f, 0.375f, -0.0625f});
+    }
+    auto wire = std::dynamic_pointer_cast<ShroudingWireRebarData>(wall->barGroupCS->addRebar(RebarKind::ShroudingWire));
+    wire->setWireParams({2.5f, 1.25f, -0.0625f}, {2.5f, 1.25f, 0.0625f}, 0.006f, 0.006f, 0, 0, 0, false, 0);
+    wire->buildWireShape();
+    auto limiter = makeWallBuildInPositionLimter();
+    limiter->position = {3.25f, 0.5f};
+    wall->derivedRecords.push_back(limiter);
+    SingleLine outline;
+    for (const auto& [x, y] : {std::pair{2.25f, 2.0f}, {2.75f, 2.0f}, {2.75f, 2.5f}, {2.25f, 2.5f}})
+        outline.addPoint({x, y, 0.0f});
+    outline.closed = true;
+    wall->openingOutlines.push_back(outline);
+
+    const auto barPoints = [&] {
+        std::vector<Vector3> out;
+        for (RebarBatch* group : {wall->barGroupCV, wall->barGroupCH, wall->barGroupCS, wall->barGroupE, wall->barGroupF})
+            for (const auto& bar : group->copyRebarList(true))
+                for (const auto& line : bar->shape.lines)
+                    for (const auto& v : line.vertices)
+                        out.push_back(world(*wall, bar->offset + Vector3(v.x, v.y, v.z)));
+        return out;
+    };
+    const auto facePoint = [&](const VORN::Vector2& at, uint8_t front) {
+        return world(*wall, {at.x, at.y, front ? T / 2 : -T / 2});
+    };
+    const auto tubeEnd = [&] {
+        const auto& tube = static_cast<const WallBuildIn_FreeTube&>(*wall->tubes[0]);
+        return facePoint(tube.end, tube.endOnFrontFace);
+    };
+    const auto outlinePoints = [&] {
+        std::vector<Vector3> out;
+        for (const auto& v : wall->openingOutlines[0].vertices)
+            out.push_back(world(*wall, {v.x, v.y, v.z}));
+        return out;
+    };
+    const std::vector<Vector3> bars = barPoints(), outlineBefore = outlinePoints();
+    const Vector3 end = tubeEnd();
+    const Vector3 limiterAt = world(*wall, {limiter->position.x, limiter->position.y, 0});
+    ASSERT_GT(bars.size(), 10u);
+
+    wall->flip();
+    const std::vector<Vector3> barsAfter = barPoints();
+    ASSERT_EQ(barsAfter.size(), bars.size());
+    for (size_t i = 0; i < bars.size(); ++i)
+        expectSame(barsAfter[i], bars[i], "bar vertex");
+    expectSame(tubeEnd(), end, "tube end");
+    expectSame(world(*wall, {limiter->position.x, limiter->position.y, 0}), limiterAt, "position limiter");
+    const std::vector<Vector3> outlineAfter = outlinePoints();
+    ASSERT_EQ(outlineAfter.size(), outlineBefore.size());
+    for (size_t i = 0; i < outlineBefore.size(); ++i)
+        expectSame(outlineAfter[i], outlineBefore[i], "opening outline");
+}
+
+TEST(WallFlipTest, AFlippedShroudingWireLoadsWhereItWasFlippedTo)
+{
+    // A wire's shape is rebuilt from its stored end points on loading: they must have turned
+    // with the wall, or the loaded wire would stick out of the other face.
+    auto wall = furnishedWall();
+    RebarBatch* group = wall->prepareBarGroup(wall->barGroupCS);
+    auto wire = std::dynamic_pointer_cast<ShroudingWireRebarData>(group->addRebar(RebarKind::ShroudingWire));
+    wire->setRadius(0.006f);
+    wire->setWireParams({2.5f, 1.25f, -0.0625f}, {2.5f, 1.25f, 0.0625f}, 0.008f, 0.006f, 0.0078125f, 0.00390625f, 1,
+                        false, 0);
+    wire->buildWireShape();
+    wall->flip();
+
+    ArchiveWriter out;
+    group->save(out);
+    auto loaded = makeObject<RebarBatch>();
+    Loader in(out.bytes());
+    ASSERT_TRUE(loaded->load(in, 516));
+    const auto bars = loaded->copyRebarList(true);
+    ASSERT_EQ(bars.size(), 1u);
+    const RebarData& back = *bars[0];
+    ASSERT_EQ(back.shape.lines.size(), 1u);
+    const auto& want = wire->shape.lines[0].vertices;
+    const auto& got = back.shape.lines[0].vertices;
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        expectSame(back.offset + Vector3(got[i].x, got[i].y, got[i].z),
+                   wire->offset + Vector3(want[i].x, want[i].y, want[i].z), "wire vertex");
+    // The flipped wire runs from the inner face to the outer one, inside the thickness.
+    for (const auto& v : got)
+        EXPECT_LT(std::fabs(back.offset.z + v.z), wall->size.z / 2) << v.z;
 }
 
 TEST(WallFlipTest, WindowPlateWidthsSwapWhenInRange)
