@@ -36,7 +36,9 @@ struct ProssableShroudingArea {
 };
 
 // A tie bar of a part in the wall frame (collectShroudingWires): the wire box's two corners, the
-// wire's layout values and the constant 0.004.
+// wire's layout values and the constant 0.004. The wall's wire candidates use the same record:
+// the wire's start and end, its radii and offsets at the two bar runs, the side (turnCode) and
+// the new wire's radius (constant).
 struct ShroudingData {
     VORN::Vector3 first = VORN::Vector3::ZERO, second = VORN::Vector3::ZERO;
     float radiusStart = 0.0f, radiusEnd = 0.0f, startOffset = 0.0f, endOffset = 0.0f, legLength = 0.0f;
