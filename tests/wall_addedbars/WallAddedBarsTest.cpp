@@ -179,6 +179,24 @@ TEST(WallAddedBarsTest, WithoutBeamAVerticalPairEndsBelowTheTopJointAndTheBottom
     }
 }
 
+TEST(WallAddedBarsTest, AHorizontalPairShorterThanFiveCentimetresIsRefused)
+{
+    // End members 0.08 wide: a pair in the one left of the opening would run from its left face
+    // plus the cover to the opening less the cover, 0.04.
+    auto wall = makeObject<Wall_prefab3D>();
+    wall->size = {6.0f, 2.9f, 0.2f};
+    wall->mainSetting->endPoinComponentMinLength = 0.08f;
+    wall->addOpening(wall->clampOpening({2.0f, 2.0f, 3.0f, 0.9f, 0}, -1));
+    wall->layoutSegments(true);
+    const subwall_base* member = partOfSegment(*wall, 1);
+    ASSERT_EQ(member->kind, subwall_base::kEndpoint);
+    ASSERT_NEAR(member->getElevationRect().left, 1.92f, kTol);
+    EXPECT_EQ(wall->addStraightBarPair({1.95f, 1.0f}, false, 0.005f), -1);
+    EXPECT_TRUE(barsOf(wall->barGroupCH).empty());
+    // Below the sill it runs on to the next end member and is long enough.
+    EXPECT_EQ(wall->addStraightBarPair({1.95f, 0.5f}, false, 0.005f), 1);
+}
+
 TEST(WallAddedBarsTest, GroupsAreMadeOnceWithTheirColours)
 {
     auto wall = wallOf(6.0f, true);
@@ -223,6 +241,10 @@ TEST(WallAddedBarsTest, RunsComeFromTheBarsOfThePartsAndTheAddedGroupsMergedPerL
     auto wire = std::dynamic_pointer_cast<ShroudingWireRebarData>(wires->addRebar(RebarKind::ShroudingWire));
     wire->setWireParams({2.5f, 2.0f, -0.05f}, {2.5f, 2.0f, 0.05f}, 0.006f, 0.006f, 0, 0, 0, false, 0);
     wire->buildWireShape();
+    // A bar without a shape in an added group makes no run.
+    ASSERT_EQ(wall->addStraightBarPair({0.5f, 0.3f}, false, 0.005f), 0);
+    wall->barGroupCH->clear();
+    wall->barGroupCH->addRebar(RebarKind::Plain);
     // An added vertical pair at x = 2.2.
     ASSERT_EQ(wall->addStraightBarPair({2.2f, 1.0f}, true, 0.005f), 0);
 
