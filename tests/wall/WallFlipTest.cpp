@@ -166,7 +166,8 @@ TEST(WallFlipTest, OnceKeepsEveryGroupItemAndOutlineWhereItWas)
 
     const auto barPoints = [&] {
         std::vector<Vector3> out;
-        for (RebarBatch* group : {wall->barGroupCV, wall->barGroupCH, wall->barGroupCS, wall->barGroupE, wall->barGroupF})
+        for (RebarBatch* group :
+             {wall->barGroupCV, wall->barGroupCH, wall->barGroupCS, wall->barGroupE, wall->barGroupF})
             for (const auto& bar : group->copyRebarList(true))
                 for (const auto& line : bar->shape.lines)
                     for (const auto& v : line.vertices)

@@ -47,10 +47,11 @@ std::string recordOf(const Wall_prefab3D& wall)
                                          << ::testing::PrintToString(want.substr(at > 40 ? at - 40 : 0, 60));
 }
 
-// The 6 m wall with the opening (2, 3) x (0.875, 2) between end members 0.5 wide, unturned at a place on the 1/64 grid, with
-// bars on both faces of its two bodies (vertical at x 0.5, 1.25, 4.5, 5.25; horizontal at y 1.5),
-// and the recognised beam (0.25 wide, square to the wall at x 4) and slab region (on its outer
-// side) its notch and automatic flip read. Values on the grid keep a flip's mirror exact.
+// The 6 m wall with the opening (2, 3) x (0.875, 2) between end members 0.5 wide, unturned at a
+// place on the 1/64 grid, with bars on both faces of its two bodies (vertical at x 0.5, 1.25,
+// 4.5, 5.25; horizontal at y 1.5), and the recognised beam (0.25 wide, square to the wall at
+// x 4) and slab region (on its outer side) its notch and automatic flip read. Values on the grid
+// keep a flip's mirror exact.
 struct Scene {
     std::shared_ptr<Wall_prefab3D> wall;
     std::shared_ptr<SearchResult> own, beamResult, region;
@@ -154,9 +155,9 @@ bool autoFlip(const std::shared_ptr<Wall_prefab3D>& wall)
 void notches(const std::shared_ptr<Wall_prefab3D>& wall)
 {
     Wall_prefab3D* plain = wall.get();
-    ModifyUndo2<std::vector<SingleLine>>::create([wall] { return wall->openingOutlines; },
-                                                 [plain](const std::vector<SingleLine>& v) { plain->setOpeningOutlines(v); },
-                                                 {}, nullptr, true);
+    ModifyUndo2<std::vector<SingleLine>>::create(
+        [wall] { return wall->openingOutlines; },
+        [plain](const std::vector<SingleLine>& v) { plain->setOpeningOutlines(v); }, {}, nullptr, true);
     wall->cutBeamNotches(0.0078125f, 0.0625f);
 }
 
@@ -214,7 +215,9 @@ TEST_F(WallAddedBarsUndoTest, SeededScriptsUndoToTheFirstRecordAndRedoToTheLast)
         stack->reset();
         Scene s = scene();
         std::mt19937 random(seed);
-        const auto grid = [&](int from, int to) { return float(std::uniform_int_distribution<int>(from, to)(random)) / 64; };
+        const auto grid = [&](int from, int to) {
+            return float(std::uniform_int_distribution<int>(from, to)(random)) / 64;
+        };
         std::vector<std::string> states{recordOf(*s.wall)};
         std::string kinds = "-";
         for (int step = 0; step < 30; ++step) {
