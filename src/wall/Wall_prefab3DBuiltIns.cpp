@@ -314,7 +314,7 @@ void Wall_prefab3D::generateTubes()
                               std::max<const WallBuildIn_base*>(first, second)})
                      .second)
                 continue;
-            if (second->typeCode == WallBuildIn_HandHole::kTypeCode)
+            if (first->typeCode == WallBuildIn_HandHole::kTypeCode)
                 std::swap(first, second);
             pairs.emplace_back(first, second);
         }

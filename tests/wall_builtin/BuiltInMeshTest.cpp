@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "BuiltInFixtures.h"
 #include "RecordingConsole.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/CableBoxProperty2.h"
@@ -31,6 +32,8 @@
 using namespace zel;
 using VORN::Vector2;
 using VORN::Vector3;
+using builtintest::makeWall;
+using builtintest::Types;
 
 namespace {
 
@@ -131,44 +134,6 @@ AdmeshReport admesh(const Triangles& triangles, const std::string& name)
 
 // ---- Fixtures ------------------------------------------------------------------------------------
 
-// Wall built-in and cable-box types of the libraries for the test's lifetime.
-struct Types {
-    ~Types()
-    {
-        getPropertyLibrary(kPropertyWallBuildIn).clear();
-        getPropertyLibrary(kPropertyCableBox).clear();
-        getPropertyLibrary(kPropertyBeamBuildIn).clear();
-    }
-    std::shared_ptr<WallBuildInProperty> add(const std::string& name, int32_t type, float a, float b, int32_t flags = 0)
-    {
-        auto record =
-            std::dynamic_pointer_cast<WallBuildInProperty>(getPropertyLibrary(kPropertyWallBuildIn).getOrCreate(name));
-        record->type = type;
-        record->halfSize_x = a;
-        record->halfSize_y = b;
-        record->lineFlags = flags;
-        return record;
-    }
-    std::shared_ptr<CableBoxProperty2> box(const std::string& name, int w, int l, int h)
-    {
-        auto record = std::dynamic_pointer_cast<CableBoxProperty2>(getPropertyLibrary(kPropertyCableBox).getOrCreate(name));
-        record->width = w;
-        record->length = l;
-        record->height = h;
-        return record;
-    }
-};
-
-std::shared_ptr<Wall_prefab3D> makeWall(float length = 3.0f, float height = 2.9f, float thickness = 0.2f)
-{
-    auto wall = makeObject<Wall_prefab3D>();
-    wall->size = {length, height, thickness};
-    wall->layoutSegments(true);
-    for (auto& flag : wall->regenFlags)
-        flag = 0;
-    return wall;
-}
-
 // The wall's first item mesh holding exactly the items, built.
 WallBuildIn_Mesh& build(Wall_prefab3D& wall, std::vector<std::shared_ptr<WallBuildIn_base>> items)
 {
@@ -202,16 +167,6 @@ std::shared_ptr<WallBuildIn_KeyHole> keyHole(Vector2 at, int orientation, Vector
         hole->angles[i] = angles[size_t(i)];
     hole->depthPosition = depthPosition;
     return hole;
-}
-
-std::vector<RebarData*> liveBars(const RebarBatch* group)
-{
-    std::vector<RebarData*> out;
-    if (group)
-        for (const auto& bar : group->copyRebarList(true))
-            if (bar && !bar->removed)
-                out.push_back(bar.get());
-    return out;
 }
 
 }  // namespace
