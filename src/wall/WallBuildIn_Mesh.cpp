@@ -639,13 +639,18 @@ void WallBuildIn_Mesh::updateRenderData()
         if (build.wires.empty()) {
             wireGroup->clear();
         } else {
-            std::vector<std::shared_ptr<RebarData>> bars = wireGroup->copyRebarList(true);
+            // Every bar, removed ones included, in list order.
+            const auto allBars = [](const RebarBatch& group) {
+                std::lock_guard lock(group.mutex);
+                return group.rebars;
+            };
+            std::vector<std::shared_ptr<RebarData>> bars = allBars(*wireGroup);
             for (const auto& bar : bars)
                 if (bar)
                     bar->setRemoved(false, false);
             for (size_t i = bars.size(); i < build.wires.size(); ++i)
                 wireGroup->addRebar(1);
-            bars = wireGroup->copyRebarList(true);
+            bars = allBars(*wireGroup);
             for (size_t i = 0; i < bars.size(); ++i) {
                 if (!bars[i])
                     continue;

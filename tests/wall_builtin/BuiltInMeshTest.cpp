@@ -13,6 +13,7 @@
 
 #include "BuiltInFixtures.h"
 #include "RecordingConsole.h"
+#include "beam/Beam2.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLibrary.h"
@@ -23,6 +24,7 @@
 #include "geometry/Shape3D.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "render/CollisionData3.h"
 #include "wall/WallBuildIn_Mesh.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
@@ -265,4 +267,302 @@ TEST(BuiltInMeshTest, ProfilesWithHolesAndHalfDiscsSweepClosed)
         EXPECT_EQ(r.facetsReversed, 0);
         EXPECT_NEAR(r.volume, want, want * 2e-3);
     }
+}
+
+// ---- Where the solids land ----------------------------------------------------------------------------
+
+TEST(BuiltInMeshTest, SolidsLandWhereTheWallFrameSays)
+{
+    Types types;
+    types.cableBox("86", 86, 90, 100);
+    types.add("TOP", 4, 0.02f, 0.1f)->size_z = 0;
+    types.add("BOTTOM", 5, 0.02f, 0.1f)->size_z = 0;
+    auto full = types.add("FULL", 6, 0.03f, 0.1f);
+    full->size_z = 0.015f;
+    full->size_Edge_x = 0.01f;
+    const float T = 0.2f, face = T / 2 + 0.0004f;
+    struct Case {
+        const char* what;
+        std::shared_ptr<WallBuildIn_base> item;
+        float heightDifference;
+        Vector3 min, max;  // y of strips relative to the merged part: filled below
+    };
+    auto wall = makeWall(3.0f, 2.9f, T);
+    ASSERT_TRUE(wall->mergedPart);
+    const float y0 = wall->mergedPart->getPosition().y, y1 = y0 + wall->mergedPart->size.y;
+    const Case cases[] = {
+        {"hand hole, back face", handHole({1.0f, 0.5f}, {0.2f, 0.15f, 0.08f}, 0.2f, 0), 0,
+         {0.9f, 0.425f, -T / 2}, {1.1f, 0.575f, -(T / 2 - 0.08f)}},
+        {"cable box, front: 0.4 mm proud", item("86", {1.0f, 1.2f}, 1), 0,
+         {1.0f - 0.043f, 1.2f - 0.045f, face - 0.1f}, {1.0f + 0.043f, 1.2f + 0.045f, face}},
+        {"cable box, back", item("86", {1.0f, 1.2f}, 0), 0,
+         {1.0f - 0.043f, 1.2f - 0.045f, -face}, {1.0f + 0.043f, 1.2f + 0.045f, -face + 0.1f}},
+        {"bottom strip: its lowest 2b", item("BOTTOM", {1.0f, 1.2f}, 1), 0,
+         {0.98f, y0, face}, {1.02f, y0 + 0.2f, face + 0.02f}},
+        {"top strip on the back face, raised by the height difference", item("TOP", {1.0f, 1.2f}, 0), 0.05f,
+         {0.98f, y1 + 0.05f - 0.2f, -face - 0.02f}, {1.02f, y1 + 0.05f, -face}},
+        {"full-height strip with a trapezoid section", item("FULL", {1.0f, 1.2f}, 1), 0.05f,
+         {0.97f, y0, face}, {1.03f, y1, face + 0.015f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wall->mainSetting->outSidePanelHeightDifference = c.heightDifference;
+        WallBuildIn_Mesh& mesh = build(*wall, {c.item});
+        ASSERT_TRUE(mesh.mesh);
+        // The bounds of everything built, the face polygons included.
+        Vector3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+        for (const auto& triangle : trianglesOf(mesh))
+            for (const Vector3& p : triangle) {
+                lo.makeFloor(p);
+                hi.makeCeil(p);
+            }
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(lo[size_t(axis)], c.min[size_t(axis)], 1e-5f) << "axis " << axis;
+            EXPECT_NEAR(hi[size_t(axis)], c.max[size_t(axis)], 1e-5f) << "axis " << axis;
+        }
+    }
+}
+
+TEST(BuiltInMeshTest, HandHoleWithTopWidthZeroIsATriangle)
+{
+    // As specified: the stored top width is used, so a top width of 0 narrows to a point.
+    auto wall = makeWall();
+    WallBuildIn_Mesh& mesh = build(*wall, {handHole({1.0f, 0.5f}, {0.2f, 0.15f, 0.08f}, 0.0f, 1)});
+    ASSERT_TRUE(mesh.mesh);
+    const Triangles triangles = trianglesOf(mesh);
+    EXPECT_NEAR(signedVolume(triangles), 0.2 / 2 * 0.15 * 0.08, 1e-7);
+    for (const auto& triangle : triangles)
+        for (const Vector3& p : triangle)
+            if (std::fabs(p.y - 0.575f) < 1e-5f)
+                EXPECT_NEAR(p.x, 1.0f, 1e-5f);
+}
+
+TEST(BuiltInMeshTest, FaceSplitTakesOutThePolygonsOnThePrecastFacesAndHandHolePlanes)
+{
+    Types types;
+    types.cableBox("86", 86, 90, 100);
+    auto wall = makeWall(3.0f, 2.9f, 0.2f);
+    // Cable boxes alone: nothing is split off.
+    WallBuildIn_Mesh& boxes = build(*wall, {item("86", {1.0f, 1.2f}, 1), item("86", {2.0f, 1.2f}, 0)});
+    for (const auto& list : boxes.facePolygons)
+        EXPECT_TRUE(list.empty());
+    const size_t boxPolygons = boxes.mesh->polygons->size();
+    EXPECT_EQ(boxPolygons, 12u);
+
+    // A key hole on the start face and one on the precast top, a hand hole on the back face.
+    const float top = wall->precastOffset().y + wall->precastSize().y;
+    WallBuildIn_Mesh& split = build(*wall, {keyHole({0.0f, 1.0f}, 0, {0.03f, 0.2f, 0.12f}, {0.2f, 0.2f, 0.1f, 0.1f}),
+                                            keyHole({1.5f, top}, 3, {0.3f, 0.03f, 0.1f}, {0.2f, 0.2f, 0, 0}),
+                                            handHole({2.0f, 0.5f}, {0.2f, 0.15f, 0.08f}, 0.12f, 0)});
+    using F = WallBuildIn_Mesh;
+    ASSERT_EQ(split.facePolygons[F::kFaceMinusX].size(), 1u);
+    ASSERT_EQ(split.facePolygons[F::kFacePlusY].size(), 1u);
+    ASSERT_EQ(split.facePolygons[F::kHandHoleFace].size(), 1u);
+    ASSERT_EQ(split.facePolygons[F::kHandHoleInner].size(), 1u);
+    EXPECT_TRUE(split.facePolygons[F::kFacePlusX].empty());
+    EXPECT_TRUE(split.facePolygons[F::kFaceMinusY].empty());
+    const auto& p = *split.mesh->positions;
+    for (int i : split.facePolygons[F::kFaceMinusX][0].loops[0])
+        EXPECT_NEAR(p[size_t(i)].x, 0.0f, 1e-6f);
+    for (int i : split.facePolygons[F::kFacePlusY][0].loops[0])
+        EXPECT_NEAR(p[size_t(i)].y, top, 1e-5f);
+    for (int i : split.facePolygons[F::kHandHoleFace][0].loops[0])
+        EXPECT_NEAR(p[size_t(i)].z, -0.1f, 1e-6f);
+    for (int i : split.facePolygons[F::kHandHoleInner][0].loops[0])
+        EXPECT_NEAR(p[size_t(i)].z, -0.02f, 1e-6f);
+    // Three closed solids less four faces stay in the mesh.
+    EXPECT_EQ(split.mesh->polygons->size(), 6u + 6u + 6u - 4u);
+}
+
+TEST(BuiltInMeshTest, BrokenKeyHolesAreSkippedWithAHint)
+{
+    struct Case {
+        const char* what;
+        Vector3 size;
+        std::array<float, 4> angles;
+    };
+    const float steep = float(std::atan(2.0));  // over a depth of 0.03 each side closes 0.06
+    const Case cases[] = {
+        {"no length", {0.03f, 0.0f, 0.12f}, {0, 0, 0, 0}},
+        {"negative length", {0.03f, -0.1f, 0.12f}, {0, 0, 0, 0}},
+        {"no depth", {0.0f, 0.2f, 0.12f}, {0, 0, 0, 0}},
+        {"floor closes up", {0.03f, 0.2f, 0.12f}, {steep, steep, 0, 0}},
+        {"floor just under 1 mm", {0.03f, 0.2f, 0.1209f}, {steep, steep, 0, 0}},
+        {"floor inverted along the run", {0.03f, 0.1f, 0.12f}, {0, 0, steep, steep}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::RecordingConsole console;
+        auto wall = makeWall();
+        WallBuildIn_Mesh& mesh = build(*wall, {keyHole({0.0f, 1.0f}, 0, c.size, c.angles),
+                                               keyHole({0.0f, 2.0f}, 0, {0.03f, 0.2f, 0.12f}, {0.2f, 0.2f, 0, 0})});
+        EXPECT_EQ(console.count(kConsoleHint), 1);
+        // The good key hole alone is built.
+        ASSERT_TRUE(mesh.mesh);
+        EXPECT_NEAR(mesh.mesh->bounds.getMinimum().y, 1.9f, 1e-5f);
+        EXPECT_NEAR(mesh.mesh->bounds.getMaximum().y, 2.1f, 1e-5f);
+    }
+    // A floor of just over 1 mm is kept.
+    testsupport::RecordingConsole console;
+    auto wall = makeWall();
+    WallBuildIn_Mesh& mesh = build(*wall, {keyHole({0.0f, 1.0f}, 0, {0.03f, 0.2f, 0.1211f}, {steep, steep, 0, 0})});
+    EXPECT_EQ(console.count(kConsoleHint), 0);
+    EXPECT_TRUE(mesh.mesh);
+}
+
+// ---- Wires and lines -------------------------------------------------------------------------------------
+
+TEST(BuiltInMeshTest, PositionLimitersAreTwoWiresAndABend)
+{
+    auto wall = makeWall(3.0f, 2.9f, 0.2f);
+    const auto limiter = [](Vector2 at) {
+        auto made = makeWallBuildInPositionLimter();
+        made->position = at;
+        return made;
+    };
+    WallBuildIn_Mesh& mesh = build(*wall, {limiter({1.0f, 1.0f})});
+    EXPECT_FALSE(mesh.mesh);
+    ASSERT_TRUE(mesh.wireGroup && mesh.lineShape);
+    const float c = float(std::cos(M_PI / 4)), u = -0.1f, v = 0.1f - 0.0075f;
+    const auto at = [&](float k, float z) { return Vector3(1.0f + k * c, 1.0f + k * c, z); };
+    const auto bars = builtintest::liveBars(mesh.wireGroup);
+    ASSERT_EQ(bars.size(), 2u);
+    for (size_t w = 0; w < 2; ++w) {
+        const float s = w == 0 ? 1.0f : -1.0f, k1 = s * 0.0075f, k2 = s * 0.01125f;
+        EXPECT_FLOAT_EQ(bars[w]->radius, 0.0015f);
+        const std::vector<Vector3> want = {at(k1, u),          at(k1, u + 0.0075f), at(k2, u + 0.015f), at(k1, u + 0.0225f),
+                                           at(k2, u + 0.03f),  at(k1, u + 0.0375f), at(k1, v)};
+        const auto got = builtintest::linesOf(*bars[w]);
+        ASSERT_EQ(got.size(), 1u);
+        ASSERT_EQ(got[0].size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_LT(got[0][i].distance(want[i]), 1e-6f) << w << " " << i;
+    }
+    ASSERT_EQ(mesh.lineShape->outline->lines.size(), 1u);
+    const SingleLine& bend = mesh.lineShape->outline->lines[0];
+    ASSERT_EQ(bend.vertices.size(), 4u);
+    const float arcs[4] = {0, 0, 0.0075f, 0};
+    const Vector3 points[4] = {at(0.0075f, v - 0.0015f), at(0.0075f, v), at(-0.0075f, v - 0.0015f), at(-0.0075f, v)};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_LT(bend.vertices[i].position().distance(points[i]), 1e-6f) << i;
+        EXPECT_FLOAT_EQ(bend.vertices[i].arcValue, arcs[i]) << i;
+    }
+
+    // Three limiters: six wires; then one: the first two bars are reused and four flagged removed.
+    build(*wall, {limiter({0.5f, 1.0f}), limiter({1.0f, 1.0f}), limiter({1.5f, 1.0f})});
+    const auto six = mesh.wireGroup->rebars;
+    ASSERT_EQ(six.size(), 6u);
+    EXPECT_EQ(builtintest::liveBars(mesh.wireGroup).size(), 6u);
+    EXPECT_EQ(mesh.lineShape->outline->lines.size(), 3u);
+    build(*wall, {limiter({2.0f, 1.0f})});
+    const auto after = mesh.wireGroup->rebars;
+    ASSERT_EQ(after.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(after[i], six[i]) << i;
+        EXPECT_EQ(after[i]->removed, i >= 2) << i;
+    }
+    EXPECT_NEAR(after[0]->shape.lines[0].vertices[0].x, 2.0f + 0.0075f * c, 1e-6f);
+    EXPECT_EQ(mesh.lineShape->outline->lines.size(), 1u);
+}
+
+TEST(BuiltInMeshTest, TiePlateWiresByHand)
+{
+    Types types;
+    types.add("TIE", 7, 0.04f, 0.06f, 2);  // bit 2: k runs along y
+    auto wall = makeWall(3.0f, 2.9f, 0.2f);
+    const float a = 0.04f, b = 0.06f, cover = wall->mainSetting->protection_Layer_Thickness;
+    WallBuildIn_Mesh& mesh = build(*wall, {item("TIE", {1.0f, 1.2f})});
+    ASSERT_TRUE(mesh.mesh);
+    // The plate: 5 mm across x, 2b along y, through the thickness.
+    EXPECT_NEAR(mesh.mesh->bounds.getMinimum().x, 0.9975f, 1e-6f);
+    EXPECT_NEAR(mesh.mesh->bounds.getMaximum().x, 1.0025f, 1e-6f);
+    EXPECT_NEAR(mesh.mesh->bounds.getMinimum().y, 1.2f - b, 1e-6f);
+    EXPECT_NEAR(mesh.mesh->bounds.getMaximum().z, 0.1f, 1e-6f);
+    const auto bars = builtintest::liveBars(mesh.wireGroup);
+    ASSERT_EQ(bars.size(), 12u);  // two depths without an outer leaf, six wires each
+    const float e[6] = {-1.25f * b + 0.002f, -0.75f * b + 0.002f, -0.25f * b, 0.25f * b, 0.75f * b - 0.002f,
+                        1.25f * b - 0.002f};
+    const float depths[2] = {0.1f - (cover + 0.002f), -(0.1f - (cover + 0.002f))};
+    for (size_t set = 0; set < 2; ++set) {
+        const float z = depths[set];
+        const auto at = [&](float k, float j) { return Vector3(1.0f + j, 1.2f + k, z); };
+        const std::vector<std::vector<Vector3>> want = {
+            {at(e[0], -a), at(e[1] - 0.004f, 0), at(e[0], a)}, {at(e[1], -a), at(e[1], a)},
+            {at(e[2], -a), at(e[2], a)},                       {at(e[3], -a), at(e[3], a)},
+            {at(e[4], -a), at(e[4], a)},                       {at(e[5], -a), at(e[4] + 0.004f, 0), at(e[5], a)},
+        };
+        for (size_t w = 0; w < 6; ++w) {
+            const RebarData& bar = *bars[set * 6 + w];
+            EXPECT_FLOAT_EQ(bar.radius, 0.002f);
+            const auto got = builtintest::linesOf(bar);
+            ASSERT_EQ(got[0].size(), want[w].size()) << set << " " << w;
+            for (size_t i = 0; i < want[w].size(); ++i)
+                EXPECT_LT(got[0][i].distance(want[w][i]), 1e-6f) << set << " " << w << " " << i;
+        }
+    }
+}
+
+TEST(BuiltInMeshTest, BeamItemsOfTypeOneOnly)
+{
+    Types types;
+    auto hole = std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate("SQ"));
+    hole->type = 1;
+    hole->halfSize_x = 0.05f;
+    hole->halfSize_y = 0.08f;
+    std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate("ROUND"))->type = 0;
+    auto beam = makeObject<Beam2>();
+    beam->width = 0.3f;
+    auto mesh = makeWallBuildInMesh();
+    beam->addChild(mesh);
+    mesh->items = {item("SQ", {2.0f, 0.4f}), item("ROUND", {3.0f, 0.4f}), item("NONE", {4.0f, 0.4f})};
+    mesh->renderDirty = 1;
+    mesh->updateRenderData();
+    ASSERT_TRUE(mesh->mesh);
+    const Triangles triangles = trianglesOf(*mesh->mesh);
+    EXPECT_NEAR(signedVolume(triangles), 0.1 * 0.16 * 0.3008, 1e-7);
+    EXPECT_NEAR(mesh->mesh->bounds.getMaximum().z, 0.1504f, 1e-6f);
+    EXPECT_NEAR(mesh->mesh->bounds.getMinimum().x, 1.95f, 1e-6f);
+    const AdmeshReport r = admesh(triangles, "builtin_beam");
+    EXPECT_EQ(r.parts, 1);
+    EXPECT_EQ(r.backwardsEdges, 0);
+}
+
+TEST(BuiltInMeshTest, OwnerGoneClearsEverythingOnTheNextBuild)
+{
+    auto wall = makeWall();
+    auto limiter = makeWallBuildInPositionLimter();
+    limiter->position = {1.0f, 1.0f};
+    WallBuildIn_Mesh& built = build(*wall, {limiter, handHole({1.0f, 0.5f}, {0.2f, 0.15f, 0.08f}, 0.2f, 1)});
+    std::shared_ptr<WallBuildIn_Mesh> mesh = std::static_pointer_cast<WallBuildIn_Mesh>(built.shared_from_this());
+    ASSERT_TRUE(mesh->mesh);
+    EXPECT_FALSE(builtintest::liveBars(mesh->wireGroup).empty());
+    wall.reset();
+    mesh->renderDirty = 1;
+    mesh->updateRenderData();
+    EXPECT_TRUE(mesh->items.empty());
+    EXPECT_FALSE(mesh->mesh);
+    EXPECT_TRUE(mesh->wireGroup->rebars.empty());
+    EXPECT_TRUE(mesh->lineShape->outline->lines.empty());
+}
+
+TEST(BuiltInMeshTest, CollisionUpdatesHandOverTheMeshOrNothing)
+{
+    auto wall = makeWall();
+    WallBuildIn_Mesh& mesh = build(*wall, {handHole({1.0f, 0.5f}, {0.2f, 0.15f, 0.08f}, 0.2f, 1)});
+    mesh.renderDirty = mesh.collisionDirty = mesh.collisionDirtyEx = 1;
+    mesh.updateCollisionData();
+    mesh.updateCollisionDataEx();
+    EXPECT_EQ(mesh.collisionDirty, 0);
+    EXPECT_EQ(mesh.collisionDirtyEx, 0);
+    EXPECT_EQ(mesh.renderDirty, 0);
+    ASSERT_TRUE(mesh.collisionMesh);
+    EXPECT_EQ(mesh.collisionMesh->triangleIndices, mesh.mesh->triangles);
+    EXPECT_EQ(mesh.collisionMesh->lineIndices, mesh.mesh->edges);
+    // Emptied: the null box and no buffers.
+    mesh.items.clear();
+    mesh.renderDirty = mesh.collisionDirty = mesh.collisionDirtyEx = 1;
+    mesh.updateCollisionData();
+    mesh.updateCollisionDataEx();
+    EXPECT_FALSE(mesh.collisionMesh->triangleIndices);
+    EXPECT_FALSE(mesh.collisionMesh->lineIndices);
 }
