@@ -331,7 +331,7 @@ void catalogueItem(const WallBuildIn_base& item, const WallFrame& f, WallBuildIn
     case 5:
     case 6: {
         std::vector<Vector2> outline;
-        if (type->size_z == 0) {
+        if (type->isSecondDepthZero()) {
             const auto& circle = unitCircleTable();
             for (size_t k = 0; k < 13; ++k)
                 outline.push_back(circle[k] * a);

@@ -410,3 +410,25 @@ TEST(BuiltInRegenerationTest, HandHolesAreNumberedBySizeSmallestFirst)
     EXPECT_EQ(three[0]->number, 2);
     EXPECT_EQ(three[1]->number, 2);
 }
+
+TEST(BuiltInRegenerationTest, WallRegenerationRunsTheStep)
+{
+    Types types;
+    types.cableBox("86", 86, 86, 100, 2);
+    auto wall = makeWall();
+    wall->buildIns = {cableBox("86", {1.0f, 1.2f}, 0)};
+    wall->regenFlags[6] = wall->regenFlags[7] = 1;
+    wall->regenerate();
+    ASSERT_TRUE(wall->itemMeshA && wall->barGroupH);
+    EXPECT_EQ(wall->itemMeshA->items.size(), 1u);
+    EXPECT_EQ(liveBars(wall->barGroupH).size(), 1u);  // the box's outlet
+    EXPECT_EQ(wall->regenFlags[6], 0);
+    EXPECT_EQ(wall->regenFlags[7], 0);
+    // A wall too thin to regenerate keeps its flags up and its tubes as they were.
+    wall->size.z = 0.09f;
+    wall->regenFlags[6] = wall->regenFlags[7] = 1;
+    wall->buildIns.clear();
+    wall->regenerate();
+    EXPECT_EQ(wall->regenFlags[6], 1);
+    EXPECT_EQ(liveBars(wall->barGroupH).size(), 1u);
+}
