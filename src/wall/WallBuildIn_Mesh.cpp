@@ -112,7 +112,8 @@ double meshSignedVolume(const MoveableMesh& mesh)
         const Vector3& a = p[size_t(t[k])];
         const Vector3& b = p[size_t(t[k + 1])];
         const Vector3& c = p[size_t(t[k + 2])];
-        v += double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) - double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
+        v += double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
+             double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
              double(a.z) * (double(b.x) * c.y - double(b.y) * c.x);
     }
     return v / 6;
@@ -263,7 +264,10 @@ bool keyHoleSpec(const WallBuildIn_KeyHole& hole, SweepSpec& spec)
     if (!(d > 0) || !(first > 0) || !(second > 0) || !(hi1 - lo1 >= 0.001f) || !(hi2 - lo2 >= 0.001f))
         return false;
     const Vector3 start(hole.position.x, hole.position.y, hole.depthPosition);
-    const Vector3 towards = o == 0 ? Vector3::UNIT_X : o == 1 ? -Vector3::UNIT_X : o == 2 ? Vector3::UNIT_Y : -Vector3::UNIT_Y;
+    const Vector3 towards = o == 0   ? Vector3::UNIT_X
+                            : o == 1 ? -Vector3::UNIT_X
+                            : o == 2 ? Vector3::UNIT_Y
+                                     : -Vector3::UNIT_Y;
     spec.path = {start, start + towards * d};
     spec.first = rectangle(-first / 2, first / 2, -second / 2, second / 2);
     spec.second = rectangle(lo1, hi1, lo2, hi2);
@@ -570,7 +574,8 @@ void WallBuildIn_Mesh::updateRenderData()
     if (!wireGroup || !lineShape) {
         auto group = std::dynamic_pointer_cast<RebarBatch>(makeObjectByType(RebarBatch::kTypeFlag));
         auto shape = makeShape3D();
-        for (const std::shared_ptr<BaseObject>& child : {std::shared_ptr<BaseObject>(group), std::shared_ptr<BaseObject>(shape)}) {
+        const std::shared_ptr<BaseObject> children[2] = {group, shape};
+        for (const std::shared_ptr<BaseObject>& child : children) {
             if (!child)
                 continue;
             addChild(child);

@@ -566,3 +566,39 @@ TEST(BuiltInMeshTest, CollisionUpdatesHandOverTheMeshOrNothing)
     EXPECT_FALSE(mesh.collisionMesh->triangleIndices);
     EXPECT_FALSE(mesh.collisionMesh->lineIndices);
 }
+
+TEST(BuiltInMeshTest, OuterLeafMovesLimitersAndTiePlatesOutwards)
+{
+    Types types;
+    types.add("TIE", 7, 0.04f, 0.06f, 0);  // k runs along x
+    auto wall = makeObject<Wall_prefab3D>();
+    wall->size = {3.0f, 2.9f, 0.2f};
+    wall->mainSetting->haveOutsideComponent = 1;
+    wall->mainSetting->haveWarmComponent = 1;
+    wall->layoutSegments(true);
+    ASSERT_TRUE(wall->outerLeafPart);
+    // Outer face: past half the thickness, the insulation and the whole leaf.
+    const float outer = -0.1f - wall->mainSetting->warmComponentWidth - wall->mainSetting->outsideComponentWidth;
+    const float cover = wall->mainSetting->protection_Layer_Thickness;
+    auto limiter = makeWallBuildInPositionLimter();
+    limiter->position = {1.0f, 1.0f};
+    WallBuildIn_Mesh& mesh = build(*wall, {limiter});
+    auto bars = builtintest::liveBars(mesh.wireGroup);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_NEAR(bars[0]->shape.lines[0].vertices.front().z, outer, 1e-5f);
+    EXPECT_NEAR(bars[0]->shape.lines[0].vertices.back().z, 0.1f - 0.0075f, 1e-6f);
+
+    build(*wall, {item("TIE", {1.0f, 1.2f})});
+    ASSERT_TRUE(mesh.mesh);
+    // The plate runs across y, from the leaf's outer face to the inner face.
+    EXPECT_NEAR(mesh.mesh->bounds.getMinimum().z, outer, 1e-5f);
+    EXPECT_NEAR(mesh.mesh->bounds.getMaximum().z, 0.1f, 1e-6f);
+    EXPECT_NEAR(mesh.mesh->bounds.getMinimum().y, 1.1975f, 1e-6f);
+    EXPECT_NEAR(mesh.mesh->bounds.getMinimum().x, 1.0f - 0.06f, 1e-6f);
+    bars = builtintest::liveBars(mesh.wireGroup);
+    ASSERT_EQ(bars.size(), 18u);  // a third set of wires in the leaf
+    EXPECT_NEAR(bars[12]->shape.lines[0].vertices.front().z, outer + cover + 0.002f, 1e-5f);
+    const Triangles triangles = trianglesOf(mesh);
+    const double hole = 12 * std::sin(2 * M_PI / 24) * 0.01 * 0.01;
+    EXPECT_NEAR(signedVolume(triangles), 0.005 * (0.12 * (0.1 - outer) - hole), 1e-8);
+}
