@@ -18,6 +18,8 @@ public:
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
     std::shared_ptr<propertyBase> clone() const override { return std::make_shared<WallBuildInProperty>(*this); }
+    // Whether the item has no profile depth (its strip section is then a half disc).
+    bool isSecondDepthZero() const { return size_z == 0; }
 
     int32_t type = 1;
     float halfSize_x = 0.008f;

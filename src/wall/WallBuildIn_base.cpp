@@ -170,10 +170,11 @@ VORN::Vector2 WallBuildIn_base::halfSize() const
     const float a = type->halfSize_x, b = type->halfSize_y;
     switch (type->type) {
     case 0: {
-        const auto box = getOrCreateCableBoxProperty(name);
-        if (!box)
-            return {0.0f, 0.0f};
-        return {float(box->width) * 0.0005f, float(box->length) * 0.0005f};
+        // Read only (tubes are laid on worker threads): a cable-box type the library lacks
+        // stands in with the sizes of a new record.
+        const auto found = getCableBoxProperty(name);
+        const CableBoxProperty2 box = found ? *found : CableBoxProperty2(name);
+        return {float(box.width) * 0.0005f, float(box.length) * 0.0005f};
     }
     case 1:
     case 2:

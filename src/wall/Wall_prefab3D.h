@@ -286,6 +286,25 @@ public:
     // (free, occupied) x intervals of the wall's length for hand holes.
     std::pair<std::vector<std::pair<float, float>>, std::vector<std::pair<float, float>>> barFreeIntervals() const;
 
+    // ---- Built-in item and tube regeneration --------------------------------------------------------
+    // The built-in step: its item half (flag 6) puts the items onto their meshes, sizes hand holes
+    // from the box they serve, makes bars of circular catalogue items and numbers the hand holes;
+    // then its tube half (flag 7, also run alone by generateTubes) lays the tubes between linked
+    // items, the outlets of cable boxes up to the wall top and the free tubes. Each half does
+    // nothing unless its flag is raised. Catalogue records are only read.
+    void generateBuildIns();
+    void generateBuildInItems();
+    // The bar of a circular catalogue item (type 1 blind from the front face, 2 through).
+    void addCircularItemBar(RebarBatch& group, const WallBuildIn_base& item, const WallBuildInProperty& property);
+    // One tube (a new bar of the tube group) between two linked items' ports at z = 0.
+    void addLinkTube(bool single, const VORN::Vector2& start, const VORN::Vector2& end, int startSide, int endSide,
+                     float portSize, float startEntryDepth, float endEntryDepth);
+    // The tube from the box's top up past the precast top; false, and no tube, when the box's
+    // type has no built-in record.
+    bool addOutletTube(const WallBuildIn_CableBox& box);
+    // Writes the hand-hole numbers: groups of equal size (whole millimetres), smallest first.
+    void numberHandHoles();
+
     // ---- Regeneration steps (each runs when its flag is raised and clears it) --------------------
     void generateHoisting();
     void generatePierces();
@@ -302,7 +321,7 @@ public:
     // per height, pointing out of the wall's end.
     void placeLinkBolts(float x, const std::vector<float>& heights, float radius, float length, float inside,
                         bool atStart, size_t& next);
-    void generateBuiltIns();
+    void generateBuiltIns() { generateBuildIns(); }
     void generateTubes();
     void generateKeyHoles();
     void generateAutoPositionLimiters();
@@ -529,6 +548,12 @@ std::vector<std::shared_ptr<MultiLine>> symmetricDifferenceOutlines(const std::v
 void fitHandHoleBetweenBars(WallBuildIn_HandHole& hole,
                             const std::pair<std::vector<std::pair<float, float>>,
                                             std::vector<std::pair<float, float>>>& intervals);
+// The two lines of a double tube from S (leaving side startSide: 0 left, 1 top, 2 right,
+// 3 bottom) to E (entering from endSide), 2 halfSpacing apart, reaching startEntryDepth into the
+// start item and endEntryDepth into the end item and bending `bendOffset` outside them when S and
+// E differ in two coordinates; with `single` one line along their middle. Replaces `shape`.
+void routeTube(bool single, const VORN::Vector3& S, const VORN::Vector3& E, int startSide, int endSide,
+               float halfSpacing, float startEntryDepth, float endEntryDepth, float bendOffset, MultiLine& shape);
 // Adds every cable box reachable from the item through links between cable boxes.
 void collectCableBoxChain(WallBuildIn_base& item, std::vector<WallBuildIn_base*>& chain);
 

@@ -151,8 +151,7 @@ void Wall_prefab3D::regenerate()
         generateBraceAnchors();
         generateDoorAnchors();
         generateLinkBolts();
-        generateBuiltIns();
-        generateTubes();
+        generateBuildIns();
         generateKeyHoles();
         generateAutoPositionLimiters();
         generatePositionLimiters();
@@ -169,15 +168,6 @@ void Wall_prefab3D::regenerate()
 
 // The steps below keep their flags' contract (a step runs when its flag is raised and clears it);
 // what each step builds comes with the wall generation.
-
-void Wall_prefab3D::generateBuiltIns() { takeRegenerationFlag(6); }
-
-void Wall_prefab3D::generateTubes()
-{
-    // Labels and dimensions follow the tubes.
-    if (takeRegenerationFlag(7))
-        regenFlags[0] = 1;
-}
 
 void Wall_prefab3D::generateAutoPositionLimiters()
 {
