@@ -385,6 +385,7 @@ void Wall_prefab3D::readSubWallLayout(Loader& l, int32_t version)
     // them, ready for a later reload of a layout that had them.
     for (const auto& [key, part] : present)
         retiredParts[key] = part;
+    dropUnneededRetired();
 }
 
 bool Wall_prefab3D::load(Loader& l, int32_t version)

@@ -60,6 +60,16 @@ std::vector<subwall_base*> subWallsInOrder(const Wall_prefab3D& wall)
     return out;
 }
 
+// Shared references to every part of the wall's current layout.
+std::vector<std::shared_ptr<BaseObject>> layoutPartRefs(const Wall_prefab3D& wall)
+{
+    std::vector<std::shared_ptr<BaseObject>> out;
+    for (subwall_base* part : subWallsInOrder(wall))
+        if (part)
+            out.push_back(part->shared_from_this());
+    return out;
+}
+
 }  // namespace
 
 // ---- State texts ---------------------------------------------------------------------------------
@@ -227,6 +237,29 @@ void Wall_prefab3D::restoreBuildInState(const std::string& text)
         mergedPart->markRenderDataDirty();
 }
 
+// ---- Parts and items left behind ----------------------------------------------------------------
+
+void Wall_prefab3D::dropUnneededRetired()
+{
+    // A retired part still referenced besides the wall's child list is held by an undo record
+    // (records keep the parts they touch, layout records the parts their texts name); the others
+    // are taken out for good: no record names them any more.
+    for (auto it = retiredParts.begin(); it != retiredParts.end();) {
+        subwall_base* part = it->second;
+        // Only parts still held as children are looked at (the same part may be listed twice).
+        if (!part || !hasChild(part)) {
+            it = retiredParts.erase(it);
+        } else if (part->weak_from_this().use_count() <= 1) {
+            // Held here while it is taken out: removeChild still touches it after the list lets go.
+            const std::shared_ptr<BaseObject> last = part->shared_from_this();
+            removeChild(part, false);
+            it = retiredParts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 // ---- Recording -------------------------------------------------------------------------------------
 
 void Wall_prefab3D::recordChangeUndo(UndoBase*& group, uint64_t mask)
@@ -241,9 +274,15 @@ void Wall_prefab3D::recordChangeUndo(UndoBase*& group, uint64_t mask)
 
     // 2. The layout text (and with bit 40 the end-member zones), then nothing further.
     if (bit(mask, 11) || bit(mask, 12) || bit(mask, 40)) {
-        add(ModifyUndo2<std::string>::create([self] { return self->subWallStateText(); },
-                                             [self](const std::string& t) { self->restoreSubWallState(t); },
-                                             subWallStateText(), nullptr, pushNow()));
+        // The record holds the parts its text names (their ids are in it): a restore of that
+        // text takes the same objects back, and once the record goes they may be dropped.
+        auto held = std::make_shared<std::vector<std::shared_ptr<BaseObject>>>(layoutPartRefs(*this));
+        add(ModifyUndo2<std::string>::create(
+            [self, held] {
+                *held = layoutPartRefs(*self);
+                return self->subWallStateText();
+            },
+            [self](const std::string& t) { self->restoreSubWallState(t); }, subWallStateText(), nullptr, pushNow()));
         if (bit(mask, 40))
             add(ModifyUndo2<std::vector<Span>>::create(
                 [self] { return self->spanListA; },
