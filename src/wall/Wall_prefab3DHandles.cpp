@@ -232,6 +232,12 @@ bool Wall_prefab3D::onControlPointMoved(BaseObject* object, BaseObject* via, con
     if (handHole)
         local.y = 0;
     handle->setPosition(previous + q * local, false, false);
+    if (local.x == 0 && local.y == 0)
+        return true;
+    // The item state is recorded before the item moves: undo puts it back through the wall,
+    // whatever became of the handle.
+    UndoBase* group = nullptr;
+    recordChangeUndo(group, uint64_t(1) << 37);
     item.position.x += local.x;
     item.position.y += local.y;
     raiseFlags({6, 7});
