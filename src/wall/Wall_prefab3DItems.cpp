@@ -206,15 +206,16 @@ void Wall_prefab3D::placeCavityPositionLimiters()
             appendBarBoxes(layout, barsOf(groups[g]), scratch.get(), 0.003f, 1, true, toWall);
         for (size_t g : {3u, 4u})
             appendBarBoxes(layout, barsOf(groups[g]), scratch.get(), 0.003f, 1, false, toWall);
-        // From the second row and column on, every third crossing, and the second row from the top.
+        // From the second row and column on, every third crossing; the count starts again at the
+        // second row from the top.
         layout.anchorRow = 1;
         layout.anchorColumn = 1;
         layout.rowPeriod = 3;
         layout.columnPeriod = 3;
         layout.equalRadii = true;
-        layout.forcedRows.insert(-2);
-        // Walked from the side without an end member; the column next to a lone end member is
-        // always taken.
+        layout.patternRows.insert(-2);
+        // Walked from the side without an end member; the count starts again at the second column
+        // from a lone end member.
         subwall_base* previous = nullptr;
         subwall_base* next = nullptr;
         for (size_t s = 0; s < segments.size(); ++s)
@@ -227,10 +228,10 @@ void Wall_prefab3D::placeCavityPositionLimiters()
             }
         int32_t side = 0;
         if (previous && !next) {
-            layout.forcedColumns.insert(1);
+            layout.patternColumns.insert(1);
             side = -1;
         } else if (next && !previous) {
-            layout.forcedColumns.insert(-2);
+            layout.patternColumns.insert(-2);
             side = 1;
         }
         generateTies(layout, 1, side, 0);

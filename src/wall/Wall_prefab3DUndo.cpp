@@ -1,6 +1,7 @@
 // Undo of wall edits: before a change the caller names, in a change mask, the parts of the wall
 // it is about to change, and the wall records exactly their state (values, or state texts in the
 // archive format) into the edit's undo group.
+#include <algorithm>
 #include <functional>
 
 #include "foundation/ArchiveWriter.h"
@@ -241,23 +242,22 @@ void Wall_prefab3D::restoreBuildInState(const std::string& text)
 
 void Wall_prefab3D::dropUnneededRetired()
 {
-    // A retired part still referenced besides the wall's child list is held by an undo record
-    // (records keep the parts they touch, layout records the parts their texts name); the others
-    // are taken out for good: no record names them any more.
-    for (auto it = retiredParts.begin(); it != retiredParts.end();) {
-        subwall_base* part = it->second;
-        // Only parts still held as children are looked at (the same part may be listed twice).
-        if (!part || !hasChild(part)) {
-            it = retiredParts.erase(it);
-        } else if (part->weak_from_this().use_count() <= 1) {
-            // Held here while it is taken out: removeChild still touches it after the list lets go.
-            const std::shared_ptr<BaseObject> last = part->shared_from_this();
-            removeChild(part, false);
-            it = retiredParts.erase(it);
-        } else {
-            ++it;
-        }
+    // A removed part outside the layout that is still referenced besides the wall's child list is
+    // held by an undo record (records keep the parts they touch, layout records the parts their
+    // texts name); the others are taken out for good: no record names them any more.
+    const std::vector<subwall_base*> inLayout = subWallsInOrder(*this);
+    std::vector<std::shared_ptr<BaseObject>> drop;
+    for (const auto& child : getChildren()) {
+        auto* part = dynamic_cast<subwall_base*>(child.get());
+        // Two references: the child list and `child` here.
+        if (part && (part->stateFlags & kRemoved) && child.use_count() <= 2 &&
+            std::find(inLayout.begin(), inLayout.end(), part) == inLayout.end())
+            drop.push_back(child);
     }
+    for (const auto& child : drop)
+        removeChild(child.get(), false);
+    for (auto it = retiredParts.begin(); it != retiredParts.end();)
+        it = it->second && hasChild(it->second) ? std::next(it) : retiredParts.erase(it);
 }
 
 // ---- Recording -------------------------------------------------------------------------------------
