@@ -461,14 +461,19 @@ float Wall_prefab3D::getWeight()
 
 void Wall_prefab3D::addPlanLinesToFloor(const VORN::Vector3& start, const VORN::Vector3& end)
 {
+    VORN::Vector3 d(end.x - start.x, 0.0f, end.z - start.z);
+    const float len = d.length();
+    if (!(len > 0.0f))
+        return;
+    // The two face lines, kept with the wall.
+    const VORN::Vector3 side(-d.z / len * size.z * 0.5f, 0.0f, d.x / len * size.z * 0.5f);
+    planLines.emplace_back(start + side, end + side);
+    planLines.emplace_back(start - side, end - side);
+    // The footprint as a recognised wall of the floor, unless the wall has its result already.
     if (getSearchResult())
         return;
     auto* floor = dynamic_cast<FloorLayer*>(findFloorLayer());
     if (!floor || floor->isRemoved() || !floor->search)
-        return;
-    VORN::Vector3 d(end.x - start.x, 0.0f, end.z - start.z);
-    const float len = d.length();
-    if (!(len > 0.0f))
         return;
     const std::shared_ptr<SearchResult> result = floor->search->createResult(8);
     if (!result)
