@@ -193,6 +193,8 @@ void Wall_prefab3D::updateCollisionDataEx()
 
 // ---- Object operations -----------------------------------------------------------------------------
 
+void Wall_prefab3D::copyFrom(BaseObject& source) { copyByRecord(source); }
+
 bool Wall_prefab3D::mirror(const VORN::Plane& plane)
 {
     const bool changed = BaseObject::mirror(plane);

@@ -396,6 +396,8 @@ public:
     void refreshControlPoints();
 
     // ---- Object operations ---------------------------------------------------------------------
+    // A copy through the record (save, then load).
+    void copyFrom(BaseObject& source) override;
     bool mirror(const VORN::Plane& plane) override;
     // Flips the wall in place; always true.
     bool mirrorGeometry() override;

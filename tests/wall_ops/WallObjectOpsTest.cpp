@@ -321,3 +321,31 @@ TEST_F(WallOps, LayoutRestoresDropReplacedPartsNoRecordHolds)
     EXPECT_EQ(wall->subWallStateText(), plain);
     EXPECT_EQ(removed, 0u);
 }
+
+TEST_F(WallOps, CopiesGoThroughTheRecordAndFlipsAreTheirOwnInverse)
+{
+    auto source = wallOf(6.0f);
+    source->addOpening(source->clampOpening({2.0f, 2.0f, 3.0f, 0.9f, 0}, -1));
+    source->layoutSegments(true);
+    auto hole = makeWallBuildInHandHole(1);
+    hole->size = {0.2f, 0.1f, 0.09f};
+    hole->position = {1.0f, 0.5f};
+    source->buildIns.push_back(hole);
+
+    auto copy = wallOf(2.0f);
+    copy->copyFrom(*source);
+    EXPECT_EQ(copy->size, source->size);
+    ASSERT_EQ(copy->buildIns.size(), 1u);
+    EXPECT_NE(copy->buildIns[0], hole);
+    EXPECT_EQ(copy->buildIns[0]->position, hole->position);
+    ASSERT_EQ(copy->segments.size(), source->segments.size());
+    for (size_t s = 0; s < copy->segments.size(); ++s)
+        EXPECT_EQ(copy->segments[s]->hasOpening(), source->segments[s]->hasOpening()) << s;
+
+    // The mirror operation of the wall's geometry is its flip: the item moves to the other end and
+    // back, and the answer is always true.
+    EXPECT_TRUE(source->mirrorGeometry());
+    EXPECT_NEAR(hole->position.x, 5.0f, 1e-5f);
+    EXPECT_TRUE(source->mirrorGeometry());
+    EXPECT_NEAR(hole->position.x, 1.0f, 1e-5f);
+}
