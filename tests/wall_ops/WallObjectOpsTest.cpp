@@ -26,6 +26,8 @@
 #include "render/overlay/GUIManager.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
+#include "vorn/core/VisibilityFlags.h"
+#include "render/DynamicRenderable.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"
@@ -348,4 +350,42 @@ TEST_F(WallOps, CopiesGoThroughTheRecordAndFlipsAreTheirOwnInverse)
     EXPECT_NEAR(hole->position.x, 5.0f, 1e-5f);
     EXPECT_TRUE(source->mirrorGeometry());
     EXPECT_NEAR(hole->position.x, 1.0f, 1e-5f);
+}
+
+TEST_F(WallOps, BarGroupsFollowTheDisplayOptions)
+{
+    auto wall = wallOf(4.0f);
+    wall->attachToScene();
+    wall->setMarkedRecursive(false, true);
+    RebarBatch* cv = wall->prepareBarGroup(wall->barGroupCV);
+    RebarBatch* g = wall->prepareBarGroup(wall->barGroupG);
+    ASSERT_TRUE(cv && g);
+    for (RebarBatch* group : {cv, g}) {
+        addBar(*group, {0.5f, 0.1f, 0.0f}, {0.5f, 2.5f, 0.0f}, 0.006f);
+        group->attachToScene();
+        group->markRenderDataDirty();
+        group->updateCollisionData();
+        ASSERT_NE(group->lineRenderable, nullptr);
+    }
+    constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    const auto shown = [&](RebarBatch* group) { return (group->lineRenderable->getVisibilityFlags() & user) != 0; };
+    struct Case {
+        const char* name;
+        uint32_t options;
+        bool cvShown, gShown;
+    };
+    const uint32_t all = 0xFFFFFFFFu;
+    const Case cases[] = {
+        {"everything on", all, true, true},
+        {"bars off", all & ~0x200000u, false, false},
+        {"vertical added bars off", all & ~0x10000u, false, true},
+        {"generated groups off", all & ~0x2000000u, true, false},
+    };
+    for (const Case& c : cases) {
+        manager->detailMask = c.options;
+        const uint32_t own = wall->updateVisibilityMask(0xFFFFFFFFu, false);
+        ASSERT_NE(own, 0u) << c.name;
+        EXPECT_EQ(shown(cv), c.cvShown) << c.name;
+        EXPECT_EQ(shown(g), c.gShown) << c.name;
+    }
 }
