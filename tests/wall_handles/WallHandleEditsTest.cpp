@@ -8,6 +8,7 @@
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/WallBuildInProperty.h"
 #include "geometry/MultiLine.h"
+#include "beam/ControlPointPlacement.h"
 #include "layout/VirtualObjectView.h"
 #include "model/ObjectManager.h"
 #include "model/SceneNodePool.h"
@@ -438,4 +439,35 @@ TEST_F(WallHandles, ARestoredPartTakesItsSlotBack)
     EXPECT_EQ(wall->mergedPart, nullptr);
     wall->onControlPointDeleted(merged, nullptr, true);
     EXPECT_EQ(wall->mergedPart, merged);
+}
+
+TEST_F(WallHandles, PlacingAControlPointReusesTheViewInItsSlot)
+{
+    auto wall = shownWall();
+    ControlPointFrame frame;
+    frame.owner = wall;
+    frame.basePosition = {1.0f, 2.0f, 3.0f};
+    frame.orientation = Quaternion(VORN::Degree(90.0f), Vector3::UNIT_Y);
+    std::shared_ptr<VirtualObjectView> slot;
+    placeControlPoint(frame, slot, VirtualObjectView::kUnitBox, {1.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f});
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->target.lock(), wall);
+    expectNear(slot->getPosition(), {1.0f, 2.0f, 2.0f}, "turned and moved", 1e-5f);
+    expectNear(slot->getScale(), {0.5f, 0.5f, 0.5f}, "scale");
+    EXPECT_EQ(slot->colourFlags, 1u);
+    EXPECT_FLOAT_EQ(slot->customColour[2], 1.0f);
+    EXPECT_FLOAT_EQ(slot->secondCustomColour[1], 1.0f);
+    EXPECT_TRUE(slot->displayFlags & BaseObject::kVisible);
+
+    // A second placement keeps the view and changes its mode, marking it for new render data.
+    const VirtualObjectView* first = slot.get();
+    slot->dirtyFlags = {0, 0, 0, 0};
+    placeControlPoint(frame, slot, VirtualObjectView::kUnitCylinder, Vector3::ZERO, Vector3::UNIT_SCALE);
+    EXPECT_EQ(slot.get(), first);
+    EXPECT_EQ(slot->mode(), VirtualObjectView::kUnitCylinder);
+    EXPECT_EQ(slot->dirtyFlags[0], 1);
+    slot->dirtyFlags = {0, 0, 0, 0};
+    slot->setMode(VirtualObjectView::kUnitCylinder);
+    EXPECT_EQ(slot->dirtyFlags[0], 0);
+    VirtualObjectView::release(slot);
 }
