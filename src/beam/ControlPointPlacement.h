@@ -1,5 +1,5 @@
-// Placing one pooled handle (a VirtualObjectView) of a member in the 3D view: beams, columns and
-// walls put their control points through it.
+// Placing an in-scene handle of a member: a pooled view standing for the member (its owner) at a
+// point given in the member's frame.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,8 @@ namespace zel {
 class BaseObject;
 class VirtualObjectView;
 
-// Where the handles of one owner go: world position = basePosition + orientation x local
-// position; world orientation = orientation x localOrientation.
+// The frame handles are placed in: the member's world orientation and position, the turn of the
+// handle within that frame, and the member the handles stand for.
 struct ControlPointFrame {
     VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
     VORN::Quaternion localOrientation = VORN::Quaternion::IDENTITY;
@@ -22,9 +22,10 @@ struct ControlPointFrame {
     std::shared_ptr<BaseObject> owner;
 };
 
-// Takes a view from the pool for the frame's owner when the slot is empty, else gives the view
-// the mode; then sets scale, position and orientation and the handle colours (colour flags 1,
-// blue first and green second custom colour).
+// Puts the handle of the slot at base + orientation x local position, turned by orientation x
+// local orientation and scaled: an empty slot takes a view of the mode (0 box, 1 cylinder,
+// 2 outline) from the pool for the owner; a view of another mode changes its mode and redraws.
+// The handle shows in custom colours, blue (0, 0, 1) and green (0, 1, 0).
 void placeControlPoint(const ControlPointFrame& frame, std::shared_ptr<VirtualObjectView>& slot, int32_t mode,
                        const VORN::Vector3& localPosition, const VORN::Vector3& scale);
 

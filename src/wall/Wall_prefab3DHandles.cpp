@@ -90,6 +90,21 @@ void worldFrame(const Wall_prefab3D& wall, Vector3& position, Quaternion& orient
     wall.worldTransform(position, orientation, scale);
 }
 
+// A handle placed and shown: a view fresh from the pool is hidden and takes no part in picking
+// until shown.
+void placeHandle(const ControlPointFrame& frame, std::shared_ptr<VirtualObjectView>& slot, int32_t mode,
+                 const Vector3& localPosition, const Vector3& scale)
+{
+    const bool fresh = !slot;
+    placeControlPoint(frame, slot, mode, localPosition, scale);
+    if (!slot)
+        return;
+    if (!(slot->displayFlags & BaseObject::kVisible))
+        slot->setVisible(true);
+    if (fresh)
+        slot->setOptionBits5(true);
+}
+
 bool inBox(const WallBuildIn_base& item, const Vector2& p)
 {
     const Vector2 h = item.halfSize();
@@ -133,7 +148,7 @@ void Wall_prefab3D::refreshControlPoints()
             const float w = o->x1 - o->x0, h = o->top - o->bottom;
             const float m = std::min({0.1f, 0.15f * w, 0.15f * h});
             frame.localOrientation = Quaternion::IDENTITY;
-            placeControlPoint(frame, segment->view, VirtualObjectView::kUnitBox,
+            placeHandle(frame, segment->view, VirtualObjectView::kUnitBox,
                               {(o->x0 + o->x1) / 2, (o->bottom + o->top) / 2, 0.0f}, {w - m, h - m, size.z});
         }
 
@@ -169,7 +184,7 @@ void Wall_prefab3D::refreshControlPoints()
         Vector3 extent = box.max - box.min;
         if (swapYZ)
             std::swap(extent.y, extent.z);
-        placeControlPoint(frame, viewListA[j], mode, (box.min + box.max) * 0.5f,
+        placeHandle(frame, viewListA[j], mode, (box.min + box.max) * 0.5f,
                           extent + Vector3(0.01f, 0.01f, 0.01f));
         if (viewListA[j] && !item->onFrontFace) {
             viewListA[j]->setCustomColour({{0.8f, 0.3f, 0.0f}});
@@ -190,7 +205,7 @@ void Wall_prefab3D::refreshControlPoints()
         VirtualObjectView::release(viewListB[j]);
     viewListB.resize(bars.size());
     for (size_t j = 0; j < bars.size(); ++j) {
-        placeControlPoint(frame, viewListB[j], VirtualObjectView::kOutline, Vector3::ZERO, Vector3::UNIT_SCALE);
+        placeHandle(frame, viewListB[j], VirtualObjectView::kOutline, Vector3::ZERO, Vector3::UNIT_SCALE);
         VirtualObjectView* view = viewListB[j].get();
         if (!view)
             continue;

@@ -184,6 +184,7 @@ TEST_F(WallHandles, ItemHandlesFollowTheItemKind)
         EXPECT_FLOAT_EQ(view->customColour[1], c.colour[1]) << c.name;
         EXPECT_FLOAT_EQ(view->customColour[2], c.colour[2]) << c.name;
         EXPECT_TRUE(wall->queryControlPoint(view.get(), nullptr).result) << c.name;
+        EXPECT_TRUE(view->displayFlags & BaseObject::kVisible) << c.name;
     }
     // An item whose type the catalogue no longer holds gets no handle.
     EXPECT_FALSE(wall->viewListA[3]);
@@ -457,7 +458,6 @@ TEST_F(WallHandles, PlacingAControlPointReusesTheViewInItsSlot)
     EXPECT_EQ(slot->colourFlags, 1u);
     EXPECT_FLOAT_EQ(slot->customColour[2], 1.0f);
     EXPECT_FLOAT_EQ(slot->secondCustomColour[1], 1.0f);
-    EXPECT_TRUE(slot->displayFlags & BaseObject::kVisible);
 
     // A second placement keeps the view and changes its mode, marking it for new render data.
     const VirtualObjectView* first = slot.get();
