@@ -227,6 +227,13 @@ void VirtualObjectView::setOutline(const MultiLine& value, std::vector<TagRun> t
     markRenderDataDirty();
 }
 
+void VirtualObjectView::setMode(int32_t value)
+{
+    if (shape == value) return;
+    shape = value;
+    markRenderDataDirty();
+}
+
 void VirtualObjectView::setRemoved(bool value, bool tellLink, bool /*record*/)
 {
     setVisible(value);

@@ -39,6 +39,9 @@ public:
     static std::shared_ptr<VirtualObjectView> clone(const std::shared_ptr<VirtualObjectView>& view);
     // Back to the pool; null views and views not in use are ignored.
     static void release(const std::shared_ptr<VirtualObjectView>& view);
+    // The shape the view shows (box, cylinder or outline); a change marks the render data dirty.
+    int32_t mode() const { return shape; }
+    void setMode(int32_t value);
     // Shape 2 with its own copy of the outline, at unit scale; tagRuns tags the elements
     // (triangles) of the outline's fill.
     void setOutline(const MultiLine& value, std::vector<TagRun> tagRuns = {});

@@ -12,8 +12,17 @@
 #include "model/ObjectManager.h"
 #include "model/UndoRecords.h"
 #include "rebar/RebarBatch.h"
+#include "render/DynamicRenderable.h"
+#include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
+#include "layout/DimBatch.h"
+#include "geometry/Shape3D.h"
+#include "wall/WallBuildIn_Mesh.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "floor/FloorLayer.h"
 #include "vorn/core/Quaternion.h"
+#include "vorn/core/VisibilityFlags.h"
 #include "wall/WallBuildIn_base.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_beam.h"
@@ -157,9 +166,204 @@ const uint32_t& Wall_prefab3D::getTypeFlag() const
     return flag;
 }
 
-void Wall_prefab3D::updateCollisionData() { dirtyFlags[0] = 0; }
+void Wall_prefab3D::updateCollisionData()
+{
+    if (isRemoved())
+        return;
+    regenerate();
+    if (!dirtyFlags[0])
+        return;
+    dirtyFlags[0] = 0;
+    attachToScene();
+    if (labelBatch && sceneNode())
+        labelBatch->attachToNode(sceneNode());
+    refreshControlPoints();
+}
 
-void Wall_prefab3D::updateCollisionDataEx() { dirtyFlags[1] = 0; }
+void Wall_prefab3D::updateCollisionDataEx()
+{
+    if (isRemoved())
+        return;
+    regenerate();
+    if (!dirtyFlags[1])
+        return;
+    dirtyFlags[1] = 0;
+    attachToScene();
+}
+
+// ---- Object operations -----------------------------------------------------------------------------
+
+void Wall_prefab3D::copyFrom(BaseObject& source) { copyByRecord(source); }
+
+bool Wall_prefab3D::mirror(const VORN::Plane& plane)
+{
+    const bool changed = BaseObject::mirror(plane);
+    if (changed) {
+        markRenderDataDirty();
+        refreshControlPoints();
+    }
+    return changed;
+}
+
+bool Wall_prefab3D::mirrorGeometry()
+{
+    flip();
+    markRenderDataDirty();
+    refreshControlPoints();
+    return true;
+}
+
+void Wall_prefab3D::setPosition(const VORN::Vector3& position, bool moveLink, bool notify)
+{
+    BaseObject::setPosition(position, moveLink, notify);
+    if (notify)
+        refreshControlPoints();
+}
+
+void Wall_prefab3D::setOrientation(const VORN::Quaternion& q, bool notify)
+{
+    const VORN::Quaternion old = MultiThreadSceneNodePack::getOrientation();
+    if (q.w != old.w || q.x != old.x || q.y != old.y || q.z != old.z) {
+        MultiThreadSceneNodePack::setOrientation(q);
+        if (!notify)
+            return;
+        notifyTransformChanged(this, old);
+    }
+    if (notify)
+        refreshControlPoints();
+}
+
+void Wall_prefab3D::setMarkedAndRefresh(bool value)
+{
+    BaseObject::setMarkedAndRefresh(value);
+    if (mergedPart)
+        mergedPart->setMarkedRecursive(value, true);
+    // A marked wall shows its detailed parts, an unmarked one its merged body.
+    const auto show = [](subwall_base* part, bool shown) {
+        if (!part)
+            return;
+        const uint32_t before = part->displayFlags;
+        part->displayFlags = shown ? (before & ~kHiddenByOwner) : (before | kHiddenByOwner);
+        if (part->displayFlags != before)
+            part->updateVisibility();
+    };
+    if (value) {
+        show(mergedPart, false);
+        for (const auto& child : getChildren())
+            if (auto* part = dynamic_cast<subwall_base*>(child.get()); part && part != mergedPart)
+                show(part, true);
+    } else {
+        show(mergedPart, true);
+        for (const auto& child : getChildren())
+            if (auto* part = dynamic_cast<subwall_base*>(child.get());
+                part && part->kind != 2 && part->kind != 4 && part->kind != 8)
+                show(part, false);
+    }
+    refreshControlPoints();
+}
+
+void Wall_prefab3D::setHighlighted(bool value)
+{
+    BaseObject::setHighlighted(value);
+    refreshControlPoints();
+}
+
+void Wall_prefab3D::setGhosted(bool value, bool recursive)
+{
+    BaseObject::setGhosted(value, recursive);
+    for (DimBatch* batch : {dimBatchA, dimBatchB})
+        if (batch)
+            batch->setVisible(!value);
+}
+
+void Wall_prefab3D::updateVisibility()
+{
+    if (labelBatch)
+        labelBatch->setVisible(isShownInHierarchy() && !isRemoved());
+    BaseObject::updateVisibility();
+}
+
+namespace {
+
+void setUserBits(DynamicRenderable* r, uint32_t value)
+{
+    if (!r)
+        return;
+    constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    r->setVisibilityFlags((r->getVisibilityFlags() & ~user) | (value & user));
+}
+
+void setObjectUserBits(BaseObject* object, uint32_t value)
+{
+    if (!object)
+        return;
+    for (DynamicRenderable* r : {object->lineRenderable, object->highlightLineRenderable, object->faceRenderable,
+                                 object->seeThroughFaceRenderable})
+        setUserBits(r, value);
+}
+
+}  // namespace
+
+uint32_t Wall_prefab3D::updateVisibilityMask(uint32_t viewMask, bool recurse)
+{
+    const uint32_t M = BaseObject::updateVisibilityMask(viewMask, recurse);
+    const ObjectManager* manager = ObjectManager::getSingletonPtr();
+    // The manager's option word has 32 bits; the options above them are always on.
+    const uint64_t d = (manager ? uint64_t(manager->detailMask) : 0xFFFFFFFFull) | 0xFFFFFFFF00000000ull;
+    const auto on = [d](uint64_t bits) { return (d & bits) == bits; };
+    const bool S = !(on(uint64_t(1) << 35) && outerLeafPart) || dimensionSide;
+    const bool B = on(0x200000);
+    const auto follow = [&](BaseObject* child, bool shown) {
+        if (!child)
+            return;
+        const uint32_t own = child->updateVisibilityMask(viewMask, false);
+        setObjectUserBits(child, shown ? own : 0);
+    };
+    follow(barGroupCV, B && on(0x10000) && S);
+    follow(barGroupCH, B && on(0x20000) && S);
+    for (RebarBatch* group : {barGroupCS, barGroupE, barGroupF})
+        follow(group, B && on(0x40000) && S);
+    for (RebarBatch* group : {barGroupA, barGroupPE, barGroupB, barGroupC, barGroupG, barGroupH})
+        follow(group, B && on(0x2000000) && S);
+    for (WallBuildIn_Mesh* mesh : {itemMeshA, itemMeshB, itemMeshC, itemMeshE, itemMeshF})
+        if (mesh && !(B && on(0x2000000) && S))
+            setObjectUserBits(mesh, 0);
+    if (insulationPart && !on(0x100000))
+        setObjectUserBits(insulationPart, 0);
+    follow(dimBatchB, on(uint64_t(1) << 42));
+    follow(dimBatchA, on(0x1000000));
+    for (Shape3D* shape : {shapeA, shapeB, shapeC})
+        follow(shape, on(0x1000000));
+    if (labelBatch) {
+        const uint32_t viewport = manager ? manager->viewportVisibilityMask : 0xFFFFFFFFu;
+        const bool shown = on(0x1000000) && (M & viewport) != 0;
+        const uint32_t own = shown ? 1u << ((uint32_t(labelBatch->layerIndex) - 1u) & 31u) : 0;
+        for (DynamicRenderable* r :
+             {labelBatch->textRenderable(), labelBatch->frameRenderable(), labelBatch->cursorRenderable()})
+            setUserBits(r, own);
+    }
+    return M;
+}
+
+void Wall_prefab3D::completeCatalogueName(TextElement& label, bool clear)
+{
+    if (!label.editing)
+        return;
+    const std::string filter = clear ? std::string() : label.text.asUTF8();
+    const std::vector<std::string> names = getPropertyLibrary(kPropertyWallBuildIn).findNamesContaining(filter);
+    const auto fold = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return s;
+    };
+    if (names.empty() || (names.size() == 1 && fold(names.front()) == fold(label.text.asUTF8()))) {
+        if (label.optionList)
+            label.closeOptionList(false);
+        return;
+    }
+    label.showOptionList(names);
+}
 
 void Wall_prefab3D::raiseFlags(std::initializer_list<int> flags)
 {
@@ -188,6 +392,7 @@ void Wall_prefab3D::resize(const VORN::Vector3& newSize)
     }
     layoutWallParts();
     raiseFlags({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14});
+    refreshControlPoints();
     markRenderDataDirty();
 }
 
@@ -260,11 +465,31 @@ void Wall_prefab3D::addPlanLinesToFloor(const VORN::Vector3& start, const VORN::
 {
     VORN::Vector3 d(end.x - start.x, 0.0f, end.z - start.z);
     const float len = d.length();
-    if (len <= 0.0f)
+    if (!(len > 0.0f))
         return;
-    const VORN::Vector3 n(-d.z / len * size.z * 0.5f, 0.0f, d.x / len * size.z * 0.5f);
-    planLines.emplace_back(start + n, end + n);
-    planLines.emplace_back(start - n, end - n);
+    // The two face lines, kept with the wall.
+    const VORN::Vector3 side(-d.z / len * size.z * 0.5f, 0.0f, d.x / len * size.z * 0.5f);
+    planLines.emplace_back(start + side, end + side);
+    planLines.emplace_back(start - side, end - side);
+    // The footprint as a recognised wall of the floor, unless the wall has its result already.
+    if (getSearchResult())
+        return;
+    auto* floor = dynamic_cast<FloorLayer*>(findFloorLayer());
+    if (!floor || floor->isRemoved() || !floor->search)
+        return;
+    const std::shared_ptr<SearchResult> result = floor->search->createResult(8);
+    if (!result)
+        return;
+    d = d / len;
+    const VORN::Vector3 n = d.crossProduct(VORN::Vector3::UNIT_Y) * (size.z / 2);
+    result->recognisedOutline.clear();
+    result->editedOutline.clear();
+    result->openings.clear();
+    for (VORN::Vector3 p : {start - n, start + n, end + n, end - n}) {
+        p.y = 0.0f;
+        result->recognisedOutline.push_back(p);
+    }
+    linkReference(result);
 }
 
 VORN::Vector3 Wall_prefab3D::precastSize() const

@@ -30,6 +30,7 @@ class RebarBatch;
 class Shape3D;
 class StrReferenceGraph;
 class TextBatch;
+class TextElement;
 class UndoBase;
 class VirtualObjectView;
 class WallBuildInProperty;
@@ -406,6 +407,39 @@ public:
     bool onControlPointDeleted(BaseObject* object, BaseObject* via, bool present) override;
     // Item handles may be taken by edit commands; other handles and sub-walls may not.
     HookAnswer queryControlPoint(BaseObject* object, BaseObject* via) override;
+    // A copy of an item handle made by the move command: the item is copied (hand holes keep
+    // their height) to where the new view `b` was put, and the view becomes the copy's handle.
+    // {1, copied}.
+    HookAnswer applyControlPointEdit(BaseObject* a, BaseObject* b, BaseObject* via) override;
+    // Places the handles over the openings, items and tube bars (none while the wall is marked:
+    // its parts are shown then). Nothing without a scene node. Views come from the pool and go
+    // back to it.
+    void refreshControlPoints();
+
+    // ---- Object operations ---------------------------------------------------------------------
+    // A copy through the record (save, then load).
+    void copyFrom(BaseObject& source) override;
+    bool mirror(const VORN::Plane& plane) override;
+    // Flips the wall in place; always true.
+    bool mirrorGeometry() override;
+    void setPosition(const VORN::Vector3& position, bool moveLink, bool notify) override;
+    void setOrientation(const VORN::Quaternion& orientation, bool notify) override;
+    // A marked wall shows its detailed parts, an unmarked one its merged body.
+    void setMarkedAndRefresh(bool value) override;
+    void setHighlighted(bool value) override;
+    void setGhosted(bool value, bool recursive) override;
+    void updateVisibility() override;
+    // The wall's own mask; its bar groups, item meshes, insulation, dimensions and labels follow
+    // the manager's display options.
+    uint32_t updateVisibilityMask(uint32_t viewMask, bool recurse) override;
+    // Text-change handler of an item label being edited: offers the built-in catalogue names
+    // holding the label's text (all of them when `clear`).
+    void completeCatalogueName(TextElement& label, bool clear);
+    // The automatic position limiters of a cavity wall (part of step 9): one at each crossing the
+    // tie grid picks from the vertical bars and hoops of every visible flat part.
+    void placeCavityPositionLimiters();
+    // Drops the parts earlier layout restores left behind that no undo record holds any more.
+    void dropUnneededRetired();
 
     // ---- Flip ----------------------------------------------------------------------------------------
     // Turns the wall half a turn about the vertical axis in its place: faces and ends change sides

@@ -1,11 +1,14 @@
 // Placing catalogue items and free tubes on a wall: the boxes by which items are tested against
-// the merged part, the openings and each other.
+// the merged part, the openings and each other; the automatic position limiters of cavity walls.
 #include <algorithm>
 #include <cmath>
 
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLookups.h"
 #include "catalogue/WallBuildInProperty.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/TieGrid.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"
@@ -174,6 +177,73 @@ std::vector<std::shared_ptr<WallBuildIn_base>> Wall_prefab3D::buildInsByName(con
         if (item && item->name == name)
             out.push_back(item);
     return out;
+}
+
+}  // namespace zel
+
+namespace zel {
+
+void Wall_prefab3D::placeCavityPositionLimiters()
+{
+    if (!mainSetting || mainSetting->wallPrefabType != 1)
+        return;
+    const auto barsOf = [](const RebarBatch* group) {
+        return group ? group->copyRebarList(true) : std::vector<std::shared_ptr<RebarData>>{};
+    };
+    for (subwall_base* part : subWallsOfKind(subwall_base::kFlat)) {
+        if (!part->isShownInHierarchy())
+            continue;
+        std::vector<RebarBatch*> groups;
+        part->collectRebarBatches(groups);
+        groups.resize(std::max<size_t>(groups.size(), 5), nullptr);
+        // The tie grid finds the crossings; a scratch group receives what it would lay there, and
+        // only the crossing points are kept.
+        const auto scratch = std::make_shared<RebarBatch>();
+        TieGridLayout layout = barSpecDefaults();
+        const VORN::Matrix4 toWall = part->getLocalMatrix();
+        // Vertical bars of the part make the columns, its hoops the rows.
+        for (size_t g : {0u, 1u})
+            appendBarBoxes(layout, barsOf(groups[g]), scratch.get(), 0.003f, 1, true, toWall);
+        for (size_t g : {3u, 4u})
+            appendBarBoxes(layout, barsOf(groups[g]), scratch.get(), 0.003f, 1, false, toWall);
+        // From the second row and column on, every third crossing; the count starts again at the
+        // second row from the top.
+        layout.anchorRow = 1;
+        layout.anchorColumn = 1;
+        layout.rowPeriod = 3;
+        layout.columnPeriod = 3;
+        layout.equalRadii = true;
+        layout.patternRows.insert(-2);
+        // Walked from the side without an end member; the count starts again at the second column
+        // from a lone end member.
+        subwall_base* previous = nullptr;
+        subwall_base* next = nullptr;
+        for (size_t s = 0; s < segments.size(); ++s)
+            if (std::find(segments[s]->parts.begin(), segments[s]->parts.end(), part) != segments[s]->parts.end()) {
+                if (s > 0)
+                    previous = segments[s - 1]->singlePartOfKind(subwall_base::kEndpoint);
+                if (s + 1 < segments.size())
+                    next = segments[s + 1]->singlePartOfKind(subwall_base::kEndpoint);
+                break;
+            }
+        int32_t side = 0;
+        if (previous && !next) {
+            layout.patternColumns.insert(1);
+            side = -1;
+        } else if (next && !previous) {
+            layout.patternColumns.insert(-2);
+            side = 1;
+        }
+        generateTies(layout, 1, side, 0);
+        const auto found = layout.ties.find(scratch.get());
+        if (found == layout.ties.end())
+            continue;
+        for (const TieRecord& tie : found->second) {
+            auto limiter = makeWallBuildInPositionLimter();
+            limiter->position = {tie.start.x, tie.start.y};
+            derivedRecords.push_back(limiter);
+        }
+    }
 }
 
 }  // namespace zel

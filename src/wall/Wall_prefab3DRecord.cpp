@@ -3,6 +3,7 @@
 // read back by the file's version.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "foundation/ArchiveWriter.h"
@@ -321,6 +322,19 @@ void Wall_prefab3D::writeSubWallLayout(ArchiveWriter& w) const
         segment->save(w);
 }
 
+namespace {
+
+// Up to n bytes of the buffer from the offset, behind the leading stream flag a reader takes first.
+std::string peekBytes(const std::string& bytes, size_t at, size_t n)
+{
+    std::string out(1, '\0');
+    if (at < bytes.size())
+        out.append(bytes, at, std::min(n, bytes.size() - at));
+    return out;
+}
+
+}  // namespace
+
 void Wall_prefab3D::readSubWallLayout(Loader& l, int32_t version)
 {
     // The present parts by (segment, slot, kind); segment -1 holds the single parts by kind.
@@ -343,16 +357,66 @@ void Wall_prefab3D::readSubWallLayout(Loader& l, int32_t version)
         }
     }
     removeAllWallParts();
-    const auto take = [this, &present](int segment, int slot, int32_t kind) -> subwall_base* {
-        subwall_base* part = nullptr;
-        if (const auto found = present.find({segment, slot, kind}); found != present.end()) {
-            part = found->second;
-            present.erase(found);
-        } else if (const auto old = retiredParts.find({segment, slot, kind}); old != retiredParts.end()) {
-            part = old->second;
-            retiredParts.erase(old);
-        } else {
+    // The part objects of the wall by running id (those a layout change took out included): a
+    // record that names a part this wall still holds is read back into that very object.
+    std::map<uint32_t, subwall_base*> byId;
+    for (const auto& child : getChildren())
+        if (auto* part = dynamic_cast<subwall_base*>(child.get()))
+            byId[part->runtimeId] = part;
+    // The ids the record names: a part one of them names is kept for that record, never taken by
+    // its place for another.
+    std::set<uint32_t> named;
+    if (!byId.empty()) {
+        const std::string& bytes = l.buffer();
+        constexpr std::string_view kPartTag = "[BO]subwall";
+        for (size_t at = bytes.find(kPartTag, l.position()); at != std::string::npos;
+             at = bytes.find(kPartTag, at + 1)) {
+            const size_t length = at > 0 ? size_t(uint8_t(bytes[at - 1])) : 0;
+            if (length < kPartTag.size() || at + length > bytes.size())
+                continue;
+            Loader peek(peekBytes(bytes, at + length, 8));
+            int32_t id = 0;
+            if (peek.readInt(id))
+                named.insert(uint32_t(id));
+        }
+    }
+    const auto takeById = [&](int32_t kind) -> subwall_base* {
+        // The part record starts with its own tag, then the object tag and the running id.
+        const uint64_t at = l.position();
+        Loader peek(peekBytes(l.buffer(), at, 128));
+        std::string tag;
+        int32_t id = 0;
+        for (int i = 0; i < 2 && tag.rfind("[BO]", 0) != 0; ++i)
+            if (!peek.readString(tag))
+                return nullptr;
+        if (tag.rfind("[BO]", 0) != 0 || !peek.readInt(id))
             return nullptr;
+        const auto found = byId.find(uint32_t(id));
+        if (found == byId.end() || found->second->kind != kind)
+            return nullptr;
+        subwall_base* part = found->second;
+        byId.erase(found);
+        for (auto* list : {&present, &retiredParts})
+            for (auto it = list->begin(); it != list->end();)
+                it = it->second == part ? list->erase(it) : std::next(it);
+        return part;
+    };
+    const auto take = [this, &present, &takeById, &byId, &named](int segment, int slot, int32_t kind) -> subwall_base* {
+        subwall_base* part = takeById(kind);
+        if (!part) {
+            const auto free = [&named](subwall_base* p) { return !named.count(p->runtimeId); };
+            if (const auto found = present.find({segment, slot, kind}); found != present.end() && free(found->second)) {
+                part = found->second;
+                present.erase(found);
+            } else if (const auto old = retiredParts.find({segment, slot, kind});
+                       old != retiredParts.end() && free(old->second)) {
+                part = old->second;
+                retiredParts.erase(old);
+            } else {
+                return nullptr;
+            }
+            // Taken by its place: no later record may take it by its id.
+            byId.erase(part->runtimeId);
         }
         part->setRemoved(false, true, false);
         part->displayFlags &= ~0x100u;
@@ -385,6 +449,7 @@ void Wall_prefab3D::readSubWallLayout(Loader& l, int32_t version)
     // them, ready for a later reload of a layout that had them.
     for (const auto& [key, part] : present)
         retiredParts[key] = part;
+    dropUnneededRetired();
 }
 
 bool Wall_prefab3D::load(Loader& l, int32_t version)

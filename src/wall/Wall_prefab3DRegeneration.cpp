@@ -174,6 +174,7 @@ void Wall_prefab3D::generateAutoPositionLimiters()
     if (!takeRegenerationFlag(9))
         return;
     derivedRecords.clear();
+    placeCavityPositionLimiters();
     regenFlags[10] = 1;
 }
 

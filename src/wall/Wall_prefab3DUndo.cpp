@@ -1,6 +1,7 @@
 // Undo of wall edits: before a change the caller names, in a change mask, the parts of the wall
 // it is about to change, and the wall records exactly their state (values, or state texts in the
 // archive format) into the edit's undo group.
+#include <algorithm>
 #include <functional>
 
 #include "foundation/ArchiveWriter.h"
@@ -57,6 +58,16 @@ std::vector<subwall_base*> subWallsInOrder(const Wall_prefab3D& wall)
             out.push_back(plate20000);
         }
     }
+    return out;
+}
+
+// Shared references to every part of the wall's current layout.
+std::vector<std::shared_ptr<BaseObject>> layoutPartRefs(const Wall_prefab3D& wall)
+{
+    std::vector<std::shared_ptr<BaseObject>> out;
+    for (subwall_base* part : subWallsInOrder(wall))
+        if (part)
+            out.push_back(part->shared_from_this());
     return out;
 }
 
@@ -227,6 +238,28 @@ void Wall_prefab3D::restoreBuildInState(const std::string& text)
         mergedPart->markRenderDataDirty();
 }
 
+// ---- Parts and items left behind ----------------------------------------------------------------
+
+void Wall_prefab3D::dropUnneededRetired()
+{
+    // A removed part outside the layout that is still referenced besides the wall's child list is
+    // held by an undo record (records keep the parts they touch, layout records the parts their
+    // texts name); the others are taken out for good: no record names them any more.
+    const std::vector<subwall_base*> inLayout = subWallsInOrder(*this);
+    std::vector<std::shared_ptr<BaseObject>> drop;
+    for (const auto& child : getChildren()) {
+        auto* part = dynamic_cast<subwall_base*>(child.get());
+        // Two references: the child list and `child` here.
+        if (part && (part->stateFlags & kRemoved) && child.use_count() <= 2 &&
+            std::find(inLayout.begin(), inLayout.end(), part) == inLayout.end())
+            drop.push_back(child);
+    }
+    for (const auto& child : drop)
+        removeChild(child.get(), false);
+    for (auto it = retiredParts.begin(); it != retiredParts.end();)
+        it = it->second && hasChild(it->second) ? std::next(it) : retiredParts.erase(it);
+}
+
 // ---- Recording -------------------------------------------------------------------------------------
 
 void Wall_prefab3D::recordChangeUndo(UndoBase*& group, uint64_t mask)
@@ -241,9 +274,15 @@ void Wall_prefab3D::recordChangeUndo(UndoBase*& group, uint64_t mask)
 
     // 2. The layout text (and with bit 40 the end-member zones), then nothing further.
     if (bit(mask, 11) || bit(mask, 12) || bit(mask, 40)) {
-        add(ModifyUndo2<std::string>::create([self] { return self->subWallStateText(); },
-                                             [self](const std::string& t) { self->restoreSubWallState(t); },
-                                             subWallStateText(), nullptr, pushNow()));
+        // The record holds the parts its text names (their ids are in it): a restore of that
+        // text takes the same objects back, and once the record goes they may be dropped.
+        auto held = std::make_shared<std::vector<std::shared_ptr<BaseObject>>>(layoutPartRefs(*this));
+        add(ModifyUndo2<std::string>::create(
+            [self, held] {
+                *held = layoutPartRefs(*self);
+                return self->subWallStateText();
+            },
+            [self](const std::string& t) { self->restoreSubWallState(t); }, subWallStateText(), nullptr, pushNow()));
         if (bit(mask, 40))
             add(ModifyUndo2<std::vector<Span>>::create(
                 [self] { return self->spanListA; },
