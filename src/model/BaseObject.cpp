@@ -130,12 +130,14 @@ void BaseObject::removeChild(BaseObject* child, bool tellLink)
 {
     if (!child)
         return;
+    // Keeps the child alive to the end of this call: the list may hold its last reference, and the
+    // child is still told it is removed after it has left the list.
+    std::shared_ptr<BaseObject> keep;
     {
         std::lock_guard<VORN::LightweightMutex> lock(childLock);
         auto it = std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.get() == child; });
         if (it != children.end()) {
-            // Keeps the child alive until it is out of the list.
-            std::shared_ptr<BaseObject> keep = *it;
+            keep = *it;
             if (node && child->node) {
                 child->updateQueryFlags(false);
                 node->removeChild(child->node);

@@ -132,6 +132,23 @@ TEST_F(BaseObjectTest, RemovingANonChildStillMarksItRemoved)
     EXPECT_TRUE(c->isRemoved());
 }
 
+TEST_F(BaseObjectTest, RemovingAChildTheListAloneHeldFreesItOnlyAfterTheCall)
+{
+    auto a = probe();
+    std::weak_ptr<BaseObject> weak;
+    BaseObject* raw = nullptr;
+    {
+        auto c = probe();
+        a->addChild(c);
+        weak = c;
+        raw = c.get();
+    }
+    ASSERT_FALSE(weak.expired());
+    a->removeChild(raw, true);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(a->getChildren().empty());
+}
+
 TEST_F(BaseObjectTest, AddChildNeedsASharedOwnedParent)
 {
     Probe plain;
