@@ -79,13 +79,17 @@ void subPlate::updateDimensions()
 
 void subPlate::updateBottomBarDiameters()
 {
-    if (takeStep(*this, steps.diametersDirty, "updateBottomBarDiameters"))
-        steps.barHeightsDirty = 1;
+    trace(*this, "updateBottomBarDiameters");
+    applyBottomBarDiameters();
 }
 
 void subPlate::updateEdgeGeometry()
 {
-    if (takeStep(*this, steps.edgeGeometryDirty, "updateEdgeGeometry"))
+    trace(*this, "updateEdgeGeometry");
+    // The cable boxes move off the bars first; the edge data follow the outline as it ends up.
+    const bool edges = steps.edgeGeometryDirty != 0;
+    shiftCableBoxesOffBars();
+    if (edges)
         rebuildEdgeData();
 }
 
