@@ -64,8 +64,12 @@ void fitHoleToBoundary(std::vector<SingleLine::Vertex>& hole, const SingleLine& 
             const bool aOn = onEdge(A, C, D), bOn = onEdge(B, C, D);
             if (!aOn && !bOn)
                 continue;
-            Vector2 u = B - A;
-            if (u.normalise() <= 0)
+            Vector2 u = B - A, edge = D - C;
+            if (u.normalise() <= 0 || edge.normalise() <= 0)
+                continue;
+            // Only a hole edge running along the panel edge is pushed out: one that merely ends
+            // on it (a side of the hole) would widen the hole.
+            if (std::fabs(u.x * edge.y - u.y * edge.x) > 1e-3f)
                 continue;
             Vector2 normal = Vector2(-u.y, u.x) * 0.01f;
             const Vector2 on = aOn ? A : B;
