@@ -119,6 +119,8 @@ void subPlate::reevaluateBarEnds()
 {
     if (!takeStep(*this, steps.barEndRelayoutPending, "reevaluateBarEnds"))
         return;
+    // Default anchorage dimensions of the anchored ends (asks for another pass when one changed).
+    fillAnchorageDefaults();
     // The bar-end context (depth, larger X and Z diameters, settings) is read by the bar-end
     // treatment once the bottom-bar steps fill the groups; with no group there is nothing to do.
 }
