@@ -382,7 +382,7 @@ public:
 
     // ---- Plan drawing ---------------------------------------------------------------------------
     // True for a TC panel (slab type 2) whose width across (the Z extent of its base outline)
-    // is none of 0.6, 0.9 and 1.2 m within 4e-4.
+    // is none of the enabled standard widths (0.6, 0.9 and 1.2 m) within 4e-4.
     bool isNonStandardWidth() const;
     // The module joint lines of a TC panel as point pairs in the panel frame, appended to `out`.
     // This version hands out `moduleJointPoints`, which the joint-line layout fills.
