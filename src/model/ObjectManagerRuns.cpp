@@ -167,7 +167,24 @@ void ObjectManager::startVerification()
         return;
     }
     beginBusy();
+    verificationSplitFloor(nullptr);
     verificationReport();
+}
+
+void ObjectManager::verificationSplitFloor(ThreadTaskBase* task)
+{
+    const std::vector<std::shared_ptr<BaseObject>> floors = building(1).floors;
+    const auto splits = analyseSlabSplits(floors, true);
+    for (size_t i = 0; i < floors.size(); ++i) {
+        auto floor = std::static_pointer_cast<FloorLayer>(floors[i]);
+        std::shared_ptr<const FloorLayer::SplitDataList> records = splits[i];
+        if (task)
+            task->addChildTask([floor, records](ThreadTaskBase* t) { return floor->buildFromRecognition(t, records); });
+        else
+            floor->buildFromRecognition(nullptr, records);
+    }
+    if (task)
+        task->submitChildren(true);
 }
 
 void ObjectManager::verificationReport()

@@ -90,3 +90,16 @@ TEST(SlabSplitRun, ModelGenerationBuildsTheSlabRegions)
     EXPECT_FALSE(m.busy);
     m.clear();
 }
+
+TEST(SlabSplitRun, VerificationSplitKeepsExcludedOutlines)
+{
+    ObjectManager m;
+    m.reset();
+    auto floor = m.building(1).addFloor(1);
+    floor->search = std::make_shared<BPCSearch>();
+    addSlab(*floor->search, 0, 0, 6, 3.6f)->excluded = true;
+    addSlab(*floor->search, 10, 0, 16, 3.6f)->hidden = true;
+    m.verificationSplitFloor(nullptr);
+    EXPECT_EQ(liveChildren(*floor, Plate::kTypeFlag), 1u);
+    m.clear();
+}
