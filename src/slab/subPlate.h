@@ -477,6 +477,7 @@ public:
     struct BarLine {
         VORN::Vector3 a, b;
         float radius = 0;
+        int32_t line = 0;  // segments of one bar line share the number
     };
     // Appends the segments of the group's bars and truss bars (chords and webs).
     void collectBarLines(const RebarBatch* group, std::vector<BarLine>& lines) const;
