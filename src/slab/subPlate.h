@@ -410,8 +410,9 @@ public:
     void placeHole(class UndoBase*& undoGroup, const SingleLine& holeLine, int32_t kindFlag, int32_t shape);
     // Trimming bars around an opening's extent in the two additional groups.
     void addOpeningBars(float minX, float maxX, float minZ, float maxZ);
-    // Half the larger diameter of the bars along X (Z, or the edge-bar diameter in force while
-    // edge bars follow the bottom bars) plus the cover, or plus the second cover with `alt`.
+    // Half the larger diameter of the bars along X (along Z; the edge-bar diameter in force
+    // instead while the edge-bar mode is at most 1) plus the cover, or plus the cable boxes'
+    // second cover with `alt`.
     float barClearanceX(bool alt = false) const;
     float barClearanceZ(bool alt = false) const;
     // Half the truss width of the settings' truss specification plus the cover.
