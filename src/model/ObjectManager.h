@@ -154,6 +154,10 @@ public:
     void runRecognitionStage();
     void runModelGenerationStage(BuildingRecord* building);
     void startVerification();
+    // The split step of the verification run, once the copy's floors are recognised: their slab
+    // outlines (all but hidden ones) are planned together and each floor of the copy builds its
+    // regions from its records, as children of the task (on this thread without one).
+    void verificationSplitFloor(class ThreadTaskBase* task);
     void verificationReport();
     void finishVerification();
 

@@ -9,7 +9,10 @@
 #include "model/ObjectManager.h"
 #include "model/Verification.h"
 #include "recognition/BPCSearch.h"
+#include "frame/ThreadPool.h"
+#include "frame/ThreadTaskBase.h"
 #include "recognition/StrReferenceGraph.h"
+#include "slab/SlabSplitAnalysis.h"
 #include "ui/LogBase.h"
 
 namespace zel {
@@ -113,8 +116,24 @@ void ObjectManager::runModelGenerationStage(BuildingRecord* building)
         saveCheckpoint(checkpointPath(2));
     for (const auto& f : floors)
         asFloor(f).removeUnlockedComponents();
+    // The recognised slab outlines of all floors are planned together, then one task per floor
+    // builds that floor's members from its records.
+    const auto splits = analyseSlabSplits(floors);
     beginBusy();
-    finishRun();
+    ThreadPool* pool = ThreadPool::getSingletonPtr();
+    if (floors.empty() || !pool) {
+        for (size_t i = 0; i < floors.size(); ++i)
+            asFloor(floors[i]).buildFromRecognition(nullptr, splits[i]);
+        finishRun();
+        return;
+    }
+    ThreadTaskBase* group = pool->createGroupTask(nullptr, [this](ThreadTaskBase*, int, int) { finishRun(); });
+    for (size_t i = 0; i < floors.size(); ++i) {
+        auto floor = std::static_pointer_cast<FloorLayer>(floors[i]);
+        std::shared_ptr<const FloorLayer::SplitDataList> records = splits[i];
+        group->addChildTask([floor, records](ThreadTaskBase* task) { return floor->buildFromRecognition(task, records); });
+    }
+    group->submitChildren(true);
 }
 
 void ObjectManager::startVerification()
@@ -148,7 +167,24 @@ void ObjectManager::startVerification()
         return;
     }
     beginBusy();
+    verificationSplitFloor(nullptr);
     verificationReport();
+}
+
+void ObjectManager::verificationSplitFloor(ThreadTaskBase* task)
+{
+    const std::vector<std::shared_ptr<BaseObject>> floors = building(1).floors;
+    const auto splits = analyseSlabSplits(floors, true);
+    for (size_t i = 0; i < floors.size(); ++i) {
+        auto floor = std::static_pointer_cast<FloorLayer>(floors[i]);
+        std::shared_ptr<const FloorLayer::SplitDataList> records = splits[i];
+        if (task)
+            task->addChildTask([floor, records](ThreadTaskBase* t) { return floor->buildFromRecognition(t, records); });
+        else
+            floor->buildFromRecognition(nullptr, records);
+    }
+    if (task)
+        task->submitChildren(true);
 }
 
 void ObjectManager::verificationReport()

@@ -382,7 +382,7 @@ public:
 
     // ---- Plan drawing ---------------------------------------------------------------------------
     // True for a TC panel (slab type 2) whose width across (the Z extent of its base outline)
-    // is none of 0.6, 0.9 and 1.2 m within 4e-4.
+    // is none of the enabled standard widths (0.6, 0.9 and 1.2 m) within 4e-4.
     bool isNonStandardWidth() const;
     // The module joint lines of a TC panel as point pairs in the panel frame, appended to `out`.
     // This version hands out `moduleJointPoints`, which the joint-line layout fills.
@@ -403,12 +403,103 @@ public:
     // distance below the threshold); -1 for one not found.
     static std::pair<int32_t, int32_t> findNotchSpan(float threshold, const std::vector<VORN::Vector3>& polygon,
                                                      const std::vector<VORN::Vector3>& boundary);
-    // Half the larger diameter of the bars along X (Z) plus the cover.
-    float barClearanceX() const;
-    float barClearanceZ() const;
-    // Asks for the bottom bars (and trusses with the switch) to be laid out again around the
-    // given extent (minimum X, maximum X, minimum Z, maximum Z).
+    // Places a hole (shape 0 polygon, 1 circle): a polygon touching an edge is first pushed out
+    // to cut that edge cleanly; refused with a console error when it leaves the panel, a circle
+    // comes within the cover of an edge, a hole lies too close to a truss (slab type 1) or the
+    // hole would cut the panel in two.
+    void placeHole(class UndoBase*& undoGroup, const SingleLine& holeLine, int32_t kindFlag, int32_t shape);
+    // Trimming bars around an opening's extent in the two additional groups.
+    void addOpeningBars(float minX, float maxX, float minZ, float maxZ);
+    // Half the larger diameter of the bars along X (along Z; the edge-bar diameter in force
+    // instead while the edge-bar mode is at most 1) plus the cover, or plus the cable boxes'
+    // second cover with `alt`.
+    float barClearanceX(bool alt = false) const;
+    float barClearanceZ(bool alt = false) const;
+    // Half the truss width of the settings' truss specification plus the cover.
+    float trussClearance() const;
+    // Re-places the bottom bars (and the trusses with the switch) that pass through the extent
+    // (minimum X, maximum X, minimum Z, maximum Z) widened by their clearances.
     void updateBottomBarGroups(float minX, float maxX, float minZ, float maxZ, bool trussesToo);
+
+    // ---- Bar and truss placement ----------------------------------------------------------------
+    // (Re)places one bottom bar through the point; an empty bar makes a new one, a user-placed
+    // bar stays. The partner bar takes the same offset and line.
+    void placeBarLine(const std::shared_ptr<class RebarData>& bar, const VORN::Vector3& point, bool alongZ, bool reset,
+                      const std::shared_ptr<class RebarData>& partner);
+    // A new bottom bar of the Z ("[rz]") or X ("[rx]") group through the point.
+    std::shared_ptr<class RebarData> addBarLine(const VORN::Vector3& point, bool alongZ);
+    // Re-places the bars of the group whose across position lies in [low, high].
+    void relayBarsInRange(RebarBatch* group, bool alongZ, float low, float high);
+    // (Re)places one truss bar through the point; an empty truss makes a new one.
+    void placeTrussBar(const std::shared_ptr<class walkingReinforcement>& truss, const VORN::Vector3& point);
+    // Every live truss bar placed again through its reference point.
+    void relayAllTrusses();
+    // Regeneration step (bar-diameter flag): bar radii from the settings.
+    void applyBottomBarDiameters();
+    // Set for bars whose position was given by the user; such bars are never re-placed.
+    static bool isUserPlaced(const class RebarData& bar);
+    // The placement line of the bottom bar being laid, and whether that bar is the first (1) or
+    // last (2) of the Z group.
+    VORN::Vector3& placementStart = barSegment[0];
+    VORN::Vector3& placementEnd = barSegment[1];
+    int32_t placementEdge = 0;
+    // The line of the truss bar being laid, and the working cut points of the truss builder.
+    VORN::Vector3& trussLineStart = trussSegment[0];
+    VORN::Vector3& trussLineEnd = trussSegment[1];
+    std::vector<VORN::Vector3> trussCutPoints;
+    float marginStart = 0.0f, marginEnd = 0.0f;
+    // The builders the placement calls (laying the bar or truss along its placement line).
+    void buildBarLine(class RebarData* bar, bool alongZ, bool avoid, class RebarData* partner);
+    void buildTrussAlongZ(class walkingReinforcement& truss, const std::vector<float>& positions);
+    void buildTrussAlongX(class walkingReinforcement& truss, const std::vector<float>& positions);
+    // Truss positions across the layout from `start` over `size`.
+    std::vector<float> trussPositionsZ(float start, float size) const;
+    std::vector<float> trussPositionsX(float start, float size) const;
+    std::vector<float> trussPositionsAvoidingZ(float start, float size) const;
+    std::vector<float> trussPositionsAvoidingX(float start, float size) const;
+    // The two edge distances of the bottom-bar layout over `size` (whole millimetres), a given
+    // margin (not -1) kept.
+    std::pair<float, float> edgeMargins(float size, float startMargin, float endMargin) const;
+    // The outline has openings or items and the settings ask bars (trusses) to avoid them.
+    bool barsAvoidOpenings() const;
+    bool trussesAvoidOpenings() const;
+    // Cut limits of trusses along X.
+    bool hasTrussCuts() const;
+    std::vector<float> trussCutPositions() const;
+    // Recomputes the panel's edge runs after the boundary changed.
+    void refreshOutlineEdges();
+
+    // ---- Shifting cable boxes off bars ------------------------------------------------------------
+    // Regeneration step (edge-geometry flag): moves each cable box by the smallest admissible
+    // amount so that its clearance frame meets no bar or truss line, and keeps box centres on the
+    // 5 mm grid when asked; true when a box moved.
+    bool shiftCableBoxesOffBars();
+    // A working bar line: the line moved by its bar's offset, with the bar's radius.
+    struct BarLine {
+        VORN::Vector3 a, b;
+        float radius = 0;
+        int32_t line = 0;  // segments of one bar line share the number
+    };
+    // Appends the segments of the group's bars and truss bars (chords and webs).
+    void collectBarLines(const RebarBatch* group, std::vector<BarLine>& lines) const;
+    // Shifts that move a frame clear of the lines: conflict flag and the shifts towards +X, -X,
+    // +Z and -Z (the negative ones as negative numbers).
+    struct BoxShift {
+        bool conflict = false;
+        float plusX = 0, minusX = 0, plusZ = 0, minusZ = 0;
+    };
+    static BoxShift findBoxShift(const std::array<float, 4>& frame, const std::vector<BarLine>& lines, float centreX,
+                                 float centreZ, bool grid);
+    static BoxShift resolveBoxShift(const std::array<float, 4>& frame, const std::vector<BarLine>& lines,
+                                    const VORN::Vector2& centre, bool grid, float limit);
+
+    // ---- Layer heights and embedded steel -------------------------------------------------------
+    // (lower, upper) reference heights of the two bottom-bar layers stacked on the cover.
+    std::pair<float, float> layerReferenceHeights() const;
+    // Centre height of the trusses over the layer heights.
+    float trussHeight(const std::pair<float, float>& heights) const;
+    // Steel volume (m3) of every bar group of the panel.
+    float embeddedSteelVolume() const;
 
     // ---- Default anchorage dimensions ------------------------------------------------------------
     // Fills the zero height and length values of the type 8 and 9 ends of the bottom, additional
@@ -461,5 +552,9 @@ private:
 // Puts the object into the object manager's queue of objects to regroup and renumber in the next
 // frame (once); any thread.
 void queueObjectUpdate(BaseObject& object);
+
+// Keeps only the user-placed bars of the group (swapped in under the group's mutex); used before
+// the automatic additional bars are laid out again. Nothing happens without a group.
+void purgeAutoPlacedBars(RebarBatch* group);
 
 }  // namespace zel

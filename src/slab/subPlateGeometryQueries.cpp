@@ -7,6 +7,9 @@
 #include "column/Column2.h"
 #include "geometry/cgal/PolygonSetClip.h"
 #include "model/SceneNodePool.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -263,6 +266,131 @@ void subPlate::cutColumnFootprints(MultiLine& outline) const
     for (const cgal::PointD& p : pieces.front().outer)
         first.vertices.push_back(SingleLine::Vertex(Vector3(float(p.x), 0.0f, float(p.y))));
     first.closed = true;
+}
+
+// ---- layer reference heights and the truss height ----------------------------------------------
+
+namespace {
+
+// The PK3 value subtracted from the panel thickness (no settings field carries it).
+constexpr float kPk3TrussOffset = 0.025f;
+
+const std::string* specNameOf(const plateSetting& s) { return s.trussSpecName.empty() ? nullptr : &s.trussSpecName; }
+
+std::vector<std::shared_ptr<RebarData>> liveBars(const RebarBatch* group)
+{
+    return group ? group->copyRebarList(false) : std::vector<std::shared_ptr<RebarData>>{};
+}
+
+float largestRadius(const std::vector<std::shared_ptr<RebarData>>& bars, float start)
+{
+    for (const auto& bar : bars)
+        start = std::max(start, bar->radius);
+    return start;
+}
+
+// Whether the bar's plan extent runs more along Z than along X.
+bool runsAlongZ(const RebarData& bar)
+{
+    Vector3 max, min;
+    bar.shape.getBounds(max, min);
+    if (bar.shape.lines.empty())
+        return false;
+    return (max.z - min.z) > (max.x - min.x);
+}
+
+}  // namespace
+
+std::pair<float, float> subPlate::layerReferenceHeights() const
+{
+    const auto s = effectivePlateSetting();
+    const int32_t mode = bottomLayerMode();
+    const bool reversed = s->reverseElevation;
+    float rl = 0, ru = 0;
+    const auto zBars = liveBars(rzBars);
+    const auto freeBars = liveBars(edgeStiffenerBars);
+    std::vector<std::shared_ptr<RebarData>> freeApart;
+    for (const auto& bar : freeBars)
+        if (!bar->crossesBarsInPlan(zBars))
+            freeApart.push_back(bar);
+    // The reference and [cc] bars go by their direction: below when they run along Z in mode 0
+    // (along X in the other modes), everything above when the offsets are reversed.
+    const auto byDirection = [&] {
+        for (const RebarBatch* group : {static_cast<const RebarBatch*>(regionBars), static_cast<const RebarBatch*>(ccBars)})
+            for (const auto& bar : liveBars(group)) {
+                if (reversed) {
+                    ru = std::max(ru, bar->radius);
+                    continue;
+                }
+                const bool lower = runsAlongZ(*bar) == (mode == 0);
+                (lower ? rl : ru) = std::max(lower ? rl : ru, bar->radius);
+            }
+    };
+    if (mode == 0 && reversed) {
+        rl = largestRadius(liveBars(rxBars), largestRadius(liveBars(cxBars), largestRadius(freeApart, rl)));
+        ru = largestRadius(zBars, largestRadius(liveBars(czBars), largestRadius(freeBars, ru)));
+    } else if (mode == 0) {
+        rl = largestRadius(zBars, largestRadius(liveBars(czBars), largestRadius(freeApart, rl)));
+        byDirection();
+        ru = largestRadius(liveBars(rxBars), largestRadius(liveBars(cxBars), ru));
+    } else if (mode >= 1 && mode <= 3 && reversed) {
+        rl = largestRadius(zBars, largestRadius(liveBars(czBars), rl));
+        byDirection();
+        ru = largestRadius(liveBars(rxBars), largestRadius(liveBars(cxBars), largestRadius(freeBars, ru)));
+    } else if (mode >= 1 && mode <= 3) {
+        rl = largestRadius(liveBars(rxBars), largestRadius(liveBars(cxBars), largestRadius(freeApart, rl)));
+        byDirection();
+        ru = largestRadius(zBars, largestRadius(liveBars(czBars), ru));
+    }
+    float cover = s->coverThickness;
+    if (mode == 3) {
+        const float m = lookupWalkingChordDiameterB(s->trussTypeIndex, specNameOf(*s), false);
+        if (!crossesRegionSplitAxis() && s->slabType == 0) {
+            const float lower = m + cover + 2 * ru;
+            return {lower, lower + 2 * rl};
+        }
+        if (rl > m)
+            cover = cover + m - rl;
+    }
+    float lower = 2 * rl + cover;
+    if (s->slabType == 0)
+        return {lower, lower + 2 * ru};
+    if (s->slabType == 1) {
+        const float w = lookupWalkingWebDiameter(s->trussTypeIndex, specNameOf(*s), true);
+        lower = s->panelThickness - kPk3TrussOffset + w + 2 * ru;
+        return {lower, lower + 2 * rl};
+    }
+    // TC panels: the second value is the upper layer's largest radius itself.
+    return {lower, ru};
+}
+
+float subPlate::trussHeight(const std::pair<float, float>& heights) const
+{
+    const auto s = effectivePlateSetting();
+    if (s->slabType == 1)
+        return s->panelThickness - kPk3TrussOffset + lookupWalkingWebDiameter(s->trussTypeIndex, specNameOf(*s), true) / 2;
+    const float g = s->reverseElevation ? -1.0f : 1.0f;
+    const float r = lookupWalkingChordDiameterB(s->trussTypeIndex, specNameOf(*s), false) / 2 * g;
+    const auto [h1, h2] = heights;
+    switch (bottomLayerMode()) {
+    case 0: return h1 + r;
+    case 1: return s->reverseElevation ? h1 - r : h2 + r;
+    case 2: return h1 - r;
+    case 3: return crossesRegionSplitAxis() ? h1 - r : h1 + r;
+    default: return 0;
+    }
+}
+
+void purgeAutoPlacedBars(RebarBatch* group)
+{
+    if (!group)
+        return;
+    std::vector<std::shared_ptr<RebarData>> kept;
+    for (const auto& bar : group->copyRebarList(false))
+        if (subPlate::isUserPlaced(*bar))
+            kept.push_back(bar);
+    std::lock_guard<VORN::LightweightMutex> guard(group->mutex);
+    group->rebars.swap(kept);
 }
 
 }  // namespace zel

@@ -39,28 +39,6 @@ VORN::FastArray<Vector3> rectangleXZ(float x0, float x1, float z0, float z1)
 
 }  // namespace
 
-float subPlate::barClearanceX() const
-{
-    const auto d = barGroupXDiameters();
-    return std::max(d.first, d.second) / 2 + effectivePlateSetting()->coverThickness;
-}
-
-float subPlate::barClearanceZ() const
-{
-    const auto d = barGroupZDiameters();
-    return std::max(std::max(d.first, d.second), edgeBarDiameterInForce()) / 2 +
-           effectivePlateSetting()->coverThickness;
-}
-
-void subPlate::updateBottomBarGroups(float, float, float, float, bool trussesToo)
-{
-    steps.xBarsDirty = 1;
-    steps.zBarsDirty = 1;
-    if (trussesToo)
-        steps.trussesDirty = 1;
-    clashPending = 1;
-}
-
 std::pair<int32_t, int32_t> subPlate::findNotchSpan(float threshold, const std::vector<Vector3>& polygon,
                                                     const std::vector<Vector3>& boundary)
 {
@@ -124,6 +102,7 @@ void subPlate::placeCableBox(UndoBase*& undoGroup, const Vector3& centre, const 
     baseOutline.notifyListeners();
     updateBottomBarGroups(fx0, fx1, fz0, fz1, true);
     steps.dimensionsDirty = 1;
+    steps.userEdited = 1;
     steps.openingBarsDirty = 1;
     needsRefresh = 1;
     regenerateRequested = 1;
@@ -154,8 +133,8 @@ void subPlate::placeWaterStop(UndoBase*& undoGroup, const Vector3& centre, const
         consolePrint("止水节超出板边，请重新选取位置......", 2, kErrorColour);
         return;
     }
-    const bool trimX = size >= 0.299999f && size <= 1.0f;
-    const bool trimming = trimX;  // the square's X and Z extents are equal
+    // The square's X and Z extents are both its size: trimming bars in both additional groups.
+    const bool trimming = size >= 0.299999f && size <= 1.0f;
 
     cgal::RingD outer, cut;
     for (const Vector3& p : boundary)
@@ -244,9 +223,12 @@ void subPlate::placeWaterStop(UndoBase*& undoGroup, const Vector3& centre, const
         ensureBarGroup(czBars);
     }
     updateBottomBarGroups(centre.x - r, centre.x + r, centre.z - r, centre.z + r, true);
-    if (trimming)
-        steps.openingBarsInitial = 1;
+    if (trimming) {
+        addOpeningBars(centre.x - r, centre.x + r, centre.z - r, centre.z + r);
+        steps.barHeightsDirty = 1;
+    }
     steps.dimensionsDirty = 1;
+    steps.userEdited = 1;
     steps.openingBarsDirty = 1;
     needsRefresh = 1;
     regenerateRequested = 1;

@@ -9,7 +9,8 @@ namespace zel {
 
 bool subPlate::isNonStandardWidth() const
 {
-    if (effectivePlateSetting()->slabType != 2)
+    const auto s = effectivePlateSetting();
+    if (s->slabType != 2)
         return false;
     float minZ = FLT_MAX, maxZ = -FLT_MAX;
     if (!baseOutline.lines.empty())
@@ -20,7 +21,8 @@ bool subPlate::isNonStandardWidth() const
     if (minZ > maxZ)
         return true;  // no outline: no standard width either
     const float width = maxZ - minZ;
-    for (float standard : {0.6f, 0.9f, 1.2f})
+    // Only the standard widths the settings enable count; with none enabled every width is odd.
+    for (float standard : s->tcModuleWidthList())
         if (std::fabs(width - standard) <= 4e-4f)
             return false;
     return true;

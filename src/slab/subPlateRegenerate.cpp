@@ -79,13 +79,17 @@ void subPlate::updateDimensions()
 
 void subPlate::updateBottomBarDiameters()
 {
-    if (takeStep(*this, steps.diametersDirty, "updateBottomBarDiameters"))
-        steps.barHeightsDirty = 1;
+    trace(*this, "updateBottomBarDiameters");
+    applyBottomBarDiameters();
 }
 
 void subPlate::updateEdgeGeometry()
 {
-    if (takeStep(*this, steps.edgeGeometryDirty, "updateEdgeGeometry"))
+    trace(*this, "updateEdgeGeometry");
+    // The cable boxes move off the bars first; the edge data follow the outline as it ends up.
+    const bool edges = steps.edgeGeometryDirty != 0;
+    shiftCableBoxesOffBars();
+    if (edges)
         rebuildEdgeData();
 }
 
@@ -115,6 +119,8 @@ void subPlate::reevaluateBarEnds()
 {
     if (!takeStep(*this, steps.barEndRelayoutPending, "reevaluateBarEnds"))
         return;
+    // Default anchorage dimensions of the anchored ends (asks for another pass when one changed).
+    fillAnchorageDefaults();
     // The bar-end context (depth, larger X and Z diameters, settings) is read by the bar-end
     // treatment once the bottom-bar steps fill the groups; with no group there is nothing to do.
 }
