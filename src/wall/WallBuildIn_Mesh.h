@@ -3,9 +3,11 @@
 // the wall and beam item solids, wires and lines come with the wall code.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
+#include "geometry/PolygonData.h"
 #include "model/BaseObject.h"
 
 namespace zel {
@@ -30,6 +32,10 @@ public:
     uint8_t collisionDirty = 1, collisionDirtyEx = 1;
     std::vector<std::shared_ptr<WallBuildIn_base>> items;
     std::shared_ptr<MoveableMesh> mesh;
+    // Polygons of the solids lying on the wall's -x, +x, -y and +y precast faces and on the two
+    // hand-hole planes (face, inner face), indexing `mesh`'s positions; the outlines the merged
+    // body cuts out of its faces.
+    std::array<std::vector<PolygonData>, 6> facePolygons;
 };
 
 std::shared_ptr<WallBuildIn_Mesh> makeWallBuildInMesh();

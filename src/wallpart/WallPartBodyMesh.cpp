@@ -338,6 +338,8 @@ bool plainStep(const std::vector<std::shared_ptr<MultiLine>>& outer, const std::
 
 }  // namespace
 
+void splitBodyEdgesAtDepth(MoveableMesh& mesh, float depth) { splitEdgesAtDepth(mesh, depth); }
+
 std::vector<std::shared_ptr<MultiLine>> wallPartFaceRegion(const subwall_base& part, int layerMask, bool raiseTop)
 {
     std::shared_ptr<Wall_prefab3D> wall = part.owningWall();

@@ -39,6 +39,10 @@ void addLayerStepFaces(MoveableMesh& mesh, const std::vector<std::shared_ptr<Mul
 void addBodyPrism(MoveableMesh& body, bool& first, const std::shared_ptr<MultiLine>& profile, const VORN::Vector3& at,
                   float z0, float z1, int capMode);
 
+// Splits every edge lying in the plane z = depth at the positions of that plane lying on it, so
+// that faces ending part-way along another face's edge share its vertices.
+void splitBodyEdgesAtDepth(MoveableMesh& mesh, float depth);
+
 // The wall's depth lines across a thickness t (outer layer first), as the part bodies use them.
 std::vector<std::pair<float, float>> wallThicknessLayers(const subwall_base& part, float t);
 
