@@ -1,11 +1,13 @@
 #include "wallpart/subwall_allMerged.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
+#include "geometry/cgal/ConstrainedTriangulation.h"
 #include "wall/WallBuildIn_Mesh.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallPartBodyMesh.h"
@@ -42,6 +44,82 @@ double signedArea(const std::vector<VORN::Vector2>& loop)
     return a;
 }
 
+// Whether p lies inside the segment a-b (not at its ends).
+bool insideSegment3(const Vector3& p, const Vector3& a, const Vector3& b)
+{
+    const Vector3 d = b - a;
+    const float len2 = d.squaredLength();
+    if (len2 < 1e-12f)
+        return false;
+    const float t = (p - a).dotProduct(d) / len2;
+    if (t <= 1e-6f || t >= 1 - 1e-6f)
+        return false;
+    return (a + d * t - p).squaredLength() < 1e-10f;
+}
+
+// The triangulation leaves out loop points that make no turn; a face meeting such a point from
+// the other side would then end in the middle of a triangle edge. Splits the triangle whose edge
+// holds a left-out point at that point.
+void restoreLeftOutPoints(PolygonData& polygon, const MoveableMesh::Positions& p)
+{
+    std::vector<int> used(polygon.triangles.begin(), polygon.triangles.end());
+    std::sort(used.begin(), used.end());
+    for (const auto& loop : polygon.loops)
+        for (int v : loop) {
+            if (std::binary_search(used.begin(), used.end(), v))
+                continue;
+            auto& t = polygon.triangles;
+            for (size_t k = 0; k + 2 < t.size(); k += 3) {
+                bool split = false;
+                for (size_t j = 0; j < 3 && !split; ++j) {
+                    const int a = t[k + j], b = t[k + (j + 1) % 3], c = t[k + (j + 2) % 3];
+                    if (!insideSegment3(p[size_t(v)], p[size_t(a)], p[size_t(b)]))
+                        continue;
+                    t[k] = a;
+                    t[k + 1] = v;
+                    t[k + 2] = c;
+                    t.push_back(v);
+                    t.push_back(b);
+                    t.push_back(c);
+                    split = true;
+                }
+                if (split)
+                    break;
+            }
+        }
+}
+
+// Faces with holes are triangulated on their constraints: ear clipping can bridge a hole along
+// an edge that continues another hole's edge (key holes in a row), leaving overlapping triangles.
+void triangulateWithHoles(PolygonData& polygon, const MoveableMesh::Positions& p)
+{
+    if (polygon.loops.size() < 2)
+        return;
+    const Vector3 n = polygon.normal;
+    const int drop = std::fabs(n.x) >= std::fabs(n.y) && std::fabs(n.x) >= std::fabs(n.z) ? 0
+                     : std::fabs(n.y) >= std::fabs(n.z)                                 ? 1
+                                                                                        : 2;
+    std::vector<std::vector<std::array<double, 2>>> rings;
+    std::vector<int> flat;
+    for (const auto& loop : polygon.loops) {
+        std::vector<std::array<double, 2>> ring;
+        for (int i : loop) {
+            const Vector3& v = p[size_t(i)];
+            ring.push_back(drop == 0 ? std::array<double, 2>{v.y, v.z}
+                           : drop == 1 ? std::array<double, 2>{v.x, v.z}
+                                       : std::array<double, 2>{v.x, v.y});
+            flat.push_back(i);
+        }
+        rings.push_back(std::move(ring));
+    }
+    std::vector<uint32_t> triangles;
+    if (!cgal::constrainedTriangulation(rings, triangles) || triangles.empty())
+        return;
+    polygon.triangles.clear();
+    for (uint32_t k : triangles)
+        polygon.triangles.push_back(flat[k]);
+}
+
 // Normals, triangles and edges; every polygon's normal is its outer loop's area normal and its
 // triangles face that way (a corner normal can point the wrong way at a concave corner).
 void finishMergedMesh(MoveableMesh& mesh)
@@ -50,38 +128,29 @@ void finishMergedMesh(MoveableMesh& mesh)
     mesh.updatePolygonNormals();
     auto& polygons = *mesh.polygons;
     const auto& p = *mesh.positions;
-    auto& normals = *mesh.polygonNormals;
+    mesh.polygonNormals->clear();
+    mesh.triangles->clear();
+    mesh.trianglePolygons->clear();
     for (size_t k = 0; k < polygons.size(); ++k) {
         PolygonData& polygon = polygons[k];
-        if (polygon.loops.empty())
-            continue;
-        Vector3 n = newellNormal(polygon.loops[0], p);
-        if (n.normalise() < 1e-12f)
-            continue;
-        polygon.normal = n;
-        if (k < normals.size())
-            normals[k] = n;
-        for (size_t t = 0; t + 2 < polygon.triangles.size(); t += 3) {
-            const Vector3& a = p[size_t(polygon.triangles[t])];
-            const Vector3& b = p[size_t(polygon.triangles[t + 1])];
-            const Vector3& c = p[size_t(polygon.triangles[t + 2])];
-            if ((b - a).crossProduct(c - a).dotProduct(n) < 0)
-                std::swap(polygon.triangles[t + 1], polygon.triangles[t + 2]);
+        if (!polygon.loops.empty()) {
+            Vector3 n = newellNormal(polygon.loops[0], p);
+            if (n.normalise() > 1e-12f)
+                polygon.normal = n;
+            triangulateWithHoles(polygon, p);
+            restoreLeftOutPoints(polygon, p);
+            for (size_t t = 0; t + 2 < polygon.triangles.size(); t += 3) {
+                const Vector3& a = p[size_t(polygon.triangles[t])];
+                const Vector3& b = p[size_t(polygon.triangles[t + 1])];
+                const Vector3& c = p[size_t(polygon.triangles[t + 2])];
+                if ((b - a).crossProduct(c - a).dotProduct(polygon.normal) < 0)
+                    std::swap(polygon.triangles[t + 1], polygon.triangles[t + 2]);
+            }
         }
-    }
-    auto& tris = *mesh.triangles;
-    const auto& owner = *mesh.trianglePolygons;
-    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
-        if (t >= owner.size())
-            break;
-        const size_t k = size_t(owner[t]);
-        if (k >= polygons.size())
-            continue;
-        const Vector3& a = p[size_t(tris[t])];
-        const Vector3& b = p[size_t(tris[t + 1])];
-        const Vector3& c = p[size_t(tris[t + 2])];
-        if ((b - a).crossProduct(c - a).dotProduct(polygons[k].normal) < 0)
-            std::swap(tris[t + 1], tris[t + 2]);
+        mesh.polygonNormals->push_back(polygon.normal);
+        mesh.triangles->append(polygon.triangles.begin(), polygon.triangles.end());
+        for (size_t t = 0; t < polygon.triangles.size(); ++t)
+            mesh.trianglePolygons->push_back(int(k));
     }
     mesh.buildEdgeList();
 }
@@ -163,6 +232,22 @@ std::vector<VORN::Vector2> ringOf(const SingleLine& line)
         out.emplace_back(v.x, v.y);
     if (out.size() > 1 && out.front() == out.back())
         out.pop_back();
+    return out;
+}
+
+// The loop without points that make no turn.
+std::vector<VORN::Vector2> withoutStraightPoints(const std::vector<VORN::Vector2>& loop)
+{
+    std::vector<VORN::Vector2> out;
+    const size_t n = loop.size();
+    for (size_t i = 0; i < n; ++i) {
+        const VORN::Vector2& a = loop[(i + n - 1) % n];
+        const VORN::Vector2& b = loop[i];
+        const VORN::Vector2& c = loop[(i + 1) % n];
+        const double cross = double(b.x - a.x) * (c.y - b.y) - double(b.y - a.y) * (c.x - b.x);
+        if (std::fabs(cross) > 1e-10 && (b - a).squaredLength() > 1e-12f)
+            out.push_back(b);
+    }
     return out;
 }
 
@@ -356,19 +441,24 @@ void subwall_allMerged::addWindowPlateBulge(const Wall_prefab3D& wall)
     const std::vector<int> backPoints = back.all();
     for (const auto& region : plateRegion) {
         PolygonData cap;
-        std::vector<std::pair<VORN::FastArray<int>, VORN::FastArray<int>>> loops;  // (base, offset)
         for (size_t l = 0; l < region->lines.size(); ++l) {
-            std::vector<VORN::Vector2> ring = ringOf(region->lines[l]);
+            std::vector<VORN::Vector2> ring = withoutStraightPoints(ringOf(region->lines[l]));
             if (ring.size() < 3)
                 continue;
             // Seen from +z: boundary counter-clockwise, holes clockwise.
             if ((signedArea(ring) > 0) != (l == 0))
                 std::reverse(ring.begin(), ring.end());
-            VORN::FastArray<int> base;
+            VORN::FastArray<int> corners, offsets;
+            for (const auto& a : ring) {
+                corners.push_back(back.lookup(a.x, a.y));
+                offsets.push_back(int(positions.size()));
+                positions.push_back(Vector3(a.x, a.y, zBack - depth));
+            }
             for (size_t k = 0; k < ring.size(); ++k) {
-                const VORN::Vector2 a = ring[k], bb = ring[(k + 1) % ring.size()];
-                base.push_back(back.lookup(a.x, a.y));
+                const size_t j = (k + 1) % ring.size();
+                const VORN::Vector2 a = ring[k], bb = ring[j];
                 const Vector3 pa(a.x, a.y, zBack), pb(bb.x, bb.y, zBack);
+                // The side face: the back-face points along the edge, then the cap's edge.
                 std::vector<std::pair<float, int>> between;
                 for (int i : backPoints) {
                     const Vector3& p = positions[size_t(i)];
@@ -379,32 +469,23 @@ void subwall_allMerged::addWindowPlateBulge(const Wall_prefab3D& wall)
                         between.emplace_back(d2, i);
                 }
                 std::sort(between.begin(), between.end());
+                VORN::FastArray<int> side{corners[k]};
                 for (const auto& [d2, i] : between)
-                    if (base.empty() || base.back() != i)
-                        base.push_back(i);
-            }
-            VORN::FastArray<int> offset;
-            for (int i : base) {
-                const Vector3 p = positions[size_t(i)];
-                offset.push_back(int(positions.size()));
-                positions.push_back(Vector3(p.x, p.y, zBack - depth));
-            }
-            loops.emplace_back(std::move(base), std::move(offset));
-        }
-        for (const auto& [base, offset] : loops) {
-            VORN::FastArray<int> capLoop(offset.rbegin(), offset.rend());
-            cap.loops.push_back(std::move(capLoop));
-            for (size_t k = 0; k < base.size(); ++k) {
-                const size_t j = (k + 1) % base.size();
-                PolygonData side;
-                VORN::FastArray<int> quad{base[k], offset[k], offset[j], base[j]};
-                const Vector3 edge = positions[size_t(base[j])] - positions[size_t(base[k])];
+                    if (side.back() != i)
+                        side.push_back(i);
+                if (side.back() != corners[j])
+                    side.push_back(corners[j]);
+                side.push_back(offsets[j]);
+                side.push_back(offsets[k]);
+                const Vector3 edge = pb - pa;
                 const Vector3 wanted(edge.y, -edge.x, 0);  // (0, 0, -1) x edge
-                if (newellNormal(quad, positions).dotProduct(wanted) < 0)
-                    std::reverse(quad.begin(), quad.end());
-                side.loops.push_back(std::move(quad));
-                polygons.push_back(std::move(side));
+                if (newellNormal(side, positions).dotProduct(wanted) < 0)
+                    std::reverse(side.begin(), side.end());
+                PolygonData face;
+                face.loops.push_back(std::move(side));
+                polygons.push_back(std::move(face));
             }
+            cap.loops.emplace_back(offsets.rbegin(), offsets.rend());
         }
         if (!cap.loops.empty())
             polygons.push_back(std::move(cap));
@@ -530,6 +611,9 @@ bool subwall_allMerged::cutBuiltInOutlines(Wall_prefab3D& wall)
     if (added) {
         body.weldVertices();
         body.removeUnusedVertices();
+        // The split drops points that make no turn; the faces along them keep theirs.
+        splitBodyEdgesAtDepth(body, -T / 2);
+        splitBodyEdgesAtDepth(body, T / 2);
     }
     return added;
 }
