@@ -20,6 +20,7 @@
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_mainSetting.h"
+#include "wallpart/subwall_outside.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -327,4 +328,51 @@ TEST(MergedBodyCgal, StrayOutlinesAndEmptyBodies)
     EXPECT_EQ(merged.bodyMesh->positions->size(), 0u);
     wall->regenFlags[0] = 0;
     merged.updateCollisionData();
+}
+
+// The outer facing's stepped joint: the outer edge hangs down by the key height at the bottom and
+// is lowered by it at the top; the leaf stays closed and keeps its volume (what the step adds at
+// the bottom it takes away at the top).
+TEST(MergedBodyCgal, FacingJointIsClosed)
+{
+    auto wall = makeObject<Wall_prefab3D>();
+    wall->size = {3.0f, 2.8f, 0.2f};
+    wall->mainSetting->outSideWall_mKeyPointHeight = 0.02f;
+    auto facing = makeObject<subwall_outside>();
+    wall->addChild(facing);
+    wall->outerLeafPart = facing.get();
+    const float L = 3.0f, H = 2.8f, T = 0.06f;
+    facing->setSize({L, H, T});
+    facing->updateRenderData();
+    const MoveableMesh& mesh = *facing->bodyMesh;
+    ASSERT_GT(mesh.triangles->size(), 0u);
+    float outerLow = 1e9f, outerHigh = -1e9f, innerLow = 1e9f;
+    for (const Vector3& p : *mesh.positions) {
+        if (std::fabs(p.z + T / 2) < 1e-6f) {
+            outerLow = std::min(outerLow, p.y);
+            outerHigh = std::max(outerHigh, p.y);
+        }
+        if (std::fabs(p.z - T / 2) < 1e-6f)
+            innerLow = std::min(innerLow, p.y);
+    }
+    EXPECT_NEAR(outerLow, -0.02f, 1e-6f);
+    EXPECT_NEAR(outerHigh, 2.78f, 1e-6f);
+    EXPECT_NEAR(innerLow, 0.0f, 1e-6f);
+    // Six faces of the leaf and two per joint.
+    EXPECT_EQ(mesh.polygons->size(), 10u);
+    const auto dir = std::filesystem::temp_directory_path() / ("facing_joint_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const double expected = double(L) * H * T;
+    EXPECT_NEAR(signedVolume(mesh), expected, 1e-6);
+    const StlCheck r = admeshOf(mesh, dir / "facing.stl");
+    EXPECT_EQ(r.disconnected, 0);
+    EXPECT_EQ(r.backwards, 0);
+    EXPECT_NEAR(r.volume, expected, 1e-5);
+    Mesh cg = cgalMesh(mesh);
+    EXPECT_TRUE(CGAL::is_closed(cg));
+    std::filesystem::remove_all(dir);
+
+    facing->setSize(Vector3::ZERO);
+    facing->updateRenderData();
+    EXPECT_EQ(facing->bodyMesh->positions->size(), 0u);
 }
