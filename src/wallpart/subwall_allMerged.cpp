@@ -91,10 +91,10 @@ void restoreLeftOutPoints(PolygonData& polygon, const MoveableMesh::Positions& p
 
 // Faces with holes are triangulated on their constraints: ear clipping can bridge a hole along
 // an edge that continues another hole's edge (key holes in a row), leaving overlapping triangles.
-void triangulateWithHoles(PolygonData& polygon, const MoveableMesh::Positions& p)
+bool triangulateWithHoles(PolygonData& polygon, const MoveableMesh::Positions& p)
 {
     if (polygon.loops.size() < 2)
-        return;
+        return false;
     const Vector3 n = polygon.normal;
     const int drop = std::fabs(n.x) >= std::fabs(n.y) && std::fabs(n.x) >= std::fabs(n.z) ? 0
                      : std::fabs(n.y) >= std::fabs(n.z)                                 ? 1
@@ -114,10 +114,11 @@ void triangulateWithHoles(PolygonData& polygon, const MoveableMesh::Positions& p
     }
     std::vector<uint32_t> triangles;
     if (!cgal::constrainedTriangulation(rings, triangles) || triangles.empty())
-        return;
+        return false;
     polygon.triangles.clear();
     for (uint32_t k : triangles)
         polygon.triangles.push_back(flat[k]);
+    return true;
 }
 
 // Normals, triangles and edges; every polygon's normal is its outer loop's area normal and its
@@ -125,7 +126,6 @@ void triangulateWithHoles(PolygonData& polygon, const MoveableMesh::Positions& p
 void finishMergedMesh(MoveableMesh& mesh)
 {
     mesh.computeBounds();
-    mesh.updatePolygonNormals();
     auto& polygons = *mesh.polygons;
     const auto& p = *mesh.positions;
     mesh.polygonNormals->clear();
@@ -133,11 +133,17 @@ void finishMergedMesh(MoveableMesh& mesh)
     mesh.trianglePolygons->clear();
     for (size_t k = 0; k < polygons.size(); ++k) {
         PolygonData& polygon = polygons[k];
-        if (!polygon.loops.empty()) {
+        polygon.triangles.clear();
+        if (!polygon.loops.empty() && polygon.loops[0].size() >= 3) {
+            Vector3 centre = Vector3::ZERO;
+            for (int i : polygon.loops[0])
+                centre += p[size_t(i)];
+            polygon.centroid = centre / float(polygon.loops[0].size());
             Vector3 n = newellNormal(polygon.loops[0], p);
             if (n.normalise() > 1e-12f)
                 polygon.normal = n;
-            triangulateWithHoles(polygon, p);
+            if (!triangulateWithHoles(polygon, p))
+                polygon.triangulate(p);
             restoreLeftOutPoints(polygon, p);
             for (size_t t = 0; t + 2 < polygon.triangles.size(); t += 3) {
                 const Vector3& a = p[size_t(polygon.triangles[t])];
@@ -251,6 +257,96 @@ std::vector<VORN::Vector2> withoutStraightPoints(const std::vector<VORN::Vector2
     return out;
 }
 
+// The wall's face over the part when its openings are rectangles apart from each other and well
+// inside the part (the usual wall): the rectangle with the openings as holes, without the polygon
+// services. False when the polygon services must decide.
+bool plainWallFace(const subwall_base& part, const Wall_prefab3D& wall, std::vector<std::shared_ptr<MultiLine>>& out)
+{
+    if (!wall.openingOutlines.empty())
+        return false;
+    constexpr float margin = 0.002f;
+    const Vector3 at = part.getPosition();
+    const float x0 = at.x, y0 = at.y, x1 = at.x + part.size.x, y1 = at.y + part.size.y;
+    std::vector<std::array<float, 4>> holes;
+    for (const auto& segment : wall.segments)
+        for (const auto& [key, o] : segment->openings) {
+            const std::array<float, 4> h{o.x0, o.bottom, o.x1, o.top};
+            if (!(h[0] < h[2]) || !(h[1] < h[3]))
+                return false;
+            if (h[0] <= x0 + margin || h[2] >= x1 - margin || h[1] <= y0 + margin || h[3] >= y1 - margin)
+                return false;
+            for (const auto& g : holes)
+                if (h[0] < g[2] + margin && g[0] < h[2] + margin && h[1] < g[3] + margin && g[1] < h[3] + margin)
+                    return false;
+            holes.push_back(h);
+        }
+    auto face = rectangleOutline(0, 0, x1 - x0, y1 - y0);
+    for (const auto& h : holes) {
+        SingleLine hole = rectangleOutline(h[0] - x0, h[1] - y0, h[2] - x0, h[3] - y0)->lines[0];
+        face->addLine(hole);
+    }
+    out.push_back(face);
+    return true;
+}
+
+// Whether the outlines (2D, in the face's plane) can become holes of the face as they are: the
+// face's boundary is convex, every outline point lies inside it clear of its edges, and no
+// outline comes near another or near one of the face's holes.
+bool holesFitAsTheyAre(const std::vector<std::vector<VORN::Vector2>>& boundaryAndHoles,
+                       const std::vector<std::vector<VORN::Vector2>>& outlines)
+{
+    constexpr float margin = 0.0005f;
+    const auto& outer = boundaryAndHoles[0];
+    const size_t n = outer.size();
+    if (n < 3)
+        return false;
+    double sense = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const VORN::Vector2 a = outer[i], b = outer[(i + 1) % n], c = outer[(i + 2) % n];
+        const double cross = double(b.x - a.x) * (c.y - b.y) - double(b.y - a.y) * (c.x - b.x);
+        if (cross * sense < 0)
+            return false;
+        if (cross != 0)
+            sense = cross;
+    }
+    auto boxOf = [](const std::vector<VORN::Vector2>& loop) {
+        std::array<float, 4> b{1e30f, 1e30f, -1e30f, -1e30f};
+        for (const auto& p : loop) {
+            b[0] = std::min(b[0], p.x);
+            b[1] = std::min(b[1], p.y);
+            b[2] = std::max(b[2], p.x);
+            b[3] = std::max(b[3], p.y);
+        }
+        return b;
+    };
+    auto apart = [margin](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+        return a[2] + margin < b[0] || b[2] + margin < a[0] || a[3] + margin < b[1] || b[3] + margin < a[1];
+    };
+    std::vector<std::array<float, 4>> boxes;
+    for (size_t h = 1; h < boundaryAndHoles.size(); ++h)
+        boxes.push_back(boxOf(boundaryAndHoles[h]));
+    for (const auto& outline : outlines) {
+        for (const auto& p : outline)
+            for (size_t i = 0; i < n; ++i) {
+                const VORN::Vector2 a = outer[i], b = outer[(i + 1) % n];
+                const VORN::Vector2 d = b - a;
+                const float len = d.length();
+                if (len < 1e-9f)
+                    continue;
+                // Signed distance to the edge, positive on the inner side.
+                const float dist = float(sense > 0 ? 1 : -1) * (d.x * (p.y - a.y) - d.y * (p.x - a.x)) / len;
+                if (dist < margin)
+                    return false;
+            }
+        const auto box = boxOf(outline);
+        for (const auto& other : boxes)
+            if (!apart(box, other))
+                return false;
+        boxes.push_back(box);
+    }
+    return true;
+}
+
 }  // namespace
 
 void joinRectangle(std::vector<std::shared_ptr<MultiLine>>& region, const ElevationRect& r)
@@ -303,7 +399,9 @@ bool subwall_allMerged::buildMergedBody()
     const subwall_mainSetting& m = *wall->mainSetting;
     const int32_t type = m.wallPrefabType;
     const bool doubleSkin = type == 1 || type == 3;
-    const auto r16 = wallPartFaceRegion(*this, 16, false);
+    std::vector<std::shared_ptr<MultiLine>> r16;
+    if (!plainWallFace(*this, *wall, r16))
+        r16 = wallPartFaceRegion(*this, 16, false);
     const auto layers = wallThicknessLayers(*this, size.z);
     bool first = true;
     if ((wall->openingOutlines.empty() && m.outSidePanelHeightDifference == 0.0f) || layers.size() < 2) {
@@ -481,9 +579,9 @@ void subwall_allMerged::addWindowPlateBulge(const Wall_prefab3D& wall)
                 const Vector3 wanted(edge.y, -edge.x, 0);  // (0, 0, -1) x edge
                 if (newellNormal(side, positions).dotProduct(wanted) < 0)
                     std::reverse(side.begin(), side.end());
-                PolygonData face;
-                face.loops.push_back(std::move(side));
-                polygons.push_back(std::move(face));
+                PolygonData sideFace;
+                sideFace.loops.push_back(std::move(side));
+                polygons.push_back(std::move(sideFace));
             }
             cap.loops.emplace_back(offsets.rbegin(), offsets.rend());
         }
@@ -511,6 +609,16 @@ bool subwall_allMerged::cutBuiltInOutlines(Wall_prefab3D& wall)
     auto uv = [](const Vector3& p, int axis) {
         return axis == 0 ? VORN::Vector2(p.y, p.z) : axis == 1 ? VORN::Vector2(p.x, p.z) : VORN::Vector2(p.x, p.y);
     };
+    // Body positions of the object's positions, so that the pocket walls meet their holes.
+    std::vector<int> mapped;
+    auto bodyIndex = [&](const MoveableMesh::Positions& source, int i) {
+        if (mapped[size_t(i)] < 0) {
+            mapped[size_t(i)] = int(body.positions->size());
+            body.positions->push_back(source[size_t(i)] - at);
+        }
+        return mapped[size_t(i)];
+    };
+    bool splitUsed = false;
     auto apply = [&](WallBuildIn_Mesh& object, const std::vector<PolygonData>& outlines, const Vector3& point,
                      int axis) {
         if (outlines.empty() || !object.mesh)
@@ -531,6 +639,12 @@ bool subwall_allMerged::cutBuiltInOutlines(Wall_prefab3D& wall)
             }
             lo -= VORN::Vector2(0.0001f, 0.0001f);
             hi += VORN::Vector2(0.0001f, 0.0001f);
+            std::vector<std::vector<VORN::Vector2>> boundaryAndHoles, kept;
+            for (const auto& loop : polygon.loops) {
+                boundaryAndHoles.emplace_back();
+                for (int i : loop)
+                    boundaryAndHoles.back().push_back(uv((*body.positions)[size_t(i)], axis));
+            }
             bool cut = false;
             for (const PolygonData& outline : outlines) {
                 if (outline.loops.empty() || outline.loops[0].size() < 3)
@@ -544,9 +658,10 @@ bool subwall_allMerged::cutBuiltInOutlines(Wall_prefab3D& wall)
                 if (olo.x > hi.x || ohi.x < lo.x || olo.y > hi.y || ohi.y < lo.y)
                     continue;
                 VORN::FastArray<int> hole;
+                kept.emplace_back();
                 for (int i : outline.loops[0]) {
-                    hole.push_back(int(body.positions->size()));
-                    body.positions->push_back(source[size_t(i)] - at);
+                    hole.push_back(bodyIndex(source, i));
+                    kept.back().push_back(uv((*body.positions)[size_t(hole.back())], axis));
                 }
                 polygon.loops.push_back(std::move(hole));
                 cut = true;
@@ -554,8 +669,12 @@ bool subwall_allMerged::cutBuiltInOutlines(Wall_prefab3D& wall)
             if (!cut)
                 continue;
             any = true;
-            for (PolygonData& piece : polygon.subtractHoles(*body.positions))
-                extra.push_back(std::move(piece));
+            // Holes well inside a convex face stay as they are; others go through the split.
+            if (!holesFitAsTheyAre(boundaryAndHoles, kept)) {
+                splitUsed = true;
+                for (PolygonData& piece : polygon.subtractHoles(*body.positions))
+                    extra.push_back(std::move(piece));
+            }
         }
         for (PolygonData& piece : extra)
             body.polygons->push_back(std::move(piece));
@@ -564,16 +683,13 @@ bool subwall_allMerged::cutBuiltInOutlines(Wall_prefab3D& wall)
     // The pocket walls of an object whose outlines were cut, turned to face out of the concrete.
     auto appendPockets = [&](WallBuildIn_Mesh& object) {
         const auto& source = *object.mesh->positions;
-        const int base = int(body.positions->size());
-        for (size_t i = 0; i < source.size(); ++i)
-            body.positions->push_back(source[i] - at);
         for (const PolygonData& polygon : *object.mesh->polygons) {
             PolygonData copy;
             for (const auto& loop : polygon.loops) {
-                VORN::FastArray<int> shifted;
+                VORN::FastArray<int> turned;
                 for (auto it = loop.rbegin(); it != loop.rend(); ++it)
-                    shifted.push_back(*it + base);
-                copy.loops.push_back(std::move(shifted));
+                    turned.push_back(bodyIndex(source, *it));
+                copy.loops.push_back(std::move(turned));
             }
             body.polygons->push_back(std::move(copy));
         }
@@ -581,6 +697,7 @@ bool subwall_allMerged::cutBuiltInOutlines(Wall_prefab3D& wall)
     if (keyHoles) {
         keyHoles->updateRenderData();
         if (keyHoles->mesh && !keyHoles->mesh->polygons->empty()) {
+            mapped.assign(keyHoles->mesh->positions->size(), -1);
             const auto& f = keyHoles->facePolygons;
             bool used = apply(*keyHoles, f[0], Vector3(0, 0, 0), 0);
             used = apply(*keyHoles, f[1], Vector3(L, 0, 0), 0) || used;
@@ -599,6 +716,7 @@ bool subwall_allMerged::cutBuiltInOutlines(Wall_prefab3D& wall)
         object->updateRenderData();
         if (!object->mesh)
             continue;
+        mapped.assign(object->mesh->positions->size(), -1);
         const auto& f = object->facePolygons;
         bool used = apply(*object, f[2], Vector3(0, 0, 0), 1);
         used = apply(*object, f[4], Vector3(0, 0, sign * T / 2), 2) || used;
@@ -608,7 +726,7 @@ bool subwall_allMerged::cutBuiltInOutlines(Wall_prefab3D& wall)
             appendPockets(*object);
         added = added || used;
     }
-    if (added) {
+    if (added && splitUsed) {
         body.weldVertices();
         body.removeUnusedVertices();
         // The split drops points that make no turn; the faces along them keep theirs.

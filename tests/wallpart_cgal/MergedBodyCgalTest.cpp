@@ -16,6 +16,7 @@
 
 #include "TestSupport.h"
 #include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
 #include "wall/WallBuildIn_Mesh.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"
@@ -121,12 +122,14 @@ double unionArea(const std::vector<std::array<double, 4>>& rects)
     return area;
 }
 
-std::shared_ptr<Wall_prefab3D> laidOutWall(bool window, bool plates)
+std::shared_ptr<Wall_prefab3D> laidOutWall(bool window, bool plates, bool door = false)
 {
     auto wall = makeObject<Wall_prefab3D>();
     wall->size = {6.0f, 2.9f, 0.2f};
     if (window)
         wall->addOpening(wall->clampOpening({2.0f, 2.0f, 3.0f, 0.9f, 0}, -1));
+    if (door)
+        wall->addOpening(wall->clampOpening({2.0f, 2.1f, 3.0f, 0.0f, 0}, -1));
     wall->layoutSegments(true);
     if (plates)
         wall->setWindowPlates(true, true, true, true);
@@ -210,8 +213,9 @@ TEST(MergedBodyCgal, ClosedBodiesWithTheVolumeByHand)
 {
     struct Case {
         const char* name;
-        bool window, plates, pockets;
+        bool window, plates, pockets, door = false;
     } cases[] = {
+        {"door, built-ins on its concave faces", false, false, true, true},
         {"plain wall", false, false, false},
         {"one window", true, false, false},
         {"bay window", true, true, false},
@@ -223,13 +227,21 @@ TEST(MergedBodyCgal, ClosedBodiesWithTheVolumeByHand)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto wall = laidOutWall(c.window, c.plates);
+        auto wall = laidOutWall(c.window, c.plates, c.door);
         ASSERT_TRUE(wall->mergedPart);
         subwall_allMerged& merged = *wall->mergedPart;
         const Vector3 at = merged.getPosition(), s = merged.size;
         double expected = double(s.x) * s.y * s.z;
         if (c.window)
             expected -= 1.0 * 1.1 * s.z;
+        if (c.door) {
+            const SegmentOpening* o = nullptr;
+            for (const auto& segment : wall->segments)
+                if (segment->hasOpening())
+                    o = segment->firstOpening();
+            ASSERT_TRUE(o);
+            expected -= double(o->x1 - o->x0) * (std::min(o->top, at.y + s.y) - std::max(o->bottom, at.y)) * s.z;
+        }
         if (c.plates) {
             std::vector<std::array<double, 4>> rects;
             wall->forEachSubWall(
@@ -375,4 +387,34 @@ TEST(MergedBodyCgal, FacingJointIsClosed)
     facing->setSize(Vector3::ZERO);
     facing->updateRenderData();
     EXPECT_EQ(facing->bodyMesh->positions->size(), 0u);
+}
+
+TEST(MergedBodyCgal, JoinRectangleUnitesAndSkipsEmptyRectangles)
+{
+    auto areaOf = [](const std::vector<std::shared_ptr<MultiLine>>& region) {
+        double a = 0;
+        for (const auto& outline : region)
+            for (const SingleLine& line : outline->lines) {
+                double s = 0;
+                const auto& v = line.vertices;
+                for (size_t i = 0; i < v.size(); ++i)
+                    s += double(v[i].x) * v[(i + 1) % v.size()].y - double(v[(i + 1) % v.size()].x) * v[i].y;
+                a += s / 2;  // holes run the other way round
+            }
+        return std::fabs(a);
+    };
+    std::vector<std::shared_ptr<MultiLine>> region;
+    joinRectangle(region, {0.0f, 1.0f, 2.0f, 0.0f});
+    joinRectangle(region, {1.0f, 2.0f, 3.0f, 0.5f});
+    joinRectangle(region, {5.0f, 1.0f, 5.0f, 0.0f});  // no width
+    joinRectangle(region, {5.0f, 1.0f, 6.0f, 1.0f});  // no height
+    ASSERT_EQ(region.size(), 1u);
+    EXPECT_NEAR(areaOf(region), 2.0 + 3.0 - 0.5, 1e-6);
+    // A ring of four plates around an opening is one region with a hole.
+    std::vector<std::shared_ptr<MultiLine>> ring;
+    for (const ElevationRect& r : {ElevationRect{0, 0.1f, 3, 0}, ElevationRect{0, 2.1f, 3, 2}, ElevationRect{0, 2, 0.1f, 0.1f},
+                                   ElevationRect{2.9f, 2, 3, 0.1f}})
+        joinRectangle(ring, r);
+    ASSERT_EQ(ring.size(), 1u);
+    EXPECT_EQ(ring[0]->lines.size(), 2u);
 }
