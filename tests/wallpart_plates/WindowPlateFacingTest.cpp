@@ -10,6 +10,7 @@
 #include "../wallpart/WallPartFixture.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "geometry/MoveableMesh.h"
 #include "model/UndoStack.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -222,8 +223,68 @@ TEST(WindowPlateFacing, WorkedExamples)
         }
     }
 
+    // A door reaching the facing's bottom gets only its top corner bars; a window whose top
+    // comes within two bar diameters of the top limit drops the break line at that limit.
+    {
+        auto wall = makeWall(0);
+        auto facing = addPart<subwall_outside>(*wall, true);
+        wall->outerLeafPart = facing.get();
+        SegmentOpening door;
+        door.x0 = 1.0f;
+        door.x1 = 2.0f;
+        door.bottom = 0.0f;
+        door.top = 2.1f;
+        wall->segments.push_back(std::make_unique<WallSegment>(wall.get(), 1.0f));
+        wall->segments.back()->setSingleOpening(door);
+        facing->setSize({3.0f, 2.8f, 0.06f});
+        facing->generateRebars();
+        row("door corner bars", double(barsOf(facing->re).size()), 4, 0);
+
+        const float htop = 2.8f - wall->mainSetting->outSideWall_mKeyPointHeight;
+        wall->segments.back()->openings.begin()->second.bottom = 0.9f;
+        wall->segments.back()->openings.begin()->second.top = htop - 0.06f;
+        facing->generateRebars();
+        float highest = -1;
+        for (const auto& bar : barsOf(facing->hor))
+            highest = std::max(highest, lineOf(bar).vertices[0].y);
+        row("close top breaks collapse into the lower", highest, htop - 0.06 + 0.025);
+    }
+
     for (const Row& r : rows)
         EXPECT_NEAR(r.got, r.expected, r.tolerance) << r.name;
+}
+
+// The plates' bodies are their boxes.
+TEST(WindowPlateFacing, PlateBodiesAreTheirBoxes)
+{
+    auto wall = plateWall();
+    std::vector<std::shared_ptr<subwall_windowplate_base>> plates{addPart<subwall_windowplate_bottom>(*wall),
+                                                                  addPart<subwall_windowplate_top>(*wall),
+                                                                  addPart<subwall_windowplate_Side>(*wall, true)};
+    for (const auto& plate : plates) {
+        plate->setSize({1.2f, 0.9f, 0.2f});
+        plate->updateRenderData();
+        VORN::Vector3 o, s;
+        plate->getPlateBox(o, s);
+        const MoveableMesh& mesh = *plate->bodyMesh;
+        ASSERT_GT(mesh.triangles->size(), 0u) << plate->kind;
+        double volume = 0;
+        const auto& t = *mesh.triangles;
+        const auto& p = *mesh.positions;
+        for (size_t k = 0; k + 2 < t.size(); k += 3) {
+            const VORN::Vector3 &a = p[size_t(t[k])], &b = p[size_t(t[k + 1])], &c = p[size_t(t[k + 2])];
+            volume += double(a.dotProduct(b.crossProduct(c))) / 6.0;
+        }
+        EXPECT_NEAR(volume, plate->getVolume(), 1e-5) << plate->kind;
+        VORN::Vector3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+        for (const auto& v : p) {
+            lo.makeFloor(v);
+            hi.makeCeil(v);
+        }
+        EXPECT_NEAR(lo.x, o.x, 1e-6f) << plate->kind;
+        EXPECT_NEAR(lo.z, o.z - s.z / 2, 1e-6f) << plate->kind;
+        EXPECT_NEAR(hi.z, o.z + s.z / 2, 1e-6f) << plate->kind;
+    }
 }
 
 TEST(WindowPlateFacing, EvenLastGapSharesTheRemainder)
@@ -306,8 +367,9 @@ TEST(WindowPlateFacing, FacingDefaultsMeetTheSandwichWallRules)
             EXPECT_LE(vertical ? b.x - a.x : b.y - a.y, 0.2f + 1e-5f);
         }
         // Without openings the mesh lies at half a bar off the facing's middle plane.
-        if (vertical)
+        if (vertical) {
             EXPECT_FLOAT_EQ(lineOf(bars[0]).vertices[0].z, 0.004f);
+        }
     }
     EXPECT_TRUE(barsOf(facing->re).empty());
     // The vertical bars run from the cover to the top limit less the cover.
