@@ -121,9 +121,10 @@ bool triangulateWithHoles(PolygonData& polygon, const MoveableMesh::Positions& p
     return true;
 }
 
-// Normals, triangles and edges; every polygon's normal is its outer loop's area normal and its
-// triangles face that way (a corner normal can point the wrong way at a concave corner).
-void finishMergedMesh(MoveableMesh& mesh)
+}  // namespace
+
+// A corner normal can point the wrong way at a concave corner; the area normal cannot.
+void finishSolidMesh(MoveableMesh& mesh)
 {
     mesh.computeBounds();
     auto& polygons = *mesh.polygons;
@@ -160,6 +161,8 @@ void finishMergedMesh(MoveableMesh& mesh)
     }
     mesh.buildEdgeList();
 }
+
+namespace {
 
 std::shared_ptr<MultiLine> rectangleOutline(float x0, float y0, float x1, float y1)
 {
@@ -379,7 +382,7 @@ void subwall_allMerged::updateCollisionData()
 void subwall_allMerged::updateRenderData()
 {
     if (buildMergedBody())
-        finishMergedMesh(*bodyMesh);
+        finishSolidMesh(*bodyMesh);
 }
 
 bool subwall_allMerged::buildMergedBody()
@@ -439,7 +442,7 @@ bool subwall_allMerged::buildMergedBody()
             addWindowPlateBulge(*wall);
     }
 
-    finishMergedMesh(body);
+    finishSolidMesh(body);
     edgesBeforeCuts.assign(body.edges->begin(), body.edges->end());
     trianglesBeforeCuts.assign(body.triangles->begin(), body.triangles->end());
     polygonsBeforeCuts.assign(body.polygons->begin(), body.polygons->end());

@@ -11,6 +11,7 @@
 
 namespace zel {
 
+class MoveableMesh;
 class MultiLine;
 class WallBuildIn_Mesh;
 
@@ -35,6 +36,11 @@ private:
     void addWindowPlateBulge(const Wall_prefab3D& wall);
     bool cutBuiltInOutlines(Wall_prefab3D& wall);
 };
+
+// Triangles, normals and edges of a body built from planar faces with holes: each face's normal
+// is its outer loop's area normal, faces with holes are triangulated on their constraints, and
+// every loop point lying on a triangle edge splits that edge.
+void finishSolidMesh(MoveableMesh& mesh);
 
 // Adds the rectangle (left, bottom)-(right, top) to the region by union; nothing when it has no
 // area. The region is a list of outlines (first line the boundary, further lines holes).

@@ -18,6 +18,7 @@
 #include "wallpart/SettingsLegacyRecords.h"
 #include "wallpart/WallPartBodyMesh.h"
 #include "wallpart/WallPartRecordIO.h"
+#include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_mainSetting.h"
 #include "wallpart/subwall_outsideSetting2.h"
 
@@ -117,7 +118,7 @@ void subwall_outside::updateRenderData()
     const std::vector<int> top = body.findPolygonsOnPlane(size, VORN::Vector3::UNIT_Y, 0);
     cutJointKey(bottom, outer, false);
     cutJointKey(top, outer, true);
-    finishBodyMesh(body);
+    finishSolidMesh(body);
 }
 
 void subwall_outside::cutJointKey(const std::vector<int>& faces, const std::vector<int>& outerFace, bool top)

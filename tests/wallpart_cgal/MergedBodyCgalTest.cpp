@@ -347,46 +347,68 @@ TEST(MergedBodyCgal, StrayOutlinesAndEmptyBodies)
 // the bottom it takes away at the top).
 TEST(MergedBodyCgal, FacingJointIsClosed)
 {
-    auto wall = makeObject<Wall_prefab3D>();
-    wall->size = {3.0f, 2.8f, 0.2f};
-    wall->mainSetting->outSideWall_mKeyPointHeight = 0.02f;
-    auto facing = makeObject<subwall_outside>();
-    wall->addChild(facing);
-    wall->outerLeafPart = facing.get();
-    const float L = 3.0f, H = 2.8f, T = 0.06f;
-    facing->setSize({L, H, T});
-    facing->updateRenderData();
-    const MoveableMesh& mesh = *facing->bodyMesh;
-    ASSERT_GT(mesh.triangles->size(), 0u);
-    float outerLow = 1e9f, outerHigh = -1e9f, innerLow = 1e9f;
-    for (const Vector3& p : *mesh.positions) {
-        if (std::fabs(p.z + T / 2) < 1e-6f) {
-            outerLow = std::min(outerLow, p.y);
-            outerHigh = std::max(outerHigh, p.y);
-        }
-        if (std::fabs(p.z - T / 2) < 1e-6f)
-            innerLow = std::min(innerLow, p.y);
-    }
-    EXPECT_NEAR(outerLow, -0.02f, 1e-6f);
-    EXPECT_NEAR(outerHigh, 2.78f, 1e-6f);
-    EXPECT_NEAR(innerLow, 0.0f, 1e-6f);
-    // Six faces of the leaf and two per joint.
-    EXPECT_EQ(mesh.polygons->size(), 10u);
     const auto dir = std::filesystem::temp_directory_path() / ("facing_joint_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    const double expected = double(L) * H * T;
-    EXPECT_NEAR(signedVolume(mesh), expected, 1e-6);
-    const StlCheck r = admeshOf(mesh, dir / "facing.stl");
-    EXPECT_EQ(r.disconnected, 0);
-    EXPECT_EQ(r.backwards, 0);
-    EXPECT_NEAR(r.volume, expected, 1e-5);
-    Mesh cg = cgalMesh(mesh);
-    EXPECT_TRUE(CGAL::is_closed(cg));
-    std::filesystem::remove_all(dir);
+    for (bool openings : {false, true}) {
+        SCOPED_TRACE(openings ? "door and window" : "plain");
+        auto wall = makeObject<Wall_prefab3D>();
+        wall->size = {3.0f, 2.8f, 0.2f};
+        subwall_mainSetting& m = *wall->mainSetting;
+        m.outSideWall_mKeyPointHeight = 0.02f;
+        auto facing = makeObject<subwall_outside>();
+        wall->addChild(facing);
+        wall->outerLeafPart = facing.get();
+        const float L = 3.0f, H = 2.8f, T = 0.06f;
+        double expected = double(L) * H * T;
+        if (openings) {
+            // A door reaching the facing's bottom and a window: the bottom joint runs on either
+            // side of the door only.
+            for (auto [x0, x1, bottom, top] : {std::tuple{0.5f, 1.3f, 0.0f, 2.1f}, std::tuple{1.8f, 2.6f, 0.9f, 2.0f}}) {
+                wall->segments.push_back(std::make_unique<WallSegment>(wall.get(), 1.0f));
+                SegmentOpening o;
+                o.x0 = x0;
+                o.x1 = x1;
+                o.bottom = bottom;
+                o.top = top;
+                wall->segments.back()->setSingleOpening(o);
+                expected -= double(x1 - x0) * (top - bottom) * T;
+            }
+            const double k = m.outSideWall_mKeyPointHeight, w1 = m.keyStepWidth, w2 = m.keyInnerWidth;
+            expected -= k * (w1 + T - w2) / 2 * 0.8;
+        }
+        facing->setSize({L, H, T});
+        facing->updateRenderData();
+        const MoveableMesh& mesh = *facing->bodyMesh;
+        ASSERT_GT(mesh.triangles->size(), 0u);
+        float outerLow = 1e9f, outerHigh = -1e9f, innerLow = 1e9f;
+        for (const Vector3& p : *mesh.positions) {
+            if (std::fabs(p.z + T / 2) < 1e-6f) {
+                outerLow = std::min(outerLow, p.y);
+                outerHigh = std::max(outerHigh, p.y);
+            }
+            if (std::fabs(p.z - T / 2) < 1e-6f)
+                innerLow = std::min(innerLow, p.y);
+        }
+        EXPECT_NEAR(outerLow, -0.02f, 1e-6f);
+        EXPECT_NEAR(outerHigh, 2.78f, 1e-6f);
+        EXPECT_NEAR(innerLow, 0.0f, 1e-6f);
+        if (!openings) {
+            // Six faces of the leaf and two per joint.
+            EXPECT_EQ(mesh.polygons->size(), 10u);
+        }
+        EXPECT_NEAR(signedVolume(mesh), expected, 1e-6);
+        const StlCheck r = admeshOf(mesh, dir / (openings ? "facing_open.stl" : "facing.stl"));
+        EXPECT_EQ(r.disconnected, 0);
+        EXPECT_EQ(r.backwards, 0);
+        EXPECT_NEAR(r.volume, expected, 1e-5);
+        Mesh cg = cgalMesh(mesh);
+        EXPECT_TRUE(CGAL::is_closed(cg));
 
-    facing->setSize(Vector3::ZERO);
-    facing->updateRenderData();
-    EXPECT_EQ(facing->bodyMesh->positions->size(), 0u);
+        facing->setSize(Vector3::ZERO);
+        facing->updateRenderData();
+        EXPECT_EQ(facing->bodyMesh->positions->size(), 0u);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(MergedBodyCgal, JoinRectangleUnitesAndSkipsEmptyRectangles)
