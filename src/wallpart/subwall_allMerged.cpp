@@ -381,8 +381,8 @@ void subwall_allMerged::updateCollisionData()
 
 void subwall_allMerged::updateRenderData()
 {
-    if (buildMergedBody())
-        finishSolidMesh(*bodyMesh);
+    // The build finishes the mesh's normals, triangles and edges itself, before and after the cuts.
+    buildMergedBody();
 }
 
 bool subwall_allMerged::buildMergedBody()
@@ -447,7 +447,8 @@ bool subwall_allMerged::buildMergedBody()
     trianglesBeforeCuts.assign(body.triangles->begin(), body.triangles->end());
     polygonsBeforeCuts.assign(body.polygons->begin(), body.polygons->end());
 
-    cutBuiltInOutlines(*wall);
+    if (cutBuiltInOutlines(*wall))
+        finishSolidMesh(body);
     return true;
 }
 
