@@ -214,7 +214,9 @@ TEST(MergedBodyCgal, ClosedBodiesWithTheVolumeByHand)
     struct Case {
         const char* name;
         bool window, plates, pockets, door = false;
+        float heightDifference = 0.0f;
     } cases[] = {
+        {"bay window, outer layer 0.1 higher", true, true, false, false, 0.1f},
         {"door, built-ins on its concave faces", false, false, true, true},
         {"plain wall", false, false, false},
         {"one window", true, false, false},
@@ -228,10 +230,16 @@ TEST(MergedBodyCgal, ClosedBodiesWithTheVolumeByHand)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto wall = laidOutWall(c.window, c.plates, c.door);
+        if (c.heightDifference != 0) {
+            wall->mainSetting->outSidePanelHeightDifference = c.heightDifference;
+            wall->mergedPart->markRenderDataDirty();
+        }
         ASSERT_TRUE(wall->mergedPart);
         subwall_allMerged& merged = *wall->mergedPart;
         const Vector3 at = merged.getPosition(), s = merged.size;
         double expected = double(s.x) * s.y * s.z;
+        if (c.heightDifference != 0)  // the outer layer's strip above the inner one
+            expected += double(s.x) * c.heightDifference * wall->mainSetting->outsidePanelThickness;
         if (c.window)
             expected -= 1.0 * 1.1 * s.z;
         if (c.door) {
@@ -439,4 +447,43 @@ TEST(MergedBodyCgal, JoinRectangleUnitesAndSkipsEmptyRectangles)
         joinRectangle(ring, r);
     ASSERT_EQ(ring.size(), 1u);
     EXPECT_EQ(ring[0]->lines.size(), 2u);
+}
+
+// A cavity wall: pockets cut into each skin from its outer face and from its face towards the
+// cavity; the two skins stay closed.
+TEST(MergedBodyCgal, CavityWallSkinsTakeTheirPockets)
+{
+    auto wall = makeObject<Wall_prefab3D>();
+    wall->size = {6.0f, 2.9f, 0.3f};
+    wall->mainSetting->wallPrefabType = 1;
+    wall->mainSetting->outsidePanelThickness = 0.06f;
+    wall->layoutSegments(true);
+    ASSERT_TRUE(wall->mergedPart);
+    subwall_allMerged& merged = *wall->mergedPart;
+    const Vector3 at = merged.getPosition(), s = merged.size;
+    const float T = s.z, p = wall->mainSetting->outsidePanelThickness;
+    double expected = 2.0 * s.x * s.y * p;
+    WallBuildIn_Mesh* front = handMadeObject(*wall, wall->itemMeshB);
+    WallBuildIn_Mesh* back = handMadeObject(*wall, wall->itemMeshC);
+    const Pocket outer{2, 1.0f, Vector3(at.x + 1.0f, at.y + 1.0f, T / 2), 0.1f, 0.1f, 0.03f, 0.0f};
+    const Pocket inner{2, -1.0f, Vector3(at.x + 2.0f, at.y + 1.0f, T / 2 - p), 0.1f, 0.1f, 0.02f, 0.0f};
+    const Pocket backOuter{2, -1.0f, Vector3(at.x + 3.0f, at.y + 1.5f, -T / 2), 0.05f, 0.1f, 0.03f, 0.0f};
+    const Pocket backInner{2, 1.0f, Vector3(at.x + 4.0f, at.y + 1.5f, -(T / 2 - p)), 0.05f, 0.1f, 0.02f, 0.0f};
+    addPocket(*front, 4, outer);
+    addPocket(*front, 5, inner);
+    addPocket(*back, 4, backOuter);
+    addPocket(*back, 5, backInner);
+    for (const Pocket* pocket : {&outer, &inner, &backOuter, &backInner})
+        expected -= pocket->volume();
+    merged.markRenderDataDirty();
+    merged.updateRenderData();
+    const MoveableMesh& mesh = *merged.bodyMesh;
+    EXPECT_NEAR(signedVolume(mesh), expected, 1e-5);
+    const auto dir = std::filesystem::temp_directory_path() / ("merged_cavity_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const StlCheck r = admeshOf(mesh, dir / "cavity.stl");
+    EXPECT_EQ(r.disconnected, 0);
+    EXPECT_EQ(r.backwards, 0);
+    EXPECT_NEAR(r.volume, expected, 1e-4);
+    std::filesystem::remove_all(dir);
 }
