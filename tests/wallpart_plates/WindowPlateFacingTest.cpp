@@ -11,7 +11,13 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MoveableMesh.h"
+#include "model/ObjectManager.h"
+#include "model/SceneNodePool.h"
 #include "model/UndoStack.h"
+#include "render/DynamicRenderable.h"
+#include "vorn/core/Root.h"
+#include "vorn/core/SceneManager.h"
+#include "vorn/core/VisibilityFlags.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "wall/Wall_prefab3D.h"
@@ -441,4 +447,83 @@ TEST(WindowPlateFacing, ReloadedPlatesHaveTheirBars)
     ASSERT_EQ(plates(*copy).size(), 4u);
     for (auto* p : plates(*copy))
         EXPECT_GT(barCount(p), 0u) << p->kind;
+}
+
+// The display switches: plate bars show under the bay-window bar bit, facing bars under the
+// facing bit; with the per-wall switch (bit 35) a wall whose bar-hiding byte is set hides them.
+class PlateDisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = std::make_unique<VORN::Root>();
+        scene = root->createSceneManager(VORN::ST_GENERIC, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "plates");
+        setModelScene(scene);
+    }
+    void TearDown() override
+    {
+        releaseDeferredSceneObjects();
+        setModelScene(nullptr);
+        clearSceneNodePool();
+    }
+    std::unique_ptr<VORN::Root> root;
+    VORN::SceneManager* scene = nullptr;
+};
+
+TEST_F(PlateDisplay, BarSwitchesShowAndHideTheBars)
+{
+    constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    ObjectManager manager;
+    auto wall = plateWall();
+    auto plate = addPart<subwall_windowplate_top>(*wall);
+    plate->setSize({1.2f, 0.9f, 0.2f});
+    auto facing = addPart<subwall_outside>(*wall, true);
+    wall->outerLeafPart = facing.get();
+    facing->setSize({3.0f, 2.8f, 0.06f});
+    std::vector<RebarBatch*> plateBatches, facingBatches;
+    for (subwall_base* part : {static_cast<subwall_base*>(plate.get()), static_cast<subwall_base*>(facing.get())}) {
+        part->regenerate();
+        part->attachToScene();
+        part->updateCollisionData();
+        part->queryMask |= 0x20000000u;
+    }
+    plate->collectRebarBatches(plateBatches);
+    facing->collectRebarBatches(facingBatches);
+    for (auto* list : {&plateBatches, &facingBatches})
+        for (RebarBatch* b : *list)
+            if (b) {
+                b->attachToScene();
+                b->updateCollisionData();
+                b->queryMask |= 0x20000000u;
+            }
+    const uint64_t bit35 = uint64_t(1) << 35;
+    const struct {
+        uint64_t display;
+        uint8_t hideBars;
+        bool plateBars, facingBars;
+    } cases[] = {
+        {0x200000 | 0x400000 | 0x80000, 0, true, true},
+        {0x200000 | 0x80000, 0, false, true},
+        {0x200000 | 0x400000, 0, true, false},
+        {0x200000 | 0x400000 | 0x80000 | bit35, 1, false, false},
+        {0x200000 | 0x400000 | 0x80000 | bit35, 0, true, true},
+        {0x200000 | 0x400000 | 0x80000, 1, true, true},
+    };
+    for (const auto& c : cases) {
+        manager.displayFlags = c.display;
+        wall->hideBars = c.hideBars;
+        EXPECT_NE(plate->updateVisibilityMask(0xFFFFFFFFu, false), 0u);
+        facing->updateVisibilityMask(0xFFFFFFFFu, false);
+        for (auto [list, on] : {std::pair{&plateBatches, c.plateBars}, std::pair{&facingBatches, c.facingBars}})
+            for (RebarBatch* b : *list) {
+                if (!b || b->copyRebarList(true).empty())
+                    continue;
+                ASSERT_TRUE(b->lineRenderable);
+                EXPECT_EQ((b->lineRenderable->getVisibilityFlags() & user) != 0, on) << std::hex << c.display;
+            }
+    }
+    // Without the facing bit the facing's own body is hidden too.
+    manager.displayFlags = 0x200000 | 0x400000;
+    facing->updateVisibilityMask(0xFFFFFFFFu, false);
+    ASSERT_TRUE(facing->lineRenderable);
+    EXPECT_EQ(facing->lineRenderable->getVisibilityFlags() & user, 0u);
 }
