@@ -399,6 +399,10 @@ bool subwall_allMerged::buildMergedBody()
         polygonsBeforeCuts.clear();
         return false;
     }
+    // The wall's items and key-hole pockets are brought up to date first, so the cuts below see the
+    // current ones; each step does nothing unless its flag is raised.
+    wall->generateBuildIns();
+    wall->generateKeyHoles();
     const subwall_mainSetting& m = *wall->mainSetting;
     const int32_t type = m.wallPrefabType;
     const bool doubleSkin = type == 1 || type == 3;

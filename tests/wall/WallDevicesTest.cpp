@@ -8,6 +8,7 @@
 
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/RingRebarProperty.h"
+#include "geometry/MoveableMesh.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "wall/WallBuildIn_Mesh.h"
@@ -696,4 +697,24 @@ TEST(WallDevicesTest, PositionLimitersShownWhenAsked)
     wall->generatePositionLimiters();
     ASSERT_EQ(wall->itemMeshE->items.size(), 1u);
     EXPECT_EQ(wall->itemMeshE->items[0], wall->derivedRecords[0]);
+}
+
+TEST(WallDevicesTest, MergedBodyBringsTheKeyHolesUpToDateBeforeItsCuts)
+{
+    // The merged part builds its body before the wall's own key-hole step runs; it must run that
+    // step itself so the first build already holds the pockets.
+    auto wall = keyHoleWall(2.09f);
+    wall->regenFlags[8] = 1;
+    subwall_allMerged* merged = nullptr;
+    wall->forEachSubWall([&](subwall_base& part) { merged = dynamic_cast<subwall_allMerged*>(&part); }, 0x8u);
+    ASSERT_NE(merged, nullptr);
+    merged->dirtyFlags[2] = 1;
+    merged->updateRenderData();
+    EXPECT_EQ(wall->regenFlags[8], 0);
+    EXPECT_EQ(keyHoles(*wall, 0).size(), 3u);
+    ASSERT_TRUE(merged->bodyMesh && merged->bodyMesh->positions);
+    bool pocketFloor = false;
+    for (const auto& p : *merged->bodyMesh->positions)
+        pocketFloor = pocketFloor || (std::abs(p.x - 0.02f) < 1e-4f && p.y > 0.17f && p.y < 0.67f);
+    EXPECT_TRUE(pocketFloor);
 }
