@@ -204,6 +204,9 @@ WallBuildIn_Mesh* handMadeObject(Wall_prefab3D& wall, WallBuildIn_Mesh*& slot)
     wall.addChild(object);
     slot = object.get();
     slot->renderDirty = 0;  // filled by hand, not from items
+    // The wall's own steps would make the item meshes anew when the merged body runs them.
+    for (auto& flag : wall.regenFlags)
+        flag = 0;
     return slot;
 }
 
