@@ -33,7 +33,9 @@ struct PanelSpec {
     bool present[7] = {false, false, false, false, false, false, false};
     // Lifting points of the oldest records: (x, y, z) each.
     std::vector<std::array<float, 3>> liftPoints;
-    bool ownSetting = false;
+    // Group records written by the caller (without the stream's format byte) in place of the
+    // empty "[wk]", "[rx]", "[rz]" and (present) "[cx]" groups.
+    std::string groupBytes[4];
 };
 
 // The object record part of a model object of that class.
@@ -176,21 +178,27 @@ inline std::string panelRecord(const PanelSpec& p)
         if (v >= 236)
             h.s(t);
     };
+    const auto group = [&](int slot) {
+        if (slot >= 0 && !p.groupBytes[slot].empty())
+            h.bytes += p.groupBytes[slot];
+        else
+            emptyGroup(h, v);
+    };
     // R7-R9
     tag("[wk]");
-    emptyGroup(h, v);
+    group(0);
     tag("[rx]");
-    emptyGroup(h, v);
+    group(1);
     tag("[rz]");
-    emptyGroup(h, v);
-    const auto optional = [&](bool present) {
+    group(2);
+    const auto optional = [&](bool present, int slot = -1) {
         h.v(present ? 1 : 0);
         if (present)
-            emptyGroup(h, v);
+            group(slot);
     };
     // R10, R11
     tag("[cx]");
-    optional(p.present[0]);
+    optional(p.present[0], 3);
     if (v > 122) {
         tag("[cz]");
         optional(p.present[1]);

@@ -14,6 +14,7 @@
 #include "model/PostLoad.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -377,4 +378,102 @@ TEST(PanelRecord, RegionRecordReadsItsPanels)
         EXPECT_FLOAT_EQ(region->panels()[0]->trussEndMargin, p.marginEnd);
         EXPECT_TRUE(floor->badRebarPanels.empty());
     }
+}
+
+namespace {
+
+// A plain bar record of a file before 112: offset, radius, extent, hook flags and one open line.
+void oldBar(HandBytes& h, VORN::Vector3 offset, VORN::Vector3 a, VORN::Vector3 b)
+{
+    h.f(offset.x).f(offset.y).f(offset.z).f(0.004f);
+    h.f(0).f(0).f(0).f(0).f(0).f(0);
+    h.i(0).i(0);
+    h.i(1).i(0).i(2);
+    for (const VORN::Vector3& p : {a, b})
+        h.f(p.x).f(p.y).f(p.z).f(0);
+}
+
+// A group record of a file before 112 holding the bars and truss bars (type, run, position).
+std::string oldGroup(int v, const std::vector<std::array<VORN::Vector3, 3>>& bars,
+                     const std::vector<VORN::Vector3>& trusses)
+{
+    HandBytes h;
+    zel::test::objectPart(h, v, "RebarBatch", 0, 0);
+    h.i(1).i(0).i(int32_t(bars.size()));
+    for (const auto& bar : bars)
+        oldBar(h, bar[0], bar[1], bar[2]);
+    h.i(1).i(int32_t(trusses.size()));
+    for (const VORN::Vector3& t : trusses)
+        h.i(4).i(0).f(2.5f).f(t.x).f(t.y).f(t.z);
+    return h.bytes.substr(1);
+}
+
+}  // namespace
+
+// The oldest records: extra bars along Z handed to their own group (hidden in both), lifting
+// points linked to the truss bars at their Z, bottom bars sorted, extra bars clipped to the
+// outline and every bar given its explicit extent; trusses take the settings' truss name.
+TEST(PanelRecord, OldestRecordsAreBroughtUpToDate)
+{
+    using VORN::Vector3;
+    const int v = 101;
+    PanelSpec p;
+    p.version = v;
+    p.groupBytes[0] = oldGroup(v, {}, {Vector3(0, 0, 0.3f), Vector3(0, 0, 0.9f)});
+    p.groupBytes[1] = oldGroup(v,
+                               {{Vector3(0, 0, 0.9f), Vector3(0, 0, 0), Vector3(3, 0, 0)},
+                                {Vector3(0, 0, 0.3f), Vector3(0, 0, 0), Vector3(3, 0, 0)},
+                                {Vector3(0, 0, 0.6f), Vector3(0, 0, 0), Vector3(3, 0, 0)}},
+                               {});
+    p.groupBytes[2] = oldGroup(v,
+                               {{Vector3(2, 0, 0), Vector3(0, 0, 0), Vector3(0, 0, 1.2f)},
+                                {Vector3(1, 0, 0), Vector3(0, 0, 0), Vector3(0, 0, 1.2f)}},
+                               {});
+    p.present[0] = true;
+    p.groupBytes[3] = oldGroup(v,
+                               {{Vector3(0, 0, 0), Vector3(-1, 0, 0.5f), Vector3(5, 0, 0.5f)},
+                                {Vector3(0, 0, 0), Vector3(1, 0, -1), Vector3(1, 0, 4)}},
+                               {});
+    p.liftPoints = {{1.0f, 0.0f, 0.9f}, {2.0f, 0.0f, 0.5f}};
+    Placed at;
+    subPlate& panel = *at.panel;
+    loadAll(panel, panelRecord(p), v);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(at.floor->badRebarPanels.empty());
+
+    // Bottom bars in order of their position across.
+    ASSERT_EQ(panel.rxBars->rebars.size(), 3u);
+    EXPECT_FLOAT_EQ(panel.rxBars->rebars[0]->offset.z, 0.3f);
+    EXPECT_FLOAT_EQ(panel.rxBars->rebars[1]->offset.z, 0.6f);
+    EXPECT_FLOAT_EQ(panel.rxBars->rebars[2]->offset.z, 0.9f);
+    ASSERT_EQ(panel.rzBars->rebars.size(), 2u);
+    EXPECT_FLOAT_EQ(panel.rzBars->rebars[0]->offset.x, 1.0f);
+
+    // The extra bar along Z went to the Z group and is hidden in both.
+    ASSERT_NE(panel.czBars, nullptr);
+    ASSERT_EQ(panel.cxBars->rebars.size(), 2u);
+    ASSERT_EQ(panel.czBars->rebars.size(), 1u);
+    EXPECT_EQ(panel.czBars->rebars[0], panel.cxBars->rebars[1]);
+    EXPECT_TRUE(panel.cxBars->rebars[1]->removed);
+    // The bar along X is clipped to the outline (0 to 3 along its line z = 0.5).
+    const auto& along = panel.cxBars->rebars[0];
+    EXPECT_FALSE(along->removed);
+    EXPECT_TRUE(along->axisSet);
+    EXPECT_NEAR(along->axisStart.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(along->axisEnd.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(along->axisEnd.z, 0.5f, 1e-5f);
+    for (RebarBatch* g : {panel.rxBars, panel.rzBars})
+        for (const auto& bar : g->rebars)
+            EXPECT_TRUE(bar->axisSet);
+
+    // One lifting point at the truss bar at Z 0.9; the one at Z 0.5 meets no truss bar.
+    std::vector<BaseObject*> points;
+    panel.trussLines(points);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_FLOAT_EQ(points[0]->getPosition().x, 1.0f);
+    EXPECT_EQ(panel.getLiftingCapacities().size(), 1u);
+    const std::string trussName = panel.effectivePlateSetting()->trussName();
+    for (const auto& truss : panel.trusses->copyWalkingList())
+        EXPECT_EQ(truss->specName, trussName);
 }
