@@ -343,3 +343,31 @@ TEST(PanelDiscard, PanelWithoutBottomBarsLeavesAMarker)
     light.panel->regenerateOrDiscard();
     EXPECT_TRUE(light.region->hasChild(light.panel.get()));
 }
+
+TEST(PanelMarkers, BarEndsOnOrInsideTheBoundary)
+{
+    struct Case {
+        float from, to;
+        size_t onBoundary, inside;  // ends on the boundary, ends inside or on it
+    };
+    const Case cases[] = {
+        {-0.5f, 3.5f, 0, 0},  // projecting on both sides: no problem
+        {0.5f, 2.5f, 0, 2},   // stops short on both sides
+        {0.0f, 3.0f, 2, 2},   // ends on the boundary
+    };
+    for (const Case& c : cases) {
+        Placed at;
+        at.addBar(at.panel->rxBars, {{c.from, 0, 0}, {c.to, 0, 0}}, {0, 0, 0.6f});
+        at.refresh();
+        // The X bars are judged for ends inside when they are the first group.
+        const size_t expected = c.onBoundary + (at.panel->crossesRegionSplitAxis() ? c.inside : 0);
+        EXPECT_EQ(at.marks(8).size(), expected) << c.from << " " << c.to;
+        if (expected != 0)
+            EXPECT_EQ(at.panel->secondCustomColour, (Colour3{1.0f, 0.51f, 0.0f}));
+    }
+    // Slab type 1 panels get no bar-end markers.
+    Placed pk(1);
+    pk.addBar(pk.panel->rxBars, {{0.0f, 0, 0}, {3.0f, 0, 0}}, {0, 0, 0.6f});
+    pk.refresh();
+    EXPECT_TRUE(pk.marks(8).empty());
+}
