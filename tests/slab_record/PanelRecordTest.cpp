@@ -337,29 +337,33 @@ TEST(PanelRecord, OldRecordsMoveExtraBarsAlongZAndClipThem)
 
 TEST(PanelRecord, RegionRecordReadsItsPanels)
 {
-    // A region holding one panel written by hand, at versions before and after tags.
-    for (int v : {190, 236, 516}) {
+    // A region holding one panel written by hand, at both sides of every version at which the
+    // region record changes.
+    for (int v : {146, 147, 189, 190, 226, 227, 235, 236, 388, 389, 477, 478, 516}) {
         PanelSpec p;
         p.version = v;
         HandBytes h;
         zel::test::objectPart(h, v, "Plate", 0, 0);
-        h.f(0.13f).i(0);
-        if (v >= 125)
-            h.s("");
-        if (v >= 148)
-            h.s("");
-        if (v >= 479)
-            h.s("").s("").s("");
-        if (v >= 265)
-            h.s("");
-        if (v >= 385)
-            h.i(0).i(0);
+        if (v >= 190) {
+            h.f(0.13f).i(0);
+            if (v >= 125)
+                h.s("");
+            if (v >= 148)
+                h.s("");
+            if (v >= 479)
+                h.s("").s("").s("");
+            if (v >= 265)
+                h.s("");
+            if (v >= 385)
+                h.i(0).i(0);
+        }
         h.v(1).v(0).v(0);
         for (int k = 0; k < 16; ++k)
             h.f(k == 11 || k == 15 ? 1.0f : 0.0f);
         h.v(0).v(0);
-        for (int k = 0; k < 4; ++k)
-            h.f(0.1f);
+        if (v > 146)
+            for (int k = 0; k < 4; ++k)
+                h.f(0.1f);
         h.v(1);
         if (v >= 236)
             h.s("[sp]");
