@@ -56,11 +56,8 @@ void writeGroup(ArchiveWriter& w, const RebarBatch* group)
         group->save(w);
         return;
     }
-    // Written the same every time: no id of its own.
     RebarBatch empty;
     empty.layerIndex = 12;
-    empty.runtimeId = 0;
-    empty.uniqueId = 0;
     empty.save(w);
 }
 
