@@ -9,6 +9,7 @@
 #include "geometry/PlaneClassification.h"
 #include "model/CheckMarks.h"
 #include "model/ObjectManager.h"
+#include "model/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -484,8 +485,8 @@ void subPlate::refreshIfDirty()
             elements[2]->setVisible(false);
     }
 
-    // 9. The marker display follows this panel's markers.
-    if (checkMarkTarget() == this)
+    // 9. The marker display follows this panel's markers (a scene object: application thread).
+    if (checkMarkTarget() == this && onApplicationThread())
         showCheckMarks(this, checkMarkKind());
 }
 

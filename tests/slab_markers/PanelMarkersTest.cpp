@@ -11,6 +11,7 @@
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -370,4 +371,33 @@ TEST(PanelMarkers, BarEndsOnOrInsideTheBoundary)
     pk.addBar(pk.panel->rxBars, {{0.0f, 0, 0}, {3.0f, 0, 0}}, {0, 0, 0.6f});
     pk.refresh();
     EXPECT_TRUE(pk.marks(8).empty());
+}
+
+// With the include switch on, the bars count, and each lifting point on a truss bar adds its two
+// stiffener bars: 2 x 0.28 m of a 4 mm radius bar at 7850 kg/m³.
+TEST(PanelWeight, LiftingPointsAndTrussBars)
+{
+    ObjectManager manager;
+    manager.includeBarWeight = 1;
+    Placed at(0);
+    at.panel->ensureBarGroup(at.panel->trusses);
+    auto truss = at.panel->trusses->addWalkingReinforcement();
+    auto point = makeObjectByType(0x80);
+    ASSERT_TRUE(point);
+    at.panel->addChild(point);
+    truss->addLink(point);
+    std::vector<BaseObject*> points;
+    at.panel->trussLines(points);
+    ASSERT_EQ(points.size(), 1u);
+    const double stiffener = 2.0 * 0.28 * 3.14159265358979 * 0.004 * 0.004 * 7850.0;
+    EXPECT_NEAR(at.panel->liftPointStiffenerWeight(), stiffener, 1e-5);
+    const float trussWeight = subPlate::trussGroupWeight(at.panel->trusses);
+    EXPECT_NEAR(at.panel->getWeight(), 3.0f * 1.2f * 0.06f * 2500.0f + trussWeight + float(stiffener), 1e-3f);
+    // One capacity per lifting point on the truss bars, the manager's value.
+    const auto capacities = at.panel->getLiftingCapacities();
+    ASSERT_EQ(capacities.size(), 1u);
+    EXPECT_FLOAT_EQ(capacities[0], manager.liftLength);
+    // A removed lifting point no longer counts.
+    point->setRemoved(true, false, false);
+    EXPECT_TRUE(at.panel->getLiftingCapacities().empty());
 }
