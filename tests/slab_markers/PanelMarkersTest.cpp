@@ -9,12 +9,18 @@
 #include "model/CheckMarks.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
+#include "model/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
+#include "render/DynamicRenderable.h"
+#include "render/overlay/TextBatch.h"
 #include "slab/subPlate.h"
+#include "vorn/core/Root.h"
+#include "vorn/core/SceneManager.h"
+#include "vorn/core/VisibilityFlags.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -400,4 +406,33 @@ TEST(PanelWeight, LiftingPointsAndTrussBars)
     // A removed lifting point no longer counts.
     point->setRemoved(true, false, false);
     EXPECT_TRUE(at.panel->getLiftingCapacities().empty());
+}
+
+// The label's three movables show on the label layer while the panel's own mask meets the view's.
+TEST(PanelLabel, VisibilityFollowsThePanelMask)
+{
+    auto root = std::make_unique<VORN::Root>();
+    VORN::SceneManager* scene = root->createSceneManager(VORN::ST_GENERIC, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "panel");
+    setModelScene(scene);
+    {
+        auto panel = makeObject<subPlate>();
+        panel->labelBatch->createRenderables();
+        ASSERT_TRUE(panel->labelBatch->textRenderable());
+        constexpr uint32_t kReserved = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+        const uint32_t mask = panel->updateVisibilityMask(0xFFFFFFFFu, false);
+        ASSERT_NE(mask, 0u);
+        for (DynamicRenderable* r : {panel->labelBatch->textRenderable(), panel->labelBatch->frameRenderable(),
+                                     panel->labelBatch->cursorRenderable()})
+            EXPECT_EQ(r->getVisibilityFlags() & kReserved, (1u << 12) & kReserved);
+        // A view whose display mask misses the panel's layer hides the label.
+        panel->updateVisibilityMask(~mask, false);
+        EXPECT_EQ(panel->labelBatch->textRenderable()->getVisibilityFlags() & kReserved, 0u);
+        // A removed panel shows nothing.
+        panel->stateFlags |= 0x10;
+        EXPECT_EQ(panel->updateVisibilityMask(0xFFFFFFFFu, false), 0u);
+        EXPECT_EQ(panel->labelBatch->frameRenderable()->getVisibilityFlags() & kReserved, 0u);
+    }
+    releaseDeferredSceneObjects();
+    setModelScene(nullptr);
+    clearSceneNodePool();
 }
