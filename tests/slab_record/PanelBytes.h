@@ -34,8 +34,8 @@ struct PanelSpec {
     // Lifting points of the oldest records: (x, y, z) each.
     std::vector<std::array<float, 3>> liftPoints;
     // Group records written by the caller (without the stream's format byte) in place of the
-    // empty "[wk]", "[rx]", "[rz]" and (present) "[cx]" groups.
-    std::string groupBytes[4];
+    // empty "[wk]", "[rx]", "[rz]" and (present) "[cx]" and "[hr]" groups.
+    std::string groupBytes[5];
 };
 
 // The object record part of a model object of that class.
@@ -213,7 +213,7 @@ inline std::string panelRecord(const PanelSpec& p)
     // R13
     if (v >= 215) {
         tag("[hr]");
-        optional(p.present[2]);
+        optional(p.present[2], 4);
     }
     // R14
     if (v >= 257) {

@@ -14,6 +14,8 @@
 #include "model/PostLoad.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/RebarData_Ring.h"
+#include "catalogue/RingRebarProperty.h"
 #include "rebar/walkingReinforcement.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -480,4 +482,39 @@ TEST(PanelRecord, OldestRecordsAreBroughtUpToDate)
     const std::string trussName = panel.effectivePlateSetting()->trussName();
     for (const auto& truss : panel.trusses->copyWalkingList())
         EXPECT_EQ(truss->specName, trussName);
+}
+
+// Lifting rings of records before 329 take the name of the panel's ring settings.
+TEST(PanelRecord, OldLiftingRingsTakeTheRingSettingsName)
+{
+    const int v = 250;
+    HandBytes g;
+    zel::test::objectPart(g, v, "RebarBatch", 0, 0);
+    g.i(1).i(RebarKind::Ring);  // one bar of the ring kind
+    g.f(0.5f).f(0).f(0.6f).f(0.005f).f(0).f(0).f(0).f(0).f(0).f(0);
+    g.i(0).i(0);  // no hooks
+    g.i(1).i(0).i(2).f(0).f(0).f(0).f(0).f(0).f(0.1f).f(0).f(0);  // one open line of two points
+    g.i(0).f(0).f(0).f(0).f(0).i(0).f(0).i(0).s("").i(0);          // kind, centre, edges, name, circle
+    g.s("").s("");                                                  // cable box, label
+    g.f(0).i(0).f(0).i(0);                                          // no extra end records
+    g.i(0).i(0).i(RebarKind::Ring);                                 // spare flag, unused, kind
+    g.i(1).i(0);                                                    // one run, no truss bars
+    PanelSpec p;
+    p.version = v;
+    p.present[2] = true;
+    p.groupBytes[4] = g.bytes.substr(1);
+    Placed at;
+    loadAll(*at.panel, panelRecord(p), v);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(at.floor->badRebarPanels.empty());
+    ASSERT_NE(at.panel->liftingBars, nullptr);
+    const auto rings = at.panel->liftingBars->copyRingRebarList();
+    ASSERT_EQ(rings.size(), 1u);
+    const auto table = at.panel->effectivePlateSetting()->findHandRingProperty();
+    ASSERT_TRUE(table);
+    auto* ring = dynamic_cast<RebarData_Ring*>(rings[0].get());
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->ringName, table->name);
+    EXPECT_FALSE(ring->ringName.empty());
 }
