@@ -179,7 +179,7 @@ bool subPlate::load(Loader& l, int32_t v)
     // Presence integer, then a plain group when it is non-zero; false when it cannot be read.
     const auto readPresence = [&](int32_t& present) { return l.readInt(present); };
 
-    // R1: the mesh part; old records hold the object part and a presence integer.
+    // The mesh part; old records hold the object part and a presence integer.
     if (v >= 146) {
         if (!SimpleMesh::load(l, v))
             return false;
@@ -191,7 +191,7 @@ bool subPlate::load(Loader& l, int32_t v)
         if (present == 0)
             return true;
     }
-    // R2
+    // Two values of old records.
     if (v < 276) {
         if (!l.readInt(legacyValueA))
             return false;
@@ -200,7 +200,7 @@ bool subPlate::load(Loader& l, int32_t v)
         if (v < 118)
             legacyValueB = -1;
     }
-    // R3: own settings of the record are read in full and not kept.
+    // Own settings of the record are read in full and not kept.
     if (v >= 105) {
         int32_t hasSetting = 0;
         l.readIntOrThrow(hasSetting);
@@ -210,7 +210,7 @@ bool subPlate::load(Loader& l, int32_t v)
                 return false;
         }
     }
-    // R4
+    // A text and two flags of records before 276.
     bool openingsRead = false;
     if (v < 276) {
         if (v >= 167) {
@@ -225,7 +225,7 @@ bool subPlate::load(Loader& l, int32_t v)
             openingsRead = true;
         }
     }
-    // R5
+    // The outline of records before the mesh part.
     if (v < 146) {
         int32_t hasOutline = 0;
         if (!l.readInt(hasOutline))
@@ -233,7 +233,7 @@ bool subPlate::load(Loader& l, int32_t v)
         if (hasOutline != 0)
             baseOutline.load(l, v, currentRecordMergeContext());
     }
-    // R6
+    // The openings flag (or an unused word in the oldest records).
     if (!openingsRead) {
         if (v < 143) {
             uint32_t unused = 0;
@@ -245,7 +245,7 @@ bool subPlate::load(Loader& l, int32_t v)
             steps.userEdited = openings ? 1 : 0;
         }
     }
-    // R7-R9
+    // Trusses and the two bottom-bar groups.
     if (v >= 236)
         readTag(l);
     readBounded(trusses, "[rx]");
@@ -255,7 +255,7 @@ bool subPlate::load(Loader& l, int32_t v)
     if (v >= 236)
         readTag(l);
     readBounded(rzBars, "[cx]");
-    // R10
+    // Additional bars along X.
     if (v >= 236)
         readTag(l);
     int32_t present = 0;
@@ -263,7 +263,7 @@ bool subPlate::load(Loader& l, int32_t v)
         return false;
     if (present != 0)
         readBounded(cxBars, "[cz]");
-    // R11
+    // Additional bars along Z: stored from 123 on; older records kept them with those along X.
     if (v <= 122) {
         if (cxBars) {
             ensureBarGroup(czBars);
@@ -290,7 +290,7 @@ bool subPlate::load(Loader& l, int32_t v)
         clipExtraBars(czBars, true);
         clipExtraBars(cxBars, false);
     }
-    // R12: lifting points of the oldest records, linked to the truss bars at their Z.
+    // Lifting points of the oldest records, linked to the truss bars at their Z.
     if (v <= 101) {
         int32_t count = 0;
         if (!l.readInt(count))
@@ -327,7 +327,7 @@ bool subPlate::load(Loader& l, int32_t v)
             }
         }
     }
-    // R13
+    // Lifting rings; before 329 their rings take the name of the panel's ring settings.
     if (v >= 215) {
         if (v >= 236)
             readTag(l);
@@ -350,7 +350,7 @@ bool subPlate::load(Loader& l, int32_t v)
     };
     if (v >= 215 && v < 329)
         nameRings(liftingBars);
-    // R14
+    // Further bars (or four unused values of the oldest records).
     if (v >= 257) {
         readTag(l);
         if (!readPresence(present))
@@ -364,7 +364,7 @@ bool subPlate::load(Loader& l, int32_t v)
                 return false;
         }
     }
-    // R15-R17
+    // Side flags and the flip flag.
     for (uint8_t& flag : edgeSupportFlags) {
         bool on = false;
         l.readBoolOrThrow(on);
@@ -379,7 +379,7 @@ bool subPlate::load(Loader& l, int32_t v)
         if (!l.readInt(unused))
             return false;
     }
-    // R18: an outline slot that is read and dropped.
+    // An outline slot that is read and dropped.
     int32_t hasOldOutline = 0;
     if (!l.readInt(hasOldOutline))
         return false;
@@ -387,7 +387,7 @@ bool subPlate::load(Loader& l, int32_t v)
         MultiLine dropped;
         dropped.load(l, v, currentRecordMergeContext());
     }
-    // R19, R20
+    // Edge margins and axis flags; older records derive them from the outline and orientation.
     if (v >= 102) {
         if (!l.readFloat(trussStartMargin) || !l.readFloat(trussEndMargin))
             return false;
@@ -413,10 +413,10 @@ bool subPlate::load(Loader& l, int32_t v)
         xBarsOffset = std::fabs(x.z) <= std::fabs(x.x);
         zBarsOffset = std::fabs(z.z) <= std::fabs(z.x);
     }
-    // R21
+    // A flag of records 260 to 275.
     if (v >= 260 && v <= 275)
         l.readBoolOrThrow(legacyFlagE);
-    // R22
+    // Clean-up of old bar data, or the untagged groups of later records.
     if (v <= 146)
         applySideFlags();
     if (v <= 208) {
@@ -472,7 +472,8 @@ bool subPlate::load(Loader& l, int32_t v)
             }
         }
     }
-    // R23
+    // Every record: render data, query flags, explicit extents of old bars, truss names, the
+    // second groups.
     markRenderDataDirty();
     for (const auto& child : getChildren())
         if (child)
@@ -498,7 +499,7 @@ bool subPlate::load(Loader& l, int32_t v)
         readTag(l);
         readPlain(rzcBars);
     }
-    // R24: small cable-box lines left over by old edits go; loaded bars stay as they are.
+    // Small cable-box lines left over by old edits go; loaded bars stay as they are.
     if (!baseOutline.lines.empty()) {
         std::vector<int32_t> drop;
         for (size_t i = 1; i < baseOutline.lines.size(); ++i)

@@ -132,7 +132,7 @@ inline std::string panelRecord(const PanelSpec& p)
 {
     HandBytes h;
     const int v = p.version;
-    // R1
+    // Mesh part, or the object part and a presence integer.
     if (v >= 146) {
         objectPart(h, v, "subPlate", p.px, p.pz);
         h.f(0.06f);
@@ -143,16 +143,16 @@ inline std::string panelRecord(const PanelSpec& p)
         objectPart(h, v, "subPlate", p.px, p.pz);
         h.v(1);
     }
-    // R2
+    // Two values of old records.
     if (v < 276) {
         h.i(p.legacyA);
         if (v >= 103)
             h.v(p.legacyB);
     }
-    // R3
+    // No own settings.
     if (v >= 105)
         h.i(0);
-    // R4
+    // Text and flags of records before 276.
     bool openingsDone = false;
     if (v < 276) {
         if (v >= 167)
@@ -162,12 +162,12 @@ inline std::string panelRecord(const PanelSpec& p)
             openingsDone = true;
         }
     }
-    // R5
+    // Outline of records before the mesh part.
     if (v < 146) {
         h.v(1);
         outlineRecord(h, v, p);
     }
-    // R6
+    // Openings flag, or the unused word of the oldest records.
     if (!openingsDone) {
         if (v < 143)
             h.v(0x3F800000);
@@ -184,7 +184,7 @@ inline std::string panelRecord(const PanelSpec& p)
         else
             emptyGroup(h, v);
     };
-    // R7-R9
+    // Trusses and bottom bars.
     tag("[wk]");
     group(0);
     tag("[rx]");
@@ -196,49 +196,49 @@ inline std::string panelRecord(const PanelSpec& p)
         if (present)
             group(slot);
     };
-    // R10, R11
+    // Additional bars along X and (from 123) along Z.
     tag("[cx]");
     optional(p.present[0], 3);
     if (v > 122) {
         tag("[cz]");
         optional(p.present[1]);
     }
-    // R12
+    // Lifting points of the oldest records.
     if (v <= 101) {
         h.v(int64_t(p.liftPoints.size()) + 1);
         h.v(0);  // an empty entry
         for (const auto& lp : p.liftPoints)
             h.v(1).f(lp[0]).f(lp[1]).f(lp[2]).v(0).v(0);
     }
-    // R13
+    // Lifting rings.
     if (v >= 215) {
         tag("[hr]");
         optional(p.present[2], 4);
     }
-    // R14
+    // Further bars, or four unused values.
     if (v >= 257) {
         h.s("[cc]");
         optional(p.present[3]);
     } else if (v < 147) {
         h.v(0).v(0).v(0).v(0);
     }
-    // R15-R18
+    // Side flags, flip flag, an unused value before 157, an empty outline slot.
     for (bool side : p.sides)
         h.b(side);
     h.v(p.flip);
     if (v < 157)
         h.v(0);
     h.v(0);
-    // R19
+    // Margins and axis flags.
     if (v >= 102) {
         h.f(p.marginStart).f(p.marginEnd);
         if (v >= 117)
             h.b(p.axisX).b(p.axisZ);
     }
-    // R21
+    // Flag of records 260 to 275.
     if (v >= 260 && v <= 275)
         h.b(p.legacyFlagE);
-    // R22
+    // Untagged groups.
     if (v >= 243) {
         if (v >= 280)
             optional(p.present[4]);
@@ -249,7 +249,7 @@ inline std::string panelRecord(const PanelSpec& p)
         else if (v >= 316)
             optional(p.present[6]);
     }
-    // R23
+    // Second groups.
     if (v >= 462) {
         h.s("[rxc]");
         emptyGroup(h, v);
