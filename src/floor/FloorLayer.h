@@ -311,6 +311,9 @@ public:
     float elevation = 0.0f;
     std::shared_ptr<BPCSearch> search;
     BuildingRecord* building = nullptr;
+    // Slab panels whose bar groups could not be read, once per failed group; reported and
+    // emptied after the project load.
+    std::vector<std::weak_ptr<BaseObject>> badRebarPanels;
     // ---- Floor contents record -------------------------------------------------------------------
     // The whole floor in its project block: own fields, reference drawings, recognition engine,
     // members by kind, notation directions, numbering areas and texts, confirmed flag and the

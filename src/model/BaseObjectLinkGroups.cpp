@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "model/BaseObject.h"
+#include "model/CheckMarks.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {
@@ -26,15 +27,22 @@ void BaseObject::addLinkPoints(int32_t key, const std::vector<VORN::Vector3>& fl
                               scale.z != 0 ? p.z / scale.z : p.z);
         }
     }
-    std::lock_guard<VORN::LightweightMutex> lock(childLock);
-    std::vector<VORN::Vector3>& group = linkGroups[key];
-    group.insert(group.end(), local.begin(), local.end());
+    {
+        std::lock_guard<VORN::LightweightMutex> lock(childLock);
+        std::vector<VORN::Vector3>& group = linkGroups[key];
+        group.insert(group.end(), local.begin(), local.end());
+    }
+    // The points are also a problem marker of that key: the box around them.
+    addCheckMarkBox(*this, key, local);
 }
 
 void BaseObject::removeLinkGroup(int32_t key)
 {
-    std::lock_guard<VORN::LightweightMutex> lock(childLock);
-    linkGroups.erase(key);
+    {
+        std::lock_guard<VORN::LightweightMutex> lock(childLock);
+        linkGroups.erase(key);
+    }
+    removeCheckMarkKind(*this, key);
 }
 
 }  // namespace zel

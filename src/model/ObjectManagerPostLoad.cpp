@@ -199,22 +199,37 @@ void ObjectManager::runPostLoad(const PostLoadRequest& request)
     }
     steps.managerPostLoadUpdate();
 
-    // Faulty bars: reported, not repaired.
+    // Faulty bars: reported, not repaired. Panels whose bar groups could not be read are listed
+    // once per failed group (their groups were emptied while loading).
     std::vector<FaultyFloorList> faulty;
     for (FloorLayer* floor : floorsOf(b)) {
         auto it = faultyPanels.find(floor);
-        if (it == faultyPanels.end() || it->second.empty())
+        const bool hasFaulty = it != faultyPanels.end() && !it->second.empty();
+        if (!hasFaulty && floor->badRebarPanels.empty())
             continue;
         FaultyFloorList list;
         list.storeyText = floor->floorRangeText();
+        for (const auto& entry : floor->badRebarPanels)
+            if (auto panel = entry.lock())
+                list.panelNames.push_back(panel->getName());
+        floor->badRebarPanels.clear();
         std::vector<const BaseObject*> seen;
-        for (const FaultyPanelBar& entry : it->second) {
-            auto panel = entry.panel.lock();
-            if (!panel || std::find(seen.begin(), seen.end(), panel.get()) != seen.end())
-                continue;
-            seen.push_back(panel.get());
-            list.panelNames.push_back(panel->getName());
-        }
+        if (hasFaulty)
+            for (const FaultyPanelBar& entry : it->second) {
+                auto panel = entry.panel.lock();
+                if (!panel || std::find(seen.begin(), seen.end(), panel.get()) != seen.end())
+                    continue;
+                seen.push_back(panel.get());
+                list.panelNames.push_back(panel->getName());
+            }
+        faulty.push_back(std::move(list));
+    }
+    if (!projectBadRebarPanels().empty()) {
+        FaultyFloorList list;
+        for (const auto& entry : projectBadRebarPanels())
+            if (auto panel = entry.lock())
+                list.panelNames.push_back(panel->getName());
+        projectBadRebarPanels().clear();
         faulty.push_back(std::move(list));
     }
     const std::string faultyText = faultyPanelsMessage(faulty);

@@ -87,13 +87,20 @@ std::string faultyPanelsMessage(const std::vector<FaultyFloorList>& floors)
         for (size_t i = 0; i < floor.panelNames.size(); ++i) {
             if (i > 0)
                 body += " 、 ";
-            body += floor.panelNames[i] + "( " + floor.storeyText + "F )";
+            body += floor.storeyText.empty() ? floor.panelNames[i]
+                                             : floor.panelNames[i] + "( " + floor.storeyText + "F )";
         }
         body += "\n\n";
     }
     if (body.empty())
         return {};
     return "以下板的钢筋数据有错误 ： \n\n" + body + "已经忽略钢筋数据，请注意检查并重新配筋";
+}
+
+std::vector<std::weak_ptr<BaseObject>>& projectBadRebarPanels()
+{
+    static std::vector<std::weak_ptr<BaseObject>> panels;
+    return panels;
 }
 
 void runRegenerationWaves(const RegenerationLists& lists, ObjectManagerServices& services)

@@ -51,11 +51,16 @@ void collectFaultyBars(const RebarBatch& batch, const std::shared_ptr<BaseObject
 
 // The warning about faulty panels; empty when no floor lists any. Each floor: its panels' names
 // with "( <storey>F )", joined by " 、 ", then two line breaks.
+// A list without storey text (panels outside any floor) shows its names alone.
 struct FaultyFloorList {
     std::string storeyText;
     std::vector<std::string> panelNames;
 };
 std::string faultyPanelsMessage(const std::vector<FaultyFloorList>& floors);
+
+// Slab panels whose bar groups could not be read and that lie on no floor layer; reported with
+// the floors' lists after the project load and then emptied.
+std::vector<std::weak_ptr<BaseObject>>& projectBadRebarPanels();
 
 // Objects to regenerate, by wave.
 struct RegenerationLists {

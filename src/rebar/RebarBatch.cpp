@@ -633,7 +633,11 @@ bool RebarBatch::loadBounded(Loader& l, int32_t v, std::string_view tag)
         const uint64_t start = l.position();
         int32_t n = 0, kind = 1;
         const ListHeader header = readListHeader(l, v, n, kind);
-        if (header == ListHeader::kEmpty) return fail();
+        // A group stored as absent (files before 236) is read completely: it is empty.
+        if (header == ListHeader::kEmpty) {
+            clear();
+            return true;
+        }
         if (header == ListHeader::kUnknown) {
             rewindTo(l, start);
             return false;

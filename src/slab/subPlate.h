@@ -171,10 +171,56 @@ public:
     VORN::Vector3 trussSegment[2];
     std::vector<SingleLine> avoidLines;
 
-    // ---- Panel record (the provisional form of the panel's own record) ----
+    // ---- Panel record, object operations and problem markers ----------------------------------
+    // The record: mesh part, own settings, the openings flag (userEdited), the tagged groups
+    // "[wk]" trusses, "[rx]" rxBars, "[rz]" rzBars, "[cx]" cxBars, "[cz]" czBars, "[hr]"
+    // liftingBars, "[cc]" ccBars, the side flags (edgeSupportFlags), the flip flag (barShiftSide),
+    // the two margins (trussStartMargin, trussEndMargin), the axis flags (xBarsOffset,
+    // zBarsOffset), the untagged edgeStiffenerBars, liftPointBars and regionBars, then "[rxc]"
+    // rxcBars and "[rzc]" rzcBars. Optional groups are written only while they hold a listed bar.
     void save(ArchiveWriter& writer) const override;
-    // Clears the step flags from xBarsDirty through edgeGeometryDirty and sets spacerPadsDirty.
+    // Reads a record of any version. False when a plain integer (presence flag, count) cannot be
+    // read; raises LoaderError when a tag, flag, settings flag or text cannot. A bar group that
+    // cannot be read is emptied, the panel is listed for the after-load message and reading goes
+    // on (bounded groups resume at the next tag). Own settings in the record are read and not
+    // kept. Clears the step flags from xBarsDirty through edgeGeometryDirty, sets spacerPadsDirty.
     bool load(Loader& loader, int32_t version) override;
+    // Lists the panel as one whose bar group could not be read: on its floor layer, else on the
+    // project-level list.
+    void reportBadRebarGroup();
+    // Clips the explicit extent of every bar of the group (removed ones included) to the first
+    // outline line: bars along X to their line z = const, bars along Z to x = const. A bar whose
+    // line crosses the outline fewer than twice is left as it is.
+    void clipExtraBars(RebarBatch* group, bool alongZ);
+    // Sets the outline edge kinds from the four side flags (a support side 1, another side 4).
+    void applySideFlags();
+    // The live objects linked to the panel's truss bars (the lifting points placed on them).
+    void trussLines(std::vector<BaseObject*>& out) const;
+
+    std::vector<float> getLiftingCapacities() override;
+    float getWeight() override;
+    float getVolume() override;
+    // Rebuilds the problem markers (keys 2, 4, 8, 64, 256, 512, 1024) and the warning colour.
+    void refreshIfDirty() override;
+    uint32_t updateVisibilityMask(uint32_t viewMask, bool recurse) override;
+    // Regenerates the panel at once; a panel of slab type 0 or 1 left without bottom bars along X
+    // or Z is dropped from its region, its outline becoming a leftover-area marker (kind 64) there.
+    void regenerateOrDiscard();
+    float liftPointStiffenerWeight() const;
+    static float trussGroupWeight(const RebarBatch* group);
+    // OR of the problem-marker keys present.
+    uint32_t problemMask() const;
+    // Indices (into the sorted positions) of the bars beside an inner gap that is not the
+    // spacing (tolerance 0.001); the gaps to the first and the last bar are not judged.
+    static std::vector<int32_t> findSpacingViolations(std::vector<float> positions, float spacing);
+    // The three tint colours of the warning mask and the colour chosen for a mask.
+    static Colour3 problemTint(uint32_t mask);
+
+    // Values of old records, kept as read.
+    int32_t legacyValueA = 0;
+    int64_t legacyValueB = -1;
+    std::string legacyText;
+    bool legacyFlagD = false, legacyFlagE = false;
 
     // ---- Bar ends at the panel edges ----
     // The finish of a bar end at P (panel frame) pointing outwards along D.

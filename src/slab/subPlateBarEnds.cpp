@@ -203,6 +203,18 @@ float rayHitNearestEdgeOfLine(const Vector2& o, const Vector2& d, const SingleLi
 
 void subPlate::updateRenderData()
 {
+    if (!isRenderDataDirty())
+        return;
+    // Tessellated circles of the outlines (round holes, water stops) become exact circles first.
+    {
+        std::lock_guard<VORN::LightweightMutex> guard(lock);
+        for (SingleLine& line : baseOutline.lines)
+            line.convertToCircle();
+        for (auto& [key, profile] : profiles)
+            if (profile && profile.get() != &baseOutline)
+                for (SingleLine& line : profile->lines)
+                    line.convertToCircle();
+    }
     SimpleMesh::updateRenderData();
     // The outline may have changed: publish it again at once (application thread only; other
     // threads keep reading the last published one).

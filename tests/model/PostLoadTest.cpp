@@ -335,6 +335,30 @@ TEST(LoadingPeriod, FaultyPanelsAreReportedOnce)
     EXPECT_EQ(m.services->boxes[0].second.find("YB-7", m.services->boxes[0].second.find("YB-7") + 1), std::string::npos);
 }
 
+// Panels whose bar groups could not be read are listed once per failed group, with their floor,
+// and panels outside any floor by name alone; the lists are emptied after the message.
+TEST(LoadingPeriod, PanelsWithUnreadableBarGroupsAreReported)
+{
+    Model m;
+    auto region = makeObject<Plate>();
+    m.floor().addChild(region);
+    auto panel = makeObject<subPlate>();
+    panel->name = "YB-8";
+    region->addChild(panel);
+    auto lone = makeObject<subPlate>();
+    lone->name = "YB-9";
+    m.floor().badRebarPanels = {panel, panel};
+    projectBadRebarPanels() = {lone};
+    m.manager.runPostLoad({&m.manager, 0, 0, kProjectOpened, 516});
+    ASSERT_EQ(m.services->boxes.size(), 1u);
+    EXPECT_EQ(m.services->boxes[0].first, "注意");
+    const std::string floorText = "YB-8( " + m.floor().floorRangeText() + "F )";
+    EXPECT_EQ(m.services->boxes[0].second, "以下板的钢筋数据有错误 ： \n\n" + floorText + " 、 " + floorText +
+                                               "\n\nYB-9\n\n已经忽略钢筋数据，请注意检查并重新配筋");
+    EXPECT_TRUE(m.floor().badRebarPanels.empty());
+    EXPECT_TRUE(projectBadRebarPanels().empty());
+}
+
 TEST(LoadProgress, ForwardsOnlySteps)
 {
     std::vector<float> shown;
