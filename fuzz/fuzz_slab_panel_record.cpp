@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (saved(b).size() != again.size() || a.edgeSupportFlags != b.edgeSupportFlags ||
             a.barShiftSide != b.barShiftSide || a.xBarsOffset != b.xBarsOffset || a.zBarsOffset != b.zBarsOffset ||
             a.steps.userEdited != b.steps.userEdited ||
-            std::bit_cast<uint32_t>(a.trussStartMargin) != std::bit_cast<uint32_t>(b.trussStartMargin) ||
-            std::bit_cast<uint32_t>(a.trussEndMargin) != std::bit_cast<uint32_t>(b.trussEndMargin))
+            std::bit_cast<uint32_t>(a.marginStart) != std::bit_cast<uint32_t>(b.marginStart) ||
+            std::bit_cast<uint32_t>(a.marginEnd) != std::bit_cast<uint32_t>(b.marginEnd))
             __builtin_trap();
         for (auto field : {&zel::subPlate::trusses, &zel::subPlate::rxBars, &zel::subPlate::rzBars,
                            &zel::subPlate::cxBars, &zel::subPlate::czBars, &zel::subPlate::liftingBars,

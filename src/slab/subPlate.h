@@ -175,7 +175,7 @@ public:
     // The record: mesh part, own settings, the openings flag (userEdited), the tagged groups
     // "[wk]" trusses, "[rx]" rxBars, "[rz]" rzBars, "[cx]" cxBars, "[cz]" czBars, "[hr]"
     // liftingBars, "[cc]" ccBars, the side flags (edgeSupportFlags), the flip flag (barShiftSide),
-    // the two margins (trussStartMargin, trussEndMargin), the axis flags (xBarsOffset,
+    // the two margins (marginStart, marginEnd), the axis flags (xBarsOffset,
     // zBarsOffset), the untagged edgeStiffenerBars, liftPointBars and regionBars, then "[rxc]"
     // rxcBars and "[rzc]" rzcBars. Optional groups are written only while they hold a listed bar.
     void save(ArchiveWriter& writer) const override;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <tuple>
 
 #include "catalogue/RingRebarProperty.h"
 #include "floor/FloorLayer.h"
@@ -76,19 +77,6 @@ std::mutex& badPanelLock()
     return lock;
 }
 
-// Edge margins of the bottom bars for records that did not store them: the remainder of the
-// panel length over whole spacings shared by both edges, in whole millimetres.
-std::pair<float, float> marginsFromLength(float length, float spacing)
-{
-    if (!(length > 0.0f) || !std::isfinite(length) || !(spacing > 0.0f))
-        return {0.0f, 0.0f};
-    const double mm = std::round(double(length) * 1000.0);
-    const double pitch = std::round(double(spacing) * 1000.0);
-    const double rest = mm - std::floor(mm / pitch) * pitch;
-    const double half = std::floor((rest + pitch) / 2.0);
-    return {float(half / 1000.0), float(half / 1000.0)};
-}
-
 }  // namespace
 
 // ---- writer ------------------------------------------------------------------------------------
@@ -119,8 +107,8 @@ void subPlate::save(ArchiveWriter& w) const
         w.writeVarint(flag ? 1 : 0);
     w.writeVarint(barShiftSide ? 1 : 0);
     w.writeVarint(0);  // outline slot of old records
-    w.writeFloat(trussStartMargin);
-    w.writeFloat(trussEndMargin);
+    w.writeFloat(marginStart);
+    w.writeFloat(marginEnd);
     w.writeVarint(xBarsOffset ? 1 : 0);
     w.writeVarint(zBarsOffset ? 1 : 0);
     writeOptionalGroup(w, *this, edgeStiffenerBars);
@@ -389,9 +377,9 @@ bool subPlate::load(Loader& l, int32_t v)
     }
     // Edge margins and axis flags; older records derive them from the outline and orientation.
     if (v >= 102) {
-        if (!l.readFloat(trussStartMargin) || !l.readFloat(trussEndMargin))
+        if (!l.readFloat(marginStart) || !l.readFloat(marginEnd))
             return false;
-        if (!std::isfinite(trussStartMargin) || !std::isfinite(trussEndMargin))
+        if (!std::isfinite(marginStart) || !std::isfinite(marginEnd))
             throw LoaderError();
         if (v >= 117) {
             bool x = false, z = false;
@@ -402,10 +390,7 @@ bool subPlate::load(Loader& l, int32_t v)
     } else {
         Vector3 high, low;
         activeOutline().getBounds(high, low);
-        const float length = high.x >= low.x ? high.x - low.x : 0.0f;
-        const auto margins = marginsFromLength(length, effectivePlateSetting()->bottomBarSpacingX);
-        trussStartMargin = margins.first;
-        trussEndMargin = margins.second;
+        std::tie(marginStart, marginEnd) = edgeMargins(high.x >= low.x ? high.x - low.x : 0.0f, -1, -1);
     }
     if (v < 117) {
         const Vector3 x = getOrientation() * Vector3::UNIT_X;

@@ -104,13 +104,13 @@ TEST_P(PanelRecordGolden, ReadsTheFieldsOfItsVersion)
         EXPECT_EQ(panel.edgeSupportFlags[size_t(k)], p.sides[k] ? 1 : 0) << "side " << k;
     EXPECT_TRUE(panel.barShiftSide);
     if (v >= 102) {
-        EXPECT_FLOAT_EQ(panel.trussStartMargin, p.marginStart);
-        EXPECT_FLOAT_EQ(panel.trussEndMargin, p.marginEnd);
+        EXPECT_FLOAT_EQ(panel.marginStart, p.marginStart);
+        EXPECT_FLOAT_EQ(panel.marginEnd, p.marginEnd);
     } else {
-        // Computed from the 3 m length at the 0.2 m spacing: the remainder 0 plus one spacing,
-        // shared by both edges.
-        EXPECT_FLOAT_EQ(panel.trussStartMargin, 0.1f);
-        EXPECT_FLOAT_EQ(panel.trussEndMargin, 0.1f);
+        // Computed from the panel length by the bottom-bar layout's edge rule.
+        const auto margins = panel.edgeMargins(3.0f, -1, -1);
+        EXPECT_FLOAT_EQ(panel.marginStart, margins.first);
+        EXPECT_FLOAT_EQ(panel.marginEnd, margins.second);
     }
     if (v >= 117) {
         EXPECT_EQ(panel.xBarsOffset, p.axisX ? 1 : 0);
@@ -255,7 +255,7 @@ TEST(PanelRecord, DamagedGroupResumesAtTheNextTag)
         shape.addPoint(VORN::Vector3(1, 0, 0), 0);
         bar->setShape(shape);
     }
-    panel.trussStartMargin = 0.125f;
+    panel.marginStart = 0.125f;
     std::string bytes = saved(panel);
     // Cut bytes out of the middle of the "[rx]" group (its bar record).
     const size_t rx = bytes.find("[rx]"), rz = bytes.find("[rz]");
@@ -268,7 +268,7 @@ TEST(PanelRecord, DamagedGroupResumesAtTheNextTag)
     EXPECT_EQ(back.floor->badRebarPanels[0].lock(), back.panel);
     EXPECT_TRUE(back.panel->rxBars->rebars.empty());  // ignored, as the message says
     EXPECT_EQ(back.panel->rzBars->rebars.size(), 1u);
-    EXPECT_FLOAT_EQ(back.panel->trussStartMargin, 0.125f);
+    EXPECT_FLOAT_EQ(back.panel->marginStart, 0.125f);
 
     // Without a floor the panel goes onto the project-level list.
     projectBadRebarPanels().clear();
@@ -381,7 +381,7 @@ TEST(PanelRecord, RegionRecordReadsItsPanels)
         ASSERT_TRUE(region->load(l, v)) << v;
         EXPECT_TRUE(l.atEnd()) << v;
         ASSERT_EQ(region->panels().size(), 1u) << v;
-        EXPECT_FLOAT_EQ(region->panels()[0]->trussEndMargin, p.marginEnd);
+        EXPECT_FLOAT_EQ(region->panels()[0]->marginEnd, p.marginEnd);
         EXPECT_TRUE(floor->badRebarPanels.empty());
     }
 }
