@@ -143,9 +143,11 @@ TEST(PanelBarPlacement, TrussThroughAPoint)
     ASSERT_EQ(trusses.size(), 1u);
     const auto& path = trusses.front()->pathX;
     ASSERT_EQ(path.size(), 1u);
-    EXPECT_NEAR(path.front().first.x, 0.0f, 1e-4f);
+    // The default margins (0.05 at both ends, automatic lengths on 200 mm modules) grow to 0.1 so
+    // that the 3.0 m panel gets a 2.8 m truss.
+    EXPECT_NEAR(path.front().first.x, 0.1f, 1e-4f);
     EXPECT_NEAR(path.front().first.z, 0.6f, 1e-4f);
-    EXPECT_NEAR(path.front().second, 3.0f, 1e-4f);
+    EXPECT_NEAR(path.front().second, 2.8f, 1e-4f);
     expectPoint(panel->trussLineStart, Vector3(-9.0f, 0, 0.6f));
     expectPoint(panel->trussLineEnd, Vector3(11.0f, 0, 0.6f));
     EXPECT_EQ(panel->regenerateRequested, 1);
