@@ -386,10 +386,11 @@ public:
     // True for a TC panel (slab type 2) whose width across (the Z extent of its base outline)
     // is none of the enabled standard widths (0.6, 0.9 and 1.2 m) within 4e-4.
     bool isNonStandardWidth() const;
-    // The module joint lines of a TC panel as point pairs in the panel frame, appended to `out`.
-    // This version hands out `moduleJointPoints`, which the joint-line layout fills.
+    // The module joint lines of a TC panel as point pairs (the +Z crossing first) in the panel
+    // frame, appended to `out`: the panel length divided into the standard module lengths, the
+    // last module of full length where possible, longer modules first. With addMeshFaces each
+    // joint also becomes a vertical face of the panel mesh. Nothing for other slab types.
     virtual void tcModuleJointLines(std::vector<VORN::Vector3>& out, bool addMeshFaces) const;
-    std::vector<VORN::Vector3> moduleJointPoints;
 
     // ---- Placing cable boxes and water stops -----------------------------------------------------
     // Adds a cable box (width along X, depth along Z) centred on the point; refused with a
