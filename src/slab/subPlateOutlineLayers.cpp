@@ -38,8 +38,22 @@ std::vector<Vector2> beamSideLinePoints(const Beam2& beam, int kind, float dista
 
 struct CutRecord {
     Vector2 p1, p2;
+    Vector2 beamCentre;  // a point of the beam body, to tell which side of the cut goes
     bool live = true;
 };
+
+float cross(const Vector2& a, const Vector2& b) { return a.x * b.y - a.y * b.x; }
+
+float polygonArea(const std::vector<SingleLine::Vertex>& v)
+{
+    double a = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const auto& p = v[i];
+        const auto& q = v[(i + 1) % v.size()];
+        a += double(p.x) * q.z - double(q.x) * p.z;
+    }
+    return float(std::fabs(a) / 2);
+}
 
 Vector2 xz(const SingleLine::Vertex& v) { return {v.x, v.z}; }
 
@@ -57,7 +71,8 @@ std::shared_ptr<MultiLine> subPlate::trimOutlineAtBeams() const
     Quaternion panelOrientation;
     worldTransform(panelPosition, panelOrientation, panelScale);
     const Quaternion toPanel = panelOrientation.Inverse();
-    std::vector<Vector2> points;
+    // Side lines as point pairs, each with a point of its beam's body.
+    std::vector<Vector2> points, centres;
     for (const auto& linked : record->linkedResults()) {
         if (!linked || linked->kind != 3)
             continue;
@@ -75,10 +90,15 @@ std::shared_ptr<MultiLine> subPlate::trimOutlineAtBeams() const
             Vector3 position, scale;
             Quaternion orientation;
             beam->worldTransform(position, orientation, scale);
-            for (const Vector2& p : own) {
+            const auto toLocal = [&](const Vector2& p) {
                 const Vector3 world = position + orientation * (Vector3(p.x, 0, p.y) * scale);
                 const Vector3 local = toPanel * (world - panelPosition);
-                points.emplace_back(local.x, local.z);
+                return Vector2(local.x, local.z);
+            };
+            const Vector2 centre = toLocal(Vector2(beam->length / 2, 0));
+            for (const Vector2& p : own) {
+                points.push_back(toLocal(p));
+                centres.push_back(centre);
             }
         }
     }
@@ -88,7 +108,7 @@ std::shared_ptr<MultiLine> subPlate::trimOutlineAtBeams() const
     std::vector<CutRecord> cuts;
     for (size_t i = 0; i + 1 < points.size(); i += 2) {
         const Vector2 d = unit(points[i + 1] - points[i]);
-        CutRecord r{points[i] - d * h, points[i + 1] + d * h, true};
+        CutRecord r{points[i] - d * h, points[i + 1] + d * h, centres[i], true};
         for (size_t k = 0; k < base.size(); ++k) {
             const auto& prev = base[(k + base.size() - 1) % base.size()];
             if (classifySegmentPair2D(xz(prev), xz(base[k]), r.p1, r.p2) == 1) {
@@ -101,97 +121,93 @@ std::shared_ptr<MultiLine> subPlate::trimOutlineAtBeams() const
         return outline;
     auto copy = std::make_shared<MultiLine>(baseOutline);
     auto& V = copy->lines[0].vertices;
-    size_t j = 0;
-    while (j < V.size()) {
-        const size_t reached = j;
-        size_t at = j;
-        int made = 0;
-        for (CutRecord& r : cuts) {
-            const size_t n = V.size();
-            if (!r.live || at >= n)
+    // A record cuts the loop where its line crosses an edge: along the candidate line (the
+    // record's line moved by the clearance to either side) that takes away less, removing the part
+    // on the beam's side. Of all possible cuts the one keeping the largest part goes first (a beam
+    // over a corner has both side lines across the panel: the far one must not leave the corner);
+    // each record cuts at most once and the search runs again on the new loop.
+    struct Cut {
+        std::vector<SingleLine::Vertex> kept;
+        float removed = 0, keptArea = 0;
+    };
+    const auto cutAt = [&](const CutRecord& r, size_t j, Cut& result) {
+        const size_t n = V.size();
+        const size_t before = (j + n - 1) % n;
+        const Vector2 prev = xz(V[before]), cur = xz(V[j]);
+        const Vector2 ed = unit(cur - prev);
+        const Vector2 e0 = prev - ed * g, e1 = cur + ed * g;
+        if (classifySegmentPair2D(e0, e1, r.p1, r.p2) != 1)
+            return false;
+        const Vector2 d = unit(r.p2 - r.p1);
+        const Vector2 normal(-d.y, d.x);
+        bool found = false;
+        for (float sign : {1.0f, -1.0f}) {
+            const Vector2 c1 = r.p1 + normal * (g * sign) - d * (20 * g);
+            const Vector2 c2 = r.p2 + normal * (g * sign) + d * (20 * g);
+            const auto entry = segmentIntersection2D(c1, c2, e0, e1);
+            if (entry.kind != 1)
                 continue;
-            const Vector2 prev = xz(V[(at + n - 1) % n]), cur = xz(V[at]);
-            const Vector2 ed = unit(cur - prev);
-            const Vector2 e0 = prev - ed * g, e1 = cur + ed * g;
-            if (classifySegmentPair2D(e0, e1, r.p1, r.p2) != 1)
-                continue;
-            const Vector2 d = unit(r.p2 - r.p1);
-            const Vector2 normal(-d.y, d.x);
-            struct Candidate {
-                Vector2 entry, exit;
-                size_t exitIndex;
-                float area = 100000;
-            };
-            Candidate best;
-            bool first = true;
-            for (float sign : {1.0f, -1.0f}) {
-                const Vector2 c1 = r.p1 + normal * (g * sign) - d * (20 * g);
-                const Vector2 c2 = r.p2 + normal * (g * sign) + d * (20 * g);
-                Candidate c{{}, {}, at};
-                const auto entry = segmentIntersection2D(c1, c2, e0, e1);
-                if (entry.kind == 1) {
-                    c.entry = entry.point;
-                    for (size_t k = at; k < n; ++k) {
-                        const size_t endIndex = (k + 1) % n;
-                        const Vector2 a = xz(V[k]), b = xz(V[endIndex]);
-                        const Vector2 fd = unit(b - a);
-                        const auto exit = segmentIntersection2D(c1, c2, a - fd * g, b + fd * g);
-                        if (exit.kind == 1) {
-                            c.exit = exit.point;
-                            c.exitIndex = endIndex;
-                            break;
-                        }
-                    }
-                }
-                if (c.exitIndex != at) {
-                    const size_t ahead = (c.exitIndex < at ? c.exitIndex + n : c.exitIndex) - at;
-                    const Vector2 ref = ahead > n / 2 ? e0 : e1;
-                    const Vector2 u = c.entry - ref, w = c.exit - ref;
-                    c.area = std::fabs(u.x * w.y - u.y * w.x) / 2;
-                }
-                if (first || c.area < best.area)
-                    best = c;
-                first = false;
-            }
-            if (best.exitIndex == at)
-                continue;
-            r.live = false;
-            ++made;
-            const size_t Vi = best.exitIndex < at ? best.exitIndex + n : best.exitIndex;
-            const auto setXZ = [](SingleLine::Vertex& v, const Vector2& p) { v.x = p.x, v.z = p.y; };
-            if (Vi - at <= n / 2) {
-                if (Vi == at + 1) {
-                    V.insert(V.begin() + long(at + 1), V[best.exitIndex]);
-                    setXZ(V[at], best.entry);
-                    setXZ(V[at + 1], best.exit);
-                } else {
-                    // Vertices at+1 .. Vi-2 go; the old vertex Vi-1 takes the exit point.
-                    setXZ(V[at], best.entry);
-                    setXZ(V[(Vi - 1) % n], best.exit);
-                    std::vector<size_t> gone;
-                    for (size_t k = at + 1; k + 2 <= Vi; ++k)
-                        gone.push_back(k % n);
-                    std::sort(gone.rbegin(), gone.rend());
-                    for (size_t k : gone) {
-                        V.erase(V.begin() + long(k));
-                        if (k < at)
-                            --at;
-                    }
-                }
-            } else {
-                const long drop = long(at) + long(n) - long(Vi) - 2;
-                for (long k = 0; k < drop && V.size() > at + 1; ++k)
-                    V.pop_back();
-                const SingleLine::Vertex exitVertex = V[std::min(best.exitIndex, V.size() - 1)];
-                V.insert(V.begin() + long(at), exitVertex);
-                setXZ(V[at == 0 ? V.size() - 1 : at - 1], best.exit);
-                setXZ(V[at], best.entry);
-                ++at;
-                if (at >= V.size())
+            // The exit: the first other edge the candidate crosses, walking on from vertex j.
+            size_t exitEnd = n;
+            Vector2 exitPoint;
+            for (size_t k = 0; k + 1 < n; ++k) {
+                const size_t a = (j + k) % n, b = (j + k + 1) % n;
+                const Vector2 pa = xz(V[a]), pb = xz(V[b]);
+                const Vector2 fd = unit(pb - pa);
+                const auto exit = segmentIntersection2D(c1, c2, pa - fd * g, pb + fd * g);
+                if (exit.kind == 1) {
+                    exitEnd = b;
+                    exitPoint = exit.point;
                     break;
+                }
+            }
+            if (exitEnd == n)
+                continue;
+            SingleLine::Vertex entryVertex = V[j], exitVertex = V[exitEnd];
+            entryVertex.x = entry.point.x, entryVertex.z = entry.point.y;
+            exitVertex.x = exitPoint.x, exitVertex.z = exitPoint.y;
+            // F: entry, vertices j .. exitEnd-1, exit; B: exit, vertices exitEnd .. j-1, entry.
+            std::vector<SingleLine::Vertex> F{entryVertex}, B{exitVertex};
+            for (size_t k = j; k != exitEnd; k = (k + 1) % n)
+                F.push_back(V[k]);
+            F.push_back(exitVertex);
+            for (size_t k = exitEnd; k != j; k = (k + 1) % n)
+                B.push_back(V[k]);
+            B.push_back(entryVertex);
+            const Vector2 line = c2 - c1;
+            const bool forwardOnBeamSide = (cross(line, cur - c1) > 0) == (cross(line, r.beamCentre - c1) > 0);
+            const float areaF = polygonArea(F), areaB = polygonArea(B);
+            const float removed = forwardOnBeamSide ? areaF : areaB;
+            if (!found || removed < result.removed) {
+                found = true;
+                result.removed = removed;
+                result.keptArea = forwardOnBeamSide ? areaB : areaF;
+                result.kept = forwardOnBeamSide ? std::move(B) : std::move(F);
             }
         }
-        j = reached + size_t(made) + 1;
+        return found;
+    };
+    while (true) {
+        CutRecord* chosen = nullptr;
+        Cut best;
+        for (CutRecord& r : cuts) {
+            if (!r.live || V.size() < 3)
+                continue;
+            for (size_t j = 0; j < V.size(); ++j) {
+                Cut c;
+                if (cutAt(r, j, c)) {
+                    if (!chosen || c.keptArea > best.keptArea) {
+                        chosen = &r;
+                        best = std::move(c);
+                    }
+                    break;  // the first edge the record's line crosses
+                }
+            }
+        }
+        if (!chosen)
+            break;
+        chosen->live = false;
+        V = std::move(best.kept);
     }
     copy->lines[0].flattenAndRemoveCollinear(1);
     return copy;
