@@ -196,12 +196,12 @@ void subPlate::layoutTrussPositions(float b, const Vector3& start, std::vector<s
     p.push_back({start.z + (n == 1 ? b / 2 : E), false});
     const int k = n / 2;
     for (int i = 0; i + 1 < n; ++i) {
+        if (n > 4 && H > 0.6f) {
+            H -= 0.01f;
+            G += 0.01f;
+        }
         float gap = G;
         if (n > 4) {
-            if (H > 0.6f) {
-                H -= 0.01f;
-                G += 0.01f;
-            }
             if (i == k - 1 || (n % 2 == 1 && i == k))
                 gap = H;
         } else if ((n == 3 || n == 4) && i == 1) {

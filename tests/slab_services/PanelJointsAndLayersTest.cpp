@@ -5,6 +5,7 @@
 
 #include "PanelFixtures.h"
 #include "geometry/MoveableMesh.h"
+#include "slab/Plate.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -134,4 +135,28 @@ TEST(OutlineLayers, PlainPanelClearsItsLayers)
     EXPECT_TRUE(panel->profiles.empty());
     EXPECT_EQ(panel->computeEditedOutline(), panel->outline);
     EXPECT_EQ(panel->trimOutlineAtBeams(), panel->outline);
+}
+
+TEST(OutlineLayers, CloseJointChamferOnlyTowardsNeighbours)
+{
+    for (const int jointMode : {0, 1}) {
+        SCOPED_TRACE(jointMode);
+        plateSetting s;
+        s.chamferBottom = true;
+        s.chamferOnPiece = true;
+        s.jointMode = jointMode;
+        auto plate = makeObject<Plate>();
+        plate->setOwnSetting(std::make_shared<plateSetting>(s));
+        auto a = testpanel::rectangle(3.0f, 1.2f, s);
+        auto b = testpanel::rectangle(3.0f, 1.2f, s);
+        plate->addChild(a);
+        plate->addChild(b);
+        b->setPositionPlain(Vector3(3.0f, 0, 0));
+        a->updateOutlineLayers(false);
+        const float area = loopArea(a->profiles.at(0)->lines[0]);
+        if (jointMode == 0)
+            EXPECT_NEAR(area, (3.0f - 0.02f) * 1.2f, 1e-4f);  // only the side at the neighbour
+        else
+            EXPECT_NEAR(area, (3.0f - 0.04f) * (1.2f - 0.04f), 1e-4f);  // later pour: all round
+    }
 }

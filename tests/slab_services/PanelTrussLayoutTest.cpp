@@ -496,3 +496,41 @@ TEST(TrussLayouts, TrussesCrossingATrimmedOutline)
     v[1].x = 2.5f, v[2].x = 2.5f;
     EXPECT_TRUE(panel->refreshEditedOutlineForTrusses());
 }
+
+TEST(TrussPositions, SpacingAndEdgeDistanceOverSeededWidths)
+{
+    // Truss spacing at most 600 mm and edge distance at most 300 mm, both within the 10 mm grid
+    // (the capped special spacing leaves its odd millimetres at the last edge), over seeded widths
+    // without holes (a hole may move a truss inwards or two apart).
+    std::mt19937 random(606);
+    std::uniform_int_distribution<int> widthMm(300, 3000);
+    for (int i = 0; i < 400; ++i) {
+        const float b = float(widthMm(random)) / 1000.0f;
+        auto panel = testpanel::rectangle(3.0f, b);
+        std::vector<std::pair<float, float>> zones;
+        std::vector<TrussPosition> out;
+        panel->layoutTrussPositions(b, Vector3(0, 0, 0), zones, out);
+        SCOPED_TRACE(testing::Message() << "width " << b);
+        ASSERT_FALSE(out.empty());
+        for (size_t k = 0; k + 1 < out.size(); ++k)
+            EXPECT_LE(out[k + 1].position - out[k].position, 0.6f + 0.01f + 1e-4f) << k;
+        if (b >= 0.6f) {
+            EXPECT_LE(out.front().position, 0.3f + 0.01f + 1e-4f);
+            EXPECT_GE(out.back().position, b - 0.3f - 0.01f - 1e-4f);
+        }
+    }
+}
+
+TEST(TrussLayouts, RegenerationLaysTrussesForEverySlabType)
+{
+    for (int32_t type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        plateSetting s;
+        s.slabType = type;
+        auto panel = testpanel::rectangle(3.0f, 1.2f, s);
+        panel->regenerate();
+        ASSERT_TRUE(panel->trusses);
+        EXPECT_FALSE(xTrusses(*panel).empty());
+        EXPECT_EQ(panel->steps.trussesDirty, 0);
+    }
+}
