@@ -252,7 +252,8 @@ int insetTowardsNeighbours(const subPlate& panel, SingleLine& line, float distan
         for (const auto& v : other->baseOutline.lines[0].vertices) {
             const Vector3 p = other->getPosition() + other->getOrientation() * v.position();
             pts.push_back(p);
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
         }
         if (other == &panel)
             centre = Vector2((minX + maxX) / 2, (minZ + maxZ) / 2);

@@ -267,7 +267,8 @@ void subPlate::addStiffenerPairs(Vector3 C1, Vector3 C2, Vector3 C3, Vector3 C4,
                     ++count;
     } else if (rxBars) {
         for (const auto& bar : rxBars->copyRebarList(false))
-            if (bar->offset.z - bar->radius >= std::min(C2.z, C3.z) && bar->offset.z + bar->radius <= std::max(C2.z, C3.z))
+            if (bar->offset.z - bar->radius >= std::min(C2.z, C3.z) &&
+                bar->offset.z + bar->radius <= std::max(C2.z, C3.z))
                 ++count;
     }
     if (count == 0)

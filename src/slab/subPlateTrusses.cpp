@@ -256,7 +256,8 @@ std::pair<float, float> pieceMargins(const subPlate& panel, const plateSetting& 
 
 }  // namespace
 
-void subPlate::layoutTrussPathAlongZ(walkingReinforcement& truss, const Vector3& P, std::vector<Vector3> crossings) const
+void subPlate::layoutTrussPathAlongZ(walkingReinforcement& truss, const Vector3& P,
+                                     std::vector<Vector3> crossings) const
 {
     if (crossings.size() < 2 || !isFullWidth(-1))
         return;
@@ -296,7 +297,8 @@ void subPlate::layoutTrussPathAlongZ(walkingReinforcement& truss, const Vector3&
     truss.setPathPointsAlongZ(records);
 }
 
-void subPlate::layoutTrussPathAlongX(walkingReinforcement& truss, const Vector3& P, std::vector<Vector3> crossings) const
+void subPlate::layoutTrussPathAlongX(walkingReinforcement& truss, const Vector3& P,
+                                     std::vector<Vector3> crossings) const
 {
     if (crossings.size() < 2)
         return;
@@ -471,8 +473,12 @@ TrussPath clampPath(const TrussPath& path, bool alongZ, float low, float high)
 
 void buildTruss(subPlate& panel, walkingReinforcement& truss, const std::vector<float>& positions, bool alongZ)
 {
+    // The boundary and the holes split a truss; cable boxes and water stops do not.
     const MultiLine& outline = panel.activeOutline();
-    std::vector<Vector3> hits = crossingsWithLoops(outline, panel.trussLineStart, panel.trussLineEnd);
+    std::vector<Vector3> hits;
+    for (size_t i = 0; i < outline.lines.size(); ++i)
+        if (i == 0 || outline.lines[i].kind == 1 || outline.lines[i].kind == 2)
+            clipLineToOutline(panel.trussLineStart, panel.trussLineEnd, outline.lines[i], hits);
     const Vector3 point = (panel.trussLineStart + panel.trussLineEnd) * 0.5f;
     (alongZ ? truss.pathZ : truss.pathX).clear();
     if (alongZ)

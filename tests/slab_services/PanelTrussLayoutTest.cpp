@@ -534,3 +534,23 @@ TEST(TrussLayouts, RegenerationLaysTrussesForEverySlabType)
         EXPECT_EQ(panel->steps.trussesDirty, 0);
     }
 }
+
+TEST(TrussLayouts, PlacedTrussSplitsAtHolesOnly)
+{
+    plateSetting s;
+    s.trussAutoLength = false;
+    struct Case {
+        const char* what;
+        int32_t kind;
+        size_t runs;
+    };
+    for (const Case& c : {Case{"hole", 1, 2}, Case{"cable box", 3, 1}, Case{"water stop", 4, 1}}) {
+        SCOPED_TRACE(c.what);
+        auto panel = testpanel::rectangle(3.0f, 1.2f, s);
+        panel->baseOutline.lines.push_back(rectangleLoop(1.2f, 0.4f, 1.6f, 0.8f, c.kind));
+        panel->placeTrussBar(nullptr, Vector3(0.5f, 0, 0.6f));
+        const auto trusses = panel->trusses->copyWalkingList();
+        ASSERT_EQ(trusses.size(), 1u);
+        EXPECT_EQ(trusses[0]->pathX.size(), c.runs);
+    }
+}
