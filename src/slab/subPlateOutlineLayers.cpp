@@ -57,6 +57,18 @@ float polygonArea(const std::vector<SingleLine::Vertex>& v)
 
 Vector2 xz(const SingleLine::Vertex& v) { return {v.x, v.z}; }
 
+// A crossing found on an edge lengthened by the clearance, kept on the edge itself, so that the
+// cut outline never leaves the panel.
+Vector2 ontoSegment(const Vector2& p, const Vector2& a, const Vector2& b)
+{
+    const Vector2 d = b - a;
+    const float l2 = d.dotProduct(d);
+    if (l2 <= 0)
+        return a;
+    const float t = std::clamp((p - a).dotProduct(d) / l2, 0.0f, 1.0f);
+    return a + d * t;
+}
+
 }  // namespace
 
 std::shared_ptr<MultiLine> subPlate::trimOutlineAtBeams() const
@@ -147,24 +159,37 @@ std::shared_ptr<MultiLine> subPlate::trimOutlineAtBeams() const
             const auto entry = segmentIntersection2D(c1, c2, e0, e1);
             if (entry.kind != 1)
                 continue;
-            // The exit: the first other edge the candidate crosses, walking on from vertex j.
+            // The exit: of the other edges the candidate crosses, the one nearest the entry along
+            // the candidate whose chord from the entry runs inside the loop (on a non-convex loop
+            // the next crossing in vertex order need not be that one).
             size_t exitEnd = n;
             Vector2 exitPoint;
+            float nearest = 0;
+            const Vector2 along = unit(c2 - c1);
             for (size_t k = 0; k + 1 < n; ++k) {
                 const size_t a = (j + k) % n, b = (j + k + 1) % n;
                 const Vector2 pa = xz(V[a]), pb = xz(V[b]);
                 const Vector2 fd = unit(pb - pa);
                 const auto exit = segmentIntersection2D(c1, c2, pa - fd * g, pb + fd * g);
-                if (exit.kind == 1) {
+                if (exit.kind != 1)
+                    continue;
+                const float distance = std::fabs((exit.point - entry.point).dotProduct(along));
+                if (distance < 1e-6f)
+                    continue;
+                const Vector2 mid = (exit.point + entry.point) * 0.5f;
+                if (pointInSingleLine2D(Vector3(mid.x, 0, mid.y), copy->lines[0]) != 1)
+                    continue;
+                if (exitEnd == n || distance < nearest) {
                     exitEnd = b;
-                    exitPoint = exit.point;
-                    break;
+                    exitPoint = ontoSegment(exit.point, pa, pb);
+                    nearest = distance;
                 }
             }
             if (exitEnd == n)
                 continue;
             SingleLine::Vertex entryVertex = V[j], exitVertex = V[exitEnd];
-            entryVertex.x = entry.point.x, entryVertex.z = entry.point.y;
+            const Vector2 entryPoint = ontoSegment(entry.point, prev, cur);
+            entryVertex.x = entryPoint.x, entryVertex.z = entryPoint.y;
             exitVertex.x = exitPoint.x, exitVertex.z = exitPoint.y;
             // F: entry, vertices j .. exitEnd-1, exit; B: exit, vertices exitEnd .. j-1, entry.
             std::vector<SingleLine::Vertex> F{entryVertex}, B{exitVertex};

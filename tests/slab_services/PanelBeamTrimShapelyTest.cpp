@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "../geometry/ShapelyOracle.h"
 #include "PanelFixtures.h"
@@ -119,4 +120,61 @@ TEST(PanelBeamTrim, MatchesShapely)
     region.plate->addChild(panel);
     region.addBeam(-0.5f, 3.0f, 0, 4.0f, 0.4f);
     EXPECT_EQ(panel->trimOutlineAtBeams(), panel->outline);
+}
+
+TEST(PanelBeamTrim, RandomBeamsGiveValidOutlines)
+{
+    // Seeded beams across a rectangle and an L-shaped panel: the trimmed outline is a valid polygon
+    // inside the panel (Shapely's is_valid and containment).
+    std::mt19937 random(132);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::string input;
+    std::vector<std::string> shown;  // ours and the panel, for the failure message
+    int cases = 0;
+    for (int i = 0; i < 240; ++i) {
+        auto panel = testpanel::rectangle(3.0f, 1.2f);
+        const bool lShape = i % 2 == 1;
+        if (lShape) {
+            // (0,0) (3,0) (3,0.6) (1.5,0.6) (1.5,1.2) (0,1.2)
+            auto& v = panel->baseOutline.lines[0].vertices;
+            v[2].z = 0.6f;
+            v.insert(v.begin() + 3, {SingleLine::Vertex(Vector3(1.5f, 0, 0.6f)), SingleLine::Vertex(Vector3(1.5f, 0, 1.2f))});
+        }
+        Region region;
+        region.plate->addChild(panel);
+        const int beams = 1 + i % 3;
+        for (int k = 0; k < beams; ++k) {
+            const float angle = unit(random) * float(M_PI);
+            const float cx = unit(random) * 3.0f, cz = unit(random) * 1.2f;
+            const float x = cx - 2.5f * std::cos(angle), z = cz - 2.5f * std::sin(angle);
+            region.addBeam(x, z, angle, 5.0f, 0.2f + 0.2f * unit(random));
+        }
+        const auto trimmed = panel->trimOutlineAtBeams();
+        ASSERT_FALSE(trimmed->lines.empty());
+        const auto& v = trimmed->lines[0].vertices;
+        if (v.size() < 3)
+            continue;  // cut away entirely: nothing to check as a polygon
+        std::string pair;
+        for (const auto& p : v)
+            test::putNumber(pair, p.x), test::putNumber(pair, p.z);
+        pair += "\n";
+        for (const auto& p : panel->baseOutline.lines[0].vertices)
+            test::putNumber(pair, p.x), test::putNumber(pair, p.z);
+        pair += "\n";
+        input += pair;
+        shown.push_back(pair);
+        ++cases;
+    }
+    const std::string body =
+        "for i in range(0, len(rows), 2):\n"
+        "    ours = Polygon(list(zip(rows[i][0::2], rows[i][1::2])))\n"
+        "    base = Polygon(list(zip(rows[i+1][0::2], rows[i+1][1::2])))\n"
+        "    print(1 if ours.is_valid else 0, 1 if base.buffer(1e-4).contains(ours) else 0)\n";
+    const auto rows = test::runShapely(body, input);
+    ASSERT_EQ(int(rows.size()), cases);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 2u);
+        EXPECT_EQ(rows[i][0], 1.0) << "not valid:\n" << shown[i];
+        EXPECT_EQ(rows[i][1], 1.0) << "leaves the panel:\n" << shown[i];
+    }
 }
