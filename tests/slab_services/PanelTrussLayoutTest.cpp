@@ -554,3 +554,29 @@ TEST(TrussLayouts, PlacedTrussSplitsAtHolesOnly)
         EXPECT_EQ(trusses[0]->pathX.size(), c.runs);
     }
 }
+
+TEST(TrussLayouts, RuleBasedEndsWithinTheBarRanges)
+{
+    // Ranges of 40 mm about the X bottom bars: the end pair takes the highest 5 mm point of the
+    // ranges at the first truss, mirrored.
+    for (const int mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        plateSetting s;
+        s.trussOption = 1;
+        s.trussPlacementMode = mode;
+        auto panel = testpanel::rectangle(3.0f, 1.8f, s);
+        auto& rx = testpanel::group(*panel, panel->rxBars);
+        for (float z : {0.25f, 0.85f, 1.55f})
+            testpanel::bar(rx, Vector3(0, 0, 0), Vector3(3, 0, 0), 0.004f)->offset = Vector3(0, 0, z);
+        const auto ranges = panel->trussBarRanges(1.8f);
+        ASSERT_EQ(ranges.size(), 3u);
+        EXPECT_NEAR(ranges[0].first, 0.21f, 1e-5f);
+        EXPECT_NEAR(ranges[0].second, 0.29f, 1e-5f);
+        panel->steps.trussesDirty = 1;
+        panel->layoutTrusses();
+        const auto t = xTrusses(*panel);
+        ASSERT_GE(t.size(), 2u);
+        EXPECT_NEAR(t.front()[0], 0.29f, 1e-4f);
+        EXPECT_NEAR(t.back()[0], 1.51f, 1e-4f);
+    }
+}
