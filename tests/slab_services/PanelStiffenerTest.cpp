@@ -176,3 +176,20 @@ TEST(PanelStiffeners, CrossingsSkipPassThroughEdges)
     EXPECT_NEAR(kept[1].point.x, 1.0f, 1e-5f);
     EXPECT_NEAR(kept[2].point.x, 3.0f, 1e-5f);
 }
+
+TEST(PanelStiffeners, TwoPointLinesRefittedAfterLoading)
+{
+    auto panel = testpanel::rectangle(3.0f, 1.2f);
+    auto& cx = testpanel::group(*panel, panel->cxBars);
+    auto bar = testpanel::bar(cx, Vector3(0.5f, 0.03f, 0.6f), Vector3(2.5f, 0.03f, 0.6f), 0.006f);
+    auto& cz = testpanel::group(*panel, panel->czBars);
+    auto across = testpanel::bar(cz, Vector3(1.0f, 0, 0.2f), Vector3(1.0f, 0, 0.9f), 0.006f);
+    panel->refitOpeningBarLines(false);
+    panel->refitOpeningBarLines(true);
+    EXPECT_TRUE(bar->axisSet);
+    EXPECT_NEAR(bar->axisStart.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(bar->axisEnd.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(bar->axisStart.z, 0.6f, 1e-5f);
+    EXPECT_NEAR(across->axisStart.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(across->axisEnd.z, 1.2f, 1e-5f);
+}
