@@ -240,6 +240,7 @@ TEST(TrussPositions, AcrossThePanelWidth)
         std::vector<float> bars;  // X bottom bars (z), radius 0.004
         std::vector<float> want;
         std::vector<bool> blocked;
+        float marginMax = 0.3f;
     };
     const Case cases[] = {
         {"0.5 m: one truss in the middle", 0.5f, 0, {}, {0.25f}, {false}},
@@ -250,10 +251,17 @@ TEST(TrussPositions, AcrossThePanelWidth)
         {"a bar 40 mm beside the single truss moves it 10 mm up", 0.5f, 0, {0.21f}, {0.26f}, {false}},
         {"six trusses keep their places and flags", 3.6f, 0, {0.86f},
          {0.3f, 0.9f, 1.5f, 2.1f, 2.7f, 3.3f}, {false, true, false, false, false, false}},
+        // At the largest edge distance the ends move outwards; the span then needs a third truss.
+        {"two trusses, the first blocked: ends apart and one more", 1.2f, 0, {0.27f}, {0.29f, 0.6f, 0.91f},
+         {false, false, false}},
+        {"three trusses, the first blocked: ends apart, middle kept on the grid", 1.5f, 0, {0.27f},
+         {0.29f, 0.75f, 1.21f}, {false, false, false}, 0.4f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto panel = testpanel::rectangle(3.0f, c.width);
+        plateSetting s;
+        s.trussMarginMax = c.marginMax;
+        auto panel = testpanel::rectangle(3.0f, c.width, s);
         if (!c.bars.empty()) {
             auto& rx = testpanel::group(*panel, panel->rxBars);
             for (float z : c.bars)
