@@ -161,9 +161,11 @@ public:
     // collect those openings in avoidLines; true when the path changed.
     bool avoidHolesAlongZ(std::vector<VORN::Vector3>& path);
     bool avoidHolesAlongX(std::vector<VORN::Vector3>& path);
-    // The truss line searches; they find nothing until the truss layout provides them.
-    bool findTrussLineAlongZ(std::vector<VORN::Vector3>& path) { (void)path; return false; }
-    bool findTrussLineAlongX(std::vector<VORN::Vector3>& path) { (void)path; return false; }
+    // The crossings of the truss line (trussSegment along Z, barSegment along X) with the outline
+    // in force, probed sideways for the line with the least length inside; false when the line
+    // meets no edge.
+    bool findTrussLineAlongZ(std::vector<VORN::Vector3>& path);
+    bool findTrussLineAlongX(std::vector<VORN::Vector3>& path);
     // Minimum and maximum x and z of a line's vertices; grown by the bar margins when asked.
     std::array<float, 4> lineExtent(const SingleLine& line, bool grow) const;
     // Start and end of the bar or X truss being laid, and of the truss being laid along Z.
@@ -430,10 +432,11 @@ public:
     // True for a TC panel (slab type 2) whose width across (the Z extent of its base outline)
     // is none of the enabled standard widths (0.6, 0.9 and 1.2 m) within 4e-4.
     bool isNonStandardWidth() const;
-    // The module joint lines of a TC panel as point pairs in the panel frame, appended to `out`.
-    // This version hands out `moduleJointPoints`, which the joint-line layout fills.
+    // The module joint lines of a TC panel as point pairs (the +Z crossing first) in the panel
+    // frame, appended to `out`: the panel length divided into the standard module lengths, the
+    // last module of full length where possible, longer modules first. With addMeshFaces each
+    // joint also becomes a vertical face of the panel mesh. Nothing for other slab types.
     virtual void tcModuleJointLines(std::vector<VORN::Vector3>& out, bool addMeshFaces) const;
-    std::vector<VORN::Vector3> moduleJointPoints;
 
     // ---- Placing cable boxes and water stops -----------------------------------------------------
     // Adds a cable box (width along X, depth along Z) centred on the point; refused with a
@@ -590,6 +593,60 @@ public:
     // ---- Clash check ----------------------------------------------------------------------------
     // Set by edits of the panel's bars; the clash checks take the panel's slab region and clear it.
     uint8_t clashPending = 0;
+
+    // ---- Truss layouts, truss paths and margins, outline layers, stiffeners ---------------------
+    // Truss margins (start, end) over a run of that length (rounded to whole millimetres in
+    // place) so that the truss length comes out in whole modules; a negative margin takes the
+    // settings' default.
+    std::pair<float, float> autoTrussMargins(float& length, float startMargin = -1, float endMargin = -1) const;
+    // (start, end) with the end margin rounded so that the truss length ends on the module.
+    std::pair<float, float> roundTrussEndMargin(float& length, float startMargin) const;
+    // Room kept at the panel ends for the trusses across them (two-way trusses), else 0.
+    float endTrussAllowance() const;
+    // Sets a truss path from the crossings of its line through `point` with the outline.
+    void layoutTrussPathAlongZ(class walkingReinforcement& truss, const VORN::Vector3& point,
+                               std::vector<VORN::Vector3> crossings) const;
+    void layoutTrussPathAlongX(class walkingReinforcement& truss, const VORN::Vector3& point,
+                               std::vector<VORN::Vector3> crossings) const;
+    // Trusses crossing a newly trimmed outline: stores the outline in force; true when a truss
+    // crosses its boundary.
+    bool refreshEditedOutlineForTrusses();
+    // Truss positions (z) across the width b from start.z; fills the hole zones [lo, hi).
+    void layoutTrussPositions(float b, const VORN::Vector3& start, std::vector<std::pair<float, float>>& holeZones,
+                              std::vector<struct TrussPosition>& out) const;
+    // Trusses on the X bottom bars between start.z and end.z; true when the layout conflicts with
+    // the outline or the hole zones (the output is then not used).
+    bool layoutTrussesOnBars(float length, const VORN::Vector3& start, const VORN::Vector3& end,
+                             const std::vector<std::pair<float, float>>& holeZones,
+                             std::vector<struct TrussPosition>& out) const;
+    void layoutTrussesByRule();
+    void layoutTcTrusses();
+    bool wantsEndTrusses() const;
+    // X of the two trusses across the panel ends.
+    std::pair<float, float> trussEndPair() const;
+    // Allowed ranges (relative to the lower Z edge) of the rule-based layout.
+    std::vector<std::pair<float, float>> trussBarRanges(float width) const;
+    std::vector<std::pair<float, float>> trussHoleRanges(float width) const;
+    // The outline the panel solid is built from: the base outline cut back at recognised beams
+    // (and notched at columns when panels stay out of them); the base outline itself when
+    // nothing changes.
+    std::shared_ptr<MultiLine> computeEditedOutline() const;
+    std::shared_ptr<MultiLine> trimOutlineAtBeams() const;
+    // Stores the edited outline and writes the chamfer layers (profiles by layer, heights in
+    // sweepPath); marks the render data dirty when asked.
+    void updateOutlineLayers(bool markDirty);
+    // Stiffeners and cable-box bars.
+    void addStiffenerThroughPoint(const VORN::Vector3& P, const VORN::Vector3& Q, bool alongZ, int noExtension = -1,
+                                  float diameter = -1);
+    void buildStiffenerBar(std::vector<struct OutlineCrossing> crossings, VORN::Vector3 P, VORN::Vector3 Q, bool alongZ,
+                           bool noExtension, float diameter);
+    void addStiffenerPairs(VORN::Vector3 C1, VORN::Vector3 C2, VORN::Vector3 C3, VORN::Vector3 C4, bool alongZ);
+    void addOpeningStiffeners(float x0, float x1, float z0, float z1);
+    void addCableBoxBar(const VORN::Vector3& P, const VORN::Vector3& Q, bool alongZ);
+    void buildCableBoxBar(float extension, std::vector<struct OutlineCrossing> crossings, VORN::Vector3 P,
+                          VORN::Vector3 Q, bool alongZ, bool noExtension);
+    void addFreeStiffener(const VORN::Vector3& worldP, const VORN::Vector3& worldQ, float diameter);
+    void refitOpeningBarLines(bool alongZ);
 
 private:
     uint32_t typeFlag_ = kTypeFlag;

@@ -320,39 +320,7 @@ void subPlate::buildBarLine(RebarData* bar, bool /*alongZ*/, bool /*avoid*/, Reb
         partner->setShape(shape);
 }
 
-namespace {
-
-TrussPath trussPathAlong(const MultiLine& outline, const Vector3& start, const Vector3& end)
-{
-    TrussPath path;
-    const std::vector<Vector3> hits = boundaryCrossings(outline, start, end);
-    for (size_t i = 0; i + 1 < hits.size(); i += 2) {
-        const float length = hits[i].distance(hits[i + 1]);
-        if (length >= kMinTrussRunLength)
-            path.emplace_back(hits[i], length);
-    }
-    return path;
-}
-
-}  // namespace
-
-void subPlate::buildTrussAlongZ(walkingReinforcement& truss, const std::vector<float>& /*positions*/)
-{
-    const TrussPath path = trussPathAlong(activeOutline(), trussLineStart, trussLineEnd);
-    if (path.empty())
-        truss.pathZ.clear();
-    else
-        truss.setPathPointsAlongZ(path);
-}
-
-void subPlate::buildTrussAlongX(walkingReinforcement& truss, const std::vector<float>& /*positions*/)
-{
-    const TrussPath path = trussPathAlong(activeOutline(), trussLineStart, trussLineEnd);
-    if (path.empty())
-        truss.pathX.clear();
-    else
-        truss.setPathPoints(path);
-}
+// The truss builders (buildTrussAlongZ, buildTrussAlongX) are in subPlateTrusses.cpp.
 
 std::vector<float> subPlate::trussPositionsZ(float start, float size) const
 {
@@ -370,17 +338,6 @@ std::vector<float> subPlate::trussPositionsAvoidingZ(float start, float size) co
 std::vector<float> subPlate::trussPositionsAvoidingX(float start, float size) const
 {
     return trussPositionsZ(start, size);
-}
-
-std::pair<float, float> subPlate::edgeMargins(float size, float startMargin, float endMargin) const
-{
-    const auto s = effectivePlateSetting();
-    const float first = startMargin >= 0 ? startMargin : s->trussMarginPos;
-    const float last = endMargin >= 0 ? endMargin : s->trussMarginNeg;
-    const auto mm = [](float v) { return std::round(v * 1000.0f) / 1000.0f; };
-    if (size <= 0)
-        return {mm(first), mm(last)};
-    return {mm(std::min(first, size)), mm(std::min(last, size))};
 }
 
 bool subPlate::barsAvoidOpenings() const

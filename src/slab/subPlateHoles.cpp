@@ -271,35 +271,6 @@ void subPlate::placeHole(UndoBase*& undoGroup, const SingleLine& holeLine, int32
     markRenderDataDirty();
 }
 
-void subPlate::addOpeningBars(float minX, float maxX, float minZ, float maxZ)
-{
-    ensureBarGroup(cxBars);
-    ensureBarGroup(czBars);
-    const auto s = effectivePlateSetting();
-    const float radius = s->stiffenerDiameter / 2;
-    const float gap = s->stiffenerSpacing + radius;
-    const Vector3 keptStart = placementStart, keptEnd = placementEnd;
-    const auto lay = [&](RebarBatch* group, bool alongZ, float across) {
-        if (!group)
-            return;
-        auto bar = group->addRebar(RebarKind::Plain);
-        bar->setRadius(radius);
-        bar->bendFactor = s->bendRadiusFactor;
-        const Vector3 offset = alongZ ? Vector3(across, 0, 0) : Vector3(0, 0, across);
-        bar->setOffset(offset);
-        placementStart = alongZ ? Vector3(across, 0, -10.0f) : Vector3(-10.0f, 0, across);
-        placementEnd = placementStart + (alongZ ? Vector3(0, 0, 20.0f) : Vector3(20.0f, 0, 0));
-        buildBarLine(bar.get(), alongZ, false, nullptr);
-        if (bar->shape.lines.empty())
-            group->removeRebar(bar.get());
-    };
-    lay(cxBars, false, minZ - gap);
-    lay(cxBars, false, maxZ + gap);
-    lay(czBars, true, minX - gap);
-    lay(czBars, true, maxX + gap);
-    placementStart = keptStart;
-    placementEnd = keptEnd;
-    clashPending = 1;
-}
+// addOpeningBars (the stiffener pairs of an opening) is in subPlateStiffeners.cpp.
 
 }  // namespace zel

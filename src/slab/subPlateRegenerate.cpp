@@ -46,7 +46,7 @@ void subPlate::layoutZBottomBars()
         steps.zBarsInitial = 0;
 }
 
-void subPlate::layoutPrestressedTrusses() { takeStep(*this, steps.trussesDirty, "layoutPrestressedTrusses"); }
+// The truss steps (layoutTrusses, layoutPrestressedTrusses) are in subPlateTrusses.cpp.
 void subPlate::layoutPrestressedZBars() { takeStep(*this, steps.zBarsDirty, "layoutPrestressedZBars"); }
 
 void subPlate::layoutOpeningBars()
@@ -59,7 +59,6 @@ void subPlate::layoutOpeningBars()
 
 void subPlate::layoutRegionBars() { takeStep(*this, steps.regionBarsDirty, "layoutRegionBars"); }
 void subPlate::layoutColumnBars() { takeStep(*this, steps.columnBarsDirty, "layoutColumnBars"); }
-void subPlate::layoutTrusses() { takeStep(*this, steps.trussesDirty, "layoutTrusses"); }
 void subPlate::removeBarsUnderTrusses() { takeStep(*this, steps.barsUnderTrussDirty, "removeBarsUnderTrusses"); }
 void subPlate::layoutLiftingBars() { takeStep(*this, steps.liftingBarsDirty, "layoutLiftingBars"); }
 void subPlate::layoutLiftPointBars() { takeStep(*this, steps.liftPointBarsDirty, "layoutLiftPointBars"); }

@@ -41,11 +41,11 @@ SingleLine rectangleLine(float x0, float z0, float x1, float z1, int kind = 0)
     return line;
 }
 
-std::shared_ptr<subPlate> addPanel(BaseObject& plate, float width, int slabType, VORN::Vector3 at)
+std::shared_ptr<subPlate> addPanel(BaseObject& plate, float width, int slabType, VORN::Vector3 at, float length = 3)
 {
     auto panel = makeObject<subPlate>();
     plate.addChild(panel);
-    panel->baseOutline.addLine(rectangleLine(0, 0, 3, width));
+    panel->baseOutline.addLine(rectangleLine(0, 0, length, width));
     panel->ownSetting = std::make_shared<plateSetting>();
     panel->ownSetting->slabType = slabType;
     panel->setPositionPlain(at);
@@ -87,18 +87,16 @@ TEST(PlanGeometryTest, PanelLinesGoToTheirListsInWorldCoordinates)
     a->baseOutline.addLine(stop);
     a->baseOutline.addLine(rectangleLine(0, 0, 1, 1, 7));  // other kinds are not drawn
 
-    // A TC panel of non-standard width: joint lines and outline to the other list, its hole
-    // filed after the standard entries.
-    auto b = addPanel(*plate, 0.75f, 2, {0, 0, 10});
-    b->moduleJointPoints = {{1, 0, 0}, {1, 0, 0.75f}};
+    // A TC panel of non-standard width, 5.4 m long (modules 3.0 and 2.4, a joint at 3.0): joint
+    // line and outline to the other list, its hole filed after the standard entries.
+    auto b = addPanel(*plate, 0.75f, 2, {0, 0, 10}, 5.4f);
     b->baseOutline.addLine(rectangleLine(0.5f, 0.2f, 0.7f, 0.4f, 2));
     SingleLine cable = rectangleLine(2, 0.2f, 2.2f, 0.4f, 3);
     cable.refName = "XH2";
     b->baseOutline.addLine(cable);
 
-    // A standard TC panel: its joint lines come before its outline in the standard list.
-    auto c = addPanel(*plate, 0.6f, 2, {0, 0, 20});
-    c->moduleJointPoints = {{1.5f, 0, 0}, {1.5f, 0, 0.6f}, {2, 0, 0}};  // a lone point is no line
+    // A standard TC panel: its joint line comes before its outline in the standard list.
+    auto c = addPanel(*plate, 0.6f, 2, {0, 0, 20}, 5.4f);
 
     // A panel whose edited outline is in force.
     auto d = addPanel(*plate, 1.2f, 0, {0, 0, 30});
@@ -114,13 +112,15 @@ TEST(PlanGeometryTest, PanelLinesGoToTheirListsInWorldCoordinates)
     ASSERT_EQ(out.standardOutlines.size(), 4u);  // a, c's joint, c, d
     expectPoint(out.standardOutlines[0].vertices[2].position(), 13, 6);
     ASSERT_EQ(out.standardOutlines[1].vertices.size(), 2u);
-    expectPoint(out.standardOutlines[1].vertices[0].position(), 11.5f, 20);
-    expectPoint(out.standardOutlines[2].vertices[2].position(), 13, 20.6f);
+    expectPoint(out.standardOutlines[1].vertices[0].position(), 13, 20.6f);
+    expectPoint(out.standardOutlines[1].vertices[1].position(), 13, 20);
+    expectPoint(out.standardOutlines[2].vertices[2].position(), 15.4f, 20.6f);
     expectPoint(out.standardOutlines[3].vertices[2].position(), 12, 31.2f);
 
     ASSERT_EQ(out.nonStandardOutlines.size(), 2u);  // b's joint, b
-    expectPoint(out.nonStandardOutlines[0].vertices[1].position(), 11, 10.75f);
-    expectPoint(out.nonStandardOutlines[1].vertices[2].position(), 13, 10.75f);
+    expectPoint(out.nonStandardOutlines[0].vertices[0].position(), 13, 10.75f);
+    expectPoint(out.nonStandardOutlines[0].vertices[1].position(), 13, 10);
+    expectPoint(out.nonStandardOutlines[1].vertices[2].position(), 15.4f, 10.75f);
 
     ASSERT_EQ(out.holes.size(), 2u);
     ASSERT_EQ(out.holes.at(0).size(), 1u);

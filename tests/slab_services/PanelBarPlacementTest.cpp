@@ -143,9 +143,11 @@ TEST(PanelBarPlacement, TrussThroughAPoint)
     ASSERT_EQ(trusses.size(), 1u);
     const auto& path = trusses.front()->pathX;
     ASSERT_EQ(path.size(), 1u);
-    EXPECT_NEAR(path.front().first.x, 0.0f, 1e-4f);
+    // The default margins (0.05 at both ends, automatic lengths on 200 mm modules) grow to 0.1 so
+    // that the 3.0 m panel gets a 2.8 m truss.
+    EXPECT_NEAR(path.front().first.x, 0.1f, 1e-4f);
     EXPECT_NEAR(path.front().first.z, 0.6f, 1e-4f);
-    EXPECT_NEAR(path.front().second, 3.0f, 1e-4f);
+    EXPECT_NEAR(path.front().second, 2.8f, 1e-4f);
     expectPoint(panel->trussLineStart, Vector3(-9.0f, 0, 0.6f));
     expectPoint(panel->trussLineEnd, Vector3(11.0f, 0, 0.6f));
     EXPECT_EQ(panel->regenerateRequested, 1);
@@ -240,15 +242,16 @@ TEST(PanelBarPlacement, TrussesAroundARectangleAndAllTrusses)
     panel->baseOutline.lines[0].vertices[2].x = 2.0f;
     const float reach = panel->trussClearance() + 0.04f;
     panel->updateBottomBarGroups(1.0f, 1.2f, 0.3f + reach - 0.01f, 0.3f + reach + 0.2f, false);
-    EXPECT_NEAR(trusses[0]->pathX.front().second, 3.0f, 1e-4f);  // trusses not asked for
+    // Trusses run between the automatic margins: 2.8 m on the 3 m panel, 1.8 m on the 2 m one.
+    EXPECT_NEAR(trusses[0]->pathX.front().second, 2.8f, 1e-4f);  // trusses not asked for
     panel->updateBottomBarGroups(1.0f, 1.2f, 0.3f + reach - 0.01f, 0.3f + reach + 0.2f, true);
-    EXPECT_NEAR(trusses[0]->pathX.front().second, 2.0f, 1e-4f);
-    EXPECT_NEAR(trusses[1]->pathX.front().second, 3.0f, 1e-4f);
+    EXPECT_NEAR(trusses[0]->pathX.front().second, 1.8f, 1e-4f);
+    EXPECT_NEAR(trusses[1]->pathX.front().second, 2.8f, 1e-4f);
     // Every truss again, with the step flags of a truss change.
     panel->steps.liftingBarsDirty = 0;
     panel->regenerateRequested = 0;
     panel->relayAllTrusses();
-    EXPECT_NEAR(trusses[1]->pathX.front().second, 2.0f, 1e-4f);
+    EXPECT_NEAR(trusses[1]->pathX.front().second, 1.8f, 1e-4f);
     EXPECT_EQ(panel->steps.liftingBarsDirty, 1);
     EXPECT_EQ(panel->regenerateRequested, 1);
     // The truss takes the settings' specification.

@@ -49,4 +49,14 @@ inline std::shared_ptr<zel::RebarData> bar(zel::RebarBatch& g, const VORN::Vecto
     return r;
 }
 
+// Bottom bars through the panel at that spacing from `first`: bars along Z across its length and
+// bars along X across its width (a rectangle from the origin).
+inline void bottomBarGrid(zel::subPlate& panel, float length, float width, float spacing, float first)
+{
+    for (float x = first; x < length; x += spacing)
+        panel.addBarLine(VORN::Vector3(x, 0, width / 2), true);
+    for (float z = first; z < width; z += spacing)
+        panel.addBarLine(VORN::Vector3(length / 2, 0, z), false);
+}
+
 }  // namespace testpanel

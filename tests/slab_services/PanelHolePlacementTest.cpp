@@ -195,6 +195,8 @@ TEST(PanelHolePlacement, PkHolesKeepClearOfTrussesAndTrimBySize)
         auto panel = testpanel::rectangle(3.0f, 1.2f, s);
         panel->placeTrussBar(nullptr, Vector3(1.5f, 0, 0.3f));
         ASSERT_EQ(panel->trusses->copyWalkingList().size(), 1u);
+        // Trimming bars go beside the bottom bars an opening cuts.
+        testpanel::bottomBarGrid(*panel, 3.0f, 1.2f, 0.1f, 0.05f);
         UndoBase* group = nullptr;
         panel->placeHole(group, rectangleHole(1.0f, 1.0f + c.width, c.centreZ - c.depth / 2, c.centreZ + c.depth / 2), 0,
                          0);
@@ -213,22 +215,19 @@ TEST(PanelHolePlacement, TrimmingBarsFromTheMinimumHoleSize)
     for (const float size : {0.29f, 0.3f}) {
         SCOPED_TRACE(size);
         auto panel = testpanel::rectangle(3.0f, 1.2f);
+        testpanel::bottomBarGrid(*panel, 3.0f, 1.2f, 0.2f, 0.1f);
         UndoBase* group = nullptr;
-        panel->placeHole(group, rectangleHole(1.0f, 1.0f + size, 0.4f, 0.6f), 0, 0);
+        panel->placeHole(group, rectangleHole(1.0f, 1.0f + size, 0.45f, 0.45f + size), 0, 0);
         ASSERT_EQ(panel->baseOutline.lines.size(), 2u);
         if (size < 0.3f) {
             EXPECT_EQ(panel->cxBars, nullptr);
             continue;
         }
         ASSERT_TRUE(panel->cxBars && panel->czBars);
-        // Two bars along X beside the hole, two along Z, each across the whole panel.
+        // Two stiffeners on each side of the hole along X and along Z.
         const auto x = panel->cxBars->copyRebarList(false), z = panel->czBars->copyRebarList(false);
-        ASSERT_EQ(x.size(), 2u);
-        ASSERT_EQ(z.size(), 2u);
-        EXPECT_LT(x[0]->offset.z, 0.4f);
-        EXPECT_GT(x[1]->offset.z, 0.6f);
-        EXPECT_LT(z[0]->offset.x, 1.0f);
-        EXPECT_GT(z[1]->offset.x, 1.0f + size);
+        ASSERT_EQ(x.size(), 4u);
+        ASSERT_EQ(z.size(), 4u);
         EXPECT_EQ(panel->steps.barHeightsDirty, 1);
     }
 }

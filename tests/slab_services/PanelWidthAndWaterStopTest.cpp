@@ -42,6 +42,7 @@ TEST(PanelWaterStop, TrimmingBarsFromThirtyCentimetres)
         SCOPED_TRACE(size);
         testsupport::RecordingConsole console;
         auto panel = testpanel::rectangle(3.0f, 1.2f);
+        testpanel::bottomBarGrid(*panel, 3.0f, 1.2f, 0.2f, 0.1f);
         UndoBase* group = nullptr;
         panel->steps.barHeightsDirty = 0;
         panel->placeWaterStop(group, Vector3(1.5f, 0, 0.6f), "ZSJ", size);
@@ -54,8 +55,9 @@ TEST(PanelWaterStop, TrimmingBarsFromThirtyCentimetres)
             continue;
         }
         ASSERT_TRUE(panel->cxBars && panel->czBars);
-        EXPECT_EQ(panel->cxBars->copyRebarList(false).size(), 2u);
-        EXPECT_EQ(panel->czBars->copyRebarList(false).size(), 2u);
+        // Two stiffeners on each side, along X and along Z.
+        EXPECT_EQ(panel->cxBars->copyRebarList(false).size(), 4u);
+        EXPECT_EQ(panel->czBars->copyRebarList(false).size(), 4u);
         EXPECT_EQ(panel->steps.barHeightsDirty, 1);
     }
 }
