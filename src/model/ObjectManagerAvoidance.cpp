@@ -175,16 +175,27 @@ void ObjectManager::resolveRebarAvoidance(bool recordUndo, int32_t modes, const 
         for (BaseObject* b : touched.order)
             if (auto* beam = dynamic_cast<Beam2*>(b))
                 recordBeam(*beam);
+        // A panel's first record goes onto the stack itself when it opens the group.
+        bool groupOnStack = false;
+        auto recordPanel = [&group, &groupOnStack](subPlate& panel, const PanelUndoScope& scope) {
+            const bool opens = group == nullptr;
+            panel.recordStateUndo(group, scope);
+            if (opens && group && UndoStack::getSingletonPtr())
+                groupOnStack = true;
+        };
+        PanelUndoScope firstScope, secondScope;
+        firstScope.xBottomBars = 1;
+        secondScope.zBottomBars = 1;
         for (BaseObject* p : firstPanels.order)
             if (auto* panel = dynamic_cast<subPlate*>(p))
-                panel->recordStateUndo(group, 0x10000);
+                recordPanel(*panel, firstScope);
         for (BaseObject* p : secondPanels.order)
             if (auto* panel = dynamic_cast<subPlate*>(p))
-                panel->recordStateUndo(group, 0x1000000);
+                recordPanel(*panel, secondScope);
         for (BaseObject* b : hoopBeams.order)
             if (auto* beam = dynamic_cast<Beam2*>(b))
                 recordBeam(*beam);
-        if (group) {
+        if (group && !groupOnStack) {
             if (UndoStack* stack = UndoStack::getSingletonPtr())
                 stack->push(group);
             else
