@@ -573,11 +573,13 @@ public:
                               std::vector<std::shared_ptr<SubPlateRebarBatchClassify>>& rows) const;
 
     // ---- Bar groups by statistics kind ---------------------------------------------------------
-    // Groups of statistics kinds 1 to 8 at [kind][0]; kinds 1 and 2 have a second group at
-    // [kind][1]. Absent groups are empty.
-    std::shared_ptr<RebarBatch> statisticsGroups[9][2];
+    // Kinds 1 and 2: the X and Z bottom bars (index 0) and their companion groups (index 1); 3 and
+    // 5 the opening bars along X and Z, 4 the truss auxiliary bars, 6 the edge stiffeners, 7 the
+    // region bars, 8 the column bars. Null when absent.
+    RebarBatch* statisticsGroup(int32_t kind, int32_t index = 0) const;
     // The lifting-ring reinforcement group ("吊环加强筋") and the reinforcement group after it.
-    std::shared_ptr<RebarBatch> liftingRingGroup, liftingRingFollowGroup;
+    RebarBatch* liftingRingGroup() const { return liftingBars; }
+    RebarBatch* liftingRingFollowGroup() const { return liftPointBars; }
 
     // ---- Bar fitting and the detail drawing ------------------------------------------------------
     // Extra lengths reported for bar ends: X start, X end, Z start, Z end.
