@@ -91,8 +91,7 @@ int32_t subPlate::trussLiftPointCount() const
 std::string subPlate::trussLiftPointText() const
 {
     const auto bars = liveTrusses(trusses);
-    ArchiveWriter w;
-    w.writeVarint(0);
+    ArchiveWriter w;  // starts with the flag 0
     w.writeVarint(int64_t(bars.size()));
     for (const auto& truss : bars)
         writePoints(w, liftPointsOf(*truss));
@@ -137,8 +136,7 @@ std::string subPlate::linkedObjectsText() const
             if (auto object = link.lock(); object && !object->isRemoved())
                 live.push_back(std::move(object));
     }
-    ArchiveWriter w;
-    w.writeVarint(0);
+    ArchiveWriter w;  // starts with the flag 0
     writePoints(w, live);
     return w.takeBytes();
 }
@@ -156,9 +154,7 @@ void subPlate::restoreLinkedObjects(const std::string& text)
             child->setRemoved(true, false, false);
     std::vector<std::shared_ptr<BaseObject>> made;
     for (const Vector3& p : points) {
-        auto ring = std::dynamic_pointer_cast<LiftRing>(makeObjectByType(LiftRing::kTypeFlag));
-        if (!ring)
-            continue;
+        auto ring = makeObject<LiftRing>();  // a kind the object factory does not make
         ring->kind = 1;
         addChild(ring);
         ring->setPositionPlain(p);

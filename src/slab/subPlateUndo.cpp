@@ -18,8 +18,7 @@ using VORN::Vector3;
 
 std::string subPlate::barGroupStateText(const RebarBatch& group)
 {
-    ArchiveWriter w;
-    w.writeVarint(0);
+    ArchiveWriter w;  // starts with the flag 0
     group.save(w);
     return w.takeBytes();
 }
