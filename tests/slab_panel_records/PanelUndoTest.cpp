@@ -44,11 +44,13 @@ const std::vector<Edit>& edits()
         {"xBottomBars", [](PanelUndoScope& s) { s.xBottomBars = 1; },
          [](subPlate& p) {
              addBar(*p.rxBars, Vector3(0.05f, 0, 1.0f), Vector3(2.95f, 0, 1.0f), 0.005f);
-             p.rxcBars->copyRebarList(false).front()->radius = 0.006f;
+             const auto bars = p.rxcBars->copyRebarList(false);
+             bars.front()->radius = bars.front()->radius + 0.001f;
          }},
         {"zBottomBars", [](PanelUndoScope& s) { s.zBottomBars = 1; },
          [](subPlate& p) {
-             p.rzBars->removeRebar(p.rzBars->copyRebarList(false).front().get());
+             if (const auto bars = p.rzBars->copyRebarList(false); !bars.empty())
+                 p.rzBars->removeRebar(bars.front().get());
              addBar(*p.rzcBars, Vector3(1.0f, 0, 0.05f), Vector3(1.0f, 0, 1.15f));
          }},
         {"openingBars", [](PanelUndoScope& s) { s.openingBars = 1; },
@@ -73,7 +75,7 @@ const std::vector<Edit>& edits()
         {"edgeStiffenerBars", [](PanelUndoScope& s) { s.edgeStiffenerBars = 1; },
          [](subPlate& p) { addBar(*p.edgeStiffenerBars, Vector3(0.2f, 0, 0.2f), Vector3(2.0f, 0, 0.2f)); }},
         {"ccBars", [](PanelUndoScope& s) { s.ccBars = 1; },
-         [](subPlate& p) { p.ccBars->copyRebarList(false).front()->offset = Vector3(0, 0.01f, 0); }},
+         [](subPlate& p) { p.ccBars->copyRebarList(false).front()->offset += Vector3(0, 0.01f, 0); }},
         {"liftingBars", [](PanelUndoScope& s) { s.liftingBars = 1; },
          [](subPlate& p) { addBar(*p.liftingBars, Vector3(0.5f, 0, 0.5f), Vector3(0.5f, 0.1f, 0.5f)); }},
     };
@@ -165,10 +167,15 @@ TEST(PanelUndo, RecordsMadeForSmallScopes)
         EXPECT_EQ(p.steps.spacerPadsDirty, 1);
     }
     {
-        // Opening bars: both groups are made so that undo can restore into them.
+        // Opening bars alone on a panel without them: nothing to put back, nothing recorded.
         ASSERT_EQ(p.cxBars, nullptr);
         UndoBase* group = nullptr;
         p.recordStateUndo(group, PanelUndoScope{.openingBars = 1});
+        EXPECT_EQ(group, nullptr);
+        EXPECT_EQ(p.cxBars, nullptr);
+        // With the finishing pass (the stiffener edit's scope) both groups are made so that undo
+        // can restore into them.
+        p.recordStateUndo(group, PanelUndoScope{.openingBars = 1, .finishPass = 1});
         EXPECT_NE(p.cxBars, nullptr);
         EXPECT_NE(p.czBars, nullptr);
     }
