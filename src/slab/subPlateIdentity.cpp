@@ -185,9 +185,13 @@ std::shared_ptr<IDData> subPlate::makeIdHalf(int32_t direction, const Vector3& m
                 const TrussPath& path = truss->alongZ ? truss->pathZ : truss->pathX;
                 Vector3 r = path.empty() ? truss->getPosition() : path.front().first;
                 const float length = truss->computeLength(-1);
+                // A half-turn in plan leaves heights as they are: the height is taken above the
+                // outline's lowest point from either corner.
+                const float height = r.y - min.y;
                 if (direction == 1)
                     r = Vector3(-(r.x + length), -r.y, -r.z);
                 r = r - view.corner;
+                r.y = height;
                 keys.push_back({encode(r.y), encode(r.z), encode(r.x), encode(length)});
             }
             std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
