@@ -175,23 +175,25 @@ void ObjectManager::resolveRebarAvoidance(bool recordUndo, int32_t modes, const 
         for (BaseObject* b : touched.order)
             if (auto* beam = dynamic_cast<Beam2*>(b))
                 recordBeam(*beam);
-        // A panel's first record goes onto the stack itself when it opens the group.
+        // A panel: its own undo record asks for a refresh and a regeneration (and the clash
+        // check) on undo and redo; the bars the run bent or shifted, of its X bottom bars (first
+        // set) or Z bottom bars (second set), are exchanged exactly. A panel's first record goes
+        // onto the stack itself when it opens the group.
         bool groupOnStack = false;
-        auto recordPanel = [&group, &groupOnStack](subPlate& panel, const PanelUndoScope& scope) {
+        auto recordPanel = [&group, &groupOnStack](subPlate& panel, RebarBatch* bars) {
             const bool opens = group == nullptr;
-            panel.recordStateUndo(group, scope);
+            panel.recordStateUndo(group, PanelUndoScope{.refresh = 1});
             if (opens && group && UndoStack::getSingletonPtr())
                 groupOnStack = true;
+            if (bars)
+                UndoBase::group(group, RebarStateUndo::ofGroups({bars}));
         };
-        PanelUndoScope firstScope, secondScope;
-        firstScope.xBottomBars = 1;
-        secondScope.zBottomBars = 1;
         for (BaseObject* p : firstPanels.order)
             if (auto* panel = dynamic_cast<subPlate*>(p))
-                recordPanel(*panel, firstScope);
+                recordPanel(*panel, panel->rxBars);
         for (BaseObject* p : secondPanels.order)
             if (auto* panel = dynamic_cast<subPlate*>(p))
-                recordPanel(*panel, secondScope);
+                recordPanel(*panel, panel->rzBars);
         for (BaseObject* b : hoopBeams.order)
             if (auto* beam = dynamic_cast<Beam2*>(b))
                 recordBeam(*beam);
