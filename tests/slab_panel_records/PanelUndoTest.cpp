@@ -233,3 +233,24 @@ TEST(PanelUndo, OutlineUndoRebuildsTheHoleRectangles)
     stack.redo();
     EXPECT_EQ(p.holes.size(), holesAfter) << "rebuilt from the outline";
 }
+
+TEST(PanelUndo, RecordsJoinAGroupTheCallerHolds)
+{
+    UndoStack stack;
+    PanelOnRegion f;
+    subPlate& p = *f.panel;
+    UndoBase* group = FillValueUndo2::create([] {}, false);
+    const size_t records = stack.activeRecords().size();
+    UndoBase* last = p.recordStateUndo(group, PanelUndoScope{.xBottomBars = 1});
+    EXPECT_EQ(stack.activeRecords().size(), records) << "the caller pushes its own group";
+    ASSERT_FALSE(group->children.empty());
+    EXPECT_EQ(last, group->children.back());
+    const std::string before = stateOf(p);
+    addBar(*p.rxBars, Vector3(0.05f, 0, 1.1f), Vector3(2.95f, 0, 1.1f));
+    const std::string after = stateOf(p);
+    group->apply(true);
+    EXPECT_EQ(firstDifference(stateOf(p), before), "equal");
+    group->apply(false);
+    EXPECT_EQ(firstDifference(stateOf(p), after), "equal");
+    delete group;
+}
