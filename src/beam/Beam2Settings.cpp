@@ -310,7 +310,7 @@ void Beam2::refreshHaunchPanels(UndoBase** group)
                 // A panel bearing on the beam has its bars laid out again over the new haunch.
                 if (panel->supportChanged()) {
                     if (group)
-                        panel->recordStateUndo(*group, 0x10000 | 0x1000000);
+                        panel->recordStateUndo(*group, PanelUndoScope{.xBottomBars = 1, .zBottomBars = 1});
                     panel->relayBars();
                 }
             }

@@ -207,12 +207,23 @@ std::vector<int32_t> BuildingMembers::floorIds()
     return ids;
 }
 
-std::vector<NumberingMember> BuildingMembers::members(int32_t floorId, uint32_t typeFlag, bool /*coarse*/)
+std::vector<NumberingMember> BuildingMembers::members(int32_t floorId, uint32_t typeFlag, bool coarse)
 {
     std::vector<NumberingMember> out;
     for (const auto& floor : manager_.currentBuilding().floors) {
         if (!floor || floor->isRemoved() || static_cast<FloorLayer&>(*floor).floorId != floorId)
             continue;
+        if (typeFlag == subPlate::kTypeFlag) {
+            // The panels of the slab regions split into precast panels, each with its record.
+            for (Plate* region : floor->childrenOfType<Plate>()) {
+                if (region->isRemoved() || !region->splitIntoPanels)
+                    continue;
+                for (subPlate* panel : region->panels())
+                    if (takesPartInNumbering(*panel))
+                        out.push_back({panel->makeIdData(coarse), std::make_shared<MemberComponent>(panel->shared_from_this())});
+            }
+            continue;
+        }
         for (const std::shared_ptr<BaseObject>& member : membersOf(*floor, typeFlag)) {
             if (!takesPartInNumbering(*member))
                 continue;

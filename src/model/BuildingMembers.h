@@ -24,8 +24,10 @@ public:
 
     // ---- Component numbering -------------------------------------------------------------------
     std::vector<int32_t> floorIds() override;
-    // Prefabricated columns (0x2000), prefabricated walls (0x8000) and the flights of every stair
-    // (0x400); kinds whose members cannot describe themselves yet give nothing.
+    // Prefabricated columns (0x2000), prefabricated walls (0x8000), the flights of every stair
+    // (0x400) and the panels of the slab regions split into panels (0x100000, the coarse flag
+    // leaving out openings, trusses and bars); kinds whose members cannot describe themselves
+    // yet give nothing.
     std::vector<NumberingMember> members(int32_t floorId, uint32_t typeFlag, bool coarse) override;
 
     // ---- Numbering checks ------------------------------------------------------------------------

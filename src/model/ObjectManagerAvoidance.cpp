@@ -175,16 +175,29 @@ void ObjectManager::resolveRebarAvoidance(bool recordUndo, int32_t modes, const 
         for (BaseObject* b : touched.order)
             if (auto* beam = dynamic_cast<Beam2*>(b))
                 recordBeam(*beam);
+        // A panel: its own undo record asks for a refresh and a regeneration (and the clash
+        // check) on undo and redo; the bars the run bent or shifted, of its X bottom bars (first
+        // set) or Z bottom bars (second set), are exchanged exactly. A panel's first record goes
+        // onto the stack itself when it opens the group.
+        bool groupOnStack = false;
+        auto recordPanel = [&group, &groupOnStack](subPlate& panel, RebarBatch* bars) {
+            const bool opens = group == nullptr;
+            panel.recordStateUndo(group, PanelUndoScope{.refresh = 1});
+            if (opens && group && UndoStack::getSingletonPtr())
+                groupOnStack = true;
+            if (bars)
+                UndoBase::group(group, RebarStateUndo::ofGroups({bars}));
+        };
         for (BaseObject* p : firstPanels.order)
             if (auto* panel = dynamic_cast<subPlate*>(p))
-                panel->recordStateUndo(group, 0x10000);
+                recordPanel(*panel, panel->rxBars);
         for (BaseObject* p : secondPanels.order)
             if (auto* panel = dynamic_cast<subPlate*>(p))
-                panel->recordStateUndo(group, 0x1000000);
+                recordPanel(*panel, panel->rzBars);
         for (BaseObject* b : hoopBeams.order)
             if (auto* beam = dynamic_cast<Beam2*>(b))
                 recordBeam(*beam);
-        if (group) {
+        if (group && !groupOnStack) {
             if (UndoStack* stack = UndoStack::getSingletonPtr())
                 stack->push(group);
             else

@@ -145,6 +145,12 @@ void PostLoadSteps::versionRepair(char step, BuildingRecord& building, int32_t v
     }
 }
 
+void PostLoadSteps::makeIdentificationData(BaseObject& object)
+{
+    if (auto* panel = dynamic_cast<subPlate*>(&object))
+        panel->identityData = panel->makeIdData(false);
+}
+
 bool PostLoadSteps::hasPendingChange(const BaseObject& object) const
 {
     if (const auto* panel = dynamic_cast<const subPlate*>(&object))

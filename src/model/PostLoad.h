@@ -112,8 +112,8 @@ public:
     virtual void recognitionPass(FloorLayer&, int, std::vector<std::function<void()>>&) {}
     // A pending regeneration of the object: a panel's own requests, else the request above.
     virtual bool hasPendingChange(const BaseObject& object) const;
-    // Identification data of a panel that has no identity group yet.
-    virtual void makeIdentificationData(BaseObject&) {}
+    // Identification data of a panel that has no identity group yet (kept on the panel).
+    virtual void makeIdentificationData(BaseObject& panel);
     // Runs on a worker after the waves, one task per floor.
     virtual void refreshFloorTask(FloorLayer&) {}
 };

@@ -41,7 +41,7 @@ void collectPanelBarRows(std::vector<BarScheduleRow>& rows, const std::vector<Fl
 {
     if (rows.capacity() < 1000) rows.reserve(1000);
     BarScheduleCollector collector(rows);
-    auto addGroup = [&](const std::shared_ptr<RebarBatch>& group, const subPlate& panel, bool flag) {
+    auto addGroup = [&](const RebarBatch* group, const subPlate& panel, bool flag) {
         if (!group) return;
         for (const auto& bar : group->copyRebarList(false)) collector.addBar(*bar, panel, flag);
     };
@@ -51,11 +51,10 @@ void collectPanelBarRows(std::vector<BarScheduleRow>& rows, const std::vector<Fl
             if (region->isRemoved() || region->layerColours == 0) continue;
             for (subPlate* panel : region->childrenOfType<subPlate>()) {
                 if (panel->isRemoved()) continue;
-                const auto& g = panel->statisticsGroups;
-                for (int kind : {1, 2, 8, 3, 5}) addGroup(g[kind][0], *panel, false);
-                if (panel->effectivePlateSetting()->createHandRings) addGroup(panel->liftingRingGroup, *panel, true);
-                addGroup(panel->liftingRingFollowGroup, *panel, true);
-                addGroup(g[7][0], *panel, false);
+                for (int kind : {1, 2, 8, 3, 5}) addGroup(panel->statisticsGroup(kind), *panel, false);
+                if (panel->effectivePlateSetting()->createHandRings) addGroup(panel->liftingRingGroup(), *panel, true);
+                addGroup(panel->liftingRingFollowGroup(), *panel, true);
+                addGroup(panel->statisticsGroup(7), *panel, false);
             }
         }
     }

@@ -16,6 +16,8 @@
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
 #include "model/BaseObject.h"
+#include "slab/PanelRebarRow.h"
+#include "slab/PanelUndoScope.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Vector2.h"
 #include <utility>
@@ -24,6 +26,7 @@ namespace zel {
 
 class TextBatch;
 class ArchiveWriter;
+struct IDData;
 class Loader;
 class Plate;
 class RebarBatch;
@@ -342,10 +345,60 @@ public:
     // and touches its bounding box.
     bool isFullWidth(float length) const;
     bool touchesBoundingBox() const;
-    // ---- Bar avoidance ----
-    // Records undo of the panel state the change flag names into the group: 0x10000 the bars of
-    // the first main bar group, 0x1000000 those of the second.
-    void recordStateUndo(class UndoBase*& group, uint32_t changeFlag);
+    // ---- Undo record, lifting-point texts, identity key, main direction, schedule rows --------
+    // Appends to the edit's undo group the records that put back (and forward again) the parts of
+    // the panel the scope names, and the records that ask for the rebuild that follows; undo and
+    // redo also set clashPending. An empty group slot takes the first record, which is pushed
+    // onto the undo stack at once. Returns the last record handled (null when none was made).
+    class UndoBase* recordStateUndo(class UndoBase*& group, const PanelUndoScope& scope);
+    // The short form for an edit of one of the panel's bar groups (the scope follows the group).
+    void recordBarGroupUndo(class UndoBase*& group, const RebarBatch* barGroup);
+    // A bar group's state: its record after a leading 0, loaded back at the project version.
+    static std::string barGroupStateText(const RebarBatch& group);
+    static void restoreBarGroupState(RebarBatch& group, const std::string& text);
+    // The lifting points on the truss bars as text: flag 0, list count, then per truss bar of
+    // `trusses` the count and the positions of its live lifting points. Restoring parses the
+    // whole text first (a damaged text raises LoaderError and changes nothing), then replaces
+    // the panel's lifting points.
+    std::string trussLiftPointText() const;
+    void restoreTrussLiftPoints(const std::string& text);
+    // The same layout for the live objects of linkedObjects (one list): restored as lifting
+    // rings of kind 1 linked to the panel.
+    std::string linkedObjectsText() const;
+    void restoreLinkedObjects(const std::string& text);
+    // Objects linked to the panel (its lifting rings); guarded by childLock.
+    std::vector<std::weak_ptr<BaseObject>> linkedObjects;
+    // Live lifting points on the truss bars of `trusses` (truss bars along X).
+    int32_t trussLiftPointCount() const;
+
+    // Identification record for numbering: the merged record of the panel seen from two
+    // opposite corners; outlineOnly leaves out openings, trusses, bars and the hand-ring value.
+    std::shared_ptr<IDData> makeIdData(bool outlineOnly) const;
+    std::shared_ptr<IDData> makeIdHalf(int32_t direction, const VORN::Vector3& max, const VORN::Vector3& min,
+                                       bool outlineOnly) const;
+    // Made after loading for a panel that has no identity group yet.
+    std::shared_ptr<IDData> identityData;
+
+    // Turns the panel's frame so that its X axis follows the plan direction (see
+    // subPlateMainDirection.cpp); a quarter turn of the current X axis.
+    void setMainDirection(const VORN::Vector3& direction);
+    void turnMainDirection();
+    // Writes the preset of slab type 0 or 1 into the settings in force (others: nothing).
+    void applySlabTypePreset(int32_t preset);
+    // Copies the prestressing values of the settings in force into the bottom-bar fields of
+    // the panel's orientation.
+    void applyPrestressValues();
+
+    // Bar-schedule rows and drawing orientation, built from the panel's present bars into a
+    // value the caller owns (any thread; one call per panel at a time).
+    PanelRebarStatistics rebarStatistics(bool quarterTurn, const PanelDrawingChoice* layout, bool side) const;
+    // Application thread: the same, kept in statisticsRows and the drawing members below.
+    void collectRebarStatistics(bool quarterTurn, const PanelDrawingChoice* layout, bool side);
+    // The x (z with alongZ) of the longest free line across the outer boundary, clear of holes.
+    float findLabelLine(bool alongZ) const;
+    // Bar count, diameter and length of the hand-ring reinforcement (none until rings are laid).
+    virtual HandRingBarSummary handRingBarSummary() const { return {}; }
+    std::vector<PanelRebarRow> statisticsRows;
     // A member under the panel changed its bearing (subPlateSupport.cpp): true when the panel
     // rests on a support along any edge, so its bars must be laid out again.
     bool supportChanged() const;
@@ -569,11 +622,13 @@ public:
                               std::vector<std::shared_ptr<SubPlateRebarBatchClassify>>& rows) const;
 
     // ---- Bar groups by statistics kind ---------------------------------------------------------
-    // Groups of statistics kinds 1 to 8 at [kind][0]; kinds 1 and 2 have a second group at
-    // [kind][1]. Absent groups are empty.
-    std::shared_ptr<RebarBatch> statisticsGroups[9][2];
+    // Kinds 1 and 2: the X and Z bottom bars (index 0) and their companion groups (index 1); 3 and
+    // 5 the opening bars along X and Z, 4 the truss auxiliary bars, 6 the edge stiffeners, 7 the
+    // region bars, 8 the column bars. Null when absent.
+    RebarBatch* statisticsGroup(int32_t kind, int32_t index = 0) const;
     // The lifting-ring reinforcement group ("吊环加强筋") and the reinforcement group after it.
-    std::shared_ptr<RebarBatch> liftingRingGroup, liftingRingFollowGroup;
+    RebarBatch* liftingRingGroup() const { return liftingBars; }
+    RebarBatch* liftingRingFollowGroup() const { return liftPointBars; }
 
     // ---- Bar fitting and the detail drawing ------------------------------------------------------
     // Extra lengths reported for bar ends: X start, X end, Z start, Z end.

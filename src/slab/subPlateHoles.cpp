@@ -203,7 +203,7 @@ void subPlate::placeHole(UndoBase*& undoGroup, const SingleLine& holeLine, int32
         ensureBarGroup(cxBars);
         ensureBarGroup(czBars);
     }
-    recordStateUndo(undoGroup, 0x1010000);
+    recordStateUndo(undoGroup, kOpeningEditScope);
 
     bool split = false;
     if (cutsEdge) {

@@ -85,7 +85,7 @@ void subPlate::placeCableBox(UndoBase*& undoGroup, const Vector3& centre, const 
         consolePrint("线盒外边框超出板边，请重新选取线盒位置......", 2, kErrorColour);
         return;
     }
-    recordStateUndo(undoGroup, 0x1010000);
+    recordStateUndo(undoGroup, kItemPlacementScope);
     const auto property = getOrCreateCableBoxProperty(typeName);
     {
         std::lock_guard<VORN::LightweightMutex> guard(lock);
@@ -164,7 +164,7 @@ void subPlate::placeWaterStop(UndoBase*& undoGroup, const Vector3& centre, const
             consolePrint("输入数据有误，请重新输入......", 2, kErrorColour);
             return;
         }
-        recordStateUndo(undoGroup, 0x1010000);
+        recordStateUndo(undoGroup, kItemPlacementScope);
         const auto matchOld = [&](const Vector3& p) {
             for (size_t i = 0; i < old.size(); ++i) {
                 const float dx = p.x - old[i].x, dz = p.z - old[i].z;
@@ -202,7 +202,7 @@ void subPlate::placeWaterStop(UndoBase*& undoGroup, const Vector3& centre, const
         }
         baseOutline.lines[0] = std::move(line);
     } else {
-        recordStateUndo(undoGroup, 0x1010000);
+        recordStateUndo(undoGroup, kItemPlacementScope);
         std::lock_guard<VORN::LightweightMutex> guard(lock);
         SingleLine line;
         for (const Vector3& p : {Vector3(centre.x - r, 0, centre.z), Vector3(centre.x, 0, centre.z - r),

@@ -91,6 +91,7 @@ struct Model {
         region->addChild(panel);
         auto group = makeObject<RebarBatch>();
         panel->addChild(group);
+        panel->rxBars = group.get();  // the panel's X bottom bars
         auto bar = group->addRebar(RebarKind::Plain);
         bar->shape.lines = {line({V(x0, 0, 1), V(x1, 0, 1)})};
         bar->axisStart = V(x0, 0, 1);

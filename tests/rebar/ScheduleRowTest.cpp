@@ -48,15 +48,16 @@ struct Building {
         }
         return *panels[index];
     }
-    static RebarBatch& group(std::shared_ptr<RebarBatch>& slot)
+    // The panel's group of that field, made through the panel on first use.
+    static RebarBatch& group(subPlate& panel, RebarBatch*& field)
     {
-        if (!slot) slot = std::make_shared<RebarBatch>();
-        return *slot;
+        panel.ensureBarGroup(field);
+        return *field;
     }
-    static std::shared_ptr<RebarData> bar(std::shared_ptr<RebarBatch>& slot, const std::vector<float>& segments,
+    static std::shared_ptr<RebarData> bar(subPlate& panel, RebarBatch*& field, const std::vector<float>& segments,
                                           int32_t kind = RebarKind::Plain)
     {
-        auto b = group(slot).addRebar(kind);
+        auto b = group(panel, field).addRebar(kind);
         b->radius = 0.005f;
         setSegments(*b, segments);
         return b;
@@ -81,9 +82,9 @@ TEST(ScheduleRow, IdenticalBarsOfDifferentFloorsShareARow)
     p0.ownSetting->steelGradeIndex = 1;
     p0.ownSetting->seismicClassIndex = 3;
     p1.ownSetting->steelGradeIndex = 1;
-    const auto first = Building::bar(p0.statisticsGroups[1][0], {0.3f, 0.5f});
-    Building::bar(p1.statisticsGroups[3][0], {0.5f, 0.3f});  // the same line drawn the other way
-    Building::bar(p1.statisticsGroups[3][0], {0.3f, 0.6f});
+    const auto first = Building::bar(p0, p0.rxBars, {0.3f, 0.5f});
+    Building::bar(p1, p1.cxBars, {0.5f, 0.3f});  // the same line drawn the other way
+    Building::bar(p1, p1.cxBars, {0.3f, 0.6f});
     std::vector<BarScheduleRow> rows;
     collectPanelBarRows(rows, b.list());
     ASSERT_EQ(rows.size(), 2u);
@@ -102,14 +103,14 @@ TEST(ScheduleRow, GroupOrderFlagsAndSkippedBars)
     subPlate& p = b.panel(0);
     p.ownSetting = std::make_shared<plateSetting>();
     p.ownSetting->createHandRings = true;
-    Building::bar(p.statisticsGroups[7][0], {0.9f});
-    Building::bar(p.liftingRingGroup, {0.4f});
-    Building::bar(p.statisticsGroups[1][0], {0.4f});
-    Building::bar(p.statisticsGroups[1][1], {0.7f});  // second group of kind 1 is not listed
-    Building::bar(p.statisticsGroups[4][0], {0.7f});  // nor is kind 4
-    Building::bar(p.statisticsGroups[5][0], {0.4f})->removed = true;
-    Building::group(p.statisticsGroups[2][0]).addRebar(RebarKind::Hoop);  // a hoop without lines
-    Building::bar(p.liftingRingFollowGroup, {0.5f});
+    Building::bar(p, p.regionBars, {0.9f});
+    Building::bar(p, p.liftingBars, {0.4f});
+    Building::bar(p, p.rxBars, {0.4f});
+    Building::bar(p, p.rxcBars, {0.7f});  // second group of kind 1 is not listed
+    Building::bar(p, p.trussAuxBars, {0.7f});  // nor is kind 4
+    Building::bar(p, p.czBars, {0.4f})->removed = true;
+    Building::group(p, p.rzBars).addRebar(RebarKind::Hoop);  // a hoop without lines
+    Building::bar(p, p.liftPointBars, {0.5f});
     std::vector<BarScheduleRow> rows;
     collectPanelBarRows(rows, b.list());
     ASSERT_EQ(rows.size(), 4u);
@@ -132,7 +133,7 @@ TEST(ScheduleRow, RegionWithoutDetailFlagAndEmptyFloors)
 {
     Building b;
     subPlate& p = b.panel(0);
-    Building::bar(p.statisticsGroups[1][0], {0.4f});
+    Building::bar(p, p.rxBars, {0.4f});
     b.floors[0]->childrenOfType<Plate>()[0]->setDetailFlag(0);
     b.panel(1);
     std::vector<BarScheduleRow> rows;
