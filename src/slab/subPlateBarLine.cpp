@@ -458,11 +458,8 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
         if ((end.type & 0x100) || end.extension <= 0) {
             end.type = 1;
         } else {
-            const Vector2 beyond = tip + direction * (sign * end.extension);
-            if (atStart)
-                path->insert(path->begin(), beyond);
-            else
-                path->push_back(beyond);
+            // The end reaches beyond the edge: its point moves out by the shift.
+            tip = tip + direction * (sign * end.extension);
             if (queried)
                 bar->barExtensionMark = 1;
         }
