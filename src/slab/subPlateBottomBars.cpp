@@ -527,6 +527,127 @@ void subPlate::layoutTcZBars()
     steps.diametersDirty = 1;
 }
 
+// ---- PK3 transverse bars ----------------------------------------------------------------------------
+
+void subPlate::layoutPrestressedZBars()
+{
+    traceStep(*this, "layoutPrestressedZBars");
+    if (!steps.zBarsDirty)
+        return;
+    steps.zBarsDirty = 0;
+    steps.zBarsInitial = 0;
+    ensureBarGroup(rzBars);
+    if (!rzBars)
+        return;
+    rzBars->clear();
+    const auto S = effectivePlateSetting();
+    Vector3 hi, lo;
+    baseOutline.getBounds(hi, lo);
+    if (hi.x < lo.x) {
+        steps.diametersDirty = 1;
+        return;
+    }
+    const float W = hi.z - lo.z;
+    const float wave = S->pipeTrussWaveLength, g = wave / 2;
+    std::vector<float> positions;
+    const auto trussList = trusses ? trusses->copyWalkingList() : std::vector<std::shared_ptr<walkingReinforcement>>{};
+    const auto firstX = [](const walkingReinforcement& t) {
+        const TrussPath& path = t.alongZ ? t.pathZ : t.pathX;
+        return path.empty() ? 0.0f : path.front().first.x;
+    };
+    if (!trussList.empty()) {
+        if (S->barInEveryTrough) {
+            // The longest truss sets the troughs: one bar on each side of every web node.
+            std::shared_ptr<walkingReinforcement> ref;
+            float L = -1;
+            for (const auto& t : trussList)
+                if (const float l = t->computeLength(-1); l > L)
+                    L = l, ref = t;
+            const float u = firstX(*ref);
+            std::vector<float> nodes;
+            for (const Vector3& n : ref->topContactPoints)
+                nodes.push_back(n.x);
+            std::sort(nodes.begin(), nodes.end());
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                const float v = nodes[i];
+                if (i == 0 && u < v - g)
+                    positions.push_back(v - g);
+                if (u + L > v + g)
+                    positions.push_back(v + g);
+            }
+        } else {
+            // The truss with the most lifting points sets the troughs beside them.
+            std::shared_ptr<walkingReinforcement> ref;
+            size_t most = 0;
+            float L = -1;
+            for (const auto& t : trussList) {
+                std::vector<BaseObject*> linked;
+                t->collectLinkedObjects(linked);
+                const float l = t->computeLength(-1);
+                if (!ref || linked.size() > most || (linked.size() == most && l > L))
+                    ref = t, most = linked.size(), L = l;
+            }
+            std::vector<BaseObject*> linked;
+            ref->collectLinkedObjects(linked);
+            std::vector<float> nodes;
+            for (BaseObject* o : linked)
+                nodes.push_back(o->getPosition().x);
+            std::sort(nodes.begin(), nodes.end());
+            const float u = firstX(*ref);
+            for (float F : nodes) {
+                if (u < F - g)
+                    positions.push_back(F - g);
+                if (u + L > F + g)
+                    positions.push_back(F + g);
+            }
+            const size_t n = nodes.size();
+            for (size_t i = 0; i < n; ++i) {
+                const bool forward = i < n / 2;
+                if (forward ? i + 1 >= n : i == 0)
+                    continue;
+                const float from = nodes[i], other = forward ? nodes[i + 1] : nodes[i - 1];
+                if (std::fabs(other - from) <= 3 * wave + 0.005f || !(wave > 1e-4f))
+                    continue;
+                const float step = forward ? 2 * wave : -2 * wave;
+                for (float p = from + (forward ? 1.0f : -1.0f) * (2 * wave + g);
+                     forward ? p < other - 0.005f : p > other + 0.005f; p += step)
+                    positions.push_back(p);
+            }
+        }
+    }
+    // End bars at the cumulative end spacings.
+    const float ends[4] = {S->crossBarSpacing1, S->crossBarSpacing2, S->crossBarSpacing3, S->crossBarSpacing4};
+    float a = lo.x, b = hi.x;
+    for (float c : ends) {
+        a += c;
+        positions.push_back(a);
+    }
+    for (float c : ends) {
+        b -= c;
+        positions.push_back(b);
+    }
+    zBarsOffset = 0;
+    const bool holes = barsAvoidOpenings();
+    const bool ascending = positions.back() >= positions.front();
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const float x = positions[i];
+        barSideIndex = 0;
+        if (i == 0)
+            barSideIndex = ascending ? 1 : 2;
+        else if (i + 1 == positions.size())
+            barSideIndex = ascending ? 2 : 1;
+        auto bar = rzBars->addRebar(RebarKind::Plain);
+        barSegment[0] = Vector3(x, 0, 0);
+        barSegment[1] = Vector3(x, 0, W);
+        bar->setOffset(Vector3(x, 0, 0));
+        buildBarLine(bar.get(), true, holes, true, nullptr);
+    }
+    barSideIndex = 0;
+    alignExtendedBarTips(*this, rzBars, false);
+    sortGroupBars(rzBars, 0);
+    steps.diametersDirty = 1;
+}
+
 // ---- TC heights and spacer pads -------------------------------------------------------------------
 
 void subPlate::setTcHeights()

@@ -33,7 +33,6 @@ void trace(subPlate& panel, const char* name)
 void subPlate::fillTrussGapBars() { takeStep(*this, steps.trussGapBarsDirty, "fillTrussGapBars"); }
 
 void subPlate::layoutPrestressedTrusses() { takeStep(*this, steps.trussesDirty, "layoutPrestressedTrusses"); }
-void subPlate::layoutPrestressedZBars() { takeStep(*this, steps.zBarsDirty, "layoutPrestressedZBars"); }
 
 void subPlate::layoutOpeningBars()
 {

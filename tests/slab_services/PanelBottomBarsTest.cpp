@@ -3,12 +3,14 @@
 // TC heights, for slab types 0, 1 and 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "PanelFixtures.h"
 #include "floor/FloorLayer.h"
 #include "geometry/IntervalLists.h"
+#include "rebar/walkingReinforcement.h"
 #include "slab/BarPositions.h"
 #include "slab/Plate.h"
 #include "slab/plateSplitData.h"
@@ -212,10 +214,8 @@ TEST(PanelBottomBars, EverySlabTypeRegeneratesItsBottomBars)
                 ASSERT_FALSE(bar->shape.lines.empty()) << k.what;
                 EXPECT_GT(bar->radius, 0.0f);
             }
-            if (k.slabType != 1) {
-                ASSERT_TRUE(panel->rzBars) << k.what;
-                EXPECT_GE(panel->rzBars->copyRebarList(true).size(), 2u) << k.what;
-            }
+            ASSERT_TRUE(panel->rzBars) << k.what;
+            EXPECT_GE(panel->rzBars->copyRebarList(true).size(), 2u) << k.what;
             // Sorted across the panel.
             const auto zs = offsets(panel->rxBars, 2);
             EXPECT_TRUE(std::is_sorted(zs.begin(), zs.end())) << k.what;
@@ -323,4 +323,46 @@ TEST(PanelBottomBars, TcBarsModesAndHeights)
     ASSERT_TRUE(panel.rxBars && panel.rzBars);
     EXPECT_NEAR(panel.rxBars->getPosition().y, 0.079f, 1e-6f);
     EXPECT_NEAR(panel.rzBars->getPosition().y, 0.073f, 1e-6f);
+}
+
+TEST(PanelBottomBars, PrestressedSlabTransverseBarsAtTheEndsAndInTheTroughs)
+{
+    plateSetting s;
+    s.slabType = 1;
+    Region r(s, 1, 3.0f, 1.2f, 0);
+    subPlate& panel = *r.panels[0];
+    panel.regenerateAll();
+    // Without trusses only the end bars: cumulative end spacings from both ends.
+    const float c1 = s.crossBarSpacing1, c2 = s.crossBarSpacing2, c3 = s.crossBarSpacing3, c4 = s.crossBarSpacing4;
+    expectList(offsets(panel.rzBars, 0),
+               {c1, c1 + c2, c1 + c2 + c3, c1 + c2 + c3 + c4, 3.0f - (c1 + c2 + c3 + c4), 3.0f - (c1 + c2 + c3),
+                3.0f - (c1 + c2), 3.0f - c1},
+               "end bars", 1e-4f);
+
+    // A truss with web nodes at 0.5, 0.7, ... : with a bar in every trough, one on each side.
+    s.barInEveryTrough = true;
+    Region t(s, 1, 3.0f, 1.2f, 0);
+    subPlate& p = *t.panels[0];
+    testpanel::group(p, p.trusses);
+    auto truss = p.trusses->addWalkingReinforcement();
+    truss->setPathPoints({{Vector3(0.3f, 0, 0.6f), 2.4f}});
+    truss->updateGeometry();
+    truss->topContactPoints = {Vector3(0.5f, 0, 0.6f), Vector3(0.7f, 0, 0.6f)};
+    p.steps.setAll();
+    p.steps.trussesDirty = 0;
+    p.layoutPrestressedZBars();
+    const auto xs = offsets(p.rzBars, 0);
+    const float g = s.pipeTrussWaveLength / 2;
+    const float L = truss->computeLength(-1);
+    EXPECT_GT(L, 2.0f);
+    std::vector<float> troughs;
+    if (0.3f < 0.5f - g)
+        troughs.push_back(0.5f - g);
+    for (float v : {0.5f, 0.7f})
+        if (0.3f + L > v + g)
+            troughs.push_back(v + g);
+    for (float x : troughs)
+        EXPECT_NE(std::find_if(xs.begin(), xs.end(), [x](float y) { return std::fabs(x - y) < 1e-5f; }), xs.end())
+            << x;
+    EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
 }
