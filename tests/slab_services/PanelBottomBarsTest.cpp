@@ -10,6 +10,7 @@
 #include "PanelFixtures.h"
 #include "floor/FloorLayer.h"
 #include "geometry/IntervalLists.h"
+#include "model/ConsolidatePlateBatch.h"
 #include "rebar/walkingReinforcement.h"
 #include "slab/BarPositions.h"
 #include "slab/Plate.h"
@@ -365,4 +366,65 @@ TEST(PanelBottomBars, PrestressedSlabTransverseBarsAtTheEndsAndInTheTroughs)
         EXPECT_NE(std::find_if(xs.begin(), xs.end(), [x](float y) { return std::fabs(x - y) < 1e-5f; }), xs.end())
             << x;
     EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+}
+
+TEST(PanelBottomBars, TcSpacerPadsUnderTheTrusses)
+{
+    plateSetting s;
+    s.slabType = 2;
+    const auto withTruss = [](subPlate& p, float z) {
+        if (!p.trusses)
+            testpanel::group(p, p.trusses);
+        auto truss = p.trusses->addWalkingReinforcement();
+        truss->setPathPoints({{Vector3(0.2f, 0, z), 2.6f}});
+    };
+    const auto liveItems = [](const subPlate& p) {
+        std::vector<std::shared_ptr<ConsolidateData>> out;
+        for (const auto& item : p.spacerPads->records)
+            if (item && !item->removed)
+                out.push_back(item);
+        return out;
+    };
+    // Standard width: a pair of pads beside every Z bar, the heel offset either side of the truss.
+    {
+        Region r(s, 1, 3.0f, 1.2f, 0);
+        subPlate& p = *r.panels[0];
+        withTruss(p, 0.6f);
+        p.regenerateAll();
+        ASSERT_TRUE(p.spacerPads);
+        const auto xs = offsets(p.rzBars, 0);
+        const auto pads = liveItems(p);
+        ASSERT_EQ(pads.size(), 2 * xs.size());
+        for (size_t i = 0; i < xs.size(); ++i) {
+            EXPECT_NEAR(pads[2 * i]->position.x, xs[i] + 0.01f, 1e-5f);
+            EXPECT_NEAR(pads[2 * i]->position.z, 0.6f + s.tcHeelOffset, 1e-5f);
+            EXPECT_NEAR(pads[2 * i + 1]->position.x, xs[i] - 0.01f, 1e-5f);
+            EXPECT_NEAR(pads[2 * i + 1]->position.z, 0.6f - s.tcHeelOffset, 1e-5f);
+        }
+        EXPECT_NEAR(pads[0]->length, 0.04f, 1e-7f);
+        EXPECT_NEAR(pads[0]->width, 0.02f, 1e-7f);
+        EXPECT_NEAR(pads[0]->height, s.tcBarDiameterZ + s.tcHeelHeight + 0.003f, 1e-6f);
+        EXPECT_NEAR(p.spacerPads->getPosition().y, s.panelThickness, 1e-6f);
+        // Fewer pads later: the surplus items are hidden.
+        p.trusses->clear();
+        p.steps.spacerPadsDirty = 1;
+        p.layoutSpacerPads();
+        EXPECT_TRUE(liveItems(p).empty());
+    }
+    // A width that is not standard: pads follow the first truss at 0.4 on both chords.
+    {
+        Region r(s, 1, 3.0f, 1.0f, 0);
+        subPlate& p = *r.panels[0];
+        withTruss(p, 0.5f);
+        p.regenerateAll();
+        const auto pads = liveItems(p);
+        const std::vector<float> xs = distributeBarPositions(0.2f, 2.8f, 0.4f, 1, 0);
+        ASSERT_EQ(pads.size(), 2 * xs.size());
+        const float g = (lookupWalkingWidth(s.trussTypeIndex, nullptr, false) -
+                         lookupWalkingChordDiameterB(s.trussTypeIndex, nullptr, false)) /
+                        2;
+        EXPECT_NEAR(pads[0]->position.z, 0.5f - g, 1e-5f);
+        EXPECT_NEAR(pads[1]->position.z, 0.5f + g, 1e-5f);
+        EXPECT_NEAR(pads[0]->length, 0.02f, 1e-7f);
+    }
 }
