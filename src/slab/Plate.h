@@ -16,6 +16,7 @@
 
 namespace zel {
 
+struct BarGridCache;
 struct BarPositions;
 class DimBatch;
 class MultiLine;
@@ -96,6 +97,8 @@ public:
     // frame. Empty for a spacing that is not a finite value above 1e-4.
     BarPositions layoutBarPositions(bool alongZ, const subPlate& panel, float spacing, float margin, float edgeZone,
                                     float barHalfWidth) const;
+    // The region-wide row of bar positions last laid out (any thread; replaced as a whole).
+    mutable std::atomic<std::shared_ptr<const BarGridCache>> barGridCache;
 
     // The settings in force, field by field (the slab settings panel reads a selection through
     // these); each returns the stored value except the two TC-slab truss margins.

@@ -2,8 +2,11 @@
 // cross the panel joints, so that the bars of neighbouring panels line up; the grid kept off the
 // panel edges, cut to the asking panel and put into its frame.
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "slab/BarPositions.h"
 #include "slab/Plate.h"
@@ -77,6 +80,69 @@ struct Frame {
 
 void outerBounds(const subPlate& panel, Vector3& max, Vector3& min) { panel.activeOutline().getBounds(max, min); }
 
+// Everything the region-wide row depends on, as words: the arguments, the settings read, the
+// tilt correction, and every panel's identity, placement and outline (the vertices of the loops
+// that bound it and the edge kinds of its outer loop).
+std::vector<uint32_t> gridKey(const std::vector<subPlate*>& all, const plateSetting& S, bool alongRegionX,
+                              const Frame& frame, float spacing, float margin, float edgeZone, float barHalfWidth)
+{
+    std::vector<uint32_t> key;
+    key.reserve(16 + all.size() * 40);
+    const auto put = [&key](float v) { key.push_back(std::bit_cast<uint32_t>(v)); };
+    for (float v : {spacing, margin, edgeZone, barHalfWidth})
+        put(v);
+    key.push_back(alongRegionX);
+    key.push_back(static_cast<uint32_t>(S.jointMode));
+    key.push_back(static_cast<uint32_t>(S.edgeBarExtendType));
+    key.push_back((S.bottomBarStartType ? 1u : 0u) | (S.keepBarsAwayFromEdge ? 2u : 0u) | (frame.corrected ? 4u : 0u));
+    for (float v : {frame.correction.w, frame.correction.x, frame.correction.y, frame.correction.z})
+        put(v);
+    key.push_back(static_cast<uint32_t>(all.size()));
+    for (const subPlate* p : all) {
+        const auto address = reinterpret_cast<uintptr_t>(p);
+        key.push_back(static_cast<uint32_t>(address));
+        key.push_back(static_cast<uint32_t>(static_cast<uint64_t>(address) >> 32));
+        const Vector3 at = p->getPosition();
+        const Quaternion q = p->getOrientation();
+        for (float v : {at.x, at.y, at.z, q.w, q.x, q.y, q.z})
+            put(v);
+        const auto& lines = p->activeOutline().lines;
+        key.push_back(static_cast<uint32_t>(lines.size()));
+        for (size_t li = 0; li < lines.size(); ++li) {
+            const SingleLine& line = lines[li];
+            key.push_back(static_cast<uint32_t>(line.kind));
+            if (li != 0 && line.kind != 0)
+                continue;
+            key.push_back(static_cast<uint32_t>(line.vertices.size()));
+            for (const auto& v : line.vertices) {
+                put(v.x);
+                put(v.z);
+                if (li == 0)
+                    key.push_back(static_cast<uint32_t>(v.edgeFlags));
+            }
+        }
+    }
+    return key;
+}
+
+}  // namespace
+
+// The positions of a row before they are cut to a panel, with what the cut needs.
+struct BarGridRow {
+    std::vector<float> positions;
+    float firstGapMax = 0, lastGapMax = 0, margin = 0;
+    Vector3 base;
+};
+
+// The region-wide row last laid out, with the settings and the key it was laid out for.
+struct BarGridCache {
+    std::shared_ptr<plateSetting> settings;
+    std::vector<uint32_t> key;
+    BarGridRow row;
+};
+
+namespace {
+
 }  // namespace
 
 std::pair<IntervalShift, IntervalShift> shiftIntervalsTest(const IntervalList& blocked, const IntervalList& bars)
@@ -127,158 +193,190 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
             frame.correction = Vector3(u.x, 0, u.z).normalisedCopy().getRotationTo(target, Vector3::UNIT_Y);
         }
     }
-    Vector3 aMin(FLT_MAX, FLT_MAX, FLT_MAX), aMax(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-    for (const subPlate* p : all) {
-        Vector3 hi, lo;
-        outerBounds(*p, hi, lo);
-        if (hi.x < lo.x)
-            continue;
-        for (const Vector3& c : {Vector3(hi.x, 0, hi.z), Vector3(lo.x, 0, hi.z), Vector3(lo.x, 0, lo.z),
-                                 Vector3(hi.x, 0, lo.z)}) {
-            const Vector3 r = frame.toRegion(*p, c);
-            aMin.makeFloor(r);
-            aMax.makeCeil(r);
-        }
-    }
-
-    const auto zoneHalf = [edgeZone](const SingleLine::Vertex& v) { return v.edgeFlags == 0x400 ? 0.005f : edgeZone; };
-    IntervalList blocked;
     const bool panelCase = std::fabs(d.z) > std::fabs(d.x);
-    Vector3 base;
-    float A, h, f, g, start;
-    int n;
-    int axis;  // 0 x, 2 z
-    if (panelCase) {
-        axis = alongZ ? 0 : 2;
-        const auto& loops = panel.activeOutline().lines;
-        if (!loops.empty()) {
-            const auto& vs = loops[0].vertices;
-            for (size_t i = 0; i < vs.size(); ++i) {
-                const auto& p = vs[(i + vs.size() - 1) % vs.size()];
-                const auto& q = vs[i];
-                const float dk = axis == 0 ? q.x - p.x : q.z - p.z;
-                if (std::fabs(dk) <= 0.0005f) {
-                    const float v = axis == 0 ? q.x : q.z;
-                    blocked.push_back({v - zoneHalf(q), v + zoneHalf(q)});
+    const int axis = panelCase ? (alongZ ? 0 : 2) : 2;  // 0 x, 2 z
+
+    // The positions over the whole row (steps before the cut to the panel).
+    const auto computeRow = [&]() -> std::optional<BarGridRow> {
+        const auto zoneHalf = [edgeZone](const SingleLine::Vertex& v) { return v.edgeFlags == 0x400 ? 0.005f : edgeZone; };
+        IntervalList blocked;
+        Vector3 base;
+        float A, h, f, g, start;
+        int n;
+        if (panelCase) {
+            const auto& loops = panel.activeOutline().lines;
+            if (!loops.empty()) {
+                const auto& vs = loops[0].vertices;
+                for (size_t i = 0; i < vs.size(); ++i) {
+                    const auto& p = vs[(i + vs.size() - 1) % vs.size()];
+                    const auto& q = vs[i];
+                    const float dk = axis == 0 ? q.x - p.x : q.z - p.z;
+                    if (std::fabs(dk) <= 0.0005f) {
+                        const float v = axis == 0 ? q.x : q.z;
+                        blocked.push_back({v - zoneHalf(q), v + zoneHalf(q)});
+                    }
                 }
             }
-        }
-        Vector3 hi, lo;
-        outerBounds(panel, hi, lo);
-        if (hi.x < lo.x)
-            return out;
-        base = lo;
-        const float lok = axis == 0 ? lo.x : lo.z, hik = axis == 0 ? hi.x : hi.z;
-        A = hik - lok - 2 * margin;
-        n = static_cast<int>(std::floor((A + spacing - 0.001f) / spacing));
-        h = (A - (n - 2) * spacing) / 2;
-        f = g = spacing;
-        start = lok + margin;
-        m = 0, lastGapMin = 0;
-        out.acrossJoints = false;
-    } else {
-        axis = 2;
-        for (const subPlate* p : all) {
-            const auto& loops = p->activeOutline().lines;
-            if (loops.empty())
-                continue;
-            const auto& vs = loops[0].vertices;
-            for (size_t i = 0; i < vs.size(); ++i) {
-                const auto& pv = vs[(i + vs.size() - 1) % vs.size()];
-                const auto& qv = vs[i];
-                const Vector3 a = frame.toRegion(*p, pv.position()), b = frame.toRegion(*p, qv.position());
-                if (std::fabs(a.z - b.z) <= 0.0005f)
-                    blocked.push_back({b.z - zoneHalf(qv), b.z + zoneHalf(qv)});
-            }
-        }
-        if (aMax.x < aMin.x)
-            return out;
-        base = aMin;
-        A = aMax.z - aMin.z - 2 * margin;
-        const int nBase = static_cast<int>(std::floor((A + spacing - 0.001f) / spacing));
-        const float hBase = (A - (nBase - 2) * spacing) / 2;
-        const bool e23 = S->edgeBarExtendType == 2 || S->edgeBarExtendType == 3;
-        g = e23 ? spacing + m / 2 : (spacing + 0.1f) / 2;
-        f = e23 ? spacing - m / 2 : (spacing + 0.1f) / 2;
-        if (2 * hBase > g + f + 0.0001f) {
-            n = nBase + 1;
-            h = (A - (nBase - 1) * spacing) / 2;
+            Vector3 hi, lo;
+            outerBounds(panel, hi, lo);
+            if (hi.x < lo.x)
+                return std::nullopt;
+            base = lo;
+            const float lok = axis == 0 ? lo.x : lo.z, hik = axis == 0 ? hi.x : hi.z;
+            A = hik - lok - 2 * margin;
+            n = static_cast<int>(std::floor((A + spacing - 0.001f) / spacing));
+            h = (A - (n - 2) * spacing) / 2;
+            f = g = spacing;
+            start = lok + margin;
+            m = 0, lastGapMin = 0;
+            out.acrossJoints = false;
         } else {
-            n = nBase;
-            h = hBase;
-        }
-        start = aMin.z + margin;
-        if (e23 && m + margin > 0.05f)
-            margin -= m;
-    }
-
-    float M = roundTo5mm(std::min(g, h));
-    if (S->bottomBarStartType) {
-        if (S->edgeBarExtendType == 2)
-            M = std::min(f, M);
-    } else if (S->edgeBarExtendType != 0 && S->edgeBarExtendType != 1) {
-        M = spacing - m / 2;
-        if (std::fabs(d.x) > std::fabs(d.z)) {
-            if (S->edgeBarExtendType == 2)
-                f = spacing + m / 2;
-            else if (S->edgeBarExtendType == 3)
-                f = spacing + 1.5f * m;
-            g = M;
-        }
-    }
-
-    std::vector<float> positions;
-    IntervalList barZones;
-    if (n > 0) {
-        positions.push_back(start);
-        positions.push_back(start + M);
-        for (int i = 0; i < n - 2; ++i) {
-            const float p = positions.back() + spacing;
-            positions.push_back(p);
-            barZones.push_back({p - barHalfWidth, p + barHalfWidth});
-        }
-        const float last = positions.back() + 2 * h - M;
-        if (last > positions.back() + lastGapMin + 0.0001f)
-            positions.push_back(last);
-        else
-            positions.back() = last;
-    }
-    const float firstGapMax = g + 0.001f, lastGapMax = f + 0.001f;
-
-    // Keep the bars off the panel edges.
-    if (S->keepBarsAwayFromEdge && !positions.empty() && !barZones.empty()) {
-        std::sort(blocked.begin(), blocked.end(), [](const Interval& l, const Interval& r) { return l.min < r.min; });
-        blocked = mergeIntervals(blocked, 0.0f);
-        const auto [l, r] = shiftIntervalsTest(blocked, barZones);
-        if (l.shift != 0 || r.shift != 0) {
-            std::vector<IntervalShift> candidates{l, r};
-            if (l.collides && r.collides) {
-                for (const IntervalShift& from : {l, r}) {
-                    const auto [l2, r2] = shiftIntervalsTest(blocked, shifted(barZones, from.shift));
-                    candidates.push_back({l2.collides, l2.shift + from.shift});
-                    candidates.push_back({r2.collides, r2.shift + from.shift});
+            Vector3 aMin(FLT_MAX, FLT_MAX, FLT_MAX), aMax(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+            for (const subPlate* p : all) {
+                Vector3 hi, lo;
+                outerBounds(*p, hi, lo);
+                if (hi.x < lo.x)
+                    continue;
+                for (const Vector3& c : {Vector3(hi.x, 0, hi.z), Vector3(lo.x, 0, hi.z), Vector3(lo.x, 0, lo.z),
+                                         Vector3(hi.x, 0, lo.z)}) {
+                    const Vector3 r = frame.toRegion(*p, c);
+                    aMin.makeFloor(r);
+                    aMax.makeCeil(r);
                 }
             }
-            std::stable_sort(candidates.begin(), candidates.end(), [](const IntervalShift& x, const IntervalShift& y) {
-                if (x.collides != y.collides)
-                    return !x.collides;
-                return std::fabs(x.shift) < std::fabs(y.shift);
-            });
-            const IntervalShift& best = candidates.front();
-            const size_t k = positions.size();
-            if (!best.collides && best.shift != 0 && k >= 3 && positions[1] - positions[0] > 0.05f &&
-                positions[k - 1] - positions[k - 2] > 0.05f) {
-                for (size_t i = 1; i + 1 < k; ++i)
-                    positions[i] += best.shift;
-                const float lastGap = positions[k - 1] - positions[k - 2];
-                if (lastGap > lastGapMax)
-                    positions.insert(positions.end() - 1, positions[k - 2] + floorTo5mm(lastGap / 2));
-                const float firstGap = positions[1] - positions[0];
-                if (firstGap > firstGapMax)
-                    positions.insert(positions.begin() + 1, positions[0] + floorTo5mm(firstGap / 2));
+
+            for (const subPlate* p : all) {
+                const auto& loops = p->activeOutline().lines;
+                if (loops.empty())
+                    continue;
+                const auto& vs = loops[0].vertices;
+                for (size_t i = 0; i < vs.size(); ++i) {
+                    const auto& pv = vs[(i + vs.size() - 1) % vs.size()];
+                    const auto& qv = vs[i];
+                    const Vector3 a = frame.toRegion(*p, pv.position()), b = frame.toRegion(*p, qv.position());
+                    if (std::fabs(a.z - b.z) <= 0.0005f)
+                        blocked.push_back({b.z - zoneHalf(qv), b.z + zoneHalf(qv)});
+                }
+            }
+            if (aMax.x < aMin.x)
+                return std::nullopt;
+            base = aMin;
+            A = aMax.z - aMin.z - 2 * margin;
+            const int nBase = static_cast<int>(std::floor((A + spacing - 0.001f) / spacing));
+            const float hBase = (A - (nBase - 2) * spacing) / 2;
+            const bool e23 = S->edgeBarExtendType == 2 || S->edgeBarExtendType == 3;
+            g = e23 ? spacing + m / 2 : (spacing + 0.1f) / 2;
+            f = e23 ? spacing - m / 2 : (spacing + 0.1f) / 2;
+            if (2 * hBase > g + f + 0.0001f) {
+                n = nBase + 1;
+                h = (A - (nBase - 1) * spacing) / 2;
+            } else {
+                n = nBase;
+                h = hBase;
+            }
+            start = aMin.z + margin;
+            if (e23 && m + margin > 0.05f)
+                margin -= m;
+        }
+
+        float M = roundTo5mm(std::min(g, h));
+        if (S->bottomBarStartType) {
+            if (S->edgeBarExtendType == 2)
+                M = std::min(f, M);
+        } else if (S->edgeBarExtendType != 0 && S->edgeBarExtendType != 1) {
+            M = spacing - m / 2;
+            if (std::fabs(d.x) > std::fabs(d.z)) {
+                if (S->edgeBarExtendType == 2)
+                    f = spacing + m / 2;
+                else if (S->edgeBarExtendType == 3)
+                    f = spacing + 1.5f * m;
+                g = M;
             }
         }
+
+        std::vector<float> positions;
+        IntervalList barZones;
+        if (n > 0) {
+            positions.push_back(start);
+            positions.push_back(start + M);
+            for (int i = 0; i < n - 2; ++i) {
+                const float p = positions.back() + spacing;
+                positions.push_back(p);
+                barZones.push_back({p - barHalfWidth, p + barHalfWidth});
+            }
+            const float last = positions.back() + 2 * h - M;
+            if (last > positions.back() + lastGapMin + 0.0001f)
+                positions.push_back(last);
+            else
+                positions.back() = last;
+        }
+        const float firstGapMax = g + 0.001f, lastGapMax = f + 0.001f;
+
+        // Keep the bars off the panel edges.
+        if (S->keepBarsAwayFromEdge && !positions.empty() && !barZones.empty()) {
+            std::sort(blocked.begin(), blocked.end(), [](const Interval& l, const Interval& r) { return l.min < r.min; });
+            blocked = mergeIntervals(blocked, 0.0f);
+            const auto [l, r] = shiftIntervalsTest(blocked, barZones);
+            if (l.shift != 0 || r.shift != 0) {
+                std::vector<IntervalShift> candidates{l, r};
+                if (l.collides && r.collides) {
+                    for (const IntervalShift& from : {l, r}) {
+                        const auto [l2, r2] = shiftIntervalsTest(blocked, shifted(barZones, from.shift));
+                        candidates.push_back({l2.collides, l2.shift + from.shift});
+                        candidates.push_back({r2.collides, r2.shift + from.shift});
+                    }
+                }
+                std::stable_sort(candidates.begin(), candidates.end(), [](const IntervalShift& x, const IntervalShift& y) {
+                    if (x.collides != y.collides)
+                        return !x.collides;
+                    return std::fabs(x.shift) < std::fabs(y.shift);
+                });
+                const IntervalShift& best = candidates.front();
+                const size_t k = positions.size();
+                if (!best.collides && best.shift != 0 && k >= 3 && positions[1] - positions[0] > 0.05f &&
+                    positions[k - 1] - positions[k - 2] > 0.05f) {
+                    for (size_t i = 1; i + 1 < k; ++i)
+                        positions[i] += best.shift;
+                    const float lastGap = positions[k - 1] - positions[k - 2];
+                    if (lastGap > lastGapMax)
+                        positions.insert(positions.end() - 1, positions[k - 2] + floorTo5mm(lastGap / 2));
+                    const float firstGap = positions[1] - positions[0];
+                    if (firstGap > firstGapMax)
+                        positions.insert(positions.begin() + 1, positions[0] + floorTo5mm(firstGap / 2));
+                }
+            }
+        }
+
+        return BarGridRow{std::move(positions), firstGapMax, lastGapMax, margin, base};
+    };
+    std::optional<BarGridRow> computed;
+    std::shared_ptr<const BarGridCache> cached;
+    std::vector<uint32_t> key;
+    if (!panelCase) {
+        // The region-wide row is the same for every panel that asks: reused while the panels,
+        // the settings and the arguments are unchanged.
+        key = gridKey(all, *S, std::fabs(d.x) > std::fabs(d.z), frame, spacing, margin, edgeZone, barHalfWidth);
+        cached = barGridCache.load();
+        if (!cached || cached->settings != S || cached->key != key)
+            cached.reset();
     }
+    if (!cached) {
+        computed = computeRow();
+        if (!computed)
+            return out;
+        if (!panelCase) {
+            auto entry = std::make_shared<BarGridCache>();
+            entry->settings = S;
+            entry->key = std::move(key);
+            entry->row = *computed;
+            barGridCache.store(entry);
+        }
+    }
+    const BarGridRow& row = cached ? cached->row : *computed;
+    std::vector<float> positions = row.positions;
+    const float firstGapMax = row.firstGapMax, lastGapMax = row.lastGapMax;
+    margin = row.margin;
+    const Vector3 base = row.base;
 
     // Cut to the asking panel.
     float lo, hi;

@@ -94,6 +94,17 @@ TEST(PanelBottomBars, GridLinesUpAcrossLaterPourJoints)
     for (size_t i = 1; i < rows.size(); ++i)
         expectList(rows[i], rows[0], "the same positions in every panel");
 
+    // The row is laid out again when the panels change: all three narrowed to 1.6.
+    for (const auto& panel : r.panels) {
+        for (auto& v : panel->baseOutline.lines[0].vertices)
+            if (v.z > 1.9f)
+                v.z = 1.6f;
+    }
+    const BarPositions narrow = r.plate->layoutBarPositions(false, *r.panels[1], 0.2f, 0.025f, 0.015f, 0.004f);
+    ASSERT_FALSE(narrow.points.empty());
+    EXPECT_NEAR(narrow.points.back().z, 1.6f - 0.025f, 1e-5f);
+    EXPECT_NEAR(rows[1].back(), 2.0f - 0.025f, 1e-5f);
+
     // One panel, or panels without later-pour joints: no joints reported.
     plateSetting close;
     close.jointMode = 0;
