@@ -338,7 +338,7 @@ void subPlate::layoutTcXBars()
         return;
     rxBars->clear();
     const auto S = effectivePlateSetting();
-    if (!isNonStandardWidth()) {
+    if (!isNonStandardWidth() && usableSpacing(*this, S->tcBarSpacingX)) {
         Vector3 hi, lo;
         baseOutline.getBounds(hi, lo);
         const float extentZ = hi.z - lo.z;
@@ -458,7 +458,7 @@ void subPlate::layoutTcZBars()
         return;
     rzBars->clear();
     const auto S = effectivePlateSetting();
-    if (!isNonStandardWidth()) {
+    if (!isNonStandardWidth() && usableSpacing(*this, S->tcBarSpacingZ)) {
         Vector3 hi, lo;
         baseOutline.getBounds(hi, lo);
         const float minX = lo.x, maxX = hi.x, b = S->tcBarSpacingZ;

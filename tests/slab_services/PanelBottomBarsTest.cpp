@@ -318,6 +318,16 @@ TEST(PanelBottomBars, TcBarsModesAndHeights)
         }
         EXPECT_FALSE(offsets(r.panels[0]->rzBars, 0).empty()) << k.what;
     }
+    // A TC spacing that cannot lay bars: none, and one note.
+    plateSetting zero = s;
+    zero.tcBarSpacingX = std::numeric_limits<float>::quiet_NaN();
+    zero.tcBarSpacingZ = 0.0f;
+    Region z(zero, 1, 3.0f, 1.2f, 0);
+    z.panels[0]->regenerateAll();
+    EXPECT_TRUE(offsets(z.panels[0]->rxBars, 2).empty());
+    EXPECT_TRUE(offsets(z.panels[0]->rzBars, 0).empty());
+    EXPECT_TRUE(z.panels[0]->badSpacingNoted.load());
+
     // A width that is not standard gets no TC bars.
     Region odd(s, 1, 3.0f, 1.0f, 0);
     odd.panels[0]->regenerateAll();
