@@ -2,7 +2,8 @@
 // panel given holes that cut bars, small holes the bars crank around, and cable boxes) against
 // plain ray-edge clipping of the same base lines: the ray of each bar against the outer loop's
 // edges, the sorted hits paired into lines. Both lay the same bars, X bars every 0.15 m and Z bars
-// every 0.2 m across each panel.
+// every 0.2 m across each panel. The fitting of panels in their regions includes the panel-edge
+// end query of every bar end; the same panels outside any region show the fitting alone.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -39,6 +40,10 @@ void addLoop(zel::subPlate& panel, float x0, float z0, float x1, float z1, int k
 struct Floor {
     ref::SeededFloor floor;
     std::vector<FitJob> jobs;
+    // The same panels outside any region: their ends ask no panel edge (the edge query answers
+    // at once), which leaves the fitting itself.
+    std::vector<std::shared_ptr<zel::subPlate>> loose;
+    std::vector<FitJob> looseJobs;
     Floor()
     {
         std::mt19937 random(65);
@@ -46,7 +51,7 @@ struct Floor {
         for (const auto& region : floor.regions)
             region->effectivePlateSetting()->cableMoveType = 1;  // cable boxes take part
         for (zel::subPlate* panel : floor.panels()) {
-            zel::Vector3 hi, lo;
+            Vector3 hi, lo;
             panel->baseOutline.getBounds(hi, lo);
             const float L = hi.x - lo.x, W = hi.z - lo.z;
             // A hole that cuts bars, a small hole the bars crank around, and two cable boxes.
@@ -66,6 +71,24 @@ struct Floor {
                 jobs.push_back({panel, panel->rxBars->addRebar(zel::RebarKind::Plain), false, z});
             for (float x = lo.x + 0.05f; x < hi.x; x += 0.2f)
                 jobs.push_back({panel, panel->rzBars->addRebar(zel::RebarKind::Plain), true, x});
+
+            auto copy = zel::makeObject<zel::subPlate>();
+            copy->ownSetting = std::make_shared<zel::plateSetting>(*panel->effectivePlateSetting());
+            copy->baseOutline.lines = panel->baseOutline.lines;
+            copy->publishOutlineWithoutColumns();
+            copy->ensureBarGroup(copy->rxBars);
+            loose.push_back(copy);
+        }
+        for (const FitJob& job : jobs) {
+            for (const auto& copy : loose)
+                if (copy->baseOutline.lines.size() == job.panel->baseOutline.lines.size() &&
+                    copy->baseOutline.lines[0].vertices.size() == job.panel->baseOutline.lines[0].vertices.size() &&
+                    copy->baseOutline.lines[0].vertices[0].x == job.panel->baseOutline.lines[0].vertices[0].x &&
+                    copy->baseOutline.lines.back().vertices[0].x == job.panel->baseOutline.lines.back().vertices[0].x) {
+                    looseJobs.push_back({copy.get(), copy->rxBars->addRebar(zel::RebarKind::Plain), job.alongZ,
+                                         job.across});
+                    break;
+                }
         }
     }
 };
@@ -120,6 +143,18 @@ void BM_FitBars(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(f.jobs.size()));
 }
 
+void BM_FitBarsOutsideRegions(benchmark::State& state)
+{
+    Floor& f = seeded();
+    for (auto _ : state)
+        for (const FitJob& job : f.looseJobs) {
+            job.bar->setOffset(job.alongZ ? Vector3(job.across, 0, 0) : Vector3(0, 0, job.across));
+            job.panel->buildBarLine(job.bar.get(), job.alongZ, true, true, nullptr);
+            benchmark::DoNotOptimize(job.bar->shape.lines.size());
+        }
+    state.SetItemsProcessed(state.iterations() * int64_t(f.looseJobs.size()));
+}
+
 void BM_ClipBarsPlain(benchmark::State& state)
 {
     Floor& f = seeded();
@@ -135,5 +170,6 @@ void BM_ClipBarsPlain(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_FitBars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitBarsOutsideRegions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipBarsPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -80,50 +80,37 @@ struct Frame {
 
 void outerBounds(const subPlate& panel, Vector3& max, Vector3& min) { panel.activeOutline().getBounds(max, min); }
 
-// Everything the region-wide row depends on, as words: the arguments, the settings read, the
-// tilt correction, and every panel's identity, placement and outline (the vertices of the loops
-// that bound it and the edge kinds of its outer loop).
-std::vector<uint32_t> gridKey(const std::vector<subPlate*>& all, const plateSetting& S, bool alongRegionX,
-                              const Frame& frame, float spacing, float margin, float edgeZone, float barHalfWidth)
+// One panel in a row key: identity, placement, the vertices of the loops that bound it and the
+// edge kinds of its outer loop.
+void appendPanelKey(std::vector<uint32_t>& key, const subPlate& p)
 {
-    std::vector<uint32_t> key;
-    key.reserve(16 + all.size() * 40);
     const auto put = [&key](float v) { key.push_back(std::bit_cast<uint32_t>(v)); };
-    for (float v : {spacing, margin, edgeZone, barHalfWidth})
+    const auto address = reinterpret_cast<uintptr_t>(&p);
+    key.push_back(static_cast<uint32_t>(address));
+    key.push_back(static_cast<uint32_t>(static_cast<uint64_t>(address) >> 32));
+    const Vector3 at = p.getPosition();
+    const Quaternion q = p.getOrientation();
+    for (float v : {at.x, at.y, at.z, q.w, q.x, q.y, q.z})
         put(v);
-    key.push_back(alongRegionX);
-    key.push_back(static_cast<uint32_t>(S.jointMode));
-    key.push_back(static_cast<uint32_t>(S.edgeBarExtendType));
-    key.push_back((S.bottomBarStartType ? 1u : 0u) | (S.keepBarsAwayFromEdge ? 2u : 0u) | (frame.corrected ? 4u : 0u));
-    for (float v : {frame.correction.w, frame.correction.x, frame.correction.y, frame.correction.z})
-        put(v);
-    key.push_back(static_cast<uint32_t>(all.size()));
-    for (const subPlate* p : all) {
-        const auto address = reinterpret_cast<uintptr_t>(p);
-        key.push_back(static_cast<uint32_t>(address));
-        key.push_back(static_cast<uint32_t>(static_cast<uint64_t>(address) >> 32));
-        const Vector3 at = p->getPosition();
-        const Quaternion q = p->getOrientation();
-        for (float v : {at.x, at.y, at.z, q.w, q.x, q.y, q.z})
-            put(v);
-        const auto& lines = p->activeOutline().lines;
-        key.push_back(static_cast<uint32_t>(lines.size()));
-        for (size_t li = 0; li < lines.size(); ++li) {
-            const SingleLine& line = lines[li];
-            key.push_back(static_cast<uint32_t>(line.kind));
-            if (li != 0 && line.kind != 0)
-                continue;
-            key.push_back(static_cast<uint32_t>(line.vertices.size()));
-            for (const auto& v : line.vertices) {
-                put(v.x);
-                put(v.z);
-                if (li == 0)
-                    key.push_back(static_cast<uint32_t>(v.edgeFlags));
-            }
+    const auto& lines = p.activeOutline().lines;
+    key.push_back(static_cast<uint32_t>(lines.size()));
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const SingleLine& line = lines[li];
+        key.push_back(static_cast<uint32_t>(line.kind));
+        if (li != 0 && line.kind != 0)
+            continue;
+        key.push_back(static_cast<uint32_t>(line.vertices.size()));
+        for (const auto& v : line.vertices) {
+            put(v.x);
+            put(v.z);
+            if (li == 0)
+                key.push_back(static_cast<uint32_t>(v.edgeFlags));
         }
     }
-    return key;
 }
+
+// Rows kept per region (the region-wide row and the rows of the panels laid out alone).
+constexpr size_t kKeptRows = 32;
 
 }  // namespace
 
@@ -134,11 +121,15 @@ struct BarGridRow {
     Vector3 base;
 };
 
-// The region-wide row last laid out, with the settings and the key it was laid out for.
+// The rows last laid out, each with the settings and the key it was laid out for; a snapshot
+// that is replaced as a whole.
 struct BarGridCache {
-    std::shared_ptr<plateSetting> settings;
-    std::vector<uint32_t> key;
-    BarGridRow row;
+    struct Entry {
+        std::shared_ptr<plateSetting> settings;
+        std::vector<uint32_t> key;
+        BarGridRow row;
+    };
+    std::vector<std::shared_ptr<const Entry>> entries;
 };
 
 namespace {
@@ -167,7 +158,15 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
                                        float edgeZone, float barHalfWidth) const
 {
     BarPositions out;
-    const std::vector<subPlate*> all = panels();
+    // The live panels in child order (read under the child lock without copying the list).
+    thread_local std::vector<subPlate*> all;
+    all.clear();
+    {
+        std::lock_guard<VORN::LightweightMutex> guard(childLock);
+        for (const auto& child : children)
+            if (child && child->getTypeFlag() == subPlate::kTypeFlag && !child->isRemoved())
+                all.push_back(static_cast<subPlate*>(child.get()));
+    }
     if (all.empty()) {
         out.acrossJoints = true;
         return out;
@@ -349,28 +348,53 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
 
         return BarGridRow{std::move(positions), firstGapMax, lastGapMax, margin, base};
     };
-    std::optional<BarGridRow> computed;
-    std::shared_ptr<const BarGridCache> cached;
-    std::vector<uint32_t> key;
-    if (!panelCase) {
-        // The region-wide row is the same for every panel that asks: reused while the panels,
-        // the settings and the arguments are unchanged.
-        key = gridKey(all, *S, std::fabs(d.x) > std::fabs(d.z), frame, spacing, margin, edgeZone, barHalfWidth);
-        cached = barGridCache.load();
-        if (!cached || cached->settings != S || cached->key != key)
-            cached.reset();
+    // A row depends on the arguments, the settings read and the panels it is laid out over (all
+    // of them across the joints, the asking one alone otherwise): reused while they are the same.
+    thread_local std::vector<uint32_t> key;
+    key.clear();
+    {
+        const auto put = [](float v) { key.push_back(std::bit_cast<uint32_t>(v)); };
+        for (float v : {spacing, margin, edgeZone, barHalfWidth})
+            put(v);
+        key.push_back((panelCase ? 1u : 0u) | (alongZ ? 2u : 0u) | (std::fabs(d.x) > std::fabs(d.z) ? 4u : 0u) |
+                      (S->bottomBarStartType ? 8u : 0u) | (S->keepBarsAwayFromEdge ? 16u : 0u) |
+                      (frame.corrected ? 32u : 0u));
+        key.push_back(static_cast<uint32_t>(S->jointMode));
+        key.push_back(static_cast<uint32_t>(S->edgeBarExtendType));
+        key.push_back(static_cast<uint32_t>(all.size()));
+        if (panelCase) {
+            appendPanelKey(key, panel);
+        } else {
+            for (float v : {frame.correction.w, frame.correction.x, frame.correction.y, frame.correction.z})
+                put(v);
+            for (const subPlate* p : all)
+                appendPanelKey(key, *p);
+        }
     }
+    const std::shared_ptr<const BarGridCache> snapshot = barGridCache.load();
+    std::shared_ptr<const BarGridCache::Entry> cached;
+    if (snapshot)
+        for (const auto& entry : snapshot->entries)
+            if (entry->settings == S && entry->key == key) {
+                cached = entry;
+                break;
+            }
+    std::optional<BarGridRow> computed;
     if (!cached) {
         computed = computeRow();
         if (!computed)
             return out;
-        if (!panelCase) {
-            auto entry = std::make_shared<BarGridCache>();
-            entry->settings = S;
-            entry->key = std::move(key);
-            entry->row = *computed;
-            barGridCache.store(entry);
+        auto entry = std::make_shared<BarGridCache::Entry>();
+        entry->settings = S;
+        entry->key = key;
+        entry->row = *computed;
+        auto next = std::make_shared<BarGridCache>();
+        if (snapshot) {
+            const size_t keep = std::min(snapshot->entries.size(), kKeptRows - 1);
+            next->entries.assign(snapshot->entries.end() - static_cast<std::ptrdiff_t>(keep), snapshot->entries.end());
         }
+        next->entries.push_back(std::move(entry));
+        barGridCache.store(std::move(next));
     }
     const BarGridRow& row = cached ? cached->row : *computed;
     std::vector<float> positions = row.positions;

@@ -46,26 +46,39 @@ struct HoleRectangle {
     {
         return {Vector2(minX, minZ), Vector2(minX, maxZ), Vector2(maxX, maxZ), Vector2(maxX, minZ)};
     }
-    VORN::FastArray<Vector3> polygon() const
+    // Strictly inside, farther than the tolerance from every side (the point-in-polygon answer 1).
+    bool contains(const Vector2& p, float tolerance) const
     {
-        VORN::FastArray<Vector3> out;
-        for (const Vector2& c : corners())
-            out.push_back(Vector3(c.x, 0, c.y));
-        return out;
+        return p.x > minX + tolerance && p.x < maxX - tolerance && p.y > minZ + tolerance && p.y < maxZ - tolerance;
     }
 };
 
 // Distances along the ray to the rectangle's edges (previous corner to current one).
-std::vector<float> rayHitsOnRectangle(const HoleRectangle& r, const Vector2& origin, const Vector2& direction)
+struct RectangleHits {
+    float t[4];
+    int count = 0;
+    const float* begin() const { return t; }
+    const float* end() const { return t + count; }
+};
+RectangleHits rayHitsOnRectangle(const HoleRectangle& r, const Vector2& origin, const Vector2& direction)
 {
-    std::vector<float> hits;
+    RectangleHits hits;
     const auto c = r.corners();
     for (size_t i = 0; i < 4; ++i) {
         const RayHit2D hit = rayHitSegment2D(origin, direction, c[(i + 3) % 4], c[i], 1e-5f);
         if (hit.kind == 1)
-            hits.push_back(hit.t);
+            hits.t[hits.count++] = hit.t;
     }
     return hits;
+}
+
+// Stable insertion sort: the lists are a handful of entries.
+template <typename T, typename Less>
+void sortSmall(std::vector<T>& v, Less less)
+{
+    for (size_t i = 1; i < v.size(); ++i)
+        for (size_t k = i; k > 0 && less(v[k], v[k - 1]); --k)
+            std::swap(v[k], v[k - 1]);
 }
 
 }  // namespace
@@ -199,6 +212,7 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
     const auto pointAt = [&](float t) { return origin + direction * t; };
 
     std::vector<BarCrossing> crossings;
+    crossings.reserve(8);
     const size_t n = outer.vertices.size();
     for (size_t i = 0; i < n; ++i) {
         const auto& p = outer.vertices[(i + n - 1) % n];
@@ -210,7 +224,7 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
     if (crossings.size() < 2)
         return;
     const auto byT = [](const BarCrossing& l, const BarCrossing& r) { return l.t < r.t; };
-    std::stable_sort(crossings.begin(), crossings.end(), byT);
+    sortSmall(crossings, byT);
     {
         const Vector2 first = pointAt(crossings.front().t), last = pointAt(crossings.back().t);
         Vector3 s(first.x, 0, first.y), e(last.x, 0, last.y);
@@ -261,6 +275,9 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
         else
             r.minZ -= widen, r.maxZ += widen;
         const float lowSide = alongZ ? r.minX : r.minZ, highSide = alongZ ? r.maxX : r.maxZ;
+        // A rectangle beside the base line neither adds crossings nor holds a point of it.
+        if (acrossPos < lowSide - 1e-4f || acrossPos > highSide + 1e-4f)
+            continue;
         const float outerLow = alongZ ? minX : minZ, outerHigh = alongZ ? maxX : maxZ;
         const float nearSide =
             std::fabs(acrossPos - lowSide) <= std::fabs(acrossPos - highSide) ? lowSide : highSide;
@@ -282,7 +299,7 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
             cranks.push_back(r);
         }
     }
-    std::stable_sort(crossings.begin(), crossings.end(), byT);
+    sortSmall(crossings, byT);
     for (size_t i = 1; i + 1 < crossings.size();) {
         if (crossings[i].vertex.edgeFlags & 0x400)
             crossings.erase(crossings.begin() + static_cast<std::ptrdiff_t>(i));
@@ -337,12 +354,6 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
     // Segments between the cuts.
     std::vector<std::vector<BarCrossing>> segments(1);
     segments[0].push_back(crossings.front());
-    const std::vector<VORN::FastArray<Vector3>> cutPolygons = [&] {
-        std::vector<VORN::FastArray<Vector3>> out;
-        for (const auto& r : cutting)
-            out.push_back(r.polygon());
-        return out;
-    }();
     const auto pullBy = [cover](const BarCrossing& x) {
         return x.vertex.edgeValue < 0 ? x.vertex.edgeValue : cover;
     };
@@ -352,8 +363,8 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
         const Vector2 probe = pointAt(cx.t - 0.001f);
         bool inside = pointInSingleLine2D(Vector3(probe.x, 0, probe.y), outer, &tolerance) >= 0;
         if (inside)
-            for (const auto& poly : cutPolygons)
-                if (pointInPolygon2D(probe, poly, 1, &tolerance) == 1) {
+            for (const auto& r : cutting)
+                if (r.contains(probe, tolerance)) {
                     inside = false;
                     break;
                 }
@@ -378,7 +389,7 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
 
     // Cranks around the holes that do not cut the bar.
     if (crankAroundHoles && !cranks.empty()) {
-        std::stable_sort(cranks.begin(), cranks.end(), [alongZ](const HoleRectangle& l, const HoleRectangle& r) {
+        sortSmall(cranks, [alongZ](const HoleRectangle& l, const HoleRectangle& r) {
             return alongZ ? l.minZ < r.minZ : l.minX < r.minX;
         });
         for (auto& pts : paths) {
