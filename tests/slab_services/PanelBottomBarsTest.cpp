@@ -449,3 +449,56 @@ TEST(PanelBottomBars, TcSpacerPadsUnderTheTrusses)
         EXPECT_NEAR(pads[0]->length, 0.02f, 1e-7f);
     }
 }
+
+TEST(PanelBottomBars, TooCloseEndBarsAndAnEmptyGrid)
+{
+    // The second panel of a later-pour pair moves its inner bars 10 mm and its last bar 20 mm down:
+    // both end gaps become 0.065. Under a smallest gap of 0.07 action 1 drops the bars next to
+    // the edge bars, action 3 the edge bars themselves.
+    plateSetting s;
+    Region base(s, 2, 3.0f, 1.2f, 3.02f);
+    base.panels[1]->barShiftSide = false;
+    base.panels[1]->regenerateAll();
+    const auto all = offsets(base.panels[1]->rxBars, 2);
+    ASSERT_GE(all.size(), 5u);
+    ASSERT_NEAR(all[1] - all[0], 0.065f, 1e-5f);
+    ASSERT_NEAR(all[all.size() - 1] - all[all.size() - 2], 0.065f, 1e-5f);
+    struct Case {
+        const char* what;
+        int32_t action;
+        std::vector<float> want;
+    };
+    std::vector<float> inner = all, edges = all;
+    inner.erase(inner.end() - 2);
+    inner.erase(inner.begin() + 1);
+    edges.pop_back();
+    edges.erase(edges.begin());
+    const Case cases[] = {{"action 1 keeps the edge bars", 1, inner},
+                          {"action 3 drops the edge bars", 3, edges},
+                          {"other actions keep every bar", 0, all}};
+    for (const Case& k : cases) {
+        plateSetting t = s;
+        t.tooCloseBarAction = k.action;
+        t.minValidBarDistance = 0.07f;
+        Region r(t, 2, 3.0f, 1.2f, 3.02f);
+        r.panels[1]->barShiftSide = false;
+        r.panels[1]->regenerateAll();
+        expectList(offsets(r.panels[1]->rxBars, 2), k.want, k.what);
+    }
+
+    // A panel whose region is gone: empty groups, offsets flags kept, the diameter step asked.
+    auto loose = testpanel::rectangle(3.0f, 1.2f, s);
+    loose->zBarsOffset = 7;
+    loose->xBarsOffset = 7;
+    loose->steps.diametersDirty = 0;
+    loose->layoutZBottomBars();
+    loose->layoutXBottomBars();
+    ASSERT_TRUE(loose->rzBars && loose->rzcBars && loose->rxBars && loose->rxcBars);
+    EXPECT_TRUE(offsets(loose->rzBars, 0).empty());
+    EXPECT_TRUE(offsets(loose->rxBars, 2).empty());
+    EXPECT_EQ(loose->zBarsOffset, 7);
+    EXPECT_EQ(loose->xBarsOffset, 7);
+    EXPECT_EQ(loose->steps.diametersDirty, 1);
+    EXPECT_EQ(loose->steps.zBarsDirty, 0);
+    EXPECT_EQ(loose->steps.spacerPadsDirty, 1);
+}
