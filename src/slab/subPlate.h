@@ -410,8 +410,9 @@ public:
     void placeHole(class UndoBase*& undoGroup, const SingleLine& holeLine, int32_t kindFlag, int32_t shape);
     // Trimming bars around an opening's extent in the two additional groups.
     void addOpeningBars(float minX, float maxX, float minZ, float maxZ);
-    // Half the larger diameter of the bars along X (Z, or the edge-bar diameter in force while
-    // edge bars follow the bottom bars) plus the cover, or plus the second cover with `alt`.
+    // Half the larger diameter of the bars along X (along Z; the edge-bar diameter in force
+    // instead while the edge-bar mode is at most 1) plus the cover, or plus the cable boxes'
+    // second cover with `alt`.
     float barClearanceX(bool alt = false) const;
     float barClearanceZ(bool alt = false) const;
     // Half the truss width of the settings' truss specification plus the cover.
@@ -478,6 +479,7 @@ public:
     struct BarLine {
         VORN::Vector3 a, b;
         float radius = 0;
+        int32_t line = 0;  // segments of one bar line share the number
     };
     // Appends the segments of the group's bars and truss bars (chords and webs).
     void collectBarLines(const RebarBatch* group, std::vector<BarLine>& lines) const;

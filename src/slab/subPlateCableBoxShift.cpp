@@ -20,6 +20,8 @@ namespace {
 constexpr double kGrid = 0.005;
 constexpr float kZero = 0.0005f;
 constexpr int kRefinements = 5;
+// Rounding noise (in grid steps) below which a coordinate counts as on its grid line.
+constexpr double kOnGrid = 1e-3;
 
 bool inside(const std::array<float, 4>& f, const Vector3& p) { return p.x > f[0] && p.x < f[1] && p.z > f[2] && p.z < f[3]; }
 
@@ -42,8 +44,8 @@ bool crossesFrame(const std::array<float, 4>& f, const Vector3& a, const Vector3
 
 std::array<float, 4> moved(const std::array<float, 4>& f, float x, float z) { return {f[0] + x, f[1] + x, f[2] + z, f[3] + z}; }
 
-float gridUp(float centre, float shift) { return float(std::ceil(double(centre + shift) / kGrid - 1e-6) * kGrid - centre); }
-float gridDown(float centre, float shift) { return float(std::floor(double(centre + shift) / kGrid + 1e-6) * kGrid - centre); }
+float gridUp(float centre, float shift) { return float(std::ceil(double(centre + shift) / kGrid - kOnGrid) * kGrid - centre); }
+float gridDown(float centre, float shift) { return float(std::floor(double(centre + shift) / kGrid + kOnGrid) * kGrid - centre); }
 
 }  // namespace
 
@@ -59,9 +61,10 @@ void subPlate::collectBarLines(const RebarBatch* group, std::vector<BarLine>& li
         }
         for (const SingleLine& line : shape.lines) {
             const auto& v = line.vertices;
+            const int32_t number = lines.empty() ? 0 : lines.back().line + 1;
             for (size_t i = 1; i < v.size(); ++i)
                 lines.push_back({Vector3(v[i - 1].x, v[i - 1].y, v[i - 1].z) + bar.offset,
-                                 Vector3(v[i].x, v[i].y, v[i].z) + bar.offset, bar.radius});
+                                 Vector3(v[i].x, v[i].y, v[i].z) + bar.offset, bar.radius, number});
         }
     };
     for (const auto& bar : group->copyRebarList(false))
@@ -76,10 +79,18 @@ subPlate::BoxShift subPlate::findBoxShift(const std::array<float, 4>& frame, con
                                           float centreX, float centreZ, bool grid)
 {
     BoxShift r;
-    for (const BarLine& line : lines) {
+    bool lineDone = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const BarLine& line = lines[i];
+        if (i > 0 && lines[i - 1].line != line.line)
+            lineDone = false;
+        // Only the first conflicting segment of each bar line counts.
+        if (lineDone)
+            continue;
         if (!inside(frame, line.a) && !inside(frame, line.b) && !crossesFrame(frame, line.a, line.b))
             continue;
         r.conflict = true;
+        lineDone = true;
         // Clear of the segment across its direction, to the nearer side.
         if (std::fabs(line.b.x - line.a.x) >= std::fabs(line.b.z - line.a.z)) {
             const float up = std::max(line.a.z, line.b.z) - frame[2], down = std::min(line.a.z, line.b.z) - frame[3];
@@ -210,8 +221,8 @@ bool subPlate::shiftCableBoxesOffBars()
                 break;
             }
         } else {
-            const float gx = float(std::ceil(double(centre.x) / kGrid - 1e-6) * kGrid) - centre.x;
-            const float gz = float(std::ceil(double(centre.y) / kGrid - 1e-6) * kGrid) - centre.y;
+            const float gx = float(std::ceil(double(centre.x) / kGrid - kOnGrid) * kGrid) - centre.x;
+            const float gz = float(std::ceil(double(centre.y) / kGrid - kOnGrid) * kGrid) - centre.y;
             if (std::fabs(gx) > kZero || std::fabs(gz) > kZero)
                 shiftX = gx, shiftZ = gz;
         }

@@ -177,8 +177,12 @@ void subPlate::placeHole(UndoBase*& undoGroup, const SingleLine& holeLine, int32
     if (s->slabType == 1 && !cutsEdge && trusses) {
         const float limit = eZ / 2 + c + lookupWalkingWidth(s->trussTypeIndex, s->trussSpecName.empty() ? nullptr : &s->trussSpecName, false) / 2;
         for (const auto& truss : trusses->copyWalkingList()) {
-            // The truss line runs along X through the truss's reference point.
-            const float distance = std::fabs(centre.y - truss->getPosition().z);
+            // The truss line runs along X through the truss's reference point; a truss without
+            // length is a point.
+            const Vector3 reference = truss->getPosition();
+            const bool hasLength = !(truss->alongZ ? truss->pathZ : truss->pathX).empty();
+            const float distance = hasLength ? std::fabs(centre.y - reference.z)
+                                             : (centre - Vector2(reference.x, reference.z)).length();
             if (limit > distance) {
                 refuse("洞口距桁架太近，请重新选取位置......");
                 return;

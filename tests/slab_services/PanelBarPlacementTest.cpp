@@ -227,3 +227,33 @@ TEST(PanelBarPlacement, Clearances)
     auto panel = testpanel::rectangle(3.0f, 1.2f, s);
     EXPECT_NEAR(panel->trussClearance(), lookupWalkingWidth(9, nullptr, false) / 2 + 0.015f, 1e-7f);
 }
+
+TEST(PanelBarPlacement, TrussesAroundARectangleAndAllTrusses)
+{
+    plateSetting s;
+    s.trussSpecName.clear();
+    auto panel = testpanel::rectangle(3.0f, 1.2f, s);
+    panel->placeTrussBar(nullptr, Vector3(1.0f, 0, 0.3f));
+    panel->placeTrussBar(nullptr, Vector3(1.0f, 0, 0.9f));
+    auto trusses = panel->trusses->copyWalkingList();
+    ASSERT_EQ(trusses.size(), 2u);
+    // A changed outline: the panel is now 2 m long. Only the truss within reach of the rectangle
+    // (its clearance plus half the default truss width) is laid again.
+    panel->baseOutline.lines[0].vertices[1].x = 2.0f;
+    panel->baseOutline.lines[0].vertices[2].x = 2.0f;
+    const float reach = panel->trussClearance() + 0.04f;
+    panel->updateBottomBarGroups(1.0f, 1.2f, 0.3f + reach - 0.01f, 0.3f + reach + 0.2f, false);
+    EXPECT_NEAR(trusses[0]->pathX.front().second, 3.0f, 1e-4f);  // trusses not asked for
+    panel->updateBottomBarGroups(1.0f, 1.2f, 0.3f + reach - 0.01f, 0.3f + reach + 0.2f, true);
+    EXPECT_NEAR(trusses[0]->pathX.front().second, 2.0f, 1e-4f);
+    EXPECT_NEAR(trusses[1]->pathX.front().second, 3.0f, 1e-4f);
+    // Every truss again, with the step flags of a truss change.
+    panel->steps.liftingBarsDirty = 0;
+    panel->regenerateRequested = 0;
+    panel->relayAllTrusses();
+    EXPECT_NEAR(trusses[1]->pathX.front().second, 2.0f, 1e-4f);
+    EXPECT_EQ(panel->steps.liftingBarsDirty, 1);
+    EXPECT_EQ(panel->regenerateRequested, 1);
+    // The truss takes the settings' specification.
+    EXPECT_EQ(trusses[1]->typeIndex, s.trussTypeIndex);
+}

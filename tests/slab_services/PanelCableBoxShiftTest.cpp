@@ -107,3 +107,21 @@ TEST(PanelCableBoxShift, ZBarsMoveTheBoxAlongXAndTheStepNeedsItsFlag)
     EXPECT_NEAR(x, 1.54f, 1e-5f);
     EXPECT_NEAR(z, 0.6f, 1e-5f);
 }
+
+TEST(PanelCableBoxShift, RegenerationShiftsBoxesAndSetsRadii)
+{
+    plateSetting s;
+    s.bottomBarDiameterX = 0.010f;
+    auto panel = testpanel::rectangle(3.0f, 1.2f, s);
+    auto& rx = testpanel::group(*panel, panel->rxBars);
+    testpanel::bar(rx, Vector3(0, 0, 0.6f), Vector3(3, 0, 0.6f), 0.004f);
+    addCableBox(*panel, 1.5f, 0.6f);
+    std::fill(panel->steps.bytes(), panel->steps.bytes() + RegenerationFlags::kCount, uint8_t(0));
+    panel->steps.diametersDirty = 1;
+    panel->steps.edgeGeometryDirty = 1;
+    panel->regenerate();
+    EXPECT_FLOAT_EQ(rx.rebars.front()->radius, 0.005f);
+    EXPECT_EQ(panel->steps.edgeGeometryDirty, 0);
+    // Clear of the bar: half the box 0.05 plus 0.005 + 0.015 above it, a grid line already.
+    EXPECT_NEAR(boxCentre(*panel).second, 0.67f, 1e-5f);
+}

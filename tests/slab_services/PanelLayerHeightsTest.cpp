@@ -6,6 +6,8 @@
 
 #include "PanelFixtures.h"
 #include "rebar/walkingReinforcement.h"
+#include "slab/Plate.h"
+#include "slab/plateSplitData.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -141,4 +143,39 @@ TEST(PanelPurge, KeepsOnlyUserPlacedBars)
     ASSERT_EQ(cx.rebars.size(), 1u);
     EXPECT_EQ(cx.rebars.front(), user);
     purgeAutoPlacedBars(nullptr);  // nothing happens
+}
+
+TEST(PanelLayerHeights, AcrossTheRegionSplitAxis)
+{
+    const float chord = lookupWalkingChordDiameterB(9, nullptr, false);
+    struct Case {
+        int32_t mode;
+        bool crossing;
+        float lower, upper, truss;
+    };
+    // X bars r 0.005, Z bars r 0.004, cover 0.015; h1 = lower, h2 = upper for the truss.
+    const Case cases[] = {
+        {1, true, 0.025f, 0.033f, 0.033f + chord / 2},  // X bars below, the truss on the upper layer
+        {1, false, 0.023f, 0.033f, 0.023f + chord / 2},  // acts as mode 0
+        {2, true, 0.025f, 0.033f, 0.025f - chord / 2},
+        {3, true, 0.025f, 0.033f, 0.025f - chord / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + (c.crossing ? " crossing" : " along"));
+        plateSetting s;
+        s.barLayering = c.mode;
+        auto panel = testpanel::rectangle(3.0f, 1.2f, s);
+        addBottomBars(*panel);
+        auto region = makeObject<Plate>();
+        region->addChild(panel);
+        region->splitData = std::make_shared<plateSplitData>();
+        // The panel's X axis runs along plan X; it crosses a record that is longer along Z.
+        region->splitData->extentX = c.crossing ? 3.0f : 6.0f;
+        region->splitData->extentZ = c.crossing ? 6.0f : 3.0f;
+        ASSERT_EQ(panel->crossesRegionSplitAxis(), c.crossing);
+        const auto heights = panel->layerReferenceHeights();
+        EXPECT_NEAR(heights.first, c.lower, 1e-6f);
+        EXPECT_NEAR(heights.second, c.upper, 1e-6f);
+        EXPECT_NEAR(panel->trussHeight(heights), c.truss, 1e-6f);
+    }
 }
