@@ -454,3 +454,75 @@ TEST(PanelBarLine, BentUpEndsRiseAtOneInSixWithACompanionLine)
     EXPECT_NEAR(companion->radius, s.bentBarRadius, 1e-7f);
     EXPECT_FALSE(panel.endExtraLengths[0].empty());
 }
+
+TEST(PanelBarLine, ShapelyCrankedPathsKeepClearOfHoles)
+{
+    // Seeded panels with holes that cut bars and small holes the bars are led around: every
+    // fitted path stays inside the outline less the widened cutting rectangles, keeps at least
+    // the bar clearance from every small hole (less what the ramp, which meets the widened side
+    // right at the hole's corner, cuts off: the clearance times cos of the 1:6 slope), and its
+    // ramps run at 1:6. A bar within the half-millimetre tolerance of a widened side passes it.
+    std::mt19937 rng(131);
+    std::uniform_real_distribution<float> U(0, 1);
+    std::ostringstream input;
+    input.precision(9);
+    int cranked = 0;
+    for (int n = 0; n < 40; ++n) {
+        const float L = 2.5f + 3.0f * U(rng), W = 1.2f + 1.2f * U(rng);
+        auto panel = testpanel::rectangle(L, W);
+        const float w = panel->barAxisDepth(false);
+        std::vector<std::array<float, 5>> holes;  // x0, z0, x1, z1, cuts
+        for (int h = 0; h < 8 && holes.size() < 4; ++h) {
+            const bool cuts = h % 2 == 0;
+            const float sx = cuts ? 0.4f : 0.12f + 0.1f * U(rng), sz = cuts ? 0.4f : 0.12f + 0.1f * U(rng);
+            const float x0 = 0.2f + (L - sx - 0.4f) * U(rng), z0 = 0.3f + (W - sz - 0.6f) * U(rng);
+            bool apart = true;
+            for (const auto& r : holes)
+                apart = apart && (x0 > r[2] + 0.8f || x0 + sx < r[0] - 0.8f);
+            if (!apart)
+                continue;
+            addHole(*panel, x0, z0, x0 + sx, z0 + sz, 1);
+            holes.push_back({x0, z0, x0 + sx, z0 + sz, cuts ? 1.0f : 0.0f});
+        }
+        for (float z = 0.05f; z < W; z += 0.07f) {
+            auto bar = fit(*panel, z, false, true);
+            for (const auto& line : bar->shape.lines) {
+                cranked += line.vertices.size() > 2;
+                checkRamps(line, false, "seeded");
+                input << L << ' ' << W << ' ' << w << ' ' << holes.size();
+                for (const auto& r : holes)
+                    input << ' ' << r[0] << ' ' << r[1] << ' ' << r[2] << ' ' << r[3] << ' ' << r[4];
+                input << ' ' << line.vertices.size();
+                for (const auto& v : line.vertices)
+                    input << ' ' << v.x << ' ' << v.z + z;
+                input << '\n';
+            }
+        }
+    }
+    EXPECT_GT(cranked, 20);
+    const std::string script =
+        "import sys\n"
+        "from shapely.geometry import box, LineString\n"
+        "from shapely.ops import unary_union\n"
+        "bad = 0\n"
+        "for line in sys.stdin.read().splitlines():\n"
+        "    v = [float(x) for x in line.split()]\n"
+        "    L, W, w, n = v[0], v[1], v[2], int(v[3])\n"
+        "    holes = [v[4 + 5 * i: 9 + 5 * i] for i in range(n)]\n"
+        "    k = 4 + 5 * n\n"
+        "    m = int(v[k])\n"
+        "    pts = [(v[k + 1 + 2 * i], v[k + 2 + 2 * i]) for i in range(m)]\n"
+        "    path = LineString(pts)\n"
+        "    area = box(0, 0, L, W)\n"
+        "    cuts = [box(h[0], h[1] - w, h[2], h[3] + w) for h in holes if h[4] > 0]\n"
+        "    if cuts: area = area.difference(unary_union(cuts))\n"
+        "    if not area.buffer(6e-4).contains(path): bad += 1; print('outside', line)\n"
+        "    for h in holes:\n"
+        "        if h[4] == 0 and path.distance(box(h[0], h[1], h[2], h[3])) < w * 6 / 37 ** 0.5 - 1e-5:\n"
+        "            bad += 1; print('near', path.distance(box(h[0], h[1], h[2], h[3])), line)\n"
+        "print('bad', bad)\n";
+    std::string out;
+    const int rc = testsupport::runProgram({"/usr/bin/python3", "-c", script}, &out, input.str());
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("bad 0\n"), std::string::npos) << out;
+}
