@@ -53,6 +53,13 @@ struct HoleRectangle {
     }
 };
 
+// A loop of the outline: its kind, whether it has vertices, and its bounding box.
+struct LoopBox {
+    int kind;
+    bool hasVertices;
+    HoleRectangle box;
+};
+
 // Distances along the ray to the rectangle's edges (previous corner to current one).
 struct RectangleHits {
     float t[4];
@@ -189,11 +196,24 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
     if (outline.lines.empty() || outline.lines[0].vertices.empty())
         return;
     const SingleLine& outer = outline.lines[0];
-    float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
-    for (const auto& v : outer.vertices) {
-        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
-        minZ = std::min(minZ, v.z), maxZ = std::max(maxZ, v.z);
+    // The bounding boxes of the loops, worked out once per outline: a published outline does not
+    // change, and the one this thread saw last is held so that its address stays its own.
+    thread_local std::shared_ptr<const MultiLine> boxedOutline;
+    thread_local std::vector<LoopBox> loopBoxes;
+    if (boxedOutline != outlinePtr) {
+        loopBoxes.clear();
+        for (const SingleLine& loop : outline.lines) {
+            LoopBox b{loop.kind, !loop.vertices.empty(), {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX}};
+            for (const auto& v : loop.vertices) {
+                b.box.minX = std::min(b.box.minX, v.x), b.box.maxX = std::max(b.box.maxX, v.x);
+                b.box.minZ = std::min(b.box.minZ, v.z), b.box.maxZ = std::max(b.box.maxZ, v.z);
+            }
+            loopBoxes.push_back(b);
+        }
+        boxedOutline = outlinePtr;
     }
+    const float minX = loopBoxes[0].box.minX, maxX = loopBoxes[0].box.maxX;
+    const float minZ = loopBoxes[0].box.minZ, maxZ = loopBoxes[0].box.maxZ;
 
     // Base line through the bar's offset.
     Vector3 offset = bar->offset;
@@ -211,8 +231,15 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
     const Vector3 dir3(direction.x, 0, direction.y);
     const auto pointAt = [&](float t) { return origin + direction * t; };
 
-    std::vector<BarCrossing> crossings;
-    crossings.reserve(8);
+    // Scratch lists of this thread, reused from bar to bar.
+    thread_local std::vector<BarCrossing> crossings;
+    thread_local std::vector<HoleRectangle> cutting, cranks;
+    thread_local std::vector<float> segmentT;
+    thread_local std::vector<size_t> segmentStart;
+    thread_local std::vector<std::vector<Vector2>> paths;
+    crossings.clear();
+    cutting.clear();
+    cranks.clear();
     const size_t n = outer.vertices.size();
     for (size_t i = 0; i < n; ++i) {
         const auto& p = outer.vertices[(i + n - 1) % n];
@@ -238,13 +265,11 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
         return;
 
     // Inner loops: rectangles that cut the bar and rectangles it is led around.
-    std::vector<HoleRectangle> cutting, cranks;
     const float acrossPos = coordinate(origin, c);
-    for (size_t li = 1; li < outline.lines.size(); ++li) {
-        const SingleLine& loop = outline.lines[li];
-        if (loop.vertices.empty())
+    for (size_t li = 1; li < loopBoxes.size(); ++li) {
+        if (!loopBoxes[li].hasVertices)
             continue;
-        const int kind = loop.kind;
+        const int kind = loopBoxes[li].kind;
         bool takesPart;
         switch (kind) {
         case 3:
@@ -264,11 +289,7 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
         }
         if (!takesPart)
             continue;
-        HoleRectangle r{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
-        for (const auto& v : loop.vertices) {
-            r.minX = std::min(r.minX, v.x), r.maxX = std::max(r.maxX, v.x);
-            r.minZ = std::min(r.minZ, v.z), r.maxZ = std::max(r.maxZ, v.z);
-        }
+        HoleRectangle r = loopBoxes[li].box;
         const float extentAcross = alongZ ? r.maxX - r.minX : r.maxZ - r.minZ;
         if (alongZ)
             r.minX -= widen, r.maxX += widen;
@@ -308,14 +329,11 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
     }
 
     // End properties.
-    RebarData::EndPointProperty startEnd = bar->endPoints[0], endEnd = bar->endPoints[1];
-    if (bar->extraEndPoints[0])
-        startEnd = *bar->extraEndPoints[0];
-    else
+    RebarData::EndPointProperty startEnd = bar->extraEndPoints[0] ? *bar->extraEndPoints[0] : bar->endPoints[0];
+    RebarData::EndPointProperty endEnd = bar->extraEndPoints[1] ? *bar->extraEndPoints[1] : bar->endPoints[1];
+    if (!bar->extraEndPoints[0])
         takeVertexTreatment(startEnd, crossings.front().vertex);
-    if (bar->extraEndPoints[1])
-        endEnd = *bar->extraEndPoints[1];
-    else
+    if (!bar->extraEndPoints[1])
         takeVertexTreatment(endEnd, crossings.back().vertex);
     if (S->slabType != 2) {
         if (S->edgeBarExtendType == 1 && (barSideIndex == 1 || barSideIndex == 2)) {
@@ -351,15 +369,17 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
             crossings.erase(crossings.begin() + 1);
     }
 
-    // Segments between the cuts.
-    std::vector<std::vector<BarCrossing>> segments(1);
-    segments[0].push_back(crossings.front());
+    // Segments between the cuts: the distances of their points along the base line.
+    segmentT.clear();
+    segmentStart.assign(1, 0);
+    segmentT.push_back(crossings.front().t);
+    size_t lastTaken = 0;
     const auto pullBy = [cover](const BarCrossing& x) {
         return x.vertex.edgeValue < 0 ? x.vertex.edgeValue : cover;
     };
     const float tolerance = 0.0005f;
     for (size_t i = 1; i < crossings.size(); ++i) {
-        BarCrossing cx = crossings[i];
+        const BarCrossing& cx = crossings[i];
         const Vector2 probe = pointAt(cx.t - 0.001f);
         bool inside = pointInSingleLine2D(Vector3(probe.x, 0, probe.y), outer, &tolerance) >= 0;
         if (inside)
@@ -368,23 +388,25 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
                     inside = false;
                     break;
                 }
-        if (inside) {
-            segments.back().push_back(cx);
-            continue;
+        if (!inside) {
+            // The segment ends at the crossing before; both ends are pulled back.
+            const BarCrossing& e = crossings[lastTaken];
+            if (e.vertex.edgeValue < 0 || (e.vertex.edgeFlags & 0x300))
+                segmentT.back() += pullBy(e);
+            segmentStart.push_back(segmentT.size());
         }
-        BarCrossing& e = segments.back().back();
-        if (e.vertex.edgeValue < 0 || (e.vertex.edgeFlags & 0x300))
-            e.t += pullBy(e);
-        if (cx.vertex.edgeValue < 0 || (cx.vertex.edgeFlags & 0x300))
-            cx.t -= pullBy(cx);
-        segments.push_back({cx});
+        float t = cx.t;
+        if (!inside && (cx.vertex.edgeValue < 0 || (cx.vertex.edgeFlags & 0x300)))
+            t -= pullBy(cx);
+        segmentT.push_back(t);
+        lastTaken = i;
     }
-    std::vector<std::vector<Vector2>> paths;
-    for (const auto& seg : segments) {
-        std::vector<Vector2> pts;
-        for (const auto& x : seg)
-            pts.push_back(pointAt(x.t));
-        paths.push_back(std::move(pts));
+    paths.resize(segmentStart.size());
+    for (size_t k = 0; k < segmentStart.size(); ++k) {
+        const size_t from = segmentStart[k], to = k + 1 < segmentStart.size() ? segmentStart[k + 1] : segmentT.size();
+        paths[k].clear();
+        for (size_t i = from; i < to; ++i)
+            paths[k].push_back(pointAt(segmentT[i]));
     }
 
     // Cranks around the holes that do not cut the bar.
