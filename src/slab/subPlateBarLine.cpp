@@ -24,9 +24,24 @@ struct BarCrossing {
     SingleLine::Vertex vertex;
 };
 
-// The end treatment an outline vertex carries for bars ending on its edge, written over the
-// five values of an end property (direction and name are kept).
-void takeVertexTreatment(RebarData::EndPointProperty& end, const SingleLine::Vertex& v)
+// The five values of a bar end the fitting works out (the rest of the end property is kept).
+struct EndValues {
+    int32_t type = 1;
+    float extension = 0, hookLength = 0, hookParamA = 0, hookParamB = 0;
+
+    static EndValues of(const RebarData::EndPointProperty& p)
+    {
+        return {p.type, p.extension, p.hookLength, p.hookParamA, p.hookParamB};
+    }
+    void writeInto(RebarData::EndPointProperty& p) const
+    {
+        p.type = type, p.extension = extension, p.hookLength = hookLength;
+        p.hookParamA = hookParamA, p.hookParamB = hookParamB;
+    }
+};
+
+// The end treatment an outline vertex carries for bars ending on its edge.
+void takeVertexTreatment(EndValues& end, const SingleLine::Vertex& v)
 {
     end.extension = v.edgeValue;
     end.type = v.edgeFlags;
@@ -329,11 +344,15 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
     }
 
     // End properties.
-    RebarData::EndPointProperty startEnd = bar->extraEndPoints[0] ? *bar->extraEndPoints[0] : bar->endPoints[0];
-    RebarData::EndPointProperty endEnd = bar->extraEndPoints[1] ? *bar->extraEndPoints[1] : bar->endPoints[1];
-    if (!bar->extraEndPoints[0])
+    // The bar's own fixed end record when it has one, else the treatment of the crossed edge.
+    EndValues startEnd, endEnd;
+    if (bar->extraEndPoints[0])
+        startEnd = EndValues::of(*bar->extraEndPoints[0]);
+    else
         takeVertexTreatment(startEnd, crossings.front().vertex);
-    if (!bar->extraEndPoints[1])
+    if (bar->extraEndPoints[1])
+        endEnd = EndValues::of(*bar->extraEndPoints[1]);
+    else
         takeVertexTreatment(endEnd, crossings.back().vertex);
     if (S->slabType != 2) {
         if (S->edgeBarExtendType == 1 && (barSideIndex == 1 || barSideIndex == 2)) {
@@ -461,7 +480,7 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
     bool queriedStart = false, queriedEnd = false;
     int32_t bentStart = 0, bentEnd = 0;
     const auto treatEnd = [&](bool atStart) {
-        RebarData::EndPointProperty& end = atStart ? startEnd : endEnd;
+        EndValues& end = atStart ? startEnd : endEnd;
         // Every segment holds at least its first crossing.
         std::vector<Vector2>* path = atStart ? &paths.front() : &paths.back();
         if (path->empty())
@@ -575,8 +594,13 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
         }
     }
 
-    bar->setEndPointProperty(true, startEnd);
-    bar->setEndPointProperty(false, endEnd);
+    // The end properties: the fixed record (or the present one) with the five values worked out.
+    for (int i = 0; i < 2; ++i) {
+        RebarData::EndPointProperty& target = bar->endPoints[i];
+        if (bar->extraEndPoints[i])
+            target = *bar->extraEndPoints[i];
+        (i == 0 ? startEnd : endEnd).writeInto(target);
+    }
     bar->bendFactor = S->bendRadiusFactor;
     bar->rebuildPending = true;
     bar->markOwnerDirty();

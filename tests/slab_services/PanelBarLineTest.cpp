@@ -177,6 +177,25 @@ TEST(PanelBarLine, CrossingsAxisLineAndEdgesBarsPassThrough)
     EXPECT_NEAR(got[0].first, 0.0f, 1e-5f);
     EXPECT_NEAR(got[0].second, 3.0f, 1e-5f);
 
+    // A bar's own fixed end record stands in for the crossed edge's treatment.
+    {
+        auto rect = testpanel::rectangle(3.0f, 1.2f);
+        testpanel::group(*rect, rect->rxBars);
+        auto fixed = rect->rxBars->addRebar(RebarKind::Plain);
+        auto record = std::make_shared<RebarData::EndPointProperty>();
+        record->type = 0x100;
+        record->extension = -0.05f;
+        record->name = "fixed";
+        fixed->extraEndPoints[1] = record;
+        fixed->setOffset(Vector3(0, 0, 0.6f));
+        rect->buildBarLine(fixed.get(), false, false, true, nullptr);
+        const auto r = runs(*fixed, false);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_NEAR(r[0].second, 2.95f, 1e-5f);
+        EXPECT_EQ(fixed->endPoints[1].name, "fixed");
+        EXPECT_EQ(fixed->endPoints[1].type, 1);
+    }
+
     // Without holes or end treatments only the offset and the axis line are set.
     auto plain = panel->rxBars->addRebar(RebarKind::Plain);
     plain->setOffset(Vector3(2, 0, 0.3f));
