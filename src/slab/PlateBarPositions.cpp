@@ -76,6 +76,17 @@ struct Frame {
         Vector3 p = corrected ? correction.UnitInverse() * r : r;
         return panel.getOrientation().UnitInverse() * (p - panel.getPosition());
     }
+    // The same with the panel's placement read once.
+    Vector3 toRegion(const Quaternion& q, const Vector3& at, const Vector3& p) const
+    {
+        Vector3 r = q * p + at;
+        return corrected ? correction * r : r;
+    }
+    Vector3 toPanel(const Quaternion& qInverse, const Vector3& at, const Vector3& r) const
+    {
+        Vector3 p = corrected ? correction.UnitInverse() * r : r;
+        return qInverse * (p - at);
+    }
 };
 
 void outerBounds(const subPlate& panel, Vector3& max, Vector3& min) { panel.activeOutline().getBounds(max, min); }
@@ -158,14 +169,22 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
                                        float edgeZone, float barHalfWidth) const
 {
     BarPositions out;
-    // The live panels in child order (read under the child lock without copying the list).
+    // Bars that run along the region's Z axis stay within their panel: laid out over it alone.
+    const Vector3 d = panel.getOrientation() * (alongZ ? Vector3::UNIT_Z : Vector3::UNIT_X);
+    const bool panelCase = std::fabs(d.z) > std::fabs(d.x);
+    // The live panels in child order (read under the child lock without copying the list; a
+    // child is removed with its region, so the region is asked once). Laid out over the panel
+    // alone, only whether there is one counts.
     thread_local std::vector<subPlate*> all;
     all.clear();
-    {
+    if (!isRemoved()) {
         std::lock_guard<VORN::LightweightMutex> guard(childLock);
         for (const auto& child : children)
-            if (child && child->getTypeFlag() == subPlate::kTypeFlag && !child->isRemoved())
+            if (child && child->getTypeFlag() == subPlate::kTypeFlag && !(child->stateFlags & kRemoved)) {
                 all.push_back(static_cast<subPlate*>(child.get()));
+                if (panelCase)
+                    break;
+            }
     }
     if (all.empty()) {
         out.acrossJoints = true;
@@ -175,15 +194,14 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
         return out;
     const auto S = effectivePlateSetting();
     float m = 0, lastGapMin = 0;
-    if (S->jointMode != 0 && all.size() > 1) {
+    if (!panelCase && S->jointMode != 0 && all.size() > 1) {
         m = 0.02f, lastGapMin = 0.02f;
         out.acrossJoints = true;
     }
 
-    // Bar direction in the region frame and the tilt correction measured on the first panel.
-    const Vector3 d = panel.getOrientation() * (alongZ ? Vector3::UNIT_Z : Vector3::UNIT_X);
+    // The tilt correction measured on the first panel (used across the joints).
     Frame frame;
-    {
+    if (!panelCase) {
         const Vector3 u = all.front()->getOrientation() * Vector3::UNIT_X;
         const float ax = std::fabs(u.x), az = std::fabs(u.z);
         if ((ax > az && az > 1e-5f) || (ax < az && ax > 1e-5f)) {
@@ -192,7 +210,6 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
             frame.correction = Vector3(u.x, 0, u.z).normalisedCopy().getRotationTo(target, Vector3::UNIT_Y);
         }
     }
-    const bool panelCase = std::fabs(d.z) > std::fabs(d.x);
     const int axis = panelCase ? (alongZ ? 0 : 2) : 2;  // 0 x, 2 z
 
     // The positions over the whole row (steps before the cut to the panel).
@@ -361,10 +378,10 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
                       (frame.corrected ? 32u : 0u));
         key.push_back(static_cast<uint32_t>(S->jointMode));
         key.push_back(static_cast<uint32_t>(S->edgeBarExtendType));
-        key.push_back(static_cast<uint32_t>(all.size()));
         if (panelCase) {
             appendPanelKey(key, panel);
         } else {
+            key.push_back(static_cast<uint32_t>(all.size()));
             for (float v : {frame.correction.w, frame.correction.x, frame.correction.y, frame.correction.z})
                 put(v);
             for (const subPlate* p : all)
@@ -403,6 +420,8 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
     const Vector3 base = row.base;
 
     // Cut to the asking panel.
+    const Quaternion placedQ = panel.getOrientation(), placedQInverse = placedQ.UnitInverse();
+    const Vector3 placedAt = panel.getPosition();
     float lo, hi;
     {
         Vector3 pHi, pLo;
@@ -414,7 +433,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
             lo = FLT_MAX, hi = -FLT_MAX;
             for (const Vector3& c : {Vector3(pHi.x, 0, pHi.z), Vector3(pLo.x, 0, pHi.z), Vector3(pLo.x, 0, pLo.z),
                                      Vector3(pHi.x, 0, pLo.z)}) {
-                const float z = frame.toRegion(panel, c).z;
+                const float z = frame.toRegion(placedQ, placedAt, c).z;
                 lo = std::min(lo, z), hi = std::max(hi, z);
             }
         }
@@ -476,7 +495,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
     }
     if (!panelCase) {
         for (Vector3& q : out.points)
-            q = frame.toPanel(panel, q);
+            q = frame.toPanel(placedQInverse, placedAt, q);
         if (out.points.size() >= 2) {
             const Vector3& a = out.points.front();
             const Vector3& b = out.points.back();
