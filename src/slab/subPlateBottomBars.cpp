@@ -709,11 +709,14 @@ void subPlate::layoutSpacerPads()
                         2;
         const TrussPath& path = first.alongZ ? first.pathZ : first.pathX;
         if (!path.empty()) {
-            // The web nodes run from the first path point over the truss's whole length.
-            const float x0 = path.front().first.x;
-            float x1 = x0;
+            // From the first to the last web node; a truss not yet built spans its path.
+            float x0 = path.front().first.x, x1 = x0;
             for (const auto& [start, length] : path)
                 x1 = std::max(x1, start.x + length);
+            if (!first.topContactPoints.empty()) {
+                x0 = first.topContactPoints.front().x;
+                x1 = first.topContactPoints.back().x;
+            }
             for (float x : distributeBarPositions(x0, x1, 0.4f, 1, 0)) {
                 pads.emplace_back(x, zt - g);
                 pads.emplace_back(x, zt + g);

@@ -439,7 +439,12 @@ TEST(PanelBottomBars, TcSpacerPadsUnderTheTrusses)
         withTruss(p, 0.5f);
         p.regenerateAll();
         const auto pads = liveItems(p);
-        const std::vector<float> xs = distributeBarPositions(0.2f, 2.8f, 0.4f, 1, 0);
+        // From the first to the last web node of the truss (its path when it has none yet).
+        const auto truss = p.trusses->copyWalkingList().front();
+        const auto& nodes = truss->topContactPoints;
+        const float x0 = nodes.empty() ? 0.2f : nodes.front().x, x1 = nodes.empty() ? 2.8f : nodes.back().x;
+        const std::vector<float> xs = distributeBarPositions(x0, x1, 0.4f, 1, 0);
+        ASSERT_FALSE(xs.empty());
         ASSERT_EQ(pads.size(), 2 * xs.size());
         const float g = (lookupWalkingWidth(s.trussTypeIndex, nullptr, false) -
                          lookupWalkingChordDiameterB(s.trussTypeIndex, nullptr, false)) /
