@@ -146,6 +146,8 @@ public:
     std::vector<int32_t> highlightedLines;
     bool removed = false;  // deleted but kept for undo
     bool auxFlag = false;
+    // Set when a slab panel's bar fitting extended an end beyond the panel edge; not saved.
+    uint8_t barExtensionMark = 0;
     MultiLine shape;
     float radius = 0.004f;
     float startPlateRadius = 0, endPlateRadius = 0;  // 0: radius

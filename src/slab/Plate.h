@@ -16,6 +16,8 @@
 
 namespace zel {
 
+struct BarGridCache;
+struct BarPositions;
 class DimBatch;
 class MultiLine;
 class plateSetting;
@@ -87,6 +89,16 @@ public:
 
     // The live panels, in child order.
     std::vector<subPlate*> panels() const;
+
+    // Where the asking panel's bottom bars go (alongZ: bars along the panel's Z axis): laid out
+    // over all panels of the region at once when the bars cross the panel joints (so that bars
+    // of neighbouring panels line up across later-pour joints), else over the panel alone; kept
+    // off the panel edges by edgeZone when the settings ask, cut to the panel and put into its
+    // frame. Empty for a spacing that is not a finite value above 1e-4.
+    BarPositions layoutBarPositions(bool alongZ, const subPlate& panel, float spacing, float margin, float edgeZone,
+                                    float barHalfWidth) const;
+    // The region-wide row of bar positions last laid out (any thread; replaced as a whole).
+    mutable std::atomic<std::shared_ptr<const BarGridCache>> barGridCache;
 
     // The settings in force, field by field (the slab settings panel reads a selection through
     // these); each returns the stored value except the two TC-slab truss margins.

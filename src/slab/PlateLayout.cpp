@@ -417,10 +417,12 @@ bool Plate::layoutPanels(const std::shared_ptr<plateSplitData>& D, bool fromReco
             line.convertToCircle();
         panel->updateRenderData();
     }
-    for (const auto& panel : made)
-        panel->regenerateAll();
-
+    // The leftover-area markers are rebuilt: first cleared, so that the markers a regeneration
+    // leaves for a dropped panel survive.
     removeLinkGroup(64);
+    for (const auto& panel : made)
+        panel->regenerateOrDiscard();
+
     const auto reference = searchResult.lock();
     if ((splitIncomplete != 0 || rejected || int32_t(made.size()) != D->plannedPanelCount()) && reference) {
         std::vector<Vector3> points(reference->outline().begin(), reference->outline().end());

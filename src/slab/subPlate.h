@@ -525,7 +525,8 @@ public:
 
     // ---- Bar and truss placement ----------------------------------------------------------------
     // (Re)places one bottom bar through the point; an empty bar makes a new one, a user-placed
-    // bar stays. The partner bar takes the same offset and line.
+    // bar stays. The partner bar takes the same offset and, as the bar's companion, the lines of
+    // its bent-up ends.
     void placeBarLine(const std::shared_ptr<class RebarData>& bar, const VORN::Vector3& point, bool alongZ, bool reset,
                       const std::shared_ptr<class RebarData>& partner);
     // A new bottom bar of the Z ("[rz]") or X ("[rx]") group through the point.
@@ -702,6 +703,24 @@ public:
                           VORN::Vector3 Q, bool alongZ, bool noExtension);
     void addFreeStiffener(const VORN::Vector3& worldP, const VORN::Vector3& worldQ, float diameter);
     void refitOpeningBarLines(bool alongZ);
+    // ---- Bottom bars: fitting to the outline and the layouts of the slab types ---------------------
+    // Lays the bar along the panel's X (Z) axis at its offset over the outline its bars are laid
+    // in (outlineWithoutColumns): from where its base line enters the outer loop to where it
+    // leaves it, cut at holes that cut bars (cut ends one cover from the hole rectangle widened by
+    // the bar clearance), led around the other holes with ramps of slope 1:6 when
+    // crankAroundHoles is set, and finished by the end treatments of the crossed edges, the rules
+    // for outermost bars (barSideIndex) and the panel edges; without applyHoles and
+    // crankAroundHoles only the offset and the bar's axis points are set. Ends the panel edge
+    // bends up get a rise of bentBarHeight over six times that run and a straight companion line.
+    void buildBarLine(class RebarData* bar, bool alongZ, bool crankAroundHoles, bool applyHoles,
+                      class RebarData* companion);
+    // The TC bottom bars along X and Z of a panel of standard width (slab type 2).
+    void layoutTcXBars();
+    void layoutTcZBars();
+    // The spacer pads of a TC panel; a child made on first use, not saved.
+    class ConsolidatePlateBatch* spacerPads = nullptr;
+    // Set once the panel has printed its note about an unusable bar spacing.
+    std::atomic<bool> badSpacingNoted{false};
 
 private:
     uint32_t typeFlag_ = kTypeFlag;

@@ -303,22 +303,7 @@ std::vector<Vector3> boundaryCrossings(const MultiLine& outline, const Vector3& 
 
 }  // namespace
 
-void subPlate::buildBarLine(RebarData* bar, bool /*alongZ*/, bool /*avoid*/, RebarData* partner)
-{
-    if (!bar)
-        return;
-    const std::vector<Vector3> hits = boundaryCrossings(activeOutline(), placementStart, placementEnd);
-    MultiLine shape;
-    for (size_t i = 0; i + 1 < hits.size(); i += 2) {
-        SingleLine line;
-        for (const Vector3& p : {hits[i], hits[i + 1]})
-            line.vertices.push_back(SingleLine::Vertex(p - bar->offset, 0));
-        shape.lines.push_back(std::move(line));
-    }
-    bar->setShape(shape);
-    if (partner)
-        partner->setShape(shape);
-}
+// buildBarLine, the bar fitting, is in subPlateBarLine.cpp.
 
 // The truss builders (buildTrussAlongZ, buildTrussAlongX) are in subPlateTrusses.cpp.
 

@@ -1,6 +1,6 @@
 // The panel's regeneration: the chain of rebuild steps of its slab type. Each step tests its own
 // flag, clears it and works; the steps that the slab code has not filled yet only consume their
-// flags.
+// flags. The bottom-bar steps, TC heights and spacer pads are in subPlateBottomBars.cpp.
 #include <mutex>
 
 #include "rebar/RebarBatch.h"
@@ -32,22 +32,7 @@ void trace(subPlate& panel, const char* name)
 
 void subPlate::fillTrussGapBars() { takeStep(*this, steps.trussGapBarsDirty, "fillTrussGapBars"); }
 
-void subPlate::layoutXBottomBars()
-{
-    if (takeStep(*this, steps.xBarsDirty, "layoutXBottomBars")) {
-        steps.xBarsInitial = 0;
-        steps.spacerPadsDirty = 1;
-    }
-}
-
-void subPlate::layoutZBottomBars()
-{
-    if (takeStep(*this, steps.zBarsDirty, "layoutZBottomBars"))
-        steps.zBarsInitial = 0;
-}
-
-// The truss steps (layoutTrusses, layoutPrestressedTrusses) are in subPlateTrusses.cpp.
-void subPlate::layoutPrestressedZBars() { takeStep(*this, steps.zBarsDirty, "layoutPrestressedZBars"); }
+// The bottom-bar steps are in subPlateBottomBars.cpp, the truss steps in subPlateTrusses.cpp.
 
 void subPlate::layoutOpeningBars()
 {
@@ -63,8 +48,6 @@ void subPlate::removeBarsUnderTrusses() { takeStep(*this, steps.barsUnderTrussDi
 void subPlate::layoutLiftingBars() { takeStep(*this, steps.liftingBarsDirty, "layoutLiftingBars"); }
 void subPlate::layoutLiftPointBars() { takeStep(*this, steps.liftPointBarsDirty, "layoutLiftPointBars"); }
 void subPlate::finishBarLayout() { takeStep(*this, steps.barHeightsDirty, "finishBarLayout"); }
-void subPlate::setTcHeights() { takeStep(*this, steps.barHeightsDirty, "setTcHeights"); }
-void subPlate::layoutSpacerPads() { takeStep(*this, steps.spacerPadsDirty, "layoutSpacerPads"); }
 void subPlate::updateLabels() { trace(*this, "updateLabels"); }
 void subPlate::updateDimensions()
 {

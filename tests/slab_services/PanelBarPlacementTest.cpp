@@ -98,8 +98,11 @@ TEST(PanelBarPlacement, PartnerTakesTheSameLineAndUserPlacedBarsStay)
     auto partner = rx.addRebar(RebarKind::Plain);
     panel->placeBarLine(bar, Vector3(1, 0, 0.6f), false, true, partner);
     expectPoint(partner->offset, Vector3(0, 0, 0.6f));
-    ASSERT_EQ(partner->shape.lines.size(), 1u);
-    EXPECT_NEAR(runOf(*partner, false).second, 3.0f, 1e-4f);
+    // The partner is the bar's companion: it carries only the lines of bent-up ends, and a
+    // panel without a region bends no end up.
+    EXPECT_TRUE(partner->shape.lines.empty());
+    ASSERT_EQ(bar->shape.lines.size(), 1u);
+    EXPECT_NEAR(runOf(*bar, false).second, 3.0f, 1e-4f);
 
     // A user-placed bar inside a re-laid rectangle keeps its place and shape.
     auto user = rx.addRebar(RebarKind::Plain);
