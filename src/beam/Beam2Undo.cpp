@@ -15,10 +15,6 @@
 
 namespace zel {
 
-namespace {
-
-}  // namespace
-
 std::string compactStateText(const BaseObject& object)
 {
     std::string text = saveObjectToString(object);
