@@ -28,6 +28,7 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
 #include "dxfrw/DRW_Entities.h"
+#include "frame/AllocatorTuning.h"
 
 namespace {
 
@@ -283,8 +284,7 @@ int main(int argc, char** argv)
     // The program's allocator settings (src/app/main.cpp), so that the drawing threads grow their
     // heaps as they do in the program: without them every thread's arena is grown a few pages at
     // a time, each step an mprotect call that the other threads' page faults queue behind.
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-    mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+    zel::tuneAllocatorForWorkers();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -3,7 +3,6 @@
 // one-per-processor workers, against a pass that only runs the archive decoder over the same
 // blocks without making any object. Also the save of the same project.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +14,7 @@
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "frame/AllocatorTuning.h"
 #include "frame/ThreadPool.h"
 #include "geometry/MultiLine.h"
 #include "geometry/Shape3D.h"
@@ -428,8 +428,7 @@ int main(int argc, char** argv)
 {
     // The program's allocator settings (src/app/main.cpp): the benchmark measures the load as
     // the program runs it.
-    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-    mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+    zel::tuneAllocatorForWorkers();
     // The program always runs its worker pool, so the C library and the shared-pointer counts
     // always take their multi-threaded paths. A process that never made a thread takes the
     // cheaper single-threaded ones (no arena locks, plain reference counts), which would make

@@ -311,6 +311,9 @@ public:
     // Records, before an edit, the state of exactly what the flags name (see the flag table in
     // the .cpp); the first record becomes `group` when it is empty.
     void applySettingChanges(UndoBase*& group, const BeamChangeFlags& flags);
+    // Records a beam whose section a neighbour's edit refreshes: its settings stay, everything
+    // else is regenerated, so its state text and the requests raised again on undo and redo.
+    void recordRefreshedNeighbour(UndoBase*& group);
     // Frame beam from the linked columns when mAutoCalIsKL is set; with undo when asked.
     bool autoDetectFrameBeam(UndoBase*& group, bool withUndo);
 

@@ -10,7 +10,6 @@
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLookups.h"
 #include "column/Column2.h"
-#include "floor/ObjectRecordText.h"
 #include "model/UndoRecords.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
@@ -209,7 +208,10 @@ void Beam2::applyBeamSetting(const beamSetting2& n, UndoBase*& group, bool recor
     if (g.edgeRule && std::fabs(impliedEdgeHeight(n) - height) > 0.0001f)
         g.section = true;
     if (record) {
-        applySettingChanges(group, changeMask(g));
+        // A settings change leaves the precast flag and the drawing-setting name alone.
+        BeamChangeFlags mask = changeMask(g);
+        mask[15] = 0;
+        applySettingChanges(group, mask);
         dirtyDimensions = 1;
     }
     if (g.sectionHeight)
@@ -332,11 +334,8 @@ void Beam2::refreshAdjoiningMembers(UndoBase** group)
             if (model.get() == this)
                 continue;
             if (auto* beam = dynamic_cast<Beam2*>(model.get())) {
-                if (group) {
-                    BeamChangeFlags all;
-                    all.fill(0xFF);
-                    beam->applySettingChanges(*group, all);
-                }
+                if (group)
+                    beam->recordRefreshedNeighbour(*group);
                 const uint8_t label = beam->labelDirty;
                 beam->markAllStepsDirty();
                 beam->labelDirty = label;
@@ -348,14 +347,8 @@ void Beam2::refreshAdjoiningMembers(UndoBase** group)
                 column->hoopsDirty = column->ringsDirty = column->embeddedPartsDirty = 1;
             } else if (model->getTypeFlag() == Wall_prefab3D::kTypeFlag) {
                 // The whole wall's state text stands for its change record.
-                if (group) {
-                    std::shared_ptr<BaseObject> wall = model;
-                    BaseObject* plain = model.get();
-                    addToBeamUndoGroup(*group, ModifyUndo2<std::string>::make(
-                                           [wall] { return saveObjectToString(*wall); },
-                                           [plain](const std::string& text) { loadObjectFromString(*plain, text); },
-                                           std::string()));
-                }
+                if (group)
+                    addToBeamUndoGroup(*group, objectStateRecord(model));
                 model->needsRefresh = 1;
                 model->markRenderDataDirty();
             } else {

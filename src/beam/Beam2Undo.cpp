@@ -15,17 +15,20 @@
 
 namespace zel {
 
-namespace {
+std::string compactStateText(const BaseObject& object)
+{
+    std::string text = saveObjectToString(object);
+    text.shrink_to_fit();  // the writer's buffer grows by doubling; the record keeps only the bytes
+    return text;
+}
 
-UndoBase* stateRecord(const std::shared_ptr<BaseObject>& object)
+UndoBase* objectStateRecord(const std::shared_ptr<BaseObject>& object)
 {
     BaseObject* plain = object.get();
-    return ModifyUndo2<std::string>::make([object] { return saveObjectToString(*object); },
+    return ModifyUndo2<std::string>::make([object] { return compactStateText(*object); },
                                           [plain](const std::string& text) { loadObjectFromString(*plain, text); },
                                           std::string());
 }
-
-}  // namespace
 
 void addToBeamUndoGroup(UndoBase*& group, UndoBase* record)
 {
@@ -41,7 +44,7 @@ void addToBeamUndoGroup(UndoBase*& group, UndoBase* record)
 void pushRebarGroupSnapshotUndo(UndoBase*& group, RebarBatch* batch)
 {
     if (batch)
-        addToBeamUndoGroup(group, stateRecord(batch->shared_from_this()));
+        addToBeamUndoGroup(group, objectStateRecord(batch->shared_from_this()));
 }
 
 void Beam2::applySettingChanges(UndoBase*& group, const BeamChangeFlags& flags)
@@ -74,7 +77,7 @@ void Beam2::applySettingChanges(UndoBase*& group, const BeamChangeFlags& flags)
         refresh([self] { self->labelDirty = 1; });
         refresh([self] { self->dirtyDimensions = 1; });
         refresh([self] { self->markRenderDataDirty(); });
-        addToBeamUndoGroup(group, stateRecord(self));
+        addToBeamUndoGroup(group, objectStateRecord(self));
         return;
     }
     if (flags[2]) {
@@ -111,6 +114,19 @@ void Beam2::applySettingChanges(UndoBase*& group, const BeamChangeFlags& flags)
         refresh([self] { self->markRenderDataDirty(); });
         refresh([self] { self->dirtySideBars = self->dirtySpecialEnds = self->dirtyDimensions = 1; });
     }
+}
+
+void Beam2::recordRefreshedNeighbour(UndoBase*& group)
+{
+    const std::shared_ptr<Beam2> self = std::static_pointer_cast<Beam2>(shared_from_this());
+    addToBeamUndoGroup(group, FillValueUndo2::createWithValue(
+                                  [self] {
+                                      self->labelDirty = 1;
+                                      self->dirtyDimensions = 1;
+                                      self->markRenderDataDirty();
+                                  },
+                                  false, false));
+    addToBeamUndoGroup(group, objectStateRecord(self));
 }
 
 bool Beam2::autoDetectFrameBeam(UndoBase*& group, bool withUndo)

@@ -1,6 +1,7 @@
 #include "beam/BeamInstallOrder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -139,15 +140,24 @@ void BeamInstallOrder::raise(int32_t n, int32_t k, int32_t f, int32_t v)
     Node& node = nodes_[size_t(n)];
     if ((k == 1 && !node.startBars) || (k == 2 && !node.endBars))
         return;
-    auto seen = std::find_if(node.visits.begin(), node.visits.end(), [f](const auto& e) { return e.first == f; });
-    if (seen == node.visits.end()) {
-        if (node.visits.empty())
+    if (plainForm) {
+        for (const auto& [source, count] : node.visits)
+            if (source == f && count >= 1)
+                return;
+        node.visits.push_back({f, 1});
+    } else {
+        // The sources this node was reached from in the running raise, as a list through the log.
+        if (visitHead_.size() != nodes_.size())
+            visitHead_.assign(nodes_.size(), -1);
+        int32_t& head = visitHead_[size_t(n)];
+        if (head < 0)
             visited_.push_back(n);
-        seen = node.visits.insert(node.visits.end(), {f, 0});
+        for (int32_t e = head; e >= 0; e = visitLog_[size_t(e)].second)
+            if (visitLog_[size_t(e)].first == f)
+                return;
+        visitLog_.push_back({f, head});
+        head = int32_t(visitLog_.size()) - 1;
     }
-    if (seen->second >= 1)
-        return;
-    seen->second = 1;
     if (node.number >= v)
         return;
     node.number = v;
@@ -164,7 +174,8 @@ void BeamInstallOrder::raise(int32_t n, int32_t k, int32_t f, int32_t v)
         }
         return;
     }
-    for (const auto& [c, i] : occurrences_[size_t(n)]) {
+    for (int32_t o = occurrenceStart_[size_t(n)]; o < occurrenceStart_[size_t(n) + 1]; ++o) {
+        const auto [c, i] = occurrences_[size_t(o)];
         const auto& chain = chains_[size_t(c)];
         for (int32_t j = int32_t(chain.size()) - 1; j > i; --j)
             raise(chain[size_t(j)].node, chain[size_t(j)].part, n, v + (j - i));
@@ -219,15 +230,20 @@ BeamInstallOrder::Result BeamInstallOrder::buildFromNodes(std::vector<Node> node
     return order();
 }
 
-std::vector<std::vector<int32_t>> BeamInstallOrder::neighbourCandidates() const
+BeamInstallOrder::Candidates BeamInstallOrder::neighbourCandidates() const
 {
     const int32_t count = int32_t(nodes_.size());
-    std::vector<std::vector<int32_t>> out(static_cast<size_t>(count));
+    Candidates out;
+    out.offsets.reserve(size_t(count) + 1);
+    out.offsets.push_back(0);
     if (plainForm) {
-        for (int32_t r = 0; r < count; ++r)
+        out.items.reserve(size_t(count) * size_t(std::max(count - 1, 0)));
+        for (int32_t r = 0; r < count; ++r) {
             for (int32_t s = 0; s < count; ++s)
                 if (s != r)
-                    out[size_t(r)].push_back(s);
+                    out.items.push_back(s);
+            out.offsets.push_back(int32_t(out.items.size()));
+        }
         return out;
     }
     // Two beams relate only where one's end lies within the other's box grown by the larger
@@ -240,6 +256,7 @@ std::vector<std::vector<int32_t>> BeamInstallOrder::neighbourCandidates() const
         float x0, z0, x1, z1;
     };
     std::vector<Box> boxes;
+    boxes.reserve(size_t(count));
     for (const Node& n : nodes_) {
         Box b{kLargest, kLargest, -kLargest, -kLargest};
         for (const Vector2& p : {n.startTip, n.endTip, n.bodyStart, n.bodyEnd}) {
@@ -250,58 +267,108 @@ std::vector<std::vector<int32_t>> BeamInstallOrder::neighbourCandidates() const
         }
         boxes.push_back(b);
     }
-    // A grid of cells as large as the largest box: every box is listed in the cells its grown
-    // extent touches (at most four), and a beam's candidates are those listed in its own cells.
+    // A grid of cells about as large as a beam end: every box is listed in the cells its grown
+    // extent touches, and a beam's candidates are those listed in the cells of its two ends.
+    // Boxes that are not finite or far too large relate to everyone.
     std::vector<int32_t> spread;
-    float cell = 1.0f;
+    float cell = std::max(1.5f, 4 * margin);
+    float lx = kLargest, lz = kLargest, hx = -kLargest, hz = -kLargest;
     auto usable = [](const Box& b) {
         return std::isfinite(b.x0) && std::isfinite(b.x1) && std::isfinite(b.z0) && std::isfinite(b.z1) &&
                b.x1 - b.x0 < 1e5f && b.z1 - b.z0 < 1e5f && std::fabs(b.x0) < 1e7f && std::fabs(b.z0) < 1e7f;
     };
+    std::vector<uint8_t> inGrid(size_t(count), 0);
     for (int32_t s = 0; s < count; ++s) {
         const Box& b = boxes[size_t(s)];
-        if (usable(b))
-            cell = std::max({cell, b.x1 - b.x0 + 2 * margin, b.z1 - b.z0 + 2 * margin});
-        else
-            spread.push_back(s);
-    }
-    auto cellOf = [cell](float v) { return int64_t(std::floor(v / cell)); };
-    auto key = [](int64_t i, int64_t j) { return uint64_t(i) * 0x9E3779B97F4A7C15ull ^ uint64_t(j); };
-    std::vector<std::pair<uint64_t, int32_t>> listed;
-    for (int32_t s = 0; s < count; ++s) {
-        const Box& b = boxes[size_t(s)];
-        if (!usable(b))
-            continue;
-        for (int64_t i = cellOf(b.x0 - margin); i <= cellOf(b.x1 + margin); ++i)
-            for (int64_t j = cellOf(b.z0 - margin); j <= cellOf(b.z1 + margin); ++j)
-                listed.push_back({key(i, j), s});
-    }
-    std::sort(listed.begin(), listed.end());
-    for (int32_t r = 0; r < count; ++r) {
-        std::vector<int32_t>& list = out[size_t(r)];
-        const Box& b = boxes[size_t(r)];
         if (!usable(b)) {
-            for (int32_t s = 0; s < count; ++s)
-                if (s != r)
-                    list.push_back(s);
+            spread.push_back(s);
             continue;
         }
-        for (int64_t i = cellOf(b.x0); i <= cellOf(b.x1); ++i)
-            for (int64_t j = cellOf(b.z0); j <= cellOf(b.z1); ++j) {
-                const uint64_t k = key(i, j);
-                auto it = std::lower_bound(listed.begin(), listed.end(), std::pair<uint64_t, int32_t>{k, INT32_MIN});
-                for (; it != listed.end() && it->first == k; ++it) {
-                    const Box& o = boxes[size_t(it->second)];
-                    if (it->second != r && o.x1 + margin >= b.x0 && o.x0 - margin <= b.x1 &&
-                        o.z0 - margin <= b.z1 && o.z1 + margin >= b.z0)
-                        list.push_back(it->second);
+        inGrid[size_t(s)] = 1;
+        lx = std::min(lx, b.x0 - margin);
+        lz = std::min(lz, b.z0 - margin);
+        hx = std::max(hx, b.x1 + margin);
+        hz = std::max(hz, b.z1 + margin);
+    }
+    int64_t nx = 1, nz = 1;
+    if (lx <= hx) {
+        // Sparse floors get larger cells rather than a grid of mostly empty ones.
+        const double cells = std::ceil(double(hx - lx) / cell + 1) * std::ceil(double(hz - lz) / cell + 1);
+        const double most = 16.0 * double(count) + 64.0;
+        if (cells > most)
+            cell = float(double(cell) * std::sqrt(cells / most) * 1.01);
+        nx = int64_t(double(hx - lx) / cell) + 1;
+        nz = int64_t(double(hz - lz) / cell) + 1;
+    }
+    auto cellX = [&](float v) { return std::clamp<int64_t>(int64_t((v - lx) / cell), 0, nx - 1); };
+    auto cellZ = [&](float v) { return std::clamp<int64_t>(int64_t((v - lz) / cell), 0, nz - 1); };
+    // Cells as ranges of one list (counted, then filled).
+    std::vector<int32_t> start(size_t(nx * nz) + 1, 0);
+    auto eachGrownCell = [&](const Box& b, auto&& visit) {
+        for (int64_t i = cellX(b.x0 - margin); i <= cellX(b.x1 + margin); ++i)
+            for (int64_t j = cellZ(b.z0 - margin); j <= cellZ(b.z1 + margin); ++j)
+                visit(size_t(i * nz + j));
+    };
+    for (int32_t s = 0; s < count; ++s)
+        if (inGrid[size_t(s)])
+            eachGrownCell(boxes[size_t(s)], [&](size_t c) { ++start[c + 1]; });
+    for (size_t c = 1; c < start.size(); ++c)
+        start[c] += start[c - 1];
+    std::vector<int32_t> listed(size_t(start.back()));
+    {
+        std::vector<int32_t> fill(start.begin(), start.end() - 1);
+        for (int32_t s = 0; s < count; ++s)
+            if (inGrid[size_t(s)])
+                eachGrownCell(boxes[size_t(s)], [&](size_t c) { listed[size_t(fill[c]++)] = s; });
+    }
+    std::vector<int32_t> seen(size_t(count), -1);
+    out.items.reserve(size_t(count) * 8);
+    for (int32_t r = 0; r < count; ++r) {
+        const size_t first = out.items.size();
+        if (!inGrid[size_t(r)]) {
+            for (int32_t s = 0; s < count; ++s)
+                if (s != r)
+                    out.items.push_back(s);
+            out.offsets.push_back(int32_t(out.items.size()));
+            continue;
+        }
+        // A relation needs a point of r's line beyond one of its body ends (its bar tip, or where
+        // the other beam's line crosses, at most the larger width further out) inside the other
+        // beam's grown box: the two end pieces of r, grown a little for rounding, are looked up.
+        const Node& n = nodes_[size_t(r)];
+        Vector2 u = n.endTip - n.startTip;
+        u.normalise();
+        const float slack = 0.01f;
+        const std::array<Box, 2> ends = {
+            Box{std::min(n.startTip.x - u.x * margin, n.bodyStart.x) - slack,
+                std::min(n.startTip.y - u.y * margin, n.bodyStart.y) - slack,
+                std::max(n.startTip.x - u.x * margin, n.bodyStart.x) + slack,
+                std::max(n.startTip.y - u.y * margin, n.bodyStart.y) + slack},
+            Box{std::min(n.endTip.x + u.x * margin, n.bodyEnd.x) - slack,
+                std::min(n.endTip.y + u.y * margin, n.bodyEnd.y) - slack,
+                std::max(n.endTip.x + u.x * margin, n.bodyEnd.x) + slack,
+                std::max(n.endTip.y + u.y * margin, n.bodyEnd.y) + slack}};
+        seen[size_t(r)] = r;
+        for (const Box& b : ends)
+            for (int64_t i = cellX(b.x0); i <= cellX(b.x1); ++i)
+                for (int64_t j = cellZ(b.z0); j <= cellZ(b.z1); ++j) {
+                    const size_t c = size_t(i * nz + j);
+                    for (int32_t k = start[c]; k < start[c + 1]; ++k) {
+                        const int32_t s = listed[size_t(k)];
+                        if (seen[size_t(s)] == r)
+                            continue;
+                        const Box& o = boxes[size_t(s)];
+                        if (o.x1 + margin >= b.x0 && o.x0 - margin <= b.x1 && o.z0 - margin <= b.z1 &&
+                            o.z1 + margin >= b.z0) {
+                            seen[size_t(s)] = r;
+                            out.items.push_back(s);
+                        }
+                    }
                 }
-            }
         for (int32_t s : spread)
-            if (s != r)
-                list.push_back(s);
-        std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end()), list.end());
+            out.items.push_back(s);
+        std::sort(out.items.begin() + long(first), out.items.end());
+        out.offsets.push_back(int32_t(out.items.size()));
     }
     return out;
 }
@@ -309,19 +376,23 @@ std::vector<std::vector<int32_t>> BeamInstallOrder::neighbourCandidates() const
 BeamInstallOrder::Result BeamInstallOrder::order()
 {
     const int32_t count = int32_t(nodes_.size());
-    const std::vector<std::vector<int32_t>> candidates = neighbourCandidates();
+    const Candidates candidates = neighbourCandidates();
     // Chains of the joints, one per beam end that is not in a chain yet.
+    chains_.reserve(size_t(count) * 2);
+    std::vector<Item> startChain, endChain;
     for (int32_t r = 0; r < count; ++r) {
         Node& nr = nodes_[size_t(r)];
         if ((nr.endMarks & 3) == 3)
             continue;
         const bool startOpen = !(nr.endMarks & 1), endOpen = !(nr.endMarks & 2);
-        std::vector<Item> startChain, endChain;
+        startChain.clear();
+        endChain.clear();
         if (startOpen)
             startChain.push_back({r, 1});
         if (endOpen)
             endChain.push_back({r, 2});
-        for (int32_t s : candidates[size_t(r)]) {
+        for (int32_t k = candidates.offsets[size_t(r)]; k < candidates.offsets[size_t(r) + 1]; ++k) {
+            const int32_t s = candidates.items[size_t(k)];
             Node& ns = nodes_[size_t(s)];
             const auto [a, b] = relateBeamEnds(nr, ns);
             if (startOpen && a != -1 && !(ns.endMarks & a)) {
@@ -335,25 +406,47 @@ BeamInstallOrder::Result BeamInstallOrder::order()
         }
         nr.endMarks |= 3;
         if (!startChain.empty())
-            chains_.push_back(std::move(startChain));
+            chains_.emplace_back(startChain.begin(), startChain.end());
         if (!endChain.empty())
-            chains_.push_back(std::move(endChain));
+            chains_.emplace_back(endChain.begin(), endChain.end());
     }
+    // Chains are short: a stable insertion sort, without the buffer a stable sort takes.
     for (auto& chain : chains_)
-        std::stable_sort(chain.begin(), chain.end(),
-                         [this](const Item& a, const Item& b) { return keyHeight(a) < keyHeight(b); });
+        for (size_t i = 1; i < chain.size(); ++i) {
+            const Item item = chain[i];
+            const float h = keyHeight(item);
+            size_t j = i;
+            for (; j > 0 && h < keyHeight(chain[j - 1]); --j)
+                chain[j] = chain[j - 1];
+            chain[j] = item;
+        }
     std::stable_sort(chains_.begin(), chains_.end(), [this](const auto& a, const auto& b) {
         return keyHeight(a.front()) < keyHeight(b.front());
     });
-    occurrences_.assign(size_t(count), {});
-    for (int32_t c = 0; c < int32_t(chains_.size()); ++c) {
-        const auto& chain = chains_[size_t(c)];
-        for (int32_t i = 0; i < int32_t(chain.size()); ++i) {
-            auto& occ = occurrences_[size_t(chain[size_t(i)].node)];
-            if (occ.empty() || occ.back().first != c)
-                occ.push_back({c, i});
+    // Per node, the chains holding it with its first index there, in chain order.
+    occurrenceStart_.assign(size_t(count) + 1, 0);
+    auto eachFirstOccurrence = [this](auto&& visit) {
+        for (int32_t c = 0; c < int32_t(chains_.size()); ++c) {
+            const auto& chain = chains_[size_t(c)];
+            for (int32_t i = 0; i < int32_t(chain.size()); ++i) {
+                bool first = true;
+                for (int32_t k = 0; k < i && first; ++k)
+                    first = chain[size_t(k)].node != chain[size_t(i)].node;
+                if (first)
+                    visit(chain[size_t(i)].node, c, i);
+            }
         }
+    };
+    eachFirstOccurrence([this](int32_t n, int32_t, int32_t) { ++occurrenceStart_[size_t(n) + 1]; });
+    for (size_t k = 1; k < occurrenceStart_.size(); ++k)
+        occurrenceStart_[k] += occurrenceStart_[k - 1];
+    occurrences_.resize(size_t(occurrenceStart_.back()));
+    {
+        std::vector<int32_t> fill(occurrenceStart_.begin(), occurrenceStart_.end() - 1);
+        eachFirstOccurrence([&](int32_t n, int32_t c, int32_t i) { occurrences_[size_t(fill[size_t(n)]++)] = {c, i}; });
     }
+    visitHead_.assign(size_t(count), -1);
+    visitLog_.clear();
     for (Node& n : nodes_)
         n.endMarks = 0;
 
@@ -366,7 +459,8 @@ BeamInstallOrder::Result BeamInstallOrder::order()
                     n.visits.clear();
             } else {
                 for (int32_t n : visited_)
-                    nodes_[size_t(n)].visits.clear();
+                    visitHead_[size_t(n)] = -1;
+                visitLog_.clear();
             }
             visited_.clear();
             const Item& item = chain[size_t(j)];

@@ -29,7 +29,8 @@ public:
         VORN::Vector2 startTip, endTip, bodyStart, bodyEnd;
         float width = 0;
         uint8_t endMarks = 0;  // 1 start, 2 end, while the chains are built
-        // Source nodes this node was reached from during one raise (index, count).
+        // Source nodes this node was reached from during one raise (index, count); the plain
+        // form's record.
         std::vector<std::pair<int32_t, int32_t>> visits;
     };
     // One entry of a joint chain: a node and its part (0 body, 1 start end, 2 end end).
@@ -83,15 +84,25 @@ public:
 
 private:
     float keyHeight(const Item& item) const;
-    // For every node, the other nodes that may relate to it, ascending.
-    std::vector<std::vector<int32_t>> neighbourCandidates() const;
+    // For every node r, the other nodes that may relate to it, ascending: items[offsets[r]] up
+    // to items[offsets[r + 1]].
+    struct Candidates {
+        std::vector<int32_t> offsets, items;
+    };
+    Candidates neighbourCandidates() const;
     Result order();
 
     std::vector<Node> nodes_;
     std::vector<std::vector<Item>> chains_;
-    // Per node, the chains holding it, with its first index there.
-    std::vector<std::vector<std::pair<int32_t, int32_t>>> occurrences_;
+    // Per node n, the chains holding it, with its first index there: occurrences_ from
+    // occurrenceStart_[n] up to occurrenceStart_[n + 1].
+    std::vector<int32_t> occurrenceStart_;
+    std::vector<std::pair<int32_t, int32_t>> occurrences_;
     std::vector<int32_t> visited_;  // nodes with visit entries in the running raise
+    // Sources of the running raise (plain form: the nodes' visit lists): per node the last entry
+    // of its list in the log (-1 none), each entry (source, the entry before).
+    std::vector<int32_t> visitHead_;
+    std::vector<std::pair<int32_t, int32_t>> visitLog_;
 };
 
 }  // namespace zel

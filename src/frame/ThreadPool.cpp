@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "frame/AllocatorTuning.h"
 #include "frame/ThreadTaskBase.h"
 #include "frame/ThreadTasks.h"
 #include "os/SystemInfo.h"
@@ -77,6 +78,9 @@ ThreadPool::ThreadPool(int workerCount)
       queues_(std::make_unique<Queues>(static_cast<size_t>(workerCount_))),
       clock_(&os::tickCountMs)
 {
+    // Workers regenerating members make and drop bars by the thousand: their arenas keep what
+    // is freed instead of shrinking and growing again for every task.
+    tuneAllocatorForWorkers();
     start();
 }
 

@@ -8,6 +8,7 @@
 #include "frame/ThreadPool.h"
 #include "frame/ThreadTaskBase.h"
 #include "frame/ThreadTasks.h"
+#include "model/ObjectRefresh.h"
 #include "model/UndoStack.h"
 #include "render/CollisionManager3.h"
 #include "ui/GUI_Main.h"
@@ -97,6 +98,8 @@ void ObjectManagerServices::runWave(std::vector<std::function<void()>> jobs)
     auto* group = new ThreadGroupTask_NonePecentNoneEnd(pool);
     for (auto& job : jobs)
         group->addChildTask([job = std::move(job)](ThreadTaskBase*) {
+            // What the job has refreshed is queued once, when it ends.
+            ObjectRefreshBatch refreshes;
             job();
             return 0;
         });

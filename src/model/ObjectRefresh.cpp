@@ -273,9 +273,55 @@ void collectTree(BaseObject* object, std::vector<BaseObject*>& out)
 }
 }  // namespace
 
+namespace {
+thread_local ObjectRefreshBatch* tRefreshBatch = nullptr;
+}  // namespace
+
+ObjectRefreshBatch::ObjectRefreshBatch() : outer_(tRefreshBatch)
+{
+    tRefreshBatch = this;
+}
+
+bool ObjectRefreshBatch::add(BaseObject* object)
+{
+    if (object == last_)
+        return true;
+    std::weak_ptr<BaseObject> weak = object->weak_from_this();
+    if (weak.expired())
+        return false;
+    objects_.push_back(std::move(weak));
+    last_ = object;
+    return true;
+}
+
+ObjectRefreshBatch::~ObjectRefreshBatch()
+{
+    tRefreshBatch = outer_;
+    if (objects_.empty())
+        return;
+    // Held until the locks are given back: a last owner let go here would take them again.
+    std::vector<std::shared_ptr<BaseObject>> alive;
+    alive.reserve(objects_.size());
+    for (const auto& weak : objects_)
+        if (std::shared_ptr<BaseObject> object = weak.lock())
+            alive.push_back(std::move(object));
+    ObjectLists& l = ObjectLists::get();
+    ObjectListsLock guard(l);
+    for (const auto& object : alive) {
+        if (ObjectLists::listed(object.get(), 0)) {
+            ObjectLists::markPublished(object.get());
+            continue;
+        }
+        ObjectListsShardLock shardGuard(l, object.get());
+        queueLocked(l, object.get());
+    }
+}
+
 void queueObjectRefresh(BaseObject* object)
 {
     if (!object)
+        return;
+    if (tRefreshBatch && tRefreshBatch->add(object))
         return;
     ObjectLists& l = ObjectLists::get();
     ObjectListsLock guard(l);

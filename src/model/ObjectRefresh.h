@@ -4,13 +4,36 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace zel {
 
 class BaseObject;
 
-// Appends the object to the refresh queue unless it is there.
+// Appends the object to the refresh queue unless it is there. While an ObjectRefreshBatch lives
+// on the calling thread, an object owned by a shared pointer is queued when the batch ends.
 void queueObjectRefresh(BaseObject* object);
+
+// Gathers what queueObjectRefresh is asked on this thread while it lives, and queues it all
+// under one taking of the lists' lock when it ends (objects gone by then are left out). The
+// worker-pool waves run each job inside one, so that jobs regenerating many members do not all
+// meet on that lock for every bar group they touch.
+class ObjectRefreshBatch {
+public:
+    ObjectRefreshBatch();
+    ~ObjectRefreshBatch();
+    ObjectRefreshBatch(const ObjectRefreshBatch&) = delete;
+    ObjectRefreshBatch& operator=(const ObjectRefreshBatch&) = delete;
+
+    // False when the object is not owned by a shared pointer (then it is queued at once).
+    bool add(BaseObject* object);
+
+private:
+    ObjectRefreshBatch* outer_;
+    const BaseObject* last_ = nullptr;
+    std::vector<std::weak_ptr<BaseObject>> objects_;
+};
 // The object and its descendants.
 void queueRefreshRecursive(BaseObject* object);
 // The per-frame pass (application thread): at most 600 queued and 600 new objects; dt is the

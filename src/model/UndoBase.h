@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <stdexcept>
+#include <vector>
 
 namespace zel {
 
@@ -42,7 +42,9 @@ public:
 
     bool isOpen() const { return (open & 0xFF) != 0; }
 
-    std::deque<UndoBase*> children;
+    // A vector, not a deque: most records have no children, and an empty deque already holds a
+    // map and a block of its own (some 600 bytes per record).
+    std::vector<UndoBase*> children;
     int32_t open = 0;
     int32_t kind = 0;  // 0 modify, 1 create, 2 call
     uint8_t toggle = 0;

@@ -340,84 +340,83 @@ std::vector<bool> tiesToRemove(const std::vector<TieCandidate>& ties, const std:
     std::vector<bool> out(ties.size(), false);
     if (ties.empty() || points.empty())
         return out;
-    // A dense grid of square cells a little larger than the largest reach over the points' box:
-    // a point closer than a tie's reach then lies in the tie's cell or one of its eight
-    // neighbours, and the same distance test as the pairwise one decides.
+    // The ties (far fewer than the points) go into a grid of square cells twice as large as the
+    // largest reach, over the ties' box; every point is then read once and looks at the cells its
+    // reach can touch (its own and at most three neighbours, on the sides it lies nearer to),
+    // where the same distance test as the pairwise one decides. Ties whose reach is not finite
+    // see every point, as in the pairwise test.
     double reach = 0.05;
-    for (const TieCandidate& t : ties)
-        if (std::isfinite(t.bar->radius))
-            reach = std::max(reach, double(t.bar->radius) + 0.05);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool any = false;
-    for (const Vector2& p : points) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            continue;
-        if (!any) {
-            x0 = x1 = p.x, y0 = y1 = p.y;
-            any = true;
-        }
-        x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x));
-        y0 = std::min(y0, double(p.y)), y1 = std::max(y1, double(p.y));
-    }
-    if (!any)
-        return out;
-    double cell = reach * 1.001 + 1e-6;
-    // No more cells than points.
-    const double limit = double(points.size()) + 16.0;
-    while (((x1 - x0) / cell + 1.0) * ((y1 - y0) / cell + 1.0) > limit)
-        cell *= 2.0;
-    const int64_t nx = int64_t((x1 - x0) / cell) + 1, ny = int64_t((y1 - y0) / cell) + 1;
-    const double inverse = 1.0 / cell;
-    // Truncation is the floor for the points (never left of or below the box); ties may lie
-    // outside it, where cells below 0 simply hold nothing.
-    const auto column = [&](double x) {
-        const double u = (x - x0) * inverse;
-        return u >= 0 ? int64_t(u) : int64_t(std::floor(u));
-    };
-    const auto row = [&](double y) {
-        const double u = (y - y0) * inverse;
-        return u >= 0 ? int64_t(u) : int64_t(std::floor(u));
-    };
-    std::vector<uint32_t> start(size_t(nx * ny) + 1, 0);
-    std::vector<uint32_t> cellOf(points.size(), UINT32_MAX);
-    for (size_t k = 0; k < points.size(); ++k)
-        if (std::isfinite(points[k].x) && std::isfinite(points[k].y)) {
-            const int64_t i = std::clamp<int64_t>(column(points[k].x), 0, nx - 1);
-            const int64_t j = std::clamp<int64_t>(row(points[k].y), 0, ny - 1);
-            cellOf[k] = uint32_t(j * nx + i);
-            ++start[cellOf[k] + 1];
-        }
-    for (size_t c = 1; c < start.size(); ++c)
-        start[c] += start[c - 1];
-    std::vector<uint32_t> order(start.back());
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    for (size_t k = 0; k < points.size(); ++k)
-        if (cellOf[k] != UINT32_MAX)
-            order[fill[cellOf[k]]++] = uint32_t(k);
-
+    std::vector<uint32_t> unbounded;
     for (size_t i = 0; i < ties.size(); ++i) {
         const TieCandidate& t = ties[i];
         if (!std::isfinite(t.x) || !std::isfinite(t.y))
-            continue;
+            continue;  // never closer than anything
         if (!std::isfinite(t.bar->radius)) {
-            // An unbounded reach: every point decides as in the pairwise test.
-            for (const Vector2& p : points)
-                if (closerThan(t, p)) {
-                    out[i] = true;
-                    break;
-                }
+            unbounded.push_back(uint32_t(i));
             continue;
         }
-        const int64_t ci = column(t.x), cj = row(t.y);
-        for (int64_t j = std::max<int64_t>(cj - 1, 0); j <= std::min(cj + 1, ny - 1) && !out[i]; ++j)
-            for (int64_t c = std::max<int64_t>(ci - 1, 0); c <= std::min(ci + 1, nx - 1) && !out[i]; ++c) {
-                const size_t cellIndex = size_t(j * nx + c);
-                for (uint32_t n = start[cellIndex]; n < start[cellIndex + 1]; ++n)
-                    if (closerThan(t, points[order[n]])) {
+        reach = std::max(reach, double(t.bar->radius) + 0.05);
+        if (!any) {
+            x0 = x1 = t.x, y0 = y1 = t.y;
+            any = true;
+        }
+        x0 = std::min(x0, double(t.x)), x1 = std::max(x1, double(t.x));
+        y0 = std::min(y0, double(t.y)), y1 = std::max(y1, double(t.y));
+    }
+    for (uint32_t i : unbounded)
+        for (const Vector2& p : points)
+            if (closerThan(ties[i], p)) {
+                out[i] = true;
+                break;
+            }
+    if (!any)
+        return out;
+    // Cells twice as large as the largest reach (a little more, for rounding) over the ties' box
+    // grown by one cell; points outside it reach no tie.
+    double cell = 2 * (reach * 1.001 + 1e-6);
+    const double limit = 4.0 * double(ties.size() + points.size()) + 16.0;
+    while (((x1 - x0) / cell + 3.0) * ((y1 - y0) / cell + 3.0) > limit)
+        cell *= 2.0;
+    x0 -= cell;
+    y0 -= cell;
+    const int64_t nx = int64_t((x1 - x0) / cell) + 2, ny = int64_t((y1 - y0) / cell) + 2;
+    const double inverse = 1.0 / cell;
+    // The points of each cell as a list through `next`, made in one pass.
+    std::vector<uint32_t> head(size_t(nx * ny), UINT32_MAX);
+    std::vector<uint32_t> next(points.size());
+    for (size_t k = 0; k < points.size(); ++k) {
+        const double u = (double(points[k].x) - x0) * inverse, v = (double(points[k].y) - y0) * inverse;
+        if (!(u >= 0.0 && v >= 0.0 && u < double(nx) && v < double(ny)))
+            continue;  // also NaN
+        const size_t c = size_t(int64_t(v) * nx + int64_t(u));
+        next[k] = head[c];
+        head[c] = uint32_t(k);
+    }
+    for (size_t i = 0; i < ties.size(); ++i) {
+        const TieCandidate& t = ties[i];
+        if (!std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.bar->radius))
+            continue;
+        const double u = (double(t.x) - x0) * inverse, v = (double(t.y) - y0) * inverse;
+        const int64_t a = std::clamp<int64_t>(int64_t(u), 1, nx - 2), b = std::clamp<int64_t>(int64_t(v), 1, ny - 2);
+        // A reach is less than half a cell: a point in reach lies in the tie's cell or in the
+        // neighbours on the sides of the cell's middle the tie lies on.
+        const int64_t cells[2][2] = {{a, u - double(a) < 0.5 ? a - 1 : a + 1},
+                                     {b, v - double(b) < 0.5 ? b - 1 : b + 1}};
+        for (int64_t cb : cells[1]) {
+            for (int64_t ca : cells[0]) {
+                for (uint32_t k = head[size_t(cb * nx + ca)]; k != UINT32_MAX; k = next[k])
+                    if (closerThan(t, points[k])) {
                         out[i] = true;
                         break;
                     }
+                if (out[i])
+                    break;
             }
+            if (out[i])
+                break;
+        }
     }
     return out;
 }

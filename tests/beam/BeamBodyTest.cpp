@@ -2,6 +2,7 @@
 // swept mesh checked for closure and volume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <map>
@@ -12,6 +13,7 @@
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/PropertyLookups.h"
 #include "geometry/MoveableMesh.h"
+#include "geometry/PolygonData.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactory.h"
 #include "recognition/SearchResult.h"
@@ -169,6 +171,41 @@ double keyVolume(double m, double h = 0.34 - 0.06)
     return 0.05 / 6 * (area(0) + 4 * area(inset / 2) + area(inset));
 }
 
+// The 0.15 deep top groove of the test beam (cast-in-place height 0.05): top corners at
+// z = ±0.1, bottom corners 0.15·tan(pi/8) further in.
+constexpr double kGrooveDepth = 0.15, kGrooveTop = 0.1;
+const double kGrooveBottom = kGrooveTop - kGrooveDepth * std::tan(3.14159265358979 / 8);
+const double kGrooveVolume = 6.02 * (0.3 * 0.6 - kGrooveDepth * (kGrooveTop + kGrooveBottom));
+
+// Section area of a seat pocket of the grooved test beam between z0 and z1: from the seat at
+// 0.6 - 0.2 up to the top outline, which is piecewise linear over the groove corners.
+double groovePocketArea(double z0, double z1)
+{
+    const double H = 0.6, s = 0.4;
+    const std::vector<std::pair<double, double>> top = {{-0.15, H},
+                                                        {-kGrooveTop, H},
+                                                        {-kGrooveBottom, H - kGrooveDepth},
+                                                        {kGrooveBottom, H - kGrooveDepth},
+                                                        {kGrooveTop, H},
+                                                        {0.15, H}};
+    auto at = [&](double z) {
+        for (size_t i = 0; i + 1 < top.size(); ++i)
+            if (z >= top[i].first && z <= top[i + 1].first)
+                return top[i].second +
+                       (z - top[i].first) * (top[i + 1].second - top[i].second) / (top[i + 1].first - top[i].first);
+        return H;
+    };
+    std::vector<double> zs{z0, z1};
+    for (const auto& c : top)
+        if (c.first > z0 && c.first < z1)
+            zs.push_back(c.first);
+    std::sort(zs.begin(), zs.end());
+    double area = 0;
+    for (size_t i = 0; i + 1 < zs.size(); ++i)
+        area += (zs[i + 1] - zs[i]) * ((at(zs[i]) + at(zs[i + 1])) / 2 - s);
+    return area;
+}
+
 TEST(BeamBody, ClosedBodiesWithTheirVolume)
 {
     struct Case {
@@ -203,6 +240,76 @@ TEST(BeamBody, ClosedBodiesWithTheirVolume)
              b.breaks = {{0.0f, 0.3f, 0.4f, {}}};
          },
          6.02 * 0.3 * 0.6 - 2 * 0.4 * 0.06 * 0.2, outerKeys},
+        // seat pockets fitted to the top groove; the gap keeps the groove between the pockets
+        {"groove, pocket on +Z on the groove side", [](Beam2& b) {
+             b.setting->mHeightOnsite_1 = 0.05f;
+             b.setting->NotThrough = 1;
+             b.breaks = {{0.0f, 0.3f, 0.4f, {std::bit_cast<uint32_t>(0.1f)}}};
+         },
+         kGrooveVolume - 0.4 * groovePocketArea(0.09, 0.15), outerKeys},
+        {"groove, pocket on -Z on the groove side", [](Beam2& b) {
+             b.setting->mHeightOnsite_1 = 0.05f;
+             b.setting->NotThrough = 1;
+             b.breaks = {{0.0f, 0.3f, 0.4f, {std::bit_cast<uint32_t>(-0.1f)}}};
+         },
+         kGrooveVolume - 0.4 * groovePocketArea(-0.15, -0.09), outerKeys},
+        {"groove, pockets on both sides on the groove sides", [](Beam2& b) {
+             b.setting->mHeightOnsite_1 = 0.05f;
+             b.setting->NotThrough = 1;
+             b.breaks = {{0.0f, 0.3f, 0.4f, {}}};
+         },
+         kGrooveVolume - 0.4 * (groovePocketArea(0.09, 0.15) + groovePocketArea(-0.15, -0.09)), outerKeys},
+        {"groove, pocket on +Z to the groove bottom", [](Beam2& b) {
+             b.setting->mHeightOnsite_1 = 0.05f;
+             b.setting->NotThrough = 1;
+             b.setting->EditBoxLapLength = 0.13f;
+             b.breaks = {{0.0f, 0.3f, 0.4f, {std::bit_cast<uint32_t>(0.1f)}}};
+         },
+         kGrooveVolume - 0.4 * groovePocketArea(0.02, 0.15), outerKeys},
+        {"groove, pocket on -Z to the groove bottom", [](Beam2& b) {
+             b.setting->mHeightOnsite_1 = 0.05f;
+             b.setting->NotThrough = 1;
+             b.setting->EditBoxLapLength = 0.13f;
+             b.breaks = {{0.0f, 0.3f, 0.4f, {std::bit_cast<uint32_t>(-0.1f)}}};
+         },
+         kGrooveVolume - 0.4 * groovePocketArea(-0.15, -0.02), outerKeys},
+        {"groove, pockets on both sides to the groove bottom", [](Beam2& b) {
+             b.setting->mHeightOnsite_1 = 0.05f;
+             b.setting->NotThrough = 1;
+             b.setting->EditBoxLapLength = 0.13f;
+             b.breaks = {{0.0f, 0.3f, 0.4f, {}}};
+         },
+         kGrooveVolume - 0.4 * (groovePocketArea(0.02, 0.15) + groovePocketArea(-0.15, -0.02)), outerKeys},
+        // the inner wall beyond the far groove-bottom corner, on the far groove side
+        {"groove, pocket on +Z past the groove bottom", [](Beam2& b) {
+             b.setting->mHeightOnsite_1 = 0.05f;
+             b.setting->NotThrough = 1;
+             b.setting->EditBoxLapLength = 0.2f;
+             b.breaks = {{0.0f, 0.3f, 0.4f, {std::bit_cast<uint32_t>(0.1f)}}};
+         },
+         kGrooveVolume - 0.4 * groovePocketArea(-0.05, 0.15), outerKeys},
+        {"groove, pocket on -Z past the groove bottom", [](Beam2& b) {
+             b.setting->mHeightOnsite_1 = 0.05f;
+             b.setting->NotThrough = 1;
+             b.setting->EditBoxLapLength = 0.2f;
+             b.breaks = {{0.0f, 0.3f, 0.4f, {std::bit_cast<uint32_t>(-0.1f)}}};
+         },
+         kGrooveVolume - 0.4 * groovePocketArea(-0.15, 0.05), outerKeys},
+        // a pocket narrower than the groove margin: the whole groove runs on across the gap
+        {"groove, pocket on +Z outside the groove", [](Beam2& b) {
+             b.setting->mHeightOnsite_1 = 0.05f;
+             b.setting->NotThrough = 1;
+             b.setting->EditBoxLapLength = 0.04f;
+             b.breaks = {{0.0f, 0.3f, 0.4f, {std::bit_cast<uint32_t>(0.1f)}}};
+         },
+         kGrooveVolume - 0.4 * groovePocketArea(0.11, 0.15), outerKeys},
+        // a crossing beam: a seat through the whole width at 0.4, the groove ignored
+        {"groove, crossing beam", [](Beam2& b) {
+             b.setting->mHeightOnsite_1 = 0.05f;
+             b.setting->NotThrough = 1;
+             b.breaks = {{0.0f, 0.3f, 0.4f, {std::bit_cast<uint32_t>(0.3f)}}};
+         },
+         kGrooveVolume / 6.02 * (6.02 - 0.4) + 0.4 * 0.3 * 0.4, outerKeys},
         // inclined end faces at the gap: each leans back by tan(pi/24) per metre above the bridge
         {"inclined gap faces", [](Beam2& b) {
              b.breaks = {{0.0f, 0.15f, 0.4f, {}}};
@@ -234,6 +341,47 @@ TEST(BeamBody, ClosedBodiesWithTheirVolume)
             EXPECT_LT(meshVolume(*f.beam->bodyMesh), c.volume - 1e-3);
         EXPECT_EQ(f.beam->keyLoops.empty(), c.keys == 0.0);
     }
+}
+
+// A 0.07 deep groove (top corners at ±0.1, bottom corners at ±0.0710) and a +Z seat 0.06 deep:
+// the pocket's inner wall at z = 0.09 meets the groove side 0.0241 below the top, and both end
+// walls keep the groove's top corner.
+TEST(BeamBody, SeatPocketMeetsTheGrooveSide)
+{
+    Fixture f;
+    f.beam->setting->mHeightOnsite_1 = 0.13f;
+    f.beam->setting->NotThrough = 1;
+    f.beam->breaks = {{0.0f, 0.3f, 0.4f, {std::bit_cast<uint32_t>(0.1f)}}};
+    f.beam->buildBodyMesh();
+    ASSERT_TRUE(f.beam->bodyMeshWithoutKeys);
+    EXPECT_EQ(f.beam->gapTypes, std::vector<int32_t>{1});
+    const MoveableMesh& m = *f.beam->bodyMeshWithoutKeys;
+    EXPECT_TRUE(closedAndConsistent(m));
+    for (float x : {-0.2f, 0.2f}) {
+        SCOPED_TRACE(x);
+        std::vector<int> inner, corner;
+        for (size_t i = 0; i < m.positions->size(); ++i) {
+            const Vector3 p = (*m.positions)[i];
+            if (std::fabs(p.x - x) > 1e-5f)
+                continue;
+            if (std::fabs(p.z - 0.09f) < 1e-5f && std::fabs(p.y - (0.6f - 0.0241f)) < 1e-4f)
+                inner.push_back(int(i));
+            if (std::fabs(p.z - 0.1f) < 1e-5f && std::fabs(p.y - 0.6f) < 1e-5f)
+                corner.push_back(int(i));
+        }
+        ASSERT_EQ(inner.size(), 1u);
+        ASSERT_EQ(corner.size(), 1u);
+        // the pocket's end wall runs from the inner top point over the groove's top corner
+        bool wall = false;
+        for (const PolygonData& polygon : *m.polygons)
+            for (const auto& loop : polygon.loops) {
+                const auto has = [&](int v) { return std::find(loop.begin(), loop.end(), v) != loop.end(); };
+                wall = wall || (loop.size() == 5 && has(inner[0]) && has(corner[0]));
+            }
+        EXPECT_TRUE(wall);
+    }
+    const double area = 0.4 * (0.05 * 0.2 + 0.01 * (0.2 - 0.0241 / 2));
+    EXPECT_NEAR(meshVolume(m), 6.02 * (0.18 - 0.07 * (0.2 - 0.07 * std::tan(3.14159265358979 / 8))) - area, 2e-5);
 }
 
 TEST(BeamBody, BigBeamShownSimplifiedKeepsItsDetailFlag)

@@ -130,6 +130,50 @@ TEST(BeamInstallOrder, GapsAreClosed)
     EXPECT_EQ(shuffled, (std::vector<int32_t>{2, 0, 1, 0}));
 }
 
+// The indexed form relates only beams whose ends come near each other and indexes the chain
+// places; on floors of grid, diagonal, crossing, short, wide and far-off beams it gives the
+// numbers and conflicts of the plain form.
+TEST(BeamInstallOrder, IndexedFormGivesThePlainNumbers)
+{
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        uint32_t state = seed;
+        auto next = [&state](float lo, float hi) {
+            state = state * 1664525u + 1013904223u;
+            return lo + (hi - lo) * float(state >> 8) / float(1u << 24);
+        };
+        std::vector<Node> nodes;
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 5; ++col) {
+                const Vector2 p(6.0f * float(col), 6.0f * float(row));
+                const Vector2 ends[] = {p + Vector2(6, 0), p + Vector2(0, 6), p + Vector2(6, 6)};
+                for (const Vector2& q : ends) {
+                    if (next(0, 1) < 0.25f)
+                        continue;
+                    const float out = next(0, 1) < 0.2f ? 0.0f : next(0.1f, 0.8f);
+                    Node n = beamNode(p, q, out, next(0, 1) < 0.2f ? 0.0f : next(0.1f, 0.8f), next(0.3f, 0.6f),
+                                      next(0.0f, 0.3f), next(0.0f, 0.3f));
+                    n.width = next(0.2f, 0.6f);
+                    nodes.push_back(n);
+                }
+            }
+        // a short beam at a joint, a crossing one and one far off
+        nodes.push_back(beamNode({6.1f, 6.0f}, {6.35f, 6.0f}, 0.2f, 0.2f, 0.4f, 0.1f, 0.2f));
+        nodes.push_back(beamNode({3.0f, -1.0f}, {3.0f, 13.0f}, 0.5f, 0.5f, 0.2f, 0.05f, 0.15f));
+        nodes.push_back(beamNode({5000.0f, 0.0f}, {5006.0f, 0.0f}, 0.4f, 0.4f, 0.4f, 0.1f, 0.1f));
+        auto numbers = [&](bool plain) {
+            BeamInstallOrder order;
+            order.plainForm = plain;
+            const auto result = order.buildFromNodes(nodes);
+            std::vector<int32_t> out{result.largestNumber, result.conflicts};
+            for (const Node& n : order.nodes())
+                out.push_back(n.number * 2 + (n.conflict ? 1 : 0));
+            return out;
+        };
+        EXPECT_EQ(numbers(false), numbers(true));
+    }
+}
+
 TEST(BeamInstallOrder, PartAtPoint)
 {
     const Node n = beamNode({0, 0}, {4, 0}, 0.3f, 0.3f, 0, 0, 0);

@@ -3,6 +3,9 @@
 // frame-beam decision.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "BeamFixture.h"
 #include "foundation/ArchiveWriter.h"
 #include "model/UndoRecords.h"
@@ -20,6 +23,16 @@ std::string saved(const BaseObject& o)
     ArchiveWriter w;
     o.save(w);
     return w.bytes();
+}
+
+// Where two records first differ (npos when they are equal), for short failure messages.
+size_t firstDifference(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return i;
+    return a.size() == b.size() ? std::string::npos : n;
 }
 
 size_t recordCount(const UndoBase* group) { return group ? 1 + group->children.size() : 0; }
@@ -160,4 +173,57 @@ TEST(BeamUndoTest, FrameBeamDecisionFromLinkedColumns)
     beam->setting->mIsKL = 0;
     EXPECT_FALSE(beam->autoDetectFrameBeam(third, true));
     EXPECT_FALSE(beam->setting->mIsKL);
+}
+
+// A section change on a beam refreshes its neighbour: both are regenerated, then undo gives back
+// the records of both as they were byte for byte (lifting rings included, which are read back
+// without their lines), and redo the regenerated ones.
+TEST(BeamUndoTest, SectionChangeUndoesAndRedoesBothBeamsExactly)
+{
+    defineBeamType("B-test");
+    UndoStack stack;
+    BeamFloor f;
+    auto make = [&](float x0, float x1) {
+        auto r = f.result(3, x0, 0, x1, 0.3f);
+        r->beamTypeName = "B-test";
+        r->prefabricated = r->withDetailDrawing = true;
+        return r;
+    };
+    auto a = make(0, 6), b = make(6.3f, 12.3f);
+    a->linkResult(b);
+    auto beam = f.floor->makeBeamFromResult(a);
+    auto next = f.floor->makeBeamFromResult(b);
+    ASSERT_TRUE(beam && next);
+    // Bar ends without anchor plates: plates read back from a record are objects of their own,
+    // with ids of their own.
+    for (Beam2* member : {beam.get(), next.get()}) {
+        member->setting->mRebarExtendType_Bottom_left = member->setting->mRebarExtendType_Bottom_right = 0x100;
+        member->setting->mRebarExtendType_Twist_left = member->setting->mRebarExtendType_Twist_right = 0x100;
+    }
+    beam->regenerate();
+    next->regenerate();
+    const std::string beamBefore = saved(*beam), nextBefore = saved(*next);
+    beamSetting2 changed;
+    changed.assign(*beam->setting);
+    changed.setHeight(0.8f);
+    UndoBase* group = nullptr;
+    beam->applyBeamSetting(changed, group, true);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(stack.activeRecords().size(), 1u);
+    beam->regenerate();
+    next->regenerate();
+    const std::string beamAfter = saved(*beam), nextAfter = saved(*next);
+    EXPECT_NE(firstDifference(beamAfter, beamBefore), std::string::npos);
+    stack.undo();
+    EXPECT_EQ(firstDifference(saved(*beam), beamBefore), std::string::npos);
+    EXPECT_EQ(firstDifference(saved(*next), nextBefore), std::string::npos);
+    EXPECT_EQ(beam->setting->mHeight, beamSetting2::kAutomatic);
+    stack.redo();
+    EXPECT_EQ(firstDifference(saved(*beam), beamAfter), std::string::npos);
+    EXPECT_EQ(firstDifference(saved(*next), nextAfter), std::string::npos);
+    EXPECT_FLOAT_EQ(beam->setting->mHeight, 0.8f);
+    // and back once more
+    stack.undo();
+    EXPECT_EQ(firstDifference(saved(*beam), beamBefore), std::string::npos);
+    EXPECT_EQ(firstDifference(saved(*next), nextBefore), std::string::npos);
 }

@@ -258,3 +258,39 @@ TEST_F(BaseObjectTest, AnObjectListensToTheOutlinesItShows)
     EXPECT_EQ(object->needsRefresh, 1);
     outline.removeListener(listener);
 }
+
+// Within a refresh batch an object owned by a shared pointer is queued when the batch ends (once,
+// however often it was asked); one gone by then is left out; an object without shared ownership
+// is queued at once; an inner batch hands its objects over when it ends.
+TEST_F(BaseObjectTest, RefreshBatchQueuesWhenItEnds)
+{
+    auto kept = probe();
+    auto inner = probe();
+    BaseObject* gone = nullptr;
+    Probe plain;
+    {
+        ObjectRefreshBatch batch;
+        queueObjectRefresh(kept.get());
+        queueObjectRefresh(kept.get());
+        queueObjectRefresh(&plain);
+        EXPECT_FALSE(isInRefreshQueue(kept.get()));
+        EXPECT_TRUE(isInRefreshQueue(&plain));
+        {
+            auto dropped = probe();
+            gone = dropped.get();
+            queueObjectRefresh(gone);
+        }
+        {
+            ObjectRefreshBatch nested;
+            queueObjectRefresh(inner.get());
+        }
+        EXPECT_TRUE(isInRefreshQueue(inner.get()));
+        EXPECT_FALSE(isInRefreshQueue(kept.get()));
+    }
+    EXPECT_TRUE(isInRefreshQueue(kept.get()));
+    EXPECT_EQ(objectListSizes().refreshQueue, 3u);
+    // Without a batch, at once.
+    auto later = probe();
+    queueObjectRefresh(later.get());
+    EXPECT_TRUE(isInRefreshQueue(later.get()));
+}

@@ -170,3 +170,45 @@ TEST_F(ThreadsFixture, ObjectsWithSceneDataDieOnWorkers)
     EXPECT_EQ(scene->getNumMovableObjects(DynamicRenderableFactory::FACTORY_TYPE_NAME), 0u);
     EXPECT_EQ(objectListSizes().allObjects, 0u);
 }
+
+// Workers queue refreshes inside batches (as the pool's waves do) while the application thread
+// runs passes: every kept object reaches the queue once its batch ends, the dropped ones never
+// do, and the lists end empty.
+TEST_F(ThreadsFixture, BatchedRefreshesFromWorkers)
+{
+    constexpr int kWorkers = 4;
+    constexpr int kRounds = 200;
+    std::atomic<int> finished{0};
+    std::mutex keptMutex;
+    std::vector<std::shared_ptr<BaseObject>> kept;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&, w] {
+            for (int r = 0; r < kRounds; ++r) {
+                ObjectRefreshBatch batch;
+                auto part = makeObject<Part>();
+                auto dropped = makeObject<Part>();
+                queueObjectRefresh(part.get());
+                queueObjectRefresh(dropped.get());
+                queueObjectRefresh(part.get());
+                dropped.reset();
+                if ((r + w) % 2 == 0) {
+                    std::lock_guard<std::mutex> lock(keptMutex);
+                    kept.push_back(part);
+                }
+            }
+            ++finished;
+        });
+    while (finished < kWorkers)
+        runObjectRefreshPass(0.016f);
+    for (auto& t : workers)
+        t.join();
+    EXPECT_EQ(kept.size(), size_t(kWorkers * kRounds / 2));
+    for (int i = 0; i < 10; ++i)
+        runObjectRefreshPass(0.016f);
+    kept.clear();
+    runObjectRefreshPass(0.016f);
+    const ObjectListSizes sizes = objectListSizes();
+    EXPECT_EQ(sizes.allObjects, 0u);
+    EXPECT_EQ(sizes.refreshQueue, 0u);
+}

@@ -192,3 +192,49 @@ TEST(WallHoopZonesTest, GridRemovesExactlyWhatThePairwiseTestRemoves)
     EXPECT_EQ(grid, pairwise);
     EXPECT_TRUE(grid.back());
 }
+
+// The same on other layouts: ties beyond the points, far-apart clusters (the grid then takes larger
+// cells), points at exactly a tie's reach along an axis, and ties without a position.
+TEST(WallHoopZonesTest, GridMatchesThePairwiseTestOnOtherLayouts)
+{
+    struct Layout {
+        const char* name;
+        float span;     // points and ties lie in [0, span] x [0, span / 2]
+        float tieBeyond;  // ties reach this far outside the points' box
+        int ties, points;
+    };
+    const Layout layouts[] = {
+        {"ties beyond the points", 6.0f, 1.0f, 200, 2000},
+        {"sparse, far apart", 20000.0f, 0.0f, 50, 400},
+        {"dense", 1.0f, 0.1f, 300, 3000},
+        {"one tie", 3.0f, 0.0f, 1, 500},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> px(0.0f, l.span), py(0.0f, l.span / 2);
+        std::uniform_real_distribution<float> tx(-l.tieBeyond, l.span + l.tieBeyond),
+            ty(-l.tieBeyond, l.span / 2 + l.tieBeyond), r(0.003f, 0.008f);
+        std::vector<std::shared_ptr<RebarData>> bars;
+        std::vector<TieCandidate> ties;
+        for (int i = 0; i < l.ties; ++i) {
+            bars.push_back(std::make_shared<RebarData>());
+            bars.back()->radius = r(random);
+            ties.push_back({tx(random), ty(random), bars.back().get()});
+        }
+        std::vector<VORN::Vector2> points;
+        for (int i = 0; i < l.points; ++i)
+            points.emplace_back(px(random), py(random));
+        // points at exactly the reach of the first tie, and just inside it, along both axes
+        const float reach = ties[0].bar->radius + 0.05f;
+        points.emplace_back(ties[0].x + reach, ties[0].y);
+        points.emplace_back(ties[0].x, ties[0].y - std::nextafter(reach, 0.0f));
+        bars.push_back(std::make_shared<RebarData>());
+        bars.back()->radius = 0.004f;
+        ties.push_back({std::nanf(""), 1.0f, bars.back().get()});
+        const std::vector<bool> grid = tiesToRemove(ties, points);
+        EXPECT_EQ(grid, tiesToRemovePairwise(ties, points));
+        EXPECT_TRUE(grid[0]);
+        EXPECT_FALSE(grid.back());
+    }
+}
