@@ -38,6 +38,22 @@ double doubleAreaXZ(const std::vector<std::pair<double, double>>& loop)
     return sum;
 }
 
+// Plan area (x, z) of a closed loop with its arc edges expanded.
+double planArea(SingleLine& loop)
+{
+    if (!loop.closed)
+        return 0.0;
+    loop.buildArcCaches();
+    std::vector<std::pair<double, double>> points;
+    for (size_t i = 0; i < loop.vertices.size(); ++i) {
+        if (loop.vertices[i].arcValue != 0)
+            for (const Vector3& p : loop.getArcPoints(int(i), 24))
+                points.emplace_back(p.x, p.z);
+        points.emplace_back(loop.vertices[i].x, loop.vertices[i].z);
+    }
+    return 0.5 * std::fabs(doubleAreaXZ(points));
+}
+
 }  // namespace
 
 void Plate::updateRenderData()
@@ -54,6 +70,9 @@ void Plate::updateRenderData()
             if (child && child->getTypeFlag() == kVirtualRevModel && !child->isRemoved())
                 bare = false;
     if (bare) {
+        // A region shown by its own outline is not split. Leaving panel mode first (it empties
+        // the outline) lets this update build the outline for good.
+        setDetailFlag(0);
         if (!splitData)
             splitData = std::make_shared<plateSplitData>(reference);
         const auto s = effectivePlateSetting();
@@ -86,7 +105,6 @@ void Plate::updateRenderData()
                 addLoop(linked->outline());
         setThickness(std::fabs(p.y));
         markRenderDataDirty();
-        setDetailFlag(0);
         if (reference->modelObject && reference->modelObject != this)
             reference->modelObject->setDetailFlag(0);
     }
@@ -147,7 +165,7 @@ float Plate::uncoveredArea() const
                 continue;
             outer = shape.lines.front();
         }
-        area -= outer.getArea();
+        area -= planArea(outer);
     }
     return float(area);
 }
