@@ -12,10 +12,13 @@ using VORN::Vector3;
 
 namespace {
 
-// The panels' own records of the scope.
-void recordPanelUndo(subPlate& panel, UndoBase*& group, const PanelUndoScope& scope)
+// Each panel keeps the parts of the scope that are its own through its state record; a panel
+// type without that record has nothing to keep.
+template <class Panel>
+void recordPanelUndo(Panel& panel, UndoBase*& group, const PanelUndoScope& scope)
 {
-    (void)panel, (void)group, (void)scope;
+    if constexpr (requires { panel.recordStateUndo(group, scope); })
+        panel.recordStateUndo(group, scope);
 }
 
 }  // namespace
