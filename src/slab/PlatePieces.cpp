@@ -36,6 +36,27 @@ double ringArea(const cgal::RingD& ring)
     return 0.5 * std::fabs(sum);
 }
 
+// Convex in the plan (no turn against the others; straight runs allowed): the enclosing outline
+// of such a loop is the loop itself.
+bool convexXZ(const std::vector<Vector3>& loop)
+{
+    const size_t n = loop.size();
+    int sign = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3& a = loop[i];
+        const Vector3& b = loop[(i + 1) % n];
+        const Vector3& c = loop[(i + 2) % n];
+        const double turn = (double(b.x) - a.x) * (double(c.z) - b.z) - (double(b.z) - a.z) * (double(c.x) - b.x);
+        if (turn == 0)
+            continue;
+        const int s = turn > 0 ? 1 : -1;
+        if (sign != 0 && s != sign)
+            return false;
+        sign = s;
+    }
+    return sign != 0;
+}
+
 SingleLine closedLoop(const cgal::RingD& ring)
 {
     SingleLine loop;
@@ -121,11 +142,16 @@ std::vector<MultiLine> Plate::buildRegionPieces(const PiecesInput& input)
     for (const auto& panel : input.panels) {
         if (panel.size() < 3)
             continue;
-        const VORN::FastArray<Vector3> points(panel.begin(), panel.end());
         cgal::SetStep cut;
         cut.subtract = true;
-        for (const Vector3& p : enclosingOutlineXZ(points, kPocketFlank))
-            cut.ring.push_back({double(p.x), double(p.z)});
+        if (convexXZ(panel)) {
+            for (const Vector3& p : panel)
+                cut.ring.push_back({double(p.x), double(p.z)});
+        } else {
+            const VORN::FastArray<Vector3> points(panel.begin(), panel.end());
+            for (const Vector3& p : enclosingOutlineXZ(points, kPocketFlank))
+                cut.ring.push_back({double(p.x), double(p.z)});
+        }
         steps.push_back(std::move(cut));
     }
     // A panel ring the set refuses is skipped by the sequence, so its area counts as uncovered.
