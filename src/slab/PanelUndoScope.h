@@ -29,5 +29,7 @@ struct PanelUndoScope {
 // Placing or changing an opening: the outline and every bar group laid around openings.
 inline constexpr PanelUndoScope kOpeningEditScope{
     .trusses = 1, .xBottomBars = 1, .zBottomBars = 1, .openingBars = 1, .outline = 1};
+// Placing a cable box or a water stop: the outline and the bottom bars it may move.
+inline constexpr PanelUndoScope kItemPlacementScope{.xBottomBars = 1, .zBottomBars = 1, .outline = 1};
 
 }  // namespace zel

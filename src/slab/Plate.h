@@ -199,6 +199,8 @@ public:
     void assignSettingInForce(const plateSetting& value);
     void markSplitDisplayDirty() { splitDisplayDirty = 1; }
 
+    // The pieces as last built, read and written under the mutex; panels set the dirty flag
+    // whenever they change.
     std::vector<MultiLine> regionPieces;
     mutable std::mutex regionPiecesMutex;
     std::atomic<uint8_t> regionPiecesDirty{1};
