@@ -142,7 +142,11 @@ TEST_F(RegionUndo, RecordGroups)
         ASSERT_EQ(stack.activeRecords().size(), 2u);
         EXPECT_EQ(stack.activeRecords().back(), group);
         EXPECT_EQ(group->kind, 2);
-        EXPECT_EQ(group->children.size(), 2u);
+        // The position record first, the settings record last; the panels' own records of the
+        // placement, when they keep any, lie between.
+        ASSERT_GE(group->children.size(), 2u);
+        EXPECT_EQ(group->children.front()->kind, 0);
+        EXPECT_EQ(group->children.back()->kind, 0);
         plate->splitDisplayDirty = 0;
         stack.undo();
         EXPECT_EQ(plate->splitDisplayDirty, 1);
