@@ -5,6 +5,7 @@
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
+#include "model/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData_Ring.h"
 #include "recognition/SearchResult.h"
@@ -105,7 +106,9 @@ void Plate::updateRenderData()
                 addLoop(linked->outline());
         setThickness(std::fabs(p.y));
         markRenderDataDirty();
-        if (reference->modelObject && reference->modelObject != this)
+        // The object the reference shows is as a rule this region; another one is only touched
+        // on the application thread (a regeneration task writes its own object only).
+        if (reference->modelObject && reference->modelObject != this && onApplicationThread())
             reference->modelObject->setDetailFlag(0);
     }
     setPosition(updateElevation(), false, false);
