@@ -26,7 +26,9 @@ TEST(RegionOutline, RebuiltFromTheReferenceWhileThereAreNoPanels)
         opening->recognisedOutline.push_back(p);
     f.reference->linkResult(opening);
     f.plate->splitData->origin = Vector3(1, 3, 2);
+    f.plate->splitData->source.reset();  // taken over from the region
     f.plate->updateRenderData();
+    EXPECT_EQ(f.plate->splitData->source.lock(), f.reference);
 
     // The region sits at the origin lowered by the default thicknesses 0.06 + 0.07.
     const Vector3 at = f.plate->getPosition();
