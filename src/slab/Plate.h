@@ -17,14 +17,14 @@
 
 namespace zel {
 
-class ArchiveWriter;
 class DimBatch;
-class Loader;
 class MultiLine;
 class plateSetting;
 class plateSplitData;
-class SingleLine;
 class subPlate;
+class ArchiveWriter;
+class Loader;
+class SingleLine;
 class UndoBase;
 struct PanelUndoScope;
 
