@@ -178,6 +178,27 @@ TEST(RegionPieces, EmptyWithoutReferenceOrSplitData)
     EXPECT_TRUE(noSplit.plate->computeRegionPieces().empty());
 }
 
+TEST(RegionPieces, BrokenOutlinesGiveNoCrash)
+{
+    Plate::PiecesInput in;
+    in.indent = 0;
+    // A reference that crosses itself has no pieces.
+    in.reference = {Vector3(0, 0, 0), Vector3(4, 0, 2), Vector3(4, 0, 0), Vector3(0, 0, 2)};
+    in.panels = {rectangle(0, 0, 1, 1)};
+    EXPECT_TRUE(Plate::buildRegionPieces(in).empty());
+
+    // A panel without area, or with too few points, leaves its place uncovered.
+    in.reference = rectangle(0, 0, 4, 2);
+    in.panels = {{Vector3(0, 0, 0), Vector3(2, 0, 0), Vector3(4, 0, 0)}, {Vector3(0, 0, 0), Vector3(1, 0, 1)}};
+    const auto pieces = Plate::buildRegionPieces(in);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_NEAR(loopArea(pieces[0].lines[0]), 8.0, 1e-6);
+
+    // A reference of two points is nothing.
+    in.reference = {Vector3(0, 0, 0), Vector3(1, 0, 0)};
+    EXPECT_TRUE(Plate::buildRegionPieces(in).empty());
+}
+
 TEST(RegionPieces, RebuiltOnlyAfterAPanelChange)
 {
     RegionFixture f;
