@@ -51,6 +51,32 @@ TEST(RegionOutline, RebuiltFromTheReferenceWhileThereAreNoPanels)
     EXPECT_EQ(f.plate->getOutline().lines.size(), 2u);
 }
 
+TEST(RegionOutline, TurnedSplitFrame)
+{
+    RegionFixture f;
+    const std::vector<Vector3> world = rectangle(3, 1, 5, 2);
+    f.setReference(world);
+    const VORN::Quaternion turn(VORN::Degree(90), Vector3::UNIT_Y);
+    f.plate->splitData->toWorld = turn;
+    f.plate->splitData->toLocal = turn.Inverse();
+    f.plate->splitData->origin = Vector3(3, 0.13f, 1);
+    f.plate->updateRenderData();
+    EXPECT_NEAR(f.plate->getPosition().y, 0.0f, 1e-6);
+    const VORN::Quaternion placed = f.plate->getOrientation();
+    EXPECT_NEAR(std::fabs(placed.Dot(turn)), 1.0f, 1e-6);
+    const MultiLine& outline = f.plate->getOutline();
+    ASSERT_EQ(outline.lines.size(), 1u);
+    ASSERT_EQ(outline.lines[0].vertices.size(), world.size());
+    // Placed by the region's frame, the outline lies on the reference again.
+    for (size_t i = 0; i < world.size(); ++i) {
+        const auto& v = outline.lines[0].vertices[i];
+        const Vector3 back = turn * Vector3(v.x, v.y, v.z) + f.plate->getPosition();
+        EXPECT_NEAR(back.x, world[i].x, 1e-5);
+        EXPECT_NEAR(back.z, world[i].z, 1e-5);
+        EXPECT_EQ(v.y, 0.0f);
+    }
+}
+
 TEST(RegionOutline, PanelsKeepTheOutlineEmptyUntilTheyAreGone)
 {
     RegionFixture f;
