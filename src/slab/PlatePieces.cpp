@@ -8,7 +8,7 @@
 #include "geometry/MultiLine.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/SingleLine.h"
-#include "geometry/cgal/PolygonSetSequence.h"
+#include "geometry/cgal/PolygonSetClip.h"
 #include "model/SceneNodePool.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
@@ -131,8 +131,10 @@ std::vector<MultiLine> Plate::buildRegionPieces(const PiecesInput& input)
     std::vector<MultiLine> pieces;
     if (input.reference.size() < 3)
         return pieces;
-    std::vector<cgal::SetStep> steps;
-    cgal::SetStep region;
+    std::vector<cgal::ClipStep> steps;
+    steps.reserve(input.panels.size() + 1);
+    cgal::ClipStep region;
+    region.ring.reserve(input.reference.size());
     const VORN::Quaternion inverse = input.orientation.Inverse();
     for (const Vector3& q : input.reference) {
         const Vector3 p = inverse * (q - input.position);
@@ -142,8 +144,9 @@ std::vector<MultiLine> Plate::buildRegionPieces(const PiecesInput& input)
     for (const auto& panel : input.panels) {
         if (panel.size() < 3)
             continue;
-        cgal::SetStep cut;
-        cut.subtract = true;
+        cgal::ClipStep cut;
+        cut.op = cgal::ClipOp::Subtract;
+        cut.ring.reserve(panel.size());
         if (convexXZ(panel)) {
             for (const Vector3& p : panel)
                 cut.ring.push_back({double(p.x), double(p.z)});
@@ -156,7 +159,7 @@ std::vector<MultiLine> Plate::buildRegionPieces(const PiecesInput& input)
     }
     // A panel ring the set refuses is skipped by the sequence, so its area counts as uncovered.
     std::vector<cgal::PolygonWithHolesD> uncovered;
-    cgal::runPolygonSet(steps, uncovered);
+    cgal::runClipSteps(steps, uncovered);
     for (const cgal::PolygonWithHolesD& polygon : uncovered) {
         // A sliver under the least area is no piece (its holes are smaller still).
         if (ringArea(polygon.outer) < kMinPieceArea)
