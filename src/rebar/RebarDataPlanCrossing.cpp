@@ -1,4 +1,6 @@
 // The plan crossing test of bars: whether a bar meets any bar of a list when seen from above.
+#include "rebar/BarCrossesList.h"
+
 #include "geometry/PlaneClassification.h"
 #include "rebar/RebarData.h"
 #include "vorn/core/Vector2.h"
@@ -15,11 +17,11 @@ void planSegment(const RebarData& bar, VORN::Vector2& a, VORN::Vector2& b)
 
 }  // namespace
 
-bool RebarData::crossesBarsInPlan(const std::vector<std::shared_ptr<RebarData>>& bars) const
+bool barCrossesList(const RebarData& bar, const std::vector<std::shared_ptr<RebarData>>& list)
 {
     VORN::Vector2 a, b;
-    planSegment(*this, a, b);
-    for (const auto& other : bars) {
+    planSegment(bar, a, b);
+    for (const auto& other : list) {
         if (!other)
             continue;
         VORN::Vector2 c, d;
@@ -28,6 +30,12 @@ bool RebarData::crossesBarsInPlan(const std::vector<std::shared_ptr<RebarData>>&
             return true;
     }
     return false;
+}
+
+// The member form of the same test, kept for its callers.
+bool RebarData::crossesBarsInPlan(const std::vector<std::shared_ptr<RebarData>>& bars) const
+{
+    return barCrossesList(*this, bars);
 }
 
 }  // namespace zel

@@ -415,6 +415,7 @@ std::string Plate::stateText() const
 void Plate::setStateText(const std::string& text)
 {
     clearPanels();
+    const std::vector<std::shared_ptr<BaseObject>> earlier = getChildren();
     Loader l(text);
     bool flag = false;
     l.readBool(flag);
@@ -423,6 +424,18 @@ void Plate::setStateText(const std::string& text)
     } catch (const LoaderError&) {
         // A broken state leaves what was read; the caller's undo record holds the rest.
     }
+    // The panels come back as new objects; they take the ids they were saved with, so that the
+    // region saves as it did when the state was taken (the objects that had them stay removed).
+    const auto adoptIds = [](const auto& self, BaseObject& object) -> void {
+        if (object.fileId != 0)
+            object.runtimeId = object.fileId;
+        for (const auto& child : object.getChildren())
+            if (child)
+                self(self, *child);
+    };
+    for (const auto& child : getChildren())
+        if (child && std::find(earlier.begin(), earlier.end(), child) == earlier.end())
+            adoptIds(adoptIds, *child);
     splitDisplayDirty = 1;
     markRenderDataDirty();
     for (const auto& child : getChildren())

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ class MultiLine;
 class plateSetting;
 class plateSplitData;
 class subPlate;
+class ArchiveWriter;
+class Loader;
+class SingleLine;
+class UndoBase;
+struct PanelUndoScope;
 
 class Plate : public SimpleMesh {
 public:
@@ -155,8 +161,6 @@ public:
     std::shared_ptr<plateSetting> ownSetting;
     std::shared_ptr<plateSplitData> splitData;
     DimBatch* panelDimensions = nullptr;
-    std::vector<MultiLine> regionPieces;
-    std::atomic<uint8_t> regionPiecesLock{0};
     std::vector<VORN::Vector3> splitPoints;
     std::map<int32_t, int32_t> splitDimensionMap;
     bool splitAlongLongSide = true;
@@ -164,9 +168,65 @@ public:
     // Half widths of the supports on the -X, +X, -Z, +Z sides of the region frame; -1 none.
     std::array<float, 4> supportHalfWidths{-1.0f, -1.0f, -1.0f, -1.0f};
     uint8_t splitDisplayDirty = 1;
+    // ---- Own outline, height, uncovered pieces and undo records ---------------------------------
+    // While the render data are dirty: a region without panels takes its outline (and inner
+    // loops of the linked openings) from its reference, then the region goes to its height and
+    // the mesh is rebuilt.
+    void updateRenderData() override;
+    // The highest linked beam when bentBar16 is set, else the split origin lowered by the panel
+    // and topping thicknesses; moves the region there when it is more than 0.001 away.
+    VORN::Vector3 updateElevation();
+    // Square metres of the reference outline not covered by the panels' outer loops; 0 for a
+    // region not split into panels or without reference. The reference is not changed.
+    float uncoveredArea() const;
+    // Whether the settings' hand-ring name or the first ring of a panel's lifting groups is name.
+    bool usesRingProperty(const std::string& name) const;
+
+    // The inputs of the region pieces, copied from the model on the application thread.
+    struct PiecesInput {
+        std::vector<VORN::Vector3> reference;  // plan points of the reference outline
+        VORN::Vector3 position = VORN::Vector3::ZERO;
+        VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+        std::vector<std::vector<VORN::Vector3>> panels;  // outer loops in the region frame
+        float indent = 0.01f;                             // productionWidthIndent
+    };
+    PiecesInput piecesInput() const;
+    // The parts of the reference outline that no panel covers, in the region frame: per piece
+    // its outer loop (its two longest edges lengthened by the indent at both ends) and its holes;
+    // loops under 0.025 m2 are dropped. Empty without reference points.
+    static std::vector<MultiLine> buildRegionPieces(const PiecesInput& input);
+    // A copy of the region pieces, safe from any thread. On the application thread a dirty list
+    // is rebuilt first (the dirty flag is cleared before the rebuild, so a change during it is
+    // kept); worker threads get the list as last built.
+    std::vector<MultiLine> computeRegionPieces();
+
+    // Undo records of a region edit. Both need the region held by a shared pointer
+    // (std::bad_weak_ptr otherwise). With an empty group the first record is pushed onto the
+    // undo stack and becomes the group; later records become its children.
+    void recordStateUndo(UndoBase*& group);
+    static void recordUndo(const std::shared_ptr<Plate>& region, UndoBase*& group, const PanelUndoScope& scope);
+    // The settings in force (never null) and their replacement in place: a differing value is
+    // stored with groupIndex -1 and every panel is marked dirty.
+    plateSetting& settingInForce() const;
+    void assignSettingInForce(const plateSetting& value);
+    void markSplitDisplayDirty() { splitDisplayDirty = 1; }
+
+    // The pieces as last built, read and written under the mutex; panels set the dirty flag
+    // whenever they change.
+    std::vector<MultiLine> regionPieces;
+    mutable std::mutex regionPiecesMutex;
     std::atomic<uint8_t> regionPiecesDirty{1};
     // The detail flag: set when the region is split into precast panels.
     uint8_t& splitIntoPanels = layerColours;
 };
+
+// Lengthens the longest edge of a closed loop (the first of equal ones; the edge ending at
+// vertex skip is passed over, -1 none) by indent at both ends; returns the vertex that ends it,
+// -1 for a loop of fewer than two vertices.
+int32_t extendLongestEdge(SingleLine& loop, float indent, int32_t skip);
+// Quaternions of the region record: x, y, z, w as archive floats. The reader gives false as soon
+// as one of the four values is missing.
+void writeQuaternion(ArchiveWriter& writer, const VORN::Quaternion& q);
+bool readQuaternion(Loader& loader, VORN::Quaternion& q);
 
 }  // namespace zel

@@ -55,7 +55,13 @@ RingD toRing(const Polygon& poly)
 void applyStep(PolygonSet& set, ClipOp op, const Polygon& poly)
 {
     switch (op) {
-    case ClipOp::Join: set.join(poly); break;
+    case ClipOp::Join:
+        // Into an empty set a polygon goes in directly, without an overlay.
+        if (set.is_empty())
+            set.insert(poly);
+        else
+            set.join(poly);
+        break;
     case ClipOp::Subtract: set.difference(poly); break;
     case ClipOp::Intersect: set.intersection(poly); break;
     }

@@ -1,0 +1,207 @@
+// The region pieces: the parts of a slab region's reference outline that no panel covers, by
+// an exact polygon set, with the production indent added to their long edges; and the
+// quaternion form of the region record.
+#include <cmath>
+
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "geometry/MultiLine.h"
+#include "geometry/OutlineCleanup.h"
+#include "geometry/SingleLine.h"
+#include "geometry/cgal/PolygonSetClip.h"
+#include "model/SceneNodePool.h"
+#include "recognition/SearchResult.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/plateSplitData.h"
+#include "slab/subPlate.h"
+
+namespace zel {
+
+using VORN::Vector3;
+
+namespace {
+
+constexpr double kMinPieceArea = 0.025;
+constexpr float kPocketFlank = 0.1f;
+
+double ringArea(const cgal::RingD& ring)
+{
+    double sum = 0;
+    for (size_t i = 0, n = ring.size(); i < n; ++i) {
+        const cgal::PointD& a = ring[i];
+        const cgal::PointD& b = ring[(i + 1) % n];
+        sum += a.x * b.y - b.x * a.y;
+    }
+    return 0.5 * std::fabs(sum);
+}
+
+// Convex in the plan (no turn against the others; straight runs allowed): the enclosing outline
+// of such a loop is the loop itself.
+bool convexXZ(const std::vector<Vector3>& loop)
+{
+    const size_t n = loop.size();
+    int sign = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3& a = loop[i];
+        const Vector3& b = loop[(i + 1) % n];
+        const Vector3& c = loop[(i + 2) % n];
+        const double turn = (double(b.x) - a.x) * (double(c.z) - b.z) - (double(b.z) - a.z) * (double(c.x) - b.x);
+        if (turn == 0)
+            continue;
+        const int s = turn > 0 ? 1 : -1;
+        if (sign != 0 && s != sign)
+            return false;
+        sign = s;
+    }
+    return sign != 0;
+}
+
+SingleLine closedLoop(const cgal::RingD& ring)
+{
+    SingleLine loop;
+    for (const cgal::PointD& p : ring)
+        loop.vertices.push_back(SingleLine::Vertex(Vector3(float(p.x), 0, float(p.y)), 0));
+    loop.closed = true;
+    return loop;
+}
+
+}  // namespace
+
+int32_t extendLongestEdge(SingleLine& loop, float indent, int32_t skip)
+{
+    const size_t n = loop.vertices.size();
+    if (n < 2)
+        return -1;
+    int32_t best = -1;
+    float longest = -1.0f;
+    for (size_t i = 0; i < n; ++i) {
+        if (int32_t(i) == skip)
+            continue;
+        const auto& to = loop.vertices[i];
+        const auto& from = loop.vertices[i == 0 ? n - 1 : i - 1];
+        const float length = Vector3(to.x - from.x, to.y - from.y, to.z - from.z).length();
+        if (length > longest) {
+            longest = length;
+            best = int32_t(i);
+        }
+    }
+    if (best < 0 || longest <= 0.0f)
+        return best;
+    auto& to = loop.vertices[size_t(best)];
+    auto& from = loop.vertices[best == 0 ? n - 1 : size_t(best) - 1];
+    const Vector3 d = Vector3(to.x - from.x, to.y - from.y, to.z - from.z) / longest;
+    to.x += indent * d.x, to.y += indent * d.y, to.z += indent * d.z;
+    from.x -= indent * d.x, from.y -= indent * d.y, from.z -= indent * d.z;
+    return best;
+}
+
+Plate::PiecesInput Plate::piecesInput() const
+{
+    PiecesInput input;
+    const std::shared_ptr<SearchResult> reference = searchResult.lock();
+    if (!splitData || !reference)
+        return input;
+    for (const Vector3& q : reference->outline())
+        input.reference.push_back(q);
+    input.position = getPosition();
+    input.orientation = getOrientation();
+    input.indent = effectivePlateSetting()->productionWidthIndent;
+    for (subPlate* panel : panels()) {
+        std::vector<Vector3> loop;
+        {
+            std::lock_guard<VORN::LightweightMutex> guard(panel->lock);
+            const MultiLine& shape = panel->activeOutline();
+            if (shape.lines.empty())
+                continue;
+            for (const auto& v : shape.lines.front().vertices)
+                loop.emplace_back(v.x, v.y, v.z);
+        }
+        const VORN::Quaternion turn = panel->getOrientation();
+        const Vector3 at = panel->getPosition();
+        for (Vector3& p : loop)
+            p = turn * p + at;
+        input.panels.push_back(std::move(loop));
+    }
+    return input;
+}
+
+std::vector<MultiLine> Plate::buildRegionPieces(const PiecesInput& input)
+{
+    std::vector<MultiLine> pieces;
+    if (input.reference.size() < 3)
+        return pieces;
+    std::vector<cgal::ClipStep> steps;
+    steps.reserve(input.panels.size() + 1);
+    cgal::ClipStep region;
+    region.ring.reserve(input.reference.size());
+    const VORN::Quaternion inverse = input.orientation.Inverse();
+    for (const Vector3& q : input.reference) {
+        const Vector3 p = inverse * (q - input.position);
+        region.ring.push_back({double(p.x), double(p.z)});
+    }
+    steps.push_back(std::move(region));
+    for (const auto& panel : input.panels) {
+        if (panel.size() < 3)
+            continue;
+        cgal::ClipStep cut;
+        cut.op = cgal::ClipOp::Subtract;
+        cut.ring.reserve(panel.size());
+        if (convexXZ(panel)) {
+            for (const Vector3& p : panel)
+                cut.ring.push_back({double(p.x), double(p.z)});
+        } else {
+            const VORN::FastArray<Vector3> points(panel.begin(), panel.end());
+            for (const Vector3& p : enclosingOutlineXZ(points, kPocketFlank))
+                cut.ring.push_back({double(p.x), double(p.z)});
+        }
+        steps.push_back(std::move(cut));
+    }
+    // A panel ring the set refuses is skipped by the sequence, so its area counts as uncovered.
+    std::vector<cgal::PolygonWithHolesD> uncovered;
+    cgal::runClipSteps(steps, uncovered);
+    for (const cgal::PolygonWithHolesD& polygon : uncovered) {
+        // A sliver under the least area is no piece (its holes are smaller still).
+        if (ringArea(polygon.outer) < kMinPieceArea)
+            continue;
+        MultiLine piece;
+        SingleLine outer = closedLoop(polygon.outer);
+        const int32_t first = extendLongestEdge(outer, input.indent, -1);
+        extendLongestEdge(outer, input.indent, first);
+        piece.lines.push_back(std::move(outer));
+        for (const cgal::RingD& hole : polygon.holes)
+            if (ringArea(hole) >= kMinPieceArea)
+                piece.lines.push_back(closedLoop(hole));
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+std::vector<MultiLine> Plate::computeRegionPieces()
+{
+    // Only the application thread reads the model; it clears the flag before reading, so a
+    // panel change made meanwhile asks for the next rebuild.
+    if (onApplicationThread() && regionPiecesDirty.exchange(0)) {
+        std::vector<MultiLine> built = buildRegionPieces(piecesInput());
+        std::lock_guard<std::mutex> guard(regionPiecesMutex);
+        regionPieces = std::move(built);
+    }
+    std::lock_guard<std::mutex> guard(regionPiecesMutex);
+    return regionPieces;
+}
+
+void writeQuaternion(ArchiveWriter& writer, const VORN::Quaternion& q)
+{
+    writer.writeQuaternion(q);
+}
+
+bool readQuaternion(Loader& loader, VORN::Quaternion& q)
+{
+    float x, y, z, w;
+    if (!loader.readFloat(x) || !loader.readFloat(y) || !loader.readFloat(z) || !loader.readFloat(w))
+        return false;
+    q.x = x, q.y = y, q.z = z, q.w = w;
+    return true;
+}
+
+}  // namespace zel
