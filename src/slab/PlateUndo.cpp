@@ -10,18 +10,6 @@ namespace zel {
 
 using VORN::Vector3;
 
-namespace {
-
-// Each panel keeps the parts of the scope that are its own through its state record; a panel
-// type without that record has nothing to keep.
-template <class Panel>
-void recordPanelUndo(Panel& panel, UndoBase*& group, const PanelUndoScope& scope)
-{
-    if constexpr (requires { panel.recordStateUndo(group, scope); })
-        panel.recordStateUndo(group, scope);
-}
-
-}  // namespace
 
 void Plate::recordStateUndo(UndoBase*& group)
 {
@@ -53,7 +41,7 @@ void Plate::recordUndo(const std::shared_ptr<Plate>& region, UndoBase*& group, c
                                          nullptr, false));
     }
     for (subPlate* panel : self->panels())
-        recordPanelUndo(*panel, group, scope);
+        panel->recordStateUndo(group, scope);
     if (scope.regionSetting) {
         Plate* plain = self.get();
         add(ModifyUndo2<plateSetting>::create([self] { return self->settingInForce(); },
