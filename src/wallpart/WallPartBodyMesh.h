@@ -32,6 +32,16 @@ std::vector<std::shared_ptr<MultiLine>> wallPartFaceRegion(const subwall_base& p
 void addLayerStepFaces(MoveableMesh& mesh, const std::vector<std::shared_ptr<MultiLine>>& outer,
                        const std::vector<std::shared_ptr<MultiLine>>& inner, float z);
 
+// Extrudes each region (outline with holes, in the part's frame) across z0..z1 with the cap flags
+// (bit 0 the z0 end, bit 1 the z1 end), faces turned outwards; the first piece replaces the
+// mesh's contents when `first` is set (which it then clears), the others are appended.
+void extrudeRegionsAcross(MoveableMesh& body, bool& first, const std::vector<std::shared_ptr<MultiLine>>& regions,
+                          float z0, float z1, int capFlags);
+
+// A closed box from (x0, y0, z0) to (x1, y1, z1) with outward faces, appended to the mesh (or
+// replacing its contents when `first` is set, which it then clears).
+void appendBoxMesh(MoveableMesh& body, bool& first, const VORN::Vector3& low, const VORN::Vector3& high);
+
 // Recomputes the polygon normals and triangles and turns every triangle to face its polygon's
 // normal (the triangulator does not keep the loop's turning sense).
 void finishBodyMesh(MoveableMesh& mesh);
