@@ -789,7 +789,8 @@ void subwall_link_base::updateTieBars()
             appendBarBoxes(layout, refs, shroudBars, rs, 1, true);
             appendBarBoxes(layout, across, shroudBars, rs, 1, false,
                            useMember ? memberTransform : std::optional<VORN::Matrix4>());
-            // The engine lays each band's ties at once; the run's ties are laid together below.
+            // The run's ties are laid together below.
+            layout.deferApply = true;
             generateTies(layout, 1, 0, 0);
             const auto found = layout.ties.find(shroudBars);
             if (found != layout.ties.end())
