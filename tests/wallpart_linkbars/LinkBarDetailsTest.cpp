@@ -10,6 +10,7 @@
 #include "model/UndoBase.h"
 #include "model/UndoStack.h"
 #include "rebar/RebarKinds.h"
+#include "wallpart/subwall_beamSetting2.h"
 #include "wallpart/subwall_linkSetting2.h"
 
 using namespace zel;
@@ -171,4 +172,33 @@ TEST(LinkBarDetailsTest, BeamGroupStatesUndo)
     EXPECT_TRUE(live(beam.bottomBars).empty());
     stack.undo();
     EXPECT_EQ(live(beam.bottomBars).size(), count);
+}
+
+// A settings edit of the beam and of a link part is one undo step each: undo brings back the
+// record the part had.
+TEST(LinkBarDetailsTest, SettingsEditsUndo)
+{
+    UndoStack stack;
+    WallSpec s;
+    s.holes = {{2.0f, 3.0f, 0.9f, 1.8f}};
+    auto wall = laidOutWall(s);
+    generateAll(*wall);
+    subwall_beam& beam = *wall->beamPart;
+    subwall_beamSetting2 beamEdit = *beam.setting;
+    beamEdit.bottomRebar_Count = 4;
+    UndoBase* group = nullptr;
+    ASSERT_TRUE(beam.applySetting(beamEdit, group));
+    EXPECT_EQ(beam.setting->bottomRebar_Count, 4);
+    EXPECT_EQ(wall->regenFlags[0].load(), 1);
+    stack.undo();
+    EXPECT_EQ(beam.setting->bottomRebar_Count, 2);
+    subwall_link_base* leader = leaderOf(*wall);
+    subwall_linkSetting2 linkEdit = *leader->linkSetting;
+    linkEdit.createConRebar = 0;
+    UndoBase* linkGroup = nullptr;
+    ASSERT_TRUE(leader->applyLinkSetting(linkEdit, linkGroup));
+    generateAll(*wall);
+    EXPECT_TRUE(shaped(leader->conBars).empty());
+    stack.undo();
+    EXPECT_EQ(leader->linkSetting->createConRebar, 1);
 }
