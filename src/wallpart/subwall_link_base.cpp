@@ -12,6 +12,7 @@
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallPartBodyMesh.h"
 #include "wallpart/subwall_mainSetting.h"
+#include "wallpart/subwall_outside.h"
 #include "foundation/Loader.h"
 #include "rebar/AnchorPlateBatch.h"
 #include "rebar/RebarBatch.h"
@@ -212,8 +213,8 @@ uint32_t subwall_link_base::updateVisibilityMask(uint32_t viewMask, bool recurse
     std::shared_ptr<Wall_prefab3D> wall = owningWall();
     ObjectManager* manager = ObjectManager::getSingletonPtr();
     const uint64_t display = manager ? manager->displayFlags : 0;
-    const bool byWall = wall && (display & (uint64_t(1) << 35)) && wall->mainSetting &&
-                        wall->mainSetting->haveOutsideComponent;
+    const bool byWall = wall && (display & (uint64_t(1) << 35)) && wall->outerLeafPart &&
+                        !wall->outerLeafPart->isRemoved();
     const bool wallShows = !byWall || wall->barsVisible;
     auto shown = [&](uint64_t bit) { return wall && wallShows && (display & 0x200000) && (display & bit); };
     auto apply = [&](RebarBatch* batch, bool visible) {
