@@ -43,8 +43,8 @@ void addToGroup(UndoBase*& group, UndoBase* record)
 subwall_beam::subwall_beam()
 {
     kind = kBeam;
-    setCustomColour({0.0f, 0.3f, 0.43333335f});
-    setSecondCustomColour({0.0f, 0.6f, 0.8666667f});
+    setCustomColour({0.0f, 0.6f, 0.8666667f});
+    setSecondCustomColour({0.0f, 0.3f, 0.43333335f});
     updateColours();
     setting = std::make_shared<subwall_beamSetting2>();
 }
