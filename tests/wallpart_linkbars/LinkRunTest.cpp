@@ -163,6 +163,40 @@ TEST(LinkRunTest, RunsOfTheWallKinds)
     }
 }
 
+// Runs over segments by hand: link-headed segments join, an empty segment does not break a run,
+// a segment headed by a wall body does.
+TEST(LinkRunTest, RunBounds)
+{
+    auto wall = makeObject<Wall_prefab3D>();
+    wall->size = {6.0f, 2.9f, 0.2f};
+    std::vector<std::shared_ptr<subwall_base>> parts;
+    const char* heads = "LLeLBL";  // L link part, e empty, B wall body
+    for (const char* h = heads; *h; ++h) {
+        wall->segments.push_back(std::make_unique<WallSegment>(wall.get(), 1.0f));
+        if (*h == 'e')
+            continue;
+        std::shared_ptr<subwall_base> part;
+        if (*h == 'L')
+            part = makeObject<subwall_link_bottom>();
+        else
+            part = makeObject<subwall_endpoint>();
+        wall->addChild(part);
+        wall->segments.back()->parts.push_back(part.get());
+        parts.push_back(part);
+    }
+    struct Case {
+        size_t part;
+        int32_t begin, end;
+        size_t leader;
+    };
+    const Case cases[] = {{0, 0, 4, 0}, {1, 0, 4, 0}, {2, 0, 4, 0}, {4, 5, 6, 4}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(parts[c.part]->linkRunBegin(), c.begin) << c.part;
+        EXPECT_EQ(parts[c.part]->linkRunEnd(), c.end) << c.part;
+        EXPECT_EQ(parts[c.part]->linkRunLeader(), parts[c.leader].get()) << c.part;
+    }
+}
+
 TEST(LinkRunTest, SplittingALineByOpenings)
 {
     using Rects = std::vector<std::array<float, 4>>;
@@ -386,9 +420,20 @@ TEST(LinkRunTest, RunMeshesAreClosed)
             else
                 expected += area * t;
         }
-        const AdmeshReport r = admesh(*leader->bodyMesh, dir / (std::string("run_") + std::to_string(&c - cases) + ".stl"));
+        const std::string index = std::to_string(&c - cases);
+        const AdmeshReport r = admesh(*leader->bodyMesh, dir / ("run_" + index + ".stl"));
         EXPECT_EQ(r.disconnected, 0);
         EXPECT_EQ(r.backwards, 0);
         EXPECT_NEAR(r.volume, expected, 1e-5);
+        // The coupling beam's body along its path is closed too.
+        subwall_beam& beam = *wall->beamPart;
+        beam.markRenderDataDirty();
+        beam.updateRenderData();
+        const AdmeshReport b = admesh(*beam.bodyMesh, dir / ("beam_" + index + ".stl"));
+        EXPECT_EQ(b.disconnected, 0);
+        EXPECT_EQ(b.backwards, 0);
+        if (c.type == 0 && c.heightDifference == 0.0f) {
+            EXPECT_NEAR(b.volume, beam.getVolume(), 1e-5);
+        }
     }
 }
