@@ -202,3 +202,19 @@ TEST(LinkBarDetailsTest, SettingsEditsUndo)
     stack.undo();
     EXPECT_EQ(leader->linkSetting->createConRebar, 1);
 }
+
+// A sill level that falls within the cover of its own window has no piece left: its bar is
+// removed, not left with the lines of an earlier layout.
+TEST(LinkBarDetailsTest, ASillLevelWithoutPiecesLeavesNoStaleBar)
+{
+    WallSpec s;
+    s.holes = {{2.0f, 3.0f, 0.9f, 1.8f}};
+    auto wall = laidOutWall(s);
+    generateAll(*wall);
+    subwall_link_base* leader = leaderOf(*wall);
+    ASSERT_EQ(shaped(leader->conBars).size(), 1u);
+    leader->linkSetting->conRebar_link_HoleDistance = 0.01f;
+    leader->markBarsDirty();
+    generateAll(*wall);
+    EXPECT_TRUE(live(leader->conBars).empty());
+}
