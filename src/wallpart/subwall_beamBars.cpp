@@ -656,6 +656,16 @@ void subwall_beam::layTieBars()
 
 void subwall_beam::generateRebars()
 {
+    // A beam read from a file has no path until the wall lays it out; its bars need it first.
+    if (!outline || outline->lines.empty())
+        if (std::shared_ptr<Wall_prefab3D> wall = owningWall()) {
+            const uint8_t saved[4] = {barsDirty, stageDirty1, stageDirty2, stageDirty3};
+            wall->updateBeamPath();
+            barsDirty = saved[0];
+            stageDirty1 = saved[1];
+            stageDirty2 = saved[2];
+            stageDirty3 = saved[3];
+        }
     layBeamBars();
     layExtraBandBars();
     layStirrups();

@@ -387,3 +387,17 @@ TEST(CouplingBeamTest, CranksAroundBodyBarsAtOneInSix)
         }
     EXPECT_GT(sloped, 0);
 }
+
+// A beam whose path the wall has not laid out yet (as after reading a file) asks for it before it
+// lays its bars, instead of emptying them.
+TEST(CouplingBeamTest, BarsAskTheWallForAMissingPath)
+{
+    auto wall = windowWall(0);
+    subwall_beam& beam = *wall->beamPart;
+    beam.outline.reset();
+    beam.markBarsDirty();
+    beam.generateRebars();
+    ASSERT_TRUE(beam.outline && !beam.outline->lines.empty());
+    EXPECT_FALSE(shaped(beam.bottomBars).empty());
+    EXPECT_FALSE(live(beam.stirrups).empty());
+}
