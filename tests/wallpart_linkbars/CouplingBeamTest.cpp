@@ -401,3 +401,28 @@ TEST(CouplingBeamTest, BarsAskTheWallForAMissingPath)
     EXPECT_FALSE(shaped(beam.bottomBars).empty());
     EXPECT_FALSE(live(beam.stirrups).empty());
 }
+
+// The extra band below a window lies inside the vertical bars of the link parts it passes.
+TEST(CouplingBeamTest, ExtraBandStaysInsideTheLinkBars)
+{
+    WallSpec spec;
+    spec.holes = {{2.0f, 3.0f, 0.9f, 1.8f}};
+    auto wall = laidOutWall(spec);
+    subwall_beam& beam = *wall->beamPart;
+    beam.setting->createExtraBottomRebar = 1;
+    beam.markBarsDirty();
+    generateAll(*wall);
+    float inner = 1e9f;
+    for (subwall_link_base* link : linkParts(*wall)) {
+        link->stageDirty2 = 1;
+        link->updateVerticalBars();
+        for (const auto& bar : shaped(link->verticalBars))
+            for (const SingleLine& line : bar->shape.lines)
+                inner = std::min(inner, std::fabs(line.vertices[0].z + bar->offset.z) - bar->radius);
+    }
+    ASSERT_LT(inner, 1e9f);
+    const auto band = shaped(beam.extraBottomBars);
+    ASSERT_FALSE(band.empty());
+    for (const auto& bar : band)
+        EXPECT_LE(std::fabs(bar->offset.z) + bar->radius, inner + 1e-5f);
+}
