@@ -437,3 +437,22 @@ TEST(LinkRunTest, RunMeshesAreClosed)
         }
     }
 }
+
+// The wall's own regeneration lays the beam's and the run's bars and builds the run's body.
+TEST(LinkRunTest, TheWallRegenerationLaysThem)
+{
+    for (int type : {0, 1, 2, 3}) {
+        WallSpec s;
+        s.type = type;
+        s.holes = {{2.0f, 3.0f, 0.9f, 1.8f}};
+        auto wall = laidOutWall(s);
+        wall->regenerate();
+        ASSERT_NE(wall->beamPart, nullptr);
+        EXPECT_FALSE(shaped(wall->beamPart->bottomBars).empty()) << type;
+        EXPECT_FALSE(live(wall->beamPart->stirrups).empty()) << type;
+        EXPECT_FALSE(wall->beamPart->bodyMesh->positions->empty()) << type;
+        subwall_link_base* leader = linkParts(*wall).front();
+        EXPECT_FALSE(shaped(leader->verticalBars).empty()) << type;
+        EXPECT_FALSE(leader->bodyMesh->positions->empty()) << type;
+    }
+}
