@@ -150,6 +150,23 @@ std::vector<std::pair<float, float>> thicknessLayers(const Wall_prefab3D& wall, 
 
 }  // namespace
 
+void addBodyPrism(MoveableMesh& body, bool& first, const std::shared_ptr<MultiLine>& profile, const VORN::Vector3& at,
+                  float z0, float z1, int capMode)
+{
+    if (!profile)
+        return;
+    const MultiLine path = pathAcross(at, z0, z1);
+    takeOrAppend(body, first, buildExtrudedMesh(profile, path, capMode, false, 24), *profile, path);
+}
+
+std::vector<std::pair<float, float>> wallThicknessLayers(const subwall_base& part, float t)
+{
+    std::shared_ptr<Wall_prefab3D> wall = part.owningWall();
+    if (!wall || !wall->mainSetting)
+        return {};
+    return thicknessLayers(*wall, *wall->mainSetting, t);
+}
+
 void finishBodyMesh(MoveableMesh& mesh)
 {
     mesh.computeBounds();
@@ -321,6 +338,8 @@ bool plainStep(const std::vector<std::shared_ptr<MultiLine>>& outer, const std::
 
 }  // namespace
 
+void splitBodyEdgesAtDepth(MoveableMesh& mesh, float depth) { splitEdgesAtDepth(mesh, depth); }
+
 std::vector<std::shared_ptr<MultiLine>> wallPartFaceRegion(const subwall_base& part, int layerMask, bool raiseTop)
 {
     std::shared_ptr<Wall_prefab3D> wall = part.owningWall();
@@ -438,15 +457,6 @@ bool buildBodyMesh(subwall_base& part, const VORN::Vector3& o, const VORN::Vecto
     if (!doubleSkin)
         addLayerStepFaces(body, r32, r16, o.z + layers[0].second);
     return true;
-}
-
-void extrudeRegionsAcross(MoveableMesh& body, bool& first, const std::vector<std::shared_ptr<MultiLine>>& regions,
-                          float z0, float z1, int capFlags)
-{
-    const MultiLine path = pathAcross(VORN::Vector3::ZERO, z0, z1);
-    for (const auto& region : regions)
-        if (region && !region->lines.empty())
-            takeOrAppend(body, first, buildExtrudedMesh(region, path, capFlags, false, 24), *region, path);
 }
 
 void appendBoxMesh(MoveableMesh& body, bool& first, const VORN::Vector3& low, const VORN::Vector3& high)

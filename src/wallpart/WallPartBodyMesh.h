@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "vorn/core/Vector3.h"
@@ -32,11 +33,18 @@ std::vector<std::shared_ptr<MultiLine>> wallPartFaceRegion(const subwall_base& p
 void addLayerStepFaces(MoveableMesh& mesh, const std::vector<std::shared_ptr<MultiLine>>& outer,
                        const std::vector<std::shared_ptr<MultiLine>>& inner, float z);
 
-// Extrudes each region (outline with holes, in the part's frame) across z0..z1 with the cap flags
-// (bit 0 the z0 end, bit 1 the z1 end), faces turned outwards; the first piece replaces the
-// mesh's contents when `first` is set (which it then clears), the others are appended.
-void extrudeRegionsAcross(MoveableMesh& body, bool& first, const std::vector<std::shared_ptr<MultiLine>>& regions,
-                          float z0, float z1, int capFlags);
+// Sweeps the closed profile (in the x-y plane, further lines holes) straight along z from z0 to
+// z1 at the point, with the caps asked for (1 start, 2 end, 3 both), every face turned outwards;
+// the first piece replaces the body (first is then cleared), later pieces are appended.
+void addBodyPrism(MoveableMesh& body, bool& first, const std::shared_ptr<MultiLine>& profile, const VORN::Vector3& at,
+                  float z0, float z1, int capMode);
+
+// Splits every edge lying in the plane z = depth at the positions of that plane lying on it, so
+// that faces ending part-way along another face's edge share its vertices.
+void splitBodyEdgesAtDepth(MoveableMesh& mesh, float depth);
+
+// The wall's depth lines across a thickness t (outer layer first), as the part bodies use them.
+std::vector<std::pair<float, float>> wallThicknessLayers(const subwall_base& part, float t);
 
 // A closed box from (x0, y0, z0) to (x1, y1, z1) with outward faces, appended to the mesh (or
 // replacing its contents when `first` is set, which it then clears).

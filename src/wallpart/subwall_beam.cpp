@@ -212,8 +212,11 @@ void subwall_beam::updateRenderData()
     const auto inner = wall->partOutlines(plain, 16, shift);
     const SingleLine& l0 = profile->lines[0];
     const SingleLine& l1 = profile->lines[1];
-    extrudeRegionsAcross(body, first, outer, l0.vertices.front().z, l0.vertices.back().z, T == 1 ? 3 : 1);
-    extrudeRegionsAcross(body, first, inner, l1.vertices.front().z, l1.vertices.back().z, T == 1 ? 3 : 2);
+    const VORN::Vector3 at = VORN::Vector3::ZERO;
+    for (const auto& region : outer)
+        addBodyPrism(body, first, region, at, l0.vertices.front().z, l0.vertices.back().z, T == 1 ? 3 : 1);
+    for (const auto& region : inner)
+        addBodyPrism(body, first, region, at, l1.vertices.front().z, l1.vertices.back().z, T == 1 ? 3 : 2);
     if (first) {
         body.clear();
         return;

@@ -198,8 +198,12 @@ void subwall_link_base::updateRenderData()
         const auto outer = wall->partOutlines(rects, 32, shift);
         const SingleLine& l0 = profile->lines[0];
         const SingleLine& l1 = profile->lines[1];
-        extrudeRegionsAcross(body, first, outer, l0.vertices.front().z, l0.vertices.back().z, T == 1 ? 3 : 1);
-        extrudeRegionsAcross(body, first, inner, l1.vertices.front().z, l1.vertices.back().z, T == 1 ? 3 : 2);
+        for (const auto& region : outer)
+            addBodyPrism(body, first, region, VORN::Vector3::ZERO, l0.vertices.front().z, l0.vertices.back().z,
+                         T == 1 ? 3 : 1);
+        for (const auto& region : inner)
+            addBodyPrism(body, first, region, VORN::Vector3::ZERO, l1.vertices.front().z, l1.vertices.back().z,
+                         T == 1 ? 3 : 2);
         if (!first && T != 1)
             addLayerStepFaces(body, outer, inner, l0.vertices.back().z);
     }

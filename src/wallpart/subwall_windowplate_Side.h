@@ -9,6 +9,8 @@ class subwall_windowplate_Side : public subwall_windowplate_base {
 public:
     explicit subwall_windowplate_Side(uint8_t side = 0) : sideFlag(side) { kind = kWindowPlateSide; }
 
+    uint8_t side() const override { return sideFlag; }
+
     uint8_t sideFlag = 0;
 };
 
