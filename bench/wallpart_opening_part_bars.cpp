@@ -1,8 +1,10 @@
-// Bar generation of one floor's coupling beams and link runs (35 plain and sandwich walls of the
-// four wall types from the shared seeded generator, with their openings' parts), against the
-// construction bound: the same bars created from a prepared list of their vertices. Goal: within
-// 5x.
+// Bar generation of one floor's coupling beams, link runs, bay-window plates and outer facings
+// (35 plain and sandwich walls of the four wall types from the shared seeded generator, with the
+// parts of their openings), against the construction bound: the same bars created from a
+// prepared list of their vertices. Goal: within 5x.
 #include <benchmark/benchmark.h>
+
+#include <tuple>
 
 #include "../tests/wallpart/SyntheticBeamParts.h"
 #include "../tests/wallpart/SyntheticWalls.h"
@@ -13,12 +15,40 @@
 #include "rebar/RebarKinds.h"
 #include "wallpart/subwall_beam.h"
 #include "wallpart/subwall_link_base.h"
+#include "wallpart/subwall_mainSetting.h"
+#include "wallpart/subwall_outside.h"
 
 using namespace zel;
 
 namespace {
 
 const char* const kLayouts[] = {"EBWBE", "EWWE", "EBDBE", "EBWBWBE", "EWDWE", "EBWE", "EDWBE"};
+
+// Bay-window plates under and over every window; every other wall is a sandwich wall with an
+// outer facing leaf.
+void addPlatesAndFacing(Wall_prefab3D& wall, bool sandwich)
+{
+    const float B = wall.mainSetting->onsiteHeight_bottom_main, t = wall.size.z;
+    for (const auto& segment : wall.segments) {
+        const SegmentOpening* o = segment->firstOpening();
+        if (!o || o->bottom <= B + 0.1f)
+            continue;
+        const float w = o->x1 - o->x0;
+        for (const auto& [kind, y, h] : {std::tuple{subwall_base::kWindowPlateBottom, 0.0f, o->bottom},
+                                         std::tuple{subwall_base::kWindowPlateTop, o->top, 0.4f}}) {
+            subwall_base* plate = wall.wallPartFactory(kind);
+            plate->setPositionPlain(VORN::Vector3(o->x0, y, 0));
+            plate->setSize(VORN::Vector3(w, h, t));
+            segment->parts.push_back(plate);
+        }
+    }
+    if (!sandwich)
+        return;
+    wall.mainSetting->haveOutsideComponent = 1;
+    auto* facing = static_cast<subwall_outside*>(wall.wallPartFactory(subwall_base::kOutside));
+    wall.outerLeafPart = facing;
+    facing->setSize(VORN::Vector3(wall.size.x, wall.size.y, wall.mainSetting->outsideComponentWidth));
+}
 
 std::vector<std::shared_ptr<Wall_prefab3D>> floorWalls()
 {
@@ -30,15 +60,20 @@ std::vector<std::shared_ptr<Wall_prefab3D>> floorWalls()
         o.seed = unsigned(300 + i);
         o.topFloor = i % 3 == 0;
         auto wall = wallfixture::makeSyntheticWall(o);
-        // Every other wall is a sandwich wall with an outer facing leaf.
-        wall->mainSetting->haveOutsideComponent = i % 2;
         wallfixture::addBeamParts(*wall);
+        addPlatesAndFacing(*wall, i % 2 == 1);
         walls.push_back(wall);
     }
     return walls;
 }
 
-// The beam parts of the floor: coupling beams and link parts.
+bool isPlateKind(int32_t kind)
+{
+    return kind == subwall_base::kWindowPlateBottom || kind == subwall_base::kWindowPlateTop ||
+           kind == subwall_base::kWindowPlateSide;
+}
+
+// The measured parts of the floor: coupling beams, link parts, plates and facings.
 std::vector<subwall_base*> beamPartsOf(const std::vector<std::shared_ptr<Wall_prefab3D>>& walls)
 {
     std::vector<subwall_base*> parts;
@@ -47,8 +82,10 @@ std::vector<subwall_base*> beamPartsOf(const std::vector<std::shared_ptr<Wall_pr
             parts.push_back(w->beamPart);
         for (const auto& s : w->segments)
             for (subwall_base* p : s->parts)
-                if (isLinkKind(p->kind))
+                if (isLinkKind(p->kind) || isPlateKind(p->kind))
                     parts.push_back(p);
+        if (w->outerLeafPart)
+            parts.push_back(w->outerLeafPart);
     }
     return parts;
 }
@@ -69,7 +106,7 @@ std::vector<std::shared_ptr<Wall_prefab3D>> preparedFloor()
     for (const auto& w : walls)
         for (const auto& s : w->segments)
             for (subwall_base* p : s->parts)
-                if (!isLinkKind(p->kind))
+                if (!isLinkKind(p->kind) && !isPlateKind(p->kind))
                     p->generateRebars();
     for (subwall_base* p : beamPartsOf(walls)) {
         p->updateRenderData();
@@ -78,7 +115,7 @@ std::vector<std::shared_ptr<Wall_prefab3D>> preparedFloor()
     return walls;
 }
 
-void BM_BeamLinkBarGeneration(benchmark::State& state)
+void BM_OpeningPartBarGeneration(benchmark::State& state)
 {
     auto walls = preparedFloor();
     const auto parts = beamPartsOf(walls);
@@ -88,18 +125,24 @@ void BM_BeamLinkBarGeneration(benchmark::State& state)
         for (subwall_base* p : parts)
             p->generateRebars();
     }
-    size_t bars = 0;
+    size_t bars = 0, beam = 0, link = 0, plate = 0, facing = 0;
     for (subwall_base* p : parts)
-        for (RebarBatch* g : groupsOf(p))
-            bars += g->copyRebarList(false).size();
+        for (RebarBatch* g : groupsOf(p)) {
+            const size_t n = g->copyRebarList(false).size();
+            bars += n;
+            (p->kind == subwall_base::kBeam ? beam : isLinkKind(p->kind) ? link : isPlateKind(p->kind) ? plate : facing) += n;
+        }
     state.counters["bars"] = double(bars);
-    state.counters["parts"] = double(parts.size());
+    state.counters["beam"] = double(beam);
+    state.counters["link"] = double(link);
+    state.counters["plate"] = double(plate);
+    state.counters["facing"] = double(facing);
 }
-BENCHMARK(BM_BeamLinkBarGeneration)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpeningPartBarGeneration)->Unit(benchmark::kMillisecond);
 
 // The bound: every bar of the same parts set again from a prepared list (radius, offset, lines,
 // end records), with the same rebuilds.
-void BM_BeamLinkConstructionBound(benchmark::State& state)
+void BM_OpeningPartConstructionBound(benchmark::State& state)
 {
     auto walls = preparedFloor();
     const auto parts = beamPartsOf(walls);
@@ -134,7 +177,7 @@ void BM_BeamLinkConstructionBound(benchmark::State& state)
     }
     state.counters["bars"] = double(list.size());
 }
-BENCHMARK(BM_BeamLinkConstructionBound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpeningPartConstructionBound)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
