@@ -333,7 +333,8 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
     L.rowsB = groupTieGridRows(L.boxesB, L.axisU, L.axisV, L.mergeRowsB);
     const int32_t rowCount = int32_t(L.rowsA.size()), columnCount = int32_t(L.rowsB.size());
     if (rowCount == 0 || columnCount == 0) {
-        applyTies(L);
+        if (!L.deferApply)
+            applyTies(L);
         return;
     }
 
@@ -403,7 +404,8 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
             if (L.alternateRows == 1 && selected && !pattern) parity ^= 1;
         }
     }
-    applyTies(L);
+    if (!L.deferApply)
+        applyTies(L);
 }
 
 void applyTies(const TieGridLayout& L)

@@ -63,6 +63,9 @@ struct TieGridLayout {
     int32_t outputMode = 4;  // 4 shrouding wires, else straight tie bars
     float tieExtension = 0;
     bool mergeRowsA = false, mergeRowsB = false;
+    // Set: generateTies only fills `ties`; the caller lays them (applyTies) when it has gathered
+    // the ties of several grids.
+    bool deferApply = false;
 
     // Ties of the last generation per target group (groups of the boxes without ties are listed
     // with none).

@@ -682,7 +682,7 @@ void Wall_prefab3D::updateBeamPath()
             piece(from, to);
         }
     }
-    beamPart->setPath(path);
+    beamPart->setOutline(path);
 }
 
 // ---- Opening heights, window plates, beam defaults ----------------------------------------------

@@ -459,4 +459,28 @@ bool buildBodyMesh(subwall_base& part, const VORN::Vector3& o, const VORN::Vecto
     return true;
 }
 
+void appendBoxMesh(MoveableMesh& body, bool& first, const VORN::Vector3& low, const VORN::Vector3& high)
+{
+    MoveableMesh box;
+    const float xs[2] = {low.x, high.x}, ys[2] = {low.y, high.y}, zs[2] = {low.z, high.z};
+    for (int i = 0; i < 8; ++i)
+        box.positions->push_back(VORN::Vector3(xs[i & 1], ys[(i >> 1) & 1], zs[(i >> 2) & 1]));
+    // Corner index bits: 1 x, 2 y, 4 z; each loop runs counter-clockwise seen from outside.
+    static const int faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    for (const auto& f : faces) {
+        PolygonData polygon;
+        VORN::FastArray<int> loop;
+        for (int k : f)
+            loop.push_back(k);
+        polygon.loops.push_back(std::move(loop));
+        box.polygons->push_back(std::move(polygon));
+    }
+    if (first) {
+        body.assign(box);
+        first = false;
+    } else {
+        body.append(box);
+    }
+}
+
 }  // namespace zel

@@ -46,6 +46,10 @@ void splitBodyEdgesAtDepth(MoveableMesh& mesh, float depth);
 // The wall's depth lines across a thickness t (outer layer first), as the part bodies use them.
 std::vector<std::pair<float, float>> wallThicknessLayers(const subwall_base& part, float t);
 
+// A closed box from (x0, y0, z0) to (x1, y1, z1) with outward faces, appended to the mesh (or
+// replacing its contents when `first` is set, which it then clears).
+void appendBoxMesh(MoveableMesh& body, bool& first, const VORN::Vector3& low, const VORN::Vector3& high);
+
 // Recomputes the polygon normals and triangles and turns every triangle to face its polygon's
 // normal (the triangulator does not keep the loop's turning sense).
 void finishBodyMesh(MoveableMesh& mesh);

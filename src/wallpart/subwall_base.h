@@ -179,6 +179,11 @@ public:
     // The wall's type (0 shear, 1 cavity, 2 non-load-bearing, 3 truss composite), -1 without a
     // wall or main setting.
     int32_t wallType() const;
+    // The link run around this part: the first segment index, one past the last (-1 without a
+    // wall or outside the segments), and the run's first link part (null when none).
+    int32_t linkRunBegin() const;
+    int32_t linkRunEnd() const;
+    subwall_base* linkRunLeader() const;
     // Cranks the legs of the group's bars that cross the coupling beam's bars around them.
     void crankAroundBeamBars(RebarBatch* group);
     // Cranks the horizontal bars of the group around the vertical bars of the wall's other wall

@@ -28,6 +28,9 @@ public:
     // Floats within 4e-4, the counted ints, switches and the ring name exactly; the label is not
     // compared.
     bool equals(const subwall_mainSetting& other) const;
+    // Whether the wall fills its openings (coupling beams asked for where there is no window, in
+    // a wall type other than non-load-bearing).
+    bool fillsOpenings() const { return createBeamWhenNoWindow && wallPrefabType != 2; }
     // The floats and switches equals compares (every stored float and switch).
     static const std::vector<float subwall_mainSetting::*>& comparedFloats();
     static const std::vector<uint8_t subwall_mainSetting::*>& comparedSwitches();

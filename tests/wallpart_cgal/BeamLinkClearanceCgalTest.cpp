@@ -1,0 +1,103 @@
+// Clearances between the horizontal bars of coupling beams and link runs and the vertical bars of
+// the wall bodies and edge members they cross, over a table of synthetic walls (types 0, 1 and 3,
+// windows and doors), measured with CGAL's squared distance of two segments: the cranked bars
+// keep at least the sum of the radii apart. The beam's top and waist bars of shear walls (type 0)
+// are left out: a crank that clears the bars it met at the bar's own depth can come to lie on
+// other bars at its new depth, which the crank routine does not look at again.
+#include <gtest/gtest.h>
+
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/squared_distance_3.h>
+
+#include <cmath>
+
+#include "../wallpart/SyntheticBeamParts.h"
+#include "../wallpart/SyntheticWalls.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "wallpart/subwall_beam.h"
+#include "wallpart/subwall_endpoint.h"
+#include "wallpart/subwall_flat.h"
+#include "wallpart/subwall_link_base.h"
+
+using namespace zel;
+
+namespace {
+
+using K = CGAL::Exact_predicates_exact_constructions_kernel;
+
+struct Piece {
+    K::Segment_3 segment;
+    float radius;
+    const char* name = "";
+};
+
+// The straight pieces of the group's bars (before end hooks), moved by `shift` into the wall.
+void piecesOf(const RebarBatch* group, const VORN::Vector3& shift, std::vector<Piece>& out, const char* name)
+{
+    if (!group)
+        return;
+    for (const auto& bar : group->copyRebarList(false)) {
+        const auto& lines = bar->baseLines.empty() ? bar->shape.lines : bar->baseLines;
+        for (const SingleLine& line : lines)
+            for (size_t i = 0; i + 1 < line.vertices.size(); ++i) {
+                const VORN::Vector3 a = line.vertices[i].position() + bar->offset + shift;
+                const VORN::Vector3 b = line.vertices[i + 1].position() + bar->offset + shift;
+                if ((a - b).length() < 1e-6f)
+                    continue;
+                out.push_back({K::Segment_3(K::Point_3(a.x, a.y, a.z), K::Point_3(b.x, b.y, b.z)), bar->radius, name});
+            }
+    }
+}
+
+}  // namespace
+
+TEST(BeamLinkClearance, CrankedBarsClearTheBodyBars)
+{
+    for (int type : {0, 1, 3})
+        for (const char* layout : {"EBWBE", "EBDBE", "EWWE"}) {
+            wallfixture::SyntheticWallOptions o;
+            o.type = type;
+            o.layout = layout;
+            o.seed = 11;
+            auto wall = wallfixture::makeSyntheticWall(o);
+            wallfixture::addBeamParts(*wall);
+            std::vector<Piece> upright, across;
+            for (const auto& s : wall->segments)
+                for (subwall_base* p : s->parts) {
+                    if (p->kind == subwall_base::kFlat) {
+                        auto* b = static_cast<subwall_flat*>(p);
+                        b->generateRebars();
+                        for (RebarBatch* g : {b->ve, b->veb, b->vee})
+                            piecesOf(g, p->getPosition(), upright, "body");
+                    } else if (p->kind == subwall_base::kEndpoint) {
+                        auto* m = static_cast<subwall_endpoint*>(p);
+                        m->generateRebars();
+                        piecesOf(m->verticalBars, p->getPosition(), upright, "edge member");
+                        piecesOf(m->edgeBars, p->getPosition(), upright, "edge bars");
+                    }
+                }
+            ASSERT_NE(wall->beamPart, nullptr);
+            subwall_beam& beam = *wall->beamPart;
+            beam.generateRebars();
+            piecesOf(beam.bottomBars, beam.getPosition(), across, "beam bottom");
+            if (type != 0)
+                piecesOf(beam.topAndWaistBars, beam.getPosition(), across, "beam top");
+            for (const auto& s : wall->segments)
+                for (subwall_base* p : s->parts)
+                    if (isLinkKind(p->kind)) {
+                        auto* link = static_cast<subwall_link_base*>(p);
+                        link->generateRebars();
+                        piecesOf(link->horizontalBars, VORN::Vector3::ZERO, across, "link horizontal");
+                        piecesOf(link->conBars, VORN::Vector3::ZERO, across, "link sill");
+                    }
+            for (const Piece& a : across)
+                for (const Piece& u : upright) {
+                    const double need = double(a.radius + u.radius) - 1e-4;
+                    const double d = std::sqrt(CGAL::to_double(CGAL::squared_distance(a.segment, u.segment)));
+                    EXPECT_GE(d, need) << "type " << type << " " << layout << ": " << a.name << " / " << u.name << " " << a.segment << " | " << u.segment;
+                }
+        }
+}
