@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "rebar/RebarBatch.h"
+#include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 
@@ -164,7 +165,12 @@ void subPlate::regenerate()
         layoutRegionBars();
         layoutColumnBars();
         layoutTrusses();
+        // The spacer pads run between the web nodes the truss geometry gives.
         trace(*this, "updateTrussGeometry");
+        if (trusses)
+            for (const auto& truss : trusses->copyWalkingList())
+                if (truss)
+                    truss->updateGeometry();
         removeBarsUnderTrusses();
         layoutLiftingBars();
         layoutLiftPointBars();

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
+#include "rebar/RebarBatch.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
@@ -257,4 +258,36 @@ TEST(PlateLayout, PanelsAndJointsCoverTheRegion)
         ASSERT_EQ(r.plate->panels().size(), c.panels);
         expectPanelsCoverRegion(*r.plate, c.outline, c.joints);
     }
+}
+
+TEST(PlateLayout, PanelsThatGetNoBottomBarsAreDroppedAndLeaveTheirArea)
+{
+    // Unusable bottom-bar spacings: the regeneration of each new panel lays no bottom bar.
+    plateSetting s;
+    s.bottomBarSpacingX = s.bottomBarSpacingZ = 0.0f;
+    Region r(s);
+    ASSERT_TRUE(r.plate->layoutPanels(split(rect(6, 3), {{2, 3, 3, 0}}), false));
+    EXPECT_TRUE(r.plate->panels().empty());
+    // Each dropped panel leaves its outline as a leftover-area marker on the region.
+    const auto it = r.plate->checkMarks.find(64);
+    ASSERT_NE(it, r.plate->checkMarks.end());
+    EXPECT_EQ(it->second.size(), 2u);
+
+    // The same settings with usable spacings keep both panels, each with bottom bars both ways.
+    Region kept;
+    ASSERT_TRUE(kept.plate->layoutPanels(split(rect(6, 3), {{2, 3, 3, 0}}), false));
+    ASSERT_EQ(kept.plate->panels().size(), 2u);
+    for (const subPlate* p : kept.plate->panels()) {
+        ASSERT_TRUE(p->rxBars && p->rzBars);
+        EXPECT_FALSE(p->rxBars->copyRebarList(true).empty());
+        EXPECT_FALSE(p->rzBars->copyRebarList(true).empty());
+    }
+
+    // A TC region keeps its panels whatever their bars.
+    plateSetting tc;
+    tc.slabType = 2;
+    tc.tcBarSpacingX = tc.tcBarSpacingZ = 0.0f;
+    Region light(tc);
+    ASSERT_TRUE(light.plate->layoutPanels(split(rect(6, 1.2f), {{2, 1.2f, 3, 0}}), false));
+    EXPECT_EQ(light.plate->panels().size(), 2u);
 }

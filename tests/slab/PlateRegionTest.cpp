@@ -7,6 +7,8 @@
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactory.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/walkingReinforcement.h"
 #include "reverse/VirtualRevModel.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -129,6 +131,9 @@ TEST(PlateRegion, RecordRoundTripWithPanelsAndOwnSettings)
     floor->addChild(region);
     plateSetting own;
     own.setCoverThickness(0.02f);
+    // Read trusses take the truss name of the settings in force, laid-out ones the settings'
+    // specification name: the settings name their truss so that both write the same.
+    own.setTrussSpecName(own.trussName());
     region->setOwnSetting(own);
     ASSERT_TRUE(region->layoutPanels(rectangleSplit(7.5f, 3, {group(3, 2.4f, 3, 0.3f)}), false));
     ASSERT_EQ(region->panels().size(), 3u);
@@ -150,6 +155,13 @@ TEST(PlateRegion, RecordRoundTripWithPanelsAndOwnSettings)
     EXPECT_EQ(PanelGroup::makeSizeKey(1.2f, 3.0f), 12003000);
     EXPECT_EQ(PanelGroup::makeSizeKey(3.0f, 1.2f), 12003000);
     EXPECT_EQ(back->splitIncomplete, 1);
+    for (subPlate* panel : back->panels()) {
+        ASSERT_TRUE(panel->trusses);
+        const auto trusses = panel->trusses->copyWalkingList();
+        EXPECT_FALSE(trusses.empty());
+        for (const auto& truss : trusses)
+            EXPECT_EQ(truss->specName, own.trussName());
+    }
     // Saved again it gives the same record (object ids aside, which are given anew).
     EXPECT_EQ(saved(*back).size(), first.size());
     // Read once more and given the same object ids, the record writes the very same bytes.
@@ -261,6 +273,8 @@ TEST(PlateRegion, FloorRecordKeepsItsRegionsAndSettings)
 {
     auto floor = makeObject<FloorLayer>();
     floor->slabSettings()->setCoverThickness(0.025f);
+    // Named, so that the laid-out trusses write the name that read ones take from the settings.
+    floor->slabSettings()->setTrussSpecName(floor->slabSettings()->trussName());
     auto region = makeObject<Plate>();
     floor->addChild(region);
     ASSERT_TRUE(region->layoutPanels(rectangleSplit(6, 3, {group(2, 3, 3, 0)}), false));

@@ -322,6 +322,10 @@ TEST(PanelWeight, VolumeAndWeight)
 TEST(PanelDiscard, PanelWithoutBottomBarsLeavesAMarker)
 {
     Placed at(0);
+    // Settings whose bottom-bar spacings are unusable: the regeneration lays no bottom bars.
+    plateSetting noBars = *at.region->effectivePlateSetting();
+    noBars.bottomBarSpacingX = noBars.bottomBarSpacingZ = 0.0f;
+    at.region->setOwnSetting(noBars);
     at.panel->setPosition(Vector3(2, 0, 1), false, false);
     auto neighbour = makeObject<subPlate>();
     at.region->addChild(neighbour);
@@ -331,9 +335,7 @@ TEST(PanelDiscard, PanelWithoutBottomBarsLeavesAMarker)
     neighbour->setPosition(Vector3(3, 0, 1), false, false);
 
     at.panel->regenerateOrDiscard();
-    if (at.panel->rxBars && !at.panel->rxBars->copyRebarList(true).empty() && at.panel->rzBars &&
-        !at.panel->rzBars->copyRebarList(true).empty())
-        GTEST_SKIP() << "the layout gave the panel bars";
+    ASSERT_TRUE(!at.panel->rxBars || at.panel->rxBars->copyRebarList(true).empty());
     EXPECT_FALSE(at.region->hasChild(at.panel.get()));
     auto it = at.region->checkMarks.find(64);
     ASSERT_NE(it, at.region->checkMarks.end());

@@ -29,7 +29,9 @@ TEST(MainDirection, PicksAlongTheCurrentAxisOrTooShortChangeNothing)
 {
     for (const Vector3& pick : {Vector3(1, 0, 0), Vector3(-1, 0, 0), Vector3(2, 5, 0.001f), Vector3(0, 1, 0),
                                 Vector3(0.005f, 0, 0.005f)}) {
-        PanelOnRegion f(0, false);
+        // A panel with every bar group: a group the panel lacks is written as a stand-in that
+        // takes a fresh object id at each write, so only a populated panel writes the same twice.
+        PanelOnRegion f;
         subPlate& p = *f.panel;
         p.steps = RegenerationFlags{};
         std::fill(p.steps.bytes(), p.steps.bytes() + RegenerationFlags::kCount, uint8_t(0));

@@ -218,7 +218,8 @@ TEST(PanelUndo, BarGroupUndoTakesItsScopeFromTheGroup)
 TEST(PanelUndo, OutlineUndoRebuildsTheHoleRectangles)
 {
     UndoStack stack;
-    PanelOnRegion f(0, false);
+    // With every bar group: a missing group would be written with a fresh object id each time.
+    PanelOnRegion f;
     subPlate& p = *f.panel;
     UndoBase* group = nullptr;
     p.recordStateUndo(group, kOpeningEditScope);

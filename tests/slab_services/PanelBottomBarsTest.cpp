@@ -393,12 +393,6 @@ TEST(PanelBottomBars, TcSpacerPadsUnderTheTrusses)
 {
     plateSetting s;
     s.slabType = 2;
-    const auto withTruss = [](subPlate& p, float z) {
-        if (!p.trusses)
-            testpanel::group(p, p.trusses);
-        auto truss = p.trusses->addWalkingReinforcement();
-        truss->setPathPoints({{Vector3(0.2f, 0, z), 2.6f}});
-    };
     const auto liveItems = [](const subPlate& p) {
         std::vector<std::shared_ptr<ConsolidateData>> out;
         for (const auto& item : p.spacerPads->records)
@@ -406,22 +400,36 @@ TEST(PanelBottomBars, TcSpacerPadsUnderTheTrusses)
                 out.push_back(item);
         return out;
     };
-    // Standard width: a pair of pads beside every Z bar, the heel offset either side of the truss.
+    // Standard width: beside every Z bar a pair of pads for each truss, the heel offset either
+    // side of it, shifted to one side of the bar for even trusses and to the other for odd ones.
     {
         Region r(s, 1, 3.0f, 1.2f, 0);
         subPlate& p = *r.panels[0];
-        withTruss(p, 0.6f);
         p.regenerateAll();
         ASSERT_TRUE(p.spacerPads);
-        const auto xs = offsets(p.rzBars, 0);
-        const auto pads = liveItems(p);
-        ASSERT_EQ(pads.size(), 2 * xs.size());
-        for (size_t i = 0; i < xs.size(); ++i) {
-            EXPECT_NEAR(pads[2 * i]->position.x, xs[i] + 0.01f, 1e-5f);
-            EXPECT_NEAR(pads[2 * i]->position.z, 0.6f + s.tcHeelOffset, 1e-5f);
-            EXPECT_NEAR(pads[2 * i + 1]->position.x, xs[i] - 0.01f, 1e-5f);
-            EXPECT_NEAR(pads[2 * i + 1]->position.z, 0.6f - s.tcHeelOffset, 1e-5f);
+        // The regeneration lays the trusses of a 1.2 wide TC panel at 0.3 and 0.9.
+        ASSERT_TRUE(p.trusses);
+        std::vector<float> trussZ;
+        for (const auto& truss : p.trusses->copyWalkingList()) {
+            ASSERT_FALSE(truss->pathX.empty());
+            trussZ.push_back(truss->pathX.front().first.z);
         }
+        ASSERT_EQ(trussZ.size(), 2u);
+        EXPECT_NEAR(trussZ[0], 0.3f, 1e-5f);
+        EXPECT_NEAR(trussZ[1], 0.9f, 1e-5f);
+        const auto xs = offsets(p.rzBars, 0);
+        ASSERT_FALSE(xs.empty());
+        const auto pads = liveItems(p);
+        ASSERT_EQ(pads.size(), 2 * trussZ.size() * xs.size());
+        size_t k = 0;
+        for (size_t i = 0; i < xs.size(); ++i)
+            for (size_t t = 0; t < trussZ.size(); ++t, k += 2) {
+                const float side = t % 2 == 0 ? 0.01f : -0.01f;
+                EXPECT_NEAR(pads[k]->position.x, xs[i] + side, 1e-5f);
+                EXPECT_NEAR(pads[k]->position.z, trussZ[t] + s.tcHeelOffset, 1e-5f);
+                EXPECT_NEAR(pads[k + 1]->position.x, xs[i] - side, 1e-5f);
+                EXPECT_NEAR(pads[k + 1]->position.z, trussZ[t] - s.tcHeelOffset, 1e-5f);
+            }
         EXPECT_NEAR(pads[0]->length, 0.04f, 1e-7f);
         EXPECT_NEAR(pads[0]->width, 0.02f, 1e-7f);
         EXPECT_NEAR(pads[0]->height, s.tcBarDiameterZ + s.tcHeelHeight + 0.003f, 1e-6f);
@@ -436,13 +444,18 @@ TEST(PanelBottomBars, TcSpacerPadsUnderTheTrusses)
     {
         Region r(s, 1, 3.0f, 1.0f, 0);
         subPlate& p = *r.panels[0];
-        withTruss(p, 0.5f);
         p.regenerateAll();
         const auto pads = liveItems(p);
-        // From the first to the last web node of the truss (its path when it has none yet).
+        // The regeneration lays one truss in the middle of a TC panel of odd width.
+        ASSERT_TRUE(p.trusses);
         const auto truss = p.trusses->copyWalkingList().front();
+        ASSERT_FALSE(truss->pathX.empty());
+        EXPECT_NEAR(truss->pathX.front().first.z, 0.5f, 1e-5f);
+        // From the first to the last web node of the truss (its path when it has none yet).
         const auto& nodes = truss->topContactPoints;
-        const float x0 = nodes.empty() ? 0.2f : nodes.front().x, x1 = nodes.empty() ? 2.8f : nodes.back().x;
+        const float pathStart = truss->pathX.front().first.x;
+        const float pathEnd = pathStart + truss->pathX.front().second;
+        const float x0 = nodes.empty() ? pathStart : nodes.front().x, x1 = nodes.empty() ? pathEnd : nodes.back().x;
         const std::vector<float> xs = distributeBarPositions(x0, x1, 0.4f, 1, 0);
         ASSERT_FALSE(xs.empty());
         ASSERT_EQ(pads.size(), 2 * xs.size());
@@ -451,6 +464,12 @@ TEST(PanelBottomBars, TcSpacerPadsUnderTheTrusses)
                         2;
         EXPECT_NEAR(pads[0]->position.z, 0.5f - g, 1e-5f);
         EXPECT_NEAR(pads[1]->position.z, 0.5f + g, 1e-5f);
+        // The regeneration builds the truss before it lays the pads: they run over its web nodes.
+        ASSERT_FALSE(nodes.empty());
+        for (size_t i = 0; i < xs.size(); ++i) {
+            EXPECT_NEAR(pads[2 * i]->position.x, xs[i], 1e-5f);
+            EXPECT_NEAR(pads[2 * i + 1]->position.x, xs[i], 1e-5f);
+        }
         EXPECT_NEAR(pads[0]->length, 0.02f, 1e-7f);
     }
 }

@@ -220,7 +220,9 @@ TEST(PanelHolePlacement, TrimmingBarsFromTheMinimumHoleSize)
         panel->placeHole(group, rectangleHole(1.0f, 1.0f + size, 0.45f, 0.45f + size), 0, 0);
         ASSERT_EQ(panel->baseOutline.lines.size(), 2u);
         if (size < 0.3f) {
-            EXPECT_EQ(panel->cxBars, nullptr);
+            // The placement's undo record makes the opening-bar groups; they stay empty.
+            EXPECT_TRUE(!panel->cxBars || panel->cxBars->copyRebarList(false).empty());
+            EXPECT_TRUE(!panel->czBars || panel->czBars->copyRebarList(false).empty());
             continue;
         }
         ASSERT_TRUE(panel->cxBars && panel->czBars);

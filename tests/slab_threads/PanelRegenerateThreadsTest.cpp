@@ -19,12 +19,14 @@ namespace {
 
 using VORN::Vector3;
 
+// A slab type without a regeneration chain (3) lays no bars, and the layout drops panels without
+// bottom bars: such a region is laid out as type 0 and then given its own type.
 std::shared_ptr<Plate> laidOutRegion(const std::shared_ptr<FloorLayer>& floor, int32_t slabType)
 {
     auto region = makeObject<Plate>();
     floor->addChild(region);
     plateSetting own;
-    own.slabType = slabType;
+    own.slabType = slabType <= 2 ? slabType : 0;
     own.setCreateHandRings(true);
     region->setOwnSetting(own);
     auto d = std::make_shared<plateSplitData>();
@@ -39,6 +41,11 @@ std::shared_ptr<Plate> laidOutRegion(const std::shared_ptr<FloorLayer>& floor, i
     g.updateSizeKey();
     d->panelGroups = {g};
     EXPECT_TRUE(region->layoutPanels(d, false));
+    if (slabType > 2) {
+        own.slabType = slabType;
+        region->setOwnSetting(own);
+        EXPECT_EQ(region->effectivePlateSetting()->slabType, slabType);
+    }
     return region;
 }
 
