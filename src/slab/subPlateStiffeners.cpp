@@ -13,29 +13,6 @@ namespace zel {
 
 using VORN::Vector3;
 
-namespace {
-
-// Where the line through p along the unit direction d meets the segment a-b (plan; tolerance t
-// along the segment).
-bool lineHit(const Vector3& p, const Vector3& d, const Vector3& a, const Vector3& b, float t, Vector3& hit)
-{
-    const float ex = b.x - a.x, ez = b.z - a.z;
-    const float den = d.x * ez - d.z * ex;
-    if (std::fabs(den) < 1e-12f)
-        return false;
-    const float wx = a.x - p.x, wz = a.z - p.z;
-    const float u = (wx * ez - wz * ex) / den;
-    const float s = (wx * d.z - wz * d.x) / den;
-    const float len = std::sqrt(ex * ex + ez * ez);
-    const float slack = len > 0 ? t / len : 0.0f;
-    if (s < -slack || s > 1 + slack)
-        return false;
-    hit = Vector3(p.x + u * d.x, p.y, p.z + u * d.z);
-    return true;
-}
-
-}  // namespace
-
 std::vector<OutlineCrossing> outlineCrossings(const SingleLine& loop, const Vector3& a, const Vector3& b)
 {
     std::vector<OutlineCrossing> out;
@@ -49,7 +26,7 @@ std::vector<OutlineCrossing> outlineCrossings(const SingleLine& loop, const Vect
         const auto& p = v[i];
         const auto& q = v[(i + 1) % n];
         Vector3 hit;
-        if (lineHit(a, d, p.position(), q.position(), 0.001f, hit))
+        if (lineHitSegment(a, d, p.position(), q.position(), 0.001f, hit))
             out.push_back({hit, q});
     }
     return out;

@@ -28,6 +28,11 @@ struct OutlineCrossing {
 // odd millimetre digit of the span is handed out there and left out of the spacings.
 std::pair<float, float> splitSpanIntoSpacings(float span, int32_t n, int32_t* remainder = nullptr);
 
+// Where the line through p along the unit direction d meets the segment a-b (plan; tolerance t
+// along the segment): false when it misses or runs parallel.
+bool lineHitSegment(const VORN::Vector3& p, const VORN::Vector3& d, const VORN::Vector3& a, const VORN::Vector3& b,
+                    float t, VORN::Vector3& hit);
+
 // The points where the segment a-b meets the edges of the loop (tolerance 0.001); true with two
 // or more.
 bool segmentCrossings(const SingleLine& loop, const VORN::Vector3& a, const VORN::Vector3& b,

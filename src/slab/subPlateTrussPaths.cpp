@@ -7,12 +7,11 @@
 #include "geometry/PlaneClassification.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "slab/subPlateTrussLayout.h"
 
 namespace zel {
 
 using VORN::Vector3;
-
-namespace {
 
 // Where the line through p along d meets segment a-b (plan), within the segment (tolerance t).
 bool lineHitSegment(const Vector3& p, const Vector3& d, const Vector3& a, const Vector3& b, float t, Vector3& hit)
@@ -31,6 +30,8 @@ bool lineHitSegment(const Vector3& p, const Vector3& d, const Vector3& a, const 
     hit = Vector3(p.x + u * d.x, p.y, p.z + u * d.z);
     return true;
 }
+
+namespace {
 
 // Crossings of the segment a-b with the edges of a closed loop.
 std::vector<Vector3> segmentCrossings(const Vector3& a, const Vector3& b, const SingleLine& loop)
