@@ -634,6 +634,26 @@ void layTrussesAlongX(subPlate& panel, const plateSetting& s, const std::vector<
     }
 }
 
+// The common start of the truss layouts: clears the truss groups and sets the automatic truss
+// margins. Gives the base outline's bounds and the start and end margins in force; false without
+// a truss group.
+bool beginTrussLayout(subPlate& panel, const plateSetting& s, std::array<float, 4>& b, float& start, float& end)
+{
+    panel.ensureBarGroup(panel.trusses);
+    panel.ensureBarGroup(panel.trussAuxBars);
+    if (!panel.trusses)
+        return false;
+    panel.trusses->clear();
+    if (panel.trussAuxBars)
+        panel.trussAuxBars->clear();
+    b = boundsOf(panel.baseOutline);
+    float extentX = b[1] - b[0];
+    std::tie(panel.trussStartMargin, panel.trussEndMargin) = panel.autoTrussMargins(extentX, -1, -1);
+    start = s.trussAutoLength ? panel.trussStartMargin : s.trussMarginNeg;
+    end = s.trussAutoLength ? panel.trussEndMargin : s.trussMarginPos;
+    return true;
+}
+
 }  // namespace
 
 void subPlate::layoutTrusses()
@@ -652,18 +672,10 @@ void subPlate::layoutTrusses()
     if (!steps.trussesDirty)
         return;
     steps.trussesDirty = 0;
-    ensureBarGroup(trusses);
-    ensureBarGroup(trussAuxBars);
-    if (!trusses)
+    std::array<float, 4> b;
+    float start, end;
+    if (!beginTrussLayout(*this, *s, b, start, end))
         return;
-    trusses->clear();
-    if (trussAuxBars)
-        trussAuxBars->clear();
-    const auto b = boundsOf(baseOutline);
-    float extentX = b[1] - b[0];
-    std::tie(trussStartMargin, trussEndMargin) = autoTrussMargins(extentX, -1, -1);
-    const float start = s->trussAutoLength ? trussStartMargin : s->trussMarginNeg;
-    const float end = s->trussAutoLength ? trussEndMargin : s->trussMarginPos;
 
     std::vector<std::pair<float, float>> holeZones;
     std::vector<TrussPosition> A, B;
@@ -685,18 +697,10 @@ void subPlate::layoutTrussesByRule()
         return;
     steps.trussesDirty = 0;
     const auto s = effectivePlateSetting();
-    ensureBarGroup(trusses);
-    ensureBarGroup(trussAuxBars);
-    if (!trusses)
+    std::array<float, 4> b;
+    float start, end;
+    if (!beginTrussLayout(*this, *s, b, start, end))
         return;
-    trusses->clear();
-    if (trussAuxBars)
-        trussAuxBars->clear();
-    const auto b = boundsOf(baseOutline);
-    float extentX = b[1] - b[0];
-    std::tie(trussStartMargin, trussEndMargin) = autoTrussMargins(extentX, -1, -1);
-    const float start = s->trussAutoLength ? trussStartMargin : s->trussMarginNeg;
-    const float end = s->trussAutoLength ? trussEndMargin : s->trussMarginPos;
     const float W = b[3] - b[2];
     std::vector<float> positions;
     if (W <= 2 * s->trussMarginMax) {
