@@ -236,7 +236,14 @@ BeamInstallOrder::Candidates BeamInstallOrder::neighbourCandidates() const
     Candidates out;
     out.offsets.reserve(size_t(count) + 1);
     out.offsets.push_back(0);
-    if (plainForm) {
+    // Two beams relate only where one's end lies within the other's box grown by the larger
+    // width: a grid of those boxes gives the candidates. A width too large for the grid (a broken
+    // record) relates everyone, as the plain form does.
+    float margin = 0.0f;
+    for (const Node& n : nodes_)
+        margin = std::max(margin, n.width);
+    margin += 0.01f;
+    if (plainForm || !(margin < 1e5f)) {
         out.items.reserve(size_t(count) * size_t(std::max(count - 1, 0)));
         for (int32_t r = 0; r < count; ++r) {
             for (int32_t s = 0; s < count; ++s)
@@ -246,12 +253,6 @@ BeamInstallOrder::Candidates BeamInstallOrder::neighbourCandidates() const
         }
         return out;
     }
-    // Two beams relate only where one's end lies within the other's box grown by the larger
-    // width: a grid of those boxes gives the candidates.
-    float margin = 0.0f;
-    for (const Node& n : nodes_)
-        margin = std::max(margin, n.width);
-    margin += 0.01f;
     struct Box {
         float x0, z0, x1, z1;
     };

@@ -202,6 +202,13 @@ void ObjectManager::runPostLoad(const PostLoadRequest& request)
     // Faulty bars: reported, not repaired. Panels whose bar groups could not be read are listed
     // once per failed group (their groups were emptied while loading).
     std::vector<FaultyFloorList> faulty;
+    // The names of the listed panels still there; the list is emptied.
+    auto takeBadPanelNames = [](std::vector<std::weak_ptr<BaseObject>>& panels, FaultyFloorList& list) {
+        for (const auto& entry : panels)
+            if (auto panel = entry.lock())
+                list.panelNames.push_back(panel->getName());
+        panels.clear();
+    };
     for (FloorLayer* floor : floorsOf(b)) {
         auto it = faultyPanels.find(floor);
         const bool hasFaulty = it != faultyPanels.end() && !it->second.empty();
@@ -209,10 +216,7 @@ void ObjectManager::runPostLoad(const PostLoadRequest& request)
             continue;
         FaultyFloorList list;
         list.storeyText = floor->floorRangeText();
-        for (const auto& entry : floor->badRebarPanels)
-            if (auto panel = entry.lock())
-                list.panelNames.push_back(panel->getName());
-        floor->badRebarPanels.clear();
+        takeBadPanelNames(floor->badRebarPanels, list);
         std::vector<const BaseObject*> seen;
         if (hasFaulty)
             for (const FaultyPanelBar& entry : it->second) {
@@ -226,10 +230,7 @@ void ObjectManager::runPostLoad(const PostLoadRequest& request)
     }
     if (!projectBadRebarPanels().empty()) {
         FaultyFloorList list;
-        for (const auto& entry : projectBadRebarPanels())
-            if (auto panel = entry.lock())
-                list.panelNames.push_back(panel->getName());
-        projectBadRebarPanels().clear();
+        takeBadPanelNames(projectBadRebarPanels(), list);
         faulty.push_back(std::move(list));
     }
     const std::string faultyText = faultyPanelsMessage(faulty);

@@ -275,6 +275,17 @@ void collectTree(BaseObject* object, std::vector<BaseObject*>& out)
 
 namespace {
 thread_local ObjectRefreshBatch* tRefreshBatch = nullptr;
+
+// Queues one object; the caller holds the main lock. One already queued is only marked published.
+void queueUnderMainLock(ObjectLists& l, BaseObject* object)
+{
+    if (ObjectLists::listed(object, 0)) {
+        ObjectLists::markPublished(object);
+        return;
+    }
+    ObjectListsShardLock shardGuard(l, object);
+    queueLocked(l, object);
+}
 }  // namespace
 
 ObjectRefreshBatch::ObjectRefreshBatch() : outer_(tRefreshBatch)
@@ -307,14 +318,8 @@ ObjectRefreshBatch::~ObjectRefreshBatch()
             alive.push_back(std::move(object));
     ObjectLists& l = ObjectLists::get();
     ObjectListsLock guard(l);
-    for (const auto& object : alive) {
-        if (ObjectLists::listed(object.get(), 0)) {
-            ObjectLists::markPublished(object.get());
-            continue;
-        }
-        ObjectListsShardLock shardGuard(l, object.get());
-        queueLocked(l, object.get());
-    }
+    for (const auto& object : alive)
+        queueUnderMainLock(l, object.get());
 }
 
 void queueObjectRefresh(BaseObject* object)
@@ -325,12 +330,7 @@ void queueObjectRefresh(BaseObject* object)
         return;
     ObjectLists& l = ObjectLists::get();
     ObjectListsLock guard(l);
-    if (ObjectLists::listed(object, 0)) {
-        ObjectLists::markPublished(object);
-        return;
-    }
-    ObjectListsShardLock shardGuard(l, object);
-    queueLocked(l, object);
+    queueUnderMainLock(l, object);
 }
 
 void queueRefreshRecursive(BaseObject* object)

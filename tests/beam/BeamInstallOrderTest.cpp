@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "beam/Beam2.h"
@@ -161,6 +163,30 @@ TEST(BeamInstallOrder, IndexedFormGivesThePlainNumbers)
         nodes.push_back(beamNode({6.1f, 6.0f}, {6.35f, 6.0f}, 0.2f, 0.2f, 0.4f, 0.1f, 0.2f));
         nodes.push_back(beamNode({3.0f, -1.0f}, {3.0f, 13.0f}, 0.5f, 0.5f, 0.2f, 0.05f, 0.15f));
         nodes.push_back(beamNode({5000.0f, 0.0f}, {5006.0f, 0.0f}, 0.4f, 0.4f, 0.4f, 0.1f, 0.1f));
+        auto numbers = [&](bool plain) {
+            BeamInstallOrder order;
+            order.plainForm = plain;
+            const auto result = order.buildFromNodes(nodes);
+            std::vector<int32_t> out{result.largestNumber, result.conflicts};
+            for (const Node& n : order.nodes())
+                out.push_back(n.number * 2 + (n.conflict ? 1 : 0));
+            return out;
+        };
+        EXPECT_EQ(numbers(false), numbers(true));
+    }
+}
+
+// A beam of no usable width (a broken record) relates to every other one: the indexed form
+// still gives the numbers of the plain form.
+TEST(BeamInstallOrder, BeamOfUnusableWidthGivesThePlainNumbers)
+{
+    for (const float width : {std::numeric_limits<float>::infinity(), 3.0e38f, std::nanf("")}) {
+        SCOPED_TRACE(width);
+        std::vector<Node> nodes;
+        nodes.push_back(beamNode({0, 0}, {4, 0}, 0.3f, 0.3f, 0.4f, 0.2f, 0.1f));
+        nodes.push_back(beamNode({4, 0}, {4, 4}, 0.3f, 0.3f, 0.3f, 0.1f, 0.2f));
+        nodes.push_back(beamNode({0, 4}, {4, 4}, 0.3f, 0.3f, 0.5f, 0.2f, 0.3f));
+        nodes.back().width = width;
         auto numbers = [&](bool plain) {
             BeamInstallOrder order;
             order.plainForm = plain;
