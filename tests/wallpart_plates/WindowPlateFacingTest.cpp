@@ -335,6 +335,20 @@ TEST(WindowPlateFacing, FacingRowWithBrokenSpacingLaysNoBars)
         EXPECT_EQ(subwall_outside::distribute(c.breaks, c.spacing).size(), c.count) << c.spacing;
 }
 
+// Plate rows follow sizes and settings from the project file: a row that would need more bars than
+// a row holds (or a broken length) lays only its end bars.
+TEST(WindowPlateFacing, PlateRowsFromBrokenSettingsStayBounded)
+{
+    for (float endLength : {1500.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        auto wall = plateWall();
+        wall->mainSetting->windowPlateEndLen = endLength;
+        auto plate = addPart<subwall_windowplate_bottom>(*wall);
+        plate->setSize({1.2f, 0.9f, 0.2f});
+        plate->generateRebars();
+        EXPECT_LE(barsOf(plate->plateBatch3).size(), size_t(2)) << endLength;
+    }
+}
+
 TEST(WindowPlateFacing, LinkBarsNarrowThePlateStirrups)
 {
     auto wall = plateWall();
