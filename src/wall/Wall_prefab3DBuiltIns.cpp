@@ -28,17 +28,6 @@ using VORN::Vector3;
 
 namespace {
 
-void resetItemMesh(WallBuildIn_Mesh* mesh)
-{
-    if (!mesh)
-        return;
-    mesh->items.clear();
-    mesh->renderDirty = 1;
-    mesh->collisionDirty = mesh->collisionDirtyEx = 1;
-    mesh->markRenderDataDirty();
-    queueObjectRefresh(mesh);
-}
-
 void finishGroup(RebarBatch* group)
 {
     if (!group)
@@ -181,7 +170,8 @@ void Wall_prefab3D::generateBuildInItems()
     if (barGroupG)
         barGroupG->clear();
     for (WallBuildIn_Mesh* mesh : {itemMeshA, itemMeshB, itemMeshC, itemMeshF})
-        resetItemMesh(mesh);
+        if (mesh)
+            mesh->clearItems();
     finishGroup(barGroupG);
 
     const subwall_mainSetting& m = *mainSetting;
