@@ -8,12 +8,10 @@ void placeControlPoint(const ControlPointFrame& frame, std::shared_ptr<VirtualOb
                        const VORN::Vector3& localPosition, const VORN::Vector3& scale)
 {
     const VORN::Vector3 position = frame.basePosition + frame.orientation * localPosition;
-    if (!slot) {
+    if (!slot)
         slot = VirtualObjectView::acquire(frame.owner, mode);
-    } else if (slot->shape != mode) {
-        slot->shape = mode;
-        slot->markRenderDataDirty();
-    }
+    else
+        slot->setMode(mode);
     VirtualObjectView& view = *slot;
     view.setScaleIfChanged(scale);
     view.setPosition(position, false, false);

@@ -722,6 +722,15 @@ void WallBuildIn_Mesh::updateCollisionDataEx()
         setCollisionMeshEx(VORN::Aabb::BOX_NULL, nullptr, nullptr, nullptr, nullptr);
 }
 
+void WallBuildIn_Mesh::clearItems()
+{
+    items.clear();
+    renderDirty = 1;
+    collisionDirty = collisionDirtyEx = 1;
+    markRenderDataDirty();
+    queueObjectRefresh(this);
+}
+
 std::shared_ptr<WallBuildIn_Mesh> makeWallBuildInMesh() { return std::make_shared<WallBuildIn_Mesh>(); }
 
 }  // namespace zel

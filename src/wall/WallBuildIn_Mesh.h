@@ -66,6 +66,8 @@ public:
     // When not removed and dirty: rebuild, attach, and hand the mesh over for picking.
     void updateCollisionData() override;
     void updateCollisionDataEx() override;
+    // Drops every item and marks the mesh for a rebuild, queued for refresh.
+    void clearItems();
 
     // What a build of the current items makes, without touching the object (for the owner's
     // type: wall, beam or column; anything else builds nothing).

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "catalogue/PropertyLookups.h"
 #include "catalogue/WallBuildInProperty.h"
@@ -26,17 +27,6 @@ using VORN::Vector2;
 using VORN::Vector3;
 
 namespace {
-
-void resetItemMesh(WallBuildIn_Mesh* mesh)
-{
-    if (!mesh)
-        return;
-    mesh->items.clear();
-    mesh->renderDirty = 1;
-    mesh->collisionDirty = mesh->collisionDirtyEx = 1;
-    mesh->markRenderDataDirty();
-    queueObjectRefresh(mesh);
-}
 
 void finishGroup(RebarBatch* group)
 {
@@ -180,7 +170,8 @@ void Wall_prefab3D::generateBuildInItems()
     if (barGroupG)
         barGroupG->clear();
     for (WallBuildIn_Mesh* mesh : {itemMeshA, itemMeshB, itemMeshC, itemMeshF})
-        resetItemMesh(mesh);
+        if (mesh)
+            mesh->clearItems();
     finishGroup(barGroupG);
 
     const subwall_mainSetting& m = *mainSetting;
@@ -237,16 +228,20 @@ void Wall_prefab3D::generateBuildInItems()
 
 void Wall_prefab3D::numberHandHoles()
 {
-    std::map<uint32_t, std::vector<WallBuildIn_HandHole*>> groups;
-    const auto mm = [](float v) { return uint32_t(std::floor(v * 1000.0f)); };
+    // Keyed by (depth, height, width) in whole millimetres; sizes read from a file may be of any
+    // magnitude (a broken one, not finite, sorts first).
+    std::map<std::tuple<int64_t, int64_t, int64_t>, std::vector<WallBuildIn_HandHole*>> groups;
+    const auto mm = [](float v) -> int64_t {
+        const double f = std::floor(double(v * 1000.0f));
+        return std::isfinite(f) ? int64_t(std::clamp(f, -1e15, 1e15)) : INT64_MIN;
+    };
     for (const auto& item : buildIns) {
         auto* hole = item && item->typeCode == WallBuildIn_HandHole::kTypeCode
                          ? dynamic_cast<WallBuildIn_HandHole*>(item.get())
                          : nullptr;
         if (!hole || hole->removed)
             continue;
-        const uint32_t key = (mm(hole->size.z) << 20) | (mm(hole->size.y) << 10) | mm(hole->size.x);
-        groups[key].push_back(hole);
+        groups[{mm(hole->size.z), mm(hole->size.y), mm(hole->size.x)}].push_back(hole);
     }
     int32_t number = 0;
     for (auto& [key, holes] : groups) {

@@ -26,17 +26,6 @@ using VORN::Vector3;
 
 namespace {
 
-void resetMesh(WallBuildIn_Mesh* mesh)
-{
-    if (!mesh)
-        return;
-    mesh->items.clear();
-    mesh->renderDirty = 1;
-    mesh->collisionDirty = mesh->collisionDirtyEx = 1;
-    mesh->markRenderDataDirty();
-    queueObjectRefresh(mesh);
-}
-
 // 1 inside, 0 on the outline, -1 outside.
 int classify(const Vector2& p, const Wall_prefab3D::KeepOut& polygon)
 {
@@ -201,7 +190,8 @@ void Wall_prefab3D::generateKeyHoles()
 {
     if (!takeRegenerationFlag(8))
         return;
-    resetMesh(prepareItemMesh(itemMeshD));
+    if (WallBuildIn_Mesh* mesh = prepareItemMesh(itemMeshD))
+        mesh->clearItems();
     const subwall_mainSetting& m = *mainSetting;
     if (m.wallPrefabType == 1)
         return;
@@ -323,7 +313,8 @@ void Wall_prefab3D::generatePositionLimiters()
     if (!takeRegenerationFlag(10))
         return;
     WallBuildIn_Mesh* mesh = prepareItemMesh(itemMeshE);
-    resetMesh(mesh);
+    if (mesh)
+        mesh->clearItems();
     if (mesh && mainSetting->createPositionLimter)
         for (const auto& limiter : derivedRecords)
             if (limiter)

@@ -144,6 +144,15 @@ subwall_base::~subwall_base() = default;
 void subwall_base::regenerate()
 {
     updateRenderData();
+    layPendingBars();
+}
+
+float subwall_base::getVolume() { return size.x * size.y * size.z; }
+
+const uint32_t& subwall_base::getTypeFlag() const { return kPartTypeFlag; }
+
+void subwall_base::layPendingBars()
+{
     if (barsDirty) {
         barsDirty = 0;
         if (layerColours)
@@ -151,19 +160,11 @@ void subwall_base::regenerate()
     }
 }
 
-float subwall_base::getVolume() { return size.x * size.y * size.z; }
-
-const uint32_t& subwall_base::getTypeFlag() const { return kPartTypeFlag; }
-
 void subwall_base::updateCollisionData()
 {
     if (stateFlags & kRemoved)
         return;
-    if (barsDirty) {
-        barsDirty = 0;
-        if (layerColours)
-            generateRebars();
-    }
+    layPendingBars();
     if (dirtyFlags[0]) {
         dirtyFlags[0] = 0;
         updateRenderData();
@@ -176,11 +177,7 @@ void subwall_base::updateCollisionDataEx()
 {
     if (stateFlags & kRemoved)
         return;
-    if (barsDirty) {
-        barsDirty = 0;
-        if (layerColours)
-            generateRebars();
-    }
+    layPendingBars();
     if (dirtyFlags[1]) {
         dirtyFlags[1] = 0;
         updateRenderData();

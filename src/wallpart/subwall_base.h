@@ -203,6 +203,8 @@ protected:
     // The record of the base part alone (kinds that add fields write it inside their envelope).
     void saveBase(ArchiveWriter& writer) const;
     void loadBase(Loader& loader, int32_t version);
+    // Lays the bars when they are marked dirty (and the part has its layer colours).
+    void layPendingBars();
 };
 
 }  // namespace zel

@@ -108,11 +108,7 @@ void subwall_link_base::updateCollisionData()
 {
     if (stateFlags & kRemoved)
         return;
-    if (barsDirty) {
-        barsDirty = 0;
-        if (layerColours)
-            generateRebars();
-    }
+    layPendingBars();
     if (dirtyFlags[0]) {
         dirtyFlags[0] = 0;
         if (linkRunLeader() == this) {
@@ -130,11 +126,7 @@ void subwall_link_base::updateCollisionDataEx()
 {
     if (stateFlags & kRemoved)
         return;
-    if (barsDirty) {
-        barsDirty = 0;
-        if (layerColours)
-            generateRebars();
-    }
+    layPendingBars();
     if (dirtyFlags[1]) {
         dirtyFlags[1] = 0;
         if (linkRunLeader() == this) {

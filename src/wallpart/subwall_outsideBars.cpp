@@ -9,6 +9,7 @@
 #include "rebar/RebarData.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/PlateBarHelpers.h"
+#include "wallpart/WallBarPositions.h"
 #include "wallpart/subwall_mainSetting.h"
 #include "wallpart/subwall_outside.h"
 #include "wallpart/subwall_outsideSetting2.h"
@@ -113,6 +114,12 @@ std::vector<float> subwall_outside::distribute(const std::vector<float>& breaks,
     out.push_back(breaks[0]);
     for (size_t i = 1; i < breaks.size(); ++i) {
         const float a = breaks[i - 1], d = breaks[i] - a;
+        // A spacing (or gap) that would ask for more bars than a row holds is broken: no bars.
+        const double q = s > 0 ? (double(d) + double(s) - 0.001) / double(s) : 0.0;
+        if (!(std::fabs(q) <= double(kMaxBarsPerRow))) {
+            usableBarCount(-1);  // reports the broken row
+            return {};
+        }
         const int n = s > 0 ? int((d + s - 0.001f) / s) : 0;
         const int m = n - 1;
         if (m > 0) {

@@ -7,6 +7,7 @@
 #include "rebar/RebarData.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/PlateBarHelpers.h"
+#include "wallpart/WallBarPositions.h"
 #include "wallpart/subwall_beamSetting2.h"
 #include "wallpart/subwall_endpointSetting2.h"
 #include "wallpart/subwall_flatHoopSetting.h"
@@ -22,10 +23,15 @@ namespace {
 constexpr float kStep = 0.2f;
 constexpr float kBend = 0.015f;
 
-// Positions first + step k for k = 1 .. n, n the whole steps in span.
+// Positions first + step k for k = 1 .. n, n the whole steps in span. Sizes and settings read
+// from a file may ask for more than a row holds (or be broken): then none.
 std::vector<float> steps(float first, float span, float step)
 {
     std::vector<float> out;
+    if (!(std::fabs(double(span / step)) <= double(kMaxBarsPerRow))) {
+        usableBarCount(-1);  // reports the broken row
+        return out;
+    }
     const int n = int(span / step);
     for (int k = 1; k <= n; ++k)
         out.push_back(first + step * float(k));
@@ -164,9 +170,7 @@ void subwall_windowplate_base::laySideBars(const Wall_prefab3D& constWall, const
     const float z0 = zOut + 0.015f;
     const float u = right ? 1.0f : -1.0f;
     const float yT = (HT + H) - 0.03f;
-    std::vector<float> ys;
-    for (int k = 1, n = int((yT + 0.032f) / kStep); k <= n; ++k)
-        ys.push_back(yT - kStep * float(k));
+    std::vector<float> ys = steps(yT, -(yT + 0.032f), -kStep);
     evenLastGap(ys, -0.032f, true);
     for (float y : ys)
         addPlainBar(*ties, 0.008f,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "BuiltInFixtures.h"
 #include "RecordingConsole.h"
@@ -409,6 +410,36 @@ TEST(BuiltInRegenerationTest, HandHolesAreNumberedBySizeSmallestFirst)
     EXPECT_EQ(three[2]->number, 1);
     EXPECT_EQ(three[0]->number, 2);
     EXPECT_EQ(three[1]->number, 2);
+}
+
+TEST(BuiltInRegenerationTest, HandHoleSizesOfAnyMagnitudeKeepTheirOwnNumber)
+{
+    // Widths of a metre and more, and sizes broken in a file, never share a number with another
+    // size.
+    auto wall = makeWall();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Vector3 sizes[] = {
+        {1.030f, 0.050f, 0.05f},  // a wide hole
+        {0.006f, 0.051f, 0.05f},  // a small one
+        {-0.2f, 0.15f, 0.08f},    // broken: negative
+        {inf, 0.15f, 0.08f},      // broken: not finite
+        {0.2f, 0.15f, 5.0f},      // deep beyond the old key
+        {0.2f, 0.15f, 0.9f},
+    };
+    std::vector<std::shared_ptr<WallBuildIn_HandHole>> made;
+    for (const Vector3& size : sizes) {
+        auto hole = makeWallBuildInHandHole(1);
+        hole->size = size;
+        made.push_back(hole);
+        wall->buildIns.push_back(hole);
+    }
+    regenerate(*wall);
+    for (size_t i = 0; i < made.size(); ++i)
+        for (size_t j = i + 1; j < made.size(); ++j)
+            EXPECT_NE(made[i]->number, made[j]->number) << i << " " << j;
+    // Depth first: the 0.05 deep ones before the 0.08, the 0.9 and the 5 m deep ones.
+    EXPECT_LT(made[1]->number, made[2]->number);
+    EXPECT_LT(made[5]->number, made[4]->number);
 }
 
 TEST(BuiltInRegenerationTest, WallRegenerationRunsTheStep)

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "../wallpart/WallPartFixture.h"
@@ -311,6 +312,40 @@ TEST(WindowPlateFacing, EvenLastGapSharesTheRemainder)
         ASSERT_EQ(c.in.size(), c.out.size());
         for (size_t i = 0; i < c.in.size(); ++i)
             EXPECT_NEAR(c.in[i], c.out[i], 1e-5f) << i;
+    }
+}
+
+// Facing spacings come from the part's record: one that would fill a gap with more bars than a
+// row holds (or a broken gap) lays no bars instead of millions; a spacing of 0 keeps the breaks.
+TEST(WindowPlateFacing, FacingRowWithBrokenSpacingLaysNoBars)
+{
+    struct Case {
+        std::vector<float> breaks;
+        float spacing;
+        size_t count;
+    } cases[] = {
+        {{0.025f, 10.025f}, 1e-5f, 0},
+        {{0.025f, 10.025f}, 1e-30f, 0},
+        {{0.025f, 10.025f}, std::numeric_limits<float>::infinity(), 0},
+        {{0.025f, std::numeric_limits<float>::quiet_NaN()}, 0.2f, 0},
+        {{0.025f, 1.025f}, 0.0f, 2},
+        {{0.025f, 1.025f}, 0.2f, 6},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(subwall_outside::distribute(c.breaks, c.spacing).size(), c.count) << c.spacing;
+}
+
+// Plate rows follow sizes and settings from the project file: a row that would need more bars than
+// a row holds (or a broken length) lays only its end bars.
+TEST(WindowPlateFacing, PlateRowsFromBrokenSettingsStayBounded)
+{
+    for (float endLength : {1500.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        auto wall = plateWall();
+        wall->mainSetting->windowPlateEndLen = endLength;
+        auto plate = addPart<subwall_windowplate_bottom>(*wall);
+        plate->setSize({1.2f, 0.9f, 0.2f});
+        plate->generateRebars();
+        EXPECT_LE(barsOf(plate->plateBatch3).size(), size_t(2)) << endLength;
     }
 }
 
