@@ -167,6 +167,10 @@ private:
     void attachPlate(AnchorPlate& plate);
 };
 
+// Whether the bar's defining line (its axis points; the first to the last shape vertex while it has
+// none), moved by its offset, meets that of some bar of the list in the XZ plane (touching counts).
+bool barCrossesList(const RebarData& bar, const std::vector<std::shared_ptr<RebarData>>& list);
+
 // Bar end shape (low byte of the end type) and whether it counts as a hook.
 inline int32_t endShapeOf(int32_t type) { return type & 0xFF; }
 inline bool endHasHook(int32_t type) { return endShapeOf(type) >= 2; }

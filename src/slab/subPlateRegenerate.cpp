@@ -30,8 +30,6 @@ void trace(subPlate& panel, const char* name)
 
 }  // namespace
 
-void subPlate::fillTrussGapBars() { takeStep(*this, steps.trussGapBarsDirty, "fillTrussGapBars"); }
-
 void subPlate::layoutXBottomBars()
 {
     if (takeStep(*this, steps.xBarsDirty, "layoutXBottomBars")) {
@@ -60,10 +58,6 @@ void subPlate::layoutOpeningBars()
 void subPlate::layoutRegionBars() { takeStep(*this, steps.regionBarsDirty, "layoutRegionBars"); }
 void subPlate::layoutColumnBars() { takeStep(*this, steps.columnBarsDirty, "layoutColumnBars"); }
 void subPlate::layoutTrusses() { takeStep(*this, steps.trussesDirty, "layoutTrusses"); }
-void subPlate::removeBarsUnderTrusses() { takeStep(*this, steps.barsUnderTrussDirty, "removeBarsUnderTrusses"); }
-void subPlate::layoutLiftingBars() { takeStep(*this, steps.liftingBarsDirty, "layoutLiftingBars"); }
-void subPlate::layoutLiftPointBars() { takeStep(*this, steps.liftPointBarsDirty, "layoutLiftPointBars"); }
-void subPlate::finishBarLayout() { takeStep(*this, steps.barHeightsDirty, "finishBarLayout"); }
 void subPlate::setTcHeights() { takeStep(*this, steps.barHeightsDirty, "setTcHeights"); }
 void subPlate::layoutSpacerPads() { takeStep(*this, steps.spacerPadsDirty, "layoutSpacerPads"); }
 void subPlate::updateLabels() { trace(*this, "updateLabels"); }
