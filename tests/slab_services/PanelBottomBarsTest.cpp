@@ -320,6 +320,39 @@ TEST(PanelBottomBars, TcBarsModesAndHeights)
         }
         EXPECT_FALSE(offsets(r.panels[0]->rzBars, 0).empty()) << k.what;
     }
+    // With the removal on (the default) the chain takes X bars away under the laid trusses: the
+    // rest are bars of the layout, the outermost two among them, and each one gone lies within a
+    // spacing of a truss.
+    {
+        plateSetting on = s;
+        on.removeBottomBarsUnderTruss = true;
+        Region r(on, 1, 3.0f, 1.2f, 0);
+        r.panels[0]->regenerateAll();
+        const auto laid = distributeBarPositions(s.tcBarMarginX, 1.2f - s.tcBarMarginX, s.tcBarSpacingX, 3, 0);
+        const auto kept = offsets(r.panels[0]->rxBars, 2);
+        ASSERT_TRUE(r.panels[0]->trusses);
+        std::vector<float> trussZs;
+        for (const auto& truss : r.panels[0]->trusses->copyWalkingList())
+            if (!truss->alongZ)
+                trussZs.push_back(truss->getPosition().z);
+        ASSERT_FALSE(trussZs.empty());
+        ASSERT_LT(kept.size(), laid.size());
+        ASSERT_GE(kept.size(), 2u);
+        EXPECT_NEAR(kept.front(), laid.front(), 1e-5f);
+        EXPECT_NEAR(kept.back(), laid.back(), 1e-5f);
+        for (float z : laid) {
+            const bool stays =
+                std::any_of(kept.begin(), kept.end(), [z](float k) { return std::fabs(k - z) < 1e-5f; });
+            if (stays)
+                continue;
+            SCOPED_TRACE(z);
+            EXPECT_TRUE(std::any_of(trussZs.begin(), trussZs.end(),
+                                    [&](float t) { return std::fabs(t - z) <= s.tcBarSpacingX + 1e-5f; }));
+        }
+        for (float k : kept)
+            EXPECT_TRUE(std::any_of(laid.begin(), laid.end(), [k](float z) { return std::fabs(k - z) < 1e-5f; }));
+    }
+
     // A TC spacing that cannot lay bars: none, and one note.
     plateSetting zero = s;
     zero.tcBarSpacingX = std::numeric_limits<float>::quiet_NaN();
