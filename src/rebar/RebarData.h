@@ -131,8 +131,8 @@ public:
     // Anchorage length in bar diameters: concrete grade 0-8 ("C20" .. ">=60"), steel grade
     // (0 HPB300, 1 HRB335, 2 HRB400, 3 HRB500), seismic class, bar diameter in metres.
     static int32_t anchorageLengthFactor(int32_t concrete, int32_t steel, int32_t seismic, float diameter);
-    // Whether this bar's plan segment (offset + axisStart to offset + axisEnd, in x and z) meets
-    // the plan segment of any bar of the list (the kernel's segment-pair test, not apart).
+    // Whether this bar's plan segment meets the plan segment of any bar of the list: the test of
+    // barCrossesList (rebar/BarCrossesList.h).
     bool crossesBarsInPlan(const std::vector<std::shared_ptr<RebarData>>& bars) const;
 
     int32_t auxValue = 0;

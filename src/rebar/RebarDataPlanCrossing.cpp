@@ -9,10 +9,22 @@ namespace zel {
 
 namespace {
 
+// The defining line of a bar in plan, moved by its offset: its axis points once set; while they
+// are not, the first to the last vertex of its shape, or the stored axis points when it has no
+// shape either.
 void planSegment(const RebarData& bar, VORN::Vector2& a, VORN::Vector2& b)
 {
-    a = VORN::Vector2(bar.offset.x + bar.axisStart.x, bar.offset.z + bar.axisStart.z);
-    b = VORN::Vector2(bar.offset.x + bar.axisEnd.x, bar.offset.z + bar.axisEnd.z);
+    float x0 = bar.axisStart.x, z0 = bar.axisStart.z, x1 = bar.axisEnd.x, z1 = bar.axisEnd.z;
+    if (!bar.axisSet) {
+        const auto& lines = bar.shape.lines;
+        if (!lines.empty() && !lines.front().vertices.empty() && !lines.back().vertices.empty()) {
+            const auto& first = lines.front().vertices.front();
+            const auto& last = lines.back().vertices.back();
+            x0 = first.x, z0 = first.z, x1 = last.x, z1 = last.z;
+        }
+    }
+    a = VORN::Vector2(bar.offset.x + x0, bar.offset.z + z0);
+    b = VORN::Vector2(bar.offset.x + x1, bar.offset.z + z1);
 }
 
 }  // namespace

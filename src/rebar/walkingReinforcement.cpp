@@ -2,6 +2,7 @@
 #include "foundation/VectorRecord.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <mutex>
 
@@ -408,6 +409,28 @@ bool walkingReinforcement::containsPoint(const Vector3& p)
     return false;
 }
 
+bool walkingReinforcement::isNodeOnChord(const Vector3& node) const
+{
+    const auto& chord = bars[0];
+    if (!chord)
+        return false;
+    constexpr float tolerance = 1e-4f;
+    for (const auto& line : chord->shape.lines) {
+        if (line.vertices.empty())
+            continue;
+        float minX = FLT_MAX, maxX = -FLT_MAX, minY = FLT_MAX, maxY = -FLT_MAX;
+        for (const auto& v : line.vertices) {
+            minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+        }
+        const float reach = chord->radius + tolerance;
+        if (node.x >= minX - tolerance && node.x <= maxX + tolerance && node.y >= minY - reach &&
+            node.y <= maxY + reach)
+            return true;
+    }
+    return false;
+}
+
 namespace {
 
 bool setSorted(std::vector<int32_t>& set, std::vector<int32_t> values)
@@ -741,15 +764,6 @@ void walkingReinforcement::updateGeometry()
     static const plateSetting noPanelSetting;
     const std::shared_ptr<plateSetting> settingInForce = panel ? panel->effectivePlateSetting() : nullptr;
     const plateSetting& setting = settingInForce ? *settingInForce : noPanelSetting;
-    if (panel) {
-        // Making the panel's end bar group is the application thread's business.
-        if (setting.endBarGroup == 1) {
-            if (onApplicationThread())
-                panel->ensureBarGroup(1);
-            else
-                liftingCheckPending = true;
-        }
-    }
     float p = 0.2f;
     if (steelPipe) {
         hw += 2 * rW;
@@ -788,7 +802,9 @@ void walkingReinforcement::updateGeometry()
         }
         return true;
     };
-    const bool extend = panel && setting.trussBottomExtension && setting.endBarGroup == 0;
+    // With reinforcing end bars (enhance type 1) the chords stay as they are: the panel lays the
+    // end bars as plain bars of its truss group.
+    const bool extend = panel && setting.trussBottomExtension && setting.trussEnhanceType == 0;
     auto extension = [&](const Vector3& at, const Vector3& d) {
         const float X = setting.trussBottomExtensionType == 1 ? setting.trussBottomExtensionLength : panel->supportQuery(at, d);
         return X + panel->outlineDistance(at, d);
@@ -871,9 +887,6 @@ void walkingReinforcement::applyPendingLiftingCheck()
 {
     if (!liftingCheckPending || !onApplicationThread()) return;
     std::lock_guard lock(mutex);
-    std::shared_ptr<BaseObject> ownerPanel = owner ? owner->getOwner().lock() : nullptr;
-    if (auto* panel = dynamic_cast<subPlate*>(ownerPanel.get()); panel && panel->effectivePlateSetting()->endBarGroup == 1)
-        panel->ensureBarGroup(1);
     removeLiftingPointsOffTheBar();
 }
 

@@ -94,6 +94,9 @@ public:
     std::string lengthCompositionText(int32_t index);
     const std::array<std::shared_ptr<RebarData>, 5>& getChordShape();
     bool containsPoint(const VORN::Vector3& p);
+    // Whether a node lies on the top chord: its height within the chord's radius of a chord line
+    // and its X within that line's extent.
+    bool isNodeOnChord(const VORN::Vector3& node) const;
 
     void setSelectedSegments(const std::vector<int32_t>& segments);
     void setHoveredSegments(const std::vector<int32_t>& segments);

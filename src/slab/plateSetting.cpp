@@ -332,12 +332,11 @@ bool readValue(Loader& l, const E& e, V& v)
 
 // ---- value semantics ----------------------------------------------------------------------------
 
-plateSetting::plateSetting(const plateSetting& other) : plateSettingValues(other), endBarGroup(other.endBarGroup) {}
+plateSetting::plateSetting(const plateSetting& other) : plateSettingValues(other) {}
 
 plateSetting& plateSetting::operator=(const plateSetting& other)
 {
     plateSettingValues::operator=(other);
-    endBarGroup = other.endBarGroup;
     groupIndex = -1;
     return *this;
 }

@@ -478,10 +478,6 @@ public:
 
     // Number of the floor's group of equal settings; -1 not grouped. Not stored, not compared.
     int32_t groupIndex = -1;
-
-    // Kept for the panel code until its own record maps it: 1 = the panel keeps its end bars in
-    // a group of their own.
-    int32_t endBarGroup = 0;
 };
 
 // The project's default slab settings (never empty): the object manager's record; the last

@@ -290,12 +290,4 @@ float subPlate::outlineDistance(const Vector3& point, const Vector3& direction) 
     return best == std::numeric_limits<float>::max() ? 0.0f : best;
 }
 
-void subPlate::ensureBarGroup(int32_t slot)
-{
-    (void)slot;
-    if (endBarGroup) return;
-    endBarGroup = makeObject<RebarBatch>();
-    addChild(endBarGroup);
-}
-
 }  // namespace zel

@@ -330,8 +330,6 @@ public:
         (void)point, (void)direction, (void)distance;
         return false;
     }
-    // Creates the bar group of that slot when missing; application thread.
-    virtual void ensureBarGroup(int32_t slot);
     // Creates the group of one of the panel's group fields on first use (layer 12, query flags
     // by role, the region-bar colours) and adds it as a child; a filled field stays as it is.
     void ensureBarGroup(RebarBatch*& field);
@@ -428,7 +426,6 @@ public:
     // Height given to the outline's points in floor coordinates.
     float level = 0.0f;
     bool barRefresh = false, bottomBarRefresh = false, shapeRefresh = false;
-    std::shared_ptr<RebarBatch> endBarGroup;
 
     // ---- Outline edits of a second reference import --------------------------------------------
     // The panel's outline shape: line 0 the panel edge, further lines cut-outs by line kind (1 hole
@@ -595,6 +592,27 @@ public:
                                  float centreZ, bool grid);
     static BoxShift resolveBoxShift(const std::array<float, 4>& frame, const std::vector<BarLine>& lines,
                                     const VORN::Vector2& centre, bool grid, float limit);
+
+    // ---- Gap bars, lifting rings and points, final bar heights, truss end bars -------------------
+    // Z positions of the X bottom bars to insert into wide gaps beside the truss bars.
+    std::vector<float> trussGapBarPositions() const;
+    // Reinforcement count, bar diameter and bar length of the panel's shown rings; zeros when
+    // there are none or their ring record gives no length.
+    struct RingSummary {
+        int32_t count = 0;
+        float diameter = 0.0f;
+        float length = 0.0f;
+    };
+    RingSummary liftingRingSummary() const;
+    // The ring position with its Z moved out of the windows around the truss bars (ring record
+    // width W); X and Y unchanged.
+    VORN::Vector3 snapRingPosition(float ringWidth, const VORN::Vector3& position) const;
+    // Rebuilds the short bars that continue the truss chords into supported edges (plain bars of
+    // the truss group).
+    void layoutTrussEndBars();
+    // Distance along the plan ray to the first crossing with the outer loop, in edge order; 0 when
+    // none.
+    float firstOutlineHit(const VORN::Vector3& point, const VORN::Vector3& direction) const;
 
     // ---- Layer heights and embedded steel -------------------------------------------------------
     // (lower, upper) reference heights of the two bottom-bar layers stacked on the cover.

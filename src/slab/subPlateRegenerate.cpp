@@ -31,9 +31,8 @@ void trace(subPlate& panel, const char* name)
 
 }  // namespace
 
-void subPlate::fillTrussGapBars() { takeStep(*this, steps.trussGapBarsDirty, "fillTrussGapBars"); }
-
-// The bottom-bar steps are in subPlateBottomBars.cpp, the truss steps in subPlateTrusses.cpp.
+// The bottom-bar steps are in subPlateBottomBars.cpp, the truss steps in subPlateTrusses.cpp, the gap
+// bars and the removal under trusses in subPlateGapBars.cpp.
 
 void subPlate::layoutOpeningBars()
 {
@@ -45,10 +44,9 @@ void subPlate::layoutOpeningBars()
 
 void subPlate::layoutRegionBars() { takeStep(*this, steps.regionBarsDirty, "layoutRegionBars"); }
 void subPlate::layoutColumnBars() { takeStep(*this, steps.columnBarsDirty, "layoutColumnBars"); }
-void subPlate::removeBarsUnderTrusses() { takeStep(*this, steps.barsUnderTrussDirty, "removeBarsUnderTrusses"); }
-void subPlate::layoutLiftingBars() { takeStep(*this, steps.liftingBarsDirty, "layoutLiftingBars"); }
-void subPlate::layoutLiftPointBars() { takeStep(*this, steps.liftPointBarsDirty, "layoutLiftPointBars"); }
-void subPlate::finishBarLayout() { takeStep(*this, steps.barHeightsDirty, "finishBarLayout"); }
+
+// Lifting rings and lift points are in subPlateLifting.cpp, the final bar heights in
+// subPlateBarHeights.cpp.
 void subPlate::updateLabels() { trace(*this, "updateLabels"); }
 void subPlate::updateDimensions()
 {

@@ -300,6 +300,8 @@ TEST(PanelBottomBars, TcBarsModesAndHeights)
     const Case cases[] = {{"1.2 wide: a bar more in the middle", 1.2f, 3}, {"0.9 wide", 0.9f, 1}, {"0.6 wide", 0.6f, 1}};
     plateSetting s;
     s.slabType = 2;
+    // The layout modes are checked on the bars as laid: none taken away under the trusses.
+    s.removeBottomBarsUnderTruss = false;
     for (const Case& k : cases) {
         Region r(s, 1, 3.0f, k.width, 0);
         r.panels[0]->regenerateAll();
@@ -318,6 +320,39 @@ TEST(PanelBottomBars, TcBarsModesAndHeights)
         }
         EXPECT_FALSE(offsets(r.panels[0]->rzBars, 0).empty()) << k.what;
     }
+    // With the removal on (the default) the chain takes X bars away under the laid trusses: the
+    // rest are bars of the layout, the outermost two among them, and each one gone lies within a
+    // spacing of a truss.
+    {
+        plateSetting on = s;
+        on.removeBottomBarsUnderTruss = true;
+        Region r(on, 1, 3.0f, 1.2f, 0);
+        r.panels[0]->regenerateAll();
+        const auto laid = distributeBarPositions(s.tcBarMarginX, 1.2f - s.tcBarMarginX, s.tcBarSpacingX, 3, 0);
+        const auto kept = offsets(r.panels[0]->rxBars, 2);
+        ASSERT_TRUE(r.panels[0]->trusses);
+        std::vector<float> trussZs;
+        for (const auto& truss : r.panels[0]->trusses->copyWalkingList())
+            if (!truss->alongZ)
+                trussZs.push_back(truss->getPosition().z);
+        ASSERT_FALSE(trussZs.empty());
+        ASSERT_LT(kept.size(), laid.size());
+        ASSERT_GE(kept.size(), 2u);
+        EXPECT_NEAR(kept.front(), laid.front(), 1e-5f);
+        EXPECT_NEAR(kept.back(), laid.back(), 1e-5f);
+        for (float z : laid) {
+            const bool stays =
+                std::any_of(kept.begin(), kept.end(), [z](float k) { return std::fabs(k - z) < 1e-5f; });
+            if (stays)
+                continue;
+            SCOPED_TRACE(z);
+            EXPECT_TRUE(std::any_of(trussZs.begin(), trussZs.end(),
+                                    [&](float t) { return std::fabs(t - z) <= s.tcBarSpacingX + 1e-5f; }));
+        }
+        for (float k : kept)
+            EXPECT_TRUE(std::any_of(laid.begin(), laid.end(), [k](float z) { return std::fabs(k - z) < 1e-5f; }));
+    }
+
     // A TC spacing that cannot lay bars: none, and one note.
     plateSetting zero = s;
     zero.tcBarSpacingX = std::numeric_limits<float>::quiet_NaN();
@@ -354,12 +389,47 @@ TEST(PanelBottomBars, PrestressedSlabTransverseBarsAtTheEndsAndInTheTroughs)
     Region r(s, 1, 3.0f, 1.2f, 0);
     subPlate& panel = *r.panels[0];
     panel.regenerateAll();
-    // Without trusses only the end bars: cumulative end spacings from both ends.
+    // The end bars at the cumulative end spacings from both ends, and the troughs of the trusses
+    // laid for the panel: beside each lifting point of the truss with the most of them (0.6 and 2.2
+    // here, wave 0.2: troughs at +-0.1) and in every other trough from each point towards the
+    // other, which with these two points fills every trough from 0.5 to 2.3.
     const float c1 = s.crossBarSpacing1, c2 = s.crossBarSpacing2, c3 = s.crossBarSpacing3, c4 = s.crossBarSpacing4;
-    expectList(offsets(panel.rzBars, 0),
-               {c1, c1 + c2, c1 + c2 + c3, c1 + c2 + c3 + c4, 3.0f - (c1 + c2 + c3 + c4), 3.0f - (c1 + c2 + c3),
-                3.0f - (c1 + c2), 3.0f - c1},
-               "end bars", 1e-4f);
+    ASSERT_TRUE(panel.trusses);
+    const auto laid = panel.trusses->copyWalkingList();
+    ASSERT_FALSE(laid.empty());
+    std::vector<BaseObject*> liftingPoints;
+    laid.front()->collectLinkedObjects(liftingPoints);
+    ASSERT_EQ(liftingPoints.size(), 2u);
+    std::vector<float> liftingXs{liftingPoints[0]->getPosition().x, liftingPoints[1]->getPosition().x};
+    std::sort(liftingXs.begin(), liftingXs.end());
+    EXPECT_NEAR(liftingXs[0], 0.6f, 1e-5f);
+    EXPECT_NEAR(liftingXs[1], 2.2f, 1e-5f);
+    ASSERT_NEAR(s.pipeTrussWaveLength, 0.2f, 1e-7f);
+    std::vector<float> want{c1, c1 + c2, c1 + c2 + c3, c1 + c2 + c3 + c4};
+    for (int i = 0; i < 10; ++i)
+        want.push_back(0.5f + 0.2f * static_cast<float>(i));
+    for (float e : {c1 + c2 + c3 + c4, c1 + c2 + c3, c1 + c2, c1})
+        want.push_back(3.0f - e);
+    expectList(offsets(panel.rzBars, 0), want, "end and trough bars", 1e-4f);
+
+    // With no truss, or a truss carrying no lifting points, only the end bars are laid.
+    const std::vector<float> endBars{c1, c1 + c2, c1 + c2 + c3, c1 + c2 + c3 + c4, 3.0f - (c1 + c2 + c3 + c4),
+                                     3.0f - (c1 + c2 + c3), 3.0f - (c1 + c2), 3.0f - c1};
+    for (const bool withTruss : {false, true}) {
+        SCOPED_TRACE(withTruss ? "a truss without lifting points" : "no truss");
+        Region b(s, 1, 3.0f, 1.2f, 0);
+        subPlate& bare = *b.panels[0];
+        if (withTruss) {
+            testpanel::group(bare, bare.trusses);
+            auto plain = bare.trusses->addWalkingReinforcement();
+            plain->setPathPoints({{Vector3(0.3f, 0, 0.6f), 2.4f}});
+            plain->updateGeometry();
+        }
+        bare.steps.setAll();
+        bare.steps.trussesDirty = 0;
+        bare.layoutPrestressedZBars();
+        expectList(offsets(bare.rzBars, 0), endBars, "end bars", 1e-4f);
+    }
 
     // A truss with web nodes at 0.5, 0.7, ... : with a bar in every trough, one on each side.
     s.barInEveryTrough = true;
@@ -478,8 +548,10 @@ TEST(PanelBottomBars, TooCloseEndBarsAndAnEmptyGrid)
 {
     // The second panel of a later-pour pair moves its inner bars 10 mm and its last bar 20 mm down:
     // both end gaps become 0.065. Under a smallest gap of 0.07 action 1 drops the bars next to
-    // the edge bars, action 3 the edge bars themselves.
+    // the edge bars, action 3 the edge bars themselves. The bars under the trusses stay, so that
+    // only the too-close rule takes bars away.
     plateSetting s;
+    s.removeBottomBarsUnderTruss = false;
     Region base(s, 2, 3.0f, 1.2f, 3.02f);
     base.panels[1]->barShiftSide = false;
     base.panels[1]->regenerateAll();
