@@ -27,6 +27,7 @@
 #include "wallpart/subwall_flat.h"
 #include "wallpart/WeightReduceLayout.h"
 #include "wallpart/subwall_mainSetting.h"
+#include "wallpart/subwall_outside.h"
 #include "wallpart/subwall_WeightReduce.h"
 
 namespace zel {
@@ -212,6 +213,29 @@ uint32_t subwall_base::updateVisibilityMask(uint32_t viewMask, bool recurse)
     apply(faceRenderable, overlay);
     apply(seeThroughFaceRenderable, overlay);
     return mask;
+}
+
+bool subwall_base::showBarGroups(uint32_t viewMask, bool recurse,
+                                 std::initializer_list<std::pair<RebarBatch*, uint64_t>> groups)
+{
+    std::shared_ptr<Wall_prefab3D> wall = owningWall();
+    ObjectManager* manager = ObjectManager::getSingletonPtr();
+    const uint64_t display = manager ? manager->displayFlags : 0;
+    const bool byWall = wall && (display & (uint64_t(1) << 35)) && wall->outerLeafPart &&
+                        !wall->outerLeafPart->isRemoved();
+    const bool wallShows = !byWall || wall->barsVisible;
+    constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+    for (const auto& [batch, bit] : groups) {
+        if (!batch)
+            continue;
+        const bool visible = wall && wallShows && (display & 0x200000) && (display & bit);
+        const uint32_t own = batch->updateVisibilityMask(viewMask, recurse);
+        for (DynamicRenderable* r : {batch->highlightLineRenderable, batch->lineRenderable,
+                                     batch->seeThroughFaceRenderable, batch->faceRenderable})
+            if (r)
+                r->setVisibilityFlags((r->getVisibilityFlags() & ~user) | ((visible ? own : 0) & user));
+    }
+    return wall != nullptr;
 }
 
 // ---- record -----------------------------------------------------------------------------------------

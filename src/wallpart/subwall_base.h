@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <memory>
 #include <utility>
@@ -205,6 +206,10 @@ protected:
     void loadBase(Loader& loader, int32_t version);
     // Lays the bars when they are marked dirty (and the part has its layer colours).
     void layPendingBars();
+    // Shows each listed bar group while the wall's bars show, the display word shows wall parts and
+    // holds the group's own bit; false when the part has no wall.
+    bool showBarGroups(uint32_t viewMask, bool recurse,
+                       std::initializer_list<std::pair<class RebarBatch*, uint64_t>> groups);
 };
 
 }  // namespace zel

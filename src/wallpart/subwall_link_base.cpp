@@ -206,29 +206,10 @@ void subwall_link_base::updateRenderData()
 uint32_t subwall_link_base::updateVisibilityMask(uint32_t viewMask, bool recurse)
 {
     const uint32_t mask = subwall_base::updateVisibilityMask(viewMask, recurse);
-    std::shared_ptr<Wall_prefab3D> wall = owningWall();
-    ObjectManager* manager = ObjectManager::getSingletonPtr();
-    const uint64_t display = manager ? manager->displayFlags : 0;
-    const bool byWall = wall && (display & (uint64_t(1) << 35)) && wall->outerLeafPart &&
-                        !wall->outerLeafPart->isRemoved();
-    const bool wallShows = !byWall || wall->barsVisible;
-    auto shown = [&](uint64_t bit) { return wall && wallShows && (display & 0x200000) && (display & bit); };
-    auto apply = [&](RebarBatch* batch, bool visible) {
-        if (!batch)
-            return;
-        const uint32_t own = batch->updateVisibilityMask(viewMask, recurse);
-        constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
-        for (DynamicRenderable* r : {batch->highlightLineRenderable, batch->lineRenderable,
-                                     batch->seeThroughFaceRenderable, batch->faceRenderable})
-            if (r)
-                r->setVisibilityFlags((r->getVisibilityFlags() & ~user) | ((visible ? own : 0) & user));
-    };
-    for (RebarBatch* b : {verticalBars, bottomBars})
-        apply(b, shown(0x10000));
-    for (RebarBatch* b : {horizontalBars, conBars, conRoundBars})
-        apply(b, shown(0x20000));
-    apply(shroudBars, shown(0x40000));
-    return wall ? mask : 0;
+    const bool hasWall = showBarGroups(viewMask, recurse,
+                                       {{verticalBars, 0x10000}, {bottomBars, 0x10000}, {horizontalBars, 0x20000},
+                                        {conBars, 0x20000}, {conRoundBars, 0x20000}, {shroudBars, 0x40000}});
+    return hasWall ? mask : 0;
 }
 
 void subwall_link_base::markBarsDirty()
