@@ -717,6 +717,12 @@ public:
     void addStiffenerPairs(VORN::Vector3 C1, VORN::Vector3 C2, VORN::Vector3 C3, VORN::Vector3 C4, bool alongZ);
     void addOpeningStiffeners(float x0, float x1, float z0, float z1);
     void addCableBoxBar(const VORN::Vector3& P, const VORN::Vector3& Q, bool alongZ);
+    // Opening bars: removes the bars of a group that are not user-kept; stiffener pairs along X
+    // and Z of a box when its sides reach minSize (beyond it with strict); the bars beside a cable
+    // box (its loop, and its box widened by the cover) where a bottom bar passes through it.
+    void keepFlaggedBars(RebarBatch* group);
+    void addStiffenersOnBox(float minX, float maxX, float minZ, float maxZ, float minSize, bool strict);
+    void addCableBoxBars(const SingleLine& box, float minX, float maxX, float minZ, float maxZ);
     void buildCableBoxBar(float extension, std::vector<struct OutlineCrossing> crossings, VORN::Vector3 P,
                           VORN::Vector3 Q, bool alongZ, bool noExtension);
     void addFreeStiffener(const VORN::Vector3& worldP, const VORN::Vector3& worldQ, float diameter);

@@ -34,13 +34,7 @@ void trace(subPlate& panel, const char* name)
 // The bottom-bar steps are in subPlateBottomBars.cpp, the truss steps in subPlateTrusses.cpp, the gap
 // bars and the removal under trusses in subPlateGapBars.cpp.
 
-void subPlate::layoutOpeningBars()
-{
-    if (takeStep(*this, steps.openingBarsDirty, "layoutOpeningBars")) {
-        steps.openingBarsInitial = 0;
-        rebuildHoleRectangles();
-    }
-}
+// The opening bars are in subPlateOpeningBars.cpp.
 
 void subPlate::layoutRegionBars() { takeStep(*this, steps.regionBarsDirty, "layoutRegionBars"); }
 void subPlate::layoutColumnBars() { takeStep(*this, steps.columnBarsDirty, "layoutColumnBars"); }
