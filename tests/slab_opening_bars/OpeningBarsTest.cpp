@@ -199,6 +199,20 @@ TEST(OpeningBarsStep, CableBoxCuttingABottomBarGetsABarBesideIt)
     EXPECT_EQ(clear->regenerateRequested, 0);
 }
 
+TEST(OpeningBarsStep, AnOpeningExactlyAtTheMinimumSizeGetsBarsANotchDoesNot)
+{
+    const float minX = 2.0f, maxX = 2.3415f;
+    const float size = maxX - minX;  // the box's own X extent, as the step measures it
+    auto hole = panelWith({}, {}, {2.1f}, {});
+    hole->addStiffenersOnBox(minX, maxX, 1.0f, 1.1f, size, false);
+    EXPECT_GT(liveCount(hole->czBars), 0u);
+    EXPECT_EQ(liveCount(hole->cxBars), 0u);
+    auto notch = panelWith({}, {}, {2.1f}, {});
+    notch->addStiffenersOnBox(minX, maxX, 1.0f, 1.1f, size, true);
+    EXPECT_EQ(liveCount(notch->czBars), 0u);
+    EXPECT_EQ(liveCount(notch->cxBars), 0u);
+}
+
 TEST(OpeningBarsStep, UserKeptBarsSurviveWithTheirOffsets)
 {
     auto panel = panelWith({}, {squareHole(2.2f, 1.2f, 0.1f, 0)}, {2.3f}, {1.3f});
