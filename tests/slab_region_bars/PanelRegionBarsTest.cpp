@@ -122,6 +122,20 @@ TEST(PanelRegionBars, LaysEachCrossingPairInThePanelFrame)
     }
 }
 
+TEST(PanelRegionBars, TurnedPanelTakesTheLinesIntoItsFrame)
+{
+    // The panel turned a quarter turn about the vertical: region (X, Z) is panel (-Z, X).
+    RegionPanel r;
+    r.panel->setOrientation(VORN::Quaternion(VORN::Radian(float(M_PI / 2)), Vector3::UNIT_Y), false);
+    const auto bars = r.run({Vector3(0.4f, 0, -0.5f), Vector3(0.4f, 0, -2.5f)});
+    ASSERT_EQ(bars.size(), 1u);
+    const RebarData& bar = *bars.front();
+    expectNear(bar.offset, Vector3(0, 0, 0.4f));
+    ASSERT_EQ(bar.shape.lines.size(), 1u);
+    expectNear(bar.shape.lines[0].vertices.front().position(), Vector3(0.5f, 0, 0));
+    expectNear(bar.shape.lines[0].vertices.back().position(), Vector3(2.5f, 0, 0));
+}
+
 TEST(PanelRegionBars, AutoExtendFitsTheBarToTheOutline)
 {
     RegionPanel r(true);
