@@ -150,6 +150,9 @@ public:
     int32_t linkMode = 0;
     // Stiffener bar lines assigned to the region, plan points (x, z).
     std::vector<std::pair<VORN::Vector2, VORN::Vector2>> stiffenerLines;
+    // Extra straight bars of a slab region, taken two by two (start, end) in the region's frame;
+    // every panel of the region lays those that cross it (subPlate::layoutRegionBars).
+    VORN::FastArray<VORN::Vector3> regionBarPoints;
 
     // Stores a changed offset, shows the outline moved inwards by it and marks the linked
     // openings: state 2 for each that reaches onto or over the shown outline, else 0.
