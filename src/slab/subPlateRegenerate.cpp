@@ -32,7 +32,7 @@ void trace(subPlate& panel, const char* name)
 }  // namespace
 
 // The bottom-bar steps are in subPlateBottomBars.cpp, the truss steps in subPlateTrusses.cpp, the gap
-// bars and the removal under trusses in subPlateGapBars.cpp.
+// bars and the removal under trusses in subPlateGapBars.cpp, the column bars in subPlateColumnBars.cpp.
 
 void subPlate::layoutOpeningBars()
 {
@@ -43,7 +43,6 @@ void subPlate::layoutOpeningBars()
 }
 
 void subPlate::layoutRegionBars() { takeStep(*this, steps.regionBarsDirty, "layoutRegionBars"); }
-void subPlate::layoutColumnBars() { takeStep(*this, steps.columnBarsDirty, "layoutColumnBars"); }
 
 // Lifting rings and lift points are in subPlateLifting.cpp, the final bar heights in
 // subPlateBarHeights.cpp.
