@@ -256,6 +256,11 @@ public:
     void layoutOpeningBars();
     void layoutRegionBars();
     void layoutColumnBars();
+    // The edges (start, end; panel frame) that no existing bar already follows on their inner
+    // side within `skip`; `outline` decides which side is inside.
+    static std::vector<std::pair<VORN::Vector3, VORN::Vector3>> filterCoveredEdges(
+        const std::vector<std::pair<VORN::Vector3, VORN::Vector3>>& edges,
+        const std::vector<std::shared_ptr<class RebarData>>& bars, float skip, const SingleLine& outline);
     void layoutTrusses();
     void removeBarsUnderTrusses();
     void layoutLiftingBars();

@@ -32,11 +32,11 @@ void trace(subPlate& panel, const char* name)
 }  // namespace
 
 // The bottom-bar steps are in subPlateBottomBars.cpp, the truss steps in subPlateTrusses.cpp, the gap
-// bars and the removal under trusses in subPlateGapBars.cpp, the region bars in subPlateRegionBars.cpp.
+// bars and the removal under trusses in subPlateGapBars.cpp, the region bars in subPlateRegionBars.cpp,
+// the column bars in subPlateColumnBars.cpp.
 
 // The opening bars are in subPlateOpeningBars.cpp.
 
-void subPlate::layoutColumnBars() { takeStep(*this, steps.columnBarsDirty, "layoutColumnBars"); }
 
 // Lifting rings and lift points are in subPlateLifting.cpp, the final bar heights in
 // subPlateBarHeights.cpp.
