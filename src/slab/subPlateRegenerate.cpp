@@ -37,7 +37,6 @@ void trace(subPlate& panel, const char* name)
 
 // The opening bars are in subPlateOpeningBars.cpp.
 
-
 // Lifting rings and lift points are in subPlateLifting.cpp, the final bar heights in
 // subPlateBarHeights.cpp.
 void subPlate::updateLabels() { trace(*this, "updateLabels"); }
