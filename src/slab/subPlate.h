@@ -519,7 +519,7 @@ public:
     // second cover with `alt`.
     float barClearanceX(bool alt = false) const;
     float barClearanceZ(bool alt = false) const;
-    // Half the truss width of the settings' truss specification plus the cover.
+    // Half the truss width of the settings' truss type plus the cover.
     float trussClearance() const;
     // Re-places the bottom bars (and the trusses with the switch) that pass through the extent
     // (minimum X, maximum X, minimum Z, maximum Z) widened by their clearances.

@@ -132,7 +132,7 @@ TEST(PlateRegion, RecordRoundTripWithPanelsAndOwnSettings)
     plateSetting own;
     own.setCoverThickness(0.02f);
     // Read trusses take the truss name of the settings in force, laid-out ones the settings'
-    // specification name: the settings name their truss so that both write the same.
+    // truss type name: the settings name their truss so that both write the same.
     own.setTrussSpecName(own.trussName());
     region->setOwnSetting(own);
     ASSERT_TRUE(region->layoutPanels(rectangleSplit(7.5f, 3, {group(3, 2.4f, 3, 0.3f)}), false));

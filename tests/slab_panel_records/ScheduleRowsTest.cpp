@@ -88,7 +88,7 @@ TEST(ScheduleRows, NamesOfPrestressedSlabRowsAndTrussRows)
     EXPECT_NE(stats.rows[3].trussBar, nullptr);
     EXPECT_EQ(stats.rows[4].name, "钢管桁架-1");
 
-    // Slab type 0: the truss specification name, else the type name.
+    // Slab type 0: the truss type name, else the type name.
     p.ownSetting->slabType = 0;
     p.ownSetting->trussSpecName = "";
     const auto typeName = p.ownSetting->trussName();

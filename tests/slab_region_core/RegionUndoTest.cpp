@@ -50,7 +50,7 @@ void makeRecordGroups(Plate& plate)
 }
 
 // The region's bytes once read back into a region of the same id and saved again: reading fills
-// in what a fresh layout leaves empty (a truss without specification name takes the settings'
+// in what a fresh layout leaves empty (a truss without a type name takes the settings'
 // one), so a restore that re-reads the panels is compared in that form.
 std::string asRead(const Plate& plate)
 {

@@ -257,6 +257,6 @@ TEST(PanelBarPlacement, TrussesAroundARectangleAndAllTrusses)
     EXPECT_NEAR(trusses[1]->pathX.front().second, 1.8f, 1e-4f);
     EXPECT_EQ(panel->steps.liftingBarsDirty, 1);
     EXPECT_EQ(panel->regenerateRequested, 1);
-    // The truss takes the settings' specification.
+    // The truss takes the settings' truss type.
     EXPECT_EQ(trusses[1]->typeIndex, s.trussTypeIndex);
 }
