@@ -7,7 +7,6 @@
 
 #include "geometry/IntervalLists.h"
 #include "geometry/PlaneClassification.h"
-#include "model/ObjectRefresh.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "ui/LogBase.h"
