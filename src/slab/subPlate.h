@@ -400,7 +400,7 @@ public:
     // The x (z with alongZ) of the longest free line across the outer boundary, clear of holes.
     float findLabelLine(bool alongZ) const;
     // Bar count, diameter and length of the hand-ring reinforcement (none until rings are laid).
-    virtual HandRingBarSummary handRingBarSummary() const { return {}; }
+    virtual HandRingBarSummary handRingBarSummary() const { return liftingRingSummary(); }
     std::vector<PanelRebarRow> statisticsRows;
     // A member under the panel changed its bearing (subPlateSupport.cpp): true when the panel
     // rests on a support along any edge, so its bars must be laid out again.
@@ -603,12 +603,7 @@ public:
     std::vector<float> trussGapBarPositions() const;
     // Reinforcement count, bar diameter and bar length of the panel's shown rings; zeros when
     // there are none or their ring record gives no length.
-    struct RingSummary {
-        int32_t count = 0;
-        float diameter = 0.0f;
-        float length = 0.0f;
-    };
-    RingSummary liftingRingSummary() const;
+    HandRingBarSummary liftingRingSummary() const;
     // The ring position with its Z moved out of the windows around the truss bars (ring record
     // width W); X and Y unchanged.
     VORN::Vector3 snapRingPosition(float ringWidth, const VORN::Vector3& position) const;

@@ -399,7 +399,7 @@ void subPlate::layoutLiftPointBars()
     steps.barHeightsDirty = 1;
 }
 
-subPlate::RingSummary subPlate::liftingRingSummary() const
+HandRingBarSummary subPlate::liftingRingSummary() const
 {
     std::vector<std::shared_ptr<RebarData>> rings;
     for (const RebarBatch* group : {liftingBars, liftPointBars}) {

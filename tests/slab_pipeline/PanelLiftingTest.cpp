@@ -332,6 +332,8 @@ TEST(PanelLifting, RingSummary)
     EXPECT_EQ(summary.count, 8);  // twice the four rings
     EXPECT_FLOAT_EQ(summary.diameter, 2 * record->rebarRadius);
     EXPECT_FLOAT_EQ(summary.length, record->lengthL2);
+    // The bar schedule's hand-ring row reads the same summary.
+    EXPECT_EQ(panel->handRingBarSummary().count, 8);
     // A hidden group does not count.
     panel->liftingBars->displayFlags &= ~0x100u;
     EXPECT_EQ(panel->liftingRingSummary().count, 0);
