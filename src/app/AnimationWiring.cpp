@@ -8,11 +8,11 @@
 #include "app/AppWindow.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
-#include "frame/GraphicsSystem.h"
-#include "frame/ProjectFrontEnd.h"
-#include "render/AnimationVideoExport.h"
-#include "render/AssemblingAnimation.h"
-#include "render/ProgramVideoExportHost.h"
+#include "app/GraphicsSystem.h"
+#include "app/ProjectFrontEnd.h"
+#include "building/AnimationVideoExport.h"
+#include "building/AssemblingAnimation.h"
+#include "building/ProgramVideoExportHost.h"
 #include "ui/GUI_Main.h"
 
 namespace zel {

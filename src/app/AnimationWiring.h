@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "render/AnimationManager.h"
+#include "building/AnimationManager.h"
 
 namespace zel {
 

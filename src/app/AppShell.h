@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/GraphicsShell.h"
+#include "app/GraphicsShell.h"
 
 namespace VORN {
 class ArchiveManager;

@@ -10,8 +10,8 @@
 
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
-#include "frame/StartupFolder.h"
-#include "frame/WindowPlacement.h"
+#include "foundation/StartupFolder.h"
+#include "app/WindowPlacement.h"
 #include "ui/GUI_Base.h"
 #include "vorn/core/ColourValue.h"
 #include "vorn/gl/GL3PlusRenderSystem.h"

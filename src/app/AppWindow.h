@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/Shortcuts.h"
+#include "app/Shortcuts.h"
 #include "ui/ViewWindow.h"
 #include "vorn/core/Singleton.h"
 

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <charconv>
 
-#include "frame/GraphicsSystem.h"
-#include "render/CollisionManager3.h"
+#include "app/GraphicsSystem.h"
+#include "model/CollisionManager3.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_Main.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/Ray.h"
 

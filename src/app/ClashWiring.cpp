@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "frame/GraphicsSystem.h"
+#include "app/GraphicsSystem.h"
 #include "model/ObjectManager.h"
 #include "rebar/ComputeJobManager.h"
 #include "rebar/RebarConflictProcessor.h"
-#include "render/CollisionManager3.h"
+#include "model/CollisionManager3.h"
 #include "render/DynamicRenderable.h"
 #include "vorn/core/FileSystemArchive.h"
 #include "vorn/core/SceneManager.h"

@@ -2,14 +2,15 @@
 
 #include <mutex>
 
+#include "app/LayerServices.h"
 #include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
-#include "geometry/Shape3D.h"
-#include "geometry/Wall.h"
+#include "model/Shape3D.h"
+#include "model/Wall.h"
 #include "layout/DimBatch.h"
 #include "model/Mark_Area.h"
-#include "model/MergedDuplicateLayer.h"
+#include "floor/MergedDuplicateLayer.h"
 #include "model/ObjectFactory.h"
 #include "rebar/RebarBatch.h"
 #include "reverse/VirtualRevModel.h"
@@ -80,6 +81,9 @@ void registerObjectMakers()
 {
     static std::once_flag once;
     std::call_once(once, registerAll);
+    // Records read and objects made reach higher layers through these registries, so every caller
+    // that can make objects has them too.
+    registerLayerServices();
 }
 
 }  // namespace zel

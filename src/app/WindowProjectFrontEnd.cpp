@@ -1,7 +1,7 @@
 #include "app/WindowProjectFrontEnd.h"
 
 #include "app/AppWindow.h"
-#include "frame/FileDialogs.h"
+#include "foundation/FileDialogs.h"
 #include "os/MessageBox.h"
 
 namespace zel {

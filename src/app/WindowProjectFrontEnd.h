@@ -2,7 +2,7 @@
 // owned by the main window, and the main window's title.
 #pragma once
 
-#include "frame/ProjectFrontEnd.h"
+#include "app/ProjectFrontEnd.h"
 
 namespace zel {
 

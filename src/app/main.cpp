@@ -1,6 +1,6 @@
 // kvta: the program.
 #include "app/Application.h"
-#include "frame/AllocatorTuning.h"
+#include "runtime/AllocatorTuning.h"
 
 int main(int argc, char** argv)
 {

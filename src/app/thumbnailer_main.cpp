@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/ProjectPreview.h"
+#include "app/ProjectPreview.h"
 #include "vorn/core/Image.h"
 
 int main(int argc, char** argv)

@@ -11,7 +11,7 @@
 #include "recognition/SearchResult.h"
 #include "render/DynamicRenderable.h"
 #include "render/overlay/TextBatch.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "vorn/core/VisibilityFlags.h"
 #include "wall/WallBuildIn_base.h"
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "rebar/RebarData.h"
 #include "vorn/core/Aabb.h"
 #include "vorn/core/Vector2.h"

@@ -14,7 +14,7 @@
 #include "rebar/RebarData.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

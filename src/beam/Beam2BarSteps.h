@@ -7,7 +7,7 @@
 #include "beam/Beam2.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -14,7 +14,7 @@
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
 #include "recognition/SearchResult.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {

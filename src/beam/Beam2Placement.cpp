@@ -13,7 +13,7 @@
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "catalogue/PropertyLookups.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {

@@ -10,7 +10,7 @@
 #include "foundation/PartColour.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectRefresh.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "rebar/TieGrid.h"
 #include "wall/WallBuildIn_Mesh.h"
 #include "wall/WallBuildIn_base.h"

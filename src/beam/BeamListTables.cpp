@@ -9,12 +9,12 @@
 #include "beam/beamSetting2.h"
 #include "catalogue/PropertyLibrary.h"
 #include "dxf/RebarSketch.h"
-#include "export/baseExportDataSet.h"
+#include "layout/baseExportDataSet.h"
 #include "foundation/DxfTable.h"
 #include "foundation/RebarGrades.h"
 #include "geometry/MoveableMesh.h"
-#include "model/NameLabels.h"
-#include "model/ObjectNames.h"
+#include "floor/NameLabels.h"
+#include "floor/ObjectNames.h"
 #include "rebar/RebarData.h"
 
 namespace zel {

@@ -15,7 +15,7 @@
 #include "foundation/SharedNameTables.h"
 #include "geometry/MoveableMesh.h"
 #include "model/ConsolidatePlateBatch.h"
-#include "model/ObjectNames.h"
+#include "floor/ObjectNames.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/BarLineRecords.h"
 #include "rebar/RebarBatch.h"

@@ -22,7 +22,7 @@
 #include "catalogue/propertyBase.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

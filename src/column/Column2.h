@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

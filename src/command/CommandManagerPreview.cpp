@@ -3,7 +3,7 @@
 #include "command/CommandManager.h"
 
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectRefresh.h"
 #include "vorn/core/Quaternion.h"

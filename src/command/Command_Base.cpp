@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "command/Command_Listener.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

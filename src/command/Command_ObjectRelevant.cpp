@@ -9,7 +9,7 @@
 #include "column/Column2.h"
 #include "command/CommandHost.h"
 #include "command/CommandManager.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "wallpart/subwall_mainSetting.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
@@ -20,7 +20,7 @@
 #include "rebar/walkingReinforcement.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "wall/Wall_prefab3D.h"
 
 namespace zel {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "command/Command_Base.h"
-#include "model/SelectionSet.h"
+#include "building/SelectionSet.h"
 
 namespace zel {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "os/CodePage.h"
-#include "ui/TextMarkup.h"
+#include "foundation/TextMarkup.h"
 
 namespace zel {
 

@@ -4,8 +4,8 @@
 #include "command/CommandInput.h"
 #include "command/CommandManager.h"
 #include "command/CommandText.h"
-#include "geometry/Shape3D.h"
-#include "ui/LogBase.h"
+#include "model/Shape3D.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -7,13 +7,13 @@
 #include "commands/Command_Closedline.h"
 #include "commands/Command_PLine.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/CreateUndo2.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
 #include "model/UndoStack.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -4,10 +4,10 @@
 #include "command/CommandInput.h"
 #include "command/CommandManager.h"
 #include "geometry/RectangleFromDiagonal.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "command/Command_Base.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -13,7 +13,7 @@
 #include "foundation/DrawingLayerTable.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
-#include "model/LoadableIDObject.h"
+#include "render/LoadableIDObject.h"
 
 namespace zel {
 

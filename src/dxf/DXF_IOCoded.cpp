@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "dialogs/ExportDxfParm.h"
+#include "dxf/ExportDxfParm.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
 #include "dxfrw/DRW_Entities.h"

@@ -11,14 +11,14 @@
 #include "dxfrw/DRW_Entities.h"
 #include "dxfrw/DRW_Objects.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "model/ObjectFactories.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"
 #include "render/overlay/GUIManager.h"
 #include "render/overlay/TextBatch.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

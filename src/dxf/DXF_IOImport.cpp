@@ -14,14 +14,14 @@
 #include "dxfrw/DwgVersion.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
-#include "frame/FileDialogs.h"
+#include "foundation/FileDialogs.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

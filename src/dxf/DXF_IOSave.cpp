@@ -12,7 +12,7 @@
 #include "dxfrw/DRW_Entities.h"
 #include "dxfrw/DRW_Objects.h"
 #include "dxfrw/dxfRW.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -11,7 +11,7 @@
 #include "dxfrw/DRW_Entities.h"
 #include "layout/LayoutSet_Base.h"
 #include "layout/LayoutSet_Contents.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <mutex>
 
-#include "dialogs/ExportDxfParm.h"
+#include "dxf/ExportDxfParm.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
 #include "dxfrw/DRW_Entities.h"
@@ -12,8 +12,8 @@
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Base.h"
 #include "layout/LayoutSet_Contents.h"
-#include "model/NameLabels.h"
-#include "ui/TextMarkup.h"
+#include "floor/NameLabels.h"
+#include "foundation/TextMarkup.h"
 
 namespace zel {
 

@@ -11,10 +11,10 @@
 
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "recognition/SearchResult.h"
 #include "model/Mark_Area.h"
-#include "model/MergedDuplicateLayer.h"
+#include "floor/MergedDuplicateLayer.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
@@ -27,7 +27,7 @@
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 #include "floor/SettingsNumbers.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

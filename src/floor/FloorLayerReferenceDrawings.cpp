@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "floor/FloorLayer.h"
-#include "geometry/Shape3D.h"
-#include "geometry/Wall.h"
+#include "model/Shape3D.h"
+#include "model/Wall.h"
 #include "layout/GeometryBounds.h"
 #include "model/Mark_Area.h"
 #include "model/ObjectFactory.h"

@@ -1,8 +1,8 @@
 // What of a floor is shown in each work phase.
 #include "floor/FloorLayer.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/Mark_Area.h"
-#include "model/MergedDuplicateLayer.h"
+#include "floor/MergedDuplicateLayer.h"
 #include "model/ObjectManager.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationRecognition.h"

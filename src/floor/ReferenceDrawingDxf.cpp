@@ -9,7 +9,7 @@
 #include "dxfrw/DxfNullReceiver.h"
 #include "dxfrw/dxfRW.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
 #include "render/TextElement.h"

@@ -23,7 +23,7 @@
 #include <botan/x509_key.h>
 
 #include "foundation/ProjectEnvelope.h"
-#include "frame/StartupFolder.h"
+#include "foundation/StartupFolder.h"
 
 namespace zel {
 

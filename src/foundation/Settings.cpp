@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "foundation/CurrentUser.h"
-#include "frame/StartupFolder.h"
+#include "foundation/StartupFolder.h"
 #include "os/CodePage.h"
 #include "os/FileReplacer.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "geometry/Point2d.h"
-#include "layout/PairCenterLine_DoublePrecission.h"
+#include "geometry/PairCenterLine_DoublePrecission.h"
 
 namespace zel {
 

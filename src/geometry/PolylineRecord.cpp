@@ -11,7 +11,7 @@
 #include "geometry/MultiLine.h"
 #include "geometry/RecordMergeContext.h"
 #include "geometry/SingleLine.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -6,7 +6,7 @@
 
 #include "layout/DimItem.h"
 #include "model/ObjectRefresh.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/DynamicRenderable.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"

@@ -15,7 +15,7 @@
 #include "model/UndoRecords.h"
 #include "os/FileReplacer.h"
 #include "os/RegularFile.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -7,7 +7,7 @@
 
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
 #include "recognition/SearchResult.h"

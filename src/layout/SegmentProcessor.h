@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "geometry/IntervalLists.h"
-#include "layout/PairCenterLine_DoublePrecission.h"
+#include "geometry/PairCenterLine_DoublePrecission.h"
 #include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
 

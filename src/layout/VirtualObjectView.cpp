@@ -12,7 +12,7 @@
 #include "model/CommonAttributes.h"
 #include "model/ObjectRefresh.h"
 #include "render/CollisionData3.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 
 namespace zel {
 

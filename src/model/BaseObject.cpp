@@ -6,7 +6,7 @@
 #include "model/DeferredDisplayState.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectLists.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/CollisionData3.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "geometry/DiryRenderDataListener.h"
-#include "model/LoadableIDObject.h"
-#include "model/MultiThreadSceneNodePack.h"
+#include "render/LoadableIDObject.h"
+#include "render/MultiThreadSceneNodePack.h"
 #include "render/MeshArrays.h"
 #include "vorn/core/Aabb.h"
 #include "vorn/core/LightweightMutex.h"

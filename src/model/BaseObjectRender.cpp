@@ -5,7 +5,7 @@
 #include "model/BaseObject.h"
 #include "model/ObjectLists.h"
 #include "model/ObjectManager.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 #include "model/ObjectRefresh.h"
 

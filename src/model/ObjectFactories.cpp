@@ -2,7 +2,7 @@
 
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 #include "model/ConsolidatePlateBatch.h"
 

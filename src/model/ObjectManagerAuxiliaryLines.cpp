@@ -1,7 +1,7 @@
 // The auxiliary lines of the object manager: the construction lines that the line and polyline
 // commands draw, held by the free-shape holder.
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/ObjectManager.h"
 
 namespace zel {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <bit>
 
-#include "frame/ThreadPool.h"
+#include "runtime/ThreadPool.h"
 #include "model/BaseObject.h"
-#include "model/ColumnLinkPass.h"
+#include "building/ColumnLinkPass.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectLists.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
 #include "render/RenderManager.h"

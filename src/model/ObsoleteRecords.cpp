@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "foundation/Loader.h"
-#include "geometry/Shape3D.h"
-#include "model/LoadableIDObject.h"
+#include "model/Shape3D.h"
+#include "render/LoadableIDObject.h"
 
 namespace zel {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/Loader.h"
-#include "model/LoadableIDObject.h"
+#include "render/LoadableIDObject.h"
 
 namespace zel {
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

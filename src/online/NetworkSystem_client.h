@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "frame/BaseSystem.h"
+#include "runtime/BaseSystem.h"
 
 namespace boost::asio {
 class io_context;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "geometry/MultiLine.h"
-#include "model/LoadableIDObject.h"
+#include "render/LoadableIDObject.h"
 #include "rebar/ConflicData_Base.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector3.h"

@@ -18,7 +18,7 @@
 #include "rebar/RebarConflictProcessor.h"
 #include "rebar/RebarData.h"
 #include "recognition/SearchResult.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {

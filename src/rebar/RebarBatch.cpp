@@ -13,7 +13,7 @@
 #include "rebar/RebarData_Ring.h"
 #include "rebar/RebarKinds.h"
 #include "rebar/walkingReinforcement.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

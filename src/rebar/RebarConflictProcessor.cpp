@@ -22,7 +22,7 @@
 #include "rebar/walkingReinforcement.h"
 #include "recognition/SearchResult.h"
 #include "slab/subPlate.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/UniformScalableTask.h"
 #include "vorn/core/WorkerSet.h"

@@ -13,12 +13,12 @@
 #include "foundation/RebarGrades.h"
 #include "model/BaseObject.h"
 #include "model/ObjectFactory.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/Wall.h"
+#include "model/Wall.h"
 #include "recognition/BPCSearch.h"
 #include "model/BaseObject.h"
 #include "vorn/core/Matrix4.h"

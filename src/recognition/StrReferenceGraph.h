@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "model/LoadableIDObject.h"
+#include "render/LoadableIDObject.h"
 #include "vorn/core/Aabb.h"
 
 namespace zel {

@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
 #include "recognition/StrReferenceGraph.h"

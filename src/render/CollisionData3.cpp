@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "frame/MemoryPool.h"
+#include "runtime/MemoryPool.h"
 #include "geometry/SpatialTests.h"
 #include "vorn/core/Math.h"
 #include "vorn/core/SceneNode.h"

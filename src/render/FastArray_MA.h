@@ -10,7 +10,7 @@
 #include <new>
 #include <type_traits>
 
-#include "frame/MemoryPool.h"
+#include "runtime/MemoryPool.h"
 
 namespace zel {
 

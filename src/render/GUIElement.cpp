@@ -6,7 +6,7 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
 #include "render/overlay/OverlayElementHost.h"

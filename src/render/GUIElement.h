@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/LoadableIDObject.h"
+#include "render/LoadableIDObject.h"
 #include "render/overlay/OverlayEvents.h"
 #include "vorn/core/ColourValue.h"
 #include "vorn/core/Quaternion.h"

@@ -6,7 +6,7 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "model/BaseObject.h"
-#include "model/LoadableIDObject.h"
+#include "render/LoadableIDObject.h"
 #include "recognition/StrReferenceGraph.h"
 
 namespace zel {

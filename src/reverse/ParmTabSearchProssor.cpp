@@ -8,7 +8,7 @@
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "recognition/StrReferenceGraph.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 
 namespace zel {

@@ -5,7 +5,7 @@
 #include "catalogue/ComponentNumbering.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
-#include "model/ObjectNames.h"
+#include "floor/ObjectNames.h"
 #include "model/UndoRecords.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 
 namespace zel {

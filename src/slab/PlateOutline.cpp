@@ -5,7 +5,7 @@
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData_Ring.h"
 #include "recognition/SearchResult.h"

@@ -9,7 +9,7 @@
 #include "geometry/OutlineCleanup.h"
 #include "geometry/SingleLine.h"
 #include "geometry/cgal/PolygonSetClip.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"

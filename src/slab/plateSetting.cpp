@@ -11,7 +11,7 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "foundation/RebarGrades.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 #include "slab/PanelRebarRow.h"
 #include "slab/PanelUndoScope.h"

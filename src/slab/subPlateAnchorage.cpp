@@ -6,7 +6,7 @@
 #include "rebar/RebarData.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -18,8 +18,8 @@
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
 #include "slab/subPlate.h"
-#include "model/SceneNodePool.h"
-#include "ui/LogBase.h"
+#include "render/SceneNodePool.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

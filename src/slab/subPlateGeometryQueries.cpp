@@ -6,7 +6,7 @@
 
 #include "column/Column2.h"
 #include "geometry/cgal/PolygonSetClip.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"

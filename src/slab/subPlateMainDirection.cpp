@@ -9,7 +9,7 @@
 #include "rebar/RebarData.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "vorn/core/Math.h"
 #include "vorn/core/Quaternion.h"
 

@@ -12,7 +12,7 @@
 #include "model/UndoBase.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

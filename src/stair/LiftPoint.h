@@ -2,7 +2,7 @@
 // lifted. Removing it tells its owner to refresh.
 #pragma once
 
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 
 namespace zel {
 

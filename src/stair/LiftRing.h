@@ -2,7 +2,7 @@
 // outline as a lifting point, with a kind of its own that is not saved.
 #pragma once
 
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 
 namespace zel {
 

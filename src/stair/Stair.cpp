@@ -11,7 +11,7 @@
 #include "stair/subStairSetting.h"
 #include "stair/subStairStair.h"
 #include "stair/subStariPlatform.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {

@@ -10,7 +10,7 @@
 #include "stair/subStairSetting.h"
 #include "stair/subStairStair.h"
 #include "stair/subStariPlatform.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

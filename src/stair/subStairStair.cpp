@@ -10,7 +10,7 @@
 #include "geometry/MoveableMesh.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "render/overlay/TextBatch.h"
 #include "rebar/RebarData.h"

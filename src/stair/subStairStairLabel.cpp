@@ -6,9 +6,9 @@
 
 #include "foundation/RebarGrades.h"
 #include "geometry/MultiLine.h"
-#include "model/NameLabels.h"
-#include "model/ObjectNames.h"
-#include "model/SceneNodePool.h"
+#include "floor/NameLabels.h"
+#include "floor/ObjectNames.h"
+#include "render/SceneNodePool.h"
 #include "render/TextElement.h"
 #include "render/overlay/LabelColours.h"
 #include "render/overlay/TextBatch.h"

@@ -12,7 +12,7 @@
 #include "stair/StairMirror.h"
 #include "stair/subStairSetting.h"
 #include "stair/subStairStair.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 

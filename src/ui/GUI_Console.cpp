@@ -18,12 +18,6 @@
 
 namespace zel {
 
-void consolePrint(const std::string& utf8Text, int level, const std::string& colour)
-{
-    if (LogBase* log = LogBase::getSingletonPtr())
-        log->print(utf8Text, level, colour);
-}
-
 namespace {
 
 GUI_Console* gConsole = nullptr;
@@ -193,18 +187,6 @@ const char* GUI_Console::levelMarkup(int level)
     case kConsoleDebug: return "[colour='FF8F0000']【Debug】";
     default: return "";
     }
-}
-
-std::string escapeConsoleMarkup(std::string_view utf8Text)
-{
-    std::string out;
-    out.reserve(utf8Text.size() + 8);
-    for (char c : utf8Text) {
-        if (c == '[')
-            out += '\\';
-        out += c;
-    }
-    return out;
 }
 
 // ---- visibility ---------------------------------------------------------------------------------

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace CEGUI {
 class EventArgs;

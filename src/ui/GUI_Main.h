@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/AppWindow.h"
-#include "model/SelectionSet.h"
+#include "building/SelectionSet.h"
 #include "model/UndoStack.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_Base.h"

@@ -10,10 +10,10 @@
 
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
-#include "frame/GraphicsSystem.h"
-#include "render/CollisionManager3.h"
+#include "app/GraphicsSystem.h"
+#include "model/CollisionManager3.h"
 #include "vorn/cegui/GuiNames.h"
-#include "render/CollisionObjectContainer3.h"
+#include "model/CollisionObjectContainer3.h"
 #include "render/RenderManager.h"
 #include "ui/GUI_Main.h"
 #include "ui/SideBarManager.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "os/OpenUrl.h"
-#include "ui/TextMarkup.h"
+#include "foundation/TextMarkup.h"
 
 namespace zel {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "model/SelectionSet.h"
+#include "building/SelectionSet.h"
 #include "model/UndoBase.h"
 
 namespace zel {

@@ -5,7 +5,7 @@
 
 #include "geometry/CircleLikeness.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "vorn/core/Matrix4.h"
 

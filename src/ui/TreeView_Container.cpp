@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/TextMarkup.h"
+#include "foundation/TextMarkup.h"
 #include "ui/TreeBusyGuard.h"
 #include "ui/TreeRowWindows.h"
 #include "vorn/cegui/GuiNames.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "ui/CeguiText.h"
-#include "ui/TextMarkup.h"
+#include "foundation/TextMarkup.h"
 #include "ui/TreeBusyGuard.h"
 #include "ui/TreeRowWindows.h"
 #include "ui/TreeView_Container.h"

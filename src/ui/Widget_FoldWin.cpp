@@ -2,7 +2,7 @@
 
 #include <CEGUI/CEGUI.h>
 
-#include "ui/TextMarkup.h"
+#include "foundation/TextMarkup.h"
 #include "vorn/cegui/GuiNames.h"
 
 namespace zel {

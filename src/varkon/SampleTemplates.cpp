@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "dxf/SketchImageSet.h"
-#include "frame/FileDialogs.h"
+#include "foundation/FileDialogs.h"
 #include "os/MessageBox.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "varkon/VarkonBooks.h"
 #include "varkon/VarkonWorkbook.h"
 #include "xl/Book.h"

@@ -5,15 +5,15 @@
 #include <cstdint>
 
 #include "dialogs/GUI_LayerSetting.h"
-#include "export/NaturalOrder.h"
+#include "foundation/NaturalOrder.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
 #include "foundation/SharedNameTables.h"
-#include "frame/FileDialogs.h"
+#include "foundation/FileDialogs.h"
 #include "os/MessageBox.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "varkon/ImportCells.h"
 #include "varkon/VarkonImport.h"
 #include "varkon/VarkonWorkbook.h"

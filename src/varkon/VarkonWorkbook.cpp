@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "foundation/NumberHelpers.h"
-#include "frame/GraphicsSystem.h"
+#include "app/GraphicsSystem.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "xl/Book.h"

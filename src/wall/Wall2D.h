@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 
 namespace zel {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/LoadableIDObject.h"
+#include "render/LoadableIDObject.h"
 #include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
 

@@ -16,7 +16,7 @@
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
 #include "layout/DimBatch.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "wall/WallBuildIn_Mesh.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"

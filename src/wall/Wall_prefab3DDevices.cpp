@@ -15,7 +15,7 @@
 #include "model/ObjectRefresh.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "wall/WallDevices.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/ObjectRefresh.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"

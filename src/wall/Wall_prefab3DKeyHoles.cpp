@@ -9,7 +9,7 @@
 #include "geometry/PlaneClassification.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "wall/WallBuildIn_Mesh.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"

@@ -8,7 +8,7 @@
 #include "geometry/MultiLine.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/cgal/PolygonSetClip.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_base.h"

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "layout/DimBatch.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectRefresh.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "geometry/IntervalLists.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "wallpart/subwall_mainSetting.h"
 
 namespace zel {

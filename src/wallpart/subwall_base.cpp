@@ -19,7 +19,7 @@
 #include "rebar/RebarKinds.h"
 #include "vorn/core/Quaternion.h"
 #include "wall/Wall_prefab3D.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "wallpart/BarCranking.h"
 #include "wallpart/WallPartBodyMesh.h"
 #include "wallpart/subwall_beam.h"

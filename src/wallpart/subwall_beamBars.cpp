@@ -9,7 +9,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
 #include "rebar/TieGrid.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallBarPositions.h"
 #include "wallpart/WallHoopLevels.h"

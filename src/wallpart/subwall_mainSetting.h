@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/LoadableIDObject.h"
+#include "render/LoadableIDObject.h"
 
 namespace zel {
 

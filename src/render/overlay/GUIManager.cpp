@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
 #include "render/TextElement.h"

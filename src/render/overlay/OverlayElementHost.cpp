@@ -1,6 +1,6 @@
 #include "render/overlay/OverlayElementHost.h"
 
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
 #include "vorn/gl/HlmsCommon.h"

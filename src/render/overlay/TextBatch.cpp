@@ -10,9 +10,9 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/CollisionData3.h"
-#include "render/CollisionManager3.h"
+#include "model/CollisionManager3.h"
 #include "render/DynamicRenderable.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "model/LoadableIDObject.h"
-#include "model/MultiThreadSceneNodePack.h"
+#include "render/LoadableIDObject.h"
+#include "render/MultiThreadSceneNodePack.h"
 #include "render/overlay/OverlayEvents.h"
 #include "vorn/core/Aabb.h"
 #include "vorn/core/ColourValue.h"

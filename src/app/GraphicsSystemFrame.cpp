@@ -1,0 +1,231 @@
+// The graphics system's life on the application thread: initialisation, one frame, busy state,
+// deferred calls, shut-down.
+#include "app/GraphicsSystem.h"
+
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+
+#include "foundation/RebarGrades.h"
+#include "foundation/Settings.h"
+#include "app/GraphicsShell.h"
+#include "runtime/MessageQueueSystem.h"
+#include "foundation/ResourceLocations.h"
+#include "foundation/StartupFolder.h"
+#include "model/ObjectManager.h"
+#include "model/ObjectRefresh.h"
+#include "render/SceneNodePool.h"
+#include "render/HlmsDR.h"
+#include "render/RenderManager.h"
+#include "ui/GUI_Console.h"
+#include "foundation/LogBase.h"
+
+namespace zel {
+
+bool GraphicsSystem::initialise()
+{
+    registerThreadMessageSystem(this);
+    purgeImportedResources(importedResourceFolder(startupFolder));
+    createProjectServices();
+    if (!LogBase::getSingletonPtr())
+        ownConsole_ = std::make_unique<GUI_Console>();
+    if (shell_) {
+        if (!buildEngine()) {
+            requestQuit();
+            return false;
+        }
+        shell_->createMainWindow();
+    }
+    setUpCommands();
+    loadCaptureMask();
+    return true;
+}
+
+void GraphicsSystem::loadCaptureMask()
+{
+    captureMaskRead_ = true;
+    const std::string text = getGlobalSettingValue("CaputreMask");
+    if (text.empty())
+        return;
+    // A hand-edited or damaged value leaves the mask as it was.
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < INT32_MIN || value > UINT32_MAX)
+        return;
+    captureMask = static_cast<uint32_t>(value);
+    if (!(captureMask & 0x300u) && clearCaptureList)
+        clearCaptureList();
+}
+
+void GraphicsSystem::storeCaptureMask()
+{
+    if (captureMaskRead_)
+        setGlobalSettingValue("CaputreMask", std::to_string(captureMask));
+}
+
+namespace {
+
+// Links the render manager with a freshly built engine: the scene, both material systems, and
+// the display-layer datablocks from the default layer colours.
+void linkRenderManager(RenderManager& render, VORN::SceneManager* scene, HlmsDR* dr, HlmsLE* le)
+{
+    render.sceneManager = scene;
+    render.hlmsDR = dr;
+    render.hlmsLE = le;
+    if (dr)
+        dr->renderManager = &render;
+    if (!scene || !dr || !le)
+        return;
+    std::array<std::array<float, 3>, 30> colours{};
+    for (size_t i = 0; i < colours.size(); ++i)
+        colours[i] = {SceneColours[i].r, SceneColours[i].g, SceneColours[i].b};
+    render.createLayerDatablocks(colours);
+}
+
+}  // namespace
+
+bool GraphicsSystem::buildEngine()
+{
+    if (!shell_->setUpRendering())
+        return false;
+    VORN::SceneManager* scene = shell_->sceneManager();
+    setModelScene(scene);
+    if (RenderManager* render = RenderManager::getSingletonPtr())
+        linkRenderManager(*render, scene, shell_->hlmsDR(), shell_->hlmsLE());
+    return true;
+}
+
+void GraphicsSystem::tearDownEngine()
+{
+    // Released nodes die with the scene manager; nothing may hand them out again.
+    freeStaticNodes_.clear();
+    freeDynamicNodes_.clear();
+    clearSceneNodePool();
+    setModelScene(nullptr);
+    // The layer datablocks and the composite quad die with the engine; the next build makes them
+    // again.
+    if (RenderManager* render = RenderManager::getSingletonPtr())
+        render->releaseEngineObjects();
+    shell_->destroyEngine();
+}
+
+void GraphicsSystem::updateModel(float seconds)
+{
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr())
+        objects->update(seconds);
+    runObjectRefreshPass(seconds);
+}
+
+void GraphicsSystem::deinitialise()
+{
+    storeCaptureMask();
+    clearProjectState();
+    deferred_[kDeferredA].clear();
+    if (shell_) {
+        shell_->destroyMainWindow();
+        tearDownEngine();
+    }
+    freeStaticNodes_.clear();
+    freeDynamicNodes_.clear();
+    destroyProjectServices();
+    ownConsole_.reset();
+    purgeImportedResources(importedResourceFolder(startupFolder));
+}
+
+void GraphicsSystem::startVerificationCheck()
+{
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (!objects) {
+        // Nothing to check without a model: the next file follows in the next frame.
+        pendingAction = kActionVerifyNext;
+        pendingFlag = true;
+        return;
+    }
+    objects->logVerification = [this](const std::string& line) { logVerification(line); };
+    objects->saveVerifiedCopy = [this](int) { saveVerifiedCopy(); };
+    objects->openNextVerificationFile = [this] {
+        pendingAction = kActionVerifyNext;
+        pendingFlag = true;
+    };
+    objects->startVerification();
+}
+
+void GraphicsSystem::runDeferred(DeferredList list)
+{
+    // Swapped out first: calls queued while these run go to the next frame.
+    std::vector<std::unique_ptr<delyFunc_Base>> taken;
+    taken.reserve(4);
+    taken.swap(deferred_[list]);
+    for (auto& call : taken)
+        call->invoke();
+}
+
+void GraphicsSystem::update(float seconds)
+{
+    processPendingProjectAction();
+    if (pendingAction == kActionStartVerificationCheck) {
+        pendingAction = kActionVerificationCheckStarted;
+        startVerificationCheck();
+    }
+    // A loaded file is checked once the jobs of its reading have finished.
+    if (pendingAction == kActionVerifyNext && !pendingFlag && !busy)
+        pendingAction = kActionStartVerificationCheck;
+
+    runDeferred(kDeferredA);
+    if (shell_) {
+        shell_->beginFrame();
+        if (busy)
+            shell_->pumpOnly();
+        else
+            shell_->updateInput(seconds);
+    }
+    // Reading a project, autosave and checks change the model from workers while busy.
+    if (!busy)
+        updateModel(seconds);
+    runDeferred(kDeferredB);
+    if (!busy) {
+        if (shell_)
+            shell_->renderScene(seconds);
+        // Objects shown or hidden since the last drawn frame take their visibility first.
+        if (isRedrawPending())
+            if (ObjectManager* objects = ObjectManager::getSingletonPtr())
+                objects->refreshVisibility();
+        if (RenderManager* render = RenderManager::getSingletonPtr())
+            render->renderFrame();
+    }
+    if (shell_) {
+        shell_->endFrame();
+        if (!busy)
+            shell_->drawGui();
+    }
+    runDeferred(kDeferredC);
+    if (restartFlag) {
+        restartFlag = false;
+        if (shell_)
+            shell_->changeEventSuspension(-1);
+    }
+}
+
+void GraphicsSystem::beginBusy()
+{
+    if (busy)
+        return;
+    if (shell_)
+        shell_->changeEventSuspension(+1);
+    busy = true;
+}
+
+void GraphicsSystem::endBusy()
+{
+    if (!busy)
+        return;
+    if (shell_)
+        shell_->changeEventSuspension(-1);
+    busy = false;
+    if (LogBase* log = LogBase::getSingletonPtr())
+        log->setProgress(1.0f);
+}
+
+}  // namespace zel

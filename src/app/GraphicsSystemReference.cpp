@@ -1,0 +1,49 @@
+// Reference drawings read into floors, and the copies a verification run keeps.
+#include <filesystem>
+#include <system_error>
+
+#include "dxf/DXF_IO.h"
+#include "floor/FloorLayer.h"
+#include "app/GraphicsSystem.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/RenderPackage.h"
+#include "render/RenderManager.h"
+#include "vorn/core/Camera.h"
+
+namespace zel {
+
+bool GraphicsSystem::importReferenceDrawing(bool layerFromInsert, FloorLayer& floor, const std::string* path)
+{
+    if (!floor.mainReferenceDrawing)
+        floor.mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
+    return importReferenceDrawing(layerFromInsert, *floor.mainReferenceDrawing, path);
+}
+
+bool GraphicsSystem::importReferenceDrawing(bool layerFromInsert, StrReferenceGraph& drawing, const std::string* path)
+{
+    DXF_IO document;
+    const bool read = document.importDrawing(layerFromInsert, drawing, path);
+    if (read && viewPackage && viewPackage->camera) {
+        // Straight down on the drawing: the view direction -Z turned onto -Y.
+        viewPackage->camera->setOrientation(
+            VORN::Quaternion(VORN::Radian(-1.5707963267948966f), VORN::Vector3::UNIT_X));
+        viewPackage->zoomToBox(drawing.boundingBox());
+        zel::requestRedraw();
+    }
+    return read;
+}
+
+bool GraphicsSystem::saveVerifiedCopy()
+{
+    if (projectPath.empty())
+        return false;
+    const std::filesystem::path project(projectPath);
+    const std::filesystem::path folder =
+        (verificationFolder.empty() ? project.parent_path() : std::filesystem::path(verificationFolder)) /
+        "autoverify_kvtx";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return writeProject((folder / project.filename()).string(), true, 1);
+}
+
+}  // namespace zel

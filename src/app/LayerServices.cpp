@@ -1,0 +1,18 @@
+#include "app/LayerServices.h"
+
+#include <mutex>
+
+namespace zel {
+
+void registerLayerServices()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerObjectCoreServices();
+        registerLowLayerServices();
+        registerMemberServices();
+        registerOutputServices();
+    });
+}
+
+}  // namespace zel

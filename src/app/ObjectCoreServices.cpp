@@ -1,0 +1,7 @@
+#include "app/LayerServices.h"
+
+namespace zel {
+
+void registerObjectCoreServices() {}
+
+}  // namespace zel

@@ -1,0 +1,7 @@
+#include "app/LayerServices.h"
+
+namespace zel {
+
+void registerOutputServices() {}
+
+}  // namespace zel

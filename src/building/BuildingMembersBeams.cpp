@@ -1,0 +1,101 @@
+#include "building/BuildingMembersBeams.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "beam/Beam2.h"
+#include "beam/beamSetting2.h"
+#include "catalogue/ComponentNumbering.h"
+#include "catalogue/PropertyLibrary.h"
+#include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+#include "recognition/SearchResult.h"
+#include "wall/WallBuildIn_base.h"
+
+namespace zel {
+
+namespace {
+
+std::vector<Beam2*> beamsOf(const BuildingRecord& building)
+{
+    std::vector<Beam2*> out;
+    for (const auto& floor : building.floors)
+        if (floor)
+            for (Beam2* b : floor->childrenOfType<Beam2>())
+                if (!b->isRemoved())
+                    out.push_back(b);
+    return out;
+}
+
+bool usesName(Beam2& beam, int kind, const std::string& name)
+{
+    switch (kind) {
+    case kPropertyBeamSection: {
+        const SearchResult* group = beam.getSearchResult();
+        return group && group->beamTypeName == name;
+    }
+    case kPropertyRingRebar:
+        return beam.setting->mRingTypeName == name;
+    case kPropertyBeamBuildIn:
+        return std::any_of(beam.builtIns.begin(), beam.builtIns.end(),
+                           [&](const auto& item) { return item && !item->removed && item->name == name; });
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<IDData> beamIdData(BaseObject& member)
+{
+    auto* beam = dynamic_cast<Beam2*>(&member);
+    if (!beam || !beam->isPrecast())
+        return nullptr;
+    return beam->makeIdData();
+}
+
+bool beamsUseName(const BuildingRecord& building, int kind, const std::string& name)
+{
+    for (Beam2* b : beamsOf(building))
+        if (usesName(*b, kind, name))
+            return true;
+    return false;
+}
+
+void refreshBeamUsers(const BuildingRecord& building, int kind, const std::string& name)
+{
+    for (Beam2* b : beamsOf(building)) {
+        if (!usesName(*b, kind, name))
+            continue;
+        if (kind == kPropertyRingRebar) {
+            b->dirtyRings = 1;
+        } else if (kind == kPropertyBeamBuildIn) {
+            b->dirtyBuiltIns = b->dirtyDimensions = 1;
+        } else {
+            b->markRenderDataDirty();
+            b->markAllStepsDirty();
+        }
+    }
+}
+
+void renameBeamReferences(const BuildingRecord& building, int kind, const std::string& oldName,
+                          const std::string& newName)
+{
+    for (Beam2* b : beamsOf(building)) {
+        if (!usesName(*b, kind, oldName))
+            continue;
+        if (kind == kPropertyBeamSection) {
+            SearchResult* group = b->getSearchResult();
+            group->beamTypeName = newName;
+            group->labelChanged = true;
+        } else if (kind == kPropertyRingRebar) {
+            b->setting->mRingTypeName = newName;
+        } else if (kind == kPropertyBeamBuildIn) {
+            for (const auto& item : b->builtIns)
+                if (item && item->name == oldName)
+                    item->name = newName;
+        }
+    }
+}
+
+}  // namespace zel

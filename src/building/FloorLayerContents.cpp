@@ -1,0 +1,352 @@
+// The floor layer record: the whole floor in its block of the project file, the floor settings
+// record and the 2D-wall snapshot.
+#include <algorithm>
+#include <mutex>
+#include "foundation/VectorRecord.h"
+
+#include "floor/FloorLayer.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "runtime/ThreadTaskBase.h"
+#include "geometry/MultiLine.h"
+#include "model/Shape3D.h"
+#include "model/DeferredDisplayState.h"
+#include "model/ObjectFactories.h"
+#include "model/ObjectFactory.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationRecognition.h"
+#include "recognition/SearchResult.h"
+#include "recognition/StrReferenceGraph.h"
+#include "reverse/ParmTabSearchProssor.h"
+
+namespace zel {
+
+namespace {
+
+constexpr uint32_t kColumn = 0x2000, kBeam = 0x200, kPlate = 0x80000, kWall = 0x4000, kPrefabWall = 0x8000,
+                   kWall2D = 0x10000, kStair = 0x100, kPanel = 0x100000;
+constexpr int32_t kCurrentVersion = 516;
+
+std::vector<std::shared_ptr<BaseObject>> liveOfType(const BaseObject& owner, uint32_t typeFlag)
+{
+    std::vector<std::shared_ptr<BaseObject>> out;
+    for (const auto& c : owner.getChildren())
+        if (c && c->getTypeFlag() == typeFlag && !c->isRemoved())
+            out.push_back(c);
+    return out;
+}
+
+// The drawing's entity objects become children of the floor, with their option bits cleared.
+void adoptDrawingEntities(FloorLayer& floor, const StrReferenceGraph& drawing)
+{
+    for (const auto& [category, list] : drawing.objectLists)
+        for (const auto& entity : list)
+            if (entity) {
+                floor.addChild(entity);
+                entity->setOptionBits5(false);
+            }
+}
+
+// Empties a drawing read over: its layers, ranges and entity lists (the drawing stays listed).
+void clearDrawing(StrReferenceGraph& drawing)
+{
+    drawing.entityLayers.clear();
+    drawing.textLayers.clear();
+    for (auto& list : drawing.ranges)
+        list.clear();
+    drawing.objectLists.clear();
+}
+
+// The outline a member is placed by: a shape's or a solid's outline lines.
+const MultiLine* outlineOf(const BaseObject& object)
+{
+    if (const auto* shape = dynamic_cast<const Shape3D*>(&object))
+        return shape->outline.get();
+    if (const auto* mesh = dynamic_cast<const SimpleMesh*>(&object))
+        return mesh->outline.get();
+    return nullptr;
+}
+
+const std::vector<std::shared_ptr<SearchResult>>& resultsOfKind(const BPCSearch* search, int32_t kind)
+{
+    static const std::vector<std::shared_ptr<SearchResult>> none;
+    if (!search)
+        return none;
+    auto it = search->results.find(kind);
+    return it == search->results.end() ? none : it->second;
+}
+
+}  // namespace
+
+void FloorLayer::prepareForLoad(BuildingRecord* owningBuilding, int32_t id, int32_t storeys)
+{
+    building = owningBuilding;
+    search = std::make_shared<BPCSearch>();
+    beamNotation = std::make_shared<BeamNotationRecognition>();
+    slabDrawingProcessor = std::make_shared<ParmTabSearchProssor>();
+    if (!mainReferenceDrawing)
+        mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
+    setFloorId(id);
+    storeyCount = storeys;
+    makeOriginMarker();
+}
+
+void FloorLayer::saveContents(ArchiveWriter& w)
+{
+    // Members are written as they stand after a regeneration.
+    for (const auto& plate : liveOfType(*this, kPlate))
+        for (const auto& panel : liveOfType(*plate, kPanel))
+            panel->regenerate();
+    for (uint32_t kind : {kBeam, kColumn, kPrefabWall})
+        for (const auto& member : liveOfType(*this, kind))
+            member->regenerate();
+    for (BaseObject* flight : collectStairFlights())
+        flight->regenerate();
+
+    saveOwnFields(w);
+    if (mainReferenceDrawing)
+        mainReferenceDrawing->save(w);
+    else
+        StrReferenceGraph().save(w);
+    w.writeInt(int64_t(furtherReferenceDrawings.size()));
+    for (const auto& drawing : furtherReferenceDrawings)
+        drawing->save(w);
+    if (search)
+        search->save(w);
+    else
+        BPCSearch().save(w);
+    saveMembers(w);
+    if (beamNotation)
+        beamNotation->saveDirections(w);
+    else
+        BeamNotationRecognition().saveDirections(w);
+    saveNamesAndAreas(w);
+    if (slabDrawingProcessor)
+        slabDrawingProcessor->save(w);
+    else
+        ParmTabSearchProssor().save(w);
+}
+
+void FloorLayer::loadContents(Loader& l, int32_t v)
+{
+    if (!search)
+        search = std::make_shared<BPCSearch>();
+    if (!beamNotation)
+        beamNotation = std::make_shared<BeamNotationRecognition>();
+    if (!slabDrawingProcessor)
+        slabDrawingProcessor = std::make_shared<ParmTabSearchProssor>();
+    if (!mainReferenceDrawing)
+        mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
+
+    loadOwnFields(l, v);
+    mainReferenceDrawing->load(l, v);
+    adoptDrawingEntities(*this, *mainReferenceDrawing);
+    if (v >= 139) {
+        for (const auto& drawing : furtherReferenceDrawings)
+            clearDrawing(*drawing);
+        int32_t count = 0;
+        l.readCountOrThrow(count, 2);
+        for (int32_t i = 0; i < count; ++i) {
+            auto drawing = std::make_shared<StrReferenceGraph>();
+            furtherReferenceDrawings.push_back(drawing);
+            drawing->load(l, v);
+            drawing->fadeFactor = 0.8f;
+            adoptDrawingEntities(*this, *drawing);
+        }
+    }
+    search->load(l, v);
+
+    size_t before = 0;
+    {
+        std::lock_guard<VORN::LightweightMutex> lock(childLock);
+        before = children.size();
+    }
+    {
+        // The members' query flags and visibility are set once for the whole floor below
+        // (ghosting and marking walk every member), not as each member and part is placed.
+        DeferredDisplayState once(*this);
+        loadMembers(l, v);
+    }
+    std::vector<std::shared_ptr<BaseObject>> read = getChildren();
+    read.erase(read.begin(), read.begin() + std::ptrdiff_t(std::min(before, read.size())));
+
+    beamNotation->loadDirections(l, v);
+
+    // Members find their recognition results again by the id their record kept.
+    constexpr std::pair<uint32_t, int32_t> relinked[] = {
+        {kColumn, 1}, {kWall, 2}, {kBeam, 3}, {kPlate, 4}, {kPrefabWall, 8}};
+    for (const auto& [typeFlag, kind] : relinked)
+        for (const auto& member : read) {
+            if (member->getTypeFlag() != typeFlag || member->storedSearchResultId == 0)
+                continue;
+            for (const auto& result : resultsOfKind(search.get(), kind))
+                if (result && result->id == member->storedSearchResultId) {
+                    member->linkReference(result);
+                    break;
+                }
+        }
+    // Members still without a result join the result that covers them; those that no result
+    // covers are kept as they are. A slab region without panels is dropped.
+    for (const auto& [typeFlag, kind] : relinked) {
+        if (typeFlag == kPrefabWall)
+            continue;
+        for (const auto& member : read) {
+            if (member->getTypeFlag() != typeFlag || member->getSearchResult())
+                continue;
+            const BaseObject* source = member.get();
+            if (typeFlag == kPlate) {
+                const auto panels = liveOfType(*member, kPanel);
+                if (panels.empty()) {
+                    member->setRemoved(true, true, false);
+                    continue;
+                }
+                source = panels.front().get();
+            }
+            attachToCoveringResult(resultsOfKind(search.get(), kind), *member, *source);
+        }
+    }
+
+    // The display state of the floor and its children starts afresh.
+    setGhosted(false, true);
+    setMarkedAndRefresh(true);
+    setMarkedAndRefresh(false);
+
+    loadNamesAndAreas(l, v);
+    if (v >= 474)
+        slabDrawingProcessor->load(l, v);
+}
+
+int FloorLayer::loadContentsTask(ThreadTaskBase* task, Loader& loader, int32_t version)
+{
+    int result = 0;
+    try {
+        loadContents(loader, version);
+    } catch (const std::exception&) {
+        result = -1;
+    }
+    if (task) {
+        task->progress().fetch_add(kTaskProgressUnits);
+        task->reportProgress("");
+    }
+    return result;
+}
+
+void FloorLayer::finishContentsLoad()
+{
+    attachToScene();
+    stateFlags &= ~uint32_t(0x1);
+    queryMask &= ~uint32_t(0x40000000);
+}
+
+bool FloorLayer::attachToCoveringResult(const std::vector<std::shared_ptr<SearchResult>>& results,
+                                       BaseObject& member, const BaseObject& source)
+{
+    const MultiLine* outline = outlineOf(source);
+    if (!outline)
+        return false;
+    return attachToCoveringResult(results, member, source, *outline);
+}
+
+void FloorLayer::saveSettings(ArchiveWriter& w) const
+{
+    BaseObject::save(w);
+    w.writeBool(basePointProvisional);
+    for (const VORN::Vector3* v : {&basePoint, &referenceBasePoint, &drawingRangeMin, &drawingRangeMax})
+        writeVector(w, *v);
+    w.writeFloat(storeyHeight);
+    w.writeFloat(secondHeight);
+    writeOwnSlabSettings(w);
+    for (const std::string* text :
+         {&floorName, &nameTexts[kPanels].prefix, &nameTexts[kNonStandardPanels].prefix, &nameTexts[kPanels].suffix,
+          &nameTexts[kNonStandardPanels].suffix, &nameTexts[kBeamsKind1].prefix, &nameTexts[kBeamsKind1].suffix,
+          &nameTexts[kStairParts].prefix, &nameTexts[kStairParts].suffix})
+        w.writeString(*text);
+    for (const auto& list : numberingAreas) {
+        int32_t live = 0;
+        for (const auto& a : list)
+            live += a && !a->isRemoved();
+        w.writeInt(live);
+        for (const auto& a : list)
+            if (a && !a->isRemoved())
+                a->save(w);
+    }
+    w.writeBool(basePointConfirmed);
+}
+
+void FloorLayer::loadSettings(Loader& l)
+{
+    const int32_t v = kCurrentVersion;
+    if (!BaseObject::load(l, v))
+        throw LoaderError();
+    l.readBoolOrThrow(basePointProvisional);
+    for (VORN::Vector3* p : {&basePoint, &referenceBasePoint, &drawingRangeMin, &drawingRangeMax})
+        readVector(l, *p);
+    l.readFloatOrThrow(storeyHeight).readFloatOrThrow(secondHeight);
+    int32_t present = 0;
+    l.readIntOrThrow(present);
+    readOwnSlabSettings(l, v, present);
+    for (std::string* text :
+         {&floorName, &nameTexts[kPanels].prefix, &nameTexts[kNonStandardPanels].prefix, &nameTexts[kPanels].suffix,
+          &nameTexts[kNonStandardPanels].suffix, &nameTexts[kBeamsKind1].prefix, &nameTexts[kBeamsKind1].suffix,
+          &nameTexts[kStairParts].prefix, &nameTexts[kStairParts].suffix})
+        l.readStringOrThrow(*text);
+    for (auto& list : numberingAreas)
+        readShapeList(l, v, list);
+    l.readBoolOrThrow(basePointConfirmed);
+    updateAll();
+}
+
+void FloorLayer::readShapeList(Loader& l, int32_t v, std::vector<std::shared_ptr<BaseObject>>& list)
+{
+    const uint64_t before = l.position();
+    int32_t count = 0;
+    // A missing or over-long count reads as none, the position kept. A count that was read but
+    // is negative or more than the bytes left could hold is damage: taking it as none would
+    // read the count's byte again as the next field.
+    if (!l.readInt(count)) {
+        l.seekTag("", before);
+        count = 0;
+    } else if (count < 0 || uint64_t(count) > l.bytesLeft()) {
+        throw LoaderError();
+    }
+    list.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        std::shared_ptr<Shape3D> area = makeShape3D();
+        if (!area->load(l, v))
+            throw LoaderError();
+        list.push_back(area);
+    }
+}
+
+std::string FloorLayer::snapshotWall2Ds() const
+{
+    ArchiveWriter w;  // starts with the leading flag
+    const auto walls = liveOfType(*this, kWall2D);
+    w.writeInt(kCurrentVersion);
+    w.writeInt(int64_t(walls.size()));
+    for (const auto& wall : walls)
+        wall->save(w);
+    return w.takeBytes();
+}
+
+void FloorLayer::restoreWall2Ds(const std::string& snapshot)
+{
+    // The snapshot is read whole before the floor changes, so a damaged one changes nothing.
+    Loader l(snapshot);
+    int32_t version = 0, count = 0;
+    l.readIntOrThrow(version);
+    l.readCountOrThrow(count, 1);
+    std::vector<std::shared_ptr<BaseObject>> walls;
+    for (int32_t i = 0; i < count; ++i) {
+        std::shared_ptr<BaseObject> wall = makeObjectByType(kWall2D);
+        if (!wall || !wall->load(l, version))
+            throw LoaderError();
+        walls.push_back(wall);
+    }
+    for (const auto& old : liveOfType(*this, kWall2D))
+        removeChild(old.get(), true);
+    for (const auto& wall : walls)
+        addChild(wall);
+}
+
+}  // namespace zel

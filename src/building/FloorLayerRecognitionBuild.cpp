@@ -1,0 +1,380 @@
+// The recognition build of a floor: members from the search results (beams, columns, slab
+// regions with their recognised settings, walls and beam haunches), directly or as a chain of
+// task stages, and the import of the floor's part of the reference drawing with the search.
+#include <cmath>
+#include <exception>
+#include <map>
+#include <mutex>
+
+#include "catalogue/PropertyLookups.h"
+#include "floor/FloorLayer.h"
+#include "foundation/Loader.h"
+#include "runtime/ThreadTaskBase.h"
+#include "geometry/MultiLine.h"
+#include "geometry/OutlineCleanup.h"
+#include "model/Shape3D.h"
+#include "layout/SegmentProcessor.h"
+#include "model/ObjectFactory.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "recognition/StrReferenceGraph.h"
+#include "recognition/TextBatch.h"
+#include "render/TextElement.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/plateSplitData.h"
+
+namespace zel {
+
+namespace {
+
+constexpr int kBeamUnits = 20000, kColumnUnits = 20000, kPlateUnits = 40000, kWallUnits = 20000;
+
+// Wall tasks move results between the engine's lists and flag beams removed: one at a time.
+std::mutex wallBuildLock;
+
+std::vector<std::shared_ptr<SearchResult>> usableResults(const FloorLayer& floor, int32_t kind)
+{
+    std::vector<std::shared_ptr<SearchResult>> out;
+    if (!floor.search)
+        return out;
+    auto it = floor.search->results.find(kind);
+    if (it == floor.search->results.end())
+        return out;
+    for (const auto& r : it->second)
+        if (r && !r->hidden && !r->excluded)
+            out.push_back(r);
+    return out;
+}
+
+// Direct build only: a beam whose result does not name a known prefabricated type is built
+// without detail, and the result and the object shown for it say so.
+void clearDetailUnlessTyped(SearchResult& r)
+{
+    const bool typed = r.prefabricated && r.withDetailDrawing && !r.name.empty() && getBeam2DData(r.name) != nullptr;
+    if (typed)
+        return;
+    r.prefabricated = false;
+    if (r.modelObject)
+        r.modelObject->setDetailFlag(0);
+}
+
+void makeWall(FloorLayer& floor, const std::shared_ptr<SearchResult>& r)
+{
+    removeCollinearPointsXZ(r->editedOutline.empty() ? r->recognisedOutline : r->editedOutline);
+    floor.createWallFromSearchResult(r, r->kind == 8 ? 0x8000u : 0x4000u);
+}
+
+// An item's work on a worker: an error (a split record whose result is gone) fails the task
+// instead of leaving the worker thread, which would end the program.
+int guarded(const TaskWork& work, ThreadTaskBase* task)
+{
+    try {
+        return work(task);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+// One link of the staged build: the floor and the split records stay alive until the last stage.
+struct BuildChain : std::enable_shared_from_this<BuildChain> {
+    std::shared_ptr<FloorLayer> floor;
+    std::shared_ptr<const FloorLayer::SplitDataList> splits;
+
+    void runStage(int stage, ThreadTaskBase* task)
+    {
+        if (stage >= 3) {
+            floor->buildWallsAndHaunches(task);
+            return;
+        }
+        std::shared_ptr<BuildChain> self = shared_from_this();
+        const TaskStage next = [self, stage](ThreadTaskBase* parent) { self->runStage(stage + 1, parent); };
+        std::vector<TaskWork> items;
+        int units = 0;
+        if (stage == 0 || stage == 1) {
+            units = stage == 0 ? kBeamUnits : kColumnUnits;
+            for (const auto& r : usableResults(*floor, stage == 0 ? 3 : 1))
+                items.push_back([self, r, stage](ThreadTaskBase*) {
+                    if (stage == 0)
+                        self->floor->createBeamFromSearchResult(r);
+                    else
+                        self->floor->createColumnFromSearchResult(r);
+                    return 0;
+                });
+        } else {
+            units = kPlateUnits;
+            for (const auto& split : *splits)
+                if (split)
+                    items.push_back([self, split](ThreadTaskBase*) { return self->floor->createPlateFromSplitData(*split); });
+        }
+        const float share = items.empty() ? 0.0f : float(units) / float(items.size()) / float(kTaskProgressUnits);
+        for (TaskWork& work : items)
+            task->addStageTask(
+                [work = std::move(work), share](ThreadTaskBase* t) {
+                    const int result = guarded(work, t);
+                    t->addProgress(share, {});
+                    return result;
+                },
+                next);
+        task->submitChildrenOrRun(next);
+    }
+};
+
+}  // namespace
+
+// ---- Building the floor ---------------------------------------------------------------------
+
+int FloorLayer::buildFromRecognition(ThreadTaskBase* task, std::shared_ptr<const SplitDataList> splits)
+{
+    setPosition(VORN::Vector3(0.0f, placementHeight(), 0.0f), false, false);
+    if (!splits)
+        splits = std::make_shared<const SplitDataList>();
+    if (!task) {
+        for (const auto& r : usableResults(*this, 3)) {
+            clearDetailUnlessTyped(*r);
+            createBeamFromSearchResult(r);
+        }
+        for (const auto& r : usableResults(*this, 1))
+            createColumnFromSearchResult(r);
+        for (const auto& split : *splits)
+            if (split)
+                createPlateFromSplitData(*split);
+        buildWallsAndHaunches(nullptr);
+        return 0;
+    }
+    auto chain = std::make_shared<BuildChain>();
+    chain->floor = std::static_pointer_cast<FloorLayer>(shared_from_this());
+    chain->splits = std::move(splits);
+    chain->runStage(0, task);
+    return 0;
+}
+
+std::vector<VORN::Vector3> FloorLayer::mergedBeamLinePoints() const
+{
+    SegmentProcessor lines;
+    if (mainReferenceDrawing) {
+        auto it = mainReferenceDrawing->objectLists.find(1);
+        if (it != mainReferenceDrawing->objectLists.end())
+            lines.addItems(it->second);
+    }
+    lines.mergeCollinear(0.008726535f, 0.001f);
+    std::vector<VORN::Vector3> points;
+    for (const auto& s : lines.planSegments())
+        if (s.length() > 0.2f) {
+            points.emplace_back(s.a.x, 0.0f, s.a.y);
+            points.emplace_back(s.b.x, 0.0f, s.b.y);
+        }
+    return points;
+}
+
+void FloorLayer::buildWallsAndHaunches(ThreadTaskBase* task)
+{
+    recogniseBeamHaunches(mergedBeamLinePoints(), false);
+
+    std::vector<std::shared_ptr<SearchResult>> walls = usableResults(*this, 8);
+    for (auto& r : usableResults(*this, 2))
+        walls.push_back(std::move(r));
+    if (!task) {
+        for (const auto& r : walls)
+            makeWall(*this, r);
+        return;
+    }
+    std::shared_ptr<FloorLayer> self = std::static_pointer_cast<FloorLayer>(shared_from_this());
+    const float share = walls.empty() ? 0.0f : float(kWallUnits) / float(walls.size()) / float(kTaskProgressUnits);
+    for (const auto& r : walls)
+        task->addChildTask([self, r, share](ThreadTaskBase* t) {
+            int result = 0;
+            {
+                std::lock_guard<std::mutex> lock(wallBuildLock);
+                result = guarded(
+                    [&](ThreadTaskBase*) {
+                        makeWall(*self, r);
+                        return 0;
+                    },
+                    t);
+            }
+            t->addProgress(share, {});
+            return result;
+        });
+    task->submitChildren(true);
+}
+
+// ---- Slab regions ----------------------------------------------------------------------------
+
+int FloorLayer::createPlateFromSplitData(const plateSplitData& split)
+{
+    // A record whose result is gone fails here (std::bad_weak_ptr), as the caller must learn.
+    const std::shared_ptr<SearchResult> r(split.source);
+    if (r->hidden || r->outline().size() < 4)
+        return 0;
+    auto plate = std::dynamic_pointer_cast<Plate>(makeObjectByType(Plate::kTypeFlag));
+    if (!plate)
+        return 0;
+    addChild(plate);
+    plate->linkReference(r);
+    plate->setDetailFlag(r->prefabricated && r->withDetailDrawing ? 1 : 0);
+
+    if (r->barRecord || r->slabRecord) {
+        auto s = std::make_shared<plateSetting>(*plate->effectivePlateSetting());
+        const auto take = [&s](auto& field, auto value) {
+            field = value;
+            s->groupIndex = -1;
+        };
+        if (const auto& b = r->barRecord) {
+            const float dx = float(b->diameterX) / 1000.0f, dx2 = float(b->diameterX2) / 1000.0f;
+            const float dz = float(b->diameterZ) / 1000.0f, dz2 = float(b->diameterZ2) / 1000.0f;
+            if (dx >= 0.0005f && dx <= 0.0325f)
+                take(s->bottomBarDiameterX, dx);
+            if (dx2 >= -0.0005f && dx2 <= 0.0325f)
+                take(s->bottomBarDiameterX2, dx2);
+            if (dz >= 0.0005f && dz <= 0.0325f)
+                take(s->bottomBarDiameterZ, dz);
+            if (dz2 >= -0.0005f && dz2 <= 0.0325f)
+                take(s->bottomBarDiameterZ2, dz2);
+            if (b->steelGrade != s->steelGradeIndex)
+                take(s->steelGradeIndex, b->steelGrade);
+            const auto spacingOk = [&s](float v) {
+                return (s->slabType != 0 || (v >= 0.0495f && v <= 0.2005f)) &&
+                       (s->prestressByCount || s->slabType != 1 || (v >= 0.0195f && v <= 0.2005f));
+            };
+            const float sx = float(b->spacingX) / 1000.0f, sz = float(b->spacingZ) / 1000.0f;
+            if (spacingOk(sx))
+                take(s->bottomBarSpacingX, sx);
+            if (spacingOk(sz))
+                take(s->bottomBarSpacingZ, sz);
+        }
+        if (const auto& slab = r->slabRecord) {
+            const float cover = float(slab->coverMm) / 1000.0f;
+            const bool coverChanged = std::fabs(cover - s->coverThickness) > 0.0005f;
+            bool coverOk = true;
+            if (s->slabType == 0)
+                coverOk = cover >= 0.0095f && cover <= 0.0505f && coverChanged;
+            else if (s->slabType == 1)
+                coverOk = cover >= 0.0145f && cover <= 0.0355f && coverChanged;
+            if (coverOk)
+                take(s->coverThickness, cover);
+            if (slab->concreteGrade != s->concreteGradeIndex)
+                take(s->concreteGradeIndex, slab->concreteGrade);
+            const int32_t seismic = slab->seismicClass <= 1 && slab->seismicClass >= 0 ? 0
+                                    : slab->seismicClass == 2                         ? 1
+                                    : slab->seismicClass == 3                         ? 2
+                                                                                      : 3;
+            if (seismic != s->seismicClassIndex)
+                take(s->seismicClassIndex, seismic);
+            if (slab->totalThicknessMm > 99)
+                s->setToppingThickness(float(slab->totalThicknessMm) / 1000.0f - s->panelThickness);
+        }
+        plate->setOwnSetting(std::move(s));
+    }
+    // A record that has not been planned yet is laid out as one panel over its extents.
+    auto planned = std::make_shared<plateSplitData>(split);
+    if (planned->panelGroups.empty() && planned->extentX > 0 && planned->extentZ > 0) {
+        PanelGroup whole;
+        whole.count = 1;
+        whole.width = planned->extentX;
+        whole.length = planned->extentZ;
+        whole.updateSizeKey();
+        planned->panelGroups.push_back(whole);
+    }
+    if (!plate->layoutPanels(planned, true))
+        removeChild(plate.get(), true);
+    return 0;
+}
+
+// ---- Reference import and search -------------------------------------------------------------
+
+int FloorLayer::importReferenceAndSearch(ThreadTaskBase* task, const StrReferenceGraph& drawing)
+{
+    if (!(basePointProvisional || basePointConfirmed))
+        return 1;
+    if (!(drawingRangeMax.x > drawingRangeMin.x) || !(drawingRangeMax.z > drawingRangeMin.z))
+        return 1;
+    if (!mainReferenceDrawing)
+        mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
+    const auto inRange = [this](const VORN::Vector3& p) {
+        return p.x > drawingRangeMin.x && p.x < drawingRangeMax.x && p.z > drawingRangeMin.z && p.z < drawingRangeMax.z;
+    };
+    // The drawing's line items inside the range, copied once each (an item may stand in a layer
+    // and a category) and placed relative to the base point.
+    std::map<const BaseObject*, std::shared_ptr<BaseObject>> entityCopies;
+    const auto copyEntity = [&](const std::shared_ptr<BaseObject>& item) -> std::shared_ptr<BaseObject> {
+        auto known = entityCopies.find(item.get());
+        if (known != entityCopies.end())
+            return known->second;
+        std::shared_ptr<BaseObject> copy;
+        const auto* shape = dynamic_cast<const Shape3D*>(item.get());
+        if (shape && shape->outline) {
+            VORN::Vector3 high, low;
+            shape->outline->getBounds(high, low);
+            if (low.x <= high.x && inRange((high + low) * 0.5f + shape->getPosition())) {
+                std::shared_ptr<Shape3D> s = makeObject<Shape3D>();
+                *s->outline = *shape->outline;
+                s->setPosition(shape->getPosition() - basePoint, false, false);
+                copy = s;
+            }
+        }
+        entityCopies[item.get()] = copy;
+        return copy;
+    };
+    for (const auto& [layer, items] : drawing.entityLayerMap)
+        for (const auto& item : items)
+            if (auto copy = copyEntity(item))
+                mainReferenceDrawing->entityLayerMap[layer].push_back(copy);
+    for (const auto& [category, items] : drawing.objectLists)
+        for (const auto& item : items)
+            if (auto copy = copyEntity(item))
+                mainReferenceDrawing->objectLists[category].push_back(copy);
+
+    // Then the text groups: the texts inside the range, in a new group per group that has any.
+    std::map<const TextBatch*, std::shared_ptr<TextBatch>> textCopies;
+    const auto copyTexts = [&](const std::shared_ptr<TextBatch>& group) -> std::shared_ptr<TextBatch> {
+        auto known = textCopies.find(group.get());
+        if (known != textCopies.end())
+            return known->second;
+        std::shared_ptr<TextBatch> copy;
+        if (group) {
+            for (const auto& element : group->snapshot()) {
+                const VORN::Vector3 centre((element->bounds[0] + element->bounds[2]) * 0.5f + element->position.x,
+                                           element->position.y,
+                                           element->position.z);
+                if (!inRange(centre))
+                    continue;
+                if (!copy)
+                    copy = TextBatch::create();
+                std::shared_ptr<TextElement> text = copy->addText();
+                text->copyFrom(*element);
+                text->position = element->position - basePoint;
+            }
+        }
+        textCopies[group.get()] = copy;
+        return copy;
+    };
+    for (const auto& [layer, groups] : drawing.textLayerMap)
+        for (const auto& group : groups)
+            if (auto copy = copyTexts(group))
+                mainReferenceDrawing->textLayerMap[layer].push_back(copy);
+    for (size_t c = 0; c < drawing.textCategories.size(); ++c)
+        for (const auto& group : drawing.textCategories[c])
+            if (auto copy = copyTexts(group))
+                mainReferenceDrawing->textCategories[c].push_back(copy);
+
+    for (const auto& [category, items] : mainReferenceDrawing->objectLists)
+        for (const auto& item : items)
+            addChild(item);
+    if (!search)
+        return 1;
+    return search->search(task) ? 0 : 1;
+}
+
+// ---- Loading task ------------------------------------------------------------------------------
+
+int FloorLayer::loadTask(FloorLayer& floor, ThreadTaskBase* task, std::shared_ptr<const std::string> data,
+                         int32_t version)
+{
+    static const std::string none;
+    const std::string& bytes = data ? *data : none;
+    Loader loader(bytes.data(), bytes.size());
+    return floor.loadContentsTask(task, loader, version);
+}
+
+}  // namespace zel

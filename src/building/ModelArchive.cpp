@@ -1,0 +1,371 @@
+#include "building/ModelArchive.h"
+
+#include <cassert>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "catalogue/CableBoxProperty2.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/RingRebarProperty.h"
+#include "catalogue/WalkingRebarProperty.h"
+#include "catalogue/WaterStopProperty2.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "layout/LayoutManager.h"
+#include "wallpart/SubWallSettingManager.h"
+#include "model/ObjectManager.h"
+#include "model/OldSettingRecords.h"
+
+namespace zel {
+
+namespace {
+
+// A settings-library block between its two tags, with the version from which archives hold it.
+struct LibraryBlock {
+    const char* start;
+    const char* end;
+    int kind;
+    int32_t sinceVersion;
+};
+
+constexpr LibraryBlock kBlocksBeforeReferences[] = {
+    {"[WallBuildInManage::start]", "[WallBuildInManage::end]", kPropertyWallBuildIn, 293},
+    {"[GroutSleeveManage::start]", "[GroutSleeveManage::end]", kPropertyGroutSleeve, 296},
+    {"[Column2DManager2::start]", "[Column2DManager2::end]", kPropertyColumnSection, 322},
+    {"[Beam2DManager2::start]", "[Beam2DManager2::end]", kPropertyBeamSection, 328},
+    {"[RingPropertyManager::start]", "[RingPropertyManager::end]", kPropertyRingRebar, 329},
+    {"[WalkingPropertyManager::start]", "[WalkingPropertyManager::end]", kPropertyWalkingRebar, 348},
+    {"[BeamBuildInManage::start]", "[BeamBuildInManage::end]", kPropertyBeamBuildIn, 354},
+    {"[SteelPipeWalkingManager::start]", "[SteelPipeWalkingManager::end]", kPropertySteelPipeWalking, 428},
+};
+
+constexpr LibraryBlock kBlocksAfterObjects[] = {
+    {"[PT_CableBox::start]", "[PT_CableBox::end]", kPropertyCableBox, 405},
+    {"[PT_WaterStop::start]", "[PT_WaterStop::end]", kPropertyWaterStop, 405},
+};
+
+constexpr const char* kCableBoxStart = "[CableBoxManage::start]";
+constexpr const char* kCableBoxEnd = "[CableBoxManage::end]";
+constexpr const char* kLayoutStart = "[LayeroutManager::start]";
+constexpr const char* kLayoutEnd = "[LayeroutManager::end]";
+constexpr const char* kSubWallStart = "[SubWallSettingManager::start]";
+constexpr const char* kSubWallEnd = "[SubWallSettingManager::end]";
+constexpr const char* kObjectsStart = "[ObjectManager::start]";
+constexpr const char* kObjectsEnd = "[ObjectManager::end]";
+
+// Old lists hold entries of their own version; 405 moved them into the libraries.
+constexpr int32_t kLibraryTypesVersion = 405;
+
+// A section tag must be the expected text: a different one means the bytes are not what this
+// reader thinks they are, and reading on would only misinterpret them.
+void expectTag(Loader& loader, std::string_view tag)
+{
+    if (!loader.readTag(tag))
+        throw LoaderError();
+}
+
+void seekTagOrThrow(Loader& loader, std::string_view tag)
+{
+    if (!loader.seekTag(tag))
+        throw LoaderError();
+}
+
+// name, material, five integers; v < 405 updates the library's cable-box types.
+void readCableBoxList(Loader& loader)
+{
+    int32_t version = 0;
+    int32_t count = 0;
+    loader.readIntOrThrow(version);
+    loader.readCountOrThrow(count, 7);
+    for (int32_t i = 0; i < count; ++i) {
+        std::string name, material;
+        int32_t values[5];
+        loader.readStringOrThrow(name).readStringOrThrow(material);
+        for (int32_t& v : values)
+            loader.readIntOrThrow(v);
+        if (version >= kLibraryTypesVersion)
+            continue;
+        if (auto record = getOrCreateCableBoxProperty(name)) {
+            record->materialQuality = material;
+            record->width = values[0];
+            record->length = values[1];
+            record->height = values[2];
+            record->locknutCount = values[3];
+            record->locknutDiameter = values[4];
+        }
+    }
+}
+
+// name, material, two integers; v < 405 updates the library's water-stop types.
+void readWaterStopList(Loader& loader)
+{
+    int32_t version = 0;
+    int32_t count = 0;
+    loader.readIntOrThrow(version);
+    loader.readCountOrThrow(count, 4);
+    for (int32_t i = 0; i < count; ++i) {
+        std::string name, material;
+        int32_t values[2];
+        loader.readStringOrThrow(name).readStringOrThrow(material);
+        for (int32_t& v : values)
+            loader.readIntOrThrow(v);
+        if (version >= kLibraryTypesVersion)
+            continue;
+        if (auto record = getOrCreateWaterStopProperty(name)) {
+            record->materialQuality = material;
+            record->diameter = values[0];
+            record->height = values[1];
+        }
+    }
+}
+
+void readOldColumnSettings(Loader& loader, int32_t version)
+{
+    if (version < 188)
+        return;
+    int32_t count = 0;
+    loader.readCountOrThrow(count);
+    for (int32_t i = 0; i < count; ++i)
+        readOldColumnSettingRecord(loader, version);
+}
+
+void readOldHoopSettings(Loader& loader, int32_t version)
+{
+    if (version < 188)
+        return;
+    int32_t count = 0;
+    loader.readCountOrThrow(count);
+    for (int32_t i = 0; i < count; ++i)
+        readOldHoopSettingRecord(loader, version);
+}
+
+// Ring records of archives 212-328: eight floats and a name each, fed through the bounded
+// setters of a fresh record so that values out of range keep the presets.
+void readOldRingSettings(Loader& loader)
+{
+    expectTag(loader, "[RingSettingManager::start]");
+    int64_t count = 0;
+    loader.readCountOrThrow(count, 9);
+    for (int64_t i = 0; i < count; ++i) {
+        float v[8];
+        for (float& value : v)
+            loader.readFloatOrThrow(value);
+        std::string name;
+        loader.readStringOrThrow(name);
+
+        RingRebarProperty fresh;
+        fresh.setParam4(v[0] * 0.5f);
+        fresh.setParam5(v[1] * 0.5f);
+        fresh.setParam6(v[2] * 2.0f);
+        fresh.setParam1(v[3]);
+        fresh.setParam7(v[4]);
+        fresh.setParam8(v[5]);
+        fresh.setParam9(v[6]);
+        fresh.setParam10(v[7]);
+        if (auto record = getOrCreateRingRebarProperty(name))
+            record->copyValuesFrom(fresh);
+    }
+    expectTag(loader, "[RingSettingManager::end]");
+}
+
+// Truss types of archives 242-347, converted into the walking-bar library.
+void readOldWalkingTypes(Loader& loader)
+{
+    int32_t ignored = 0;
+    int32_t count = 0;
+    loader.readIntOrThrow(ignored);
+    loader.readCountOrThrow(count, 9);
+    PropertyLibrary& library = getPropertyLibrary(kPropertyWalkingRebar);
+    library.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        WalkingReinforceType type = makeWalkingReinforceType();
+        type.read(loader);
+        if (auto record = std::dynamic_pointer_cast<WalkingRebarProperty>(library.getOrCreate(type.name)))
+            record->takeOver(type);
+    }
+}
+
+void readLibraryBlock(Loader& loader, const LibraryBlock& block, ProjectLoadMode mode)
+{
+    expectTag(loader, block.start);
+    PropertyLibrary& library = getPropertyLibrary(block.kind);
+    if (mode == kProjectMerge) {
+        std::vector<std::string> renamed;
+        library.loadMerging(loader, renamed);
+    } else {
+        library.load(loader);
+    }
+    expectTag(loader, block.end);
+}
+
+void writeLibraryBlock(ArchiveWriter& writer, const LibraryBlock& block)
+{
+    writer.writeString(block.start);
+    getPropertyLibrary(block.kind).save(writer);
+    writer.writeString(block.end);
+}
+
+// The sections behind the version, in their order; raises LoaderError on any fault.
+ModelArchiveStatus readSections(Loader& loader, int32_t n, ProjectLoadMode mode, ModelArchiveState& state)
+{
+    const bool merging = mode == kProjectMerge;
+
+    // 3: work phase. A missing one keeps the phase; the tag that should follow then fails.
+    int32_t phase = 0;
+    if (loader.readInt(phase)) {
+        if (phase < 0 || phase > 4)
+            throw LoaderError();
+        if (!merging)
+            state.workPhase = phase;
+    }
+
+    // 4-9: old cable-box list and the drawing layouts (untagged before 164).
+    if (n >= 125) {
+        const bool tagged = n >= 164;
+        if (tagged)
+            expectTag(loader, kCableBoxStart);
+        readCableBoxList(loader);
+        if (tagged)
+            expectTag(loader, kCableBoxEnd);
+        if (merging) {
+            // The open project's layouts stay; the file's are skipped unread.
+            seekTagOrThrow(loader, kLayoutEnd);
+        } else {
+            if (tagged)
+                expectTag(loader, kLayoutStart);
+            LayoutManager::getSingleton().loadProject(loader, true, true, true);
+            if (tagged)
+                expectTag(loader, kLayoutEnd);
+        }
+    }
+
+    // 10-17: settings libraries.
+    for (const LibraryBlock& block : kBlocksBeforeReferences)
+        if (n >= block.sinceVersion)
+            readLibraryBlock(loader, block, mode);
+
+    // 18: reference drawings and wall-part settings.
+    if (n >= 225) {
+        expectTag(loader, kSubWallStart);
+        SubWallSettingManager::getSingleton().load(loader, n);
+        expectTag(loader, kSubWallEnd);
+    }
+
+    // Old beam, column and hoop settings.
+    if (n >= 195 && n <= 327) {
+        expectTag(loader, "[BeamSettingManager::start]");
+        if (n <= 321) {
+            seekTagOrThrow(loader, "[Column2DManager::start]");
+            readOldColumnSettings(loader, n);
+        }
+        seekTagOrThrow(loader, "[HoopManager::start]");
+        readOldHoopSettings(loader, n);
+        seekTagOrThrow(loader, "[HoopManager::end]");
+    }
+    if (n >= 212 && n <= 328)
+        readOldRingSettings(loader);
+
+    // 19: reserved word.
+    if (n >= 209) {
+        int32_t reserved = 0;
+        loader.readIntOrThrow(reserved);
+    }
+
+    // 20: model objects.
+    if (n >= 164) {
+        expectTag(loader, kObjectsStart);
+        if (ObjectManager::getSingleton().readProject(loader, n, mode) == 0)
+            return ModelArchiveStatus::ObjectsFailed;
+        expectTag(loader, kObjectsEnd);
+    }
+    if (n >= 188 && n <= 194) {
+        readOldColumnSettings(loader, n);
+        readOldHoopSettings(loader, n);
+    }
+    if (n >= 242 && n <= 347)
+        readOldWalkingTypes(loader);
+
+    // 21: old water-stop list.
+    if (n >= 264)
+        readWaterStopList(loader);
+
+    // 22-23: cable-box and water-stop libraries.
+    for (const LibraryBlock& block : kBlocksAfterObjects)
+        if (n >= block.sinceVersion)
+            readLibraryBlock(loader, block, mode);
+
+    return ModelArchiveStatus::Ok;
+}
+
+}  // namespace
+
+void writeModelArchive(ArchiveWriter& writer, int32_t workPhase, int objectSaveMode)
+{
+    // 1 (the format flag) comes from the writer's construction.
+    writer.writeInt(kArchiveVersion);
+    writer.writeInt(workPhase);
+
+    writer.writeString(kCableBoxStart);
+    writer.writeInt(kArchiveVersion);  // the old list is always written empty
+    writer.writeInt(0);
+    writer.writeString(kCableBoxEnd);
+
+    writer.writeString(kLayoutStart);
+    LayoutManager::getSingleton().saveProject(writer);
+    writer.writeString(kLayoutEnd);
+
+    for (const LibraryBlock& block : kBlocksBeforeReferences)
+        writeLibraryBlock(writer, block);
+
+    writer.writeString(kSubWallStart);
+    if (const SubWallSettingManager* subWalls = SubWallSettingManager::getSingletonPtr())
+        subWalls->save(writer);
+    else
+        SubWallSettingManager::writeLists(writer, {});
+    writer.writeString(kSubWallEnd);
+
+    writer.writeInt(0);  // reserved word
+
+    writer.writeString(kObjectsStart);
+    ObjectManager::getSingleton().saveProject(writer, objectSaveMode);
+    writer.writeString(kObjectsEnd);
+
+    writer.writeInt(kArchiveVersion);  // old water-stop list, empty
+    writer.writeInt(0);
+
+    for (const LibraryBlock& block : kBlocksAfterObjects)
+        writeLibraryBlock(writer, block);
+}
+
+ModelArchiveStatus readModelArchive(Loader& loader, ProjectLoadMode mode, ModelArchiveState& state)
+{
+    assert(ObjectManager::getSingletonPtr() && LayoutManager::getSingletonPtr());
+    int32_t version = 0;
+    if (!loader.readInt(version))
+        return ModelArchiveStatus::NoVersion;
+    if (version > kNewestReadableVersion)
+        return ModelArchiveStatus::TooNew;
+    if (mode == kProjectMerge && version < kOldestMergeableVersion)
+        return ModelArchiveStatus::TooOldToMerge;
+    if (mode == kProjectOpen)
+        state.projectVersion = version;
+
+    // The settings libraries are replaced section by section; a file that turns out damaged
+    // further on must not leave them half replaced, so their state before the read comes back.
+    const PropertyLibraryState librariesBefore = saveLibraryState();
+    ModelArchiveStatus status = ModelArchiveStatus::Damaged;
+    try {
+        status = readSections(loader, version, mode, state);
+    } catch (const LoaderError&) {
+        status = ModelArchiveStatus::Damaged;
+    } catch (const std::exception&) {
+        // Whatever a section's reader raised on outside bytes, the load fails instead of the program.
+        status = ModelArchiveStatus::Damaged;
+    }
+    if (status != ModelArchiveStatus::Ok)
+        restoreLibraryState(librariesBefore);
+    return status;
+}
+
+}  // namespace zel

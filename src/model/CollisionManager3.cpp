@@ -1,0 +1,286 @@
+#include "model/CollisionManager3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "foundation/LineHighlightColours.h"
+#include "runtime/ThreadPool.h"
+#include "runtime/ThreadTaskBase.h"
+#include "geometry/MultiLine.h"
+#include "model/Shape3D.h"
+#include "model/BaseObject.h"
+#include "model/ObjectRefresh.h"
+#include "render/overlay/GUIManager.h"
+#include "render/overlay/TextBatch.h"
+#include "vorn/core/Camera.h"
+#include "vorn/core/SceneNode.h"
+
+namespace zel {
+
+using VORN::Vector3;
+
+namespace {
+
+void takeBusy(std::atomic<uint8_t>& busy)
+{
+    while (busy.exchange(1, std::memory_order_acquire) != 0) {
+    }
+}
+
+void sortHits(CollisionHitList& hits)
+{
+    std::stable_sort(hits.begin(), hits.end(), [](const CollisionHit& a, const CollisionHit& b) {
+        const float da = a.items.empty() ? INFINITY : a.items.front().distance;
+        const float db = b.items.empty() ? INFINITY : b.items.front().distance;
+        return da < db;
+    });
+}
+
+}  // namespace
+
+int32_t refreshFramesPerCycle(float dt)
+{
+    // A zero, negative or NaN frame time would make the division infinite.
+    const float step = dt > 0.001f ? dt : 0.001f;
+    return static_cast<int32_t>(0.7f / step + 1.0f);
+}
+
+CollisionManager3::CollisionManager3()
+{
+    for (int i = 0; i < 2; ++i) {
+        objectLists[i] = new CollisionObjectList();
+        trees[i] = new CollisionObjectContainer3(objectLists[i]);
+    }
+}
+
+CollisionManager3::~CollisionManager3()
+{
+    suspend();
+    for (int i = 0; i < 2; ++i) {
+        delete trees[i];
+        delete objectLists[i];
+        trees[i] = nullptr;
+        objectLists[i] = nullptr;
+    }
+    refreshSlice.clear();
+    refreshKeepAlive.clear();
+    basePoint.reset();
+    clearCaptureList(captureHistory);
+    historyMarkers.clear();
+    guideLines.reset();
+}
+
+const CollisionObjectContainer3& CollisionManager3::currentSceneTree() const
+{
+    return *trees[currentTree.load(std::memory_order_acquire)];
+}
+
+CollisionObjectList& CollisionManager3::currentObjectList()
+{
+    return *objectLists[currentTree.load(std::memory_order_acquire)];
+}
+
+void CollisionManager3::suspend()
+{
+    enabled.store(0);
+    takeBusy(busy);
+    busy.store(0, std::memory_order_release);
+}
+
+void CollisionManager3::resume() { enabled.store(1); }
+
+void CollisionManager3::tearDownScene()
+{
+    suspend();
+    refreshSlice.clear();
+    refreshKeepAlive.clear();
+    for (int i = 0; i < 2; ++i) {
+        objectLists[i]->items.clear();
+        objectLists[i]->visible.clear();
+        objectLists[i]->entries.clear();
+        trees[i]->clear();
+    }
+    captureMarker = nullptr;
+    orthoMarker = nullptr;
+    guideLines.reset();
+}
+
+void CollisionManager3::update(const ViewportState& viewport, float dt)
+{
+    if (busy.load(std::memory_order_acquire) != 0 || enabled.load() == 0)
+        return;
+    pickQueryMask = viewport.visibilityMask;
+    trackingDwellStep();
+    queueRefreshSlice(dt);
+    if (clock >= nextRebuildTime || (rebuildRequested.load() != 0 && clock >= earlyRebuildTime)) {
+        if (viewport.camera) {
+            const VORN::Plane* planes = viewport.camera->getFrustumPlanes();
+            for (int i = 0; i < 6; ++i)
+                frustumPlanes[i] = planes[i];
+        }
+        scheduleRebuild();
+        const float e = std::min(dt * 50.0f, 2.0f);
+        nextRebuildTime = clock + e;
+        earlyRebuildTime = clock + e * 0.5f;
+    }
+    clock += dt;
+}
+
+void CollisionManager3::queueRefreshSlice(float dt)
+{
+    if (refreshSlice.empty()) {
+        for (const auto& mesh : currentObjectList().visible)
+            if (auto owner = mesh->owner.lock())
+                refreshSlice.push_back(std::move(owner));
+        refreshKeepAlive = refreshSlice;
+        const int64_t n = static_cast<int64_t>(refreshSlice.size());
+        const int64_t frames = refreshFramesPerCycle(dt);
+        refreshPerFrame = static_cast<int32_t>(std::min<int64_t>((n + frames - 1) / frames, 100));
+    }
+    const int64_t n = static_cast<int64_t>(refreshSlice.size());
+    const int64_t s = std::max<int64_t>(n - refreshPerFrame - 1, 0);
+    for (int64_t i = s; i < n; ++i)
+        queueObjectRefresh(refreshSlice[static_cast<size_t>(i)].get());
+    refreshSlice.resize(static_cast<size_t>(s));
+}
+
+void CollisionManager3::scheduleRebuild()
+{
+    if (enabled.load() == 0)
+        return;
+    // The trees are taken now, when the job is queued: a second job cannot be queued behind it
+    // and a suspending caller waits for it even before it starts.
+    if (busy.exchange(1, std::memory_order_acquire) != 0)
+        return;
+    // Owners are asked for their pick meshes here, on the application thread that changes
+    // them; the job only builds and culls the tree over the copies.
+    using Gathered = std::pair<std::vector<std::shared_ptr<CollisionData3>>, std::vector<CollisionEntry>>;
+    std::shared_ptr<Gathered> gathered;
+    try {
+        std::vector<std::shared_ptr<TextBatch>> batches;
+        if (GUIManager* gui = GUIManager::getSingletonPtr())
+            for (auto& batch : gui->batchSnapshot())
+                if (batch && batch->visible)
+                    batches.push_back(std::move(batch));
+        gathered = std::make_shared<Gathered>();
+        CollisionObjectContainer3::gatherMeshes(BaseObject::collectPickableObjects(), batches, gathered->first,
+                                                gathered->second);
+    } catch (const std::exception&) {
+        // Out of memory: no rebuild this time.
+        busy.store(0, std::memory_order_release);
+        return;
+    }
+
+    ThreadPool* pool = ThreadPool::getSingletonPtr();
+    ThreadTaskBase* group = pool ? pool->createGroupTaskNoPercent(nullptr) : nullptr;
+    if (group) {
+        // A job the pool drops unrun (the pool stopped) still gives the trees back.
+        struct Ticket {
+            std::atomic<uint8_t>* busy = nullptr;
+            bool ran = false;
+            ~Ticket()
+            {
+                if (!ran)
+                    busy->store(0, std::memory_order_release);
+            }
+        };
+        auto ticket = std::make_shared<Ticket>();
+        ticket->busy = &busy;
+        group->addChildTask([this, gathered, ticket](ThreadTaskBase*) {
+            ticket->ran = true;
+            rebuildSceneTree(std::move(gathered->first), std::move(gathered->second));
+            return 0;
+        });
+        if (group->submitChildren(true))
+            return;
+    }
+    // No worker took it: run the job here.
+    rebuildSceneTree(std::move(gathered->first), std::move(gathered->second));
+}
+
+void CollisionManager3::rebuildSceneTree(std::vector<std::shared_ptr<CollisionData3>> meshes,
+                                         std::vector<CollisionEntry> entries)
+{
+    const int32_t back = 1 - currentTree.load(std::memory_order_relaxed);
+    bool built = true;
+    try {
+        trees[back]->rebuild(std::move(meshes), std::move(entries));
+        trees[back]->cullToFrustum(frustumPlanes);
+    } catch (const std::exception&) {
+        // Out of memory: keep answering from the current tree.
+        built = false;
+        trees[back]->clear();
+        objectLists[back]->items.clear();
+        objectLists[back]->visible.clear();
+        objectLists[back]->entries.clear();
+    }
+    if (built) {
+        currentTree.store(back, std::memory_order_release);
+        rebuildRequested.store(0);
+    }
+    busy.store(0, std::memory_order_release);
+}
+
+void CollisionManager3::pickObjects(CollisionHitList& hits, const VORN::Ray& ray, bool preferTriangles, float tolerance,
+                                    bool snappableOnly)
+{
+    CollisionObjectContainer3::queryRay(currentSceneTree(), ray, hits, tolerance, preferTriangles, snappableOnly);
+    sortHits(hits);
+}
+
+bool CollisionManager3::pickSegment(const VORN::Ray& ray, Vector3& pointA, Vector3& pointB,
+                                    std::shared_ptr<CollisionData3>& meshOut, float tolerance)
+{
+    CollisionHitList hits;
+    pickObjects(hits, ray, false, tolerance, true);
+    if (hits.empty() || hits.front().items.empty() || !hits.front().snapshot) {
+        meshOut = nullptr;
+        showPickedSegment(false, Vector3::ZERO, Vector3::ZERO);
+        return false;
+    }
+    const CollisionHit& hit = hits.front();
+    const uint32_t id = hit.items.front().id;
+    Vector3 v[3];
+    if (hit.tree && hit.tree->kind == 1)
+        fetchTriangle(*hit.snapshot, id, v);
+    else
+        fetchSegment(*hit.snapshot, id, v);
+    pointA = hit.transform.toWorld(v[0]);
+    pointB = hit.transform.toWorld(v[1]);
+    meshOut = hit.mesh;
+    showPickedSegment(true, pointA, pointB);
+    return true;
+}
+
+void CollisionManager3::showPickedSegment(bool show, const Vector3& a, const Vector3& b)
+{
+    if (show) {
+        if (!guideLines) {
+            guideLines = makeObject<Shape3D>();
+            guideLines->collisionEnabled = 0;
+            guideLines->addColourFlags(0x1, true);
+        }
+        Shape3D& line = *guideLines;
+        line.setCustomColour(lineHighlightColours[0]);
+        line.setSecondCustomColour(lineHighlightColours[1]);
+        if ((line.lineStyle & 0xF) != 8) {
+            line.lineStyle = (line.lineStyle & ~0xF) | 8;
+            line.applyColourClassRenderQueue();
+        }
+        if ((line.lineStyle & 0xF0) != 0) {
+            line.lineStyle &= ~0xF0;
+            line.updateMaterials();
+        }
+        MultiLine& out = *line.outline;
+        out.clear();
+        out.addPoint(a);
+        out.addPoint(b);
+        out.notifyListeners();
+        queueObjectRefresh(&line);
+    }
+    if (guideLines)
+        guideLines->setVisible(show);
+}
+
+}  // namespace zel

@@ -1,0 +1,12 @@
+#include "runtime/BaseSystem.h"
+
+#include "foundation/StartupFolder.h"
+
+namespace zel {
+
+BaseSystem::BaseSystem()
+{
+    initStartupFolder();
+}
+
+}  // namespace zel

@@ -1,0 +1,93 @@
+// The worker pool: one worker thread per logical processor runs thread tasks from a lock-free
+// queue. The pool is also a message system: top-level tasks post their progress and completion
+// into its outgoing buffers, and pump hands them over at most every 50 ms.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <shared_mutex>
+#include <vector>
+
+#include "runtime/MessageQueueSystem.h"
+#include "runtime/TaskCallables.h"
+#include "vorn/core/Singleton.h"
+
+namespace zel {
+
+class ThreadTaskBase;
+class PoolWorker;
+
+class ThreadPool : public VORN::Singleton<ThreadPool>, public MessageQueueSystem {
+public:
+    // A millisecond clock for the pump gate; monotonic, 64 bits.
+    using Clock = uint64_t (*)();
+
+    // workerCount 0: one worker per logical processor. Starts the workers.
+    explicit ThreadPool(int workerCount = 0);
+    // Stops the pool (queued tasks are deleted unrun).
+    ~ThreadPool() override;
+
+    // Nothing is ever sent to the pool.
+    void handleMessage(uint32_t word, const void* payload, uint32_t length) override {}
+
+    // Brings the workers to the worker count and starts a thread for each; again after stop.
+    // Failure to create a thread raises std::system_error.
+    void start();
+    // Cancels running tasks, ends and removes all workers, deletes every queued task without
+    // running it. Work of before the stop never reaches its target's callbacks afterwards.
+    void stop();
+
+    // Queues one task; true when it was queued (false only when memory runs out).
+    bool submit(ThreadTaskBase* task);
+    // Queues all tasks in one step; true when they were queued.
+    bool submitMany(std::vector<ThreadTaskBase*> tasks);
+    // The periodic hand-over: flushes the outgoing messages, deletes finished children and
+    // wakes idle workers for queued tasks; does nothing within 50 ms of the last effective call.
+    // The caller holds lock().
+    void pump();
+    // Wakes up to n waiting workers.
+    void wakeIdle(int n);
+
+    // ---- factories: the target is the calling thread's message system --------------------------
+    bool submitTask(TaskWork work, TaskProgress progress, TaskFinish finish);
+    bool submitTaskNoPercent(TaskWork work, TaskFinish finish);
+    bool submitTaskNoCallback(TaskWork work);
+    // Not submitted: the caller adds children and calls submitChildren.
+    ThreadTaskBase* createGroupTask(TaskProgress progress, TaskFinish finish);
+    ThreadTaskBase* createGroupTaskNoPercent(TaskFinish finish);
+
+    // Hands a finished child to the pool, which deletes it at the next effective pump.
+    void pushCompleted(ThreadTaskBase* task);
+
+    int workerCount() const { return workerCount_; }
+    int idleWorkers() const { return idleWorkers_.load(); }
+    int runningWorkers() const { return runningWorkers_.load(); }
+    // Tasks waiting in the queue (approximate while workers run).
+    size_t queuedTasks() const;
+    // Replaces the millisecond clock of the pump gate.
+    void setClockForTesting(Clock clock) { clock_.store(clock); }
+
+    // Counts the pool's stops; a task remembers the value it was made in.
+    static uint64_t generation();
+
+private:
+    struct Queues;
+
+    void workerLoop(PoolWorker* worker);
+    void runTask(PoolWorker* worker, ThreadTaskBase* task);
+    void signalWorker(PoolWorker* worker);
+
+    int workerCount_;
+    std::vector<PoolWorker*> workers_;
+    std::unique_ptr<Queues> queues_;
+    uint64_t nextPumpTime_ = 0;
+    std::atomic<Clock> clock_;
+    std::atomic<int> idleWorkers_{0};
+    std::atomic<int> runningWorkers_{0};
+    // Exclusive for start and stop; submitters hold it shared while they wake a worker, so a
+    // stop never frees a record under them.
+    std::shared_mutex workerListLock_;
+};
+
+}  // namespace zel
