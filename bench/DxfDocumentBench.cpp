@@ -28,7 +28,7 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
 #include "dxfrw/DRW_Entities.h"
-#include "frame/AllocatorTuning.h"
+#include "runtime/AllocatorTuning.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "frame/MemoryPool.h"
+#include "runtime/MemoryPool.h"
 
 namespace {
 

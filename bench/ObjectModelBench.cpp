@@ -11,7 +11,7 @@
 
 #include "model/BaseObject.h"
 #include "model/ObjectRefresh.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/DynamicRenderable.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"

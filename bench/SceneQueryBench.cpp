@@ -9,8 +9,8 @@
 
 #include "model/BaseObject.h"
 #include "model/ObjectRefresh.h"
-#include "model/SceneNodePool.h"
-#include "render/CollisionManager3.h"
+#include "render/SceneNodePool.h"
+#include "model/CollisionManager3.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"

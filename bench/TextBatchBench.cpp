@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/TextElement.h"
 #include "render/overlay/Font.h"
 #include "render/overlay/GUIManager.h"

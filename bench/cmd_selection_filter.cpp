@@ -13,10 +13,10 @@
 #include "command/CommandHost.h"
 #include "command/CommandManager.h"
 #include "command/Command_ObjectRelevant.h"
-#include "geometry/Shape3D.h"
-#include "model/SelectionSet.h"
+#include "model/Shape3D.h"
+#include "building/SelectionSet.h"
 #include "rebar/RebarData.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "wall/Wall_prefab3D.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "app/ObjectMakers.h"
-#include "frame/ThreadPool.h"
+#include "runtime/ThreadPool.h"
 #include "model/ObjectManagerServices.h"
 #include "model/PostLoad.h"
 #include "rebar/RebarBatch.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/TextMarkup.h"
+#include "foundation/TextMarkup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -13,7 +13,7 @@
 #include "app/AppWindow.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
-#include "frame/StartupFolder.h"
+#include "foundation/StartupFolder.h"
 
 namespace zel {
 namespace {

@@ -13,8 +13,8 @@
 #include "../app/AppProcess.h"
 #include "TestSupport.h"
 #include "foundation/CurrentUser.h"
-#include "frame/GraphicsSystem.h"
-#include "frame/StartupFolder.h"
+#include "app/GraphicsSystem.h"
+#include "foundation/StartupFolder.h"
 #include "model/ObjectManager.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "TestSupport.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
-#include "frame/GraphicsSystem.h"
-#include "frame/StartupFolder.h"
+#include "app/GraphicsSystem.h"
+#include "foundation/StartupFolder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "../app/AppProcess.h"
 #include "ShellFixture.h"
-#include "frame/GraphicsSystem.h"
+#include "app/GraphicsSystem.h"
 #include "model/ObjectManager.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BeamFixture.h"
-#include "model/BuildingMembers.h"
+#include "building/BuildingMembers.h"
 #include "model/ObjectManager.h"
 #include "wall/WallBuildIn_base.h"
 

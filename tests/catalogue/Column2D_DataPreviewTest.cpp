@@ -8,7 +8,7 @@
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/ColumnSectionPreview.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "layout/DimBatch.h"
 
 using namespace zel;

@@ -9,7 +9,7 @@
 
 #include "catalogue/ComponentNumbering.h"
 #include "catalogue/PropertyLibrary.h"
-#include "model/NumberingChecks.h"
+#include "building/NumberingChecks.h"
 
 using namespace zel;
 

@@ -7,7 +7,7 @@
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "render/TextElement.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ColumnStackFixture.h"
-#include "model/ColumnLinkPass.h"
+#include "building/ColumnLinkPass.h"
 #include "rebar/AnchorPlate.h"
 
 namespace zel {

@@ -14,7 +14,7 @@
 #include "command/Command_Base.h"
 #include "command/CommandManager.h"
 #include "model/ObjectManager.h"
-#include "model/SelectionSet.h"
+#include "building/SelectionSet.h"
 #include "model/UndoStack.h"
 
 namespace cmdtest {

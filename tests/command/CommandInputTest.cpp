@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "command/CommandInput.h"
-#include "ui/TextMarkup.h"
+#include "foundation/TextMarkup.h"
 
 using namespace zel;
 

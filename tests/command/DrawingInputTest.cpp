@@ -7,7 +7,7 @@
 #include "commands/Command_Closedline.h"
 #include "commands/Command_Rect.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 
 using namespace zel;

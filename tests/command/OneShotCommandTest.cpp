@@ -5,7 +5,7 @@
 #include "CommandFixture.h"
 #include "commands/Command_Dist.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 #include "model/UndoRecords.h"
 

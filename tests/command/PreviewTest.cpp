@@ -6,7 +6,7 @@
 #include "RecordingConsole.h"
 #include "command/CommandManager.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 
 using namespace zel;

@@ -4,7 +4,7 @@
 
 #include "CommandFixture.h"
 #include "command/Command_ObjectRelevant.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 #include "model/ObjectFactories.h"
 #include "rebar/RebarData.h"

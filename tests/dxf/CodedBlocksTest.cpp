@@ -5,7 +5,7 @@
 
 #include "EzdxfDump.h"
 #include "TestSupport.h"
-#include "dialogs/ExportDxfParm.h"
+#include "dxf/ExportDxfParm.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/PolarDimensions.h"
 #include "dxf/RebarLegend.h"

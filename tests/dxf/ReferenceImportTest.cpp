@@ -12,7 +12,7 @@
 #include "dxfrw/DRW_Entities.h"
 #include "dxfrw/DRW_Objects.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"

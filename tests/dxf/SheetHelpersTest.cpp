@@ -10,7 +10,7 @@
 
 #include "RecordingConsole.h"
 #include "TestSupport.h"
-#include "dialogs/ExportDxfParm.h"
+#include "dxf/ExportDxfParm.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
 #include "dxf/RebarSketch.h"
@@ -19,7 +19,7 @@
 #include "dxfrw/DRW_Entities.h"
 #include "foundation/DxfTable.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "layout/BoundProcessor.h"
 #include "layout/LayoutManager.h"
@@ -29,7 +29,7 @@
 #include "rebar/RebarData.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
-#include "ui/AxisBubble.h"
+#include "layout/AxisBubble.h"
 
 namespace zel {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "export/NaturalOrder.h"
+#include "foundation/NaturalOrder.h"
 
 using namespace zel;
 

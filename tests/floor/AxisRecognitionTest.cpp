@@ -6,7 +6,7 @@
 
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/ObjectManager.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"

@@ -2,13 +2,13 @@
 
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/ObjectFactories.h"
 #include "model/UndoRecords.h"
 #include "model/UndoStack.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 using namespace zel;
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "floor/FloorLayer.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "floor/FloorLayer.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/Mark_Area.h"
-#include "model/MergedDuplicateLayer.h"
+#include "floor/MergedDuplicateLayer.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "recognition/BPCSearch.h"

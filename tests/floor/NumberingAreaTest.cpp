@@ -7,7 +7,7 @@
 #include "../support/TestSupport.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
@@ -16,7 +16,7 @@
 #include "stair/subStairBase.h"
 #include "stair/StairFlightPlacement.h"
 #include "wall/Wall_prefab3D.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 using namespace zel;
 

@@ -10,7 +10,7 @@
 #include "column/ColumnSetting2.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Wall.h"
+#include "model/Wall.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ReferenceFixtures.h"
-#include "geometry/Wall.h"
+#include "model/Wall.h"
 #include "model/Mark_Area.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"

@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"

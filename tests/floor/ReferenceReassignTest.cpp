@@ -11,7 +11,7 @@
 #include "os/MessageBox.h"
 #include "recognition/TextBatch.h"
 #include "render/TextElement.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 using namespace reftest;
 using zel::GUI_AppointReference;

@@ -8,7 +8,7 @@
 #include "beam/Beam2.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/ObjectFactories.h"
 #include "model/UndoStack.h"
 #include "recognition/BPCSearch.h"

@@ -7,7 +7,7 @@
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
 #include "floor/FloorLayer.h"
-#include "geometry/Wall.h"
+#include "model/Wall.h"
 #include "model/UndoStack.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"

@@ -13,7 +13,7 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "foundation/ProjectEnvelope.h"
-#include "frame/StartupFolder.h"
+#include "foundation/StartupFolder.h"
 
 using namespace zel;
 using testsupport::dataDir;

@@ -11,7 +11,7 @@
 #include "foundation/CurrentUser.h"
 #include "foundation/RecentProjectList.h"
 #include "foundation/Settings.h"
-#include "frame/StartupFolder.h"
+#include "foundation/StartupFolder.h"
 
 using namespace zel;
 using testsupport::TempDir;

@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
-#include "frame/StartupFolder.h"
+#include "foundation/StartupFolder.h"
 #include "os/CodePage.h"
 
 using namespace zel;

@@ -6,8 +6,8 @@
 #include "foundation/CurrentUser.h"
 #include "foundation/EngineNames.h"
 #include "foundation/Settings.h"
-#include "frame/FileDialogs.h"
-#include "frame/StartupFolder.h"
+#include "foundation/FileDialogs.h"
+#include "foundation/StartupFolder.h"
 #include "os/FileDialog.h"
 
 namespace zel {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "frame/FrameLoop.h"
+#include "app/FrameLoop.h"
 
 namespace zel {
 namespace {

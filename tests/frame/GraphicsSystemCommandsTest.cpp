@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 #include "command/CommandManager.h"
 #include "command/Command_Base.h"
-#include "frame/GraphicsSystem.h"
-#include "frame/StartupFolder.h"
+#include "app/GraphicsSystem.h"
+#include "foundation/StartupFolder.h"
 #include "model/ObjectManager.h"
 
 using namespace zel;

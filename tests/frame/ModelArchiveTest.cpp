@@ -1,6 +1,6 @@
 // The model archive: the written section sequence, reading it back, old versions built by hand
 // from the section table, merge mode and damaged archives.
-#include "frame/ModelArchive.h"
+#include "building/ModelArchive.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The preview picture of project files: its size rule, crop, header, reading back and the atlas.
-#include "frame/ProjectPreview.h"
+#include "app/ProjectPreview.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "TestSupport.h"
-#include "frame/ResourceLocations.h"
+#include "foundation/ResourceLocations.h"
 
 namespace zel {
 namespace {

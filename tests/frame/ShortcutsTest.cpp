@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "frame/CloseRequest.h"
-#include "frame/Shortcuts.h"
+#include "app/CloseRequest.h"
+#include "app/Shortcuts.h"
 
 namespace zel {
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "TestSupport.h"
-#include "frame/UpdateHandOff.h"
+#include "app/UpdateHandOff.h"
 #include "os/MessageBox.h"
 #include "os/SystemInfo.h"
 

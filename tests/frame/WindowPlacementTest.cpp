@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/WindowPlacement.h"
+#include "app/WindowPlacement.h"
 
 namespace zel {
 namespace {

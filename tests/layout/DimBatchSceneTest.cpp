@@ -7,7 +7,7 @@
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
 #include "model/ObjectRefresh.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/DynamicRenderable.h"
 #include "render/overlay/GUIManager.h"
 #include "render/overlay/TextBatch.h"

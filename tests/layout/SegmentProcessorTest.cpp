@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 #include "geometry/SingleLine.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "recognition/SearchResult.h"
 
 using namespace zel;

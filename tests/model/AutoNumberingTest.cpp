@@ -9,7 +9,7 @@
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "model/AutoNumbering.h"
-#include "model/NumberingState.h"
+#include "building/NumberingState.h"
 #include "model/ObjectManager.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"

@@ -7,7 +7,7 @@
 #include "beam/Beam2.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
-#include "model/RebarStateUndo.h"
+#include "building/RebarStateUndo.h"
 #include "model/UndoStack.h"
 #include "PostLoadTestFakes.h"
 #include "rebar/BeamBarAvoidance.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "floor/FloorLayer.h"
-#include "frame/ThreadPool.h"
-#include "geometry/Shape3D.h"
+#include "runtime/ThreadPool.h"
+#include "model/Shape3D.h"
 #include "model/ObjectManager.h"
 #include "PostLoadTestFakes.h"
 #include "render/TextElement.h"

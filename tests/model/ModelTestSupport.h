@@ -11,7 +11,7 @@
 
 #include "model/BaseObject.h"
 #include "model/ObjectRefresh.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
 #include "render/RenderManager.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/NumberingChecks.h"
+#include "building/NumberingChecks.h"
 
 using namespace zel;
 

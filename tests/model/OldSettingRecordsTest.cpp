@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "model/LoadableIDObject.h"
+#include "render/LoadableIDObject.h"
 #include "model/OldSettingRecords.h"
 
 using namespace zel;

@@ -1,7 +1,7 @@
 // Selection sets: normal form, equality, split, kind filters and the clean-ups.
 #include "ModelTestSupport.h"
 #include "layout/VirtualObjectView.h"
-#include "model/SelectionSet.h"
+#include "building/SelectionSet.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"

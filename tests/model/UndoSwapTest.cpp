@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ModelTestSupport.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/ModifyUndo_Swap.h"
 #include "model/UndoStack.h"
 #include "model/UndoSwapHelpers.h"

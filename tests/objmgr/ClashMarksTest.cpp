@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "floor/FloorLayer.h"
-#include "model/ClashMarks.h"
+#include "building/ClashMarks.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"

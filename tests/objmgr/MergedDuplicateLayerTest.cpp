@@ -5,9 +5,9 @@
 #include "floor/FloorLayer.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/ConsolidatePlateBatch.h"
-#include "model/MergedDuplicateLayer.h"
+#include "floor/MergedDuplicateLayer.h"
 
 using namespace zel;
 using VORN::Vector3;

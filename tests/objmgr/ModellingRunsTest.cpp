@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "floor/FloorLayer.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/ObjectManager.h"
-#include "model/Verification.h"
+#include "building/Verification.h"
 #include "recognition/StrReferenceGraph.h"
 
 using namespace zel;

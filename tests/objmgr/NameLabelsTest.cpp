@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "floor/FloorLayer.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
-#include "model/NameLabels.h"
+#include "floor/NameLabels.h"
 
 using namespace zel;
 using VORN::Vector3;

@@ -7,9 +7,9 @@
 
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/CheckMarks.h"
-#include "model/ObjectNames.h"
+#include "floor/ObjectNames.h"
 #include "model/UndoStack.h"
 #include "render/TextElement.h"
 #include "render/overlay/LabelColours.h"

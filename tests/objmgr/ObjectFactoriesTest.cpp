@@ -1,7 +1,7 @@
 // Factories, chunking and callables bound to components that may be deleted.
 #include <gtest/gtest.h>
 
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/ConsolidatePlateBatch.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectFactory.h"

@@ -10,14 +10,14 @@
 
 #include "../rebar/ClashSignature.h"
 #include "TestSupport.h"
-#include "dialogs/CheckToolSetting.h"
+#include "building/CheckToolSetting.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
-#include "frame/StartupFolder.h"
+#include "foundation/StartupFolder.h"
 #include "model/ObjectManager.h"
 #include "recognition/SearchResult.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "vorn/core/Plane.h"
 
 namespace zel {

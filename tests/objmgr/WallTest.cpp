@@ -5,7 +5,7 @@
 #include "floor/FloorLayer.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Wall.h"
+#include "model/Wall.h"
 #include "recognition/SearchResult.h"
 #include "ui/GUI_Console.h"
 

@@ -6,8 +6,8 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
-#include "geometry/Wall.h"
+#include "model/Shape3D.h"
+#include "model/Wall.h"
 #include "model/ObjectManager.h"
 #include "ui/GUI_Console.h"
 

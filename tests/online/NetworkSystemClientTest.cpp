@@ -2,7 +2,7 @@
 
 #include <boost/asio/io_context.hpp>
 
-#include "frame/MessageQueueSystem.h"
+#include "runtime/MessageQueueSystem.h"
 #include "online/NetworkSystem_client.h"
 
 namespace zel {

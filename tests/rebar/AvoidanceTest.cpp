@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
-#include "frame/StartupFolder.h"
+#include "foundation/StartupFolder.h"
 #include "model/ObjectManager.h"
 #include "rebar/BeamBarAvoidance.h"
 #include "rebar/RebarBatch.h"

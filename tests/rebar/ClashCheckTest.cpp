@@ -13,11 +13,11 @@
 #include "TestSupport.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
-#include "frame/StartupFolder.h"
+#include "foundation/StartupFolder.h"
 #include "geometry/cgal/ClashOracle.h"
 #include "rebar/ComputeJobManager.h"
 #include "recognition/SearchResult.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "rebar/RebarConflictProcessor.h"
 
 namespace zel {

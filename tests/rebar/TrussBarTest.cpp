@@ -13,7 +13,7 @@
 #include "stair/LiftPoint.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "slab/plateSetting.h"

@@ -11,7 +11,7 @@
 #include "HeadlessEngine.h"
 #include "TestSupport.h"
 #include "model/ObjectRefresh.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "rebar/BarGroupDisplay.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"

@@ -9,7 +9,7 @@
 
 #include "../rebar/ClashSignature.h"
 #include "TestSupport.h"
-#include "frame/StartupFolder.h"
+#include "foundation/StartupFolder.h"
 #include "rebar/ComputeJobManager.h"
 #include "vorn/core/FileSystemArchive.h"
 #include "vorn/core/Root.h"

@@ -5,7 +5,7 @@
 
 #include "../rebar/ClashSignature.h"
 #include "TestSupport.h"
-#include "frame/StartupFolder.h"
+#include "foundation/StartupFolder.h"
 
 namespace zel {
 namespace {

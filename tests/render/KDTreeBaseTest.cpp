@@ -10,7 +10,7 @@
 
 #include "geometry/SpatialTests.h"
 #include "render/CollisionData3.h"
-#include "render/CollisionObjectContainer3.h"
+#include "model/CollisionObjectContainer3.h"
 #include "vorn/core/Math.h"
 
 using namespace zel;

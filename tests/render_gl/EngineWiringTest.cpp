@@ -12,9 +12,9 @@
 
 #include "HeadlessEngine.h"
 #include "TestSupport.h"
-#include "frame/GraphicsShell.h"
-#include "frame/GraphicsSystem.h"
-#include "frame/StartupFolder.h"
+#include "app/GraphicsShell.h"
+#include "app/GraphicsSystem.h"
+#include "foundation/StartupFolder.h"
 #include "render/DynamicRenderable.h"
 #include "render/HlmsDR.h"
 #include "render/HlmsLE.h"

@@ -9,7 +9,7 @@
 #include "model/CheckMarks.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"

@@ -6,7 +6,7 @@
 #include "PanelFixture.h"
 #include "catalogue/ComponentNumbering.h"
 #include "floor/FloorLayer.h"
-#include "model/BuildingMembers.h"
+#include "building/BuildingMembers.h"
 #include "model/ObjectManager.h"
 #include "model/PostLoad.h"
 

@@ -10,7 +10,7 @@
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
 #include "model/ObjectFactory.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"

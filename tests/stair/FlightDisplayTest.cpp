@@ -7,7 +7,7 @@
 #include "floor/FloorLayer.h"
 #include "geometry/MoveableMesh.h"
 #include "model/ObjectManager.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "model/UndoStack.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarKinds.h"

@@ -15,7 +15,7 @@
 #include "stair/subStairSetting.h"
 #include "stair/subStairStair.h"
 #include "stair/subStariPlatform.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 using namespace zel;
 using VORN::Vector2;

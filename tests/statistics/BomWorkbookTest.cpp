@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "BomTestSupport.h"
-#include "frame/GraphicsSystem.h"
+#include "app/GraphicsSystem.h"
 #include "statistics/BomColumnSets.h"
 #include "statistics/Excel_100.h"
 #include "statistics/Excel_200.h"

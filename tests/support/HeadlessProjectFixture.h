@@ -13,9 +13,9 @@
 #include "foundation/CurrentUser.h"
 #include "foundation/ProjectEnvelope.h"
 #include "foundation/Settings.h"
-#include "frame/GraphicsSystem.h"
-#include "frame/HeadlessProjectFrontEnd.h"
-#include "frame/StartupFolder.h"
+#include "app/GraphicsSystem.h"
+#include "app/HeadlessProjectFrontEnd.h"
+#include "foundation/StartupFolder.h"
 #include "ui/GUI_Console.h"
 
 namespace testsupport {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 
 namespace testsupport {
 

@@ -11,7 +11,7 @@
 #include "GuiTestFixture.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
-#include "frame/StartupFolder.h"
+#include "foundation/StartupFolder.h"
 #include "TestSupport.h"
 #include "ui/GUI_Base.h"
 #include "ui/TabOrder.h"

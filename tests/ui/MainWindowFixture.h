@@ -17,7 +17,7 @@
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "render/CollisionData3.h"
-#include "render/CollisionObjectContainer3.h"
+#include "model/CollisionObjectContainer3.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
 #include "vorn/cegui/GuiSystem.h"

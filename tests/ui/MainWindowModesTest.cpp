@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "render/CollisionManager3.h"
+#include "model/CollisionManager3.h"
 #include "vorn/cegui/GuiNames.h"
 #include "vorn/cegui/SemanticEvent.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "model/ObjectFactories.h"
 #include "rebar/RebarData.h"

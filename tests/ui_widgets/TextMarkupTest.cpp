@@ -8,7 +8,7 @@
 #include <string>
 
 #include "os/OpenUrl.h"
-#include "ui/TextMarkup.h"
+#include "foundation/TextMarkup.h"
 
 namespace zel {
 namespace {

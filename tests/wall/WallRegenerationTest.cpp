@@ -7,7 +7,7 @@
 
 #include "catalogue/ComponentNumbering.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "rebar/RebarBatch.h"

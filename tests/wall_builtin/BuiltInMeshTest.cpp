@@ -21,7 +21,7 @@
 #include "catalogue/WallBuildInProperty.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "render/CollisionData3.h"

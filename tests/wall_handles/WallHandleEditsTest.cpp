@@ -11,7 +11,7 @@
 #include "beam/ControlPointPlacement.h"
 #include "layout/VirtualObjectView.h"
 #include "model/ObjectManager.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "model/UndoStack.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"

@@ -14,7 +14,7 @@
 #include "geometry/MultiLine.h"
 #include "layout/VirtualObjectView.h"
 #include "model/ObjectManager.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "model/UndoRecords.h"
 #include "model/UndoStack.h"
 #include "rebar/RebarBatch.h"

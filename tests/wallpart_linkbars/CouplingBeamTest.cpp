@@ -13,7 +13,7 @@
 #include "model/UndoBase.h"
 #include "model/UndoStack.h"
 #include "rebar/RebarKinds.h"
-#include "ui/LogBase.h"
+#include "foundation/LogBase.h"
 #include "wallpart/subwall_beamSetting2.h"
 
 using namespace zel;

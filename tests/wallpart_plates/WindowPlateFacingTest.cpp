@@ -13,7 +13,7 @@
 #include "foundation/Loader.h"
 #include "geometry/MoveableMesh.h"
 #include "model/ObjectManager.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "model/UndoStack.h"
 #include "render/DynamicRenderable.h"
 #include "vorn/core/Root.h"

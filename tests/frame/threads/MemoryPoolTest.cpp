@@ -1,4 +1,4 @@
-#include "frame/MemoryPool.h"
+#include "runtime/MemoryPool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "frame/MessageQueueSystem.h"
+#include "runtime/MessageQueueSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 
 #include "TestSupport.h"
 #include "ThreadTestSupport.h"
-#include "frame/BaseSystem.h"
-#include "frame/StartupFolder.h"
-#include "frame/ThreadPool.h"
-#include "frame/ThreadTaskBase.h"
+#include "runtime/BaseSystem.h"
+#include "foundation/StartupFolder.h"
+#include "runtime/ThreadPool.h"
+#include "runtime/ThreadTaskBase.h"
 
 using namespace zel;
 using threadtest::RecordingSystem;

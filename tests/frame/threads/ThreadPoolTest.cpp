@@ -1,4 +1,4 @@
-#include "frame/ThreadPool.h"
+#include "runtime/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "ThreadTestSupport.h"
-#include "frame/ThreadTaskBase.h"
-#include "frame/ThreadTasks.h"
+#include "runtime/ThreadTaskBase.h"
+#include "runtime/ThreadTasks.h"
 #include "os/SystemInfo.h"
 
 using namespace zel;

@@ -1,4 +1,4 @@
-#include "frame/ThreadTaskBase.h"
+#include "runtime/ThreadTaskBase.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "ThreadTestSupport.h"
-#include "frame/ThreadPool.h"
-#include "frame/ThreadTasks.h"
+#include "runtime/ThreadPool.h"
+#include "runtime/ThreadTasks.h"
 
 using namespace zel;
 using threadtest::dispatchUntil;

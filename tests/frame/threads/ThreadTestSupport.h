@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/MessageQueueSystem.h"
+#include "runtime/MessageQueueSystem.h"
 
 namespace threadtest {
 

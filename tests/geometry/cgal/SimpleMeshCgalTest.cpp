@@ -15,8 +15,8 @@
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "floor/FloorLayer.h"
-#include "geometry/Shape3D.h"
-#include "geometry/Wall.h"
+#include "model/Shape3D.h"
+#include "model/Wall.h"
 #include "recognition/SearchResult.h"
 
 using namespace zel;

@@ -12,7 +12,7 @@
 #include "render/TextElement.h"
 #include "render/overlay/DropList.h"
 #include "render/overlay/GUIManager.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/overlay/OverlayEvents.h"
 #include "render/overlay/TextBatch.h"
 #include "vorn/core/Math.h"

@@ -15,7 +15,7 @@
 
 #include "HeadlessEngine.h"
 #include "TestSupport.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/DynamicRenderable.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/overlay/GUIManager.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"

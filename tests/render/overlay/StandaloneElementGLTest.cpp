@@ -19,7 +19,7 @@
 
 #include "HeadlessEngine.h"
 #include "TestSupport.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/GUIElement.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"

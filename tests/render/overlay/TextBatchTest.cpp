@@ -15,7 +15,7 @@
 #include "OverlaySceneFixture.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
 #include "render/TextElement.h"

@@ -13,7 +13,7 @@
 
 #include "GeometryDigest.h"
 #include "OverlaySceneFixture.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
 #include "render/TextElement.h"

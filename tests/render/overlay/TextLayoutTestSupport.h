@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "fontatlas/SdfFont.h"
-#include "model/SceneNodePool.h"
+#include "render/SceneNodePool.h"
 #include "render/overlay/Font.h"
 #include "render/overlay/OverlayElementHost.h"
 #include "vorn/core/Root.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../../model/ModelTestSupport.h"
-#include "render/CollisionManager3.h"
+#include "model/CollisionManager3.h"
 #include "vorn/core/Plane.h"
 #include "vorn/core/Quaternion.h"
 

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "QueryScene.h"
-#include "frame/ThreadPool.h"
+#include "runtime/ThreadPool.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/ObjectRefresh.h"
 
 using namespace zel;

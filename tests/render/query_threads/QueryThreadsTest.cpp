@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "../query/QueryScene.h"
-#include "frame/ThreadPool.h"
+#include "runtime/ThreadPool.h"
 #include "model/ObjectRefresh.h"
 
 using namespace zel;

@@ -9,8 +9,8 @@
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
-#include "render/AnimationManager.h"
-#include "render/AssemblingAnimation.h"
+#include "building/AnimationManager.h"
+#include "building/AssemblingAnimation.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 

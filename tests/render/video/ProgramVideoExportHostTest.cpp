@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "render/ProgramVideoExportHost.h"
+#include "building/ProgramVideoExportHost.h"
 
 using namespace zel;
 

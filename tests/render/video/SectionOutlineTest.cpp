@@ -7,9 +7,9 @@
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
-#include "geometry/Shape3D.h"
+#include "model/Shape3D.h"
 #include "model/ObjectManager.h"
-#include "render/AssemblingAnimation.h"
+#include "building/AssemblingAnimation.h"
 #include "render/CollisionData3.h"
 #include "render/SectionOutline.h"
 
