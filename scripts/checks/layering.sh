@@ -20,8 +20,8 @@ geometry
 render
 model
 catalogue
-rebar
 recognition
+rebar
 layout dxf
 floor
 * slab wall wallpart beam column stair
