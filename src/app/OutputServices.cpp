@@ -1,7 +1,54 @@
 #include "app/LayerServices.h"
 
+#include "app/GraphicsSystem.h"
+#include "building/MainWindowHooks.h"
+#include "building/SlabDrawingProcessorRecord.h"
+#include "dialogs/GUI_AppointReference.h"
+#include "floor/ReferenceReassignServices.h"
+#include "foundation/OpenProjectPath.h"
+#include "reverse/ParmTabSearchProssor.h"
+#include "ui/GUI_Main.h"
+
 namespace zel {
 
-void registerOutputServices() {}
+void registerOutputServices()
+{
+    SlabDrawingProcessorRecord::make = [] { return std::make_shared<ParmTabSearchProssor>(); };
+    SlabDrawingProcessorRecord::save = [](const ParmTabSearchProssor* processor, ArchiveWriter& w) {
+        if (processor)
+            processor->save(w);
+        else
+            ParmTabSearchProssor().save(w);
+    };
+    SlabDrawingProcessorRecord::load = [](ParmTabSearchProssor& processor, Loader& l, int32_t version) {
+        processor.load(l, version);
+    };
+
+    ReferenceReassignServices::applyConfirmed = [] { return &GUI_AppointReference::instance().applyConfirmed; };
+
+    MainWindowHooks::selectedObjects = [](std::vector<std::shared_ptr<BaseObject>>& out) {
+        GUI_Main* main = GUI_Main::getSingletonPtr();
+        if (main)
+            out = main->selection.objects;
+        return main != nullptr;
+    };
+    MainWindowHooks::clearSelection = [] {
+        GUI_Main* main = GUI_Main::getSingletonPtr();
+        if (main)
+            main->clearSelection(nullptr, false, false);
+        return main != nullptr;
+    };
+    MainWindowHooks::endIsolation = [] {
+        GUI_Main* main = GUI_Main::getSingletonPtr();
+        if (main)
+            main->endIsolation();
+        return main != nullptr;
+    };
+
+    OpenProjectPath::read = [] {
+        const GraphicsSystem* system = GraphicsSystem::getSingletonPtr();
+        return system ? system->projectPath : std::string();
+    };
+}
 
 }  // namespace zel

@@ -4,6 +4,7 @@
 #include <mutex>
 #include "foundation/VectorRecord.h"
 
+#include "building/SlabDrawingProcessorRecord.h"
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -17,7 +18,6 @@
 #include "recognition/BeamNotationRecognition.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
-#include "reverse/ParmTabSearchProssor.h"
 
 namespace zel {
 
@@ -83,7 +83,8 @@ void FloorLayer::prepareForLoad(BuildingRecord* owningBuilding, int32_t id, int3
     building = owningBuilding;
     search = std::make_shared<BPCSearch>();
     beamNotation = std::make_shared<BeamNotationRecognition>();
-    slabDrawingProcessor = std::make_shared<ParmTabSearchProssor>();
+    SlabDrawingProcessorRecord::require();
+    slabDrawingProcessor = SlabDrawingProcessorRecord::make();
     if (!mainReferenceDrawing)
         mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
     setFloorId(id);
@@ -103,6 +104,7 @@ void FloorLayer::saveContents(ArchiveWriter& w)
     for (BaseObject* flight : collectStairFlights())
         flight->regenerate();
 
+    SlabDrawingProcessorRecord::require();
     saveOwnFields(w);
     if (mainReferenceDrawing)
         mainReferenceDrawing->save(w);
@@ -121,10 +123,7 @@ void FloorLayer::saveContents(ArchiveWriter& w)
     else
         BeamNotationRecognition().saveDirections(w);
     saveNamesAndAreas(w);
-    if (slabDrawingProcessor)
-        slabDrawingProcessor->save(w);
-    else
-        ParmTabSearchProssor().save(w);
+    SlabDrawingProcessorRecord::save(slabDrawingProcessor.get(), w);
 }
 
 void FloorLayer::loadContents(Loader& l, int32_t v)
@@ -133,8 +132,9 @@ void FloorLayer::loadContents(Loader& l, int32_t v)
         search = std::make_shared<BPCSearch>();
     if (!beamNotation)
         beamNotation = std::make_shared<BeamNotationRecognition>();
+    SlabDrawingProcessorRecord::require();
     if (!slabDrawingProcessor)
-        slabDrawingProcessor = std::make_shared<ParmTabSearchProssor>();
+        slabDrawingProcessor = SlabDrawingProcessorRecord::make();
     if (!mainReferenceDrawing)
         mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
 
@@ -213,7 +213,7 @@ void FloorLayer::loadContents(Loader& l, int32_t v)
 
     loadNamesAndAreas(l, v);
     if (v >= 474)
-        slabDrawingProcessor->load(l, v);
+        SlabDrawingProcessorRecord::load(*slabDrawingProcessor, l, v);
 }
 
 int FloorLayer::loadContentsTask(ThreadTaskBase* task, Loader& loader, int32_t version)

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <set>
 
-#include "dialogs/GUI_AppointReference.h"
 #include "floor/CategoryTransfer.h"
 #include "floor/FloorLayer.h"
 #include "floor/PanelCutContext.h"
@@ -220,6 +219,15 @@ void recloseEdgeCuts(Plate& region, SearchResult& r, std::set<subPlate*>& change
     for (const auto& e : edges) e->setHidden(true);
 }
 
+// The assignment dialog's confirmation flag; without a dialog, one flag kept for the process, as the
+// dialog kept for callers without a main window did.
+bool& applyConfirmedFlag()
+{
+    static bool withoutDialog = false;
+    bool* flag = ReferenceReassignServices::applyConfirmed ? ReferenceReassignServices::applyConfirmed() : nullptr;
+    return flag ? *flag : withoutDialog;
+}
+
 }  // namespace
 
 void FloorLayer::reassignReferenceLayers(const StrReferenceGraph& drawing, bool includeInsideHole,
@@ -255,9 +263,9 @@ void FloorLayer::reassignReferenceLayers(const StrReferenceGraph& drawing, bool 
     if (set16) question += "板加页线图层  ";
     if (set18) question += "补强钢筋线图层  ";
     question += "\n这将导致原先的相应构件及设置都被删除，且此操作会清除所有的撤销记录并且无法撤销，是否继续？";
-    GUI_AppointReference& dialog = GUI_AppointReference::instance();
-    if (!dialog.applyConfirmed && !askYes(question)) return;
-    dialog.applyConfirmed = true;
+    bool& confirmed = applyConfirmedFlag();
+    if (!confirmed && !askYes(question)) return;
+    confirmed = true;
 
     if (auto* undo = UndoStack::getSingletonPtr()) undo->clear();
 

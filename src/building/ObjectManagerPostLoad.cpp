@@ -2,6 +2,7 @@
 // faulty-bar scan and the end of a slab-splitting reload.
 #include <ctime>
 
+#include "building/MainWindowHooks.h"
 #include "floor/FloorLayer.h"
 #include "model/BaseObject.h"
 #include "building/NumberingState.h"
@@ -10,7 +11,6 @@
 #include "render/RenderManager.h"
 #include "render/overlay/GUIManager.h"
 #include "slab/subPlate.h"
-#include "ui/GUI_Main.h"
 #include "foundation/LogBase.h"
 #include "vorn/core/SceneManager.h"
 
@@ -313,8 +313,9 @@ void ObjectManager::collectFaultyPanelBars(FloorLayer& floor, const std::shared_
 
 void ObjectManager::finishPlateReload()
 {
-    if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
-        for (const auto& object : main->selection.objects) {
+    std::vector<std::shared_ptr<BaseObject>> selected;
+    if (MainWindowHooks::selectedObjects && MainWindowHooks::selectedObjects(selected)) {
+        for (const auto& object : selected) {
             if (!object || object->getTypeFlag() != kPlate || !takesPartInNumbering(*object))
                 continue;
             object->setMarkedAndRefresh(true);

@@ -3,13 +3,13 @@
 #include <cctype>
 #include <charconv>
 
+#include "building/MainWindowHooks.h"
 #include "floor/FloorLayer.h"
 #include "foundation/Settings.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
-#include "ui/GUI_Main.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/SceneManager.h"
 
@@ -56,14 +56,12 @@ void ObjectManager::refreshObjects(int floorIndex)
         cancelCommands();
     const bool showDuplicates = workPhase && workPhase() == 2 && !(viewFlags & 0x4) && floorIndex == -1;
     for (const auto& b : buildings) {
-        GUI_Main* main = GUI_Main::getSingletonPtr();
-        if (main)
-            main->clearSelection(nullptr, false, false);
+        const bool main = MainWindowHooks::clearSelection && MainWindowHooks::clearSelection();
         // The main window's isolation ends with the scene state it referred to.
         if (endIsolation)
             endIsolation();
         else if (main)
-            main->endIsolation();
+            MainWindowHooks::endIsolation();
         for (size_t i = 0; i < b->floors.size(); ++i) {
             BaseObject* floor = b->floors[i].get();
             if (!floor)

@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "ui/GUI_Base.h"
+#include "varkon/ComponentKindChoice.h"
 
 namespace zel {
 
-class GUI_LayerSetting : public GUI_Base {
+class GUI_LayerSetting : public GUI_Base, public ComponentKindChoice {
 public:
     static constexpr const char* kLayout = "LayerSetting.layout";
 
@@ -19,7 +20,7 @@ public:
 
     // Index 0 to 4 of the first selected component-kind button ("mComType_0" to "mComType_4"),
     // 0 when none is selected.
-    int32_t selectedComponentKind() const;
+    int32_t selectedComponentKind() const override;
     // Selects the button of that index; anything outside 0..4 selects none.
     void setSelectedComponentKind(int32_t kind);
 

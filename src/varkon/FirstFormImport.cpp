@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "dialogs/GUI_LayerSetting.h"
+#include "varkon/ComponentKindChoice.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
 #include "foundation/SharedNameTables.h"
@@ -700,7 +700,7 @@ int32_t firstFormSheetKind(const xl::Sheet& sheet)
     return 0;
 }
 
-bool importExcelComponentLists(ParmTabSearchProssor& processor, const GUI_LayerSetting& layerSetting)
+bool importExcelComponentLists(ParmTabSearchProssor& processor, const ComponentKindChoice& layerSetting)
 {
     const std::string user = currentUserName();
     const std::string start = getSettingValue(user, kPathSetting);

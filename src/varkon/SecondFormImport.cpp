@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dialogs/GUI_LayerSetting.h"
+#include "varkon/ComponentKindChoice.h"
 #include "foundation/NaturalOrder.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
@@ -923,7 +923,7 @@ int32_t secondFormSheetKind(const xl::Sheet& sheet)
     return kind;
 }
 
-bool importComponentWorkbooks(ParmTabSearchProssor& processor, const GUI_LayerSetting& layerSetting)
+bool importComponentWorkbooks(ParmTabSearchProssor& processor, const ComponentKindChoice& layerSetting)
 {
     const std::string user = currentUserName();
     const std::string start = getSettingValue(user, kPathSetting);

@@ -20,7 +20,7 @@ class Sheet;
 
 namespace zel {
 
-class GUI_LayerSetting;
+class ComponentKindChoice;
 class ParmTabSearchProssor;
 class TabPhaseResoult;
 
@@ -28,7 +28,7 @@ class TabPhaseResoult;
 // The kind of a first-form sheet: 1 component, 2 rebar, 4 embedded-part sheet, 0 unknown.
 int32_t firstFormSheetKind(const xl::Sheet& sheet);
 // Asks for workbooks and reads the first sheet of each by its kind. True when any was read.
-bool importExcelComponentLists(ParmTabSearchProssor& processor, const GUI_LayerSetting& layerSetting);
+bool importExcelComponentLists(ParmTabSearchProssor& processor, const ComponentKindChoice& layerSetting);
 
 // ---- second form ---------------------------------------------------------------------------
 // One component candidate of an import: its record, its unique code (codes[0]) and which sheet
@@ -68,7 +68,7 @@ bool readCombinedSheet(const xl::Sheet& sheet, const xl::Book& book, ParmTabSear
 // anything else is not read.
 int32_t secondFormSheetKind(const xl::Sheet& sheet);
 // Asks for workbooks and reads them. True when any gave a result and nothing was refused.
-bool importComponentWorkbooks(ParmTabSearchProssor& processor, const GUI_LayerSetting& layerSetting);
+bool importComponentWorkbooks(ParmTabSearchProssor& processor, const ComponentKindChoice& layerSetting);
 
 // The truss type (0..15) a truss name text ("A80", "B90", …) gives by its height and series.
 int32_t trussTypeCodeOf(const std::string& spec);

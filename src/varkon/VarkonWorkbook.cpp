@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "foundation/NumberHelpers.h"
-#include "app/GraphicsSystem.h"
+#include "foundation/OpenProjectPath.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "xl/Book.h"
@@ -33,8 +33,7 @@ std::string varkonProjectName(const std::string& projectPath)
 
 std::string varkonProjectName()
 {
-    const GraphicsSystem* system = GraphicsSystem::getSingletonPtr();
-    return varkonProjectName(system ? system->projectPath : std::string());
+    return varkonProjectName(OpenProjectPath::get());
 }
 
 std::string decimalText(double value, int decimals)

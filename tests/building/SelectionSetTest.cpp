@@ -1,5 +1,5 @@
 // Selection sets: normal form, equality, split, kind filters and the clean-ups.
-#include "ModelTestSupport.h"
+#include "../model/ModelTestSupport.h"
 #include "layout/VirtualObjectView.h"
 #include "building/SelectionSet.h"
 #include "rebar/RebarBatch.h"

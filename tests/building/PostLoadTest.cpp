@@ -18,7 +18,7 @@
 #include "rebar/RebarData.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
-#include "PostLoadTestFakes.h"
+#include "../model/PostLoadTestFakes.h"
 #include "wall/Wall_prefab3D.h"
 
 using namespace zel;

@@ -9,7 +9,7 @@
 #include "model/ObjectManager.h"
 #include "building/RebarStateUndo.h"
 #include "model/UndoStack.h"
-#include "PostLoadTestFakes.h"
+#include "../model/PostLoadTestFakes.h"
 #include "rebar/BeamBarAvoidance.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"

@@ -8,7 +8,7 @@
 #include "model/Shape3D.h"
 #include "building/NumberingState.h"
 #include "model/ObjectManager.h"
-#include "PostLoadTestFakes.h"
+#include "../model/PostLoadTestFakes.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
 #include "slab/Plate.h"

@@ -1,0 +1,26 @@
+// A floor's record carries the reverse-modelling state of its slab detail sheets, whose class
+// lives with reverse modelling above the building layer. These hooks make, write and read it;
+// reverse modelling installs them at start-up, before any floor is saved or read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace zel {
+
+class ArchiveWriter;
+class Loader;
+class ParmTabSearchProssor;
+
+struct SlabDrawingProcessorRecord {
+    static inline std::shared_ptr<ParmTabSearchProssor> (*make)() = nullptr;
+    // Writes `processor`, or an empty one where it is null.
+    static inline void (*save)(const ParmTabSearchProssor* processor, ArchiveWriter& w) = nullptr;
+    static inline void (*load)(ParmTabSearchProssor& processor, Loader& l, int32_t version) = nullptr;
+
+    // The hooks, or a logic_error naming what is missing: a floor record written without them
+    // would lose its tail, so nothing is written or read half.
+    static void require();
+};
+
+}  // namespace zel
