@@ -31,14 +31,20 @@ TEST(InstanceLockTest, LockHeldByAnotherProcessIsBusyAndFreeAfterItEnds)
 {
     testsupport::TempDir dir;
     const std::string path = dir.str() + "/KVTA_online.lock";
-    // flock(1) holds the lock for half a second in a child process.
+    const std::string held = dir.str() + "/held";
+    // flock(1) holds the lock for half a second in a child process and marks when it has it: on
+    // a loaded machine the child may start late, and a parent that took the lock first would wait
+    // for a child that waits for the lock.
     const int pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        execl("/usr/bin/flock", "flock", path.c_str(), "sleep", "0.5", static_cast<char*>(nullptr));
+        const std::string script = "touch '" + held + "'; sleep 0.5";
+        execl("/usr/bin/flock", "flock", path.c_str(), "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    os::sleepMs(150);
+    for (int i = 0; i < 1000 && access(held.c_str(), F_OK) != 0; ++i)
+        os::sleepMs(10);
+    ASSERT_EQ(access(held.c_str(), F_OK), 0) << "the child never took the lock";
     os::InstanceLock lock;
     EXPECT_EQ(lock.acquire(path, 100), os::InstanceLock::Result::Busy);
     int status = 0;
