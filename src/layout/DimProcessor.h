@@ -207,7 +207,6 @@ std::string repeatedSpanText(float segmentMetres, int32_t decimals, int32_t coun
 size_t segmentEnd(const DimProcessor::Row& row, size_t i);
 
 // The DXF output (defined in dxf/, with the document it writes into).
-
 std::vector<DRW_DimAligned*> buildDimensionEntities(DimProcessor& processor, DXF_IO& document,
                                                     const std::string& layer, const VORN::Vector3& viewOffset);
 void emitRowDimensions(DimEmitContext& context, int32_t axis, const DimProcessor::Row& row, float textHeight);

@@ -30,7 +30,7 @@ public:
     virtual ~BarOwnerServices() = default;
 
     // ---- slab panels ----
-    // Whether the object is a slab panel (the panel type flag alone may name a stand-in).
+    // Whether the object is a slab panel; the panel type flag alone does not make one.
     virtual bool isSlabPanel(const BaseObject& /*object*/) const { return false; }
     // The panel's outline in force (edited, else base); null for no panel.
     virtual const MultiLine* activeOutline(const BaseObject& /*panel*/) const { return nullptr; }
