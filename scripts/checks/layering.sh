@@ -22,7 +22,8 @@ model
 catalogue
 recognition
 rebar
-layout dxf
+layout
+dxf
 floor
 * slab wall wallpart beam column stair
 building

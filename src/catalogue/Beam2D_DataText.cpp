@@ -1,10 +1,8 @@
-// Beam section settings: annotation text, comparison and the side-bar switch.
+// Beam section settings: annotation text and comparison.
 #include <charconv>
 #include <cmath>
 
-#include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
-#include "catalogue/PropertyLibraryUsers.h"
 #include "foundation/RebarGrades.h"
 
 namespace zel {
@@ -182,20 +180,6 @@ bool Beam2D_Data::sameParameters(const Beam2D_Data& o) const
     const bool grades = rebarIntensity_Top == o.rebarIntensity_Top && rebarIntensity_Bottom == o.rebarIntensity_Bottom
         && rebarIntensity_Twist == o.rebarIntensity_Twist && rebarIntensity_Hoop == o.rebarIntensity_Hoop;
     return lengths && counts && grades && isTwistMatchTwist == o.isTwistMatchTwist;
-}
-
-bool Beam2D_Data::setTwistMatchTwist(bool torsion)
-{
-    if (torsion == isTwistMatchTwist)
-        return false;
-    isTwistMatchTwist = torsion;
-    if (const auto users = propertyLibraryUsers()) {
-        const float length = torsion ? 0.15f : 0.05f;
-        for (beamSetting2* setting : users->beamSettingsOfSection(name))
-            if (setting)
-                setting->setRebarTwistExtLength_AtBrake(length);
-    }
-    return true;
 }
 
 }  // namespace zel

@@ -10,7 +10,7 @@
 
 #include "catalogue/propertyBase.h"
 #include "geometry/SingleLine.h"
-#include "rebar/RectHoopShape.h"
+#include "catalogue/RectHoopShape.h"
 
 namespace zel {
 

@@ -11,7 +11,7 @@
 
 #include "catalogue/Column2D_Data.h"
 #include "rebar/RebarData.h"
-#include "rebar/RectHoopShape.h"
+#include "catalogue/RectHoopShape.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {

@@ -202,7 +202,11 @@ struct DimEmitContext {
 // The value text of a repeated span: one segment's length in millimetres and the count, e.g.
 // "200x6" or "150.4x6".
 std::string repeatedSpanText(float segmentMetres, int32_t decimals, int32_t count);
+// The end item of the row segment that starts after item i - 1: the end of the repeated span
+// when item i starts one, else i itself.
+size_t segmentEnd(const DimProcessor::Row& row, size_t i);
 
+// The DXF output (defined in dxf/, with the document it writes into).
 std::vector<DRW_DimAligned*> buildDimensionEntities(DimProcessor& processor, DXF_IO& document,
                                                     const std::string& layer, const VORN::Vector3& viewOffset);
 void emitRowDimensions(DimEmitContext& context, int32_t axis, const DimProcessor::Row& row, float textHeight);

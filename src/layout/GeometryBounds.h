@@ -48,7 +48,7 @@ struct DrawingExtent {
 // With the document's block switch on, each group goes into a block of its own, inserted at the
 // group's first point, with coordinates relative to it. Drawing units are metres x 1000; the
 // result is the extent of the 2D segments only, in drawing units. Lines left in the section data
-// are written as 3D lines after the 2D segments of their group.
+// are written as 3D lines after the 2D segments of their group. Defined with the document, in dxf/.
 DrawingExtent mergeOverlappingBitMasks(ProjectionResult lineSet, DXF_IO& document, std::string_view layer,
                                        std::string_view lineType);
 

@@ -13,7 +13,6 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
-#include "slab/subPlate.h"
 #include "vorn/core/MurmurHash3.h"
 
 namespace zel {
@@ -21,6 +20,8 @@ namespace zel {
 namespace {
 
 constexpr uint32_t kLineHashSeed = 982448743u;
+// Type flag of a slab panel (subPlate), whose groups may skip the segment entries.
+constexpr uint32_t kSlabPanelType = 0x100000;
 
 int32_t millimetreEntry(double metres) { return static_cast<int32_t>(std::lround(metres * 1000.0)) + 32000; }
 
@@ -149,7 +150,7 @@ BarLineGroups collectRebarLineRecords(const std::vector<std::shared_ptr<RebarDat
     if (!bars.empty() && options && bars.front()) {
         if (BaseObject* group = bars.front()->owner) {
             const auto member = group->getOwner().lock();
-            if (member && member->getTypeFlag() == subPlate::kTypeFlag)
+            if (member && member->getTypeFlag() == kSlabPanelType)
                 ignoreSegments = options->ignoreSegments[side != 0 ? 1 : 0];
         }
     }

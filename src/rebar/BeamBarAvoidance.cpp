@@ -10,10 +10,9 @@
 #include "geometry/IntervalLists.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
-#include "beam/Beam2.h"
-#include "column/Column2.h"
 #include "geometry/MultiLine.h"
 #include "rebar/AnchorPlate.h"
+#include "rebar/BarOwnerServices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarConflictProcessor.h"
 #include "rebar/RebarData.h"
@@ -127,8 +126,7 @@ uint64_t identityOf(const RebarData* bar) { return reinterpret_cast<uintptr_t>(b
 int32_t levelOf(const RebarData& bar)
 {
     auto member = memberOf(bar);
-    auto* beam = dynamic_cast<Beam2*>(member.get());
-    return beam ? beam->level : 0;
+    return member ? barOwnerServices().beamLevel(*member) : 0;
 }
 
 bool ownedByBeam(const RebarData& bar)
@@ -247,15 +245,7 @@ std::vector<BaseObject*> AvoidanceServices::beamsAtColumn(BaseObject& column)
 
 std::vector<Vector3> AvoidanceServices::columnOutline(BaseObject& column)
 {
-    std::vector<Vector3> out;
-    auto* c = dynamic_cast<Column2*>(&column);
-    if (!c)
-        return out;
-    std::lock_guard guard(c->lock);
-    if (c->outline && !c->outline->lines.empty())
-        for (const auto& v : c->outline->lines.front().vertices)
-            out.push_back(v.position());
-    return out;
+    return barOwnerServices().columnOutline(column);
 }
 void AvoidanceServices::print(const std::string& text) { consolePrint(text, kConsoleHint, kConsoleBlack); }
 int64_t AvoidanceServices::nowSeconds()
@@ -275,14 +265,10 @@ AvoidanceServices& avoidanceServices()
 RebarBatch* memberBarGroup(const BaseObject& member, int index)
 {
     const auto live = [](RebarBatch* group) { return group && !group->isRemoved() ? group : nullptr; };
-    // A column's groups by slot: its four vertical groups (corner, b side, h side, added).
-    if (const auto* column = dynamic_cast<const Column2*>(&member))
-        return index >= 0 && index <= 3 ? live(column->barSlot(ColumnBarSlot(index))) : nullptr;
-    // A beam's groups by slot: bottom bars, side bars, hoops.
-    if (const auto* beam = dynamic_cast<const Beam2*>(&member)) {
-        static constexpr BeamBarSlot kSlots[] = {BeamBarSlot::BottomBars, BeamBarSlot::SideBars, BeamBarSlot::Hoops};
-        return index >= 0 && index <= 2 ? live(beam->barSlot(kSlots[index])) : nullptr;
-    }
+    // A column's groups by slot (its four vertical groups: corner, b side, h side, added) and a
+    // beam's (bottom bars, side bars, hoops), as the members answer.
+    if (RebarBatch* slot = nullptr; barOwnerServices().slotBarGroup(member, index, slot))
+        return live(slot);
     int i = 0;
     for (const auto& child : member.getChildren())
         if (RebarBatch* group = live(dynamic_cast<RebarBatch*>(child.get())))
@@ -772,8 +758,7 @@ bool beamRound(AvoidContext& context)
                 float room = 0;
                 for (const AvoidItem& item : list)
                     room = std::max(room, item.headroomA);
-                auto* b2 = dynamic_cast<Beam2*>(beam);
-                records.push_back({beam, room, b2 ? b2->level : 0, list.front().endA, list});
+                records.push_back({beam, room, barOwnerServices().beamLevel(*beam), list.front().endA, list});
             }
             if (records.empty())
                 break;

@@ -13,15 +13,16 @@
 
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
+#include "geometry/MultiLine.h"
 #include "geometry/SpatialTests.h"
 #include "model/BaseObject.h"
 #include "rebar/AnchorPlate.h"
+#include "rebar/BarOwnerServices.h"
 #include "rebar/ComputeJobManager.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "recognition/SearchResult.h"
-#include "slab/subPlate.h"
 #include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/UniformScalableTask.h"
@@ -94,6 +95,14 @@ Transform transformOf(const BaseObject* object)
 ClashSlabSettings slabSettingsOf(const BaseObject& object)
 {
     return RebarConflictProcessor::slabSettings ? RebarConflictProcessor::slabSettings(object) : ClashSlabSettings{};
+}
+
+// A panel's outline in force; empty while the slab members have not installed their services.
+const MultiLine& activeOutlineOf(const BaseObject& panel)
+{
+    static const MultiLine none;
+    const MultiLine* outline = barOwnerServices().activeOutline(panel);
+    return outline ? *outline : none;
 }
 
 std::vector<std::shared_ptr<BaseObject>> livePanels(const BaseObject& region)
@@ -685,7 +694,7 @@ void RebarConflictProcessor::buildRecords()
     for (MemberData& md : members_)
         if (panels.count(md.member)) {
             md.panelRecord = static_cast<int64_t>(panelRecord);
-            itemRecords[panelRecord].panel = static_cast<subPlate*>(md.member);
+            itemRecords[panelRecord].panel = md.member;
             otherTransforms_->emplace(md.member, transformOf(md.member));
             recordInfo_[panelRecord].kind = kOutlineKind;
             ++panelRecord;
@@ -734,7 +743,7 @@ void RebarConflictProcessor::fillPoints()
                     for (const SingleLine& line : shape->lines)
                         count += static_cast<uint32_t>(line.vertices.size());
             } else if (info.kind == kOutlineKind) {
-                const MultiLine& outline = r.panel->activeOutline();
+                const MultiLine& outline = activeOutlineOf(*r.panel);
                 for (size_t li = 0; li < outline.lines.size(); ++li) {
                     const SingleLine& line = outline.lines[li];
                     if (li == 0) {
@@ -805,10 +814,10 @@ void RebarConflictProcessor::fillPoints()
                         base += static_cast<uint32_t>(line.vertices.size());
                     }
             } else if (info.kind == kOutlineKind) {
-                const subPlate& panel = *r.panel;
+                const BaseObject& panel = *r.panel;
                 const Transform m = otherTransforms_->at(&panel);
                 const int32_t rcode = -clashRadiusCode(slabSettingsOf(panel).protectiveLayer);
-                const MultiLine& outline = panel.activeOutline();
+                const MultiLine& outline = activeOutlineOf(panel);
                 for (size_t li = 0; li < outline.lines.size(); ++li) {
                     const SingleLine& line = outline.lines[li];
                     const size_t vn = line.vertices.size();

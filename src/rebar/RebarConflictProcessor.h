@@ -30,7 +30,6 @@ class ComputeJobManager;
 class ComputerShaderJob;
 class ConflicData_Base;
 class RebarBatch;
-class subPlate;
 
 struct ClashHit {
     VORN::Vector3 point = VORN::Vector3::ZERO;
@@ -40,7 +39,7 @@ struct ClashHit {
 
 struct ClashItemRecord {
     std::shared_ptr<ConflicData_Base> item;  // held for the run
-    subPlate* panel = nullptr;               // set instead of item on a panel-outline record
+    BaseObject* panel = nullptr;             // the slab panel, set instead of item on a panel-outline record
     int32_t firstVertex = 0;
     int32_t vertexCount = 0;
     std::vector<ClashHit> hits;

@@ -7,8 +7,8 @@
 
 #include "model/BaseObject.h"
 #include "rebar/AnchorPlate.h"
+#include "rebar/BarOwnerServices.h"
 #include "rebar/RebarBatch.h"
-#include "slab/subPlate.h"
 
 namespace zel {
 
@@ -126,7 +126,7 @@ void RebarData::setRemoved(bool value, bool flagPanel)
     std::shared_ptr<BaseObject> panel = owner->getOwner().lock();
     if (panel && panel->getTypeFlag() == kSlabPanelType) {
         // The panel rebuilds its reinforcement on its next regeneration.
-        if (auto* plate = dynamic_cast<subPlate*>(panel.get())) plate->requestBarRefresh();
+        barOwnerServices().requestBarRefresh(*panel);
         panel->needsRefresh = 1;
         panel->markRenderDataDirty();
     }

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "catalogue/RectHoopShape.h"
 #include "rebar/RebarData.h"
 
 namespace zel {
@@ -25,16 +26,6 @@ public:
 
     int32_t legacyValueA = 0, legacyValueB = 0;  // from records of versions 189 to 346 only
 };
-
-// A point of a hoop outline: position in the hoop plane and the signed radius of the edge that
-// ends at it.
-struct HoopPoint {
-    float x = 0, y = 0, z = 0, arc = 0;
-};
-
-// Outline of one hoop, centred on the origin; bend radius 0 means 3.5 x bar radius.
-std::vector<HoopPoint> hoopOutline(float width, float height, float barRadius, int32_t type, float bendRadius,
-                                   float notch1, float notch2, float notch3);
 
 class RebarData_Hooping : public RebarData {
 public:

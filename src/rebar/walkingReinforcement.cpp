@@ -14,10 +14,9 @@
 #include "model/BaseObject.h"
 #include "model/ObjectFactory.h"
 #include "render/SceneNodePool.h"
+#include "rebar/BarOwnerServices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
-#include "slab/plateSetting.h"
-#include "slab/subPlate.h"
 #include "foundation/LogBase.h"
 
 namespace zel {
@@ -540,10 +539,11 @@ void walkingReinforcement::copyFrom(const walkingReinforcement& other)
 
 // ---- geometry -----------------------------------------------------------------------------------
 
-int32_t walkingReinforcement::outlineEdgeKindAlong(const subPlate& panel, const Vector3& point, const Vector3& direction)
+int32_t walkingReinforcement::outlineEdgeKindAlong(const BaseObject& panel, const Vector3& point, const Vector3& direction)
 {
-    const MultiLine& outline = panel.activeOutline();
-    if (outline.lines.empty()) return 1;
+    const MultiLine* active = barOwnerServices().activeOutline(panel);
+    if (!active || active->lines.empty()) return 1;
+    const MultiLine& outline = *active;
     const auto& v = outline.lines[0].vertices;
     const size_t n = v.size();
     for (size_t i = 0; i < n; ++i) {
@@ -555,7 +555,8 @@ int32_t walkingReinforcement::outlineEdgeKindAlong(const subPlate& panel, const 
         const float wx = a.x - point.x, wz = a.z - point.z;
         const float t = (wx * ez - wz * ex) / den;
         const float s = (wx * direction.z - wz * direction.x) / den;
-        if (t >= -1e-5f && s >= -1e-5f && s <= 1 + 1e-5f) return subPlate::edgeKind(b);
+        // The edge's kind is the whole edge word of the vertex that ends it.
+        if (t >= -1e-5f && s >= -1e-5f && s <= 1 + 1e-5f) return b.edgeFlags;
     }
     return 1;
 }
@@ -750,9 +751,10 @@ void walkingReinforcement::updateGeometry()
     }
     // Panel context: the slab panel that holds the group, its settings and queries.
     std::shared_ptr<BaseObject> ownerPanel = owner ? owner->getOwner().lock() : nullptr;
-    subPlate* panel = ownerPanel && ownerPanel->getTypeFlag() == subPlate::kTypeFlag
-                          ? dynamic_cast<subPlate*>(ownerPanel.get())
-                          : nullptr;
+    const BarOwnerServices& owners = barOwnerServices();
+    BaseObject* panel = ownerPanel && ownerPanel->getTypeFlag() == kSlabPanelType && owners.isSlabPanel(*ownerPanel)
+                            ? ownerPanel.get()
+                            : nullptr;
     // The obstacle query works in world coordinates: the panel's transform under its region's.
     VORN::Matrix4 panelToWorld = VORN::Matrix4::IDENTITY;
     if (panel) {
@@ -761,9 +763,7 @@ void walkingReinforcement::updateGeometry()
         else
             panel = nullptr;  // a panel cut off from its region is no panel
     }
-    static const plateSetting noPanelSetting;
-    const std::shared_ptr<plateSetting> settingInForce = panel ? panel->effectivePlateSetting() : nullptr;
-    const plateSetting& setting = settingInForce ? *settingInForce : noPanelSetting;
+    const PanelTrussEnds setting = panel ? owners.trussEnds(*panel) : PanelTrussEnds{};
     float p = 0.2f;
     if (steelPipe) {
         hw += 2 * rW;
@@ -798,16 +798,16 @@ void walkingReinforcement::updateGeometry()
         const VORN::Vector2 dir(worldD.x, worldD.z);
         for (const Vector3& P : {P1, P2}) {
             const Vector3 worldP = panelToWorld.transformAffine(P);
-            if (panel->findObstacleAlong(VORN::Vector2(worldP.x, worldP.z), dir, 1000)) return false;
+            if (owners.findObstacleAlong(*panel, VORN::Vector2(worldP.x, worldP.z), dir, 1000)) return false;
         }
         return true;
     };
     // With reinforcing end bars (enhance type 1) the chords stay as they are: the panel lays the
     // end bars as plain bars of its truss group.
-    const bool extend = panel && setting.trussBottomExtension && setting.trussEnhanceType == 0;
+    const bool extend = panel && setting.bottomExtension && setting.enhanceType == 0;
     auto extension = [&](const Vector3& at, const Vector3& d) {
-        const float X = setting.trussBottomExtensionType == 1 ? setting.trussBottomExtensionLength : panel->supportQuery(at, d);
-        return X + panel->outlineDistance(at, d);
+        const float X = setting.bottomExtensionType == 1 ? setting.bottomExtensionLength : owners.supportQuery(*panel, at, d);
+        return X + owners.outlineDistance(*panel, at, d);
     };
     for (size_t j = 0; j < pathX.size(); ++j) {
         const auto& [start, w] = pathX[j];

@@ -23,7 +23,6 @@ class BaseObject;
 class Loader;
 class RebarBatch;
 class RebarData;
-class subPlate;
 class SingleLine;
 
 // Runs shorter than this are dropped, by the path setters and by the reader alike, so a run that
@@ -119,9 +118,9 @@ public:
     static void buildWebBarAlongZ(const WebBarParams& params, const VORN::Vector3& bottomStart,
                                   const VORN::Vector3& top, const VORN::Vector3& nextBottom, SingleLine& line,
                                   float bendRadius);
-    // Kind of the first outline edge (in vertex order) that the ray from the point meets; 1 when
-    // none.
-    static int32_t outlineEdgeKindAlong(const subPlate& panel, const VORN::Vector3& point,
+    // Kind of the first outline edge (in vertex order) of the slab panel's outline in force that
+    // the ray from the point meets; 1 when none.
+    static int32_t outlineEdgeKindAlong(const BaseObject& panel, const VORN::Vector3& point,
                                         const VORN::Vector3& direction);
     // Reads a record of that version; false only when the first four fields are missing.
     bool load(Loader& loader, int32_t version);

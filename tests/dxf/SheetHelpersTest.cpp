@@ -14,7 +14,7 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
 #include "dxf/RebarSketch.h"
-#include "dxf/SheetFrame.h"
+#include "drawing/SheetFrame.h"
 #include "dxf/dx_data.h"
 #include "dxfrw/DRW_Entities.h"
 #include "foundation/DxfTable.h"

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "layout/ReferenceAndSubWallLists.h"
+#include "wallpart/ReferenceAndSubWallLists.h"
 #include "recognition/StrReferenceGraph.h"
 #include "wallpart/subwall_mainSetting.h"
 #include "wallpart/SubWallSettingManager.h"

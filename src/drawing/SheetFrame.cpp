@@ -1,4 +1,4 @@
-#include "dxf/SheetFrame.h"
+#include "drawing/SheetFrame.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "layout/ReferenceAndSubWallLists.h"
+#include "wallpart/ReferenceAndSubWallLists.h"
 
 #include "wallpart/subwall_mainSetting.h"
 #include "wallpart/SubWallSettingManager.h"
