@@ -20,10 +20,9 @@ const uint32_t& Wall::getTypeFlag() const
     return flag;
 }
 
-WallBox wallBoundingBox(const VORN::FastArray<VORN::Vector3>& outline)
+WallBox wallBoundingBox(const VORN::FastArray<VORN::Vector3>& pts)
 {
     WallBox box;
-    const auto& pts = outline;
     const size_t n = pts.size();
     if (n == 0)
         return box;
