@@ -9,7 +9,7 @@
 
 #include "app/ObjectMakers.h"
 #include "floor/FloorLayer.h"
-#include "floor/ObjectRecordText.h"
+#include "model/ObjectRecordText.h"
 #include "recognition/StrReferenceGraph.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/ObjectMakers.h"
-#include "floor/ObjectRecordText.h"
+#include "model/ObjectRecordText.h"
 #include "foundation/Loader.h"
 #include "recognition/StrReferenceGraph.h"
 #include "wall/Wall2D.h"

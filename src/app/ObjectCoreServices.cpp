@@ -1,7 +1,123 @@
+// The object core's upward seams: what model objects need of recognition, the detail sheets and
+// the floors; geometry's settings lookups; render's pick-rebuild request.
 #include "app/LayerServices.h"
+
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/propertyBase.h"
+#include "floor/FloorLayer.h"
+#include "geometry/PolylineSettings.h"
+#include "model/BaseObjectServices.h"
+#include "model/CollisionManager3.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/PickRebuild.h"
+#include "reverse/TabPhaseResoult.h"
 
 namespace zel {
 
-void registerObjectCoreServices() {}
+namespace {
+
+class ProgramObjectServices final : public BaseObjectServices {
+public:
+    uint32_t resultId(const SearchResult& result) const override { return result.id; }
+
+    void addLinkedObject(SearchResult& result, const std::shared_ptr<BaseObject>& object) override
+    {
+        result.addLinkedObject(object);
+    }
+
+    void setResultLocked(SearchResult& result, bool locked) override
+    {
+        if (result.locked == locked)
+            return;
+        result.locked = locked;
+        if (result.modelObject)
+            result.modelObject->setFlag10000Recursive(locked, true);
+    }
+
+    void setResultHidden(SearchResult& result, bool hidden) override { result.setHidden(hidden); }
+
+    void moveResult(SearchResult& result, const VORN::Vector3& offset, BaseObject* mover) override
+    {
+        result.moveBy(offset, mover);
+    }
+
+    void rotateResult(SearchResult& result, const VORN::Vector3& centre, const VORN::Quaternion& rotation,
+                      BaseObject* mover) override
+    {
+        result.rotateAbout(centre, rotation, mover);
+    }
+
+    void mirrorResult(SearchResult& result, const VORN::Matrix4& reflection) override { result.mirror(reflection); }
+
+    std::shared_ptr<SearchResult> copyResultOnto(BaseObject& floor, const SearchResult& source) override
+    {
+        BPCSearch* search = floorSearchOf(floor);
+        if (!search)
+            return nullptr;
+        std::shared_ptr<SearchResult> copy = search->createResult(source.kind);
+        copy->copyFrom(source);
+        return copy;
+    }
+
+    WallSource wallSource(SearchResult& result) override
+    {
+        return WallSource{result.hidden, &result.recognisedOutline, &result.outline(), &result.openings};
+    }
+
+    void saveReferenceGraph(const StrReferenceGraph& graph, ArchiveWriter& writer) override { graph.save(writer); }
+
+    std::shared_ptr<StrReferenceGraph> loadReferenceGraph(Loader& loader, int32_t version) override
+    {
+        auto graph = std::make_shared<StrReferenceGraph>();
+        graph->load(loader, version);
+        return graph;
+    }
+
+    void mergeReferenceGraph(StrReferenceGraph& graph, const StrReferenceGraph& other) override { graph.merge(other); }
+
+    void forEachReferenceObject(const StrReferenceGraph& graph,
+                                const std::function<void(const std::shared_ptr<BaseObject>&)>& f) override
+    {
+        for (const auto& [key, objects] : graph.objectLists)
+            for (const std::shared_ptr<BaseObject>& o : objects)
+                f(o);
+    }
+
+    void saveSheetResult(const TabPhaseResoult& result, ArchiveWriter& writer) override { result.save(writer); }
+
+    std::shared_ptr<TabPhaseResoult> makeSheetResult() override { return makeAttachedDataRecord(); }
+
+    void loadSheetResult(TabPhaseResoult& result, Loader& loader, int32_t version) override
+    {
+        result.load(loader, version);
+    }
+
+    bool storeyHeight(BaseObject& floor, float& height) override
+    {
+        if (floor.getTypeFlag() != FloorLayer::kTypeFlag)
+            return false;
+        height = static_cast<FloorLayer&>(floor).storeyHeight;
+        return true;
+    }
+};
+
+}  // namespace
+
+void registerObjectCoreServices()
+{
+    setBaseObjectServices(std::make_unique<ProgramObjectServices>());
+
+    PolylineSettingLookup& polyline = polylineSettingLookup();
+    polyline.cableBox = [](const std::string& name) { return getPropertyLibrary(kPropertyCableBox).getOrCreate(name); };
+    polyline.waterStop = [](const std::string& name) { return getPropertyLibrary(kPropertyWaterStop).find(name); };
+    polyline.nameOf = [](const propertyBase& entry) -> const std::string& { return entry.name; };
+
+    setPickRebuildRequest([] {
+        if (CollisionManager3* query = CollisionManager3::getSingletonPtr())
+            query->rebuildRequested.store(1);
+    });
+}
 
 }  // namespace zel

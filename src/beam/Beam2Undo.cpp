@@ -8,7 +8,7 @@
 #include "beam/Beam2.h"
 #include "beam/Beam2Edits.h"
 #include "beam/beamSetting2.h"
-#include "floor/ObjectRecordText.h"
+#include "model/ObjectRecordText.h"
 #include "model/UndoRecords.h"
 #include "rebar/RebarBatch.h"
 #include "recognition/SearchResult.h"

@@ -11,7 +11,7 @@
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
 #include "floor/FloorLayer.h"
-#include "floor/ObjectRecordText.h"
+#include "model/ObjectRecordText.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
 #include "model/ObjectManager.h"

@@ -5,7 +5,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "catalogue/propertyBase.h"
 #include "geometry/DiryRenderDataListener.h"
 
 namespace zel {

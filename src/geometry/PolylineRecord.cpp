@@ -4,11 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "catalogue/PropertyLibrary.h"
-#include "catalogue/propertyBase.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
+#include "geometry/PolylineSettings.h"
 #include "geometry/RecordMergeContext.h"
 #include "geometry/SingleLine.h"
 #include "foundation/LogBase.h"
@@ -18,6 +17,12 @@ namespace zel {
 namespace {
 
 constexpr const char* kBadArcNote = "多段线中有无效的圆弧半径或凸度，已按直线段读取";
+
+std::string settingName(const std::shared_ptr<propertyBase>& entry)
+{
+    const auto nameOf = polylineSettingLookup().nameOf;
+    return entry && nameOf ? nameOf(*entry) : std::string();
+}
 
 float readFloat(Loader& loader)
 {
@@ -140,12 +145,12 @@ void MultiLine::save(ArchiveWriter& writer) const
     writer.writeInt(int32_t(lines.size()));
     for (const SingleLine& line : lines)
         line.save(writer);
-    writer.writeString(cableBox ? cableBox->name : std::string());
+    writer.writeString(settingName(cableBox));
     writer.writeString(label1);
     writer.writeString(label2);
     writer.writeString(label3);
     writer.writeString(label4);
-    writer.writeString(waterStop ? waterStop->name : std::string());
+    writer.writeString(settingName(waterStop));
 }
 
 void MultiLine::load(Loader& loader, int32_t version, const RecordMergeContext& merge)
@@ -163,10 +168,11 @@ void MultiLine::load(Loader& loader, int32_t version, const RecordMergeContext& 
     }
     if (version >= 125) {
         const std::string name = readString(loader);
-        if (name.empty())
+        const auto lookup = polylineSettingLookup().cableBox;
+        if (name.empty() || !lookup)
             cableBox.reset();
         else
-            cableBox = getPropertyLibrary(kPropertyCableBox).getOrCreate(merge.apply(name));
+            cableBox = lookup(merge.apply(name));
     }
     if (version >= 148)
         label1 = readString(loader);
@@ -177,11 +183,18 @@ void MultiLine::load(Loader& loader, int32_t version, const RecordMergeContext& 
     }
     if (version >= 265) {
         const std::string name = readString(loader);
-        if (name.empty())
+        const auto lookup = polylineSettingLookup().waterStop;
+        if (name.empty() || !lookup)
             waterStop.reset();
         else
-            waterStop = getPropertyLibrary(kPropertyWaterStop).find(merge.apply(name));
+            waterStop = lookup(merge.apply(name));
     }
+}
+
+PolylineSettingLookup& polylineSettingLookup()
+{
+    static PolylineSettingLookup lookup;
+    return lookup;
 }
 
 }  // namespace zel

@@ -7,12 +7,9 @@
 #include "model/ObjectFactory.h"
 #include "model/ObjectLists.h"
 #include "render/SceneNodePool.h"
-#include "recognition/SearchResult.h"
-#include "recognition/StrReferenceGraph.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
 #include "render/RenderManager.h"
-#include "reverse/TabPhaseResoult.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
 

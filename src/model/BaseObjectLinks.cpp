@@ -1,7 +1,7 @@
 // Owner notifications and requests that climb the owner chain, and the link to a recognised
 // component.
 #include "model/BaseObject.h"
-#include "recognition/SearchResult.h"
+#include "model/BaseObjectServices.h"
 
 namespace zel {
 
@@ -70,13 +70,9 @@ void BaseObject::linkReference(const std::shared_ptr<SearchResult>& result)
     if (!result)
         return;
     std::shared_ptr<BaseObject> self = shared_from_this();
-    result->addLinkedObject(self);
-    const bool locked = (stateFlags & kLocked) != 0;
-    if (locked != result->locked) {
-        result->locked = locked;
-        if (result->modelObject)
-            result->modelObject->setFlag10000Recursive(locked, true);
-    }
+    BaseObjectServices& services = baseObjectServices();
+    services.addLinkedObject(*result, self);
+    services.setResultLocked(*result, (stateFlags & kLocked) != 0);
 }
 
 SearchResult* BaseObject::getSearchResult() const { return searchResult.lock().get(); }

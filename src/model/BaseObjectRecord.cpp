@@ -7,15 +7,11 @@
 #include <mutex>
 #include <typeinfo>
 
-#include "floor/FloorLayer.h"
-#include "floor/ObjectRecordText.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "model/BaseObject.h"
-#include "recognition/BPCSearch.h"
-#include "recognition/SearchResult.h"
-#include "recognition/StrReferenceGraph.h"
-#include "reverse/TabPhaseResoult.h"
+#include "model/BaseObjectServices.h"
+#include "model/ObjectRecordText.h"
 
 namespace zel {
 
@@ -80,8 +76,9 @@ void BaseObject::save(ArchiveWriter& w) const
     w.writeString("[BO]" + className());
     LoadableIDObject::save(w);
     w.writeWord32(stateFlags);
+    BaseObjectServices& services = baseObjectServices();
     const std::shared_ptr<SearchResult> result = searchResult.lock();
-    w.writeWord32(result ? result->id : 0);
+    w.writeWord32(result ? services.resultId(*result) : 0);
     saveTransform(w);
     w.writeBool(layerColours);
     w.writeBool(fromDrawing);
@@ -94,10 +91,10 @@ void BaseObject::save(ArchiveWriter& w) const
     w.writeVarint(auxNumber);
     w.writeInt(drawingResult ? 1 : 0);
     if (drawingResult)
-        drawingResult->save(w);
+        services.saveSheetResult(*drawingResult, w);
     w.writeInt(referenceGraph ? 1 : 0);
     if (referenceGraph)
-        referenceGraph->save(w);
+        services.saveReferenceGraph(*referenceGraph, w);
     std::vector<VORN::Aabb> marks;
     {
         std::lock_guard<VORN::LightweightMutex> lock(childLock);
@@ -149,26 +146,25 @@ bool BaseObject::load(Loader& l, int32_t version)
     if (version >= 384) {
         int32_t flag = 0;
         l.readIntOrThrow(flag);
+        BaseObjectServices& services = baseObjectServices();
         if (flag == 1) {
-            auto record = makeAttachedDataRecord();
+            auto record = services.makeSheetResult();
+            if (!record)
+                throw LoaderError();
             drawingResult = record;
-            record->load(l, version);
+            services.loadSheetResult(*record, l, version);
         }
         l.readIntOrThrow(flag);
         if (flag == 1) {
-            auto graph = std::make_shared<StrReferenceGraph>();
-            graph->load(l, version);
+            std::shared_ptr<StrReferenceGraph> graph = services.loadReferenceGraph(l, version);
             // A reload into a live object replaces its drawing: the objects of the former
             // drawing leave, so that repeated reloads (undo, redo) do not pile them up.
-            if (std::shared_ptr<StrReferenceGraph> former = referenceGraph) {
-                for (const auto& [key, objects] : former->objectLists)
-                    for (const std::shared_ptr<BaseObject>& o : objects)
-                        removeChild(o.get(), false);
-            }
+            if (std::shared_ptr<StrReferenceGraph> former = referenceGraph)
+                services.forEachReferenceObject(*former, [this](const std::shared_ptr<BaseObject>& o) {
+                    removeChild(o.get(), false);
+                });
             referenceGraph = graph;
-            for (const auto& [key, objects] : graph->objectLists)
-                for (const std::shared_ptr<BaseObject>& o : objects)
-                    addChild(o);
+            services.forEachReferenceObject(*graph, [this](const std::shared_ptr<BaseObject>& o) { addChild(o); });
         }
     }
     if (version >= 407) {
@@ -206,11 +202,8 @@ void BaseObject::copyByRecord(BaseObject& source)
     auto sourceOwner = source.owner.lock();
     auto ownOwner = owner.lock();
     if (result && sourceOwner && sourceOwner->getTypeFlag() == 0x10 && ownOwner && ownOwner->getTypeFlag() == 0x10) {
-        if (BPCSearch* search = floorSearchOf(*ownOwner)) {
-            std::shared_ptr<SearchResult> copy = search->createResult(result->kind);
-            copy->copyFrom(*result);
+        if (std::shared_ptr<SearchResult> copy = baseObjectServices().copyResultOnto(*ownOwner, *result))
             linkReference(copy);
-        }
     }
 }
 

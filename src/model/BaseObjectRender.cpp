@@ -6,7 +6,6 @@
 #include "model/ObjectLists.h"
 #include "model/ObjectManager.h"
 #include "render/SceneNodePool.h"
-#include "recognition/StrReferenceGraph.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
 #include "render/RenderManager.h"

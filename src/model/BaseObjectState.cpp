@@ -6,11 +6,8 @@
 
 #include "foundation/Settings.h"
 #include "model/BaseObject.h"
+#include "model/BaseObjectServices.h"
 #include "model/ObjectLists.h"
-#include "recognition/BPCSearch.h"
-#include "recognition/SearchResult.h"
-#include "recognition/StrReferenceGraph.h"
-#include "floor/FloorLayer.h"
 #include "render/RenderManager.h"
 #include "vorn/core/Math.h"
 #include "render/CollisionData3.h"
@@ -252,7 +249,7 @@ void BaseObject::setRemoved(bool value, bool tellLink, bool record)
     stateFlags = value ? (stateFlags | kRemoved) : (stateFlags & ~kRemoved);
     if (tellLink)
         if (auto result = searchResult.lock())
-            result->setHidden(value);
+            baseObjectServices().setResultHidden(*result, value);
     updateVisibility();
     if (record)
         notifyRemovedChanged(this, !value);
@@ -269,13 +266,8 @@ bool BaseObject::isRemoved() const
 void BaseObject::setFlag10000Recursive(bool value, bool recursive)
 {
     stateFlags = value ? (stateFlags | kLocked) : (stateFlags & ~kLocked);
-    if (auto result = searchResult.lock()) {
-        if (result->locked != value) {
-            result->locked = value;
-            if (result->modelObject)
-                result->modelObject->setFlag10000Recursive(value, true);
-        }
-    }
+    if (auto result = searchResult.lock())
+        baseObjectServices().setResultLocked(*result, value);
     updateColours();
     if (recursive)
         forEachChildLocked(*this, [&](BaseObject& c) { c.setFlag10000Recursive(value, true); });
@@ -322,7 +314,7 @@ void BaseObject::setPosition(const VORN::Vector3& position, bool moveLink, bool 
             VORN::Vector3 delta = position - old;
             if (auto o = owner.lock(); o && o->sceneNode())
                 delta = o->sceneNode()->_getDerivedOrientationUpdated() * delta;
-            result->moveBy(delta, this);
+            baseObjectServices().moveResult(*result, delta, this);
         }
     }
     MultiThreadSceneNodePack::setPosition(position);
@@ -366,7 +358,7 @@ void BaseObject::rotateAbout(const VORN::Vector3& centre, const VORN::Quaternion
     setOrientation(q, false);
     if (moveLink)
         if (auto result = searchResult.lock())
-            result->rotateAbout(centre, rotation, this);
+            baseObjectServices().rotateResult(*result, centre, rotation, this);
     if (notify) {
         notifyPositionChanged(this, oldPosition);
         notifyTransformChanged(this, oldOrientation);
@@ -432,7 +424,7 @@ bool BaseObject::mirror(const VORN::Plane& plane)
     setPosition(local, false, false);
     setOrientationAndNotify(inv * world);
     if (auto result = searchResult.lock())
-        result->mirror(m);
+        baseObjectServices().mirrorResult(*result, m);
     return true;
 }
 
@@ -480,11 +472,8 @@ void BaseObject::copyFrom(BaseObject& source)
         std::lock_guard<VORN::LightweightMutex> lock(childLock);
         auto result = source.searchResult.lock();
         if (result && sourceOwner->getTypeFlag() == 0x10 && ownOwner->getTypeFlag() == 0x10)
-            if (BPCSearch* search = floorSearchOf(*ownOwner)) {
-                auto copy = search->createResult(result->kind);
-                copy->copyFrom(*result);
+            if (auto copy = baseObjectServices().copyResultOnto(*ownOwner, *result))
                 linkReference(copy);
-            }
     }
     markRenderDataDirty();
     if (node)
@@ -496,13 +485,12 @@ void BaseObject::mergeReferenceGraph(const std::shared_ptr<StrReferenceGraph>& g
 {
     if (!graph)
         return;
+    BaseObjectServices& services = baseObjectServices();
     if (referenceGraph)
-        referenceGraph->merge(*graph);
+        services.mergeReferenceGraph(*referenceGraph, *graph);
     else
         referenceGraph = graph;
-    for (const auto& [key, objects] : graph->objectLists)
-        for (const auto& o : objects)
-            addChild(o);
+    services.forEachReferenceObject(*graph, [this](const std::shared_ptr<BaseObject>& o) { addChild(o); });
 }
 
 // ---- Low-shader switch -------------------------------------------------------------------------------

@@ -218,6 +218,9 @@ public:
     void refreshBuildingBars(bool bent, bool panels, bool hoops, BaseObject* only);
 
     // ---- building-wide operations, numbering and the post-load run ------------------------------
+    // Links the rebuilt vertical bars of the columns of every building to the columns above
+    // (building/ColumnLinkPass); true when any link task ran. Called by the refresh pass.
+    bool runColumnLinkPasses();
     // Opens a loading period: input suspended, picking off, loading flags set, undo cleared.
     void beginLoad();
     // Closes a loading period without the post-load run (a read that failed, the end of a

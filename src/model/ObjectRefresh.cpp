@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "runtime/ThreadPool.h"
 #include "model/BaseObject.h"
-#include "building/ColumnLinkPass.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectLists.h"
 #include "render/SceneNodePool.h"
@@ -482,9 +480,8 @@ void runObjectRefreshPass(float dt)
     }
     // Columns whose vertical bars were rebuilt link them to the columns above, on the workers.
     if (ObjectManager* manager = ObjectManager::getSingletonPtr())
-        for (const auto& building : manager->buildings)
-            if (building && runColumnLinkPass(building->floors, ThreadPool::getSingletonPtr()) > 0)
-                sceneChanged = true;
+        if (manager->runColumnLinkPasses())
+            sceneChanged = true;
     if (sceneChanged)
         requestRedraw();
     work.clear();

@@ -4,11 +4,10 @@
 #include <cfloat>
 #include <cmath>
 
-#include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/cgal/WallOpenings.h"
-#include "recognition/SearchResult.h"
+#include "model/BaseObjectServices.h"
 #include "foundation/LogBase.h"
 
 namespace zel {
@@ -21,10 +20,9 @@ const uint32_t& Wall::getTypeFlag() const
     return flag;
 }
 
-WallBox wallBoundingBox(const SearchResult& result)
+WallBox wallBoundingBox(const VORN::FastArray<VORN::Vector3>& pts)
 {
     WallBox box;
-    const auto& pts = result.recognisedOutline;
     const size_t n = pts.size();
     if (n == 0)
         return box;
@@ -60,13 +58,17 @@ void Wall::updateRenderData()
 {
     if (!dirtyFlags[2])
         return;
+    BaseObjectServices& services = baseObjectServices();
     SearchResult* r = getSearchResult();
     BaseObject* f = findFloorLayer();
-    if (!r || !f || f->getTypeFlag() != FloorLayer::kTypeFlag || r->hidden || r->outline().size() < 4) {
+    const WallSource source = r ? services.wallSource(*r) : WallSource{};
+    float storeyHeight = 0;
+    if (!r || !f || !services.storeyHeight(*f, storeyHeight) || source.hidden || !source.outline ||
+        source.outline->size() < 4) {
         dirtyFlags[2] = 0;
         return;
     }
-    const float storeyHeight = static_cast<FloorLayer*>(f)->storeyHeight;
+    VORN::FastArray<VORN::Vector3>& recognised = *source.recognisedOutline;
     float depth = kDefaultBeamDepth;
     if (linkedBeamDepth)
         depth = std::max(depth, linkedBeamDepth(*r));
@@ -77,10 +79,10 @@ void Wall::updateRenderData()
         consolePrint("墙高度不大于0，墙体模型未更新", kConsoleNotice);
         return;
     }
-    removeCollinearPointsXZ(r->recognisedOutline);
+    removeCollinearPointsXZ(recognised);
 
-    if (r->recognisedOutline.size() == 4 && !r->openings.empty()) {
-        const WallBox box = wallBoundingBox(*r);
+    if (recognised.size() == 4 && !source.openings->empty()) {
+        const WallBox box = wallBoundingBox(recognised);
         const VORN::Vector3 a = box.first, b = box.second;
         VORN::Vector3 d(b.x - a.x, 0, b.z - a.z);
         const float len = d.length();
@@ -91,7 +93,7 @@ void Wall::updateRenderData()
         q.FromAxes(d, up, d.crossProduct(up));
         const VORN::Quaternion qi = q.Inverse();
         std::vector<std::array<double, 4>> openings;
-        for (const auto& [p1, p2] : r->openings) {
+        for (const auto& [p1, p2] : *source.openings) {
             VORN::Vector3 u = qi * (p1 - a), v = qi * (p2 - a);
             if (u.x > v.x)
                 std::swap(u, v);
@@ -118,8 +120,8 @@ void Wall::updateRenderData()
         setPosition(VORN::Vector3(a.x, -storeyHeight, a.z), false, false);
         setOrientationAndNotify(q);
     } else {
-        const auto& points = r->outline();
-        VORN::Vector3 m = r->recognisedOutline.empty() ? points[0] : r->recognisedOutline[0];
+        const auto& points = *source.outline;
+        VORN::Vector3 m = recognised.empty() ? points[0] : recognised[0];
         for (const auto& p : points)
             m.makeFloor(p);
         profiles.clear();

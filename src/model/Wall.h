@@ -6,19 +6,20 @@
 #include <functional>
 
 #include "model/Shape3D.h"
+#include "vorn/core/FastArray.h"
 
 namespace zel {
 
 class SearchResult;
 
-// Width across the outline's dominant direction and the two ends of its centre line along it
-// (the first at the larger coordinate); zero for an empty outline.
+// Width across the (recognised) outline's dominant direction and the two ends of its centre line
+// along it (the first at the larger coordinate); zero for an empty outline.
 struct WallBox {
     float width = 0;
     VORN::Vector3 first{0, 0, 0};
     VORN::Vector3 second{0, 0, 0};
 };
-WallBox wallBoundingBox(const SearchResult& result);
+WallBox wallBoundingBox(const VORN::FastArray<VORN::Vector3>& outline);
 
 class Wall : public SimpleMesh {
 public:

@@ -138,7 +138,7 @@ std::shared_ptr<BaseObject> SearchResult::findBeamModel() const
 
 SearchResult::Box SearchResult::boundingBox() const
 {
-    const WallBox b = wallBoundingBox(*this);
+    const WallBox b = wallBoundingBox(recognisedOutline);
     return Box{b.width, b.first, b.second};
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "floor/ObjectRecordText.h"
+#include "model/ObjectRecordText.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MoveableMesh.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "floor/ObjectRecordText.h"
+#include "model/ObjectRecordText.h"
 #include "foundation/ArchiveWriter.h"
 #include "geometry/MoveableMesh.h"
 #include "model/ObjectManager.h"

@@ -5,7 +5,7 @@
 
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
-#include "floor/ObjectRecordText.h"
+#include "model/ObjectRecordText.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "recognition/StrReferenceGraph.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "ModelTestSupport.h"
-#include "floor/ObjectRecordText.h"
+#include "model/ObjectRecordText.h"
 #include "model/UndoRecords.h"
 #include "model/UndoStack.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "floor/ObjectRecordText.h"
+#include "model/ObjectRecordText.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "WallPartFixture.h"
-#include "floor/ObjectRecordText.h"
+#include "model/ObjectRecordText.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MoveableMesh.h"

@@ -12,7 +12,7 @@
 #include "foundation/Loader.h"
 #include "render/SceneNodePool.h"
 #include "render/CollisionData3.h"
-#include "model/CollisionManager3.h"
+#include "render/PickRebuild.h"
 #include "render/DynamicRenderable.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
@@ -391,8 +391,7 @@ void TextBatch::buildGlyphMesh()
     if (!geometry)
         geometry = std::make_shared<GeoMeshData>();
     if (pickable && copy.size() != pickTable.size())
-        if (CollisionManager3* query = CollisionManager3::getSingletonPtr())
-            query->rebuildRequested.store(1);
+        requestPickRebuild();
 
     // Sizes first, so every list and the vertex image are allocated once.
     size_t quadCount = 0, pickLines = 0;

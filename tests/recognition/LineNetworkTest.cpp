@@ -1,4 +1,4 @@
-#include "geometry/LineNetwork.h"
+#include "recognition/LineNetwork.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "floor/ObjectRecordText.h"
+#include "model/ObjectRecordText.h"
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"

@@ -1,0 +1,675 @@
+// The object manager's building-wide core: floors of a building record, construction and reset
+// with the numbering and library hooks, the per-frame update, and the project-file section.
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <exception>
+#include <thread>
+
+#include "building/BuildingMembers.h"
+#include "building/ColumnLinkPass.h"
+#include "catalogue/ComponentNumbering.h"
+#include "catalogue/PropertyLibraryUsers.h"
+#include "floor/FloorLayer.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "foundation/LogBase.h"
+#include "layout/DimProcessor.h"
+#include "model/BaseObject.h"
+#include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
+#include "model/ObjectRefresh.h"
+#include "model/RecordMergeScope.h"
+#include "model/Shape3D.h"
+#include "recognition/StrReferenceGraph.h"
+#include "runtime/ThreadPool.h"
+#include "runtime/ThreadTasks.h"
+#include "slab/plateSetting.h"
+
+namespace zel {
+
+namespace {
+
+constexpr const char* kFloorTag = "[FloorLayer]";
+constexpr const char* kReadFailed = "读取工程文件失败!";
+
+std::mutex& markerMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<uint32_t, std::function<void(BaseObject&)>>& pendingMarkers()
+{
+    static std::map<uint32_t, std::function<void(BaseObject&)>> markers;
+    return markers;
+}
+
+void markChildrenOfType(BaseObject* floor, uint32_t typeFlag)
+{
+    if (!floor)
+        return;
+    std::function<void(BaseObject&)> marker;
+    {
+        std::lock_guard<std::mutex> lock(markerMutex());
+        auto it = pendingMarkers().find(typeFlag);
+        if (it == pendingMarkers().end())
+            return;
+        marker = it->second;
+    }
+    for (const auto& child : floor->getChildren())
+        if (child->getTypeFlag() == typeFlag && !child->isRemoved())
+            marker(*child);
+}
+
+bool isShown(const BaseObject& o)
+{
+    return (o.displayFlags & (BaseObject::kVisible | BaseObject::kDrawable)) ==
+               (BaseObject::kVisible | BaseObject::kDrawable) &&
+           !(o.stateFlags & BaseObject::kRemoved);
+}
+
+void removeAllObjects(std::vector<std::shared_ptr<BaseObject>>& list)
+{
+    for (const auto& o : list)
+        o->setRemoved(true, true, false);
+    list.clear();
+}
+
+float clampPairWidth(float v) { return std::clamp(v, 0.05f, 1.0f); }
+
+// The lenient reads of the section's trailing values: the target stays as it was when the value
+// is missing or does not decode.
+void readLenient(Loader& l, float& target)
+{
+    float v;
+    if (l.readFloat(v))
+        target = v;
+}
+void readLenient(Loader& l, int32_t& target)
+{
+    int32_t v;
+    if (l.readInt(v))
+        target = v;
+}
+
+// One floor block of the section, read and checked before anything changes.
+struct FloorBlock {
+    int32_t floorNumber = 0;
+    int32_t storeyCount = 1;
+    std::shared_ptr<Loader> body;
+};
+
+}  // namespace
+
+// ---- BuildingRecord ------------------------------------------------------------------------------
+
+std::shared_ptr<FloorLayer> BuildingRecord::addFloor(int32_t storeyCount)
+{
+    auto floor = std::static_pointer_cast<FloorLayer>(makeObjectByType(FloorLayer::kTypeFlag));
+    if (!floor)
+        floor = makeObject<FloorLayer>();
+    floor->initialise(this, int32_t(floors.size()), storeyCount);
+    floors.push_back(floor);
+    restackFloors();
+    return floor;
+}
+
+void BuildingRecord::restackFloors()
+{
+    float level = baseLevel;
+    for (const auto& f : floors) {
+        if (f->getTypeFlag() != FloorLayer::kTypeFlag)
+            continue;
+        auto& floor = static_cast<FloorLayer&>(*f);
+        floor.elevation = level;
+        level += floor.storeyHeight * float(std::max(floor.storeyCount, 1));
+    }
+}
+
+BaseObject* BuildingRecord::shownFloor() const
+{
+    for (const auto& f : floors)
+        if (isShown(*f))
+            return f.get();
+    return nullptr;
+}
+
+// ---- lifecycle -----------------------------------------------------------------------------------
+
+ObjectManager::ObjectManager()
+{
+    referenceGraphs[0] = std::make_shared<StrReferenceGraph>();
+    referenceGraphs[1] = std::make_shared<StrReferenceGraph>();
+    currentReferenceGraph = referenceGraphs[0].get();
+    members_ = std::make_shared<BuildingMembers>(*this);
+    setNumberingMemberSource(members_);
+    setPropertyLibraryUsers(members_);
+}
+
+ObjectManager::~ObjectManager()
+{
+    if (numberingMemberSource() == members_)
+        setNumberingMemberSource(nullptr);
+    if (propertyLibraryUsers() == members_)
+        setPropertyLibraryUsers(nullptr);
+}
+
+void ObjectManager::reset()
+{
+    rootObject = makeObject<Shape3D>();
+    rootObject->setMarkedAndRefresh(false);
+    setProjectDefaultPlateSetting(std::make_shared<plateSetting>());
+    // The phase switch shows it outside the plan phase; a new project starts in the plan.
+    sceneMarker = makeObject<Shape3D>();
+    sceneMarker->setVisible(false);
+    updatePaused = 0;
+    BuildingRecord& b = currentBuilding();
+    b.beamPairWidth = 0.6f;
+    b.wallPairWidth = 0.65f;
+    defaultBeamHeight = 0.6f;
+    liftCoefficientA = 1.2f;
+    liftAngle = 90.0f;
+    liftLength = 600.0f;
+    steelDensity = 7850.0f;
+    concreteDensity = 2500.0f;
+    lightSlabDensity = 1450.0f;
+    includeBarWeight = 0;
+    reservedValueA = 0.01f;
+    numberingOptions = 0x00050300;
+    numberingMode = 0;
+    numberingFlags = 0x100000;
+    projectId = 0;
+    exportText.clear();
+    docxFolder = "resource/docx";
+    viewFlags = 0xFFFFFFFFFFFFFFFBull;
+    detailMask = 0x9BDFFFFF;
+    currentReferenceGraph = referenceGraphs[0].get();
+}
+
+void ObjectManager::clear()
+{
+    clashMarkRenderable = nullptr;
+    clashMarkDatablock = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        pendingRenumber.clear();
+    }
+    for (auto& b : buildings)
+        removeAllObjects(b->floors);
+    buildings.clear();
+    for (auto& g : referenceGraphs) {
+        // Emptied in place: the graphs keep their identity for the whole run.
+        g->entityLayers.clear();
+        g->textLayers.clear();
+        g->sourcePath.clear();
+        for (auto& r : g->ranges)
+            r.clear();
+        g->objectLists.clear();
+    }
+    rootObject.reset();
+    sceneMarker.reset();
+    relinkFloors.clear();
+    markerPools.clear();
+}
+
+void ObjectManager::removeBuilding(BuildingRecord* record)
+{
+    auto it = std::find_if(buildings.begin(), buildings.end(), [&](const auto& b) { return b.get() == record; });
+    if (it == buildings.end())
+        return;
+    std::unique_ptr<BuildingRecord> taken = std::move(*it);
+    buildings.erase(it);
+    removeAllObjects(taken->floors);
+}
+
+// ---- per-frame work ------------------------------------------------------------------------------
+
+void ObjectManager::registerPendingMarker(uint32_t typeFlag, std::function<void(BaseObject&)> marker)
+{
+    std::lock_guard<std::mutex> lock(markerMutex());
+    pendingMarkers()[typeFlag] = std::move(marker);
+}
+
+void ObjectManager::update(double seconds)
+{
+    if (updatePaused)
+        return;
+    auto step = [this](int n) {
+        if (stepObserver)
+            stepObserver(n);
+    };
+    if (regroupFloorsPending) {
+        regroupFloorsPending = 0;
+        step(2);
+    }
+    // Floors whose axes changed rebuild their plan dimensions, each with a fresh processor.
+    for (const auto& record : buildings)
+        for (const auto& object : record->floors)
+            if (object && object->getTypeFlag() == FloorLayer::kTypeFlag) {
+                auto& floor = static_cast<FloorLayer&>(*object);
+                if (floor.axisDimensionsDirty) {
+                    floor.axisDimensionsDirty = false;
+                    DimProcessor processor;
+                    floor.buildAxisDimensions(processor);
+                }
+            }
+    std::vector<std::shared_ptr<BaseObject>> queued;
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        queued.swap(pendingRenumber);
+    }
+    if (!queued.empty()) {
+        step(3);
+        // The shared pointers in `queued` keep every object alive until numbering has ended,
+        // also one that its owner drops meanwhile.
+        std::vector<BaseObject*> objects;
+        objects.reserve(queued.size());
+        for (const auto& o : queued)
+            objects.push_back(o.get());
+        if (renumberObjects)
+            renumberObjects(objects, numberingFlags | 0x33357);
+    }
+    BaseObject* shown = buildings.empty() ? nullptr : buildings.front()->shownFloor();
+    const struct {
+        uint8_t* pending;
+        int step;
+        uint32_t typeFlag;
+    } marks[] = {{&panelsPending, 4, 0x100000}, {&beamsPending, 5, 0x200}, {&stairsPending, 6, 0x400},
+                 {&prefabWallsPending, 7, 0x8000}, {&columnsPending, 8, 0x2000}};
+    for (const auto& m : marks) {
+        if (!*m.pending)
+            continue;
+        *m.pending = 0;
+        step(m.step);
+        if (m.step == 6) {
+            // Stair flights are marked on every floor, not only the shown one.
+            if (!buildings.empty())
+                for (const auto& f : buildings.front()->floors)
+                    markChildrenOfType(f.get(), m.typeFlag);
+        } else {
+            markChildrenOfType(shown, m.typeFlag);
+        }
+    }
+    if (!relinkFloors.empty()) {
+        step(9);
+        // Panel contact links of the floors queued since the last frame (valid indices only).
+        const auto& floors = currentBuilding().floors;
+        for (int32_t index : relinkFloors)
+            if (index >= 0 && size_t(index) < floors.size() && floors[size_t(index)]->getTypeFlag() == FloorLayer::kTypeFlag)
+                static_cast<FloorLayer&>(*floors[size_t(index)]).refreshPanelLinks();
+        relinkFloors.clear();
+    }
+    elapsedTime += seconds;
+    if (!(elapsedTime > nextTick))
+        return;
+    nextTick = elapsedTime + 0.5;
+    step(11);
+    // A model between the begin of its load and the post-load run is left alone.
+    if (!loading)
+        for (uint32_t typeFlag : {0x100000u, 0x200u, 0x400u, 0x8000u, 0x2000u})
+            numberNewComponents(typeFlag, 1, &currentBuilding());
+    step(12);
+    if (!loading)
+        regeneratePending(false);
+    step(13);
+    step(14);
+    runAutomaticClashCheck();
+}
+
+bool ObjectManager::runColumnLinkPasses()
+{
+    bool ran = false;
+    for (const auto& record : buildings)
+        if (record && runColumnLinkPass(record->floors, ThreadPool::getSingletonPtr()) > 0)
+            ran = true;
+    return ran;
+}
+
+bool hasShownReferenceEntities(const StrReferenceGraph& graph)
+{
+    for (const auto& [category, objects] : graph.objectLists)
+        for (const auto& o : objects)
+            if (o && (o->displayFlags & (BaseObject::kVisible | BaseObject::kDrawable)) ==
+                         (BaseObject::kVisible | BaseObject::kDrawable))
+                return true;
+    return false;
+}
+
+// ---- project section -----------------------------------------------------------------------------
+
+void ObjectManager::save(ArchiveWriter& w, int buildingIndex)
+{
+    if (buildings.empty())
+        currentBuilding();
+    const size_t index = size_t(std::clamp(buildingIndex, 0, int(buildings.size()) - 1));
+    BuildingRecord& b = *buildings[index];
+    BuildingRecord& current = currentBuilding();
+    assignUniqueIds();
+
+    referenceGraphs[0]->save(w);
+    referenceGraphs[1]->save(w);
+    projectDefaultPlateSetting()->save(w);
+    w.writeFloat(current.beamPairWidth);
+    w.writeFloat(current.wallPairWidth);
+    for (bool t : planeDesignToggles)
+        w.writeBool(t);
+    // The two regional plan-design dialogs keep no state yet: their blocks are empty.
+
+    const std::vector<std::shared_ptr<BaseObject>> shapes = freeShapes();
+    w.writeVarint(int64_t(shapes.size()));
+    for (const auto& s : shapes)
+        s->save(w);
+
+    w.writeWord32(numberingOptions);
+    w.writeWord32(viewportVisibilityMask);
+    w.writeVarint(int64_t(clashExceptions.size()));
+    for (const auto& [a, c] : clashExceptions) {
+        w.writeWord32(a);
+        w.writeWord32(c);
+    }
+    w.writeWord32(clashOptionWord);
+    w.writeFloat(reservedValueB);
+    w.writeVarint(int64_t(projectId));
+    w.writeString(exportText);
+    w.writeVarint(int64_t(viewFlags));
+    w.writeWord32(detailMask);
+    w.writeWord32(savedView.flag);
+    if (savedView.flag != 0) {
+        const SavedView& v = savedView;
+        for (float f : {v.orientation[1], v.orientation[2], v.orientation[3], v.orientation[0]})
+            w.writeFloat(f);
+        for (float f : v.position)
+            w.writeFloat(f);
+        for (float f : {v.orthoWidth, v.orthoHeight, v.nearClip, v.farClip})
+            w.writeFloat(f);
+        int shownCount = 0;
+        int32_t shownNumber = 0;
+        for (const auto& f : b.floors)
+            if (isShown(*f)) {
+                ++shownCount;
+                shownNumber = static_cast<FloorLayer&>(*f).floorId;
+            }
+        w.writeInt(shownCount == 1 ? shownNumber : shownCount > 1 ? -1 : 0);
+        for (float f : v.orbitCentre)
+            w.writeFloat(f);
+        w.writeFloat(v.orbitDistance);
+    }
+    for (float f : {liftCoefficientA, liftAngle, steelDensity, concreteDensity})
+        w.writeFloat(f);
+    w.writeBool(includeBarWeight);
+    w.writeFloat(liftLength);
+    w.writeInt(numberingMode);
+    for (float f : {liftFactorB, liftFactorC, liftFactorD, liftFactorE, liftPercent})
+        w.writeFloat(f);
+
+    w.writeString(kFloorTag);
+    w.writeVarint(int64_t(b.floors.size()));
+    for (const auto& f : b.floors) {
+        auto& floor = static_cast<FloorLayer&>(*f);
+        ArchiveWriter block;  // starts with the format value 0
+        block.writeInt(floor.floorId);
+        block.writeInt(floor.storeyCount);
+        floor.saveContents(block);
+        w.writeBlock(block);
+    }
+    w.writeFloat(defaultBeamHeight);
+    w.writeFloat(reservedValueA);
+    w.writeFloat(b.baseLevel);
+    w.writeInt(b.firstStorey);
+    w.writeFloat(rebarWeightFactor);
+    w.writeFloat(lightSlabDensity);
+}
+
+bool ObjectManager::load(Loader& l, int32_t n, bool merge)
+{
+    // Everything up to the floor blocks' headers and the trailing values is read into these
+    // first; the model changes only once the whole section has proved readable, so a damaged
+    // file leaves nothing half-read that a later save could write over the original.
+    std::vector<FloorBlock> blocks;
+    float trailBeamHeight = defaultBeamHeight, trailReservedA = reservedValueA, trailRebarFactor = rebarWeightFactor;
+    float trailBaseLevel = 0.0f, trailLightDensity = lightSlabDensity;
+    int32_t trailFirstStorey = 1;
+    {
+        // Files written while the model could not hold objects yet have an empty section: the
+        // end tag follows at once. They open (or merge) as an empty model.
+        const uint64_t start = l.position();
+        const bool empty = l.readTag("[ObjectManager::end]");
+        l.seekTag(std::string_view{}, start);
+        if (empty)
+            return true;
+    }
+    try {
+        if (!merge) {
+            referenceGraphs[0]->load(l, n);
+            if (n >= 383)
+                referenceGraphs[1]->load(l, n);
+            auto plateDefaults = std::make_shared<plateSetting>();
+            if (!plateDefaults->load(l, n))
+                throw LoaderError();
+            setProjectDefaultPlateSetting(plateDefaults);
+            if (n >= 136) {
+                float beamWidth = 0, wallWidth = 0;
+                l.readFloatOrThrow(beamWidth).readFloatOrThrow(wallWidth);
+                currentBuilding().beamPairWidth = clampPairWidth(beamWidth);
+                currentBuilding().wallPairWidth = clampPairWidth(wallWidth);
+            }
+            if (n >= 155)
+                for (bool& t : planeDesignToggles) {
+                    int32_t v = 0;
+                    l.readIntOrThrow(v);
+                    t = v > 0;
+                }
+            if (n >= 158) {
+                int32_t count = 0;
+                l.readCountOrThrow(count, 2);
+                if (!rootObject)
+                    rootObject = makeObject<Shape3D>();
+                for (int32_t i = 0; i < count; ++i) {
+                    auto s = makeObjectByType(Shape3D::kTypeFlag);
+                    rootObject->addChild(s);
+                    s->load(l, n);
+                }
+            }
+            if (n >= 167)
+                l.readWord32OrThrow(numberingOptions);
+            if (n >= 183) {
+                uint32_t mask = 0;
+                l.readWord32OrThrow(mask);
+                viewportVisibilityMask = (n < 190 || !(mask & 1)) ? 0xEFFFFFFF : mask;
+                int32_t count = 0;
+                l.readCountOrThrow(count, 2);
+                std::vector<std::pair<uint32_t, uint32_t>> pairs;
+                pairs.resize(size_t(count));
+                for (auto& [a, c] : pairs)
+                    l.readWord32OrThrow(a).readWord32OrThrow(c);
+                clashExceptions = std::move(pairs);
+                l.readWord32OrThrow(clashOptionWord);
+            }
+            if (n >= 204)
+                l.readFloatOrThrow(reservedValueB);
+            if (n >= 259) {
+                int64_t id = 0;
+                l.readInt64OrThrow(id);
+                projectId = uint64_t(id);
+            }
+            if (n >= 262)
+                l.readStringOrThrow(exportText);
+            if (n >= 268) {
+                int64_t flags = 0;
+                l.readInt64OrThrow(flags);
+                viewFlags = uint64_t(flags);
+                if (n < 341)
+                    viewFlags |= 0xFFFFFFFF00000000ull;
+                l.readWord32OrThrow(detailMask);
+                l.readWord32OrThrow(savedView.flag);
+                if (savedView.flag != 0) {
+                    SavedView& v = savedView;
+                    l.readFloatOrThrow(v.orientation[1]).readFloatOrThrow(v.orientation[2]);
+                    l.readFloatOrThrow(v.orientation[3]).readFloatOrThrow(v.orientation[0]);
+                    for (float& f : v.position)
+                        l.readFloatOrThrow(f);
+                    l.readFloatOrThrow(v.orthoWidth).readFloatOrThrow(v.orthoHeight);
+                    l.readFloatOrThrow(v.nearClip).readFloatOrThrow(v.farClip);
+                    l.readIntOrThrow(v.shownFloor);
+                    if (n >= 269) {
+                        for (float& f : v.orbitCentre)
+                            l.readFloatOrThrow(f);
+                        l.readFloatOrThrow(v.orbitDistance);
+                    }
+                }
+            }
+            if (n >= 355) {
+                l.readFloatOrThrow(liftCoefficientA).readFloatOrThrow(liftAngle);
+                l.readFloatOrThrow(steelDensity).readFloatOrThrow(concreteDensity);
+                bool withBars = false;
+                l.readBoolOrThrow(withBars);
+                includeBarWeight = withBars ? 1 : 0;
+            }
+            if (n >= 356)
+                l.readFloatOrThrow(liftLength);
+            if (n >= 376)
+                l.readIntOrThrow(numberingMode);
+            if (n >= 497) {
+                l.readFloatOrThrow(liftFactorB).readFloatOrThrow(liftFactorC);
+                l.readFloatOrThrow(liftFactorD).readFloatOrThrow(liftFactorE);
+                l.readFloatOrThrow(liftPercent);
+            }
+            std::string tag;
+            l.readString(tag);
+        } else {
+            // A merge skips the source's settings: straight to the floors.
+            const std::string& bytes = l.buffer();
+            const size_t at = bytes.find(kFloorTag, size_t(std::min<uint64_t>(l.position(), bytes.size())));
+            l.seekTag(std::string_view{}, at == std::string::npos ? bytes.size() : at + std::string(kFloorTag).size());
+        }
+        int32_t count = 0;
+        l.readCountOrThrow(count, 1);
+        for (int32_t i = 0; i < count; ++i) {
+            std::string bytes;
+            l.readStringOrThrow(bytes);
+            FloorBlock block;
+            block.body = std::make_shared<Loader>(std::move(bytes));
+            block.body->readIntOrThrow(block.floorNumber).readIntOrThrow(block.storeyCount);
+            blocks.push_back(std::move(block));
+        }
+        if (n >= 159)
+            readLenient(l, trailBeamHeight);
+        if (n >= 171)
+            readLenient(l, trailReservedA);
+        if (n >= 206) {
+            float v;
+            if (l.readFloat(v))
+                trailBaseLevel = v;
+        }
+        if (n >= 219)
+            readLenient(l, trailFirstStorey);
+        if (n >= 429)
+            readLenient(l, trailRebarFactor);
+        if (n >= 488)
+            l.readFloatOrThrow(trailLightDensity);
+    } catch (const std::exception&) {
+        consolePrint(kReadFailed, kConsoleError, kConsoleBlack);
+        if (!merge)
+            clear();
+        return false;
+    }
+
+    defaultBeamHeight = trailBeamHeight;
+    reservedValueA = trailReservedA;
+    rebarWeightFactor = trailRebarFactor;
+    if (n <= 471 && ((numberingOptions >> 16) & 0xFF) == 7)
+        numberingOptions = (numberingOptions & ~0x00FF0000u) | 0x2050000u;
+    if (n >= 488)
+        lightSlabDensity = trailLightDensity;
+
+    const RecordMergeContext context = mergeContextFor(merge);
+    BuildingRecord* target = &currentBuilding();
+    if (merge) {
+        buildings.push_back(std::make_unique<BuildingRecord>());
+        target = buildings.back().get();
+    }
+    target->baseLevel = trailBaseLevel;
+    target->firstStorey = trailFirstStorey;
+
+    beginBusy();
+    // One task per floor block: each makes its own floor, reads the block into it and hands the
+    // floor back; nothing else is touched until all are done. The floors join the building, the
+    // scene and the refresh pass here, on this thread, and only when every block was read.
+    std::vector<std::shared_ptr<FloorLayer>> floors(blocks.size());
+    std::vector<int> results(blocks.size(), -1);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        RecordMergeScope scope(context);
+        for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1)) {
+            auto floor = std::dynamic_pointer_cast<FloorLayer>(makeObjectByType(FloorLayer::kTypeFlag));
+            if (!floor)
+                floor = makeObject<FloorLayer>();
+            floor->prepareForLoad(target, blocks[i].floorNumber, blocks[i].storeyCount);
+            results[i] = floor->loadContentsTask(nullptr, *blocks[i].body, n);
+            floors[i] = std::move(floor);
+        }
+    };
+    ThreadPool* pool = ThreadPool::getSingletonPtr();
+    if (floorLoadWorkers == 0 && pool && !blocks.empty()) {
+        // The program's worker pool: one child task per floor block, waited for here.
+        auto* group = new ThreadGroupTask_NonePecentNoneEnd(pool);
+        for (size_t i = 0; i < blocks.size(); ++i)
+            group->addChildTask([&, i](ThreadTaskBase* task) {
+                RecordMergeScope scope(context);
+                auto floor = std::dynamic_pointer_cast<FloorLayer>(makeObjectByType(FloorLayer::kTypeFlag));
+                if (!floor)
+                    floor = makeObject<FloorLayer>();
+                floor->prepareForLoad(target, blocks[i].floorNumber, blocks[i].storeyCount);
+                results[i] = floor->loadContentsTask(task, *blocks[i].body, n);
+                floors[i] = std::move(floor);
+                return results[i];
+            });
+        group->runAndWait();
+    } else {
+        const unsigned wanted =
+            floorLoadWorkers ? floorLoadWorkers : std::max(1u, std::thread::hardware_concurrency());
+        const size_t workers = std::min<size_t>(blocks.size(), wanted);
+        std::vector<std::thread> threads;
+        for (size_t i = 1; i < workers; ++i)
+            threads.emplace_back(work);
+        if (workers > 0)
+            work();
+        for (auto& t : threads)
+            t.join();
+    }
+    const bool failed = std::any_of(results.begin(), results.end(), [](int r) { return r != 0; });
+    if (failed) {
+        finishRun();
+        consolePrint(kReadFailed, kConsoleError, kConsoleBlack);
+        if (merge)
+            removeBuilding(target);
+        else
+            clear();
+        return false;
+    }
+    for (const auto& floor : floors) {
+        target->floors.push_back(floor);
+        floor->finishContentsLoad();
+        // What reading leaves to the application thread: numbering prefixes from the floor
+        // number, the range marker from the stored range, panel names from the drawings, and
+        // for files before installation orders were stored, the beams' order.
+        floor->rebuildNamePrefixes();
+        floor->setReferenceRange(floor->drawingRangeMin, floor->drawingRangeMax, false);
+        floor->namePanelsFromDrawing(nullptr);
+        if (n < 435)
+            floor->computeBeamInstallOrder();
+        // Objects made on workers reach the refresh pass once this thread queues them.
+        queueRefreshRecursive(floor.get());
+        // The switch every floor record carries: the last floor of the building decides.
+        if (floor->columnNamesSwitchRead >= 0)
+            setColumnNamesFromGroups(floor->columnNamesSwitchRead != 0);
+    }
+    target->restackFloors();
+    finishRun();
+    if (!merge && n >= 268 && savedView.flag != 0)
+        applySavedView(n);
+    return true;
+}
+
+}  // namespace zel
