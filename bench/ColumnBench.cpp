@@ -12,21 +12,21 @@
 #include <memory>
 #include <vector>
 
+#include "building/ColumnLinkPass.h"
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
 #include "floor/FloorLayer.h"
-#include "runtime/ThreadPool.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SweptMesh.h"
-#include "building/ColumnLinkPass.h"
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "runtime/ThreadPool.h"
 
 using namespace zel;
 

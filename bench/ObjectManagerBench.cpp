@@ -3,13 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include "floor/FloorLayer.h"
+#include "floor/MergedDuplicateLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
-#include "floor/MergedDuplicateLayer.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "ui/GUI_Console.h"
 #include "vorn/core/Matrix4.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "render/SceneNodePool.h"
 #include "render/DynamicRenderable.h"
+#include "render/SceneNodePool.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "model/BaseObject.h"
+#include "model/CollisionManager3.h"
 #include "model/ObjectRefresh.h"
 #include "render/SceneNodePool.h"
-#include "model/CollisionManager3.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"

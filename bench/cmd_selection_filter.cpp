@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "beam/Beam2.h"
+#include "building/SelectionSet.h"
 #include "column/Column2.h"
 #include "command/CommandHost.h"
 #include "command/CommandManager.h"
 #include "command/Command_ObjectRelevant.h"
-#include "model/Shape3D.h"
-#include "building/SelectionSet.h"
-#include "rebar/RebarData.h"
 #include "foundation/LogBase.h"
+#include "model/Shape3D.h"
+#include "rebar/RebarData.h"
 #include "wall/Wall_prefab3D.h"
 
 namespace {

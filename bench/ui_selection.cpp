@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "floor/FloorLayer.h"
+#include "model/CollisionManager3.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
-#include "render/SceneNodePool.h"
 #include "model/UndoRecords.h"
 #include "model/UndoStack.h"
-#include "model/CollisionManager3.h"
+#include "render/SceneNodePool.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
 #include "vorn/cegui/GuiSystem.h"

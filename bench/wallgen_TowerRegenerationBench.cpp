@@ -8,11 +8,11 @@
 #include <random>
 
 #include "app/ObjectMakers.h"
-#include "runtime/ThreadPool.h"
 #include "model/ObjectManagerServices.h"
 #include "model/PostLoad.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "runtime/ThreadPool.h"
 #include "wall/WallBuildIn_Mesh.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"

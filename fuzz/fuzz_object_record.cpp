@@ -9,10 +9,10 @@
 
 #include "app/ObjectMakers.h"
 #include "floor/FloorLayer.h"
-#include "model/ObjectRecordText.h"
-#include "recognition/StrReferenceGraph.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "model/ObjectRecordText.h"
+#include "recognition/StrReferenceGraph.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/ObjectMakers.h"
+#include "app/ProjectPreview.h"
+#include "building/ModelArchive.h"
 #include "catalogue/PropertyLibrary.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "building/ModelArchive.h"
 #include "foundation/ProjectFile.h"
-#include "app/ProjectPreview.h"
 #include "layout/LayoutManager.h"
 #include "model/ObjectManager.h"
 #include "recognition/StrReferenceGraph.h"

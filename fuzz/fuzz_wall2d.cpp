@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/ObjectMakers.h"
-#include "model/ObjectRecordText.h"
 #include "foundation/Loader.h"
+#include "model/ObjectRecordText.h"
 #include "recognition/StrReferenceGraph.h"
 #include "wall/Wall2D.h"
 

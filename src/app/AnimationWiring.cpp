@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "app/AppWindow.h"
-#include "foundation/CurrentUser.h"
-#include "foundation/Settings.h"
 #include "app/GraphicsSystem.h"
 #include "app/ProjectFrontEnd.h"
 #include "building/AnimationVideoExport.h"
 #include "building/AssemblingAnimation.h"
 #include "building/ProgramVideoExportHost.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
 #include "ui/GUI_Main.h"
 
 namespace zel {

@@ -8,22 +8,22 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/WindowPlacement.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"
-#include "app/WindowPlacement.h"
-#include "ui/GUI_Base.h"
-#include "vorn/core/ColourValue.h"
-#include "vorn/gl/GL3PlusRenderSystem.h"
-#include "vorn/gl/SdlGLContext.h"
 #include "os/MessageBox.h"
 #include "os/WindowTitle.h"
+#include "ui/GUI_Base.h"
 #include "vorn/cegui/GuiSystem.h"
 #include "vorn/cegui/SdlKeyMap.h"
+#include "vorn/core/ColourValue.h"
 #include "vorn/core/NameValuePairList.h"
-#include "vorn/core/RenderWindow.h"
 #include "vorn/core/RenderSystem.h"
+#include "vorn/core/RenderWindow.h"
 #include "vorn/core/Root.h"
+#include "vorn/gl/GL3PlusRenderSystem.h"
+#include "vorn/gl/SdlGLContext.h"
 
 namespace zel {
 

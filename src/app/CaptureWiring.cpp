@@ -7,11 +7,11 @@
 #include <charconv>
 
 #include "app/GraphicsSystem.h"
+#include "foundation/LogBase.h"
 #include "model/CollisionManager3.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_Main.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/Ray.h"
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "app/GraphicsSystem.h"
+#include "model/CollisionManager3.h"
 #include "model/ObjectManager.h"
 #include "rebar/ComputeJobManager.h"
 #include "rebar/RebarConflictProcessor.h"
-#include "model/CollisionManager3.h"
 #include "render/DynamicRenderable.h"
 #include "vorn/core/FileSystemArchive.h"
 #include "vorn/core/SceneManager.h"

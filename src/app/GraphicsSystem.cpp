@@ -1,16 +1,16 @@
 #include "app/GraphicsSystem.h"
 
+#include "app/HeadlessProjectFrontEnd.h"
 #include "command/CommandHost.h"
 #include "command/CommandManager.h"
+#include "foundation/LogBase.h"
 #include "foundation/RebarGrades.h"
 #include "foundation/RecentProjectList.h"
-#include "app/HeadlessProjectFrontEnd.h"
 #include "layout/LayoutManager.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/RenderManager.h"
-#include "foundation/LogBase.h"
 #include "wallpart/SubWallSettingManager.h"
 
 namespace zel {

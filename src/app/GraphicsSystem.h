@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/BaseSystem.h"
 #include "building/ModelArchive.h"
+#include "runtime/BaseSystem.h"
 #include "vorn/core/Singleton.h"
 
 namespace boost::asio {

@@ -1,12 +1,12 @@
 // The graphics system's command manager: created with the project services, filled when the
 // scene is built, emptied when the scene goes, and connected to the window's inputs.
+#include "app/GraphicsSystem.h"
 #include "command/CommandManager.h"
 #include "command/MainWindowCommandHost.h"
-#include "app/GraphicsSystem.h"
+#include "foundation/LogBase.h"
 #include "model/ObjectManager.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -7,19 +7,19 @@
 #include <climits>
 #include <cstdint>
 
-#include "foundation/RebarGrades.h"
-#include "foundation/Settings.h"
 #include "app/GraphicsShell.h"
-#include "runtime/MessageQueueSystem.h"
+#include "foundation/LogBase.h"
+#include "foundation/RebarGrades.h"
 #include "foundation/ResourceLocations.h"
+#include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
-#include "render/SceneNodePool.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
+#include "render/SceneNodePool.h"
+#include "runtime/MessageQueueSystem.h"
 #include "ui/GUI_Console.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -8,26 +8,26 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/GraphicsShell.h"
+#include "app/ProjectFrontEnd.h"
+#include "app/ProjectPreview.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Ciphers.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Loader.h"
+#include "foundation/LogBase.h"
 #include "foundation/ProjectEnvelope.h"
+#include "foundation/ProjectFile.h"
 #include "foundation/RecentProjectList.h"
 #include "foundation/Settings.h"
-#include "app/GraphicsShell.h"
-#include "foundation/ProjectFile.h"
-#include "app/ProjectFrontEnd.h"
-#include "app/ProjectPreview.h"
 #include "foundation/StartupFolder.h"
-#include "runtime/ThreadPool.h"
 #include "layout/LayoutManager.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
 #include "model/UndoStack.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
-#include "foundation/LogBase.h"
+#include "runtime/ThreadPool.h"
 #include "wallpart/SubWallSettingManager.h"
 
 namespace zel {

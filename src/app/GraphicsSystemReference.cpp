@@ -2,12 +2,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/GraphicsSystem.h"
 #include "dxf/DXF_IO.h"
 #include "floor/FloorLayer.h"
-#include "app/GraphicsSystem.h"
 #include "recognition/StrReferenceGraph.h"
-#include "render/RenderPackage.h"
 #include "render/RenderManager.h"
+#include "render/RenderPackage.h"
 #include "vorn/core/Camera.h"
 
 namespace zel {

@@ -2,8 +2,8 @@
 // and the work phase.
 #include "app/GraphicsSystem.h"
 
-#include "dialogs/GUI_TutorialManager.h"
 #include "app/GraphicsShell.h"
+#include "dialogs/GUI_TutorialManager.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "recognition/StrReferenceGraph.h"

@@ -5,14 +5,14 @@
 #include "app/GraphicsShell.h"
 #include "app/GraphicsSystem.h"
 #include "app/ProjectFrontEnd.h"
+#include "foundation/LogBase.h"
+#include "model/CollisionManager3.h"
+#include "model/ObjectRefresh.h"
+#include "model/UndoStack.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTaskBase.h"
 #include "runtime/ThreadTasks.h"
-#include "model/ObjectRefresh.h"
-#include "model/UndoStack.h"
-#include "model/CollisionManager3.h"
 #include "ui/GUI_Main.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -4,6 +4,7 @@
 
 #include "beam/beamSetting2.h"
 #include "catalogue/RingRebarProperty.h"
+#include "foundation/LogBase.h"
 #include "geometry/MoveableMesh.h"
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
@@ -11,7 +12,6 @@
 #include "recognition/SearchResult.h"
 #include "render/DynamicRenderable.h"
 #include "render/overlay/TextBatch.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/VisibilityFlags.h"
 #include "wall/WallBuildIn_base.h"
 

@@ -9,12 +9,12 @@
 #include "catalogue/Beam2D_Data.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
+#include "foundation/LogBase.h"
 #include "geometry/GroundPlaneRelations.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "beam/Beam2.h"
+#include "foundation/LogBase.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -9,12 +9,12 @@
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
+#include "foundation/LogBase.h"
 #include "geometry/IntervalLists.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
 #include "recognition/SearchResult.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {

@@ -6,14 +6,14 @@
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
-#include "geometry/MoveableMesh.h"
+#include "catalogue/PropertyLookups.h"
+#include "foundation/LogBase.h"
 #include "geometry/GroundPlaneRelations.h"
+#include "geometry/MoveableMesh.h"
 #include "model/ObjectManager.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
-#include "catalogue/PropertyLookups.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {

@@ -10,8 +10,8 @@
 #include "foundation/PartColour.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectRefresh.h"
-#include "render/SceneNodePool.h"
 #include "rebar/TieGrid.h"
+#include "render/SceneNodePool.h"
 #include "wall/WallBuildIn_Mesh.h"
 #include "wall/WallBuildIn_base.h"
 

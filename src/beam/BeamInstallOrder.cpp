@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "beam/Beam2.h"
+#include "foundation/LogBase.h"
 #include "geometry/PlaneClassification.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {

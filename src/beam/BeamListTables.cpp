@@ -9,12 +9,12 @@
 #include "beam/beamSetting2.h"
 #include "catalogue/PropertyLibrary.h"
 #include "dxf/RebarSketch.h"
-#include "layout/baseExportDataSet.h"
+#include "floor/NameLabels.h"
+#include "floor/ObjectNames.h"
 #include "foundation/DxfTable.h"
 #include "foundation/RebarGrades.h"
 #include "geometry/MoveableMesh.h"
-#include "floor/NameLabels.h"
-#include "floor/ObjectNames.h"
+#include "layout/baseExportDataSet.h"
 #include "rebar/RebarData.h"
 
 namespace zel {

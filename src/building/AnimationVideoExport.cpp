@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "foundation/ImageUtili.h"
 #include "building/AnimationManager.h"
 #include "building/AssemblingAnimation.h"
+#include "foundation/ImageUtili.h"
+#include "foundation/LogBase.h"
 #include "render/RenderPackage.h"
 #include "render/VideoRecorder.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/PixelBox.h"
 #include "vorn/core/RenderTexture.h"
 #include "vorn/core/SceneManager.h"

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "building/BuildingMembersBeams.h"
+#include "building/NumberingState.h"
 #include "catalogue/PropertyLibrary.h"
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
 #include "floor/FloorLayer.h"
-#include "building/BuildingMembersBeams.h"
-#include "building/NumberingState.h"
-#include "model/ObjectManager.h"
 #include "floor/ObjectNames.h"
+#include "model/ObjectManager.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"

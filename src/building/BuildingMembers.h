@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "building/NumberingChecks.h"
 #include "catalogue/ComponentNumbering.h"
 #include "catalogue/PropertyLibraryUsers.h"
-#include "building/NumberingChecks.h"
 
 namespace zel {
 

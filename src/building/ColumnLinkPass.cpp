@@ -3,10 +3,10 @@
 #include <set>
 
 #include "column/Column2.h"
+#include "foundation/LogBase.h"
+#include "model/BaseObject.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTasks.h"
-#include "model/BaseObject.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -8,16 +8,16 @@
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "runtime/ThreadTaskBase.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/DeferredDisplayState.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectFactory.h"
+#include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationRecognition.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
+#include "runtime/ThreadTaskBase.h"
 
 namespace zel {
 

@@ -5,21 +5,21 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "foundation/LogBase.h"
 #include "geometry/GroundPlaneRelations.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
-#include "model/Shape3D.h"
 #include "model/CreateUndo2.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "model/UndoRecords.h"
 #include "model/UndoStack.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
-#include "stair/subStairStair.h"
 #include "stair/StairFlightPlacement.h"
+#include "stair/subStairStair.h"
 #include "wall/Wall_prefab3D.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

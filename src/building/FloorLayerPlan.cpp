@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "foundation/NaturalOrder.h"
+#include "floor/ObjectNames.h"
 #include "floor/PanelPlanLines.h"
+#include "foundation/NaturalOrder.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectManager.h"
-#include "floor/ObjectNames.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"

@@ -3,21 +3,21 @@
 // from the slab-name texts of a reference drawing.
 #include <cmath>
 
+#include "beam/Beam2.h"
+#include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/PlaneClassification.h"
-#include "model/Shape3D.h"
 #include "model/CreateUndo2.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
-#include "beam/Beam2.h"
-#include "column/Column2.h"
 #include "slab/subPlate.h"
 #include "vorn/core/Quaternion.h"
 

@@ -9,11 +9,12 @@
 #include "floor/FloorLayer.h"
 #include "floor/PanelCutContext.h"
 #include "floor/ReferenceReassignServices.h"
+#include "foundation/LogBase.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/PlaneClassification.h"
 #include "geometry/cgal/PolygonSetClip.h"
-#include "layout/SegmentProcessor.h"
 #include "layout/GeometryBounds.h"
+#include "layout/SegmentProcessor.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "os/MessageBox.h"
@@ -22,7 +23,6 @@
 #include "recognition/StrReferenceGraph.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

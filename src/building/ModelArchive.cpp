@@ -13,9 +13,9 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "layout/LayoutManager.h"
-#include "wallpart/SubWallSettingManager.h"
 #include "model/ObjectManager.h"
 #include "model/OldSettingRecords.h"
+#include "wallpart/SubWallSettingManager.h"
 
 namespace zel {
 

@@ -2,8 +2,8 @@
 
 #include <any>
 
-#include "model/BaseObject.h"
 #include "building/NumberingChecks.h"
+#include "model/BaseObject.h"
 
 namespace zel {
 

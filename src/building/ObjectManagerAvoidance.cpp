@@ -5,9 +5,9 @@
 #include <unordered_set>
 
 #include "beam/Beam2.h"
+#include "building/RebarStateUndo.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
-#include "building/RebarStateUndo.h"
 #include "model/UndoStack.h"
 #include "rebar/BeamBarAvoidance.h"
 #include "rebar/RebarBatch.h"

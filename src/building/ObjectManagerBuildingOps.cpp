@@ -5,20 +5,20 @@
 #include <ctime>
 #include <mutex>
 
+#include "building/NumberingState.h"
 #include "catalogue/ComponentNumbering.h"
 #include "floor/FloorLayer.h"
+#include "foundation/LogBase.h"
 #include "geometry/GroundPlaneRelations.h"
-#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 #include "model/CheckMarks.h"
-#include "building/NumberingState.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"
 #include "render/overlay/GUIManager.h"
 #include "render/overlay/TextBatch.h"
 #include "slab/subPlate.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/Math.h"
 #include "vorn/core/Matrix4.h"
 

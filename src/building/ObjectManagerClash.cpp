@@ -4,10 +4,9 @@
 #include <algorithm>
 
 #include "building/CheckToolSetting.h"
-#include "model/BaseObject.h"
 #include "building/ClashMarks.h"
+#include "model/BaseObject.h"
 #include "model/ObjectManager.h"
-#include "render/SceneNodePool.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarConflictProcessor.h"
@@ -16,6 +15,7 @@
 #include "render/DynamicRenderable.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
+#include "render/SceneNodePool.h"
 #include "slab/subPlate.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"

@@ -4,10 +4,10 @@
 #include <map>
 #include <unordered_map>
 
+#include "building/NumberingState.h"
 #include "floor/FloorLayer.h"
 #include "model/AutoNumbering.h"
 #include "model/BaseObject.h"
-#include "building/NumberingState.h"
 #include "model/ObjectManager.h"
 #include "stair/Stair.h"
 #include "stair/subStairStair.h"

@@ -3,15 +3,15 @@
 #include <ctime>
 
 #include "building/MainWindowHooks.h"
-#include "floor/FloorLayer.h"
-#include "model/BaseObject.h"
 #include "building/NumberingState.h"
+#include "floor/FloorLayer.h"
+#include "foundation/LogBase.h"
+#include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
 #include "render/RenderManager.h"
 #include "render/overlay/GUIManager.h"
 #include "slab/subPlate.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/SceneManager.h"
 
 namespace zel {

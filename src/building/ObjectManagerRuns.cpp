@@ -2,18 +2,18 @@
 // over a batch of project files.
 #include <filesystem>
 
+#include "building/Verification.h"
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "foundation/LogBase.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
-#include "building/Verification.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/StrReferenceGraph.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTaskBase.h"
-#include "recognition/StrReferenceGraph.h"
 #include "slab/SlabSplitAnalysis.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

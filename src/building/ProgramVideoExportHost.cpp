@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "runtime/MessageQueueSystem.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "runtime/MessageQueueSystem.h"
 #include "vorn/core/RenderSystem.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"

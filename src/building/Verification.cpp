@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "model/BaseObject.h"
 #include "floor/ObjectNames.h"
+#include "model/BaseObject.h"
 
 namespace zel {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/RectHoopShape.h"
 #include "catalogue/propertyBase.h"
 #include "geometry/SingleLine.h"
-#include "catalogue/RectHoopShape.h"
 
 namespace zel {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "catalogue/Column2D_Data.h"
-#include "rebar/RebarData.h"
 #include "catalogue/RectHoopShape.h"
+#include "rebar/RebarData.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {

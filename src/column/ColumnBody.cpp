@@ -10,6 +10,7 @@
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
 #include "floor/FloorLayer.h"
+#include "foundation/LogBase.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "layout/HiddenLineMesh.h"
@@ -17,7 +18,6 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "recognition/SearchResult.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {

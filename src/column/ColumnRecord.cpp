@@ -6,6 +6,7 @@
 #include "column/ColumnSetting2.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
 #include "model/BaseObject.h"
 #include "rebar/AnchorPlate.h"
@@ -13,7 +14,6 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 #include "wall/WallBuildIn_base.h"
 

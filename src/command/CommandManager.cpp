@@ -4,9 +4,9 @@
 #include "command/CommandRegistry.h"
 #include "command/Command_AddObjectManager.h"
 #include "command/Command_Base.h"
-#include "model/Shape3D.h"
 #include "foundation/LogBase.h"
 #include "foundation/TextMarkup.h"
+#include "model/Shape3D.h"
 
 namespace zel {
 

@@ -3,12 +3,12 @@
 
 #include "command/CommandManager.h"
 #include "command/HotkeyText.h"
+#include "foundation/LogBase.h"
 #include "foundation/StartupFolder.h"
 #include "os/CodePage.h"
 #include "os/FileReplacer.h"
 #include "os/OpenFile.h"
 #include "os/RegularFile.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

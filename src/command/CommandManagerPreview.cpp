@@ -3,9 +3,9 @@
 #include "command/CommandManager.h"
 
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectRefresh.h"
+#include "model/Shape3D.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {

@@ -9,10 +9,10 @@
 #include "column/Column2.h"
 #include "command/CommandHost.h"
 #include "command/CommandManager.h"
-#include "model/Shape3D.h"
-#include "wallpart/subwall_mainSetting.h"
+#include "foundation/LogBase.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "model/UndoRecords.h"
 #include "model/UndoStack.h"
 #include "rebar/RebarBatch.h"
@@ -20,8 +20,8 @@
 #include "rebar/walkingReinforcement.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
-#include "foundation/LogBase.h"
 #include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_mainSetting.h"
 
 namespace zel {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "command/Command_Base.h"
 #include "building/SelectionSet.h"
+#include "command/Command_Base.h"
 
 namespace zel {
 

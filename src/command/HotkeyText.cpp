@@ -3,8 +3,8 @@
 #include "command/Command_Base.h"
 #include <cstdint>
 
-#include "os/CodePage.h"
 #include "foundation/TextMarkup.h"
+#include "os/CodePage.h"
 
 namespace zel {
 

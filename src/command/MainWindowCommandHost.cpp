@@ -4,17 +4,17 @@
 
 #include <CEGUI/Window.h>
 
+#include "app/GraphicsSystem.h"
+#include "building/SelectionSet.h"
 #include "command/CommandManager.h"
 #include "dialogs/GUI_CreateNameID.h"
-#include "app/GraphicsSystem.h"
-#include "model/Shape3D.h"
-#include "building/SelectionSet.h"
+#include "foundation/LogBase.h"
 #include "model/CollisionManager3.h"
+#include "model/Shape3D.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_LayerManager.h"
 #include "ui/GUI_Main.h"
-#include "foundation/LogBase.h"
 #include "ui/ToolBar_Function.h"
 #include "vorn/core/Camera.h"
 

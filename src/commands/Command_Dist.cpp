@@ -4,8 +4,8 @@
 #include "command/CommandInput.h"
 #include "command/CommandManager.h"
 #include "command/CommandText.h"
-#include "model/Shape3D.h"
 #include "foundation/LogBase.h"
+#include "model/Shape3D.h"
 
 namespace zel {
 

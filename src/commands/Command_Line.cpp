@@ -6,14 +6,14 @@
 #include "command/CommandText.h"
 #include "commands/Command_Closedline.h"
 #include "commands/Command_PLine.h"
+#include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/CreateUndo2.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
+#include "model/Shape3D.h"
 #include "model/UndoStack.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -3,11 +3,11 @@
 #include "command/CommandHost.h"
 #include "command/CommandInput.h"
 #include "command/CommandManager.h"
+#include "foundation/LogBase.h"
 #include "geometry/RectangleFromDiagonal.h"
-#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
-#include "foundation/LogBase.h"
+#include "model/Shape3D.h"
 
 namespace zel {
 

@@ -15,13 +15,13 @@
 #include "commands/Command_ViewSwitch_Detail.h"
 #include "commands/Command_ViewSwitch_Hide.h"
 #include "commands/Command_ViewSwitch_Ref.h"
-#include "model/Shape3D.h"
+#include "foundation/LogBase.h"
 #include "model/BaseObject.h"
 #include "model/CreateUndo2.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "model/UndoStack.h"
 #include "render/RenderManager.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

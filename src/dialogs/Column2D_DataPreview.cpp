@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/GraphicsSystem.h"
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/ColumnSectionPreview.h"
 #include "catalogue/PropertyLibrary.h"
-#include "app/GraphicsSystem.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectRefresh.h"
+#include "model/Shape3D.h"
 #include "render/RenderManager.h"
 
 namespace zel {

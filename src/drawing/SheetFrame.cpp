@@ -4,16 +4,16 @@
 #include <limits>
 #include <mutex>
 
-#include "dxf/ExportDxfParm.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
+#include "dxf/ExportDxfParm.h"
 #include "dxfrw/DRW_Entities.h"
+#include "floor/NameLabels.h"
 #include "foundation/DxfTable.h"
+#include "foundation/TextMarkup.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Base.h"
 #include "layout/LayoutSet_Contents.h"
-#include "floor/NameLabels.h"
-#include "foundation/TextMarkup.h"
 
 namespace zel {
 

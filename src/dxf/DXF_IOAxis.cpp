@@ -7,11 +7,11 @@
 #include "dxf/dx_ifaceBlock.h"
 #include "dxfrw/DRW_Entities.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
+#include "layout/AxisBubble.h"
+#include "model/Shape3D.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
-#include "layout/AxisBubble.h"
 
 namespace zel {
 

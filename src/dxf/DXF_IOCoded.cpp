@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "dxf/ExportDxfParm.h"
 #include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
 #include "dxf/dx_data.h"
 #include "dxfrw/DRW_Entities.h"
 #include "dxfrw/DRW_Objects.h"

@@ -10,15 +10,15 @@
 #include "dxf/dx_ifaceBlock.h"
 #include "dxfrw/DRW_Entities.h"
 #include "dxfrw/DRW_Objects.h"
+#include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "model/ObjectFactories.h"
+#include "model/Shape3D.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"
 #include "render/overlay/GUIManager.h"
 #include "render/overlay/TextBatch.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

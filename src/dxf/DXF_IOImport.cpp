@@ -13,15 +13,15 @@
 #include "dxfrw/DRW_Objects.h"
 #include "dxfrw/DwgVersion.h"
 #include "foundation/CurrentUser.h"
-#include "foundation/Settings.h"
 #include "foundation/FileDialogs.h"
+#include "foundation/LogBase.h"
+#include "foundation/Settings.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
+#include "model/Shape3D.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -9,9 +9,9 @@
 #include "dxf/dx_data.h"
 #include "dxf/dx_iface.h"
 #include "dxfrw/DRW_Entities.h"
+#include "foundation/LogBase.h"
 #include "layout/LayoutSet_Base.h"
 #include "layout/LayoutSet_Contents.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

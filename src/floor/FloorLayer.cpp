@@ -8,19 +8,19 @@
 #include "foundation/Loader.h"
 #include <atomic>
 
+#include "floor/MergedDuplicateLayer.h"
+#include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
-#include "model/Shape3D.h"
-#include "recognition/SearchResult.h"
 #include "model/Mark_Area.h"
-#include "floor/MergedDuplicateLayer.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "model/UndoRecords.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -8,12 +8,12 @@
 #include <cmath>
 
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
 #include "layout/DimProcessor.h"
 #include "layout/dim_style.h"
 #include "model/ObjectFactory.h"
+#include "model/Shape3D.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
 #include "render/TextElement.h"

@@ -6,9 +6,9 @@
 
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
 #include "render/TextElement.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "floor/FloorLayer.h"
-#include "model/Shape3D.h"
-#include "model/Wall.h"
 #include "layout/GeometryBounds.h"
 #include "model/Mark_Area.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
+#include "model/Wall.h"
 #include "recognition/FloorAnnotationSet.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"

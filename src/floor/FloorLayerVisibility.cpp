@@ -1,9 +1,9 @@
 // What of a floor is shown in each work phase.
 #include "floor/FloorLayer.h"
-#include "model/Shape3D.h"
-#include "model/Mark_Area.h"
 #include "floor/MergedDuplicateLayer.h"
+#include "model/Mark_Area.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationRecognition.h"
 #include "recognition/SearchResult.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "floor/NameLabels.h"
+#include "floor/ObjectNames.h"
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
 #include "model/CheckMarks.h"
-#include "floor/NameLabels.h"
-#include "floor/ObjectNames.h"
 #include "render/TextElement.h"
 
 namespace zel {

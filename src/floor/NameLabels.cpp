@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "floor/FloorLayer.h"
+#include "floor/ObjectNames.h"
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
-#include "floor/ObjectNames.h"
 
 namespace zel {
 

@@ -6,11 +6,11 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PolylineSettings.h"
 #include "geometry/RecordMergeContext.h"
 #include "geometry/SingleLine.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -4,8 +4,8 @@
 #include <cfloat>
 
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
+#include "model/Shape3D.h"
 
 namespace zel {
 

@@ -6,14 +6,14 @@
 
 #include "layout/DimItem.h"
 #include "model/ObjectRefresh.h"
-#include "render/SceneNodePool.h"
 #include "render/DynamicRenderable.h"
-#include "vorn/core/SceneManager.h"
-#include "vorn/core/SceneNode.h"
-#include "vorn/core/VisibilityFlags.h"
+#include "render/SceneNodePool.h"
 #include "render/TextElement.h"
 #include "render/overlay/GUIManager.h"
 #include "render/overlay/TextBatch.h"
+#include "vorn/core/SceneManager.h"
+#include "vorn/core/SceneNode.h"
+#include "vorn/core/VisibilityFlags.h"
 
 namespace zel {
 

@@ -6,6 +6,7 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "foundation/LogBase.h"
 #include "layout/LayoutSet_Beam.h"
 #include "layout/LayoutSet_Column.h"
 #include "layout/LayoutSet_Contents.h"
@@ -15,7 +16,6 @@
 #include "model/UndoRecords.h"
 #include "os/FileReplacer.h"
 #include "os/RegularFile.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -7,9 +7,9 @@
 
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
-#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
+#include "model/Shape3D.h"
 #include "recognition/SearchResult.h"
 #include "vorn/core/FastArray.h"
 

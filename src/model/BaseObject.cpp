@@ -6,10 +6,10 @@
 #include "model/DeferredDisplayState.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectLists.h"
-#include "render/SceneNodePool.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
 #include "render/RenderManager.h"
+#include "render/SceneNodePool.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
 

@@ -17,8 +17,8 @@
 
 #include "geometry/DiryRenderDataListener.h"
 #include "render/LoadableIDObject.h"
-#include "render/MultiThreadSceneNodePack.h"
 #include "render/MeshArrays.h"
+#include "render/MultiThreadSceneNodePack.h"
 #include "vorn/core/Aabb.h"
 #include "vorn/core/LightweightMutex.h"
 

@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 #include "model/ObjectRefresh.h"
+#include "model/Shape3D.h"
 
 namespace zel {
 

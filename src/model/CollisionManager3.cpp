@@ -5,14 +5,14 @@
 #include <exception>
 
 #include "foundation/LineHighlightColours.h"
-#include "runtime/ThreadPool.h"
-#include "runtime/ThreadTaskBase.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 #include "model/ObjectRefresh.h"
+#include "model/Shape3D.h"
 #include "render/overlay/GUIManager.h"
 #include "render/overlay/TextBatch.h"
+#include "runtime/ThreadPool.h"
+#include "runtime/ThreadTaskBase.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/SceneNode.h"
 

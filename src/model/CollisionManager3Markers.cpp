@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
+#include "model/CollisionManager3.h"
 #include "model/ControlPoint2D.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
-#include "model/CollisionManager3.h"
+#include "model/Shape3D.h"
 #include "render/RenderManager.h"
 
 namespace zel {

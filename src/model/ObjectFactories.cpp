@@ -2,9 +2,9 @@
 
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 #include "model/ConsolidatePlateBatch.h"
+#include "model/Shape3D.h"
 
 namespace zel {
 

@@ -1,8 +1,8 @@
 // The auxiliary lines of the object manager: the construction lines that the line and polyline
 // commands draw, held by the free-shape holder.
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 
 namespace zel {
 

@@ -4,12 +4,12 @@
 #include <bit>
 
 #include "model/BaseObject.h"
-#include "model/ObjectManager.h"
 #include "model/ObjectLists.h"
-#include "render/SceneNodePool.h"
+#include "model/ObjectManager.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
 #include "render/RenderManager.h"
+#include "render/SceneNodePool.h"
 #include "vorn/core/SceneNode.h"
 
 namespace zel {

@@ -4,11 +4,11 @@
 #include <cfloat>
 #include <cmath>
 
+#include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/cgal/WallOpenings.h"
 #include "model/BaseObjectServices.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

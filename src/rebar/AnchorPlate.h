@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "geometry/MultiLine.h"
-#include "render/LoadableIDObject.h"
 #include "rebar/ConflicData_Base.h"
+#include "render/LoadableIDObject.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector3.h"
 

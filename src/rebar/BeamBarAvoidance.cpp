@@ -7,17 +7,17 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "foundation/LogBase.h"
 #include "geometry/IntervalLists.h"
+#include "geometry/MultiLine.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
-#include "geometry/MultiLine.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/BarOwnerServices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarConflictProcessor.h"
 #include "rebar/RebarData.h"
 #include "recognition/SearchResult.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {

@@ -8,12 +8,12 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "foundation/LogBase.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarData_Ring.h"
 #include "rebar/RebarKinds.h"
 #include "rebar/walkingReinforcement.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "foundation/CurrentUser.h"
+#include "foundation/LogBase.h"
 #include "foundation/Settings.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SpatialTests.h"
@@ -23,7 +24,6 @@
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "recognition/SearchResult.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/UniformScalableTask.h"
 #include "vorn/core/WorkerSet.h"

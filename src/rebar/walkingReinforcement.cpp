@@ -10,14 +10,14 @@
 #include "catalogue/WalkingRebarProperty.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "foundation/LogBase.h"
 #include "foundation/RebarGrades.h"
 #include "model/BaseObject.h"
 #include "model/ObjectFactory.h"
-#include "render/SceneNodePool.h"
 #include "rebar/BarOwnerServices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
-#include "foundation/LogBase.h"
+#include "render/SceneNodePool.h"
 
 namespace zel {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/Point2d.h"
 #include "geometry/PairCenterLine_DoublePrecission.h"
+#include "geometry/Point2d.h"
 
 namespace zel {
 

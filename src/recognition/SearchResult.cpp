@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "model/BaseObject.h"
 #include "model/Wall.h"
 #include "recognition/BPCSearch.h"
-#include "model/BaseObject.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Plane.h"
 #include "vorn/core/Quaternion.h"

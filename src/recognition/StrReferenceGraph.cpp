@@ -7,9 +7,9 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "model/ObjectFactories.h"
+#include "model/Shape3D.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
 

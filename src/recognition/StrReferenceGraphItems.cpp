@@ -2,9 +2,9 @@
 #include <limits>
 
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
+#include "model/Shape3D.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
 #include "render/TextElement.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/MemoryPool.h"
 #include "geometry/SpatialTests.h"
+#include "runtime/MemoryPool.h"
 #include "vorn/core/Math.h"
 #include "vorn/core/SceneNode.h"
 

@@ -6,9 +6,9 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "render/SceneNodePool.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
+#include "render/SceneNodePool.h"
 #include "render/overlay/OverlayElementHost.h"
 #include "vorn/core/Aabb.h"
 #include "vorn/core/ManualObject.h"

@@ -2,8 +2,8 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "render/SceneNodePool.h"
 #include "render/RenderManager.h"
+#include "render/SceneNodePool.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
 

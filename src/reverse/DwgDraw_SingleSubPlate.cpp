@@ -6,8 +6,8 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "model/BaseObject.h"
-#include "render/LoadableIDObject.h"
 #include "recognition/StrReferenceGraph.h"
+#include "render/LoadableIDObject.h"
 
 namespace zel {
 

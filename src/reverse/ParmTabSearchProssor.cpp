@@ -7,8 +7,8 @@
 #include "foundation/Loader.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
-#include "recognition/StrReferenceGraph.h"
 #include "model/Shape3D.h"
+#include "recognition/StrReferenceGraph.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 
 namespace zel {

@@ -9,10 +9,10 @@
 #include <thread>
 #include <utility>
 
+#include "os/SystemInfo.h"
 #include "runtime/AllocatorTuning.h"
 #include "runtime/ThreadTaskBase.h"
 #include "runtime/ThreadTasks.h"
-#include "os/SystemInfo.h"
 
 namespace zel {
 

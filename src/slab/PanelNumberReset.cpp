@@ -4,8 +4,8 @@
 
 #include "catalogue/ComponentNumbering.h"
 #include "floor/FloorLayer.h"
-#include "model/ObjectManager.h"
 #include "floor/ObjectNames.h"
+#include "model/ObjectManager.h"
 #include "model/UndoRecords.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "model/Shape3D.h"
 #include "model/BaseObject.h"
+#include "model/Shape3D.h"
 
 namespace zel {
 

@@ -10,8 +10,8 @@
 #include "catalogue/WalkingRebarProperty.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "foundation/RebarGrades.h"
 #include "foundation/LogBase.h"
+#include "foundation/RebarGrades.h"
 
 namespace zel {
 

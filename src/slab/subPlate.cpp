@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/LogBase.h"
 #include "model/BaseObject.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -13,7 +14,6 @@
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/VisibilityFlags.h"
 
 namespace zel {

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/BaseObject.h"
+#include "model/Shape3D.h"
 #include "slab/PanelRebarRow.h"
 #include "slab/PanelUndoScope.h"
 #include "vorn/core/Matrix4.h"

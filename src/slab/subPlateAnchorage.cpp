@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/LogBase.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -11,15 +11,15 @@
 #include <mutex>
 
 #include "floor/FloorLayer.h"
+#include "foundation/LogBase.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/PlaneClassification.h"
 #include "recognition/SearchResult.h"
+#include "render/SceneNodePool.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
 #include "slab/subPlate.h"
-#include "render/SceneNodePool.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

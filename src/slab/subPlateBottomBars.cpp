@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "foundation/LogBase.h"
 #include "model/ConsolidatePlateBatch.h"
 #include "model/ObjectFactory.h"
 #include "rebar/RebarBatch.h"
@@ -15,7 +16,6 @@
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -6,11 +6,11 @@
 
 #include "column/Column2.h"
 #include "geometry/cgal/PolygonSetClip.h"
-#include "render/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "recognition/SearchResult.h"
+#include "render/SceneNodePool.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"

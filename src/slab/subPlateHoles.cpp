@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "foundation/LogBase.h"
 #include "geometry/GroundPlaneRelations.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/PlaneClassification.h"
@@ -13,7 +14,6 @@
 #include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <mutex>
 
+#include "foundation/LogBase.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/Math.h"
 #include "vorn/core/Quaternion.h"
 

@@ -6,13 +6,13 @@
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLookups.h"
 #include "catalogue/WaterStopProperty2.h"
+#include "foundation/LogBase.h"
 #include "geometry/GroundPlaneRelations.h"
 #include "geometry/PlaneClassification.h"
 #include "geometry/cgal/PolygonSetDifference.h"
 #include "model/UndoBase.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

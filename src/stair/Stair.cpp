@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "foundation/LogBase.h"
 #include "model/CreateUndo2.h"
 #include "model/ObjectFactory.h"
 #include "model/UndoStack.h"
@@ -11,7 +12,6 @@
 #include "stair/subStairSetting.h"
 #include "stair/subStairStair.h"
 #include "stair/subStariPlatform.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {

@@ -3,6 +3,7 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "foundation/LogBase.h"
 #include "model/ObjectFactory.h"
 #include "stair/LegacyStairBlock.h"
 #include "stair/Stair.h"
@@ -10,7 +11,6 @@
 #include "stair/subStairSetting.h"
 #include "stair/subStairStair.h"
 #include "stair/subStariPlatform.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <mutex>
 
-#include "foundation/RebarGrades.h"
-#include "geometry/MultiLine.h"
 #include "floor/NameLabels.h"
 #include "floor/ObjectNames.h"
+#include "foundation/RebarGrades.h"
+#include "geometry/MultiLine.h"
 #include "render/SceneNodePool.h"
 #include "render/TextElement.h"
 #include "render/overlay/LabelColours.h"

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "foundation/LogBase.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SweptMesh.h"
@@ -12,7 +13,6 @@
 #include "stair/StairMirror.h"
 #include "stair/subStairSetting.h"
 #include "stair/subStairStair.h"
-#include "foundation/LogBase.h"
 
 namespace zel {
 

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "foundation/FileDialogs.h"
+#include "foundation/LogBase.h"
 #include "os/MessageBox.h"
 #include "reverse/TabPhaseResoult.h"
 #include "statistics/Excel_100.h"
@@ -12,7 +13,6 @@
 #include "statistics/Excel_210.h"
 #include "statistics/Excel_220.h"
 #include "statistics/Excel_230.h"
-#include "foundation/LogBase.h"
 #include "varkon/VarkonWorkbook.h"
 #include "vorn/core/UTFString.h"
 #include "xl/Book.h"

@@ -8,16 +8,16 @@
 #include <algorithm>
 #include <string>
 
+#include "app/GraphicsSystem.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
-#include "app/GraphicsSystem.h"
 #include "model/CollisionManager3.h"
-#include "vorn/cegui/GuiNames.h"
 #include "model/CollisionObjectContainer3.h"
 #include "render/RenderManager.h"
 #include "ui/GUI_Main.h"
 #include "ui/SideBarManager.h"
 #include "ui/ToolBarManager.h"
+#include "vorn/cegui/GuiNames.h"
 #include "vorn/cegui/GuiSystem.h"
 #include "vorn/core/Camera.h"
 #include "vorn/gl/GL3PlusTextureManager.h"

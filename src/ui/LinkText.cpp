@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "os/OpenUrl.h"
 #include "foundation/TextMarkup.h"
+#include "os/OpenUrl.h"
 
 namespace zel {
 

@@ -5,8 +5,8 @@
 
 #include "geometry/CircleLikeness.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
+#include "model/Shape3D.h"
 #include "vorn/core/Matrix4.h"
 
 namespace zel {

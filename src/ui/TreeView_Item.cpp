@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ui/CeguiText.h"
 #include "foundation/TextMarkup.h"
+#include "ui/CeguiText.h"
 #include "ui/TreeBusyGuard.h"
 #include "ui/TreeRowWindows.h"
 #include "ui/TreeView_Container.h"

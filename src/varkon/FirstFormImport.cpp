@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "varkon/ComponentKindChoice.h"
 #include "foundation/CurrentUser.h"
+#include "foundation/FileDialogs.h"
+#include "foundation/LogBase.h"
 #include "foundation/Settings.h"
 #include "foundation/SharedNameTables.h"
-#include "foundation/FileDialogs.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
-#include "foundation/LogBase.h"
+#include "varkon/ComponentKindChoice.h"
 #include "varkon/ImportCells.h"
 #include "varkon/VarkonImport.h"
 #include "varkon/VarkonWorkbook.h"

@@ -7,8 +7,8 @@
 
 #include "dxf/SketchImageSet.h"
 #include "foundation/FileDialogs.h"
-#include "os/MessageBox.h"
 #include "foundation/LogBase.h"
+#include "os/MessageBox.h"
 #include "varkon/VarkonBooks.h"
 #include "varkon/VarkonWorkbook.h"
 #include "xl/Book.h"

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <cstdint>
 
-#include "varkon/ComponentKindChoice.h"
-#include "foundation/NaturalOrder.h"
 #include "foundation/CurrentUser.h"
+#include "foundation/FileDialogs.h"
+#include "foundation/LogBase.h"
+#include "foundation/NaturalOrder.h"
 #include "foundation/Settings.h"
 #include "foundation/SharedNameTables.h"
-#include "foundation/FileDialogs.h"
 #include "os/MessageBox.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
-#include "foundation/LogBase.h"
+#include "varkon/ComponentKindChoice.h"
 #include "varkon/ImportCells.h"
 #include "varkon/VarkonImport.h"
 #include "varkon/VarkonWorkbook.h"

@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/FileDialogs.h"
+#include "foundation/LogBase.h"
 #include "foundation/NaturalOrder.h"
 #include "foundation/SharedNameTables.h"
-#include "foundation/FileDialogs.h"
 #include "os/MessageBox.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
-#include "foundation/LogBase.h"
 #include "varkon/VarkonBooks.h"
 #include "varkon/VarkonWorkbook.h"
 #include "xl/Book.h"

@@ -11,11 +11,11 @@
 
 #include "catalogue/PropertyLookups.h"
 #include "catalogue/WallBuildInProperty.h"
+#include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectRefresh.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
-#include "foundation/LogBase.h"
 #include "wall/WallBuildIn_Mesh.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"

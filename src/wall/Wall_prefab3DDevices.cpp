@@ -10,12 +10,12 @@
 
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/RingRebarProperty.h"
+#include "foundation/LogBase.h"
 #include "geometry/IntervalLists.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectRefresh.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
-#include "foundation/LogBase.h"
 #include "wall/WallDevices.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/ObjectRefresh.h"
+#include "model/Shape3D.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"

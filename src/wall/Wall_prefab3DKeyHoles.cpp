@@ -5,11 +5,11 @@
 #include <atomic>
 #include <cmath>
 
+#include "foundation/LogBase.h"
 #include "geometry/IntervalLists.h"
 #include "geometry/PlaneClassification.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
-#include "foundation/LogBase.h"
 #include "wall/WallBuildIn_Mesh.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <numeric>
 
+#include "foundation/LogBase.h"
 #include "geometry/IntervalLists.h"
 #include "geometry/MultiLine.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/cgal/PolygonSetClip.h"
-#include "foundation/LogBase.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_base.h"

@@ -5,10 +5,10 @@
 #include <array>
 
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "layout/DimBatch.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectRefresh.h"
+#include "model/Shape3D.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "wall/WallBuildIn_Mesh.h"

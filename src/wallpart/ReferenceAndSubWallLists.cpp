@@ -1,7 +1,7 @@
 #include "wallpart/ReferenceAndSubWallLists.h"
 
-#include "wallpart/subwall_mainSetting.h"
 #include "wallpart/SubWallSettingManager.h"
+#include "wallpart/subwall_mainSetting.h"
 
 namespace zel {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/IntervalLists.h"
 #include "foundation/LogBase.h"
+#include "geometry/IntervalLists.h"
 #include "wallpart/subwall_mainSetting.h"
 
 namespace zel {

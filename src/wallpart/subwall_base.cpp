@@ -3,32 +3,32 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/ObjectRecordText.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "foundation/LogBase.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
-#include "render/DynamicRenderable.h"
-#include "vorn/core/VisibilityFlags.h"
+#include "model/ObjectRecordText.h"
 #include "model/UndoRecords.h"
 #include "rebar/AnchorPlateBatch.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
+#include "render/DynamicRenderable.h"
 #include "vorn/core/Quaternion.h"
+#include "vorn/core/VisibilityFlags.h"
 #include "wall/Wall_prefab3D.h"
-#include "foundation/LogBase.h"
 #include "wallpart/BarCranking.h"
 #include "wallpart/WallPartBodyMesh.h"
+#include "wallpart/WeightReduceLayout.h"
+#include "wallpart/subwall_WeightReduce.h"
 #include "wallpart/subwall_beam.h"
 #include "wallpart/subwall_endpoint.h"
 #include "wallpart/subwall_flat.h"
-#include "wallpart/WeightReduceLayout.h"
 #include "wallpart/subwall_mainSetting.h"
 #include "wallpart/subwall_outside.h"
-#include "wallpart/subwall_WeightReduce.h"
 
 namespace zel {
 

@@ -2,25 +2,25 @@
 
 #include <cmath>
 
-#include "model/ObjectRecordText.h"
 #include "foundation/ArchiveWriter.h"
-#include "geometry/MoveableMesh.h"
-#include "model/ObjectManager.h"
-#include "model/UndoRecords.h"
-#include "render/DynamicRenderable.h"
-#include "vorn/core/VisibilityFlags.h"
-#include "wall/Wall_prefab3D.h"
-#include "wallpart/WallPartBodyMesh.h"
-#include "wallpart/subwall_mainSetting.h"
-#include "wallpart/subwall_outside.h"
 #include "foundation/Loader.h"
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "model/ObjectManager.h"
+#include "model/ObjectRecordText.h"
+#include "model/UndoRecords.h"
 #include "rebar/AnchorPlateBatch.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "render/DynamicRenderable.h"
+#include "vorn/core/VisibilityFlags.h"
+#include "wall/Wall_prefab3D.h"
 #include "wallpart/SettingsLegacyRecords.h"
+#include "wallpart/WallPartBodyMesh.h"
 #include "wallpart/WallPartRecordIO.h"
-#include "geometry/MultiLine.h"
 #include "wallpart/subwall_beamSetting2.h"
+#include "wallpart/subwall_mainSetting.h"
+#include "wallpart/subwall_outside.h"
 
 namespace zel {
 

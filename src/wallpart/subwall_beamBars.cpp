@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
 #include "rebar/TieGrid.h"
-#include "foundation/LogBase.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallBarPositions.h"
 #include "wallpart/WallHoopLevels.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "app/GraphicsSystem.h"
 #include "command/CommandManager.h"
 #include "command/Command_Base.h"
-#include "app/GraphicsSystem.h"
 #include "foundation/StartupFolder.h"
 #include "model/ObjectManager.h"
 

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "foundation/CurrentUser.h"
-#include "foundation/Settings.h"
 #include "app/GraphicsShell.h"
 #include "app/GraphicsSystem.h"
 #include "app/HeadlessProjectFrontEnd.h"
-#include "runtime/MessageQueueSystem.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
-#include "render/SceneNodePool.h"
 #include "model/UndoStack.h"
+#include "render/SceneNodePool.h"
+#include "runtime/MessageQueueSystem.h"
 
 namespace zel {
 namespace {

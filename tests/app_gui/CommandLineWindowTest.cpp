@@ -12,8 +12,8 @@
 
 #include "../app/AppProcess.h"
 #include "TestSupport.h"
-#include "foundation/CurrentUser.h"
 #include "app/GraphicsSystem.h"
+#include "foundation/CurrentUser.h"
 #include "foundation/StartupFolder.h"
 #include "model/ObjectManager.h"
 

@@ -9,9 +9,9 @@
 
 #include "../app/AppProcess.h"
 #include "TestSupport.h"
+#include "app/GraphicsSystem.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
-#include "app/GraphicsSystem.h"
 #include "foundation/StartupFolder.h"
 
 namespace {

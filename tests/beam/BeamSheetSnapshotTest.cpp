@@ -8,18 +8,18 @@
 #include <set>
 
 #include "BeamFixture.h"
-#include "catalogue/BeamBuildInProperty.h"
-#include "wall/WallBuildIn_base.h"
 #include "beam/BeamListTables.h"
 #include "beam/BeamSheetSnapshot.h"
-#include "layout/baseExportDataSet.h"
+#include "catalogue/BeamBuildInProperty.h"
+#include "dxf/RebarLegend.h"
+#include "floor/ObjectNames.h"
 #include "foundation/DxfTable.h"
 #include "foundation/RebarGrades.h"
-#include "floor/ObjectNames.h"
-#include "dxf/RebarLegend.h"
+#include "layout/baseExportDataSet.h"
 #include "model/ConsolidatePlateBatch.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "wall/WallBuildIn_base.h"
 
 using namespace zel;
 using namespace zel::test::beam;

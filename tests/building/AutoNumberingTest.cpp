@@ -6,10 +6,10 @@
 #include <map>
 #include <random>
 
+#include "building/NumberingState.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "model/AutoNumbering.h"
-#include "building/NumberingState.h"
 #include "model/ObjectManager.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"

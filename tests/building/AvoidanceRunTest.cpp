@@ -4,12 +4,12 @@
 
 #include <memory>
 
+#include "../model/PostLoadTestFakes.h"
 #include "beam/Beam2.h"
+#include "building/RebarStateUndo.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
-#include "building/RebarStateUndo.h"
 #include "model/UndoStack.h"
-#include "../model/PostLoadTestFakes.h"
 #include "rebar/BeamBarAvoidance.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"

@@ -2,13 +2,13 @@
 // panel overlap check and report, clearing numbers and ensuring identity groups.
 #include <gtest/gtest.h>
 
+#include "../model/PostLoadTestFakes.h"
+#include "building/NumberingState.h"
 #include "catalogue/ComponentNumbering.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
-#include "model/Shape3D.h"
-#include "building/NumberingState.h"
 #include "model/ObjectManager.h"
-#include "../model/PostLoadTestFakes.h"
+#include "model/Shape3D.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
 #include "slab/Plate.h"

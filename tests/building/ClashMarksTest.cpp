@@ -2,17 +2,17 @@
 // nothing changed without a shown floor, and the renderable forgotten with the project.
 #include <gtest/gtest.h>
 
-#include "floor/FloorLayer.h"
 #include "building/ClashMarks.h"
+#include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
-#include "render/SceneNodePool.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "render/DynamicRenderable.h"
 #include "render/RenderManager.h"
+#include "render/SceneNodePool.h"
 #include "slab/subPlate.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"

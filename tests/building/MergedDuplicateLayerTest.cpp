@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "floor/FloorLayer.h"
+#include "floor/MergedDuplicateLayer.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/ConsolidatePlateBatch.h"
-#include "floor/MergedDuplicateLayer.h"
+#include "model/Shape3D.h"
 
 using namespace zel;
 using VORN::Vector3;

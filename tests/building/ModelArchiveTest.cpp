@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "../layout/LayoutRecordBytes.h"
 #include "TestSupport.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLibrary.h"
@@ -17,7 +18,6 @@
 #include "catalogue/propertyBase.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "../layout/LayoutRecordBytes.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Base.h"
 #include "layout/LayoutSet_SubPlate.h"

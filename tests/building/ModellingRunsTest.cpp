@@ -2,10 +2,10 @@
 // lines, and the clash check and marks.
 #include <gtest/gtest.h>
 
-#include "floor/FloorLayer.h"
-#include "model/Shape3D.h"
-#include "model/ObjectManager.h"
 #include "building/Verification.h"
+#include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "recognition/StrReferenceGraph.h"
 
 using namespace zel;

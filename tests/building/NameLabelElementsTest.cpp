@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "floor/FloorLayer.h"
+#include "floor/NameLabelElements.h"
+#include "floor/ObjectNames.h"
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
 #include "model/CheckMarks.h"
-#include "floor/NameLabelElements.h"
-#include "floor/ObjectNames.h"
 #include "render/TextElement.h"
 #include "render/overlay/OverlayElementHost.h"
 #include "render/overlay/OverlayFontSetting.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "floor/FloorLayer.h"
-#include "model/Shape3D.h"
-#include "geometry/SingleLine.h"
 #include "floor/NameLabels.h"
+#include "geometry/SingleLine.h"
+#include "model/Shape3D.h"
 
 using namespace zel;
 using VORN::Vector3;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "floor/FloorLayer.h"
-#include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
-#include "model/CheckMarks.h"
 #include "floor/ObjectNames.h"
+#include "geometry/MultiLine.h"
+#include "model/CheckMarks.h"
+#include "model/Shape3D.h"
 #include "model/UndoStack.h"
 #include "render/TextElement.h"
 #include "render/overlay/LabelColours.h"

@@ -1,10 +1,10 @@
 // Factories, chunking and callables bound to components that may be deleted.
 #include <gtest/gtest.h>
 
-#include "model/Shape3D.h"
 #include "model/ConsolidatePlateBatch.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectFactory.h"
+#include "model/Shape3D.h"
 
 using namespace zel;
 

@@ -13,11 +13,11 @@
 #include "building/CheckToolSetting.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
+#include "foundation/LogBase.h"
 #include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"
 #include "model/ObjectManager.h"
 #include "recognition/SearchResult.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/Plane.h"
 
 namespace zel {

@@ -11,10 +11,10 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
-#include "model/Wall.h"
 #include "model/ControlPoint2D.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
+#include "model/Wall.h"
 #include "recognition/StrReferenceGraph.h"
 #include "ui/GUI_Console.h"
 

@@ -4,21 +4,21 @@
 
 #include "TestSupport.h"
 #include "floor/FloorLayer.h"
+#include "floor/MergedDuplicateLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "foundation/Settings.h"
 #include "geometry/MultiLine.h"
+#include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "model/Wall.h"
-#include "floor/MergedDuplicateLayer.h"
-#include "model/ObjectManager.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "ui/GUI_Console.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
-#include "ui/GUI_Console.h"
 
 using namespace zel;
 

@@ -7,18 +7,18 @@
 #include <chrono>
 #include <thread>
 
+#include "../model/PostLoadTestFakes.h"
 #include "beam/Beam2.h"
+#include "building/NumberingState.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
-#include "runtime/ThreadPool.h"
-#include "building/NumberingState.h"
 #include "model/ObjectManager.h"
 #include "model/PostLoad.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "runtime/ThreadPool.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
-#include "../model/PostLoadTestFakes.h"
 #include "wall/Wall_prefab3D.h"
 
 using namespace zel;

@@ -6,18 +6,18 @@
 
 #include "HeadlessProjectFixture.h"
 #include "TestSupport.h"
+#include "app/GraphicsSystem.h"
+#include "app/HeadlessProjectFrontEnd.h"
 #include "catalogue/PropertyLibrary.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/ProjectEnvelope.h"
 #include "foundation/Settings.h"
-#include "app/GraphicsSystem.h"
-#include "app/HeadlessProjectFrontEnd.h"
 #include "foundation/StartupFolder.h"
 #include "geometry/MultiLine.h"
+#include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "model/Wall.h"
-#include "model/ObjectManager.h"
 #include "ui/GUI_Console.h"
 
 using namespace zel;

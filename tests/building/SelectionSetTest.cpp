@@ -1,7 +1,7 @@
 // Selection sets: normal form, equality, split, kind filters and the clean-ups.
 #include "../model/ModelTestSupport.h"
-#include "layout/VirtualObjectView.h"
 #include "building/SelectionSet.h"
+#include "layout/VirtualObjectView.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"

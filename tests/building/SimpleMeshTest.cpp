@@ -8,8 +8,8 @@
 #include "foundation/Loader.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/ObjectFactory.h"
+#include "model/Shape3D.h"
 
 using namespace zel;
 using VORN::Vector3;

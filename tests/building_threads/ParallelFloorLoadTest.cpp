@@ -6,9 +6,9 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
+#include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "model/Wall.h"
-#include "model/ObjectManager.h"
 #include "ui/GUI_Console.h"
 
 using namespace zel;

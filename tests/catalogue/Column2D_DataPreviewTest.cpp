@@ -8,8 +8,8 @@
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/ColumnSectionPreview.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "layout/DimBatch.h"
+#include "model/Shape3D.h"
 
 using namespace zel;
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "building/NumberingChecks.h"
 #include "catalogue/ComponentNumbering.h"
 #include "catalogue/PropertyLibrary.h"
-#include "building/NumberingChecks.h"
 
 using namespace zel;
 

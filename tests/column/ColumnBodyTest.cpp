@@ -12,6 +12,7 @@
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
 #include "floor/FloorLayer.h"
+#include "foundation/LogBase.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectManager.h"
@@ -19,7 +20,6 @@
 #include "rebar/RebarData.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
-#include "foundation/LogBase.h"
 #include "vorn/core/Quaternion.h"
 
 using namespace zel;

@@ -3,6 +3,8 @@
 // settings records, and the column outline, beams and vertical bars for the bar avoidance.
 #include <gtest/gtest.h>
 
+#include "building/BuildingMembers.h"
+#include "building/NumberingState.h"
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/ComponentNumbering.h"
 #include "catalogue/PropertyLibrary.h"
@@ -11,8 +13,6 @@
 #include "column/ColumnSetting2.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
-#include "building/BuildingMembers.h"
-#include "building/NumberingState.h"
 #include "model/ObjectManager.h"
 #include "rebar/BeamBarAvoidance.h"
 #include "rebar/RebarBatch.h"

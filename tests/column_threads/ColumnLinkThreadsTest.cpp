@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "../column_bars/ColumnStackFixture.h"
-#include "runtime/ThreadPool.h"
 #include "building/ColumnLinkPass.h"
+#include "runtime/ThreadPool.h"
 
 namespace zel {
 namespace {

@@ -10,11 +10,11 @@
 
 #include "RecordingConsole.h"
 #include "TestSupport.h"
-#include "command/CommandHost.h"
-#include "command/Command_Base.h"
-#include "command/CommandManager.h"
-#include "model/ObjectManager.h"
 #include "building/SelectionSet.h"
+#include "command/CommandHost.h"
+#include "command/CommandManager.h"
+#include "command/Command_Base.h"
+#include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 
 namespace cmdtest {

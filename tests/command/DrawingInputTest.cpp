@@ -7,8 +7,8 @@
 #include "commands/Command_Closedline.h"
 #include "commands/Command_Rect.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/BaseObject.h"
+#include "model/Shape3D.h"
 
 using namespace zel;
 using cmdtest::CommandTest;

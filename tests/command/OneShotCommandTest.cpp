@@ -5,8 +5,8 @@
 #include "CommandFixture.h"
 #include "commands/Command_Dist.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/BaseObject.h"
+#include "model/Shape3D.h"
 #include "model/UndoRecords.h"
 
 using namespace zel;

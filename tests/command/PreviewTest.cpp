@@ -6,8 +6,8 @@
 #include "RecordingConsole.h"
 #include "command/CommandManager.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/BaseObject.h"
+#include "model/Shape3D.h"
 
 using namespace zel;
 

@@ -4,9 +4,9 @@
 
 #include "CommandFixture.h"
 #include "command/Command_ObjectRelevant.h"
-#include "model/Shape3D.h"
 #include "model/BaseObject.h"
 #include "model/ObjectFactories.h"
+#include "model/Shape3D.h"
 #include "rebar/RebarData.h"
 
 using namespace zel;

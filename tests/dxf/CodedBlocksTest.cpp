@@ -5,8 +5,8 @@
 
 #include "EzdxfDump.h"
 #include "TestSupport.h"
-#include "dxf/ExportDxfParm.h"
 #include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
 #include "dxf/PolarDimensions.h"
 #include "dxf/RebarLegend.h"
 #include "dxf/dx_data.h"

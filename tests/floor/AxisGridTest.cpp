@@ -5,11 +5,11 @@
 
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
 #include "layout/DimProcessor.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
 #include "render/TextElement.h"

@@ -5,8 +5,8 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/ObjectFactories.h"
+#include "model/Shape3D.h"
 #include "recognition/SearchResult.h"
 
 using namespace zel;

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "floor/FloorLayer.h"
+#include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/ObjectFactories.h"
-#include "model/UndoRecords.h"
-#include "model/UndoStack.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
-#include "foundation/LogBase.h"
+#include "model/Shape3D.h"
+#include "model/UndoRecords.h"
+#include "model/UndoStack.h"
 
 using namespace zel;
 

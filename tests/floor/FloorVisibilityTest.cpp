@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "floor/FloorLayer.h"
-#include "model/Shape3D.h"
-#include "model/Mark_Area.h"
 #include "floor/MergedDuplicateLayer.h"
+#include "model/Mark_Area.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationRecognition.h"
 #include "recognition/SearchResult.h"

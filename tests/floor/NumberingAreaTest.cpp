@@ -6,17 +6,17 @@
 
 #include "../support/TestSupport.h"
 #include "floor/FloorLayer.h"
+#include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "model/UndoStack.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
-#include "stair/subStairBase.h"
 #include "stair/StairFlightPlacement.h"
+#include "stair/subStairBase.h"
 #include "wall/Wall_prefab3D.h"
-#include "foundation/LogBase.h"
 
 using namespace zel;
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ReferenceFixtures.h"
-#include "model/Wall.h"
 #include "model/Mark_Area.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
+#include "model/Wall.h"
 #include "recognition/FloorAnnotationSet.h"
 #include "recognition/TextBatch.h"
 

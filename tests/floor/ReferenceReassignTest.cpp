@@ -5,13 +5,13 @@
 #include "ReferenceFixtures.h"
 #include "dialogs/GUI_AppointReference.h"
 #include "floor/PanelCutContext.h"
+#include "foundation/LogBase.h"
 #include "model/ObjectManager.h"
 #include "model/UndoBase.h"
 #include "model/UndoStack.h"
 #include "os/MessageBox.h"
 #include "recognition/TextBatch.h"
 #include "render/TextElement.h"
-#include "foundation/LogBase.h"
 
 using namespace reftest;
 using zel::GUI_AppointReference;

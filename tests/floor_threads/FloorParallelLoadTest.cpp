@@ -7,9 +7,9 @@
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "model/Shape3D.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectFactory.h"
+#include "model/Shape3D.h"
 
 using namespace zel;
 

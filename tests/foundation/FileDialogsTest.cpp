@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/EngineNames.h"
-#include "foundation/Settings.h"
 #include "foundation/FileDialogs.h"
+#include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"
 #include "os/FileDialog.h"
 

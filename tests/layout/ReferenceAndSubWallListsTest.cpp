@@ -3,10 +3,10 @@
 #include "TestSupport.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "wallpart/ReferenceAndSubWallLists.h"
 #include "recognition/StrReferenceGraph.h"
-#include "wallpart/subwall_mainSetting.h"
+#include "wallpart/ReferenceAndSubWallLists.h"
 #include "wallpart/SubWallSettingManager.h"
+#include "wallpart/subwall_mainSetting.h"
 
 using namespace zel;
 

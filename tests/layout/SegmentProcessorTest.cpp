@@ -10,8 +10,8 @@
 #include <tuple>
 
 #include "TestSupport.h"
-#include "geometry/SingleLine.h"
 #include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
 #include "model/Shape3D.h"
 #include "recognition/SearchResult.h"
 

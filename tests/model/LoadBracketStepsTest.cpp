@@ -2,14 +2,14 @@
 // scene marker a reset makes, and the stored view coming back at the end of the post-load run.
 #include <gtest/gtest.h>
 
-#include "floor/FloorLayer.h"
-#include "runtime/ThreadPool.h"
-#include "model/Shape3D.h"
-#include "model/ObjectManager.h"
 #include "PostLoadTestFakes.h"
+#include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "render/TextElement.h"
 #include "render/overlay/GUIManager.h"
 #include "render/overlay/TextBatch.h"
+#include "runtime/ThreadPool.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 

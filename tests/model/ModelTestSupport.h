@@ -11,10 +11,10 @@
 
 #include "model/BaseObject.h"
 #include "model/ObjectRefresh.h"
-#include "render/SceneNodePool.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
 #include "render/RenderManager.h"
+#include "render/SceneNodePool.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"

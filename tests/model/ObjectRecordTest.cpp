@@ -5,9 +5,9 @@
 
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
-#include "model/ObjectRecordText.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "model/ObjectRecordText.h"
 #include "recognition/StrReferenceGraph.h"
 
 using namespace zel;

@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "render/LoadableIDObject.h"
 #include "model/OldSettingRecords.h"
+#include "render/LoadableIDObject.h"
 
 using namespace zel;
 using testsupport::hexBytes;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ModelTestSupport.h"
-#include "model/Shape3D.h"
 #include "model/ModifyUndo_Swap.h"
+#include "model/Shape3D.h"
 #include "model/UndoStack.h"
 #include "model/UndoSwapHelpers.h"
 #include "render/overlay/TextBatch.h"

@@ -11,8 +11,8 @@
 
 #include "model/BaseObject.h"
 #include "model/ObjectRefresh.h"
-#include "render/SceneNodePool.h"
 #include "render/DynamicRenderable.h"
+#include "render/SceneNodePool.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 

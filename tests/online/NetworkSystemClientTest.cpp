@@ -2,8 +2,8 @@
 
 #include <boost/asio/io_context.hpp>
 
-#include "runtime/MessageQueueSystem.h"
 #include "online/NetworkSystem_client.h"
+#include "runtime/MessageQueueSystem.h"
 
 namespace zel {
 namespace {

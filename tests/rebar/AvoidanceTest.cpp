@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "beam/Beam2.h"
 #include "TestSupport.h"
+#include "beam/Beam2.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"

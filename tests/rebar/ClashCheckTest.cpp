@@ -12,13 +12,13 @@
 #include "ClashTestBuilding.h"
 #include "TestSupport.h"
 #include "foundation/CurrentUser.h"
+#include "foundation/LogBase.h"
 #include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"
 #include "geometry/cgal/ClashOracle.h"
 #include "rebar/ComputeJobManager.h"
-#include "recognition/SearchResult.h"
-#include "foundation/LogBase.h"
 #include "rebar/RebarConflictProcessor.h"
+#include "recognition/SearchResult.h"
 
 namespace zel {
 namespace {

@@ -10,14 +10,14 @@
 #include "../stair/HandBytes.h"
 #include "RecordingConsole.h"
 #include "TestSupport.h"
-#include "stair/LiftPoint.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "render/SceneNodePool.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "render/SceneNodePool.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "stair/LiftPoint.h"
 
 using namespace zel;
 using zel::test::HandBytes;

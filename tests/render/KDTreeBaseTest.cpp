@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "geometry/SpatialTests.h"
-#include "render/CollisionData3.h"
 #include "model/CollisionObjectContainer3.h"
+#include "render/CollisionData3.h"
 #include "vorn/core/Math.h"
 
 using namespace zel;

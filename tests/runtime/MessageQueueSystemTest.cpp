@@ -14,8 +14,8 @@
 
 #include "TestSupport.h"
 #include "ThreadTestSupport.h"
-#include "runtime/BaseSystem.h"
 #include "foundation/StartupFolder.h"
+#include "runtime/BaseSystem.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTaskBase.h"
 

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "ThreadTestSupport.h"
+#include "os/SystemInfo.h"
 #include "runtime/ThreadTaskBase.h"
 #include "runtime/ThreadTasks.h"
-#include "os/SystemInfo.h"
 
 using namespace zel;
 using threadtest::RecordingSystem;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "PanelFixture.h"
+#include "building/BuildingMembers.h"
 #include "catalogue/ComponentNumbering.h"
 #include "floor/FloorLayer.h"
-#include "building/BuildingMembers.h"
 #include "model/ObjectManager.h"
 #include "model/PostLoad.h"
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "catalogue/ComponentNumbering.h"
+#include "foundation/LogBase.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "model/UndoStack.h"
@@ -15,7 +16,6 @@
 #include "stair/subStairSetting.h"
 #include "stair/subStairStair.h"
 #include "stair/subStariPlatform.h"
-#include "foundation/LogBase.h"
 
 using namespace zel;
 using VORN::Vector2;

@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "TestSupport.h"
+#include "app/GraphicsSystem.h"
+#include "app/HeadlessProjectFrontEnd.h"
 #include "catalogue/PropertyLibrary.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/ProjectEnvelope.h"
 #include "foundation/Settings.h"
-#include "app/GraphicsSystem.h"
-#include "app/HeadlessProjectFrontEnd.h"
 #include "foundation/StartupFolder.h"
 #include "ui/GUI_Console.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "GuiTestFixture.h"
+#include "TestSupport.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"
-#include "TestSupport.h"
 #include "ui/GUI_Base.h"
 #include "ui/TabOrder.h"
 #include "vorn/core/Plane.h"

@@ -14,10 +14,10 @@
 
 #include "floor/FloorLayer.h"
 #include "model/BaseObject.h"
+#include "model/CollisionObjectContainer3.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "render/CollisionData3.h"
-#include "model/CollisionObjectContainer3.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
 #include "vorn/cegui/GuiSystem.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "geometry/SingleLine.h"
 #include "model/ObjectFactories.h"
+#include "model/Shape3D.h"
 #include "rebar/RebarData.h"
 #include "ui/ShapeMeasures.h"
 #include "vorn/core/Matrix4.h"

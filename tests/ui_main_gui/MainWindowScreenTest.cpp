@@ -15,13 +15,13 @@
 
 #include "../app/AppProcess.h"
 #include "TestSupport.h"
+#include "app/GraphicsSystem.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
-#include "app/GraphicsSystem.h"
 #include "foundation/StartupFolder.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/ObjectManager.h"
+#include "model/Shape3D.h"
 #include "vorn/core/ColourValue.h"
 #include "vorn/core/Image.h"
 

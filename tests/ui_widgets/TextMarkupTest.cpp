@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "os/OpenUrl.h"
 #include "foundation/TextMarkup.h"
+#include "os/OpenUrl.h"
 
 namespace zel {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "model/ObjectRecordText.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
-#include "model/ObjectFactory.h"
 #include "layout/BoundProcessor.h"
+#include "model/ObjectFactory.h"
+#include "model/ObjectRecordText.h"
 #include "render/TextElement.h"
 #include "wall/Wall2D.h"
 

@@ -2,11 +2,11 @@
 // sleeve, built-in and cable-box names they use, renamed with the records.
 #include <gtest/gtest.h>
 
+#include "building/BuildingMembers.h"
+#include "building/NumberingState.h"
 #include "catalogue/ComponentNumbering.h"
 #include "catalogue/PropertyLibrary.h"
 #include "floor/FloorLayer.h"
-#include "building/BuildingMembers.h"
-#include "building/NumberingState.h"
 #include "model/ObjectManager.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"

@@ -6,10 +6,10 @@
 #include <set>
 
 #include "catalogue/ComponentNumbering.h"
-#include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "geometry/MultiLine.h"
+#include "model/Shape3D.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "wall/Wall_prefab3D.h"

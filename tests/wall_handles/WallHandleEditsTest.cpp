@@ -5,16 +5,16 @@
 
 #include <cmath>
 
+#include "beam/ControlPointPlacement.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/WallBuildInProperty.h"
 #include "geometry/MultiLine.h"
-#include "beam/ControlPointPlacement.h"
 #include "layout/VirtualObjectView.h"
 #include "model/ObjectManager.h"
-#include "render/SceneNodePool.h"
 #include "model/UndoStack.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "render/SceneNodePool.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "wall/WallBuildIn_base.h"

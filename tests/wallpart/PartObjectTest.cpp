@@ -6,11 +6,11 @@
 #include <random>
 
 #include "WallPartFixture.h"
-#include "model/ObjectRecordText.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
+#include "model/ObjectRecordText.h"
 #include "model/UndoStack.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"

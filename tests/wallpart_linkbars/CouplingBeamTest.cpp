@@ -9,11 +9,11 @@
 
 #include "LinkWalls.h"
 #include "RecordingConsole.h"
+#include "foundation/LogBase.h"
 #include "geometry/IntervalLists.h"
 #include "model/UndoBase.h"
 #include "model/UndoStack.h"
 #include "rebar/RebarKinds.h"
-#include "foundation/LogBase.h"
 #include "wallpart/subwall_beamSetting2.h"
 
 using namespace zel;

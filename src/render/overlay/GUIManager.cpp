@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <mutex>
 
-#include "render/SceneNodePool.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
+#include "render/SceneNodePool.h"
 #include "render/TextElement.h"
 #include "render/overlay/DropList.h"
 #include "render/overlay/Font.h"

@@ -1,8 +1,8 @@
 #include "render/overlay/OverlayElementHost.h"
 
-#include "render/SceneNodePool.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
+#include "render/SceneNodePool.h"
 #include "vorn/gl/HlmsCommon.h"
 
 namespace zel {

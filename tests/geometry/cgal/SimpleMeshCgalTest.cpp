@@ -12,9 +12,9 @@
 #include <regex>
 
 #include "TestSupport.h"
+#include "floor/FloorLayer.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
-#include "floor/FloorLayer.h"
 #include "model/Shape3D.h"
 #include "model/Wall.h"
 #include "recognition/SearchResult.h"

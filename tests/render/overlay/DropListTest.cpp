@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "render/SceneNodePool.h"
 #include "render/TextElement.h"
 #include "render/overlay/DropList.h"
 #include "render/overlay/GUIManager.h"
-#include "render/SceneNodePool.h"
 #include "render/overlay/OverlayEvents.h"
 #include "render/overlay/TextBatch.h"
 #include "vorn/core/Math.h"

@@ -15,11 +15,11 @@
 
 #include "HeadlessEngine.h"
 #include "TestSupport.h"
-#include "render/SceneNodePool.h"
 #include "render/DynamicRenderable.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "render/SceneNodePool.h"
 #include "render/TextElement.h"
 #include "render/overlay/Font.h"
 #include "render/overlay/GUIManager.h"

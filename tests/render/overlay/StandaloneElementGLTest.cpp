@@ -19,11 +19,11 @@
 
 #include "HeadlessEngine.h"
 #include "TestSupport.h"
-#include "render/SceneNodePool.h"
 #include "render/GUIElement.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "render/SceneNodePool.h"
 #include "render/TextElement.h"
 #include "render/overlay/DropList.h"
 #include "render/overlay/GUIManager.h"

@@ -13,9 +13,9 @@
 
 #include "GeometryDigest.h"
 #include "OverlaySceneFixture.h"
-#include "render/SceneNodePool.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
+#include "render/SceneNodePool.h"
 #include "render/TextElement.h"
 #include "render/overlay/Font.h"
 #include "render/overlay/GUIManager.h"

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "QueryScene.h"
-#include "runtime/ThreadPool.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/ObjectRefresh.h"
+#include "model/Shape3D.h"
+#include "runtime/ThreadPool.h"
 
 using namespace zel;
 using namespace querytest;

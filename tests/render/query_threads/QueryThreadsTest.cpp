@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "../query/QueryScene.h"
-#include "runtime/ThreadPool.h"
 #include "model/ObjectRefresh.h"
+#include "runtime/ThreadPool.h"
 
 using namespace zel;
 using namespace querytest;

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
+#include "model/CollisionManager3.h"
 #include "model/ControlPoint2D.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
+#include "model/Shape3D.h"
 #include "render/SceneNodePool.h"
-#include "model/CollisionManager3.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 

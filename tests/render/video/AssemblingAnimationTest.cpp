@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "beam/Beam2.h"
+#include "building/AnimationManager.h"
+#include "building/AssemblingAnimation.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
-#include "building/AnimationManager.h"
-#include "building/AssemblingAnimation.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 

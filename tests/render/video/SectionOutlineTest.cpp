@@ -4,12 +4,12 @@
 
 #include <cmath>
 
+#include "building/AssemblingAnimation.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
-#include "model/Shape3D.h"
 #include "model/ObjectManager.h"
-#include "building/AssemblingAnimation.h"
+#include "model/Shape3D.h"
 #include "render/CollisionData3.h"
 #include "render/SectionOutline.h"
 
