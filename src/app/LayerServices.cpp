@@ -9,7 +9,6 @@ void registerLayerServices()
     static std::once_flag once;
     std::call_once(once, [] {
         registerObjectCoreServices();
-        registerLowLayerServices();
         registerMemberServices();
         registerOutputServices();
     });

@@ -8,9 +8,12 @@ namespace zel {
 
 void registerLayerServices();
 
-// Each layer's own registrations, one file each (app/*Services.cpp).
+// The registrations, one file each: what the object core, geometry and render ask of the layers
+// above them (app/ObjectCoreServices.cpp); what the bar code asks of the members that own bars
+// (app/MemberServices.cpp); what the building operations and floors ask of reverse modelling,
+// the dialogs and the window, and what the outputs ask of the graphics system
+// (app/OutputServices.cpp).
 void registerObjectCoreServices();
-void registerLowLayerServices();
 void registerMemberServices();
 void registerOutputServices();
 

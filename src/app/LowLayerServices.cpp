@@ -1,7 +1,0 @@
-#include "app/LayerServices.h"
-
-namespace zel {
-
-void registerLowLayerServices() {}
-
-}  // namespace zel
