@@ -1,0 +1,39 @@
+# The stage table of ./test (sourced, not run): begin NAME starts a stage, finish ok|FAILED|skipped
+# ends it, run_stage COMMAND... ends it with the command's result, summary prints the table.
+# The caller sets run_start (seconds since the epoch) when its run begins; failed becomes 1 when a
+# stage fails.
+failed=0
+stage_names=()
+stage_times=()
+stage_results=()
+stage_start=0
+current=""
+begin() {
+  current=$1
+  stage_start=$(date +%s)
+  echo
+  echo "== $current"
+}
+finish() {  # finish ok|FAILED|skipped
+  stage_names+=("$current")
+  stage_times+=($(( $(date +%s) - stage_start )))
+  stage_results+=("$1")
+  [[ $1 == FAILED ]] && failed=1
+}
+run_stage() {  # run_stage COMMAND...: the current stage fails when the command fails
+  if "$@"; then finish ok; else finish FAILED; fi
+}
+summary() {
+  local i
+  echo
+  echo "== stage times"
+  for i in "${!stage_names[@]}"; do
+    printf '%-28s %6ss  %s\n' "${stage_names[$i]}" "${stage_times[$i]}" "${stage_results[$i]}"
+  done
+  local whole=$(( $(date +%s) - run_start ))
+  printf '%-28s %6ss\n' "whole run" "$whole"
+  # CI stops a run at 90 minutes; one that took over 60 says so while there is room to act.
+  if (( whole > 60 * 60 )); then
+    echo "CI time budget: $(( (whole + 59) / 60 )) min of 90"
+  fi
+}
