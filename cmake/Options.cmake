@@ -14,6 +14,46 @@ if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE CI CACHE STRING "Build type" FORCE)
 endif()
 
+# Unity builds: each target compiles its sources in batches, one translation unit a batch, so the
+# headers they share are parsed and their inline code compiled once a batch rather than once a
+# file. Names private to a source file (anonymous namespaces, static functions, file-scope
+# using-directives) therefore share a scope with the other files of their folder and must not
+# clash with them. KVTA_UNITY_BUILD=OFF compiles file by file, for quick edits of one file.
+option(KVTA_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
+set(CMAKE_UNITY_BUILD ${KVTA_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+
+# Batches of a library that spans several folders, drawn folder by folder (16 files of one folder
+# a batch), so that a file added to one folder reshuffles only that folder's batches and the names
+# private to a file need only differ within its own folder.
+function(kvta_unity_by_folder target)
+  if(NOT KVTA_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(_srcs ${target} SOURCES)
+  get_target_property(_root ${target} SOURCE_DIR)
+  set(_folders "")
+  foreach(_src IN LISTS _srcs)
+    get_filename_component(_dir "${_src}" DIRECTORY)
+    file(RELATIVE_PATH _rel "${_root}" "${_dir}")
+    string(MAKE_C_IDENTIFIER "f_${_rel}" _id)
+    if(NOT DEFINED _count_${_id})
+      set(_count_${_id} 0)
+    endif()
+    math(EXPR _batch "${_count_${_id}} / ${CMAKE_UNITY_BUILD_BATCH_SIZE}")
+    set_source_files_properties("${_src}" PROPERTIES UNITY_GROUP "${_id}_${_batch}")
+    math(EXPR _count_${_id} "${_count_${_id}} + 1")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# LLVM's linker: every test executable links the whole static library, which GNU ld takes several
+# seconds for and lld a fraction of one.
+find_program(KVTA_LLD ld.lld)
+if(KVTA_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Same floating-point results on every machine and every code path.
 add_compile_options(-ffp-contract=off)
 
