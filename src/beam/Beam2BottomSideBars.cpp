@@ -7,12 +7,11 @@
 #include "beam/Beam2BarSteps.h"
 #include "beam/beamSetting2.h"
 #include "geometry/PlaneClassification.h"
+#include "vorn/core/Math.h"
 
 namespace zel {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 // Lays out one row: n bars at equal spacing across [-half, +half] (one bar at z = 0); the second
 // size goes to the inner positions, taken alternately from both ends.
@@ -85,7 +84,7 @@ int Beam2::sideBarCount()
         double moment = 0, area = 0;
         float top = -1e30f;
         for (const auto& bar : bars) {
-            const double a = double(kPi) * bar->radius * bar->radius;
+            const double a = double(VORN::Math::PI) * bar->radius * bar->radius;
             moment += (double(precastHeight) - bar->offset.y) * a;
             area += a;
             top = std::max(top, bar->offset.y);

@@ -8,12 +8,11 @@
 #include "beam/Beam2BarSteps.h"
 #include "beam/beamSetting2.h"
 #include "geometry/IntervalLists.h"
+#include "vorn/core/Math.h"
 
 namespace zel {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 void setPolyline(RebarData& bar, const std::vector<VORN::Vector3>& points, const VORN::Vector3& offset, float radius)
 {
@@ -147,7 +146,7 @@ void Beam2::generateAdditionalErectionBars()
         records.push_back({(i.min + i.max) / 2, hp, i.max - i.min, 0});
     float angle = s.mRebarAngle_AdditionalErection;
     if (s.mAutoAdditionalErectionAngle || angle == 0)
-        angle = h > 0.8001f ? kPi / 3 : kPi / 4;
+        angle = h > 0.8001f ? VORN::Math::PI / 3 : VORN::Math::PI / 4;
     const float t = std::tan(angle);
     const float threshold = s.mThrough ? 10.0f : 0.05f;
     const float g = s.mExpandDistanceAtBrakePoint_bottom;

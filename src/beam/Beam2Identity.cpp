@@ -27,7 +27,7 @@ namespace {
 
 // Millimetres biased by 32000 so that the value stays positive in 16 bits (summed in 64 bits: a
 // length near the int32 limit must not overflow; the low 32 bits are those of the narrow sum).
-uint32_t mm(float metres) { return uint32_t(int64_t(std::lround(double(metres) * 1000.0)) + 32000); }
+uint32_t offsetMm(float metres) { return uint32_t(int64_t(std::lround(double(metres) * 1000.0)) + 32000); }
 
 // A point turned half a turn about Y when mirrored.
 VORN::Vector3 turned(const VORN::Vector3& p, bool mirrored) { return mirrored ? VORN::Vector3(-p.x, p.y, -p.z) : p; }
@@ -108,8 +108,8 @@ void addBars(IDData& id, std::vector<std::shared_ptr<RebarData>> bars, bool mirr
         return sortKey(canonicalStart(*a)) < sortKey(canonicalStart(*b));
     });
     for (const auto& bar : bars) {
-        id.lists[size_t(lengthList)].push_back(mm(barLength(*bar)));
-        id.lists[size_t(sizeList)].push_back(mm(2.0f * bar->radius));
+        id.lists[size_t(lengthList)].push_back(offsetMm(barLength(*bar)));
+        id.lists[size_t(sizeList)].push_back(offsetMm(2.0f * bar->radius));
         VORN::Vector3 s = startOf(*bar, mirrored), e = endOf(*bar, mirrored);
         uint32_t startPlate = plateLinked(bar->startPlate) ? 1 : 0, endPlate = plateLinked(bar->endPlate) ? 1 : 0;
         if (mirrored)
@@ -120,7 +120,7 @@ void addBars(IDData& id, std::vector<std::shared_ptr<RebarData>> bars, bool mirr
         }
         auto& points = id.lists[size_t(pointList)];
         for (float v : {s.x, s.y, s.z, e.x, e.y, e.z})
-            points.push_back(mm(v));
+            points.push_back(offsetMm(v));
         uint32_t vertices = 0;
         for (const SingleLine& line : bar->shape.lines)
             vertices += uint32_t(line.vertices.size());
@@ -148,17 +148,17 @@ struct HoopIdWriter {
         if (mirrored)
             std::reverse(bars.begin(), bars.end());
         for (const auto& bar : bars) {
-            id.lists[13].push_back(mm(barLength(*bar)));
-            id.lists[14].push_back(mm(2.0f * bar->radius));
-            id.lists[15].push_back(mm(mirrored ? -bar->offset.x : bar->offset.x));
+            id.lists[13].push_back(offsetMm(barLength(*bar)));
+            id.lists[14].push_back(offsetMm(2.0f * bar->radius));
+            id.lists[15].push_back(offsetMm(mirrored ? -bar->offset.x : bar->offset.x));
             for (const SingleLine& line : bar->shape.lines) {
                 float lo = 0, hi = 0;
                 for (size_t i = 0; i < line.vertices.size(); ++i) {
                     lo = i ? std::min(lo, line.vertices[i].x) : line.vertices[i].x;
                     hi = i ? std::max(hi, line.vertices[i].x) : line.vertices[i].x;
                 }
-                id.lists[13].push_back(mm(hi - lo));
-                id.lists[13].push_back(mm(hi - lo));
+                id.lists[13].push_back(offsetMm(hi - lo));
+                id.lists[13].push_back(offsetMm(hi - lo));
             }
             if (auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get())) {
                 id.lists[6].push_back(uint32_t(hoop->hoopType & 0x7FFF));
@@ -195,22 +195,22 @@ std::shared_ptr<IDData> Beam2::buildIdData(bool mirrored)
         return id;
     const beamSetting2& s = *setting;
     auto& sizes = id->lists[0];
-    sizes.push_back(mm(s.mExtension_Into_Support_Length + length + s.mExtension_Into_Support_Length_right));
-    sizes.push_back(mm(resolveWidth()));
-    sizes.push_back(mm(precastHeight));
-    sizes.push_back(mm(resolveAutoDrawingValue()));
+    sizes.push_back(offsetMm(s.mExtension_Into_Support_Length + length + s.mExtension_Into_Support_Length_right));
+    sizes.push_back(offsetMm(resolveWidth()));
+    sizes.push_back(offsetMm(precastHeight));
+    sizes.push_back(offsetMm(resolveAutoDrawingValue()));
 
     auto& spanList = id->lists[1];
     if (!mirrored) {
         for (const BeamSpan& span : spans)
             for (float v : {span.startX, span.endX, span.startStep})
-                spanList.push_back(mm(v));
+                spanList.push_back(offsetMm(v));
     } else {
         // Turned end for end a span runs from its negated end to its negated start, so that a
         // symmetric beam reads the same both ways.
         for (auto span = spans.rbegin(); span != spans.rend(); ++span)
             for (float v : {-span->endX, -span->startX, span->endStep})
-                spanList.push_back(mm(v));
+                spanList.push_back(offsetMm(v));
     }
 
     std::vector<std::shared_ptr<RebarData>> bars;
@@ -232,7 +232,7 @@ std::shared_ptr<IDData> Beam2::buildIdData(bool mirrored)
         const float x = mirrored ? -item->position.x : item->position.x;
         const bool vertical = isVerticalBuiltIn(*item);
         const float y = vertical && mirrored ? -item->position.y : item->position.y;
-        items.push_back({mm(x), mm(y), vertical ? 1u : 0u, nameCode(item->name)});
+        items.push_back({offsetMm(x), offsetMm(y), vertical ? 1u : 0u, nameCode(item->name)});
     }
     std::sort(items.begin(), items.end());
     for (const auto& item : items)
@@ -246,12 +246,12 @@ std::shared_ptr<IDData> Beam2::buildIdData(bool mirrored)
         out.push_back(h.AxillData_Create ? 1 : 0);
         if (!h.AxillData_Create)
             continue;
-        out.push_back(mm(h.mAxillData_length));
-        out.push_back(mm(h.mAxillData_width));
+        out.push_back(offsetMm(h.mAxillData_length));
+        out.push_back(offsetMm(h.mAxillData_width));
     }
     for (const auto& bar : liveShapedBars(haunchBars)) {
-        id->lists[3].push_back(mm(barLength(*bar)));
-        id->lists[3].push_back(mm(2.0f * bar->radius));
+        id->lists[3].push_back(offsetMm(barLength(*bar)));
+        id->lists[3].push_back(offsetMm(2.0f * bar->radius));
     }
 
     // Erection and hanger bars.
@@ -284,7 +284,7 @@ std::shared_ptr<IDData> Beam2::buildIdData(bool mirrored)
                             s.EditBoxEndSteelRebar2length, s.EditBoxEndSteelRebar2Width, s.EditBoxEndSteelRebar2Thick,
                             s.EditBoxEndSteelRebar3length, s.EditBoxEndSteelRebar3Width, s.EditBoxEndSteelRebar3Thick,
                             s.EditBoxEndSteelRebar3Distance})
-                out.push_back(mm(v));
+                out.push_back(offsetMm(v));
     }
 
     const int a = orientationMarkAngle;

@@ -32,7 +32,7 @@ const std::string kBlack = std::string("[colour='") + "ff000000" + "']";
 
 bool isAuto(double value) { return std::fabs(value - double(Beam2::kAutomatic)) <= 1.0; }
 
-int64_t mm(float metres) { return std::lround(double(metres) * 1000.0); }
+int64_t labelMm(float metres) { return std::lround(double(metres) * 1000.0); }
 int64_t diameter(float radius) { return std::lround(double(radius) * 2000.0); }
 std::string num(int64_t v) { return std::to_string(v); }
 
@@ -113,7 +113,7 @@ std::string Beam2::buildNotationText(bool)
     const float w = resolveWidth(), h = resolveAutoDrawingValue();
     const float h0 = resolveHeightOnsite_0(), h1 = resolveHeightOnsite_1();
     out += (w <= 0 || h <= 0) ? kRed : kBlack;
-    out += w <= 0 ? std::string("???") : num(mm(w));
+    out += w <= 0 ? std::string("???") : num(labelMm(w));
     out += "*";
     const bool split = h0 > 0 && h1 > 0;
     if (h <= 0 && !split) {
@@ -122,17 +122,17 @@ std::string Beam2::buildNotationText(bool)
         out += kBlack;
         // The beam's present height (its last placement) against the two cast-in-place heights.
         if (std::fabs(height - (h0 + h1)) > 0.001f) {
-            out += num(mm(h));
+            out += num(labelMm(h));
             out += kRed;
         }
         if (split)
-            out += "(" + num(mm(h0)) + "+" + num(mm(h1)) + ")";
+            out += "(" + num(labelMm(h0)) + "+" + num(labelMm(h1)) + ")";
     }
     out += "\n";
 
     // Line 2, hoops.
     const int32_t hoopGrade = resolveRebarIntensity_Hoop();
-    const int64_t dense = mm(resolveRebarSpaceDensty_Hoop()), spacing = mm(resolveRebarSpace_Hoop());
+    const int64_t dense = labelMm(resolveRebarSpaceDensty_Hoop()), spacing = labelMm(resolveRebarSpace_Hoop());
     out += hoopGrade == 4 ? kRed : kBlack;
     out += rebarGradeSymbolCad(hoopGrade) + num(diameter(resolveRebarRadius_Hoop())) + "@" + num(dense);
     if (dense != spacing)

@@ -10,12 +10,11 @@
 #include "model/ConsolidatePlateBatch.h"
 #include "model/ObjectFactories.h"
 #include "rebar/RebarKinds.h"
+#include "vorn/core/Math.h"
 
 namespace zel {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 struct Vertex {
     VORN::Vector3 p;
@@ -325,7 +324,7 @@ void Beam2::generateSpecialEnd()
         const float f = s.EditBoxEndSteelRebar2length, g = s.EditBoxEndSteelRebar2Width, t2 = s.EditBoxEndSteelRebar2Thick;
         const float l3 = s.EditBoxEndSteelRebar3length, w3 = s.EditBoxEndSteelRebar3Width, t3 = s.EditBoxEndSteelRebar3Thick;
         const VORN::Quaternion none = VORN::Quaternion::IDENTITY;
-        const VORN::Quaternion quarter(VORN::Radian(kPi / 2), VORN::Vector3::UNIT_X);
+        const VORN::Quaternion quarter(VORN::Radian(VORN::Math::PI / 2), VORN::Vector3::UNIT_X);
         size_t k = 0;
         writePlate(batch, k++, x1, y1, z1, {xl - j + x1 / 2, y0 - z1, 0}, none);
         writePlate(batch, k++, x1, y1, z1, {xr + j - x1 / 2, y0 - z1, 0}, none);

@@ -16,12 +16,12 @@
 #include "geometry/MoveableMesh.h"
 #include "layout/baseExportDataSet.h"
 #include "rebar/RebarData.h"
+#include "vorn/core/Math.h"
 
 namespace zel {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kTextHeight = 20.0f;
 
 void addText(DxfTable& table, const std::string& text, int column, int row, int columnSpan = 1, int rowSpan = 1)
@@ -222,7 +222,8 @@ void appendBeamMaterialListRows(const BeamSheetSnapshot& beam, MaterialListRowCo
             if (h > table.rowHeights[tableRow])
                 table.rowHeights[tableRow] = h;
         }
-        const float unit = rebarWeightFactor() * rebarSteelDensity() * row->lineLength * kPi * row->radius * row->radius;
+        const float unit =
+            rebarWeightFactor() * rebarSteelDensity() * row->lineLength * VORN::Math::PI * row->radius * row->radius;
         addText(table, std::to_string(context.usedRows + context.serialBase), 0, tableRow);
         addText(table, row->mark, 2, tableRow);
         addText(table, row->scheduleName, 3, tableRow);

@@ -21,14 +21,13 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarData_Ring.h"
+#include "vorn/core/Math.h"
 #include "vorn/core/Quaternion.h"
 #include "wall/WallBuildIn_base.h"
 
 namespace zel {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 std::shared_ptr<RebarData> copyOfBar(const RebarData& bar)
 {
@@ -213,7 +212,8 @@ std::vector<float> beamCrossSectionPositions(const std::vector<BeamSpan>& spans)
 bool beamSheetNeedsFlip(float l)
 {
     constexpr float d = 0.01745f;
-    const bool upright = (l >= kPi / 4 - d && l <= 3 * kPi / 4 + d) || (l >= 2 * kPi - d && l <= 2 * kPi + d);
+    const bool upright = (l >= VORN::Math::PI / 4 - d && l <= 3 * VORN::Math::PI / 4 + d) ||
+                         (l >= 2 * VORN::Math::PI - d && l <= 2 * VORN::Math::PI + d);
     return !upright;
 }
 
@@ -222,18 +222,18 @@ BeamSheetOrientation beamSheetOrientation(float alpha, int32_t annotationDegrees
 {
     BeamSheetOrientation o;
     // C++'s % keeps the sign of the dividend, as the angle rule wants.
-    o.angle = float((annotationDegrees + 270) % 360) * kPi / 180.0f + alpha;
-    float l = o.angle - kPi / 2 - kPi;
+    o.angle = float((annotationDegrees + 270) % 360) * VORN::Math::PI / 180.0f + alpha;
+    float l = o.angle - VORN::Math::PI / 2 - VORN::Math::PI;
     if (l < 0)
-        l += 2 * kPi;
+        l += 2 * VORN::Math::PI;
     if (beamSheetNeedsFlip(l)) {
         o.flipped = true;
-        o.angle += kPi;
-        if (o.angle > 2 * kPi)
-            o.angle -= 2 * kPi;
+        o.angle += VORN::Math::PI;
+        if (o.angle > 2 * VORN::Math::PI)
+            o.angle -= 2 * VORN::Math::PI;
         VORN::Matrix4 move;
         move.makeTrans(minX + maxX, 0, minZ + maxZ);
-        const VORN::Matrix4 turn(VORN::Quaternion(VORN::Radian(kPi), VORN::Vector3(0, -1, 0)));
+        const VORN::Matrix4 turn(VORN::Quaternion(VORN::Radian(VORN::Math::PI), VORN::Vector3(0, -1, 0)));
         o.transform = move * turn;
     }
     return o;

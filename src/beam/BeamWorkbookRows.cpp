@@ -8,13 +8,13 @@
 #include "dxf/SketchImageSet.h"
 #include "foundation/RebarGrades.h"
 #include "rebar/RebarData.h"
+#include "vorn/core/Math.h"
 #include "xl/Book.h"
 #include "xl/Sheet.h"
 
 namespace zel {
 
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
 
 int diameterOf(const BeamRebarTableRow& row)
 {
@@ -36,7 +36,7 @@ std::vector<const BeamRebarTableRow*> beamWorkbookBarRows(const BeamSheetSnapsho
 
 float beamUnitBarWeight(const BeamRebarTableRow& row)
 {
-    return rebarWeightFactor() * rebarSteelDensity() * kPi * row.radius * row.radius * row.lineLength;
+    return rebarWeightFactor() * rebarSteelDensity() * VORN::Math::PI * row.radius * row.radius * row.lineLength;
 }
 
 bool placeBeamSketchPicture(xl::Sheet& sheet, xl::Book& book, const SketchImageSet* cache, int row, int column,
@@ -110,8 +110,8 @@ void writeBeamCuttingListRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, i
         // The column is headed in millimetres: the total length in whole millimetres.
         sheet.writeStr(row, 8, std::to_string(std::lround(double(totalLength) * 1000.0)), format);
         sheet.writeStr(row, 9,
-                       formatDecimals(rebarWeightFactor() * rebarSteelDensity() * kPi * bar->radius * bar->radius *
-                                          totalLength,
+                       formatDecimals(rebarWeightFactor() * rebarSteelDensity() * VORN::Math::PI * bar->radius *
+                                          bar->radius * totalLength,
                                       3),
                        format);
         ++serial;
@@ -174,7 +174,7 @@ void writeBeamRebarDetailBlock(const BeamSheetSnapshot& beam, xl::Sheet& sheet, 
     for (const auto* bar : beamWorkbookBarRows(beam)) {
         const float L = bar->lineLength;
         const float length = float(bar->count) * L;
-        const float w = length * rebarWeightFactor() * rebarSteelDensity() * kPi * bar->radius * bar->radius;
+        const float w = length * rebarWeightFactor() * rebarSteelDensity() * VORN::Math::PI * bar->radius * bar->radius;
         sheet.writeStr(row, 0, bar->scheduleName, formatB);
         sheet.writeStr(row, 1, steelGradeNameOf(bar->grade), formatB);
         sheet.writeNum(row, 2, diameterOf(*bar), formatA);

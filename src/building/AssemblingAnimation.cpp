@@ -30,7 +30,7 @@ constexpr uint32_t kColumnType = 0x2000, kPlainWallType = 0x4000, kPrefabWallTyp
                    kPlateType = 0x80000, kPanelType = 0x100000, kStairType = 0x100, kStairPartType = 0x400,
                    kDimensionType = 0x200000, kDuplicateType = 0x20;
 
-std::vector<std::shared_ptr<BaseObject>> liveChildren(const BaseObject& owner, uint32_t typeFlag)
+std::vector<std::shared_ptr<BaseObject>> liveAnimatedChildren(const BaseObject& owner, uint32_t typeFlag)
 {
     std::vector<std::shared_ptr<BaseObject>> out;
     for (const auto& c : owner.getChildren())
@@ -203,33 +203,33 @@ void AssemblingAnimation::buildFrom(BuildingRecord& building)
         std::vector<std::shared_ptr<BaseObject>> castInPlace;
         std::array<size_t, kKindCount + 1> first{};
         first[kColumns] = objectTracks.size();
-        for (const auto& o : liveChildren(floor, kColumnType))
+        for (const auto& o : liveAnimatedChildren(floor, kColumnType))
             addAnimatedObject(o, castInPlace);
         first[kWalls] = objectTracks.size();
-        for (const auto& o : liveChildren(floor, kPrefabWallType))
+        for (const auto& o : liveAnimatedChildren(floor, kPrefabWallType))
             addAnimatedObject(o, castInPlace);
-        for (const auto& o : liveChildren(floor, kPlainWallType))
+        for (const auto& o : liveAnimatedChildren(floor, kPlainWallType))
             castInPlace.push_back(o);
         first[kBeams] = objectTracks.size();
-        for (const auto& o : liveChildren(floor, kBeamType))
+        for (const auto& o : liveAnimatedChildren(floor, kBeamType))
             addAnimatedObject(o, castInPlace);
         first[kPanels] = objectTracks.size();
-        for (const auto& plate : liveChildren(floor, kPlateType)) {
+        for (const auto& plate : liveAnimatedChildren(floor, kPlateType)) {
             if (plate->layerColours != 0)
-                for (const auto& panel : liveChildren(*plate, kPanelType))
+                for (const auto& panel : liveAnimatedChildren(*plate, kPanelType))
                     addAnimatedObject(panel, castInPlace);
             else
                 addAnimatedObject(plate, castInPlace);
         }
         first[kStairs] = objectTracks.size();
-        for (const auto& stairObject : liveChildren(floor, kStairType)) {
+        for (const auto& stairObject : liveAnimatedChildren(floor, kStairType)) {
             std::vector<subStairStair*> flights;
             if (auto* stair = dynamic_cast<Stair*>(stairObject.get()))
                 flights = stair->collectFlights(false);
             for (subStairStair* f : flights)
                 addAnimatedObject(f->shared_from_this(), castInPlace);
             // Landings: the stair parts that are not flights.
-            for (const auto& part : liveChildren(*stairObject, kStairPartType))
+            for (const auto& part : liveAnimatedChildren(*stairObject, kStairPartType))
                 if (part->getKindParameter() != 1 && (part->displayFlags & BaseObject::kVisible))
                     addAnimatedObject(part, castInPlace);
         }
@@ -252,7 +252,7 @@ void AssemblingAnimation::buildFrom(BuildingRecord& building)
             const int32_t n = layer->storeyCount;
             const float h = layer->storeyHeight;
             std::shared_ptr<BaseObject> copy;
-            const auto copies = liveChildren(floor, kDuplicateType);
+            const auto copies = liveAnimatedChildren(floor, kDuplicateType);
             if (!copies.empty()) {
                 copy = copies.front();
             } else if ((copy = makeObjectByType(kDuplicateType))) {
@@ -324,12 +324,12 @@ float AssemblingAnimation::addRisingSection(const VORN::Vector3& boxMin, const V
     SectionTrack track;
     for (const auto& o : objects)
         track.objects.emplace_back(o, isShown(*o));
-    SectionKey k0;
+    SectionBoxKey k0;
     k0.time = start;
     k0.power = 0.5f;
     k0.boxMin = VORN::Vector3(boxMin.x - 1.0f, boxMin.y - 0.1f, boxMin.z - 1.0f);
     k0.boxMax = VORN::Vector3(boxMax.x + 1.0f, boxMax.y - rise, boxMax.z + 1.0f);
-    SectionKey k1 = k0;
+    SectionBoxKey k1 = k0;
     k1.time = start + length;
     k1.boxMax.y = boxMax.y;
     track.keys = {k0, k1};
@@ -414,8 +414,8 @@ void AssemblingAnimation::applySectionTrack(SectionTrack& track, float x)
         return;
     }
     const size_t i = std::min(keyBefore(track.keys, x), track.keys.size() - 2);
-    const SectionKey& k0 = track.keys[i];
-    const SectionKey& k1 = track.keys[i + 1];
+    const SectionBoxKey& k0 = track.keys[i];
+    const SectionBoxKey& k1 = track.keys[i + 1];
     const float u = easing(x, k0.time, k1.time, k1.power);
     const VORN::Vector3 lo = k0.boxMin + (k1.boxMin - k0.boxMin) * u;
     const VORN::Vector3 hi = k0.boxMax + (k1.boxMax - k0.boxMax) * u;

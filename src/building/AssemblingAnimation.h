@@ -37,7 +37,7 @@ struct ObjectTrack {
     VORN::Vector3 worldPosition{0, 0, 0};  // ordering only
 };
 
-struct SectionKey {
+struct SectionBoxKey {
     float time = 0.0f;
     float power = 0.5f;
     VORN::Vector3 boxMin{0, 0, 0};
@@ -47,7 +47,7 @@ struct SectionKey {
 // Objects revealed by a rising section box.
 struct SectionTrack {
     std::vector<std::pair<std::shared_ptr<BaseObject>, bool>> objects;
-    std::vector<SectionKey> keys;
+    std::vector<SectionBoxKey> keys;
     bool active = false;  // the box is on for this track
 };
 

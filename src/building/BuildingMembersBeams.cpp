@@ -27,7 +27,7 @@ std::vector<Beam2*> beamsOf(const BuildingRecord& building)
     return out;
 }
 
-bool usesName(Beam2& beam, int kind, const std::string& name)
+bool beamUsesName(Beam2& beam, int kind, const std::string& name)
 {
     switch (kind) {
     case kPropertyBeamSection: {
@@ -57,7 +57,7 @@ std::shared_ptr<IDData> beamIdData(BaseObject& member)
 bool beamsUseName(const BuildingRecord& building, int kind, const std::string& name)
 {
     for (Beam2* b : beamsOf(building))
-        if (usesName(*b, kind, name))
+        if (beamUsesName(*b, kind, name))
             return true;
     return false;
 }
@@ -65,7 +65,7 @@ bool beamsUseName(const BuildingRecord& building, int kind, const std::string& n
 void refreshBeamUsers(const BuildingRecord& building, int kind, const std::string& name)
 {
     for (Beam2* b : beamsOf(building)) {
-        if (!usesName(*b, kind, name))
+        if (!beamUsesName(*b, kind, name))
             continue;
         if (kind == kPropertyRingRebar) {
             b->dirtyRings = 1;
@@ -82,7 +82,7 @@ void renameBeamReferences(const BuildingRecord& building, int kind, const std::s
                           const std::string& newName)
 {
     for (Beam2* b : beamsOf(building)) {
-        if (!usesName(*b, kind, oldName))
+        if (!beamUsesName(*b, kind, oldName))
             continue;
         if (kind == kPropertyBeamSection) {
             SearchResult* group = b->getSearchResult();

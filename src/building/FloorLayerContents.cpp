@@ -23,11 +23,12 @@ namespace zel {
 
 namespace {
 
-constexpr uint32_t kColumn = 0x2000, kBeam = 0x200, kPlate = 0x80000, kWall = 0x4000, kPrefabWall = 0x8000,
-                   kWall2D = 0x10000, kStair = 0x100, kPanel = 0x100000;
+constexpr uint32_t kContentColumn = 0x2000, kContentBeam = 0x200, kContentPlate = 0x80000, kContentWall = 0x4000,
+                   kContentPrefabWall = 0x8000, kContentWall2D = 0x10000, kContentStair = 0x100,
+                   kContentPanel = 0x100000;
 constexpr int32_t kCurrentVersion = 516;
 
-std::vector<std::shared_ptr<BaseObject>> liveOfType(const BaseObject& owner, uint32_t typeFlag)
+std::vector<std::shared_ptr<BaseObject>> liveContentsOfType(const BaseObject& owner, uint32_t typeFlag)
 {
     std::vector<std::shared_ptr<BaseObject>> out;
     for (const auto& c : owner.getChildren())
@@ -95,11 +96,11 @@ void FloorLayer::prepareForLoad(BuildingRecord* owningBuilding, int32_t id, int3
 void FloorLayer::saveContents(ArchiveWriter& w)
 {
     // Members are written as they stand after a regeneration.
-    for (const auto& plate : liveOfType(*this, kPlate))
-        for (const auto& panel : liveOfType(*plate, kPanel))
+    for (const auto& plate : liveContentsOfType(*this, kContentPlate))
+        for (const auto& panel : liveContentsOfType(*plate, kContentPanel))
             panel->regenerate();
-    for (uint32_t kind : {kBeam, kColumn, kPrefabWall})
-        for (const auto& member : liveOfType(*this, kind))
+    for (uint32_t kind : {kContentBeam, kContentColumn, kContentPrefabWall})
+        for (const auto& member : liveContentsOfType(*this, kind))
             member->regenerate();
     for (BaseObject* flight : collectStairFlights())
         flight->regenerate();
@@ -174,7 +175,7 @@ void FloorLayer::loadContents(Loader& l, int32_t v)
 
     // Members find their recognition results again by the id their record kept.
     constexpr std::pair<uint32_t, int32_t> relinked[] = {
-        {kColumn, 1}, {kWall, 2}, {kBeam, 3}, {kPlate, 4}, {kPrefabWall, 8}};
+        {kContentColumn, 1}, {kContentWall, 2}, {kContentBeam, 3}, {kContentPlate, 4}, {kContentPrefabWall, 8}};
     for (const auto& [typeFlag, kind] : relinked)
         for (const auto& member : read) {
             if (member->getTypeFlag() != typeFlag || member->storedSearchResultId == 0)
@@ -188,14 +189,14 @@ void FloorLayer::loadContents(Loader& l, int32_t v)
     // Members still without a result join the result that covers them; those that no result
     // covers are kept as they are. A slab region without panels is dropped.
     for (const auto& [typeFlag, kind] : relinked) {
-        if (typeFlag == kPrefabWall)
+        if (typeFlag == kContentPrefabWall)
             continue;
         for (const auto& member : read) {
             if (member->getTypeFlag() != typeFlag || member->getSearchResult())
                 continue;
             const BaseObject* source = member.get();
-            if (typeFlag == kPlate) {
-                const auto panels = liveOfType(*member, kPanel);
+            if (typeFlag == kContentPlate) {
+                const auto panels = liveContentsOfType(*member, kContentPanel);
                 if (panels.empty()) {
                     member->setRemoved(true, true, false);
                     continue;
@@ -321,7 +322,7 @@ void FloorLayer::readShapeList(Loader& l, int32_t v, std::vector<std::shared_ptr
 std::string FloorLayer::snapshotWall2Ds() const
 {
     ArchiveWriter w;  // starts with the leading flag
-    const auto walls = liveOfType(*this, kWall2D);
+    const auto walls = liveContentsOfType(*this, kContentWall2D);
     w.writeInt(kCurrentVersion);
     w.writeInt(int64_t(walls.size()));
     for (const auto& wall : walls)
@@ -338,12 +339,12 @@ void FloorLayer::restoreWall2Ds(const std::string& snapshot)
     l.readCountOrThrow(count, 1);
     std::vector<std::shared_ptr<BaseObject>> walls;
     for (int32_t i = 0; i < count; ++i) {
-        std::shared_ptr<BaseObject> wall = makeObjectByType(kWall2D);
+        std::shared_ptr<BaseObject> wall = makeObjectByType(kContentWall2D);
         if (!wall || !wall->load(l, version))
             throw LoaderError();
         walls.push_back(wall);
     }
-    for (const auto& old : liveOfType(*this, kWall2D))
+    for (const auto& old : liveContentsOfType(*this, kContentWall2D))
         removeChild(old.get(), true);
     for (const auto& wall : walls)
         addChild(wall);

@@ -102,7 +102,7 @@ cgal::RingD ringOf(const SingleLine& line)
 }
 
 template <class T>
-std::vector<T*> liveChildren(const BaseObject& owner)
+std::vector<T*> liveCutOutChildren(const BaseObject& owner)
 {
     std::vector<T*> out;
     for (T* c : owner.childrenOfType<T>())
@@ -157,7 +157,7 @@ void PanelCutContext::cutCategory(const std::vector<std::shared_ptr<BaseObject>>
 
     BPCSearch* search = floor.search.get();
     if (!search) return;
-    for (Plate* region : liveChildren<Plate>(floor)) {
+    for (Plate* region : liveCutOutChildren<Plate>(floor)) {
         const std::shared_ptr<SearchResult> r = region->searchResult.lock();
         if (!r) continue;
         std::vector<std::shared_ptr<SearchResult>> found;
@@ -169,7 +169,7 @@ void PanelCutContext::cutCategory(const std::vector<std::shared_ptr<BaseObject>>
         auto& list = search->results[listKind];
         list.insert(list.end(), found.begin(), found.end());
 
-        for (subPlate* panel : liveChildren<subPlate>(*region)) {
+        for (subPlate* panel : liveCutOutChildren<subPlate>(*region)) {
             MultiLine& shape = panel->outlineShape();
             if (shape.lines.empty()) continue;
             const VORN::Matrix4 m = panelInverseWorld(*panel);

@@ -25,20 +25,20 @@ namespace zel {
 
 namespace {
 
-constexpr uint32_t kStair = 0x100, kBeam = 0x200, kFlight = 0x400, kColumn = 0x2000, kPrefabWall = 0x8000,
-                   kPlate = 0x80000, kPanel = 0x100000;
+constexpr uint32_t kNumberedStair = 0x100, kNumberedBeam = 0x200, kNumberedFlight = 0x400, kNumberedColumn = 0x2000,
+                   kNumberedPrefabWall = 0x8000, kNumberedPlate = 0x80000, kNumberedPanel = 0x100000;
 constexpr float kAreaTolerance = 0.00004f;
 
 int areaKindOf(uint32_t typeFlag)
 {
     switch (typeFlag) {
-    case kPlate:
-    case kPanel: return FloorLayer::kPanelAreas;
-    case kBeam: return FloorLayer::kBeamAreas;
-    case kStair:
-    case kFlight: return FloorLayer::kStairAreas;
-    case kPrefabWall: return FloorLayer::kWallAreas;
-    case kColumn: return FloorLayer::kColumnAreas;
+    case kNumberedPlate:
+    case kNumberedPanel: return FloorLayer::kPanelAreas;
+    case kNumberedBeam: return FloorLayer::kBeamAreas;
+    case kNumberedStair:
+    case kNumberedFlight: return FloorLayer::kStairAreas;
+    case kNumberedPrefabWall: return FloorLayer::kWallAreas;
+    case kNumberedColumn: return FloorLayer::kColumnAreas;
     default: return -1;
     }
 }
@@ -57,7 +57,7 @@ bool zoneHolds(const SingleLine& zone, const VORN::Vector3& point)
     return pointInSingleLine2D(point, zone, &kAreaTolerance) >= 0;
 }
 
-std::vector<std::shared_ptr<BaseObject>> liveChildren(const BaseObject& owner, uint32_t typeFlag)
+std::vector<std::shared_ptr<BaseObject>> liveNumberedChildren(const BaseObject& owner, uint32_t typeFlag)
 {
     std::vector<std::shared_ptr<BaseObject>> out;
     for (const auto& child : owner.getChildren())
@@ -75,11 +75,11 @@ bool detailed(const BaseObject& member)
 VORN::Vector3 memberReferencePoint(const BaseObject& member)
 {
     switch (member.getTypeFlag()) {
-    case kPrefabWall:
+    case kNumberedPrefabWall:
         if (const auto* wall = dynamic_cast<const Wall_prefab3D*>(&member))
             return {wall->size.x * 0.5f, 0.0f, 0.0f};
         return VORN::Vector3::ZERO;
-    case kPanel: {
+    case kNumberedPanel: {
         // Centre of the plan box of every line of the base outline (the edited outline does not
         // move a panel between zones).
         const auto* shown = dynamic_cast<const subPlate*>(&member);
@@ -98,7 +98,7 @@ VORN::Vector3 memberReferencePoint(const BaseObject& member)
             return VORN::Vector3::ZERO;
         return {(minX + maxX) * 0.5f, 0.0f, (minZ + maxZ) * 0.5f};
     }
-    case kFlight:
+    case kNumberedFlight:
         if (auto record = flightPlacement(member))
             return {record->x, 0.0f, record->z};
         return VORN::Vector3::ZERO;
@@ -169,7 +169,7 @@ int FloorLayer::findNumberingAreaIndex(const BaseObject& member) const
 std::shared_ptr<BaseObject> FloorLayer::numberingAreaOf(const BaseObject& member) const
 {
     // Whole stairs have no area of their own here: their flights do.
-    if (member.getTypeFlag() == kStair)
+    if (member.getTypeFlag() == kNumberedStair)
         return nullptr;
     const auto* list = areaListOfKind(member.getTypeFlag());
     const int index = findNumberingAreaIndex(member);
@@ -190,10 +190,10 @@ std::vector<std::shared_ptr<BaseObject>> FloorLayer::numberingAreasOfKind(uint32
 
 FloorLayer::MemberGroups FloorLayer::platesByNumberingArea() const
 {
-    const auto areas = numberingAreasOfKind(kPanel);
+    const auto areas = numberingAreasOfKind(kNumberedPanel);
     MemberGroups groups(areas.size() + 1);
-    for (const auto& plate : liveChildren(*this, kPlate)) {
-        const auto panels = liveChildren(*plate, kPanel);
+    for (const auto& plate : liveNumberedChildren(*this, kNumberedPlate)) {
+        const auto panels = liveNumberedChildren(*plate, kNumberedPanel);
         if (panels.empty())
             continue;
         size_t group = areas.size();
@@ -215,7 +215,7 @@ FloorLayer::MemberGroups groupByPosition(const FloorLayer& floor, uint32_t typeF
     const auto* list = floor.areaListOfKind(typeFlag);
     const size_t count = list ? list->size() : 0;
     FloorLayer::MemberGroups groups(count + 1);
-    for (const auto& member : liveChildren(floor, typeFlag)) {
+    for (const auto& member : liveNumberedChildren(floor, typeFlag)) {
         if (!pick(*member))
             continue;
         const BaseObject* probe = areaMember(*member);
@@ -229,16 +229,16 @@ FloorLayer::MemberGroups groupByPosition(const FloorLayer& floor, uint32_t typeF
 
 FloorLayer::MemberGroups FloorLayer::beamsByNumberingArea() const
 {
-    return groupByPosition(*this, kBeam, detailed, [](const BaseObject& m) { return &m; });
+    return groupByPosition(*this, kNumberedBeam, detailed, [](const BaseObject& m) { return &m; });
 }
 
 FloorLayer::MemberGroups FloorLayer::stairsByNumberingArea() const
 {
     // A stair goes by its first flight; the flight's area list is the stair list.
-    const auto* list = areaListOfKind(kStair);
+    const auto* list = areaListOfKind(kNumberedStair);
     const size_t count = list ? list->size() : 0;
     MemberGroups groups(count + 1);
-    for (const auto& stair : liveChildren(*this, kStair)) {
+    for (const auto& stair : liveNumberedChildren(*this, kNumberedStair)) {
         const auto flights = stairFlightsOf(*stair);
         if (flights.empty())
             continue;
@@ -251,12 +251,12 @@ FloorLayer::MemberGroups FloorLayer::stairsByNumberingArea() const
 FloorLayer::MemberGroups FloorLayer::prefabWallsByNumberingArea() const
 {
     return groupByPosition(
-        *this, kPrefabWall, [](const BaseObject&) { return true; }, [](const BaseObject& m) { return &m; });
+        *this, kNumberedPrefabWall, [](const BaseObject&) { return true; }, [](const BaseObject& m) { return &m; });
 }
 
 FloorLayer::MemberGroups FloorLayer::columnsByNumberingArea() const
 {
-    return groupByPosition(*this, kColumn, detailed, [](const BaseObject& m) { return &m; });
+    return groupByPosition(*this, kNumberedColumn, detailed, [](const BaseObject& m) { return &m; });
 }
 
 std::vector<BaseObject*> FloorLayer::membersInNumberingArea(const BaseObject& area) const
@@ -274,18 +274,18 @@ std::vector<BaseObject*> FloorLayer::membersInNumberingArea(const BaseObject& ar
     std::vector<std::shared_ptr<BaseObject>> candidates;
     switch (kind) {
     case kPanelAreas:
-        for (const auto& plate : liveChildren(*this, kPlate))
-            for (const auto& panel : liveChildren(*plate, kPanel))
+        for (const auto& plate : liveNumberedChildren(*this, kNumberedPlate))
+            for (const auto& panel : liveNumberedChildren(*plate, kNumberedPanel))
                 candidates.push_back(panel);
         break;
-    case kBeamAreas: candidates = liveChildren(*this, kBeam); break;
+    case kBeamAreas: candidates = liveNumberedChildren(*this, kNumberedBeam); break;
     case kStairAreas:
-        for (const auto& stair : liveChildren(*this, kStair))
+        for (const auto& stair : liveNumberedChildren(*this, kNumberedStair))
             for (const auto& flight : stairFlightsOf(*stair))
                 candidates.push_back(flight);
         break;
-    case kWallAreas: candidates = liveChildren(*this, kPrefabWall); break;
-    case kColumnAreas: candidates = liveChildren(*this, kColumn); break;
+    case kWallAreas: candidates = liveNumberedChildren(*this, kNumberedPrefabWall); break;
+    case kColumnAreas: candidates = liveNumberedChildren(*this, kNumberedColumn); break;
     default: break;
     }
     for (const auto& member : candidates)
@@ -302,13 +302,13 @@ void markNumberingDirty(uint32_t typeFlag)
     if (!manager)
         return;
     switch (typeFlag) {
-    case kPlate:
-    case kPanel: manager->panelsPending = 1; break;
-    case kStair:
-    case kFlight: manager->stairsPending = 1; break;
-    case kPrefabWall: manager->prefabWallsPending = 1; break;
-    case kColumn: manager->columnsPending = 1; break;
-    case kBeam: manager->beamsPending = 1; break;
+    case kNumberedPlate:
+    case kNumberedPanel: manager->panelsPending = 1; break;
+    case kNumberedStair:
+    case kNumberedFlight: manager->stairsPending = 1; break;
+    case kNumberedPrefabWall: manager->prefabWallsPending = 1; break;
+    case kNumberedColumn: manager->columnsPending = 1; break;
+    case kNumberedBeam: manager->beamsPending = 1; break;
     default: break;
     }
 }

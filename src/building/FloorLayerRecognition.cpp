@@ -29,7 +29,6 @@ namespace zel {
 namespace {
 
 constexpr uint32_t kPlainWall = 0x4000;
-constexpr uint32_t kPrefabWall = Wall_prefab3D::kTypeFlag;
 
 // A new member of the class registered for the flag, or null when another class answers it.
 template <class T>
@@ -181,7 +180,7 @@ std::shared_ptr<BaseObject> FloorLayer::makeWallFromResult(const std::shared_ptr
     std::shared_ptr<Wall_prefab3D> prefab;
     std::shared_ptr<BaseObject> plain;
     for (const auto& model : result->linkedObjects()) {
-        if (model->getTypeFlag() == kPrefabWall)
+        if (model->getTypeFlag() == Wall_prefab3D::kTypeFlag)
             prefab = std::dynamic_pointer_cast<Wall_prefab3D>(model);
         else if (model->getTypeFlag() == kPlainWall)
             plain = model;
@@ -195,7 +194,7 @@ std::shared_ptr<BaseObject> FloorLayer::makeWallFromResult(const std::shared_ptr
         else
             result->kind = kind;
     };
-    if (typeFlag == kPrefabWall)
+    if (typeFlag == Wall_prefab3D::kTypeFlag)
         moveTo(8);
     else if (typeFlag == kPlainWall)
         moveTo(2);
@@ -209,7 +208,7 @@ std::shared_ptr<BaseObject> FloorLayer::makeWallFromResult(const std::shared_ptr
             prefab->setRemoved(false, false, false);
             return prefab;
         }
-        auto wall = makeMemberOf<Wall_prefab3D>(kPrefabWall);
+        auto wall = makeMemberOf<Wall_prefab3D>(Wall_prefab3D::kTypeFlag);
         if (wall) {
             addChild(wall);
             subwall_mainSetting& setting = *wall->mainSetting;

@@ -36,7 +36,7 @@ constexpr float kMergeAngle = 0.008726535f;
 constexpr float kMergeDistance = 0.001f;
 
 template <class T>
-std::vector<T*> liveChildren(const BaseObject& owner)
+std::vector<T*> liveReassignChildren(const BaseObject& owner)
 {
     std::vector<T*> out;
     for (T* c : owner.childrenOfType<T>())
@@ -134,8 +134,8 @@ bool cutCorner(SingleLine& outline, Vector2 p1, Vector2 p2)
 void runCornerCuts(FloorLayer& floor, const StrReferenceGraph& drawing)
 {
     const auto segments = mergedSegments(entityList(drawing, 16));
-    for (Plate* region : liveChildren<Plate>(floor))
-        for (subPlate* panel : liveChildren<subPlate>(*region)) {
+    for (Plate* region : liveReassignChildren<Plate>(floor))
+        for (subPlate* panel : liveReassignChildren<subPlate>(*region)) {
             MultiLine& shape = panel->outlineShape();
             if (shape.lines.empty()) continue;
             const VORN::Matrix4 m = panelInverseWorld(*panel);
@@ -175,7 +175,7 @@ void recloseEdgeCuts(Plate& region, SearchResult& r, std::set<subPlate*>& change
     for (const auto& e : edges) e->setOutlineOffset(-c);
     if (edges.empty()) return;
     r.setOutlineOffset(c);
-    for (subPlate* panel : liveChildren<subPlate>(region)) {
+    for (subPlate* panel : liveReassignChildren<subPlate>(region)) {
         MultiLine& shape = panel->outlineShape();
         if (shape.lines.empty()) continue;
         SingleLine& outline = shape.lines[0];
@@ -278,7 +278,7 @@ void FloorLayer::reassignReferenceLayers(const StrReferenceGraph& drawing, bool 
     const bool holesInside = includeInsideHole && (set2 || set3);
 
     // Clearing pass: the old features of the assigned categories leave the results and panels.
-    for (Plate* region : liveChildren<Plate>(*this)) {
+    for (Plate* region : liveReassignChildren<Plate>(*this)) {
         if (const auto r = region->searchResult.lock()) {
             if (set5) r->hideAndClearLinksB();
             if (set6) r->hideAndClearLinksA();
@@ -295,7 +295,7 @@ void FloorLayer::reassignReferenceLayers(const StrReferenceGraph& drawing, bool 
                 r->resultLinks = std::move(kept);
             }
         }
-        for (subPlate* panel : liveChildren<subPlate>(*region)) {
+        for (subPlate* panel : liveReassignChildren<subPlate>(*region)) {
             MultiLine& shape = panel->outlineShape();
             std::vector<int32_t> drop;
             for (size_t i = 1; i < shape.lines.size(); ++i) {
@@ -311,13 +311,13 @@ void FloorLayer::reassignReferenceLayers(const StrReferenceGraph& drawing, bool 
     }
 
     if (includeEdgeHole && (set2 || set3))
-        for (Plate* region : liveChildren<Plate>(*this))
+        for (Plate* region : liveReassignChildren<Plate>(*this))
             if (const auto r = region->searchResult.lock()) recloseEdgeCuts(*region, *r, changed);
 
     if (set18)
-        for (Plate* region : liveChildren<Plate>(*this)) {
+        for (Plate* region : liveReassignChildren<Plate>(*this)) {
             if (const auto r = region->searchResult.lock()) r->stiffenerLines.clear();
-            for (subPlate* panel : liveChildren<subPlate>(*region)) {
+            for (subPlate* panel : liveReassignChildren<subPlate>(*region)) {
                 if (!panel->stiffenerBarGroup || panel->stiffenerBarGroup->copyRebarList(false).empty()) continue;
                 panel->stiffenerBarGroup->clear();
                 changed.insert(panel);
@@ -337,12 +337,12 @@ void FloorLayer::reassignReferenceLayers(const StrReferenceGraph& drawing, bool 
         const auto segments = mergedSegments(entityList(drawing, 18));
         std::vector<std::pair<Vector2, Vector2>> lines;
         for (const auto& s : segments) lines.push_back({s.a, s.b});
-        for (Plate* region : liveChildren<Plate>(*this)) {
+        for (Plate* region : liveReassignChildren<Plate>(*this)) {
             const auto r = region->searchResult.lock();
             if (!r) continue;
             r->assignStiffenerLines(lines);
             if (r->stiffenerLines.empty()) continue;
-            for (subPlate* panel : liveChildren<subPlate>(*region)) {
+            for (subPlate* panel : liveReassignChildren<subPlate>(*region)) {
                 panel->requestStiffenerLines();
                 changed.insert(panel);
             }

@@ -22,7 +22,7 @@ using VORN::Vector3;
 
 namespace {
 
-constexpr uint32_t kBeamFlag = 0x200, kRegionFlag = 0x80000, kPanelFlag = 0x100000;
+constexpr uint32_t kAvoidanceBeamFlag = 0x200, kAvoidanceRegionFlag = 0x80000, kAvoidancePanelFlag = 0x100000;
 
 // Pointer set that keeps the order objects joined it.
 template <class T>
@@ -111,11 +111,11 @@ void ObjectManager::resolveRebarAvoidance(bool recordUndo, int32_t modes, const 
         for (const auto& child : floor->getChildren()) {
             if (child->isRemoved())
                 continue;
-            if (child->getTypeFlag() == kBeamFlag && considered(*child))
+            if (child->getTypeFlag() == kAvoidanceBeamFlag && considered(*child))
                 beams.push_back(child.get());
-            if (child->getTypeFlag() == kRegionFlag)
+            if (child->getTypeFlag() == kAvoidanceRegionFlag)
                 for (const auto& panel : child->getChildren())
-                    if (panel->getTypeFlag() == kPanelFlag && !panel->isRemoved() && considered(*panel))
+                    if (panel->getTypeFlag() == kAvoidancePanelFlag && !panel->isRemoved() && considered(*panel))
                         panels.push_back(panel.get());
         }
     }
@@ -260,7 +260,7 @@ void ObjectManager::refreshBuildingBars(bool bent, bool panels, bool hoops, Base
             continue;
         for (const auto& child : floor->getChildren()) {
             refresh(*child);
-            if (child->getTypeFlag() == kRegionFlag)
+            if (child->getTypeFlag() == kAvoidanceRegionFlag)
                 for (const auto& panel : child->getChildren())
                     refresh(*panel);
         }

@@ -24,13 +24,13 @@ namespace zel {
 
 namespace {
 
-constexpr uint32_t kSlabPanelFlag = 0x100000;
-constexpr uint32_t kBeamFlag = 0x200;
-constexpr uint32_t kColumnFlag = 0x2000;
-constexpr uint32_t kRegionFlag = 0x80000;
+constexpr uint32_t kClashSlabPanelFlag = 0x100000;
+constexpr uint32_t kClashBeamFlag = 0x200;
+constexpr uint32_t kClashColumnFlag = 0x2000;
+constexpr uint32_t kClashRegionFlag = 0x80000;
 
 // The live children of that type flag, in child order.
-std::vector<std::shared_ptr<BaseObject>> liveChildren(const BaseObject& object, uint32_t flag)
+std::vector<std::shared_ptr<BaseObject>> liveClashChildren(const BaseObject& object, uint32_t flag)
 {
     std::vector<std::shared_ptr<BaseObject>> out;
     for (auto& child : object.getChildren())
@@ -43,8 +43,8 @@ std::vector<std::shared_ptr<BaseObject>> liveChildren(const BaseObject& object, 
 std::vector<std::shared_ptr<BaseObject>> clashMembers(const BaseObject& floor)
 {
     std::vector<std::shared_ptr<BaseObject>> out;
-    for (uint32_t flag : {kRegionFlag, kBeamFlag, kColumnFlag}) {
-        auto list = liveChildren(floor, flag);
+    for (uint32_t flag : {kClashRegionFlag, kClashBeamFlag, kClashColumnFlag}) {
+        auto list = liveClashChildren(floor, flag);
         out.insert(out.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
     }
     return out;
@@ -52,14 +52,14 @@ std::vector<std::shared_ptr<BaseObject>> clashMembers(const BaseObject& floor)
 
 void clearClashPending(const BaseObject& region)
 {
-    for (const auto& panel : liveChildren(region, kSlabPanelFlag))
+    for (const auto& panel : liveClashChildren(region, kClashSlabPanelFlag))
         if (auto* p = dynamic_cast<subPlate*>(panel.get()))
             p->clashPending = 0;
 }
 
 bool anyClashPending(const BaseObject& region)
 {
-    for (const auto& panel : liveChildren(region, kSlabPanelFlag))
+    for (const auto& panel : liveClashChildren(region, kClashSlabPanelFlag))
         if (const auto* p = dynamic_cast<const subPlate*>(panel.get()); p && p->clashPending)
             return true;
     return false;
@@ -72,7 +72,7 @@ void collectGroups(BaseObject& object, std::vector<RebarBatch*>& groups)
         if (child->isRemoved())
             continue;
         const uint32_t flag = child->getTypeFlag();
-        if (flag == kSlabPanelFlag || flag == kBeamFlag) {
+        if (flag == kClashSlabPanelFlag || flag == kClashBeamFlag) {
             for (const auto& part : child->getChildren())
                 if (auto* group = dynamic_cast<RebarBatch*>(part.get()); group && !group->isRemoved())
                     groups.push_back(group);
@@ -120,11 +120,11 @@ void ObjectManager::checkBuildingClashes(bool report, bool withinObjects, bool b
         // a neighbour's check of an earlier floor wrote onto its bars.
         for (const auto& floor : floors)
             for (const auto& member : clashMembers(*floor)) {
-                if (member->getTypeFlag() != kRegionFlag) {
+                if (member->getTypeFlag() != kClashRegionFlag) {
                     RebarConflictProcessor::clearObjectClashResults(*member);
                     continue;
                 }
-                for (const auto& panel : liveChildren(*member, kSlabPanelFlag))
+                for (const auto& panel : liveClashChildren(*member, kClashSlabPanelFlag))
                     RebarConflictProcessor::clearObjectClashResults(*panel);
             }
         processor->clipActive = clipPlanes != nullptr;
@@ -142,7 +142,7 @@ void ObjectManager::checkBuildingClashes(bool report, bool withinObjects, bool b
                     processor->addNeighbourPairs(member, true);
                 if (withinObjects)
                     processor->addSelfCheckObject(member, true);
-                if (member->getTypeFlag() == kRegionFlag)
+                if (member->getTypeFlag() == kClashRegionFlag)
                     clearClashPending(*member);
             }
             processor->run(first, tool);
@@ -168,7 +168,7 @@ void ObjectManager::runAutomaticClashCheck()
         BaseObject* floor = record ? record->shownFloor() : nullptr;
         if (!floor)
             continue;
-        const auto regions = liveChildren(*floor, kRegionFlag);
+        const auto regions = liveClashChildren(*floor, kClashRegionFlag);
         for (const auto& region : regions)
             if (anyClashPending(*region)) {
                 processor->addNeighbourPairs(region, false);

@@ -16,7 +16,8 @@ namespace zel {
 
 namespace {
 
-constexpr uint32_t kPanel = 0x100000, kPlate = 0x80000, kBeam = 0x200, kStairPart = 0x400, kStair = 0x100;
+constexpr uint32_t kNumberingPanel = 0x100000, kNumberingPlate = 0x80000, kNumberingBeam = 0x200,
+                   kNumberingStairPart = 0x400, kNumberingStair = 0x100;
 
 // Numbering-eligible children of kind t of a slab region or stair (empty when the owner has
 // numbering disabled); stair parts also need their own part flag, which the flight list holds.
@@ -25,7 +26,7 @@ std::vector<BaseObject*> partsOf(BaseObject& owner, uint32_t t)
     std::vector<BaseObject*> out;
     if (!numberingEnabled(owner))
         return out;
-    if (t == kStairPart) {
+    if (t == kNumberingStairPart) {
         if (auto* stair = dynamic_cast<Stair*>(&owner))
             for (subStairStair* f : stair->collectFlights(false))
                 out.push_back(f);
@@ -52,9 +53,9 @@ int floorIndexIn(const BuildingRecord& b, const BaseObject* floor)
 FloorLayer::MemberGroups regionGroups(const FloorLayer& floor, uint32_t g)
 {
     switch (g) {
-    case kPlate: return floor.platesByNumberingArea();
-    case kBeam: return floor.beamsByNumberingArea();
-    case kStair: return floor.stairsByNumberingArea();
+    case kNumberingPlate: return floor.platesByNumberingArea();
+    case kNumberingBeam: return floor.beamsByNumberingArea();
+    case kNumberingStair: return floor.stairsByNumberingArea();
     case 0x8000: return floor.prefabWallsByNumberingArea();
     case 0x2000: return floor.columnsByNumberingArea();
     default: return {};
@@ -70,7 +71,7 @@ void ObjectManager::markStairFlights(const std::vector<std::vector<BaseObject*>>
             if (!stair)
                 continue;
             for (const auto& c : stair->getChildren())
-                if (c && c->getTypeFlag() == kStairPart && c->getKindParameter() == 1)
+                if (c && c->getTypeFlag() == kNumberingStairPart && c->getKindParameter() == 1)
                     c->crossFloorNumbering = value;
         }
 }
@@ -80,7 +81,7 @@ void ObjectManager::autoNumber(uint32_t t, int64_t start, BuildingRecord* record
     BuildingRecord& b = record ? *record : currentBuilding();
     if (start < 2)
         start = 1;
-    const uint32_t g = t == kPanel ? kPlate : t == kStairPart ? kStair : t;
+    const uint32_t g = t == kNumberingPanel ? kNumberingPlate : t == kNumberingStairPart ? kNumberingStair : t;
     const NumberingSettings settings{numberingOptions};
 
     // 1. Anything to do at all.
@@ -107,14 +108,14 @@ void ObjectManager::autoNumber(uint32_t t, int64_t start, BuildingRecord* record
     // 2 and 3. Numbering groups of grouping-kind objects.
     std::vector<std::vector<BaseObject*>> groups;
     bool grouped = false;
-    if (t == kStairPart) {
+    if (t == kNumberingStairPart) {
         std::vector<std::vector<BaseObject*>> stairGroups;
         if (stairGroupsOf) {
             stairGroups = stairGroupsOf(b);
         } else {
             for (const auto& floor : b.floors)
                 for (const auto& c : floor->getChildren())
-                    if (c && c->getTypeFlag() == kStair && !c->isRemoved())
+                    if (c && c->getTypeFlag() == kNumberingStair && !c->isRemoved())
                         stairGroups.push_back({c.get()});
         }
         const bool byStairGroups = settings.stairsByStairGroups();
@@ -153,7 +154,7 @@ void ObjectManager::autoNumber(uint32_t t, int64_t start, BuildingRecord* record
     }
 
     // 4. Beams split by their flag: flagged ones keep the group, the others follow as a new one.
-    if (settings.splitBeams() && t == kBeam) {
+    if (settings.splitBeams() && t == kNumberingBeam) {
         const size_t count = groups.size();
         for (size_t i = 0; i < count; ++i) {
             std::vector<BaseObject*> flagged, other;
@@ -235,7 +236,7 @@ void ObjectManager::autoNumber(uint32_t t, int64_t start, BuildingRecord* record
                 continue;
             }
             std::vector<BaseObject*> parts;
-            if (g == kStair) {
+            if (g == kNumberingStair) {
                 if (auto* stair = dynamic_cast<Stair*>(candidate))
                     for (subStairStair* f : stair->collectFlights(true))
                         parts.push_back(f);

@@ -18,8 +18,8 @@ namespace zel {
 
 namespace {
 
-constexpr uint32_t kPlate = 0x80000, kPanel = 0x100000, kBeam = 0x200, kStair = 0x100, kWall = 0x8000,
-                   kReverseModel = 0x40;
+constexpr uint32_t kLoadedPlate = 0x80000, kLoadedPanel = 0x100000, kLoadedBeam = 0x200, kLoadedStair = 0x100,
+                   kLoadedWall = 0x8000, kLoadedReverseModel = 0x40;
 
 std::vector<FloorLayer*> floorsOf(const BuildingRecord& b)
 {
@@ -63,7 +63,7 @@ std::vector<subPlate*> panelsOf(const BuildingRecord& b)
     std::vector<subPlate*> out;
     for (FloorLayer* floor : floorsOf(b))
         for (const auto& region : floor->getChildren())
-            if (region && region->getTypeFlag() == kPlate && !region->isRemoved())
+            if (region && region->getTypeFlag() == kLoadedPlate && !region->isRemoved())
                 for (const auto& p : region->getChildren())
                     if (auto* panel = dynamic_cast<subPlate*>(p.get()); panel && !panel->isRemoved())
                         out.push_back(panel);
@@ -88,10 +88,10 @@ void ObjectManager::repairPanels(char step, BuildingRecord& b)
         // The first four bar batches of a panel: sides 0, 1, 0, 1.
         for (FloorLayer* floor : floorsOf(b))
             for (const auto& region : floor->getChildren()) {
-                if (!region || region->getTypeFlag() != kPlate)
+                if (!region || region->getTypeFlag() != kLoadedPlate)
                     continue;
                 for (const auto& panel : region->getChildren()) {
-                    if (!panel || panel->getTypeFlag() != kPanel)
+                    if (!panel || panel->getTypeFlag() != kLoadedPanel)
                         continue;
                     int side = 0;
                     for (const auto& c : panel->getChildren()) {
@@ -175,13 +175,13 @@ void ObjectManager::runPostLoad(const PostLoadRequest& request)
         resolveRebarAvoidance(false, 0x39, nullptr);
         for (FloorLayer* floor : floorsOf(b))
             floor->computeBeamInstallOrder();
-        for (uint32_t t : {kPanel, kBeam, 0x400u, 0x2000u})
+        for (uint32_t t : {kLoadedPanel, kLoadedBeam, 0x400u, 0x2000u})
             ensureIdentityGroups(t, &b);
         for (FloorLayer* floor : floorsOf(b))
             steps.floorRegionUpdate(*floor);
         numberingOptions = 0x50300;
         numberingFlags = 0x100000;
-        for (uint32_t t : {kPanel, kBeam, 0x400u, 0x2000u, kWall}) {
+        for (uint32_t t : {kLoadedPanel, kLoadedBeam, 0x400u, 0x2000u, kLoadedWall}) {
             clearNumbers(t, &b);
             autoNumber(t, 1, &b);
         }
@@ -273,11 +273,11 @@ void ObjectManager::regenerateDirtyObjects(bool allFloors)
             if (!c || c->isRemoved())
                 continue;
             const uint32_t t = c->getTypeFlag();
-            if (t == kPlate) {
+            if (t == kLoadedPlate) {
                 if (pending(*c))
                     lists.objects.push_back(c);
                 for (const auto& panel : c->getChildren()) {
-                    if (!panel || panel->isRemoved() || panel->getTypeFlag() != kPanel)
+                    if (!panel || panel->isRemoved() || panel->getTypeFlag() != kLoadedPanel)
                         continue;
                     const bool noIdentity = identityGroup(*panel) == -1;
                     if (noIdentity)
@@ -285,13 +285,13 @@ void ObjectManager::regenerateDirtyObjects(bool allFloors)
                     if (noIdentity || pending(*panel))
                         lists.objects.push_back(panel);
                 }
-            } else if (t == kBeam) {
+            } else if (t == kLoadedBeam) {
                 if (pending(*c))
                     lists.beams.push_back(c);
-            } else if (t == kWall) {
+            } else if (t == kLoadedWall) {
                 if (pending(*c))
                     lists.walls.push_back(c);
-            } else if (t == kStair || t == kReverseModel) {
+            } else if (t == kLoadedStair || t == kLoadedReverseModel) {
                 if (pending(*c))
                     lists.objects.push_back(c);
             }
@@ -316,7 +316,7 @@ void ObjectManager::finishPlateReload()
     std::vector<std::shared_ptr<BaseObject>> selected;
     if (MainWindowHooks::selectedObjects && MainWindowHooks::selectedObjects(selected)) {
         for (const auto& object : selected) {
-            if (!object || object->getTypeFlag() != kPlate || !takesPartInNumbering(*object))
+            if (!object || object->getTypeFlag() != kLoadedPlate || !takesPartInNumbering(*object))
                 continue;
             object->setMarkedAndRefresh(true);
             requestRegeneration(*object, true);

@@ -24,7 +24,7 @@ namespace zel {
 
 namespace {
 
-constexpr uint32_t kUserBits = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+constexpr uint32_t kLabelUserBits = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
 
 const VORN::Quaternion kFlat(VORN::Radian(float(-M_PI / 2)), VORN::Vector3::UNIT_X);
 
@@ -103,7 +103,7 @@ void Column2::placeLabel()
         for (DynamicRenderable* r :
              {labelText->textRenderable(), labelText->frameRenderable(), labelText->cursorRenderable()})
             if (r)
-                r->setVisibilityFlags((r->getVisibilityFlags() & ~kUserBits) | (0x100000u & kUserBits));
+                r->setVisibilityFlags((r->getVisibilityFlags() & ~kLabelUserBits) | (0x100000u & kLabelUserBits));
         labelTextDirty = 1;
     }
     if (!labelTextDirty || !sceneNode())

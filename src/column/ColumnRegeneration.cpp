@@ -19,12 +19,12 @@ namespace zel {
 
 namespace {
 
-constexpr uint32_t kUserBits = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
+constexpr uint32_t kRegeneratedUserBits = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
 
 void setUserBits(DynamicRenderable* r, uint32_t value)
 {
     if (r)
-        r->setVisibilityFlags((r->getVisibilityFlags() & ~kUserBits) | (value & kUserBits));
+        r->setVisibilityFlags((r->getVisibilityFlags() & ~kRegeneratedUserBits) | (value & kRegeneratedUserBits));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // boxes, water stops, legend markers) and record the numbers; each number used gets one
 // definition when the document is saved.
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "dxf/DXF_IO.h"
@@ -14,10 +15,9 @@ namespace zel {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr const char* kSymbolLayer = "PC-符号";
 
-VORN::Vector3 v3(double x, double y) { return VORN::Vector3(float(x), float(y), 0.0f); }
+VORN::Vector3 codedXY(double x, double y) { return VORN::Vector3(float(x), float(y), 0.0f); }
 
 }  // namespace
 
@@ -98,8 +98,9 @@ DRW_Insert* DXF_IO::addPartLegendMark(const VORN::Vector3& position, int code, f
 void DXF_IO::addSolidBar(float a, float b, std::string_view layer)
 {
     DRW_Hatch* hatch = addHatch(VORN::Vector3(0, 0, 0), layer, "SOLID");
-    DRW_LWPolyline* bar = addPolyline({v3(-a, b), v3(a, b), v3(a, -b), v3(-a, -b), v3(-a, b)}, layer, 0.0f,
-                                      "BYLAYER", 256);
+    DRW_LWPolyline* bar =
+        addPolyline({codedXY(-a, b), codedXY(a, b), codedXY(a, -b), codedXY(-a, -b), codedXY(-a, b)}, layer, 0.0f,
+                    "BYLAYER", 256);
     addHatchBoundary(hatch, bar);
     if (hatch && !hatch->looplist.empty())
         hatch->looplist.back()->numedges = 4;
@@ -124,15 +125,16 @@ void DXF_IO::defineCodedBlocks()
         for (int n : *kind.codes) {
             auto scope = beginBlock(sectionMarkName(n) + kind.suffix, o, kSymbolLayer, false);
             addSolidBar(kind.a, kind.b, kSymbolLayer);
-            addMText(std::to_string(n), v3(kind.tx, kind.ty), 36, 70, 60, kSymbolLayer, 0, 7, 5);
+            addMText(std::to_string(n), codedXY(kind.tx, kind.ty), 36, 70, 60, kSymbolLayer, 0, 7, 5);
         }
 
     // Cable boxes: the code's strokes, then the frame.
     auto stroke = [this](double x1, double y1, double x2, double y2) {
-        addLine(v3(x1, y1), v3(x2, y2), kSymbolLayer, "BYLAYER", 256);
+        addLine(codedXY(x1, y1), codedXY(x2, y2), kSymbolLayer, "BYLAYER", 256);
     };
     auto byBlockSquare = [this](double h) {
-        addPolyline({v3(-h, h), v3(h, h), v3(h, -h), v3(-h, -h), v3(-h, h)}, "0", 0.0f, "ByBlock", 0);
+        addPolyline({codedXY(-h, h), codedXY(h, h), codedXY(h, -h), codedXY(-h, -h), codedXY(-h, h)}, "0", 0.0f,
+                    "ByBlock", 0);
     };
     auto diamond = [&stroke](double h) {
         stroke(0, h, -h, 0);
@@ -142,19 +144,23 @@ void DXF_IO::defineCodedBlocks()
     };
     for (int code : cableBoxCodes) {
         auto scope = beginBlock("B_XH" + std::to_string(code), o, kSymbolLayer, false);
-        std::vector<VORN::Vector3> frame = {v3(-50, 50), v3(50, 50), v3(50, -50), v3(-50, -50), v3(-50, 50)};
+        std::vector<VORN::Vector3> frame = {codedXY(-50, 50), codedXY(50, 50), codedXY(50, -50), codedXY(-50, -50),
+                                            codedXY(-50, 50)};
         switch (code) {
         case 0:
         case 2:
-            frame.insert(frame.end(), {v3(50, -50), v3(-50, -50), v3(50, 50)});
+            frame.insert(frame.end(), {codedXY(50, -50), codedXY(-50, -50), codedXY(50, 50)});
             if (code == 2) {
                 stroke(-50, 0, 50, 0);
                 stroke(0, 50, 0, -50);
             }
             break;
-        case 1: frame.push_back(v3(50, -50)); break;
-        case 3: frame.insert(frame.end(), {v3(0, 50), v3(0, -50), v3(-50, -50), v3(-50, 0), v3(50, 0)}); break;
-        case 4: frame.insert(frame.end(), {v3(-50, 0), v3(50, 0)}); break;
+        case 1: frame.push_back(codedXY(50, -50)); break;
+        case 3:
+            frame.insert(frame.end(),
+                         {codedXY(0, 50), codedXY(0, -50), codedXY(-50, -50), codedXY(-50, 0), codedXY(50, 0)});
+            break;
+        case 4: frame.insert(frame.end(), {codedXY(-50, 0), codedXY(50, 0)}); break;
         case 5:
             stroke(-25, -50, -25, 50);
             stroke(25, -50, 25, 50);
@@ -232,8 +238,8 @@ void DXF_IO::defineCodedBlocks()
         if (hatch)
             hatch->color = kLegendColours[k];
         DRW_Circle* outer = addCircle(o, 1000.0f, kSymbolLayer, "BYLAYER", 256);
-        addLine(v3(1400, 0), v3(-1400, 0), kSymbolLayer, "BYLAYER", 256);
-        addLine(v3(0, 1400), v3(0, -1400), kSymbolLayer, "BYLAYER", 256);
+        addLine(codedXY(1400, 0), codedXY(-1400, 0), kSymbolLayer, "BYLAYER", 256);
+        addLine(codedXY(0, 1400), codedXY(0, -1400), kSymbolLayer, "BYLAYER", 256);
         DRW_Entity* inner = nullptr;
         if (k == 4 || k == 9) {
             inner = addCircle(o, k == 4 ? 600.0f : 480.0f, kSymbolLayer, "BYLAYER", 256);
@@ -252,8 +258,8 @@ void DXF_IO::defineCodedBlocks()
             std::vector<VORN::Vector3> pts;
             double x = sx, y = sy;
             for (int i = 0; i < count; ++i) {
-                pts.push_back(v3(x, y));
-                const double t = 2 * kPi / count;
+                pts.push_back(codedXY(x, y));
+                const double t = 2 * std::numbers::pi / count;
                 const double nx = x * std::cos(t) - y * std::sin(t), ny = x * std::sin(t) + y * std::cos(t);
                 x = nx;
                 y = ny;

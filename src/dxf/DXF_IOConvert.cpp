@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingText.h"
@@ -26,8 +27,7 @@ using VORN::Vector3;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2 * kPi;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 
 // (row 1 . P', 0, row 3 . P') / (row 4 . P') with P' = (P + offset, 1).
 Vector3 placePoint(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
@@ -52,7 +52,7 @@ T* findByName(const std::vector<T*>& sorted, const std::string& name)
 double directionAngle(double x, double y)
 {
     if (y == 0)
-        return x >= 0 ? 0.0 : kPi;
+        return x >= 0 ? 0.0 : std::numbers::pi;
     return std::atan2(y, x);
 }
 
@@ -306,8 +306,8 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
                 dy /= dl;
             } else {
                 // No direction in the file: the rotation angle stands in for it.
-                dx = std::cos(m->angle * kPi / 180);
-                dy = std::sin(m->angle * kPi / 180);
+                dx = std::cos(m->angle * std::numbers::pi / 180);
+                dy = std::sin(m->angle * std::numbers::pi / 180);
             }
             VORN::Quaternion q;
             q.FromAxes(Vector3(float(dx), float(dy), 0), Vector3(float(-dy), float(dx), 0), Vector3::UNIT_Z);
@@ -317,7 +317,7 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
             element->setSize(0, glyph);
             element->setWordWrap(false);
             element->setOrientation(
-                VORN::Quaternion(VORN::Radian(static_cast<float>(t->angle * kPi / 180)), Vector3::UNIT_Z));
+                VORN::Quaternion(VORN::Radian(static_cast<float>(t->angle * std::numbers::pi / 180)), Vector3::UNIT_Z));
         }
         element->setPosition(importRotations[1] * place(t->basePoint));
         element->setVisible(true);
@@ -453,26 +453,29 @@ void DXF_IO::convertMLine(const Matrix4d& transform, const double offset[3], DRW
         return;
     auto mid = [](const P& a, const P& b) { return P{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
     auto half = [](const P& a, const P& b) { return std::hypot(a.x - b.x, a.y - b.y) / 2; };
-    const double a0 = style->startAngle * kPi / 180 + directionAngle(m->directionX.front(), m->directionY.front());
-    const double b0 = style->endAngle * kPi / 180 + directionAngle(m->directionX[n - 1], m->directionY[n - 1]);
+    const double a0 =
+        style->startAngle * std::numbers::pi / 180 + directionAngle(m->directionX.front(), m->directionY.front());
+    const double b0 =
+        style->endAngle * std::numbers::pi / 180 + directionAngle(m->directionX[n - 1], m->directionY[n - 1]);
     const int flags = style->flags;
     if (flags & 0x10)
         line(starts.front(), starts.back());
     if (flags & 0x100)
         line(ends.front(), ends.back());
     if (flags & 0x40)
-        arc(mid(starts.front(), starts.back()), half(starts.front(), starts.back()), a0, a0 + kPi);
+        arc(mid(starts.front(), starts.back()), half(starts.front(), starts.back()), a0, a0 + std::numbers::pi);
     if (flags & 0x400)
-        arc(mid(ends.front(), ends.back()), half(ends.front(), ends.back()), b0 + kPi, b0 + 2 * kPi);
+        arc(mid(ends.front(), ends.back()), half(ends.front(), ends.back()), b0 + std::numbers::pi,
+            b0 + 2 * std::numbers::pi);
     const bool inner = style->offsets.size() > 3;
     if ((flags & 0x20) && inner && starts.size() >= 4)
         for (size_t i = 1; i < starts.size() / 2; ++i)
             arc(mid(starts[i], starts[starts.size() - 1 - i]), half(starts[i], starts[starts.size() - 1 - i]), a0,
-                a0 + kPi);
+                a0 + std::numbers::pi);
     if ((flags & 0x200) && inner && ends.size() >= 4)
         for (size_t i = 1; i < ends.size() / 2; ++i)
-            arc(mid(ends[i], ends[ends.size() - 1 - i]), half(ends[i], ends[ends.size() - 1 - i]), b0 + kPi,
-                b0 + 2 * kPi);
+            arc(mid(ends[i], ends[ends.size() - 1 - i]), half(ends[i], ends[ends.size() - 1 - i]),
+                b0 + std::numbers::pi, b0 + 2 * std::numbers::pi);
 }
 
 }  // namespace zel

@@ -2,8 +2,10 @@
 // the viewport over the drawing's extents) and writing it through the DXF library.
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "dxf/DXF_IO.h"
 #include "dxf/MLineWriter.h"
@@ -17,9 +19,6 @@
 namespace zel {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kFloatMax = 3.4028234663852886e38;
 
 // The record as the library's point record, by kind; null for the kinds not built on it.
 DRW_Point* pointRecord(DRW_Entity* e)
@@ -164,8 +163,8 @@ void normaliseExtrusion(DRW_Entity* e)
             return;
         flip(a->basePoint);
         const double s = a->staangle, en = a->endangle;
-        a->staangle = float(3 * kPi - en);
-        a->endangle = float(3 * kPi - s);
+        a->staangle = float(3 * std::numbers::pi - en);
+        a->endangle = float(3 * std::numbers::pi - s);
         a->extPoint = DRW_Coord(0, 0, 1);
         return;
     }
@@ -260,15 +259,15 @@ void normaliseExtrusion(DRW_Entity* e)
                     auto* a = static_cast<DRW_Arc*>(edge.get());
                     a->basePoint.x = -a->basePoint.x;
                     const double s = a->staangle;
-                    a->staangle = kPi - a->endangle;
-                    a->endangle = kPi - s;
+                    a->staangle = std::numbers::pi - a->endangle;
+                    a->endangle = std::numbers::pi - s;
                 } else if (edge->eType == DRW::ELLIPSE) {
                     auto* el = static_cast<DRW_Ellipse*>(edge.get());
                     el->basePoint.x = -el->basePoint.x;
                     el->secPoint.x = -el->secPoint.x;
                     const double s = el->staparam;
-                    el->staparam = kPi - el->endparam;
-                    el->endparam = kPi - s;
+                    el->staparam = std::numbers::pi - el->endparam;
+                    el->endparam = std::numbers::pi - s;
                 } else if (edge->eType == DRW::SPLINE) {
                     auto* sp = static_cast<DRW_Spline*>(edge.get());
                     for (DRW_Coord& c : sp->controllist)
@@ -331,11 +330,11 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
     };
     auto normaliseRange = [](double& a, double& b) {
         if (a < 0)
-            a += 2 * kPi;
+            a += 2 * std::numbers::pi;
         if (b < 0)
-            b += 2 * kPi;
+            b += 2 * std::numbers::pi;
         if (b < a)
-            b += 2 * kPi;
+            b += 2 * std::numbers::pi;
     };
     switch (e->eType) {
     case DRW::E3DFACE:
@@ -379,7 +378,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         if (!el->isccw)
             std::swap(s0, s1);
         normaliseRange(s0, s1);
-        const int n = int(std::ceil((s1 - s0) / (2 * kPi) * 32));
+        const int n = int(std::ceil((s1 - s0) / (2 * std::numbers::pi) * 32));
         if (n < 1 || n > 32)
             break;
         const double a = std::sqrt(el->secPoint.x * el->secPoint.x + el->secPoint.y * el->secPoint.y +
@@ -494,8 +493,8 @@ bool DXF_IO::save()
 
     if (!data->viewports.empty()) {
         for (int i = 0; i < 3; ++i) {
-            extentsMax[i] = -kFloatMax;
-            extentsMin[i] = kFloatMax;
+            extentsMax[i] = -FLT_MAX;
+            extentsMin[i] = FLT_MAX;
         }
         skippedEntities.clear();
         for (DRW_Entity* e : data->modelSpace->entities)

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
@@ -12,9 +13,7 @@ namespace zel {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-VORN::Vector3 v3(double x, double y) { return VORN::Vector3(float(x), float(y), 0.0f); }
+VORN::Vector3 setupXY(double x, double y) { return VORN::Vector3(float(x), float(y), 0.0f); }
 
 std::string upper(std::string s)
 {
@@ -187,7 +186,7 @@ void DXF_IO::definePlateDirectionBlock(std::string_view name, std::string_view l
     const double arrow[][2] = {{0, 4}, {0, 40}, {-120, 0}, {0, -40}, {0, -4}, {120, -4}, {120, 4}, {0, 4}};
     std::vector<VORN::Vector3> pts;
     for (const auto& a : arrow)
-        pts.push_back(v3(a[1], -a[0]));
+        pts.push_back(setupXY(a[1], -a[0]));
     DRW_LWPolyline* outline = addPolyline(pts, layer, 0.0f, "BYLAYER", 256);
     addHatchBoundary(addHatch(VORN::Vector3(0, 0, 0), layer, "SOLID"), outline);
 }
@@ -195,8 +194,9 @@ void DXF_IO::definePlateDirectionBlock(std::string_view name, std::string_view l
 void DXF_IO::defineLiftPointBlock(std::string_view name, std::string_view layer)
 {
     auto scope = beginBlock(name, VORN::Vector3(0, 0, 0), "0", false);
-    const double c = 115.0 * std::cos(65.0 * kPi / 180.0), s = 115.0 * std::sin(65.0 * kPi / 180.0);
-    DRW_LWPolyline* tri = addPolyline({v3(0, 0), v3(-c, -s), v3(c, -s)}, layer, 0.0f, "BYLAYER", 256);
+    const double c = 115.0 * std::cos(65.0 * std::numbers::pi / 180.0);
+    const double s = 115.0 * std::sin(65.0 * std::numbers::pi / 180.0);
+    DRW_LWPolyline* tri = addPolyline({setupXY(0, 0), setupXY(-c, -s), setupXY(c, -s)}, layer, 0.0f, "BYLAYER", 256);
     if (tri)
         tri->flags |= 1;
     addHatchBoundary(addHatch(VORN::Vector3(0, 0, 0), layer, "SOLID"), tri);
@@ -211,11 +211,12 @@ void DXF_IO::defineDirectionArrowBlocks(std::string_view layer)
                                    {-80, -80}, {-80, -32}, {200, -32}, {200, 32}};
         std::vector<VORN::Vector3> pts;
         for (const auto& a : arrow)
-            pts.push_back(v3(a[1], -a[0]));
+            pts.push_back(setupXY(a[1], -a[0]));
         addPolyline(pts, layer, 0.0f, "BYLAYER", 256);
     }
     auto scope = beginBlock("wkdirfx_x", VORN::Vector3(0, 0, 0), "0", false);
-    addPolyline({v3(-400, 100), v3(-600, 0), v3(600, 0), v3(400, -100)}, "0", 20.0f, "BYLAYER", 256);
+    addPolyline({setupXY(-400, 100), setupXY(-600, 0), setupXY(600, 0), setupXY(400, -100)}, "0", 20.0f, "BYLAYER",
+                256);
 }
 
 void DXF_IO::defineFaceMarkBlocks(std::string_view layer, std::string_view letter, const char* const names[4])
@@ -235,7 +236,7 @@ void DXF_IO::defineFaceMarkBlocks(std::string_view layer, std::string_view lette
             }
             x += dx;
             y += dy;
-            pts.push_back(v3(std::round(x * 1e6) / 1e6, std::round(y * 1e6) / 1e6));
+            pts.push_back(setupXY(std::round(x * 1e6) / 1e6, std::round(y * 1e6) / 1e6));
         }
         DRW_LWPolyline* tri = addPolyline(pts, layer, 0.0f, "BYLAYER", 256);
         if (tri)
@@ -244,7 +245,7 @@ void DXF_IO::defineFaceMarkBlocks(std::string_view layer, std::string_view lette
             addHatchBoundary(addHatch(VORN::Vector3(0, 0, 0), layer, "SOLID"), tri);
         } else {
             const double at[4][2] = {{0, 86}, {86, 0}, {0, -86}, {-86, 0}};
-            addMText(letter, v3(at[k][0], at[k][1]), 150, 130, 60, layer, 0, 7, 5);
+            addMText(letter, setupXY(at[k][0], at[k][1]), 150, 130, 60, layer, 0, 7, 5);
         }
     }
 }
@@ -256,10 +257,10 @@ void DXF_IO::createSymbolBlocks()
     const VORN::Vector3 o(0, 0, 0);
     auto line = [this](double x1, double y1, double x2, double y2, std::string_view layer = "0",
                        std::string_view lt = "BYLAYER", int colour = 256) {
-        addLine(v3(x1, y1), v3(x2, y2), layer, lt, colour);
+        addLine(setupXY(x1, y1), setupXY(x2, y2), layer, lt, colour);
     };
     auto circle = [this](double x, double y, double r, std::string_view layer = "0", std::string_view lt = "BYLAYER",
-                         int colour = 256) { addCircle(v3(x, y), float(r), layer, lt, colour); };
+                         int colour = 256) { addCircle(setupXY(x, y), float(r), layer, lt, colour); };
     {
         auto s = beginBlock("dd_point", o, "0", false);
         circle(0, 0, 1);
@@ -271,7 +272,7 @@ void DXF_IO::createSymbolBlocks()
         circle(0, 0, 0.25);
         circle(0, 0, 1);
         for (int k = 0; k < 24; ++k) {
-            const double a = k * 2 * kPi / 24;
+            const double a = k * 2 * std::numbers::pi / 24;
             line(0.25 * std::cos(a), 0.25 * std::sin(a), std::cos(a), std::sin(a));
         }
     }
@@ -339,7 +340,8 @@ void DXF_IO::createSymbolBlocks()
     defineFaceMarkBlocks("PC-表格线", "", hNames);
     {
         auto s = beginBlock("biaogao_1", o, "0", false);
-        addPolyline({v3(60, 60), v3(0, 0), v3(-60, 60), v3(270, 60)}, "PC-表格线", 0.0f, "BYLAYER", 256);
+        addPolyline({setupXY(60, 60), setupXY(0, 0), setupXY(-60, 60), setupXY(270, 60)}, "PC-表格线", 0.0f, "BYLAYER",
+                    256);
     }
     {
         auto s = beginBlock("tag_point", o, "0", false);
@@ -355,8 +357,8 @@ void DXF_IO::createSymbolBlocks()
             bl(-500, y, 500, y);
         bl(-500, 625, 0, 375);
         bl(0, 375, 500, 625);
-        DRW_LWPolyline* p = addPolyline({v3(-15, -500), v3(15, -500), v3(15, 500), v3(-15, 500)}, "0", 0.0f,
-                                        "BYBLOCK", 0);
+        DRW_LWPolyline* p = addPolyline({setupXY(-15, -500), setupXY(15, -500), setupXY(15, 500), setupXY(-15, 500)},
+                                        "0", 0.0f, "BYBLOCK", 0);
         if (p)
             p->flags |= 1;
     }
@@ -368,8 +370,8 @@ void DXF_IO::createSymbolBlocks()
     }
     {
         auto s = beginBlock("liftRingSymbol", o, "0", false);
-        addArc(v3(500, 700), 500.0f, 0.0f, float(kPi), "0", "BYLAYER", 256);
-        addArc(v3(500, 700), 300.0f, 0.0f, float(kPi), "0", "BYLAYER", 256);
+        addArc(setupXY(500, 700), 500.0f, 0.0f, float(std::numbers::pi), "0", "BYLAYER", 256);
+        addArc(setupXY(500, 700), 300.0f, 0.0f, float(std::numbers::pi), "0", "BYLAYER", 256);
         line(0, 0, 0, 700);
         line(200, 0, 200, 700);
         line(1000, 0, 1000, 700);
@@ -473,7 +475,8 @@ void DXF_IO::defineFilledRectBlock(std::string_view name, std::string_view layer
         return;
     auto scope = beginBlock(name, VORN::Vector3(0, 0, 0), "0", false);
     DRW_LWPolyline* p =
-        addPolyline({v3(7.5, 0), v3(7.5, -124), v3(-7.5, -124), v3(-7.5, 0)}, "0", 0.0f, "BYLAYER", 256);
+        addPolyline({setupXY(7.5, 0), setupXY(7.5, -124), setupXY(-7.5, -124), setupXY(-7.5, 0)}, "0", 0.0f,
+                    "BYLAYER", 256);
     addHatchBoundary(addHatch(VORN::Vector3(0, 0, 0), layer, "SOLID"), p);
 }
 

@@ -1,6 +1,7 @@
 // Sheet templates: the built-in A2 title block and template drawings referred to as external
 // references; the measuring of read drawings they share with the reference-drawing import.
 #include <algorithm>
+#include <cfloat>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -19,7 +20,6 @@ using VORN::Vector3;
 
 namespace {
 
-constexpr double kFloatMax = 3.4028234663852886e38;
 constexpr std::string_view kFrameLayer = "PC-图框";
 
 }  // namespace
@@ -41,8 +41,8 @@ void DXF_IO::measureDrawing(const std::vector<DRW_Entity*>& modelSpace, const st
 
     auto reset = [this] {
         for (int i = 0; i < 3; ++i) {
-            extentsMin[i] = kFloatMax;
-            extentsMax[i] = -kFloatMax;
+            extentsMin[i] = FLT_MAX;
+            extentsMax[i] = -FLT_MAX;
             pointSum[i] = 0;
         }
         pointCount = 0;
@@ -203,7 +203,7 @@ bool DXF_IO::loadSheetTemplate(const std::string& path, const std::string& block
     std::vector<dx_ifaceBlock*> blocks(importData->blocks.begin(), importData->blocks.end());
     measureDrawing(importData->modelSpace->entities, blocks);
     for (double v : extentsMin)
-        if (v == kFloatMax)
+        if (v == FLT_MAX)
             return false;
     if (!data)
         return false;

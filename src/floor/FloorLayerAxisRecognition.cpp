@@ -71,7 +71,7 @@ void forEachAxisLine(const StrReferenceGraph& drawing, F&& f)
 
 float planDistance(const VORN::Vector3& a, const VORN::Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-FloorLayer* asFloor(const std::shared_ptr<BaseObject>& object)
+FloorLayer* axisFloorOf(const std::shared_ptr<BaseObject>& object)
 {
     return object && object->getTypeFlag() == FloorLayer::kTypeFlag ? static_cast<FloorLayer*>(object.get()) : nullptr;
 }
@@ -196,7 +196,7 @@ void FloorLayer::alignBasePoints()
     const std::vector<std::shared_ptr<BaseObject>> all = manager->currentBuilding().floors;
     std::vector<FloorLayer*> ranged;
     for (const auto& object : all)
-        if (FloorLayer* floor = asFloor(object); floor && hasDrawingRange(*floor))
+        if (FloorLayer* floor = axisFloorOf(object); floor && hasDrawingRange(*floor))
             ranged.push_back(floor);
 
     std::vector<const std::map<std::string, float>*> xGrids, yGrids;

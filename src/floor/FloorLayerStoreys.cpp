@@ -8,7 +8,7 @@ namespace zel {
 
 namespace {
 
-const FloorLayer* asFloor(const std::shared_ptr<BaseObject>& object)
+const FloorLayer* storeyFloorOf(const std::shared_ptr<BaseObject>& object)
 {
     if (!object || object->getTypeFlag() != FloorLayer::kTypeFlag)
         return nullptr;
@@ -28,7 +28,7 @@ int32_t FloorLayer::startFloorNumber() const
         for (const auto& object : building->floors) {
             if (object.get() == this)
                 return finish(r, 1);
-            if (const FloorLayer* floor = asFloor(object))
+            if (const FloorLayer* floor = storeyFloorOf(object))
                 r += floor->storeyCount;
         }
     }
@@ -59,7 +59,7 @@ float FloorLayer::topElevation() const
                 sum += storeyHeight;
                 break;
             }
-            if (const FloorLayer* floor = asFloor(object))
+            if (const FloorLayer* floor = storeyFloorOf(object))
                 sum += float(floor->storeyCount) * floor->storeyHeight;
         }
         sum += building->baseLevel;
@@ -76,7 +76,7 @@ float FloorLayer::placementHeight() const
         return storeyHeight;
     float y = 0.0f;
     for (int32_t i = 0; i < floorId; ++i)
-        if (const FloorLayer* floor = asFloor(building->floors[size_t(i)]))
+        if (const FloorLayer* floor = storeyFloorOf(building->floors[size_t(i)]))
             y += float(floor->storeyCount) * floor->storeyHeight;
     return y + storeyHeight;
 }

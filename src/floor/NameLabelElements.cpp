@@ -8,12 +8,12 @@
 #include "model/BaseObject.h"
 #include "model/CheckMarks.h"
 #include "render/TextElement.h"
+#include "vorn/core/Math.h"
 
 namespace zel {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 const VORN::ColourValue kMagenta{0.929412f, 0.14902f, 0.929412f, 1.0f};
 const VORN::ColourValue kBlue{0.007843f, 0.14902f, 0.929412f, 1.0f};
 const VORN::ColourValue kMarkBlue{0.007843f, 0.14902f, 0.929412f, 0.7f};
@@ -24,7 +24,7 @@ const VORN::ColourValue kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 const VORN::Quaternion& lyingFlat()
 {
-    static const VORN::Quaternion q(VORN::Radian(-kPi / 2), VORN::Vector3::UNIT_X);
+    static const VORN::Quaternion q(VORN::Radian(-VORN::Math::PI / 2), VORN::Vector3::UNIT_X);
     return q;
 }
 
@@ -120,7 +120,8 @@ void placeOrientationMark(BaseObject& object, TextElement& mark, float h, const 
     VORN::Vector3 worldPosition, scale;
     VORN::Quaternion world;
     object.worldTransform(worldPosition, world, scale);
-    const VORN::Quaternion turn(VORN::Radian(float(object.orientationMarkAngle) * kPi / 180.0f), VORN::Vector3::UNIT_Y);
+    const VORN::Quaternion turn(VORN::Radian(float(object.orientationMarkAngle) * VORN::Math::PI / 180.0f),
+                                VORN::Vector3::UNIT_Y);
     VORN::Quaternion orientation = turn * world.Inverse();
     if (applyExtraRotation) {
         orientation = orientation * extraRotation;

@@ -8,11 +8,11 @@
 #include "floor/ObjectNames.h"
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
+#include "vorn/core/Math.h"
 
 namespace zel {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 
 VORN::Vector3 rotateAboutY(const VORN::Vector3& p, float angle)
 {
@@ -35,20 +35,20 @@ LabelPlacement placeTextLabel(const SingleLine& outline, const VORN::Vector3& d,
     VORN::Vector3 corner(minX, 0, minZ);
     auto halfTurn = [&] {
         out.rotated = true;
-        out.frameAngle = -kPi;
-        out.anchorAngle = kPi;
+        out.frameAngle = -VORN::Math::PI;
+        out.anchorAngle = VORN::Math::PI;
         corner = VORN::Vector3(maxX, 0, maxZ);
     };
     if (std::fabs(d.z) > std::fabs(d.x)) {
         if (allowQuarterTurn) {
             out.rotated = true;
             if (d.z > 0) {
-                out.frameAngle = kPi / 2;
-                out.anchorAngle = -kPi / 2;
+                out.frameAngle = VORN::Math::PI / 2;
+                out.anchorAngle = -VORN::Math::PI / 2;
                 corner = VORN::Vector3(minX, 0, maxZ);
             } else {
-                out.frameAngle = -kPi / 2;
-                out.anchorAngle = kPi / 2;
+                out.frameAngle = -VORN::Math::PI / 2;
+                out.anchorAngle = VORN::Math::PI / 2;
                 corner = VORN::Vector3(maxX, 0, minZ);
             }
         } else if (d.z > 0) {

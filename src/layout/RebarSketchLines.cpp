@@ -6,6 +6,7 @@
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
 #include "rebar/RebarData.h"
+#include "vorn/core/Math.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {
@@ -14,12 +15,11 @@ using VORN::Vector3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kEps = 1.1920929e-7f;
 
 float component(const Vector3& v, int axis) { return axis == 0 ? v.x : v.y; }
 void setComponent(Vector3& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
-float cross2(const Vector3& a, const Vector3& b) { return a.x * b.y - a.y * b.x; }
+float sketchCross2(const Vector3& a, const Vector3& b) { return a.x * b.y - a.y * b.x; }
 
 size_t edgeCount(const SingleLine& line)
 {
@@ -225,7 +225,7 @@ void refitSketchArcs(SingleLine& line)
         Vector3 S = v[s].position(), P = v[p].position();
         const Vector3 dIn = (v[r].position() - S).normalisedCopy();
         const Vector3 dOut = (v[next].position() - P).normalisedCopy();
-        const float m = cross2(dIn, dOut);
+        const float m = sketchCross2(dIn, dOut);
         if (std::abs(m) <= kEps) {
             const float half = (P - S).length() / 2;
             v[p].arcValue = v[p].arcValue < 0 ? -half : half;
@@ -254,7 +254,7 @@ void refitSketchArcs(SingleLine& line)
             continue;
         const float radius = ((P - S).length() / 2) / cosine;
         // The arc bulges towards the corner: to the left of the chord a positive value.
-        v[p].arcValue = cross2(P - S, C - S) > 0 ? radius : -radius;
+        v[p].arcValue = sketchCross2(P - S, C - S) > 0 ? radius : -radius;
     }
 }
 
@@ -424,7 +424,7 @@ std::vector<std::shared_ptr<SingleLine>> buildRebarSketchLines(RebarData* bar, i
         if (r != 0) {
             const float ar = std::abs(r);
             largestArc = std::max(largestArc, ar);
-            const float length = std::abs(c - 2 * ar) <= 0.0001f ? kPi * ar
+            const float length = std::abs(c - 2 * ar) <= 0.0001f ? VORN::Math::PI * ar
                                                                  : 2 * ar * std::asin(std::clamp(c / (2 * ar), -1.0f, 1.0f));
             arcSum += length;
             v[i].edgeValue = outerLengths ? 0 : length;

@@ -7,6 +7,7 @@
 
 #include "geometry/PlaneClassification.h"
 #include "geometry/TriangleCuts.h"
+#include "vorn/core/Math.h"
 
 namespace zel {
 
@@ -15,9 +16,7 @@ using VORN::Vector3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-
-float cross2(const Vector3& a, const Vector3& b) { return a.x * b.y - a.y * b.x; }
+float tubeCross2(const Vector3& a, const Vector3& b) { return a.x * b.y - a.y * b.x; }
 
 // Moves p to where the ray from `origin` along `direction` meets the plane (normal n through q).
 void moveOntoPlane(Vector3& p, const Vector3& origin, const Vector3& direction, const Vector3& n, const Vector3& q)
@@ -97,9 +96,9 @@ void addSectionArc(SectionData& section, const ProjectionData_Arc& centre, float
     arc.radius = radius;
     arc.startAngle = angleOfVector2(dirA.xy());
     arc.endAngle = angleOfVector2(dirB.xy());
-    float e = cross2(dirA, dirB);
+    float e = tubeCross2(dirA, dirB);
     if (std::abs(e) <= 0.0001f)
-        e = cross2(dirA, w);
+        e = tubeCross2(dirA, w);
     if (e < 0)
         std::swap(arc.startAngle, arc.endAngle);
     arc.tag = centre.tag;
@@ -135,7 +134,7 @@ bool addSectionEllipseArcThroughPoints(SectionData& section, uint64_t tag, const
     const auto angleFromU = [&](const Vector3& p) {
         const Vector3 d = (p - centre).normalisedCopy();
         const float angle = std::acos(std::clamp(u.dotProduct(d), -1.0f, 1.0f));
-        return cross2(u, p - centre) < 0 ? -angle : angle;
+        return tubeCross2(u, p - centre) < 0 ? -angle : angle;
     };
     SectionData::Ellipse ellipse;
     ellipse.centre = centre;
@@ -143,7 +142,7 @@ bool addSectionEllipseArcThroughPoints(SectionData& section, uint64_t tag, const
     ellipse.ratio = std::min(k, 1.0f);
     ellipse.startParam = angleFromU(a);
     ellipse.endParam = angleFromU(b);
-    if (cross2((a - centre).normalisedCopy(), (c - centre).normalisedCopy()) < 0)
+    if (tubeCross2((a - centre).normalisedCopy(), (c - centre).normalisedCopy()) < 0)
         std::swap(ellipse.startParam, ellipse.endParam);
     ellipse.tag = tag;
     section.ellipses.push_back(ellipse);
@@ -218,17 +217,17 @@ void addRingSectionGeometry(SectionData& section, ProjectionData_Arc& r)
         if (plus && minus) {
             ellipse.majorAxis = (f >= g ? r.firstAxis : r.secondAxis) * absRadius;
             ellipse.startParam = 0;
-            ellipse.endParam = 2 * kPi;
+            ellipse.endParam = 2 * VORN::Math::PI;
         } else if (f < g) {
             ellipse.majorAxis = w * r.radius;
-            ellipse.startParam = -kPi / 2;
-            ellipse.endParam = kPi / 2;
+            ellipse.startParam = -VORN::Math::PI / 2;
+            ellipse.endParam = VORN::Math::PI / 2;
         } else {
             ellipse.majorAxis = r.firstAxis * r.radius;
-            if (cross2(r.firstAxis, w) < 0)
+            if (tubeCross2(r.firstAxis, w) < 0)
                 ellipse.majorAxis = -ellipse.majorAxis;
             ellipse.startParam = 0;
-            ellipse.endParam = kPi;
+            ellipse.endParam = VORN::Math::PI;
         }
         section.ellipses.push_back(ellipse);
         if (r.plateRadius != 0 && r.radius != 0) {

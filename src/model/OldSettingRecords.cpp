@@ -10,19 +10,19 @@ namespace zel {
 namespace {
 
 // Forms of the obsolete records that never fail: a damaged tail ends the record early.
-void skipNumber(Loader& loader)
+void skipOldNumber(Loader& loader)
 {
     int32_t ignored = 0;
     (void)loader.readInt(ignored);
 }
 
-void skipNumbers(Loader& loader, int n)
+void skipOldNumbers(Loader& loader, int n)
 {
     for (int i = 0; i < n; ++i)
-        skipNumber(loader);
+        skipOldNumber(loader);
 }
 
-void skipText(Loader& loader)
+void skipOldText(Loader& loader)
 {
     std::string ignored;
     (void)loader.readString(ignored);
@@ -50,11 +50,11 @@ void readOldHoopSettingRecord(Loader& loader, int32_t version)
         // Once an entry consumes nothing, none of the rest can either: stop instead of spinning
         // through a count that the data cannot hold.
         const uint64_t before = loader.position();
-        skipNumbers(loader, 6);
+        skipOldNumbers(loader, 6);
         if (loader.position() == before)
             break;
     }
-    skipText(loader);
+    skipOldText(loader);
 }
 
 void readOldColumnSettingRecord(Loader& loader, int32_t version)
@@ -66,7 +66,7 @@ void readOldColumnSettingRecord(Loader& loader, int32_t version)
             (void)strictInt(loader);
     }
     if (strictInt(loader) != 0)
-        skipNumbers(loader, version >= 229 ? 6 : 4);
+        skipOldNumbers(loader, version >= 229 ? 6 : 4);
     if (version < 207) {
         if (strictInt(loader) != 0)
             readOldHoopSettingRecord(loader, version);

@@ -8,13 +8,15 @@
 namespace zel::cgal {
 
 namespace {
-using K = CGAL::Exact_predicates_exact_constructions_kernel;
+using OracleKernel = CGAL::Exact_predicates_exact_constructions_kernel;
 }
 
 double exactSegmentDistanceSquared(const Point3D& p0, const Point3D& p1, const Point3D& q0, const Point3D& q1)
 {
-    const K::Segment_3 a(K::Point_3(p0[0], p0[1], p0[2]), K::Point_3(p1[0], p1[1], p1[2]));
-    const K::Segment_3 b(K::Point_3(q0[0], q0[1], q0[2]), K::Point_3(q1[0], q1[1], q1[2]));
+    const OracleKernel::Segment_3 a(OracleKernel::Point_3(p0[0], p0[1], p0[2]),
+                                    OracleKernel::Point_3(p1[0], p1[1], p1[2]));
+    const OracleKernel::Segment_3 b(OracleKernel::Point_3(q0[0], q0[1], q0[2]),
+                                    OracleKernel::Point_3(q1[0], q1[1], q1[2]));
     if (a.is_degenerate() && b.is_degenerate())
         return CGAL::to_double(CGAL::squared_distance(a.source(), b.source()));
     if (a.is_degenerate())
@@ -27,17 +29,17 @@ double exactSegmentDistanceSquared(const Point3D& p0, const Point3D& p1, const P
 SegmentRelation exactSegmentRelation(const Point3D& p0, const Point3D& p1, const Point3D& q0, const Point3D& q1)
 {
     SegmentRelation out;
-    const K::Point_3 a0(p0[0], p0[1], p0[2]), a1(p1[0], p1[1], p1[2]);
-    const K::Point_3 b0(q0[0], q0[1], q0[2]), b1(q1[0], q1[1], q1[2]);
+    const OracleKernel::Point_3 a0(p0[0], p0[1], p0[2]), a1(p1[0], p1[1], p1[2]);
+    const OracleKernel::Point_3 b0(q0[0], q0[1], q0[2]), b1(q1[0], q1[1], q1[2]);
     if (a0 == a1 || b0 == b1) {
         out.tie = true;
         return out;
     }
-    const K::Segment_3 a(a0, a1), b(b0, b1);
-    const K::FT d = CGAL::squared_distance(a, b);
+    const OracleKernel::Segment_3 a(a0, a1), b(b0, b1);
+    const OracleKernel::FT d = CGAL::squared_distance(a, b);
     out.distanceSquared = CGAL::to_double(d);
-    const K::FT da0 = CGAL::squared_distance(a0, b), da1 = CGAL::squared_distance(a1, b);
-    const K::FT db0 = CGAL::squared_distance(b0, a), db1 = CGAL::squared_distance(b1, a);
+    const OracleKernel::FT da0 = CGAL::squared_distance(a0, b), da1 = CGAL::squared_distance(a1, b);
+    const OracleKernel::FT db0 = CGAL::squared_distance(b0, a), db1 = CGAL::squared_distance(b1, a);
     out.interiorP = d < da0 && d < da1;
     out.interiorQ = d < db0 && d < db1;
     // Parallel segments have many closest pairs; so do a point pair at equal distances.

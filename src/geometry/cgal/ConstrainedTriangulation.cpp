@@ -13,13 +13,13 @@ namespace zel::cgal {
 
 namespace {
 
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Vb = CGAL::Triangulation_vertex_base_with_info_2<int64_t, K>;
-using Fbi = CGAL::Triangulation_face_base_with_info_2<int, K>;
-using Fb = CGAL::Constrained_triangulation_face_base_2<K, Fbi>;
+using CdtKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Vb = CGAL::Triangulation_vertex_base_with_info_2<int64_t, CdtKernel>;
+using Fbi = CGAL::Triangulation_face_base_with_info_2<int, CdtKernel>;
+using Fb = CGAL::Constrained_triangulation_face_base_2<CdtKernel, Fbi>;
 using Tds = CGAL::Triangulation_data_structure_2<Vb, Fb>;
 // No intersection tag: crossing constraints throw, and the caller falls back.
-using CDT = CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::No_constraint_intersection_tag>;
+using CDT = CGAL::Constrained_Delaunay_triangulation_2<CdtKernel, Tds, CGAL::No_constraint_intersection_tag>;
 
 // Nesting depth of every face: 0 outside, one more across each constraint. Flood fill from the
 // infinite face, then from each unvisited face across a constrained edge of a visited one.
@@ -74,7 +74,8 @@ bool constrainedTriangulation(const std::vector<std::vector<std::array<double, 2
             for (const auto& p : ring) {
                 if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return false;
                 const CDT::Vertex_handle v =
-                    cdt.insert(K::Point_2(p[0], p[1]), previous != CDT::Vertex_handle() ? previous->face() : CDT::Face_handle());
+                    cdt.insert(CdtKernel::Point_2(p[0], p[1]),
+                               previous != CDT::Vertex_handle() ? previous->face() : CDT::Face_handle());
                 // A point met twice (a ring touching itself or another) would lose an index.
                 if (cdt.number_of_vertices() != size_t(index) + 1) return false;
                 v->info() = index++;

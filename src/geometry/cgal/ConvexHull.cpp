@@ -10,14 +10,14 @@
 namespace zel::cgal {
 
 namespace {
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Point = Kernel::Point_2;
-using Traits = CGAL::Convex_hull_traits_adapter_2<Kernel, CGAL::Pointer_property_map<Point>::type>;
+using HullKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using HullPoint = HullKernel::Point_2;
+using HullTraits = CGAL::Convex_hull_traits_adapter_2<HullKernel, CGAL::Pointer_property_map<HullPoint>::type>;
 }  // namespace
 
 std::vector<uint64_t> convexHull(const std::vector<PointD>& points, const std::vector<uint64_t>& candidates)
 {
-    std::vector<Point> pts;
+    std::vector<HullPoint> pts;
     pts.reserve(points.size());
     for (const PointD& p : points) pts.emplace_back(p.x, p.y);
     std::vector<std::size_t> idx;
@@ -26,7 +26,7 @@ std::vector<uint64_t> convexHull(const std::vector<PointD>& points, const std::v
         if (c < points.size()) idx.push_back(std::size_t(c));
     }
     std::vector<std::size_t> hull;
-    CGAL::convex_hull_2(idx.begin(), idx.end(), std::back_inserter(hull), Traits(CGAL::make_property_map(pts)));
+    CGAL::convex_hull_2(idx.begin(), idx.end(), std::back_inserter(hull), HullTraits(CGAL::make_property_map(pts)));
     return {hull.begin(), hull.end()};
 }
 

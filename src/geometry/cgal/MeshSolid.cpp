@@ -20,21 +20,21 @@ namespace PMP = CGAL::Polygon_mesh_processing;
 
 namespace {
 
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Point = Kernel::Point_3;
-using Triangle = Kernel::Triangle_3;
+using MeshKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using MeshPoint = MeshKernel::Point_3;
+using MeshTriangle = MeshKernel::Triangle_3;
 // The side query casts its rays through an AABB tree over the triangles themselves: no
 // halfedge structure is needed to count crossings.
-using Primitive = CGAL::AABB_triangle_primitive<Kernel, std::vector<Triangle>::const_iterator>;
-using Tree = CGAL::AABB_tree<CGAL::AABB_traits<Kernel, Primitive>>;
+using Primitive = CGAL::AABB_triangle_primitive<MeshKernel, std::vector<MeshTriangle>::const_iterator>;
+using Tree = CGAL::AABB_tree<CGAL::AABB_traits<MeshKernel, Primitive>>;
 // The vertical ray cast (random rays where it grazes an edge) of the side-of-mesh query.
-using SideQuery = CGAL::internal::Point_inside_vertical_ray_cast<Kernel, Tree>;
-using Mesh = CGAL::Surface_mesh<Point>;
+using SideQuery = CGAL::internal::Point_inside_vertical_ray_cast<MeshKernel, Tree>;
+using Mesh = CGAL::Surface_mesh<MeshPoint>;
 
 }  // namespace
 
 struct SolidQuery {
-    std::vector<Triangle> triangles;
+    std::vector<MeshTriangle> triangles;
     std::unique_ptr<Tree> tree;
     CGAL::Bbox_3 box;
 };
@@ -47,7 +47,8 @@ SolidQuery* createSolidQuery(const std::vector<Point3D>& corners)
         const Point3D& a = corners[i];
         const Point3D& b = corners[i + 1];
         const Point3D& c = corners[i + 2];
-        query->triangles.emplace_back(Point(a[0], a[1], a[2]), Point(b[0], b[1], b[2]), Point(c[0], c[1], c[2]));
+        query->triangles.emplace_back(MeshPoint(a[0], a[1], a[2]), MeshPoint(b[0], b[1], b[2]),
+                                      MeshPoint(c[0], c[1], c[2]));
     }
     query->tree = std::make_unique<Tree>(query->triangles.cbegin(), query->triangles.cend());
     if (!query->triangles.empty()) {
@@ -72,7 +73,7 @@ int classifyPoint(const SolidQuery& query, const Point3D& p)
     if (p[0] < box.xmin() || p[0] > box.xmax() || p[1] < box.ymin() || p[1] > box.ymax() || p[2] < box.zmin() ||
         p[2] > box.zmax())
         return -1;
-    const CGAL::Bounded_side side = SideQuery()(Point(p[0], p[1], p[2]), *query.tree);
+    const CGAL::Bounded_side side = SideQuery()(MeshPoint(p[0], p[1], p[2]), *query.tree);
     if (side == CGAL::ON_BOUNDED_SIDE) return 1;
     if (side == CGAL::ON_BOUNDARY) return 0;
     return -1;
@@ -82,12 +83,12 @@ namespace {
 
 void repairSoup(Soup& soup)
 {
-    std::vector<Point> points;
+    std::vector<MeshPoint> points;
     points.reserve(soup.points.size());
     for (const Point3D& p : soup.points) points.emplace_back(p[0], p[1], p[2]);
     PMP::repair_polygon_soup(points, soup.polygons);
     soup.points.clear();
-    for (const Point& p : points) soup.points.push_back({p.x(), p.y(), p.z()});
+    for (const MeshPoint& p : points) soup.points.push_back({p.x(), p.y(), p.z()});
 }
 
 }  // namespace
@@ -114,7 +115,7 @@ bool soupToMesh(const Soup& given, Mesh& mesh, std::string* why, const char* nam
         chosen = &repaired;
     }
     const Soup& soup = *chosen;
-    std::vector<Point> points;
+    std::vector<MeshPoint> points;
     points.reserve(soup.points.size());
     for (const Point3D& p : soup.points) points.emplace_back(p[0], p[1], p[2]);
     PMP::polygon_soup_to_polygon_mesh(points, soup.polygons, mesh);
@@ -155,7 +156,7 @@ void meshToSoup(const Mesh& mesh, Soup& out)
     std::vector<size_t> index(mesh.number_of_vertices() + mesh.number_of_removed_vertices(), 0);
     for (Mesh::Vertex_index v : mesh.vertices()) {
         index[size_t(v)] = out.points.size();
-        const Point& p = mesh.point(v);
+        const MeshPoint& p = mesh.point(v);
         out.points.push_back({p.x(), p.y(), p.z()});
     }
     for (Mesh::Face_index f : mesh.faces()) {

@@ -15,15 +15,15 @@ namespace zel::cgal {
 
 namespace {
 
-using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
-using Polygon = CGAL::Polygon_2<Kernel>;
+using ClipKernel = CGAL::Exact_predicates_exact_constructions_kernel;
+using ClipPolygon = CGAL::Polygon_2<ClipKernel>;
 using CheckKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using CheckPolygon = CGAL::Polygon_2<CheckKernel>;
-using PolygonWithHoles = CGAL::Polygon_with_holes_2<Kernel>;
-using PolygonSet = CGAL::Polygon_set_2<Kernel>;
+using ClipPolygonWithHoles = CGAL::Polygon_with_holes_2<ClipKernel>;
+using ClipPolygonSet = CGAL::Polygon_set_2<ClipKernel>;
 
 // A counter-clockwise simple polygon from the ring; false when it has none.
-bool makePolygon(const RingD& ring, Polygon& poly)
+bool makeClipPolygon(const RingD& ring, ClipPolygon& poly)
 {
     RingD pts;
     pts.reserve(ring.size());
@@ -37,13 +37,13 @@ bool makePolygon(const RingD& ring, Polygon& poly)
     const CGAL::Orientation o = check.orientation();
     if (o == CGAL::COLLINEAR) return false;
     if (o == CGAL::CLOCKWISE)
-        for (auto p = pts.rbegin(); p != pts.rend(); ++p) poly.push_back(Kernel::Point_2(p->x, p->y));
+        for (auto p = pts.rbegin(); p != pts.rend(); ++p) poly.push_back(ClipKernel::Point_2(p->x, p->y));
     else
-        for (const PointD& p : pts) poly.push_back(Kernel::Point_2(p.x, p.y));
+        for (const PointD& p : pts) poly.push_back(ClipKernel::Point_2(p.x, p.y));
     return true;
 }
 
-RingD toRing(const Polygon& poly)
+RingD ringOfClipPolygon(const ClipPolygon& poly)
 {
     RingD ring;
     ring.reserve(poly.size());
@@ -52,7 +52,7 @@ RingD toRing(const Polygon& poly)
     return ring;
 }
 
-void applyStep(PolygonSet& set, ClipOp op, const Polygon& poly)
+void applyStep(ClipPolygonSet& set, ClipOp op, const ClipPolygon& poly)
 {
     switch (op) {
     case ClipOp::Join:
@@ -71,30 +71,30 @@ void applyStep(PolygonSet& set, ClipOp op, const Polygon& poly)
 
 namespace {
 
-void appendPieces(const PolygonSet& set, std::vector<PolygonWithHolesD>& out)
+void appendPieces(const ClipPolygonSet& set, std::vector<PolygonWithHolesD>& out)
 {
-    std::vector<PolygonWithHoles> pieces;
+    std::vector<ClipPolygonWithHoles> pieces;
     set.polygons_with_holes(std::back_inserter(pieces));
-    for (const PolygonWithHoles& piece : pieces) {
+    for (const ClipPolygonWithHoles& piece : pieces) {
         PolygonWithHolesD d;
-        d.outer = toRing(piece.outer_boundary());
-        for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h) d.holes.push_back(toRing(*h));
+        d.outer = ringOfClipPolygon(piece.outer_boundary());
+        for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h) d.holes.push_back(ringOfClipPolygon(*h));
         out.push_back(std::move(d));
     }
 }
 
-int buildClipSet(const std::vector<ClipStep>& steps, PolygonSet& set)
+int buildClipSet(const std::vector<ClipStep>& steps, ClipPolygonSet& set)
 {
     int skipped = 0;
     // The steps work on the set itself. A step that throws may leave it half changed, so the
     // set is then rebuilt from the last saved state (empty at first) by replaying the steps
     // applied since, and that state is saved once more; a sequence without failures never
     // copies the set.
-    PolygonSet saved;
-    std::vector<std::pair<ClipOp, Polygon>> sinceSaved;
+    ClipPolygonSet saved;
+    std::vector<std::pair<ClipOp, ClipPolygon>> sinceSaved;
     for (const ClipStep& step : steps) {
-        Polygon poly;
-        if (!makePolygon(step.ring, poly)) {
+        ClipPolygon poly;
+        if (!makeClipPolygon(step.ring, poly)) {
             ++skipped;
             continue;
         }
@@ -130,7 +130,7 @@ int buildClipSet(const std::vector<ClipStep>& steps, PolygonSet& set)
 
 int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHolesD>& out)
 {
-    PolygonSet set;
+    ClipPolygonSet set;
     int skipped = buildClipSet(steps, set);
     try {
         appendPieces(set, out);
@@ -143,20 +143,20 @@ int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHole
 namespace {
 
 // Joins each valid polygon with holes into the set; returns how many were left out.
-int joinAll(PolygonSet& set, const std::vector<PolygonWithHolesD>& pieces)
+int joinAll(ClipPolygonSet& set, const std::vector<PolygonWithHolesD>& pieces)
 {
     int skipped = 0;
     for (const PolygonWithHolesD& piece : pieces) {
-        Polygon outer;
-        if (!makePolygon(piece.outer, outer)) {
+        ClipPolygon outer;
+        if (!makeClipPolygon(piece.outer, outer)) {
             ++skipped;
             continue;
         }
-        std::vector<Polygon> holes;
+        std::vector<ClipPolygon> holes;
         bool valid = true;
         for (const RingD& ring : piece.holes) {
-            Polygon hole;
-            if (!makePolygon(ring, hole)) {
+            ClipPolygon hole;
+            if (!makeClipPolygon(ring, hole)) {
                 valid = false;
                 break;
             }
@@ -167,7 +167,7 @@ int joinAll(PolygonSet& set, const std::vector<PolygonWithHolesD>& pieces)
             ++skipped;
             continue;
         }
-        set.join(PolygonWithHoles(outer, holes.begin(), holes.end()));
+        set.join(ClipPolygonWithHoles(outer, holes.begin(), holes.end()));
     }
     return skipped;
 }
@@ -180,7 +180,7 @@ Status combinePolygonSets(const std::vector<PolygonWithHolesD>& a, const std::ve
     int left = 0;
     std::vector<PolygonWithHolesD> result;
     try {
-        PolygonSet setA, setB;
+        ClipPolygonSet setA, setB;
         left += joinAll(setA, a);
         left += joinAll(setB, b);
         if (op == SetCombine::Difference)
@@ -200,17 +200,17 @@ Status combinePolygonSets(const std::vector<PolygonWithHolesD>& a, const std::ve
 int clipStepsToWindows(const std::vector<ClipStep>& steps, const std::vector<RingD>& windows,
                        std::vector<std::vector<PolygonWithHolesD>>& out)
 {
-    PolygonSet set;
+    ClipPolygonSet set;
     int skipped = buildClipSet(steps, set);
     out.assign(windows.size(), {});
     for (size_t i = 0; i < windows.size(); ++i) {
-        Polygon window;
-        if (!makePolygon(windows[i], window)) {
+        ClipPolygon window;
+        if (!makeClipPolygon(windows[i], window)) {
             ++skipped;
             continue;
         }
         try {
-            PolygonSet part(set);
+            ClipPolygonSet part(set);
             part.intersection(window);
             appendPieces(part, out[i]);
         } catch (const std::exception&) {

@@ -14,16 +14,16 @@ namespace zel::cgal {
 
 namespace {
 
-using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
-using Polygon = CGAL::Polygon_2<Kernel>;
+using DifferenceKernel = CGAL::Exact_predicates_exact_constructions_kernel;
+using DifferencePolygon = CGAL::Polygon_2<DifferenceKernel>;
 
-using PolygonWithHoles = CGAL::Polygon_with_holes_2<Kernel>;
-using PolygonSet = CGAL::Polygon_set_2<Kernel>;
+using DifferencePolygonWithHoles = CGAL::Polygon_with_holes_2<DifferenceKernel>;
+using DifferencePolygonSet = CGAL::Polygon_set_2<DifferenceKernel>;
 
 enum class RingKind { Empty, Valid, Invalid };
 
 // Builds a counter-clockwise simple polygon from the ring, or says why it cannot.
-RingKind makePolygon(const RingD& ring, Polygon& poly)
+RingKind makeDifferencePolygon(const RingD& ring, DifferencePolygon& poly)
 {
     RingD pts;
     pts.reserve(ring.size());
@@ -38,14 +38,14 @@ RingKind makePolygon(const RingD& ring, Polygon& poly)
     const int o = ringOrientation(pts);
     // Exact: every double is representable.
     if (o < 0) {
-        for (auto p = pts.rbegin(); p != pts.rend(); ++p) poly.push_back(Kernel::Point_2(p->x, p->y));
+        for (auto p = pts.rbegin(); p != pts.rend(); ++p) poly.push_back(DifferenceKernel::Point_2(p->x, p->y));
     } else {
-        for (const PointD& p : pts) poly.push_back(Kernel::Point_2(p.x, p.y));
+        for (const PointD& p : pts) poly.push_back(DifferenceKernel::Point_2(p.x, p.y));
     }
     return RingKind::Valid;
 }
 
-RingD toRing(const Polygon& poly)
+RingD ringOfDifferencePolygon(const DifferencePolygon& poly)
 {
     RingD ring;
     ring.reserve(poly.size());
@@ -59,26 +59,27 @@ RingD toRing(const Polygon& poly)
 Status difference(const RingD& p, const RingD& q, std::vector<PolygonWithHolesD>& out)
 {
     try {
-        Polygon pp, qq;
-        const RingKind kp = makePolygon(p, pp);
-        const RingKind kq = makePolygon(q, qq);
+        DifferencePolygon pp, qq;
+        const RingKind kp = makeDifferencePolygon(p, pp);
+        const RingKind kq = makeDifferencePolygon(q, qq);
         if (kp == RingKind::Invalid || kq == RingKind::Invalid) return Status::InvalidInput;
         if (kp == RingKind::Empty) return Status::Ok;
-        PolygonSet set;
+        DifferencePolygonSet set;
         set.insert(pp);
         if (kq == RingKind::Valid) {
-            PolygonSet other;
+            DifferencePolygonSet other;
             other.insert(qq);
             set.difference(other);
         }
-        std::vector<PolygonWithHoles> pieces;
+        std::vector<DifferencePolygonWithHoles> pieces;
         set.polygons_with_holes(std::back_inserter(pieces));
         std::vector<PolygonWithHolesD> result;
         result.reserve(pieces.size());
-        for (const PolygonWithHoles& piece : pieces) {
+        for (const DifferencePolygonWithHoles& piece : pieces) {
             PolygonWithHolesD d;
-            d.outer = toRing(piece.outer_boundary());
-            for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h) d.holes.push_back(toRing(*h));
+            d.outer = ringOfDifferencePolygon(piece.outer_boundary());
+            for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h)
+                d.holes.push_back(ringOfDifferencePolygon(*h));
             result.push_back(std::move(d));
         }
         out.insert(out.end(), std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()));

@@ -11,18 +11,18 @@
 namespace zel::cgal {
 
 namespace {
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Point = Kernel::Point_2;
+using RingKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using RingPoint = RingKernel::Point_2;
 }  // namespace
 
 bool isSimpleRing(const RingD& ring)
 {
     const size_t n = ring.size();
     if (n < 3) return false;
-    std::vector<Point> pts;
+    std::vector<RingPoint> pts;
     pts.reserve(n);
     for (const PointD& p : ring) pts.emplace_back(p.x, p.y);
-    const auto sweep = [&] { return CGAL::is_simple_2(pts.begin(), pts.end(), Kernel()); };
+    const auto sweep = [&] { return CGAL::is_simple_2(pts.begin(), pts.end(), RingKernel()); };
     struct Edge {
         double minX, maxX, minY, maxY;
     };
@@ -98,15 +98,15 @@ bool isSimpleRing(const RingD& ring)
                     // Adjacent: they may only share the common point, so they must not fold
                     // back onto each other. (A triangle's three edges are all adjacent.)
                     const size_t first = iBeforeJ ? i : j;
-                    const Point& p = pts[first];
-                    const Point& v = pts[(first + 1) % n];
-                    const Point& q = pts[(first + 2) % n];
+                    const RingPoint& p = pts[first];
+                    const RingPoint& v = pts[(first + 1) % n];
+                    const RingPoint& q = pts[(first + 2) % n];
                     if (CGAL::orientation(p, v, q) == CGAL::COLLINEAR && CGAL::angle(p, v, q) == CGAL::ACUTE)
                         return false;
                     continue;
                 }
-                const Kernel::Segment_2 si(pts[i], pts[(i + 1) % n]);
-                const Kernel::Segment_2 sj(pts[j], pts[(j + 1) % n]);
+                const RingKernel::Segment_2 si(pts[i], pts[(i + 1) % n]);
+                const RingKernel::Segment_2 sj(pts[j], pts[(j + 1) % n]);
                 if (CGAL::do_intersect(si, sj)) return false;
             }
         }
@@ -117,24 +117,24 @@ bool isSimpleRing(const RingD& ring)
 bool ringHasNoArea(const RingD& ring)
 {
     if (ring.size() < 3) return true;
-    const Point a(ring[0].x, ring[0].y);
+    const RingPoint a(ring[0].x, ring[0].y);
     size_t k = 1;
     while (k < ring.size() && ring[k] == ring[0]) ++k;
     if (k == ring.size()) return true;
-    const Point b(ring[k].x, ring[k].y);
+    const RingPoint b(ring[k].x, ring[k].y);
     for (size_t i = k + 1; i < ring.size(); ++i) {
-        if (CGAL::orientation(a, b, Point(ring[i].x, ring[i].y)) != CGAL::COLLINEAR) return false;
+        if (CGAL::orientation(a, b, RingPoint(ring[i].x, ring[i].y)) != CGAL::COLLINEAR) return false;
     }
     return true;
 }
 
 int ringOrientation(const RingD& ring)
 {
-    std::vector<Point> pts;
+    std::vector<RingPoint> pts;
     pts.reserve(ring.size());
     for (const PointD& p : ring) pts.emplace_back(p.x, p.y);
     if (pts.size() < 3) return 0;
-    const CGAL::Orientation o = CGAL::orientation_2(pts.begin(), pts.end(), Kernel());
+    const CGAL::Orientation o = CGAL::orientation_2(pts.begin(), pts.end(), RingKernel());
     return o == CGAL::COUNTERCLOCKWISE ? 1 : (o == CGAL::CLOCKWISE ? -1 : 0);
 }
 

@@ -10,15 +10,15 @@
 namespace zel::cgal {
 
 namespace {
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Polygon = CGAL::Polygon_2<Kernel>;
+using SkeletonKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using SkeletonPolygon = CGAL::Polygon_2<SkeletonKernel>;
 }  // namespace
 
 Status interiorOffset(const RingD& outline, double distance, std::vector<RingD>& out)
 {
-    Polygon poly;
+    SkeletonPolygon poly;
     for (const PointD& p : outline) {
-        Kernel::Point_2 q(p.x, p.y);
+        SkeletonKernel::Point_2 q(p.x, p.y);
         // Repeated points stop the skeleton; they add nothing to the outline.
         if (poly.size() == 0 || poly.vertex(poly.size() - 1) != q) poly.push_back(q);
     }
@@ -27,9 +27,10 @@ Status interiorOffset(const RingD& outline, double distance, std::vector<RingD>&
     try {
         if (!poly.is_simple() || poly.orientation() != CGAL::COUNTERCLOCKWISE) return Status::InvalidInput;
         if (!(distance > 0)) return Status::Ok;
-        auto skeleton = CGAL::create_interior_straight_skeleton_2(poly.vertices_begin(), poly.vertices_end(), Kernel());
+        auto skeleton =
+            CGAL::create_interior_straight_skeleton_2(poly.vertices_begin(), poly.vertices_end(), SkeletonKernel());
         if (!skeleton) return Status::Failed;
-        const auto offsets = CGAL::create_offset_polygons_2<Polygon>(distance, *skeleton, Kernel());
+        const auto offsets = CGAL::create_offset_polygons_2<SkeletonPolygon>(distance, *skeleton, SkeletonKernel());
         for (const auto& off : offsets) {
             if (!off) continue;
             RingD ring;

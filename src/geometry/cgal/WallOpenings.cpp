@@ -13,25 +13,25 @@ namespace zel::cgal {
 
 namespace {
 
-using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
-using Polygon = CGAL::Polygon_2<Kernel>;
-using PolygonWithHoles = CGAL::Polygon_with_holes_2<Kernel>;
-using PolygonSet = CGAL::Polygon_set_2<Kernel>;
+using OpeningKernel = CGAL::Exact_predicates_exact_constructions_kernel;
+using OpeningPolygon = CGAL::Polygon_2<OpeningKernel>;
+using OpeningPolygonWithHoles = CGAL::Polygon_with_holes_2<OpeningKernel>;
+using OpeningPolygonSet = CGAL::Polygon_set_2<OpeningKernel>;
 
-Polygon rectangle(double x0, double y0, double x1, double y1)
+OpeningPolygon rectangle(double x0, double y0, double x1, double y1)
 {
-    Polygon p;
-    p.push_back(Kernel::Point_2(x0, y0));
-    p.push_back(Kernel::Point_2(x1, y0));
-    p.push_back(Kernel::Point_2(x1, y1));
-    p.push_back(Kernel::Point_2(x0, y1));
+    OpeningPolygon p;
+    p.push_back(OpeningKernel::Point_2(x0, y0));
+    p.push_back(OpeningKernel::Point_2(x1, y0));
+    p.push_back(OpeningKernel::Point_2(x1, y1));
+    p.push_back(OpeningKernel::Point_2(x0, y1));
     // The set takes counter-clockwise boundaries; an opening stored upper corner first is turned.
     if (p.is_clockwise_oriented())
         p.reverse_orientation();
     return p;
 }
 
-RingD toRing(const Polygon& p)
+RingD ringOfOpeningPolygon(const OpeningPolygon& p)
 {
     RingD ring;
     for (auto v = p.vertices_begin(); v != p.vertices_end(); ++v)
@@ -47,7 +47,7 @@ std::vector<PolygonWithHolesD> cutWallOpenings(double length, double height,
     std::vector<PolygonWithHolesD> out;
     if (!(length > 0) || !(height > 0))
         return out;
-    PolygonSet set;
+    OpeningPolygonSet set;
     set.join(rectangle(0, 0, length, height));
     for (const auto& o : openings) {
         const double x0 = std::min(o[0], o[2]), x1 = std::max(o[0], o[2]);
@@ -55,7 +55,7 @@ std::vector<PolygonWithHolesD> cutWallOpenings(double length, double height,
         try {
             if (!(x1 > x0) || !(y1 > y0))
                 throw std::invalid_argument("opening without area");
-            PolygonSet next = set;
+            OpeningPolygonSet next = set;
             next.difference(rectangle(x0, y0, x1, y1));
             set = next;
         } catch (const std::exception&) {
@@ -63,13 +63,13 @@ std::vector<PolygonWithHolesD> cutWallOpenings(double length, double height,
                 ++*skipped;
         }
     }
-    std::vector<PolygonWithHoles> polygons;
+    std::vector<OpeningPolygonWithHoles> polygons;
     set.polygons_with_holes(std::back_inserter(polygons));
-    for (const PolygonWithHoles& p : polygons) {
+    for (const OpeningPolygonWithHoles& p : polygons) {
         PolygonWithHolesD d;
-        d.outer = toRing(p.outer_boundary());
+        d.outer = ringOfOpeningPolygon(p.outer_boundary());
         for (auto h = p.holes_begin(); h != p.holes_end(); ++h)
-            d.holes.push_back(toRing(*h));
+            d.holes.push_back(ringOfOpeningPolygon(*h));
         out.push_back(std::move(d));
     }
     return out;
