@@ -11,17 +11,17 @@ namespace os {
 
 namespace {
 
-FileDialogBackend* gBackend = nullptr;
-std::mutex gScriptMutex;
-size_t gScriptPosition = 0;
+FileDialogBackend* gFileDialogBackend = nullptr;
+std::mutex gDialogScriptMutex;
+size_t gDialogScriptPosition = 0;
 
 // The next answer of KVTA_DIALOG_ANSWERS; none when the variable is unset or used up.
-bool nextScriptedAnswer(std::optional<std::vector<std::string>>& out)
+bool nextScriptedDialogAnswer(std::optional<std::vector<std::string>>& out)
 {
     const char* script = std::getenv("KVTA_DIALOG_ANSWERS");
     if (!script)
         return false;
-    std::lock_guard<std::mutex> lock(gScriptMutex);
+    std::lock_guard<std::mutex> lock(gDialogScriptMutex);
     const std::string text(script);
     size_t index = 0;
     size_t start = 0;
@@ -29,8 +29,8 @@ bool nextScriptedAnswer(std::optional<std::vector<std::string>>& out)
         size_t end = text.find('|', start);
         if (end == std::string::npos)
             end = text.size();
-        if (index == gScriptPosition) {
-            ++gScriptPosition;
+        if (index == gDialogScriptPosition) {
+            ++gDialogScriptPosition;
             const std::string answer = text.substr(start, end - start);
             if (answer.empty())
                 out.reset();
@@ -80,7 +80,7 @@ std::optional<std::vector<std::string>> ScriptedFileDialogs::run(const FileDialo
     return answer;
 }
 
-void setFileDialogBackend(FileDialogBackend* backend) { gBackend = backend; }
+void setFileDialogBackend(FileDialogBackend* backend) { gFileDialogBackend = backend; }
 
 std::vector<std::string> zenityArguments(const FileDialogRequest& request)
 {
@@ -116,10 +116,10 @@ std::vector<std::string> zenityArguments(const FileDialogRequest& request)
 
 std::optional<std::vector<std::string>> runFileDialog(const FileDialogRequest& request)
 {
-    if (gBackend)
-        return gBackend->run(request);
+    if (gFileDialogBackend)
+        return gFileDialogBackend->run(request);
     std::optional<std::vector<std::string>> scripted;
-    if (nextScriptedAnswer(scripted))
+    if (nextScriptedDialogAnswer(scripted))
         return scripted;
     const std::string zenity = findZenity();
     if (zenity.empty())

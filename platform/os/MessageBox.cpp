@@ -10,16 +10,16 @@ namespace os {
 
 namespace {
 
-MessageBoxBackend* gBackend = nullptr;
-std::mutex gScriptMutex;
-size_t gScriptPosition = 0;
+MessageBoxBackend* gMessageBoxBackend = nullptr;
+std::mutex gMessageScriptMutex;
+size_t gMessageScriptPosition = 0;
 
-bool nextScriptedAnswer(MessageBoxAnswer& out)
+bool nextScriptedMessageAnswer(MessageBoxAnswer& out)
 {
     const char* script = std::getenv("KVTA_MESSAGE_ANSWERS");
     if (!script || !*script)
         return false;
-    std::lock_guard<std::mutex> lock(gScriptMutex);
+    std::lock_guard<std::mutex> lock(gMessageScriptMutex);
     const std::string text(script);
     size_t index = 0;
     size_t start = 0;
@@ -27,8 +27,8 @@ bool nextScriptedAnswer(MessageBoxAnswer& out)
         size_t end = text.find(',', start);
         if (end == std::string::npos)
             end = text.size();
-        if (index == gScriptPosition) {
-            ++gScriptPosition;
+        if (index == gMessageScriptPosition) {
+            ++gMessageScriptPosition;
             return parseMessageBoxAnswer(text.substr(start, end - start), out);
         }
         ++index;
@@ -152,14 +152,14 @@ bool parseMessageBoxAnswer(const std::string& word, MessageBoxAnswer& out)
     return false;
 }
 
-void setMessageBoxBackend(MessageBoxBackend* backend) { gBackend = backend; }
+void setMessageBoxBackend(MessageBoxBackend* backend) { gMessageBoxBackend = backend; }
 
 MessageBoxAnswer showMessageBox(const MessageBoxRequest& request)
 {
-    if (gBackend)
-        return gBackend->show(request);
+    if (gMessageBoxBackend)
+        return gMessageBoxBackend->show(request);
     MessageBoxAnswer answer = cancellingAnswer(request.buttons);
-    if (nextScriptedAnswer(answer)) {
+    if (nextScriptedMessageAnswer(answer)) {
         std::fprintf(stderr, "%s: %s [%s]\n", request.caption.c_str(), oneLine(request.text).c_str(), answerWord(answer));
         return answer;
     }

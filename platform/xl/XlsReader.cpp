@@ -17,11 +17,11 @@ namespace xl::detail {
 
 namespace {
 
-struct ReadError {
+struct XlsReadError {
     std::string message;
 };
 
-[[noreturn]] void fail(const std::string& why) { throw ReadError{why}; }
+[[noreturn]] void fail(const std::string& why) { throw XlsReadError{why}; }
 
 std::uint16_t le16(std::string_view s, std::size_t at) {
     if (at + 2 > s.size()) fail("record too short");
@@ -142,7 +142,7 @@ private:
     std::size_t part_ = 0, at_ = 0;
 };
 
-std::string unicodeString(std::string_view body, std::size_t at, bool shortLength, std::size_t* end = nullptr) {
+std::string readUnicodeString(std::string_view body, std::size_t at, bool shortLength, std::size_t* end = nullptr) {
     Segments s;
     s.add(body.substr(std::min(at, body.size())));
     std::size_t cch = shortLength ? s.byte() : s.u16();
@@ -286,7 +286,7 @@ void placePictures(Sheet& sheet, std::string_view drawing, const std::vector<int
 
 // ---------------------------------------------------------------- workbook
 
-void readSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t at, const std::vector<std::string>& sst,
+void readXlsSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t at, const std::vector<std::string>& sst,
                const std::vector<int>& store, const std::vector<Format*>& xfs) {
     auto fmt = [&](std::string_view b, std::size_t at) -> Format* {
         unsigned ixfe = le16(b, at);
@@ -337,10 +337,10 @@ void readSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t at
                 break;
             }
             case 0x0204:  // LABEL
-                sheet.writeStr(le16(b, 0), le16(b, 2), std::string_view(unicodeString(b, 6, false)), fmt(b, 4));
+                sheet.writeStr(le16(b, 0), le16(b, 2), std::string_view(readUnicodeString(b, 6, false)), fmt(b, 4));
                 break;
             case 0x00D6:  // RSTRING
-                sheet.writeStr(le16(b, 0), le16(b, 2), std::string_view(unicodeString(b, 6, false)), fmt(b, 4));
+                sheet.writeStr(le16(b, 0), le16(b, 2), std::string_view(readUnicodeString(b, 6, false)), fmt(b, 4));
                 break;
             case 0x0203:  // NUMBER
                 sheet.writeNum(le16(b, 0), le16(b, 2), f64(b, 6), fmt(b, 4));
@@ -378,7 +378,7 @@ void readSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t at
             }
             case 0x0207:  // STRING, after a formula
                 if (pendingString) {
-                    sheet.writeStr(pendingString->first, pendingString->second, std::string_view(unicodeString(b, 0, false)));
+                    sheet.writeStr(pendingString->first, pendingString->second, std::string_view(readUnicodeString(b, 0, false)));
                     pendingString.reset();
                 }
                 break;
@@ -434,7 +434,7 @@ void readWorkbook(Book& book, std::string_view stream) {
                 unsigned color = le16(b, 4);
                 f->setColor(color >= 8 && color <= 63 ? static_cast<int>(color) : COLOR_DEFAULT);
                 f->setBold(le16(b, 6) >= 700);
-                f->setName(std::string_view(unicodeString(b, 14, true)));
+                f->setName(std::string_view(readUnicodeString(b, 14, true)));
                 if (fonts.size() == 4) fonts.push_back(nullptr);
                 fonts.push_back(f);
                 break;
@@ -444,7 +444,7 @@ void readWorkbook(Book& book, std::string_view stream) {
                 xfRecords.push_back(b);
                 break;
             case 0x0085:  // BOUNDSHEET
-                sheets.push_back(SheetEntry{le32(b, 0), static_cast<unsigned>(le16(b, 4) >> 8), unicodeString(b, 6, true)});
+                sheets.push_back(SheetEntry{le32(b, 0), static_cast<unsigned>(le16(b, 4) >> 8), readUnicodeString(b, 6, true)});
                 break;
             case 0x00FC: {  // SST and its CONTINUE records
                 Segments seg;
@@ -503,7 +503,7 @@ void readWorkbook(Book& book, std::string_view stream) {
         if (e.kind != 0) continue;  // chart and macro sheets
         if (e.pos >= stream.size()) fail("sheet position beyond the workbook");
         Sheet* sheet = book.addSheet(std::string_view(e.name));
-        readSheet(book, *sheet, stream, e.pos, sst, store, xfs);
+        readXlsSheet(book, *sheet, stream, e.pos, sst, store, xfs);
     }
 }
 
@@ -521,7 +521,7 @@ bool readXls(Book& book, std::string_view bytes) {
     try {
         readWorkbook(book, stream);
         return true;
-    } catch (const ReadError& e) {
+    } catch (const XlsReadError& e) {
         book.setError(e.message);
     } catch (const std::bad_alloc&) {
         book.setError("out of memory reading file");

@@ -76,7 +76,7 @@ void appendChars(Bytes& b, std::u16string_view s, bool compressed) {
 }
 
 // XLUnicodeString (16-bit length) or ShortXLUnicodeString (8-bit length).
-void unicodeString(Bytes& b, std::u16string_view s, bool shortLength) {
+void putUnicodeString(Bytes& b, std::u16string_view s, bool shortLength) {
     bool compressed = isLatin1(s);
     if (shortLength) b.u8(static_cast<unsigned>(s.size()));
     else b.u16(static_cast<unsigned>(s.size()));
@@ -282,7 +282,7 @@ struct Writer {
         b.u8(0);
         b.u8(1);  // default character set
         b.u8(0);
-        unicodeString(b, clipped(toUtf16(f.name()), 255), true);
+        putUnicodeString(b, clipped(toUtf16(f.name()), 255), true);
         return b.data;
     }
 
@@ -507,7 +507,7 @@ bool Writer::write(std::string* result) {
         b.u8(0);
         std::u16string name = clipped(toUtf16(sheetPtr->name()), 31);
         if (name.empty()) name = u"Sheet" + toUtf16(std::to_string(sheetPosFields.size() + 1));
-        unicodeString(b, name, true);
+        putUnicodeString(b, name, true);
         sheetPosFields.push_back(g.out.size() + 4);
         g.record(0x0085, b.data);
     }

@@ -25,7 +25,7 @@ namespace {
 // A whole part may not inflate beyond this: a few hundred bytes of zip can claim gigabytes.
 constexpr std::size_t kMaxPartSize = 512u << 20;
 
-struct ReadError {
+struct XlsxReadError {
     std::string message;
 };
 
@@ -35,12 +35,12 @@ public:
         zip_error_t err;
         zip_error_init(&err);
         zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
-        if (!src) throw ReadError{"can't read zip container"};
+        if (!src) throw XlsxReadError{"can't read zip container"};
         zip_ = zip_open_from_source(src, ZIP_RDONLY, &err);
         if (!zip_) {
             zip_source_free(src);
             zip_error_fini(&err);
-            throw ReadError{"damaged zip container"};
+            throw XlsxReadError{"damaged zip container"};
         }
         zip_error_fini(&err);
     }
@@ -57,24 +57,24 @@ public:
         zip_int64_t index = zip_name_locate(zip_, name.c_str(), 0);
         if (index < 0) return std::nullopt;
         zip_file_t* f = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
-        if (!f) throw ReadError{"can't open part " + name};
+        if (!f) throw XlsxReadError{"can't open part " + name};
         std::string out;
         char buf[65536];
         for (;;) {
             zip_int64_t n = zip_fread(f, buf, sizeof buf);
             if (n < 0) {
                 zip_fclose(f);
-                throw ReadError{"damaged part " + name};
+                throw XlsxReadError{"damaged part " + name};
             }
             if (n == 0) break;
             if (out.size() + static_cast<std::size_t>(n) > kMaxPartSize) {
                 zip_fclose(f);
-                throw ReadError{"part too large: " + name};
+                throw XlsxReadError{"part too large: " + name};
             }
             out.append(buf, static_cast<std::size_t>(n));
         }
         // libzip checks the CRC when the entry is read to its end.
-        if (zip_fclose(f) != 0) throw ReadError{"damaged part " + name};
+        if (zip_fclose(f) != 0) throw XlsxReadError{"damaged part " + name};
         return out;
     }
 
@@ -111,7 +111,7 @@ pugi::xml_document parseXml(const std::string& bytes, const std::string& name) {
     pugi::xml_document doc;
     pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(),
                                                pugi::parse_default | pugi::parse_ws_pcdata_single);
-    if (!r) throw ReadError{"damaged XML in " + name + ": " + r.description()};
+    if (!r) throw XlsxReadError{"damaged XML in " + name + ": " + r.description()};
     return doc;
 }
 
@@ -382,14 +382,14 @@ std::vector<Format*> readStyles(const Package& pkg, Book& book, const std::strin
     return xfs;
 }
 
-void readSheet(const Package& pkg, Book& book, Sheet& sheet, const std::string& part,
+void readXlsxSheet(const Package& pkg, Book& book, Sheet& sheet, const std::string& part,
                const std::vector<std::string>& strings, const std::vector<Format*>& xfs,
                std::map<std::string, int>& mediaIds) {
     auto bytes = pkg.read(part);
-    if (!bytes) throw ReadError{"missing sheet " + part};
+    if (!bytes) throw XlsxReadError{"missing sheet " + part};
     pugi::xml_document doc = parseXml(*bytes, part);
     pugi::xml_node ws = child(doc, "worksheet");
-    if (!ws) throw ReadError{"no worksheet in " + part};
+    if (!ws) throw XlsxReadError{"no worksheet in " + part};
 
     forChildren(child(ws, "cols"), "col", [&](pugi::xml_node c) {
         long first = 0, last = 0;
@@ -408,7 +408,7 @@ void readSheet(const Package& pkg, Book& book, Sheet& sheet, const std::string& 
         long rn = 0;
         if (parseInt(r.attribute("r").value(), &rn)) rowIndex = static_cast<int>(rn - 1);
         else ++rowIndex;
-        if (rowIndex < 0 || rowIndex >= kMaxRows) throw ReadError{"row out of range in " + part};
+        if (rowIndex < 0 || rowIndex >= kMaxRows) throw XlsxReadError{"row out of range in " + part};
         double ht = 0;
         if (parseDouble(r.attribute("ht").value(), &ht) && r.attribute("customHeight").as_bool())
             sheet.setRow(rowIndex, ht, nullptr, r.attribute("hidden").as_bool());
@@ -416,9 +416,9 @@ void readSheet(const Package& pkg, Book& book, Sheet& sheet, const std::string& 
         forChildren(r, "c", [&](pugi::xml_node c) {
             int row = rowIndex, col = colIndex + 1;
             const char* ref = c.attribute("r").value();
-            if (*ref && !parseRef(ref, &row, &col)) throw ReadError{"bad cell reference in " + part};
+            if (*ref && !parseRef(ref, &row, &col)) throw XlsxReadError{"bad cell reference in " + part};
             colIndex = col;
-            if (col < 0 || col >= kMaxCols) throw ReadError{"column out of range in " + part};
+            if (col < 0 || col >= kMaxCols) throw XlsxReadError{"column out of range in " + part};
             std::string_view t = c.attribute("t").value();
             pugi::xml_node v = child(c, "v");
             long style = -1;
@@ -430,7 +430,7 @@ void readSheet(const Package& pkg, Book& book, Sheet& sheet, const std::string& 
             } else if (t == "s") {
                 long index = -1;
                 if (!parseInt(v.text().get(), &index) || index < 0 || static_cast<std::size_t>(index) >= strings.size())
-                    throw ReadError{"bad shared string index in " + part};
+                    throw XlsxReadError{"bad shared string index in " + part};
                 sheet.writeStr(row, col, std::string_view(strings[static_cast<std::size_t>(index)]), f);
             } else if (t == "str") {
                 sheet.writeStr(row, col, std::string_view(unescapeText(v.text().get())), f);
@@ -473,7 +473,7 @@ void readBook(Book& book, std::string_view bytes) {
         if (endsWith(rel.type, "/officeDocument")) workbookPart = rel.target;
     }
     auto wbBytes = pkg.read(workbookPart);
-    if (!wbBytes) throw ReadError{"no workbook part"};
+    if (!wbBytes) throw XlsxReadError{"no workbook part"};
     pugi::xml_document wb = parseXml(*wbBytes, workbookPart);
     auto rels = readRels(pkg, workbookPart);
 
@@ -495,10 +495,10 @@ void readBook(Book& book, std::string_view bytes) {
     forChildren(child(child(wb, "workbook"), "sheets"), "sheet", [&](pugi::xml_node s) {
         const char* id = attr(s, "id");
         auto it = id ? rels.find(id) : rels.end();
-        if (it == rels.end()) throw ReadError{"sheet without part"};
+        if (it == rels.end()) throw XlsxReadError{"sheet without part"};
         if (!endsWith(it->second.type, "/worksheet")) return;  // chart sheets and the like
         Sheet* sheet = book.addSheet(std::string_view(s.attribute("name").value()));
-        readSheet(pkg, book, *sheet, it->second.target, strings, xfs, mediaIds);
+        readXlsxSheet(pkg, book, *sheet, it->second.target, strings, xfs, mediaIds);
     });
 }
 
@@ -508,7 +508,7 @@ bool readXlsx(Book& book, std::string_view bytes) {
     try {
         readBook(book, bytes);
         return true;
-    } catch (const ReadError& e) {
+    } catch (const XlsxReadError& e) {
         book.setError(e.message);
     } catch (const std::bad_alloc&) {
         book.setError("out of memory reading file");

@@ -84,7 +84,7 @@ ReadResult readKeyFile(const fs::path& file, std::string& out)
     return ReadResult::Read;
 }
 
-bool writeAll(int fd, const std::string& text)
+bool writeAllText(int fd, const std::string& text)
 {
     size_t written = 0;
     while (written < text.size()) {
@@ -117,7 +117,7 @@ WriteResult writeKeyFile(const fs::path& file, const std::string& text, mode_t m
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return WriteResult::Failed;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && writeAllText(fd, text) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(temp.c_str());

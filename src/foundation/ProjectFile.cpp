@@ -37,7 +37,7 @@ long systemWrite(int fd, const void* data, size_t size)
 
 std::atomic<FileWriteCall> fileWrite{&systemWrite};
 
-bool writeAll(int fd, std::string_view bytes)
+bool writeAllBytes(int fd, std::string_view bytes)
 {
     const char* p = bytes.data();
     size_t left = bytes.size();
@@ -157,7 +157,7 @@ FileWriteStatus writeFileReplacing(const std::string& path, std::string_view par
     if (fd < 0)
         return fail(FileWriteStatus::CannotCreate, errno);
     // The first failing call's error is the reason (a full disk may only show at the sync).
-    const bool written = writeAll(fd, part1) && writeAll(fd, part2);
+    const bool written = writeAllBytes(fd, part1) && writeAllBytes(fd, part2);
     int error = written ? 0 : errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;

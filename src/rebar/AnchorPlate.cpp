@@ -24,7 +24,7 @@ namespace {
 
 constexpr float kEps = 1.1920929e-7f;
 
-SleeveValues valuesOf(const GroutSleeveProperty& p)
+SleeveValues sleeveValuesOf(const GroutSleeveProperty& p)
 {
     return {p.heightTotal,     p.heightTop,       p.outSideRadius_top, p.outSideRadius_bottom,
             p.rebarLengthTop,  p.rebarLengthBottom, p.groutMargin_Top, p.groutMargin_Bottom,
@@ -69,8 +69,8 @@ void fillOutlines(AnchorPlateOutlineStore& store)
         addProfileLine(store.barEnd[2 * k + 1], {{0, c}, {0.005f, c}, {0.015f, a}, {0.025f, a}});
     }
     for (int k = 0; k < kGroutSleeveCatalogueSize; ++k) {
-        store.firstCatalogue[k] = buildGroutSleeveShape(valuesOf(FullGroutSleeveCatalogue[k]));
-        store.secondCatalogue[k] = buildGroutSleeveShape(valuesOf(HalfGroutSleeveCatalogue[k]));
+        store.firstCatalogue[k] = buildGroutSleeveShape(sleeveValuesOf(FullGroutSleeveCatalogue[k]));
+        store.secondCatalogue[k] = buildGroutSleeveShape(sleeveValuesOf(HalfGroutSleeveCatalogue[k]));
     }
     for (int k = 0; k < kCouplerRows; ++k) {
         const float size = CouplerTable[k][1], outer = CouplerTable[k][3] / 2;
@@ -117,12 +117,12 @@ bool AnchorPlate::sleeveValues(int32_t type, int32_t row, const std::string& lib
 {
     if (type == 1 || type == 2) {
         if (row < 0 || row >= kGroutSleeveCatalogueSize) return false;
-        out = valuesOf(catalogueOf(type)[row]);
+        out = sleeveValuesOf(catalogueOf(type)[row]);
         return true;
     }
     if (type == 5 && !libraryName.empty()) {
         if (auto p = getGroutSleeveProperty(libraryName)) {
-            out = valuesOf(*p);
+            out = sleeveValuesOf(*p);
             return true;
         }
     }
@@ -330,7 +330,7 @@ const MultiLine* AnchorPlate::getShapeRecord()
     case 5: {
         if (name.empty()) return nullptr;
         if (auto p = getGroutSleeveProperty(name)) {
-            shape = buildGroutSleeveShape(valuesOf(*p));
+            shape = buildGroutSleeveShape(sleeveValuesOf(*p));
             barRadius = p->insideRadius;
         } else if (shape.lines.empty()) {
             shape = store.secondCatalogue[0];

@@ -10,6 +10,7 @@
 
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
+#include "rebar/BarOwnerServices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -20,9 +21,6 @@ namespace zel {
 namespace {
 
 constexpr uint32_t kLineHashSeed = 982448743u;
-// Type flag of a slab panel (subPlate), whose groups may skip the segment entries.
-constexpr uint32_t kSlabPanelType = 0x100000;
-
 int32_t millimetreEntry(double metres) { return static_cast<int32_t>(std::lround(metres * 1000.0)) + 32000; }
 
 double distance(const SingleLine::Vertex& a, const SingleLine::Vertex& b)
@@ -150,6 +148,7 @@ BarLineGroups collectRebarLineRecords(const std::vector<std::shared_ptr<RebarDat
     if (!bars.empty() && options && bars.front()) {
         if (BaseObject* group = bars.front()->owner) {
             const auto member = group->getOwner().lock();
+            // The groups of a slab panel may skip the segment entries.
             if (member && member->getTypeFlag() == kSlabPanelType)
                 ignoreSegments = options->ignoreSegments[side != 0 ? 1 : 0];
         }
@@ -191,7 +190,7 @@ uint32_t trussLineByteHash(std::string_view bytes) { return VORN::murmurHash3(by
 
 namespace {
 
-std::string intBytes(uint32_t v)
+std::string lineHashBytes(uint32_t v)
 {
     std::string s(4, '\0');
     for (int i = 0; i < 4; ++i) s[size_t(i)] = char((v >> (8 * i)) & 0xFF);
@@ -221,7 +220,7 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
 TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
                                    const std::function<uint32_t(std::string_view)>& H)
 {
-    auto C = [&](uint32_t h, uint32_t x) { return H(intBytes(h) + intBytes(x)); };
+    auto C = [&](uint32_t h, uint32_t x) { return H(lineHashBytes(h) + lineHashBytes(x)); };
     std::vector<TrussRecord> records;
     for (const auto& truss : trussBars) {
         if (!truss || truss->removed) continue;
@@ -242,8 +241,8 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
             rec.offsets = truss->segmentEndOffsets(int32_t(i));
             rec.pair = {truss.get(), int32_t(i)};
             uint32_t h = 0;
-            h = C(h, H(intBytes(uint32_t(rec.typeIndex))));
-            h = C(h, H(intBytes(uint32_t(rec.lengthEntry))));
+            h = C(h, H(lineHashBytes(uint32_t(rec.typeIndex))));
+            h = C(h, H(lineHashBytes(uint32_t(rec.lengthEntry))));
             h = C(h, H(rec.specName));
             for (int32_t v : rec.offsets) {
                 char buf[16];

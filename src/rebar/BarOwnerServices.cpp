@@ -5,18 +5,18 @@ namespace zel {
 namespace {
 
 // Set at start-up, before any worker reads it; read without a lock.
-std::shared_ptr<BarOwnerServices> gServices;
+std::shared_ptr<BarOwnerServices> gBarOwnerServices;
 
 }  // namespace
 
 BarOwnerServices& barOwnerServices()
 {
     static BarOwnerServices defaults;
-    return gServices ? *gServices : defaults;
+    return gBarOwnerServices ? *gBarOwnerServices : defaults;
 }
 
-void setBarOwnerServices(std::shared_ptr<BarOwnerServices> services) { gServices = std::move(services); }
+void setBarOwnerServices(std::shared_ptr<BarOwnerServices> services) { gBarOwnerServices = std::move(services); }
 
-bool barOwnerServicesInstalled() { return gServices != nullptr; }
+bool barOwnerServicesInstalled() { return gBarOwnerServices != nullptr; }
 
 }  // namespace zel

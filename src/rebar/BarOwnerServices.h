@@ -17,6 +17,9 @@ class BaseObject;
 class MultiLine;
 class RebarBatch;
 
+// Type flag of a slab panel (subPlate); see isSlabPanel for what makes an object one.
+inline constexpr uint32_t kSlabPanelType = 0x100000;
+
 // The truss-end settings of the slab settings in force for a panel.
 struct PanelTrussEnds {
     bool bottomExtension = false;      // trussBottomExtension

@@ -34,7 +34,7 @@ std::wstring hookLengthText(const RebarData& bar, const RebarData::EndPointPrope
     return std::wstring(text.begin(), text.end());
 }
 
-std::string intBytes(uint32_t v)
+std::string textHashBytes(uint32_t v)
 {
     std::string s(4, '\0');
     for (int i = 0; i < 4; ++i) s[size_t(i)] = char((v >> (8 * i)) & 0xFF);
@@ -109,8 +109,8 @@ uint32_t lineIdentityHash(const RebarData& bar, int32_t gradeIndex, int32_t line
 uint32_t lineIdentityHash(const RebarData& bar, int32_t gradeIndex, int32_t lineIndex, bool flag,
                           const std::function<uint32_t(std::string_view)>& H)
 {
-    auto pair = [&](uint32_t a, uint32_t b) { return H(intBytes(a) + intBytes(b)); };
-    uint32_t h = pair(H(intBytes(uint32_t(nearestInt(double(bar.radius) * 1000.0)))), H(steelGradeName(gradeIndex)));
+    auto pair = [&](uint32_t a, uint32_t b) { return H(textHashBytes(a) + textHashBytes(b)); };
+    uint32_t h = pair(H(textHashBytes(uint32_t(nearestInt(double(bar.radius) * 1000.0)))), H(steelGradeName(gradeIndex)));
     uint32_t A = 0, B = 0;
     for (float x : segmentLengths(bar, lineIndex)) {
         const uint32_t t = H(fixedSix(double(nearestInt(double(x) * 1000.0))));

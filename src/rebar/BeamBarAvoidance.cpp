@@ -30,7 +30,7 @@ constexpr uint32_t kBeamFlag = 0x200, kColumnFlag = 0x2000, kRegionFlag = 0x8000
 constexpr uint32_t kLockedState = 0x10000;
 constexpr float kEndZone = 0.2f;
 
-std::shared_ptr<AvoidanceServices> gServices;
+std::shared_ptr<AvoidanceServices> gAvoidanceServices;
 
 bool isBentBar(const RebarData& bar) { return bar.kindFlag == RebarKind::Bend || bar.kindFlag == RebarKind::BendStructural; }
 
@@ -253,13 +253,13 @@ int64_t AvoidanceServices::nowSeconds()
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void setAvoidanceServices(std::shared_ptr<AvoidanceServices> services) { gServices = std::move(services); }
+void setAvoidanceServices(std::shared_ptr<AvoidanceServices> services) { gAvoidanceServices = std::move(services); }
 
 AvoidanceServices& avoidanceServices()
 {
-    if (!gServices)
-        gServices = std::make_shared<AvoidanceServices>();
-    return *gServices;
+    if (!gAvoidanceServices)
+        gAvoidanceServices = std::make_shared<AvoidanceServices>();
+    return *gAvoidanceServices;
 }
 
 RebarBatch* memberBarGroup(const BaseObject& member, int index)

@@ -429,13 +429,13 @@ void RebarBatch::copyFrom(BaseObject& source)
 
 namespace {
 
-struct BarRun {
+struct RecordClassRun {
     size_t first = 0, count = 0;
 };
 
-std::vector<BarRun> classRuns(const std::vector<std::shared_ptr<RebarData>>& bars)
+std::vector<RecordClassRun> classRuns(const std::vector<std::shared_ptr<RebarData>>& bars)
 {
-    std::vector<BarRun> runs;
+    std::vector<RecordClassRun> runs;
     for (size_t i = 0; i < bars.size(); ++i) {
         if (runs.empty() || recordClassKey(bars[i]->kindFlag) != recordClassKey(bars[runs.back().first]->kindFlag))
             runs.push_back({i, 0});
@@ -444,7 +444,7 @@ std::vector<BarRun> classRuns(const std::vector<std::shared_ptr<RebarData>>& bar
     return runs;
 }
 
-void writeRun(ArchiveWriter& w, const std::vector<std::shared_ptr<RebarData>>& bars, const BarRun& run)
+void writeRun(ArchiveWriter& w, const std::vector<std::shared_ptr<RebarData>>& bars, const RecordClassRun& run)
 {
     w.writeInt(int32_t(run.count));
     if (run.count == 0) return;
@@ -459,7 +459,7 @@ void RebarBatch::save(ArchiveWriter& writer) const
     BaseObject::save(writer);
     const auto bars = copyRebarList(false);
     const auto runs = classRuns(bars);
-    writeRun(writer, bars, runs.empty() ? BarRun{} : runs.front());
+    writeRun(writer, bars, runs.empty() ? RecordClassRun{} : runs.front());
     writer.writeInt(int32_t(runs.empty() ? 1 : runs.size()));
     const auto trusses = copyWalkingList();
     writer.writeInt(int32_t(trusses.size()));

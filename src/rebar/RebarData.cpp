@@ -9,6 +9,7 @@
 #include "rebar/AnchorPlate.h"
 #include "rebar/BarOwnerServices.h"
 #include "rebar/RebarBatch.h"
+#include "vorn/core/Math.h"
 
 namespace zel {
 
@@ -18,9 +19,6 @@ namespace {
 
 std::atomic<float> gSteelDensity{7850.0f};
 std::atomic<float> gWeightFactor{1.0f};
-
-constexpr float kPi = 3.14159265358979f;
-constexpr uint32_t kSlabPanelType = 0x100000;
 
 }  // namespace
 
@@ -307,7 +305,7 @@ float RebarData::computeLength()
 
 float RebarData::computeSteelWeight(float radius, float length)
 {
-    return rebarWeightFactor() * rebarSteelDensity() * kPi * radius * radius * length;
+    return rebarWeightFactor() * rebarSteelDensity() * VORN::Math::PI * radius * radius * length;
 }
 
 float RebarData::computeWeight(int32_t lineIndex)

@@ -41,7 +41,7 @@ struct RingValues {
     float H, H1, H3, r, D1, L1, L2, L3, L4;
 };
 
-RingValues valuesOf(const RingRebarProperty& p)
+RingValues ringValuesOf(const RingRebarProperty& p)
 {
     return {p.heightTotal, p.heightH1, p.heightH3, p.rebarRadius, p.ringDiameterD1,
             p.widthL1,     p.lengthL2, p.lengthL3, p.lengthL4};
@@ -166,7 +166,7 @@ void RebarData_Ring::rebuild()
         clearGeometry();
         return;
     }
-    const RingValues p = valuesOf(*property);
+    const RingValues p = ringValuesOf(*property);
     float r = p.r;
     const float v = 3.5f * r;
     const float D = 2 * v + 0.001f;

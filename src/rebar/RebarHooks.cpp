@@ -10,6 +10,7 @@
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "vorn/core/Math.h"
 
 namespace zel {
 
@@ -18,7 +19,6 @@ using VORN::Vector3;
 namespace {
 
 constexpr float kH = 0.70710677f;
-constexpr float kPi = 3.14159265358979f;
 
 using HookKey = std::array<int32_t, 6>;
 
@@ -112,7 +112,7 @@ std::vector<Vector3> hookPoints(float radius, float bendFactor, int32_t shape, f
     if (shape < 3 || shape > 9 || shape == 5) return {};
     const HookKey key{roundKey(double(radius) * 2000), roundKey(double(bendFactor) * 10), roundKey(double(length) * 1000),
                       roundKey(double(a) * 1000),      roundKey(double(s) * 1000),
-                      roundKey((double(b) + kPi / 2) * 1800 / kPi)};
+                      roundKey((double(b) + VORN::Math::PI / 2) * 1800 / VORN::Math::PI)};
     HookCache& cache = hookCache();
     while (cache.busy.test_and_set(std::memory_order_acquire)) {
     }

@@ -10,18 +10,13 @@
 #include "rebar/AnchorPlate.h"
 #include "rebar/AnchorPlateBatch.h"
 #include "rebar/RebarBatch.h"
+#include "vorn/core/Math.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {
 
 using VORN::Quaternion;
 using VORN::Vector3;
-
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-}  // namespace
 
 // ---- bent bar -----------------------------------------------------------------------------------
 
@@ -384,7 +379,8 @@ void ShroudingWireRebarData::buildWireShape()
     p0.x -= e;
     p1.x -= e;
     p2.x -= e;
-    const float angle = turnCode == 0 ? -kPi / 4 : turnCode == 1 ? 5 * kPi / 4 : turnCode == 2 ? kPi / 4 : 3 * kPi / 4;
+    constexpr float pi = VORN::Math::PI;
+    const float angle = turnCode == 0 ? -pi / 4 : turnCode == 1 ? 5 * pi / 4 : turnCode == 2 ? pi / 4 : 3 * pi / 4;
     const Quaternion turn(VORN::Radian(angle), Vector3::UNIT_X);
     const Quaternion toAxis = Vector3::UNIT_X.getRotationTo(axis);
     const Quaternion q = toAxis * turn;

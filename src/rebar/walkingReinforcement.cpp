@@ -25,7 +25,6 @@ using VORN::Vector3;
 
 namespace {
 
-constexpr uint32_t kSlabPanelType = 0x100000;
 constexpr uint32_t kLiftPointType = 0x80;
 
 std::shared_ptr<WalkingRebarProperty> findSpec(const std::string* name, bool steelPipe)

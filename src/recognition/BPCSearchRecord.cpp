@@ -24,12 +24,12 @@ constexpr StoredList kStoredLists[] = {
     {13, 265},  // water stops
     {14, 313},  // slab-outline items
 };
-constexpr const char* kTag = "[BPCSearch]";
+constexpr const char* kSearchRecordTag = "[BPCSearch]";
 }  // namespace
 
 void BPCSearch::save(ArchiveWriter& w) const
 {
-    w.writeString(kTag);
+    w.writeString(kSearchRecordTag);
     for (size_t i = 0; i < std::size(kStoredLists); ++i)
         w.writeInt(0);
 }

@@ -23,7 +23,7 @@ struct StrReferenceGraph::IdMaps {
 
 namespace {
 
-constexpr std::string_view kTag = "[ReferenceGraph]";
+constexpr std::string_view kReferenceGraphTag = "[ReferenceGraph]";
 
 using IdMaps = StrReferenceGraph::IdMaps;
 
@@ -150,7 +150,7 @@ void readTextLayers(Loader& loader, int32_t version, StrReferenceGraph& g, IdMap
 void StrReferenceGraph::save(ArchiveWriter& writer) const
 {
     LoadableIDObject::save(writer);
-    writer.writeString(kTag);
+    writer.writeString(kReferenceGraphTag);
 
     std::set<std::string> entityNames = entityLayers, textNames = textLayers;
     for (const auto& [name, items] : entityLayerMap)
@@ -206,7 +206,7 @@ void StrReferenceGraph::load(Loader& loader, int32_t version)
     if (version >= 225)
         LoadableIDObject::load(loader, version);
     std::string tag;
-    if (!loader.readString(tag) || tag != kTag)
+    if (!loader.readString(tag) || tag != kReferenceGraphTag)
         return;
     IdMaps ids;
     readEntityLayers(loader, version, *this, ids);

@@ -22,7 +22,6 @@ using VORN::Quaternion;
 using VORN::Vector3;
 
 namespace {
-constexpr uint32_t kVirtualRevModel = 0x40;
 constexpr int32_t kStateVersion = 516;
 }  // namespace
 
@@ -102,7 +101,7 @@ void Plate::clearPanels()
         panel->setRemoved(true, true, false);
     linkGroups.clear();
     for (const auto& child : getChildren())
-        if (child && child->getTypeFlag() == kVirtualRevModel && !child->isRemoved())
+        if (child && child->getTypeFlag() == kReverseModelTypeFlag && !child->isRemoved())
             child->setRemoved(true, false, false);
     if (panelDimensions)
         panelDimensions->markRenderDataDirty();
@@ -142,8 +141,8 @@ void Plate::copyFrom(BaseObject& source)
         panel->copyFrom(*from);
     }
     for (const auto& child : other->getChildren())
-        if (child && child->getTypeFlag() == kVirtualRevModel && !child->isRemoved())
-            if (auto copy = makeObjectByType(kVirtualRevModel)) {
+        if (child && child->getTypeFlag() == kReverseModelTypeFlag && !child->isRemoved())
+            if (auto copy = makeObjectByType(kReverseModelTypeFlag)) {
                 addChild(copy);
                 copy->copyFrom(*child);
             }
@@ -274,7 +273,7 @@ void Plate::save(ArchiveWriter& w) const
     }
     std::vector<const BaseObject*> reverse;
     for (const auto& child : getChildren())
-        if (child && child->getTypeFlag() == kVirtualRevModel && !child->isRemoved())
+        if (child && child->getTypeFlag() == kReverseModelTypeFlag && !child->isRemoved())
             reverse.push_back(child.get());
     w.writeVarint(int64_t(reverse.size()));
     for (const BaseObject* child : reverse) {
@@ -391,7 +390,7 @@ bool Plate::load(Loader& l, int32_t v)
         for (int32_t i = 0; i < reverseCount; ++i) {
             std::string tag;
             l.readStringOrThrow(tag);
-            auto child = makeObjectByType(kVirtualRevModel);
+            auto child = makeObjectByType(kReverseModelTypeFlag);
             if (!child)
                 throw LoaderError();
             addChild(child);

@@ -33,6 +33,7 @@ struct PanelUndoScope;
 class Plate : public SimpleMesh {
 public:
     static constexpr uint32_t kTypeFlag = 0x80000;
+    static constexpr uint32_t kReverseModelTypeFlag = 0x40;  // the reverse-built models it holds
 
     Plate();
     ~Plate() override;

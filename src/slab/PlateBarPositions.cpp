@@ -89,7 +89,7 @@ struct Frame {
     }
 };
 
-void outerBounds(const subPlate& panel, Vector3& max, Vector3& min) { panel.activeOutline().getBounds(max, min); }
+void panelOuterBounds(const subPlate& panel, Vector3& max, Vector3& min) { panel.activeOutline().getBounds(max, min); }
 
 // One panel in a row key: identity, placement, the vertices of the loops that bound it and the
 // edge kinds of its outer loop.
@@ -234,7 +234,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
                 }
             }
             Vector3 hi, lo;
-            outerBounds(panel, hi, lo);
+            panelOuterBounds(panel, hi, lo);
             if (hi.x < lo.x)
                 return std::nullopt;
             base = lo;
@@ -250,7 +250,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
             Vector3 aMin(FLT_MAX, FLT_MAX, FLT_MAX), aMax(-FLT_MAX, -FLT_MAX, -FLT_MAX);
             for (const subPlate* p : all) {
                 Vector3 hi, lo;
-                outerBounds(*p, hi, lo);
+                panelOuterBounds(*p, hi, lo);
                 if (hi.x < lo.x)
                     continue;
                 for (const Vector3& c : {Vector3(hi.x, 0, hi.z), Vector3(lo.x, 0, hi.z), Vector3(lo.x, 0, lo.z),
@@ -425,7 +425,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
     float lo, hi;
     {
         Vector3 pHi, pLo;
-        outerBounds(panel, pHi, pLo);
+        panelOuterBounds(panel, pHi, pLo);
         if (panelCase) {
             lo = axis == 0 ? pLo.x : pLo.z;
             hi = axis == 0 ? pHi.x : pHi.z;

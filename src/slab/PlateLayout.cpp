@@ -37,7 +37,7 @@ float snap5(float x)
 
 bool same(float a, float b) { return std::fabs(a - b) <= kSame; }
 
-void outerBounds(const MultiLine& q, float& minX, float& maxX, float& minZ, float& maxZ)
+void outlineExtents(const MultiLine& q, float& minX, float& maxX, float& minZ, float& maxZ)
 {
     minX = minZ = FLT_MAX;
     maxX = maxZ = -FLT_MAX;
@@ -96,7 +96,7 @@ struct Joint {
 void snapOutline(MultiLine& q, bool firstInRow, bool laterPour, std::vector<SideRecord>& records)
 {
     float minX, maxX, minZ, maxZ;
-    outerBounds(q, minX, maxX, minZ, maxZ);
+    outlineExtents(q, minX, maxX, minZ, maxZ);
     auto& v = q.lines.front().vertices;
     const size_t n = v.size();
     const auto edgeAlongX = [&](size_t i) {
@@ -259,7 +259,7 @@ bool Plate::layoutPanels(const std::shared_ptr<plateSplitData>& D, bool fromReco
             std::vector<Box> boxes;
             for (const MultiLine& q : row) {
                 float minX, maxX, minZ, maxZ;
-                outerBounds(q, minX, maxX, minZ, maxZ);
+                outlineExtents(q, minX, maxX, minZ, maxZ);
                 if (maxX - minX > H && maxZ - minZ > H)
                     boxes.push_back({minX, maxZ, maxX, minZ});
             }
@@ -307,7 +307,7 @@ bool Plate::layoutPanels(const std::shared_ptr<plateSplitData>& D, bool fromReco
                 q.lines.front().vertices.size() <= 2)
                 continue;
             float minX, maxX, minZ, maxZ;
-            outerBounds(q, minX, maxX, minZ, maxZ);
+            outlineExtents(q, minX, maxX, minZ, maxZ);
             const float span = maxX - minX, depth = maxZ - minZ;
             if (std::max(span, depth) < std::max(smallestWidth, smallestLength) ||
                 std::min(span, depth) < std::min(smallestWidth, smallestLength)) {
@@ -325,7 +325,7 @@ bool Plate::layoutPanels(const std::shared_ptr<plateSplitData>& D, bool fromReco
         for (size_t k = 0; k < count; ++k) {
             MultiLine q = *accepted[k];
             float minX, maxX, minZ, maxZ;
-            outerBounds(q, minX, maxX, minZ, maxZ);
+            outlineExtents(q, minX, maxX, minZ, maxZ);
             auto panel = std::dynamic_pointer_cast<subPlate>(makeObjectByType(subPlate::kTypeFlag));
             if (!panel)
                 continue;

@@ -20,7 +20,6 @@ using VORN::Vector3;
 
 namespace {
 
-constexpr uint32_t kVirtualRevModel = 0x40;
 constexpr uint32_t kBeamFlag = 0x200;
 constexpr int32_t kBeamResult = 3;
 constexpr int32_t kOpeningResult = 5;
@@ -68,7 +67,7 @@ void Plate::updateRenderData()
     bool bare = outline->lines.empty() && reference && panels().empty();
     if (bare)
         for (const auto& child : getChildren())
-            if (child && child->getTypeFlag() == kVirtualRevModel && !child->isRemoved())
+            if (child && child->getTypeFlag() == kReverseModelTypeFlag && !child->isRemoved())
                 bare = false;
     if (bare) {
         // A region shown by its own outline is not split. Leaving panel mode first (it empties

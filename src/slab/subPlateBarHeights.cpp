@@ -10,6 +10,7 @@
 #include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "slab/subPlateBarSteps.h"
 
 namespace zel {
 
@@ -18,12 +19,6 @@ using VORN::Vector3;
 namespace {
 
 constexpr float kMoveTolerance = 0.0005f;
-
-void traceStep(subPlate& panel, const char* name)
-{
-    if (subPlate::recordSteps.load(std::memory_order_relaxed))
-        panel.stepLog.emplace_back(name);
-}
 
 bool nearlyEqual(float a, float b) { return std::fabs(a - b) <= FLT_EPSILON * std::max({1.0f, std::fabs(a), std::fabs(b)}); }
 

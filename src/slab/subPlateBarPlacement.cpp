@@ -9,6 +9,7 @@
 #include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "slab/subPlateBarSteps.h"
 
 namespace zel {
 
@@ -33,14 +34,6 @@ std::vector<std::shared_ptr<RebarData>> allBars(const RebarBatch* group)
     std::lock_guard<VORN::LightweightMutex> guard(group->mutex);
     return group->rebars;
 }
-
-void markChanged(RebarData& bar)
-{
-    bar.rebuildPending = true;
-    bar.markOwnerDirty();
-}
-
-const std::string* specNameOf(const plateSetting& s) { return s.trussSpecName.empty() ? nullptr : &s.trussSpecName; }
 
 }  // namespace
 

@@ -16,24 +16,13 @@
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "slab/subPlateBarSteps.h"
 
 namespace zel {
 
 using VORN::Vector3;
 
 namespace {
-
-void traceStep(subPlate& panel, const char* name)
-{
-    if (subPlate::recordSteps.load(std::memory_order_relaxed))
-        panel.stepLog.emplace_back(name);
-}
-
-void markChanged(RebarData& bar)
-{
-    bar.rebuildPending = true;
-    bar.markOwnerDirty();
-}
 
 // Sorts the group's bars by one offset component (0 x, 2 z) under the group's lock.
 void sortGroupBars(RebarBatch* group, int component)

@@ -9,18 +9,13 @@
 #include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "slab/subPlateBarSteps.h"
 
 namespace zel {
 
 using VORN::Vector3;
 
 namespace {
-
-void traceStep(subPlate& panel, const char* name)
-{
-    if (subPlate::recordSteps.load(std::memory_order_relaxed))
-        panel.stepLog.emplace_back(name);
-}
 
 // How far from a truss bar a bottom bar still counts as lying beside or under it.
 float searchDistance(const plateSetting& s, float spacing)

@@ -15,6 +15,7 @@
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
 #include "slab/subPlate.h"
+#include "slab/subPlateBarSteps.h"
 
 namespace zel {
 
@@ -274,8 +275,6 @@ namespace {
 
 // The PK3 value subtracted from the panel thickness (no settings field carries it).
 constexpr float kPk3TrussOffset = 0.025f;
-
-const std::string* specNameOf(const plateSetting& s) { return s.trussSpecName.empty() ? nullptr : &s.trussSpecName; }
 
 std::vector<std::shared_ptr<RebarData>> liveBars(const RebarBatch* group)
 {

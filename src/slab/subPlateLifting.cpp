@@ -14,6 +14,7 @@
 #include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "slab/subPlateBarSteps.h"
 
 namespace zel {
 
@@ -22,12 +23,6 @@ using VORN::Vector3;
 namespace {
 
 constexpr uint32_t kLiftPointType = 0x80;
-
-void traceStep(subPlate& panel, const char* name)
-{
-    if (subPlate::recordSteps.load(std::memory_order_relaxed))
-        panel.stepLog.emplace_back(name);
-}
 
 // Bounds of the outer loop and the lifting windows along X derived from them.
 struct LiftWindows {

@@ -29,7 +29,6 @@ namespace {
 using VORN::Vector3;
 
 constexpr float kMarkerHalfSize = 0.05f;
-constexpr uint32_t kHoopKind = 0x40000;
 
 // The object manager's values, or their defaults without a manager (tests, tools).
 struct ManagerValues {
@@ -63,7 +62,7 @@ std::vector<std::shared_ptr<RebarData>> listedBars(const RebarBatch* group)
     if (!group)
         return out;
     for (auto& bar : group->copyRebarList(false))
-        if (bar && !bar->removed && uint32_t(bar->kindFlag) != kHoopKind && !bar->shape.lines.empty())
+        if (bar && !bar->removed && uint32_t(bar->kindFlag) != uint32_t(RebarKind::Hoop) && !bar->shape.lines.empty())
             out.push_back(std::move(bar));
     return out;
 }

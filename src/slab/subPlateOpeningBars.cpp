@@ -16,13 +16,13 @@ using VORN::Vector3;
 
 namespace {
 
-struct Box {
+struct OpeningBox {
     float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
 };
 
-Box boxOf(const SingleLine& line)
+OpeningBox boxOf(const SingleLine& line)
 {
-    Box b;
+    OpeningBox b;
     for (const auto& v : line.vertices) {
         b.minX = std::min(b.minX, v.x);
         b.maxX = std::max(b.maxX, v.x);
@@ -33,7 +33,7 @@ Box boxOf(const SingleLine& line)
 }
 
 // A closed rectangle over the box.
-SingleLine rectangleOf(const Box& b)
+SingleLine rectangleOf(const OpeningBox& b)
 {
     SingleLine r;
     for (const Vector3& p : {Vector3(b.minX, 0, b.minZ), Vector3(b.maxX, 0, b.minZ), Vector3(b.maxX, 0, b.maxZ),
@@ -73,7 +73,7 @@ void subPlate::addCableBoxBars(const SingleLine& box, float minX, float maxX, fl
 {
     const auto s = effectivePlateSetting();
     const float c = s->stiffenerDiameter * 0.5f + s->cableBoxBarClearance;
-    Box in = boxOf(box);
+    OpeningBox in = boxOf(box);
     in.minX += c, in.maxX -= c, in.minZ += c, in.maxZ -= c;
     const Vector3 P1(in.minX, 0, in.maxZ), P2(in.maxX, 0, in.maxZ), P3(in.maxX, 0, in.minZ), P4(in.minX, 0, in.minZ);
     const Vector3 M((minX + maxX) * 0.5f, 0, (minZ + maxZ) * 0.5f);
@@ -127,7 +127,7 @@ void subPlate::layoutOpeningBars()
     for (const SingleLine& loop : loops) {
         if (loop.vertices.empty() || (loop.kind == 3 && !cableBoxes) || (loop.kind == 2 && !s->stiffenAtUnclippedHoles))
             continue;
-        Box w = boxOf(loop);
+        OpeningBox w = boxOf(loop);
         w.minX -= b, w.maxX += b, w.minZ -= b, w.maxZ += b;
         addStiffenersOnBox(w.minX, w.maxX, w.minZ, w.maxZ, L, false);
         if (loop.kind == 3)
@@ -144,7 +144,7 @@ void subPlate::layoutOpeningBars()
         for (const SingleLine& h : holes) {
             if (h.vertices.empty())
                 continue;
-            Box w = boxOf(h);
+            OpeningBox w = boxOf(h);
             w.minX -= b, w.maxX += b, w.minZ -= b, w.maxZ += b;
             candidates.push_back(rectangleOf(w));
         }
@@ -166,7 +166,7 @@ void subPlate::layoutOpeningBars()
         for (auto it = candidates.begin(); it != candidates.end(); ++it) {
             if (pointInSingleLine2D(p, *it) != 1 || pointInSingleLine2D(q, *it) != 1)
                 continue;
-            const Box w = boxOf(*it);
+            const OpeningBox w = boxOf(*it);
             addStiffenersOnBox(w.minX, w.maxX, w.minZ, w.maxZ, L, true);
             candidates.erase(it);
             break;

@@ -26,8 +26,6 @@ namespace {
 
 using VORN::Vector3;
 
-constexpr uint32_t kHoopKind = 0x40000;
-
 // A group is written when it is a live child holding a bar that is listed (not removed, not a
 // hoop, with a shape).
 bool hasListedBar(const subPlate& panel, const RebarBatch* group)
@@ -35,7 +33,7 @@ bool hasListedBar(const subPlate& panel, const RebarBatch* group)
     if (!group || group->isRemoved() || !panel.hasChild(group))
         return false;
     for (const auto& bar : group->copyRebarList(false))
-        if (bar && !bar->removed && uint32_t(bar->kindFlag) != kHoopKind && !bar->shape.lines.empty())
+        if (bar && !bar->removed && uint32_t(bar->kindFlag) != uint32_t(RebarKind::Hoop) && !bar->shape.lines.empty())
             return true;
     return false;
 }

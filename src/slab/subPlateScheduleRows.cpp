@@ -31,7 +31,7 @@ namespace {
 constexpr float kPi = VORN::Math::PI;
 constexpr float kTwoPi = VORN::Math::TWO_PI;
 
-struct Box {
+struct ScheduleBox {
     Vector3 min{FLT_MAX, FLT_MAX, FLT_MAX}, max{-FLT_MAX, -FLT_MAX, -FLT_MAX};
     bool empty() const { return min.x > max.x; }
     void add(const Vector3& p)
@@ -42,7 +42,7 @@ struct Box {
     Vector3 centre() const { return empty() ? Vector3(0, 0, 0) : (min + max) * 0.5f; }
 };
 
-void addGroupBox(Box& box, const RebarBatch* group)
+void addGroupBox(ScheduleBox& box, const RebarBatch* group)
 {
     if (!group)
         return;
@@ -139,7 +139,7 @@ float subPlate::findLabelLine(bool alongZ) const
     for (const auto& v : loops.front().vertices)
         outer.push_back(v.position());
     if (!haveMesh) {
-        Box box;
+        ScheduleBox box;
         for (const Vector3& p : outer)
             box.add(p);
         c = a(box.centre());
@@ -203,10 +203,10 @@ PanelRebarStatistics subPlate::rebarStatistics(bool quarterTurn, const PanelDraw
     const std::shared_ptr<plateSetting> inForce = effectivePlateSetting();
     const plateSetting& S = *inForce;
 
-    Box bars;
+    ScheduleBox bars;
     addGroupBox(bars, rxBars);
     addGroupBox(bars, rzBars);
-    Box extent;
+    ScheduleBox extent;
     {
         auto* self = const_cast<subPlate*>(this);
         std::lock_guard<VORN::LightweightMutex> guard(self->lock);

@@ -9,12 +9,12 @@
 #include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "vorn/core/Math.h"
 
 namespace zel {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Lifting-ring bars do not count themselves when the lifting points sit at the trusses: the
 // lifting-point stiffener bars stand for them (no settings field switches this).
 constexpr bool kLiftAtTruss = false;
@@ -24,7 +24,7 @@ float linesVolume(MultiLine& lines, float barRadius)
     float volume = 0;
     for (SingleLine& line : lines.lines) {
         const float r = line.sweepRadius >= 0.0001f ? line.sweepRadius : barRadius;
-        volume += line.getLength() * kPi * r * r;
+        volume += line.getLength() * VORN::Math::PI * r * r;
     }
     return volume;
 }
@@ -74,7 +74,7 @@ float subPlate::embeddedSteelVolume() const
         // Two stiffener bars per truss line.
         const size_t trussLines = trusses ? trusses->copyWalkingList().size() : 0;
         const float r = s->stiffenerRadius;
-        volume += 2.0f * float(trussLines) * s->stiffenerLength * kPi * r * r;
+        volume += 2.0f * float(trussLines) * s->stiffenerLength * VORN::Math::PI * r * r;
     } else {
         sumGroup(liftingBars);
     }

@@ -34,7 +34,7 @@ bool lineHitSegment(const Vector3& p, const Vector3& d, const Vector3& a, const 
 namespace {
 
 // Crossings of the segment a-b with the edges of a closed loop.
-std::vector<Vector3> segmentCrossings(const Vector3& a, const Vector3& b, const SingleLine& loop)
+std::vector<Vector3> pathSegmentCrossings(const Vector3& a, const Vector3& b, const SingleLine& loop)
 {
     std::vector<Vector3> out;
     Vector3 d = b - a;
@@ -141,7 +141,7 @@ bool avoidHoles(subPlate& panel, std::vector<Vector3>& path, bool alongZ, bool s
         std::vector<Vector3> crossings;
         for (float shift : {-0.04f, 0.0f, 0.04f}) {
             const Vector3 offset = alongZ ? Vector3(shift, 0, 0) : Vector3(0, 0, shift);
-            crossings = segmentCrossings(segment[0] + offset, segment[1] + offset, obstacle);
+            crossings = pathSegmentCrossings(segment[0] + offset, segment[1] + offset, obstacle);
             if (crossings.size() >= 2)
                 break;
         }

@@ -12,6 +12,7 @@
 #include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "slab/subPlateBarSteps.h"
 #include "slab/subPlateTrussLayout.h"
 
 namespace zel {
@@ -26,8 +27,6 @@ long rnd(double x) { return std::lround(x); }
 // Integer division rounding towards negative infinity of a real quotient by a step, with a guard
 // against representation error just below a whole step.
 long stepCount(double value, double step) { return long(std::floor(value / step + 1e-6)); }
-
-const std::string* specNameOf(const plateSetting& s) { return s.trussSpecName.empty() ? nullptr : &s.trussSpecName; }
 
 constexpr std::array<float, 4> kProbes{-0.06f, -0.03f, 0.03f, 0.06f};
 

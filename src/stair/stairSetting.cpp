@@ -19,7 +19,7 @@ using VORN::Vector3;
 
 namespace {
 
-bool near(float a, float b) { return std::abs(double(a) - double(b)) <= 1e-4; }
+bool settingValuesNear(float a, float b) { return std::abs(double(a) - double(b)) <= 1e-4; }
 
 bool sameTables(const std::vector<StepCompList>& a, const std::vector<StepCompList>& b)
 {
@@ -29,7 +29,7 @@ bool sameTables(const std::vector<StepCompList>& a, const std::vector<StepCompLi
         if (a[i].size() != b[i].size())
             return false;
         for (size_t k = 0; k < a[i].size(); ++k)
-            if (!near(a[i][k].width, b[i][k].width) || !near(a[i][k].height, b[i][k].height) ||
+            if (!settingValuesNear(a[i][k].width, b[i][k].width) || !settingValuesNear(a[i][k].height, b[i][k].height) ||
                 a[i][k].count != b[i][k].count)
                 return false;
     }
@@ -72,20 +72,20 @@ stairSetting& stairSetting::operator=(stairSetting&& other) noexcept
 
 bool stairSetting::equals(const stairSetting& o) const
 {
-    return flipStartFlight == o.flipStartFlight && geometryEquals(o) && near(coverThickness, o.coverThickness) &&
+    return flipStartFlight == o.flipStartFlight && geometryEquals(o) && settingValuesNear(coverThickness, o.coverThickness) &&
            rebarIntensity == o.rebarIntensity;
 }
 
 bool stairSetting::geometryEquals(const stairSetting& o) const
 {
-    return near(height, o.height) && near(length, o.length) && near(width, o.width) &&
-           flightCount == o.flightCount && reservedInt == o.reservedInt && near(shaftWidth, o.shaftWidth) &&
-           near(shaftOffset, o.shaftOffset) && near(shaftGap, o.shaftGap) &&
-           near(bottomPlatformLength, o.bottomPlatformLength) && near(topPlatformLength, o.topPlatformLength) &&
-           near(bottomPlatformLengthRevise, o.bottomPlatformLengthRevise) &&
-           near(topPlatformLengthRevise, o.topPlatformLengthRevise) && near(flightStartOffset, o.flightStartOffset) &&
-           near(stairGapX, o.stairGapX) && near(platformSeatGap, o.platformSeatGap) &&
-           near(stairGapZ, o.stairGapZ) && concreteIntensity == o.concreteIntensity &&
+    return settingValuesNear(height, o.height) && settingValuesNear(length, o.length) && settingValuesNear(width, o.width) &&
+           flightCount == o.flightCount && reservedInt == o.reservedInt && settingValuesNear(shaftWidth, o.shaftWidth) &&
+           settingValuesNear(shaftOffset, o.shaftOffset) && settingValuesNear(shaftGap, o.shaftGap) &&
+           settingValuesNear(bottomPlatformLength, o.bottomPlatformLength) && settingValuesNear(topPlatformLength, o.topPlatformLength) &&
+           settingValuesNear(bottomPlatformLengthRevise, o.bottomPlatformLengthRevise) &&
+           settingValuesNear(topPlatformLengthRevise, o.topPlatformLengthRevise) && settingValuesNear(flightStartOffset, o.flightStartOffset) &&
+           settingValuesNear(stairGapX, o.stairGapX) && settingValuesNear(platformSeatGap, o.platformSeatGap) &&
+           settingValuesNear(stairGapZ, o.stairGapZ) && concreteIntensity == o.concreteIntensity &&
            cutFlightNum == o.cutFlightNum && std::bit_cast<uint32_t>(cutFlightSpan) ==
                                                  std::bit_cast<uint32_t>(o.cutFlightSpan) &&
            sameTables(steps, o.steps);
@@ -278,7 +278,7 @@ bool stairSetting::allOutlinesHold() const
 bool stairSetting::setTotalHeight(float h)
 {
     const double v = h;
-    if (v <= 0 || v > 10.0001 || near(h, height))
+    if (v <= 0 || v > 10.0001 || settingValuesNear(h, height))
         return false;
     const float oldHeight = height;
     std::vector<StepCompList> oldSteps = steps;
@@ -334,21 +334,21 @@ bool validatedStore(stairSetting& s, float& field, float x, Check&& holds)
 bool stairSetting::setTopPlatformLength(float x)
 {
     const double v = x;
-    if (v <= 0.1999 || v >= 2.0001 || near(x, topPlatformLength))
+    if (v <= 0.1999 || v >= 2.0001 || settingValuesNear(x, topPlatformLength))
         return false;
     return validatedStore(*this, topPlatformLength, x, [this] { return allOutlinesHold(); });
 }
 
 bool stairSetting::setBottomPlatformLengthRevise(float x)
 {
-    if (std::abs(double(x)) >= 1.5001 || near(x, bottomPlatformLengthRevise))
+    if (std::abs(double(x)) >= 1.5001 || settingValuesNear(x, bottomPlatformLengthRevise))
         return false;
     return validatedStore(*this, bottomPlatformLengthRevise, x, [this] { return allOutlinesHold(); });
 }
 
 bool stairSetting::setTopPlatformLengthRevise(float x)
 {
-    if (std::abs(double(x)) >= 1.5001 || near(x, topPlatformLengthRevise))
+    if (std::abs(double(x)) >= 1.5001 || settingValuesNear(x, topPlatformLengthRevise))
         return false;
     return validatedStore(*this, topPlatformLengthRevise, x, [this] { return allOutlinesHold(); });
 }

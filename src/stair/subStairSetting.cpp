@@ -128,12 +128,12 @@ void storedFields(S& s, Io& io)
     io.i(s.mKeyHoleType_2, 504);
 }
 
-bool near(float a, float b) { return std::fabs(a - b) <= 0.0001f; }
+bool editValuesNear(float a, float b) { return std::fabs(a - b) <= 0.0001f; }
 
 // Compares the listed members of two records: floats within 0.0001, the rest exactly.
 struct Same {
     bool ok = true;
-    void f(float a, float b) { ok = ok && near(a, b); }
+    void f(float a, float b) { ok = ok && editValuesNear(a, b); }
     template <class T>
     void x(const T& a, const T& b) { ok = ok && a == b; }
 };
@@ -301,7 +301,7 @@ std::vector<Vector2> subStairSetting::flightSectionOutline(int i) const
 
 bool subStairSetting::setThickness(float x)
 {
-    if (!(x > 0 && x <= 0.5f) || near(x, mEditBoxStairThickness)) return false;
+    if (!(x > 0 && x <= 0.5f) || editValuesNear(x, mEditBoxStairThickness)) return false;
     const float old = mEditBoxStairThickness;
     mEditBoxStairThickness = x;
     int index = 0;
@@ -321,7 +321,7 @@ bool subStairSetting::setThickness(float x)
 bool subStairSetting::setKeyHoleDepthFirst(float x)
 {
     if (!(x > 0 && x <= mEditBoxPlatformDownThickness - 0.001f && x <= mEditBoxPlatformUperThickness - 0.001f) ||
-        near(x, mEditBoxKeyHoleDepth1))
+        editValuesNear(x, mEditBoxKeyHoleDepth1))
         return false;
     mEditBoxKeyHoleDepth1 = x;
     return true;
@@ -330,7 +330,7 @@ bool subStairSetting::setKeyHoleDepthFirst(float x)
 bool subStairSetting::setKeyHoleDepthSecond(float x)
 {
     if (!(x > 0 && x <= mEditBoxPlatformDownThickness - 0.001f && x <= mEditBoxPlatformUperThickness - 0.001f) ||
-        near(x, mEditBoxKeyHoleDepth1_2))
+        editValuesNear(x, mEditBoxKeyHoleDepth1_2))
         return false;
     mEditBoxKeyHoleDepth1_2 = x;
     return true;
@@ -349,21 +349,21 @@ float keyHoleSpaceFloor(const subStairSetting& s)
 
 bool subStairSetting::setKeyHoleSpaceEdge(float x)
 {
-    if (!(x > 0.0799f && x < 0.6001f && x >= keyHoleSpaceFloor(*this)) || near(x, mEditBoxKeyHoleSpace_edge)) return false;
+    if (!(x > 0.0799f && x < 0.6001f && x >= keyHoleSpaceFloor(*this)) || editValuesNear(x, mEditBoxKeyHoleSpace_edge)) return false;
     mEditBoxKeyHoleSpace_edge = x;
     return true;
 }
 
 bool subStairSetting::setKeyHoleSpaceShaft(float x)
 {
-    if (!(x > 0.0799f && x < 0.6001f && x >= keyHoleSpaceFloor(*this)) || near(x, mEditBoxKeyHoleSpace_shaft)) return false;
+    if (!(x > 0.0799f && x < 0.6001f && x >= keyHoleSpaceFloor(*this)) || editValuesNear(x, mEditBoxKeyHoleSpace_shaft)) return false;
     mEditBoxKeyHoleSpace_shaft = x;
     return true;
 }
 
 bool subStairSetting::setKeyHoleSpaceEnd(float x)
 {
-    if (!(x > 0.0799f && x < 0.1501f && x >= keyHoleSpaceFloor(*this)) || near(x, mEditBoxKeyHoleSpace_endpoint))
+    if (!(x > 0.0799f && x < 0.1501f && x >= keyHoleSpaceFloor(*this)) || editValuesNear(x, mEditBoxKeyHoleSpace_endpoint))
         return false;
     mEditBoxKeyHoleSpace_endpoint = x;
     return true;
@@ -400,7 +400,7 @@ bool subStairSetting::landingOutlineHolds(bool lower) const
 
 bool subStairSetting::setLowerLandingThickness(float x)
 {
-    if (!(x > 0.0999f && x < 0.3501f) || near(x, mEditBoxPlatformDownThickness)) return false;
+    if (!(x > 0.0999f && x < 0.3501f) || editValuesNear(x, mEditBoxPlatformDownThickness)) return false;
     const float old = mEditBoxPlatformDownThickness;
     mEditBoxPlatformDownThickness = x;
     if (!landingOutlineHolds(true)) {
@@ -412,7 +412,7 @@ bool subStairSetting::setLowerLandingThickness(float x)
 
 bool subStairSetting::setUpperLandingThickness(float x)
 {
-    if (!(x > 0.0999f && x < 0.3501f) || near(x, mEditBoxPlatformUperThickness)) return false;
+    if (!(x > 0.0999f && x < 0.3501f) || editValuesNear(x, mEditBoxPlatformUperThickness)) return false;
     const float old = mEditBoxPlatformUperThickness;
     mEditBoxPlatformUperThickness = x;
     if (!landingOutlineHolds(false)) {

@@ -26,7 +26,7 @@ namespace zel {
 
 namespace {
 
-bool near(float a, float b) { return std::abs(a - b) <= 1e-4f; }
+bool offsetsNear(float a, float b) { return std::abs(a - b) <= 1e-4f; }
 
 // Group colours (of 255), in slot order.
 constexpr float kGroupColours[subStairStair::kGroupCount][3] = {
@@ -166,7 +166,7 @@ void subStairStair::markAllBarsForRebuild()
 
 bool subStairStair::setStepShift(float value)
 {
-    if (near(value, stepShift))
+    if (offsetsNear(value, stepShift))
         return true;
     stepShift = value;
     markAllBarsForRebuild();
@@ -176,7 +176,7 @@ bool subStairStair::setStepShift(float value)
 
 void subStairStair::setSupportLengthA(float value)
 {
-    if (near(value, bottomEndOffset))
+    if (offsetsNear(value, bottomEndOffset))
         return;
     bottomEndOffset = value;
     markAllBarsForRebuild();
@@ -188,7 +188,7 @@ void subStairStair::setSupportLengthA(float value)
 
 void subStairStair::setSupportLengthB(float value)
 {
-    if (near(value, topEndOffset))
+    if (offsetsNear(value, topEndOffset))
         return;
     topEndOffset = value;
     markAllBarsForRebuild();

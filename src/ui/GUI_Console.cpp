@@ -263,7 +263,7 @@ CEGUI::Window* childOrMake(CEGUI::Window* root, const CEGUI::String& path, const
     return made;
 }
 
-CEGUI::URect px(float l, float lScale, float t, float tScale, float r, float rScale, float b, float bScale)
+CEGUI::URect pixelRect(float l, float lScale, float t, float tScale, float r, float rScale, float b, float bScale)
 {
     return CEGUI::URect(CEGUI::UDim(lScale, l), CEGUI::UDim(tScale, t), CEGUI::UDim(rScale, r), CEGUI::UDim(bScale, b));
 }
@@ -295,16 +295,16 @@ void GUI_Console::attach(CEGUI::Window* root, VORN::RenderWindow* renderTarget)
     // arrangement (messages above a 24 px command line, scroll bar on the right).
     constexpr float kLine = 24.0f, kBar = 16.0f;
     const bool madeText = !root->isChild("consol_text");
-    textWindow_ = childOrMake(root, "consol_text", "centre/Label", px(4, 0, 0, 0, -kBar, 1, -kLine, 1));
+    textWindow_ = childOrMake(root, "consol_text", "centre/Label", pixelRect(4, 0, 0, 0, -kBar, 1, -kLine, 1));
     if (madeText) {
         textWindow_->setProperty("VertFormatting", "TopAligned");
         textWindow_->setProperty("HorzFormatting", "LeftAligned");
     }
     scrollBar_ = childOrMake(root, "StaticImage/VerticalScrollbar", "centre/VerticalScrollbar",
-                             px(-kBar, 1, 0, 0, 0, 1, -kLine, 1));
-    inputLine_ = childOrMake(root, "input_text", "centre/Editbox", px(0, 0, -kLine, 1, 0, 1, 0, 1));
-    progressBar_ = childOrMake(root, "ProgressBar", "centre/ProgressBar", px(-150, 0.5f, -30, 0.5f, 150, 0.5f, -12, 0.5f));
-    progressText_ = childOrMake(progressBar_, "progress_text", "centre/Label", px(0, 0, 0, 0, 0, 1, 0, 1));
+                             pixelRect(-kBar, 1, 0, 0, 0, 1, -kLine, 1));
+    inputLine_ = childOrMake(root, "input_text", "centre/Editbox", pixelRect(0, 0, -kLine, 1, 0, 1, 0, 1));
+    progressBar_ = childOrMake(root, "ProgressBar", "centre/ProgressBar", pixelRect(-150, 0.5f, -30, 0.5f, 150, 0.5f, -12, 0.5f));
+    progressText_ = childOrMake(progressBar_, "progress_text", "centre/Label", pixelRect(0, 0, 0, 0, 0, 1, 0, 1));
     progressText_->setProperty("HorzFormatting", "CentreAligned");
 
     connect(textWindow_, CEGUI::Window::EventMouseWheel, CEGUI::Event::Subscriber(&GUI_Console::onWheel, this));

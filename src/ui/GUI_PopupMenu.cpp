@@ -13,7 +13,7 @@ namespace {
 
 GUI_PopupMenu* gPopupMenu = nullptr;
 
-CEGUI::UDim px(float v) { return CEGUI::UDim(0, v); }
+CEGUI::UDim pixelDim(float v) { return CEGUI::UDim(0, v); }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ void GUI_PopupMenu::ensureItems(size_t rowCount, size_t separatorCount)
         icon->setProperty("VertFormatting", "CentreAligned");
         icon->setMousePassThroughEnabled(true);
         CEGUI::Window* button = wm.createWindow("centre/ButtonPopMenu");
-        button->setSize(CEGUI::USize(CEGUI::UDim(1, -4), px(10)));
+        button->setSize(CEGUI::USize(CEGUI::UDim(1, -4), pixelDim(10)));
         button->subscribeEvent(CEGUI::PushButton::EventClicked,
                                CEGUI::Event::Subscriber(&GUI_PopupMenu::onItemClicked, this));
         // The release that clicked the row must not reach the panel as a second click.
@@ -81,8 +81,8 @@ void GUI_PopupMenu::ensureItems(size_t rowCount, size_t separatorCount)
         icon->setVisible(needed);
         button->setVisible(needed);
         if (needed) {
-            icon->setSize(CEGUI::USize(px(h), px(h)));
-            button->setSize(CEGUI::USize(CEGUI::UDim(1, -h - 12), px(h + 4)));
+            icon->setSize(CEGUI::USize(pixelDim(h), pixelDim(h)));
+            button->setSize(CEGUI::USize(CEGUI::UDim(1, -h - 12), pixelDim(h + 4)));
         }
     }
     while (separators_.size() < separatorCount) {
@@ -90,7 +90,7 @@ void GUI_PopupMenu::ensureItems(size_t rowCount, size_t separatorCount)
         line->setProperty("BackgroundEnabled", "true");
         line->setProperty("FrameEnabled", "false");
         line->setProperty("BackgroundColours", "FFAAAAAA");
-        line->setSize(CEGUI::USize(CEGUI::UDim(1, -8), px(1)));
+        line->setSize(CEGUI::USize(CEGUI::UDim(1, -8), pixelDim(1)));
         line->setHorizontalAlignment(CEGUI::HA_CENTRE);
         line->setMousePassThroughEnabled(true);
         panel_->addChild(line);
@@ -119,30 +119,30 @@ void GUI_PopupMenu::show(const std::vector<Item>& items, CEGUI::Window* window, 
         if (!item.image.empty() && r < rows_.size()) {
             CEGUI::Window* icon = rows_[r].first;
             icon->setProperty("Image", utf8(item.image));
-            icon->setSize(CEGUI::USize(px(22), px(22)));
-            icon->setPosition(CEGUI::UVector2(px(4), px(y + 2)));
+            icon->setSize(CEGUI::USize(pixelDim(22), pixelDim(22)));
+            icon->setPosition(CEGUI::UVector2(pixelDim(4), pixelDim(y + 2)));
         } else if (!item.text.empty()) {
             // A row without an icon shows none, whatever its pooled window showed last time.
             rows_[r].first->setProperty("Image", "");
         }
         if (!item.text.empty()) {
             CEGUI::Window* button = rows_[r].second;
-            button->setSize(CEGUI::USize(CEGUI::UDim(1, -30), px(26)));
+            button->setSize(CEGUI::USize(CEGUI::UDim(1, -30), pixelDim(26)));
             button->setText(utf8(item.text));
-            button->setPosition(CEGUI::UVector2(px(30), px(y)));
+            button->setPosition(CEGUI::UVector2(pixelDim(30), pixelDim(y)));
             y += 25;
             if (const CEGUI::Font* font = button->getFont())
                 widest = std::max(widest, font->getTextExtent(button->getText()));
             ++r;
         } else {
-            separators_[s]->setPosition(CEGUI::UVector2(px(0), px(y + 2)));
+            separators_[s]->setPosition(CEGUI::UVector2(pixelDim(0), pixelDim(y + 2)));
             y += 4;
             ++s;
         }
     }
     const float width = std::max(minWidth, widest) + 20;
     const float height = y + 4;
-    panel_->setSize(CEGUI::USize(px(width), px(height)));
+    panel_->setSize(CEGUI::USize(pixelDim(width), pixelDim(height)));
 
     const CEGUI::Vector2f rootOrigin = root->getPixelPosition();
     CEGUI::Vector2f at = context.getMouseCursor().getPosition() - rootOrigin;
@@ -151,7 +151,7 @@ void GUI_PopupMenu::show(const std::vector<Item>& items, CEGUI::Window* window, 
         at.d_x -= width;
     if (at.d_y + height > bounds.d_height)
         at.d_y -= height;
-    panel_->setPosition(CEGUI::UVector2(px(at.d_x), px(at.d_y)));
+    panel_->setPosition(CEGUI::UVector2(pixelDim(at.d_x), pixelDim(at.d_y)));
 
     layer_->setVisible(true);
     layer_->moveToFront();

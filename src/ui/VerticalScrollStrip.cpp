@@ -4,11 +4,7 @@
 
 namespace zel {
 
-namespace {
-
-CEGUI::Scrollbar* bar(CEGUI::Window* window) { return static_cast<CEGUI::Scrollbar*>(window); }
-
-}  // namespace
+CEGUI::Scrollbar* asScrollbar(CEGUI::Window* window) { return static_cast<CEGUI::Scrollbar*>(window); }
 
 void applyStripScrollPosition(CEGUI::Window* strip, CEGUI::Window* content, CEGUI::Window* outer, int steps,
                               float position)
@@ -29,16 +25,16 @@ bool stepStripByWheel(const CEGUI::EventArgs& args, CEGUI::Window* content, CEGU
     if (mouse.window != content || strip->isDisabled())
         return false;
     if (mouse.wheelChange < 0)
-        bar(scrollbar)->scrollForwardsByStep();
+        asScrollbar(scrollbar)->scrollForwardsByStep();
     else if (mouse.wheelChange > 0)
-        bar(scrollbar)->scrollBackwardsByStep();
+        asScrollbar(scrollbar)->scrollBackwardsByStep();
     return true;
 }
 
 void followStripScrollbar(CEGUI::Window* strip, CEGUI::Window* content, CEGUI::Window* outer, int steps,
                           CEGUI::Window* scrollbar)
 {
-    applyStripScrollPosition(strip, content, outer, steps, bar(scrollbar)->getScrollPosition());
+    applyStripScrollPosition(strip, content, outer, steps, asScrollbar(scrollbar)->getScrollPosition());
     scrollbar->invalidate();
 }
 

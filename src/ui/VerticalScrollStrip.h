@@ -4,11 +4,14 @@
 
 namespace CEGUI {
 class EventArgs;
+class Scrollbar;
 class Window;
 }  // namespace CEGUI
 
 namespace zel {
 
+// The window as the scroll bar it is.
+CEGUI::Scrollbar* asScrollbar(CEGUI::Window* window);
 // Moves content for a scroll bar position (only while the strip is visible and enabled): the
 // overflow of content over outer, split into steps, times the position.
 void applyStripScrollPosition(CEGUI::Window* strip, CEGUI::Window* content, CEGUI::Window* outer, int steps,

@@ -7,12 +7,6 @@
 
 namespace zel {
 
-namespace {
-
-CEGUI::Scrollbar* bar(CEGUI::Window* window) { return static_cast<CEGUI::Scrollbar*>(window); }
-
-}  // namespace
-
 int autoScrollSteps(float s, float v)
 {
     if (s <= v)
@@ -46,7 +40,7 @@ Widget_AutoScroll::Widget_AutoScroll()
 
     scrollbar = manager.createWindow("centre/VerticalScrollbar");
     scrollbar->setSize(CEGUI::USize(CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
-    bar(scrollbar)->setDocumentSize(static_cast<float>(scrollSteps));
+    asScrollbar(scrollbar)->setDocumentSize(static_cast<float>(scrollSteps));
     scrollStrip->addChild(scrollbar);
     VORN::subscribeGuiEvent(scrollbar, "ScrollPositionChanged",
                             CEGUI::Event::Subscriber(&Widget_AutoScroll::onScrollPositionChanged, this));
@@ -110,16 +104,16 @@ void Widget_AutoScroll::layoutChildren()
     } else {
         scrollStrip->setEnabled(v <= s);
         if (v > s)
-            bar(scrollbar)->setScrollPosition(0);
+            asScrollbar(scrollbar)->setScrollPosition(0);
         scrollStrip->setVisible(true);
         content->setSize(CEGUI::USize(CEGUI::UDim(1, -15), CEGUI::UDim(0, s + bottomSpace)));
     }
     content->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
     scrollSteps = autoScrollSteps(s, v);
-    bar(scrollbar)->setDocumentSize(static_cast<float>(scrollSteps));
-    if (bar(scrollbar)->getScrollPosition() > static_cast<float>(scrollSteps) && anyVisible)
-        bar(scrollbar)->setScrollPosition(static_cast<float>(scrollSteps));
-    applyScrollPosition(bar(scrollbar)->getScrollPosition());
+    asScrollbar(scrollbar)->setDocumentSize(static_cast<float>(scrollSteps));
+    if (asScrollbar(scrollbar)->getScrollPosition() > static_cast<float>(scrollSteps) && anyVisible)
+        asScrollbar(scrollbar)->setScrollPosition(static_cast<float>(scrollSteps));
+    applyScrollPosition(asScrollbar(scrollbar)->getScrollPosition());
 }
 
 void Widget_AutoScroll::applyScrollPosition(float position)

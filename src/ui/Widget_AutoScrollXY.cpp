@@ -9,12 +9,6 @@
 
 namespace zel {
 
-namespace {
-
-CEGUI::Scrollbar* bar(CEGUI::Window* window) { return static_cast<CEGUI::Scrollbar*>(window); }
-
-}  // namespace
-
 int gridColumns(float W, float w)
 {
     int columns = 0;
@@ -52,7 +46,7 @@ Widget_AutoScrollXY::Widget_AutoScrollXY()
 
     scrollbar = manager.createWindow("centre/VerticalScrollbar");
     scrollbar->setSize(CEGUI::USize(CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
-    bar(scrollbar)->setDocumentSize(5);
+    asScrollbar(scrollbar)->setDocumentSize(5);
     scrollStrip->addChild(scrollbar);
     VORN::subscribeGuiEvent(scrollbar, "ScrollPositionChanged",
                             CEGUI::Event::Subscriber(&Widget_AutoScrollXY::onScrollPositionChanged, this));
@@ -129,12 +123,12 @@ void Widget_AutoScrollXY::layoutGrid()
     } else {
         scrollStrip->setEnabled(v <= t);
         if (v > t)
-            bar(scrollbar)->setScrollPosition(0);
+            asScrollbar(scrollbar)->setScrollPosition(0);
         scrollStrip->setVisible(true);
         content->setSize(CEGUI::USize(CEGUI::UDim(1, -15), CEGUI::UDim(0, t + bottomSpace)));
     }
     content->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
-    applyScrollPosition(bar(scrollbar)->getScrollPosition());
+    applyScrollPosition(asScrollbar(scrollbar)->getScrollPosition());
 }
 
 void Widget_AutoScrollXY::applyScrollPosition(float position)

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int64_t kNoSize = INT64_MIN;
 
-struct Formats {
+struct StatisticsFormats {
     xl::Format* plain = nullptr;
     xl::Format* wrapped = nullptr;
 };
@@ -45,7 +45,7 @@ const std::vector<std::shared_ptr<embedInfo>>* embedLists(const TabPhaseResoult&
     return i == 0 ? &r.embeds1 : i == 1 ? &r.embeds2 : &r.embeds3;
 }
 
-void writeStatisticsSheet(xl::Sheet& s, const Formats& f, const std::vector<ComponentRecord>& records,
+void writeStatisticsSheet(xl::Sheet& s, const StatisticsFormats& f, const std::vector<ComponentRecord>& records,
                           const std::string& kind, int32_t firstKind)
 {
     s.setCol(0, 0, 5, f.plain);
@@ -95,7 +95,7 @@ void writeStatisticsSheet(xl::Sheet& s, const Formats& f, const std::vector<Comp
     }
 }
 
-void writeAttachedPartsSheet(xl::Sheet& s, const Formats& f, const ParmTabSearchProssor& processor,
+void writeAttachedPartsSheet(xl::Sheet& s, const StatisticsFormats& f, const ParmTabSearchProssor& processor,
                              const std::vector<ComponentRecord>& records, const std::string& kind)
 {
     s.setCol(0, 0, 5, f.plain);
@@ -137,7 +137,7 @@ void writeAttachedPartsSheet(xl::Sheet& s, const Formats& f, const ParmTabSearch
     }
 }
 
-void writeTrussSheet(xl::Sheet& s, const Formats& f, const std::vector<ComponentRecord>& records)
+void writeTrussSheet(xl::Sheet& s, const StatisticsFormats& f, const std::vector<ComponentRecord>& records)
 {
     s.setCol(0, 0, 5, f.plain);
     s.setCol(1, 6, 15, f.plain);
@@ -162,7 +162,7 @@ void writeTrussSheet(xl::Sheet& s, const Formats& f, const std::vector<Component
     }
 }
 
-void writeMaterialList(xl::Sheet& s, const Formats& f, const std::vector<ComponentRecord>& records,
+void writeMaterialList(xl::Sheet& s, const StatisticsFormats& f, const std::vector<ComponentRecord>& records,
                        const std::string& kind, const std::string& project)
 {
     s.setCol(0, 0, 5, f.plain);
@@ -226,7 +226,7 @@ bool writeBomStatisticsBook(const ParmTabSearchProssor& processor, const std::st
     xl::Book* book = xl::xlCreateXMLBookW();
     if (!book)
         return false;
-    Formats f;
+    StatisticsFormats f;
     f.plain = book->addFormat();
     f.plain->setAlignH(xl::ALIGNH_CENTER);
     f.plain->setAlignV(xl::ALIGNV_CENTER);

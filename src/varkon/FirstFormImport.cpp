@@ -21,8 +21,6 @@ namespace zel {
 
 namespace {
 
-constexpr const char* kPathSetting = "PathProcessIdentifyExcel";
-
 enum class ColumnRole {
     Number,
     Floor,
@@ -703,7 +701,7 @@ int32_t firstFormSheetKind(const xl::Sheet& sheet)
 bool importExcelComponentLists(ParmTabSearchProssor& processor, const ComponentKindChoice& layerSetting)
 {
     const std::string user = currentUserName();
-    const std::string start = getSettingValue(user, kPathSetting);
+    const std::string start = getSettingValue(user, kImportPathSetting);
     std::vector<std::string> paths;
     if (!showExcelFilesDialog(paths, start.empty() ? nullptr : start.c_str()) || paths.empty())
         return false;
@@ -713,7 +711,7 @@ bool importExcelComponentLists(ParmTabSearchProssor& processor, const ComponentK
     bool anyRead = false;
     for (size_t i = 0; i < paths.size(); ++i) {
         if (i == 0)
-            setSettingValue(user, kPathSetting, folderOfPath(paths[0]));
+            setSettingValue(user, kImportPathSetting, folderOfPath(paths[0]));
         BookPtr book = loadImportBook(paths[i]);
         const xl::Sheet* sheet = book ? book->getSheet(0) : nullptr;
         if (!sheet) {

@@ -29,6 +29,8 @@ struct ComponentImportTable;
 
 // Largest picture an import takes into a bar record; larger ones are left out.
 inline constexpr size_t kMaxImportPictureBytes = 16u << 20;
+// The user setting that keeps the folder the last component-list workbook was chosen from.
+inline constexpr const char* kImportPathSetting = "PathProcessIdentifyExcel";
 
 // Removes spaces, tabs and (unless kept) line feeds.
 std::string cleanText(std::string_view text, bool keepLineFeeds = false);

@@ -24,7 +24,6 @@ namespace zel {
 
 namespace {
 
-constexpr const char* kPathSetting = "PathProcessIdentifyExcel";
 constexpr const char* kCodeRule = "同文件中同名项构件要有非空的唯一编码区分，且不同文件之间唯一编码需对应。";
 
 void showError(const std::string& text)
@@ -926,7 +925,7 @@ int32_t secondFormSheetKind(const xl::Sheet& sheet)
 bool importComponentWorkbooks(ParmTabSearchProssor& processor, const ComponentKindChoice& layerSetting)
 {
     const std::string user = currentUserName();
-    const std::string start = getSettingValue(user, kPathSetting);
+    const std::string start = getSettingValue(user, kImportPathSetting);
     std::vector<std::string> paths;
     if (!showExcelFilesDialog(paths, start.empty() ? nullptr : start.c_str()) || paths.empty())
         return false;
@@ -938,7 +937,7 @@ bool importComponentWorkbooks(ParmTabSearchProssor& processor, const ComponentKi
     bool anyResult = false;
     for (size_t i = 0; i < paths.size(); ++i) {
         if (i == 0)
-            setSettingValue(user, kPathSetting, folderOfPath(paths[0]));
+            setSettingValue(user, kImportPathSetting, folderOfPath(paths[0]));
         BookPtr book = loadImportBook(paths[i]);
         const xl::Sheet* sheet = book ? book->getSheet(0) : nullptr;
         if (!sheet) {

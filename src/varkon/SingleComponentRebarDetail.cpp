@@ -46,9 +46,9 @@ const std::array<DetailColumn, 17> kDetailColumns = {{
     {8.43, false, "构件类型", nullptr},
 }};
 
-constexpr int kPictureCol = 3;
+constexpr int kRebarDetailPictureCol = 3;
 
-struct Formats {
+struct RebarDetailFormats {
     xl::Format* c = nullptr;
     xl::Format* w = nullptr;
 };
@@ -79,7 +79,7 @@ bool exportSingleComponentRebarDetail(const ParmTabSearchProssor& processor, con
     xl::Font* font = book->addFont();
     font->setSize(9);
     font->setName("宋体");
-    Formats f;
+    RebarDetailFormats f;
     f.c = book->addFormat();
     f.c->setAlignH(xl::ALIGNH_CENTER);
     f.c->setAlignV(xl::ALIGNV_CENTER);
@@ -151,7 +151,7 @@ bool exportSingleComponentRebarDetail(const ParmTabSearchProssor& processor, con
             else
                 s->writeStr(row, 2, std::to_string(diameterMm(b->radius)) + "/" + std::to_string(diameterMm(b->radius2)),
                             f.c);
-            placeCellPicture(*book, *s, row, kPictureCol, b->sketchPng, b->sketchWidth, b->sketchHeight, 8, -1e300, f.c);
+            placeCellPicture(*book, *s, row, kRebarDetailPictureCol, b->sketchPng, b->sketchWidth, b->sketchHeight, 8, -1e300, f.c);
             s->writeStr(row, 4, std::to_string(roundHalfAway(double(b->unitLength) * 1000.0)), f.c);
             amounts(row, b->count, b->unitLength, b->totalLength, b->totalWeight, true);
             weight += b->totalWeight;
@@ -166,7 +166,7 @@ bool exportSingleComponentRebarDetail(const ParmTabSearchProssor& processor, con
                 s->writeStr(row, 0, t->name, f.c);
                 s->writeStr(row, 1, tableText(SteelGradeNames, t->grade), f.c);
                 s->writeStr(row, 2, tableText(TrussTypeNames, bar->typeIndex), f.c);
-                placeCellPicture(*book, *s, row, kPictureCol, t->sketchPng, t->sketchWidth, t->sketchHeight, 8, 10,
+                placeCellPicture(*book, *s, row, kRebarDetailPictureCol, t->sketchPng, t->sketchWidth, t->sketchHeight, 8, 10,
                                  nullptr);
                 s->writeStr(row, 4, decimalText(double(metresToMm(t->unitLength)), 0), f.c);
                 amounts(row, t->count, t->unitLength, t->totalLength, t->totalWeight, false);
@@ -197,7 +197,7 @@ bool exportSingleComponentRebarDetail(const ParmTabSearchProssor& processor, con
                 s->writeStr(row, 1, j == 1 ? "HPB300" : "HRB400", f.w);
                 s->writeNum(row, 2, double(diameterMm(part->radius)), f.c);
                 const bool web = j == 1;
-                placeCellPicture(*book, *s, row, kPictureCol, web ? t->sketch2Png : t->sketchPng,
+                placeCellPicture(*book, *s, row, kRebarDetailPictureCol, web ? t->sketch2Png : t->sketchPng,
                                  web ? t->sketch2Width : t->sketchWidth, web ? t->sketch2Height : t->sketchHeight, 8,
                                  -1e300, f.c);
                 s->writeStr(row, 4, std::to_string(roundHalfAway(double(length) * 1000.0)), f.c);

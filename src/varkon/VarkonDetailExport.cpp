@@ -25,9 +25,9 @@ namespace {
 
 constexpr const char* kDetailBookName = "Varkon数据导出详表.xlsx";
 constexpr const char* kWriteFailure = "请确保Excel文件可读写!";
-constexpr int kPictureCol = 3;
+constexpr int kDetailExportPictureCol = 3;
 
-struct Formats {
+struct DetailExportFormats {
     xl::Format* component = nullptr;
     xl::Format* item = nullptr;
     xl::Format* data = nullptr;
@@ -50,7 +50,7 @@ std::string shapeText(const rebarInfo& bar)
     return tableText(BarShapeKindNames, bar.rebuild->kind);
 }
 
-void writeTopRow(xl::Sheet& s, const Formats& f)
+void writeTopRow(xl::Sheet& s, const DetailExportFormats& f)
 {
     s.setCol(0, 12, 10);
     s.setCol(3, 3, 40);
@@ -69,7 +69,7 @@ void writeTopRow(xl::Sheet& s, const Formats& f)
 }
 
 // One block; returns the row after it (the separating row).
-int writeBlock(xl::Book& book, xl::Sheet& s, const Formats& f, const ComponentRecord& rec, int r, bool split,
+int writeBlock(xl::Book& book, xl::Sheet& s, const DetailExportFormats& f, const ComponentRecord& rec, int r, bool split,
                const std::string& project)
 {
     const PlateInfo& p = *rec.plate;
@@ -110,7 +110,7 @@ int writeBlock(xl::Book& book, xl::Sheet& s, const Formats& f, const ComponentRe
         s.writeStr(r, 0, b->mark, f.data);
         s.writeStr(r, 1, tableText(SteelGradeNames, b->grade), f.data);
         s.writeNum(r, 2, double(truncatedDiameterMm(b->radius)), f.data);
-        placeCellPicture(book, s, r, kPictureCol, b->sketchPng, b->sketchWidth, b->sketchHeight, 8, -1e300, nullptr);
+        placeCellPicture(book, s, r, kDetailExportPictureCol, b->sketchPng, b->sketchWidth, b->sketchHeight, 8, -1e300, nullptr);
         s.writeStr(r, 4, std::to_string(metresToMm(b->unitLength)), f.data);
         counts(b->count);
         s.writeStr(r, 7, decimalText(double(b->unitLength), 3), f.data);
@@ -130,7 +130,7 @@ int writeBlock(xl::Book& book, xl::Sheet& s, const Formats& f, const ComponentRe
             s.writeStr(r, 0, t->mark, f.data);
             s.writeStr(r, 1, tableText(SteelGradeNames, t->grade), f.data);
             s.writeStr(r, 2, t->name, f.data);
-            placeCellPicture(book, s, r, kPictureCol, t->sketchPng, t->sketchWidth, t->sketchHeight, 8, 10, nullptr);
+            placeCellPicture(book, s, r, kDetailExportPictureCol, t->sketchPng, t->sketchWidth, t->sketchHeight, 8, 10, nullptr);
             s.writeStr(r, 4, std::to_string(metresToMm(t->unitLength)), f.data);
             counts(t->count);
             s.writeStr(r, 7, decimalText(double(t->unitLength), 3), f.data);
@@ -154,7 +154,7 @@ int writeBlock(xl::Book& book, xl::Sheet& s, const Formats& f, const ComponentRe
             s.writeStr(r, 0, j == 0 ? t->name : web ? std::string("腹筋") : std::string("下弦"), f.data);
             s.writeStr(r, 1, web ? lookupWalkingWebGrade(specName) : lookupWalkingChordGradeA(specName), f.data);
             s.writeNum(r, 2, double(roundHalfAway(double(line->radius * 2.0f * 1000.0f))), f.data);
-            placeCellPicture(book, s, r, kPictureCol, web ? t->sketch2Png : t->sketchPng,
+            placeCellPicture(book, s, r, kDetailExportPictureCol, web ? t->sketch2Png : t->sketchPng,
                              web ? t->sketch2Width : t->sketchWidth, web ? t->sketch2Height : t->sketchHeight, 8, 10,
                              nullptr);
             s.writeStr(r, 4, std::to_string(roundHalfAway(double(length * 1000.0f))), f.data);
@@ -248,7 +248,7 @@ std::string ParmTabSearchProssor::exportVarkonDetail(int32_t variant)
         book->release();
         return {};
     }
-    Formats f;
+    DetailExportFormats f;
     xl::Font* componentFont = book->addFont();
     componentFont->setBold(true);
     componentFont->setColor(xl::COLOR_LAVENDER);

@@ -14,7 +14,7 @@ namespace zel {
 
 namespace {
 
-Colour3 rgb(float r, float g, float b)
+Colour3 wall2DColour(float r, float g, float b)
 {
     return {r / 255.0f, g / 255.0f, b / 255.0f};
 }
@@ -46,10 +46,10 @@ void Wall2D::applyKindColour()
 {
     const bool detail = layerColours != 0;
     switch (wallKind) {
-    case 0: setCustomColour(detail ? rgb(211, 59, 122) : rgb(121, 39, 85)); break;
-    case 1: setCustomColour(detail ? rgb(145, 59, 122) : rgb(84, 39, 85)); break;
-    case 2: setCustomColour(detail ? rgb(235, 172, 209) : rgb(153, 108, 159)); break;
-    case 3: setCustomColour(rgb(235, 172, 209)); break;
+    case 0: setCustomColour(detail ? wall2DColour(211, 59, 122) : wall2DColour(121, 39, 85)); break;
+    case 1: setCustomColour(detail ? wall2DColour(145, 59, 122) : wall2DColour(84, 39, 85)); break;
+    case 2: setCustomColour(detail ? wall2DColour(235, 172, 209) : wall2DColour(153, 108, 159)); break;
+    case 3: setCustomColour(wall2DColour(235, 172, 209)); break;
     default: break;  // a kind outside the table keeps its colour
     }
 }

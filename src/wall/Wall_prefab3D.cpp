@@ -24,6 +24,7 @@
 #include "vorn/core/VisibilityFlags.h"
 #include "wall/WallBuildIn_Mesh.h"
 #include "wall/WallBuildIn_base.h"
+#include "wall/WallLiveParts.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_beam.h"
 #include "wallpart/subwall_beamSetting2.h"
@@ -47,8 +48,6 @@ namespace zel {
 namespace {
 
 constexpr uint32_t kHiddenByOwner = 0x100;
-
-bool live(const subwall_base* part) { return part && !part->isRemoved(); }
 
 }  // namespace
 
@@ -119,7 +118,7 @@ bool WallSegment::isDoorWithPart() const
     if (!isDoor())
         return false;
     for (const subwall_base* part : parts)
-        if (live(part) && part->size.y > 0.05f)
+        if (isLivePart(part) && part->size.y > 0.05f)
             return true;
     return false;
 }
@@ -643,18 +642,18 @@ std::vector<subwall_base*> Wall_prefab3D::subWallsOfKind(int32_t kind) const
     std::vector<subwall_base*> out;
     for (const auto& segment : segments) {
         for (subwall_base* part : segment->parts)
-            if (live(part) && part->kind == kind)
+            if (isLivePart(part) && part->kind == kind)
                 out.push_back(part);
         for (const auto& [plate20000, plate10000] : segment->sidePlates) {
-            if (kind == 0x10000 && live(plate10000))
+            if (kind == 0x10000 && isLivePart(plate10000))
                 out.push_back(plate10000);
-            if (kind == 0x20000 && live(plate20000))
+            if (kind == 0x20000 && isLivePart(plate20000))
                 out.push_back(plate20000);
         }
     }
-    if (kind == 1 && live(beamPart))
+    if (kind == 1 && isLivePart(beamPart))
         out.push_back(beamPart);
-    if (kind == 2 && live(outerLeafPart))
+    if (kind == 2 && isLivePart(outerLeafPart))
         out.push_back(outerLeafPart);
     return out;
 }
@@ -671,7 +670,7 @@ subwall_base* Wall_prefab3D::findSubWallOfKind(int32_t kind) const
 void Wall_prefab3D::forEachSubWall(const std::function<void(subwall_base&)>& call, uint32_t mask) const
 {
     const auto visit = [&](subwall_base* part) {
-        if (live(part) && (uint32_t(part->kind) & mask))
+        if (isLivePart(part) && (uint32_t(part->kind) & mask))
             call(*part);
     };
     visit(mergedPart);
@@ -698,7 +697,7 @@ WallSegment* Wall_prefab3D::segmentHolding(const subwall_base* part) const
 
 subwall_beamSetting2& Wall_prefab3D::beamSetting()
 {
-    if (live(beamPart) && beamPart->setting)
+    if (isLivePart(beamPart) && beamPart->setting)
         return *beamPart->setting;
     static subwall_beamSetting2 fallback;
     return fallback;
@@ -708,7 +707,7 @@ subwall_endpointSetting2& Wall_prefab3D::firstEdgeMemberSetting()
 {
     for (const auto& segment : segments)
         for (subwall_base* part : segment->parts)
-            if (live(part) && part->kind == subwall_base::kEndpoint)
+            if (isLivePart(part) && part->kind == subwall_base::kEndpoint)
                 if (auto* member = dynamic_cast<subwall_endpoint*>(part); member && member->setting)
                     return *member->setting;
     static subwall_endpointSetting2 fallback;
@@ -720,7 +719,7 @@ subwall_flatHoopSetting& Wall_prefab3D::firstHoopSetting()
     for (int32_t kind : {subwall_base::kFlat, subwall_base::kEndpoint})
         for (const auto& segment : segments)
             for (subwall_base* part : segment->parts) {
-                if (!live(part) || part->kind != kind)
+                if (!isLivePart(part) || part->kind != kind)
                     continue;
                 if (auto* flat = dynamic_cast<subwall_flat*>(part); flat && flat->hoopSetting)
                     return *flat->hoopSetting;

@@ -7,6 +7,7 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
+#include "wall/WallLiveParts.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_base.h"
 #include "wallpart/subwall_beam.h"
@@ -24,9 +25,7 @@ namespace {
 constexpr int32_t kShroudingKinds = 0x331;  // coupling beam, flat body, end member, link parts
 constexpr float kShortestBar = 0.05f;
 
-bool live(const subwall_base* part) { return part && !part->isRemoved(); }
-
-Colour3 rgb(int r, int g, int b) { return {{float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f}}; }
+Colour3 addedBarColour(int r, int g, int b) { return {{float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f}}; }
 
 // The group of the slot, made on first use with C as first and 0.7 C as second colour.
 RebarBatch* addedBarGroup(Wall_prefab3D& wall, RebarBatch*& slot, const Colour3& c)
@@ -43,7 +42,7 @@ RebarBatch* addedBarGroup(Wall_prefab3D& wall, RebarBatch*& slot, const Colour3&
 }
 
 // The box of a bar's centre line in the frame of its group's owner; false without a shape.
-bool barBox(const RebarData& bar, const RebarBatch& group, Vector3& lo, Vector3& hi)
+bool addedBarBox(const RebarData& bar, const RebarBatch& group, Vector3& lo, Vector3& hi)
 {
     if (bar.shape.lines.empty())
         return false;
@@ -80,7 +79,7 @@ std::pair<float, float> barLayerDepths(const subwall_base& part, bool vertical)
             if (bar->kindFlag == RebarKind::ShroudingWire)
                 continue;
             Vector3 lo, hi;
-            if (!barBox(*bar, *group, lo, hi))
+            if (!addedBarBox(*bar, *group, lo, hi))
                 continue;
             const float ex = hi.x - lo.x, ey = hi.y - lo.y, ez = hi.z - lo.z, r = bar->radius;
             if (vertical) {
@@ -111,7 +110,7 @@ void appendGroupRuns(const RebarBatch* group, std::vector<ProssableShroudingArea
         if (bar->kindFlag == RebarKind::ShroudingWire)
             continue;
         Vector3 lo, hi;
-        if (!barBox(*bar, *group, lo, hi))
+        if (!addedBarBox(*bar, *group, lo, hi))
             continue;
         ProssableShroudingArea run;
         run.x0 = lo.x;
@@ -163,7 +162,7 @@ int32_t Wall_prefab3D::addStraightBarPair(const VORN::Vector2& point, bool verti
     subwall_base* part = nullptr;
     for (size_t s = 0; s < segments.size(); ++s)
         for (subwall_base* candidate : segments[s]->parts) {
-            if (!live(candidate) || candidate->kind == subwall_base::kWindowPlateBottom ||
+            if (!isLivePart(candidate) || candidate->kind == subwall_base::kWindowPlateBottom ||
                 candidate->kind == subwall_base::kWindowPlateTop)
                 continue;
             const ElevationRect box = candidate->getElevationRect();
@@ -185,7 +184,7 @@ int32_t Wall_prefab3D::addStraightBarPair(const VORN::Vector2& point, bool verti
     if (vertical) {
         // 2. From the bottom joint up to the beam, or to the top joint.
         y0 = m.onsiteHeight_bottom_main + c;
-        y1 = live(beamPart) ? beamPart->getPosition().y
+        y1 = isLivePart(beamPart) ? beamPart->getPosition().y
                             : size.y - m.onsiteHeight_upper_main - m.onsiteHeight_bottom_main - c;
         if (const SegmentOpening* o = segment.firstOpening()) {
             if (o->bottom > point.y)
@@ -237,8 +236,8 @@ int32_t Wall_prefab3D::addStraightBarPair(const VORN::Vector2& point, bool verti
     const float depths[2] = {vertical ? f + radius : f - radius, vertical ? e - radius : e + radius};
 
     // 5, 6. Two straight bars into the pair's group.
-    RebarBatch* group = vertical ? addedBarGroup(*this, barGroupCV, rgb(166, 76, 91))
-                                 : addedBarGroup(*this, barGroupCH, rgb(172, 64, 167));
+    RebarBatch* group = vertical ? addedBarGroup(*this, barGroupCV, addedBarColour(166, 76, 91))
+                                 : addedBarGroup(*this, barGroupCH, addedBarColour(172, 64, 167));
     if (!group)
         return -1;
     for (float depth : depths) {
@@ -314,7 +313,7 @@ std::shared_ptr<std::vector<ShroudingData>> Wall_prefab3D::shroudingCandidates()
 
 void Wall_prefab3D::addShroudingWires(const std::vector<ShroudingData>& list)
 {
-    RebarBatch* group = addedBarGroup(*this, barGroupCS, rgb(89, 105, 97));
+    RebarBatch* group = addedBarGroup(*this, barGroupCS, addedBarColour(89, 105, 97));
     if (!group)
         return;
     // The hitch rule of the first wall body, else of the first end member.

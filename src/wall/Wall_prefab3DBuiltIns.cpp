@@ -28,7 +28,7 @@ using VORN::Vector3;
 
 namespace {
 
-void finishGroup(RebarBatch* group)
+void finishBuiltInGroup(RebarBatch* group)
 {
     if (!group)
         return;
@@ -172,7 +172,7 @@ void Wall_prefab3D::generateBuildInItems()
     for (WallBuildIn_Mesh* mesh : {itemMeshA, itemMeshB, itemMeshC, itemMeshF})
         if (mesh)
             mesh->clearItems();
-    finishGroup(barGroupG);
+    finishBuiltInGroup(barGroupG);
 
     const subwall_mainSetting& m = *mainSetting;
     const auto add = [](WallBuildIn_Mesh* mesh, const std::shared_ptr<WallBuildIn_base>& item) {
@@ -361,7 +361,7 @@ void Wall_prefab3D::generateTubes()
             addTubeBar(*barGroupH, shape, r, 64);
         }
     }
-    finishGroup(barGroupH);
+    finishBuiltInGroup(barGroupH);
     // Labels and dimensions follow the tubes.
     regenFlags[0] = 1;
 }

@@ -53,7 +53,7 @@ void removeBarsFrom(RebarBatch& group, size_t first)
             bars[i]->setRemoved(true, false);
 }
 
-void finishGroup(RebarBatch& group)
+void finishDeviceGroup(RebarBatch& group)
 {
     group.markRenderDataDirty();
     queueObjectRefresh(&group);
@@ -280,7 +280,7 @@ void Wall_prefab3D::generateHoisting()
     for (int i = 0; i < n && size_t(i) < bars.size(); ++i)
         if (bars[size_t(i)])
             fillBar(*bars[size_t(i)], shape, barRadius, {xs[size_t(i)], pm.y + Hs + 0.0004f, a});
-    finishGroup(*group);
+    finishDeviceGroup(*group);
 }
 
 // ---- Pierce holes ------------------------------------------------------------------------------
@@ -409,7 +409,7 @@ void Wall_prefab3D::generatePierces()
     }
     removeBarsFrom(*group, k);
     generatedCount += int32_t(k);
-    finishGroup(*group);
+    finishDeviceGroup(*group);
 }
 
 void Wall_prefab3D::generatePiercesTruss()
@@ -440,7 +440,7 @@ void Wall_prefab3D::generatePiercesTruss()
                 fillBar(*bars[k], line, m.cMKRadius, {x, y, 0});
             ++k;
         }
-    finishGroup(*group);
+    finishDeviceGroup(*group);
 }
 
 // ---- Brace anchors, door-side anchors, link bolts -------------------------------------------------
@@ -523,7 +523,7 @@ void Wall_prefab3D::generateBraceAnchors()
                 fillBar(*bars[k], shape, m.bracePartRadius, {x, y, 0});
             ++k;
         }
-    finishGroup(*group);
+    finishDeviceGroup(*group);
 }
 
 void Wall_prefab3D::generateDoorAnchors()
@@ -568,7 +568,7 @@ void Wall_prefab3D::generateDoorAnchors()
                 fillBar(*bars[k], shape, 0.01f, {x, y, 0});
             ++k;
         }
-    finishGroup(*group);
+    finishDeviceGroup(*group);
 }
 
 void Wall_prefab3D::placeLinkBolts(float x, const std::vector<float>& heights, float radius, float length,
@@ -615,7 +615,7 @@ void Wall_prefab3D::generateLinkBolts()
     placeLinkBolts(0, hl, m.leftLinkBolt_Radius, m.leftLinkBolt_Length, m.leftLinkBolt_InsideCon, true, next);
     placeLinkBolts(size.x, hr, m.rightLinkBolt_Radius, m.rightLinkBolt_Length, m.rightLinkBolt_InsideCon, false,
                    next);
-    finishGroup(*group);
+    finishDeviceGroup(*group);
 }
 
 }  // namespace zel

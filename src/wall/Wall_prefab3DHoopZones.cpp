@@ -56,7 +56,7 @@ std::vector<RebarBatch*> groupsOf(const subwall_base& part, const std::vector<si
 
 // The bar's box in the wall frame: its vertices moved by its offset and by the origin of its
 // group in the wall.
-bool barBox(const RebarData& bar, const Vector3& origin, Vector3& lo, Vector3& hi)
+bool hoopBarBox(const RebarData& bar, const Vector3& origin, Vector3& lo, Vector3& hi)
 {
     bool any = false;
     for (const SingleLine& line : bar.shape.lines)
@@ -104,7 +104,7 @@ void collectZoneLevels(const RebarBatch& group, const Vector3& origin, const Wal
         if (bar->kindFlag == RebarKind::Hoop)
             continue;
         Vector3 lo, hi;
-        if (!barBox(*bar, origin, lo, hi))
+        if (!hoopBarBox(*bar, origin, lo, hi))
             continue;
         if (lo.y < zone.bottom - 0.001f || lo.y > zone.top + 0.001f)
             continue;
@@ -125,7 +125,7 @@ void collectZoneVerticals(const RebarBatch& group, const Vector3& origin, const 
         if (bar->kindFlag == RebarKind::Hoop)
             continue;
         Vector3 lo, hi;
-        if (!barBox(*bar, origin, lo, hi))
+        if (!hoopBarBox(*bar, origin, lo, hi))
             continue;
         if (lo.x < zone.left - 0.001f || lo.x > zone.right + 0.001f)
             continue;

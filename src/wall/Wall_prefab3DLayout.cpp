@@ -7,6 +7,7 @@
 #include "geometry/IntervalLists.h"
 #include "geometry/MultiLine.h"
 #include "layout/VirtualObjectView.h"
+#include "wall/WallLiveParts.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallPartRecordIO.h"
 #include "wallpart/subwall_allMerged.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr int32_t kFlat = subwall_base::kFlat, kEndpoint = subwall_base::kEndpoint,
                   kLinkTop = subwall_base::kLinkTop, kLinkBottom = subwall_base::kLinkBottom,
                   kSill = subwall_base::kWindowPlateBottom, kHead = subwall_base::kWindowPlateTop;
-
-bool live(const subwall_base* part) { return part && !part->isRemoved(); }
 
 void dropPart(subwall_base* part, bool tellLink)
 {
@@ -288,7 +287,7 @@ marked:
     if (beamPart && type == 2)
         for (const auto& segment : segments)
             for (subwall_base* part : segment->parts)
-                if (live(part) && part->kind == kEndpoint)
+                if (isLivePart(part) && part->kind == kEndpoint)
                     sizePart(part, {part->size.x, part->size.y - beamPart->size.y, part->size.z});
     pruneWallParts();
     positionWallParts();
@@ -649,7 +648,7 @@ void Wall_prefab3D::layoutSegments(bool keepOpenings)
 
 void Wall_prefab3D::updateBeamPath()
 {
-    if (!live(beamPart))
+    if (!isLivePart(beamPart))
         return;
     auto path = std::make_shared<MultiLine>();
     const auto piece = [&](float from, float to) {

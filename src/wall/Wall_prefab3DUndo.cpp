@@ -11,6 +11,7 @@
 #include "model/UndoRecords.h"
 #include "rebar/RebarBatch.h"
 #include "wall/WallBuildIn_base.h"
+#include "wall/WallLiveParts.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_base.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr int32_t kArchive516 = 516;
 
 bool bit(uint64_t mask, int n) { return (mask >> n) & 1u; }
-
-bool live(const subwall_base* part) { return part && !part->isRemoved(); }
 
 // The added bar group of the selector (0 "[ch]", 1 "[cv]", 2 "[cs]"), null for another selector.
 RebarBatch** groupSlot(Wall_prefab3D& wall, int selector)
@@ -354,7 +353,7 @@ void Wall_prefab3D::recordChangeUndo(UndoBase*& group, uint64_t mask)
     if (bit(mask, 0) || bit(mask, 1) || bit(mask, 2) || bit(mask, 3) || bit(mask, 4) || bit(mask, 5) ||
         bit(mask, 6) || bit(mask, 9))
         for (subwall_base* part : order)
-            if (live(part)) {
+            if (isLivePart(part)) {
                 auto keep = std::static_pointer_cast<subwall_base>(part->shared_from_this());
                 add(ModifyUndo2<VORN::Vector3>::create([keep] { return keep->getPosition(); },
                                                        [keep](const VORN::Vector3& p) { keep->setPosition(p, false, true); },
@@ -373,10 +372,10 @@ void Wall_prefab3D::recordChangeUndo(UndoBase*& group, uint64_t mask)
     for (uint32_t g : kGroupOrder) {
         if (full & g) {
             for (subwall_base* part : order)
-                if (live(part) && inGroup(part, g))
+                if (isLivePart(part) && inGroup(part, g))
                     part->makeStateUndo(group, ~uint64_t(0));
             for (subwall_base* part : order)
-                if (live(part) && inGroup(part, g)) {
+                if (isLivePart(part) && inGroup(part, g)) {
                     auto keep = std::static_pointer_cast<subwall_base>(part->shared_from_this());
                     add(ModifyUndo2<VORN::Vector3>::create([keep] { return keep->size; },
                                                            [keep](const VORN::Vector3& v) { keep->setSize(v); },
@@ -384,7 +383,7 @@ void Wall_prefab3D::recordChangeUndo(UndoBase*& group, uint64_t mask)
                 }
         } else if (changed & g) {
             for (subwall_base* part : order)
-                if (live(part) && inGroup(part, g))
+                if (isLivePart(part) && inGroup(part, g))
                     part->makeStateUndo(group, mask);
         }
     }

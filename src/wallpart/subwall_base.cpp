@@ -80,7 +80,7 @@ bool outside(const ElevationRect* r, const VORN::Vector3& a, const VORN::Vector3
 
 // The first record of an edit is pushed and becomes the group (a refused push leaves the slot
 // empty); later ones are its children.
-void addToGroup(UndoBase*& group, UndoBase* record)
+void addToPartUndoGroup(UndoBase*& group, UndoBase* record)
 {
     if (!record)
         return;
@@ -823,7 +823,7 @@ void subwall_base::recordStateUndo(UndoBase*& group)
     UndoBase* record = ModifyUndo2<std::string>::make([self, part] { return part->stateText(); },
                                                       [self, part](const std::string& text) { part->restoreStateText(text); },
                                                       std::string());
-    addToGroup(group, record);
+    addToPartUndoGroup(group, record);
 }
 
 void subwall_base::dirtyBeamPartsForEdit(UndoBase*& group)
@@ -850,7 +850,7 @@ void subwall_base::recordWallRegenerationUndo(UndoBase*& group)
     if (!wall)
         return;
     std::weak_ptr<BaseObject> weak = wall;
-    addToGroup(group, wall->makeCallUndo(
+    addToPartUndoGroup(group, wall->makeCallUndo(
                           [weak] {
                               if (auto w = std::static_pointer_cast<Wall_prefab3D>(weak.lock()))
                                   w->raiseRegenerationFlag();
@@ -904,7 +904,7 @@ void subwall_base::recordWeightReduceUndo(UndoBase*& group)
         [self, part] { return part->weightReduceBlockStates(); },
         [self, part](const std::vector<WeightReduceBlockState>& states) { part->setWeightReduceBlockStates(states); },
         {});
-    addToGroup(group, record);
+    addToPartUndoGroup(group, record);
 }
 
 void subwall_base::clearWeightReduceBlocks(UndoBase*& group)

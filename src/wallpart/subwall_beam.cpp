@@ -27,7 +27,7 @@ namespace zel {
 namespace {
 
 // The first record of an edit is pushed and becomes the group; later ones are its children.
-void addToGroup(UndoBase*& group, UndoBase* record)
+void addToBeamUndoGroup(UndoBase*& group, UndoBase* record)
 {
     if (!record)
         return;
@@ -266,7 +266,7 @@ void subwall_beam::makeStateUndo(UndoBase*& group, uint64_t mask)
     std::shared_ptr<BaseObject> self = shared_from_this();
     auto record = [&](RebarBatch* subwall_beam::*slot) {
         auto* part = this;
-        addToGroup(group, ModifyUndo2<std::string>::make(
+        addToBeamUndoGroup(group, ModifyUndo2<std::string>::make(
                               [self, part, slot] {
                                   RebarBatch* b = part->*slot;
                                   return b ? saveObjectToString(*b) : std::string();

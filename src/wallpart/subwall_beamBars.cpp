@@ -26,7 +26,7 @@ namespace zel {
 
 namespace {
 
-void notify(RebarBatch* batch)
+void redrawBeamBars(RebarBatch* batch)
 {
     if (batch)
         batch->markRenderDataDirty();
@@ -261,8 +261,8 @@ void subwall_beam::layLongitudinalBars(const LongitudinalInput& in, RebarBatch*&
     for (const auto& bar : top)
         bar->rebuild();
     // 10.
-    notify(bottomGroup);
-    notify(topGroup);
+    redrawBeamBars(bottomGroup);
+    redrawBeamBars(topGroup);
 }
 
 namespace {
@@ -291,8 +291,8 @@ void subwall_beam::layBeamBars()
     if (!outline || outline->lines.empty()) {
         prepareBars(bottomBars, 3, 0, RebarKind::Bend);
         prepareBars(topAndWaistBars, 1, 0, RebarKind::Bend);
-        notify(bottomBars);
-        notify(topAndWaistBars);
+        redrawBeamBars(bottomBars);
+        redrawBeamBars(topAndWaistBars);
         return;
     }
     if (!stageDirty2)
@@ -371,8 +371,8 @@ void subwall_beam::layExtraBandBars()
     if (!outline || outline->lines.empty() || !s.createExtraBottomRebar) {
         prepareBars(extraBottomBars, 3, 0, RebarKind::Bend);
         prepareBars(extraWaistBars, 1, 0, RebarKind::Bend);
-        notify(extraBottomBars);
-        notify(extraWaistBars);
+        redrawBeamBars(extraBottomBars);
+        redrawBeamBars(extraWaistBars);
         if (!s.createExtraBottomRebar)
             stageDirty3 = 0;
         return;
@@ -532,8 +532,8 @@ void subwall_beam::layStirrups()
     if (!outline || outline->lines.empty()) {
         prepareBars(stirrups, 4, 0, RebarKind::Hoop);
         prepareBars(extraStirrups, 4, 0, RebarKind::Hoop);
-        notify(stirrups);
-        notify(extraStirrups);
+        redrawBeamBars(stirrups);
+        redrawBeamBars(extraStirrups);
         if (!outline)
             return;
     }
@@ -584,8 +584,8 @@ void subwall_beam::layStirrups()
     if (extra.size() == extraHoops.size())
         placeHoopRun(rh, extra, box, extraHoops, 0, s.hoopingRebar_Type, Vector3::UNIT_X, Vector3::NEGATIVE_UNIT_Y,
                      0.0f);
-    notify(stirrups);
-    notify(extraStirrups);
+    redrawBeamBars(stirrups);
+    redrawBeamBars(extraStirrups);
 }
 
 // ---- ties --------------------------------------------------------------------------------------------
@@ -600,7 +600,7 @@ void subwall_beam::layTieBars()
     if (!outline || !s.createShroudingRebar) {
         for (const auto& bar : tieBars->copyRebarList(true))
             bar->setRemoved(true, true);
-        notify(tieBars);
+        redrawBeamBars(tieBars);
         return;
     }
     layBeamBars();
@@ -651,7 +651,7 @@ void subwall_beam::layTieBars()
     default: break;
     }
     generateTies(layout, 1, A == 1 ? 1 : -1, 0);
-    notify(tieBars);
+    redrawBeamBars(tieBars);
 }
 
 void subwall_beam::generateRebars()

@@ -38,7 +38,7 @@ MultiLine polylineShape(const std::vector<std::pair<Vector3, float>>& vertices)
     return shape;
 }
 
-void notify(RebarBatch* batch)
+void redrawEndpointBars(RebarBatch* batch)
 {
     if (batch)
         batch->markRenderDataDirty();
@@ -127,7 +127,7 @@ void subwall_endpoint::edgeBarStage()
     case 3:
         if (edgeBars) {
             prepareBars(edgeBars, 3, 0, RebarKind::Plain);
-            notify(edgeBars);
+            redrawEndpointBars(edgeBars);
         }
         break;
     default: break;
@@ -249,8 +249,8 @@ static void layoutStraightPairs(subwall_endpoint& part, bool withDevice)
     const std::vector<std::shared_ptr<RebarData>> bars =
         prepareBentBars(part, part.verticalBars, int32_t(positions.size() * 2));
     if (bars.size() != positions.size() * 2) {
-        notify(part.verticalBars);
-        notify(part.anchorBars);
+        redrawEndpointBars(part.verticalBars);
+        redrawEndpointBars(part.anchorBars);
         return;
     }
     const float deviceDepth = withDevice ? AnchorPlate::sizeFor(r, hoop.aPType, hoop.customApPropertyName) -
@@ -314,8 +314,8 @@ static void layoutStraightPairs(subwall_endpoint& part, bool withDevice)
             }
         }
     }
-    notify(part.verticalBars);
-    notify(part.anchorBars);
+    redrawEndpointBars(part.verticalBars);
+    redrawEndpointBars(part.anchorBars);
 }
 
 void subwall_endpoint::layoutVerticalBarsTruss() { layoutStraightPairs(*this, false); }
@@ -346,8 +346,8 @@ void subwall_endpoint::layoutVerticalBarsCavity()
             bar.rebuild();
         }
     }
-    notify(verticalBars);
-    notify(anchorBars);
+    redrawEndpointBars(verticalBars);
+    redrawEndpointBars(anchorBars);
 }
 
 void subwall_endpoint::layoutVerticalBarsNonBearing()
@@ -416,8 +416,8 @@ void subwall_endpoint::layoutVerticalBarsNonBearing()
 
     // Bars with anchor devices, one set per run of segments.
     layoutAnchorBars(main, hoop, own, L, H, t);
-    notify(verticalBars);
-    notify(anchorBars);
+    redrawEndpointBars(verticalBars);
+    redrawEndpointBars(anchorBars);
 }
 
 void subwall_endpoint::layoutAnchorBars(const subwall_mainSetting& main, const subwall_flatHoopSetting& hoop,
@@ -552,7 +552,7 @@ bool breakZoneNear(Wall_prefab3D& wall, const subwall_base& part, float v)
 void emptyGroup(subwall_base& part, RebarBatch*& slot, int colour, int32_t kind)
 {
     part.prepareBars(slot, colour, 0, kind);
-    notify(slot);
+    redrawEndpointBars(slot);
 }
 
 }  // namespace
@@ -604,7 +604,7 @@ void subwall_endpoint::layoutEdgeBarsShear()
         bar.setOffset(Vector3(x, 0, i == 0 ? -(h - A) : (h - A)));
         bar.rebuild();
     }
-    notify(edgeBars);
+    redrawEndpointBars(edgeBars);
 }
 
 void subwall_endpoint::layoutEdgeBarsNonBearing()
@@ -623,7 +623,7 @@ void subwall_endpoint::layoutEdgeBarsNonBearing()
         bars[2 * i + 1]->reset(false);
         hookedPair(*bars[2 * i], *bars[2 * i + 1], xs[i], ce, c, d, e);
     }
-    notify(edgeBars);
+    redrawEndpointBars(edgeBars);
     crankAroundBeamBars(edgeBars);
 }
 
@@ -712,9 +712,9 @@ void subwall_endpoint::layoutHoopsShear()
     sleeveOut.top = over + K;
     placeHoopRun(v, lv.E, sleeveBox, sleeve, 0, 4, up, alongAxis, 0);
     placeHoopRun(v, lv.D, sleeveOut, sleeve, lv.E.size(), hs.hoopOutType, up, alongAxis, 0);
-    notify(outerHoops);
-    notify(upperHoops);
-    notify(sleeveHoops);
+    redrawEndpointBars(outerHoops);
+    redrawEndpointBars(upperHoops);
+    redrawEndpointBars(sleeveHoops);
 }
 
 void subwall_endpoint::layoutHoopsTruss()
@@ -736,7 +736,7 @@ void subwall_endpoint::layoutHoopsTruss()
     box.bottom = -K;
     box.top = K;
     placeHoopRun(w, mid, box, outer, 0, 4, Vector3(0, 1, 0), fromFarEnd() ? Vector3(-1, 0, 0) : Vector3(1, 0, 0), 0);
-    notify(outerHoops);
+    redrawEndpointBars(outerHoops);
 }
 
 void subwall_endpoint::layoutHoopsCavity()
@@ -794,7 +794,7 @@ void subwall_endpoint::layoutHoopsCavity()
     placeHoopRun(v, lists.levels, box, outer, 0, 4, up, along, 0);
     placeHoopRun(v, lists.mid, box, outer, lists.levels.size(), 4, up, along, 0);
     placeHoopRun(v, lists.extension, box, outer, lists.levels.size() + lists.mid.size(), 12, up, Vector3(1, 0, 0), 0);
-    notify(outerHoops);
+    redrawEndpointBars(outerHoops);
 }
 
 void subwall_endpoint::layoutHoopsNonBearing()
@@ -899,7 +899,7 @@ void subwall_endpoint::layoutHoopsNonBearing()
     placeHoopRun(v, Lb, boxB, outer, 0, hs.hoopOutType, up, along, 0);
     placeHoopRun(v, Lm, box, outer, Lb.size(), hs.hoopOutType, up, along, 0);
     placeHoopRun(v, La, boxA, outer, Lb.size() + Lm.size(), hs.hoopOutType, up, along, 0);
-    notify(outerHoops);
+    redrawEndpointBars(outerHoops);
 }
 
 // ---- tie bars and mirroring ---------------------------------------------------------------------------------
@@ -1006,8 +1006,8 @@ void subwall_endpoint::layoutTieBars()
     layout.equalRadii = hs.wallShroud_forceSameHitchRadius != 0;
     generateTies(layout, 1, D ? -1 : 1, 0);
     // generateTies lays the ties into their groups itself.
-    notify(hoopTies);
-    notify(sleeveTies);
+    redrawEndpointBars(hoopTies);
+    redrawEndpointBars(sleeveTies);
 }
 
 void mirrorAnchorDevice(AnchorPlate& device, float length)
@@ -1045,7 +1045,7 @@ void subwall_endpoint::mirrorBatchAlongLength(RebarBatch* group)
                 mirrorAnchorDevice(*plate, L);
         bar->markOwnerDirty();
     }
-    notify(group);
+    redrawEndpointBars(group);
 }
 
 void subwall_endpoint::mirrorRebars()

@@ -31,7 +31,7 @@ namespace zel {
 
 namespace {
 
-void notify(RebarBatch* batch)
+void redrawFlatBars(RebarBatch* batch)
 {
     if (batch)
         batch->markRenderDataDirty();
@@ -161,8 +161,8 @@ void subwall_flat::updateVerticalBars()
     if (size.x < wall->mainSetting->minReinforcedLength + 0.0005f) {
         prepareBars(ve, 1, 0, RebarKind::Plain);
         prepareBars(veb, 2, 0, RebarKind::Bend);
-        notify(ve);
-        notify(veb);
+        redrawFlatBars(ve);
+        redrawFlatBars(veb);
         return;
     }
     const auto [previous, next] = adjacentEdgeMembers();
@@ -187,7 +187,7 @@ void subwall_flat::updateEdgeBars()
         layoutEdgeBars();
     } else if (vee) {
         prepareBars(vee, 3, 0, RebarKind::Plain);
-        notify(vee);
+        redrawFlatBars(vee);
     }
 }
 
@@ -216,8 +216,8 @@ void subwall_flat::layoutStaggeredBars()
     if (positions.empty()) {
         prepareBars(ve, 1, 0, RebarKind::Plain);
         prepareBars(veb, 2, 0, RebarKind::Bend);
-        notify(ve);
-        notify(veb);
+        redrawFlatBars(ve);
+        redrawFlatBars(veb);
         return;
     }
     const auto pattern = boldSlotPattern(positions.size(), own.aPSpan);
@@ -295,8 +295,8 @@ void subwall_flat::layoutStaggeredBars()
             }
         }
     }
-    notify(ve);
-    notify(veb);
+    redrawFlatBars(ve);
+    redrawFlatBars(veb);
 }
 
 void subwall_flat::layoutZonedBars()
@@ -349,8 +349,8 @@ void subwall_flat::layoutZonedBars()
             bar.setOffset(Vector3(row.zone[i], c, face == 0 ? -(z0 - rn) : z0 - rn));
             bar.rebuild();
         }
-    notify(ve);
-    notify(veb);
+    redrawFlatBars(ve);
+    redrawFlatBars(veb);
 }
 
 void subwall_flat::layoutEdgeBars()
@@ -361,7 +361,7 @@ void subwall_flat::layoutEdgeBars()
     const float L = size.x;
     if (L < main.minReinforcedLength + 0.0005f || L <= 0.05f || !hoop.createBrandRebar) {
         prepareBars(vee, 3, 0, RebarKind::Plain);
-        notify(vee);
+        redrawFlatBars(vee);
         return;
     }
     const auto [previous, next] = adjacentEdgeMembers();
@@ -380,7 +380,7 @@ void subwall_flat::layoutEdgeBars()
             bar.setOffset(Vector3(positions[i], 0, face == 0 ? -w : w));
             bar.rebuild();
         }
-    notify(vee);
+    redrawFlatBars(vee);
 }
 
 // ---- hoops ---------------------------------------------------------------------------------------------
@@ -501,7 +501,7 @@ void subwall_flat::updateHoops()
         for (RebarBatch** slot : {&ho, &hoa, &hi})
             if (*slot) {
                 (*slot)->clear();
-                notify(*slot);
+                redrawFlatBars(*slot);
             }
     };
     if (run.empty() || run.front() != this) {
@@ -610,9 +610,9 @@ void subwall_flat::updateHoops()
             placeHoopRun(g, lv.D, P.outer[i], hoaBars, next, layeredShape(hs.hoopOutType, s, e), up, along, 0);
             next += lv.D.size();
         }
-        notify(ho);
-        notify(hoa);
-        notify(hi);
+        redrawFlatBars(ho);
+        redrawFlatBars(hoa);
+        redrawFlatBars(hi);
         return;
     }
 
@@ -646,8 +646,8 @@ void subwall_flat::updateHoops()
         placeHoopRun(g, U, box, hoBars, next, 12, up, plusX, endValue);
         next += U.size();
     }
-    notify(ho);
-    notify(hoa);
+    redrawFlatBars(ho);
+    redrawFlatBars(hoa);
 }
 
 void subwall_flat::bendHoopsAroundItems(const std::vector<std::shared_ptr<RebarData>>& hoops)
@@ -749,7 +749,7 @@ void subwall_flat::updateTieBars()
         for (RebarBatch* g : {sh, sha})
             if (g) {
                 g->clear();
-                notify(g);
+                redrawFlatBars(g);
             }
         return;
     }
@@ -762,8 +762,8 @@ void subwall_flat::updateTieBars()
             bar->setRemoved(true, true);
     const int32_t type = main.wallPrefabType;
     if (type == 3 || type < 0 || type > 3) {
-        notify(sh);
-        notify(sha);
+        redrawFlatBars(sh);
+        redrawFlatBars(sha);
         return;
     }
     runOfKind(members, kEndpoint);
@@ -774,8 +774,8 @@ void subwall_flat::updateTieBars()
     if (size.x < main.minReinforcedLength + 0.0005f) {
         prepareBars(sh, 5, 0, RebarKind::ShroudingWire);
         prepareBars(sha, 5, 0, RebarKind::ShroudingWire);
-        notify(sh);
-        notify(sha);
+        redrawFlatBars(sh);
+        redrawFlatBars(sha);
         return;
     }
     for (subwall_base* member : members) {
@@ -852,8 +852,8 @@ void subwall_flat::updateTieBars()
     const int32_t density = type == 1 && hs.densityAround ? 1 : 0;
     generateTies(layout, 1, sideValue, density);
     // generateTies lays the ties into their groups itself.
-    notify(sh);
-    notify(sha);
+    redrawFlatBars(sh);
+    redrawFlatBars(sha);
     for (RebarBatch* g : {sh, sha})
         for (const auto& bar : g->copyRebarList(false))
             bar->markOwnerDirty();
@@ -872,7 +872,7 @@ void subwall_flat::mirrorRebars()
                 if (plate && !plate->removed)
                     mirrorAnchorDevice(*plate, L);
         }
-        notify(g);
+        redrawFlatBars(g);
     }
     for (RebarBatch* g : {ho, hoa}) {
         if (!g)
@@ -883,7 +883,7 @@ void subwall_flat::mirrorRebars()
                     v.x = L - v.x;
             hoop->markOwnerDirty();
         }
-        notify(g);
+        redrawFlatBars(g);
     }
 }
 
@@ -896,7 +896,7 @@ void subwall_flat::updateTrussBars()
     if (main.wallPrefabType != 3) {
         if (wk) {
             wk->clear();
-            notify(wk);
+            redrawFlatBars(wk);
         }
         return;
     }
@@ -945,7 +945,7 @@ void subwall_flat::updateTrussBars()
         if (truss->getPathPoints().empty())
             wk->removeWalkingReinforcement(truss.get());
     }
-    notify(wk);
+    redrawFlatBars(wk);
     wall->raiseRegenerationFlag();
 }
 

@@ -11,7 +11,7 @@ namespace zel {
 using namespace wallrec;
 
 namespace {
-constexpr std::string_view kExtensionTag = "[hoopx]";
+constexpr std::string_view kHoopExtensionTag = "[hoopx]";
 }
 
 void subwall_flatHoopSetting::load(Loader& l, int32_t version)
@@ -73,7 +73,7 @@ void subwall_flatHoopSetting::load(Loader& l, int32_t version)
         hoopOutInBeam = readSw(l);
         setSleeveTopOffset = readSw(l);
         // Fields the dialog edits that the layout above never held.
-        readExtension(l, kExtensionTag, [this](Loader& x) {
+        readExtension(l, kHoopExtensionTag, [this](Loader& x) {
             hoopSpaceBottom12 = readF(x);
             hoopSpaceTop12 = readF(x);
             autoSelCustomATType = readSw(x);
@@ -117,7 +117,7 @@ void subwall_flatHoopSetting::save(ArchiveWriter& w) const
     w.writeBool(notEnhacnceInBeam);
     w.writeBool(hoopOutInBeam);
     w.writeBool(setSleeveTopOffset);
-    writeExtension(w, kExtensionTag, [this](ArchiveWriter& x) {
+    writeExtension(w, kHoopExtensionTag, [this](ArchiveWriter& x) {
         x.writeFloat(hoopSpaceBottom12);
         x.writeFloat(hoopSpaceTop12);
         x.writeBool(autoSelCustomATType);

@@ -72,7 +72,7 @@ std::vector<std::pair<float, float>> splitLineByOpenings(float from, float to, f
 
 namespace {
 
-void notify(RebarBatch* batch)
+void redrawLinkBars(RebarBatch* batch)
 {
     if (batch)
         batch->markRenderDataDirty();
@@ -236,8 +236,8 @@ void subwall_link_base::updateVerticalBars()
     if (v.empty()) {
         prepareBars(verticalBars, 7, 0, RebarKind::Plain);
         prepareBars(bottomBars, 7, 0, vType == 0 ? RebarKind::Hoop : RebarKind::Plain);
-        notify(verticalBars);
-        notify(bottomBars);
+        redrawLinkBars(verticalBars);
+        redrawLinkBars(bottomBars);
         return;
     }
     const subwall_mainSetting& m = *v.main;
@@ -360,8 +360,8 @@ void subwall_link_base::updateVerticalBars()
         }
     }
     crankAroundBeamInWallFrame(wall, verticalBars);
-    notify(verticalBars);
-    notify(bottomBars);
+    redrawLinkBars(verticalBars);
+    redrawLinkBars(bottomBars);
 }
 
 // ---- horizontal bars -------------------------------------------------------------------------------
@@ -421,7 +421,7 @@ void subwall_link_base::updateHorizontalBars()
     const subwall_mainSetting& m = *v.main;
     if (v.empty() || (m.wallPrefabType == 2 && m.auxiliarySwitch)) {
         prepareBars(horizontalBars, 6, 0, RebarKind::Plain);
-        notify(horizontalBars);
+        redrawLinkBars(horizontalBars);
         return;
     }
     Wall_prefab3D& wall = *v.wall;
@@ -493,7 +493,7 @@ void subwall_link_base::updateHorizontalBars()
         if (!x.valid || !shapeHorizontalBar(*bars[i], v, x, levels[i], zf, c, rh))
             bars[i]->setRemoved(true, true);
     crankAroundBodiesInWallFrame(wall, horizontalBars);
-    notify(horizontalBars);
+    redrawLinkBars(horizontalBars);
 }
 
 // ---- corner and sill bars --------------------------------------------------------------------------
@@ -555,7 +555,7 @@ void subwall_link_base::layCornerBars()
     const subwall_linkSetting2& ls = *linkSetting;
     if (v.empty() || !ls.createConRebarRound) {
         prepareBars(conRoundBars, 6, 0, RebarKind::Plain);
-        notify(conRoundBars);
+        redrawLinkBars(conRoundBars);
         return;
     }
     const subwall_mainSetting& m = *v.main;
@@ -631,7 +631,7 @@ void subwall_link_base::layCornerBars()
             }
         }
     }
-    notify(conRoundBars);
+    redrawLinkBars(conRoundBars);
 }
 
 void subwall_link_base::laySillBars()
@@ -644,7 +644,7 @@ void subwall_link_base::laySillBars()
     const subwall_mainSetting& m = *v.main;
     if (v.empty() || !ls.createConRebar || (m.wallPrefabType == 2 && m.auxiliarySwitch) || m.fillsOpenings()) {
         prepareBars(conBars, 6, 0, RebarKind::Plain);
-        notify(conBars);
+        redrawLinkBars(conBars);
         return;
     }
     const float rv = ls.verticalRebar_link_Radius, rc = ls.conRebar_link_Radius;
@@ -666,7 +666,7 @@ void subwall_link_base::laySillBars()
         if (!x.valid || !shapeHorizontalBar(*bars[i], v, x, levels[i], zf, c, rc))
             bars[i]->setRemoved(true, true);
     crankAroundBodiesInWallFrame(*v.wall, conBars);
-    notify(conBars);
+    redrawLinkBars(conBars);
 }
 
 // ---- tie bars ----------------------------------------------------------------------------------------
@@ -680,7 +680,7 @@ void subwall_link_base::updateTieBars()
     if (v.empty()) {
         for (const auto& bar : shroudBars->copyRebarList(true))
             bar->setRemoved(true, true);
-        notify(shroudBars);
+        redrawLinkBars(shroudBars);
         return;
     }
     updateVerticalBars();
@@ -803,7 +803,7 @@ void subwall_link_base::updateTieBars()
     all.equalRadii = last.equalRadii;
     all.ties[shroudBars] = collected;
     applyTies(all);
-    notify(shroudBars);
+    redrawLinkBars(shroudBars);
 }
 
 }  // namespace zel

@@ -9,7 +9,7 @@ namespace zel {
 using namespace wallrec;
 
 namespace {
-constexpr std::string_view kExtensionTag = "[linkx]";
+constexpr std::string_view kLinkExtensionTag = "[linkx]";
 }
 
 void subwall_linkSetting2::load(Loader& l, int32_t version)
@@ -26,7 +26,7 @@ void subwall_linkSetting2::load(Loader& l, int32_t version)
         return;
     }
     createConRebarRound = readSw(l);
-    readExtension(l, kExtensionTag, [this](Loader& x) { verticalRebar_link_Type = readI(x); });
+    readExtension(l, kLinkExtensionTag, [this](Loader& x) { verticalRebar_link_Type = readI(x); });
 }
 
 void subwall_linkSetting2::save(ArchiveWriter& w) const
@@ -39,7 +39,7 @@ void subwall_linkSetting2::save(ArchiveWriter& w) const
     w.writeBool(createConRebar);
     w.writeInt(wallShroudLayout);
     w.writeBool(createConRebarRound);
-    writeExtension(w, kExtensionTag, [this](ArchiveWriter& x) { x.writeInt(verticalRebar_link_Type); });
+    writeExtension(w, kLinkExtensionTag, [this](ArchiveWriter& x) { x.writeInt(verticalRebar_link_Type); });
 }
 
 bool subwall_linkSetting2::equals(const subwall_linkSetting2& o) const

@@ -20,7 +20,7 @@ struct JpegError {
     char message[JMSG_LENGTH_MAX] = {};
 };
 
-void onError(j_common_ptr cinfo)
+void onJpegError(j_common_ptr cinfo)
 {
     auto* error = reinterpret_cast<JpegError*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, error->message);
@@ -36,7 +36,7 @@ void onMessage(j_common_ptr)
 void onEmit(j_common_ptr cinfo, int level)
 {
     if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
-        onError(cinfo);
+        onJpegError(cinfo);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ std::string decodeJpeg(const uint8_t* data, size_t size, DecodedImage& out)
     JpegError error;
     std::vector<uint8_t> pixels;
     cinfo.err = jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = onError;
+    error.mgr.error_exit = onJpegError;
     error.mgr.output_message = onMessage;
     error.mgr.emit_message = onEmit;
     if (setjmp(error.jump)) {
@@ -105,7 +105,7 @@ std::string encodeJpeg(const DecodedImage& image, int quality, std::vector<uint8
     unsigned char* buffer = nullptr;
     unsigned long bufferSize = 0;
     cinfo.err = jpeg_std_error(&error.mgr);
-    error.mgr.error_exit = onError;
+    error.mgr.error_exit = onJpegError;
     error.mgr.output_message = onMessage;
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&cinfo);

@@ -19,7 +19,7 @@ struct PngIo {
     char error[200] = {};
 };
 
-void onError(png_structp png, png_const_charp message)
+void onPngError(png_structp png, png_const_charp message)
 {
     auto* io = static_cast<PngIo*>(png_get_error_ptr(png));
     std::strncpy(io->error, message ? message : "PNG error", sizeof(io->error) - 1);
@@ -62,7 +62,7 @@ std::string decodePng(const uint8_t* data, size_t size, DecodedImage& out)
     io.data = data;
     io.size = size;
     std::vector<png_bytep> rows;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, onError, onWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &io, onPngError, onWarning);
     if (!png)
         return "cannot start the PNG reader";
     png_infop info = png_create_info_struct(png);
@@ -130,7 +130,7 @@ std::string encodePng(const DecodedImage& image, std::vector<uint8_t>& out)
     std::vector<png_bytep> rows(image.height);
     for (uint32_t y = 0; y < image.height; ++y)
         rows[y] = const_cast<png_bytep>(image.pixels.data() + y * image.width * channels);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, onError, onWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, onPngError, onWarning);
     if (!png)
         return "cannot start the PNG writer";
     png_infop info = png_create_info_struct(png);

@@ -141,11 +141,6 @@ AttributeFormat attributeFormat(VertexElementType type)
     }
 }
 
-GL3PlusBufferInterface* glInterface(const BufferPacked* buffer)
-{
-    return static_cast<GL3PlusBufferInterface*>(buffer->getBufferInterface());
-}
-
 const GLCapabilities& noCapabilities()
 {
     static const GLCapabilities caps;

@@ -129,11 +129,6 @@ GLenum texBufferFormat(PixelFormat format)
     }
 }
 
-GL3PlusBufferInterface* glInterface(const BufferPacked* buffer)
-{
-    return static_cast<GL3PlusBufferInterface*>(buffer->getBufferInterface());
-}
-
 }  // namespace
 
 TexBufferPacked::TexBufferPacked(VaoManager* vaoManager, size_t sizeBytes, BufferType bufferType,

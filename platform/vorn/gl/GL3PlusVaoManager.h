@@ -58,6 +58,12 @@ private:
     size_t mMapCount = 0;
 };
 
+// The OpenGL side of a buffer made by the OpenGL backend.
+inline GL3PlusBufferInterface* glInterface(const BufferPacked* buffer)
+{
+    return static_cast<GL3PlusBufferInterface*>(buffer->getBufferInterface());
+}
+
 // A buffer the shaders read as a texture (samplerBuffer), in texels of a pixel format.
 class TexBufferPacked : public BufferPacked {
 public:
