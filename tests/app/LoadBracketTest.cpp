@@ -8,6 +8,7 @@
 
 #include "../model/PostLoadTestFakes.h"
 #include "HeadlessProjectFixture.h"
+#include "ProjectArchiveBytes.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
 #include "app/HeadlessProjectFrontEnd.h"
@@ -27,6 +28,7 @@
 
 using namespace zel;
 namespace fs = std::filesystem;
+using apptest::archiveWithVersion;
 using testsupport::readFileBytes;
 using testsupport::writeFileBytes;
 
@@ -53,15 +55,6 @@ std::string archiveOf(const std::string& fileBytes)
 {
     const auto data = projectDataOf(fileBytes);
     return data ? openProjectEnvelope(data->data(), data->size()).str() : std::string();
-}
-
-std::string archiveWithVersion(int32_t version)
-{
-    std::string bytes;
-    appendVarint(bytes, 0);
-    appendVarint(bytes, version);
-    appendVarint(bytes, 0);
-    return bytes;
 }
 
 bool has(const std::vector<std::string>& calls, const std::string& call)

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "HeadlessProjectFixture.h"
+#include "ProjectArchiveBytes.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
 #include "app/HeadlessProjectFrontEnd.h"
@@ -44,6 +45,7 @@
 
 using namespace zel;
 namespace fs = std::filesystem;
+using apptest::archiveWithVersion;
 using testsupport::readFileBytes;
 using testsupport::writeFileBytes;
 
@@ -61,15 +63,6 @@ ViewportPicture picture(int w, int h)
     for (size_t i = 0; i < p.pixels.size(); ++i)
         p.pixels[i] = uint8_t(i * 7 / 5);
     return p;
-}
-
-std::string archiveWithVersion(int32_t version)
-{
-    std::string bytes;
-    appendVarint(bytes, 0);
-    appendVarint(bytes, version);
-    appendVarint(bytes, 0);
-    return bytes;
 }
 
 // All bytes of a literal, its closing zero byte included.

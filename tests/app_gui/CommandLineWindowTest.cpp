@@ -12,6 +12,7 @@
 
 #include "../app/AppProcess.h"
 #include "TestSupport.h"
+#include "WindowSearch.h"
 #include "app/GraphicsSystem.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/StartupFolder.h"
@@ -20,19 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kTitle = "KVTA-新项目";
-
-std::string findWindow(const std::string& name, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 200) {
-        std::string out = apptest::capture({"/usr/bin/xdotool", "search", "--name", name});
-        if (!out.empty())
-            return out.substr(0, out.find('\n'));
-        ::usleep(200000);
-    }
-    return {};
-}
 
 // A root-window screenshot as RGB rows.
 struct Picture {
@@ -188,12 +176,12 @@ TEST_F(CommandLineWindow, LineTriangleUndoRefusalAndHotkeyReset)
     ASSERT_TRUE(fs::exists(project));
     kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(),
                                {"KVTA_DIALOG_ANSWERS=" + project.string()}, start.path() / "kvta.txt");
-    const std::string window = findWindow(kTitle, 30000);
+    const std::string window = apptest::findWindow(apptest::kNewProjectTitle, 30000);
     ASSERT_FALSE(window.empty()) << output();
     ::usleep(1000000);
     testsupport::runProgram({"/usr/bin/xdotool", "windowfocus", "--sync", window});
     testsupport::runProgram({"/usr/bin/xdotool", "key", "--clearmodifiers", "ctrl+o"});
-    ASSERT_FALSE(findWindow("KVTA-small.kvtx", 20000).empty()) << output();
+    ASSERT_FALSE(apptest::findWindow("KVTA-small.kvtx", 20000).empty()) << output();
     ::usleep(1500000);
 
     const Geometry g = geometryOf(window);

@@ -9,6 +9,7 @@
 
 #include "../app/AppProcess.h"
 #include "TestSupport.h"
+#include "WindowSearch.h"
 #include "app/GraphicsSystem.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
@@ -17,20 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kTitle = "KVTA-新项目";
-
-// The window id of the first window named name, polling for up to timeoutMs; empty when none.
-std::string findWindow(const std::string& name, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 200) {
-        std::string out = apptest::capture({"/usr/bin/xdotool", "search", "--name", name});
-        if (!out.empty())
-            return out.substr(0, out.find('\n'));
-        ::usleep(200000);
-    }
-    return {};
-}
 
 class KvtaWindow : public ::testing::Test {
 protected:
@@ -60,7 +47,7 @@ TEST_F(KvtaWindow, MainWindowShowsSecondStartIsRefusedAndCtrlSSavesAReadableProj
 {
     const fs::path saved = start.path() / "saved.kvtx";
     kvta = startKvta({"KVTA_DIALOG_ANSWERS=" + saved.string()});
-    const std::string window = findWindow(kTitle, 30000);
+    const std::string window = apptest::findWindow(apptest::kNewProjectTitle, 30000);
     ASSERT_FALSE(window.empty()) << outputOf();
     ::usleep(1000000);  // a few frames drawn
 
@@ -86,7 +73,7 @@ TEST_F(KvtaWindow, MainWindowShowsSecondStartIsRefusedAndCtrlSSavesAReadableProj
         ::usleep(100000);
     ASSERT_TRUE(fs::exists(saved)) << outputOf();
     // The title follows the saved name.
-    EXPECT_FALSE(findWindow("KVTA-saved.kvtx", 5000).empty());
+    EXPECT_FALSE(apptest::findWindow("KVTA-saved.kvtx", 5000).empty());
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << outputOf();
@@ -113,7 +100,7 @@ TEST_F(KvtaWindow, StartWaitsForTheLockHolderToEnd)
     EXPECT_EQ(apptest::waitChild(holder, 10000), 0);
 
     kvta = startKvta({});
-    EXPECT_FALSE(findWindow(kTitle, 30000).empty()) << outputOf();
+    EXPECT_FALSE(apptest::findWindow(apptest::kNewProjectTitle, 30000).empty()) << outputOf();
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 20000), 0);
 }

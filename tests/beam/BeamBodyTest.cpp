@@ -23,12 +23,12 @@ namespace {
 
 using VORN::Vector3;
 
-struct Fixture {
+struct BodyBeamFixture {
     std::shared_ptr<Beam2> beam = makeObject<Beam2>();
     std::shared_ptr<SearchResult> result = std::make_shared<SearchResult>(3);
     std::shared_ptr<Beam2D_Data> d;
     // A beam along x from 0 to `l`, `w` wide, drawn with a drawing setting 0.6 high.
-    explicit Fixture(float l = 6.0f, float w = 0.3f)
+    explicit BodyBeamFixture(float l = 6.0f, float w = 0.3f)
     {
         getPropertyLibrary(kPropertyBeamSection).clear();
         d = getOrCreateBeam2DData("KL9");
@@ -43,7 +43,7 @@ struct Fixture {
         beam->placeFromSearchResult();
         beam->setDetailFlag(1);
     }
-    ~Fixture() { getPropertyLibrary(kPropertyBeamSection).clear(); }
+    ~BodyBeamFixture() { getPropertyLibrary(kPropertyBeamSection).clear(); }
 };
 
 // Every directed triangle edge has its reverse exactly once: the surface is closed and its
@@ -93,7 +93,7 @@ double meshVolume(const MoveableMesh& m)
 
 TEST(BeamBody, HaunchLines)
 {
-    Fixture f;
+    BodyBeamFixture f;
     auto& h = f.beam->setting->haunches;
     h[0].AxillData_Create = 1;  // start, upper horizontal: 0.6 long, 0.1 wide
     const auto line = f.beam->haunchLine(0, 0, 0);
@@ -115,7 +115,7 @@ TEST(BeamBody, HaunchLines)
 
 TEST(BeamBody, StationsAndGroove)
 {
-    Fixture f;
+    BodyBeamFixture f;
     auto& s = *f.beam->setting;
     // Two break points 0.0005 apart give one station.
     const std::array<std::vector<VORN::Vector2>, 3> left{
@@ -139,7 +139,7 @@ TEST(BeamBody, StationsAndGroove)
 
 TEST(BeamBody, NotchesMakeSpansWithSteps)
 {
-    Fixture f;
+    BodyBeamFixture f;
     auto& s = *f.beam->setting;
     f.beam->breaks = {{0.0f, 0.3f, 0.4f, {}}, {2.0f, s.mExpandDistanceAtBrakePoint_bottom + 0.05f, 0.2f, {}}};
     f.beam->derivedBreaks.clear();
@@ -326,7 +326,7 @@ TEST(BeamBody, ClosedBodiesWithTheirVolume)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f;
+        BodyBeamFixture f;
         c.set(*f.beam);
         f.beam->buildBodyMesh();
         ASSERT_TRUE(f.beam->bodyMesh);
@@ -348,7 +348,7 @@ TEST(BeamBody, ClosedBodiesWithTheirVolume)
 // walls keep the groove's top corner.
 TEST(BeamBody, SeatPocketMeetsTheGrooveSide)
 {
-    Fixture f;
+    BodyBeamFixture f;
     f.beam->setting->mHeightOnsite_1 = 0.13f;
     f.beam->setting->NotThrough = 1;
     f.beam->breaks = {{0.0f, 0.3f, 0.4f, {std::bit_cast<uint32_t>(0.1f)}}};
@@ -386,7 +386,7 @@ TEST(BeamBody, SeatPocketMeetsTheGrooveSide)
 
 TEST(BeamBody, BigBeamShownSimplifiedKeepsItsDetailFlag)
 {
-    Fixture f(6.0f, 1.2f);
+    BodyBeamFixture f(6.0f, 1.2f);
     f.beam->buildBodyMesh();
     EXPECT_TRUE(f.beam->isPrecast());
     EXPECT_TRUE(f.beam->renderSimplified);
@@ -413,7 +413,7 @@ size_t visiblePlates(const Beam2& b)
 
 TEST(BeamPlates, ZonesAndPlates)
 {
-    Fixture f;
+    BodyBeamFixture f;
     f.beam->derivedBreaks.clear();
     f.beam->breaks = {{1.0f, 0.3f, 0.3f, {}}};
     auto zones = f.beam->consolidationZones();
@@ -465,7 +465,7 @@ namespace {
 
 TEST(BeamDimensions, NotchDimensionsAndPlainBeams)
 {
-    Fixture f;
+    BodyBeamFixture f;
     f.beam->breaks = {{0.0f, 0.3f, 0.4f, {}}};
     f.beam->buildBodyMesh();
     f.beam->dirtyDimensions = 1;
@@ -489,7 +489,7 @@ TEST(BeamDimensions, NotchDimensionsAndPlainBeams)
 
 TEST(BeamDimensions, BuiltInsGetDimensionsAndNameLabels)
 {
-    Fixture f;
+    BodyBeamFixture f;
     auto property = std::dynamic_pointer_cast<BeamBuildInProperty>(
         getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate("dim-socket"));
     ASSERT_TRUE(property);
@@ -538,7 +538,7 @@ TEST(BeamStrips, DistributionBarPositions)
 
 TEST(BeamStrips, StripsAddTheirVolumeAndBars)
 {
-    Fixture f;
+    BodyBeamFixture f;
     auto& s = *f.beam->setting;
     s.mLineSet = 1;
     s.mLineLeft = s.mLineRight = 1;

@@ -18,11 +18,11 @@ namespace {
 const std::string R = "[colour='ffed0e0e']";
 const std::string B = "[colour='ff000000']";
 
-struct Fixture {
+struct NotationBeamFixture {
     std::shared_ptr<Beam2> beam = makeObject<Beam2>();
     std::shared_ptr<SearchResult> result = std::make_shared<SearchResult>(3);
     std::shared_ptr<Beam2D_Data> d;
-    Fixture()
+    NotationBeamFixture()
     {
         getPropertyLibrary(kPropertyBeamSection).clear();
         result->beamTypeName = "KL2";
@@ -46,7 +46,7 @@ struct Fixture {
         d->offset_y = 0.0f;
         beam->height = 0.6f;
     }
-    ~Fixture() { getPropertyLibrary(kPropertyBeamSection).clear(); }
+    ~NotationBeamFixture() { getPropertyLibrary(kPropertyBeamSection).clear(); }
     std::vector<std::string> lines()
     {
         std::vector<std::string> out;
@@ -63,7 +63,7 @@ const std::string G = rebarGradeSymbolCad(2);
 
 TEST(BeamNotationText, WorkedExamples)
 {
-    Fixture f;
+    NotationBeamFixture f;
     auto l = f.lines();
     ASSERT_EQ(l.size(), 4u);  // section, hoops, bars, empty tail
     EXPECT_EQ(l[0], B + "300*" + B + "(500+100)");
@@ -87,7 +87,7 @@ TEST(BeamNotationText, SideBarsAndOffset)
         const char* diameter;
     };
     for (const Case& c : {Case{0.011f, "22"}, Case{0.006f, "12"}, Case{0.01f, "20"}, Case{0.007f, "14"}}) {
-        Fixture f;
+        NotationBeamFixture f;
         f.d->rebarCount_Twist = 6;
         f.d->rebarRadius_Twist = c.radius;
         f.d->isTwistMatchTwist = true;
@@ -97,7 +97,7 @@ TEST(BeamNotationText, SideBarsAndOffset)
         EXPECT_EQ(l[3], B + "N6" + G + c.diameter);
         EXPECT_EQ(l[4], B + "(-0.050)");
     }
-    Fixture f;
+    NotationBeamFixture f;
     f.d->offset_y = 0.1f;
     f.d->rebarIntensity_Hoop = 4;  // unresolved grade: red
     const auto l = f.lines();
@@ -124,7 +124,7 @@ TEST(BeamNotationText, BarGroupForms)
         {4, 0, 0, 2, 0, 0, 0.0125f, 0.0125f, 0.0125f, 0.01f, "2" + g + "20/4" + g + "25"},
     };
     for (const Case& c : cases) {
-        Fixture f;
+        NotationBeamFixture f;
         f.d->rebarCount_Bottom = c.a1;
         f.d->rebarCount_Bottom2 = c.b1;
         f.d->rebarCount2_Bottom = c.a2;
@@ -161,7 +161,7 @@ namespace {
 
 TEST(BeamLabelTexts, EndAndNotationLabels)
 {
-    Fixture f;
+    NotationBeamFixture f;
     f.beam->installOrder = {3 * 4 + 1, 120, 0};
     EXPECT_EQ(f.beam->endLabelText(true), "3  (120)");
     EXPECT_EQ(f.beam->endLabelText(false), "3  (0)");
@@ -187,7 +187,7 @@ namespace {
 
 TEST(BeamLabelTexts, WarningColour)
 {
-    Fixture f;
+    NotationBeamFixture f;
     f.beam->lowerLappingBeam = 1;
     f.beam->updateWarningColour();
     EXPECT_TRUE(f.beam->colourFlags & 0x1);

@@ -10,10 +10,10 @@
 namespace zel {
 namespace {
 
-struct Fixture {
+struct NotchEditFixture {
     UndoStack undo;
     std::shared_ptr<Beam2> beam = makeObject<Beam2>();
-    Fixture()
+    NotchEditFixture()
     {
         beam->length = 6.0f;
         beam->height = 0.6f;
@@ -24,7 +24,7 @@ struct Fixture {
 
 TEST(BeamNotchEdits, LevelChangesAndRemoval)
 {
-    Fixture f;
+    NotchEditFixture f;
     f.beam->onNotchLevelDimChanged(0, 0.1f, VORN::Vector3::UNIT_Y, nullptr);
     EXPECT_NEAR(f.beam->breaks[0].depth, 0.4f, 1e-6f);
     EXPECT_EQ(f.beam->dirtyHoops, 1);
@@ -46,7 +46,7 @@ TEST(BeamNotchEdits, LevelChangesAndRemoval)
 
 TEST(BeamNotchEdits, MoveResizeAndRemove)
 {
-    Fixture f;
+    NotchEditFixture f;
     DimItem item(nullptr, nullptr);
     // The left edge dimension of notch 0 (at x = -1.2) shortened by 0.1 towards -x: the notch
     // moves by 0.1 to the right.

@@ -36,7 +36,7 @@ void takeFileIds(BaseObject& o)
         takeFileIds(*c);
 }
 
-std::shared_ptr<Beam2> loaded(const std::string& bytes, int version)
+std::shared_ptr<Beam2> loadedBeam(const std::string& bytes, int version)
 {
     auto beam = makeObject<Beam2>();
     Loader l(bytes);
@@ -85,7 +85,7 @@ TEST(BeamRecordTest, HandWrittenRecordsAtTheVersionThresholds)
                   459, 516}) {
         SCOPED_TRACE(v);
         const BeamRecordCase c = fullCase(v);
-        const auto beam = loaded(beamRecord(c), v);
+        const auto beam = loadedBeam(beamRecord(c), v);
         if (v < 328) {
             EXPECT_FALSE(beam->isPrecast());
             EXPECT_EQ(beam->length, 0.0f);
@@ -127,10 +127,10 @@ TEST(BeamRecordTest, TodaysRecordIsWrittenAsByHandAndReadBackUnchanged)
     BeamRecordCase c = fullCase(516);
     std::sort(c.breaks.begin(), c.breaks.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
     const std::string bytes = beamRecord(c);
-    const auto beam = loaded(bytes, 516);
+    const auto beam = loadedBeam(bytes, 516);
     takeFileIds(*beam);
     EXPECT_EQ(saved(*beam), bytes);
-    const auto again = loaded(saved(*beam), 516);
+    const auto again = loadedBeam(saved(*beam), 516);
     takeFileIds(*again);
     EXPECT_EQ(saved(*again), bytes);
 }

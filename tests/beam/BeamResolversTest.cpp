@@ -17,12 +17,12 @@ namespace {
 constexpr float kAuto = beamSetting2::kAutomatic;
 constexpr int32_t kAutoInt = beamSetting2::kAutomaticInt;
 
-struct Fixture {
+struct ResolverBeamFixture {
     std::shared_ptr<Beam2> beam = makeObject<Beam2>();
     std::shared_ptr<SearchResult> result = std::make_shared<SearchResult>(3);
     std::shared_ptr<Beam2D_Data> drawing;
 
-    explicit Fixture(bool withDrawing)
+    explicit ResolverBeamFixture(bool withDrawing)
     {
         getPropertyLibrary(kPropertyBeamSection).clear();
         result->beamTypeName = "KL1";
@@ -41,7 +41,7 @@ struct Fixture {
             drawing->rebarCount_Twist = 4;
         }
     }
-    ~Fixture() { getPropertyLibrary(kPropertyBeamSection).clear(); }
+    ~ResolverBeamFixture() { getPropertyLibrary(kPropertyBeamSection).clear(); }
 };
 
 std::string recordOf(const beamSetting2& s)
@@ -53,7 +53,7 @@ std::string recordOf(const beamSetting2& s)
 
 TEST(BeamResolvers, OwnValueUnlessAutomaticElseTheDrawing)
 {
-    Fixture f(true);
+    ResolverBeamFixture f(true);
     beamSetting2& s = *f.beam->setting;
     EXPECT_FLOAT_EQ(f.beam->resolveWidth(), 0.3f);
     EXPECT_FLOAT_EQ(f.beam->resolveAutoDrawingValue(), 0.7f);
@@ -73,7 +73,7 @@ TEST(BeamResolvers, OwnValueUnlessAutomaticElseTheDrawing)
 
 TEST(BeamResolvers, SecondDiametersFallBackToTheFirst)
 {
-    Fixture f(true);
+    ResolverBeamFixture f(true);
     // Both second diameters of row 2 are 0: the chain ends at the resolved first bottom diameter.
     EXPECT_FLOAT_EQ(f.beam->resolveRebarRadius2_Bottom2(), 0.0125f);
     EXPECT_FLOAT_EQ(f.beam->resolveRebarRadius2_Bottom(), 0.0125f);
@@ -85,7 +85,7 @@ TEST(BeamResolvers, SecondDiametersFallBackToTheFirst)
 
 TEST(BeamResolvers, WithoutADrawingSetting)
 {
-    Fixture f(false);
+    ResolverBeamFixture f(false);
     f.beam->setDetailFlag(0);
     const std::string before = recordOf(*f.beam->setting);
     EXPECT_EQ(f.beam->resolveWidth(), kAuto);
@@ -102,7 +102,7 @@ TEST(BeamResolvers, WithoutADrawingSetting)
     EXPECT_FLOAT_EQ(f.beam->setting->mHeight, 0.6f);
     EXPECT_FLOAT_EQ(f.beam->setting->mOffset_y, 0.0f);
     // A detailed beam keeps its marks.
-    Fixture g(false);
+    ResolverBeamFixture g(false);
     g.beam->setDetailFlag(1);
     g.beam->storeAutoDefaults();
     EXPECT_EQ(g.beam->setting->mHeight, kAuto);
@@ -115,11 +115,11 @@ TEST(BeamResolvers, TieRadiusFromTheWidth)
         float radius;
     };
     for (const Case& c : {Case{0.3495f, 0.003f}, Case{0.3496f, 0.004f}, Case{0.2f, 0.003f}, Case{0.5f, 0.004f}}) {
-        Fixture f(true);
+        ResolverBeamFixture f(true);
         f.beam->setting->mWidth = c.width;
         EXPECT_FLOAT_EQ(f.beam->resolveShroudRadius(), c.radius) << c.width;
     }
-    Fixture f(true);
+    ResolverBeamFixture f(true);
     f.beam->setting->mAutoRebarRadius_shroud = 0;
     f.beam->setting->mShroudRadius = 0.005f;
     EXPECT_FLOAT_EQ(f.beam->resolveShroudRadius(), 0.005f);
@@ -127,7 +127,7 @@ TEST(BeamResolvers, TieRadiusFromTheWidth)
 
 TEST(BeamResolvers, TorsionSwitch)
 {
-    Fixture f(true);
+    ResolverBeamFixture f(true);
     EXPECT_EQ(f.beam->resolveIsTwistMatchTwist(), 1);
     f.beam->setting->mIsTwistMatchTwist = 0;
     EXPECT_EQ(f.beam->resolveIsTwistMatchTwist(), 0);

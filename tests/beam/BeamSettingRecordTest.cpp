@@ -142,7 +142,7 @@ std::string handBody(int v, int32_t seismic = 2)
 
 float realAt(int p) { return 0.001f * float(p); }
 
-beamSetting2 loaded(const std::string& bytes, int v, bool* atEnd = nullptr)
+beamSetting2 loadedBeamSetting(const std::string& bytes, int v, bool* atEnd = nullptr)
 {
     Loader l(bytes);
     beamSetting2 s;
@@ -159,7 +159,7 @@ TEST(BeamSettingRecord, HandWrittenBodiesOfEveryLayout)
                   462, 487, 490, 495, 496, 501, 508, 509, 512, 516}) {
         SCOPED_TRACE(v);
         bool atEnd = false;
-        const beamSetting2 s = loaded(handBody(v), v, &atEnd);
+        const beamSetting2 s = loadedBeamSetting(handBody(v), v, &atEnd);
         EXPECT_TRUE(atEnd);
         EXPECT_EQ(s.mCreateChamfering_Left, flagAt(2));
         EXPECT_EQ(s.mProtection_Layer_Thickness, realAt(13));
@@ -230,7 +230,8 @@ TEST(BeamSettingRecord, OldSeismicGradeShiftStopsAtTheLargestInt)
                           Case{359, largest, largest}}) {
         SCOPED_TRACE(c.stored);
         bool atEnd = false;
-        EXPECT_EQ(loaded(handBody(c.version, c.stored), c.version, &atEnd).mAnti_Earthquake_Level, c.expected);
+        EXPECT_EQ(loadedBeamSetting(handBody(c.version, c.stored), c.version, &atEnd).mAnti_Earthquake_Level,
+                  c.expected);
         EXPECT_TRUE(atEnd);
     }
 }
@@ -240,12 +241,12 @@ TEST(BeamSettingRecord, SavedBodyIsTheHandWrittenOne)
     // Loaded at the current version and saved again, the hand-written body comes back byte for
     // byte, and a second round trip changes nothing.
     const std::string body = handBody(516);
-    const beamSetting2 s = loaded(body, 516);
+    const beamSetting2 s = loadedBeamSetting(body, 516);
     ArchiveWriter w;
     s.save(w);
     EXPECT_EQ(w.bytes(), body);
     ArchiveWriter again;
-    loaded(w.bytes(), 516).save(again);
+    loadedBeamSetting(w.bytes(), 516).save(again);
     EXPECT_EQ(again.bytes(), w.bytes());
     EXPECT_EQ(beamSetting2::storedValueCount(), 190u);
 }
@@ -278,7 +279,7 @@ TEST(BeamSettingRecord, DamagedRealsTakeTheirDefaultWithANote)
         SCOPED_TRACE(c.position);
         log.lines.clear();
         // Rewrite the body with the damaged value at its position.
-        beamSetting2 src = loaded(handBody(516), 516);
+        beamSetting2 src = loadedBeamSetting(handBody(516), 516);
         float* field = c.position == 13    ? &src.mProtection_Layer_Thickness
                        : c.position == 14  ? &src.mExpandDistanceAtBrakePoint
                        : c.position == 151 ? &src.mHeight
@@ -287,7 +288,7 @@ TEST(BeamSettingRecord, DamagedRealsTakeTheirDefaultWithANote)
         *field = c.stored;
         ArchiveWriter w;
         src.save(w);
-        beamSetting2 s = loaded(w.bytes(), 516);
+        beamSetting2 s = loadedBeamSetting(w.bytes(), 516);
         const beamSetting2 d;
         const float* got = c.position == 13    ? &s.mProtection_Layer_Thickness
                            : c.position == 14  ? &s.mExpandDistanceAtBrakePoint
@@ -308,7 +309,7 @@ TEST(BeamSettingRecord, DamagedRealsTakeTheirDefaultWithANote)
     beamSetting2 automatic;
     ArchiveWriter w;
     automatic.save(w);
-    EXPECT_EQ(loaded(w.bytes(), 516).mHeight, beamSetting2::kAutomatic);
+    EXPECT_EQ(loadedBeamSetting(w.bytes(), 516).mHeight, beamSetting2::kAutomatic);
     EXPECT_TRUE(log.lines.empty());
 }
 
@@ -329,7 +330,7 @@ TEST(BeamSettingRecord, UnstoredValuesAreNamedAtSave)
     for (const char* name : {"EditBoxEndHoopNum", "mLine", "mAxillData"})
         EXPECT_NE(log.lines[0].find(name), std::string::npos) << name;
     // Reloaded, they are back at their defaults.
-    const beamSetting2 back = loaded(w.bytes(), 516);
+    const beamSetting2 back = loadedBeamSetting(w.bytes(), 516);
     EXPECT_EQ(back.EditBoxEndHoopNum, 4);
     EXPECT_EQ(back.mLineSet, 0);
     EXPECT_EQ(back.haunches[2].mAxillData_rbcount, 0);

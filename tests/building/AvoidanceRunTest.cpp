@@ -45,19 +45,19 @@ ClipPlanes box(V lo, V hi)
             VORN::Plane(V(-1, 0, 0), hi.x), VORN::Plane(V(0, -1, 0), hi.y), VORN::Plane(V(0, 1, 0), -lo.y)};
 }
 
-struct Model {
+struct AvoidanceModel {
     ObjectManager manager;
     UndoStack stack;
     std::shared_ptr<QuietServices> services = std::make_shared<QuietServices>();
 
-    Model()
+    AvoidanceModel()
     {
         manager.serviceOverride = std::make_shared<modeltest::RecordingServices>();
         manager.postLoadOverride = std::make_shared<PostLoadSteps>();
         manager.currentBuilding().addFloor(1);
         setAvoidanceServices(services);
     }
-    ~Model() { setAvoidanceServices(nullptr); }
+    ~AvoidanceModel() { setAvoidanceServices(nullptr); }
     FloorLayer& floor() { return static_cast<FloorLayer&>(*manager.currentBuilding().floors[0]); }
 
     // A beam with two bent-bar groups and a hoop group; one bent bar from (x0, 0, z) to (x1, 0, z)
@@ -126,7 +126,7 @@ TEST(AvoidanceRunTest, BoxDecidesWhichEndsAreStraightened)
         {V(2, -1, -1), V(4, 1, -2), false, false},
     };
     for (const Case& c : cases) {
-        Model m;
+        AvoidanceModel m;
         auto bar = m.beamWithBar(0, 6, 0);
         const ClipPlanes planes = box(c.lo, c.hi);
         m.manager.resolveRebarAvoidance(false, 0x1, &planes);
@@ -137,7 +137,7 @@ TEST(AvoidanceRunTest, BoxDecidesWhichEndsAreStraightened)
 
 TEST(AvoidanceRunTest, UndoOfARunRestoresTheBarsAndRedoTakesThemBack)
 {
-    Model m;
+    AvoidanceModel m;
     auto beamBar = m.beamWithBar(0, 6, 0);
     auto slabBar = m.panelWithBar(0, 4);
     const size_t beamVertices = vertexCount(*beamBar), slabVertices = vertexCount(*slabBar);
@@ -165,7 +165,7 @@ TEST(AvoidanceRunTest, UndoOfARunRestoresTheBarsAndRedoTakesThemBack)
 
 TEST(AvoidanceRunTest, WithoutUndoNothingIsRecordedAndTheMessagesBracketTheBeamPasses)
 {
-    Model m;
+    AvoidanceModel m;
     auto bar = m.beamWithBar(0, 6, 0);
     const size_t before = m.stack.activeRecords().size();
     m.manager.resolveRebarAvoidance(false, 0x39, nullptr);
@@ -179,7 +179,7 @@ TEST(AvoidanceRunTest, WithoutUndoNothingIsRecordedAndTheMessagesBracketTheBeamP
 TEST(AvoidanceRunTest, HiddenFloorCountsOnlyWithoutABox)
 {
     for (bool withBox : {true, false}) {
-        Model m;
+        AvoidanceModel m;
         auto bar = m.beamWithBar(0, 6, 0);
         m.floor().displayFlags &= ~0x1u;
         const ClipPlanes planes = box(V(-10, -10, -10), V(10, 10, 10));
@@ -190,7 +190,7 @@ TEST(AvoidanceRunTest, HiddenFloorCountsOnlyWithoutABox)
 
 TEST(AvoidanceRunTest, SlabBarsAreLeftAloneWithoutB)
 {
-    Model m;
+    AvoidanceModel m;
     auto slabBar = m.panelWithBar(0, 4);
     m.manager.resolveRebarAvoidance(true, 0x1 | 0x4, nullptr);
     EXPECT_EQ(slabBar->startBend, V(0, 0, 0.05f));

@@ -20,11 +20,11 @@ using namespace zel;
 
 namespace {
 
-struct Model {
+struct OpsModel {
     ObjectManager manager;
     std::shared_ptr<modeltest::RecordingServices> services = std::make_shared<modeltest::RecordingServices>();
 
-    explicit Model(int floors)
+    explicit OpsModel(int floors)
     {
         manager.serviceOverride = services;
         manager.postLoadOverride = std::make_shared<PostLoadSteps>();
@@ -68,7 +68,7 @@ public:
 
 TEST(PanelOverlaps, ReportCountsMarkedPanels)
 {
-    Model m(2);
+    OpsModel m(2);
     m.panel(m.floor(0), true);
     m.panel(m.floor(1), true);
     m.panel(m.floor(1), false);
@@ -82,7 +82,7 @@ TEST(PanelOverlaps, ReportCountsMarkedPanels)
 TEST(PanelOverlaps, OneTaskPerFloorAndAQuietReportWithoutOverlaps)
 {
     for (int floors : {0, 3}) {
-        Model m(floors);
+        OpsModel m(floors);
         std::vector<FloorLayer*> checked;
         m.manager.floorOverlapCheck = [&](FloorLayer& f) { checked.push_back(&f); };
         m.manager.checkPanelOverlaps();
@@ -95,7 +95,7 @@ TEST(PanelOverlaps, OneTaskPerFloorAndAQuietReportWithoutOverlaps)
 
 TEST(ClearNumbers, StairPartsThroughTheirStairsAndOthersOnTheFloor)
 {
-    Model m(1);
+    OpsModel m(1);
     auto stair = makeObject<Stair>();
     m.floor(0).addChild(stair);
     auto flight = stair->createPart(1);
@@ -119,7 +119,7 @@ TEST(ClearNumbers, StairPartsThroughTheirStairsAndOthersOnTheFloor)
 
 TEST(IdentityGroups, NumberedOnlyWhenOneIsMissing)
 {
-    Model m(1);
+    OpsModel m(1);
     auto source = std::make_shared<CountingSource>();
     setNumberingMemberSource(source);
     auto a = makeObject<Column2>(), b = makeObject<Column2>();
@@ -144,7 +144,7 @@ TEST(IdentityGroups, NumberedOnlyWhenOneIsMissing)
 
 TEST(FloorLabels, TwoPerFloorInPhaseZeroOneOtherwise)
 {
-    Model m(3);
+    OpsModel m(3);
     m.manager.updateFloorLabels();
     ASSERT_TRUE(m.manager.floorLabels);
     EXPECT_FALSE(m.manager.floorLabels->pickable);
@@ -173,7 +173,7 @@ TEST(FloorLabels, TwoPerFloorInPhaseZeroOneOtherwise)
 
 TEST(FloorLabels, PlacedAboveTheAnchorInTheBatchFrame)
 {
-    Model m(1);
+    OpsModel m(1);
     m.manager.floorLabelPlace = [](FloorLayer&, int) {
         FloorLabelPlace p;
         p.anchor = VORN::Vector3(2, 5, 3);
@@ -202,7 +202,7 @@ TEST(FloorLabels, PlacedAboveTheAnchorInTheBatchFrame)
 
 TEST(PhaseSwitch, CallsInOrderAndLabelsInPhaseZero)
 {
-    Model m(2);
+    OpsModel m(2);
     m.manager.rebuildScene(2);
     EXPECT_EQ(m.services->calls, (std::vector<std::string>{"clearSelection", "phase 2", "mainPhase 2"}));
     EXPECT_FALSE(m.manager.floorLabels);
@@ -215,7 +215,7 @@ TEST(PhaseSwitch, CallsInOrderAndLabelsInPhaseZero)
 
 TEST(PhaseSwitch, SceneMarkerShownOutsidePhaseZero)
 {
-    Model m(1);
+    OpsModel m(1);
     m.manager.sceneMarker = makeObject<Shape3D>();
     m.manager.rebuildScene(1);
     EXPECT_TRUE(m.manager.sceneMarker->displayFlags & BaseObject::kVisible);
@@ -225,7 +225,7 @@ TEST(PhaseSwitch, SceneMarkerShownOutsidePhaseZero)
 
 TEST(LoadingPeriod, SlabSplittingReloadClosesItToo)
 {
-    Model m(1);
+    OpsModel m(1);
     m.manager.beginLoad();
     m.manager.finishPlateReload();
     EXPECT_EQ(m.services->suspension, 0);

@@ -13,9 +13,9 @@ using VORN::Vector3;
 
 namespace {
 
-class Kind : public Shape3D {
+class StageKindShape : public Shape3D {
 public:
-    explicit Kind(uint32_t f) : flag(f) {}
+    explicit StageKindShape(uint32_t f) : flag(f) {}
     const uint32_t& getTypeFlag() const override { return flag; }
     uint32_t flag;
 };
@@ -31,8 +31,8 @@ TEST(ModellingStages, PrerequisiteText)
     m.currentBuilding().addFloor(1);
     EXPECT_EQ(m.recognitionPrerequisites(),
               "柱层或墙层，梁层，尚未指定列表中第0项的参考点尚未指定列表中第1项的参考点尚未指定");
-    m.referenceGraphs[0]->objectLists[4].push_back(std::make_shared<Kind>(0x1));
-    m.referenceGraphs[0]->objectLists[1].push_back(std::make_shared<Kind>(0x1));
+    m.referenceGraphs[0]->objectLists[4].push_back(std::make_shared<StageKindShape>(0x1));
+    m.referenceGraphs[0]->objectLists[1].push_back(std::make_shared<StageKindShape>(0x1));
     auto& f0 = static_cast<FloorLayer&>(*m.currentBuilding().floors[0]);
     auto& f1 = static_cast<FloorLayer&>(*m.currentBuilding().floors[1]);
     f0.referencePointSet = f1.referencePointSet = true;
@@ -61,10 +61,10 @@ TEST(ModellingStages, CheckpointIsWrittenBeforeComponentsAreRemoved)
         auto floor = m.currentBuilding().addFloor(1);
         floor->referencePointSet = true;
         floor->drawingRangeSet = true;
-        m.referenceGraphs[0]->objectLists[0].push_back(std::make_shared<Kind>(0x1));
-        m.referenceGraphs[0]->objectLists[1].push_back(std::make_shared<Kind>(0x1));
-        auto beam = makeObject<Kind>(0x200);
-        auto locked = makeObject<Kind>(0x200);
+        m.referenceGraphs[0]->objectLists[0].push_back(std::make_shared<StageKindShape>(0x1));
+        m.referenceGraphs[0]->objectLists[1].push_back(std::make_shared<StageKindShape>(0x1));
+        auto beam = makeObject<StageKindShape>(0x200);
+        auto locked = makeObject<StageKindShape>(0x200);
         locked->stateFlags |= BaseObject::kLocked;
         floor->addChild(beam);
         floor->addChild(locked);
@@ -128,7 +128,7 @@ TEST(Verification, RunOverAStoredFloorReportsAndSavesTheCopy)
 
 TEST(Verification, NearestMatchTakesTheFirstExactCentre)
 {
-    Kind a(0x200), b(0x200), c(0x200);
+    StageKindShape a(0x200), b(0x200), c(0x200);
     const MatchBox box{Vector3(0, 0, 0), Vector3(1, 1, 1), nullptr};
     // b lies nearer than a but a passes the exact-centre test first... a is within 0.01.
     std::vector<MatchBox> candidates{{Vector3(0.5f, 0, 0), Vector3(1, 1, 1), &c},
@@ -145,10 +145,10 @@ TEST(Verification, NearestMatchTakesTheFirstExactCentre)
 TEST(Verification, ComparisonLinesBreakAfterTenMismatchedNames)
 {
     auto floor = makeObject<FloorLayer>();
-    std::vector<std::shared_ptr<Kind>> keep;
+    std::vector<std::shared_ptr<StageKindShape>> keep;
     std::vector<BaseObject*> twelve;
     for (int i = 1; i <= 12; ++i) {
-        keep.push_back(makeObject<Kind>(0x100000));
+        keep.push_back(makeObject<StageKindShape>(0x100000));
         keep.back()->name = "P" + std::to_string(i);
         floor->addChild(keep.back());
         twelve.push_back(keep.back().get());

@@ -30,17 +30,17 @@ public:
 };
 
 // A stand-in object of any kind.
-class Kind : public Shape3D {
+class MarkKindShape : public Shape3D {
 public:
-    Kind() = default;
-    explicit Kind(uint32_t f) : flag(f) {}
+    MarkKindShape() = default;
+    explicit MarkKindShape(uint32_t f) : flag(f) {}
     const uint32_t& getTypeFlag() const override { return flag; }
     uint32_t flag = 0;
 };
 
-std::shared_ptr<Kind> addKind(BaseObject& owner, uint32_t flag)
+std::shared_ptr<MarkKindShape> addKind(BaseObject& owner, uint32_t flag)
 {
-    auto o = makeObject<Kind>(flag);
+    auto o = makeObject<MarkKindShape>(flag);
     owner.addChild(o);
     return o;
 }
@@ -173,11 +173,11 @@ TEST(ObjectNames, AffixEditsRelabelEveryObjectOfTheKindUndoably)
     auto floor = makeObject<FloorLayer>();
     auto other = makeObject<FloorLayer>();
     auto region = addKind(*floor, 0x80000);
-    const std::vector<std::shared_ptr<Kind>> panels = {addKind(*region, 0x100000), addKind(*region, 0x100000)};
-    const std::vector<std::shared_ptr<Kind>> beams = {addKind(*floor, 0x200), addKind(*floor, 0x200)};
-    const std::vector<std::shared_ptr<Kind>> walls = {addKind(*floor, 0x4000), addKind(*floor, 0x4000)};
-    const std::shared_ptr<Kind> column = addKind(*floor, 0x2000), otherColumn = addKind(*floor, 0x2000);
-    const std::shared_ptr<Kind> elsewhere = addKind(*other, 0x200);
+    const std::vector<std::shared_ptr<MarkKindShape>> panels = {addKind(*region, 0x100000), addKind(*region, 0x100000)};
+    const std::vector<std::shared_ptr<MarkKindShape>> beams = {addKind(*floor, 0x200), addKind(*floor, 0x200)};
+    const std::vector<std::shared_ptr<MarkKindShape>> walls = {addKind(*floor, 0x4000), addKind(*floor, 0x4000)};
+    const std::shared_ptr<MarkKindShape> column = addKind(*floor, 0x2000), otherColumn = addKind(*floor, 0x2000);
+    const std::shared_ptr<MarkKindShape> elsewhere = addKind(*other, 0x200);
     std::vector<BaseObject*> everything = {region.get(), column.get(), otherColumn.get(), elsewhere.get()};
     for (const auto* list : {&panels, &beams, &walls})
         for (const auto& o : *list)
@@ -189,7 +189,7 @@ TEST(ObjectNames, AffixEditsRelabelEveryObjectOfTheKindUndoably)
     // Which objects a new prefix marks, and its undo and redo: every object of the edited kind
     // on the edited floor; other kinds only the edited object, at the edit.
     const struct {
-        std::shared_ptr<Kind> edited;
+        std::shared_ptr<MarkKindShape> edited;
         std::vector<BaseObject*> marked, undone;
     } cases[] = {
         {panels[0], {panels[0].get(), panels[1].get()}, {panels[0].get(), panels[1].get()}},

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "SlabSettingsGolden.h"
+#include "SquareOutline.h"
 #include "TestSupport.h"
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
@@ -19,19 +20,9 @@
 #include "ui/GUI_Console.h"
 
 using namespace zel;
+using buildingtest::square;
 
 namespace {
-
-SingleLine square(float size)
-{
-    SingleLine line;
-    line.addPoint({0, 0, 0});
-    line.addPoint({size, 0, 0});
-    line.addPoint({size, 0, size});
-    line.addPoint({0, 0, size});
-    line.closed = true;
-    return line;
-}
 
 std::string sectionOf(ObjectManager& m, int building = 0)
 {

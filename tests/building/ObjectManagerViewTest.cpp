@@ -2,6 +2,7 @@
 // the frame, the web-viewer link, and a populated project that saves the bytes it was read from.
 #include <gtest/gtest.h>
 
+#include "SquareOutline.h"
 #include "TestSupport.h"
 #include "floor/FloorLayer.h"
 #include "floor/MergedDuplicateLayer.h"
@@ -21,6 +22,7 @@
 #include "vorn/core/SceneManager.h"
 
 using namespace zel;
+using buildingtest::square;
 
 namespace {
 
@@ -42,17 +44,6 @@ public:
     int passes = 0;
     uint32_t lastMask = 0;
 };
-
-SingleLine square(float size)
-{
-    SingleLine line;
-    line.addPoint({0, 0, 0});
-    line.addPoint({size, 0, 0});
-    line.addPoint({size, 0, size});
-    line.addPoint({0, 0, size});
-    line.closed = true;
-    return line;
-}
 
 struct ViewModel {
     ObjectManager m;

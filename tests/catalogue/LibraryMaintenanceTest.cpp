@@ -63,7 +63,7 @@ protected:
     GUI_Console console;
 };
 
-std::vector<std::string> namesOf(int kind)
+std::vector<std::string> namesOfKind(int kind)
 {
     std::vector<std::string> names;
     for (const auto& record : getPropertyLibrary(kind).snapshot())
@@ -84,12 +84,12 @@ TEST_F(LibraryMaintenanceTest, RenameRefusalsChangeNothing)
     EXPECT_FALSE(beams.rename("A", "A"));
     EXPECT_FALSE(beams.rename("A", "B"));
     EXPECT_FALSE(beams.rename("C", "D"));
-    EXPECT_EQ(namesOf(kPropertyBeamBuildIn), (Names{"A", "B"}));
+    EXPECT_EQ(namesOfKind(kPropertyBeamBuildIn), (Names{"A", "B"}));
     EXPECT_TRUE(users->log.empty());
 
     const auto before = beams.find("A");
     ASSERT_TRUE(beams.rename("A", "A2"));
-    EXPECT_EQ(namesOf(kPropertyBeamBuildIn), (Names{"A2", "B"}));  // keeps its place
+    EXPECT_EQ(namesOfKind(kPropertyBeamBuildIn), (Names{"A2", "B"}));  // keeps its place
     EXPECT_EQ(users->log, (Names{"rename 8 A->A2"}));
     // A holder of the old record still reads a whole, unchanged record.
     EXPECT_EQ(before->name, "A");
@@ -116,12 +116,12 @@ TEST_F(LibraryMaintenanceTest, PurgeKeepsUsedRecordsAndCableBoxesNamedByWallType
 
     EXPECT_TRUE(boxes.isNameInUse("linked"));  // no object needed for the wall-type link
     EXPECT_EQ(boxes.purgeUnused(), 2);
-    EXPECT_EQ(namesOf(kPropertyCableBox), (Names{"used", "linked"}));
+    EXPECT_EQ(namesOfKind(kPropertyCableBox), (Names{"used", "linked"}));
     EXPECT_EQ(boxes.purgeUnused(), 0);
 
     // Purging the wall types removes the unused one even though a cable box bears its name.
     EXPECT_EQ(getPropertyLibrary(kPropertyWallBuildIn).purgeUnused(), 1);
-    EXPECT_TRUE(namesOf(kPropertyWallBuildIn).empty());
+    EXPECT_TRUE(namesOfKind(kPropertyWallBuildIn).empty());
 }
 
 TEST_F(LibraryMaintenanceTest, WithoutAModelNothingIsInUse)
@@ -150,7 +150,7 @@ TEST_F(LibraryMaintenanceTest, UseTestMayLookTheLibraryUp)
     library.getOrCreate("second");
     EXPECT_EQ(library.purgeUnused(), 1);
     // The record added during the scan was not part of it and stays.
-    EXPECT_EQ(namesOf(kPropertyWaterStop), (Names{"first", "made-during-scan"}));
+    EXPECT_EQ(namesOfKind(kPropertyWaterStop), (Names{"first", "made-during-scan"}));
 }
 
 TEST_F(LibraryMaintenanceTest, RefreshGoesToTheModel)
@@ -178,8 +178,8 @@ TEST_F(LibraryMaintenanceTest, SavedStateComesBackWhole)
     getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate("half-loaded");
     getOrCreateRingRebarProperty("ring");
     restoreLibraryState(state);
-    EXPECT_EQ(namesOf(kPropertyBeamBuildIn), (Names{"kept"}));
-    EXPECT_TRUE(namesOf(kPropertyRingRebar).empty());
+    EXPECT_EQ(namesOfKind(kPropertyBeamBuildIn), (Names{"kept"}));
+    EXPECT_TRUE(namesOfKind(kPropertyRingRebar).empty());
 }
 
 TEST_F(LibraryMaintenanceTest, DefaultLiftingRecords)
@@ -230,7 +230,7 @@ TEST_F(LibraryMaintenanceTest, MergeReturnsThePairs)
     Loader loader(writer.bytes());
     const RenamedPairs pairs = library.loadMerging(loader);
     EXPECT_EQ(pairs, (RenamedPairs{{"A", "A_2"}}));
-    EXPECT_EQ(namesOf(kPropertyBeamBuildIn), (Names{"A", "A_1", "A_2"}));
+    EXPECT_EQ(namesOfKind(kPropertyBeamBuildIn), (Names{"A", "A_1", "A_2"}));
 }
 
 // --- record operations ---------------------------------------------------------------------------

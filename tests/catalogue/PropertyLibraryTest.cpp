@@ -55,7 +55,7 @@ int typeOf(const std::shared_ptr<propertyBase>& record)
     return beam ? beam->type : -1;
 }
 
-std::vector<std::string> namesOf(const PropertyLibrary& library)
+std::vector<std::string> namesInLibrary(const PropertyLibrary& library)
 {
     std::vector<std::string> names;
     for (const auto& record : library.records())
@@ -90,7 +90,7 @@ TEST_F(PropertyLibraryTest, GetOrCreateAppendsOnceWithTheKindsDefaults)
     auto a = library.getOrCreate("A");
     auto b = library.getOrCreate("B");
     EXPECT_EQ(library.getOrCreate("A"), a);
-    EXPECT_EQ(namesOf(library), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(namesInLibrary(library), (std::vector<std::string>{"A", "B"}));
     auto box = std::dynamic_pointer_cast<CableBoxProperty2>(a);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->materialQuality, "PVC");
@@ -123,7 +123,7 @@ TEST_F(PropertyLibraryTest, LoadReplacesTheRecordsAndRoundTrips)
     Loader loader(section);
     library.load(loader);
     EXPECT_TRUE(loader.atEnd());
-    EXPECT_EQ(namesOf(library), (std::vector<std::string>{"H1", "H2"}));
+    EXPECT_EQ(namesInLibrary(library), (std::vector<std::string>{"H1", "H2"}));
     EXPECT_EQ(typeOf(library.find("H2")), 2);
     EXPECT_EQ(toHex(savedLibrary(library)), toHex(section));
     EXPECT_TRUE(console.entries().empty());
@@ -140,7 +140,7 @@ TEST_F(PropertyLibraryTest, LoadSkipsDuplicatesAndSaysWhich)
     loader.readIntOrThrow(next);
     EXPECT_EQ(next, 77);
 
-    EXPECT_EQ(namesOf(library), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(namesInLibrary(library), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(typeOf(library.find("A")), 1);  // the first record of a name wins
     EXPECT_EQ(typeOf(library.find("B")), 2);
     ASSERT_EQ(console.entries().size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(PropertyLibraryTest, MergeKeepsDuplicatesUnderNewNames)
     library.loadMerging(loader, renamed);
     EXPECT_TRUE(loader.atEnd());
 
-    EXPECT_EQ(namesOf(library), (std::vector<std::string>{"A", "A_1", "A_2", "C", "C_2"}));
+    EXPECT_EQ(namesInLibrary(library), (std::vector<std::string>{"A", "A_1", "A_2", "C", "C_2"}));
     EXPECT_EQ(typeOf(library.find("A")), 0);  // the open project's record stays as it was
     EXPECT_EQ(typeOf(library.find("A_2")), 2);
     EXPECT_EQ(typeOf(library.find("C_2")), 2);

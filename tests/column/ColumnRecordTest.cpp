@@ -27,7 +27,7 @@ using namespace zel::test::column;
 
 namespace {
 
-std::string saved(const BaseObject& o)
+std::string savedRecord(const BaseObject& o)
 {
     ArchiveWriter w;
     o.save(w);
@@ -72,7 +72,7 @@ std::vector<Entry> changedEntries()
 }
 
 // A group record as the group saves it (without the stream's leading flag).
-std::string groupRecord(const RebarBatch& group) { return saved(group).substr(1); }
+std::string groupRecord(const RebarBatch& group) { return savedRecord(group).substr(1); }
 
 std::shared_ptr<RebarBatch> groupWithBars(int32_t kind, int count, float radius)
 {
@@ -152,12 +152,12 @@ TEST(ColumnRecord, HandBytesAtEveryVersion)
 
         // Saved again the record is the current one; that one survives another round unchanged.
         takeFileIds(*column);
-        const std::string again = saved(*column);
+        const std::string again = savedRecord(*column);
         if (v == 516)
             EXPECT_TRUE(again == bytes);
         auto second = loaded(again, 516);
         takeFileIds(*second);
-        EXPECT_TRUE(saved(*second) == again);
+        EXPECT_TRUE(savedRecord(*second) == again);
     }
 }
 
@@ -170,7 +170,7 @@ TEST(ColumnRecord, NewColumnSavesItsDefaults)
     column->runtimeId = 0;
     column->uniqueId = 0;
     ColumnSpec spec;
-    EXPECT_EQ(saved(*column), columnRecord(spec));
+    EXPECT_EQ(savedRecord(*column), columnRecord(spec));
 }
 
 TEST(ColumnRecord, GroupsAndBoxesSurviveSaveAndLoad)
@@ -198,7 +198,7 @@ TEST(ColumnRecord, GroupsAndBoxesSurviveSaveAndLoad)
     EXPECT_NEAR(column->setting->mAirOutletHeight, 0.55f, 1e-6f);
 
     takeFileIds(*column);
-    EXPECT_TRUE(saved(*column) == bytes);
+    EXPECT_TRUE(savedRecord(*column) == bytes);
 
     // A copy goes through the record.
     auto copy = makeObject<Column2>();

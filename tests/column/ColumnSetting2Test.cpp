@@ -16,7 +16,7 @@ using namespace zel::test::column;
 
 namespace {
 
-std::string saved(const ColumnSetting2& s)
+std::string savedSetting(const ColumnSetting2& s)
 {
     ArchiveWriter w;
     s.save(w);
@@ -28,7 +28,7 @@ std::string saved(const ColumnSetting2& s)
 TEST(ColumnSetting2, NewRecordSavesTheDefaults)
 {
     ASSERT_EQ(defaultEntries().size(), 74u);
-    EXPECT_EQ(saved(ColumnSetting2()), encode(defaultEntries(), 516));
+    EXPECT_EQ(savedSetting(ColumnSetting2()), encode(defaultEntries(), 516));
 }
 
 TEST(ColumnSetting2, VersionThresholds)

@@ -11,7 +11,7 @@ namespace {
 
 using Points = std::vector<std::pair<float, float>>;
 
-struct RingCase {
+struct RingLayoutCase {
     int32_t count;
     float W, D, margin;
     Points longAxis, shortAxis;
@@ -19,7 +19,7 @@ struct RingCase {
 
 TEST(ColumnRingLayout, Table)
 {
-    const RingCase cases[] = {
+    const RingLayoutCase cases[] = {
         {1, 0.6f, 0.6f, 0.1f, {{0, 0}}, {}},
         {2, 0.8f, 0.5f, 0.1f, {{-0.3f, 0}, {0.3f, 0}}, {}},
         {3, 0.6f, 0.6f, 0.1f, {{0, -0.2f}, {0, 0}, {0, 0.2f}}, {}},
@@ -27,7 +27,7 @@ TEST(ColumnRingLayout, Table)
         {4, 0.8f, 0.5f, 0.1f, {{-0.3f, 0}, {0.3f, 0}}, {{0, -0.15f}, {0, 0.15f}}},
         {0, 0.8f, 0.5f, 0.1f, {}, {}},
     };
-    for (const RingCase& c : cases) {
+    for (const RingLayoutCase& c : cases) {
         SCOPED_TRACE(c.count);
         const auto [a, b] = liftingRingPositions(c.count, c.W, c.D, c.margin);
         ASSERT_EQ(a.size(), c.longAxis.size());

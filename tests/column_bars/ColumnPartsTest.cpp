@@ -41,7 +41,7 @@ struct Parts : ColumnStack {
 
 // ---- lifting rings ----------------------------------------------------------------------------
 
-struct RingCase {
+struct PartRingCase {
     const char* what;
     int count;
     bool cavity;
@@ -51,13 +51,13 @@ struct RingCase {
 
 TEST(ColumnRings, Table)
 {
-    const RingCase cases[] = {
+    const PartRingCase cases[] = {
         {"two on the long axis", 2, false, {{-0.3f, 0}, {0.3f, 0}}, 0},
         {"one in the middle", 1, false, {{0, 0}}, 0},
         {"four: two turned on the short axis", 4, false, {{-0.3f, 0}, {0.3f, 0}, {0, -0.15f}, {0, 0.15f}}, 2},
         {"cavity column", 2, true, {}, 0},
     };
-    for (const RingCase& k : cases) {
+    for (const PartRingCase& k : cases) {
         SCOPED_TRACE(k.what);
         Parts p;
         p.detail("Z800", 0.8f, 0.5f, 0.011f, 0.01f);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "BlockCount.h"
 #include "EzdxfDump.h"
 #include "TestSupport.h"
 #include "dxf/DXF_IO.h"
@@ -19,15 +20,8 @@
 namespace zel {
 namespace {
 
+using test::blocksNamed;
 using VORN::Vector3;
-
-int blocksNamed(DXF_IO& doc, const std::string& name)
-{
-    int n = 0;
-    for (dx_ifaceBlock* b : doc.data->blocks)
-        n += b->name == name;
-    return n;
-}
 
 TEST(CodedBlocks, SectionMarksOneDefinitionPerNumberAndKind)
 {

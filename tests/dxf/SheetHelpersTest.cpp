@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "BlockCount.h"
 #include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "drawing/SheetFrame.h"
@@ -34,6 +35,7 @@
 namespace zel {
 namespace {
 
+using test::blocksNamed;
 using VORN::Vector3;
 
 class SheetDoc : public ::testing::Test {
@@ -378,14 +380,6 @@ TEST_F(SheetDoc, FrameRectClosesHalfALineWidthPastTheCorner)
     EXPECT_NEAR(p->vertlist[2].x, 584, 1e-4);
     EXPECT_NEAR(p->vertlist[2].y, 10, 1e-4);
     EXPECT_NEAR(p->width, 1.44, 1e-6);
-}
-
-int blocksNamed(DXF_IO& doc, const std::string& name)
-{
-    int n = 0;
-    for (dx_ifaceBlock* b : doc.data->blocks)
-        n += b->name == name ? 1 : 0;
-    return n;
 }
 
 TEST_F(SheetDoc, TemplatesAreDefinedOncePerKey)

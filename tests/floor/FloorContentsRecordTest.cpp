@@ -27,7 +27,7 @@ using testsupport::toHex;
 namespace {
 
 // A string as the archive writes it: its length, then its bytes.
-std::string text(const std::string& s)
+std::string hexText(const std::string& s)
 {
     std::string out = toHex(std::string(1, char(s.size())));
     if (!s.empty())
@@ -151,16 +151,16 @@ TEST(FloorContentsRecordTest, RecordOfAKnownFloorByteForByte)
                                   " 00 00 00  00 00 00  00 00 00  00 00 00" // four points
                                   " 80 80 80 84 08  00"                     // 3.0, 0.0
                                   " 00 00 00"                               // switch, no settings, panel prefix
-                                  " " + text("TCFB-") + " 00"               // non-standard prefix, suffix
-                                  " 00 " + text("FloorLayer-2");            // no marker, name
-    const std::string afterDrawing = "00 " + text("[BPCSearch]") + " 00 00 00 00 00 00 00 00 00 00 00";
-    const std::string members = text("[columns]") + " 00 " + text("[beams]") + " 00 " + text("[plates]") + " 00 " +
-                                text("[walls]") + " 00 " + text("[Wall_prefab3Ds]") + " 00 " + text("[walls_prefab]") +
-                                " 00 " + text("[wall2Ds]") + " 00 " + text("[stairs]") + " 00 " + text("[VirtualRev]") +
-                                " 00";
+                                  " " + hexText("TCFB-") + " 00"            // non-standard prefix, suffix
+                                  " 00 " + hexText("FloorLayer-2");         // no marker, name
+    const std::string afterDrawing = "00 " + hexText("[BPCSearch]") + " 00 00 00 00 00 00 00 00 00 00 00";
+    const std::string members = hexText("[columns]") + " 00 " + hexText("[beams]") + " 00 " + hexText("[plates]") +
+                                " 00 " + hexText("[walls]") + " 00 " + hexText("[Wall_prefab3Ds]") + " 00 " +
+                                hexText("[walls_prefab]") + " 00 " + hexText("[wall2Ds]") + " 00 " +
+                                hexText("[stairs]") + " 00 " + hexText("[VirtualRev]") + " 00";
     const std::string directions = "01 80 80 80 f8 07 00  01 00 80 80 80 f8 07";
     const std::string names = "00 00 00 00 00  00 00 00 00 00 00 00 00 00 00 00  00";
-    const std::string processor = "00  01 " + text("A70") + " 03 " + text("x") + "  01 " + text("M1") +
+    const std::string processor = "00  01 " + hexText("A70") + " 03 " + hexText("x") + "  01 " + hexText("M1") +
                                   "  02 00 01 01 03 e6 9d bf 05";
 
     ArchiveWriter w;
@@ -255,7 +255,7 @@ TEST(FloorContentsRecordTest, ProcessorAndDirectionsFollowTheFileVersion)
         EXPECT_EQ(older.directionsY[0], VORN::Vector2(0, 1));
     }
     // The processor's keyword lists exist from version 516 on.
-    const std::string before516 = "00 00 01 " + text("A");  // no sheets or truss codes, one name
+    const std::string before516 = "00 00 01 " + hexText("A");  // no sheets or truss codes, one name
     for (int32_t v : {474, 515}) {
         ParmTabSearchProssor p;
         Loader l(hexBytes("00 " + before516));
@@ -269,7 +269,7 @@ TEST(FloorContentsRecordTest, ProcessorAndDirectionsFollowTheFileVersion)
     for (const auto& [v, lists] : std::vector<std::pair<int32_t, int>>{{107, 5}, {108, 6}, {132, 6}, {133, 7},
                                                                        {164, 7}, {165, 9}, {264, 9}, {265, 10},
                                                                        {312, 10}, {313, 11}}) {
-        std::string hex = "00 " + text("[BPCSearch]");
+        std::string hex = "00 " + hexText("[BPCSearch]");
         for (int i = 0; i < lists; ++i)
             hex += " 00";
         BPCSearch search;
@@ -332,11 +332,11 @@ TEST(FloorContentsRecordTest, RangeMarkerFrameIsWrittenWhenTheFloorHasOne)
     ArchiveWriter with;
     floor->saveFloorFields(with);
     // corner (0, 0, 3), corner (2, 0, 0), edge direction (0, 0, 1); then the name.
-    const std::string frame = "01  00 00 80 80 80 84 08  80 80 80 80 08 00 00  00 00 80 80 80 f8 07 " + text("F");
+    const std::string frame = "01  00 00 80 80 80 84 08  80 80 80 80 08 00 00  00 00 80 80 80 f8 07 " + hexText("F");
     const std::string tail = toHex(body(with)).substr(toHex(body(with)).size() - toHex(hexBytes(frame)).size());
     EXPECT_EQ(tail, toHex(hexBytes(frame)));
-    EXPECT_EQ(toHex(body(without)).substr(toHex(body(without)).size() - toHex(hexBytes("00 " + text("F"))).size()),
-              toHex(hexBytes("00 " + text("F"))));
+    EXPECT_EQ(toHex(body(without)).substr(toHex(body(without)).size() - toHex(hexBytes("00 " + hexText("F"))).size()),
+              toHex(hexBytes("00 " + hexText("F"))));
 
     auto copy = makeObject<FloorLayer>();
     Loader l(with.bytes());
@@ -360,7 +360,7 @@ TEST(FloorSettingsRecordTest, SettingsRecordByteForByteAndIntoANewFloor)
     const std::string expected = body(common) +
                                  hexBytes("00  80 80 80 f8 07 00 00  00 00 00  00 00 00  00 00 00"  // points
                                           "  80 80 80 84 08 00  00 " +                            // heights, settings
-                                          text("F") + " 00 " + text("TCFB-") + " 00 00 " + text("K") +
+                                          hexText("F") + " 00 " + hexText("TCFB-") + " 00 00 " + hexText("K") +
                                           " 00 00 00  00 00 00 01") +
                                  body(area) + hexBytes("00  00");  // column areas, confirmed flag
     EXPECT_EQ(toHex(body(w)), toHex(expected));

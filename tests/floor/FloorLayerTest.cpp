@@ -15,7 +15,7 @@ using namespace zel;
 namespace {
 
 // Records what reaches the console.
-class ConsoleLog : public LogBase {
+class FloorConsoleLog : public LogBase {
 public:
     bool isVisible() const override { return true; }
     void show() override {}
@@ -34,9 +34,9 @@ public:
 };
 
 // A member of a chosen kind for the naming tables.
-class Member : public BaseObject {
+class NamingMember : public BaseObject {
 public:
-    explicit Member(uint32_t flag) : flag_(flag) {}
+    explicit NamingMember(uint32_t flag) : flag_(flag) {}
     const uint32_t& getTypeFlag() const override { return flag_; }
     void updateCollisionData() override {}
     void updateCollisionDataEx() override {}
@@ -74,7 +74,7 @@ TEST(FloorLayerTest, BasePointFlagsAreEachOthersNegation)
 
 TEST(FloorLayerTest, CopyFromRefusesAndPrintsOnce)
 {
-    ConsoleLog log;
+    FloorConsoleLog log;
     auto a = makeObject<FloorLayer>();
     auto b = makeObject<FloorLayer>();
     a->setFloorId(1);
@@ -93,11 +93,11 @@ TEST(FloorLayerTest, CopyFromRefusesAndPrintsOnce)
 TEST(FloorLayerTest, OptionBitsReachMembersOnly)
 {
     auto floor = makeObject<FloorLayer>();
-    std::vector<std::shared_ptr<Member>> members, others;
+    std::vector<std::shared_ptr<NamingMember>> members, others;
     for (uint32_t flag : {0x100u, 0x200u, 0x2000u, 0x4000u, 0x8000u, 0x10000u, 0x80000u})
-        members.push_back(makeObject<Member>(flag));
+        members.push_back(makeObject<NamingMember>(flag));
     for (uint32_t flag : {0x1u, 0x2u, 0x20u, 0x400u, 0x100000u})
-        others.push_back(makeObject<Member>(flag));
+        others.push_back(makeObject<NamingMember>(flag));
     for (auto& m : members)
         floor->addChild(m);
     for (auto& m : others)
@@ -163,7 +163,7 @@ TEST(FloorLayerTest, MemberPrefixesBySuffixesAndGroups)
     } cases[] = {{0x100000, "1YB-"}, {0x200, "1PCLL-"}, {0x400, "1PCLT-"}, {0x8000, "1PCQ-"}, {0x2000, "1PCZ-"},
                  {0x4000, "1YB-"}};
     for (const auto& c : cases) {
-        Member m(c.flag);
+        NamingMember m(c.flag);
         EXPECT_EQ(floor.namePrefixOf(&m), c.prefix) << std::hex << c.flag;
     }
     EXPECT_EQ(floor.namePrefixOf(nullptr), "");
@@ -171,14 +171,14 @@ TEST(FloorLayerTest, MemberPrefixesBySuffixesAndGroups)
     EXPECT_EQ(nameSuffixCallback(floor, nullptr), "");
 
     // A kind the floor does not number stores nothing.
-    Member lifting(0x4000);
+    NamingMember lifting(0x4000);
     floor.setNamePrefixOf("X-", lifting);
     floor.setNameSuffixOf("-X", lifting);
     for (const auto& t : floor.nameTexts) {
         EXPECT_NE(t.prefix, "X-");
         EXPECT_NE(t.suffix, "-X");
     }
-    Member column(0x2000);
+    NamingMember column(0x2000);
     floor.setNamePrefixOf("Z", column);
     floor.setNameSuffixOf("a", column);
     EXPECT_EQ(namePrefixCallback(floor, &column), "Z");
@@ -189,7 +189,7 @@ TEST(FloorLayerTest, BeamKindHookPicksTheBeamGroup)
 {
     FloorLayer floor;
     floor.rebuildNamePrefixes();
-    Member beam(0x200);
+    NamingMember beam(0x200);
     FloorLayer::isBeamOfFirstKind = [](const BaseObject&) { return true; };
     EXPECT_EQ(floor.namePrefixOf(&beam), "1PCKL-");
     FloorLayer::isBeamOfFirstKind = nullptr;
@@ -205,7 +205,7 @@ TEST(FloorLayerTest, BuildingWideStairPartTakesTheFirstFloorsPrefix)
         static_cast<FloorLayer&>(*f).rebuildNamePrefixes();
     auto& third = static_cast<FloorLayer&>(*building.floors[2]);
     auto& first = static_cast<FloorLayer&>(*building.floors[0]);
-    Member part(0x400);
+    NamingMember part(0x400);
     EXPECT_EQ(third.namePrefixOf(&part), "3PCLT-");
     part.crossFloorNumbering = 1;
     EXPECT_EQ(third.namePrefixOf(&part), "1PCLT-");
@@ -277,11 +277,11 @@ namespace {
 
 struct LockFixture {
     std::shared_ptr<FloorLayer> floor = makeObject<FloorLayer>();
-    std::shared_ptr<Member> column = makeObject<Member>(0x2000);
-    std::shared_ptr<Member> beam = makeObject<Member>(0x200);
-    std::shared_ptr<Member> region = makeObject<Member>(0x80000);
-    std::shared_ptr<Member> panel = makeObject<Member>(0x100000);
-    std::shared_ptr<Member> marker = makeObject<Member>(0x1);
+    std::shared_ptr<NamingMember> column = makeObject<NamingMember>(0x2000);
+    std::shared_ptr<NamingMember> beam = makeObject<NamingMember>(0x200);
+    std::shared_ptr<NamingMember> region = makeObject<NamingMember>(0x80000);
+    std::shared_ptr<NamingMember> panel = makeObject<NamingMember>(0x100000);
+    std::shared_ptr<NamingMember> marker = makeObject<NamingMember>(0x1);
 
     LockFixture()
     {

@@ -53,8 +53,8 @@ protected:
     std::vector<ObjectMaker> saved;
 };
 
-// A string as the archive writes it: its length, then its bytes.
-std::string text(const std::string& s)
+// A string as the archive writes it, after a space: its length, then its bytes.
+std::string spacedHexText(const std::string& s)
 {
     std::string out = " " + toHex(std::string(1, char(s.size())));
     if (!s.empty())
@@ -64,16 +64,16 @@ std::string text(const std::string& s)
 
 std::string emptyListsAt(int32_t v)
 {
-    std::string hex = "00" + text("[columns]") + " 00" + text("[beams]") + " 00" + text("[plates]") + " 00" +
-                      text("[walls]") + " 00";
+    std::string hex = "00" + spacedHexText("[columns]") + " 00" + spacedHexText("[beams]") + " 00" +
+                      spacedHexText("[plates]") + " 00" + spacedHexText("[walls]") + " 00";
     if (v >= 224)
-        hex += text("[Wall_prefab3Ds]") + " 00";
+        hex += spacedHexText("[Wall_prefab3Ds]") + " 00";
     if (v >= 132)
-        hex += text("[walls_prefab]") + " 00" + text("[wall2Ds]") + " 00";
+        hex += spacedHexText("[walls_prefab]") + " 00" + spacedHexText("[wall2Ds]") + " 00";
     if (v >= 269)
-        hex += text("[stairs]") + " 00";
+        hex += spacedHexText("[stairs]") + " 00";
     if (v >= 385)
-        hex += text("[VirtualRev]") + " 00";
+        hex += spacedHexText("[VirtualRev]") + " 00";
     return hexBytes(hex);
 }
 
@@ -136,13 +136,14 @@ TEST_F(FloorMembersRecordTest, BeamsOfMiddleVersionsAreFoundByTheirTag)
     const std::string body = record.bytes().substr(1);  // without the stream's format flag
     for (int32_t v : {236, 300, 327}) {
         // Bytes that are no record lie before and between the two beams.
-        std::string bytes = hexBytes("00" + text("[columns]") + " 00" + text("[beams]") + " 02 7f 7f" + text("x")) +
+        std::string bytes = hexBytes("00" + spacedHexText("[columns]") + " 00" + spacedHexText("[beams]") +
+                                     " 02 7f 7f" + spacedHexText("x")) +
                             "[be]" + body + hexBytes("01 02 03") + "[be]" + body +
-                            hexBytes("11 22" + text("[plates]") + " 00" + text("[walls]") + " 00" +
-                                     text("[Wall_prefab3Ds]") + " 00" + text("[walls_prefab]") + " 00" +
-                                     text("[wall2Ds]") + " 00");
+                            hexBytes("11 22" + spacedHexText("[plates]") + " 00" + spacedHexText("[walls]") + " 00" +
+                                     spacedHexText("[Wall_prefab3Ds]") + " 00" + spacedHexText("[walls_prefab]") +
+                                     " 00" + spacedHexText("[wall2Ds]") + " 00");
         if (v >= 269)
-            bytes += hexBytes(text("[stairs]") + " 00");
+            bytes += hexBytes(spacedHexText("[stairs]") + " 00");
         auto floor = makeObject<FloorLayer>();
         Loader l(bytes);
         ASSERT_NO_THROW(floor->loadMembers(l, v)) << v;
@@ -169,7 +170,7 @@ TEST_F(FloorMembersRecordTest, EveryCutIsALoaderError)
 TEST_F(FloorMembersRecordTest, CountsBeyondTheBytesLeftAreRefused)
 {
     auto floor = makeObject<FloorLayer>();
-    Loader l(hexBytes("00" + text("[columns]") + " 88 7f"));
+    Loader l(hexBytes("00" + spacedHexText("[columns]") + " 88 7f"));
     EXPECT_THROW(floor->loadMembers(l, 516), LoaderError);
     EXPECT_TRUE(floor->getChildren().empty());
 }

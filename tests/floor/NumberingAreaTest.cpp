@@ -22,7 +22,7 @@ using namespace zel;
 
 namespace {
 
-class ConsoleLog : public LogBase {
+class NumberingConsoleLog : public LogBase {
 public:
     bool isVisible() const override { return true; }
     void show() override {}
@@ -40,9 +40,9 @@ public:
 };
 
 // A member of a chosen kind placed by its own transform.
-class Member : public BaseObject {
+class PlacedMember : public BaseObject {
 public:
-    explicit Member(uint32_t flag) : flag_(flag) {}
+    explicit PlacedMember(uint32_t flag) : flag_(flag) {}
     const uint32_t& getTypeFlag() const override { return flag_; }
     int getKindParameter() const override { return flag_ == 0x400 ? 1 : 0; }  // parts: flights
     void updateCollisionData() override {}
@@ -59,7 +59,7 @@ std::shared_ptr<BaseObject> addMember(BaseObject& owner, uint32_t flag, VORN::Ve
     if (auto* stair = dynamic_cast<Stair*>(&owner); stair && flag == 0x400) {
         m = stair->createPart(1);
     } else {
-        m = makeObject<Member>(flag);
+        m = makeObject<PlacedMember>(flag);
         owner.addChild(m);
     }
     m->setPositionPlain(at);
@@ -296,7 +296,7 @@ namespace {
 struct EditFixture : testing::Test {
     ObjectManager manager;
     UndoStack stack;
-    ConsoleLog log;
+    NumberingConsoleLog log;
 
     void SetUp() override
     {

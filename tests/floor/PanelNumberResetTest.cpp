@@ -16,12 +16,12 @@ namespace {
 // DBS1-67-3924-42 without its letters: plan 1, width 67, length 3924, number 42.
 constexpr uint64_t kNumber = ((100000000ull * 1 + 1000000ull * 67 + 100ull * 3924 + 42) << 16);
 
-struct Fixture {
+struct PanelNumberResetFixture {
     ObjectManager manager;
     UndoStack stack;
     std::shared_ptr<FloorLayer> floor = makeObject<FloorLayer>();
     std::shared_ptr<Plate> region = makeObject<Plate>();
-    Fixture()
+    PanelNumberResetFixture()
     {
         manager.currentBuilding().floors.push_back(floor);
         floor->addChild(region);
@@ -58,7 +58,7 @@ TEST(PanelNumberResetTest, OnlyPanelsAskingForItOrWithoutANameUnlessAll)
 {
     for (const int all : {0, 1}) {
         SCOPED_TRACE(all);
-        Fixture f;
+        PanelNumberResetFixture f;
         auto named = f.panel("12", false);
         auto unnamed = f.panel("", false);
         auto asking = f.panel("KB-3", true);
@@ -77,7 +77,7 @@ TEST(PanelNumberResetTest, OnlyPanelsAskingForItOrWithoutANameUnlessAll)
 
 TEST(PanelNumberResetTest, OneUndoStepRestoresEveryPanel)
 {
-    Fixture f;
+    PanelNumberResetFixture f;
     f.manager.numberingMode = 7;
     auto named = f.panel("12", false);
     auto unnamed = f.panel("", false, 5);
@@ -122,7 +122,7 @@ TEST(PanelNumberResetTest, ABuildingWithoutSlabRegionsRecordsOnlyTheManagersStat
 
 TEST(PanelNumberResetTest, ARefusedRecordStillResetsThePanels)
 {
-    Fixture f;
+    PanelNumberResetFixture f;
     auto* open = ModifyUndo2<bool>::make([] { return false; }, [](const bool&) {}, false);
     open->open = 1;
     ASSERT_TRUE(f.stack.push(open));

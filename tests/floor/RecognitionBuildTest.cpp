@@ -31,7 +31,7 @@ using VORN::Vector3;
 
 namespace {
 
-std::shared_ptr<SearchResult> addResult(BPCSearch& search, int32_t kind, float x0, float z0, float x1, float z1)
+std::shared_ptr<SearchResult> addSearchResult(BPCSearch& search, int32_t kind, float x0, float z0, float x1, float z1)
 {
     auto r = search.createResult(kind);
     for (Vector3 p : {Vector3(x0, 0, z0), Vector3(x1, 0, z0), Vector3(x1, 0, z1), Vector3(x0, 0, z1)})
@@ -39,9 +39,9 @@ std::shared_ptr<SearchResult> addResult(BPCSearch& search, int32_t kind, float x
     return r;
 }
 
-struct Fixture {
+struct RecognitionBuildFixture {
     std::shared_ptr<FloorLayer> floor = makeObject<FloorLayer>();
-    Fixture()
+    RecognitionBuildFixture()
     {
         floor->search = std::make_shared<BPCSearch>();
         floor->storeyHeight = 3.0f;
@@ -58,18 +58,18 @@ struct Fixture {
     std::shared_ptr<FloorLayer::SplitDataList> fill()
     {
         BPCSearch& s = *floor->search;
-        addResult(s, 3, 0, 0, 6, 0.3f);
-        addResult(s, 3, 0, 6, 6, 6.3f);
-        addResult(s, 3, 0, 9, 6, 9.3f)->hidden = true;
-        addResult(s, 3, 0, 12, 6, 12.3f)->excluded = true;
-        addResult(s, 1, 0, 0, 0.5f, 0.5f);
-        addResult(s, 8, 10, 0, 14, 0.2f);
-        addResult(s, 8, 20, 0, 24, 0.2f);
-        addResult(s, 2, 10, 5, 14, 5.2f);
-        addResult(s, 2, 30, 5, 30.2f, 9)->excluded = true;
+        addSearchResult(s, 3, 0, 0, 6, 0.3f);
+        addSearchResult(s, 3, 0, 6, 6, 6.3f);
+        addSearchResult(s, 3, 0, 9, 6, 9.3f)->hidden = true;
+        addSearchResult(s, 3, 0, 12, 6, 12.3f)->excluded = true;
+        addSearchResult(s, 1, 0, 0, 0.5f, 0.5f);
+        addSearchResult(s, 8, 10, 0, 14, 0.2f);
+        addSearchResult(s, 8, 20, 0, 24, 0.2f);
+        addSearchResult(s, 2, 10, 5, 14, 5.2f);
+        addSearchResult(s, 2, 30, 5, 30.2f, 9)->excluded = true;
         auto splits = std::make_shared<FloorLayer::SplitDataList>();
         for (float x : {0.0f, 6.0f})
-            splits->push_back(std::make_shared<plateSplitData>(addResult(s, 4, x, 0.3f, x + 6, 6)));
+            splits->push_back(std::make_shared<plateSplitData>(addSearchResult(s, 4, x, 0.3f, x + 6, 6)));
         return splits;
     }
 };
@@ -78,7 +78,7 @@ struct Fixture {
 
 TEST(RecognitionBuildTest, DirectBuildMakesEveryUsableResultsMember)
 {
-    Fixture f;
+    RecognitionBuildFixture f;
     auto splits = f.fill();
     EXPECT_EQ(f.floor->buildFromRecognition(nullptr, splits), 0);
     EXPECT_EQ(f.count(Beam2::kTypeFlag), 2u);
@@ -91,7 +91,7 @@ TEST(RecognitionBuildTest, DirectBuildMakesEveryUsableResultsMember)
 
 TEST(RecognitionBuildTest, EmptyBuildStillPlacesTheFloor)
 {
-    Fixture f;
+    RecognitionBuildFixture f;
     f.floor->storeyHeight = 2.8f;
     EXPECT_EQ(f.floor->buildFromRecognition(nullptr, nullptr), 0);
     EXPECT_FLOAT_EQ(f.floor->getPosition().y, 2.8f);
@@ -100,7 +100,7 @@ TEST(RecognitionBuildTest, EmptyBuildStillPlacesTheFloor)
 
 TEST(RecognitionBuildTest, BeamLinesMergedForTheHaunchSearch)
 {
-    Fixture f;
+    RecognitionBuildFixture f;
     EXPECT_TRUE(f.floor->mergedBeamLinePoints().empty());
     // Two touching collinear pieces, a piece continuing them within a millimetre, a short line,
     // a line of another category, and one turned by a third of a degree that ends 2 cm off.
@@ -141,8 +141,8 @@ TEST(RecognitionBuildTest, DirectBuildClearsTheDetailOfBeamsWithoutAKnownType)
     for (const Case& c : {Case{"KL-known", true, true, true}, Case{"KL-unknown", true, true, false},
                           Case{"", true, true, false}, Case{"KL-known", true, false, false}}) {
         SCOPED_TRACE(c.name);
-        Fixture f;
-        auto r = addResult(*f.floor->search, 3, 0, 0, 5, 0.3f);
+        RecognitionBuildFixture f;
+        auto r = addSearchResult(*f.floor->search, 3, 0, 0, 5, 0.3f);
         r->name = c.name;
         r->beamTypeName = c.name;
         r->prefabricated = c.prefabricated;
@@ -160,9 +160,9 @@ TEST(RecognitionBuildTest, DirectBuildClearsTheDetailOfBeamsWithoutAKnownType)
 
 TEST(RecognitionBuildTest, StagedBuildMakesTheSameMembersAndKeepsTheResultsFlags)
 {
-    Fixture f;
+    RecognitionBuildFixture f;
     auto splits = f.fill();
-    auto untyped = addResult(*f.floor->search, 3, 0, 20, 5, 20.3f);
+    auto untyped = addSearchResult(*f.floor->search, 3, 0, 20, 5, 20.3f);
     untyped->prefabricated = untyped->withDetailDrawing = true;
     untyped->name = "KL-none";
     auto pool = std::make_unique<ThreadPool>(3);
@@ -183,7 +183,7 @@ TEST(RecognitionBuildTest, StagedBuildMakesTheSameMembersAndKeepsTheResultsFlags
 
 TEST(RecognitionBuildTest, AGoneSplitResultFailsOnlyItsTaskInTheStagedBuild)
 {
-    Fixture f;
+    RecognitionBuildFixture f;
     auto splits = f.fill();
     splits->insert(splits->begin(), std::make_shared<plateSplitData>(std::make_shared<SearchResult>(4)));
     auto pool = std::make_unique<ThreadPool>(2);
@@ -267,8 +267,8 @@ TEST(RecognitionBuildTest, SlabRegionSettingsFromTheRecognisedRecords)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f;
-        auto r = addResult(*f.floor->search, 4, 0, 0, 4, 3);
+        RecognitionBuildFixture f;
+        auto r = addSearchResult(*f.floor->search, 4, 0, 0, 4, 3);
         r->barRecord = c.bar;
         r->slabRecord = c.slab;
         r->prefabricated = r->withDetailDrawing = true;  // split into panels
@@ -288,14 +288,14 @@ TEST(RecognitionBuildTest, SlabRegionSettingsFromTheRecognisedRecords)
 
 TEST(RecognitionBuildTest, SlabRegionEntryTests)
 {
-    Fixture f;
-    auto plain = addResult(*f.floor->search, 4, 0, 0, 4, 3);
+    RecognitionBuildFixture f;
+    auto plain = addSearchResult(*f.floor->search, 4, 0, 0, 4, 3);
     f.floor->createPlateFromSplitData(plateSplitData(plain));
     auto plates = f.floor->childrenOfType<Plate>();
     ASSERT_EQ(plates.size(), 1u);
     EXPECT_FALSE(plates[0]->ownSetting);  // no recognised records: the default stays in force
 
-    auto hidden = addResult(*f.floor->search, 4, 0, 0, 4, 3);
+    auto hidden = addSearchResult(*f.floor->search, 4, 0, 0, 4, 3);
     hidden->hidden = true;
     auto triangle = f.floor->search->createResult(4);
     for (Vector3 p : {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 0, 1)})
@@ -337,17 +337,17 @@ TEST(RecognitionBuildTest, ReferenceImportNeedsABasePointAndARange)
     searches = 0;
     BPCSearch::engine = [](BPCSearch&, ThreadTaskBase*) { return ++searches > 0; };
 
-    Fixture noBase;
+    RecognitionBuildFixture noBase;
     noBase.floor->setReferenceRange(Vector3(100, 0, 50), Vector3(120, 0, 60), false);
     EXPECT_EQ(noBase.floor->importReferenceAndSearch(nullptr, drawing), 1);
 
-    Fixture flat;
+    RecognitionBuildFixture flat;
     flat.floor->basePointConfirmed = true;
     flat.floor->setReferenceRange(Vector3(100, 0, 50), Vector3(100, 0, 60), false);
     EXPECT_EQ(flat.floor->importReferenceAndSearch(nullptr, drawing), 1);
     EXPECT_EQ(searches, 0);
 
-    Fixture f;
+    RecognitionBuildFixture f;
     f.floor->basePointProvisional = true;
     f.floor->basePoint = Vector3(100, 0, 50);
     f.floor->setReferenceRange(Vector3(100, 0, 50), Vector3(120, 0, 60), false);
@@ -380,7 +380,7 @@ TEST(RecognitionBuildTest, ReferenceImportNeedsABasePointAndARange)
 
 TEST(RecognitionBuildTest, LoadingTaskReadsTheSharedBytes)
 {
-    Fixture source;
+    RecognitionBuildFixture source;
     source.floor->prepareForLoad(nullptr, 0, 1);
     source.floor->storeyHeight = 3.3f;
     ArchiveWriter w;

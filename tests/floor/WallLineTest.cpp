@@ -48,7 +48,7 @@ std::shared_ptr<Shape3D> polyline(const std::vector<std::pair<float, float>>& po
     return shape;
 }
 
-void addResult(FloorLayer& floor, int kind, const std::vector<std::pair<float, float>>& points)
+void addFloorResult(FloorLayer& floor, int kind, const std::vector<std::pair<float, float>>& points)
 {
     auto result = floor.search->createResult(kind);
     for (const auto& [x, z] : points)
@@ -57,7 +57,8 @@ void addResult(FloorLayer& floor, int kind, const std::vector<std::pair<float, f
 
 void addSquareResult(FloorLayer& floor, int kind, float cx, float cz, float half)
 {
-    addResult(floor, kind, {{cx - half, cz - half}, {cx + half, cz - half}, {cx + half, cz + half}, {cx - half, cz + half}});
+    addFloorResult(floor, kind,
+                   {{cx - half, cz - half}, {cx + half, cz - half}, {cx + half, cz + half}, {cx - half, cz + half}});
 }
 
 // Sorted by start x for comparison.
@@ -100,7 +101,7 @@ TEST(WallLineTest, OverlappingColumnAndWallMakeOneInsidePiece)
 {
     auto floor = makeObject<FloorLayer>();
     addSquareResult(*floor, 1, 0, 0, 0.3f);                             // column
-    addResult(*floor, 2, {{0, -0.1f}, {3, -0.1f}, {3, 0.1f}, {0, 0.1f}});  // wall running into it
+    addFloorResult(*floor, 2, {{0, -0.1f}, {3, -0.1f}, {3, 0.1f}, {0, 0.1f}});  // wall running into it
     UndoBase* chain = nullptr;
     floor->drawWallLines(chain, polyline({{-5, 0.05f}, {5, 0.05f}}).get(), true, nullptr);
     const auto lines = sortedByX(wallLines(*floor));
@@ -204,7 +205,7 @@ TEST(WallLineTest, SplitsAgreeWithShapely)
                     quad.push_back({cx + r * std::cos(angle), cz + r * std::sin(angle)});
                 }
                 obstacles.push_back(quad);
-                addResult(*floor, c % 2 ? 1 : 8, quad);
+                addFloorResult(*floor, c % 2 ? 1 : 8, quad);
                 // Now and then a wall runs into the column: a strip through the cell's centre that
                 // overlaps the quadrilateral.
                 if (unit(random) < 0.4f) {
@@ -214,7 +215,7 @@ TEST(WallLineTest, SplitsAgreeWithShapely)
                     std::vector<std::pair<float, float>> strip = {
                         {cx - hx, cz - hz}, {cx + hx, cz - hz}, {cx + hx, cz + hz}, {cx - hx, cz + hz}};
                     obstacles.push_back(strip);
-                    addResult(*floor, 2, strip);
+                    addFloorResult(*floor, 2, strip);
                 }
             }
         std::vector<std::pair<float, float>> drawn;

@@ -19,9 +19,9 @@ using VORN::Vector3;
 
 namespace {
 
-struct Fixture {
+struct WallModelFixture {
     std::shared_ptr<FloorLayer> floor = makeObject<FloorLayer>();
-    Fixture(float storey = 3.0f)
+    WallModelFixture(float storey = 3.0f)
     {
         floor->storeyHeight = storey;
         floor->search = std::make_shared<BPCSearch>();
@@ -62,7 +62,7 @@ TEST(WallModelTest, PrefabricatedWallPlacedFromTheSmallerEndWithTheStoreyHeight)
 {
     for (const bool reversed : {false, true}) {
         SCOPED_TRACE(reversed);
-        Fixture f;
+        WallModelFixture f;
         auto r = reversed ? f.wall(6, 1) : f.wall(1, 6);
         auto wall = f.prefab(r);
         ASSERT_TRUE(wall);
@@ -95,7 +95,7 @@ TEST(WallModelTest, OutlinesOtherThanFourPointsOrTooShortBecomePlainWalls)
     for (const Case& c : {Case{"five points", 5, 5, false, true}, Case{"shorter than 0.6", 0.55f, 4, false, true},
                           Case{"three points", 5, 3, false, false}, Case{"hidden", 5, 4, true, false}}) {
         SCOPED_TRACE(c.name);
-        Fixture f;
+        WallModelFixture f;
         auto r = f.wall(0, c.x1, 8, c.points);
         r->hidden = c.hidden;
         auto made = f.floor->makeWallFromResult(r, 0x8000);
@@ -116,7 +116,7 @@ TEST(WallModelTest, OutlinesOtherThanFourPointsOrTooShortBecomePlainWalls)
 
 TEST(WallModelTest, SwitchingKindsKeepsBothModelsAndShowsOne)
 {
-    Fixture f;
+    WallModelFixture f;
     auto r = f.wall(0, 4);
     auto prefab = f.prefab(r);
     ASSERT_TRUE(prefab);
@@ -137,7 +137,7 @@ TEST(WallModelTest, SwitchingKindsKeepsBothModelsAndShowsOne)
 
 TEST(WallModelTest, WindowMarksPairUpInOrderOfDistance)
 {
-    Fixture f;
+    WallModelFixture f;
     auto r = f.wall(0, 5);
     // Marks across the wall at 2.2, 1.0, 3.9, 3.0 and an odd last one at 4.5.
     for (float d : {2.2f, 1.0f, 3.9f, 3.0f, 4.5f})
@@ -159,7 +159,7 @@ TEST(WallModelTest, WindowMarksPairUpInOrderOfDistance)
 
 TEST(WallModelTest, OpeningsNarrowerThanFiveCentimetresAfterClampingAreDropped)
 {
-    Fixture f;
+    WallModelFixture f;
     auto r = f.wall(0, 5);
     for (float d : {4.97f, 5.5f, 1.0f, 1.049f})
         r->openingMarks.emplace_back(Vector3(d, 0, 0), Vector3(d, 0, 0.2f));
@@ -177,7 +177,7 @@ TEST(WallModelTest, OpeningRectanglesAreSmallOpeningsWhenNarrowOrWhenTheBandIsLo
     };
     for (const Case& c : {Case{3.0f, 1.2f, false}, Case{3.0f, 0.25f, true}, Case{1.8f, 1.2f, true}}) {
         SCOPED_TRACE(testing::Message() << c.storey << " " << c.width);
-        Fixture f(c.storey);
+        WallModelFixture f(c.storey);
         auto r = f.wall(0, 5);
         r->openings.emplace_back(Vector3(2 + c.width, 1.9f, 0.1f), Vector3(2, 0.9f, 0.1f));
         auto wall = f.prefab(r);
@@ -214,7 +214,7 @@ TEST(WallModelTest, WallRecordThicknessWithinRange)
     const float keep = typeTwo.protection_Layer_Thickness;
     for (const auto& [mm, expected] : {std::pair{40, 0.04f}, std::pair{45, keep}, std::pair{14, keep}, std::pair{15, 0.015f}}) {
         SCOPED_TRACE(mm);
-        Fixture f;
+        WallModelFixture f;
         auto r = f.wall(0, 4);
         r->wallRecord = SearchResult::WallRecord{mm, 7, 9};
         auto wall = f.prefab(r);
@@ -227,7 +227,7 @@ TEST(WallModelTest, WallRecordThicknessWithinRange)
 
 TEST(WallModelTest, BeamsUnderThePlacedWallAreRemovedAndLinkedBeamsResolved)
 {
-    Fixture f;
+    WallModelFixture f;
     auto under = f.floor->search->createResult(3);
     for (Vector3 p : {Vector3(-1, 0, -0.1f), Vector3(5, 0, -0.1f), Vector3(5, 0, 0.3f), Vector3(-1, 0, 0.3f)})
         under->recognisedOutline.push_back(p);
@@ -251,7 +251,7 @@ TEST(WallModelTest, BeamsUnderThePlacedWallAreRemovedAndLinkedBeamsResolved)
 TEST(WallModelTest, BeamRemovalAlongALineCanBeRecordedForUndo)
 {
     UndoStack stack;
-    Fixture f;
+    WallModelFixture f;
     std::vector<std::shared_ptr<Beam2>> beams;
     for (float z : {0.0f, 1.0f, 2.0f}) {
         auto r = f.floor->search->createResult(3);

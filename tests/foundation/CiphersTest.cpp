@@ -4,28 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include "KeyFiles.h"
 #include "TestSupport.h"
 #include "foundation/Ciphers.h"
 
 using namespace zel;
-using testsupport::dataDir;
-using testsupport::readFileBytes;
+using foundationtest::hexString;
+using foundationtest::keyText;
 using testsupport::runProgram;
 
 namespace {
 
-std::string hexString(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
-
-std::string patternBytes(size_t n)
+std::string cipherPatternBytes(size_t n)
 {
     std::string out(n, '\0');
     for (size_t i = 0; i < n; ++i)
@@ -99,7 +89,7 @@ class AesAgainstOpenssl : public testing::TestWithParam<CrossCase> {};
 TEST_P(AesAgainstOpenssl, BothDirectionsAgree)
 {
     const auto& c = GetParam();
-    const std::string plain = patternBytes(c.length);
+    const std::string plain = cipherPatternBytes(c.length);
     const KeyAndVector kv = derive(c.aes, c.passPhrase);
 
     const SharedBytes ours = transform(c.aes, plain, c.passPhrase, true);
@@ -160,7 +150,7 @@ TEST_P(AesEdges, NothingToDoGivesEmpty)
 TEST_P(AesEdges, SixteenBytesBecomeThirtyTwoAndComeBack)
 {
     const Aes aes = GetParam();
-    const std::string plain = patternBytes(16);
+    const std::string plain = cipherPatternBytes(16);
     const SharedBytes sealed = transform(aes, plain, "pass", true);
     ASSERT_EQ(sealed.length, 32u);
     // A later call with the same pass phrase uses the same key and vector.
@@ -172,10 +162,10 @@ TEST_P(AesEdges, BrokenCipherTextGivesEmpty)
 {
     const Aes aes = GetParam();
     for (size_t n : {size_t{1}, size_t{15}, size_t{17}, size_t{31}})
-        EXPECT_TRUE(transform(aes, patternBytes(n), "pass", false).empty()) << n;
+        EXPECT_TRUE(transform(aes, cipherPatternBytes(n), "pass", false).empty()) << n;
 
     // Cut behind the second block, the text ends in content byte 0xDC instead of padding.
-    const std::string plain = patternBytes(40);
+    const std::string plain = cipherPatternBytes(40);
     std::string sealed = transform(aes, plain, "pass", true).str();
     ASSERT_EQ(sealed.size(), 48u);
     sealed.resize(32);
@@ -185,7 +175,7 @@ TEST_P(AesEdges, BrokenCipherTextGivesEmpty)
 TEST_P(AesEdges, WrongPassPhraseNeverGivesThePlainText)
 {
     const Aes aes = GetParam();
-    const std::string plain = patternBytes(100);
+    const std::string plain = cipherPatternBytes(100);
     const std::string sealed = transform(aes, plain, "right", true).str();
     for (const char* wrong : {"wrong", "righ", "right ", "Right"}) {
         const SharedBytes opened = transform(aes, sealed, wrong, false);
@@ -197,11 +187,6 @@ INSTANTIATE_TEST_SUITE_P(Both, AesEdges, testing::Values(Aes::Cbc128, Aes::Cbc25
                          [](const testing::TestParamInfo<Aes>& param) {
                              return std::string(param.param == Aes::Cbc128 ? "aes128" : "aes256");
                          });
-
-std::string keyText(const char* name)
-{
-    return readFileBytes(dataDir() / "keys" / name);
-}
 
 TEST(PublicKeyCiphers, RoundTripWithTheTestPair)
 {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "KeyFiles.h"
 #include "TestSupport.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -16,6 +17,8 @@
 #include "foundation/StartupFolder.h"
 
 using namespace zel;
+using foundationtest::hexString;
+using foundationtest::keyText;
 using testsupport::dataDir;
 using testsupport::readFileBytes;
 using testsupport::runProgram;
@@ -25,11 +28,6 @@ using testsupport::writeFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string keyText(const char* name)
-{
-    return readFileBytes(dataDir() / "keys" / name);
-}
 
 EnvelopeKeyPair testPair()
 {
@@ -41,7 +39,7 @@ EnvelopeKeyPair otherPair()
     return {keyText("envelope-other.key"), keyText("envelope-other.pub")};
 }
 
-std::string patternBytes(size_t n)
+std::string envelopePatternBytes(size_t n)
 {
     std::string out(n, '\0');
     for (size_t i = 0; i < n; ++i)
@@ -88,17 +86,6 @@ std::string assemble(int64_t version, const std::string& keyBlob, const std::str
     return writer.bytes();
 }
 
-std::string hexString(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
-
 std::string fromHex(const std::string& hex)
 {
     std::string out;
@@ -116,7 +103,7 @@ protected:
 TEST_F(ProjectEnvelope, RoundTripsContentOfAnySize)
 {
     for (size_t n : {size_t{1}, size_t{15}, size_t{16}, size_t{1000}, size_t{200000}}) {
-        const std::string content = patternBytes(n);
+        const std::string content = envelopePatternBytes(n);
         const std::string envelope = make(content);
         ASSERT_FALSE(envelope.empty()) << n;
 
@@ -135,7 +122,7 @@ TEST_F(ProjectEnvelope, OpensWithIndependentTools)
 {
     // Python's integers undo the ElGamal key blob, openssl the AES-256 layer: the envelope
     // needs nothing of this program to be opened.
-    const std::string content = "model archive bytes \x01\x02\x03 " + patternBytes(777);
+    const std::string content = "model archive bytes \x01\x02\x03 " + envelopePatternBytes(777);
     const std::string envelope = make(content);
     ASSERT_FALSE(envelope.empty());
     TempDir dir;
@@ -167,7 +154,7 @@ TEST_F(ProjectEnvelope, OpensWithIndependentTools)
 
 TEST_F(ProjectEnvelope, TwoEnvelopesOfTheSameContentDiffer)
 {
-    const std::string content = patternBytes(64);
+    const std::string content = envelopePatternBytes(64);
     const EnvelopeParts a = parse(make(content));
     const EnvelopeParts b = parse(make(content));
     EXPECT_NE(a.keyBlob, b.keyBlob);
@@ -176,7 +163,7 @@ TEST_F(ProjectEnvelope, TwoEnvelopesOfTheSameContentDiffer)
 
 TEST_F(ProjectEnvelope, AnyVersionValueOpens)
 {
-    const std::string content = patternBytes(50);
+    const std::string content = envelopePatternBytes(50);
     const EnvelopeParts parts = parse(make(content));
     for (int64_t version : {int64_t{0}, int64_t{1}, int64_t{-1}, int64_t{516}, int64_t{INT32_MAX}, int64_t{INT32_MIN}})
         EXPECT_EQ(openEnvelope(assemble(version, parts.keyBlob, parts.cipherText)).str(), content) << version;
@@ -184,7 +171,7 @@ TEST_F(ProjectEnvelope, AnyVersionValueOpens)
 
 TEST_F(ProjectEnvelope, CutEnvelopeGivesEmpty)
 {
-    const std::string envelope = make(patternBytes(300));
+    const std::string envelope = make(envelopePatternBytes(300));
     ASSERT_FALSE(envelope.empty());
     const size_t cipherStart = envelope.size() - 304;
     for (size_t keep : {size_t{1}, size_t{2}, size_t{3}, size_t{100}, cipherStart - 1, cipherStart + 1,
@@ -197,7 +184,7 @@ TEST_F(ProjectEnvelope, CutEnvelopeGivesEmpty)
 
 TEST_F(ProjectEnvelope, EnvelopeOfAnotherPairGivesEmpty)
 {
-    const std::string content = patternBytes(80);
+    const std::string content = envelopePatternBytes(80);
     setEnvelopeKeysForTesting(otherPair());
     const std::string foreign = make(content);
     ASSERT_EQ(openEnvelope(foreign).str(), content);
@@ -219,7 +206,7 @@ TEST_F(ProjectEnvelope, ModelArchiveIsNotAnEnvelope)
         archive.writeInt(c.thirdValue);
         archive.writeString("ProjectHead");
         archive.writeFloat(3.5f);
-        archive.writeString(patternBytes(600));
+        archive.writeString(envelopePatternBytes(600));
         ASSERT_EQ(testsupport::toHex(archive.bytes().substr(0, 3)), "00 84 08");
         EXPECT_TRUE(openEnvelope(archive.bytes()).empty()) << c.name;
     }
@@ -227,7 +214,7 @@ TEST_F(ProjectEnvelope, ModelArchiveIsNotAnEnvelope)
 
 TEST_F(ProjectEnvelope, ChangedOrGarbageBytesGiveEmpty)
 {
-    const std::string content = patternBytes(100);
+    const std::string content = envelopePatternBytes(100);
     const EnvelopeParts parts = parse(make(content));
 
     std::string blob = parts.keyBlob;
@@ -243,13 +230,13 @@ TEST_F(ProjectEnvelope, ChangedOrGarbageBytesGiveEmpty)
     EXPECT_TRUE(openEnvelope("").empty());
     EXPECT_TRUE(openEnvelope(std::string(1000, '\0')).empty());
     EXPECT_TRUE(openEnvelope(std::string(1000, '\xFF')).empty());
-    EXPECT_TRUE(openEnvelope(patternBytes(1000)).empty());
+    EXPECT_TRUE(openEnvelope(envelopePatternBytes(1000)).empty());
 }
 
 TEST_F(ProjectEnvelope, ContentKeyWithZeroBytesWorks)
 {
     // Keys are passed with their length, so a 0 anywhere must not shorten them.
-    const std::string content = patternBytes(200);
+    const std::string content = envelopePatternBytes(200);
     const std::string pub = testPair().publicKeyPem;
     std::string base(128, '\0');
     for (size_t i = 0; i < base.size(); ++i)
@@ -278,7 +265,7 @@ TEST_F(ProjectEnvelope, ContentKeyWithZeroBytesWorks)
 
 TEST_F(ProjectEnvelope, WithoutKeysNothingIsMadeOrOpened)
 {
-    const std::string content = patternBytes(40);
+    const std::string content = envelopePatternBytes(40);
     const std::string envelope = make(content);
     ASSERT_FALSE(envelope.empty());
 
@@ -355,7 +342,7 @@ TEST_F(EnvelopeKeyFiles, FreshInstallationCreatesThePair)
     EXPECT_EQ(ours, groupIntegers(dataDir() / "keys" / "envelope-test.key"));
 
     setEnvelopeKeysForTesting(pair);
-    const std::string content = patternBytes(321);
+    const std::string content = envelopePatternBytes(321);
     EXPECT_EQ(openEnvelope(make(content)).str(), content);
 }
 

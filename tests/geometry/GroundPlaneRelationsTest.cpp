@@ -4,21 +4,16 @@
 
 #include <cmath>
 
+#include "RingHelpers.h"
 #include "geometry/SingleLine.h"
 
 using namespace zel;
+using zel::test::ringXZ;
 using VORN::FastArray;
 using VORN::Vector2;
 using VORN::Vector3;
 
 namespace {
-
-FastArray<Vector3> ringXZ(std::initializer_list<Vector2> pts)
-{
-    FastArray<Vector3> out;
-    for (const Vector2& p : pts) out.push_back({p.x, 0, p.y});
-    return out;
-}
 
 Vector3 at(float x, float z) { return {x, 0, z}; }
 

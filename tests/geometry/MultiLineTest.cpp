@@ -2,6 +2,7 @@
 // listener notifications and the sorted index sets.
 #include <gtest/gtest.h>
 
+#include "LineHelpers.h"
 #include "geometry/DiryRenderDataListener.h"
 #include "geometry/MultiLine.h"
 
@@ -9,22 +10,12 @@ namespace zel {
 namespace {
 
 using VORN::Vector3;
+using test::rectangle;
 
 struct CountingListener : DiryRenderDataListener {
     int calls = 0;
     void markRenderDataDirty() override { ++calls; }
 };
-
-SingleLine rectangle(float x0, float z0, float w, float d)
-{
-    SingleLine line;
-    line.addPoint({x0, 0, z0});
-    line.addPoint({x0 + w, 0, z0});
-    line.addPoint({x0 + w, 0, z0 + d});
-    line.addPoint({x0, 0, z0 + d});
-    line.closed = true;
-    return line;
-}
 
 SingleLine segment(Vector3 a, Vector3 b)
 {

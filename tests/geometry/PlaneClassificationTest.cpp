@@ -5,23 +5,18 @@
 #include <cmath>
 #include <random>
 
+#include "RingHelpers.h"
 #include "ShapelyOracle.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
 
 using namespace zel;
+using zel::test::ringXZ;
 using VORN::FastArray;
 using VORN::Vector2;
 using VORN::Vector3;
 
 namespace {
-
-FastArray<Vector3> ringXZ(std::initializer_list<Vector2> pts)
-{
-    FastArray<Vector3> out;
-    for (const Vector2& p : pts) out.push_back({p.x, 0, p.y});
-    return out;
-}
 
 const FastArray<Vector3> kUnitSquare = ringXZ({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "LineHelpers.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PolylineRenderBuffers.h"
 #include "geometry/SweepFrames.h"
@@ -12,17 +13,7 @@ namespace {
 
 using VORN::Matrix3;
 using VORN::Vector3;
-
-SingleLine rectangle(float x0, float z0, float w, float d)
-{
-    SingleLine line;
-    line.addPoint({x0, 0, z0});
-    line.addPoint({x0 + w, 0, z0});
-    line.addPoint({x0 + w, 0, z0 + d});
-    line.addPoint({x0, 0, z0 + d});
-    line.closed = true;
-    return line;
-}
+using test::rectangle;
 
 std::vector<int32_t> toVector(const VORN::FastArray<int32_t>& a)
 {
@@ -116,7 +107,7 @@ TEST(PolylineRenderBuffers, AabbOfPoints)
     EXPECT_EQ(box.getMaximum(), Vector3(1, 2, 5));
 }
 
-void expectNear(const Vector3& a, const Vector3& b)
+void expectSweepVectorNear(const Vector3& a, const Vector3& b)
 {
     EXPECT_NEAR(a.distance(b), 0.0f, 1e-5f) << a.x << "," << a.y << "," << a.z;
 }
@@ -129,7 +120,7 @@ TEST(SweepFrames, StraightPathGivesEqualFrames)
     EXPECT_FALSE(folded);
     ASSERT_EQ(frames.size(), 3u);
     for (const Matrix3& f : frames) {
-        expectNear(f * Vector3::UNIT_Z, Vector3::UNIT_X);
+        expectSweepVectorNear(f * Vector3::UNIT_Z, Vector3::UNIT_X);
         EXPECT_NEAR(f.Determinant(), 1.0f, 1e-5f);
     }
 }
@@ -141,7 +132,7 @@ TEST(SweepFrames, CornerIsTurnedHalfwayAndStretchedForTheMitre)
     EXPECT_TRUE(ok);
     EXPECT_FALSE(folded);
     const float h = std::sqrt(0.5f);
-    expectNear(frames[1] * Vector3::UNIT_Z, Vector3(h, 0, h));
+    expectSweepVectorNear(frames[1] * Vector3::UNIT_Z, Vector3(h, 0, h));
     EXPECT_NEAR(frames[1].Determinant(), 1.4142f, 1e-4f);
     // across the corner (in plane, perpendicular to the bisector) the section is 1.4142 wide
     const Vector3 across(-h, 0, h);
@@ -149,8 +140,8 @@ TEST(SweepFrames, CornerIsTurnedHalfwayAndStretchedForTheMitre)
     EXPECT_NEAR((frames[1] * (inv * across)).length(), 1.0f, 1e-5f);
     EXPECT_NEAR((inv * across).length(), 1.0f / 1.4142f, 1e-4f);
     // the ends follow their pieces
-    expectNear(frames[0] * Vector3::UNIT_Z, Vector3::UNIT_X);
-    expectNear(frames[2] * Vector3::UNIT_Z, Vector3::UNIT_Z);
+    expectSweepVectorNear(frames[0] * Vector3::UNIT_Z, Vector3::UNIT_X);
+    expectSweepVectorNear(frames[2] * Vector3::UNIT_Z, Vector3::UNIT_Z);
 }
 
 TEST(SweepFrames, FoldedPathsAndShortPaths)

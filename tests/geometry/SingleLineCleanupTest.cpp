@@ -1,29 +1,15 @@
 // Clean-up of open lines for production exports: straight-through vertices and jogs.
 #include <gtest/gtest.h>
 
+#include "LineHelpers.h"
 #include "geometry/SingleLine.h"
 
 namespace zel {
 namespace {
 
 using VORN::Vector3;
-
-SingleLine fromPoints(std::initializer_list<Vector3> pts, bool closed = false)
-{
-    SingleLine line;
-    for (const Vector3& p : pts)
-        line.addPoint(p);
-    line.closed = closed;
-    return line;
-}
-
-std::vector<Vector3> positions(const SingleLine& line)
-{
-    std::vector<Vector3> out;
-    for (const auto& v : line.vertices)
-        out.push_back(v.position());
-    return out;
-}
+using test::fromPoints;
+using test::positions;
 
 void expectPoints(const SingleLine& line, const std::vector<Vector3>& expected)
 {

@@ -5,31 +5,17 @@
 #include <cmath>
 #include <numbers>
 
+#include "LineHelpers.h"
 #include "geometry/SingleLine.h"
 
 namespace zel {
 namespace {
 
 using VORN::Vector3;
+using test::fromPoints;
+using test::positions;
 
-SingleLine fromPoints(std::initializer_list<Vector3> pts, bool closed = false)
-{
-    SingleLine line;
-    for (const Vector3& p : pts)
-        line.addPoint(p);
-    line.closed = closed;
-    return line;
-}
-
-std::vector<Vector3> positions(const SingleLine& line)
-{
-    std::vector<Vector3> out;
-    for (const auto& v : line.vertices)
-        out.push_back(v.position());
-    return out;
-}
-
-void expectNear(const Vector3& a, const Vector3& b, float tol = 1e-5f)
+void expectEditedPointNear(const Vector3& a, const Vector3& b, float tol = 1e-5f)
 {
     EXPECT_NEAR(a.distance(b), 0.0f, tol) << "(" << a.x << "," << a.y << "," << a.z << ") vs (" << b.x << ","
                                           << b.y << "," << b.z << ")";
@@ -51,8 +37,8 @@ TEST(SingleLineEditing, FilletOfRightAngleHasTangentPointsOneRadiusFromTheCorner
     SingleLine line = fromPoints({{-5, 0, 0}, {0, 0, 0}, {0, 0, 5}});
     line.filletEdges(0, 1, 2, 1, 1.0f);
     ASSERT_EQ(line.vertices.size(), 4u);
-    expectNear(line.vertices[1].position(), {-1, 0, 0});
-    expectNear(line.vertices[2].position(), {0, 0, 1});
+    expectEditedPointNear(line.vertices[1].position(), {-1, 0, 0});
+    expectEditedPointNear(line.vertices[2].position(), {0, 0, 1});
     EXPECT_EQ(line.vertices[1].arcValue, 0.0f);
     EXPECT_EQ(line.vertices[2].arcValue, -1.0f);
     // the arc is tangent to both edges: its middle lies r from the arc's centre (-1, 0, 1)
@@ -80,22 +66,22 @@ TEST(SingleLineEditing, RoundCornerPicksTheStartVertexOfTheEdge)
         SingleLine line = square;
         line.roundCorner(i, j, 1.0f);
         ASSERT_EQ(line.vertices.size(), 5u);
-        expectNear(line.vertices[1].position(), {3, 0, 0});
-        expectNear(line.vertices[2].position(), {4, 0, 1});
+        expectEditedPointNear(line.vertices[1].position(), {3, 0, 0});
+        expectEditedPointNear(line.vertices[2].position(), {4, 0, 1});
         EXPECT_EQ(line.vertices[2].arcValue, -1.0f);
     }
     SingleLine last = square;
     last.roundCorner(0, 3, 1.0f);
     ASSERT_EQ(last.vertices.size(), 5u);
-    expectNear(last.vertices[3].position(), {1, 0, 4});
-    expectNear(last.vertices[4].position(), {0, 0, 3});
+    expectEditedPointNear(last.vertices[3].position(), {1, 0, 4});
+    expectEditedPointNear(last.vertices[4].position(), {0, 0, 3});
     EXPECT_EQ(last.vertices[4].arcValue, -1.0f);
     // the corner at vertex 0 (edge 0 -> 1)
     SingleLine first = square;
     first.roundCorner(0, 1, 1.0f);
     ASSERT_EQ(first.vertices.size(), 5u);
-    expectNear(first.vertices[0].position(), {0, 0, 1});
-    expectNear(first.vertices[1].position(), {1, 0, 0});
+    expectEditedPointNear(first.vertices[0].position(), {0, 0, 1});
+    expectEditedPointNear(first.vertices[1].position(), {1, 0, 0});
     EXPECT_EQ(first.vertices[1].arcValue, -1.0f);
 
     SingleLine five = fromPoints({{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {2, 0, 6}, {0, 0, 4}}, true);
@@ -181,8 +167,8 @@ TEST(SingleLineEditing, ConvertToCircle)
     EXPECT_TRUE(line.isCircle);
     EXPECT_TRUE(line.closed);
     ASSERT_EQ(line.vertices.size(), 4u);
-    expectNear(line.vertices[0].position(), {2.5f, 0, 1});
-    expectNear(line.vertices[1].position(), {3, 0, 0.5f});
+    expectEditedPointNear(line.vertices[0].position(), {2.5f, 0, 1});
+    expectEditedPointNear(line.vertices[1].position(), {3, 0, 0.5f});
     for (const auto& v : line.vertices)
         EXPECT_FLOAT_EQ(v.arcValue, -0.5f);
     // the four arcs form the circle

@@ -17,9 +17,9 @@ using VORN::Vector3;
 
 namespace {
 
-using K = CGAL::Exact_predicates_exact_constructions_kernel;
+using EK = CGAL::Exact_predicates_exact_constructions_kernel;
 
-K::Point_3 exact(const Vector3& v) { return {v.x, v.y, v.z}; }
+EK::Point_3 exact(const Vector3& v) { return {v.x, v.y, v.z}; }
 
 Vector3 randomUnit(std::mt19937& rng)
 {
@@ -47,8 +47,8 @@ TEST(SpatialTestsCgalTest, SegmentClearanceMatchesExactDistance)
         const Vector3 c2 = c1 + n * gap(rng);
         const Vector3 p1 = c1 - d1 * reach(rng), p2 = c1 + d1 * reach(rng);
         const Vector3 q1 = c2 - d2 * reach(rng), q2 = c2 + d2 * reach(rng);
-        const double exactDist = std::sqrt(CGAL::to_double(CGAL::squared_distance(K::Segment_3(exact(p1), exact(p2)),
-                                                                               K::Segment_3(exact(q1), exact(q2)))));
+        const double exactDist = std::sqrt(CGAL::to_double(CGAL::squared_distance(EK::Segment_3(exact(p1), exact(p2)),
+                                                                               EK::Segment_3(exact(q1), exact(q2)))));
         const float r = float(exactDist) / 2;
         const ClearanceResult touching = segmentClearance3D(p1, p2, q1, q2, r + 0.001f, r + 0.001f);
         ASSERT_TRUE(touching.hit) << "case " << i;
@@ -74,15 +74,15 @@ TEST(SpatialTestsCgalTest, EndRegionClearanceMatchesExactDistance)
         Vector3 d1 = p2 - p1, d2 = q2 - q1;
         if (d1.length() < 0.05f || d2.length() < 0.05f) continue;
         if (d1.normalisedCopy().crossProduct(d2.normalisedCopy()).length() < 0.05f) continue;
-        const double exactDist = std::sqrt(CGAL::to_double(CGAL::squared_distance(K::Segment_3(exact(p1), exact(p2)),
-                                                                               K::Segment_3(exact(q1), exact(q2)))));
+        const double exactDist = std::sqrt(CGAL::to_double(CGAL::squared_distance(EK::Segment_3(exact(p1), exact(p2)),
+                                                                               EK::Segment_3(exact(q1), exact(q2)))));
         Vector3 contact;
         const ClearanceResult r = segmentClearance3D(p1, p2, q1, q2, 10, 10, &contact);
         ASSERT_TRUE(r.hit) << "case " << i;
         EXPECT_NEAR(r.distance, exactDist, 2e-5) << "case " << i;
         // Equal radii: the contact point is halfway, so no farther than half the distance from
         // either segment.
-        const double half = std::sqrt(CGAL::to_double(CGAL::squared_distance(K::Segment_3(exact(p1), exact(p2)),
+        const double half = std::sqrt(CGAL::to_double(CGAL::squared_distance(EK::Segment_3(exact(p1), exact(p2)),
                                                                           exact(contact))));
         EXPECT_NEAR(half, exactDist / 2, 2e-5) << "case " << i;
         ++compared;
@@ -102,8 +102,8 @@ TEST(SpatialTestsCgalTest, ParallelClearanceMatchesExactDistance)
         const Vector3 p2 = p1 + d * len(rng);
         const Vector3 q1 = p1 + side * gap(rng) + d * 0.2f;
         const Vector3 q2 = q1 + d * len(rng);
-        const double exactDist = std::sqrt(CGAL::to_double(CGAL::squared_distance(K::Segment_3(exact(p1), exact(p2)),
-                                                                               K::Segment_3(exact(q1), exact(q2)))));
+        const double exactDist = std::sqrt(CGAL::to_double(CGAL::squared_distance(EK::Segment_3(exact(p1), exact(p2)),
+                                                                               EK::Segment_3(exact(q1), exact(q2)))));
         const float r = float(exactDist) / 2;
         const ClearanceResult hit = segmentClearance3D(p1, p2, q1, q2, r + 0.001f, r + 0.001f);
         ASSERT_TRUE(hit.hit) << "case " << i;
@@ -129,7 +129,7 @@ TEST(SpatialTestsCgalTest, RayHitAabbAgreesWithCgal)
         if (i % 10 == 0) dir = Vector3(dir.x, 0, dir.z).normalisedCopy();  // some rays parallel to a face
         auto cgalHit = [&](float grow) {
             const Vector3 mn = centre - halfSize - Vector3(grow), mx = centre + halfSize + Vector3(grow);
-            const K::Ray_3 ray(exact(origin), K::Vector_3(dir.x, dir.y, dir.z));
+            const EK::Ray_3 ray(exact(origin), EK::Vector_3(dir.x, dir.y, dir.z));
             return CGAL::do_intersect(ray, CGAL::Bbox_3(mn.x, mn.y, mn.z, mx.x, mx.y, mx.z));
         };
         const bool grown = cgalHit(0.001f), shrunk = cgalHit(-0.001f);
