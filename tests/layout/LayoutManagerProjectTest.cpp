@@ -10,7 +10,7 @@ using testsupport::toHex;
 
 namespace {
 
-std::string saved(const LayoutManager& manager)
+std::string savedProject(const LayoutManager& manager)
 {
     ArchiveWriter writer;
     manager.saveProject(writer);
@@ -61,7 +61,7 @@ TEST(LayoutManagerProject, DefaultsAndTheirBlock)
     EXPECT_EQ(manager.numberPrefix, "B-10-");
     EXPECT_EQ(manager.contentsRowCount, 21);
     EXPECT_EQ(manager.tableTextHeight, 0.0025f);
-    EXPECT_EQ(toHex(saved(manager)),
+    EXPECT_EQ(toHex(savedProject(manager)),
               "00 84 08 01 01 00 00 "              // version, head numbers, no contents, no slab sets
               "01 01 01 05 42 2D 31 30 2D 15 "      // numbering
               "00 00 00 00 00 "                     // four per-floor lists, numbering per floor off
@@ -84,7 +84,7 @@ TEST(LayoutManagerProject, SaveLoadSaveGivesTheSameBytes)
     manager.floorPrefixes = {"A-", ""};
     manager.floorRowCounts = {21};
     manager.numberPerFloor = true;
-    const std::string bytes = saved(manager);
+    const std::string bytes = savedProject(manager);
 
     manager.firstDrawingNumber = 0;
     manager.spareNumber = 0;
@@ -111,11 +111,11 @@ TEST(LayoutManagerProject, SaveLoadSaveGivesTheSameBytes)
     EXPECT_TRUE(manager.numberPerFloor);
 
     // Rows of equal length save, load and save to the same bytes.
-    const std::string padded = saved(manager);
+    const std::string padded = savedProject(manager);
     Loader again(padded);
     manager.loadProject(again, true, true, true);
     EXPECT_TRUE(again.atEnd());
-    EXPECT_EQ(toHex(saved(manager)), toHex(padded));
+    EXPECT_EQ(toHex(savedProject(manager)), toHex(padded));
 }
 
 TEST(LayoutManagerProject, OlderBlocksCarryLess)
@@ -183,7 +183,7 @@ TEST(LayoutManagerProject, EveryShortenedBlockRaises)
     LayoutManager manager;
     manager.floorPrefixes = {"P"};
     manager.floorRowCounts = {21};
-    const std::string bytes = saved(manager);
+    const std::string bytes = savedProject(manager);
     for (size_t cut = 1; cut < bytes.size(); ++cut) {
         Loader loader(bytes.substr(0, cut));
         EXPECT_THROW(manager.loadProject(loader, true, true, false), LoaderError) << "cut at " << cut;

@@ -23,19 +23,15 @@
 
 using namespace zel;
 using layoutbytes::Bytes;
+using layoutbytes::framed;
 using testsupport::TempDir;
 using testsupport::toHex;
 
 namespace {
 
-const LayoutRect kSheet(0.0f, 0.42f, 0.594f, 0.0f);
+const LayoutRect kManagerSheet(0.0f, 0.42f, 0.594f, 0.0f);
 
-std::string framed(const Bytes& body)
-{
-    return std::string(1, '\0') + body.s;
-}
-
-std::string saved(const LayoutManager& manager)
+std::string savedManager(const LayoutManager& manager)
 {
     ArchiveWriter writer;
     manager.save(writer);
@@ -98,7 +94,7 @@ TEST_F(LayoutManagerTest, BlocksOfEveryVersion)
             EXPECT_EQ(manager.stairSets[0]->extraTexts.size(), 2u);
         }
 
-        const std::string first = saved(manager);
+        const std::string first = savedManager(manager);
         if (version == 516) {
             EXPECT_TRUE(first == bytes);
         }
@@ -107,13 +103,13 @@ TEST_F(LayoutManagerTest, BlocksOfEveryVersion)
         Loader reread(first);
         manager.load(reread, true, true, true);
         EXPECT_TRUE(reread.atEnd());
-        const std::string second = saved(manager);
+        const std::string second = savedManager(manager);
         if (version >= 162) {
             EXPECT_TRUE(second == first);
         }
         Loader third(second);
         manager.load(third, true, true, true);
-        EXPECT_TRUE(saved(manager) == second);
+        EXPECT_TRUE(savedManager(manager) == second);
         manager.setTableTextHeight(kDefaultTableTextHeight);
     }
 }
@@ -137,19 +133,19 @@ TEST_F(LayoutManagerTest, GoldenLayoutFilesLoadAndSaveUnchanged)
 
 TEST_F(LayoutManagerTest, CreateFindAndRemove)
 {
-    const auto beam = manager.createSet("LayoutB1", kSheet, 1, 1.0f);
+    const auto beam = manager.createSet("LayoutB1", kManagerSheet, 1, 1.0f);
     ASSERT_NE(beam, nullptr);
     EXPECT_EQ(beam->getKind(), 1);
-    EXPECT_EQ(manager.createSet("layoutB1", kSheet, 1, 2.0f), beam);  // existing one, nothing new
+    EXPECT_EQ(manager.createSet("layoutB1", kManagerSheet, 1, 2.0f), beam);  // existing one, nothing new
     EXPECT_EQ(manager.beamSets.size(), 1u);
-    manager.createSet("layoutb2", kSheet, 1, 1.0f);
-    EXPECT_EQ(manager.createUniqueSet(kSheet, 1, 1.0f)->name, "LayoutB3");
-    EXPECT_EQ(manager.createUniqueSet(kSheet, 0, 1.0f)->name, "LayoutP1");
-    EXPECT_EQ(manager.createUniqueSet(kSheet, 2, 1.0f)->name, "LayoutC1");
-    EXPECT_EQ(manager.createUniqueSet(kSheet, 3, 1.0f)->name, "LayoutW1");
-    EXPECT_EQ(manager.createUniqueSet(kSheet, 4, 1.0f)->name, "LayoutS1");
-    EXPECT_EQ(manager.createSet("x", kSheet, 5, 1.0f), nullptr);
-    EXPECT_EQ(manager.createUniqueSet(kSheet, -1, 1.0f), nullptr);
+    manager.createSet("layoutb2", kManagerSheet, 1, 1.0f);
+    EXPECT_EQ(manager.createUniqueSet(kManagerSheet, 1, 1.0f)->name, "LayoutB3");
+    EXPECT_EQ(manager.createUniqueSet(kManagerSheet, 0, 1.0f)->name, "LayoutP1");
+    EXPECT_EQ(manager.createUniqueSet(kManagerSheet, 2, 1.0f)->name, "LayoutC1");
+    EXPECT_EQ(manager.createUniqueSet(kManagerSheet, 3, 1.0f)->name, "LayoutW1");
+    EXPECT_EQ(manager.createUniqueSet(kManagerSheet, 4, 1.0f)->name, "LayoutS1");
+    EXPECT_EQ(manager.createSet("x", kManagerSheet, 5, 1.0f), nullptr);
+    EXPECT_EQ(manager.createUniqueSet(kManagerSheet, -1, 1.0f), nullptr);
 
     EXPECT_EQ(manager.findSet("LAYOUTB2", 1)->name, "layoutb2");
     EXPECT_EQ(manager.findSet("LayoutB2", 2), nullptr);
@@ -212,12 +208,12 @@ TEST_F(LayoutManagerTest, UnequalRowListsArePaddedOnLoad)
 
 TEST_F(LayoutManagerTest, TableTextHeightReachesSlabPanelSetsOnly)
 {
-    const auto panel = manager.createSet("p", kSheet, 0, 1.0f);
-    const auto beam = manager.createSet("b", kSheet, 1, 1.0f);
+    const auto panel = manager.createSet("p", kManagerSheet, 0, 1.0f);
+    const auto beam = manager.createSet("b", kManagerSheet, 1, 1.0f);
     manager.setTableTextHeight(0.005f);
     EXPECT_EQ(panel->tableTextFactor, 2.0f);
     EXPECT_EQ(beam->tableTextFactor, 1.0f);
-    EXPECT_EQ(manager.createSet("c", kSheet, 2, 1.0f)->tableTextFactor, 2.0f);
+    EXPECT_EQ(manager.createSet("c", kManagerSheet, 2, 1.0f)->tableTextFactor, 2.0f);
 }
 
 TEST_F(LayoutManagerTest, DuplicatesAreReportedAndSkipped)
@@ -232,7 +228,7 @@ TEST_F(LayoutManagerTest, DuplicatesAreReportedAndSkipped)
     const std::string path = (dir.path() / "dupes.Layout").string();
     testsupport::writeFileBytes(path, framed(block));
 
-    const auto kept = manager.createSet("LayoutB1", kSheet, 1, 1.0f);
+    const auto kept = manager.createSet("LayoutB1", kManagerSheet, 1, 1.0f);
     EXPECT_TRUE(manager.loadFile(path, false, true));
     ASSERT_EQ(manager.beamSets.size(), 2u);
     EXPECT_EQ(manager.beamSets[0], kept);
@@ -253,7 +249,7 @@ TEST_F(LayoutManagerTest, DuplicatesAreReportedAndSkipped)
 
     // Without takeSets nothing is added, clashing names are still reported.
     manager.reset();
-    manager.createSet("LAYOUTC1", kSheet, 2, 1.0f);
+    manager.createSet("LAYOUTC1", kManagerSheet, 2, 1.0f);
     console.lines.clear();
     EXPECT_TRUE(manager.loadFile(path, true, false));
     EXPECT_TRUE(manager.beamSets.empty());
@@ -305,7 +301,7 @@ TEST_F(LayoutManagerTest, OlderBlocksKeepWhatTheyDoNotCarry)
 TEST_F(LayoutManagerTest, OpeningAnotherProjectLeavesNoSetsBehind)
 {
     for (int kind = 0; kind < 5; ++kind)
-        manager.createUniqueSet(kSheet, kind, 1.0f);
+        manager.createUniqueSet(kManagerSheet, kind, 1.0f);
     manager.contents = std::make_shared<LayoutSet_Contents>();
     Bytes empty;
     empty.v(516).v(1).v(1).v(0).v(0).v(1).v(1).v(1).str("B-10-").v(21).v(0).v(0).v(0).v(0).v(0).f(0.0025f);
@@ -324,18 +320,18 @@ TEST_F(LayoutManagerTest, EveryCutLayoutFileLoadsWhollyOrChangesNothing)
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         manager.reset();
         manager.setTableTextHeight(0.003f);
-        manager.createSet("LayoutP1", kSheet, 0, 1.0f);
+        manager.createSet("LayoutP1", kManagerSheet, 0, 1.0f);
         manager.floorPrefixes = {"keep"};
         manager.numberPrefix = "before";
         for (auto& s : beamSheetOptions)
             s = 1;
-        const std::string before = saved(manager);
+        const std::string before = savedManager(manager);
         const SheetSwitchSet switchesBefore = SheetSwitchSet::current();
 
         testsupport::writeFileBytes(path, whole.substr(0, cut));
         console.lines.clear();
         if (!manager.loadFile(path, true, true)) {
-            EXPECT_EQ(toHex(saved(manager)), toHex(before)) << "cut at " << cut;
+            EXPECT_EQ(toHex(savedManager(manager)), toHex(before)) << "cut at " << cut;
             EXPECT_TRUE(SheetSwitchSet::current() == switchesBefore) << "cut at " << cut;
             if (cut > 0) {
                 ASSERT_EQ(console.lines.size(), 1u) << "cut at " << cut;
@@ -353,11 +349,11 @@ TEST_F(LayoutManagerTest, HostileBlocksRaiseWithoutChange)
 {
     auto expectRefused = [&](const std::string& bytes, const char* what) {
         manager.reset();
-        manager.createSet("kept", kSheet, 1, 1.0f);
-        const std::string before = saved(manager);
+        manager.createSet("kept", kManagerSheet, 1, 1.0f);
+        const std::string before = savedManager(manager);
         Loader loader(bytes);
         EXPECT_THROW(manager.load(loader, true, true, false), LoaderError) << what;
-        EXPECT_EQ(toHex(saved(manager)), toHex(before)) << what;
+        EXPECT_EQ(toHex(savedManager(manager)), toHex(before)) << what;
     };
     Bytes hugeSets;
     hugeSets.v(516).v(1).v(1).v(0).v(2000000000).str("x");
@@ -395,7 +391,7 @@ TEST_F(LayoutManagerTest, FilesThatCannotBeReadOrWritten)
     EXPECT_FALSE(manager.loadFile(dir.str(), true, true));  // a folder
     EXPECT_TRUE(console.lines.empty());
 
-    manager.createUniqueSet(kSheet, 4, 1.0f);
+    manager.createUniqueSet(kManagerSheet, 4, 1.0f);
     const std::filesystem::path locked = dir.path() / "locked";
     std::filesystem::create_directory(locked);
     const std::string target = (locked / "old.Layout").string();
@@ -427,8 +423,8 @@ TEST_F(LayoutManagerTest, FilesThatCannotBeReadOrWritten)
 TEST_F(LayoutManagerTest, ExportCopiesAreDeep)
 {
     manager.contents = std::make_shared<LayoutSet_Contents>();
-    const auto beam = manager.createUniqueSet(kSheet, 1, 1.0f);
-    manager.createUniqueSet(kSheet, 3, 1.0f);
+    const auto beam = manager.createUniqueSet(kManagerSheet, 1, 1.0f);
+    manager.createUniqueSet(kManagerSheet, 3, 1.0f);
     beamSheetOptions[4] = 0;
     const LayoutExportCopy copy = manager.exportCopy();
     ASSERT_EQ(copy.layouts.beamSets.size(), 1u);
@@ -460,7 +456,7 @@ TEST_F(LayoutManagerTest, IndependentReaderReadsWrittenFilesToTheirEnd)
 
     manager.contents = std::make_shared<LayoutSet_Contents>();
     for (int kind = 0; kind < 5; ++kind) {
-        const auto set = manager.createUniqueSet(kSheet, kind, 2.0f);
+        const auto set = manager.createUniqueSet(kManagerSheet, kind, 2.0f);
         set->extraTexts.push_back({"说明", LayoutRect(0.1f, 0.2f, 0.2f, 0.1f), 0.003f});
     }
     wallSheetOptions[6] = 0;
@@ -481,7 +477,7 @@ TEST_F(LayoutManagerTest, DroppedSetsStillSetTheirKindsSwitches)
 {
     // A file whose beam set switches off the location plan (switch 3).
     beamSheetOptions[3] = 0;
-    LayoutSet_Beam written("layoutb1", kSheet, 1.0f);
+    LayoutSet_Beam written("layoutb1", kManagerSheet, 1.0f);
     Bytes block;
     block.v(516).v(1).v(1).v(0).v(0);
     block.v(1).v(1).v(1).str("B-10-").v(21).v(0).v(0).v(0).v(0).v(0).f(0.0025f);
@@ -496,7 +492,7 @@ TEST_F(LayoutManagerTest, DroppedSetsStillSetTheirKindsSwitches)
     for (int round = 0; round < 3; ++round) {
         beamSheetOptions[3] = 1;
         if (round == 1)
-            manager.createSet("LayoutB1", kSheet, 1, 1.0f);
+            manager.createSet("LayoutB1", kManagerSheet, 1, 1.0f);
         EXPECT_TRUE(manager.loadFile(path, false, round != 2)) << round;
         EXPECT_EQ(beamSheetOptions[3], 0) << round;
     }

@@ -201,4 +201,10 @@ inline Bytes managerBlock(int version)
     return b;
 }
 
+// A record as a stream holds it: the stream's format flag, then the body.
+inline std::string framed(const Bytes& body)
+{
+    return std::string(1, '\0') + body.s;
+}
+
 }  // namespace layoutbytes

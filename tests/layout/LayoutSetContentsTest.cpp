@@ -11,15 +11,7 @@
 #include "layout/LayoutSet_Contents.h"
 
 using namespace zel;
-
-namespace {
-
-std::string framed(const layoutbytes::Bytes& body)
-{
-    return std::string(1, '\0') + body.s;
-}
-
-}  // namespace
+using layoutbytes::framed;
 
 TEST(LayoutSetContents, Defaults)
 {

@@ -16,7 +16,7 @@ using namespace zel;
 
 namespace {
 
-const LayoutRect kSheet(0.0f, 0.42f, 0.594f, 0.0f);
+const LayoutRect kKindsSheet(0.0f, 0.42f, 0.594f, 0.0f);
 const LayoutRect kDoubleSheet(0.0f, 0.42f, 1.188f, 0.0f);
 constexpr float kTol = 2e-5f;
 
@@ -29,19 +29,19 @@ void expectSpan(const LayoutRect& r, float left, float right, float bottom, floa
     EXPECT_NEAR(r.top, top, kTol) << what;
 }
 
-std::shared_ptr<LayoutSet_Base> makeKind(int kind, float scale)
+std::shared_ptr<LayoutSet_Base> scaledKind(int kind, float scale)
 {
     switch (kind) {
     case 0:
-        return std::make_shared<LayoutSet_SubPlate>("p", kSheet, scale);
+        return std::make_shared<LayoutSet_SubPlate>("p", kKindsSheet, scale);
     case 1:
-        return std::make_shared<LayoutSet_Beam>("b", kSheet, scale);
+        return std::make_shared<LayoutSet_Beam>("b", kKindsSheet, scale);
     case 2:
-        return std::make_shared<LayoutSet_Column>("c", kSheet, scale);
+        return std::make_shared<LayoutSet_Column>("c", kKindsSheet, scale);
     case 3:
         return std::make_shared<LayoutSet_WallOutFrame>("w", kDoubleSheet, scale);
     default:
-        return std::make_shared<LayoutSet_SubStair>("s", kSheet, scale);
+        return std::make_shared<LayoutSet_SubStair>("s", kKindsSheet, scale);
     }
 }
 
@@ -51,7 +51,7 @@ TEST(LayoutSetKinds, KindNumbersAndAreaCounts)
 {
     const int counts[5] = {8, 11, 17, 23, 14};
     for (int kind = 0; kind < 5; ++kind) {
-        const auto set = makeKind(kind, 1.0f);
+        const auto set = scaledKind(kind, 1.0f);
         EXPECT_EQ(set->getKind(), kind);
         EXPECT_EQ(set->drawAreas.size(), static_cast<size_t>(counts[kind])) << kind;
         EXPECT_EQ(set->scale, 1.0f);
@@ -65,7 +65,7 @@ TEST(LayoutSetKinds, KindNumbersAndAreaCounts)
 
 TEST(LayoutSetKinds, BeamDefaultArrangement)
 {
-    LayoutSet_Beam beam("b", kSheet, 1.0f);
+    LayoutSet_Beam beam("b", kKindsSheet, 1.0f);
     expectSpan(beam.drawAreas[LayoutSet_Beam::FrontView].rect, 0.0378f, 0.2772f, 0.3444f, 0.4074f, "front view");
     expectSpan(beam.drawAreas[LayoutSet_Beam::Tables].rect, 0.4167f, 0.4932f, 0.3003f, 0.4011f, "tables");
     expectSpan(beam.drawAreas[LayoutSet_Beam::AxonometricView].rect, 0.594f - 18 * 0.0126f, 0.594f - 8 * 0.0126f,
@@ -78,7 +78,7 @@ TEST(LayoutSetKinds, BeamDefaultArrangement)
 
 TEST(LayoutSetKinds, ColumnDefaultArrangement)
 {
-    LayoutSet_Column column("c", kSheet, 1.0f);
+    LayoutSet_Column column("c", kKindsSheet, 1.0f);
     expectSpan(column.drawAreas[LayoutSet_Column::Section1].rect, 0.1848f, 0.2184f, 0.3612f, 0.3948f, "1-1");
     expectSpan(column.drawAreas[LayoutSet_Column::Tables].rect, 0.3924f, 0.4944f, 0.1848f, 0.3864f, "tables");
     expectSpan(column.drawAreas[LayoutSet_Column::LocationPlan].rect, 0.3924f, 0.4932f, 0.042f, 0.1428f, "location");
@@ -87,7 +87,7 @@ TEST(LayoutSetKinds, ColumnDefaultArrangement)
 
 TEST(LayoutSetKinds, SlabPanelDefaultArrangement)
 {
-    LayoutSet_SubPlate panel("p", kSheet, 1.0f);
+    LayoutSet_SubPlate panel("p", kKindsSheet, 1.0f);
     const auto& a = panel.drawAreas;
     expectSpan(a[LayoutSet_SubPlate::FormworkPlan].rect, 0.042f, 0.284f, 0.2415f, 0.399f, "formwork plan");
     expectSpan(a[LayoutSet_SubPlate::Section1].rect, 0.042f, 0.284f, 0.189f, 0.231f, "1-1");
@@ -105,7 +105,7 @@ TEST(LayoutSetKinds, SlabPanelDefaultArrangement)
 
 TEST(LayoutSetKinds, StairDefaultArrangement)
 {
-    LayoutSet_SubStair stair("s", kSheet, 1.0f);
+    LayoutSet_SubStair stair("s", kKindsSheet, 1.0f);
     const auto& a = stair.drawAreas;
     expectSpan(a[LayoutSet_SubStair::PlanView].rect, 0.063f, 0.15868f, 0.322875f, 0.3885f, "plan");
     expectSpan(a[LayoutSet_SubStair::Section1].rect, 0.32786f, 0.36766f, 0.34986f, 0.378f, "1-1");
@@ -143,7 +143,7 @@ TEST(LayoutSetKinds, WallDefaultArrangementAndTitleBlocks)
 
 TEST(LayoutSetKinds, DefaultTitleBlock)
 {
-    LayoutSet_Beam beam("b", kSheet, 1.0f);
+    LayoutSet_Beam beam("b", kKindsSheet, 1.0f);
     expectSpan(beam.titleArea.rect, 0.594f - 0.075f, 0.594f - 0.01f, 0.046f, 0.092f, "title");
     EXPECT_NEAR(beam.titleArea.height, 0.0028f, 1e-7f);
     EXPECT_NEAR(beam.scaleArea.height, 0.0025f, 1e-7f);
@@ -156,8 +156,8 @@ TEST(LayoutSetKinds, DefaultTitleBlock)
 TEST(LayoutSetKinds, ScaleFiveMultipliesEveryRectangleAndMargin)
 {
     for (int kind = 0; kind < 5; ++kind) {
-        const auto one = makeKind(kind, 1.0f);
-        const auto five = makeKind(kind, 5.0f);
+        const auto one = scaledKind(kind, 1.0f);
+        const auto five = scaledKind(kind, 5.0f);
         EXPECT_EQ(five->scale, 5.0f);
         for (size_t i = 0; i < one->drawAreas.size(); ++i) {
             const DrawAreaSet& a = one->drawAreas[i];
@@ -178,7 +178,7 @@ TEST(LayoutSetKinds, ScaleFiveMultipliesEveryRectangleAndMargin)
 
 TEST(LayoutSetKinds, ScaleChangesAndTheirLimits)
 {
-    LayoutSet_Beam beam("b", kSheet, 1.0f);
+    LayoutSet_Beam beam("b", kKindsSheet, 1.0f);
     const LayoutSet_Beam before = beam;
     beam.setScale(0.0f);  // taken as 1: nothing changes
     EXPECT_EQ(beam.drawAreas, before.drawAreas);
@@ -233,9 +233,9 @@ TEST(LayoutSetKinds, PaperNames)
             EXPECT_EQ(above.getPaperName(), t.above) << t.threshold << " at " << scale;
         }
     }
-    EXPECT_EQ(LayoutSet_Beam("b", kSheet, 1.0f).getPaperName(), "A2");
-    EXPECT_EQ(LayoutSet_Beam("b", kSheet, 2.0f).getPaperName(), "A2");  // sheet scaled with it
-    LayoutSet_Beam doubled("b", kSheet, 1.0f);
+    EXPECT_EQ(LayoutSet_Beam("b", kKindsSheet, 1.0f).getPaperName(), "A2");
+    EXPECT_EQ(LayoutSet_Beam("b", kKindsSheet, 2.0f).getPaperName(), "A2");  // sheet scaled with it
+    LayoutSet_Beam doubled("b", kKindsSheet, 1.0f);
     doubled.scale = 2.0f;  // the same sheet read at scale 2
     EXPECT_EQ(doubled.getPaperName(), "A4");
     LayoutSet_Beam big("b", LayoutRect(0, 0.84f, 1.188f, 0), 1.0f);
@@ -248,9 +248,9 @@ TEST(LayoutSetKinds, TableTextFactorFollowsTheManager)
 {
     LayoutManager manager;
     manager.tableTextHeight = 0.005f;
-    EXPECT_EQ(LayoutSet_Column("c", kSheet, 1.0f).tableTextFactor, 2.0f);
+    EXPECT_EQ(LayoutSet_Column("c", kKindsSheet, 1.0f).tableTextFactor, 2.0f);
     // Inner boxes count margins in the manager's table text height.
-    LayoutSet_Beam beam("b", kSheet, 1.0f);
+    LayoutSet_Beam beam("b", kKindsSheet, 1.0f);
     const LayoutRect inner = beam.drawAreaInnerRect(beam.drawAreas[0]);
     EXPECT_NEAR(inner.left, 0.0378f + 0.015f, kTol);
     EXPECT_NEAR(inner.top, 0.4074f - 0.025f, kTol);
@@ -259,7 +259,7 @@ TEST(LayoutSetKinds, TableTextFactorFollowsTheManager)
 
 TEST(LayoutSetKinds, ExceedsFirstAreaSwapsForVerticalSets)
 {
-    LayoutSet_Beam beam("b", kSheet, 1.0f);
+    LayoutSet_Beam beam("b", kKindsSheet, 1.0f);
     const LayoutRect inner = beam.drawAreaInnerRect(beam.drawAreas[0]);
     const float w = layoutRectWidth(inner);
     const float h = layoutRectHeight(inner);
@@ -288,7 +288,7 @@ TEST(LayoutSetKinds, MoveToOrigin)
 
 TEST(LayoutSetKinds, DrawAreaAccessIgnoresBadIndices)
 {
-    LayoutSet_Column column("c", kSheet, 1.0f);
+    LayoutSet_Column column("c", kKindsSheet, 1.0f);
     EXPECT_EQ(column.getDrawArea(-1), DrawAreaSet{});
     EXPECT_EQ(column.getDrawArea(17), DrawAreaSet{});
     const auto before = column.drawAreas;
@@ -303,7 +303,7 @@ TEST(LayoutSetKinds, DrawAreaAccessIgnoresBadIndices)
 
 TEST(LayoutSetKinds, SlabPanelOrientation)
 {
-    LayoutSet_SubPlate panel("p", kSheet, 1.0f);
+    LayoutSet_SubPlate panel("p", kKindsSheet, 1.0f);
     const LayoutSet_SubPlate constructed = panel;
     panel.vertical = true;
     panel.arrangeForOrientation();
@@ -332,7 +332,7 @@ TEST(LayoutSetKinds, SlabPanelOrientation)
 
 TEST(LayoutSetKinds, SlabPanelOrientationAtScaleFive)
 {
-    LayoutSet_SubPlate panel("p", kSheet, 5.0f);
+    LayoutSet_SubPlate panel("p", kKindsSheet, 5.0f);
     const LayoutSet_SubPlate constructed = panel;
     panel.vertical = true;
     panel.arrangeForOrientation();
@@ -347,7 +347,7 @@ TEST(LayoutSetKinds, SlabPanelOrientationAtScaleFive)
 
 TEST(LayoutSetKinds, LinkedExtents)
 {
-    LayoutSet_SubPlate panel("p", kSheet, 1.0f);
+    LayoutSet_SubPlate panel("p", kKindsSheet, 1.0f);
     panel.setPlanWidth(0.1f);
     for (int i : {0, 1, 3})
         EXPECT_NEAR(panel.drawAreas[i].rect.bottom, panel.drawAreas[i].rect.top - 0.1f, 1e-6f) << i;
@@ -356,7 +356,7 @@ TEST(LayoutSetKinds, LinkedExtents)
         EXPECT_NEAR(panel.drawAreas[i].rect.right, panel.drawAreas[i].rect.left + 0.2f, 1e-6f) << i;
     EXPECT_NEAR(panel.drawAreas[3].rect.right, 0.3365f, kTol);  // section 2-2 not in the length group
 
-    LayoutSet_SubStair stair("s", kSheet, 1.0f);
+    LayoutSet_SubStair stair("s", kKindsSheet, 1.0f);
     const LayoutSet_SubStair before = stair;
     stair.setSectionWidth(0.05f);
     for (int i : {4, 5, 7, 8, 9}) {

@@ -19,6 +19,7 @@
 
 using namespace zel;
 using layoutbytes::Bytes;
+using layoutbytes::framed;
 using testsupport::toHex;
 
 namespace {
@@ -67,11 +68,6 @@ protected:
     void TearDown() override { saved.makeCurrent(); }
     SheetSwitchSet saved = SheetSwitchSet::current();
 };
-
-std::string framed(const Bytes& body)
-{
-    return std::string(1, '\0') + body.s;  // the stream's format flag
-}
 
 const int kVersions[] = {120, 130, 140, 143, 144, 158, 159, 161, 162, 197, 198, 199, 200, 244, 245,
                          300, 318, 319, 326, 327, 336, 337, 361, 362, 374, 375, 379, 380, 432, 433,

@@ -21,21 +21,21 @@ using namespace zel;
 
 namespace {
 
-const LayoutRect kSheet(0.0f, 0.42f, 0.594f, 0.0f);
+const LayoutRect kUndoSheet(0.0f, 0.42f, 0.594f, 0.0f);
 
-std::shared_ptr<LayoutSet_Base> makeKind(int kind)
+std::shared_ptr<LayoutSet_Base> undoKind(int kind)
 {
     switch (kind) {
     case 0:
-        return std::make_shared<LayoutSet_SubPlate>("p", kSheet, 1.0f);
+        return std::make_shared<LayoutSet_SubPlate>("p", kUndoSheet, 1.0f);
     case 1:
-        return std::make_shared<LayoutSet_Beam>("b", kSheet, 1.0f);
+        return std::make_shared<LayoutSet_Beam>("b", kUndoSheet, 1.0f);
     case 2:
-        return std::make_shared<LayoutSet_Column>("c", kSheet, 1.0f);
+        return std::make_shared<LayoutSet_Column>("c", kUndoSheet, 1.0f);
     case 3:
         return std::make_shared<LayoutSet_WallOutFrame>("w", LayoutRect(0, 0.42f, 1.188f, 0), 1.0f);
     default:
-        return std::make_shared<LayoutSet_SubStair>("s", kSheet, 1.0f);
+        return std::make_shared<LayoutSet_SubStair>("s", kUndoSheet, 1.0f);
     }
 }
 
@@ -84,7 +84,7 @@ TEST_F(LayoutUndo, EveryBaseCodeUndoesAndRedoesItsChange)
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << "kind " << kind << " code " << c.code);
             stack.reset();
-            const auto set = makeKind(kind);
+            const auto set = undoKind(kind);
             set->extraTexts.push_back({"kept", LayoutRect(0, 0.1f, 0.1f, 0), 0.003f});
             const std::string before = stateOf(*set);
             UndoBase* group = nullptr;
@@ -105,7 +105,7 @@ TEST_F(LayoutUndo, EveryBaseCodeUndoesAndRedoesItsChange)
 TEST_F(LayoutUndo, EveryDrawAreaOfEveryKind)
 {
     for (int kind = 0; kind < 5; ++kind) {
-        const auto set = makeKind(kind);
+        const auto set = undoKind(kind);
         const int count = static_cast<int>(set->drawAreas.size());
         for (int index = 0; index < count; ++index) {
             stack.reset();
@@ -136,7 +136,7 @@ TEST_F(LayoutUndo, EveryDrawAreaOfEveryKind)
 
 TEST_F(LayoutUndo, GroupedRecordsUndoInOneStep)
 {
-    const auto set = makeKind(4);
+    const auto set = undoKind(4);
     const auto before = set->drawAreas;
     UndoBase* group = nullptr;
     set->recordAreaUndo(group, 0);
@@ -158,7 +158,7 @@ TEST_F(LayoutUndo, GroupedRecordsUndoInOneStep)
 
 TEST_F(LayoutUndo, RecordUndoCodesSortsAndDropsRepeats)
 {
-    const auto set = makeKind(1);
+    const auto set = undoKind(1);
     UndoBase* group = nullptr;
     set->recordUndoCodes(group, {1006, 1001, 1006});
     ASSERT_NE(group, nullptr);
@@ -172,7 +172,7 @@ TEST_F(LayoutUndo, RecordUndoCodesSortsAndDropsRepeats)
 
 TEST_F(LayoutUndo, ScaleUndoRescalesEverything)
 {
-    const auto set = makeKind(0);
+    const auto set = undoKind(0);
     const auto before = set->drawAreas;
     const TextAreaSet title = set->titleArea;
     UndoBase* group = nullptr;
@@ -191,7 +191,7 @@ TEST_F(LayoutUndo, SnapshotOfVerticalKeepsTextsAndMarginsAtAnyScale)
 {
     for (float scale : {1.0f, 5.0f}) {
         stack.reset();
-        auto set = std::make_shared<LayoutSet_SubPlate>("p", kSheet, scale);
+        auto set = std::make_shared<LayoutSet_SubPlate>("p", kUndoSheet, scale);
         set->extraTexts.push_back({"one", LayoutRect(0, 0.1f, 0.1f, 0), 0.003f});
         set->extraTexts.push_back({"two", LayoutRect(0, 0.2f, 0.2f, 0), 0.003f});
         const auto areas = set->drawAreas;
@@ -211,7 +211,7 @@ TEST_F(LayoutUndo, SnapshotOfVerticalKeepsTextsAndMarginsAtAnyScale)
 
 TEST_F(LayoutUndo, SnapshotRestoreLeavesTheSwitchesAlone)
 {
-    const auto set = makeKind(1);
+    const auto set = undoKind(1);
     const std::string bytes = set->snapshot();
     beamSheetOptions[3] = 0;
     set->restoreSnapshot(bytes);
@@ -221,7 +221,7 @@ TEST_F(LayoutUndo, SnapshotRestoreLeavesTheSwitchesAlone)
 
 TEST_F(LayoutUndo, SetsWithoutAnOwnerRaise)
 {
-    LayoutSet_Beam plain("b", kSheet, 1.0f);
+    LayoutSet_Beam plain("b", kUndoSheet, 1.0f);
     UndoBase* group = nullptr;
     EXPECT_THROW(plain.recordAreaUndo(group, 0), std::bad_weak_ptr);
 }
@@ -288,7 +288,7 @@ TEST_F(LayoutUndo, ContentsScaleUndoRestoresOnlyTheNumber)
 
 TEST_F(LayoutUndo, ManagerListCodes)
 {
-    const LayoutRect sheet = kSheet;
+    const LayoutRect sheet = kUndoSheet;
     for (int kind = 0; kind < 5; ++kind) {
         stack.reset();
         manager.reset();

@@ -8,13 +8,12 @@
 #include "layout/ProjectionSet.h"
 #include "layout/SectionData.h"
 #include "layout/TubeSilhouettes.h"
+#include "vorn/core/Math.h"
 
 using namespace zel;
 using VORN::Vector3;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 void expectVector(const Vector3& got, const Vector3& expected, float tolerance = 1e-4f)
 {
@@ -135,7 +134,7 @@ TEST(TubeSections, StraightTubeSilhouettesAndEndEllipses)
 
     // A ring whose normal makes 60 degrees with the view axis: an ellipse of ratio cos 60 and
     // major axis r.
-    const float phi = kPi / 3;
+    const float phi = VORN::Math::PI / 3;
     const Vector3 axis(std::sin(phi), 0, std::cos(phi));
     ProjectionSet tilted;
     tilted.chains.push_back({ring({0, 0, 0}, -axis, axis, 0.2f, ProjectionData_Arc::kEndCap)});
@@ -145,7 +144,7 @@ TEST(TubeSections, StraightTubeSilhouettesAndEndEllipses)
     ASSERT_EQ(section2.ellipses.size(), 1u);
     EXPECT_NEAR(section2.ellipses[0].ratio, 0.5f, 1e-4f);
     EXPECT_NEAR(section2.ellipses[0].majorAxis.xy().length(), 0.2f, 1e-4f);
-    EXPECT_NEAR(section2.ellipses[0].endParam - section2.ellipses[0].startParam, 2 * kPi, 1e-5f);
+    EXPECT_NEAR(section2.ellipses[0].endParam - section2.ellipses[0].startParam, 2 * VORN::Math::PI, 1e-5f);
 
     // A ring facing the viewer with nothing in front: a full circle of its radius.
     ProjectionSet facing;
@@ -159,14 +158,15 @@ TEST(TubeSections, StraightTubeSilhouettesAndEndEllipses)
 
 TEST(SectionData, FinaliseJoinsArcsAndDropsDuplicates)
 {
+    constexpr float pi = VORN::Math::PI;
     struct Case {
         const char* name;
         std::vector<std::pair<float, float>> arcs;
         std::vector<std::pair<float, float>> expected;
     };
-    for (const Case& c : {Case{"overlap", {{0, kPi / 2}, {kPi / 4, kPi}}, {{0, kPi}}},
-                          Case{"across 2 pi", {{3 * kPi / 2, 2 * kPi}, {0, kPi / 4}}, {{3 * kPi / 2, 9 * kPi / 4}}},
-                          Case{"negative start", {{-kPi / 2, kPi / 2}}, {{3 * kPi / 2, 5 * kPi / 2}}},
+    for (const Case& c : {Case{"overlap", {{0, pi / 2}, {pi / 4, pi}}, {{0, pi}}},
+                          Case{"across 2 pi", {{3 * pi / 2, 2 * pi}, {0, pi / 4}}, {{3 * pi / 2, 9 * pi / 4}}},
+                          Case{"negative start", {{-pi / 2, pi / 2}}, {{3 * pi / 2, 5 * pi / 2}}},
                           Case{"apart", {{0, 0.5f}, {1, 1.5f}}, {{0, 0.5f}, {1, 1.5f}}}}) {
         SCOPED_TRACE(c.name);
         SectionData data;

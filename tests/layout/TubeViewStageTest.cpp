@@ -11,6 +11,7 @@
 #include "layout/HiddenLineMesh.h"
 #include "layout/TubeSilhouettes.h"
 #include "rebar/RebarData.h"
+#include "vorn/core/Math.h"
 #include "ProjectionFixtures.h"
 
 using namespace zel;
@@ -19,8 +20,6 @@ using VORN::Quaternion;
 using VORN::Vector3;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
 
 MultiLine shapeOf(std::initializer_list<std::pair<Vector3, float>> vertices)
 {
@@ -68,7 +67,7 @@ TEST(BarTubeModel, VertexRules)
         MultiLine shape;
         size_t rings;
     };
-    const float t5 = std::tan(5 * kPi / 180), t10 = std::tan(10 * kPi / 180);
+    const float t5 = std::tan(5 * VORN::Math::PI / 180), t10 = std::tan(10 * VORN::Math::PI / 180);
     for (const Case& c : {Case{"0.2 mm from its predecessor", shapeOf({{{0, 0, 0}, 0}, {{0.0002f, 0, 0}, 0}, {{1, 0, 0}, 0}}), 2},
                           Case{"turns by 5 degrees", shapeOf({{{0, 0, 0}, 0}, {{1, 0, 0}, 0}, {{2, t5, 0}, 0}}), 2},
                           Case{"turns by 10 degrees", shapeOf({{{0, 0, 0}, 0}, {{1, 0, 0}, 0}, {{2, t10, 0}, 0}}), 3},
@@ -146,8 +145,8 @@ TEST(BarTubeModel, LBarFaceOnDrawsNoChordAcrossTheBend)
         expectNear(arc.centre, {1 - r, r, 0});
         float span = arc.endAngle - arc.startAngle;
         if (span < 0)
-            span += 2 * kPi;
-        EXPECT_NEAR(span, kPi / 2, 1e-4f);
+            span += 2 * VORN::Math::PI;
+        EXPECT_NEAR(span, VORN::Math::PI / 2, 1e-4f);
     }
 }
 
@@ -185,7 +184,7 @@ TEST(TubeViewStage, StraightBarThroughABox)
     // Seen along the bar (depth axis x), the cut faces face the viewer: no edge-on mark.
     bar.getShape() = shapeOf({{{-1, 0.5f, 0.5f}, 0}, {{2, 0.5f, 0.5f}, 0}});
     TubeViewInput alongX;
-    alongX.viewOrientation = Quaternion(VORN::Radian(kPi / 2), Vector3::UNIT_Y);
+    alongX.viewOrientation = Quaternion(VORN::Radian(VORN::Math::PI / 2), Vector3::UNIT_Y);
     alongX.viewMatrix.makeTransform(Vector3::ZERO, Vector3(1, 1, 1), alongX.viewOrientation);
     alongX.depthAxis = alongX.viewOrientation.Inverse() * Vector3::UNIT_Z;
     ProjectionSet seen = projectBarTube(mesh, bar, alongX);
@@ -203,7 +202,7 @@ TEST(TubeViewStage, RotatedMemberCapsUseTheWorldDepthAxis)
     bar.radius = 0.01f;
     bar.getShape() = shapeOf({{{-0.5f, 0.5f, -1}, 0}, {{-0.5f, 0.5f, 2}, 0}});
     TubeViewInput input;
-    input.objectOrientation = Quaternion(VORN::Radian(kPi / 2), Vector3::UNIT_Y);
+    input.objectOrientation = Quaternion(VORN::Radian(VORN::Math::PI / 2), Vector3::UNIT_Y);
     input.objectMatrix.makeTransform(Vector3::ZERO, Vector3(1, 1, 1), input.objectOrientation);
     // The view's depth axis in the member's own coordinates (world z is local -x or +x).
     input.depthAxis = input.objectOrientation.Inverse() * Vector3::UNIT_Z;

@@ -26,13 +26,13 @@ namespace {
 namespace fs = std::filesystem;
 using onlinetest::StubProcess;
 
-const std::string kPass = "Shared-pass-phrase-of-33-chars!!x";
+const std::string kExchangePass = "Shared-pass-phrase-of-33-chars!!x";
 const std::string kNewPass = "session-pass-from-the-greeting-42";
 const std::string kPassword = "Secret-Pw-7731";
 
 std::map<std::string, std::string> stubEnv()
 {
-    return {{"STUB_PASS", kPass}, {"STUB_NEW_PASS", kNewPass}};
+    return {{"STUB_PASS", kExchangePass}, {"STUB_NEW_PASS", kNewPass}};
 }
 
 std::string requestBody(const std::string& extra = {})
@@ -68,7 +68,7 @@ class SessionExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        globalSettings["SessionPassPhrase"] = kPass;
+        globalSettings["SessionPassPhrase"] = kExchangePass;
         setCurrentUserName("tester");
         setAccountPassword(kPassword);
         sessionLimits().readMs = 3000;
@@ -188,7 +188,7 @@ TEST_F(SessionExchangeTest, ASilentServerIsBoundedByTheReadLimit)
     auto s = makeSession(context);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(s->connect("127.0.0.1", server->port()));  // the greeting wait ends, the socket stays
-    EXPECT_EQ(s->passPhrase(), kPass);
+    EXPECT_EQ(s->passPhrase(), kExchangePass);
     EXPECT_TRUE(s->sendMessage(38, requestBody()));
     EXPECT_EQ(s->receiveReply().id, 0u);
     EXPECT_EQ(s->receiveFile().id, 0u);
@@ -204,7 +204,7 @@ TEST_F(SessionExchangeTest, AGreetingUnderAnotherPassPhraseKeepsTheDefault)
     auto server = stub({"--fault", "wrong-pass"});
     std::shared_ptr<session> s;
     const Reply r = exchange38(*server, &s);
-    EXPECT_EQ(s->passPhrase(), kPass);
+    EXPECT_EQ(s->passPhrase(), kExchangePass);
     EXPECT_TRUE(r.succeeded(38));
 }
 
@@ -390,9 +390,9 @@ TEST_F(SessionFileTest, NoSecretReachesTheOutput)
     const std::string output = testsupport::readFileBytes(captured);
     const auto records = server->records();
     EXPECT_EQ(records.size(), 2u);
-    for (const std::string& secret : {kPass, kNewPass, kPassword})
+    for (const std::string& secret : {kExchangePass, kNewPass, kPassword})
         EXPECT_EQ(output.find(secret), std::string::npos);
-    EXPECT_EQ(testsupport::readFileBytes(server->stderrPath()).find(kPass), std::string::npos);
+    EXPECT_EQ(testsupport::readFileBytes(server->stderrPath()).find(kExchangePass), std::string::npos);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 using testsupport::hexBytes;
 using testsupport::toHex;
 
-const std::string kPass = "0123456789abcdefghijABCDEFGHIJ-_!";  // 33 characters, as the server's
+const std::string kWirePass = "0123456789abcdefghijABCDEFGHIJ-_!";  // 33 characters, as the server's
 
 std::string wireOf(const FragmentQueue& q)
 {
@@ -52,7 +52,7 @@ class SessionWireTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        globalSettings["SessionPassPhrase"] = kPass;
+        globalSettings["SessionPassPhrase"] = kWirePass;
         s = makeSession(context);
     }
     void TearDown() override { globalSettings.erase("SessionPassPhrase"); }
@@ -109,8 +109,8 @@ TEST_F(SessionWireTest, EnciphermentMatchesOpensslsCommandLine)
     // Key and vector by the session's rule, computed with openssl's own digest.
     std::string keyHex, ivHex;
     testsupport::TempDir dir;
-    testsupport::writeFileBytes(dir.path() / "p", kPass);
-    testsupport::writeFileBytes(dir.path() / "zp", "0" + kPass);
+    testsupport::writeFileBytes(dir.path() / "p", kWirePass);
+    testsupport::writeFileBytes(dir.path() / "zp", "0" + kWirePass);
     testsupport::writeFileBytes(dir.path() / "body", body);
     ASSERT_EQ(testsupport::runProgram({"openssl", "dgst", "-md5", "-r", (dir.path() / "p").string()}, &keyHex), 0);
     ASSERT_EQ(testsupport::runProgram({"openssl", "dgst", "-md5", "-r", (dir.path() / "zp").string()}, &ivHex), 0);

@@ -65,7 +65,7 @@ float segmentDistance(V p1, V q1, V p2, V q2, V& mid)
     return (c1 - c2).length();
 }
 
-std::vector<V> points(const RebarData& bar)
+std::vector<V> barPoints(const RebarData& bar)
 {
     std::vector<V> out;
     for (const SingleLine& l : bar.baseLines.empty() ? bar.shape.lines : bar.baseLines)
@@ -94,7 +94,7 @@ public:
                 RebarData& b = *bars[k];
                 if (a.owner == b.owner)
                     continue;
-                const std::vector<V> pa = points(a), pb = points(b);
+                const std::vector<V> pa = barPoints(a), pb = barPoints(b);
                 for (size_t ea = 1; ea < pa.size(); ++ea)
                     for (size_t eb = 1; eb < pb.size(); ++eb) {
                         V mid;

@@ -29,7 +29,7 @@ void endRecord516(HandBytes& h, int32_t type)
     h.i(type).f(0).f(0).f(0).f(1).f(0).f(0).i(0).s("").f(0).f(0);
 }
 
-std::string saved(const RebarData& bar)
+std::string savedBar(const RebarData& bar)
 {
     ArchiveWriter w;
     bar.save(w);
@@ -74,12 +74,12 @@ TEST(BarRecords, GoldenBytesOfThePlainRecord)
     h.i(0).i(0);
     emptyLines(h, 516);
     h.b(false).i(16).f(0).f(0).f(0).f(0).f(0).f(0).f(5).b(false).i(0).i(0).f(0).f(0);
-    EXPECT_EQ(saved(*bar), h.bytes);
+    EXPECT_EQ(savedBar(*bar), h.bytes);
 
     // Kind 16 stores no lines even when it has some.
     bar->shape.addPoint(Vector3(0, 0, 0));
     bar->shape.addPoint(Vector3(1, 0, 0));
-    EXPECT_EQ(saved(*bar), h.bytes);
+    EXPECT_EQ(savedBar(*bar), h.bytes);
     Loader l(h.bytes);
     auto back = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
     back->load(l, 516);
@@ -93,14 +93,14 @@ TEST(BarRecords, RemovedBarWritesNothing)
     auto bar = sampleBar();
     bar->removed = 1;
     HandBytes empty;
-    EXPECT_EQ(saved(*bar), empty.bytes);
+    EXPECT_EQ(savedBar(*bar), empty.bytes);
 }
 
 TEST(BarRecords, SaveLoadSaveIsIdenticalAndWritingKeepsTheHooks)
 {
     auto bar = sampleBar();
     const auto hooked = bar->shape.lines;
-    const std::string first = saved(*bar);
+    const std::string first = savedBar(*bar);
     // Writing stored the drawn lines and left the bar as it was.
     ASSERT_EQ(bar->shape.lines.size(), hooked.size());
     EXPECT_EQ(bar->shape.lines[0].vertices.size(), hooked[0].vertices.size());
@@ -110,7 +110,7 @@ TEST(BarRecords, SaveLoadSaveIsIdenticalAndWritingKeepsTheHooks)
     auto back = RebarBatch::createRebarData(nullptr, RebarKind::Plain);
     back->load(l, 516);
     EXPECT_TRUE(l.atEnd());
-    EXPECT_EQ(saved(*back), first);
+    EXPECT_EQ(savedBar(*back), first);
     EXPECT_EQ(back->endPoints[1].name, "端部");
     EXPECT_FLOAT_EQ(back->endPoints[1].hookParamB, 0.25f);
     ASSERT_TRUE(back->extraEndPoints[1]);
@@ -130,7 +130,7 @@ TEST(BarRecords, EveryCutRaisesLoaderError)
     bar->rebuild();
     ASSERT_TRUE(bar->startPlate);
     bar->startPlate->buildPipes({bar->startPlate->position, bar->startPlate->position + Vector3(0, 0.1f, 0)});
-    const std::string full = saved(*bar);
+    const std::string full = savedBar(*bar);
     int completed = 0;
     for (size_t cut = 1; cut < full.size(); ++cut) {
         Loader l(full.substr(0, cut));

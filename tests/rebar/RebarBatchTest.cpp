@@ -18,9 +18,9 @@ using VORN::Vector3;
 
 namespace {
 
-class Member : public BaseObject {
+class BatchMember : public BaseObject {
 public:
-    explicit Member(uint32_t flag = 0x1000) : flag_(flag) {}
+    explicit BatchMember(uint32_t flag = 0x1000) : flag_(flag) {}
     const uint32_t& getTypeFlag() const override { return flag_; }
     void updateCollisionData() override { dirtyFlags[0] = 0; }
     void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
@@ -36,7 +36,7 @@ void giveLine(RebarData& bar, float x, int vertices = 2)
     bar.shape.lines = {line};
 }
 
-std::string saved(const RebarBatch& group)
+std::string savedGroup(const RebarBatch& group)
 {
     ArchiveWriter w;
     group.save(w);
@@ -88,7 +88,7 @@ TEST(RebarBatch, SortedInsertGoesAfterEqualKeys)
 
 TEST(RebarBatch, GroupIsRemovedOnlyWithItsMember)
 {
-    auto member = std::make_shared<Member>();
+    auto member = std::make_shared<BatchMember>();
     auto group = std::make_shared<RebarBatch>();
     member->addChild(group);
     group->setRemoved(true, true, false);
@@ -120,7 +120,7 @@ TEST(RebarBatch, CopyTakesBarsAndTrussBars)
 TEST(RebarBatch, EmptyGroupRecordAndOldBarsStayRemoved)
 {
     RebarBatch group;
-    const std::string bytes = saved(group);
+    const std::string bytes = savedGroup(group);
     HandBytes tail;
     tail.i(0).i(1).i(0);  // no bars (and no kind), marker, no truss bars
     EXPECT_EQ(bytes, objectRecord(group) + tail.bytes.substr(1));
@@ -147,14 +147,14 @@ TEST(RebarBatch, SingleClassGroupKeepsItsLayout)
     for (const auto& bar : group.rebars) bar->save(expected);
     expected.writeInt(1);
     expected.writeInt(0);
-    EXPECT_EQ(saved(group), expected.bytes());
+    EXPECT_EQ(savedGroup(group), expected.bytes());
 }
 
 TEST(RebarBatch, ReloadReusesBarsInTheirOrder)
 {
     RebarBatch writer;
     for (int i = 0; i < 3; ++i) giveLine(*writer.addRebar(16), float(i));
-    const std::string bytes = saved(writer);
+    const std::string bytes = savedGroup(writer);
 
     RebarBatch group;
     auto a = group.addRebar(16);
@@ -189,7 +189,7 @@ TEST(RebarBatch, MixedClassGroupRoundTripsWhole)
     auto plain2 = group.addRebar(1);
     giveLine(*plain2, 3);
     group.addWalkingReinforcement()->setPathPoints({{Vector3(0, 0, 0), 1.0f}});
-    const std::string bytes = saved(group);
+    const std::string bytes = savedGroup(group);
 
     RebarBatch back;
     Loader l(bytes);
@@ -227,7 +227,7 @@ TEST(RebarBatch, ShortLineBarIsRemovedAndOfferedForReuse)
     giveLine(*one, 0, 2);
     auto two = writer.addRebar(1);
     giveLine(*two, 1, 2);
-    std::string bytes = saved(writer);
+    std::string bytes = savedGroup(writer);
     RebarBatch group;
     Loader l(bytes);
     ASSERT_TRUE(group.load(l, 516));
@@ -324,7 +324,7 @@ TEST(RebarBatch, DamagedGroupStopsAtTheNextSection)
 {
     RebarBatch writer;
     giveLine(*writer.addRebar(1), 0);
-    std::string bytes = saved(writer);
+    std::string bytes = savedGroup(writer);
     // Cut the group short and put the panel's next section after it.
     bytes = bytes.substr(0, bytes.size() - 12);
     ArchiveWriter next;
@@ -340,7 +340,7 @@ TEST(RebarBatch, DamagedGroupStopsAtTheNextSection)
     EXPECT_EQ(after, 77);
 
     // An undamaged group reads whole and stops before the tag.
-    const std::string whole = saved(writer) + next.bytes().substr(1);
+    const std::string whole = savedGroup(writer) + next.bytes().substr(1);
     Loader l2(whole);
     RebarBatch good;
     EXPECT_TRUE(good.loadBounded(l2, 516, "[rx]"));
@@ -354,7 +354,7 @@ TEST(RebarBatch, EveryCutFailsCleanly)
     giveLine(*writer.addRebar(1), 0);
     giveLine(*writer.addRebar(4096), 1);
     writer.addWalkingReinforcement()->setPathPoints({{Vector3(0, 0, 0), 1.0f}});
-    const std::string bytes = saved(writer);
+    const std::string bytes = savedGroup(writer);
     for (size_t cut = 1; cut < bytes.size(); ++cut) {
         RebarBatch group;
         Loader l(bytes.substr(0, cut));

@@ -30,7 +30,7 @@ struct RingLibrary {
     }
 };
 
-std::vector<Vector3> points(const SingleLine& line)
+std::vector<Vector3> linePoints(const SingleLine& line)
 {
     std::vector<Vector3> out;
     for (const auto& v : line.vertices) out.push_back(v.position());
@@ -121,8 +121,8 @@ TEST(RebarDataRing, Type0LoopWithoutTails)
     const auto& line = ring.shape.lines[0];
     ASSERT_EQ(line.vertices.size(), 8u);
     const float v = 0.021f;
-    EXPECT_EQ(points(line).front(), Vector3(-0.25f, 0, 0));
-    EXPECT_EQ(points(line).back(), Vector3(0.25f, 0, 0));
+    EXPECT_EQ(linePoints(line).front(), Vector3(-0.25f, 0, 0));
+    EXPECT_EQ(linePoints(line).back(), Vector3(0.25f, 0, 0));
     EXPECT_FLOAT_EQ(line.vertices[4].y, 0.11f - 0.04f);  // top of the arch at Hh - a
     EXPECT_FLOAT_EQ(line.vertices[4].arcValue, -0.04f);
     EXPECT_FLOAT_EQ(line.vertices[2].arcValue, -v);
@@ -137,7 +137,7 @@ TEST(RebarDataRing, Type0TailsAndOrientation)
     ring.ringName = "loop";
     ring.ringOrientation = Quaternion(VORN::Radian(VORN::Math::HALF_PI), Vector3::UNIT_Y);
     ring.rebuild();
-    const auto pts = points(ring.shape.lines[0]);
+    const auto pts = linePoints(ring.shape.lines[0]);
     ASSERT_EQ(pts.size(), 12u);
     // Local (-E, 0, L4) = (-0.25, 0, -0.1) turned a quarter about +Y: (x, z) -> (z, -x).
     EXPECT_NEAR(pts[0].x, -0.1f, 1e-6f);

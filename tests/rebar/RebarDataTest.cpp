@@ -13,7 +13,7 @@ using VORN::Vector3;
 
 namespace {
 
-std::shared_ptr<RebarData> straightBar(float length, float radius = 0.004f, int32_t kind = 1)
+std::shared_ptr<RebarData> straightBarOfLength(float length, float radius = 0.004f, int32_t kind = 1)
 {
     auto bar = RebarBatch::createRebarData(nullptr, kind);
     bar->radius = radius;
@@ -49,7 +49,7 @@ TEST(RebarData, NewBarHasTheDocumentedDefaults)
 
 TEST(RebarData, SmallOffsetChangeLeavesPlatesAlone)
 {
-    auto bar = straightBar(1.0f);
+    auto bar = straightBarOfLength(1.0f);
     bar->startPlate = makeAnchorPlate();
     bar->startPlate->position = Vector3(5, 5, 5);
     bar->setOffset(Vector3(0.00005f, 0, 0));
@@ -62,7 +62,7 @@ TEST(RebarData, SmallOffsetChangeLeavesPlatesAlone)
 
 TEST(RebarData, EndRecordDifferingOnlyInSecondHookValueChangesNothing)
 {
-    auto bar = straightBar(1.0f);
+    auto bar = straightBarOfLength(1.0f);
     RebarData::EndPointProperty end = bar->endPoints[0];
     end.hookParamB = 0.7f;
     bar->setEndPointProperty(true, end);
@@ -77,7 +77,7 @@ TEST(RebarData, EndRecordDifferingOnlyInSecondHookValueChangesNothing)
 
 TEST(RebarData, RemovingLines)
 {
-    auto bar = straightBar(1.0f);
+    auto bar = straightBarOfLength(1.0f);
     MultiLine m;
     for (int i = 0; i < 3; ++i) {
         SingleLine line;
@@ -100,7 +100,7 @@ TEST(RebarData, RemovingLines)
 
 TEST(RebarData, WeightOfOneMetre)
 {
-    auto bar = straightBar(1.0f);
+    auto bar = straightBarOfLength(1.0f);
     EXPECT_NEAR(bar->computeWeight(-1), 7850 * 3.14159265 * 0.000016, 1e-4);
     EXPECT_NEAR(bar->computeWeight(-1), 0.3946, 1e-4);
     bar->shape.lines[0].sweepRadius = 0.006f;
@@ -113,7 +113,7 @@ TEST(RebarData, WeightOfOneMetre)
 TEST(RebarData, UnitWeightsFollowTheSteelStandard)
 {
     for (int d : {6, 8, 10, 12, 14, 16, 18, 20, 22, 25, 28, 32, 36, 40, 50}) {
-        auto bar = straightBar(1.0f, float(d) / 2000.0f);
+        auto bar = straightBarOfLength(1.0f, float(d) / 2000.0f);
         const double nominal = 0.00617 * d * d;
         EXPECT_NEAR(bar->computeWeight(-1), nominal, nominal * 0.001) << d;
     }
@@ -122,7 +122,7 @@ TEST(RebarData, UnitWeightsFollowTheSteelStandard)
 TEST(RebarData, CopyKeepsKindOwnerPlatesAndBendFactor)
 {
     RebarBatch group;
-    auto source = straightBar(2.0f, 0.01f, 8);
+    auto source = straightBarOfLength(2.0f, 0.01f, 8);
     source->endPoints[1].type = 3;
     source->setStartExtraProperty({});
     source->axisStart = Vector3(0, 0, 0);
@@ -144,7 +144,7 @@ TEST(RebarData, CopyKeepsKindOwnerPlatesAndBendFactor)
 
 TEST(RebarData, MirrorReverseSwapsEnds)
 {
-    auto bar = straightBar(1.0f);
+    auto bar = straightBarOfLength(1.0f);
     bar->offset = Vector3(0, 0, 2);
     bar->endPoints[0].type = 3;
     bar->selectedLines = {0};
@@ -157,7 +157,7 @@ TEST(RebarData, MirrorReverseSwapsEnds)
 
 TEST(RebarData, SelectionIsSortedAndKeepsDuplicates)
 {
-    auto bar = straightBar(1.0f);
+    auto bar = straightBarOfLength(1.0f);
     bar->setSelectedLines({3, 1, 1});
     EXPECT_EQ(bar->selectedLines, (std::vector<int32_t>{1, 1, 3}));
     bar->addSelectedLines({0});

@@ -15,7 +15,7 @@ using VORN::Vector3;
 
 namespace {
 
-std::shared_ptr<RebarData> straightBar(const Vector3& a, const Vector3& b, float radius = 0.005f)
+std::shared_ptr<RebarData> straightBarBetween(const Vector3& a, const Vector3& b, float radius = 0.005f)
 {
     auto bar = std::make_shared<RebarData>();
     bar->radius = radius;
@@ -37,9 +37,9 @@ struct Grid {
     {
         std::vector<std::shared_ptr<RebarData>> a, b;
         for (int i = 0; i < rows; ++i)
-            a.push_back(straightBar(Vector3(-0.1f, 0.2f * i, 0), Vector3(0.2f * columns, 0.2f * i, 0)));
+            a.push_back(straightBarBetween(Vector3(-0.1f, 0.2f * i, 0), Vector3(0.2f * columns, 0.2f * i, 0)));
         for (int j = 0; j < columns; ++j)
-            b.push_back(straightBar(Vector3(0.2f * j, -0.1f, upper), Vector3(0.2f * j, 0.2f * rows, upper)));
+            b.push_back(straightBarBetween(Vector3(0.2f * j, -0.1f, upper), Vector3(0.2f * j, 0.2f * rows, upper)));
         appendBarBoxes(layout, a, group.get(), 0.003f, 1, false);
         appendBarBoxes(layout, b, group.get(), 0.003f, 1, true);
         keep = a;
@@ -90,10 +90,10 @@ TEST(TieGrid, DefaultsOfTheLayout)
 TEST(TieGrid, BoxesOfBarsHoopsAndSlopingRuns)
 {
     TieGridLayout l = barSpecDefaults();
-    auto along = straightBar(Vector3(0, 0, 0), Vector3(1, 0, 0));
+    auto along = straightBarBetween(Vector3(0, 0, 0), Vector3(1, 0, 0));
     along->offset = Vector3(0, 0.5f, 0);
-    auto sloping = straightBar(Vector3(0, 0, 0), Vector3(1, 1, 0));
-    auto risingOnly = straightBar(Vector3(0, 0, 0), Vector3(0, 1, 0.3f));  // along V, rising in the normal
+    auto sloping = straightBarBetween(Vector3(0, 0, 0), Vector3(1, 1, 0));
+    auto risingOnly = straightBarBetween(Vector3(0, 0, 0), Vector3(0, 1, 0.3f));  // along V, rising in the normal
     auto hoop12 = std::make_shared<RebarData_Hooping>();
     hoop12->hoopType = 12;
     auto hoop = std::make_shared<RebarData_Hooping>();
@@ -288,7 +288,7 @@ TEST(TieGrid, TieOverAnAnchorPlateIsLengthenedAndTurned)
     auto group = std::make_shared<RebarBatch>();
     TieGridLayout l = barSpecDefaults();
     l.endFlagsB = 0;
-    appendBarBoxes(l, {straightBar(Vector3(0, 0, 0), Vector3(1, 0, 0))}, group.get(), 0.003f, 1, false);
+    appendBarBoxes(l, {straightBarBetween(Vector3(0, 0, 0), Vector3(1, 0, 0))}, group.get(), 0.003f, 1, false);
 
     auto plate = std::make_shared<AnchorPlate>();
     plate->type = 2;
@@ -328,12 +328,12 @@ TEST(TieGrid, RowGapStartsCountingAfterTheJump)
     g.layout.boxesA.clear();
     std::vector<std::shared_ptr<RebarData>> rows;
     for (float y : {0.0f, 0.2f, 0.4f, 0.6f, 1.0f, 1.2f})
-        rows.push_back(straightBar(Vector3(-0.1f, y, 0), Vector3(0.6f, y, 0)));
+        rows.push_back(straightBarBetween(Vector3(-0.1f, y, 0), Vector3(0.6f, y, 0)));
     appendBarBoxes(g.layout, {rows[0]}, g.group.get(), 0.003f, 0, false);
     appendBarBoxes(g.layout, {rows.begin() + 1, rows.end()}, g.group.get(), 0.003f, 1, false);
     g.layout.boxesB.clear();
     std::vector<std::shared_ptr<RebarData>> columns;
-    for (float x : {0.0f, 0.2f, 0.4f}) columns.push_back(straightBar(Vector3(x, -0.1f, 0.03f), Vector3(x, 1.4f, 0.03f)));
+    for (float x : {0.0f, 0.2f, 0.4f}) columns.push_back(straightBarBetween(Vector3(x, -0.1f, 0.03f), Vector3(x, 1.4f, 0.03f)));
     appendBarBoxes(g.layout, columns, g.group.get(), 0.003f, 1, true);
     g.layout.rowGap = 0.3f;
     generateTies(g.layout, 1, 1, 0);

@@ -26,7 +26,7 @@ using VORN::Vector3;
 namespace {
 
 
-std::string saved(const walkingReinforcement& t)
+std::string savedTruss(const walkingReinforcement& t)
 {
     ArchiveWriter w;
     t.save(w);
@@ -115,7 +115,7 @@ TEST(TrussBar, RecordRoundTripKeepsEveryField)
     walkingReinforcement t;
     fill(t);
     ASSERT_EQ(t.pathX.size(), 2u);
-    const std::string bytes = saved(t);
+    const std::string bytes = savedTruss(t);
     walkingReinforcement back;
     Loader l(bytes);
     ASSERT_TRUE(back.load(l, 516));
@@ -131,7 +131,7 @@ TEST(TrussBar, RecordRoundTripKeepsEveryField)
     EXPECT_FLOAT_EQ(back.orientation.w, 0.5f);
     EXPECT_FALSE(back.removed);
     EXPECT_TRUE(back.dirty);
-    EXPECT_EQ(saved(back), bytes);
+    EXPECT_EQ(savedTruss(back), bytes);
 }
 
 TEST(TrussBar, VersionThresholds)
@@ -182,7 +182,7 @@ TEST(TrussBar, EveryCutFailsCleanly)
 {
     walkingReinforcement s;
     fill(s);
-    const std::string bytes = saved(s);
+    const std::string bytes = savedTruss(s);
     for (size_t cut = 1; cut < bytes.size(); ++cut) {
         walkingReinforcement t;
         Loader l(bytes.substr(0, cut));
@@ -533,11 +533,11 @@ TEST_P(TrussBarBounds, ReadingCutsPathsAndPitch)
     EXPECT_EQ(runLengths(t.pathZ), c.zKept);
     EXPECT_FLOAT_EQ(t.pipePitch, c.pitchKept);
 
-    const std::string bytes = saved(t);
+    const std::string bytes = savedTruss(t);
     walkingReinforcement back;
     Loader again(bytes);
     ASSERT_TRUE(back.load(again, 516));
-    EXPECT_EQ(saved(back), bytes);
+    EXPECT_EQ(savedTruss(back), bytes);
     EXPECT_EQ(log.count(kConsoleNotice), c.noted ? 1 : 0);
 }
 

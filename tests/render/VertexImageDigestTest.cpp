@@ -55,7 +55,7 @@ IndexArray chain(size_t n)
     return out;
 }
 
-std::vector<BarFrame> frames(size_t n)
+std::vector<BarFrame> digestFrames(size_t n)
 {
     std::vector<BarFrame> f(n);
     for (size_t i = 0; i < n; ++i)
@@ -64,7 +64,7 @@ std::vector<BarFrame> frames(size_t n)
     return f;
 }
 
-void cube(Vector3Array& p, Vector3Array& n, IndexArray& pi, IndexArray& ni)
+void digestCube(Vector3Array& p, Vector3Array& n, IndexArray& pi, IndexArray& ni)
 {
     for (int i = 0; i < 8; ++i)
         p.push_back(Vector3(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)));
@@ -84,7 +84,7 @@ struct DigestCase {
     const char* digest;
 };
 
-const VORN::Aabb kBox = VORN::Aabb::newFromExtents(Vector3(-1000, -1000, -1000), Vector3(1000, 1000, 1000));
+const VORN::Aabb kDigestBox = VORN::Aabb::newFromExtents(Vector3(-1000, -1000, -1000), Vector3(1000, 1000, 1000));
 
 }  // namespace
 
@@ -95,20 +95,20 @@ TEST(VertexImage, BuildersKeepTheirBytes)
          [](DynamicRenderable& r) {
              auto p = std::make_shared<Vector3Array>(positions(7));
              const CodeArray codes = indices({300, -5, 0x7FFFFFFF, 256, 1, 2});  // one short
-             return r.setLines(p, std::make_shared<IndexArray>(chain(7)), kBox, nullptr, &codes);
+             return r.setLines(p, std::make_shared<IndexArray>(chain(7)), kDigestBox, nullptr, &codes);
          },
          "d7cb273c127ea181"},
         {"lines without codes",
          [](DynamicRenderable& r) {
              return r.setLines(std::make_shared<Vector3Array>(positions(4, 9)),
-                               std::make_shared<IndexArray>(indices({3, 0, 1, 2, 2, 3})), kBox);
+                               std::make_shared<IndexArray>(indices({3, 0, 1, 2, 2, 3})), kDigestBox);
          },
          "c21294960a8b3880"},
         {"split lines",
          [](DynamicRenderable& r) {
              const CodeArray codes = indices({11, 12, 13, 14, 15});
              return r.setLinesLowShader(std::make_shared<Vector3Array>(positions(5, 3)),
-                                        std::make_shared<IndexArray>(indices({0, 4, 4, 2, 1, 3, 3, 3})), kBox,
+                                        std::make_shared<IndexArray>(indices({0, 4, 4, 2, 1, 3, 3, 3})), kDigestBox,
                                         nullptr, &codes);
          },
          "1e4194e6b8d428eb"},
@@ -118,43 +118,43 @@ TEST(VertexImage, BuildersKeepTheirBytes)
              auto n = std::make_shared<Vector3Array>();
              auto pi = std::make_shared<IndexArray>();
              auto ni = std::make_shared<IndexArray>();
-             cube(*p, *n, *pi, *ni);
-             return r.setTriangles(p, n, pi, ni, kBox);
+             digestCube(*p, *n, *pi, *ni);
+             return r.setTriangles(p, n, pi, ni, kDigestBox);
          },
          "c327adb16b8e744f"},
         {"bar lines with runs and extra vertices",
          [](DynamicRenderable& r) {
              const IndexArray extra = indices({1, 3, 5});
-             return r.setBarLines(positions(6, 4), frames(6), {{2, 0x12345, 7}, {1, 400, -9}, {2, 0x1FFFF, 3}},
-                                  chain(6), &extra, kBox);
+             return r.setBarLines(positions(6, 4), digestFrames(6), {{2, 0x12345, 7}, {1, 400, -9}, {2, 0x1FFFF, 3}},
+                                  chain(6), &extra, kDigestBox);
          },
          "e64c947ef13f64e1"},
         {"bar lines, runs shorter than the positions",
          [](DynamicRenderable& r) {
-             return r.setBarLines(positions(4, 5), frames(5), {{1, 77, 1}}, chain(4), nullptr, kBox);
+             return r.setBarLines(positions(4, 5), digestFrames(5), {{1, 77, 1}}, chain(4), nullptr, kDigestBox);
          },
          "b8edea31c0a2e1c9"},
         {"bar tubes solid, even ring",
          [](DynamicRenderable& r) {
-             return r.setBarTubes(positions(4, 6), frames(4), {{2, 256, 1}, {2, 513, 2}}, indices({0, 1, 1, 2, 2, 3}),
-                                  indices({0, 1, 3}), (8u << 24) | 0x100, kBox, 1);
+             return r.setBarTubes(positions(4, 6), digestFrames(4), {{2, 256, 1}, {2, 513, 2}}, indices({0, 1, 1, 2, 2, 3}),
+                                  indices({0, 1, 3}), (8u << 24) | 0x100, kDigestBox, 1);
          },
          "a3818d176c3c9be5"},
         {"bar tubes solid, odd ring, two bars",
          [](DynamicRenderable& r) {
-             return r.setBarTubes(positions(5, 7), frames(5), {{5, 1000, 4}}, indices({0, 1, 1, 2, 3, 4}),
-                                  indices({0, 2, 3, 4}), (5u << 24) | 0x20, kBox, 1);
+             return r.setBarTubes(positions(5, 7), digestFrames(5), {{5, 1000, 4}}, indices({0, 1, 1, 2, 3, 4}),
+                                  indices({0, 2, 3, 4}), (5u << 24) | 0x20, kDigestBox, 1);
          },
          "a6386cc4e68ee7f0"},
         {"bar tubes as lines",
          [](DynamicRenderable& r) {
-             return r.setBarTubes(positions(3, 8), frames(3), {{3, 256, 0}}, indices({0, 1, 1, 2}), indices({0, 2}),
-                                  6u << 24, kBox, 0);
+             return r.setBarTubes(positions(3, 8), digestFrames(3), {{3, 256, 0}}, indices({0, 1, 1, 2}), indices({0, 2}),
+                                  6u << 24, kDigestBox, 0);
          },
          "a1dce4901e67d060"},
         {"bar tubes without rings",
          [](DynamicRenderable& r) {
-             return r.setBarTubes(positions(3, 10), frames(3), {}, indices({0, 1, 1, 2}), indices({1}), 2u << 24, kBox,
+             return r.setBarTubes(positions(3, 10), digestFrames(3), {}, indices({0, 1, 1, 2}), indices({1}), 2u << 24, kDigestBox,
                                   1);
          },
          "3da91905f7691a4f"},
@@ -165,7 +165,7 @@ TEST(VertexImage, BuildersKeepTheirBytes)
              codes->push_back(5);
              codes->push_back(0x80000001u);
              codes->push_back(9);
-             return r.setPoints(std::make_shared<Vector3Array>(positions(4, 12)), colours, codes, kBox, false);
+             return r.setPoints(std::make_shared<Vector3Array>(positions(4, 12)), colours, codes, kDigestBox, false);
          },
          "3b31ff7780d50c15"},
         {"markers of every shape",
@@ -174,18 +174,18 @@ TEST(VertexImage, BuildersKeepTheirBytes)
              for (uint32_t shape = 0; shape <= 19; ++shape)
                  codes->push_back(shape | (shape % 3 == 0 ? 0x80u : 0u) | (shape << 8));
              return r.setPoints(std::make_shared<Vector3Array>(positions(20, 13)),
-                                std::make_shared<Vector3Array>(positions(20, 14)), codes, kBox, true);
+                                std::make_shared<Vector3Array>(positions(20, 14)), codes, kDigestBox, true);
          },
          "cc694ee9ea6527ef"},
         {"markers without colours or codes",
          [](DynamicRenderable& r) {
-             return r.setPoints(std::make_shared<Vector3Array>(positions(3, 15)), nullptr, nullptr, kBox, true);
+             return r.setPoints(std::make_shared<Vector3Array>(positions(3, 15)), nullptr, nullptr, kDigestBox, true);
          },
          "b5b36adc938645cc"},
         {"many markers, 32-bit indices",
          [](DynamicRenderable& r) {
              auto codes = std::make_shared<VORN::FastArray<uint32_t>>(3000, 12u);
-             return r.setPoints(std::make_shared<Vector3Array>(positions(3000, 16)), nullptr, codes, kBox, true);
+             return r.setPoints(std::make_shared<Vector3Array>(positions(3000, 16)), nullptr, codes, kDigestBox, true);
          },
          "23918e170fd9a016"},
     };

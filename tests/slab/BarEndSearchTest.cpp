@@ -20,7 +20,7 @@ using VORN::Vector3;
 namespace {
 
 // A plan rectangle of the given length along the axis angle (radians from X) and width.
-void setRectangle(SearchResult& r, Vector2 centre, float angle, float length, float width)
+void setTurnedRectangle(SearchResult& r, Vector2 centre, float angle, float length, float width)
 {
     const Vector2 u(std::cos(angle), std::sin(angle)), n(-u.y, u.x);
     r.recognisedOutline.clear();
@@ -57,7 +57,7 @@ struct Floor {
     std::shared_ptr<SearchResult> member(int32_t kind, Vector2 centre, float angle, float length, float width)
     {
         auto r = floor->search->createResult(kind);
-        setRectangle(*r, centre, angle, length, width);
+        setTurnedRectangle(*r, centre, angle, length, width);
         return r;
     }
 };
@@ -77,9 +77,9 @@ TEST(BarEndSearch, MemberAlongARayAndAlongAnEdge)
     BPCSearch search;
     auto from = search.createResult(5);
     auto beam = search.createResult(3);
-    setRectangle(*beam, Vector2(5.15f, 1), float(M_PI / 2), 4, 0.3f);
+    setTurnedRectangle(*beam, Vector2(5.15f, 1), float(M_PI / 2), 4, 0.3f);
     auto near = search.createResult(3);
-    setRectangle(*near, Vector2(3.1f, 1.8f), float(M_PI / 2), 0.4f, 0.2f);  // only across z 1.6 .. 2.0
+    setTurnedRectangle(*near, Vector2(3.1f, 1.8f), float(M_PI / 2), 0.4f, 0.2f);  // only across z 1.6 .. 2.0
 
     struct Case {
         Vector2 origin, direction;

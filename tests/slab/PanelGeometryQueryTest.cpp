@@ -24,7 +24,7 @@ std::shared_ptr<subPlate> panelWith(const plateSetting& s, float angleDegrees)
     return panel;
 }
 
-void setRectangle(subPlate& panel, float length, float width)
+void setPanelRectangle(subPlate& panel, float length, float width)
 {
     panel.baseOutline.clear();
     for (const Vector3& p : {Vector3(0, 0, 0), Vector3(length, 0, 0), Vector3(length, 0, width), Vector3(0, 0, width)})
@@ -120,14 +120,14 @@ TEST(PanelGeometryQueries, SizeInWholeMillimetres)
 {
     auto panel = panelWith(plateSetting{}, 0);
     EXPECT_EQ(panel->sizeInMillimetres(), (std::pair<int32_t, int32_t>{0, 0}));  // no vertices
-    setRectangle(*panel, 2.9996f, 1.2f);
+    setPanelRectangle(*panel, 2.9996f, 1.2f);
     EXPECT_EQ(panel->sizeInMillimetres(), (std::pair<int32_t, int32_t>{3000, 1200}));
 }
 
 TEST(PanelGeometryQueries, OutlineWithoutColumnsIsPublishedAndKeptWithoutColumns)
 {
     auto panel = panelWith(plateSetting{}, 0);
-    setRectangle(*panel, 3.0f, 1.2f);
+    setPanelRectangle(*panel, 3.0f, 1.2f);
     const auto first = panel->outlineWithoutColumns();
     ASSERT_FALSE(first->lines.empty());
     EXPECT_EQ(first->lines[0].vertices.size(), 4u);
@@ -137,7 +137,7 @@ TEST(PanelGeometryQueries, OutlineWithoutColumnsIsPublishedAndKeptWithoutColumns
     panel->cutColumnFootprints(copy);
     EXPECT_EQ(copy.lines[0].vertices.size(), 4u);
     // A new outline is published by the render-data update.
-    setRectangle(*panel, 2.0f, 1.2f);
+    setPanelRectangle(*panel, 2.0f, 1.2f);
     panel->publishOutlineWithoutColumns();
     EXPECT_NE(panel->outlineWithoutColumns(), first);
 }

@@ -15,7 +15,7 @@ using namespace zel;
 
 namespace {
 
-std::string savedRecord(const plateSetting& s)
+std::string savedSettingStream(const plateSetting& s)
 {
     ArchiveWriter w;
     s.save(w);
@@ -29,12 +29,12 @@ TEST(PlateHandRingName, FindingThePropertyWritesNothing)
     plateSetting s;
     s.createHandRings = 1;
     s.handRingTypeName = "no such ring";
-    const std::string before = savedRecord(s);
+    const std::string before = savedSettingStream(s);
     const auto ring = s.findHandRingProperty();
     ASSERT_TRUE(ring);
     EXPECT_NE(ring->name, "no such ring");
     EXPECT_EQ(s.handRingTypeName, "no such ring");
-    EXPECT_EQ(savedRecord(s), before);
+    EXPECT_EQ(savedSettingStream(s), before);
 }
 
 TEST(PlateHandRingName, SettledWhenPutInForceOnARegion)
@@ -68,10 +68,10 @@ TEST(PlateHandRingName, LoadKeepsTheStoredNameSoSavesRepeat)
     plateSetting s;
     s.createHandRings = 1;
     s.handRingTypeName = "no such ring";
-    const std::string first = savedRecord(s);
+    const std::string first = savedSettingStream(s);
     plateSetting back;
     Loader l(first);
     ASSERT_TRUE(back.load(l, 516));
     EXPECT_EQ(back.handRingTypeName, "no such ring");
-    EXPECT_EQ(savedRecord(back), first);
+    EXPECT_EQ(savedSettingStream(back), first);
 }

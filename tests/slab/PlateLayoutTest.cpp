@@ -18,17 +18,17 @@ using VORN::Vector3;
 
 namespace {
 
-struct Region {
+struct LayoutRegion {
     std::shared_ptr<FloorLayer> floor = makeObject<FloorLayer>();
     std::shared_ptr<Plate> plate = makeObject<Plate>();
-    Region(const plateSetting& s = plateSetting())
+    LayoutRegion(const plateSetting& s = plateSetting())
     {
         floor->addChild(plate);
         plate->setOwnSetting(s);
     }
 };
 
-std::shared_ptr<plateSplitData> split(std::vector<Vector3> outline, std::vector<std::array<float, 4>> groups)
+std::shared_ptr<plateSplitData> outlineSplit(std::vector<Vector3> outline, std::vector<std::array<float, 4>> groups)
 {
     auto d = std::make_shared<plateSplitData>();
     float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
@@ -65,22 +65,22 @@ float spanOf(const subPlate& p)
 
 TEST(PlateLayout, NothingWhenNotSplitAndNoPanelsForHugeRegions)
 {
-    Region r;
+    LayoutRegion r;
     r.plate->setDetailFlag(0);
-    EXPECT_TRUE(r.plate->layoutPanels(split(rect(6, 3), {{2, 3, 3, 0}}), true));
+    EXPECT_TRUE(r.plate->layoutPanels(outlineSplit(rect(6, 3), {{2, 3, 3, 0}}), true));
     EXPECT_TRUE(r.plate->panels().empty());
     EXPECT_FALSE(r.plate->splitData);
 
-    Region huge;
-    EXPECT_TRUE(huge.plate->layoutPanels(split(rect(10, 10), {{4, 2.4f, 10, 0.1f}}), false));
+    LayoutRegion huge;
+    EXPECT_TRUE(huge.plate->layoutPanels(outlineSplit(rect(10, 10), {{4, 2.4f, 10, 0.1f}}), false));
     EXPECT_TRUE(huge.plate->panels().empty());
     EXPECT_EQ(huge.plate->splitIntoPanels, 0);
 
-    Region wide;
-    EXPECT_TRUE(wide.plate->layoutPanels(split(rect(10, 8), {{4, 2.4f, 8, 0.1f}}), false));
+    LayoutRegion wide;
+    EXPECT_TRUE(wide.plate->layoutPanels(outlineSplit(rect(10, 8), {{4, 2.4f, 8, 0.1f}}), false));
     EXPECT_FALSE(wide.plate->panels().empty());
 
-    Region empty;
+    LayoutRegion empty;
     EXPECT_FALSE(empty.plate->layoutPanels(std::make_shared<plateSplitData>(), true));
 }
 
@@ -88,8 +88,8 @@ TEST(PlateLayout, EdgeFlagsAndShiftSidesOfARow)
 {
     plateSetting s;
     s.jointMode = 0;
-    Region r(s);
-    ASSERT_TRUE(r.plate->layoutPanels(split(rect(7.2f, 2.0f), {{3, 2.4f, 2.0f, 0}}), false));
+    LayoutRegion r(s);
+    ASSERT_TRUE(r.plate->layoutPanels(outlineSplit(rect(7.2f, 2.0f), {{3, 2.4f, 2.0f, 0}}), false));
     const auto panels = r.plate->panels();
     ASSERT_EQ(panels.size(), 3u);
     const std::array<uint8_t, 4> expected[] = {{1, 0, 1, 1}, {0, 0, 1, 1}, {0, 1, 1, 1}};
@@ -104,18 +104,18 @@ TEST(PlateLayout, EdgeFlagsAndShiftSidesOfARow)
     // Panels lie side by side in the region frame, each placed at its own smallest corner.
     EXPECT_NEAR(panels[1]->getPosition().x - panels[0]->getPosition().x, 2.4f, 1e-4f);
 
-    Region single(s);
-    ASSERT_TRUE(single.plate->layoutPanels(split(rect(2.4f, 2.0f), {{1, 2.4f, 2.0f, 0}}), false));
+    LayoutRegion single(s);
+    ASSERT_TRUE(single.plate->layoutPanels(outlineSplit(rect(2.4f, 2.0f), {{1, 2.4f, 2.0f, 0}}), false));
     ASSERT_EQ(single.plate->panels().size(), 1u);
     EXPECT_EQ(single.plate->panels()[0]->edgeSupportFlags, (std::array<uint8_t, 4>{1, 1, 1, 1}));
 }
 
 TEST(PlateLayout, LaterPourSnapMovesTheJointSides)
 {
-    Region r;  // later-pour joints, sizes on the 5 mm grid
+    LayoutRegion r;  // later-pour joints, sizes on the 5 mm grid
     // Spans 2.3987 and 2.4013 with a 0.3 joint between them.
     ASSERT_TRUE(r.plate->layoutPanels(
-        split(rect(2.3987f + 0.3f + 2.4013f, 2.0f), {{1, 2.3987f, 2.0f, 0.3f}, {1, 2.4013f, 2.0f, 0}}), false));
+        outlineSplit(rect(2.3987f + 0.3f + 2.4013f, 2.0f), {{1, 2.3987f, 2.0f, 0.3f}, {1, 2.4013f, 2.0f, 0}}), false));
     const auto panels = r.plate->panels();
     ASSERT_EQ(panels.size(), 2u);
     EXPECT_NEAR(spanOf(*panels[0]), 2.4f, 1e-4f);
@@ -133,8 +133,8 @@ TEST(PlateLayout, SnapsOfSingleSpans)
         SCOPED_TRACE(c.span);
         plateSetting s;
         s.minPanelWidthLaterPour = 0.5f;
-        Region r(s);  // later-pour joints; depth below the span, so no turn
-        ASSERT_TRUE(r.plate->layoutPanels(split(rect(c.span, 1.0f), {{1, c.span, 1.0f, 0}}), false));
+        LayoutRegion r(s);  // later-pour joints; depth below the span, so no turn
+        ASSERT_TRUE(r.plate->layoutPanels(outlineSplit(rect(c.span, 1.0f), {{1, c.span, 1.0f, 0}}), false));
         ASSERT_EQ(r.plate->panels().size(), 1u);
         EXPECT_NEAR(spanOf(*r.plate->panels()[0]), c.expected, 1e-4f);
     }
@@ -144,9 +144,9 @@ TEST(PlateLayout, SmallPanelsAreLeftOutAndTheReferenceStays)
 {
     plateSetting s;
     s.jointMode = 0;
-    Region r(s);
+    LayoutRegion r(s);
     // 0.25 across is below the smallest length 0.3: not created.
-    ASSERT_TRUE(r.plate->layoutPanels(split(rect(2.65f, 2.0f), {{1, 2.4f, 2.0f, 0}, {1, 0.25f, 2.0f, 0}}), false));
+    ASSERT_TRUE(r.plate->layoutPanels(outlineSplit(rect(2.65f, 2.0f), {{1, 2.4f, 2.0f, 0}, {1, 0.25f, 2.0f, 0}}), false));
     EXPECT_EQ(r.plate->panels().size(), 1u);
 }
 
@@ -154,8 +154,8 @@ TEST(PlateLayout, DeepPanelsAreTurnedAQuarter)
 {
     plateSetting s;
     s.jointMode = 0;
-    Region r(s);
-    ASSERT_TRUE(r.plate->layoutPanels(split(rect(2.4f, 5.0f), {{1, 2.4f, 5.0f, 0}}), false));
+    LayoutRegion r(s);
+    ASSERT_TRUE(r.plate->layoutPanels(outlineSplit(rect(2.4f, 5.0f), {{1, 2.4f, 5.0f, 0}}), false));
     ASSERT_EQ(r.plate->panels().size(), 1u);
     const subPlate& p = *r.plate->panels()[0];
     VORN::Vector3 mx, mn;
@@ -253,8 +253,8 @@ TEST(PlateLayout, PanelsAndJointsCoverTheRegion)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Region r(s);
-        ASSERT_TRUE(r.plate->layoutPanels(split(c.outline, c.groups), false));
+        LayoutRegion r(s);
+        ASSERT_TRUE(r.plate->layoutPanels(outlineSplit(c.outline, c.groups), false));
         ASSERT_EQ(r.plate->panels().size(), c.panels);
         expectPanelsCoverRegion(*r.plate, c.outline, c.joints);
     }
@@ -265,8 +265,8 @@ TEST(PlateLayout, PanelsThatGetNoBottomBarsAreDroppedAndLeaveTheirArea)
     // Unusable bottom-bar spacings: the regeneration of each new panel lays no bottom bar.
     plateSetting s;
     s.bottomBarSpacingX = s.bottomBarSpacingZ = 0.0f;
-    Region r(s);
-    ASSERT_TRUE(r.plate->layoutPanels(split(rect(6, 3), {{2, 3, 3, 0}}), false));
+    LayoutRegion r(s);
+    ASSERT_TRUE(r.plate->layoutPanels(outlineSplit(rect(6, 3), {{2, 3, 3, 0}}), false));
     EXPECT_TRUE(r.plate->panels().empty());
     // Each dropped panel leaves its outline as a leftover-area marker on the region.
     const auto it = r.plate->checkMarks.find(64);
@@ -274,8 +274,8 @@ TEST(PlateLayout, PanelsThatGetNoBottomBarsAreDroppedAndLeaveTheirArea)
     EXPECT_EQ(it->second.size(), 2u);
 
     // The same settings with usable spacings keep both panels, each with bottom bars both ways.
-    Region kept;
-    ASSERT_TRUE(kept.plate->layoutPanels(split(rect(6, 3), {{2, 3, 3, 0}}), false));
+    LayoutRegion kept;
+    ASSERT_TRUE(kept.plate->layoutPanels(outlineSplit(rect(6, 3), {{2, 3, 3, 0}}), false));
     ASSERT_EQ(kept.plate->panels().size(), 2u);
     for (const subPlate* p : kept.plate->panels()) {
         ASSERT_TRUE(p->rxBars && p->rzBars);
@@ -287,7 +287,7 @@ TEST(PlateLayout, PanelsThatGetNoBottomBarsAreDroppedAndLeaveTheirArea)
     plateSetting tc;
     tc.slabType = 2;
     tc.tcBarSpacingX = tc.tcBarSpacingZ = 0.0f;
-    Region light(tc);
-    ASSERT_TRUE(light.plate->layoutPanels(split(rect(6, 1.2f), {{2, 1.2f, 3, 0}}), false));
+    LayoutRegion light(tc);
+    ASSERT_TRUE(light.plate->layoutPanels(outlineSplit(rect(6, 1.2f), {{2, 1.2f, 3, 0}}), false));
     EXPECT_EQ(light.plate->panels().size(), 2u);
 }

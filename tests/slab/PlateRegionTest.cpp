@@ -42,7 +42,7 @@ PanelGroup group(int32_t count, float width, float length, float joint)
     return g;
 }
 
-std::string saved(const BaseObject& o)
+std::string savedPlateRecord(const BaseObject& o)
 {
     ArchiveWriter w;
     o.save(w);
@@ -141,7 +141,7 @@ TEST(PlateRegion, RecordRoundTripWithPanelsAndOwnSettings)
     region->splitIncomplete = 1;
 
     // The region is not attached to a scene: it writes its record all the same.
-    const std::string first = saved(*region);
+    const std::string first = savedPlateRecord(*region);
     auto back = makeObject<Plate>();
     Loader reader(first);
     ASSERT_TRUE(back->load(reader, 516));
@@ -163,14 +163,14 @@ TEST(PlateRegion, RecordRoundTripWithPanelsAndOwnSettings)
             EXPECT_EQ(truss->specName, own.trussName());
     }
     // Saved again it gives the same record (object ids aside, which are given anew).
-    EXPECT_EQ(saved(*back).size(), first.size());
+    EXPECT_EQ(savedPlateRecord(*back).size(), first.size());
     // Read once more and given the same object ids, the record writes the very same bytes.
-    const std::string second = saved(*back);
+    const std::string second = savedPlateRecord(*back);
     auto again = makeObject<Plate>();
     Loader reader2(second);
     ASSERT_TRUE(again->load(reader2, 516));
     copyIds(*back, *again);
-    EXPECT_EQ(saved(*again), second);
+    EXPECT_EQ(savedPlateRecord(*again), second);
     // Loaded panels keep their bars: only dimensions, spacer pads and bar ends rebuild.
     const subPlate& p = *back->panels()[0];
     EXPECT_TRUE(p.steps.dimensionsDirty && p.steps.spacerPadsDirty && p.steps.barEndRelayoutPending);
@@ -190,7 +190,7 @@ TEST(PlateRegion, RecordRoundTripWithPanelsAndOwnSettings)
 TEST(PlateRegion, RegionWithoutSplitDataIsReadAsRemoved)
 {
     auto region = makeObject<Plate>();
-    const std::string bytes = saved(*region);
+    const std::string bytes = savedPlateRecord(*region);
     auto back = makeObject<Plate>();
     Loader l(bytes);
     EXPECT_TRUE(back->load(l, 516));
@@ -306,7 +306,7 @@ TEST(PlateRegion, ReverseModelChildrenTravelWithTheRecord)
     region->addChild(removed);
     removed->setRemoved(true, false, false);  // removed children are not written
 
-    Loader l(saved(*region));
+    Loader l(savedPlateRecord(*region));
     auto back = makeObject<Plate>();
     ASSERT_TRUE(back->load(l, 516));
     EXPECT_EQ(back->childrenOfType<VirtualRevModel>().size(), 1u);

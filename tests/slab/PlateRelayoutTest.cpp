@@ -15,7 +15,7 @@ using VORN::Vector3;
 
 namespace {
 
-std::shared_ptr<plateSplitData> split(int32_t count, float length, float joint)
+std::shared_ptr<plateSplitData> evenSplit(int32_t count, float length, float joint)
 {
     auto d = std::make_shared<plateSplitData>();
     const float total = float(count) * length + float(count - 1) * joint;
@@ -48,13 +48,13 @@ TEST(PlateRelayout, PanelsInTheSamePlaceKeepTheirIdentity)
     auto floor = manager.currentBuilding().addFloor(1);
     auto region = makeObject<Plate>();
     floor->addChild(region);
-    ASSERT_TRUE(region->layoutPanels(split(2, 2.7f, 0.3f), false));
+    ASSERT_TRUE(region->layoutPanels(evenSplit(2, 2.7f, 0.3f), false));
     ASSERT_EQ(region->panels().size(), 2u);
     name(*region->panels()[0], 11, "YB1");
     name(*region->panels()[1], 12, "YB2");
     manager.relinkFloors.clear();
 
-    region->relayout(split(2, 2.7f, 0.3f));
+    region->relayout(evenSplit(2, 2.7f, 0.3f));
     const auto panels = region->panels();
     ASSERT_EQ(panels.size(), 2u);
     EXPECT_EQ(panels[0]->number, 11);
@@ -72,10 +72,10 @@ TEST(PlateRelayout, OnePanelCutInTwoGivesItsIdentityToTheFirst)
     auto floor = makeObject<FloorLayer>();
     auto region = makeObject<Plate>();
     floor->addChild(region);
-    ASSERT_TRUE(region->layoutPanels(split(1, 5.7f, 0.0f), false));
+    ASSERT_TRUE(region->layoutPanels(evenSplit(1, 5.7f, 0.0f), false));
     name(*region->panels()[0], 5, "YB5");
 
-    region->relayout(split(2, 2.7f, 0.3f));
+    region->relayout(evenSplit(2, 2.7f, 0.3f));
     const auto panels = region->panels();
     ASSERT_EQ(panels.size(), 2u);
     EXPECT_EQ(panels[0]->number, 5);
@@ -85,7 +85,7 @@ TEST(PlateRelayout, OnePanelCutInTwoGivesItsIdentityToTheFirst)
     // Two panels joined into one: the one takes the first remembered identity with a number and a name.
     name(*panels[0], -1, "");
     name(*panels[1], 8, "YB8");
-    region->relayout(split(1, 5.7f, 0.0f));
+    region->relayout(evenSplit(1, 5.7f, 0.0f));
     ASSERT_EQ(region->panels().size(), 1u);
     EXPECT_EQ(region->panels()[0]->number, 8);
     EXPECT_EQ(region->panels()[0]->name, "YB8");

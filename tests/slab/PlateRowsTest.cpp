@@ -20,7 +20,7 @@ using VORN::Vector3;
 
 namespace {
 
-void setRectangle(SearchResult& r, float x0, float z0, float x1, float z1)
+void setCornerRectangle(SearchResult& r, float x0, float z0, float x1, float z1)
 {
     r.recognisedOutline.clear();
     for (const Vector3& p : {Vector3(x0, 0, z0), Vector3(x1, 0, z0), Vector3(x1, 0, z1), Vector3(x0, 0, z1)})
@@ -28,10 +28,10 @@ void setRectangle(SearchResult& r, float x0, float z0, float x1, float z1)
 }
 
 // A region with its own panels, each a plan rectangle (x0, z0, x1, z1) placed by its position.
-struct Region {
+struct RowsRegion {
     std::shared_ptr<FloorLayer> floor = makeObject<FloorLayer>();
     std::shared_ptr<Plate> plate = makeObject<Plate>();
-    Region() { floor->addChild(plate); }
+    RowsRegion() { floor->addChild(plate); }
     subPlate& addPanel(float x0, float z0, float x1, float z1)
     {
         auto p = makeObject<subPlate>();
@@ -54,7 +54,7 @@ struct Region {
 
 TEST(PlateRows, ShiftSidesAlternateAlongRowsAndBetweenThem)
 {
-    Region r;
+    RowsRegion r;
     // Added out of order: the rows are found by the rectangles, not by the child order.
     subPlate& b2 = r.addPanel(2.5f, 3.1f, 4.9f, 6.0f);
     subPlate& a1 = r.addPanel(0, 0, 2.4f, 3.0f);
@@ -80,21 +80,21 @@ TEST(PlateRows, ShiftSidesAlternateAlongRowsAndBetweenThem)
 
 TEST(PlateRows, SupportWidthsFromTheMembersAlongTheSides)
 {
-    Region r;
+    RowsRegion r;
     r.plate->supportHalfWidths = {1, 1, 1, 1};
     r.plate->findSupportWidths();  // no reference
     EXPECT_EQ(r.plate->supportHalfWidths, (std::array<float, 4>{-1, -1, -1, -1}));
 
     r.floor->search = std::make_shared<BPCSearch>();
     auto record = r.floor->search->createResult(5);
-    setRectangle(*record, 0, 0, 6, 3);
+    setCornerRectangle(*record, 0, 0, 6, 3);
     r.plate->linkReference(record);
     auto beam = r.floor->search->createResult(3);  // a 0.3 beam just beyond -X (rays along the sides graze no member)
-    setRectangle(*beam, -0.35f, -0.5f, -0.05f, 3.5f);
+    setCornerRectangle(*beam, -0.35f, -0.5f, -0.05f, 3.5f);
     auto wall = r.floor->search->createResult(2);  // a 0.2 wall beyond -Z
-    setRectangle(*wall, -0.5f, -0.25f, 6.5f, -0.05f);
+    setCornerRectangle(*wall, -0.5f, -0.25f, 6.5f, -0.05f);
     auto column = r.floor->search->createResult(1);  // a 0.5 column beyond +X, clear of the region
-    setRectangle(*column, 6.5f, -1, 7.0f, 4);
+    setCornerRectangle(*column, 6.5f, -1, 7.0f, 4);
     r.plate->findSupportWidths();
     EXPECT_NEAR(r.plate->supportHalfWidths[0], 0.15f, 1e-4f);
     EXPECT_NEAR(r.plate->supportHalfWidths[1], 0.25f, 1e-4f);
@@ -104,7 +104,7 @@ TEST(PlateRows, SupportWidthsFromTheMembersAlongTheSides)
 
 TEST(PlateRows, SplitPositionsAndLayoutDimensions)
 {
-    Region r;
+    RowsRegion r;
     plateSetting s;
     r.plate->setOwnSetting(s);
     r.addPanel(0, 0, 2.4f, 3.0f);

@@ -24,7 +24,7 @@ std::string stream(const std::string& record)
     return std::string(1, '\0') + record;
 }
 
-std::string savedRecord(const plateSetting& s)
+std::string savedSettingRecord(const plateSetting& s)
 {
     ArchiveWriter w;
     s.save(w);
@@ -136,7 +136,7 @@ std::set<int> storedVersions()
 TEST(PlateSettingRecord, DefaultRecordIsTheHandWrittenCurrentRecord)
 {
     const plateSetting s;
-    EXPECT_EQ(savedRecord(s), testsupport::handSlabSettings(516));
+    EXPECT_EQ(savedSettingRecord(s), testsupport::handSlabSettings(516));
     EXPECT_EQ(s.groupIndex, -1);
     EXPECT_TRUE(s.handRingTypeName.empty() && s.trussSpecName.empty());
     // Fields the record never stores keep these defaults.
@@ -159,7 +159,7 @@ TEST(PlateSettingRecord, EveryVersionOnBothSidesOfEachStoredField)
             ASSERT_TRUE(s.load(l, v));
             EXPECT_TRUE(l.atEnd());
             EXPECT_EQ(s.groupIndex, -1);
-            EXPECT_EQ(testsupport::toHex(savedRecord(s)), testsupport::toHex(expectedAfterLoad(v)));
+            EXPECT_EQ(testsupport::toHex(savedSettingRecord(s)), testsupport::toHex(expectedAfterLoad(v)));
         }
     }
 }
@@ -207,12 +207,12 @@ TEST(PlateSettingRecord, SaveLoadSaveIsIdentical)
     s.handRingTypeName = "吊环";
     s.setTcHeelHeight(0.025f);
     s.setHandRingLineCount(4);
-    const std::string first = savedRecord(s);
+    const std::string first = savedSettingRecord(s);
     plateSetting back;
     Loader l(stream(first));
     ASSERT_TRUE(back.load(l, 516));
     EXPECT_TRUE(back == s);
-    EXPECT_EQ(savedRecord(back), first);
+    EXPECT_EQ(savedSettingRecord(back), first);
 }
 
 TEST(PlateSettingRecord, EveryCutOffPrefix)

@@ -20,7 +20,7 @@ void expectPoint(const Vector3& p, const Vector3& q)
 }
 
 // Plan extent of a bar's lines, moved by its offset: (min along the axis, max along it).
-std::pair<float, float> runOf(const RebarData& bar, bool alongZ)
+std::pair<float, float> placedRunOf(const RebarData& bar, bool alongZ)
 {
     float lo = 1e9f, hi = -1e9f;
     for (const auto& line : bar.shape.lines)
@@ -44,7 +44,7 @@ TEST(PanelBarPlacement, BarThroughAPointAlongEitherAxis)
     expectPoint(panel->placementStart, Vector3(0.7f, 0, 0.4f - 10));
     expectPoint(panel->placementEnd, Vector3(0.7f, 0, 0.4f + 10));
     expectPoint(zBar->offset, Vector3(0.7f, 0, 0));
-    auto [z0, z1] = runOf(*zBar, true);
+    auto [z0, z1] = placedRunOf(*zBar, true);
     EXPECT_NEAR(z0, 0.0f, 1e-4f);
     EXPECT_NEAR(z1, 1.2f, 1e-4f);
     EXPECT_EQ(panel->steps.diametersDirty, 1);
@@ -56,7 +56,7 @@ TEST(PanelBarPlacement, BarThroughAPointAlongEitherAxis)
     expectPoint(panel->placementStart, Vector3(0.7f - 10, 0, 0.4f));
     expectPoint(panel->placementEnd, Vector3(0.7f + 10, 0, 0.4f));
     expectPoint(xBar->offset, Vector3(0, 0, 0.4f));
-    auto [x0, x1] = runOf(*xBar, false);
+    auto [x0, x1] = placedRunOf(*xBar, false);
     EXPECT_NEAR(x0, 0.0f, 1e-4f);
     EXPECT_NEAR(x1, 3.0f, 1e-4f);
     EXPECT_EQ(panel->placementEdge, 0);
@@ -102,7 +102,7 @@ TEST(PanelBarPlacement, PartnerTakesTheSameLineAndUserPlacedBarsStay)
     // panel without a region bends no end up.
     EXPECT_TRUE(partner->shape.lines.empty());
     ASSERT_EQ(bar->shape.lines.size(), 1u);
-    EXPECT_NEAR(runOf(*bar, false).second, 3.0f, 1e-4f);
+    EXPECT_NEAR(placedRunOf(*bar, false).second, 3.0f, 1e-4f);
 
     // A user-placed bar inside a re-laid rectangle keeps its place and shape.
     auto user = rx.addRebar(RebarKind::Plain);

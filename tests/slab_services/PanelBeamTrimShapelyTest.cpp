@@ -16,12 +16,12 @@ using VORN::Vector3;
 
 namespace {
 
-struct Region {
+struct BeamTrimRegion {
     std::shared_ptr<Plate> plate = makeObject<Plate>();
     std::shared_ptr<SearchResult> record = std::make_shared<SearchResult>(4);
     std::shared_ptr<SearchResult> beams = std::make_shared<SearchResult>(3);
     std::vector<std::shared_ptr<Beam2>> held;
-    Region() { plate->linkReference(record), record->linkResult(beams); }
+    BeamTrimRegion() { plate->linkReference(record), record->linkResult(beams); }
     // A beam of that width from (x, z) along the plan angle (radians from +X towards +Z).
     void addBeam(float x, float z, float angle, float length, float width)
     {
@@ -97,7 +97,7 @@ TEST(PanelBeamTrim, MatchesShapely)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto panel = testpanel::rectangle(3.0f, 1.2f);
-        Region region;
+        BeamTrimRegion region;
         region.plate->addChild(panel);
         for (const auto& b : c.beams)
             region.addBeam(b[0], b[1], b[2], b[3], b[4]);
@@ -116,7 +116,7 @@ TEST(PanelBeamTrim, MatchesShapely)
 
     // A beam beside the panel cuts nothing.
     auto panel = testpanel::rectangle(3.0f, 1.2f);
-    Region region;
+    BeamTrimRegion region;
     region.plate->addChild(panel);
     region.addBeam(-0.5f, 3.0f, 0, 4.0f, 0.4f);
     EXPECT_EQ(panel->trimOutlineAtBeams(), panel->outline);
@@ -140,7 +140,7 @@ TEST(PanelBeamTrim, RandomBeamsGiveValidOutlines)
             v[2].z = 0.6f;
             v.insert(v.begin() + 3, {SingleLine::Vertex(Vector3(1.5f, 0, 0.6f)), SingleLine::Vertex(Vector3(1.5f, 0, 1.2f))});
         }
-        Region region;
+        BeamTrimRegion region;
         region.plate->addChild(panel);
         const int beams = 1 + i % 3;
         for (int k = 0; k < beams; ++k) {

@@ -22,11 +22,11 @@ using VORN::Vector3;
 namespace {
 
 // A region on a floor holding the given rectangular panels, the n-th placed at x = n * step.
-struct Region {
+struct BottomBarsRegion {
     std::shared_ptr<FloorLayer> floor = makeObject<FloorLayer>();
     std::shared_ptr<Plate> plate = makeObject<Plate>();
     std::vector<std::shared_ptr<subPlate>> panels;
-    Region(const plateSetting& s, int count, float length, float width, float step)
+    BottomBarsRegion(const plateSetting& s, int count, float length, float width, float step)
     {
         floor->addChild(plate);
         plate->setOwnSetting(s);
@@ -49,7 +49,7 @@ std::vector<float> offsets(const RebarBatch* group, int component)
     return out;
 }
 
-void expectList(const std::vector<float>& got, const std::vector<float>& want, const char* what, float tol = 1e-5f)
+void expectNamedList(const std::vector<float>& got, const std::vector<float>& want, const char* what, float tol = 1e-5f)
 {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < got.size(); ++i)
@@ -61,14 +61,14 @@ void expectList(const std::vector<float>& got, const std::vector<float>& want, c
 TEST(PanelBottomBars, GridOverOnePanelWorkedCase)
 {
     plateSetting s;
-    Region r(s, 1, 2.0f, 1.0f, 0);
+    BottomBarsRegion r(s, 1, 2.0f, 1.0f, 0);
     // Bars along the panel's Z axis lie across X: the panel case, laid out over the panel alone.
     const BarPositions grid = r.plate->layoutBarPositions(true, *r.panels[0], 0.2f, 0.025f, 0.015f, 0.004f);
     EXPECT_FALSE(grid.acrossJoints);
     std::vector<float> xs;
     for (const Vector3& p : grid.points)
         xs.push_back(p.x);
-    expectList(xs, {0.025f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.2f, 1.4f, 1.6f, 1.8f, 1.975f}, "worked case");
+    expectNamedList(xs, {0.025f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.2f, 1.4f, 1.6f, 1.8f, 1.975f}, "worked case");
 
     // Unusable spacings lay nothing; a region without panels reports joints.
     for (float bad : {0.0f, -0.2f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
@@ -80,7 +80,7 @@ TEST(PanelBottomBars, GridOverOnePanelWorkedCase)
 TEST(PanelBottomBars, GridLinesUpAcrossLaterPourJoints)
 {
     plateSetting s;  // later-pour joints (joint mode 1)
-    Region r(s, 3, 2.4f, 2.0f, 2.42f);
+    BottomBarsRegion r(s, 3, 2.4f, 2.0f, 2.42f);
     std::vector<std::vector<float>> rows;
     for (const auto& panel : r.panels) {
         const BarPositions grid = r.plate->layoutBarPositions(false, *panel, 0.2f, 0.025f, 0.015f, 0.004f);
@@ -92,7 +92,7 @@ TEST(PanelBottomBars, GridLinesUpAcrossLaterPourJoints)
         rows.push_back(zs);
     }
     for (size_t i = 1; i < rows.size(); ++i)
-        expectList(rows[i], rows[0], "the same positions in every panel");
+        expectNamedList(rows[i], rows[0], "the same positions in every panel");
 
     // The row is laid out again when the panels change: all three narrowed to 1.6.
     for (const auto& panel : r.panels) {
@@ -108,9 +108,9 @@ TEST(PanelBottomBars, GridLinesUpAcrossLaterPourJoints)
     // One panel, or panels without later-pour joints: no joints reported.
     plateSetting close;
     close.jointMode = 0;
-    Region c(close, 2, 2.4f, 2.0f, 2.42f);
+    BottomBarsRegion c(close, 2, 2.4f, 2.0f, 2.42f);
     EXPECT_FALSE(c.plate->layoutBarPositions(false, *c.panels[0], 0.2f, 0.025f, 0.015f, 0.004f).acrossJoints);
-    Region one(s, 1, 2.4f, 2.0f, 0);
+    BottomBarsRegion one(s, 1, 2.4f, 2.0f, 0);
     EXPECT_FALSE(one.plate->layoutBarPositions(false, *one.panels[0], 0.2f, 0.025f, 0.015f, 0.004f).acrossJoints);
 }
 
@@ -166,7 +166,7 @@ TEST(PanelBottomBars, NudgesOfTheShiftSide)
         std::vector<float> xs;
         for (const Vector3& p : grid.points)
             xs.push_back(p.x);
-        expectList(xs, k.want, k.what);
+        expectNamedList(xs, k.want, k.what);
     }
 }
 
@@ -216,7 +216,7 @@ TEST(PanelBottomBars, EverySlabTypeRegeneratesItsBottomBars)
     for (const Case& k : cases) {
         plateSetting s;
         s.slabType = k.slabType;
-        Region r(s, 2, 3.0f, k.width, 3.02f);
+        BottomBarsRegion r(s, 2, 3.0f, k.width, 3.02f);
         for (const auto& panel : r.panels) {
             panel->regenerateAll();
             ASSERT_TRUE(panel->rxBars) << k.what;
@@ -238,7 +238,7 @@ TEST(PanelBottomBars, EverySlabTypeRegeneratesItsBottomBars)
 TEST(PanelBottomBars, CompositeSlabXBarsOnTheGridWithShiftSides)
 {
     plateSetting s;
-    Region r(s, 2, 3.0f, 1.2f, 3.02f);
+    BottomBarsRegion r(s, 2, 3.0f, 1.2f, 3.02f);
     r.panels[0]->barShiftSide = true;
     r.panels[1]->barShiftSide = false;
     for (const auto& panel : r.panels)
@@ -259,7 +259,7 @@ TEST(PanelBottomBars, UnusableSpacingAndPrestressByCount)
     plateSetting bad;
     bad.bottomBarSpacingX = 0.0f;
     bad.bottomBarSpacingZ = 0.0f;
-    Region r(bad, 1, 3.0f, 1.2f, 0);
+    BottomBarsRegion r(bad, 1, 3.0f, 1.2f, 0);
     r.panels[0]->regenerateAll();
     EXPECT_TRUE(offsets(r.panels[0]->rxBars, 2).empty());
     EXPECT_TRUE(offsets(r.panels[0]->rzBars, 0).empty());
@@ -272,7 +272,7 @@ TEST(PanelBottomBars, UnusableSpacingAndPrestressByCount)
     pk3.prestressByCount = true;
     pk3.prestressBarCount = 12;
     pk3.bottomBarMarginX = pk3.bottomBarMarginZ = 0.05f;
-    Region p(pk3, 1, 3.0f, 1.2f, 0);
+    BottomBarsRegion p(pk3, 1, 3.0f, 1.2f, 0);
     const auto shared = p.plate->effectivePlateSetting();
     const float spacingBefore = shared->bottomBarSpacingX;
     const int32_t groupBefore = shared->groupIndex;
@@ -285,7 +285,7 @@ TEST(PanelBottomBars, UnusableSpacingAndPrestressByCount)
     EXPECT_EQ(shared->groupIndex, groupBefore);
 
     pk3.prestressBarCount = 1;
-    Region few(pk3, 1, 3.0f, 1.2f, 0);
+    BottomBarsRegion few(pk3, 1, 3.0f, 1.2f, 0);
     few.panels[0]->regenerateAll();
     EXPECT_TRUE(offsets(few.panels[0]->rxBars, 2).empty());
 }
@@ -303,9 +303,9 @@ TEST(PanelBottomBars, TcBarsModesAndHeights)
     // The layout modes are checked on the bars as laid: none taken away under the trusses.
     s.removeBottomBarsUnderTruss = false;
     for (const Case& k : cases) {
-        Region r(s, 1, 3.0f, k.width, 0);
+        BottomBarsRegion r(s, 1, 3.0f, k.width, 0);
         r.panels[0]->regenerateAll();
-        expectList(offsets(r.panels[0]->rxBars, 2),
+        expectNamedList(offsets(r.panels[0]->rxBars, 2),
                    distributeBarPositions(s.tcBarMarginX, k.width - s.tcBarMarginX, s.tcBarSpacingX, k.mode, 0),
                    k.what);
         for (const auto& bar : r.panels[0]->rxBars->copyRebarList(true)) {
@@ -326,7 +326,7 @@ TEST(PanelBottomBars, TcBarsModesAndHeights)
     {
         plateSetting on = s;
         on.removeBottomBarsUnderTruss = true;
-        Region r(on, 1, 3.0f, 1.2f, 0);
+        BottomBarsRegion r(on, 1, 3.0f, 1.2f, 0);
         r.panels[0]->regenerateAll();
         const auto laid = distributeBarPositions(s.tcBarMarginX, 1.2f - s.tcBarMarginX, s.tcBarSpacingX, 3, 0);
         const auto kept = offsets(r.panels[0]->rxBars, 2);
@@ -357,14 +357,14 @@ TEST(PanelBottomBars, TcBarsModesAndHeights)
     plateSetting zero = s;
     zero.tcBarSpacingX = std::numeric_limits<float>::quiet_NaN();
     zero.tcBarSpacingZ = 0.0f;
-    Region z(zero, 1, 3.0f, 1.2f, 0);
+    BottomBarsRegion z(zero, 1, 3.0f, 1.2f, 0);
     z.panels[0]->regenerateAll();
     EXPECT_TRUE(offsets(z.panels[0]->rxBars, 2).empty());
     EXPECT_TRUE(offsets(z.panels[0]->rzBars, 0).empty());
     EXPECT_TRUE(z.panels[0]->badSpacingNoted.load());
 
     // A width that is not standard gets no TC bars.
-    Region odd(s, 1, 3.0f, 1.0f, 0);
+    BottomBarsRegion odd(s, 1, 3.0f, 1.0f, 0);
     odd.panels[0]->regenerateAll();
     EXPECT_TRUE(offsets(odd.panels[0]->rxBars, 2).empty());
     EXPECT_TRUE(offsets(odd.panels[0]->rzBars, 0).empty());
@@ -374,7 +374,7 @@ TEST(PanelBottomBars, TcBarsModesAndHeights)
     h.panelThickness = 0.06f;
     h.tcHeelHeight = 0.01f;
     h.tcBarDiameterX = h.tcBarDiameterZ = 0.006f;
-    Region t(h, 1, 3.0f, 1.2f, 0);
+    BottomBarsRegion t(h, 1, 3.0f, 1.2f, 0);
     subPlate& panel = *t.panels[0];
     panel.regenerateAll();
     ASSERT_TRUE(panel.rxBars && panel.rzBars);
@@ -386,7 +386,7 @@ TEST(PanelBottomBars, PrestressedSlabTransverseBarsAtTheEndsAndInTheTroughs)
 {
     plateSetting s;
     s.slabType = 1;
-    Region r(s, 1, 3.0f, 1.2f, 0);
+    BottomBarsRegion r(s, 1, 3.0f, 1.2f, 0);
     subPlate& panel = *r.panels[0];
     panel.regenerateAll();
     // The end bars at the cumulative end spacings from both ends, and the troughs of the trusses
@@ -410,14 +410,14 @@ TEST(PanelBottomBars, PrestressedSlabTransverseBarsAtTheEndsAndInTheTroughs)
         want.push_back(0.5f + 0.2f * static_cast<float>(i));
     for (float e : {c1 + c2 + c3 + c4, c1 + c2 + c3, c1 + c2, c1})
         want.push_back(3.0f - e);
-    expectList(offsets(panel.rzBars, 0), want, "end and trough bars", 1e-4f);
+    expectNamedList(offsets(panel.rzBars, 0), want, "end and trough bars", 1e-4f);
 
     // With no truss, or a truss carrying no lifting points, only the end bars are laid.
     const std::vector<float> endBars{c1, c1 + c2, c1 + c2 + c3, c1 + c2 + c3 + c4, 3.0f - (c1 + c2 + c3 + c4),
                                      3.0f - (c1 + c2 + c3), 3.0f - (c1 + c2), 3.0f - c1};
     for (const bool withTruss : {false, true}) {
         SCOPED_TRACE(withTruss ? "a truss without lifting points" : "no truss");
-        Region b(s, 1, 3.0f, 1.2f, 0);
+        BottomBarsRegion b(s, 1, 3.0f, 1.2f, 0);
         subPlate& bare = *b.panels[0];
         if (withTruss) {
             testpanel::group(bare, bare.trusses);
@@ -428,12 +428,12 @@ TEST(PanelBottomBars, PrestressedSlabTransverseBarsAtTheEndsAndInTheTroughs)
         bare.steps.setAll();
         bare.steps.trussesDirty = 0;
         bare.layoutPrestressedZBars();
-        expectList(offsets(bare.rzBars, 0), endBars, "end bars", 1e-4f);
+        expectNamedList(offsets(bare.rzBars, 0), endBars, "end bars", 1e-4f);
     }
 
     // A truss with web nodes at 0.5, 0.7, ... : with a bar in every trough, one on each side.
     s.barInEveryTrough = true;
-    Region t(s, 1, 3.0f, 1.2f, 0);
+    BottomBarsRegion t(s, 1, 3.0f, 1.2f, 0);
     subPlate& p = *t.panels[0];
     testpanel::group(p, p.trusses);
     auto truss = p.trusses->addWalkingReinforcement();
@@ -473,7 +473,7 @@ TEST(PanelBottomBars, TcSpacerPadsUnderTheTrusses)
     // Standard width: beside every Z bar a pair of pads for each truss, the heel offset either
     // side of it, shifted to one side of the bar for even trusses and to the other for odd ones.
     {
-        Region r(s, 1, 3.0f, 1.2f, 0);
+        BottomBarsRegion r(s, 1, 3.0f, 1.2f, 0);
         subPlate& p = *r.panels[0];
         p.regenerateAll();
         ASSERT_TRUE(p.spacerPads);
@@ -512,7 +512,7 @@ TEST(PanelBottomBars, TcSpacerPadsUnderTheTrusses)
     }
     // A width that is not standard: pads follow the first truss at 0.4 on both chords.
     {
-        Region r(s, 1, 3.0f, 1.0f, 0);
+        BottomBarsRegion r(s, 1, 3.0f, 1.0f, 0);
         subPlate& p = *r.panels[0];
         p.regenerateAll();
         const auto pads = liveItems(p);
@@ -552,7 +552,7 @@ TEST(PanelBottomBars, TooCloseEndBarsAndAnEmptyGrid)
     // only the too-close rule takes bars away.
     plateSetting s;
     s.removeBottomBarsUnderTruss = false;
-    Region base(s, 2, 3.0f, 1.2f, 3.02f);
+    BottomBarsRegion base(s, 2, 3.0f, 1.2f, 3.02f);
     base.panels[1]->barShiftSide = false;
     base.panels[1]->regenerateAll();
     const auto all = offsets(base.panels[1]->rxBars, 2);
@@ -576,10 +576,10 @@ TEST(PanelBottomBars, TooCloseEndBarsAndAnEmptyGrid)
         plateSetting t = s;
         t.tooCloseBarAction = k.action;
         t.minValidBarDistance = 0.07f;
-        Region r(t, 2, 3.0f, 1.2f, 3.02f);
+        BottomBarsRegion r(t, 2, 3.0f, 1.2f, 3.02f);
         r.panels[1]->barShiftSide = false;
         r.panels[1]->regenerateAll();
-        expectList(offsets(r.panels[1]->rxBars, 2), k.want, k.what);
+        expectNamedList(offsets(r.panels[1]->rxBars, 2), k.want, k.what);
     }
 
     // A panel whose region is gone: empty groups, offsets flags kept, the diameter step asked.

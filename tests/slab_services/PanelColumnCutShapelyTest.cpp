@@ -13,12 +13,12 @@ using VORN::Vector3;
 
 namespace {
 
-struct Region {
+struct ColumnCutRegion {
     std::shared_ptr<Plate> plate = makeObject<Plate>();
     std::shared_ptr<SearchResult> record = std::make_shared<SearchResult>(4);
     std::shared_ptr<SearchResult> columns = std::make_shared<SearchResult>(1);
     std::vector<std::shared_ptr<Column2>> held;
-    Region() { plate->linkReference(record), record->linkResult(columns); }
+    ColumnCutRegion() { plate->linkReference(record), record->linkResult(columns); }
     // A square column of half size h standing at (x, z).
     void addColumn(float x, float z, float h)
     {
@@ -83,7 +83,7 @@ TEST(PanelColumnCut, MatchesShapely)
         plateSetting s;
         s.notIntoColumn = true;
         auto panel = testpanel::rectangle(3.0f, 1.2f, s);
-        Region region;
+        ColumnCutRegion region;
         region.plate->addChild(panel);
         for (const auto& col : c.columns)
             region.addColumn(col[0], col[1], col[2]);

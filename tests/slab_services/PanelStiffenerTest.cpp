@@ -26,7 +26,7 @@ std::vector<float> acrossPositions(const RebarBatch* group, bool alongZ)
 }
 
 // First and last point of a bar's line along the axis.
-std::pair<float, float> runOf(const RebarData& bar, bool alongZ)
+std::pair<float, float> endsOf(const RebarData& bar, bool alongZ)
 {
     const auto& v = bar.shape.lines.front().vertices;
     const float a = alongZ ? v.front().z : v.front().x, b = alongZ ? v.back().z : v.back().x;
@@ -99,7 +99,7 @@ TEST(PanelStiffeners, PointStiffenerExtension)
         ASSERT_TRUE(panel->cxBars);
         const auto bars = panel->cxBars->copyRebarList(false);
         ASSERT_EQ(bars.size(), 1u);
-        const auto [a, b] = runOf(*bars[0], false);
+        const auto [a, b] = endsOf(*bars[0], false);
         if (c.startInside) {
             EXPECT_NEAR(a, c.p - ext, 1e-5f);
             EXPECT_EQ(bars[0]->endPoints[0].type, 1);
@@ -134,7 +134,7 @@ TEST(PanelStiffeners, CableBoxBarsTakeTheAnchorage)
         ASSERT_TRUE(panel->cxBars);
         const auto bars = panel->cxBars->copyRebarList(false);
         ASSERT_EQ(bars.size(), 1u);
-        const auto [a, b] = runOf(*bars[0], false);
+        const auto [a, b] = endsOf(*bars[0], false);
         EXPECT_NEAR(a, 1.0f - c.extension, 1e-5f);
         EXPECT_NEAR(b, 1.3f + c.extension, 1e-5f);
     }

@@ -33,7 +33,7 @@ std::vector<float> positionsOf(const std::vector<TrussPosition>& list)
     return out;
 }
 
-void expectList(const std::vector<float>& got, const std::vector<float>& want, float tol = 1e-4f)
+void expectTrussList(const std::vector<float>& got, const std::vector<float>& want, float tol = 1e-4f)
 {
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i)
@@ -270,7 +270,7 @@ TEST(TrussPositions, AcrossThePanelWidth)
         std::vector<std::pair<float, float>> zones;
         std::vector<TrussPosition> out;
         panel->layoutTrussPositions(c.width, Vector3(0, 0, c.startZ), zones, out);
-        expectList(positionsOf(out), c.want);
+        expectTrussList(positionsOf(out), c.want);
         for (size_t i = 0; i < out.size() && i < c.blocked.size(); ++i)
             EXPECT_EQ(out[i].blocked, c.blocked[i]) << i;
     }
@@ -319,7 +319,7 @@ TEST(TrussPositions, OnTheBottomBars)
         const bool conflict =
             panel->layoutTrussesOnBars(3.0f, Vector3(0, 0, 0), Vector3(0, 0, c.width), {}, out);
         EXPECT_EQ(conflict, c.conflict);
-        expectList(positionsOf(out), c.want);
+        expectTrussList(positionsOf(out), c.want);
     }
 
     // A truss whose band crosses a notch of the outline conflicts, so does one in a hole zone.
@@ -350,7 +350,7 @@ TEST(TrussRules, EvenSpacing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        expectList(trussRuleEvenSpacing(c.width, c.margin), c.want);
+        expectTrussList(trussRuleEvenSpacing(c.width, c.margin), c.want);
     }
 }
 
@@ -358,14 +358,14 @@ TEST(TrussRules, WithRanges)
 {
     // The whole width allowed: symmetric ends at the largest margin, the middle truss settles on
     // the 5 mm grid.
-    expectList(trussRuleWithRanges(1.8f, {{0.0f, 1.8f}}, 0.15f, 0.3f, false), {0.3f, 0.9f, 1.5f});
+    expectTrussList(trussRuleWithRanges(1.8f, {{0.0f, 1.8f}}, 0.15f, 0.3f, false), {0.3f, 0.9f, 1.5f});
     // The ranges at the two ends do not overlap once mirrored: the free rules take one end from
     // each side, the fixed-end rule mirrors the first.
     const std::vector<std::pair<float, float>> R{{0.2f, 0.25f}, {0.9f, 0.93f}};
-    expectList(trussRuleWithRanges(1.2f, R, 0.15f, 0.3f, false), {0.25f, 0.575f, 0.9f});
-    expectList(trussRuleWithRanges(1.2f, R, 0.15f, 0.3f, true), {0.25f, 0.6f, 0.95f});
+    expectTrussList(trussRuleWithRanges(1.2f, R, 0.15f, 0.3f, false), {0.25f, 0.575f, 0.9f});
+    expectTrussList(trussRuleWithRanges(1.2f, R, 0.15f, 0.3f, true), {0.25f, 0.6f, 0.95f});
     // Narrow: one in the middle.
-    expectList(trussRuleWithRanges(0.5f, R, 0.15f, 0.3f, false), {0.25f});
+    expectTrussList(trussRuleWithRanges(0.5f, R, 0.15f, 0.3f, false), {0.25f});
 }
 
 TEST(TrussLayouts, TcPanelsByWidth)
@@ -487,7 +487,7 @@ TEST(TrussLayouts, EndTrussesOnlyWithTwoWayTrusses)
             continue;
         }
         const float g = lookupWalkingWidth(s.trussTypeIndex, nullptr, false) / 2 + s.extraTrussBorderDistance;
-        expectList(ends, {g, 3.0f - g});
+        expectTrussList(ends, {g, 3.0f - g});
     }
 }
 

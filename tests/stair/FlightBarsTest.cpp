@@ -21,7 +21,7 @@ using VORN::Vector3;
 
 namespace {
 
-std::shared_ptr<Stair> makeStair(bool flip = false)
+std::shared_ptr<Stair> flightBarsStair(bool flip = false)
 {
     auto stair = makeObject<Stair>();
     stairSetting s = stair->getSetting();
@@ -60,7 +60,7 @@ std::vector<float> snapshot(const RebarBatch* g)
 
 TEST(FlightBars, EndBlockHoopsAndTransverseBars)
 {
-    auto stair = makeStair();
+    auto stair = flightBarsStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     EXPECT_EQ(f->endBlockBarsDirty, 0);
@@ -96,7 +96,7 @@ TEST(FlightBars, EndBlockHoopsAndTransverseBars)
 
 TEST(FlightBars, RunningTwiceChangesNothing)
 {
-    auto stair = makeStair();
+    auto stair = flightBarsStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     // The flight step moves end-block bars aside, which the end-block step undoes: both run again.
@@ -118,7 +118,7 @@ TEST(FlightBars, RunningTwiceChangesNothing)
 
 TEST(FlightBars, FlightBottomAndTopBarsAndHoops)
 {
-    auto stair = makeStair();
+    auto stair = flightBarsStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     EXPECT_EQ(f->flightBarsDirty, 0);
@@ -153,7 +153,7 @@ TEST(FlightBars, FlightBottomAndTopBarsAndHoops)
 
 TEST(FlightBars, FewerBarsAreKeptRemoved)
 {
-    auto stair = makeStair();
+    auto stair = flightBarsStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     const size_t all = f->group(subStairStair::TPH)->rebars.size();
@@ -166,12 +166,12 @@ TEST(FlightBars, FewerBarsAreKeptRemoved)
 
 TEST(FlightBars, FlippedStairsMirrorTheGroupsAndTwiceRestores)
 {
-    auto flipped = makeStair(true);
+    auto flipped = flightBarsStair(true);
     subStairStair* f = flipped->collectFlights(true)[0];
     f->regenerate();
     for (const auto& b : live(f->group(subStairStair::TPH)))
         EXPECT_LT(b->offset.z, 0);
-    auto stair = makeStair();
+    auto stair = flightBarsStair();
     subStairStair* g = stair->collectFlights(true)[0];
     g->regenerate();
     const auto before = snapshot(g->group(subStairStair::TPL));
@@ -183,7 +183,7 @@ TEST(FlightBars, FlippedStairsMirrorTheGroupsAndTwiceRestores)
 
 TEST(FlightBars, HoopsKeepClearOfKeyHolesWhenAsked)
 {
-    auto stair = makeStair();
+    auto stair = flightBarsStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->ownSetting->mSetRebarAvoidKeyHole = true;
     f->regenerate();
@@ -202,7 +202,7 @@ TEST(FlightBars, HoopsKeepClearOfKeyHolesWhenAsked)
 
 TEST(FlightBars, BarsAreCutAtOpenings)
 {
-    auto stair = makeStair();
+    auto stair = flightBarsStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     // In the flight's frame (it stands at x 1.13, z 0.02): x -0.13 ... 0.17, z 0.48 ... 0.78.
@@ -253,7 +253,7 @@ TEST(FlightBars, KeyHoleHairpins)
          0, 0, 0},
     };
     for (const Case& c : cases) {
-        auto stair = makeStair();
+        auto stair = flightBarsStair();
         subStairStair* f = stair->collectFlights(true)[0];
         c.change(*f->ownSetting);
         f->regenerate();
@@ -266,7 +266,7 @@ TEST(FlightBars, KeyHoleHairpins)
     }
     // A single hairpin lies midway between the layers of the block's transverse bars; the
     // bottom hairpins open up the flight.
-    auto stair = makeStair();
+    auto stair = flightBarsStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->ownSetting->mKeyHoleRebar_Count = 1;
     f->regenerate();
@@ -281,7 +281,7 @@ TEST(FlightBars, KeyHoleHairpins)
 
 TEST(FlightBars, EdgeBarsAndTheirSwitch)
 {
-    auto stair = makeStair();
+    auto stair = flightBarsStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     auto bars = live(f->group(subStairStair::ER));
@@ -329,7 +329,7 @@ TEST(FlightBars, LiftingPointBarsRingsAndSideParts)
         {"no side parts", [](subStairSetting& s) { s.mCreateLiftPoint_Side = false; }, 2, 4, 0, 0},
     };
     for (const Case& c : cases) {
-        auto stair = makeStair();
+        auto stair = flightBarsStair();
         subStairStair* f = stair->collectFlights(true)[0];
         c.change(*f->ownSetting);
         f->regenerate();
@@ -357,7 +357,7 @@ TEST(FlightBars, LiftingPointBarsRingsAndSideParts)
 
 TEST(FlightBars, LiftingStepRunTwiceKeepsItsBars)
 {
-    auto stair = makeStair();
+    auto stair = flightBarsStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     const auto points = f->group(subStairStair::LP)->copyRebarList(true);
@@ -372,7 +372,7 @@ TEST(FlightBars, LiftingStepRunTwiceKeepsItsBars)
 
 TEST(FlightLabel, DescriptionLines)
 {
-    auto stair = makeStair();
+    auto stair = flightBarsStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     const std::string g = "\xEE\x94\xB2";  // U+E532, grade 2 in the scene font
@@ -387,7 +387,7 @@ TEST(FlightLabel, DescriptionLines)
 
 TEST(FlightLabel, NoSceneNoLabelYet)
 {
-    auto stair = makeStair();
+    auto stair = flightBarsStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->number = 3;
     f->regenerate();
@@ -397,7 +397,7 @@ TEST(FlightLabel, NoSceneNoLabelYet)
 
 TEST(FlightSteelVolume, EveryBarPieceAddsItsVolume)
 {
-    auto stair = makeStair();
+    auto stair = flightBarsStair();
     subStairStair* f = stair->collectFlights(true)[0];
     // No solid yet: nothing to measure against.
     EXPECT_EQ(f->getSteelVolume(), 0.0f);
@@ -433,7 +433,7 @@ TEST(FlightBars, EndBarsStepAsideFromTheFlightBarsWhenAsked)
     // The same flight with and without the switch: end-block bars only move along x, by whole
     // steps of 5 mm, and a second run moves nothing further.
     auto offsets = [](bool avoid) {
-        auto stair = makeStair();
+        auto stair = flightBarsStair();
         subStairStair* f = stair->collectFlights(true)[0];
         f->getActiveSetting()->topavoidlongi = avoid;
         f->regenerate();

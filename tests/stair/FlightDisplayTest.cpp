@@ -31,7 +31,7 @@ namespace {
 
 constexpr uint32_t kUser = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
 
-std::shared_ptr<Stair> makeStair()
+std::shared_ptr<Stair> flightDisplayStair()
 {
     auto stair = makeObject<Stair>();
     stairSetting s = stair->getSetting();
@@ -88,7 +88,7 @@ TEST(FlightLifting, OneCapacityPerRingOfTheLiftingGroup)
 {
     PropertyLibrary& library = getPropertyLibrary(kPropertyRingRebar);
     library.clear();
-    auto stair = makeStair();
+    auto stair = flightDisplayStair();
     subStairStair* f = stair->collectFlights(true)[0];
     // No lifting group, or an empty one: nothing to report.
     f->groups[subStairStair::LS].reset();
@@ -154,7 +154,7 @@ protected:
 
 TEST_F(FlightDisplay, ExtraPairsFollowTheBaseRenderables)
 {
-    auto stair = makeStair();
+    auto stair = flightDisplayStair();
     subStairStair* f = shownFlight(stair);
     ASSERT_TRUE(f->lineRenderable && f->faceRenderable);
     for (int pair = 0; pair < subStairStair::kExtraPairCount; ++pair)
@@ -197,7 +197,7 @@ TEST_F(FlightDisplay, ExtraPairsFollowTheBaseRenderables)
 
 TEST_F(FlightDisplay, DisplayBitsChooseThePlainOrTheGroovedModel)
 {
-    auto stair = makeStair();
+    auto stair = flightDisplayStair();
     subStairStair* f = shownFlight(stair);
     f->ensureGroup(subStairStair::KH)->updateCollisionData();
     f->ensureGroup(subStairStair::LP)->updateCollisionData();
@@ -252,7 +252,7 @@ TEST_F(FlightDisplay, DisplayBitsChooseThePlainOrTheGroovedModel)
 
 TEST_F(FlightDisplay, LandingRenderablesFollowTheDisplayBits)
 {
-    auto stair = makeStair();
+    auto stair = flightDisplayStair();
     subStariPlatform* landing = stair->collectPlatforms(true)[0];
     landing->regenerate();
     landing->attachToScene();
@@ -283,7 +283,7 @@ TEST_F(FlightDisplay, LandingRenderablesFollowTheDisplayBits)
 
 TEST(FlightLabel, NameFieldAndSecondLineCarryTheEditHandlers)
 {
-    auto stair = makeStair();
+    auto stair = flightDisplayStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->ensureLabelTexts();
     const auto elements = f->labels->snapshot();
@@ -314,7 +314,7 @@ TEST(FlightLabel, NewAffixesRelabelEveryFlightOfTheFloor)
     UndoStack stack;
     auto floor = makeObject<FloorLayer>();
     auto otherFloor = makeObject<FloorLayer>();
-    const std::vector<std::shared_ptr<Stair>> stairs = {makeStair(), makeStair(), makeStair()};
+    const std::vector<std::shared_ptr<Stair>> stairs = {flightDisplayStair(), flightDisplayStair(), flightDisplayStair()};
     floor->addChild(stairs[0]);
     floor->addChild(stairs[1]);
     otherFloor->addChild(stairs[2]);
@@ -377,7 +377,7 @@ TEST(FlightLabel, NewAffixesRelabelEveryFlightOfTheFloor)
 TEST_F(FlightDisplay, LabelHangsUnderTheFlightAndDescribesIt)
 {
     auto floor = makeObject<FloorLayer>();
-    auto stair = makeStair();
+    auto stair = flightDisplayStair();
     floor->addChild(stair);
     subStairStair* f = stair->collectFlights(true)[0];
     f->number = 5;
@@ -404,7 +404,7 @@ TEST_F(FlightDisplay, LabelHangsUnderTheFlightAndDescribesIt)
 TEST_F(FlightDisplay, DescriptionNeedsANumberOrANameAndIsWrittenOnlyWhenItChanges)
 {
     auto floor = makeObject<FloorLayer>();
-    auto stair = makeStair();
+    auto stair = flightDisplayStair();
     floor->addChild(stair);
     subStairStair* f = shownFlight(stair);
     // Neither number nor name: no description, and the flag waits.

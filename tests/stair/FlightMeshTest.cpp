@@ -20,7 +20,7 @@ using VORN::Vector3;
 
 namespace {
 
-std::shared_ptr<Stair> makeStair(bool flip = false)
+std::shared_ptr<Stair> flightMeshStair(bool flip = false)
 {
     auto stair = makeObject<Stair>();
     stairSetting s = stair->getSetting();
@@ -134,7 +134,7 @@ TEST(FlightMesh, PlainSkewedAndFlippedFlightsAreClosedSolids)
         {"flipped", true, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        auto stair = makeStair(c.flip);
+        auto stair = flightMeshStair(c.flip);
         subStairStair* f = stair->collectFlights(true)[0];
         f->bottomOffsetEdge = c.bottomEdge;
         f->bottomOffsetShaft = c.bottomShaft;
@@ -167,7 +167,7 @@ TEST(FlightMesh, PlainSkewedAndFlippedFlightsAreClosedSolids)
 
 TEST(FlightMesh, SideExtensionsAddTheirBlocks)
 {
-    auto stair = makeStair();
+    auto stair = flightMeshStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->setSideExtensionFlags(0);
     f->regenerate();
@@ -213,7 +213,7 @@ TEST(FlightMesh, SideExtensionsAddTheirBlocks)
 
 TEST(FlightMesh, KeyHolesAndRecessesOpenTheSolid)
 {
-    auto stair = makeStair();
+    auto stair = flightMeshStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     const MoveableMesh& m = *f->meshData;
@@ -230,7 +230,7 @@ TEST(FlightMesh, KeyHolesAndRecessesOpenTheSolid)
 
 TEST(FlightMesh, SkewedVolumeIsTheMeanOfTheEndAreas)
 {
-    auto stair = makeStair();
+    auto stair = flightMeshStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->setSideExtensionFlags(0);
     f->regenerate();
@@ -245,7 +245,7 @@ TEST(FlightMesh, SkewedVolumeIsTheMeanOfTheEndAreas)
 
 TEST(FlightMesh, StepShiftIsDroppedWhenASeatGetsTooShort)
 {
-    auto stair = makeStair();
+    auto stair = flightMeshStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     f->setStepShift(0.5f);
@@ -260,7 +260,7 @@ TEST(FlightMesh, StepShiftIsDroppedWhenASeatGetsTooShort)
 
 TEST(FlightMesh, MirroringTwiceRestoresTheFlight)
 {
-    auto stair = makeStair();
+    auto stair = flightMeshStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     const std::vector<Vector3> before(f->meshData->positions->begin(), f->meshData->positions->end());
@@ -280,7 +280,7 @@ TEST(FlightMesh, MirroringTwiceRestoresTheFlight)
 
 TEST(FlightMesh, LandingsAreClosedSolids)
 {
-    auto stair = makeStair();
+    auto stair = flightMeshStair();
     for (subStariPlatform* l : stair->collectPlatforms(true)) {
         l->updateRenderData();
         ASSERT_TRUE(l->meshData);
@@ -294,7 +294,7 @@ TEST(FlightMesh, LandingsAreClosedSolids)
 
 TEST(FlightMesh, AFlightThatCannotBeOutlinedIsEmpty)
 {
-    auto stair = makeStair();
+    auto stair = flightMeshStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->ownSetting->mEditBoxPlatformDownThickness = 5.0f;
     f->markRenderDataDirty();
@@ -306,7 +306,7 @@ TEST(FlightMesh, AFlightThatCannotBeOutlinedIsEmpty)
 
 TEST(FlightMesh, GroovesAndRailingHoles)
 {
-    auto stair = makeStair();
+    auto stair = flightMeshStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     ASSERT_TRUE(f->detailMesh);
@@ -340,7 +340,7 @@ TEST(FlightMesh, GroovesAndRailingHoles)
 
 TEST(FlightMesh, EdgeHolesAreCutOutOfTheSolid)
 {
-    auto stair = makeStair();
+    auto stair = flightMeshStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     const double whole = signedVolume(*f->meshData);
@@ -371,7 +371,7 @@ TEST(FlightMesh, EdgeHolesAreCutOutOfTheSolid)
 
 TEST(FlightMesh, RailingHolesMergedIntoTheCutTargetsTreads)
 {
-    auto stair = makeStair();
+    auto stair = flightMeshStair();
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     auto holeLoops = [](const MoveableMesh& m) {

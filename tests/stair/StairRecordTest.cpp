@@ -20,7 +20,7 @@ using zel::test::HandBytes;
 
 namespace {
 
-std::string saved(const BaseObject& o)
+std::string savedObject(const BaseObject& o)
 {
     ArchiveWriter w;
     o.save(w);
@@ -135,13 +135,13 @@ std::shared_ptr<T> loadAndRoundTrip(const std::string& bytes, int version)
     EXPECT_TRUE(object->load(l, version)) << version;
     EXPECT_TRUE(l.atEnd()) << version << " stopped at " << l.position() << " of " << l.size();
     takeFileIds(*object);
-    const std::string first = saved(*object);
+    const std::string first = savedObject(*object);
     auto again = makeObject<T>();
     Loader l2(first);
     EXPECT_TRUE(again->load(l2, kArchiveVersion)) << version;
     EXPECT_TRUE(l2.atEnd()) << version;
     takeFileIds(*again);
-    EXPECT_EQ(saved(*again), first) << version;
+    EXPECT_EQ(savedObject(*again), first) << version;
     return object;
 }
 
@@ -262,7 +262,7 @@ TEST(StairFlightRecord, GroupsSettingLinkAndForeignTags)
     f->ensureGroup(subStairStair::FTL);
     f->ensureGroup(subStairStair::LSS);
     f->settingLink = 2;
-    const std::string bytes = saved(*f);
+    const std::string bytes = savedObject(*f);
     auto back = loadAndRoundTrip<subStairStair>(bytes, kArchiveVersion);
     EXPECT_TRUE(back->group(subStairStair::FTL));
     EXPECT_TRUE(back->group(subStairStair::LSS));
@@ -289,11 +289,11 @@ TEST(StairFlightRecord, EmptyStoredEdgeGroupMeansEdgeBarsOff)
     auto f = std::static_pointer_cast<subStairStair>(stair->createPart(1));
     f->ownSetting->mCreateEdgeRebar = false;
     f->ensureGroup(subStairStair::ER);
-    auto back = loadAndRoundTrip<subStairStair>(saved(*f), kArchiveVersion);
+    auto back = loadAndRoundTrip<subStairStair>(savedObject(*f), kArchiveVersion);
     EXPECT_FALSE(back->ownSetting->mCreateEdgeRebar);
     // Without a stored edge group the switch keeps its default.
     auto plain = std::static_pointer_cast<subStairStair>(stair->createPart(1));
-    EXPECT_TRUE(loadAndRoundTrip<subStairStair>(saved(*plain), kArchiveVersion)->ownSetting->mCreateEdgeRebar);
+    EXPECT_TRUE(loadAndRoundTrip<subStairStair>(savedObject(*plain), kArchiveVersion)->ownSetting->mCreateEdgeRebar);
 }
 
 // ---- Stair record --------------------------------------------------------------------------------------

@@ -34,7 +34,7 @@ public:
 };
 
 // The stair of the stair dialog's defaults with the height given (two flights).
-std::shared_ptr<Stair> makeStair(float height = 3.0f, int flights = 2, int pieces = 1)
+std::shared_ptr<Stair> stairOfFlights(float height = 3.0f, int flights = 2, int pieces = 1)
 {
     auto stair = makeObject<Stair>();
     stairSetting s = stair->getSetting();
@@ -67,7 +67,7 @@ size_t childCount(const Stair& stair)
 
 TEST(StairSetting, DefaultStairInClosedForm)
 {
-    auto stair = makeStair(3.0f);
+    auto stair = stairOfFlights(3.0f);
     const stairSetting& s = stair->getSetting();
     ASSERT_EQ(s.steps.size(), 2u);
     EXPECT_EQ(s.steps[0], (StepCompList{{0.26f, 0.15f, 10}}));
@@ -204,7 +204,7 @@ TEST(StairSetting, StepPositionsLengthsAndEquality)
 
 TEST(StairRegeneration, PartsStandInTheStairwell)
 {
-    auto stair = makeStair(3.0f);
+    auto stair = stairOfFlights(3.0f);
     const auto flights = stair->collectFlights(true);
     const auto landings = stair->collectPlatforms(true);
     ASSERT_EQ(flights.size(), 2u);
@@ -256,7 +256,7 @@ TEST(StairRegeneration, SettingChanges)
         {"cut into 2", [](stairSetting& s) { s.cutFlightNum = 2; }, 4, 2, false, true},
     };
     for (const Case& c : cases) {
-        auto stair = makeStair(3.0f);
+        auto stair = stairOfFlights(3.0f);
         for (subStairStair* f : stair->collectFlights(false))
             f->ownSetting->mEditBoxStairThickness = 0.13f;
         stair->collectFlights(true)[0]->number = 7;
@@ -276,8 +276,8 @@ TEST(StairRegeneration, SettingChanges)
 
 TEST(StairRegeneration, FlipMovesFlightsAcrossTheGap)
 {
-    auto flipOnly = makeStair(3.0f);
-    auto regenerated = makeStair(3.0f);
+    auto flipOnly = stairOfFlights(3.0f);
+    auto regenerated = stairOfFlights(3.0f);
     // A flight without concrete yet has nothing to mirror.
     for (subStairStair* f : flipOnly->collectFlights(false))
         f->regenerate();
@@ -294,7 +294,7 @@ TEST(StairRegeneration, FlipMovesFlightsAcrossTheGap)
 
 TEST(StairRegeneration, FewerPiecesAreKeptRemoved)
 {
-    auto stair = makeStair(3.0f, 2, 2);
+    auto stair = stairOfFlights(3.0f, 2, 2);
     ASSERT_EQ(stair->collectFlights(false).size(), 4u);
     const size_t children = childCount(*stair);
     stairSetting s = stair->getSetting();
@@ -303,14 +303,14 @@ TEST(StairRegeneration, FewerPiecesAreKeptRemoved)
     EXPECT_EQ(stair->collectFlights(false).size(), 2u);
     EXPECT_EQ(childCount(*stair), children);
     // The second piece shares the first piece's record.
-    auto cut = makeStair(3.0f, 2, 2);
+    auto cut = stairOfFlights(3.0f, 2, 2);
     const auto pieces = cut->collectFlights(true);
     EXPECT_EQ(pieces[0]->getActiveSetting(), pieces[1]->getActiveSetting());
 }
 
 TEST(StairRegeneration, CoverAndLandingLevels)
 {
-    auto stair = makeStair(3.0f);
+    auto stair = stairOfFlights(3.0f);
     for (subStairStair* f : stair->collectFlights(false))
         f->regenerate();
     for (subStairStair* f : stair->collectFlights(false)) {
@@ -340,7 +340,7 @@ TEST(StairRegeneration, CoverAndLandingLevels)
 TEST(StairRegeneration, NoRoomForAFlightKeepsTheParts)
 {
     ConsoleLog log;
-    auto stair = makeStair(3.0f);
+    auto stair = stairOfFlights(3.0f);
     const auto before = stair->collectFlights(true);
     const Vector3 at = before[0]->getPosition();
     stairSetting s = stair->getSetting();
@@ -355,7 +355,7 @@ TEST(StairRegeneration, NoRoomForAFlightKeepsTheParts)
 TEST(StairRegeneration, DeletingAPieceTakesTheWholeFlightInOneUndo)
 {
     UndoStack stack;
-    auto stair = makeStair(3.0f, 2, 2);
+    auto stair = stairOfFlights(3.0f, 2, 2);
     const auto pieces = stair->collectFlights(true);
     ASSERT_EQ(pieces.size(), 4u);
     pieces[1]->setRemoved(true, false, true);
@@ -371,7 +371,7 @@ TEST(StairRegeneration, DeletingAPieceTakesTheWholeFlightInOneUndo)
 
 TEST(StairEdits, EdgeHolesSnapAndRefuse)
 {
-    auto stair = makeStair(3.0f);
+    auto stair = stairOfFlights(3.0f);
     for (subStairStair* f : stair->collectFlights(false))
         f->regenerate();
     EdgeHole first{1.5f, 0.5f, 2.0f, 0};
@@ -410,7 +410,7 @@ TEST(StairEdits, EdgeHolesSnapAndRefuse)
 
 TEST(StairEdits, FlipWithEdgeHolesRebuildsTheBars)
 {
-    auto stair = makeStair(3.0f);
+    auto stair = stairOfFlights(3.0f);
     for (subStairStair* f : stair->collectFlights(false))
         f->regenerate();
     EdgeHole h{1.0f, 1.0f, 1.5f, 0.5f};
@@ -430,11 +430,11 @@ TEST(StairEdits, FlipWithEdgeHolesRebuildsTheBars)
 
 TEST(StairEdits, HalfTurnAndMirror)
 {
-    auto stair = makeStair(3.0f);
+    auto stair = stairOfFlights(3.0f);
     stair->rotate180();
     EXPECT_NEAR(stair->getPosition().x, 5.4f, 1e-5f);
     EXPECT_NEAR(stair->getPosition().z, 3.0f, 1e-5f);
-    auto other = makeStair(3.0f);
+    auto other = stairOfFlights(3.0f);
     EXPECT_TRUE(other->mirrorGeometry());
     EXPECT_TRUE(other->getSetting().flipStartFlight);
     EXPECT_NEAR(other->getPosition().z, 3.0f, 1e-5f);
@@ -442,7 +442,7 @@ TEST(StairEdits, HalfTurnAndMirror)
 
 TEST(StairEdits, RingTypesInUse)
 {
-    auto stair = makeStair(3.0f);
+    auto stair = stairOfFlights(3.0f);
     stair->collectFlights(true)[1]->ownSetting->mSideRingTypeName = "DD_9";
     EXPECT_TRUE(stair->usesRingType("DD_9"));
     EXPECT_FALSE(stair->usesRingType("DD_8"));
@@ -455,10 +455,10 @@ TEST(StairEdits, RingTypesInUse)
 
 TEST(StairEdits, CopyKeepsPartsAndOwnSettings)
 {
-    auto source = makeStair(3.0f, 2, 2);
+    auto source = stairOfFlights(3.0f, 2, 2);
     source->collectFlights(true)[0]->ownSetting->mEditBoxStairThickness = 0.14f;
     source->collectFlights(true)[0]->sideExtensionFlags = 2;
-    auto copy = makeStair(3.0f, 3);
+    auto copy = stairOfFlights(3.0f, 3);
     copy->copyFrom(*source);
     EXPECT_EQ(copy->getSetting().owner, copy.get());
     const auto flights = copy->collectFlights(true);
@@ -478,7 +478,7 @@ TEST(StairEdits, CopyKeepsPartsAndOwnSettings)
 
 TEST(StairFlight, ActiveSettingAndLinks)
 {
-    auto stair = makeStair(3.0f, 2, 2);
+    auto stair = stairOfFlights(3.0f, 2, 2);
     const auto pieces = stair->collectFlights(true);
     subStairStair* second = pieces[0]->settingLink == 1 ? pieces[0] : pieces[1];
     ASSERT_EQ(second->settingLink, 1);
@@ -510,7 +510,7 @@ TEST(StairFlight, ReplacingTheActiveSettingMarksByGroup)
         {"geometry", [](subStairSetting& s) { s.mEditBoxStairThickness = 0.13f; }, {1, 1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
-        auto stair = makeStair(3.0f, 2, 2);
+        auto stair = stairOfFlights(3.0f, 2, 2);
         for (subStairStair* f : stair->collectFlights(false)) {
             f->endBlockBarsDirty = f->flightBarsDirty = f->keyHoleBarsDirty = f->edgeBarsDirty =
                 f->liftPointBarsDirty = f->labelDirty = 0;
@@ -532,7 +532,7 @@ TEST(StairFlight, ReplacingTheActiveSettingMarksByGroup)
 
 TEST(StairFlight, ValueSetters)
 {
-    auto stair = makeStair(3.0f);
+    auto stair = stairOfFlights(3.0f);
     subStairStair* f = stair->collectFlights(true)[0];
     for (subStariPlatform* l : stair->collectPlatforms(false))
         l->updateRenderData();
@@ -551,7 +551,7 @@ TEST(StairFlight, ValueSetters)
 
 TEST(StairFlight, EndSkewAtADepth)
 {
-    auto stair = makeStair(3.0f);
+    auto stair = stairOfFlights(3.0f);
     subStairStair* f = stair->collectFlights(true)[0];
     f->bottomOffsetEdge = f->bottomOffsetShaft = 0.2f;
     EXPECT_EQ(f->bottomEndSkewAt(0.7f), 0);
@@ -563,7 +563,7 @@ TEST(StairFlight, EndSkewAtADepth)
 
 TEST(StairFlight, Queries)
 {
-    auto stair = makeStair(3.0f);
+    auto stair = stairOfFlights(3.0f);
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     // Top seat underside 3.14 - 2.9281 = 0.2119.
@@ -624,7 +624,7 @@ TEST(StairFlight, IdentityPairs)
         {"chamfers off", [](subStairStair& f) { f.ownSetting->mSetChamfer = false; }, false},
     };
     for (const Case& c : cases) {
-        auto a = makeStair(3.0f), b = makeStair(3.0f);
+        auto a = stairOfFlights(3.0f), b = stairOfFlights(3.0f);
         subStairStair* fa = a->collectFlights(true)[0];
         subStairStair* fb = b->collectFlights(true)[0];
         fa->regenerate();
@@ -638,7 +638,7 @@ TEST(StairFlight, IdentityPairs)
 
 TEST(StairFlight, WeightCountsConcrete)
 {
-    auto stair = makeStair(3.0f);
+    auto stair = stairOfFlights(3.0f);
     subStairStair* f = stair->collectFlights(true)[0];
     f->regenerate();
     EXPECT_NEAR(f->getWeight(), f->concreteVolume * 2500.0f, 1e-3f);
@@ -658,7 +658,7 @@ TEST(LiftMarkers, KindsAndRemoval)
     ASSERT_EQ(point->outline->lines.size(), 1u);
     EXPECT_EQ(point->outline->lines[0].vertices.size(), 3u);
     // Removing a marker asks its owner to refresh; restoring asks nothing.
-    auto stair = makeStair(3.0f);
+    auto stair = stairOfFlights(3.0f);
     subStairStair* f = stair->collectFlights(true)[0];
     f->addChild(ring);
     f->needsRefresh = 0;

@@ -22,7 +22,7 @@ using zel::test::encode;
 
 namespace {
 
-std::string saved(const subStairSetting& s)
+std::string savedSubSetting(const subStairSetting& s)
 {
     ArchiveWriter w;
     s.save(w);
@@ -56,7 +56,7 @@ void tenSteps(FakeFlight& f, int flights = 1)
 
 TEST(SubStairSetting, NewRecordSavesTheDefaultsInTableOrder)
 {
-    EXPECT_EQ(saved(subStairSetting()), encode(defaultEntries(), 516).bytes);
+    EXPECT_EQ(savedSubSetting(subStairSetting()), encode(defaultEntries(), 516).bytes);
 }
 
 TEST(SubStairSetting, VersionThresholdsOfTheLaterEntries)
@@ -100,7 +100,7 @@ TEST(SubStairSetting, ReservedEntriesAreSkippedAndWrittenFixed)
     Loader loader(bytes);
     subStairSetting s;
     s.load(loader, 516);
-    EXPECT_EQ(saved(s), encode(defaultEntries(), 516).bytes);
+    EXPECT_EQ(savedSubSetting(s), encode(defaultEntries(), 516).bytes);
 }
 
 TEST(SubStairSetting, ShortStreamRaisesLoaderError)
@@ -182,9 +182,9 @@ TEST(SubStairSetting, SettersRefuseOutOfRangeAndUnchangedValues)
         tenSteps(flight);
         subStairSetting s;
         s.owner = flight.self();
-        const std::string before = saved(s);
+        const std::string before = savedSubSetting(s);
         EXPECT_EQ((s.*c.set)(c.value), c.accepted) << c.what;
-        EXPECT_EQ(saved(s) == before, !c.accepted) << c.what;
+        EXPECT_EQ(savedSubSetting(s) == before, !c.accepted) << c.what;
     }
 }
 

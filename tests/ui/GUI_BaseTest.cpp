@@ -31,10 +31,6 @@ class GUI_Generic : public zel::GUI_Base {};
 
 namespace zel {
 
-using keytest::GUI_AutoSaveSet;
-using keytest::GUI_Generic;
-namespace inner = keytest::inner;
-
 class GUI_Recorder : public GUI_Base {
 public:
     void leaveMode() override
@@ -73,9 +69,9 @@ TEST(GUI_BaseKey, PositionKeyIsTheDemangledClassNameWithoutItsNamespace)
         std::string key;
         std::string expected;
     };
-    GUI_AutoSaveSet autoSave;
-    inner::GUI_Nested nested;
-    GUI_Generic<unsigned int> generic;
+    keytest::GUI_AutoSaveSet autoSave;
+    keytest::inner::GUI_Nested nested;
+    keytest::GUI_Generic<unsigned int> generic;
     GUI_Base plain;
     const Case cases[] = {
         {autoSave.makeWindowPositionKey(), "WINPOS_GUI_AutoSaveSet"},
@@ -204,7 +200,7 @@ TEST_F(GUI_BaseWindows, FloatingDialogReadsItsStoredPositionOnce)
         {"", GUI_Base::kCentredPosition, GUI_Base::kCentredPosition},
     };
     for (const Case& c : cases) {
-        GUI_AutoSaveSet dialog;
+        keytest::GUI_AutoSaveSet dialog;
         CEGUI::Window* root = wm().createWindow("DefaultWindow");
         dialog.setRootWindow(root);
         setSettingValue("tester", "WINPOS_GUI_AutoSaveSet", c.stored);

@@ -31,18 +31,6 @@ void expectAll(const std::vector<std::string>& lines, const std::vector<std::str
         EXPECT_TRUE(hasDumpLine(lines, line)) << line;
 }
 
-SketchImageSet sampleSketches()
-{
-    SketchImageSet set;
-    for (int kind : {1, 2}) {
-        auto image = std::make_shared<VORN::Image>();
-        const std::string png = varkontest::pngOf(kind == 1 ? 60 : 80, 20);
-        image->loadFromMemory(png.data(), png.size());
-        set.images[kind] = image;
-    }
-    return set;
-}
-
 TEST(SampleTemplates, AllThreeWrittenWithoutAQuestion)
 {
     testsupport::TempDir dir;
@@ -134,7 +122,7 @@ TEST(SampleTemplates, OneQuestionCoversAllThree)
 TEST(SampleTemplates, RebarSampleAlternatesTheTwoSketches)
 {
     testsupport::TempDir dir;
-    SketchImageSet set = sampleSketches();
+    SketchImageSet set = varkontest::sampleSketches();
     const std::string path = (dir.path() / kSamples[1]).string();
     ASSERT_TRUE(writeRebarDetailSample(path, set));
     EXPECT_EQ(validateWorkbook(path), "ok");
@@ -155,7 +143,7 @@ TEST(SampleTemplates, RebarSampleAlternatesTheTwoSketches)
 
 TEST(SampleTemplates, SketchServiceAnswersEmptyForMissingKinds)
 {
-    SketchImageSet set = sampleSketches();
+    SketchImageSet set = varkontest::sampleSketches();
     float w = -1, h = -1;
     EXPECT_FALSE(encodeCachedSketchPng(set, 1, w, h).empty());
     EXPECT_EQ(w, 60.0f);

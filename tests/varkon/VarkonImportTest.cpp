@@ -478,21 +478,9 @@ TEST_F(VarkonImport, SecondFormBaseSheet)
     EXPECT_FLOAT_EQ(yb3.plate->thickness, 0.06f);
 }
 
-SketchImageSet sampleSketches()
-{
-    SketchImageSet set;
-    for (int kind : {1, 2}) {
-        auto image = std::make_shared<VORN::Image>();
-        const std::string png = varkontest::pngOf(kind == 1 ? 60 : 80, 20);
-        image->loadFromMemory(png.data(), png.size());
-        set.images[kind] = image;
-    }
-    return set;
-}
-
 TEST_F(VarkonImport, SamplesImportInBothForms)
 {
-    const SketchImageSet sketches = sampleSketches();
+    const SketchImageSet sketches = varkontest::sampleSketches();
     ASSERT_TRUE(writeStatisticsSample(path("bom.xlsx")));
     ASSERT_TRUE(writeRebarDetailSample(path("rebar.xlsx"), sketches));
     ASSERT_TRUE(writeEmbeddedPartSample(path("embed.xlsx")));
@@ -541,7 +529,7 @@ TEST_F(VarkonImport, RefusedSecondFormImportsChangeNothing)
     EXPECT_NE(ui.boxes.asked[0].text.find("BOM文件中，构件编号YB1出现同名但唯一编码都为空"), std::string::npos);
 
     ASSERT_TRUE(writeStatisticsSample(path("bom.xlsx")));
-    ASSERT_TRUE(writeRebarDetailSample(path("rebar.xlsx"), sampleSketches()));
+    ASSERT_TRUE(writeRebarDetailSample(path("rebar.xlsx"), varkontest::sampleSketches()));
     choose({path("rebar.xlsx")});
     EXPECT_FALSE(secondForm());
     ASSERT_EQ(ui.boxes.asked.size(), 2u);

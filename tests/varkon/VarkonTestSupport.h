@@ -1,5 +1,5 @@
-// Shared by the Varkon workbook tests: a processor of known sheets, a small PNG, cell names and
-// the scripted folder dialog, message boxes and console.
+// Shared by the Varkon workbook tests: a processor of known sheets, a small PNG and sketches made
+// of it, cell names and the scripted folder dialog, message boxes and console.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
+#include "dxf/SketchImageSet.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
 #include "os/FileDialog.h"
@@ -49,6 +50,19 @@ inline std::string pngOf(uint32_t width, uint32_t height)
         image.getData()[i] = uint8_t(i * 7);
     const std::vector<uint8_t> bytes = image.encode("png");
     return std::string(bytes.begin(), bytes.end());
+}
+
+// Sketch pictures of kinds 1 and 2, as small PNGs of different widths.
+inline zel::SketchImageSet sampleSketches()
+{
+    zel::SketchImageSet set;
+    for (int kind : {1, 2}) {
+        auto image = std::make_shared<VORN::Image>();
+        const std::string png = pngOf(kind == 1 ? 60 : 80, 20);
+        image->loadFromMemory(png.data(), png.size());
+        set.images[kind] = image;
+    }
+    return set;
 }
 
 inline std::shared_ptr<zel::rebarInfo> bar(const std::string& mark, float radius, float length, int32_t count)

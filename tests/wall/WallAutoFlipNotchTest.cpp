@@ -28,7 +28,7 @@ std::shared_ptr<Wall_prefab3D> placedWall(const VORN::Quaternion& q = kTurn)
     return wall;
 }
 
-Vector3 world(const Wall_prefab3D& wall, const Vector3& local)
+Vector3 notchWorldPoint(const Wall_prefab3D& wall, const Vector3& local)
 {
     return wall.getPosition() + wall.getOrientation() * local;
 }
@@ -77,11 +77,11 @@ TEST(WallAutoFlipTest, FlipsOnlyWhenTheSlabsLieOnTheOuterSideAlone)
         auto own = resultOf(*wall);
         std::vector<std::shared_ptr<SearchResult>> keep;
         for (const Vector3& local : c.regionsAt) {
-            keep.push_back(regionAround(world(*wall, local), 0.05f, c.kind));
+            keep.push_back(regionAround(notchWorldPoint(*wall, local), 0.05f, c.kind));
             keep.back()->hidden = c.hidden;
             own->linkResult(keep.back());
         }
-        const Vector3 end = world(*wall, {6.0f, 0, 0});
+        const Vector3 end = notchWorldPoint(*wall, {6.0f, 0, 0});
         const VORN::Quaternion before = wall->getOrientation();
         EXPECT_EQ(wall->autoFlip(), c.flips);
         if (c.flips) {
@@ -119,7 +119,7 @@ RecognisedBeam beamResult(const Wall_prefab3D& wall, const Vector3& from, float 
     const float a = degrees * float(M_PI) / 180.0f;
     const Vector3 along = wall.getOrientation() * Vector3(std::cos(a), 0, std::sin(a));
     const Vector3 across = wall.getOrientation() * Vector3(-std::sin(a), 0, std::cos(a));
-    const Vector3 start = world(wall, from), end = start + along * 4.0f;
+    const Vector3 start = notchWorldPoint(wall, from), end = start + along * 4.0f;
     RecognisedBeam out;
     out.result = std::make_shared<SearchResult>(3);
     for (const Vector3& corner : {start - across * (width / 2), end - across * (width / 2),

@@ -51,7 +51,7 @@ std::string recordOf(const Wall_prefab3D& wall)
     return out.bytes();
 }
 
-Vector3 world(const Wall_prefab3D& wall, const Vector3& local)
+Vector3 flipWorldPoint(const Wall_prefab3D& wall, const Vector3& local)
 {
     return wall.getPosition() + wall.getOrientation() * local;
 }
@@ -102,19 +102,19 @@ TEST(WallFlipTest, OnceKeepsEverythingWhereItWas)
     RebarData* bar = wall->barGroupCV->rebars[0].get();
     const auto barPoint = [&](size_t i) {
         const auto& v = bar->shape.lines[0].vertices[i];
-        return world(*wall, bar->offset + Vector3(v.x, v.y, v.z));
+        return flipWorldPoint(*wall, bar->offset + Vector3(v.x, v.y, v.z));
     };
     const auto itemPoint = [&](const WallBuildIn_base& item) {
-        return world(*wall, {item.position.x, item.position.y, item.onFrontFace ? T / 2 : -T / 2});
+        return flipWorldPoint(*wall, {item.position.x, item.position.y, item.onFrontFace ? T / 2 : -T / 2});
     };
     const auto zoneEnds = [&](const Wall_prefab3D::Span& s) {
-        return std::pair{world(*wall, {s.first, 0, 0}), world(*wall, {s.second, 0, 0})};
+        return std::pair{flipWorldPoint(*wall, {s.first, 0, 0}), flipWorldPoint(*wall, {s.second, 0, 0})};
     };
     const Vector3 bar0 = barPoint(0), bar1 = barPoint(1);
     const Vector3 box = itemPoint(*wall->buildIns[0]), tube = itemPoint(*wall->tubes[0]);
     const auto zone = zoneEnds(wall->spanListB[0]);
-    const Vector3 rectLeft = world(*wall, {wall->rectList[0].left, 0, 0});
-    const Vector3 rectRight = world(*wall, {wall->rectList[0].right, 0, 0});
+    const Vector3 rectLeft = flipWorldPoint(*wall, {wall->rectList[0].left, 0, 0});
+    const Vector3 rectRight = flipWorldPoint(*wall, {wall->rectList[0].right, 0, 0});
 
     wall->flip();
     expectSame(barPoint(0), bar0, "bar start");
@@ -131,8 +131,8 @@ TEST(WallFlipTest, OnceKeepsEverythingWhereItWas)
     EXPECT_LT(wall->spanListA[0].first, wall->spanListA[0].second);
     EXPECT_FLOAT_EQ(wall->spanListA[0].first, 0.0f);
     EXPECT_LT(wall->rectList[0].left, wall->rectList[0].right);
-    expectSame(world(*wall, {wall->rectList[0].left, 0, 0}), rectRight, "rectangle left");
-    expectSame(world(*wall, {wall->rectList[0].right, 0, 0}), rectLeft, "rectangle right");
+    expectSame(flipWorldPoint(*wall, {wall->rectList[0].left, 0, 0}), rectRight, "rectangle left");
+    expectSame(flipWorldPoint(*wall, {wall->rectList[0].right, 0, 0}), rectLeft, "rectangle right");
     for (const auto& flag : wall->regenFlags)
         EXPECT_EQ(flag, 1);
 }
@@ -171,11 +171,11 @@ TEST(WallFlipTest, OnceKeepsEveryGroupItemAndOutlineWhereItWas)
             for (const auto& bar : group->copyRebarList(true))
                 for (const auto& line : bar->shape.lines)
                     for (const auto& v : line.vertices)
-                        out.push_back(world(*wall, bar->offset + Vector3(v.x, v.y, v.z)));
+                        out.push_back(flipWorldPoint(*wall, bar->offset + Vector3(v.x, v.y, v.z)));
         return out;
     };
     const auto facePoint = [&](const VORN::Vector2& at, uint8_t front) {
-        return world(*wall, {at.x, at.y, front ? T / 2 : -T / 2});
+        return flipWorldPoint(*wall, {at.x, at.y, front ? T / 2 : -T / 2});
     };
     const auto tubeEnd = [&] {
         const auto& tube = static_cast<const WallBuildIn_FreeTube&>(*wall->tubes[0]);
@@ -184,12 +184,12 @@ TEST(WallFlipTest, OnceKeepsEveryGroupItemAndOutlineWhereItWas)
     const auto outlinePoints = [&] {
         std::vector<Vector3> out;
         for (const auto& v : wall->openingOutlines[0].vertices)
-            out.push_back(world(*wall, {v.x, v.y, v.z}));
+            out.push_back(flipWorldPoint(*wall, {v.x, v.y, v.z}));
         return out;
     };
     const std::vector<Vector3> bars = barPoints(), outlineBefore = outlinePoints();
     const Vector3 end = tubeEnd();
-    const Vector3 limiterAt = world(*wall, {limiter->position.x, limiter->position.y, 0});
+    const Vector3 limiterAt = flipWorldPoint(*wall, {limiter->position.x, limiter->position.y, 0});
     ASSERT_GT(bars.size(), 10u);
 
     wall->flip();
@@ -198,7 +198,7 @@ TEST(WallFlipTest, OnceKeepsEveryGroupItemAndOutlineWhereItWas)
     for (size_t i = 0; i < bars.size(); ++i)
         expectSame(barsAfter[i], bars[i], "bar vertex");
     expectSame(tubeEnd(), end, "tube end");
-    expectSame(world(*wall, {limiter->position.x, limiter->position.y, 0}), limiterAt, "position limiter");
+    expectSame(flipWorldPoint(*wall, {limiter->position.x, limiter->position.y, 0}), limiterAt, "position limiter");
     const std::vector<Vector3> outlineAfter = outlinePoints();
     ASSERT_EQ(outlineAfter.size(), outlineBefore.size());
     for (size_t i = 0; i < outlineBefore.size(); ++i)

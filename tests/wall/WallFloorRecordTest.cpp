@@ -19,7 +19,7 @@ using namespace zel;
 
 namespace {
 
-void takeFileIds(BaseObject& object)
+void takeFloorFileIds(BaseObject& object)
 {
     object.runtimeId = object.fileId;
     if (auto* wall = dynamic_cast<Wall_prefab3D*>(&object)) {
@@ -29,15 +29,15 @@ void takeFileIds(BaseObject& object)
                 item->runtimeId = item->fileId;
     }
     for (const auto& c : object.getChildren())
-        takeFileIds(*c);
+        takeFloorFileIds(*c);
 }
 
-void takeFileIds(FloorLayer& floor)
+void takeFloorFileIds(FloorLayer& floor)
 {
-    takeFileIds(static_cast<BaseObject&>(floor));
+    takeFloorFileIds(static_cast<BaseObject&>(floor));
     for (const auto& list : floor.numberingAreas)
         for (const auto& a : list)
-            takeFileIds(*a);
+            takeFloorFileIds(*a);
     floor.mainReferenceDrawing->runtimeId = floor.mainReferenceDrawing->fileId;
     for (const auto& d : floor.furtherReferenceDrawings)
         d->runtimeId = d->fileId;
@@ -72,14 +72,14 @@ TEST(WallFloorRecordTest, FloorWithRealWallsReadsAndWritesThemBack)
     Loader back(first.bytes());
     ASSERT_EQ(copy->loadContentsTask(nullptr, back, 516), 0);
     EXPECT_EQ(copy->childrenOfType<Wall_prefab3D>().size(), 2u);
-    takeFileIds(*copy);
+    takeFloorFileIds(*copy);
     ArchiveWriter second;
     copy->saveContents(second);
     auto third = makeObject<FloorLayer>();
     third->prepareForLoad(nullptr, 0, 1);
     Loader again(second.bytes());
     ASSERT_EQ(third->loadContentsTask(nullptr, again, 516), 0);
-    takeFileIds(*third);
+    takeFloorFileIds(*third);
     ArchiveWriter last;
     third->saveContents(last);
     size_t at = 0;

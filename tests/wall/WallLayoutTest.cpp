@@ -19,7 +19,7 @@ using namespace zel;
 
 namespace {
 
-std::shared_ptr<Wall_prefab3D> wallOf(float length, int32_t type = 0)
+std::shared_ptr<Wall_prefab3D> layoutWallOf(float length, int32_t type = 0)
 {
     auto wall = makeObject<Wall_prefab3D>();
     wall->size = {length, 2.9f, 0.2f};
@@ -69,7 +69,7 @@ TEST(WallLayoutTest, WorkedExamplesOfTheSegmentLayout)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto wall = wallOf(6.0f, c.type);
+        auto wall = layoutWallOf(6.0f, c.type);
         wall->mainSetting->mergeEdgeEndpoint = c.merge;
         wall->mainSetting->mergeEdgeEndpointThreshold = c.merge ? 1.6f : 0.35f;
         wall->mainSetting->createBeamWhenNoWindow = c.beamWithoutWindow;
@@ -93,7 +93,7 @@ TEST(WallLayoutTest, WorkedExamplesOfTheSegmentLayout)
 
 TEST(WallLayoutTest, BeamPathOfANonLoadBearingWallRunsTheWholeLength)
 {
-    auto wall = wallOf(6.0f, 2);
+    auto wall = layoutWallOf(6.0f, 2);
     wall->mainSetting->createBeamWhenNoWindow = 1;
     wall->layoutSegments(true);
     ASSERT_TRUE(wall->beamPart);
@@ -120,7 +120,7 @@ TEST(WallLayoutTest, BeamHeightsDoorsWindowsAndPruning)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto wall = wallOf(6.0f);
+        auto wall = layoutWallOf(6.0f);
         open(*wall, 2.0f, 3.0f, c.bottom, c.top);
         wall->layoutSegments(true);
         ASSERT_TRUE(wall->beamPart);
@@ -141,7 +141,7 @@ TEST(WallLayoutTest, ANewOpeningGetsAPartBelowOnlyAboveTheSillRule)
 {
     // Joint 0.02: a sill 0.04 above it stays below the 0.0495 rule; 0.06 above it does not.
     for (const auto& [bottom, below] : {std::pair{0.06f, false}, std::pair{0.08f, true}}) {
-        auto wall = wallOf(6.0f);
+        auto wall = layoutWallOf(6.0f);
         open(*wall, 2.0f, 3.0f, bottom, 2.0f);
         ASSERT_EQ(wall->segments.size(), 1u);
         EXPECT_EQ(wall->segments[0]->indexOfKind(512) >= 0, below) << bottom;
@@ -151,7 +151,7 @@ TEST(WallLayoutTest, ANewOpeningGetsAPartBelowOnlyAboveTheSillRule)
 
 TEST(WallLayoutTest, ADoorLosesItsLowerPartsAndAWindowGetsThemBack)
 {
-    auto wall = wallOf(6.0f);
+    auto wall = layoutWallOf(6.0f);
     wall->mainSetting->haveWindowPlate[0] = 1;
     open(*wall, 2.0f, 3.0f, 0.9f, 2.26f);
     wall->layoutSegments(true);
@@ -179,7 +179,7 @@ TEST(WallLayoutTest, ADoorLosesItsLowerPartsAndAWindowGetsThemBack)
 
 TEST(WallLayoutTest, ShortFirstSegmentIsLeftOutOfTheMergedBody)
 {
-    auto wall = wallOf(6.0f);
+    auto wall = layoutWallOf(6.0f);
     wall->layoutWallParts();
     // A first segment of 0.004 with the default tolerance 0.005.
     wall->segments.front()->length = 5.996f;
@@ -195,7 +195,7 @@ TEST(WallLayoutTest, ShortFirstSegmentIsLeftOutOfTheMergedBody)
 
 TEST(WallLayoutTest, APartOfHeightTenMillimetresIsPruned)
 {
-    auto wall = wallOf(6.0f);
+    auto wall = layoutWallOf(6.0f);
     open(*wall, 2.0f, 3.0f, 0.9f, 2.0f);
     wall->layoutSegments(true);
     WallSegment* segment = nullptr;
@@ -224,7 +224,7 @@ TEST(WallLayoutTest, AWallWithoutSizeIsLeftUntouched)
 TEST(WallLayoutTest, EndMemberZonesSplitOrExtend)
 {
     // Inside a flat part: split into three.
-    auto wall = wallOf(6.0f);
+    auto wall = layoutWallOf(6.0f);
     wall->spanListA = {{2.0f, 2.5f}};
     wall->layoutSegments(true);
     auto got = layoutOf(*wall);
@@ -235,7 +235,7 @@ TEST(WallLayoutTest, EndMemberZonesSplitOrExtend)
     EXPECT_NEAR(got[2].second, 3.5f, 1e-5f);
 
     // Reaching a flat part's end next to an end member: the end member grows.
-    auto opened = wallOf(6.0f);
+    auto opened = layoutWallOf(6.0f);
     open(*opened, 2.0f, 3.0f);
     opened->spanListA = {{4.0f, 6.0f}};
     opened->layoutSegments(true);
@@ -249,7 +249,7 @@ TEST(WallLayoutTest, EndMemberZonesSplitOrExtend)
 
 TEST(WallLayoutTest, UniformHeightsAndWindowPlates)
 {
-    auto wall = wallOf(9.0f);
+    auto wall = layoutWallOf(9.0f);
     open(*wall, 1.0f, 2.0f, 0.9f, 2.0f);
     open(*wall, 4.0f, 5.0f, 0.8f, 1.9f);
     wall->layoutSegments(true);
@@ -279,7 +279,7 @@ TEST(WallLayoutTest, UniformHeightsAndWindowPlates)
 
 TEST(WallLayoutTest, HoopDefaultsFollowTheBeamUnlessEdited)
 {
-    auto wall = wallOf(6.0f);
+    auto wall = layoutWallOf(6.0f);
     wall->layoutSegments(true);
     auto flats = wall->subWallsOfKind(16);
     ASSERT_FALSE(flats.empty());
@@ -307,7 +307,7 @@ TEST(WallLayoutTest, PartsTileThePrecastBodyLessItsOpenings)
         {}, {{2.0f, 3.0f}}, {{1.0f, 2.0f}, {2.8f, 3.8f}}, {{0.6f, 1.6f}, {4.0f, 5.2f}}};
     input << walls.size() << "\n";
     for (const auto& openings : walls) {
-        auto wall = wallOf(6.0f);
+        auto wall = layoutWallOf(6.0f);
         for (const auto& [x0, x1] : openings)
             open(*wall, x0, x1);
         wall->layoutSegments(true);

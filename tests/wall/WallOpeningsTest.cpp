@@ -14,7 +14,7 @@ using namespace zel;
 
 namespace {
 
-std::shared_ptr<Wall_prefab3D> wallOf(float length)
+std::shared_ptr<Wall_prefab3D> openingsWallOf(float length)
 {
     auto wall = makeObject<Wall_prefab3D>();
     wall->size = {length, 2.9f, 0.2f};
@@ -61,7 +61,7 @@ double areaXY(const SingleLine& line)
 
 TEST(WallOpeningsTest, FreeOpeningsAreRefusedOutsideTheBodyOrOnASegmentOpening)
 {
-    auto wall = wallOf(6.0f);
+    auto wall = openingsWallOf(6.0f);
     // Entirely below the precast body (joint 0.02) without an outer leaf.
     EXPECT_FALSE(wall->addFreeOpening({1.0f, 0.015f, 1.5f, 0.0f, 0}, 16));
     // Partly overlapping the body is taken.
@@ -73,7 +73,7 @@ TEST(WallOpeningsTest, FreeOpeningsAreRefusedOutsideTheBodyOrOnASegmentOpening)
 
 TEST(WallOpeningsTest, TouchingFreeOpeningsMergeTheirFaceKinds)
 {
-    auto wall = wallOf(6.0f);
+    auto wall = openingsWallOf(6.0f);
     ASSERT_TRUE(wall->addFreeOpening({1.0f, 1.5f, 1.5f, 1.0f, 0}, 32));
     ASSERT_TRUE(wall->addFreeOpening({4.0f, 1.5f, 4.5f, 1.0f, 0}, 16));
     ASSERT_EQ(wall->openingOutlines.size(), 2u);
@@ -96,7 +96,7 @@ TEST(WallOpeningsTest, TouchingFreeOpeningsMergeTheirFaceKinds)
 
 TEST(WallOpeningsTest, SelfCrossingOutlinesAreSkipped)
 {
-    auto wall = wallOf(6.0f);
+    auto wall = openingsWallOf(6.0f);
     SingleLine bow;
     for (const auto& [x, y] : {std::pair{1.0f, 1.0f}, {2.0f, 2.0f}, {2.0f, 1.0f}, {1.0f, 2.0f}})
         bow.addPoint({x, y, 0});
@@ -123,7 +123,7 @@ TEST(WallOpeningsTest, SelfCrossingOutlinesAreSkipped)
 
 TEST(WallOpeningsTest, AnOpeningCornerJustInsideAnEdgeCrossesItByOneMillimetre)
 {
-    auto wall = wallOf(6.0f);
+    auto wall = openingsWallOf(6.0f);
     ASSERT_TRUE(wall->addFreeOpening({1.0f, 1.0005f, 1.5f, 0.5f, 0}, 16));
     // The part's face ends at y = 1.0: the opening's top (1.0005) snaps to 1.001, so the face is
     // cut from below without a sliver.
@@ -135,7 +135,7 @@ TEST(WallOpeningsTest, AnOpeningCornerJustInsideAnEdgeCrossesItByOneMillimetre)
 
 TEST(WallOpeningsTest, ZonesAreMergedAndContainedOnesRefused)
 {
-    auto wall = wallOf(6.0f);
+    auto wall = openingsWallOf(6.0f);
     ASSERT_TRUE(wall->addEndPointZone(0.5f, 3.0f));
     EXPECT_FALSE(wall->addEndPointZone(1.0f, 2.0f));
     EXPECT_TRUE(wall->addEndPointZone(1.0f, 3.0f));
@@ -150,7 +150,7 @@ TEST(WallOpeningsTest, ZonesAreMergedAndContainedOnesRefused)
 
 TEST(WallOpeningsTest, ConcreteLayers)
 {
-    auto wall = wallOf(6.0f);
+    auto wall = openingsWallOf(6.0f);
     EXPECT_EQ(wall->concreteLayers()->lines.size(), 1u);
     wall->mainSetting->outSidePanelHeightDifference = 0.1f;
     EXPECT_EQ(wall->concreteLayers()->lines.size(), 2u);
@@ -169,7 +169,7 @@ TEST(WallOpeningsTest, PolygonServicesAgreeWithShapely)
     const int walls = 25;
     input << walls << "\n";
     for (int k = 0; k < walls; ++k) {
-        auto wall = wallOf(6.0f);
+        auto wall = openingsWallOf(6.0f);
         // Random free openings of both faces; refused ones are simply not there.
         for (int i = 0; i < 4; ++i) {
             const float x0 = x(random), y0 = y(random);

@@ -132,7 +132,7 @@ std::string saved(const Wall_prefab3D& wall)
 }
 
 // Running ids as read, so that a second save writes the ids of the first.
-void takeFileIds(Wall_prefab3D& wall)
+void takeWallFileIds(Wall_prefab3D& wall)
 {
     wall.runtimeId = wall.fileId;
     wall.mainSetting->runtimeId = wall.mainSetting->fileId;
@@ -210,13 +210,13 @@ TEST(WallRecordTest, HandWrittenRecordOfEveryVersionBranch)
             EXPECT_EQ(wall->regenFlags[size_t(flag)], 1) << flag;
 
         // What was read saves, reads back at the current version and saves the same bytes.
-        takeFileIds(*wall);
+        takeWallFileIds(*wall);
         const std::string first = saved(*wall);
         auto again = makeObject<Wall_prefab3D>();
         Loader l2(first);
         ASSERT_TRUE(again->load(l2, kArchiveVersion));
         EXPECT_TRUE(l2.atEnd());
-        takeFileIds(*again);
+        takeWallFileIds(*again);
         EXPECT_EQ(saved(*again), first);
     }
 }
@@ -330,7 +330,7 @@ TEST(WallRecordTest, SeededRoundTripIsByteIdentical)
         ASSERT_EQ(copy->buildIns.size(), 3u);
         EXPECT_EQ(copy->buildIns[0]->getLinkedItems().size(), 1u);
         EXPECT_EQ(copy->buildIns[0]->getLinkedItems()[0], copy->buildIns[1].get());
-        takeFileIds(*copy);
+        takeWallFileIds(*copy);
         const std::string second = saved(*copy);
         // The first wall's ids were running ids; the copy writes the same ones back.
         EXPECT_EQ(second, first);

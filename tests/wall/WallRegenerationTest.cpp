@@ -19,7 +19,7 @@ using namespace zel;
 
 namespace {
 
-std::shared_ptr<Wall_prefab3D> wallOf(float length, float thickness = 0.2f)
+std::shared_ptr<Wall_prefab3D> regenerationWallOf(float length, float thickness = 0.2f)
 {
     auto wall = makeObject<Wall_prefab3D>();
     wall->size = {length, 2.9f, thickness};
@@ -80,7 +80,7 @@ TEST(WallRegenerationTest, EditsRaiseTheirStepsAndRegenerationRunsThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edit);
-        auto wall = wallOf(6.0f);
+        auto wall = regenerationWallOf(6.0f);
         wall->layoutWallParts();
         clearFlags(*wall);
         c.apply(*wall);
@@ -93,7 +93,7 @@ TEST(WallRegenerationTest, EditsRaiseTheirStepsAndRegenerationRunsThem)
 
 TEST(WallRegenerationTest, ATooThinWallKeepsItsStepsButDrawsItsZones)
 {
-    auto wall = wallOf(6.0f, 0.09f);
+    auto wall = regenerationWallOf(6.0f, 0.09f);
     wall->spanListA = {{1, 2}};
     wall->spanListB = {{3, 4}, {4.5f, 5}};
     wall->regenerate();
@@ -119,7 +119,7 @@ TEST(WallRegenerationTest, ATooThinWallKeepsItsStepsButDrawsItsZones)
 
 TEST(WallRegenerationTest, BarCountsGoingDownAndUpKeepTheBars)
 {
-    auto wall = wallOf(6.0f);
+    auto wall = regenerationWallOf(6.0f);
     RebarBatch* group = wall->prepareBarGroup(wall->barGroupA);
     ASSERT_TRUE(group);
     EXPECT_EQ(group->getOwner().lock().get(), wall.get());
@@ -141,7 +141,7 @@ TEST(WallRegenerationTest, BarCountsGoingDownAndUpKeepTheBars)
 TEST(WallRegenerationTest, IdentityRecordIgnoresTheOrderOfBarsItemsAndOpenings)
 {
     const auto build = [](bool reversed) {
-        auto wall = wallOf(6.0f);
+        auto wall = regenerationWallOf(6.0f);
         std::vector<Wall_prefab3D::Opening> openings = {{1, 1.5f, 1.5f, 1, 0}, {3, 2, 3.4f, 1.2f, 0}};
         if (reversed)
             std::reverse(openings.begin(), openings.end());
@@ -181,7 +181,7 @@ TEST(WallRegenerationTest, EmbeddedPartCodes)
     for (const Case& c : {Case{1, 1, 0.1f, "MJ-SA"}, Case{0, 0, 0, "MJ1-A"}, Case{0, 0, 0.1f, "MJ1-B"},
                           Case{2, 1, 0, "MJ1-C"}, Case{3, 1, 0.05f, "MJ1-D"},
                           Case{0, 0, std::numeric_limits<float>::quiet_NaN(), "MJ1-B"}}) {
-        auto wall = wallOf(3.0f);
+        auto wall = regenerationWallOf(3.0f);
         wall->mainSetting->wallPrefabType = c.type;
         wall->mainSetting->wall_Hoisting_Type = c.hoisting;
         wall->mainSetting->hoistingMargin = c.margin;
@@ -191,7 +191,7 @@ TEST(WallRegenerationTest, EmbeddedPartCodes)
 
 TEST(WallRegenerationTest, SizeQueries)
 {
-    auto wall = wallOf(5.0f);
+    auto wall = regenerationWallOf(5.0f);
     subwall_mainSetting& m = *wall->mainSetting;
     EXPECT_FLOAT_EQ(wall->precastSize().y, 2.9f - m.onsiteHeight_upper_main - m.onsiteHeight_bottom_main);
     EXPECT_FLOAT_EQ(wall->outerLeafSize().z, 0.0f);

@@ -38,7 +38,7 @@ std::shared_ptr<Wall_prefab3D> wallOf(float length, bool opening, int32_t type =
 }
 
 // A straight bar from a to b in the part's frame, in a group of the part made for the test.
-void addPartBar(subwall_base& part, RebarBatch*& slot, const Vector3& a, const Vector3& b, float radius,
+void addPartBarOfKind(subwall_base& part, RebarBatch*& slot, const Vector3& a, const Vector3& b, float radius,
                 int32_t kind = RebarKind::Plain)
 {
     part.ensureRebarBatch(slot, 0, false);
@@ -65,11 +65,11 @@ void addFaceBars(subwall_base& part, PartBars& bars, const std::vector<float>& x
     for (float x : xs)
         for (float z : {-0.05f, 0.05f}) {
             const float depth = bothFacesVertical ? z : -0.05f;
-            addPartBar(part, bars.vertical, {x - p.x, 0.1f, depth}, {x - p.x, top - 0.1f, depth}, 0.006f);
+            addPartBarOfKind(part, bars.vertical, {x - p.x, 0.1f, depth}, {x - p.x, top - 0.1f, depth}, 0.006f);
         }
     for (float y : ys)
         for (float z : {-0.062f, 0.062f})
-            addPartBar(part, bars.horizontal, {0.05f, y - p.y, z}, {length - 0.05f, y - p.y, z}, 0.005f);
+            addPartBarOfKind(part, bars.horizontal, {0.05f, y - p.y, z}, {length - 0.05f, y - p.y, z}, 0.005f);
 }
 
 subwall_base* partOfSegment(const Wall_prefab3D& wall, size_t segment)
@@ -231,10 +231,10 @@ TEST(WallAddedBarsTest, RunsComeFromTheBarsOfThePartsAndTheAddedGroupsMergedPerL
     addFaceBars(body, bars, {1.0f}, {1.0f});
     // A second horizontal bar on the line y = 1, overlapping the first along it, merges into it.
     RebarBatch* extra = nullptr;
-    addPartBar(body, extra, {2.0f, 1.0f - py, 0.03f}, {2.9f, 1.0f - py, 0.03f}, 0.005f);
+    addPartBarOfKind(body, extra, {2.0f, 1.0f - py, 0.03f}, {2.9f, 1.0f - py, 0.03f}, 0.005f);
     // A tie across the thickness makes two runs at its two depths, which merge into one.
     RebarBatch* ties = nullptr;
-    addPartBar(body, ties, {0.4f, 0.5f - py, -0.07f}, {0.45f, 0.5f - py, 0.07f}, 0.004f);
+    addPartBarOfKind(body, ties, {0.4f, 0.5f - py, -0.07f}, {0.45f, 0.5f - py, 0.07f}, 0.004f);
     // Shrouding wires make no runs.
     RebarBatch* wires = nullptr;
     body.ensureRebarBatch(wires, 0, false);

@@ -59,7 +59,7 @@ struct Scene {
     std::vector<RebarBatch*> partGroups = std::vector<RebarBatch*>(4, nullptr);
 };
 
-void addPartBar(subwall_base& part, RebarBatch*& slot, const Vector3& a, const Vector3& b, float radius)
+void addPlainPartBar(subwall_base& part, RebarBatch*& slot, const Vector3& a, const Vector3& b, float radius)
 {
     part.ensureRebarBatch(slot, 0, false);
     auto bar = slot->addRebar(RebarKind::Plain);
@@ -87,9 +87,9 @@ Scene scene()
         const Vector3 p = part.getPosition();
         for (float x : xs)
             for (float z : {-0.0625f, 0.0625f})
-                addPartBar(part, s.partGroups[slot], {x - p.x, 0.125f, z}, {x - p.x, 2.5f, z}, 0.005859375f);
+                addPlainPartBar(part, s.partGroups[slot], {x - p.x, 0.125f, z}, {x - p.x, 2.5f, z}, 0.005859375f);
         for (float z : {-0.078125f, 0.078125f})
-            addPartBar(part, s.partGroups[slot + 1], {0.0625f, 1.5f - p.y, z}, {part.size.x - 0.0625f, 1.5f - p.y, z},
+            addPlainPartBar(part, s.partGroups[slot + 1], {0.0625f, 1.5f - p.y, z}, {part.size.x - 0.0625f, 1.5f - p.y, z},
                        0.00390625f);
         slot += 2;
     }

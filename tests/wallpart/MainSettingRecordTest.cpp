@@ -18,13 +18,15 @@ using M = subwall_mainSetting;
 
 namespace {
 
-using Put = std::function<void(fixture::Bytes&, M&, fixture::Seq&)>;
-struct Entry {
+using MainPut = std::function<void(fixture::Bytes&, M&, fixture::Seq&)>;
+struct MainEntry {
     int from;
-    Put put;
+    MainPut put;
 };
 
-Entry F(int from, float M::*field)
+// Table entries of the main settings: MF a length, MI a whole number, MS a flag, MSA one flag of
+// an array.
+MainEntry MF(int from, float M::*field)
 {
     return {from, [field](fixture::Bytes& b, M& m, fixture::Seq& s) {
                 const float v = s.length();
@@ -32,7 +34,7 @@ Entry F(int from, float M::*field)
                 m.*field = v;
             }};
 }
-Entry I(int from, int32_t M::*field)
+MainEntry MI(int from, int32_t M::*field)
 {
     return {from, [field](fixture::Bytes& b, M& m, fixture::Seq& s) {
                 const int32_t v = s.small();
@@ -40,7 +42,7 @@ Entry I(int from, int32_t M::*field)
                 m.*field = v;
             }};
 }
-Entry S(int from, uint8_t M::*field)
+MainEntry MS(int from, uint8_t M::*field)
 {
     return {from, [field](fixture::Bytes& b, M& m, fixture::Seq& s) {
                 const uint8_t v = s.flag();
@@ -48,7 +50,7 @@ Entry S(int from, uint8_t M::*field)
                 m.*field = v;
             }};
 }
-Entry SA(int from, std::array<uint8_t, 4> M::*field, size_t i)
+MainEntry MSA(int from, std::array<uint8_t, 4> M::*field, size_t i)
 {
     return {from, [field, i](fixture::Bytes& b, M& m, fixture::Seq& s) {
                 const uint8_t v = s.flag();
@@ -58,77 +60,77 @@ Entry SA(int from, std::array<uint8_t, 4> M::*field, size_t i)
 }
 
 // The current layout (files from version 290), field by field with the version each appears in.
-std::vector<Entry> currentLayout()
+std::vector<MainEntry> currentLayout()
 {
-    std::vector<Entry> e{F(0, &M::mainComponentWidth), F(0, &M::outsideComponentWidth), F(0, &M::warmComponentWidth),
-                         F(0, &M::warmComponentLength_left), F(0, &M::warmComponentLength_right),
-                         F(0, &M::outSideCompentHalfSpace_left), F(303, &M::outSideCompentHalfSpace_right),
-                         F(0, &M::warmCompentHalfSpace_left), F(0, &M::warmCompentHalfSpace_right),
-                         F(0, &M::onsiteHeight_upper_main), F(0, &M::onsiteHeight_upper_outside),
-                         F(0, &M::onsiteHeight_bottom_main), F(0, &M::keyStepWidth), F(0, &M::keyInnerWidth),
-                         F(0, &M::outSideWall_mKeyPointHeight), F(0, &M::windowPlateEndLen),
-                         F(0, &M::windowPlateBulgWidth), F(0, &M::windowPlateHeight_bottom),
-                         F(0, &M::windowPlateHeight_top), F(0, &M::windowPlateWidth_left),
-                         F(0, &M::windowPlateWidth_right), F(0, &M::endPoinComponentMinLength),
-                         F(0, &M::beamComponmentMinHeight), F(0, &M::beamComponmentMaxHeight),
-                         F(0, &M::minReinforcedLength), F(0, &M::spareValue1), F(0, &M::spareValue2),
-                         F(0, &M::spareValue3), F(0, &M::protection_Layer_Thickness), F(0, &M::pierceRadius),
-                         F(0, &M::pierceMarginWallTop), F(0, &M::pierceMarginWallBottom),
-                         F(0, &M::pierceMarginWallGap), F(0, &M::pierceMarginWallSpacing), F(0, &M::hoistingMargin),
-                         F(0, &M::hoistingMarginLeft), F(0, &M::hoistingMarginRight), F(0, &M::weightReduceUpSpace),
-                         F(0, &M::weightReduceBottomSpace), F(0, &M::weightReduceLeftSpace),
-                         F(0, &M::weightReduceDisEachpiece), F(0, &M::weightReduceDisEachpiece_Vertical),
-                         I(0, &M::rebar_Intensity), I(0, &M::anti_Earthquake_Level), I(0, &M::concrete_Intensity),
-                         I(0, &M::wall_Hoisting_Type), S(0, &M::haveOutsideComponent), S(0, &M::haveWarmComponent)};
+    std::vector<MainEntry> e{MF(0, &M::mainComponentWidth), MF(0, &M::outsideComponentWidth), MF(0, &M::warmComponentWidth),
+                         MF(0, &M::warmComponentLength_left), MF(0, &M::warmComponentLength_right),
+                         MF(0, &M::outSideCompentHalfSpace_left), MF(303, &M::outSideCompentHalfSpace_right),
+                         MF(0, &M::warmCompentHalfSpace_left), MF(0, &M::warmCompentHalfSpace_right),
+                         MF(0, &M::onsiteHeight_upper_main), MF(0, &M::onsiteHeight_upper_outside),
+                         MF(0, &M::onsiteHeight_bottom_main), MF(0, &M::keyStepWidth), MF(0, &M::keyInnerWidth),
+                         MF(0, &M::outSideWall_mKeyPointHeight), MF(0, &M::windowPlateEndLen),
+                         MF(0, &M::windowPlateBulgWidth), MF(0, &M::windowPlateHeight_bottom),
+                         MF(0, &M::windowPlateHeight_top), MF(0, &M::windowPlateWidth_left),
+                         MF(0, &M::windowPlateWidth_right), MF(0, &M::endPoinComponentMinLength),
+                         MF(0, &M::beamComponmentMinHeight), MF(0, &M::beamComponmentMaxHeight),
+                         MF(0, &M::minReinforcedLength), MF(0, &M::spareValue1), MF(0, &M::spareValue2),
+                         MF(0, &M::spareValue3), MF(0, &M::protection_Layer_Thickness), MF(0, &M::pierceRadius),
+                         MF(0, &M::pierceMarginWallTop), MF(0, &M::pierceMarginWallBottom),
+                         MF(0, &M::pierceMarginWallGap), MF(0, &M::pierceMarginWallSpacing), MF(0, &M::hoistingMargin),
+                         MF(0, &M::hoistingMarginLeft), MF(0, &M::hoistingMarginRight), MF(0, &M::weightReduceUpSpace),
+                         MF(0, &M::weightReduceBottomSpace), MF(0, &M::weightReduceLeftSpace),
+                         MF(0, &M::weightReduceDisEachpiece), MF(0, &M::weightReduceDisEachpiece_Vertical),
+                         MI(0, &M::rebar_Intensity), MI(0, &M::anti_Earthquake_Level), MI(0, &M::concrete_Intensity),
+                         MI(0, &M::wall_Hoisting_Type), MS(0, &M::haveOutsideComponent), MS(0, &M::haveWarmComponent)};
     for (size_t i = 0; i < 4; ++i)
-        e.push_back(SA(0, &M::haveWindowPlate, i));
+        e.push_back(MSA(0, &M::haveWindowPlate, i));
     for (size_t i = 0; i < 4; ++i)
-        e.push_back(SA(0, &M::sideSwitches, i));
-    for (Entry x : {S(0, &M::createHoisting), S(0, &M::createPierce_left), I(0, &M::hoistingCount),
-                    I(0, &M::weightVerticalCount_max), F(292, &M::bracePartMargin_left),
-                    F(292, &M::bracePartMargin_right), F(292, &M::bracePartMargin_bottom), F(292, &M::bracePartSpacing),
-                    F(292, &M::conPartMargin_x), F(292, &M::conPartMargin_y), F(292, &M::conPartSpacing),
-                    S(292, &M::createBracePart), S(292, &M::createConPart), I(292, &M::bracePartCount_x),
-                    I(292, &M::bracePartCount_y), F(294, &M::keyHoleMargin_bottom), F(294, &M::keyHoleMargin_top),
-                    F(294, &M::keyHoleMargin_left), F(294, &M::keyHole_space), F(294, &M::keyHole_size_y),
-                    F(294, &M::keyHole_depth), F(294, &M::keyHole_EdgeAngle), S(294, &M::createKeyHole_left),
-                    S(294, &M::createKeyHole_right), I(306, &M::wallPrefabType), F(306, &M::outsidePanelThickness),
-                    F(308, &M::extendLengthAtWelding), S(309, &M::isTopFloorWall), I(309, &M::topFloorWall_RbMsk),
-                    S(317, &M::auxiliarySwitch), S(320, &M::createPierce_right),
-                    F(366, &M::outSidePanelHeightDifference), S(376, &M::createSideKeyHole_OnlyInBeamHeight),
-                    F(376, &M::topKeyHoleMargin_left), F(376, &M::topKeyHoleMargin_right),
-                    F(376, &M::topKeyHoleMargin_front), F(376, &M::topKeyHole_space), F(376, &M::topKeyHole_size_x),
-                    F(376, &M::topKeyHole_depth), F(376, &M::topKeyHole_EdgeAngle), S(376, &M::createKeyHole_Top),
-                    F(378, &M::fullHeightKeyHoleMargin_bottom), F(378, &M::fullHeightKeyHoleMargin_top),
-                    F(378, &M::leftLinkBolt_Radius), F(378, &M::leftLinkBolt_Length), F(378, &M::leftLinkBolt_MarginTop),
-                    F(378, &M::leftLinkBolt_MarginBottom), F(378, &M::leftLinkBolt_Space),
-                    F(378, &M::leftLinkBolt_InsideCon), F(378, &M::rightLinkBolt_Radius),
-                    F(378, &M::rightLinkBolt_Length), F(378, &M::rightLinkBolt_MarginTop),
-                    F(378, &M::rightLinkBolt_MarginBottom), F(378, &M::rightLinkBolt_Space),
-                    F(378, &M::rightLinkBolt_InsideCon), S(378, &M::createSideKeyHole_FullyHeight),
-                    S(378, &M::createLinkBolt_left), S(378, &M::createLinkBolt_right), S(382, &M::uniformWindowHeight),
-                    S(382, &M::createBeamWhenNoWindow), F(397, &M::auxiliaryRadius),
-                    F(402, &M::onsiteHeight_bottom_outside), S(429, &M::skipBend), F(436, &M::walkDisLeftRight),
-                    F(436, &M::walkSpan), F(436, &M::walkingDisTop), F(436, &M::walkingDisBottom),
-                    F(436, &M::walkingWidth), F(436, &M::walkingDiameterTop), F(436, &M::walkingDiameterSide),
-                    F(436, &M::walkingDiameterBottom), F(436, &M::cMKRadius), F(436, &M::cMKDisToLR),
-                    F(436, &M::cMKSpanX), F(436, &M::cMKMidLeftSpan), F(436, &M::cMKDisToTop),
-                    F(436, &M::cMKDisToBottom), F(436, &M::cMKSpanY)})
+        e.push_back(MSA(0, &M::sideSwitches, i));
+    for (MainEntry x : {MS(0, &M::createHoisting), MS(0, &M::createPierce_left), MI(0, &M::hoistingCount),
+                    MI(0, &M::weightVerticalCount_max), MF(292, &M::bracePartMargin_left),
+                    MF(292, &M::bracePartMargin_right), MF(292, &M::bracePartMargin_bottom), MF(292, &M::bracePartSpacing),
+                    MF(292, &M::conPartMargin_x), MF(292, &M::conPartMargin_y), MF(292, &M::conPartSpacing),
+                    MS(292, &M::createBracePart), MS(292, &M::createConPart), MI(292, &M::bracePartCount_x),
+                    MI(292, &M::bracePartCount_y), MF(294, &M::keyHoleMargin_bottom), MF(294, &M::keyHoleMargin_top),
+                    MF(294, &M::keyHoleMargin_left), MF(294, &M::keyHole_space), MF(294, &M::keyHole_size_y),
+                    MF(294, &M::keyHole_depth), MF(294, &M::keyHole_EdgeAngle), MS(294, &M::createKeyHole_left),
+                    MS(294, &M::createKeyHole_right), MI(306, &M::wallPrefabType), MF(306, &M::outsidePanelThickness),
+                    MF(308, &M::extendLengthAtWelding), MS(309, &M::isTopFloorWall), MI(309, &M::topFloorWall_RbMsk),
+                    MS(317, &M::auxiliarySwitch), MS(320, &M::createPierce_right),
+                    MF(366, &M::outSidePanelHeightDifference), MS(376, &M::createSideKeyHole_OnlyInBeamHeight),
+                    MF(376, &M::topKeyHoleMargin_left), MF(376, &M::topKeyHoleMargin_right),
+                    MF(376, &M::topKeyHoleMargin_front), MF(376, &M::topKeyHole_space), MF(376, &M::topKeyHole_size_x),
+                    MF(376, &M::topKeyHole_depth), MF(376, &M::topKeyHole_EdgeAngle), MS(376, &M::createKeyHole_Top),
+                    MF(378, &M::fullHeightKeyHoleMargin_bottom), MF(378, &M::fullHeightKeyHoleMargin_top),
+                    MF(378, &M::leftLinkBolt_Radius), MF(378, &M::leftLinkBolt_Length), MF(378, &M::leftLinkBolt_MarginTop),
+                    MF(378, &M::leftLinkBolt_MarginBottom), MF(378, &M::leftLinkBolt_Space),
+                    MF(378, &M::leftLinkBolt_InsideCon), MF(378, &M::rightLinkBolt_Radius),
+                    MF(378, &M::rightLinkBolt_Length), MF(378, &M::rightLinkBolt_MarginTop),
+                    MF(378, &M::rightLinkBolt_MarginBottom), MF(378, &M::rightLinkBolt_Space),
+                    MF(378, &M::rightLinkBolt_InsideCon), MS(378, &M::createSideKeyHole_FullyHeight),
+                    MS(378, &M::createLinkBolt_left), MS(378, &M::createLinkBolt_right), MS(382, &M::uniformWindowHeight),
+                    MS(382, &M::createBeamWhenNoWindow), MF(397, &M::auxiliaryRadius),
+                    MF(402, &M::onsiteHeight_bottom_outside), MS(429, &M::skipBend), MF(436, &M::walkDisLeftRight),
+                    MF(436, &M::walkSpan), MF(436, &M::walkingDisTop), MF(436, &M::walkingDisBottom),
+                    MF(436, &M::walkingWidth), MF(436, &M::walkingDiameterTop), MF(436, &M::walkingDiameterSide),
+                    MF(436, &M::walkingDiameterBottom), MF(436, &M::cMKRadius), MF(436, &M::cMKDisToLR),
+                    MF(436, &M::cMKSpanX), MF(436, &M::cMKMidLeftSpan), MF(436, &M::cMKDisToTop),
+                    MF(436, &M::cMKDisToBottom), MF(436, &M::cMKSpanY)})
         e.push_back(x);
     e.push_back({436, [](fixture::Bytes& b, M&, fixture::Seq&) { b.v(0); }});  // unused integer
-    for (Entry x : {F(436, &M::intersectEnhanceLen), S(436, &M::cMKAutoSetMidLeftSpan), S(436, &M::intersecteAddEnhance),
-                    S(436, &M::intersecteRebarBend), S(443, &M::createPierce_top), S(443, &M::createPierce_bottom),
-                    F(443, &M::pierceMarginWallSpacingY), F(445, &M::bracePartDepth), F(445, &M::bracePartRadius)})
+    for (MainEntry x : {MF(436, &M::intersectEnhanceLen), MS(436, &M::cMKAutoSetMidLeftSpan), MS(436, &M::intersecteAddEnhance),
+                    MS(436, &M::intersecteRebarBend), MS(443, &M::createPierce_top), MS(443, &M::createPierce_bottom),
+                    MF(443, &M::pierceMarginWallSpacingY), MF(445, &M::bracePartDepth), MF(445, &M::bracePartRadius)})
         e.push_back(x);
     e.push_back({454, [](fixture::Bytes& b, M& m, fixture::Seq& s) {
                      m.ringTypeName = "RING-" + std::to_string(s.next() % 1000);
                      b.s(m.ringTypeName);
                  }});
-    for (Entry x : {S(454, &M::setHoistingMargin), F(461, &M::hoistingMarginLeftPercent),
-                    F(461, &M::hoistingMarginRightPercent), S(461, &M::hoistingPosPercent),
-                    F(466, &M::rTopWallDirctionAnchorLen), F(466, &M::aTopWallDirctionAnchorLen),
-                    I(466, &M::topWallDirctionAnchorType), S(485, &M::mergeEdgeEndpoint),
-                    F(485, &M::mergeEdgeEndpointThreshold)})
+    for (MainEntry x : {MS(454, &M::setHoistingMargin), MF(461, &M::hoistingMarginLeftPercent),
+                    MF(461, &M::hoistingMarginRightPercent), MS(461, &M::hoistingPosPercent),
+                    MF(466, &M::rTopWallDirctionAnchorLen), MF(466, &M::aTopWallDirctionAnchorLen),
+                    MI(466, &M::topWallDirctionAnchorType), MS(485, &M::mergeEdgeEndpoint),
+                    MF(485, &M::mergeEdgeEndpointThreshold)})
         e.push_back(x);
     return e;
 }
@@ -170,7 +172,7 @@ TEST(MainSettingRecord, CurrentLayoutAtEveryVersionFromHandWrittenBytes)
             b.v(123456789012LL);
         expected.settingLabel = "label " + std::to_string(version);
         b.s(expected.settingLabel);
-        for (const Entry& e : currentLayout())
+        for (const MainEntry& e : currentLayout())
             if (version >= e.from)
                 e.put(b, expected, seq);
         if (version < 320)
@@ -197,7 +199,7 @@ TEST(MainSettingRecord, WrittenRecordIsTheHandWrittenCurrentLayout)
     fixture::Bytes b;
     expected.settingLabel = "W-1";
     b.v(expected.runtimeId).v(expected.uniqueId).s(expected.settingLabel);
-    for (const Entry& e : currentLayout())
+    for (const MainEntry& e : currentLayout())
         e.put(b, expected, seq);
     ArchiveWriter w;
     expected.save(w);
@@ -210,7 +212,7 @@ TEST(MainSettingRecord, SeededRoundTripKeepsEveryFieldBitExact)
         fixture::Seq seq(seed);
         M original;
         fixture::Bytes ignored;
-        for (const Entry& e : currentLayout())
+        for (const MainEntry& e : currentLayout())
             e.put(ignored, original, seq);
         original.settingLabel = "seed";
         ArchiveWriter w;

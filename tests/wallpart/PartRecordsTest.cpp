@@ -67,7 +67,7 @@ std::string objectRecord(int version, bool detail = true)
 }
 std::string objectRecord(const BaseObject& /*object*/, int version = 516) { return objectRecord(version); }
 
-std::string recordOf(const BaseObject& object)
+std::string savedPartRecord(const BaseObject& object)
 {
     ArchiveWriter w;
     object.save(w);
@@ -126,7 +126,7 @@ TEST(PartRecords, BlocksAreReusedFromTheEndOfTheList)
     auto only = makeObject<subwall_WeightReduce>();
     only->grade = 2;
     source->addChild(only);
-    const std::string bytes = recordOf(*source);
+    const std::string bytes = savedPartRecord(*source);
 
     auto part = addPart<subwall_warm>(*wall, true);
     std::vector<std::shared_ptr<subwall_WeightReduce>> had;
@@ -312,7 +312,7 @@ TEST(PartRecords, OuterFacingLoadReportsSuccessAndRaisesOnDamage)
     auto model = addPart<subwall_outside>(*wall, true);
     model->outsideSetting->conRebea_Len = 1.2f;
     model->setSize(VORN::Vector3(6.5f, 2.8f, 0.06f));
-    const std::string bytes = recordOf(*model);
+    const std::string bytes = savedPartRecord(*model);
     for (int version : {290, 516}) {
         fixture::Bytes b;
         b.s("[SWO]");
@@ -391,7 +391,7 @@ TEST(PartRecords, EveryKindRoundTripsAndCutOffRecordsRaise)
         block->grade = 0;
         block->customSize = VORN::Vector3(0.2f, 0.4f, 0.08f);
         part->addChild(block);
-        const std::string bytes = recordOf(*part);
+        const std::string bytes = savedPartRecord(*part);
         std::shared_ptr<subwall_base> copy = std::dynamic_pointer_cast<subwall_base>(makeObject<subwall_base>());
         if (dynamic_cast<subwall_flat*>(part.get()))
             copy = addPart<subwall_flat>(*wall);
@@ -413,7 +413,7 @@ TEST(PartRecords, EveryKindRoundTripsAndCutOffRecordsRaise)
         ASSERT_EQ(copy->weightReduceBlocks().size(), 1u);
         EXPECT_EQ(copy->weightReduceBlocks()[0]->customSize, VORN::Vector3(0.2f, 0.4f, 0.08f));
         // The object ids differ; everything behind them is the same.
-        EXPECT_EQ(recordOf(*copy).size(), bytes.size()) << part->kind;
+        EXPECT_EQ(savedPartRecord(*copy).size(), bytes.size()) << part->kind;
     }
 }
 

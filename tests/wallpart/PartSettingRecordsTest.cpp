@@ -21,13 +21,13 @@ using namespace zel;
 namespace {
 
 template <class R>
-struct Entry {
+struct PartEntry {
     int from;
     std::function<void(fixture::Bytes&, R&, fixture::Seq&)> put;
 };
 
 template <class R>
-Entry<R> F(int from, float R::*field)
+PartEntry<R> F(int from, float R::*field)
 {
     return {from, [field](fixture::Bytes& b, R& r, fixture::Seq& s) {
                 const float v = s.length();
@@ -36,7 +36,7 @@ Entry<R> F(int from, float R::*field)
             }};
 }
 template <class R>
-Entry<R> I(int from, int32_t R::*field)
+PartEntry<R> I(int from, int32_t R::*field)
 {
     return {from, [field](fixture::Bytes& b, R& r, fixture::Seq& s) {
                 const int32_t v = s.small() + 10;
@@ -45,7 +45,7 @@ Entry<R> I(int from, int32_t R::*field)
             }};
 }
 template <class R>
-Entry<R> S(int from, uint8_t R::*field)
+PartEntry<R> S(int from, uint8_t R::*field)
 {
     return {from, [field](fixture::Bytes& b, R& r, fixture::Seq& s) {
                 const uint8_t v = s.flag();
@@ -54,7 +54,7 @@ Entry<R> S(int from, uint8_t R::*field)
             }};
 }
 template <class R>
-Entry<R> T(int from, std::string R::*field)
+PartEntry<R> T(int from, std::string R::*field)
 {
     return {from, [field](fixture::Bytes& b, R& r, fixture::Seq& s) {
                 r.*field = "GT_" + std::to_string(s.next() % 100);
@@ -63,7 +63,7 @@ Entry<R> T(int from, std::string R::*field)
 }
 
 using H = subwall_flatHoopSetting;
-std::vector<Entry<H>> hoopLayout()
+std::vector<PartEntry<H>> hoopLayout()
 {
     return {F(0, &H::hoopBottomMargin), F(0, &H::hoopSecondSpace), F(0, &H::hoopTopMargin), F(0, &H::hoopSpace),
             F(0, &H::hoopRadius), F(0, &H::hoopOutExtend_left), F(0, &H::rbBandRadius), F(0, &H::rbBandMargin),
@@ -83,9 +83,9 @@ std::vector<Entry<H>> hoopLayout()
 }
 
 using B = subwall_beamSetting2;
-std::vector<Entry<B>> beamLayout()
+std::vector<PartEntry<B>> beamLayout()
 {
-    std::vector<Entry<B>> e{F(0, &B::bottomRebar_Radius), F(0, &B::bottomRebar_VerticalSpacing),
+    std::vector<PartEntry<B>> e{F(0, &B::bottomRebar_Radius), F(0, &B::bottomRebar_VerticalSpacing),
                             F(0, &B::bottomRebar_HorizonSpacing_min), F(0, &B::twistRebar_Radius),
                             F(0, &B::twistRebar_TopSpacing), F(0, &B::twistRebar_Spacing), F(0, &B::extendLength_left),
                             F(0, &B::extendLength_right), F(0, &B::hoopingRebar_Radius), F(0, &B::hoopingRebar_Spacing),
@@ -114,7 +114,7 @@ std::vector<Entry<B>> beamLayout()
                           &B::extra_topRebar_ExtendType_right, &B::extra_bottomRebar_ExtendType_left,
                           &B::extra_bottomRebar_ExtendType_right})
         e.push_back(I(379, i));
-    for (Entry<B> x : {S(381, &B::basePointAtHoleForBottomRebarExtendLength),
+    for (PartEntry<B> x : {S(381, &B::basePointAtHoleForBottomRebarExtendLength),
                        S(381, &B::extra_basePointAtHoleForBottomRebarExtendLength), S(381, &B::useCustomWindowHeight),
                        F(381, &B::customWindowHeight), I(452, &B::additionalHoop_count), F(452, &B::additionalHoop_space),
                        I(484, &B::shroudingPullType), I(484, &B::shroudingPullArrangeType)})
@@ -123,7 +123,7 @@ std::vector<Entry<B>> beamLayout()
 }
 
 using E = subwall_endpointSetting2;
-std::vector<Entry<E>> endpointLayout()
+std::vector<PartEntry<E>> endpointLayout()
 {
     return {F(0, &E::verticalRebarRadius), F(0, &E::verticalRebarExtendLen), F(0, &E::verticalRebarMarginLeft),
             F(0, &E::verticalRebarSpace), F(317, &E::verticalEdgeRebarRadius), F(317, &E::verticalEdgeRebarIntoBeam),
@@ -134,7 +134,7 @@ std::vector<Entry<E>> endpointLayout()
 }
 
 using L = subwall_linkSetting2;
-std::vector<Entry<L>> linkLayout()
+std::vector<PartEntry<L>> linkLayout()
 {
     return {F(0, &L::verticalRebar_link_Radius), F(0, &L::verticalRebar_link_Spacing), F(0, &L::horizonRebar_link_Radius),
             F(0, &L::horizonRebar_link_Spacing), F(0, &L::horizonRebar_link_HoleDistance),
@@ -145,7 +145,7 @@ std::vector<Entry<L>> linkLayout()
 }
 
 using FS = subwall_flatSetting2;
-std::vector<Entry<FS>> flatLayout()
+std::vector<PartEntry<FS>> flatLayout()
 {
     return {F(0, &FS::verticalRebarRadius_normal), F(0, &FS::verticalRebarRadius_Bold),
             F(0, &FS::verticalRebarExtendLen_Bold), F(0, &FS::verticalRebarSpace_Bold),
@@ -158,7 +158,7 @@ const int kVersions[] = {237, 238, 296, 304, 306, 308, 317, 318, 334, 335, 363, 
 // Writes the layout of a version by hand, followed by a tag as the next record would start,
 // reads it and hands both to the check.
 template <class R>
-void forEveryVersion(const std::vector<Entry<R>>& layout,
+void forEveryVersion(const std::vector<PartEntry<R>>& layout,
                      const std::function<void(int, R& expected, R& read)>& check)
 {
     for (int version : kVersions) {

@@ -28,14 +28,14 @@ namespace {
 
 using K = CGAL::Exact_predicates_exact_constructions_kernel;
 
-struct Piece {
+struct LinkPiece {
     K::Segment_3 segment;
     float radius;
     const char* name = "";
 };
 
 // The straight pieces of the group's bars (before end hooks), moved by `shift` into the wall.
-void piecesOf(const RebarBatch* group, const VORN::Vector3& shift, std::vector<Piece>& out, const char* name)
+void piecesOf(const RebarBatch* group, const VORN::Vector3& shift, std::vector<LinkPiece>& out, const char* name)
 {
     if (!group)
         return;
@@ -64,7 +64,7 @@ TEST(BeamLinkClearance, CrankedBarsClearTheBodyBars)
             o.seed = 11;
             auto wall = wallfixture::makeSyntheticWall(o);
             wallfixture::addBeamParts(*wall);
-            std::vector<Piece> upright, across;
+            std::vector<LinkPiece> upright, across;
             for (const auto& s : wall->segments)
                 for (subwall_base* p : s->parts) {
                     if (p->kind == subwall_base::kFlat) {
@@ -93,8 +93,8 @@ TEST(BeamLinkClearance, CrankedBarsClearTheBodyBars)
                         piecesOf(link->horizontalBars, VORN::Vector3::ZERO, across, "link horizontal");
                         piecesOf(link->conBars, VORN::Vector3::ZERO, across, "link sill");
                     }
-            for (const Piece& a : across)
-                for (const Piece& u : upright) {
+            for (const LinkPiece& a : across)
+                for (const LinkPiece& u : upright) {
                     const double need = double(a.radius + u.radius) - 1e-4;
                     const double d = std::sqrt(CGAL::to_double(CGAL::squared_distance(a.segment, u.segment)));
                     EXPECT_GE(d, need) << "type " << type << " " << layout << ": " << a.name << " / " << u.name << " " << a.segment << " | " << u.segment;

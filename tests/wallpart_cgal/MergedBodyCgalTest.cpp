@@ -29,12 +29,12 @@ using VORN::Vector3;
 namespace {
 
 namespace PMP = CGAL::Polygon_mesh_processing;
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Mesh = CGAL::Surface_mesh<K::Point_3>;
+using InexactKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Mesh = CGAL::Surface_mesh<InexactKernel::Point_3>;
 
 Mesh cgalMesh(const MoveableMesh& m)
 {
-    std::vector<K::Point_3> points;
+    std::vector<InexactKernel::Point_3> points;
     for (size_t i = 0; i < m.positions->size(); ++i) {
         const Vector3& v = (*m.positions)[i];
         points.emplace_back(v.x, v.y, v.z);
@@ -85,7 +85,7 @@ StlCheck admeshOf(const MoveableMesh& mesh, const std::filesystem::path& file)
     return r;
 }
 
-double signedVolume(const MoveableMesh& m)
+double mergedBodyVolume(const MoveableMesh& m)
 {
     double v = 0;
     const auto& t = *m.triangles;
@@ -300,7 +300,7 @@ TEST(MergedBodyCgal, ClosedBodiesWithTheVolumeByHand)
         merged.updateRenderData();
         const MoveableMesh& mesh = *merged.bodyMesh;
         ASSERT_GT(mesh.triangles->size(), 0u);
-        EXPECT_NEAR(signedVolume(mesh), expected, 1e-5);
+        EXPECT_NEAR(mergedBodyVolume(mesh), expected, 1e-5);
         const StlCheck r = admeshOf(mesh, dir / ("m" + std::to_string(n++) + ".stl"));
         EXPECT_EQ(r.disconnected, 0);
         EXPECT_EQ(r.backwards, 0);
@@ -326,14 +326,14 @@ TEST(MergedBodyCgal, StrayOutlinesAndEmptyBodies)
     merged.markRenderDataDirty();
     merged.updateRenderData();
     const size_t polygons = merged.bodyMesh->polygons->size();
-    const double volume = signedVolume(*merged.bodyMesh);
+    const double volume = mergedBodyVolume(*merged.bodyMesh);
     WallBuildIn_Mesh* keyObject = handMadeObject(*wall, wall->itemMeshD);
     const Vector3 at = merged.getPosition();
     addPocket(*keyObject, 0, {0, -1.0f, Vector3(at.x, at.y + merged.size.y + 1.0f, 0), 0.1f, 0.05f, 0.03f, 0.0f});
     merged.markRenderDataDirty();
     merged.updateRenderData();
     EXPECT_EQ(merged.bodyMesh->polygons->size(), polygons);
-    EXPECT_NEAR(signedVolume(*merged.bodyMesh), volume, 1e-6);
+    EXPECT_NEAR(mergedBodyVolume(*merged.bodyMesh), volume, 1e-6);
 
     // A type 0 wall whose only bottom plate has no height gets no bulge.
     auto flat = laidOutWall(true, false);
@@ -343,7 +343,7 @@ TEST(MergedBodyCgal, StrayOutlinesAndEmptyBodies)
     flat->mergedPart->markRenderDataDirty();
     flat->mergedPart->updateRenderData();
     const Vector3 s = flat->mergedPart->size;
-    EXPECT_NEAR(signedVolume(*flat->mergedPart->bodyMesh), double(s.x) * s.y * s.z - 1.1 * s.z, 1e-5);
+    EXPECT_NEAR(mergedBodyVolume(*flat->mergedPart->bodyMesh), double(s.x) * s.y * s.z - 1.1 * s.z, 1e-5);
 
     merged.setSize(Vector3::ZERO);
     merged.markRenderDataDirty();
@@ -407,7 +407,7 @@ TEST(MergedBodyCgal, FacingJointIsClosed)
             // Six faces of the leaf and two per joint.
             EXPECT_EQ(mesh.polygons->size(), 10u);
         }
-        EXPECT_NEAR(signedVolume(mesh), expected, 1e-6);
+        EXPECT_NEAR(mergedBodyVolume(mesh), expected, 1e-6);
         const StlCheck r = admeshOf(mesh, dir / (openings ? "facing_open.stl" : "facing.stl"));
         EXPECT_EQ(r.disconnected, 0);
         EXPECT_EQ(r.backwards, 0);
@@ -481,7 +481,7 @@ TEST(MergedBodyCgal, CavityWallSkinsTakeTheirPockets)
     merged.markRenderDataDirty();
     merged.updateRenderData();
     const MoveableMesh& mesh = *merged.bodyMesh;
-    EXPECT_NEAR(signedVolume(mesh), expected, 1e-5);
+    EXPECT_NEAR(mergedBodyVolume(mesh), expected, 1e-5);
     const auto dir = std::filesystem::temp_directory_path() / ("merged_cavity_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const StlCheck r = admeshOf(mesh, dir / "cavity.stl");

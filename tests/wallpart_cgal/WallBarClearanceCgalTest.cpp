@@ -24,16 +24,16 @@ namespace {
 
 using K = CGAL::Exact_predicates_exact_constructions_kernel;
 
-struct Piece {
+struct BarPiece {
     const subwall_base* part;
     K::Segment_3 segment;
     float radius;
     std::string name;
 };
 
-std::vector<Piece> verticalPieces(const Wall_prefab3D& wall)
+std::vector<BarPiece> verticalPieces(const Wall_prefab3D& wall)
 {
-    std::vector<Piece> out;
+    std::vector<BarPiece> out;
     for (const auto& segment : wall.segments)
         for (subwall_base* part : segment->parts) {
             std::vector<std::pair<RebarBatch*, const char*>> groups;
@@ -80,7 +80,7 @@ TEST(WallBarClearance, BarsOfDifferentPartsKeepClear)
                 for (const auto& s : wall->segments)
                     for (subwall_base* p : s->parts)
                         p->generateRebars();
-                const std::vector<Piece> pieces = verticalPieces(*wall);
+                const std::vector<BarPiece> pieces = verticalPieces(*wall);
                 for (size_t i = 0; i < pieces.size(); ++i)
                     for (size_t j = i + 1; j < pieces.size(); ++j) {
                         if (pieces[i].part == pieces[j].part)
@@ -123,7 +123,7 @@ TEST(WallBarClearance, CrankedLoopsClearTheBeamBars)
     }
     m->generateRebars();
     ASSERT_NE(m->verticalBars, nullptr);
-    std::vector<Piece> beamPieces;
+    std::vector<BarPiece> beamPieces;
     for (const auto& bar : bottom->copyRebarList(false)) {
         const VORN::Vector3 a = bar->offset + beam->getPosition();
         const VORN::Vector3 b = a + VORN::Vector3(1.0f, 0, 0);
@@ -138,7 +138,7 @@ TEST(WallBarClearance, CrankedLoopsClearTheBeamBars)
                 const VORN::Vector3 a = line.vertices[i].position() + bar->offset + m->getPosition();
                 const VORN::Vector3 b = line.vertices[i + 1].position() + bar->offset + m->getPosition();
                 const K::Segment_3 s(K::Point_3(a.x, a.y, a.z), K::Point_3(b.x, b.y, b.z));
-                for (const Piece& p : beamPieces) {
+                for (const BarPiece& p : beamPieces) {
                     const double d = std::sqrt(CGAL::to_double(CGAL::squared_distance(s, p.segment)));
                     EXPECT_GE(d, double(bar->radius + p.radius) - 1e-4);
                 }

@@ -23,12 +23,12 @@ using namespace zel;
 namespace {
 
 namespace PMP = CGAL::Polygon_mesh_processing;
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Mesh = CGAL::Surface_mesh<K::Point_3>;
+using InexactKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Mesh = CGAL::Surface_mesh<InexactKernel::Point_3>;
 
 Mesh toCgal(const MoveableMesh& m)
 {
-    std::vector<K::Point_3> points;
+    std::vector<InexactKernel::Point_3> points;
     for (size_t i = 0; i < m.positions->size(); ++i) {
         const VORN::Vector3& v = (*m.positions)[i];
         points.emplace_back(v.x, v.y, v.z);
@@ -81,7 +81,7 @@ AdmeshReport admesh(const MoveableMesh& mesh, const std::filesystem::path& file)
     return r;
 }
 
-double signedVolume(const MoveableMesh& m)
+double partBodyVolume(const MoveableMesh& m)
 {
     double v = 0;
     const auto& t = *m.triangles;
@@ -150,7 +150,7 @@ TEST(WallPartBodyCgal, BodiesAreClosedWithTheVolumeByHand)
                         if (withOpening)
                             expected -= double(opening) * T;
                     }
-                    EXPECT_NEAR(signedVolume(mesh), expected, 1e-5) << name;
+                    EXPECT_NEAR(partBodyVolume(mesh), expected, 1e-5) << name;
                     const AdmeshReport r = admesh(mesh, dir / ("b" + std::to_string(n++) + ".stl"));
                     EXPECT_NEAR(std::fabs(r.volume), expected, 1e-4) << name;
                     {
@@ -174,7 +174,7 @@ TEST(WallPartBodyCgal, CavityPartSkinsAndTinyParts)
     part->bodyMesh->computeBounds();
     EXPECT_NEAR(part->bodyMesh->bounds.getMinimum().z, -0.15f, 1e-6f);
     EXPECT_NEAR(part->bodyMesh->bounds.getMaximum().z, 0.15f, 1e-6f);
-    EXPECT_NEAR(signedVolume(*part->bodyMesh), 2 * 0.06, 1e-6);
+    EXPECT_NEAR(partBodyVolume(*part->bodyMesh), 2 * 0.06, 1e-6);
     wall->mainSetting->haveOutsideComponent = 1;
     part->markRenderDataDirty();
     part->updateRenderData();

@@ -56,7 +56,7 @@ std::vector<std::string> split(const std::string& s, char sep) {
     return out;
 }
 
-double num(const std::string& s) {
+double parsedNum(const std::string& s) {
     double d = 0;
     std::from_chars(s.data(), s.data() + s.size(), d);
     return d;
@@ -64,7 +64,7 @@ double num(const std::string& s) {
 
 std::pair<double, double> xy(const std::string& s) {
     const auto p = split(s, ',');
-    return {num(p[0]), num(p.size() > 1 ? p[1] : "0")};
+    return {parsedNum(p[0]), parsedNum(p.size() > 1 ? p[1] : "0")};
 }
 
 std::map<std::string, Rendered> renderWithEzdxf(const std::filesystem::path& file, std::string* raw) {
@@ -90,7 +90,7 @@ std::map<std::string, Rendered> renderWithEzdxf(const std::filesystem::path& fil
             p.lines.push_back({a.first, a.second, b.first, b.second});
         } else if (f[2] == "ARC" && f.size() >= 7) {
             const auto c = xy(f[3]);
-            p.arcs.push_back({c.first, c.second, num(f[4]), num(f[5]), num(f[6])});
+            p.arcs.push_back({c.first, c.second, parsedNum(f[4]), parsedNum(f[5]), parsedNum(f[6])});
         } else if (f[2] == "TEXT" && f.size() >= 5) {
             const auto a = xy(f[3]);
             p.texts.push_back({a.first, a.second, f[4]});

@@ -13,7 +13,7 @@ Value vec(const DRW_Coord& c) { return minijson::array({minijson::number(c.x), m
 Value num(double d) { return minijson::number(d); }
 Value str(const std::string& s) { return minijson::string(s); }
 
-std::string hex(duint32 h) {
+std::string handleHex(duint32 h) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%X", h);
     return buf;
@@ -111,7 +111,7 @@ Value edgeJson(const DRW_Entity& e) {
 }  // namespace
 
 Value RecordingReceiver::entityJson(const DRW_Entity& e) {
-    Value d = object({{"type", str(typeName(e))}, {"handle", str(hex(e.handle))}, {"layer", str(e.layer)},
+    Value d = object({{"type", str(typeName(e))}, {"handle", str(handleHex(e.handle))}, {"layer", str(e.layer)},
                       {"color", num(e.color)}, {"linetype", str(e.lineType)}});
     auto set = [&d](const char* key, Value v) { d.object[key] = std::move(v); };
     switch (e.eType) {
@@ -274,7 +274,7 @@ Value RecordingReceiver::entityJson(const DRW_Entity& e) {
         set("u_pixel", vec(i.secPoint));
         set("v_pixel", vec(i.vVector));
         set("image_size", minijson::array({num(i.sizeu), num(i.sizev)}));
-        set("image_def", str(hex(i.ref)));
+        set("image_def", str(handleHex(i.ref)));
         break;
     }
     case DRW::VIEWPORT: {
@@ -353,7 +353,7 @@ Value RecordingReceiver::toJson() const {
                             {"end_angle", num(m.endAngle)}, {"offsets", numberList(m.offsets)}}));
     out.object["mlinestyles"] = minijson::array(std::move(v));
     v.clear();
-    for (const auto& d : imageDefs) v.push_back(object({{"handle", str(hex(d.handle))}, {"filename", str(d.name)}}));
+    for (const auto& d : imageDefs) v.push_back(object({{"handle", str(handleHex(d.handle))}, {"filename", str(d.name)}}));
     out.object["imagedefs"] = minijson::array(std::move(v));
     return out;
 }

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "StarRing.h"
 #include "TestSupport.h"
 #include "earcut/Earcut.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 using earcut::Point;
 using earcut::Ring;
+using earcuttest::starRing;
 
 const char* const kChecker = R"PY(
 import sys
@@ -46,18 +48,6 @@ std::string number(double v)
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
-}
-
-Ring starRing(std::mt19937& rng, double cx, double cy, double rMin, double rMax, int n, bool clockwise)
-{
-    std::uniform_real_distribution<double> radius(rMin, rMax);
-    Ring r;
-    for (int k = 0; k < n; ++k) {
-        const double a = 2 * std::numbers::pi * k / n * (clockwise ? -1 : 1);
-        const double rr = radius(rng);
-        r.push_back({cx + rr * std::cos(a), cy + rr * std::sin(a)});
-    }
-    return r;
 }
 
 TEST(EarcutShapely, TrianglesCoverExactlyThePolygon)

@@ -9,10 +9,13 @@
 #include <random>
 #include <algorithm>
 
+#include "StarRing.h"
+
 namespace {
 
 using earcut::Point;
 using earcut::Ring;
+using earcuttest::starRing;
 
 double shoelace(const Ring& r)
 {
@@ -46,19 +49,6 @@ double polygonArea(const std::vector<Ring>& rings)
     for (size_t i = 1; i < rings.size(); ++i)
         area -= std::fabs(shoelace(rings[i]));
     return area;
-}
-
-// A star-shaped ring around (cx, cy): random radii at increasing angles, so it is simple.
-Ring starRing(std::mt19937& rng, double cx, double cy, double rMin, double rMax, int n, bool clockwise)
-{
-    std::uniform_real_distribution<double> radius(rMin, rMax);
-    Ring r;
-    for (int k = 0; k < n; ++k) {
-        const double a = 2 * std::numbers::pi * k / n * (clockwise ? -1 : 1);
-        const double rr = radius(rng);
-        r.push_back({cx + rr * std::cos(a), cy + rr * std::sin(a)});
-    }
-    return r;
 }
 
 TEST(Earcut, SquareGivesTwoTrianglesOverItsCorners)

@@ -12,10 +12,7 @@
 
 namespace {
 
-struct BookDeleter {
-    void operator()(xl::Book* b) const { b->release(); }
-};
-using BookPtr = std::unique_ptr<xl::Book, BookDeleter>;
+using xltest::BookPtr;
 
 std::string sampleBytes(bool xlsx) {
     BookPtr book(xlsx ? xl::xlCreateXMLBookW() : xl::xlCreateBookW());

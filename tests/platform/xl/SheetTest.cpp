@@ -9,10 +9,7 @@
 
 namespace {
 
-struct BookDeleter {
-    void operator()(xl::Book* b) const { b->release(); }
-};
-using BookPtr = std::unique_ptr<xl::Book, BookDeleter>;
+using xltest::BookPtr;
 
 TEST(XlSheet, LaterColumnWidthsWinAndRangesStayDisjoint) {
     BookPtr book(xl::xlCreateXMLBookW());

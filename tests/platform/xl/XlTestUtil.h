@@ -1,14 +1,22 @@
-// Shared by the xl tests: fixture pictures and the independent readers' helper scripts.
+// Shared by the xl tests: books released on scope exit, fixture pictures and the independent
+// readers' helper scripts.
 #pragma once
 
 #include "TestSupport.h"
+#include "xl/Book.h"
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace xltest {
+
+struct BookDeleter {
+    void operator()(xl::Book* b) const { b->release(); }
+};
+using BookPtr = std::unique_ptr<xl::Book, BookDeleter>;
 
 inline std::string fixture(const std::string& name) {
     return testsupport::readFileBytes(testsupport::dataDir() / "xl" / name);

@@ -10,12 +10,9 @@
 
 namespace {
 
-struct BookDeleter {
-    void operator()(xl::Book* b) const { b->release(); }
-};
-using BookPtr = std::unique_ptr<xl::Book, BookDeleter>;
+using xltest::BookPtr;
 
-void fillSample(xl::Book& book) {
+void fillXlsSample(xl::Book& book) {
     xl::Font* boldRed = book.addFont();
     boldRed->setBold();
     boldRed->setColor(xl::COLOR_RED);
@@ -63,7 +60,7 @@ TEST(XlXls, XlrdReadsWhatWeWrite) {
     testsupport::TempDir dir;
     const std::string path = (dir.path() / "sample.xls").string();
     BookPtr book(xl::xlCreateBookW());
-    fillSample(*book);
+    fillXlsSample(*book);
     ASSERT_TRUE(book->save(path)) << book->errorMessage();
     int rc = -1;
     auto lines = xltest::runPython({xltest::script("dump_xls.py"), path}, &rc);
@@ -97,7 +94,7 @@ TEST(XlXls, XlrdReadsWhatWeWrite) {
 
 TEST(XlXls, WeReadBackWhatWeWrite) {
     BookPtr book(xl::xlCreateBookW());
-    fillSample(*book);
+    fillXlsSample(*book);
     std::string bytes;
     ASSERT_TRUE(book->saveRaw(&bytes)) << book->errorMessage();
     BookPtr back(xl::xlCreateBookA());

@@ -14,13 +14,10 @@
 
 namespace {
 
-struct BookDeleter {
-    void operator()(xl::Book* b) const { b->release(); }
-};
-using BookPtr = std::unique_ptr<xl::Book, BookDeleter>;
+using xltest::BookPtr;
 
 // A sample of everything the exports use.
-void fillSample(xl::Book& book) {
+void fillXlsxSample(xl::Book& book) {
     xl::Font* boldRed = book.addFont();
     boldRed->setBold();
     boldRed->setColor(xl::COLOR_RED);
@@ -71,7 +68,7 @@ TEST(XlXlsx, OpenpyxlReadsWhatWeWrite) {
     testsupport::TempDir dir;
     const std::string path = (dir.path() / "sample.xlsx").string();
     BookPtr book(xl::xlCreateXMLBookW());
-    fillSample(*book);
+    fillXlsxSample(*book);
     ASSERT_TRUE(book->save(path)) << book->errorMessage();
     EXPECT_STREQ(book->errorMessage(), "ok");
     int rc = -1;
@@ -123,7 +120,7 @@ TEST(XlXlsx, WeReadBackWhatWeWrite) {
     const std::string path = (dir.path() / "sample.xlsx").string();
     {
         BookPtr book(xl::xlCreateXMLBookW());
-        fillSample(*book);
+        fillXlsxSample(*book);
         ASSERT_TRUE(book->save(path));
     }
     BookPtr book(xl::xlCreateXMLBookA());

@@ -25,7 +25,7 @@ namespace {
 using namespace zel;
 using VORN::UTFString;
 
-SDL_KeyboardEvent keyEvent(SDL_Scancode scancode)
+SDL_KeyboardEvent dropListKeyEvent(SDL_Scancode scancode)
 {
     SDL_KeyboardEvent event{};
     event.type = SDL_KEYUP;
@@ -226,20 +226,20 @@ TEST_F(DropList, ReturnTakesTheHighlightedOption)
 {
     auto e = opener(u"3F");
     e->showOptionList({"3F", "3-5F", "非预制"});
-    ASSERT_TRUE(e->keyPressed(keyEvent(SDL_SCANCODE_DOWN)));
-    ASSERT_TRUE(e->keyPressed(keyEvent(SDL_SCANCODE_DOWN)));
+    ASSERT_TRUE(e->keyPressed(dropListKeyEvent(SDL_SCANCODE_DOWN)));
+    ASSERT_TRUE(e->keyPressed(dropListKeyEvent(SDL_SCANCODE_DOWN)));
     EXPECT_EQ(list->selectedIndex, 1);
     // Down stops at the last option, Up at the first.
     for (int i = 0; i < 4; ++i)
-        e->keyPressed(keyEvent(SDL_SCANCODE_DOWN));
+        e->keyPressed(dropListKeyEvent(SDL_SCANCODE_DOWN));
     EXPECT_EQ(list->selectedIndex, 2);
     for (int i = 0; i < 4; ++i)
-        e->keyPressed(keyEvent(SDL_SCANCODE_UP));
+        e->keyPressed(dropListKeyEvent(SDL_SCANCODE_UP));
     EXPECT_EQ(list->selectedIndex, 0);
-    e->keyPressed(keyEvent(SDL_SCANCODE_DOWN));
+    e->keyPressed(dropListKeyEvent(SDL_SCANCODE_DOWN));
     EXPECT_EQ(e->text.asWStr(), u"3F");  // unchanged until the choice is taken
 
-    ASSERT_TRUE(e->keyPressed(keyEvent(SDL_SCANCODE_RETURN)));
+    ASSERT_TRUE(e->keyPressed(dropListKeyEvent(SDL_SCANCODE_RETURN)));
     EXPECT_EQ(e->text.asWStr(), u"3-5F");
     EXPECT_EQ(events, std::vector<int>{kEventEditCommitted});
     EXPECT_FALSE(e->editing);
@@ -251,7 +251,7 @@ TEST_F(DropList, ReturnWithoutAHighlightCommitsTheTextAsItIs)
 {
     auto e = opener(u"3F");
     e->showOptionList({"3F", "3-5F"});
-    ASSERT_TRUE(e->keyPressed(keyEvent(SDL_SCANCODE_KP_ENTER)));
+    ASSERT_TRUE(e->keyPressed(dropListKeyEvent(SDL_SCANCODE_KP_ENTER)));
     EXPECT_EQ(e->text.asWStr(), u"3F");
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(e->editing);
@@ -264,9 +264,9 @@ TEST_F(DropList, EscapeClosesTheListAndRestoresTheText)
     e->setSelection(2, 2);
     e->insertText(UTFString(u"x"));
     e->showOptionList({"3F", "3-5F"});
-    e->keyPressed(keyEvent(SDL_SCANCODE_DOWN));
+    e->keyPressed(dropListKeyEvent(SDL_SCANCODE_DOWN));
     events.clear();
-    ASSERT_TRUE(e->keyPressed(keyEvent(SDL_SCANCODE_ESCAPE)));
+    ASSERT_TRUE(e->keyPressed(dropListKeyEvent(SDL_SCANCODE_ESCAPE)));
     EXPECT_EQ(e->text.asWStr(), u"3F");
     EXPECT_TRUE(events.empty());
     EXPECT_FALSE(list->visible);

@@ -48,10 +48,10 @@ using namespace zel;
 using VORN::ColourValue;
 using VORN::Vector3;
 
-constexpr uint32_t kW = 320, kH = 200;
+constexpr uint32_t kStandaloneW = 320, kStandaloneH = 200;
 
 struct Box {
-    int left = kW, top = kH, right = -1, bottom = -1;
+    int left = kStandaloneW, top = kStandaloneH, right = -1, bottom = -1;
     bool empty() const { return right < left; }
     void add(int x, int y)
     {
@@ -73,9 +73,9 @@ protected:
         setModelScene(scene);
         manager = makeRenderManager(scene);
         package = manager->createRenderPackage();
-        package->resize(kW, kH);
+        package->resize(kStandaloneW, kStandaloneH);
         // One world unit per pixel, looking down -Y: world x to the right, world -z up.
-        package->setViewWindow(float(kW), float(kH));
+        package->setViewWindow(float(kStandaloneW), float(kStandaloneH));
         gui = std::make_unique<GUIManager>();
         gui->init(scene);
         ASSERT_NE(gui->getDefaultFont(), nullptr) << "the overlay font is missing";
@@ -128,11 +128,11 @@ protected:
         requestRedraw();
         EXPECT_TRUE(manager->renderFrame());
         rs->_endFrame();
-        std::vector<uint8_t> pixels(size_t(kW) * kH * 4, 0);
-        package->mainTarget->copyContentsToMemory(VORN::PixelBox(kW, kH, 1, VORN::PF_A8R8G8B8, pixels.data()));
+        std::vector<uint8_t> pixels(size_t(kStandaloneW) * kStandaloneH * 4, 0);
+        package->mainTarget->copyContentsToMemory(VORN::PixelBox(kStandaloneW, kStandaloneH, 1, VORN::PF_A8R8G8B8, pixels.data()));
         if (const char* keep = std::getenv("KVTA_RENDER_PICTURES")) {
             VORN::Image image;
-            image.loadDynamicImage(pixels.data(), kW, kH, VORN::PF_A8R8G8B8);
+            image.loadDynamicImage(pixels.data(), kStandaloneW, kStandaloneH, VORN::PF_A8R8G8B8);
             image.save((std::filesystem::path(keep) / (name + ".png")).string());
         }
         return pixels;
@@ -141,29 +141,29 @@ protected:
     // Bytes are blue, green, red, alpha.
     static bool near(const std::vector<uint8_t>& p, int x, int y, const ColourValue& c, int tolerance = 6)
     {
-        const size_t i = (size_t(y) * kW + size_t(x)) * 4;
+        const size_t i = (size_t(y) * kStandaloneW + size_t(x)) * 4;
         return std::abs(p[i] - int(c.b * 255.0f + 0.5f)) <= tolerance &&
                std::abs(p[i + 1] - int(c.g * 255.0f + 0.5f)) <= tolerance &&
                std::abs(p[i + 2] - int(c.r * 255.0f + 0.5f)) <= tolerance;
     }
     static bool dark(const std::vector<uint8_t>& p, int x, int y)
     {
-        const size_t i = (size_t(y) * kW + size_t(x)) * 4;
+        const size_t i = (size_t(y) * kStandaloneW + size_t(x)) * 4;
         return p[i] < 90 && p[i + 1] < 90 && p[i + 2] < 90;
     }
     static long count(const std::vector<uint8_t>& p, const ColourValue& c)
     {
         long n = 0;
-        for (uint32_t y = 0; y < kH; ++y)
-            for (uint32_t x = 0; x < kW; ++x)
+        for (uint32_t y = 0; y < kStandaloneH; ++y)
+            for (uint32_t x = 0; x < kStandaloneW; ++x)
                 n += near(p, int(x), int(y), c);
         return n;
     }
     static Box boxOf(const std::vector<uint8_t>& p, const ColourValue& c)
     {
         Box b;
-        for (uint32_t y = 0; y < kH; ++y)
-            for (uint32_t x = 0; x < kW; ++x)
+        for (uint32_t y = 0; y < kStandaloneH; ++y)
+            for (uint32_t x = 0; x < kStandaloneW; ++x)
                 if (near(p, int(x), int(y), c))
                     b.add(int(x), int(y));
         return b;
@@ -172,8 +172,8 @@ protected:
     {
         Box b;
         long k = 0;
-        for (uint32_t y = 0; y < kH; ++y)
-            for (uint32_t x = 0; x < kW; ++x)
+        for (uint32_t y = 0; y < kStandaloneH; ++y)
+            for (uint32_t x = 0; x < kStandaloneW; ++x)
                 if (dark(p, int(x), int(y))) {
                     b.add(int(x), int(y));
                     ++k;
@@ -187,12 +187,12 @@ protected:
     static void writeGrey(const std::filesystem::path& file, const std::vector<uint8_t>& p, int top, int bottom)
     {
         top = std::max(top, 0);
-        bottom = std::min(bottom, int(kH) - 1);
+        bottom = std::min(bottom, int(kStandaloneH) - 1);
         std::ofstream out(file, std::ios::binary);
-        out << "P5\n" << kW << " " << (bottom - top + 1) << "\n255\n";
+        out << "P5\n" << kStandaloneW << " " << (bottom - top + 1) << "\n255\n";
         for (int y = top; y <= bottom; ++y)
-            for (uint32_t x = 0; x < kW; ++x) {
-                const size_t i = (size_t(y) * kW + x) * 4;
+            for (uint32_t x = 0; x < kStandaloneW; ++x) {
+                const size_t i = (size_t(y) * kStandaloneW + x) * 4;
                 out.put(char((p[i] * 114 + p[i + 1] * 587 + p[i + 2] * 299) / 1000));
             }
     }
@@ -218,7 +218,7 @@ protected:
     std::vector<std::pair<VORN::SceneNode*, VORN::ManualObject*>> objects;
 };
 
-std::string withoutBlanks(const std::string& s)
+std::string withoutBlanksOrTabs(const std::string& s)
 {
     std::string out;
     for (char c : s)
@@ -280,7 +280,7 @@ TEST_F(StandaloneElementGL, FramedLabelShowsFramePanelAndText)
                   {"/usr/bin/tesseract", (dir.path() / "label.pgm").string(), "stdout", "--psm", "7"}, &out),
               0)
         << out;
-    EXPECT_EQ(withoutBlanks(out), "DBS1-67") << out;
+    EXPECT_EQ(withoutBlanksOrTabs(out), "DBS1-67") << out;
 }
 
 TEST_F(StandaloneElementGL, ClearedBackgroundAndFrameLeaveOnlyText)
@@ -437,15 +437,15 @@ TEST_F(StandaloneElementGL, ManualObjectsDrawLinesAndTrianglesWithBothIndexWidth
     ASSERT_FALSE(l.empty());
     EXPECT_NEAR(l.right - l.left, 300, 3);
     EXPECT_LE(l.bottom - l.top, 2);
-    EXPECT_NEAR((l.top + l.bottom) / 2, int(kH) / 2 - 50, 2);
+    EXPECT_NEAR((l.top + l.bottom) / 2, int(kStandaloneH) / 2 - 50, 2);
     ASSERT_FALSE(s.empty());
     EXPECT_NEAR(s.right - s.left, 40, 2);
     EXPECT_NEAR(s.bottom - s.top, 40, 2);
-    EXPECT_NEAR(s.left, int(kW) / 2 - 100, 2);
-    EXPECT_NEAR(s.top, int(kH) / 2, 2);
+    EXPECT_NEAR(s.left, int(kStandaloneW) / 2 - 100, 2);
+    EXPECT_NEAR(s.top, int(kStandaloneH) / 2, 2);
     ASSERT_FALSE(w.empty());
     EXPECT_NEAR(w.right - w.left, 40, 2);
-    EXPECT_NEAR(w.left, int(kW) / 2 + 60, 2);
+    EXPECT_NEAR(w.left, int(kStandaloneW) / 2 + 60, 2);
     EXPECT_GT(count(p, orange), 1400);
 
     // Unchanged sections are not written to the GPU again; a changed one is.

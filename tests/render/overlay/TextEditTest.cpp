@@ -36,7 +36,7 @@ enum Key : int {
     PadEnter = 88,
 };
 
-SDL_KeyboardEvent keyEvent(int scancode, bool ctrl = false)
+SDL_KeyboardEvent textEditKeyEvent(int scancode, bool ctrl = false)
 {
     SDL_KeyboardEvent event{};
     event.type = SDL_KEYUP;
@@ -109,7 +109,7 @@ protected:
             if (s.typed)
                 e.insertText(UTFString(s.typed));
             else
-                EXPECT_TRUE(e.keyPressed(keyEvent(s.key, s.ctrl))) << "key " << s.key;
+                EXPECT_TRUE(e.keyPressed(textEditKeyEvent(s.key, s.ctrl))) << "key " << s.key;
         }
     }
 
@@ -201,24 +201,24 @@ TEST_F(TextEditing, ReturnCommitsOnceAndEscapeRestores)
     events.clear();
     e->setSelection(2, 2);
     e->insertText(UTFString(u"x"));
-    EXPECT_TRUE(e->keyPressed(keyEvent(Return)));
+    EXPECT_TRUE(e->keyPressed(textEditKeyEvent(Return)));
     EXPECT_FALSE(e->editing);
     EXPECT_EQ(e->text.asWStr(), u"3Fx");
     EXPECT_EQ(events, (std::vector<int>{4, 5, kEventEditCommitted}));
     // Not editing any more: keys are not taken.
-    EXPECT_FALSE(e->keyPressed(keyEvent(Return)));
+    EXPECT_FALSE(e->keyPressed(textEditKeyEvent(Return)));
 
     // Return without a change commits without event 3.
     e->setEditing(true, false);
     events.clear();
-    EXPECT_TRUE(e->keyPressed(keyEvent(PadEnter)));
+    EXPECT_TRUE(e->keyPressed(textEditKeyEvent(PadEnter)));
     EXPECT_TRUE(events.empty());
 
     // Escape restores the text saved when editing started, with no event.
     e->setSelection(3, 3);
     e->insertText(UTFString(u"yz"));
     events.clear();
-    EXPECT_TRUE(e->keyPressed(keyEvent(Escape)));
+    EXPECT_TRUE(e->keyPressed(textEditKeyEvent(Escape)));
     EXPECT_FALSE(e->editing);
     EXPECT_EQ(e->text.asWStr(), u"3Fx");
     EXPECT_TRUE(events.empty());
@@ -233,8 +233,8 @@ TEST_F(TextEditing, KeysOutsideTheTableAreNotTaken)
 {
     auto e = make(u"ab");
     e->setEditing(true, false);
-    EXPECT_FALSE(e->keyPressed(keyEvent(SDL_SCANCODE_A)));
-    EXPECT_FALSE(e->keyPressed(keyEvent(SDL_SCANCODE_DELETE)));
+    EXPECT_FALSE(e->keyPressed(textEditKeyEvent(SDL_SCANCODE_A)));
+    EXPECT_FALSE(e->keyPressed(textEditKeyEvent(SDL_SCANCODE_DELETE)));
 }
 
 TEST_F(TextEditing, UpAndDownMoveBetweenLines)
@@ -244,18 +244,18 @@ TEST_F(TextEditing, UpAndDownMoveBetweenLines)
     ASSERT_EQ(e->lines.size(), 2u);
     ASSERT_EQ(e->lines[0].glyphs.size(), 9u);
     e->setSelection(1, 1);
-    ASSERT_TRUE(e->keyPressed(keyEvent(Down)));
+    ASSERT_TRUE(e->keyPressed(textEditKeyEvent(Down)));
     EXPECT_EQ(e->selStart, 10);  // after the 'a' of line 1
     EXPECT_EQ(e->selEnd, 10);
     // Down on the last line stays on it.
-    ASSERT_TRUE(e->keyPressed(keyEvent(Down)));
+    ASSERT_TRUE(e->keyPressed(textEditKeyEvent(Down)));
     EXPECT_EQ(e->selStart, 10);
     // From the end of the text, Up starts at the right edge of the last glyph: after "ab".
     e->setSelection(11, 11);
-    ASSERT_TRUE(e->keyPressed(keyEvent(Up)));
+    ASSERT_TRUE(e->keyPressed(textEditKeyEvent(Up)));
     EXPECT_EQ(e->selStart, 2);
     // Up on the first line stays on it.
-    ASSERT_TRUE(e->keyPressed(keyEvent(Up)));
+    ASSERT_TRUE(e->keyPressed(textEditKeyEvent(Up)));
     EXPECT_EQ(e->selStart, 2);
 }
 
@@ -485,14 +485,14 @@ TEST_F(TextEditing, TypedUnitsAndKeysReachABatchLabelThroughTheManager)
     EXPECT_TRUE(gui.injectChar(char16_t(0xDE00)));
     EXPECT_EQ(label->text.asWStr(), u"ax\U0001F600b");
     EXPECT_EQ(label->selStart, 3);
-    EXPECT_TRUE(gui.injectKeyUp(keyEvent(Backspace)));
+    EXPECT_TRUE(gui.injectKeyUp(textEditKeyEvent(Backspace)));
     EXPECT_EQ(label->text.asWStr(), u"axb");
-    EXPECT_TRUE(gui.injectKeyUp(keyEvent(Return)));
+    EXPECT_TRUE(gui.injectKeyUp(textEditKeyEvent(Return)));
     EXPECT_FALSE(label->editing);
     EXPECT_EQ(committed, 1);
     // Nothing is being edited any more.
     EXPECT_FALSE(gui.injectChar(u'y'));
-    EXPECT_FALSE(gui.injectKeyUp(keyEvent(Return)));
+    EXPECT_FALSE(gui.injectKeyUp(textEditKeyEvent(Return)));
 }
 
 }  // namespace

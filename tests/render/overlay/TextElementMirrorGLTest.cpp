@@ -33,7 +33,7 @@ namespace {
 using namespace zel;
 using VORN::Vector3;
 
-constexpr uint32_t kW = 256, kH = 128;
+constexpr uint32_t kMirrorW = 256, kMirrorH = 128;
 
 class TextMirrorGL : public ::testing::Test, protected testsupport::HeadlessEngine {
 protected:
@@ -45,9 +45,9 @@ protected:
         scene = root->createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "mirror");
         manager = makeRenderManager(scene);
         package = manager->createRenderPackage();
-        package->resize(kW, kH);
+        package->resize(kMirrorW, kMirrorH);
         // One world unit per pixel, looking down -Y: world x to the right, world -z up.
-        package->setViewWindow(float(kW), float(kH));
+        package->setViewWindow(float(kMirrorW), float(kMirrorH));
         font = std::make_unique<Font>(fontatlas::kDefaultFontFile, 32);
         host.font = font.get();
         setOverlayElementHost(&host);
@@ -104,18 +104,18 @@ protected:
         ASSERT_FALSE(indices.empty());
         label->ensureSubRenderable();
         ASSERT_TRUE(label->subRenderable()->writeTexturedTriangles(positions, &uvw, &colours, indices));
-        label->setLocalAabb(VORN::Aabb::newFromExtents(Vector3(-float(kW), 0, -float(kH)), Vector3(float(kW), 2, float(kH))));
-        label->setLocalRadius(float(kW + kH));
+        label->setLocalAabb(VORN::Aabb::newFromExtents(Vector3(-float(kMirrorW), 0, -float(kMirrorH)), Vector3(float(kMirrorW), 2, float(kMirrorH))));
+        label->setLocalRadius(float(kMirrorW + kMirrorH));
         label->subRenderable()->setDatablock(font->getDatablock(1));
         font->update();  // renders the glyph cells the layout asked for and uploads the atlas
 
         requestRedraw();
         ASSERT_TRUE(manager->renderFrame());
         rs->_endFrame();
-        std::vector<uint8_t> pixels(size_t(kW) * kH * 4, 0);
-        package->mainTarget->copyContentsToMemory(VORN::PixelBox(kW, kH, 1, VORN::PF_A8R8G8B8, pixels.data()));
+        std::vector<uint8_t> pixels(size_t(kMirrorW) * kMirrorH * 4, 0);
+        package->mainTarget->copyContentsToMemory(VORN::PixelBox(kMirrorW, kMirrorH, 1, VORN::PF_A8R8G8B8, pixels.data()));
         VORN::Image image;
-        image.loadDynamicImage(pixels.data(), kW, kH, VORN::PF_A8R8G8B8);
+        image.loadDynamicImage(pixels.data(), kMirrorW, kMirrorH, VORN::PF_A8R8G8B8);
         image.save(file.string());
     }
 
