@@ -49,7 +49,7 @@ bool ParmTabSearchProssor::writeBomCalculationBook(const std::string& basePath) 
 
     const std::string project = varkonProjectName();
     int row = 1;
-    for (const ComponentRecord& record : componentRecords(*this)) {
+    for (const SheetComponentRecord& record : componentRecords(*this)) {
         const PlateInfo& p = *record.plate;
         const std::string volume = r3Text(p.volume);
         sheet->writeStr(row, 0, p.number, centred);

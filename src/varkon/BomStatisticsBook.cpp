@@ -45,7 +45,7 @@ const std::vector<std::shared_ptr<embedInfo>>* embedLists(const TabPhaseResoult&
     return i == 0 ? &r.embeds1 : i == 1 ? &r.embeds2 : &r.embeds3;
 }
 
-void writeStatisticsSheet(xl::Sheet& s, const StatisticsFormats& f, const std::vector<ComponentRecord>& records,
+void writeStatisticsSheet(xl::Sheet& s, const StatisticsFormats& f, const std::vector<SheetComponentRecord>& records,
                           const std::string& kind, int32_t firstKind)
 {
     s.setCol(0, 0, 5, f.plain);
@@ -69,7 +69,7 @@ void writeStatisticsSheet(xl::Sheet& s, const StatisticsFormats& f, const std::v
     s.writeStr(2, 15, kind + "总重量（t）", f.plain);
 
     int row = 3;
-    for (const ComponentRecord& rec : records) {
+    for (const SheetComponentRecord& rec : records) {
         const PlateInfo& p = *rec.plate;
         const TabPhaseResoult& r = *rec.sheet->result;
         const float bars = weightSum(r.rebars), trusses = weightSum(r.trusses);
@@ -96,7 +96,7 @@ void writeStatisticsSheet(xl::Sheet& s, const StatisticsFormats& f, const std::v
 }
 
 void writeAttachedPartsSheet(xl::Sheet& s, const StatisticsFormats& f, const ParmTabSearchProssor& processor,
-                             const std::vector<ComponentRecord>& records, const std::string& kind)
+                             const std::vector<SheetComponentRecord>& records, const std::string& kind)
 {
     s.setCol(0, 0, 5, f.plain);
     s.setCol(1, 1, 15, f.wrapped);
@@ -124,7 +124,7 @@ void writeAttachedPartsSheet(xl::Sheet& s, const StatisticsFormats& f, const Par
     }
 
     int row = 3;
-    for (const ComponentRecord& rec : records) {
+    for (const SheetComponentRecord& rec : records) {
         s.writeNum(row, 0, row - 2, f.plain);
         s.writeStr(row, 1, rec.plate->number, f.wrapped);
         for (int i = 0; i < 3; ++i)
@@ -137,7 +137,7 @@ void writeAttachedPartsSheet(xl::Sheet& s, const StatisticsFormats& f, const Par
     }
 }
 
-void writeTrussSheet(xl::Sheet& s, const StatisticsFormats& f, const std::vector<ComponentRecord>& records)
+void writeTrussSheet(xl::Sheet& s, const StatisticsFormats& f, const std::vector<SheetComponentRecord>& records)
 {
     s.setCol(0, 0, 5, f.plain);
     s.setCol(1, 6, 15, f.plain);
@@ -147,7 +147,7 @@ void writeTrussSheet(xl::Sheet& s, const StatisticsFormats& f, const std::vector
     for (int c = 0; c < 7; ++c)
         s.writeStr(2, c, headers[c], f.plain);
     int row = 3;
-    for (const ComponentRecord& rec : records) {
+    for (const SheetComponentRecord& rec : records) {
         const float pieces = float(rec.plate->totalCount);
         for (const auto& t : rec.sheet->result->trusses) {
             s.writeNum(row, 0, row - 2, f.plain);
@@ -162,7 +162,7 @@ void writeTrussSheet(xl::Sheet& s, const StatisticsFormats& f, const std::vector
     }
 }
 
-void writeMaterialList(xl::Sheet& s, const StatisticsFormats& f, const std::vector<ComponentRecord>& records,
+void writeMaterialList(xl::Sheet& s, const StatisticsFormats& f, const std::vector<SheetComponentRecord>& records,
                        const std::string& kind, const std::string& project)
 {
     s.setCol(0, 0, 5, f.plain);
@@ -184,7 +184,7 @@ void writeMaterialList(xl::Sheet& s, const StatisticsFormats& f, const std::vect
         s.writeStr(3, c, headers[c], f.plain);
 
     int row = 4, running = 1;
-    for (const ComponentRecord& rec : records) {
+    for (const SheetComponentRecord& rec : records) {
         const TabPhaseResoult& r = *rec.sheet->result;
         const int first = row;
         // One item row; texts left empty and kNoSize leave their cells out.
@@ -250,7 +250,7 @@ bool writeBomStatisticsBook(const ParmTabSearchProssor& processor, const std::st
     truss->setName("桁架筋统计表");
     material->setName("构件配料单");
 
-    const std::vector<ComponentRecord> records = componentRecords(processor);
+    const std::vector<SheetComponentRecord> records = componentRecords(processor);
     writeStatisticsSheet(*stats, f, records, kind, firstKind);
     writeAttachedPartsSheet(*parts, f, processor, records, kind);
     writeTrussSheet(*truss, f, records);

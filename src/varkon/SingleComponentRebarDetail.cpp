@@ -113,7 +113,7 @@ bool exportSingleComponentRebarDetail(const ParmTabSearchProssor& processor, con
 
     const std::string project = varkonProjectName();
     int row = 1;
-    for (const ComponentRecord& rec : componentRecords(processor)) {
+    for (const SheetComponentRecord& rec : componentRecords(processor)) {
         const PlateInfo& p = *rec.plate;
         const TabPhaseResoult& r = *rec.sheet->result;
         const float pieces = float(p.totalCount);

@@ -69,7 +69,7 @@ void writeTopRow(xl::Sheet& s, const DetailExportFormats& f)
 }
 
 // One block; returns the row after it (the separating row).
-int writeBlock(xl::Book& book, xl::Sheet& s, const DetailExportFormats& f, const ComponentRecord& rec, int r, bool split,
+int writeBlock(xl::Book& book, xl::Sheet& s, const DetailExportFormats& f, const SheetComponentRecord& rec, int r, bool split,
                const std::string& project)
 {
     const PlateInfo& p = *rec.plate;
@@ -265,7 +265,7 @@ std::string ParmTabSearchProssor::exportVarkonDetail(int32_t variant)
     writeTopRow(*sheet, f);
 
     int r = 0;
-    for (const ComponentRecord& rec : componentRecords(*this))
+    for (const SheetComponentRecord& rec : componentRecords(*this))
         r = writeBlock(*book, *sheet, f, rec, r, split, project);
 
     const bool saved = book->save(folder + "/" + kDetailBookName);

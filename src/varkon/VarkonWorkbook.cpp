@@ -85,9 +85,9 @@ bool placeCellPicture(xl::Book& book, xl::Sheet& sheet, int row, int col, const 
     return sheet.setPicture2(row, col, id, w - 1, ph, 1, 1, xl::POSITION_ONLY_MOVE);
 }
 
-std::vector<ComponentRecord> componentRecords(const ParmTabSearchProssor& processor)
+std::vector<SheetComponentRecord> componentRecords(const ParmTabSearchProssor& processor)
 {
-    std::vector<ComponentRecord> out;
+    std::vector<SheetComponentRecord> out;
     int32_t index = 0;
     for (const DwgDraw_SingleSubPlate* sheet : processor.sheets) {
         if (sheet && sheet->result) {

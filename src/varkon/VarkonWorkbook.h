@@ -53,11 +53,11 @@ bool placeCellPicture(xl::Book& book, xl::Sheet& sheet, int row, int col, const 
 
 // Every component record in list order: per sheet its main record, then its further ones, with
 // the sheet each belongs to.
-struct ComponentRecord {
+struct SheetComponentRecord {
     const DwgDraw_SingleSubPlate* sheet = nullptr;
     const PlateInfo* plate = nullptr;
     int32_t sheetIndex = 0;  // position of the sheet in the list
 };
-std::vector<ComponentRecord> componentRecords(const ParmTabSearchProssor& processor);
+std::vector<SheetComponentRecord> componentRecords(const ParmTabSearchProssor& processor);
 
 }  // namespace zel
