@@ -302,7 +302,7 @@ void DimProcessor::insertEndPositions(Row& row, const std::vector<std::array<flo
         auto item = std::make_shared<DimPositionItem>();
         item->coordinate = coordinate;
         item->flags = 0x80;
-        auto at = std::find_if(row.items.begin(), row.items.end(), [&](const ItemPtr& it) { return !(it->coordinate < coordinate); });
+        auto at = std::find_if(row.items.begin(), row.items.end(), [&, coord = coordinate](const ItemPtr& it) { return !(it->coordinate < coord); });
         if (row.items.empty()) {
             item->rangeStart = std::min(a, b);
             item->rangeEnd = std::max(a, b);

@@ -289,7 +289,7 @@ int32_t readBaseInfoSheet(const xl::Sheet& sheet, ComponentImportTable& table)
             if (found == roles.end())
                 continue;
             PlateInfo& p = *record->plate;
-            auto numeric = [&]() { return cellNumberValue(cells, col); };
+            auto numeric = [&, rowCells = cells]() { return cellNumberValue(rowCells, col); };
             auto perFloor = [&] {
                 if (p.floorCount != 0 && !(p.floorCount == -1 && p.totalCount == INT32_MIN))
                     p.countPerFloor = p.totalCount / p.floorCount;

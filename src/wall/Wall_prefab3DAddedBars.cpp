@@ -255,7 +255,8 @@ int32_t Wall_prefab3D::addStraightBarPair(const VORN::Vector2& point, bool verti
 std::shared_ptr<Wall_prefab3D::ShroudingRuns> Wall_prefab3D::collectShroudingRuns() const
 {
     auto runs = std::make_shared<ShroudingRuns>();
-    auto& [horizontal, vertical] = *runs;
+    auto& horizontal = runs->first;
+    auto& vertical = runs->second;
     forEachSubWall([&](subwall_base& part) { part.collectBarLines(horizontal, vertical); }, kShroudingKinds);
     appendGroupRuns(barGroupCH, horizontal, vertical);
     appendGroupRuns(barGroupCV, horizontal, vertical);

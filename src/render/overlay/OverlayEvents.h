@@ -86,9 +86,9 @@ public:
         float len = 0;
         VORN::Vector3 dir = VORN::Vector3::ZERO;
         if (auto it = params.find("len"); it != params.end())
-            if (const float* v = it->second.get<float>()) len = *v;
+            if (const float* v = it->second.template get<float>()) len = *v;
         if (auto it = params.find("dir"); it != params.end())
-            if (const VORN::Vector3* v = it->second.get<VORN::Vector3>()) dir = *v;
+            if (const VORN::Vector3* v = it->second.template get<VORN::Vector3>()) dir = *v;
         callable_(len, dir, sponsor);
     }
 
