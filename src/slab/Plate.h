@@ -206,8 +206,9 @@ public:
     // undo stack and becomes the group; later records become its children.
     void recordStateUndo(UndoBase*& group);
     static void recordUndo(const std::shared_ptr<Plate>& region, UndoBase*& group, const PanelUndoScope& scope);
-    // The settings in force (never null) and their replacement in place: a differing value is
-    // stored with groupIndex -1 and every panel is marked dirty.
+    // The settings in force (never null) and their replacement: a differing value is stored with
+    // groupIndex -1 in the region's own settings (a region without them first gets a copy of the
+    // record in force, which its floor or the project shares) and every panel is marked dirty.
     plateSetting& settingInForce() const;
     void assignSettingInForce(const plateSetting& value);
     void markSplitDisplayDirty() { splitDisplayDirty = 1; }

@@ -1,5 +1,8 @@
 // Undo records of slab region edits: the whole region as a state text, or the parts an edit
-// states it will change (placement, settings in force), and the member functions they bind.
+// states it will change (placement, the region's own settings), and the functions they bind.
+#include <atomic>
+#include <memory>
+
 #include "model/UndoRecords.h"
 #include "slab/PanelUndoScope.h"
 #include "slab/Plate.h"
@@ -9,6 +12,41 @@
 namespace zel {
 
 using VORN::Vector3;
+
+namespace {
+
+// A copy of the region's own settings, grouping index included; empty without own settings.
+std::shared_ptr<const plateSetting> ownSettingCopy(const Plate& region)
+{
+    const std::shared_ptr<plateSetting> own = std::atomic_load(&region.ownSetting);
+    if (!own)
+        return nullptr;
+    auto copy = std::make_shared<plateSetting>(*own);
+    copy->groupIndex = own->groupIndex;
+    return copy;
+}
+
+// Gives the region back the own settings of such a copy, or none for an empty one; the panels
+// are marked dirty when the settings in force change.
+void restoreOwnSetting(Plate& region, const std::shared_ptr<const plateSetting>& kept)
+{
+    const plateSetting before = *region.effectivePlateSetting();
+    if (!kept) {
+        std::atomic_store(&region.ownSetting, std::shared_ptr<plateSetting>());
+    } else if (const std::shared_ptr<plateSetting> own = std::atomic_load(&region.ownSetting)) {
+        *own = *kept;
+        own->groupIndex = kept->groupIndex;
+    } else {
+        auto restored = std::make_shared<plateSetting>(*kept);
+        restored->groupIndex = kept->groupIndex;
+        std::atomic_store(&region.ownSetting, restored);
+    }
+    if (!(*region.effectivePlateSetting() == before))
+        for (subPlate* panel : region.panels())
+            panel->markRenderDataDirty();
+}
+
+}  // namespace
 
 
 void Plate::recordStateUndo(UndoBase*& group)
@@ -43,10 +81,13 @@ void Plate::recordUndo(const std::shared_ptr<Plate>& region, UndoBase*& group, c
     for (subPlate* panel : self->panels())
         panel->recordStateUndo(group, scope);
     if (scope.regionSetting) {
+        // The region's own record is kept (none when it follows its floor's or the project's);
+        // undo and redo put back exactly that and never write into a record others follow.
         Plate* plain = self.get();
-        add(ModifyUndo2<plateSetting>::create([self] { return self->settingInForce(); },
-                                              [plain](const plateSetting& v) { plain->assignSettingInForce(v); },
-                                              plateSetting(), nullptr, false));
+        add(ModifyUndo2<std::shared_ptr<const plateSetting>>::create(
+            [self] { return ownSettingCopy(*self); },
+            [plain](const std::shared_ptr<const plateSetting>& kept) { restoreOwnSetting(*plain, kept); }, nullptr,
+            nullptr, false));
     }
 }
 
@@ -57,11 +98,20 @@ plateSetting& Plate::settingInForce() const
 
 void Plate::assignSettingInForce(const plateSetting& value)
 {
-    plateSetting& inForce = settingInForce();
-    if (inForce == value)
+    const std::shared_ptr<plateSetting> inForce = effectivePlateSetting();
+    if (*inForce == value)
         return;
-    inForce = value;
-    inForce.groupIndex = -1;
+    // The floor's or the project's record is followed by other regions too: a region without
+    // settings of its own gets a copy of the record in force, and only that copy is written.
+    if (std::shared_ptr<plateSetting> own = std::atomic_load(&ownSetting)) {
+        *own = value;
+        own->groupIndex = -1;
+    } else {
+        own = std::make_shared<plateSetting>(*inForce);
+        *own = value;
+        own->groupIndex = -1;
+        std::atomic_store(&ownSetting, own);
+    }
     for (subPlate* panel : panels())
         panel->markRenderDataDirty();
 }

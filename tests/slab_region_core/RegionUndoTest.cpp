@@ -1,6 +1,6 @@
 // Undo records of slab region edits: a seeded script of region edits is undone to the saved
-// bytes before each edit and redone to those after it; the shape of the record groups; the
-// settings record writes into whatever settings are in force at undo time.
+// bytes before each edit and redone to those after it; the shape of the record groups; a settings
+// edit of one region never writes into a record other regions follow.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -37,6 +37,13 @@ std::string saved(const Plate& plate)
 {
     ArchiveWriter w;
     plate.save(w);
+    return w.takeBytes();
+}
+
+std::string settingBytes(const plateSetting& setting)
+{
+    ArchiveWriter w;
+    setting.save(w);
     return w.takeBytes();
 }
 
@@ -189,28 +196,73 @@ TEST_F(RegionUndo, RecordGroups)
     }
 }
 
-TEST_F(RegionUndo, SettingsGoBackIntoTheSettingsInForceAtUndoTime)
+// Two regions follow one record (the project default, their floor's, or each its own): a
+// settings edit of the first and its undo leave the second's record as it was, and the undo gives
+// the first back exactly the record it had (none of its own when it followed a shared one).
+TEST(RegionSettingsUndo, EditAndUndoOfOneRegionLeaveTheOtherAlone)
 {
-    // The region reads its floor's settings.
-    plate->setOwnSetting(std::shared_ptr<plateSetting>());
-    floor->ownSlabSettings = std::make_shared<plateSetting>();
-    UndoBase* group = nullptr;
-    PanelUndoScope scope;
-    scope.regionSetting = 1;
-    Plate::recordUndo(plate, group, scope);
-    plateSetting changed = plate->settingInForce();
-    changed.panelThickness = 0.08f;
-    plate->assignSettingInForce(changed);
-    EXPECT_FLOAT_EQ(floor->ownSlabSettings->panelThickness, 0.08f);
-    EXPECT_EQ(floor->ownSlabSettings->groupIndex, -1);
+    enum class Source { ProjectDefault, Floor, Own };
+    const struct {
+        const char* name;
+        Source source;
+    } cases[] = {
+        {"both follow the project default", Source::ProjectDefault},
+        {"both follow their floor's settings", Source::Floor},
+        {"each has its own settings", Source::Own},
+    };
+    // The project default is put back however the test ends.
+    const struct KeptDefault {
+        std::shared_ptr<plateSetting> setting = projectDefaultPlateSetting();
+        ~KeptDefault() { setProjectDefaultPlateSetting(setting); }
+    } keptDefault;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UndoStack stack;
+        setProjectDefaultPlateSetting(std::make_shared<plateSetting>());
+        auto floor = makeObject<FloorLayer>();
+        if (c.source == Source::Floor)
+            floor->ownSlabSettings = std::make_shared<plateSetting>();
+        std::shared_ptr<Plate> regions[2] = {makeObject<Plate>(), makeObject<Plate>()};
+        for (const auto& region : regions) {
+            floor->addChild(region);
+            if (c.source == Source::Own)
+                region->setOwnSetting(plateSetting());
+            ASSERT_TRUE(region->layoutPanels(strips(1.2f, 2, 0.02f), false));
+            makeRecordGroups(*region);
+        }
+        const std::shared_ptr<plateSetting> shared =
+            c.source == Source::Floor ? floor->ownSlabSettings : projectDefaultPlateSetting();
+        const std::string sharedBefore = settingBytes(*shared);
+        const std::string firstBefore = saved(*regions[0]);
+        const std::string otherBefore = saved(*regions[1]);
+        const float thickness = regions[1]->effectivePlateSetting()->panelThickness;
 
-    // Meanwhile the region got settings of its own: the undo writes into those.
-    plateSetting own = changed;
-    own.panelThickness = 0.09f;
-    plate->setOwnSetting(own);
-    stack.undo();
-    EXPECT_FLOAT_EQ(plate->ownSetting->panelThickness, 0.06f);
-    EXPECT_FLOAT_EQ(floor->ownSlabSettings->panelThickness, 0.08f);
+        UndoBase* group = nullptr;
+        PanelUndoScope scope;
+        scope.regionSetting = 1;
+        Plate::recordUndo(regions[0], group, scope);
+        ASSERT_NE(group, nullptr);
+        plateSetting changed = regions[0]->settingInForce();
+        changed.panelThickness = 0.08f;
+        regions[0]->assignSettingInForce(changed);
+        EXPECT_FLOAT_EQ(regions[0]->effectivePlateSetting()->panelThickness, 0.08f);
+        EXPECT_FLOAT_EQ(regions[1]->effectivePlateSetting()->panelThickness, thickness);
+        EXPECT_TRUE(saved(*regions[1]) == otherBefore) << "the other region changed";
+        EXPECT_TRUE(settingBytes(*shared) == sharedBefore) << "the shared record changed";
+        const std::string firstAfter = saved(*regions[0]);
+
+        stack.undo();
+        EXPECT_TRUE(saved(*regions[0]) == firstBefore) << "the undo did not restore the region";
+        EXPECT_TRUE(saved(*regions[1]) == otherBefore) << "the other region changed";
+        EXPECT_TRUE(settingBytes(*shared) == sharedBefore) << "the shared record changed";
+        EXPECT_EQ(regions[0]->ownSetting == nullptr, c.source != Source::Own);
+        EXPECT_FLOAT_EQ(regions[0]->effectivePlateSetting()->panelThickness, thickness);
+
+        stack.redo();
+        EXPECT_TRUE(saved(*regions[0]) == firstAfter) << "the redo did not restore the edit";
+        EXPECT_TRUE(saved(*regions[1]) == otherBefore) << "the other region changed";
+        EXPECT_TRUE(settingBytes(*shared) == sharedBefore) << "the shared record changed";
+    }
 }
 
 TEST_F(RegionUndo, AssigningEqualSettingsChangesNothing)
