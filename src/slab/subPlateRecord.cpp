@@ -8,6 +8,7 @@
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "geometry/SingleLine.h"
 #include "model/ObjectFactory.h"
 #include "model/PostLoad.h"
 #include "model/RecordMergeScope.h"
@@ -219,6 +220,11 @@ bool subPlate::load(Loader& l, int32_t v)
         if (hasOutline != 0)
             baseOutline.load(l, v, currentRecordMergeContext());
     }
+    // A vertex coordinate that is not a finite number marks a damaged record.
+    for (const SingleLine& line : baseOutline.lines)
+        for (const SingleLine::Vertex& p : line.vertices)
+            if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)))
+                throw LoaderError();
     // The openings flag (or an unused word in the oldest records).
     if (!openingsRead) {
         if (v < 143) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "PanelBytes.h"
 #include "floor/FloorLayer.h"
@@ -517,4 +519,44 @@ TEST(PanelRecord, OldLiftingRingsTakeTheRingSettingsName)
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(ring->ringName, table->name);
     EXPECT_FALSE(ring->ringName.empty());
+}
+
+// An outline vertex whose coordinate is not a finite number is a damaged record: the reader
+// raises the archive's error, at the current version and at one whose outline comes before the
+// mesh part; the same record with finite coordinates loads.
+TEST(PanelRecord, NonFiniteOutlineCoordinateIsALoaderError)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        size_t vertex;
+        float x, z;
+        bool damaged;
+    } cases[] = {
+        {"finite coordinates", 1, 3.0f, 0.0f, false},
+        {"NaN x", 1, nan, 0.0f, true},
+        {"infinite z", 2, 3.0f, inf, true},
+        {"negative infinite x", 0, -inf, 0.0f, true},
+    };
+    for (const int v : {143, 516})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", version " + std::to_string(v));
+            PanelSpec p;
+            p.version = v;
+            p.boundary[c.vertex] = {c.x, c.z};
+            Placed at;
+            Loader l(panelRecord(p));
+            if (!c.damaged) {
+                EXPECT_TRUE(at.panel->load(l, v));
+                EXPECT_TRUE(l.atEnd());
+                continue;
+            }
+            try {
+                at.panel->load(l, v);
+                ADD_FAILURE() << "no error for a damaged outline";
+            } catch (const LoaderError& e) {
+                EXPECT_STREQ(e.what(), "Loader error");
+            }
+        }
 }
