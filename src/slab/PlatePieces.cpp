@@ -2,6 +2,8 @@
 // an exact polygon set, with the production indent added to their long edges; and the
 // quaternion form of the region record.
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -36,25 +38,43 @@ double ringArea(const cgal::RingD& ring)
     return 0.5 * std::fabs(sum);
 }
 
-// Convex in the plan (no turn against the others; straight runs allowed): the enclosing outline
-// of such a loop is the loop itself.
+// Convex in the plan: every turn to the same side (straight runs allowed) and one full turn in
+// all, so that a loop winding round more than once (a pentagram, a square walked twice) is not
+// convex. The enclosing outline of a convex loop is the loop itself.
 bool convexXZ(const std::vector<Vector3>& loop)
 {
-    const size_t n = loop.size();
-    int sign = 0;
-    for (size_t i = 0; i < n; ++i) {
+    // Edges of no length have no direction and are passed over.
+    std::vector<std::pair<double, double>> edges;
+    edges.reserve(loop.size());
+    for (size_t i = 0, n = loop.size(); i < n; ++i) {
         const Vector3& a = loop[i];
         const Vector3& b = loop[(i + 1) % n];
-        const Vector3& c = loop[(i + 2) % n];
-        const double turn = (double(b.x) - a.x) * (double(c.z) - b.z) - (double(b.z) - a.z) * (double(c.x) - b.x);
-        if (turn == 0)
+        const double dx = double(b.x) - a.x, dz = double(b.z) - a.z;
+        if (dx != 0 || dz != 0)
+            edges.emplace_back(dx, dz);
+    }
+    const size_t n = edges.size();
+    int sign = 0;
+    double total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const auto [ax, az] = edges[i];
+        const auto [bx, bz] = edges[(i + 1) % n];
+        const double turn = ax * bz - az * bx;
+        const double ahead = ax * bx + az * bz;
+        if (turn == 0) {
+            // Straight on is allowed; turning back is not.
+            if (ahead < 0)
+                return false;
             continue;
+        }
         const int s = turn > 0 ? 1 : -1;
         if (sign != 0 && s != sign)
             return false;
         sign = s;
+        total += std::atan2(turn, ahead);
     }
-    return sign != 0;
+    // With all turns to one side the total is a whole number of full turns.
+    return sign != 0 && std::fabs(total) < 3 * M_PI;
 }
 
 SingleLine closedLoop(const cgal::RingD& ring)

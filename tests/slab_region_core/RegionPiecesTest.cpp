@@ -10,6 +10,7 @@
 #include "RegionFixture.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "geometry/OutlineCleanup.h"
 
 namespace zel {
 namespace {
@@ -197,6 +198,60 @@ TEST(RegionPieces, BrokenOutlinesGiveNoCrash)
     // A reference of two points is nothing.
     in.reference = {Vector3(0, 0, 0), Vector3(1, 0, 0)};
     EXPECT_TRUE(Plate::buildRegionPieces(in).empty());
+}
+
+// A panel covers its loop when the loop is convex, else the outline enclosing it. A loop whose
+// every turn goes the same way but that winds round more than once (a pentagram, a square walked
+// twice) is not convex: it is covered by its enclosing outline like a concave one.
+TEST(RegionPieces, PanelLoopsCoverTheirEnclosingOutline)
+{
+    const auto star = [](float cx, float cz, float r, int32_t step) {
+        std::vector<Vector3> loop;
+        for (int32_t k = 0; k < 5; ++k) {
+            const double a = 2 * M_PI * double(k * step % 5) / 5;
+            loop.emplace_back(cx + r * float(std::cos(a)), 0, cz + r * float(std::sin(a)));
+        }
+        return loop;
+    };
+    std::vector<Vector3> twice = rectangle(3, 3, 6, 5);
+    twice.insert(twice.end(), twice.begin(), twice.end());
+    const struct {
+        const char* name;
+        std::vector<Vector3> panel;
+        double covered;  // at least this much of the reference is covered
+    } cases[] = {
+        {"rectangle", rectangle(2, 3, 7, 6), 15.0},
+        {"rectangle with a straight run", {Vector3(2, 0, 3), Vector3(4, 0, 3), Vector3(7, 0, 3), Vector3(7, 0, 6),
+                                           Vector3(2, 0, 6)},
+         15.0},
+        {"pentagon", star(5, 5, 2, 1), 9.0},
+        {"L-shaped loop", {Vector3(2, 0, 2), Vector3(8, 0, 2), Vector3(8, 0, 4), Vector3(4, 0, 4), Vector3(4, 0, 8),
+                           Vector3(2, 0, 8)},
+         20.0},
+        {"pentagram", star(5, 5, 2, 2), 4.4},
+        {"square walked twice", twice, 6.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plate::PiecesInput in;
+        in.indent = 0;
+        in.reference = rectangle(0, 0, 10, 10);
+        in.panels = {c.panel};
+        const VORN::FastArray<Vector3> points(c.panel.begin(), c.panel.end());
+        SingleLine enclosing;
+        for (const Vector3& p : enclosingOutlineXZ(points, 0.1f))
+            enclosing.vertices.push_back(SingleLine::Vertex(p, 0));
+        const double cover = loopArea(enclosing);
+        ASSERT_GE(cover, c.covered);
+        const auto pieces = Plate::buildRegionPieces(in);
+        double uncovered = 0;
+        for (const MultiLine& piece : pieces) {
+            uncovered += loopArea(piece.lines.front());
+            for (size_t k = 1; k < piece.lines.size(); ++k)
+                uncovered -= loopArea(piece.lines[k]);
+        }
+        EXPECT_NEAR(uncovered, 100.0 - cover, 1e-3);
+    }
 }
 
 TEST(RegionPieces, RebuiltOnlyAfterAPanelChange)
