@@ -411,6 +411,11 @@ HookAnswer Wall_prefab3D::applyControlPointEdit(BaseObject* a, BaseObject* b, Ba
     targetView->setPosition(handle->getPosition() + q * offset, false, false);
     copy->position.x += offset.x;
     copy->position.y += offset.y;
+    // Handles of items that went meanwhile (an undo, a reload) go back to the pool; the copy's
+    // own view is kept, wherever it stands.
+    for (size_t j = buildIns.size() - 1; j < viewListA.size(); ++j)
+        if (viewListA[j] != targetView)
+            VirtualObjectView::release(viewListA[j]);
     viewListA.resize(buildIns.size() - 1);
     viewListA.push_back(targetView);
     raiseFlags({6, 7});

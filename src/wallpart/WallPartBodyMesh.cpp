@@ -171,6 +171,18 @@ void finishBodyMesh(MoveableMesh& mesh)
 {
     mesh.computeBounds();
     mesh.updatePolygonNormals();
+    // The corner normal of updatePolygonNormals points the wrong way when a loop starts at a
+    // concave corner (L- and U-shaped faces); the area normal follows the loop's turning sense.
+    for (size_t k = 0; k < mesh.polygons->size(); ++k) {
+        PolygonData& polygon = (*mesh.polygons)[k];
+        VORN::Vector3 n, c;
+        loopFrame(mesh, polygon, n, c);
+        if (n.normalise() <= 1e-12f)
+            continue;
+        polygon.normal = n;
+        if (k < mesh.polygonNormals->size())
+            (*mesh.polygonNormals)[k] = n;
+    }
     auto& tris = *mesh.triangles;
     const auto& owner = *mesh.trianglePolygons;
     const auto& p = *mesh.positions;

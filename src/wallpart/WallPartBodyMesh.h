@@ -50,8 +50,9 @@ std::vector<std::pair<float, float>> wallThicknessLayers(const subwall_base& par
 // replacing its contents when `first` is set, which it then clears).
 void appendBoxMesh(MoveableMesh& body, bool& first, const VORN::Vector3& low, const VORN::Vector3& high);
 
-// Recomputes the polygon normals and triangles and turns every triangle to face its polygon's
-// normal (the triangulator does not keep the loop's turning sense).
+// Recomputes the polygon normals (the area normal of the outer loop, whatever corner it starts
+// at) and triangles, and turns every triangle to face its polygon's normal (the triangulator
+// does not keep the loop's turning sense).
 void finishBodyMesh(MoveableMesh& mesh);
 
 }  // namespace zel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -53,15 +55,20 @@ constexpr std::array<std::array<uint8_t, 3>, 12> kBarColours{{{86, 86, 86},
                                                               {50, 98, 150}}};
 
 // The box of a bar's centre line, moved by the bar offset and the batch position.
-bool barBox(const RebarData& bar, const VORN::Vector3& batchPosition, VORN::Vector3& lo, VORN::Vector3& hi)
+// The boxes of a bar's runs (the lines of its shape, hidden lines left out), shifted by the bar's
+// offset and the batch position: a bar split by an opening gives one box on each side of it.
+std::vector<std::pair<VORN::Vector3, VORN::Vector3>> barRunBoxes(const RebarData& bar,
+                                                                 const VORN::Vector3& batchPosition)
 {
-    if (bar.shape.lines.empty())
-        return false;
-    VORN::Vector3 mx, mn;
-    bar.shape.getBounds(mx, mn);
-    lo = mn + bar.offset + batchPosition;
-    hi = mx + bar.offset + batchPosition;
-    return true;
+    std::vector<std::pair<VORN::Vector3, VORN::Vector3>> out;
+    for (const SingleLine& line : bar.shape.lines) {
+        if (line.kind != 0 || line.vertices.empty())
+            continue;
+        VORN::Vector3 mx, mn;
+        line.getBounds(mx, mn);
+        out.emplace_back(mn + bar.offset + batchPosition, mx + bar.offset + batchPosition);
+    }
+    return out;
 }
 
 std::vector<RebarBatch*> childBatches(const BaseObject& part)
@@ -461,20 +468,19 @@ std::pair<float, float> subwall_base::getBarZone(int mode) const
         for (const auto& bar : batch->copyRebarList(true)) {
             if (bar->kindFlag == RebarKind::ShroudingWire)
                 continue;
-            VORN::Vector3 lo, hi;
-            if (!barBox(*bar, bp, lo, hi))
-                continue;
-            const float ex = hi.x - lo.x, ey = hi.y - lo.y, ez = hi.z - lo.z, r = bar->radius;
-            if (mode == 0) {
-                if (ey >= std::max(ex, ez)) {
-                    low = std::min(low, lo.z - r);
-                    high = std::max(high, hi.z + r);
+            for (const auto& [lo, hi] : barRunBoxes(*bar, bp)) {
+                const float ex = hi.x - lo.x, ey = hi.y - lo.y, ez = hi.z - lo.z, r = bar->radius;
+                if (mode == 0) {
+                    if (ey >= std::max(ex, ez)) {
+                        low = std::min(low, lo.z - r);
+                        high = std::max(high, hi.z + r);
+                    }
+                } else if (ey <= std::max(ex, ez)) {
+                    if (lo.z < 0)
+                        low = std::max(low, lo.z + r);
+                    if (hi.z > 0)
+                        high = std::min(high, hi.z - r);
                 }
-            } else if (ey <= std::max(ex, ez)) {
-                if (lo.z < 0)
-                    low = std::max(low, lo.z + r);
-                if (hi.z > 0)
-                    high = std::min(high, hi.z - r);
             }
         }
     }
@@ -492,24 +498,23 @@ void subwall_base::collectBarLines(std::vector<ProssableShroudingArea>& horizont
         for (const auto& bar : batch->copyRebarList(true)) {
             if (bar->kindFlag == RebarKind::ShroudingWire)
                 continue;
-            VORN::Vector3 lo, hi;
-            if (!barBox(*bar, bp, lo, hi))
-                continue;
-            const VORN::Vector3 a = q * lo + p, b = q * hi + p;
-            if (outside(within, a, b))
-                continue;
-            ProssableShroudingArea rec;
-            rec.x0 = a.x;
-            rec.y0 = a.y;
-            rec.x1 = b.x;
-            rec.y1 = b.y;
-            rec.z0 = rec.z1 = a.z;
-            rec.radius = bar->radius;
-            auto& list = (b.x - a.x > b.y - a.y) ? h : v;
-            list.push_back(rec);
-            if (std::fabs(a.z - b.z) > 0.001f) {
-                rec.z0 = rec.z1 = b.z;
+            for (const auto& [lo, hi] : barRunBoxes(*bar, bp)) {
+                const VORN::Vector3 a = q * lo + p, b = q * hi + p;
+                if (outside(within, a, b))
+                    continue;
+                ProssableShroudingArea rec;
+                rec.x0 = a.x;
+                rec.y0 = a.y;
+                rec.x1 = b.x;
+                rec.y1 = b.y;
+                rec.z0 = rec.z1 = a.z;
+                rec.radius = bar->radius;
+                auto& list = (b.x - a.x > b.y - a.y) ? h : v;
                 list.push_back(rec);
+                if (std::fabs(a.z - b.z) > 0.001f) {
+                    rec.z0 = rec.z1 = b.z;
+                    list.push_back(rec);
+                }
             }
         }
         mergeBarLines(h, true);

@@ -7,6 +7,8 @@
 
 #include "ColumnBytes.h"
 #include "RecordingConsole.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/RingRebarProperty.h"
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
 #include "foundation/ArchiveWriter.h"
@@ -17,6 +19,7 @@
 #include "rebar/AnchorPlateBatch.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/RebarData_Ring.h"
 #include "rebar/RebarKinds.h"
 #include "vorn/core/Quaternion.h"
 #include "wall/WallBuildIn_base.h"
@@ -208,6 +211,48 @@ TEST(ColumnRecord, GroupsAndBoxesSurviveSaveAndLoad)
     ASSERT_EQ(copy->builtIns.size(), 1u);
     EXPECT_NE(copy->builtIns[0], column->builtIns[0]);
     EXPECT_NE(copy->uniqueId, column->uniqueId);
+}
+
+// Lifting rings are stored without their lines (the ring record names its catalogue entry): a
+// column read back and saved at once, or copied through its record, still holds them.
+TEST(ColumnRecord, LiftingRingsReadBackAreKeptBySaveAndCopy)
+{
+    auto& library = getPropertyLibrary(kPropertyRingRebar);
+    struct Case {
+        const char* name;
+        int32_t type, anchorSize;
+    };
+    for (const Case& c : {Case{"CR-loop", 0, 0}, Case{"CR-bent", 2, 0}, Case{"CR-anchor", 3, 2}}) {
+        auto property = std::dynamic_pointer_cast<RingRebarProperty>(library.getOrCreate(c.name));
+        ASSERT_NE(property, nullptr) << c.name;
+        property->type = c.type;
+        property->anchorSize = c.anchorSize;
+        auto group = makeObject<RebarBatch>();
+        const VORN::Quaternion turned(VORN::Radian(1.5707964f), VORN::Vector3::UNIT_Y);
+        for (int k = 0; k < 2; ++k) {
+            auto ring = std::dynamic_pointer_cast<RebarData_Ring>(group->addRebar(RebarKind::Ring3));
+            ASSERT_NE(ring, nullptr);
+            ring->ringName = c.name;
+            if (k == 1)
+                ring->ringOrientation = turned;
+            ring->setOffset(VORN::Vector3(0.2f * float(k) - 0.1f, 2.85f, 0.15f));
+            ring->rebuild();
+            ASSERT_FALSE(ring->shape.lines.empty()) << c.name;
+        }
+        ColumnSpec spec;
+        spec.groups = {{"[ri]", groupRecord(*group)}};
+        const std::string bytes = columnRecord(spec);
+        auto column = loaded(bytes, 516);
+        ASSERT_NE(column->liftingRings, nullptr) << c.name;
+        EXPECT_EQ(column->liftingRings->copyRebarList(false).size(), 2u) << c.name;
+        takeFileIds(*column);
+        EXPECT_TRUE(savedRecord(*column) == bytes) << c.name;
+
+        auto copy = makeObject<Column2>();
+        copy->copyFrom(*column);
+        ASSERT_NE(copy->liftingRings, nullptr) << c.name;
+        EXPECT_EQ(copy->liftingRings->copyRebarList(false).size(), 2u) << c.name;
+    }
 }
 
 TEST(ColumnRecord, PlainBarsOfPartGroupsBecomeGroupBars)

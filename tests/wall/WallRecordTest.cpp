@@ -6,6 +6,8 @@
 #include <random>
 
 #include "../stair/StairBytes.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/RingRebarProperty.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/RecordMergeContext.h"
@@ -13,6 +15,8 @@
 #include "model/RecordMergeScope.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/RebarData_Ring.h"
+#include "rebar/RebarKinds.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_base.h"
@@ -450,6 +454,49 @@ TEST(WallRecordTest, GroupWithOnlyHoopsIsWrittenAsAbsent)
     Loader l(saved(*wall));
     ASSERT_TRUE(copy->load(l, kArchiveVersion));
     EXPECT_FALSE(copy->barGroupCV);
+}
+
+// Rings are stored without their lines (the ring record names its catalogue entry), and a group
+// is written only with bars that have lines: a wall read back and saved at once still holds
+// the rings of every optional group, alone or beside a plain bar.
+TEST(WallRecordTest, RingsReadBackAreKeptBySavingAgain)
+{
+    auto property = std::dynamic_pointer_cast<RingRebarProperty>(
+        getPropertyLibrary(kPropertyRingRebar).getOrCreate("WR-loop"));
+    ASSERT_NE(property, nullptr);
+    property->type = 0;
+    RebarBatch* Wall_prefab3D::*const slots[] = {&Wall_prefab3D::barGroupCV, &Wall_prefab3D::barGroupCH,
+                                                 &Wall_prefab3D::barGroupCS, &Wall_prefab3D::barGroupPE};
+    for (size_t slot = 0; slot < std::size(slots); ++slot)
+        for (int32_t kind : {RebarKind::Ring, RebarKind::Ring2, RebarKind::Ring3})
+            for (bool withPlainBar : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "slot " << slot << " kind " << kind << (withPlainBar ? " with a bar" : ""));
+                auto wall = makeObject<Wall_prefab3D>();
+                wall->size = {3, 2.9f, 0.2f};
+                RebarBatch* group = wall->prepareBarGroup(wall.get()->*slots[slot]);
+                ASSERT_NE(group, nullptr);
+                if (withPlainBar) {
+                    auto bar = group->addRebar(1);
+                    bar->shape.addPoint({0, 0, 0});
+                    bar->shape.addPoint({0, 1, 0});
+                }
+                auto ring = std::dynamic_pointer_cast<RebarData_Ring>(group->addRebar(kind));
+                ASSERT_NE(ring, nullptr);
+                ring->ringName = "WR-loop";
+                ring->setOffset({1.2f, 2.9f, 0});
+                ring->rebuild();
+                ASSERT_FALSE(ring->shape.lines.empty());
+
+                const std::string first = saved(*wall);
+                auto copy = makeObject<Wall_prefab3D>();
+                Loader l(first);
+                ASSERT_TRUE(copy->load(l, kArchiveVersion));
+                const RebarBatch* read = copy.get()->*slots[slot];
+                ASSERT_NE(read, nullptr);
+                EXPECT_EQ(read->copyRebarList(false).size(), withPlainBar ? 2u : 1u);
+                takeWallFileIds(*copy);
+                EXPECT_TRUE(saved(*copy) == first);
+            }
 }
 
 TEST(WallRecordTest, SaveClearsThePierceFlag)

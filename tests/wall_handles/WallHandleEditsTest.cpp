@@ -334,6 +334,36 @@ TEST_F(WallHandles, CopyingAHandleCopiesItsItem)
     EXPECT_EQ(wall->buildInStateText(), before);
 }
 
+// Items taken back by an undo leave their handles behind until the next refresh; a copy made
+// then trims the handle list to the items and gives the trimmed views back to the pool.
+TEST_F(WallHandles, CopyingAfterItemsWentAwayReleasesTheirHandles)
+{
+    auto wall = shownWall();
+    handHoleAt(*wall, {1.0f, 0.5f});
+    const std::string oneItem = wall->buildInStateText();
+    wall->buildIns.push_back(std::make_shared<WallBuildIn_base>(Vector2(3.0f, 1.0f), 1, hole->name));
+    wall->buildIns.push_back(std::make_shared<WallBuildIn_base>(Vector2(4.5f, 1.2f), 1, recess->name));
+    wall->refreshControlPoints();
+    ASSERT_EQ(wall->viewListA.size(), 3u);
+    ASSERT_TRUE(wall->viewListA[1] && wall->viewListA[2]);
+    wall->restoreBuildInState(oneItem);
+    ASSERT_EQ(wall->buildIns.size(), 1u);
+    ASSERT_EQ(wall->viewListA.size(), 3u);
+
+    const auto handle = wall->viewListA[0];
+    auto target = VirtualObjectView::clone(handle);
+    target->setPosition(handle->getPosition() + wall->getOrientation() * Vector3(0.5f, 0, 0), false, false);
+    const size_t freeBefore = VirtualObjectView::pooledCount();
+    const size_t activeBefore = VirtualObjectView::activeCount();
+    EXPECT_TRUE(wall->applyControlPointEdit(handle.get(), target.get(), nullptr).result);
+    ASSERT_EQ(wall->buildIns.size(), 2u);
+    ASSERT_EQ(wall->viewListA.size(), 2u);
+    EXPECT_EQ(wall->viewListA[0], handle);
+    EXPECT_EQ(wall->viewListA[1], target);
+    EXPECT_EQ(VirtualObjectView::pooledCount(), freeBefore + 2);
+    EXPECT_EQ(VirtualObjectView::activeCount() + 2, activeBefore);
+}
+
 TEST_F(WallHandles, TubeHandlesUnlinkItemsOrRemoveFreeTubes)
 {
     auto wall = shownWall();

@@ -5,10 +5,12 @@
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
 #include <CGAL/Surface_mesh.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,6 +18,8 @@
 #include "../wallpart/WallPartFixture.h"
 #include "TestSupport.h"
 #include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "wallpart/WallPartBodyMesh.h"
 #include "wallpart/subwall_flat.h"
 
 using namespace zel;
@@ -25,6 +29,26 @@ namespace {
 namespace PMP = CGAL::Polygon_mesh_processing;
 using InexactKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Mesh = CGAL::Surface_mesh<InexactKernel::Point_3>;
+
+// The mesh's triangles as a CGAL mesh; false (out left empty) when they do not form one, as
+// when some triangles are turned against their neighbours.
+bool orientedCgalMesh(const MoveableMesh& m, Mesh& out)
+{
+    std::vector<InexactKernel::Point_3> points;
+    for (size_t i = 0; i < m.positions->size(); ++i) {
+        const VORN::Vector3& v = (*m.positions)[i];
+        points.emplace_back(v.x, v.y, v.z);
+    }
+    std::vector<std::vector<size_t>> faces;
+    const auto& t = *m.triangles;
+    for (size_t k = 0; k + 2 < t.size(); k += 3)
+        faces.push_back({size_t(t[k]), size_t(t[k + 1]), size_t(t[k + 2])});
+    PMP::repair_polygon_soup(points, faces);
+    if (!PMP::is_polygon_soup_a_polygon_mesh(faces))
+        return false;
+    PMP::polygon_soup_to_polygon_mesh(points, faces, out);
+    return true;
+}
 
 Mesh toCgal(const MoveableMesh& m)
 {
@@ -189,4 +213,56 @@ TEST(WallPartBodyCgal, CavityPartSkinsAndTinyParts)
     part->bodyMesh->clear();
     part->updateRenderData();
     EXPECT_EQ(part->bodyMesh->positions->size(), 0u);
+}
+
+// The link and window-plate bodies are finished by finishBodyMesh. A face whose loop starts at a
+// concave corner must still get its triangles turned outwards: L- and U-shaped prisms, every
+// starting corner of the loop and both turning senses, the L also with a hole.
+TEST(WallPartBodyCgal, FinishedBodiesFaceOutwardsWhateverCornerTheLoopStartsAt)
+{
+    struct Shape {
+        const char* name;
+        std::vector<VORN::Vector2> outline;  // counter-clockwise
+        std::vector<VORN::Vector2> hole;     // clockwise, inside the outline
+        double area;
+    };
+    const std::vector<Shape> shapes = {
+        {"L", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {}, 3.0},
+        {"U", {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {}, 5.0},
+        {"L with a hole", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}},
+         {{0.2f, 0.2f}, {0.2f, 0.6f}, {0.6f, 0.6f}, {0.6f, 0.2f}}, 3.0 - 0.16},
+    };
+    const float z0 = -0.1f, z1 = 0.15f;
+    for (const Shape& shape : shapes)
+        for (bool reversed : {false, true})
+            for (size_t start = 0; start < shape.outline.size(); ++start) {
+                std::vector<VORN::Vector2> loop(shape.outline.begin() + long(start), shape.outline.end());
+                loop.insert(loop.end(), shape.outline.begin(), shape.outline.begin() + long(start));
+                if (reversed)
+                    std::reverse(loop.begin(), loop.end());
+                auto profile = std::make_shared<MultiLine>();
+                for (const VORN::Vector2& v : loop)
+                    profile->addPoint(VORN::Vector3(v.x, v.y, 0));
+                profile->closeCurrentLine(true);
+                if (!shape.hole.empty()) {
+                    SingleLine hole;
+                    for (const VORN::Vector2& v : shape.hole)
+                        hole.vertices.emplace_back(VORN::Vector3(v.x, v.y, 0));
+                    hole.closed = true;
+                    profile->addLine(hole);
+                }
+                MoveableMesh body;
+                bool first = true;
+                addBodyPrism(body, first, profile, VORN::Vector3(0.5f, -0.25f, 0), z0, z1, 3);
+                finishBodyMesh(body);
+                const std::string name = std::string(shape.name) + (reversed ? " clockwise" : "") + " from corner " +
+                                         std::to_string(start);
+                const double expected = shape.area * double(z1 - z0);
+                EXPECT_NEAR(partBodyVolume(body), expected, 1e-5) << name;
+                Mesh cg;
+                ASSERT_TRUE(orientedCgalMesh(body, cg)) << name << ": triangles turned against their neighbours";
+                ASSERT_TRUE(CGAL::is_closed(cg)) << name;
+                EXPECT_TRUE(PMP::is_outward_oriented(cg)) << name;
+                EXPECT_NEAR(CGAL::to_double(PMP::volume(cg)), expected, 1e-5) << name;
+            }
 }

@@ -4,6 +4,7 @@
 // lowest and highest horizontal bars; and the beam's group states for undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "LinkWalls.h"
@@ -74,6 +75,71 @@ TEST(LinkBarDetailsTest, CornerBarsKeepTheirLength)
     }
     // The top-left bars meet both rules, the top-right and bottom-left ones one each.
     EXPECT_GE(bent, 6u);
+}
+
+// Three windows in one run, put together by hand, the middle one taller: the horizontal bars of
+// the levels beside its lower part are split by it into a run on each side. The bar lines the
+// run reports for drawings and statistics follow those runs: no line crosses an opening, and
+// every run of every bar lies on a reported line.
+TEST(LinkBarDetailsTest, BarLinesStopAtTheOpeningsThatSplitABar)
+{
+    auto wall = makeObject<Wall_prefab3D>();
+    wall->size = {5.0f, 2.9f, 0.2f};
+    const subwall_mainSetting& m = *wall->mainSetting;
+    const float B = m.onsiteHeight_bottom_main, top = 2.9f - m.onsiteHeight_upper_main;
+    auto place = [&](WallSegment& segment, const std::shared_ptr<subwall_base>& part, float x, float l, float y0,
+                     float y1) {
+        wall->addChild(part);
+        part->setPositionPlain({x, y0, 0});
+        part->setSize({l, y1 - y0, 0.2f});
+        segment.parts.push_back(part.get());
+    };
+    const std::vector<Hole> holes = {{1.0f, 2.0f, 1.3f, 1.8f}, {2.0f, 3.0f, 0.9f, 2.1f}, {3.0f, 4.0f, 1.3f, 1.8f}};
+    wall->segments.push_back(std::make_unique<WallSegment>(wall.get(), 1.0f));
+    place(*wall->segments.back(), makeObject<subwall_endpoint>(), 0.0f, 1.0f, B, top);
+    for (const Hole& h : holes) {
+        wall->segments.push_back(std::make_unique<WallSegment>(wall.get(), h.x1 - h.x0));
+        place(*wall->segments.back(), makeObject<subwall_link_bottom>(), h.x0, h.x1 - h.x0, B, h.bottom);
+        place(*wall->segments.back(), makeObject<subwall_link_top>(), h.x0, h.x1 - h.x0, h.top, top);
+        wall->segments.back()->setSingleOpening(SegmentOpening{h.x0, h.top, h.x1, h.bottom, 0});
+    }
+    wall->segments.push_back(std::make_unique<WallSegment>(wall.get(), 1.0f));
+    place(*wall->segments.back(), makeObject<subwall_endpoint>(), 4.0f, 1.0f, B, top);
+    generateAll(*wall);
+    subwall_link_base* leader = leaderOf(*wall);
+    ASSERT_EQ(leader->linkRunEnd() - leader->linkRunBegin(), 3);
+
+    // The bars split by the middle window: more than one run at one face.
+    size_t split = 0;
+    for (const auto& bar : shaped(leader->horizontalBars))
+        split += bar->shape.lines.size() > 2 ? 1 : 0;
+    ASSERT_GT(split, 0u);
+
+    std::vector<ProssableShroudingArea> horizontal, vertical;
+    leader->collectBarLines(horizontal, vertical);
+    const VORN::Vector3 p = leader->getPosition();
+    const float tol = 1e-3f;
+    for (const auto* list : {&horizontal, &vertical})
+        for (const ProssableShroudingArea& r : *list) {
+            // Lines only: the boxes of the diagonal corner bars may reach over a corner.
+            if (r.x1 - r.x0 > tol && r.y1 - r.y0 > tol)
+                continue;
+            for (const Hole& h : holes)
+                EXPECT_FALSE(r.x0 < h.x1 - tol && r.x1 > h.x0 + tol && r.y0 < h.top - tol && r.y1 > h.bottom + tol)
+                    << "line (" << r.x0 << ", " << r.y0 << ")-(" << r.x1 << ", " << r.y1 << ") crosses the window "
+                    << h.x0 << "-" << h.x1;
+        }
+    for (const auto& bar : shaped(leader->horizontalBars))
+        for (const SingleLine& line : bar->shape.lines) {
+            const VORN::Vector3 a = line.vertices.front().position() + bar->offset + leader->horizontalBars->getPosition();
+            const VORN::Vector3 b = line.vertices.back().position() + bar->offset + leader->horizontalBars->getPosition();
+            const float x0 = std::min(a.x, b.x) + p.x, x1 = std::max(a.x, b.x) + p.x, y = a.y + p.y;
+            bool covered = false;
+            for (const ProssableShroudingArea& r : horizontal)
+                covered = covered || (std::fabs(r.y0 - y) <= tol && r.x0 <= x0 + tol && r.x1 >= x1 - tol &&
+                                      r.z0 <= a.z + tol && r.z1 >= a.z - tol);
+            EXPECT_TRUE(covered) << "run " << x0 << "-" << x1 << " at " << y << ", depth " << a.z;
+        }
 }
 
 TEST(LinkBarDetailsTest, AWallThatFillsItsOpeningsGetsBarsOverTheWholeRun)
