@@ -54,6 +54,13 @@ if(KVTA_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# Every function and datum in a section of its own, and the linker keeps only what a program
+# reaches: a batch pulled into a test executable for one of its files no longer brings the shared
+# libraries of the others (FFmpeg alone loads more than a hundred), so each test process starts
+# in a fraction of the time.
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-Wl,--gc-sections -Wl,--as-needed)
+
 # Same floating-point results on every machine and every code path.
 add_compile_options(-ffp-contract=off)
 
