@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <optional>
 
 namespace xl::detail {
 
@@ -288,8 +287,8 @@ void placePictures(Sheet& sheet, std::string_view drawing, const std::vector<int
 
 void readXlsSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t at, const std::vector<std::string>& sst,
                const std::vector<int>& store, const std::vector<Format*>& xfs) {
-    auto fmt = [&](std::string_view b, std::size_t at) -> Format* {
-        unsigned ixfe = le16(b, at);
+    auto fmt = [&](std::string_view b, std::size_t offset) -> Format* {
+        unsigned ixfe = le16(b, offset);
         return ixfe < xfs.size() ? xfs[ixfe] : nullptr;
     };
     Records recs(stream, at);
@@ -297,7 +296,9 @@ void readXlsSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t
     if (!recs.next(&r) || r.type != 0x0809) fail("sheet does not start with BOF");
     std::string drawing;
     std::vector<MergeRange> merges;  // set at the end, against the cells read
-    std::optional<std::pair<int, int>> pendingString;  // formula cell awaiting its STRING record
+    // The formula cell awaiting its STRING record, row and column (-1: none): plain integers, as
+    // GCC at -O2 wrongly reports an optional pair here as maybe uninitialised.
+    int pendingRow = -1, pendingCol = -1;
     while (recs.next(&r)) {
         std::string_view b = r.body;
         switch (r.type) {
@@ -368,7 +369,7 @@ void readXlsSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t
                 if (b.size() < 14) fail("record too short");
                 if (le16(b, 12) == 0xFFFF) {
                     unsigned kind = static_cast<unsigned char>(b[6]);
-                    if (kind == 0) pendingString = std::make_pair(row, col);
+                    if (kind == 0) pendingRow = row, pendingCol = col;
                     else if (kind == 1) ReaderAccess::setFlagCell(sheet, row, col, CELLTYPE_BOOLEAN, b[8] != 0, nullptr);
                     else if (kind == 2) ReaderAccess::setFlagCell(sheet, row, col, CELLTYPE_ERROR, 0, nullptr);
                 } else {
@@ -377,9 +378,9 @@ void readXlsSheet(Book& book, Sheet& sheet, std::string_view stream, std::size_t
                 break;
             }
             case 0x0207:  // STRING, after a formula
-                if (pendingString) {
-                    sheet.writeStr(pendingString->first, pendingString->second, std::string_view(readUnicodeString(b, 0, false)));
-                    pendingString.reset();
+                if (pendingRow >= 0) {
+                    sheet.writeStr(pendingRow, pendingCol, std::string_view(readUnicodeString(b, 0, false)));
+                    pendingRow = pendingCol = -1;
                 }
                 break;
             case 0x00E5: {  // MERGEDCELLS

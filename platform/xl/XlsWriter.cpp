@@ -680,7 +680,7 @@ bool Writer::write(std::string* result) {
             int n = std::min(1026, s.mergeSize() - m);
             b.u16(static_cast<unsigned>(n));
             for (int i = m; i < m + n; ++i) {
-                int r1, r2, c1, c2;
+                int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
                 s.merge(i, &r1, &r2, &c1, &c2);
                 b.u16(static_cast<unsigned>(r1));
                 b.u16(static_cast<unsigned>(r2));

@@ -60,6 +60,8 @@ bool segmentValueAt(const Outline& outline, float x, float& value)
 
 // Working record of the hoop placer.
 struct HoopLayout {
+    explicit HoopLayout(Beam2& owner) : beam(owner) {}
+
     Beam2& beam;
     float x = 0, yc = 0;
     float rh = 0, width = 0, height = 0, h = 0;

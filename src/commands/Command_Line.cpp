@@ -270,14 +270,14 @@ void Command_Line::handOnLines()
             if (auto owner = l->getOwner().lock())
                 owner->removeChild(l.get(), true);
         });
-        if (!group) {
-            if (stack && stack->push(record))
-                group = record;
-            else if (!stack)
-                delete record;
-        } else {
-            group->addChild(record);
-        }
+        UndoBase::group(group, record);
+    }
+    // The lines are in the model already: a stack that cannot record them takes them back.
+    if (group) {
+        if (stack)
+            stack->pushAppliedEdit(group);
+        else
+            delete group;
     }
     if (!made.empty())
         if (auto owner = made.front()->getOwner().lock())

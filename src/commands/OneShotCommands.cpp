@@ -129,16 +129,15 @@ void Command_ClearLine::onInput(const std::string& /*text*/)
                 if (auto owner = l->getOwner().lock())
                     owner->removeChild(l.get(), true);
             });
-            if (!group) {
-                UndoStack* stack = UndoStack::getSingletonPtr();
-                if (stack && stack->push(record))
-                    group = record;
-                else if (!stack)
-                    delete record;
-            } else {
-                group->addChild(record);
-            }
+            UndoBase::group(group, record);
         }
+    }
+    // The lines are removed already: a stack that cannot record that puts them back.
+    if (group) {
+        if (UndoStack* stack = UndoStack::getSingletonPtr())
+            stack->pushAppliedEdit(group);
+        else
+            delete group;
     }
     nextStep();
 }

@@ -422,14 +422,14 @@ int64_t BoundProcessor::tryOffset(BoundData& item, int32_t dx, int32_t dy, int32
         // its own count cancel).
         uint32_t sum = 0, self = 0;
         for (const Run& r : item.runs) {
-            const int32_t row = r.row + dy, a = r.start + dx, b = r.end + dx;
-            sum += rowSum(row, a, b);
+            const int32_t row = r.row + dy, from = r.start + dx, to = r.end + dx;
+            sum += rowSum(row, from, to);
             for (const auto& [first, end] : item.boxRuns) {
                 if (first >= end) continue;
                 const Run& top = item.runs[size_t(end - 1)];
                 const Run& bottom = item.runs[size_t(first)];
                 if (row < bottom.row || row > top.row) continue;
-                const int32_t lo = std::max(a, bottom.start), hi = std::min(b, bottom.end);
+                const int32_t lo = std::max(from, bottom.start), hi = std::min(to, bottom.end);
                 if (hi > lo) self += uint32_t(hi - lo);
             }
         }

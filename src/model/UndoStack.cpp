@@ -105,6 +105,25 @@ void reportApplyFailure(const char* what)
 }
 }  // namespace
 
+bool UndoStack::pushAppliedEdit(UndoBase* record)
+{
+    if (!record)
+        return false;
+    const RecordList& list = *activeList;
+    if (list.empty() || !list.back()->isOpen())
+        return push(record);
+    // An open record is last: push would destroy the record and leave the edit in the model
+    // without any way back. The edit is undone instead, before the record goes.
+    try {
+        record->apply(true);
+    } catch (const std::exception& e) {
+        reportApplyFailure(e.what());
+    }
+    delete record;
+    consolePrint("当前操作尚未完成，本次修改无法记录撤销，已撤回", kConsoleError, kConsoleBlack);
+    return false;
+}
+
 void UndoStack::undo()
 {
     RecordList& list = *activeList;

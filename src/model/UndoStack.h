@@ -33,6 +33,10 @@ public:
     // oldest record). Refused while the last record is open: the record is destroyed and false
     // returned.
     bool push(UndoBase* record);
+    // Pushes the record (or group) of an edit that is already applied to the model. When the
+    // push is refused, the edit is taken back as a whole: the record is undone, then destroyed,
+    // and the console says so; the model never keeps a change its history cannot undo.
+    bool pushAppliedEdit(UndoBase* record);
     // One step back or forward on the active list. A record whose apply raises is reported on
     // the console and the cursor and counter stay where they were.
     void undo();

@@ -124,6 +124,19 @@ int64_t fileSize(int fd)
     return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
+// The deadline of a file transfer that started at start: the whole-transfer limit, and the read
+// limit plus the announced size at the minimum rate (known from the first chunk on).
+int64_t transferDeadline(int64_t start, const TransferFile* record)
+{
+    const SessionLimits& limits = sessionLimits();
+    int64_t allowed = limits.transferMs;
+    if (limits.transferBytesPerSecond > 0) {
+        const int64_t size = record && record->totalSize > 0 ? record->totalSize : 0;
+        allowed = std::min<int64_t>(allowed, limits.readMs + size * 1000 / limits.transferBytesPerSecond);
+    }
+    return start + allowed;
+}
+
 }  // namespace
 
 int replyStatus(uint32_t id)
@@ -426,6 +439,7 @@ bool session::connect(const std::string& host, const std::string& port)
             return false;
         endpoint = results.begin()->endpoint();
     }
+    const int64_t connectStart = steadyMs();
     auto& socket = impl_->socket;
     socket.open(endpoint.protocol(), ec);
     if (ec) {
@@ -448,7 +462,9 @@ bool session::connect(const std::string& host, const std::string& port)
         return false;
     }
     armIdleTimer(sessionLimits().idleSeconds);
-    readMessage();  // the greeting: message 2 brings the pass phrase of this session
+    // The greeting (message 2 brings the pass phrase of this session) within what is left of the
+    // connect limit, and never longer than one read.
+    readMessageBy(std::min(connectStart + ms, steadyMs() + sessionLimits().readMs));
     return isOpen();
 }
 
@@ -586,13 +602,14 @@ SharedBytes session::assembleBody(const FragmentQueue& fragments)
     return transformAes128Cbc(joined.data(), joined.size(), passPhrase_, false);
 }
 
-ReadResult session::readMessage()
+ReadResult session::readMessage() { return readMessageBy(steadyMs() + sessionLimits().readMs); }
+
+ReadResult session::readMessageBy(int64_t deadline)
 {
     ReadResult result;
     if (!isOpen())
         return result;
     auto fragments = std::make_shared<FragmentQueue>();
-    const int64_t deadline = steadyMs() + sessionLimits().readMs;
     impl_->readError.clear();
     impl_->socketDrained = true;
     const DecodeStatus status =
@@ -611,6 +628,7 @@ ReadResult session::readMessage()
         return result;
     }
     if (number == kFileRequestMessage && replyStatus(lastMessageId_) == -1) {
+        discardPartFile();
         transfer_.reset();
         return result;
     }
@@ -667,11 +685,14 @@ bool session::storeChunk(const std::string& body, bool& complete)
                 return false;
         }
         record.targetPath = target.string();
-        record.path = record.targetPath + ".pie";
         // A first chunk starts the file afresh: a part file left by a broken transfer is dropped.
-        record.fd = openWithRetries(record.path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+        // The record names the part file only once it is ours, so that a failure removes
+        // nothing it did not make.
+        const std::string partPath = record.targetPath + ".pie";
+        record.fd = openWithRetries(partPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
         if (record.fd < 0)
             return false;
+        record.path = partPath;
         record.position = 0;
         data += headerLength;
         size -= headerLength;
@@ -701,11 +722,16 @@ Reply session::receiveReply()
     if (!isOpen())
         return {};
     touch();
+    const int64_t start = steadyMs();
     FragmentQueue collected;
     for (;;) {
-        const ReadResult r = readMessage();
-        if (!r.fragments)
+        // A reply that brings a file is a transfer: bounded as a whole like receiveFile.
+        const ReadResult r = readMessageBy(
+            std::min(steadyMs() + sessionLimits().readMs, transferDeadline(start, transfer_.get())));
+        if (!r.fragments) {
+            discardPartFile();
             return {};
+        }
         if (collected.size() + r.fragments->size() > kMaxMessageFragments)
             return {};
         collected.insert(collected.end(), r.fragments->begin(), r.fragments->end());
@@ -735,9 +761,13 @@ Reply session::receiveFile(const std::function<void(float)>& progress)
     if (!isOpen())
         return {};
     int64_t previous = 0;
+    // Each message within the read limit and the whole file within the transfer's limits: a
+    // server that sends a few bytes now and then cannot hold the caller for longer.
+    const int64_t start = steadyMs();
     for (;;) {
         touch();
-        const ReadResult r = readMessage();
+        const ReadResult r = readMessageBy(
+            std::min(steadyMs() + sessionLimits().readMs, transferDeadline(start, transfer_.get())));
         if (progress) {
             if (!transfer_) {
                 progress(1.0f);
@@ -753,8 +783,10 @@ Reply session::receiveFile(const std::function<void(float)>& progress)
                 previous = transfer_->totalSize;
             }
         }
-        if (!r.fragments)
+        if (!r.fragments) {
+            discardPartFile();
             return {};
+        }
         if (!r.more)
             break;
     }
@@ -768,12 +800,26 @@ Reply session::receiveFile(const std::function<void(float)>& progress)
     return reply;
 }
 
+void session::discardPartFile()
+{
+    if (!transfer_)
+        return;
+    TransferFile& record = *transfer_;
+    record.closeFile();
+    // A completed file carries its final path; only an unfinished part file is removed.
+    if (!record.path.empty() && record.path != record.targetPath) {
+        std::error_code ec;
+        fs::remove(record.path, ec);
+        record.path.clear();
+    }
+}
+
 void session::close(const std::string&)
 {
     boost::system::error_code ec;
     impl_->idleTimer.cancel();
-    if (transfer_)
-        transfer_->closeFile();
+    // A transfer still under way when the session ends has failed.
+    discardPartFile();
     transfer_.reset();
     lastActivity_ = 0;
     impl_->receivedPos = impl_->receivedEnd = 0;

@@ -3,9 +3,12 @@
 // received (and, in the asynchronous mode, sent) as chunk messages.
 //
 // Synchronous use (every feature): makeSession, connect, sendMessage + receiveReply (or
-// requestFile), close. Every wait is bounded: the connect by SessionLimits::connectMs, each message
-// read by SessionLimits::readMs, measured on the session's own socket, because nothing runs the
-// shared network context. The asynchronous mode (startAsync, queueSend) runs only while something
+// requestFile), close. Every wait is bounded, measured on the session's own socket, because
+// nothing runs the shared network context: the connect (connection and greeting together) by
+// SessionLimits::connectMs, each message read and each message sent by SessionLimits::readMs,
+// and a file transfer as a whole by SessionLimits::transferMs and a minimum rate. A transfer that
+// fails removes its part file. Name resolution of a host that is not a numeric address is left
+// to the system resolver and its own time-outs. The asynchronous mode (startAsync, queueSend) runs only while something
 // runs that context on one thread.
 //
 // Nothing here logs or prints a body, a user header, a pass phrase or a ticket.
@@ -153,8 +156,13 @@ struct SendJob {
 
 // Wait limits of every session, in milliseconds (tests shorten them).
 struct SessionLimits {
-    int connectMs = 10000;
-    int readMs = 60000;
+    int connectMs = 10000;  // the connection and the greeting together
+    int readMs = 60000;     // one message
+    // A file transfer as a whole (requestFile, receiveFile and a reply that brings a file): it
+    // ends within transferMs, and within readMs plus the time its announced size takes at
+    // transferBytesPerSecond (no rate bound when that is 0 or less).
+    int transferMs = 2 * 60 * 60 * 1000;
+    int transferBytesPerSecond = 32 * 1024;
     int retryPauseMs = 500;  // between attempts to open a part file or upload
     int idleSeconds = 60;    // the asynchronous mode closes an idle session after this
 };
@@ -220,6 +228,10 @@ private:
     void armIdleTimer(int seconds);
     void onIdleTimer();
     void touch();
+    // One message, all of it read by the deadline (steady clock, milliseconds).
+    ReadResult readMessageBy(int64_t deadlineMs);
+    // The part file of a failed transfer: closed and removed; the record stays.
+    void discardPartFile();
     bool readExact(void* out, size_t size, int64_t deadlineMs);
     void asyncReadExact(uint8_t* out, size_t size,
                         std::function<void(const boost::system::error_code&, size_t)> handler);

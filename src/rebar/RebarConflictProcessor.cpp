@@ -71,7 +71,11 @@ int32_t avoidMm()
 
 bool isPlateBar(int32_t kind) { return kind == RebarKind::Bend || kind == RebarKind::BendStructural; }
 
-// World transform of a scene node's owner, applied as position + orientation * (scale * v).
+}  // namespace
+
+// World transform of a scene node's owner, applied as position + orientation * (scale * v). In a
+// named namespace: the processor's run data, a type of external linkage, holds it.
+namespace clashframe {
 struct Transform {
     VORN::Vector3 position = VORN::Vector3::ZERO;
     VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
@@ -83,6 +87,11 @@ struct Transform {
         return position + orientation * s;
     }
 };
+}  // namespace clashframe
+
+namespace {
+
+using clashframe::Transform;
 
 Transform transformOf(const BaseObject* object)
 {
@@ -779,7 +788,7 @@ void RebarConflictProcessor::fillPoints()
                 continue;
             const RecordInfo& info = recordInfo_[i];
             ClashVertex* out = vertices.data() + r.firstVertex;
-            ClashVertex* const end = out + r.vertexCount;
+            ClashVertex* const outEnd = out + r.vertexCount;
             uint32_t base = 0;
             if (info.kind == kTrussKind) {
                 auto* truss = static_cast<walkingReinforcement*>(r.item.get());
@@ -792,7 +801,7 @@ void RebarConflictProcessor::fillPoints()
                         continue;
                     const int32_t rcode = clashRadiusCode(bar->radius);
                     for (const SingleLine& line : bar->shape.lines) {
-                        if (out + linePointCount(line) > end)
+                        if (out + linePointCount(line) > outEnd)
                             break;
                         out = writeLine(out, line, base, rcode, m, VORN::Vector3::ZERO);
                         base += static_cast<uint32_t>(line.vertices.size());
@@ -805,7 +814,7 @@ void RebarConflictProcessor::fillPoints()
                                         : otherTransforms_->at(plate->owner);
                 if (const MultiLine* shape = plate->getShapeRecord())
                     for (const SingleLine& line : shape->lines) {
-                        for (size_t k = 0; k < line.vertices.size() && out < end; ++k) {
+                        for (size_t k = 0; k < line.vertices.size() && out < outEnd; ++k) {
                             const auto& v = line.vertices[k];
                             const VORN::Vector3 w = m.apply(plate->orientation * v.position() + plate->position);
                             const uint32_t edge = k == 0 ? 0u : base + static_cast<uint32_t>(k);
@@ -853,14 +862,14 @@ void RebarConflictProcessor::fillPoints()
                 const int32_t rcode = clashRadiusCode(bar->radius);
                 std::lock_guard lock(bar->mutex);
                 for (const SingleLine& line : barLines(*bar, useFullShape)) {
-                    if (out + linePointCount(line) > end)
+                    if (out + linePointCount(line) > outEnd)
                         break;  // changed since counting: the rest of the range stays empty
                     out = writeLine(out, line, base, rcode, m, bar->offset);
                     base += static_cast<uint32_t>(line.vertices.size());
                 }
             }
             // Points a concurrent edit took away stay unused: they start no segment.
-            for (; out < end; ++out)
+            for (; out < outEnd; ++out)
                 *out = {0, 0, 0, 0};
             // The raw extent and largest radius; the candidate test grows them by the clearance
             // exactly as the segment test does.
@@ -868,7 +877,7 @@ void RebarConflictProcessor::fillPoints()
             float rmax = 0;
             bool flat = false;
             clashkernel::V3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
-            for (const ClashVertex* v = end - r.vertexCount; v < end; ++v) {
+            for (const ClashVertex* v = outEnd - r.vertexCount; v < outEnd; ++v) {
                 const float rad = clashRadius(v->code);
                 flat = flat || rad < 0.0f;
                 rmax = clashkernel::mx(rmax, clashkernel::ab(rad));

@@ -276,26 +276,6 @@ void subPlate::applyBottomBarDiameters()
 
 // ---- builders the placement calls ---------------------------------------------------------------
 
-namespace {
-
-// The crossings of the placement line with the boundary, in order along the line.
-std::vector<Vector3> boundaryCrossings(const MultiLine& outline, const Vector3& start, const Vector3& end)
-{
-    std::vector<Vector3> hits;
-    if (outline.lines.empty())
-        return hits;
-    clipLineToOutline(start, end, outline.lines[0], hits);
-    Vector3 d = end - start;
-    std::sort(hits.begin(), hits.end(),
-              [&](const Vector3& a, const Vector3& b) { return (a - start).dotProduct(d) < (b - start).dotProduct(d); });
-    hits.erase(std::unique(hits.begin(), hits.end(),
-                           [](const Vector3& a, const Vector3& b) { return a.positionEquals(b, 1e-5f); }),
-               hits.end());
-    return hits;
-}
-
-}  // namespace
-
 // buildBarLine, the bar fitting, is in subPlateBarLine.cpp.
 
 // The truss builders (buildTrussAlongZ, buildTrussAlongX) are in subPlateTrusses.cpp.

@@ -39,12 +39,6 @@ constexpr size_t kMinPartBytes = 2;
 constexpr size_t kMinItemBytes = 3;  // name and two floats
 constexpr size_t kMinLineBytes = 2;
 
-void readFloats(Loader& l, float* out, int n)
-{
-    for (int i = 0; i < n; ++i)
-        l.readFloatOrThrow(out[i]);
-}
-
 void skipFloats(Loader& l, int n)
 {
     float ignored = 0;

@@ -332,8 +332,9 @@ TEST(BeamBody, ClosedBodiesWithTheirVolume)
         ASSERT_TRUE(f.beam->bodyMesh);
         ASSERT_TRUE(f.beam->bodyMeshWithoutKeys);
         EXPECT_TRUE(closedAndConsistent(*f.beam->bodyMeshWithoutKeys));
-        if (c.keys >= 0)  // split keys: the face with two holes is checked by its volume only
+        if (c.keys >= 0) {  // split keys: the face with two holes is checked by its volume only
             EXPECT_TRUE(closedAndConsistent(*f.beam->bodyMesh));
+        }
         EXPECT_NEAR(meshVolume(*f.beam->bodyMeshWithoutKeys), c.volume, 2e-3);
         if (c.keys >= 0)
             EXPECT_NEAR(meshVolume(*f.beam->bodyMesh), c.volume - c.keys, 2e-4);

@@ -99,16 +99,21 @@ TEST(BeamUndoTest, EachFlagRecordsWhatItNamesAndUndoRestoresIt)
             EXPECT_FALSE(beam->manualRingLayout);
             EXPECT_EQ(beam->bottomBars->copyBendRebarList().size(), 4u);
         }
-        if (c.flag == 13)
+        if (c.flag == 13) {
             EXPECT_FLOAT_EQ(beam->setting->mProtection_Layer_Thickness, 0.02f);
-        if (c.flag == 2)
+        }
+        if (c.flag == 2) {
             EXPECT_EQ(beam->builtIns.size(), 1u);
-        if (c.flag == 3)
+        }
+        if (c.flag == 3) {
             EXPECT_EQ(beam->bottomBars->copyBendRebarList().size(), 4u);
-        if (c.flag == 8)
+        }
+        if (c.flag == 8) {
             EXPECT_FALSE(beam->manualRingLayout);
-        if (c.flag == 4 || c.flag == 5)
+        }
+        if (c.flag == 4 || c.flag == 5) {
             EXPECT_EQ(beam->bottomBars->copyBendRebarList().size(), 0u);
+        }
         stack.redo();
         EXPECT_TRUE(c.flag == 0 || saved(*beam) == after);
     }

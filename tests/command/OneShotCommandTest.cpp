@@ -86,6 +86,43 @@ TEST_F(ClearLineTest, ClearingIsOneUndoStep)
         EXPECT_TRUE(line->getOwner().expired());
 }
 
+// With an open record last on the stack (an edit still under way) a further edit cannot be
+// recorded: it is taken back as a whole and the console says so, rather than staying in the
+// model with no way to undo it.
+TEST_F(ClearLineTest, AnEditTheStackRefusesIsTakenBack)
+{
+    const std::string refused = "当前操作尚未完成，本次修改无法记录撤销，已撤回";
+    struct Case {
+        const char* what;
+        bool linesBefore;
+        std::vector<std::string> input;  // typed after the open record is pushed
+        std::vector<V> clicks;
+    };
+    const Case cases[] = {
+        {"clearing the lines", true, {"cl"}, {}},
+        {"drawing two lines", false, {"line"}, {V(0, 0, 0), V(1, 0, 0), V(2, 0, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        undo.reset();
+        if (c.linesBefore)
+            drawTwoLines();
+        undo.clear();
+        const auto before = objects.auxiliaryLines();
+        undo.push(FillValueUndo2::createWithValue([] {}, true, false));
+        console.lines.clear();
+        for (const std::string& text : c.input)
+            manager->executeText(text);
+        for (const V& p : c.clicks)
+            click(p.x, p.y, p.z);
+        manager->cancelAll();
+        EXPECT_EQ(objects.auxiliaryLines(), before);
+        EXPECT_EQ(undo.activeRecords().size(), 1u);
+        EXPECT_TRUE(printed(refused));
+        undo.popOpenRecords();
+    }
+}
+
 TEST_F(ClearLineTest, NothingToClearRecordsNothing)
 {
     manager->executeText("clearline");

@@ -22,10 +22,10 @@ public:
         double radius = 0.0;  // radius or axis ratio
         double startAngle = 0.0, endAngle = 0.0;
         bool insert = false;
-        std::shared_ptr<DRW_Ellipse> ellipse;
-        std::shared_ptr<DRW_DimAligned> dimension;  // with its kind (0 or 1) in `colour`, angle in `startAngle`
-        std::shared_ptr<DRW_MText> mtext;           // box width in `radius`, attachment in `colour`
-        std::shared_ptr<DRW_Insert> insert_;        // block name in `lineType`
+        std::shared_ptr<DRW_Ellipse> ellipse{};
+        std::shared_ptr<DRW_DimAligned> dimension{};  // with its kind (0 or 1) in `colour`, angle in `startAngle`
+        std::shared_ptr<DRW_MText> mtext{};           // box width in `radius`, attachment in `colour`
+        std::shared_ptr<DRW_Insert> insert_{};        // block name in `lineType`
     };
 
     bool open = true;

@@ -157,7 +157,8 @@ TEST(BoundProcessorTest, CrowdedCellsDoNotWrap)
     mover->boxes.push_back({-0.5f, 0.5f, 0.5f, -0.5f});
     mover->computeBox();
     p.arrange(0.25f);
-    EXPECT_EQ(p.grid[size_t(p.rows / 2) * p.columns + p.columns / 2] >= 0, true);
+    ASSERT_LT(size_t(p.rows / 2) * p.columns + p.columns / 2, p.grid.size());
+    EXPECT_GT(p.grid[size_t(p.rows / 2) * p.columns + p.columns / 2], 255u);
     EXPECT_EQ(mover->overlapCount(), 0u);
     EXPECT_GT(mover->displacement.length(), 0.9f);
 }

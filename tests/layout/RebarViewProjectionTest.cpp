@@ -240,16 +240,18 @@ TEST(RebarView, BodyOutlineIsInterruptedBehindABar)
     EXPECT_EQ(outline.size(), 12u);
     for (size_t i = 0; i + 1 < outline.size(); i += 2) {
         const float mid = (outline[i].x + outline[i + 1].x) / 2;
-        if (std::abs(outline[i].y - outline[i + 1].y) < 1e-6f)
+        if (std::abs(outline[i].y - outline[i + 1].y) < 1e-6f) {
             EXPECT_FALSE(mid > 0.48f && mid < 0.52f) << mid;
+        }
     }
     // The bar's own lines stay whole.
     ASSERT_TRUE(output.count(0));
     const auto& bar = *output.at(0);
     ASSERT_GE(bar.size(), 4u);
     for (size_t i = 0; i + 1 < bar.size(); i += 2)
-        if (std::abs(bar[i].x - bar[i + 1].x) < 1e-6f)
+        if (std::abs(bar[i].x - bar[i + 1].x) < 1e-6f) {
             EXPECT_NEAR(std::abs(bar[i].y - bar[i + 1].y), 2.0f, 1e-4f);
+        }
 }
 
 TEST(RebarViewProjection, DrawingReadBackByEzdxf)

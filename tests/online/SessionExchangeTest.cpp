@@ -346,6 +346,42 @@ TEST_F(SessionFileTest, APartFileGrownBeyondItsSizeIsDeleted)
     EXPECT_FALSE(fs::exists(target));
 }
 
+// A server that keeps a transfer alive with a few bytes now and then, each message well within
+// the read limit, is cut off by the limits of the whole transfer; a transfer that fails in any
+// way leaves no part file behind.
+TEST_F(SessionFileTest, ATransferEndsWithinItsLimitsAndAFailedOneLeavesNoPartFile)
+{
+    makeSource("f.bin", 40);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int transferMs;
+        int bytesPerSecond;
+    };
+    // Dripping: 2 bytes a message, one message every 150 ms, 3 s for the whole file.
+    const Case cases[] = {
+        {"connection cut after the first chunk", {"--fault", "cut-file", "--chunk", "30"}, 60000, 0},
+        {"dripping past the whole-transfer limit", {"--chunk", "2", "--drip-ms", "150"}, 600, 0},
+        {"dripping below the minimum rate", {"--chunk", "2", "--drip-ms", "150"}, 60000, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sessionLimits().readMs = 500;
+        sessionLimits().transferMs = c.transferMs;
+        sessionLimits().transferBytesPerSecond = c.bytesPerSecond;
+        auto server = stub(serving(c.args));
+        const fs::path target = dir.path() / "drip" / "f.bin";
+        auto s = makeSession(context);
+        ASSERT_TRUE(s->connect("127.0.0.1", server->port()));
+        const Reply r = s->requestFile(fileRequest("f.bin"), target.string());
+        EXPECT_EQ(r.id, 0u);
+        EXPECT_TRUE(r.body.empty());
+        EXPECT_FALSE(fs::exists(target.string() + ".pie"));
+        EXPECT_FALSE(fs::exists(target));
+        s->close();
+    }
+}
+
 TEST_F(SessionFileTest, PartFilesNeverFollowLinks)
 {
     makeSource("f.bin", 2000);

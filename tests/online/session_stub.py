@@ -163,6 +163,7 @@ def main():
     ap.add_argument("--hostile-name", default="")
     ap.add_argument("--hostile-size", type=lambda s: int(s, 0), default=None)
     ap.add_argument("--no-greeting", action="store_true")
+    ap.add_argument("--drip-ms", type=int, default=0, help="pause before every chunk after the first")
     args = ap.parse_args()
 
     default_pass = os.environ.get("STUB_PASS", "").encode()
@@ -294,10 +295,15 @@ def serve_file(conn, args, body):
     header = file_header(send_name, total, mtime)
     first = header + data[:max(args.chunk - len(header), 0)]
     send_all(conn, fragments(first, 0xC010))
+    if fault == "cut-file":
+        # The connection ends after the first chunk.
+        return
     pos = len(first) - len(header)
     for _ in range(100000):
         if pos >= len(data):
             break
+        if args.drip_ms:
+            time.sleep(args.drip_ms / 1000.0)
         part = data[pos:pos + args.chunk]
         send_all(conn, fragments(part, 0xC010))
         pos += len(part)
