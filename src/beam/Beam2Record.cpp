@@ -154,12 +154,8 @@ bool Beam2::load(Loader& l, int32_t v)
         if (v >= 459)
             for (int32_t& value : installOrder)
                 l.readIntOrThrow(value);
-        // Rings are read without their lines, and a group writes only bars with lines: they are
-        // built now, so that a record saved right after loading (an undo record) still holds them.
         if (liftingRings)
-            for (const auto& ring : liftingRings->copyRebarList(true))
-                if (ring->shape.lines.empty() && ring->rebuildPending)
-                    ring->rebuild();
+            liftingRings->buildRingsReadWithoutLines();
     }
     markRenderDataDirty();
     labelDirty = 1;

@@ -30,15 +30,6 @@ constexpr uint32_t kColumnType = 0x2000, kPlainWallType = 0x4000, kPrefabWallTyp
                    kPlateType = 0x80000, kPanelType = 0x100000, kStairType = 0x100, kStairPartType = 0x400,
                    kDimensionType = 0x200000, kDuplicateType = 0x20;
 
-std::vector<std::shared_ptr<BaseObject>> liveAnimatedChildren(const BaseObject& owner, uint32_t typeFlag)
-{
-    std::vector<std::shared_ptr<BaseObject>> out;
-    for (const auto& c : owner.getChildren())
-        if (c && c->getTypeFlag() == typeFlag && !c->isRemoved())
-            out.push_back(c);
-    return out;
-}
-
 bool isShown(const BaseObject& o) { return (o.displayFlags & 0x101) == 0x101; }
 
 VORN::Vector3 worldPositionOf(const BaseObject& o)
@@ -203,33 +194,33 @@ void AssemblingAnimation::buildFrom(BuildingRecord& building)
         std::vector<std::shared_ptr<BaseObject>> castInPlace;
         std::array<size_t, kKindCount + 1> first{};
         first[kColumns] = objectTracks.size();
-        for (const auto& o : liveAnimatedChildren(floor, kColumnType))
+        for (const auto& o : liveChildrenOfType(floor, kColumnType))
             addAnimatedObject(o, castInPlace);
         first[kWalls] = objectTracks.size();
-        for (const auto& o : liveAnimatedChildren(floor, kPrefabWallType))
+        for (const auto& o : liveChildrenOfType(floor, kPrefabWallType))
             addAnimatedObject(o, castInPlace);
-        for (const auto& o : liveAnimatedChildren(floor, kPlainWallType))
+        for (const auto& o : liveChildrenOfType(floor, kPlainWallType))
             castInPlace.push_back(o);
         first[kBeams] = objectTracks.size();
-        for (const auto& o : liveAnimatedChildren(floor, kBeamType))
+        for (const auto& o : liveChildrenOfType(floor, kBeamType))
             addAnimatedObject(o, castInPlace);
         first[kPanels] = objectTracks.size();
-        for (const auto& plate : liveAnimatedChildren(floor, kPlateType)) {
+        for (const auto& plate : liveChildrenOfType(floor, kPlateType)) {
             if (plate->layerColours != 0)
-                for (const auto& panel : liveAnimatedChildren(*plate, kPanelType))
+                for (const auto& panel : liveChildrenOfType(*plate, kPanelType))
                     addAnimatedObject(panel, castInPlace);
             else
                 addAnimatedObject(plate, castInPlace);
         }
         first[kStairs] = objectTracks.size();
-        for (const auto& stairObject : liveAnimatedChildren(floor, kStairType)) {
+        for (const auto& stairObject : liveChildrenOfType(floor, kStairType)) {
             std::vector<subStairStair*> flights;
             if (auto* stair = dynamic_cast<Stair*>(stairObject.get()))
                 flights = stair->collectFlights(false);
             for (subStairStair* f : flights)
                 addAnimatedObject(f->shared_from_this(), castInPlace);
             // Landings: the stair parts that are not flights.
-            for (const auto& part : liveAnimatedChildren(*stairObject, kStairPartType))
+            for (const auto& part : liveChildrenOfType(*stairObject, kStairPartType))
                 if (part->getKindParameter() != 1 && (part->displayFlags & BaseObject::kVisible))
                     addAnimatedObject(part, castInPlace);
         }
@@ -252,7 +243,7 @@ void AssemblingAnimation::buildFrom(BuildingRecord& building)
             const int32_t n = layer->storeyCount;
             const float h = layer->storeyHeight;
             std::shared_ptr<BaseObject> copy;
-            const auto copies = liveAnimatedChildren(floor, kDuplicateType);
+            const auto copies = liveChildrenOfType(floor, kDuplicateType);
             if (!copies.empty()) {
                 copy = copies.front();
             } else if ((copy = makeObjectByType(kDuplicateType))) {

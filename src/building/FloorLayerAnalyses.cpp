@@ -16,15 +16,6 @@ namespace {
 
 constexpr uint32_t kPlateFlag = 0x80000, kPanelFlag = 0x100000, kBeamFlag = 0x200;
 
-std::vector<std::shared_ptr<BaseObject>> liveAnalysedOfType(const BaseObject& owner, uint32_t typeFlag)
-{
-    std::vector<std::shared_ptr<BaseObject>> out;
-    for (const auto& c : owner.getChildren())
-        if (c && c->getTypeFlag() == typeFlag && !c->isRemoved())
-            out.push_back(c);
-    return out;
-}
-
 VORN::Matrix4 transformOf(const BaseObject& object)
 {
     VORN::Matrix4 m;
@@ -48,9 +39,9 @@ std::vector<VORN::Vector3> toVector(const VORN::FastArray<VORN::Vector3>& points
 void FloorLayer::refreshPanelLinks()
 {
     std::vector<PanelRecord> records;
-    for (const auto& region : liveAnalysedOfType(*this, kPlateFlag)) {
+    for (const auto& region : liveChildrenOfType(*this, kPlateFlag)) {
         const VORN::Matrix4 regionTransform = transformOf(*region);
-        for (const auto& panelObject : liveAnalysedOfType(*region, kPanelFlag)) {
+        for (const auto& panelObject : liveChildrenOfType(*region, kPanelFlag)) {
             panelObject->removeLinkGroup(1);
             auto* panel = dynamic_cast<subPlate*>(panelObject.get());
             if (!panel || panel->baseOutline.lines.empty())
@@ -107,7 +98,7 @@ void FloorLayer::computeBeamInstallOrder()
         float along = 0;   // along the direction
         float cosine = 0;
     };
-    const auto beams = liveAnalysedOfType(*this, kBeamFlag);
+    const auto beams = liveChildrenOfType(*this, kBeamFlag);
     std::vector<BeamRecord> records;
     for (const auto& beam : beams) {
         const VORN::Vector3 axis = beam->getOrientation() * VORN::Vector3::UNIT_X;

@@ -28,15 +28,6 @@ constexpr uint32_t kContentColumn = 0x2000, kContentBeam = 0x200, kContentPlate 
                    kContentPanel = 0x100000;
 constexpr int32_t kCurrentVersion = 516;
 
-std::vector<std::shared_ptr<BaseObject>> liveContentsOfType(const BaseObject& owner, uint32_t typeFlag)
-{
-    std::vector<std::shared_ptr<BaseObject>> out;
-    for (const auto& c : owner.getChildren())
-        if (c && c->getTypeFlag() == typeFlag && !c->isRemoved())
-            out.push_back(c);
-    return out;
-}
-
 // The drawing's entity objects become children of the floor, with their option bits cleared.
 void adoptDrawingEntities(FloorLayer& floor, const StrReferenceGraph& drawing)
 {
@@ -96,11 +87,11 @@ void FloorLayer::prepareForLoad(BuildingRecord* owningBuilding, int32_t id, int3
 void FloorLayer::saveContents(ArchiveWriter& w)
 {
     // Members are written as they stand after a regeneration.
-    for (const auto& plate : liveContentsOfType(*this, kContentPlate))
-        for (const auto& panel : liveContentsOfType(*plate, kContentPanel))
+    for (const auto& plate : liveChildrenOfType(*this, kContentPlate))
+        for (const auto& panel : liveChildrenOfType(*plate, kContentPanel))
             panel->regenerate();
     for (uint32_t kind : {kContentBeam, kContentColumn, kContentPrefabWall})
-        for (const auto& member : liveContentsOfType(*this, kind))
+        for (const auto& member : liveChildrenOfType(*this, kind))
             member->regenerate();
     for (BaseObject* flight : collectStairFlights())
         flight->regenerate();
@@ -196,7 +187,7 @@ void FloorLayer::loadContents(Loader& l, int32_t v)
                 continue;
             const BaseObject* source = member.get();
             if (typeFlag == kContentPlate) {
-                const auto panels = liveContentsOfType(*member, kContentPanel);
+                const auto panels = liveChildrenOfType(*member, kContentPanel);
                 if (panels.empty()) {
                     member->setRemoved(true, true, false);
                     continue;
@@ -322,7 +313,7 @@ void FloorLayer::readShapeList(Loader& l, int32_t v, std::vector<std::shared_ptr
 std::string FloorLayer::snapshotWall2Ds() const
 {
     ArchiveWriter w;  // starts with the leading flag
-    const auto walls = liveContentsOfType(*this, kContentWall2D);
+    const auto walls = liveChildrenOfType(*this, kContentWall2D);
     w.writeInt(kCurrentVersion);
     w.writeInt(int64_t(walls.size()));
     for (const auto& wall : walls)
@@ -344,7 +335,7 @@ void FloorLayer::restoreWall2Ds(const std::string& snapshot)
             throw LoaderError();
         walls.push_back(wall);
     }
-    for (const auto& old : liveContentsOfType(*this, kContentWall2D))
+    for (const auto& old : liveChildrenOfType(*this, kContentWall2D))
         removeChild(old.get(), true);
     for (const auto& wall : walls)
         addChild(wall);

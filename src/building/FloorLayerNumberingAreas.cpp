@@ -57,15 +57,6 @@ bool zoneHolds(const SingleLine& zone, const VORN::Vector3& point)
     return pointInSingleLine2D(point, zone, &kAreaTolerance) >= 0;
 }
 
-std::vector<std::shared_ptr<BaseObject>> liveNumberedChildren(const BaseObject& owner, uint32_t typeFlag)
-{
-    std::vector<std::shared_ptr<BaseObject>> out;
-    for (const auto& child : owner.getChildren())
-        if (child && child->getTypeFlag() == typeFlag && !child->isRemoved())
-            out.push_back(child);
-    return out;
-}
-
 bool detailed(const BaseObject& member)
 {
     return member.layerColours != 0;
@@ -192,8 +183,8 @@ FloorLayer::MemberGroups FloorLayer::platesByNumberingArea() const
 {
     const auto areas = numberingAreasOfKind(kNumberedPanel);
     MemberGroups groups(areas.size() + 1);
-    for (const auto& plate : liveNumberedChildren(*this, kNumberedPlate)) {
-        const auto panels = liveNumberedChildren(*plate, kNumberedPanel);
+    for (const auto& plate : liveChildrenOfType(*this, kNumberedPlate)) {
+        const auto panels = liveChildrenOfType(*plate, kNumberedPanel);
         if (panels.empty())
             continue;
         size_t group = areas.size();
@@ -215,7 +206,7 @@ FloorLayer::MemberGroups groupByPosition(const FloorLayer& floor, uint32_t typeF
     const auto* list = floor.areaListOfKind(typeFlag);
     const size_t count = list ? list->size() : 0;
     FloorLayer::MemberGroups groups(count + 1);
-    for (const auto& member : liveNumberedChildren(floor, typeFlag)) {
+    for (const auto& member : liveChildrenOfType(floor, typeFlag)) {
         if (!pick(*member))
             continue;
         const BaseObject* probe = areaMember(*member);
@@ -238,7 +229,7 @@ FloorLayer::MemberGroups FloorLayer::stairsByNumberingArea() const
     const auto* list = areaListOfKind(kNumberedStair);
     const size_t count = list ? list->size() : 0;
     MemberGroups groups(count + 1);
-    for (const auto& stair : liveNumberedChildren(*this, kNumberedStair)) {
+    for (const auto& stair : liveChildrenOfType(*this, kNumberedStair)) {
         const auto flights = stairFlightsOf(*stair);
         if (flights.empty())
             continue;
@@ -274,18 +265,18 @@ std::vector<BaseObject*> FloorLayer::membersInNumberingArea(const BaseObject& ar
     std::vector<std::shared_ptr<BaseObject>> candidates;
     switch (kind) {
     case kPanelAreas:
-        for (const auto& plate : liveNumberedChildren(*this, kNumberedPlate))
-            for (const auto& panel : liveNumberedChildren(*plate, kNumberedPanel))
+        for (const auto& plate : liveChildrenOfType(*this, kNumberedPlate))
+            for (const auto& panel : liveChildrenOfType(*plate, kNumberedPanel))
                 candidates.push_back(panel);
         break;
-    case kBeamAreas: candidates = liveNumberedChildren(*this, kNumberedBeam); break;
+    case kBeamAreas: candidates = liveChildrenOfType(*this, kNumberedBeam); break;
     case kStairAreas:
-        for (const auto& stair : liveNumberedChildren(*this, kNumberedStair))
+        for (const auto& stair : liveChildrenOfType(*this, kNumberedStair))
             for (const auto& flight : stairFlightsOf(*stair))
                 candidates.push_back(flight);
         break;
-    case kWallAreas: candidates = liveNumberedChildren(*this, kNumberedPrefabWall); break;
-    case kColumnAreas: candidates = liveNumberedChildren(*this, kNumberedColumn); break;
+    case kWallAreas: candidates = liveChildrenOfType(*this, kNumberedPrefabWall); break;
+    case kColumnAreas: candidates = liveChildrenOfType(*this, kNumberedColumn); break;
     default: break;
     }
     for (const auto& member : candidates)

@@ -23,15 +23,6 @@ namespace zel {
 
 namespace {
 
-std::vector<std::shared_ptr<BaseObject>> liveChildrenOfType(const BaseObject& owner, uint32_t typeFlag)
-{
-    std::vector<std::shared_ptr<BaseObject>> out;
-    for (const auto& child : owner.getChildren())
-        if (child && child->getTypeFlag() == typeFlag && !child->isRemoved())
-            out.push_back(child);
-    return out;
-}
-
 struct WorldMap {
     VORN::Vector3 position, scale;
     VORN::Quaternion orientation;

@@ -29,22 +29,12 @@ constexpr uint32_t kClashBeamFlag = 0x200;
 constexpr uint32_t kClashColumnFlag = 0x2000;
 constexpr uint32_t kClashRegionFlag = 0x80000;
 
-// The live children of that type flag, in child order.
-std::vector<std::shared_ptr<BaseObject>> liveClashChildren(const BaseObject& object, uint32_t flag)
-{
-    std::vector<std::shared_ptr<BaseObject>> out;
-    for (auto& child : object.getChildren())
-        if (child->getTypeFlag() == flag && !child->isRemoved())
-            out.push_back(std::move(child));
-    return out;
-}
-
 // The members a floor's clash check takes: slab regions, then beams, then columns.
 std::vector<std::shared_ptr<BaseObject>> clashMembers(const BaseObject& floor)
 {
     std::vector<std::shared_ptr<BaseObject>> out;
     for (uint32_t flag : {kClashRegionFlag, kClashBeamFlag, kClashColumnFlag}) {
-        auto list = liveClashChildren(floor, flag);
+        auto list = liveChildrenOfType(floor, flag);
         out.insert(out.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
     }
     return out;
@@ -52,14 +42,14 @@ std::vector<std::shared_ptr<BaseObject>> clashMembers(const BaseObject& floor)
 
 void clearClashPending(const BaseObject& region)
 {
-    for (const auto& panel : liveClashChildren(region, kClashSlabPanelFlag))
+    for (const auto& panel : liveChildrenOfType(region, kClashSlabPanelFlag))
         if (auto* p = dynamic_cast<subPlate*>(panel.get()))
             p->clashPending = 0;
 }
 
 bool anyClashPending(const BaseObject& region)
 {
-    for (const auto& panel : liveClashChildren(region, kClashSlabPanelFlag))
+    for (const auto& panel : liveChildrenOfType(region, kClashSlabPanelFlag))
         if (const auto* p = dynamic_cast<const subPlate*>(panel.get()); p && p->clashPending)
             return true;
     return false;
@@ -124,7 +114,7 @@ void ObjectManager::checkBuildingClashes(bool report, bool withinObjects, bool b
                     RebarConflictProcessor::clearObjectClashResults(*member);
                     continue;
                 }
-                for (const auto& panel : liveClashChildren(*member, kClashSlabPanelFlag))
+                for (const auto& panel : liveChildrenOfType(*member, kClashSlabPanelFlag))
                     RebarConflictProcessor::clearObjectClashResults(*panel);
             }
         processor->clipActive = clipPlanes != nullptr;
@@ -168,7 +158,7 @@ void ObjectManager::runAutomaticClashCheck()
         BaseObject* floor = record ? record->shownFloor() : nullptr;
         if (!floor)
             continue;
-        const auto regions = liveClashChildren(*floor, kClashRegionFlag);
+        const auto regions = liveChildrenOfType(*floor, kClashRegionFlag);
         for (const auto& region : regions)
             if (anyClashPending(*region)) {
                 processor->addNeighbourPairs(region, false);

@@ -48,16 +48,6 @@ void skipInt(Loader& l)
     l.readInt(ignored);
 }
 
-// Rings are read without their lines, and a group writes only bars with lines: they are built
-// now, so that a record saved right after loading (an undo record, a copy) still holds them.
-void rebuildRingsReadWithoutLines(const RebarBatch* group)
-{
-    if (group)
-        for (const auto& ring : group->copyRingRebarList())
-            if (ring->shape.lines.empty() && ring->rebuildPending)
-                ring->rebuild();
-}
-
 void skipFloatWords(Loader& l, int count)
 {
     for (int k = 0; k < count; ++k) {
@@ -184,7 +174,8 @@ bool Column2::load(Loader& l, int32_t v)
         readBuiltInEntries(l, v);
         embeddedPartsDirty = 1;
     }
-    rebuildRingsReadWithoutLines(liftingRings);
+    if (liftingRings)
+        liftingRings->buildRingsReadWithoutLines();
     markRenderDataDirty();
     labelDirty = 1;
     return true;

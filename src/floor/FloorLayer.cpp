@@ -493,18 +493,9 @@ constexpr MemberList kWall2Ds{0x10000, "[wall2Ds]", "[w2]"};
 constexpr MemberList kStairs{0x100, "[stairs]", "[stair]"};
 constexpr MemberList kReverseModels{0x40, "[VirtualRev]", "[vrevs]"};
 
-std::vector<std::shared_ptr<BaseObject>> liveChildrenOf(const BaseObject& floor, uint32_t typeFlag)
-{
-    std::vector<std::shared_ptr<BaseObject>> out;
-    for (const auto& c : floor.getChildren())
-        if (c && c->getTypeFlag() == typeFlag && !c->isRemoved())
-            out.push_back(c);
-    return out;
-}
-
 void writeList(ArchiveWriter& w, const BaseObject& floor, const MemberList& list)
 {
-    const auto members = liveChildrenOf(floor, list.typeFlag);
+    const auto members = liveChildrenOfType(floor, list.typeFlag);
     w.writeString(list.header);
     w.writeInt(int32_t(members.size()));
     for (const auto& m : members) {
@@ -528,7 +519,7 @@ void FloorLayer::saveMembers(ArchiveWriter& w) const
         writeList(w, *this, list);
     writeList(w, *this, kPrefabWallList);
     w.writeString("[walls_prefab]");
-    w.writeInt(int32_t(liveChildrenOf(*this, kPrefabWallList.typeFlag).size()));
+    w.writeInt(int32_t(liveChildrenOfType(*this, kPrefabWallList.typeFlag).size()));
     writeList(w, *this, kWall2Ds);
     writeList(w, *this, kStairs);
     writeList(w, *this, kReverseModels);

@@ -28,13 +28,7 @@ const MoveableMesh* meshOf(BaseObject& o)
 // Live children of that type flag (none for a removed owner).
 std::vector<std::shared_ptr<BaseObject>> liveChildren(const BaseObject& owner, uint32_t typeFlag)
 {
-    std::vector<std::shared_ptr<BaseObject>> out;
-    if (owner.isRemoved())
-        return out;
-    for (const auto& c : owner.getChildren())
-        if (c->getTypeFlag() == typeFlag && !c->isRemoved())
-            out.push_back(c);
-    return out;
+    return owner.isRemoved() ? std::vector<std::shared_ptr<BaseObject>>{} : liveChildrenOfType(owner, typeFlag);
 }
 
 using Placement = std::vector<std::pair<const MoveableMesh*, VORN::Matrix4>>;

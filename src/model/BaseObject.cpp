@@ -67,6 +67,15 @@ std::vector<std::shared_ptr<BaseObject>> BaseObject::getChildren() const
     return children;
 }
 
+std::vector<std::shared_ptr<BaseObject>> liveChildrenOfType(const BaseObject& owner, uint32_t typeFlag)
+{
+    std::vector<std::shared_ptr<BaseObject>> out;
+    for (const auto& child : owner.getChildren())
+        if (child && child->getTypeFlag() == typeFlag && !child->isRemoved())
+            out.push_back(child);
+    return out;
+}
+
 bool BaseObject::hasChildren() const
 {
     if (!(stateFlags & kListsChildren))

@@ -319,6 +319,9 @@ private:
     std::atomic<bool> inPendingSet_{false};
 };
 
+// The children of owner with that type flag that are not removed, in child order.
+std::vector<std::shared_ptr<BaseObject>> liveChildrenOfType(const BaseObject& owner, uint32_t typeFlag);
+
 // Makes an object shared-owned and, on the application thread, published to the refresh pass.
 template <class T, class... Args>
 std::shared_ptr<T> makeObject(Args&&... args)

@@ -242,6 +242,13 @@ std::vector<std::shared_ptr<RebarData>> RebarBatch::copyRingRebarList() const
     return filtered(mutex, rebars, [](int32_t k) { return isRingKind(k); });
 }
 
+void RebarBatch::buildRingsReadWithoutLines() const
+{
+    for (const auto& ring : copyRingRebarList())
+        if (ring->shape.lines.empty() && ring->rebuildPending)
+            ring->rebuild();
+}
+
 std::vector<std::shared_ptr<walkingReinforcement>> RebarBatch::copyWalkingList() const
 {
     std::lock_guard lock(mutex);

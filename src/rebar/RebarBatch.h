@@ -52,6 +52,9 @@ public:
     std::vector<std::shared_ptr<RebarData>> copyBendRebarList() const;
     std::vector<std::shared_ptr<RebarData>> copyHoopingList() const;
     std::vector<std::shared_ptr<RebarData>> copyRingRebarList() const;
+    // Rings are read without their lines, and a group writes only bars with lines: a reader builds
+    // them at once, so that a record saved right after loading (an undo record, a copy) holds them.
+    void buildRingsReadWithoutLines() const;
     std::vector<std::shared_ptr<walkingReinforcement>> copyWalkingList() const;
     float totalRebarWeight() const;
     // ---- Truss summaries ----

@@ -2,6 +2,7 @@
 // an exact polygon set, with the production indent added to their long edges; and the
 // quaternion form of the region record.
 #include <cmath>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,7 @@ bool convexXZ(const std::vector<Vector3>& loop)
         total += std::atan2(turn, ahead);
     }
     // With all turns to one side the total is a whole number of full turns.
-    return sign != 0 && std::fabs(total) < 3 * M_PI;
+    return sign != 0 && std::fabs(total) < 3 * std::numbers::pi;
 }
 
 SingleLine closedLoop(const cgal::RingD& ring)

@@ -15,15 +15,19 @@ using VORN::Vector3;
 
 namespace {
 
+// A copy of a settings record with its grouping index (which copying leaves out).
+std::shared_ptr<plateSetting> copyWithGroupIndex(const plateSetting& setting)
+{
+    auto copy = std::make_shared<plateSetting>(setting);
+    copy->groupIndex = setting.groupIndex;
+    return copy;
+}
+
 // A copy of the region's own settings, grouping index included; empty without own settings.
 std::shared_ptr<const plateSetting> ownSettingCopy(const Plate& region)
 {
     const std::shared_ptr<plateSetting> own = std::atomic_load(&region.ownSetting);
-    if (!own)
-        return nullptr;
-    auto copy = std::make_shared<plateSetting>(*own);
-    copy->groupIndex = own->groupIndex;
-    return copy;
+    return own ? copyWithGroupIndex(*own) : nullptr;
 }
 
 // Gives the region back the own settings of such a copy, or none for an empty one; the panels
@@ -37,9 +41,7 @@ void restoreOwnSetting(Plate& region, const std::shared_ptr<const plateSetting>&
         *own = *kept;
         own->groupIndex = kept->groupIndex;
     } else {
-        auto restored = std::make_shared<plateSetting>(*kept);
-        restored->groupIndex = kept->groupIndex;
-        std::atomic_store(&region.ownSetting, restored);
+        std::atomic_store(&region.ownSetting, copyWithGroupIndex(*kept));
     }
     if (!(*region.effectivePlateSetting() == before))
         for (subPlate* panel : region.panels())
@@ -103,15 +105,14 @@ void Plate::assignSettingInForce(const plateSetting& value)
         return;
     // The floor's or the project's record is followed by other regions too: a region without
     // settings of its own gets a copy of the record in force, and only that copy is written.
-    if (std::shared_ptr<plateSetting> own = std::atomic_load(&ownSetting)) {
-        *own = value;
-        own->groupIndex = -1;
-    } else {
+    std::shared_ptr<plateSetting> own = std::atomic_load(&ownSetting);
+    const bool copied = !own;
+    if (copied)
         own = std::make_shared<plateSetting>(*inForce);
-        *own = value;
-        own->groupIndex = -1;
+    *own = value;
+    own->groupIndex = -1;
+    if (copied)
         std::atomic_store(&ownSetting, own);
-    }
     for (subPlate* panel : panels())
         panel->markRenderDataDirty();
 }

@@ -7,6 +7,7 @@
 #include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "slab/subPlateBarSteps.h"
 
 namespace zel {
 
@@ -15,18 +16,11 @@ namespace {
 // Tests and clears one step flag; records the step when the chain is being traced.
 bool takeStep(subPlate& panel, uint8_t& flag, const char* name)
 {
-    if (subPlate::recordSteps.load(std::memory_order_relaxed))
-        panel.stepLog.emplace_back(name);
+    traceStep(panel, name);
     if (!flag)
         return false;
     flag = 0;
     return true;
-}
-
-void trace(subPlate& panel, const char* name)
-{
-    if (subPlate::recordSteps.load(std::memory_order_relaxed))
-        panel.stepLog.emplace_back(name);
 }
 
 }  // namespace
@@ -39,12 +33,12 @@ void trace(subPlate& panel, const char* name)
 
 // Lifting rings and lift points are in subPlateLifting.cpp, the final bar heights in
 // subPlateBarHeights.cpp.
-void subPlate::updateLabels() { trace(*this, "updateLabels"); }
+void subPlate::updateLabels() { traceStep(*this, "updateLabels"); }
 void subPlate::updateDimensions()
 {
     // The edit dimensions belong to a shown panel: one without its scene node keeps the request.
     if (!sceneNode()) {
-        trace(*this, "updateDimensions");
+        traceStep(*this, "updateDimensions");
         return;
     }
     takeStep(*this, steps.dimensionsDirty, "updateDimensions");
@@ -52,13 +46,13 @@ void subPlate::updateDimensions()
 
 void subPlate::updateBottomBarDiameters()
 {
-    trace(*this, "updateBottomBarDiameters");
+    traceStep(*this, "updateBottomBarDiameters");
     applyBottomBarDiameters();
 }
 
 void subPlate::updateEdgeGeometry()
 {
-    trace(*this, "updateEdgeGeometry");
+    traceStep(*this, "updateEdgeGeometry");
     // The cable boxes move off the bars first; the edge data follow the outline as it ends up.
     const bool edges = steps.edgeGeometryDirty != 0;
     shiftCableBoxesOffBars();
@@ -156,7 +150,7 @@ void subPlate::regenerate()
         layoutColumnBars();
         layoutTrusses();
         // The spacer pads run between the web nodes the truss geometry gives.
-        trace(*this, "updateTrussGeometry");
+        traceStep(*this, "updateTrussGeometry");
         if (trusses)
             for (const auto& truss : trusses->copyWalkingList())
                 if (truss)
@@ -173,7 +167,7 @@ void subPlate::regenerate()
         return;
     }
     updateEdgeGeometry();
-    trace(*this, "refreshIfDirty");
+    traceStep(*this, "refreshIfDirty");
     refreshIfDirty();
     updateLabels();
     updateDimensions();

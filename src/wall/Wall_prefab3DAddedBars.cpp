@@ -112,19 +112,7 @@ void appendGroupRuns(const RebarBatch* group, std::vector<ProssableShroudingArea
         Vector3 lo, hi;
         if (!addedBarBox(*bar, *group, lo, hi))
             continue;
-        ProssableShroudingArea run;
-        run.x0 = lo.x;
-        run.y0 = lo.y;
-        run.x1 = hi.x;
-        run.y1 = hi.y;
-        run.z0 = run.z1 = lo.z;
-        run.radius = bar->radius;
-        auto& list = hi.x - lo.x > hi.y - lo.y ? horizontal : vertical;
-        list.push_back(run);
-        if (hi.z - lo.z > 0.001f) {
-            run.z0 = run.z1 = hi.z;
-            list.push_back(run);
-        }
+        addBarLine(lo, hi, bar->radius, horizontal, vertical);
     }
 }
 

@@ -281,11 +281,7 @@ void readOptionalGroup(Wall_prefab3D& wall, Loader& l, int32_t version, RebarBat
     }
     if (!field->load(l, version))
         throw LoaderError();
-    // Rings are read without their lines, and a group writes only bars with lines: they are
-    // built now, so that a record saved right after loading (an undo record) still holds them.
-    for (const auto& ring : field->copyRingRebarList())
-        if (ring->shape.lines.empty() && ring->rebuildPending)
-            ring->rebuild();
+    field->buildRingsReadWithoutLines();
 }
 
 // Entry of obsolete list 4: id, a built-in mesh object record and a text, three floats, an

@@ -487,6 +487,24 @@ std::pair<float, float> subwall_base::getBarZone(int mode) const
     return {low, high};
 }
 
+void addBarLine(const VORN::Vector3& lo, const VORN::Vector3& hi, float radius,
+                std::vector<ProssableShroudingArea>& horizontal, std::vector<ProssableShroudingArea>& vertical)
+{
+    ProssableShroudingArea line;
+    line.x0 = lo.x;
+    line.y0 = lo.y;
+    line.x1 = hi.x;
+    line.y1 = hi.y;
+    line.z0 = line.z1 = lo.z;
+    line.radius = radius;
+    auto& list = hi.x - lo.x > hi.y - lo.y ? horizontal : vertical;
+    list.push_back(line);
+    if (std::fabs(hi.z - lo.z) > 0.001f) {
+        line.z0 = line.z1 = hi.z;
+        list.push_back(line);
+    }
+}
+
 void subwall_base::collectBarLines(std::vector<ProssableShroudingArea>& horizontal,
                                    std::vector<ProssableShroudingArea>& vertical, const ElevationRect* within) const
 {
@@ -502,19 +520,7 @@ void subwall_base::collectBarLines(std::vector<ProssableShroudingArea>& horizont
                 const VORN::Vector3 a = q * lo + p, b = q * hi + p;
                 if (outside(within, a, b))
                     continue;
-                ProssableShroudingArea rec;
-                rec.x0 = a.x;
-                rec.y0 = a.y;
-                rec.x1 = b.x;
-                rec.y1 = b.y;
-                rec.z0 = rec.z1 = a.z;
-                rec.radius = bar->radius;
-                auto& list = (b.x - a.x > b.y - a.y) ? h : v;
-                list.push_back(rec);
-                if (std::fabs(a.z - b.z) > 0.001f) {
-                    rec.z0 = rec.z1 = b.z;
-                    list.push_back(rec);
-                }
+                addBarLine(a, b, bar->radius, h, v);
             }
         }
         mergeBarLines(h, true);

@@ -36,6 +36,12 @@ struct ProssableShroudingArea {
     std::weak_ptr<BaseObject> link;  // left empty
 };
 
+// Adds the line of a bar's box (corners lo and hi in the wall frame, bar radius radius) to the
+// horizontal lines when the box is longer along x, else to the vertical ones; a box deeper than
+// 1 mm across the thickness gives a line at each of its two depths.
+void addBarLine(const VORN::Vector3& lo, const VORN::Vector3& hi, float radius,
+                std::vector<ProssableShroudingArea>& horizontal, std::vector<ProssableShroudingArea>& vertical);
+
 // A tie bar of a part in the wall frame (collectShroudingWires): the wire box's two corners, the
 // wire's layout values and the constant 0.004. The wall's wire candidates use the same record:
 // the wire's start and end, its radii and offsets at the two bar runs, the side (turnCode) and

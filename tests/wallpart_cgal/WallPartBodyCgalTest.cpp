@@ -30,20 +30,27 @@ namespace PMP = CGAL::Polygon_mesh_processing;
 using InexactKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Mesh = CGAL::Surface_mesh<InexactKernel::Point_3>;
 
+// The mesh's corners and triangles as a polygon soup, repaired (duplicate corners merged).
+void cgalSoup(const MoveableMesh& m, std::vector<InexactKernel::Point_3>& points,
+              std::vector<std::vector<size_t>>& faces)
+{
+    for (size_t i = 0; i < m.positions->size(); ++i) {
+        const VORN::Vector3& v = (*m.positions)[i];
+        points.emplace_back(v.x, v.y, v.z);
+    }
+    const auto& t = *m.triangles;
+    for (size_t k = 0; k + 2 < t.size(); k += 3)
+        faces.push_back({size_t(t[k]), size_t(t[k + 1]), size_t(t[k + 2])});
+    PMP::repair_polygon_soup(points, faces);
+}
+
 // The mesh's triangles as a CGAL mesh; false (out left empty) when they do not form one, as
 // when some triangles are turned against their neighbours.
 bool orientedCgalMesh(const MoveableMesh& m, Mesh& out)
 {
     std::vector<InexactKernel::Point_3> points;
-    for (size_t i = 0; i < m.positions->size(); ++i) {
-        const VORN::Vector3& v = (*m.positions)[i];
-        points.emplace_back(v.x, v.y, v.z);
-    }
     std::vector<std::vector<size_t>> faces;
-    const auto& t = *m.triangles;
-    for (size_t k = 0; k + 2 < t.size(); k += 3)
-        faces.push_back({size_t(t[k]), size_t(t[k + 1]), size_t(t[k + 2])});
-    PMP::repair_polygon_soup(points, faces);
+    cgalSoup(m, points, faces);
     if (!PMP::is_polygon_soup_a_polygon_mesh(faces))
         return false;
     PMP::polygon_soup_to_polygon_mesh(points, faces, out);
@@ -53,16 +60,9 @@ bool orientedCgalMesh(const MoveableMesh& m, Mesh& out)
 Mesh toCgal(const MoveableMesh& m)
 {
     std::vector<InexactKernel::Point_3> points;
-    for (size_t i = 0; i < m.positions->size(); ++i) {
-        const VORN::Vector3& v = (*m.positions)[i];
-        points.emplace_back(v.x, v.y, v.z);
-    }
     std::vector<std::vector<size_t>> faces;
-    const auto& t = *m.triangles;
-    for (size_t k = 0; k + 2 < t.size(); k += 3)
-        faces.push_back({size_t(t[k]), size_t(t[k + 1]), size_t(t[k + 2])});
+    cgalSoup(m, points, faces);
     Mesh out;
-    PMP::repair_polygon_soup(points, faces);
     PMP::polygon_soup_to_polygon_mesh(points, faces, out);
     return out;
 }

@@ -32,6 +32,16 @@ subwall_link_base* leaderOf(const Wall_prefab3D& wall)
     return static_cast<subwall_link_base*>(linkParts(wall).front()->linkRunLeader());
 }
 
+// Puts a part of the wall's 0.2 m thickness into a segment: from x along l, from y0 up to y1.
+void placePart(Wall_prefab3D& wall, WallSegment& segment, const std::shared_ptr<subwall_base>& part, float x, float l,
+               float y0, float y1)
+{
+    wall.addChild(part);
+    part->setPositionPlain({x, y0, 0});
+    part->setSize({l, y1 - y0, 0.2f});
+    segment.parts.push_back(part.get());
+}
+
 }  // namespace
 
 // A window near the wall's start and top (no coupling beam), put together by hand: its corner
@@ -42,13 +52,8 @@ TEST(LinkBarDetailsTest, CornerBarsKeepTheirLength)
     wall->size = {2.0f, 2.9f, 0.2f};
     const subwall_mainSetting& m = *wall->mainSetting;
     const float B = m.onsiteHeight_bottom_main, top = 2.9f - m.onsiteHeight_upper_main;
-    auto place = [&](WallSegment& segment, const std::shared_ptr<subwall_base>& part, float x, float l, float y0,
-                     float y1) {
-        wall->addChild(part);
-        part->setPositionPlain({x, y0, 0});
-        part->setSize({l, y1 - y0, 0.2f});
-        segment.parts.push_back(part.get());
-    };
+    auto place = [&wall](WallSegment& segment, const std::shared_ptr<subwall_base>& part, float x, float l,
+                         float y0, float y1) { placePart(*wall, segment, part, x, l, y0, y1); };
     wall->segments.push_back(std::make_unique<WallSegment>(wall.get(), 1.0f));
     place(*wall->segments.back(), makeObject<subwall_link_bottom>(), 0.1f, 1.0f, B, 0.9f);
     place(*wall->segments.back(), makeObject<subwall_link_top>(), 0.1f, 1.0f, 2.6f, top);
@@ -87,13 +92,8 @@ TEST(LinkBarDetailsTest, BarLinesStopAtTheOpeningsThatSplitABar)
     wall->size = {5.0f, 2.9f, 0.2f};
     const subwall_mainSetting& m = *wall->mainSetting;
     const float B = m.onsiteHeight_bottom_main, top = 2.9f - m.onsiteHeight_upper_main;
-    auto place = [&](WallSegment& segment, const std::shared_ptr<subwall_base>& part, float x, float l, float y0,
-                     float y1) {
-        wall->addChild(part);
-        part->setPositionPlain({x, y0, 0});
-        part->setSize({l, y1 - y0, 0.2f});
-        segment.parts.push_back(part.get());
-    };
+    auto place = [&wall](WallSegment& segment, const std::shared_ptr<subwall_base>& part, float x, float l,
+                         float y0, float y1) { placePart(*wall, segment, part, x, l, y0, y1); };
     const std::vector<Hole> holes = {{1.0f, 2.0f, 1.3f, 1.8f}, {2.0f, 3.0f, 0.9f, 2.1f}, {3.0f, 4.0f, 1.3f, 1.8f}};
     wall->segments.push_back(std::make_unique<WallSegment>(wall.get(), 1.0f));
     place(*wall->segments.back(), makeObject<subwall_endpoint>(), 0.0f, 1.0f, B, top);
