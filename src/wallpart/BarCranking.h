@@ -26,7 +26,10 @@ void collectBeamCrossingSegments(const RebarBatch* batch, const VORN::Vector3& s
                                  std::vector<CrossingSegment>& out);
 
 // Cranks a horizontal bar's line (points plus `offset`) around the crossing segments; the line
-// keeps its frame. False, with the line unchanged, when nothing crosses.
+// keeps its frame and its ends along x. The whole cranked path keeps the sum of the radii from
+// every crossing segment, bars it only comes near at its new depth or on a ramp included, and no
+// ramp is steeper than 1 in 6 (two ramps that meet join at their crest). False, with the line
+// unchanged, when nothing crosses at the bar's own depth.
 bool crankHorizontalLine(SingleLine& line, const VORN::Vector3& offset, float radius,
                          const std::vector<CrossingSegment>& segments);
 // Cranks the first crossed vertical piece of a vertical bar's line around the crossing segments.

@@ -1,9 +1,8 @@
 // Clearances between the horizontal bars of coupling beams and link runs and the vertical bars of
 // the wall bodies and edge members they cross, over a table of synthetic walls (types 0, 1 and 3,
 // windows and doors), measured with CGAL's squared distance of two segments: the cranked bars
-// keep at least the sum of the radii apart. The beam's top and waist bars of shear walls (type 0)
-// are left out: a crank that clears the bars it met at the bar's own depth can come to lie on
-// other bars at its new depth, which the crank routine does not look at again.
+// keep at least the sum of the radii apart along their whole path, and no piece of a cranked bar
+// runs across the thickness steeper than 1 in 6.
 #include <gtest/gtest.h>
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -83,8 +82,7 @@ TEST(BeamLinkClearance, CrankedBarsClearTheBodyBars)
             subwall_beam& beam = *wall->beamPart;
             beam.generateRebars();
             piecesOf(beam.bottomBars, beam.getPosition(), across, "beam bottom");
-            if (type != 0)
-                piecesOf(beam.topAndWaistBars, beam.getPosition(), across, "beam top");
+            piecesOf(beam.topAndWaistBars, beam.getPosition(), across, "beam top");
             for (const auto& s : wall->segments)
                 for (subwall_base* p : s->parts)
                     if (isLinkKind(p->kind)) {
@@ -93,6 +91,14 @@ TEST(BeamLinkClearance, CrankedBarsClearTheBodyBars)
                         piecesOf(link->horizontalBars, VORN::Vector3::ZERO, across, "link horizontal");
                         piecesOf(link->conBars, VORN::Vector3::ZERO, across, "link sill");
                     }
+            for (const LinkPiece& a : across) {
+                const double dx = std::fabs(CGAL::to_double(a.segment.target().x() - a.segment.source().x()));
+                const double dz = std::fabs(CGAL::to_double(a.segment.target().z() - a.segment.source().z()));
+                if (dx > 1e-6) {
+                    EXPECT_LE(6 * dz, dx + 1e-5)
+                        << "type " << type << " " << layout << ": " << a.name << " " << a.segment;
+                }
+            }
             for (const LinkPiece& a : across)
                 for (const LinkPiece& u : upright) {
                     const double need = double(a.radius + u.radius) - 1e-4;
