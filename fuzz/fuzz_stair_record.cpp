@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FileIds.h"
 #include "app/ObjectMakers.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -21,13 +22,6 @@ void check(bool condition)
 {
     if (!condition)
         __builtin_trap();
-}
-
-void takeFileIds(zel::BaseObject& object)
-{
-    object.runtimeId = object.fileId;
-    for (const auto& c : object.getChildren())
-        takeFileIds(*c);
 }
 
 std::string saved(const zel::Stair& stair)
@@ -57,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto again = zel::makeObject<zel::Stair>();
     zel::Loader back(first);
     check(again->load(back, zel::kArchiveVersion));
-    takeFileIds(*again);
+    takeObjectFileIds(*again);
     const std::string second = saved(*again);
     auto third = zel::makeObject<zel::Stair>();
     zel::Loader backAgain(second);
     check(third->load(backAgain, zel::kArchiveVersion));
-    takeFileIds(*third);
+    takeObjectFileIds(*third);
     check(saved(*third) == second);
 
     // Regeneration of what was read, kept small so that one input stays quick.

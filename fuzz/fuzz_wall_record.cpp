@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FileIds.h"
 #include "app/ObjectMakers.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -18,13 +19,11 @@ namespace {
 
 void takeFileIds(zel::Wall_prefab3D& wall)
 {
-    wall.runtimeId = wall.fileId;
+    takeObjectFileIds(wall);
     wall.mainSetting->runtimeId = wall.mainSetting->fileId;
     for (const auto* list : {&wall.buildIns, &wall.tubes})
         for (const auto& item : *list)
             item->runtimeId = item->fileId;
-    for (const auto& c : wall.getChildren())
-        c->runtimeId = c->fileId;
 }
 
 std::string saved(const zel::Wall_prefab3D& wall)

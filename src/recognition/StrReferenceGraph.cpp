@@ -1,8 +1,8 @@
 #include "recognition/StrReferenceGraph.h"
 
-#include <string_view>
-
 #include <cmath>
+#include <set>
+#include <string_view>
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -178,20 +178,35 @@ void StrReferenceGraph::save(ArchiveWriter& writer) const
                     item->save(writer);
         }
     };
-    // A category as the ids of its items (0 for an empty place).
-    auto writeIds = [&writer](const auto& list) {
-        writer.writeInt(static_cast<int64_t>(list.size()));
+    // A category as the ids of its items that a layer writes: the reader finds an item only by
+    // the record written for it, so an id of anything else (an item outside every layer, an
+    // empty place) would dangle and be dropped on reading.
+    auto itemsOf = [](const auto& layerMap) {
+        std::set<const void*> items;
+        for (const auto& [name, list] : layerMap)
+            for (const auto& item : list)
+                if (item)
+                    items.insert(item.get());
+        return items;
+    };
+    const std::set<const void*> writtenEntities = itemsOf(entityLayerMap), writtenTexts = itemsOf(textLayerMap);
+    auto writeIds = [&writer](const auto& list, const std::set<const void*>& written) {
+        int64_t count = 0;
         for (const auto& item : list)
-            writer.writeInt(item ? static_cast<int64_t>(item->runtimeId) : 0);
+            count += written.count(item.get()) != 0 ? 1 : 0;
+        writer.writeInt(count);
+        for (const auto& item : list)
+            if (written.count(item.get()) != 0)
+                writer.writeInt(static_cast<int64_t>(item->runtimeId));
     };
     writeLayers(entityNames, entityLayerMap);
     writeLayers(textNames, textLayerMap);
     for (int c = 0; c < kLayerCategoryCount; ++c) {
         auto it = objectLists.find(c);
-        writeIds(it == objectLists.end() ? noEntities : it->second);
+        writeIds(it == objectLists.end() ? noEntities : it->second, writtenEntities);
     }
     for (const auto& list : textCategories)
-        writeIds(list);
+        writeIds(list, writtenTexts);
     for (int kind = 0; kind < 5; ++kind)
         writeRangeList(writer, ranges[static_cast<size_t>(kind)]);
     writer.writeString(sourcePath);

@@ -355,6 +355,8 @@ bool Plate::load(Loader& l, int32_t v)
         PanelGroup g;
         if (!l.readInt(g.count) || !readFinite(l, g.width) || !readFinite(l, g.length) || !readFinite(l, g.joint))
             return false;
+        if (!(std::fabs(g.width) <= PanelGroup::kMaxSize) || !(std::fabs(g.length) <= PanelGroup::kMaxSize))
+            throw LoaderError();
         g.planned = true;
         g.updateSizeKey();
         d.panelGroups.push_back(g);

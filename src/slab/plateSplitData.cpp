@@ -14,9 +14,24 @@ namespace zel {
 using VORN::Quaternion;
 using VORN::Vector3;
 
+namespace {
+
+// A size in 5 mm steps, bounded by PanelGroup::kMaxSize so that (min x 10000 + max) x 5 stays
+// within 32 bits: at most 40000 x 50005 = 2000200000.
+int64_t sizeKeySteps(float size)
+{
+    constexpr double limit = double(PanelGroup::kMaxSize) * 200.0;
+    const double steps = double(size) * 200.0;
+    if (std::isnan(steps))
+        return 0;
+    return std::llround(std::clamp(steps, -limit, limit));
+}
+
+}  // namespace
+
 int32_t PanelGroup::makeSizeKey(float width, float length)
 {
-    const int64_t a = std::llround(double(width) * 200.0), b = std::llround(double(length) * 200.0);
+    const int64_t a = sizeKeySteps(width), b = sizeKeySteps(length);
     return int32_t((std::min(a, b) * 10000 + std::max(a, b)) * 5);
 }
 

@@ -32,7 +32,13 @@ struct PanelGroup {
     int32_t sizeKey = 0;   // see makeSizeKey
     bool planned = true;   // set on every group this code makes
 
+    // Largest size (metres, either sign) a group may have; a record holding a larger one, or a
+    // size that is not a number, is damaged.
+    static constexpr float kMaxSize = 200.0f;
+
     // (smaller x 10000 + larger) x 5 of the two sizes on the 5 mm grid (whole millimetres).
+    // Sizes beyond kMaxSize count as kMaxSize (of their sign) and a NaN as 0, so the key always
+    // fits: makeSizeKey(1e30f, 1.2f) == makeSizeKey(200.0f, 1.2f).
     static int32_t makeSizeKey(float width, float length);
     void updateSizeKey() { sizeKey = makeSizeKey(width, length); }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 #include "foundation/ArchiveWriter.h"
@@ -367,9 +368,25 @@ bool stairSetting::clampToEditorRanges()
         height = std::isnan(height) || height < 0 ? 0.0f : 10.0f;
         changed = true;
     }
-    for (StepCompList& entry : steps)
-        for (StepComp& g : entry)
+    for (StepCompList& entry : steps) {
+        int64_t total = 0;
+        for (StepComp& g : entry) {
             clampInt(g.count, 0, 100);
+            total += g.count;
+        }
+        if (total <= kMaxFlightSteps)
+            continue;
+        // Groups are stored top first: keep the lowest steps, from the last group upwards.
+        int64_t left = kMaxFlightSteps;
+        size_t k = entry.size();
+        while (k > 0 && left > 0) {
+            --k;
+            entry[k].count = int32_t(std::min<int64_t>(entry[k].count, left));
+            left -= entry[k].count;
+        }
+        entry.erase(entry.begin(), entry.begin() + std::ptrdiff_t(k));
+        changed = true;
+    }
     return changed;
 }
 

@@ -77,8 +77,13 @@ public:
     bool setBottomPlatformLengthRevise(float x);
     bool setTopPlatformLengthRevise(float x);
 
+    // Most steps one flight may hold: the flight's side profile has two to four corners a step.
+    static constexpr int32_t kMaxFlightSteps = 100;
+
     // Brings counts and sizes into the ranges the editors offer (1-4 flights, 1-3 pieces, at most
-    // 100 steps a group, height at most 10 m); true when anything changed.
+    // 100 steps a group and kMaxFlightSteps a flight, height at most 10 m); true when anything
+    // changed. A flight with more steps keeps its lowest ones: groups above them are dropped,
+    // the group where the limit falls keeps the steps that fit.
     bool clampToEditorRanges();
 
     // ---- Record ---------------------------------------------------------------------------------

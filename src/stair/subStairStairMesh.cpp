@@ -75,6 +75,44 @@ SingleLine sectionLine(const std::vector<Vector3>& points)
     return line;
 }
 
+// True when two edges of the closed line cross: each edge's ends lie strictly on both sides of
+// the other edge. Edges that only touch or run along one another do not count. Edges are taken
+// in order of their smallest x, and each is tested only against those whose x range reaches it.
+bool profileCrossesItself(const SingleLine& line)
+{
+    const auto& v = line.vertices;
+    const size_t n = v.size();
+    if (n < 4)
+        return false;
+    struct Span {
+        double x0, x1;
+        size_t first;
+    };
+    std::vector<Span> spans;
+    spans.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const auto& a = v[i];
+        const auto& b = v[(i + 1) % n];
+        spans.push_back({std::min(double(a.x), double(b.x)), std::max(double(a.x), double(b.x)), i});
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& p, const Span& q) { return p.x0 < q.x0; });
+    auto side = [&](size_t a, size_t b, size_t p) {
+        const double t = (double(v[b].x) - v[a].x) * (double(v[p].y) - v[a].y) -
+                         (double(v[b].y) - v[a].y) * (double(v[p].x) - v[a].x);
+        return (t > 0) - (t < 0);
+    };
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n && spans[j].x0 <= spans[i].x1; ++j) {
+            const size_t e = spans[i].first, f = spans[j].first;
+            const size_t e1 = (e + 1) % n, f1 = (f + 1) % n;
+            if (e1 == f || f1 == e)
+                continue;  // neighbours share a corner
+            if (side(e, e1, f) * side(e, e1, f1) < 0 && side(f, f1, e) * side(f, f1, e1) < 0)
+                return true;
+        }
+    return false;
+}
+
 double polygonArea(const std::vector<Vector3>& points)
 {
     double a = 0;
@@ -346,9 +384,7 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
     const bool finite = std::all_of(points.begin(), points.end(), [](const Vector3& p) {
         return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
     });
-    if (points.size() < 6 || !finite || !std::isfinite(width) || !(std::abs(width) > 1e-6f) ||
-        !std::isfinite(bottomEndOffset + topEndOffset + stepShift + bottomOffsetEdge + bottomOffsetShaft +
-                       topOffsetEdge + topOffsetShaft)) {
+    auto noSection = [&] {
         consolePrint("楼梯 " + escapeConsoleMarkup(name) + " 的第 " + std::to_string(flightIndex + 1) + " 跑梯段无法生成截面，梯段为空",
                      kConsoleError);
         if (storeProfile) {
@@ -356,7 +392,11 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
             concreteVolume = 0;
         }
         return mesh;
-    }
+    };
+    if (points.size() < 6 || !finite || !std::isfinite(width) || !(std::abs(width) > 1e-6f) ||
+        !std::isfinite(bottomEndOffset + topEndOffset + stepShift + bottomOffsetEdge + bottomOffsetShaft +
+                       topOffsetEdge + topOffsetShaft))
+        return noSection();
     SingleLine edge = closedLine(points);
     // 2. End offsets.
     addX(edge, {0, 1}, bottomEndOffset);
@@ -372,6 +412,11 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
     }
     addX(edge, {0, 1}, -bottomOffsetEdge);
     addX(edge, {4, 5}, topOffsetEdge);
+    // A profile that crosses itself bounds no solid (and would send the cap triangulation into
+    // its slowest splitting): the flight stays empty. The step shift below moves all steps
+    // alike and is checked for stored builds on its own.
+    if (profileCrossesItself(edge) || (skewed && profileCrossesItself(shaft)))
+        return noSection();
     if (storeProfile) {
         profile->clear();
         profile->addLine(edge);

@@ -316,6 +316,33 @@ TEST(StrReferenceGraph, LayersWithEntitiesAndTextsRoundTrip)
     }
 }
 
+TEST(StrReferenceGraph, CategoriesNameOnlyItemsTheLayersWrite)
+{
+    StrReferenceGraph source = drawingWithContent();
+    source.textCategories[2] = {source.textCategories[1].front()};
+    const std::string clean = saved(source);
+    // Category entries outside every layer, and empty places: the block holds no record for
+    // them, so it names none of them either.
+    auto stray = std::make_shared<Shape3D>();
+    stray->outline = std::make_shared<MultiLine>();
+    source.objectLists[1].insert(source.objectLists[1].begin(), stray);
+    source.objectLists[3] = {stray, nullptr};
+    source.textCategories[1].push_back(TextBatch::create());
+    source.textCategories[2].insert(source.textCategories[2].begin(), nullptr);
+    const std::string bytes = saved(source);
+    EXPECT_EQ(toHex(bytes), toHex(clean));
+
+    StrReferenceGraph copy;
+    Loader loader(bytes);
+    copy.load(loader, 516);
+    EXPECT_TRUE(loader.atEnd());
+    ASSERT_EQ(copy.objectLists[1].size(), 1u);
+    EXPECT_EQ(copy.objectLists[1].front(), copy.entityLayerMap["梁"].front());
+    EXPECT_TRUE(copy.objectLists[3].empty());
+    ASSERT_EQ(copy.textCategories[2].size(), 1u);
+    EXPECT_EQ(copy.textCategories[2].front(), copy.textLayerMap["TEXT"].front());
+}
+
 TEST(StrReferenceGraph, DisplayColoursFadeTowardsGreyAndClearEmptiesEverything)
 {
     StrReferenceGraph g = drawingWithContent();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "../stair/HandBytes.h"
 #include "foundation/ArchiveWriter.h"
@@ -27,6 +28,8 @@ struct RegionSpec {
     float q[4] = {0.0f, 0.38268343f, 0.0f, 0.92387953f};
     float halfWidths[4] = {0.1f, 0.15f, 0.05f, 0.2f};
     int32_t splitIncomplete = 1;
+    // Width and length of the first strip.
+    float stripWidth = 1.2f, stripLength = 2.4f;
 };
 
 // The object record part: before 190 the plain object record, from 190 on the mesh record.
@@ -93,7 +96,7 @@ std::string regionRecord(const RegionSpec& r)
     h.v(4);                                   // 10, 11 outline
     h.f(0).f(0).f(0).f(r.length).f(0).f(0).f(r.length).f(0).f(r.width).f(0).f(0).f(r.width);
     h.v(2);                                   // 12, 13 strips
-    h.v(3).f(1.2f).f(2.4f).f(0.01f);
+    h.v(3).f(r.stripWidth).f(r.stripLength).f(0.01f);
     h.v(1).f(2.4f).f(1.2f).f(0.0f);
     if (v > 146)                              // 14
         for (float f : r.halfWidths)
@@ -186,6 +189,34 @@ TEST(PlateRecordGolden, NonFiniteFloatsAreALoaderError)
     auto region = makeObject<Plate>();
     Loader l(regionRecord(r));
     EXPECT_THROW((void)region->load(l, 516), LoaderError);
+}
+
+TEST(PlateRecordGolden, StripSizesBeyondTheLimitAreALoaderError)
+{
+    struct Case {
+        int version;
+        float width, length;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : {Case{389, 1e30f, 2.4f}, Case{389, 1.2f, -3e9f}, Case{516, 200.5f, 2.4f},
+                          Case{516, 1.2f, std::nanf("")}, Case{516, -inf, 2.4f}}) {
+        RegionSpec r;
+        r.version = c.version;
+        r.stripWidth = c.width;
+        r.stripLength = c.length;
+        auto region = makeObject<Plate>();
+        Loader l(regionRecord(r));
+        EXPECT_THROW((void)region->load(l, c.version), LoaderError) << c.version << " " << c.width << " " << c.length;
+    }
+    // The largest size allowed still reads.
+    RegionSpec r;
+    r.stripWidth = -PanelGroup::kMaxSize;
+    r.stripLength = PanelGroup::kMaxSize;
+    auto region = makeObject<Plate>();
+    Loader l(regionRecord(r));
+    ASSERT_TRUE(region->load(l, 516));
+    ASSERT_TRUE(region->splitData);
+    EXPECT_EQ(region->splitData->panelGroups[0].sizeKey, (-40000 * 10000 + 40000) * 5);
 }
 
 TEST(PlateRecordGolden, ARecordStartingWithZeroIsARemovedRegion)

@@ -2,6 +2,9 @@
 // panels and versions, and state texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -185,6 +188,20 @@ TEST(PlateRegion, RecordRoundTripWithPanelsAndOwnSettings)
         } catch (const LoaderError&) {
         }
     }
+}
+
+TEST(PlateRegion, SizeKeysOfSizesBeyondTheLimitCountAsTheLimit)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float width, length;
+        int32_t key;
+    };
+    for (const Case& c : {Case{1e30f, 1.2f, (240 * 10000 + 40000) * 5}, Case{1.2f, inf, (240 * 10000 + 40000) * 5},
+                          Case{-3e9f, 1.2f, (-40000 * 10000 + 240) * 5}, Case{std::nanf(""), 1.2f, 240 * 5},
+                          Case{200.0f, 200.0f, (40000 * 10000 + 40000) * 5}, Case{-inf, -inf, (-40000 * 10000 - 40000) * 5},
+                          Case{1.2f, 3.0f, 12003000}})
+        EXPECT_EQ(PanelGroup::makeSizeKey(c.width, c.length), c.key) << c.width << " x " << c.length;
 }
 
 TEST(PlateRegion, RegionWithoutSplitDataIsReadAsRemoved)

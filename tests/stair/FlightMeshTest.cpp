@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "RecordingConsole.h"
+#include "foundation/LogBase.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "stair/Stair.h"
@@ -302,6 +304,32 @@ TEST(FlightMesh, AFlightThatCannotBeOutlinedIsEmpty)
     ASSERT_TRUE(f->meshData);
     EXPECT_TRUE(f->meshData->positions->empty());
     EXPECT_EQ(f->concreteVolume, 0);
+}
+
+TEST(FlightMesh, AFlightWhoseProfileCrossesItselfIsEmpty)
+{
+    // Step tables of flight 0 (top group first) whose steps cross the soffit or one another.
+    std::vector<StepComp> zigzag;
+    for (int k = 0; k < 12; ++k)
+        zigzag.push_back(k % 2 == 0 ? StepComp{-0.35f, -0.1f, 1} : StepComp{0.3f, 0.15f, 1});
+    const std::vector<std::vector<StepComp>> tables = {
+        {{0.26f, 0.15f, 6}, {0.26f, -0.7f, 1}, {0.26f, 0.15f, 6}},
+        zigzag,
+    };
+    for (size_t c = 0; c < tables.size(); ++c) {
+        auto stair = flightMeshStair();
+        stair->setting.steps.back() = tables[c];
+        subStairStair* f = stair->collectFlights(true)[0];
+        ASSERT_EQ(f->flightIndex, 0);
+        ASSERT_FALSE(stair->setting.buildFlightProfile(0, false, f->ownSetting.get()).empty()) << c;
+        testsupport::RecordingConsole console;
+        f->markRenderDataDirty();
+        f->regenerate();
+        ASSERT_TRUE(f->meshData) << c;
+        EXPECT_TRUE(f->meshData->positions->empty()) << c;
+        EXPECT_EQ(f->concreteVolume, 0) << c;
+        EXPECT_GE(console.count(kConsoleError), 1) << c;
+    }
 }
 
 TEST(FlightMesh, GroovesAndRailingHoles)

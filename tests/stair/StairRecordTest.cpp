@@ -7,9 +7,11 @@
 #include "FlightSettingBytes.h"
 #include "HandBytes.h"
 #include "LegacyBlockBytes.h"
+#include "RecordingConsole.h"
 #include "StairBytes.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "foundation/LogBase.h"
 #include "stair/Stair.h"
 #include "stair/subStairSetting.h"
 #include "stair/subStairStair.h"
@@ -416,4 +418,45 @@ TEST(StairRecord, OutOfRangeCountsAreClamped)
     auto other = makeObject<Stair>();
     Loader l2(big.bytes);
     EXPECT_THROW(other->load(l2, 516), LoaderError);
+}
+
+TEST(StairRecord, FlightsBeyondTheStepLimitKeepTheirLowestSteps)
+{
+    // Groups are stored top first: the bottom group is the last one.
+    struct Case {
+        std::vector<StepComp> stored, kept;
+    };
+    std::vector<StepComp> ones, lastOnes;
+    for (int k = 0; k < 150; ++k)
+        ones.push_back({0.26f + 0.001f * float(k), 0.15f, 1});
+    lastOnes.assign(ones.end() - stairSetting::kMaxFlightSteps, ones.end());
+    const std::vector<Case> cases = {
+        {{{0.26f, 0.15f, 100}, {0.3f, 0.16f, 100}, {0.28f, 0.17f, 30}}, {{0.3f, 0.16f, 70}, {0.28f, 0.17f, 30}}},
+        {ones, lastOnes},
+        {{{0.26f, 0.15f, 60}, {0.3f, 0.16f, 40}}, {{0.26f, 0.15f, 60}, {0.3f, 0.16f, 40}}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        HandBytes h;
+        test::baseRecord(h, 516, "Stair");
+        HandBytes s;
+        s.b(false).f(0).f(0.05f).f(3.0f).f(5.4f).f(3.0f).i(1).i(1).f(0.1f).f(0.015f);
+        s.i(1).i(int32_t(cases[c].stored.size()));
+        for (const StepComp& g : cases[c].stored)
+            s.f(g.width).f(g.height).i(g.count);
+        s.f(0.4f).f(0.4f).f(0).f(0).f(0).i(2).f(0.02f).f(0.03f).f(0.01f).f(0.02f).i(2).i(1).f(0.02f).f(0);
+        append(h, s);
+        h.i(0).i(0).i(0).i(0);
+        testsupport::RecordingConsole console;
+        auto stair = makeObject<Stair>();
+        Loader l(h.bytes);
+        ASSERT_TRUE(stair->load(l, 516)) << c;
+        ASSERT_EQ(stair->setting.steps.size(), 1u);
+        const StepCompList& kept = stair->setting.steps[0];
+        ASSERT_EQ(kept.size(), cases[c].kept.size()) << c;
+        for (size_t k = 0; k < kept.size(); ++k) {
+            EXPECT_EQ(kept[k].count, cases[c].kept[k].count) << c << " group " << k;
+            EXPECT_FLOAT_EQ(kept[k].width, cases[c].kept[k].width) << c << " group " << k;
+        }
+        EXPECT_EQ(console.count(kConsoleNotice), c < 2 ? 1 : 0) << c;
+    }
 }
