@@ -2,7 +2,10 @@
 // and as .xls, read by the second form's rebar reader (load included) against a decode-only pass
 // over the same book (load, then every stored cell and picture read once): target at most 2x.
 // And a book whose one cell lies at XFD1048576 against a one-cell book: the readers visit stored
-// cells only, so both take the same time.
+// cells only, so both take the same time. And a .xls book of 1,000 pictures in its last row whose
+// default row height shows as 0 pixels, so that every picture reaches past the last row of the
+// sheet, against the same book with 15-point rows: picture anchors are counted over runs of
+// default-sized rows, so both take about the same time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -202,6 +205,71 @@ void readOneCellBook(benchmark::State& state, bool far)
     }
 }
 
+// 1,000 small pictures in the last .xls row; with zeroHeight the book's DEFAULTROWHEIGHT record
+// says 1/20 point, which shows as 0 pixels.
+std::string picturesInLastRowBook(bool zeroHeight)
+{
+    const std::string path = tempPath("-last-row.xls");
+    xl::Book* book = xl::xlCreateBookA();
+    xl::Sheet* s = book->addSheet("Sheet1");
+    s->writeStr(0, 0, "构件编号");
+    const std::string sketch = png(8, 3);
+    const int id = book->addPicture2(sketch.data(), unsigned(sketch.size()));
+    for (int i = 0; i < 1000; ++i)
+        s->setPicture2(65535, i % 200, id, 8, 12, 0, 0);
+    const bool saved = book->save(path);
+    book->release();
+    std::string bytes = saved ? fileBytes(path) : std::string();
+    std::filesystem::remove(path);
+    if (!zeroHeight || bytes.empty())
+        return bytes;
+    // The record: id 0x0225, length 4, flags 0, height 300 twips.
+    const std::string record("\x25\x02\x04\x00\x00\x00\x2C\x01", 8);
+    const size_t at = bytes.find(record);
+    if (at == std::string::npos || bytes.find(record, at + 1) != std::string::npos)
+        return {};
+    bytes[at + 6] = 1;
+    bytes[at + 7] = 0;
+    return bytes;
+}
+
+void importPicturesInLastRow(benchmark::State& state, bool zeroHeight)
+{
+    const std::string bytes = picturesInLastRowBook(zeroHeight);
+    if (bytes.empty()) {
+        state.SkipWithError("book not written");
+        return;
+    }
+    for (auto _ : state) {
+        xl::Book* book = xl::xlCreateXMLBookA();
+        if (!book->loadRaw(bytes.data(), bytes.size()) || !book->getSheet(0) ||
+            book->getSheet(0)->pictureSize() != 1000) {
+            state.SkipWithError("book not read");
+            book->release();
+            break;
+        }
+        const xl::Sheet& sheet = *book->getSheet(0);
+        zel::ParmTabSearchProssor processor;
+        zel::ComponentImportTable table;
+        benchmark::DoNotOptimize(zel::firstFormSheetKind(sheet) + zel::secondFormSheetKind(sheet));
+        processor.importComponentSheet(*book, sheet, 0);
+        processor.importRebarSheet(*book, sheet, 0);
+        processor.importEmbeddedPartSheet(*book, sheet, 0);
+        zel::readBaseInfoSheet(sheet, table);
+        zel::readEmbeddedPartSheet(sheet, table);
+        zel::readRebarSheet(table, processor, *book, sheet, 0);
+        zel::readCombinedSheet(sheet, *book, processor, 0);
+        int bottom = 0;
+        for (int p = 0; p < sheet.pictureSize(); ++p)
+            sheet.getPicture(p, nullptr, nullptr, &bottom, nullptr, nullptr, nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(bottom);
+        book->release();
+    }
+}
+
+void BM_PicturesInLastRow15PointRows(benchmark::State& state) { importPicturesInLastRow(state, false); }
+void BM_PicturesInLastRowZeroPixelRows(benchmark::State& state) { importPicturesInLastRow(state, true); }
+
 void BM_OneCellAtA1(benchmark::State& state) { readOneCellBook(state, false); }
 void BM_OneCellAtXFD1048576(benchmark::State& state) { readOneCellBook(state, true); }
 
@@ -213,6 +281,8 @@ BENCHMARK(BM_ImportRebarBookXls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeOnlyRebarBookXls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneCellAtA1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneCellAtXFD1048576)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PicturesInLastRow15PointRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PicturesInLastRowZeroPixelRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

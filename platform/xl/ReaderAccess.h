@@ -1,6 +1,7 @@
 // What the file readers may do to a sheet beyond the public operations (private to xl).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "xl/Sheet.h"
@@ -22,9 +23,15 @@ struct ReaderAccess {
     // outside is dropped, each with a note in the book's warnings: libxlsxwriter writes every
     // cell a merge covers, so a merge over the whole sheet would never finish saving.
     static void setMergesWithinUsedRange(Book& book, Sheet& sheet, const std::vector<MergeRange>& merges);
+    // Pixels of the rows (or columns) first to end - 1 as the sheet's sizes stand.
+    static std::int64_t spanPx(const Sheet& sheet, bool rows, int first, int end) {
+        return sheet.spanPx(rows, first, end);
+    }
     // Heights of rows the file gives none (.xls books say so per sheet).
     static void setDefaultRowHeight(Sheet& sheet, double points) {
-        if (points > 0 && points <= 409) sheet.defaultRowHeight_ = points;
+        if (!(points > 0 && points <= 409)) return;
+        sheet.defaultRowHeight_ = points;
+        sheet.sizesChanged();
     }
 };
 

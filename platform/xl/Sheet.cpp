@@ -211,6 +211,7 @@ bool Sheet::setCol(int colFirst, int colLast, double width, Format* format, bool
         it = cols_.erase(it);
     }
     cols_[colFirst] = ColRange{colLast, width, format, hidden};
+    sizesChanged();
     return true;
 }
 
@@ -233,6 +234,7 @@ int Sheet::colWidthPx(int col) const {
 bool Sheet::setRow(int row, double height, Format* format, bool hidden) {
     if (row < 0 || row >= kMaxRows || !(height >= 0) || height > 409) return false;
     rows_[row] = RowInfo{height, format, hidden};
+    sizesChanged();
     return true;
 }
 
@@ -312,20 +314,152 @@ bool Sheet::setPicture2(int row, int col, int pictureId, int width, int height, 
     return true;
 }
 
+// ---- picture anchors ----
+
+void Sheet::PixelTrack::reset(int count, int defaultPx) {
+    count_ = count;
+    defaultPx_ = defaultPx;
+    ranges_.clear();
+    empty_.clear();
+}
+
+void Sheet::PixelTrack::add(int first, int last, int px) {
+    ranges_.push_back(Range{first, last, px, 0});
+}
+
+void Sheet::PixelTrack::finish() {
+    std::int64_t at = 0;
+    int next = 0;  // the first index after the ranges so far
+    auto emptyRun = [&](int first, int last) {
+        if (first > last) return;
+        if (!empty_.empty() && empty_.back().last + 1 == first) empty_.back().last = last;
+        else empty_.push_back(Span{first, last});
+    };
+    for (Range& r : ranges_) {
+        at += static_cast<std::int64_t>(r.first - next) * defaultPx_;
+        if (defaultPx_ == 0) emptyRun(next, r.first - 1);
+        r.start = at;
+        at += static_cast<std::int64_t>(r.last - r.first + 1) * r.px;
+        if (r.px == 0) emptyRun(r.first, r.last);
+        next = r.last + 1;
+    }
+    if (defaultPx_ == 0) emptyRun(next, count_ - 1);
+}
+
+std::int64_t Sheet::PixelTrack::position(int index) const {
+    auto it = std::upper_bound(ranges_.begin(), ranges_.end(), index,
+                               [](int i, const Range& r) { return i < r.first; });
+    if (it == ranges_.begin()) return static_cast<std::int64_t>(index) * defaultPx_;
+    const Range& r = *std::prev(it);
+    if (index <= r.last) return r.start + static_cast<std::int64_t>(index - r.first) * r.px;
+    return r.start + static_cast<std::int64_t>(r.last - r.first + 1) * r.px +
+           static_cast<std::int64_t>(index - r.last - 1) * defaultPx_;
+}
+
+int Sheet::PixelTrack::indexAt(std::int64_t p) const {
+    // Positions never fall with the index: search for the first index whose end passes p.
+    int low = 0, high = count_ - 1;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (position(mid + 1) > p) high = mid;
+        else low = mid + 1;
+    }
+    return low;
+}
+
+int Sheet::PixelTrack::firstEmptyFrom(int index) const {
+    auto it = std::lower_bound(empty_.begin(), empty_.end(), index,
+                               [](const Span& s, int i) { return s.last < i; });
+    return it == empty_.end() ? count_ : std::max(it->first, index);
+}
+
+void Sheet::sizesChanged() {
+    std::lock_guard lock(anchorMutex_);
+    tracksBuilt_ = false;
+    pictureEnds_.clear();
+}
+
+void Sheet::buildTracksLocked() const {
+    if (tracksBuilt_) return;
+    rowTrack_.reset(kMaxRows, static_cast<int>(4.0 / 3.0 * defaultRowHeight_));
+    for (const auto& [row, info] : rows_) rowTrack_.add(row, row, rowHeightPx(row));
+    rowTrack_.finish();
+    colTrack_.reset(kMaxCols, widthToPixels(kDefaultColWidth));
+    for (const auto& [first, range] : cols_) colTrack_.add(first, range.last, colWidthPx(first));
+    colTrack_.finish();
+    tracksBuilt_ = true;
+}
+
+namespace {
+// Where a picture's edge lies along one track, as Excel and libxlsxwriter find it cell by cell:
+// the offset steps over whole cells from start, stopping at a 0-pixel cell or the last one; the
+// size then steps on from there over every cell it passes. Positions are capped to the sheet's
+// extent, so what is left over in the last cell stays within it.
+void trackEnd(const auto& track, int start, int offset, int size, int* endIndex, int* endOffset) {
+    const std::int64_t extent = track.position(track.count());
+    const std::int64_t from = std::min(track.position(start) + offset, extent);
+    const int last = track.count() - 1;
+    const int first = std::min({std::max(start, track.indexAt(from)), track.firstEmptyFrom(start), last});
+    const std::int64_t to = std::min(from + size, extent);
+    const int end = std::min(std::max(first, track.indexAt(to)), last);
+    *endIndex = end;
+    *endOffset = static_cast<int>(to - track.position(end));
+}
+}  // namespace
+
+Sheet::PictureEnd Sheet::anchorEndLocked(int row, int col, int offsetX, int offsetY, int width, int height) const {
+    buildTracksLocked();
+    PictureEnd e;
+    trackEnd(colTrack_, col, offsetX, width, &e.col, &e.offsetX);
+    trackEnd(rowTrack_, row, offsetY, height, &e.row, &e.offsetY);
+    return e;
+}
+
 void Sheet::anchorEnd(int row, int col, int offsetX, int offsetY, int width, int height, int* rowEnd, int* colEnd,
                       int* offsetXEnd, int* offsetYEnd) const {
-    // Walk the cells the picture covers, as Excel and libxlsxwriter do.
-    int x = offsetX, y = offsetY;
-    while (col < kMaxCols - 1 && x >= colWidthPx(col) && colWidthPx(col) > 0) x -= colWidthPx(col++);
-    while (row < kMaxRows - 1 && y >= rowHeightPx(row) && rowHeightPx(row) > 0) y -= rowHeightPx(row++);
-    int w = width + x, h = height + y;
-    int c = col, r = row;
-    while (c < kMaxCols - 1 && w >= colWidthPx(c)) w -= colWidthPx(c++);
-    while (r < kMaxRows - 1 && h >= rowHeightPx(r)) h -= rowHeightPx(r++);
-    if (rowEnd) *rowEnd = r;
-    if (colEnd) *colEnd = c;
-    if (offsetXEnd) *offsetXEnd = w;
-    if (offsetYEnd) *offsetYEnd = h;
+    PictureEnd e;
+    {
+        std::lock_guard lock(anchorMutex_);
+        e = anchorEndLocked(row, col, offsetX, offsetY, width, height);
+    }
+    if (rowEnd) *rowEnd = e.row;
+    if (colEnd) *colEnd = e.col;
+    if (offsetXEnd) *offsetXEnd = e.offsetX;
+    if (offsetYEnd) *offsetYEnd = e.offsetY;
+}
+
+std::int64_t Sheet::spanPx(bool rows, int first, int end) const {
+    std::lock_guard lock(anchorMutex_);
+    buildTracksLocked();
+    const PixelTrack& track = rows ? rowTrack_ : colTrack_;
+    first = std::clamp(first, 0, track.count());
+    end = std::clamp(end, first, track.count());
+    return track.position(end) - track.position(first);
+}
+
+Sheet::PictureEnd Sheet::pictureEnd(std::size_t index) const {
+    std::lock_guard lock(anchorMutex_);
+    while (pictureEnds_.size() <= index) {
+        const PlacedPicture& p = pictures_[pictureEnds_.size()];
+        pictureEnds_.push_back(anchorEndLocked(p.row, p.col, p.offsetX, p.offsetY, p.width, p.height));
+    }
+    return pictureEnds_[index];
+}
+
+void Sheet::pictureAnchor(const PlacedPicture& picture, int* rowEnd, int* colEnd, int* offsetXEnd,
+                          int* offsetYEnd) const {
+    const bool placed =
+        !pictures_.empty() && &picture >= pictures_.data() && &picture < pictures_.data() + pictures_.size();
+    if (!placed) {
+        anchorEnd(picture.row, picture.col, picture.offsetX, picture.offsetY, picture.width, picture.height, rowEnd,
+                  colEnd, offsetXEnd, offsetYEnd);
+        return;
+    }
+    const PictureEnd e = pictureEnd(static_cast<std::size_t>(&picture - pictures_.data()));
+    if (rowEnd) *rowEnd = e.row;
+    if (colEnd) *colEnd = e.col;
+    if (offsetXEnd) *offsetXEnd = e.offsetX;
+    if (offsetYEnd) *offsetYEnd = e.offsetY;
 }
 
 int Sheet::getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width, int* height,
@@ -338,8 +472,11 @@ int Sheet::getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int*
     if (height) *height = p.height;
     if (offsetX) *offsetX = p.offsetX;
     if (offsetY) *offsetY = p.offsetY;
-    if (rowBottom || colRight) anchorEnd(p.row, p.col, p.offsetX, p.offsetY, p.width, p.height, rowBottom, colRight,
-                                         nullptr, nullptr);
+    if (rowBottom || colRight) {
+        const PictureEnd e = pictureEnd(static_cast<std::size_t>(index));
+        if (rowBottom) *rowBottom = e.row;
+        if (colRight) *colRight = e.col;
+    }
     return p.pictureId;
 }
 

@@ -5,7 +5,9 @@
 
 #include "xl/Enums.h"
 
+#include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,12 +143,55 @@ private:
     friend class Book;
     friend struct ReaderAccess;
     Sheet(Book* book, std::string_view name) : book_(book), name_(name) {}
+
+    // Pixel positions along the rows or the columns of the sheet: the explicitly sized ranges,
+    // in order, over the default size, with the position where each range starts. Runs of
+    // default-sized rows or columns are counted, never walked.
+    class PixelTrack {
+    public:
+        void reset(int count, int defaultPx);
+        // Ranges are added in ascending order and do not overlap.
+        void add(int first, int last, int px);
+        void finish();
+        int count() const { return count_; }
+        // The pixel position where index starts; position(count()) is the whole extent.
+        std::int64_t position(int index) const;
+        // The first index whose end lies past pixel position p; the last index when none does.
+        int indexAt(std::int64_t p) const;
+        // The first index from index on that is 0 pixels wide; count() when there is none.
+        int firstEmptyFrom(int index) const;
+
+    private:
+        struct Range {
+            int first = 0, last = 0, px = 0;
+            std::int64_t start = 0;  // pixel position of first
+        };
+        struct Span {
+            int first = 0, last = 0;
+        };
+        int count_ = 0;
+        int defaultPx_ = 0;
+        std::vector<Range> ranges_;
+        std::vector<Span> empty_;  // the 0-pixel indexes, ascending
+    };
+    struct PictureEnd {
+        int row = 0, col = 0, offsetX = 0, offsetY = 0;
+    };
     Cell* cellAt(int row, int col, bool create);
     const Cell* findCell(int row, int col) const;
     void eraseCell(int row, int col);
     // Bottom-right anchor of a picture of the given pixel size placed at (row, col) + offsets.
     void anchorEnd(int row, int col, int offsetX, int offsetY, int width, int height, int* rowEnd,
                    int* colEnd, int* offsetXEnd, int* offsetYEnd) const;
+    // The bottom-right anchor of the index-th placed picture, computed once while the sizes stay.
+    PictureEnd pictureEnd(std::size_t index) const;
+    // The row and column tracks (anchorMutex_ held), built again after a size changed.
+    void buildTracksLocked() const;
+    PictureEnd anchorEndLocked(int row, int col, int offsetX, int offsetY, int width, int height) const;
+    // Pixels of the rows (or columns) first to end - 1, counted without walking them.
+    std::int64_t spanPx(bool rows, int first, int end) const;
+    // Sizes changed: tracks and picture anchors are computed afresh when next asked for.
+    void sizesChanged();
 
     Book* book_;
     std::string name_;
@@ -156,14 +201,16 @@ private:
     std::vector<MergeRange> merges_;
     std::vector<PlacedPicture> pictures_;
     double defaultRowHeight_ = kDefaultRowHeight;
+    // Anchor arithmetic, filled on demand by const readers (hence the lock).
+    mutable std::mutex anchorMutex_;
+    mutable bool tracksBuilt_ = false;
+    mutable PixelTrack rowTrack_, colTrack_;
+    mutable std::vector<PictureEnd> pictureEnds_;  // of the first pictures, in order
 
 public:
     // Anchor arithmetic shared by the .xls writer and the readers.
     void pictureAnchor(const PlacedPicture& picture, int* rowEnd, int* colEnd, int* offsetXEnd,
-                       int* offsetYEnd) const {
-        anchorEnd(picture.row, picture.col, picture.offsetX, picture.offsetY, picture.width, picture.height,
-                  rowEnd, colEnd, offsetXEnd, offsetYEnd);
-    }
+                       int* offsetYEnd) const;
 };
 
 }  // namespace xl

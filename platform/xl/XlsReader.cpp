@@ -273,10 +273,10 @@ void placePictures(Sheet& sheet, std::string_view drawing, const std::vector<int
         if (a.colR < a.colL || a.rwB < a.rwT || a.colR >= 256 || a.rwB >= 65536) continue;
         auto dx = [&](int col, int v) { return static_cast<int>(std::lround(std::min(v, 1024) * sheet.colWidthPx(col) / 1024.0)); };
         auto dy = [&](int row, int v) { return static_cast<int>(std::lround(std::min(v, 256) * sheet.rowHeightPx(row) / 256.0)); };
-        int width = -dx(a.colL, a.dxL) + dx(a.colR, a.dxR);
-        for (int c = a.colL; c < a.colR; ++c) width += sheet.colWidthPx(c);
-        int height = -dy(a.rwT, a.dyT) + dy(a.rwB, a.dyB);
-        for (int r = a.rwT; r < a.rwB; ++r) height += sheet.rowHeightPx(r);
+        const int width = -dx(a.colL, a.dxL) + dx(a.colR, a.dxR) +
+                          static_cast<int>(ReaderAccess::spanPx(sheet, false, a.colL, a.colR));
+        const int height = -dy(a.rwT, a.dyT) + dy(a.rwB, a.dyB) +
+                           static_cast<int>(ReaderAccess::spanPx(sheet, true, a.rwT, a.rwB));
         Position pos = a.flags == 0 ? POSITION_MOVE_AND_SIZE : a.flags == 3 ? POSITION_ABSOLUTE : POSITION_ONLY_MOVE;
         sheet.setPicture2(a.rwT, a.colL, store[static_cast<std::size_t>(a.pib - 1)], std::max(0, width),
                           std::max(0, height), dx(a.colL, a.dxL), dy(a.rwT, a.dyT), pos);

@@ -11,6 +11,7 @@
 #include "dxfrw/DRW_Entities.h"
 #include "dxfrw/DRW_Objects.h"
 #include "foundation/DrawingLayerTable.h"
+#include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
 #include "render/LoadableIDObject.h"
@@ -316,6 +317,18 @@ bool DXF_IO::store(DRW_Entity* entity)
     return true;
 }
 
+bool DXF_IO::insertsOpenBlock(std::string_view name)
+{
+    if (threadTop.epoch == epoch_.load(std::memory_order_relaxed) && !threadTop.top)
+        return false;  // model space: no block of this thread is open
+    std::lock_guard lock(mutex);
+    auto it = blockStacks.find(threadToken());
+    if (it == blockStacks.end())
+        return false;
+    return std::any_of(it->second.begin(), it->second.end(),
+                       [name](const dx_ifaceBlock* b) { return b->name == name; });
+}
+
 dx_ifaceBlock* DXF_IO::findBlock(std::string_view name)
 {
     if (!data)
@@ -558,6 +571,12 @@ DRW_Insert* DXF_IO::addInsert(const VORN::Vector3& position, std::string_view la
 {
     if (!data)
         return nullptr;
+    if (insertsOpenBlock(blockName)) {
+        // A block inside itself has no end: CAD programs refuse such a file or crash on it.
+        consolePrint("块“" + escapeConsoleMarkup(blockName) + "”不能插入到自身或包含它的块中，已忽略该插入",
+                     kConsoleError, kConsoleBlack);
+        return nullptr;
+    }
     auto* insert = new DRW_Insert;
     insert->basePoint = toCoord(position);
     insert->layer = layer;

@@ -185,7 +185,8 @@ public:
     // Appends a type-7 loop holding the boundary entity (owned by its block) to the hatch.
     static void addHatchBoundary(DRW_Hatch* hatch, DRW_Entity* boundary);
     // An INSERT of the named block, x and y scaled by scale; rotation in radians. The normal is the
-    // extrusion of a rotated insert only.
+    // extrusion of a rotated insert only. An insert of a block open on the calling thread (the one
+    // being defined or one enclosing it) is refused with a console error: null.
     virtual DRW_Insert* addInsert(const VORN::Vector3& position, std::string_view layer, std::string_view blockName,
                                   float scale, float rotation, const VORN::Vector3& normal);
     // A dimension in style "JZ_25": kind 0 or 1 rotated linear (angle in degrees, the text at a
@@ -355,6 +356,8 @@ private:
     std::pair<DRW_Insert*, dx_ifaceBlock*> openBlock(std::string_view name, const DRW_Coord& position,
                                                      std::string_view layer, bool insertIt);
     void endScopedBlock(dx_ifaceBlock* block);
+    // Whether a block of that name is open on the calling thread.
+    bool insertsOpenBlock(std::string_view name);
     // addEntity, telling whether the entity was kept (false: it was deleted).
     bool store(DRW_Entity* entity);
     DRW_Line* lineRecord(const DRW_Coord& start, const DRW_Coord& end, std::string_view layer,

@@ -24,6 +24,7 @@
 #include <boost/asio/write.hpp>
 
 #include "foundation/EngineNames.h"
+#include "foundation/LogBase.h"
 #include "foundation/Settings.h"
 
 namespace zel {
@@ -619,6 +620,13 @@ ReadResult session::readMessageBy(int64_t deadline)
     lastMessageId_ = fragments->front().id();
     const uint32_t number = lastMessageId_ & kMessageNumberMask;
     if (number == kFileRequestMessage && replyStatus(lastMessageId_) == 1) {
+        if (!fileAwaited_) {
+            // A file nobody asked for (in place of the greeting or of a reply) is never stored:
+            // the server could otherwise fill the receive folder or replace an earlier download.
+            consolePrint("服务器发来了未请求的文件，已丢弃并断开连接", kConsoleError, kConsoleBlack);
+            close();
+            return result;
+        }
         // A file chunk (0xC010) is not enciphered: its body is the joined payloads.
         bool complete = false;
         if (!storeChunk(joinPayloads(*fragments), complete))
@@ -753,6 +761,12 @@ Reply session::requestFile(const std::string& body, const std::string& localPath
         transfer_ = std::make_unique<TransferFile>();
     transfer_->wantedPaths.push_back(localPath);
     sendMessage((kFileRequestMessage), body);
+    // Chunks are taken only during this wait (a throwing progress callable ends it too).
+    struct Awaiting {
+        bool& flag;
+        explicit Awaiting(bool& f) : flag(f) { flag = true; }
+        ~Awaiting() { flag = false; }
+    } awaiting(fileAwaited_);
     return receiveFile(progress);
 }
 

@@ -193,6 +193,8 @@ public:
     bool sendMessage(uint32_t id, const std::string& body);
     ReadResult readMessage();
     Reply receiveReply();
+    // The only wait that takes file chunks: a chunk at any other time (the greeting, a reply) is
+    // dropped with a console error and closes the session.
     Reply requestFile(const std::string& body, const std::string& localPath,
                       const std::function<void(float)>& progress = {});
     Reply receiveFile(const std::function<void(float)>& progress = {});
@@ -247,6 +249,7 @@ private:
     std::string passPhrase_;
     int64_t lastActivity_ = 0;
     bool readFailed_ = false;
+    bool fileAwaited_ = false;  // requestFile waits for the chunks of its file
 };
 
 // The only way a session is made: on the network context, held by a shared pointer.

@@ -5,9 +5,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "RecordingConsole.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
 #include "dxfrw/DRW_Entities.h"
+#include "foundation/LogBase.h"
 
 namespace zel {
 namespace {
@@ -40,6 +42,52 @@ TEST(BlockStacks, NestedInsertsLandInTheEnclosingBlock)
     // Ended blocks stay in the list, found by their exact name only.
     EXPECT_NE(doc.findBlock("inner"), nullptr);
     EXPECT_EQ(doc.findBlock("INNER"), nullptr);
+}
+
+// An insert of the block being defined, or of a block enclosing it, would nest the block inside
+// itself for ever: it is refused with a console error. Other blocks, and a block once ended, may
+// be inserted anywhere.
+TEST(BlockStacks, ABlockIsNeverInsertedIntoItself)
+{
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("x.dxf", false));
+    testsupport::RecordingConsole console;
+    auto outer = doc.beginBlock("outer", Vector3(), "0", false);
+    auto middle = doc.beginBlock("middle", Vector3(), "0", true);
+    auto inner = doc.beginBlock("inner", Vector3(), "0", false);
+    struct Case {
+        const char* block;
+        bool refused;
+    };
+    const Case cases[] = {{"inner", true}, {"middle", true}, {"outer", true}, {"tag_point", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        const size_t before = inner.block()->entities.size();
+        const int errorsBefore = console.count(kConsoleError);
+        DRW_Insert* insert = doc.addInsert(Vector3(1, 2, 0), "0", c.block, 1.0f, 0.0f, Vector3(0, 0, 1));
+        EXPECT_EQ(insert == nullptr, c.refused);
+        EXPECT_EQ(inner.block()->entities.size(), before + (c.refused ? 0u : 1u));
+        EXPECT_EQ(console.count(kConsoleError), errorsBefore + (c.refused ? 1 : 0));
+        if (c.refused) {
+            ASSERT_FALSE(console.lines.empty());
+            EXPECT_NE(console.lines.back().text.find(c.block), std::string::npos);
+        }
+    }
+    inner.end();
+    // The ended block goes into the block that held it, and the enclosing blocks into model space.
+    EXPECT_NE(doc.addInsert(Vector3(), "0", "inner", 1.0f, 0.0f, Vector3(0, 0, 1)), nullptr);
+    middle.end();
+    outer.end();
+    EXPECT_NE(doc.addInsert(Vector3(), "0", "outer", 1.0f, 0.0f, Vector3(0, 0, 1)), nullptr);
+    EXPECT_EQ(console.count(kConsoleError), 3);
+    // No block of the document holds an insert of itself.
+    for (const dx_ifaceBlock* block : doc.data->blocks) {
+        for (const DRW_Entity* e : block->entities) {
+            if (e->eType == DRW::INSERT) {
+                EXPECT_NE(static_cast<const DRW_Insert*>(e)->name, block->name);
+            }
+        }
+    }
 }
 
 TEST(BlockStacks, ExplicitEndBeforeTheScopeEndsClosesOnce)

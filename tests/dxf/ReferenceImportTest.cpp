@@ -340,10 +340,16 @@ TEST(ReferenceImportFailures, SelfInsertingBlocksAndHugeFanOutsEndWithAnError)
         DXF_IO w;
         ASSERT_TRUE(w.newDocument(self, false));
         {
+            // addInsert refuses to put a block inside itself; other programs' files may do it.
             auto b = w.beginBlock("LOOP", Vector3(0, 0, 0), "0", false);
             w.addLine(Vector3(0, 0, 0), Vector3(10, 0, 0), "0", "BYLAYER", 256);
-            w.addInsert(Vector3(5, 5, 0), "0", "LOOP", 1, 0, Vector3(0, 0, 1));
-            w.addInsert(Vector3(-5, 5, 0), "0", "LOOP", 1, 0, Vector3(0, 0, 1));
+            for (const double x : {5.0, -5.0}) {
+                auto* insert = new DRW_Insert;
+                insert->name = "LOOP";
+                insert->layer = "0";
+                insert->basePoint = DRW_Coord(x, 5, 0);
+                w.addEntity(insert);
+            }
         }
         w.addInsert(Vector3(0, 0, 0), "0", "LOOP", 1, 0, Vector3(0, 0, 1));
         ASSERT_TRUE(w.save());

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "RecordingConsole.h"
 #include "StubProcess.h"
 #include "TestSupport.h"
 #include "foundation/ArchiveWriter.h"
@@ -394,6 +395,49 @@ TEST_F(SessionFileTest, PartFilesNeverFollowLinks)
     ASSERT_TRUE(s->connect("127.0.0.1", server->port()));
     EXPECT_EQ(s->requestFile(fileRequest("f.bin"), target.string()).id, 0u);
     EXPECT_EQ(testsupport::readFileBytes(victim), "keep me");
+}
+
+// A file chunk is taken only while requestFile waits for it. One that comes in place of the
+// greeting or of a reply is dropped with a console error and ends the exchange: an earlier
+// download of the same name stays as it was.
+TEST_F(SessionFileTest, AFileNobodyAskedForIsDroppedAndEndsTheExchange)
+{
+    const fs::path source = makeSource("updater.exe", 3000);
+    const fs::path earlier = dir.path() / "kvta" / "tempFiles" / "updater.exe";
+    {
+        auto server = stub(serving());
+        auto s = makeSession(context);
+        ASSERT_TRUE(s->connect("127.0.0.1", server->port()));
+        ASSERT_EQ(s->requestFile(fileRequest("updater.exe"), "").body, earlier.string());
+        s->close();
+    }
+    ASSERT_TRUE(sameFile(source, earlier));
+    struct Case {
+        const char* what;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"in place of the greeting", "unasked-file-greeting"},
+        {"in place of the reply to message 38", "unasked-file-reply"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::RecordingConsole console;
+        auto server = stub({"--fault", c.fault});
+        auto s = makeSession(context);
+        const bool connected = s->connect("127.0.0.1", server->port());
+        Reply r;
+        if (connected && s->sendMessage(38, requestBody()))
+            r = s->receiveReply();
+        EXPECT_EQ(r.id, 0u);
+        EXPECT_TRUE(r.body.empty());
+        EXPECT_FALSE(s->isOpen());
+        EXPECT_EQ(s->transfer(), nullptr);
+        EXPECT_EQ(console.count(kConsoleError), 1);
+        s->close();
+        EXPECT_TRUE(sameFile(source, earlier));
+        EXPECT_FALSE(fs::exists(earlier.string() + ".pie"));
+    }
 }
 
 TEST_F(SessionFileTest, NoSecretReachesTheOutput)

@@ -209,7 +209,10 @@ def serve(conn, args, default_pass, new_pass, note):
         # Say nothing; wait (bounded) until the client goes away.
         conn.recv(1)
         return
-    if not args.no_greeting:
+    if fault == "unasked-file-greeting":
+        # A whole file in one chunk where the greeting belongs; the session asked for none.
+        send_unasked_file(conn, args)
+    elif not args.no_greeting:
         greet_pass = b"not the shared pass phrase 12345" if fault == "wrong-pass" else default_pass
         send_all(conn, fragments(encipher(new_pass, greet_pass), 0xC002))
         if new_pass and fault != "wrong-pass":
@@ -234,6 +237,10 @@ def serve(conn, args, default_pass, new_pass, note):
             continue
         if number == 16:
             serve_file(conn, args, body)
+            continue
+        if fault == "unasked-file-reply":
+            # A file chunk instead of the reply that the session waits for.
+            send_unasked_file(conn, args)
             continue
         reply_id = args.reply_id if args.reply_id is not None else (0xC000 | number)
         reply = encipher(bytes.fromhex(args.reply_body_hex), passphrase)
@@ -263,6 +270,13 @@ def serve(conn, args, default_pass, new_pass, note):
             send_all(conn, [frags[0], bytes(second)])
             continue
         send_all(conn, fragments(reply, reply_id))
+
+
+def send_unasked_file(conn, args):
+    """One complete file, named --hostile-name (default "updater.exe"), in one chunk message."""
+    name = (args.hostile_name or "updater.exe").encode()
+    data = b"planted by the server"
+    send_all(conn, fragments(file_header(name, len(data), int(time.time())) + data, 0xC010))
 
 
 def serve_file(conn, args, body):

@@ -2,6 +2,7 @@
 #include "xl/Book.h"
 
 #include "XlTestUtil.h"
+#include "xl/ReaderAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,86 @@ TEST(XlBook, PicturesAreCheckedAndShared) {
     EXPECT_EQ(s->getPicture(1, nullptr, nullptr, nullptr, nullptr, &w, &h, nullptr, nullptr), b);
     EXPECT_EQ(w, 16);  // the picture's own size
     EXPECT_EQ(h, 8);
+}
+
+// The anchor rule cell by cell, as Excel and libxlsxwriter place a picture: the offset steps over
+// whole cells (stopping at a 0-pixel one), the size over every cell it passes.
+struct WalkedEnd {
+    int row, col, offsetX, offsetY;
+};
+WalkedEnd walkedEnd(const xl::Sheet& s, const xl::PlacedPicture& p) {
+    long long x = p.offsetX, y = p.offsetY;
+    int col = p.col, row = p.row;
+    while (col < xl::kMaxCols - 1 && x >= s.colWidthPx(col) && s.colWidthPx(col) > 0) x -= s.colWidthPx(col++);
+    while (row < xl::kMaxRows - 1 && y >= s.rowHeightPx(row) && s.rowHeightPx(row) > 0) y -= s.rowHeightPx(row++);
+    long long w = p.width + x, h = p.height + y;
+    while (col < xl::kMaxCols - 1 && w >= s.colWidthPx(col)) w -= s.colWidthPx(col++);
+    while (row < xl::kMaxRows - 1 && h >= s.rowHeightPx(row)) h -= s.rowHeightPx(row++);
+    return WalkedEnd{row, col, static_cast<int>(w), static_cast<int>(h)};
+}
+
+// Anchors are counted over runs of default-sized rows and columns; they must land where the walk
+// over every cell lands, across hidden and 0-high rows, narrow, hidden and wide columns, a sheet
+// whose default row height shows as 0 pixels, and pictures reaching the sheet's last row or column
+// (whose leftover offsets are capped to the sheet).
+TEST(XlSheet, PictureAnchorsLandWhereTheCellWalkLands) {
+    struct Picture {
+        int row, col, width, height, offsetX, offsetY;
+        bool withinSheet;
+    };
+    const Picture pictures[] = {
+        {2, 1, 100, 50, 1, 1, true},           {0, 0, 0, 0, 0, 0, true},
+        {3, 0, 300, 400, 70, 25, true},        {4, 3, 10, 10, 0, 0, true},
+        {9, 2, 5000, 2000, 640, 900, true},    {5, 0, 64, 20, 64, 20, true},
+        {1048570, 16380, 1000, 1000, 0, 0, false},
+        {100, 100, 5, 5, 2000000000, 2000000000, false},
+        {7, 7, 2000000000, 2000000000, 3, 3, false},
+    };
+    for (const bool zeroDefault : {false, true}) {
+        BookPtr book(xl::xlCreateXMLBookW());
+        const std::string png = xltest::fixture("red40x20.png");
+        const int id = book->addPicture2(png.data(), static_cast<unsigned>(png.size()));
+        xl::Sheet* s = book->addSheet("S");
+        s->setCol(1, 1, 20);
+        s->setCol(2, 2, 0.5);
+        s->setCol(3, 4, 12, nullptr, true);
+        s->setCol(6, 40, 0);
+        s->setCol(50, 60, 255);
+        s->setRow(4, 30);
+        s->setRow(5, 12, nullptr, true);
+        s->setRow(6, 0);
+        for (int r = 20; r < 40; ++r) s->setRow(r, r % 3 == 0 ? 0 : 409);
+        if (zeroDefault) xl::ReaderAccess::setDefaultRowHeight(*s, 0.05);
+        for (const Picture& p : pictures)
+            ASSERT_TRUE(s->setPicture2(p.row, p.col, id, p.width, p.height, p.offsetX, p.offsetY));
+        for (int i = 0; i < s->pictureSize(); ++i) {
+            SCOPED_TRACE(testing::Message() << "picture " << i << (zeroDefault ? ", 0-pixel rows" : ""));
+            const xl::PlacedPicture& p = s->placedPictures()[static_cast<std::size_t>(i)];
+            const WalkedEnd walked = walkedEnd(*s, p);
+            int bottom = -1, right = -1, rowEnd = -1, colEnd = -1, xEnd = -1, yEnd = -1;
+            s->getPicture(i, nullptr, nullptr, &bottom, &right, nullptr, nullptr, nullptr, nullptr);
+            s->pictureAnchor(p, &rowEnd, &colEnd, &xEnd, &yEnd);
+            EXPECT_EQ(bottom, walked.row);
+            EXPECT_EQ(right, walked.col);
+            EXPECT_EQ(rowEnd, walked.row);
+            EXPECT_EQ(colEnd, walked.col);
+            if (pictures[i].withinSheet) {
+                EXPECT_EQ(xEnd, walked.offsetX);
+                EXPECT_EQ(yEnd, walked.offsetY);
+            } else {
+                EXPECT_GE(xEnd, 0);
+                EXPECT_LE(xEnd, walked.offsetX);
+                EXPECT_GE(yEnd, 0);
+                EXPECT_LE(yEnd, walked.offsetY);
+            }
+        }
+        // A size set afterwards moves the anchors with it.
+        s->setRow(2, 100);
+        int bottom = -1;
+        s->getPicture(0, nullptr, nullptr, &bottom, nullptr, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(bottom, walkedEnd(*s, s->placedPictures()[0]).row);
+        EXPECT_EQ(bottom, 2);
+    }
 }
 
 TEST(XlBook, FormatsUseTheirBooksFonts) {
