@@ -33,7 +33,8 @@ std::string executableFolder()
 
 namespace {
 
-int spawn(const std::string& program, const std::vector<std::string>& args, int stdoutFd, std::string* error)
+int spawn(const std::string& program, const std::vector<std::string>& args, int stdoutFd, std::string* error,
+          const std::string& workingFolder = {})
 {
     if (program.empty() || program.front() != '/') {
         if (error)
@@ -59,6 +60,8 @@ int spawn(const std::string& program, const std::vector<std::string>& args, int 
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (stdoutFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t pid = -1;
     const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -110,7 +113,13 @@ int runProgramCapture(const std::string& program, const std::vector<std::string>
 
 bool startDetached(const std::string& program, const std::vector<std::string>& arguments)
 {
-    const int pid = startProgram(program, arguments);
+    return startDetachedIn(program, arguments, {});
+}
+
+bool startDetachedIn(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& workingFolder)
+{
+    const int pid = spawn(program, arguments, -1, nullptr, workingFolder);
     if (pid <= 0)
         return false;
     std::thread([pid] {

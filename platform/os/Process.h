@@ -20,6 +20,9 @@ int startProgram(const std::string& program, const std::vector<std::string>& arg
 // waiting thread reaps it when it ends, so that no zombie stays behind. False when it could not
 // be started.
 bool startDetached(const std::string& program, const std::vector<std::string>& arguments);
+// The same, with the program running in workingFolder (empty: this process's folder).
+bool startDetachedIn(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& workingFolder);
 
 // Runs program with args, waits for it and returns its exit status (-1 when it could not be
 // started or did not exit normally); its standard output is collected in *out when given.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -75,14 +76,40 @@ public:
     std::vector<std::shared_ptr<BaseObject>> getChildren() const;
     bool hasChild(const BaseObject* child) const;
     std::shared_ptr<BaseObject> addNewChildOfType(uint32_t typeFlag);
+    // The live direct children of class T (type flag equal to T::kTypeFlag, removed bit clear), in
+    // child order; nothing for a node that is itself removed or whose owner chain is. Counted and
+    // filled under the child lock, so a child added or removed by another thread meanwhile cannot
+    // make the count and the list disagree. The pointers do not own: callers rely on removed
+    // objects staying alive while an undo record holds them.
     template <class T>
     std::vector<T*> childrenOfType() const
     {
         std::vector<T*> out;
-        for (const auto& c : getChildren())
-            if (c->getTypeFlag() == T::kTypeFlag)
+        if (isRemoved())
+            return out;
+        std::lock_guard<VORN::LightweightMutex> lock(childLock);
+        size_t count = 0;
+        for (const auto& c : children)
+            if (isCollectedChild(c.get(), T::kTypeFlag))
+                ++count;
+        out.reserve(count);
+        for (const auto& c : children)
+            if (isCollectedChild(c.get(), T::kTypeFlag))
                 out.push_back(static_cast<T*>(c.get()));
         return out;
+    }
+    // The same pointers in an independent list whose capacity equals its size.
+    template <class T>
+    std::vector<T*> childrenListOf() const
+    {
+        std::vector<T*> collected = childrenOfType<T>();
+        return std::vector<T*>(collected.begin(), collected.end());
+    }
+    // A child the typed collectors return: its own removed bit clear (the owner chain is tested
+    // once for the node) and its type flag equal to the flag asked for.
+    static bool isCollectedChild(const BaseObject* child, uint32_t typeFlag)
+    {
+        return child && !(child->stateFlags & kRemoved) && child->getTypeFlag() == typeFlag;
     }
     // Visible, shown, not removed objects with a usable line mesh.
     static std::vector<std::shared_ptr<BaseObject>> collectPickableObjects();

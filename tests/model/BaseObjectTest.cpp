@@ -181,6 +181,67 @@ TEST_F(BaseObjectTest, ChildrenOfTypeFiltersByFlag)
     EXPECT_EQ(a->childrenOfType<BarProbe>().size(), 2u);
 }
 
+namespace {
+// A class derived from BarProbe that reports a flag of its own: not a BarProbe to the collectors.
+struct DerivedBarProbe : BarProbe {
+    static constexpr uint32_t kTypeFlag = 0x4;
+    const uint32_t& getTypeFlag() const override
+    {
+        static const uint32_t flag = kTypeFlag;
+        return flag;
+    }
+};
+}  // namespace
+
+// The collectors return live direct children of exactly the class asked for, in child order,
+// and nothing at all for a node that is removed itself or through its owner chain.
+TEST_F(BaseObjectTest, TypedCollectorsReturnLiveDirectChildrenOfTheClass)
+{
+    struct Case {
+        const char* what;
+        bool removeNode, removeOwner, removeMiddleChild;
+        std::vector<size_t> expected;  // indices into the three BarProbe children
+    };
+    const Case cases[] = {
+        {"all live", false, false, false, {0, 1, 2}},
+        {"removed child skipped", false, false, true, {0, 2}},
+        {"removed node", true, false, false, {}},
+        {"removed owner", false, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        auto owner = probe();
+        auto node = probe();
+        owner->addChild(node);
+        std::vector<std::shared_ptr<BarProbe>> bars;
+        for (int i = 0; i < 3; ++i) {
+            bars.push_back(makeObject<BarProbe>());
+            node->addChild(bars.back());
+            node->addChild(probe(0x1000));  // another class
+        }
+        node->addChild(makeObject<DerivedBarProbe>());
+        auto grandchild = makeObject<BarProbe>();
+        bars[0]->addChild(grandchild);  // one level down: never collected
+        if (c.removeMiddleChild)
+            bars[1]->setRemoved(true, false, false);
+        if (c.removeNode)
+            node->setRemoved(true, false, false);
+        if (c.removeOwner)
+            owner->setRemoved(true, false, false);
+
+        std::vector<BarProbe*> want;
+        for (size_t i : c.expected)
+            want.push_back(bars[i].get());
+        const std::vector<BarProbe*> got = node->childrenOfType<BarProbe>();
+        EXPECT_EQ(got, want) << c.what;
+        EXPECT_EQ(got.capacity(), got.size()) << c.what;
+        const std::vector<BarProbe*> list = node->childrenListOf<BarProbe>();
+        EXPECT_EQ(list, want) << c.what;
+        EXPECT_EQ(list.capacity(), list.size()) << c.what;
+        EXPECT_EQ(node->childrenOfType<DerivedBarProbe>().size(), c.removeNode || c.removeOwner ? 0u : 1u) << c.what;
+    }
+    EXPECT_TRUE(probe()->childrenOfType<BarProbe>().empty());
+}
+
 // An object that dies on a worker thread must not touch the scene there: its node and
 // renderables wait for the next refresh pass on the application thread.
 TEST_F(BaseObjectTest, DestructionOnAWorkerLeavesTheSceneToTheApplicationThread)

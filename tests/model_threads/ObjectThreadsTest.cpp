@@ -3,6 +3,7 @@
 // touched on the application thread. Meant to run under ThreadSanitizer and AddressSanitizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -22,9 +23,10 @@ namespace {
 
 class Part : public BaseObject {
 public:
+    static constexpr uint32_t kTypeFlag = 0x1000;
     const uint32_t& getTypeFlag() const override
     {
-        static const uint32_t flag = 0x1000;
+        static const uint32_t flag = kTypeFlag;
         return flag;
     }
     void updateCollisionData() override
@@ -211,4 +213,39 @@ TEST_F(ThreadsFixture, BatchedRefreshesFromWorkers)
     const ObjectListSizes sizes = objectListSizes();
     EXPECT_EQ(sizes.allObjects, 0u);
     EXPECT_EQ(sizes.refreshQueue, 0u);
+}
+
+// One thread adds and removes children while another collects them: each result is one
+// consistent snapshot (every pointer a live child of the class at the time of the call).
+TEST_F(ThreadsFixture, CollectingWhileChildrenComeAndGo)
+{
+    auto node = std::make_shared<Part>();
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        std::vector<std::shared_ptr<Part>> kept;
+        for (int round = 0; round < 300; ++round) {
+            auto child = std::make_shared<Part>();
+            node->addChild(child);
+            kept.push_back(child);
+            if (round % 3 == 2) {
+                node->removeChild(kept[size_t(round) / 2].get(), false);
+            }
+        }
+        done = true;
+        // The removed children stay alive until the collector has stopped looking.
+        while (done.load())
+            std::this_thread::yield();
+    });
+    size_t largest = 0;
+    while (!done.load()) {
+        const std::vector<Part*> parts = node->childrenOfType<Part>();
+        for (Part* p : parts)
+            ASSERT_NE(p, nullptr);
+        largest = std::max(largest, parts.size());
+    }
+    const size_t finalCount = node->childrenOfType<Part>().size();
+    done = false;
+    editor.join();
+    EXPECT_EQ(finalCount, 200u);
+    EXPECT_LE(largest, 300u);
 }

@@ -1,0 +1,198 @@
+// The IFC export: the building, or its recognised members, as one IFC4 file in the STEP physical
+// file format, with storeys, members with faceted bodies and their reinforcing bars, handed to a
+// configured IFC viewer afterwards; and the size estimate the export dialog shows beforehand.
+// IFC_IO.cpp holds the driver; IFC_IOFrame.cpp the project frame and the STEP output;
+// IFC_IOGeometry.cpp the placement, point, face and relation helpers; IFC_IOElements.cpp the
+// building elements; IFC_IORebar.cpp the bars; IFC_IOEstimate.cpp the counts and the estimate.
+// IFC++ stays inside those files: this header only names its classes.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vorn/core/Aabb.h"
+#include "vorn/core/Vector3.h"
+
+class BuildingEntity;
+class BuildingModel;
+class IfcBuilding;
+class IfcBuildingStorey;
+class IfcFace;
+class IfcCartesianPoint;
+class IfcGeometricRepresentationContext;
+class IfcLocalPlacement;
+class IfcObjectDefinition;
+class IfcObjectPlacement;
+class IfcOwnerHistory;
+class IfcProduct;
+class IfcProductDefinitionShape;
+class IfcReinforcingBar;
+class IfcShapeRepresentation;
+class IfcSpatialElement;
+
+namespace zel {
+
+class Beam2;
+class Column2;
+class FloorLayer;
+class MoveableMesh;
+class Plate;
+class PolygonData;
+class RebarBatch;
+class RebarData;
+class ThreadTaskBase;
+class Wall;
+class subPlate;
+struct BuildingRecord;
+
+using IfcEntityList = std::vector<std::shared_ptr<BuildingEntity>>;
+using IfcPointList = std::vector<std::shared_ptr<IfcCartesianPoint>>;
+
+// Faces, point references over all face loops and points a member would write.
+struct IfcSizeCounts {
+    int32_t faces = 0;
+    int32_t loopPoints = 0;
+    int32_t points = 0;
+    IfcSizeCounts& operator+=(const IfcSizeCounts& o)
+    {
+        faces += o.faces;
+        loopPoints += o.loopPoints;
+        points += o.points;
+        return *this;
+    }
+};
+
+// (index of the member within its kind on the storey, from 1; storey number)
+using IfcNumbering = std::pair<int32_t, int32_t>;
+
+struct IfcStoreyJob;
+
+class IFC_IO : public std::enable_shared_from_this<IFC_IO> {
+public:
+    // Option bits (the export dialog fills them).
+    static constexpr uint32_t kRecognised = 0x1, kPrecast = 0x2, kCastInPlace = 0x4, kBarsOnCopies = 0x8,
+                              kBodiesOnCopies = 0x10, kBeamBodies = 0x20, kBeamBars = 0x40,
+                              kColumnBodies = 0x100, kColumnBars = 0x200, kSlabBodies = 0x1000,
+                              kSlabBars = 0x2000, kWallBodies = 0x10000, kWallBars = 0x20000;
+
+    // The busy state of the whole program (window input, picking, frame work) around an export
+    // whose tasks read the model; installed by the window layer at start-up. The object
+    // manager's per-frame update is paused by the exporter itself.
+    static inline std::function<void()> enterBusyHook;
+    static inline std::function<void()> leaveBusyHook;
+
+    IFC_IO();
+    ~IFC_IO();
+
+    // ---- driver (IFC_IO.cpp) --------------------------------------------------------------------
+    // An empty path asks the user through the save dialog. Runs on the application thread.
+    void exportBuilding(const std::u16string& path, BuildingRecord& building, const std::vector<int32_t>& floorIds);
+    void exportFloors(BuildingRecord& building, const std::vector<int32_t>& floorIds);
+    int exportStorey(ThreadTaskBase* task, const std::shared_ptr<IfcStoreyJob>& job);
+    // cancelled and result are those of the group task: either one fails the export.
+    void finishExport(ThreadTaskBase* task, int cancelled, int result);
+    void reset();
+    // Appends to the entity list of the calling task (the frame's list outside tasks).
+    void addEntity(const std::shared_ptr<BuildingEntity>& entity);
+
+    // The viewer: program and folder from the settings (empty program = no viewer); a relative
+    // folder lies below the program's initial working folder.
+    static std::string viewerProgram();
+    static std::string viewerFolder();
+
+    // ---- frame and STEP output (IFC_IOFrame.cpp) ----------------------------------------------
+    void createProjectFrame();
+    // Writes every entity through a temporary file renamed over the path; false when any write,
+    // the close or the rename failed (the old file then stays as it was).
+    bool writeFile(const std::u16string& path);
+    // The STEP text of the file (header, entities, trailer) with CR LF line ends.
+    std::string stepText(const std::u16string& path) const;
+    // A text as a STEP string body (without the quotes): above 127 as \X2\ groups closed by \X0\
+    // (characters beyond U+FFFF as their UTF-16 pair), the apostrophe, CR and LF as \X\27, \X\0D
+    // and \X\0A, the backslash doubled.
+    static std::string stepString(const std::u16string& text);
+    // Our UTF-16 text as IFC++'s wide text.
+    static std::wstring toIfcText(const std::u16string& text);
+    static std::wstring toIfcText(const std::string& utf8);
+
+    // ---- geometry helpers (IFC_IOGeometry.cpp) --------------------------------------------------
+    std::shared_ptr<IfcLocalPlacement> createLocalPlacement(const VORN::Vector3& location, const VORN::Vector3& xDir,
+                                                            const VORN::Vector3& zDir,
+                                                            const std::shared_ptr<IfcObjectPlacement>& parent);
+    std::shared_ptr<IfcCartesianPoint> createCartesianPoint(const VORN::Vector3& p);
+    IfcPointList createCartesianPoints(const std::vector<VORN::Vector3>& points);
+    std::shared_ptr<IfcFace> createFace(const IfcPointList& points, const std::vector<int>& indices);
+    std::shared_ptr<IfcFace> createPolygonFace(const IfcPointList& points, const PolygonData& polygon);
+    std::shared_ptr<IfcShapeRepresentation> createBoundingBoxRepresentation(const VORN::Aabb& box);
+    void createAggregation(const std::shared_ptr<IfcObjectDefinition>& relating,
+                           const std::shared_ptr<IfcObjectDefinition>& related);
+    void createContainment(const std::shared_ptr<IfcSpatialElement>& structure,
+                           const std::vector<std::shared_ptr<IfcProduct>>& elements);
+
+    // ---- building elements (IFC_IOElements.cpp) ------------------------------------------------
+    void exportBeam(Beam2* beam, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                    const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy);
+    void exportWall(Wall* wall, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                    const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy);
+    void exportColumn(Column2* column, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                      const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy);
+    void exportSlab(Plate* slab, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                    const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy);
+    void exportSlabPanel(subPlate* panel, const std::u16string& prefix, int32_t index,
+                         const std::shared_ptr<IfcObjectDefinition>& parent,
+                         const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy);
+    // Empty when the mesh is missing or has no positions.
+    std::shared_ptr<IfcProductDefinitionShape> makeMeshShape(const MoveableMesh* mesh);
+    bool passesPrecastFilter(bool precast) const;
+
+    // ---- estimate (IFC_IOEstimate.cpp) ----------------------------------------------------------
+    // The two figures the export dialog shows: the first in "G", the second in "M".
+    std::array<float, 2> estimateSize(BuildingRecord& building, const std::vector<int32_t>& floorIds);
+    static std::array<float, 2> figuresFromSums(int32_t faces, int32_t loopPoints, int32_t points);
+    IfcSizeCounts countMesh(const MoveableMesh* mesh) const;
+    IfcSizeCounts countBeam(Beam2* beam, bool firstCopy);
+    IfcSizeCounts countWall(Wall* wall, bool firstCopy);
+    IfcSizeCounts countColumn(Column2* column, bool firstCopy);
+    IfcSizeCounts countSlab(Plate* slab, bool firstCopy);
+    IfcSizeCounts countSlabPanel(subPlate* panel, bool firstCopy);
+
+    uint32_t options = 0xFFFFFFFFu & ~(kRecognised | kBarsOnCopies);
+    int32_t sectionLevel = 5;
+    int32_t arcLevel = 4;
+    std::array<std::vector<VORN::Vector3>, 6> unitCircles;
+
+    std::shared_ptr<IfcBuilding> building;
+    std::shared_ptr<IfcGeometricRepresentationContext> context;
+    std::shared_ptr<IfcOwnerHistory> ownerHistory;
+    std::shared_ptr<IfcLocalPlacement> buildingPlacement;
+    // The frame and the storeys, made on the application thread.
+    IfcEntityList entities;
+    // One list per storey job and member, filled by the tasks, joined in this fixed order.
+    std::vector<std::shared_ptr<IfcStoreyJob>> jobs;
+    std::u16string filePath;
+    // Whether this export entered the busy state (a frame-only export does not).
+    bool busy = false;
+    // The last export's outcome, for callers and tests: 0 success, negative failure.
+    int lastResult = 0;
+};
+
+// One storey entity and the entity lists its tasks fill.
+struct IfcStoreyJob {
+    FloorLayer* floor = nullptr;
+    std::shared_ptr<IfcBuildingStorey> storey;
+    std::shared_ptr<IfcLocalPlacement> placement;
+    bool firstCopy = true;
+    int32_t storeyNumber = 0;
+    std::shared_ptr<IFC_IO> exporter;
+    // One list per member task in the storey's fixed order (kind, then member).
+    std::vector<IfcEntityList> memberEntities;
+    // The elements each member task placed directly in the storey.
+    std::vector<std::vector<std::shared_ptr<IfcProduct>>> memberElements;
+};
+
+}  // namespace zel

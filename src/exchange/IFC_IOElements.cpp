@@ -1,0 +1,182 @@
+#include "exchange/IFC_IO.h"
+
+#include <ifcpp/IFC4/include/IfcBeam.h>
+#include <ifcpp/IFC4/include/IfcBeamTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcBuildingStorey.h>
+#include <ifcpp/IFC4/include/IfcCartesianPoint.h>
+#include <ifcpp/IFC4/include/IfcClosedShell.h>
+#include <ifcpp/IFC4/include/IfcColumn.h>
+#include <ifcpp/IFC4/include/IfcColumnTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcFace.h>
+#include <ifcpp/IFC4/include/IfcFacetedBrep.h>
+#include <ifcpp/IFC4/include/IfcLabel.h>
+#include <ifcpp/IFC4/include/IfcLocalPlacement.h>
+#include <ifcpp/IFC4/include/IfcProductDefinitionShape.h>
+#include <ifcpp/IFC4/include/IfcShapeRepresentation.h>
+#include <ifcpp/IFC4/include/IfcSlab.h>
+#include <ifcpp/IFC4/include/IfcSlabTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcWall.h>
+#include <ifcpp/IFC4/include/IfcWallTypeEnum.h>
+
+#include "beam/Beam2.h"
+#include "column/Column2.h"
+#include "exchange/IfcEntitySink.h"
+#include "foundation/Utf8Text.h"
+#include "geometry/MoveableMesh.h"
+#include "model/Wall.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
+
+namespace zel {
+
+namespace {
+
+bool isPrecastMember(const BaseObject& member) { return member.layerColours != 0; }
+
+// The storey's own elements are contained in it (one relation per storey at the finish); parts
+// of an element are aggregated under it.
+void relateElement(IFC_IO& io, const std::shared_ptr<IfcObjectDefinition>& parent,
+                   const std::shared_ptr<IfcProduct>& element)
+{
+    IfcEntitySink* sink = IfcEntitySink::current();
+    if (sink && std::dynamic_pointer_cast<IfcBuildingStorey>(parent))
+        sink->contained.push_back(element);
+    else
+        io.createAggregation(parent, element);
+}
+
+// Entity, relation, placement from the member's local transform.
+template <class Entity>
+std::shared_ptr<Entity> beginElement(IFC_IO& io, const BaseObject& member,
+                                     const std::shared_ptr<IfcObjectDefinition>& parent,
+                                     const std::shared_ptr<IfcLocalPlacement>& parentPlacement)
+{
+    auto element = std::make_shared<Entity>();
+    io.addEntity(element);
+    relateElement(io, parent, element);
+    const VORN::Quaternion q = member.getOrientation();
+    element->m_ObjectPlacement = io.createLocalPlacement(member.getPosition(), q * VORN::Vector3(1, 0, 0),
+                                                         q * VORN::Vector3(0, 0, 1), parentPlacement);
+    return element;
+}
+
+std::string memberNumbering(const char* prefix, IfcNumbering number)
+{
+    return std::string(prefix) + std::to_string(number.second) + "F-" + std::to_string(number.first);
+}
+
+}  // namespace
+
+bool IFC_IO::passesPrecastFilter(bool precast) const
+{
+    return ((options & kPrecast) || !precast) && ((options & kCastInPlace) || precast);
+}
+
+std::shared_ptr<IfcProductDefinitionShape> IFC_IO::makeMeshShape(const MoveableMesh* mesh)
+{
+    if (!mesh || !mesh->positions || mesh->positions->empty())
+        return nullptr;
+    auto shape = std::make_shared<IfcProductDefinitionShape>();
+    addEntity(shape);
+    auto body = std::make_shared<IfcShapeRepresentation>();
+    body->m_RepresentationIdentifier = std::make_shared<IfcLabel>(L"Body");
+    body->m_RepresentationType = std::make_shared<IfcLabel>(L"BRep");
+    addEntity(body);
+    shape->m_Representations.push_back(body);
+    auto brep = std::make_shared<IfcFacetedBrep>();
+    addEntity(brep);
+    body->m_Items.push_back(brep);
+    auto shell = std::make_shared<IfcClosedShell>();
+    addEntity(shell);
+    brep->m_Outer = shell;
+    const std::vector<VORN::Vector3> positions(mesh->positions->begin(), mesh->positions->end());
+    const IfcPointList points = createCartesianPoints(positions);
+    if (mesh->polygons)
+        for (const PolygonData& polygon : *mesh->polygons)
+            if (auto face = createPolygonFace(points, polygon))
+                shell->m_CfsFaces.push_back(face);
+    // A box of no extent in one direction is not a box: left out (a flat mesh).
+    VORN::Aabb box;
+    VORN::Vector3 lo = positions.front(), hi = positions.front();
+    for (const VORN::Vector3& p : positions) {
+        lo.makeFloor(p);
+        hi.makeCeil(p);
+    }
+    box.setExtents(lo, hi);
+    const VORN::Vector3 half = box.getHalfSize();
+    if (half.x > 0 && half.y > 0 && half.z > 0)
+        shape->m_Representations.push_back(createBoundingBoxRepresentation(box));
+    return shape;
+}
+
+void IFC_IO::exportBeam(Beam2* beam, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                        const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy)
+{
+    if (!beam || !passesPrecastFilter(isPrecastMember(*beam)))
+        return;
+    auto element = beginElement<IfcBeam>(*this, *beam, parent, placement);
+    element->m_PredefinedType = std::make_shared<IfcBeamTypeEnum>(IfcBeamTypeEnum::ENUM_BEAM);
+    element->m_Name = std::make_shared<IfcLabel>(toIfcText(memberNumbering("梁-", number)));
+    if ((options & kBeamBodies) && (firstCopy || (options & kBodiesOnCopies)))
+        element->m_Representation = makeMeshShape(beam->mesh ? beam->mesh.get() : beam->bodyMesh.get());
+}
+
+void IFC_IO::exportWall(Wall* wall, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                        const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy)
+{
+    if (!wall || !passesPrecastFilter(isPrecastMember(*wall)))
+        return;
+    auto element = beginElement<IfcWall>(*this, *wall, parent, placement);
+    element->m_PredefinedType = std::make_shared<IfcWallTypeEnum>(IfcWallTypeEnum::ENUM_SHEAR);
+    element->m_Name = std::make_shared<IfcLabel>(toIfcText(memberNumbering("剪力墙-", number)));
+    if ((options & kWallBodies) && (firstCopy || (options & kBodiesOnCopies)))
+        element->m_Representation = makeMeshShape(wall->mesh.get());
+}
+
+void IFC_IO::exportColumn(Column2* column, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                          const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy)
+{
+    if (!column || !passesPrecastFilter(isPrecastMember(*column)))
+        return;
+    auto element = beginElement<IfcColumn>(*this, *column, parent, placement);
+    element->m_PredefinedType = std::make_shared<IfcColumnTypeEnum>(IfcColumnTypeEnum::ENUM_COLUMN);
+    element->m_Name = std::make_shared<IfcLabel>(toIfcText(memberNumbering("柱-", number)));
+    if ((options & kColumnBodies) && (firstCopy || (options & kBodiesOnCopies)))
+        element->m_Representation = makeMeshShape(column->mesh.get());
+}
+
+void IFC_IO::exportSlab(Plate* slab, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                        const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy)
+{
+    if (!slab || !passesPrecastFilter(isPrecastMember(*slab)))
+        return;
+    auto element = beginElement<IfcSlab>(*this, *slab, parent, placement);
+    element->m_PredefinedType = std::make_shared<IfcSlabTypeEnum>(IfcSlabTypeEnum::ENUM_FLOOR);
+    const std::string name = memberNumbering("板-", number);
+    element->m_Name = std::make_shared<IfcLabel>(toIfcText(name));
+    const std::vector<subPlate*> panels = slab->childrenListOf<subPlate>();
+    if (!panels.empty()) {
+        const std::u16string prefix = fromUtf8("切分" + name);
+        auto slabPlacement = std::static_pointer_cast<IfcLocalPlacement>(element->m_ObjectPlacement);
+        for (size_t i = 0; i < panels.size(); ++i)
+            exportSlabPanel(panels[i], prefix, int32_t(i), element, slabPlacement, firstCopy);
+        return;
+    }
+    if ((options & kSlabBodies) && (firstCopy || (options & kBodiesOnCopies)))
+        element->m_Representation = makeMeshShape(slab->mesh.get());
+}
+
+void IFC_IO::exportSlabPanel(subPlate* panel, const std::u16string& prefix, int32_t index,
+                             const std::shared_ptr<IfcObjectDefinition>& parent,
+                             const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy)
+{
+    if (!panel || !passesPrecastFilter(isPrecastMember(*panel)))
+        return;
+    auto element = beginElement<IfcSlab>(*this, *panel, parent, placement);
+    element->m_PredefinedType = std::make_shared<IfcSlabTypeEnum>(IfcSlabTypeEnum::ENUM_BASESLAB);
+    element->m_Name = std::make_shared<IfcLabel>(toIfcText(prefix + u"-" + fromUtf8(std::to_string(index))));
+    if ((options & kSlabBodies) && (firstCopy || (options & kBodiesOnCopies)))
+        element->m_Representation = makeMeshShape(panel->mesh.get());
+}
+
+}  // namespace zel

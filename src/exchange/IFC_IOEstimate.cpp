@@ -1,0 +1,125 @@
+#include "exchange/IFC_IO.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "beam/Beam2.h"
+#include "column/Column2.h"
+#include "floor/FloorLayer.h"
+#include "geometry/MoveableMesh.h"
+#include "model/ObjectManager.h"
+#include "model/Wall.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
+
+namespace zel {
+
+std::array<float, 2> IFC_IO::figuresFromSums(int32_t faces, int32_t loopPoints, int32_t points)
+{
+    const double weighted =
+        (0.3086305417780553 * loopPoints - 27.88903063779705 * points + 31.087459235377548 * faces) * 1.1 *
+        std::ldexp(1.0, -20);
+    float x = float(weighted);
+    if (!(x > 0.0f))
+        x = 0.0f;
+    const float scaled = x * 1024.0f;
+    return {x, float(double(scaled) / 13.7)};
+}
+
+IfcSizeCounts IFC_IO::countMesh(const MoveableMesh* mesh) const
+{
+    IfcSizeCounts counts;
+    if (!mesh || !mesh->positions)
+        return counts;
+    counts.points = int32_t(mesh->positions->size());
+    if (mesh->polygons)
+        for (const PolygonData& polygon : *mesh->polygons) {
+            ++counts.faces;
+            for (const auto& loop : polygon.loops)
+                counts.loopPoints += int32_t(loop.size());
+        }
+    return counts;
+}
+
+IfcSizeCounts IFC_IO::countBeam(Beam2* beam, bool firstCopy)
+{
+    if (!beam || !passesPrecastFilter(beam->layerColours != 0))
+        return {};
+    if ((options & kBeamBodies) && (firstCopy || (options & kBodiesOnCopies)))
+        return countMesh(beam->mesh ? beam->mesh.get() : beam->bodyMesh.get());
+    return {};
+}
+
+IfcSizeCounts IFC_IO::countWall(Wall* wall, bool firstCopy)
+{
+    if (!wall || !passesPrecastFilter(wall->layerColours != 0))
+        return {};
+    if ((options & kWallBodies) && (firstCopy || (options & kBodiesOnCopies)))
+        return countMesh(wall->mesh.get());
+    return {};
+}
+
+IfcSizeCounts IFC_IO::countColumn(Column2* column, bool firstCopy)
+{
+    if (!column || !passesPrecastFilter(column->layerColours != 0))
+        return {};
+    if ((options & kColumnBodies) && (firstCopy || (options & kBodiesOnCopies)))
+        return countMesh(column->mesh.get());
+    return {};
+}
+
+IfcSizeCounts IFC_IO::countSlabPanel(subPlate* panel, bool firstCopy)
+{
+    if (!panel || !passesPrecastFilter(panel->layerColours != 0))
+        return {};
+    if ((options & kSlabBodies) && (firstCopy || (options & kBodiesOnCopies)))
+        return countMesh(panel->mesh.get());
+    return {};
+}
+
+IfcSizeCounts IFC_IO::countSlab(Plate* slab, bool firstCopy)
+{
+    if (!slab || !passesPrecastFilter(slab->layerColours != 0))
+        return {};
+    const std::vector<subPlate*> panels = slab->childrenListOf<subPlate>();
+    IfcSizeCounts counts;
+    if (!panels.empty()) {
+        for (subPlate* panel : panels)
+            counts += countSlabPanel(panel, firstCopy);
+        return counts;
+    }
+    if ((options & kSlabBodies) && (firstCopy || (options & kBodiesOnCopies)))
+        counts = countMesh(slab->mesh.get());
+    return counts;
+}
+
+std::array<float, 2> IFC_IO::estimateSize(BuildingRecord& buildingRecord, const std::vector<int32_t>& floorIds)
+{
+    IfcSizeCounts sum;
+    for (const auto& object : buildingRecord.floors) {
+        auto* floor = dynamic_cast<FloorLayer*>(object.get());
+        if (!floor || std::find(floorIds.begin(), floorIds.end(), floor->floorId) == floorIds.end())
+            continue;
+        const int32_t n = (options & (kBarsOnCopies | kBodiesOnCopies)) ? floor->storeyCount : 1;
+        for (int32_t i = 0; i < n; ++i) {
+            const bool first = i == 0;
+            if (!(options & (kPrecast | kCastInPlace)))
+                continue;
+            if (options & (kColumnBodies | kColumnBars))
+                for (Column2* m : floor->childrenOfType<Column2>())
+                    sum += countColumn(m, first);
+            if (options & (kWallBodies | kWallBars))
+                for (Wall* m : floor->childrenOfType<Wall>())
+                    sum += countWall(m, first);
+            if (options & (kBeamBodies | kBeamBars))
+                for (Beam2* m : floor->childrenOfType<Beam2>())
+                    sum += countBeam(m, first);
+            if (options & (kSlabBodies | kSlabBars))
+                for (Plate* m : floor->childrenOfType<Plate>())
+                    sum += countSlab(m, first);
+        }
+    }
+    return figuresFromSums(sum.faces, sum.loopPoints, sum.points);
+}
+
+}  // namespace zel
