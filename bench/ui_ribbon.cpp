@@ -88,3 +88,5 @@ void BM_RibbonDirectPositions(benchmark::State& state)
 
 BENCHMARK(BM_RibbonRelayout);
 BENCHMARK(BM_RibbonDirectPositions);
+
+BENCHMARK_MAIN();
