@@ -51,14 +51,17 @@ void provideBeamDepthToWalls()
 
 // ---- Columns, beams and plain walls -----------------------------------------------------------
 
-std::shared_ptr<Column2> FloorLayer::makeColumnFromResult(const std::shared_ptr<SearchResult>& result)
+std::shared_ptr<Column2> FloorLayer::makeColumnFromResult(const std::shared_ptr<SearchResult>& result, bool offFloor)
 {
     if (!result || result->hidden || result->outline().size() < 3)
         return nullptr;
     auto column = makeMemberOf<Column2>(Column2::kTypeFlag);
     if (!column)
         return nullptr;
-    addChild(column);
+    if (offFloor)
+        column->owner = weak_from_this();
+    else
+        addChild(column);
     column->linkReference(result);
 
     const bool typeKnown = !result->columnTypeName.empty() && getColumn2DData(result->columnTypeName) != nullptr;
@@ -80,14 +83,17 @@ std::shared_ptr<Column2> FloorLayer::makeColumnFromResult(const std::shared_ptr<
     return column;
 }
 
-std::shared_ptr<Beam2> FloorLayer::makeBeamFromResult(const std::shared_ptr<SearchResult>& result)
+std::shared_ptr<Beam2> FloorLayer::makeBeamFromResult(const std::shared_ptr<SearchResult>& result, bool offFloor)
 {
     if (!result || result->hidden || result->outline().size() < 4)
         return nullptr;
     auto beam = makeMemberOf<Beam2>(Beam2::kTypeFlag);
     if (!beam)
         return nullptr;
-    addChild(beam);
+    if (offFloor)
+        beam->owner = weak_from_this();
+    else
+        addChild(beam);
     beam->linkReference(result);
 
     const std::shared_ptr<Beam2D_Data> type =

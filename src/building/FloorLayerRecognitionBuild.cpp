@@ -4,15 +4,17 @@
 #include <cmath>
 #include <exception>
 #include <map>
-#include <mutex>
 
+#include "beam/Beam2.h"
 #include "catalogue/PropertyLookups.h"
+#include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
 #include "geometry/OutlineCleanup.h"
 #include "layout/SegmentProcessor.h"
 #include "model/ObjectFactory.h"
+#include "model/ObjectRefresh.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
@@ -29,9 +31,6 @@ namespace zel {
 namespace {
 
 constexpr int kBeamUnits = 20000, kColumnUnits = 20000, kPlateUnits = 40000, kWallUnits = 20000;
-
-// Wall tasks move results between the engine's lists and flag beams removed: one at a time.
-std::mutex wallBuildLock;
 
 std::vector<std::shared_ptr<SearchResult>> usableResults(const FloorLayer& floor, int32_t kind)
 {
@@ -76,36 +75,60 @@ int guarded(const TaskWork& work, ThreadTaskBase* task)
     }
 }
 
-// One link of the staged build: the floor and the split records stay alive until the last stage.
+}  // namespace
+
+// The members a staged build makes, one slot per item in the direct build's order: the beams,
+// then the columns, then the slab regions. Each task writes only its own slot; the slots are read
+// on the application thread once the whole build has completed.
+struct FloorLayer::StagedRecognitionBuild {
+    std::vector<std::shared_ptr<SearchResult>> beamResults, columnResults;
+    std::shared_ptr<const SplitDataList> splits;
+    std::vector<std::shared_ptr<BaseObject>> members;
+};
+
+namespace {
+
+// One link of the staged build: the floor and the build record stay alive until the last stage.
 struct BuildChain : std::enable_shared_from_this<BuildChain> {
     std::shared_ptr<FloorLayer> floor;
-    std::shared_ptr<const FloorLayer::SplitDataList> splits;
+    std::shared_ptr<FloorLayer::StagedRecognitionBuild> build;
 
     void runStage(int stage, ThreadTaskBase* task)
     {
         if (stage >= 3) {
-            floor->buildWallsAndHaunches(task);
+            // Walls and haunches flag beams removed and attach walls: they are made when the
+            // members are attached. Their share of the progress is counted here.
+            task->addProgress(float(kWallUnits) / float(kTaskProgressUnits), {});
             return;
         }
         std::shared_ptr<BuildChain> self = shared_from_this();
         const TaskStage next = [self, stage](ThreadTaskBase* parent) { self->runStage(stage + 1, parent); };
+        FloorLayer::StagedRecognitionBuild& b = *build;
         std::vector<TaskWork> items;
         int units = 0;
         if (stage == 0 || stage == 1) {
             units = stage == 0 ? kBeamUnits : kColumnUnits;
-            for (const auto& r : usableResults(*floor, stage == 0 ? 3 : 1))
-                items.push_back([self, r, stage](ThreadTaskBase*) {
+            const auto& results = stage == 0 ? b.beamResults : b.columnResults;
+            const size_t first = stage == 0 ? 0 : b.beamResults.size();
+            for (size_t i = 0; i < results.size(); ++i)
+                items.push_back([self, r = results[i], slot = first + i, stage](ThreadTaskBase*) {
+                    std::shared_ptr<BaseObject> member;
                     if (stage == 0)
-                        self->floor->createBeamFromSearchResult(r);
+                        member = self->floor->makeBeamFromResult(r, true);
                     else
-                        self->floor->createColumnFromSearchResult(r);
+                        member = self->floor->makeColumnFromResult(r, true);
+                    self->build->members[slot] = std::move(member);
                     return 0;
                 });
         } else {
             units = kPlateUnits;
-            for (const auto& split : *splits)
-                if (split)
-                    items.push_back([self, split](ThreadTaskBase*) { return self->floor->createPlateFromSplitData(*split); });
+            const size_t first = b.beamResults.size() + b.columnResults.size();
+            for (size_t i = 0; i < b.splits->size(); ++i)
+                if (const auto& split = (*b.splits)[i])
+                    items.push_back([self, split, slot = first + i](ThreadTaskBase*) {
+                        self->build->members[slot] = self->floor->makePlateFromSplitData(*split);
+                        return 0;
+                    });
         }
         const float share = items.empty() ? 0.0f : float(units) / float(items.size()) / float(kTaskProgressUnits);
         for (TaskWork& work : items)
@@ -142,11 +165,39 @@ int FloorLayer::buildFromRecognition(ThreadTaskBase* task, std::shared_ptr<const
         buildWallsAndHaunches(nullptr);
         return 0;
     }
+    // The members are made off the floor and the scene; attachRecognitionBuild adds them on the
+    // application thread.
+    auto build = std::make_shared<StagedRecognitionBuild>();
+    build->beamResults = usableResults(*this, 3);
+    build->columnResults = usableResults(*this, 1);
+    build->splits = std::move(splits);
+    build->members.resize(build->beamResults.size() + build->columnResults.size() + build->splits->size());
+    stagedRecognitionBuild = build;
     auto chain = std::make_shared<BuildChain>();
     chain->floor = std::static_pointer_cast<FloorLayer>(shared_from_this());
-    chain->splits = std::move(splits);
+    chain->build = std::move(build);
     chain->runStage(0, task);
     return 0;
+}
+
+size_t FloorLayer::attachRecognitionBuild()
+{
+    const std::shared_ptr<StagedRecognitionBuild> build = std::move(stagedRecognitionBuild);
+    if (!build)
+        return 0;
+    size_t attached = 0;
+    for (const auto& member : build->members) {
+        if (!member)
+            continue;
+        // The member only named this floor as its owner; now it joins the child list and scene.
+        member->owner.reset();
+        addChild(member);
+        // Objects made on workers reach the refresh pass once this thread queues them.
+        queueRefreshRecursive(member.get());
+        ++attached;
+    }
+    buildWallsAndHaunches(nullptr);
+    return attached;
 }
 
 std::vector<VORN::Vector3> FloorLayer::mergedBeamLinePoints() const
@@ -174,43 +225,48 @@ void FloorLayer::buildWallsAndHaunches(ThreadTaskBase* task)
     std::vector<std::shared_ptr<SearchResult>> walls = usableResults(*this, 8);
     for (auto& r : usableResults(*this, 2))
         walls.push_back(std::move(r));
-    if (!task) {
-        for (const auto& r : walls)
-            makeWall(*this, r);
-        return;
-    }
-    std::shared_ptr<FloorLayer> self = std::static_pointer_cast<FloorLayer>(shared_from_this());
-    const float share = walls.empty() ? 0.0f : float(kWallUnits) / float(walls.size()) / float(kTaskProgressUnits);
     for (const auto& r : walls)
-        task->addChildTask([self, r, share](ThreadTaskBase* t) {
-            int result = 0;
-            {
-                std::lock_guard<std::mutex> lock(wallBuildLock);
-                result = guarded(
-                    [&](ThreadTaskBase*) {
-                        makeWall(*self, r);
-                        return 0;
-                    },
-                    t);
-            }
-            t->addProgress(share, {});
-            return result;
-        });
-    task->submitChildren(true);
+        makeWall(*this, r);
+    if (task)
+        task->addProgress(float(kWallUnits) / float(kTaskProgressUnits), {});
 }
 
 // ---- Slab regions ----------------------------------------------------------------------------
 
+namespace {
+std::shared_ptr<Plate> regionFromSplitRecord(FloorLayer& floor, const plateSplitData& split, bool offFloor);
+}  // namespace
+
+
 int FloorLayer::createPlateFromSplitData(const plateSplitData& split)
+{
+    regionFromSplitRecord(*this, split, false);
+    return 0;
+}
+
+std::shared_ptr<BaseObject> FloorLayer::makePlateFromSplitData(const plateSplitData& split)
+{
+    return regionFromSplitRecord(*this, split, true);
+}
+
+namespace {
+
+// A slab region of the floor from the split record. offFloor: made for a worker, naming the
+// floor as its owner (its settings and supports come from there) without joining its child list
+// or the scene; such a region whose layout fails is flagged removed and not returned.
+std::shared_ptr<Plate> regionFromSplitRecord(FloorLayer& floor, const plateSplitData& split, bool offFloor)
 {
     // A record whose result is gone fails here (std::bad_weak_ptr), as the caller must learn.
     const std::shared_ptr<SearchResult> r(split.source);
     if (r->hidden || r->outline().size() < 4)
-        return 0;
+        return nullptr;
     auto plate = std::dynamic_pointer_cast<Plate>(makeObjectByType(Plate::kTypeFlag));
     if (!plate)
-        return 0;
-    addChild(plate);
+        return nullptr;
+    if (offFloor)
+        plate->owner = floor.weak_from_this();
+    else
+        floor.addChild(plate);
     plate->linkReference(r);
     plate->setDetailFlag(r->prefabricated && r->withDetailDrawing ? 1 : 0);
 
@@ -276,10 +332,16 @@ int FloorLayer::createPlateFromSplitData(const plateSplitData& split)
         whole.updateSizeKey();
         planned->panelGroups.push_back(whole);
     }
-    if (!plate->layoutPanels(planned, true))
-        removeChild(plate.get(), true);
-    return 0;
+    if (plate->layoutPanels(planned, true))
+        return plate;
+    if (offFloor)
+        plate->setRemoved(true, true, false);
+    else
+        floor.removeChild(plate.get(), true);
+    return nullptr;
 }
+
+}  // namespace
 
 // ---- Reference import and search -------------------------------------------------------------
 

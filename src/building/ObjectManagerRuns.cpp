@@ -127,7 +127,12 @@ void ObjectManager::runModelGenerationStage(BuildingRecord* building)
         finishRun();
         return;
     }
-    ThreadTaskBase* group = pool->createGroupTask(nullptr, [this](ThreadTaskBase*, int, int) { finishRun(); });
+    // The tasks make the members off the floors; the completion step, on this thread, adds them.
+    ThreadTaskBase* group = pool->createGroupTask(nullptr, [this, floors](ThreadTaskBase*, int, int) {
+        for (const auto& f : floors)
+            asFloor(f).attachRecognitionBuild();
+        finishRun();
+    });
     for (size_t i = 0; i < floors.size(); ++i) {
         auto floor = std::static_pointer_cast<FloorLayer>(floors[i]);
         std::shared_ptr<const FloorLayer::SplitDataList> records = splits[i];
@@ -178,6 +183,7 @@ void ObjectManager::verificationSplitFloor(ThreadTaskBase* task)
     for (size_t i = 0; i < floors.size(); ++i) {
         auto floor = std::static_pointer_cast<FloorLayer>(floors[i]);
         std::shared_ptr<const FloorLayer::SplitDataList> records = splits[i];
+        // With a task, the caller's completion step attaches the members (attachRecognitionBuild).
         if (task)
             task->addChildTask([floor, records](ThreadTaskBase* t) { return floor->buildFromRecognition(t, records); });
         else

@@ -421,8 +421,10 @@ public:
     // Column and beam: detail flag set when the result is prefabricated with a detail drawing
     // and its type exists in the settings library; recognised parameters copied into the
     // settings within their ranges.
-    std::shared_ptr<Column2> makeColumnFromResult(const std::shared_ptr<SearchResult>& result);
-    std::shared_ptr<Beam2> makeBeamFromResult(const std::shared_ptr<SearchResult>& result);
+    // With offFloor the member is made for a worker: it answers to this floor as its owner but
+    // is neither in the floor's child list nor in the scene until the application thread adds it.
+    std::shared_ptr<Column2> makeColumnFromResult(const std::shared_ptr<SearchResult>& result, bool offFloor = false);
+    std::shared_ptr<Beam2> makeBeamFromResult(const std::shared_ptr<SearchResult>& result, bool offFloor = false);
     // A plain wall over the result's outline, from the floor's bottom up to the underside of the
     // deepest beam framing into it.
     std::shared_ptr<BaseObject> makeCastWallFromResult(const std::shared_ptr<SearchResult>& result);
@@ -451,15 +453,31 @@ public:
     // ---- Recognition build (FloorLayerRecognitionBuild.cpp) -------------------------------------
     using SplitDataList = std::vector<std::shared_ptr<plateSplitData>>;
     // Turns the search results into members: beams, columns, slab regions, then walls and beam
-    // haunches. Without a task on the calling thread; with one as a chain of stages of child
-    // tasks. A split record whose result is gone raises std::bad_weak_ptr. Returns 0.
+    // haunches. Without a task on the calling thread. With one, the beams, columns and slab
+    // regions are made as a chain of stages of child tasks, off the floor and the scene; the
+    // completion step of the task's owner then calls attachRecognitionBuild on the application
+    // thread. A split record whose result is gone raises std::bad_weak_ptr (without a task) or
+    // fails its child task. Returns 0.
     int buildFromRecognition(ThreadTaskBase* task, std::shared_ptr<const SplitDataList> splits);
+    // Application thread, completion step of a staged build: adds the members the tasks made
+    // to the floor in the direct build's order (beams, columns, slab regions), queues them for
+    // the refresh pass, then makes the beam haunches and the walls. Returns the number of
+    // members attached; 0 when no staged build is waiting.
+    size_t attachRecognitionBuild();
     // A slab region from the split record, with its own settings when the result carries a
     // recognised bar or slab record; removed again when its layout fails. Returns 0.
     int createPlateFromSplitData(const plateSplitData& split);
+    // The same region made off the floor's child list and the scene (for a worker): it answers
+    // to this floor as its owner but is not attached; null when none is made or its layout
+    // failed (the region is then flagged removed, as its result is).
+    std::shared_ptr<BaseObject> makePlateFromSplitData(const plateSplitData& split);
     // Beam haunches from the merged beam lines of the drawing, then the walls of the kind-8 and
-    // kind-2 results (one child task per wall with a task).
+    // kind-2 results, on the calling thread (they flag beams removed and attach walls: the
+    // application thread's work). With a task, the wall stage's share is added to its progress.
     void buildWallsAndHaunches(ThreadTaskBase* task);
+    // What a staged build has made and not yet attached; written by its tasks only.
+    struct StagedRecognitionBuild;
+    std::shared_ptr<StagedRecognitionBuild> stagedRecognitionBuild;
     // Takes the drawing's items inside the first range, relative to the base point, and runs the
     // search: 0 when it succeeded, 1 otherwise (also without a base point or with an empty range).
     int importReferenceAndSearch(ThreadTaskBase* task, const StrReferenceGraph& drawing);

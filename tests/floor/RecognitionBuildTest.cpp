@@ -2,8 +2,7 @@
 // slab regions with recognised settings, and the reference import with the search.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <atomic>
 
 #include "beam/Beam2.h"
 #include "catalogue/Beam2D_Data.h"
@@ -158,6 +157,25 @@ TEST(RecognitionBuildTest, DirectBuildClearsTheDetailOfBeamsWithoutAKnownType)
     }
 }
 
+namespace {
+
+// The staged build as a floor task of a group, waited for; then the completion step attaches
+// the members, as the application thread does.
+void runStagedBuild(ThreadPool& pool, FloorLayer& floor, std::shared_ptr<const FloorLayer::SplitDataList> splits)
+{
+    auto* group = new ThreadGroupTask_NonePecentNoneEnd(&pool);
+    std::atomic<int> built{-2};
+    group->addChildTask([&](ThreadTaskBase* t) {
+        built = floor.buildFromRecognition(t, splits);
+        return built.load();
+    });
+    group->runAndWait();
+    EXPECT_EQ(built.load(), 0);
+    floor.attachRecognitionBuild();
+}
+
+}  // namespace
+
 TEST(RecognitionBuildTest, StagedBuildMakesTheSameMembersAndKeepsTheResultsFlags)
 {
     RecognitionBuildFixture f;
@@ -166,12 +184,7 @@ TEST(RecognitionBuildTest, StagedBuildMakesTheSameMembersAndKeepsTheResultsFlags
     untyped->prefabricated = untyped->withDetailDrawing = true;
     untyped->name = "KL-none";
     auto pool = std::make_unique<ThreadPool>(3);
-    auto* task = new ThreadGroupTask_NonePecentNoneEnd(pool.get());
-    EXPECT_EQ(f.floor->buildFromRecognition(task, splits), 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (f.count(Wall_prefab3D::kTypeFlag) + f.count(0x4000) < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    // The walls are the last stage; stopping the pool lets the running tasks end first.
+    runStagedBuild(*pool, *f.floor, splits);
     pool.reset();
     EXPECT_EQ(f.count(Beam2::kTypeFlag), 3u);
     EXPECT_EQ(f.count(Column2::kTypeFlag), 1u);
@@ -187,10 +200,7 @@ TEST(RecognitionBuildTest, AGoneSplitResultFailsOnlyItsTaskInTheStagedBuild)
     auto splits = f.fill();
     splits->insert(splits->begin(), std::make_shared<plateSplitData>(std::make_shared<SearchResult>(4)));
     auto pool = std::make_unique<ThreadPool>(2);
-    f.floor->buildFromRecognition(new ThreadGroupTask_NonePecentNoneEnd(pool.get()), splits);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (f.count(Wall_prefab3D::kTypeFlag) + f.count(0x4000) < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    runStagedBuild(*pool, *f.floor, splits);
     pool.reset();
     EXPECT_EQ(f.count(Plate::kTypeFlag), 2u);
     EXPECT_EQ(f.count(Wall_prefab3D::kTypeFlag), 2u);

@@ -1,8 +1,11 @@
-// The staged recognition build runs its members on worker threads: it gives the same floor as
-// the direct build, with every member linked to its result.
+// The staged recognition build makes its members on worker threads and the completion step adds
+// them to the floor on the application thread: it gives the same floor as the direct build, with
+// every member linked to its result, and no worker writes the floor's list meanwhile.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <thread>
 
@@ -11,6 +14,8 @@
 #include "floor/FloorLayer.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "render/SceneNodePool.h"
+#include "runtime/MessageQueueSystem.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTasks.h"
 #include "slab/Plate.h"
@@ -58,33 +63,94 @@ struct Built {
     }
 };
 
+// The test thread's message system: completions of the tasks it makes are dispatched here.
+class TestThreadSystem : public MessageQueueSystem {
+public:
+    void handleMessage(uint32_t, const void*, uint32_t) override {}
+};
+
+MessageQueueSystem& testThreadSystem()
+{
+    // On the heap and never freed, as the application's own system lives for the whole run.
+    static MessageQueueSystem* system = [] {
+        auto* made = new TestThreadSystem;
+        registerThreadMessageSystem(made);
+        return made;
+    }();
+    return *system;
+}
+
+// The floor's children as the application thread sees them: type and placement of each.
+size_t readMembers(const FloorLayer& floor)
+{
+    size_t n = 0;
+    for (const auto& c : floor.getChildren()) {
+        if (c->isRemoved())
+            continue;
+        const Vector3 p = c->getPosition();
+        n += c->getTypeFlag() != 0 && std::isfinite(p.x);
+    }
+    return n;
+}
+
 }  // namespace
 
-TEST(RecognitionBuildThreadsTest, StagedBuildGivesTheDirectBuildsMembers)
+TEST(RecognitionBuildThreadsTest, GeneratingFloorIsFilledOnlyByTheCompletionStep)
 {
+    setModelScene(nullptr);  // this thread is the application thread
+    MessageQueueSystem& app = testThreadSystem();
+
     Built direct;
     direct.floor->buildFromRecognition(nullptr, direct.splits);
     const auto expected = direct.kinds();
     ASSERT_EQ(expected.at(Beam2::kTypeFlag), 40u);
+    ASSERT_EQ(expected.at(Column2::kTypeFlag), 40u);
+    ASSERT_EQ(expected.at(Plate::kTypeFlag), 40u);
     ASSERT_EQ(expected.at(Wall_prefab3D::kTypeFlag), 20u);
     ASSERT_EQ(expected.at(0x4000), 60u);
 
     Built staged;
+    const size_t before = staged.floor->getChildren().size();
     auto pool = std::make_unique<ThreadPool>(4);
-    staged.floor->buildFromRecognition(new ThreadGroupTask_NonePecentNoneEnd(pool.get()), staged.splits);
+    std::atomic<bool> finished{false};
+    size_t attached = 0;
+    int result = -2;
+    std::vector<std::thread::id> finishThreads;
+    ThreadTaskBase* group = pool->createGroupTaskNoPercent([&](ThreadTaskBase*, int, int r) {
+        finishThreads.push_back(std::this_thread::get_id());
+        result = r;
+        attached = staged.floor->attachRecognitionBuild();
+        finished = true;
+    });
+    group->addChildTask([&](ThreadTaskBase* task) { return staged.floor->buildFromRecognition(task, staged.splits); });
+    group->submitChildren(true);
+
+    // The application thread goes on reading the floor while the tasks run: it never sees a
+    // member that the completion step has not added.
+    size_t seenWhileRunning = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    // Only the child list is read while the tasks run (it is locked); the wall tasks run one at
-    // a time, so the count reaches 80 only when the last one is at work.
-    const auto walls = [&] {
-        size_t n = 0;
-        for (const auto& c : staged.floor->getChildren())
-            n += c->getTypeFlag() == 0x4000 || c->getTypeFlag() == Wall_prefab3D::kTypeFlag;
-        return n;
-    };
-    while (walls() < 80 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!finished && std::chrono::steady_clock::now() < deadline) {
+        seenWhileRunning = std::max(seenWhileRunning, staged.floor->getChildren().size() - before);
+        (void)readMembers(*staged.floor);
+        app.processIncoming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(finished);
     pool.reset();
+    EXPECT_EQ(seenWhileRunning, 0u);
+    EXPECT_EQ(finishThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(attached, 120u);
     EXPECT_EQ(staged.kinds(), expected);
     EXPECT_EQ(staged.floor->search->results[2].size(), direct.floor->search->results[2].size());
     EXPECT_EQ(staged.floor->search->results[8].size(), direct.floor->search->results[8].size());
+    // The members stand in the floor's list in the direct build's order.
+    std::vector<uint32_t> directOrder, stagedOrder;
+    for (const auto& c : direct.floor->getChildren())
+        directOrder.push_back(c->getTypeFlag());
+    for (const auto& c : staged.floor->getChildren())
+        stagedOrder.push_back(c->getTypeFlag());
+    EXPECT_EQ(stagedOrder, directOrder);
+    // Nothing is left for a second completion.
+    EXPECT_EQ(staged.floor->attachRecognitionBuild(), 0u);
 }
