@@ -104,8 +104,9 @@ public:
     // frame. Empty for a spacing that is not a finite value above 1e-4.
     BarPositions layoutBarPositions(bool alongZ, const subPlate& panel, float spacing, float margin, float edgeZone,
                                     float barHalfWidth) const;
-    // The region-wide row of bar positions last laid out (any thread; replaced as a whole).
-    mutable std::atomic<std::shared_ptr<const BarGridCache>> barGridCache;
+    // The region-wide row of bar positions last laid out (any thread; read and replaced as a whole
+    // through std::atomic_load/atomic_store).
+    mutable std::shared_ptr<const BarGridCache> barGridCache;
 
     // The settings in force, field by field (the slab settings panel reads a selection through
     // these); each returns the stored value except the two TC-slab truss margins.

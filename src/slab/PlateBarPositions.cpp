@@ -388,7 +388,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
                 appendPanelKey(key, *p);
         }
     }
-    const std::shared_ptr<const BarGridCache> snapshot = barGridCache.load();
+    const std::shared_ptr<const BarGridCache> snapshot = std::atomic_load(&barGridCache);
     std::shared_ptr<const BarGridCache::Entry> cached;
     if (snapshot)
         for (const auto& entry : snapshot->entries)
@@ -411,7 +411,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
             next->entries.assign(snapshot->entries.end() - static_cast<std::ptrdiff_t>(keep), snapshot->entries.end());
         }
         next->entries.push_back(std::move(entry));
-        barGridCache.store(std::move(next));
+        std::atomic_store(&barGridCache, std::shared_ptr<const BarGridCache>(std::move(next)));
     }
     const BarGridRow& row = cached ? cached->row : *computed;
     std::vector<float> positions = row.positions;

@@ -299,7 +299,8 @@ public:
     // Set while regenerate runs; a second caller waits on regenerateLock until the first is done.
     std::atomic<uint8_t> regenerating{0};
     std::mutex regenerateLock;
-    mutable std::atomic<std::shared_ptr<const MultiLine>> columnFreeOutline;
+    // Read and replaced as a whole through std::atomic_load/atomic_store (any thread).
+    mutable std::shared_ptr<const MultiLine> columnFreeOutline;
 
     // Bar groups by role: children of the panel, found through these fields; null until the
     // step that fills them first runs.

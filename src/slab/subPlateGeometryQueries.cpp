@@ -195,11 +195,11 @@ std::pair<int32_t, int32_t> subPlate::sizeInMillimetres() const
 
 std::shared_ptr<const MultiLine> subPlate::outlineWithoutColumns() const
 {
-    if (auto published = columnFreeOutline.load())
+    if (auto published = std::atomic_load(&columnFreeOutline))
         return published;
     if (onApplicationThread()) {
         publishOutlineWithoutColumns();
-        return columnFreeOutline.load();
+        return std::atomic_load(&columnFreeOutline);
     }
     // Nothing published yet: a worker reads the active outline as it is.
     std::lock_guard<VORN::LightweightMutex> guard(const_cast<VORN::LightweightMutex&>(lock));
@@ -215,7 +215,7 @@ void subPlate::publishOutlineWithoutColumns() const
     }
     if (effectivePlateSetting()->notIntoColumn)
         cutColumnFootprints(*outline);
-    columnFreeOutline.store(std::move(outline));
+    std::atomic_store(&columnFreeOutline, std::shared_ptr<const MultiLine>(std::move(outline)));
 }
 
 void subPlate::cutColumnFootprints(MultiLine& outline) const
