@@ -411,6 +411,17 @@ void GUI_Main::mouseReleased(const SDL_Event& event)
         break;
     }
     case SDL_BUTTON_MIDDLE:
+        // Motions that came in since the last frame still belong to the drag: on a busy machine
+        // the last of them and the release arrive before the next frame, which no longer drags.
+        // The pointer stays "moved" for that frame, which then hovers at the new place.
+        if (pointerX != previousPointerX || pointerY != previousPointerY) {
+            if (mode & kModePan)
+                panView(previousPointerX, previousPointerY, pointerX, pointerY);
+            else if (mode & kModeZoom)
+                applyZoom(float(previousPointerY - pointerY) * 0.2f, anchorX, anchorY);
+            else if (mode & kModeOrbit)
+                orbitView(previousPointerX, previousPointerY, pointerX, pointerY);
+        }
         if (selectionRectangle)
             selectionRectangle->hide();
         clearHover();

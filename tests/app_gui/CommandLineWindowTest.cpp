@@ -159,9 +159,8 @@ protected:
 
     void type(const std::string& text)
     {
-        testsupport::runProgram({"/usr/bin/xdotool", "type", "--delay", "40", text});
-        testsupport::runProgram({"/usr/bin/xdotool", "key", "Return"});
-        ::usleep(600000);
+        apptest::xdotool({"type", "--delay", "40", text});
+        apptest::xdotool({"key", "Return"});
     }
     std::string output() const { return testsupport::readFileBytes(start.path() / "kvta.txt"); }
 
@@ -176,16 +175,17 @@ TEST_F(CommandLineWindow, LineTriangleUndoRefusalAndHotkeyReset)
     ASSERT_TRUE(fs::exists(project));
     kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(),
                                {"KVTA_DIALOG_ANSWERS=" + project.string()}, start.path() / "kvta.txt");
-    const std::string window = apptest::findWindow(apptest::kNewProjectTitle, 30000);
+    const std::string window = apptest::findWindow(apptest::kNewProjectTitle, 60000);
     ASSERT_FALSE(window.empty()) << output();
-    ::usleep(1000000);
-    testsupport::runProgram({"/usr/bin/xdotool", "windowfocus", "--sync", window});
-    testsupport::runProgram({"/usr/bin/xdotool", "key", "--clearmodifiers", "ctrl+o"});
-    ASSERT_FALSE(apptest::findWindow("KVTA-small.kvtx", 20000).empty()) << output();
-    ::usleep(1500000);
+    ASSERT_TRUE(apptest::focusWindow(window));
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+o"});
+    ASSERT_FALSE(apptest::findWindow("KVTA-small.kvtx", 60000).empty()) << output();
 
     const Geometry g = geometryOf(window);
     ASSERT_GT(g.width, 400);
+    // The opened project is drawn: the window above the console strip (where the caret blinks)
+    // shows the same picture twice in a row.
+    ASSERT_TRUE(apptest::waitForStillArea(g.x, g.y, g.width, g.height - 80, 60000));
     // The middle of the 3D view (left of the 250 px right area, between the tool bars and the
     // 80 px console strip), where the triangle is drawn, and the console strip.
     const int viewTop = g.y + 100, viewBottom = g.y + g.height - 80, viewRight = g.x + g.width - 250;
@@ -196,46 +196,66 @@ TEST_F(CommandLineWindow, LineTriangleUndoRefusalAndHotkeyReset)
     const Picture before = shoot("command_line_before.png");
     ASSERT_GT(before.width, 0);
     const int redBefore = redInView(before);
+    // The console strip, shot and read until it shows the text (the program answers when it
+    // gets to it); what was read last.
+    auto consoleShows = [&](const std::string& shotName, const std::string& text) {
+        std::string read;
+        apptest::waitUntil(
+            [&] {
+                shoot(shotName);
+                read = readStrip(shotName, g.x, stripY, viewRight - g.x, stripHeight);
+                return read.find(text) != std::string::npos;
+            },
+            60000, 300);
+        return read;
+    };
+    // The view shot until it passes the check; the last shot.
+    auto viewShows = [&](const std::string& shotName, auto check) {
+        Picture p;
+        apptest::waitUntil(
+            [&] {
+                p = shoot(shotName);
+                return check(p);
+            },
+            60000, 300);
+        return p;
+    };
 
     type("line");
-    shoot("command_line_started.png");
-    const std::string started = readStrip("command_line_started.png", g.x, stripY, viewRight - g.x, stripHeight);
+    const std::string started = consoleShows("command_line_started.png", "画线");
     EXPECT_NE(started.find("画线"), std::string::npos) << started;
 
     // Three clicks in the 3D view pick the corners on the plan, then "c" closes the triangle.
+    // Each move is drawn (the cursor's snap marker, then the rubber band) before the click.
+    const int viewHeight = viewBottom - viewTop, viewWidth = viewRight - g.x;
     for (const auto& [dx, dy] : {std::pair{-150, 80}, std::pair{150, 80}, std::pair{0, -120}}) {
-        testsupport::runProgram({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(cx + dx),
-                                 std::to_string(cy + dy)});
-        ::usleep(300000);
-        testsupport::runProgram({"/usr/bin/xdotool", "click", "1"});
-        ::usleep(500000);
+        apptest::xdotool({"mousemove", "--sync", std::to_string(cx + dx), std::to_string(cy + dy)});
+        ASSERT_TRUE(apptest::waitForStillArea(g.x, viewTop, viewWidth, viewHeight));
+        apptest::xdotool({"click", "1"});
+        ASSERT_TRUE(apptest::waitForStillArea(g.x, viewTop, viewWidth, viewHeight));
     }
-    shoot("command_line_points.png");
-    const std::string console = readStrip("command_line_points.png", g.x, stripY, viewRight - g.x, stripHeight);
+    const std::string console = consoleShows("command_line_points.png", "当前点");
     EXPECT_NE(console.find("当前点"), std::string::npos) << console;
     type("c");
-    testsupport::runProgram({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(g.x + g.width - 100),
-                             std::to_string(g.y + 10)});
-    ::usleep(800000);
-    const Picture drawn = shoot("command_line_triangle.png");
+    apptest::xdotool({"mousemove", "--sync", std::to_string(g.x + g.width - 100), std::to_string(g.y + 10)});
     // Three edges of about a metre or two each, in the auxiliary lines' dark red.
+    const Picture drawn =
+        viewShows("command_line_triangle.png", [&](const Picture& p) { return redInView(p) > redBefore + 300; });
     EXPECT_GT(redInView(drawn), redBefore + 300) << redBefore;
 
     type("u");
-    ::usleep(500000);
-    const Picture undone = shoot("command_line_undone.png");
+    const Picture undone =
+        viewShows("command_line_undone.png", [&](const Picture& p) { return redInView(p) < redBefore + 100; });
     EXPECT_LT(redInView(undone), redBefore + 100) << redBefore;
 
     type("xyz");
-    shoot("command_line_refused.png");
-    const std::string refused = readStrip("command_line_refused.png", g.x, stripY, viewRight - g.x, stripHeight);
+    const std::string refused = consoleShows("command_line_refused.png", "参数错误");
     EXPECT_NE(refused.find("参数错误"), std::string::npos) << refused;
 
     type("loadhotkey");
     type("d");
     const fs::path hotkeys = start.path() / "resource" / "hotkey.txt";
-    for (int i = 0; i < 50 && !fs::exists(hotkeys); ++i)
-        ::usleep(100000);
+    apptest::waitUntil([&] { return fs::exists(hotkeys) && fs::file_size(hotkeys) == 3520u; }, 60000);
     ASSERT_TRUE(fs::exists(hotkeys)) << output();
     EXPECT_EQ(fs::file_size(hotkeys), 3520u);
     EXPECT_FALSE(fs::is_symlink(hotkeys));

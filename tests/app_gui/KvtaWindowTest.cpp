@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "../app/AppProcess.h"
@@ -47,9 +48,17 @@ TEST_F(KvtaWindow, MainWindowShowsSecondStartIsRefusedAndCtrlSSavesAReadableProj
 {
     const fs::path saved = start.path() / "saved.kvtx";
     kvta = startKvta({"KVTA_DIALOG_ANSWERS=" + saved.string()});
-    const std::string window = apptest::findWindow(apptest::kNewProjectTitle, 30000);
+    const std::string window = apptest::findWindow(apptest::kNewProjectTitle, 60000);
     ASSERT_FALSE(window.empty()) << outputOf();
-    ::usleep(1000000);  // a few frames drawn
+    // Frames drawn: the window (above the console strip, where the caret blinks) shows the same
+    // picture twice in a row.
+    std::string geometry = apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", window});
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    const size_t at = geometry.find("Position: "), size = geometry.find("Geometry: ");
+    ASSERT_TRUE(at != std::string::npos && size != std::string::npos) << geometry;
+    ASSERT_EQ(std::sscanf(geometry.c_str() + at, "Position: %d,%d", &wx, &wy), 2);
+    ASSERT_EQ(std::sscanf(geometry.c_str() + size, "Geometry: %dx%d", &ww, &wh), 2);
+    ASSERT_TRUE(apptest::waitForStillArea(wx, wy, ww, wh - 80, 60000));
 
     const fs::path shot = fs::current_path() / "kvta_main_window.png";
     ASSERT_EQ(testsupport::runProgram({"/usr/bin/import", "-window", "root", shot.string()}), 0);
@@ -67,13 +76,12 @@ TEST_F(KvtaWindow, MainWindowShowsSecondStartIsRefusedAndCtrlSSavesAReadableProj
         << outputOf("second.txt");
 
     // Ctrl+S with the scripted save dialog.
-    testsupport::runProgram({"/usr/bin/xdotool", "windowfocus", "--sync", window});
-    testsupport::runProgram({"/usr/bin/xdotool", "key", "--clearmodifiers", "ctrl+s"});
-    for (int i = 0; i < 100 && !fs::exists(saved); ++i)
-        ::usleep(100000);
+    ASSERT_TRUE(apptest::focusWindow(window));
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+s"});
+    // The title follows the saved name once the file is written.
+    EXPECT_FALSE(apptest::findWindow("KVTA-saved.kvtx", 60000).empty());
+    apptest::waitUntil([&] { return fs::exists(saved); }, 60000);
     ASSERT_TRUE(fs::exists(saved)) << outputOf();
-    // The title follows the saved name.
-    EXPECT_FALSE(apptest::findWindow("KVTA-saved.kvtx", 5000).empty());
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << outputOf();
@@ -100,7 +108,7 @@ TEST_F(KvtaWindow, StartWaitsForTheLockHolderToEnd)
     EXPECT_EQ(apptest::waitChild(holder, 10000), 0);
 
     kvta = startKvta({});
-    EXPECT_FALSE(apptest::findWindow(apptest::kNewProjectTitle, 30000).empty()) << outputOf();
+    EXPECT_FALSE(apptest::findWindow(apptest::kNewProjectTitle, 60000).empty()) << outputOf();
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 20000), 0);
 }

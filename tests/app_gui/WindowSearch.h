@@ -1,9 +1,13 @@
-// Finding the running program's windows from outside, with xdotool.
+// Finding the running program's windows from outside, with xdotool, and waiting for what the
+// program shows instead of sleeping a fixed time (a loaded machine draws late).
 #pragma once
 
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../app/AppProcess.h"
 
@@ -12,16 +16,72 @@ namespace apptest {
 // The main window's title while the new, unsaved project is open.
 inline constexpr const char* kNewProjectTitle = "KVTA-新项目";
 
-// The window id of the first window named name, polling for up to timeoutMs; empty when none.
+// Calls done() every stepMs until it is true or timeoutMs have passed; its last result.
+template <class Done>
+bool waitUntil(Done done, int timeoutMs, int stepMs = 100)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        ::usleep(useconds_t(stepMs) * 1000);
+    }
+}
+
+// xdotool with a time limit: its --sync options wait for the X server without one.
+inline int xdotool(const std::vector<std::string>& args, int seconds = 20)
+{
+    std::vector<std::string> argv = {"/usr/bin/timeout", std::to_string(seconds), "/usr/bin/xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return testsupport::runProgram(argv);
+}
+
+// The window id of the first mapped window whose name contains name, polling for up to
+// timeoutMs; empty when none. A window that exists but is not mapped yet takes no focus.
 inline std::string findWindow(const std::string& name, int timeoutMs)
 {
-    for (int waited = 0; waited < timeoutMs; waited += 200) {
-        std::string out = capture({"/usr/bin/xdotool", "search", "--name", name});
-        if (!out.empty())
-            return out.substr(0, out.find('\n'));
-        ::usleep(200000);
-    }
-    return {};
+    std::string id;
+    waitUntil(
+        [&] {
+            const std::string out = capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", name});
+            id = out.substr(0, out.find('\n'));
+            return !id.empty();
+        },
+        timeoutMs, 200);
+    return id;
+}
+
+// Gives the window the keyboard focus and waits until it has it.
+inline bool focusWindow(const std::string& window, int timeoutMs = 20000)
+{
+    return waitUntil(
+        [&] {
+            xdotool({"windowfocus", "--sync", window}, 5);
+            const std::string focused = capture({"/usr/bin/xdotool", "getwindowfocus"});
+            return focused.substr(0, focused.find('\n')) == window;
+        },
+        timeoutMs, 200);
+}
+
+// Waits until two screenshots in a row of the area (root-window pixels) are the same: the
+// program has drawn all it was going to draw. False when it still changes after timeoutMs.
+inline bool waitForStillArea(int x, int y, int width, int height, int timeoutMs = 20000)
+{
+    const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+                             std::to_string(y);
+    std::string last;
+    int same = 0;
+    return waitUntil(
+        [&] {
+            std::string now;
+            testsupport::runProgram({"/usr/bin/import", "-window", "root", "-crop", crop, "ppm:-"}, &now);
+            same = (!now.empty() && now == last) ? same + 1 : 0;
+            last = std::move(now);
+            return same >= 1;
+        },
+        timeoutMs, 150);
 }
 
 }  // namespace apptest

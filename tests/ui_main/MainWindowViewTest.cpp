@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
+#include <SDL2/SDL.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -364,6 +365,56 @@ TEST_F(MainWindowView, PanKeepsTheWorldPointUnderThePointer)
     const Vector3 across = d - package->camera->getDirection() * d.dotProduct(package->camera->getDirection());
     EXPECT_LT(across.length(), package->camera->getOrthoWindowHeight() * 1e-4f);
     EXPECT_NE(package->focusPoint, focus) << "the orbit centre moves with the camera";
+}
+
+// A middle drag in steps, with frames between some of them: on a busy machine the last motions
+// and the release come in before the next frame, and the drag still moves the view by the whole
+// travel.
+TEST_F(MainWindowView, MiddleDragMovesTheViewByTheWholeTravelWhateverTheFrames)
+{
+    if (!engineUp)
+        GTEST_SKIP() << testsupport::kNoHeadlessGL;
+    RenderPackage* package = main->currentPackage();
+    ASSERT_NE(package, nullptr);
+    const auto [left, top, w, h] = main->viewportPixelRect();
+    const int x0 = int(left + w * 0.5f), y0 = int(top + h * 0.5f);
+    auto motion = [this](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        main->mouseMoved(e);
+    };
+    struct Case {
+        const char* name;
+        int framesBeforeRelease;  // steps followed by a frame; the rest come in before the release
+    };
+    for (const Case c : {Case{"a frame after every step", 6}, Case{"the last step before the release", 5},
+                         Case{"the last three steps", 3}, Case{"no frame at all", 0}}) {
+        SCOPED_TRACE(c.name);
+        package->camera->setOrientation(GUI_Main::topViewOrientation(Quaternion::IDENTITY));
+        const Vector3 before = worldUnder(float(x0), float(y0));
+        // The press (as the viewport's handler records it).
+        main->pointerX = main->previousPointerX = x0;
+        main->pointerY = main->previousPointerY = y0;
+        main->mode = GUI_Main::kModePan;
+        const int dx = 120, dy = -60;
+        for (int i = 1; i <= 6; ++i) {
+            motion(x0 + dx * i / 6, y0 + dy * i / 6);
+            if (i <= c.framesBeforeRelease)
+                main->update(0.016);
+        }
+        SDL_Event up{};
+        up.type = SDL_MOUSEBUTTONUP;
+        up.button.button = SDL_BUTTON_MIDDLE;
+        main->mouseReleased(up);
+        EXPECT_EQ(main->mode, 0u);
+        main->update(0.016);
+        const Vector3 after = worldUnder(float(x0 + dx), float(y0 + dy));
+        const Vector3 d = after - before;
+        const Vector3 across = d - package->camera->getDirection() * d.dotProduct(package->camera->getDirection());
+        EXPECT_LT(across.length(), package->camera->getOrthoWindowHeight() * 1e-4f);
+    }
 }
 
 TEST_F(MainWindowView, WheelNotchScalesAboutThePointerAndZoomOutIsCapped)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../app/AppProcess.h"
+#include "../app_gui/WindowSearch.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
 #include "foundation/CurrentUser.h"
@@ -32,18 +33,6 @@ namespace fs = std::filesystem;
 struct Rgb {
     int r = 0, g = 0, b = 0;
 };
-
-// The window id of the first window whose name contains name, polling; empty when none.
-std::string findWindow(const std::string& name, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 200) {
-        std::string out = apptest::capture({"/usr/bin/xdotool", "search", "--name", name});
-        if (!out.empty())
-            return out.substr(0, out.find('\n'));
-        ::usleep(200000);
-    }
-    return {};
-}
 
 // "Position: 160,240 (screen: 0)" and "Geometry: 1280x720" of xdotool getwindowgeometry.
 bool windowGeometry(const std::string& window, int& x, int& y, int& w, int& h)
@@ -143,16 +132,18 @@ TEST_F(MainWindowScreen, OpenedProjectIsDrawnInsideTheMainWindowAMiddleDragMoves
 
     kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(),
                                {"KVTA_DIALOG_ANSWERS=" + project.string()}, start.path() / "kvta.txt");
-    const std::string window = findWindow("KVTA-", 30000);
+    const std::string window = apptest::findWindow("KVTA-", 60000);
     ASSERT_FALSE(window.empty()) << testsupport::readFileBytes(start.path() / "kvta.txt");
-    ::usleep(1000000);
-    testsupport::runProgram({"/usr/bin/xdotool", "windowfocus", "--sync", window});
-    testsupport::runProgram({"/usr/bin/xdotool", "key", "--clearmodifiers", "ctrl+o"});
-    ASSERT_FALSE(findWindow("KVTA-member.kvtx", 20000).empty()) << testsupport::readFileBytes(start.path() / "kvta.txt");
-    ::usleep(1500000);  // the opened scene is built and drawn
+    ASSERT_TRUE(apptest::focusWindow(window));
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+o"});
+    ASSERT_FALSE(apptest::findWindow("KVTA-member.kvtx", 60000).empty())
+        << testsupport::readFileBytes(start.path() / "kvta.txt");
 
     int wx = 0, wy = 0, W = 0, H = 0;
     ASSERT_TRUE(windowGeometry(window, wx, wy, W, H));
+    // The opened scene is built and drawn: the window shows the same picture twice in a row
+    // (above the console strip, where the caret blinks).
+    ASSERT_TRUE(apptest::waitForStillArea(wx, wy, W, H - 80, 60000));
     // The view area: left of the 250 px right area, above the 80 px console strip, under the
     // tool-bar area (whose height the tool bars set: the first row of view pixels) and right of
     // the left area (0 in phase 0, 250 in phase 1; the first column of view pixels).
@@ -197,20 +188,16 @@ TEST_F(MainWindowScreen, OpenedProjectIsDrawnInsideTheMainWindowAMiddleDragMoves
 
     // A middle drag by (120, -60) pixels pans the view with the pointer.
     const int dx = 120, dy = -60;
-    auto move = [](int x, int y) {
-        testsupport::runProgram({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
-    };
+    auto move = [](int x, int y) { apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); };
+    // What the view shows settles after each step, however slowly the program draws.
+    auto settled = [&] { return apptest::waitForStillArea(viewLeft, viewTop, viewRight - viewLeft, viewBottom - viewTop); };
     move(cx, cy);
-    ::usleep(200000);
-    testsupport::runProgram({"/usr/bin/xdotool", "mousedown", "2"});
-    ::usleep(200000);
-    for (int i = 1; i <= 6; ++i) {
+    apptest::xdotool({"mousedown", "2"});
+    for (int i = 1; i <= 6; ++i)
         move(cx + dx * i / 6, cy + dy * i / 6);
-        ::usleep(100000);
-    }
-    testsupport::runProgram({"/usr/bin/xdotool", "mouseup", "2"});
+    apptest::xdotool({"mouseup", "2"});
     move(wx + W - 100, wy + 10);  // the pointer leaves the view
-    ::usleep(800000);
+    ASSERT_TRUE(settled());
     Screenshot dragged;
     ASSERT_TRUE(dragged.take(fs::current_path() / "kvta_view_dragged.png"));
     const Rgb moved = dragged.at(cx + dx, cy + dy);
@@ -232,15 +219,16 @@ TEST_F(MainWindowScreen, OpenedProjectIsDrawnInsideTheMainWindowAMiddleDragMoves
     // it. The pointer hovers first, clicks, and leaves the view.
     const int mx = cx + dx, my = cy + dy;
     move(mx - 3, my - 3);
-    ::usleep(300000);
     move(mx, my);
-    ::usleep(500000);
-    testsupport::runProgram({"/usr/bin/xdotool", "click", "1"});
-    ::usleep(300000);
+    ASSERT_TRUE(settled());  // the hover is drawn
+    apptest::xdotool({"click", "1"});
     move(wx + W - 100, wy + 10);
-    ::usleep(1000000);
+    // The member turns to the highlight colour.
     const fs::path selectedFile = fs::current_path() / "kvta_member_selected.png";
     Screenshot selectedShot;
+    apptest::waitUntil(
+        [&] { return selectedShot.take(selectedFile) && !near(selectedShot.at(mx, my), member, 20); }, 60000, 200);
+    ASSERT_TRUE(settled());
     ASSERT_TRUE(selectedShot.take(selectedFile));
     const Rgb highlighted = selectedShot.at(mx, my);
     EXPECT_FALSE(isBackground(highlighted)) << highlighted.r << " " << highlighted.g << " " << highlighted.b;
