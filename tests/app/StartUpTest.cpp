@@ -2,7 +2,10 @@
 // refusal without a display, second instance.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "AppProcess.h"
 #include "TestSupport.h"
@@ -83,17 +86,15 @@ TEST_F(KvtaStartUp, PackageThatIsNoZipIsDeletedAndWithoutDisplayTheProgramSaysSo
 
 TEST_F(KvtaStartUp, SecondStartWhileTheLockIsHeldShowsTheMessageAndEnds)
 {
-    apptest::Child holder = apptest::startChild(
-        {"/usr/bin/flock", (start.path() / "KVTA_online.lock").string(), "sleep", "2"}, start.path(), {},
-        start.path() / "holder.txt");
-    for (int i = 0; i < 100 && !fs::exists(start.path() / "KVTA_online.lock"); ++i)
-        ::usleep(10000);
-    ::usleep(100000);
+    // The test holds the lock itself until it lets go below, however slowly the program starts.
+    const int holder = ::open((start.path() / "KVTA_online.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     EXPECT_EQ(run({program.string()}, kNoDisplay), 0);
     EXPECT_NE(output.find("错误: 另一个本程序正在运行或者未正常退出，请在任务管理器里先结束上一个任务！ [ok]"),
               std::string::npos)
         << output;
-    EXPECT_EQ(apptest::waitChild(holder, 10000), 0);
+    ::close(holder);
     // After the holder ended the start proceeds (here up to the missing display).
     EXPECT_EQ(run({program.string()}, kNoDisplay), 1);
     EXPECT_EQ(output.find("另一个本程序"), std::string::npos) << output;
