@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <ifcpp/IFC4/include/IfcBuildingStorey.h>
+#include <ifcpp/IFC4/include/IfcElement.h>
+#include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcLocalPlacement.h>
 
 #include "IfcEntityCounts.h"
@@ -14,6 +16,7 @@
 #include "exchange/IFC_IO.h"
 #include "exchange/IfcEntitySink.h"
 #include "floor/FloorLayer.h"
+#include "foundation/Utf8Text.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SweptMesh.h"
@@ -168,5 +171,41 @@ TEST(IfcCountsTest, CountsEqualTheWrittenFacetsButForTheKnownDifferences)
             if (firstCopy || m.name == std::string("beam"))
                 EXPECT_GT(written.faces, 0);
         }
+    }
+}
+
+// Members without a floor layer have no qualified display name and are named by their numbering;
+// a negative storey keeps its minus sign; panels count from 0.
+TEST(IfcCountsTest, NamesFromTheNumbering)
+{
+    auto io = std::make_shared<IFC_IO>();
+    auto storey = std::make_shared<IfcBuildingStorey>();
+    auto placement = std::make_shared<IfcLocalPlacement>();
+    auto beam = makeObject<Beam2>();
+    auto slab = makeObject<Plate>();
+    auto panelSlab = makeObject<Plate>();
+    panelSlab->addChild(makeObject<subPlate>());
+    struct Case {
+        std::function<void()> write;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {[&] { io->exportBeam(beam.get(), {5, 2}, storey, placement, true); }, {"梁-2F-5"}},
+        {[&] { io->exportSlab(slab.get(), {2, -1}, storey, placement, true); }, {"板--1F-2"}},
+        {[&] { io->exportSlab(panelSlab.get(), {1, 1}, storey, placement, true); }, {"板-1F-1", "切分板-1F-1-0"}},
+    };
+    for (const Case& c : cases) {
+        IfcEntityList entities;
+        std::vector<std::shared_ptr<IfcProduct>> contained;
+        IfcEntitySink sink{entities, contained};
+        {
+            IfcEntitySink::Scope scope(sink);
+            c.write();
+        }
+        std::vector<std::string> names;
+        for (const auto& e : entities)
+            if (auto element = std::dynamic_pointer_cast<IfcElement>(e))
+                names.push_back(toUtf8(std::u16string(element->m_Name->m_value.begin(), element->m_Name->m_value.end())));
+        EXPECT_EQ(names, c.names);
     }
 }
