@@ -151,6 +151,15 @@ void IFC_IO::exportFloors(BuildingRecord& buildingRecord, const std::vector<int3
     for (const auto& storey : storeys)
         createAggregation(building, storey);
 
+    // What the bar writers would otherwise build lazily on the workers is built here, once.
+    {
+        std::vector<FloorLayer*> prepared;
+        for (const auto& job : jobs)
+            if (std::find(prepared.begin(), prepared.end(), job->floor) == prepared.end()) {
+                prepared.push_back(job->floor);
+                prepareBars(*job->floor);
+            }
+    }
     ThreadPool* pool = ThreadPool::getSingletonPtr();
     if (jobs.empty() || !pool) {
         for (const auto& job : jobs)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vorn/core/Aabb.h"
@@ -37,6 +38,7 @@ class IfcSpatialElement;
 
 namespace zel {
 
+class AnchorPlate;
 class Beam2;
 class Column2;
 class FloorLayer;
@@ -47,6 +49,7 @@ class RebarBatch;
 class RebarData;
 class ThreadTaskBase;
 class Wall;
+class walkingReinforcement;
 class subPlate;
 struct BuildingRecord;
 
@@ -71,6 +74,10 @@ struct IfcSizeCounts {
 using IfcNumbering = std::pair<int32_t, int32_t>;
 
 struct IfcStoreyJob;
+
+// The bar groups of a slab panel in the order they are written, with their texts; counted: the
+// groups the size estimate counts (without the additional lifting rings).
+std::vector<std::pair<RebarBatch*, std::u16string>> slabPanelBarGroups(subPlate& panel, bool counted);
 
 class IFC_IO : public std::enable_shared_from_this<IFC_IO> {
 public:
@@ -149,6 +156,33 @@ public:
     // Empty when the mesh is missing or has no positions.
     std::shared_ptr<IfcProductDefinitionShape> makeMeshShape(const MoveableMesh* mesh);
     bool passesPrecastFilter(bool precast) const;
+
+    // ---- reinforcing bars (IFC_IORebar.cpp) ----------------------------------------------------
+    // Names of the truss types 0..15.
+    static const char* const ifcTrussTypeNames[16];
+    void exportRebarBatch(RebarBatch* group, const std::u16string& text,
+                          const std::shared_ptr<IfcObjectDefinition>& parent,
+                          const std::shared_ptr<IfcLocalPlacement>& placement);
+    std::shared_ptr<IfcReinforcingBar> exportRebar(RebarData* bar, const std::u16string& name,
+                                                   const std::shared_ptr<IfcObjectDefinition>& parent,
+                                                   const std::shared_ptr<IfcLocalPlacement>& placement);
+    void exportAnchorHead(AnchorPlate* plate, const std::u16string& name,
+                          const std::shared_ptr<IfcObjectDefinition>& parent,
+                          const std::shared_ptr<IfcLocalPlacement>& placement);
+    // Empty for a bar without a line of two or more points (no body rather than an empty shell).
+    std::shared_ptr<IfcProductDefinitionShape> makeRebarShape(RebarData* bar);
+    std::shared_ptr<IfcProductDefinitionShape> makeAnchorHeadShape(AnchorPlate* plate);
+    // The unit circle of the current section level (24, 20, 16, 12, 8 or 6 points).
+    const std::vector<VORN::Vector3>& sectionCircle();
+    // Brings on the calling (application) thread everything the bar writers read but would
+    // otherwise build lazily: the section circle, the arc caches of bar lines, the truss
+    // geometry and library anchor-head shapes, for the bar groups a floor's export reaches.
+    void prepareBars(FloorLayer& floor);
+    static void prepareBarGroup(RebarBatch* group);
+    // The swept bar of a member and its groups, in the order the writers use.
+    IfcSizeCounts countRebarBatch(RebarBatch* group);
+    IfcSizeCounts countRebar(RebarData* bar);
+    IfcSizeCounts countAnchorHead(AnchorPlate* plate);
 
     // ---- estimate (IFC_IOEstimate.cpp) ----------------------------------------------------------
     // The two figures the export dialog shows: the first in "G", the second in "M".

@@ -1,5 +1,6 @@
 #include "exchange/IFC_IO.h"
 
+#include <cmath>
 #include <ifcpp/IFC4/include/IfcBeam.h>
 #include <ifcpp/IFC4/include/IfcBeamTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcBuildingStorey.h>
@@ -21,10 +22,12 @@
 #include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "exchange/IfcEntitySink.h"
+#include "floor/ObjectNames.h"
 #include "foundation/Utf8Text.h"
 #include "geometry/MoveableMesh.h"
 #include "model/Wall.h"
 #include "slab/Plate.h"
+#include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 
 namespace zel {
@@ -66,6 +69,25 @@ std::string memberNumbering(const char* prefix, IfcNumbering number)
 }
 
 }  // namespace
+
+std::vector<std::pair<RebarBatch*, std::u16string>> slabPanelBarGroups(subPlate& panel, bool counted)
+{
+    // The X texts name the groups that run along the world X direction.
+    const VORN::Vector3 d = panel.getWorldXAxis();
+    const bool swapped = std::fabs(d.z) > std::fabs(d.x);
+    std::vector<std::pair<RebarBatch*, std::u16string>> groups = {
+        {panel.rxBars, swapped ? u"Y底筋" : u"X底筋"},      {panel.rzBars, swapped ? u"X底筋" : u"Y底筋"},
+        {panel.cxBars, swapped ? u"Y加强筋" : u"X加强筋"}, {panel.czBars, swapped ? u"X加强筋" : u"Y加强筋"},
+        {panel.ccBars, u"柱切角加强筋"},                    {panel.regionBars, u"墙下补强筋"},
+        {panel.trusses, u"桁架筋"},                        {panel.edgeStiffenerBars, u"自由钢筋"}};
+    // The size estimate leaves the additional lifting rings out.
+    if (!counted)
+        groups.emplace_back(panel.liftPointBars, u"附加吊环");
+    const auto setting = panel.effectivePlateSetting();
+    if (setting && setting->createHandRings)
+        groups.emplace_back(panel.liftingBars, u"吊环");
+    return groups;
+}
 
 bool IFC_IO::passesPrecastFilter(bool precast) const
 {
@@ -116,9 +138,19 @@ void IFC_IO::exportBeam(Beam2* beam, IfcNumbering number, const std::shared_ptr<
         return;
     auto element = beginElement<IfcBeam>(*this, *beam, parent, placement);
     element->m_PredefinedType = std::make_shared<IfcBeamTypeEnum>(IfcBeamTypeEnum::ENUM_BEAM);
-    element->m_Name = std::make_shared<IfcLabel>(toIfcText(memberNumbering("梁-", number)));
+    const std::string qualified = makeQualifiedName(*beam, false);
+    element->m_Name = std::make_shared<IfcLabel>(
+        toIfcText(qualified.empty() ? memberNumbering("梁-", number) : "梁-" + qualified));
     if ((options & kBeamBodies) && (firstCopy || (options & kBodiesOnCopies)))
         element->m_Representation = makeMeshShape(beam->mesh ? beam->mesh.get() : beam->bodyMesh.get());
+    if ((options & kBeamBars) && (firstCopy || (options & kBarsOnCopies))) {
+        auto placementOf = std::static_pointer_cast<IfcLocalPlacement>(element->m_ObjectPlacement);
+        const std::pair<BeamBarSlot, const char16_t*> groups[] = {
+            {BeamBarSlot::BottomBars, u"纵筋"},  {BeamBarSlot::SideBars, u"扭筋/构造筋"}, {BeamBarSlot::ShroudWires, u"拉筋"},
+            {BeamBarSlot::Hoops, u"箍筋"},       {BeamBarSlot::ErectionBars, u"架立筋"}, {BeamBarSlot::LiftingRings, u"吊环"}};
+        for (const auto& [slot, text] : groups)
+            exportRebarBatch(beam->barSlot(slot), text, element, placementOf);
+    }
 }
 
 void IFC_IO::exportWall(Wall* wall, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
@@ -143,6 +175,15 @@ void IFC_IO::exportColumn(Column2* column, IfcNumbering number, const std::share
     element->m_Name = std::make_shared<IfcLabel>(toIfcText(memberNumbering("柱-", number)));
     if ((options & kColumnBodies) && (firstCopy || (options & kBodiesOnCopies)))
         element->m_Representation = makeMeshShape(column->mesh.get());
+    if ((options & kColumnBars) && (firstCopy || (options & kBarsOnCopies))) {
+        auto placementOf = std::static_pointer_cast<IfcLocalPlacement>(element->m_ObjectPlacement);
+        const std::pair<ColumnBarSlot, const char16_t*> groups[] = {
+            {ColumnBarSlot::VerticalCornerBars, u"纵筋"}, {ColumnBarSlot::VerticalBSideBars, u"B面纵筋"},
+            {ColumnBarSlot::VerticalHSideBars, u"H面纵筋"}, {ColumnBarSlot::Hoops, u"箍筋"},
+            {ColumnBarSlot::AddedHoops, u"箍筋"},         {ColumnBarSlot::LiftingRings, u"吊环"}};
+        for (const auto& [slot, text] : groups)
+            exportRebarBatch(column->barSlot(slot), text, element, placementOf);
+    }
 }
 
 void IFC_IO::exportSlab(Plate* slab, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
@@ -174,9 +215,16 @@ void IFC_IO::exportSlabPanel(subPlate* panel, const std::u16string& prefix, int3
         return;
     auto element = beginElement<IfcSlab>(*this, *panel, parent, placement);
     element->m_PredefinedType = std::make_shared<IfcSlabTypeEnum>(IfcSlabTypeEnum::ENUM_BASESLAB);
-    element->m_Name = std::make_shared<IfcLabel>(toIfcText(prefix + u"-" + fromUtf8(std::to_string(index))));
+    const std::string qualified = makeQualifiedName(*panel, false);
+    element->m_Name = std::make_shared<IfcLabel>(
+        toIfcText(prefix + u"-" + fromUtf8(qualified.empty() ? std::to_string(index) : qualified)));
     if ((options & kSlabBodies) && (firstCopy || (options & kBodiesOnCopies)))
         element->m_Representation = makeMeshShape(panel->mesh.get());
+    if ((options & kSlabBars) && (firstCopy || (options & kBarsOnCopies))) {
+        auto placementOf = std::static_pointer_cast<IfcLocalPlacement>(element->m_ObjectPlacement);
+        for (const auto& [group, text] : slabPanelBarGroups(*panel, false))
+            exportRebarBatch(group, text, element, placementOf);
+    }
 }
 
 }  // namespace zel

@@ -45,9 +45,14 @@ IfcSizeCounts IFC_IO::countBeam(Beam2* beam, bool firstCopy)
 {
     if (!beam || !passesPrecastFilter(beam->layerColours != 0))
         return {};
+    IfcSizeCounts counts;
     if ((options & kBeamBodies) && (firstCopy || (options & kBodiesOnCopies)))
-        return countMesh(beam->mesh ? beam->mesh.get() : beam->bodyMesh.get());
-    return {};
+        counts = countMesh(beam->mesh ? beam->mesh.get() : beam->bodyMesh.get());
+    if ((options & kBeamBars) && (firstCopy || (options & kBarsOnCopies)))
+        for (BeamBarSlot slot : {BeamBarSlot::BottomBars, BeamBarSlot::SideBars, BeamBarSlot::ShroudWires,
+                                 BeamBarSlot::Hoops, BeamBarSlot::ErectionBars, BeamBarSlot::LiftingRings})
+            counts += countRebarBatch(beam->barSlot(slot));
+    return counts;
 }
 
 IfcSizeCounts IFC_IO::countWall(Wall* wall, bool firstCopy)
@@ -72,9 +77,13 @@ IfcSizeCounts IFC_IO::countSlabPanel(subPlate* panel, bool firstCopy)
 {
     if (!panel || !passesPrecastFilter(panel->layerColours != 0))
         return {};
+    IfcSizeCounts counts;
     if ((options & kSlabBodies) && (firstCopy || (options & kBodiesOnCopies)))
-        return countMesh(panel->mesh.get());
-    return {};
+        counts = countMesh(panel->mesh.get());
+    if ((options & kSlabBars) && (firstCopy || (options & kBarsOnCopies)))
+        for (const auto& group : slabPanelBarGroups(*panel, true))
+            counts += countRebarBatch(group.first);
+    return counts;
 }
 
 IfcSizeCounts IFC_IO::countSlab(Plate* slab, bool firstCopy)

@@ -270,6 +270,8 @@ float AnchorPlate::getSize() const
     }
 }
 
+float AnchorPlate::getLength() const { return type == 0 ? 0.025f : getSize(); }
+
 float AnchorPlate::getOuterRadius() const { return dimension12For(barRadius, type, name); }
 
 float AnchorPlate::getDimension16() const

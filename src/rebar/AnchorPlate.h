@@ -60,6 +60,8 @@ public:
     static float dimension16For(float r, int32_t type, const std::string& name);
     static float dimension20For(float r, int32_t type, const std::string& name);
     float getSize() const;
+    // The head's length along the bar: 0.025 for a plate (type 0), else getSize.
+    float getLength() const;
     float getOuterRadius() const;
     float getDimension16() const;
     float getDimension20() const;
