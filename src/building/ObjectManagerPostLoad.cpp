@@ -156,6 +156,8 @@ void ObjectManager::runPostLoad(const PostLoadRequest& request)
 
     const int phase = s.workPhase();
     s.setWorkPhase(phase);
+    if (mode == kProjectOpened || mode == kProjectMerged)
+        settleLoadedColumns(b);
     regenerateDirtyObjects(true);
     for (FloorLayer* floor : floorsOf(b))
         attachRecursive(*floor);

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "beam/BeamInstallOrder.h"
+#include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
@@ -125,6 +126,25 @@ void runRegenerationWaves(const RegenerationLists& lists, ObjectManagerServices&
     for (const auto& beam : lists.beams)
         wave.push_back([beam] { beam->regenerate(); });
     services.runWave(std::move(wave));
+}
+
+void settleLoadedColumns(BuildingRecord& building)
+{
+    for (const auto& floor : building.floors) {
+        if (!floor)
+            continue;
+        for (const auto& child : floor->getChildren()) {
+            auto* column = dynamic_cast<Column2*>(child.get());
+            if (!column || column->isRemoved() || !column->embeddedPartsDirty)
+                continue;
+            if (column->layerColours && !column->findDrawingSetting()) {
+                column->embeddedPartsDirty = 0;
+                column->refitBuiltInBoxes();
+            } else {
+                column->placeAirOutletAndInserts();
+            }
+        }
+    }
 }
 
 void PostLoadSteps::versionRepair(char step, BuildingRecord& building, int32_t version)

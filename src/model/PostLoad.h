@@ -75,6 +75,13 @@ struct RegenerationLists {
 // results rebuild models that the objects' regeneration reads, so they never share a wave.
 void runRegenerationWaves(const RegenerationLists& lists, ObjectManagerServices& services);
 
+// Columns read from a file keep the bars they were read with. Their record asks for the air
+// outlet and insert step, so that the cable boxes are fitted again: a column whose section record
+// is at hand runs that step now, which places the same parts again; a column without it (search
+// results are not part of the project file) has only its boxes refitted, since the step would
+// otherwise remove the air outlet and the inserts it was saved with.
+void settleLoadedColumns(BuildingRecord& building);
+
 // The steps of the run that belong to recognition, members and dialogs. The defaults do what the
 // model here can do; the later code installs its own.
 class PostLoadSteps {

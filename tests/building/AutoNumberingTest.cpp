@@ -102,8 +102,9 @@ TEST(ReadingOrder, SameOrderWhateverTheInputOrder)
         std::vector<ReadingKey> sorted = many;
         sortReadingOrder(sorted);
         for (size_t i = 1; i < sorted.size(); ++i)
-            if (sorted[i].floorIndex == sorted[i - 1].floorIndex && sorted[i].row < sorted[i - 1].row)
+            if (sorted[i].floorIndex == sorted[i - 1].floorIndex && sorted[i].row < sorted[i - 1].row) {
                 EXPECT_LE(sorted[i - 1].row - sorted[i].row, kRowBand);
+            }
     }
 }
 

@@ -162,8 +162,9 @@ TEST(FloorLabels, TwoPerFloorInPhaseZeroOneOtherwise)
     m.manager.updateFloorLabels();
     EXPECT_EQ(m.shownLabels().size(), 3u);
     for (const auto& e : m.manager.floorLabels->snapshot())
-        if (!e->visible)
+        if (!e->visible) {
             EXPECT_LT(e->position.length(), 0.001f);
+        }
 
     // A floor that is visible but not drawable gets no label.
     m.floor(1).displayFlags &= ~0x100u;

@@ -88,7 +88,6 @@ protected:
     std::shared_ptr<RebarBatch> group, other;
 };
 
-}  // namespace
 
 TEST_F(ClashMarkScene, TwoBarsRecordingOneClashGiveOneCross)
 {
@@ -166,3 +165,5 @@ TEST_F(ClashMarkScene, ClearForgetsTheRenderable)
     EXPECT_EQ(m->clashMarkRenderable, nullptr);
     EXPECT_EQ(m->clashMarkDatablock, nullptr);
 }
+
+}  // namespace

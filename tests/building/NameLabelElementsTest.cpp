@@ -95,7 +95,6 @@ struct ChangeCounter {
     }
 };
 
-}  // namespace
 
 TEST_F(NameLabelElements, LabelColourFollowsTheNameState)
 {
@@ -230,3 +229,5 @@ TEST_F(NameLabelElements, OrientationMarkAtItsAnchorCode)
     placeOrientationMark(*o, mark, 0.5f, bounds, false, VORN::Quaternion::IDENTITY);
     EXPECT_EQ(mark.position, Vector3(3, 0.005f, 2));
 }
+
+}  // namespace

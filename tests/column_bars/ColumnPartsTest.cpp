@@ -248,7 +248,9 @@ TEST(ColumnGrout, EverySleeveGetsPipesToAnAllowedFace)
                 const bool onX = std::fabs(std::fabs(end.x) - 0.3003f) < 1e-3f;
                 const bool onZ = std::fabs(std::fabs(end.z) - 0.3003f) < 1e-3f;
                 EXPECT_TRUE(onX || onZ);
-                if (mask == 8) EXPECT_TRUE(onZ && end.z < 0);
+                if (mask == 8) {
+                    EXPECT_TRUE(onZ && end.z < 0);
+                }
             }
         if (mask == 0)
             EXPECT_EQ(routed, 0);

@@ -18,7 +18,6 @@ namespace {
 using ClipKernel = CGAL::Exact_predicates_exact_constructions_kernel;
 using ClipPolygon = CGAL::Polygon_2<ClipKernel>;
 using CheckKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using CheckPolygon = CGAL::Polygon_2<CheckKernel>;
 using ClipPolygonWithHoles = CGAL::Polygon_with_holes_2<ClipKernel>;
 using ClipPolygonSet = CGAL::Polygon_set_2<ClipKernel>;
 
@@ -31,10 +30,13 @@ bool makeClipPolygon(const RingD& ring, ClipPolygon& poly)
         if (pts.empty() || !(pts.back() == p)) pts.push_back(p);
     while (pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();
     if (pts.size() < 3) return false;
-    CheckPolygon check;
+    // The predicates take a kernel of their own rather than the polygon's traits member, which
+    // GCC at -O2 takes for possibly uninitialised once inlined.
+    std::vector<CheckKernel::Point_2> check;
+    check.reserve(pts.size());
     for (const PointD& p : pts) check.push_back(CheckKernel::Point_2(p.x, p.y));
-    if (!check.is_simple()) return false;
-    const CGAL::Orientation o = check.orientation();
+    if (!CGAL::is_simple_2(check.begin(), check.end(), CheckKernel())) return false;
+    const CGAL::Orientation o = CGAL::orientation_2(check.begin(), check.end(), CheckKernel());
     if (o == CGAL::COLLINEAR) return false;
     if (o == CGAL::CLOCKWISE)
         for (auto p = pts.rbegin(); p != pts.rend(); ++p) poly.push_back(ClipKernel::Point_2(p->x, p->y));

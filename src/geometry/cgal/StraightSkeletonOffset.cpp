@@ -25,7 +25,12 @@ Status interiorOffset(const RingD& outline, double distance, std::vector<RingD>&
     while (poly.size() > 1 && poly.vertex(0) == poly.vertex(poly.size() - 1)) poly.erase(poly.vertices_end() - 1);
     if (poly.size() < 3) return Status::InvalidInput;
     try {
-        if (!poly.is_simple() || poly.orientation() != CGAL::COUNTERCLOCKWISE) return Status::InvalidInput;
+        // A kernel of their own for the predicates, as in the clip: the polygon's traits member
+        // reads as possibly uninitialised to GCC at -O2.
+        if (!CGAL::is_simple_2(poly.vertices_begin(), poly.vertices_end(), SkeletonKernel())
+            || CGAL::orientation_2(poly.vertices_begin(), poly.vertices_end(), SkeletonKernel())
+                   != CGAL::COUNTERCLOCKWISE)
+            return Status::InvalidInput;
         if (!(distance > 0)) return Status::Ok;
         auto skeleton =
             CGAL::create_interior_straight_skeleton_2(poly.vertices_begin(), poly.vertices_end(), SkeletonKernel());
