@@ -612,6 +612,12 @@ ReadResult session::readMessageBy(int64_t deadline)
         return result;
     auto fragments = std::make_shared<FragmentQueue>();
     impl_->readError.clear();
+    // Past the deadline no message is taken, not even one whose bytes were read ahead: a
+    // transfer's limits hold however the bytes arrived.
+    if (steadyMs() >= deadline) {
+        impl_->readError = boost::asio::error::timed_out;
+        return result;
+    }
     impl_->socketDrained = true;
     const DecodeStatus status =
         decodeFragments([this, deadline](void* out, size_t n) { return readExact(out, n, deadline); }, *fragments);
