@@ -167,7 +167,9 @@ TEST_F(ReferenceReassignTest, CornerLinesWithOtherCategoriesAskFirst)
         apply(*floor, {true, true, true});
         ASSERT_EQ(boxes.asked.size(), c.questions);
         EXPECT_EQ(boxes.asked[0].text, kExclusive);
-        if (c.questions == 2) EXPECT_EQ(boxes.asked[1].text, "检测到已指定 线盒图层 板加页线图层  " + kTail);
+        if (c.questions == 2) {
+            EXPECT_EQ(boxes.asked[1].text, "检测到已指定 线盒图层 板加页线图层  " + kTail);
+        }
         EXPECT_EQ(panel->outlineShape().lines[0].vertices.size(), c.cut ? 5u : 4u);
         // The cable boxes are never cut on this path.
         EXPECT_EQ(panel->outlineShape().lines.size(), 1u);

@@ -142,8 +142,9 @@ TEST_F(WallHandles, OpeningHandlesAreShrunkBoxesOverTheOpenings)
     EXPECT_EQ(found, 2u);
     // Segment handles are not operable through selection.
     for (const auto& segment : wall->segments)
-        if (segment->view)
+        if (segment->view) {
             EXPECT_FALSE(wall->queryControlPoint(segment->view.get(), nullptr).result);
+        }
 }
 
 TEST_F(WallHandles, ItemHandlesFollowTheItemKind)
