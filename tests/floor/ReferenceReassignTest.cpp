@@ -74,8 +74,6 @@ protected:
 
 using os::MessageBoxAnswer;
 
-}  // namespace
-
 TEST_F(ReferenceReassignTest, OutsideTheModelPhaseNothingHappens)
 {
     for (int p : {0, 1, 4}) {
@@ -424,3 +422,5 @@ TEST_F(ReferenceReassignTest, SlabNamesNameThePanelsAndTheOldNamesAreArchived)
     EXPECT_EQ(floor->mainReferenceDrawing->textLayerMap.count("OLD-NAMES"), 0u);
     EXPECT_EQ(floor->mainReferenceDrawing->textCategories[4], std::vector<std::shared_ptr<zel::TextBatch>>{names});
 }
+
+}  // namespace

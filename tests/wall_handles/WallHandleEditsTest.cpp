@@ -108,8 +108,6 @@ protected:
     std::shared_ptr<WallBuildInProperty> recess, hole;
 };
 
-}  // namespace
-
 TEST_F(WallHandles, OpeningHandlesAreShrunkBoxesOverTheOpenings)
 {
     auto wall = shownWall();
@@ -502,3 +500,5 @@ TEST_F(WallHandles, PlacingAControlPointReusesTheViewInItsSlot)
     EXPECT_EQ(slot->dirtyFlags[0], 0);
     VirtualObjectView::release(slot);
 }
+
+}  // namespace
