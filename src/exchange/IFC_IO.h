@@ -119,9 +119,9 @@ public:
     bool writeFile(const std::u16string& path);
     // The STEP text of the file (header, entities, trailer) with CR LF line ends.
     std::string stepText(const std::u16string& path) const;
-    // A text as a STEP string body (without the quotes): above 127 as \X2\ groups closed by \X0\
-    // (characters beyond U+FFFF as their UTF-16 pair), the apostrophe, CR and LF as \X\27, \X\0D
-    // and \X\0A, the backslash doubled.
+    // A text as a STEP string body (without the quotes): above 127 as \X2\ groups closed by
+    // \X0\ (characters beyond U+FFFF as their UTF-16 pair), the apostrophe, CR and LF as \X\27,
+    // \X\0D and \X\0A, the backslash doubled.
     static std::string stepString(const std::u16string& text);
     // Our UTF-16 text as IFC++'s wide text.
     static std::wstring toIfcText(const std::u16string& text);

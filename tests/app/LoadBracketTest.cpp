@@ -62,8 +62,6 @@ bool has(const std::vector<std::string>& calls, const std::string& call)
     return std::find(calls.begin(), calls.end(), call) != calls.end();
 }
 
-}  // namespace
-
 class LoadBracket : public testsupport::HeadlessProjectTest {
 protected:
     void TearDown() override
@@ -264,3 +262,5 @@ TEST_F(LoadBracket, WithTheProgramsOwnServicesTheNextUpdateRunsIt)
         reported = reported || e.text == " 完成重叠检测，没有重叠的板";
     EXPECT_TRUE(reported);
 }
+
+}  // namespace

@@ -336,10 +336,11 @@ TEST(BeamBody, ClosedBodiesWithTheirVolume)
             EXPECT_TRUE(closedAndConsistent(*f.beam->bodyMesh));
         }
         EXPECT_NEAR(meshVolume(*f.beam->bodyMeshWithoutKeys), c.volume, 2e-3);
-        if (c.keys >= 0)
+        if (c.keys >= 0) {
             EXPECT_NEAR(meshVolume(*f.beam->bodyMesh), c.volume - c.keys, 2e-4);
-        else
+        } else {
             EXPECT_LT(meshVolume(*f.beam->bodyMesh), c.volume - 1e-3);
+        }
         EXPECT_EQ(f.beam->keyLoops.empty(), c.keys == 0.0);
     }
 }

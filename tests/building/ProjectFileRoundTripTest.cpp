@@ -27,8 +27,6 @@ namespace {
 
 using ProjectFileRoundTrip = testsupport::HeadlessProjectTest;
 
-}  // namespace
-
 TEST_F(ProjectFileRoundTrip, EmptyAndPopulatedProjects)
 {
     for (bool populated : {false, true}) {
@@ -94,3 +92,5 @@ TEST_F(ProjectFileRoundTrip, MergedProjectBecomesASecondBuilding)
         walls += c->getTypeFlag() == Wall::kTypeFlag;
     EXPECT_EQ(walls, 1u);
 }
+
+}  // namespace

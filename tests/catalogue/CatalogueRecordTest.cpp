@@ -140,8 +140,6 @@ bool hasClass(const propertyBase& record, const std::string& className)
     return false;
 }
 
-}  // namespace
-
 TEST_P(RecordKind, LibraryCreatesTheKindsRecordUnderTheName)
 {
     auto record = PropertyLibrary(GetParam().kind).createRecord("N1");
@@ -248,8 +246,6 @@ TEST(CatalogueRecords, NegativeFloatIsANegativeVarintAndReadsBackBitExact)
 
 // --- version thresholds ------------------------------------------------------------------------
 
-namespace {
-
 // Body bytes (behind the name) written by hand: second text "", then the given values.
 std::string body(std::initializer_list<const char*> fields)
 {
@@ -271,8 +267,6 @@ std::shared_ptr<T> loadBody(const std::string& bytes, int32_t version)
     EXPECT_TRUE(loader.atEnd()) << "version " << version;
     return record;
 }
-
-}  // namespace
 
 TEST(CatalogueRecords, OldWallBuildInCableBoxTakesTheFixedSizes)
 {
@@ -426,3 +420,5 @@ TEST(CatalogueRecords, ColumnSectionRefusesANegativeListCount)
     loader.readStringOrThrow(name);
     EXPECT_THROW(column.load(loader, 516), LoaderError);
 }
+
+}  // namespace

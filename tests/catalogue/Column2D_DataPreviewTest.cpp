@@ -49,8 +49,6 @@ protected:
     std::vector<std::function<void()>> queued;
 };
 
-}  // namespace
-
 TEST_F(ColumnPreviewTest, RebuildIsDeferredAndMarkersAreReused)
 {
     Column2D_Data big = setting(6);
@@ -192,3 +190,5 @@ TEST(ColumnOutlines, CircleAndRectangle)
     EXPECT_FLOAT_EQ(r.vertices[2].x, 1.0f);
     EXPECT_FLOAT_EQ(r.vertices[2].z, 0.5f);
 }
+
+}  // namespace

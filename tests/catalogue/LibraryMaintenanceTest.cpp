@@ -73,8 +73,6 @@ std::vector<std::string> namesOfKind(int kind)
 
 using Names = std::vector<std::string>;
 
-}  // namespace
-
 TEST_F(LibraryMaintenanceTest, RenameRefusalsChangeNothing)
 {
     PropertyLibrary& beams = getPropertyLibrary(kPropertyBeamBuildIn);
@@ -342,3 +340,5 @@ TEST(NameOrder, SplitNameNumber)
         EXPECT_EQ(n.suffix, c.suffix) << c.name;
     }
 }
+
+}  // namespace

@@ -70,8 +70,6 @@ std::string savedLibrary(const PropertyLibrary& library)
     return writer.bytes();
 }
 
-}  // namespace
-
 TEST_F(PropertyLibraryTest, RegistryGivesOneLibraryPerKind)
 {
     for (int kind = 0; kind < kPropertyKindCount; ++kind) {
@@ -259,3 +257,5 @@ TEST_F(PropertyLibraryTest, CountBeyondTheDataRaisesBeforeReading)
     std::vector<std::string> renamed;
     EXPECT_THROW(library.loadMerging(negativeLoader, renamed), LoaderError);
 }
+
+}  // namespace

@@ -70,8 +70,6 @@ const SetterCase kSetterCases[] = {
 
 class RingSetter : public ::testing::TestWithParam<SetterCase> {};
 
-}  // namespace
-
 TEST(RingRebarProperty, FreshRecordHoldsThePresets)
 {
     const RingRebarProperty ring("R");
@@ -166,3 +164,5 @@ TEST(RingRebarProperty, GetOrCreateUsesTheRingLibrary)
     EXPECT_EQ(library.size(), 1u);
     library.clear();
 }
+
+}  // namespace

@@ -188,11 +188,12 @@ TEST(ColumnBody, OrientationFollowsTheRecognisedOutline)
         const float a = float(k.degrees * M_PI / 180.0);
         const VORN::Vector3 first(std::cos(a), 0, -std::sin(a));
         const VORN::Vector3 recognisedLong = k.along >= k.across ? first : VORN::Vector3(-first.z, 0, first.x);
-        if (std::string(k.detail) == "R")
+        if (std::string(k.detail) == "R") {
             EXPECT_NEAR(std::fabs(longDirection.dotProduct(recognisedLong)), 1.0f, 1e-4f);
-        else
+        } else {
             EXPECT_NEAR(std::fabs(x.dotProduct(first)) + std::fabs(x.dotProduct(VORN::Vector3(-first.z, 0, first.x))),
                         1.0f, 1e-3f);
+        }
     }
     // An axis-aligned square keeps the identity.
     auto plain = site.column(0.6f, 0.6f, 0, "Z1");

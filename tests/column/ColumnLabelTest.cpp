@@ -70,8 +70,6 @@ protected:
     std::unique_ptr<ObjectManager> manager;
 };
 
-}  // namespace
-
 TEST_F(ColumnLabel, InformationBlockAndFaceMarkers)
 {
     auto c = shownColumn(12);
@@ -127,3 +125,5 @@ TEST_F(ColumnLabel, NoLabelWithoutNumberOrDetail)
     c->updateLabel();
     EXPECT_EQ(c->labelText->elementCount(), 0u);
 }
+
+}  // namespace

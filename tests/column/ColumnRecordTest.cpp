@@ -156,8 +156,9 @@ TEST(ColumnRecord, HandBytesAtEveryVersion)
         // Saved again the record is the current one; that one survives another round unchanged.
         takeFileIds(*column);
         const std::string again = savedRecord(*column);
-        if (v == 516)
+        if (v == 516) {
             EXPECT_TRUE(again == bytes);
+        }
         auto second = loaded(again, 516);
         takeFileIds(*second);
         EXPECT_TRUE(savedRecord(*second) == again);

@@ -252,10 +252,11 @@ TEST(ColumnGrout, EverySleeveGetsPipesToAnAllowedFace)
                     EXPECT_TRUE(onZ && end.z < 0);
                 }
             }
-        if (mask == 0)
+        if (mask == 0) {
             EXPECT_EQ(routed, 0);
-        else
+        } else {
             EXPECT_GT(routed, 0);
+        }
     }
 }
 

@@ -103,10 +103,11 @@ TEST(ColumnVerticalBars, TopColumnBendsCornerBarsOnceTowardsZAndStaggersThem)
         EXPECT_FLOAT_EQ(bar->endPoints[1].hookDirection.z, bar->offset.z < 0 ? 1.0f : -1.0f);
         EXPECT_NEAR(bar->endPoints[1].hookLength, 26.5f * bar->radius, 1e-6f);
         const float top = bar->offset.y + bar->baseLines.front().vertices.back().y;
-        if (bar->offset.z < 0)
+        if (bar->offset.z < 0) {
             EXPECT_NEAR(top, full, 1e-4f);  // the -z face is bent first, at full height
-        else
+        } else {
             EXPECT_LT(top, full - 0.03f);  // a +z leg meets the -z legs: lowered
+        }
     }
 }
 

@@ -162,8 +162,9 @@ TEST(ColumnBodyCgal, ClosedOutwardSolidsOfTheExpectedVolume)
         ASSERT_TRUE(CGAL::is_closed(sm));
         EXPECT_TRUE(PMP::is_outward_oriented(sm));
         const double volume = PMP::volume(sm);
-        if (c.volume > 0)
+        if (c.volume > 0) {
             EXPECT_NEAR(volume, c.volume, 1e-5);
+        }
         EXPECT_NEAR(volume, column->getVolume(), 1e-4 * volume);
         EXPECT_NEAR(admeshVolume(*column->mesh, dir.path() / "c.stl"), volume, 1e-3 * volume);
     }

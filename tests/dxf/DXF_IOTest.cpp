@@ -61,12 +61,13 @@ TEST(DimstyleOverride, WritesTheAcadListAndReplacesAnExistingPair)
         SCOPED_TRACE(i);
         const DRW_Variant& v = dim.extData[i];
         EXPECT_EQ(v.code, expected[i].code);
-        if (v.code == 1070)
+        if (v.code == 1070) {
             EXPECT_EQ(v.idata, int(expected[i].value));
-        else if (v.code == 1040)
+        } else if (v.code == 1040) {
             EXPECT_EQ(v.ddata, expected[i].value);
-        else
+        } else {
             EXPECT_EQ(v.sdata, expected[i].text);
+        }
     }
 }
 

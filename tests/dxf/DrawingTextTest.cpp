@@ -15,7 +15,7 @@ TEST(DrawingText, DecodesUtf8AndCodePage936)
     EXPECT_EQ(decodeDrawingText("\xC1\xBA" "KL1"), std::make_pair(true, std::string("梁KL1")));
     EXPECT_EQ(decodeDrawingText("\xD6\xF9 KZ1"), std::make_pair(true, std::string("柱 KZ1")));
     // Bytes that are neither: the decimal hash of the bytes, stable from one import to the next.
-    for (const std::string bad : {std::string("\xC1"), std::string("A\xFF\xFF"), std::string("KL\x81")}) {
+    for (const std::string& bad : {std::string("\xC1"), std::string("A\xFF\xFF"), std::string("KL\x81")}) {
         const auto [ok, text] = decodeDrawingText(bad);
         EXPECT_FALSE(ok);
         EXPECT_EQ(text, std::to_string(VORN::murmurHash3(bad, 982448743u)));

@@ -597,7 +597,7 @@ TEST_F(SheetFrameTest, ContentsRowsAndPages)
 
 TEST_F(SheetFrameTest, TwoHalfSheetLayers)
 {
-    layout.setDrawArea(DrawAreaSet{LayoutRect{0.3f, 0.05f, 0.35f, 0.04f}}, 13);
+    layout.setDrawArea(DrawAreaSet{LayoutRect{0.3f, 0.05f, 0.35f, 0.04f}, LayoutRect{}, 0}, 13);
     draw(0, {"A"}, false, Vector3(0, 0, 0), 1);
     std::vector<std::pair<std::string, std::string>> texts;
     for (auto* m : modelOf<DRW_MText>(DRW::MTEXT))

@@ -120,8 +120,6 @@ protected:
     testsupport::RecordingConsole console;
 };
 
-}  // namespace
-
 TEST_F(IfcBuildingExportTest, TwoFloorsWithBarsReadBackByBothReaders)
 {
     BuildingRecord building;
@@ -235,3 +233,5 @@ TEST_F(IfcBuildingExportTest, TwoFloorsWithBarsReadBackByBothReaders)
                               "\"IfcReinforcingBar\":30", "\"IfcRelContainedInSpatialStructure\":2"})
         EXPECT_NE(out.find(count), std::string::npos) << count << "\n" << out;
 }
+
+}  // namespace

@@ -168,8 +168,9 @@ TEST(IfcCountsTest, CountsEqualTheWrittenFacetsButForTheKnownDifferences)
             EXPECT_EQ(written.faces - counted.faces, expected.faces);
             EXPECT_EQ(written.loopPoints - counted.loopPoints, expected.loopPoints);
             EXPECT_EQ(written.points - counted.points, expected.points);
-            if (firstCopy || m.name == std::string("beam"))
+            if (firstCopy || m.name == std::string("beam")) {
                 EXPECT_GT(written.faces, 0);
+            }
         }
     }
 }

@@ -69,8 +69,6 @@ protected:
     testsupport::RecordingConsole console;
 };
 
-}  // namespace
-
 TEST(IfcStepStringTest, EncodesAsStepRequires)
 {
     const std::pair<std::u16string, std::string> cases[] = {
@@ -204,3 +202,5 @@ TEST_F(IfcExportTest, FailedWriteIsReportedAsFailure)
     EXPECT_FALSE(boost::filesystem::exists(path));
     EXPECT_EQ(console.lines.back().level, kConsoleError);
 }
+
+}  // namespace

@@ -111,8 +111,9 @@ TEST(IfcRebarTest, SweepPointsAndFacesFollowTheFormula)
             const int32_t openL = l - (closedPoints > 0 ? 1 : 0);
             EXPECT_EQ(written.points, n * a);
             EXPECT_EQ(written.faces, n * (openA - openL) + 2 * openL + n * closedPoints);
-            if (closedPoints > 0)
+            if (closedPoints > 0) {
                 EXPECT_EQ(written.capFaces, 0);
+            }
             const IfcSizeCounts counted = io->countRebar(bar.get());
             EXPECT_EQ(counted.faces, written.faces);
             EXPECT_EQ(counted.loopPoints, written.loopPoints);

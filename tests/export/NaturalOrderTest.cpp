@@ -34,7 +34,8 @@ TEST(NaturalOrderTest, SortingIsAStrictOrder)
         EXPECT_FALSE(naturalOrderLess(a, a));
         for (const auto& b : names)
             for (const auto& c : names)
-                if (naturalOrderLess(a, b) && naturalOrderLess(b, c))
+                if (naturalOrderLess(a, b) && naturalOrderLess(b, c)) {
                     EXPECT_TRUE(naturalOrderLess(a, c)) << a << " " << b << " " << c;
+                }
     }
 }

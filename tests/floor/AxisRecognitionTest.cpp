@@ -119,8 +119,9 @@ TEST(AxisRecognitionTest, AxisLineAtABubbleRunsAlongXOrZ)
         item->outline->closeCurrentLine(false);
         const AxisLineHit hit = findAxisLineAtBubble(drawing, bubble, 0.8f);
         EXPECT_EQ(hit.kind, c.kind);
-        if (c.kind != 0)
+        if (c.kind != 0) {
             EXPECT_FLOAT_EQ(hit.coordinate, c.coordinate);
+        }
     }
 }
 

@@ -220,7 +220,7 @@ TEST(FloorLayerRecordTest, NumberingAreaCountsThatCannotBeTrustedReadAsEmpty)
         EXPECT_EQ(l.position(), start) << hex;
     }
     // A count that was read but cannot be right is damage, not an empty list.
-    for (const std::string& hex : {"00 3f", "00 41 01", "00 01"}) {
+    for (const char* hex : {"00 3f", "00 41 01", "00 01"}) {
         FloorLayer floor;
         Loader l(hexBytes(hex));
         EXPECT_THROW(floor.loadNumberingAreas(l, 516, floor.numberingAreas[0]), LoaderError) << hex;

@@ -269,8 +269,9 @@ TEST(FloorLayerTest, DuplicateLayerMadeOnlyWhenShown)
     floor->showDuplicateLayer(false);
     EXPECT_EQ(duplicates(), 1u);
     for (const auto& c : floor->getChildren())
-        if (c->getTypeFlag() == 0x20)
+        if (c->getTypeFlag() == 0x20) {
             EXPECT_FALSE(c->displayFlags & BaseObject::kVisible);
+        }
 }
 
 namespace {

@@ -85,8 +85,6 @@ std::vector<uint32_t> childKinds(const BaseObject& floor)
     return kinds;
 }
 
-}  // namespace
-
 TEST_F(FloorMembersRecordTest, EmptyFloorWritesEveryListUnderItsTag)
 {
     FloorLayer floor;
@@ -174,3 +172,5 @@ TEST_F(FloorMembersRecordTest, CountsBeyondTheBytesLeftAreRefused)
     EXPECT_THROW(floor->loadMembers(l, 516), LoaderError);
     EXPECT_TRUE(floor->getChildren().empty());
 }
+
+}  // namespace

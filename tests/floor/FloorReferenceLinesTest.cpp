@@ -47,8 +47,6 @@ protected:
     int32_t phase = 2;
 };
 
-}  // namespace
-
 TEST_F(FloorReferenceLinesTest, EmptyInputMakesNothing)
 {
     auto floor = makeObject<FloorLayer>();
@@ -123,8 +121,6 @@ TEST_F(FloorReferenceLinesTest, UndoTakesTheCreationBack)
     EXPECT_FALSE(models.front()->isRemoved());
 }
 
-namespace {
-
 std::shared_ptr<subPlate> panelIn(Plate& region, float x0, float z0, float w, float h)
 {
     auto panel = makeObject<subPlate>();
@@ -144,8 +140,6 @@ void addSlabName(StrReferenceGraph& drawing, const std::string& text, float x, f
     element->setText(VORN::UTFString(text));
     element->position = VORN::Vector3(x, 0, z);
 }
-
-}  // namespace
 
 TEST_F(FloorReferenceLinesTest, PanelsNamedFromSlabNameTexts)
 {
@@ -177,3 +171,5 @@ TEST_F(FloorReferenceLinesTest, PanelsNamedFromSlabNameTexts)
     floor->namePanelsFromDrawing(nullptr);
     EXPECT_EQ(c->name, "C1");
 }
+
+}  // namespace

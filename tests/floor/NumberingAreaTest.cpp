@@ -305,8 +305,6 @@ struct EditFixture : testing::Test {
     }
 };
 
-}  // namespace
-
 using NumberingAreaEditTest = EditFixture;
 
 TEST_F(NumberingAreaEditTest, AddedAreaLiesAtHeightZeroAndIsUndoable)
@@ -548,3 +546,5 @@ print("\n".join(problems) if problems else "OK")
     ASSERT_EQ(rc, 0) << out;
     EXPECT_EQ(out, "OK\n");
 }
+
+}  // namespace

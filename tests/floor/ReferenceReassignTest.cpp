@@ -74,8 +74,6 @@ protected:
 
 using os::MessageBoxAnswer;
 
-}  // namespace
-
 TEST_F(ReferenceReassignTest, OutsideTheModelPhaseNothingHappens)
 {
     for (int p : {0, 1, 4}) {
@@ -167,7 +165,9 @@ TEST_F(ReferenceReassignTest, CornerLinesWithOtherCategoriesAskFirst)
         apply(*floor, {true, true, true});
         ASSERT_EQ(boxes.asked.size(), c.questions);
         EXPECT_EQ(boxes.asked[0].text, kExclusive);
-        if (c.questions == 2) EXPECT_EQ(boxes.asked[1].text, "检测到已指定 线盒图层 板加页线图层  " + kTail);
+        if (c.questions == 2) {
+            EXPECT_EQ(boxes.asked[1].text, "检测到已指定 线盒图层 板加页线图层  " + kTail);
+        }
         EXPECT_EQ(panel->outlineShape().lines[0].vertices.size(), c.cut ? 5u : 4u);
         // The cable boxes are never cut on this path.
         EXPECT_EQ(panel->outlineShape().lines.size(), 1u);
@@ -422,3 +422,5 @@ TEST_F(ReferenceReassignTest, SlabNamesNameThePanelsAndTheOldNamesAreArchived)
     EXPECT_EQ(floor->mainReferenceDrawing->textLayerMap.count("OLD-NAMES"), 0u);
     EXPECT_EQ(floor->mainReferenceDrawing->textCategories[4], std::vector<std::shared_ptr<zel::TextBatch>>{names});
 }
+
+}  // namespace

@@ -28,8 +28,6 @@ std::string headerBytes()
     return writer.bytes().substr(1);
 }
 
-}  // namespace
-
 TEST_F(CurrentUserTest, NameIsStoredWithAsciiLettersLowered)
 {
     struct Case {
@@ -164,3 +162,5 @@ TEST_F(CurrentUserTest, ConcurrentReadsSeeWholeValues)
     for (std::thread& r : readers)
         r.join();
 }
+
+}  // namespace

@@ -92,8 +92,6 @@ private:
     std::string savedHome_;
 };
 
-}  // namespace
-
 TEST(EngineNames, PropertyIdentifiersFollowTheEngineRule)
 {
     // Golden values of MurmurHash3 x86 32 with seed 982448743, computed outside this program.
@@ -211,3 +209,5 @@ TEST_F(DialogFolderTest, ChosenFolderIsRememberedItself)
     rememberDialogChoice("");  // nothing chosen: nothing changes
     EXPECT_EQ(lastDialogFolder, folder.string());
 }
+
+}  // namespace

@@ -369,10 +369,11 @@ TEST(QrEncoder, MasksApplyOneAfterAnotherAndTheFirstLowestPenaltyWins)
             EXPECT_EQ(fresh->maskPenalty(), penalties[m]) << text << " mask " << m;
         }
         for (int m = 0; m < 8; ++m) {
-            if (m < chosen)
+            if (m < chosen) {
                 EXPECT_GT(penalties[m], penalties[chosen]) << text << " mask " << m;
-            else
+            } else {
                 EXPECT_GE(penalties[m], penalties[chosen]) << text << " mask " << m;
+            }
         }
     }
 }

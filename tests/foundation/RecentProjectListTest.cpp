@@ -72,8 +72,6 @@ std::string item(const std::string& name, const std::string& path, const std::st
     return name + "=" + path + "[]" + time + "<>";
 }
 
-}  // namespace
-
 TEST_F(RecentProjectListTest, FileNameIsTheLastComponent)
 {
     struct Case {
@@ -265,3 +263,5 @@ TEST_F(RecentProjectListTest, ClearDoesNotStore)
     EXPECT_TRUE(list_.entries().empty());
     EXPECT_EQ(storedValue(), item("a.kvtx", "/p/a.kvtx"));
 }
+
+}  // namespace

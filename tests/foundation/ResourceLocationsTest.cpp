@@ -77,8 +77,9 @@ TEST(ResourceLocationsTest, ResourceFolderForNames)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(resourceFolderFor(start, c.name), c.folder) << c.name;
-        if (c.folder)
+        if (c.folder) {
             EXPECT_TRUE(fs::is_directory(*c.folder)) << c.name;
+        }
     }
 }
 

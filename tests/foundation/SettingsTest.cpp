@@ -95,8 +95,6 @@ struct ReadCase {
     std::optional<std::string> value;  // nullopt: the key must be absent
 };
 
-}  // namespace
-
 TEST_F(SettingsTest, ReadsLinesAsTheFileLaysThemOut)
 {
     const std::vector<ReadCase> cases = {
@@ -356,3 +354,5 @@ TEST_F(SettingsTest, EntriesPutInDirectlyThatCannotBeEncodedAreLeftOut)
     EXPECT_EQ(getSettingValue("u", "good"), "1");
     EXPECT_EQ(getSettingValue("u", "bad"), "");
 }
+
+}  // namespace

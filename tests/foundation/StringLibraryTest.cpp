@@ -124,8 +124,6 @@ WideConverted runToWide(void (*convert)(const char*, char16_t**, size_t*), const
     return c;
 }
 
-}  // namespace
-
 // --- conversions ------------------------------------------------------------------------------------
 
 TEST_F(StringLibrary, NullSourceGivesNullAndLeavesTheSize)
@@ -322,8 +320,6 @@ TEST(StringLibraryHooks, UnsetHooksUseTheStandardAllocator)
     EXPECT_EQ(gLog.mallocs, 0);
 }
 
-namespace {
-
 void* noMemory(size_t)
 {
     return nullptr;
@@ -332,8 +328,6 @@ void* noMemoryRealloc(void*, size_t)
 {
     return nullptr;
 }
-
-}  // namespace
 
 TEST(StringLibraryDeathTest, RunningOutOfMemoryEndsTheProcess)
 {
@@ -554,3 +548,5 @@ TEST_F(StringLibrary, Tokens)
         EXPECT_TRUE(s.token(c.tokens.size(), c.delimiters).empty());
     }
 }
+
+}  // namespace

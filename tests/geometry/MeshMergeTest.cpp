@@ -124,7 +124,9 @@ TEST(MeshMerge, GroupingThresholdsOfTheMerges)
         addPolygon(byEdges, {{3, 2, q2, q3}});
         byEdges.mergeCoplanarByEdges();
         ASSERT_EQ(byEdges.polygons->size(), c.edgeGroups ? 1u : 2u) << c.degrees;
-        if (c.edgeGroups) EXPECT_EQ((*byEdges.polygons)[0].loops[0].size(), 6u);
+        if (c.edgeGroups) {
+            EXPECT_EQ((*byEdges.polygons)[0].loops[0].size(), 6u);
+        }
     }
 }
 

@@ -129,7 +129,9 @@ void compare(const Readback& rb, const std::vector<Written>& views)
             EXPECT_NEAR(std::stod(r[4]), along, 1e-6);
             EXPECT_EQ(r[5], d->getText());
             EXPECT_NEAR(std::stod(r[6]), 1.0 / (0.0625 / w.textHeight), 1e-6);
-            if (r[7] != "None") EXPECT_NE(std::stod(r[7]), 1.0);
+            if (r[7] != "None") {
+                EXPECT_NE(std::stod(r[7]), 1.0);
+            }
             EXPECT_NEAR(std::stod(r[8]), a.x, 1e-6);
             EXPECT_NEAR(std::stod(r[10]), b.x, 1e-6);
         }

@@ -60,8 +60,6 @@ protected:
 const int kBlockVersions[] = {120, 130, 140, 143, 144, 158, 159, 161, 162, 199, 200, 244, 245, 300, 318, 319, 326,
                               327, 336, 337, 361, 362, 374, 375, 379, 380, 432, 433, 482, 483, 504, 505, 516};
 
-}  // namespace
-
 TEST_F(LayoutManagerTest, BlocksOfEveryVersion)
 {
     for (int version : kBlockVersions) {
@@ -497,3 +495,5 @@ TEST_F(LayoutManagerTest, DroppedSetsStillSetTheirKindsSwitches)
         EXPECT_EQ(beamSheetOptions[3], 0) << round;
     }
 }
+
+}  // namespace

@@ -73,8 +73,6 @@ const int kVersions[] = {120, 130, 140, 143, 144, 158, 159, 161, 162, 197, 198, 
                          300, 318, 319, 326, 327, 336, 337, 361, 362, 374, 375, 379, 380, 432, 433,
                          482, 483, 504, 505, 516};
 
-}  // namespace
-
 TEST_F(LayoutSetRecord, EveryKindAtEveryVersion)
 {
     for (int kind = 0; kind < 5; ++kind) {
@@ -237,3 +235,5 @@ TEST_F(LayoutSetRecord, EveryCutBaseRecordRaises)
         }
     }
 }
+
+}  // namespace

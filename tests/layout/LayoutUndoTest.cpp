@@ -51,8 +51,6 @@ protected:
     LayoutManager manager;
 };
 
-}  // namespace
-
 TEST_F(LayoutUndo, EveryBaseCodeUndoesAndRedoesItsChange)
 {
     struct Case {
@@ -322,3 +320,5 @@ TEST_F(LayoutUndo, ManagerListCodes)
         EXPECT_EQ(none, nullptr) << code;
     }
 }
+
+}  // namespace

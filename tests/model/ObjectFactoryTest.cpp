@@ -32,7 +32,9 @@ TEST_F(ObjectFactoryTest, EveryMakerMakesItsOwnFlag)
 {
     for (int bit = 0; bit < 32; ++bit) {
         const uint32_t flag = 1u << bit;
-        if (auto o = makeObjectByType(flag)) EXPECT_EQ(o->getTypeFlag(), flag) << std::hex << flag;
+        if (auto o = makeObjectByType(flag)) {
+            EXPECT_EQ(o->getTypeFlag(), flag) << std::hex << flag;
+        }
     }
 }
 

@@ -64,8 +64,6 @@ protected:
     VORN::SceneManager* scene = nullptr;
 };
 
-}  // namespace
-
 TEST_F(ThreadsFixture, WorkersMakeAndDropObjectsDuringRefreshPasses)
 {
     constexpr int kWorkers = 4;
@@ -249,3 +247,5 @@ TEST_F(ThreadsFixture, CollectingWhileChildrenComeAndGo)
     EXPECT_EQ(finalCount, 200u);
     EXPECT_LE(largest, 300u);
 }
+
+}  // namespace

@@ -89,8 +89,9 @@ TEST(ClashSegmentTest, AgreesWithExactDistanceOnHandMadeConfigurations)
         SCOPED_TRACE(c.name);
         const bool got = testSegments(c.b0, c.b1, c.r, c.a0, c.a1, c.r).edgeB != 0;
         EXPECT_EQ(got, c.hit);
-        if (auto want = exactVerdict(c.b0, c.b1, c.r, c.a0, c.a1, c.r))
+        if (auto want = exactVerdict(c.b0, c.b1, c.r, c.a0, c.a1, c.r)) {
             EXPECT_EQ(got, *want);
+        }
     }
 }
 
@@ -341,8 +342,9 @@ TEST_F(ClashCheckTest, WithoutTheFullShapeBarsAreTestedWithTheirLinesBeforeHooks
         processor_.useFullShape = full;
         runPair(a, b);
         EXPECT_EQ(hooked->clashEntries.size(), hits) << full;
-        if (hits)
+        if (hits) {
             EXPECT_EQ(hooked->clashEntries[0].lineIndex, 2);  // the edge ending at the hook's end
+        }
     }
     processor_.useFullShape = true;
 }

@@ -243,10 +243,11 @@ TEST(RebarBatch, OldMarkerOfVersion235)
         Loader l(h.bytes);
         const uint64_t begin = l.position();
         EXPECT_FALSE(group.readGroupPart(l, 235));
-        if (marker == 0)
+        if (marker == 0) {
             EXPECT_GT(l.position(), begin);
-        else
+        } else {
             EXPECT_EQ(l.position(), begin);
+        }
     }
 }
 

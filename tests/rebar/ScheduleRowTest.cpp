@@ -174,7 +174,9 @@ TEST(ScheduleRow, CollectorMatchesThePlainPassOnGeneratedBars)
         for (size_t i = 0; i < fast.size(); ++i) {
             EXPECT_EQ(fast[i].bar, plain[i].bar);
             EXPECT_EQ(fast[i].count, plain[i].count);
-            if (!collide) EXPECT_EQ(collector.keys()[i], lineIdentityHash(*fast[i].bar, 2, 0, false));
+            if (!collide) {
+                EXPECT_EQ(collector.keys()[i], lineIdentityHash(*fast[i].bar, 2, 0, false));
+            }
         }
     }
     // The plain pass itself: every generated line falls into the row of its exact values.

@@ -129,8 +129,6 @@ std::shared_ptr<RebarData> addBar(RebarBatch& group, const std::vector<Vector3>&
     return bar;
 }
 
-}  // namespace
-
 TEST_F(BarGroupDisplayGLTest, BarsAndRingsDrawAsTubesOfTheirDiameter)
 {
     // Top: a thick straight bar and a thin one; bottom: a closed square ring.
@@ -228,3 +226,5 @@ TEST_F(BarGroupDisplayGLTest, GeometryStageBarsAndTheSecondPair)
     EXPECT_NEAR(litInColumn(px(-10), px(4), px(16)), 6, 1);
     EXPECT_EQ(litInRow(px(-10), 0, kW), 0);
 }
+
+}  // namespace

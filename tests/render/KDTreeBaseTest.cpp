@@ -528,8 +528,9 @@ TEST(CollisionObjectContainer3, SceneTreeFindsTheMeshesBruteForceFinds)
         for (uint32_t i = 0; i < list.items.size(); ++i) {
             VORN::Aabb box = list.items[i]->bounds;
             box.m_halfSize += Vector3(0.5f, 0.5f, 0.5f);
-            if (rayHitAabb(ray, box, nullptr, nullptr))
+            if (rayHitAabb(ray, box, nullptr, nullptr)) {
                 EXPECT_TRUE(std::binary_search(reached.begin(), reached.end(), i)) << q << " mesh " << i;
+            }
         }
     }
     // Frustums: the meshes of the collected nodes (whole subtrees where inside) hold every mesh
@@ -548,7 +549,8 @@ TEST(CollisionObjectContainer3, SceneTreeFindsTheMeshesBruteForceFinds)
         }
         std::sort(reached.begin(), reached.end());
         for (uint32_t i = 0; i < list.items.size(); ++i)
-            if (aabbInPlanes(planes, list.items[i]->bounds).intersects)
+            if (aabbInPlanes(planes, list.items[i]->bounds).intersects) {
                 EXPECT_TRUE(std::binary_search(reached.begin(), reached.end(), i)) << q << " mesh " << i;
+            }
     }
 }

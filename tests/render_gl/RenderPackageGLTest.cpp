@@ -149,8 +149,6 @@ void expectNear(const Rgb& got, const Rgb& want, int tolerance, const char* what
     EXPECT_NEAR(got.b, want.b, tolerance) << what;
 }
 
-}  // namespace
-
 TEST_F(RenderGLTest, LayerGalleryShowsFaceEdgeAndHighlightColours)
 {
     const auto& l1 = manager->layerSets[1];
@@ -604,3 +602,5 @@ TEST_F(RenderGLTest, TexturedDatablocks)
     EXPECT_EQ(VORN::Hlms::getProperty(cache->setProperties, VORN::HlmsPropertyNames::add("texture_0"), -1), 0);
     r->clearGeometry();
 }
+
+}  // namespace

@@ -70,8 +70,6 @@ ThreadTask* makeBlocker(MessageQueueSystem* target, std::atomic<bool>* cancel, s
         [events](ThreadTaskBase*, int, int) { ++events->finishCount; });
 }
 
-}  // namespace
-
 TEST_F(ThreadPoolTest, IsTheSingletonWhileItLives)
 {
     EXPECT_EQ(ThreadPool::getSingletonPtr(), nullptr);
@@ -420,3 +418,5 @@ TEST_F(ThreadPoolTest, DestroyingThePoolDeletesQueuedTasksUnrun)
     EXPECT_TRUE(guard.expired());
     EXPECT_EQ(runs.load(), 0);
 }
+
+}  // namespace

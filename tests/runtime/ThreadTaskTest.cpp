@@ -65,8 +65,6 @@ private:
     std::atomic<int>* destroyed_;
 };
 
-}  // namespace
-
 TEST_F(ThreadTaskTest, GroupOfFourChildrenReportsQuartersThenFinishes)
 {
     auto poolOwner = std::make_unique<ThreadPool>(1);
@@ -500,8 +498,6 @@ TEST_F(ThreadTaskTest, SingleTaskVariantsCallTheirOwnCallbacks)
     EXPECT_EQ(noPercent.result, 2);
 }
 
-namespace {
-
 // A chain of stages in the way multi-step builds use them: the last child of each stage queues
 // the next stage's children (some stages have none and fall through inline) while the thread
 // that ran the stage is still on its way out.
@@ -530,8 +526,6 @@ struct StageChain : std::enable_shared_from_this<StageChain> {
     }
 };
 
-}  // namespace
-
 TEST_F(ThreadTaskTest, ChainedStagesFinishTheParentOnceAfterTheLastStage)
 {
     auto poolOwner = std::make_unique<ThreadPool>(8);
@@ -551,3 +545,5 @@ TEST_F(ThreadTaskTest, ChainedStagesFinishTheParentOnceAfterTheLastStage)
         EXPECT_EQ(chain->childRuns.load(), expectedChildren);
     }
 }
+
+}  // namespace

@@ -189,8 +189,9 @@ TEST(BarEndSearch, ColumnAhead)
         }
         const ColumnHit hit = f.panel().findColumnAhead(Vector2(0, 1), Vector2(-1, 0), 5);
         EXPECT_EQ(hit.found, c.found);
-        if (c.found || c.blocker)
+        if (c.found || c.blocker) {
             EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        }
     }
 
     Floor f(plain());

@@ -108,8 +108,9 @@ TEST(SlabSplitRecord, StepPositionsWhereTheDepthChanges)
                           Vector3(3, 0, 4 - c.depthChange), Vector3(3, 0, 4), Vector3(0, 0, 4)};
         d.computeStepPositions(J);
         ASSERT_EQ(d.stepPositions.size(), c.steps) << c.depthChange;
-        if (c.steps == 1)
+        if (c.steps == 1) {
             EXPECT_NEAR(std::fabs(d.stepPositions[0] - 3.0f), J / 2, 1e-4f);
+        }
     }
 }
 
@@ -233,8 +234,9 @@ TEST(SlabSplitPlanning, ExamplesOfTheSweep)
             count += g.count;
         EXPECT_EQ(count, c.panelCount) << c.name;
         ASSERT_FALSE(records[0]->panelGroups.empty());
-        if (c.panelWidth > 0)
+        if (c.panelWidth > 0) {
             EXPECT_NEAR(records[0]->panelGroups[0].width, c.panelWidth, 0.0011f) << c.name;
+        }
     }
 }
 

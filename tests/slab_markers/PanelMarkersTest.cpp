@@ -371,8 +371,9 @@ TEST(PanelMarkers, BarEndsOnOrInsideTheBoundary)
         // The X bars are judged for ends inside when they are the first group.
         const size_t expected = c.onBoundary + (at.panel->crossesRegionSplitAxis() ? c.inside : 0);
         EXPECT_EQ(at.marks(8).size(), expected) << c.from << " " << c.to;
-        if (expected != 0)
+        if (expected != 0) {
             EXPECT_EQ(at.panel->secondCustomColour, (Colour3{1.0f, 0.51f, 0.0f}));
+        }
     }
     // Slab type 1 panels get no bar-end markers.
     Placed pk(1);

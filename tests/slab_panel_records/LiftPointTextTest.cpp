@@ -78,8 +78,9 @@ TEST(LiftPointText, RestoringMakesNewPointsOnTheTrussBarsInOrder)
         EXPECT_EQ(p.trussLiftPointText(), text);
         EXPECT_EQ(liveOfType(p, LiftPoint::kTypeFlag), 2u);
         for (const auto& old : before)
-            if (old->getTypeFlag() == LiftPoint::kTypeFlag)
+            if (old->getTypeFlag() == LiftPoint::kTypeFlag) {
                 EXPECT_TRUE(old->isRemoved());
+            }
     }
     EXPECT_EQ(p.regenerateRequested, 1);
 
@@ -144,10 +145,11 @@ TEST(LiftPointText, DamagedTextsChangeNothing)
     cases.emplace_back(kNil + "\xbf\xff\xff\xff\x07" + k1 + k1 + k1, false);
     for (const auto& [text, trussText] : cases) {
         SCOPED_TRACE(testing::PrintToString(text));
-        if (trussText)
+        if (trussText) {
             EXPECT_THROW(p.restoreTrussLiftPoints(text), LoaderError);
-        else
+        } else {
             EXPECT_THROW(p.restoreLinkedObjects(text), LoaderError);
+        }
         EXPECT_EQ(p.trussLiftPointText(), truss);
         EXPECT_EQ(p.linkedObjectsText(), linked);
         EXPECT_FALSE(f.ring->isRemoved());

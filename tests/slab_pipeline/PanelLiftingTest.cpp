@@ -221,8 +221,9 @@ TEST(PanelLifting, TwoOrThreePointsByLengthWithinTheirWindows)
             EXPECT_LT(xs.front(), 0.25f * L + 0.2f - shift);
             EXPECT_GE(L - xs.back(), 0.2f * L - shift - 1e-5f);
             EXPECT_LT(L - xs.back(), 0.25f * L + 0.2f - shift);
-            if (three)
+            if (three) {
                 EXPECT_NEAR(xs[1], L / 2, 0.1005f);
+            }
             // The first point is the first node from the window start.
             float firstNode = 1e9f;
             for (const Vector3& n : truss->topContactPoints)

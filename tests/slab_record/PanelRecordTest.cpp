@@ -152,8 +152,9 @@ TEST_P(PanelRecordGolden, ReadsTheFieldsOfItsVersion)
         Placed cut;
         Loader c(bytes.substr(0, k));
         try {
-            if (cut.panel->load(c, v))
+            if (cut.panel->load(c, v)) {
                 EXPECT_FALSE(cut.floor->badRebarPanels.empty()) << "version " << v << ", " << k << " bytes";
+            }
         } catch (const LoaderError&) {
         }
     }

@@ -306,8 +306,9 @@ TEST(PanelBarLine, CranksAroundHolesAtOneInSix)
         const auto& line = bar->shape.lines[0];
         EXPECT_EQ(checkRamps(line, false, "close holes"), 2);
         for (const auto& v : line.vertices)
-            if (v.x > 1.0f && v.x < 1.5f)
+            if (v.x > 1.0f && v.x < 1.5f) {
                 EXPECT_GT(std::fabs(v.z), 0.09f) << v.x;
+            }
     }
     // Two holes far apart: the bar drops back to its base line between them.
     {

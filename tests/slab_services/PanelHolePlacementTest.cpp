@@ -164,8 +164,9 @@ TEST(PanelHolePlacement, HoleCuttingTheEdgeMakesANotch)
         EXPECT_EQ(countEdges(boundary, 1), 5);  // the old edges keep their data
         for (const auto& v : boundary.vertices) {
             EXPECT_GE(v.z, -1e-5f);  // nothing of the hole stays outside the panel
-            if (v.edgeFlags == c.cutFlags)
+            if (v.edgeFlags == c.cutFlags) {
                 EXPECT_FLOAT_EQ(v.edgeValue, c.cutOffset);
+            }
         }
         EXPECT_NEAR(areaXZ(boundary), 3.0f * 1.2f - 0.4f * 0.3f, 1e-4f);
     }

@@ -121,8 +121,9 @@ TEST(OutlineLayers, ChamferLayersAndHeights)
             const float want = c.inset[i] ? (3.0f - 0.04f) * (1.2f - 0.04f) : 3.0f * 1.2f;
             EXPECT_NEAR(loopArea(panel->profiles.at(int(i))->lines[0]), want, 1e-4f) << i;
         }
-        if (c.top && c.bottom)
+        if (c.top && c.bottom) {
             EXPECT_EQ(panel->profiles.at(0), panel->profiles.at(3));  // the bottom inset reused
+        }
     }
 }
 
@@ -154,9 +155,10 @@ TEST(OutlineLayers, CloseJointChamferOnlyTowardsNeighbours)
         b->setPositionPlain(Vector3(3.0f, 0, 0));
         a->updateOutlineLayers(false);
         const float area = loopArea(a->profiles.at(0)->lines[0]);
-        if (jointMode == 0)
+        if (jointMode == 0) {
             EXPECT_NEAR(area, (3.0f - 0.02f) * 1.2f, 1e-4f);  // only the side at the neighbour
-        else
+        } else {
             EXPECT_NEAR(area, (3.0f - 0.04f) * (1.2f - 0.04f), 1e-4f);  // later pour: all round
+        }
     }
 }

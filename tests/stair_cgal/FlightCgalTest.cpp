@@ -216,10 +216,11 @@ TEST(FlightCgal, BarsLieInsideTheConcreteAtCover)
                 continue;
             // The key-hole hairpins run from the seat into the sloping soffit and come nearer it
             // there; they stay wholly inside.
-            if (slot == subStairStair::KH)
+            if (slot == subStairStair::KH) {
                 EXPECT_GE(least[size_t(slot)], 2 * 0.005) << where[size_t(slot)];
-            else
+            } else {
                 EXPECT_GE(least[size_t(slot)], cover - 1e-4) << where[size_t(slot)];
+            }
         }
     }
 }

@@ -366,10 +366,11 @@ TEST_F(BomWorkbook, Template100PicturesOfEveryShapeFitTheirRows)
         a->rebars = {b};
         const auto lines = writtenDump(100, {a});
         const std::string all = joinedLines(lines);
-        if (c.row)
+        if (c.row) {
             EXPECT_TRUE(hasDumpLine(lines, c.row)) << c.w << "x" << c.h << "\n" << all;
-        else
+        } else {
             EXPECT_EQ(all.find("row 5 "), std::string::npos) << c.w << "x" << c.h;
+        }
         if (c.extent) {
             EXPECT_TRUE(hasDumpLine(lines, c.extent)) << c.w << "x" << c.h << "\n" << all;
             EXPECT_TRUE(hasDumpLine(lines, "image 2 4 1 1"));

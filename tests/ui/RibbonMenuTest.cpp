@@ -114,8 +114,9 @@ TEST_F(Ribbon, DISABLED_PagesWrapAtTheHostWidth)
         SCOPED_TRACE(c.width);
         EXPECT_FLOAT_EQ(page->getPixelSize().d_height, c.rows * H + 1);
         EXPECT_EQ(bars->showMoreButton()->isVisible(), c.rows > 1);
-        if (c.rows > 1)
+        if (c.rows > 1) {
             EXPECT_EQ(bars->showMoreButton()->getYPosition().d_offset, 0);
+        }
     }
     // Hidden controls take no room.
     main->rootWindow()->setWidth(CEGUI::UDim(0, total + 200));

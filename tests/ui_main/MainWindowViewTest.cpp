@@ -267,8 +267,9 @@ TEST_F(MainWindowView, BackgroundIndexIsClampedAndStored)
     main->setBackgroundColourIndex(-1);
     EXPECT_EQ(GUI_Main::backgroundColourIndex(), 0);
     main->setBackgroundColourIndex(1);
-    if (RenderPackage* package = main->currentPackage())
+    if (RenderPackage* package = main->currentPackage()) {
         EXPECT_FLOAT_EQ(package->backgroundColour[0], 2.0f / 3.0f);
+    }
 }
 
 TEST_F(MainWindowView, ViewIsTheFirstPackageShownInsideTheViewArea)

@@ -38,8 +38,6 @@ struct Handles : ::testing::Test {
     std::shared_ptr<Wall_prefab3D> wall;
 };
 
-}  // namespace
-
 TEST_F(Handles, HandHoleSlidesAlongTheWallOnly)
 {
     auto& view = wall->viewListA[0];
@@ -90,3 +88,5 @@ TEST_F(Handles, SubWallsAreNotTakenBySelection)
     EXPECT_FALSE(wall->queryControlPoint(wall->mergedPart, nullptr).result);
     EXPECT_TRUE(wall->queryControlPoint(wall->mergedPart, nullptr).handled);
 }
+
+}  // namespace

@@ -86,8 +86,9 @@ TEST(WallOpeningsTest, TouchingFreeOpeningsMergeTheirFaceKinds)
     EXPECT_EQ(through, 1);
     EXPECT_EQ(inner, 1);
     for (const SingleLine& line : wall->openingOutlines)
-        if (line.kind != 48)
+        if (line.kind != 48) {
             EXPECT_EQ(line.kind, 16);
+        }
     EXPECT_EQ(wall->innerFaceOpeningOutlines().size(), 2u);
     EXPECT_EQ(wall->outerFaceOpeningOutlines().size(), 1u);
     // Mask 0 takes only the segment openings.

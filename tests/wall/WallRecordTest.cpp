@@ -167,8 +167,9 @@ TEST(WallRecordTest, HandWrittenRecordOfEveryVersionBranch)
                                  m.warmCompentHalfSpace_left + m.warmCompentHalfSpace_right;
         EXPECT_FLOAT_EQ(wall->size.x, v < 234 ? kL - extensions : kL);
         EXPECT_FLOAT_EQ(wall->size.y, kH);
-        if (v < 230)
+        if (v < 230) {
             EXPECT_FLOAT_EQ(m.mainComponentWidth, kT);
+        }
         ASSERT_EQ(wall->segments.size(), 1u);
         const SegmentOpening* o = wall->segments[0]->firstOpening();
         ASSERT_TRUE(o);
@@ -194,13 +195,15 @@ TEST(WallRecordTest, HandWrittenRecordOfEveryVersionBranch)
             EXPECT_EQ(tube->endOnFrontFace, 0);
         }
         ASSERT_EQ(wall->openingOutlines.size(), v >= 360 ? 1u : 0u);
-        if (v >= 360)
+        if (v >= 360) {
             EXPECT_EQ(wall->openingOutlines[0].kind, v < 367 ? 48 : 0);
+        }
         EXPECT_EQ(wall->spanListA.size(), v >= 363 ? 1u : 0u);
         EXPECT_EQ(wall->spanListB.size(), v >= 363 ? 1u : 0u);
         EXPECT_EQ(wall->hasStoredPlacement, v >= 365);
-        if (v >= 365)
+        if (v >= 365) {
             EXPECT_FLOAT_EQ(wall->storedPosition.z, 3.0f);
+        }
         EXPECT_EQ(wall->rectList.size(), v >= 403 ? 1u : 0u);
         if (v >= 443) {
             EXPECT_EQ(wall->peIndexLists[0], (std::vector<int32_t>{4, 5}));

@@ -68,8 +68,6 @@ std::string holeType()
     return library.insertIfAbsent(record)->name;
 }
 
-}  // namespace
-
 TEST_F(WallUndoTest, LayoutMasksRecordTheLayoutTextAndStop)
 {
     struct Case {
@@ -220,3 +218,5 @@ TEST_F(WallUndoTest, SeededEditsUndoToTheFirstRecordAndRedoToTheLast)
                               << ::testing::PrintToString(last.substr(k > 60 ? k - 60 : 0, 90)) << " vs "
                               << ::testing::PrintToString(redone.substr(k > 60 ? k - 60 : 0, 90));
 }
+
+}  // namespace

@@ -168,8 +168,6 @@ protected:
     std::unique_ptr<UndoStack> stack;
 };
 
-}  // namespace
-
 TEST_F(WallAddedBarsUndoTest, EachEditUndoesToTheRecordItStartedFrom)
 {
     struct Case {
@@ -249,3 +247,5 @@ TEST_F(WallAddedBarsUndoTest, SeededScriptsUndoToTheFirstRecordAndRedoToTheLast)
         }
     }
 }
+
+}  // namespace

@@ -333,8 +333,9 @@ TEST(BuiltInMeshTest, HandHoleWithTopWidthZeroIsATriangle)
     EXPECT_NEAR(signedVolume(triangles), 0.2 / 2 * 0.15 * 0.08, 1e-7);
     for (const auto& triangle : triangles)
         for (const Vector3& p : triangle)
-            if (std::fabs(p.y - 0.575f) < 1e-5f)
+            if (std::fabs(p.y - 0.575f) < 1e-5f) {
                 EXPECT_NEAR(p.x, 1.0f, 1e-5f);
+            }
 }
 
 TEST(BuiltInMeshTest, FaceSplitTakesOutThePolygonsOnThePrecastFacesAndHandHolePlanes)

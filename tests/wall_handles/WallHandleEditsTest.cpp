@@ -108,8 +108,6 @@ protected:
     std::shared_ptr<WallBuildInProperty> recess, hole;
 };
 
-}  // namespace
-
 TEST_F(WallHandles, OpeningHandlesAreShrunkBoxesOverTheOpenings)
 {
     auto wall = shownWall();
@@ -142,8 +140,9 @@ TEST_F(WallHandles, OpeningHandlesAreShrunkBoxesOverTheOpenings)
     EXPECT_EQ(found, 2u);
     // Segment handles are not operable through selection.
     for (const auto& segment : wall->segments)
-        if (segment->view)
+        if (segment->view) {
             EXPECT_FALSE(wall->queryControlPoint(segment->view.get(), nullptr).result);
+        }
 }
 
 TEST_F(WallHandles, ItemHandlesFollowTheItemKind)
@@ -501,3 +500,5 @@ TEST_F(WallHandles, PlacingAControlPointReusesTheViewInItsSlot)
     EXPECT_EQ(slot->dirtyFlags[0], 0);
     VirtualObjectView::release(slot);
 }
+
+}  // namespace

@@ -87,8 +87,6 @@ void addBar(RebarBatch& group, const Vector3& a, const Vector3& b, float radius)
     bar->setRadius(radius);
 }
 
-}  // namespace
-
 TEST_F(WallOps, MarkedWallsShowTheirPartsUnmarkedTheirMergedBody)
 {
     auto wall = wallOf(5.0f);
@@ -389,3 +387,5 @@ TEST_F(WallOps, BarGroupsFollowTheDisplayOptions)
         EXPECT_EQ(shown(g), c.gShown) << c.name;
     }
 }
+
+}  // namespace

@@ -438,8 +438,9 @@ TEST(MainSettingRecord, BoundedSetters)
         M m;
         const M before = m;
         EXPECT_EQ((m.*c.setter)(c.value), c.taken) << c.value;
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_TRUE(m.equals(before));
+        }
     }
     M m;
     EXPECT_TRUE(m.setHaveWindowPlate(2, true));

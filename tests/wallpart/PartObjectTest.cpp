@@ -242,8 +242,9 @@ TEST(PartObject, BarLineMergeOrdersChainsOfNearValues)
     for (size_t i = 1; i < lines.size(); ++i) {
         const long long ka = std::llround(double(lines[i - 1].y0) * 1000.0), kb = std::llround(double(lines[i].y0) * 1000.0);
         EXPECT_LE(ka, kb);
-        if (ka == kb)
+        if (ka == kb) {
             EXPECT_GT(lines[i].x0, lines[i - 1].x1) << "overlapping runs on one grid line are merged";
+        }
     }
     // Runs on one line: the kept record takes the depth range, its extent stays.
     std::vector<ProssableShroudingArea> run(2);
@@ -338,8 +339,9 @@ TEST(WeightReduceLayout, Examples)
         ASSERT_EQ(int(row.lengths.size()), c.n) << c.L;
         for (float l : row.lengths)
             EXPECT_FLOAT_EQ(l, c.length) << c.L;
-        if (c.n > 0)
+        if (c.n > 0) {
             EXPECT_NEAR(row.x, c.x, 1e-5f) << c.L;
+        }
         EXPECT_NEAR(row.y, c.y, 1e-5f) << c.L;
     }
 }

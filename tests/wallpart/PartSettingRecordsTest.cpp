@@ -231,8 +231,9 @@ TEST(PartSettingRecords, EndpointRecordAtEveryVersion)
         if (version < 448)
             expected.verticalRebarMarginLeft2 = expected.verticalRebarMarginLeft;
         EXPECT_TRUE(expected.equals(read)) << version;
-        if (version == 447)
+        if (version == 447) {
             EXPECT_EQ(read.verticalRebarMarginLeft2, read.verticalRebarMarginLeft);
+        }
     });
 }
 

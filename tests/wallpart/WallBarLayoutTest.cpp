@@ -310,9 +310,10 @@ TEST(WallBarTable, BarsStayInsideTheConcreteLessCover)
                                 // Top-floor hooks bend in the cast-in-place floor above: the
                                 // depth is checked on their straight part.
                                 const bool hookLeg = endHasHook(bar->endPoints[1].type) && &v != &line.vertices[0];
-                                if (p.y <= o.height + 1e-4f && !hookLeg)
+                                if (p.y <= o.height + 1e-4f && !hookLeg) {
                                     EXPECT_LE(std::fabs(p.z) + bar->radius, o.thickness / 2 - cover + 1e-4f)
                                         << name << " kind " << part->kind << " y " << p.y;
+                                }
                                 EXPECT_GE(p.y, -1e-4f) << name;
                             }
                 }
@@ -383,8 +384,9 @@ TEST(WallBarTable, TopFloorHooksAreTwelveDiameters)
             const auto& end = bars[k]->endPoints[1];
             const bool hooked = !skip || (k / 2) % 2 == 0;
             EXPECT_EQ(end.type, hooked ? 3 : 1) << k;
-            if (hooked)
+            if (hooked) {
                 EXPECT_NEAR(end.hookLength, 12.0f * 2.0f * bars[k]->radius, 1e-6) << k;
+            }
         }
     }
 }
@@ -648,8 +650,9 @@ TEST(WallBodyHoops, TheRunsFirstBodyHoldsTheHoops)
         EXPECT_FALSE(liveHoops(first->ho).empty()) << type;
         EXPECT_TRUE(liveHoops(second->ho).empty()) << type;
         EXPECT_TRUE(liveHoops(second->hoa).empty()) << type;
-        if (type == 1 || type == 3)
+        if (type == 1 || type == 3) {
             EXPECT_TRUE(liveHoops(first->hoa).empty()) << type;
+        }
     }
 }
 
@@ -797,8 +800,9 @@ TEST(WallTieBars, DefaultsGiveTiesOfSixMillimetresAtMostSixHundredApart)
             std::sort(xs.begin(), xs.end());
             for (size_t i = 1; i < xs.size(); ++i)
                 EXPECT_LE(xs[i] - xs[i - 1], 0.6f + 1e-4f) << type << " row " << y;
-            if (previousRow >= 0)
+            if (previousRow >= 0) {
                 EXPECT_LE(y - previousRow, 600) << type << " rows " << previousRow << " and " << y;
+            }
             previousRow = y;
         }
         dirtyAll(*wall);
@@ -1082,9 +1086,10 @@ TEST(EdgeMemberVerticalBars, NonBearingLoops)
         const auto bars = m->verticalBars ? m->verticalBars->copyRebarList(false)
                                           : std::vector<std::shared_ptr<RebarData>>{};
         EXPECT_EQ(bars.size(), c.wantBars) << c.length << " / " << c.barType;
-        if (c.barType == 1)
+        if (c.barType == 1) {
             for (const auto& bar : bars)
                 EXPECT_NEAR(bar->offset.z, 0.0f, 1e-6);  // one U per position, centred
+        }
     }
 }
 

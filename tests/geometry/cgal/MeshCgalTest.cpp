@@ -161,10 +161,11 @@ TEST(MeshCgal, SweepsAreValidClosedOutwardSolids)
         EXPECT_FALSE(PMP::does_self_intersect(sm)) << c.name;
         EXPECT_TRUE(PMP::is_outward_oriented(sm)) << c.name;
         const double v = PMP::volume(sm);
-        if (c.volume > 0)
+        if (c.volume > 0) {
             EXPECT_NEAR(v, c.volume, 1e-5 * std::max(1.0, c.volume)) << c.name;
-        else
+        } else {
             EXPECT_GT(v, 0) << c.name;
+        }
     }
 }
 
@@ -182,7 +183,9 @@ TEST(MeshCgal, AdmeshFindsOnePartAndNoBackwardsEdges)
         EXPECT_EQ(admeshNumber(report, "Backwards edges"), 0) << c.name;
         EXPECT_EQ(admeshNumber(report, "Facets reversed"), 0) << c.name;
         EXPECT_EQ(admeshNumber(report, "Total disconnected facets"), 0) << c.name;
-        if (c.volume > 0) EXPECT_NEAR(admeshNumber(report, "Volume"), c.volume, 1e-3 * std::max(1.0, c.volume)) << c.name;
+        if (c.volume > 0) {
+            EXPECT_NEAR(admeshNumber(report, "Volume"), c.volume, 1e-3 * std::max(1.0, c.volume)) << c.name;
+        }
     }
 }
 
@@ -224,6 +227,8 @@ TEST(MeshCgal, IntersectionAgreesWithCorefinementCalledDirectly)
         const Mesh ours = surfaceFromTriangles(m);
         EXPECT_TRUE(CGAL::is_closed(ours)) << p.name;
         EXPECT_NEAR(PMP::volume(ours), expected, 1e-5) << p.name;
-        if (p.volume > 0) EXPECT_NEAR(expected, p.volume, 1e-5) << p.name;
+        if (p.volume > 0) {
+            EXPECT_NEAR(expected, p.volume, 1e-5) << p.name;
+        }
     }
 }

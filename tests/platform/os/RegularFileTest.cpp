@@ -36,8 +36,9 @@ TEST(RegularFile, ReadsFilesAndRefusesFoldersDevicesAndMissingPaths)
         int error = -1;
         EXPECT_EQ(os::readRegularFile(c.path.string(), bytes, &error), c.status);
         EXPECT_EQ(error, c.error);
-        if (c.status == os::ReadFileStatus::Ok)
+        if (c.status == os::ReadFileStatus::Ok) {
             EXPECT_EQ(bytes, c.bytes);
+        }
     }
     fs::remove_all(dir);
 }

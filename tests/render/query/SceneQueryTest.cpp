@@ -145,8 +145,6 @@ protected:
 
 MeshSpec segment(const Vector3& a, const Vector3& b) { return {{a, b}, {0, 1}, {}}; }
 
-}  // namespace
-
 TEST_F(SceneQueryTest, RayHitsAreTheMeshesHitOneByOneSortedByNearestPrimitive)
 {
     std::mt19937 rng(5);
@@ -455,3 +453,5 @@ TEST_F(SceneQueryTest, AJobThePoolDropsUnrunGivesTheTreesBack)
     EXPECT_EQ(manager->busy.load(), 0);
     pool.reset();
 }
+
+}  // namespace

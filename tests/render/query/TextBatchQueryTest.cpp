@@ -61,8 +61,6 @@ protected:
     std::vector<std::shared_ptr<TextBatch>> batches;
 };
 
-}  // namespace
-
 TEST_F(TextBatchQueryTest, VisibleBatchesFollowTheObjectsInTheTree)
 {
     auto object = meshProbe({{Vector3(-1, 0, 0), Vector3(1, 0, 0)}, {0, 1}, {}});
@@ -102,3 +100,5 @@ TEST_F(TextBatchQueryTest, VisibleBatchesFollowTheObjectsInTheTree)
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].mesh->ownerBatch.lock(), hidden);
 }
+
+}  // namespace

@@ -42,8 +42,6 @@ protected:
     std::vector<std::shared_ptr<MeshProbe>> objects;
 };
 
-}  // namespace
-
 TEST_F(QueryThreadsTest, QueriesAnswerWhileWorkersRebuildTheSceneTrees)
 {
     std::mt19937 rng(3);
@@ -135,3 +133,5 @@ TEST_F(QueryThreadsTest, SuspendingFromAnotherThreadWaitsForTheRunningRebuild)
     manager.reset();
     pool.reset();
 }
+
+}  // namespace

@@ -129,8 +129,6 @@ protected:
     testsupport::TempDir dir;
 };
 
-}  // namespace
-
 TEST_F(ExportTest, TenSecondsAtThirtyGiveThreeHundredAndOneFramesOfAnOddWidth)
 {
     const auto file = dir.path() / "assembly.mp4";
@@ -199,3 +197,5 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndNothingIsRendered)
     EXPECT_EQ(pkg->mainTarget->getWidth(), 64u);
     EXPECT_FALSE(animations.exporting);
 }
+
+}  // namespace

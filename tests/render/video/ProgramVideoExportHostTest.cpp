@@ -31,8 +31,6 @@ protected:
     static int pending() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT); }
 };
 
-}  // namespace
-
 TEST_F(ExportInputTest, OtherInputIsDroppedWithoutCancelling)
 {
     SDL_Event click{};
@@ -73,3 +71,5 @@ TEST_F(ExportInputTest, CloseCancelsAndStaysForTheLoop)
     ASSERT_EQ(SDL_PollEvent(&e), 1);
     EXPECT_EQ(e.type, uint32_t(SDL_QUIT));
 }
+
+}  // namespace

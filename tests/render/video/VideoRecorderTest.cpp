@@ -43,8 +43,6 @@ protected:
     testsupport::TempDir dir;
 };
 
-}  // namespace
-
 TEST_F(VideoRecorderTest, OddWidthGivesEvenH264StreamWithEveryFrameAndColourTags)
 {
     const auto file = dir.path() / "odd.mp4";
@@ -182,3 +180,5 @@ TEST_F(VideoRecorderTest, OneFrameAndDestructionStillGiveASoundFile)
     EXPECT_EQ(info["nb_read_frames"], "1");
     EXPECT_EQ(videocheck::decodeErrors(file), "");
 }
+
+}  // namespace

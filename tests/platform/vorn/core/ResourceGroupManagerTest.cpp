@@ -40,8 +40,6 @@ bool contains(const VORN::StringVector& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-}  // namespace
-
 TEST_F(Resources, ZipMadeByZipReadsBackWithItsFolders)
 {
     const fs::path src = dir.path() / "src";
@@ -187,3 +185,5 @@ TEST(ArchiveNames, SafeNamesArePlainRelativePaths)
     for (const auto& c : cases)
         EXPECT_EQ(VORN::Archive::isSafeName(c.name), c.safe) << c.name;
 }
+
+}  // namespace
