@@ -23,6 +23,7 @@
 namespace zel {
 
 class Column2D_Data;
+class DXF_IO;
 class MoveableMesh;
 class ColumnSetting2;
 class RebarBatch;
@@ -274,6 +275,11 @@ public:
     // drawing bounds and the body mesh. Application thread (or the busy state), before any export
     // task reads the column: it writes into the bars, and the tasks only read.
     void collectRebarStatistics();
+    // The sheet's tables (parameters and floor counts, bar schedule, embedded parts) stacked
+    // downward from the anchor (drawing units of the open block), each in a block of its own, as
+    // the column sheet switches 0 to 2 ask. Reads the records of collectRebarStatistics; changes
+    // nothing of the column (drawing/column/ColumnSheetTables.cpp).
+    void drawSheetTables(DXF_IO& document, const VORN::Vector3& anchor);
 
     // ---- Members -------------------------------------------------------------------------------
     // Derived by collectRebarStatistics; valid until the bars change.
