@@ -13,6 +13,7 @@
 #include "catalogue/RingRebarProperty.h"
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
+#include "drawing/MemberFloorOrder.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
 #include "dxfrw/DRW_Entities.h"
@@ -20,7 +21,6 @@
 #include "floor/NameLabels.h"
 #include "floor/ObjectNames.h"
 #include "foundation/DxfTable.h"
-#include "foundation/LogBase.h"
 #include "foundation/RebarGrades.h"
 #include "geometry/MoveableMesh.h"
 #include "layout/SheetElementLists.h"
@@ -49,12 +49,6 @@ float lineLength(const SingleLine& line)
     return copy.getLength();
 }
 
-void noteMissingFloors(int count)
-{
-    if (count > 0)
-        consolePrint("有" + std::to_string(count) + "个构件不属于任何楼层，其楼层栏留空", kConsoleHint);
-}
-
 }  // namespace
 
 float columnNameRowHeight(int lines)
@@ -62,14 +56,6 @@ float columnNameRowHeight(int lines)
     if (lines <= 1)
         return 180.0f;
     return float((0.5 * double(lines) + 1.0) * 180.0);
-}
-
-const FloorLayer* owningFloorLayer(const BaseObject& object)
-{
-    std::shared_ptr<BaseObject> up = object.getOwner().lock();
-    while (up && up->getTypeFlag() != FloorLayer::kTypeFlag)
-        up = up->getOwner().lock();
-    return up ? static_cast<const FloorLayer*>(up.get()) : nullptr;
 }
 
 std::string storeyRangeText(int32_t first, int32_t count)
@@ -478,7 +464,7 @@ void Column2::drawSheetTables(DXF_IO& document, const VORN::Vector3& anchor)
         DxfTable table = buildColumnPartTable(*this, document);
         writeDxfTable(table, document);
     }
-    noteMissingFloors(missing);
+    reportMembersWithoutFloor(missing);
 }
 
 }  // namespace zel

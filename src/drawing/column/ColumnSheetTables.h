@@ -14,18 +14,14 @@ class DRW_Entity;
 
 namespace zel {
 
-class BaseObject;
 class Column2;
 class DXF_IO;
-class FloorLayer;
 class RebarBatch;
 class RebarData;
 struct DxfTable;
 
 // Height of a row holding a names text of n lines: 180 for one line, else (0.5 n + 1) x 180.
 float columnNameRowHeight(int lines);
-// The floor layer that owns the object (through its owners); null when there is none.
-const FloorLayer* owningFloorLayer(const BaseObject& object);
 // Storeys first .. first + count - 1 without storey 0, "4" or "4-6"; with a negative end the
 // range is written with "~" ("-1~2", "-3~-1") so that a minus sign never reads as the dash.
 std::string storeyRangeText(int32_t first, int32_t count);
