@@ -93,6 +93,9 @@ struct MaterialListRowContext {
                     int32_t count, const std::string& remark);
 };
 
+// The row writer of every member kind's batching list.
+using BatchingRowWriter = MaterialListRowContext;
+
 // Appends one beam's bar rows (sorted by mark), part rows and name cell.
 void appendBeamMaterialListRows(const BeamSheetSnapshot& beam, MaterialListRowContext& context,
                                 const BeamSketchDrawer& drawSketch);
