@@ -23,6 +23,7 @@
 namespace zel {
 
 class Column2D_Data;
+struct EmbeddedPartEntry;
 class DXF_IO;
 class MoveableMesh;
 class ColumnSetting2;
@@ -280,6 +281,9 @@ public:
     // the column sheet switches 0 to 2 ask. Reads the records of collectRebarStatistics; changes
     // nothing of the column (drawing/column/ColumnSheetTables.cpp).
     void drawSheetTables(DXF_IO& document, const VORN::Vector3& anchor);
+    // The building file's embedded-part entries (codes 301 to 305) in the order of the part
+    // table; reads the column only (drawing/column/ColumnWorkbookRows.cpp).
+    std::vector<EmbeddedPartEntry> listEmbeddedParts() const;
 
     // ---- Members -------------------------------------------------------------------------------
     // Derived by collectRebarStatistics; valid until the bars change.
