@@ -178,8 +178,12 @@ DxfTable buildColumnBarScheduleTable(const Column2& column, const ColumnSketchDr
         const float weight = RebarData::computeSteelWeight(radius, length);
         float height = 0.18f;
         if (drawSketch) {
+            // The sketch measures the lines, which caches inside them: it gets a private copy so
+            // that sibling export tasks reading the same bar never race.
+            RebarData copy(nullptr, RebarKind::Plain);
+            copy.copyFrom(bar);
             const VORN::Vector3 corner(table.columnLeft(3) * 0.001f, table.rowTop(row) * 0.001f, 0);
-            height = std::max(height, drawSketch(corner, 0.72f, 0.18f, record.bar.get(), record.lineIndex));
+            height = std::max(height, drawSketch(corner, 0.72f, 0.18f, &copy, record.lineIndex));
         }
         addSheetCell(table, record.legendCode, 0, row);
         addSheetCell(table, std::to_string(record.count), 1, row);
