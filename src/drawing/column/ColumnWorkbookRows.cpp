@@ -79,11 +79,11 @@ std::vector<ListedPart> listedParts(const Column2& column)
 
 bool writeColumnRebarDetail(Column2& column, xl::Sheet& sheet, int& row, int componentCount, std::string floorText,
                             xl::Format* bodyFormat, xl::Format* labelFormat, xl::Book& book,
-                            const SketchImageSet* cache)
+                            const SketchImageSet* cache, BeamSketchPictures* added)
 {
     const BeamSheetSnapshot snapshot = makeColumnListSnapshot(column);
     return writeBeamRebarDetailBlock(snapshot, sheet, row, componentCount, floorText, varkonProjectName(), bodyFormat,
-                                     labelFormat, book, cache, nullptr, "柱");
+                                     labelFormat, book, cache, added, "柱");
 }
 
 bool writeColumnStatisticsRow(Column2& column, xl::Sheet& sheet, int row, int serial, xl::Format* bodyFormat,
@@ -93,9 +93,10 @@ bool writeColumnStatisticsRow(Column2& column, xl::Sheet& sheet, int row, int se
 }
 
 bool writeColumnCuttingRows(Column2& column, xl::Sheet& sheet, int& row, int& serial, xl::Format* format,
-                            xl::Book& book, const SketchImageSet* cache)
+                            xl::Book& book, const SketchImageSet* cache, BeamSketchPictures* added)
 {
-    return writeBeamCuttingListRows(makeColumnListSnapshot(column), sheet, row, serial, format, format, book, cache);
+    return writeBeamCuttingListRows(makeColumnListSnapshot(column), sheet, row, serial, format, format, book, cache,
+                                    added);
 }
 
 bool writeColumnEmbeddedParts(Column2& column, xl::Sheet& sheet, int& row, int& serial, xl::Format* cellFormat,

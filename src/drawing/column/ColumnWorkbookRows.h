@@ -16,17 +16,19 @@ class Sheet;
 namespace zel {
 
 class Column2;
+struct BeamSketchPictures;
 struct SketchImageSet;
 
-// Title row, heading row and one row per bar group from row on; row ends after the block.
+// Title row, heading row and one row per bar group from row on; row ends after the block. With
+// `added` (one per book) every sketch is encoded and stored once.
 bool writeColumnRebarDetail(Column2& column, xl::Sheet& sheet, int& row, int componentCount, std::string floorText,
                             xl::Format* bodyFormat, xl::Format* labelFormat, xl::Book& book,
-                            const SketchImageSet* cache);
+                            const SketchImageSet* cache, BeamSketchPictures* added = nullptr);
 bool writeColumnStatisticsRow(Column2& column, xl::Sheet& sheet, int row, int serial, xl::Format* bodyFormat,
                               xl::Format* nameFormat);
 // One row per bar group; row and serial advance by one per row.
 bool writeColumnCuttingRows(Column2& column, xl::Sheet& sheet, int& row, int& serial, xl::Format* format,
-                            xl::Book& book, const SketchImageSet* cache);
+                            xl::Book& book, const SketchImageSet* cache, BeamSketchPictures* added = nullptr);
 // The name at (row, 1), then one row per part kind (row and serial advance), the name cell merged
 // over them; a column without parts writes its name alone and leaves row where it was.
 bool writeColumnEmbeddedParts(Column2& column, xl::Sheet& sheet, int& row, int& serial, xl::Format* cellFormat,
