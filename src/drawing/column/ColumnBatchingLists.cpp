@@ -15,7 +15,7 @@
 
 namespace zel {
 
-BeamSheetSnapshot makeColumnListSnapshot(Column2& column)
+BeamSheetSnapshot makeColumnListSnapshot(Column2& column, bool copyBars)
 {
     std::lock_guard guard(column.lock);
     BeamSheetSnapshot s;
@@ -36,8 +36,11 @@ BeamSheetSnapshot makeColumnListSnapshot(Column2& column)
         BeamRebarTableRow row;
         row.category = record.barClassCode;
         // A private copy: drawing a sketch measures the lines, which caches inside them.
-        auto copy = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-        copy->copyFrom(*record.bar);
+        std::shared_ptr<RebarData> copy = record.bar;
+        if (copyBars) {
+            copy = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
+            copy->copyFrom(*record.bar);
+        }
         row.firstBar = copy;
         row.grade = record.gradeIndex;
         row.lineIndex = record.lineIndex;

@@ -19,8 +19,10 @@ struct DxfTable;
 // collectRebarStatistics: its name, figures, bar rows (copies of the representative bars, in
 // legend-code order, vent holes left out) and part rows (lifting parts numbered M1, support
 // parts, anchor heads, grout sleeves and the vent hole, each with its specification as the
-// remark; couplers and cable boxes are not listed). The column is not changed.
-BeamSheetSnapshot makeColumnListSnapshot(Column2& column);
+// remark; couplers and cable boxes are not listed). The column is not changed. Writers that draw
+// the bars (sketches measure the lines, which caches inside them) ask for private copies; the
+// workbook rows, which only read lengths and sketch keys, share the column's bars.
+BeamSheetSnapshot makeColumnListSnapshot(Column2& column, bool copyBars = true);
 
 // Tables side by side from the position (metres; x grows by 20 per table), each closing once it
 // holds 25 rows or more after a column; bar sketches go into the document. Nothing for no columns.

@@ -81,7 +81,7 @@ bool writeColumnRebarDetail(Column2& column, xl::Sheet& sheet, int& row, int com
                             xl::Format* bodyFormat, xl::Format* labelFormat, xl::Book& book,
                             const SketchImageSet* cache, BeamSketchPictures* added)
 {
-    const BeamSheetSnapshot snapshot = makeColumnListSnapshot(column);
+    const BeamSheetSnapshot snapshot = makeColumnListSnapshot(column, false);
     return writeBeamRebarDetailBlock(snapshot, sheet, row, componentCount, floorText, varkonProjectName(), bodyFormat,
                                      labelFormat, book, cache, added, "柱");
 }
@@ -89,13 +89,13 @@ bool writeColumnRebarDetail(Column2& column, xl::Sheet& sheet, int& row, int com
 bool writeColumnStatisticsRow(Column2& column, xl::Sheet& sheet, int row, int serial, xl::Format* bodyFormat,
                               xl::Format* nameFormat)
 {
-    return writeBeamStatisticsRow(makeColumnListSnapshot(column), sheet, row, serial, bodyFormat, nameFormat);
+    return writeBeamStatisticsRow(makeColumnListSnapshot(column, false), sheet, row, serial, bodyFormat, nameFormat);
 }
 
 bool writeColumnCuttingRows(Column2& column, xl::Sheet& sheet, int& row, int& serial, xl::Format* format,
                             xl::Book& book, const SketchImageSet* cache, BeamSketchPictures* added)
 {
-    return writeBeamCuttingListRows(makeColumnListSnapshot(column), sheet, row, serial, format, format, book, cache,
+    return writeBeamCuttingListRows(makeColumnListSnapshot(column, false), sheet, row, serial, format, format, book, cache,
                                     added);
 }
 
