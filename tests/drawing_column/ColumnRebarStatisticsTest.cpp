@@ -222,3 +222,42 @@ TEST(ColumnRebarStatistics, EveryLineOfABarGetsItsOwnGroupNumber)
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+TEST(ColumnRebarStatistics, CircularAndCavityColumns)
+{
+    struct Case {
+        const char* what;
+        bool circular;
+        int columnType;
+    };
+    for (const Case& k : {Case{"circular 600", true, 0}, Case{"cavity column", false, 1}}) {
+        SCOPED_TRACE(k.what);
+        ColumnStack stack;
+        auto d = stack.detail("Z600", 0.6f, 0.6f, 0.011f, 0.01f);
+        d->isCycle = k.circular;
+        d->relayout();
+        auto c = stack.column(0, 0, 0);
+        c->setting->mColumnType = k.columnType;
+        c->setSixFlags(1);
+        c->markRenderDataDirty();
+        c->regenerate();
+        c->collectRebarStatistics();
+        ASSERT_FALSE(c->rebarGroupRecords.empty());
+        // Vertical bars of a circular section keep the corner class (47, "Za").
+        bool vertical = false;
+        for (const auto& r : c->rebarGroupRecords) {
+            EXPECT_NE(r.barClassCode, 48);
+            vertical |= r.barClassCode == 47;
+        }
+        EXPECT_TRUE(vertical);
+        ASSERT_TRUE(c->bodyMesh);
+        EXPECT_FALSE(c->bodyMesh->getBounds().isNull());
+        EXPECT_NEAR(c->bodyMesh->getBounds().getSize().x, 0.6f, 1e-3f);
+    }
+}
+
+}  // namespace
+}  // namespace zel
