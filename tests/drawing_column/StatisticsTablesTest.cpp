@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
 #include "../column_bars/ColumnStackFixture.h"
 #include "drawing/MemberFloorOrder.h"
 #include "drawing/column/ColumnStatisticsTables.h"
 #include "drawing/stair/StairStatisticsTables.h"
+#include "TestSupport.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/DrawingTables.h"
 #include "foundation/DxfTable.h"
 #include "layout/baseExportDataSet.h"
 #include "stair/Stair.h"
@@ -183,6 +187,62 @@ TEST(StairStatisticsTables, NoPanelCountOrNoStairGivesAnEmptyWidth)
     t.stack.floor(0).removeChild(t.stair.get(), false);
     t.stair.reset();
     EXPECT_EQ(stairPanelWidthMm(*flight), -1);
+}
+
+TEST(StatisticsTablesDxf, BuildingAndFloorTablesReadBackByEzdxf)
+{
+    TwoFlights t;
+    std::vector<baseExportDataSet> columnGroups(2), stairGroups(1);
+    for (size_t i = 0; i < columnGroups.size(); ++i) {
+        auto c = t.stack.column(0, float(i), 0);
+        c->name = std::to_string(i + 1);
+        c->volume = 0.25f;
+        columnGroups[i].members = {c};
+    }
+    stairGroups[0].members = {std::static_pointer_cast<BaseObject>(t.flights[0]->shared_from_this())};
+    std::vector<std::shared_ptr<DxfTable>> tables;
+    buildColumnStatisticsTables(columnGroups, tables, nullptr, "");
+    buildColumnStatisticsTables(columnGroups, tables, nullptr, "(第1层)");
+    buildStairStatisticsTables(stairGroups, tables, "(第1层)", &t.stack.floor(0));
+    ASSERT_EQ(tables.size(), 3u);
+
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "stats.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    float y = 0;
+    for (auto& table : tables) {
+        table->origin = VORN::Vector3(0, y, 0);
+        writeDxfTable(*table, doc);
+        y -= table->totalHeight() + 500.0f;
+    }
+    ASSERT_TRUE(doc.save());
+    std::string raw;
+    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/drawing_column/column_tables_readback.py";
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), script, path}, &raw), 0) << raw;
+    std::istringstream in(raw);
+    std::map<std::string, int> texts;
+    std::string audit;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("audit\t", 0) == 0)
+            audit = line;
+        if (line.rfind("mtext\t", 0) == 0) {
+            std::istringstream ls(line);
+            std::string key, layout, text;
+            std::getline(ls, key, '\t');
+            std::getline(ls, layout, '\t');
+            std::getline(ls, text, '\t');
+            ++texts[text];
+        }
+    }
+    EXPECT_EQ(audit, "audit\t0\t0") << raw;
+    EXPECT_EQ(texts["柱统计一览表"], 1);
+    EXPECT_EQ(texts["柱统计一览表(第1层)"], 1);
+    EXPECT_EQ(texts["楼梯统计一览表(第1层)"], 1);
+    EXPECT_EQ(texts["梯板序号(由下到上)"], 1);
+    EXPECT_EQ(texts["总计"], 3);
+    EXPECT_EQ(texts["0.2500"], 4);
+    EXPECT_GE(texts["0.5"], 2);  // the column volume totals (the stair row may give one more)
 }
 
 }  // namespace
