@@ -99,11 +99,12 @@ void buildMemberStatisticsTables(const std::vector<MemberStatisticsRow>& rows, c
             for (const std::string& value : g.values)
                 addText(*table, value, column++, row);
             addText(*table, std::to_string(g.count), column++, row);
-            addText(*table, formatDecimals(volume, 4), column++, row);
-            addText(*table, formatDecimals(weight, 3), column, row);
+            // A value that is not a number shows as an empty cell and stays out of the totals.
+            addText(*table, std::isfinite(volume) ? formatDecimals(volume, 4) : std::string(), column++, row);
+            addText(*table, std::isfinite(weight) ? formatDecimals(weight, 3) : std::string(), column, row);
             totalCount += g.count;
-            totalVolume += volume;
-            totalWeight += weight;
+            totalVolume += std::isfinite(volume) ? volume : 0.0f;
+            totalWeight += std::isfinite(weight) ? weight : 0.0f;
         }
         if (last) {
             const int row = static_cast<int>(n) + 2;

@@ -1,6 +1,7 @@
 // The column and stair statistics tables of the overview drawing: chunks, rows, totals, widths.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -183,6 +184,12 @@ TEST(StairStatisticsTables, NoPanelCountOrNoStairGivesAnEmptyWidth)
     std::vector<std::shared_ptr<DxfTable>> tables;
     buildStairStatisticsTables({g}, tables, "", nullptr);
     EXPECT_EQ(cellsOf(*tables[0]).at({2, 4})->text, "");
+    // A volume that is not a number gives empty cells and stays out of the totals.
+    flight->concreteVolume = std::numeric_limits<float>::quiet_NaN();
+    tables.clear();
+    buildStairStatisticsTables({g}, tables, "", nullptr);
+    EXPECT_EQ(cellsOf(*tables[0]).at({2, 6})->text, "");
+    EXPECT_EQ(cellsOf(*tables[0]).at({3, 6})->text, "0.0");
     // The stair gone: no setting, no width.
     t.stack.floor(0).removeChild(t.stair.get(), false);
     t.stair.reset();

@@ -84,10 +84,6 @@ void buildStairStatisticsTables(const std::vector<baseExportDataSet>& groups,
             row.values.push_back(mm(stairPanelWidthMm(*flight)));
             row.volume = flight->getVolume();
             row.weight = flight->getWeight();
-            if (!std::isfinite(row.volume))
-                row.volume = 0;
-            if (!std::isfinite(row.weight))
-                row.weight = 0;
         } else {
             row.values.assign(floorTable ? 4 : 3, std::string());
         }
