@@ -64,27 +64,30 @@ std::pair<std::string, float> beamStatisticsNameCell(const std::vector<std::stri
     return {wrapTextToWidth(unique, 1.5f, 0.06f, 0.75f).first, extra};
 }
 
-void buildBeamStatisticsTables(const std::vector<BeamStatisticsGroup>& groups,
-                               std::vector<std::shared_ptr<DxfTable>>& tables, const std::string& suffix)
+void buildMemberStatisticsTables(const std::vector<MemberStatisticsRow>& rows, const MemberStatisticsLayout& layout,
+                                 std::vector<std::shared_ptr<DxfTable>>& tables)
 {
-    static const float widths[9] = {200, 1500, 500, 500, 500, 500, 500, 500, 500};
-    static const char* const headers[9] = {"序号",     "梁编号",     "砼强度",      "长(mm)",   "宽(mm)",
-                                           "高(mm)",   "总件数/件", "总体积(m3)", "总重量(t)"};
+    const int columns = static_cast<int>(layout.headings.size());
+    std::vector<size_t> chunks;
+    for (size_t left = rows.size(); left > 0;) {
+        const size_t take = layout.lastChunkUpTo31 && left <= 31 ? left : std::min<size_t>(30, left);
+        chunks.push_back(take);
+        left -= take;
+    }
     int64_t totalCount = 0;
     double totalVolume = 0, totalWeight = 0;
-    const size_t chunks = (groups.size() + 29) / 30;
-    for (size_t c = 0; c < chunks; ++c) {
-        const size_t first = c * 30;
-        const size_t n = std::min<size_t>(30, groups.size() - first);
-        const bool last = c + 1 == chunks;
+    size_t first = 0;
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        const size_t n = chunks[c];
+        const bool last = c + 1 == chunks.size();
         auto table = std::make_shared<DxfTable>();
         tables.push_back(table);
         std::vector<float> heights{300.0f, 200.0f};
-        addText(*table, "梁统计一览表" + suffix, 0, 0, 9, 1);
-        for (int k = 0; k < 9; ++k)
-            addText(*table, headers[k], k, 1);
+        addText(*table, layout.title, 0, 0, columns, 1);
+        for (int k = 0; k < columns; ++k)
+            addText(*table, layout.headings[size_t(k)], k, 1);
         for (size_t k = 0; k < n; ++k) {
-            const BeamStatisticsGroup& g = groups[first + k];
+            const MemberStatisticsRow& g = rows[first + k];
             const int row = static_cast<int>(k) + 2;
             auto [names, extra] = beamStatisticsNameCell(g.names);
             heights.push_back(200.0f + extra);
@@ -92,28 +95,48 @@ void buildBeamStatisticsTables(const std::vector<BeamStatisticsGroup>& groups,
             const float weight = g.weight * 0.001f * float(g.count);
             addText(*table, std::to_string(first + k + 1), 0, row);
             addText(*table, names, 1, row);
-            addText(*table, concreteGradeName(g.concreteGrade), 2, row);
-            addText(*table, std::to_string(g.lengthMm), 3, row);
-            addText(*table, std::to_string(g.widthMm), 4, row);
-            addText(*table, std::to_string(g.heightMm), 5, row);
-            addText(*table, std::to_string(g.count), 6, row);
-            addText(*table, formatDecimals(volume, 4), 7, row);
-            addText(*table, formatDecimals(weight, 3), 8, row);
+            int column = 2;
+            for (const std::string& value : g.values)
+                addText(*table, value, column++, row);
+            addText(*table, std::to_string(g.count), column++, row);
+            // A value that is not a number shows as an empty cell and stays out of the totals.
+            addText(*table, std::isfinite(volume) ? formatDecimals(volume, 4) : std::string(), column++, row);
+            addText(*table, std::isfinite(weight) ? formatDecimals(weight, 3) : std::string(), column, row);
             totalCount += g.count;
-            totalVolume += volume;
-            totalWeight += weight;
+            totalVolume += std::isfinite(volume) ? volume : 0.0f;
+            totalWeight += std::isfinite(weight) ? weight : 0.0f;
         }
         if (last) {
             const int row = static_cast<int>(n) + 2;
             heights.push_back(200.0f);
-            addText(*table, "总计", 0, row, 6, 1);
-            addText(*table, std::to_string(totalCount), 6, row);
-            addText(*table, formatDecimals(float(totalVolume), 1), 7, row);
-            addText(*table, formatDecimals(float(totalWeight), 1), 8, row);
+            addText(*table, "总计", 0, row, columns - 3, 1);
+            addText(*table, std::to_string(totalCount), columns - 3, row);
+            addText(*table, formatDecimals(float(totalVolume), 1), columns - 2, row);
+            addText(*table, formatDecimals(float(totalWeight), 1), columns - 1, row);
         }
-        table->columnWidths.assign(std::begin(widths), std::end(widths));
+        table->columnWidths = layout.widths;
         table->rowHeights = std::move(heights);
+        first += n;
     }
+}
+
+void buildBeamStatisticsTables(const std::vector<BeamStatisticsGroup>& groups,
+                               std::vector<std::shared_ptr<DxfTable>>& tables, const std::string& suffix)
+{
+    MemberStatisticsLayout layout;
+    layout.title = "梁统计一览表" + suffix;
+    layout.headings = {"序号",   "梁编号",    "砼强度",     "长(mm)",   "宽(mm)",
+                       "高(mm)", "总件数/件", "总体积(m3)", "总重量(t)"};
+    layout.widths = {200, 1500, 500, 500, 500, 500, 500, 500, 500};
+    std::vector<MemberStatisticsRow> rows;
+    for (const BeamStatisticsGroup& g : groups)
+        rows.push_back({g.names,
+                        {concreteGradeName(g.concreteGrade), std::to_string(g.lengthMm), std::to_string(g.widthMm),
+                         std::to_string(g.heightMm)},
+                        g.count,
+                        g.volume,
+                        g.weight});
+    buildMemberStatisticsTables(rows, layout, tables);
 }
 
 void buildBeamStatisticsTables(const std::vector<baseExportDataSet>& groups,

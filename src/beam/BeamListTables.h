@@ -37,6 +37,28 @@ struct BeamStatisticsGroup {
 
 // The member-name cell: names without repeats wrapped at 33 bytes, and the extra row height.
 std::pair<std::string, float> beamStatisticsNameCell(const std::vector<std::string>& names);
+
+// One row of a member statistics table ("梁统计一览表", "柱统计一览表", "楼梯统计一览表"):
+// serial, names, the kind's own value columns, then count, volume and weight of the group.
+struct MemberStatisticsRow {
+    std::vector<std::string> names;   // qualified names in member order (repeats allowed)
+    std::vector<std::string> values;  // the columns between the names and the count
+    int32_t count = 0;
+    float volume = 0;  // of one member, cubic metres
+    float weight = 0;  // of one member, kilograms
+};
+struct MemberStatisticsLayout {
+    std::string title;                  // with its suffix
+    std::vector<std::string> headings;  // every column
+    std::vector<float> widths;          // every column
+    // Chunks of 30 rows; with this set the last chunk takes up to 31 (31 rows make one table).
+    bool lastChunkUpTo31 = false;
+};
+// Tables of the rows in chunks, serial numbers and totals running across them, the total row
+// ("总计" spanning up to the count column) on the last table; nothing for no rows. Volumes
+// "%.4f", weights in tonnes "%.3f", totals "%.1f".
+void buildMemberStatisticsTables(const std::vector<MemberStatisticsRow>& rows, const MemberStatisticsLayout& layout,
+                                 std::vector<std::shared_ptr<DxfTable>>& tables);
 // Tables of at most 30 groups each, serial numbers and totals running across them; the total
 // row on the last table.
 void buildBeamStatisticsTables(const std::vector<BeamStatisticsGroup>& groups,
@@ -70,6 +92,9 @@ struct MaterialListRowContext {
     void addPartRow(const std::string& code, const std::string& name, const std::string& sizeText,
                     int32_t count, const std::string& remark);
 };
+
+// The row writer of every member kind's batching list.
+using BatchingRowWriter = MaterialListRowContext;
 
 // Appends one beam's bar rows (sorted by mark), part rows and name cell.
 void appendBeamMaterialListRows(const BeamSheetSnapshot& beam, MaterialListRowContext& context,

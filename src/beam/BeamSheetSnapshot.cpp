@@ -36,15 +36,6 @@ std::shared_ptr<RebarData> copyOfBar(const RebarData& bar)
     return copy;
 }
 
-// The ring-type label: the anchor's catalogue name for lifting nails, else the bar diameter and
-// the capacity.
-std::string liftingPartLabel(const RingRebarProperty& ring)
-{
-    if (ring.type == 3)
-        return anchorSizeName(ring.anchorSize);
-    return liftingBarLabel(ring.rebarRadius);
-}
-
 // The four sections of the part list as one intermediate list (sections 1 to 4).
 struct PartEntry {
     int section = 0;

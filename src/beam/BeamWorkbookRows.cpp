@@ -40,34 +40,44 @@ float beamUnitBarWeight(const BeamRebarTableRow& row)
 }
 
 bool placeBeamSketchPicture(xl::Sheet& sheet, xl::Book& book, const SketchImageSet* cache, int row, int column,
-                            int32_t sketchId, xl::Format* format, BeamSketchPictures* added)
+                            int32_t sketchId, xl::Format* format, BeamSketchPictures* added, bool* placed)
 {
+    if (placed)
+        *placed = false;
     if (sketchId == -1 || !cache)
-        return false;
+        return true;
     BeamSketchPictures::Entry entry;
     const auto known = added ? added->entries.find(sketchId) : std::map<int32_t, BeamSketchPictures::Entry>::iterator();
     if (added && known != added->entries.end()) {
         entry = known->second;
     } else {
         const std::string png = encodeCachedSketchPng(*cache, sketchId, entry.width, entry.height);
-        if (!png.empty() && entry.width > 0 && entry.height > 0)
+        // A picture only with a size: the row height divides by the width.
+        if (!png.empty() && entry.width > 0 && entry.height > 0) {
             entry.picture = book.addPicture2(png.data(), static_cast<unsigned>(png.size()));
+            if (entry.picture < 0)
+                return false;
+        }
         if (added)
             added->entries[sketchId] = entry;
     }
     const int picture = entry.picture;
     const float width = entry.width, height = entry.height;
-    if (picture < 0)
-        return false;
+    if (picture < 0 || !(width > 0) || !(height > 0))
+        return true;
     const int w = sheet.colWidthPx(column);
     const float h = float(w) * height / width;
-    sheet.setRow(row, double(h - 10.0f));
-    sheet.writeStr(row, column, " ", format);
-    sheet.setPicture2(row, column, picture, w - 1, static_cast<int>(h - 1.0f), 1, 1, xl::POSITION_ONLY_MOVE);
+    // Never below the sheet's default row, never above the largest row Excel takes.
+    const double rowHeight = std::clamp(double(h) - 10.0, sheet.defaultRowHeight(), 409.0);
+    if (!sheet.setRow(row, rowHeight) || !sheet.writeStr(row, column, " ", format) ||
+        !sheet.setPicture2(row, column, picture, w - 1, static_cast<int>(h - 1.0f), 1, 1, xl::POSITION_ONLY_MOVE))
+        return false;
+    if (placed)
+        *placed = true;
     return true;
 }
 
-void writeBeamStatisticsRow(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int row, int serial,
+bool writeBeamStatisticsRow(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int row, int serial,
                             xl::Format* numberFormat, xl::Format* textFormat)
 {
     float barWeight = 0;
@@ -76,22 +86,16 @@ void writeBeamStatisticsRow(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int
     const std::string volume = formatDecimals(beam.volume, 3);
     const std::string bars = formatDecimals(barWeight, 3);
     const std::string weight = formatDecimals(beam.weight * 0.001f, 3);
-    sheet.writeNum(row, 0, serial, numberFormat);
-    sheet.writeStr(row, 1, beam.qualifiedName, textFormat);
-    sheet.writeNum(row, 2, beam.lengthMm, numberFormat);
-    sheet.writeNum(row, 3, beam.widthMm, numberFormat);
-    sheet.writeNum(row, 4, beam.heightMm, numberFormat);
-    sheet.writeStr(row, 5, volume, numberFormat);
-    sheet.writeStr(row, 6, concreteGradeName(beam.concreteGrade), numberFormat);
-    sheet.writeStr(row, 7, bars, numberFormat);
-    sheet.writeStr(row, 8, weight, numberFormat);
-    sheet.writeNum(row, 9, 1, numberFormat);
-    sheet.writeStr(row, 10, bars, numberFormat);
-    sheet.writeStr(row, 11, volume, numberFormat);
-    sheet.writeStr(row, 12, weight, numberFormat);
+    return sheet.writeNum(row, 0, serial, numberFormat) && sheet.writeStr(row, 1, beam.qualifiedName, textFormat) &&
+           sheet.writeNum(row, 2, beam.lengthMm, numberFormat) && sheet.writeNum(row, 3, beam.widthMm, numberFormat) &&
+           sheet.writeNum(row, 4, beam.heightMm, numberFormat) && sheet.writeStr(row, 5, volume, numberFormat) &&
+           sheet.writeStr(row, 6, concreteGradeName(beam.concreteGrade), numberFormat) &&
+           sheet.writeStr(row, 7, bars, numberFormat) && sheet.writeStr(row, 8, weight, numberFormat) &&
+           sheet.writeNum(row, 9, 1, numberFormat) && sheet.writeStr(row, 10, bars, numberFormat) &&
+           sheet.writeStr(row, 11, volume, numberFormat) && sheet.writeStr(row, 12, weight, numberFormat);
 }
 
-void writeBeamCuttingListRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int& serial,
+bool writeBeamCuttingListRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int& serial,
                               xl::Format* format, xl::Format* /*secondFormat*/, xl::Book& book,
                               const SketchImageSet* cache, BeamSketchPictures* added)
 {
@@ -99,98 +103,102 @@ void writeBeamCuttingListRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, i
     for (const auto* bar : beamWorkbookBarRows(beam)) {
         const float unit = beamUnitBarWeight(*bar);
         const float totalLength = float(bar->count) * bar->lineLength;
-        sheet.writeNum(row, 0, serial, format);
-        sheet.writeNum(row, 1, diameterOf(*bar), format);
-        sheet.writeStr(row, 2, steelGradeNameOf(bar->grade), format);
-        sheet.writeStr(row, 3, seismic, format);
-        placeBeamSketchPicture(sheet, book, cache, row, 4, bar->sketchId, format, added);
-        sheet.writeNum(row, 5, bar->count, format);
-        sheet.writeStr(row, 6, std::to_string(std::lround(bar->lineLength * 1000.0f)), format);
-        sheet.writeStr(row, 7, formatDecimals(unit, 3), format);
-        // The column is headed in millimetres: the total length in whole millimetres.
-        sheet.writeStr(row, 8, std::to_string(std::lround(double(totalLength) * 1000.0)), format);
-        sheet.writeStr(row, 9,
-                       formatDecimals(rebarWeightFactor() * rebarSteelDensity() * VORN::Math::PI * bar->radius *
-                                          bar->radius * totalLength,
-                                      3),
-                       format);
+        const bool written =
+            sheet.writeNum(row, 0, serial, format) && sheet.writeNum(row, 1, diameterOf(*bar), format) &&
+            sheet.writeStr(row, 2, steelGradeNameOf(bar->grade), format) && sheet.writeStr(row, 3, seismic, format) &&
+            placeBeamSketchPicture(sheet, book, cache, row, 4, bar->sketchId, format, added) &&
+            sheet.writeNum(row, 5, bar->count, format) &&
+            sheet.writeStr(row, 6, std::to_string(std::lround(bar->lineLength * 1000.0f)), format) &&
+            sheet.writeStr(row, 7, formatDecimals(unit, 3), format) &&
+            // The column is headed in millimetres: the total length in whole millimetres.
+            sheet.writeStr(row, 8, std::to_string(std::lround(double(totalLength) * 1000.0)), format) &&
+            sheet.writeStr(row, 9,
+                           formatDecimals(rebarWeightFactor() * rebarSteelDensity() * VORN::Math::PI * bar->radius *
+                                              bar->radius * totalLength,
+                                          3),
+                           format);
+        if (!written)
+            return false;
         ++serial;
         ++row;
     }
+    return true;
 }
 
-void EmbeddedPartRowContext::writeRow(const std::string& code, const std::string& name,
+bool EmbeddedPartRowContext::writeRow(const std::string& code, const std::string& name,
                                       const std::string& description, int32_t count, const std::string& remark)
 {
     if (count == 0)
-        return;
-    sheet->writeNum(row, 0, serial, mainFormat);
-    sheet->writeStr(row, 2, code, mainFormat);
-    sheet->writeStr(row, 3, name, mainFormat);
-    sheet->writeStr(row, 4, description, secondFormat);
-    sheet->writeNum(row, 5, count, mainFormat);
-    sheet->writeStr(row, 6, remark, mainFormat);
+        return true;
+    if (!sheet->writeNum(row, 0, serial, mainFormat) || !sheet->writeStr(row, 2, code, mainFormat) ||
+        !sheet->writeStr(row, 3, name, mainFormat) || !sheet->writeStr(row, 4, description, secondFormat) ||
+        !sheet->writeNum(row, 5, count, mainFormat) || !sheet->writeStr(row, 6, remark, mainFormat))
+        return false;
     ++row;
     ++serial;
+    return true;
 }
 
-void writeBeamEmbeddedPartRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int& serial,
+bool writeBeamEmbeddedPartRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int& serial,
                                xl::Format* mainFormat, xl::Format* secondFormat)
 {
     const int first = row;
     EmbeddedPartRowContext context{&sheet, mainFormat, secondFormat, row, serial};
+    bool ok = true;
     for (const auto& part : beam.parts)
-        context.writeRow(part.code, part.name, part.description, part.count, "");
-    if (context.row > first)
-        sheet.writeStr(first, 1, beam.qualifiedName, mainFormat);
-    if (context.row - 1 > first)
-        sheet.setMerge(first, context.row - 1, 1, 1);
+        if (!(ok = context.writeRow(part.code, part.name, part.description, part.count, "")))
+            break;
+    if (ok && context.row > first)
+        ok = sheet.writeStr(first, 1, beam.qualifiedName, mainFormat);
+    if (ok && context.row - 1 > first)
+        ok = sheet.setMerge(first, context.row - 1, 1, 1);
     row = context.row;
     serial = context.serial;
+    return ok;
 }
 
-void writeBeamRebarDetailBlock(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int storeys,
+bool writeBeamRebarDetailBlock(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int storeys,
                                const std::string& floorRangeText, const std::string& projectName,
                                xl::Format* formatA, xl::Format* formatB, xl::Book& book,
-                               const SketchImageSet* cache, BeamSketchPictures* added)
+                               const SketchImageSet* cache, BeamSketchPictures* added, const char* memberKind)
 {
     const int r = row;
     const std::string& name = beam.qualifiedName;
-    sheet.setMerge(r, r, 0, 3);
-    sheet.writeStr(r, 0, projectName + "|" + name, formatA);
-    sheet.writeStr(r, 4, "构件数量：" + std::to_string(storeys), formatA);
-    sheet.setMerge(r, r, 5, 11);
-    sheet.writeStr(r, 13, projectName + name, formatA);
-    sheet.writeStr(r, 14, name, formatA);
-    sheet.writeStr(r, 15, projectName + "/" + floorRangeText, formatA);
-    sheet.writeStr(r, 16, "梁", formatA);
+    if (!sheet.setMerge(r, r, 0, 3) || !sheet.writeStr(r, 0, projectName + "|" + name, formatA) ||
+        !sheet.writeStr(r, 4, "构件数量：" + std::to_string(storeys), formatA) || !sheet.setMerge(r, r, 5, 11) ||
+        !sheet.writeStr(r, 13, projectName + name, formatA) || !sheet.writeStr(r, 14, name, formatA) ||
+        !sheet.writeStr(r, 15, projectName + "/" + floorRangeText, formatA) ||
+        !sheet.writeStr(r, 16, memberKind, formatA))
+        return false;
     static const char* const headers[12] = {"筋号",   "级别",          "直径",           "钢筋图形",
                                             "计算公式", "根数",          "总根数",         "单长(m)",
                                             "单构件总长(m)", "单构件总重(kg)", "总长(m)", "总重(kg)"};
     for (int c = 0; c < 12; ++c)
-        sheet.writeStr(r + 1, c, headers[c], formatB);
+        if (!sheet.writeStr(r + 1, c, headers[c], formatB))
+            return false;
     row = r + 2;
     float sum = 0;
     for (const auto* bar : beamWorkbookBarRows(beam)) {
         const float L = bar->lineLength;
         const float length = float(bar->count) * L;
         const float w = length * rebarWeightFactor() * rebarSteelDensity() * VORN::Math::PI * bar->radius * bar->radius;
-        sheet.writeStr(row, 0, bar->scheduleName, formatB);
-        sheet.writeStr(row, 1, steelGradeNameOf(bar->grade), formatB);
-        sheet.writeNum(row, 2, diameterOf(*bar), formatA);
-        placeBeamSketchPicture(sheet, book, cache, row, 3, bar->sketchId, formatA, added);
-        sheet.writeStr(row, 4, std::to_string(std::lround(L * 1000.0f)), formatA);
-        sheet.writeNum(row, 5, bar->count, formatA);
-        sheet.writeNum(row, 6, double(storeys) * bar->count, formatA);
-        sheet.writeStr(row, 7, formatDecimals(L, 3), formatA);
-        sheet.writeStr(row, 8, formatDecimals(length, 3), formatA);
-        sheet.writeStr(row, 9, formatDecimals(w, 3), formatA);
-        sheet.writeStr(row, 10, formatDecimals(float(storeys) * length, 3), formatA);
-        sheet.writeStr(row, 11, formatDecimals(float(storeys) * w, 3), formatA);
+        if (!sheet.writeStr(row, 0, bar->scheduleName, formatB) ||
+            !sheet.writeStr(row, 1, steelGradeNameOf(bar->grade), formatB) ||
+            !sheet.writeNum(row, 2, diameterOf(*bar), formatA) ||
+            !placeBeamSketchPicture(sheet, book, cache, row, 3, bar->sketchId, formatA, added) ||
+            !sheet.writeStr(row, 4, std::to_string(std::lround(L * 1000.0f)), formatA) ||
+            !sheet.writeNum(row, 5, bar->count, formatA) ||
+            !sheet.writeNum(row, 6, double(storeys) * bar->count, formatA) ||
+            !sheet.writeStr(row, 7, formatDecimals(L, 3), formatA) ||
+            !sheet.writeStr(row, 8, formatDecimals(length, 3), formatA) ||
+            !sheet.writeStr(row, 9, formatDecimals(w, 3), formatA) ||
+            !sheet.writeStr(row, 10, formatDecimals(float(storeys) * length, 3), formatA) ||
+            !sheet.writeStr(row, 11, formatDecimals(float(storeys) * w, 3), formatA))
+            return false;
         sum += w;
         ++row;
     }
-    sheet.writeStr(r, 5, "本构件钢筋重：" + formatDecimals(sum, 3) + " kg", formatA);
+    return sheet.writeStr(r, 5, "本构件钢筋重：" + formatDecimals(sum, 3) + " kg", formatA);
 }
 
 }  // namespace zel

@@ -38,14 +38,19 @@ struct BeamSketchPictures {
 };
 
 // Places the cached sketch of the row's line in the cell, fitted to the column's pixel width,
-// and sets the row height to match. No sketch, or one missing from the cache, leaves the cell
-// empty at its height. True when a picture was placed.
+// and sets the row height to match (never below the sheet's default row). No sketch, or one
+// missing from the cache or without a size, leaves the cell empty at its height. False when the
+// workbook refused the picture or a cell (the book's errorMessage says why); *placed tells
+// whether a picture was placed.
 bool placeBeamSketchPicture(xl::Sheet& sheet, xl::Book& book, const SketchImageSet* cache, int row, int column,
-                            int32_t sketchId, xl::Format* format, BeamSketchPictures* added = nullptr);
+                            int32_t sketchId, xl::Format* format, BeamSketchPictures* added = nullptr,
+                            bool* placed = nullptr);
 
-void writeBeamStatisticsRow(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int row, int serial,
+// The row writers stop at the first write the workbook refuses (a row beyond an .xls sheet, a
+// refused picture) and return false; the book's errorMessage says why.
+bool writeBeamStatisticsRow(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int row, int serial,
                             xl::Format* numberFormat, xl::Format* textFormat);
-void writeBeamCuttingListRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int& serial,
+bool writeBeamCuttingListRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int& serial,
                               xl::Format* format, xl::Format* secondFormat, xl::Book& book,
                               const SketchImageSet* cache, BeamSketchPictures* added = nullptr);
 
@@ -56,18 +61,20 @@ struct EmbeddedPartRowContext {
     xl::Format* secondFormat = nullptr;
     int row = 0;
     int serial = 0;
-    // Nothing for a count of 0.
-    void writeRow(const std::string& code, const std::string& name, const std::string& description, int32_t count,
+    // Nothing for a count of 0; false when the sheet refused a cell.
+    bool writeRow(const std::string& code, const std::string& name, const std::string& description, int32_t count,
                   const std::string& remark);
 };
 // The beam's name and its part rows; the name, and a merge of the name cells over two rows or
 // more, only when a row was written.
-void writeBeamEmbeddedPartRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int& serial,
+bool writeBeamEmbeddedPartRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int& serial,
                                xl::Format* mainFormat, xl::Format* secondFormat);
-// Title row, header row and one row per bar row; leaves row after the block.
-void writeBeamRebarDetailBlock(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int storeys,
+// Title row, header row and one row per bar row; leaves row after the block. memberKind is the
+// component type of the title row ("梁", "柱").
+bool writeBeamRebarDetailBlock(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int storeys,
                                const std::string& floorRangeText, const std::string& projectName,
                                xl::Format* formatA, xl::Format* formatB, xl::Book& book,
-                               const SketchImageSet* cache, BeamSketchPictures* added = nullptr);
+                               const SketchImageSet* cache, BeamSketchPictures* added = nullptr,
+                               const char* memberKind = "梁");
 
 }  // namespace zel

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/Shape3D.h"
+#include "rebar/RebarGroupRecord.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
@@ -22,6 +23,9 @@
 namespace zel {
 
 class Column2D_Data;
+struct EmbeddedPartEntry;
+class DXF_IO;
+class MoveableMesh;
 class ColumnSetting2;
 class RebarBatch;
 class RebarData;
@@ -266,7 +270,29 @@ public:
     void ensureLabelBatch();
     void placeLabel();
 
+    // ---- Bar statistics (drawing/column/ColumnRebarStatistics.cpp) ------------------------------
+    // Groups the bars into identical lines, numbers and names the groups (rebarGroupRecords, in
+    // legend-code order), writes each bar's class code and line group numbers, and rebuilds the
+    // drawing bounds and the body mesh. Application thread (or the busy state), before any export
+    // task reads the column: it writes into the bars, and the tasks only read.
+    void collectRebarStatistics();
+    // The sheet's tables (parameters and floor counts, bar schedule, embedded parts) stacked
+    // downward from the anchor (drawing units of the open block), each in a block of its own, as
+    // the column sheet switches 0 to 2 ask. Reads the records of collectRebarStatistics; changes
+    // nothing of the column (drawing/column/ColumnSheetTables.cpp).
+    void drawSheetTables(DXF_IO& document, const VORN::Vector3& anchor);
+    // The building file's embedded-part entries (codes 301 to 305) in the order of the part
+    // table; reads the column only (drawing/column/ColumnWorkbookRows.cpp).
+    std::vector<EmbeddedPartEntry> listEmbeddedParts() const;
+
     // ---- Members -------------------------------------------------------------------------------
+    // Derived by collectRebarStatistics; valid until the bars change.
+    std::vector<RebarGroupRecord> rebarGroupRecords;
+    VORN::Aabb barBounds = VORN::Aabb::BOX_ZERO;
+    VORN::Aabb drawingBounds = VORN::Aabb::BOX_ZERO;
+    VORN::Vector3 drawingOrigin = VORN::Vector3::ZERO;
+    VORN::Vector3 drawingOffset = VORN::Vector3::ZERO;
+    std::shared_ptr<MoveableMesh> bodyMesh;
     ColumnDrawingWork drawingWork;
     std::vector<BaseObject*> builtInControlPoints;  // owned through the child list
     float drawingScale = 30.0f;

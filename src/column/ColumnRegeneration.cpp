@@ -95,6 +95,10 @@ std::vector<std::shared_ptr<RebarData>> Column2::ensureBarCount(ColumnBarSlot sl
 
 void Column2::regenerate()
 {
+    // A regeneration may change the column top: the label batch is placed again on the next
+    // refresh.
+    if (regenerationRequested)
+        labelTextDirty = 1;
     updateRenderData();
     if (simplifiedOutline) {
         // An outline that cannot carry the section: the bars stay as they are and their steps

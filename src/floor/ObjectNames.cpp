@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/RingRebarProperty.h"
 #include "floor/FloorLayer.h"
 #include "model/BaseObject.h"
 #include "model/UndoRecords.h"
@@ -231,6 +232,13 @@ std::string liftingBarLabel(float radius)
     char text[64];
     std::snprintf(text, sizeof text, "%.2fKN", double(capacity));
     return "直径" + std::to_string(std::lround(d)) + "，承载力" + text;
+}
+
+std::string liftingPartLabel(const RingRebarProperty& ring)
+{
+    if (ring.type == 3)
+        return anchorSizeName(ring.anchorSize);
+    return liftingBarLabel(ring.rebarRadius);
 }
 
 void onNameLabelEditStarted(TextElement& label)

@@ -8,6 +8,8 @@
 
 namespace zel {
 
+class RingRebarProperty;
+
 class BaseObject;
 class EventMaintainer;
 class TextElement;
@@ -49,5 +51,8 @@ void bindSecondLineHandler(BaseObject& object, EventMaintainer& maintainer, Text
 
 // "直径<d>，承载力<capacity>KN" of a lifting bar of that radius in metres.
 std::string liftingBarLabel(float radius);
+// The lifting part's label: the anchor's catalogue name for a lifting nail (type 3), else
+// liftingBarLabel of the ring bar.
+std::string liftingPartLabel(const RingRebarProperty& ring);
 
 }  // namespace zel

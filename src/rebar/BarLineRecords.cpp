@@ -166,7 +166,8 @@ BarLineGroups collectRebarLineRecords(const std::vector<std::shared_ptr<RebarDat
         }
         for (size_t i = 0; i < lines.size(); ++i) {
             lengths.push_back(lines[i].getLength());
-            signatures.push_back(barLineSignature(bar->radius, lines[i]));
+            // The copy is not read again: hand it over rather than copying its caches once more.
+            signatures.push_back(barLineSignature(bar->radius, std::move(lines[i])));
             pairs.emplace_back(bar.get(), int32_t(i));
         }
     }

@@ -59,8 +59,8 @@ void RebarData::copyFrom(const RebarData& other)
     axisEnd = other.axisEnd;
     baseLines = other.baseLines;
     baseSwapped = other.baseSwapped;
-    auxValue = other.auxValue;
-    auxListA = other.auxListA;
+    barClassCode = other.barClassCode;
+    lineGroupNumbers = other.lineGroupNumbers;
     auxListB = other.auxListB;
 }
 

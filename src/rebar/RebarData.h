@@ -135,8 +135,12 @@ public:
     // barCrossesList (rebar/BarCrossesList.h).
     bool crossesBarsInPlan(const std::vector<std::shared_ptr<RebarData>>& bars) const;
 
-    int32_t auxValue = 0;
-    std::vector<int32_t> auxListA, auxListB;
+    // Statistics class of the bar (column 47-56, wall 8 and 11-38) and, per shape line, the number
+    // of its group of identical lines; written by the members' statistics steps on the
+    // application thread, read by drawings and lists.
+    int32_t barClassCode = 0;
+    std::vector<int32_t> lineGroupNumbers;
+    std::vector<int32_t> auxListB;
     bool spareFlag = false;
     bool rebuildPending = true;  // the displayed shape must be rebuilt before the next weight
     VORN::Vector3 offset = VORN::Vector3::ZERO;

@@ -126,4 +126,39 @@ TEST_F(ColumnLabel, NoLabelWithoutNumberOrDetail)
     EXPECT_EQ(c->labelText->elementCount(), 0u);
 }
 
+// Refreshes of the label batch: placed once 1 mm above the top, moved only after a regeneration,
+// and kept pending while the column has no scene node.
+TEST_F(ColumnLabel, BatchPlacedAboveTheTopOncePerRegeneration)
+{
+    auto c = shownColumn(7);
+    ASSERT_TRUE(c->labelText && c->labelText->sceneNode());
+    EXPECT_EQ(c->labelText->sceneNode()->getParentSceneNode(), c->sceneNode());
+    EXPECT_FLOAT_EQ(c->labelText->sceneNode()->getPosition().y, c->columnHeight() + 0.001f);
+    EXPECT_EQ(c->labelTextDirty, 0);
+
+    // A refresh without regeneration leaves the batch where it is.
+    c->labelText->sceneNode()->setPosition(VORN::Vector3(0, 9, 0));
+    c->placeLabel();
+    EXPECT_FLOAT_EQ(c->labelText->sceneNode()->getPosition().y, 9.0f);
+
+    // A higher storey and a regeneration: the next refresh moves it onto the new top.
+    auto& floor = static_cast<FloorLayer&>(*manager->currentBuilding().floors[0]);
+    const float before = c->columnHeight();
+    floor.storeyHeight += 1.0f;
+    c->markRenderDataDirty();
+    c->requestRegeneration();
+    c->regenerate();
+    c->placeLabel();
+    EXPECT_NE(c->columnHeight(), before);
+    EXPECT_FLOAT_EQ(c->labelText->sceneNode()->getPosition().y, c->columnHeight() + 0.001f);
+    EXPECT_EQ(c->labelTextDirty, 0);
+
+    // No scene node yet: the batch is made but not placed, and stays pending.
+    auto loose = makeObject<Column2>();
+    loose->placeLabel();
+    ASSERT_TRUE(loose->labelText);
+    EXPECT_EQ(loose->labelTextDirty, 1);
+    EXPECT_TRUE(!loose->labelText->sceneNode() || !loose->labelText->sceneNode()->getParentSceneNode());
+}
+
 }  // namespace
