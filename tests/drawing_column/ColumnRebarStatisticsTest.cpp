@@ -66,8 +66,9 @@ TEST(ColumnRebarStatistics, WorkedColumnGetsOrderedCodesNamesAndClasses)
         EXPECT_EQ(r.displayName, columnBarDisplayName(r.barClassCode));
         EXPECT_FALSE(r.scheduleName.empty());
         ASSERT_LT(size_t(r.lineIndex), r.bar->lineGroupNumbers.size());
-        if (r.barClassCode == 53 || r.barClassCode == 54)
+        if (r.barClassCode == 53 || r.barClassCode == 54) {
             EXPECT_EQ(r.gradeIndex, 2);
+        }
     }
     // Corner bars: Za1 with the four corners, grade of the detail.
     auto za1 = std::find(list.begin(), list.end(), "Za1");

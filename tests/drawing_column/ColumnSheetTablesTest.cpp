@@ -179,7 +179,7 @@ TEST(ColumnSheetTables, PartRowsOfEveryKind)
     auto b = getOrCreateCableBoxProperty("B");
     b->locknutCount2 = 2;
     b->locknutDiameter2 = 25;
-    for (const char* name : {"A", "B", "A"})
+    for (int k = 0; k < 3; ++k)
         c.builtIns.push_back(makeCableBox(0.1f, 0.5f, 0));
     c.builtIns[0]->name = "A";
     c.builtIns[1]->name = "B";

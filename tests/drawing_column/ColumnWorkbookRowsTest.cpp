@@ -145,13 +145,13 @@ TEST(ColumnWorkbookRows, FourSheetsReadBackByOpenpyxl)
     SingleLine line = first.bar->shape.lines[size_t(first.lineIndex)];
     const long total = std::lround(double(line.getLength()) * first.count * 1000.0);
     EXPECT_TRUE(hasDumpLine(cu, "cell I2 s:" + std::to_string(total))) << all;
-    for (const char* line : {"cell B2 s:3", "cell C2 s:M1", "cell D2 s:吊钉", "cell D3 s:脱模兼支撑埋件",
-                             "cell E3 s:螺纹套筒 直径20，埋深200"})
-        EXPECT_TRUE(hasDumpLine(pa, line)) << line << "\n" << all;
+    for (const char* expected : {"cell B2 s:3", "cell C2 s:M1", "cell D2 s:吊钉", "cell D3 s:脱模兼支撑埋件",
+                                 "cell E3 s:螺纹套筒 直径20，埋深200"})
+        EXPECT_TRUE(hasDumpLine(pa, expected)) << expected << "\n" << all;
     EXPECT_TRUE(hasDumpLine(pa, "merge B2:B" + std::to_string(1 + partRows))) << all;
-    for (const char* line : {"cell A1 s:VAZozoruz|3", "cell Q1 s:柱", "cell E1 s:构件数量：2", "cell A2 s:筋号",
-                             "cell P1 s:VAZozoruz/1", "merge A1:D1", "merge F1:L1"})
-        EXPECT_TRUE(hasDumpLine(de, line)) << line << "\n" << all;
+    for (const char* expected : {"cell A1 s:VAZozoruz|3", "cell Q1 s:柱", "cell E1 s:构件数量：2", "cell A2 s:筋号",
+                                 "cell P1 s:VAZozoruz/1", "merge A1:D1", "merge F1:L1"})
+        EXPECT_TRUE(hasDumpLine(de, expected)) << expected << "\n" << all;
     EXPECT_TRUE(hasDumpLine(de, "cell A3 s:" + first.scheduleName));
 
     listed[0]->bar->shape.lines[size_t(listed[0]->lineIndex)].sketchId = savedFirst;

@@ -58,8 +58,6 @@ std::string joined(const std::vector<std::string>& v)
     return s;
 }
 
-}  // namespace
-
 class UndoStackTest : public modeltest::SceneFixture {
 protected:
     void SetUp() override
@@ -337,3 +335,5 @@ TEST_F(UndoStackTest, StateTextRecordRestoresAnObjectItKeepsAlive)
     EXPECT_EQ(saveObjectToString(*watch.lock()), afterState);
     EXPECT_EQ(record->storedValue(), beforeState);
 }
+
+}  // namespace

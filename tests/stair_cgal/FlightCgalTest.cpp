@@ -136,14 +136,14 @@ TEST(FlightCgal, PlainSkewedAndFlippedFlightsAreClosedOutwardSolids)
             EXPECT_TRUE(CGAL::is_valid_polygon_mesh(sm));
             ASSERT_TRUE(CGAL::is_closed(sm));
             EXPECT_TRUE(PMP::is_outward_oriented(sm));
-            const double v = PMP::volume(sm);
-            EXPECT_GT(v, 0);
+            const double bodyVolume = PMP::volume(sm);
+            EXPECT_GT(bodyVolume, 0);
             if (holed) {
-                EXPECT_LT(v, f->concreteVolume);
-                EXPECT_GT(v, 0.98 * f->concreteVolume);
+                EXPECT_LT(bodyVolume, f->concreteVolume);
+                EXPECT_GT(bodyVolume, 0.98 * f->concreteVolume);
             } else {
-                EXPECT_NEAR(v, f->concreteVolume, 1e-4 * f->concreteVolume);
-                volume = v;
+                EXPECT_NEAR(bodyVolume, f->concreteVolume, 1e-4 * f->concreteVolume);
+                volume = bodyVolume;
             }
         }
         if (c.extensions == 0) {

@@ -176,8 +176,9 @@ TEST_F(RibbonWindow, PagesOpenButtonsSendKeywordsAndSnappingEchoes)
         }
         ASSERT_GT(shot.width, 0);
         const std::string row = pageRow(shot);
-        if (!previousPage.empty())
+        if (!previousPage.empty()) {
             EXPECT_NE(row, previousPage) << "the page did not change";
+        }
         previousPage = row;
     }
 
