@@ -1,7 +1,5 @@
 # The stage table of ./test (sourced, not run): begin NAME starts a stage, finish ok|FAILED|skipped
 # ends it, run_stage COMMAND... ends it with the command's result, summary prints the table.
-# begin_beside NAME LOG COMMAND... starts a stage that runs beside the following ones (its output
-# kept in LOG); finish_beside waits for it, shows its output and lists it with its own time.
 # The caller sets run_start (seconds since the epoch) when its run begins; failed becomes 1 when a
 # stage fails.
 failed=0
@@ -24,32 +22,6 @@ finish() {  # finish ok|FAILED|skipped
 }
 run_stage() {  # run_stage COMMAND...: the current stage fails when the command fails
   if "$@"; then finish ok; else finish FAILED; fi
-}
-beside_pid=0
-beside_name=""
-beside_log=""
-beside_start=0
-begin_beside() {  # begin_beside NAME LOG COMMAND...
-  beside_name=$1
-  beside_log=$2
-  shift 2
-  beside_start=$(date +%s)
-  rm -f "$beside_log.end"
-  echo
-  echo "== $beside_name: runs beside the next stages, output shown when it ends"
-  ( "$@" >"$beside_log" 2>&1; rc=$?; date +%s >"$beside_log.end"; exit $rc ) &
-  beside_pid=$!
-}
-finish_beside() {
-  local rc=0 end
-  wait "$beside_pid" || rc=$?
-  end=$(cat "$beside_log.end" 2>/dev/null || date +%s)
-  echo
-  echo "== $beside_name (output)"
-  cat "$beside_log"
-  stage_names+=("$beside_name")
-  stage_times+=($(( end - beside_start )))
-  if [[ $rc -eq 0 ]]; then stage_results+=(ok); else stage_results+=(FAILED); failed=1; fi
 }
 summary() {
   local i

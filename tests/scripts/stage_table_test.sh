@@ -18,20 +18,6 @@ expect "a failing stage is listed FAILED" grep -Eq '^fails +[0-9]+s  FAILED$' <<
 expect "a failing stage sets failed" test "$failed" -eq 1
 expect "a short run has no budget line" bash -c '! grep -q "CI time budget" <<<"$1"' _ "$out"
 
-# A stage beside others: listed with its own time and result, its output shown when it ends, and
-# its failure fails the run.
-failed=0
-log=$(mktemp)
-begin_beside "beside" "$log" bash -c 'echo from-beside; sleep 2; exit 3'
-begin "meanwhile"; run_stage sleep 1
-finish_beside >"$log.shown"
-shown=$(cat "$log.shown"; summary)
-expect "the beside stage's output is shown" grep -qx "from-beside" <<<"$shown"
-expect "the beside stage is listed with its own time" grep -Eq '^beside +[23]s  FAILED$' <<<"$shown"
-expect "the stage run meanwhile is listed" grep -Eq '^meanwhile +[12]s  ok$' <<<"$shown"
-expect "a failing beside stage sets failed" test "$failed" -eq 1
-rm -f "$log" "$log.end" "$log.shown"
-
 run_start=$(( $(date +%s) - 61 * 60 - 30 ))
 out=$(summary)
 expect "a run of 61.5 minutes warns" grep -qx "CI time budget: 62 min of 90" <<<"$out"
