@@ -1,9 +1,9 @@
-// The cable-box reset bar: "plate/cablebox_reset" puts the cable boxes of the selected slab
-// regions and panels back on their centre points, as one undo step. The button is enabled in
-// work phase 2 while the selection holds only slab regions and panels. Application thread only.
+// The cable-box reset bar.
+// Until its contents are built its root window only names the class, and the hooks the main
+// window calls do nothing.
 #pragma once
 
-#include "ui/ToolbarBase.h"
+#include "ui/GUI_Base.h"
 
 namespace CEGUI {
 class EventArgs;
@@ -12,23 +12,15 @@ class Window;
 
 namespace zel {
 
-class ToolBar_CableBoxReset : public ToolbarBase {
+class ToolBar_CableBoxReset : public GUI_Base {
 public:
-    // Finds "plate/cablebox_reset" through the tool bar manager.
+    // Makes the hidden root window when the GUI is up (none without it).
     ToolBar_CableBoxReset();
-    // Acts through the given button (may be null): the bar subscribes its click (the only
-    // subscription) and disables it.
-    explicit ToolBar_CableBoxReset(CEGUI::Window* button);
     ~ToolBar_CableBoxReset() override;
-
+    // The bar acts through a tool bar button (may be null).
+    explicit ToolBar_CableBoxReset(CEGUI::Window* button);
     CEGUI::Window* button() const { return button_; }
     bool onButtonClicked(const CEGUI::EventArgs& args);
-    bool onSelectionChanged(void* undoSlot) override;
-    void leaveMode() override;
-
-    // False for an empty selection; true when every distinct type flag of the main window's
-    // selection is a slab region's (0x80000) or a slab panel's (0x100000).
-    static bool isSlabOnlySelection();
 
 private:
     CEGUI::Window* button_ = nullptr;
