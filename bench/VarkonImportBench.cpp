@@ -184,6 +184,21 @@ void BM_DecodeOnlyRebarBookXlsx(benchmark::State& state) { decodeOnly(state, fal
 void BM_ImportRebarBookXls(benchmark::State& state) { importRebars(state, true); }
 void BM_DecodeOnlyRebarBookXls(benchmark::State& state) { decodeOnly(state, true); }
 
+// Every import the Varkon reader runs over one sheet, both forms.
+void importEverySheetKind(xl::Book& book, const xl::Sheet& sheet)
+{
+    zel::ParmTabSearchProssor processor;
+    zel::ComponentImportTable table;
+    benchmark::DoNotOptimize(zel::firstFormSheetKind(sheet) + zel::secondFormSheetKind(sheet));
+    processor.importComponentSheet(book, sheet, 0);
+    processor.importRebarSheet(book, sheet, 0);
+    processor.importEmbeddedPartSheet(book, sheet, 0);
+    zel::readBaseInfoSheet(sheet, table);
+    zel::readEmbeddedPartSheet(sheet, table);
+    zel::readRebarSheet(table, processor, book, sheet, 0);
+    zel::readCombinedSheet(sheet, book, processor, 0);
+}
+
 void readOneCellBook(benchmark::State& state, bool far)
 {
     const std::string bytes = fileBytes(writeOneCellBook(far));
@@ -191,16 +206,7 @@ void readOneCellBook(benchmark::State& state, bool far)
         xl::Book* book = xl::xlCreateXMLBookA();
         book->loadRaw(bytes.data(), bytes.size());
         const xl::Sheet& sheet = *book->getSheet(0);
-        zel::ParmTabSearchProssor processor;
-        zel::ComponentImportTable table;
-        benchmark::DoNotOptimize(zel::firstFormSheetKind(sheet) + zel::secondFormSheetKind(sheet));
-        processor.importComponentSheet(*book, sheet, 0);
-        processor.importRebarSheet(*book, sheet, 0);
-        processor.importEmbeddedPartSheet(*book, sheet, 0);
-        zel::readBaseInfoSheet(sheet, table);
-        zel::readEmbeddedPartSheet(sheet, table);
-        zel::readRebarSheet(table, processor, *book, sheet, 0);
-        zel::readCombinedSheet(sheet, *book, processor, 0);
+        importEverySheetKind(*book, sheet);
         book->release();
     }
 }
@@ -249,16 +255,7 @@ void importPicturesInLastRow(benchmark::State& state, bool zeroHeight)
             break;
         }
         const xl::Sheet& sheet = *book->getSheet(0);
-        zel::ParmTabSearchProssor processor;
-        zel::ComponentImportTable table;
-        benchmark::DoNotOptimize(zel::firstFormSheetKind(sheet) + zel::secondFormSheetKind(sheet));
-        processor.importComponentSheet(*book, sheet, 0);
-        processor.importRebarSheet(*book, sheet, 0);
-        processor.importEmbeddedPartSheet(*book, sheet, 0);
-        zel::readBaseInfoSheet(sheet, table);
-        zel::readEmbeddedPartSheet(sheet, table);
-        zel::readRebarSheet(table, processor, *book, sheet, 0);
-        zel::readCombinedSheet(sheet, *book, processor, 0);
+        importEverySheetKind(*book, sheet);
         int bottom = 0;
         for (int p = 0; p < sheet.pictureSize(); ++p)
             sheet.getPicture(p, nullptr, nullptr, &bottom, nullptr, nullptr, nullptr, nullptr, nullptr);

@@ -11,7 +11,7 @@ struct EmbeddedPartEntry {
     int32_t code = 0;
     std::string name;  // UTF-8
     int32_t count = 0;
-    std::string remark;  // UTF-8, the part's specification
+    std::string remark;  // UTF-8, the part's size and make
 };
 
 }  // namespace zel

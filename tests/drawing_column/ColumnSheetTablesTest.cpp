@@ -222,19 +222,19 @@ TEST(ColumnSheetTables, PartRowsOfEveryKind)
     EXPECT_EQ(rows.front().name, "吊环");
     EXPECT_EQ(rows.front().legend, 0);
     const auto* mj2 = byName.at("脱模兼支撑埋件MJ20");
-    EXPECT_EQ(mj2->specification, "螺纹套筒 直径20，埋深150");
+    EXPECT_EQ(mj2->specText, "螺纹套筒 直径20，埋深150");
     EXPECT_EQ(mj2->count, 1);
     EXPECT_EQ(supportPartSpecText(*bar({0.15f}, 0.01f), "支撑埋件"), "直径20，埋深150");
     EXPECT_EQ(byName.at("锚固头20")->count, 1);
     EXPECT_EQ(byName.at("锚固头25")->count, 2);
-    EXPECT_EQ(byName.at("锚固头20")->specification, "内径20, 设置于纵筋上部端头");
+    EXPECT_EQ(byName.at("锚固头20")->specText, "内径20, 设置于纵筋上部端头");
     EXPECT_EQ(byName.at("灌浆套筒GT2020")->count, 1);
     EXPECT_EQ(byName.at("灌浆套筒GT20B20")->count, 1);
     EXPECT_EQ(byName.at("灌浆套筒25")->count, 2);
     EXPECT_EQ(byName.at("直螺纹套筒20")->count, 1);
     EXPECT_EQ(byName.at("线盒 A0")->count, 2);
-    EXPECT_EQ(byName.at("线盒 A0")->specification, "86X86，高度100，接Φ4X20锁母");
-    EXPECT_EQ(byName.at("线盒 B0")->specification, "86X86，高度100，接Φ4X20 2X25锁母");
+    EXPECT_EQ(byName.at("线盒 A0")->specText, "86X86，高度100，接Φ4X20锁母");
+    EXPECT_EQ(byName.at("线盒 B0")->specText, "86X86，高度100，接Φ4X20 2X25锁母");
     // Every coupler row below every grout-sleeve row; cable boxes last.
     auto last = [&](const std::string& n) { return std::find(names.rbegin(), names.rend(), n).base() - names.begin(); };
     auto first = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };

@@ -58,7 +58,7 @@ BeamSheetSnapshot makeColumnListSnapshot(Column2& column, bool copyBars)
     for (const ColumnPartRow& part : collectColumnPartRows(column)) {
         switch (part.kind) {
         case ColumnPartKind::LiftingPart:
-            s.parts.push_back({rebarLegendCode(55, 0).asUTF8(), part.name, part.specification, part.count});
+            s.parts.push_back({rebarLegendCode(55, 0).asUTF8(), part.name, part.specText, part.count});
             break;
         case ColumnPartKind::SupportPart:
         case ColumnPartKind::DemouldSupportPart:
@@ -66,7 +66,7 @@ BeamSheetSnapshot makeColumnListSnapshot(Column2& column, bool copyBars)
         case ColumnPartKind::AnchorHead:
         case ColumnPartKind::GroutSleeve:
         case ColumnPartKind::VentHole:
-            s.parts.push_back({part.number, part.name, part.specification, part.count});
+            s.parts.push_back({part.number, part.name, part.specText, part.count});
             break;
         case ColumnPartKind::Coupler:
         case ColumnPartKind::CableBox:

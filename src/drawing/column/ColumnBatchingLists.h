@@ -18,7 +18,7 @@ struct DxfTable;
 // What the list writers read of a column, taken under its geometry lock after
 // collectRebarStatistics: its name, figures, bar rows (copies of the representative bars, in
 // legend-code order, vent holes left out) and part rows (lifting parts numbered M1, support
-// parts, anchor heads, grout sleeves and the vent hole, each with its specification as the
+// parts, anchor heads, grout sleeves and the vent hole, each with its size text as the
 // remark; couplers and cable boxes are not listed). The column is not changed. Writers that draw
 // the bars (sketches measure the lines, which caches inside them) ask for private copies; the
 // workbook rows, which only read lengths and sketch keys, share the column's bars.

@@ -246,7 +246,7 @@ std::vector<ColumnPartRow> collectColumnPartRows(const Column2& column)
                 row.number = ring->ringName;
             row.name = property->type == 3 ? "吊钉" : "吊环";
             row.count = int32_t(rings.size());
-            row.specification = liftingPartLabel(*property);
+            row.specText = liftingPartLabel(*property);
             row.legend = property->type == 3 ? -1 : 0;
             rows.push_back(std::move(row));
         }
@@ -272,7 +272,7 @@ std::vector<ColumnPartRow> collectColumnPartRows(const Column2& column)
         row.number = number;
         row.name = name;
         row.count = int32_t(bars.size());
-        row.specification = supportPartSpecText(*bars.front(), name);
+        row.specText = supportPartSpecText(*bars.front(), name);
         row.legend = k + 1;
         rows.push_back(std::move(row));
     }
@@ -289,7 +289,7 @@ std::vector<ColumnPartRow> collectColumnPartRows(const Column2& column)
         row.diameterMm = int32_t(d);
         row.name = "锚固头";
         row.count = int32_t(plates.size());
-        row.specification = "内径" + std::to_string(d) + ", 设置于纵筋上部端头";
+        row.specText = "内径" + std::to_string(d) + ", 设置于纵筋上部端头";
         rows.push_back(std::move(row));
     }
 
@@ -322,7 +322,7 @@ std::vector<ColumnPartRow> collectColumnPartRows(const Column2& column)
             row.number = p.type == 5 ? p.name : std::string();
             row.name = name;
             row.count = int32_t(plates.size());
-            row.specification = "内径" + std::to_string(d) + "，高度" + std::to_string(wholeMm(p.getSize())) +
+            row.specText = "内径" + std::to_string(d) + "，高度" + std::to_string(wholeMm(p.getSize())) +
                                 "，锚固长度（上）" +
                                 std::to_string(wholeMm(AnchorPlate::dimension16For(p.barRadius, p.type, p.name))) +
                                 "，锚固长度（下）" +
@@ -340,7 +340,7 @@ std::vector<ColumnPartRow> collectColumnPartRows(const Column2& column)
             row.diameterMm = int32_t(diameterMm(bars.front()->radius));
             row.name = "通气孔";
             row.count = 1;
-            row.specification = "内径" + std::to_string(row.diameterMm) + "，高度" +
+            row.specText = "内径" + std::to_string(row.diameterMm) + "，高度" +
                                 std::to_string(wholeMm(setting.airOutletHeight()));
             rows.push_back(std::move(row));
         }
@@ -361,7 +361,7 @@ std::vector<ColumnPartRow> collectColumnPartRows(const Column2& column)
         row.kind = ColumnPartKind::CableBox;
         row.name = "线盒 " + name;
         row.count = count;
-        row.specification = cableBoxSpecText(name);
+        row.specText = cableBoxSpecText(name);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -372,7 +372,7 @@ void ColumnPartRowLists::addRow(const ColumnPartRow& row)
     numbers.push_back(row.number);
     names.push_back(row.name);
     counts.push_back(std::to_string(row.count));
-    specifications.push_back(row.specification);
+    specTexts.push_back(row.specText);
     remarks.push_back(row.remark);
     DRW_Entity* legend = nullptr;
     if (document && row.legend == 0)
@@ -403,7 +403,7 @@ void ColumnPartRowLists::addSupportPartRow(const RebarBatch* batch, const std::s
     row.number = number;
     row.name = name;
     row.count = int32_t(bars.size());
-    row.specification = supportPartSpecText(*bars.front(), name);
+    row.specText = supportPartSpecText(*bars.front(), name);
     row.legend = kindIndex + 1;
     addRow(row);
 }
@@ -434,7 +434,7 @@ DxfTable buildColumnPartTable(const Column2& column, DXF_IO& document)
         addSheetCell(table, lists.numbers[i], 0, row);
         addSheetCell(table, lists.names[i], 2, row);
         addSheetCell(table, lists.counts[i], 3, row);
-        addSheetCell(table, lists.specifications[i], 4, row);
+        addSheetCell(table, lists.specTexts[i], 4, row);
         addSheetCell(table, lists.remarks[i], 5, row);
         if (lists.legends[i])
             table.cells.push_back(DxfCell::initContentCell(lists.legends[i], 1, row, 0.0f, 0.0f));

@@ -49,7 +49,7 @@ struct ColumnPartRow {
     std::string number;
     std::string name;
     int32_t count = 0;
-    std::string specification;
+    std::string specText;
     std::string remark;
     // The legend symbol: 0 lifting ring, 1..3 support parts (kind index + 1), 4 sleeve or coupler,
     // -1 none.
@@ -60,7 +60,7 @@ std::vector<ColumnPartRow> collectColumnPartRows(const Column2& column);
 // The six parallel lists of the embedded-part table while it is filled; legends are inserts
 // written into the open block at their cell-relative positions.
 struct ColumnPartRowLists {
-    std::vector<std::string> numbers, names, counts, specifications, remarks;
+    std::vector<std::string> numbers, names, counts, specTexts, remarks;
     std::vector<DRW_Entity*> legends;
     DXF_IO* document = nullptr;
     float legendSize = 180.0f;

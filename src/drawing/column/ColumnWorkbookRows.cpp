@@ -109,7 +109,7 @@ bool writeColumnEmbeddedParts(Column2& column, xl::Sheet& sheet, int& row, int& 
     bool ok = true;
     for (const ListedPart& part : listedParts(column)) {
         const ColumnPartRow& r = part.row;
-        if (!(ok = writer.writeRow(r.number, r.name, r.specification, r.count, "")))
+        if (!(ok = writer.writeRow(r.number, r.name, r.specText, r.count, "")))
             break;
     }
     if (ok && writer.row - 1 > first)
@@ -123,7 +123,7 @@ std::vector<EmbeddedPartEntry> Column2::listEmbeddedParts() const
 {
     std::vector<EmbeddedPartEntry> entries;
     for (const ListedPart& part : listedParts(*this))
-        entries.push_back({part.entryCode, part.entryName, part.row.count, part.row.specification});
+        entries.push_back({part.entryCode, part.entryName, part.row.count, part.row.specText});
     return entries;
 }
 
