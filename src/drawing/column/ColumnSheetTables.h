@@ -70,7 +70,7 @@ struct ColumnPartRowLists {
                            int32_t kindIndex);
 };
 
-// Specification of a support-part batch's first bar: "螺纹套筒 " for demoulding supports, then
+// Size text of a support-part batch's first bar: "螺纹套筒 " for demoulding supports, then
 // "直径", the diameter, "，埋深" and the length of all its lines, in millimetres.
 std::string supportPartSpecText(const RebarData& bar, const std::string& name);
 // "86X86，高度100，接Φ4X20锁母" from a cable-box record's seven integers.
