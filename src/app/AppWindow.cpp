@@ -203,7 +203,8 @@ void AppWindow::setSystemPointerVisible(bool shown)
     SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
     if (mainWindow_)
         SDL_SetWindowGrab(mainWindow_, shown ? SDL_FALSE : SDL_TRUE);
-    SDL_FlushEvent(SDL_MOUSEMOTION);
+    // Queued motions are kept: they are the user's, and a drag that changed the cursor on its
+    // press still needs them.
     markMainDirty();
 }
 

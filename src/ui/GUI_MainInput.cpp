@@ -413,7 +413,11 @@ void GUI_Main::mouseReleased(const SDL_Event& event)
     case SDL_BUTTON_MIDDLE:
         // Motions that came in since the last frame still belong to the drag: on a busy machine
         // the last of them and the release arrive before the next frame, which no longer drags.
-        // The pointer stays "moved" for that frame, which then hovers at the new place.
+        // The release's own position ends the travel, so motions lost on the way (a cursor change
+        // drops queued ones) cost nothing. The pointer stays "moved" for that frame, which then
+        // hovers at the new place.
+        pointerX = event.button.x;
+        pointerY = event.button.y;
         if (pointerX != previousPointerX || pointerY != previousPointerY) {
             if (mode & kModePan)
                 panView(previousPointerX, previousPointerY, pointerX, pointerY);
