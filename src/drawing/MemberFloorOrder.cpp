@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "beam/BeamListTables.h"
 #include "floor/FloorLayer.h"
 #include "floor/NameLabels.h"
 #include "foundation/LogBase.h"
+#include "layout/baseExportDataSet.h"
 #include "model/BaseObject.h"
 
 namespace zel {
@@ -25,6 +27,21 @@ void sortMembersByFloor(std::vector<BaseObject*>& members, int* missing)
     std::stable_sort(members.begin(), loose, compareByFloorAndNumber);
     if (missing)
         *missing += int(members.end() - loose);
+}
+
+BaseObject* startMemberStatisticsRow(const baseExportDataSet& group, MemberStatisticsRow& row, int* missing)
+{
+    std::vector<BaseObject*> members;
+    for (const auto& m : group.members)
+        if (m)
+            members.push_back(m.get());
+    if (members.empty())
+        return nullptr;
+    BaseObject* representative = members.front();
+    sortMembersByFloor(members, missing);
+    row.names = collectQualifiedNames(members, 0, int(members.size()));
+    row.count = int32_t(members.size());
+    return representative;
 }
 
 void reportMembersWithoutFloor(int count)

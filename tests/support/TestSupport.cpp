@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
+#include <atomic>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -30,6 +33,25 @@ TempDir::TempDir()
 TempDir::~TempDir()
 {
     std::error_code ec;
+    // KVTA_KEEP_DXF=<folder> keeps every drawing a test wrote, for outside readers to open later
+    // (scripts/check-dxf-librecad.sh).
+    if (const char* keep = std::getenv("KVTA_KEEP_DXF"); keep && *keep) {
+        static std::atomic<int> kept{0};
+        const std::filesystem::path into(keep);
+        std::filesystem::create_directories(into, ec);
+        for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            std::string ext = it->path().extension().string();
+            for (char& c : ext)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (ext == ".dxf" && it->is_regular_file(ec))
+                std::filesystem::copy_file(it->path(),
+                                           into / (std::to_string(::getpid()) + "-" + std::to_string(kept++) + "-" +
+                                                   it->path().filename().string()),
+                                           ec);
+        }
+        ec.clear();
+    }
     std::filesystem::remove_all(path_, ec);
 }
 

@@ -6,7 +6,6 @@
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
 #include "drawing/MemberFloorOrder.h"
-#include "floor/NameLabels.h"
 #include "foundation/DxfTable.h"
 #include "foundation/RebarGrades.h"
 #include "geometry/MoveableMesh.h"
@@ -26,18 +25,10 @@ void buildColumnStatisticsTables(const std::vector<baseExportDataSet>& groups,
     layout.lastChunkUpTo31 = true;
     std::vector<MemberStatisticsRow> rows;
     for (const baseExportDataSet& group : groups) {
-        std::vector<BaseObject*> members;
-        for (const auto& m : group.members)
-            if (m)
-                members.push_back(m.get());
-        if (members.empty())
-            continue;
-        // The representative is the group's first member, before the names are ordered.
-        auto* column = dynamic_cast<Column2*>(members.front());
-        sortMembersByFloor(members, missingFloors);
         MemberStatisticsRow row;
-        row.names = collectQualifiedNames(members, 0, int(members.size()));
-        row.count = int32_t(members.size());
+        auto* column = dynamic_cast<Column2*>(startMemberStatisticsRow(group, row, missingFloors));
+        if (!row.count)
+            continue;
         if (column) {
             const VORN::Vector3 half =
                 column->mesh ? column->mesh->getBounds().getHalfSize() : VORN::Vector3::ZERO;

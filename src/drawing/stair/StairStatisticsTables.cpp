@@ -7,7 +7,6 @@
 #include "drawing/MemberFloorOrder.h"
 #include "drawing/column/ColumnSheetTables.h"
 #include "floor/FloorLayer.h"
-#include "floor/NameLabels.h"
 #include "foundation/DxfTable.h"
 #include "geometry/MultiLine.h"
 #include "layout/baseExportDataSet.h"
@@ -65,17 +64,10 @@ void buildStairStatisticsTables(const std::vector<baseExportDataSet>& groups,
 
     std::vector<MemberStatisticsRow> rows;
     for (const baseExportDataSet& group : groups) {
-        std::vector<BaseObject*> members;
-        for (const auto& m : group.members)
-            if (m)
-                members.push_back(m.get());
-        if (members.empty())
-            continue;
-        auto* flight = dynamic_cast<subStairStair*>(members.front());
-        sortMembersByFloor(members, missingFloors);
         MemberStatisticsRow row;
-        row.names = collectQualifiedNames(members, 0, int(members.size()));
-        row.count = int32_t(members.size());
+        auto* flight = dynamic_cast<subStairStair*>(startMemberStatisticsRow(group, row, missingFloors));
+        if (!row.count)
+            continue;
         if (flight) {
             row.values.push_back(std::to_string(flight->flightIndex + 1));
             if (floorTable)

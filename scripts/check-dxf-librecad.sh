@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Prints every DXF drawing the unit tests write through LibreCAD's dxf2pdf, one process a file:
+# a drawing LibreCAD crashes on, or cannot print, is listed and fails the check.
+#   scripts/check-dxf-librecad.sh [BUILD_DIR] [CTEST_ARGS...]
+# The tests run first with KVTA_KEEP_DXF set, so their temporary folders hand over what they
+# wrote before they are removed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/ci}
+[[ $# -gt 0 ]] && shift
+if ! command -v librecad >/dev/null 2>&1; then
+  echo "check-dxf-librecad: librecad is missing (scripts/packages.txt lists it)" >&2
+  exit 1
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/kvta-dxf-XXXXXX")
+kept="$work/kept"
+mkdir -p "$kept" "$work/pdf"
+KVTA_KEEP_DXF="$kept" ctest --test-dir "$build" -LE '(_gui$|^fuzz_replay$)' -j "$(nproc)" "$@" >"$work/ctest.log" 2>&1
+
+total=0 failed=0
+while IFS= read -r -d '' dxf; do
+  total=$((total + 1))
+  pdf="$work/pdf/$(basename "$dxf").pdf"
+  QT_QPA_PLATFORM=offscreen timeout 120 librecad dxf2pdf -a -o "$pdf" "$dxf" >"$work/last.log" 2>&1
+  rc=$?
+  if (( rc != 0 )) || [[ ! -s "$pdf" ]]; then
+    failed=$((failed + 1))
+    reason="exit $rc"
+    (( rc > 128 && rc != 124 )) && reason="signal $((rc - 128))"
+    (( rc == 124 )) && reason="timed out"
+    (( rc == 0 )) && reason="no PDF written"
+    echo "FAILED ($reason): $dxf"
+  fi
+done < <(find "$kept" -type f -print0 | sort -z)
+echo "check-dxf-librecad: $total drawings, $failed failed (kept in $work)"
+(( total > 0 && failed == 0 ))
