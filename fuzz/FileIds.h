@@ -1,10 +1,14 @@
 // What the record fuzz targets share for their save -> load -> save oracle: a loaded object writes
 // fresh running ids, so before comparing two saves every object of the record takes back the id it
 // was read with: the object, its children, and the reference drawing attached to any of them
-// together with the drawing's entities and text groups (each written with its own id).
+// together with the drawing's entities and text groups (each written with its own id), and the
+// anchor plates at the ends of the bars of a bar group.
 #pragma once
 
 #include "model/BaseObject.h"
+#include "rebar/AnchorPlate.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/overlay/TextBatch.h"
 
@@ -23,12 +27,26 @@ void takeDrawingFileIds(zel::StrReferenceGraph& drawing)
                 item->runtimeId = item->fileId;
 }
 
+void takeBarPlateFileIds(const zel::RebarBatch& group)
+{
+    for (const auto& bar : group.copyRebarList(true)) {
+        for (const auto* plate : {&bar->startPlate, &bar->endPlate})
+            if (*plate)
+                (*plate)->runtimeId = (*plate)->fileId;
+        for (const auto& plate : bar->extraPlates)
+            if (plate)
+                plate->runtimeId = plate->fileId;
+    }
+}
+
 // The object, its drawing and, depth first, every child with theirs.
 void takeObjectFileIds(zel::BaseObject& object)
 {
     object.runtimeId = object.fileId;
     if (object.referenceGraph)
         takeDrawingFileIds(*object.referenceGraph);
+    if (const auto* group = dynamic_cast<const zel::RebarBatch*>(&object))
+        takeBarPlateFileIds(*group);
     for (const auto& c : object.getChildren())
         takeObjectFileIds(*c);
 }

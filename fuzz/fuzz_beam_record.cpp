@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FileIds.h"
 #include "app/ObjectMakers.h"
 #include "beam/Beam2.h"
 #include "foundation/ArchiveWriter.h"
@@ -22,16 +23,11 @@ void check(bool condition)
         __builtin_trap();
 }
 
-void takeFileIds(zel::BaseObject& object)
+void takeFileIds(zel::Beam2& beam)
 {
-    object.runtimeId = object.fileId;
-    if (object.referenceGraph)
-        object.referenceGraph->runtimeId = object.referenceGraph->fileId;
-    if (auto* beam = dynamic_cast<zel::Beam2*>(&object))
-        for (const auto& item : beam->builtIns)
-            item->runtimeId = item->fileId;
-    for (const auto& c : object.getChildren())
-        takeFileIds(*c);
+    takeObjectFileIds(beam);
+    for (const auto& item : beam.builtIns)
+        item->runtimeId = item->fileId;
 }
 
 std::string saved(const zel::Beam2& beam)

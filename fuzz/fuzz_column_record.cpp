@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FileIds.h"
 #include "app/ObjectMakers.h"
 #include "column/Column2.h"
 #include "foundation/ArchiveWriter.h"
@@ -22,16 +23,11 @@ void check(bool condition)
         __builtin_trap();
 }
 
-void takeFileIds(zel::BaseObject& object)
+void takeFileIds(zel::Column2& column)
 {
-    object.runtimeId = object.fileId;
-    if (object.referenceGraph)
-        object.referenceGraph->runtimeId = object.referenceGraph->fileId;
-    if (auto* column = dynamic_cast<zel::Column2*>(&object))
-        for (const auto& item : column->builtIns)
-            item->runtimeId = item->fileId;
-    for (const auto& c : object.getChildren())
-        takeFileIds(*c);
+    takeObjectFileIds(column);
+    for (const auto& item : column.builtIns)
+        item->runtimeId = item->fileId;
 }
 
 std::string saved(const zel::Column2& column)
