@@ -18,8 +18,19 @@ kept=${KVTA_DXF_KEPT:-$work/kept}
 mkdir -p "$kept" "$work/pdf"
 [[ -n ${KVTA_DXF_KEPT:-} ]] || KVTA_KEEP_DXF="$kept" ctest --test-dir "$build" -LE '(_gui$|^fuzz_replay$)' -j "$(nproc)" "$@" >"$work/ctest.log" 2>&1
 
-total=0 failed=0 skipped=0
+total=0 failed=0 skipped=0 inputs=0
 while IFS= read -r -d '' dxf; do
+  # Only whole drawings: the readers' tests also write damaged files, other formats and
+  # fragments under .dxf names, and those do not end with the end-of-file group.
+  if ! tail -c 8 "$dxf" | grep -aq 'EOF'; then
+    inputs=$((inputs + 1))
+    continue
+  fi
+  # A drawing made on purpose the way other programs' files may be (a block that inserts
+  # itself; LibreCAD crashes on it, which is why our writer refuses such an insert).
+  case "$(basename "$dxf")" in
+    *-self.dxf) inputs=$((inputs + 1)); continue ;;
+  esac
   # LibreCAD 2.2 never finishes reading a binary R12 file (ezdxf's own as well): those are
   # left to the other readers.
   if head -c 18 "$dxf" | grep -aq '^AutoCAD Binary DXF' && grep -aq 'AC1009' "$dxf"; then
@@ -42,5 +53,5 @@ while IFS= read -r -d '' dxf; do
     echo "FAILED ($reason): $dxf"
   fi
 done < <(find "$kept" -type f -iname '*.dxf' -print0 | sort -z)
-echo "check-dxf-librecad: $total drawings printed, $failed failed, $skipped binary R12 skipped (kept in $work)"
+echo "check-dxf-librecad: $total drawings printed, $failed failed, $skipped binary R12 skipped, $inputs test inputs left out (kept in $work)"
 (( total > 0 && failed == 0 ))
