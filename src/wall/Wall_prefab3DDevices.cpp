@@ -82,9 +82,18 @@ LineVertex vx(float x, float y, float z, float arc = 0) { return LineVertex({x, 
 
 // The largest count that fits a span at one device per 5 mm (at least 1); larger counts are
 // capped with a hint.
+// How many items fit a span at one per 5 mm, at least one. A span read from a damaged file may
+// be no number or beyond any wall: the first gives one, the second at most a million.
+int fittingItemCount(float span)
+{
+    if (!(span > 0.0f))
+        return 1;
+    return int(std::floor(std::min(span, 5000.0f) / 0.005f)) + 1;
+}
+
 int cappedCount(int count, float span, const char* what)
 {
-    const int fit = std::max(1, int(std::floor(std::max(0.0f, span) / 0.005f)) + 1);
+    const int fit = fittingItemCount(span);
     if (count > fit) {
         consolePrint(std::string(what) + "数量 " + std::to_string(count) + " 超出墙体可容纳数量，已限制为 " +
                          std::to_string(fit),
@@ -97,7 +106,7 @@ int cappedCount(int count, float span, const char* what)
 // Positions that fit the span at one per 5 mm; a list read from a damaged file may ask for more.
 std::vector<float> cappedPositions(std::vector<float> positions, float a, float b, const char* what)
 {
-    const size_t fit = size_t(std::max(1, int(std::floor(std::fabs(b - a) / 0.005f)) + 1));
+    const size_t fit = size_t(fittingItemCount(std::fabs(b - a)));
     if (positions.size() > fit) {
         consolePrint(std::string(what) + "间距过小，已按墙体可容纳数量截取", kConsoleHint);
         positions.resize(fit);
