@@ -90,7 +90,6 @@ TEST(IfcExportThreads, EightWorkersWriteTheSerialFileWhileTheApplicationThreadDi
             manager.queueObjectUpdate(dirtied);
             manager.update(0.016);
             app.processIncoming();
-            pool.pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_EQ(io->lastResult, 0) << "the export did not finish";
