@@ -8,7 +8,7 @@
 //  - BM_IfcExportBuffer: the same bar tubes and member bodies swept the same way and their STEP
 //    lines formatted straight into a file buffer, no entity objects at all: what the bytes cost.
 // Goals: the own export at least 4 times as fast as the literal one and at most 3 times the
-// buffer; its peak heap at most 300 bytes per entity beyond the text.
+// buffer; its peak heap at most 300 bytes per entity beyond the text (it holds no text).
 // The size estimate: BM_IfcEstimateCached (the exporter's counts) against BM_IfcEstimateLiteral
 // (every bar's lines tessellated and counted); the figures must be identical, the cached one
 // at least 10 times as fast.
@@ -260,10 +260,10 @@ void reportSize(benchmark::State& state, const boost::filesystem::path& file, in
     state.counters["entities"] = double(entities);
     state.counters["file_MB"] = bytes / 1048576.0;
     if (heapBefore >= 0) {
-        // The text is built whole before it is written: the budget is per entity beyond it.
+        // Everything the export held at its peak (it writes its text in pieces, never whole).
         const double peak = double(heapPeak.load() - heapBefore);
         state.counters["peak_MB"] = peak / 1048576.0;
-        state.counters["peak_B_per_entity_beyond_text"] = (peak - bytes) / double(std::max<size_t>(entities, 1));
+        state.counters["peak_B_per_entity"] = peak / double(std::max<size_t>(entities, 1));
     }
 }
 

@@ -292,15 +292,17 @@ int IFC_IO::exportStorey(ThreadTaskBase* task, const std::shared_ptr<IfcStoreyJo
 
 void IFC_IO::finishExport(ThreadTaskBase* /*task*/, int cancelled, int result)
 {
-    // Every storey's elements, in the fixed order, then the storey's one containment relation.
+    // Every storey's elements stay in their member lists, which the writer walks in the fixed
+    // order; after them the storey's one containment relation.
     for (const auto& job : jobs) {
         std::vector<std::shared_ptr<IfcProduct>> contained;
-        for (size_t k = 0; k < job->memberEntities.size(); ++k) {
-            entities.insert(entities.end(), job->memberEntities[k].begin(), job->memberEntities[k].end());
-            contained.insert(contained.end(), job->memberElements[k].begin(), job->memberElements[k].end());
-        }
-        if (!contained.empty())
-            createContainment(job->storey, contained);
+        for (const auto& elements : job->memberElements)
+            contained.insert(contained.end(), elements.begin(), elements.end());
+        if (contained.empty())
+            continue;
+        IfcEntitySink sink{job->closing, contained};
+        IfcEntitySink::Scope scope(sink);
+        createContainment(job->storey, contained);
     }
     bool written = false;
     if (cancelled == 0 && result == 0)

@@ -132,7 +132,10 @@ public:
     // Writes every entity through a temporary file renamed over the path; false when any write,
     // the close or the rename failed (the old file then stays as it was).
     bool writeFile(const std::u16string& path);
-    // The STEP text of the file (header, entities, trailer) with CR LF line ends.
+    // The STEP text of the file (header, entities, trailer) with CR LF line ends, handed to the
+    // sink in pieces; false as soon as the sink fails. Gives every entity its id in list order,
+    // every root its global id and the owner history, every representation the context.
+    bool writeStep(const std::u16string& path, const std::function<bool(const char*, size_t)>& sink) const;
     std::string stepText(const std::u16string& path) const;
     // A text as a STEP string body (without the quotes): above 127 as \X2\ groups closed by
     // \X0\ (characters beyond U+FFFF as their UTF-16 pair), the apostrophe, CR and LF as \X\27,
@@ -239,7 +242,10 @@ public:
     std::shared_ptr<IfcLocalPlacement> buildingPlacement;
     // The frame and the storeys, made on the application thread.
     IfcEntityList entities;
-    // One list per storey job and member, filled by the tasks, joined in this fixed order.
+    // Every entity of the file in its order: the frame and storeys, then per storey job its
+    // member lists and its closing list.
+    void forEachEntity(const std::function<void(const std::shared_ptr<BuildingEntity>&)>& visit) const;
+    // One list per storey job and member, filled by the tasks, written in this fixed order.
     std::vector<std::shared_ptr<IfcStoreyJob>> jobs;
     std::u16string filePath;
     // Whether this export entered the busy state (a frame-only export does not).
@@ -260,6 +266,8 @@ struct IfcStoreyJob {
     std::vector<IfcEntityList> memberEntities;
     // The elements each member task placed directly in the storey.
     std::vector<std::vector<std::shared_ptr<IfcProduct>>> memberElements;
+    // Made at the finish after the members: the storey's containment relation.
+    IfcEntityList closing;
 };
 
 }  // namespace zel
