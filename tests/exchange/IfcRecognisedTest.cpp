@@ -3,6 +3,8 @@
 // size counts and the estimate, which counts the last floor's slabs and beams once more.
 #include <gtest/gtest.h>
 
+#include <boost/filesystem.hpp>
+#include <cstdlib>
 #include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
 #include <ifcpp/IFC4/include/IfcBeam.h>
 #include <ifcpp/IFC4/include/IfcBeamTypeEnum.h>
@@ -23,14 +25,17 @@
 #include <ifcpp/IFC4/include/IfcSlabTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcWall.h>
 #include <ifcpp/IFC4/include/IfcWallTypeEnum.h>
+#include <regex>
 
 #include "IfcFixture.h"
 #include "RecordingConsole.h"
+#include "TestPaths.h"
 #include "exchange/IFC_IO.h"
 #include "exchange/IfcEntitySink.h"
 #include "floor/FloorLayer.h"
 #include "foundation/Utf8Text.h"
 #include "model/ObjectManager.h"
+#include "os/Process.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 
@@ -262,6 +267,25 @@ TEST_F(IfcRecognisedTest, StoreysWallIndicesAndTheEstimateCountingTheLastFloorTw
         "IFCWALL \\X2\\526A529B5899\\X0\\-2F-1", "IFCWALL \\X2\\526A529B5899\\X0\\-2F-2",
         "IFCBEAM \\X2\\6881\\X0\\-2F-1",         "IFCSLAB \\X2\\677F\\X0\\-2F-1"};
     EXPECT_EQ(names, expected);
+
+    // web-ifc reads the file: attribute counts, mandatory attributes, and the slab of the first
+    // floor as a box 4 x 4 (the outline) by the slab thickness (model y up is file z).
+    if (std::system("command -v node > /dev/null 2>&1") == 0 &&
+        boost::filesystem::exists(std::string(testsupport::sourceDir()) + "/tests/node_modules/web-ifc")) {
+        std::string out;
+        const int status = os::runProgramCapture(
+            "/usr/bin/node", {std::string(testsupport::sourceDir()) + "/tests/scripts/ifc/check_ifc.js", path}, &out);
+        ASSERT_EQ(status, 0) << out;
+        EXPECT_NE(out.find("\"IfcWall\":4"), std::string::npos) << out;
+        const float thickness = recognisedSlabThickness(static_cast<FloorLayer*>(building.floors[0].get()));
+        const std::regex box("\"板-1F-1\":\\{\"min\":\\[([^,]+),([^,]+),([^\\]]+)\\],\"max\":\\[([^,]+),([^,]+),([^\\]]+)\\]");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(out, m, box)) << out;
+        EXPECT_NEAR(std::stod(m[4].str()) - std::stod(m[1].str()), 4.0, 1e-4);
+        EXPECT_NEAR(std::stod(m[5].str()) - std::stod(m[2].str()), 4.0, 1e-4);
+        EXPECT_NEAR(std::stod(m[6].str()) - std::stod(m[3].str()), thickness, 1e-4);
+        EXPECT_NEAR(std::stod(m[6].str()), 3.0, 1e-4);
+    }
 
     // The estimate: every floor once, the last floor's slabs and beams once more.
     IfcSizeCounts sum;
