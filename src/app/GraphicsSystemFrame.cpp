@@ -8,11 +8,13 @@
 #include <cstdint>
 
 #include "app/GraphicsShell.h"
+#include "exchange/IFC_IO.h"
 #include "foundation/LogBase.h"
 #include "foundation/RebarGrades.h"
 #include "foundation/ResourceLocations.h"
 #include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"
+#include "model/CollisionManager3.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
 #include "render/HlmsDR.h"
@@ -23,11 +25,48 @@
 
 namespace zel {
 
+namespace {
+
+// The IFC export's tasks read meshes and bar lists: while they run, input and frames wait and
+// picking is suspended (each only when the export took it).
+bool ifcTookBusy = false;
+bool ifcSuspendedPicking = false;
+
+void installIfcBusyHooks(GraphicsSystem* system)
+{
+    if (!system) {
+        IFC_IO::enterBusyHook = nullptr;
+        IFC_IO::leaveBusyHook = nullptr;
+        return;
+    }
+    IFC_IO::enterBusyHook = [system] {
+        ifcTookBusy = !system->busy;
+        if (ifcTookBusy)
+            system->beginBusy();
+        CollisionManager3* picking = CollisionManager3::getSingletonPtr();
+        ifcSuspendedPicking = picking && picking->enabled.load() != 0;
+        if (ifcSuspendedPicking)
+            picking->suspend();
+    };
+    IFC_IO::leaveBusyHook = [system] {
+        CollisionManager3* picking = CollisionManager3::getSingletonPtr();
+        if (ifcSuspendedPicking && picking)
+            picking->resume();
+        ifcSuspendedPicking = false;
+        if (ifcTookBusy)
+            system->endBusy();
+        ifcTookBusy = false;
+    };
+}
+
+}  // namespace
+
 bool GraphicsSystem::initialise()
 {
     registerThreadMessageSystem(this);
     purgeImportedResources(importedResourceFolder(startupFolder));
     createProjectServices();
+    installIfcBusyHooks(this);
     if (!LogBase::getSingletonPtr())
         ownConsole_ = std::make_unique<GUI_Console>();
     if (shell_) {
@@ -120,6 +159,7 @@ void GraphicsSystem::updateModel(float seconds)
 
 void GraphicsSystem::deinitialise()
 {
+    installIfcBusyHooks(nullptr);
     storeCaptureMask();
     clearProjectState();
     deferred_[kDeferredA].clear();

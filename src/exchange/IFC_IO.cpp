@@ -23,6 +23,8 @@
 #include "model/Wall.h"
 #include "os/MessageBox.h"
 #include "os/Process.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTaskBase.h"
 #include "slab/Plate.h"
@@ -182,6 +184,21 @@ void IFC_IO::exportFloors(BuildingRecord& buildingRecord, const std::vector<int3
     group->submitChildren(true);
 }
 
+std::array<std::vector<std::shared_ptr<SearchResult>>, 5> recognisedResultLists(const FloorLayer& floor)
+{
+    std::array<std::vector<std::shared_ptr<SearchResult>>, 5> lists;
+    const std::shared_ptr<BPCSearch> search = floor.search;
+    if (!search)
+        return lists;
+    const int32_t kinds[5] = {1, 2, 8, 3, 4};
+    for (size_t k = 0; k < 5; ++k) {
+        const auto found = search->results.find(kinds[k]);
+        if (found != search->results.end())
+            lists[k] = found->second;
+    }
+    return lists;
+}
+
 namespace {
 
 // The members of one storey in the fixed order kind, then member: each one call writing into
@@ -218,6 +235,30 @@ std::vector<IfcMemberCall> storeyMemberCalls(IFC_IO& io, const IfcStoreyJob& job
             for (Plate* m : floor.childrenOfType<Plate>())
                 calls.push_back([=, n = ++i](IFC_IO& x) { x.exportSlab(m, {n, storey}, parent, placement, first); });
         }
+    } else if ((o & IFC_IO::kRecognised) && (first || (o & IFC_IO::kBodiesOnCopies))) {
+        const FloorLayer* layer = &floor;
+        const auto lists = recognisedResultLists(floor);
+        using Writer = void (IFC_IO::*)(SearchResult*, IfcNumbering, const std::shared_ptr<IfcObjectDefinition>&,
+                                        const std::shared_ptr<IfcLocalPlacement>&, const FloorLayer*);
+        const auto add = [&](const std::vector<std::shared_ptr<SearchResult>>& results, Writer writer, int32_t& i) {
+            for (const auto& r : results)
+                calls.push_back([=, n = ++i](IFC_IO& x) { (x.*writer)(r.get(), {n, storey}, parent, placement, layer); });
+        };
+        int32_t i = 0;
+        if (o & IFC_IO::kColumnBodies)
+            add(lists[0], &IFC_IO::exportRecognizedColumn, i);
+        i = 0;
+        if (o & IFC_IO::kWallBodies) {
+            // One index runs on across both wall kinds.
+            add(lists[1], &IFC_IO::exportRecognizedWall, i);
+            add(lists[2], &IFC_IO::exportRecognizedWall, i);
+        }
+        i = 0;
+        if (o & IFC_IO::kBeamBodies)
+            add(lists[3], &IFC_IO::exportRecognizedBeam, i);
+        i = 0;
+        if (o & IFC_IO::kSlabBodies)
+            add(lists[4], &IFC_IO::exportRecognizedSlab, i);
     }
     return calls;
 }
@@ -251,15 +292,17 @@ int IFC_IO::exportStorey(ThreadTaskBase* task, const std::shared_ptr<IfcStoreyJo
 
 void IFC_IO::finishExport(ThreadTaskBase* /*task*/, int cancelled, int result)
 {
-    // Every storey's elements, in the fixed order, then the storey's one containment relation.
+    // Every storey's elements stay in their member lists, which the writer walks in the fixed
+    // order; after them the storey's one containment relation.
     for (const auto& job : jobs) {
         std::vector<std::shared_ptr<IfcProduct>> contained;
-        for (size_t k = 0; k < job->memberEntities.size(); ++k) {
-            entities.insert(entities.end(), job->memberEntities[k].begin(), job->memberEntities[k].end());
-            contained.insert(contained.end(), job->memberElements[k].begin(), job->memberElements[k].end());
-        }
-        if (!contained.empty())
-            createContainment(job->storey, contained);
+        for (const auto& elements : job->memberElements)
+            contained.insert(contained.end(), elements.begin(), elements.end());
+        if (contained.empty())
+            continue;
+        IfcEntitySink sink{job->closing, contained};
+        IfcEntitySink::Scope scope(sink);
+        createContainment(job->storey, contained);
     }
     bool written = false;
     if (cancelled == 0 && result == 0)

@@ -47,6 +47,7 @@ class Plate;
 class PolygonData;
 class RebarBatch;
 class RebarData;
+class SearchResult;
 class ThreadTaskBase;
 class Wall;
 class walkingReinforcement;
@@ -75,9 +76,23 @@ using IfcNumbering = std::pair<int32_t, int32_t>;
 
 struct IfcStoreyJob;
 
+// Height and offset of a recognised beam's body: its model beam's resolved values, else its
+// beam-type record's, else 0.65 and 0 (also for a result without a name).
+struct IfcRecognisedBeamSize {
+    float height = 0.65f;
+    float offset = 0.0f;
+};
+IfcRecognisedBeamSize recognisedBeamSize(const SearchResult& result);
+// Panel plus topping thickness of the floor's own slab settings, else the project default's;
+// 0.65 without a floor.
+float recognisedSlabThickness(const FloorLayer* floor);
+
 // The bar groups of a slab panel in the order they are written, with their texts; counted: the
 // groups the size estimate counts (without the additional lifting rings).
 std::vector<std::pair<RebarBatch*, std::u16string>> slabPanelBarGroups(subPlate& panel, bool counted);
+// Copies of the floor's recognised result lists: columns (kind 1), walls (kinds 2 and 8), beams
+// (kind 3), slabs (kind 4); empty without a search.
+std::array<std::vector<std::shared_ptr<SearchResult>>, 5> recognisedResultLists(const FloorLayer& floor);
 
 class IFC_IO : public std::enable_shared_from_this<IFC_IO> {
 public:
@@ -117,7 +132,10 @@ public:
     // Writes every entity through a temporary file renamed over the path; false when any write,
     // the close or the rename failed (the old file then stays as it was).
     bool writeFile(const std::u16string& path);
-    // The STEP text of the file (header, entities, trailer) with CR LF line ends.
+    // The STEP text of the file (header, entities, trailer) with CR LF line ends, handed to the
+    // sink in pieces; false as soon as the sink fails. Gives every entity its id in list order,
+    // every root its global id and the owner history, every representation the context.
+    bool writeStep(const std::u16string& path, const std::function<bool(const char*, size_t)>& sink) const;
     std::string stepText(const std::u16string& path) const;
     // A text as a STEP string body (without the quotes): above 127 as \X2\ groups closed by
     // \X0\ (characters beyond U+FFFF as their UTF-16 pair), the apostrophe, CR and LF as \X\27,
@@ -153,6 +171,21 @@ public:
     void exportSlabPanel(subPlate* panel, const std::u16string& prefix, int32_t index,
                          const std::shared_ptr<IfcObjectDefinition>& parent,
                          const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy);
+    // Recognised members (option kRecognised): placed at the storey with their outline extruded
+    // upward; no bars, no precast filter. floor: the floor layer the result belongs to (null: the
+    // heights of a member without one).
+    void exportRecognizedBeam(SearchResult* result, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                              const std::shared_ptr<IfcLocalPlacement>& placement, const FloorLayer* floor);
+    void exportRecognizedWall(SearchResult* result, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                              const std::shared_ptr<IfcLocalPlacement>& placement, const FloorLayer* floor);
+    void exportRecognizedColumn(SearchResult* result, IfcNumbering number,
+                                const std::shared_ptr<IfcObjectDefinition>& parent,
+                                const std::shared_ptr<IfcLocalPlacement>& placement, const FloorLayer* floor);
+    void exportRecognizedSlab(SearchResult* result, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                              const std::shared_ptr<IfcLocalPlacement>& placement, const FloorLayer* floor);
+    // The outline (with the recognised outlines of linked results that are not walls of kind 2)
+    // extruded by height; empty for an outline of fewer than 3 points.
+    std::shared_ptr<IfcProductDefinitionShape> makeOutlineExtrusionShape(const SearchResult* result, float height);
     // Empty when the mesh is missing or has no positions.
     std::shared_ptr<IfcProductDefinitionShape> makeMeshShape(const MoveableMesh* mesh);
     bool passesPrecastFilter(bool precast) const;
@@ -194,6 +227,9 @@ public:
     IfcSizeCounts countColumn(Column2* column, bool firstCopy);
     IfcSizeCounts countSlab(Plate* slab, bool firstCopy);
     IfcSizeCounts countSlabPanel(subPlate* panel, bool firstCopy);
+    IfcSizeCounts countRecognized(const SearchResult* result) const;
+    // The recognised members of the floor under the given body bits that options also holds.
+    IfcSizeCounts countRecognisedLists(const FloorLayer& floor, uint32_t kinds) const;
 
     uint32_t options = 0xFFFFFFFFu & ~(kRecognised | kBarsOnCopies);
     int32_t sectionLevel = 5;
@@ -206,7 +242,10 @@ public:
     std::shared_ptr<IfcLocalPlacement> buildingPlacement;
     // The frame and the storeys, made on the application thread.
     IfcEntityList entities;
-    // One list per storey job and member, filled by the tasks, joined in this fixed order.
+    // Every entity of the file in its order: the frame and storeys, then per storey job its
+    // member lists and its closing list.
+    void forEachEntity(const std::function<void(const std::shared_ptr<BuildingEntity>&)>& visit) const;
+    // One list per storey job and member, filled by the tasks, written in this fixed order.
     std::vector<std::shared_ptr<IfcStoreyJob>> jobs;
     std::u16string filePath;
     // Whether this export entered the busy state (a frame-only export does not).
@@ -227,6 +266,8 @@ struct IfcStoreyJob {
     std::vector<IfcEntityList> memberEntities;
     // The elements each member task placed directly in the storey.
     std::vector<std::vector<std::shared_ptr<IfcProduct>>> memberElements;
+    // Made at the finish after the members: the storey's containment relation.
+    IfcEntityList closing;
 };
 
 }  // namespace zel

@@ -20,12 +20,18 @@
 #include <ifcpp/IFC4/include/IfcWallTypeEnum.h>
 
 #include "beam/Beam2.h"
+#include "catalogue/Beam2D_Data.h"
+#include "catalogue/PropertyLookups.h"
 #include "column/Column2.h"
 #include "exchange/IfcEntitySink.h"
+#include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
 #include "foundation/Utf8Text.h"
 #include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SweptMesh.h"
 #include "model/Wall.h"
+#include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -225,6 +231,135 @@ void IFC_IO::exportSlabPanel(subPlate* panel, const std::u16string& prefix, int3
         for (const auto& [group, text] : slabPanelBarGroups(*panel, false))
             exportRebarBatch(group, text, element, placementOf);
     }
+}
+
+// ---- recognised members ------------------------------------------------------------------------
+
+namespace {
+
+// Element, relation to the parent, placement at (0, offset, 0) with the parent's axes.
+template <class Entity>
+std::shared_ptr<Entity> beginRecognisedElement(IFC_IO& io, float offset,
+                                               const std::shared_ptr<IfcObjectDefinition>& parent,
+                                               const std::shared_ptr<IfcLocalPlacement>& parentPlacement)
+{
+    auto element = std::make_shared<Entity>();
+    io.addEntity(element);
+    relateElement(io, parent, element);
+    element->m_ObjectPlacement = io.createLocalPlacement(VORN::Vector3(0, offset, 0), VORN::Vector3(1, 0, 0),
+                                                         VORN::Vector3(0, 0, 1), parentPlacement);
+    return element;
+}
+
+// Without a floor layer walls and columns take 0.65, beams and slabs 3.
+float recognisedStoreyHeight(const FloorLayer* floor, bool wallOrColumn)
+{
+    if (floor)
+        return floor->storeyHeight;
+    return wallOrColumn ? 0.65f : 3.0f;
+}
+
+}  // namespace
+
+IfcRecognisedBeamSize recognisedBeamSize(const SearchResult& result)
+{
+    if (result.name.empty())
+        return {};
+    const std::shared_ptr<Beam2D_Data> record = getBeam2DData(result.name);
+    if (const std::shared_ptr<BaseObject> model = result.findBeamModel())
+        if (auto* beam = dynamic_cast<Beam2*>(model.get()))
+            return {beam->resolveAutoDrawingValue(), beam->resolveOffset_y()};
+    if (record)
+        return {record->height, record->offset_y};
+    return {};
+}
+
+float recognisedSlabThickness(const FloorLayer* floor)
+{
+    if (!floor)
+        return 0.65f;
+    std::shared_ptr<plateSetting> setting = floor->ownSlabSettings;
+    if (!setting)
+        setting = projectDefaultPlateSetting();
+    return setting ? setting->panelThickness + setting->toppingThickness : 0.65f;
+}
+
+std::shared_ptr<IfcProductDefinitionShape> IFC_IO::makeOutlineExtrusionShape(const SearchResult* result, float height)
+{
+    if (!result)
+        return nullptr;
+    const VORN::FastArray<VORN::Vector3>& outline = result->outline();
+    if (outline.size() < 3)
+        return nullptr;
+    MultiLine profile;
+    for (const VORN::Vector3& p : outline)
+        profile.addPoint(p);
+    profile.closeCurrentLine(true);
+    // Linked results but recognised walls of the first kind add their recognised outlines.
+    for (const auto& linked : result->linkedResults()) {
+        if (!linked || linked->kind == 2 || linked->recognisedOutline.size() == 0)
+            continue;
+        for (const VORN::Vector3& p : linked->recognisedOutline)
+            profile.addPoint(p);
+        profile.closeCurrentLine(true);
+    }
+    MultiLine path;
+    path.addPoint(VORN::Vector3(0, 0, 0));
+    path.addPoint(VORN::Vector3(0, height, 0));
+    const std::unique_ptr<MoveableMesh> mesh(buildExtrudedMesh(&profile, path, 3, false, 24));
+    return makeMeshShape(mesh.get());
+}
+
+void IFC_IO::exportRecognizedBeam(SearchResult* result, IfcNumbering number,
+                                  const std::shared_ptr<IfcObjectDefinition>& parent,
+                                  const std::shared_ptr<IfcLocalPlacement>& placement, const FloorLayer* floor)
+{
+    if (!result || result->hidden)
+        return;
+    const IfcRecognisedBeamSize size = recognisedBeamSize(*result);
+    const float storey = recognisedStoreyHeight(floor, false);
+    auto element = beginRecognisedElement<IfcBeam>(*this, storey - size.height + size.offset, parent, placement);
+    element->m_PredefinedType = std::make_shared<IfcBeamTypeEnum>(IfcBeamTypeEnum::ENUM_BEAM);
+    element->m_Name = std::make_shared<IfcLabel>(toIfcText(memberNumbering("梁-", number)));
+    element->m_Representation = makeOutlineExtrusionShape(result, size.height);
+}
+
+void IFC_IO::exportRecognizedWall(SearchResult* result, IfcNumbering number,
+                                  const std::shared_ptr<IfcObjectDefinition>& parent,
+                                  const std::shared_ptr<IfcLocalPlacement>& placement, const FloorLayer* floor)
+{
+    if (!result || result->hidden)
+        return;
+    auto element = beginRecognisedElement<IfcWall>(*this, 0.0f, parent, placement);
+    element->m_PredefinedType = std::make_shared<IfcWallTypeEnum>(IfcWallTypeEnum::ENUM_SHEAR);
+    element->m_Name = std::make_shared<IfcLabel>(toIfcText(memberNumbering("剪力墙-", number)));
+    element->m_Representation = makeOutlineExtrusionShape(result, recognisedStoreyHeight(floor, true));
+}
+
+void IFC_IO::exportRecognizedColumn(SearchResult* result, IfcNumbering number,
+                                    const std::shared_ptr<IfcObjectDefinition>& parent,
+                                    const std::shared_ptr<IfcLocalPlacement>& placement, const FloorLayer* floor)
+{
+    if (!result || result->hidden)
+        return;
+    auto element = beginRecognisedElement<IfcColumn>(*this, 0.0f, parent, placement);
+    element->m_PredefinedType = std::make_shared<IfcColumnTypeEnum>(IfcColumnTypeEnum::ENUM_COLUMN);
+    element->m_Name = std::make_shared<IfcLabel>(toIfcText(memberNumbering("柱-", number)));
+    element->m_Representation = makeOutlineExtrusionShape(result, recognisedStoreyHeight(floor, true));
+}
+
+void IFC_IO::exportRecognizedSlab(SearchResult* result, IfcNumbering number,
+                                  const std::shared_ptr<IfcObjectDefinition>& parent,
+                                  const std::shared_ptr<IfcLocalPlacement>& placement, const FloorLayer* floor)
+{
+    if (!result || result->hidden)
+        return;
+    const float thickness = recognisedSlabThickness(floor);
+    const float storey = recognisedStoreyHeight(floor, false);
+    auto element = beginRecognisedElement<IfcSlab>(*this, storey - thickness, parent, placement);
+    element->m_PredefinedType = std::make_shared<IfcSlabTypeEnum>(IfcSlabTypeEnum::ENUM_FLOOR);
+    element->m_Name = std::make_shared<IfcLabel>(toIfcText(memberNumbering("板-", number)));
+    element->m_Representation = makeOutlineExtrusionShape(result, thickness);
 }
 
 }  // namespace zel

@@ -9,6 +9,7 @@
 #include "geometry/MoveableMesh.h"
 #include "model/ObjectManager.h"
 #include "model/Wall.h"
+#include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 
@@ -102,6 +103,23 @@ IfcSizeCounts IFC_IO::countSlab(Plate* slab, bool firstCopy)
     return counts;
 }
 
+IfcSizeCounts IFC_IO::countRecognized(const SearchResult* result) const
+{
+    if (!result || result->hidden)
+        return {};
+    // The outline and those of its live linked results but walls of kind 2, each the edited
+    // outline when it has points (the writer takes the linked results' recognised outlines).
+    int32_t a = int32_t(result->outline().size());
+    for (const auto& linked : result->linkedResults())
+        if (linked && linked->kind != 2)
+            a += int32_t(linked->outline().size());
+    IfcSizeCounts counts;
+    counts.faces = a + 2;
+    counts.loopPoints = 6 * a;
+    counts.points = 2 * a;
+    return counts;
+}
+
 std::array<float, 2> IFC_IO::estimateSize(BuildingRecord& buildingRecord, const std::vector<int32_t>& floorIds)
 {
     IfcSizeCounts sum;
@@ -112,8 +130,11 @@ std::array<float, 2> IFC_IO::estimateSize(BuildingRecord& buildingRecord, const 
         const int32_t n = (options & (kBarsOnCopies | kBodiesOnCopies)) ? floor->storeyCount : 1;
         for (int32_t i = 0; i < n; ++i) {
             const bool first = i == 0;
-            if (!(options & (kPrecast | kCastInPlace)))
+            if (!(options & (kPrecast | kCastInPlace))) {
+                if ((options & kRecognised) && (first || (options & kBodiesOnCopies)))
+                    sum += countRecognisedLists(*floor, kColumnBodies | kWallBodies | kBeamBodies | kSlabBodies);
                 continue;
+            }
             if (options & (kColumnBodies | kColumnBars))
                 for (Column2* m : floor->childrenOfType<Column2>())
                     sum += countColumn(m, first);
@@ -128,7 +149,25 @@ std::array<float, 2> IFC_IO::estimateSize(BuildingRecord& buildingRecord, const 
                     sum += countSlab(m, first);
         }
     }
+    // The last floor's recognised slabs and beams are counted once more when it is selected.
+    if ((options & kRecognised) && (options & (kSlabBodies | kBeamBodies)) && !buildingRecord.floors.empty()) {
+        auto* last = dynamic_cast<FloorLayer*>(buildingRecord.floors.back().get());
+        if (last && std::find(floorIds.begin(), floorIds.end(), last->floorId) != floorIds.end())
+            sum += countRecognisedLists(*last, kSlabBodies | kBeamBodies);
+    }
     return figuresFromSums(sum.faces, sum.loopPoints, sum.points);
+}
+
+IfcSizeCounts IFC_IO::countRecognisedLists(const FloorLayer& floor, uint32_t kinds) const
+{
+    const auto lists = recognisedResultLists(floor);
+    const uint32_t bits[5] = {kColumnBodies, kWallBodies, kWallBodies, kBeamBodies, kSlabBodies};
+    IfcSizeCounts counts;
+    for (size_t k = 0; k < 5; ++k)
+        if (options & kinds & bits[k])
+            for (const auto& r : lists[k])
+                counts += countRecognized(r.get());
+    return counts;
 }
 
 }  // namespace zel

@@ -151,7 +151,7 @@ void IFC_IO::createProjectFrame()
     ownerHistory->m_OwningApplication = application;
 }
 
-std::string IFC_IO::stepText(const std::u16string& path) const
+bool IFC_IO::writeStep(const std::u16string& path, const std::function<bool(const char*, size_t)>& sink) const
 {
     char time[32] = {};
     const std::time_t now = std::time(nullptr);
@@ -159,60 +159,94 @@ std::string IFC_IO::stepText(const std::u16string& path) const
     localtime_r(&now, &local);
     std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%S", &local);
 
-    std::string text;
-    text += "ISO-10303-21;\r\nHEADER;\r\n";
-    text += "FILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\r\n";
-    text += "FILE_NAME('" + stepString(path) + "','" + time + "',(''),('',''),'','KVTA.IFC','');\r\n";
-    text += "FILE_SCHEMA(('IFC4'));\r\nENDSEC;\r\nDATA;\r\n";
+    std::string header;
+    header += "ISO-10303-21;\r\nHEADER;\r\n";
+    header += "FILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\r\n";
+    header += "FILE_NAME('" + stepString(path) + "','" + time + "',(''),('',''),'','KVTA.IFC','');\r\n";
+    header += "FILE_SCHEMA(('IFC4'));\r\nENDSEC;\r\nDATA;\r\n";
+    if (!sink(header.data(), header.size()))
+        return false;
 
-    std::stringstream line;
-    line.imbue(std::locale::classic());
-    // Nine significant digits give every single-precision model value back exactly.
-    line.precision(9);
     int id = 0;
-    for (const auto& entity : entities) {
-        ++id;
-        entity->m_entity_id = id;
-    }
-    for (const auto& entity : entities) {
-        if (auto root = std::dynamic_pointer_cast<IfcRoot>(entity)) {
+    forEachEntity([&id](const std::shared_ptr<BuildingEntity>& entity) { entity->m_entity_id = ++id; });
+    // The lines go out in pieces of about a megabyte, so the text is never held whole.
+    constexpr std::streamoff kPiece = 1 << 20;
+    std::stringstream lines;
+    lines.imbue(std::locale::classic());
+    // Nine significant digits give every single-precision model value back exactly.
+    lines.precision(9);
+    const auto flush = [&] {
+        const std::string piece = lines.str();
+        lines.str(std::string());
+        lines.clear();
+        return sink(piece.data(), piece.size());
+    };
+    bool ok = true;
+    forEachEntity([&](const std::shared_ptr<BuildingEntity>& entity) {
+        if (!ok)
+            return;
+        if (auto* root = dynamic_cast<IfcRoot*>(entity.get())) {
             if (!root->m_GlobalId)
                 root->m_GlobalId = std::make_shared<IfcGloballyUniqueId>(createBase64Uuid<wchar_t>().data());
             root->m_OwnerHistory = ownerHistory;
-        }
-        if (auto representation = std::dynamic_pointer_cast<IfcRepresentation>(entity))
+        } else if (auto* representation = dynamic_cast<IfcRepresentation*>(entity.get())) {
             representation->m_ContextOfItems = context;
-        line.str(std::string());
-        line.clear();
-        entity->getStepLine(line);
-        text += line.str();
-        text += "\r\n";
+        }
+        entity->getStepLine(lines);
+        lines << "\r\n";
+        if (lines.tellp() >= kPiece)
+            ok = flush();
+    });
+    if (!ok)
+        return false;
+    lines << "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
+    return flush();
+}
+
+void IFC_IO::forEachEntity(const std::function<void(const std::shared_ptr<BuildingEntity>&)>& visit) const
+{
+    for (const auto& entity : entities)
+        visit(entity);
+    for (const auto& job : jobs) {
+        for (const IfcEntityList& list : job->memberEntities)
+            for (const auto& entity : list)
+                visit(entity);
+        for (const auto& entity : job->closing)
+            visit(entity);
     }
-    text += "ENDSEC;\r\nEND-ISO-10303-21;\r\n";
+}
+
+std::string IFC_IO::stepText(const std::u16string& path) const
+{
+    std::string text;
+    writeStep(path, [&text](const char* data, size_t size) {
+        text.append(data, size);
+        return true;
+    });
     return text;
 }
 
 bool IFC_IO::writeFile(const std::u16string& path)
 {
-    const std::string text = stepText(path);
     os::FileReplacer replacer(toUtf8(path));
     if (replacer.status() != os::FileReplacer::Status::Ok)
         return false;
     const int fd = replacer.createTemp();
     if (fd < 0)
         return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            return false;
+    const bool written = writeStep(path, [fd](const char* data, size_t size) {
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(fd, data + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += size_t(n);
         }
-        done += size_t(n);
-    }
-    if (::close(fd) != 0)
+        return true;
+    });
+    if (::close(fd) != 0 || !written)
         return false;
     return replacer.commit();
 }

@@ -108,22 +108,28 @@ void sweepRebarLine(const RebarSweepLine& line, const std::vector<VORN::Vector3>
     }
 }
 
+// The tube of one line of m points with a section of n points.
+IfcSizeCounts countRebarSweepLine(int32_t m, bool closed, int32_t n)
+{
+    IfcSizeCounts counts;
+    if (m < 2)
+        return counts;
+    counts.points = n * m;
+    if (closed) {
+        counts.faces = n * m;
+        counts.loopPoints = 4 * n * m;
+    } else {
+        counts.faces = 2 + n * (m - 1);
+        counts.loopPoints = 4 * n * (m - 1) + 2 * n;
+    }
+    return counts;
+}
+
 IfcSizeCounts countRebarSweep(const std::vector<RebarSweepLine>& lines, int n)
 {
     IfcSizeCounts counts;
-    for (const RebarSweepLine& line : lines) {
-        if (!rebarLineSwept(line))
-            continue;
-        const int32_t m = int32_t(line.points.size());
-        counts.points += n * m;
-        if (line.closed) {
-            counts.faces += n * m;
-            counts.loopPoints += 4 * n * m;
-        } else {
-            counts.faces += 2 + n * (m - 1);
-            counts.loopPoints += 4 * n * (m - 1) + 2 * n;
-        }
-    }
+    for (const RebarSweepLine& line : lines)
+        counts += countRebarSweepLine(int32_t(line.points.size()), line.closed, n);
     return counts;
 }
 
@@ -388,14 +394,30 @@ IfcSizeCounts IFC_IO::countRebar(RebarData* bar)
 {
     if (!bar)
         return {};
-    return countRebarSweep(rebarSweepLines(*bar, arcLevel), int(sectionCircle().size()));
+    // The point count of each line at the arc level, without tessellating it.
+    const int segments = SingleLine::kLevelSegments[std::clamp(arcLevel, 0, SingleLine::kCacheLevels - 1)];
+    const int32_t n = kSectionPoints[std::clamp(sectionLevel, 0, 5)];
+    IfcSizeCounts counts;
+    for (SingleLine& line : bar->getShape().lines) {
+        line.buildArcCaches();
+        counts += countRebarSweepLine(line.getTessellatedPointCount(segments), line.closed, n);
+    }
+    return counts;
 }
 
 IfcSizeCounts IFC_IO::countAnchorHead(AnchorPlate* plate)
 {
     if (!plate)
         return {};
-    return countRebarSweep(anchorHeadSweepLines(*plate), int(sectionCircle().size()));
+    const MultiLine* shape = plate->getShapeRecord();
+    if (!shape)
+        return {};
+    // The head's profile lines are swept vertex by vertex.
+    const int32_t n = kSectionPoints[std::clamp(sectionLevel, 0, 5)];
+    IfcSizeCounts counts;
+    for (const SingleLine& line : shape->lines)
+        counts += countRebarSweepLine(int32_t(line.vertices.size()), line.closed, n);
+    return counts;
 }
 
 IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)

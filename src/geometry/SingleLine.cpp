@@ -430,9 +430,17 @@ const std::vector<Vector3>& SingleLine::getArcPoints(int i, int segmentCount) co
 int SingleLine::getTessellatedPointCount(int segmentCount) const
 {
     int count = int(vertices.size());
-    for (size_t i = 0; i < vertices.size(); ++i)
-        if (vertices[i].arcValue != 0 && (i > 0 || closed))
-            count += int(getArcPoints(int(i), segmentCount).size());
+    if (segmentCount < 0) {
+        for (size_t i = 0; i < vertices.size(); ++i)
+            if (vertices[i].arcValue != 0 && (i > 0 || closed))
+                count += int(getArcPoints(int(i), segmentCount).size());
+        return count;
+    }
+    // One level for every vertex: the entries of its cache, each for the arc vertex it names,
+    // rather than one search per vertex.
+    for (const auto& [i, points] : arcCaches[cacheLevelFor(segmentCount)])
+        if (i >= 0 && size_t(i) < vertices.size() && vertices[size_t(i)].arcValue != 0 && (i > 0 || closed))
+            count += int(points.size());
     return count;
 }
 

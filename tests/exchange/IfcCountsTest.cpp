@@ -11,6 +11,7 @@
 #include <ifcpp/IFC4/include/IfcLocalPlacement.h>
 
 #include "IfcEntityCounts.h"
+#include "IfcFixture.h"
 #include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "exchange/IFC_IO.h"
@@ -30,42 +31,9 @@
 
 using namespace zel;
 using VORN::Vector3;
+using namespace ifctest;
 
 namespace {
-
-std::shared_ptr<MoveableMesh> boxBody(float w, float d, float h)
-{
-    MultiLine profile;
-    profile.addPoint(Vector3(0, 0, 0));
-    profile.addPoint(Vector3(w, 0, 0));
-    profile.addPoint(Vector3(w, d, 0));
-    profile.addPoint(Vector3(0, d, 0));
-    profile.closeCurrentLine(true);
-    MultiLine path;
-    path.addPoint(Vector3(0, 0, 0));
-    path.addPoint(Vector3(0, 0, h));
-    return std::shared_ptr<MoveableMesh>(buildExtrudedMesh(&profile, path, 3, false, 24));
-}
-
-std::shared_ptr<RebarData> addBar(RebarBatch& group, int32_t kind, std::vector<Vector3> points, bool closed,
-                                  bool plates)
-{
-    auto bar = group.addRebar(kind);
-    MultiLine shape;
-    for (const Vector3& p : points)
-        shape.addPoint(p);
-    shape.closeCurrentLine(closed);
-    bar->setShape(shape);
-    bar->setRadius(0.006f);
-    if (plates)
-        for (auto* plate : {&bar->startPlate, &bar->endPlate}) {
-            *plate = makeAnchorPlate();
-            (*plate)->type = 4;
-            (*plate)->barRadius = 0.006f;
-            (*plate)->owner = &group;
-        }
-    return bar;
-}
 
 IfcSizeCounts minus(IfcSizeCounts a, const IfcSizeCounts& b)
 {

@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "IfcFixture.h"
 #include "RecordingConsole.h"
 #include "TestPaths.h"
 #include "exchange/IFC_IO.h"
@@ -18,37 +19,9 @@
 #include "os/Process.h"
 
 using namespace zel;
+using namespace ifctest;
 
 namespace {
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> dataLines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    bool data = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line == "DATA;") {
-            data = true;
-            continue;
-        }
-        if (data && line == "ENDSEC;")
-            break;
-        if (data)
-            out.push_back(line);
-    }
-    return out;
-}
 
 std::string entityType(const std::string& line)
 {
@@ -59,13 +32,8 @@ std::string entityType(const std::string& line)
 
 class IfcExportTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("ifc-%%%%%%%%");
-        boost::filesystem::create_directories(folder);
-    }
-    void TearDown() override { boost::filesystem::remove_all(folder); }
-    boost::filesystem::path folder;
+    TempFolder temp{"ifc"};
+    boost::filesystem::path& folder = temp.path;
     testsupport::RecordingConsole console;
 };
 

@@ -1,0 +1,207 @@
+// What the IFC export tests share: a box body, bars with or without anchor heads, a temporary
+// folder, the data lines of a written file, and a two-floor building with a beam, a column and
+// a slab panel with bars and a truss on each floor (with each element's world box).
+#pragma once
+
+#include <boost/filesystem.hpp>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "beam/Beam2.h"
+#include "column/Column2.h"
+#include "exchange/IFC_IO.h"
+#include "floor/FloorLayer.h"
+#include "floor/ObjectNames.h"
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SweptMesh.h"
+#include "model/ObjectManager.h"
+#include "rebar/AnchorPlate.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
+
+namespace ifctest {
+
+using VORN::Vector3;
+
+// A w x d profile swept h along z from the origin.
+inline std::shared_ptr<zel::MoveableMesh> boxBody(float w, float d, float h)
+{
+    zel::MultiLine profile;
+    profile.addPoint(Vector3(0, 0, 0));
+    profile.addPoint(Vector3(w, 0, 0));
+    profile.addPoint(Vector3(w, d, 0));
+    profile.addPoint(Vector3(0, d, 0));
+    profile.closeCurrentLine(true);
+    zel::MultiLine path;
+    path.addPoint(Vector3(0, 0, 0));
+    path.addPoint(Vector3(0, 0, h));
+    return std::shared_ptr<zel::MoveableMesh>(zel::buildExtrudedMesh(&profile, path, 3, false, 24));
+}
+
+// A bar of radius 6 mm along the points; plates: an anchor head of type 4 at each end.
+inline std::shared_ptr<zel::RebarData> addBar(zel::RebarBatch& group, int32_t kind, const std::vector<Vector3>& points,
+                                              bool closed, bool plates)
+{
+    auto bar = group.addRebar(kind);
+    zel::MultiLine shape;
+    for (const Vector3& p : points)
+        shape.addPoint(p);
+    shape.closeCurrentLine(closed);
+    bar->setShape(shape);
+    bar->setRadius(0.006f);
+    if (plates)
+        for (auto* plate : {&bar->startPlate, &bar->endPlate}) {
+            *plate = zel::makeAnchorPlate();
+            (*plate)->type = 4;
+            (*plate)->barRadius = 0.006f;
+            (*plate)->owner = &group;
+        }
+    return bar;
+}
+
+// A straight bar from a to b; a bent bar (RebarKind::Bend) gets a 0.2 m leg up at b.
+inline void addStraightBar(zel::RebarBatch& group, int32_t kind, const Vector3& a, const Vector3& b, bool plates)
+{
+    std::vector<Vector3> points{a, b};
+    if (kind == zel::RebarKind::Bend)
+        points.push_back(b + Vector3(0, 0.2f, 0));
+    addBar(group, kind, points, false, plates);
+}
+
+class TempFolder {
+public:
+    explicit TempFolder(const char* prefix = "ifc")
+        : path(boost::filesystem::temp_directory_path() / boost::filesystem::unique_path(std::string(prefix) + "-%%%%%%%%"))
+    {
+        boost::filesystem::create_directories(path);
+    }
+    ~TempFolder()
+    {
+        boost::system::error_code ec;
+        boost::filesystem::remove_all(path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    boost::filesystem::path path;
+};
+
+inline std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The entity lines between DATA; and ENDSEC;, without their CR LF.
+inline std::vector<std::string> dataLines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    bool data = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == "DATA;") {
+            data = true;
+            continue;
+        }
+        if (data && line == "ENDSEC;")
+            break;
+        if (data)
+            out.push_back(line);
+    }
+    return out;
+}
+
+struct ModelBox {
+    Vector3 lo, hi;
+};
+
+// The member's mesh box in the world: its position on the floor, the floor's level.
+inline ModelBox worldBoxOf(const zel::BaseObject& member, const zel::MoveableMesh& mesh, float level,
+                           const Vector3& parentOffset)
+{
+    ModelBox box{Vector3(1e30f, 1e30f, 1e30f), Vector3(-1e30f, -1e30f, -1e30f)};
+    for (const Vector3& p : *mesh.positions) {
+        const Vector3 w = member.getOrientation() * p + member.getPosition() + parentOffset + Vector3(0, level, 0);
+        box.lo.makeFloor(w);
+        box.hi.makeCeil(w);
+    }
+    return box;
+}
+
+// Two floors of one storey each, 3 m high. Per floor: a beam with a straight bar and a headed
+// bent bar, a column with one vertical bar, a slab region with one panel holding two bottom bars
+// and a truss. expected: each element's name with its world box.
+struct TwoFloorBuilding {
+    std::vector<int32_t> ids;
+    std::map<std::string, ModelBox> expected;
+    std::vector<zel::Beam2*> beams;
+
+    explicit TwoFloorBuilding(zel::BuildingRecord& building)
+    {
+        using namespace zel;
+        building.firstStorey = 1;
+        for (int f = 0; f < 2; ++f) {
+            auto floor = building.addFloor(1);
+            floor->storeyHeight = 3.0f;
+            ids.push_back(floor->floorId);
+        }
+        building.restackFloors();
+        for (int f = 0; f < 2; ++f) {
+            auto& floor = static_cast<FloorLayer&>(*building.floors[size_t(f)]);
+            const float level = floor.topElevation() - floor.storeyHeight;
+            const std::string storey = std::to_string(floor.startFloorNumber());
+
+            auto beam = makeObject<Beam2>();
+            floor.addChild(beam);
+            beam->setPosition(Vector3(1.0f, 2.5f, 0.5f), false, false);
+            beam->mesh = boxBody(0.3f, 0.5f, 4.0f);
+            beam->name = "KL" + storey;
+            RebarBatch* bottom = beam->ensureBarBatch(BeamBarSlot::BottomBars, false);
+            addStraightBar(*bottom, RebarKind::Plain, {0.05f, 0.05f, 0}, {0.05f, 0.05f, 4}, false);
+            addStraightBar(*bottom, RebarKind::Bend, {0.25f, 0.05f, 0}, {0.25f, 0.05f, 4}, true);
+            const std::string beamName = makeQualifiedName(*beam, false);
+            expected[beamName.empty() ? "梁-" + storey + "F-1" : "梁-" + beamName] =
+                worldBoxOf(*beam, *beam->mesh, level, Vector3::ZERO);
+            beams.push_back(beam.get());
+
+            auto column = makeObject<Column2>();
+            floor.addChild(column);
+            column->setPosition(Vector3(-2.0f, 0, 3.0f), false, false);
+            column->mesh = boxBody(0.5f, 3.0f, 0.6f);
+            RebarBatch* vertical = column->ensureRebarBatch(ColumnBarSlot::VerticalCornerBars, false);
+            addStraightBar(*vertical, RebarKind::Plain, {0.05f, 0, 0.05f}, {0.05f, 3, 0.05f}, false);
+            expected["柱-" + storey + "F-1"] = worldBoxOf(*column, *column->mesh, level, Vector3::ZERO);
+
+            auto slab = makeObject<Plate>();
+            floor.addChild(slab);
+            slab->setPosition(Vector3(0, 2.9f, 0), false, false);
+            auto panel = makeObject<subPlate>();
+            slab->addChild(panel);
+            panel->setPosition(Vector3(0.5f, 0, 1.0f), false, false);
+            panel->mesh = boxBody(2.0f, 0.06f, 1.2f);
+            panel->name = "DB" + storey;
+            panel->ensureBarGroup(panel->rxBars);
+            addStraightBar(*panel->rxBars, RebarKind::Plain, {0, 0.02f, 0.1f}, {2, 0.02f, 0.1f}, false);
+            addStraightBar(*panel->rxBars, RebarKind::Plain, {0, 0.02f, 0.3f}, {2, 0.02f, 0.3f}, false);
+            panel->ensureBarGroup(panel->trusses);
+            auto truss = panel->trusses->addWalkingReinforcement();
+            truss->setPathPoints({{Vector3(0.1f, 0, 0.6f), 1.0f}, {Vector3(1.9f, 0, 0.6f), 1.0f}});
+            const std::string panelName = makeQualifiedName(*panel, false);
+            expected["切分板-" + storey + "F-1-" + (panelName.empty() ? std::string("0") : panelName)] =
+                worldBoxOf(*panel, *panel->mesh, level, slab->getPosition());
+        }
+    }
+};
+
+}  // namespace ifctest
