@@ -300,7 +300,7 @@ inline EdgeNeighbourInfo findNeighbourAcrossEdge(const subPlate& self, const Vec
         } else if (record) {
             SearchResult work;
             work.recognisedOutline = record->outline();
-            work.setOutlineOffset(g);
+            work.setDisplayOffset(g);
             const auto& boundary = work.displayOutline.empty() ? work.outline() : work.displayOutline;
             const float hit = nearestHit(boundary, S, w);
             if (hit >= 0) {

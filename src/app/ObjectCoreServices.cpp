@@ -13,6 +13,7 @@
 #include "recognition/StrReferenceGraph.h"
 #include "render/PickRebuild.h"
 #include "reverse/TabPhaseResoult.h"
+#include "slab/plateSetting.h"
 
 namespace zel {
 
@@ -20,7 +21,7 @@ namespace {
 
 class ProgramObjectServices final : public BaseObjectServices {
 public:
-    uint32_t resultId(const SearchResult& result) const override { return result.id; }
+    uint32_t resultId(const SearchResult& result) const override { return result.runtimeId; }
 
     void addLinkedObject(SearchResult& result, const std::shared_ptr<BaseObject>& object) override
     {
@@ -32,7 +33,9 @@ public:
         if (result.locked == locked)
             return;
         result.locked = locked;
-        if (result.modelObject)
+        if (result.model)
+            result.model->setFlag10000Recursive(locked, true);
+        if (result.modelObject && result.modelObject != result.model.get())
             result.modelObject->setFlag10000Recursive(locked, true);
     }
 
@@ -40,13 +43,13 @@ public:
 
     void moveResult(SearchResult& result, const VORN::Vector3& offset, BaseObject* mover) override
     {
-        result.moveBy(offset, mover);
+        result.translate(offset, mover);
     }
 
     void rotateResult(SearchResult& result, const VORN::Vector3& centre, const VORN::Quaternion& rotation,
                       BaseObject* mover) override
     {
-        result.rotateAbout(centre, rotation, mover);
+        result.rotate(centre, rotation, mover);
     }
 
     void mirrorResult(SearchResult& result, const VORN::Matrix4& reflection) override { result.mirror(reflection); }
@@ -108,6 +111,16 @@ public:
 void registerObjectCoreServices()
 {
     setBaseObjectServices(std::make_unique<ProgramObjectServices>());
+
+    SearchResult::createInFloor = [](FloorLayer* floor, int32_t kind) -> std::shared_ptr<SearchResult> {
+        return floor && floor->search ? floor->search->createResult(kind) : nullptr;
+    };
+    SearchResult::slabEdgeDistance = [](const FloorLayer* floor) {
+        if (floor && floor->ownSlabSettings)
+            return floor->ownSlabSettings->outlineInset;
+        const auto fallback = projectDefaultPlateSetting();
+        return fallback ? fallback->outlineInset : 0.01f;
+    };
 
     PolylineSettingLookup& polyline = polylineSettingLookup();
     polyline.cableBox = [](const std::string& name) { return getPropertyLibrary(kPropertyCableBox).getOrCreate(name); };

@@ -50,10 +50,10 @@ std::vector<std::shared_ptr<SearchResult>> usableResults(const FloorLayer& floor
 // without detail, and the result and the object shown for it say so.
 void clearDetailUnlessTyped(SearchResult& r)
 {
-    const bool typed = r.prefabricated && r.withDetailDrawing && !r.name.empty() && getBeam2DData(r.name) != nullptr;
+    const bool typed = r.prefab && r.prefabEnabled && !r.name.empty() && getBeam2DData(r.name) != nullptr;
     if (typed)
         return;
-    r.prefabricated = false;
+    r.prefab = false;
     if (r.modelObject)
         r.modelObject->setDetailFlag(0);
 }
@@ -268,17 +268,17 @@ std::shared_ptr<Plate> regionFromSplitRecord(FloorLayer& floor, const plateSplit
     else
         floor.addChild(plate);
     plate->linkReference(r);
-    plate->setDetailFlag(r->prefabricated && r->withDetailDrawing ? 1 : 0);
+    plate->setDetailFlag(r->prefab && r->prefabEnabled ? 1 : 0);
 
-    if (r->barRecord || r->slabRecord) {
+    if (r->rbSetting || r->commentSetting) {
         auto s = std::make_shared<plateSetting>(*plate->effectivePlateSetting());
         const auto take = [&s](auto& field, auto value) {
             field = value;
             s->groupIndex = -1;
         };
-        if (const auto& b = r->barRecord) {
-            const float dx = float(b->diameterX) / 1000.0f, dx2 = float(b->diameterX2) / 1000.0f;
-            const float dz = float(b->diameterZ) / 1000.0f, dz2 = float(b->diameterZ2) / 1000.0f;
+        if (const auto& b = r->rbSetting) {
+            const float dx = float(b->xDiameter) / 1000.0f, dx2 = float(b->xSecondDiameter) / 1000.0f;
+            const float dz = float(b->yDiameter) / 1000.0f, dz2 = float(b->ySecondDiameter) / 1000.0f;
             if (dx >= 0.0005f && dx <= 0.0325f)
                 take(s->bottomBarDiameterX, dx);
             if (dx2 >= -0.0005f && dx2 <= 0.0325f)
@@ -287,20 +287,20 @@ std::shared_ptr<Plate> regionFromSplitRecord(FloorLayer& floor, const plateSplit
                 take(s->bottomBarDiameterZ, dz);
             if (dz2 >= -0.0005f && dz2 <= 0.0325f)
                 take(s->bottomBarDiameterZ2, dz2);
-            if (b->steelGrade != s->steelGradeIndex)
-                take(s->steelGradeIndex, b->steelGrade);
+            if (b->xGrade != s->steelGradeIndex)
+                take(s->steelGradeIndex, b->xGrade);
             const auto spacingOk = [&s](float v) {
                 return (s->slabType != 0 || (v >= 0.0495f && v <= 0.2005f)) &&
                        (s->prestressByCount || s->slabType != 1 || (v >= 0.0195f && v <= 0.2005f));
             };
-            const float sx = float(b->spacingX) / 1000.0f, sz = float(b->spacingZ) / 1000.0f;
+            const float sx = float(b->xSpacing) / 1000.0f, sz = float(b->ySpacing) / 1000.0f;
             if (spacingOk(sx))
                 take(s->bottomBarSpacingX, sx);
             if (spacingOk(sz))
                 take(s->bottomBarSpacingZ, sz);
         }
-        if (const auto& slab = r->slabRecord) {
-            const float cover = float(slab->coverMm) / 1000.0f;
+        if (const auto& slab = r->commentSetting) {
+            const float cover = float(slab->coverThickness) / 1000.0f;
             const bool coverChanged = std::fabs(cover - s->coverThickness) > 0.0005f;
             bool coverOk = true;
             if (s->slabType == 0)
@@ -311,14 +311,14 @@ std::shared_ptr<Plate> regionFromSplitRecord(FloorLayer& floor, const plateSplit
                 take(s->coverThickness, cover);
             if (slab->concreteGrade != s->concreteGradeIndex)
                 take(s->concreteGradeIndex, slab->concreteGrade);
-            const int32_t seismic = slab->seismicClass <= 1 && slab->seismicClass >= 0 ? 0
-                                    : slab->seismicClass == 2                         ? 1
-                                    : slab->seismicClass == 3                         ? 2
+            const int32_t seismic = slab->seismicLevel <= 1 && slab->seismicLevel >= 0 ? 0
+                                    : slab->seismicLevel == 2                         ? 1
+                                    : slab->seismicLevel == 3                         ? 2
                                                                                       : 3;
             if (seismic != s->seismicClassIndex)
                 take(s->seismicClassIndex, seismic);
-            if (slab->totalThicknessMm > 99)
-                s->setToppingThickness(float(slab->totalThicknessMm) / 1000.0f - s->panelThickness);
+            if (slab->thickness > 99)
+                s->setToppingThickness(float(slab->thickness) / 1000.0f - s->panelThickness);
         }
         plate->setOwnSetting(std::move(s));
     }

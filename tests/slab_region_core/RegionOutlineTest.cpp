@@ -168,7 +168,7 @@ TEST(RegionOutline, UncoveredAreaMatchesShapely)
     g.addPanel(3.1f, 0, 6, 3);
     EXPECT_NEAR(g.plate->uncoveredArea(), 0.6f, 1e-5);
     // The shared reference keeps its display offset.
-    EXPECT_FLOAT_EQ(g.reference->outlineOffset, 0.0f);
+    EXPECT_FLOAT_EQ(g.reference->displayOffset, 0.0f);
     g.plate->splitIntoPanels = 0;
     EXPECT_EQ(g.plate->uncoveredArea(), 0.0f);
 }
