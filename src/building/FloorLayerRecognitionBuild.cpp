@@ -14,12 +14,15 @@
 #include "geometry/OutlineCleanup.h"
 #include "layout/SegmentProcessor.h"
 #include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
+#include "model/ObjectManagerServices.h"
 #include "model/ObjectRefresh.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
+#include "render/SceneNodePool.h"
 #include "render/TextElement.h"
 #include "runtime/ThreadTaskBase.h"
 #include "slab/Plate.h"
@@ -353,76 +356,25 @@ int FloorLayer::importReferenceAndSearch(ThreadTaskBase* task, const StrReferenc
         return 1;
     if (!mainReferenceDrawing)
         mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
-    const auto inRange = [this](const VORN::Vector3& p) {
-        return p.x > drawingRangeMin.x && p.x < drawingRangeMax.x && p.z > drawingRangeMin.z && p.z < drawingRangeMax.z;
+    // Plain copies here (this runs on a worker as a rule); attaching them to the floor and their
+    // display state are the application thread's work, done before the results show.
+    const auto entities =
+        mainReferenceDrawing->mergeEntities(drawing, basePoint, drawingRangeMin, drawingRangeMax, false);
+    const auto groups = mainReferenceDrawing->mergeTexts(drawing, basePoint, drawingRangeMin, drawingRangeMax, false);
+    const std::shared_ptr<BaseObject> self = shared_from_this();
+    auto attach = [self, entities, groups] {
+        auto& floor = static_cast<FloorLayer&>(*self);
+        StrReferenceGraph::applyCopyDisplay(entities, groups);
+        for (const auto& entity : entities)
+            floor.addChild(entity);
+        if (floor.mainReferenceDrawing)
+            floor.mainReferenceDrawing->refreshDisplay();
     };
-    // The drawing's line items inside the range, copied once each (an item may stand in a layer
-    // and a category) and placed relative to the base point.
-    std::map<const BaseObject*, std::shared_ptr<BaseObject>> entityCopies;
-    const auto copyEntity = [&](const std::shared_ptr<BaseObject>& item) -> std::shared_ptr<BaseObject> {
-        auto known = entityCopies.find(item.get());
-        if (known != entityCopies.end())
-            return known->second;
-        std::shared_ptr<BaseObject> copy;
-        const auto* shape = dynamic_cast<const Shape3D*>(item.get());
-        if (shape && shape->outline) {
-            VORN::Vector3 high, low;
-            shape->outline->getBounds(high, low);
-            if (low.x <= high.x && inRange((high + low) * 0.5f + shape->getPosition())) {
-                std::shared_ptr<Shape3D> s = makeObject<Shape3D>();
-                *s->outline = *shape->outline;
-                s->setPosition(shape->getPosition() - basePoint, false, false);
-                copy = s;
-            }
-        }
-        entityCopies[item.get()] = copy;
-        return copy;
-    };
-    for (const auto& [layer, items] : drawing.entityLayerMap)
-        for (const auto& item : items)
-            if (auto copy = copyEntity(item))
-                mainReferenceDrawing->entityLayerMap[layer].push_back(copy);
-    for (const auto& [category, items] : drawing.objectLists)
-        for (const auto& item : items)
-            if (auto copy = copyEntity(item))
-                mainReferenceDrawing->objectLists[category].push_back(copy);
-
-    // Then the text groups: the texts inside the range, in a new group per group that has any.
-    std::map<const TextBatch*, std::shared_ptr<TextBatch>> textCopies;
-    const auto copyTexts = [&](const std::shared_ptr<TextBatch>& group) -> std::shared_ptr<TextBatch> {
-        auto known = textCopies.find(group.get());
-        if (known != textCopies.end())
-            return known->second;
-        std::shared_ptr<TextBatch> copy;
-        if (group) {
-            for (const auto& element : group->snapshot()) {
-                const VORN::Vector3 centre((element->bounds[0] + element->bounds[2]) * 0.5f + element->position.x,
-                                           element->position.y,
-                                           element->position.z);
-                if (!inRange(centre))
-                    continue;
-                if (!copy)
-                    copy = TextBatch::create();
-                std::shared_ptr<TextElement> text = copy->addText();
-                text->copyFrom(*element);
-                text->position = element->position - basePoint;
-            }
-        }
-        textCopies[group.get()] = copy;
-        return copy;
-    };
-    for (const auto& [layer, groups] : drawing.textLayerMap)
-        for (const auto& group : groups)
-            if (auto copy = copyTexts(group))
-                mainReferenceDrawing->textLayerMap[layer].push_back(copy);
-    for (size_t c = 0; c < drawing.textCategories.size(); ++c)
-        for (const auto& group : drawing.textCategories[c])
-            if (auto copy = copyTexts(group))
-                mainReferenceDrawing->textCategories[c].push_back(copy);
-
-    for (const auto& [category, items] : mainReferenceDrawing->objectLists)
-        for (const auto& item : items)
-            addChild(item);
+    ObjectManager* manager = ObjectManager::getSingletonPtr();
+    if (onApplicationThread() || !manager)
+        attach();
+    else
+        manager->services().queueDeferred(std::move(attach));
     if (!search)
         return 1;
     return search->search(task) ? 0 : 1;

@@ -18,12 +18,17 @@ using VORN::Vector3;
 
 namespace {
 
+// The plan ring of an outline; empty when a coordinate is not finite (read from a damaged file),
+// so that such an outline never reaches the kernel.
 cgal::RingD ringOfOutline(const FastArray<Vector3>& points)
 {
     cgal::RingD ring;
     ring.reserve(points.size());
-    for (const Vector3& p : points)
+    for (const Vector3& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.z))
+            return {};
         ring.push_back({double(p.x), double(p.z)});
+    }
     return ring;
 }
 
@@ -282,12 +287,17 @@ void SearchResult::cutEdgeHoles()
         return;
     std::vector<cgal::SetStep> steps;
     steps.push_back({false, ringOfOutline(current)});
+    if (steps.front().ring.size() < 3)
+        return;
     bool anyHole = false;
     for (const auto& link : holes) {
         const std::shared_ptr<SearchResult> hole = link.lock();
         if (!hole || hole->hidden || hole->edgeState != 2 || hole->outline().size() <= 2)
             continue;
-        steps.push_back({true, ringOfOutline(hole->outline())});
+        cgal::RingD ring = ringOfOutline(hole->outline());
+        if (ring.size() < 3)
+            continue;
+        steps.push_back({true, std::move(ring)});
         anyHole = true;
     }
     if (!anyHole)

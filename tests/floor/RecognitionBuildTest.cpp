@@ -327,12 +327,14 @@ TEST(RecognitionBuildTest, ReferenceImportNeedsABasePointAndARange)
         s->outline->addPoint(at + Vector3(1, 0, 0));
         s->outline->closeCurrentLine(false);
         drawing.objectLists[0].push_back(s);
+        drawing.entityLayerMap["COLU"].push_back(s);
         return s;
     };
     item(Vector3(105, 0, 52));
     item(Vector3(300, 0, 52));
     auto beamLine = item(Vector3(110, 0, 55));
     drawing.objectLists[0].pop_back();
+    drawing.entityLayerMap["COLU"].pop_back();
     drawing.objectLists[1].push_back(beamLine);
     drawing.entityLayerMap["BEAM"].push_back(beamLine);
     auto texts = TextBatch::create();
@@ -366,7 +368,10 @@ TEST(RecognitionBuildTest, ReferenceImportNeedsABasePointAndARange)
     ASSERT_TRUE(f.floor->mainReferenceDrawing);
     const auto& copied = f.floor->mainReferenceDrawing->objectLists[0];
     ASSERT_EQ(copied.size(), 1u);
-    EXPECT_EQ(copied[0]->getPosition(), Vector3(-100, 0, -50));
+    // The lines are moved to the base point and snapped to 0.1 mm.
+    const auto& copiedLine = static_cast<Shape3D&>(*copied[0]).outline->lines.at(0);
+    EXPECT_EQ(copiedLine.vertices.at(0).position(), Vector3(5, 0, 2));
+    EXPECT_EQ(copiedLine.vertices.at(1).position(), Vector3(6, 0, 2));
     EXPECT_EQ(copied[0]->getOwner().lock(), f.floor);
     EXPECT_NE(copied[0], drawing.objectLists[0][0]);
 
