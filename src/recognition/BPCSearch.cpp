@@ -1,7 +1,9 @@
 #include "recognition/BPCSearch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
+#include <unordered_map>
 
 #include "catalogue/PropertyLibrary.h"
 #include "geometry/GroundPlaneRelations.h"
@@ -39,6 +41,114 @@ std::vector<int> conflictListsOf(int32_t kind)
     default: return {};
     }
 }
+
+// Plan box of an outline; `valid` is false for fewer than two points or a coordinate that is not
+// finite (such outlines are always tested, as the overlap test decides them itself).
+struct PlanBox {
+    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    bool valid = false;
+};
+
+PlanBox planBoxOf(const VORN::FastArray<VORN::Vector3>& outline)
+{
+    PlanBox b;
+    if (outline.size() < 2)
+        return b;
+    b.minX = b.maxX = outline[0].x;
+    b.minZ = b.maxZ = outline[0].z;
+    for (const VORN::Vector3& p : outline) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.z))
+            return PlanBox{};
+        b.minX = std::min(b.minX, p.x), b.maxX = std::max(b.maxX, p.x);
+        b.minZ = std::min(b.minZ, p.z), b.maxZ = std::max(b.maxZ, p.z);
+    }
+    b.valid = true;
+    return b;
+}
+
+// The overlap test gives up on two outlines whose boxes lie further apart than its tolerance;
+// candidates are gathered with a wider margin, so that no pair it would accept is left out.
+constexpr float kBoxMargin = 0.02f;
+
+// A uniform grid over the boxes of one result list: the candidates whose boxes come within the
+// margin of a box, in list order.
+class ListBoxIndex {
+public:
+    ListBoxIndex(const BPCSearch::ResultList& list, bool current)
+    {
+        boxes.reserve(list.size());
+        double extent = 0;
+        size_t counted = 0;
+        for (const auto& r : list) {
+            boxes.push_back(r ? planBoxOf(current ? r->outline() : r->recognisedOutline) : PlanBox{});
+            if (boxes.back().valid) {
+                extent += double(boxes.back().maxX - boxes.back().minX) + double(boxes.back().maxZ - boxes.back().minZ);
+                ++counted;
+            }
+        }
+        cell = counted ? float(std::clamp(extent / double(counted), 0.5, 100.0)) : 1.0f;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const PlanBox& b = boxes[i];
+            if (!b.valid) {
+                always.push_back(i);
+                continue;
+            }
+            const long x0 = key(b.minX - kBoxMargin), x1 = key(b.maxX + kBoxMargin);
+            const long z0 = key(b.minZ - kBoxMargin), z1 = key(b.maxZ + kBoxMargin);
+            if ((x1 - x0 + 1) * (z1 - z0 + 1) > 64) {
+                always.push_back(i);
+                continue;
+            }
+            for (long x = x0; x <= x1; ++x)
+                for (long z = z0; z <= z1; ++z)
+                    cells[cellKey(x, z)].push_back(i);
+        }
+    }
+
+    // Indices of the entries whose box may meet the box, ascending.
+    std::vector<size_t> candidates(const PlanBox& b) const
+    {
+        std::vector<size_t> out;
+        if (!b.valid) {
+            out.resize(boxes.size());
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] = i;
+            return out;
+        }
+        out = always;
+        const long x0 = key(b.minX - kBoxMargin), x1 = key(b.maxX + kBoxMargin);
+        const long z0 = key(b.minZ - kBoxMargin), z1 = key(b.maxZ + kBoxMargin);
+        if ((x1 - x0 + 1) * (z1 - z0 + 1) > 4096) {
+            for (size_t i = 0; i < boxes.size(); ++i)
+                if (boxes[i].valid && near(boxes[i], b))
+                    out.push_back(i);
+        } else {
+            for (long x = x0; x <= x1; ++x)
+                for (long z = z0; z <= z1; ++z)
+                    if (const auto it = cells.find(cellKey(x, z)); it != cells.end())
+                        for (size_t i : it->second)
+                            if (near(boxes[i], b))
+                                out.push_back(i);
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+private:
+    static bool near(const PlanBox& a, const PlanBox& b)
+    {
+        return !(a.minX > b.maxX + kBoxMargin || b.minX > a.maxX + kBoxMargin || a.minZ > b.maxZ + kBoxMargin
+                 || b.minZ > a.maxZ + kBoxMargin);
+    }
+    long key(float v) const { return long(std::floor(double(v) / double(cell))); }
+    static long long cellKey(long x, long z) { return (static_cast<long long>(x) << 32) ^ (z & 0xFFFFFFFFLL); }
+
+    float cell = 1.0f;
+    std::vector<PlanBox> boxes;
+    std::vector<size_t> always;
+    std::unordered_map<long long, std::vector<size_t>> cells;
+};
 
 const BPCSearch::ResultList& emptyResultList()
 {
@@ -128,10 +238,18 @@ void BPCSearch::linkResult(const std::shared_ptr<SearchResult>& result)
     if (!result || result->hidden)
         return;
     const float tolerance = 0.01f;
+    const PlanBox own = planBoxOf(result->recognisedOutline);
     for (int number : linkListsOf(result->kind))
         for (const auto& other : list(number)) {
             if (!other || other == result || other->hidden)
                 continue;
+            if (own.valid) {
+                const PlanBox box = planBoxOf(other->outline());
+                if (box.valid && (own.minX > box.maxX + kBoxMargin || box.minX > own.maxX + kBoxMargin
+                                  || own.minZ > box.maxZ + kBoxMargin || box.minZ > own.maxZ + kBoxMargin))
+                    continue;
+            }
+            ++polygonTests;
             if (classifyPolygonOverlapXZ(result->recognisedOutline, other->outline(), &tolerance) >= 0)
                 result->addLink(other);
         }
@@ -148,19 +266,50 @@ void BPCSearch::rebuildLinks()
     for (int number = 1; number <= 5; ++number)
         for (const auto& result : list(number))
             result->connections.clear();
+    // Outlines do not change while linking: one box index per list serves every query.
+    std::vector<std::unique_ptr<ListBoxIndex>> index(6);
     for (int number = 1; number <= 5; ++number)
-        linkResultsOfList(list(number));
+        index[size_t(number)] = std::make_unique<ListBoxIndex>(list(number), true);
+    const float tolerance = 0.01f;
+    for (int number = 1; number <= 5; ++number)
+        for (const auto& result : list(number)) {
+            if (!result || result->hidden)
+                continue;
+            const PlanBox own = planBoxOf(result->recognisedOutline);
+            for (int target : linkListsOf(result->kind)) {
+                const ResultList& others = list(target);
+                for (size_t i : index[size_t(target)]->candidates(own)) {
+                    const auto& other = others[i];
+                    if (!other || other == result || other->hidden)
+                        continue;
+                    ++polygonTests;
+                    if (classifyPolygonOverlapXZ(result->recognisedOutline, other->outline(), &tolerance) >= 0)
+                        result->addLink(other);
+                }
+            }
+        }
 }
 
 void BPCSearch::applySearchResultsAfterLoad()
 {
     for (const auto& slab : list(5))
         slab->setOutlineOffset(-0.0005f);
+    std::vector<std::unique_ptr<ListBoxIndex>> index(6);
+    for (int number = 2; number <= 5; ++number)
+        index[size_t(number)] = std::make_unique<ListBoxIndex>(list(number), true);
     for (int a = 1; a <= 4; ++a)
-        for (int b = a + 1; b <= 5; ++b)
-            for (const auto& first : list(a))
-                for (const auto& second : list(b))
-                    first->addConflictIfOverlapping(second);
+        for (int b = a + 1; b <= 5; ++b) {
+            const ResultList& others = list(b);
+            for (const auto& first : list(a)) {
+                if (!first || first->hidden)
+                    continue;
+                for (size_t i : index[size_t(b)]->candidates(planBoxOf(first->outline())))
+                    if (others[i] && !others[i]->hidden) {
+                        ++polygonTests;
+                        first->addConflictIfOverlapping(others[i]);
+                    }
+            }
+        }
     for (const auto& slab : list(5))
         slab->resetOutline();
     for (int number = 1; number <= 5; ++number)

@@ -2,6 +2,7 @@
 // links and overlap conflicts between them, and the floor record's "[BPCSearch]" block.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -75,6 +76,8 @@ public:
     };
     std::vector<ModelledEntry> collectModelledBeamsAndSlabs() const;
     void assignMissingCableBoxSettings();
+    // Outline overlap tests run by the link and conflict passes (for measurements).
+    static inline std::atomic<uint64_t> polygonTests{0};
     // Refreshes the results with a dirty flag (the frame update's recognition phase).
     void refreshDirtyResults();
 
