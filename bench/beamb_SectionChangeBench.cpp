@@ -44,7 +44,7 @@ Floor makeFloor()
         }
         beam->linkReference(a);
         next->linkReference(b);
-        a->linkResult(b);
+        a->addLink(b);
         for (const auto& x : {beam, next}) {
             x->setDetailFlag(1);
             x->placeFromSearchResult();

@@ -8,6 +8,7 @@
 #include "geometry/PolylineSettings.h"
 #include "model/BaseObjectServices.h"
 #include "model/CollisionManager3.h"
+#include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
@@ -114,6 +115,10 @@ void registerObjectCoreServices()
 
     SearchResult::createInFloor = [](FloorLayer* floor, int32_t kind) -> std::shared_ptr<SearchResult> {
         return floor && floor->search ? floor->search->createResult(kind) : nullptr;
+    };
+    SearchResult::attachModelToFloor = [](FloorLayer* floor, const std::shared_ptr<Shape3D>& model) {
+        if (floor)
+            floor->addChild(model);
     };
     SearchResult::slabEdgeDistance = [](const FloorLayer* floor) {
         if (floor && floor->ownSlabSettings)

@@ -303,11 +303,20 @@ void BPCSearch::applySearchResultsAfterLoad()
             for (const auto& first : list(a)) {
                 if (!first || first->hidden)
                     continue;
-                for (size_t i : index[size_t(b)]->candidates(planBoxOf(first->outline())))
-                    if (others[i] && !others[i]->hidden) {
-                        ++polygonTests;
-                        first->addConflictIfOverlapping(others[i]);
-                    }
+                const PlanBox own = planBoxOf(first->outline());
+                for (size_t i : index[size_t(b)]->candidates(own)) {
+                    if (!others[i] || others[i]->hidden)
+                        continue;
+                    // Outlines whose boxes meet at most along a line lie on the two sides of that
+                    // line: their insides never overlap, so they need no test.
+                    const PlanBox box = planBoxOf(others[i]->outline());
+                    if (own.valid && box.valid
+                        && (std::min(own.maxX, box.maxX) <= std::max(own.minX, box.minX)
+                            || std::min(own.maxZ, box.maxZ) <= std::max(own.minZ, box.minZ)))
+                        continue;
+                    ++polygonTests;
+                    first->addConflictIfOverlapping(others[i]);
+                }
             }
         }
     for (const auto& slab : list(5))

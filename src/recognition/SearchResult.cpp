@@ -531,6 +531,8 @@ void SearchResult::updateModel()
         shape->setRemoved(hidden, true, false);
         shape->setFlag10000Recursive(locked, true);
         model = shape;
+        if (ownerFloor && attachModelToFloor)
+            attachModelToFloor(ownerFloor, model);
         model->markRenderDataDirty();
         model->linkReference(shared_from_this());
         colourDirty = true;

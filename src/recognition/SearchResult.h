@@ -286,6 +286,9 @@ public:
     // The slab-edge distance of resetOutline for a floor (its slab settings' outline inset, or
     // the project default); installed by the floor layer.
     static inline float (*slabEdgeDistance)(const FloorLayer* floor) = nullptr;
+    // Puts a new display model into the floor's scene (as a child of the floor); installed by the
+    // floor layer. Without it the model stays unattached.
+    static inline void (*attachModelToFloor)(FloorLayer* floor, const std::shared_ptr<Shape3D>& model) = nullptr;
     // Creates a result of the kind in the floor's search object; installed by the floor layer.
     static inline std::shared_ptr<SearchResult> (*createInFloor)(FloorLayer* floor, int32_t kind) = nullptr;
 };

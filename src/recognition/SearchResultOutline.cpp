@@ -143,6 +143,63 @@ Vector2 shiftedCorner(const FastArray<Vector3>& outline, size_t i, float x)
     return a1 + d1 * t;
 }
 
+// A strictly convex outline moved inward by `inward` (outward when negative): every edge shifted
+// along its normal, each corner where its two shifted edges meet. While no edge shrinks away
+// this is the skeleton's offset, without building a skeleton; false when the outline is not
+// strictly convex or an edge would vanish or turn.
+bool convexOffset(const FastArray<Vector3>& outline, double inward, cgal::RingD& out)
+{
+    cgal::RingD ring = ringOfOutline(outline);
+    cgal::RingD clean;
+    for (const cgal::PointD& p : ring)
+        if (clean.empty() || !(clean.back() == p))
+            clean.push_back(p);
+    while (clean.size() > 1 && clean.front() == clean.back())
+        clean.pop_back();
+    const size_t n = clean.size();
+    if (n < 3)
+        return false;
+    double area = 0;
+    for (size_t i = 0; i < n; ++i)
+        area += clean[i].x * clean[(i + 1) % n].y - clean[(i + 1) % n].x * clean[i].y;
+    if (!(std::fabs(area) > 1e-12))
+        return false;
+    const double turn = area > 0 ? 1.0 : -1.0;
+    std::vector<double> dx(n), dy(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double ex = clean[(i + 1) % n].x - clean[i].x, ey = clean[(i + 1) % n].y - clean[i].y;
+        const double length = std::hypot(ex, ey);
+        if (!(length > 1e-9))
+            return false;
+        dx[i] = ex / length, dy[i] = ey / length;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t next = (i + 1) % n;
+        if (!(turn * (dx[i] * dy[next] - dy[i] * dx[next]) > 1e-9))
+            return false;  // a reflex or straight corner
+    }
+    out.assign(n, {});
+    for (size_t i = 0; i < n; ++i) {
+        const size_t before = (i + n - 1) % n;
+        // Inward normals: left of the edges of a counter-clockwise loop, right of a clockwise one.
+        const double n0x = -dy[before] * turn, n0y = dx[before] * turn;
+        const double n1x = -dy[i] * turn, n1y = dx[i] * turn;
+        const double ax = clean[i].x + n0x * inward, ay = clean[i].y + n0y * inward;
+        const double bx = clean[i].x + n1x * inward, by = clean[i].y + n1y * inward;
+        // a + s d0 = b + t d1
+        const double cross = dx[before] * dy[i] - dy[before] * dx[i];
+        const double s = ((bx - ax) * dy[i] - (by - ay) * dx[i]) / cross;
+        out[i] = {ax + s * dx[before], ay + s * dy[before]};
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t next = (i + 1) % n;
+        const double ex = out[next].x - out[i].x, ey = out[next].y - out[i].y;
+        if (!(ex * dx[i] + ey * dy[i] > 1e-9))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 MultiLine SearchResult::outlineShape() const
@@ -167,9 +224,16 @@ void SearchResult::setOutlineOffset(float d)
     // grows it for d > 0; a clockwise loop moves the other way.
     std::vector<cgal::RingD> moved;
     const double inward = signedAreaOfOutline(recognisedOutline) >= 0 ? -double(d) : double(d);
+    cgal::RingD convex;
+    if (convexOffset(recognisedOutline, inward, convex))
+        moved.push_back(std::move(convex));
     // signedOffset takes the loop either way round and moves it inward for a positive distance.
-    if (cgal::signedOffset(ringOfOutline(recognisedOutline), inward, moved) != cgal::Status::Ok || moved.empty()
-        || moved.front().size() < 3) {
+    else if (cgal::signedOffset(ringOfOutline(recognisedOutline), inward, moved) != cgal::Status::Ok
+             || moved.empty() || moved.front().size() < 3) {
+        outlineOffset = old;
+        return;
+    }
+    if (moved.empty() || moved.front().size() < 3) {
         outlineOffset = old;
         return;
     }

@@ -172,7 +172,7 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::splitEntity(SplitGri
         grid.entityPieces[entity.get()] = {entity};
         return {entity};
     }
-    const std::vector<SingleLine>& lines = shape->outline->lines;
+    std::vector<SingleLine>& lines = shape->outline->lines;
     std::vector<SplitItem> items(lines.size());
     for (size_t i = 0; i < lines.size(); ++i)
         items[i] = SplitItem{lineBox(lines[i]), edgeCount(lines[i]), i};
@@ -180,25 +180,27 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::splitEntity(SplitGri
     std::vector<SplitNode> roots, children;
     const size_t nx = grid.xCuts.size(), nz = grid.zCuts.size();
     if (2 * edges > kMaxEdges * (nx - 1) * (nz - 1) && nx < 100 && nz < 100) {
-        std::vector<bool> taken(items.size(), false);
-        for (size_t zi = 0; zi + 1 < nz; ++zi)
-            for (size_t xi = 0; xi + 1 < nx; ++xi) {
-                std::vector<SplitItem> cell;
-                for (size_t i = 0; i < items.size(); ++i) {
-                    const SplitBox& b = items[i].box;
-                    if (!taken[i] && b.maxX > grid.xCuts[xi] && b.minX < grid.xCuts[xi + 1] && b.maxZ > grid.zCuts[zi]
-                        && b.minZ < grid.zCuts[zi + 1]) {
-                        taken[i] = true;
-                        cell.push_back(items[i]);
-                    }
-                }
-                if (!cell.empty())
-                    buildSplitTree(std::move(cell), kMaxEdges, true, roots, children);
-            }
+        // Each line goes to the first cell (rows of z bands from below, then x bands) its box
+        // overlaps: found by halving over the cuts, not by testing every cell.
+        const size_t cellsX = nx - 1, cellsZ = nz - 1;
+        std::vector<std::vector<SplitItem>> cells(cellsX * cellsZ);
         std::vector<SplitItem> rest;
-        for (size_t i = 0; i < items.size(); ++i)
-            if (!taken[i])
-                rest.push_back(items[i]);
+        const auto firstBand = [](const std::vector<float>& cuts, float lo, float hi) -> size_t {
+            // The lowest band k with cuts[k + 1] > lo; it overlaps when also hi > cuts[k].
+            const size_t k = size_t(std::upper_bound(cuts.begin() + 1, cuts.end(), lo) - (cuts.begin() + 1));
+            return k + 1 < cuts.size() && hi > cuts[k] ? k : cuts.size();
+        };
+        for (SplitItem& item : items) {
+            const size_t xi = firstBand(grid.xCuts, item.box.minX, item.box.maxX);
+            const size_t zi = firstBand(grid.zCuts, item.box.minZ, item.box.maxZ);
+            if (xi < cellsX && zi < cellsZ)
+                cells[zi * cellsX + xi].push_back(std::move(item));
+            else
+                rest.push_back(std::move(item));
+        }
+        for (auto& cell : cells)
+            if (!cell.empty())
+                buildSplitTree(std::move(cell), kMaxEdges, true, roots, children);
         if (!rest.empty())
             buildSplitTree(std::move(rest), kMaxEdges, true, roots, children);
     } else {
@@ -219,8 +221,10 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::splitEntity(SplitGri
             piece->outline = std::make_shared<MultiLine>();
             piece->outline->cableBox = shape->outline->cableBox;
             piece->outline->waterStop = shape->outline->waterStop;
+            // The entity's outline is emptied below: its lines move into the pieces.
+            piece->outline->lines.reserve(node.items.size());
             for (const SplitItem& item : node.items)
-                piece->outline->lines.push_back(lines[item.index]);
+                piece->outline->lines.push_back(std::move(lines[item.index]));
             piece->outline->notifyListeners();
             piece->markRenderDataDirty();
             pieces.push_back(piece);

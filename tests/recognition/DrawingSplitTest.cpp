@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cfloat>
+#include <random>
+
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
 #include "model/Shape3D.h"
@@ -138,6 +142,87 @@ TEST(DrawingSplit, ManyHalvingsKeepEveryEdgeOnce)
     // Halving order: the first half's pieces come before the second half's.
     EXPECT_LT(static_cast<Shape3D&>(*pieces.front()).outline->lines.front().vertices.front().x,
               static_cast<Shape3D&>(*pieces.back()).outline->lines.front().vertices.front().x);
+}
+
+// The halving as its description reads, recursively: the pieces as lists of line indices.
+struct LiteralNode {
+    float minX, maxZ, maxX, minZ;
+    std::vector<size_t> keep;
+};
+
+void literalFill(const std::vector<SingleLine>& lines, std::vector<size_t> items, std::vector<LiteralNode>& nodes,
+                 size_t at)
+{
+    float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
+    size_t edges = 0;
+    std::vector<std::array<float, 4>> boxes;
+    for (size_t i : items) {
+        std::array<float, 4> b{FLT_MAX, -FLT_MAX, -FLT_MAX, FLT_MAX};  // minX, maxZ, maxX, minZ
+        for (const auto& v : lines[i].vertices)
+            b = {std::min(b[0], v.x), std::max(b[1], v.z), std::max(b[2], v.x), std::min(b[3], v.z)};
+        boxes.push_back(b);
+        minX = std::min(minX, b[0]), maxZ = std::max(maxZ, b[1]), maxX = std::max(maxX, b[2]), minZ = std::min(minZ, b[3]);
+        edges += lines[i].closed ? lines[i].vertices.size() : lines[i].vertices.size() - 1;
+    }
+    nodes[at] = {minX, maxZ, maxX, minZ, {}};
+    if (edges <= 5000 || maxX - minX < 0.1f || maxZ - minZ < 0.1f) {
+        nodes[at].keep = items;
+        return;
+    }
+    const bool alongX = maxX - minX > maxZ - minZ;
+    double sum = 0;
+    for (const auto& b : boxes)
+        sum += alongX ? (double(b[0]) + b[2]) / 2 : (double(b[3]) + b[1]) / 2;
+    const float split = float(sum / double(items.size()));
+    std::vector<size_t> first, second;
+    for (size_t k = 0; k < items.size(); ++k) {
+        const auto& b = boxes[k];
+        const bool inFirst = alongX ? b[0] >= minX && b[2] <= split : b[3] >= minZ && b[1] <= split;
+        const bool inSecond = alongX ? b[0] >= split && b[2] <= maxX : b[3] >= split && b[1] <= maxZ;
+        (inFirst ? first : inSecond ? second : nodes[at].keep).push_back(items[k]);
+    }
+    for (auto* group : {&first, &second})
+        if (!group->empty()) {
+            nodes.emplace_back();
+            literalFill(lines, *group, nodes, nodes.size() - 1);
+        }
+}
+
+TEST(DrawingSplit, PiecesAreThoseOfTheLiteralHalving)
+{
+    std::mt19937 random(103);
+    std::vector<SingleLine> lines;
+    for (int i = 0; i < 9000; ++i) {
+        const float x = float(random() % 4000) * 0.01f, z = float(random() % 2500) * 0.01f;
+        const float size = i % 50 == 0 ? 0.9f : 0.2f;  // some lines straddle the halvings
+        lines.push_back(splitSquare(x, z, size));
+    }
+    std::vector<LiteralNode> nodes(1);
+    std::vector<size_t> all(lines.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    literalFill(lines, all, nodes, 0);
+    // Children in creation order, then the root.
+    std::vector<std::vector<std::pair<float, float>>> expected;
+    for (size_t k = 1; k <= nodes.size(); ++k) {
+        const LiteralNode& node = nodes[k % nodes.size()];
+        if (node.keep.empty())
+            continue;
+        expected.emplace_back();
+        for (size_t i : node.keep)
+            expected.back().emplace_back(lines[i].vertices[0].x, lines[i].vertices[0].z);
+    }
+    StrReferenceGraph drawing;
+    drawing.entityLayerMap["L"] = {entityOf(lines)};
+    drawing.splitImported();
+    std::vector<std::vector<std::pair<float, float>>> got;
+    for (const auto& piece : drawing.entityLayerMap["L"]) {
+        got.emplace_back();
+        for (const SingleLine& l : static_cast<Shape3D&>(*piece).outline->lines)
+            got.back().emplace_back(l.vertices[0].x, l.vertices[0].z);
+    }
+    ASSERT_GT(expected.size(), 2u);
+    EXPECT_EQ(got, expected);
 }
 
 TEST(DrawingSplit, TextGroupsOfMoreThanAHundredTextsSplit)
