@@ -60,8 +60,10 @@ public:
         BPCSearch* search = floorSearchOf(floor);
         if (!search)
             return nullptr;
+        // A kind without a list (a column detail) gives no copy.
         std::shared_ptr<SearchResult> copy = search->createResult(source.kind);
-        copy->copyFrom(source);
+        if (copy)
+            copy->copyFrom(source);
         return copy;
     }
 
