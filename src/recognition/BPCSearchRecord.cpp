@@ -78,7 +78,8 @@ void BPCSearch::load(Loader& l, int32_t version)
         if (version > stored.readAbove)
             readResultList(l, version, list(stored.listNumber), byId);
 
-    for (const auto& [id, result] : byId) {
+    for (const auto& entry : byId) {
+        const std::shared_ptr<SearchResult>& result = entry.second;
         resolveIds(result->pendingConnectionIds, byId, [&](const auto& other) { result->addLink(other); });
         resolveIds(result->pendingHoleIds, byId, [&](const auto& other) { result->addHole(other); });
         if (version > 107)

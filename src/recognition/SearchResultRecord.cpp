@@ -2,6 +2,7 @@
 // since the early data versions. Links are stored as the running ids of their targets; the block
 // reader turns the ids read here into links once every record of the block is read.
 #include "catalogue/PropertyLibrary.h"
+#include "catalogue/propertyBase.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "model/ObjectManager.h"

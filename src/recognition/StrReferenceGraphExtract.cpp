@@ -211,8 +211,9 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::copyEntitiesFrom(con
             if (const auto it = copies.find(member.get()); it != copies.end())
                 objectLists[category].push_back(it->second);
     refreshDisplay();
-    for (const auto& [member, copy] : copies) {
-        const auto* shape = static_cast<const Shape3D*>(member);
+    for (const auto& entry : copies) {
+        const auto* shape = static_cast<const Shape3D*>(entry.first);
+        const std::shared_ptr<Shape3D>& copy = entry.second;
         const auto inCategory = [&](int c) {
             const auto it = objectLists.find(c);
             return it != objectLists.end() && std::find(it->second.begin(), it->second.end(), copy) != it->second.end();
