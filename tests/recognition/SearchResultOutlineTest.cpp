@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "../geometry/ShapelyOracle.h"
 #include "recognition/SearchResult.h"
@@ -113,6 +114,19 @@ TEST(SearchResultOutline, OffsetRunsOnceAndKeepsTheOldValueWhenNothingIsLeft)
     bow.setOutlineOffset(-0.1f);
     EXPECT_EQ(bow.outlineOffset, FLT_MAX);
     EXPECT_TRUE(bow.editedOutline.empty());
+
+    // An outline with a coordinate that is no number (a damaged file) is neither offset nor cut.
+    auto damaged = std::make_shared<SearchResult>(nullptr, 4);
+    damaged->recognisedOutline = outlineRect(0, 0, 4, 3);
+    damaged->recognisedOutline[2].x = std::numeric_limits<float>::quiet_NaN();
+    auto hole = std::make_shared<SearchResult>(nullptr, 5);
+    hole->recognisedOutline = outlineRect(1, 2, 2, 3);
+    hole->edgeState = 2;
+    damaged->addHole(hole);
+    damaged->setOutlineOffset(-0.1f);
+    EXPECT_EQ(damaged->outlineOffset, FLT_MAX);
+    damaged->cutEdgeHoles();
+    EXPECT_TRUE(damaged->editedOutline.empty());
 }
 
 struct SlabWithHoles {
