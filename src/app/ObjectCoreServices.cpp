@@ -4,6 +4,7 @@
 
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/propertyBase.h"
+#include "dialogs/GUI_CustomBuildInManager.h"
 #include "floor/FloorLayer.h"
 #include "geometry/PolylineSettings.h"
 #include "model/BaseObjectServices.h"
@@ -15,6 +16,7 @@
 #include "render/PickRebuild.h"
 #include "reverse/TabPhaseResoult.h"
 #include "slab/plateSetting.h"
+#include "ui/GUI_Main.h"
 
 namespace zel {
 
@@ -117,6 +119,13 @@ void registerObjectCoreServices()
 
     SearchResult::createInFloor = [](FloorLayer* floor, int32_t kind) -> std::shared_ptr<SearchResult> {
         return floor && floor->search ? floor->search->createResult(kind) : nullptr;
+    };
+    StrReferenceGraph::chosenBuiltInEntry = [](int kind) -> int32_t {
+        const GUI_Main* main = GUI_Main::getSingletonPtr();
+        if (!main || !main->customBuildInManager)
+            return 0;
+        return kind == kPropertyWaterStop ? main->customBuildInManager->chosenWaterStop
+                                          : main->customBuildInManager->chosenCableBox;
     };
     SearchResult::attachModelToFloor = [](FloorLayer* floor, const std::shared_ptr<Shape3D>& model) {
         if (floor)
