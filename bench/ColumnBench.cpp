@@ -70,7 +70,7 @@ struct Building {
                 c->setPosition(VORN::Vector3(float(i % 5) * 1.5f, 0, float(i / 5) * 1.5f), false, false);
                 c->setOutline(squareOutline(0.3f));
                 auto result = floor.search->createResult(1);
-                result->columnTypeName = f % 2 ? "B400" : "B600";
+                result->columnSettingName = f % 2 ? "B400" : "B600";
                 c->linkReference(result);
                 c->thickness = 2.4f;
                 c->setSixFlags(0);

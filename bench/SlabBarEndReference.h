@@ -300,7 +300,7 @@ inline EdgeNeighbourInfo findNeighbourAcrossEdge(const subPlate& self, const Vec
         } else if (record) {
             SearchResult work;
             work.recognisedOutline = record->outline();
-            work.setOutlineOffset(g);
+            work.setDisplayOffset(g);
             const auto& boundary = work.displayOutline.empty() ? work.outline() : work.displayOutline;
             const float hit = nearestHit(boundary, S, w);
             if (hit >= 0) {
@@ -596,13 +596,13 @@ struct SeededFloor {
                 member(2, x + length, z, x + length + 2 * e, z + depth),
             };
             for (const auto& side : sides)
-                record->linkResult(side);
+                record->addLink(side);
             for (int k = 0; k < 4; ++k) {
                 const float cx = k % 2 ? x + length : x, cz = k / 2 ? z + depth : z;
                 const float h = 0.15f + 0.1f * unit(random);
                 auto column = member(1, cx - h, cz - h, cx + h, cz + h);
-                sides[k / 2]->linkResult(column);
-                sides[2 + k % 2]->linkResult(column);
+                sides[k / 2]->addLink(column);
+                sides[2 + k % 2]->addLink(column);
             }
         }
         // Scattered members over the floor and around it.

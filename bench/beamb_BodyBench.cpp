@@ -35,7 +35,7 @@ Floor makeFloor()
     for (int k = 0; k < kBeams; ++k) {
         auto beam = makeObject<Beam2>();
         auto result = std::make_shared<SearchResult>(3);
-        result->beamTypeName = "BENCH_KL";
+        result->beamSettingName = "BENCH_KL";
         const float x = 7.0f * float(k % 60), z = 7.0f * float(k / 60);
         for (VORN::Vector3 p : {VORN::Vector3(x, 0, z - 0.15f), VORN::Vector3(x + 6, 0, z - 0.15f),
                                 VORN::Vector3(x + 6, 0, z + 0.15f), VORN::Vector3(x, 0, z + 0.15f)})

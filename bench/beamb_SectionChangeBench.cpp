@@ -35,7 +35,7 @@ Floor makeFloor()
     for (int k = 0; k < kBeams; ++k) {
         auto beam = makeObject<Beam2>(), next = makeObject<Beam2>();
         auto a = std::make_shared<SearchResult>(3), b = std::make_shared<SearchResult>(3);
-        a->beamTypeName = b->beamTypeName = "BENCH_SECTION";
+        a->beamSettingName = b->beamSettingName = "BENCH_SECTION";
         const float z = 7.0f * float(k);
         for (VORN::Vector3 p : {VORN::Vector3(0, 0, z - 0.15f), VORN::Vector3(6, 0, z - 0.15f),
                                 VORN::Vector3(6, 0, z + 0.15f), VORN::Vector3(0, 0, z + 0.15f)}) {
@@ -44,7 +44,7 @@ Floor makeFloor()
         }
         beam->linkReference(a);
         next->linkReference(b);
-        a->linkResult(b);
+        a->addLink(b);
         for (const auto& x : {beam, next}) {
             x->setDetailFlag(1);
             x->placeFromSearchResult();

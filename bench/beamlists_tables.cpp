@@ -65,8 +65,8 @@ struct Beams {
             for (VORN::Vector3 p : {VORN::Vector3(0, 0, z), VORN::Vector3(length, 0, z),
                                     VORN::Vector3(length, 0, z + 0.3f), VORN::Vector3(0, 0, z + 0.3f)})
                 r->recognisedOutline.push_back(p);
-            r->beamTypeName = "bench";
-            r->prefabricated = r->withDetailDrawing = true;
+            r->beamSettingName = "bench";
+            r->prefab = r->prefabEnabled = true;
             auto beam = floor->makeBeamFromResult(r);
             beam->regenerate();
             beams.push_back(beam);

@@ -67,7 +67,7 @@ struct Columns {
             floor.addChild(c);
             c->setPosition(VORN::Vector3(float(i % 30) * 2.0f, 0, float(i / 30) * 2.0f), false, false);
             auto result = floor.search->createResult(1);
-            result->columnTypeName = "B" + std::to_string(random() % 4);
+            result->columnSettingName = "B" + std::to_string(random() % 4);
             c->linkReference(result);
             c->name = std::to_string(i + 1);
             c->setSixFlags(1);

@@ -58,7 +58,7 @@ const Building& building()
                 for (int o = 0; o < openings; ++o) {
                     const float ox = x + 0.5f + unit(random) * (lx - 1.5f), oz = z + 0.5f + unit(random) * (lz - 1.5f);
                     out.items.push_back(outline({{ox, oz}, {ox + 0.4f, oz}, {ox + 0.4f, oz + 0.3f}, {ox, oz + 0.3f}}, 1));
-                    slab->resultLinks.push_back(out.items.back());
+                    slab->holes.push_back(out.items.back());
                 }
                 out.slabs.push_back(slab);
             }

@@ -4,15 +4,19 @@
 
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/propertyBase.h"
+#include "dialogs/GUI_CustomBuildInManager.h"
 #include "floor/FloorLayer.h"
 #include "geometry/PolylineSettings.h"
 #include "model/BaseObjectServices.h"
 #include "model/CollisionManager3.h"
+#include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/PickRebuild.h"
 #include "reverse/TabPhaseResoult.h"
+#include "slab/plateSetting.h"
+#include "ui/GUI_Main.h"
 
 namespace zel {
 
@@ -20,7 +24,7 @@ namespace {
 
 class ProgramObjectServices final : public BaseObjectServices {
 public:
-    uint32_t resultId(const SearchResult& result) const override { return result.id; }
+    uint32_t resultId(const SearchResult& result) const override { return result.runtimeId; }
 
     void addLinkedObject(SearchResult& result, const std::shared_ptr<BaseObject>& object) override
     {
@@ -32,7 +36,9 @@ public:
         if (result.locked == locked)
             return;
         result.locked = locked;
-        if (result.modelObject)
+        if (result.model)
+            result.model->setFlag10000Recursive(locked, true);
+        if (result.modelObject && result.modelObject != result.model.get())
             result.modelObject->setFlag10000Recursive(locked, true);
     }
 
@@ -40,13 +46,13 @@ public:
 
     void moveResult(SearchResult& result, const VORN::Vector3& offset, BaseObject* mover) override
     {
-        result.moveBy(offset, mover);
+        result.translate(offset, mover);
     }
 
     void rotateResult(SearchResult& result, const VORN::Vector3& centre, const VORN::Quaternion& rotation,
                       BaseObject* mover) override
     {
-        result.rotateAbout(centre, rotation, mover);
+        result.rotate(centre, rotation, mover);
     }
 
     void mirrorResult(SearchResult& result, const VORN::Matrix4& reflection) override { result.mirror(reflection); }
@@ -56,8 +62,10 @@ public:
         BPCSearch* search = floorSearchOf(floor);
         if (!search)
             return nullptr;
+        // A kind without a list (a column detail) gives no copy.
         std::shared_ptr<SearchResult> copy = search->createResult(source.kind);
-        copy->copyFrom(source);
+        if (copy)
+            copy->copyFrom(source);
         return copy;
     }
 
@@ -108,6 +116,27 @@ public:
 void registerObjectCoreServices()
 {
     setBaseObjectServices(std::make_unique<ProgramObjectServices>());
+
+    SearchResult::createInFloor = [](FloorLayer* floor, int32_t kind) -> std::shared_ptr<SearchResult> {
+        return floor && floor->search ? floor->search->createResult(kind) : nullptr;
+    };
+    StrReferenceGraph::chosenBuiltInEntry = [](int kind) -> int32_t {
+        const GUI_Main* main = GUI_Main::getSingletonPtr();
+        if (!main || !main->customBuildInManager)
+            return 0;
+        return kind == kPropertyWaterStop ? main->customBuildInManager->chosenWaterStop
+                                          : main->customBuildInManager->chosenCableBox;
+    };
+    SearchResult::attachModelToFloor = [](FloorLayer* floor, const std::shared_ptr<Shape3D>& model) {
+        if (floor)
+            floor->addChild(model);
+    };
+    SearchResult::slabEdgeDistance = [](const FloorLayer* floor) {
+        if (floor && floor->ownSlabSettings)
+            return floor->ownSlabSettings->outlineInset;
+        const auto fallback = projectDefaultPlateSetting();
+        return fallback ? fallback->outlineInset : 0.01f;
+    };
 
     PolylineSettingLookup& polyline = polylineSettingLookup();
     polyline.cableBox = [](const std::string& name) { return getPropertyLibrary(kPropertyCableBox).getOrCreate(name); };

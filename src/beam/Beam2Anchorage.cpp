@@ -261,7 +261,7 @@ Column2* Beam2::findEndColumn(bool rightEnd) const
     const SearchResult* result = getSearchResult();
     if (!result)
         return nullptr;
-    for (const auto& link : result->resultLinks) {
+    for (const auto& link : result->connections) {
         std::shared_ptr<SearchResult> linked = link.lock();
         if (!linked || linked->kind != 1 || linked->outline().empty())
             continue;

@@ -173,7 +173,7 @@ std::shared_ptr<Beam2D_Data> Beam2::findDrawingSetting() const
     const SearchResult* result = getSearchResult();
     if (!result)
         return nullptr;
-    const std::string name = result->beamTypeName;
+    const std::string name = result->beamSettingName;
     if (name.empty())
         return nullptr;
     return getBeam2DData(name);

@@ -361,19 +361,19 @@ void Beam2::refreshAdjoiningMembers(UndoBase** group)
 void Beam2::assignNotationRecord(const std::string& name, UndoBase*& group)
 {
     std::shared_ptr<SearchResult> result = searchResult.lock();
-    if (!result || name == result->beamTypeName)
+    if (!result || name == result->beamSettingName)
         return;
     const auto next = getBeam2DData(name);
     if (!next)
         return;
-    const auto old = getBeam2DData(result->beamTypeName);
+    const auto old = getBeam2DData(result->beamSettingName);
     if (old && old->sameParameters(*next))
         return;
     BeamChangeFlags all;
     all.fill(0xFF);
     applySettingChanges(group, all);
-    result->beamTypeName = name;
-    result->labelChanged = true;
+    result->beamSettingName = name;
+    result->labelsDirty = true;
     setDetailFlag(1);
     const bool torsion = resolveIsTwistMatchTwist() != 0 && resolveRebarCount_Twist() > 0;
     if (!old) {

@@ -64,10 +64,10 @@ void Beam2::applySettingChanges(UndoBase*& group, const BeamChangeFlags& flags)
             addToBeamUndoGroup(group, ModifyUndo2<bool>::make([self] { return self->layerColours != 0; },
                                                       [self](const bool& value) { self->setDetailFlag(value ? 1 : 0); },
                                                       false));
-            addToBeamUndoGroup(group, ModifyUndo2<std::string>::make([result] { return result->beamTypeName; },
+            addToBeamUndoGroup(group, ModifyUndo2<std::string>::make([result] { return result->beamSettingName; },
                                                              [result, self](const std::string& name) {
-                                                                 result->beamTypeName = name;
-                                                                 result->labelChanged = true;
+                                                                 result->beamSettingName = name;
+                                                                 result->labelsDirty = true;
                                                                  self->markRenderDataDirty();
                                                              },
                                                              std::string()));
@@ -135,7 +135,7 @@ bool Beam2::autoDetectFrameBeam(UndoBase*& group, bool withUndo)
         return setting->mIsKL != 0;
     bool frame = false;
     if (const SearchResult* result = getSearchResult())
-        for (const auto& link : result->resultLinks)
+        for (const auto& link : result->connections)
             if (auto linked = link.lock(); linked && linked->kind == 1)
                 frame = true;
     const bool changed = (setting->mIsKL != 0) != frame;

@@ -180,7 +180,7 @@ bool usesName(Column2& c, int kind, const std::string& name)
     switch (kind) {
     case kPropertyColumnSection: {
         const SearchResult* group = c.getSearchResult();
-        return group && group->columnTypeName == name;
+        return group && group->columnSettingName == name;
     }
     case kPropertyGroutSleeve:
         return s.bottomAnchorageType == 5 && s.groutSleeveName == name;
@@ -361,7 +361,7 @@ void BuildingMembers::renameReferences(int kind, const std::string& oldName, con
         ColumnSetting2& s = *c->setting;
         switch (kind) {
         case kPropertyColumnSection:
-            c->getSearchResult()->setColumnTypeName(newName);
+            c->getSearchResult()->setColumnSettingName(newName);
             break;
         case kPropertyGroutSleeve:
             s.groutSleeveName = newName;

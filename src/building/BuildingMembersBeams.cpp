@@ -32,7 +32,7 @@ bool beamUsesName(Beam2& beam, int kind, const std::string& name)
     switch (kind) {
     case kPropertyBeamSection: {
         const SearchResult* group = beam.getSearchResult();
-        return group && group->beamTypeName == name;
+        return group && group->beamSettingName == name;
     }
     case kPropertyRingRebar:
         return beam.setting->mRingTypeName == name;
@@ -86,8 +86,8 @@ void renameBeamReferences(const BuildingRecord& building, int kind, const std::s
             continue;
         if (kind == kPropertyBeamSection) {
             SearchResult* group = b->getSearchResult();
-            group->beamTypeName = newName;
-            group->labelChanged = true;
+            group->beamSettingName = newName;
+            group->labelsDirty = true;
         } else if (kind == kPropertyRingRebar) {
             b->setting->mRingTypeName = newName;
         } else if (kind == kPropertyBeamBuildIn) {

@@ -75,7 +75,13 @@ void FloorLayer::refreshPanelLinks()
         const std::shared_ptr<SearchResult> regionResult = record.region->searchResult.lock();
         if (!regionResult)
             continue;
-        for (const auto& linked : regionResult->linkedResults()) {
+        // Its supports and neighbours, then its holes.
+        std::vector<SearchResult*> linkedItems;
+        for (const auto& linked : regionResult->linkedResults())
+            linkedItems.push_back(linked.get());
+        for (SearchResult* hole : collectLiveResults(*regionResult))
+            linkedItems.push_back(hole);
+        for (const SearchResult* linked : linkedItems) {
             const auto& points = linked->outline();
             const bool meets = std::any_of(points.begin(), points.end(), [&](const VORN::Vector3& p) {
                 return std::any_of(record.outline.begin(), record.outline.end(), [&](const VORN::Vector3& v) {

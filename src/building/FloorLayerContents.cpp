@@ -73,7 +73,7 @@ const std::vector<std::shared_ptr<SearchResult>>& resultsOfKind(const BPCSearch*
 void FloorLayer::prepareForLoad(BuildingRecord* owningBuilding, int32_t id, int32_t storeys)
 {
     building = owningBuilding;
-    search = std::make_shared<BPCSearch>();
+    search = std::make_shared<BPCSearch>(this);
     beamNotation = std::make_shared<BeamNotationRecognition>();
     SlabDrawingProcessorRecord::require();
     slabDrawingProcessor = SlabDrawingProcessorRecord::make();
@@ -121,7 +121,7 @@ void FloorLayer::saveContents(ArchiveWriter& w)
 void FloorLayer::loadContents(Loader& l, int32_t v)
 {
     if (!search)
-        search = std::make_shared<BPCSearch>();
+        search = std::make_shared<BPCSearch>(this);
     if (!beamNotation)
         beamNotation = std::make_shared<BeamNotationRecognition>();
     SlabDrawingProcessorRecord::require();
@@ -172,7 +172,7 @@ void FloorLayer::loadContents(Loader& l, int32_t v)
             if (member->getTypeFlag() != typeFlag || member->storedSearchResultId == 0)
                 continue;
             for (const auto& result : resultsOfKind(search.get(), kind))
-                if (result && result->id == member->storedSearchResultId) {
+                if (result && result->fileId == member->storedSearchResultId) {
                     member->linkReference(result);
                     break;
                 }

@@ -163,8 +163,8 @@ void PanelCutContext::cutCategory(const std::vector<std::shared_ptr<BaseObject>>
         std::vector<std::shared_ptr<SearchResult>> found;
         search->findOpenings(r, planSegments, kind, found, true);
         const RegionCutDistances distances = regionCutDistances(*region);
-        r->resetOutline();
-        r->setOutlineOffset(distances.edgeClearance + 0.002f);
+        r->resetDisplayOffset();
+        r->setDisplayOffset(distances.edgeClearance + 0.002f);
         const int32_t listKind = (kind == 7 || kind == 13 || kind == 5) ? kind : 6;
         auto& list = search->results[listKind];
         list.insert(list.end(), found.begin(), found.end());
@@ -205,8 +205,8 @@ void PanelCutContext::cutCategory(const std::vector<std::shared_ptr<BaseObject>>
                 } else if (cb.minX > pb.minX && cb.maxX < pb.maxX && cb.minV > pb.minV && cb.maxV < pb.maxV) {
                     if (includeInsideHole || lineType == 3 || lineType == 4) {
                         candidate.setKind(lineType);  // a cable box derives its centre here
-                        if (lineType == 3 && e->catalogueRecord) candidate.refName = e->catalogueRecord->name;
-                        if (lineType == 4 && e->catalogueRecord) candidate.refName2 = e->catalogueRecord->name;
+                        if (lineType == 3 && e->cableBoxSetting) candidate.refName = e->cableBoxSetting->name;
+                        if (lineType == 4 && e->waterStopSetting) candidate.refName2 = e->waterStopSetting->name;
                         shape.addLine(candidate);
                     } else {
                         e->setHidden(true);
@@ -222,7 +222,7 @@ void PanelCutContext::cutCategory(const std::vector<std::shared_ptr<BaseObject>>
             }
             if (!edges.empty()) cutNotches(*panel, edges, distances.notchOffset, tolerance);
         }
-        r->resetOutline();
+        r->resetDisplayOffset();
     }
 }
 

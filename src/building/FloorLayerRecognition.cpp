@@ -64,20 +64,20 @@ std::shared_ptr<Column2> FloorLayer::makeColumnFromResult(const std::shared_ptr<
         addChild(column);
     column->linkReference(result);
 
-    const bool typeKnown = !result->columnTypeName.empty() && getColumn2DData(result->columnTypeName) != nullptr;
-    const bool detailed = result->prefabricated && result->withDetailDrawing && typeKnown;
+    const bool typeKnown = !result->columnSettingName.empty() && getColumn2DData(result->columnSettingName) != nullptr;
+    const bool detailed = result->prefab && result->prefabEnabled && typeKnown;
     column->setDetailFlag(detailed ? 1 : 0);
     ColumnSetting2& setting = *column->setting;
     if (detailed)
         setting.mGrountHoleDirMsk = -1;
-    if (result->parameters) {
-        const float cover = float(result->parameters->lengthMm) * 0.001f;
+    if (result->commentSetting) {
+        const float cover = float(result->commentSetting->coverThickness) * 0.001f;
         if (cover >= 0.0149f && cover <= 0.1001f && std::fabs(cover - setting.mProtection_layer_thickness) > 1e-4f)
             setting.mProtection_layer_thickness = cover;
-        if (result->parameters->first != setting.mAnti_Earthquake_Level_main)
-            setting.mAnti_Earthquake_Level_main = result->parameters->first;
-        if (result->parameters->second != setting.ComboboxConcreteIntensity)
-            setting.ComboboxConcreteIntensity = result->parameters->second;
+        if (result->commentSetting->seismicLevel != setting.mAnti_Earthquake_Level_main)
+            setting.mAnti_Earthquake_Level_main = result->commentSetting->seismicLevel;
+        if (result->commentSetting->concreteGrade != setting.ComboboxConcreteIntensity)
+            setting.ComboboxConcreteIntensity = result->commentSetting->concreteGrade;
     }
     column->updateRenderData();
     return column;
@@ -97,19 +97,19 @@ std::shared_ptr<Beam2> FloorLayer::makeBeamFromResult(const std::shared_ptr<Sear
     beam->linkReference(result);
 
     const std::shared_ptr<Beam2D_Data> type =
-        result->beamTypeName.empty() ? nullptr : getBeam2DData(result->beamTypeName);
-    beam->setDetailFlag(result->prefabricated && result->withDetailDrawing && type ? 1 : 0);
+        result->beamSettingName.empty() ? nullptr : getBeam2DData(result->beamSettingName);
+    beam->setDetailFlag(result->prefab && result->prefabEnabled && type ? 1 : 0);
     beamSetting2& setting = *beam->setting;
     if (type)
         setting.applyTwoStatePreset(type->isTwistMatchTwist && type->rebarCount_Twist > 0);
-    if (result->parameters) {
-        const float cover = float(result->parameters->lengthMm) * 0.001f;
+    if (result->commentSetting) {
+        const float cover = float(result->commentSetting->coverThickness) * 0.001f;
         if (cover >= 0.0099f && cover <= 0.0301f && std::fabs(cover - setting.mProtection_Layer_Thickness) > 1e-4f)
             setting.mProtection_Layer_Thickness = cover;
-        if (result->parameters->first != setting.mAnti_Earthquake_Level)
-            setting.mAnti_Earthquake_Level = result->parameters->first;
-        if (result->parameters->second != setting.mConcrete_Intensity)
-            setting.mConcrete_Intensity = result->parameters->second;
+        if (result->commentSetting->seismicLevel != setting.mAnti_Earthquake_Level)
+            setting.mAnti_Earthquake_Level = result->commentSetting->seismicLevel;
+        if (result->commentSetting->concreteGrade != setting.mConcrete_Intensity)
+            setting.mConcrete_Intensity = result->commentSetting->concreteGrade;
     }
     beam->placeFromSearchResult();
     beam->storeAutoDefaults();
@@ -132,10 +132,10 @@ float maxLinkedBeamDepth(const SearchResult& result)
         const float y = beam ? positionOf(*beam).y : 0.0f;
         if (beam && y != 0.0f) {
             a = std::max(a, -y);
-        } else if (!linked->beamTypeName.empty()) {
+        } else if (!linked->beamSettingName.empty()) {
             // The underside of a beam lies its height below its top, which the type's top offset
             // lowers (negative) or raises.
-            if (auto type = getBeam2DData(linked->beamTypeName))
+            if (auto type = getBeam2DData(linked->beamSettingName))
                 a = std::max(a, type->height - type->offset_y);
         }
     }
@@ -196,7 +196,7 @@ std::shared_ptr<BaseObject> FloorLayer::makeWallFromResult(const std::shared_ptr
         if (result->kind == kind)
             return;
         if (search)
-            search->moveResultToKind(result, kind);
+            search->changeResultKind(result, kind);
         else
             result->kind = kind;
     };
@@ -256,14 +256,14 @@ std::shared_ptr<BaseObject> FloorLayer::makeWallFromResult(const std::shared_ptr
                 for (size_t i = 0; i + 1 < distances.size(); i += 2)
                     insertClamped({distances[i], bandTop, distances[i + 1], bandBottom});
 
-                if (result->wallRecord) {
-                    const float t = float(result->wallRecord->thicknessMm) * 0.001f;
+                if (result->commentSetting) {
+                    const float t = float(result->commentSetting->thickness) * 0.001f;
                     if (t >= 0.0149f && t <= 0.0401f && std::fabs(t - setting.protection_Layer_Thickness) > 1e-4f)
                         setting.protection_Layer_Thickness = t;
-                    if (setting.anti_Earthquake_Level != result->wallRecord->first)
-                        setting.anti_Earthquake_Level = result->wallRecord->first;
-                    if (setting.concrete_Intensity != result->wallRecord->second)
-                        setting.concrete_Intensity = result->wallRecord->second;
+                    if (setting.anti_Earthquake_Level != result->commentSetting->seismicLevel)
+                        setting.anti_Earthquake_Level = result->commentSetting->seismicLevel;
+                    if (setting.concrete_Intensity != result->commentSetting->concreteGrade)
+                        setting.concrete_Intensity = result->commentSetting->concreteGrade;
                 }
 
                 if (!result->openings.empty()) {

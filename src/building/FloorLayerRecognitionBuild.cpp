@@ -14,12 +14,15 @@
 #include "geometry/OutlineCleanup.h"
 #include "layout/SegmentProcessor.h"
 #include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
+#include "model/ObjectManagerServices.h"
 #include "model/ObjectRefresh.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
+#include "render/SceneNodePool.h"
 #include "render/TextElement.h"
 #include "runtime/ThreadTaskBase.h"
 #include "slab/Plate.h"
@@ -50,10 +53,10 @@ std::vector<std::shared_ptr<SearchResult>> usableResults(const FloorLayer& floor
 // without detail, and the result and the object shown for it say so.
 void clearDetailUnlessTyped(SearchResult& r)
 {
-    const bool typed = r.prefabricated && r.withDetailDrawing && !r.name.empty() && getBeam2DData(r.name) != nullptr;
+    const bool typed = r.prefab && r.prefabEnabled && !r.name.empty() && getBeam2DData(r.name) != nullptr;
     if (typed)
         return;
-    r.prefabricated = false;
+    r.prefab = false;
     if (r.modelObject)
         r.modelObject->setDetailFlag(0);
 }
@@ -268,17 +271,17 @@ std::shared_ptr<Plate> regionFromSplitRecord(FloorLayer& floor, const plateSplit
     else
         floor.addChild(plate);
     plate->linkReference(r);
-    plate->setDetailFlag(r->prefabricated && r->withDetailDrawing ? 1 : 0);
+    plate->setDetailFlag(r->prefab && r->prefabEnabled ? 1 : 0);
 
-    if (r->barRecord || r->slabRecord) {
+    if (r->rbSetting || r->commentSetting) {
         auto s = std::make_shared<plateSetting>(*plate->effectivePlateSetting());
         const auto take = [&s](auto& field, auto value) {
             field = value;
             s->groupIndex = -1;
         };
-        if (const auto& b = r->barRecord) {
-            const float dx = float(b->diameterX) / 1000.0f, dx2 = float(b->diameterX2) / 1000.0f;
-            const float dz = float(b->diameterZ) / 1000.0f, dz2 = float(b->diameterZ2) / 1000.0f;
+        if (const auto& b = r->rbSetting) {
+            const float dx = float(b->xDiameter) / 1000.0f, dx2 = float(b->xSecondDiameter) / 1000.0f;
+            const float dz = float(b->yDiameter) / 1000.0f, dz2 = float(b->ySecondDiameter) / 1000.0f;
             if (dx >= 0.0005f && dx <= 0.0325f)
                 take(s->bottomBarDiameterX, dx);
             if (dx2 >= -0.0005f && dx2 <= 0.0325f)
@@ -287,20 +290,20 @@ std::shared_ptr<Plate> regionFromSplitRecord(FloorLayer& floor, const plateSplit
                 take(s->bottomBarDiameterZ, dz);
             if (dz2 >= -0.0005f && dz2 <= 0.0325f)
                 take(s->bottomBarDiameterZ2, dz2);
-            if (b->steelGrade != s->steelGradeIndex)
-                take(s->steelGradeIndex, b->steelGrade);
+            if (b->xGrade != s->steelGradeIndex)
+                take(s->steelGradeIndex, b->xGrade);
             const auto spacingOk = [&s](float v) {
                 return (s->slabType != 0 || (v >= 0.0495f && v <= 0.2005f)) &&
                        (s->prestressByCount || s->slabType != 1 || (v >= 0.0195f && v <= 0.2005f));
             };
-            const float sx = float(b->spacingX) / 1000.0f, sz = float(b->spacingZ) / 1000.0f;
+            const float sx = float(b->xSpacing) / 1000.0f, sz = float(b->ySpacing) / 1000.0f;
             if (spacingOk(sx))
                 take(s->bottomBarSpacingX, sx);
             if (spacingOk(sz))
                 take(s->bottomBarSpacingZ, sz);
         }
-        if (const auto& slab = r->slabRecord) {
-            const float cover = float(slab->coverMm) / 1000.0f;
+        if (const auto& slab = r->commentSetting) {
+            const float cover = float(slab->coverThickness) / 1000.0f;
             const bool coverChanged = std::fabs(cover - s->coverThickness) > 0.0005f;
             bool coverOk = true;
             if (s->slabType == 0)
@@ -311,14 +314,14 @@ std::shared_ptr<Plate> regionFromSplitRecord(FloorLayer& floor, const plateSplit
                 take(s->coverThickness, cover);
             if (slab->concreteGrade != s->concreteGradeIndex)
                 take(s->concreteGradeIndex, slab->concreteGrade);
-            const int32_t seismic = slab->seismicClass <= 1 && slab->seismicClass >= 0 ? 0
-                                    : slab->seismicClass == 2                         ? 1
-                                    : slab->seismicClass == 3                         ? 2
+            const int32_t seismic = slab->seismicLevel <= 1 && slab->seismicLevel >= 0 ? 0
+                                    : slab->seismicLevel == 2                         ? 1
+                                    : slab->seismicLevel == 3                         ? 2
                                                                                       : 3;
             if (seismic != s->seismicClassIndex)
                 take(s->seismicClassIndex, seismic);
-            if (slab->totalThicknessMm > 99)
-                s->setToppingThickness(float(slab->totalThicknessMm) / 1000.0f - s->panelThickness);
+            if (slab->thickness > 99)
+                s->setToppingThickness(float(slab->thickness) / 1000.0f - s->panelThickness);
         }
         plate->setOwnSetting(std::move(s));
     }
@@ -353,76 +356,25 @@ int FloorLayer::importReferenceAndSearch(ThreadTaskBase* task, const StrReferenc
         return 1;
     if (!mainReferenceDrawing)
         mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
-    const auto inRange = [this](const VORN::Vector3& p) {
-        return p.x > drawingRangeMin.x && p.x < drawingRangeMax.x && p.z > drawingRangeMin.z && p.z < drawingRangeMax.z;
+    // Plain copies here (this runs on a worker as a rule); attaching them to the floor and their
+    // display state are the application thread's work, done before the results show.
+    const auto entities =
+        mainReferenceDrawing->mergeEntities(drawing, basePoint, drawingRangeMin, drawingRangeMax, false);
+    const auto groups = mainReferenceDrawing->mergeTexts(drawing, basePoint, drawingRangeMin, drawingRangeMax, false);
+    const std::shared_ptr<BaseObject> self = shared_from_this();
+    auto attach = [self, entities, groups] {
+        auto& floor = static_cast<FloorLayer&>(*self);
+        StrReferenceGraph::applyCopyDisplay(entities, groups);
+        for (const auto& entity : entities)
+            floor.addChild(entity);
+        if (floor.mainReferenceDrawing)
+            floor.mainReferenceDrawing->refreshDisplay();
     };
-    // The drawing's line items inside the range, copied once each (an item may stand in a layer
-    // and a category) and placed relative to the base point.
-    std::map<const BaseObject*, std::shared_ptr<BaseObject>> entityCopies;
-    const auto copyEntity = [&](const std::shared_ptr<BaseObject>& item) -> std::shared_ptr<BaseObject> {
-        auto known = entityCopies.find(item.get());
-        if (known != entityCopies.end())
-            return known->second;
-        std::shared_ptr<BaseObject> copy;
-        const auto* shape = dynamic_cast<const Shape3D*>(item.get());
-        if (shape && shape->outline) {
-            VORN::Vector3 high, low;
-            shape->outline->getBounds(high, low);
-            if (low.x <= high.x && inRange((high + low) * 0.5f + shape->getPosition())) {
-                std::shared_ptr<Shape3D> s = makeObject<Shape3D>();
-                *s->outline = *shape->outline;
-                s->setPosition(shape->getPosition() - basePoint, false, false);
-                copy = s;
-            }
-        }
-        entityCopies[item.get()] = copy;
-        return copy;
-    };
-    for (const auto& [layer, items] : drawing.entityLayerMap)
-        for (const auto& item : items)
-            if (auto copy = copyEntity(item))
-                mainReferenceDrawing->entityLayerMap[layer].push_back(copy);
-    for (const auto& [category, items] : drawing.objectLists)
-        for (const auto& item : items)
-            if (auto copy = copyEntity(item))
-                mainReferenceDrawing->objectLists[category].push_back(copy);
-
-    // Then the text groups: the texts inside the range, in a new group per group that has any.
-    std::map<const TextBatch*, std::shared_ptr<TextBatch>> textCopies;
-    const auto copyTexts = [&](const std::shared_ptr<TextBatch>& group) -> std::shared_ptr<TextBatch> {
-        auto known = textCopies.find(group.get());
-        if (known != textCopies.end())
-            return known->second;
-        std::shared_ptr<TextBatch> copy;
-        if (group) {
-            for (const auto& element : group->snapshot()) {
-                const VORN::Vector3 centre((element->bounds[0] + element->bounds[2]) * 0.5f + element->position.x,
-                                           element->position.y,
-                                           element->position.z);
-                if (!inRange(centre))
-                    continue;
-                if (!copy)
-                    copy = TextBatch::create();
-                std::shared_ptr<TextElement> text = copy->addText();
-                text->copyFrom(*element);
-                text->position = element->position - basePoint;
-            }
-        }
-        textCopies[group.get()] = copy;
-        return copy;
-    };
-    for (const auto& [layer, groups] : drawing.textLayerMap)
-        for (const auto& group : groups)
-            if (auto copy = copyTexts(group))
-                mainReferenceDrawing->textLayerMap[layer].push_back(copy);
-    for (size_t c = 0; c < drawing.textCategories.size(); ++c)
-        for (const auto& group : drawing.textCategories[c])
-            if (auto copy = copyTexts(group))
-                mainReferenceDrawing->textCategories[c].push_back(copy);
-
-    for (const auto& [category, items] : mainReferenceDrawing->objectLists)
-        for (const auto& item : items)
-            addChild(item);
+    ObjectManager* manager = ObjectManager::getSingletonPtr();
+    if (onApplicationThread() || !manager)
+        attach();
+    else
+        manager->services().queueDeferred(std::move(attach));
     if (!search)
         return 1;
     return search->search(task) ? 0 : 1;

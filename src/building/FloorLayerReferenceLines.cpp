@@ -101,6 +101,8 @@ std::pair<std::shared_ptr<SearchResult>, std::weak_ptr<BaseObject>> FloorLayer::
     if (points.empty() || !search)
         return {};
     std::shared_ptr<SearchResult> result = search->createResult(kind);
+    if (!result)
+        return {};  // a kind without a result list
     const VORN::Vector3 position = getPosition();
     const VORN::Quaternion orientation = getOrientation();
     for (const VORN::Vector3& p : points) {

@@ -163,18 +163,18 @@ void recloseEdgeCuts(Plate& region, SearchResult& r, std::set<subPlate*>& change
     const float c = regionCutDistances(region).edgeClearance + 0.0001f;
     std::vector<std::shared_ptr<SearchResult>> edges;
     std::vector<std::weak_ptr<SearchResult>> kept;
-    for (const auto& w : r.resultLinks) {
+    for (const auto& w : r.holes) {
         auto e = w.lock();
         if (!e || e->hidden) continue;
-        if (e->state == 2)
+        if (e->edgeState == 2)
             edges.push_back(e);
         else
             kept.push_back(w);
     }
-    r.resultLinks = std::move(kept);
-    for (const auto& e : edges) e->setOutlineOffset(-c);
+    r.holes = std::move(kept);
+    for (const auto& e : edges) e->setDisplayOffset(-c);
     if (edges.empty()) return;
-    r.setOutlineOffset(c);
+    r.setDisplayOffset(c);
     for (subPlate* panel : liveReassignChildren<subPlate>(region)) {
         MultiLine& shape = panel->outlineShape();
         if (shape.lines.empty()) continue;
@@ -280,19 +280,19 @@ void FloorLayer::reassignReferenceLayers(const StrReferenceGraph& drawing, bool 
     // Clearing pass: the old features of the assigned categories leave the results and panels.
     for (Plate* region : liveReassignChildren<Plate>(*this)) {
         if (const auto r = region->searchResult.lock()) {
-            if (set5) r->hideAndClearLinksB();
-            if (set6) r->hideAndClearLinksA();
+            if (set5) r->hideAndClearCableBoxes();
+            if (set6) r->hideAndClearWaterStops();
             if (holesInside) {
                 std::vector<std::weak_ptr<SearchResult>> kept;
-                for (const auto& w : r->resultLinks) {
+                for (const auto& w : r->holes) {
                     auto e = w.lock();
                     if (!e || e->hidden) continue;
-                    if (e->state == 2)
+                    if (e->edgeState == 2)
                         kept.push_back(w);
                     else
                         e->setHidden(true);
                 }
-                r->resultLinks = std::move(kept);
+                r->holes = std::move(kept);
             }
         }
         for (subPlate* panel : liveReassignChildren<subPlate>(*region)) {

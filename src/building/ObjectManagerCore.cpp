@@ -21,6 +21,7 @@
 #include "model/ObjectRefresh.h"
 #include "model/RecordMergeScope.h"
 #include "model/Shape3D.h"
+#include "recognition/BPCSearch.h"
 #include "recognition/StrReferenceGraph.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTasks.h"
@@ -243,6 +244,15 @@ void ObjectManager::update(double seconds)
         regroupFloorsPending = 0;
         step(2);
     }
+    // In the recognition phase the results of the shown floors apply their dirty flags.
+    if (services().workPhase() == 1)
+        for (const auto& record : buildings)
+            for (const auto& object : record->floors)
+                if (object && object->getTypeFlag() == FloorLayer::kTypeFlag && object->isShownInHierarchy()) {
+                    auto& floor = static_cast<FloorLayer&>(*object);
+                    if (floor.search)
+                        floor.search->refreshDirtyResults();
+                }
     // Floors whose axes changed rebuild their plan dimensions, each with a fresh processor.
     for (const auto& record : buildings)
         for (const auto& object : record->floors)

@@ -72,9 +72,9 @@ UndoBase* createColumnStateRecord(Column2& column, bool push)
 std::shared_ptr<Column2D_Data> Column2::findDrawingSetting() const
 {
     const SearchResult* group = getSearchResult();
-    if (!group || group->columnTypeName.empty())
+    if (!group || group->columnSettingName.empty())
         return nullptr;
-    return getColumn2DData(group->columnTypeName);
+    return getColumn2DData(group->columnSettingName);
 }
 
 std::string Column2::getName() const
@@ -82,7 +82,7 @@ std::string Column2::getName() const
     if (!columnNamesFromGroups() || !name.empty())
         return !name.empty() ? name : std::to_string(number);
     const SearchResult* group = getSearchResult();
-    return (group ? group->columnTypeName + "-" : std::string()) + std::to_string(number);
+    return (group ? group->columnSettingName + "-" : std::string()) + std::to_string(number);
 }
 
 Column2* Column2::findAdjacentColumn(bool below)
@@ -177,13 +177,13 @@ void Column2::applySettingWithUndo(const ColumnSetting2& value, UndoBase*& group
 void Column2::assignDetailWithUndo(const std::string& detailName, UndoBase*& group)
 {
     SearchResult* result = getSearchResult();
-    if (!result || detailName == result->columnTypeName || !getColumn2DData(detailName))
+    if (!result || detailName == result->columnSettingName || !getColumn2DData(detailName))
         return;
     const std::vector<Column2*> stack = collectStack();
     addToGroup(group, stateRecord(this));
     for (Column2* c : stack)
         addToGroup(group, stateRecord(c));
-    result->setColumnTypeName(detailName);
+    result->setColumnSettingName(detailName);
     setDetailFlag(true);
     labelDirty = 1;
     markRenderDataDirty();
@@ -295,8 +295,8 @@ void Column2::recordUndo(UndoBase*& group, const ColumnEditKinds& kinds)
                                                       false));
             std::shared_ptr<SearchResult> shared = searchResult.lock();
             addToGroup(group, ModifyUndo2<std::string>::make(
-                                  [shared, result] { return result->columnTypeName; },
-                                  [shared, result](const std::string& name) { result->setColumnTypeName(name); },
+                                  [shared, result] { return result->columnSettingName; },
+                                  [shared, result](const std::string& name) { result->setColumnSettingName(name); },
                                   std::string()));
         }
     Column2* plain = this;

@@ -17,6 +17,11 @@ public:
     ~GUI_CustomBuildInManager() override;
     // Opens the library at one settings kind.
     void openKind(int32_t kind);
+
+    // The entries chosen for cable boxes (library kind 2) and water stops (kind 3); they may lie
+    // outside the library, whose users clamp them.
+    int32_t chosenCableBox = 0;
+    int32_t chosenWaterStop = 0;
 };
 
 }  // namespace zel

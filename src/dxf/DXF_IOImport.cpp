@@ -182,6 +182,8 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
     for (const auto& [name, batches] : drawing.textLayerMap)
         drawing.textLayers.insert(name);
     drawing.refreshDisplay();
+    // Few huge entities and text groups per layer are cut into pieces of bounded size.
+    drawing.splitImported();
 
     if (unreadableTexts)
         consolePrint("部分文字无法识别，这将导致梁标注及柱标注无法识别，请尝试将需要的图纸炸开后，并将原图导出成dxf文件再导入",

@@ -25,7 +25,7 @@
 namespace zel {
 
 FloorLayer::FloorLayer()
-    : search(std::make_shared<BPCSearch>()), mainReferenceDrawing(std::make_shared<StrReferenceGraph>())
+    : search(std::make_shared<BPCSearch>(this)), mainReferenceDrawing(std::make_shared<StrReferenceGraph>())
 {
 }
 
@@ -595,7 +595,7 @@ bool FloorLayer::attachToCoveringResult(const std::vector<std::shared_ptr<Search
         if (!result)
             continue;
         bool linked = false;
-        for (const auto& link : result->links)
+        for (const auto& link : result->modelLinks)
             if (link.lock().get() == &member)
                 linked = true;
         if (linked)

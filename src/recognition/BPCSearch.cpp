@@ -1,43 +1,451 @@
 #include "recognition/BPCSearch.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_map>
 
+#include "catalogue/PropertyLibrary.h"
+#include "geometry/GroundPlaneRelations.h"
+#include "model/BaseObject.h"
+#include "model/Shape3D.h"
 #include "recognition/SearchResult.h"
 
 namespace zel {
 
+namespace {
+// Kinds of lists 1..11.
+constexpr int32_t kListKinds[12] = {0, 1, 2, 8, 3, 4, 5, 6, 7, 13, 14, 9};
+
+// The lists a result of the kind is linked with (linkResult) and compared with (linkNewResult).
+std::vector<int> linkListsOf(int32_t kind)
+{
+    switch (kind) {
+    case 1: return {5, 4};
+    case 2:
+    case 8: return {5, 4};
+    case 3: return {1, 2, 3, 5, 4};
+    case 4: return {4, 2, 3};
+    default: return {};
+    }
+}
+
+std::vector<int> conflictListsOf(int32_t kind)
+{
+    switch (kind) {
+    case 1: return {2, 3, 4, 5};
+    case 2: return {3, 4, 5, 1};
+    case 3: return {5, 2, 3, 1};
+    case 4: return {4, 1, 2, 3};
+    case 8: return {2, 4, 5, 1};
+    default: return {};
+    }
+}
+
+// Plan box of an outline; `valid` is false for fewer than two points or a coordinate that is not
+// finite (such outlines are always tested, as the overlap test decides them itself).
+struct PlanBox {
+    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    bool valid = false;
+};
+
+PlanBox planBoxOf(const VORN::FastArray<VORN::Vector3>& outline)
+{
+    PlanBox b;
+    if (outline.size() < 2)
+        return b;
+    b.minX = b.maxX = outline[0].x;
+    b.minZ = b.maxZ = outline[0].z;
+    for (const VORN::Vector3& p : outline) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.z))
+            return PlanBox{};
+        b.minX = std::min(b.minX, p.x), b.maxX = std::max(b.maxX, p.x);
+        b.minZ = std::min(b.minZ, p.z), b.maxZ = std::max(b.maxZ, p.z);
+    }
+    b.valid = true;
+    return b;
+}
+
+// The overlap test gives up on two outlines whose boxes lie further apart than its tolerance;
+// candidates are gathered with a wider margin, so that no pair it would accept is left out.
+constexpr float kBoxMargin = 0.02f;
+
+// A uniform grid over the boxes of one result list: the candidates whose boxes come within the
+// margin of a box, in list order.
+class ListBoxIndex {
+public:
+    ListBoxIndex(const BPCSearch::ResultList& list, bool current)
+    {
+        boxes.reserve(list.size());
+        double extent = 0;
+        size_t counted = 0;
+        for (const auto& r : list) {
+            boxes.push_back(r ? planBoxOf(current ? r->outline() : r->recognisedOutline) : PlanBox{});
+            if (boxes.back().valid) {
+                extent += double(boxes.back().maxX - boxes.back().minX) + double(boxes.back().maxZ - boxes.back().minZ);
+                ++counted;
+            }
+        }
+        cell = counted ? float(std::clamp(extent / double(counted), 0.5, 100.0)) : 1.0f;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const PlanBox& b = boxes[i];
+            if (!b.valid) {
+                always.push_back(i);
+                continue;
+            }
+            const long x0 = key(b.minX - kBoxMargin), x1 = key(b.maxX + kBoxMargin);
+            const long z0 = key(b.minZ - kBoxMargin), z1 = key(b.maxZ + kBoxMargin);
+            if ((x1 - x0 + 1) * (z1 - z0 + 1) > 64) {
+                always.push_back(i);
+                continue;
+            }
+            for (long x = x0; x <= x1; ++x)
+                for (long z = z0; z <= z1; ++z)
+                    cells[cellKey(x, z)].push_back(i);
+        }
+    }
+
+    // Indices of the entries whose box may meet the box, ascending.
+    std::vector<size_t> candidates(const PlanBox& b) const
+    {
+        std::vector<size_t> out;
+        if (!b.valid) {
+            out.resize(boxes.size());
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] = i;
+            return out;
+        }
+        out = always;
+        const long x0 = key(b.minX - kBoxMargin), x1 = key(b.maxX + kBoxMargin);
+        const long z0 = key(b.minZ - kBoxMargin), z1 = key(b.maxZ + kBoxMargin);
+        if ((x1 - x0 + 1) * (z1 - z0 + 1) > 4096) {
+            for (size_t i = 0; i < boxes.size(); ++i)
+                if (boxes[i].valid && near(boxes[i], b))
+                    out.push_back(i);
+        } else {
+            for (long x = x0; x <= x1; ++x)
+                for (long z = z0; z <= z1; ++z)
+                    if (const auto it = cells.find(cellKey(x, z)); it != cells.end())
+                        for (size_t i : it->second)
+                            if (near(boxes[i], b))
+                                out.push_back(i);
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+private:
+    static bool near(const PlanBox& a, const PlanBox& b)
+    {
+        return !(a.minX > b.maxX + kBoxMargin || b.minX > a.maxX + kBoxMargin || a.minZ > b.maxZ + kBoxMargin
+                 || b.minZ > a.maxZ + kBoxMargin);
+    }
+    long key(float v) const { return long(std::floor(double(v) / double(cell))); }
+    static long long cellKey(long x, long z) { return (static_cast<long long>(x) << 32) ^ (z & 0xFFFFFFFFLL); }
+
+    float cell = 1.0f;
+    std::vector<PlanBox> boxes;
+    std::vector<size_t> always;
+    std::unordered_map<long long, std::vector<size_t>> cells;
+};
+
+const BPCSearch::ResultList& emptyResultList()
+{
+    static const BPCSearch::ResultList empty;
+    return empty;
+}
+}  // namespace
+
+int32_t BPCSearch::kindOfList(int listNumber)
+{
+    return listNumber >= 1 && listNumber <= 11 ? kListKinds[listNumber] : 0;
+}
+
+int BPCSearch::listOfKind(int32_t kind)
+{
+    for (int i = 1; i <= 11; ++i)
+        if (kListKinds[i] == kind)
+            return i;
+    return 0;
+}
+
+const BPCSearch::ResultList& BPCSearch::list(int listNumber) const
+{
+    const auto it = results.find(kindOfList(listNumber));
+    return it == results.end() ? emptyResultList() : it->second;
+}
+
 std::shared_ptr<SearchResult> BPCSearch::createResult(int32_t kind)
 {
-    auto result = std::make_shared<SearchResult>(kind);
-    results[kind].push_back(result);
+    const int number = listOfKind(kind);
+    if (number == 0 || number == 11)
+        return nullptr;
+    auto result = std::make_shared<SearchResult>(floor, kind);
+    list(number).push_back(result);
     return result;
 }
 
 std::shared_ptr<SearchResult> BPCSearch::findResult(uint32_t id) const
 {
-    for (const auto& [kind, list] : results)
-        for (const auto& r : list)
-            if (r->id == id)
+    for (const auto& [kind, entries] : results)
+        for (const auto& r : entries)
+            if (r->runtimeId == id)
                 return r;
     return nullptr;
 }
 
-void BPCSearch::moveResultToKind(const std::shared_ptr<SearchResult>& result, int32_t kind)
+bool BPCSearch::changeResultKind(const std::shared_ptr<SearchResult>& result, int32_t kind)
+{
+    if (!result)
+        return false;
+    int source = 0;
+    switch (result->kind) {
+    case 1: source = 1; break;
+    case 2: source = 2; break;
+    case 3: source = 4; break;
+    case 4: source = 5; break;
+    case 8: source = 3; break;
+    default: break;
+    }
+    const int target = kind == 1 ? 1 : kind == 2 ? 2 : kind == 8 ? 3 : 0;
+    if (!source || !target)
+        return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    ResultList& from = list(source);
+    const auto it = std::find(from.begin(), from.end(), result);
+    if (it == from.end())
+        return false;
+    result->kind = kind;
+    list(target).push_back(result);
+    from.erase(std::find(from.begin(), from.end(), result));
+    changed = true;
+    return true;
+}
+
+void BPCSearch::linkNewResult(const std::shared_ptr<SearchResult>& result)
 {
     if (!result)
         return;
-    for (auto& [k, list] : results) {
-        if (k == kind)
-            continue;
-        auto it = std::find(list.begin(), list.end(), result);
-        if (it != list.end())
-            list.erase(it);
+    for (int number : conflictListsOf(result->kind))
+        for (const auto& other : list(number))
+            if (other != result)
+                result->addConflictIfOverlapping(other);
+}
+
+void BPCSearch::linkResult(const std::shared_ptr<SearchResult>& result)
+{
+    if (!result || result->hidden)
+        return;
+    const float tolerance = 0.01f;
+    const PlanBox own = planBoxOf(result->recognisedOutline);
+    for (int number : linkListsOf(result->kind))
+        for (const auto& other : list(number)) {
+            if (!other || other == result || other->hidden)
+                continue;
+            if (own.valid) {
+                const PlanBox box = planBoxOf(other->outline());
+                if (box.valid && (own.minX > box.maxX + kBoxMargin || box.minX > own.maxX + kBoxMargin
+                                  || own.minZ > box.maxZ + kBoxMargin || box.minZ > own.maxZ + kBoxMargin))
+                    continue;
+            }
+            ++polygonTests;
+            if (classifyPolygonOverlapXZ(result->recognisedOutline, other->outline(), &tolerance) >= 0)
+                result->addLink(other);
+        }
+}
+
+void BPCSearch::linkResultsOfList(const ResultList& entries)
+{
+    for (const auto& result : entries)
+        linkResult(result);
+}
+
+void BPCSearch::rebuildLinks()
+{
+    for (int number = 1; number <= 5; ++number)
+        for (const auto& result : list(number))
+            result->connections.clear();
+    // Outlines do not change while linking: one box index per list serves every query.
+    std::vector<std::unique_ptr<ListBoxIndex>> index(6);
+    for (int number = 1; number <= 5; ++number)
+        index[size_t(number)] = std::make_unique<ListBoxIndex>(list(number), true);
+    const float tolerance = 0.01f;
+    for (int number = 1; number <= 5; ++number)
+        for (const auto& result : list(number)) {
+            if (!result || result->hidden)
+                continue;
+            const PlanBox own = planBoxOf(result->recognisedOutline);
+            for (int target : linkListsOf(result->kind)) {
+                const ResultList& others = list(target);
+                for (size_t i : index[size_t(target)]->candidates(own)) {
+                    const auto& other = others[i];
+                    if (!other || other == result || other->hidden)
+                        continue;
+                    ++polygonTests;
+                    if (classifyPolygonOverlapXZ(result->recognisedOutline, other->outline(), &tolerance) >= 0)
+                        result->addLink(other);
+                }
+            }
+        }
+}
+
+void BPCSearch::applySearchResultsAfterLoad()
+{
+    for (const auto& slab : list(5))
+        slab->setOutlineOffset(-0.0005f);
+    std::vector<std::unique_ptr<ListBoxIndex>> index(6);
+    for (int number = 2; number <= 5; ++number)
+        index[size_t(number)] = std::make_unique<ListBoxIndex>(list(number), true);
+    for (int a = 1; a <= 4; ++a)
+        for (int b = a + 1; b <= 5; ++b) {
+            const ResultList& others = list(b);
+            for (const auto& first : list(a)) {
+                if (!first || first->hidden)
+                    continue;
+                const PlanBox own = planBoxOf(first->outline());
+                for (size_t i : index[size_t(b)]->candidates(own)) {
+                    if (!others[i] || others[i]->hidden)
+                        continue;
+                    // Outlines whose boxes meet at most along a line lie on the two sides of that
+                    // line: their insides never overlap, so they need no test.
+                    const PlanBox box = planBoxOf(others[i]->outline());
+                    if (own.valid && box.valid
+                        && (std::min(own.maxX, box.maxX) <= std::max(own.minX, box.minX)
+                            || std::min(own.maxZ, box.maxZ) <= std::max(own.minZ, box.minZ)))
+                        continue;
+                    ++polygonTests;
+                    first->addConflictIfOverlapping(others[i]);
+                }
+            }
+        }
+    for (const auto& slab : list(5))
+        slab->resetOutline();
+    for (int number = 1; number <= 5; ++number)
+        for (const auto& result : list(number))
+            result->colourDirty = true;
+}
+
+void BPCSearch::keepLockedResults()
+{
+    for (int number : {1, 2, 3, 4, 5, 11}) {
+        ResultList& entries = list(number);
+        std::erase_if(entries, [](const std::shared_ptr<SearchResult>& r) { return !r || r->hidden || !r->locked; });
     }
-    auto& target = results[kind];
-    if (std::find(target.begin(), target.end(), result) == target.end())
-        target.push_back(result);
-    result->kind = kind;
-    changed = true;
+    // Each item once, in the order first met: an item linked from several kept results is one
+    // result of its list, not one per link.
+    ResultList items[11];
+    std::set<const SearchResult*> seen;
+    const auto collect = [&](int number, const std::shared_ptr<SearchResult>& item) {
+        if (item && !item->hidden && seen.insert(item.get()).second)
+            items[number - 6].push_back(item);
+    };
+    for (int number : {1, 2, 3, 4, 5, 11})
+        for (const auto& result : list(number)) {
+            for (const auto& link : result->holes)
+                if (auto hole = link.lock())
+                    collect(hole->kind == 5 ? 6 : 7, hole);
+            for (const auto& link : result->cableBoxes)
+                collect(8, link.lock());
+            for (const auto& link : result->waterStops)
+                collect(9, link.lock());
+            for (const auto& link : result->outlineItems)
+                collect(10, link.lock());
+        }
+    for (int number = 6; number <= 10; ++number)
+        list(number) = std::move(items[number - 6]);
+}
+
+void BPCSearch::setVisible(bool visible)
+{
+    for (int number = 1; number <= 5; ++number)
+        for (const auto& result : list(number))
+            result->setVisible(visible);
+    if (!visible)
+        return;
+    for (int number : {1, 4})
+        for (const auto& result : list(number)) {
+            result->prefabEnabled = true;
+            if (result->model)
+                result->model->setDetailFlag(result->prefab ? 1 : 0);
+        }
+}
+
+std::vector<std::pair<std::shared_ptr<SearchResult>, std::shared_ptr<SearchResult>>> BPCSearch::conflictPairs() const
+{
+    std::vector<std::pair<SearchResult*, SearchResult*>> pairs;
+    for (int number = 1; number <= 5; ++number)
+        for (const auto& result : list(number))
+            result->collectOpenConflictPairs(pairs);
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    std::vector<std::pair<std::shared_ptr<SearchResult>, std::shared_ptr<SearchResult>>> out;
+    out.reserve(pairs.size());
+    for (const auto& [a, b] : pairs)
+        out.emplace_back(a->shared_from_this(), b->shared_from_this());
+    return out;
+}
+
+bool BPCSearch::hasOpenConflict() const
+{
+    for (int number = 1; number <= 5; ++number)
+        for (const auto& result : list(number))
+            if (result->hasOpenConflict())
+                return true;
+    return false;
+}
+
+bool BPCSearch::allResultsHidden() const
+{
+    for (int number = 1; number <= 5; ++number)
+        for (const auto& result : list(number))
+            if (!result->hidden)
+                return false;
+    return true;
+}
+
+std::vector<BPCSearch::ModelledEntry> BPCSearch::collectModelledBeamsAndSlabs() const
+{
+    std::vector<ModelledEntry> out;
+    for (int number : {4, 5})
+        for (const auto& result : list(number)) {
+            if (result->hidden || !result->getModel())
+                continue;
+            const SearchResult::SupportCounts counts = result->supportCounts();
+            out.push_back({result.get(), counts.slabSupports, counts.beamSupports, int32_t(counts.outlinePoints)});
+        }
+    return out;
+}
+
+void BPCSearch::assignMissingCableBoxSettings()
+{
+    std::shared_ptr<propertyBase> missed;
+    bool looked = false;
+    for (const auto& box : list(8)) {
+        if (box->cableBoxSetting)
+            continue;
+        if (!looked) {
+            looked = true;
+            PropertyLibrary& library = getPropertyLibrary(kPropertyCableBox);
+            const int index = library.indexOf("Missed");
+            if (index >= 0) {
+                const auto records = library.snapshot();
+                if (size_t(index) < records.size())
+                    missed = records[size_t(index)];
+            }
+        }
+        if (!missed)
+            return;
+        box->cableBoxSetting = missed;
+    }
+}
+
+void BPCSearch::refreshDirtyResults()
+{
+    for (const auto& [kind, entries] : results)
+        for (const auto& result : entries)
+            if (result && (result->labelsDirty || result->modelShapeDirty || result->colourDirty))
+                result->refresh();
 }
 
 bool BPCSearch::search(ThreadTaskBase* task)

@@ -96,8 +96,14 @@ void BPCSearch::findOpenings(const std::shared_ptr<SearchResult>& region, const 
         if (sizeFilter && own.maxX - own.minX >= box.maxX - box.minX - 0.25f &&
             own.maxZ - own.minZ >= box.maxZ - box.minZ - 0.25f)
             continue;
-        auto& links = kind == 7 ? region->cableBoxLinks : kind == 13 ? region->waterStopLinks : region->resultLinks;
-        links.push_back(result);
+        if (kind == 7)
+            region->addCableBox(result);
+        else if (kind == 13)
+            region->addWaterStop(result);
+        else if (kind == 14)
+            region->addOutlineItem(result);
+        else
+            region->addHole(result);
         out.push_back(result);
     }
 }

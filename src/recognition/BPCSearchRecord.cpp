@@ -1,53 +1,99 @@
-// The recognition engine's block inside a floor record.
+// The search results block inside a floor record.
+#include <string>
+
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
 
 namespace zel {
 
 namespace {
-// The lists in the order the block stores them, with the first file version that has each.
+// The lists in the order the block stores them, with the data version above which each is read.
 struct StoredList {
-    int32_t kind;
-    int32_t fromVersion;  // read when the version is at least this
+    int listNumber;
+    int32_t readAbove;
 };
 constexpr StoredList kStoredLists[] = {
-    {1, 0},     // columns
-    {2, 0},     // cast-in-place walls
-    {8, 133},   // prefabricated walls
-    {3, 0},     // beams
-    {4, 0},     // slab regions
-    {5, 0},     // holes
-    {7, 108},   // cable boxes
-    {6, 165},   // holes keeping the bottom bars
-    {15, 165},  // column detail outlines
-    {13, 265},  // water stops
-    {14, 313},  // slab-outline items
+    {1, -1},    // columns
+    {2, -1},    // cast-in-place walls
+    {3, 132},   // precast walls
+    {4, -1},    // beams
+    {5, -1},    // slab regions
+    {6, -1},    // holes
+    {8, 107},   // cable boxes
+    {7, 164},   // holes keeping the bottom bars
+    {11, 164},  // column detail outlines
+    {9, 264},   // water stops
+    {10, 312},  // slab-outline items
 };
 constexpr const char* kSearchRecordTag = "[BPCSearch]";
+
+void resolveIds(const std::vector<int32_t>& ids, const std::map<int32_t, std::shared_ptr<SearchResult>>& byId,
+                const std::function<void(const std::shared_ptr<SearchResult>&)>& link)
+{
+    for (int32_t id : ids)
+        if (const auto it = byId.find(id); it != byId.end())
+            link(it->second);
+}
 }  // namespace
 
 void BPCSearch::save(ArchiveWriter& w) const
 {
     w.writeString(kSearchRecordTag);
-    for (size_t i = 0; i < std::size(kStoredLists); ++i)
-        w.writeInt(0);
+    for (const StoredList& stored : kStoredLists) {
+        const ResultList& entries = list(stored.listNumber);
+        int32_t shown = 0;
+        for (const auto& r : entries)
+            shown += r && !r->hidden ? 1 : 0;
+        w.writeInt(shown);
+        for (const auto& r : entries)
+            if (r && !r->hidden)
+                r->save(w);
+    }
+}
+
+void BPCSearch::readResultList(Loader& l, int32_t version, ResultList& entries,
+                               std::map<int32_t, std::shared_ptr<SearchResult>>& byId)
+{
+    int32_t count = 0;
+    // Every record takes at least a byte: a count beyond the bytes left cannot be true.
+    l.readCountOrThrow(count, 1);
+    for (int32_t i = 0; i < count; ++i) {
+        auto result = std::make_shared<SearchResult>(floor, 0);
+        result->load(l, version);
+        entries.push_back(result);
+        byId.emplace(int32_t(result->fileId), result);
+    }
 }
 
 void BPCSearch::load(Loader& l, int32_t version)
 {
     std::string tag;
     l.readStringOrThrow(tag);
-    for (const StoredList& list : kStoredLists) {
-        if (version < list.fromVersion)
-            continue;
-        int32_t count = 0;
-        if (!l.readInt(count) || count < 0)
-            throw LoaderError();
-        if (count != 0)
-            throw LoaderError();  // result records are not readable yet
+    if (tag != kSearchRecordTag)
+        return;
+    std::map<int32_t, std::shared_ptr<SearchResult>> byId;
+    for (const StoredList& stored : kStoredLists)
+        if (version > stored.readAbove)
+            readResultList(l, version, list(stored.listNumber), byId);
+
+    for (const auto& entry : byId) {
+        const std::shared_ptr<SearchResult>& result = entry.second;
+        resolveIds(result->pendingConnectionIds, byId, [&](const auto& other) { result->addLink(other); });
+        resolveIds(result->pendingHoleIds, byId, [&](const auto& other) { result->addHole(other); });
+        if (version > 107)
+            resolveIds(result->pendingCableBoxIds, byId, [&](const auto& other) { result->addCableBox(other); });
+        if (version > 264)
+            resolveIds(result->pendingWaterStopIds, byId, [&](const auto& other) { result->addWaterStop(other); });
+        if (version > 312)
+            resolveIds(result->pendingOutlineItemIds, byId,
+                       [&](const auto& other) { result->addOutlineItem(other); });
     }
-    results.clear();  // the file's lists replace the engine's
+    for (const auto& slab : list(5))
+        slab->cutEdgeHoles();
+    applySearchResultsAfterLoad();
+    changed = true;
 }
 
 }  // namespace zel

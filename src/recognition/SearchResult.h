@@ -1,15 +1,18 @@
-// A recognised component of an imported drawing (beam, slab region, wall, column) with the
-// model objects made from it. This version keeps the record's identity, kind, flags, outline
-// and the links to model objects; the drawing-side markers come with the recognition code.
+// A recognised component of a floor (column, wall, beam, slab region, or an item inside a slab
+// region) with its plan outline, its links to other results, its overlap conflicts, the names of
+// its settings records, the prefabrication choice and weak links to the model objects made from
+// it. Results are owned by the lists of the floor's BPCSearch; everybody else holds them weakly.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "geometry/SingleLine.h"
+#include "render/LoadableIDObject.h"
 #include "vorn/core/FastArray.h"
 #include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
@@ -21,88 +24,223 @@ class Quaternion;
 
 namespace zel {
 
+class ArchiveWriter;
 class BPCSearch;
 class BaseObject;
+class FloorLayer;
+class Loader;
+class MultiLine;
+class Shape3D;
+class TextElement;
+class UndoBase;
 class propertyBase;
 
-class SearchResult {
+// Kinds of recognised components.
+enum SearchResultKind : int32_t {
+    kResultUnknown = 0,
+    kResultColumn = 1,
+    kResultWall = 2,
+    kResultBeam = 3,
+    kResultSlab = 4,
+    kResultHole = 5,
+    kResultHoleKeepingBars = 6,
+    kResultCableBox = 7,
+    kResultPrecastWall = 8,
+    kResultColumnDetail = 9,
+    kResultWaterStop = 13,
+    kResultOutlineItem = 14,
+};
+
+class SearchResult : public LoadableIDObject, public std::enable_shared_from_this<SearchResult> {
 public:
+    // GFC element properties of the result.
+    struct GfcCommentSetting {
+        int32_t coverThickness = 25;
+        int32_t thickness = 0;
+        int32_t concreteGrade = 2;
+        int32_t seismicLevel = 0;
+        bool postCast = false;
+    };
+    // GFC slab bars: X bars, then Y bars.
+    struct GfcRbSetting {
+        int32_t xDiameter = 8, xSecondDiameter = 0, xGrade = 2, xSpacing = 200;
+        int32_t yDiameter = 8, ySecondDiameter = 0, yGrade = 2, ySpacing = 200;
+    };
+    // Width across the outline and the two ends of its axis.
+    struct outlineAxisResult {
+        float width = 0.0f;
+        VORN::Vector3 end{0, 0, 0}, start{0, 0, 0};
+    };
+    // Supports of a slab region or beam, and the point count of the current outline.
+    struct SupportCounts {
+        int32_t slabSupports = 0;
+        int32_t beamSupports = 0;
+        uint64_t outlinePoints = 0;
+    };
+    using Link = std::weak_ptr<SearchResult>;
+    using LinkList = std::vector<Link>;
+    using ConflictList = std::vector<std::pair<Link, bool>>;  // {other, ignored}
+
     SearchResult();
     explicit SearchResult(int32_t kind);
+    SearchResult(FloorLayer* owner, int32_t kind);
+    // A new result (own running id) holding the copy of the other's recognised data.
+    SearchResult(const SearchResult& other);
+    SearchResult& operator=(const SearchResult&) = delete;
+    // Leaves the connections and conflict lists of the partners.
+    ~SearchResult();
 
-    // Copies the recognised data (kind, flags, outlines, openings, name); the id and the links
-    // to model objects stay this record's own.
-    void copyFrom(const SearchResult& source);
+    // Copies the recognised data; with an owner floor the live items (holes, cable boxes, water
+    // stops) are duplicated as new results of the floor's search object.
+    SearchResult& copyFrom(const SearchResult& other);
 
-    // Moves the outlines and openings by the offset (the vertical part is ignored) and the
-    // attached model object, unless that is `mover`.
-    void moveBy(const VORN::Vector3& offset, BaseObject* mover);
-    // Rotates the outlines and openings about the centre, and the attached model object unless
-    // it is `mover`.
-    void rotateAbout(const VORN::Vector3& centre, const VORN::Quaternion& rotation, BaseObject* mover);
-    // Reflects the outlines and openings by the matrix.
-    void mirror(const VORN::Matrix4& reflection);
-    // Hides or shows the result's markers.
-    void setHidden(bool value);
-
+    // ---- Outline -------------------------------------------------------------------------------
     // The edited outline when it has points, else the recognised one.
     const VORN::FastArray<VORN::Vector3>& outline() const;
+
+    // ---- Collections (live targets at the moment of the call) ----------------------------------
+    std::vector<std::shared_ptr<SearchResult>> linkedResults() const;
+    std::vector<SearchResult*> liveCableBoxes() const;
+    std::vector<SearchResult*> liveWaterStops() const;
+    // Live model objects that are not flagged removed, in link order.
+    std::vector<std::shared_ptr<BaseObject>> liveModels() const;
+    // The first live model that is a beam (type flag 0x200), or null.
+    std::shared_ptr<BaseObject> findBeamModel() const;
+    SupportCounts supportCounts() const;
+    // Every live item link of the result (holes, water stops, cable boxes, outline items).
+    std::vector<std::shared_ptr<SearchResult>> allLinkedResults() const;
+
+    // ---- Links ---------------------------------------------------------------------------------
+    // Two-way connection.
+    void addLink(const std::shared_ptr<SearchResult>& other);
+    void connectBack(const std::shared_ptr<SearchResult>& other);
+    void disconnect(const SearchResult* other);
+    // One-way item links.
+    void addHole(const std::shared_ptr<SearchResult>& item);
+    void addCableBox(const std::shared_ptr<SearchResult>& item);
+    void addWaterStop(const std::shared_ptr<SearchResult>& item);
+    void addOutlineItem(const std::shared_ptr<SearchResult>& item);
+    void hideAndClearCableBoxes();
+    void hideAndClearWaterStops();
+
+    // ---- Model objects made from the result -----------------------------------------------------
     // Adds a weak link to the object unless one to the same live object is there already.
     void addLinkedObject(const std::shared_ptr<BaseObject>& object);
     // The live linked objects.
     std::vector<std::shared_ptr<BaseObject>> linkedObjects() const;
 
-    uint32_t id;
-    int32_t kind = 0;
-    bool locked = false;
-    bool hidden = false;
-    bool excluded = false;
-    BaseObject* modelObject = nullptr;  // the object made from the result; not owned
-    std::vector<std::weak_ptr<BaseObject>> links;
+    // ---- Overlap conflicts ----------------------------------------------------------------------
+    void addConflict(const std::shared_ptr<SearchResult>& other);
+    void removeConflict(const SearchResult* other);
+    void addConflictIfOverlapping(const std::shared_ptr<SearchResult>& other);
+    bool hasOpenConflict() const;
+    void collectOpenConflictPairs(std::vector<std::pair<SearchResult*, SearchResult*>>& out) const;
+    // Marks the conflict with the other accepted on both sides, recorded in the undo group.
+    void resolveConflict(SearchResult* other, UndoBase*& group);
+    ConflictList conflicts() const { return conflictList; }
+    void setConflicts(ConflictList value);
+
+    // ---- Transformations passed on from the model objects ---------------------------------------
+    // Moves the result in plan; `origin` (the object that started the move) is not moved again.
+    void translate(const VORN::Vector3& offset, BaseObject* origin);
+    void rotate(const VORN::Vector3& pivot, const VORN::Quaternion& q, BaseObject* origin);
+    void mirror(const VORN::Matrix4& reflection);
+
+    // ---- Prefabrication and names --------------------------------------------------------------
+    void setPrefab(bool value);
+    bool isPrefab() const { return prefab; }
+    void markColourDirty() { colourDirty = true; }
+    void setBeamSettingName(const std::string& value);
+    void setColumnSettingName(const std::string& value);
+    const std::string& getBeamSettingName() const { return beamSettingName; }
+    const std::string& getColumnSettingName() const { return columnSettingName; }
+
+    // ---- Display and hiding ----------------------------------------------------------------------
+    void setHidden(bool value);
+    void setVisible(bool visible);
+    void updateModel();
+    void updateModelColour();
+    // Applies the dirty flags (model shape, colour, labels).
+    void refresh();
+    // The model (made on first use), hidden with the labels unless the result is hidden.
+    std::shared_ptr<Shape3D> getModel();
+    // Label refreshes; they come with the label code and do nothing here.
+    void updateBeamLabels() {}
+    void updateColumnLabel() {}
+
+    // ---- Outline geometry -------------------------------------------------------------------------
+    MultiLine outlineShape() const;
+    void setOutlineOffset(float d);
+    void resetOutline();
+    void extendEdgeHoles(float x);
+    void cutEdgeHoles();
+    bool containsPoint(const VORN::Vector2& p) const;
+    outlineAxisResult outlineAxis() const;
+
+    // ---- Archive record --------------------------------------------------------------------------
+    void save(ArchiveWriter& writer) const;
+    bool load(Loader& loader, int32_t version);
+
+    // ---- Record fields -----------------------------------------------------------------------------
+    std::shared_ptr<GfcCommentSetting> commentSetting;
+    std::shared_ptr<GfcRbSetting> rbSetting;
+    std::vector<std::pair<VORN::Vector3, VORN::Vector3>> pointPairs;
     VORN::FastArray<VORN::Vector3> recognisedOutline;
     VORN::FastArray<VORN::Vector3> editedOutline;
+    float outlineOffset = FLT_MAX;
+    float holeExtension = FLT_MAX;
+    VORN::FastArray<VORN::Vector3> splitLines;
+    VORN::FastArray<VORN::Vector3> barLines;
+    VORN::FastArray<VORN::Vector3> centreLine;
+    bool hidden = false;
+    bool locked = false;
+    // Of a hole: 0 inside its slab, 1 touching the edge at one corner, 2 edge hole.
+    int32_t edgeState = 0;
+    FloorLayer* ownerFloor = nullptr;
+    int32_t kind = 0;
+    int32_t subKind = 0;
+    LinkList connections;
+    LinkList holes;
+    LinkList cableBoxes;
+    LinkList waterStops;
+    LinkList outlineItems;
+    std::shared_ptr<propertyBase> cableBoxSetting;
+    std::shared_ptr<propertyBase> waterStopSetting;
+    ConflictList conflictList;
+    std::shared_ptr<Shape3D> model;
+    std::vector<SingleLine> barChains;
+    std::vector<SingleLine> hoopLines;
+    std::string columnSettingName;
+    std::string beamSettingName;
+    bool notationConsistent = true;
+    std::vector<std::weak_ptr<BaseObject>> modelLinks;
+    bool prefab = true;
+    bool prefabEnabled = true;
+    bool labelsDirty = true;
+    bool modelShapeDirty = true;
+    bool colourDirty = true;
+    std::shared_ptr<TextElement> slabLabel;
+    std::shared_ptr<TextElement> beamNameLabel, beamTextLabel;
+    std::shared_ptr<TextElement> columnLabel;
+    std::vector<int32_t> pendingConnectionIds, pendingHoleIds, pendingCableBoxIds, pendingWaterStopIds,
+        pendingOutlineItemIds;
+
+    // ---- Data the member generators and the drawing side read ------------------------------------
+    bool excluded = false;
+    BaseObject* modelObject = nullptr;  // the member made from the result; not owned
     std::vector<std::pair<VORN::Vector3, VORN::Vector3>> openings;  // opposite corners
     std::string name;
+    std::vector<std::pair<VORN::Vector3, VORN::Vector3>> openingMarks;  // window marks, point pairs
+    bool modelSwitches[2] = {false, false};
+    bool markerShown = false;
 
-    // ---- Recognised member data: what the floor builds members from -------------------------
-    // Recognised annotations, all in millimetres where they are lengths.
-    struct ParameterRecord {
-        int32_t lengthMm = 0;
-        int32_t first = 0, second = 0;
-    };
-    struct WallRecord {
-        int32_t thicknessMm = 0;
-        int32_t first = 0, second = 0;
-    };
-    struct BarRecord {
-        int32_t diameterX = 0, diameterX2 = 0, steelGrade = 0, spacingX = 0, diameterZ = 0, diameterZ2 = 0,
-                spacingZ = 0;
-    };
-    struct SlabRecord {
-        int32_t coverMm = 0, totalThicknessMm = 0, concreteGrade = 0, seismicClass = 0;
-    };
     // Width across the outline and the two ends of its centre line (the first at the larger
     // coordinate of the dominant direction).
     struct Box {
         float width = 0.0f;
         VORN::Vector3 first{0, 0, 0}, second{0, 0, 0};
     };
-
-    // Linked results that still exist and are not hidden, in link order.
-    std::vector<std::shared_ptr<SearchResult>> linkedResults() const;
-    // Adds a weak link to the other result unless it is there already.
-    void linkResult(const std::shared_ptr<SearchResult>& other);
-    // Linked model objects that still exist and are not removed.
-    std::vector<std::shared_ptr<BaseObject>> liveModels() const;
-    // The first linked model that is a beam (type flag 0x200), live or not; null when none.
-    std::shared_ptr<BaseObject> findBeamModel() const;
     Box boundingBox() const;
-
-    std::string columnTypeName, beamTypeName;
-    // Stores a different column detail name and marks the label changed.
-    void setColumnTypeName(const std::string& value);
-    // Set when a name shown in the result's label changed; the label code clears it.
-    bool labelChanged = false;
     // The result of the kind (not this one, not hidden) whose outline a ray from the plan point
     // (x, z) in the direction meets first; null when none does. `distance` receives the distance
     // along the ray to that outline.
@@ -119,28 +257,10 @@ public:
     };
     EdgeNeighbour findNeighbourResultAlongEdge(const BPCSearch& search, int32_t kind, const VORN::Vector2& first,
                                                const VORN::Vector2& second, const VORN::Vector2& direction) const;
-    // Both set: the members made from the result are prefabricated with a detail drawing.
-    bool prefabricated = false;
-    bool withDetailDrawing = false;
-    std::optional<ParameterRecord> parameters;
-    std::optional<WallRecord> wallRecord;
-    std::optional<BarRecord> barRecord;
-    std::optional<SlabRecord> slabRecord;
-    std::vector<std::weak_ptr<SearchResult>> resultLinks;
-    std::vector<std::pair<VORN::Vector3, VORN::Vector3>> openingMarks;  // window marks, point pairs
-    bool modelSwitches[2] = {false, false};
-    bool markerShown = false;
 
-    // ---- Openings on a slab region: display offset, edge-cut marks, link lists, stiffeners ----
-    // 2 marks a linked opening that reaches over its region's shown outline (an edge cut).
-    int32_t state = 0;
-    // The outline is shown moved inwards by this distance.
-    float outlineOffset = 0.0f;
+    // The outline shown moved inwards by `displayOffset`, for the panel cut-outs.
+    float displayOffset = 0.0f;
     VORN::FastArray<VORN::Vector3> displayOutline;
-    // Linked water stops (list A) and cable boxes (list B); other openings are in resultLinks.
-    std::vector<std::weak_ptr<SearchResult>> waterStopLinks, cableBoxLinks;
-    // Catalogue record of a cable box or water stop result (its name names the line it makes).
-    std::shared_ptr<propertyBase> catalogueRecord;
     // Direction segments drawn on a slab outline, read in pairs (points 0-1, 2-3, ...): panels
     // of the slab span along them.
     VORN::FastArray<VORN::Vector3> directionSegments;
@@ -154,19 +274,28 @@ public:
     // every panel of the region lays those that cross it (subPlate::layoutRegionBars).
     VORN::FastArray<VORN::Vector3> regionBarPoints;
 
-    // Stores a changed offset, shows the outline moved inwards by it and marks the linked
-    // openings: state 2 for each that reaches onto or over the shown outline, else 0.
-    void setOutlineOffset(float value);
-    // Drops the edited outline, shows the outline unmoved and marks the links again.
-    void resetOutline();
-    // Hide every live result of the water-stop (A) or cable-box (B) list and empty the list.
-    void hideAndClearLinksA();
-    void hideAndClearLinksB();
+    // Shows the outline moved inwards by the distance and marks the linked items: edgeState 2
+    // for each that reaches onto or over the shown outline, else 0.
+    void setDisplayOffset(float value);
+    // Drops the edited outline, shows the outline unmoved and marks the items again.
+    void resetDisplayOffset();
     // Replaces the stiffener lines by the segments lying on the outline grown by 0.026 that are
     // at least 0.2999 long; true when any did.
     bool assignStiffenerLines(const std::vector<std::pair<VORN::Vector2, VORN::Vector2>>& segments);
-    // Every link list of the result (openings, water stops, cable boxes).
-    std::vector<std::shared_ptr<SearchResult>> allLinkedResults() const;
+
+    // The slab-edge distance of resetOutline for a floor (its slab settings' outline inset, or
+    // the project default); installed by the floor layer.
+    static inline float (*slabEdgeDistance)(const FloorLayer* floor) = nullptr;
+    // Puts a new display model into the floor's scene (as a child of the floor); installed by the
+    // floor layer. Without it the model stays unattached.
+    static inline void (*attachModelToFloor)(FloorLayer* floor, const std::shared_ptr<Shape3D>& model) = nullptr;
+    // Creates a result of the kind in the floor's search object; installed by the floor layer.
+    static inline std::shared_ptr<SearchResult> (*createInFloor)(FloorLayer* floor, int32_t kind) = nullptr;
 };
+
+// The live, not hidden holes of the result.
+std::vector<SearchResult*> collectLiveResults(const SearchResult& result);
+// Writes the count of the live, not hidden targets, then their running ids.
+void writeLinkIds(ArchiveWriter& writer, const SearchResult::LinkList& list);
 
 }  // namespace zel

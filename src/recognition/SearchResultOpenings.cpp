@@ -65,28 +65,12 @@ FastArray<Vector3> offsetOutline(const FastArray<Vector3>& outline, float d)
     return out;
 }
 
-template <class F>
-void forEachLink(const std::vector<std::weak_ptr<SearchResult>>& list, F&& f)
-{
-    for (const auto& w : list)
-        if (auto r = w.lock()) f(*r);
-}
-
 }  // namespace
 
-std::vector<std::shared_ptr<SearchResult>> SearchResult::allLinkedResults() const
+void SearchResult::setDisplayOffset(float value)
 {
-    std::vector<std::shared_ptr<SearchResult>> out;
-    for (const auto* list : {&resultLinks, &waterStopLinks, &cableBoxLinks})
-        for (const auto& w : *list)
-            if (auto r = w.lock()) out.push_back(r);
-    return out;
-}
-
-void SearchResult::setOutlineOffset(float value)
-{
-    if (value == outlineOffset && !displayOutline.empty()) return;
-    outlineOffset = value;
+    if (value == displayOffset && !displayOutline.empty()) return;
+    displayOffset = value;
     displayOutline = offsetOutline(outline(), value);
     const float tol = 1e-5f;
     for (const auto& r : allLinkedResults()) {
@@ -96,28 +80,16 @@ void SearchResult::setOutlineOffset(float value)
                 over = true;
                 break;
             }
-        r->state = over ? 2 : 0;
+        r->edgeState = over ? 2 : 0;
     }
 }
 
-void SearchResult::resetOutline()
+void SearchResult::resetDisplayOffset()
 {
     editedOutline.clear();
     displayOutline.clear();
-    outlineOffset = 0.0f;
-    setOutlineOffset(0.0f);
-}
-
-void SearchResult::hideAndClearLinksA()
-{
-    forEachLink(waterStopLinks, [](SearchResult& r) { r.setHidden(true); });
-    waterStopLinks.clear();
-}
-
-void SearchResult::hideAndClearLinksB()
-{
-    forEachLink(cableBoxLinks, [](SearchResult& r) { r.setHidden(true); });
-    cableBoxLinks.clear();
+    displayOffset = 0.0f;
+    setDisplayOffset(0.0f);
 }
 
 bool SearchResult::assignStiffenerLines(const std::vector<std::pair<Vector2, Vector2>>& segments)

@@ -13,6 +13,7 @@
 
 #include "render/LoadableIDObject.h"
 #include "vorn/core/Aabb.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
@@ -20,6 +21,7 @@ class ArchiveWriter;
 class BaseObject;
 class Loader;
 class TextBatch;
+class UndoBase;
 
 class StrReferenceGraph : public LoadableIDObject {
 public:
@@ -95,6 +97,64 @@ public:
     // Appends the other drawing's layers, categories and ranges (sharing its objects).
     void append(const StrReferenceGraph& other);
     void setHighlighted(bool value);
+
+    // ---- Splitting an imported drawing -----------------------------------------------------------
+    // Cuts entities of more than 5000 edges and text groups of more than 100 texts into pieces,
+    // first along the gaps between the occupied bands of the sheet, then by halving; categories
+    // take the pieces in the place of the item; duplicate texts of a group are dropped.
+    void splitImported();
+    // The cut grid and the pieces of every item split so far.
+    struct SplitGrid;
+    // The entity's pieces (the entity itself when it stays whole), recorded in the grid.
+    static std::vector<std::shared_ptr<BaseObject>> splitEntity(SplitGrid& grid, const std::shared_ptr<BaseObject>& entity);
+    // The group's pieces (the group itself when it stays whole, none when it is empty).
+    static std::vector<std::shared_ptr<TextBatch>> splitTextGroup(SplitGrid& grid, const std::shared_ptr<TextBatch>& group);
+
+    // ---- Category and range assignment (one undoable edit each, in the caller's group) -----------
+    // Every entity of the CAD layers of the selected entities joins category c (before its present
+    // content); cable boxes (5) and water stops (6) get the library entry chosen in the custom
+    // built-in manager. Prints "已添加  " with the layer names and the category's name.
+    void assignLayersToCategory(const std::vector<std::shared_ptr<BaseObject>>& selection, int c, UndoBase*& group);
+    void assignTextLayersToCategory(const std::vector<std::shared_ptr<TextBatch>>& selection, int t, UndoBase*& group);
+    void assignRange(const Range& r, int k, UndoBase*& group);
+    void clearRange(int k, UndoBase*& group);
+    void clearCategory(int c, UndoBase*& group);
+    void clearSlabNameTexts(UndoBase*& group);
+    // The layers popup: the list becomes the content, the removed entities lose their link; an
+    // undo entry of its own.
+    void replaceCategory(int c, std::vector<std::shared_ptr<BaseObject>>& list,
+                         const std::vector<std::shared_ptr<BaseObject>>& content,
+                         const std::vector<std::shared_ptr<BaseObject>>& removed);
+    void replaceTextCategory(std::vector<std::shared_ptr<TextBatch>>& list,
+                             const std::vector<std::shared_ptr<TextBatch>>& content,
+                             const std::vector<std::shared_ptr<TextBatch>>& removed);
+    // The console name of a layer category ("" for 16 and 24).
+    static const char* categoryName(int category);
+    // The entry of the settings library kind (2 cable boxes, 3 water stops) chosen in the custom
+    // built-in manager; installed by the window layer (the first entry without it).
+    static inline int32_t (*chosenBuiltInEntry)(int kind) = nullptr;
+
+    // ---- Extraction and copies ---------------------------------------------------------------------
+    // The source's entity lines inside the open range (m, M) moved to the base point b: a line
+    // wholly inside as it is, otherwise each edge with both ends inside as an open line; each
+    // source entity with something inside gives one new entity in the layer of the same name and
+    // in the categories of its source. With display the copies get their display state at once
+    // (render data, not pickable, display layer 20) and the drawing refreshes; without, the
+    // caller applies applyCopyDisplay on the application thread. Returns the new entities.
+    std::vector<std::shared_ptr<BaseObject>> mergeEntities(const StrReferenceGraph& source, const VORN::Vector3& b,
+                                                           const VORN::Vector3& m, const VORN::Vector3& M,
+                                                           bool display = true);
+    // The texts whose anchor lies inside the open range, in a new group per source group.
+    std::vector<std::shared_ptr<TextBatch>> mergeTexts(const StrReferenceGraph& source, const VORN::Vector3& b,
+                                                       const VORN::Vector3& m, const VORN::Vector3& M,
+                                                       bool display = true);
+    // The display state of freshly copied entities and text groups.
+    static void applyCopyDisplay(const std::vector<std::shared_ptr<BaseObject>>& entities,
+                                 const std::vector<std::shared_ptr<TextBatch>>& groups);
+    std::vector<std::shared_ptr<BaseObject>> copyEntitiesFrom(const StrReferenceGraph& source);
+    std::vector<std::shared_ptr<TextBatch>> copyTextsFrom(const StrReferenceGraph& source);
+    // Every line and text a second time, moved right by the drawing's width.
+    void duplicateSideBySide();
 
 private:
 public:

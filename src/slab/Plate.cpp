@@ -245,7 +245,7 @@ void Plate::save(ArchiveWriter& w) const
     if (own)
         own->save(w);
     const auto reference = d.source.lock();
-    w.writeVarint(reference ? int64_t(reference->id) : 0);
+    w.writeVarint(reference ? int64_t(reference->runtimeId) : 0);
     w.writeFloat(d.extentX);
     w.writeFloat(d.extentZ);
     for (float f : {d.origin.x, d.origin.y, d.origin.z, 0.0f, 0.0f, 0.0f})

@@ -100,7 +100,7 @@ void Plate::updateRenderData()
             outline->notifyListeners();
         };
         addLoop(reference->outline());
-        for (const auto& weak : reference->resultLinks)
+        for (const auto& weak : reference->holes)
             if (const auto linked = weak.lock(); linked && linked->kind == kOpeningResult)
                 addLoop(linked->outline());
         setThickness(std::fabs(p.y));
@@ -121,7 +121,7 @@ Vector3 Plate::updateElevation()
     float y = -100.0f;
     if (s->bentBar16)
         if (const auto reference = searchResult.lock())
-            for (const auto& weak : reference->resultLinks) {
+            for (const auto& weak : reference->connections) {
                 const auto linked = weak.lock();
                 if (!linked || linked->kind != kBeamResult)
                     continue;

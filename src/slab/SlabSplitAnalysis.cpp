@@ -28,7 +28,7 @@ std::vector<std::shared_ptr<SplitRecords>> analyseSlabSplits(const std::vector<s
         for (const auto& r : it->second) {
             if (!r || r->hidden || (r->excluded && !keepExcluded))
                 continue;
-            r->setOutlineOffset(offset);
+            r->setDisplayOffset(offset);
             sources.push_back(r);
             floorOf.emplace(r.get(), i);
         }

@@ -144,6 +144,8 @@ struct plateSettingValues {
     float closeGapMax = 0.05f;
     float liftPointMaxLength = 4.2f;
     float productionWidthIndent = 0.01f;
+    // How far the edge holes of a recognised slab region reach past its edge (metres).
+    float outlineInset = 0.01f;
     float cableBoxValidMoveDistance = 0.3f;
     float trussMarginMin = 0.15f;
     float trussMarginMax = 0.3f;

@@ -97,7 +97,7 @@ void collectSplitItems(SplitContext& ctx, bool includeLinkMode2)
         }
         s.kind = item->kind;
         s.linkMode = item->linkMode;
-        s.property = item->catalogueRecord;
+        s.property = item->kind == 13 ? item->waterStopSetting : item->cableBoxSetting;
         ctx.itemPolygons.push_back(toRing(s.local));
         if (item->kind == 7)
             ctx.cableBoxes.push_back(std::move(s));
@@ -296,12 +296,12 @@ void plateSplitData::assignMissedItemRecords() const
     if (!result)
         return;
     for (const auto& item : result->allLinkedResults()) {
-        if (!item || item->catalogueRecord)
+        if (!item)
             continue;
-        if (item->kind == 7)
-            item->catalogueRecord = getMissedCableBoxProperty();
-        else if (item->kind == 13)
-            item->catalogueRecord = getMissedWaterStopProperty();
+        if (item->kind == 7 && !item->cableBoxSetting)
+            item->cableBoxSetting = getMissedCableBoxProperty();
+        else if (item->kind == 13 && !item->waterStopSetting)
+            item->waterStopSetting = getMissedWaterStopProperty();
     }
 }
 

@@ -414,7 +414,7 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
             const auto& boundary = offsets.get(record->outline(), g, [&] {
                 SearchResult work;
                 work.recognisedOutline = record->outline();
-                work.setOutlineOffset(g);
+                work.setDisplayOffset(g);
                 return work.displayOutline.empty() ? work.outline() : work.displayOutline;
             });
             const float hit = nearestHit(boundary, S, w);

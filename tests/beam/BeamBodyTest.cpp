@@ -35,7 +35,7 @@ struct BodyBeamFixture {
         d->width = w;
         d->height = 0.6f;
         d->heightOnsite_1 = 0.0f;
-        result->beamTypeName = "KL9";
+        result->beamSettingName = "KL9";
         for (Vector3 p : {Vector3(0, 0, -w / 2), Vector3(l, 0, -w / 2), Vector3(l, 0, w / 2), Vector3(0, 0, w / 2)})
             result->recognisedOutline.push_back(p);
         beam->linkReference(result);

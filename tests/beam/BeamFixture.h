@@ -60,8 +60,8 @@ struct BeamFloor {
     std::shared_ptr<Beam2> beam(float x0, float z0, float x1, float z1, const std::string& type = "B-test")
     {
         auto r = result(3, x0, z0, x1, z1);
-        r->beamTypeName = type;
-        r->prefabricated = r->withDetailDrawing = true;
+        r->beamSettingName = type;
+        r->prefab = r->prefabEnabled = true;
         return floor->makeBeamFromResult(r);
     }
 };

@@ -25,7 +25,7 @@ struct NotationBeamFixture {
     NotationBeamFixture()
     {
         getPropertyLibrary(kPropertyBeamSection).clear();
-        result->beamTypeName = "KL2";
+        result->beamSettingName = "KL2";
         beam->linkReference(result);
         d = getOrCreateBeam2DData("KL2");
         d->width = 0.3f;
@@ -172,7 +172,7 @@ TEST(BeamLabelTexts, EndAndNotationLabels)
     EXPECT_NE(text.find(rebarGradeSymbolScene(2) + "8@100 / 200(2)"), std::string::npos);
     EXPECT_EQ(text.find(rebarGradeSymbolCad(2)), std::string::npos);
     // Without a drawing setting only the weight line.
-    f.result->beamTypeName = "none";
+    f.result->beamSettingName = "none";
     EXPECT_EQ(f.beam->notationLabelText().rfind("(W=", 0), 0u);
 }
 

@@ -23,8 +23,8 @@ TEST(BeamNumberingTest, PrecastBeamsDescribeThemselvesAndNameTheirRecords)
         for (VORN::Vector3 p : {VORN::Vector3(0, 0, z), VORN::Vector3(6, 0, z), VORN::Vector3(6, 0, z + 0.3f),
                                 VORN::Vector3(0, 0, z + 0.3f)})
             r->recognisedOutline.push_back(p);
-        r->beamTypeName = "B-num";
-        r->prefabricated = r->withDetailDrawing = true;
+        r->beamSettingName = "B-num";
+        r->prefab = r->prefabEnabled = true;
         auto beam = floor->makeBeamFromResult(r);
         beam->regenerate();
         return beam;
@@ -51,6 +51,6 @@ TEST(BeamNumberingTest, PrecastBeamsDescribeThemselvesAndNameTheirRecords)
     members.renameReferences(kPropertyBeamBuildIn, "item-1", "item-2");
     EXPECT_EQ(a->builtIns[0]->name, "item-2");
     members.renameReferences(kPropertyBeamSection, "B-num", "B-renamed");
-    EXPECT_EQ(b->getSearchResult()->beamTypeName, "B-renamed");
+    EXPECT_EQ(b->getSearchResult()->beamSettingName, "B-renamed");
     manager.clear();
 }

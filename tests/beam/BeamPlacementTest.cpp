@@ -41,8 +41,8 @@ TEST(BeamPlacementTest, AxisLengthWidthAndPositionFromTheOutline)
         SCOPED_TRACE(c.name);
         BeamFloor f;
         auto r = f.result(3, c.x0, c.z0, c.x1, c.z1, c.reversed);
-        r->beamTypeName = "B-test";
-        r->prefabricated = r->withDetailDrawing = true;
+        r->beamSettingName = "B-test";
+        r->prefab = r->prefabEnabled = true;
         auto beam = f.floor->makeBeamFromResult(r);
         ASSERT_TRUE(beam);
         EXPECT_NEAR(beam->length, c.length, 1e-4f);
@@ -66,8 +66,8 @@ TEST(BeamPlacementTest, SlantedEndIsSetBack)
     // The right end runs at 45 degrees: 0.3 longer along the far side.
     for (Vector3 p : {Vector3(0, 0, 0), Vector3(6.3f, 0, 0), Vector3(6.0f, 0, 0.3f), Vector3(0, 0, 0.3f)})
         r->recognisedOutline.push_back(p);
-    r->beamTypeName = "B-test";
-    r->prefabricated = r->withDetailDrawing = true;
+    r->beamSettingName = "B-test";
+    r->prefab = r->prefabEnabled = true;
     auto beam = f.floor->makeBeamFromResult(r);
     ASSERT_TRUE(beam);
     EXPECT_LT(beam->length, 6.3f - 1e-3f);
@@ -108,7 +108,7 @@ TEST(BeamPlacementTest, HeightZeroOrNoDrawingSettingGivesAPlainBeam)
     EXPECT_NEAR(beam->getPosition().y, -0.4f, 1e-5f);
 
     auto r = f.result(3, 0, 2, 6, 2.3f);
-    r->beamTypeName = "no-such-type";
+    r->beamSettingName = "no-such-type";
     auto plain = f.floor->makeBeamFromResult(r);
     ASSERT_TRUE(plain);
     plain->setDetailFlag(1);

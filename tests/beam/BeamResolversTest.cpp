@@ -25,7 +25,7 @@ struct ResolverBeamFixture {
     explicit ResolverBeamFixture(bool withDrawing)
     {
         getPropertyLibrary(kPropertyBeamSection).clear();
-        result->beamTypeName = "KL1";
+        result->beamSettingName = "KL1";
         beam->linkReference(result);
         if (withDrawing) {
             drawing = getOrCreateBeam2DData("KL1");

@@ -25,7 +25,7 @@ struct Fixture {
     Fixture()
     {
         getPropertyLibrary(kPropertyBeamSection).clear();
-        result->beamTypeName = "KL3";
+        result->beamSettingName = "KL3";
         auto d = getOrCreateBeam2DData("KL3");
         d->width = 0.3f;
         d->height = 0.6f;
@@ -173,7 +173,7 @@ TEST(BeamSettingsApply, HeightChangeRefreshesTheMembersAround)
     column->linkReference(columnResult);
     wall->linkReference(wallResult);
     for (const auto& r : {otherResult, columnResult, wallResult})
-        f.result->linkResult(r);
+        f.result->addLink(r);
     Fixture::clearRequests(*other);
     column->verticalBarsDirty = column->hoopsDirty = 0;
     wall->needsRefresh = 0;

@@ -29,7 +29,7 @@ struct SupportedBeam {
         defineBeamType("B-test");
         beam = f.beam(0, 0, 6, 0.3f);
         support = f.result(kind, -depth, -0.5f, 0, 0.8f);
-        beam->getSearchResult()->linkResult(support);
+        beam->getSearchResult()->addLink(support);
     }
 };
 

@@ -161,10 +161,10 @@ TEST(BeamUndoTest, FrameBeamDecisionFromLinkedColumns)
     EXPECT_NE(group, nullptr);
     // A live column result makes it one; dead links are skipped.
     auto column = f.result(1, -0.4f, -0.05f, 0, 0.35f);
-    beam->getSearchResult()->linkResult(column);
+    beam->getSearchResult()->addLink(column);
     {
         auto dead = std::make_shared<SearchResult>(1);
-        beam->getSearchResult()->linkResult(dead);
+        beam->getSearchResult()->addLink(dead);
     }
     UndoBase* second = nullptr;
     EXPECT_TRUE(beam->autoDetectFrameBeam(second, true));
@@ -190,12 +190,12 @@ TEST(BeamUndoTest, SectionChangeUndoesAndRedoesBothBeamsExactly)
     BeamFloor f;
     auto make = [&](float x0, float x1) {
         auto r = f.result(3, x0, 0, x1, 0.3f);
-        r->beamTypeName = "B-test";
-        r->prefabricated = r->withDetailDrawing = true;
+        r->beamSettingName = "B-test";
+        r->prefab = r->prefabEnabled = true;
         return r;
     };
     auto a = make(0, 6), b = make(6.3f, 12.3f);
-    a->linkResult(b);
+    a->addLink(b);
     auto beam = f.floor->makeBeamFromResult(a);
     auto next = f.floor->makeBeamFromResult(b);
     ASSERT_TRUE(beam && next);

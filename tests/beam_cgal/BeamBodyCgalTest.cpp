@@ -112,7 +112,7 @@ struct Fixture {
         d->width = 0.3f;
         d->height = 0.6f;
         d->heightOnsite_1 = 0.0f;
-        result->beamTypeName = "KL9";
+        result->beamSettingName = "KL9";
         for (Vector3 p : {Vector3(0, 0, -0.15f), Vector3(6, 0, -0.15f), Vector3(6, 0, 0.15f), Vector3(0, 0, 0.15f)})
             result->recognisedOutline.push_back(p);
         beam->linkReference(result);

@@ -100,8 +100,8 @@ TEST(BeamSteelVolumeCgalTest, SteelVolumeMatchesTheAabbTreeSplit)
     for (VORN::Vector3 p : {VORN::Vector3(0, 0, 0), VORN::Vector3(6, 0, 0), VORN::Vector3(6, 0, 0.3f),
                             VORN::Vector3(0, 0, 0.3f)})
         r->recognisedOutline.push_back(p);
-    r->beamTypeName = "B-cgal";
-    r->prefabricated = r->withDetailDrawing = true;
+    r->beamSettingName = "B-cgal";
+    r->prefab = r->prefabEnabled = true;
     auto beam = floor->makeBeamFromResult(r);
     ASSERT_TRUE(beam);
     beam->setting->UseSpecialEnd = 1;  // bars reaching out of the body too

@@ -100,8 +100,8 @@ protected:
     }
     static void link(const std::shared_ptr<SearchResult>& x, const std::shared_ptr<SearchResult>& y)
     {
-        x->linkResult(y);
-        y->linkResult(x);
+        x->addLink(y);
+        y->addLink(x);
     }
     std::shared_ptr<SearchResult> sharedGroup(const BaseObject& m) const
     {

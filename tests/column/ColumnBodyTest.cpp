@@ -59,7 +59,7 @@ struct Site {
         const VORN::Vector3 u(std::cos(a), 0, -std::sin(a)), v(std::sin(a), 0, std::cos(a));
         for (auto [s, t] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
             result->recognisedOutline.push_back(VORN::Vector3(cx, 0, cz) + u * (s * along / 2) + v * (t * across / 2));
-        result->columnTypeName = detailName;
+        result->columnSettingName = detailName;
         auto c = makeObject<Column2>();
         floor().addChild(c);
         c->linkReference(result);

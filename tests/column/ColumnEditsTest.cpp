@@ -65,7 +65,7 @@ struct Stack {
         if (outline)
             c->setOutline(square(0.3f));
         auto result = search(floorIndex).createResult(1);
-        result->columnTypeName = detail;
+        result->columnSettingName = detail;
         c->linkReference(result);
         c->setSixFlags(0);
         return c;
@@ -172,8 +172,8 @@ TEST(ColumnSettings, AssignDetailWithUndo)
     b->assignDetailWithUndo("Z2", group);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->children.size(), 2u);  // the column, then the one above and the one below
-    EXPECT_EQ(b->getSearchResult()->columnTypeName, "Z2");
-    EXPECT_TRUE(b->getSearchResult()->labelChanged);
+    EXPECT_EQ(b->getSearchResult()->columnSettingName, "Z2");
+    EXPECT_TRUE(b->getSearchResult()->labelsDirty);
     EXPECT_EQ(b->layerColours, 1);
     for (Column2* col : {a.get(), b.get(), c.get()})
         EXPECT_EQ(col->hoopsDirty, 1);

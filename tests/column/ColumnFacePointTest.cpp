@@ -41,7 +41,7 @@ TEST(ColumnFacePointTest, PointsOnTheFourFaces)
             section->size_x = c.round ? 0.5f : 0.6f;
             section->size_y = c.round ? 0.0f : 0.4f;
             section->isCycle = c.round;
-            result->columnTypeName = c.section;
+            result->columnSettingName = c.section;
         }
         const Vector3 got = columnFacePoint(*column, {0.1f, 1.2f}, c.face);
         EXPECT_NEAR(got.x, c.want.x, 1e-6f);

@@ -52,7 +52,7 @@ protected:
         auto result = floor.search->createResult(1);
         for (auto [x, z] : {std::pair{-0.35f, -0.25f}, {0.35f, -0.25f}, {0.35f, 0.25f}, {-0.35f, 0.25f}})
             result->recognisedOutline.push_back(VORN::Vector3(x, 0, z));
-        result->columnTypeName = "KZ1";
+        result->columnSettingName = "KZ1";
         auto c = makeObject<Column2>();
         floor.addChild(c);
         c->linkReference(result);

@@ -49,7 +49,7 @@ struct Building {
         auto result = floor(floorIndex).search->createResult(1);
         for (auto [px, pz] : {std::pair{-0.2f, -0.3f}, {0.2f, -0.3f}, {0.2f, 0.3f}, {-0.2f, 0.3f}})
             result->recognisedOutline.push_back(VORN::Vector3(px + x, 0, pz));
-        result->columnTypeName = detail;
+        result->columnSettingName = detail;
         auto c = makeObject<Column2>();
         floor(floorIndex).addChild(c);
         c->linkReference(result);
@@ -148,7 +148,7 @@ TEST(BuildingMembers, UsersOfSettingsRecords)
     users.renameReferences(kPropertyGroutSleeve, "GT", "GT2");
     users.renameReferences(kPropertyRingRebar, "R1", "R2");
     users.renameReferences(kPropertyCableBox, "CB", "CB2");
-    EXPECT_EQ(upper->getSearchResult()->columnTypeName, "KZ3");
+    EXPECT_EQ(upper->getSearchResult()->columnSettingName, "KZ3");
     EXPECT_EQ(lower->setting->groutSleeveName, "GT2");
     EXPECT_EQ(upper->setting->mRingTypeName, "R2");
     EXPECT_EQ(box->name, "CB2");

@@ -73,7 +73,7 @@ struct ColumnStack {
         c->setPosition(VORN::Vector3(x, 0, z), false, false);
         c->setOutline(squareOutline(0.3f));
         auto result = search(floorIndex).createResult(1);
-        result->columnTypeName = detailName;
+        result->columnSettingName = detailName;
         c->linkReference(result);
         c->thickness = kHeight;
         c->setSixFlags(0);

@@ -111,7 +111,7 @@ struct Site {
         const float a = sx / 2, b = (circular ? sx : sy) / 2;
         for (auto [x, z] : {std::pair{-a, -b}, {a, -b}, {a, b}, {-a, b}})
             result->recognisedOutline.push_back(VORN::Vector3(x + 4, 0, z - 2));
-        result->columnTypeName = "C";
+        result->columnSettingName = "C";
         auto c = makeObject<Column2>();
         floor.addChild(c);
         c->linkReference(result);

@@ -115,8 +115,8 @@ TEST(CutOutSegmentsTest, OpeningsFoundOnARegion)
         const XZ lo = c.opening[0], hi = c.opening[2];
         expectShapelyEqual(outline, "box(" + std::to_string(lo.x) + ", " + std::to_string(lo.z) + ", " +
                                         std::to_string(hi.x) + ", " + std::to_string(hi.z) + ")");
-        const auto& links = c.kind == 7 ? region.result->cableBoxLinks
-                            : c.kind == 13 ? region.result->waterStopLinks : region.result->resultLinks;
+        const auto& links = c.kind == 7 ? region.result->cableBoxes
+                            : c.kind == 13 ? region.result->waterStops : region.result->holes;
         ASSERT_EQ(links.size(), 1u);
         EXPECT_EQ(links[0].lock(), out[0]);
         EXPECT_TRUE(floor->search->results[c.kind].empty());  // the caller files them
@@ -150,12 +150,12 @@ TEST(CutOutSegmentsTest, EdgeCutMarksFollowTheShownOutline)
         for (const XZ& p : rect(0, 0, 3, 3)) region->recognisedOutline.push_back(VORN::Vector3(p.x, 0, p.z));
         auto opening = std::make_shared<SearchResult>(5);
         for (const XZ& p : c.opening) opening->recognisedOutline.push_back(VORN::Vector3(p.x, 0, p.z));
-        region->resultLinks.push_back(opening);
-        region->setOutlineOffset(c.offset);
-        EXPECT_EQ(opening->state, c.state) << c.offset;
-        region->resetOutline();
-        EXPECT_EQ(region->outlineOffset, 0.0f);
-        EXPECT_EQ(opening->state, c.opening[1].x > 3 ? 2 : 0);
+        region->holes.push_back(opening);
+        region->setDisplayOffset(c.offset);
+        EXPECT_EQ(opening->edgeState, c.state) << c.offset;
+        region->resetDisplayOffset();
+        EXPECT_EQ(region->displayOffset, 0.0f);
+        EXPECT_EQ(opening->edgeState, c.opening[1].x > 3 ? 2 : 0);
     }
 }
 
@@ -163,16 +163,16 @@ TEST(CutOutSegmentsTest, HidingTheWaterStopAndCableBoxLists)
 {
     auto region = std::make_shared<SearchResult>(4);
     auto stop = std::make_shared<SearchResult>(13), box = std::make_shared<SearchResult>(7);
-    region->waterStopLinks.push_back(stop);
-    region->cableBoxLinks.push_back(box);
-    region->waterStopLinks.push_back(std::weak_ptr<SearchResult>());  // a result that went
-    region->hideAndClearLinksA();
+    region->waterStops.push_back(stop);
+    region->cableBoxes.push_back(box);
+    region->waterStops.push_back(std::weak_ptr<SearchResult>());  // a result that went
+    region->hideAndClearWaterStops();
     EXPECT_TRUE(stop->hidden);
     EXPECT_FALSE(box->hidden);
-    EXPECT_TRUE(region->waterStopLinks.empty());
-    region->hideAndClearLinksB();
+    EXPECT_TRUE(region->waterStops.empty());
+    region->hideAndClearCableBoxes();
     EXPECT_TRUE(box->hidden);
-    EXPECT_TRUE(region->cableBoxLinks.empty());
+    EXPECT_TRUE(region->cableBoxes.empty());
 }
 
 TEST(CutOutSegmentsTest, RoundCableBoxDrawnAsChordsKeepsItsCorners)

@@ -109,7 +109,7 @@ TEST(FloorAnalysesTest, RecognisedElementsMeetingAVertexJoinGroup128)
     hidden->recognisedOutline.push_back(VORN::Vector3(0, 0, 0));
     hidden->hidden = true;
     for (auto& r : {meeting, apart, hidden})
-        regionResult->resultLinks.push_back(r);
+        regionResult->holes.push_back(r);
 
     floor->refreshPanelLinks();
     // (1.0005, 1) meets the shared corner (1, 1) of both panels within 0.001.

@@ -290,6 +290,7 @@ TEST(FloorContentsRecordTest, UnlinkedMembersAreKept)
     wall->name = "w";
     floor->addChild(wall);
     wall->linkReference(result);
+    result->hidden = true;  // hidden results are not saved
     ArchiveWriter w;
     floor->saveContents(w);
 

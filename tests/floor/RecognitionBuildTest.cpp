@@ -143,13 +143,13 @@ TEST(RecognitionBuildTest, DirectBuildClearsTheDetailOfBeamsWithoutAKnownType)
         RecognitionBuildFixture f;
         auto r = addSearchResult(*f.floor->search, 3, 0, 0, 5, 0.3f);
         r->name = c.name;
-        r->beamTypeName = c.name;
-        r->prefabricated = c.prefabricated;
-        r->withDetailDrawing = c.withDrawing;
+        r->beamSettingName = c.name;
+        r->prefab = c.prefabricated;
+        r->prefabEnabled = c.withDrawing;
         auto shown = makeObject<Shape3D>();
         r->modelObject = shown.get();
         f.floor->buildFromRecognition(nullptr, nullptr);
-        EXPECT_EQ(r->prefabricated, c.keeps && c.prefabricated);
+        EXPECT_EQ(r->prefab, c.keeps && c.prefabricated);
         EXPECT_EQ(shown->layerColours, c.keeps ? 1 : 0);
         auto beams = f.floor->childrenOfType<Beam2>();
         ASSERT_EQ(beams.size(), 1u);
@@ -181,7 +181,7 @@ TEST(RecognitionBuildTest, StagedBuildMakesTheSameMembersAndKeepsTheResultsFlags
     RecognitionBuildFixture f;
     auto splits = f.fill();
     auto untyped = addSearchResult(*f.floor->search, 3, 0, 20, 5, 20.3f);
-    untyped->prefabricated = untyped->withDetailDrawing = true;
+    untyped->prefab = untyped->prefabEnabled = true;
     untyped->name = "KL-none";
     auto pool = std::make_unique<ThreadPool>(3);
     runStagedBuild(*pool, *f.floor, splits);
@@ -191,7 +191,7 @@ TEST(RecognitionBuildTest, StagedBuildMakesTheSameMembersAndKeepsTheResultsFlags
     EXPECT_EQ(f.count(Plate::kTypeFlag), 2u);
     EXPECT_EQ(f.count(Wall_prefab3D::kTypeFlag), 2u);
     EXPECT_EQ(f.count(0x4000), 1u);
-    EXPECT_TRUE(untyped->prefabricated);
+    EXPECT_TRUE(untyped->prefab);
 }
 
 TEST(RecognitionBuildTest, AGoneSplitResultFailsOnlyItsTaskInTheStagedBuild)
@@ -208,8 +208,8 @@ TEST(RecognitionBuildTest, AGoneSplitResultFailsOnlyItsTaskInTheStagedBuild)
 
 TEST(RecognitionBuildTest, SlabRegionSettingsFromTheRecognisedRecords)
 {
-    using Bar = SearchResult::BarRecord;
-    using Slab = SearchResult::SlabRecord;
+    using Bar = SearchResult::GfcRbSetting;
+    using Slab = SearchResult::GfcCommentSetting;
     struct Case {
         const char* name;
         int32_t slabType;
@@ -219,7 +219,7 @@ TEST(RecognitionBuildTest, SlabRegionSettingsFromTheRecognisedRecords)
     };
     const plateSetting d;
     const Case cases[] = {
-        {"bar record taken", 0, Bar{10, 0, 3, 150, 12, 8, 180}, std::nullopt,
+        {"bar record taken", 0, Bar{10, 0, 3, 150, 12, 8, 3, 180}, std::nullopt,
          [](const plateSetting& s) {
              EXPECT_FLOAT_EQ(s.bottomBarDiameterX, 0.01f);
              EXPECT_FLOAT_EQ(s.bottomBarDiameterX2, 0.0f);
@@ -230,7 +230,7 @@ TEST(RecognitionBuildTest, SlabRegionSettingsFromTheRecognisedRecords)
              EXPECT_FLOAT_EQ(s.bottomBarSpacingZ, 0.18f);
              EXPECT_EQ(s.groupIndex, -1);
          }},
-        {"first diameter 0 ignored, second 0 clears", 0, Bar{0, 0, 2, 200, 33, 10, 40},
+        {"first diameter 0 ignored, second 0 clears", 0, Bar{0, 0, 2, 200, 33, 10, 2, 40},
          std::nullopt,
          [&d](const plateSetting& s) {
              EXPECT_FLOAT_EQ(s.bottomBarDiameterX, d.bottomBarDiameterX);
@@ -238,12 +238,12 @@ TEST(RecognitionBuildTest, SlabRegionSettingsFromTheRecognisedRecords)
              EXPECT_FLOAT_EQ(s.bottomBarDiameterZ2, 0.01f);
              EXPECT_FLOAT_EQ(s.bottomBarSpacingZ, d.bottomBarSpacingZ);  // 40 mm below 49.5
          }},
-        {"PK3 spacings may be 20 mm", 1, Bar{8, 0, 2, 20, 8, 0, 19}, std::nullopt,
+        {"PK3 spacings may be 20 mm", 1, Bar{8, 0, 2, 20, 8, 0, 2, 19}, std::nullopt,
          [&d](const plateSetting& s) {
              EXPECT_FLOAT_EQ(s.bottomBarSpacingX, 0.02f);
              EXPECT_FLOAT_EQ(s.bottomBarSpacingZ, d.bottomBarSpacingZ);
          }},
-        {"TC spacings are free", 2, Bar{8, 0, 2, 400, 8, 0, 10}, std::nullopt,
+        {"TC spacings are free", 2, Bar{8, 0, 2, 400, 8, 0, 2, 10}, std::nullopt,
          [](const plateSetting& s) {
              EXPECT_FLOAT_EQ(s.bottomBarSpacingX, 0.4f);
              EXPECT_FLOAT_EQ(s.bottomBarSpacingZ, 0.01f);
@@ -279,9 +279,9 @@ TEST(RecognitionBuildTest, SlabRegionSettingsFromTheRecognisedRecords)
         SCOPED_TRACE(c.name);
         RecognitionBuildFixture f;
         auto r = addSearchResult(*f.floor->search, 4, 0, 0, 4, 3);
-        r->barRecord = c.bar;
-        r->slabRecord = c.slab;
-        r->prefabricated = r->withDetailDrawing = true;  // split into panels
+        r->rbSetting = c.bar ? std::make_shared<Bar>(*c.bar) : nullptr;
+        r->commentSetting = c.slab ? std::make_shared<Slab>(*c.slab) : nullptr;
+        r->prefab = r->prefabEnabled = true;  // split into panels
         const auto before = projectDefaultPlateSetting()->slabType;
         projectDefaultPlateSetting()->slabType = c.slabType;
         EXPECT_EQ(f.floor->createPlateFromSplitData(plateSplitData(r)), 0);
@@ -327,12 +327,14 @@ TEST(RecognitionBuildTest, ReferenceImportNeedsABasePointAndARange)
         s->outline->addPoint(at + Vector3(1, 0, 0));
         s->outline->closeCurrentLine(false);
         drawing.objectLists[0].push_back(s);
+        drawing.entityLayerMap["COLU"].push_back(s);
         return s;
     };
     item(Vector3(105, 0, 52));
     item(Vector3(300, 0, 52));
     auto beamLine = item(Vector3(110, 0, 55));
     drawing.objectLists[0].pop_back();
+    drawing.entityLayerMap["COLU"].pop_back();
     drawing.objectLists[1].push_back(beamLine);
     drawing.entityLayerMap["BEAM"].push_back(beamLine);
     auto texts = TextBatch::create();
@@ -366,7 +368,10 @@ TEST(RecognitionBuildTest, ReferenceImportNeedsABasePointAndARange)
     ASSERT_TRUE(f.floor->mainReferenceDrawing);
     const auto& copied = f.floor->mainReferenceDrawing->objectLists[0];
     ASSERT_EQ(copied.size(), 1u);
-    EXPECT_EQ(copied[0]->getPosition(), Vector3(-100, 0, -50));
+    // The lines are moved to the base point and snapped to 0.1 mm.
+    const auto& copiedLine = static_cast<Shape3D&>(*copied[0]).outline->lines.at(0);
+    EXPECT_EQ(copiedLine.vertices.at(0).position(), Vector3(5, 0, 2));
+    EXPECT_EQ(copiedLine.vertices.at(1).position(), Vector3(6, 0, 2));
     EXPECT_EQ(copied[0]->getOwner().lock(), f.floor);
     EXPECT_NE(copied[0], drawing.objectLists[0][0]);
 

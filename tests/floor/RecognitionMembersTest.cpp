@@ -89,9 +89,9 @@ TEST(RecognitionMembersTest, ColumnDetailFlagNeedsBothFlagsAndAKnownType)
         SCOPED_TRACE(c.type);
         auto floor = newFloor();
         auto r = rectResult(1, 0, 0, 0.5f, 0.5f);
-        r->prefabricated = c.prefabricated;
-        r->withDetailDrawing = c.withDrawing;
-        r->columnTypeName = c.type;
+        r->prefab = c.prefabricated;
+        r->prefabEnabled = c.withDrawing;
+        r->columnSettingName = c.type;
         auto column = floor->makeColumnFromResult(r);
         ASSERT_TRUE(column);
         EXPECT_EQ(column->layerColours, c.detail);
@@ -112,7 +112,7 @@ TEST(RecognitionMembersTest, ParameterLengthsOutsideTheirRangeLeaveTheSetting)
         SCOPED_TRACE(c.mm);
         auto floor = newFloor();
         auto r = rectResult(1, 0, 0, 2, 0.3f);
-        r->parameters = SearchResult::ParameterRecord{c.mm, 3, 4};
+        r->commentSetting = std::make_shared<SearchResult::GfcCommentSetting>(SearchResult::GfcCommentSetting{c.mm, 0, 4, 3});
         auto column = floor->makeColumnFromResult(r);
         auto beam = floor->makeBeamFromResult(r);
         ASSERT_TRUE(column && beam);
@@ -144,7 +144,7 @@ TEST(RecognitionMembersTest, DeepestFramingBeamFromModelsThenTypes)
     auto floor = newFloor();
     const auto beamResult = [&](const char* type, float modelY, bool withModel) {
         auto b = rectResult(3, 0, 0, 4, 0.3f);
-        b->beamTypeName = type;
+        b->beamSettingName = type;
         if (withModel) {
             auto beam = floor->makeBeamFromResult(b);
             beam->setPosition(Vector3(0, modelY, 0), false, false);
@@ -174,7 +174,7 @@ TEST(RecognitionMembersTest, DeepestFramingBeamFromModelsThenTypes)
         SCOPED_TRACE(c.name);
         auto wall = rectResult(2, 0, 0, 3, 0.2f);
         for (const auto& b : c.beams)
-            wall->linkResult(b);
+            wall->addLink(b);
         EXPECT_NEAR(deepestFramingBeamDepth(*wall), c.depth, 1e-6f);
     }
 }
@@ -202,9 +202,9 @@ TEST(RecognitionMembersTest, CastWallUnderADeepBeamEndsAtItsUnderside)
     defineBeamType("KL-800", 0.8f, 0.0f);
     auto floor = newFloor(3.0f);
     auto beam = rectResult(3, 2, 1, 5, 1.2f);
-    beam->beamTypeName = "KL-800";
+    beam->beamSettingName = "KL-800";
     auto r = rectResult(2, 2, 1, 5, 1.2f);
-    r->linkResult(beam);
+    r->addLink(beam);
     auto wall = std::dynamic_pointer_cast<Wall>(floor->makeCastWallFromResult(r));
     ASSERT_TRUE(wall);
     EXPECT_NEAR(wall->thickness, 2.2f, 1e-5f);
@@ -228,7 +228,7 @@ TEST(RecognitionMembersTest, SlabDepthAtABeamTakesTheDeepestAdjoiningRegion)
         if (onFloor)
             floor->addChild(plate);
         plate->linkReference(r);
-        beamResult->linkResult(r);
+        beamResult->addLink(r);
         return std::make_pair(r, plate);
     };
     EXPECT_NEAR(beam->adjoiningSlabDepth(*beamResult), 0.13f, 1e-6f);

@@ -316,7 +316,7 @@ TEST_F(ReferenceReassignTest, EdgeCutsAreClosedBeforeNewEdgeHolesAreCut)
     }
     expectShapelyEqual(panel->outlineShape().lines[0], "box(0, 0, 3, 1.2).difference(box(2.8, 0.4, 3.1, 0.8))");
     const auto oldEdge = floor->search->results[5].at(0);
-    EXPECT_EQ(oldEdge->state, 2);
+    EXPECT_EQ(oldEdge->edgeState, 2);
 
     file(drawing, 2, "NEW-HOLES", item(rect(-0.1f, 0.4f, 0.2f, 0.8f)));
     answer({MessageBoxAnswer::Yes});
@@ -341,7 +341,7 @@ TEST_F(ReferenceReassignTest, CableBoxesReplaceOldOnesAndRequestBars)
         panel->outlineShape().addLine(oldBox);
         auto oldResult = std::make_shared<SearchResult>(7);
         floor->search->results[7].push_back(oldResult);
-        region.result->cableBoxLinks.push_back(oldResult);
+        region.result->cableBoxes.push_back(oldResult);
         answer({MessageBoxAnswer::Yes});
         apply(*floor, {false, false, reRange});
         EXPECT_TRUE(oldResult->hidden);
@@ -350,7 +350,7 @@ TEST_F(ReferenceReassignTest, CableBoxesReplaceOldOnesAndRequestBars)
         expectShapelyEqual(lines[1], "box(1, 0.4, 1.2, 0.6)");
         EXPECT_EQ(panel->barRefresh, reRange);
         EXPECT_TRUE(panel->shapeRefresh);
-        EXPECT_EQ(region.result->cableBoxLinks.size(), 1u);
+        EXPECT_EQ(region.result->cableBoxes.size(), 1u);
         // Cable boxes are always archived: the old (empty) list archives nothing.
         EXPECT_TRUE(floor->furtherReferenceDrawings.empty());
     }

@@ -216,7 +216,7 @@ TEST(WallModelTest, WallRecordThicknessWithinRange)
         SCOPED_TRACE(mm);
         WallModelFixture f;
         auto r = f.wall(0, 4);
-        r->wallRecord = SearchResult::WallRecord{mm, 7, 9};
+        r->commentSetting = std::make_shared<SearchResult::GfcCommentSetting>(SearchResult::GfcCommentSetting{25, mm, 9, 7});
         auto wall = f.prefab(r);
         ASSERT_TRUE(wall);
         EXPECT_NEAR(wall->mainSetting->protection_Layer_Thickness, expected, 1e-6f);
@@ -239,7 +239,7 @@ TEST(WallModelTest, BeamsUnderThePlacedWallAreRemovedAndLinkedBeamsResolved)
     ASSERT_TRUE(beamUnder && beamAside);
 
     auto r = f.wall(0, 4);
-    r->linkResult(aside);
+    r->addLink(aside);
     // Placement already settles the automatic height of a beam without a drawing setting.
     EXPECT_NEAR(beamAside->setting->mHeight, 0.6f, 1e-6f);
     ASSERT_TRUE(f.prefab(r));

@@ -44,7 +44,7 @@ TEST_F(ObjectCoreServicesTest, TheLinkedResultFollowsTheObjectAndTheRecordNamesI
 
     auto back = probe();
     loadObjectFromString(*back, saveObjectToString(*o));
-    EXPECT_EQ(back->storedSearchResultId, result->id);
+    EXPECT_EQ(back->storedSearchResultId, result->runtimeId);
 }
 
 TEST_F(ObjectCoreServicesTest, AReferenceDrawingTravelsWithTheRecordAndMerges)

@@ -279,7 +279,7 @@ TEST_F(StateOperationsTest, LockingPassesThroughTheLinkedResult)
     o->stateFlags |= BaseObject::kLocked;
     o->linkReference(result);
     o->linkReference(result);
-    EXPECT_EQ(result->links.size(), 1u);
+    EXPECT_EQ(result->modelLinks.size(), 1u);
     EXPECT_TRUE(result->locked);
     EXPECT_TRUE(model->stateFlags & BaseObject::kLocked);
     EXPECT_TRUE(modelChild->stateFlags & BaseObject::kLocked);

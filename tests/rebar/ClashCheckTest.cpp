@@ -516,8 +516,8 @@ TEST(ClashNeighbourTest, NeighbourPairsFollowTheGroupLinksAndTheBoxes)
     auto farGroup = std::make_shared<SearchResult>(3);
     auto columnGroup = std::make_shared<SearchResult>(1);
     auto link = [](const std::shared_ptr<SearchResult>& a, const std::shared_ptr<SearchResult>& b) {
-        a->linkResult(b);
-        b->linkResult(a);
+        a->addLink(b);
+        b->addLink(a);
     };
     link(slab, beamGroup1);
     link(beamGroup1, columnGroup);

@@ -176,16 +176,16 @@ TEST(BarEndSearch, ColumnAhead)
         SCOPED_TRACE(c.what);
         Floor f(plain());
         auto beam = f.member(3, Vector2(-1.2f, -2), 0, 3, 0.3f);  // beside the ray, not across it
-        f.record->linkResult(beam);
+        f.record->addLink(beam);
         auto column = f.floor->search->createResult(1);
         column->recognisedOutline.clear();
         for (auto [a, b] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
             column->recognisedOutline.push_back(
                 Vector3(c.column.x + a * c.sizeX / 2, 0, c.column.y + b * c.sizeZ / 2));
-        beam->linkResult(column);
+        beam->addLink(column);
         if (c.blocker) {
             auto wall = f.member(2, Vector2(-0.5f, 1), float(M_PI / 2), 3, 0.2f);
-            f.record->linkResult(wall);
+            f.record->addLink(wall);
         }
         const ColumnHit hit = f.panel().findColumnAhead(Vector2(0, 1), Vector2(-1, 0), 5);
         EXPECT_EQ(hit.found, c.found);
@@ -206,9 +206,9 @@ TEST(BarEndSearch, ColumnReachedStopsTheBarShort)
     s.bottomBarExtendType = 2;
     Floor f(s);
     auto beam = f.member(3, Vector2(-1.2f, -2), 0, 3, 0.3f);
-    f.record->linkResult(beam);
+    f.record->addLink(beam);
     auto column = f.member(1, Vector2(-0.2f, 1), 0, 0.4f, 0.4f);
-    beam->linkResult(column);
+    beam->addLink(column);
     const EdgeNeighbourInfo n = f.panel().findNeighbourAcrossEdge(Vector3(0, 0, 1), Vector3::NEGATIVE_UNIT_X);
     EXPECT_EQ(n.situation, 0x10000000);
     const BarEndTreatment t = f.panel().queryEdgeEndTreatment(Vector3(0, 0, 1), Vector3::NEGATIVE_UNIT_X);

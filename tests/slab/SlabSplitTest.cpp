@@ -283,7 +283,7 @@ TEST(SlabSplitPlanning, ObstacleNearAnEvenJointMovesItOntoTheGrid)
     auto slab = rectangleResult(0, 0, 7.5f, 5);
     // An opening straddling the even joint at 2.5 m.
     auto hole = rectangleResult(2.4f, 2, 2.7f, 2.3f, 1);
-    slab->resultLinks.push_back(hole);
+    slab->holes.push_back(hole);
     plateSplitData d(slab);
     const std::vector<PanelGroup> groups = layoutSpan(2.7f, 1.5f, 0.3f, d, {}, -0.15f, 7.65f);
     float covered = 0;
@@ -306,7 +306,7 @@ TEST(SlabSplitPlanning, FixedWidthPanelsWithAnObstacleEndOrGiveUp)
     // least the minimum pitch or gives no groups; it never runs on.
     auto slab = rectangleResult(0, 0, 9.0f, 4);
     auto item = rectangleResult(2.3f, 1, 2.6f, 1.3f, 1);
-    slab->resultLinks.push_back(item);
+    slab->holes.push_back(item);
     plateSplitData d(slab);
     for (const float pitch : {1.2f, 0.8f, 0.31f}) {
         const std::vector<PanelGroup> groups = layoutSpan(pitch, 1.5f, 0.3f, d, {}, -0.15f, 9.15f);
@@ -335,7 +335,7 @@ TEST(SlabSplitPlanning, VanishingPitchGivesTheSpanUp)
     EXPECT_FALSE(layoutSpan(1.2f, 0.6f, 0.01f, d, {}, 0.0f, 3.0f).empty());
     // With an item across the joints the panels are laid one by one, bounded by the minimum pitch.
     auto item = rectangleResult(0.2f, 0.5f, 2.8f, 0.7f, 1);
-    slab->resultLinks.push_back(item);
+    slab->holes.push_back(item);
     plateSplitData withItem(slab);
     float x0 = 1e9f;
     for (const Vector3& p : withItem.localOutline)
@@ -499,8 +499,8 @@ TEST(SlabPanelOutlines, HolesNotchesAndItemKinds)
     auto inside = rectangleResult(0.4f, 1.0f, 0.8f, 1.4f, 1);
     auto cableBox = rectangleResult(3.3f, 1.0f, 3.5f, 1.2f, 7);
     auto straddle = rectangleResult(1.0f, 2.0f, 1.7f, 2.4f, 1);
-    slab->resultLinks = {inside, straddle};
-    slab->cableBoxLinks = {cableBox};
+    slab->holes = {inside, straddle};
+    slab->cableBoxes = {cableBox};
     plateSplitData d(slab);
     PanelGroup g;
     g.count = 4;
@@ -537,7 +537,7 @@ TEST(SlabPanelOutlines, OpeningAcrossAStripSplitsItIntoTwoGroups)
     // One 5 m panel over a 2.4 m deep slab, cut across by an opening running along X.
     auto slab = rectangleResult(0, 0, 5.0f, 2.4f);
     auto opening = rectangleResult(-0.5f, 1.0f, 5.5f, 1.4f, 1);
-    slab->resultLinks = {opening};
+    slab->holes = {opening};
     plateSplitData d(slab);
     ASSERT_NEAR(d.extentX, 5.0f, 1e-4f);
     PanelGroup g;
@@ -628,7 +628,7 @@ TEST(SlabPanelOutlines, PlannedSlabsAreCutIntoPanelsGeosConfirms)
         else
             sources.push_back(rectangleResult(x, 0, x + lx, lz));
         items.push_back(rectangleResult(x + 1.0f, 1.0f, x + 1.4f, 1.3f, 1));
-        sources.back()->resultLinks.push_back(items.back());
+        sources.back()->holes.push_back(items.back());
     }
     const SplitRecords records = planSlabSplits(sources, s);
     ASSERT_EQ(records.size(), sources.size());
@@ -669,14 +669,14 @@ TEST(SlabSplitPlanning, ItemsWithoutTypeGetThePlaceholderBeforeCutting)
     auto slab = rectangleResult(0, 0, 6, 3);
     auto cableBox = rectangleResult(1, 1, 1.2f, 1.2f, 7);
     auto waterStop = rectangleResult(3, 1, 3.2f, 1.2f, 13);
-    slab->cableBoxLinks = {cableBox};
-    slab->waterStopLinks = {waterStop};
+    slab->cableBoxes = {cableBox};
+    slab->waterStops = {waterStop};
     const SplitRecords records = planSlabSplits({slab}, laterPourSetting());
     ASSERT_EQ(records.size(), 1u);
-    ASSERT_TRUE(cableBox->catalogueRecord);
-    ASSERT_TRUE(waterStop->catalogueRecord);
-    EXPECT_EQ(cableBox->catalogueRecord->name, "Missed");
-    EXPECT_EQ(waterStop->catalogueRecord->name, "Missed");
+    ASSERT_TRUE(cableBox->cableBoxSetting);
+    ASSERT_TRUE(waterStop->waterStopSetting);
+    EXPECT_EQ(cableBox->cableBoxSetting->name, "Missed");
+    EXPECT_EQ(waterStop->waterStopSetting->name, "Missed");
     getPropertyLibrary(kPropertyCableBox).clear();
     getPropertyLibrary(kPropertyWaterStop).clear();
 }

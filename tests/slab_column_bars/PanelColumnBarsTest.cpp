@@ -48,7 +48,7 @@ struct Scene {
         for (const Vector3& p : {Vector3(2.0f, 0, 2.0f), Vector3(2.4f, 0, 2.0f), Vector3(2.4f, 0, 2.3f),
                                  Vector3(2.0f, 0, 2.3f)})
             beam->recognisedOutline.push_back(p);
-        record->linkResult(beam);
+        record->addLink(beam);
         if (withColumn)
             addColumn();
     }
@@ -58,7 +58,7 @@ struct Scene {
         for (const Vector3& p : {Vector3(2.0f, 0, 1.6f), Vector3(2.4f, 0, 1.6f), Vector3(2.4f, 0, 2.0f),
                                  Vector3(2.0f, 0, 2.0f)})
             column->recognisedOutline.push_back(p);
-        beam->linkResult(column);
+        beam->addLink(column);
     }
     void removeColumn()
     {

@@ -42,11 +42,11 @@ struct Floor {
         for (const Vector3& p : {Vector3(-2.7f, 0, -2.15f), Vector3(0.3f, 0, -2.15f), Vector3(0.3f, 0, -1.85f),
                                  Vector3(-2.7f, 0, -1.85f)})
             beam->recognisedOutline.push_back(p);
-        record->linkResult(beam);
+        record->addLink(beam);
         auto c = floor->search->createResult(1);
         for (auto [u, v] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
             c->recognisedOutline.push_back(Vector3(column->x + 0.2f * float(u), 0, column->y + 0.2f * float(v)));
-        beam->linkResult(c);
+        beam->addLink(c);
     }
     subPlate& panel() { return *region->panels().at(0); }
 };

@@ -24,7 +24,7 @@ TEST(RegionOutline, RebuiltFromTheReferenceWhileThereAreNoPanels)
     auto opening = std::make_shared<SearchResult>(5);
     for (const Vector3& p : rectangle(2, 3, 3, 4))
         opening->recognisedOutline.push_back(p);
-    f.reference->linkResult(opening);
+    f.reference->addHole(opening);
     f.plate->splitData->origin = Vector3(1, 3, 2);
     f.plate->splitData->source.reset();  // taken over from the region
     f.plate->updateRenderData();
@@ -123,7 +123,7 @@ TEST(RegionOutline, HeightRule)
             ASSERT_TRUE(beam);
             beam->setPosition(Vector3(0, h, 0), false, false);
             result->addLinkedObject(beam);
-            f.reference->linkResult(result);
+            f.reference->addLink(result);
             beams.push_back(beam);
             results.push_back(result);
         }
@@ -168,7 +168,7 @@ TEST(RegionOutline, UncoveredAreaMatchesShapely)
     g.addPanel(3.1f, 0, 6, 3);
     EXPECT_NEAR(g.plate->uncoveredArea(), 0.6f, 1e-5);
     // The shared reference keeps its display offset.
-    EXPECT_FLOAT_EQ(g.reference->outlineOffset, 0.0f);
+    EXPECT_FLOAT_EQ(g.reference->displayOffset, 0.0f);
     g.plate->splitIntoPanels = 0;
     EXPECT_EQ(g.plate->uncoveredArea(), 0.0f);
 }

@@ -280,7 +280,7 @@ TEST(RegionPieces, ReferenceRecordIsNotChanged)
     f.setReference(rectangle(0, 0, 6, 3));
     f.addPanel(0, 0, 2.9f, 3);
     f.plate->computeRegionPieces();
-    EXPECT_FLOAT_EQ(f.reference->outlineOffset, 0.0f);
+    EXPECT_FLOAT_EQ(f.reference->displayOffset, 0.0f);
     EXPECT_EQ(f.reference->recognisedOutline.size(), 4u);
     EXPECT_FLOAT_EQ(f.reference->recognisedOutline[1].x, 6.0f);
 }

@@ -21,7 +21,7 @@ struct BeamTrimRegion {
     std::shared_ptr<SearchResult> record = std::make_shared<SearchResult>(4);
     std::shared_ptr<SearchResult> beams = std::make_shared<SearchResult>(3);
     std::vector<std::shared_ptr<Beam2>> held;
-    BeamTrimRegion() { plate->linkReference(record), record->linkResult(beams); }
+    BeamTrimRegion() { plate->linkReference(record), record->addLink(beams); }
     // A beam of that width from (x, z) along the plan angle (radians from +X towards +Z).
     void addBeam(float x, float z, float angle, float length, float width)
     {

@@ -18,7 +18,7 @@ struct ColumnCutRegion {
     std::shared_ptr<SearchResult> record = std::make_shared<SearchResult>(4);
     std::shared_ptr<SearchResult> columns = std::make_shared<SearchResult>(1);
     std::vector<std::shared_ptr<Column2>> held;
-    ColumnCutRegion() { plate->linkReference(record), record->linkResult(columns); }
+    ColumnCutRegion() { plate->linkReference(record), record->addLink(columns); }
     // A square column of half size h standing at (x, z).
     void addColumn(float x, float z, float h)
     {

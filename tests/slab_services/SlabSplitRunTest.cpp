@@ -68,8 +68,8 @@ TEST(SlabSplitRun, RecordsArePlannedTogetherAndHandedBackPerFloor)
     }
     EXPECT_TRUE(perFloor[2]->empty());
     // Each outline shrinks by its floor's offset: the project default 0.01, the floor's own 0.02.
-    EXPECT_FLOAT_EQ(usable[0]->outlineOffset, 0.01f);
-    EXPECT_FLOAT_EQ(usable[1]->outlineOffset, 0.02f);
+    EXPECT_FLOAT_EQ(usable[0]->displayOffset, 0.01f);
+    EXPECT_FLOAT_EQ(usable[1]->displayOffset, 0.02f);
     EXPECT_NEAR(extentX(*usable[0]), 6.0f - 2 * 0.01f, 1e-4f);
     EXPECT_NEAR(extentX(*usable[1]), 6.0f - 2 * 0.02f, 1e-4f);
     // The excluded outline takes part when asked.

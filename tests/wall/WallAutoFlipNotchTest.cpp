@@ -79,7 +79,7 @@ TEST(WallAutoFlipTest, FlipsOnlyWhenTheSlabsLieOnTheOuterSideAlone)
         for (const Vector3& local : c.regionsAt) {
             keep.push_back(regionAround(notchWorldPoint(*wall, local), 0.05f, c.kind));
             keep.back()->hidden = c.hidden;
-            own->linkResult(keep.back());
+            own->addLink(keep.back());
         }
         const Vector3 end = notchWorldPoint(*wall, {6.0f, 0, 0});
         const VORN::Quaternion before = wall->getOrientation();
@@ -182,7 +182,7 @@ TEST(WallBeamNotchTest, ANotchAtEveryBeamEndRestingOnTheWall)
         auto wall = c.square ? placedWall(VORN::Quaternion::IDENTITY) : placedWall();
         auto own = resultOf(*wall);
         const RecognisedBeam beam = beamResult(*wall, c.from, c.degrees, width, beamHeight, c.withModel);
-        own->linkResult(beam.result);
+        own->addLink(beam.result);
         wall->cutBeamNotches(widening, depth);
         const auto boxes = openingBoxes(*wall);
         if (!c.notched) {
@@ -208,7 +208,7 @@ TEST(WallBeamNotchTest, SeveralBeamsAndRemovedBeams)
     const RecognisedBeam gone = beamResult(*wall, {5.5f, 0, 0}, 90.0f, 0.2f, 2.6f);
     gone.beam->setRemoved(true, false, false);
     for (const auto* b : {&first, &second, &gone})
-        own->linkResult(b->result);
+        own->addLink(b->result);
     wall->cutBeamNotches(0.0f, 0.0f);
     auto boxes = openingBoxes(*wall);
     std::sort(boxes.begin(), boxes.end());

@@ -101,11 +101,11 @@ Scene scene()
     s.beam = makeObject<Beam2>();
     s.beam->setPosition({14.0f, 2.5f, 7.0f}, false, false);
     s.beamResult->addLinkedObject(s.beam);
-    s.own->linkResult(s.beamResult);
+    s.own->addLink(s.beamResult);
     s.region = std::make_shared<SearchResult>(4);
     for (const auto& [x, z] : {std::pair{10.5f, 4.0f}, {15.5f, 4.0f}, {15.5f, 4.875f}, {10.5f, 4.875f}})
         s.region->recognisedOutline.push_back(Vector3(x, 0.0f, z));
-    s.own->linkResult(s.region);
+    s.own->addLink(s.region);
     return s;
 }
 

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/propertyBase.h"
+#include "geometry/MultiLine.h"
+#include "model/ObjectFactories.h"
+#include "model/Shape3D.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/TextElement.h"
+#include "render/overlay/TextBatch.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+
+std::shared_ptr<Shape3D> extractEntity(const std::vector<std::vector<Vector3>>& lines, bool closed = true)
+{
+    auto shape = makeShape3D();
+    shape->outline = std::make_shared<MultiLine>();
+    for (const auto& points : lines) {
+        SingleLine line;
+        for (const Vector3& p : points)
+            line.addPoint(p, 0);
+        line.closed = closed;
+        shape->outline->lines.push_back(line);
+    }
+    return shape;
+}
+
+const std::vector<SingleLine>& linesOfEntity(const std::shared_ptr<BaseObject>& e)
+{
+    return static_cast<Shape3D&>(*e).outline->lines;
+}
+
+TEST(DrawingExtract, WholeLinesInsideAndEdgesOfLinesReachingOut)
+{
+    StrReferenceGraph source;
+    // Range (0, 0)-(10, 10), base point (10, 0, 20).
+    auto inside = extractEntity({{{1, 0, 1}, {4, 0, 1}, {4, 0, 4}, {1, 0, 4}}});
+    auto partly = extractEntity({{{1, 0, 6}, {4, 0, 6}, {12, 0, 9}, {1, 0, 9}}});  // one corner outside
+    auto border = extractEntity({{{0, 0, 5}, {5, 0, 5}}}, false);                 // a vertex on the border
+    auto outside = extractEntity({{{20, 0, 20}, {25, 0, 20}}}, false);
+    source.entityLayerMap["A"] = {inside, partly, border, outside};
+    source.entityCategory(2) = {outside, partly, inside};
+    StrReferenceGraph floor;
+    const Vector3 b(10, 0, 20), m(0, 0, 0), M(10, 0, 10);
+    const auto made = floor.mergeEntities(source, b, m, M, false);
+    ASSERT_EQ(made.size(), 2u);
+    const auto& whole = linesOfEntity(made[0]);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_TRUE(whole[0].closed);
+    EXPECT_EQ(whole[0].vertices[0].position(), Vector3(-9, 0, -19));
+    // Of the partly inside line, the edges between inside corners: (1,6)-(4,6) and the closing
+    // edge (1,9)-(1,6), each open with two points.
+    const auto& edges = linesOfEntity(made[1]);
+    ASSERT_EQ(edges.size(), 2u);
+    for (const SingleLine& e : edges) {
+        EXPECT_FALSE(e.closed);
+        EXPECT_EQ(e.vertices.size(), 2u);
+    }
+    EXPECT_EQ(edges[0].vertices[1].position(), Vector3(-6, 0, -14));
+    EXPECT_EQ(edges[1].vertices[0].position(), Vector3(-9, 0, -11));
+    EXPECT_EQ(edges[1].vertices[1].position(), Vector3(-9, 0, -14));
+    // The category keeps the order of its source members that have copies.
+    EXPECT_EQ(floor.entityCategory(2), (std::vector<std::shared_ptr<BaseObject>>{made[1], made[0]}));
+    EXPECT_EQ(floor.entityLayerMap["A"].size(), 2u);
+}
+
+TEST(DrawingExtract, VerticesAreSnappedAndFlattened)
+{
+    StrReferenceGraph source;
+    source.entityLayerMap["A"] = {extractEntity({{{12.34567f, 3, 25}, {12.5f, 3, 25.5f}}}, false)};
+    StrReferenceGraph floor;
+    const auto made = floor.mergeEntities(source, Vector3(10, 0, 20), Vector3(0, 0, 0), Vector3(100, 0, 100), false);
+    ASSERT_EQ(made.size(), 1u);
+    const auto& v = linesOfEntity(made[0])[0].vertices[0];
+    EXPECT_FLOAT_EQ(v.x, 2.3457f);
+    EXPECT_EQ(v.y, 0.0f);
+    EXPECT_FLOAT_EQ(v.z, 5.0f);
+}
+
+TEST(DrawingExtract, TextsInsideTheRangeMoveToTheBasePoint)
+{
+    StrReferenceGraph source;
+    auto group = TextBatch::create();
+    auto in = group->addText();
+    in->setTextUtf8("IN");
+    in->setPosition(Vector3(5, 0, 5));
+    auto out = group->addText();
+    out->setTextUtf8("OUT");
+    out->setPosition(Vector3(50, 0, 5));
+    auto farGroup = TextBatch::create();
+    farGroup->addText()->setPosition(Vector3(70, 0, 70));
+    source.textLayerMap["T"] = {group, farGroup};
+    source.textCategories[3] = {farGroup, group};
+    StrReferenceGraph floor;
+    const auto made = floor.mergeTexts(source, Vector3(1, 0, 2), Vector3(0, 0, 0), Vector3(10, 0, 10), false);
+    ASSERT_EQ(made.size(), 1u);
+    const auto texts = made[0]->snapshot();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text.asUTF8(), "IN");
+    EXPECT_EQ(texts[0]->position, Vector3(4, 0, 3));
+    EXPECT_EQ(floor.textCategories[3], std::vector<std::shared_ptr<TextBatch>>{made[0]});
+}
+
+TEST(DrawingExtract, CopiesKeepTheirOwnLinksAndDoublingMovesByTheWidth)
+{
+    PropertyLibrary& boxes = getPropertyLibrary(kPropertyCableBox);
+    auto a = boxes.getOrCreate("extract-a");
+    auto b = boxes.getOrCreate("extract-b");
+    StrReferenceGraph source;
+    auto first = extractEntity({{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}});
+    auto second = extractEntity({{{30, 0, 0}, {31, 0, 0}, {31, 0, 1}}});
+    first->outline->cableBox = a;
+    second->outline->cableBox = b;
+    source.entityLayerMap["BOX"] = {first, second};
+    source.entityCategory(5) = {first, second};
+    StrReferenceGraph target;
+    target.entityCategory(5) = {extractEntity({{{0, 0, 0}}}), extractEntity({{{0, 0, 0}}}), extractEntity({{{0, 0, 0}}})};
+    const auto made = target.copyEntitiesFrom(source);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(static_cast<Shape3D&>(*made[0]).outline->cableBox, a);
+    EXPECT_EQ(static_cast<Shape3D&>(*made[1]).outline->cableBox, b);
+    EXPECT_EQ(target.entityCategory(5).size(), 5u);
+
+    StrReferenceGraph doubled;
+    doubled.entityLayerMap["L"] = {extractEntity({{{0, 0, 0}, {30, 0, 0}}}, false)};
+    doubled.duplicateSideBySide();
+    const auto& lines = linesOfEntity(doubled.entityLayerMap["L"][0]);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].vertices[0].position(), Vector3(30, 0, 0));
+    EXPECT_EQ(lines[1].vertices[1].position(), Vector3(60, 0, 0));
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "../geometry/ShapelyOracle.h"
+#include "recognition/SearchResult.h"
+
+namespace zel {
+namespace {
+
+using VORN::FastArray;
+using VORN::Vector2;
+using VORN::Vector3;
+
+FastArray<Vector3> outlineLoop(const std::vector<std::pair<float, float>>& pts)
+{
+    FastArray<Vector3> out;
+    for (const auto& [x, z] : pts)
+        out.push_back(Vector3(x, 0, z));
+    return out;
+}
+
+FastArray<Vector3> outlineRect(float x0, float z0, float x1, float z1)
+{
+    return outlineLoop({{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}});
+}
+
+double areaXZ(const FastArray<Vector3>& o)
+{
+    double a = 0;
+    for (size_t i = 0; i < o.size(); ++i)
+        a += double(o[i].x) * o[(i + 1) % o.size()].z - double(o[(i + 1) % o.size()].x) * o[i].z;
+    return a / 2;
+}
+
+std::string ringText(const FastArray<Vector3>& o)
+{
+    std::string s;
+    for (const Vector3& p : o) {
+        test::putNumber(s, p.x);
+        test::putNumber(s, p.z);
+    }
+    return s;
+}
+
+TEST(SearchResultOutline, OffsetsAgreeWithShapelyMitredBuffers)
+{
+    // Shapely: area and vertices of the mitred buffer of each counter-clockwise outline (rows: d,
+    // then x z ...). A negative distance shrinks such an outline, a positive one grows it.
+    struct Case {
+        FastArray<Vector3> outline;
+        float d;
+    };
+    const std::vector<Case> cases = {
+        {outlineRect(0, 0, 4, 3), -0.0005f},
+        {outlineRect(0, 0, 4, 3), 0.25f},
+        {outlineRect(0, 0, 4, 3), -1.0f},
+        {outlineLoop({{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}}), -0.2f},  // L shape
+        {outlineLoop({{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}}), 0.1f},
+        {outlineLoop({{0, 0}, {6, 0}, {6, 4}, {4, 4}, {4, 2}, {2, 2}, {2, 4}, {0, 4}}), -0.3f},  // U shape
+        {outlineLoop({{0, 0}, {3, 0}, {4, 2}, {2, 4}, {-1, 2}}), -0.4f},  // convex pentagon
+        {outlineLoop({{0, 0}, {3, 0}, {4, 2}, {2, 4}, {-1, 2}}), 0.3f},
+    };
+    std::string input;
+    for (const Case& c : cases) {
+        test::putNumber(input, c.d);
+        input += ringText(c.outline) + "\n";
+    }
+    const auto expected = test::runShapely(
+        "from shapely.geometry import Polygon\n"
+        "for r in rows:\n"
+        "    d = r[0]; pts = list(zip(r[1::2], r[2::2]))\n"
+        "    g = Polygon(pts).buffer(d, join_style=2)\n"
+        "    c = list(g.exterior.coords)[:-1]\n"
+        "    print(g.area, ' '.join('%r %r' % p for p in c))\n",
+        input);
+    ASSERT_EQ(expected.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        SearchResult r(nullptr, 4);
+        r.recognisedOutline = cases[i].outline;
+        r.setOutlineOffset(cases[i].d);
+        ASSERT_GE(r.editedOutline.size(), 3u);
+        EXPECT_NEAR(std::fabs(areaXZ(r.editedOutline)), expected[i][0], 1e-4);
+        // Every vertex of Shapely's ring is one of ours (float points).
+        for (size_t k = 1; k + 1 < expected[i].size(); k += 2) {
+            const bool found = std::any_of(r.editedOutline.begin(), r.editedOutline.end(), [&](const Vector3& p) {
+                return std::fabs(p.x - expected[i][k]) < 1e-5 && std::fabs(p.z - expected[i][k + 1]) < 1e-5;
+            });
+            EXPECT_TRUE(found) << expected[i][k] << " " << expected[i][k + 1];
+        }
+        EXPECT_EQ(r.editedOutline.size(), (expected[i].size() - 1) / 2);
+    }
+}
+
+TEST(SearchResultOutline, OffsetRunsOnceAndKeepsTheOldValueWhenNothingIsLeft)
+{
+    SearchResult r(nullptr, 4);
+    r.recognisedOutline = outlineRect(0, 0, 1, 1);
+    r.setOutlineOffset(-0.1f);
+    EXPECT_EQ(r.outlineOffset, -0.1f);
+    r.editedOutline.clear();
+    r.setOutlineOffset(-0.1f);  // the same distance: nothing is computed
+    EXPECT_TRUE(r.editedOutline.empty());
+    r.setOutlineOffset(-0.6f);  // the square vanishes
+    EXPECT_EQ(r.outlineOffset, -0.1f);
+    EXPECT_TRUE(r.editedOutline.empty());
+
+    // A crossing outline takes the same path and never reaches the skeleton.
+    SearchResult bow(nullptr, 4);
+    bow.recognisedOutline = outlineLoop({{0, 0}, {1, 1}, {1, 0}, {0, 1}});
+    bow.setOutlineOffset(-0.1f);
+    EXPECT_EQ(bow.outlineOffset, FLT_MAX);
+    EXPECT_TRUE(bow.editedOutline.empty());
+
+    // An outline with a coordinate that is no number (a damaged file) is neither offset nor cut.
+    auto damaged = std::make_shared<SearchResult>(nullptr, 4);
+    damaged->recognisedOutline = outlineRect(0, 0, 4, 3);
+    damaged->recognisedOutline[2].x = std::numeric_limits<float>::quiet_NaN();
+    auto hole = std::make_shared<SearchResult>(nullptr, 5);
+    hole->recognisedOutline = outlineRect(1, 2, 2, 3);
+    hole->edgeState = 2;
+    damaged->addHole(hole);
+    damaged->setOutlineOffset(-0.1f);
+    EXPECT_EQ(damaged->outlineOffset, FLT_MAX);
+    damaged->cutEdgeHoles();
+    EXPECT_TRUE(damaged->editedOutline.empty());
+}
+
+struct SlabWithHoles {
+    std::shared_ptr<SearchResult> slab = std::make_shared<SearchResult>(nullptr, 4);
+    std::shared_ptr<SearchResult> hole(const FastArray<Vector3>& outline)
+    {
+        auto h = std::make_shared<SearchResult>(nullptr, 5);
+        h->recognisedOutline = outline;
+        slab->addHole(h);
+        return h;
+    }
+};
+
+TEST(SearchResultOutline, EdgeHolesAreClassifiedReshapedAndCut)
+{
+    SlabWithHoles s;
+    s.slab->recognisedOutline = outlineRect(0, 0, 4, 3);
+    auto edge = s.hole(outlineRect(1, 2, 2, 3));           // two corners on the top edge
+    auto corner = s.hole(outlineRect(3.5f, 2.5f, 4, 3));   // covers the slab's corner
+    auto touching = s.hole(outlineRect(0.2f, 0, 1, 0.2f));  // two corners on the bottom edge
+    auto inside = s.hole(outlineRect(2.5f, 0.5f, 3, 1));
+    auto oneCorner = s.hole(outlineLoop({{0.5f, 1.5f}, {1.0f, 1.0f}, {1.5f, 1.5f}, {1.0f, 2.0f}}));
+    oneCorner->recognisedOutline[0] = Vector3(0.0f, 0, 1.5f);  // one corner on the left edge
+    const float x = 0.05f;
+    s.slab->extendEdgeHoles(x);
+    EXPECT_EQ(edge->edgeState, 2);
+    EXPECT_EQ(corner->edgeState, 2);
+    EXPECT_EQ(touching->edgeState, 2);
+    EXPECT_EQ(inside->edgeState, 0);
+    EXPECT_EQ(oneCorner->edgeState, 1);
+    EXPECT_TRUE(oneCorner->editedOutline.empty());
+    EXPECT_NEAR(areaXZ(edge->editedOutline), 1.0 * (1.0 + x), 1e-5);  // reaches x past the edge
+    EXPECT_NEAR(areaXZ(corner->editedOutline), (0.5 + x) * (0.5 + x), 1e-5);
+
+    s.slab->cutEdgeHoles();
+    // The slab minus the three edge holes, as Shapely and Boost.Geometry's difference see it.
+    std::string input = ringText(s.slab->recognisedOutline) + "\n";
+    for (const auto& h : {edge, corner, touching})
+        input += ringText(h->outline()) + "\n";
+    const auto expected = test::runShapely(
+        "g = Polygon(list(zip(rows[0][0::2], rows[0][1::2])))\n"
+        "for r in rows[1:]:\n"
+        "    g = g.difference(Polygon(list(zip(r[0::2], r[1::2]))))\n"
+        "print(g.area, len(g.exterior.coords) - 1)\n",
+        input);
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_NEAR(std::fabs(areaXZ(s.slab->editedOutline)), expected[0][0], 1e-4);
+    EXPECT_NEAR(std::fabs(areaXZ(s.slab->editedOutline)), 12.0 - 1.0 - 0.25 - 0.8 * 0.2, 1e-4);
+    EXPECT_EQ(double(s.slab->editedOutline.size()), expected[0][1]);
+    // Points of the notch: inside the hole no longer lies in the slab.
+    EXPECT_FALSE(s.slab->containsPoint(Vector2(1.5f, 2.5f)));
+    EXPECT_TRUE(s.slab->containsPoint(Vector2(1.5f, 1.5f)));
+}
+
+TEST(SearchResultOutline, AHoleWithoutInsideCornersIsSkippedAndTheNextIsStillReshaped)
+{
+    SlabWithHoles s;
+    s.slab->recognisedOutline = outlineRect(0, 0, 4, 3);
+    auto across = s.hole(outlineRect(-1, 1, 5, 1.5f));  // every corner outside: no run of inside corners
+    auto edge = s.hole(outlineRect(1, 2, 2, 3));
+    s.slab->extendEdgeHoles(0.05f);
+    EXPECT_EQ(across->edgeState, 2);
+    EXPECT_TRUE(across->editedOutline.empty());
+    EXPECT_EQ(edge->edgeState, 2);
+    EXPECT_FALSE(edge->editedOutline.empty());  // later holes are reshaped all the same
+}
+
+TEST(SearchResultOutline, WallPointsInsideItsHolesAreOutside)
+{
+    auto wall = std::make_shared<SearchResult>(nullptr, 2);
+    wall->recognisedOutline = outlineRect(0, 0, 6, 0.2f);
+    auto opening = std::make_shared<SearchResult>(nullptr, 5);
+    opening->recognisedOutline = outlineRect(1, 0.05f, 2, 0.15f);
+    wall->addHole(opening);
+    SlabWithHoles s;
+    s.slab->recognisedOutline = wall->recognisedOutline;
+    s.slab->addHole(opening);
+    s.slab->extendEdgeHoles(0.01f);
+    EXPECT_EQ(opening->edgeState, 0);
+    EXPECT_FALSE(wall->containsPoint(Vector2(1.5f, 0.1f)));
+    EXPECT_TRUE(wall->containsPoint(Vector2(3, 0.1f)));
+    EXPECT_TRUE(s.slab->containsPoint(Vector2(1.5f, 0.1f)));  // other kinds ignore holes
+}
+
+TEST(SearchResultOutline, ResetUsesTheProjectDefaultWithoutAFloor)
+{
+    SlabWithHoles s;
+    s.slab->recognisedOutline = outlineRect(0, 0, 4, 3);
+    auto edge = s.hole(outlineRect(1, 2, 2, 3));
+    s.slab->resetOutline();
+    EXPECT_FLOAT_EQ(s.slab->holeExtension, 0.01f + 0.00001f);
+    EXPECT_NEAR(areaXZ(edge->editedOutline), 1.0 * (1.0 + 0.01001), 1e-5);
+    EXPECT_NEAR(std::fabs(areaXZ(s.slab->editedOutline)), 11.0, 1e-4);
+    EXPECT_EQ(s.slab->outlineOffset, FLT_MAX);
+}
+
+TEST(SearchResultOutline, AxisOfABeamOutline)
+{
+    SearchResult beam(nullptr, 3);
+    beam.recognisedOutline = outlineRect(0, 0, 6, 0.3f);
+    const auto axis = beam.outlineAxis();
+    EXPECT_NEAR(axis.width, 0.3f, 1e-6);
+    EXPECT_NEAR(std::fabs(axis.end.x - axis.start.x), 6.0f, 1e-5);
+    EXPECT_NEAR(axis.end.z, 0.15f, 1e-6);
+    EXPECT_NEAR(axis.start.z, 0.15f, 1e-6);
+    SearchResult empty(nullptr, 3);
+    EXPECT_EQ(empty.outlineAxis().width, 0.0f);
+}
+
+}  // namespace
+}  // namespace zel
