@@ -207,8 +207,8 @@ TEST_F(IfcRecognisedTest, HiddenShortAndLinkedOutlines)
         slab->editedOutline.push_back(p);
     auto column = recognisedBox(s, 1, 6, 0, 6.5f, 0.5f);
     auto wall = recognisedBox(s, 2, 0, 5, 4, 5.2f);
-    slab->linkResult(column);
-    slab->linkResult(wall);
+    slab->addLink(column);
+    slab->addLink(wall);
     IfcEntityList entities;
     write([&](IFC_IO& x) { x.exportRecognizedSlab(slab.get(), {1, 1}, storey, placement, floor.get()); }, &entities);
     double xMax = 0;
