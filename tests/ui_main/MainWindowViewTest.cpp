@@ -370,7 +370,8 @@ TEST_F(MainWindowView, PanKeepsTheWorldPointUnderThePointer)
 
 // A middle drag in steps, with frames between some of them: on a busy machine the last motions
 // and the release come in before the next frame, and the drag still moves the view by the whole
-// travel.
+// travel. The release carries its own position (as SDL's does), so motions lost on the way cost
+// nothing either.
 TEST_F(MainWindowView, MiddleDragMovesTheViewByTheWholeTravelWhateverTheFrames)
 {
     if (!engineUp)
@@ -389,9 +390,11 @@ TEST_F(MainWindowView, MiddleDragMovesTheViewByTheWholeTravelWhateverTheFrames)
     struct Case {
         const char* name;
         int framesBeforeRelease;  // steps followed by a frame; the rest come in before the release
+        int stepsSeen;            // motions that arrive at all
     };
-    for (const Case c : {Case{"a frame after every step", 6}, Case{"the last step before the release", 5},
-                         Case{"the last three steps", 3}, Case{"no frame at all", 0}}) {
+    for (const Case c : {Case{"a frame after every step", 6, 6}, Case{"the last step before the release", 5, 6},
+                         Case{"the last three steps", 3, 6}, Case{"no frame at all", 0, 6},
+                         Case{"the last three motions lost", 2, 3}, Case{"every motion lost", 0, 0}}) {
         SCOPED_TRACE(c.name);
         package->camera->setOrientation(GUI_Main::topViewOrientation(Quaternion::IDENTITY));
         const Vector3 before = worldUnder(float(x0), float(y0));
@@ -400,7 +403,7 @@ TEST_F(MainWindowView, MiddleDragMovesTheViewByTheWholeTravelWhateverTheFrames)
         main->pointerY = main->previousPointerY = y0;
         main->mode = GUI_Main::kModePan;
         const int dx = 120, dy = -60;
-        for (int i = 1; i <= 6; ++i) {
+        for (int i = 1; i <= c.stepsSeen; ++i) {
             motion(x0 + dx * i / 6, y0 + dy * i / 6);
             if (i <= c.framesBeforeRelease)
                 main->update(0.016);
@@ -408,6 +411,8 @@ TEST_F(MainWindowView, MiddleDragMovesTheViewByTheWholeTravelWhateverTheFrames)
         SDL_Event up{};
         up.type = SDL_MOUSEBUTTONUP;
         up.button.button = SDL_BUTTON_MIDDLE;
+        up.button.x = x0 + dx;
+        up.button.y = y0 + dy;
         main->mouseReleased(up);
         EXPECT_EQ(main->mode, 0u);
         main->update(0.016);
