@@ -178,6 +178,7 @@ TEST_F(DialogsOfTheMainWindow, CableBoxResetBarActsThroughTheToolBarButton)
 {
     ToolBarManager bars;
     EXPECT_EQ(ToolBarManager::instance(), &bars);
+    bars.loadPages();
     CEGUI::Window* button = bars.findWindow("plate/cablebox_reset");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(bars.findWindow("plate/cablebox_reset"), button) << "the same window every time";
@@ -185,7 +186,7 @@ TEST_F(DialogsOfTheMainWindow, CableBoxResetBarActsThroughTheToolBarButton)
     EXPECT_EQ(reset.button(), button);
     CEGUI::Window* host = make("DefaultWindow", 0, 0, 800, 80);
     bars.attachHost(host);
-    EXPECT_EQ(bars.rootWindow()->getParent(), host);
+    EXPECT_EQ(bars.findWindow("plate")->getParent(), host);
 }
 
 TEST_F(DialogsOfTheMainWindow, SearchPanelTakesTheKeyboardWhenShown)
