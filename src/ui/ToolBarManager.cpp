@@ -184,18 +184,18 @@ void ToolBarManager::collectBars(CEGUI::Window* layout, const char* const* names
         });
         auto points = sharedPoints_.find(window);
         if (points != sharedPoints_.end() && !points->second.empty()) {
-            std::vector<SharedPoint>& shared = points->second;
-            std::stable_sort(shared.begin(), shared.end(), [](const SharedPoint& a, const SharedPoint& b) {
+            std::vector<SharedPoint>& marks = points->second;
+            std::stable_sort(marks.begin(), marks.end(), [](const SharedPoint& a, const SharedPoint& b) {
                 return a.placeholder->getXPosition().d_offset < b.placeholder->getXPosition().d_offset;
             });
-            const float first = shared.front().placeholder->getXPosition().d_offset;
+            const float first = marks.front().placeholder->getXPosition().d_offset;
             size_t index = bar.items.size();
             for (size_t i = 0; i < bar.items.size(); ++i)
                 if (bar.items[i].position.d_x.d_offset >= first) {
                     index = i;
                     break;
                 }
-            for (SharedPoint& point : shared) {
+            for (SharedPoint& point : marks) {
                 point.childIndex = index;
                 CEGUI::WindowManager::getSingleton().destroyWindow(point.placeholder);
                 point.placeholder = nullptr;

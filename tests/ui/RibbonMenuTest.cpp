@@ -90,46 +90,69 @@ TEST_F(Ribbon, TypeTabsAndTheRememberedTab)
     EXPECT_EQ(ToolBarManager::rememberedTab(), 0);
 }
 
-// The host's width does not reach the page's layout under this fixture yet (the page always
-// gets four rows); to be looked into.
-TEST_F(Ribbon, DISABLED_PagesWrapAtTheHostWidth)
+// The main window is resized the way the program does it (target, display size, then the
+// window's own layout): CEGUI caps every window at the display size, so a host wider than the
+// display only comes with a wider display.
+TEST_F(Ribbon, PagesWrapAtTheHostWidth)
 {
+    struct DisplayGuard {
+        VORN::GuiSystem* gui;
+        VORN::GuiWindow* window;
+        ~DisplayGuard()
+        {
+            gui->resizeWindow(window, CEGUI::Sizef(1280, 720));
+            gui->setDisplaySize(CEGUI::Sizef(1280, 720));
+        }
+    } guard{sGui, window};
+    auto resize = [&](float width) {
+        sGui->resizeWindow(window, CEGUI::Sizef(width, 720));
+        sGui->setDisplaySize(CEGUI::Sizef(width, 720));
+        main->layoutWindow(int(width), 720);
+    };
     showPage("wall");
     CEGUI::Window* page = bars->findWindow("wall");
     const float H = ToolBarManager::rowHeight();
-    ASSERT_GT(H, 0);
-    float total = 0;
-    for (const auto& bar : bars->pageBars())
-        if (bar.window == page)
-            for (const auto& item : bar.items)
-                total += item.window->getPixelSize().d_width;
+    ASSERT_EQ(H, 30);
+    // The wall page from the left margin (4): twenty buttons end at x 1129, then the display
+    // group (849 wide), the shared bars (402 and 124); the show-more button is 22 wide and must
+    // fit behind the last control of a row.
     struct Case {
         float width;
         int rows;
+        float showMoreX;  // of the last wrap; unused for one row
     };
-    // Wide enough for everything, then narrower: more rows and the show-more button.
-    for (const Case& c : {Case{total + 200, 1}, Case{total / 2 + 150, 2}, Case{total / 3 + 120, 3}}) {
-        main->rootWindow()->setWidth(CEGUI::UDim(0, c.width));
-        bars->relayout(nullptr);
+    const Case cases[] = {
+        {3000, 1, 0},     // everything fits
+        {2526, 1, 0},     // the last control ends at 2504, show-more room included
+        {2525, 2, 2380},  // one pixel short: the second shared bar wraps
+        {1280, 3, 1255},  // the group wraps at 1129, the second shared bar at 1255
+        {953, 4, 853},    // the first shared bar no longer fits behind the group
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
+        resize(c.width);
+        ASSERT_FLOAT_EQ(bars->host()->getPixelSize().d_width, c.width);
         EXPECT_FLOAT_EQ(page->getPixelSize().d_height, c.rows * H + 1);
         EXPECT_EQ(bars->showMoreButton()->isVisible(), c.rows > 1);
         if (c.rows > 1) {
-            EXPECT_EQ(bars->showMoreButton()->getYPosition().d_offset, 0);
+            EXPECT_EQ(bars->showMoreButton()->getParent(), page);
+            EXPECT_FLOAT_EQ(bars->showMoreButton()->getXPosition().d_offset, c.showMoreX);
+            EXPECT_FLOAT_EQ(bars->showMoreButton()->getYPosition().d_offset, 0);
         }
+        // The host keeps one row under the tab strip; further rows hang below it.
+        EXPECT_FLOAT_EQ(bars->host()->getPixelSize().d_height, H + bars->tabStrip()->getPixelSize().d_height);
     }
     // Hidden controls take no room.
-    main->rootWindow()->setWidth(CEGUI::UDim(0, total + 200));
+    resize(3000);
     CEGUI::Window* first = bars->findWindow("wall/drawwall");
     CEGUI::Window* second = bars->findWindow("wall/addwalldoor");
-    bars->relayout(nullptr);
     const float before = second->getXPosition().d_offset;
     first->setVisible(false);
     bars->relayout(nullptr);
     EXPECT_FLOAT_EQ(second->getXPosition().d_offset, before - first->getPixelSize().d_width);
+    first->setVisible(true);
     // Unfolding puts the page on top; leaving the mode folds it.
-    main->rootWindow()->setWidth(CEGUI::UDim(0, total / 2 + 150));
-    bars->relayout(nullptr);
+    resize(1280);
     press(bars->showMoreButton());
     EXPECT_TRUE(bars->expanded());
     EXPECT_FALSE(bars->showMoreButton()->isVisible());
