@@ -35,6 +35,38 @@ struct RibbonBusy {
     bool before;
 };
 
+// Puts a window behind its siblings of the same always-on-top setting. CEGUI's moveToBack would
+// also deactivate the window and then every ancestor up to the top window, after which no
+// window takes typed characters any more; this keeps the keyboard where it is.
+void sendBehindSiblings(CEGUI::Window* window)
+{
+    CEGUI::Window* parent = window->getParent();
+    if (!parent)
+        return;
+    CEGUI::Window* backmost = nullptr;
+    for (size_t i = 0; i < parent->getChildCount(); ++i) {
+        CEGUI::Window* sibling = parent->getChildAtIdx(i);
+        if (sibling == window || sibling->isAlwaysOnTop() != window->isAlwaysOnTop())
+            continue;
+        if (sibling->getZIndex() < window->getZIndex() && (!backmost || sibling->getZIndex() < backmost->getZIndex()))
+            backmost = sibling;
+    }
+    if (backmost)
+        window->moveBehind(backmost);
+}
+
+// A folded bar gives up the keyboard it had to the main window's root, where typed characters
+// reach the console's command line.
+void returnKeyboardFrom(CEGUI::Window* bar)
+{
+    if (!bar->isActive())
+        return;
+    bar->deactivate();
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (CEGUI::Window* root = main->rootWindow())
+            root->activate();
+}
+
 CEGUI::Window* loadRibbonLayout(const char* file)
 {
     try {
@@ -303,12 +335,12 @@ void ToolBarManager::relayout(CEGUI::Window* page)
         return;
     tabStrip_->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
     host_->setAlwaysOnTop(false);
-    host_->moveToBack();
+    sendBehindSiblings(host_);
     host_->invalidate();
     for (const Bar& bar : tabBars_)
         if (bar.window) {
             bar.window->setAlwaysOnTop(false);
-            bar.window->moveToBack();
+            sendBehindSiblings(bar.window);
             bar.window->invalidate();
         }
     const Bar* target = nullptr;
@@ -453,11 +485,14 @@ bool ToolBarManager::onShowNewLine(const CEGUI::EventArgs& args)
 
 void ToolBarManager::fold(CEGUI::Window* bar)
 {
+    // The bar's own deactivation below must not fold it a second time.
+    RibbonBusy busy(updating);
+    returnKeyboardFrom(bar);
     bar->setAlwaysOnTop(false);
-    bar->moveToBack();
+    sendBehindSiblings(bar);
     if (CEGUI::Window* parent = bar->getParent()) {
         parent->setAlwaysOnTop(false);
-        parent->moveToBack();
+        sendBehindSiblings(parent);
         parent->invalidate();
     }
     bar->invalidate();

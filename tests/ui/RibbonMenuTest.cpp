@@ -5,6 +5,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,51 @@ TEST_F(Ribbon, PagesWrapAtTheHostWidth)
     bars->leaveMode();
     EXPECT_FALSE(bars->expanded());
     EXPECT_TRUE(bars->showMoreButton()->isVisible());
+}
+
+// Laying the ribbon out, unfolding and folding it move its windows in the z order; typed
+// characters must still reach the console's command line through the main window's root.
+TEST_F(Ribbon, TypedCharactersReachTheCommandLineWhateverTheRibbonDid)
+{
+    auto* line = dynamic_cast<CEGUI::Editbox*>(console.inputLine());
+    ASSERT_NE(line, nullptr);
+    main->setVisible(true);
+    EXPECT_TRUE(main->rootWindow()->isActive()) << "showing the main window lays the ribbon out";
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"relayout", [&] { bars->relayout(nullptr); }},
+        {"resize", [&] { main->layoutWindow(1280, 720); }},
+        {"tab switch", [&] { showPage("wall"); }},
+        {"unfold, leave mode", [&] {
+             press(bars->showMoreButton());
+             ASSERT_TRUE(bars->expanded());
+             main->leaveMode();
+         }},
+        {"show again", [&] {
+             main->setVisible(false);
+             main->setVisible(true);
+         }},
+    };
+    std::string typed;
+    char next = 'a';
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        // The keyboard is back on the root, as after a finished command.
+        line->deactivate();
+        main->rootWindow()->activate();
+        step.run();
+        window->input().injectChar(char32_t(next));
+        main->deliverQueuedCharacters();
+        typed += next++;
+        EXPECT_EQ(console.commandLine(), typed);
+    }
+    // A folded page is behind the view again.
+    EXPECT_FALSE(bars->expanded());
+    EXPECT_FALSE(bars->shownPage()->isAlwaysOnTop());
+    EXPECT_FALSE(bars->host()->isAlwaysOnTop());
 }
 
 TEST_F(Ribbon, ClicksSendTheirKeywordOnlyFromTheShownPage)
