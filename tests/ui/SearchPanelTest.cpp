@@ -57,7 +57,13 @@ TEST_F(SearchPanel, TextKindsAndRowOrder)
 {
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->resultList(), nullptr);
+    // A dialog of its own: floating in a window of the layout's size, its place kept by class.
     EXPECT_EQ(panel->caption, "搜索构件");
+    EXPECT_EQ(panel->windowTitle, "搜索构件");
+    EXPECT_EQ(panel->makeWindowPositionKey(), "WINPOS_GUI_Search");
+    EXPECT_EQ(panel->width, 320u);
+    EXPECT_EQ(panel->height, 420u);
+    EXPECT_FALSE(panel->rootWindow()->isVisible());
     auto region = named(0x80000, "B1");
     named(0x100000, "kl-slab", region.get());
     named(0x2000, "KZ-KL");

@@ -135,7 +135,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_ConflictListManager>("GUI_ConflictListManager");
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
         check<GUI_AutoSaveSet>("GUI_AutoSaveSet");
-        check<GUI_Search>("GUI_Search");
         check<GUI_PlaneDesign_ZJ>("GUI_PlaneDesign_ZJ");
         check<GUI_RoomType>("GUI_RoomType");
         check<GUI_PartitionType>("GUI_PartitionType");
