@@ -21,8 +21,6 @@ namespace {
 
 constexpr uint32_t kSearchBeam = 0x200, kSearchColumn = 0x2000, kSearchRegion = 0x80000, kSearchPanel = 0x100000;
 
-CEGUI::String searchText(const char* utf8) { return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8)); }
-
 bool ticked(CEGUI::Window* box)
 {
     auto* check = dynamic_cast<CEGUI::ToggleButton*>(box);

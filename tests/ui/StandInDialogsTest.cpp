@@ -38,11 +38,14 @@
 #include "dialogs/GUI_PlaneDesign_ZJ.h"
 #include "dialogs/GUI_PlatePointProperty.h"
 #include "dialogs/GUI_PlateSettings.h"
+#include "dialogs/GUI_PlateSplit.h"
 #include "dialogs/GUI_PrefebProperty.h"
 #include "dialogs/GUI_ProjectFile.h"
 #include "dialogs/GUI_RebarAttribute.h"
 #include "dialogs/GUI_RebarAttributeInfo.h"
 #include "dialogs/GUI_RebarAvoid.h"
+#include "dialogs/GUI_RebarEdit.h"
+#include "dialogs/GUI_RebarInfo.h"
 #include "dialogs/GUI_Retaining_OrnamentType.h"
 #include "dialogs/GUI_RoomType.h"
 #include "dialogs/GUI_SetPrefab.h"
@@ -118,7 +121,9 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_SetPrefab>("GUI_SetPrefab");
         check<GUI_Speciality>("GUI_Speciality");
         check<GUI_Conflict>("GUI_Conflict");
-        check<GUI_SelectionProperty>("GUI_SelectionProperty");
+        check<GUI_PlateSplit>("GUI_PlateSplit");
+        check<GUI_RebarEdit>("GUI_RebarEdit");
+        check<GUI_RebarInfo>("GUI_RebarInfo");
         check<GUI_PlatePointProperty>("GUI_PlatePointProperty");
         check<GUI_LayoutManager>("GUI_LayoutManager");
         check<GUI_RebarAttribute>("GUI_RebarAttribute");
