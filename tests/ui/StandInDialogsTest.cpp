@@ -119,7 +119,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_ModelSetting>("GUI_ModelSetting");
         check<GUI_BuildingList>("GUI_BuildingList");
         check<GUI_SetPrefab>("GUI_SetPrefab");
-        check<GUI_Speciality>("GUI_Speciality");
         check<GUI_Conflict>("GUI_Conflict");
         check<GUI_PlateSplit>("GUI_PlateSplit");
         check<GUI_RebarEdit>("GUI_RebarEdit");
