@@ -178,7 +178,9 @@ void GUI_SelectionProperty::intoColumn(GUI_Base* panel)
 
 void GUI_SelectionProperty::setVisible(bool show)
 {
-    GUI_Base::setVisible(show && activePhase());
+    // Phase 1 shows the speciality strip alone (the rebuild places it; the column stays empty).
+    const int phase = propertyPhase();
+    GUI_Base::setVisible(show && (activePhase() || phase == 1));
     if (visible)
         refresh();
 }
@@ -249,7 +251,7 @@ void GUI_SelectionProperty::refresh()
 {
     CEGUI::Window* root = rootWindow();
     GUI_Main* main = GUI_Main::getSingletonPtr();
-    if (!visible || !activePhase() || !root || !column_ || !main)
+    if (!visible || !(activePhase() || propertyPhase() == 1) || !root || !column_ || !main)
         return;
     const int phase = propertyPhase();
     GUI_Base* memberPanels[] = {main->plateSettings.get(), main->beamSetting.get(), main->columnSetting.get(),
@@ -302,7 +304,9 @@ void GUI_SelectionProperty::refresh()
             panel->disable();
         }
     };
-    if (phase == 2) {
+    if (phase == 1) {
+        // Only the strip.
+    } else if (phase == 2) {
         SelectionPanelFlags f = SelectionPanelFlags::of(main->selection, main->isolationStack);
         if (GUI_Base* points = main->platePointProperty.get()) {
             intoColumn(points);

@@ -1,4 +1,5 @@
-// The right-hand panel of work phases 2 and 4: the speciality strip at the top and under it a
+// The right-hand panel of work phases 2 and 4 (in phase 1 the speciality strip alone): the
+// speciality strip at the top and under it a
 // scrolling column of the panels that edit the selection (slab settings and splitting, member
 // settings, bar editing, plane design). Rebuilt whenever the selection, the undo stack, the
 // model, the display state or its size changes; the windows come from
@@ -54,7 +55,8 @@ public:
     void onResized(uint32_t width, uint32_t height) override;
     bool onSelectionChanged(void* undoSlot) override;
     bool onDisplayStateChanged() override;
-    // The rebuild: shows the panels that fit the selection (only while shown in phase 2 or 4).
+    // The rebuild: shows the panels that fit the selection (while shown in phase 2 or 4; in
+    // phase 1 only the strip).
     void refresh() override;
 
     GUI_PlateSplit* plateSplit() const { return plateSplit_.get(); }

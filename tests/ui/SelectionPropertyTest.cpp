@@ -134,8 +134,14 @@ TEST_F(SelectionProperty, PanelsThatFitTheSelection)
     EXPECT_FALSE(main->prefebProperty->visible);
     select({beam});
     EXPECT_TRUE(main->prefebProperty->visible);
-    // Other phases hide the panel.
+    // Phase 1 shows the speciality strip alone; other phases hide the panel.
     graphics.workPhase = 1;
+    panel->setVisible(true);
+    EXPECT_TRUE(panel->visible);
+    EXPECT_TRUE(main->speciality->visible);
+    EXPECT_FALSE(main->beamHeight->visible);
+    EXPECT_FALSE(main->beamSetting->visible);
+    graphics.workPhase = 3;
     panel->setVisible(true);
     EXPECT_FALSE(panel->visible);
 }

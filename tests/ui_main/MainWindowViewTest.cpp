@@ -408,6 +408,9 @@ TEST_F(MainWindowView, MiddleDragMovesTheViewByTheWholeTravelWhateverTheFrames)
         SDL_Event up{};
         up.type = SDL_MOUSEBUTTONUP;
         up.button.button = SDL_BUTTON_MIDDLE;
+        // A release carries the pointer's position, which ends the travel.
+        up.button.x = x0 + dx;
+        up.button.y = y0 + dy;
         main->mouseReleased(up);
         EXPECT_EQ(main->mode, 0u);
         main->update(0.016);
