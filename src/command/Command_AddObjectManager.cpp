@@ -1,5 +1,7 @@
 #include "command/Command_AddObjectManager.h"
 
+#include "command/CommandHost.h"
+#include "command/CommandManager.h"
 #include "model/BaseObject.h"
 
 namespace zel {
@@ -9,7 +11,13 @@ Command_AddObjectManager::~Command_AddObjectManager() = default;
 
 bool Command_AddObjectManager::preparePanelEdit()
 {
-    // No slab panel can be opened for item placement yet.
+    // A slab panel in the opened group is the panel items are placed on.
+    CommandHost* host = commandHost();
+    if (!host)
+        return false;
+    for (const auto& object : host->openedGroup())
+        if (object && object->getTypeFlag() == 0x100000)
+            return true;
     return false;
 }
 

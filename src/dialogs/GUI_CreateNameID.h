@@ -3,6 +3,8 @@
 // window calls do nothing.
 #pragma once
 
+#include <cstdint>
+
 #include "ui/GUI_Base.h"
 
 namespace zel {
@@ -13,6 +15,8 @@ public:
     // Makes the hidden root window when the GUI is up (none without it).
     GUI_CreateNameID();
     ~GUI_CreateNameID() override;
+    // The member kind chosen in the kind list: 0 slab panels, 1 stairs, 2 beams, 3 walls, 4 columns.
+    int32_t memberKind = 0;
 };
 
 }  // namespace zel

@@ -3,6 +3,8 @@
 // window calls do nothing.
 #pragma once
 
+#include <cstdint>
+
 #include "ui/GUI_Base.h"
 
 namespace CEGUI {
@@ -20,6 +22,10 @@ public:
     ~GUI_LayoutManager() override;
     // The floating strip window the main window puts on its first viewport.
     CEGUI::Window* stripWindow() const { return strip_; }
+    // The member kind laid out (0 slab panels, 1 beams, 2 columns, 3 walls, 4 stairs, 5 contents)
+    // and the work phase to go back to.
+    int32_t memberKind = 0;
+    int32_t returnPhase = 0;
 
 private:
     CEGUI::Window* strip_ = nullptr;

@@ -24,6 +24,8 @@ public:
     void clearItems() { ++clearCount; }
     void resetStepMarks() {}
     void updateSteps() { ++redrawCount; }
+    // Set when the tutorial is opened from the menu or its tab rather than at start.
+    bool openedFromMenu = false;
 };
 
 }  // namespace zel

@@ -346,6 +346,26 @@ void queueRefreshRecursive(BaseObject* object)
         queueLocked(l, o);
 }
 
+void updateCollisionDataExRecursive(BaseObject* object)
+{
+    if (!object)
+        return;
+    object->updateCollisionDataEx();
+    for (const auto& child : object->getChildren())
+        if (child && !child->isRemoved())
+            updateCollisionDataExRecursive(child.get());
+}
+
+void updateCollisionDataRecursive(BaseObject* object)
+{
+    if (!object)
+        return;
+    object->updateCollisionData();
+    for (const auto& child : object->getChildren())
+        if (child && !child->isRemoved())
+            updateCollisionDataRecursive(child.get());
+}
+
 std::vector<std::shared_ptr<BaseObject>> BaseObject::collectPickableObjects()
 {
     std::vector<std::shared_ptr<BaseObject>> out;

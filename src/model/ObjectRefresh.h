@@ -36,6 +36,10 @@ private:
 };
 // The object and its descendants.
 void queueRefreshRecursive(BaseObject* object);
+// Rebuilds the collision data (updateCollisionDataEx, updateCollisionData) of the object and
+// of its live descendants at once, parents before children.
+void updateCollisionDataExRecursive(BaseObject* object);
+void updateCollisionDataRecursive(BaseObject* object);
 // The per-frame pass (application thread): at most 600 queued and 600 new objects; dt is the
 // frame time in seconds, used to retry mesh-pending objects about once a second.
 void runObjectRefreshPass(float dt);

@@ -157,6 +157,15 @@ bool Plate::mirror(const VORN::Plane& plane)
     return mirrored;
 }
 
+void Plate::markChildrenDirty()
+{
+    for (const auto& child : getChildren()) {
+        child->needsRefresh = 1;
+        child->markRenderDataDirty();
+    }
+    markRenderDataDirty();
+}
+
 void Plate::reanchorSplitData()
 {
     const auto reference = searchResult.lock();

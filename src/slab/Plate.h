@@ -63,6 +63,8 @@ public:
     void clearPanels();
     // Re-reads the split data's placement from the region after a transform.
     void reanchorSplitData();
+    // Queues every child for its rebuild and marks the region itself dirty.
+    void markChildrenDirty();
     // Applies the thickness of the settings in force to the region's height and, when asked, to
     // the panels.
     void applyThickness(bool moveRegion, bool updatePanels);

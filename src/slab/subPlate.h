@@ -155,6 +155,10 @@ public:
     // Resize the water-stop (kind 4) and cable-box (kind 3) loops to their catalogue records.
     void resizeWaterStopLoops();
     void resizeCableBoxLoops();
+    // Moves every cable-box loop (kind 3; line 0, the panel edge, is not visited) so that the
+    // middle of its x and z extents lies on its centre point; a loop already there is left
+    // alone. True when any loop moved (the panel's render data is then marked dirty).
+    bool recentreBoxOpenings();
     // Gives every plain outer edge its end treatment from edgeSupportFlags: type 1 on a support,
     // 4 free; a treated edge with a shift end takes minus the cover as its shift.
     void classifyOutlineEdges();

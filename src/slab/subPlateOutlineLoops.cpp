@@ -149,6 +149,34 @@ void subPlate::resizeCableBoxLoops()
     markRenderDataDirty();
 }
 
+bool subPlate::recentreBoxOpenings()
+{
+    bool moved = false;
+    {
+        std::lock_guard<VORN::LightweightMutex> guard(lock);
+        for (size_t i = 1; i < baseOutline.lines.size(); ++i) {
+            SingleLine& loop = baseOutline.lines[i];
+            if (loop.kind != 3 || loop.vertices.empty())
+                continue;
+            float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
+            for (const auto& p : loop.vertices) {
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+            }
+            const float dx = loop.centre.x - (minX + maxX) / 2, dz = loop.centre.z - (minZ + maxZ) / 2;
+            if (dx == 0.0f && dz == 0.0f)
+                continue;
+            for (auto& p : loop.vertices)
+                p.x += dx, p.z += dz;
+            loop.markArcsStale();
+            moved = true;
+        }
+    }
+    if (moved)
+        markRenderDataDirty();
+    return moved;
+}
+
 void subPlate::classifyOutlineEdges()
 {
     std::lock_guard<VORN::LightweightMutex> guard(lock);

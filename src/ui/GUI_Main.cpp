@@ -264,13 +264,8 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     plateBar->attach(areaUp, nullptr);
     plateBar->setVisible(true);
     registeredPanels.push_back(plateBar);
-    CEGUI::Window* resetButton = toolBarManager->findWindow("plate/cablebox_reset");
-    cableBoxResetBar = new ToolBar_CableBoxReset(resetButton);
-    if (resetButton) {
-        resetButton->subscribeEvent(CEGUI::PushButton::EventClicked,
-                                    CEGUI::Event::Subscriber(&ToolBar_CableBoxReset::onButtonClicked, cableBoxResetBar));
-        resetButton->setEnabled(false);
-    }
+    // The bar binds the reset button itself (one subscription) and disables it.
+    cableBoxResetBar = new ToolBar_CableBoxReset(toolBarManager->findWindow("plate/cablebox_reset"));
     cableBoxResetBar->attach(areaUp, nullptr);
     cableBoxResetBar->setVisible(true);
     registeredPanels.push_back(cableBoxResetBar);

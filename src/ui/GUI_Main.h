@@ -486,10 +486,20 @@ public:
     // is active (run after the event that queued them has returned).
     void deliverQueuedCharacters();
 
-    // What the object context menu and the wall split panel take from this window's input, set
-    // by them: the menu of a live object under a right click in phase 2, and the wall split
-    // panel's custom split point at the hit point of a left release while it waits for one.
-    std::function<void(const std::shared_ptr<BaseObject>&)> showObjectMenu;
+    // The object context menu of a right click in phase 2: selects the object when needed and
+    // opens the locked, the general or the slab region menu at the cursor.
+    void showObjectMenu(const std::shared_ptr<BaseObject>& clicked);
+    // The menus' rows: unlock the object, unlock or lock the current floor.
+    void onLockedObjectMenu(const std::shared_ptr<BaseObject>& object, UndoBase** undoGroup, int row);
+    // Lock the selection, unlock or lock the current floor, select the members of the same
+    // settings; false for any other row.
+    bool onObjectMenu(const std::shared_ptr<BaseObject>& object, UndoBase** undoGroup, int row);
+    // The general rows, then the slab region rows after them: re-split by strategy 0 to 3, or
+    // accept the automatic removal of panels.
+    void onSlabMenu(int generalRows, const std::shared_ptr<BaseObject>& object, int row);
+
+    // What the wall split panel takes from this window's input, set by it: its custom split
+    // point at the hit point of a left release while it waits for one.
     std::function<void(const VORN::Vector3&)> placeWallSplitPointAt;
 
     bool leftButtonHeld = false;

@@ -549,10 +549,8 @@ bool GUI_Main::onViewportClick(const CEGUI::EventArgs& args)
             if (buildPickRay(pointerX, pointerY, ray) &&
                 queryHover(ray, pickTolerance(), viewportDetailMeshes()) && selection.hoveredObject &&
                 !selection.hoveredObject->isRemoved()) {
-                if (showObjectMenu) {
-                    showObjectMenu(selection.hoveredObject);
-                    opened = true;
-                }
+                showObjectMenu(selection.hoveredObject);
+                opened = true;
             }
             if (opened)
                 return true;

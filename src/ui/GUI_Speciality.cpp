@@ -1,17 +1,362 @@
 #include "ui/GUI_Speciality.h"
 
-#include "ui/StandInRoot.h"
+#include <CEGUI/CEGUI.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "app/GraphicsSystem.h"
+#include "catalogue/ComponentNumbering.h"
+#include "foundation/LogBase.h"
+#include "model/BaseObject.h"
+#include "model/ObjectManager.h"
+#include "model/UndoRecords.h"
+#include "model/UndoStack.h"
+#include "recognition/SearchResult.h"
+#include "stair/Stair.h"
+#include "ui/GUI_Main.h"
+#include "ui/InterfaceVocabulary.h"
+#include "ui/TreeView_Container.h"
+#include "ui/TreeView_Item.h"
+#include "wall/Wall2D.h"
+#include "wallpart/subwall_base.h"
 
 namespace zel {
 
+namespace {
+
+// Raises the panel's updating flag for a scope and puts the former value back.
+struct SpecialityBusy {
+    explicit SpecialityBusy(bool& flag) : flag(flag), before(flag) { flag = true; }
+    ~SpecialityBusy() { flag = before; }
+    bool& flag;
+    bool before;
+};
+
+int specialityPhase()
+{
+    const GraphicsSystem* system = GraphicsSystem::getSingletonPtr();
+    return system ? system->workPhase : 0;
+}
+
+bool switchOn(CEGUI::Window* window)
+{
+    auto* toggle = dynamic_cast<CEGUI::ToggleButton*>(window);
+    return !toggle || toggle->isSelected();
+}
+
+std::string countText(int64_t n)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d)", int(n));
+    return text;
+}
+
+// Group start positions and their closing positions in the category table.
+struct CategoryGroup {
+    int start, closing;
+};
+constexpr CategoryGroup kCategoryGroups[] = {{0, 13}, {14, 27}, {28, 33}, {34, 48}, {49, 52}};
+
+constexpr const char* kSwitchNames[] = {"showprefab", "showunprefab", "showdefaultID", "showcustomID"};
+
+}  // namespace
+
 GUI_Speciality::GUI_Speciality()
 {
-    makeStandInRoot(*this, "GUI_Speciality");
+    CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
+    if (!manager)
+        return;
+    CEGUI::Window* layout = nullptr;
+    try {
+        layout = manager->loadLayoutFromFile(kLayout);
+    } catch (const CEGUI::Exception& error) {
+        consolePrint(std::string("无法读取界面文件 ") + kLayout + ": " + error.getMessage().c_str(), kConsoleError);
+        return;
+    }
+    CEGUI::Window* root = layout->getChild("Speciality");
+    layout->removeChild(root);
+    manager->destroyWindow(layout);
+    root->setHorizontalAlignment(CEGUI::HA_LEFT);
+    root->setVerticalAlignment(CEGUI::VA_TOP);
+    root->setVisible(false);
+    setRootWindow(root);
+    root->getChild("ButtonText")->subscribeEvent(CEGUI::PushButton::EventClicked,
+                                                 CEGUI::Event::Subscriber(&GUI_Speciality::onNumbering, this));
+    for (const char* name : kSwitchNames)
+        root->getChild(name)->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
+                                             CEGUI::Event::Subscriber(&GUI_Speciality::onSwitchChanged, this));
+    list_ = std::make_unique<TreeView_Container>();
+    list_->setMultiSelect(true);
+    list_->attachTo(root);
+    list_->subscribeEvent(TreeView_Container::EventItemSelectionStateChanged,
+                          [this](TreeView_Container&) { onCategoriesChosen(); });
 }
 
 GUI_Speciality::~GUI_Speciality()
 {
-    destroyStandInRoot(*this);
+    list_.reset();
+    held_.clear();
+    if (CEGUI::Window* root = rootWindow(); root && CEGUI::WindowManager::getSingletonPtr()) {
+        detach();
+        CEGUI::WindowManager::getSingleton().destroyWindow(root);
+        setRootWindow(nullptr);
+    }
+}
+
+CEGUI::Window* GUI_Speciality::switchWindow(const char* name) const
+{
+    CEGUI::Window* root = rootWindow();
+    return root && root->isChild(name) ? root->getChild(name) : nullptr;
+}
+
+bool GUI_Speciality::active() const
+{
+    const int phase = specialityPhase();
+    return (phase == 1 || phase == 2 || phase == 4) && visible && !updating;
+}
+
+void GUI_Speciality::setVisible(bool show)
+{
+    const int phase = specialityPhase();
+    if (phase != 1 && phase != 2 && phase != 4)
+        show = false;
+    GUI_Base::setVisible(show);
+    CEGUI::Window* root = rootWindow();
+    if (!show || !root || !list_)
+        return;
+    CEGUI::Window* button = root->getChild("ButtonText");
+    CEGUI::Window* heading = root->getChild("StaticText");
+    const float headingHeight = heading->getPixelSize().d_height;
+    if (CEGUI::Window* listWindow = list_->root) {
+        listWindow->setSize(CEGUI::USize(
+            CEGUI::UDim(0, root->getPixelSize().d_width - button->getPixelSize().d_width - 20),
+            CEGUI::UDim(0, root->getPixelSize().d_height - headingHeight)));
+        listWindow->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, headingHeight)));
+    }
+}
+
+int32_t GUI_Speciality::lookupCategory(int group, int32_t key)
+{
+    const auto& table = SelectionCategoryTable;
+    for (const CategoryGroup& g : kCategoryGroups) {
+        if (g.start != group)
+            continue;
+        for (int i = g.start; i < g.closing && size_t(i) < table.size(); ++i)
+            if (table[size_t(i)].value == key && table[size_t(i)].value != -1)
+                return table[size_t(i)].index;
+        return size_t(g.closing) < table.size() ? table[size_t(g.closing)].index : kSelectionCategoryOther;
+    }
+    return kSelectionCategoryOther;
+}
+
+int32_t GUI_Speciality::categoryOf(const BaseObject& object, int phase, int32_t* kindOut, int* groupOut)
+{
+    int32_t kind = int32_t(object.getTypeFlag());
+    int group = 0;
+    if (kind == 0x1000)
+        group = 34;
+    else if (kind == 0x400)
+        group = 49;
+    if (phase == 1 || phase == 4) {
+        if (const auto* wall = dynamic_cast<const Wall2D*>(&object)) {
+            kind = wall->wallKind;
+            group = 28;
+        } else if (const SearchResult* record = object.getSearchResult()) {
+            kind = record->kind;
+            group = 14;
+        }
+    }
+    if (kind == 0x1000) {
+        const auto* part = dynamic_cast<const subwall_base*>(&object);
+        kind = std::min(part ? part->kind : 0, 4096);
+    } else if (kind == 0x400) {
+        kind = object.getKindParameter();
+    }
+    if (kindOut)
+        *kindOut = kind;
+    if (groupOut)
+        *groupOut = group;
+    return lookupCategory(group, kind);
+}
+
+bool GUI_Speciality::passes(const BaseObject& object) const
+{
+    if (object.isRemoved())
+        return false;
+    // The prefabricated flag is the object's detail byte.
+    const bool prefab = object.layerColours != 0;
+    if (!switchOn(switchWindow(prefab ? "showprefab" : "showunprefab")))
+        return false;
+    return switchOn(switchWindow(object.name.empty() ? "showdefaultID" : "showcustomID"));
+}
+
+void GUI_Speciality::rebuild(bool take)
+{
+    if (!list_)
+        return;
+    const bool before = updating;
+    updating = true;
+    list_->clearSelection(true);
+    list_->clear();
+    if (take)
+        if (GUI_Main* main = GUI_Main::getSingletonPtr())
+            held_ = main->selection.objects;
+    const int phase = specialityPhase();
+    struct Count {
+        int64_t objects = 0, extra = 0;
+    };
+    std::map<int32_t, Count> counts;
+    for (const auto& object : held_) {
+        if (!object || !passes(*object))
+            continue;
+        Count& c = counts[categoryOf(*object, phase)];
+        ++c.objects;
+        const uint32_t type = object->getTypeFlag();
+        if (type == 0x80000 || type == 0x100) {
+            for (const auto& child : object->getChildren())
+                if (child && (child->getTypeFlag() == 0x40 || (type == 0x80000 && child->getTypeFlag() == 0x100000)))
+                    ++c.extra;
+            if (const auto* stair = dynamic_cast<const Stair*>(object.get()))
+                c.extra += int64_t(stair->collectFlights(false).size());
+        }
+    }
+    int rows = 0;
+    auto addRow = [&](const std::string& text, int32_t id) {
+        TreeView_Item* item = list_->addItem();
+        item->setText(text);
+        item->setTextColour("FF000000");
+        item->userData = id;
+        ++rows;
+    };
+    for (const auto& [id, c] : counts) {
+        if (c.objects <= 0)
+            continue;
+        std::string text = selectionCategoryName(id).asUTF8() + countText(c.objects);
+        if (c.extra > 0)
+            text += countText(c.extra);
+        addRow(text, id);
+    }
+    if (rows > 1)
+        addRow(selectionCategoryName(kAllCategory).asUTF8() + countText(int64_t(held_.size())), kAllCategory);
+    updating = before;
+}
+
+bool GUI_Speciality::onCategoriesChosen()
+{
+    if (updating || !list_)
+        return false;
+    SpecialityBusy busy(updating);
+    const int phase = specialityPhase();
+    SelectionSet record;
+    for (TreeView_Item* row : collectSelectedTreeItems(list_->items)) {
+        const int32_t id = int32_t(row->userData);
+        for (const auto& object : held_) {
+            if (!object || !passes(*object))
+                continue;
+            if (id == kAllCategory || categoryOf(*object, phase) == id) {
+                record.objects.push_back(object);
+                chosen_ = id;
+            }
+        }
+    }
+    record.normalise();
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        main->setSelection(record, nullptr, true, false);
+    return true;
+}
+
+bool GUI_Speciality::onSwitchChanged(const CEGUI::EventArgs&)
+{
+    if (updating)
+        return false;
+    rebuild(true);
+    return true;
+}
+
+bool GUI_Speciality::onNumbering(const CEGUI::EventArgs&)
+{
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (objects) {
+        ComponentNumbering store;
+        store.collectAllFloors(0x100000, false);
+        numberComponentsOfType(store, 0x100000, objects->numberingMode, objects->numberingFlags | 0x33357u, ~uint64_t(0));
+    }
+    rebuild(false);
+    return true;
+}
+
+void GUI_Speciality::recordListUndo(UndoBase** undoGroup)
+{
+    auto add = [undoGroup](UndoBase* record) {
+        if (!record)
+            return;
+        if (*undoGroup) {
+            (*undoGroup)->addChild(record);
+            return;
+        }
+        UndoStack* stack = UndoStack::getSingletonPtr();
+        if (stack && stack->push(record))
+            *undoGroup = record;
+        else if (!stack)
+            delete record;
+    };
+    add(ModifyUndo2<std::vector<std::shared_ptr<BaseObject>>>::make(
+        [this] { return held_; }, [this](const std::vector<std::shared_ptr<BaseObject>>& list) { held_ = list; }, held_));
+    add(ModifyUndo2<int32_t>::make([this] { return chosen_; }, [this](const int32_t& id) { chosen_ = id; }, chosen_));
+}
+
+void GUI_Speciality::leaveMode()
+{
+    if (!active())
+        return;
+    SpecialityBusy busy(updating);
+    if (list_)
+        list_->clear();
+    forEachChild([](GUI_Base& child) { child.leaveMode(); });
+}
+
+void GUI_Speciality::onUndoChanged(UndoBase* record)
+{
+    if (!active())
+        return;
+    SpecialityBusy busy(updating);
+    rebuild(true);
+    forEachChild([record](GUI_Base& child) { child.onUndoChanged(record); });
+}
+
+bool GUI_Speciality::onSelectionChanged(void* undoSlot)
+{
+    if (!active())
+        return false;
+    SpecialityBusy busy(updating);
+    rebuild(true);
+    forEachChild([undoSlot](GUI_Base& child) { child.onSelectionChanged(undoSlot); });
+    return false;
+}
+
+void GUI_Speciality::onModelChanged(void* argument)
+{
+    if (!active())
+        return;
+    SpecialityBusy busy(updating);
+    recordListUndo(static_cast<UndoBase**>(argument));
+    const int phase = specialityPhase();
+    std::erase_if(held_, [&](const std::shared_ptr<BaseObject>& object) {
+        return object && !object->isRemoved() && passes(*object) &&
+               (chosen_ == kAllCategory || chosen_ == categoryOf(*object, phase));
+    });
+    rebuild(false);
+    forEachChild([argument](GUI_Base& child) { child.onModelChanged(argument); });
+}
+
+void GUI_Speciality::releaseModelReferences()
+{
+    GUI_Base::releaseModelReferences();
+    held_.clear();
+    if (list_)
+        list_->clear();
 }
 
 }  // namespace zel

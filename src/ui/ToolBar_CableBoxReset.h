@@ -1,9 +1,9 @@
-// The cable-box reset bar.
-// Until its contents are built its root window only names the class, and the hooks the main
-// window calls do nothing.
+// The cable-box reset bar: "plate/cablebox_reset" puts the cable boxes of the selected slab
+// regions and panels back on their centre points, as one undo step. The button is enabled in
+// work phase 2 while the selection holds only slab regions and panels. Application thread only.
 #pragma once
 
-#include "ui/GUI_Base.h"
+#include "ui/ToolbarBase.h"
 
 namespace CEGUI {
 class EventArgs;
@@ -12,15 +12,23 @@ class Window;
 
 namespace zel {
 
-class ToolBar_CableBoxReset : public GUI_Base {
+class ToolBar_CableBoxReset : public ToolbarBase {
 public:
-    // Makes the hidden root window when the GUI is up (none without it).
+    // Finds "plate/cablebox_reset" through the tool bar manager.
     ToolBar_CableBoxReset();
-    ~ToolBar_CableBoxReset() override;
-    // The bar acts through a tool bar button (may be null).
+    // Acts through the given button (may be null): the bar subscribes its click (the only
+    // subscription) and disables it.
     explicit ToolBar_CableBoxReset(CEGUI::Window* button);
+    ~ToolBar_CableBoxReset() override;
+
     CEGUI::Window* button() const { return button_; }
     bool onButtonClicked(const CEGUI::EventArgs& args);
+    bool onSelectionChanged(void* undoSlot) override;
+    void leaveMode() override;
+
+    // False for an empty selection; true when every distinct type flag of the main window's
+    // selection is a slab region's (0x80000) or a slab panel's (0x100000).
+    static bool isSlabOnlySelection();
 
 private:
     CEGUI::Window* button_ = nullptr;

@@ -31,7 +31,7 @@ CEGUI::Window* eventWindow(const CEGUI::EventArgs& args)
     return windowArgs ? windowArgs->window : nullptr;
 }
 
-CEGUI::Scrollbar* asScrollbar(CEGUI::Window* window) { return static_cast<CEGUI::Scrollbar*>(window); }
+CEGUI::Scrollbar* treeScrollbar(CEGUI::Window* window) { return static_cast<CEGUI::Scrollbar*>(window); }
 
 void hideRowsRecursive(TreeView_Container::ItemList& list)
 {
@@ -131,8 +131,8 @@ TreeView_Container::TreeView_Container() : connections_(std::make_unique<Connect
     verticalScrollbar = makeWindow("centre/VerticalScrollbar");
     verticalScrollbar->setSize(CEGUI::USize(CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
     verticalScrollbar->setHorizontalAlignment(CEGUI::HA_RIGHT);
-    asScrollbar(verticalScrollbar)->setOverlapSize(1);
-    asScrollbar(verticalScrollbar)->setStepSize(3);
+    treeScrollbar(verticalScrollbar)->setOverlapSize(1);
+    treeScrollbar(verticalScrollbar)->setStepSize(3);
     verticalStrip->addChild(verticalScrollbar);
     connect(verticalScrollbar, "ScrollPositionChanged", &TreeView_Container::onVerticalScroll);
 
@@ -273,7 +273,7 @@ void TreeView_Container::clear()
     currentItems = &items;
     currentScroll = &mainScroll;
     pendingScrollItem = nullptr;
-    asScrollbar(verticalScrollbar)->setScrollPosition(0);
+    treeScrollbar(verticalScrollbar)->setScrollPosition(0);
 }
 
 void TreeView_Container::selectItem(int index)
@@ -395,7 +395,7 @@ void TreeView_Container::applyFilter()
     }
     if (currentItems == &items)
         switchItemLists();
-    asScrollbar(verticalScrollbar)->setScrollPosition(0);
+    treeScrollbar(verticalScrollbar)->setScrollPosition(0);
     markDirty();
     filterItems.clear();
     for (auto& source : items) {
@@ -437,7 +437,7 @@ void TreeView_Container::switchItemLists()
 
 void TreeView_Container::applyScrollStateToBar()
 {
-    CEGUI::Scrollbar* bar = asScrollbar(verticalScrollbar);
+    CEGUI::Scrollbar* bar = treeScrollbar(verticalScrollbar);
     bar->setDocumentSize(currentScroll->documentSize);
     bar->setPageSize(currentScroll->pageSize);
     bar->setScrollPosition(currentScroll->position);
@@ -574,7 +574,7 @@ void TreeView_Container::update()
     }
     scrollOffset = 0;
     float widthAdjustment = 0;
-    CEGUI::Scrollbar* bar = asScrollbar(verticalScrollbar);
+    CEGUI::Scrollbar* bar = treeScrollbar(verticalScrollbar);
     if (pages <= 1) {
         if (verticalStrip->isVisible())
             markDirty();  // one more pass with the full width
@@ -621,7 +621,7 @@ void TreeView_Container::scrollPass()
     // full pass left them; only the rows that leave or enter the area are visited, found by
     // binary search over the block tops, so a long list scrolls as fast as a short one.
     layoutDirty = false;
-    CEGUI::Scrollbar* bar = asScrollbar(verticalScrollbar);
+    CEGUI::Scrollbar* bar = treeScrollbar(verticalScrollbar);
     scrollOffset = verticalStrip->isVisible() ? bar->getScrollPosition() * rowHeight : 0;
     if (verticalStrip->isVisible())
         currentScroll->position = bar->getScrollPosition();
@@ -692,7 +692,7 @@ void TreeView_Container::scrollToIndex(int count)
     const float docRows = std::ceil(s / rowHeight) + 2;
     const float pageRows = std::ceil(itemArea->getPixelSize().d_height / rowHeight);
     const float target = std::max(std::floor(t / rowHeight) - 5, 0.0f);
-    CEGUI::Scrollbar* bar = asScrollbar(verticalScrollbar);
+    CEGUI::Scrollbar* bar = treeScrollbar(verticalScrollbar);
     bar->setDocumentSize(std::max(pageRows, docRows));
     bar->setPageSize(pageRows - 1);
     bar->setScrollPosition(std::min(target, docRows));
@@ -769,7 +769,7 @@ bool TreeView_Container::onItemAreaWheel(const CEGUI::EventArgs& args)
     if (eventWindow(args) != itemArea)
         return false;
     const auto& mouse = static_cast<const CEGUI::MouseEventArgs&>(args);
-    CEGUI::Scrollbar* bar = asScrollbar(verticalScrollbar);
+    CEGUI::Scrollbar* bar = treeScrollbar(verticalScrollbar);
     const float maximum = std::max(bar->getDocumentSize() - bar->getPageSize(), 0.0f);
     if (mouse.wheelChange < 0 && bar->getScrollPosition() < maximum)
         bar->scrollForwardsByStep();

@@ -17,7 +17,7 @@ namespace zel {
 
 namespace {
 
-CEGUI::Window* eventWindow(const CEGUI::EventArgs& args)
+CEGUI::Window* itemEventWindow(const CEGUI::EventArgs& args)
 {
     const auto* windowArgs = dynamic_cast<const CEGUI::WindowEventArgs*>(&args);
     return windowArgs ? windowArgs->window : nullptr;
@@ -452,7 +452,7 @@ bool TreeView_Item::onCursorLeaves(const CEGUI::EventArgs&)
 
 bool TreeView_Item::onRowActivated(const CEGUI::EventArgs& args)
 {
-    if (container->busy || !rowWindows || eventWindow(args) != rowWindows->frame)
+    if (container->busy || !rowWindows || itemEventWindow(args) != rowWindows->frame)
         return false;
     TreeView_Container* owner = container;
     auto bound = boundFunctions.find(ItemSelected);
@@ -468,7 +468,7 @@ bool TreeView_Item::onRowActivated(const CEGUI::EventArgs& args)
 
 bool TreeView_Item::onRowSemanticEvent(const CEGUI::EventArgs& args)
 {
-    if (container->busy || !rowWindows || eventWindow(args) != rowWindows->frame)
+    if (container->busy || !rowWindows || itemEventWindow(args) != rowWindows->frame)
         return false;
     const auto* semantic = dynamic_cast<const VORN::SemanticEventArgs*>(&args);
     if (!semantic || semantic->d_semanticValue != static_cast<int>(VORN::SemanticValue::SelectWord))
@@ -485,7 +485,7 @@ bool TreeView_Item::onRowButtonClicked(const CEGUI::EventArgs& args)
 {
     if (container->busy || !rowWindows)
         return false;
-    CEGUI::Window* window = eventWindow(args);
+    CEGUI::Window* window = itemEventWindow(args);
     if (!window)
         return false;
     if (window == rowWindows->closedArrow) {
@@ -512,7 +512,7 @@ bool TreeView_Item::onRowButtonClicked(const CEGUI::EventArgs& args)
 
 bool TreeView_Item::onCheckBoxChanged(const CEGUI::EventArgs& args)
 {
-    if (container->busy || !rowWindows || eventWindow(args) != rowWindows->checkBox)
+    if (container->busy || !rowWindows || itemEventWindow(args) != rowWindows->checkBox)
         return false;
     checkState = static_cast<CEGUI::ToggleButton*>(rowWindows->checkBox)->isSelected();
     auto bound = boundFunctions.find(CheckChanged);
@@ -527,7 +527,7 @@ bool TreeView_Item::onEditActivated(const CEGUI::EventArgs& args)
 {
     if (container->busy || !rowWindows)
         return false;
-    if (CEGUI::Window* window = eventWindow(args))
+    if (CEGUI::Window* window = itemEventWindow(args))
         TreeRowWindows::s_rememberedEditText = window->getText();
     return true;
 }
@@ -536,7 +536,7 @@ bool TreeView_Item::onEditFinished(const CEGUI::EventArgs& args)
 {
     if (container->busy || !rowWindows)
         return false;
-    CEGUI::Window* window = eventWindow(args);
+    CEGUI::Window* window = itemEventWindow(args);
     if (!window)
         return false;
     TreeBusyGuard guard(*container);

@@ -49,6 +49,7 @@ protected:
 TEST_F(MainMenuBeamOrder, OrdersTheShownFloorWhileTheBeamPageIsVisible)
 {
     ToolBarManager bars;
+    bars.loadPages();
     ToolBar_Function menu;
     CEGUI::Window* button = bars.findWindow("beam/mBtAutoLiftOrder");
     ASSERT_NE(button, nullptr);

@@ -38,11 +38,14 @@
 #include "dialogs/GUI_PlaneDesign_ZJ.h"
 #include "dialogs/GUI_PlatePointProperty.h"
 #include "dialogs/GUI_PlateSettings.h"
+#include "dialogs/GUI_PlateSplit.h"
 #include "dialogs/GUI_PrefebProperty.h"
 #include "dialogs/GUI_ProjectFile.h"
 #include "dialogs/GUI_RebarAttribute.h"
 #include "dialogs/GUI_RebarAttributeInfo.h"
 #include "dialogs/GUI_RebarAvoid.h"
+#include "dialogs/GUI_RebarEdit.h"
+#include "dialogs/GUI_RebarInfo.h"
 #include "dialogs/GUI_Retaining_OrnamentType.h"
 #include "dialogs/GUI_RoomType.h"
 #include "dialogs/GUI_SetPrefab.h"
@@ -116,9 +119,10 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_ModelSetting>("GUI_ModelSetting");
         check<GUI_BuildingList>("GUI_BuildingList");
         check<GUI_SetPrefab>("GUI_SetPrefab");
-        check<GUI_Speciality>("GUI_Speciality");
         check<GUI_Conflict>("GUI_Conflict");
-        check<GUI_SelectionProperty>("GUI_SelectionProperty");
+        check<GUI_PlateSplit>("GUI_PlateSplit");
+        check<GUI_RebarEdit>("GUI_RebarEdit");
+        check<GUI_RebarInfo>("GUI_RebarInfo");
         check<GUI_PlatePointProperty>("GUI_PlatePointProperty");
         check<GUI_LayoutManager>("GUI_LayoutManager");
         check<GUI_RebarAttribute>("GUI_RebarAttribute");
@@ -135,7 +139,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_ConflictListManager>("GUI_ConflictListManager");
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
         check<GUI_AutoSaveSet>("GUI_AutoSaveSet");
-        check<GUI_Search>("GUI_Search");
         check<GUI_PlaneDesign_ZJ>("GUI_PlaneDesign_ZJ");
         check<GUI_RoomType>("GUI_RoomType");
         check<GUI_PartitionType>("GUI_PartitionType");
@@ -178,6 +181,7 @@ TEST_F(DialogsOfTheMainWindow, CableBoxResetBarActsThroughTheToolBarButton)
 {
     ToolBarManager bars;
     EXPECT_EQ(ToolBarManager::instance(), &bars);
+    bars.loadPages();
     CEGUI::Window* button = bars.findWindow("plate/cablebox_reset");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(bars.findWindow("plate/cablebox_reset"), button) << "the same window every time";
@@ -185,7 +189,7 @@ TEST_F(DialogsOfTheMainWindow, CableBoxResetBarActsThroughTheToolBarButton)
     EXPECT_EQ(reset.button(), button);
     CEGUI::Window* host = make("DefaultWindow", 0, 0, 800, 80);
     bars.attachHost(host);
-    EXPECT_EQ(bars.rootWindow()->getParent(), host);
+    EXPECT_EQ(bars.findWindow("plate")->getParent(), host);
 }
 
 TEST_F(DialogsOfTheMainWindow, SearchPanelTakesTheKeyboardWhenShown)

@@ -1,0 +1,118 @@
+// The search panel on the null renderer: which members a text finds (lower-case ASCII, kinds by
+// their switches, rows numbered beams, columns, panels), choosing rows selects and isolates the
+// members still alive, and the list forgets the model when the project goes.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MainWindowFixture.h"
+#include "ui/GUI_Search.h"
+#include "ui/TreeView_Container.h"
+#include "ui/TreeView_Item.h"
+
+namespace zel {
+namespace {
+
+using mainwindowtest::MainWindowFixture;
+using mainwindowtest::Member;
+
+class SearchPanel : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        panel = main->search.get();
+    }
+    std::shared_ptr<Member> named(uint32_t type, const std::string& name, BaseObject* owner = nullptr)
+    {
+        auto m = makeObject<Member>(type);
+        m->name = name;
+        m->verbatimName = true;
+        if (owner)
+            owner->addChild(m);
+        else
+            floor->addChild(m);
+        return m;
+    }
+    std::vector<std::string> rows() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& item : panel->resultList()->items)
+            texts.push_back(item->text);
+        return texts;
+    }
+    void searchFor(const std::string& text)
+    {
+        panel->searchBox()->setText(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str())));
+        panel->search();
+    }
+    GUI_Search* panel = nullptr;
+};
+
+TEST_F(SearchPanel, TextKindsAndRowOrder)
+{
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->resultList(), nullptr);
+    // A dialog of its own: floating in a window of the layout's size, its place kept by class.
+    EXPECT_EQ(panel->caption, "搜索构件");
+    EXPECT_EQ(panel->windowTitle, "搜索构件");
+    EXPECT_EQ(panel->makeWindowPositionKey(), "WINPOS_GUI_Search");
+    EXPECT_EQ(panel->width, 320u);
+    EXPECT_EQ(panel->height, 420u);
+    EXPECT_FALSE(panel->rootWindow()->isVisible());
+    auto region = named(0x80000, "B1");
+    named(0x100000, "kl-slab", region.get());
+    named(0x2000, "KZ-KL");
+    named(0x200, "KL-2");
+    named(0x200, "L3");
+    struct Case {
+        const char* text;
+        bool beams, columns, panels;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"kl", true, true, true, {"0  梁  KL-2", "1  柱  KZ-KL", "2  板  kl-slab"}},
+        {"KL", true, true, true, {"0  梁  KL-2", "1  柱  KZ-KL", "2  板  kl-slab"}},
+        {"梁", true, true, true, {}},  // the kind word is not searched
+        {"kl", false, true, false, {"0  柱  KZ-KL"}},
+        {"kl", false, false, false, {}},
+        {"", true, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        panel->setKinds(c.beams, c.columns, c.panels);
+        searchFor(c.text);
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ(panel->results().size(), c.rows.size());
+    }
+}
+
+TEST_F(SearchPanel, ChosenRowsSelectTheLiveMembersAndTheListForgetsTheModel)
+{
+    auto a = named(0x200, "KL1"), b = named(0x200, "KL2"), c = named(0x200, "KL3");
+    panel->setKinds(true, true, true);
+    searchFor("kl");
+    ASSERT_EQ(panel->results().size(), 3u);
+    // One member erased after the search: its row is skipped, the others are taken.
+    floor->removeChild(b.get(), false);
+    b.reset();
+    c->stateFlags |= BaseObject::kRemoved;
+    panel->resultList()->selectAll();
+    EXPECT_TRUE(panel->onRowsChosen(*panel->resultList()));
+    EXPECT_EQ(main->selection.objects.size(), 1u);
+    EXPECT_TRUE(holds(main->selection, a.get()));
+    // Nothing chosen: nothing happens.
+    panel->resultList()->clearSelection(false);
+    EXPECT_FALSE(panel->onRowsChosen(*panel->resultList()));
+
+    panel->releaseModelReferences();
+    EXPECT_TRUE(panel->results().empty());
+    EXPECT_TRUE(panel->resultList()->items.empty());
+}
+
+}  // namespace
+}  // namespace zel
