@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -412,8 +413,20 @@ void GUI_Console::takeQueued()
         show();
 }
 
+// With KVTA_CONSOLE_ECHO set, every console line and every prompt also goes to the standard
+// error stream, so that tests driving the program from outside can wait on its state.
+static void echoConsoleLine(const char* kind, const std::string& utf8Text)
+{
+    static const bool echo = std::getenv("KVTA_CONSOLE_ECHO") != nullptr;
+    if (!echo)
+        return;
+    std::fprintf(stderr, "%s: %s\n", kind, utf8Text.c_str());
+    std::fflush(stderr);
+}
+
 void GUI_Console::addMessage(const std::string& utf8Text, int level, const std::string& colour, bool draw)
 {
+    echoConsoleLine("console", utf8Text);
     const bool wasBusy = busy_;
     busy_ = true;
     if (entries_.size() >= kMaxEntries) {
@@ -782,6 +795,7 @@ std::string GUI_Console::inputText() const { return toUtf8(lineText()); }
 void GUI_Console::setPrompt(const std::string& utf8Text)
 {
     prompt_ = utf8Text.empty() ? std::string(kDefaultPrompt) : "  " + utf8Text;
+    echoConsoleLine("prompt", prompt_);
     const std::u32string prompt = toUtf32(prompt_);
     setLineText(prompt, prompt.size());
 }
@@ -796,6 +810,7 @@ void GUI_Console::appendPrompt(const std::string& utf8Text)
         ++at;
     line.insert(at, added);
     prompt_ += utf8Text;
+    echoConsoleLine("prompt", prompt_);
     setLineText(line, at + added.size());
 }
 

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "../app/AppProcess.h"
 #include "TestSupport.h"
@@ -259,6 +262,100 @@ TEST_F(CommandLineWindow, LineTriangleUndoRefusalAndHotkeyReset)
     ASSERT_TRUE(fs::exists(hotkeys)) << output();
     EXPECT_EQ(fs::file_size(hotkeys), 3520u);
     EXPECT_FALSE(fs::is_symlink(hotkeys));
+
+    kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << output();
+}
+
+// A plan point as the console prints it, "X=<mm> , Y=<mm> , Z=<mm>"; false when the text
+// holds none.
+struct PlanPoint {
+    double x = 0, y = 0, z = 0;
+};
+
+bool parsePlanPoint(const std::string& text, PlanPoint& p)
+{
+    const size_t at = text.find("X=");
+    return at != std::string::npos &&
+           std::sscanf(text.c_str() + at, "X=%lf , Y=%lf , Z=%lf", &p.x, &p.y, &p.z) == 3;
+}
+
+// A new, empty project, as a newcomer finds it: "line" and clicks at three places of the view,
+// then a fourth on the first, draw a triangle whose corners lie on the floor's plane where the
+// clicks were. The console prints each segment's start, so the fourth click prints the third
+// corner. Move and click come without a pause, as a busy machine delivers them.
+TEST_F(CommandLineWindow, ClicksInAnEmptyProjectDrawATriangleWhereTheyWere)
+{
+    const fs::path out = start.path() / "kvta.txt";
+    kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(), {"KVTA_CONSOLE_ECHO=1"}, out);
+    const std::string window = apptest::findWindow(apptest::kNewProjectTitle, 60000);
+    ASSERT_FALSE(window.empty()) << output();
+    ASSERT_TRUE(apptest::focusWindow(window));
+    ASSERT_TRUE(apptest::waitForEcho(out, "console", "程序已启动")) << output();
+    const Geometry g = geometryOf(window);
+    ASSERT_GT(g.width, 400);
+    ASSERT_TRUE(apptest::waitForStillArea(g.x, g.y, g.width, g.height - 80, 60000));
+    const int viewTop = g.y + 100, viewBottom = g.y + g.height - 80, viewRight = g.x + g.width - 250;
+    const int cx = (g.x + viewRight) / 2, cy = (viewTop + viewBottom) / 2;
+    // The pointer rests in the view first: the hover before the command is what the old
+    // fallback kept.
+    apptest::xdotool({"mousemove", "--sync", std::to_string(cx + 40), std::to_string(cy - 30)});
+    const Picture before = shoot("empty_line_before.png");
+
+    type("line");
+    ASSERT_TRUE(apptest::waitForEcho(out, "prompt", "请选择或者输入起始点")) << output();
+    const std::pair<int, int> pixels[] = {
+        {cx - 150, cy + 80}, {cx + 150, cy + 80}, {cx, cy - 120}, {cx - 150, cy + 80}};
+    for (size_t i = 0; i < 4; ++i) {
+        const auto [px, py] = pixels[i];
+        apptest::xdotool({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
+        // The program has taken the click when it prints the segment's start.
+        ASSERT_TRUE(i == 0 ? apptest::waitForEcho(out, "console", "起始点")
+                           : apptest::waitForEcho(out, "console", "当前点", i))
+            << "click " << i << "\n" << output();
+    }
+    std::vector<PlanPoint> corners;
+    for (const std::string& line : apptest::echoedLines(out, "console")) {
+        PlanPoint p;
+        if ((line.find("起始点") != std::string::npos || line.find("当前点") != std::string::npos) &&
+            parsePlanPoint(line, p))
+            corners.push_back(p);
+    }
+    // Start, then each segment's start: the first corner twice, then the second and the third.
+    ASSERT_EQ(corners.size(), 4u) << output();
+    corners.erase(corners.begin());
+    // The plan looks straight down with north up, so a pixel to the right is +X and a pixel
+    // down is -Y, at one scale; every corner lies on the floor's plane (Z=0).
+    const double scale = (corners[1].x - corners[0].x) / double(pixels[1].first - pixels[0].first);
+    EXPECT_GT(scale, 1.0) << "mm per pixel";
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const double wantX = corners[0].x + scale * (pixels[i].first - pixels[0].first);
+        const double wantY = corners[0].y - scale * (pixels[i].second - pixels[0].second);
+        EXPECT_NEAR(corners[i].x, wantX, 2 * scale) << output();
+        EXPECT_NEAR(corners[i].y, wantY, 2 * scale) << output();
+        EXPECT_EQ(corners[i].z, 0.0) << output();
+    }
+
+    // The pixels confirm it: each edge's middle is drawn in the auxiliary lines' dark red.
+    apptest::xdotool({"mousemove", "--sync", std::to_string(g.x + g.width - 100), std::to_string(g.y + 10)});
+    auto edgesDrawn = [&](const Picture& p) {
+        for (size_t i = 0; i < 3; ++i) {
+            const int mx = (pixels[i].first + pixels[i + 1].first) / 2;
+            const int my = (pixels[i].second + pixels[i + 1].second) / 2;
+            if (redPixelsInBox(p, mx, my, 6, 6) <= redPixelsInBox(before, mx, my, 6, 6))
+                return false;
+        }
+        return true;
+    };
+    Picture drawn;
+    apptest::waitUntil(
+        [&] {
+            drawn = shoot("empty_line_triangle.png");
+            return edgesDrawn(drawn);
+        },
+        60000, 300);
+    EXPECT_TRUE(edgesDrawn(drawn));
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << output();

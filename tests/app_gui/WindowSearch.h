@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,38 @@ inline bool waitForStillArea(int x, int y, int width, int height, int timeoutMs 
             return same >= 1;
         },
         timeoutMs, 150);
+}
+
+// The program's own echo of its console (KVTA_CONSOLE_ECHO=1 in its environment): each console
+// line as "console: <text>" and each prompt as "prompt: <text>" on its error stream. The texts
+// of that kind in the output file, in order.
+inline std::vector<std::string> echoedLines(const std::filesystem::path& output, const std::string& kind)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(testsupport::readFileBytes(output));
+    const std::string head = kind + ": ";
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, head.size(), head) == 0)
+            lines.push_back(line.substr(head.size()));
+    return lines;
+}
+
+// How many echoed texts of that kind hold the text.
+inline size_t countEchoed(const std::filesystem::path& output, const std::string& kind, const std::string& text)
+{
+    size_t count = 0;
+    for (const std::string& line : echoedLines(output, kind))
+        if (line.find(text) != std::string::npos)
+            ++count;
+    return count;
+}
+
+// Waits until at least count echoed texts of that kind hold the text.
+inline bool waitForEcho(const std::filesystem::path& output, const std::string& kind, const std::string& text,
+                        size_t count = 1, int timeoutMs = 60000)
+{
+    return waitUntil([&] { return countEchoed(output, kind, text) >= count; }, timeoutMs, 100);
 }
 
 }  // namespace apptest
