@@ -117,4 +117,29 @@ inline bool waitForEcho(const std::filesystem::path& output, const std::string& 
     return waitUntil([&] { return countEchoed(output, kind, text) >= count; }, timeoutMs, 100);
 }
 
+// How many echoed texts of that kind end with the text.
+inline size_t countEchoedEndings(const std::filesystem::path& output, const std::string& kind, const std::string& text)
+{
+    size_t count = 0;
+    for (const std::string& line : echoedLines(output, kind))
+        if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+            ++count;
+    return count;
+}
+
+// Types the text into the focused window and presses Return once the program's command line
+// shows it (a Return pressed earlier would reach a line still without the text on a busy
+// machine); then waits until the program has taken the line (the console echoes prompt and
+// text). False when either never happens.
+inline bool enterCommandLine(const std::filesystem::path& output, const std::string& text, int timeoutMs = 60000)
+{
+    const size_t shownBefore = countEchoedEndings(output, "input", text);
+    const size_t takenBefore = countEchoedEndings(output, "console", text);
+    xdotool({"type", "--delay", "40", text});
+    if (!waitUntil([&] { return countEchoedEndings(output, "input", text) > shownBefore; }, timeoutMs, 100))
+        return false;
+    xdotool({"key", "Return"});
+    return waitUntil([&] { return countEchoedEndings(output, "console", text) > takenBefore; }, timeoutMs, 100);
+}
+
 }  // namespace apptest
