@@ -294,6 +294,10 @@ TEST_F(CaptureScene, WithNothingNearThePointLiesOnTheCurrentFloorsPlane)
          true, Vector3(10, 4, 0)},
         {"view under the floor looking down", 0x40F, VORN::Ray(Vector3(5, 1, 6), Vector3::NEGATIVE_UNIT_Y), false,
          none, false, Vector3(5, 3, 6)},
+        {"ray along the floor's plane, away from the upright one", 0x40F,
+         VORN::Ray(Vector3(5, 3, 6), Vector3::UNIT_X), false, none, false, Vector3(0, 3, 6)},
+        {"ray along the floor's plane, towards the upright one", 0x40F,
+         VORN::Ray(Vector3(5, 3, 6), Vector3::NEGATIVE_UNIT_X), false, none, true, Vector3(0, 3, 6)},
         {"ray running up and away", 0x40F, VORN::Ray(Vector3(5, 10, 6), Vector3(0, s, s)), false, none, false,
          Vector3(5, 3, 6)},
     };
