@@ -332,7 +332,7 @@ void Column2::linkBarsToUpperColumn(LinkContext& context, RebarBatch* group)
                 if (wantsCrank && !cranked) {
                     // The crank was refused (offset beyond 1/12 of the bar, or no straight
                     // bar): the bar is cut and an added bar reaches into the upper bar instead.
-                    linkNotes.push_back("柱钢筋无法弯折对位，已改为截断并增加插筋");
+                    linkNotes.emplace_back("柱钢筋无法弯折对位，已改为截断并增加插筋");
                     cut = true;
                 } else if (cranked && s.createErectionBarsWhenBendTop() && dist > s.erectionBarDistance() - 1e-4f) {
                     const auto& v = bar.shape.lines.back().vertices;

@@ -110,6 +110,13 @@ public:
     // (defined with the capture code, CollisionManager3Capture.cpp)
 
     bool capturePoint(const VORN::Ray& ray, float tolerance, VORN::Vector3& pointOut);
+    // Where the ray meets the work plane of a capture that finds nothing near: the plane through
+    // the base point, else at workPlaneHeight, facing the view as the capture's plane does. A
+    // ray along the plane or running away from it gives the foot of its start on the plane, so
+    // the point is always finite and follows the cursor.
+    VORN::Vector3 workPlanePoint(const VORN::Ray& ray) const;
+    // The work plane runs through this point: the base point, else (0, workPlaneHeight, 0).
+    VORN::Vector3 workPlaneThrough() const;
     void setCapturePoint(const VORN::Vector3& p);
     void resetCapture();
     void clearHighlights();
@@ -145,6 +152,9 @@ public:
     float earlyRebuildTime = 0.0f;
     bool dwellPending = false;
     int32_t refreshPerFrame = 0;
+    // World height of the current floor's plane (the plan the view shows); points with no base
+    // point land on it when nothing is near the cursor. Set by the frame, 0 without floors.
+    float workPlaneHeight = 0.0f;
 
 private:
     void queueRefreshSlice(float dt);

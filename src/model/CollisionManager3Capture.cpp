@@ -368,6 +368,26 @@ void stageFaces(Capture& c, CollisionManager3& m, CollisionHitList& hits)
     }
 }
 
+// The plane a point lands on when nothing is near the cursor: the view plane when points are
+// held to the view axes, else the world plane that faces the view most (the ground in a plan or
+// a steep view, an upright plane in a side view).
+struct WorkPlane {
+    Vector3 normal;
+    int32_t kind;
+};
+
+WorkPlane workPlaneOf(const Vector3& dir, uint32_t mask)
+{
+    if (mask & 0x1000)
+        return {-dir, 0x80000};
+    if (std::fabs(dir.dotProduct(Vector3::UNIT_Y)) < 0.35f) {
+        if (std::fabs(dir.x) > std::fabs(dir.z))
+            return {Vector3::UNIT_X, 0x40000};
+        return {Vector3::UNIT_Z, 0x20000};
+    }
+    return {Vector3::UNIT_Y, 0x10000};
+}
+
 void stageFallbacks(Capture& c, CollisionManager3& m, uint32_t mask)
 {
     const Vector3& dir = c.ray.getDirection();
@@ -405,29 +425,12 @@ void stageFallbacks(Capture& c, CollisionManager3& m, uint32_t mask)
         }
     if (c.result.kind != 0)
         return;
-    const Vector3 through = m.basePoint ? m.basePoint->point : Vector3::ZERO;
-    Vector3 normal;
-    int32_t kind;
-    if (mask & 0x1000) {
-        normal = -dir;
-        kind = 0x80000;
-    } else if (std::fabs(dir.dotProduct(Vector3::UNIT_Y)) < 0.35f) {
-        if (std::fabs(dir.x) > std::fabs(dir.z)) {
-            normal = Vector3::UNIT_X;
-            kind = 0x40000;
-        } else {
-            normal = Vector3::UNIT_Z;
-            kind = 0x20000;
-        }
-    } else {
-        normal = Vector3::UNIT_Y;
-        kind = 0x10000;
-    }
-    const auto hit = c.ray.intersects(VORN::Plane(normal, through));
+    const WorkPlane plane = workPlaneOf(dir, mask);
+    const auto hit = c.ray.intersects(VORN::Plane(plane.normal, m.workPlaneThrough()));
     if (!hit.first)
         return;
     c.result.point = c.rayPoint(hit.second);
-    c.result.kind = kind;
+    c.result.kind = plane.kind;
     c.result.primitives = m.basePoint ? m.basePoint->primitives : std::vector<PrimitivePtr>();
 }
 
@@ -571,6 +574,29 @@ bool CollisionManager3::capturePoint(const VORN::Ray& ray, float tolerance, VORN
     currentCapture = std::move(c.result);
     showCaptureResult(currentCapture);
     return currentCapture.kind != 0;
+}
+
+Vector3 CollisionManager3::workPlaneThrough() const
+{
+    return basePoint ? basePoint->point : Vector3(0.0f, workPlaneHeight, 0.0f);
+}
+
+Vector3 CollisionManager3::workPlanePoint(const VORN::Ray& ray) const
+{
+    const Vector3& dir = ray.getDirection();
+    const Vector3& origin = ray.getOrigin();
+    const Vector3 normal = workPlaneOf(dir, captureMask).normal;
+    const Vector3 through = workPlaneThrough();
+    const float along = normal.dotProduct(dir);
+    const float height = normal.dotProduct(origin - through);
+    if (std::fabs(along) > 1e-6f) {
+        const float t = -height / along;
+        if (t >= 0.0f && std::isfinite(t))
+            return ray.getPoint(t);
+    }
+    // Along the plane or away from it: the foot of the ray's start, which still follows the
+    // cursor in the program's parallel views.
+    return origin - normal * height;
 }
 
 }  // namespace zel

@@ -322,6 +322,8 @@ void GUI_Console::attach(CEGUI::Window* root, VORN::RenderWindow* renderTarget)
     connect(inputLine_, CEGUI::Window::EventCharacterKey, CEGUI::Event::Subscriber(&GUI_Console::onInputCharacter, this));
     connect(inputLine_, CEGUI::Editbox::EventTextSelectionChanged,
             CEGUI::Event::Subscriber(&GUI_Console::onInputSelectionChanged, this));
+    connect(inputLine_, CEGUI::Window::EventTextChanged,
+            CEGUI::Event::Subscriber(&GUI_Console::onInputTextChanged, this));
 
     inputLine_->setZOrderingEnabled(false);
     inputLine_->setRiseOnClickEnabled(false);
@@ -413,15 +415,28 @@ void GUI_Console::takeQueued()
         show();
 }
 
-// With KVTA_CONSOLE_ECHO set, every console line and every prompt also goes to the standard
-// error stream, so that tests driving the program from outside can wait on its state.
-static void echoConsoleLine(const char* kind, const std::string& utf8Text)
+// With KVTA_CONSOLE_ECHO set, every console line, every prompt and each text of the command
+// line also goes to the standard error stream, so that tests driving the program from outside
+// can wait on its state.
+static bool consoleEchoOn()
 {
     static const bool echo = std::getenv("KVTA_CONSOLE_ECHO") != nullptr;
-    if (!echo)
+    return echo;
+}
+
+static void echoConsoleLine(const char* kind, const std::string& utf8Text)
+{
+    if (!consoleEchoOn())
         return;
     std::fprintf(stderr, "%s: %s\n", kind, utf8Text.c_str());
     std::fflush(stderr);
+}
+
+bool GUI_Console::onInputTextChanged(const CEGUI::EventArgs&)
+{
+    if (consoleEchoOn())
+        echoConsoleLine("input", toUtf8(lineText()));
+    return false;
 }
 
 void GUI_Console::addMessage(const std::string& utf8Text, int level, const std::string& colour, bool draw)

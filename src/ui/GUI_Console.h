@@ -97,6 +97,8 @@ public:
     bool onInputCharacter(const CEGUI::EventArgs& args);
     // A selection starting at 0 is replaced by the caret at the end (the prompt stays unselected).
     bool onInputSelectionChanged(const CEGUI::EventArgs& args);
+    // Echoes the command line's text as it changes (KVTA_CONSOLE_ECHO).
+    bool onInputTextChanged(const CEGUI::EventArgs& args);
     // One scroll step per wheel notch: down towards newer lines.
     bool onWheel(const CEGUI::EventArgs& args);
     bool onScrolled(const CEGUI::EventArgs& args);

@@ -187,6 +187,9 @@ public:
     bool buildPickRay(int x, int y, VORN::Ray& ray) const;
     // The current viewport's pick tolerance: five pixels in world units (0 without a view).
     float pickTolerance() const;
+    // Point input: the point the cursor gives along the ray (captured, else on the current
+    // floor's plane) becomes hitPoint.
+    void capturePointAt(const VORN::Ray& ray);
     ViewPortStruct* currentViewportRecord();
     RenderPackage* currentPackage() const;
     // Pixel rectangle (left, top, width, height) of the current viewport image in the window.

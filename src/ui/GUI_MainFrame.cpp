@@ -58,6 +58,20 @@ VORN::Quaternion turnAboutX(float radians)
     return VORN::Quaternion(VORN::Radian(radians), VORN::Vector3::UNIT_X);
 }
 
+// World height of the plan the view shows: the frame of the first shown floor (its members
+// stand on its height 0); 0 when no floor is shown.
+float currentWorkPlaneHeight()
+{
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (!objects || objects->buildings.empty())
+        return 0.0f;
+    const BaseObject* floor = objects->currentBuilding().shownFloor();
+    if (!floor)
+        return 0.0f;
+    const float height = floor->getPosition().y;
+    return std::isfinite(height) ? height : 0.0f;
+}
+
 }  // namespace
 
 // ---- per-frame update -----------------------------------------------------------------------------
@@ -146,21 +160,21 @@ void GUI_Main::update(double frameSeconds)
                 }
             }
         } else if (!(mode & kModeArmedBits)) {
+            // With nothing under the cursor the point lies on the current floor's plane.
+            if (collisions)
+                collisions->workPlaneHeight = currentWorkPlaneHeight();
+            const VORN::Vector3 onPlane = collisions ? collisions->workPlanePoint(pickRay) : pickRay.getPoint(1.0f);
             if (inside && mode == kModePointInput) {
                 // Point input: the snapping query gives the point.
-                if (collisions) {
-                    VORN::Vector3 snapped = pickRay.getPoint(1.0f);
-                    collisions->capturePoint(pickRay, tolerance, snapped);
-                    hitPoint = snapped;
-                }
+                capturePointAt(pickRay);
             } else if (inside) {
                 if (!pickingSuspended && queryHover(pickRay, tolerance, package && (package->displayFlags & 0x1))) {
                     if (hitList && !hitList->empty() && !hitList->front().items.empty())
                         hitPoint = pickRay.getPoint(hitList->front().items.front().distance);
                     else
-                        hitPoint = pickRay.getPoint(1.0f);
+                        hitPoint = onPlane;
                 } else {
-                    hitPoint = pickRay.getPoint(1.0f);
+                    hitPoint = onPlane;
                 }
                 boxQueryRunning = false;
                 updateSelectionBox();
@@ -222,6 +236,17 @@ void GUI_Main::update(double frameSeconds)
         tutorialManager->update(seconds);
     updateVisible(plateSettings.get());
     updateVisible(wallSplit.get());
+}
+
+void GUI_Main::capturePointAt(const VORN::Ray& ray)
+{
+    CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
+    if (!collisions)
+        return;
+    collisions->workPlaneHeight = currentWorkPlaneHeight();
+    VORN::Vector3 snapped = collisions->workPlanePoint(ray);
+    collisions->capturePoint(ray, pickTolerance(), snapped);
+    hitPoint = snapped;
 }
 
 bool GUI_Main::checkAutoSave(float seconds, int64_t appliedCount)

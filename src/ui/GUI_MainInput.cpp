@@ -483,6 +483,17 @@ bool GUI_Main::onViewportPress(const CEGUI::EventArgs& args)
     } else if (source == VORN::CursorSource::Left) {
         if (mode == kModeBoxRunning || mode == kModePanelRect2 || mode == kModePanelRect3)
             return true;
+        // A press where no frame has seen the pointer yet (the move and the press came within
+        // one frame, as on a busy machine): the point a command takes on the release is the
+        // press's own, not the one of the last frame's position.
+        const int pressX = int(e.position.d_x), pressY = int(e.position.d_y);
+        if (mode == kModePointInput && (pressX != previousPointerX || pressY != previousPointerY)) {
+            VORN::Ray ray = pickRay;
+            if (buildPickRay(pressX, pressY, ray)) {
+                pickRay = ray;
+                capturePointAt(ray);
+            }
+        }
         pointerX = previousPointerX = anchorX = int(e.position.d_x);
         pointerY = previousPointerY = anchorY = int(e.position.d_y);
         viewExtents = previousViewExtents = boxStartExtents = currentViewExtents();

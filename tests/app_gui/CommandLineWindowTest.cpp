@@ -1,14 +1,20 @@
 // Commands typed into the running program's console, with a small project (one floor, a stored
 // top view) opened: "line" with three points clicked in the view and "c" draws a triangle of
 // auxiliary lines, "u" takes it away, unknown text is refused and "loadhotkey" with "d" writes
-// the hotkey file. Checked from outside: xdotool types and clicks, import takes root-window
-// screenshots (command_line_*.png in the working folder), Tesseract reads the console strip.
+// the hotkey file. Checked from outside: the program echoes its console, prompts and command
+// line (KVTA_CONSOLE_ECHO), which the test waits on; xdotool types and clicks, import takes
+// root-window screenshots (command_line_*.png in the working folder) and Tesseract reads the
+// console strip to confirm what the echo said.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "../app/AppProcess.h"
 #include "TestSupport.h"
@@ -157,11 +163,6 @@ protected:
         return apptest::waitChild(writer, 60000) == 0;
     }
 
-    void type(const std::string& text)
-    {
-        apptest::xdotool({"type", "--delay", "40", text});
-        apptest::xdotool({"key", "Return"});
-    }
     std::string output() const { return testsupport::readFileBytes(start.path() / "kvta.txt"); }
 
     testsupport::TempDir start;
@@ -173,8 +174,9 @@ TEST_F(CommandLineWindow, LineTriangleUndoRefusalAndHotkeyReset)
     const fs::path project = start.path() / "small.kvtx";
     ASSERT_TRUE(writeProject(project));
     ASSERT_TRUE(fs::exists(project));
+    const fs::path out = start.path() / "kvta.txt";
     kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(),
-                               {"KVTA_DIALOG_ANSWERS=" + project.string()}, start.path() / "kvta.txt");
+                               {"KVTA_DIALOG_ANSWERS=" + project.string(), "KVTA_CONSOLE_ECHO=1"}, out);
     const std::string window = apptest::findWindow(apptest::kNewProjectTitle, 60000);
     ASSERT_FALSE(window.empty()) << output();
     ASSERT_TRUE(apptest::focusWindow(window));
@@ -196,17 +198,19 @@ TEST_F(CommandLineWindow, LineTriangleUndoRefusalAndHotkeyReset)
     const Picture before = shoot("command_line_before.png");
     ASSERT_GT(before.width, 0);
     const int redBefore = redInView(before);
-    // The console strip, shot and read until it shows the text (the program answers when it
-    // gets to it); what was read last.
+    // The program's state comes from its console echo; the strip, shot and read by Tesseract,
+    // only confirms that the console shows it (it is drawn a frame or two later). Its left part
+    // holds the texts read, and keeps each reading short on a busy machine; what was read last.
+    const int stripWidth = std::min(600, viewRight - g.x);
     auto consoleShows = [&](const std::string& shotName, const std::string& text) {
         std::string read;
         apptest::waitUntil(
             [&] {
                 shoot(shotName);
-                read = readStrip(shotName, g.x, stripY, viewRight - g.x, stripHeight);
+                read = readStrip(shotName, g.x, stripY, stripWidth, stripHeight);
                 return read.find(text) != std::string::npos;
             },
-            60000, 300);
+            180000, 300);
         return read;
     };
     // The view shot until it passes the check; the last shot.
@@ -217,48 +221,152 @@ TEST_F(CommandLineWindow, LineTriangleUndoRefusalAndHotkeyReset)
                 p = shoot(shotName);
                 return check(p);
             },
-            60000, 300);
+            120000, 300);
         return p;
     };
 
-    type("line");
-    const std::string started = consoleShows("command_line_started.png", "画线");
-    EXPECT_NE(started.find("画线"), std::string::npos) << started;
+    ASSERT_TRUE(apptest::enterCommandLine(out, "line")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out, "console", "画线")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out, "prompt", "请选择或者输入起始点")) << output();
+    // The command line shows the command's prompt (the console's last lines may scroll on with
+    // what other work reports meanwhile).
+    const std::string started = consoleShows("command_line_started.png", "起始点");
+    EXPECT_NE(started.find("起始点"), std::string::npos) << started;
 
     // Three clicks in the 3D view pick the corners on the plan, then "c" closes the triangle.
-    // Each move is drawn (the cursor's snap marker, then the rubber band) before the click.
-    const int viewHeight = viewBottom - viewTop, viewWidth = viewRight - g.x;
+    // The program has taken a click when it prints the segment's start.
+    auto pointsTaken = [&] {
+        return apptest::countEchoed(out, "console", "起始点") + apptest::countEchoed(out, "console", "当前点");
+    };
     for (const auto& [dx, dy] : {std::pair{-150, 80}, std::pair{150, 80}, std::pair{0, -120}}) {
+        const size_t taken = pointsTaken();
         apptest::xdotool({"mousemove", "--sync", std::to_string(cx + dx), std::to_string(cy + dy)});
-        ASSERT_TRUE(apptest::waitForStillArea(g.x, viewTop, viewWidth, viewHeight));
         apptest::xdotool({"click", "1"});
-        ASSERT_TRUE(apptest::waitForStillArea(g.x, viewTop, viewWidth, viewHeight));
+        ASSERT_TRUE(apptest::waitUntil([&] { return pointsTaken() > taken; }, 60000)) << output();
     }
     const std::string console = consoleShows("command_line_points.png", "当前点");
     EXPECT_NE(console.find("当前点"), std::string::npos) << console;
-    type("c");
+    const size_t commandPrompts = apptest::countEchoed(out, "prompt", "<命令>");
+    ASSERT_TRUE(apptest::enterCommandLine(out, "c")) << output();
+    // Closed and ended: the console is back at its command prompt.
+    ASSERT_TRUE(apptest::waitForEcho(out, "prompt", "<命令>", commandPrompts + 1)) << output();
     apptest::xdotool({"mousemove", "--sync", std::to_string(g.x + g.width - 100), std::to_string(g.y + 10)});
     // Three edges of about a metre or two each, in the auxiliary lines' dark red.
     const Picture drawn =
         viewShows("command_line_triangle.png", [&](const Picture& p) { return redInView(p) > redBefore + 300; });
     EXPECT_GT(redInView(drawn), redBefore + 300) << redBefore;
 
-    type("u");
+    ASSERT_TRUE(apptest::enterCommandLine(out, "u")) << output();
     const Picture undone =
         viewShows("command_line_undone.png", [&](const Picture& p) { return redInView(p) < redBefore + 100; });
     EXPECT_LT(redInView(undone), redBefore + 100) << redBefore;
 
-    type("xyz");
+    ASSERT_TRUE(apptest::enterCommandLine(out, "xyz")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out, "console", "参数错误")) << output();
     const std::string refused = consoleShows("command_line_refused.png", "参数错误");
     EXPECT_NE(refused.find("参数错误"), std::string::npos) << refused;
 
-    type("loadhotkey");
-    type("d");
+    ASSERT_TRUE(apptest::enterCommandLine(out, "loadhotkey")) << output();
+    ASSERT_TRUE(apptest::enterCommandLine(out, "d")) << output();
     const fs::path hotkeys = start.path() / "resource" / "hotkey.txt";
     apptest::waitUntil([&] { return fs::exists(hotkeys) && fs::file_size(hotkeys) == 3520u; }, 60000);
     ASSERT_TRUE(fs::exists(hotkeys)) << output();
     EXPECT_EQ(fs::file_size(hotkeys), 3520u);
     EXPECT_FALSE(fs::is_symlink(hotkeys));
+
+    kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << output();
+}
+
+// A plan point as the console prints it, "X=<mm> , Y=<mm> , Z=<mm>"; false when the text
+// holds none.
+struct PlanPoint {
+    double x = 0, y = 0, z = 0;
+};
+
+bool parsePlanPoint(const std::string& text, PlanPoint& p)
+{
+    const size_t at = text.find("X=");
+    return at != std::string::npos &&
+           std::sscanf(text.c_str() + at, "X=%lf , Y=%lf , Z=%lf", &p.x, &p.y, &p.z) == 3;
+}
+
+// A new, empty project, as a newcomer finds it: "line" and clicks at three places of the view,
+// then a fourth on the first, draw a triangle whose corners lie on the floor's plane where the
+// clicks were. The console prints each segment's start, so the fourth click prints the third
+// corner. Move and click come without a pause, as a busy machine delivers them.
+TEST_F(CommandLineWindow, ClicksInAnEmptyProjectDrawATriangleWhereTheyWere)
+{
+    const fs::path out = start.path() / "kvta.txt";
+    kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(), {"KVTA_CONSOLE_ECHO=1"}, out);
+    const std::string window = apptest::findWindow(apptest::kNewProjectTitle, 60000);
+    ASSERT_FALSE(window.empty()) << output();
+    ASSERT_TRUE(apptest::focusWindow(window));
+    ASSERT_TRUE(apptest::waitForEcho(out, "console", "程序已启动")) << output();
+    const Geometry g = geometryOf(window);
+    ASSERT_GT(g.width, 400);
+    ASSERT_TRUE(apptest::waitForStillArea(g.x, g.y, g.width, g.height - 80, 60000));
+    const int viewTop = g.y + 100, viewBottom = g.y + g.height - 80, viewRight = g.x + g.width - 250;
+    const int cx = (g.x + viewRight) / 2, cy = (viewTop + viewBottom) / 2;
+    // The pointer rests in the view first: the hover before the command is what the old
+    // fallback kept.
+    apptest::xdotool({"mousemove", "--sync", std::to_string(cx + 40), std::to_string(cy - 30)});
+    const Picture before = shoot("empty_line_before.png");
+
+    ASSERT_TRUE(apptest::enterCommandLine(out, "line")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out, "prompt", "请选择或者输入起始点")) << output();
+    const std::pair<int, int> pixels[] = {
+        {cx - 150, cy + 80}, {cx + 150, cy + 80}, {cx, cy - 120}, {cx - 150, cy + 80}};
+    for (size_t i = 0; i < 4; ++i) {
+        const auto [px, py] = pixels[i];
+        apptest::xdotool({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
+        // The program has taken the click when it prints the segment's start.
+        ASSERT_TRUE(i == 0 ? apptest::waitForEcho(out, "console", "起始点")
+                           : apptest::waitForEcho(out, "console", "当前点", i))
+            << "click " << i << "\n" << output();
+    }
+    std::vector<PlanPoint> corners;
+    for (const std::string& line : apptest::echoedLines(out, "console")) {
+        PlanPoint p;
+        if ((line.find("起始点") != std::string::npos || line.find("当前点") != std::string::npos) &&
+            parsePlanPoint(line, p))
+            corners.push_back(p);
+    }
+    // Start, then each segment's start: the first corner twice, then the second and the third.
+    ASSERT_EQ(corners.size(), 4u) << output();
+    corners.erase(corners.begin());
+    // The plan looks straight down with north up, so a pixel to the right is +X and a pixel
+    // down is -Y, at one scale; every corner lies on the floor's plane (Z=0).
+    const double scale = (corners[1].x - corners[0].x) / double(pixels[1].first - pixels[0].first);
+    EXPECT_GT(scale, 1.0) << "mm per pixel";
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const double wantX = corners[0].x + scale * (pixels[i].first - pixels[0].first);
+        const double wantY = corners[0].y - scale * (pixels[i].second - pixels[0].second);
+        EXPECT_NEAR(corners[i].x, wantX, 2 * scale) << output();
+        EXPECT_NEAR(corners[i].y, wantY, 2 * scale) << output();
+        EXPECT_EQ(corners[i].z, 0.0) << output();
+    }
+
+    // The pixels confirm it: each edge's middle is drawn in the auxiliary lines' dark red.
+    apptest::xdotool({"mousemove", "--sync", std::to_string(g.x + g.width - 100), std::to_string(g.y + 10)});
+    auto edgesDrawn = [&](const Picture& p) {
+        for (size_t i = 0; i < 3; ++i) {
+            const int mx = (pixels[i].first + pixels[i + 1].first) / 2;
+            const int my = (pixels[i].second + pixels[i + 1].second) / 2;
+            if (redPixelsInBox(p, mx, my, 6, 6) <= redPixelsInBox(before, mx, my, 6, 6))
+                return false;
+        }
+        return true;
+    };
+    Picture drawn;
+    apptest::waitUntil(
+        [&] {
+            drawn = shoot("empty_line_triangle.png");
+            return edgesDrawn(drawn);
+        },
+        60000, 300);
+    EXPECT_TRUE(edgesDrawn(drawn));
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << output();

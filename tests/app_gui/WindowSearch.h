@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,63 @@ inline bool waitForStillArea(int x, int y, int width, int height, int timeoutMs 
             return same >= 1;
         },
         timeoutMs, 150);
+}
+
+// The program's own echo of its console (KVTA_CONSOLE_ECHO=1 in its environment): each console
+// line as "console: <text>" and each prompt as "prompt: <text>" on its error stream. The texts
+// of that kind in the output file, in order.
+inline std::vector<std::string> echoedLines(const std::filesystem::path& output, const std::string& kind)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(testsupport::readFileBytes(output));
+    const std::string head = kind + ": ";
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, head.size(), head) == 0)
+            lines.push_back(line.substr(head.size()));
+    return lines;
+}
+
+// How many echoed texts of that kind hold the text.
+inline size_t countEchoed(const std::filesystem::path& output, const std::string& kind, const std::string& text)
+{
+    size_t count = 0;
+    for (const std::string& line : echoedLines(output, kind))
+        if (line.find(text) != std::string::npos)
+            ++count;
+    return count;
+}
+
+// Waits until at least count echoed texts of that kind hold the text.
+inline bool waitForEcho(const std::filesystem::path& output, const std::string& kind, const std::string& text,
+                        size_t count = 1, int timeoutMs = 60000)
+{
+    return waitUntil([&] { return countEchoed(output, kind, text) >= count; }, timeoutMs, 100);
+}
+
+// How many echoed texts of that kind end with the text.
+inline size_t countEchoedEndings(const std::filesystem::path& output, const std::string& kind, const std::string& text)
+{
+    size_t count = 0;
+    for (const std::string& line : echoedLines(output, kind))
+        if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+            ++count;
+    return count;
+}
+
+// Types the text into the focused window and presses Return once the program's command line
+// shows it (a Return pressed earlier would reach a line still without the text on a busy
+// machine); then waits until the program has taken the line (the console echoes prompt and
+// text). False when either never happens.
+inline bool enterCommandLine(const std::filesystem::path& output, const std::string& text, int timeoutMs = 60000)
+{
+    const size_t shownBefore = countEchoedEndings(output, "input", text);
+    const size_t takenBefore = countEchoedEndings(output, "console", text);
+    xdotool({"type", "--delay", "40", text});
+    if (!waitUntil([&] { return countEchoedEndings(output, "input", text) > shownBefore; }, timeoutMs, 100))
+        return false;
+    xdotool({"key", "Return"});
+    return waitUntil([&] { return countEchoedEndings(output, "console", text) > takenBefore; }, timeoutMs, 100);
 }
 
 }  // namespace apptest

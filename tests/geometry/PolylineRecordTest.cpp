@@ -50,7 +50,12 @@ struct GoldenCase {
 
 std::string golden(const std::string& tail)
 {
-    return hexBytes(std::string("00 ") + kHead + " " + tail);
+    // Appended in place: the chain of temporaries made GCC 12 at -O2 warn (-Warray-bounds).
+    std::string text = "00 ";
+    text += kHead;
+    text += ' ';
+    text += tail;
+    return hexBytes(text);
 }
 
 class SingleLineGolden : public ::testing::TestWithParam<GoldenCase> {};

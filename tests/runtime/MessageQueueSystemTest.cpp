@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdio>
@@ -176,7 +177,7 @@ TEST(MessageQueueSystemTest, ProgressPayloadHoldsPointerFractionTextAndCaption)
             std::memcpy(&pointer, payload.data(), 8);
             EXPECT_EQ(pointer, reinterpret_cast<uintptr_t>(&task));
             char field[12] = {};
-            std::strncpy(field, c.text, sizeof field);
+            std::memcpy(field, c.text, std::min(std::strlen(c.text), sizeof field));
             EXPECT_EQ(0, std::memcmp(payload.data() + 8, field, 12));
             EXPECT_EQ(std::string(payload.begin() + 20, payload.end()), "\xE8\xBF\x9B\xE5\xBA\xA6");
 

@@ -105,6 +105,11 @@ int runProgram(const std::vector<std::string>& argv, std::string* out, const std
         ::dup2(outPipe[1], 1);
         ::close(inPipe[1]);
         ::close(outPipe[0]);
+        // Tesseract's OpenMP workers spin for their turn: on a busy machine one reading of a
+        // console strip then takes minutes instead of about a second on one thread.
+        const std::string program = argv.empty() ? std::string() : argv.front();
+        if (program.size() >= 9 && program.compare(program.size() - 9, 9, "tesseract") == 0)
+            ::setenv("OMP_THREAD_LIMIT", "1", 1);
         std::vector<char*> args;
         for (const auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));

@@ -30,6 +30,7 @@
 #include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"
 #include "model/BaseObject.h"
+#include "model/CollisionManager3.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_Console.h"
@@ -408,6 +409,7 @@ TEST_F(MainWindowView, MiddleDragMovesTheViewByTheWholeTravelWhateverTheFrames)
             if (i <= c.framesBeforeRelease)
                 main->update(0.016);
         }
+        // The release carries its own position, as the window system's does.
         SDL_Event up{};
         up.type = SDL_MOUSEBUTTONUP;
         up.button.button = SDL_BUTTON_MIDDLE;
@@ -420,6 +422,58 @@ TEST_F(MainWindowView, MiddleDragMovesTheViewByTheWholeTravelWhateverTheFrames)
         const Vector3 d = after - before;
         const Vector3 across = d - package->camera->getDirection() * d.dotProduct(package->camera->getDirection());
         EXPECT_LT(across.length(), package->camera->getOrthoWindowHeight() * 1e-4f);
+    }
+}
+
+// Point input on a busy machine: the move to a place and the press there come in before the
+// next frame. The point a command takes is the press's own, on the floor's plane, whatever the
+// frames did; before, it stayed where the last frame had seen the pointer.
+TEST_F(MainWindowView, PointInputTakesThePressedPixelWhateverTheFrames)
+{
+    if (!engineUp)
+        GTEST_SKIP() << testsupport::kNoHeadlessGL;
+    std::unique_ptr<CollisionManager3> ownCollisions;
+    if (!CollisionManager3::getSingletonPtr())
+        ownCollisions = std::make_unique<CollisionManager3>();
+    RenderPackage* package = main->currentPackage();
+    ASSERT_NE(package, nullptr);
+    package->camera->setOrientation(GUI_Main::topViewOrientation(Quaternion::IDENTITY));
+    CEGUI::Window* image = main->viewports[main->currentViewport].imageWindow;
+    ASSERT_NE(image, nullptr);
+    const auto [left, top, w, h] = main->viewportPixelRect();
+    main->mode = GUI_Main::kModePointInput;
+    auto motion = [this](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        main->mouseMoved(e);
+    };
+    struct Case {
+        const char* name;
+        bool frameAfterMove;
+        float u, v;  // the pressed place in the view, as parts of its size
+    };
+    for (const Case c : {Case{"a frame between move and press", true, 0.3f, 0.6f},
+                         Case{"move and press in one frame", false, 0.7f, 0.4f},
+                         Case{"again without a frame, elsewhere", false, 0.2f, 0.25f}}) {
+        SCOPED_TRACE(c.name);
+        const int x = int(left + w * c.u), y = int(top + h * c.v);
+        motion(x, y);
+        if (c.frameAfterMove)
+            main->update(0.016);
+        CEGUI::MouseEventArgs press(image);
+        press.position = CEGUI::Vector2f(float(x), float(y));
+        press.button = CEGUI::LeftButton;
+        main->onViewportPress(press);
+        Vector3 want = worldUnder(float(x), float(y));
+        want.y = 0.0f;
+        EXPECT_TRUE(main->hitPoint.positionEquals(want, package->camera->getOrthoWindowHeight() * 1e-4f))
+            << main->hitPoint.x << ", " << main->hitPoint.y << ", " << main->hitPoint.z << " instead of " << want.x
+            << ", " << want.y << ", " << want.z;
+        main->leftButtonHeld = false;
+        main->mode = GUI_Main::kModePointInput;
+        main->update(0.016);
     }
 }
 

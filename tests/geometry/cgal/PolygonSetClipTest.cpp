@@ -13,6 +13,7 @@
 #include <cmath>
 #include <iterator>
 #include <random>
+#include <vector>
 
 #include "geometry/cgal/PolygonSetClip.h"
 
@@ -33,10 +34,12 @@ bool oraclePolygon(const RingD& ring, Polygon& poly)
         if (pts.empty() || !(pts.back() == p)) pts.push_back(p);
     while (pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();
     if (pts.size() < 3) return false;
-    CGAL::Polygon_2<CheckKernel> check;
+    // The predicates take a kernel of their own rather than the polygon's traits member, which
+    // GCC at -O2 takes for possibly uninitialised once inlined.
+    std::vector<CheckKernel::Point_2> check;
     for (const PointD& p : pts) check.push_back(CheckKernel::Point_2(p.x, p.y));
-    if (!check.is_simple()) return false;
-    const CGAL::Orientation o = check.orientation();
+    if (!CGAL::is_simple_2(check.begin(), check.end(), CheckKernel())) return false;
+    const CGAL::Orientation o = CGAL::orientation_2(check.begin(), check.end(), CheckKernel());
     if (o == CGAL::COLLINEAR) return false;
     if (o == CGAL::CLOCKWISE)
         for (auto p = pts.rbegin(); p != pts.rend(); ++p) poly.push_back(Kernel::Point_2(p->x, p->y));

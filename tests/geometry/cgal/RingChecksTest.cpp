@@ -1,4 +1,5 @@
-// Our sweep-based simplicity test of rings against CGAL's own Polygon_2::is_simple.
+// Our sweep-based simplicity test of rings against CGAL's own, the test behind
+// Polygon_2::is_simple.
 #include <gtest/gtest.h>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "geometry/cgal/RingChecks.h"
 
@@ -17,9 +19,11 @@ using K = CGAL::Exact_predicates_inexact_constructions_kernel;
 
 bool cgalSimple(const RingD& ring)
 {
-    CGAL::Polygon_2<K> p;
+    // CGAL's test behind Polygon_2::is_simple, given a kernel of its own: the polygon's traits
+    // member, once inlined, is taken for possibly uninitialised by GCC at -O2.
+    std::vector<K::Point_2> p;
     for (const PointD& v : ring) p.push_back(K::Point_2(v.x, v.y));
-    return p.is_simple();
+    return CGAL::is_simple_2(p.begin(), p.end(), K());
 }
 
 }  // namespace

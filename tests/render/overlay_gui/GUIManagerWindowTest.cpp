@@ -84,7 +84,9 @@ TEST_F(OverlayWindow, LabelsInTheProgramsSceneAreDrawnByItsFrames)
     }
     for (int frame = 0; frame < 200; ++frame) {
         system->update(0.016f);
-        if (frame > 3 && !font->renderingInBackground() && !watch.lock()->meshDirty)
+        const auto watched = watch.lock();
+        ASSERT_NE(watched, nullptr);
+        if (frame > 3 && !font->renderingInBackground() && !watched->meshDirty)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

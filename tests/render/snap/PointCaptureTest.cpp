@@ -260,6 +260,64 @@ TEST_F(CaptureScene, RayParallelToTheWorkPlaneCapturesNothing)
     EXPECT_EQ(cm->captureMarker, nullptr);
 }
 
+struct PlaneCase {
+    const char* name;
+    uint32_t mask;
+    VORN::Ray ray;
+    bool base;
+    Vector3 basePoint;
+    bool captured;  // the capture itself finds the plane point
+    Vector3 point;
+};
+
+// Nothing near the cursor (an empty project): the point lies where the ray meets the current
+// floor's plane, follows the cursor and is finite for every ray, including those that never
+// meet the plane.
+TEST_F(CaptureScene, WithNothingNearThePointLiesOnTheCurrentFloorsPlane)
+{
+    publish();
+    cm->workPlaneHeight = 3.0f;
+    const Vector3 none = Vector3::ZERO;
+    const float s = std::sqrt(0.5f);
+    const PlaneCase cases[] = {
+        {"plan view from high above", 0x40F, VORN::Ray(Vector3(2.3f, 500, -0.15f), Vector3::NEGATIVE_UNIT_Y), false,
+         none, true, Vector3(2.3f, 3, -0.15f)},
+        {"another pixel of the same view", 0x40F, VORN::Ray(Vector3(-4, 500, 7), Vector3::NEGATIVE_UNIT_Y), false,
+         none, true, Vector3(-4, 3, 7)},
+        {"steep view", 0x40F, VORN::Ray(Vector3(0, 13, 0), Vector3(s, -s, 0)), false, none, true,
+         Vector3(10, 3, 0)},
+        {"capture off", 0x00B, VORN::Ray(Vector3(1, 50, 2), Vector3::NEGATIVE_UNIT_Y), false, none, true,
+         Vector3(1, 3, 2)},
+        {"the base point's plane wins", 0x40F, VORN::Ray(Vector3(1, 50, 2), Vector3::NEGATIVE_UNIT_Y), true,
+         Vector3(0, 1, 0), true, Vector3(1, 1, 2)},
+        {"side view: an upright plane", 0x40F, VORN::Ray(Vector3(10, 4, 50), Vector3::NEGATIVE_UNIT_Z), false, none,
+         true, Vector3(10, 4, 0)},
+        {"view under the floor looking down", 0x40F, VORN::Ray(Vector3(5, 1, 6), Vector3::NEGATIVE_UNIT_Y), false,
+         none, false, Vector3(5, 3, 6)},
+        {"ray along the floor's plane, away from the upright one", 0x40F,
+         VORN::Ray(Vector3(5, 3, 6), Vector3::UNIT_X), false, none, false, Vector3(0, 3, 6)},
+        {"ray along the floor's plane, towards the upright one", 0x40F,
+         VORN::Ray(Vector3(5, 3, 6), Vector3::NEGATIVE_UNIT_X), false, none, true, Vector3(0, 3, 6)},
+        {"ray running up and away", 0x40F, VORN::Ray(Vector3(5, 10, 6), Vector3(0, s, s)), false, none, false,
+         Vector3(5, 3, 6)},
+    };
+    for (const PlaneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        captureMask = c.mask;
+        if (c.base)
+            cm->setCapturePoint(c.basePoint);
+        else
+            cm->resetCapture();
+        const Vector3 onPlane = cm->workPlanePoint(c.ray);
+        EXPECT_TRUE(std::isfinite(onPlane.x) && std::isfinite(onPlane.y) && std::isfinite(onPlane.z));
+        EXPECT_TRUE(at(onPlane, c.point));
+        // What the frame gives a command: the plane point, unless the capture finds one.
+        Vector3 p = onPlane;
+        EXPECT_EQ(cm->capturePoint(c.ray, kTol, p), c.captured);
+        EXPECT_TRUE(at(p, c.point));
+    }
+}
+
 TEST_F(CaptureScene, OrthoHoldsThePointToTheNearerAxis)
 {
     buildPlan();
