@@ -497,8 +497,14 @@ std::vector<int> SingleLine::edgesOfTessellatedSegments(int count, int segmentCo
 // ---- measures ------------------------------------------------------------------------------------
 
 // Length of the edge ending at vertex i; arcs along their level-0 points.
-float SingleLine::measureEdge(int i, bool scaled, std::vector<float>* pieces) const
+namespace {
+
+// Length of the edge ending at vertex i along the given interior arc points (none: straight),
+// arc edges scaled by the arc length factor when asked; pieces receives every piece.
+float measureEdgeAlong(const SingleLine& line, const std::vector<Vector3>& arc, int i, bool scaled,
+                       std::vector<float>* pieces)
 {
+    const auto& vertices = line.vertices;
     const int n = int(vertices.size());
     const int si = i == 0 ? n - 1 : i - 1;
     const Vector3 S = vertices[size_t(si)].position();
@@ -508,7 +514,6 @@ float SingleLine::measureEdge(int i, bool scaled, std::vector<float>* pieces) co
         if (pieces) pieces->push_back(d);
         return d;
     }
-    const auto& arc = getArcPoints(i, 24);
     float sum = 0;
     Vector3 prev = S;
     for (const Vector3& p : arc) {
@@ -520,21 +525,65 @@ float SingleLine::measureEdge(int i, bool scaled, std::vector<float>* pieces) co
     const float d = prev.distance(E);
     if (pieces) pieces->push_back(d);
     sum += d;
-    return scaled ? sum * kArcLengthFactor : sum;
+    return scaled ? sum * SingleLine::kArcLengthFactor : sum;
+}
+
+// The sum of the scaled edge lengths (the closing edge first), arcs along the level-0 points of
+// the given map, which is walked once in key order.
+float sumEdgeLengths(const SingleLine& line, const SingleLine::ArcCache& level0)
+{
+    static_assert(SingleLine::kLevelSegments[0] == 24, "edges are measured along the level-0 points");
+    const int n = int(line.vertices.size());
+    if (n < 2)
+        return 0;
+    auto next = level0.begin();
+    auto edge = [&](int i) {
+        if (line.vertices[size_t(i)].arcValue == 0)
+            return measureEdgeAlong(line, kNoPoints, i, true, nullptr);
+        while (next != level0.end() && next->first < i)
+            ++next;
+        const bool found = next != level0.end() && next->first == i;
+        return measureEdgeAlong(line, found ? next->second : kNoPoints, i, true, nullptr);
+    };
+    float total = 0;
+    if (line.closed)
+        total += edge(0);
+    for (int i = 1; i < n; ++i)
+        total += edge(i);
+    return total;
+}
+
+}  // namespace
+
+float SingleLine::measureEdge(int i, bool scaled, std::vector<float>* pieces) const
+{
+    return measureEdgeAlong(*this, vertices[size_t(i)].arcValue == 0 ? kNoPoints : getArcPoints(i, 24), i, scaled,
+                            pieces);
 }
 
 float SingleLine::getLength()
 {
     buildArcCaches();
-    const int n = int(vertices.size());
-    float total = 0;
-    if (n < 2)
-        return 0;
-    if (closed)
-        total += measureEdge(0, true, nullptr);
-    for (int i = 1; i < n; ++i)
-        total += measureEdge(i, true, nullptr);
-    return total;
+    return sumEdgeLengths(*this, arcCaches[0]);
+}
+
+float SingleLine::measureLength() const
+{
+    if (!hasArcEdges())
+        return sumEdgeLengths(*this, arcCaches[0]);  // straight edges never read the caches
+    // Valid caches are read under the busy flag, as a copy would take them.
+    while (!tryTake(cacheBusy))
+        std::this_thread::yield();
+    if (!cacheStale.load(std::memory_order_acquire)) {
+        const float total = sumEdgeLengths(*this, arcCaches[0]);
+        release(cacheBusy);
+        return total;
+    }
+    release(cacheBusy);
+    // Stale caches: the points a build would publish, built aside from the vertices.
+    ArcCache fresh[kCacheLevels];
+    buildCachesInto(fresh);
+    return sumEdgeLengths(*this, fresh[0]);
 }
 
 void SingleLine::getEdgeLengths(std::vector<float>& out)

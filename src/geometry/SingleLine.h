@@ -98,6 +98,10 @@ public:
 
     // ---- measures ----------------------------------------------------------------------------
     float getLength();
+    // The length getLength gives, without building the caches or copying the line: valid caches
+    // are read, stale ones are measured on points built aside. Safe beside threads that read or
+    // build the caches.
+    float measureLength() const;
     // One length per edge (vertex 0's closing edge first when closed).
     void getEdgeLengths(std::vector<float>& out);
     // Every tessellated level-0 segment, arcs unscaled.

@@ -405,6 +405,34 @@ TEST(SingleLine, SignedAngle)
 
 // Threads sharing a line with stale caches all measure it: none may read the caches while
 // another one is still building them.
+// measureLength gives getLength's value bit for bit, from valid caches and from stale ones, and
+// leaves the line as it was (stale caches stay stale and empty).
+TEST(SingleLine, MeasureLengthEqualsGetLengthWithoutTouchingTheLine)
+{
+    std::mt19937 rng(4711);
+    auto coordinate = [&] { return float(int(rng() % 2001) - 1000) / 997.0f; };
+    for (int round = 0; round < 300; ++round) {
+        SingleLine line;
+        const int count = 1 + int(rng() % 9);
+        for (int k = 0; k < count; ++k) {
+            const float arc = rng() % 3 == 0 ? 0.0f : coordinate();
+            line.addPoint({coordinate(), rng() % 4 == 0 ? coordinate() : 0.0f, coordinate()}, arc);
+        }
+        line.closed = rng() % 2 == 0;
+        line.arcMode = uint8_t(rng() % 2);
+        line.markArcsStale();
+        SingleLine copy = line;
+        const float expected = copy.getLength();
+        EXPECT_EQ(line.measureLength(), expected) << "round " << round << ", stale caches";
+        if (line.hasArcEdges()) {
+            EXPECT_TRUE(line.cacheStale.load()) << round;
+            EXPECT_TRUE(line.arcCaches[0].empty()) << round;
+        }
+        line.buildArcCaches();
+        EXPECT_EQ(line.measureLength(), expected) << "round " << round << ", valid caches";
+    }
+}
+
 TEST(SingleLine, ThreadsNeverMeasureHalfBuiltCaches)
 {
     SingleLine line;

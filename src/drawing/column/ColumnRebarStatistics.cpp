@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
-#include <unordered_map>
+#include <tuple>
 
-#include "beam/BeamListTables.h"
 #include "catalogue/Column2D_Data.h"
+#include "catalogue/PropertyLibrary.h"
 #include "catalogue/RingRebarProperty.h"
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
@@ -84,14 +84,12 @@ void mergeRebarBatchBounds(Column2& column, const RebarBatch* group)
 void appendRebarGroupRecords(Column2& column, int32_t mainGrade, int32_t hoopGrade, int32_t ringGrade,
                              const std::vector<std::shared_ptr<RebarData>>& bars)
 {
-    // The line groups come back as raw pointers; the records hold the bars shared.
-    std::unordered_map<const RebarData*, std::shared_ptr<RebarData>> owners;
-    for (const auto& bar : bars)
-        owners.emplace(bar.get(), bar);
-    const BarLineGroups groups = collectRebarLineRecords(bars, nullptr, false, 0);
+    // The line groups name their bars by index; the records hold the bars shared.
+    const BarLineIndexGroups groups = collectRebarLineIndexGroups(bars, nullptr, false, 0);
     for (size_t i = 0; i < groups.size(); ++i) {
         const auto& group = groups[i];
-        for (const auto& [bar, line] : group) {
+        for (const auto& [barIndex, line] : group) {
+            RebarData* bar = bars[size_t(barIndex)].get();
             const size_t n = bar->shape.lines.size();
             if (n == 0)
                 continue;
@@ -103,8 +101,8 @@ void appendRebarGroupRecords(Column2& column, int32_t mainGrade, int32_t hoopGra
         if (group.empty())
             continue;
         RebarGroupRecord record;
-        record.bar = owners[group.front().first];
-        record.barClassCode = group.front().first->barClassCode;
+        record.bar = bars[size_t(group.front().first)];
+        record.barClassCode = record.bar->barClassCode;
         record.lineIndex = group.front().second;
         record.count = int32_t(group.size());
         const int32_t code = record.barClassCode;
@@ -177,10 +175,24 @@ void Column2::collectRebarStatistics()
         record.displayName = columnBarDisplayName(record.barClassCode);
     // The one ordering of the records, by legend code (prefix, number, suffix); the sheet tables,
     // batching lists and workbook rows read them in this order and never sort them again.
-    std::stable_sort(rebarGroupRecords.begin(), rebarGroupRecords.end(),
-                     [](const RebarGroupRecord& a, const RebarGroupRecord& b) {
-                         return barRecordLessByMarkText(a.legendCode, b.legendCode);
-                     });
+    // The codes are split once (barRecordLessByMarkText's order), not in every comparison.
+    struct SortKey {
+        NameNumber code;
+        size_t index;
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(rebarGroupRecords.size());
+    for (size_t i = 0; i < rebarGroupRecords.size(); ++i)
+        keys.push_back({splitNameNumber(rebarGroupRecords[i].legendCode), i});
+    std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        return std::tie(a.code.prefix, a.code.number, a.code.suffix) <
+               std::tie(b.code.prefix, b.code.number, b.code.suffix);
+    });
+    std::vector<RebarGroupRecord> sorted;
+    sorted.reserve(keys.size());
+    for (const SortKey& key : keys)
+        sorted.push_back(std::move(rebarGroupRecords[key.index]));
+    rebarGroupRecords = std::move(sorted);
 }
 
 }  // namespace zel
