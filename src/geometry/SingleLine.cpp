@@ -2,6 +2,7 @@
 #include "geometry/SingleLine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <thread>
@@ -75,6 +76,7 @@ void SingleLine::moveFieldsFrom(SingleLine& other) noexcept
     for (int j = 0; j < kCacheLevels; ++j)
         arcCaches[j] = std::move(other.arcCaches[j]);
     cacheStale.store(other.cacheStale.load(std::memory_order_acquire), std::memory_order_release);
+    measuredLength = other.measuredLength;
     kind = other.kind;
     centre = other.centre;
     refName = std::move(other.refName);
@@ -85,6 +87,7 @@ void SingleLine::moveFieldsFrom(SingleLine& other) noexcept
     sketchId = other.sketchId;
     // what is left behind must rebuild before use
     other.cacheStale.store(true, std::memory_order_release);
+    other.measuredLength = {};
 }
 
 void SingleLine::copyFieldsFrom(const SingleLine& other)
@@ -109,9 +112,11 @@ void SingleLine::copyFieldsFrom(const SingleLine& other)
     if (!stale) {
         for (int j = 0; j < kCacheLevels; ++j)
             arcCaches[j] = other.arcCaches[j];
+        measuredLength = other.measuredLength;  // same caches, same vertices
     } else {
         for (auto& cache : arcCaches)
             cache.clear();
+        measuredLength = {};
     }
     release(other.cacheBusy);
     cacheStale.store(stale, std::memory_order_release);
@@ -141,6 +146,7 @@ void SingleLine::swap(SingleLine& other)
             const bool mine = cacheStale.load(std::memory_order_relaxed);
             cacheStale.store(other.cacheStale.load(std::memory_order_relaxed), std::memory_order_relaxed);
             other.cacheStale.store(mine, std::memory_order_relaxed);
+            std::swap(measuredLength, other.measuredLength);
             swapped = true;
             release(other.cacheBusy);
         }
@@ -246,6 +252,7 @@ void SingleLine::buildArcCaches()
         buildCachesInto(fresh);
         for (int j = 0; j < kCacheLevels; ++j)
             arcCaches[j].swap(fresh[j]);
+        measuredLength = {};
         cacheStale.store(false, std::memory_order_release);
     }
     release(cacheBusy);
@@ -553,6 +560,25 @@ float sumEdgeLengths(const SingleLine& line, const SingleLine::ArcCache& level0)
     return total;
 }
 
+// A key of everything a length is summed from besides the caches: the vertex count, closed,
+// and each vertex's position and arc value (bit patterns, so -0 and NaN payloads count).
+uint64_t vertexKeyOf(const SingleLine& line)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ (uint64_t(line.vertices.size()) << 1) ^ uint64_t(line.closed);
+    auto mix = [&h](float f) {
+        h ^= std::bit_cast<uint32_t>(f);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    };
+    for (const auto& v : line.vertices) {
+        mix(v.x);
+        mix(v.y);
+        mix(v.z);
+        mix(v.arcValue);
+    }
+    return h;
+}
+
 }  // namespace
 
 float SingleLine::measureEdge(int i, bool scaled, std::vector<float>* pieces) const
@@ -575,7 +601,12 @@ float SingleLine::measureLength() const
     while (!tryTake(cacheBusy))
         std::this_thread::yield();
     if (!cacheStale.load(std::memory_order_acquire)) {
-        const float total = sumEdgeLengths(*this, arcCaches[0]);
+        // Kept per vertex set, so vertices changed without marking the caches stale are
+        // measured again on the caches, as getLength would.
+        const uint64_t key = vertexKeyOf(*this);
+        if (!measuredLength.valid || measuredLength.vertexKey != key)
+            measuredLength = {sumEdgeLengths(*this, arcCaches[0]), key, true};
+        const float total = measuredLength.value;
         release(cacheBusy);
         return total;
     }
