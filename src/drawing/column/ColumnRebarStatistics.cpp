@@ -62,12 +62,14 @@ std::string columnBarDisplayName(int32_t barClassCode)
     }
 }
 
-void mergeRebarBatchBounds(Column2& column, const RebarBatch* group)
+namespace {
+
+// The bar lines' first vertices of a group's bars (hoops and bars without lines left out) into
+// the column's bar bounds.
+void mergeBarListBounds(Column2& column, const std::vector<std::shared_ptr<RebarData>>& bars)
 {
-    if (!group)
-        return;
-    for (const auto& bar : group->copyRebarList(false)) {
-        if (bar->kindFlag == RebarKind::Hoop)
+    for (const auto& bar : bars) {
+        if (bar->kindFlag == RebarKind::Hoop || bar->shape.lines.empty())
             continue;
         const SingleLine* line = nullptr;
         if (!bar->baseLines.empty())
@@ -79,6 +81,14 @@ void mergeRebarBatchBounds(Column2& column, const RebarBatch* group)
         for (const auto& v : line->vertices)
             column.barBounds.merge(v.position() + bar->offset);
     }
+}
+
+}  // namespace
+
+void mergeRebarBatchBounds(Column2& column, const RebarBatch* group)
+{
+    if (group)
+        mergeBarListBounds(column, group->copyRebarList(false));
 }
 
 void appendRebarGroupRecords(Column2& column, int32_t mainGrade, int32_t hoopGrade, int32_t ringGrade,
@@ -125,9 +135,18 @@ void Column2::collectRebarStatistics()
         concrete = mesh;
     }
     const VORN::Aabb concreteBox = concrete ? concrete->getBounds() : VORN::Aabb::BOX_ZERO;
+    // Each group's bar list is copied once, for the bounds and the classes alike.
+    std::map<const RebarBatch*, std::vector<std::shared_ptr<RebarData>>> barLists;
+    auto barsOf = [&barLists](const RebarBatch* group) -> std::vector<std::shared_ptr<RebarData>>& {
+        auto [it, added] = barLists.try_emplace(group);
+        if (added)
+            it->second = group->copyRebarList(true);
+        return it->second;
+    };
     barBounds = VORN::Aabb(concreteBox.getCenter(), VORN::Vector3::ZERO);
     for (RebarBatch* group : {verticalCornerBars, verticalBSideBars, verticalHSideBars, verticalAddedBars})
-        mergeRebarBatchBounds(*this, group);
+        if (group)
+            mergeBarListBounds(*this, barsOf(group));
     drawingBounds = barBounds;
     drawingBounds.merge(concreteBox);
     drawingOrigin = VORN::Vector3(0, drawingBounds.getCenter().y, 0);
@@ -158,11 +177,15 @@ void Column2::collectRebarStatistics()
     std::map<int32_t, std::vector<std::shared_ptr<RebarData>>> barsByClass;
     for (const auto& [code, groups] : classes) {
         auto& list = barsByClass[code];
-        for (RebarBatch* group : groups)
-            for (auto& bar : group->copyRebarList(true)) {
+        for (RebarBatch* group : groups) {
+            // taken out of the map: a group listed again is copied again
+            std::vector<std::shared_ptr<RebarData>> bars = std::move(barsOf(group));
+            barLists.erase(group);
+            for (auto& bar : bars) {
                 bar->barClassCode = code;
                 list.push_back(std::move(bar));
             }
+        }
     }
 
     const std::shared_ptr<Column2D_Data> detail = findDrawingSetting();
