@@ -237,25 +237,25 @@ void SingleLine::getBounds(Vector3& max, Vector3& min) const
 
 void SingleLine::buildArcCaches()
 {
-    if (!cacheStale.load(std::memory_order_acquire))
-        return;
-    if (!tryTake(cacheBusy)) {
-        // Another thread builds (or copies) the caches: wait for it rather than read them half
-        // built; they are complete when it lets go.
-        while (cacheBusy.load(std::memory_order_acquire) != 0)
+    // Returns only once the caches are seen valid. The busy flag may be held by a builder or by
+    // a thread that only reads the caches (a copy, a measure) and leaves them stale, so a thread
+    // that finds it held waits and looks again rather than take the caches as built.
+    while (cacheStale.load(std::memory_order_acquire)) {
+        if (!tryTake(cacheBusy)) {
             std::this_thread::yield();
-        return;
+            continue;
+        }
+        if (cacheStale.load(std::memory_order_acquire)) {
+            // Built aside and published at once, so the maps are never seen half filled.
+            ArcCache fresh[kCacheLevels];
+            buildCachesInto(fresh);
+            for (int j = 0; j < kCacheLevels; ++j)
+                arcCaches[j].swap(fresh[j]);
+            measuredLength = {};
+            cacheStale.store(false, std::memory_order_release);
+        }
+        release(cacheBusy);
     }
-    if (cacheStale.load(std::memory_order_acquire)) {
-        // Built aside and published at once, so the maps are never seen half filled.
-        ArcCache fresh[kCacheLevels];
-        buildCachesInto(fresh);
-        for (int j = 0; j < kCacheLevels; ++j)
-            arcCaches[j].swap(fresh[j]);
-        measuredLength = {};
-        cacheStale.store(false, std::memory_order_release);
-    }
-    release(cacheBusy);
 }
 
 void SingleLine::buildCachesInto(ArcCache (&caches)[kCacheLevels]) const

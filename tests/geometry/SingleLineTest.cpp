@@ -580,6 +580,32 @@ TEST(SingleLine, ThreadsMeasureWhileOthersBuild)
     }
 }
 
+// The busy flag held by a thread that only reads the caches (a copy or a measure of a stale
+// line lets go without building): a thread waiting on it builds the caches itself afterwards
+// rather than take the stale ones as built.
+TEST(SingleLine, WaitingForAReaderStillBuildsTheCaches)
+{
+    for (int round = 0; round < 20; ++round) {
+        SingleLine line = squareWithArcs(-1.0f);
+        const float expected = lengthAsGetLengthGives(line);
+        line.cacheBusy = 1;  // a reader holds the flag
+        std::atomic<bool> started{false};
+        float measured = 0;
+        std::thread waiting([&] {
+            started = true;
+            measured = line.getLength();
+        });
+        while (!started)
+            std::this_thread::yield();
+        for (int k = 0; k < 1000; ++k)
+            std::this_thread::yield();
+        line.cacheBusy = 0;  // the reader lets go, the caches still stale
+        waiting.join();
+        EXPECT_EQ(measured, expected) << round;
+        EXPECT_FALSE(line.cacheStale.load()) << round;
+    }
+}
+
 // Threads sharing a line with stale caches all measure it: none may read the caches while
 // another one is still building them.
 TEST(SingleLine, ThreadsNeverMeasureHalfBuiltCaches)
