@@ -26,9 +26,8 @@
 #include "rebar/RebarData.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
-#include "vorn/core/Image.h"
+#include "support/WorkbookSheets.h"
 #include "xl/Book.h"
-#include "xl/Sheet.h"
 
 using namespace zel;
 
@@ -168,34 +167,20 @@ void BM_TablesWithoutSketches(benchmark::State& state) { tables(state, false); }
 void workbook(benchmark::State& state, bool pictures)
 {
     const auto beams = snapshots(true);
-    SketchImageSet cache;
-    for (int kind = 1; kind <= 4; ++kind) {
-        auto image = std::make_shared<VORN::Image>();
-        image->create(uint32_t(200 + 40 * kind), 60, VORN::PF_R8G8B8);
-        for (uint32_t i = 0; i < image->getWidth() * 60 * 3; ++i)
-            image->getData()[i] = uint8_t(i * kind);
-        cache.images[kind] = image;
-    }
+    const SketchImageSet cache = benchsupport::benchSketchImages();
     const std::string path =
         (std::filesystem::temp_directory_path() / (pictures ? "beamlists_pic.xlsx" : "beamlists_text.xlsx")).string();
     for (auto _ : state) {
         xl::Book book(xl::Book::Kind::Xlsx);
-        xl::Format* f = book.addFormat();
-        xl::Sheet* stats = book.addSheet("统计一览");
-        xl::Sheet* cutting = book.addSheet("钢筋下料统计表");
-        xl::Sheet* parts = book.addSheet("预埋件明细表");
-        xl::Sheet* detail = book.addSheet("钢筋明细表(选择单构件输入构件)");
-        cutting->setCol(4, 4, 28);
-        detail->setCol(3, 3, 28);
-        int r0 = 1, r1 = 1, s1 = 1, r2 = 1, s2 = 1, r3 = 0;
+        benchsupport::WorkbookSheets w(book);
         const SketchImageSet* c = pictures ? &cache : nullptr;
-        BeamSketchPictures added;
         for (const auto& s : beams) {
-            writeBeamStatisticsRow(s, *stats, r0, r0, f, f);
-            ++r0;
-            writeBeamCuttingListRows(s, *cutting, r1, s1, f, f, book, c, &added);
-            writeBeamEmbeddedPartRows(s, *parts, r2, s2, f, f);
-            writeBeamRebarDetailBlock(s, *detail, r3, 1, "1", "P", f, f, book, c, &added);
+            writeBeamStatisticsRow(s, *w.statistics, w.statisticsRow, w.statisticsRow, w.format, w.format);
+            ++w.statisticsRow;
+            writeBeamCuttingListRows(s, *w.cutting, w.cuttingRow, w.cuttingSerial, w.format, w.format, book, c,
+                                     &w.added);
+            writeBeamEmbeddedPartRows(s, *w.parts, w.partsRow, w.partsSerial, w.format, w.format);
+            writeBeamRebarDetailBlock(s, *w.detail, w.detailRow, 1, "1", "P", w.format, w.format, book, c, &w.added);
         }
         book.save(path);
     }

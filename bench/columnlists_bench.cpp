@@ -31,9 +31,8 @@
 #include "rebar/RebarData.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
-#include "vorn/core/Image.h"
+#include "support/WorkbookSheets.h"
 #include "xl/Book.h"
-#include "xl/Sheet.h"
 
 using namespace zel;
 
@@ -139,17 +138,7 @@ void BM_BatchingListsWithoutSketches(benchmark::State& state) { batching(state, 
 
 SketchImageSet& sketchCache()
 {
-    static SketchImageSet cache = [] {
-        SketchImageSet set;
-        for (int kind = 1; kind <= 4; ++kind) {
-            auto image = std::make_shared<VORN::Image>();
-            image->create(uint32_t(200 + 40 * kind), 60, VORN::PF_R8G8B8);
-            for (uint32_t i = 0; i < image->getWidth() * 60 * 3; ++i)
-                image->getData()[i] = uint8_t(i * uint32_t(kind));
-            set.images[kind] = image;
-        }
-        return set;
-    }();
+    static SketchImageSet cache = benchsupport::benchSketchImages();
     return cache;
 }
 
@@ -157,21 +146,13 @@ SketchImageSet& sketchCache()
 void fillBook(xl::Book& book)
 {
     auto& set = columns();
-    xl::Format* f = book.addFormat();
-    xl::Sheet* stats = book.addSheet("统计一览");
-    xl::Sheet* cutting = book.addSheet("钢筋下料统计表");
-    xl::Sheet* parts = book.addSheet("预埋件明细表");
-    xl::Sheet* detail = book.addSheet("钢筋明细表(选择单构件输入构件)");
-    cutting->setCol(4, 4, 28);
-    detail->setCol(3, 3, 28);
-    int r0 = 1, r1 = 1, s1 = 1, r2 = 1, s2 = 1, r3 = 0;
-    BeamSketchPictures added;  // each sketch encoded and stored once per book
+    benchsupport::WorkbookSheets w(book);
     for (auto& c : set.columns) {
-        writeColumnStatisticsRow(*c, *stats, r0, r0, f, f);
-        ++r0;
-        writeColumnCuttingRows(*c, *cutting, r1, s1, f, book, &sketchCache(), &added);
-        writeColumnEmbeddedParts(*c, *parts, r2, s2, f, f);
-        writeColumnRebarDetail(*c, *detail, r3, 1, "1", f, f, book, &sketchCache(), &added);
+        writeColumnStatisticsRow(*c, *w.statistics, w.statisticsRow, w.statisticsRow, w.format, w.format);
+        ++w.statisticsRow;
+        writeColumnCuttingRows(*c, *w.cutting, w.cuttingRow, w.cuttingSerial, w.format, book, &sketchCache(), &w.added);
+        writeColumnEmbeddedParts(*c, *w.parts, w.partsRow, w.partsSerial, w.format, w.format);
+        writeColumnRebarDetail(*c, *w.detail, w.detailRow, 1, "1", w.format, w.format, book, &sketchCache(), &w.added);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "geometry/SingleLine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <thread>
@@ -75,6 +76,7 @@ void SingleLine::moveFieldsFrom(SingleLine& other) noexcept
     for (int j = 0; j < kCacheLevels; ++j)
         arcCaches[j] = std::move(other.arcCaches[j]);
     cacheStale.store(other.cacheStale.load(std::memory_order_acquire), std::memory_order_release);
+    measuredLength = other.measuredLength;
     kind = other.kind;
     centre = other.centre;
     refName = std::move(other.refName);
@@ -85,6 +87,7 @@ void SingleLine::moveFieldsFrom(SingleLine& other) noexcept
     sketchId = other.sketchId;
     // what is left behind must rebuild before use
     other.cacheStale.store(true, std::memory_order_release);
+    other.measuredLength = {};
 }
 
 void SingleLine::copyFieldsFrom(const SingleLine& other)
@@ -109,9 +112,11 @@ void SingleLine::copyFieldsFrom(const SingleLine& other)
     if (!stale) {
         for (int j = 0; j < kCacheLevels; ++j)
             arcCaches[j] = other.arcCaches[j];
+        measuredLength = other.measuredLength;  // same caches, same vertices
     } else {
         for (auto& cache : arcCaches)
             cache.clear();
+        measuredLength = {};
     }
     release(other.cacheBusy);
     cacheStale.store(stale, std::memory_order_release);
@@ -141,6 +146,7 @@ void SingleLine::swap(SingleLine& other)
             const bool mine = cacheStale.load(std::memory_order_relaxed);
             cacheStale.store(other.cacheStale.load(std::memory_order_relaxed), std::memory_order_relaxed);
             other.cacheStale.store(mine, std::memory_order_relaxed);
+            std::swap(measuredLength, other.measuredLength);
             swapped = true;
             release(other.cacheBusy);
         }
@@ -231,24 +237,25 @@ void SingleLine::getBounds(Vector3& max, Vector3& min) const
 
 void SingleLine::buildArcCaches()
 {
-    if (!cacheStale.load(std::memory_order_acquire))
-        return;
-    if (!tryTake(cacheBusy)) {
-        // Another thread builds (or copies) the caches: wait for it rather than read them half
-        // built; they are complete when it lets go.
-        while (cacheBusy.load(std::memory_order_acquire) != 0)
+    // Returns only once the caches are seen valid. The busy flag may be held by a builder or by
+    // a thread that only reads the caches (a copy, a measure) and leaves them stale, so a thread
+    // that finds it held waits and looks again rather than take the caches as built.
+    while (cacheStale.load(std::memory_order_acquire)) {
+        if (!tryTake(cacheBusy)) {
             std::this_thread::yield();
-        return;
+            continue;
+        }
+        if (cacheStale.load(std::memory_order_acquire)) {
+            // Built aside and published at once, so the maps are never seen half filled.
+            ArcCache fresh[kCacheLevels];
+            buildCachesInto(fresh);
+            for (int j = 0; j < kCacheLevels; ++j)
+                arcCaches[j].swap(fresh[j]);
+            measuredLength = {};
+            cacheStale.store(false, std::memory_order_release);
+        }
+        release(cacheBusy);
     }
-    if (cacheStale.load(std::memory_order_acquire)) {
-        // Built aside and published at once, so the maps are never seen half filled.
-        ArcCache fresh[kCacheLevels];
-        buildCachesInto(fresh);
-        for (int j = 0; j < kCacheLevels; ++j)
-            arcCaches[j].swap(fresh[j]);
-        cacheStale.store(false, std::memory_order_release);
-    }
-    release(cacheBusy);
 }
 
 void SingleLine::buildCachesInto(ArcCache (&caches)[kCacheLevels]) const
@@ -505,8 +512,14 @@ std::vector<int> SingleLine::edgesOfTessellatedSegments(int count, int segmentCo
 // ---- measures ------------------------------------------------------------------------------------
 
 // Length of the edge ending at vertex i; arcs along their level-0 points.
-float SingleLine::measureEdge(int i, bool scaled, std::vector<float>* pieces) const
+namespace {
+
+// Length of the edge ending at vertex i along the given interior arc points (none: straight),
+// arc edges scaled by the arc length factor when asked; pieces receives every piece.
+float measureEdgeAlong(const SingleLine& line, const std::vector<Vector3>& arc, int i, bool scaled,
+                       std::vector<float>* pieces)
 {
+    const auto& vertices = line.vertices;
     const int n = int(vertices.size());
     const int si = i == 0 ? n - 1 : i - 1;
     const Vector3 S = vertices[size_t(si)].position();
@@ -516,7 +529,6 @@ float SingleLine::measureEdge(int i, bool scaled, std::vector<float>* pieces) co
         if (pieces) pieces->push_back(d);
         return d;
     }
-    const auto& arc = getArcPoints(i, 24);
     float sum = 0;
     Vector3 prev = S;
     for (const Vector3& p : arc) {
@@ -528,21 +540,89 @@ float SingleLine::measureEdge(int i, bool scaled, std::vector<float>* pieces) co
     const float d = prev.distance(E);
     if (pieces) pieces->push_back(d);
     sum += d;
-    return scaled ? sum * kArcLengthFactor : sum;
+    return scaled ? sum * SingleLine::kArcLengthFactor : sum;
+}
+
+// The sum of the scaled edge lengths (the closing edge first), arcs along the level-0 points of
+// the given map, which is walked once in key order.
+float sumEdgeLengths(const SingleLine& line, const SingleLine::ArcCache& level0)
+{
+    static_assert(SingleLine::kLevelSegments[0] == 24, "edges are measured along the level-0 points");
+    const int n = int(line.vertices.size());
+    if (n < 2)
+        return 0;
+    auto next = level0.begin();
+    auto edge = [&](int i) {
+        if (line.vertices[size_t(i)].arcValue == 0)
+            return measureEdgeAlong(line, kNoPoints, i, true, nullptr);
+        while (next != level0.end() && next->first < i)
+            ++next;
+        const bool found = next != level0.end() && next->first == i;
+        return measureEdgeAlong(line, found ? next->second : kNoPoints, i, true, nullptr);
+    };
+    float total = 0;
+    if (line.closed)
+        total += edge(0);
+    for (int i = 1; i < n; ++i)
+        total += edge(i);
+    return total;
+}
+
+// A key of everything a length is summed from besides the caches: the vertex count, closed,
+// and each vertex's position and arc value (bit patterns, so -0 and NaN payloads count).
+uint64_t vertexKeyOf(const SingleLine& line)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ (uint64_t(line.vertices.size()) << 1) ^ uint64_t(line.closed);
+    auto mix = [&h](float f) {
+        h ^= std::bit_cast<uint32_t>(f);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    };
+    for (const auto& v : line.vertices) {
+        mix(v.x);
+        mix(v.y);
+        mix(v.z);
+        mix(v.arcValue);
+    }
+    return h;
+}
+
+}  // namespace
+
+float SingleLine::measureEdge(int i, bool scaled, std::vector<float>* pieces) const
+{
+    return measureEdgeAlong(*this, vertices[size_t(i)].arcValue == 0 ? kNoPoints : getArcPoints(i, 24), i, scaled,
+                            pieces);
 }
 
 float SingleLine::getLength()
 {
     buildArcCaches();
-    const int n = int(vertices.size());
-    float total = 0;
-    if (n < 2)
-        return 0;
-    if (closed)
-        total += measureEdge(0, true, nullptr);
-    for (int i = 1; i < n; ++i)
-        total += measureEdge(i, true, nullptr);
-    return total;
+    return sumEdgeLengths(*this, arcCaches[0]);
+}
+
+float SingleLine::measureLength() const
+{
+    if (!hasArcEdges())
+        return sumEdgeLengths(*this, arcCaches[0]);  // straight edges never read the caches
+    // Valid caches are read under the busy flag, as a copy would take them.
+    while (!tryTake(cacheBusy))
+        std::this_thread::yield();
+    if (!cacheStale.load(std::memory_order_acquire)) {
+        // Kept per vertex set, so vertices changed without marking the caches stale are
+        // measured again on the caches, as getLength would.
+        const uint64_t key = vertexKeyOf(*this);
+        if (!measuredLength.valid || measuredLength.vertexKey != key)
+            measuredLength = {sumEdgeLengths(*this, arcCaches[0]), key, true};
+        const float total = measuredLength.value;
+        release(cacheBusy);
+        return total;
+    }
+    release(cacheBusy);
+    // Stale caches: the points a build would publish, built aside from the vertices.
+    ArcCache fresh[kCacheLevels];
+    buildCachesInto(fresh);
+    return sumEdgeLengths(*this, fresh[0]);
 }
 
 void SingleLine::getEdgeLengths(std::vector<float>& out)

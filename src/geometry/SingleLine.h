@@ -98,6 +98,10 @@ public:
 
     // ---- measures ----------------------------------------------------------------------------
     float getLength();
+    // The length getLength gives, without building the caches or copying the line: valid caches
+    // are read (once per cache build and vertex set: the value is kept beside them), stale ones
+    // are measured on points built aside. Safe beside threads that read or build the caches.
+    float measureLength() const;
     // One length per edge (vertex 0's closing edge first when closed).
     void getEdgeLengths(std::vector<float>& out);
     // Every tessellated level-0 segment, arcs unscaled.
@@ -163,6 +167,16 @@ public:
     int32_t sketchId = -1;
 
 private:
+    // A length measured on the current caches, with a key of the vertices it was measured from
+    // (positions, arc values, closed). Read and written under cacheBusy; dropped whenever the
+    // caches are replaced, so it is used only while the caches it was summed from are in place.
+    struct MeasuredLength {
+        float value = 0;
+        uint64_t vertexKey = 0;
+        bool valid = false;
+    };
+    mutable MeasuredLength measuredLength;
+
     // Builds every level for every arc edge into the given maps (called while busy is held).
     void buildCachesInto(ArcCache (&caches)[kCacheLevels]) const;
     float measureEdge(int i, bool scaled, std::vector<float>* pieces) const;

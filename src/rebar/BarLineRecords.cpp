@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <span>
 #include <tuple>
-#include <unordered_map>
 
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
@@ -31,42 +31,106 @@ double distance(const SingleLine::Vertex& a, const SingleLine::Vertex& b)
 
 bool withinOne(int32_t a, int32_t b) { return std::abs(int64_t(a) - int64_t(b)) <= 1; }
 
-// Bucket key: what a match needs exactly (entry count, diameter, length).
-struct BucketKey {
-    size_t count;
-    int32_t diameter, length;
-    bool operator==(const BucketKey&) const = default;
-};
-struct BucketKeyHash {
-    size_t operator()(const BucketKey& k) const
+// Signatures of many lines in one buffer: line i's entries are entries[offsets[i] .. offsets[i + 1]).
+struct FlatSignatures {
+    std::vector<int32_t> entries;
+    std::vector<uint32_t> offsets{0};
+    size_t size() const { return offsets.size() - 1; }
+    std::span<const int32_t> operator[](size_t i) const
     {
-        size_t h = k.count;
-        h = h * 1000003u ^ uint32_t(k.diameter);
-        h = h * 1000003u ^ uint32_t(k.length);
-        return h;
+        return {entries.data() + offsets[i], size_t(offsets[i + 1] - offsets[i])};
     }
+    void close() { offsets.push_back(uint32_t(entries.size())); }
 };
 
-}  // namespace
-
-std::vector<int32_t> barLineSignature(float radius, SingleLine line)
+// Diameter, length, then the straight vertex-to-vertex distances of the line.
+void appendSignature(std::vector<int32_t>& out, float radius, const SingleLine& line, float length)
 {
-    std::vector<int32_t> s;
-    s.reserve(line.vertices.size() + 2);
-    s.push_back(millimetreEntry(2.0 * double(radius)));
-    s.push_back(millimetreEntry(line.getLength()));
+    out.push_back(millimetreEntry(2.0 * double(radius)));
+    out.push_back(millimetreEntry(length));
     const auto& v = line.vertices;
     for (size_t i = 0; i < v.size(); ++i) {
         if (i == 0) {
-            if (line.closed) s.push_back(millimetreEntry(distance(v.front(), v.back())));
+            if (line.closed) out.push_back(millimetreEntry(distance(v.front(), v.back())));
         } else {
-            s.push_back(millimetreEntry(distance(v[i - 1], v[i])));
+            out.push_back(millimetreEntry(distance(v[i - 1], v[i])));
         }
     }
+}
+
+// The greedy grouping over the flat signatures: opener[i] is the index of the signature that
+// opened i's group (i itself for an opener), -1 for an empty signature. Lines of different count,
+// diameter or length never match, so the pass runs per run of equal (count, diameter, length)
+// in the signatures sorted by that key and then by index; a group takes its later members in
+// index order, as the plain pass does.
+std::vector<int32_t> groupOpeners(const FlatSignatures& sig, bool ignoreSegments, bool sameDirectionOnly)
+{
+    const size_t n = sig.size();
+    std::vector<int32_t> opener(n, -1);
+    std::vector<int32_t> order;
+    order.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t k = sig[i].size();
+        if (k == 1) opener[i] = int32_t(i);  // no length: a group of its own
+        if (k >= 2) order.push_back(int32_t(i));
+    }
+    auto key = [&sig](int32_t i) {
+        const auto s = sig[size_t(i)];
+        return std::tuple(s.size(), s[0], s[1], i);
+    };
+    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return key(a) < key(b); });
+    for (size_t runStart = 0; runStart < order.size();) {
+        const auto s0 = sig[size_t(order[runStart])];
+        size_t runEnd = runStart + 1;
+        while (runEnd < order.size()) {
+            const auto s = sig[size_t(order[runEnd])];
+            if (s.size() != s0.size() || s[0] != s0[0] || s[1] != s0[1]) break;
+            ++runEnd;
+        }
+        for (size_t a = runStart; a < runEnd; ++a) {
+            const int32_t q = order[a];
+            if (opener[size_t(q)] >= 0) continue;
+            opener[size_t(q)] = q;
+            for (size_t b = a + 1; b < runEnd; ++b) {
+                const int32_t r = order[b];
+                if (opener[size_t(r)] >= 0) continue;
+                if (barLineSignaturesMatch(sig[size_t(q)], sig[size_t(r)], ignoreSegments, sameDirectionOnly))
+                    opener[size_t(r)] = q;
+            }
+        }
+        runStart = runEnd;
+    }
+    return opener;
+}
+
+// Groups in the order they opened, members ascending, from the openers.
+std::vector<std::vector<int32_t>> groupsOfOpeners(const std::vector<int32_t>& opener)
+{
+    std::vector<int32_t> slot(opener.size(), -1);
+    std::vector<std::vector<int32_t>> groups;
+    for (size_t i = 0; i < opener.size(); ++i) {
+        const int32_t q = opener[i];
+        if (q < 0) continue;
+        if (q == int32_t(i)) {
+            slot[i] = int32_t(groups.size());
+            groups.emplace_back();
+        }
+        groups[size_t(slot[size_t(q)])].push_back(int32_t(i));
+    }
+    return groups;
+}
+
+}  // namespace
+
+std::vector<int32_t> barLineSignature(float radius, const SingleLine& line)
+{
+    std::vector<int32_t> s;
+    s.reserve(line.vertices.size() + 2);
+    appendSignature(s, radius, line, line.measureLength());
     return s;
 }
 
-bool barLineSignaturesMatch(const std::vector<int32_t>& a, const std::vector<int32_t>& b, bool ignoreSegments,
+bool barLineSignaturesMatch(std::span<const int32_t> a, std::span<const int32_t> b, bool ignoreSegments,
                             bool sameDirectionOnly)
 {
     if (a.empty() || a.size() != b.size() || a.size() < 2) return false;
@@ -106,43 +170,16 @@ std::vector<std::vector<int32_t>> groupBarLineSignaturesQuadratic(std::vector<st
 std::vector<std::vector<int32_t>> groupBarLineSignatures(const std::vector<std::vector<int32_t>>& sig,
                                                          bool ignoreSegments, bool sameDirectionOnly)
 {
-    // Lines of different count, diameter or length never match, so the greedy pass runs per
-    // bucket; buckets keep record order, and groups are put back in the order they opened.
-    std::unordered_map<BucketKey, std::vector<int32_t>, BucketKeyHash> buckets;
-    std::vector<const std::vector<int32_t>*> bucketOf(sig.size(), nullptr);
-    for (size_t i = 0; i < sig.size(); ++i) {
-        if (sig[i].size() < 2) continue;
-        buckets[BucketKey{sig[i].size(), sig[i][0], sig[i][1]}].push_back(int32_t(i));
+    FlatSignatures flat;
+    for (const auto& s : sig) {
+        flat.entries.insert(flat.entries.end(), s.begin(), s.end());
+        flat.close();
     }
-    std::vector<char> used(sig.size(), 0);
-    std::vector<std::vector<int32_t>> groups;
-    for (auto& [key, members] : buckets) {
-        (void)key;
-        for (size_t a = 0; a < members.size(); ++a) {
-            const int32_t q = members[a];
-            if (used[size_t(q)]) continue;
-            used[size_t(q)] = 1;
-            std::vector<int32_t> group{q};
-            for (size_t b = a + 1; b < members.size(); ++b) {
-                const int32_t r = members[b];
-                if (used[size_t(r)]) continue;
-                if (barLineSignaturesMatch(sig[size_t(q)], sig[size_t(r)], ignoreSegments, sameDirectionOnly)) {
-                    group.push_back(r);
-                    used[size_t(r)] = 1;
-                }
-            }
-            groups.push_back(std::move(group));
-        }
-    }
-    // A one-entry signature (no length) still opens a group of its own, as in the plain pass.
-    for (size_t i = 0; i < sig.size(); ++i)
-        if (sig[i].size() == 1) groups.push_back({int32_t(i)});
-    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.front() < b.front(); });
-    return groups;
+    return groupsOfOpeners(groupOpeners(flat, ignoreSegments, sameDirectionOnly));
 }
 
-BarLineGroups collectRebarLineRecords(const std::vector<std::shared_ptr<RebarData>>& bars,
-                                      const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
+BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                               const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
 {
     bool ignoreSegments = false;
     if (!bars.empty() && options && bars.front()) {
@@ -154,34 +191,56 @@ BarLineGroups collectRebarLineRecords(const std::vector<std::shared_ptr<RebarDat
         }
     }
 
-    std::vector<std::vector<int32_t>> signatures;
-    std::vector<BarLinePair> pairs;
+    // Lines are measured where they are (under the bar's lock), never copied.
+    FlatSignatures signatures;
+    std::vector<BarLineIndexPair> pairs;
     std::vector<float> lengths;
-    for (const auto& bar : bars) {
+    for (size_t b = 0; b < bars.size(); ++b) {
+        const auto& bar = bars[b];
         if (!bar || bar->removed) continue;
-        std::vector<SingleLine> lines;
-        {
-            std::lock_guard lock(bar->mutex);
-            lines = bar->shape.lines;
-        }
+        std::lock_guard lock(bar->mutex);
+        const auto& lines = bar->shape.lines;
         for (size_t i = 0; i < lines.size(); ++i) {
-            lengths.push_back(lines[i].getLength());
-            // The copy is not read again: hand it over rather than copying its caches once more.
-            signatures.push_back(barLineSignature(bar->radius, std::move(lines[i])));
-            pairs.emplace_back(bar.get(), int32_t(i));
+            const float length = lines[i].measureLength();
+            lengths.push_back(length);
+            appendSignature(signatures.entries, bar->radius, lines[i], length);
+            signatures.close();
+            pairs.emplace_back(int32_t(b), int32_t(i));
         }
     }
 
-    auto groups = groupBarLineSignatures(signatures, ignoreSegments, sameDirectionOnly);
-    std::stable_sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
-        return lengths[size_t(a.front())] > lengths[size_t(b.front())];
-    });
+    const std::vector<int32_t> opener = groupOpeners(signatures, ignoreSegments, sameDirectionOnly);
+    // Groups in opening order, then stably by the length of their first line, longest first.
+    std::vector<int32_t> order;
+    std::vector<int32_t> groupSize(opener.size(), 0);
+    for (size_t i = 0; i < opener.size(); ++i) {
+        if (opener[i] < 0) continue;
+        if (opener[i] == int32_t(i)) order.push_back(int32_t(i));
+        ++groupSize[size_t(opener[i])];
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int32_t a, int32_t b) { return lengths[size_t(a)] > lengths[size_t(b)]; });
+    std::vector<int32_t> slot(opener.size(), -1);
+    BarLineIndexGroups out(order.size());
+    for (size_t g = 0; g < order.size(); ++g) {
+        slot[size_t(order[g])] = int32_t(g);
+        out[g].reserve(size_t(groupSize[size_t(order[g])]));
+    }
+    for (size_t i = 0; i < opener.size(); ++i)
+        if (opener[i] >= 0) out[size_t(slot[size_t(opener[i])])].push_back(pairs[i]);
+    return out;
+}
+
+BarLineGroups collectRebarLineRecords(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                      const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
+{
+    const BarLineIndexGroups groups = collectRebarLineIndexGroups(bars, options, sameDirectionOnly, side);
     BarLineGroups out;
     out.reserve(groups.size());
     for (const auto& g : groups) {
         std::vector<BarLinePair> members;
         members.reserve(g.size());
-        for (int32_t r : g) members.push_back(pairs[size_t(r)]);
+        for (const auto& [bar, line] : g) members.emplace_back(bars[size_t(bar)].get(), line);
         out.push_back(std::move(members));
     }
     return out;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -29,12 +30,12 @@ struct BarLineOptions {
 
 // Signature of one bar line: diameter, length, then the straight vertex-to-vertex distances
 // (the closing distance first for a closed line), each in whole millimetres plus 32000.
-std::vector<int32_t> barLineSignature(float radius, SingleLine line);
+std::vector<int32_t> barLineSignature(float radius, const SingleLine& line);
 
 // Whether line b counts as the same kind as line a: equal entry count, diameter and length, and
 // unless ignoreSegments every segment within 1 mm of a's read forwards, or (when both directions
 // are allowed) every segment within 1 mm of a's read from the other end.
-bool barLineSignaturesMatch(const std::vector<int32_t>& a, const std::vector<int32_t>& b, bool ignoreSegments,
+bool barLineSignaturesMatch(std::span<const int32_t> a, std::span<const int32_t> b, bool ignoreSegments,
                             bool sameDirectionOnly);
 
 // Greedy grouping of signatures in order: each unused signature opens a group that takes every
@@ -49,8 +50,14 @@ std::vector<std::vector<int32_t>> groupBarLineSignaturesQuadratic(std::vector<st
 
 // Groups the lines of the live bars. With options given and the first bar's group owned by a
 // slab panel, the options' switch for the side (non-zero: second) lets segments be ignored.
+// The lines are measured in place under each bar's lock; the bars are not changed.
 BarLineGroups collectRebarLineRecords(const std::vector<std::shared_ptr<RebarData>>& bars,
                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side);
+// The same groups with each bar named by its index in bars.
+using BarLineIndexPair = std::pair<int32_t, int32_t>;
+using BarLineIndexGroups = std::vector<std::vector<BarLineIndexPair>>;
+BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                               const BarLineOptions* options, bool sameDirectionOnly, int32_t side);
 
 // Hash of a byte string as the truss summary uses it (MurmurHash3 x86 32-bit, seed 982448743).
 uint32_t trussLineByteHash(std::string_view bytes);

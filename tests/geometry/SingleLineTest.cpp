@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -401,6 +402,208 @@ TEST(SingleLine, SignedAngle)
     EXPECT_FLOAT_EQ(signedAngle({1, 0, 0}, {-2, 0, 0}, {0, 0, -1}), kPi);
     EXPECT_FLOAT_EQ(signedAngle({1, 0, 0}, {3, 0, 0}, {0, 0, -1}), 0.0f);
     EXPECT_EQ(signedAngle({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), 0.0f);
+}
+
+// measureLength gives getLength's value bit for bit, from valid caches and from stale ones, and
+// leaves the line as it was (stale caches stay stale and empty).
+TEST(SingleLine, MeasureLengthEqualsGetLengthWithoutTouchingTheLine)
+{
+    std::mt19937 rng(4711);
+    auto coordinate = [&] { return float(int(rng() % 2001) - 1000) / 997.0f; };
+    for (int round = 0; round < 300; ++round) {
+        SingleLine line;
+        const int count = 1 + int(rng() % 9);
+        for (int k = 0; k < count; ++k) {
+            const float arc = rng() % 3 == 0 ? 0.0f : coordinate();
+            line.addPoint({coordinate(), rng() % 4 == 0 ? coordinate() : 0.0f, coordinate()}, arc);
+        }
+        line.closed = rng() % 2 == 0;
+        line.arcMode = uint8_t(rng() % 2);
+        line.markArcsStale();
+        SingleLine copy = line;
+        const float expected = copy.getLength();
+        EXPECT_EQ(line.measureLength(), expected) << "round " << round << ", stale caches";
+        if (line.hasArcEdges()) {
+            EXPECT_TRUE(line.cacheStale.load()) << round;
+            EXPECT_TRUE(line.arcCaches[0].empty()) << round;
+        }
+        line.buildArcCaches();
+        EXPECT_EQ(line.measureLength(), expected) << "round " << round << ", valid caches";
+    }
+}
+
+// A seeded line of straight and arc edges (radius or bulge mode, open or closed).
+SingleLine seededLine(std::mt19937& rng)
+{
+    auto coordinate = [&] { return float(int(rng() % 2001) - 1000) / 997.0f; };
+    SingleLine line;
+    const int count = 2 + int(rng() % 8);
+    for (int k = 0; k < count; ++k) {
+        const float arc = rng() % 3 == 0 ? 0.0f : coordinate();
+        line.addPoint({coordinate(), rng() % 4 == 0 ? coordinate() : 0.0f, coordinate()}, arc);
+    }
+    line.closed = rng() % 2 == 0;
+    line.arcMode = uint8_t(rng() % 2);
+    line.markArcsStale();
+    return line;
+}
+
+// getLength of the line as it stands (a copy keeps the caches only when they are valid).
+float lengthAsGetLengthGives(const SingleLine& line)
+{
+    SingleLine copy = line;
+    return copy.getLength();
+}
+
+// The length kept beside the caches never outlives an edit: after each kind of edit, made on a
+// line whose length was measured (from valid or stale caches), measureLength gives getLength's
+// value bit for bit, and the same value again; edits that keep the caches in step with the
+// vertices also give the value of caches built afresh.
+TEST(SingleLine, MeasuredLengthFollowsEveryEdit)
+{
+    struct Edit {
+        const char* name;
+        bool cachesFollow;  // the caches, once built, match the edited vertices
+        std::function<void(SingleLine&, std::mt19937&)> apply;
+    };
+    auto coordinate = [](std::mt19937& rng) { return float(int(rng() % 2001) - 1000) / 997.0f; };
+    auto anyVertex = [](SingleLine& line, std::mt19937& rng) -> SingleLine::Vertex& {
+        return line.vertices[rng() % line.vertices.size()];
+    };
+    auto measuredOther = [](std::mt19937& rng) {
+        SingleLine other = seededLine(rng);
+        if (rng() % 2 == 0) other.buildArcCaches();
+        other.measureLength();
+        return other;
+    };
+    const std::vector<Edit> edits = {
+        {"straight point added", true, [&](SingleLine& l, std::mt19937& r) { l.addPoint({coordinate(r), 0, coordinate(r)}); }},
+        {"arc point added", true,
+         [&](SingleLine& l, std::mt19937& r) { l.addPoint({coordinate(r), 0, coordinate(r)}, coordinate(r)); }},
+        {"vertex moved and marked", true,
+         [&](SingleLine& l, std::mt19937& r) {
+             anyVertex(l, r).x += 0.25f;
+             l.markArcsStale();
+         }},
+        {"vertex moved unmarked", false, [&](SingleLine& l, std::mt19937& r) { anyVertex(l, r).z -= 0.5f; }},
+        {"arc value changed and marked", true,
+         [&](SingleLine& l, std::mt19937& r) {
+             anyVertex(l, r).arcValue = coordinate(r);
+             l.markArcsStale();
+         }},
+        {"arc mode changed and rebuilt", true,
+         [&](SingleLine& l, std::mt19937&) {
+             l.arcMode = uint8_t(l.arcMode ^ 1);
+             l.markArcsStale();
+             l.buildArcCaches();
+         }},
+        {"marked stale and rebuilt", true,
+         [&](SingleLine& l, std::mt19937&) {
+             l.markArcsStale();
+             l.buildArcCaches();
+         }},
+        {"closed toggled unmarked", false, [&](SingleLine& l, std::mt19937&) { l.closed = !l.closed; }},
+        {"reversed", true, [&](SingleLine& l, std::mt19937&) { l.reverse(); }},
+        {"copy assigned", true,
+         [&](SingleLine& l, std::mt19937& r) {
+             const SingleLine other = measuredOther(r);
+             l = other;
+         }},
+        {"copy constructed", true, [&](SingleLine& l, std::mt19937& r) {
+             const SingleLine other = measuredOther(r);
+             SingleLine copy(other);
+             l.swap(copy);
+         }},
+        {"move assigned", true, [&](SingleLine& l, std::mt19937& r) { l = measuredOther(r); }},
+        {"moved from", true,
+         [&](SingleLine& l, std::mt19937& r) {
+             SingleLine other = measuredOther(r);
+             SingleLine moved(std::move(l));
+             l = std::move(other);
+             other = std::move(moved);
+             other.measureLength();
+         }},
+        {"swapped", true,
+         [&](SingleLine& l, std::mt19937& r) {
+             SingleLine other = measuredOther(r);
+             l.swap(other);
+         }},
+        {"swapped while the other is busy", true,
+         [&](SingleLine& l, std::mt19937& r) {
+             SingleLine other = measuredOther(r);
+             other.cacheBusy = 1;
+             l.swap(other);
+             other.cacheBusy = 0;
+         }},
+    };
+    std::mt19937 rng(9217);
+    for (int round = 0; round < 120; ++round)
+        for (const Edit& edit : edits) {
+            SingleLine line = seededLine(rng);
+            if (rng() % 3 != 0) line.buildArcCaches();
+            line.measureLength();
+            edit.apply(line, rng);
+            if (rng() % 2 == 0) line.buildArcCaches();
+            const float expected = lengthAsGetLengthGives(line);
+            EXPECT_EQ(line.measureLength(), expected) << edit.name << ", round " << round;
+            EXPECT_EQ(line.measureLength(), expected) << edit.name << ", round " << round << ", measured again";
+            if (edit.cachesFollow) {
+                SingleLine fresh = line;
+                fresh.cacheStale = true;
+                EXPECT_EQ(fresh.getLength(), expected) << edit.name << ", round " << round << ", fresh caches";
+            }
+        }
+}
+
+// Threads measuring a shared line while others build its caches all get getLength's value.
+TEST(SingleLine, ThreadsMeasureWhileOthersBuild)
+{
+    std::mt19937 rng(77);
+    for (int round = 0; round < 40; ++round) {
+        SingleLine line = seededLine(rng);
+        const float expected = lengthAsGetLengthGives(line);
+        std::atomic<int> ready{0};
+        std::vector<float> results(8, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (ready.load() < 8) {
+                }
+                results[size_t(t)] = t % 2 == 0 ? line.measureLength() : line.getLength();
+                if (t % 2 == 0) results[size_t(t)] = line.measureLength();
+            });
+        for (auto& th : threads)
+            th.join();
+        for (int t = 0; t < 8; ++t)
+            EXPECT_EQ(results[size_t(t)], expected) << "round " << round << ", thread " << t;
+    }
+}
+
+// The busy flag held by a thread that only reads the caches (a copy or a measure of a stale
+// line lets go without building): a thread waiting on it builds the caches itself afterwards
+// rather than take the stale ones as built.
+TEST(SingleLine, WaitingForAReaderStillBuildsTheCaches)
+{
+    for (int round = 0; round < 20; ++round) {
+        SingleLine line = squareWithArcs(-1.0f);
+        const float expected = lengthAsGetLengthGives(line);
+        line.cacheBusy = 1;  // a reader holds the flag
+        std::atomic<bool> started{false};
+        float measured = 0;
+        std::thread waiting([&] {
+            started = true;
+            measured = line.getLength();
+        });
+        while (!started)
+            std::this_thread::yield();
+        for (int k = 0; k < 1000; ++k)
+            std::this_thread::yield();
+        line.cacheBusy = 0;  // the reader lets go, the caches still stale
+        waiting.join();
+        EXPECT_EQ(measured, expected) << round;
+        EXPECT_FALSE(line.cacheStale.load()) << round;
+    }
 }
 
 // Threads sharing a line with stale caches all measure it: none may read the caches while

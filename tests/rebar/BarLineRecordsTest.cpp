@@ -180,6 +180,89 @@ TEST(BarLineRecords, BucketedGroupingMatchesBruteForceOnGeneratedLines)
 
 namespace {
 
+// The grouping as it ran on copied lines: each live line copied, measured with getLength and
+// signed, grouped by the plain pass, groups ordered stably by the length of their first line.
+std::vector<P> groupsOnCopiedLines(const std::vector<std::shared_ptr<RebarData>>& bars, bool sameDir)
+{
+    std::vector<std::vector<int32_t>> sig;
+    std::vector<std::pair<int, int>> pairs;
+    std::vector<float> lengths;
+    for (size_t b = 0; b < bars.size(); ++b) {
+        if (bars[b]->removed) continue;
+        std::vector<SingleLine> lines = bars[b]->shape.lines;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            lengths.push_back(lines[i].getLength());
+            sig.push_back(barLineSignature(bars[b]->radius, lines[i]));
+            pairs.emplace_back(int(b), int(i));
+        }
+    }
+    auto groups = groupBarLineSignaturesQuadratic(sig, false, sameDir);
+    std::stable_sort(groups.begin(), groups.end(),
+                     [&](const auto& a, const auto& b) { return lengths[size_t(a.front())] > lengths[size_t(b.front())]; });
+    std::vector<P> out;
+    for (const auto& g : groups) {
+        out.emplace_back();
+        for (int32_t r : g) out.back().push_back(pairs[size_t(r)]);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Bars of several lines with arcs, closed and open, reversed and repeated, some removed, their
+// caches valid or stale: the groups are those of the copied-line pass, and the live lines keep
+// their caches as they were.
+TEST(BarLineRecords, GroupsEqualThoseOfCopiedLinesOnGeneratedBars)
+{
+    std::mt19937 rng(92);
+    auto pick = [&](std::initializer_list<float> values) { return *(values.begin() + rng() % values.size()); };
+    for (int round = 0; round < 60; ++round) {
+        std::vector<std::shared_ptr<RebarData>> bars;
+        const int count = 1 + int(rng() % 40);
+        for (int i = 0; i < count; ++i) {
+            auto bar = std::make_shared<RebarData>(nullptr);
+            bar->radius = pick({0.005f, 0.006f});
+            if (rng() % 4 == 0 && !bars.empty()) {
+                bar->shape.lines = bars[rng() % bars.size()]->shape.lines;
+                if (rng() % 2 == 0) bar->shape.lines.front().reverse();
+            } else {
+                const int lines = 1 + int(rng() % 3);
+                for (int l = 0; l < lines; ++l) {
+                    SingleLine line;
+                    Vector3 p(pick({0.0f, 0.25f}), 0, 0);
+                    const int points = 2 + int(rng() % 5);
+                    for (int k = 0; k < points; ++k) {
+                        (k % 2 == 0 ? p.x : p.y) += pick({0.2f, 0.3f, 0.301f});
+                        line.addPoint(p, rng() % 3 == 0 ? pick({-0.05f, 0.05f, 0.2f}) : 0.0f);
+                    }
+                    line.closed = rng() % 4 == 0;
+                    bar->shape.lines.push_back(line);
+                }
+            }
+            for (auto& line : bar->shape.lines)
+                if (rng() % 2 == 0) line.buildArcCaches();
+            bar->removed = rng() % 10 == 0;
+            bars.push_back(bar);
+        }
+        std::vector<bool> stale;
+        for (const auto& bar : bars)
+            for (const auto& line : bar->shape.lines) stale.push_back(line.cacheStale.load());
+        for (bool sameDir : {false, true}) {
+            const auto expected = groupsOnCopiedLines(bars, sameDir);
+            EXPECT_EQ(indexed(collectRebarLineRecords(bars, nullptr, sameDir, 0), bars), expected) << round;
+            BarLineIndexGroups byIndex = collectRebarLineIndexGroups(bars, nullptr, sameDir, 0);
+            std::vector<P> asPairs;
+            for (const auto& g : byIndex) asPairs.emplace_back(g.begin(), g.end());
+            EXPECT_EQ(asPairs, expected) << round;
+        }
+        size_t k = 0;
+        for (const auto& bar : bars)
+            for (const auto& line : bar->shape.lines) EXPECT_EQ(line.cacheStale.load(), stale[k++]) << round;
+    }
+}
+
+namespace {
+
 std::shared_ptr<walkingReinforcement> truss(float length, int32_t type = 0, const std::string& girder = "A")
 {
     auto t = std::make_shared<walkingReinforcement>();

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
-#include <unordered_map>
+#include <tuple>
 
-#include "beam/BeamListTables.h"
 #include "catalogue/Column2D_Data.h"
+#include "catalogue/PropertyLibrary.h"
 #include "catalogue/RingRebarProperty.h"
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
@@ -62,12 +62,14 @@ std::string columnBarDisplayName(int32_t barClassCode)
     }
 }
 
-void mergeRebarBatchBounds(Column2& column, const RebarBatch* group)
+namespace {
+
+// The bar lines' first vertices of a group's bars (hoops and bars without lines left out) into
+// the column's bar bounds.
+void mergeBarListBounds(Column2& column, const std::vector<std::shared_ptr<RebarData>>& bars)
 {
-    if (!group)
-        return;
-    for (const auto& bar : group->copyRebarList(false)) {
-        if (bar->kindFlag == RebarKind::Hoop)
+    for (const auto& bar : bars) {
+        if (bar->kindFlag == RebarKind::Hoop || bar->shape.lines.empty())
             continue;
         const SingleLine* line = nullptr;
         if (!bar->baseLines.empty())
@@ -81,17 +83,23 @@ void mergeRebarBatchBounds(Column2& column, const RebarBatch* group)
     }
 }
 
+}  // namespace
+
+void mergeRebarBatchBounds(Column2& column, const RebarBatch* group)
+{
+    if (group)
+        mergeBarListBounds(column, group->copyRebarList(false));
+}
+
 void appendRebarGroupRecords(Column2& column, int32_t mainGrade, int32_t hoopGrade, int32_t ringGrade,
                              const std::vector<std::shared_ptr<RebarData>>& bars)
 {
-    // The line groups come back as raw pointers; the records hold the bars shared.
-    std::unordered_map<const RebarData*, std::shared_ptr<RebarData>> owners;
-    for (const auto& bar : bars)
-        owners.emplace(bar.get(), bar);
-    const BarLineGroups groups = collectRebarLineRecords(bars, nullptr, false, 0);
+    // The line groups name their bars by index; the records hold the bars shared.
+    const BarLineIndexGroups groups = collectRebarLineIndexGroups(bars, nullptr, false, 0);
     for (size_t i = 0; i < groups.size(); ++i) {
         const auto& group = groups[i];
-        for (const auto& [bar, line] : group) {
+        for (const auto& [barIndex, line] : group) {
+            RebarData* bar = bars[size_t(barIndex)].get();
             const size_t n = bar->shape.lines.size();
             if (n == 0)
                 continue;
@@ -103,8 +111,8 @@ void appendRebarGroupRecords(Column2& column, int32_t mainGrade, int32_t hoopGra
         if (group.empty())
             continue;
         RebarGroupRecord record;
-        record.bar = owners[group.front().first];
-        record.barClassCode = group.front().first->barClassCode;
+        record.bar = bars[size_t(group.front().first)];
+        record.barClassCode = record.bar->barClassCode;
         record.lineIndex = group.front().second;
         record.count = int32_t(group.size());
         const int32_t code = record.barClassCode;
@@ -127,9 +135,18 @@ void Column2::collectRebarStatistics()
         concrete = mesh;
     }
     const VORN::Aabb concreteBox = concrete ? concrete->getBounds() : VORN::Aabb::BOX_ZERO;
+    // Each group's bar list is copied once, for the bounds and the classes alike.
+    std::map<const RebarBatch*, std::vector<std::shared_ptr<RebarData>>> barLists;
+    auto barsOf = [&barLists](const RebarBatch* group) -> std::vector<std::shared_ptr<RebarData>>& {
+        auto [it, added] = barLists.try_emplace(group);
+        if (added)
+            it->second = group->copyRebarList(true);
+        return it->second;
+    };
     barBounds = VORN::Aabb(concreteBox.getCenter(), VORN::Vector3::ZERO);
     for (RebarBatch* group : {verticalCornerBars, verticalBSideBars, verticalHSideBars, verticalAddedBars})
-        mergeRebarBatchBounds(*this, group);
+        if (group)
+            mergeBarListBounds(*this, barsOf(group));
     drawingBounds = barBounds;
     drawingBounds.merge(concreteBox);
     drawingOrigin = VORN::Vector3(0, drawingBounds.getCenter().y, 0);
@@ -160,11 +177,15 @@ void Column2::collectRebarStatistics()
     std::map<int32_t, std::vector<std::shared_ptr<RebarData>>> barsByClass;
     for (const auto& [code, groups] : classes) {
         auto& list = barsByClass[code];
-        for (RebarBatch* group : groups)
-            for (auto& bar : group->copyRebarList(true)) {
+        for (RebarBatch* group : groups) {
+            // taken out of the map: a group listed again is copied again
+            std::vector<std::shared_ptr<RebarData>> bars = std::move(barsOf(group));
+            barLists.erase(group);
+            for (auto& bar : bars) {
                 bar->barClassCode = code;
                 list.push_back(std::move(bar));
             }
+        }
     }
 
     const std::shared_ptr<Column2D_Data> detail = findDrawingSetting();
@@ -177,10 +198,24 @@ void Column2::collectRebarStatistics()
         record.displayName = columnBarDisplayName(record.barClassCode);
     // The one ordering of the records, by legend code (prefix, number, suffix); the sheet tables,
     // batching lists and workbook rows read them in this order and never sort them again.
-    std::stable_sort(rebarGroupRecords.begin(), rebarGroupRecords.end(),
-                     [](const RebarGroupRecord& a, const RebarGroupRecord& b) {
-                         return barRecordLessByMarkText(a.legendCode, b.legendCode);
-                     });
+    // The codes are split once (barRecordLessByMarkText's order), not in every comparison.
+    struct SortKey {
+        NameNumber code;
+        size_t index;
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(rebarGroupRecords.size());
+    for (size_t i = 0; i < rebarGroupRecords.size(); ++i)
+        keys.push_back({splitNameNumber(rebarGroupRecords[i].legendCode), i});
+    std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        return std::tie(a.code.prefix, a.code.number, a.code.suffix) <
+               std::tie(b.code.prefix, b.code.number, b.code.suffix);
+    });
+    std::vector<RebarGroupRecord> sorted;
+    sorted.reserve(keys.size());
+    for (const SortKey& key : keys)
+        sorted.push_back(std::move(rebarGroupRecords[key.index]));
+    rebarGroupRecords = std::move(sorted);
 }
 
 }  // namespace zel
