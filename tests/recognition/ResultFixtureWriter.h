@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "HandVarint.h"
+
 namespace zel::test {
 
 struct FixtureBytes {
@@ -16,20 +18,7 @@ struct FixtureBytes {
 
     void v(int64_t value)
     {
-        const bool negative = value < 0;
-        uint64_t m = negative ? uint64_t(0) - uint64_t(value) : uint64_t(value);
-        uint8_t first = uint8_t(m & 0x3F) | (negative ? 0x40 : 0);
-        m >>= 6;
-        if (m)
-            first |= 0x80;
-        bytes.push_back(char(first));
-        while (m) {
-            uint8_t b = uint8_t(m & 0x7F);
-            m >>= 7;
-            if (m)
-                b |= 0x80;
-            bytes.push_back(char(b));
-        }
+        handVarint(bytes, value);
     }
     void f(float value) { v(int64_t(std::bit_cast<int32_t>(value))); }
     void s(const std::string& text)

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "HandVarint.h"
+
 namespace testsupport {
 
 struct SlabSettingsField {
@@ -222,26 +224,6 @@ inline constexpr SlabSettingsField kSlabSettingsFields[] = {
     {198, 502, 'F', 0.0f, 0, "hoopBarHeight"},
     {199, 502, 'F', 0.0f, 0, "hoopBarWidth"},
 };
-
-// Archive varint: sign-and-magnitude, first byte continuation bit 7, sign bit 6, low 6 bits of
-// the magnitude, then 7 bits a byte.
-inline void handVarint(std::string& out, int64_t value)
-{
-    const bool negative = value < 0;
-    uint64_t m = negative ? uint64_t(0) - uint64_t(value) : uint64_t(value);
-    uint8_t first = uint8_t(m & 0x3F) | (negative ? 0x40 : 0);
-    m >>= 6;
-    if (m)
-        first |= 0x80;
-    out.push_back(char(first));
-    while (m) {
-        uint8_t b = uint8_t(m & 0x7F);
-        m >>= 7;
-        if (m)
-            b |= 0x80;
-        out.push_back(char(b));
-    }
-}
 
 // Value of one field as the record of that version holds it: the default unless `real`, `whole`
 // or `text` give another (they return true when they set the value).

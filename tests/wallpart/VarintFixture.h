@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "HandVarint.h"
+
 namespace fixture {
 
 class Bytes {
@@ -18,20 +20,7 @@ public:
     }
     Bytes& v(int64_t value)
     {
-        const bool negative = value < 0;
-        uint64_t m = negative ? uint64_t(0) - uint64_t(value) : uint64_t(value);
-        uint8_t first = uint8_t(m & 0x3F) | (negative ? 0x40 : 0);
-        m >>= 6;
-        if (m)
-            first |= 0x80;
-        data.push_back(char(first));
-        while (m) {
-            uint8_t b = uint8_t(m & 0x7F);
-            m >>= 7;
-            if (m)
-                b |= 0x80;
-            data.push_back(char(b));
-        }
+        handVarint(data, value);
         return *this;
     }
     Bytes& f(float value) { return v(std::bit_cast<int32_t>(value)); }
