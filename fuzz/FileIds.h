@@ -1,8 +1,8 @@
 // What the record fuzz targets share for their save -> load -> save oracle: a loaded object writes
 // fresh running ids, so before comparing two saves every object of the record takes back the id it
 // was read with: the object, its children, and the reference drawing attached to any of them
-// together with the drawing's entities and text groups (each written with its own id), and the
-// anchor plates at the ends of the bars of a bar group.
+// together with the drawing's entities, text groups and the texts in them (each written with its
+// own id), and the anchor plates at the ends of the bars of a bar group.
 #pragma once
 
 #include "model/BaseObject.h"
@@ -10,6 +10,7 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "recognition/StrReferenceGraph.h"
+#include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
 
 namespace {
@@ -23,8 +24,12 @@ void takeDrawingFileIds(zel::StrReferenceGraph& drawing)
                 item->runtimeId = item->fileId;
     for (const auto& [layer, items] : drawing.textLayerMap)
         for (const auto& item : items)
-            if (item)
+            if (item) {
                 item->runtimeId = item->fileId;
+                for (const auto& text : item->snapshot())
+                    if (text)
+                        text->runtimeId = text->fileId;
+            }
 }
 
 void takeBarPlateFileIds(const zel::RebarBatch& group)

@@ -440,11 +440,25 @@ struct RecordClassRun {
     size_t first = 0, count = 0;
 };
 
+// The kind a bar's record is announced with: its own kind when that kind reads with the bar's
+// class. A plain or bent bar keeps the kind stored in its record, which may name another class
+// (a damaged or odd file); the kind of its class is written then, so that the reader makes the
+// class that wrote the record.
+int32_t recordKindOf(const RebarData& bar)
+{
+    if (classMatches(bar, bar.kindFlag)) return bar.kindFlag;
+    if (typeid(bar) == typeid(RebarData)) return RebarKind::Plain;
+    if (typeid(bar) == typeid(BendRebarData)) return RebarKind::Bend;
+    if (typeid(bar) == typeid(ShroudingWireRebarData)) return RebarKind::ShroudingWire;
+    return bar.kindFlag;
+}
+
 std::vector<RecordClassRun> classRuns(const std::vector<std::shared_ptr<RebarData>>& bars)
 {
     std::vector<RecordClassRun> runs;
     for (size_t i = 0; i < bars.size(); ++i) {
-        if (runs.empty() || recordClassKey(bars[i]->kindFlag) != recordClassKey(bars[runs.back().first]->kindFlag))
+        if (runs.empty() ||
+            recordClassKey(recordKindOf(*bars[i])) != recordClassKey(recordKindOf(*bars[runs.back().first])))
             runs.push_back({i, 0});
         ++runs.back().count;
     }
@@ -455,7 +469,7 @@ void writeRun(ArchiveWriter& w, const std::vector<std::shared_ptr<RebarData>>& b
 {
     w.writeInt(int32_t(run.count));
     if (run.count == 0) return;
-    w.writeInt(bars[run.first + run.count - 1]->kindFlag);
+    w.writeInt(recordKindOf(*bars[run.first + run.count - 1]));
     for (size_t i = run.first; i < run.first + run.count; ++i) bars[i]->save(w);
 }
 

@@ -501,3 +501,39 @@ TEST(PartRecords, OldRecordsOfTheOtherKinds)
         }
     }
 }
+
+// An old link record (version 236) whose bar group holds bars read by the old layout: what it
+// saves must read back at the current version.
+TEST(PartRecords, OldLinkRecordSavesWhatReadsBack)
+{
+    static const char kRecord[] =
+        "\x00\x00\x00\x00\x00\x0c\x04\x02\x00\x0b\x00\x05\x80\x80\x80\xf8\x6c\x6c\x09\x00\x00\x01\x01\x01"
+        "\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x0a\x04\x02\x00\x05\x5b\x53\x00\x04\x02\x00"
+        "\x05\x5b\x4c\x00\x00\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+        "\x00\x00\x00\x00\x20\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+        "\x00\x00\x00\x00\x00\x00\x00\x00\x57\x4c\x5d\x0b\x5b\x42\x4f\x01\x01\x3b\x01\x01\x01\x01\x77\x01"
+        "\x01\x01\x01\x01\x01\x01\x01\x01\x01\x61\x01\x6c\x6c\x08";
+    auto wall = makeWall();
+    auto part = makeObject<subwall_link_top>();
+    wall->addChild(part);
+    Loader loader(std::string(kRecord, sizeof kRecord - 1));
+    ASSERT_TRUE(part->load(loader, 236));
+    const std::string saved = savedPartRecord(*part);
+    auto copy = makeObject<subwall_link_top>();
+    wall->addChild(copy);
+    Loader back(saved);
+    bool loaded = false;
+    EXPECT_NO_THROW(loaded = copy->load(back, 516));
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(back.atEnd());
+    // The bar's stored kind names the shrouding wire, whose lines are not written: the copy
+    // drops them, and from there on the record stays the same.
+    const std::string again = savedPartRecord(*copy);
+    auto third = makeObject<subwall_link_top>();
+    wall->addChild(third);
+    Loader backAgain(again);
+    EXPECT_NO_THROW(loaded = third->load(backAgain, 516));
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(backAgain.atEnd());
+    EXPECT_EQ(savedPartRecord(*third).size(), again.size());
+}
