@@ -141,7 +141,13 @@ private:
         return !(a.minX > b.maxX + kBoxMargin || b.minX > a.maxX + kBoxMargin || a.minZ > b.maxZ + kBoxMargin
                  || b.minZ > a.maxZ + kBoxMargin);
     }
-    long key(float v) const { return long(std::floor(double(v) / double(cell))); }
+    // Cells of coordinates beyond any drawing (or no number) are clamped, so that keys and the
+    // cell counts of a box stay within range.
+    long key(float v) const
+    {
+        const double k = std::floor(double(v) / double(cell));
+        return k > -1e9 ? (k < 1e9 ? long(k) : 1000000000L) : -1000000000L;
+    }
     static long long cellKey(long x, long z) { return (static_cast<long long>(x) << 32) ^ (z & 0xFFFFFFFFLL); }
 
     float cell = 1.0f;
