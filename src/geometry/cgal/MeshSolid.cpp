@@ -1,5 +1,7 @@
 #include "geometry/cgal/MeshSolid.h"
 
+#include <cmath>
+
 #include <CGAL/AABB_traits.h>
 #include <CGAL/AABB_tree.h>
 #include <CGAL/AABB_triangle_primitive.h>
@@ -39,6 +41,15 @@ struct SolidQuery {
     CGAL::Bbox_3 box;
 };
 
+namespace {
+
+bool finitePoint(const Point3D& p)
+{
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+}  // namespace
+
 SolidQuery* createSolidQuery(const std::vector<Point3D>& corners)
 {
     auto* query = new SolidQuery;
@@ -47,6 +58,10 @@ SolidQuery* createSolidQuery(const std::vector<Point3D>& corners)
         const Point3D& a = corners[i];
         const Point3D& b = corners[i + 1];
         const Point3D& c = corners[i + 2];
+        // A corner that is no finite number (a damaged file) cannot be placed: the triangle is
+        // left out rather than handed to the exact predicates, which refuse it.
+        if (!finitePoint(a) || !finitePoint(b) || !finitePoint(c))
+            continue;
         query->triangles.emplace_back(MeshPoint(a[0], a[1], a[2]), MeshPoint(b[0], b[1], b[2]),
                                       MeshPoint(c[0], c[1], c[2]));
     }
@@ -68,7 +83,7 @@ void destroySolidQuery(SolidQuery* query)
 
 int classifyPoint(const SolidQuery& query, const Point3D& p)
 {
-    if (!query.tree || query.triangles.empty()) return -1;
+    if (!query.tree || query.triangles.empty() || !finitePoint(p)) return -1;
     const CGAL::Bbox_3& box = query.box;
     if (p[0] < box.xmin() || p[0] > box.xmax() || p[1] < box.ymin() || p[1] > box.ymax() || p[2] < box.zmin() ||
         p[2] > box.zmax())
