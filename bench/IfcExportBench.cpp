@@ -677,6 +677,16 @@ void BM_IfcEstimateCached(benchmark::State& state)
     state.counters["second_M"] = figures[1];
 }
 
+// The counts of one tube of n sides swept along m points (none below two points).
+void addTubeCounts(IfcSizeCounts& c, int32_t m, bool closed, int n)
+{
+    if (m < 2)
+        return;
+    c.points += n * m;
+    c.faces += closed ? n * m : 2 + n * (m - 1);
+    c.loopPoints += closed ? 4 * n * m : 4 * n * (m - 1) + 2 * n;
+}
+
 // Every bar's lines tessellated into point lists and counted, as the export would sweep them.
 IfcSizeCounts literalBarCount(RebarData& bar, int segments, int n)
 {
@@ -685,12 +695,7 @@ IfcSizeCounts literalBarCount(RebarData& bar, int segments, int n)
         line.buildArcCaches();
         const std::vector<Vector3> points = line.getTessellatedPoints(segments);
         const std::vector<float> radii(points.size(), bar.radius);
-        const int32_t m = int32_t(points.size());
-        if (m < 2)
-            continue;
-        c.points += n * m;
-        c.faces += line.closed ? n * m : 2 + n * (m - 1);
-        c.loopPoints += line.closed ? 4 * n * m : 4 * n * (m - 1) + 2 * n;
+        addTubeCounts(c, int32_t(points.size()), line.closed, n);
     }
     return c;
 }
@@ -709,12 +714,7 @@ IfcSizeCounts literalHeadCount(AnchorPlate& plate, int n)
             points.push_back(v.position());
             radii.push_back(v.arcValue);
         }
-        const int32_t m = int32_t(points.size());
-        if (m < 2)
-            continue;
-        c.points += n * m;
-        c.faces += line.closed ? n * m : 2 + n * (m - 1);
-        c.loopPoints += line.closed ? 4 * n * m : 4 * n * (m - 1) + 2 * n;
+        addTubeCounts(c, int32_t(points.size()), line.closed, n);
     }
     return c;
 }

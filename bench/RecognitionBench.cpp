@@ -165,7 +165,9 @@ void checkSameLinks()
                  double(plain) / double(std::max<uint64_t>(indexed, 1)));
 }
 
-void BM_LinksEveryPair(benchmark::State& state)
+// One floor's link and conflict passes, timed; the outline tests of the last pass as a counter.
+template <class Passes>
+void timeLinkPasses(benchmark::State& state, Passes passes)
 {
     checkSameLinks();
     BPCSearch s;
@@ -173,23 +175,20 @@ void BM_LinksEveryPair(benchmark::State& state)
     uint64_t tests = 0;
     for (auto _ : state) {
         clearConflicts(s);
-        tests = plainPasses(s);
+        tests = passes(s);
     }
     state.counters["outline_tests"] = double(tests);
+}
+
+void BM_LinksEveryPair(benchmark::State& state)
+{
+    timeLinkPasses(state, plainPasses);
 }
 BENCHMARK(BM_LinksEveryPair)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LinksBoxGrid(benchmark::State& state)
 {
-    checkSameLinks();
-    BPCSearch s;
-    fillFloor(s);
-    uint64_t tests = 0;
-    for (auto _ : state) {
-        clearConflicts(s);
-        tests = indexedPasses(s);
-    }
-    state.counters["outline_tests"] = double(tests);
+    timeLinkPasses(state, indexedPasses);
 }
 BENCHMARK(BM_LinksBoxGrid)->Unit(benchmark::kMillisecond);
 
