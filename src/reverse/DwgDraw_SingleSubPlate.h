@@ -19,32 +19,63 @@ namespace zel {
 class ArchiveWriter;
 class BaseObject;
 class Loader;
+class SingleLine;
 class StrReferenceGraph;
 
 // Left, top, right, bottom (minX, maxZ, maxX, minZ) in drawing coordinates.
 using SheetRect = std::array<float, 4>;
 
-// A table found on a sheet; the table steps fill it.
-struct SheetTable {
+// One table cell (the sheet record names it DwgDraw_SingleSubPlate::tabItem).
+struct tabItem {
     SheetRect rect{};
-    int32_t kind = 0;
+    // Row and column span in the grid of the cell's sub-table; -1 until the grid is built.
+    int32_t firstRow = -1, lastRow = -1, firstColumn = -1, lastColumn = -1;
+    bool transposed = false;  // the cell's table is read transposed
+    uint64_t kinds = 0;       // cell-kind flags
+    std::vector<textItem*> texts;                // owned by the table's texts
+    std::vector<const SingleLine*> lines;        // inner lines of the table inside the cell
+    std::vector<const SingleLine*> edgeLines;    // those of lines that are detached border lines
+    bool claimed = false;  // holds another cell, or belongs to a header
+    float width = 0;
 };
 
-// A drawing view of a sheet; the view steps fill it.
-struct SheetView {
+// A table region of a sheet with its lines, texts and cells.
+struct SheetTable {
     SheetRect rect{};
-    int32_t kind = 0;
+    std::vector<const SingleLine*> borderLines;
+    std::vector<const SingleLine*> innerLines;
+    // Border lines the grid step moved out of borderLines; each is also in innerLines.
+    std::vector<const SingleLine*> detachedLines;
+    std::vector<std::shared_ptr<textItem>> texts;
+    std::vector<std::shared_ptr<tabItem>> cells;
+    // Sub-tables, each a list of rows of cells.
+    std::vector<std::vector<std::vector<tabItem*>>> rowBlocks;
+    // The cells as they were when the table was cut out by its header.
+    std::vector<std::shared_ptr<tabItem>> allCells;
+    std::vector<SheetRect> regionRects;
+    bool horizontalHead = false;
+};
+
+// A drawing view of the component on a sheet (a plan or a section). The contents step fills the
+// fields below; the view steps classify it and fill the rest.
+struct SheetView {
+    SheetRect clusterRect{};  // the box grown by everything assigned to the view
+    SheetRect rect{};         // the box of the outline cluster before any assignment
+    int32_t kind = 4;         // 4: not yet classified
+    std::vector<const SingleLine*> outlineLines;
+    std::vector<const SingleLine*> trussLines;
+    std::vector<const SingleLine*> barLines;
+    std::vector<const SingleLine*> extraLines;
+    std::vector<const SingleLine*> otherLines;
+    std::vector<std::shared_ptr<textItem>> noteTexts;
+    std::vector<std::shared_ptr<textItem>> texts;
 };
 
 class DwgDraw_SingleSubPlate {
 public:
     using textItem = zel::textItem;
 
-    // A table cell; the table steps fill it.
-    struct tabItem {
-        SheetRect rect{};
-        std::string text;
-    };
+    using tabItem = zel::tabItem;
 
     // One bar recognised in a drawing view.
     struct rebarData2D {
@@ -68,6 +99,7 @@ public:
     // A frame line of the cluster that produced the sheet.
     struct FrameLine {
         std::array<float, 2> a{}, b{};
+        const SingleLine* line = nullptr;  // owned by the reference drawing
     };
 
     // Takes the next running id (safe on any thread); the caller attaches a result.
@@ -80,6 +112,12 @@ public:
     // without result gets a fresh one first.
     void save(ArchiveWriter& writer) const;
     void load(Loader& loader, int32_t version);
+
+    // ---- Tables (SheetTableGrid.cpp) -------------------------------------------------------------
+    // Cells of every table from its rules and texts (a: line distance, b: distance of a rule's end
+    // from the table's edge); with head ranges, small tables drawn inside an oversized cell are cut
+    // out as tables of their own. Then the cell texts are cleaned, joined and the cells ordered.
+    void buildTableGrids(const std::vector<SheetRect>& headRects, float a, float b);
 
     int32_t runningId = 0;
     int32_t storedId = 0;

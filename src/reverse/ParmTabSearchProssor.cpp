@@ -42,6 +42,8 @@ ParmTabSearchProssor::ParmTabSearchProssor() = default;
 
 ParmTabSearchProssor::~ParmTabSearchProssor()
 {
+    // A run's tasks point to the processor: they are stopped and awaited first.
+    cancelSearch();
     importedResults.clear();
     keywordLists.clear();
     params.keywordRules.clear();

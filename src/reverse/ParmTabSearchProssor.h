@@ -4,7 +4,9 @@
 // floor record. Application thread only, except that a run's sheet task appends sheets.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/SearchParams.h"
 #include "reverse/TabPhaseResoult.h"
 
@@ -23,15 +26,19 @@ class Sheet;
 namespace zel {
 
 class ArchiveWriter;
-class DwgDraw_SingleSubPlate;
 class Loader;
 class Shape3D;
 class StrReferenceGraph;
 class TabPhaseResoult;
+class TextBatch;
+class ThreadTaskBase;
+struct LineRect;
+struct TextPoint;
 
 class ParmTabSearchProssor {
 public:
     using Keyword = RowKeyword;
+    using tabItem = zel::tabItem;
 
     struct TrussCode {
         int32_t code = 0;
@@ -67,6 +74,59 @@ public:
     // weights of plain bars that have a length but no weight, from the steel density.
     void rebuildBarsFromSketches();
 
+    // --- recognition run (RecognitionRun.cpp) ---------------------------------------------------
+    // The lists of one run (SheetGathering.h); shared by all its tasks.
+    struct SLAndTextForThread;
+
+    // Application thread: starts a run over refGraph with these parameters and returns at once
+    // (without a worker pool the whole run happens before it returns). The sheets are discarded
+    // first; the result arrives through finishSearch. Refused (false, with a console message)
+    // while a run is under way.
+    bool startSearch(const SearchParams& params);
+    // True from startSearch until finishSearch has run.
+    bool isSearching() const { return searching_.load(); }
+    // Asks a run to stop at its next step and waits until its tasks are done (exit).
+    void cancelSearch();
+
+    // Stage 1 of a run: one list of line boxes from the lines of the objects, kept when inside a
+    // sheet range (when the drawing has any), sorted by minX within 0.01, then minZ. Returns 0.
+    int gatherLineRects(ThreadTaskBase* task, const std::vector<const Shape3D*>& objects,
+                        std::vector<LineRect>& out) const;
+    // Stage 1: the world plan positions of the batches' elements, sorted like the lines.
+    int gatherTextPoints(ThreadTaskBase* task, std::vector<const TextBatch*> batches,
+                         std::vector<TextPoint>& out) const;
+    // Stage 2 set-up: sheets from clusters of frame lines of at least 3.0 x 3.0, with their keys.
+    void makeSheetsFromFrames(ThreadTaskBase* task, const std::shared_ptr<SLAndTextForThread>& gathered);
+    // Stage 2 work: the tables, views, lines and texts of one sheet, then its table grids.
+    int gatherSheetContents(ThreadTaskBase* task, DwgDraw_SingleSubPlate* sheet,
+                            const std::shared_ptr<SLAndTextForThread>& lists);
+    // Stage 3 set-up: the head templates, then one analysis per sheet.
+    void analyseSheets(ThreadTaskBase* task);
+    // Templates of a head kind from the tables under the ranges.
+    void collectTableHeads(int32_t headKind, const std::vector<SheetRect>& ranges);
+    // One template from the head cells of a table inside the range (appended to the kind's list).
+    static void readHeadTemplate(std::vector<TableHead>& entry, const SheetRect& range,
+                                 const std::vector<std::shared_ptr<tabItem>>& cells);
+    // Stage 3 work: the per-sheet pipeline. Returns 0.
+    int analyseSheet(ThreadTaskBase* task, DwgDraw_SingleSubPlate* sheet);
+    // The completion step after the last sheet analysis (names, order, bars).
+    void finalizeSheets(ThreadTaskBase* task);
+    // Application thread, once the run has ended: the message, the busy mark, the overlay and the
+    // parsing dialog.
+    void finishSearch(ThreadTaskBase* task, int cancelled, int result);
+    // The position key of a sheet from its frame and the least left and bottom of all frames.
+    static int64_t sheetKeyOf(const SheetRect& frame, float minLeft, float minBottom);
+
+    // What the run needs of the frame, installed by the window layer (tests install their own):
+    // the busy mark of the graphics system, the console's progress bar, and what is shown when a
+    // run has ended (layer settings refreshed, parsing dialog shown).
+    struct RunHooks {
+        std::function<void(bool)> setBusy;
+        std::function<void(float)> showProgress;
+        std::function<void(ParmTabSearchProssor&)> onFinished;
+    };
+    static RunHooks& runHooks();
+
     // --- Varkon workbooks ------------------------------------------------------------------------
     // The flat component list basePath + "_bom计算书.xlsx"; true when saved.
     bool writeBomCalculationBook(const std::string& basePath) const;
@@ -93,6 +153,8 @@ public:
     std::shared_ptr<Shape3D> frameOverlay, rebarOverlay, markOverlay;
     std::map<int32_t, std::vector<TableHead>> tableHeads;
     SearchParams params;
+    // Sheets whose analysis failed in the last run (their tables keep what was read).
+    int32_t failedSheets = 0;
     // Per slot a keyword list, or none.
     std::vector<std::unique_ptr<std::vector<Keyword>>> keywordLists;
     // Component key (number|floor) to the result a component workbook gave it.
@@ -100,6 +162,12 @@ public:
     // What the last import read: 1 base information, 2 rebars, 4 embedded parts, 8 combined
     // sheet. Not stored.
     int32_t importFlags = 0;
+
+private:
+    struct RunState;
+    std::atomic<bool> searching_{false};
+    std::atomic<bool> cancel_{false};
+    std::shared_ptr<RunState> run_;
 };
 
 }  // namespace zel

@@ -19,14 +19,23 @@ namespace zel {
 class ArchiveWriter;
 class Loader;
 class SingleLine;
+class TextElement;
 class walkingReinforcement;
 
-// A text of a sheet's drawing (the sheet record names it DwgDraw_SingleSubPlate::textItem); the
-// table steps that read texts fill in more of it.
+// A drawing text the recognition keeps (in a table or a drawing view): the text without
+// surrounding blanks, the centre and extent of that trimmed text in plan coordinates, and the
+// drawing's element (the sheet record names it DwgDraw_SingleSubPlate::textItem).
 struct textItem {
-    std::string text;
-    float x = 0, y = 0;
-    float height = 0;
+    float x = 0, z = 0;                          // centre of the trimmed text
+    std::array<float, 4> orientation{1, 0, 0, 0};  // w, x, y, z of the element
+    float width = 0, height = 0;                 // along the element's own axes
+    std::string text;                            // UTF-8, trimmed
+    float size = 0;                              // character height of the element
+    TextElement* source = nullptr;               // owned by its text batch
+    // Written by the drawing-view steps.
+    bool flag = false;
+    std::array<float, 3> point{0, 0, 0};
+    uint64_t value = 0;
 };
 
 // A header word that matched a row, with its kind flags.
