@@ -236,7 +236,10 @@ void ParmTabSearchProssor::SLAndTextForThread::assignOwners(const std::vector<Dw
 
 // ---- Clustering ---------------------------------------------------------------------------------
 
-bool joinCluster(std::vector<RectCluster>& clusters, float t, const LineRect& item)
+namespace {
+
+// joinCluster, also telling whether the rectangle it joined grew at all.
+bool joinClusterGrowing(std::vector<RectCluster>& clusters, float t, const LineRect& item, bool& grew)
 {
     for (RectCluster& c : clusters) {
         if (!rectsTouch(c.rect, item.rect, t))
@@ -245,8 +248,9 @@ bool joinCluster(std::vector<RectCluster>& clusters, float t, const LineRect& it
         c.rect = rectUnion(c.rect, item.rect);
         c.lines.push_back(item.line);
         item.claim.claim();
-        for (int k = 0; k < 4; ++k)
-            if (std::abs(c.rect[size_t(k)] - old[size_t(k)]) > 1e-4f)
+        grew = c.rect != old;
+        for (size_t k = 0; k < 4; ++k)
+            if (std::abs(c.rect[k] - old[k]) > 1e-4f)
                 return true;
         return false;
     }
@@ -255,7 +259,16 @@ bool joinCluster(std::vector<RectCluster>& clusters, float t, const LineRect& it
     c.lines.push_back(item.line);
     clusters.push_back(std::move(c));
     item.claim.claim();
+    grew = true;
     return true;
+}
+
+}  // namespace
+
+bool joinCluster(std::vector<RectCluster>& clusters, float t, const LineRect& item)
+{
+    bool grew = false;
+    return joinClusterGrowing(clusters, t, item, grew);
 }
 
 std::vector<RectCluster> clusterLineRects(std::vector<LineRect>& items, float t, bool dropSmall)
@@ -264,7 +277,11 @@ std::vector<RectCluster> clusterLineRects(std::vector<LineRect>& items, float t,
     for (const LineRect& item : items) {
         if (item.claimed())
             continue;
-        if (!joinCluster(clusters, t, item))
+        // A growth below joinCluster's 1e-4 can still reach another cluster within a smaller
+        // tolerance: any growth is merged, so that the clusters are the connected components.
+        bool grew = false;
+        joinClusterGrowing(clusters, t, item, grew);
+        if (!grew)
             continue;
         // Merge to a fixed point: the earlier cluster takes the later one's lines.
         for (bool merged = true; merged;) {
