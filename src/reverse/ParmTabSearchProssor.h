@@ -124,6 +124,9 @@ public:
         std::function<void(bool)> setBusy;
         std::function<void(float)> showProgress;
         std::function<void(ParmTabSearchProssor&)> onFinished;
+        // Called on the sheet's worker after its analysis (diagnostics); an exception it raises
+        // counts as a failed sheet.
+        std::function<void(const DwgDraw_SingleSubPlate&)> sheetAnalysed;
     };
     static RunHooks& runHooks();
 

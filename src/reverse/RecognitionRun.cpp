@@ -391,7 +391,10 @@ void ParmTabSearchProssor::analyseSheets(ThreadTaskBase* task)
         if (cancel_.load())
             return 1;
         try {
-            return analyseSheet(t, sheet);
+            const int r = analyseSheet(t, sheet);
+            if (runHooks().sheetAnalysed)
+                runHooks().sheetAnalysed(*sheet);
+            return r;
         } catch (const std::exception&) {
             // The sheet keeps what its steps have read so far.
             ++run->errors;
