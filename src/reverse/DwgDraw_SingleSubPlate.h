@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,15 @@ struct SheetTable {
     std::vector<SheetRect> regionRects;
     bool horizontalHead = false;
 };
+
+// A table head taken from the user's head ranges: rows of words, and whether it heads the columns
+// (horizontal) or the rows of its table.
+struct TableHeadTemplate {
+    bool horizontal = true;
+    std::vector<std::vector<std::string>> rows;
+};
+// Head kind (1 component, 2 rebar, 3 truss bar, 4 embedded part, 5 multi-component) to templates.
+using TableHeadMap = std::map<int32_t, std::vector<TableHeadTemplate>>;
 
 // A drawing view of the component on a sheet (a plan or a section). The contents step fills the
 // fields below; the view steps classify it and fill the rest.
@@ -118,6 +128,13 @@ public:
     // from the table's edge); with head ranges, small tables drawn inside an oversized cell are cut
     // out as tables of their own. Then the cell texts are cleaned, joined and the cells ordered.
     void buildTableGrids(const std::vector<SheetRect>& headRects, float a, float b);
+    // Finds the head templates in the tables, splits a table holding several heads into one
+    // table per head, cuts off cells after an empty ruled stretch of more than maxEmpty text
+    // heights, and arranges the cells of every table into rows (gaps filled with empty cells).
+    void findTableHeads(const TableHeadMap& heads, int32_t maxEmpty);
+    // Classifies the cells of every table, turns key-value blocks into rows, cuts the rows into
+    // sub-tables at their header rows and gives every cell its row and column span.
+    void buildSubTables(const TableHeadMap& heads);
 
     int32_t runningId = 0;
     int32_t storedId = 0;

@@ -46,10 +46,7 @@ public:
     };
 
     // A table-head template taken from the user's head ranges.
-    struct TableHead {
-        bool horizontal = true;
-        std::vector<std::vector<std::string>> rows;
-    };
+    using TableHead = TableHeadTemplate;
 
     ParmTabSearchProssor();
     ~ParmTabSearchProssor();

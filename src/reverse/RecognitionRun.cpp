@@ -494,8 +494,12 @@ void ParmTabSearchProssor::readHeadTemplate(std::vector<TableHead>& entry, const
 int ParmTabSearchProssor::analyseSheet(ThreadTaskBase* task, DwgDraw_SingleSubPlate* sheet)
 {
     (void)task;
-    (void)sheet;
-    // The table heads, sub-tables, rows and the view steps read the sheet's tables and views.
+    if (!sheet)
+        return 0;
+    // 1, 2: table heads, then sub-tables with the kinds and grid spans of the cells. The rows of
+    // the sub-tables and the drawing views are read by the steps that follow.
+    sheet->findTableHeads(tableHeads, params.maxEmptyTableLines);
+    sheet->buildSubTables(tableHeads);
     return 0;
 }
 

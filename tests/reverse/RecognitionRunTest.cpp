@@ -75,14 +75,26 @@ TEST(RecognitionRun, OneSheetWithItsTableAndView)
 
     ASSERT_EQ(s.tables.size(), 1u);
     const SheetTable& t = s.tables[0];
-    EXPECT_NEAR(t.rect[0], 105.0f, 1e-4);
-    EXPECT_NEAR(t.rect[1], 51.4f, 1e-4);
-    EXPECT_NEAR(t.rect[2], 108.0f, 1e-4);
-    EXPECT_NEAR(t.rect[3], 50.5f, 1e-4);
+    // The box of the cells, shrunk by 0.01.
+    EXPECT_NEAR(t.rect[0], 105.01f, 1e-4);
+    EXPECT_NEAR(t.rect[1], 51.39f, 1e-4);
+    EXPECT_NEAR(t.rect[2], 107.99f, 1e-4);
+    EXPECT_NEAR(t.rect[3], 50.51f, 1e-4);
     EXPECT_EQ(t.borderLines.size(), 5u);
     EXPECT_EQ(t.texts.size(), 9u);
-    EXPECT_EQ(cellTexts(t), (std::vector<std::string>{"构件编号", "规格", "数量", "DBD67-3620-2", "3600*2000*(60+70)",
-                                                      "1", "钢筋", "%%13210", "12"}));
+    // Without a head the cells go by columns.
+    EXPECT_EQ(cellTexts(t), (std::vector<std::string>{"构件编号", "DBD67-3620-2", "钢筋", "规格", "3600*2000*(60+70)",
+                                                      "%%13210", "数量", "1", "12"}));
+    // One sub-table of three rows, the grid spans numbered from the smallest z.
+    ASSERT_EQ(t.rowBlocks.size(), 1u);
+    ASSERT_EQ(t.rowBlocks[0].size(), 3u);
+    const tabItem* spec = t.rowBlocks[0][2][1];
+    EXPECT_EQ(spec->texts.front()->text, "%%13210");
+    EXPECT_EQ(spec->firstRow, 2);
+    EXPECT_EQ(spec->lastRow, 2);
+    EXPECT_EQ(spec->firstColumn, 1);
+    EXPECT_EQ(spec->lastColumn, 1);
+    EXPECT_NE(t.rowBlocks[0][0][0]->kinds & 0x100, 0u);  // "构件编号": number
     // The second cell of the middle row, ruled by x = 106, 107 and z = 50.8, 51.1.
     const SheetRect cell = t.cells[4]->rect;
     const SheetRect expected = {106, 51.1f, 107, 50.8f};
@@ -165,7 +177,7 @@ TEST(RecognitionRun, EntriesInsideTwoFramesGoToTheFirstSheet)
     ASSERT_EQ(run.processor.sheets.size(), 2u);
     ASSERT_EQ(run.processor.sheets[0]->tables.size(), 1u);
     EXPECT_EQ(run.processor.sheets[1]->tables.size(), 0u);
-    EXPECT_EQ(cellTexts(run.processor.sheets[0]->tables[0]), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(cellTexts(run.processor.sheets[0]->tables[0]), (std::vector<std::string>{"a", "c", "b", "d"}));
 }
 
 TEST(RecognitionRun, HeadTemplatesFromRanges)

@@ -48,7 +48,8 @@ std::vector<SheetRect> cellRects(const SheetTable& t)
 
 TEST(SheetTableGrid, PerpendicularRuleSearch)
 {
-    GridLine v{2.0f, 0.0f, 2.0f, 1.0f};
+    GridLine v;
+    v.x0 = 2.0f, v.z0 = 0.0f, v.x1 = 2.0f, v.z1 = 1.0f;
     const std::vector<GridLine*> rules = {&v};
     const SheetRect table = {0, 1, 4, 0};
     struct Case {
