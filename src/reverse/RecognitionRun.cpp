@@ -12,6 +12,8 @@
 #include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
+#include "model/ObjectManager.h"
+#include "model/ObjectManagerServices.h"
 #include "model/Shape3D.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"
@@ -50,6 +52,25 @@ struct BusyReset {
     std::function<void()> reset;
     ~BusyReset() { reset(); }
 };
+
+// The busy mark of the frame: the installed hook, else the graphics system's flag through the
+// object manager's services.
+void markBusy(bool on)
+{
+    if (ParmTabSearchProssor::runHooks().setBusy)
+        ParmTabSearchProssor::runHooks().setBusy(on);
+    else if (ObjectManager* manager = ObjectManager::getSingletonPtr())
+        manager->services().setGraphicsLoading(on);
+}
+
+// The console's progress bar (1.0 hides it).
+void showRunProgress(float fraction)
+{
+    if (ParmTabSearchProssor::runHooks().showProgress)
+        ParmTabSearchProssor::runHooks().showProgress(fraction);
+    else if (LogBase* log = LogBase::getSingletonPtr())
+        log->setProgress(fraction);
+}
 
 std::vector<const Shape3D*> shapesOf(const std::vector<std::shared_ptr<BaseObject>>& objects)
 {
@@ -170,8 +191,7 @@ bool ParmTabSearchProssor::startSearch(const SearchParams& newParams)
     cancel_ = false;
     searching_ = true;
     run_ = run;
-    if (runHooks().setBusy)
-        runHooks().setBusy(true);
+    markBusy(true);
 
     // The gathering jobs: eight line lists and three text lists.
     const auto category = [&graph](int c) {
@@ -268,8 +288,7 @@ bool ParmTabSearchProssor::startSearch(const SearchParams& newParams)
     }
     ThreadTaskBase* group = pool->createGroupTask(
         [](ThreadTaskBase*, float fraction, const std::string&) {
-            if (runHooks().showProgress)
-                runHooks().showProgress(fraction);
+            showRunProgress(fraction);
         },
         [run](ThreadTaskBase* task, int cancelled, int result) {
             if (!run->processor)
@@ -514,12 +533,8 @@ void ParmTabSearchProssor::finishSearch(ThreadTaskBase* task, int cancelled, int
     std::shared_ptr<RunState> run = std::move(run_);
     BusyReset guard{[this] {
         searching_ = false;
-        if (runHooks().setBusy)
-            runHooks().setBusy(false);
-        if (LogBase* log = LogBase::getSingletonPtr())
-            log->setProgress(1.0f);
-        if (runHooks().showProgress)
-            runHooks().showProgress(1.0f);
+        markBusy(false);
+        showRunProgress(1.0f);
     }};
     const int errors = run ? run->errors.load() : 0;
     failedSheets = errors;
@@ -569,8 +584,8 @@ void ParmTabSearchProssor::cancelSearch()
     // The finish of this run will find no processor: the marks are cleared here.
     run->processor = nullptr;
     run_.reset();
-    if (searching_.exchange(false) && runHooks().setBusy)
-        runHooks().setBusy(false);
+    if (searching_.exchange(false))
+        markBusy(false);
 }
 
 }  // namespace zel

@@ -1,0 +1,152 @@
+// A recognition run over detail sheets written by python3-ezdxf and read through the program's
+// reference-drawing import: the sheets, frames, tables, ruled cells, head templates, cell kinds
+// and sub-tables equal what the script says it drew.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "RecordingConsole.h"
+#include "TestSupport.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/DrawingText.h"
+#include "recognition/StrReferenceGraph.h"
+#include "reverse/ParmTabSearchProssor.h"
+#include "reverse/SheetTableRows.h"
+
+namespace zel {
+namespace {
+
+struct DrawnCell {
+    int row, column;
+    double box[4];  // minX, minY, maxX, maxY in the drawing's millimetres
+    std::string text;
+};
+struct DrawnTable {
+    double box[4];
+    std::vector<DrawnCell> cells;
+};
+struct DrawnSheet {
+    double box[4];
+    std::vector<DrawnTable> tables;
+};
+struct DrawnRange {
+    int kind;
+    double box[4];
+};
+
+TEST(RecognitionDxf, SheetsTablesAndCellsAsDrawn)
+{
+    testsupport::RecordingConsole console;
+    testsupport::TempDir dir;
+    const std::string dxf = (dir.path() / "sheets.dxf").string();
+    const std::string json = (dir.path() / "sheets.json").string();
+    std::string listing;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                       std::string(KVTA_SOURCE_DIR) + "/tests/reverse/detail_sheets_fixture.py", dxf,
+                                       json},
+                                      &listing),
+              0)
+        << listing;
+    std::vector<DrawnSheet> sheets;
+    std::vector<DrawnRange> ranges;
+    std::istringstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream l(line);
+        std::string kind;
+        l >> kind;
+        if (kind == "SHEET") {
+            sheets.emplace_back();
+            for (double& v : sheets.back().box)
+                l >> v;
+        } else if (kind == "TABLE") {
+            sheets.back().tables.emplace_back();
+            for (double& v : sheets.back().tables.back().box)
+                l >> v;
+        } else if (kind == "CELL") {
+            DrawnCell c;
+            l >> c.row >> c.column;
+            for (double& v : c.box)
+                l >> v;
+            l >> c.text;
+            sheets.back().tables.back().cells.push_back(c);
+        } else if (kind == "RANGE") {
+            DrawnRange r;
+            l >> r.kind;
+            for (double& v : r.box)
+                l >> v;
+            ranges.push_back(r);
+        }
+    }
+    ASSERT_EQ(sheets.size(), 3u);
+
+    DXF_IO doc;
+    StrReferenceGraph drawing;
+    ASSERT_TRUE(doc.importDrawing(false, drawing, &dxf));
+    const double cx = doc.pointSum[0], cy = doc.pointSum[1];
+    // Plan coordinates of the drawing: metres, z = -y.
+    const auto planX = [&](double x) { return float((x - cx) / 1000.0); };
+    const auto planZ = [&](double y) { return float(-(y - cy) / 1000.0); };
+    const auto planRect = [&](const double b[4]) { return SheetRect{planX(b[0]), planZ(b[1]), planX(b[2]), planZ(b[3])}; };
+    const std::map<std::string, int> categories = {{"图框", 19}, {"表格", 20}, {"轮廓", 21}, {"桁架", 22}, {"底筋", 23}};
+    for (const auto& [layer, category] : categories)
+        drawing.entityCategory(category) = drawing.entityLayerMap[layer];
+    drawing.textCategories[5] = drawing.textLayerMap["引注"];
+    for (const DrawnRange& r : ranges) {
+        StrReferenceGraph::Range range;
+        range.min[0] = planX(r.box[0]), range.max[0] = planX(r.box[2]);
+        range.min[2] = planZ(r.box[3]), range.max[2] = planZ(r.box[1]);
+        drawing.ranges[size_t(r.kind)].push_back(range);
+    }
+
+    ParmTabSearchProssor p;
+    p.refGraph = &drawing;
+    ASSERT_TRUE(p.startSearch(SearchParams()));
+    ASSERT_EQ(p.sheets.size(), 3u);
+    EXPECT_EQ(console.lines.back().text, "共解析出 3 个图纸，其中 3 个无编号，请尝试指定板编号范围...... ");
+    // Head templates: component (kind 1) and rebar (kind 2) heads, one row each.
+    ASSERT_EQ(p.tableHeads.count(1), 1u);
+    EXPECT_EQ(p.tableHeads.at(1)[0].rows, (std::vector<std::vector<std::string>>{{"构件编号", "规格", "数量"}}));
+    ASSERT_EQ(p.tableHeads.count(2), 1u);
+    EXPECT_EQ(p.tableHeads.at(2)[0].rows, (std::vector<std::vector<std::string>>{{"编号", "规格", "根数"}}));
+
+    // Sheets in the order of their frames (left to right).
+    for (size_t s = 0; s < sheets.size(); ++s) {
+        const DwgDraw_SingleSubPlate& sheet = *p.sheets[s];
+        const SheetRect frame = planRect(sheets[s].box);
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_NEAR(sheet.frameRect[k], frame[k], 1e-4) << "sheet " << s;
+        ASSERT_EQ(sheet.tables.size(), sheets[s].tables.size()) << "sheet " << s;
+        EXPECT_EQ(sheet.views.size(), 1u);
+        for (size_t t = 0; t < sheet.tables.size(); ++t) {
+            const SheetTable& table = sheet.tables[t];
+            const DrawnTable& drawn = sheets[s].tables[t];
+            EXPECT_TRUE(table.horizontalHead);
+            ASSERT_EQ(table.rowBlocks.size(), 1u) << "sheet " << s << " table " << t;
+            const CellRows& rows = table.rowBlocks[0];
+            ASSERT_EQ(rows.size(), 3u);
+            for (const DrawnCell& c : drawn.cells) {
+                ASSERT_LT(size_t(c.column), rows[size_t(c.row)].size());
+                const tabItem* cell = rows[size_t(c.row)][size_t(c.column)];
+                ASSERT_FALSE(cell->texts.empty());
+                EXPECT_EQ(cell->texts.front()->text, stripTextCodes(c.text)) << c.text;
+                const SheetRect expected = planRect(c.box);
+                for (size_t k = 0; k < 4; ++k)
+                    EXPECT_NEAR(cell->rect[k], expected[k], 1e-4) << c.text;
+                EXPECT_EQ(cell->firstRow, c.row) << c.text;
+                EXPECT_EQ(cell->firstColumn, c.column) << c.text;
+                // Head cells carry their table's defined-header mask.
+                if (c.row == 0) {
+                    EXPECT_EQ(cell->kinds & 0x82, 0x82u) << c.text;
+                }
+            }
+            // The component table's head row is marked as one; the rebar table's as a rebar head.
+            EXPECT_NE(rows[0][0]->kinds & (t == 0 ? CK_COMPONENT_TABLE : CK_REBAR_TABLE), 0u);
+        }
+    }
+    // The rebar specification cell of the second sheet is read as one.
+    EXPECT_NE(p.sheets[1]->tables[1].rowBlocks[0][1][1]->kinds & CK_BAR_SPEC_TEXT, 0u);
+}
+
+}  // namespace
+}  // namespace zel
