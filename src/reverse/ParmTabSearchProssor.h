@@ -124,6 +124,9 @@ public:
         // Called on the sheet's worker after its analysis (diagnostics); an exception it raises
         // counts as a failed sheet.
         std::function<void(const DwgDraw_SingleSubPlate&)> sheetAnalysed;
+        // The sheet steps scan the whole of every shared list instead of the stretch that can lie
+        // in the frame (the plain form, for comparisons).
+        bool scanWholeLists = false;
     };
     static RunHooks& runHooks();
 
@@ -155,6 +158,8 @@ public:
     SearchParams params;
     // Sheets whose analysis failed in the last run (their tables keep what was read).
     int32_t failedSheets = 0;
+    // Shared-list entries the sheet steps of the last run looked at.
+    int64_t visitedEntries = 0;
     // Per slot a keyword list, or none.
     std::vector<std::unique_ptr<std::vector<Keyword>>> keywordLists;
     // Component key (number|floor) to the result a component workbook gave it.

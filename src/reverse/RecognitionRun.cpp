@@ -152,6 +152,7 @@ bool ParmTabSearchProssor::startSearch(const SearchParams& newParams)
     StrReferenceGraph& graph = *refGraph;
     auto run = std::make_shared<RunState>();
     run->processor = this;
+    run->gathered->scanWholeLists = runHooks().scanWholeLists;
 
     // Everything the workers read is brought up to date here, so that they only read: the glyph
     // layouts of the texts, the world transforms of the batches and the arc points of the lines.
@@ -538,6 +539,7 @@ void ParmTabSearchProssor::finishSearch(ThreadTaskBase* task, int cancelled, int
     }};
     const int errors = run ? run->errors.load() : 0;
     failedSheets = errors;
+    visitedEntries = run ? run->gathered->visited.load() : 0;
     sketchRenderer.reset();
     // Row snapshots: what each bar row looked like when it was read.
     for (DwgDraw_SingleSubPlate* sheet : sheets)

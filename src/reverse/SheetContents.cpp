@@ -43,24 +43,28 @@ TextPoint localCopy(const TextPoint& p)
 }
 
 // The entries of a shared list inside the frame that belong to this sheet, claimed there and
-// appended unclaimed to out. Only the stretch of the list that can lie in the frame is visited.
+// appended unclaimed to out. With the sheet's own index list only those entries are visited;
+// without one (the plain form) the whole list.
 template <class Entry, class Inside>
-void takeEntries(const std::vector<Entry>& list, const ParmTabSearchProssor::SLAndTextForThread::Bounds* bounds,
-                 const SheetRect& frame, int32_t me, Inside inside, std::vector<Entry>& out,
-                 std::atomic<int64_t>& visited)
+void takeEntries(const std::vector<Entry>& list, const std::vector<uint32_t>* owned, const SheetRect& frame,
+                 int32_t me, Inside inside, std::vector<Entry>& out, std::atomic<int64_t>& visited)
 {
-    size_t first = 0, last = list.size();
-    if (bounds && bounds->prefixMax.size() == list.size())
-        std::tie(first, last) = bounds->range(frame[0] - kContentsMargin, frame[2] + kContentsMargin);
-    visited.fetch_add(int64_t(last - first), std::memory_order_relaxed);
-    for (size_t k = first; k < last; ++k) {
-        const Entry& e = list[k];
+    const auto take = [&](const Entry& e) {
         if (e.owner >= 0 && e.owner != me)
-            continue;
+            return;
         if (!inside(e, frame, kContentsMargin) || !e.claim.claim())
-            continue;
+            return;
         out.push_back(localCopy(e));
+    };
+    if (owned) {
+        visited.fetch_add(int64_t(owned->size()), std::memory_order_relaxed);
+        for (uint32_t k : *owned)
+            take(list[k]);
+        return;
     }
+    visited.fetch_add(int64_t(list.size()), std::memory_order_relaxed);
+    for (const Entry& e : list)
+        take(e);
 }
 
 bool nonBlank(const TextElement* element)
@@ -163,11 +167,17 @@ int ParmTabSearchProssor::gatherSheetContents(ThreadTaskBase* task, DwgDraw_Sing
     const SheetRect frame = sheet->frameRect;
     const auto takeLines = [&](int list) {
         std::vector<LineRect> out;
-        takeEntries(*g.lineList(list), &g.lineBounds[size_t(list)], frame, me, lineInside, out, g.visited);
+        const bool indexed = !g.scanWholeLists && me >= 0 && size_t(list) < g.lineOwned.size() &&
+                             size_t(me) < g.lineOwned[size_t(list)].size();
+        takeEntries(*g.lineList(list), indexed ? &g.lineOwned[size_t(list)][size_t(me)] : nullptr, frame, me,
+                    lineInside, out, g.visited);
         return out;
     };
     const auto takeTexts = [&](std::vector<TextPoint>& list, int index, std::vector<TextPoint>& out) {
-        takeEntries(list, &g.textBounds[size_t(index)], frame, me, textInside, out, g.visited);
+        const bool indexed = !g.scanWholeLists && me >= 0 && size_t(index) < g.textOwned.size() &&
+                             size_t(me) < g.textOwned[size_t(index)].size();
+        takeEntries(list, indexed ? &g.textOwned[size_t(index)][size_t(me)] : nullptr, frame, me, textInside, out,
+                    g.visited);
     };
 
     // 1. Tables from the table-border lines.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <map>
 #include <numeric>
 
 #include "geometry/MultiLine.h"
@@ -34,20 +36,55 @@ bool textInsideFrame(const TextPoint& p, const SheetRect& f)
            p.pos.y <= f[1] + kFrameMargin;
 }
 
-template <class Entry, class X>
-ParmTabSearchProssor::SLAndTextForThread::Bounds boundsOf(const std::vector<Entry>& list, X x)
-{
-    ParmTabSearchProssor::SLAndTextForThread::Bounds b;
-    b.prefixMax.resize(list.size());
-    b.suffixMin.resize(list.size());
-    float running = -FLT_MAX;
-    for (size_t i = 0; i < list.size(); ++i)
-        b.prefixMax[i] = running = std::max(running, x(list[i]));
-    running = FLT_MAX;
-    for (size_t i = list.size(); i-- > 0;)
-        b.suffixMin[i] = running = std::min(running, x(list[i]));
-    return b;
-}
+// The grown frames of the sheets by grid cell; a cell lists its sheets in list order.
+class FrameGrid {
+public:
+    explicit FrameGrid(const std::vector<DwgDraw_SingleSubPlate*>& sheets) : sheets_(sheets)
+    {
+        for (const DwgDraw_SingleSubPlate* s : sheets)
+            cell_ = std::max({cell_, s->frameRect[2] - s->frameRect[0], s->frameRect[1] - s->frameRect[3]});
+        cell_ += 2 * kFrameMargin;
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            const SheetRect& f = sheets[i]->frameRect;
+            int64_t x0, z0, x1, z1;
+            if (!key(f[0] - kFrameMargin, f[3] - kFrameMargin, x0, z0) || !key(f[2] + kFrameMargin, f[1] + kFrameMargin, x1, z1))
+                continue;
+            for (int64_t x = x0; x <= x1; ++x)
+                for (int64_t z = z0; z <= z1; ++z)
+                    cells_[{x, z}].push_back(int32_t(i));
+        }
+    }
+
+    // The first sheet whose frame passes the test, among those of the point's cell; -1 none.
+    template <class Test>
+    int32_t firstHolding(float x, float z, Test inside) const
+    {
+        int64_t kx, kz;
+        if (!key(x, z, kx, kz))
+            return -1;
+        const auto it = cells_.find({kx, kz});
+        if (it == cells_.end())
+            return -1;
+        for (int32_t s : it->second)
+            if (inside(sheets_[size_t(s)]->frameRect))
+                return s;
+        return -1;
+    }
+
+private:
+    bool key(float x, float z, int64_t& kx, int64_t& kz) const
+    {
+        const double fx = std::floor(double(x) / double(cell_)), fz = std::floor(double(z) / double(cell_));
+        if (!(std::abs(fx) < 1e15) || !(std::abs(fz) < 1e15))
+            return false;
+        kx = int64_t(fx), kz = int64_t(fz);
+        return true;
+    }
+
+    const std::vector<DwgDraw_SingleSubPlate*>& sheets_;
+    float cell_ = 1.0f;
+    std::map<std::pair<int64_t, int64_t>, std::vector<int32_t>> cells_;
+};
 
 }  // namespace
 
@@ -196,41 +233,33 @@ std::vector<LineRect>* ParmTabSearchProssor::SLAndTextForThread::lineList(int in
     return index >= 0 && index < kLineLists ? lists[index] : nullptr;
 }
 
-std::pair<size_t, size_t> ParmTabSearchProssor::SLAndTextForThread::Bounds::range(float lo, float hi) const
-{
-    const size_t first = size_t(std::partition_point(prefixMax.begin(), prefixMax.end(),
-                                                     [lo](float v) { return v < lo; }) -
-                                prefixMax.begin());
-    const size_t last = size_t(std::partition_point(suffixMin.begin(), suffixMin.end(),
-                                                    [hi](float v) { return v <= hi; }) -
-                               suffixMin.begin());
-    return {first, std::max(first, last)};
-}
-
 void ParmTabSearchProssor::SLAndTextForThread::assignOwners(const std::vector<DwgDraw_SingleSubPlate*>& sheets)
 {
+    const FrameGrid grid(sheets);
+    lineOwned.assign(kLineLists, std::vector<std::vector<uint32_t>>(sheets.size()));
+    textOwned.assign(3, std::vector<std::vector<uint32_t>>(sheets.size()));
     for (int i = 0; i < kLineLists; ++i) {
         std::vector<LineRect>& list = *lineList(i);
-        lineBounds[size_t(i)] = boundsOf(list, [](const LineRect& e) { return e.minX(); });
-        for (size_t s = 0; s < sheets.size(); ++s) {
-            const SheetRect& f = sheets[s]->frameRect;
-            const auto [first, last] = lineBounds[size_t(i)].range(f[0] - kFrameMargin, f[2] + kFrameMargin);
-            for (size_t k = first; k < last; ++k)
-                if (list[k].owner < 0 && lineInsideFrame(list[k], f))
-                    list[k].owner = int32_t(s);
+        for (size_t k = 0; k < list.size(); ++k) {
+            LineRect& e = list[k];
+            e.owner = grid.firstHolding(e.minX(), e.minZ(), [&e](const SheetRect& f) { return lineInsideFrame(e, f); });
+            if (e.owner >= 0)
+                lineOwned[size_t(i)][size_t(e.owner)].push_back(uint32_t(k));
         }
+        if (!scanWholeLists)
+            visited.fetch_add(int64_t(list.size()), std::memory_order_relaxed);
     }
     std::vector<TextPoint>* texts[3] = {&allTexts, &plainTexts, &leaderTexts};
     for (int i = 0; i < 3; ++i) {
         std::vector<TextPoint>& list = *texts[i];
-        textBounds[size_t(i)] = boundsOf(list, [](const TextPoint& p) { return p.pos.x; });
-        for (size_t s = 0; s < sheets.size(); ++s) {
-            const SheetRect& f = sheets[s]->frameRect;
-            const auto [first, last] = textBounds[size_t(i)].range(f[0] - kFrameMargin, f[2] + kFrameMargin);
-            for (size_t k = first; k < last; ++k)
-                if (list[k].owner < 0 && textInsideFrame(list[k], f))
-                    list[k].owner = int32_t(s);
+        for (size_t k = 0; k < list.size(); ++k) {
+            TextPoint& p = list[k];
+            p.owner = grid.firstHolding(p.pos.x, p.pos.y, [&p](const SheetRect& f) { return textInsideFrame(p, f); });
+            if (p.owner >= 0)
+                textOwned[size_t(i)][size_t(p.owner)].push_back(uint32_t(k));
         }
+        if (!scanWholeLists)
+            visited.fetch_add(int64_t(list.size()), std::memory_order_relaxed);
     }
 }
 

@@ -91,20 +91,17 @@ struct ParmTabSearchProssor::SLAndTextForThread {
     std::vector<LineRect>* lineList(int index);
     // Fixes the owner of every entry of every list: the first sheet, in list order, whose frame
     // holds the entry by the tests of the sheet-contents step. A run thus gives the same sheet
-    // the same entries however its sheet tasks are scheduled. Also fills the search bounds.
+    // the same entries however its sheet tasks are scheduled. One pass over each list, the frames
+    // found through a grid of cells about one frame in size.
     void assignOwners(const std::vector<DwgDraw_SingleSubPlate*>& sheets);
 
-    // Running maximum and running minimum (from the end) of minX (lines) or x (texts) per list,
-    // for bisection on the lists, which are sorted by x only within 0.01.
-    struct Bounds {
-        std::vector<float> prefixMax, suffixMin;
-        // [first, last) of the entries whose x may lie in [lo, hi].
-        std::pair<size_t, size_t> range(float lo, float hi) const;
-    };
-    std::vector<Bounds> lineBounds = std::vector<Bounds>(kLineLists);
-    std::vector<Bounds> textBounds = std::vector<Bounds>(3);
-    // Entries visited by the sheet steps (statistics for the benchmark).
+    // The entries each sheet takes, by list: [list][sheet] -> indices in list order (filled by
+    // assignOwners; lines 0 .. 7, texts 0 .. 2 for lists 8 .. 10).
+    std::vector<std::vector<std::vector<uint32_t>>> lineOwned, textOwned;
+    // Entries visited by the owner pass and the sheet steps, and whether the sheet steps scan
+    // whole lists instead (RunHooks; the owner pass is then not counted).
     std::atomic<int64_t> visited{0};
+    bool scanWholeLists = false;
 };
 
 // ---- Clustering -------------------------------------------------------------------------------

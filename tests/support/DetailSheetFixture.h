@@ -3,6 +3,7 @@
 // truss line, a bar line and a leader note. Coordinates are plan (x, z) in metres.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,25 @@ public:
         addEntity("底筋", {23}, {{{ox + 1.2f, oz + 1.5f}, {ox + 3.8f, oz + 1.5f}}});
         addText("引注", ox + 2.0f, oz + 3.02f, "A80", 0.2f, 0.05f, true);
         addText("文字", ox + 2.5f, oz + 0.97f, "3600", 0.2f, 0.05f);
+    }
+
+    // Dimension lines and texts of a sheet outside any category, from a seed: `lines` short lines
+    // and `texts` texts spread over the frame at (ox, oz).
+    void addClutter(float ox, float oz, int lines, int texts, uint32_t seed)
+    {
+        uint32_t state = seed * 2654435761u + 1u;
+        const auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return float(state >> 8) / float(1u << 24);
+        };
+        std::vector<std::vector<PlanPoint>> shape;
+        for (int i = 0; i < lines; ++i) {
+            const float x = ox + 0.1f + next() * 8.0f, z = oz + 0.1f + next() * 5.6f;
+            shape.push_back({{x, z}, {x + 0.05f + next() * 0.2f, z + next() * 0.1f}});
+        }
+        addEntity("标注", {}, shape);
+        for (int i = 0; i < texts; ++i)
+            addText("标注文字", ox + 0.2f + next() * 7.8f, oz + 0.2f + next() * 5.5f, std::to_string(i), 0.1f, 0.05f);
     }
 };
 
