@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <map>
 #include <numeric>
 
 #include "geometry/MultiLine.h"
@@ -36,22 +35,40 @@ bool textInsideFrame(const TextPoint& p, const SheetRect& f)
            p.pos.y <= f[1] + kFrameMargin;
 }
 
-// The grown frames of the sheets by grid cell; a cell lists its sheets in list order.
+// The grown frames of the sheets by grid cell (cells about one frame in size over the frames'
+// extent); a cell lists its sheets in list order.
 class FrameGrid {
 public:
     explicit FrameGrid(const std::vector<DwgDraw_SingleSubPlate*>& sheets) : sheets_(sheets)
     {
-        for (const DwgDraw_SingleSubPlate* s : sheets)
-            cell_ = std::max({cell_, s->frameRect[2] - s->frameRect[0], s->frameRect[1] - s->frameRect[3]});
-        cell_ += 2 * kFrameMargin;
+        if (sheets.empty())
+            return;
+        float cell = 0;
+        SheetRect all = sheets.front()->frameRect;
+        for (const DwgDraw_SingleSubPlate* s : sheets) {
+            const SheetRect& f = s->frameRect;
+            cell = std::max({cell, f[2] - f[0], f[1] - f[3]});
+            all = rectUnion(all, f);
+        }
+        x0_ = double(all[0]) - kFrameMargin;
+        z0_ = double(all[3]) - kFrameMargin;
+        cell_ = std::max(double(cell) + 2 * kFrameMargin, 1e-3);
+        const double spanX = double(all[2]) + kFrameMargin - x0_, spanZ = double(all[1]) + kFrameMargin - z0_;
+        // Far-flung frames: coarser cells keep the grid small.
+        while (spanX / cell_ * spanZ / cell_ > 4e6)
+            cell_ *= 2;
+        if (!std::isfinite(spanX) || !std::isfinite(spanZ))
+            return;
+        nx_ = int64_t(spanX / cell_) + 1;
+        nz_ = int64_t(spanZ / cell_) + 1;
+        cells_.resize(size_t(nx_ * nz_));
         for (size_t i = 0; i < sheets.size(); ++i) {
             const SheetRect& f = sheets[i]->frameRect;
-            int64_t x0, z0, x1, z1;
-            if (!key(f[0] - kFrameMargin, f[3] - kFrameMargin, x0, z0) || !key(f[2] + kFrameMargin, f[1] + kFrameMargin, x1, z1))
-                continue;
-            for (int64_t x = x0; x <= x1; ++x)
-                for (int64_t z = z0; z <= z1; ++z)
-                    cells_[{x, z}].push_back(int32_t(i));
+            const int64_t ax = column(f[0] - kFrameMargin), bx = column(f[2] + kFrameMargin);
+            const int64_t az = row(f[3] - kFrameMargin), bz = row(f[1] + kFrameMargin);
+            for (int64_t x = std::max<int64_t>(ax, 0); x <= std::min(bx, nx_ - 1); ++x)
+                for (int64_t z = std::max<int64_t>(az, 0); z <= std::min(bz, nz_ - 1); ++z)
+                    cells_[size_t(z * nx_ + x)].push_back(int32_t(i));
         }
     }
 
@@ -59,31 +76,28 @@ public:
     template <class Test>
     int32_t firstHolding(float x, float z, Test inside) const
     {
-        int64_t kx, kz;
-        if (!key(x, z, kx, kz))
+        const int64_t cx = column(x), cz = row(z);
+        if (cx < 0 || cz < 0 || cx >= nx_ || cz >= nz_)
             return -1;
-        const auto it = cells_.find({kx, kz});
-        if (it == cells_.end())
-            return -1;
-        for (int32_t s : it->second)
+        for (int32_t s : cells_[size_t(cz * nx_ + cx)])
             if (inside(sheets_[size_t(s)]->frameRect))
                 return s;
         return -1;
     }
 
 private:
-    bool key(float x, float z, int64_t& kx, int64_t& kz) const
+    int64_t index(double v, double origin) const
     {
-        const double fx = std::floor(double(x) / double(cell_)), fz = std::floor(double(z) / double(cell_));
-        if (!(std::abs(fx) < 1e15) || !(std::abs(fz) < 1e15))
-            return false;
-        kx = int64_t(fx), kz = int64_t(fz);
-        return true;
+        const double f = std::floor((v - origin) / cell_);
+        return f >= 0 && f < 1e15 ? int64_t(f) : -1;
     }
+    int64_t column(float x) const { return index(x, x0_); }
+    int64_t row(float z) const { return index(z, z0_); }
 
     const std::vector<DwgDraw_SingleSubPlate*>& sheets_;
-    float cell_ = 1.0f;
-    std::map<std::pair<int64_t, int64_t>, std::vector<int32_t>> cells_;
+    double x0_ = 0, z0_ = 0, cell_ = 1;
+    int64_t nx_ = 0, nz_ = 0;
+    std::vector<std::vector<int32_t>> cells_;
 };
 
 }  // namespace
@@ -106,6 +120,17 @@ bool tessellatedBox(const SingleLine& line, SheetRect& out)
         return false;
     const auto& v0 = line.vertices.front();
     out = {v0.x, v0.z, v0.x, v0.z};
+    const bool straight = std::all_of(line.vertices.begin(), line.vertices.end(),
+                                      [](const SingleLine::Vertex& v) { return v.arcValue == 0; });
+    if (straight) {
+        for (const SingleLine::Vertex& v : line.vertices) {
+            out[0] = std::min(out[0], v.x);
+            out[2] = std::max(out[2], v.x);
+            out[3] = std::min(out[3], v.z);
+            out[1] = std::max(out[1], v.z);
+        }
+        return true;
+    }
     // The finest level the caches hold; arcs bulging past their chord widen the box.
     for (const VORN::Vector3& p : line.getTessellatedPoints(-1)) {
         out[0] = std::min(out[0], p.x);
@@ -130,42 +155,65 @@ std::vector<LineRect> lineRectsOf(const std::vector<const SingleLine*>& lines)
     return out;
 }
 
+namespace {
+
+// The order of entries by x within 0.01, then z: sorted by x once; the tolerance bands are runs of
+// that order (each starting at its smallest value, as toleranceBands makes them), and each band is
+// ordered by z. Ties keep the input order.
+struct SortKey {
+    float x, z;
+    uint32_t index;
+};
+
+std::vector<uint32_t> bandedOrder(std::vector<SortKey>& keys)
+{
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        const bool nanA = std::isnan(a.x), nanB = std::isnan(b.x);
+        if (nanA != nanB)
+            return nanB;
+        if (!nanA && a.x != b.x)
+            return a.x < b.x;
+        return a.index < b.index;
+    });
+    for (size_t first = 0; first < keys.size();) {
+        size_t end = first + 1;
+        if (std::isnan(keys[first].x))
+            end = keys.size();
+        else
+            while (end < keys.size() && !std::isnan(keys[end].x) && keys[end].x - keys[first].x <= kSortTolerance)
+                ++end;
+        std::sort(keys.begin() + std::ptrdiff_t(first), keys.begin() + std::ptrdiff_t(end),
+                  [](const SortKey& a, const SortKey& b) { return a.z != b.z ? a.z < b.z : a.index < b.index; });
+        first = end;
+    }
+    std::vector<uint32_t> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].index;
+    return order;
+}
+
+}  // namespace
+
 void sortLineRects(std::vector<LineRect>& items)
 {
-    std::vector<float> xs(items.size());
+    std::vector<SortKey> keys(items.size());
     for (size_t i = 0; i < items.size(); ++i)
-        xs[i] = items[i].minX();
-    const std::vector<int32_t> band = toleranceBands(xs, kSortTolerance);
-    std::vector<size_t> order(items.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (band[a] != band[b])
-            return band[a] < band[b];
-        return items[a].minZ() < items[b].minZ();
-    });
+        keys[i] = {items[i].minX(), items[i].minZ(), uint32_t(i)};
     std::vector<LineRect> sorted;
     sorted.reserve(items.size());
-    for (size_t i : order)
+    for (uint32_t i : bandedOrder(keys))
         sorted.push_back(items[i]);
     items.swap(sorted);
 }
 
 void sortTextPoints(std::vector<TextPoint>& items)
 {
-    std::vector<float> xs(items.size());
+    std::vector<SortKey> keys(items.size());
     for (size_t i = 0; i < items.size(); ++i)
-        xs[i] = items[i].pos.x;
-    const std::vector<int32_t> band = toleranceBands(xs, kSortTolerance);
-    std::vector<size_t> order(items.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (band[a] != band[b])
-            return band[a] < band[b];
-        return items[a].pos.y < items[b].pos.y;
-    });
+        keys[i] = {items[i].pos.x, items[i].pos.y, uint32_t(i)};
     std::vector<TextPoint> sorted;
     sorted.reserve(items.size());
-    for (size_t i : order)
+    for (uint32_t i : bandedOrder(keys))
         sorted.push_back(items[i]);
     items.swap(sorted);
 }
@@ -177,6 +225,10 @@ int ParmTabSearchProssor::gatherLineRects(ThreadTaskBase* task, const std::vecto
 {
     (void)task;
     const std::vector<StrReferenceGraph::Range>* sheetRanges = refGraph ? &refGraph->ranges[5] : nullptr;
+    size_t count = out.size();
+    for (const Shape3D* object : objects)
+        count += object && object->outline ? object->outline->lines.size() : 0;
+    out.reserve(count);
     for (const Shape3D* object : objects) {
         if (!object || !object->outline)
             continue;

@@ -35,7 +35,7 @@ std::string contents(const ParmTabSearchProssor& p)
     return out.str();
 }
 
-TEST(SheetContentsScan, BisectionVisitsFewEntriesAndClaimsTheSame)
+TEST(SheetContentsScan, IndexedStepsVisitFewEntriesAndClaimTheSame)
 {
     testsupport::SheetDrawing d;
     for (int i = 0; i < 40; ++i) {
@@ -53,12 +53,12 @@ TEST(SheetContentsScan, BisectionVisitsFewEntriesAndClaimsTheSame)
         return p;
     };
     const auto literal = run(true);
-    const auto bisected = run(false);
-    ASSERT_EQ(bisected->sheets.size(), 40u);
-    EXPECT_EQ(contents(*bisected), contents(*literal));
+    const auto indexed = run(false);
+    ASSERT_EQ(indexed->sheets.size(), 40u);
+    EXPECT_EQ(contents(*indexed), contents(*literal));
     // The indexed steps: one pass over each list, then each sheet its own entries.
-    EXPECT_GE(literal->visitedEntries, 20 * bisected->visitedEntries)
-        << literal->visitedEntries << " against " << bisected->visitedEntries;
+    EXPECT_GE(literal->visitedEntries, 20 * indexed->visitedEntries)
+        << literal->visitedEntries << " against " << indexed->visitedEntries;
 }
 
 }  // namespace
