@@ -82,7 +82,8 @@ public:
     bool startSearch(const SearchParams& params);
     // True from startSearch until finishSearch has run.
     bool isSearching() const { return searching_.load(); }
-    // Asks a run to stop at its next step and waits until its tasks are done (exit).
+    // Stops a run: no further step of it starts, the steps under way are awaited, and its finish
+    // does nothing (exit, or the processor going away).
     void cancelSearch();
 
     // Stage 1 of a run: one list of line boxes from the lines of the objects, kept when inside a
@@ -171,7 +172,6 @@ public:
 private:
     struct RunState;
     std::atomic<bool> searching_{false};
-    std::atomic<bool> cancel_{false};
     std::shared_ptr<RunState> run_;
 };
 

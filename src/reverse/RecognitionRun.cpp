@@ -1,7 +1,6 @@
 // A recognition run of the processor: the stages on the worker pool (gathering, sheets from
 // frames, sheet contents, sheet analysis, completion) and the finish on the application thread.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -95,7 +94,8 @@ void addRect(MultiLine& lines, const SheetRect& r)
 }  // namespace
 
 // What one run shares between its tasks and the finish: the objects it reads (kept alive), the
-// gathered lists, the error count and the end of the worker part.
+// gathered lists, the error count, and the cancel mark with the count of steps under way: a
+// cancelled run starts no step, and the processor waits for the running ones before it goes.
 struct ParmTabSearchProssor::RunState {
     ParmTabSearchProssor* processor = nullptr;  // null once the processor is gone
     std::shared_ptr<SLAndTextForThread> gathered = std::make_shared<SLAndTextForThread>();
@@ -103,15 +103,36 @@ struct ParmTabSearchProssor::RunState {
     std::vector<std::shared_ptr<TextBatch>> keptBatches;
     std::atomic<int> errors{0};
     std::mutex mutex;
-    std::condition_variable done;
-    bool workersDone = false;
+    std::condition_variable idle;
+    bool cancelled = false;
+    int stepsUnderWay = 0;
 
-    void markWorkersDone()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        workersDone = true;
-        done.notify_all();
-    }
+    // One step of a task; `go` is false when the run was cancelled (the step must then not touch
+    // the processor).
+    class Step {
+    public:
+        explicit Step(RunState& run) : run_(run)
+        {
+            std::lock_guard<std::mutex> lock(run_.mutex);
+            go = !run_.cancelled;
+            if (go)
+                ++run_.stepsUnderWay;
+        }
+        ~Step()
+        {
+            if (!go)
+                return;
+            std::lock_guard<std::mutex> lock(run_.mutex);
+            if (--run_.stepsUnderWay == 0)
+                run_.idle.notify_all();
+        }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+        bool go = false;
+
+    private:
+        RunState& run_;
+    };
 };
 
 ParmTabSearchProssor::RunHooks& ParmTabSearchProssor::runHooks()
@@ -189,7 +210,6 @@ bool ParmTabSearchProssor::startSearch(const SearchParams& newParams)
         }
     }
 
-    cancel_ = false;
     searching_ = true;
     run_ = run;
     markBusy(true);
@@ -265,7 +285,8 @@ bool ParmTabSearchProssor::startSearch(const SearchParams& newParams)
     textJob(std::move(leader), &g.leaderTexts);
 
     const auto guardedJob = [run](const TaskWork& job, ThreadTaskBase* t) {
-        if (run->processor && run->processor->cancel_.load())
+        const RunState::Step step(*run);
+        if (!step.go)
             return 1;
         try {
             return job(t);
@@ -283,7 +304,6 @@ bool ParmTabSearchProssor::startSearch(const SearchParams& newParams)
         } catch (const std::exception&) {
             ++run->errors;
         }
-        run->markWorkersDone();
         finishSearch(nullptr, 0, 0);
         return true;
     }
@@ -302,11 +322,13 @@ bool ParmTabSearchProssor::startSearch(const SearchParams& newParams)
             }
         });
     const TaskStage nextStage = [this, run](ThreadTaskBase* parent) {
+        const RunState::Step step(*run);
+        if (!step.go)
+            return;
         try {
             makeSheetsFromFrames(parent, run->gathered);
         } catch (const std::exception&) {
             ++run->errors;
-            run->markWorkersDone();
         }
     };
     const float share = float(kGatherUnits) / float(jobs.size()) / float(kTaskProgressUnits);
@@ -356,7 +378,8 @@ void ParmTabSearchProssor::makeSheetsFromFrames(ThreadTaskBase* task, const std:
     gathered->assignOwners(sheets);
 
     const auto contents = [this, run, gathered](DwgDraw_SingleSubPlate* sheet, ThreadTaskBase* t) {
-        if (cancel_.load())
+        const RunState::Step step(*run);
+        if (!step.go)
             return 1;
         try {
             return gatherSheetContents(t, sheet, gathered);
@@ -372,11 +395,13 @@ void ParmTabSearchProssor::makeSheetsFromFrames(ThreadTaskBase* task, const std:
         return;
     }
     const TaskStage nextStage = [this, run](ThreadTaskBase* parent) {
+        const RunState::Step step(*run);
+        if (!step.go)
+            return;
         try {
             analyseSheets(parent);
         } catch (const std::exception&) {
             ++run->errors;
-            run->markWorkersDone();
         }
     };
     const float share = sheets.empty() ? 0.0f : float(kContentsUnits) / float(sheets.size()) / float(kTaskProgressUnits);
@@ -408,7 +433,8 @@ void ParmTabSearchProssor::analyseSheets(ThreadTaskBase* task)
         collectTableHeads(5, rangesOf(6));
     }
     const auto analyse = [this, run](DwgDraw_SingleSubPlate* sheet, ThreadTaskBase* t) {
-        if (cancel_.load())
+        const RunState::Step step(*run);
+        if (!step.go)
             return 1;
         try {
             const int r = analyseSheet(t, sheet);
@@ -422,12 +448,14 @@ void ParmTabSearchProssor::analyseSheets(ThreadTaskBase* task)
         }
     };
     const auto complete = [this, run](ThreadTaskBase* parent) {
+        const RunState::Step step(*run);
+        if (!step.go)
+            return;
         try {
             finalizeSheets(parent);
         } catch (const std::exception&) {
             ++run->errors;
         }
-        run->markWorkersDone();
     };
     if (!task) {
         for (DwgDraw_SingleSubPlate* sheet : sheets)
@@ -578,11 +606,12 @@ void ParmTabSearchProssor::cancelSearch()
     std::shared_ptr<RunState> run = run_;
     if (!run)
         return;
-    cancel_ = true;
-    std::unique_lock<std::mutex> lock(run->mutex);
-    // Every step checks the flag, so the tasks end soon; the bound keeps a stuck pool from
-    // holding the exit.
-    run->done.wait_for(lock, std::chrono::seconds(60), [&] { return run->workersDone; });
+    {
+        // No step starts any more; the ones under way are awaited.
+        std::unique_lock<std::mutex> lock(run->mutex);
+        run->cancelled = true;
+        run->idle.wait(lock, [&] { return run->stepsUnderWay == 0; });
+    }
     // The finish of this run will find no processor: the marks are cleared here.
     run->processor = nullptr;
     run_.reset();
