@@ -1,7 +1,7 @@
 # Writes slab detail sheets as a DXF with ezdxf, and a JSON sidecar of everything it drew (in the
 # drawing's millimetres, y up): A3 frames at 1:20 with a component table in 15G366-1 layout, a
-# rebar table on the second sheet, and a drawing view with outline, truss and bar lines and a
-# leader note on every sheet.
+# rebar table of its own on the second sheet and one stacked under the component table on the
+# third, and a drawing view with outline, truss and bar lines and a leader note on every sheet.
 #   detail_sheets_fixture.py OUT.dxf OUT.json
 import json
 import sys
@@ -52,10 +52,19 @@ for s in range(3):
     msp.add_lwpolyline([(X0, Y0), (X0 + 8400, Y0), (X0 + 8400, Y0 + 5940), (X0, Y0 + 5940)], close=True,
                        dxfattribs={"layer": "图框"})
     sheet = {"frame": [X0, Y0, X0 + 8400, Y0 + 5940], "tables": []}
-    sheet["tables"].append(table(X0 + 5000, Y0 + 5400, [1000, 1400, 600], 300,
-                                 [["构件编号", "规格", "数量"],
-                                  ["DBD67-36%d0-2" % (s + 1), "3600*2000*(60+70)", "1"],
-                                  ["混凝土", "C30", "m3"]]))
+    component = [["构件编号", "规格", "数量"],
+                 ["DBD67-36%d0-2" % (s + 1), "3600*2000*(60+70)", "1"],
+                 ["混凝土", "C30", "m3"]]
+    if s == 2:
+        # A stacked table: the rebar table drawn on in the same border, below the component
+        # table; the run splits it at the second head.
+        both = table(X0 + 5000, Y0 + 5400, [1000, 1400, 600], 300,
+                     component + [["编号", "规格", "根数"], ["1", "%%13212@150", "10"], ["2", "%%1326", "4"]])
+        for part in (both["rows"][:3], both["rows"][3:]):
+            sheet["tables"].append({"rect": [part[-1][0]["rect"][0], part[-1][0]["rect"][1],
+                                             part[0][-1]["rect"][2], part[0][0]["rect"][3]], "rows": part})
+    else:
+        sheet["tables"].append(table(X0 + 5000, Y0 + 5400, [1000, 1400, 600], 300, component))
     if s == 1:
         sheet["tables"].append(table(X0 + 5000, Y0 + 3800, [600, 1400, 600], 300,
                                      [["编号", "规格", "根数"], ["1", "%%13210@200", "12"],
