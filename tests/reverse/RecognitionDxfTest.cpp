@@ -23,6 +23,7 @@ struct DrawnCell {
     std::string text;
 };
 struct DrawnTable {
+    bool transposed = false;
     double box[4];
     std::vector<DrawnCell> cells;
 };
@@ -59,8 +60,9 @@ TEST(RecognitionDxf, SheetsTablesAndCellsAsDrawn)
             sheets.emplace_back();
             for (double& v : sheets.back().box)
                 l >> v;
-        } else if (kind == "TABLE") {
+        } else if (kind == "TABLE" || kind == "KVTABLE") {
             sheets.back().tables.emplace_back();
+            sheets.back().tables.back().transposed = kind == "KVTABLE";
             for (double& v : sheets.back().tables.back().box)
                 l >> v;
         } else if (kind == "CELL") {
@@ -106,7 +108,11 @@ TEST(RecognitionDxf, SheetsTablesAndCellsAsDrawn)
     EXPECT_EQ(console.lines.back().text, "共解析出 3 个图纸，其中 3 个无编号，请尝试指定板编号范围...... ");
     // Head templates: component (kind 1) and rebar (kind 2) heads, one row each.
     ASSERT_EQ(p.tableHeads.count(1), 1u);
+    ASSERT_EQ(p.tableHeads.at(1).size(), 2u);
     EXPECT_EQ(p.tableHeads.at(1)[0].rows, (std::vector<std::vector<std::string>>{{"构件编号", "规格", "数量"}}));
+    EXPECT_TRUE(p.tableHeads.at(1)[0].horizontal);
+    EXPECT_EQ(p.tableHeads.at(1)[1].rows, (std::vector<std::vector<std::string>>{{"板厚"}, {"重量"}, {"体积"}}));
+    EXPECT_FALSE(p.tableHeads.at(1)[1].horizontal);
     ASSERT_EQ(p.tableHeads.count(2), 1u);
     EXPECT_EQ(p.tableHeads.at(2)[0].rows, (std::vector<std::vector<std::string>>{{"编号", "规格", "根数"}}));
 
@@ -121,10 +127,11 @@ TEST(RecognitionDxf, SheetsTablesAndCellsAsDrawn)
         for (size_t t = 0; t < sheet.tables.size(); ++t) {
             const SheetTable& table = sheet.tables[t];
             const DrawnTable& drawn = sheets[s].tables[t];
-            EXPECT_TRUE(table.horizontalHead);
+            // A key-value block has a vertical head and is read transposed.
+            EXPECT_EQ(table.horizontalHead, !drawn.transposed);
             ASSERT_EQ(table.rowBlocks.size(), 1u) << "sheet " << s << " table " << t;
             const CellRows& rows = table.rowBlocks[0];
-            ASSERT_EQ(rows.size(), 3u);
+            ASSERT_EQ(rows.size(), size_t(drawn.cells.back().row + 1));
             for (const DrawnCell& c : drawn.cells) {
                 ASSERT_LT(size_t(c.column), rows[size_t(c.row)].size());
                 const tabItem* cell = rows[size_t(c.row)][size_t(c.column)];
@@ -135,13 +142,14 @@ TEST(RecognitionDxf, SheetsTablesAndCellsAsDrawn)
                     EXPECT_NEAR(cell->rect[k], expected[k], 1e-4) << c.text;
                 EXPECT_EQ(cell->firstRow, c.row) << c.text;
                 EXPECT_EQ(cell->firstColumn, c.column) << c.text;
+                EXPECT_EQ(cell->transposed, drawn.transposed) << c.text;
                 // Head cells carry their table's defined-header mask.
                 if (c.row == 0) {
                     EXPECT_EQ(cell->kinds & 0x82, 0x82u) << c.text;
                 }
             }
             // The component table's head row is marked as one; the rebar table's as a rebar head.
-            EXPECT_NE(rows[0][0]->kinds & (t == 0 ? CK_COMPONENT_TABLE : CK_REBAR_TABLE), 0u);
+            EXPECT_NE(rows[0][0]->kinds & (t == 0 || drawn.transposed ? CK_COMPONENT_TABLE : CK_REBAR_TABLE), 0u);
         }
     }
     // The rebar specification cell of the second sheet is read as one.

@@ -65,6 +65,13 @@ for s in range(3):
                                              part[0][-1]["rect"][2], part[0][0]["rect"][3]], "rows": part})
     else:
         sheet["tables"].append(table(X0 + 5000, Y0 + 5400, [1000, 1400, 600], 300, component))
+    if s == 0:
+        # A key-value block read by columns: its key column is marked as a vertical head.
+        kv = table(X0 + 5000, Y0 + 1900, [1000, 1000], 300, [["板厚", "130"], ["重量", "1.2"], ["体积", "0.48"]])
+        kv["transposed"] = True
+        kv["rows"] = [[row[0] for row in kv["rows"]], [row[1] for row in kv["rows"]]]
+        sheet["tables"].append(kv)
+        sidecar["ranges"].append({"kind": 1, "box": [X0 + 4980, Y0 + 980, X0 + 5990, Y0 + 1920]})
     if s == 1:
         sheet["tables"].append(table(X0 + 5000, Y0 + 3800, [600, 1400, 600], 300,
                                      [["编号", "规格", "根数"], ["1", "%%13210@200", "12"],
@@ -78,9 +85,11 @@ for s in range(3):
     sidecar["sheets"].append(sheet)
 
 # Head ranges: the component table's head row on the first sheet (kind 1), the rebar table's on
-# the second (kind 2); boxes in the drawing's millimetres (minX, minY, maxX, maxY).
+# the second (kind 2), and the key column of the key-value block (kind 1, vertical); boxes in the
+# drawing's millimetres (minX, minY, maxX, maxY). A key-value block's rows are listed as read:
+# the keys, then the values.
 first = sidecar["sheets"][0]["tables"][0]["rows"][0]
-sidecar["ranges"].append({"kind": 1, "box": [first[0]["rect"][0] - 20, first[0]["rect"][1] - 20,
+sidecar["ranges"].insert(0, {"kind": 1, "box": [first[0]["rect"][0] - 20, first[0]["rect"][1] - 20,
                                               first[-1]["rect"][2] + 20, first[0]["rect"][3] + 20]})
 rebar = sidecar["sheets"][1]["tables"][1]["rows"][0]
 sidecar["ranges"].append({"kind": 2, "box": [rebar[0]["rect"][0] - 20, rebar[0]["rect"][1] - 20,
@@ -94,7 +103,7 @@ with open(out_json, "w", encoding="utf-8") as f:
 for sheet in sidecar["sheets"]:
     print("SHEET %.3f %.3f %.3f %.3f" % tuple(sheet["frame"]))
     for t in sheet["tables"]:
-        print("TABLE %.3f %.3f %.3f %.3f" % tuple(t["rect"]))
+        print("%s %.3f %.3f %.3f %.3f" % (("KVTABLE" if t.get("transposed") else "TABLE",) + tuple(t["rect"])))
         for r, row in enumerate(t["rows"]):
             for c, cell in enumerate(row):
                 print("CELL %d %d %.3f %.3f %.3f %.3f %s" % ((r, c) + tuple(cell["rect"]) + (cell["text"],)))
