@@ -24,6 +24,7 @@ struct DrawnCell {
 };
 struct DrawnTable {
     bool transposed = false;
+    bool multi = false;
     double box[4];
     std::vector<DrawnCell> cells;
 };
@@ -60,9 +61,10 @@ TEST(RecognitionDxf, SheetsTablesAndCellsAsDrawn)
             sheets.emplace_back();
             for (double& v : sheets.back().box)
                 l >> v;
-        } else if (kind == "TABLE" || kind == "KVTABLE") {
+        } else if (kind == "TABLE" || kind == "KVTABLE" || kind == "MTABLE") {
             sheets.back().tables.emplace_back();
             sheets.back().tables.back().transposed = kind == "KVTABLE";
+            sheets.back().tables.back().multi = kind == "MTABLE";
             for (double& v : sheets.back().tables.back().box)
                 l >> v;
         } else if (kind == "CELL") {
@@ -115,6 +117,8 @@ TEST(RecognitionDxf, SheetsTablesAndCellsAsDrawn)
     EXPECT_FALSE(p.tableHeads.at(1)[1].horizontal);
     ASSERT_EQ(p.tableHeads.count(2), 1u);
     EXPECT_EQ(p.tableHeads.at(2)[0].rows, (std::vector<std::vector<std::string>>{{"编号", "规格", "根数"}}));
+    ASSERT_EQ(p.tableHeads.count(5), 1u);
+    EXPECT_EQ(p.tableHeads.at(5)[0].rows, (std::vector<std::vector<std::string>>{{"板号", "块数", "所在楼层"}}));
 
     // Sheets in the order of their frames (left to right).
     for (size_t s = 0; s < sheets.size(); ++s) {
@@ -149,7 +153,10 @@ TEST(RecognitionDxf, SheetsTablesAndCellsAsDrawn)
                 }
             }
             // The component table's head row is marked as one; the rebar table's as a rebar head.
-            EXPECT_NE(rows[0][0]->kinds & (t == 0 || drawn.transposed ? CK_COMPONENT_TABLE : CK_REBAR_TABLE), 0u);
+            const uint64_t tableFlag = drawn.multi ? CK_MULTI_TABLE
+                                       : t == 0 || drawn.transposed ? CK_COMPONENT_TABLE
+                                                                    : CK_REBAR_TABLE;
+            EXPECT_NE(rows[0][0]->kinds & tableFlag, 0u) << "sheet " << s << " table " << t;
         }
     }
     // The rebar specification cell of the second sheet is read as one.

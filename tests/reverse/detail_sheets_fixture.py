@@ -76,6 +76,13 @@ for s in range(3):
         sheet["tables"].append(table(X0 + 5000, Y0 + 3800, [600, 1400, 600], 300,
                                      [["编号", "规格", "根数"], ["1", "%%13210@200", "12"],
                                       ["2", "%%1328", "6"]]))
+        # A multi-component table: several components of the same drawing, marked by a head
+        # range of its own (range kind 6, head kind 5).
+        multi = table(X0 + 5000, Y0 + 1900, [1000, 800, 600], 300,
+                      [["板号", "块数", "所在楼层"], ["DBD1", "2", "3F"], ["DBD2", "1", "4F"]])
+        multi["multi"] = True
+        sheet["tables"].append(multi)
+        sidecar["ranges"].append({"kind": 6, "box": [X0 + 4980, Y0 + 1580, X0 + 7420, Y0 + 1920]})
     # The view: outline, a truss line, a bar line, a leader note above the outline.
     msp.add_lwpolyline([(X0 + 800, Y0 + 1200), (X0 + 4400, Y0 + 1200), (X0 + 4400, Y0 + 3200), (X0 + 800, Y0 + 3200)],
                        close=True, dxfattribs={"layer": "轮廓"})
@@ -103,7 +110,8 @@ with open(out_json, "w", encoding="utf-8") as f:
 for sheet in sidecar["sheets"]:
     print("SHEET %.3f %.3f %.3f %.3f" % tuple(sheet["frame"]))
     for t in sheet["tables"]:
-        print("%s %.3f %.3f %.3f %.3f" % (("KVTABLE" if t.get("transposed") else "TABLE",) + tuple(t["rect"])))
+        kind = "KVTABLE" if t.get("transposed") else "MTABLE" if t.get("multi") else "TABLE"
+        print("%s %.3f %.3f %.3f %.3f" % ((kind,) + tuple(t["rect"])))
         for r, row in enumerate(t["rows"]):
             for c, cell in enumerate(row):
                 print("CELL %d %d %.3f %.3f %.3f %.3f %s" % ((r, c) + tuple(cell["rect"]) + (cell["text"],)))
