@@ -1,5 +1,5 @@
 // The kinds of the cells of a sheet table: header rows matched against the user's head
-// templates (as the rows stand or read transposed), bar specifications, concrete grades and the
+// templates (as the rows stand or read transposed), bar descriptions, concrete grades and the
 // keyword vocabulary.
 #include <algorithm>
 #include <numeric>

@@ -159,7 +159,7 @@ TEST(RecognitionDxf, SheetsTablesAndCellsAsDrawn)
             EXPECT_NE(rows[0][0]->kinds & tableFlag, 0u) << "sheet " << s << " table " << t;
         }
     }
-    // The rebar specification cell of the second sheet is read as one.
+    // The bar description cell of the second sheet is read as one.
     EXPECT_NE(p.sheets[1]->tables[1].rowBlocks[0][1][1]->kinds & CK_BAR_SPEC_TEXT, 0u);
 }
 

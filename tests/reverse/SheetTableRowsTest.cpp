@@ -178,7 +178,7 @@ TEST(SheetTableRows, CellKindsFromKeywordsGradesAndLinks)
         classifyTableCells(sheet, rows, {});
         EXPECT_EQ(c.cells[0]->kinds, k.expected) << k.text;
     }
-    // A bar specification with the grade character the drawing import makes of "%%132".
+    // A bar description with the grade character the drawing import makes of "%%132".
     {
         Cells c;
         c.add(0, 0, 1, 0.3f, {"\u0084" "10@200"});
