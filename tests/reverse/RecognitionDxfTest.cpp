@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "RecordingConsole.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingText.h"

@@ -2,6 +2,7 @@
 // test, and the joining of the texts of one table cell.
 #include <gtest/gtest.h>
 
+#include "geometry/SingleLine.h"
 #include "render/TextElement.h"
 #include "reverse/SheetTextItems.h"
 
