@@ -9,7 +9,9 @@
 #include "app/AppWindow.h"
 #include "app/CaptureWiring.h"
 #include "app/ClashWiring.h"
+#include "app/GraphicsSystem.h"
 #include "app/OverlayWiring.h"
+#include "app/StartupTasks.h"
 #include "command/CommandManager.h"
 #include "dialogs/GUI_BuildingList.h"
 #include "foundation/CurrentUser.h"
@@ -213,6 +215,8 @@ void AppShell::createMainWindow()
     if (firstMainWindow_) {
         firstMainWindow_ = false;
         window_.show();
+        if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr())
+            runStartupTasks(*graphics);
     }
 }
 
