@@ -21,9 +21,9 @@ std::vector<FormulaBlock> readFormulaDownloadReply(const std::string& body)
     std::vector<FormulaBlock> blocks;
     try {
         Loader l(body);
+        // The count sizes nothing: a count beyond the pairs ends at the first missing one.
         int32_t count = 0;
-        // Each pair takes at least two bytes (an owner code and a block length).
-        l.readCountOrThrow(count, 2);
+        l.readIntOrThrow(count);
         for (int32_t i = 0; i < count; ++i) {
             int32_t owner = 0;
             std::string block;

@@ -50,12 +50,7 @@ public:
         ASSERT_EQ(testsupport::runProgram({"/usr/bin/openssl", "pkey", "-in", key.string(), "-pubout", "-outform", "DER"}, &der),
                   0);
         ASSERT_GE(der.size(), 32u);
-        static const char* digits = "0123456789abcdef";
-        publicKeyHex.clear();
-        for (unsigned char c : der.substr(der.size() - 32)) {
-            publicKeyHex.push_back(digits[c >> 4]);
-            publicKeyHex.push_back(digits[c & 15]);
-        }
+        publicKeyHex = onlinetest::plainHex(der.substr(der.size() - 32));
         globalSettings[kUpdatePublicKeyKey] = publicKeyHex;
         // The updater records its arguments one a line beside itself.
         serve(kUpdaterFileName, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/updater-args.txt\"\n");
