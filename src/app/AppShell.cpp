@@ -170,6 +170,10 @@ void AppShell::loadResources(VORN::GL3PlusRenderSystem& renderSystem)
 
 void AppShell::destroyEngine()
 {
+    // The floor labels are movables of the scene that goes with the engine; the model makes them
+    // again when it next shows them.
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr())
+        objects->floorLabels.reset();
     // Compute buffers and jobs belong to the render system.
     if (clash_)
         clash_->engineGoing();
