@@ -20,15 +20,20 @@ constexpr const char* kUpdateMarksKey = "UpdateMsg";
 std::string escapeServerText(const std::string& text)
 {
     std::string out;
+    const auto copyEscaped = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            if (text[i] == '[')
+                out += '\\';
+            out += text[i];
+        }
+    };
     size_t at = 0;
     for (const LinkTagMatch& tag : findLinkTags(text)) {
-        for (; at < tag.position; ++at)
-            out += text[at] == '[' ? std::string("\\[") : std::string(1, text[at]);
+        copyEscaped(at, tag.position);
         out.append(text, tag.position, tag.length);
         at = tag.position + tag.length;
     }
-    for (; at < text.size(); ++at)
-        out += text[at] == '[' ? std::string("\\[") : std::string(1, text[at]);
+    copyEscaped(at, text.size());
     return out;
 }
 
