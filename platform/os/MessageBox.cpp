@@ -78,6 +78,10 @@ MessageBoxAnswer showWithSdl(const MessageBoxRequest& request, bool& shown)
         buttons = {{MessageBoxAnswer::Retry, "重试", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT},
                    {MessageBoxAnswer::Cancel, "取消", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT}};
         break;
+    case MessageBoxButtons::YesNo:
+        buttons = {{MessageBoxAnswer::Yes, "是", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT},
+                   {MessageBoxAnswer::No, "否", SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT}};
+        break;
     case MessageBoxButtons::YesNoCancel:
         buttons = {{MessageBoxAnswer::Yes, "是", SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT},
                    {MessageBoxAnswer::No, "否", 0},
@@ -124,6 +128,8 @@ MessageBoxAnswer ScriptedMessageBoxes::show(const MessageBoxRequest& request)
 
 MessageBoxAnswer cancellingAnswer(MessageBoxButtons buttons)
 {
+    if (buttons == MessageBoxButtons::YesNo)
+        return MessageBoxAnswer::No;
     return buttons == MessageBoxButtons::Ok ? MessageBoxAnswer::Ok : MessageBoxAnswer::Cancel;
 }
 

@@ -3,8 +3,8 @@
 //
 // Scripting: setMessageBoxBackend installs a backend (tests); otherwise the environment variable
 // KVTA_MESSAGE_ANSWERS, a comma-separated list such as "ok,cancel", answers the boxes in order.
-// A box with nothing scripted and no display takes its cancelling answer (Cancel, or OK when OK
-// is the only button).
+// A box with nothing scripted and no display takes its cancelling answer (Cancel, No for Yes/No,
+// or OK when OK is the only button).
 #pragma once
 
 #include <string>
@@ -12,7 +12,7 @@
 
 namespace os {
 
-enum class MessageBoxButtons { Ok, OkCancel, RetryCancel, YesNoCancel };
+enum class MessageBoxButtons { Ok, OkCancel, RetryCancel, YesNo, YesNoCancel };
 enum class MessageBoxIcon { None, Error, Information, Question, Warning };
 enum class MessageBoxAnswer { Ok, Cancel, Retry, Yes, No };
 

@@ -9,7 +9,9 @@
 #include "app/AppWindow.h"
 #include "app/CaptureWiring.h"
 #include "app/ClashWiring.h"
+#include "app/GraphicsSystem.h"
 #include "app/OverlayWiring.h"
+#include "app/StartupTasks.h"
 #include "command/CommandManager.h"
 #include "dialogs/GUI_BuildingList.h"
 #include "foundation/CurrentUser.h"
@@ -168,6 +170,10 @@ void AppShell::loadResources(VORN::GL3PlusRenderSystem& renderSystem)
 
 void AppShell::destroyEngine()
 {
+    // The floor labels are movables of the scene that goes with the engine; the model makes them
+    // again when it next shows them.
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr())
+        objects->floorLabels.reset();
     // Compute buffers and jobs belong to the render system.
     if (clash_)
         clash_->engineGoing();
@@ -213,6 +219,8 @@ void AppShell::createMainWindow()
     if (firstMainWindow_) {
         firstMainWindow_ = false;
         window_.show();
+        if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr())
+            runStartupTasks(*graphics);
     }
 }
 

@@ -426,12 +426,19 @@ void AppWindow::onWindowEvent(const SDL_Event& event)
             listener->windowFocusLost();
         break;
     case SDL_WINDOWEVENT_CLOSE:
-        if (!handlers_.closeRequested || handlers_.closeRequested())
-            SDL_HideWindow(mainWindow_);
+        requestClose();
         break;
     default:
         break;
     }
+}
+
+bool AppWindow::requestClose()
+{
+    if (handlers_.closeRequested && !handlers_.closeRequested())
+        return false;
+    SDL_HideWindow(mainWindow_);
+    return true;
 }
 
 void AppWindow::onKeyEvent(const SDL_Event& event, VORN::GuiWindow* gui, std::vector<KeyboardListener*>& own)

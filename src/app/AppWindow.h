@@ -93,6 +93,9 @@ public:
 
     SDL_Window* mainSdlWindow() const { return mainWindow_; }
     void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+    // The way the user's close of the main window goes (unsaved work offered first); true when
+    // the program ends.
+    bool requestClose();
 
     // ---- engine and GUI ------------------------------------------------------------------------
     // The main window's render window "sdlwindow<n>" over the SDL window.

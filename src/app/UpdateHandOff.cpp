@@ -1,37 +1,16 @@
 #include "app/UpdateHandOff.h"
 
 #include <filesystem>
-#include <memory>
 
 #include "foundation/ResourceLocations.h"
+#include "online/UpdateDownload.h"
 #include "os/CrashHandler.h"
 #include "os/MessageBox.h"
 #include "os/Process.h"
-#include "vorn/core/ArchiveManager.h"
-#include "vorn/core/Exception.h"
 
 namespace zel {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool opensAsZip(const std::string& path)
-{
-    std::unique_ptr<VORN::ArchiveManager> own;
-    if (!VORN::ArchiveManager::getSingletonPtr())
-        own = std::make_unique<VORN::ArchiveManager>();
-    VORN::ArchiveManager& archives = *VORN::ArchiveManager::getSingletonPtr();
-    try {
-        archives.load(path, "Zip");
-        archives.unload(path);
-        return true;
-    } catch (const VORN::Exception&) {
-        return false;
-    }
-}
-
-}  // namespace
 
 UpdateHandOff runUpdateHandOff(const std::string& startFolder, const std::string& updaterPath,
                                const std::string& programPath)
@@ -52,7 +31,7 @@ UpdateHandOff runUpdateHandOff(const std::string& startFolder, const std::string
             return UpdateHandOff::Continue;
     }
 
-    if (!opensAsZip(package)) {
+    if (!isZipArchive(package)) {
         fs::remove(package, ec);
         return UpdateHandOff::Continue;
     }

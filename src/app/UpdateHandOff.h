@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "online/UpdateDownload.h"
+
 namespace zel {
 
 inline constexpr const char* kUpdatePackageName = "system_-_csys.csys";
-inline constexpr const char* kUpdaterName = "updater.exe";
+inline constexpr const char* kUpdaterName = kUpdaterFileName;
 inline constexpr const char* kCrashUploaderName = "dump.exe";
 
 enum class UpdateHandOff {

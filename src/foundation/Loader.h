@@ -91,6 +91,8 @@ public:
     // --- state ---------------------------------------------------------------------------------
     uint64_t position() const { return position_; }
     uint64_t size() const { return buffer_.size(); }
+    // The whole stream the reader reads, from its format flag on.
+    const std::string& bytes() const { return buffer_; }
     uint64_t bytesLeft() const { return position_ < buffer_.size() ? buffer_.size() - position_ : 0; }
     bool atEnd() const { return position_ >= buffer_.size(); }
     bool streamFormatFlag() const { return streamFlag_ != 0; }

@@ -54,17 +54,6 @@ std::string fileRequest(const std::string& name)
     return w.takeBytes();
 }
 
-std::string hexOf(const std::string& bytes)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out.push_back(digits[c >> 4]);
-        out.push_back(digits[c & 15]);
-    }
-    return out;
-}
-
 class SessionExchangeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -141,7 +130,7 @@ TEST_F(SessionExchangeTest, AFullExchangeTakesTheGreetingsPassPhraseAndReadsTheR
     EXPECT_EQ(onlinetest::recordNumber(records[0], "id"), 38);
     // The deciphered request opens with 00 AF 0F and carries the user header.
     EXPECT_EQ(onlinetest::recordField(records[0], "body").substr(0, 6), "00af0f");
-    EXPECT_EQ(onlinetest::recordField(records[0], "body"), hexOf(requestBody()));
+    EXPECT_EQ(onlinetest::recordField(records[0], "body"), onlinetest::plainHex(requestBody()));
 }
 
 TEST_F(SessionExchangeTest, RefusalsAndOddRepliesKeepTheirStatus)

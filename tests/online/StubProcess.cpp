@@ -167,4 +167,15 @@ long long recordNumber(const std::string& line, const std::string& key)
     return std::atoll(line.c_str() + at + marker.size());
 }
 
+std::string plainHex(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
 }  // namespace onlinetest

@@ -41,6 +41,8 @@ private:
 // The value of a string member "key":"value" in one recorded JSON line (enough for the records
 // the stubs write: flat members, no escapes in the values looked at).
 std::string recordField(const std::string& line, const std::string& key);
+// Bytes as lower-case hex digits without blanks, as the stubs take and record bodies.
+std::string plainHex(const std::string& bytes);
 // A number member of a recorded line.
 long long recordNumber(const std::string& line, const std::string& key);
 

@@ -55,7 +55,6 @@
 #include "dialogs/GUI_StructReinforcement.h"
 #include "dialogs/GUI_SubWallSettingManager.h"
 #include "dialogs/GUI_TutorialManager.h"
-#include "dialogs/GUI_UpdateInfo.h"
 #include "dialogs/GUI_WallSetting.h"
 #include "dialogs/GUI_WallSplit.h"
 #include "ui/GUI_AutoCalWKType.h"
@@ -148,7 +147,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_CreateNameID>("GUI_CreateNameID");
         check<GUI_LayerManager>("GUI_LayerManager");
         check<GUI_ProjectFile>("GUI_ProjectFile");
-        check<GUI_UpdateInfo>("GUI_UpdateInfo");
         check<GUI_StairSetting>("GUI_StairSetting");
         check<GUI_WallSetting>("GUI_WallSetting");
         check<GUI_Export>("GUI_Export");

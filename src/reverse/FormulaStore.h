@@ -1,0 +1,39 @@
+// The three formula stores of the program run: formulas of bar lengths by key, store 0 the
+// user's own (and what the user saves), 1 and 2 the shared ones the server sends. A stored
+// formula is a reader over one formula blob that has read the blob's flag and version.
+// Application thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace zel {
+
+class Loader_includeVersion;
+
+using StoredFormula = std::shared_ptr<Loader_includeVersion>;
+using FormulaStore = std::map<uint64_t, StoredFormula>;
+
+inline constexpr int kFormulaStoreCount = 3;
+
+// Store 0, 1 or 2 (an index outside is taken as 0).
+FormulaStore& formulaStore(int index);
+
+// A stored formula over the whole blob (flag, version, record).
+StoredFormula makeStoredFormula(const std::string& blob);
+// The whole blob a stored formula reads.
+std::string storedFormulaBlob(const StoredFormula& formula);
+
+// The exchange form of a store: flag 0, version 516, count, then per formula its key and blob.
+std::string storeToBlob(const FormulaStore& store);
+// Reads a store blob into the store of that index, replacing entries with the same key. A damaged
+// blob ends the reading; what was read before stays.
+void loadStoreBlob(const std::string& bytes, int storeIndex);
+// Copies every entry into store 0, replacing those with the same key.
+void mergeIntoOwnStore(const FormulaStore& store);
+// The entries of stores 0, 1 and 2; a key held by several comes from the lowest store.
+FormulaStore allFormulas();
+
+}  // namespace zel
