@@ -12,6 +12,8 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "recognition/StrReferenceGraph.h"
+#include "reverse/DwgDraw_SingleSubPlate.h"
+#include "reverse/ParmTabSearchProssor.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_mainSetting.h"
@@ -50,6 +52,11 @@ void takeFileIds(zel::FloorLayer& floor)
     floor.mainReferenceDrawing->runtimeId = floor.mainReferenceDrawing->fileId;
     for (const auto& d : floor.furtherReferenceDrawings)
         d->runtimeId = d->fileId;
+    // The sheets of a floor's detail-sheet search write running ids of their own.
+    if (floor.slabDrawingProcessor)
+        for (auto* sheet : floor.slabDrawingProcessor->sheets)
+            if (sheet)
+                sheet->runningId = sheet->storedId;
 }
 
 std::shared_ptr<zel::FloorLayer> freshFloor()

@@ -78,9 +78,25 @@ void BPCSearch::load(Loader& l, int32_t version)
         if (version > stored.readAbove)
             readResultList(l, version, list(stored.listNumber), byId);
 
+    // Connections run both ways. Each result first takes its own stored links in their order, then
+    // every partner that lacks the way back gets it at its end: the lists read back as they were
+    // saved, so a file keeps its order through any number of saves. A result is never its own
+    // partner.
     for (const auto& entry : byId) {
         const std::shared_ptr<SearchResult>& result = entry.second;
-        resolveIds(result->pendingConnectionIds, byId, [&](const auto& other) { result->addLink(other); });
+        resolveIds(result->pendingConnectionIds, byId, [&](const auto& other) {
+            if (other != result)
+                result->connectBack(other);
+        });
+    }
+    for (const auto& entry : byId) {
+        const SearchResult::LinkList partners = entry.second->connections;
+        for (const auto& link : partners)
+            if (const std::shared_ptr<SearchResult> other = link.lock())
+                other->connectBack(entry.second);
+    }
+    for (const auto& entry : byId) {
+        const std::shared_ptr<SearchResult>& result = entry.second;
         resolveIds(result->pendingHoleIds, byId, [&](const auto& other) { result->addHole(other); });
         if (version > 107)
             resolveIds(result->pendingCableBoxIds, byId, [&](const auto& other) { result->addCableBox(other); });

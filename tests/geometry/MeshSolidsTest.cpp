@@ -92,6 +92,24 @@ TEST(MeshSolids, PointClassification)
     EXPECT_EQ(mesh.solidQuery, nullptr);
 }
 
+TEST(MeshSolids, TrianglesWithoutAreaDoNotStopThePointClassification)
+{
+    // A box and, across the rays a point inside would cast, triangles whose corners lie on one line.
+    MoveableMesh mesh;
+    addBox(mesh, {0, 0, 0}, {1, 1, 1});
+    for (const Vector3& axis : {Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)}) {
+        const int b = int(mesh.positions->size());
+        for (float t : {0.6f, 0.7f, 0.8f})
+            mesh.positions->push_back(Vector3(0.5f, 0.5f, 0.5f) + axis * (t - 0.5f));
+        addPolygon(mesh, {{b, b + 1, b + 2}});
+    }
+    mesh.updatePolygonNormals();
+    mesh.buildSolidQuery();
+    EXPECT_EQ(mesh.classifyPoint({0.5f, 0.5f, 0.5f}), 1);
+    EXPECT_EQ(mesh.classifyPoint({0.5f, 0.5f, 0.55f}), 1);
+    EXPECT_EQ(mesh.classifyPoint({1.5f, 0.5f, 0.5f}), -1);
+}
+
 TEST(MeshSolids, TrianglePolygonEntersSoupAsItsLoop)
 {
     MoveableMesh mesh;

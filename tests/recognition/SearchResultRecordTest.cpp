@@ -337,6 +337,49 @@ TEST(SearchBlockRecord, FirstRecordKeepsADuplicateIdAndUnknownIdsAreDropped)
     EXPECT_TRUE(search.list(2).at(0)->linkedResults().empty());
 }
 
+// The ids of a result's live connections in their order.
+std::vector<int64_t> connectionIds(const SearchResult& r)
+{
+    std::vector<int64_t> ids;
+    for (const auto& link : r.connections)
+        if (auto other = link.lock())
+            ids.push_back(other->fileId);
+    return ids;
+}
+
+TEST(SearchBlockRecord, ConnectionsKeepTheirStoredOrderAndNoResultIsItsOwnPartner)
+{
+    // A slab stores its beams in the order 3, 1, 2 and itself; the beams store nothing (an old
+    // file) or the slab. Links come back in the stored order, the ways back at the end.
+    FixtureRecord slab = plainRecord(9, 4);
+    slab.connections = {3, 1, 9, 2};
+    FixtureRecord beam2 = plainRecord(2, 3);
+    beam2.connections = {9};
+    std::vector<BlockResult> results{{4, plainRecord(1, 3)}, {4, beam2}, {4, plainRecord(3, 3)}, {5, slab}};
+    Loader l(recordStream(blockBytes(results, 516)));
+    BPCSearch search;
+    search.load(l, 516);
+    const auto& loadedSlab = search.list(5).at(0);
+    EXPECT_EQ(connectionIds(*loadedSlab), (std::vector<int64_t>{3, 1, 2}));
+    for (const auto& beam : search.list(4))
+        EXPECT_EQ(connectionIds(*beam), (std::vector<int64_t>{9}));
+    // And so a save reads back to itself.
+    for (const auto& list : {1, 2, 3, 4, 5})
+        for (const auto& r : search.list(list))
+            r->runtimeId = r->fileId;
+    ArchiveWriter first;
+    search.save(first);
+    BPCSearch back;
+    Loader again(first.bytes());
+    back.load(again, 516);
+    for (const auto& list : {1, 2, 3, 4, 5})
+        for (const auto& r : back.list(list))
+            r->runtimeId = r->fileId;
+    ArchiveWriter second;
+    back.save(second);
+    EXPECT_EQ(first.bytes(), second.bytes());
+}
+
 TEST(SearchBlockRecord, AnotherTagIsConsumedAndLeavesTheLists)
 {
     BPCSearch search;

@@ -62,8 +62,12 @@ SolidQuery* createSolidQuery(const std::vector<Point3D>& corners)
         // left out rather than handed to the exact predicates, which refuse it.
         if (!finitePoint(a) || !finitePoint(b) || !finitePoint(c))
             continue;
-        query->triangles.emplace_back(MeshPoint(a[0], a[1], a[2]), MeshPoint(b[0], b[1], b[2]),
-                                      MeshPoint(c[0], c[1], c[2]));
+        // Nor does a triangle without area (collinear corners) take part: the ray cast refuses it,
+        // and it bounds nothing.
+        const MeshTriangle triangle(MeshPoint(a[0], a[1], a[2]), MeshPoint(b[0], b[1], b[2]), MeshPoint(c[0], c[1], c[2]));
+        if (triangle.is_degenerate())
+            continue;
+        query->triangles.push_back(triangle);
     }
     query->tree = std::make_unique<Tree>(query->triangles.cbegin(), query->triangles.cend());
     if (!query->triangles.empty()) {
