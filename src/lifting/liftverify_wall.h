@@ -5,10 +5,51 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "lifting/LiftCheckRules.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
+class Wall_prefab3D;
+
+// What the wall check reads of a prefabricated wall (metres, kilograms, the wall's frame).
+struct WallLiftInput {
+    std::string name;
+    float length = 0, height = 0, thickness = 0;  // the precast size
+    float volume = 0;
+    float weightKg = 0;
+    int32_t concreteGrade = -1;
+    // Lifting rings: the ring record, each ring's point (offset plus its shape's first vertex).
+    bool hasRingProperty = false;
+    int32_t ringType = 0;  // 3: lifting pin
+    std::string ringName;
+    int32_t ringSteelGrade = 0;
+    std::vector<VORN::Vector3> ringPoints;
+    float firstRingRadius = 0;
+    std::vector<float> capacities;
+    float liftEdgeDistanceA = 0.3f, liftEdgeDistanceB = 0.3f;
+    float liftEdgeRatioA = 0.15f, liftEdgeRatioB = 0.15f;
+    bool liftPositionByRatio = false;
+    // Embedded bolts of the demoulding lift, in rows along the height.
+    std::vector<VORN::Vector3> boltOffsets;
+    float firstBoltRadius = 0;
+    float boltEdgeDistanceA = 0.3f, boltEdgeDistanceB = 0.3f;
+    float boltStartDistance = 0.55f, boltSpacing = 1.39f;
+    int32_t boltsAcross = 2, boltsUp = 2;
+};
+
 struct liftverify_wall {
+    // Fills the record from the wall and returns the result code: 1 passed; 0x2000000,
+    // 0x4000000, 0x8000000, 0x10000000 the first failed verdict (concrete stress, bolt pull-out,
+    // bolt cone, lifting ring); 32 bolts closer than 5 mm or a negative row spacing; 4 rings
+    // without a ring record or capacity; 8 bolts in no row or column; 0x400 a degenerate body.
+    // Call once on a fresh record.
+    int32_t verify(Wall_prefab3D& wall);
+    static WallLiftInput gather(Wall_prefab3D& wall);
+    int32_t compute(const WallLiftInput& in, const LiftCheckSettings& settings);
+
     // ---- members, named after their report keys, with the example member's values ----
     std::string component_name = "YZQ-1";
     int32_t Wall_height = 2980;
