@@ -5,10 +5,67 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "lifting/LiftCheckRules.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
+class subPlate;
+
+// What the slab check reads of a precast panel (metres, kilograms, the panel's frame; X-Z is the
+// plan, Y points up).
+struct PlateLiftInput {
+    std::string name;
+    std::vector<VORN::Vector3> outline;  // vertices of the outline's first line
+    float volume = 0;
+    float weightKg = 0;
+    // The slab settings in force.
+    float panelThickness = 0.06f, toppingThickness = 0.07f, cover = 0.015f;
+    int32_t concreteGrade = 2, barGrade = 2;
+    float barSpacingX = 0.2f, barSpacingZ = 0.2f;
+    float trussLiftBarLength = 0.28f, trussLiftBarRadius = 0.004f;
+    // The two bottom-bar groups: bars running along X and along Z.
+    struct BarGroup {
+        bool exists = false;
+        std::vector<VORN::Vector3> offsets;
+        float firstRadius = 0;
+    };
+    BarGroup barsX, barsZ;
+    // Truss bars in list order: reference point, chord radii and first vertices (top chord,
+    // first web bar, first and second bottom chord), the first bottom chord's vertex heights.
+    struct Truss {
+        VORN::Vector3 reference = VORN::Vector3::ZERO;
+        bool hasChords = false;  // top, web and both bottom chords present with a vertex
+        float topRadius = 0, webRadius = 0, bottomRadius = 0;
+        VORN::Vector3 topFirst = VORN::Vector3::ZERO, bottomFirst = VORN::Vector3::ZERO;
+        VORN::Vector3 secondBottomFirst = VORN::Vector3::ZERO;
+        std::vector<float> bottomVertexY;
+        std::string specName;
+        float width = 0;
+    };
+    bool hasTrussGroup = false;
+    std::vector<Truss> trusses;
+    std::string topChordGrade = "HRB400", bottomChordGrade = "HRB400", webGrade = "HPB300";
+    // Lifting: the truss lifting points (scene positions) win over the lifting rings (offsets).
+    std::vector<VORN::Vector3> trussLiftPoints;
+    std::vector<VORN::Vector3> ringOffsets;
+    float firstRingRadius = 0;
+    float firstRingExtent = -1;  // largest box extent of the first ring's shape; < 0 without lines
+};
+
 struct liftverify_plate {
+    // Fills the record from the panel and returns the result code: 1 passed; 0x200000,
+    // 0x400000, 0x800000, 0x1000000 the first failed truss verdict; then 0x2000000 a failed
+    // concrete verdict and 0x10000000 a failed lifting part; 16 no (usable) truss bar; 4 no
+    // lifting point or ring; 8 lifting rows not 2 or 3 each way; 0x400 a degenerate outline.
+    // templateKey (when given) receives the panel's report template: 0/1 four truss points /
+    // rings, 2/3 three rows along the length; -1 when the layout was not reached. Null panel: 0.
+    int32_t verify(subPlate* panel, int32_t* templateKey = nullptr);
+    static PlateLiftInput gather(subPlate& panel);
+    int32_t compute(const PlateLiftInput& in, const LiftCheckSettings& settings, int32_t* templateKey = nullptr);
+
     // ---- members, named after their report keys, with the example member's values ----
     std::string component_name = "2YB-1";
     std::string volum_m3 = "0.36";
