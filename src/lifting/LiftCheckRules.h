@@ -47,6 +47,7 @@ inline constexpr int32_t kLiftStairNoFrontPoints = 0x100;
 inline constexpr int32_t kLiftStairPointsMissing = 0x200;
 inline constexpr int32_t kLiftComputationError = 0x400;
 inline constexpr int32_t kLiftStairNoSidePoints = 0x800;
+inline constexpr int32_t kLiftStairHookNameTooShort = 0x4000;  // no message of its own
 inline constexpr int32_t kLiftWallBoltsTooClose = 0x8000;
 inline constexpr int32_t kLiftStairOutlineTooShort = 0x10000;
 inline constexpr int32_t kLiftStairFrontPullOut = 0x40000;

@@ -5,10 +5,49 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "lifting/LiftCheckRules.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
+class subStairStair;
+
+// What the stair flight check reads of a flight (metres, the flight's profile plane X-Y).
+struct StairLiftInput {
+    std::string name;
+    std::vector<VORN::Vector3> profile;  // vertices of the profile's first line
+    float lowerEndA = 0, lowerEndB = 0, upperEndA = 0, upperEndB = 0;
+    float flightWidth = 0;   // width of one piece of the flight
+    float flightHeight = 0;  // rise of the flight's steps plus the extra height
+    float waistThickness = 0.12f;
+    float volume = 0;
+    int32_t concreteGrade = 2;
+    int32_t steelGrade = 2;
+    float pinEdgeDistance = 0.2f;
+    std::vector<float> pinRadii;     // lifting pins along the flight
+    std::vector<float> liftPointXs;  // X of each lifting point position
+    std::vector<float> hookRadii;    // turning hooks or side rings
+    bool hookFromLibrary = true;
+    std::string hookName;  // the hook record's name (after the lookup's fallback)
+    bool hasHookProperty = false;
+    int32_t hookType = 0;  // 3: lifting pin
+    int32_t hookRow = 0;   // pin catalogue row of a kind-3 record
+    float hookRadius = 0.007f;
+};
+
 struct liftverify_substair {
+    // Fills the record from the flight and returns the result code: 1 passed; 0x2000000,
+    // 0x40000, 0x80000, 0x100000 the first failed verdict (concrete stress, pin pull-out, pin
+    // cone, hooks); 0x10000 a profile of fewer than 7 vertices (or degenerate); 256 no pin; 512
+    // no lifting point; 1024 the end distances exceed the flight, or no hook record, or a hook
+    // row outside the catalogue; 2048 no hook; 0x4000 a hook record name under 2 characters; 32
+    // the flight narrower than its two pin edge distances. Call once on a fresh record.
+    int32_t verify(subStairStair& flight);
+    static StairLiftInput gather(subStairStair& flight);
+    int32_t compute(const StairLiftInput& in, const LiftCheckSettings& settings);
+
     // ---- members, named after their report keys, with the example member's values ----
     std::string component_name = "ST-30-37";
     int32_t stairs_length = 3860;
