@@ -1,18 +1,41 @@
-// The lifting-point position dialog (its windows will come from "PlateSetting.layout").
-// Until its contents are built its root window only names the class, and the hooks the main
-// window calls do nothing.
+// The lifting position panel ("自定义吊装方向和吊装位置"): sets, with one undo step, where the
+// selected slab panels are lifted (one of nine positions) and the lifting direction of the
+// selected panels, columns and beams. Its windows will come from "PlateSetting.layout" (child
+// "LiftSetting"); until then its root window only names the class and the operations below are
+// what the windows' handlers call.
 #pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "ui/GUI_Base.h"
 
 namespace zel {
 
+class BaseObject;
+class UndoBase;
+
 class GUI_LiftPos : public GUI_Base {
 public:
     static constexpr const char* kLayout = "PlateSetting.layout";
+    static constexpr const char* kCaption = "自定义吊装方向和吊装位置";
     // Makes the hidden root window when the GUI is up (none without it).
     GUI_LiftPos();
     ~GUI_LiftPos() override;
+
+    // The lifting position (1-9) of the first selected object: a panel, or every live panel of
+    // a slab region; any other first object changes nothing. Returns the pushed undo group (null
+    // when nothing changed).
+    UndoBase* choosePosition(const std::vector<std::shared_ptr<BaseObject>>& selection, int position);
+    // The direction ((a mod 360) + 360) mod 360 of every selected panel (a region adds its
+    // panels, each taken once), then every column, then every beam; an empty or unreadable text
+    // changes nothing. Returns the pushed undo group (null when nothing changed).
+    UndoBase* applyDirection(const std::vector<std::shared_ptr<BaseObject>>& selection, const std::string& angleText);
+
+    // Stores a position only within 1-9; the direction wrapped into 0-359.
+    static bool setLiftPosition(BaseObject& object, int32_t position);
+    static void setLiftDirection(BaseObject& object, int32_t degrees);
 };
 
 }  // namespace zel

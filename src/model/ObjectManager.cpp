@@ -163,7 +163,7 @@ bool ObjectManager::setRebarDensity(float value)
     if (!(value >= 5000.0f && value <= 20000.0f) || value == steelDensity)
         return false;
     steelDensity = value;
-    panelsPending = beamsPending = stairsPending = prefabWallsPending = columnsPending = 1;
+    requestFullRegeneration();
     return true;
 }
 
@@ -172,7 +172,7 @@ bool ObjectManager::setConcreteDensity(float value)
     if (!(value >= 1000.0f && value <= 5000.0f) || value == concreteDensity)
         return false;
     concreteDensity = value;
-    panelsPending = beamsPending = stairsPending = prefabWallsPending = columnsPending = 1;
+    requestFullRegeneration();
     return true;
 }
 

@@ -145,8 +145,16 @@ public:
     static constexpr const char* kWebViewerHostSetting = "WebViewerHost";
     void assignUniqueIds();
     uint64_t getProjectId();
+    // Both refuse a value outside their range (steel 5000-20000, concrete 1000-5000 kg/m3) or
+    // the present one; a new value regenerates every member (requestFullRegeneration).
     bool setRebarDensity(float value);
     bool setConcreteDensity(float value);
+    // Every member kind of the current building regenerates at the next frame, so weights and
+    // lifting capacities follow a changed density or weight rule.
+    void requestFullRegeneration()
+    {
+        panelsPending = beamsPending = stairsPending = prefabWallsPending = columnsPending = 1;
+    }
 
     // ---- automatic modelling stages and the verification run ------------------------------------
     // The text naming every missing prerequisite of recognition (empty when nothing is missing).
