@@ -1,0 +1,282 @@
+#include "export/BuildingRecordWriter.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "beam/Beam2.h"
+#include "catalogue/CableBoxProperty2.h"
+#include "catalogue/ComponentNumbering.h"
+#include "catalogue/PropertyLookups.h"
+#include "catalogue/WaterStopProperty2.h"
+#include "column/Column2.h"
+#include "floor/FloorLayer.h"
+#include "floor/ObjectNames.h"
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "model/ObjectManager.h"
+#include "rebar/walkingReinforcement.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+#include "stair/Stair.h"
+#include "stair/subStairStair.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_allMerged.h"
+#include "wallpart/subwall_outside.h"
+
+namespace zel {
+
+int64_t newUniqueId();
+
+namespace {
+
+bool meshOk(const std::shared_ptr<MoveableMesh>& mesh)
+{
+    return mesh && mesh->positions->size() >= 4 && mesh->triangles->size() >= 4;
+}
+
+RecordBox recordBoxOf(const VORN::Aabb& box)
+{
+    RecordBox out;
+    if (box.isNull() || box.isInfinite())
+        return out;
+    out.centre = {box.getCenter().x, box.getCenter().y, box.getCenter().z, 0};
+    out.halfSize = {box.getHalfSize().x, box.getHalfSize().y, box.getHalfSize().z, 0};
+    return out;
+}
+
+std::vector<uint32_t> identityOf(const std::shared_ptr<IDData>& id)
+{
+    std::vector<uint32_t> out;
+    if (!id)
+        return out;
+    for (int i = 0; i < 3; ++i)
+        out.insert(out.end(), id->lists[size_t(i)].begin(), id->lists[size_t(i)].end());
+    return out;
+}
+
+MemberInfoValues commonInfo(BaseObject& member, FloorLayer& floor)
+{
+    MemberInfoValues info;
+    info.floorText = floor.floorRangeText();
+    info.startFloor = floor.startFloorNumber();
+    info.idText = idText(uint64_t(member.getUniqueId()));
+    return info;
+}
+
+// Outline extent of the plain lines; 0 for an outline without a plain vertex.
+std::pair<float, float> plainExtent(const MultiLine& outline)
+{
+    float x0 = FLT_MAX, x1 = -FLT_MAX, z0 = FLT_MAX, z1 = -FLT_MAX;
+    for (const SingleLine& line : outline.lines) {
+        if (line.kind != 0)
+            continue;
+        for (const auto& v : line.vertices) {
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+            z0 = std::min(z0, v.z), z1 = std::max(z1, v.z);
+        }
+    }
+    if (x0 > x1)
+        return {0.0f, 0.0f};
+    return {x1 - x0, z1 - z0};
+}
+
+ComponentValues componentValues(BaseObject& member, FloorLayer& floor, const VORN::Aabb& box,
+                                const std::shared_ptr<IDData>& id, bool wall)
+{
+    ComponentValues v;
+    v.info = commonInfo(member, floor);
+    const float volume = member.getVolume();
+    v.info.volumeNet = v.info.volumeGross = v.info.volumeNetLarge = v.info.volumeGross2 = volume;
+    v.info.concreteVolume = volume;
+    v.info.box = recordBoxOf(box);
+    v.info.identity = identityOf(id);
+    v.name = makeQualifiedName(member, false);
+    v.hasItemTypes2 = !wall;
+    return v;
+}
+
+}  // namespace
+
+std::vector<ExportedMember> collectExportedMembers(BuildingRecord& building)
+{
+    std::vector<ExportedMember> out;
+    for (const auto& f : building.floors) {
+        if (!f || f->getTypeFlag() != FloorLayer::kTypeFlag || f->isRemoved())
+            continue;
+        auto* floor = static_cast<FloorLayer*>(f.get());
+        for (Plate* plate : floor->childrenOfType<Plate>())
+            if (plate->layerColours)
+                for (subPlate* panel : plate->childrenOfType<subPlate>())
+                    if (meshOk(panel->mesh))
+                        out.push_back({panel, floor, BuildingRecordSet::kSlabPanels});
+        for (Stair* stair : floor->childrenOfType<Stair>())
+            if (stair->layerColours)
+                for (subStairStair* flight : stair->collectFlights(false))
+                    if (meshOk(flight->meshData))
+                        out.push_back({flight, floor, BuildingRecordSet::kStairs});
+        for (Beam2* beam : floor->childrenOfType<Beam2>())
+            if (beam->layerColours && meshOk(beam->mesh))
+                out.push_back({beam, floor, BuildingRecordSet::kBeams});
+        for (Column2* column : floor->childrenOfType<Column2>())
+            if (column->layerColours && meshOk(column->mesh))
+                out.push_back({column, floor, BuildingRecordSet::kColumns});
+        for (Wall_prefab3D* wall : floor->childrenOfType<Wall_prefab3D>()) {
+            if (!wall->layerColours)
+                continue;
+            subwall_base* a = wall->mergedPart;
+            subwall_base* b = wall->outerLeafPart;
+            MoveableMesh joined;
+            if (a && a->bodyMesh) {
+                const VORN::Matrix4 ta = a->getLocalMatrix();
+                joined.append(*a->bodyMesh, &ta);
+            }
+            if (b && b->bodyMesh) {
+                const VORN::Matrix4 tb = b->getLocalMatrix();
+                joined.append(*b->bodyMesh, &tb);
+            }
+            if (joined.positions->size() >= 4 && joined.triangles->size() >= 4)
+                out.push_back({wall, floor, BuildingRecordSet::kWalls});
+        }
+    }
+    return out;
+}
+
+SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
+{
+    SlabPanelValues v;
+    const std::shared_ptr<plateSetting> s = panel.effectivePlateSetting();
+    MultiLine& outline = panel.baseOutline;
+    const float t = panel.thickness;
+    v.info = commonInfo(panel, floor);
+    v.info.thickness = t;
+    v.info.volumeNet = std::fabs(t) * outline.getArea(false, false);
+    v.info.volumeGross = std::fabs(t) * outline.getArea(true, false);
+    v.info.volumeNetLarge = std::fabs(t) * outline.getArea(false, true);
+    v.info.volumeGross2 = std::fabs(t) * outline.getArea(true, true);
+    v.info.outerArea = outline.lines.empty() ? 0.0f : outline.lines[0].getArea();
+    v.info.netArea = outline.getArea(false, false);
+    v.info.box = recordBoxOf(panel.getWorldBounds(false, ~0x200000u));
+    v.info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
+    v.info.identity = identityOf(panel.makeIdData(false));
+    v.info.concreteVolume = v.info.volumeNetLarge - panel.embeddedSteelVolume();
+
+    std::vector<std::pair<std::string, int32_t>> boxTypes;
+    for (SingleLine& line : outline.lines) {
+        OutlineLineValues l;
+        for (const auto& p : line.vertices)
+            l.points.push_back({p.x, p.y, p.z, p.arcValue});
+        l.length = line.getLength();
+        if (line.kind == 3) {
+            // Looked up only: a type missing from the catalogue is written with the defaults and
+            // adds no record to the catalogue.
+            l.kind = 1;
+            l.itemName = line.refName;
+            const auto found = getCableBoxProperty(line.refName);
+            const CableBoxProperty2 defaults;
+            const CableBoxProperty2& p = found ? *found : defaults;
+            l.material = p.materialQuality;
+            l.cableBoxHeight = p.height;
+            l.cableBoxSizeA = p.width;
+            l.cableBoxSizeB = p.length;
+            l.cableBoxValue5 = p.locknutDiameter;
+            l.cableBoxValue4 = p.locknutCount;
+            ++v.cableBoxCount;
+            boxTypes.push_back({line.refName, 1});
+        } else if (line.kind == 4) {
+            l.kind = 2;
+            l.itemName = line.refName2;
+            const auto found = getWaterStopProperty(line.refName);
+            const WaterStopProperty2 defaults;
+            const WaterStopProperty2& p = found ? *found : defaults;
+            l.material = p.materialQuality;
+            l.waterStopSize = p.diameter;
+            ++v.waterStopCount;
+        }
+        v.outline.push_back(std::move(l));
+    }
+    v.cableBoxTypes = countByName(boxTypes);
+    const auto [width, length] = plainExtent(outline);
+    v.width = width;
+    v.length = length;
+    if (s) {
+        v.trussSpec = !s->trussSpecName.empty() ? s->trussSpecName : recordTrussTypeText(s->trussTypeIndex);
+        v.steelGrade = recordSteelGradeText(s->steelGradeIndex);
+        v.trussChordGradeA = lookupWalkingChordGradeA(&s->trussSpecName);
+        v.trussWebGrade = lookupWalkingWebGrade(&s->trussSpecName);
+        v.trussChordGradeB = lookupWalkingChordGradeB(&s->trussSpecName);
+        v.stiffenerLength = int32_t(std::lround(s->stiffenerLength * 1000.0f));
+        if (s->slabType != 2) {
+            std::vector<BaseObject*> trussLines;
+            panel.trussLines(trussLines);
+            v.trussCount = int32_t(trussLines.size());
+        }
+    }
+    v.outlineLabel = -1;
+    v.name = makeQualifiedName(panel, false);
+    return v;
+}
+
+void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& /*pictures*/)
+{
+    const std::vector<ExportedMember> members = collectExportedMembers(building);
+
+    // Members sharing an identifier all get fresh ones.
+    std::map<int64_t, std::vector<BaseObject*>> byId;
+    for (const ExportedMember& m : members)
+        byId[m.object->getUniqueId()].push_back(m.object);
+    std::set<int64_t> issued;
+    for (auto& [id, holders] : byId) {
+        if (holders.size() < 2)
+            continue;
+        for (BaseObject* holder : holders) {
+            int64_t fresh = 0;
+            do
+                fresh = newUniqueId();
+            while (fresh == 0 || byId.count(fresh) || issued.count(fresh));
+            issued.insert(fresh);
+            holder->uniqueId = fresh;
+        }
+    }
+
+    for (const ExportedMember& m : members) {
+        const std::string name = idText(uint64_t(m.object->getUniqueId()));
+        switch (m.kind) {
+        case BuildingRecordSet::kSlabPanels: {
+            const SlabPanelValues v = slabPanelValues(static_cast<subPlate&>(*m.object), *m.floor);
+            records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeSlabPanelRecord(b, v); });
+            break;
+        }
+        case BuildingRecordSet::kBeams: {
+            auto& beam = static_cast<Beam2&>(*m.object);
+            ComponentValues v = componentValues(beam, *m.floor, beam.mesh->getBounds(), beam.makeIdData(), false);
+            records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
+            break;
+        }
+        case BuildingRecordSet::kColumns: {
+            auto& column = static_cast<Column2&>(*m.object);
+            ComponentValues v = componentValues(column, *m.floor, column.mesh->getBounds(), column.makeIdData(0), false);
+            records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
+            break;
+        }
+        case BuildingRecordSet::kStairs: {
+            auto& flight = static_cast<subStairStair&>(*m.object);
+            ComponentValues v = componentValues(flight, *m.floor, flight.meshData->getBounds(), nullptr, false);
+            records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
+            break;
+        }
+        case BuildingRecordSet::kWalls: {
+            auto& wall = static_cast<Wall_prefab3D&>(*m.object);
+            ComponentValues v = componentValues(wall, *m.floor, wall.getWorldBounds(false, ~0u), wall.makeIdData(), true);
+            records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+}  // namespace zel
