@@ -39,16 +39,21 @@ std::vector<std::vector<Stair*>> stairGroupsByNumberingArea(const BuildingRecord
 
 // The sort key of a member: floor id (INT_MAX without a floor), numbering-area index (-1 outside
 // every area), qualified name, identity. Computed once per member so that sorting does not ask
-// the model again for every comparison.
+// the model again for every comparison; the name is held as byte strings that compare like the
+// natural order ("B2" before "B10"; digit runs of any length, never converted to numbers).
 struct MemberOrderKey {
     int32_t floorIndex = INT_MAX;
     int32_t areaIndex = -1;
+    std::string naturalKey;   // digit runs as '0', their length and their digits without zeros
+    std::string zeroRunsKey;  // the full length of every digit run, in order
     std::string name;
     const BaseObject* identity = nullptr;
 };
+MemberOrderKey makeMemberOrderKey(int32_t floorIndex, int32_t areaIndex, std::string name,
+                                  const BaseObject* identity);
 MemberOrderKey memberOrderKey(BaseObject& member);
-// A strict weak order: floor, area, natural order of the names ("B2" before "B10"; digit runs
-// of any length), the names byte by byte, then identity.
+// A strict weak order: floor, area, natural order of the names, the names byte by byte, then
+// identity.
 bool memberOrderLess(const MemberOrderKey& a, const MemberOrderKey& b);
 // The same for two members, their keys computed on the spot.
 bool memberOrderLess(BaseObject* a, BaseObject* b);

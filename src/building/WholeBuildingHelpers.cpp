@@ -5,7 +5,6 @@
 
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
-#include "foundation/NaturalOrder.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "recognition/BPCSearch.h"
@@ -124,18 +123,53 @@ std::vector<std::vector<Stair*>> stairGroupsByNumberingArea(const BuildingRecord
     return groups;
 }
 
-MemberOrderKey memberOrderKey(BaseObject& member)
+MemberOrderKey makeMemberOrderKey(int32_t floorIndex, int32_t areaIndex, std::string name,
+                                  const BaseObject* identity)
 {
     MemberOrderKey key;
-    key.identity = &member;
+    key.floorIndex = floorIndex;
+    key.areaIndex = areaIndex;
+    key.identity = identity;
+    // A digit run compares with any other byte as its first digit would ('0' stands for it), with
+    // another run by its number: length of the significant digits (four bytes, most significant
+    // first), then the digits. Equal numbers with more leading zeros come later (zeroRunsKey).
+    auto appendLength = [](std::string& out, size_t n) {
+        const uint32_t v = n > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(n);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(char((v >> shift) & 0xFF));
+    };
+    const std::string& text = name;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] < '0' || text[i] > '9') {
+            key.naturalKey.push_back(text[i]);
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        while (i < text.size() && text[i] == '0')
+            ++i;
+        const size_t significant = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        key.naturalKey.push_back('0');
+        appendLength(key.naturalKey, i - significant);
+        key.naturalKey.append(text, significant, i - significant);
+        appendLength(key.zeroRunsKey, i - start);
+    }
+    key.name = std::move(name);
+    return key;
+}
+
+MemberOrderKey memberOrderKey(BaseObject& member)
+{
+    int32_t floorIndex = INT_MAX, areaIndex = -1;
     BaseObject* floor = member.findFloorLayer();
     if (floor && floor->getTypeFlag() == FloorLayer::kTypeFlag) {
         const auto& f = static_cast<const FloorLayer&>(*floor);
-        key.floorIndex = f.floorId;
-        key.areaIndex = f.findNumberingAreaIndex(member);
+        floorIndex = f.floorId;
+        areaIndex = f.findNumberingAreaIndex(member);
     }
-    key.name = makeQualifiedName(member, false);
-    return key;
+    return makeMemberOrderKey(floorIndex, areaIndex, makeQualifiedName(member, false), &member);
 }
 
 bool memberOrderLess(const MemberOrderKey& a, const MemberOrderKey& b)
@@ -144,12 +178,12 @@ bool memberOrderLess(const MemberOrderKey& a, const MemberOrderKey& b)
         return a.floorIndex < b.floorIndex;
     if (a.areaIndex != b.areaIndex)
         return a.areaIndex < b.areaIndex;
-    if (naturalOrderLess(a.name, b.name))
-        return true;
-    if (naturalOrderLess(b.name, a.name))
-        return false;
-    if (a.name != b.name)
-        return a.name < b.name;
+    if (const int c = a.naturalKey.compare(b.naturalKey))
+        return c < 0;
+    if (const int c = a.zeroRunsKey.compare(b.zeroRunsKey))
+        return c < 0;
+    if (const int c = a.name.compare(b.name))
+        return c < 0;
     return std::less<const BaseObject*>()(a.identity, b.identity);
 }
 

@@ -14,6 +14,7 @@
 #include "building/BuildingHelpers.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
+#include "foundation/NaturalOrder.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
@@ -196,10 +197,10 @@ TEST(BuildingHelpersTest, MemberOrderIsAStrictWeakOrder)
     std::vector<MemberOrderKey> keys(300);
     std::vector<int> owners(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
-        keys[i].floorIndex = rng() % 5 == 0 ? INT_MAX : int32_t(rng() % 3);
-        keys[i].areaIndex = int32_t(rng() % 3) - 1;
-        keys[i].name = names[rng() % std::size(names)];
-        keys[i].identity = reinterpret_cast<const BaseObject*>(&owners[i]);
+        const int32_t floor = rng() % 5 == 0 ? INT_MAX : int32_t(rng() % 3);
+        const int32_t area = int32_t(rng() % 3) - 1;
+        keys[i] = makeMemberOrderKey(floor, area, names[rng() % std::size(names)],
+                                     reinterpret_cast<const BaseObject*>(&owners[i]));
     }
     auto less = [](const MemberOrderKey& a, const MemberOrderKey& b) { return memberOrderLess(a, b); };
     const size_t n = 60;
@@ -249,12 +250,40 @@ TEST(BuildingHelpersTest, NameOrderAgreesWithVersionSort)
     ASSERT_EQ(pclose(p), 0);
     std::vector<MemberOrderKey> keys(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
-        keys[i].floorIndex = 0;
-        keys[i].name = names[i];
+        keys[i] = makeMemberOrderKey(0, -1, names[i], nullptr);
     }
     std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return memberOrderLess(a, b); });
     std::vector<std::string> ours;
     for (const auto& k : keys)
         ours.push_back(k.name);
     EXPECT_EQ(ours, oracle);
+}
+
+// The precomputed name keys order names as the natural order does, over random names of letters,
+// separators and digit runs with leading zeros and runs longer than any integer.
+TEST(BuildingHelpersTest, NameKeysFollowTheNaturalOrder)
+{
+    std::mt19937 rng(3);
+    const char pieces[] = {'A', 'B', 'a', '-', '_', ' ', '~', char(0xE5)};
+    auto randomName = [&] {
+        std::string s;
+        const int parts = int(rng() % 5);
+        for (int p = 0; p < parts; ++p) {
+            if (rng() % 2) {
+                s += std::string(rng() % 3, '0');
+                const int digits = rng() % 10 == 0 ? 25 : int(rng() % 4);
+                for (int d = 0; d < digits; ++d)
+                    s += char('0' + rng() % 10);
+            } else {
+                s += pieces[rng() % std::size(pieces)];
+            }
+        }
+        return s;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const std::string a = randomName(), b = randomName();
+        const MemberOrderKey ka = makeMemberOrderKey(0, -1, a, nullptr), kb = makeMemberOrderKey(0, -1, b, nullptr);
+        ASSERT_EQ(memberOrderLess(ka, kb), naturalOrderLess(a, b) || (!naturalOrderLess(b, a) && a < b))
+            << "'" << a << "' '" << b << "'";
+    }
 }
