@@ -17,7 +17,10 @@
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectManager.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
+#include "slab/PanelRebarRow.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -82,6 +85,85 @@ std::pair<float, float> plainExtent(const MultiLine& outline)
     if (x0 > x1)
         return {0.0f, 0.0f};
     return {x1 - x0, z1 - z0};
+}
+
+// The length of line i of the bar, 0 for an index that names no line.
+float lineLengthAt(RebarData& bar, int32_t i)
+{
+    if (i < 0 || size_t(i) >= bar.shape.lines.size())
+        return 0.0f;
+    return bar.shape.lines[size_t(i)].getLength();
+}
+
+// The bar statistics rows of a slab panel as record rows: the three part bars of a truss entry,
+// the lifting reinforcement (kind 9) and plain bar entries.
+std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting* s)
+{
+    std::vector<RebarItemValues> out;
+    const std::string* trussName = s ? &s->trussSpecName : nullptr;
+    for (PanelRebarRow& row : panel.rebarStatistics(false, nullptr, true).rows) {
+        if (row.trussBar) {
+            walkingReinforcement& truss = *row.trussBar;
+            truss.updateGeometry();
+            const auto& chords = truss.getChordShape();
+            struct Part {
+                const std::shared_ptr<RebarData>& bar;
+                std::string name;
+                std::string grade;
+                int32_t count;
+            };
+            const Part parts[] = {
+                {chords[0], truss.getSpecificationName(), lookupWalkingChordGradeA(trussName), row.count},
+                {chords[1], "腹筋", lookupWalkingWebGrade(trussName), 2 * row.count},
+                {chords[3], "下弦", lookupWalkingChordGradeB(trussName), 2 * row.count},
+            };
+            for (const Part& part : parts) {
+                if (!part.bar || part.bar->removed)
+                    continue;
+                RebarItemValues r;
+                r.kind = row.kind;
+                r.lineIndex = row.lineIndex;
+                r.weight = part.bar->computeWeight(-1);
+                r.name = r.specText = part.name;
+                r.grade = part.grade;
+                r.count = part.count;
+                r.label = -1;
+                r.length = lineLengthAt(*part.bar, 0);
+                r.diameter = 2 * part.bar->radius;
+                out.push_back(std::move(r));
+            }
+        }
+        if (row.kind == 9) {
+            RebarItemValues r;
+            r.kind = 9;
+            r.lineIndex = -1;
+            r.weight = row.unitWeight;
+            r.count = row.count;
+            r.length = row.length;
+            r.diameter = row.diameter;
+            r.name = row.name.empty() ? std::string("吊点加强筋") : row.name;
+            r.specText = row.position.empty() ? r.name : row.position;
+            r.grade = recordSteelGradeText(row.steelGrade);
+            r.label = -1;
+            out.push_back(std::move(r));
+        }
+        if (row.bar) {
+            RebarItemValues r;
+            r.kind = row.kind;
+            r.lineIndex = row.lineIndex;
+            const bool inRange = row.lineIndex >= 0 && size_t(row.lineIndex) < row.bar->shape.lines.size();
+            r.weight = inRange ? row.bar->computeWeight(row.lineIndex) : 0.0f;
+            r.count = row.count;
+            r.label = -1;
+            r.length = lineLengthAt(*row.bar, row.lineIndex);
+            r.diameter = 2 * row.bar->radius;
+            r.name = row.name.empty() ? std::string("条筋") : row.name;
+            r.specText = row.position.empty() ? r.name : row.position;
+            r.grade = recordSteelGradeText(row.steelGrade);
+            out.push_back(std::move(r));
+        }
+    }
+    return out;
 }
 
 ComponentValues componentValues(BaseObject& member, FloorLayer& floor, const VORN::Aabb& box,
@@ -215,6 +297,11 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
             v.trussCount = int32_t(trussLines.size());
         }
     }
+    if (panel.trusses)
+        for (const auto& truss : panel.trusses->copyWalkingList())
+            if (truss && !truss->removed)
+                v.trusses.push_back({truss->computeLength(-1), truss->specName, 1});
+    v.rebars = panelRebarRows(panel, s.get());
     v.outlineLabel = -1;
     v.name = makeQualifiedName(panel, false);
     return v;

@@ -130,6 +130,17 @@ TEST(BuildingRecordWriterTest, PanelsAreWrittenWithFreshIdsWhenTheyShareOne)
         ASSERT_EQ(r->cable_box_types()->size(), 1u);
         EXPECT_EQ(r->cable_box_types()->Get(0)->name()->str(), "没有这个线盒");
         EXPECT_EQ(r->outline()->Get(0)->item_name(), nullptr);  // plain lines carry no item text
+        // No bars laid: the lifting reinforcement row alone, with the settings' stiffener length.
+        ASSERT_NE(r->rebars(), nullptr);
+        ASSERT_EQ(r->rebars()->size(), 1u);
+        const auto* lifting = r->rebars()->Get(0);
+        EXPECT_EQ(lifting->kind(), 9);
+        EXPECT_EQ(lifting->line_index(), -1);
+        EXPECT_EQ(lifting->name()->str(), "吊点加强筋");
+        EXPECT_EQ(lifting->spec_text()->str(), "吊点加强筋");
+        EXPECT_FLOAT_EQ(lifting->length(), plate->ownSetting->stiffenerLength);
+        EXPECT_EQ(lifting->grade()->str(), "HRB400");
+        EXPECT_EQ(r->stiffener_length(), 280);
     }
 }
 
