@@ -14,12 +14,15 @@
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
+#include "foundation/LogBase.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
+#include "reverse/TabPhaseResoult.h"
+#include "reverse/VirtualRevModel.h"
 #include "slab/PanelRebarRow.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -33,6 +36,9 @@
 namespace zel {
 
 int64_t newUniqueId();
+
+// The most references to one truss item a reverse model's record writes.
+constexpr int32_t kMaxTrussItemRepeat = 10000;
 
 namespace {
 
@@ -190,22 +196,34 @@ std::vector<ExportedMember> collectExportedMembers(BuildingRecord& building)
         if (!f || f->getTypeFlag() != FloorLayer::kTypeFlag || f->isRemoved())
             continue;
         auto* floor = static_cast<FloorLayer*>(f.get());
-        for (Plate* plate : floor->childrenOfType<Plate>())
+        auto addReverseModels = [&](BaseObject& owner) {
+            for (VirtualRevModel* model : owner.childrenOfType<VirtualRevModel>()) {
+                BuildingRecordSet::Kind kind;
+                if (reverseModelKind(*model, kind))
+                    out.push_back({model, floor, kind, true});
+            }
+        };
+        for (Plate* plate : floor->childrenOfType<Plate>()) {
             if (plate->layerColours)
                 for (subPlate* panel : plate->childrenOfType<subPlate>())
                     if (meshOk(panel->mesh))
                         out.push_back({panel, floor, BuildingRecordSet::kSlabPanels});
-        for (Stair* stair : floor->childrenOfType<Stair>())
+            addReverseModels(*plate);
+        }
+        for (Stair* stair : floor->childrenOfType<Stair>()) {
             if (stair->layerColours)
                 for (subStairStair* flight : stair->collectFlights(false))
                     if (meshOk(flight->meshData))
                         out.push_back({flight, floor, BuildingRecordSet::kStairs});
+            addReverseModels(*stair);
+        }
         for (Beam2* beam : floor->childrenOfType<Beam2>())
             if (beam->layerColours && meshOk(beam->mesh))
                 out.push_back({beam, floor, BuildingRecordSet::kBeams});
         for (Column2* column : floor->childrenOfType<Column2>())
             if (column->layerColours && meshOk(column->mesh))
                 out.push_back({column, floor, BuildingRecordSet::kColumns});
+        addReverseModels(*floor);
         for (Wall_prefab3D* wall : floor->childrenOfType<Wall_prefab3D>()) {
             if (!wall->layerColours)
                 continue;
@@ -225,6 +243,152 @@ std::vector<ExportedMember> collectExportedMembers(BuildingRecord& building)
         }
     }
     return out;
+}
+
+bool reverseModelKind(const BaseObject& model, BuildingRecordSet::Kind& kind)
+{
+    const TabPhaseResoult* record = model.drawingResult.get();
+    if (!record)
+        return false;
+    switch (record->componentType) {
+    case 0: kind = BuildingRecordSet::kSlabPanels; return true;
+    case 1: kind = BuildingRecordSet::kWalls; return true;
+    case 2: kind = BuildingRecordSet::kBeams; return true;
+    case 3: kind = BuildingRecordSet::kColumns; return true;
+    case 4: kind = BuildingRecordSet::kStairs; return true;
+    default: return false;
+    }
+}
+
+void writeReverseModelRecord(BaseObject& model, FloorLayer& floor, BuildingRecordSet& records,
+                             std::vector<PictureEntry>& pictures)
+{
+    BuildingRecordSet::Kind kind;
+    if (!reverseModelKind(model, kind))
+        return;
+    TabPhaseResoult& record = *model.drawingResult;
+    const VORN::Aabb box = model.localBounds;
+    MemberInfoValues info = commonInfo(model, floor);
+    const float volume = record.plate ? record.plate->volume : 0.0f;
+    info.thickness = box.isFinite() ? 2 * box.getHalfSize().y : 0.0f;
+    info.volumeNet = info.volumeGross = info.volumeNetLarge = info.volumeGross2 = volume;
+    info.box = recordBoxOf(box);
+    info.concreteGrade = recordConcreteGradeText(record.plate ? record.plate->concreteGrade : -1);
+
+    auto addPicture = [&pictures](const std::string& png, float w, float h) {
+        PictureEntry picture;
+        picture.bytes.assign(png.begin(), png.end());
+        picture.values = {w, h};
+        pictures.push_back(std::move(picture));
+        return kPictureNumberBase + int32_t(pictures.size() - 1);
+    };
+    std::vector<RebarItemValues> rows;
+    for (const auto& bar : record.rebars) {
+        if (!bar)
+            continue;
+        RebarItemValues r;
+        r.label = addPicture(bar->sketchPng, bar->sketchWidth, bar->sketchHeight);
+        r.lineIndex = -1;
+        r.weight = bar->unitWeight;
+        r.count = bar->count;
+        r.length = bar->unitLength;
+        r.diameter = 2 * bar->radius;
+        r.grade = recordSteelGradeText(bar->grade);
+        r.name = bar->name.empty() ? std::string("条筋") : bar->name;
+        r.specText = "条筋";
+        rows.push_back(std::move(r));
+    }
+    std::vector<TrussItemValues> trussItems;
+    bool countBounded = false;
+    for (const auto& truss : record.trusses) {
+        if (!truss)
+            continue;
+        // The item is referred to `count` times: a count read from a drawing is bounded.
+        int32_t repeat = std::max(truss->count, 0);
+        if (repeat > kMaxTrussItemRepeat) {
+            repeat = kMaxTrussItemRepeat;
+            countBounded = true;
+        }
+        if (truss->unitLength > 0)
+            trussItems.push_back({truss->unitLength, truss->name, repeat});
+        const std::shared_ptr<walkingReinforcement> bar = trussBarOfSetting(*truss);
+        if (!bar)
+            continue;
+        bar->updateGeometry();
+        const auto& chords = bar->getChordShape();
+        if (!chords[0])
+            continue;
+        const int32_t first = addPicture(truss->sketchPng, truss->sketchWidth, truss->sketchHeight);
+        const int32_t second = addPicture(truss->sketch2Png, truss->sketch2Width, truss->sketch2Height);
+        const float pi = 3.14159265f;
+        const float W = pi * truss->radius * truss->radius * truss->unitLength * rebarSteelDensity() *
+                        rebarWeightFactor();
+        const std::string& spec = bar->specName;
+        auto row = [&](const std::string& name, const std::string& grade, int32_t count, int32_t label, float length,
+                       const std::shared_ptr<RebarData>& part) {
+            RebarItemValues r;
+            r.kind = 8;
+            r.lineIndex = -1;
+            r.weight = W;
+            r.name = r.specText = name;
+            r.grade = grade;
+            r.count = count;
+            r.label = label;
+            r.length = length;
+            r.diameter = part ? 2 * part->radius : 0.0f;
+            rows.push_back(std::move(r));
+        };
+        row(truss->name, lookupWalkingChordGradeA(&spec), truss->count, first, truss->unitLength, chords[0]);
+        float webLength = 0;
+        if (chords[1])
+            for (SingleLine& line : chords[1]->shape.lines)
+                webLength += line.getLength();
+        row("腹筋", lookupWalkingWebGrade(&spec), 2 * truss->count, second, webLength, chords[1]);
+        if (chords[3] && !chords[3]->removed)
+            row("下弦", lookupWalkingChordGradeB(&spec), 2 * truss->count, first, truss->unitLength, chords[3]);
+    }
+    if (countBounded)
+        consolePrint("反建模型的桁架筋数量过大，记录中按 " + std::to_string(kMaxTrussItemRepeat) + " 根写出", kConsoleHint,
+                     kConsoleBlack);
+
+    std::vector<std::pair<std::string, int32_t>> items;
+    int32_t firstCount = 0, secondCount = 0;
+    for (const auto& e : record.embeds1)
+        if (e) {
+            items.push_back({e->name, e->count});
+            firstCount += e->count;
+        }
+    for (const auto& e : record.embeds2)
+        if (e) {
+            items.push_back({e->name, e->count});
+            secondCount += e->count;
+        }
+    const std::string name = idText(uint64_t(model.getUniqueId()));
+    if (kind == BuildingRecordSet::kSlabPanels) {
+        SlabPanelValues v;
+        v.info = std::move(info);
+        v.hasOutline = false;
+        v.name = makeQualifiedName(model, false);
+        v.trussSpec = record.trusses.empty() || !record.trusses.front() ? std::string() : record.trusses.front()->name;
+        v.cableBoxCount = firstCount;
+        v.waterStopCount = secondCount;
+        v.trusses = std::move(trussItems);
+        v.rebars = std::move(rows);
+        v.stiffenerLength = 280;
+        v.cableBoxTypes = countByName(items);
+        records.add(kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeSlabPanelRecord(b, v); });
+        return;
+    }
+    ComponentValues v;
+    v.info = std::move(info);
+    v.name = makeQualifiedName(model, false);
+    v.rebars = std::move(rows);
+    v.itemTypes = countByName(items);
+    v.hasItemTypes2 = true;
+    for (const auto& e : record.embeds3)
+        if (e)
+            v.parts.push_back({1000, e->name, e->count, e->remark});
+    records.add(kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
 }
 
 SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
@@ -307,7 +471,7 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
     return v;
 }
 
-void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& /*pictures*/)
+void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& pictures)
 {
     const std::vector<ExportedMember> members = collectExportedMembers(building);
 
@@ -330,6 +494,10 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
     }
 
     for (const ExportedMember& m : members) {
+        if (m.reverseModel) {
+            writeReverseModelRecord(*m.object, *m.floor, records, pictures);
+            continue;
+        }
         const std::string name = idText(uint64_t(m.object->getUniqueId()));
         switch (m.kind) {
         case BuildingRecordSet::kSlabPanels: {

@@ -24,8 +24,17 @@ struct ExportedMember {
     BaseObject* object = nullptr;
     FloorLayer* floor = nullptr;
     BuildingRecordSet::Kind kind = BuildingRecordSet::kSlabPanels;
+    bool reverseModel = false;  // written from its drawing record (kind from that record)
 };
 std::vector<ExportedMember> collectExportedMembers(BuildingRecord& building);
+
+// The record list a reverse model's drawing record names (componentType 0 slab panel, 1 wall,
+// 2 beam, 3 column, 4 stair flight); false for any other kind, which writes nothing.
+bool reverseModelKind(const BaseObject& model, BuildingRecordSet::Kind& kind);
+// Writes the record of a reverse model on its floor into its kind's list and appends its bar
+// sketch pictures; nothing for a model without a drawing record or of another kind.
+void writeReverseModelRecord(BaseObject& model, FloorLayer& floor, BuildingRecordSet& records,
+                             std::vector<PictureEntry>& pictures);
 
 // The values of a slab panel's record on its floor (its identifier as it stands).
 SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "../model/PostLoadTestFakes.h"
+#include "../support/RecordingConsole.h"
 #include "catalogue/PropertyLookups.h"
 #include "export/BuildingRecordWriter.h"
 #include "export/building_generated.h"
@@ -14,6 +15,8 @@
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectManager.h"
+#include "reverse/TabPhaseResoult.h"
+#include "reverse/VirtualRevModel.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -153,4 +156,104 @@ TEST(BuildingRecordWriterTest, EmptyBuildingWritesNothing)
     for (const auto& kind : set.kinds)
         EXPECT_TRUE(kind.names.empty());
     EXPECT_TRUE(pictures.empty());
+}
+
+// Reverse models: the kind their drawing record names, bar rows with numbered sketch pictures, a
+// truss item referred to by its count (bounded), and kinds without a record list.
+TEST(BuildingRecordWriterTest, ReverseModelsWriteTheirDrawingRecords)
+{
+    WriterModel m;
+    BuildingRecord& b = m.manager.currentBuilding();
+    auto& floor = *b.addFloor(1);
+    auto plate = makeObject<Plate>();
+    floor.addChild(plate);
+    plate->layerColours = 0;  // reverse models are written whatever the region's flag
+
+    auto slabModel = makeObject<VirtualRevModel>();
+    plate->addChild(slabModel);
+    slabModel->drawingResult = makeAttachedDataRecord();
+    TabPhaseResoult& r = *slabModel->drawingResult;
+    r.componentType = 0;
+    r.plate->volume = 0.5f;
+    r.plate->concreteGrade = 2;
+    auto strip = std::make_shared<rebarInfo>();
+    strip->sketchPng = "png-1";
+    strip->count = 3;
+    strip->unitLength = 2.0f;
+    strip->radius = 0.004f;
+    strip->grade = 2;
+    r.rebars.push_back(strip);
+    auto truss = std::make_shared<rebarInfo>();
+    truss->kind = 3;
+    truss->name = "A_80";
+    truss->count = 1000000000;  // read from a drawing
+    truss->unitLength = 2.5f;
+    truss->radius = 0.005f;
+    truss->sketchPng = "png-2";
+    truss->sketch2Png = "png-3";
+    r.trusses.push_back(truss);
+    auto box = std::make_shared<embedInfo>();
+    box->name = "线盒A";
+    box->count = 2;
+    r.embeds1.push_back(box);
+
+    auto other = makeObject<VirtualRevModel>();  // a kind without record list
+    floor.addChild(other);
+    other->drawingResult = makeAttachedDataRecord();
+    other->drawingResult->componentType = 7;
+
+    auto columnModel = makeObject<VirtualRevModel>();
+    floor.addChild(columnModel);
+    columnModel->drawingResult = makeAttachedDataRecord();
+    columnModel->drawingResult->componentType = 3;
+    auto part = std::make_shared<embedInfo>();
+    part->name = "吊钉";
+    part->count = 4;
+    part->remark = "2.5t";
+    columnModel->drawingResult->embeds3.push_back(part);
+
+    BuildingRecordSet set;
+    std::vector<PictureEntry> pictures;
+    testsupport::RecordingConsole console;
+    writeBuildingRecords(b, set, pictures);
+    ASSERT_EQ(set.kinds[BuildingRecordSet::kSlabPanels].names.size(), 1u);
+    ASSERT_EQ(set.kinds[BuildingRecordSet::kColumns].names.size(), 1u);
+    EXPECT_TRUE(set.kinds[BuildingRecordSet::kWalls].names.empty());
+
+    const auto* slab = flatbuffers::GetRoot<web::SlabPanel>(set.data(BuildingRecordSet::kSlabPanels, 0));
+    EXPECT_EQ(slab->outline(), nullptr);
+    EXPECT_EQ(slab->steel_grade()->str(), "");
+    EXPECT_EQ(slab->truss_spec()->str(), "A_80");
+    EXPECT_EQ(slab->stiffener_length(), 280);
+    EXPECT_EQ(slab->cable_box_count(), 2);
+    EXPECT_FLOAT_EQ(slab->info()->volume_net(), 0.5f);
+    EXPECT_EQ(slab->info()->concrete_grade()->str(), "C30");
+    ASSERT_NE(slab->trusses(), nullptr);
+    EXPECT_EQ(slab->trusses()->size(), 10000u);
+    ASSERT_GE(slab->rebars()->size(), 1u);
+    const auto* first = slab->rebars()->Get(0);
+    EXPECT_EQ(first->name()->str(), "条筋");
+    EXPECT_EQ(first->spec_text()->str(), "条筋");
+    EXPECT_EQ(first->label(), 10000000);
+    EXPECT_EQ(first->line_index(), -1);
+    EXPECT_EQ(first->grade()->str(), "HRB400");
+    EXPECT_FLOAT_EQ(first->diameter(), 0.008f);
+    ASSERT_GE(pictures.size(), 1u);
+    EXPECT_EQ(std::string(pictures[0].bytes.begin(), pictures[0].bytes.end()), "png-1");
+    {  // the truss bar of type A_80 is built: its three rows and two pictures
+        ASSERT_EQ(slab->rebars()->size(), 4u);
+        ASSERT_EQ(pictures.size(), 3u);
+        const auto* chord = slab->rebars()->Get(1);
+        EXPECT_EQ(chord->kind(), 8);
+        EXPECT_EQ(chord->label(), 10000001);
+        EXPECT_EQ(slab->rebars()->Get(2)->name()->str(), "腹筋");
+        EXPECT_EQ(slab->rebars()->Get(2)->label(), 10000002);
+    }
+    EXPECT_EQ(console.count(3), 1);
+
+    const auto* column = flatbuffers::GetRoot<web::Component>(set.data(BuildingRecordSet::kColumns, 0));
+    ASSERT_EQ(column->parts()->size(), 1u);
+    EXPECT_EQ(column->parts()->Get(0)->code(), 1000);
+    EXPECT_EQ(column->parts()->Get(0)->description()->str(), "2.5t");
+    EXPECT_EQ(column->item_types2()->size(), 0u);
 }
