@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <any>
+#include <charconv>
+#include <cmath>
+#include <string_view>
 
 #include "beam/Beam2.h"
 #include "column/Column2.h"
@@ -171,7 +174,7 @@ std::vector<SceneMeshEntry> collectSceneMeshes(BaseObject& floor)
     return out;
 }
 
-Json::Value sceneGeometryData(const MoveableMesh& source)
+SceneGeometry splitSceneGeometry(const MoveableMesh& source)
 {
     MoveableMesh mesh;
     mesh.assign(source);
@@ -193,51 +196,63 @@ Json::Value sceneGeometryData(const MoveableMesh& source)
         if (std::find(list.begin(), list.end(), k) == list.end())
             list.push_back(k);
     }
-    std::vector<int32_t> first(positions.size());
-    int32_t total = 0;
+    std::vector<uint32_t> first(positions.size());
+    uint32_t total = 0;
     for (size_t p = 0; p < positions.size(); ++p) {
         first[p] = total;
-        total += int32_t(polygonsAt[p].size());
+        total += uint32_t(polygonsAt[p].size());
     }
+    SceneGeometry g;
+    g.positions.reserve(size_t(total) * 3);
+    for (size_t p = 0; p < positions.size(); ++p)
+        for (size_t r = 0; r < polygonsAt[p].size(); ++r) {
+            g.positions.push_back(positions[p].x);
+            g.positions.push_back(positions[p].y);
+            g.positions.push_back(positions[p].z);
+        }
+    g.indices.reserve(n);
+    for (size_t c = 0; c < n; ++c) {
+        const size_t p = size_t(idx[c]);
+        if (p >= polygonsAt.size()) {
+            g.indices.push_back(0);
+            continue;
+        }
+        const int32_t k = c < poly.size() ? poly[c] : 0;
+        const auto& list = polygonsAt[p];
+        g.indices.push_back(first[p] + uint32_t(std::find(list.begin(), list.end(), k) - list.begin()));
+    }
+    g.indexType = n <= 255 ? "Uint8Array" : n <= 65535 ? "Uint16Array" : "Uint32Array";
+    const VORN::Aabb& box = source.getBounds();
+    g.radius = box.getRadius();
+    g.centre = box.getCenter();
+    return g;
+}
 
+Json::Value sceneGeometryData(const MoveableMesh& source)
+{
+    const SceneGeometry g = splitSceneGeometry(source);
     Json::Value data(Json::objectValue);
     Json::Value& position = data["attributes"]["position"];
     position["itemSize"] = 3;
     position["type"] = "Float32Array";
     position["normalized"] = false;
     Json::Value array(Json::arrayValue);
-    for (size_t p = 0; p < positions.size(); ++p)
-        for (size_t r = 0; r < polygonsAt[p].size(); ++r) {
-            array.append(double(positions[p].x));
-            array.append(double(positions[p].y));
-            array.append(double(positions[p].z));
-        }
+    for (float v : g.positions)
+        array.append(double(v));
     position["array"] = std::move(array);
-
     Json::Value& index = data["index"];
     index["itemSize"] = 1;
-    index["type"] = n <= 255 ? "Uint8Array" : n <= 65535 ? "Uint16Array" : "Uint32Array";
+    index["type"] = g.indexType;
     Json::Value indices(Json::arrayValue);
-    for (size_t c = 0; c < n; ++c) {
-        const size_t p = size_t(idx[c]);
-        if (p >= polygonsAt.size()) {
-            indices.append(0);
-            continue;
-        }
-        const int32_t k = c < poly.size() ? poly[c] : 0;
-        const auto& list = polygonsAt[p];
-        const auto place = std::find(list.begin(), list.end(), k) - list.begin();
-        indices.append(Json::UInt(first[p] + int32_t(place)));
-    }
+    for (uint32_t v : g.indices)
+        indices.append(Json::UInt(v));
     index["array"] = std::move(indices);
-
-    const VORN::Aabb& box = source.getBounds();
     Json::Value& sphere = data["boundingSphere"];
-    sphere["radius"] = double(box.getRadius());
+    sphere["radius"] = double(g.radius);
     Json::Value centre(Json::arrayValue);
-    centre.append(double(box.getCenter().x));
-    centre.append(double(box.getCenter().y));
-    centre.append(double(box.getCenter().z));
+    centre.append(double(g.centre.x));
+    centre.append(double(g.centre.y));
+    centre.append(double(g.centre.z));
     sphere["center"] = std::move(centre);
     return data;
 }
@@ -328,6 +343,292 @@ std::string threeJsSceneText(const Json::Value& scene)
     builder["indentation"] = "";
     builder["emitUTF8"] = true;
     return Json::writeString(builder, scene) + "\n";
+}
+
+
+namespace {
+
+// The compact JSON text jsoncpp's writer makes (no blanks, members in byte order of their keys,
+// doubles as "%.17g" with ".0" added to a whole number, UTF-8 kept, control characters escaped).
+class SceneTextWriter {
+public:
+    std::string out;
+
+    void raw(std::string_view text) { out.append(text); }
+    void number(double v)
+    {
+        if (!std::isfinite(v)) {
+            raw(std::isnan(v) ? "null" : v < 0 ? "-1e+9999" : "1e+9999");
+            return;
+        }
+        char buffer[40];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 17);
+        std::string_view text(buffer, size_t(end - buffer));
+        out.append(text);
+        if (text.find('.') == std::string_view::npos && text.find('e') == std::string_view::npos)
+            out.append(".0");
+    }
+    void integer(uint64_t v)
+    {
+        char buffer[24];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+        out.append(buffer, size_t(end - buffer));
+    }
+    void integer(int64_t v)
+    {
+        char buffer[24];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+        out.append(buffer, size_t(end - buffer));
+    }
+    void string(std::string_view text)
+    {
+        out.push_back('"');
+        for (char ch : text) {
+            const auto c = static_cast<unsigned char>(ch);
+            switch (c) {
+            case '"': raw("\\\""); break;
+            case '\\': raw("\\\\"); break;
+            case '\b': raw("\\b"); break;
+            case '\f': raw("\\f"); break;
+            case '\n': raw("\\n"); break;
+            case '\r': raw("\\r"); break;
+            case '\t': raw("\\t"); break;
+            default:
+                if (c < 0x20) {
+                    static const char hexDigits[] = "0123456789ABCDEF";
+                    raw("\\u00");
+                    out.push_back(hexDigits[c >> 4]);
+                    out.push_back(hexDigits[c & 0xF]);
+                } else {
+                    out.push_back(ch);
+                }
+            }
+        }
+        out.push_back('"');
+    }
+    void key(std::string_view name)
+    {
+        string(name);
+        out.push_back(':');
+    }
+    void matrixColumns(const VORN::Matrix4& m)
+    {
+        out.push_back('[');
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                if (c || r)
+                    out.push_back(',');
+                number(double(m[r][c]));
+            }
+        out.push_back(']');
+    }
+    void translation(double tx, double ty, double tz)
+    {
+        const double v[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, tx, ty, tz, 1};
+        out.push_back('[');
+        for (int i = 0; i < 16; ++i) {
+            if (i)
+                out.push_back(',');
+            number(v[i]);
+        }
+        out.push_back(']');
+    }
+};
+
+struct SceneFloor {
+    std::vector<SceneMeshEntry> entries;
+    std::vector<std::string> groupNames;
+    std::vector<double> groupY;
+    double tx = 0, tz = 0;
+};
+
+}  // namespace
+
+std::string writeThreeJsSceneText(BuildingRecord& building, uint64_t projectId)
+{
+    std::vector<SceneFloor> floors;
+    for (const auto& f : building.floors) {
+        if (!f || f->getTypeFlag() != FloorLayer::kTypeFlag || f->isRemoved())
+            continue;
+        auto& floor = static_cast<FloorLayer&>(*f);
+        SceneFloor sf;
+        sf.entries = collectSceneMeshes(floor);
+        if (sf.entries.empty())
+            continue;
+        const VORN::Vector3 at = floor.getPosition();
+        sf.tx = at.x;
+        sf.tz = at.z;
+        const int32_t firstStorey = floor.startFloorNumber();
+        double ty = at.y;
+        for (int32_t i = 0; i < floor.storeyCount; ++i) {
+            sf.groupNames.push_back(std::to_string(storeyNumber(firstStorey, i)) + "F");
+            sf.groupY.push_back(ty);
+            ty += floor.storeyHeight;
+        }
+        floors.push_back(std::move(sf));
+    }
+
+    SceneTextWriter w;
+    w.raw("{");
+    w.key("geometries");
+    w.raw("[");
+    bool firstGeometry = true;
+    for (const SceneFloor& sf : floors)
+        for (const SceneMeshEntry& e : sf.entries) {
+            if (!firstGeometry)
+                w.raw(",");
+            firstGeometry = false;
+            const SceneGeometry g = splitSceneGeometry(*e.mesh);
+            w.raw("{");
+            w.key("data");
+            w.raw("{");
+            w.key("attributes");
+            w.raw("{");
+            w.key("position");
+            w.raw("{");
+            w.key("array");
+            w.raw("[");
+            for (size_t i = 0; i < g.positions.size(); ++i) {
+                if (i)
+                    w.raw(",");
+                w.number(double(g.positions[i]));
+            }
+            w.raw("],");
+            w.key("itemSize");
+            w.raw("3,");
+            w.key("normalized");
+            w.raw("false,");
+            w.key("type");
+            w.string("Float32Array");
+            w.raw("}},");
+            w.key("boundingSphere");
+            w.raw("{");
+            w.key("center");
+            w.raw("[");
+            w.number(double(g.centre.x));
+            w.raw(",");
+            w.number(double(g.centre.y));
+            w.raw(",");
+            w.number(double(g.centre.z));
+            w.raw("],");
+            w.key("radius");
+            w.number(double(g.radius));
+            w.raw("},");
+            w.key("index");
+            w.raw("{");
+            w.key("array");
+            w.raw("[");
+            for (size_t i = 0; i < g.indices.size(); ++i) {
+                if (i)
+                    w.raw(",");
+                w.integer(uint64_t(g.indices[i]));
+            }
+            w.raw("],");
+            w.key("itemSize");
+            w.raw("1,");
+            w.key("type");
+            w.string(g.indexType);
+            w.raw("}},");
+            w.key("type");
+            w.string("BufferGeometry");
+            w.raw(",");
+            w.key("uuid");
+            w.string("G-" + hex(uint64_t(e.object->getUniqueId())));
+            w.raw("}");
+        }
+    w.raw("],");
+    w.key("metadata");
+    w.raw("{");
+    w.key("generator");
+    w.string("Object3D.toJSON");
+    w.raw(",");
+    w.key("type");
+    w.string("Object");
+    w.raw(",");
+    w.key("version");
+    w.number(4.5);
+    w.raw("},");
+    w.key("object");
+    w.raw("{");
+    w.key("children");
+    w.raw("[");
+    bool firstGroup = true;
+    for (const SceneFloor& sf : floors) {
+        for (size_t j = 0; j < sf.groupNames.size(); ++j) {
+            if (!firstGroup)
+                w.raw(",");
+            firstGroup = false;
+            w.raw("{");
+            w.key("children");
+            w.raw("[");
+            for (size_t k = 0; k < sf.entries.size(); ++k) {
+                const SceneMeshEntry& e = sf.entries[k];
+                const uint64_t id = uint64_t(e.object->getUniqueId());
+                std::string plateid = e.object->layerColours ? makeQualifiedName(*e.object, false) : std::string();
+                if (plateid.empty())
+                    plateid = "unnamed";
+                uint32_t flag = e.object->getTypeFlag();
+                if (flag == VirtualRevModel::kTypeFlag)
+                    flag = reverseModelMemberKind(*e.object);
+                if (k)
+                    w.raw(",");
+                w.raw("{");
+                w.key("geometry");
+                w.string("G-" + hex(id));
+                w.raw(",");
+                w.key("matrix");
+                w.matrixColumns(e.transform);
+                w.raw(",");
+                w.key("name");
+                w.string(hex(id + j));
+                w.raw(",");
+                w.key("type");
+                w.string("Mesh");
+                w.raw(",");
+                w.key("userData");
+                w.raw("{");
+                w.key("plateid");
+                w.string(plateid);
+                w.raw(",");
+                w.key("prefab");
+                w.raw(e.object->layerColours != 0 ? "true" : "false");
+                w.raw(",");
+                w.key("type");
+                w.integer(int64_t(sceneMemberKindCode(flag)));
+                w.raw("},");
+                w.key("uuid");
+                w.string(hex(id + j));
+                w.raw("}");
+            }
+            w.raw("],");
+            w.key("matrix");
+            w.translation(sf.tx, sf.groupY[j], sf.tz);
+            w.raw(",");
+            w.key("name");
+            w.string(sf.groupNames[j]);
+            w.raw(",");
+            w.key("type");
+            w.string("Group");
+            w.raw(",");
+            w.key("uuid");
+            w.string(sf.groupNames[j]);
+            w.raw("}");
+        }
+    }
+    w.raw("],");
+    w.key("matrix");
+    w.translation(0, 0, 0);
+    w.raw(",");
+    w.key("name");
+    w.string(hex(projectId));
+    w.raw(",");
+    w.key("type");
+    w.string("Group");
+    w.raw(",");
+    w.key("uuid");
+    w.string(hex(projectId));
+    w.raw("}}\n");
+    return std::move(w.out);
 }
 
 }  // namespace zel

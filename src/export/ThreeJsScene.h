@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vorn/core/Matrix4.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
@@ -34,6 +35,18 @@ int sceneMemberKindCode(uint32_t typeFlag);
 // models), reverse models of the floor.
 std::vector<SceneMeshEntry> collectSceneMeshes(BaseObject& floor);
 
+// One mesh split for the scene: every position becomes one output vertex per polygon that uses it
+// (flat faces keep their own vertices), in position order; the index of every triangle corner;
+// the index type by the corner count; the mesh box's radius and centre.
+struct SceneGeometry {
+    std::vector<float> positions;  // x, y, z of each output vertex
+    std::vector<uint32_t> indices;
+    const char* indexType = "Uint8Array";
+    float radius = 0;
+    VORN::Vector3 centre{0, 0, 0};
+};
+SceneGeometry splitSceneGeometry(const MoveableMesh& mesh);
+
 // The geometry data of one mesh (attributes, index, bounding sphere): every position is split
 // into one output vertex per polygon that uses it, so flat faces keep their own vertices. The
 // mesh's own polygons are oriented outward on a copy first; the member's mesh is not changed.
@@ -46,5 +59,9 @@ Json::Value buildThreeJsScene(BuildingRecord& building);
 
 // The text the upload stores: the compact writer's form of the document and one newline.
 std::string threeJsSceneText(const Json::Value& scene);
+// The same text written straight from the model, without the document tree: byte for byte what
+// threeJsSceneText(buildThreeJsScene(building, projectId)) gives, in a fraction of the time and
+// memory. Objects without a unique id get one first.
+std::string writeThreeJsSceneText(BuildingRecord& building, uint64_t projectId);
 
 }  // namespace zel

@@ -178,6 +178,16 @@ TEST(ThreeJsSceneTest, StoreysShareGeometriesAndLoadInThree)
 
     const std::string text = threeJsSceneText(scene);
     ASSERT_EQ(text.back(), '\n');
+    // The direct writer gives the same bytes as the document and jsoncpp's compact writer, also
+    // for names that need escaping and numbers of every form.
+    EXPECT_EQ(writeThreeJsSceneText(b, 0xabc0), text);
+    panel->name = "P\"1\\\t\x01板";
+    panel->setPositionPlain({1e-7f, -0.0f, 123456789.0f});
+    lower->storeyHeight = 0.1f;
+    EXPECT_EQ(writeThreeJsSceneText(b, 0xabc0), threeJsSceneText(buildThreeJsScene(b, 0xabc0)));
+    panel->name = "P1";
+    panel->setPositionPlain({0, 0, 2});
+    lower->storeyHeight = 3.0f;
     EXPECT_LT(text.find("\"geometries\""), text.find("\"metadata\""));
     const Json::Value three = loadInThree(text);
     if (three.isNull())
@@ -209,6 +219,7 @@ TEST(ThreeJsSceneTest, EmptyBuildingWritesEmptyListsThatLoad)
     EXPECT_EQ(scene["object"]["children"].size(), 0u);
     EXPECT_TRUE(scene["geometries"].isArray());
     EXPECT_EQ(scene["metadata"]["version"].asDouble(), 4.5);
+    EXPECT_EQ(writeThreeJsSceneText(b, 0x10), threeJsSceneText(scene));
     const Json::Value three = loadInThree(threeJsSceneText(scene));
     if (three.isNull())
         GTEST_SKIP() << "three is not installed (npm ci in tests/)";
