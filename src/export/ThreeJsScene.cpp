@@ -1,7 +1,6 @@
 #include "export/ThreeJsScene.h"
 
 #include <algorithm>
-#include <any>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "model/Wall.h"
+#include "reverse/TabPhaseResoult.h"
 #include "reverse/VirtualRevModel.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
@@ -61,17 +61,20 @@ int32_t storeyNumber(int32_t first, int32_t i)
     return first < 0 && n >= 0 ? n + 1 : n;
 }
 
-// The member kind a reverse model stands for (the type flag of that member), when it says.
+// The member kind a reverse model stands for (the type flag of that member), from the component
+// type of its drawing record; 0 without one.
 uint32_t reverseModelMemberKind(const BaseObject& model)
 {
-    auto it = model.properties.find("memberKind");
-    if (it == model.properties.end())
+    if (!model.drawingResult)
         return 0;
-    if (const auto* v = std::any_cast<uint32_t>(&it->second))
-        return *v;
-    if (const auto* v = std::any_cast<int32_t>(&it->second))
-        return uint32_t(*v);
-    return 0;
+    switch (model.drawingResult->componentType) {
+    case 0: return 0x100000;
+    case 1: return 0x8000;
+    case 2: return 0x200;
+    case 3: return 0x2000;
+    case 4: return 0x400;
+    default: return 0;
+    }
 }
 
 std::shared_ptr<MoveableMesh> meshOf(BaseObject& object)
