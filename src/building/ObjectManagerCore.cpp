@@ -6,6 +6,7 @@
 #include <exception>
 #include <thread>
 
+#include "building/BuildingHelpers.h"
 #include "building/BuildingMembers.h"
 #include "building/ColumnLinkPass.h"
 #include "catalogue/ComponentNumbering.h"
@@ -70,13 +71,6 @@ bool isShown(const BaseObject& o)
            !(o.stateFlags & BaseObject::kRemoved);
 }
 
-void removeAllObjects(std::vector<std::shared_ptr<BaseObject>>& list)
-{
-    for (const auto& o : list)
-        o->setRemoved(true, true, false);
-    list.clear();
-}
-
 float clampPairWidth(float v) { return std::clamp(v, 0.05f, 1.0f); }
 
 // The lenient reads of the section's trailing values: the target stays as it was when the value
@@ -102,6 +96,13 @@ struct FloorBlock {
 };
 
 }  // namespace
+
+void removeAllObjects(std::vector<std::shared_ptr<BaseObject>>& list)
+{
+    for (const auto& o : list)
+        o->setRemoved(true, true, false);
+    list.clear();
+}
 
 // ---- BuildingRecord ------------------------------------------------------------------------------
 

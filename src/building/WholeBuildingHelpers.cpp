@@ -1,0 +1,219 @@
+#include "building/BuildingHelpers.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "floor/FloorLayer.h"
+#include "floor/ObjectNames.h"
+#include "model/BaseObject.h"
+#include "model/ObjectManager.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "stair/Stair.h"
+#include "stair/subStairStair.h"
+
+namespace zel {
+
+namespace {
+
+FloorLayer* floorAt(const BuildingRecord& building, size_t i)
+{
+    const auto& f = building.floors[i];
+    return f && f->getTypeFlag() == FloorLayer::kTypeFlag ? static_cast<FloorLayer*>(f.get()) : nullptr;
+}
+
+void swapFloors(BuildingRecord& building, size_t a, size_t b)
+{
+    std::swap(building.floors[a], building.floors[b]);
+    if (FloorLayer* fa = floorAt(building, a))
+        fa->setFloorId(int32_t(a));
+    if (FloorLayer* fb = floorAt(building, b))
+        fb->setFloorId(int32_t(b));
+    building.restackFloors();
+}
+
+// The member lists of the recognition store: columns, cast walls, precast walls, beams, slab
+// regions.
+constexpr int32_t kMemberResultKinds[] = {1, 2, 8, 3, 4};
+// Beam2, Column2, Wall, Wall_prefab3D, Plate, Stair, VirtualRevModel.
+constexpr uint32_t kMemberTypeFlags[] = {0x200, 0x2000, 0x4000, 0x8000, 0x80000, 0x100, 0x40};
+
+bool hasVisibleMemberResult(const FloorLayer& floor)
+{
+    if (!floor.search)
+        return false;
+    for (int32_t kind : kMemberResultKinds) {
+        auto it = floor.search->results.find(kind);
+        if (it == floor.search->results.end())
+            continue;
+        for (const auto& r : it->second)
+            if (r && !r->hidden)
+                return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void swapFloorWithPrevious(BuildingRecord& building, int index)
+{
+    if (index >= 1 && size_t(index) < building.floors.size())
+        swapFloors(building, size_t(index), size_t(index) - 1);
+}
+
+void swapFloorWithNext(BuildingRecord& building, int index)
+{
+    if (index >= 0 && size_t(index) + 1 < building.floors.size())
+        swapFloors(building, size_t(index), size_t(index) + 1);
+}
+
+bool isEmpty(const BuildingRecord& building)
+{
+    for (size_t i = 0; i < building.floors.size(); ++i) {
+        const FloorLayer* floor = floorAt(building, i);
+        if (!floor)
+            continue;
+        if (hasVisibleMemberResult(*floor))
+            return false;
+        for (uint32_t flag : kMemberTypeFlags)
+            if (!liveChildrenOfType(*floor, flag).empty())
+                return false;
+    }
+    return true;
+}
+
+void removeAllObjects(BuildingRecord& building)
+{
+    removeAllObjects(building.floors);
+}
+
+std::vector<std::vector<Stair*>> stairGroupsByNumberingArea(const BuildingRecord& building)
+{
+    std::vector<Stair*> noArea;
+    std::vector<std::pair<const BaseObject*, std::vector<Stair*>>> byArea;
+    for (size_t i = 0; i < building.floors.size(); ++i) {
+        const FloorLayer* floor = floorAt(building, i);
+        if (!floor)
+            continue;
+        for (Stair* stair : floor->childrenOfType<Stair>()) {
+            const auto flights = stair->collectFlights(false);
+            if (flights.empty())
+                continue;
+            const BaseObject& reference = *flights.front();
+            std::shared_ptr<BaseObject> area;
+            for (size_t j = 0; j < building.floors.size() && !area; ++j)
+                if (const FloorLayer* f = floorAt(building, j))
+                    area = f->numberingAreaOf(reference);
+            if (!area) {
+                noArea.push_back(stair);
+                continue;
+            }
+            auto it = std::find_if(byArea.begin(), byArea.end(), [&](const auto& g) { return g.first == area.get(); });
+            if (it == byArea.end())
+                byArea.emplace_back(area.get(), std::vector<Stair*>{stair});
+            else
+                it->second.push_back(stair);
+        }
+    }
+    std::vector<std::vector<Stair*>> groups;
+    if (!noArea.empty())
+        groups.push_back(std::move(noArea));
+    for (auto& g : byArea)
+        groups.push_back(std::move(g.second));
+    return groups;
+}
+
+MemberOrderKey makeMemberOrderKey(int32_t floorIndex, int32_t areaIndex, std::string name,
+                                  const BaseObject* identity)
+{
+    MemberOrderKey key;
+    key.floorIndex = floorIndex;
+    key.areaIndex = areaIndex;
+    key.identity = identity;
+    // A digit run compares with any other byte as its first digit would ('0' stands for it), with
+    // another run by its number: length of the significant digits (four bytes, most significant
+    // first), then the digits. Equal numbers with more leading zeros come later (zeroRunsKey).
+    auto appendLength = [](std::string& out, size_t n) {
+        const uint32_t v = n > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(n);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(char((v >> shift) & 0xFF));
+    };
+    const std::string& text = name;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] < '0' || text[i] > '9') {
+            key.naturalKey.push_back(text[i]);
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        while (i < text.size() && text[i] == '0')
+            ++i;
+        const size_t significant = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        key.naturalKey.push_back('0');
+        appendLength(key.naturalKey, i - significant);
+        key.naturalKey.append(text, significant, i - significant);
+        appendLength(key.zeroRunsKey, i - start);
+    }
+    key.name = std::move(name);
+    return key;
+}
+
+MemberOrderKey memberOrderKey(BaseObject& member)
+{
+    int32_t floorIndex = INT_MAX, areaIndex = -1;
+    BaseObject* floor = member.findFloorLayer();
+    if (floor && floor->getTypeFlag() == FloorLayer::kTypeFlag) {
+        const auto& f = static_cast<const FloorLayer&>(*floor);
+        floorIndex = f.floorId;
+        areaIndex = f.findNumberingAreaIndex(member);
+    }
+    return makeMemberOrderKey(floorIndex, areaIndex, makeQualifiedName(member, false), &member);
+}
+
+bool memberOrderLess(const MemberOrderKey& a, const MemberOrderKey& b)
+{
+    if (a.floorIndex != b.floorIndex)
+        return a.floorIndex < b.floorIndex;
+    if (a.areaIndex != b.areaIndex)
+        return a.areaIndex < b.areaIndex;
+    if (const int c = a.naturalKey.compare(b.naturalKey))
+        return c < 0;
+    if (const int c = a.zeroRunsKey.compare(b.zeroRunsKey))
+        return c < 0;
+    if (const int c = a.name.compare(b.name))
+        return c < 0;
+    return std::less<const BaseObject*>()(a.identity, b.identity);
+}
+
+bool memberOrderLess(BaseObject* a, BaseObject* b)
+{
+    return memberOrderLess(memberOrderKey(*a), memberOrderKey(*b));
+}
+
+void sortByMemberOrder(std::vector<BaseObject*>& members)
+{
+    std::vector<MemberOrderKey> keys;
+    keys.reserve(members.size());
+    for (BaseObject* m : members)
+        keys.push_back(memberOrderKey(*m));
+    std::sort(keys.begin(), keys.end(),
+              [](const MemberOrderKey& a, const MemberOrderKey& b) { return memberOrderLess(a, b); });
+    for (size_t i = 0; i < keys.size(); ++i)
+        members[i] = const_cast<BaseObject*>(keys[i].identity);
+}
+
+std::vector<BaseObject*>::const_iterator lowerBoundByFloorIndex(const std::vector<BaseObject*>& sorted,
+                                                                int32_t floorIndex)
+{
+    return std::partition_point(sorted.begin(), sorted.end(), [floorIndex](BaseObject* m) {
+        BaseObject* floor = m->findFloorLayer();
+        const int32_t id = floor && floor->getTypeFlag() == FloorLayer::kTypeFlag
+                               ? static_cast<const FloorLayer&>(*floor).floorId
+                               : INT_MAX;
+        return id < floorIndex;
+    });
+}
+
+}  // namespace zel

@@ -1,0 +1,537 @@
+#include "export/BuildingRecordWriter.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "beam/Beam2.h"
+#include "catalogue/CableBoxProperty2.h"
+#include "catalogue/ComponentNumbering.h"
+#include "catalogue/PropertyLookups.h"
+#include "catalogue/WaterStopProperty2.h"
+#include "column/Column2.h"
+#include "floor/FloorLayer.h"
+#include "floor/ObjectNames.h"
+#include "foundation/LogBase.h"
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "model/ObjectManager.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
+#include "reverse/TabPhaseResoult.h"
+#include "reverse/VirtualRevModel.h"
+#include "slab/PanelRebarRow.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+#include "stair/Stair.h"
+#include "stair/subStairStair.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_allMerged.h"
+#include "wallpart/subwall_outside.h"
+
+namespace zel {
+
+int64_t newUniqueId();
+
+// The most references to one truss item a reverse model's record writes.
+constexpr int32_t kMaxTrussItemRepeat = 10000;
+
+namespace {
+
+bool meshOk(const std::shared_ptr<MoveableMesh>& mesh)
+{
+    return mesh && mesh->positions->size() >= 4 && mesh->triangles->size() >= 4;
+}
+
+RecordBox recordBoxOf(const VORN::Aabb& box)
+{
+    RecordBox out;
+    if (box.isNull() || box.isInfinite())
+        return out;
+    out.centre = {box.getCenter().x, box.getCenter().y, box.getCenter().z, 0};
+    out.halfSize = {box.getHalfSize().x, box.getHalfSize().y, box.getHalfSize().z, 0};
+    return out;
+}
+
+std::vector<uint32_t> identityOf(const std::shared_ptr<IDData>& id)
+{
+    std::vector<uint32_t> out;
+    if (!id)
+        return out;
+    for (int i = 0; i < 3; ++i)
+        out.insert(out.end(), id->lists[size_t(i)].begin(), id->lists[size_t(i)].end());
+    return out;
+}
+
+MemberInfoValues commonInfo(BaseObject& member, FloorLayer& floor)
+{
+    MemberInfoValues info;
+    info.floorText = floor.floorRangeText();
+    info.startFloor = floor.startFloorNumber();
+    info.idText = idText(uint64_t(member.getUniqueId()));
+    return info;
+}
+
+// Outline extent of the plain lines; 0 for an outline without a plain vertex.
+std::pair<float, float> plainExtent(const MultiLine& outline)
+{
+    float x0 = FLT_MAX, x1 = -FLT_MAX, z0 = FLT_MAX, z1 = -FLT_MAX;
+    for (const SingleLine& line : outline.lines) {
+        if (line.kind != 0)
+            continue;
+        for (const auto& v : line.vertices) {
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+            z0 = std::min(z0, v.z), z1 = std::max(z1, v.z);
+        }
+    }
+    if (x0 > x1)
+        return {0.0f, 0.0f};
+    return {x1 - x0, z1 - z0};
+}
+
+// The length of line i of the bar, 0 for an index that names no line.
+float lineLengthAt(RebarData& bar, int32_t i)
+{
+    if (i < 0 || size_t(i) >= bar.shape.lines.size())
+        return 0.0f;
+    return bar.shape.lines[size_t(i)].getLength();
+}
+
+// The bar statistics rows of a slab panel as record rows: the three part bars of a truss entry,
+// the lifting reinforcement (kind 9) and plain bar entries.
+std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting* s)
+{
+    std::vector<RebarItemValues> out;
+    const std::string* trussName = s ? &s->trussSpecName : nullptr;
+    for (PanelRebarRow& row : panel.rebarStatistics(false, nullptr, true).rows) {
+        if (row.trussBar) {
+            walkingReinforcement& truss = *row.trussBar;
+            truss.updateGeometry();
+            const auto& chords = truss.getChordShape();
+            struct Part {
+                const std::shared_ptr<RebarData>& bar;
+                std::string name;
+                std::string grade;
+                int32_t count;
+            };
+            const Part parts[] = {
+                {chords[0], truss.getSpecificationName(), lookupWalkingChordGradeA(trussName), row.count},
+                {chords[1], "腹筋", lookupWalkingWebGrade(trussName), 2 * row.count},
+                {chords[3], "下弦", lookupWalkingChordGradeB(trussName), 2 * row.count},
+            };
+            for (const Part& part : parts) {
+                if (!part.bar || part.bar->removed)
+                    continue;
+                RebarItemValues r;
+                r.kind = row.kind;
+                r.lineIndex = row.lineIndex;
+                r.weight = part.bar->computeWeight(-1);
+                r.name = r.specText = part.name;
+                r.grade = part.grade;
+                r.count = part.count;
+                r.label = -1;
+                r.length = lineLengthAt(*part.bar, 0);
+                r.diameter = 2 * part.bar->radius;
+                out.push_back(std::move(r));
+            }
+        }
+        if (row.kind == 9) {
+            RebarItemValues r;
+            r.kind = 9;
+            r.lineIndex = -1;
+            r.weight = row.unitWeight;
+            r.count = row.count;
+            r.length = row.length;
+            r.diameter = row.diameter;
+            r.name = row.name.empty() ? std::string("吊点加强筋") : row.name;
+            r.specText = row.position.empty() ? r.name : row.position;
+            r.grade = recordSteelGradeText(row.steelGrade);
+            r.label = -1;
+            out.push_back(std::move(r));
+        }
+        if (row.bar) {
+            RebarItemValues r;
+            r.kind = row.kind;
+            r.lineIndex = row.lineIndex;
+            const bool inRange = row.lineIndex >= 0 && size_t(row.lineIndex) < row.bar->shape.lines.size();
+            r.weight = inRange ? row.bar->computeWeight(row.lineIndex) : 0.0f;
+            r.count = row.count;
+            r.label = -1;
+            r.length = lineLengthAt(*row.bar, row.lineIndex);
+            r.diameter = 2 * row.bar->radius;
+            r.name = row.name.empty() ? std::string("条筋") : row.name;
+            r.specText = row.position.empty() ? r.name : row.position;
+            r.grade = recordSteelGradeText(row.steelGrade);
+            out.push_back(std::move(r));
+        }
+    }
+    return out;
+}
+
+ComponentValues componentValues(BaseObject& member, FloorLayer& floor, const VORN::Aabb& box,
+                                const std::shared_ptr<IDData>& id, bool wall)
+{
+    ComponentValues v;
+    v.info = commonInfo(member, floor);
+    const float volume = member.getVolume();
+    v.info.volumeNet = v.info.volumeGross = v.info.volumeNetLarge = v.info.volumeGross2 = volume;
+    v.info.concreteVolume = volume;
+    v.info.box = recordBoxOf(box);
+    v.info.identity = identityOf(id);
+    v.name = makeQualifiedName(member, false);
+    v.hasItemTypes2 = !wall;
+    return v;
+}
+
+}  // namespace
+
+std::vector<ExportedMember> collectExportedMembers(BuildingRecord& building)
+{
+    std::vector<ExportedMember> out;
+    for (const auto& f : building.floors) {
+        if (!f || f->getTypeFlag() != FloorLayer::kTypeFlag || f->isRemoved())
+            continue;
+        auto* floor = static_cast<FloorLayer*>(f.get());
+        auto addReverseModels = [&](BaseObject& owner) {
+            for (VirtualRevModel* model : owner.childrenOfType<VirtualRevModel>()) {
+                BuildingRecordSet::Kind kind;
+                if (reverseModelKind(*model, kind))
+                    out.push_back({model, floor, kind, true});
+            }
+        };
+        for (Plate* plate : floor->childrenOfType<Plate>()) {
+            if (plate->layerColours)
+                for (subPlate* panel : plate->childrenOfType<subPlate>())
+                    if (meshOk(panel->mesh))
+                        out.push_back({panel, floor, BuildingRecordSet::kSlabPanels});
+            addReverseModels(*plate);
+        }
+        for (Stair* stair : floor->childrenOfType<Stair>()) {
+            if (stair->layerColours)
+                for (subStairStair* flight : stair->collectFlights(false))
+                    if (meshOk(flight->meshData))
+                        out.push_back({flight, floor, BuildingRecordSet::kStairs});
+            addReverseModels(*stair);
+        }
+        for (Beam2* beam : floor->childrenOfType<Beam2>())
+            if (beam->layerColours && meshOk(beam->mesh))
+                out.push_back({beam, floor, BuildingRecordSet::kBeams});
+        for (Column2* column : floor->childrenOfType<Column2>())
+            if (column->layerColours && meshOk(column->mesh))
+                out.push_back({column, floor, BuildingRecordSet::kColumns});
+        addReverseModels(*floor);
+        for (Wall_prefab3D* wall : floor->childrenOfType<Wall_prefab3D>()) {
+            if (!wall->layerColours)
+                continue;
+            subwall_base* a = wall->mergedPart;
+            subwall_base* b = wall->outerLeafPart;
+            MoveableMesh joined;
+            if (a && a->bodyMesh) {
+                const VORN::Matrix4 ta = a->getLocalMatrix();
+                joined.append(*a->bodyMesh, &ta);
+            }
+            if (b && b->bodyMesh) {
+                const VORN::Matrix4 tb = b->getLocalMatrix();
+                joined.append(*b->bodyMesh, &tb);
+            }
+            if (joined.positions->size() >= 4 && joined.triangles->size() >= 4)
+                out.push_back({wall, floor, BuildingRecordSet::kWalls});
+        }
+    }
+    return out;
+}
+
+bool reverseModelKind(const BaseObject& model, BuildingRecordSet::Kind& kind)
+{
+    const TabPhaseResoult* record = model.drawingResult.get();
+    if (!record)
+        return false;
+    switch (record->componentType) {
+    case 0: kind = BuildingRecordSet::kSlabPanels; return true;
+    case 1: kind = BuildingRecordSet::kWalls; return true;
+    case 2: kind = BuildingRecordSet::kBeams; return true;
+    case 3: kind = BuildingRecordSet::kColumns; return true;
+    case 4: kind = BuildingRecordSet::kStairs; return true;
+    default: return false;
+    }
+}
+
+void writeReverseModelRecord(BaseObject& model, FloorLayer& floor, BuildingRecordSet& records,
+                             std::vector<PictureEntry>& pictures)
+{
+    BuildingRecordSet::Kind kind;
+    if (!reverseModelKind(model, kind))
+        return;
+    TabPhaseResoult& record = *model.drawingResult;
+    const VORN::Aabb box = model.localBounds;
+    MemberInfoValues info = commonInfo(model, floor);
+    const float volume = record.plate ? record.plate->volume : 0.0f;
+    info.thickness = box.isFinite() ? 2 * box.getHalfSize().y : 0.0f;
+    info.volumeNet = info.volumeGross = info.volumeNetLarge = info.volumeGross2 = volume;
+    info.box = recordBoxOf(box);
+    info.concreteGrade = recordConcreteGradeText(record.plate ? record.plate->concreteGrade : -1);
+
+    auto addPicture = [&pictures](const std::string& png, float w, float h) {
+        PictureEntry picture;
+        picture.bytes.assign(png.begin(), png.end());
+        picture.values = {w, h};
+        pictures.push_back(std::move(picture));
+        return kPictureNumberBase + int32_t(pictures.size() - 1);
+    };
+    std::vector<RebarItemValues> rows;
+    for (const auto& bar : record.rebars) {
+        if (!bar)
+            continue;
+        RebarItemValues r;
+        r.label = addPicture(bar->sketchPng, bar->sketchWidth, bar->sketchHeight);
+        r.lineIndex = -1;
+        r.weight = bar->unitWeight;
+        r.count = bar->count;
+        r.length = bar->unitLength;
+        r.diameter = 2 * bar->radius;
+        r.grade = recordSteelGradeText(bar->grade);
+        r.name = bar->name.empty() ? std::string("条筋") : bar->name;
+        r.specText = "条筋";
+        rows.push_back(std::move(r));
+    }
+    std::vector<TrussItemValues> trussItems;
+    bool countBounded = false;
+    for (const auto& truss : record.trusses) {
+        if (!truss)
+            continue;
+        // The item is referred to `count` times: a count read from a drawing is bounded.
+        int32_t repeat = std::max(truss->count, 0);
+        if (repeat > kMaxTrussItemRepeat) {
+            repeat = kMaxTrussItemRepeat;
+            countBounded = true;
+        }
+        if (truss->unitLength > 0)
+            trussItems.push_back({truss->unitLength, truss->name, repeat});
+        const std::shared_ptr<walkingReinforcement> bar = trussBarOfSetting(*truss);
+        if (!bar)
+            continue;
+        bar->updateGeometry();
+        const auto& chords = bar->getChordShape();
+        if (!chords[0])
+            continue;
+        const int32_t first = addPicture(truss->sketchPng, truss->sketchWidth, truss->sketchHeight);
+        const int32_t second = addPicture(truss->sketch2Png, truss->sketch2Width, truss->sketch2Height);
+        const float pi = 3.14159265f;
+        const float W = pi * truss->radius * truss->radius * truss->unitLength * rebarSteelDensity() *
+                        rebarWeightFactor();
+        const std::string& spec = bar->specName;
+        auto row = [&](const std::string& name, const std::string& grade, int32_t count, int32_t label, float length,
+                       const std::shared_ptr<RebarData>& part) {
+            RebarItemValues r;
+            r.kind = 8;
+            r.lineIndex = -1;
+            r.weight = W;
+            r.name = r.specText = name;
+            r.grade = grade;
+            r.count = count;
+            r.label = label;
+            r.length = length;
+            r.diameter = part ? 2 * part->radius : 0.0f;
+            rows.push_back(std::move(r));
+        };
+        row(truss->name, lookupWalkingChordGradeA(&spec), truss->count, first, truss->unitLength, chords[0]);
+        float webLength = 0;
+        if (chords[1])
+            for (SingleLine& line : chords[1]->shape.lines)
+                webLength += line.getLength();
+        row("腹筋", lookupWalkingWebGrade(&spec), 2 * truss->count, second, webLength, chords[1]);
+        if (chords[3] && !chords[3]->removed)
+            row("下弦", lookupWalkingChordGradeB(&spec), 2 * truss->count, first, truss->unitLength, chords[3]);
+    }
+    if (countBounded)
+        consolePrint("反建模型的桁架筋数量过大，记录中按 " + std::to_string(kMaxTrussItemRepeat) + " 根写出", kConsoleHint,
+                     kConsoleBlack);
+
+    std::vector<std::pair<std::string, int32_t>> items;
+    int32_t firstCount = 0, secondCount = 0;
+    for (const auto& e : record.embeds1)
+        if (e) {
+            items.push_back({e->name, e->count});
+            firstCount += e->count;
+        }
+    for (const auto& e : record.embeds2)
+        if (e) {
+            items.push_back({e->name, e->count});
+            secondCount += e->count;
+        }
+    const std::string name = idText(uint64_t(model.getUniqueId()));
+    if (kind == BuildingRecordSet::kSlabPanels) {
+        SlabPanelValues v;
+        v.info = std::move(info);
+        v.hasOutline = false;
+        v.name = makeQualifiedName(model, false);
+        v.trussSpec = record.trusses.empty() || !record.trusses.front() ? std::string() : record.trusses.front()->name;
+        v.cableBoxCount = firstCount;
+        v.waterStopCount = secondCount;
+        v.trusses = std::move(trussItems);
+        v.rebars = std::move(rows);
+        v.stiffenerLength = 280;
+        v.cableBoxTypes = countByName(items);
+        records.add(kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeSlabPanelRecord(b, v); });
+        return;
+    }
+    ComponentValues v;
+    v.info = std::move(info);
+    v.name = makeQualifiedName(model, false);
+    v.rebars = std::move(rows);
+    v.itemTypes = countByName(items);
+    v.hasItemTypes2 = true;
+    for (const auto& e : record.embeds3)
+        if (e)
+            v.parts.push_back({1000, e->name, e->count, e->remark});
+    records.add(kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
+}
+
+SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
+{
+    SlabPanelValues v;
+    const std::shared_ptr<plateSetting> s = panel.effectivePlateSetting();
+    MultiLine& outline = panel.baseOutline;
+    const float t = panel.thickness;
+    v.info = commonInfo(panel, floor);
+    v.info.thickness = t;
+    v.info.volumeNet = std::fabs(t) * outline.getArea(false, false);
+    v.info.volumeGross = std::fabs(t) * outline.getArea(true, false);
+    v.info.volumeNetLarge = std::fabs(t) * outline.getArea(false, true);
+    v.info.volumeGross2 = std::fabs(t) * outline.getArea(true, true);
+    v.info.outerArea = outline.lines.empty() ? 0.0f : outline.lines[0].getArea();
+    v.info.netArea = outline.getArea(false, false);
+    v.info.box = recordBoxOf(panel.getWorldBounds(false, ~0x200000u));
+    v.info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
+    v.info.identity = identityOf(panel.makeIdData(false));
+    v.info.concreteVolume = v.info.volumeNetLarge - panel.embeddedSteelVolume();
+
+    std::vector<std::pair<std::string, int32_t>> boxTypes;
+    for (SingleLine& line : outline.lines) {
+        OutlineLineValues l;
+        for (const auto& p : line.vertices)
+            l.points.push_back({p.x, p.y, p.z, p.arcValue});
+        l.length = line.getLength();
+        if (line.kind == 3) {
+            // Looked up only: a type missing from the catalogue is written with the defaults and
+            // adds no record to the catalogue.
+            l.kind = 1;
+            l.itemName = line.refName;
+            const auto found = getCableBoxProperty(line.refName);
+            const CableBoxProperty2 defaults;
+            const CableBoxProperty2& p = found ? *found : defaults;
+            l.material = p.materialQuality;
+            l.cableBoxHeight = p.height;
+            l.cableBoxSizeA = p.width;
+            l.cableBoxSizeB = p.length;
+            l.cableBoxValue5 = p.locknutDiameter;
+            l.cableBoxValue4 = p.locknutCount;
+            ++v.cableBoxCount;
+            boxTypes.push_back({line.refName, 1});
+        } else if (line.kind == 4) {
+            l.kind = 2;
+            l.itemName = line.refName2;
+            const auto found = getWaterStopProperty(line.refName);
+            const WaterStopProperty2 defaults;
+            const WaterStopProperty2& p = found ? *found : defaults;
+            l.material = p.materialQuality;
+            l.waterStopSize = p.diameter;
+            ++v.waterStopCount;
+        }
+        v.outline.push_back(std::move(l));
+    }
+    v.cableBoxTypes = countByName(boxTypes);
+    const auto [width, length] = plainExtent(outline);
+    v.width = width;
+    v.length = length;
+    if (s) {
+        v.trussSpec = !s->trussSpecName.empty() ? s->trussSpecName : recordTrussTypeText(s->trussTypeIndex);
+        v.steelGrade = recordSteelGradeText(s->steelGradeIndex);
+        v.trussChordGradeA = lookupWalkingChordGradeA(&s->trussSpecName);
+        v.trussWebGrade = lookupWalkingWebGrade(&s->trussSpecName);
+        v.trussChordGradeB = lookupWalkingChordGradeB(&s->trussSpecName);
+        v.stiffenerLength = int32_t(std::lround(s->stiffenerLength * 1000.0f));
+        if (s->slabType != 2) {
+            std::vector<BaseObject*> trussLines;
+            panel.trussLines(trussLines);
+            v.trussCount = int32_t(trussLines.size());
+        }
+    }
+    if (panel.trusses)
+        for (const auto& truss : panel.trusses->copyWalkingList())
+            if (truss && !truss->removed)
+                v.trusses.push_back({truss->computeLength(-1), truss->specName, 1});
+    v.rebars = panelRebarRows(panel, s.get());
+    v.outlineLabel = -1;
+    v.name = makeQualifiedName(panel, false);
+    return v;
+}
+
+void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& pictures)
+{
+    const std::vector<ExportedMember> members = collectExportedMembers(building);
+
+    // Members sharing an identifier all get fresh ones.
+    std::map<int64_t, std::vector<BaseObject*>> byId;
+    for (const ExportedMember& m : members)
+        byId[m.object->getUniqueId()].push_back(m.object);
+    std::set<int64_t> issued;
+    for (auto& [id, holders] : byId) {
+        if (holders.size() < 2)
+            continue;
+        for (BaseObject* holder : holders) {
+            int64_t fresh = 0;
+            do
+                fresh = newUniqueId();
+            while (fresh == 0 || byId.count(fresh) || issued.count(fresh));
+            issued.insert(fresh);
+            holder->uniqueId = fresh;
+        }
+    }
+
+    for (const ExportedMember& m : members) {
+        if (m.reverseModel) {
+            writeReverseModelRecord(*m.object, *m.floor, records, pictures);
+            continue;
+        }
+        const std::string name = idText(uint64_t(m.object->getUniqueId()));
+        switch (m.kind) {
+        case BuildingRecordSet::kSlabPanels: {
+            const SlabPanelValues v = slabPanelValues(static_cast<subPlate&>(*m.object), *m.floor);
+            records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeSlabPanelRecord(b, v); });
+            break;
+        }
+        case BuildingRecordSet::kBeams: {
+            auto& beam = static_cast<Beam2&>(*m.object);
+            ComponentValues v = componentValues(beam, *m.floor, beam.mesh->getBounds(), beam.makeIdData(), false);
+            records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
+            break;
+        }
+        case BuildingRecordSet::kColumns: {
+            auto& column = static_cast<Column2&>(*m.object);
+            ComponentValues v = componentValues(column, *m.floor, column.mesh->getBounds(), column.makeIdData(0), false);
+            records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
+            break;
+        }
+        case BuildingRecordSet::kStairs: {
+            auto& flight = static_cast<subStairStair&>(*m.object);
+            ComponentValues v = componentValues(flight, *m.floor, flight.meshData->getBounds(), nullptr, false);
+            records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
+            break;
+        }
+        case BuildingRecordSet::kWalls: {
+            auto& wall = static_cast<Wall_prefab3D&>(*m.object);
+            ComponentValues v = componentValues(wall, *m.floor, wall.getWorldBounds(false, ~0u), wall.makeIdData(), true);
+            records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+}  // namespace zel

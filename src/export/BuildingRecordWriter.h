@@ -1,0 +1,42 @@
+// The building file writer of the project upload: one member record per exported precast member
+// of the current building (slab panels of precast regions, stair flights of precast stairs,
+// precast beams, columns and prefabricated walls), by kind, named by the member's identifier text.
+#pragma once
+
+#include <vector>
+
+#include "export/BuildingRecords.h"
+
+namespace zel {
+
+class BaseObject;
+class FloorLayer;
+class subPlate;
+struct BuildingRecord;
+
+// Fills the record set floor by floor: each slab region's panels, each stair's flights, beams,
+// columns, prefabricated walls. Members sharing an identifier first get fresh ones (never 0, never
+// one in use, never issued twice). Pictures of reverse-model bars are appended to `pictures`.
+void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, std::vector<PictureEntry>& pictures);
+
+// The members the writer exports, floor by floor in writing order, with the kind list each goes to.
+struct ExportedMember {
+    BaseObject* object = nullptr;
+    FloorLayer* floor = nullptr;
+    BuildingRecordSet::Kind kind = BuildingRecordSet::kSlabPanels;
+    bool reverseModel = false;  // written from its drawing record (kind from that record)
+};
+std::vector<ExportedMember> collectExportedMembers(BuildingRecord& building);
+
+// The record list a reverse model's drawing record names (componentType 0 slab panel, 1 wall,
+// 2 beam, 3 column, 4 stair flight); false for any other kind, which writes nothing.
+bool reverseModelKind(const BaseObject& model, BuildingRecordSet::Kind& kind);
+// Writes the record of a reverse model on its floor into its kind's list and appends its bar
+// sketch pictures; nothing for a model without a drawing record or of another kind.
+void writeReverseModelRecord(BaseObject& model, FloorLayer& floor, BuildingRecordSet& records,
+                             std::vector<PictureEntry>& pictures);
+
+// The values of a slab panel's record on its floor (its identifier as it stands).
+SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor);
+
+}  // namespace zel

@@ -1,0 +1,303 @@
+#include "export/BuildingRecords.h"
+
+#include <cstdio>
+#include <map>
+
+#include "export/building_generated.h"
+
+namespace zel {
+
+namespace fb = flatbuffers;
+
+namespace {
+
+const char* const kSteelGrades[] = {"HPB300", "HRB335", "HRB400", "HRB500"};
+const char* const kConcreteGrades[] = {"C20", "C25", "C30", "C35", "C40", "C45", "C50", "C55", ">=60", "未设置"};
+const char* const kTrussTypes[] = {"A_70",  "A_80",  "A_90",  "A_100", "A_110", "A_120", "A_130", "A_140",
+                                   "B_70",  "B_80",  "B_90",  "B_100", "B_110", "B_120", "B_130", "B_140"};
+
+template <size_t N>
+std::string tableText(const char* const (&table)[N], int index)
+{
+    return index >= 0 && size_t(index) < N ? table[index] : std::string();
+}
+
+fb::Offset<web::Vec4> writeVec4(fb::FlatBufferBuilder& b, const RecordVec4& v)
+{
+    web::Vec4Builder vb(b);
+    vb.add_version(1);
+    vb.add_x(v.x);
+    vb.add_y(v.y);
+    vb.add_z(v.z);
+    vb.add_w(v.w);
+    return vb.Finish();
+}
+
+fb::Offset<web::MemberInfo> writeMemberInfo(fb::FlatBufferBuilder& b, const MemberInfoValues& v)
+{
+    const auto floorText = b.CreateString(v.floorText);
+    const auto id = b.CreateString(v.idText);
+    const auto centre = writeVec4(b, v.box.centre);
+    const auto half = writeVec4(b, v.box.halfSize);
+    web::BoundingBoxBuilder bb(b);
+    bb.add_version(1);
+    bb.add_centre(centre);
+    bb.add_half_size(half);
+    const auto box = bb.Finish();
+    const auto grade = b.CreateString(v.concreteGrade);
+    const auto identity = b.CreateVector(v.identity);
+    web::MemberInfoBuilder mb(b);
+    mb.add_version(1);
+    mb.add_floor_text(floorText);
+    mb.add_start_floor(v.startFloor);
+    mb.add_thickness(v.thickness);
+    mb.add_volume_net(v.volumeNet);
+    mb.add_volume_gross(v.volumeGross);
+    mb.add_volume_net_large(v.volumeNetLarge);
+    mb.add_volume_gross2(v.volumeGross2);
+    mb.add_outer_area(v.outerArea);
+    mb.add_net_area(v.netArea);
+    mb.add_id_text(id);
+    mb.add_marker(true);
+    mb.add_box(box);
+    mb.add_concrete_grade(grade);
+    mb.add_identity(identity);
+    mb.add_concrete_volume(v.concreteVolume);
+    return mb.Finish();
+}
+
+fb::Offset<fb::Vector<fb::Offset<web::RebarItem>>> writeRebars(fb::FlatBufferBuilder& b,
+                                                                const std::vector<RebarItemValues>& rows)
+{
+    std::vector<fb::Offset<web::RebarItem>> items;
+    items.reserve(rows.size());
+    for (const auto& r : rows) {
+        const auto name = b.CreateString(r.name);
+        const auto grade = b.CreateString(r.grade);
+        const auto spec = b.CreateString(r.specText);
+        web::RebarItemBuilder rb(b);
+        rb.add_version(1);
+        rb.add_kind(r.kind);
+        rb.add_line_index(r.lineIndex);
+        rb.add_weight(r.weight);
+        rb.add_name(name);
+        rb.add_grade(grade);
+        rb.add_count(r.count);
+        rb.add_label(r.label);
+        rb.add_length(r.length);
+        rb.add_diameter(r.diameter);
+        rb.add_spec_text(spec);
+        items.push_back(rb.Finish());
+    }
+    return b.CreateVector(items);
+}
+
+fb::Offset<fb::Vector<fb::Offset<web::NameCount>>> writeNameCounts(fb::FlatBufferBuilder& b,
+                                                                    const std::vector<NameCountValues>& rows)
+{
+    std::vector<fb::Offset<web::NameCount>> items;
+    items.reserve(rows.size());
+    for (const auto& r : rows) {
+        const auto name = b.CreateString(r.name);
+        web::NameCountBuilder nb(b);
+        nb.add_version(1);
+        nb.add_name(name);
+        nb.add_count(r.count);
+        items.push_back(nb.Finish());
+    }
+    return b.CreateVector(items);
+}
+
+fb::Offset<web::OutlineLine> writeOutlineLine(fb::FlatBufferBuilder& b, const OutlineLineValues& v)
+{
+    std::vector<fb::Offset<web::Vec4>> points;
+    points.reserve(v.points.size());
+    for (const auto& p : v.points)
+        points.push_back(writeVec4(b, p));
+    const auto pointList = b.CreateVector(points);
+    fb::Offset<fb::String> itemName, material;
+    if (v.kind != 0) {
+        itemName = b.CreateString(v.itemName);
+        material = b.CreateString(v.material);
+    }
+    web::OutlineLineBuilder lb(b);
+    lb.add_version(1);
+    lb.add_kind(v.kind);
+    lb.add_points(pointList);
+    lb.add_length(v.length);
+    if (v.kind != 0) {
+        lb.add_item_name(itemName);
+        lb.add_material(material);
+    }
+    if (v.kind == 1) {
+        lb.add_cable_box_height(v.cableBoxHeight);
+        lb.add_cable_box_size_a(v.cableBoxSizeA);
+        lb.add_cable_box_size_b(v.cableBoxSizeB);
+        lb.add_cable_box_value5(v.cableBoxValue5);
+        lb.add_cable_box_value4(v.cableBoxValue4);
+    } else if (v.kind == 2) {
+        lb.add_water_stop_size(v.waterStopSize);
+    }
+    return lb.Finish();
+}
+
+}  // namespace
+
+std::string recordSteelGradeText(int index) { return tableText(kSteelGrades, index); }
+std::string recordConcreteGradeText(int index) { return tableText(kConcreteGrades, index); }
+std::string recordTrussTypeText(int index) { return tableText(kTrussTypes, index); }
+
+std::string idText(uint64_t id)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(id));
+    return text;
+}
+
+std::unique_ptr<fb::FlatBufferBuilder> makeRecordBuilder()
+{
+    auto builder = std::make_unique<fb::FlatBufferBuilder>(1024);
+    builder->ForceDefaults(false);
+    builder->DedupVtables(true);
+    return builder;
+}
+
+std::vector<NameCountValues> countByName(const std::vector<std::pair<std::string, int32_t>>& items)
+{
+    std::map<std::string, int32_t> counts;
+    for (const auto& [name, count] : items)
+        counts[name] += count;
+    std::vector<NameCountValues> out;
+    out.reserve(counts.size());
+    for (const auto& [name, count] : counts)
+        out.push_back({name, count});
+    return out;
+}
+
+uint32_t writeSlabPanelRecord(fb::FlatBufferBuilder& b, const SlabPanelValues& v)
+{
+    const auto info = writeMemberInfo(b, v.info);
+    fb::Offset<fb::Vector<fb::Offset<web::OutlineLine>>> outline;
+    if (v.hasOutline) {
+        std::vector<fb::Offset<web::OutlineLine>> lines;
+        lines.reserve(v.outline.size());
+        for (const auto& l : v.outline)
+            lines.push_back(writeOutlineLine(b, l));
+        outline = b.CreateVector(lines);
+    }
+    const auto name = b.CreateString(v.name);
+    const auto trussSpec = b.CreateString(v.trussSpec);
+    const auto steelGrade = b.CreateString(v.steelGrade);
+    const auto chordA = b.CreateString(v.trussChordGradeA);
+    const auto web = b.CreateString(v.trussWebGrade);
+    const auto chordB = b.CreateString(v.trussChordGradeB);
+    std::vector<fb::Offset<web::TrussItem>> trusses;
+    for (const auto& t : v.trusses) {
+        const auto spec = b.CreateString(t.specName);
+        web::TrussItemBuilder tb(b);
+        tb.add_version(1);
+        tb.add_length(t.length);
+        tb.add_spec_name(spec);
+        const auto item = tb.Finish();
+        for (int32_t i = 0; i < t.repeat; ++i)
+            trusses.push_back(item);
+    }
+    const auto trussList = b.CreateVector(trusses);
+    const auto rebars = writeRebars(b, v.rebars);
+    const auto cableBoxTypes = writeNameCounts(b, v.cableBoxTypes);
+    const auto waterStopTypes = writeNameCounts(b, {});
+
+    web::SlabPanelBuilder sb(b);
+    sb.add_version(1);
+    sb.add_info(info);
+    if (v.hasOutline)
+        sb.add_outline(outline);
+    sb.add_name(name);
+    sb.add_truss_spec(trussSpec);
+    sb.add_steel_grade(steelGrade);
+    sb.add_truss_chord_grade_a(chordA);
+    sb.add_truss_web_grade(web);
+    sb.add_truss_chord_grade_b(chordB);
+    sb.add_width(v.width);
+    sb.add_length(v.length);
+    sb.add_cable_box_count(v.cableBoxCount);
+    sb.add_water_stop_count(v.waterStopCount);
+    sb.add_rebar_is_ex_earthquake(v.rebarIsExEarthquake);
+    sb.add_truss_count(v.trussCount);
+    sb.add_trusses(trussList);
+    sb.add_rebars(rebars);
+    sb.add_outline_label(v.outlineLabel);
+    sb.add_stiffener_length(v.stiffenerLength);
+    sb.add_cable_box_types(cableBoxTypes);
+    sb.add_water_stop_types(waterStopTypes);
+    const auto root = sb.Finish();
+    b.Finish(root);
+    return root.o;
+}
+
+uint32_t writeComponentRecord(fb::FlatBufferBuilder& b, const ComponentValues& v)
+{
+    const auto info = writeMemberInfo(b, v.info);
+    const auto name = b.CreateString(v.name);
+    const auto steelGrade = b.CreateString(v.steelGrade);
+    const auto rebars = writeRebars(b, v.rebars);
+    const auto itemTypes = writeNameCounts(b, v.itemTypes);
+    fb::Offset<fb::Vector<fb::Offset<web::NameCount>>> itemTypes2;
+    if (v.hasItemTypes2)
+        itemTypes2 = writeNameCounts(b, {});
+    std::vector<fb::Offset<web::PartItem>> parts;
+    parts.reserve(v.parts.size());
+    for (const auto& p : v.parts) {
+        const auto partName = b.CreateString(p.name);
+        const auto description = b.CreateString(p.description);
+        web::PartItemBuilder pb(b);
+        pb.add_version(1);
+        pb.add_code(p.code);
+        pb.add_name(partName);
+        pb.add_count(p.count);
+        pb.add_description(description);
+        parts.push_back(pb.Finish());
+    }
+    const auto partList = b.CreateVector(parts);
+    web::ComponentBuilder cb(b);
+    cb.add_version(1);
+    cb.add_info(info);
+    cb.add_name(name);
+    cb.add_steel_grade(steelGrade);
+    cb.add_rebars(rebars);
+    cb.add_item_types(itemTypes);
+    if (v.hasItemTypes2)
+        cb.add_item_types2(itemTypes2);
+    cb.add_parts(partList);
+    const auto root = cb.Finish();
+    b.Finish(root);
+    return root.o;
+}
+
+BuildingRecordSet::BuildingRecordSet() = default;
+BuildingRecordSet::~BuildingRecordSet() = default;
+BuildingRecordSet::BuildingRecordSet(BuildingRecordSet&&) noexcept = default;
+BuildingRecordSet& BuildingRecordSet::operator=(BuildingRecordSet&&) noexcept = default;
+
+void BuildingRecordSet::add(Kind kind, const std::string& name,
+                            const std::function<uint32_t(fb::FlatBufferBuilder&)>& write)
+{
+    auto builder = makeRecordBuilder();
+    auto& lists = kinds[size_t(kind)];
+    const uint32_t root = write(*builder);
+    lists.builders.push_back(std::move(builder));
+    lists.offsets.push_back(root);
+    lists.names.push_back(name);
+}
+
+const uint8_t* BuildingRecordSet::data(Kind kind, size_t i) const
+{
+    return kinds[size_t(kind)].builders[i]->GetBufferPointer();
+}
+
+size_t BuildingRecordSet::size(Kind kind, size_t i) const
+{
+    return kinds[size_t(kind)].builders[i]->GetSize();
+}
+
+}  // namespace zel

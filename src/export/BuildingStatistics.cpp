@@ -1,0 +1,409 @@
+#include "export/BuildingStatistics.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "floor/FloorLayer.h"
+#include "geometry/MultiLine.h"
+#include "geometry/PlaneClassification.h"
+#include "model/ObjectManager.h"
+#include "model/Shape3D.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+#include "wall/Wall2D.h"
+
+namespace zel {
+
+namespace {
+
+// Grown box of a cast-wall result's outline in plan, for a quick first test.
+struct CastWallEntry {
+    float minX, maxX, minZ, maxZ;
+    const SearchResult* result;
+};
+
+// What the measures read of one floor.
+struct FloorFigures {
+    FloorLayer* floor = nullptr;
+    float H = 0, tS = 0, tE = 0, hB = 0, Hb = 0;
+    std::vector<CastWallEntry> castWalls;
+    bool castWallsIndexed = false;
+
+    const BPCSearch::ResultList& results(int32_t kind) const
+    {
+        static const BPCSearch::ResultList none;
+        if (!floor->search)
+            return none;
+        auto it = floor->search->results.find(kind);
+        return it == floor->search->results.end() ? none : it->second;
+    }
+
+    // Whether the midpoint of the wall's first edge lies inside or on a visible cast-wall result.
+    // Walls without a first edge are left out (nullopt: -1).
+    int insideCastWall(const Wall2D& wall)
+    {
+        if (!wall.outline || wall.outline->lines.empty() || wall.outline->lines[0].vertices.size() < 2)
+            return -1;
+        const auto& v = wall.outline->lines[0].vertices;
+        const VORN::Vector2 mid((v[0].x + v[1].x) * 0.5f, (v[0].z + v[1].z) * 0.5f);
+        if (!castWallsIndexed) {
+            castWallsIndexed = true;
+            for (const auto& r : results(2)) {
+                if (!r || r->hidden)
+                    continue;
+                const auto& pts = r->outline();
+                if (pts.empty())
+                    continue;
+                CastWallEntry e{pts[0].x, pts[0].x, pts[0].z, pts[0].z, r.get()};
+                for (const auto& p : pts) {
+                    e.minX = std::min(e.minX, p.x);
+                    e.maxX = std::max(e.maxX, p.x);
+                    e.minZ = std::min(e.minZ, p.z);
+                    e.maxZ = std::max(e.maxZ, p.z);
+                }
+                const float grow = 0.01f;  // beyond the boundary tolerance of the point test
+                e.minX -= grow, e.minZ -= grow, e.maxX += grow, e.maxZ += grow;
+                castWalls.push_back(e);
+            }
+        }
+        for (const CastWallEntry& e : castWalls) {
+            if (mid.x < e.minX || mid.x > e.maxX || mid.y < e.minZ || mid.y > e.maxZ)
+                continue;
+            if (pointInPolygon2D(mid, e.result->outline(), 1) >= 0)
+                return 1;
+        }
+        return 0;
+    }
+};
+
+std::vector<FloorFigures> floorFigures(BuildingRecord& building)
+{
+    const ObjectManager* manager = ObjectManager::getSingletonPtr();
+    const float hB = manager ? manager->defaultBeamHeight : 0.6f;
+    std::vector<FloorFigures> out;
+    for (const auto& f : building.floors) {
+        if (!f || f->getTypeFlag() != FloorLayer::kTypeFlag)
+            continue;
+        FloorFigures ff;
+        ff.floor = static_cast<FloorLayer*>(f.get());
+        ff.H = ff.floor->storeyHeight;
+        std::shared_ptr<plateSetting> s = ff.floor->ownSlabSettings ? ff.floor->ownSlabSettings
+                                                                    : projectDefaultPlateSetting();
+        const float tP = s ? s->panelThickness : 0.06f;
+        const float tT = s ? s->toppingThickness : 0.07f;
+        ff.tS = tP + tT;
+        ff.tE = tP + 0.5f * tT;
+        ff.hB = hB;
+        ff.Hb = ff.H - hB;
+        out.push_back(std::move(ff));
+    }
+    return out;
+}
+
+float areaOf(const SearchResult& r)
+{
+    return r.outlineShape().getArea(false, false);
+}
+
+// The precast flag of the result's 3D model (made on first use).
+bool resultPrefab(SearchResult& r)
+{
+    const auto model = r.getModel();
+    return model && model->layerColours != 0;
+}
+
+float wallLength(const Wall2D& w)
+{
+    float L = 0;
+    if (w.outline)
+        for (SingleLine& line : w.outline->lines)
+            L += line.getLength();
+    return L;
+}
+
+std::vector<Wall2D*> wallsOf(const FloorFigures& f)
+{
+    return f.floor->childrenOfType<Wall2D>();
+}
+
+bool wallPrefab(const Wall2D& w) { return w.layerColours != 0; }
+int retainingOrnament(const Wall2D& w) { return w.attrB; }
+int partitionOrnament(const Wall2D& w) { return w.attrC; }
+
+RatioResult makeRatio(float numerator, float denominator, bool spaced)
+{
+    RatioResult r;
+    r.ratio = denominator != 0.0f ? numerator / denominator : 0.0f;
+    r.text = formatFixed3(numerator) + (spaced ? " / " : "/") + formatFixed3(denominator) + (spaced ? " = " : "=") +
+             formatFixed3(r.ratio);
+    return r;
+}
+
+}  // namespace
+
+std::string formatFixed3(float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", double(value));
+    return text;
+}
+
+RatioResult memberPrefabRatio(BuildingRecord& building, bool columns, bool beams, bool walls, bool regions,
+                              bool byVolume, bool skipStairwells)
+{
+    float totalArea = 0, prefabArea = 0, totalVolume = 0, prefabVolume = 0;
+    auto add = [&](float area, float height, bool prefab) {
+        totalArea += area;
+        if (prefab)
+            prefabArea += area;
+        if (byVolume) {
+            const float v = area * height;
+            totalVolume += v;
+            if (prefab)
+                prefabVolume += v;
+        }
+    };
+    for (FloorFigures& f : floorFigures(building)) {
+        auto results = [&](int32_t kind, float height, bool skipRoom7) {
+            for (const auto& r : f.results(kind)) {
+                if (!r || r->hidden || (skipRoom7 && r->subKind == 7))
+                    continue;
+                add(areaOf(*r), height, resultPrefab(*r));
+            }
+        };
+        if (columns)
+            results(1, f.H, false);
+        if (beams)
+            results(3, f.hB, false);
+        if (walls) {
+            results(2, f.Hb, false);
+            results(8, f.Hb, false);
+            for (Wall2D* w : wallsOf(f))
+                if (f.insideCastWall(*w) == 0)
+                    add(wallLength(*w) * w->thickness, f.Hb, wallPrefab(*w));
+        }
+        if (regions)
+            results(4, f.tS, skipStairwells);
+    }
+    return byVolume ? makeRatio(prefabVolume, totalVolume, true) : makeRatio(prefabArea, totalArea, true);
+}
+
+RatioResult verticalPrefabVolumeRatio(BuildingRecord& building, float f1, float f2, float f3)
+{
+    float numerator = 0;
+    for (FloorFigures& f : floorFigures(building)) {
+        for (const auto& r : f.results(1))
+            if (r && !r->hidden && resultPrefab(*r))
+                numerator += areaOf(*r) * f.H;
+        for (const auto& r : f.results(2))
+            if (r && !r->hidden && resultPrefab(*r))
+                numerator += areaOf(*r) * f.Hb;
+        for (Wall2D* w : wallsOf(f))
+            if (wallPrefab(*w) && f.insideCastWall(*w) == 0)
+                numerator += wallLength(*w) * w->thickness * f.Hb;
+    }
+    return makeRatio(numerator, f1 * f2 * f3, false);
+}
+
+RatioResult weightedPrefabVolumeRatio(BuildingRecord& building, const bool (&s)[7], float x, float a, float b,
+                                      float c)
+{
+    float numerator = 0, denominator = x * c * a;
+    for (FloorFigures& f : floorFigures(building)) {
+        auto prefabResults = [&](int32_t kind, float height, int roomType) {
+            for (const auto& r : f.results(kind))
+                if (r && !r->hidden && (roomType < 0 || r->subKind == roomType) && resultPrefab(*r))
+                    numerator += areaOf(*r) * height;
+        };
+        if (s[0])
+            prefabResults(1, f.Hb, -1);
+        if (s[1])
+            prefabResults(3, f.hB, -1);
+        const auto walls = wallsOf(f);
+        if (s[2])
+            for (Wall2D* w : walls)
+                if (wallPrefab(*w) && (w->wallKind == 1 || w->wallKind == 3))
+                    numerator += wallLength(*w) * w->thickness * f.Hb;
+        if (s[3])
+            prefabResults(4, f.tE, 0);
+        if (s[4])
+            prefabResults(4, f.H, 7);
+        for (Wall2D* w : walls)
+            if (wallPrefab(*w) && w->wallKind == 0) {
+                const float V = wallLength(*w) * w->thickness * f.Hb;
+                if (s[5])
+                    numerator += V;
+                denominator += V * b;
+            }
+        for (Wall2D* w : walls)
+            if (wallPrefab(*w) && w->wallKind == 2) {
+                const float V = wallLength(*w) * w->thickness * f.Hb;
+                if (s[6])
+                    numerator += V;
+                denominator += V;
+            }
+    }
+    return makeRatio(numerator, denominator, false);
+}
+
+RatioResult wallFaceRatio(BuildingRecord& building, int selector)
+{
+    const int sel = selector < 0 ? -selector : selector;
+    const bool exteriorOnly0 = selector == 0;
+    const bool exterior = selector == 1 || (sel >= 2 && sel <= 4 && selector != 0);
+    const bool interior = selector == 5 || selector == 6 || sel == 7 || sel == 8;
+    float numerator = 0, denominator = 0;
+    if (!exteriorOnly0 && !exterior && !interior)
+        return makeRatio(0, 0, false);
+    for (FloorFigures& f : floorFigures(building))
+        for (Wall2D* w : wallsOf(f)) {
+            const int k = w->wallKind;
+            const bool counted = exteriorOnly0 ? k == 0 : exterior ? (k == 0 || k == 1) : (k == 2 || k == 3);
+            if (!counted)
+                continue;
+            const float h = (k == 1 || k == 3) ? f.H : f.Hb;
+            const float F = wallLength(*w) * h;
+            denominator += F;
+            bool meets = false;
+            switch (sel) {
+            case 0:
+            case 1:
+            case 5: meets = wallPrefab(*w); break;
+            case 6: meets = !wallPrefab(*w); break;
+            case 2:
+            case 3:
+            case 4: meets = retainingOrnament(*w) == sel - 1; break;
+            case 7:
+            case 8: meets = partitionOrnament(*w) == sel - 6; break;
+            default: break;
+            }
+            if (meets)
+                numerator += F;
+        }
+    return makeRatio(numerator, denominator, false);
+}
+
+RatioResult integratedRoomRatio(BuildingRecord& building, int group)
+{
+    float numerator = 0, denominator = 0;
+    if (group != 0 && group != 1)
+        return makeRatio(0, 0, false);
+    const int ordinary = group == 0 ? 4 : 1, dry = ordinary + 1, wet = ordinary + 2;
+    for (FloorFigures& f : floorFigures(building))
+        for (const auto& r : f.results(4)) {
+            if (!r || r->hidden || r->subKind < ordinary || r->subKind > wet)
+                continue;
+            MultiLine shape = r->outlineShape();
+            const float A = shape.getArea(false, false);
+            const float P = shape.lines.empty() ? 0.0f : shape.lines[0].getLength();
+            const float S = P * f.H + 2 * A;
+            denominator += S;
+            if (r->subKind == dry)
+                numerator += S;
+            else if (r->subKind == wet)
+                numerator += S - A;
+        }
+    return makeRatio(numerator, denominator, false);
+}
+
+RatioResult repetitionRatio(BuildingRecord& building, int group)
+{
+    struct Group {
+        float area = 0;   // of the first member: the sort key of panel groups with equal counts
+        float value = 0;  // one member's measure
+        int64_t count = 0;
+        int64_t key = 0;
+    };
+    std::vector<Group> groups;
+    std::map<int64_t, size_t> byKey;
+    auto addMember = [&](int64_t key, float area, float value) {
+        auto [it, fresh] = byKey.emplace(key, groups.size());
+        if (fresh)
+            groups.push_back({area, value, 1, key});
+        else
+            ++groups[it->second].count;
+    };
+    if (group == 0) {
+        for (FloorFigures& f : floorFigures(building))
+            for (Plate* plate : f.floor->childrenOfType<Plate>()) {
+                const SearchResult* r = plate->getSearchResult();
+                if (!r || r->subKind != 0 || !(r->prefab && r->prefabEnabled))
+                    continue;
+                for (subPlate* panel : plate->childrenOfType<subPlate>()) {
+                    const float a = panel->baseOutline.getArea(false, false);
+                    addMember(int64_t(a * 1000), a, a);
+                }
+            }
+    } else if (group == 1) {
+        for (FloorFigures& f : floorFigures(building))
+            for (Wall2D* w : wallsOf(f)) {
+                if (!wallPrefab(*w) || (w->wallKind != 0 && w->wallKind != 1))
+                    continue;
+                const float L = wallLength(*w);
+                addMember(int64_t(L * w->thickness * f.Hb * 100), L * w->thickness, L * w->thickness);
+            }
+    } else {
+        return makeRatio(0, 0, false);
+    }
+    // Largest count first; equal counts: panels by area (largest first); walls by value, then
+    // key, so that the five chosen do not depend on the sort's whims.
+    std::sort(groups.begin(), groups.end(), [group](const Group& a, const Group& b) {
+        if (a.count != b.count)
+            return a.count > b.count;
+        if (a.area != b.area)
+            return a.area > b.area;
+        if (group == 0)
+            return false;
+        return a.key < b.key;
+    });
+    float numerator = 0, denominator = 0;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const float v = groups[i].value * float(groups[i].count);
+        denominator += v;
+        if (i < 5)
+            numerator += v;
+    }
+    return makeRatio(numerator, denominator, false);
+}
+
+RatioResult wallOrnamentRatio(BuildingRecord& building, bool exterior, bool interior, int exteriorType,
+                              int interiorType)
+{
+    float numerator = 0, denominator = 0;
+    for (FloorFigures& f : floorFigures(building))
+        for (Wall2D* w : wallsOf(f)) {
+            const float L = wallLength(*w);
+            const float F = L * f.Hb;
+            const int k = w->wallKind;
+            if (exterior) {
+                if (k == 0) {
+                    denominator += F;
+                    if (exteriorType == 0 ? wallPrefab(*w) : retainingOrnament(*w) == exteriorType)
+                        numerator += F;
+                    continue;
+                }
+                if (k == 1 && exteriorType != 0) {
+                    denominator += L * f.H;
+                    continue;
+                }
+            }
+            if (interior) {
+                if (k == 2) {
+                    denominator += F;
+                    if (interiorType == 0 ? wallPrefab(*w) : partitionOrnament(*w) == interiorType)
+                        numerator += F;
+                } else if (k == 3 && interiorType != 0) {
+                    denominator += L * f.H;
+                }
+            }
+        }
+    return makeRatio(numerator, denominator, false);
+}
+
+}  // namespace zel

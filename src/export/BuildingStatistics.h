@@ -1,0 +1,40 @@
+// The measures behind the regional prefabrication-rate tables: seven shares of a building taken
+// from the floors' recognition results and 2D walls, each a ratio and a text
+// "numerator/denominator=ratio" with three decimals.
+#pragma once
+
+#include <string>
+
+namespace zel {
+
+struct BuildingRecord;
+
+struct RatioResult {
+    std::string text;
+    float ratio = 0.0f;
+};
+
+// The number with exactly three decimals ("12.500", "-0.250").
+std::string formatFixed3(float value);
+
+// Prefabricated share of the chosen recognised members (and 2D walls outside cast walls), by
+// plan area or by volume; stairwell regions left out on request. Text with " / " and " = ".
+RatioResult memberPrefabRatio(BuildingRecord& building, bool columns, bool beams, bool walls, bool regions,
+                              bool byVolume, bool skipStairwells);
+// Prefabricated volume of columns, cast walls and 2D walls outside cast walls against f1*f2*f3.
+RatioResult verticalPrefabVolumeRatio(BuildingRecord& building, float f1, float f2, float f3);
+// Prefabricated volume of the members switched on against x*c*a plus the non-load-bearing walls
+// (exterior ones weighted by b).
+RatioResult weightedPrefabVolumeRatio(BuildingRecord& building, const bool (&s)[7], float x, float a, float b,
+                                      float c);
+// Share of 2D wall face area meeting the selector's condition (0..8, -2..-4, -7, -8).
+RatioResult wallFaceRatio(BuildingRecord& building, int selector);
+// Surface share of integrated kitchens (group 0) or bathrooms (group 1).
+RatioResult integratedRoomRatio(BuildingRecord& building, int group);
+// Share of the five most repeated slab panel sizes (group 0) or exterior wall sizes (group 1).
+RatioResult repetitionRatio(BuildingRecord& building, int group);
+// Share of non-load-bearing wall face area with the given ornament type (0: prefabricated).
+RatioResult wallOrnamentRatio(BuildingRecord& building, bool exterior, bool interior, int exteriorType,
+                              int interiorType);
+
+}  // namespace zel

@@ -1,0 +1,259 @@
+// The building file writer over a small model: which members are exported, fresh identifiers for
+// members that share one, and slab panel values read back from the finished buffers.
+#include <gtest/gtest.h>
+
+#include <flatbuffers/flatbuffers.h>
+
+#include <set>
+
+#include "../model/PostLoadTestFakes.h"
+#include "../support/RecordingConsole.h"
+#include "catalogue/PropertyLookups.h"
+#include "export/BuildingRecordWriter.h"
+#include "export/building_generated.h"
+#include "floor/FloorLayer.h"
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "model/ObjectManager.h"
+#include "reverse/TabPhaseResoult.h"
+#include "reverse/VirtualRevModel.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+
+using namespace zel;
+
+namespace {
+
+std::shared_ptr<MoveableMesh> fourPointMesh()
+{
+    auto mesh = std::make_shared<MoveableMesh>();
+    for (int i = 0; i < 4; ++i)
+        mesh->positions->push_back({float(i & 1), 0, float(i >> 1)});
+    for (int c : {0, 1, 2, 1, 3, 2})
+        mesh->triangles->push_back(c);
+    return mesh;
+}
+
+void addRect(MultiLine& lines, float x0, float z0, float x1, float z1)
+{
+    lines.addPoint({x0, 0, z0});
+    lines.addPoint({x1, 0, z0});
+    lines.addPoint({x1, 0, z1});
+    lines.addPoint({x0, 0, z1});
+    lines.closeCurrentLine(true);
+}
+
+struct WriterModel {
+    ObjectManager manager;
+    std::shared_ptr<modeltest::RecordingServices> services = std::make_shared<modeltest::RecordingServices>();
+    WriterModel()
+    {
+        manager.serviceOverride = services;
+        manager.postLoadOverride = std::make_shared<PostLoadSteps>();
+    }
+};
+
+}  // namespace
+
+TEST(BuildingRecordWriterTest, PanelsAreWrittenWithFreshIdsWhenTheyShareOne)
+{
+    WriterModel m;
+    BuildingRecord& b = m.manager.currentBuilding();
+    auto& floor = *b.addFloor(2);
+    b.addFloor(1);  // a floor without members adds nothing
+    auto plate = makeObject<Plate>();
+    floor.addChild(plate);
+    plate->ownSetting = std::make_shared<plateSetting>();
+    plate->ownSetting->slabType = 2;
+    plate->ownSetting->concreteGradeIndex = 8;
+    std::vector<std::shared_ptr<subPlate>> panels;
+    for (int i = 0; i < 2; ++i) {
+        auto panel = makeObject<subPlate>();
+        plate->addChild(panel);
+        panel->mesh = fourPointMesh();
+        panel->thickness = 0.0625f;
+        panel->uniqueId = 0x700;  // shared
+        addRect(panel->baseOutline, 0, 0, 2, 4);
+        addRect(panel->baseOutline, 0.5f, 0.5f, 0.6f, 0.6f);
+        panel->baseOutline.lines.back().kind = 3;
+        panel->baseOutline.lines.back().refName = "没有这个线盒";
+        panels.push_back(panel);
+    }
+    auto noMesh = makeObject<subPlate>();  // fails the mesh test
+    plate->addChild(noMesh);
+    auto cast = makeObject<Plate>();  // a cast region exports no panel
+    floor.addChild(cast);
+    cast->layerColours = 0;
+    auto castPanel = makeObject<subPlate>();
+    cast->addChild(castPanel);
+    castPanel->mesh = fourPointMesh();
+
+    BuildingRecordSet set;
+    std::vector<PictureEntry> pictures;
+    writeBuildingRecords(b, set, pictures);
+    const auto& slabs = set.kinds[BuildingRecordSet::kSlabPanels];
+    ASSERT_EQ(slabs.names.size(), 2u);
+    EXPECT_NE(slabs.names[0], slabs.names[1]);
+    EXPECT_NE(slabs.names[0], "700");
+    EXPECT_NE(slabs.names[1], "700");
+    EXPECT_NE(panels[0]->uniqueId, 0);
+    for (int k = 1; k < BuildingRecordSet::kKindCount; ++k)
+        EXPECT_TRUE(set.kinds[size_t(k)].names.empty()) << k;
+    EXPECT_TRUE(pictures.empty());
+    // Looked up only: the catalogue has not gained the unknown type.
+    EXPECT_EQ(getCableBoxProperty("没有这个线盒"), nullptr);
+
+    for (size_t i = 0; i < 2; ++i) {
+        flatbuffers::Verifier verifier(set.data(BuildingRecordSet::kSlabPanels, i),
+                                       set.size(BuildingRecordSet::kSlabPanels, i));
+        ASSERT_TRUE(verifier.VerifyBuffer<web::SlabPanel>(nullptr));
+        const auto* r = flatbuffers::GetRoot<web::SlabPanel>(set.data(BuildingRecordSet::kSlabPanels, i));
+        EXPECT_EQ(r->info()->id_text()->str(), slabs.names[i]);
+        EXPECT_EQ(r->info()->floor_text()->str(), "1-2");
+        EXPECT_EQ(r->info()->concrete_grade()->str(), ">=60");
+        EXPECT_FLOAT_EQ(r->info()->outer_area(), 8.0f);
+        EXPECT_NEAR(r->info()->net_area(), 8.0f - 0.01f, 1e-5);
+        EXPECT_NEAR(r->info()->volume_net_large(), 0.0625f * 8.0f, 1e-6);  // the small cut-out is not large
+        EXPECT_FLOAT_EQ(r->width(), 2.0f);
+        EXPECT_FLOAT_EQ(r->length(), 4.0f);
+        EXPECT_EQ(r->truss_count(), 0);  // slab type 2
+        EXPECT_EQ(r->cable_box_count(), 1);
+        ASSERT_EQ(r->outline()->size(), 2u);
+        const auto* box = r->outline()->Get(1);
+        EXPECT_EQ(box->kind(), 1);
+        EXPECT_EQ(box->material()->str(), "PVC");
+        EXPECT_EQ(box->cable_box_size_a(), 86);
+        EXPECT_EQ(box->cable_box_size_b(), 86);
+        EXPECT_EQ(box->cable_box_height(), 100);
+        EXPECT_EQ(box->cable_box_value4(), 4);
+        EXPECT_EQ(box->cable_box_value5(), 20);
+        ASSERT_NE(r->water_stop_types(), nullptr);
+        EXPECT_EQ(r->water_stop_types()->size(), 0u);
+        ASSERT_EQ(r->cable_box_types()->size(), 1u);
+        EXPECT_EQ(r->cable_box_types()->Get(0)->name()->str(), "没有这个线盒");
+        EXPECT_EQ(r->outline()->Get(0)->item_name(), nullptr);  // plain lines carry no item text
+        // No bars laid: the lifting reinforcement row alone, with the settings' stiffener length.
+        ASSERT_NE(r->rebars(), nullptr);
+        ASSERT_EQ(r->rebars()->size(), 1u);
+        const auto* lifting = r->rebars()->Get(0);
+        EXPECT_EQ(lifting->kind(), 9);
+        EXPECT_EQ(lifting->line_index(), -1);
+        EXPECT_EQ(lifting->name()->str(), "吊点加强筋");
+        EXPECT_EQ(lifting->spec_text()->str(), "吊点加强筋");
+        EXPECT_FLOAT_EQ(lifting->length(), plate->ownSetting->stiffenerLength);
+        EXPECT_EQ(lifting->grade()->str(), "HRB400");
+        EXPECT_EQ(r->stiffener_length(), 280);
+    }
+}
+
+TEST(BuildingRecordWriterTest, EmptyBuildingWritesNothing)
+{
+    WriterModel m;
+    BuildingRecordSet set;
+    std::vector<PictureEntry> pictures;
+    writeBuildingRecords(m.manager.currentBuilding(), set, pictures);
+    for (const auto& kind : set.kinds)
+        EXPECT_TRUE(kind.names.empty());
+    EXPECT_TRUE(pictures.empty());
+}
+
+// Reverse models: the kind their drawing record names, bar rows with numbered sketch pictures, a
+// truss item referred to by its count (bounded), and kinds without a record list.
+TEST(BuildingRecordWriterTest, ReverseModelsWriteTheirDrawingRecords)
+{
+    WriterModel m;
+    BuildingRecord& b = m.manager.currentBuilding();
+    auto& floor = *b.addFloor(1);
+    auto plate = makeObject<Plate>();
+    floor.addChild(plate);
+    plate->layerColours = 0;  // reverse models are written whatever the region's flag
+
+    auto slabModel = makeObject<VirtualRevModel>();
+    plate->addChild(slabModel);
+    slabModel->drawingResult = makeAttachedDataRecord();
+    TabPhaseResoult& r = *slabModel->drawingResult;
+    r.componentType = 0;
+    r.plate->volume = 0.5f;
+    r.plate->concreteGrade = 2;
+    auto strip = std::make_shared<rebarInfo>();
+    strip->sketchPng = "png-1";
+    strip->count = 3;
+    strip->unitLength = 2.0f;
+    strip->radius = 0.004f;
+    strip->grade = 2;
+    r.rebars.push_back(strip);
+    auto truss = std::make_shared<rebarInfo>();
+    truss->kind = 3;
+    truss->name = "A_80";
+    truss->count = 1000000000;  // read from a drawing
+    truss->unitLength = 2.5f;
+    truss->radius = 0.005f;
+    truss->sketchPng = "png-2";
+    truss->sketch2Png = "png-3";
+    r.trusses.push_back(truss);
+    auto box = std::make_shared<embedInfo>();
+    box->name = "线盒A";
+    box->count = 2;
+    r.embeds1.push_back(box);
+
+    auto other = makeObject<VirtualRevModel>();  // a kind without record list
+    floor.addChild(other);
+    other->drawingResult = makeAttachedDataRecord();
+    other->drawingResult->componentType = 7;
+
+    auto columnModel = makeObject<VirtualRevModel>();
+    floor.addChild(columnModel);
+    columnModel->drawingResult = makeAttachedDataRecord();
+    columnModel->drawingResult->componentType = 3;
+    auto part = std::make_shared<embedInfo>();
+    part->name = "吊钉";
+    part->count = 4;
+    part->remark = "2.5t";
+    columnModel->drawingResult->embeds3.push_back(part);
+
+    BuildingRecordSet set;
+    std::vector<PictureEntry> pictures;
+    testsupport::RecordingConsole console;
+    writeBuildingRecords(b, set, pictures);
+    ASSERT_EQ(set.kinds[BuildingRecordSet::kSlabPanels].names.size(), 1u);
+    ASSERT_EQ(set.kinds[BuildingRecordSet::kColumns].names.size(), 1u);
+    EXPECT_TRUE(set.kinds[BuildingRecordSet::kWalls].names.empty());
+
+    const auto* slab = flatbuffers::GetRoot<web::SlabPanel>(set.data(BuildingRecordSet::kSlabPanels, 0));
+    EXPECT_EQ(slab->outline(), nullptr);
+    EXPECT_EQ(slab->steel_grade()->str(), "");
+    EXPECT_EQ(slab->truss_spec()->str(), "A_80");
+    EXPECT_EQ(slab->stiffener_length(), 280);
+    EXPECT_EQ(slab->cable_box_count(), 2);
+    EXPECT_FLOAT_EQ(slab->info()->volume_net(), 0.5f);
+    EXPECT_EQ(slab->info()->concrete_grade()->str(), "C30");
+    ASSERT_NE(slab->trusses(), nullptr);
+    EXPECT_EQ(slab->trusses()->size(), 10000u);
+    ASSERT_GE(slab->rebars()->size(), 1u);
+    const auto* first = slab->rebars()->Get(0);
+    EXPECT_EQ(first->name()->str(), "条筋");
+    EXPECT_EQ(first->spec_text()->str(), "条筋");
+    EXPECT_EQ(first->label(), 10000000);
+    EXPECT_EQ(first->line_index(), -1);
+    EXPECT_EQ(first->grade()->str(), "HRB400");
+    EXPECT_FLOAT_EQ(first->diameter(), 0.008f);
+    ASSERT_GE(pictures.size(), 1u);
+    EXPECT_EQ(std::string(pictures[0].bytes.begin(), pictures[0].bytes.end()), "png-1");
+    {  // the truss bar of type A_80 is built: its three rows and two pictures
+        ASSERT_EQ(slab->rebars()->size(), 4u);
+        ASSERT_EQ(pictures.size(), 3u);
+        const auto* chord = slab->rebars()->Get(1);
+        EXPECT_EQ(chord->kind(), 8);
+        EXPECT_EQ(chord->label(), 10000001);
+        EXPECT_EQ(slab->rebars()->Get(2)->name()->str(), "腹筋");
+        EXPECT_EQ(slab->rebars()->Get(2)->label(), 10000002);
+    }
+    EXPECT_EQ(console.count(3), 1);
+
+    const auto* column = flatbuffers::GetRoot<web::Component>(set.data(BuildingRecordSet::kColumns, 0));
+    ASSERT_EQ(column->parts()->size(), 1u);
+    EXPECT_EQ(column->parts()->Get(0)->code(), 1000);
+    EXPECT_EQ(column->parts()->Get(0)->description()->str(), "2.5t");
+    EXPECT_EQ(column->item_types2()->size(), 0u);
+}

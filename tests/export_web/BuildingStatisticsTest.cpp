@@ -1,0 +1,166 @@
+// The prefabrication-rate measures over a two-floor fixture, worked out by hand from the
+// definitions (all figures are binary fractions, so the float sums are exact).
+#include <gtest/gtest.h>
+
+#include "../model/PostLoadTestFakes.h"
+#include "export/BuildingStatistics.h"
+#include "floor/FloorLayer.h"
+#include "geometry/MultiLine.h"
+#include "model/ObjectManager.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+#include "wall/Wall2D.h"
+
+using namespace zel;
+
+namespace {
+
+struct StatsModel {
+    ObjectManager manager;
+    std::shared_ptr<modeltest::RecordingServices> services = std::make_shared<modeltest::RecordingServices>();
+    StatsModel()
+    {
+        manager.serviceOverride = services;
+        manager.postLoadOverride = std::make_shared<PostLoadSteps>();
+    }
+    BuildingRecord& building() { return manager.currentBuilding(); }
+};
+
+std::shared_ptr<SearchResult> rect(FloorLayer& f, int32_t kind, float x0, float z0, float x1, float z1,
+                                   bool prefab = true, int32_t subKind = 0)
+{
+    auto r = f.search->createResult(kind);
+    for (auto [x, z] : {std::pair{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}})
+        r->recognisedOutline.push_back({x, 0, z});
+    r->prefab = prefab;
+    r->subKind = subKind;
+    return r;
+}
+
+std::shared_ptr<Wall2D> wall(FloorLayer& f, int32_t kind, float x0, float x1, float z, float t, bool prefab,
+                             int retaining = 0, int partition = 0)
+{
+    auto w = makeObject<Wall2D>();
+    f.addChild(w);
+    w->outline = std::make_shared<MultiLine>();
+    if (x1 > x0) {
+        w->outline->addPoint({x0, 0, z});
+        w->outline->addPoint({x1, 0, z});
+        w->outline->closeCurrentLine(false);
+    }
+    w->wallKind = kind;
+    w->thickness = t;
+    w->layerColours = prefab ? 1 : 0;
+    w->attrB = retaining;
+    w->attrC = partition;
+    return w;
+}
+
+// hB 0.5; floor 0: H 3 (Hb 2.5), slab 0.0625 + 0.125; floor 1: H 0.25 (Hb -0.25).
+void buildFixture(StatsModel& m)
+{
+    m.manager.defaultBeamHeight = 0.5f;
+    auto& f0 = *m.building().addFloor(1);
+    auto& f1 = *m.building().addFloor(1);
+    f0.storeyHeight = 3.0f;
+    f1.storeyHeight = 0.25f;
+    f0.ownSlabSettings = std::make_shared<plateSetting>();
+    f0.ownSlabSettings->panelThickness = 0.0625f;
+    f0.ownSlabSettings->toppingThickness = 0.125f;
+
+    rect(f0, 1, 0, 0, 1, 1);                   // column A 1
+    rect(f0, 1, 0, 0, 1, 0.5f, false);         // column A 0.5
+    rect(f0, 1, 0, 0, 5, 2)->hidden = true;    // hidden: never measured
+    rect(f0, 2, 0, 10, 4, 10.25f);             // cast wall A 1
+    rect(f0, 8, 0, 20, 2, 20.25f, false);      // precast wall A 0.5
+    rect(f0, 3, 0, 30, 6, 30.25f);             // beam A 1.5
+    auto slab = rect(f0, 4, 0, 40, 4, 45);     // ordinary slab A 20
+    rect(f0, 4, 0, 50, 2, 53, false, 7);       // stairwell A 6
+    rect(f0, 4, 0, 60, 2, 63, true, 5);        // dry integrated kitchen A 6, P 10
+    rect(f0, 4, 0, 70, 2, 72, true, 3);        // wet integrated bathroom A 4, P 8
+    rect(f0, 4, 0, 80, 1, 81, true, 1);        // ordinary bathroom A 1, P 4
+
+    wall(f0, 0, 0, 3, 10.125f, 0.25f, true, 1);  // first edge's midpoint inside the cast wall
+    wall(f0, 0, 0, 4, 100, 0.25f, true, 2);
+    wall(f0, 1, 0, 5, 110, 0.25f, false);
+    wall(f0, 2, 0, 2, 120, 0.125f, true, 0, 1);
+    wall(f0, 3, 0, 3, 130, 0.25f, true);
+    wall(f0, 0, 0, 0, 0, 0.25f, true);  // no lines: left out, length 0
+
+    rect(f1, 1, 0, 0, 2, 1);  // column A 2
+    wall(f1, 2, 0, 1, 0, 0.125f, true, 0, 2);
+
+    // Slab panels of a region made from the ordinary slab: areas 2.0001 and 2.0009 share a key.
+    auto plate = makeObject<Plate>();
+    f0.addChild(plate);
+    plate->linkReference(slab);
+    for (float depth : {2.0001f, 2.0009f, 3.0f, 4.0f, 5.0f, 6.0f, 1.0f}) {
+        auto panel = makeObject<subPlate>();
+        plate->addChild(panel);
+        panel->baseOutline.addPoint({0, 0, 0});
+        panel->baseOutline.addPoint({1, 0, 0});
+        panel->baseOutline.addPoint({1, 0, depth});
+        panel->baseOutline.addPoint({0, 0, depth});
+        panel->baseOutline.closeCurrentLine(true);
+    }
+}
+
+}  // namespace
+
+TEST(BuildingStatisticsTest, MeasuresGiveTheHandWorkedTexts)
+{
+    StatsModel m;
+    buildFixture(m);
+    BuildingRecord& b = m.building();
+    const bool all[7] = {true, true, true, true, true, true, true};
+    const bool none[7] = {};
+    struct Case {
+        const char* what;
+        RatioResult result;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"members by area, stairwells left out", memberPrefabRatio(b, true, true, true, true, false, true),
+         "38.625 / 40.875 = 0.945"},
+        {"columns and walls by volume (negative Hb summed)", memberPrefabRatio(b, true, false, true, false, true, false),
+         "10.969 / 16.844 = 0.651"},
+        {"beams and regions by area", memberPrefabRatio(b, false, true, false, true, false, false),
+         "32.500 / 38.500 = 0.844"},
+        {"vertical volume", verticalPrefabVolumeRatio(b, 2, 4, 8), "10.969/64.000=0.171"},
+        {"weighted, all switches", weightedPrefabVolumeRatio(b, all, 10, 1, 0.5f, 2), "12.094/22.781=0.531"},
+        {"weighted, no switch: walls still weigh in", weightedPrefabVolumeRatio(b, none, 10, 1, 0.5f, 2),
+         "0.000/22.781=0.000"},
+        {"face 0", wallFaceRatio(b, 0), "17.500/17.500=1.000"},
+        {"face 1", wallFaceRatio(b, 1), "17.500/32.500=0.538"},
+        {"face 3", wallFaceRatio(b, 3), "10.000/32.500=0.308"},
+        {"face -3", wallFaceRatio(b, -3), "10.000/32.500=0.308"},
+        {"face 5", wallFaceRatio(b, 5), "13.750/13.750=1.000"},
+        {"face 7", wallFaceRatio(b, 7), "5.000/13.750=0.364"},
+        {"face 9", wallFaceRatio(b, 9), "0.000/0.000=0.000"},
+        {"kitchens", integratedRoomRatio(b, 0), "42.000/42.000=1.000"},
+        {"bathrooms", integratedRoomRatio(b, 1), "28.000/46.000=0.609"},
+        {"rooms of group 2", integratedRoomRatio(b, 2), "0.000/0.000=0.000"},
+        {"repetition of panels", repetitionRatio(b, 0), "22.000/23.000=0.957"},
+        {"repetition of exterior walls", repetitionRatio(b, 1), "1.750/1.750=1.000"},
+        {"exterior ornament 1", wallOrnamentRatio(b, true, false, 1, 0), "7.500/32.500=0.231"},
+        {"interior ornament 2", wallOrnamentRatio(b, false, true, 0, 2), "-0.250/13.750=-0.018"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result.text, c.text) << c.what;
+    EXPECT_NEAR(cases[0].result.ratio, 38.625f / 40.875f, 1e-6);
+}
+
+TEST(BuildingStatisticsTest, EmptyBuildingMeasuresNothing)
+{
+    StatsModel m;
+    m.building().addFloor(1);
+    EXPECT_EQ(memberPrefabRatio(m.building(), true, true, true, true, true, false).text, "0.000 / 0.000 = 0.000");
+    const RatioResult r = wallFaceRatio(m.building(), 1);
+    EXPECT_EQ(r.text, "0.000/0.000=0.000");
+    EXPECT_EQ(r.ratio, 0.0f);
+    EXPECT_EQ(formatFixed3(12.5f), "12.500");
+    EXPECT_EQ(formatFixed3(-0.25f), "-0.250");
+}
