@@ -26,6 +26,7 @@ namespace zel {
 
 class TextBatch;
 class ArchiveWriter;
+class DXF_IO;
 struct IDData;
 class Loader;
 class Plate;
@@ -668,6 +669,18 @@ public:
     float drawingAngle = 0.0f;
     VORN::Vector3 worldRotationAxis{0, 1, 0};
     VORN::Matrix4 quarterTurnTransform = VORN::Matrix4::IDENTITY;
+
+    // ---- Detail sheet (defined with the slab sheet, src/drawing/slab) --------------------------
+    // The panel in the location plan of a sheet, at plan scale G: its outline, a marker circle at
+    // the box centre or the corner the export options choose, the outline filled around the
+    // circle and the installation-direction symbol. Nothing for an outline without vertices.
+    void drawLocationMark(DXF_IO& document, float planScale) const;
+    // The truss bars (with trusses) and bar groups (with bars) projected through the view, each
+    // group in an unnamed block inserted at the insertion point (millimetres) on its layer; the
+    // lifting-ring groups always. With a clip outline and hole list (view space), the lines are
+    // cut at their edges and only the pieces inside the outline and outside every hole are kept.
+    void drawBarGroupViews(DXF_IO& document, const VORN::Matrix4& view, const VORN::Vector3& insertion, bool trusses,
+                           bool bars, const SingleLine* clipOutline, const std::vector<SingleLine>* clipHoles) const;
 
     // ---- Clash check ----------------------------------------------------------------------------
     // Set by edits of the panel's bars; the clash checks take the panel's slab region and clear it.
