@@ -27,6 +27,8 @@ namespace zel {
 class TextBatch;
 class ArchiveWriter;
 class DXF_IO;
+struct HoleGroup;
+struct SlabSheetData;
 struct IDData;
 class Loader;
 class Plate;
@@ -681,6 +683,22 @@ public:
     // cut at their edges and only the pieces inside the outline and outside every hole are kept.
     void drawBarGroupViews(DXF_IO& document, const VORN::Matrix4& view, const VORN::Vector3& insertion, bool trusses,
                            bool bars, const SingleLine* clipOutline, const std::vector<SingleLine>* clipHoles) const;
+    // The sheet's tables stacked top-down from the cursor (sheet metres, moved below the last
+    // table) in the calling thread's open block; the data are the sheet's own, prepared before.
+    void drawSheetTables(DXF_IO& document, VORN::Vector3& cursor, const std::string& drawingNumber,
+                         const SlabSheetData& sheet) const;
+    // Groups of equal openings (kinds 1 and 2, more than three vertices) of the base outline.
+    void collectHoleGroups(std::vector<HoleGroup>& out) const;
+    // Volume (m3) of the active outline times the thickness: openings not subtracted with
+    // includeHoles, else all of them or, with onlyLargeHoles, those at least 0.3 m wide in X or Z.
+    float getVolume(bool includeHoles, bool onlyLargeHoles);
+    // Weight (kg) of that volume and of the bars, as getWeight.
+    float getWeight(bool includeHoles, bool onlyLargeHoles);
+    // Spacer pads of a TC panel (slab type 2): the live entries of its spacer group; 0 otherwise.
+    int32_t tcPieceCount() const;
+    // The split lines between the pieces of a TC panel as point pairs across the outline, ascending
+    // along the panel; empty for other slab types.
+    std::vector<std::pair<VORN::Vector3, VORN::Vector3>> pieceSplitLines() const;
 
     // ---- Clash check ----------------------------------------------------------------------------
     // Set by edits of the panel's bars; the clash checks take the panel's slab region and clear it.
