@@ -27,6 +27,9 @@ namespace zel {
 class TextBatch;
 class ArchiveWriter;
 class DXF_IO;
+struct BarLabelRecord;
+class DimProcessor;
+struct ExportDxfParm;
 struct HoleGroup;
 struct SlabSheetData;
 struct IDData;
@@ -689,6 +692,11 @@ public:
                          const SlabSheetData& sheet) const;
     // Groups of equal openings (kinds 1 and 2, more than three vertices) of the base outline.
     void collectHoleGroups(std::vector<HoleGroup>& out) const;
+    // Labels of the reinforcement view: the bands above and left of the view set up in the
+    // processor, a line label per bar there; the records of the groups labelled (cleared first).
+    std::vector<BarLabelRecord>& drawBarLabels(std::vector<BarLabelRecord>& out, const VORN::Matrix4& view,
+                                               DimProcessor& processor, bool rotate,
+                                               const ExportDxfParm* options) const;
     // Volume (m3) of the active outline times the thickness: openings not subtracted with
     // includeHoles, else all of them or, with onlyLargeHoles, those at least 0.3 m wide in X or Z.
     float getVolume(bool includeHoles, bool onlyLargeHoles);
