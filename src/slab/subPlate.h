@@ -31,6 +31,7 @@ struct BarLabelRecord;
 class DimProcessor;
 struct ExportDxfParm;
 struct HoleGroup;
+struct PlanDimensionResult;
 struct SlabSheetData;
 struct IDData;
 class Loader;
@@ -692,6 +693,21 @@ public:
                          const SlabSheetData& sheet) const;
     // Groups of equal openings (kinds 1 and 2, more than three vertices) of the base outline.
     void collectHoleGroups(std::vector<HoleGroup>& out) const;
+    // Dimensions, centre marks, avoid boxes and texts of a plan view (the outline view with
+    // outlineView, else the reinforcement view) registered in the processor; the view outlines
+    // (active outline mapped into the view) and the lifting points (outline view) appended.
+    PlanDimensionResult layoutPlanDimensions(const VORN::Matrix4& view, bool outlineView,
+                                             const VORN::Vector3& viewCentre, const std::shared_ptr<DXF_IO>& document,
+                                             DimProcessor& processor,
+                                             std::vector<std::shared_ptr<MultiLine>>& outlines,
+                                             std::vector<VORN::Vector3>& liftPoints, bool rotate, int32_t holeMode,
+                                             int32_t dimStyle, int32_t circleHoleMode) const;
+    // One further bar group of the reinforcement view: each live bar's span on the outer rows on
+    // the side away from the reference centre; its mapped shape appended. Returns the next group
+    // id (groupId + 256, also for a group without bars).
+    int32_t dimensionBarGroup(const RebarBatch* group, const VORN::Matrix4& view, DimProcessor& processor,
+                              const VORN::Vector2& reference, int32_t groupId,
+                              std::vector<std::shared_ptr<MultiLine>>& barShapes) const;
     // Labels of the reinforcement view: the bands above and left of the view set up in the
     // processor, a line label per bar there; the records of the groups labelled (cleared first).
     std::vector<BarLabelRecord>& drawBarLabels(std::vector<BarLabelRecord>& out, const VORN::Matrix4& view,
