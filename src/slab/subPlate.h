@@ -693,6 +693,13 @@ public:
                          const SlabSheetData& sheet) const;
     // Groups of equal openings (kinds 1 and 2, more than three vertices) of the base outline.
     void collectHoleGroups(std::vector<HoleGroup>& out) const;
+    // One plan view of the panel's detail sheet at the view centre (sheet metres): the outline
+    // view (outlineView) or the reinforcement view, with built-in items, trusses, bars, lifting
+    // points, direction symbol, dimensions, title and (outline view) section marks. The outline
+    // box of the view goes into the sheet's data. Nothing for a panel without mesh data.
+    void drawPlanViews(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& viewCentre, int32_t reserved,
+                       float scale, bool rotate, int32_t holeMode, bool outlineView, int32_t dimStyle,
+                       bool extendDims, SlabSheetData& sheet) const;
     // Dimensions, centre marks, avoid boxes and texts of a plan view (the outline view with
     // outlineView, else the reinforcement view) registered in the processor; the view outlines
     // (active outline mapped into the view) and the lifting points (outline view) appended.
