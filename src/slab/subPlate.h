@@ -700,6 +700,11 @@ public:
     void drawPlanViews(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& viewCentre, int32_t reserved,
                        float scale, bool rotate, int32_t holeMode, bool outlineView, int32_t dimStyle,
                        bool extendDims, SlabSheetData& sheet) const;
+    // Section 1-1 (kind 2) or 2-2 (kind 4) of the panel's detail sheet at the centre (sheet
+    // metres): the cut of the body, bars and trusses, outline dimensions, face marks and title.
+    // Nothing for a panel without mesh data.
+    void drawSections(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& centre, int32_t kind,
+                      int32_t reserved, float scale, bool vertical, bool extendDims) const;
     // Dimensions, centre marks, avoid boxes and texts of a plan view (the outline view with
     // outlineView, else the reinforcement view) registered in the processor; the view outlines
     // (active outline mapped into the view) and the lifting points (outline view) appended.

@@ -3,6 +3,7 @@
 // a panel without mesh data draws nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -87,6 +88,47 @@ TEST(SlabPlanViews, BothViewsReadBackByEzdxfAndPrinted)
               0)
         << out;
     EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+TEST(SlabSections, BothSectionsReadBackByEzdxf)
+{
+    auto panel = meshedPanel();
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "sections.dxf").string();
+    auto doc = std::make_shared<DXF_IO>();
+    ASSERT_TRUE(doc->newDocument(path, false));
+    panel->drawSections(doc, Vector3(0, 0, 0), 2, 0, 1.0f, false, false);
+    panel->drawSections(doc, Vector3(0, -1, 0), 4, 0, 1.0f, false, true);
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    const test::EzdxfDump dump = test::readWithEzdxf(path);
+    ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw;
+    std::set<std::string> texts;
+    std::string cutBlock;  // the cut of section 1-1: the "PC-板" insert at the origin
+    for (const auto& [key, f] : dump.withPrefix("model."))
+        if (f[0] == "INSERT" && f[2] == "PC-板" && cutBlock.empty() && f[6].rfind("0.0,0.0", 0) == 0)
+            cutBlock = f[5];
+    double cutMinY = 1e30, cutMaxY = -1e30;
+    size_t cutLines = 0;
+    for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+        for (const auto& [key, f] : dump.withPrefix(prefix))
+            if (f[0] == "MTEXT")
+                texts.insert(f[5]);
+    for (const auto& [key, f] : dump.withPrefix("blockent." + cutBlock + "."))
+        if (f[0] == "LINE") {
+            ++cutLines;
+            for (const std::string& pt : {f[5], f[6]}) {
+                const double y = std::stod(pt.substr(pt.find(',') + 1));
+                cutMinY = std::min(cutMinY, y), cutMaxY = std::max(cutMaxY, y);
+            }
+        }
+    ASSERT_FALSE(cutBlock.empty()) << dump.raw.substr(0, 3000);
+    EXPECT_TRUE(texts.count("1-1"));
+    EXPECT_TRUE(texts.count("2-2"));
+    ASSERT_GT(cutLines, 0u);
+    // Section 1-1 shows the thickness of 60 mm up the sheet.
+    EXPECT_NEAR(cutMaxY - cutMinY, 60, 0.5);
+    // The panel's bars keep their lines.
+    EXPECT_EQ(panel->rxBars->rebars.front()->shape.lines.size(), 1u);
 }
 
 TEST(SlabPlanViews, NoMeshNoEntities)
