@@ -241,10 +241,10 @@ void drawSlabTrussTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& 
         const int N = entry.count, i = entry.lineIndex;
         std::string name = entry.name;
         if (truss->steelPipe) {
-            const std::string* spec = &settings->trussSpecName;
+            const std::string* girderName = &settings->trussSpecName;
             name = "钢管直径" +
-                   std::to_string(slabMm(lookupWalkingChordDiameterA(truss->typeIndex, spec, true))) +
-                   ",腹筋直径" + std::to_string(slabMm(lookupWalkingWebDiameter(truss->typeIndex, spec, true)));
+                   std::to_string(slabMm(lookupWalkingChordDiameterA(truss->typeIndex, girderName, true))) +
+                   ",腹筋直径" + std::to_string(slabMm(lookupWalkingWebDiameter(truss->typeIndex, girderName, true)));
         }
         const std::string lengthText = truss->lengthCompositionText(i);
         const long length = slabMm(truss->computeLength(i));
