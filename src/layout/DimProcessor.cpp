@@ -228,6 +228,55 @@ void DimProcessor::addInnerPointDim(int32_t axis, const Vector2& point, float ha
     appendInnerPoint(axis, point, halfRange, avoidSize, item);
 }
 
+void DimProcessor::addExtentSpanDim(int32_t side, const Vector2& point, uint32_t flags, float avoidHalfWidth)
+{
+    const float x0 = frameExtent[0], y0 = frameExtent[1], x1 = frameExtent[2], y1 = frameExtent[3];
+    switch (side) {
+    case 0:
+    case 2:
+        addOuterDim(side == 0 ? 0 : 1, {x0, point.y}, {x1, point.y}, avoidHalfWidth, flags, 0);
+        break;
+    case 1:
+    case 3:
+        addOuterDim(side == 1 ? 1 : 0, {point.x, y0}, {point.x, y1}, avoidHalfWidth, flags, 0);
+        break;
+    default:
+        break;
+    }
+}
+void DimProcessor::addSegmentEndDims(const std::vector<std::pair<Vector2, Vector2>>& pairs, bool leftRows,
+                                     bool rightRows, const std::optional<Vector2>& clipCorner1,
+                                     const std::optional<Vector2>& clipCorner2)
+{
+    const bool clipped = clipCorner1 && clipCorner2;
+    Vector2 lo(0, 0), hi(0, 0);
+    if (clipped) {
+        lo = Vector2(std::min(clipCorner1->x, clipCorner2->x) - 0.0005f,
+                     std::min(clipCorner1->y, clipCorner2->y) - 0.0005f);
+        hi = Vector2(std::max(clipCorner1->x, clipCorner2->x) + 0.0005f,
+                     std::max(clipCorner1->y, clipCorner2->y) + 0.0005f);
+    }
+    const auto inside = [&](const Vector2& p) {
+        return !clipped || (lo.x <= p.x && p.x <= hi.x && lo.y <= p.y && p.y <= hi.y);
+    };
+    const float cx = (memberExtent[0] + memberExtent[2]) / 2, cy = (memberExtent[1] + memberExtent[3]) / 2;
+    constexpr uint32_t kRowFlags = 4;
+    constexpr float kTolerance = 0.01f;
+    for (const auto& [p, q] : pairs) {
+        if (!inside(p) || !inside(q))
+            continue;
+        for (const Vector2& e : {p, q}) {
+            if (leftRows && e.x < cx)
+                addExtentSpanDim(0, e, kRowFlags, kTolerance);
+            if (e.y > cy)
+                addExtentSpanDim(1, e, kRowFlags, kTolerance);
+            if (rightRows && e.x > cx)
+                addExtentSpanDim(2, e, kRowFlags, kTolerance);
+            if (e.y < cy)
+                addExtentSpanDim(3, e, kRowFlags, kTolerance);
+        }
+    }
+}
 void DimProcessor::addAvoidBox(const Vector2& centre, float width, float height, int32_t weight)
 {
     avoidByX.push_back({centre.x, width / 2, centre.y - height / 2, centre.y + height / 2, weight});

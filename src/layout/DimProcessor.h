@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout/BoundProcessor.h"
@@ -111,6 +113,16 @@ public:
     // positions, both ends with bothEnds; each side only when the feature reaches that half.
     void addExtentDims(const VORN::Vector2& c1, const VORN::Vector2& c2, bool left, bool top, bool right, bool bottom,
                        int32_t mode, uint32_t flags, bool bothEnds);
+    // One position on one outer row, spanning the frame extent: side 0 the left row and 2 the
+    // right row take the point's y, 1 the top row and 3 the bottom row its x.
+    void addExtentSpanDim(int32_t side, const VORN::Vector2& point, uint32_t flags, float avoidHalfWidth);
+    // Both ends of every pair, each on the rows of the sides of the member box's centre it lies
+    // on: left (with leftRows) and right (with rightRows) rows take its y, the top and bottom rows
+    // its x (rows flags 4, 0.01). With both clip corners a pair counts only when both ends lie in
+    // their box grown by 0.0005.
+    void addSegmentEndDims(const std::vector<std::pair<VORN::Vector2, VORN::Vector2>>& pairs, bool leftRows,
+                           bool rightRows, const std::optional<VORN::Vector2>& clipCorner1 = std::nullopt,
+                           const std::optional<VORN::Vector2>& clipCorner2 = std::nullopt);
     void addInnerDim(const VORN::Vector2& p1, const VORN::Vector2& p2, float avoidHalfWidth, uint32_t flags);
     void addInnerPointDim(int32_t axis, const VORN::Vector2& point, float halfRange, float avoidSize, uint32_t flags);
     void addInnerPointDim(int32_t axis, const VORN::Vector2& point, float halfRange, float avoidSize,

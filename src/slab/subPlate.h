@@ -26,6 +26,13 @@ namespace zel {
 
 class TextBatch;
 class ArchiveWriter;
+class DXF_IO;
+struct BarLabelRecord;
+class DimProcessor;
+struct ExportDxfParm;
+struct HoleGroup;
+struct PlanDimensionResult;
+struct SlabSheetData;
 struct IDData;
 class Loader;
 class Plate;
@@ -668,6 +675,66 @@ public:
     float drawingAngle = 0.0f;
     VORN::Vector3 worldRotationAxis{0, 1, 0};
     VORN::Matrix4 quarterTurnTransform = VORN::Matrix4::IDENTITY;
+
+    // ---- Detail sheet (defined with the slab sheet, src/drawing/slab) --------------------------
+    // The panel in the location plan of a sheet, at plan scale G: its outline, a marker circle at
+    // the box centre or the corner the export options choose, the outline filled around the
+    // circle and the installation-direction symbol. Nothing for an outline without vertices.
+    void drawLocationMark(DXF_IO& document, float planScale) const;
+    // The truss bars (with trusses) and bar groups (with bars) projected through the view, each
+    // group in an unnamed block inserted at the insertion point (millimetres) on its layer; the
+    // lifting-ring groups always. With a clip outline and hole list (view space), the lines are
+    // cut at their edges and only the pieces inside the outline and outside every hole are kept.
+    void drawBarGroupViews(DXF_IO& document, const VORN::Matrix4& view, const VORN::Vector3& insertion, bool trusses,
+                           bool bars, const SingleLine* clipOutline, const std::vector<SingleLine>* clipHoles) const;
+    // The sheet's tables stacked top-down from the cursor (sheet metres, moved below the last
+    // table) in the calling thread's open block; the data are the sheet's own, prepared before.
+    void drawSheetTables(DXF_IO& document, VORN::Vector3& cursor, const std::string& drawingNumber,
+                         const SlabSheetData& sheet) const;
+    // Groups of equal openings (kinds 1 and 2, more than three vertices) of the base outline.
+    void collectHoleGroups(std::vector<HoleGroup>& out) const;
+    // One plan view of the panel's detail sheet at the view centre (sheet metres): the outline
+    // view (outlineView) or the reinforcement view, with built-in items, trusses, bars, lifting
+    // points, direction symbol, dimensions, title and (outline view) section marks. The outline
+    // box of the view goes into the sheet's data. Nothing for a panel without mesh data.
+    void drawPlanViews(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& viewCentre, int32_t reserved,
+                       float scale, bool rotate, int32_t holeMode, bool outlineView, int32_t dimStyle,
+                       bool extendDims, SlabSheetData& sheet) const;
+    // Section 1-1 (kind 2) or 2-2 (kind 4) of the panel's detail sheet at the centre (sheet
+    // metres): the cut of the body, bars and trusses, outline dimensions, face marks and title.
+    // Nothing for a panel without mesh data.
+    void drawSections(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& centre, int32_t kind,
+                      int32_t reserved, float scale, bool vertical, bool extendDims) const;
+    // Dimensions, centre marks, avoid boxes and texts of a plan view (the outline view with
+    // outlineView, else the reinforcement view) registered in the processor; the view outlines
+    // (active outline mapped into the view) and the lifting points (outline view) appended.
+    PlanDimensionResult layoutPlanDimensions(const VORN::Matrix4& view, bool outlineView,
+                                             const VORN::Vector3& viewCentre, const std::shared_ptr<DXF_IO>& document,
+                                             DimProcessor& processor,
+                                             std::vector<std::shared_ptr<MultiLine>>& outlines,
+                                             std::vector<VORN::Vector3>& liftPoints, bool rotate, int32_t holeMode,
+                                             int32_t dimStyle, int32_t circleHoleMode) const;
+    // One further bar group of the reinforcement view: each live bar's span on the outer rows on
+    // the side away from the reference centre; its mapped shape appended. Returns the next group
+    // id (groupId + 256, also for a group without bars).
+    int32_t dimensionBarGroup(const RebarBatch* group, const VORN::Matrix4& view, DimProcessor& processor,
+                              const VORN::Vector2& reference, int32_t groupId,
+                              std::vector<std::shared_ptr<MultiLine>>& barShapes) const;
+    // Labels of the reinforcement view: the bands above and left of the view set up in the
+    // processor, a line label per bar there; the records of the groups labelled (cleared first).
+    std::vector<BarLabelRecord>& drawBarLabels(std::vector<BarLabelRecord>& out, const VORN::Matrix4& view,
+                                               DimProcessor& processor, bool rotate,
+                                               const ExportDxfParm* options) const;
+    // Volume (m3) of the active outline times the thickness: openings not subtracted with
+    // includeHoles, else all of them or, with onlyLargeHoles, those at least 0.3 m wide in X or Z.
+    float getVolume(bool includeHoles, bool onlyLargeHoles);
+    // Weight (kg) of that volume and of the bars, as getWeight.
+    float getWeight(bool includeHoles, bool onlyLargeHoles);
+    // Spacer pads of a TC panel (slab type 2): the live entries of its spacer group; 0 otherwise.
+    int32_t tcPieceCount() const;
+    // The split lines between the pieces of a TC panel as point pairs across the outline, ascending
+    // along the panel; empty for other slab types.
+    std::vector<std::pair<VORN::Vector3, VORN::Vector3>> pieceSplitLines() const;
 
     // ---- Clash check ----------------------------------------------------------------------------
     // Set by edits of the panel's bars; the clash checks take the panel's slab region and clear it.

@@ -143,7 +143,9 @@ float subPlate::liftPointStiffenerWeight() const
                  double(m.steelDensity) * double(m.weightFactor));
 }
 
-float subPlate::getVolume()
+float subPlate::getVolume() { return getVolume(false, false); }
+
+float subPlate::getVolume(bool includeHoles, bool onlyLargeHoles)
 {
     MultiLine outline;
     {
@@ -152,14 +154,16 @@ float subPlate::getVolume()
     }
     if (outline.lines.empty())
         return 0.0f;
-    return outline.getArea(false, false) * std::fabs(thickness);
+    return outline.getArea(includeHoles, onlyLargeHoles) * std::fabs(thickness);
 }
 
-float subPlate::getWeight()
+float subPlate::getWeight() { return getWeight(false, false); }
+
+float subPlate::getWeight(bool includeHoles, bool onlyLargeHoles)
 {
     const ManagerValues m = managerValues();
     const bool lightSlab = effectivePlateSetting()->slabType == 2;
-    float weight = getVolume() * (lightSlab ? m.lightSlabDensity : m.concreteDensity);
+    float weight = getVolume(includeHoles, onlyLargeHoles) * (lightSlab ? m.lightSlabDensity : m.concreteDensity);
     weight += trussGroupWeight(trusses);
     if (m.includeBarWeight || lightSlab) {
         for (const RebarBatch* group : {rxBars, rzBars, rxcBars, rzcBars, cxBars, czBars, regionBars,

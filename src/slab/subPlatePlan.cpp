@@ -4,6 +4,7 @@
 #include "geometry/IntervalLists.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/PlaneClassification.h"
+#include "model/ConsolidatePlateBatch.h"
 
 #include <algorithm>
 
@@ -120,6 +121,24 @@ void subPlate::tcModuleJointLines(std::vector<VORN::Vector3>& out, bool addMeshF
             mesh->polygons->push_back(face);
         }
     }
+}
+
+int32_t subPlate::tcPieceCount() const
+{
+    if (!spacerPads || effectivePlateSetting()->slabType != 2)
+        return 0;
+    return int32_t(spacerPads->collectLiveRecords().size());
+}
+
+std::vector<std::pair<VORN::Vector3, VORN::Vector3>> subPlate::pieceSplitLines() const
+{
+    std::vector<VORN::Vector3> points;
+    tcModuleJointLines(points, false);
+    std::vector<std::pair<VORN::Vector3, VORN::Vector3>> out;
+    for (size_t i = 0; i + 1 < points.size(); i += 2)
+        out.emplace_back(points[i], points[i + 1]);
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+    return out;
 }
 
 }  // namespace zel

@@ -1,0 +1,282 @@
+// The two plan views of a slab panel's detail sheet: the outline view ("板模板图", "外形尺寸图" for
+// TC panels) and the reinforcement view "板配筋图". The panel is only read; what later views need
+// (the outline box) goes into the sheet's own data.
+#include "drawing/slab/SlabPlanViews.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "catalogue/PropertyLibrary.h"
+#include "drawing/slab/SlabBarLabels.h"
+#include "drawing/slab/SlabPlanDimensions.h"
+#include "drawing/slab/SlabSheetData.h"
+#include "dxf/BarViews.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
+#include "dxfrw/DRW_Entities.h"
+#include "floor/ObjectNames.h"
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "geometry/PlaneClassification.h"
+#include "layout/DimProcessor.h"
+#include "layout/LayoutManager.h"
+#include "layout/RebarViewProjection.h"
+#include "layout/ViewMatrices.h"
+#include "rebar/RebarBatch.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+
+namespace zel {
+
+using VORN::Matrix4;
+using VORN::Vector2;
+using VORN::Vector3;
+
+namespace {
+
+// Side option words (below, above, left, right) of a plan view.
+std::array<uint32_t, 4> planSideOptions(bool outlineView, bool rotate, int32_t dimStyle, int32_t slabKind, bool extend)
+{
+    const uint32_t e = extend ? 1 : 0;
+    if (!outlineView)
+        return rotate ? std::array<uint32_t, 4>{11, 2, 2, 11} : std::array<uint32_t, 4>{11, 2, 11, 2};
+    if (!rotate) {
+        if (dimStyle == 0)
+            return slabKind == 2 ? std::array<uint32_t, 4>{0, 0, 28, 18} : std::array<uint32_t, 4>{30, 0, 28, 18};
+        return slabKind == 2 ? std::array<uint32_t, 4>{2, 2, 10 + e, 18}
+                             : std::array<uint32_t, 4>{10 + e, 18, 10 + e, 18};
+    }
+    return dimStyle == 0 ? std::array<uint32_t, 4>{28, 18, 0, 30} : std::array<uint32_t, 4>{10 + e, 18, 18, 10 + e};
+}
+
+float planGapAddition(float g) { return g < 1.65f ? 1.65f - g : 0.0f; }
+
+int catalogueIndexOr0(int kind, const std::string& name)
+{
+    if (name.empty())
+        return 0;
+    const int index = getPropertyLibrary(kind).indexOf(name);
+    return index < 0 ? 0 : index;
+}
+
+}  // namespace
+
+void drawLiftingPointSymbol(DXF_IO& document, Vector3& position, std::string_view layer, int32_t markLength,
+                            float angle)
+{
+    position = position * 1000.0f;
+    if (markLength != 0) {
+        DXF_IO::BlockScope block = document.beginBlock({}, position, "PC-吊点加强筋", true);
+        if (DRW_Insert* insert = block.insert())
+            insert->angle = angle;  // the marks turn with the symbol
+        const float top = float(markLength / 2), bottom = top - float(markLength);
+        for (float cx : {100.0f, -100.0f}) {
+            const Vector3 a(cx - 4, top, 0), b(cx + 4, top, 0), c(cx + 4, bottom, 0), d(cx - 4, bottom, 0);
+            document.addLine(a, b, "PC-吊点加强筋", "BYLAYER", 256);
+            document.addLine(b, c, "PC-吊点加强筋", "BYLAYER", 256);
+            document.addLine(c, d, "PC-吊点加强筋", "BYLAYER", 256);
+            document.addLine(d, a, "PC-吊点加强筋", "BYLAYER", 256);
+        }
+    }
+    document.addInsert(position, layer, "plate_liftpoint", 1.0f, angle, Vector3(0, 0, 1));
+}
+
+void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vector3& viewCentre, int32_t reserved,
+                             float scale, bool rotate, int32_t holeMode, bool outlineView, int32_t dimStyle,
+                             bool extendDims, SlabSheetData& sheet) const
+{
+    (void)reserved;
+    if (!document)
+        return;
+    {
+        const std::shared_ptr<MoveableMesh> body = mesh;
+        if (!body || !body->positions || body->positions->empty())
+            return;
+        if ((!body->triangles || body->triangles->empty()) && (!body->polygons || body->polygons->empty()))
+            return;
+    }
+    DXF_IO& doc = *document;
+    const auto settings = effectivePlateSetting();
+    const int32_t kind = settings->slabType;
+    const ExportDxfParm options = doc.exportOptions ? *doc.exportOptions : ExportDxfParm{};
+    const LayoutManager* manager = LayoutManager::getSingletonPtr();
+    const float h = scale * (manager ? manager->tableTextHeight : kDefaultTableTextHeight);
+    const float S = 16 * h;
+    const Vector3 origin = viewCentre * 1000.0f;
+
+    // The plan view, centred on the panel's outline box, turned a quarter for rotated sheets.
+    Vector3 lo(3e38f, 3e38f, 3e38f), hi(-3e38f, -3e38f, -3e38f);
+    {
+        auto* self = const_cast<subPlate*>(this);
+        std::lock_guard<VORN::LightweightMutex> guard(self->lock);
+        const MultiLine& outline = activeOutline();
+        if (!outline.lines.empty())
+            for (const auto& v : outline.lines.front().vertices) {
+                lo = Vector3(std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z));
+                hi = Vector3(std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z));
+            }
+    }
+    if (lo.x > hi.x)
+        return;
+    Vector3 position = Vector3::ZERO, scaleVector(1, 1, 1);
+    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+    worldTransform(position, orientation, scaleVector);
+    Matrix4 placement;
+    placement.makeTransform(position, scaleVector, orientation);
+    const Vector3 centre = placement * ((lo + hi) * 0.5f);
+    const Matrix4 view = makeViewMatrix(viewRotationForKind(1), centre, Vector2(0, 0),
+                                        rotate ? std::numbers::pi_v<float> / 2 : 0.0f, true);
+
+    DimProcessor processor;
+    processor.textHeight = h;
+    processor.widthFactor = 0.85f;
+    processor.rowSpacing[4] = 2.0f;
+    processor.sideOptions = planSideOptions(outlineView, rotate, dimStyle, kind, extendDims);
+
+    std::vector<std::shared_ptr<MultiLine>> outlines;
+    std::vector<Vector3> liftPoints;
+    const PlanDimensionResult boxes = layoutPlanDimensions(view, outlineView, viewCentre, document, processor, outlines,
+                                                           liftPoints, rotate, holeMode, dimStyle,
+                                                           options.HoleLWCircle);
+    const PlanBox& O = boxes.outline;
+    const PlanBox& B = boxes.bars;
+    // Row offsets in text heights, the processor's in metres.
+    if (outlineView) {
+        const float gL = (O[0] - B[0]) / h, gR = (B[2] - O[2]) / h, gB = (O[3] - B[3]) / h, gT = (B[1] - O[1]) / h;
+        const float D = dimStyle == 1 ? 4.57f : 2.0f;
+        processor.rowShift[0] = h * (rotate ? D : 3.57f + planGapAddition(gL));
+        processor.rowShift[1] = h * (4.57f + planGapAddition(gR));
+        processor.rowShift[2] = h * ((rotate && dimStyle == 0 ? 2.0f : 4.57f) + planGapAddition(gB));
+        processor.rowShift[3] = h * (rotate ? 4.57f + planGapAddition(gT) : D);
+    } else {
+        processor.rowShift = {2 * h, 2 * h, 2 * h, 2 * h};
+    }
+
+    // The outline: every polyline of every view outline; corners of a top and bottom outline joined.
+    doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-板", true);
+    for (const auto& outline : outlines)
+        for (const SingleLine& line : outline->lines)
+            if (line.kind != 3 && line.kind != 4)
+                doc.addSingleLine(line, Vector3::ZERO, "PC-板", 0, 1.0f, false);
+    if (outlines.size() == 2 && !outlines[0]->lines.empty() && !outlines[1]->lines.empty() &&
+        outlines[0]->lines.front().vertices.size() == outlines[1]->lines.front().vertices.size())
+        for (size_t i = 0; i < outlines[0]->lines.front().vertices.size(); ++i) {
+            const auto& a = outlines[0]->lines.front().vertices[i];
+            const auto& b = outlines[1]->lines.front().vertices[i];
+            doc.addLine(Vector3(a.x, a.y, 0) * 1000.0f, Vector3(b.x, b.y, 0) * 1000.0f, "PC-板", "BYLAYER", 256);
+        }
+    doc.endBlock();
+
+    // Built-in boxes as their coded symbols.
+    if (!outlines.empty()) {
+        doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-板", true);
+        const auto& lines = outlines.front()->lines;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            const SingleLine& line = lines[i];
+            PlanBox box = kEmptyPlanBox;
+            for (const auto& v : line.vertices) {
+                box[0] = std::min(box[0], v.x), box[1] = std::max(box[1], v.y);
+                box[2] = std::max(box[2], v.x), box[3] = std::min(box[3], v.y);
+            }
+            const Vector3 c((box[0] + box[2]) / 2 * 1000.0f, (box[1] + box[3]) / 2 * 1000.0f, 0);
+            if (line.kind == 3)
+                doc.addCableBoxMark(c, "PC-线盒", catalogueIndexOr0(2, line.refName), 1.0f);
+            else if (line.kind == 4)
+                doc.addWaterStopMark(c, catalogueIndexOr0(3, line.refName2), 1.0f);
+        }
+        doc.endBlock();
+    }
+
+    // Truss bars projected into the view (nothing hides them here).
+    const bool trussesShown = outlineView ? kind != 2 : (kind != 1 || options.PKPlateDrawWalking);
+    if (trussesShown && trusses) {
+        HiddenLineMesh hidden;
+        ProjectionResult set = projectMeshView(hidden, *trusses, view, nullptr, nullptr, MeshViewOptions{});
+        doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-桁架筋", true);
+        writeProjectedLineGroups(set, doc, "PC-桁架筋", "BYLAYER");
+        doc.endBlock();
+    }
+    // Bars through the plan bar views.
+    if (!(outlineView && kind == 2))
+        drawBarGroupViews(doc, view, origin, false, !outlineView || options.drawRebarAtPlateMain, nullptr, nullptr);
+
+    // The direction symbol: the box centre, or the chosen corner when it lies inside the panel.
+    Vector3 symbol((O[0] + O[2]) / 2, (O[1] + O[3]) / 2, 0);
+    sheet.outlineBox = O;
+    if (options.CBLiftPos != 0 && !outlines.empty() && !outlines.front()->lines.empty()) {
+        const float w = O[2] - O[0], ht = O[1] - O[3];
+        const bool left = options.CBLiftPos == 1 || options.CBLiftPos == 2;
+        const bool top = options.CBLiftPos == 1 || options.CBLiftPos == 3;
+        const Vector2 candidate(symbol.x + (left ? -1 : 1) * (w / 2 - 0.12f),
+                                symbol.y + (top ? 1 : -1) * (ht / 2 - 0.12f));
+        VORN::FastArray<Vector3> polygon;
+        for (const auto& v : outlines.front()->lines.front().vertices)
+            polygon.push_back(Vector3(v.x, v.y, 0));
+        if (polygon.size() >= 3 && pointInPolygon2D(candidate, polygon, 2) == 1)
+            symbol = Vector3(candidate.x, candidate.y, 0);
+    }
+    // Whole degrees of the installation direction, in radians for the insert.
+    const float directionAngle = float(((orientationMarkAngle + 270) % 360 + 360) % 360) *
+                                 std::numbers::pi_v<float> / 180.0f;
+
+    // Lifting points.
+    if (outlineView && kind != 2 && !(liftingBars && settings->createHandRings)) {
+        const int32_t L = int32_t(std::lround(double(settings->stiffenerLength) * 1000.0));
+        for (const Vector3& p : liftPoints) {
+            Vector3 at = viewCentre + p;
+            drawLiftingPointSymbol(doc, at, "PC-吊点", L, rotate ? std::numbers::pi_v<float> / 2 : 0.0f);
+        }
+    }
+
+    std::vector<BarLabelRecord> labels;
+    if (!outlineView)
+        drawBarLabels(labels, view, processor, rotate, &options);
+
+    // Face marks around the outline.
+    if (outlineView && kind != 2) {
+        const Vector3 marks[4] = {{symbol.x, O[1], 0}, {O[2], symbol.y, 0}, {symbol.x, O[3], 0}, {O[0], symbol.y, 0}};
+        const char* const names[4] = {"mian_c_0", "mian_c_1", "mian_c_2", "mian_c_3"};
+        for (int i = 0; i < 4; ++i)
+            doc.addInsert(origin + marks[i] * 1000.0f, "PC-符号", names[i], S, 0.0f, Vector3(0, 0, 1));
+    }
+
+    // Dimensions, texts and labels of the view.
+    buildDimensionEntities(processor, doc, "PC-dim1", viewCentre);
+    writeTexts(processor, doc, "PC-dim1", viewCentre);
+    writeLabels(processor, doc, viewCentre);
+
+    // The direction symbol; a TC panel's outline view names the panel beside it.
+    if (outlineView && kind == 2) {
+        const float H = 0.2f * (O[1] - O[3]) * 1000.0f;
+        const Vector3 at(origin.x + O[0] * 1000.0f + 2 * 1.2f * H, origin.y, 0);
+        doc.addInsert(at, "PC-安装方向", "plate_direction", H / 0.12f / 1000.0f, directionAngle, Vector3(0, 0, 1));
+        const std::string name = makeQualifiedName(const_cast<subPlate&>(*this), false);
+        if (!name.empty())
+            doc.addText(name, at + Vector3(1.2f * H, -H / 2, 0), H, "PC-标注文字", 256, 1.0f);
+    } else {
+        doc.addInsert(origin + symbol * 1000.0f, "PC-安装方向", "plate_direction", 0.7f * S, directionAngle,
+                      Vector3(0, 0, 1));
+    }
+
+    // Title and, in the outline view, the marks of sections 1-1 and 2-2 through the panel's centre.
+    if (!outlineView) {
+        writeViewTitle(processor, doc, viewCentre, "板配筋图");
+        return;
+    }
+    int32_t titleHeight = 0;
+    writeViewTitle(processor, doc, viewCentre, kind == 2 ? "外形尺寸图" : "板模板图", &titleHeight);
+    const std::array<float, 4> E = processor.getExtent(false);  // left, top, right, bottom
+    const Vector3 P = projectPointToView(centre, view);
+    const float markScale = S;
+    doc.addSectionMarkLeft(origin + Vector3(E[0] - 0.2f * S, P.y, 0) * 1000.0f, "PC-符号", 1, markScale);
+    doc.addSectionMarkRight(origin + Vector3(E[2] + 0.2f * S, P.y, 0) * 1000.0f, "PC-符号", 1, markScale);
+    doc.addSectionMarkUp(origin + Vector3(P.x, E[1] + 0.2f * S, 0) * 1000.0f, "PC-符号", 2, markScale);
+    doc.addSectionMarkDown(origin + Vector3(P.x, E[3] - 0.3f * float(titleHeight) * 0.001f, 0) * 1000.0f, "PC-符号", 2,
+                           markScale);
+}
+
+}  // namespace zel

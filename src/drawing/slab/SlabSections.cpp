@@ -1,0 +1,221 @@
+// Sections 1-1 (kind 2) and 2-2 (kind 4) of a slab panel's detail sheet: the cut of the concrete
+// body, the bars and trusses seen in the section, outline dimensions, face marks and the title.
+// Bars are shown with their base lines from copies of the sheet's own: the panel's bars are never
+// swapped, not even for a moment.
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "dxf/BarViews.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "layout/DimProcessor.h"
+#include "layout/LayoutManager.h"
+#include "layout/LineProjection.h"
+#include "layout/RebarViewProjection.h"
+#include "layout/ViewMatrices.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+
+namespace zel {
+
+using VORN::Matrix4;
+using VORN::Vector2;
+using VORN::Vector3;
+
+namespace {
+
+// A detached group at the original's world placement holding copies of its live bars with their
+// base lines as shapes.
+std::shared_ptr<RebarBatch> sectionBaseCopy(const RebarBatch& group)
+{
+    auto copy = std::make_shared<RebarBatch>();
+    Vector3 position = Vector3::ZERO, scale(1, 1, 1);
+    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+    group.worldTransform(position, orientation, scale);
+    copy->MultiThreadSceneNodePack::setPosition(position);
+    copy->MultiThreadSceneNodePack::setOrientation(orientation);
+    copy->MultiThreadSceneNodePack::setScale(scale);
+    for (const auto& bar : group.copyRebarList(true)) {
+        if (!bar || bar->removed)
+            continue;
+        auto twin = copy->addRebar(RebarKind::Plain);
+        std::lock_guard lock(bar->mutex);
+        twin->copyFrom(*bar);
+        if (!bar->baseSwapped && !bar->baseLines.empty())
+            twin->shape.lines = bar->baseLines;
+        twin->rebuildPending = false;
+    }
+    return copy;
+}
+
+void drawSectionBarGroup(DXF_IO& document, HiddenLineMesh& context, const Matrix4& view, const Vector3& origin,
+                         const RebarBatch* group, std::string_view layer, bool baseLines)
+{
+    if (!group)
+        return;
+    std::shared_ptr<RebarBatch> copy = baseLines ? sectionBaseCopy(*group) : nullptr;
+    RebarBatch& shown = copy ? *copy : const_cast<RebarBatch&>(*group);
+    ProjectionResult set = projectMeshView(context, shown, view, nullptr, nullptr, MeshViewOptions{});
+    document.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), layer, true);
+    mergeOverlappingBitMasks(set, document, layer, "BYLAYER");
+    document.endBlock();
+}
+
+}  // namespace
+
+void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vector3& centre, int32_t kind,
+                            int32_t reserved, float scale, bool vertical, bool extendDims) const
+{
+    (void)reserved;
+    if (!document || (kind != 2 && kind != 4))
+        return;
+    const std::shared_ptr<MoveableMesh> body = mesh;
+    if (!body || !body->positions || body->positions->empty())
+        return;
+    // The body's triangles: the mesh's list, else those of its polygons.
+    IndexArray indices;
+    if (body->triangles)
+        for (int i : *body->triangles)
+            indices.push_back(i);
+    if (indices.empty() && body->polygons)
+        for (const PolygonData& polygon : *body->polygons)
+            for (int i : polygon.triangles)
+                indices.push_back(i);
+    if (indices.empty())
+        return;
+    DXF_IO& doc = *document;
+    const auto settings = effectivePlateSetting();
+    const LayoutManager* manager = LayoutManager::getSingletonPtr();
+    const float t = manager ? manager->tableTextHeight : kDefaultTableTextHeight;
+    const float h = scale * t;
+    const float S = 16 * h;
+    const Vector3 origin = centre * 1000.0f;
+
+    // 2. The section plane through the middle of the body.
+    Vector3 position = Vector3::ZERO, scaleVector(1, 1, 1);
+    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+    worldTransform(position, orientation, scaleVector);
+    Matrix4 placement;
+    placement.makeTransform(position, scaleVector, orientation);
+    const VORN::Aabb& bounds = body->getBounds();
+    const Vector3 reference = placement * bounds.m_center;
+    const Matrix4 view = kind == 2
+                             ? makeViewMatrixForKind(2, Matrix4::IDENTITY, reference, Vector2(0, 0), 0.0f)
+                             : makeViewMatrixForKind(4, Matrix4::IDENTITY, reference, Vector2(0, 0),
+                                                     std::numbers::pi_v<float> / 2);
+
+    // 3. The cut.
+    const SharedSegment2DList cut =
+        cutMeshWithPlane(*body->positions, indices, view * placement, std::nullopt, std::nullopt, std::nullopt,
+                         std::nullopt);
+    float minX = 3e38f, minY = 3e38f, maxX = -3e38f, maxY = -3e38f;
+    doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-板", true);
+    if (cut)
+        for (size_t i = 0; i + 1 < cut->size(); i += 2) {
+            const Vector2& a = (*cut)[i];
+            const Vector2& b = (*cut)[i + 1];
+            doc.addLine(Vector3(a.x, a.y, 0) * 1000.0f, Vector3(b.x, b.y, 0) * 1000.0f, "PC-板", "BYLAYER", 256);
+            for (const Vector2& p : {a, b}) {
+                minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+                maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+            }
+        }
+    doc.endBlock();
+    if (minX > maxX)
+        return;
+    const float cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+
+    // 7. Bars and trusses, the groups across the section with their base lines.
+    const bool trussesAlong = vertical ? kind == 4 : kind == 2;
+    {
+        HiddenLineMesh context;
+        if (trusses) {
+            ProjectionResult set = projectMeshView(context, *trusses, view, nullptr, nullptr, MeshViewOptions{});
+            doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-桁架筋", true);
+            mergeOverlappingBitMasks(set, doc, "PC-桁架筋", "BYLAYER");
+            doc.endBlock();
+        }
+        const RebarBatch* across[2] = {trussesAlong ? rzBars : rxBars, trussesAlong ? czBars : cxBars};
+        const auto base = [&](const RebarBatch* g) { return g && (g == across[0] || g == across[1]); };
+        for (const RebarBatch* g : {rxBars, rxcBars})
+            drawSectionBarGroup(doc, context, view, origin, g, "PC-X底筋", base(g));
+        for (const RebarBatch* g : {rzBars, rzcBars})
+            drawSectionBarGroup(doc, context, view, origin, g, "PC-Y底筋", base(g));
+        for (const RebarBatch* g : {cxBars, czBars, trussAuxBars, regionBars, edgeStiffenerBars})
+            drawSectionBarGroup(doc, context, view, origin, g, "PC-加强筋", base(g));
+        if (settings->createHandRings)
+            drawSectionBarGroup(doc, context, view, origin, liftingBars, "PC-吊环", false);
+        drawSectionBarGroup(doc, context, view, origin, liftPointBars, "PC-吊环", false);
+    }
+
+    // 8, 10. The dimensions of the cut.
+    DimProcessor processor;
+    processor.textHeight = h;
+    processor.widthFactor = 0.85f;
+    processor.frameExtent = {minX, maxY, maxX, minY};
+    processor.memberExtent = {minX, maxY, maxX, minY};
+    const uint32_t extended = extendDims ? 19u : 18u;
+    std::array<float, 4> offsets;  // left, right, below, above (text heights)
+    if (kind == 2) {
+        offsets = vertical ? std::array<float, 4>{4, 5.3f, 4, 4.5f} : std::array<float, 4>{3, 3, 4, 4};
+        processor.sideOptions = {extended, 18, 18, 18};
+    } else {
+        offsets = vertical ? std::array<float, 4>{4, 4, 3, 3} : std::array<float, 4>{4.5f, 4, 5.3f, 4};
+        processor.sideOptions = {18, 18, 18, extended};
+    }
+    for (size_t i = 0; i < 4; ++i)
+        processor.rowShift[i] = offsets[i] * h;
+
+    // 11. Outline positions: the corner vertices of the cut (bands of 0.01 at the faces).
+    if (cut) {
+        // The chamfer widths of the settings stand for the two edge widths of section 1-1.
+        const float w1 = settings->chamferWidthTop, w2 = settings->chamferWidthBottom;
+        const float f = kind == 2 ? std::max({settings->chamferTop ? w1 : 0.0f, settings->chamferBottom ? w2 : 0.0f,
+                                              0.0f})
+                                  : 0.0f;
+        std::vector<Vector2> vertices(cut->begin(), cut->end());
+        for (const Vector2& p : vertices) {
+            const bool lowBand = p.y <= minY + 0.0105f, highBand = p.y >= maxY - 0.0105f;
+            const bool leftBand = p.x <= minX + f + 0.0105f;
+            const bool inBand = kind == 4 ? (lowBand || highBand) : leftBand;
+            if (!inBand)
+                continue;
+            if (p.x < cx)
+                processor.addOuterDim(0, {minX, p.y}, {maxX, p.y}, 0.02f, 12, 0);
+            if (p.x > cx)
+                processor.addOuterDim(1, {minX, p.y}, {maxX, p.y}, 0.02f, 12, 0);
+            if (p.y < cy)
+                processor.addOuterDim(0, {p.x, maxY}, {p.x, minY}, 0.02f, 12, 0);
+            if (p.y > cy)
+                processor.addOuterDim(1, {p.x, maxY}, {p.x, minY}, 0.02f, 12, 0);
+        }
+    }
+    processor.mergeTolerance = 0.001f;
+
+    // 13. Rows and texts.
+    buildDimensionEntities(processor, doc, "PC-dim1", centre);
+    writeTexts(processor, doc, "PC-dim1", centre);
+
+    // 14. Face marks of the top and bottom faces.
+    if (settings->slabType != 2) {
+        if (kind == 4) {
+            doc.addInsert(origin + Vector3(minX, cy, 0) * 1000.0f, "PC-表格线", "mian_c_3", S, 0, Vector3(0, 0, 1));
+            doc.addInsert(origin + Vector3(maxX, cy, 0) * 1000.0f, "PC-表格线", "mian_m_1", S, 0, Vector3(0, 0, 1));
+        } else {
+            doc.addInsert(origin + Vector3(cx, maxY, 0) * 1000.0f, "PC-表格线", "mian_c_0", S, 0, Vector3(0, 0, 1));
+            doc.addInsert(origin + Vector3(cx, minY, 0) * 1000.0f, "PC-表格线", "mian_m_2", S, 0, Vector3(0, 0, 1));
+        }
+    }
+    // 15.
+    writeViewTitle(processor, doc, centre, kind == 4 ? "2-2" : "1-1");
+}
+
+}  // namespace zel

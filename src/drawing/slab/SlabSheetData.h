@@ -1,0 +1,28 @@
+// What one slab panel sheet draws from, prepared on the application thread before the sheet's
+// stages start and owned by the sheet: the drawing never reads these from the panel, nor writes
+// them into it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "slab/PanelRebarRow.h"
+
+namespace zel {
+
+class BaseObject;
+
+struct SlabSheetData {
+    // The panel's bar-schedule rows (subPlate::rebarStatistics).
+    std::vector<PanelRebarRow> statistics;
+    // Box of the outline in the plan view: minimum x, maximum y, maximum x, minimum y (metres).
+    std::array<float, 4> outlineBox{0, 0, 0, 0};
+    // The identical panels of the sheet; the first is the panel that draws.
+    std::vector<BaseObject*> group;
+    // The slab sheet switches (tables 0-5, location plan, title texts, axonometric view, the
+    // electrical and plumbing view, mould number) as the export found them.
+    std::array<uint8_t, 13> switches{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+};
+
+}  // namespace zel

@@ -1,0 +1,120 @@
+// Plan dimensions of the slab views: boxes, bottom-bar positions, item texts with their default
+// names, the one-sided dimension style of a plain outline, group ids of further bar groups, and
+// the panel's bars read without being changed.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../slab_pipeline/PipelineFixtures.h"
+#include "drawing/slab/SlabPlanDimensions.h"
+#include "geometry/MultiLine.h"
+#include "layout/DimProcessor.h"
+
+namespace zel {
+namespace {
+
+using VORN::Matrix4;
+using VORN::Vector3;
+
+SingleLine itemLine(float x0, float z0, float x1, float z1, int kind)
+{
+    SingleLine line;
+    for (const Vector3& p : {Vector3(x0, 0, z0), Vector3(x1, 0, z0), Vector3(x1, 0, z1), Vector3(x0, 0, z1)})
+        line.addPoint(p, 0);
+    line.closed = true;
+    line.kind = kind;
+    return line;
+}
+
+// A view of the panel frame's x/z plane as x/y (z up the sheet).
+Matrix4 planOfXZ()
+{
+    Matrix4 m = Matrix4::IDENTITY;
+    m[1][1] = 0;
+    m[1][2] = 1;
+    m[2][1] = -1;
+    m[2][2] = 0;
+    return m;
+}
+
+std::set<std::string> textsOf(const DimProcessor& p)
+{
+    std::set<std::string> out;
+    for (const auto* t : p.bounds.texts)
+        out.insert(t->text.asUTF8());
+    return out;
+}
+
+TEST(SlabPlanDimensions, BoxesItemsAndPlainOutline)
+{
+    auto panel = pipeline::rectangle(3.0f, 1.2f);
+    panel->baseOutline.lines.push_back(itemLine(0.4f, 0.3f, 0.486f, 0.386f, 3));  // no name: "XH"
+    panel->baseOutline.lines.push_back(itemLine(2.0f, 0.3f, 2.1f, 0.4f, 4));      // no name: "ZSJ"
+    auto& rx = pipeline::group(*panel, panel->rxBars);
+    for (float z : {0.1f, 0.6f, 1.1f})
+        pipeline::xBar(rx, z, 0.02f, 2.98f);
+    const auto before = rx.rebars.front()->shape.lines.front().vertices.size();
+
+    struct Case {
+        bool outlineView;
+        int dimStyle;
+    };
+    for (const Case c : {Case{true, 0}, Case{true, 1}, Case{false, 0}}) {
+        DimProcessor p;
+        std::vector<std::shared_ptr<MultiLine>> outlines;
+        std::vector<Vector3> lifts;
+        const PlanDimensionResult r = panel->layoutPlanDimensions(planOfXZ(), c.outlineView, Vector3::ZERO, nullptr, p,
+                                                                  outlines, lifts, false, 0, c.dimStyle, 0);
+        ASSERT_EQ(outlines.size(), 1u);
+        EXPECT_NEAR(r.outline[0], 0, 1e-6);
+        EXPECT_NEAR(r.outline[1], 1.2f, 1e-6);
+        EXPECT_NEAR(r.outline[2], 3.0f, 1e-6);
+        EXPECT_NEAR(r.outline[3], 0, 1e-6);
+        EXPECT_NEAR(r.bars[0], 0.02f, 1e-6);
+        EXPECT_NEAR(r.bars[2], 2.98f, 1e-6);
+        EXPECT_EQ(p.frameExtent[2], r.overall[2]);
+        EXPECT_EQ(p.memberExtent[1], r.outline[1]);
+        if (c.outlineView) {
+            EXPECT_EQ(textsOf(p), (std::set<std::string>{"XH", "ZSJ"})) << c.dimStyle;
+        } else {
+            EXPECT_TRUE(textsOf(p).empty());
+        }
+        if (c.dimStyle == 0) {
+            // Each X bar's y on the right row.
+            std::set<float> ys;
+            for (const auto& item : p.outerItems[3])
+                ys.insert(item->coordinate);
+            EXPECT_EQ(ys, (std::set<float>{0.1f, 0.6f, 1.1f}));
+            EXPECT_EQ(p.sideOptions[2], 0u);
+        } else {
+            // A plain rectangle: only one side dimensioned.
+            EXPECT_FALSE(r.stepped);
+            EXPECT_EQ(p.sideOptions[2], 27u);
+        }
+        if (c.outlineView)
+            for (uint8_t flag : r.sideFlags)
+                EXPECT_EQ(flag, 1);
+    }
+    EXPECT_EQ(rx.rebars.front()->shape.lines.front().vertices.size(), before);
+}
+
+TEST(SlabPlanDimensions, FurtherGroupsAdvanceTheGroupId)
+{
+    auto panel = pipeline::rectangle(3.0f, 1.2f);
+    DimProcessor p;
+    std::vector<std::shared_ptr<MultiLine>> shapes;
+    EXPECT_EQ(panel->dimensionBarGroup(nullptr, Matrix4::IDENTITY, p, {1.5f, 0.6f}, 512, shapes), 768);
+    auto& cx = pipeline::group(*panel, panel->cxBars);
+    pipeline::xBar(cx, 0.3f, 1.0f, 2.0f);
+    EXPECT_EQ(panel->dimensionBarGroup(&cx, planOfXZ(), p, {0.5f, 0.6f}, 768, shapes), 1024);
+    ASSERT_EQ(shapes.size(), 1u);
+    // Horizontal, the reference left of it: the bar's span on side 1 (its y on the right row).
+    ASSERT_EQ(p.outerItems[3].size(), 1u);
+    EXPECT_NEAR(p.outerItems[3][0]->coordinate, 0.3f, 1e-6);
+    EXPECT_EQ(p.outerItems[3][0]->flags, 50u);
+}
+
+}  // namespace
+}  // namespace zel
