@@ -65,8 +65,6 @@
 #include "ui/GUI_Speciality.h"
 #include "ui/GUI_WinBreakPop.h"
 #include "ui/GUI_WinLayersPop.h"
-#include "ui/GUI_keyTips.h"
-#include "ui/GUI_keyTips_rules.h"
 #include "ui/SideBarManager.h"
 #include "ui/ToolBarManager.h"
 #include "ui/ToolBar_CableBoxReset.h"
@@ -156,8 +154,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_CreateStair>("GUI_CreateStair");
         check<GUI_Merge>("GUI_Merge");
         check<GUI_BendRebar>("GUI_BendRebar");
-        check<GUI_keyTips>("GUI_keyTips");
-        check<GUI_keyTips_rules>("GUI_keyTips_rules");
         check<GUI_LiftVerify>("GUI_LiftVerify");
         check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
         check<GUI_GfcImport>("GUI_GfcImport");
