@@ -516,11 +516,53 @@ def rules_pictures(folder):
         f.write(xml)
 
 
+# ---- Layer manager: the counts line, the two buttons and the template row the panel copies ------
+
+def layer_manager():
+    out = HEADER + '    <Window type="DefaultWindow">\n'
+    out += prop("        ", "Area", "{{0,0},{0,0},{1,0},{1,0}}")
+    out += '        <Window type="centre/StaticImage" name="LayerManager">\n'
+    i1, i2, i3, i4 = ("            ", "                ", "                    ", "                        ")
+    out += prop(i1, "Area", area(0, 0, 300, 640))
+    out += prop(i1, "FrameEnabled", "false")
+    out += f'{i1}<Window type="centre/Label" name="Total">\n'
+    out += prop(i2, "Area", area(10, 6, 280, 24))
+    out += prop(i2, "HorzFormatting", "LeftAligned")
+    out += prop(i2, "Text", "全部：")
+    out += f"{i1}</Window>\n"
+    out += f'{i1}<Window type="centre/Checkbox" name="ButtonSelectall">\n'
+    out += prop(i2, "Area", area(10, 34, 120, 24))
+    out += prop(i2, "Text", "全部显示")
+    out += f"{i1}</Window>\n"
+    out += f'{i1}<Window type="centre/Button" name="ButtonRefresh">\n'
+    out += prop(i2, "Area", area(200, 34, 90, 24))
+    out += prop(i2, "Text", "刷新")
+    out += prop(i2, "TooltipText", "按当前视口重新读取图层")
+    out += f"{i1}</Window>\n"
+    out += f'{i1}<Window type="centre/StaticImage" name="FrameArea">\n'
+    out += prop(i2, "Area", "{{0,10},{0,64},{1,-10},{1,-10}}")
+    out += prop(i2, "FrameEnabled", "true")
+    out += f'{i2}<Window type="centre/StaticImage" name="ItemBackground">\n'
+    out += prop(i3, "Area", "{{0,0},{0,0},{1,0},{0,24}}")
+    out += prop(i3, "FrameEnabled", "true")
+    out += prop(i3, "BackgroundEnabled", "false")
+    out += f'{i3}<Window type="centre/Checkbox" name="Checkbox">\n'
+    out += prop(i4, "Area", "{{0,30},{0,0},{1,0},{1,0}}")
+    out += prop(i4, "Text", "")
+    out += f'{i4}<Window type="centre/LabelMulti" name="layerName">\n'
+    out += prop(i4 + "    ", "Area", "{{0,18},{0,0},{1,-18},{1,0}}")
+    out += prop(i4 + "    ", "MousePassThroughEnabled", "true")
+    out += f"{i4}</Window>\n"
+    out += f"{i3}</Window>\n{i2}</Window>\n{i1}</Window>\n"
+    out += "        </Window>\n    </Window>\n</GUILayout>\n"
+    return out
+
+
 def main():
     folder = os.path.join("resource", "CEGUIdatafiles", "layouts")
     for name, text in [("ToolBarManager.layout", ribbon()), ("toolbar_menu.layout", tabs()),
                        ("SideBar.layout", sidebar()), ("keytips.layout", keytips()),
-                       ("keytips_rules.layout", keytips_rules())]:
+                       ("keytips_rules.layout", keytips_rules()), ("LayerManager.layout", layer_manager())]:
         with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
             f.write(text)
     rules_pictures(os.path.join("resource", "CEGUIdatafiles", "imagesets"))

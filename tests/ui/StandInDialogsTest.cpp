@@ -59,7 +59,6 @@
 #include "dialogs/GUI_WallSetting.h"
 #include "dialogs/GUI_WallSplit.h"
 #include "ui/GUI_AutoCalWKType.h"
-#include "ui/GUI_LayerManager.h"
 #include "ui/GUI_Search.h"
 #include "ui/GUI_SelectionProperty.h"
 #include "ui/GUI_Speciality.h"
@@ -144,7 +143,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
         check<GUI_BeamHeight>("GUI_BeamHeight");
         check<GUI_CreateNameID>("GUI_CreateNameID");
-        check<GUI_LayerManager>("GUI_LayerManager");
         check<GUI_ProjectFile>("GUI_ProjectFile");
         check<GUI_UpdateInfo>("GUI_UpdateInfo");
         check<GUI_StairSetting>("GUI_StairSetting");
