@@ -558,11 +558,60 @@ def layer_manager():
     return out
 
 
+# ---- The small popups of "WinLayersPop.layout": each dialog takes one child ---------------------
+
+def popups():
+    out = HEADER + '    <Window type="DefaultWindow">\n'
+    out += prop("        ", "Area", "{{0,0},{0,0},{1,0},{1,0}}")
+    i1, i2 = "            ", "                "
+
+    def field(kind, name, x, y, w, h, **props):
+        text = f'{i1}<Window type="{kind}" name="{name}">\n' + prop(i2, "Area", area(x, y, w, h))
+        for key, value in props.items():
+            text += prop(i2, key, value)
+        return text + f"{i1}</Window>\n"
+
+    def label(name, x, y, w, text):
+        return field("centre/Label", name, x, y, w, 24, Text=text, HorzFormatting="LeftAligned")
+
+    out += '        <Window type="centre/StaticImage" name="AutoCalWKType">\n'
+    out += prop(i1, "Area", area(0, 0, 300, 170))
+    out += prop(i1, "FrameEnabled", "false")
+    out += label("LabelDeltaHeiht", 10, 10, 170, "板总厚减去（mm）")
+    out += field("centre/Editbox", "mDeltaHeiht", 190, 10, 100, 24, Text="0",
+                 TooltipText="板厚加现浇层厚减去此值即为桁架筋高度")
+    out += label("LabelThreshold", 10, 42, 170, "B型桁架板宽小于（mm）")
+    out += field("centre/Editbox", "mThreshold", 190, 42, 100, 24, Text="0")
+    out += field("centre/Checkbox", "mIsUseB", 10, 74, 280, 24, Text="窄板允许使用B型桁架筋")
+    out += field("centre/Button", "mAutoCal", 10, 112, 135, 30, Text="计算桁架筋类型",
+                 TooltipText="按板厚为所选板选择桁架筋类型")
+    out += field("centre/Button", "mAutoCal2", 155, 112, 135, 30, Text="调整现浇层厚度",
+                 TooltipText="按桁架筋高度调整所选板的现浇层厚度")
+    out += "        </Window>\n"
+
+    out += '        <Window type="centre/StaticImage" name="BeamBreak">\n'
+    out += prop(i1, "Area", area(0, 0, 260, 130))
+    out += prop(i1, "FrameEnabled", "false")
+    out += label("LabelLapLength", 10, 10, 130, "槽口长度（mm）")
+    out += field("centre/Editbox", "mLapLength", 150, 10, 100, 24, Text="200")
+    out += label("LabelLapHeight", 10, 42, 130, "槽口高度（mm）")
+    out += field("centre/Editbox", "mLapHeight", 150, 42, 100, 24, Text="100")
+    out += field("centre/Checkbox", "mSingle", 10, 80, 240, 24, Text="只在一侧开槽")
+    out += "        </Window>\n"
+
+    out += '        <Window type="centre/StaticImage" name="WinLayersTree">\n'
+    out += prop(i1, "Area", area(0, 0, 280, 400))
+    out += prop(i1, "FrameEnabled", "false")
+    out += "        </Window>\n    </Window>\n</GUILayout>\n"
+    return out
+
+
 def main():
     folder = os.path.join("resource", "CEGUIdatafiles", "layouts")
     for name, text in [("ToolBarManager.layout", ribbon()), ("toolbar_menu.layout", tabs()),
                        ("SideBar.layout", sidebar()), ("keytips.layout", keytips()),
-                       ("keytips_rules.layout", keytips_rules()), ("LayerManager.layout", layer_manager())]:
+                       ("keytips_rules.layout", keytips_rules()), ("LayerManager.layout", layer_manager()),
+                       ("WinLayersPop.layout", popups())]:
         with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
             f.write(text)
     rules_pictures(os.path.join("resource", "CEGUIdatafiles", "imagesets"))

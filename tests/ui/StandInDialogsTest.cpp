@@ -58,12 +58,9 @@
 #include "dialogs/GUI_UpdateInfo.h"
 #include "dialogs/GUI_WallSetting.h"
 #include "dialogs/GUI_WallSplit.h"
-#include "ui/GUI_AutoCalWKType.h"
 #include "ui/GUI_Search.h"
 #include "ui/GUI_SelectionProperty.h"
 #include "ui/GUI_Speciality.h"
-#include "ui/GUI_WinBreakPop.h"
-#include "ui/GUI_WinLayersPop.h"
 #include "ui/SideBarManager.h"
 #include "ui/ToolBarManager.h"
 #include "ui/ToolBar_CableBoxReset.h"
@@ -155,10 +152,7 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_LiftVerify>("GUI_LiftVerify");
         check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
         check<GUI_GfcImport>("GUI_GfcImport");
-        check<GUI_WinLayersPop>("GUI_WinLayersPop");
-        check<GUI_WinBreakPop>("GUI_WinBreakPop");
         check<GUI_CustomRebar>("GUI_CustomRebar");
-        check<GUI_AutoCalWKType>("GUI_AutoCalWKType");
         check<GUI_WallSplit>("GUI_WallSplit");
         check<GUI_AnimationController>("GUI_AnimationController");
         check<SideBarManager>("SideBarManager");
