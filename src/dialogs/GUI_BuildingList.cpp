@@ -2,7 +2,7 @@
 
 #include <CEGUI/CEGUI.h>
 
-#include "floor/ObjectNames.h"
+#include "floor/FloorLayer.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "ui/StandInRoot.h"
@@ -44,7 +44,8 @@ void GUI_BuildingList::refresh()
     const auto& floors = objects->currentBuilding().floors;
     for (size_t i = 0; i < floors.size(); ++i) {
         TreeView_Item* item = floors_->addItem();
-        item->setText(floors[i] ? makeQualifiedName(*floors[i], false) : std::string());
+        const auto* floor = dynamic_cast<const FloorLayer*>(floors[i].get());
+        item->setText(floor ? floor->storeyText() : std::string());
         item->userData = int64_t(i);
         item->setTextColour("FF000000");
     }
