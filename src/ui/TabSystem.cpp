@@ -69,12 +69,12 @@ void tabPlace(CEGUI::Window* window, float x, float y, float w, float h)
     window->setArea(CEGUI::URect(CEGUI::UDim(0, x), CEGUI::UDim(0, y), CEGUI::UDim(0, x + w), CEGUI::UDim(0, y + h)));
 }
 
+// Cells draw their background already (edit boxes by their look, image cells from when they
+// were taken): only the colour changes.
 void tabBackground(CEGUI::Window* window, const CEGUI::String& colour)
 {
-    const CEGUI::String value = "tl:" + colour + " tr:" + colour + " bl:" + colour + " br:" + colour;
     if (window->isPropertyPresent("BackgroundColours"))
-        window->setProperty("BackgroundColours", value);
-    window->setProperty("BackgroundEnabled", "true");
+        window->setProperty("BackgroundColours", "tl:" + colour + " tr:" + colour + " bl:" + colour + " br:" + colour);
 }
 
 void tabFrame(CEGUI::Window* window, const CEGUI::String& colour)
@@ -84,7 +84,7 @@ void tabFrame(CEGUI::Window* window, const CEGUI::String& colour)
 
 void tabSetReadOnly(CEGUI::Window* window, bool readOnly)
 {
-    if (auto* box = dynamic_cast<CEGUI::Editbox*>(window))
+    if (auto* box = dynamic_cast<CEGUI::Editbox*>(window); box && box->isReadOnly() != readOnly)
         box->setReadOnly(readOnly);
 }
 
@@ -312,7 +312,8 @@ CEGUI::Window* TabSystem::acquireCellWindow(int32_t kind)
         window->setProperty("FrameEnabled", "true");
         window->setProperty("BackgroundEnabled", "true");
     } else {
-        window->setText("");
+        if (!window->getText().empty())
+            window->setText("");
         tabSubscribe(window, CEGUI::Editbox::EventTextAccepted,
                      CEGUI::Event::Subscriber(&TabSystem::onCellTextCommitted, this));
         tabSubscribe(window, CEGUI::Window::EventDeactivated,
@@ -326,8 +327,12 @@ CEGUI::Window* TabSystem::acquireCellWindow(int32_t kind)
     tabSubscribe(window, VORN::GuiEvents::SemanticEvent, CEGUI::Event::Subscriber(&TabSystem::onCellSemanticEvent, this));
     tabFrame(window, "FFA0A0A0");
     if (auto* box = dynamic_cast<CEGUI::Editbox*>(window)) {
-        box->setValidationString(kind == kTabCellInt ? "[0-9-]*" : kind == kTabCellDouble ? "[0-9.-]*" : ".*");
-        box->setReadOnly(false);
+        // A reused box keeps its matcher when the kind asks for the same one.
+        const CEGUI::String validation = kind == kTabCellInt ? "[0-9-]*" : kind == kTabCellDouble ? "[0-9.-]*" : ".*";
+        if (box->getValidationString() != validation)
+            box->setValidationString(validation);
+        if (box->isReadOnly())
+            box->setReadOnly(false);
     }
     if (root_)
         root_->addChild(window);
