@@ -7,6 +7,8 @@
 #include "foundation/CurrentUser.h"
 #include "foundation/LogBase.h"
 #include "foundation/Settings.h"
+#include "model/ObjectManager.h"
+#include "model/PostLoad.h"
 #include "ui/Widget_AutoScroll.h"
 
 namespace zel {
@@ -25,10 +27,25 @@ void keyTipsSelect(CEGUI::Window* window, bool on)
         toggle->setSelected(on);
 }
 
+// The post-load run's key-tips step: the legend opens once per user.
+class KeyTipsPostLoadSteps : public PostLoadSteps {
+public:
+    explicit KeyTipsPostLoadSteps(GUI_keyTips& tips) : tips_(tips) {}
+    void showKeyTips() override { tips_.showOncePerUser(); }
+
+private:
+    GUI_keyTips& tips_;
+};
+
 }  // namespace
 
 GUI_keyTips::GUI_keyTips()
 {
+    // The model's post-load run reaches the legend through its steps, unless other steps are in.
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr(); objects && !objects->postLoadOverride) {
+        postLoadSteps_ = std::make_shared<KeyTipsPostLoadSteps>(*this);
+        objects->postLoadOverride = postLoadSteps_;
+    }
     caption = "常用异常颜色图例";
     windowTitle = "常用异常颜色图例";
     CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
@@ -66,6 +83,9 @@ GUI_keyTips::GUI_keyTips()
 
 GUI_keyTips::~GUI_keyTips()
 {
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr();
+        objects && postLoadSteps_ && objects->postLoadOverride == postLoadSteps_)
+        objects->postLoadOverride.reset();
     CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
     if (scroll_ && manager)
         scroll_->removeAllChildren();

@@ -15,6 +15,7 @@ class Window;
 
 namespace zel {
 
+class PostLoadSteps;
 class Widget_AutoScroll;
 
 class GUI_keyTips : public GUI_Base {
@@ -44,6 +45,8 @@ private:
     std::array<CEGUI::Window*, kPages> frames_{};
     CEGUI::Window* scrollFrame_ = nullptr;
     std::unique_ptr<Widget_AutoScroll> scroll_;
+    // The post-load step installed in the object manager (while it is ours).
+    std::shared_ptr<PostLoadSteps> postLoadSteps_;
 };
 
 }  // namespace zel

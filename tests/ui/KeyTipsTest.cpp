@@ -6,6 +6,12 @@
 #include <CEGUI/CEGUI.h>
 
 #include "GuiTestFixture.h"
+#include "TestSupport.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
+#include "foundation/StartupFolder.h"
+#include "model/ObjectManager.h"
+#include "model/PostLoad.h"
 #include "ui/GUI_keyTips.h"
 #include "ui/GUI_keyTips_rules.h"
 #include "ui/Widget_AutoScroll.h"
@@ -63,6 +69,34 @@ TEST_F(KeyTips, LegendShowsTheFirstSelectedPageOnly)
     tips.setVisible(false);
     tips.setVisible(true);
     EXPECT_EQ(shown(tips), std::vector<CEGUI::Window*>{tips.pictureFrame(2)});
+}
+
+TEST_F(KeyTips, PostLoadOpensTheLegendOncePerUser)
+{
+    ::testsupport::TempDir folder;
+    const std::string startBefore = startupFolder;
+    const std::string userBefore = currentUserName();
+    setStartupFolderForTesting(folder.str());
+    setCurrentUserName("tester");
+    userSettings.erase("tester");
+    {
+        ObjectManager objects;
+        GUI_keyTips tips;
+        tips.attach(mRoot, nullptr);
+        ASSERT_NE(objects.postLoadOverride, nullptr);
+        objects.postLoadSteps().showKeyTips();
+        EXPECT_TRUE(tips.visible);
+        EXPECT_TRUE(static_cast<CEGUI::ToggleButton*>(tips.tab(2))->isSelected());
+        EXPECT_EQ(getSettingValue("tester", GUI_keyTips::kShownSetting), "1");
+        EXPECT_EQ(shown(tips), std::vector<CEGUI::Window*>{tips.pictureFrame(2)});
+        // Once per user: closed, it stays closed at the next load.
+        tips.setVisible(false);
+        objects.postLoadSteps().showKeyTips();
+        EXPECT_FALSE(tips.visible);
+    }
+    userSettings.erase("tester");
+    setCurrentUserName(userBefore);
+    setStartupFolderForTesting(startBefore);
 }
 
 TEST_F(KeyTips, StandardsTabsSwitchOurPictures)
