@@ -150,6 +150,23 @@ protected:
             },
             timeoutMs);
     }
+    // The pixels of a root-window area, to see that the program drew something new.
+    static std::string area(int x, int y, int w, int h)
+    {
+        std::string pixels;
+        testsupport::runProgram({"/usr/bin/import", "-window", "root", "-crop",
+                                 std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
+                                     std::to_string(y),
+                                 "ppm:-"},
+                                &pixels);
+        return pixels;
+    }
+    // Waits until the area differs from what it showed, then until it stands still.
+    static bool waitForChange(const std::string& old, int x, int y, int w, int h)
+    {
+        return apptest::waitUntil([&] { return area(x, y, w, h) != old; }, 30000, 200) &&
+               apptest::waitForStillArea(x, y, w, h, 30000);
+    }
     static void move(int x, int y) { apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
     static void click(int x, int y, int button = 1)
     {
@@ -209,8 +226,10 @@ TEST_F(SearchAndLockWindow, CtrlFFindsAndFramesTheColumnAndTheContextMenuLocksIt
     const int rx = sx + (sw - 320) / 2, ry = sy + sh - 22 - 420;
     click(rx + 100, ry + 22);
     apptest::xdotool({"type", "--delay", "50", "77"});
+    // The list shows the result row once the search ran.
+    const std::string emptyList = area(rx + 10, ry + 76, 300, 30);
     click(rx + 274, ry + 23);
-    ASSERT_TRUE(apptest::waitForStillArea(sx, sy, sw, sh, 20000));
+    ASSERT_TRUE(waitForChange(emptyList, rx + 10, ry + 76, 300, 30));
     SearchShot results;
     results.take(fs::current_path() / "search_results.png");
     from = output().size();
@@ -231,8 +250,9 @@ TEST_F(SearchAndLockWindow, CtrlFFindsAndFramesTheColumnAndTheContextMenuLocksIt
     EXPECT_FALSE(framed.isBackground(cx, cy)) << "the found column is not at the view's centre";
 
     // A right click on it, "锁定" (the menu's first row, right of its icon column), Ctrl+S.
+    const std::string noMenu = area(cx, cy, 200, 40);
     click(cx, cy, 3);
-    ASSERT_TRUE(apptest::waitForStillArea(viewLeft, viewTop, viewRight - viewLeft, viewBottom - viewTop, 20000));
+    ASSERT_TRUE(waitForChange(noMenu, cx, cy, 200, 40)) << "no context menu";
     framed.take(fs::current_path() / "search_context_menu.png");
     click(cx + 80, cy + 17);
     const auto written = fs::last_write_time(project);
