@@ -326,12 +326,295 @@ def sidebar():
     return out
 
 
+# ---- Key tips: the colour legend (four pages of swatches) and the standards panel (three
+# pictures of the keytips_rules imageset, drawn below) ------------------------------------------
+
+LEGEND = [
+    ("板", [("FFE53935", "红色：板块与其它构件碰撞或重叠"), ("FFFB8C00", "橙色：板块尺寸超出板设置的范围"),
+            ("FF1E88E5", "蓝色：当前选中的构件"), ("FF9E9E9E", "灰色：已锁定的构件，不参与重新生成"),
+            ("FF43A047", "绿色：鼠标悬停的构件")]),
+    ("墙", [("FFE53935", "红色：墙板之间或与梁柱碰撞"), ("FFFB8C00", "橙色：墙板长度或高度超出拆分设置"),
+            ("FF8E24AA", "紫色：墙内预埋件位置冲突")]),
+    ("钢筋", [("FFE53935", "红色：钢筋与钢筋碰撞"), ("FFFDD835", "黄色：避让后钢筋净距仍然不足"),
+              ("FF00ACC1", "青色：手动修改过的钢筋")]),
+    ("梁柱", [("FFE53935", "红色：梁柱节点钢筋碰撞"), ("FFFB8C00", "橙色：梁端钢筋未能避让"),
+              ("FF6D4C41", "棕色：未指定安装顺序的梁")]),
+]
+
+RULES = [("tp_0", "保护层厚度"), ("tp_1", "钢筋搭接长度"), ("tp_2", "箍筋弯钩")]
+
+
+def tab(indent, name, caption, x, width, selected, group):
+    inner = indent + "    "
+    out = f"{indent}<Window type=\"centre/RadiobuttonMulti\" name=\"{name}\">\n"
+    out += prop(inner, "Area", area(x, 0, width, 26))
+    out += prop(inner, "Text", caption)
+    out += prop(inner, "ImageNormal", "")
+    out += prop(inner, "ImageSelected", "")
+    out += prop(inner, "NormalSelectBKColour", "FF9CC8F5")
+    out += prop(inner, "HoverSelectBKColour", "FF9CC8F5")
+    out += prop(inner, "HoverBKColour", "FFCFE3FA")
+    out += prop(inner, "NormalBKColour", "FFF0F0F0")
+    out += prop(inner, "GroupID", str(group))
+    if selected:
+        out += prop(inner, "Selected", "true")
+    return out + f"{indent}</Window>\n"
+
+
+def keytips():
+    out = HEADER + '    <Window type="DefaultWindow">\n'
+    out += prop("        ", "Area", "{{0,0},{0,0},{1,0},{1,0}}")
+    out += '        <Window type="centre/StaticImage" name="bkground">\n'
+    out += prop("            ", "Area", area(0, 0, 380, 330))
+    out += prop("            ", "FrameEnabled", "false")
+    for i, (caption, _rows) in enumerate(LEGEND):
+        out += tab("            ", f"tp_{i}", caption, 6 + i * 92, 88, i == 0, 31)
+    out += '            <Window type="DefaultWindow" name="scroolframe">\n'
+    out += prop("                ", "Area", area(6, 32, 368, 292))
+    out += '                <Window type="centre/StaticImage" name="scroolframe">\n'
+    out += prop("                    ", "Area", "{{0,0},{0,0},{1,0},{1,0}}")
+    out += "                </Window>\n            </Window>\n"
+    for i, (_caption, rows) in enumerate(LEGEND):
+        out += f'            <Window type="centre/StaticImage" name="imgFrame_{i}">\n'
+        out += prop("                ", "Area", area(0, 0, 340, 12 + 30 * len(rows)))
+        out += prop("                ", "FrameEnabled", "false")
+        for r, (colour, text) in enumerate(rows):
+            inner = "                    "
+            out += f'                <Window type="centre/StaticImage" name="swatch_{r}">\n'
+            out += prop(inner, "Area", area(10, 10 + 30 * r, 36, 20))
+            out += prop(inner, "BackgroundEnabled", "true")
+            out += prop(inner, "BackgroundColours", f"tl:{colour} tr:{colour} bl:{colour} br:{colour}")
+            out += "                </Window>\n"
+            out += f'                <Window type="centre/Label" name="text_{r}">\n'
+            out += prop(inner, "Area", area(54, 8 + 30 * r, 280, 24))
+            out += prop(inner, "Text", text)
+            out += prop(inner, "HorzFormatting", "LeftAligned")
+            out += "                </Window>\n"
+        out += "            </Window>\n"
+    out += "        </Window>\n    </Window>\n</GUILayout>\n"
+    return out
+
+
+def keytips_rules():
+    out = HEADER + '    <Window type="DefaultWindow">\n'
+    out += prop("        ", "Area", "{{0,0},{0,0},{1,0},{1,0}}")
+    out += '        <Window type="centre/StaticImage" name="bkground">\n'
+    out += prop("            ", "Area", area(0, 0, 372, 310))
+    out += prop("            ", "FrameEnabled", "false")
+    for i, (name, caption) in enumerate(RULES):
+        out += tab("            ", name, caption, 6 + i * 120, 116, i == 0, 32)
+    out += '            <Window type="centre/StaticImage" name="image">\n'
+    out += prop("                ", "Area", area(6, 34, PICTURE_W, PICTURE_H))
+    out += prop("                ", "Image", "keytips_rules/guifan_58")
+    out += "            </Window>\n        </Window>\n    </Window>\n</GUILayout>\n"
+    return out
+
+
+PICTURE_W, PICTURE_H = 360, 260
+
+
+class Canvas:
+    """A white RGB picture with thick lines, boxes and dots, written as PNG."""
+
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.px = bytearray(b"\xff" * (w * h * 3))
+
+    def dot(self, x, y, colour, r=1):
+        for yy in range(int(y) - r + 1, int(y) + r):
+            for xx in range(int(x) - r + 1, int(x) + r):
+                if 0 <= xx < self.w and 0 <= yy < self.h and (xx - x) ** 2 + (yy - y) ** 2 <= r * r:
+                    i = (yy * self.w + xx) * 3
+                    self.px[i:i + 3] = bytes(colour)
+
+    def line(self, x0, y0, x1, y1, colour, r=1, dash=0):
+        n = int(max(abs(x1 - x0), abs(y1 - y0))) + 1
+        for k in range(n + 1):
+            if dash and (k // dash) % 2:
+                continue
+            t = k / n
+            self.dot(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, colour, r)
+
+    def box(self, x0, y0, x1, y1, colour, fill=None):
+        if fill:
+            for yy in range(y0, y1):
+                for xx in range(x0, x1):
+                    i = (yy * self.w + xx) * 3
+                    self.px[i:i + 3] = bytes(fill)
+        for a, b, c, d in [(x0, y0, x1, y0), (x1, y0, x1, y1), (x1, y1, x0, y1), (x0, y1, x0, y0)]:
+            self.line(a, b, c, d, colour)
+
+    def arrow_dim(self, x0, y0, x1, y1, colour):
+        self.line(x0, y0, x1, y1, colour)
+        for x, y in [(x0, y0), (x1, y1)]:
+            self.line(x - 4, y + 4, x + 4, y - 4, colour)
+
+    def png(self):
+        import struct, zlib
+        raw = b"".join(b"\x00" + bytes(self.px[y * self.w * 3:(y + 1) * self.w * 3]) for y in range(self.h))
+
+        def chunk(kind, data):
+            c = struct.pack(">I", len(data)) + kind + data
+            return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+CONCRETE, EDGE, BAR, DIM = (215, 215, 215), (60, 60, 60), (200, 40, 40), (20, 90, 200)
+
+
+def picture_cover(c, ox):
+    # A slab section: bottom bars with the cover to the soffit and to the side face.
+    c.box(ox + 30, 60, ox + 330, 170, EDGE, CONCRETE)
+    for k in range(6):
+        c.dot(ox + 70 + 45 * k, 145, BAR, 7)
+    c.line(ox + 50, 100, ox + 310, 100, BAR, 2)
+    c.arrow_dim(ox + 300, 152, ox + 300, 170, DIM)
+    c.line(ox + 300, 170, ox + 300, 215, DIM, 1, 4)
+    c.arrow_dim(ox + 30, 200, ox + 63, 200, DIM)
+    c.line(ox + 63, 145, ox + 63, 200, DIM, 1, 4)
+
+
+def picture_lap(c, ox):
+    # Two bars lapped side by side, the lap length between the two bar ends.
+    c.box(ox + 20, 80, ox + 340, 180, EDGE, CONCRETE)
+    c.line(ox + 30, 122, ox + 230, 122, BAR, 3)
+    c.line(ox + 130, 138, ox + 330, 138, BAR, 3)
+    c.line(ox + 130, 110, ox + 130, 220, DIM, 1, 4)
+    c.line(ox + 230, 110, ox + 230, 220, DIM, 1, 4)
+    c.arrow_dim(ox + 130, 215, ox + 230, 215, DIM)
+    c.line(ox + 40, 40, ox + 320, 40, DIM, 1, 6)
+
+
+def picture_hook(c, ox):
+    # A closed stirrup around four corner bars with two 135-degree hooks.
+    c.box(ox + 90, 40, ox + 270, 220, EDGE, CONCRETE)
+    c.box(ox + 110, 60, ox + 250, 200, BAR)
+    for x, y in [(120, 70), (240, 70), (120, 190), (240, 190)]:
+        c.dot(ox + x, y, EDGE, 7)
+    c.line(ox + 110, 60, ox + 150, 100, BAR, 2)
+    c.line(ox + 110, 60, ox + 150, 100 - 0, BAR, 2)
+    c.line(ox + 130, 60, ox + 165, 95, BAR, 2)
+    c.arrow_dim(ox + 110, 30, ox + 250, 30, DIM)
+
+
+def rules_pictures(folder):
+    images = [("guifan_58", picture_cover), ("guifan_84", picture_lap), ("guifan_89", picture_hook)]
+    c = Canvas(PICTURE_W * len(images), PICTURE_H)
+    xml = ('<?xml version="1.0" ?>\n<!-- Written by scripts/make-ribbon-layouts.py. -->\n'
+           f'<Imageset version="2" name="keytips_rules" imagefile="keytips_rules.png" nativeHorzRes="1280" '
+           'nativeVertRes="720" autoScaled="disabled">\n')
+    for i, (name, draw) in enumerate(images):
+        draw(c, i * PICTURE_W)
+        c.box(i * PICTURE_W, 0, i * PICTURE_W + PICTURE_W - 1, PICTURE_H - 1, (160, 160, 160))
+        xml += f'\t<Image name="{name}" xPos="{i * PICTURE_W}" yPos="0" width="{PICTURE_W}" height="{PICTURE_H}" />\n'
+    xml += "</Imageset>\n"
+    with open(os.path.join(folder, "keytips_rules.png"), "wb") as f:
+        f.write(c.png())
+    with open(os.path.join(folder, "keytips_rules.imageset"), "w", encoding="utf-8") as f:
+        f.write(xml)
+
+
+# ---- Layer manager: the counts line, the two buttons and the template row the panel copies ------
+
+def layer_manager():
+    out = HEADER + '    <Window type="DefaultWindow">\n'
+    out += prop("        ", "Area", "{{0,0},{0,0},{1,0},{1,0}}")
+    out += '        <Window type="centre/StaticImage" name="LayerManager">\n'
+    i1, i2, i3, i4 = ("            ", "                ", "                    ", "                        ")
+    out += prop(i1, "Area", area(0, 0, 300, 640))
+    out += prop(i1, "FrameEnabled", "false")
+    out += f'{i1}<Window type="centre/Label" name="Total">\n'
+    out += prop(i2, "Area", area(10, 6, 280, 24))
+    out += prop(i2, "HorzFormatting", "LeftAligned")
+    out += prop(i2, "Text", "全部：")
+    out += f"{i1}</Window>\n"
+    out += f'{i1}<Window type="centre/Checkbox" name="ButtonSelectall">\n'
+    out += prop(i2, "Area", area(10, 34, 120, 24))
+    out += prop(i2, "Text", "全部显示")
+    out += f"{i1}</Window>\n"
+    out += f'{i1}<Window type="centre/Button" name="ButtonRefresh">\n'
+    out += prop(i2, "Area", area(200, 34, 90, 24))
+    out += prop(i2, "Text", "刷新")
+    out += prop(i2, "TooltipText", "按当前视口重新读取图层")
+    out += f"{i1}</Window>\n"
+    out += f'{i1}<Window type="centre/StaticImage" name="FrameArea">\n'
+    out += prop(i2, "Area", "{{0,10},{0,64},{1,-10},{1,-10}}")
+    out += prop(i2, "FrameEnabled", "true")
+    out += f'{i2}<Window type="centre/StaticImage" name="ItemBackground">\n'
+    out += prop(i3, "Area", "{{0,0},{0,0},{1,0},{0,24}}")
+    out += prop(i3, "FrameEnabled", "true")
+    out += prop(i3, "BackgroundEnabled", "false")
+    out += f'{i3}<Window type="centre/Checkbox" name="Checkbox">\n'
+    out += prop(i4, "Area", "{{0,30},{0,0},{1,0},{1,0}}")
+    out += prop(i4, "Text", "")
+    out += f'{i4}<Window type="centre/LabelMulti" name="layerName">\n'
+    out += prop(i4 + "    ", "Area", "{{0,18},{0,0},{1,-18},{1,0}}")
+    out += prop(i4 + "    ", "MousePassThroughEnabled", "true")
+    out += f"{i4}</Window>\n"
+    out += f"{i3}</Window>\n{i2}</Window>\n{i1}</Window>\n"
+    out += "        </Window>\n    </Window>\n</GUILayout>\n"
+    return out
+
+
+# ---- The small popups of "WinLayersPop.layout": each dialog takes one child ---------------------
+
+def popups():
+    out = HEADER + '    <Window type="DefaultWindow">\n'
+    out += prop("        ", "Area", "{{0,0},{0,0},{1,0},{1,0}}")
+    i1, i2 = "            ", "                "
+
+    def field(kind, name, x, y, w, h, **props):
+        text = f'{i1}<Window type="{kind}" name="{name}">\n' + prop(i2, "Area", area(x, y, w, h))
+        for key, value in props.items():
+            text += prop(i2, key, value)
+        return text + f"{i1}</Window>\n"
+
+    def label(name, x, y, w, text):
+        return field("centre/Label", name, x, y, w, 24, Text=text, HorzFormatting="LeftAligned")
+
+    out += '        <Window type="centre/StaticImage" name="AutoCalWKType">\n'
+    out += prop(i1, "Area", area(0, 0, 300, 170))
+    out += prop(i1, "FrameEnabled", "false")
+    out += label("LabelDeltaHeiht", 10, 10, 170, "板总厚减去（mm）")
+    out += field("centre/Editbox", "mDeltaHeiht", 190, 10, 100, 24, Text="0",
+                 TooltipText="板厚加现浇层厚减去此值即为桁架筋高度")
+    out += label("LabelThreshold", 10, 42, 170, "B型桁架板宽小于（mm）")
+    out += field("centre/Editbox", "mThreshold", 190, 42, 100, 24, Text="0")
+    out += field("centre/Checkbox", "mIsUseB", 10, 74, 280, 24, Text="窄板允许使用B型桁架筋")
+    out += field("centre/Button", "mAutoCal", 10, 112, 135, 30, Text="计算桁架筋类型",
+                 TooltipText="按板厚为所选板选择桁架筋类型")
+    out += field("centre/Button", "mAutoCal2", 155, 112, 135, 30, Text="调整现浇层厚度",
+                 TooltipText="按桁架筋高度调整所选板的现浇层厚度")
+    out += "        </Window>\n"
+
+    out += '        <Window type="centre/StaticImage" name="BeamBreak">\n'
+    out += prop(i1, "Area", area(0, 0, 260, 130))
+    out += prop(i1, "FrameEnabled", "false")
+    out += label("LabelLapLength", 10, 10, 130, "槽口长度（mm）")
+    out += field("centre/Editbox", "mLapLength", 150, 10, 100, 24, Text="200")
+    out += label("LabelLapHeight", 10, 42, 130, "槽口高度（mm）")
+    out += field("centre/Editbox", "mLapHeight", 150, 42, 100, 24, Text="100")
+    out += field("centre/Checkbox", "mSingle", 10, 80, 240, 24, Text="只在一侧开槽")
+    out += "        </Window>\n"
+
+    out += '        <Window type="centre/StaticImage" name="WinLayersTree">\n'
+    out += prop(i1, "Area", area(0, 0, 280, 400))
+    out += prop(i1, "FrameEnabled", "false")
+    out += "        </Window>\n    </Window>\n</GUILayout>\n"
+    return out
+
+
 def main():
     folder = os.path.join("resource", "CEGUIdatafiles", "layouts")
     for name, text in [("ToolBarManager.layout", ribbon()), ("toolbar_menu.layout", tabs()),
-                       ("SideBar.layout", sidebar())]:
+                       ("SideBar.layout", sidebar()), ("keytips.layout", keytips()),
+                       ("keytips_rules.layout", keytips_rules()), ("LayerManager.layout", layer_manager()),
+                       ("WinLayersPop.layout", popups())]:
         with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
             f.write(text)
+    rules_pictures(os.path.join("resource", "CEGUIdatafiles", "imagesets"))
 
 
 if __name__ == "__main__":

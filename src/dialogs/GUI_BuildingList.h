@@ -1,11 +1,15 @@
-// The building and floor list panel (built in code).
-// Until its contents are built its root window only names the class, and the hooks the main
-// window calls do nothing.
+// The building and floor list panel (built in code). For now it holds the floor list of the
+// current building, one row per floor in building order, which the search panel uses to show the
+// floor of a found member; the rest of the panel is still to come.
 #pragma once
+
+#include <memory>
 
 #include "ui/GUI_Base.h"
 
 namespace zel {
+
+class TreeView_Container;
 
 class GUI_BuildingList : public GUI_Base {
 public:
@@ -14,6 +18,13 @@ public:
     ~GUI_BuildingList() override;
     // Builds the contents into the root window the main window gave it (setRootWindow).
     void buildContents();
+    // Rebuilds the floor rows from the current building (row i is floor i).
+    void refresh() override;
+    // The floor list (none before buildContents or without the GUI).
+    TreeView_Container* floorList() const { return floors_.get(); }
+
+private:
+    std::unique_ptr<TreeView_Container> floors_;
 };
 
 }  // namespace zel

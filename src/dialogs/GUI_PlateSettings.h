@@ -4,10 +4,11 @@
 #pragma once
 
 #include "ui/GUI_Base.h"
+#include "ui/GUI_ChangingSelectionProperty.h"
 
 namespace zel {
 
-class GUI_PlateSettings : public GUI_Base {
+class GUI_PlateSettings : public GUI_Base, public GUI_ChangingSelectionProperty_Container {
 public:
     static constexpr const char* kLayout = "PlateSetting.layout";
     // Makes the hidden root window when the GUI is up (none without it).

@@ -3,7 +3,14 @@
 // window calls do nothing.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "ui/GUI_Base.h"
+
+namespace CEGUI {
+class Window;
+}
 
 namespace zel {
 
@@ -13,6 +20,16 @@ public:
     // Makes the hidden root window when the GUI is up (none without it).
     GUI_RebarAttribute();
     ~GUI_RebarAttribute() override;
+
+    // A row of the panel: its window and the flag bits of the bar kinds it edits.
+    struct Row {
+        CEGUI::Window* window = nullptr;
+        uint32_t flags = 0;
+    };
+    // The rows and the general row (filled with the panel's contents; the selection property
+    // panel enables them by the isolated bar group).
+    std::vector<Row> rows;
+    CEGUI::Window* generalRow = nullptr;
 };
 
 }  // namespace zel

@@ -76,6 +76,7 @@
 #include "ui/GUI_keyTips.h"
 #include "ui/GUI_keyTips_rules.h"
 #include "ui/SideBarManager.h"
+#include "ui/TabSystem.h"
 #include "ui/ToolBarManager.h"
 #include "ui/ToolBar_CableBoxReset.h"
 #include "ui/ToolBar_Function.h"
@@ -467,6 +468,8 @@ GUI_Main::~GUI_Main()
     layerSetting.reset();
     draftManage.reset();
     statistics.reset();
+    // The tables of the dialogs have given their windows back: the free lists go before CEGUI.
+    TabSystem::releaseWindowPools();
 
     // The viewports: images and packages go with the window. A project change may have deleted
     // the packages already (with the rest of the old scene): only those still listed are ours.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/GraphicsSystem.h"
+#include "dialogs/GUI_BuildingList.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
 #include "foundation/LogBase.h"
@@ -241,9 +242,18 @@ bool GUI_Search::onRowsChosen(TreeView_Container& list)
 void GUI_Search::goToMembers(const std::vector<int>& floors, const std::vector<std::weak_ptr<BaseObject>>& members)
 {
     ObjectManager* objects = ObjectManager::getSingletonPtr();
-    if (!floors.empty() && objects)
-        objects->refreshObjects(floors.front());
     GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!floors.empty() && objects) {
+        // The floor list shows the first member's floor as the chosen row.
+        if (GUI_BuildingList* list = main ? main->buildingList.get() : nullptr; list && list->floorList()) {
+            TreeView_Container& rows = *list->floorList();
+            if (rows.items.size() != objects->currentBuilding().floors.size())
+                list->refresh();
+            rows.clearSelection(true);
+            rows.selectItem(floors.front());
+        }
+        objects->refreshObjects(floors.front());
+    }
     if (!main)
         return;
     SelectionSet record;

@@ -315,14 +315,24 @@ void GUI_SelectionProperty::refresh()
         }
         showPanel(rebarEdit_.get(), f.isolatedBarGroup);
         showPanel(rebarInfo_.get(), f.barInfo);
-        if (GUI_Base* attributes = main->rebarAttribute.get(); attributes && !f.isolatedBarGroup)
-            showPanel(attributes, false);
+        if (GUI_RebarAttribute* attributes = main->rebarAttribute.get()) {
+            // Bottom bars: only the rows of kinds 0x1 and 0x4, never the general row.
+            for (const GUI_RebarAttribute::Row& row : attributes->rows)
+                if (row.window)
+                    row.window->setEnabled(!f.bottomBars || (row.flags & 0x5u) != 0);
+            if (attributes->generalRow)
+                attributes->generalRow->setEnabled(!f.bottomBars);
+            if (!f.isolatedBarGroup)
+                showPanel(attributes, false);
+        }
         if (GUI_Base* info = main->rebarAttributeInfo.get(); info && !f.barInfo)
             showPanel(info, false);
         else if (info && info->visible)
             info->setVisible(true);
         plateSplit_->enable();
         showPanel(plateSplit_.get(), f.allSlabs && f.allPrefabricated && !f.allSlabType2);
+        if (main->plateSettings)
+            main->plateSettings->changingSelectionListener = this;
         showMember(main->plateSettings.get(), f.allSlabs, 0x80000);
         showMember(main->beamSetting.get(), f.allBeams, 0x200);
         showMember(main->columnSetting.get(), f.allColumns, 0x2000);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/GUI_Base.h"
+#include "ui/GUI_ChangingSelectionProperty.h"
 
 namespace zel {
 
@@ -40,7 +41,7 @@ struct SelectionPanelFlags {
                                   const std::vector<std::vector<std::shared_ptr<BaseObject>>>& isolation);
 };
 
-class GUI_SelectionProperty : public GUI_Base {
+class GUI_SelectionProperty : public GUI_Base, public GUI_ChangingSelectionProperty_Listener {
 public:
     static constexpr const char* kLayout = "SelectionProperty.layout";
     // Builds the panel hidden, with its own slab split and bar panels in the column.

@@ -22,12 +22,16 @@ class GuiTestFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // One GUI system serves the whole test program: another fixture may have made it first.
+        if (!sGui)
+            sGui = VORN::GuiSystem::getSingletonPtr();
         if (!sGui)
             sGui = new VORN::GuiSystem(VORN::GuiBackend::createNull(), CEGUI::Sizef(800, 600));
     }
 
     void SetUp() override
     {
+        sGui->setDisplaySize(CEGUI::Sizef(800, 600));
         mWindow = sGui->createWindow(CEGUI::Sizef(800, 600));
         mRoot = wm().createWindow("DefaultWindow", "root");
         mRoot->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));

@@ -46,6 +46,7 @@ protected:
 
     void SetUp() override
     {
+        sGui->setDisplaySize(CEGUI::Sizef(1280, 720));
         window = sGui->createWindow(CEGUI::Sizef(1280, 720));
         root = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "root");
         root->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));

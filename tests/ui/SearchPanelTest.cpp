@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MainWindowFixture.h"
+#include "dialogs/GUI_BuildingList.h"
 #include "ui/GUI_Search.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
@@ -52,6 +53,7 @@ protected:
     }
     GUI_Search* panel = nullptr;
 };
+
 
 TEST_F(SearchPanel, TextKindsAndRowOrder)
 {
@@ -112,6 +114,35 @@ TEST_F(SearchPanel, ChosenRowsSelectTheLiveMembersAndTheListForgetsTheModel)
     panel->releaseModelReferences();
     EXPECT_TRUE(panel->results().empty());
     EXPECT_TRUE(panel->resultList()->items.empty());
+}
+
+TEST_F(SearchPanel, ChosenRowsShowTheFirstMembersFloorInTheFloorList)
+{
+    auto second = objects.currentBuilding().addFloor(2);
+    auto a = named(0x200, "KL-A");
+    auto b = makeObject<Member>(0x200);
+    b->name = "KL-B";
+    b->verbatimName = true;
+    second->addChild(b);
+    TreeView_Container* floors = main->buildingList->floorList();
+    ASSERT_NE(floors, nullptr);
+    main->buildingList->refresh();
+    ASSERT_EQ(floors->items.size(), 2u);
+    panel->setKinds(true, false, false);
+    searchFor("kl");
+    ASSERT_EQ(panel->results().size(), 2u);
+
+    panel->resultList()->selectItem(1);
+    EXPECT_TRUE(panel->onRowsChosen(*panel->resultList()));
+    EXPECT_EQ(floors->getSelectedIndices(), std::vector<int>{1});
+    EXPECT_TRUE(holds(main->selection, b.get()));
+
+    // Rows of two floors: the first chosen row's floor, both members selected.
+    panel->resultList()->selectAll();
+    EXPECT_TRUE(panel->onRowsChosen(*panel->resultList()));
+    EXPECT_EQ(floors->getSelectedIndices(), std::vector<int>{0});
+    EXPECT_EQ(main->selection.objects.size(), 2u);
+    EXPECT_TRUE(holds(main->selection, a.get()));
 }
 
 }  // namespace

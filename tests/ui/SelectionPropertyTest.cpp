@@ -18,8 +18,12 @@
 #include "dialogs/GUI_PlateSettings.h"
 #include "dialogs/GUI_PlateSplit.h"
 #include "dialogs/GUI_PrefebProperty.h"
+#include "dialogs/GUI_RebarAttribute.h"
+#include "dialogs/GUI_RebarEdit.h"
+#include "rebar/RebarBatch.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
+#include "slab/subPlate.h"
 #include "ui/GUI_SelectionProperty.h"
 #include "ui/GUI_Speciality.h"
 #include "ui/ToolBarManager.h"
@@ -144,6 +148,53 @@ TEST_F(SelectionProperty, PanelsThatFitTheSelection)
     graphics.workPhase = 3;
     panel->setVisible(true);
     EXPECT_FALSE(panel->visible);
+}
+
+TEST_F(SelectionProperty, BarAttributeRowsFollowTheIsolatedGroupAndTheSlabPanelListens)
+{
+    auto region = makeObject<Plate>();
+    floor->addChild(region);
+    auto slabPanel = makeObject<subPlate>();
+    region->addChild(slabPanel);
+    auto bottom = makeObject<RebarBatch>(), truss = makeObject<RebarBatch>();
+    slabPanel->addChild(bottom);
+    slabPanel->addChild(truss);
+    slabPanel->rxBars = bottom.get();
+    slabPanel->trusses = truss.get();
+    GUI_RebarAttribute& attributes = *main->rebarAttribute;
+    CEGUI::WindowManager& wm = CEGUI::WindowManager::getSingleton();
+    const uint32_t flags[] = {0x1, 0x2, 0x4, 0x8};
+    for (uint32_t f : flags)
+        attributes.rows.push_back({wm.createWindow("DefaultWindow"), f});
+    attributes.generalRow = wm.createWindow("DefaultWindow");
+    auto enabledRows = [&] {
+        std::vector<bool> on;
+        for (const auto& row : attributes.rows)
+            on.push_back(!row.window->isDisabled());
+        on.push_back(!attributes.generalRow->isDisabled());
+        return on;
+    };
+    // A bottom-bar group isolated: the bar edit panel, rows of kinds 0x1 and 0x4 only.
+    main->setIsolationStack({{bottom}});
+    select({});
+    EXPECT_TRUE(panel->rebarEdit()->visible);
+    EXPECT_EQ(enabledRows(), (std::vector<bool>{true, false, true, false, false}));
+    // The truss group: no bar edit panel, the attribute panel hidden, every row enabled again.
+    main->setIsolationStack({{truss}});
+    select({});
+    EXPECT_FALSE(panel->rebarEdit()->visible);
+    EXPECT_FALSE(attributes.visible);
+    EXPECT_EQ(enabledRows(), (std::vector<bool>(5, true)));
+    // The slab settings panel reports to this panel.
+    main->setIsolationStack({});
+    select({region});
+    EXPECT_EQ(main->plateSettings->changingSelectionListener,
+              static_cast<GUI_ChangingSelectionProperty_Listener*>(panel));
+    for (const auto& row : attributes.rows)
+        wm.destroyWindow(row.window);
+    wm.destroyWindow(attributes.generalRow);
+    attributes.rows.clear();
+    attributes.generalRow = nullptr;
 }
 
 class Speciality : public MainWindowFixture {

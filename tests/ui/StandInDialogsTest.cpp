@@ -57,15 +57,9 @@
 #include "dialogs/GUI_TutorialManager.h"
 #include "dialogs/GUI_WallSetting.h"
 #include "dialogs/GUI_WallSplit.h"
-#include "ui/GUI_AutoCalWKType.h"
-#include "ui/GUI_LayerManager.h"
 #include "ui/GUI_Search.h"
 #include "ui/GUI_SelectionProperty.h"
 #include "ui/GUI_Speciality.h"
-#include "ui/GUI_WinBreakPop.h"
-#include "ui/GUI_WinLayersPop.h"
-#include "ui/GUI_keyTips.h"
-#include "ui/GUI_keyTips_rules.h"
 #include "ui/SideBarManager.h"
 #include "ui/ToolBarManager.h"
 #include "ui/ToolBar_CableBoxReset.h"
@@ -145,7 +139,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
         check<GUI_BeamHeight>("GUI_BeamHeight");
         check<GUI_CreateNameID>("GUI_CreateNameID");
-        check<GUI_LayerManager>("GUI_LayerManager");
         check<GUI_ProjectFile>("GUI_ProjectFile");
         check<GUI_StairSetting>("GUI_StairSetting");
         check<GUI_WallSetting>("GUI_WallSetting");
@@ -154,15 +147,10 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_CreateStair>("GUI_CreateStair");
         check<GUI_Merge>("GUI_Merge");
         check<GUI_BendRebar>("GUI_BendRebar");
-        check<GUI_keyTips>("GUI_keyTips");
-        check<GUI_keyTips_rules>("GUI_keyTips_rules");
         check<GUI_LiftVerify>("GUI_LiftVerify");
         check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
         check<GUI_GfcImport>("GUI_GfcImport");
-        check<GUI_WinLayersPop>("GUI_WinLayersPop");
-        check<GUI_WinBreakPop>("GUI_WinBreakPop");
         check<GUI_CustomRebar>("GUI_CustomRebar");
-        check<GUI_AutoCalWKType>("GUI_AutoCalWKType");
         check<GUI_WallSplit>("GUI_WallSplit");
         check<GUI_AnimationController>("GUI_AnimationController");
         check<SideBarManager>("SideBarManager");
