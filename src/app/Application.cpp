@@ -127,6 +127,9 @@ int appThreadMain(const AppThreadParams& params)
     window->setHandlers({
         [&graphics](ShortcutAction action) { routeShortcut(graphics, action); },
         [&graphics, &window]() {
+            // A parse under way would leave its processor block torn in any save.
+            if (graphics.refuseSaveWhileParsing())
+                return false;
             UndoStack* undo = UndoStack::getSingletonPtr();
             const bool quit = confirmCloseMainWindow(
                 undo && undo->hasUnsavedChanges(),

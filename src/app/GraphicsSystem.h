@@ -133,6 +133,8 @@ public:
     // A long job: events stay queued and frames draw nothing until endBusy.
     void beginBusy();
     void endBusy();
+    // beginBusy or endBusy.
+    void setBusy(bool on);
 
     template <typename F>
     void queueDeferred(DeferredList list, F call)
@@ -183,6 +185,13 @@ public:
     bool saveProject();
     bool saveProjectAs();
     void autoSave();
+    // True while a floor's detail-drawing parse runs: its processor block would be torn, so
+    // saves and closing are refused meanwhile.
+    bool detailParseRunning() const;
+    // When a parse runs: prints "正在解析图纸，请稍后再保存" and returns true.
+    bool refuseSaveWhileParsing() const;
+    // Stops the parses of every floor and waits for their steps under way (exit).
+    void cancelDetailParses();
     // Asks for a folder and queues the verification of its ".kvtx" files; always true.
     bool startAutoVerify();
     void updateWindowTitle();

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "app/GraphicsShell.h"
+#include "dialogs/GUI_LayerSetting.h"
+#include "dialogs/GUI_ParmtabPhase.h"
 #include "exchange/IFC_IO.h"
 #include "foundation/LogBase.h"
 #include "foundation/RebarGrades.h"
@@ -20,8 +22,10 @@
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
 #include "render/SceneNodePool.h"
+#include "reverse/ParmTabSearchProssor.h"
 #include "runtime/MessageQueueSystem.h"
 #include "ui/GUI_Console.h"
+#include "ui/GUI_Main.h"
 
 namespace zel {
 
@@ -59,6 +63,47 @@ void installIfcBusyHooks(GraphicsSystem* system)
     };
 }
 
+// A detail-drawing parse keeps the program busy from its start to its finish (both on the
+// application thread), shows its progress in the console's bar, and at the end refreshes the
+// layer settings and shows the parsing dialog. The busy mark is given back only when the parse
+// took it.
+bool parseTookBusy = false;
+
+void installDetailParseHooks(GraphicsSystem* system)
+{
+    ParmTabSearchProssor::RunHooks& hooks = ParmTabSearchProssor::runHooks();
+    if (!system) {
+        hooks.setBusy = nullptr;
+        hooks.showProgress = nullptr;
+        hooks.onFinished = nullptr;
+        return;
+    }
+    hooks.setBusy = [system](bool on) {
+        if (on) {
+            parseTookBusy = !system->busy;
+            if (parseTookBusy)
+                system->setBusy(true);
+            return;
+        }
+        if (parseTookBusy)
+            system->setBusy(false);
+        parseTookBusy = false;
+    };
+    hooks.showProgress = [](float fraction) {
+        if (LogBase* log = LogBase::getSingletonPtr())
+            log->setProgress(fraction);
+    };
+    hooks.onFinished = [](ParmTabSearchProssor&) {
+        GUI_Main* main = GUI_Main::getSingletonPtr();
+        if (!main)
+            return;
+        if (main->layerSetting)
+            main->layerSetting->refresh();
+        if (main->parmtabPhase)
+            main->parmtabPhase->setVisible(true);
+    };
+}
+
 }  // namespace
 
 bool GraphicsSystem::initialise()
@@ -67,6 +112,7 @@ bool GraphicsSystem::initialise()
     purgeImportedResources(importedResourceFolder(startupFolder));
     createProjectServices();
     installIfcBusyHooks(this);
+    installDetailParseHooks(this);
     if (!LogBase::getSingletonPtr())
         ownConsole_ = std::make_unique<GUI_Console>();
     if (shell_) {
@@ -160,6 +206,9 @@ void GraphicsSystem::updateModel(float seconds)
 void GraphicsSystem::deinitialise()
 {
     installIfcBusyHooks(nullptr);
+    // A parse under way stops here: its steps are awaited before the model goes.
+    cancelDetailParses();
+    installDetailParseHooks(nullptr);
     storeCaptureMask();
     clearProjectState();
     deferred_[kDeferredA].clear();
@@ -255,6 +304,14 @@ void GraphicsSystem::beginBusy()
     if (shell_)
         shell_->changeEventSuspension(+1);
     busy = true;
+}
+
+void GraphicsSystem::setBusy(bool on)
+{
+    if (on)
+        beginBusy();
+    else
+        endBusy();
 }
 
 void GraphicsSystem::endBusy()

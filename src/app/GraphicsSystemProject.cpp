@@ -21,12 +21,14 @@
 #include "foundation/RecentProjectList.h"
 #include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"
+#include "floor/FloorLayer.h"
 #include "layout/LayoutManager.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
 #include "model/UndoStack.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "reverse/ParmTabSearchProssor.h"
 #include "runtime/ThreadPool.h"
 #include "wallpart/SubWallSettingManager.h"
 
@@ -304,6 +306,8 @@ bool GraphicsSystem::restoreAfterFailedMerge(const std::string& snapshot, int32_
 
 bool GraphicsSystem::writeProject(const std::string& path, bool quiet, int objectSaveMode)
 {
+    if (refuseSaveWhileParsing())
+        return false;
     frontEnd_->closeCustomBuildInDialog();
     std::string archive;
     {
@@ -355,8 +359,48 @@ bool GraphicsSystem::writeProject(const std::string& path, bool quiet, int objec
     return true;
 }
 
+namespace {
+
+// Every floor's detail-drawing processor of every building record.
+template <typename F>
+void forEachDetailProcessor(F&& visit)
+{
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (!objects)
+        return;
+    for (const auto& building : objects->buildings)
+        if (building)
+            for (const auto& f : building->floors)
+                if (auto* floor = dynamic_cast<FloorLayer*>(f.get()); floor && floor->slabDrawingProcessor)
+                    visit(*floor->slabDrawingProcessor);
+}
+
+}  // namespace
+
+bool GraphicsSystem::detailParseRunning() const
+{
+    bool running = false;
+    forEachDetailProcessor([&running](ParmTabSearchProssor& p) { running = running || p.isSearching(); });
+    return running;
+}
+
+bool GraphicsSystem::refuseSaveWhileParsing() const
+{
+    if (!detailParseRunning())
+        return false;
+    consolePrint("正在解析图纸，请稍后再保存", kConsoleError, kConsoleBlack);
+    return true;
+}
+
+void GraphicsSystem::cancelDetailParses()
+{
+    forEachDetailProcessor([](ParmTabSearchProssor& p) { p.cancelSearch(); });
+}
+
 bool GraphicsSystem::saveProject()
 {
+    if (refuseSaveWhileParsing())
+        return false;
     if (std::optional<std::string> options = frontEnd_->exportOptionsJson())
         setCurrentUserSettingValue("ExportPara", *options);
 
@@ -381,6 +425,8 @@ bool GraphicsSystem::saveProject()
 
 bool GraphicsSystem::saveProjectAs()
 {
+    if (refuseSaveWhileParsing())
+        return false;
     const std::string filter = dialogFilter({{"KVTX Project(*.kvtx)", "*.kvtx"}});
     const std::string start = userSetting("PathSaveAsProject");
     std::string path;
@@ -407,6 +453,8 @@ bool GraphicsSystem::saveProjectAs()
 
 void GraphicsSystem::autoSave()
 {
+    if (refuseSaveWhileParsing())
+        return;
     const bool toAutoSaveFolder = projectPath.empty() || (!savedInThisRun && !frontEnd_->alwaysAutoSave());
     const std::string target = toAutoSaveFolder ? autoSavePath : projectPath;
     if (!writeProject(target, toAutoSaveFolder, 0)) {

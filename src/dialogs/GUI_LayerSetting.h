@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "reverse/SearchParams.h"
 #include "ui/GUI_Base.h"
 #include "varkon/ComponentKindChoice.h"
 
@@ -28,6 +29,13 @@ public:
     // and the interaction mode.
     void refreshCategories();
     void updateCreateModelButton();
+
+    // "ButtonPhaseDwg": parses the slab detail sheets of the current reference drawing. Needs
+    // objects in its frame (19) and table-border (20) categories and a table-head range of kind 1
+    // to 4, else says which is missing and touches nothing. The processor of the first floor of
+    // the first building runs it (a floor is added when there is none); the record gets the
+    // component kind and keeps its other values. True when the run was started.
+    bool startDetailParse(SearchParams& params);
 
 private:
     int32_t selectedKind_ = -1;
