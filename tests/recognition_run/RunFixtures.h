@@ -69,6 +69,21 @@ struct PlanDrawing {
     }
 };
 
+// nx x nz bays of bx x bz: 0.5 x 0.5 columns on the grid points, 0.3 wide double-line beams
+// between them from column edge to column edge.
+inline void drawGridFloor(PlanDrawing& d, int nx, int nz, double bx, double bz)
+{
+    for (int i = 0; i <= nx; ++i)
+        for (int j = 0; j <= nz; ++j)
+            d.rect(kColumns, i * bx - 0.25, j * bz - 0.25, i * bx + 0.25, j * bz + 0.25);
+    for (int j = 0; j <= nz; ++j)
+        for (int i = 0; i < nx; ++i)
+            d.doubleLine(kBeams, {i * bx + 0.25, j * bz}, {(i + 1) * bx - 0.25, j * bz}, 0.3);
+    for (int i = 0; i <= nx; ++i)
+        for (int j = 0; j < nz; ++j)
+            d.doubleLine(kBeams, {i * bx, j * bz + 0.25}, {i * bx, (j + 1) * bz - 0.25}, 0.3);
+}
+
 inline double outlineArea(const VORN::FastArray<VORN::Vector3>& outline)
 {
     double a = 0;
