@@ -207,6 +207,10 @@ void ObjectManager::startVerification()
         return;
     }
     beginBusy();
+    // The copy is recognised as stage 1 recognises a floor: its part of a copy of the first drawing.
+    const StrReferenceGraph drawing = referenceGraphs[0] ? *referenceGraphs[0] : StrReferenceGraph();
+    for (const auto& f : c.floors)
+        asFloor(f).importReferenceAndSearch(nullptr, drawing);
     verificationSplitFloor(nullptr);
     verificationReport();
 }
