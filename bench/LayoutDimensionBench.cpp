@@ -14,8 +14,8 @@
 #include "layout/BoundProcessor.h"
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
-#include "layout/SegmentProcessor.h"
 #include "layout/VirtualObjectView.h"
+#include "recognition/SegmentProcessor.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "geometry/PolylineSettings.h"
 #include "model/BaseObjectServices.h"
 #include "model/CollisionManager3.h"
+#include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
@@ -130,6 +131,12 @@ void registerObjectCoreServices()
     SearchResult::attachModelToFloor = [](FloorLayer* floor, const std::shared_ptr<Shape3D>& model) {
         if (floor)
             floor->addChild(model);
+    };
+    BPCSearch::buildingLimits = [](const FloorLayer* floor, float& maxBeamWidth, float& maxWallThickness) {
+        if (floor && floor->building) {
+            maxBeamWidth = floor->building->beamPairWidth;
+            maxWallThickness = floor->building->wallPairWidth;
+        }
     };
     SearchResult::slabEdgeDistance = [](const FloorLayer* floor) {
         if (floor && floor->ownSlabSettings)

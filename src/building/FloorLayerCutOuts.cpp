@@ -9,9 +9,9 @@
 #include "geometry/PlaneClassification.h"
 #include "geometry/cgal/PolygonSetClip.h"
 #include "layout/GeometryBounds.h"
-#include "layout/SegmentProcessor.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "recognition/SegmentProcessor.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -148,12 +148,7 @@ void cutNotches(subPlate& panel, const std::vector<EdgeResult>& edges, float not
 
 void PanelCutContext::cutCategory(const std::vector<std::shared_ptr<BaseObject>>& items, int32_t kind, int32_t lineType)
 {
-    SegmentProcessor segments;
-    segments.addItems(items);
-    segments.mergeCollinear(0.008726535f, 0.001f);
-    segments.extendEnds(0.001f);
-    std::vector<BPCSearch::PlanSegment> planSegments;
-    for (const auto& s : segments.planSegments()) planSegments.push_back({s.a, s.b});
+    const std::unique_ptr<SegmentProcessor> lines = BPCSearch::buildItemLineSet(items, 0.001);
 
     BPCSearch* search = floor.search.get();
     if (!search) return;
@@ -161,7 +156,7 @@ void PanelCutContext::cutCategory(const std::vector<std::shared_ptr<BaseObject>>
         const std::shared_ptr<SearchResult> r = region->searchResult.lock();
         if (!r) continue;
         std::vector<std::shared_ptr<SearchResult>> found;
-        search->findOpenings(r, planSegments, kind, found, true);
+        search->findItemsInSlab(nullptr, r, *lines, kind, found, true, false, nullptr);
         const RegionCutDistances distances = regionCutDistances(*region);
         r->resetDisplayOffset();
         r->setDisplayOffset(distances.edgeClearance + 0.002f);

@@ -12,7 +12,6 @@
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
 #include "geometry/OutlineCleanup.h"
-#include "layout/SegmentProcessor.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectManagerServices.h"
@@ -20,6 +19,7 @@
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "recognition/SegmentProcessor.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
 #include "render/SceneNodePool.h"
@@ -377,7 +377,8 @@ int FloorLayer::importReferenceAndSearch(ThreadTaskBase* task, const StrReferenc
         manager->services().queueDeferred(std::move(attach));
     if (!search)
         return 1;
-    return search->search(task) ? 0 : 1;
+    search->drawing = mainReferenceDrawing.get();
+    return search->run(task) ? 0 : 1;
 }
 
 // ---- Loading task ------------------------------------------------------------------------------

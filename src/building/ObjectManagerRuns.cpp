@@ -9,6 +9,7 @@
 #include "foundation/LogBase.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
+#include "model/PostLoad.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/StrReferenceGraph.h"
 #include "runtime/ThreadPool.h"
@@ -102,9 +103,43 @@ void ObjectManager::runRecognitionStage()
             floor.referenceGraph->entityLayers.clear();
             floor.referenceGraph->textLayers.clear();
         }
+        // The search copies the floor's part of the drawing in again.
+        if (floor.mainReferenceDrawing)
+            floor.mainReferenceDrawing->clear();
     }
-    // The floors' recognition runs with the recognition code; the stage ends here.
-    finishRun();
+    recogniseFloors(b.floors);
+}
+
+void ObjectManager::recogniseFloors(const std::vector<std::shared_ptr<BaseObject>>& floors)
+{
+    // Every floor searches its part of one copy of the first drawing, taken now.
+    auto drawing = std::make_shared<const StrReferenceGraph>(
+        referenceGraphs[0] ? *referenceGraphs[0] : StrReferenceGraph());
+    auto finish = [this, floors] {
+        for (const auto& f : floors)
+            if (asFloor(f).search)
+                asFloor(f).search->running.store(false, std::memory_order_release);
+        finishRun();
+        schedulePostLoadRun(0, 0, kSearchFinished, 0);
+    };
+    ThreadPool* pool = ThreadPool::getSingletonPtr();
+    if (floors.empty() || !pool) {
+        for (const auto& f : floors)
+            asFloor(f).importReferenceAndSearch(nullptr, *drawing);
+        finish();
+        return;
+    }
+    // The floors belong to their searches until the group is done: the frame update leaves
+    // them alone from here on.
+    for (const auto& f : floors)
+        if (asFloor(f).search)
+            asFloor(f).search->running.store(true, std::memory_order_release);
+    ThreadTaskBase* group = pool->createGroupTask(nullptr, [finish](ThreadTaskBase*, int, int) { finish(); });
+    for (const auto& f : floors) {
+        auto floor = std::static_pointer_cast<FloorLayer>(f);
+        group->addChildTask([floor, drawing](ThreadTaskBase* task) { return floor->importReferenceAndSearch(task, *drawing); });
+    }
+    group->submitChildren(true);
 }
 
 void ObjectManager::runModelGenerationStage(BuildingRecord* building)
@@ -172,6 +207,10 @@ void ObjectManager::startVerification()
         return;
     }
     beginBusy();
+    // The copy is recognised as stage 1 recognises a floor: its part of a copy of the first drawing.
+    const StrReferenceGraph drawing = referenceGraphs[0] ? *referenceGraphs[0] : StrReferenceGraph();
+    for (const auto& f : c.floors)
+        asFloor(f).importReferenceAndSearch(nullptr, drawing);
     verificationSplitFloor(nullptr);
     verificationReport();
 }

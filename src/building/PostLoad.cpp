@@ -12,6 +12,9 @@
 #include "model/ObjectManagerServices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "recognition/StrReferenceGraph.h"
 #include "slab/subPlate.h"
 
 namespace zel {
@@ -144,6 +147,32 @@ void settleLoadedColumns(BuildingRecord& building)
                 column->placeAirOutletAndInserts();
             }
         }
+    }
+}
+
+void PostLoadSteps::settleSearchResults(BuildingRecord& building)
+{
+    for (const auto& object : building.floors) {
+        auto* floor = dynamic_cast<FloorLayer*>(object.get());
+        if (!floor || !floor->search)
+            continue;
+        BPCSearch& search = *floor->search;
+        search.running.store(false, std::memory_order_release);
+        search.applyPrefabToModels();
+        bool empty = true;
+        if (floor->mainReferenceDrawing)
+            for (const auto& [category, entities] : floor->mainReferenceDrawing->objectLists)
+                empty = empty && entities.empty();
+        for (int number = 1; number <= 11; ++number)
+            for (const auto& r : search.list(number)) {
+                if (!r)
+                    continue;
+                if (empty && !r->locked) {
+                    r->setHidden(true);
+                    continue;
+                }
+                r->modelShapeDirty = r->colourDirty = r->labelsDirty = true;
+            }
     }
 }
 

@@ -11,7 +11,7 @@
 #include "dxfrw/DRW_Entities.h"
 #include "layout/DimLabel.h"
 #include "layout/DimProcessor.h"
-#include "layout/SegmentProcessor.h"
+#include "recognition/SegmentProcessor.h"
 
 namespace zel {
 

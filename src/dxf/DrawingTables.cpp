@@ -8,7 +8,7 @@
 #include "dxf/DXF_IO.h"
 #include "dxfrw/DRW_Entities.h"
 #include "foundation/DxfTable.h"
-#include "layout/SegmentProcessor.h"
+#include "recognition/SegmentProcessor.h"
 
 namespace zel {
 

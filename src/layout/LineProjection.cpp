@@ -8,11 +8,11 @@
 #include "geometry/TriangleCuts.h"
 #include "layout/HiddenLineMesh.h"
 #include "layout/MeshEdgeHiding.h"
-#include "layout/SegmentProcessor.h"
 #include "model/BaseObject.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
+#include "recognition/SegmentProcessor.h"
 
 namespace zel {
 

@@ -9,12 +9,12 @@
 #include "layout/BarTubeModel.h"
 #include "layout/HiddenLineMesh.h"
 #include "layout/LineProjection.h"
-#include "layout/SegmentProcessor.h"
 #include "layout/TubeSilhouettes.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
+#include "recognition/SegmentProcessor.h"
 
 namespace zel {
 

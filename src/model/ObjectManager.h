@@ -159,6 +159,9 @@ public:
     // ---- automatic modelling stages and the verification run ------------------------------------
     // The text naming every missing prerequisite of recognition (empty when nothing is missing).
     std::string recognitionPrerequisites() const;
+    // Stage 1's floor tasks: each floor searches its part of a copy of the first drawing, on the
+    // pool (inline without one); the run ends through the post-load run in mode 1.
+    void recogniseFloors(const std::vector<std::shared_ptr<BaseObject>>& floors);
     void runRecognitionStage();
     void runModelGenerationStage(BuildingRecord* building);
     void startVerification();

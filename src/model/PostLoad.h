@@ -91,7 +91,9 @@ public:
     virtual void refreshLayerPanel() {}
     // Mode 1: search results settled, text layers registered, beam notation stored, results of
     // empty drawings hidden, the built-in library refreshed.
-    virtual void settleSearchResults(BuildingRecord&) {}
+    // The floors' results: models follow the prefabrication state the run left; the results of a
+    // floor whose drawing part holds nothing are hidden; the rest are refreshed.
+    virtual void settleSearchResults(BuildingRecord& building);
     // Mode 2: recognition data refreshed, outlines reset, post-generation update of each floor.
     virtual void afterModelGeneration(BuildingRecord&) {}
     // One repair of older data (letters of versionRepairSteps).

@@ -448,19 +448,62 @@ void BPCSearch::assignMissingCableBoxSettings()
 
 void BPCSearch::refreshDirtyResults()
 {
+    // While a run owns the lists, workers append to them and set these flags.
+    if (isRunning())
+        return;
     for (const auto& [kind, entries] : results)
         for (const auto& result : entries)
             if (result && (result->labelsDirty || result->modelShapeDirty || result->colourDirty))
                 result->refresh();
 }
 
-bool BPCSearch::search(ThreadTaskBase* task)
+
+}  // namespace zel
+
+namespace zel {
+
+void BPCSearch::appendDistinctResults(const ResultList& source, ResultList& target, size_t compareCount)
 {
-    if (!engine)
-        return false;
-    const bool ok = engine(*this, task);
-    changed = true;
-    return ok;
+    compareCount = std::min(compareCount, target.size());
+    target.reserve(target.size() + source.size());
+    if (compareCount == 0) {
+        target.insert(target.end(), source.begin(), source.end());
+        return;
+    }
+    // The grid over the first compareCount results gives, for each source result, the few
+    // whose boxes come near; those are tested in list order, so the first overlap found is the
+    // one the plain scan would find.
+    const ResultList compared(target.begin(), target.begin() + std::ptrdiff_t(compareCount));
+    const ListBoxIndex index(compared, true);
+    for (const auto& r : source) {
+        if (!r)
+            continue;
+        const VORN::FastArray<VORN::Vector3>& outline = r->outline();
+        bool overlaps = false;
+        for (size_t i : index.candidates(planBoxOf(outline))) {
+            if (compared[i] && classifyPolygonOverlapXZ(outline, compared[i]->outline()) > 0) {
+                overlaps = true;
+                break;
+            }
+        }
+        if (!overlaps)
+            target.push_back(r);
+    }
+}
+
+void BPCSearch::appendDistinctResultsLinear(const ResultList& source, ResultList& target, size_t compareCount)
+{
+    compareCount = std::min(compareCount, target.size());
+    target.reserve(target.size() + source.size());
+    for (const auto& r : source) {
+        if (!r)
+            continue;
+        bool overlaps = false;
+        for (size_t i = 0; i < compareCount && !overlaps; ++i)
+            overlaps = target[i] && classifyPolygonOverlapXZ(r->outline(), target[i]->outline()) > 0;
+        if (!overlaps)
+            target.push_back(r);
+    }
 }
 
 }  // namespace zel

@@ -2,30 +2,46 @@
 // links and overlap conflicts between them, and the floor record's "[BPCSearch]" block.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "geometry/IntervalLists.h"
+#include "geometry/Point2d.h"
+#include "vorn/core/TRect.h"
 #include "vorn/core/Vector2.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
 class ArchiveWriter;
+class BaseObject;
 class FloorLayer;
+class LineNetwork;
 class Loader;
+class PairCenterLine_DoublePrecission;
 class SearchResult;
+class SegmentProcessor;
+class StrReferenceGraph;
 class ThreadTaskBase;
+namespace cgal {
+class SegmentArrangement;
+}
 
 class BPCSearch {
 public:
     using ResultList = std::vector<std::shared_ptr<SearchResult>>;
 
-    explicit BPCSearch(FloorLayer* floor = nullptr) : floor(floor) {}
+    explicit BPCSearch(FloorLayer* floor = nullptr, StrReferenceGraph* drawing = nullptr);
+    // Prunes the lists to the locked results and releases the line sets.
+    ~BPCSearch();
     BPCSearch(const BPCSearch&) = delete;
     BPCSearch& operator=(const BPCSearch&) = delete;
 
@@ -91,26 +107,168 @@ public:
     void readResultList(Loader& loader, int32_t version, ResultList& list,
                         std::map<int32_t, std::shared_ptr<SearchResult>>& byId);
 
-    // ---- The search pass ------------------------------------------------------------------------
-    // Runs the component search over the floor's drawing; true on success. The search code
-    // installs `engine`; without one nothing can be searched and the pass fails.
-    bool search(ThreadTaskBase* task);
-    static inline std::function<bool(BPCSearch&, ThreadTaskBase*)> engine;
+    // ---- Line sets of a search run -----------------------------------------------------------------
+    static constexpr int kLineSetCount = 12;
+    // Layer categories of the line sets in the order prepareLineSets makes them: axis lines,
+    // columns, cast-in-place walls, precast walls, beams, slab split lines, holes, holes keeping
+    // the bottom bars, cable boxes, water stops, slab outlines, reinforcement bars.
+    static constexpr std::array<int32_t, kLineSetCount> kLineSetCategories{7, 0, 4, 8, 1, 9, 2, 3, 5, 6, 17, 18};
+    // Input drawing of the searches (not owned); null: nothing can be searched.
+    StrReferenceGraph* drawing = nullptr;
+    // One line set per category of kLineSetCategories, from prepareLineSets to releaseLineSets.
+    std::array<std::unique_ptr<SegmentProcessor>, kLineSetCount> lineSets;
+    // Centre-line network of the beam stage; same lifetime as the line sets.
+    std::unique_ptr<LineNetwork> network;
+    // The line set of the layer category, or null when there is none (not prepared).
+    SegmentProcessor* lineSet(int32_t category) const;
+    // Builds the twelve line sets from the drawing's category lists: collinear pieces merged
+    // (0.5 degree, 0.001), ends extended (columns and walls 0.01, items 0.001), and the wall and
+    // beam sets paired into centre lines between 0.05 (beams 0.1) and the building's limit.
+    void prepareLineSets();
+    // Deletes the line sets and the network.
+    void releaseLineSets();
+    // A line set of drawing items as the item searches take it: collinear pieces merged, ends
+    // extended by `extension`; each segment keeps its item's cable-box and water-stop records.
+    static std::unique_ptr<SegmentProcessor> buildItemLineSet(const std::vector<std::shared_ptr<BaseObject>>& items,
+                                                              double extension);
+    // The widest beam and the thickest wall the pairing looks for, from the floor's building
+    // (0.6 and 0.65 when there is none); installed by the floor layer.
+    static inline void (*buildingLimits)(const FloorLayer* floor, float& maxBeamWidth, float& maxWallThickness) = nullptr;
+    void limits(float& maxBeamWidth, float& maxWallThickness) const;
+
+    // ---- Search regions and the column search -------------------------------------------------------
+    // Region rectangles: left = minimum x, top = maximum y, right = maximum x, bottom = minimum y.
+    using Region = VORN::FloatRect;
+    std::vector<Region> regions;
+    // One slot per task of the running stage; each task writes only its own slots.
+    std::array<std::vector<ResultList>, 5> outputs;
+    // Appends {min x - 0.001, max x + 0.001} and the same in y for every segment of the set.
+    static void collectLineExtents(const SegmentProcessor& lineSet, IntervalList& xIntervals, IntervalList& yIntervals);
+    // Cut positions of one axis for at most cellCount cells, all in gaps between the sorted,
+    // disjoint intervals: the first lo, cuts in the gaps nearest below each step, the last hi.
+    static void placeRegionCuts(const IntervalList& intervals, int cellCount, std::vector<float>& cuts);
+    // The grid of search regions over the column and wall lines: one cell per started 200
+    // segments along an axis, at most 5; no region when there are no such lines.
+    std::vector<Region> computeSearchRegions() const;
+    // Columns of one region: the closed column outlines lying strictly inside it.
+    int searchColumnsInRegion(ThreadTaskBase* task, const Region& region, ResultList& out) const;
+    // Results (kind 0) from the shapes the arrangement encloses inside the box {min x, min y,
+    // max x, max y}; the box's own rectangle is never taken as a shape.
+    void collectRegionOutlines(cgal::SegmentArrangement& arrangement, ResultList& out, const float box[4]) const;
+    // A result (kind 0) from the bounded face around the plan point; null when there is none or
+    // its outline keeps no more than three points.
+    std::shared_ptr<SearchResult> resultFromFaceAt(const Point2d& point, cgal::SegmentArrangement& arrangement) const;
+    // Appends the source results whose outline overlaps none of target's first compareCount.
+    static void appendDistinctResults(const ResultList& source, ResultList& target, size_t compareCount);
+    // The literal scan of appendDistinctResults (benchmark baseline).
+    static void appendDistinctResultsLinear(const ResultList& source, ResultList& target, size_t compareCount);
+    static int markResultRefreshTask(ThreadTaskBase* task, SearchResult& result);
+
+    // ---- Wall search ------------------------------------------------------------------------------
+    // Cast-in-place walls (kind 2) and precast walls (kind 8) of one region from the faces along
+    // the wall pairs; precast outlines must lie on precast lines, cast-in-place duplicates of
+    // precast walls go, and precast rectangles sharing an edge are joined into one wall whose
+    // joints become its split lines.
+    int searchWallsInRegion(ThreadTaskBase* task, const Region& region, ResultList& castOut, ResultList& precastOut) const;
+    // Walks along the pair's centre line and takes the faces it passes through as results of the kind.
+    void walkWallPair(cgal::SegmentArrangement& arrangement, const Region& region,
+                      const PairCenterLine_DoublePrecission& pair, ResultList& out, int32_t kind) const;
+    // Gives each result the centre lines of the pairs whose middle lies strictly inside it.
+    static void attachWallCentreLines(const SegmentProcessor& lineSet, const ResultList& results);
+    // Corners two current outlines share (within 0.001): count 0 when none; otherwise the first
+    // shared corner and, with count > 1, a neighbouring shared one, the greater (x, then z) first.
+    struct WallContact {
+        VORN::Vector3 first{0, 0, 0};
+        VORN::Vector3 second{0, 0, 0};
+        int32_t count = 0;
+    };
+    static WallContact sharedCorners(const SearchResult& a, const SearchResult& b);
+    // Joins the precast rectangles of the list that share an edge (see searchWallsInRegion).
+    void joinPrecastWalls(ResultList& precast) const;
+
+    // ---- Beam search ------------------------------------------------------------------------------
+    // One entry per centre-line pair of the beam stage: the pair and its new beam, or {null, null}.
+    using PairEntry = std::pair<PairCenterLine_DoublePrecission*, std::shared_ptr<SearchResult>>;
+    std::vector<PairEntry> pairResults;
+    // The first result of lists 1 to 5 (in that order) holding the plan point; with
+    // skipLocked, locked results do not count.
+    SearchResult* findContainer(const VORN::Vector2& point, bool skipLocked) const;
+    // A beam (kind 3) along the pair unless the pair was merged away or lies within unlocked
+    // components already: its outline is the face around the pair's middle in a small
+    // arrangement of its long sides, its end supports and its neighbours (the pulled-in
+    // rectangle when there is no such face).
+    int searchBeamAlongPair(ThreadTaskBase* task, PairCenterLine_DoublePrecission* pair, PairEntry& out) const;
+
+    // ---- Slab region search -----------------------------------------------------------------------
+    // Slab regions (kind 4) between the beam pairs, columns and walls, appended to list 5; the
+    // list then keeps the regions more than 0.3 wide and deep, and every locked one.
+    void searchSlabs(ThreadTaskBase* task);
+    void searchSlabRegions(ThreadTaskBase* task, const std::vector<PairEntry>& pairs,
+                           const std::vector<SearchResult*>& outlineResults);
+    // The result of lists 1 to 5 holding the point, else a new slab from the face around it
+    // (appended to list 5 with addToList); null on a line or outside every bounded face.
+    std::shared_ptr<SearchResult> findOrCreateSlabAt(const Point2d& point, cgal::SegmentArrangement& arrangement,
+                                                     bool addToList);
+
+    // ---- Slab contents ------------------------------------------------------------------------------
+    // A cable box or water stop found on a worker, with the name of the settings record its symbol
+    // carries; the record is looked up (or made) and the item sized to it on one thread
+    // (applyItemSetting), as the settings library is not for workers to change.
+    struct PendingItemSetting {
+        std::shared_ptr<SearchResult> item;
+        std::string name;
+        bool named = false;
+    };
+    // Holes, holes keeping the bottom bars, cable boxes, water stops and slab-outline items of a
+    // slab, then its edge holes cut; the item sets are read only.
+    int searchSlabContents(ThreadTaskBase* task, const std::shared_ptr<SearchResult>& slab, const SegmentProcessor& holeLines,
+                           const SegmentProcessor& keptBarHoleLines, const SegmentProcessor& cableBoxLines,
+                           const SegmentProcessor& waterStopLines, const SegmentProcessor& outlineLines,
+                           ResultList& holesOut, ResultList& keptBarHolesOut, ResultList& cableBoxesOut,
+                           ResultList& waterStopsOut, ResultList& outlineItemsOut,
+                           std::vector<PendingItemSetting>* pendingSettings) const;
+    // The items of the kind (5, 6, 7, 13 or 14) that the lines near the slab enclose, linked to
+    // the slab and appended to out. Cable boxes and water stops must lie wholly inside the slab;
+    // with pendingSettings their records are left for applyItemSetting, else applied at once.
+    int findItemsInSlab(ThreadTaskBase* task, const std::shared_ptr<SearchResult>& slab, const SegmentProcessor& lineSet,
+                        int32_t kind, ResultList& out, bool sizeCheck, bool probeLines,
+                        std::vector<PendingItemSetting>* pendingSettings) const;
+    // Gives a cable box (7) or water stop (13) its settings record (the named one, a new cable-box
+    // record of that name, or "Missed") and sizes its outline to the record.
+    static void applyItemSetting(const PendingItemSetting& pending);
+    // Cable boxes and water stops of the slab-content tasks, one list per task.
+    std::vector<std::vector<PendingItemSetting>> pendingItemSettings;
+    // Appends the segments at least half the slab's smaller side long that run inside the slab
+    // shrunk by 0.06 to its split lines (emptied first with replace); true when any was.
+    static bool collectSplitLines(SearchResult& slab, const SegmentProcessor& lineSet, bool replace);
+    // Replaces the slab's bar lines by the segments (about 0.3 long or more) inside the slab
+    // shrunk by 0.026; true when any segment lies inside, long or short.
+    static bool collectBarLines(SearchResult& slab, const SegmentProcessor& lineSet);
+
+    // ---- The search run ------------------------------------------------------------------------------
+    // Searches the drawing for columns, walls, beams, slab regions and their contents, appending
+    // to the lists (prune them with keepLockedResults first). With a task the stages fan out on
+    // the worker pool and run returns once the first is queued; without one everything runs here,
+    // with the same lists in the same order. False (nothing done) without a drawing.
+    bool run(ThreadTaskBase* task);
+    // The stage steps; each runs when the last task of the stage before has finished.
+    void beginWallStage(ThreadTaskBase* task);
+    void beginBeamStage(ThreadTaskBase* task);
+    void beginSlabStage(ThreadTaskBase* task);
+    void finishSearch(ThreadTaskBase* task);
+    void completeProgress(ThreadTaskBase* task);
+    // Set from run until the last step: the lists belong to the workers, and the frame refresh,
+    // labels and commands leave the floor alone.
+    std::atomic<bool> running{false};
+    bool isRunning() const { return running.load(std::memory_order_acquire); }
+    // The model objects' detail flags follow their results' prefabrication state; run on the
+    // application thread once a run with a task has finished.
+    void applyPrefabToModels();
+    // The floor's notation search at the end of a run; installed by the notation code.
+    static inline void (*notationSearch)(BPCSearch& search) = nullptr;
     bool changed = false;
     // Marks the results as changed (a member made from them went or came back).
     void markDirty() { changed = true; }
-
-    // ---- Openings on a slab region ----
-    using PlanSegment = std::pair<VORN::Vector2, VORN::Vector2>;  // plan points (x, z)
-    // Results of the kind made from the segments near the region result (its outline box grown
-    // by 0.11): each connected group of crossing or touching segments gives one result whose
-    // outline is the convex hull of their crossing points. Cable boxes (7) and water stops (13)
-    // are kept only when wholly inside the region's outline; with sizeFilter a result at least as
-    // large as the region box less 0.25 each way is dropped. The results are linked to the
-    // region (cable boxes and water stops in their own lists) and appended to `out`; they are not
-    // put into the engine's lists.
-    void findOpenings(const std::shared_ptr<SearchResult>& region, const std::vector<PlanSegment>& segments,
-                      int32_t kind, std::vector<std::shared_ptr<SearchResult>>& out, bool sizeFilter);
 
 private:
     std::mutex mutex;

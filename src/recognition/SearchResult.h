@@ -295,6 +295,28 @@ public:
 
 // The live, not hidden holes of the result.
 std::vector<SearchResult*> collectLiveResults(const SearchResult& result);
+
+// What a member rests on: the connected result and its width across the search; {null, -1} when
+// none is found.
+struct NeighbourHit {
+    SearchResult* result = nullptr;
+    float width = -1.0f;
+};
+// Among the live connections of `from`, kind by kind in the given order of preference (the first
+// kind with a crossing ends the search): the connection the ray from p along the unit direction d
+// enters first, with a width above 0.05 and (unless acceptAnyWidth) at most 1.414 times the
+// limit (beams: the building's widest beam + 0.001; others 5); of the recorded ones the smallest
+// width wins. With elongatedColumnsOnly, columns of at most five points count only when one side
+// is at least 2.4 times the other.
+NeighbourHit findNeighbourResultAlongRay(SearchResult& from, const std::vector<int32_t>& kinds, const VORN::Vector2& p,
+                                         const VORN::Vector2& d, bool acceptAnyWidth, bool elongatedColumnsOnly);
+// Sixteen rays along d (pointing away from `from`) from points along its edge a-b, pulled 0.02
+// inside it, vote for the connection they meet; the one met by most (then nearest) wins, with the
+// width most of its rays agree on. Widths above the building's limits (walls and columns: the
+// thickest wall, beams: the widest beam) or of 0.05 and less do not count; columns must be 3.5
+// times as long as wide with the filter on. {null, -1} for an edge shorter than 0.016.
+NeighbourHit findNeighbourResultAlongEdge(SearchResult& from, const std::vector<int32_t>& kinds, const VORN::Vector2& a,
+                                          const VORN::Vector2& b, const VORN::Vector2& d, bool elongatedColumnsOnly);
 // Writes the count of the live, not hidden targets, then their running ids.
 void writeLinkIds(ArchiveWriter& writer, const SearchResult::LinkList& list);
 

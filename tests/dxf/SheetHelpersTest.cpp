@@ -26,9 +26,9 @@
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Contents.h"
 #include "layout/LayoutSet_SubPlate.h"
-#include "layout/SegmentProcessor.h"
 #include "model/Shape3D.h"
 #include "rebar/RebarData.h"
+#include "recognition/SegmentProcessor.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ReferenceFixtures.h"
-#include "layout/SegmentProcessor.h"
+#include "catalogue/propertyBase.h"
+#include "recognition/SegmentProcessor.h"
 
 using namespace reftest;
 using zel::SegmentProcessor;
@@ -27,15 +29,9 @@ std::vector<std::pair<Vector2, Vector2>> sorted(const SegmentProcessor& set)
     return out;
 }
 
-std::vector<zel::BPCSearch::PlanSegment> planSegments(const std::vector<std::shared_ptr<BaseObject>>& items, float extend)
+std::unique_ptr<SegmentProcessor> itemLines(const std::vector<std::shared_ptr<BaseObject>>& items)
 {
-    SegmentProcessor set;
-    set.addItems(items);
-    set.mergeCollinear(0.008726535f, 0.001f);
-    set.extendEnds(extend);
-    std::vector<zel::BPCSearch::PlanSegment> out;
-    for (const auto& s : set.planSegments()) out.push_back({s.a, s.b});
-    return out;
+    return zel::BPCSearch::buildItemLineSet(items, 0.001);
 }
 
 }  // namespace
@@ -87,6 +83,7 @@ TEST(CutOutSegmentsTest, ClosedLinesGiveTheirClosingEdgeAndEndsLengthen)
 
 TEST(CutOutSegmentsTest, OpeningsFoundOnARegion)
 {
+    // The search box is the region's box grown by 0.21 (the outline grown by 0.1, then 0.11).
     struct Case {
         std::vector<XZ> opening;
         int kind;
@@ -94,32 +91,43 @@ TEST(CutOutSegmentsTest, OpeningsFoundOnARegion)
     } cases[] = {
         {rect(1, 1, 1.4f, 1.4f), 5, true},
         {rect(2.8f, 1, 3.1f, 1.4f), 5, true},       // over the edge, within the grown box
-        {rect(2.8f, 1, 3.2f, 1.4f), 5, false},      // reaches past the box grown by 0.11
+        {rect(2.8f, 1, 3.3f, 1.4f), 5, false},      // reaches past the grown box: not closed in it
         {rect(2.8f, 1, 3.1f, 1.4f), 7, false},      // cable boxes only wholly inside
         {rect(1, 1, 1.2f, 1.2f), 7, true},
         {rect(2.8f, 1, 3.1f, 1.4f), 13, false},
-        {rect(0.1f, 0.1f, 2.9f, 2.9f), 5, false},   // as large as the region less 0.25: dropped
-        {rect(0.1f, 0.1f, 2.9f, 2.0f), 6, true},    // large one way only
+        {rect(-0.1f, -0.1f, 3.1f, 3.1f), 5, false}, // as large as the box less 0.25: dropped
+        {rect(-0.1f, 0.1f, 3.1f, 2.0f), 6, false},  // too large one way is enough
+        {rect(0.1f, 0.1f, 2.9f, 2.0f), 6, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opening[1].x * 1000 + c.kind);
         auto floor = makeFloor();
         Region region = addRegion(*floor, rect(0, 0, 3, 3));
         std::vector<std::shared_ptr<SearchResult>> out;
-        floor->search->findOpenings(region.result, planSegments({item(c.opening)}, 0.001f), c.kind, out, true);
+        floor->search->findItemsInSlab(nullptr, region.result, *itemLines({item(c.opening)}), c.kind, out, true, false,
+                                       nullptr);
         ASSERT_EQ(out.size(), c.found ? 1u : 0u);
         if (!c.found) continue;
-        SingleLine outline;
-        for (const auto& p : out[0]->outline()) outline.addPoint(p);
-        outline.closed = true;
-        const XZ lo = c.opening[0], hi = c.opening[2];
-        expectShapelyEqual(outline, "box(" + std::to_string(lo.x) + ", " + std::to_string(lo.z) + ", " +
-                                        std::to_string(hi.x) + ", " + std::to_string(hi.z) + ")");
         const auto& links = c.kind == 7 ? region.result->cableBoxes
                             : c.kind == 13 ? region.result->waterStops : region.result->holes;
         ASSERT_EQ(links.size(), 1u);
         EXPECT_EQ(links[0].lock(), out[0]);
         EXPECT_TRUE(floor->search->results[c.kind].empty());  // the caller files them
+        SingleLine outline;
+        for (const auto& p : out[0]->outline()) outline.addPoint(p);
+        outline.closed = true;
+        const XZ lo = c.opening[0], hi = c.opening[2];
+        if (c.kind == 7) {
+            // Sized to its settings record ("Missed": 86 x 86 mm) about the same centre.
+            ASSERT_TRUE(out[0]->cableBoxSetting);
+            EXPECT_EQ(out[0]->cableBoxSetting->name, "Missed");
+            const float cx = (lo.x + hi.x) / 2, cz = (lo.z + hi.z) / 2;
+            expectShapelyEqual(outline, "box(" + std::to_string(cx - 0.043f) + ", " + std::to_string(cz - 0.043f) +
+                                            ", " + std::to_string(cx + 0.043f) + ", " + std::to_string(cz + 0.043f) + ")");
+            continue;
+        }
+        expectShapelyEqual(outline, "box(" + std::to_string(lo.x) + ", " + std::to_string(lo.z) + ", " +
+                                        std::to_string(hi.x) + ", " + std::to_string(hi.z) + ")");
     }
 }
 
@@ -128,8 +136,9 @@ TEST(CutOutSegmentsTest, TwoSeparateOpeningsGiveTwoResults)
     auto floor = makeFloor();
     Region region = addRegion(*floor, rect(0, 0, 3, 3));
     std::vector<std::shared_ptr<SearchResult>> out;
-    floor->search->findOpenings(region.result, planSegments({item(rect(0.5f, 0.5f, 0.9f, 0.9f)), item(rect(2, 2, 2.4f, 2.6f))}, 0.001f),
-                                5, out, true);
+    floor->search->findItemsInSlab(nullptr, region.result,
+                                   *itemLines({item(rect(0.5f, 0.5f, 0.9f, 0.9f)), item(rect(2, 2, 2.4f, 2.6f))}), 5,
+                                   out, true, false, nullptr);
     EXPECT_EQ(out.size(), 2u);
 }
 
@@ -186,11 +195,12 @@ TEST(CutOutSegmentsTest, RoundCableBoxDrawnAsChordsKeepsItsCorners)
     auto floor = makeFloor();
     Region region = addRegion(*floor, rect(0, 0, 3, 3));
     std::vector<std::shared_ptr<SearchResult>> out;
-    floor->search->findOpenings(region.result, planSegments({item(ring)}, 0.001f), 7, out, true);
+    floor->search->findItemsInSlab(nullptr, region.result, *itemLines({item(ring)}), 7, out, true, false, nullptr);
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0]->outline().size(), 16u);
-    SingleLine found, drawn = closedLine(ring);
-    for (const auto& p : out[0]->outline()) found.addPoint(p);
-    found.closed = true;
-    expectShapelyEqual(found, "wkt.loads('" + wkt(drawn) + "')");
+    // Every corner stays; the symbol is scaled to its record's 86 mm about its centre, measured
+    // across its edges (the frame of its longest edge): every corner moves to the same radius.
+    ASSERT_EQ(out[0]->outline().size(), 16u);
+    const float radius = 0.05f * 0.086f / (2 * 0.05f * std::cos(3.14159265f / 16));
+    for (const auto& p : out[0]->outline())
+        EXPECT_NEAR(std::hypot(p.x - 1.0f, p.z - 1.0f), radius, 1e-4f);
 }

@@ -60,7 +60,12 @@ TEST(CutOutTest, InsideOpeningsByKindAndSwitch)
         if (!c.added) continue;
         EXPECT_EQ(lines[1].kind, c.lineType);
         EXPECT_TRUE(lines[1].closed);
-        expectShapelyEqual(lines[1], "box(1, 0.4, 1.4, 0.8)");
+        // Cable boxes and water stops take the size of their settings record ("Missed": an
+        // 86 mm box, a 50 mm stop) about the drawn symbol's centre.
+        const char* expected = c.kind == 7    ? "box(1.157, 0.557, 1.243, 0.643)"
+                               : c.kind == 13 ? "box(1.175, 0.575, 1.225, 0.625)"
+                                              : "box(1, 0.4, 1.4, 0.8)";
+        expectShapelyEqual(lines[1], expected);
         if (c.lineType == 3) {
             EXPECT_NEAR(lines[1].centre.x, 1.2f, 1e-5f);
             EXPECT_NEAR(lines[1].centre.z, 0.6f, 1e-5f);

@@ -345,10 +345,6 @@ TEST(RecognitionBuildTest, ReferenceImportNeedsABasePointAndARange)
     }
     drawing.textCategories[4].push_back(texts);
     drawing.textLayerMap["TEXT"].push_back(texts);
-    static int searches = 0;
-    searches = 0;
-    BPCSearch::engine = [](BPCSearch&, ThreadTaskBase*) { return ++searches > 0; };
-
     RecognitionBuildFixture noBase;
     noBase.floor->setReferenceRange(Vector3(100, 0, 50), Vector3(120, 0, 60), false);
     EXPECT_EQ(noBase.floor->importReferenceAndSearch(nullptr, drawing), 1);
@@ -357,14 +353,19 @@ TEST(RecognitionBuildTest, ReferenceImportNeedsABasePointAndARange)
     flat.floor->basePointConfirmed = true;
     flat.floor->setReferenceRange(Vector3(100, 0, 50), Vector3(100, 0, 60), false);
     EXPECT_EQ(flat.floor->importReferenceAndSearch(nullptr, drawing), 1);
-    EXPECT_EQ(searches, 0);
+    EXPECT_FALSE(noBase.floor->search->changed);
+    EXPECT_FALSE(flat.floor->search->changed);
 
     RecognitionBuildFixture f;
     f.floor->basePointProvisional = true;
     f.floor->basePoint = Vector3(100, 0, 50);
     f.floor->setReferenceRange(Vector3(100, 0, 50), Vector3(120, 0, 60), false);
+    EXPECT_FALSE(f.floor->search->changed);
     EXPECT_EQ(f.floor->importReferenceAndSearch(nullptr, drawing), 0);
-    EXPECT_EQ(searches, 1);
+    // The search ran over the floor's own copy of the drawing.
+    EXPECT_TRUE(f.floor->search->changed);
+    EXPECT_EQ(f.floor->search->drawing, f.floor->mainReferenceDrawing.get());
+    EXPECT_FALSE(f.floor->search->isRunning());
     ASSERT_TRUE(f.floor->mainReferenceDrawing);
     const auto& copied = f.floor->mainReferenceDrawing->objectLists[0];
     ASSERT_EQ(copied.size(), 1u);
@@ -388,9 +389,9 @@ TEST(RecognitionBuildTest, ReferenceImportNeedsABasePointAndARange)
     EXPECT_EQ(copiedTexts[0]->position, Vector3(8, 0, 3));
     EXPECT_EQ(f.floor->mainReferenceDrawing->textLayerMap["TEXT"].at(0), labels[0]);
 
-    BPCSearch::engine = [](BPCSearch&, ThreadTaskBase*) { return false; };
+    // A floor without a search object cannot search.
+    f.floor->search.reset();
     EXPECT_EQ(f.floor->importReferenceAndSearch(nullptr, drawing), 1);
-    BPCSearch::engine = nullptr;
 }
 
 TEST(RecognitionBuildTest, LoadingTaskReadsTheSharedBytes)

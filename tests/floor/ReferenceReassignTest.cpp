@@ -347,7 +347,8 @@ TEST_F(ReferenceReassignTest, CableBoxesReplaceOldOnesAndRequestBars)
         EXPECT_TRUE(oldResult->hidden);
         const auto& lines = panel->outlineShape().lines;
         ASSERT_EQ(lines.size(), 2u);
-        expectShapelyEqual(lines[1], "box(1, 0.4, 1.2, 0.6)");
+        // The drawn symbol sized to its record ("Missed", 86 x 86 mm) about its centre.
+        expectShapelyEqual(lines[1], "box(1.057, 0.457, 1.143, 0.543)");
         EXPECT_EQ(panel->barRefresh, reRange);
         EXPECT_TRUE(panel->shapeRefresh);
         EXPECT_EQ(region.result->cableBoxes.size(), 1u);

@@ -1,4 +1,4 @@
-#include "layout/SegmentProcessor.h"
+#include "recognition/SegmentProcessor.h"
 
 #include <algorithm>
 #include <cmath>
