@@ -7,7 +7,7 @@
 
 #include "geometry/PlaneClassification.h"
 #include "geometry/SingleLine.h"
-#include "layout/SegmentProcessor.h"
+#include "recognition/SegmentProcessor.h"
 #include "render/overlay/TextBatch.h"
 #include "reverse/SheetGathering.h"
 #include "reverse/SheetTextItems.h"

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "geometry/SingleLine.h"
-#include "layout/SegmentProcessor.h"
+#include "recognition/SegmentProcessor.h"
 #include "render/overlay/TextBatch.h"
 #include "reverse/SheetGathering.h"
 #include "reverse/SheetTableRows.h"
