@@ -37,6 +37,9 @@ public:
     void prepareStep() override;
     void end(bool completed) override;
 
+    // The selection copy is empty when its objects, labels, edited element and its bar, truss and
+    // line maps are.
+    bool selectionCopyEmpty() const;
     // Filters selectionCopy by the configured kinds, hands it to the main window and sorts it.
     void filterSelection();
     // Adds the refresh records of the owners and control points to group (pushing the first one
