@@ -182,6 +182,7 @@ void Command_ObjectRelevant::filterSelection()
         if (keepOwnedOnly)
             removed += selectionCopy.removeOwnerless();
     }
+    removed += removeUnsupported();
     CommandHost* host = commandHost();
     // Nothing removed: the main window already holds exactly this selection.
     if (host && removed > 0)

@@ -65,6 +65,9 @@ public:
     std::vector<int32_t> refusedWallKinds;
 
 protected:
+    // Drops objects the derived command cannot work on beyond the configured kinds; answers how
+    // many went (they count in the refusal message).
+    virtual int removeUnsupported() { return 0; }
     void clearFiledSelection();
     // The selection copy from the main window (empty without one).
     void copyMainSelection();
