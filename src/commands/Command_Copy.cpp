@@ -36,21 +36,19 @@ constexpr uint32_t kStairPartFlag = 0x400;
 // The built-in state of a host of item views, as text, and its restore.
 std::string hostItemState(BaseObject& host)
 {
-    const uint32_t flag = host.getTypeFlag();
-    if (flag == Wall_prefab3D::kTypeFlag)
-        return static_cast<Wall_prefab3D&>(host).buildInStateText();
-    if (flag == Beam2::kTypeFlag)
-        return static_cast<Beam2&>(host).builtInsToText();
+    if (auto* wall = dynamic_cast<Wall_prefab3D*>(&host))
+        return wall->buildInStateText();
+    if (auto* beam = dynamic_cast<Beam2*>(&host))
+        return beam->builtInsToText();
     return saveObjectToString(host);
 }
 
 void restoreHostItemState(BaseObject& host, const std::string& text)
 {
-    const uint32_t flag = host.getTypeFlag();
-    if (flag == Wall_prefab3D::kTypeFlag)
-        static_cast<Wall_prefab3D&>(host).restoreBuildInState(text);
-    else if (flag == Beam2::kTypeFlag)
-        static_cast<Beam2&>(host).builtInsFromText(text);
+    if (auto* wall = dynamic_cast<Wall_prefab3D*>(&host))
+        wall->restoreBuildInState(text);
+    else if (auto* beam = dynamic_cast<Beam2*>(&host))
+        beam->builtInsFromText(text);
     else
         loadObjectFromString(host, text);
 }

@@ -507,9 +507,7 @@ void Command_Move::collectViewHosts()
         auto host = object->getOwner().lock();
         if (!host)
             continue;
-        const uint32_t flag = host->getTypeFlag();
-        if (flag == Wall_prefab3D::kTypeFlag) {
-            auto* wall = static_cast<Wall_prefab3D*>(host.get());
+        if (auto* wall = dynamic_cast<Wall_prefab3D*>(host.get())) {
             auto listed = [&](const auto& list) {
                 return std::any_of(list.begin(), list.end(), [&](const auto& v) { return v.get() == object.get(); });
             };
@@ -517,13 +515,11 @@ void Command_Move::collectViewHosts()
                 viewHostWalls.insert(wall);
             else if (wall->viewA.get() == object.get() || wall->viewB.get() == object.get())
                 handleHostWalls.insert(wall);
-        } else if (flag == Beam2::kTypeFlag) {
-            auto* beam = static_cast<Beam2*>(host.get());
+        } else if (auto* beam = dynamic_cast<Beam2*>(host.get())) {
             if (std::any_of(beam->builtInMarkers.begin(), beam->builtInMarkers.end(),
                             [&](const auto& v) { return v.get() == object.get(); }))
                 viewHostBeams.insert(beam);
-        } else if (flag == Column2::kTypeFlag) {
-            auto* column = static_cast<Column2*>(host.get());
+        } else if (auto* column = dynamic_cast<Column2*>(host.get())) {
             if (column->controlPointIndex(object.get()) >= 0)
                 viewHostColumns.insert(column);
         }
