@@ -60,6 +60,10 @@ public:
     virtual void setCapturePoint(const VORN::Vector3& /*point*/) {}
     // The right direction of the active viewport's camera.
     virtual VORN::Vector3 cameraRight() const { return VORN::Vector3(1, 0, 0); }
+    // The view and up directions of the active viewport's camera (the plan view by default:
+    // looking down, plan +Y up on the screen).
+    virtual VORN::Vector3 cameraDirection() const { return VORN::Vector3(0, -1, 0); }
+    virtual VORN::Vector3 cameraUp() const { return VORN::Vector3(0, 0, -1); }
     // The graphics system's work phase (1 recognition done, 2 model, 4 scheme, 5 assignment).
     virtual int workPhase() const { return 2; }
     // Dialogs and panels the commands open.

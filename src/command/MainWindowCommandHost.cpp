@@ -188,6 +188,24 @@ VORN::Vector3 MainWindowCommandHost::cameraRight() const
     return VORN::Vector3(1, 0, 0);
 }
 
+VORN::Vector3 MainWindowCommandHost::cameraDirection() const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    RenderPackage* package = main ? main->currentPackage() : nullptr;
+    if (package && package->camera)
+        return package->camera->getDerivedDirection();
+    return CommandHost::cameraDirection();
+}
+
+VORN::Vector3 MainWindowCommandHost::cameraUp() const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    RenderPackage* package = main ? main->currentPackage() : nullptr;
+    if (package && package->camera)
+        return package->camera->getDerivedUp();
+    return CommandHost::cameraUp();
+}
+
 int MainWindowCommandHost::workPhase() const
 {
     GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();

@@ -27,6 +27,8 @@ public:
     bool isBarControlPoint(const BaseObject* object) const override;
     void setCapturePoint(const VORN::Vector3& point) override;
     VORN::Vector3 cameraRight() const override;
+    VORN::Vector3 cameraDirection() const override;
+    VORN::Vector3 cameraUp() const override;
     int workPhase() const override;
     uint32_t snapFlags() const override;
     void setSnapFlags(uint32_t flags) override;

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "beam/Beam2.h"
-#include "column/Column2.h"
 #include "command/CommandHost.h"
 #include "command/CommandManager.h"
 #include "command/CommandText.h"

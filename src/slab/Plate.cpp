@@ -422,6 +422,19 @@ std::string Plate::stateText() const
     return w.takeBytes();
 }
 
+void Plate::updateSplitFrame()
+{
+    if (!splitData)
+        return;
+    VORN::Vector3 position, scale;
+    VORN::Quaternion orientation;
+    worldTransform(position, orientation, scale);
+    splitData->toWorld = orientation;
+    splitData->toLocal = orientation.Inverse();
+    splitData->origin = position;
+    splitData->updateLocalOutline();
+}
+
 void Plate::setStateText(const std::string& text)
 {
     clearPanels();

@@ -215,6 +215,9 @@ public:
     plateSetting& settingInForce() const;
     void assignSettingInForce(const plateSetting& value);
     void markSplitDisplayDirty() { splitDisplayDirty = 1; }
+    // After the region moved or turned: its world orientation, the inverse and its position go
+    // into the split data, whose local outline and extents are recomputed.
+    void updateSplitFrame();
 
     // The pieces as last built, read and written under the mutex; panels set the dirty flag
     // whenever they change.
