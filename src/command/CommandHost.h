@@ -79,6 +79,8 @@ public:
     // The snap settings word of picking (0x400 point capture, 0x800 ortho, 0x800000 ortho held).
     virtual uint32_t snapFlags() const { return 0; }
     virtual void setSnapFlags(uint32_t /*flags*/) {}
+    // The brush image as the mouse cursor (format brushes), cursor updated.
+    virtual void setBrushCursor(bool /*on*/) {}
     // Asks the main window to redraw its panels after a model change.
     virtual void refreshPanels() {}
 };

@@ -188,6 +188,14 @@ VORN::Vector3 MainWindowCommandHost::cameraRight() const
     return VORN::Vector3(1, 0, 0);
 }
 
+void MainWindowCommandHost::setBrushCursor(bool on)
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
+        main->formatBrush = on;
+        main->updateMouseCursor();
+    }
+}
+
 VORN::Vector3 MainWindowCommandHost::cameraDirection() const
 {
     GUI_Main* main = GUI_Main::getSingletonPtr();

@@ -28,6 +28,7 @@ public:
     void setCapturePoint(const VORN::Vector3& point) override;
     VORN::Vector3 cameraRight() const override;
     VORN::Vector3 cameraDirection() const override;
+    void setBrushCursor(bool on) override;
     VORN::Vector3 cameraUp() const override;
     int workPhase() const override;
     uint32_t snapFlags() const override;
