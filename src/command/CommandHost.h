@@ -70,6 +70,7 @@ public:
     virtual void showNumberingDialog() {}
     virtual void showLayerManager() {}
     virtual void showSearchDialog() {}
+    virtual void showMergeDialog() {}
     virtual void assignCableBoxReference() {}
     // The control points of the opened group are rebuilt in the next frame.
     virtual void requestControlPointRebuild() {}

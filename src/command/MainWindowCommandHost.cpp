@@ -8,6 +8,7 @@
 #include "building/SelectionSet.h"
 #include "command/CommandManager.h"
 #include "dialogs/GUI_CreateNameID.h"
+#include "dialogs/GUI_Merge.h"
 #include "foundation/LogBase.h"
 #include "model/CollisionManager3.h"
 #include "model/Shape3D.h"
@@ -230,6 +231,13 @@ void MainWindowCommandHost::setSnapFlags(uint32_t flags)
 {
     if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr())
         graphics->captureMask = flags;
+}
+
+void MainWindowCommandHost::showMergeDialog()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (main->merge)
+            main->merge->setVisible(true);
 }
 
 void MainWindowCommandHost::showNumberingDialog()

@@ -29,6 +29,7 @@ public:
     VORN::Vector3 cameraRight() const override;
     VORN::Vector3 cameraDirection() const override;
     void setBrushCursor(bool on) override;
+    void showMergeDialog() override;
     VORN::Vector3 cameraUp() const override;
     int workPhase() const override;
     uint32_t snapFlags() const override;
