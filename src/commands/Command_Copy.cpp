@@ -371,7 +371,7 @@ void Command_Copy::recordCreationUndo()
             std::weak_ptr<BaseObject> weakOwner = owner;
             record->setCleanup([plain, weakOwner] {
                 auto holder = weakOwner.lock();
-                if (holder && plain->isRemoved() && holder->hasChild(plain))
+                if (holder && plain->isRemoved() && plain->owner.lock() == holder)
                     holder->removeChild(plain, true);
             });
         }
@@ -455,7 +455,7 @@ void Command_Copy::end(bool completed)
             truss->owner->removeWalkingReinforcement(truss.get());
     for (const auto& object : droppedObjects) {
         object->hideRecursive();
-        if (auto owner = object->owner.lock(); owner && owner->hasChild(object.get()))
+        if (auto owner = object->owner.lock())
             owner->removeChild(object.get(), true);
     }
     if (completed) {

@@ -168,7 +168,7 @@ int Command_Erase::eraseSelection(UndoBase*& group)
                                              [plain] { plain->setRemoved(true, true, true); });
             record->setCleanup([plain, weakOwner] {
                 auto holder = weakOwner.lock();
-                if (holder && plain->isRemoved() && holder->hasChild(plain))
+                if (holder && plain->isRemoved() && plain->owner.lock() == holder)
                     holder->removeChild(plain, true);
             });
             run.place(record);

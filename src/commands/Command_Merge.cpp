@@ -53,7 +53,7 @@ CreateUndo2* presenceRecord(const std::shared_ptr<BaseObject>& member)
         std::weak_ptr<BaseObject> weakOwner = owner;
         record->setCleanup([plain, weakOwner] {
             auto holder = weakOwner.lock();
-            if (holder && plain->isRemoved() && holder->hasChild(plain))
+            if (holder && plain->isRemoved() && plain->owner.lock() == holder)
                 holder->removeChild(plain, true);
         });
     }

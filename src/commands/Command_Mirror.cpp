@@ -270,7 +270,7 @@ void Command_Mirror::mirrorObjects(bool keep)
                                              [plain] { plain->setRemoved(false, true, false); });
             record->setCleanup([plain, weakOwner] {
                 auto holder = weakOwner.lock();
-                if (holder && plain->isRemoved() && holder->hasChild(plain))
+                if (holder && plain->isRemoved() && plain->owner.lock() == holder)
                     holder->removeChild(plain, true);
             });
             run.place(record);

@@ -62,13 +62,38 @@ Quaternion worldOrientationOf(const BaseObject* frame)
     return orientation;
 }
 
-// The displacement d in the frame of `frame` (unchanged without one).
-Vector3 toFrame(const BaseObject* frame, const Vector3& d)
-{
-    if (!frame)
-        return d;
-    return worldOrientationOf(frame).Inverse() * d;
-}
+// The displacement in the frames of the objects moved in one call: most share a few frames
+// (the floor, a panel, a bar group), whose world orientation is composed once.
+class FrameDisplacements {
+public:
+    explicit FrameDisplacements(const Vector3& d) : d_(d) {}
+    // d in the frame of `frame` (unchanged without one).
+    Vector3 in(const BaseObject* frame)
+    {
+        if (!frame)
+            return d_;
+        if (frame == lastFrame_)
+            return lastLocal_;
+        for (const auto& [known, local] : known_)
+            if (known == frame)
+                return remember(frame, local);
+        const Vector3 local = worldOrientationOf(frame).Inverse() * d_;
+        known_.emplace_back(frame, local);
+        return remember(frame, local);
+    }
+
+private:
+    Vector3 remember(const BaseObject* frame, const Vector3& local)
+    {
+        lastFrame_ = frame;
+        lastLocal_ = local;
+        return local;
+    }
+    Vector3 d_;
+    const BaseObject* lastFrame_ = nullptr;
+    Vector3 lastLocal_{0, 0, 0};
+    std::vector<std::pair<const BaseObject*, Vector3>> known_;
+};
 
 // Whether an owner of the object (not the object itself) is in the set.
 bool hasListedAncestor(const std::set<const BaseObject*>& listed, const BaseObject* object)
@@ -569,26 +594,34 @@ void Command_Move::applyDisplacement(BarMap* bars, TrussMap* trusses, LineMap* l
 {
     const Vector3 d = displacement - appliedDisplacement;
     appliedDisplacement = displacement;
+    FrameDisplacements toFrame(d);
 
-    if (bars)
+    if (bars) {
+        // Bars of one group follow each other in the map's order often enough to keep its frame.
+        const BaseObject* lastGroup = nullptr;
+        Vector3 local = d;
         for (const auto& [bar, picked] : *bars) {
             if (!bar)
                 continue;
-            const BaseObject* frame = bar->owner ? bar->owner->getOwner().lock().get() : nullptr;
-            bar->setOffset(bar->offset + toFrame(frame, d));
+            if (bar->owner != lastGroup || !lastGroup) {
+                lastGroup = bar->owner;
+                local = toFrame.in(lastGroup ? lastGroup->owner.lock().get() : nullptr);
+            }
+            bar->setOffset(bar->offset + local);
         }
+    }
     if (trusses)
         for (const auto& [truss, picked] : *trusses) {
             if (!truss)
                 continue;
-            const BaseObject* frame = truss->owner ? truss->owner->getOwner().lock().get() : nullptr;
-            truss->moveTo(truss->getPosition() + toFrame(frame, d));
+            const BaseObject* frame = truss->owner ? truss->owner->owner.lock().get() : nullptr;
+            truss->moveTo(truss->getPosition() + toFrame.in(frame));
         }
     if (lines)
         for (const auto& [shape, indices] : *lines) {
             if (!shape || !shape->outline)
                 continue;
-            const Vector3 local = toFrame(shape.get(), d);
+            const Vector3 local = toFrame.in(shape.get());
             auto& set = shape->outline->lines;
             for (int i : indices) {
                 if (i < 0 || static_cast<size_t>(i) >= set.size())
@@ -608,7 +641,7 @@ void Command_Move::applyDisplacement(BarMap* bars, TrussMap* trusses, LineMap* l
             if (!object)
                 continue;
             auto owner = object->getOwner().lock();
-            const Vector3 local = toFrame(owner.get(), d);
+            const Vector3 local = toFrame.in(owner.get());
             object->setPosition(object->MultiThreadSceneNodePack::getPosition() + local, true, true);
         }
     };
@@ -619,7 +652,7 @@ void Command_Move::applyDisplacement(BarMap* bars, TrussMap* trusses, LineMap* l
         for (const auto& [panel, indices] : *outlinePoints) {
             if (!panel || !panel->outline)
                 continue;
-            const Vector3 local = toFrame(panel.get(), d);
+            const Vector3 local = toFrame.in(panel.get());
             auto& set = panel->outline->lines;
             for (int32_t i : indices) {
                 if (i < 0 || static_cast<size_t>(i) >= set.size())
@@ -640,7 +673,7 @@ void Command_Move::applyDisplacement(BarMap* bars, TrussMap* trusses, LineMap* l
             auto* group = dynamic_cast<RebarBatch*>(groupObject.get());
             if (!group || indices.empty())
                 continue;
-            const Vector3 local = toFrame(group, d);
+            const Vector3 local = toFrame.in(group);
             size_t next = 0;
             int64_t j = 0;
             for (const auto& bar : group->copyRebarList(true)) {
