@@ -103,7 +103,11 @@ std::vector<float> distributeBarPositions(float a, float b, float c, int mode, f
         return out;
     const float e = b - a;
     if (double(c) * 0.2 >= double(e)) return out;
-    int f = int((double(c + e) - 0.001) / double(c));
+    // A span of millions of spacings (a damaged file) is no bar layout either.
+    const double count = (double(c + e) - 0.001) / double(c);
+    if (!(count < 1e6))
+        return out;
+    int f = int(count);
     float g = c;
     if (f >= 2) {
         if (mode == -1) {

@@ -135,6 +135,10 @@ TEST(BeamBarStepsTest, SpacingOfNothingLaysNoBars)
     EXPECT_TRUE(distributeBarPositions(0.0f, 5.0f, 0.0f, 0, 0.0f).empty());
     EXPECT_TRUE(distributeBarPositions(0.0f, 5.0f, 0.00005f, 0, 0.0f).empty());
     EXPECT_TRUE(distributeBarPositions(0.0f, 5.0f, std::nanf(""), 0, 0.0f).empty());
+    // A span of millions of spacings (a damaged file) lays none either.
+    EXPECT_TRUE(distributeBarPositions(0.0f, 3.6e25f, 1.0f, 0, 0.0f).empty());
+    EXPECT_TRUE(distributeBarPositions(-1e7f, 1e7f, 0.01f, -1, 0.0f).empty());
+    EXPECT_EQ(distributeBarPositions(0.0f, 1.0f, 0.1f, -1, 0.0f).size(), 11u);
     defineBeamType("B-zero-spacing");
     auto type = defineBeamType("B-zero-spacing");
     type->rebarSpace_Hoop = 0.0f;
