@@ -27,8 +27,6 @@
 #include "dialogs/GUI_HoleProperty.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_LayoutManager.h"
-#include "dialogs/GUI_LiftPos.h"
-#include "dialogs/GUI_LiftVerify.h"
 #include "dialogs/GUI_Merge.h"
 #include "dialogs/GUI_ModelSetting.h"
 #include "dialogs/GUI_ParmtabPhase.h"
@@ -114,7 +112,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_Statistics>("GUI_Statistics");
         check<GUI_DraftManage>("GUI_DraftManage");
         check<GUI_PlateSettings>("GUI_PlateSettings");
-        check<GUI_LiftPos>("GUI_LiftPos");
         check<GUI_ModelSetting>("GUI_ModelSetting");
         check<GUI_BuildingList>("GUI_BuildingList");
         check<GUI_SetPrefab>("GUI_SetPrefab");
@@ -156,7 +153,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_BendRebar>("GUI_BendRebar");
         check<GUI_keyTips>("GUI_keyTips");
         check<GUI_keyTips_rules>("GUI_keyTips_rules");
-        check<GUI_LiftVerify>("GUI_LiftVerify");
         check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
         check<GUI_GfcImport>("GUI_GfcImport");
         check<GUI_WinLayersPop>("GUI_WinLayersPop");
