@@ -138,6 +138,7 @@ GUI_LiftVerify::GUI_LiftVerify()
     scroll_->layoutChildren();
     first.frame->setVisible(false);
     rowWindows_.push_back(first);
+    readListOptions();
 
     width = uint32_t(root->getWidth().d_offset);
     height = uint32_t(root->getHeight().d_offset);
@@ -270,6 +271,7 @@ bool GUI_LiftVerify::onListOptionChanged(const CEGUI::EventArgs& args)
         ascending = true;
         headerJustSelected = true;
     }
+    readListOptions();
     refreshResultList();
     return true;
 }
@@ -303,11 +305,12 @@ void GUI_LiftVerify::readListOptions()
         return;
     if (liftToggleSelected(filters_[2]))
         filter = LiftRowFilter::All;
-    else
-        filter = liftToggleSelected(filters_[0]) ? LiftRowFilter::Passed : LiftRowFilter::Failed;
+    else if (liftToggleSelected(filters_[0]))
+        filter = LiftRowFilter::Passed;
+    else if (liftToggleSelected(filters_[1]))
+        filter = LiftRowFilter::Failed;
     constexpr LiftRowOrder kOrders[4] = {LiftRowOrder::Name, LiftRowOrder::VerticalCapacity,
                                          LiftRowOrder::RequiredCapacity, LiftRowOrder::Margin};
-    order.reset();
     for (int i = 0; i < 4; ++i)
         if (liftToggleSelected(headers_[i])) {
             order = kOrders[i];
@@ -320,13 +323,13 @@ void GUI_LiftVerify::showShownRows()
     if (!scroll_ || rowWindows_.empty())
         return;
     for (int i = 0; i < 4; ++i) {
-        const bool selected = liftToggleSelected(headers_[i]);
+        const bool selected = order && int(*order) == i;
         arrows_[i]->setVisible(selected);
         if (selected)
             arrows_[i]->setProperty("Image", ascending ? "centre/SmallUpArrow" : "centre/SmallDownArrow");
     }
     CEGUI::WindowManager& manager = CEGUI::WindowManager::getSingleton();
-    const RowWindows& model = rowWindows_.front();
+    const RowWindows model = rowWindows_.front();  // a copy: the list grows below
     while (rowWindows_.size() < shownRows.size()) {
         RowWindows row;
         row.frame = manager.createWindow("centre/StaticImage");
@@ -384,7 +387,6 @@ void GUI_LiftVerify::runChecks(const std::vector<std::shared_ptr<BaseObject>>& s
 
 void GUI_LiftVerify::refreshResultList()
 {
-    readListOptions();
     shownRows = liftCheckShownRows(checks.rows, filter, order, ascending);
     showShownRows();
 }
