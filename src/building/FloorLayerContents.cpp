@@ -1,7 +1,10 @@
 // The floor layer record: the whole floor in its block of the project file, the floor settings
 // record and the 2D-wall snapshot.
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 #include "foundation/VectorRecord.h"
 
 #include "building/SlabDrawingProcessorRecord.h"
@@ -68,6 +71,56 @@ const std::vector<std::shared_ptr<SearchResult>>& resultsOfKind(const BPCSearch*
     return it == search->results.end() ? none : it->second;
 }
 
+// The lifting positions of the floor's slab panels, after everything else of the floor's block:
+// a length-prefixed block with a tag, the panel count and one position per panel, in the order
+// the panels are written. Files without it keep the default positions.
+constexpr const char* kLiftPositionTag = "[liftpos]";
+
+std::vector<std::shared_ptr<BaseObject>> liftPositionPanels(const FloorLayer& floor)
+{
+    std::vector<std::shared_ptr<BaseObject>> out;
+    for (const auto& plate : liveChildrenOfType(floor, kContentPlate))
+        for (const auto& panel : liveChildrenOfType(*plate, kContentPanel))
+            out.push_back(panel);
+    return out;
+}
+
+void saveLiftPositions(const FloorLayer& floor, ArchiveWriter& w)
+{
+    const auto panels = liftPositionPanels(floor);
+    ArchiveWriter block;
+    block.writeString(kLiftPositionTag);
+    block.writeInt(int32_t(panels.size()));
+    for (const auto& panel : panels)
+        block.writeInt(panel->orientationMarkAnchor);
+    w.writeBlock(block);
+}
+
+// Never raises: an absent, foreign or short block leaves the positions as they are, and a block
+// whose count differs from the panels read is ignored as a whole.
+void loadLiftPositions(const FloorLayer& floor, Loader& l)
+{
+    if (l.atEnd())
+        return;
+    std::string bytes;
+    if (!l.readString(bytes))
+        return;
+    Loader block(std::move(bytes));
+    std::string tag;
+    int32_t count = 0;
+    const auto panels = liftPositionPanels(floor);
+    if (block.streamFormatFlag() || !block.readString(tag) || tag != kLiftPositionTag || !block.readInt(count) ||
+        count < 0 || size_t(count) != panels.size())
+        return;
+    std::vector<int32_t> positions(panels.size());
+    for (int32_t& position : positions)
+        if (!block.readInt(position))
+            return;
+    for (size_t i = 0; i < panels.size(); ++i)
+        if (positions[i] >= 1 && positions[i] <= 9)
+            panels[i]->orientationMarkAnchor = positions[i];
+}
+
 }  // namespace
 
 void FloorLayer::prepareForLoad(BuildingRecord* owningBuilding, int32_t id, int32_t storeys)
@@ -116,6 +169,7 @@ void FloorLayer::saveContents(ArchiveWriter& w)
         BeamNotationRecognition().saveDirections(w);
     saveNamesAndAreas(w);
     SlabDrawingProcessorRecord::save(slabDrawingProcessor.get(), w);
+    saveLiftPositions(*this, w);
 }
 
 void FloorLayer::loadContents(Loader& l, int32_t v)
@@ -206,6 +260,7 @@ void FloorLayer::loadContents(Loader& l, int32_t v)
     loadNamesAndAreas(l, v);
     if (v >= 474)
         SlabDrawingProcessorRecord::load(*slabDrawingProcessor, l, v);
+    loadLiftPositions(*this, l);
 }
 
 int FloorLayer::loadContentsTask(ThreadTaskBase* task, Loader& loader, int32_t version)

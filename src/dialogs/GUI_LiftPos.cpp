@@ -1,15 +1,21 @@
 #include "dialogs/GUI_LiftPos.h"
 
+#include <CEGUI/CEGUI.h>
+
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "beam/Beam2.h"
 #include "column/Column2.h"
+#include "foundation/LogBase.h"
 #include "model/BaseObject.h"
 #include "model/UndoRecords.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "ui/GUI_Main.h"
 #include "ui/StandInRoot.h"
 
 namespace zel {
@@ -58,7 +64,79 @@ void addPanelsOf(const std::shared_ptr<BaseObject>& object, std::vector<std::sha
 
 GUI_LiftPos::GUI_LiftPos()
 {
-    makeStandInRoot(*this, "GUI_LiftPos");
+    caption = kCaption;
+    windowTitle = kCaption;
+    CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
+    if (!manager)
+        return;
+    CEGUI::Window* layout = nullptr;
+    try {
+        layout = manager->loadLayoutFromFile(kLayout);
+    } catch (const CEGUI::Exception& error) {
+        consolePrint(std::string("无法读取界面文件 ") + kLayout + ": " + error.getMessage().c_str(), kConsoleError);
+        return;
+    }
+    CEGUI::Window* root = layout->getChild(kRoot);
+    layout->removeChild(root);
+    manager->destroyWindow(layout);
+    root->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
+    angle_ = root->getChild("EditBoxAngle");
+    for (int i = 0; i < 9; ++i) {
+        positions_[i] = root->getChild("Radio" + std::to_string(i + 1));
+        if (auto* toggle = dynamic_cast<CEGUI::ToggleButton*>(positions_[i]))
+            toggle->setSelected(false);
+        positions_[i]->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
+                                      CEGUI::Event::Subscriber(&GUI_LiftPos::onPositionChosen, this));
+    }
+    if (auto* box = dynamic_cast<CEGUI::Editbox*>(angle_))
+        box->setValidationString("[0-9]*");
+    angle_->setText("");
+    root->getChild("ButtonApply")
+        ->subscribeEvent(CEGUI::PushButton::EventClicked, CEGUI::Event::Subscriber(&GUI_LiftPos::onApplyDirection, this));
+    width = uint32_t(root->getWidth().d_offset);
+    height = uint32_t(root->getHeight().d_offset);
+    root->setVisible(false);
+    setRootWindow(root);
+}
+
+void GUI_LiftPos::setVisible(bool show)
+{
+    if (show) {
+        const bool saved = updating;
+        updating = true;
+        if (angle_)
+            angle_->setText("");
+        for (CEGUI::Window* window : positions_)
+            if (auto* toggle = dynamic_cast<CEGUI::ToggleButton*>(window); toggle && toggle->isSelected())
+                toggle->setSelected(false);
+        updating = saved;
+    }
+    GUI_Base::setVisible(show);
+}
+
+bool GUI_LiftPos::onPositionChosen(const CEGUI::EventArgs& args)
+{
+    if (updating)
+        return true;
+    const auto* toggle = dynamic_cast<const CEGUI::ToggleButton*>(static_cast<const CEGUI::WindowEventArgs&>(args).window);
+    if (!toggle || !toggle->isSelected())
+        return true;
+    const auto found = std::find(std::begin(positions_), std::end(positions_), toggle);
+    if (found == std::end(positions_))
+        return true;
+    if (const GUI_Main* main = GUI_Main::getSingletonPtr())
+        choosePosition(main->selection.objects, int(found - std::begin(positions_)) + 1);
+    return true;
+}
+
+bool GUI_LiftPos::onApplyDirection(const CEGUI::EventArgs&)
+{
+    if (updating)
+        return true;
+    if (const GUI_Main* main = GUI_Main::getSingletonPtr(); main && angle_)
+        applyDirection(main->selection.objects, angle_->getText().c_str());
+    setVisible(false);
+    return true;
 }
 
 GUI_LiftPos::~GUI_LiftPos()

@@ -1,8 +1,7 @@
 // The lifting position panel ("自定义吊装方向和吊装位置"): sets, with one undo step, where the
 // selected slab panels are lifted (one of nine positions) and the lifting direction of the
-// selected panels, columns and beams. Its windows will come from "PlateSetting.layout" (child
-// "LiftSetting"); until then its root window only names the class and the operations below are
-// what the windows' handlers call.
+// selected panels, columns and beams. Its windows are the child "LiftSetting" of
+// "PlateSetting.layout"; without the GUI it has none and the operations below work alone.
 #pragma once
 
 #include <memory>
@@ -10,6 +9,11 @@
 #include <vector>
 
 #include "ui/GUI_Base.h"
+
+namespace CEGUI {
+class EventArgs;
+class Window;
+}  // namespace CEGUI
 
 namespace zel {
 
@@ -20,9 +24,17 @@ class GUI_LiftPos : public GUI_Base {
 public:
     static constexpr const char* kLayout = "PlateSetting.layout";
     static constexpr const char* kCaption = "自定义吊装方向和吊装位置";
-    // Makes the hidden root window when the GUI is up (none without it).
+    static constexpr const char* kRoot = "LiftSetting";
+    // Builds the hidden panel from its layout when the GUI is up (no windows without it).
     GUI_LiftPos();
     ~GUI_LiftPos() override;
+
+    // Showing starts with an empty angle and no position chosen.
+    void setVisible(bool show) override;
+    // A position button became selected: the main window's selection gets that position.
+    bool onPositionChosen(const CEGUI::EventArgs& args);
+    // The angle of the edit box goes to the main window's selection; the panel hides.
+    bool onApplyDirection(const CEGUI::EventArgs& args);
 
     // The lifting position (1-9) of the first selected object: a panel, or every live panel of
     // a slab region; any other first object changes nothing. Returns the pushed undo group (null
@@ -36,6 +48,10 @@ public:
     // Stores a position only within 1-9; the direction wrapped into 0-359.
     static bool setLiftPosition(BaseObject& object, int32_t position);
     static void setLiftDirection(BaseObject& object, int32_t degrees);
+
+private:
+    CEGUI::Window* angle_ = nullptr;
+    CEGUI::Window* positions_[9] = {};
 };
 
 }  // namespace zel

@@ -1,7 +1,6 @@
-// The lifting-check dialog ("吊装验算"): the settings, the run over the main window's selection,
-// the result list (filtered, sorted, a row's member shown alone) and the Word reports. Its
-// windows will come from "LiftVerify.layout"; until then its root window only names the class
-// and the operations below are what the windows' handlers call.
+// The lifting-check dialog ("吊装验算", "LiftVerify.layout"): the settings, the run over the main
+// window's selection, the result list (filtered, sorted, a row's member shown alone) and the Word
+// reports. Without the GUI it has no windows and the operations below work on its state alone.
 #pragma once
 
 #include <memory>
@@ -13,15 +12,42 @@
 #include "lifting/LiftReports.h"
 #include "ui/GUI_Base.h"
 
+namespace CEGUI {
+class EventArgs;
+class Window;
+}  // namespace CEGUI
+
 namespace zel {
+
+class Widget_AutoScroll;
 
 class GUI_LiftVerify : public GUI_Base {
 public:
     static constexpr const char* kLayout = "LiftVerify.layout";
     static constexpr const char* kCaption = "吊装验算";
-    // Makes the hidden root window when the GUI is up (none without it).
+    static constexpr const char* kRoot = "LiftVerifyFrame";
+    // Builds the hidden dialog from its layout when the GUI is up (no windows without it).
     GUI_LiftVerify();
     ~GUI_LiftVerify() override;
+
+    // Shows the current settings and the list (only while visible).
+    void refresh() override;
+    // Showing refreshes the edit boxes and the list; it never starts a run.
+    void setVisible(bool show) override;
+
+    // ---- window handlers --------------------------------------------------------------------------
+    bool onSettingEdited(const CEGUI::EventArgs& args);
+    bool onRebarWeightToggled(const CEGUI::EventArgs& args);
+    bool onButtonClicked(const CEGUI::EventArgs& args);
+    bool onListOptionChanged(const CEGUI::EventArgs& args);
+    bool onResultClicked(const CEGUI::EventArgs& args);
+
+    // The windows of one list line: the frame and its name, capacity, empty and result labels.
+    struct RowWindows {
+        CEGUI::Window* frame = nullptr;
+        CEGUI::Window* labels[4] = {};
+    };
+    const std::vector<RowWindows>& rowWindows() const { return rowWindows_; }
 
     // ---- the run and the list ---------------------------------------------------------------------
     // Checks the main window's selection (nothing without a main window), then refreshes the list.
@@ -57,6 +83,23 @@ public:
     bool ascending = true;
     LiftReportTemplates templates;
     bool templatesLoaded = false;
+    // Set when a sort header has just become selected: the click that selected it does not also
+    // reverse the order.
+    bool headerJustSelected = true;
+
+private:
+    void bindSettingEditbox(CEGUI::Window* root, const char* name);
+    void bindListToggle(CEGUI::Window* parent, const char* name);
+    // Reads the filter and the sort header from the toggles (when there are windows).
+    void readListOptions();
+    void showShownRows();
+
+    CEGUI::Window* rebarWeight_ = nullptr;
+    CEGUI::Window* filters_[3] = {};
+    CEGUI::Window* headers_[4] = {};
+    CEGUI::Window* arrows_[4] = {};
+    std::vector<RowWindows> rowWindows_;
+    std::unique_ptr<Widget_AutoScroll> scroll_;
 };
 
 }  // namespace zel

@@ -9,6 +9,7 @@
 #include "floor/ObjectNames.h"
 #include "foundation/RebarGrades.h"
 #include "geometry/MultiLine.h"
+#include "lifting/LiftCheckRun.h"
 #include "lifting/LiftingTables.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -22,11 +23,13 @@ namespace {
 
 // The flight's side lifting record as the settings resolve it (the named record, else the first
 // lifting pin of the library), without adding to the library: "DD_1" stands in with a new
-// record's values when the library holds neither.
-RingRebarProperty stairHookRecord(const std::string& name)
+// record's values when the library holds neither. `standIn` tells that the named one is missing.
+RingRebarProperty stairHookRecord(const std::string& name, bool& standIn)
 {
+    standIn = false;
     if (const auto found = getRingRebarProperty(name))
         return *found;
+    standIn = true;
     for (const auto& record : getPropertyLibrary(kPropertyRingRebar).snapshot())
         if (const auto ring = std::dynamic_pointer_cast<RingRebarProperty>(record); ring && ring->type == 3)
             return *ring;
@@ -60,7 +63,11 @@ StairLiftInput liftverify_substair::gather(subStairStair& flight)
     if (const std::shared_ptr<subStairSetting> own = flight.getActiveSetting()) {
         in.waistThickness = own->mEditBoxStairThickness;
         in.pinEdgeDistance = own->mLiftPoint_EdgeSpace;
-        const RingRebarProperty hook = stairHookRecord(own->mSideRingTypeName);
+        bool standIn = false;
+        const RingRebarProperty hook = stairHookRecord(own->mSideRingTypeName, standIn);
+        // The check goes on with the part that stands in; the console says which.
+        if (standIn)
+            printLiftCheckNote(in.name + "：吊装件" + own->mSideRingTypeName + "不存在，以" + hook.name + "代替验算");
         in.hookName = hook.name;
         in.hasHookProperty = true;
         in.hookType = hook.type;

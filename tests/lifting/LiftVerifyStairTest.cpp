@@ -3,6 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <string>
+
+#include "RecordingConsole.h"
+#include "foundation/LogBase.h"
+#include "model/BaseObject.h"
+#include "stair/subStairSetting.h"
+#include "stair/subStairStair.h"
 
 namespace zel {
 namespace {
@@ -184,6 +192,27 @@ TEST(LiftVerifyStair, FlightsThatCannotBeChecked)
         EXPECT_EQ(r.nrkc, "");
         EXPECT_EQ(r.pass_through_4, "不满足");
     }
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// A flight whose settings name a side part the library does not hold is checked with the part
+// that stands in, and the console says so.
+TEST(LiftVerifyStair, AMissingSidePartIsReplacedWithANote)
+{
+    testsupport::RecordingConsole console;
+    auto flight = makeObject<subStairStair>();
+    flight->ownSetting = std::make_shared<subStairSetting>();
+    flight->ownSetting->mSideRingTypeName = "DH_不存在";
+    const StairLiftInput in = liftverify_substair::gather(*flight);
+    EXPECT_NE(in.hookName, "DH_不存在");
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_NE(console.lines[0].text.find("DH_不存在不存在，以" + in.hookName + "代替验算"), std::string::npos);
+    EXPECT_EQ(console.lines[0].level, kConsoleHint);
 }
 
 }  // namespace

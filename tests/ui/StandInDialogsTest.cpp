@@ -27,8 +27,6 @@
 #include "dialogs/GUI_HoleProperty.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_LayoutManager.h"
-#include "dialogs/GUI_LiftPos.h"
-#include "dialogs/GUI_LiftVerify.h"
 #include "dialogs/GUI_Merge.h"
 #include "dialogs/GUI_ModelSetting.h"
 #include "dialogs/GUI_ParmtabPhase.h"
@@ -108,7 +106,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_Statistics>("GUI_Statistics");
         check<GUI_DraftManage>("GUI_DraftManage");
         check<GUI_PlateSettings>("GUI_PlateSettings");
-        check<GUI_LiftPos>("GUI_LiftPos");
         check<GUI_ModelSetting>("GUI_ModelSetting");
         check<GUI_BuildingList>("GUI_BuildingList");
         check<GUI_SetPrefab>("GUI_SetPrefab");
@@ -147,7 +144,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_CreateStair>("GUI_CreateStair");
         check<GUI_Merge>("GUI_Merge");
         check<GUI_BendRebar>("GUI_BendRebar");
-        check<GUI_LiftVerify>("GUI_LiftVerify");
         check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
         check<GUI_GfcImport>("GUI_GfcImport");
         check<GUI_CustomRebar>("GUI_CustomRebar");
