@@ -102,24 +102,17 @@ void Command_ObjectRelevant::onInput(const std::string& text)
         }
         filterSelection();
         nextStep();
-        if (step != -1 && !selectionCopyEmpty())
+        if (step != -1 && !selectionCopy.objects.empty())
             nextStep();
         return;
     }
     if (stepPosition() != 0)
         return;
-    if (selectionCopyEmpty() || !text.empty()) {
+    if (selectionCopy.objects.empty() || !text.empty()) {
         consolePrint("没有选择物体，请重新选择", kConsoleHint, kConsoleBlack);
         return;
     }
     nextStep();
-}
-
-bool Command_ObjectRelevant::selectionCopyEmpty() const
-{
-    return selectionCopy.objects.empty() && selectionCopy.labels.empty() && !selectionCopy.focusedElement
-           && selectionCopy.rebarParts.empty() && selectionCopy.trussParts.empty()
-           && selectionCopy.outlineLines.empty();
 }
 
 void Command_ObjectRelevant::onClick()
@@ -182,7 +175,6 @@ void Command_ObjectRelevant::filterSelection()
         if (keepOwnedOnly)
             removed += selectionCopy.removeOwnerless();
     }
-    removed += removeUnsupported();
     CommandHost* host = commandHost();
     // Nothing removed: the main window already holds exactly this selection.
     if (host && removed > 0)
