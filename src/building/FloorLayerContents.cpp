@@ -73,7 +73,7 @@ const std::vector<std::shared_ptr<SearchResult>>& resultsOfKind(const BPCSearch*
 
 // The lifting positions of the floor's slab panels, after everything else of the floor's block:
 // a length-prefixed block with a tag, the panel count and one position per panel, in the order
-// the panels are written. Files without it keep the default positions.
+// the panels are written (none without panels). Files without it keep the default positions.
 constexpr const char* kLiftPositionTag = "[liftpos]";
 
 std::vector<std::shared_ptr<BaseObject>> liftPositionPanels(const FloorLayer& floor)
@@ -87,7 +87,10 @@ std::vector<std::shared_ptr<BaseObject>> liftPositionPanels(const FloorLayer& fl
 
 void saveLiftPositions(const FloorLayer& floor, ArchiveWriter& w)
 {
+    // A floor without slab panels writes nothing, so its bytes stay as they were.
     const auto panels = liftPositionPanels(floor);
+    if (panels.empty())
+        return;
     ArchiveWriter block;
     block.writeString(kLiftPositionTag);
     block.writeInt(int32_t(panels.size()));
