@@ -320,7 +320,8 @@ void subStairStair::buildEndBlockBars()
     const stairSetting* st = getStairSetting();
     const std::shared_ptr<subStairSetting> own = getActiveSetting();
     const auto& v = profile->lines[0].vertices;
-    if (!own || v.size() < 6)
+    // Both blocks need the profile up to the top block's back (vertex 6); a shorter one is damaged.
+    if (!own || v.size() < 7)
         return;
     BarStack hoops(ensureGroup(TPH)), bars(ensureGroup(TPL));
     const float c = st->coverThickness, w = flightWidth();

@@ -164,8 +164,9 @@ void subStairStair::getBottomBlockBox(Vector3& lower, Vector3& upper) const
 
 void subStairStair::getTopBlockBox(Vector3& lower, Vector3& upper) const
 {
+    // The top block reaches back to vertex 6 (7 with a two-point nosing).
     const auto* v = profileVertices(profile.get());
-    if (!v || !getStair())
+    if (!v || v->size() < 7 || !getStair())
         return;
     const std::shared_ptr<subStairSetting> s = getActiveSetting();
     const bool twoPointNosing = s && s->mSetChamfer && s->mEditBoxStepChamferUpper_W != 0 &&

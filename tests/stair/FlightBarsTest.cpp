@@ -94,6 +94,23 @@ TEST(FlightBars, EndBlockHoopsAndTransverseBars)
     EXPECT_GT(bars.back()->offset.x, 2.9f);
 }
 
+TEST(FlightBars, AProfileTooShortForTheTopBlockLeavesTheEndBlocksAlone)
+{
+    // A damaged file's profile of six corners ends before the top block's back.
+    auto stair = flightBarsStair();
+    subStairStair* f = stair->collectFlights(true)[0];
+    f->regenerate();
+    const std::vector<float> hoops = snapshot(f->group(subStairStair::TPH));
+    const std::vector<float> bars = snapshot(f->group(subStairStair::TPL));
+    ASSERT_FALSE(hoops.empty());
+    f->profile->lines[0].vertices.resize(6);
+    f->profile->lines[0].vertices.shrink_to_fit();
+    f->endBlockBarsDirty = 1;
+    f->buildEndBlockBars();
+    EXPECT_EQ(snapshot(f->group(subStairStair::TPH)), hoops);
+    EXPECT_EQ(snapshot(f->group(subStairStair::TPL)), bars);
+}
+
 TEST(FlightBars, RunningTwiceChangesNothing)
 {
     auto stair = flightBarsStair();
