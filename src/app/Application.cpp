@@ -213,7 +213,7 @@ int runApplication(int, char**)
 
     const std::string programFolder = os::executableFolder();
     offerCrashReports(startupFolder, programFolder + "/" + kCrashUploaderName);
-    if (runUpdateHandOff(startupFolder, programFolder + "/" + kUpdaterName, os::executablePath()) == UpdateHandOff::Exit)
+    if (runUpdateHandOff(startupFolder, programFolder + "/" + kUpdaterFileName, os::executablePath()) == UpdateHandOff::Exit)
         return 0;
 
     readSettingsFile();

@@ -9,7 +9,6 @@
 namespace zel {
 
 inline constexpr const char* kUpdatePackageName = "system_-_csys.csys";
-inline constexpr const char* kUpdaterName = kUpdaterFileName;
 inline constexpr const char* kCrashUploaderName = "dump.exe";
 
 enum class UpdateHandOff {

@@ -11,7 +11,6 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/CurrentUser.h"
-#include "foundation/EngineNames.h"
 #include "foundation/Settings.h"
 #include "online/session.h"
 #include "os/MessageBox.h"
