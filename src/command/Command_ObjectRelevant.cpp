@@ -197,8 +197,9 @@ void Command_ObjectRelevant::filterSelection()
         auto owner = partOwner(*object);
         if (!owner)
             continue;
-        if (owner->getTypeFlag() == Plate::kTypeFlag)
-            ownerPlates.insert(std::static_pointer_cast<Plate>(owner));
+        // Checked by class as well as by flag: only a real plate is marked for redrawing.
+        if (auto plate = owner->getTypeFlag() == Plate::kTypeFlag ? std::dynamic_pointer_cast<Plate>(owner) : nullptr)
+            ownerPlates.insert(plate);
         else if (auto panel = asPanel(owner))
             ownerPanels.insert(panel);
     }
