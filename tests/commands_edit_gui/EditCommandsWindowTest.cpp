@@ -4,7 +4,8 @@
 // with the pointer to the right moves it 1 m; "co" with three clicked targets and Enter copies it
 // three times and one "u" takes all three copies back; "mi" with two points on the plan's Y axis
 // and "n" mirrors it in place; "e" erases it and Ctrl+Z brings it back; "f" brushes its settings
-// onto KZ2. After each step Ctrl+S saves the project, and a copy of the file is read back by a
+// onto KZ2; "r" with the origin and "90" rotates it; "idir" with "30" sets KZ2's installation
+// direction. After each step Ctrl+S saves the project, and a copy of the file is read back by a
 // child process. The program runs with KVTA_CONSOLE_ECHO, so its console lines and prompts reach
 // its output file, on which the test waits; the screenshots edit_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
@@ -60,6 +61,7 @@ struct SavedColumn {
     std::string name;
     double x = 0, y = 0;
     double cover = 0;
+    int direction = 0;  // installation direction, degrees
 };
 
 // Reads the project in a child process (the graphics system and the object manager are
@@ -81,7 +83,8 @@ std::vector<SavedColumn> readColumns(const fs::path& project, const fs::path& st
                 if (auto* column = dynamic_cast<zel::Column2*>(c.get()); column && !column->isRemoved()) {
                     const VORN::Vector3 p = column->getPosition();
                     out << (column->name.empty() ? "-" : column->name) << ' ' << p.x * 1000.0 << ' ' << -p.z * 1000.0
-                        << ' ' << column->getSetting().protectionLayerThickness() << '\n';
+                        << ' ' << column->getSetting().protectionLayerThickness() << ' '
+                        << column->orientationMarkAngle << '\n';
                 }
         out.close();
         _exit(out ? 0 : 3);
@@ -93,7 +96,7 @@ std::vector<SavedColumn> readColumns(const fs::path& project, const fs::path& st
         return columns;
     std::istringstream in(testsupport::readFileBytes(listing));
     SavedColumn c;
-    while (in >> c.name >> c.x >> c.y >> c.cover)
+    while (in >> c.name >> c.x >> c.y >> c.cover >> c.direction)
         columns.push_back(c);
     return columns;
 }
@@ -102,7 +105,7 @@ std::string describe(const std::vector<SavedColumn>& columns)
 {
     std::ostringstream out;
     for (const SavedColumn& c : columns)
-        out << c.name << " (" << c.x << ", " << c.y << ") cover " << c.cover << "; ";
+        out << c.name << " (" << c.x << ", " << c.y << ") cover " << c.cover << " direction " << c.direction << "; ";
     return out.str();
 }
 
@@ -399,6 +402,33 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
     for (const SavedColumn& c : saved)
         EXPECT_NEAR(c.cover, 0.035, 1e-6) << describe(saved) << output();
+
+    // Rotate KZ1 by 90 degrees in the plan about the origin.
+    selectAt(-1000, 0);
+    prompts = apptest::countEchoed(out(), "prompt", "<命令>");
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "r")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入基点")) << output();
+    pickPoint(0, 0, "已选择基准点");
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请输入角度")) << output();
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "90")) << output();
+    ASSERT_TRUE(commandPromptAgain(prompts)) << output();
+    saved = saveAndRead("rotated");
+    ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
+    EXPECT_EQ(columnsAt(saved, 0, -1000) + columnsAt(saved, 0, 1000), 1u) << describe(saved);
+    EXPECT_EQ(columnsAt(saved, -1000, 0), 0u) << describe(saved);
+
+    // The installation direction of KZ2: "idir", "30".
+    selectAt(-1800, 0);
+    prompts = apptest::countEchoed(out(), "prompt", "<命令>");
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "idir")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请输入方向角度")) << output();
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "30")) << output();
+    ASSERT_TRUE(commandPromptAgain(prompts)) << output();
+    saved = saveAndRead("direction");
+    ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
+    for (const SavedColumn& c : saved)
+        if (columnsAt({c}, -1800, 0))
+            EXPECT_EQ(c.direction, 30) << describe(saved);
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << output();
