@@ -5,7 +5,7 @@
 // three times and one "u" takes all three copies back; "mi" with two points on the plan's Y axis
 // and "n" mirrors it in place; "e" erases it and Ctrl+Z brings it back; "f" brushes its settings
 // onto KZ2; "r" with the origin and "90" rotates it; "idir" with "30" sets KZ2's installation
-// direction. After each step Ctrl+S saves the project, and a copy of the file is read back by a
+// direction; the ribbon's move, copy and mirror buttons start those commands. After each step Ctrl+S saves the project, and a copy of the file is read back by a
 // child process. The program runs with KVTA_CONSOLE_ECHO, so its console lines and prompts reach
 // its output file, on which the test waits; the screenshots edit_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
@@ -233,21 +233,28 @@ protected:
         return pixels;
     }
 
-    // Clears the selection, then a click on the plan point selects what lies there (the next
-    // command's prompt shows whether it did: a command without a selection asks for one). The
-    // click waits for the hover highlight, which a frame draws after the pointer came.
-    void selectAt(double x, double y)
+    // Clears the selection, then a click on the plan point selects what lies there; the console
+    // says "选择了 ...". The click waits for the hover highlight, which a frame draws after the
+    // pointer came; a click that selected nothing (an object just brought back may take a frame
+    // or two to be found) is tried again.
+    bool selectAt(double x, double y)
     {
-        apptest::xdotool({"key", "Escape"});
-        // From an empty place, so that the pointer really comes (a pointer resting on the
-        // object sends no motion, and Esc dropped the hover).
-        moveTo(px(-2800), py(-1800));
-        apptest::waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
-        const std::string plain = area(px(x), py(y), 60);
-        moveTo(px(x), py(y));
-        apptest::waitUntil([&] { return area(px(x), py(y), 60) != plain; }, 10000, 100);
-        apptest::waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
-        apptest::xdotool({"click", "1"});
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            apptest::xdotool({"key", "Escape"});
+            // From an empty place, so that the pointer really comes (a pointer resting on the
+            // object sends no motion, and Esc dropped the hover).
+            moveTo(px(-2800), py(-1800));
+            apptest::waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
+            const std::string plain = area(px(x), py(y), 60);
+            const size_t selections = apptest::countEchoed(out(), "console", "选择了");
+            moveTo(px(x), py(y));
+            apptest::waitUntil([&] { return area(px(x), py(y), 60) != plain; }, 10000, 100);
+            apptest::waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
+            apptest::xdotool({"click", "1"});
+            if (apptest::waitUntil([&] { return apptest::countEchoed(out(), "console", "选择了") > selections; }, 10000))
+                return true;
+        }
+        return false;
     }
 
     // Clicks a point the running command takes; waits for the console line it prints.
@@ -323,7 +330,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     originY = cy - 150 + y0 / scale;
 
     // Move: KZ1 selected, "m", its centre as base point, the pointer to the right and "1000".
-    selectAt(0, 0);
+    ASSERT_TRUE(selectAt(0, 0)) << output();
     size_t prompts = apptest::countEchoed(out(), "prompt", "<命令>");
     ASSERT_TRUE(apptest::enterCommandLine(out(), "m")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入基准点")) << output();
@@ -338,7 +345,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     EXPECT_EQ(columnsAt(saved, 0, 0), 0u) << describe(saved);
 
     // Copy to three clicked targets, Enter; one "u" takes all three back.
-    selectAt(1000, 0);
+    ASSERT_TRUE(selectAt(1000, 0)) << output();
     prompts = apptest::countEchoed(out(), "prompt", "<命令>");
     ASSERT_TRUE(apptest::enterCommandLine(out(), "co")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入基准点")) << output();
@@ -358,7 +365,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     EXPECT_EQ(columnsAt(saved, 1000, 0), 1u) << describe(saved);
 
     // Mirror across the plan's Y axis, the original not kept.
-    selectAt(1000, 0);
+    ASSERT_TRUE(selectAt(1000, 0)) << output();
     prompts = apptest::countEchoed(out(), "prompt", "<命令>");
     ASSERT_TRUE(apptest::enterCommandLine(out(), "mi")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "镜像基准线第一个点")) << output();
@@ -373,7 +380,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     EXPECT_EQ(columnsAt(saved, 1000, 0), 0u) << describe(saved);
 
     // Erase, then Ctrl+Z.
-    selectAt(-1000, 0);
+    ASSERT_TRUE(selectAt(-1000, 0)) << output();
     ASSERT_TRUE(apptest::enterCommandLine(out(), "e")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "console", "已删除  1  个物体")) << output();
     saved = saveAndRead("erased");
@@ -385,7 +392,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     EXPECT_EQ(columnsAt(saved, -1000, 0), 1u) << describe(saved);
 
     // Brush: KZ1 (cover 0.035) as the reference, a click on KZ2 (cover 0.02), Esc.
-    selectAt(-1000, 0);
+    ASSERT_TRUE(selectAt(-1000, 0)) << output();
     prompts = apptest::countEchoed(out(), "prompt", "<命令>");
     ASSERT_TRUE(apptest::enterCommandLine(out(), "f")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "当前包含属性")) << output();
@@ -404,7 +411,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
         EXPECT_NEAR(c.cover, 0.035, 1e-6) << describe(saved) << output();
 
     // Rotate KZ1 by 90 degrees in the plan about the origin.
-    selectAt(-1000, 0);
+    ASSERT_TRUE(selectAt(-1000, 0)) << output();
     prompts = apptest::countEchoed(out(), "prompt", "<命令>");
     ASSERT_TRUE(apptest::enterCommandLine(out(), "r")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入基点")) << output();
@@ -418,7 +425,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     EXPECT_EQ(columnsAt(saved, -1000, 0), 0u) << describe(saved);
 
     // The installation direction of KZ2: "idir", "30".
-    selectAt(-1800, 0);
+    ASSERT_TRUE(selectAt(-1800, 0)) << output();
     prompts = apptest::countEchoed(out(), "prompt", "<命令>");
     ASSERT_TRUE(apptest::enterCommandLine(out(), "idir")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请输入方向角度")) << output();
@@ -429,6 +436,23 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     for (const SavedColumn& c : saved)
         if (columnsAt({c}, -1800, 0))
             EXPECT_EQ(c.direction, 30) << describe(saved);
+
+    // The ribbon's "common" page (the second tab of the 24 px strip, tabs 52 px wide from x 4)
+    // starts the same commands: its controls are laid out from x 4, "search" 58 px wide, then
+    // "move", "copy" and "mirror" 40 px each. Each button shows its command's header; Esc ends it.
+    apptest::xdotool({"key", "Escape"});
+    clickAt(g["X"] + 4 + 52 + 26, g["Y"] + 12);
+    ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"] + 24, 600, 30, 20000));
+    const std::pair<int, const char*> buttons[] = {{62, "(  move  )"}, {102, "(  copy  )"}, {142, "(  mirror  )"}};
+    for (const auto& [left, header] : buttons) {
+        SCOPED_TRACE(header);
+        prompts = apptest::countEchoed(out(), "prompt", "<命令>");
+        const size_t shown = apptest::countEchoed(out(), "console", header);
+        clickAt(g["X"] + left + 20, g["Y"] + 24 + 15);
+        ASSERT_TRUE(apptest::waitForEcho(out(), "console", header, shown + 1)) << output();
+        apptest::xdotool({"key", "Escape"});
+        ASSERT_TRUE(commandPromptAgain(prompts)) << output();
+    }
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << output();
