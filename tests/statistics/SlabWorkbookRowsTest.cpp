@@ -162,6 +162,7 @@ TEST_P(SlabWorkbookRowsTest, GroupRowsNamesCountsAndRounding)
     auto p3b = f.panel(3.0f, 1.2f, "3");
     p12->baseOutline.lines.push_back(pipeline::rectangle(0.1f, 0.1f)->baseOutline.lines.front());
     p12->baseOutline.lines.back().kind = 3;
+    p12->baseOutline.lines.back().updateOrientation();
     p12->baseOutline.lines.push_back(p12->baseOutline.lines.back());
     const PanelGroup three{f.record(p12, 3000, 1200), f.record(p3, 3000, 1200), f.record(pA, 3000, 1200)};
     const PanelGroup four{three[0], three[1], three[2], f.record(p3b, 3000, 1200)};
@@ -175,7 +176,7 @@ TEST_P(SlabWorkbookRowsTest, GroupRowsNamesCountsAndRounding)
     xl::Sheet* parts = book.addSheet("叠合板附属构件");
     writeSlabStatisticsRow(*p12, *stats, 3, f.numbering, three, 1, 2, format, format, true);
     writeSlabAccessoryRow(*p12, *parts, 3, f.numbering, three, 1, 2, format, format, true);
-    // Areas rounded up at the third decimal: 0.375 -> 0.380, 0.125 -> 0.130; ungrouped counts once.
+    // The two boxes' openings come off the area: 3.6 - 2 x 0.01 = 3.58 m2. Areas rounded up at the third decimal: 0.375 -> 0.380, 0.125 -> 0.130; ungrouped counts once.
     const std::pair<std::array<float, 2>, const char*> areas[] = {{{0.75f, 0.5f}, "s:0.380"},
                                                                   {{0.25f, 0.5f}, "s:0.130"}};
     int row = 4;
@@ -185,14 +186,14 @@ TEST_P(SlabWorkbookRowsTest, GroupRowsNamesCountsAndRounding)
         writeSlabStatisticsRow(*p, *stats, row++, f.numbering, one, 2, 5, format, format, false);
     }
     std::vector<Expect> cells = {{3, 0, "n:1"},        {3, 1, "s:A\n3\n12"}, {3, 2, "n:3000"},
-                                 {3, 3, "n:1200"},     {3, 4, "n:60"},       {3, 5, "s:3.600"},
-                                 {3, 6, "s:0.220"},    {3, 10, "n:6"},       {3, 13, "s:21.600"},
+                                 {3, 3, "n:1200"},     {3, 4, "n:60"},       {3, 5, "s:3.580"},
+                                 {3, 6, "s:0.220"},    {3, 10, "n:6"},       {3, 13, "s:21.480"},
                                  {3, 14, "s:1.300"},   {4, 5, "s:0.380"},    {4, 10, "n:1"},
                                  {4, 1, "s:B4"},       {5, 5, "s:0.130"}};
     const auto lines = roundTrip(book, "group_rows", cells);
     const bool xlsx = GetParam() == xl::Book::Kind::Xlsx;
     EXPECT_TRUE(has(lines, "cell B4 s:A\\n3\\n12"));
-    EXPECT_TRUE(has(lines, "cell N4 s:21.600"));
+    EXPECT_TRUE(has(lines, "cell N4 s:21.480"));
 
     // Accessory row: two cable boxes on one panel, six panels, twelve boxes; gaps stay empty.
     xl::Book back(GetParam());
