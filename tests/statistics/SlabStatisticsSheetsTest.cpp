@@ -367,3 +367,74 @@ TEST(SlabStatisticsSheetsTest, XlsBookReadByXlrd)
     expectLines(linesOfSheet(converted, "钢筋下料统计表"), {"image 4 3 1 1", "image 4 5 1 1"}, "xls pictures");
     std::filesystem::remove_all(bookDir());
 }
+
+TEST(SlabStatisticsSheetsTest, OutlineAreasAgreeWithShapely)
+{
+    // Plan outlines (x, z): a rectangle, an L, a triangle and an irregular hexagon.
+    const std::vector<std::vector<std::pair<float, float>>> outlines = {
+        {{0, 0}, {6, 0}, {6, 3}, {0, 3}},
+        {{0, 0}, {4, 0}, {4, 1.5f}, {1.2f, 1.5f}, {1.2f, 3.7f}, {0, 3.7f}},
+        {{1, 1}, {5.5f, 1.25f}, {2.75f, 4.1f}},
+        {{0, 0}, {3.3f, -0.4f}, {5.1f, 1.7f}, {4.2f, 4.4f}, {1.1f, 3.9f}, {-0.6f, 2.2f}}};
+    std::vector<std::shared_ptr<SearchResult>> results;
+    std::string script = "from shapely.geometry import Polygon\nprint(repr(sum(Polygon(p).area for p in [";
+    for (const auto& outline : outlines) {
+        auto r = std::make_shared<SearchResult>(4);
+        script += "[";
+        for (const auto& [x, z] : outline) {
+            r->recognisedOutline.push_back(Vector3(x, 0, z));
+            script += "(" + std::to_string(x) + "," + std::to_string(z) + "),";
+        }
+        script += "],";
+        results.push_back(r);
+    }
+    script += "])))\n";
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", script}, &out), 0) << out;
+    EXPECT_NEAR(sumOutlineAreas(results), std::stod(out), 1e-4) << out;
+}
+
+TEST(SlabStatisticsSheetsTest, GroupingByNameOrByIdentity)
+{
+    // X1 and X2 of equal size, X3 named X1 again but longer.
+    BuildingRecord building;
+    auto floor = building.addFloor(1);
+    ComponentNumbering numbering;
+    std::vector<std::shared_ptr<SheetPanelComponent>> components;
+    std::vector<std::shared_ptr<Plate>> regions;
+    const std::pair<const char*, int> panels[] = {{"X1", 3000}, {"X2", 3000}, {"X1", 3600}};
+    for (const auto& [name, length] : panels) {
+        auto p = pipeline::rectangle(float(length) / 1000.0f, 1.2f);
+        p->name = name;
+        p->verbatimName = 1;
+        auto region = pipeline::inRegion(p);
+        region->splitIntoPanels = 1;
+        floor->addChild(region);
+        regions.push_back(region);
+        IDData data;
+        data.lists[0] = {uint32_t(32000 + length), 33200};
+        data.lists[16] = {32060, 32070};
+        components.push_back(std::make_shared<SheetPanelComponent>(p));
+        numbering.addComponent(data, components.back().get(), floor->floorId);
+    }
+    for (bool identity : {false, true}) {
+        ExportDxfParm parm;
+        parm.floors = {floor.get()};
+        parm.mergeByIdentity = identity;
+        xl::Book book(xl::Book::Kind::Xlsx);
+        xl::Sheet* sheet = book.addSheet("Sheet1");
+        EXPECT_EQ(writeSlabStatisticsSheet(parm, sheet, numbering, nullptr, nullptr, nullptr), 3);
+        // By name: X1 (two panels), X2. By identity: X1 with X2, then the longer X1.
+        const char* first = sheet->readStr(3, 1);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(std::string(first), identity ? "X1\nX2" : "X1");
+        EXPECT_EQ(sheet->readNum(3, 10), 2.0);
+        EXPECT_EQ(sheet->readNum(5, 0), 2.0);
+        EXPECT_EQ(std::string(sheet->readStr(5, 1)), identity ? "X1" : "X2");
+        EXPECT_EQ(sheet->readNum(5, 2), identity ? 3600.0 : 3000.0);
+    }
+    // No sheet: nothing written, nothing listed.
+    ExportDxfParm parm;
+    parm.floors = {floor.get()};
+    EXPECT_EQ(writeSlabStatisticsSheet(parm, nullptr, numbering, nullptr, nullptr, nullptr), 0);
+}

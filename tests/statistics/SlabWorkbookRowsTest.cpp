@@ -389,6 +389,20 @@ TEST_P(SlabWorkbookRowsTest, BatchingBlocksNumberAndMergeTheRowsWritten)
     }
 }
 
+TEST(SlabWorkbookRowsWeights, BarWeightsWithinHalfAPercentOfTheStandardMasses)
+{
+    // Nominal masses per metre of GB/T 1499.2 (kg/m) by diameter (mm).
+    const std::pair<int, float> masses[] = {{6, 0.222f}, {8, 0.395f}, {10, 0.617f}, {12, 0.888f},
+                                            {14, 1.21f},  {16, 1.58f},  {20, 2.47f},  {25, 3.85f}};
+    for (const auto& [diameter, mass] : masses) {
+        RebarData bar;
+        bar.radius = float(diameter) / 2000.0f;
+        bar.shape.addPoint(Vector3(0, 0, 0));
+        bar.shape.addPoint(Vector3(1, 0, 0));
+        EXPECT_NEAR(bar.computeWeight(0), mass, mass * 0.005f) << diameter;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBookKinds, SlabWorkbookRowsTest,
                          ::testing::Values(xl::Book::Kind::Xlsx, xl::Book::Kind::Xls),
                          [](const auto& info) { return info.param == xl::Book::Kind::Xlsx ? "xlsx" : "xls"; });
