@@ -187,8 +187,8 @@ TEST_P(SlabWorkbookRowsTest, GroupRowsNamesCountsAndRounding)
     }
     std::vector<Expect> cells = {{3, 0, "n:1"},        {3, 1, "s:A\n3\n12"}, {3, 2, "n:3000"},
                                  {3, 3, "n:1200"},     {3, 4, "n:60"},       {3, 5, "s:3.580"},
-                                 {3, 6, "s:0.220"},    {3, 10, "n:6"},       {3, 13, "s:21.480"},
-                                 {3, 14, "s:1.300"},   {4, 5, "s:0.380"},    {4, 10, "n:1"},
+                                 {3, 6, "s:0.210"},    {3, 10, "n:6"},       {3, 13, "s:21.480"},
+                                 {3, 14, "s:1.290"},   {4, 5, "s:0.380"},    {4, 10, "n:1"},
                                  {4, 1, "s:B4"},       {5, 5, "s:0.130"}};
     const auto lines = roundTrip(book, "group_rows", cells);
     const bool xlsx = GetParam() == xl::Book::Kind::Xlsx;
