@@ -19,6 +19,7 @@
 #include "production/SlabStatisticsSheets.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "reverse/ParmTabSearchProssor.h"
 #include "reverse/TabPhaseResoult.h"
 #include "reverse/VirtualRevModel.h"
 #include "stair/LiftPoint.h"
@@ -437,4 +438,50 @@ TEST(SlabStatisticsSheetsTest, GroupingByNameOrByIdentity)
     ExportDxfParm parm;
     parm.floors = {floor.get()};
     EXPECT_EQ(writeSlabStatisticsSheet(parm, nullptr, numbering, nullptr, nullptr, nullptr), 0);
+}
+
+TEST(SlabStatisticsSheetsTest, ReverseModelRowsWithoutHeightCountOrPictureBytes)
+{
+    BuildingRecord building;
+    auto floor = building.addFloor(1);
+    if (!floor->slabDrawingProcessor)
+        floor->slabDrawingProcessor = std::make_shared<ParmTabSearchProssor>();
+    floor->slabDrawingProcessor->trussCodes["T-known"] = {3, "A90-floor"};
+    VirtualRevModel model;
+    model.record = makeAttachedDataRecord();
+    PlateInfo& p = *model.record->plate;
+    p.number = "FX0";
+    p.totalCount = 0;  // no components: no per-panel quotient
+    p.thickness = 0;   // no height: area 0
+    p.volume = 0.5f;
+    model.record->embeds1 = {reverseItem("线盒", 5)};
+    auto bar = reverseBar(0.004f, 0, 2, 1.0f, 0.4f);
+    bar->sketchPng = "not a picture";  // bytes the book refuses
+    bar->sketchWidth = 200;
+    bar->sketchHeight = 100;
+    model.record->rebars = {bar};
+    auto known = reverseBar(0.004f, 0, 2, 2.0f, 1.5f);
+    known->name = "T-known";
+    model.record->trusses = {known};
+
+    xl::Book book(xl::Book::Kind::Xlsx);
+    xl::Sheet* sheet = book.addSheet("s");
+    int row = 0, serial = 1;
+    writeRevModelRows(model, *sheet, row, 1, nullptr, nullptr);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(std::string(sheet->readStr(0, 5)), "0.000");
+    writeRevModelPartsRows(model, *sheet, row = 1, 1, nullptr, nullptr);
+    EXPECT_EQ(sheet->cellType(1, 3), xl::CELLTYPE_EMPTY);
+    EXPECT_EQ(sheet->cellType(1, 4), xl::CELLTYPE_EMPTY);
+    EXPECT_EQ(sheet->readNum(1, 7), 5.0);
+    row = 2;
+    writeRevModelBarRows(model, book, *sheet, row, serial, nullptr, nullptr);
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(sheet->placedPictures().size(), 0u);
+    EXPECT_EQ(std::string(sheet->readStr(2, 4)), " ");
+    EXPECT_DOUBLE_EQ(sheet->rowHeight(2), sheet->defaultRowHeight());
+    // The truss name is looked up in the floor's own table.
+    writeRevModelTrussRows(model, floor.get(), *sheet, row, serial, nullptr);
+    EXPECT_EQ(std::string(sheet->readStr(3, 1)), "A90-floor");
+    EXPECT_EQ(serial, 3);
 }
