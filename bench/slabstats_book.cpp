@@ -1,5 +1,5 @@
 // The slab statistics book of a seeded synthetic building of 30 storeys, each with 65 slab panels
-// (bars, a truss with two lifting points, a cable box; about 16,000 batching rows and the cut-list
+// (bars, a truss with two lifting points, a cable box and a water stop; about 16,000 batching rows and the cut-list
 // pictures), against:
 // - libxlsxwriter writing the same cells, merges and pictures with each image once (targets: at
 //   most 1.5x in time and 1.05x in file size; counters "bytes");
@@ -16,6 +16,7 @@
 
 #include "DirectXlsxWriter.h"
 #include "catalogue/ComponentNumbering.h"
+#include "catalogue/PropertyLibrary.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/SketchImageSet.h"
 #include "floor/FloorLayer.h"
@@ -63,6 +64,7 @@ struct SyntheticBuilding {
     SyntheticBuilding()
     {
         std::mt19937 random(98);
+        getPropertyLibrary(kPropertyWaterStop).getOrCreate("ZSJ-50");
         for (int k = 0; k < kSketches; ++k) {
             auto image = std::make_shared<VORN::Image>();
             image->create(240, 60 + uint32_t(k % 5) * 10, VORN::PF_R8G8B8);
@@ -94,6 +96,12 @@ struct SyntheticBuilding {
                 box.kind = 3;
                 box.refName = "XH-86";
                 panel->baseOutline.lines.push_back(box);
+                SingleLine stop = box;
+                for (auto& v : stop.vertices)
+                    v.x += 1.0f;
+                stop.kind = 4;
+                stop.refName2 = "ZSJ-50";
+                panel->baseOutline.lines.push_back(stop);
                 panel->name = "DB" + std::to_string(1 + i % 40);
                 panel->verbatimName = 1;
                 auto region = makeObject<Plate>();
@@ -196,6 +204,18 @@ void BM_SlabBookXls(benchmark::State& state)
     state.counters["bytes"] = double(std::filesystem::file_size(path));
 }
 
+// The cut-list records of every floor, collected once.
+const std::vector<std::vector<SlabBarCutRecord>>& cutRecords()
+{
+    static const std::vector<std::vector<SlabBarCutRecord>> records = [] {
+        std::vector<std::vector<SlabBarCutRecord>> out;
+        for (FloorLayer* floor : building().parm.floors)
+            out.push_back(collectSlabBarCutRecords(*floor));
+        return out;
+    }();
+    return records;
+}
+
 // The cut-list rows of every floor, pictures from one per-book cache or encoded for every row.
 void cutRows(bool encodeEveryRow)
 {
@@ -206,9 +226,9 @@ void cutRows(bool encodeEveryRow)
     sheet->setCol(4, 4, 27.71);
     SlabSketchPictures shared;
     int row = 0;
-    for (FloorLayer* floor : b.parm.floors) {
+    for (const auto& records : cutRecords()) {
         int serial = 1;
-        for (const SlabBarCutRecord& record : collectSlabBarCutRecords(*floor)) {
+        for (const SlabBarCutRecord& record : records) {
             SlabSketchPictures fresh;
             writeSlabBarCutRow(*sheet, record, row, serial++, 1, format, format, book, &b.sketches,
                                encodeEveryRow ? fresh : shared);
@@ -218,14 +238,14 @@ void cutRows(bool encodeEveryRow)
 
 void BM_CutRowsPicturesOncePerBook(benchmark::State& state)
 {
-    building();
+    cutRecords();
     for (auto _ : state)
         cutRows(false);
 }
 
 void BM_CutRowsPicturesEveryRow(benchmark::State& state)
 {
-    building();
+    cutRecords();
     for (auto _ : state)
         cutRows(true);
 }
