@@ -292,7 +292,8 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
                 "叠合板桁架筋统计表");
 
     // Cutting list: the X bars (four on two storeys of two panels), the lifting-point bars, the
-    // model's bars (8/10). The picture column is 199 px wide: the 400 x 100 sketch makes the bar
+    // model's bars (8/10). The file stores widths with the cell padding (27.71 shows as 28.43
+    // there, as Excel writes it). The picture column is 199 px wide: the 400 x 100 sketch makes the bar
     // row 49.75 - 10 points high and the model's row 49.75 - 8.
     const auto cut = linesOfSheet(lines, "钢筋下料统计表");
     expectLines(cut,
@@ -300,7 +301,7 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
                  "cell D4 s:否", "cell F4 s:无弯钩", "cell G4 n:8.0", "cell H4 s:2960", "row 4 39.7500",
                  "cell A5 n:2.0", "cell G5 n:8.0", "cell H5 s:280", "row 5 25.5000", "cell B6 s:8/10",
                  "cell E6 s: ", "row 6 41.7500", "cell B7 n:10.0", "cell G7 n:4.0", "cell I7 s:0.680",
-                 "image 4 3 1 1", "image 4 5 1 1"},
+                 "image 4 3 1 1", "image 4 5 1 1", "col 5-5 28.425781", "col 6-6 20.710938"},
                 "钢筋下料统计表");
     EXPECT_TRUE(testsupport::hasDumpLine(lines, "media 1"));  // one sketch stored once
 
