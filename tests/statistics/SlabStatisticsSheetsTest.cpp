@@ -305,13 +305,23 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
                 "钢筋下料统计表");
     EXPECT_TRUE(testsupport::hasDumpLine(lines, "media 1"));  // one sketch stored once
 
-    // Batching list: form line and headers, DB1 twice, DB2, then the model's item rows.
-    expectLines(linesOfSheet(lines, "构件配料单"),
+    // Batching list: form line and headers, DB1 twice (six rows each: lifting bars, truss, box,
+    // lock nut, plug, X bars), DB2 (its lifting row), then the model's three entries of a cable
+    // box and a water stop each. The floor without panels ends after its header.
+    const auto batching = linesOfSheet(lines, "构件配料单");
+    expectLines(batching,
                 {"cell A1 s:构件配料单导出(第1-2层)", "merge A1:K2", "cell A3 s:工厂", "cell C3 s:项目名称",
                  "cell F3 s:构件类型", "merge D3:E3", "merge F3:J3", "cell A4 s:序号", "cell A5 n:1.0",
                  "cell D5 s:DB1", "cell G5 s:吊点加强筋", "cell K5 n:4.0", "cell E6 s:钢筋半成品类",
-                 "cell F7 s:PVC线盒", "cell K7 n:2.0", "cell F8 s:PVC锁母", "cell K8 n:8.0"},
+                 "cell F7 s:PVC线盒", "cell K7 n:2.0", "cell F8 s:PVC锁母", "cell K8 n:8.0", "merge D5:D10",
+                 "cell D11 s:DB1", "merge D11:D16", "cell D17 s:DB2", "cell A17 n:13.0", "cell D18 s:FX1",
+                 "cell A18 n:14.0", "cell F18 s:线盒", "cell F19 s:止水节", "merge D18:D19", "cell D22 s:FX3",
+                 "cell A23 n:19.0", "merge D22:D23", "cell A34 s:构件配料单导出(第3-5层)", "cell A37 s:序号"},
                 "构件配料单");
+    EXPECT_EQ(testsupport::joinedLines(batching).find("cell A38"), std::string::npos);
+    // Ten blank rows between the floors of the statistics sheet.
+    for (int row = 10; row <= 19; ++row)
+        EXPECT_EQ(testsupport::joinedLines(stats).find("cell A" + std::to_string(row) + " "), std::string::npos) << row;
 
     // Total areas: the visible slabs (6 x 3 and the 2.0 x 1.2 reference), the wall, the strip.
     expectLines(linesOfSheet(lines, "总面积统计"),
