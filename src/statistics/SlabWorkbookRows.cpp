@@ -480,9 +480,9 @@ void addBarRow(const SubPlateRebarBatchClassify& item, int32_t grade, std::vecto
         return;
     // The diameter is truncated, in single precision (0.009 m gives 18, 0.00599 m gives 11).
     const float diameter = bar->radius * 1000.0f * 2.0f;
-    const std::string spec = steelGradeNameOf(grade) + " φ" + std::to_string(int(diameter)) + " 盘螺";
+    const std::string sizeText = steelGradeNameOf(grade) + " φ" + std::to_string(int(diameter)) + " 盘螺";
     const float length = slabItemLength(*bar, item.detail);
-    rows.push_back({batchText(4, "钢材类"), batchText(5, "螺纹钢"), batchText(6, "底筋"), batchText(7, spec),
+    rows.push_back({batchText(4, "钢材类"), batchText(5, "螺纹钢"), batchText(6, "底筋"), batchText(7, sizeText),
                     batchNumber(8, double(std::lround(length * 1000.0f))), batchText(9, "根"),
                     batchNumber(10, item.count)});
 }

@@ -59,7 +59,7 @@ void writeSlabAccessoryRow(subPlate& panel, xl::Sheet& sheet, int row, const Com
 // when the group is empty or its first truss bar absent.
 void writeSlabTrussBarRow(xl::Sheet& sheet, int row, const std::vector<TrussLinePair>& group, int serial,
                           int storeys, xl::Format* format);
-// The order of truss-line groups on the truss-bar sheet: specification name (bytes), then the
+// The order of truss-line groups on the truss-bar sheet: girder name (bytes), then the
 // first line's length.
 bool lessTrussBarEntry(const std::vector<TrussLinePair>& a, const std::vector<TrussLinePair>& b);
 
