@@ -46,9 +46,11 @@ int Column2::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DXF
 
     const std::vector<std::string> names = collectQualifiedNames(groupedObjects, 0, int(groupedObjects.size()));
     std::string drawingNumber;
+    static const LayoutManagerState kDefaultNumbering;
     if (contents)
         drawSheetFrame(document, origin, *layout, *contents, drawingIndex, contentsSection, repeated, names,
-                       switches[5] != 0, switches[6] != 0, switches[7] != 0, false, drawingNumber, 0, "");
+                       switches[5] != 0, switches[6] != 0, switches[7] != 0, false, drawingNumber, 0, "",
+                       manager ? manager : &kDefaultNumbering);
 
     drawLegend(document, place.topLeft(LayoutSet_Column::Legend));
     drawTopView(document, place.centre(LayoutSet_Column::TopView));
