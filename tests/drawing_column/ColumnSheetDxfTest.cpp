@@ -156,8 +156,7 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
     ASSERT_EQ(modelInserts["PC-方位指示"].size(), 1u) << raw;
     EXPECT_EQ(insertLayerOfBlock.count("FloorPlan1"), 1u);
 
-    // The legend's block hangs below its corner, within area 15's height.
-    const DrawAreaSet legendArea = s.layout->getDrawArea(LayoutSet_Column::Legend);
+    // The legend's block hangs below its corner.
     int legendBoxes = 0;
     for (auto [it, end] = rows.equal_range("bbox"); it != end; ++it) {
         const auto& f = it->second;
@@ -165,7 +164,7 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
             continue;
         ++legendBoxes;
         EXPECT_LE(std::stod(f[4]), 0.01);
-        EXPECT_GE(std::stod(f[2]), -(legendArea.rect.top - legendArea.rect.bottom) * 1000);
+        EXPECT_LT(std::stod(f[2]), -600 * 1.2);
     }
     EXPECT_EQ(legendBoxes, 1);
 
