@@ -30,6 +30,7 @@ class DXF_IO;
 class LayoutSet_Column;
 class LayoutSet_Contents;
 struct LabelLine;
+struct RebarViewEntry;
 class ThreadTaskBase;
 class MoveableMesh;
 class ColumnSetting2;
@@ -322,6 +323,10 @@ public:
     VORN::Vector2 drawElevationView(DXF_IO& document, const VORN::Vector3& anchor, int viewNumber);
     // Anchor in metres; scale of the inserted block.
     VORN::Vector2 drawAxonometricView(DXF_IO& document, float scale, const VORN::Vector3& anchor);
+    // What the axonometric view draws: the concrete mesh (as shape and as the hiding mesh), and
+    // every bar and part group the column has with the layer it goes on. Lists cleared first.
+    void collectAxonometricGroups(std::shared_ptr<MoveableMesh>& shape, std::shared_ptr<MoveableMesh>& hiding,
+                                  std::vector<RebarViewEntry>& groups, std::vector<std::string>& layers) const;
     // Anchors in metres. A slot whose edge angle lies outside [0, pi/2) draws nothing.
     VORN::Vector2 drawBottomKeySlotDetail(DXF_IO& document, const VORN::Vector3& anchor);
     VORN::Vector2 drawTopKeySlotDetail(DXF_IO& document, const VORN::Vector3& anchor);

@@ -116,6 +116,7 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
         ++captions[it->second.at(0)];
     EXPECT_EQ(captions["柱下键槽"], 1) << raw;
     EXPECT_EQ(captions["柱上键槽"], 1) << raw;
+    EXPECT_EQ(captions["轴测图"], 1) << raw;
 
     // Eight key-slot dimensions, each the run u = tan(pi/8) x 50 mm of one sloped wall.
     int slopes = 0;

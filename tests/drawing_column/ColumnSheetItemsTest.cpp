@@ -13,6 +13,8 @@
 #include "RecordingConsole.h"
 #include "drawing/column/ColumnViewContext.h"
 #include "dxf/BarViews.h"
+#include "geometry/MoveableMesh.h"
+#include "layout/RebarViewProjection.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
 #include "dxf/dx_ifaceBlock.h"
@@ -362,6 +364,62 @@ TEST(ColumnSheetLocationPlan, ScaleMarkersAndMissingPlans)
         for (const DRW_Entity* e : block)
             EXPECT_TRUE(entityIsFinite(e));
     }
+}
+
+TEST(ColumnSheetAxonometric, GroupsLayersAndScale)
+{
+    ColumnStack stack;
+    auto column = stack.column(0, 3, 4);
+    column->setSixFlags(1);
+    column->regenerate();
+    column->groupedObjects = {column.get()};
+    column->collectRebarStatistics();
+
+    std::shared_ptr<MoveableMesh> shape, hiding;
+    std::vector<RebarViewEntry> groups;
+    std::vector<std::string> layers{"stale"};
+    column->collectAxonometricGroups(shape, hiding, groups, layers);
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape, hiding);
+    ASSERT_EQ(groups.size(), layers.size());
+    EXPECT_EQ(layers.front(), "PC-纵筋");
+    for (size_t i = 0; i < groups.size(); ++i)
+        EXPECT_EQ(groups[i].endPlates != 0, layers[i] != "预埋件") << layers[i];
+
+    // Without hoops, rings and parts only the longitudinal groups are listed.
+    NewDocument full;
+    const Vector2 fullSize = column->drawAxonometricView(full.doc, 1.0f, Vector3(1, 1, 0));
+    for (ColumnBarSlot slot : {ColumnBarSlot::Hoops, ColumnBarSlot::AddedHoops, ColumnBarSlot::AirOutlets,
+                               ColumnBarSlot::LiftingRings, ColumnBarSlot::HoldingParts, ColumnBarSlot::Mj2Parts,
+                               ColumnBarSlot::Mj3Parts})
+        column->barSlot(slot) = nullptr;
+    column->collectAxonometricGroups(shape, hiding, groups, layers);
+    ASSERT_FALSE(layers.empty());
+    for (const std::string& layer : layers)
+        EXPECT_EQ(layer, "PC-纵筋");
+
+    // At half scale the block is inserted at half size and the caption sits under the halved box.
+    NewDocument half;
+    const Vector2 halfSize = column->drawAxonometricView(half.doc, 0.5f, Vector3(1, 1, 0));
+    DRW_Insert* insert = nullptr;
+    for (DRW_Insert* i : entitiesOf<DRW_Insert>(half.modelSpace()))
+        insert = i;
+    ASSERT_NE(insert, nullptr);
+    EXPECT_DOUBLE_EQ(insert->xscale, 0.5);
+    EXPECT_DOUBLE_EQ(insert->zscale, 0.5);
+    EXPECT_NEAR(insert->basePoint.x, 1000, 1e-3);
+    std::vector<std::string> bodyLayers;
+    for (DRW_Entity* e : lastInsertedBlock(half.doc))
+        bodyLayers.push_back(e->layer.str());
+    int captions = 0;
+    for (DRW_MText* t : entitiesOf<DRW_MText>(half.modelSpace()))
+        if (t->text == "轴测图") {
+            ++captions;
+            EXPECT_LT(t->basePoint.y, 1000);
+        }
+    EXPECT_EQ(captions, 1);
+    EXPECT_GT(fullSize.y, 0.5f);
+    EXPECT_LT(halfSize.y, fullSize.y);
 }
 
 TEST(ColumnSheetPlacement, AnchorsOfTheAreas)

@@ -13,6 +13,5 @@ Vector2 Column2::drawSectionView(DXF_IO&, const Vector3&, int) { return Vector2(
 Vector2 Column2::drawHoopDetail(DXF_IO&, const Vector3&, int) { return Vector2(0, 0); }
 Vector2 Column2::drawColumnDetail(DXF_IO&, const Vector3&) { return Vector2(0, 0); }
 Vector2 Column2::drawElevationView(DXF_IO&, const Vector3&, int) { return Vector2(0, 0); }
-Vector2 Column2::drawAxonometricView(DXF_IO&, float, const Vector3&) { return Vector2(0, 0); }
 
 }  // namespace zel
