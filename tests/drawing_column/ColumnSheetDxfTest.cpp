@@ -4,6 +4,7 @@
 // by LibreCAD where it is installed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -116,7 +117,8 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
         ++captions[it->second.at(0)];
     EXPECT_EQ(captions["柱下键槽"], 1) << raw;
     EXPECT_EQ(captions["柱上键槽"], 1) << raw;
-    EXPECT_EQ(captions["轴测图"], 1) << raw;
+    for (const char* caption : {"轴测图", "俯视图", "仰视图"})
+        EXPECT_EQ(captions[caption], 1) << caption << raw;
 
     // Eight key-slot dimensions, each the run u = tan(pi/8) x 50 mm of one sloped wall.
     int slopes = 0;
@@ -143,17 +145,25 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
             modelInserts[f[6]].push_back(f);
         insertLayerOfBlock[f[1]] = f[0];
     }
-    ASSERT_EQ(modelInserts["PC-符号"].size(), 1u) << raw;
-    const auto& table = modelInserts["PC-符号"][0];
-    EXPECT_EQ(table[4], "1.000");
-    EXPECT_EQ(table[5], "1.000");
+    // The table block is the one symbol-layer insert at the area's corner; the section marks of
+    // the views share the layer.
     const Vector3 tableCorner = place.topLeft(LayoutSet_Column::Tables);
-    EXPECT_NEAR(std::stod(table[2]), tableCorner.x, 0.01);
-    EXPECT_NEAR(std::stod(table[3]), tableCorner.y, 0.01);
-    ASSERT_EQ(modelInserts["详细标注"].size(), 1u) << raw;
+    int tableBlocks = 0;
+    for (const auto& f : modelInserts["PC-符号"])
+        if (std::fabs(std::stod(f[2]) - tableCorner.x) < 0.01 && std::fabs(std::stod(f[3]) - tableCorner.y) < 0.01) {
+            ++tableBlocks;
+            EXPECT_EQ(f[4], "1.000");
+            EXPECT_EQ(f[5], "1.000");
+            EXPECT_EQ(insertLayerOfBlock.count(f[1]), 1u);
+        }
+    EXPECT_EQ(tableBlocks, 1) << raw;
+    // The legend at area 15's corner (the face marks of the top view share its layer).
     const Vector3 legendCorner = place.topLeft(LayoutSet_Column::Legend);
-    EXPECT_NEAR(std::stod(modelInserts["详细标注"][0][2]), legendCorner.x, 0.01);
-    EXPECT_NEAR(std::stod(modelInserts["详细标注"][0][3]), legendCorner.y, 0.01);
+    std::string legendBlock;
+    for (const auto& f : modelInserts["详细标注"])
+        if (std::fabs(std::stod(f[2]) - legendCorner.x) < 0.01 && std::fabs(std::stod(f[3]) - legendCorner.y) < 0.01)
+            legendBlock = f[1];
+    ASSERT_FALSE(legendBlock.empty()) << raw;
     ASSERT_EQ(modelInserts["PC-方位指示"].size(), 1u) << raw;
     EXPECT_EQ(insertLayerOfBlock.count("FloorPlan1"), 1u);
 
@@ -161,7 +171,7 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
     int legendBoxes = 0;
     for (auto [it, end] = rows.equal_range("bbox"); it != end; ++it) {
         const auto& f = it->second;
-        if (f[0] != modelInserts["详细标注"][0][1])
+        if (f[0] != legendBlock)
             continue;
         ++legendBoxes;
         EXPECT_LE(std::stod(f[4]), 0.01);
