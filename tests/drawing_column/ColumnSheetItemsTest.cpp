@@ -422,6 +422,45 @@ TEST(ColumnSheetAxonometric, GroupsLayersAndScale)
     EXPECT_LT(halfSize.y, fullSize.y);
 }
 
+TEST(ColumnSheetPlanViews, DirectionSymbolAndVentLabel)
+{
+    ColumnStack stack;
+    auto column = stack.column(0, 3, 4);
+    column->setSixFlags(1);
+    column->regenerate();
+    column->groupedObjects = {column.get()};
+    column->collectRebarStatistics();
+
+    // The direction symbol: 90 degrees gives rotation 0, 0 degrees three quarter turns.
+    for (auto [angle, rotation] : {std::pair{90, 0.0}, std::pair{0, 1.5 * std::numbers::pi}}) {
+        column->orientationMarkAngle = angle;
+        NewDocument d;
+        const Vector2 size = column->drawTopView(d.doc, Vector3(500, 500, 0));
+        EXPECT_GT(size.x, 0.0f);
+        int symbols = 0;
+        for (DRW_Insert* i : entitiesOf<DRW_Insert>(d.modelSpace()))
+            if (i->name == "plate_direction") {
+                ++symbols;
+                EXPECT_NEAR(i->angle, rotation, 1e-5) << angle;
+                EXPECT_NEAR(i->xscale, column->drawingTextSize * 0.3, 1e-6);
+                EXPECT_NEAR(i->basePoint.x, 500, 1e-2);
+            }
+        EXPECT_EQ(symbols, 1);
+    }
+
+    // A vent of radius 0.015 is labelled with its 30 mm diameter.
+    ASSERT_NE(column->airOutlets, nullptr);
+    auto vents = column->airOutlets->copyRebarList(false);
+    ASSERT_FALSE(vents.empty());
+    vents.front()->radius = 0.015f;
+    NewDocument d;
+    column->drawBottomView(d.doc, Vector3::ZERO);
+    int labels = 0;
+    for (DRW_MText* t : entitiesOf<DRW_MText>(d.modelSpace()))
+        labels += t->text == "Φ30PVC通气管" ? 1 : 0;
+    EXPECT_EQ(labels, 1);
+}
+
 TEST(ColumnSheetPlacement, AnchorsOfTheAreas)
 {
     LayoutSet_Column layout("C", LayoutRect(0, 0.42f, 0.594f, 0), 30);
