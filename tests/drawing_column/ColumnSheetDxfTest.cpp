@@ -117,7 +117,7 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
         ++captions[it->second.at(0)];
     EXPECT_EQ(captions["柱下键槽"], 1) << raw;
     EXPECT_EQ(captions["柱上键槽"], 1) << raw;
-    for (const char* caption : {"轴测图", "俯视图", "仰视图"})
+    for (const char* caption : {"轴测图", "俯视图", "仰视图", "1-1剖面", "2-2剖面"})
         EXPECT_EQ(captions[caption], 1) << caption << raw;
 
     // Eight key-slot dimensions, each the run u = tan(pi/8) x 50 mm of one sloped wall.

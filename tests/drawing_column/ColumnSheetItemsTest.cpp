@@ -461,6 +461,34 @@ TEST(ColumnSheetPlanViews, DirectionSymbolAndVentLabel)
     EXPECT_EQ(labels, 1);
 }
 
+TEST(ColumnSheetSections, HollowColumnHasNoSleeveSection)
+{
+    ColumnStack stack;
+    auto column = stack.column(0, 3, 4);
+    column->setSixFlags(1);
+    column->regenerate();
+    column->groupedObjects = {column.get()};
+    column->collectRebarStatistics();
+    column->setting->mColumnType = 1;
+
+    NewDocument d;
+    const size_t before = allEntities(d.doc).size();
+    const Vector2 none = column->drawSectionView(d.doc, Vector3::ZERO, 1);
+    EXPECT_EQ(none.x, 0.0f);
+    EXPECT_EQ(none.y, 0.0f);
+    EXPECT_EQ(allEntities(d.doc).size(), before);
+
+    const Vector2 first = column->drawSectionView(d.doc, Vector3::ZERO, 0);
+    EXPECT_GT(first.x, 0.0f);
+    int cageLines = 0, captions = 0;
+    for (DRW_LWPolyline* p : entitiesOf<DRW_LWPolyline>(d.modelSpace()))
+        cageLines += p->layer.str() == "PC-柱" && p->vertlist.size() == 3 ? 1 : 0;
+    for (DRW_MText* t : entitiesOf<DRW_MText>(d.modelSpace()))
+        captions += t->text == "1-1剖面" ? 1 : 0;
+    EXPECT_EQ(cageLines, 1);
+    EXPECT_EQ(captions, 1);
+}
+
 TEST(ColumnSheetPlacement, AnchorsOfTheAreas)
 {
     LayoutSet_Column layout("C", LayoutRect(0, 0.42f, 0.594f, 0), 30);

@@ -7,7 +7,6 @@ namespace zel {
 using VORN::Vector2;
 using VORN::Vector3;
 
-Vector2 Column2::drawSectionView(DXF_IO&, const Vector3&, int) { return Vector2(0, 0); }
 Vector2 Column2::drawHoopDetail(DXF_IO&, const Vector3&, int) { return Vector2(0, 0); }
 Vector2 Column2::drawColumnDetail(DXF_IO&, const Vector3&) { return Vector2(0, 0); }
 Vector2 Column2::drawElevationView(DXF_IO&, const Vector3&, int) { return Vector2(0, 0); }
