@@ -9,6 +9,5 @@ using VORN::Vector3;
 
 Vector2 Column2::drawHoopDetail(DXF_IO&, const Vector3&, int) { return Vector2(0, 0); }
 Vector2 Column2::drawColumnDetail(DXF_IO&, const Vector3&) { return Vector2(0, 0); }
-Vector2 Column2::drawElevationView(DXF_IO&, const Vector3&, int) { return Vector2(0, 0); }
 
 }  // namespace zel

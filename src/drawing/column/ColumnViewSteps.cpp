@@ -28,10 +28,10 @@ using VORN::Vector3;
 namespace {
 
 std::array<float, 4> writeSegmentsBlock(DXF_IO& document, const SharedSegment2DList& segments,
-                                        const Vector3& anchor, const char* layer)
+                                        const Vector3& anchor, const char* layer, const char* lineType = "BYLAYER")
 {
     DXF_IO::BlockScope block = document.beginBlock({}, anchor, layer, true);
-    const auto [lo, hi] = document.addSegments(segments, layer, "BYLAYER");
+    const auto [lo, hi] = document.addSegments(segments, layer, lineType);
     block.end();
     return {lo.x, lo.y, hi.x, hi.y};
 }
@@ -66,7 +66,7 @@ std::array<float, 4> drawColumnOutline(const Column2& column, DXF_IO& document, 
 }
 
 bool drawKeySlotOutline(const std::vector<Vector3>& triangles, DXF_IO& document, const Matrix4& view,
-                        const Vector3& anchor, std::array<float, 4>& extent)
+                        const Vector3& anchor, std::array<float, 4>& extent, const char* lineType)
 {
     if (triangles.size() < 3)
         return false;
@@ -111,7 +111,8 @@ bool drawKeySlotOutline(const std::vector<Vector3>& triangles, DXF_IO& document,
     if (edges.lines.empty())
         return false;
     HiddenLineMesh nothingHidden;
-    extent = writeSegmentsBlock(document, projectMultiLine(nothingHidden, edges, view, false), anchor, "键槽");
+    extent = writeSegmentsBlock(document, projectMultiLine(nothingHidden, edges, view, false), anchor, "键槽",
+                                lineType);
     return true;
 }
 

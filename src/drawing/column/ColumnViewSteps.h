@@ -33,7 +33,7 @@ std::array<float, 4> drawColumnOutline(const Column2& column, DXF_IO& document, 
 // that no coplanar neighbour shares, each once, in a block on "键槽". False, with nothing
 // written, for an empty list; extent as for the outline.
 bool drawKeySlotOutline(const std::vector<VORN::Vector3>& triangles, DXF_IO& document, const VORN::Matrix4& view,
-                        const VORN::Vector3& anchor, std::array<float, 4>& extent);
+                        const VORN::Vector3& anchor, std::array<float, 4>& extent, const char* lineType = "BYLAYER");
 
 // Dimensions, texts and labels on "PC-dim1", then the caption under them; the caption's size.
 VORN::Vector2 closeColumnView(DimProcessor& processor, DXF_IO& document, const VORN::Vector3& anchor,
