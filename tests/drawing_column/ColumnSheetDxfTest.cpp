@@ -118,7 +118,7 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
     EXPECT_EQ(captions["柱下键槽"], 1) << raw;
     EXPECT_EQ(captions["柱上键槽"], 1) << raw;
     for (const char* caption : {"轴测图", "俯视图", "仰视图", "1-1剖面", "2-2剖面", "正立面(B下)", "背立面(B上)",
-                                "左立面(H左)", "右立面(H右)", "3-3剖面", "4-4剖面"})
+                                "左立面(H左)", "右立面(H右)", "3-3剖面", "4-4剖面", "箍筋详图", "柱详图"})
         EXPECT_EQ(captions[caption], 1) << caption << raw;
 
     // Eight key-slot dimensions, each the run u = tan(pi/8) x 50 mm of one sloped wall.
