@@ -12,6 +12,8 @@
 #include "../column_bars/ColumnStackFixture.h"
 #include "TestSupport.h"
 #include "drawing/column/ColumnViewContext.h"
+#include "catalogue/CableBoxProperty2.h"
+#include "catalogue/PropertyLookups.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/dx_data.h"
@@ -192,6 +194,53 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u) << out;
     if (const char* keep = std::getenv("KVTA_KEEP_SHEET"))
         std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST(ColumnSheetDxf, FixtureColumnsAuditClean)
+{
+    // Rectangular with cable boxes on every face, circular, and hollow (type 1) without the
+    // vertical bar flag: each sheet is a valid drawing on declared layers with every caption.
+    enum Fixture { WithBoxes, Circular, Hollow };
+    for (Fixture fixture : {WithBoxes, Circular, Hollow}) {
+        WorkedSheetColumn s;
+        Column2& c = *s.column;
+        if (fixture == WithBoxes) {
+            getOrCreateCableBoxProperty("XH");
+            for (const Vector3& p : {Vector3(0, 1.2f, 0.3f), Vector3(0, 1.2f, -0.3f), Vector3(0.3f, 1.2f, 0),
+                                     Vector3(-0.3f, 1.2f, 0)})
+                c.addCableBox(p, "XH");
+            EXPECT_EQ(c.groupBoxesByFace().size(), 4u);
+        } else {
+            auto section = c.findDrawingSetting();
+            ASSERT_TRUE(section);
+            if (fixture == Circular)
+                section->isCycle = true;
+            else
+                c.setting->mColumnType = 1;
+            c.setSixFlags(1);
+            c.regenerate();
+            c.collectRebarStatistics();
+        }
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "fixture.dxf").string();
+        auto doc = s.document(path);
+        c.drawDetailSheet(nullptr, doc, Vector3::ZERO, s.layout, s.contents, 0, {&c}, "FloorPlan1", 0, false);
+        EXPECT_EQ(doc->droppedEntities(), 0) << fixture;
+        ASSERT_TRUE(doc->save()) << doc->lastError();
+        std::string raw;
+        const Rows rows = readWholeSheet(path, raw);
+        ASSERT_FALSE(rows.empty()) << raw;
+        EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << fixture << raw;
+        EXPECT_EQ(rows.count("badlayer"), 0u) << fixture;
+        std::map<std::string, int> captions;
+        for (auto [it, end] = rows.equal_range("caption"); it != end; ++it)
+            ++captions[it->second.at(0)];
+        for (const char* caption : {"俯视图", "仰视图", "1-1剖面", "正立面(B下)", "3-3剖面", "4-4剖面", "柱详图", "轴测图",
+                                    "柱下键槽", "柱上键槽"})
+            EXPECT_EQ(captions[caption], 1) << fixture << " " << caption;
+        EXPECT_EQ(captions["2-2剖面"], fixture == Hollow ? 0 : 1) << fixture;
+        getPropertyLibrary(kPropertyCableBox).clear();
+    }
 }
 
 TEST(ColumnSheetDxf, GroupNamesSwitchesAndInactiveColumns)
