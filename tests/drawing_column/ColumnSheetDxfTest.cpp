@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "../column_bars/ColumnStackFixture.h"
@@ -181,6 +182,34 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
         EXPECT_LT(std::stod(f[2]), -600 * 1.2);
     }
     EXPECT_EQ(legendBoxes, 1);
+
+    // Every body outline (top, bottom, sections, column detail, elevations) is centred inside the
+    // area it belongs to.
+    std::map<std::string, std::array<double, 4>> blockBoxes;
+    for (auto [it, end] = rows.equal_range("bbox"); it != end; ++it) {
+        const auto& f = it->second;
+        blockBoxes[f[0]] = {std::stod(f[1]), std::stod(f[2]), std::stod(f[3]), std::stod(f[4])};
+    }
+    const int outlineAreas[] = {LayoutSet_Column::TopView,    LayoutSet_Column::BottomView, LayoutSet_Column::Section1,
+                                LayoutSet_Column::Section2,   LayoutSet_Column::ColumnDetail,
+                                LayoutSet_Column::FaceBLower, LayoutSet_Column::FaceBUpper, LayoutSet_Column::FaceHLeft,
+                                LayoutSet_Column::FaceHRight, LayoutSet_Column::Section3,   LayoutSet_Column::Section4};
+    std::set<int> areasWithOutline;
+    for (const auto& f : modelInserts["PC-柱"]) {
+        const auto box = blockBoxes.find(f[1]);
+        if (box == blockBoxes.end())
+            continue;
+        const double cx = std::stod(f[2]) + (box->second[0] + box->second[2]) / 2;
+        const double cy = std::stod(f[3]) + (box->second[1] + box->second[3]) / 2;
+        for (int area : outlineAreas) {
+            double l, t, r, b;
+            place.innerBox(area, l, t, r, b);
+            if (cx > (l + origin.x) * 1000 && cx < (r + origin.x) * 1000 && cy > (b + origin.y) * 1000 &&
+                cy < (t + origin.y) * 1000)
+                areasWithOutline.insert(area);
+        }
+    }
+    EXPECT_EQ(areasWithOutline.size(), std::size(outlineAreas)) << raw;
 
     // A real CAD client prints it.
     if (!std::filesystem::exists("/usr/bin/librecad"))

@@ -408,9 +408,7 @@ TEST(ColumnSheetAxonometric, GroupsLayersAndScale)
     EXPECT_DOUBLE_EQ(insert->xscale, 0.5);
     EXPECT_DOUBLE_EQ(insert->zscale, 0.5);
     EXPECT_NEAR(insert->basePoint.x, 1000, 1e-3);
-    std::vector<std::string> bodyLayers;
-    for (DRW_Entity* e : lastInsertedBlock(half.doc))
-        bodyLayers.push_back(e->layer.str());
+    EXPECT_FALSE(lastInsertedBlock(half.doc).empty());
     int captions = 0;
     for (DRW_MText* t : entitiesOf<DRW_MText>(half.modelSpace()))
         if (t->text == "轴测图") {
