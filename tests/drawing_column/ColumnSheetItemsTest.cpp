@@ -15,6 +15,7 @@
 #include "dxf/BarViews.h"
 #include "geometry/MoveableMesh.h"
 #include "layout/RebarViewProjection.h"
+#include "model/ObjectRotation.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
 #include "dxf/dx_ifaceBlock.h"
@@ -485,6 +486,28 @@ TEST(ColumnSheetSections, HollowColumnHasNoSleeveSection)
         captions += t->text == "1-1剖面" ? 1 : 0;
     EXPECT_EQ(cageLines, 1);
     EXPECT_EQ(captions, 1);
+}
+
+TEST(ColumnSheetPlanViews, RotationOfAColumnAboutTheDrawingAxis)
+{
+    const float pi = std::numbers::pi_v<float>;
+    struct Case {
+        float turnAboutY;
+        float angle;
+    };
+    const Case cases[] = {{0, 0}, {pi / 2, pi / 2}, {-pi / 2, 1.5f * pi}, {pi, pi}};
+    for (const Case& c : cases) {
+        ColumnStack stack;
+        auto column = stack.column(0, 3, 4);
+        column->setOrientation(VORN::Quaternion(VORN::Radian(c.turnAboutY), Vector3::UNIT_Y), false);
+        Vector3 axis;
+        float angle = -1;
+        rotateAboutAxis(*column, axis, angle);
+        EXPECT_NEAR(axis.x, 0, 1e-5) << c.turnAboutY;
+        EXPECT_NEAR(axis.y, 0, 1e-5) << c.turnAboutY;
+        EXPECT_NEAR(axis.z, 1, 1e-5) << c.turnAboutY;
+        EXPECT_NEAR(angle, c.angle, 1e-4) << c.turnAboutY;
+    }
 }
 
 TEST(ColumnSheetPlacement, AnchorsOfTheAreas)

@@ -18,6 +18,7 @@
 #include "dxfrw/DRW_Entities.h"
 #include "layout/DimProcessor.h"
 #include "layout/ViewMatrices.h"
+#include "model/ObjectRotation.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -115,7 +116,7 @@ Vector2 Column2::drawTopView(DXF_IO& document, const Vector3& anchor)
     {
         Vector3 axis;
         float angle = 0;
-        columnRotationAboutAxis(*this, axis, angle);
+        rotateAboutAxis(*this, axis, angle);
         const float turn = float(((orientationMarkAngle + 270) % 360 + 360) % 360) * std::numbers::pi_v<float> / 180;
         Vector3 at = view * Vector3::ZERO * 1000.0f + anchor;
         at.z = anchor.z;

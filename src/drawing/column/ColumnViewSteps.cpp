@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <utility>
 
 #include "column/Column2.h"
@@ -147,30 +146,6 @@ std::shared_ptr<ViewProjectionContext> bodyOccluder(const Column2& column)
         context->hidingIndices = body->triangles.get();
     }
     return context;
-}
-
-void columnRotationAboutAxis(const Column2& column, Vector3& axis, float& angle)
-{
-    Vector3 position = Vector3::ZERO, scale(1, 1, 1);
-    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
-    column.worldTransform(position, orientation, scale);
-    VORN::Radian r;
-    orientation.ToAngleAxis(r, axis);
-    angle = r.valueRadians();
-    axis = *DXF_IO::zUpToYUpRotation() * axis;
-    if (!std::isfinite(angle) || std::fabs(angle) < 1e-6f || axis.squaredLength() < 1e-12f) {
-        axis = Vector3::UNIT_Z;
-        angle = 0;
-        return;
-    }
-    if (axis.z < 0) {
-        axis = -axis;
-        angle = -angle;
-    }
-    const float full = 2 * std::numbers::pi_v<float>;
-    angle = std::fmod(angle, full);
-    if (angle < 0)
-        angle += full;
 }
 
 }  // namespace zel

@@ -48,8 +48,4 @@ std::shared_ptr<RebarBatch> detachedGroup(const RebarBatch* group);
 // The body mesh of the sheet (drawing bounds' body) as the occluder of bar views.
 std::shared_ptr<ViewProjectionContext> bodyOccluder(const Column2& column);
 
-// The column's world orientation as an angle (radians, 0 to 2 pi) about an axis of the
-// drawing's Z-up frame with a non-negative z; (0, 0, 1) and 0 when unturned.
-void columnRotationAboutAxis(const Column2& column, VORN::Vector3& axis, float& angle);
-
 }  // namespace zel
