@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../column_bars/ColumnStackFixture.h"
+#include "catalogue/CableBoxProperty2.h"
 #include "RecordingConsole.h"
 #include "drawing/column/ColumnViewContext.h"
 #include "dxf/BarViews.h"
@@ -508,6 +509,31 @@ TEST(ColumnSheetPlanViews, RotationOfAColumnAboutTheDrawingAxis)
         EXPECT_NEAR(axis.z, 1, 1e-5) << c.turnAboutY;
         EXPECT_NEAR(angle, c.angle, 1e-4) << c.turnAboutY;
     }
+}
+
+TEST(ColumnSheetElevations, CableBoxesOfTheFaceLookedAt)
+{
+    // A box on the front face (+z, mask 2) shows in the front elevation only; one on the left
+    // face (-x, mask 1) in the left elevation only.
+    ColumnStack stack;
+    auto column = stack.column(0, 3, 4);
+    column->setSixFlags(1);
+    column->regenerate();
+    column->groupedObjects = {column.get()};
+    column->collectRebarStatistics();
+    getOrCreateCableBoxProperty("XH");
+    column->addCableBox(Vector3(0, 1.2f, 0.3f), "XH");
+    column->addCableBox(Vector3(-0.3f, 1.5f, 0), "XH");
+    const int expectedLines[4] = {4, 0, 4, 0};
+    for (int number = 0; number < 4; ++number) {
+        NewDocument d;
+        column->drawElevationView(d.doc, Vector3::ZERO, number);
+        int boxLines = 0;
+        for (DRW_Entity* e : d.modelSpace())
+            boxLines += e->eType == DRW::LINE && e->layer.str() == "详细标注" ? 1 : 0;
+        EXPECT_EQ(boxLines, expectedLines[number]) << number;
+    }
+    getPropertyLibrary(kPropertyCableBox).clear();
 }
 
 TEST(ColumnSheetPlacement, AnchorsOfTheAreas)
