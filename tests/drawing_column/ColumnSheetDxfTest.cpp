@@ -310,6 +310,19 @@ TEST(ColumnSheetDxf, GroupNamesSwitchesAndInactiveColumns)
         EXPECT_EQ(countInserts(*doc, "PC-方位指示"), 0);
     }
 
+    // A layout with fewer areas than the sheet's items still gives a whole sheet, the missing
+    // areas' items at the origin.
+    {
+        auto shortLayout = std::make_shared<LayoutSet_Column>(*s.layout);
+        shortLayout->drawAreas.resize(5);
+        auto doc = s.document("unused.dxf");
+        EXPECT_EQ(s.column->drawDetailSheet(nullptr, doc, Vector3::ZERO, shortLayout, s.contents, 0, {}, "FloorPlan1",
+                                            0, false),
+                  0);
+        EXPECT_EQ(doc->openBlockCount(), 0u);
+        EXPECT_EQ(doc->droppedEntities(), 0);
+    }
+
     // A removed column draws nothing and keeps its sizes.
     s.column->drawingScale = 50;
     s.column->stateFlags |= BaseObject::kRemoved;
