@@ -1,4 +1,5 @@
-// Column detail sheets: one whole sheet of a regenerated column; 240 sheets of seeded columns
+// Column detail sheets: one whole sheet of a regenerated column against the same sheet with
+// hidden-line removal off (occluding meshes without triangles); 240 sheets of seeded columns
 // drawn into one document by 8 worker threads against the same sheets drawn by one.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "floor/FloorLayer.h"
+#include "geometry/MoveableMesh.h"
 #include "layout/LayoutSet_Column.h"
 #include "layout/LayoutSet_Contents.h"
 #include "model/ObjectManager.h"
@@ -96,6 +98,34 @@ void BM_OneColumnSheet(benchmark::State& state)
     }
 }
 
+// A mesh with the same points and edges but no triangles: nothing hides behind it.
+std::shared_ptr<MoveableMesh> withoutTriangles(const std::shared_ptr<MoveableMesh>& mesh)
+{
+    if (!mesh)
+        return mesh;
+    auto copy = std::make_shared<MoveableMesh>();
+    copy->assign(*mesh);
+    copy->triangles->clear();
+    return copy;
+}
+
+void BM_OneColumnSheetNoHiddenLines(benchmark::State& state)
+{
+    auto& set = sheetColumns();
+    Column2& c = *set.columns.front();
+    const auto body = c.bodyMesh, concrete = c.mesh;
+    c.bodyMesh = withoutTriangles(body);
+    c.mesh = withoutTriangles(concrete);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = set.document();
+        state.ResumeTiming();
+        c.drawDetailSheet(nullptr, doc, VORN::Vector3::ZERO, set.layout, set.contents, 0, {&c}, "", 0, false);
+    }
+    c.bodyMesh = body;
+    c.mesh = concrete;
+}
+
 void BM_ColumnSheetsOnWorkers(benchmark::State& state)
 {
     auto& set = sheetColumns();
@@ -123,6 +153,7 @@ void BM_ColumnSheetsOnWorkers(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_OneColumnSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneColumnSheetNoHiddenLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnSheetsOnWorkers)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
