@@ -1,0 +1,105 @@
+// The GFC import: reads a GFC building file into one floor record per storey that holds
+// elements, and turns the records into floors, recognition results, beam and column settings and
+// members. One importer per import, held by a shared pointer that every task of the run keeps.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/RebarGrades.h"
+#include "gfc/GfcFloorRecord.h"
+
+namespace zel {
+
+class Column2D_Data;
+class FloorLayer;
+class LineNetwork;
+class PropertyLibrary;
+class SegmentProcessor;
+
+namespace GFCIO {
+class CableBox;
+class Column;
+class Element;
+class WaterStop;
+}  // namespace GFCIO
+
+class GFC_IO_Import : public std::enable_shared_from_this<GFC_IO_Import> {
+public:
+    // What one floor's tasks share: the floor, its record and the line sets of its steps.
+    struct ThreadRunResource {
+        int floorIndex = 0;
+        std::shared_ptr<FloorLayer> floor;
+        std::shared_ptr<GFC_IO_Import> importer;
+        std::shared_ptr<std::vector<std::vector<ElementSection>>> wallGroupSections;
+        std::shared_ptr<SegmentProcessor> beamLineSet;
+        std::shared_ptr<SegmentProcessor> supportLineSet;
+        std::shared_ptr<LineNetwork> beamNetwork;
+    };
+
+    // Elements of a storey that gave no section, per kind, with their GFC IDs, so that the run
+    // can say what it left out.
+    struct SkippedElements {
+        std::map<std::u16string, std::vector<std::u16string>> idsByKind;  // kind text -> IDs
+        bool empty() const { return idsByKind.empty(); }
+    };
+
+    // What a conversion reads besides the element: the column settings library.
+    struct ConversionContext {
+        PropertyLibrary* columnLibrary = nullptr;  // kind 6; null: no column records are stored
+    };
+
+    GFC_IO_Import();
+
+    // ---- reading (GfcImportRead.cpp) ----------------------------------------------------------
+    // Reads the file and appends one floor record per storey that holds elements. False when the
+    // file cannot be read or holds no building (*error, when given, then says why); the records
+    // stay as they were.
+    bool readGfcFile(const std::u16string& path, std::string* error = nullptr);
+    // Appends the sections of one element to out (none when it has no usable shape).
+    void convertElement(const ConversionContext& context, GFCIO::Element& element, std::vector<ElementSection>& out);
+    // Grade and number of a bar text from position `from`: the first grade code found, trying the
+    // grades in ascending order, and the digits after it. Returns the length read, 0 when no code
+    // occurs (grade and number then stay). "C8/A10" from 0 gives grade 0 and number 10.
+    size_t readBarText(std::u16string_view text, size_t from, int32_t& grade, int32_t& number) const;
+    // Mesh, id, name, origin and orientation of a cable box or water stop; false when its shape
+    // is not a boundary representation.
+    static bool buildBrepMesh(const GFCIO::Element& element, GfcCableBoxData& record);
+    static bool buildBrepMesh(const GFCIO::Element& element, GfcWaterStopData& record);
+
+    // ---- plan outlines (GfcShapeOutlines.cpp) -------------------------------------------------
+    // The plan outlines of a swept shape, one per profile loop and sweep path; empty for any
+    // other shape. transformOutline places them through the element's rotation and origin;
+    // absoluteEnds fills start, end and width for every kind and moves them by the origin.
+    static std::vector<ShapeOutline> shapeOutlines(const GFCIO::Element& element, bool transformOutline,
+                                                   bool absoluteEnds);
+
+    // ---- column settings (GfcColumnSetting.cpp) -----------------------------------------------
+    // The column drawing setting of a GFC column's bar layout; empty for a section that is not a
+    // quadrilateral, fewer than five point bars, or bars that form no grid in both directions.
+    static std::shared_ptr<Column2D_Data> makeColumnSetting(const GFC_IO_Import& importer,
+                                                            const GFCIO::Column& column,
+                                                            const ElementSection& section);
+
+    std::vector<GfcFloorRecord> floors;
+    // Elements left out per storey record (same index as floors).
+    std::vector<SkippedElements> skipped;
+    RebarGradeAliases gradeLetters;
+    std::map<int, int> concreteGradeMap;
+    std::map<int, int> seismicLevelMap;
+};
+
+// Joins offset segments (s0, e0, s1, e1, ...) into one polyline with one point per path point:
+// neighbouring segments meet at the crossing of their lines when it lies ahead of both.
+std::vector<VORN::Vector2> joinOffsetSegments(const std::vector<VORN::Vector2>& points);
+
+// Storey height in metres from a GFC floor's "Height": values above 30 are millimetres; 0 or
+// less keeps 3.
+float storeyHeightFromGfc(double height);
+
+}  // namespace zel
