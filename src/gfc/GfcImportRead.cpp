@@ -215,10 +215,10 @@ void GFC_IO_Import::convertElement(const ConversionContext& context, GFCIO::Elem
                 notation->flags |= UniformSetting::hasSection;
                 notation->width = int32_t(std::lround(s.width * 1000.0f));
                 notation->height = int32_t(std::lround(s.height * 1000.0f));
-                const double e = beam->startPtTopElev;
-                if (std::fabs(e) < double(s.height)) {
+                const float e = float(beam->startPtTopElev);  // single precision, like the height
+                if (std::fabs(e) < s.height) {
                     notation->flags |= UniformSetting::hasLevelDifference;
-                    notation->levelDifference = float(e);
+                    notation->levelDifference = e;
                 }
                 s.notation = notation;
             }

@@ -83,7 +83,7 @@ Json::Value points(const std::vector<Vec3>& list)
 Json::Value text(const std::u16string& s) { return toUtf8(s); }
 
 // The field of the object, or null when the object has no such field.
-Json::Value field(BaseObject& o, const std::string& name)
+Json::Value field(GFCIO::BaseObject& o, const std::string& name)
 {
     if (name == "kind")
         return o.kind;
@@ -421,9 +421,9 @@ TEST(GfcModel, AddingAChildTwiceKeepsOneEntryAndTheFirstLevel)
 {
     GfcModel model;
     ASSERT_TRUE(read(model, "model_etype"));
-    BaseObject& a = *model.objects.at(1);
-    BaseObject& b = *model.objects.at(2);
-    BaseObject& c = *model.objects.at(3);
+    GFCIO::BaseObject& a = *model.objects.at(1);
+    GFCIO::BaseObject& b = *model.objects.at(2);
+    GFCIO::BaseObject& c = *model.objects.at(3);
     a.level = 4;
     a.addChild(&c);
     EXPECT_EQ(c.level, 5);
@@ -534,7 +534,7 @@ TEST(GfcModel, FloorAndBuildingBoxesUniteTheMembers)
 namespace {
 
 // A grid line object made by hand (no entity), already read.
-std::unique_ptr<BaseObject> gridLine(Vec3 a, Vec3 b, int orientation)
+std::unique_ptr<GFCIO::BaseObject> gridLine(Vec3 a, Vec3 b, int orientation)
 {
     auto object = makeGfcObject(kGridDot, nullptr);
     auto* dot = static_cast<GridDot*>(object.get());
@@ -545,8 +545,8 @@ std::unique_ptr<BaseObject> gridLine(Vec3 a, Vec3 b, int orientation)
 
 TEST(GfcModel, TheGridOriginComesFromTheFirstFloorWithAProperCrossing)
 {
-    std::vector<std::unique_ptr<BaseObject>> owned;
-    const auto floorWith = [&](std::vector<std::unique_ptr<BaseObject>> dots) {
+    std::vector<std::unique_ptr<GFCIO::BaseObject>> owned;
+    const auto floorWith = [&](std::vector<std::unique_ptr<GFCIO::BaseObject>> dots) {
         owned.push_back(makeGfcObject(kFloor, nullptr));
         auto* floor = static_cast<Floor*>(owned.back().get());
         for (auto& d : dots) {
@@ -556,7 +556,7 @@ TEST(GfcModel, TheGridOriginComesFromTheFirstFloorWithAProperCrossing)
         return floor;
     };
     const auto lines = [](std::initializer_list<std::tuple<Vec3, Vec3, int>> list) {
-        std::vector<std::unique_ptr<BaseObject>> out;
+        std::vector<std::unique_ptr<GFCIO::BaseObject>> out;
         for (const auto& [a, b, o] : list)
             out.push_back(gridLine(a, b, o));
         return out;
