@@ -21,6 +21,7 @@ class FloorLayer;
 class LineNetwork;
 class PropertyLibrary;
 class SegmentProcessor;
+class ThreadTaskBase;
 
 namespace GFCIO {
 class CableBox;
@@ -40,6 +41,8 @@ public:
         std::shared_ptr<SegmentProcessor> beamLineSet;
         std::shared_ptr<SegmentProcessor> supportLineSet;
         std::shared_ptr<LineNetwork> beamNetwork;
+        // Per wall group: IDs of the walls that gave no wall piece (written by that group's task).
+        std::shared_ptr<std::vector<std::vector<std::u16string>>> droppedWalls;
     };
 
     // Elements of a storey that gave no section, per kind, with their GFC IDs, so that the run
@@ -86,6 +89,12 @@ public:
                                                             const GFCIO::Column& column,
                                                             const ElementSection& section);
 
+    // ---- the chain of one floor (GfcWallStage.cpp, GfcFloorChain.cpp) -------------------------
+    // Walls of one group joined, columns cut out, split into straight pieces into out[groupIndex].
+    int runWallGroupTask(ThreadTaskBase* task, const std::shared_ptr<ThreadRunResource>& resource, size_t groupIndex,
+                         const std::shared_ptr<std::vector<SectionGroup>>& groups,
+                         const std::shared_ptr<std::vector<std::vector<ElementSection>>>& out);
+
     std::vector<GfcFloorRecord> floors;
     // Elements left out per storey record (same index as floors).
     std::vector<SkippedElements> skipped;
@@ -97,6 +106,11 @@ public:
 // Joins offset segments (s0, e0, s1, e1, ...) into one polyline with one point per path point:
 // neighbouring segments meet at the crossing of their lines when it lies ahead of both.
 std::vector<VORN::Vector2> joinOffsetSegments(const std::vector<VORN::Vector2>& points);
+
+// The straight wall pieces of one outline with holes: pairs of parallel faces 0.15 to 0.6 apart,
+// joined at their ends and shortened by 0.01 at each; the input's sizes, settings and names are
+// copied. An outline without such faces gives nothing.
+std::vector<ElementSection> makeWallCentreLineSections(const ElementSection& section);
 
 // Storey height in metres from a GFC floor's "Height": values above 30 are millimetres; 0 or
 // less keeps 3.

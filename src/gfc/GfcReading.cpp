@@ -10,8 +10,11 @@ namespace zel {
 
 using namespace gfc::classes::x3;
 using gfc::engine::CEntity;
-using namespace GFCIO;
 
+// The model's names are taken in by blocks and this helper namespace only: at namespace scope
+// they would meet the object core's classes of the same names (BaseObject, Plate, Beam, ...).
+namespace gfcreading {
+using namespace GFCIO;
 namespace {
 
 struct CodeKind {
@@ -104,9 +107,11 @@ void addReferences(const ObjectIndex& find, GFCIO::BaseObject& object, const gfc
 }
 
 }  // namespace
+}  // namespace gfcreading
 
 int gfcKindOfEType(std::u16string_view eType)
 {
+    using namespace gfcreading;
     for (const CodeKind& c : kCodes)
         if (eType == c.code)
             return c.kind;
@@ -119,6 +124,7 @@ int gfcKindOfEType(std::u16string_view eType)
 
 std::unique_ptr<GFCIO::BaseObject> makeGfcObject(int kind, const std::shared_ptr<CEntity>& entity)
 {
+    using namespace gfcreading;
     switch (kind) {
     case kBaseObject: return std::make_unique<GFCIO::BaseObject>(entity);
     case kPlateRbSetting: return std::make_unique<PlateRbSetting>(entity);
@@ -142,6 +148,7 @@ std::unique_ptr<GFCIO::BaseObject> makeGfcObject(int kind, const std::shared_ptr
 
 std::unique_ptr<GFCIO::BaseObject> createGfcObject(const std::shared_ptr<CEntity>& entity)
 {
+    using namespace gfcreading;
     int kind = kBaseObject;
     if (entity->isKindOf(static_cast<std::uint16_t>(ClassId::GfcBuilding)))
         kind = kBuilding;
@@ -172,6 +179,7 @@ void collectGfcEntities(gfc::engine::CEntityIterator& iterator, int skip, int st
 
 bool readGfcModel(GfcModel& model, const char16_t* path, std::string* error)
 {
+    using namespace gfcreading;
     auto reader = std::make_unique<gfc::classes::x3::CReader>();
     if (!path || !reader->open(path)) {
         if (error)
@@ -184,6 +192,7 @@ bool readGfcModel(GfcModel& model, const char16_t* path, std::string* error)
 
 void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader)
 {
+    using namespace gfcreading;
     model.objects.clear();
     model.buildings.clear();
 
