@@ -95,6 +95,22 @@ public:
                          const std::shared_ptr<std::vector<SectionGroup>>& groups,
                          const std::shared_ptr<std::vector<std::vector<ElementSection>>>& out);
 
+    // The wall step, the floor task's body: groups the walls and runs one task per group.
+    void runWallStage(ThreadTaskBase* task, const std::shared_ptr<ThreadRunResource>& resource);
+    // Column and wall results, beam lines and one beam search per line.
+    void runBeamLineStage(ThreadTaskBase* task, const std::shared_ptr<ThreadRunResource>& resource);
+    // Beam results filed, support lines built, one slab-region task per plate.
+    void runSlabRegionStage(ThreadTaskBase* task, const std::shared_ptr<ThreadRunResource>& resource);
+    using ResultSlots = std::vector<std::vector<std::shared_ptr<SearchResult>>>;
+    // Slab regions and holes of one plate into its slots (the search's lists stay untouched).
+    int runPlateRegionTask(ThreadTaskBase* task, const std::shared_ptr<ThreadRunResource>& resource,
+                           size_t plateIndex, const std::shared_ptr<ResultSlots>& plateResults,
+                           const std::shared_ptr<ResultSlots>& holeResults);
+    // Slab regions and holes filed, regions cut along the plate joints, links rebuilt.
+    void finishSlabRegions(ThreadTaskBase* task, const std::shared_ptr<ThreadRunResource>& resource,
+                           const std::shared_ptr<ResultSlots>& plateResults,
+                           const std::shared_ptr<ResultSlots>& holeResults);
+
     std::vector<GfcFloorRecord> floors;
     // Elements left out per storey record (same index as floors).
     std::vector<SkippedElements> skipped;

@@ -127,21 +127,21 @@ std::unique_ptr<GFCIO::BaseObject> makeGfcObject(int kind, const std::shared_ptr
     using namespace gfcreading;
     switch (kind) {
     case kBaseObject: return std::make_unique<GFCIO::BaseObject>(entity);
-    case kPlateRbSetting: return std::make_unique<PlateRbSetting>(entity);
-    case kElement: return std::make_unique<Element>(entity);
-    case kElevation: return std::make_unique<Elevation>(entity);
-    case kGridDot: return std::make_unique<GridDot>(entity);
-    case kPlate: return std::make_unique<Plate>(entity);
-    case kSlabJoint: return std::make_unique<SlabJoint>(entity);
-    case kSlabHole: return std::make_unique<SlabHole>(entity);
-    case kCableBox: return std::make_unique<CableBox>(entity);
-    case kWaterStop: return std::make_unique<WaterStop>(entity);
-    case kBeam: return std::make_unique<Beam>(entity);
-    case kColumn: return std::make_unique<Column>(entity);
-    case kWall: return std::make_unique<Wall>(entity);
-    case kStair: return std::make_unique<Stair>(entity);
-    case kFloor: return std::make_unique<Floor>(entity);
-    case kBuilding: return std::make_unique<Building>(entity);
+    case kPlateRbSetting: return std::make_unique<GFCIO::PlateRbSetting>(entity);
+    case kElement: return std::make_unique<GFCIO::Element>(entity);
+    case kElevation: return std::make_unique<GFCIO::Elevation>(entity);
+    case kGridDot: return std::make_unique<GFCIO::GridDot>(entity);
+    case kPlate: return std::make_unique<GFCIO::Plate>(entity);
+    case kSlabJoint: return std::make_unique<GFCIO::SlabJoint>(entity);
+    case kSlabHole: return std::make_unique<GFCIO::SlabHole>(entity);
+    case kCableBox: return std::make_unique<GFCIO::CableBox>(entity);
+    case kWaterStop: return std::make_unique<GFCIO::WaterStop>(entity);
+    case kBeam: return std::make_unique<GFCIO::Beam>(entity);
+    case kColumn: return std::make_unique<GFCIO::Column>(entity);
+    case kWall: return std::make_unique<GFCIO::Wall>(entity);
+    case kStair: return std::make_unique<GFCIO::Stair>(entity);
+    case kFloor: return std::make_unique<GFCIO::Floor>(entity);
+    case kBuilding: return std::make_unique<GFCIO::Building>(entity);
     default: return nullptr;
     }
 }
