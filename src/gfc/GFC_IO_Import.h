@@ -111,6 +111,28 @@ public:
                            const std::shared_ptr<ResultSlots>& plateResults,
                            const std::shared_ptr<ResultSlots>& holeResults);
 
+    // ---- the run (GfcImportRun.cpp) -------------------------------------------------------------
+    // Application thread. Reads the file first; only when it yields at least one floor record is
+    // building 0 cleared (clearFirst) and filled: one new floor per record with its storey height
+    // and axes, then one chain of tasks per floor (inline without a worker pool), the slab split
+    // and the members, ending in the model-generation finish. A file that gives nothing leaves
+    // the building as it was and says so in the console. Returns false in that case.
+    bool runImport(const std::u16string& path, bool clearFirst);
+    // After every floor chain: split analysis of the new floors' slab regions and one member
+    // build per floor (a stage child of the task, or at once without one).
+    void splitSlabs(ThreadTaskBase* task, const std::shared_ptr<ThreadRunResource>& resource,
+                    const std::shared_ptr<std::vector<std::shared_ptr<FloorLayer>>>& newFloors);
+    // Application thread, once the members are on their floors: the cable-box and water-stop
+    // openings that the file supplies itself are taken out of the regions and panels.
+    void finishFloors(const std::vector<std::shared_ptr<FloorLayer>>& newFloors);
+    // The console hint naming the elements left out, per kind with their GFC IDs; empty when
+    // nothing was.
+    std::string skippedElementsText() const;
+    // Set while tasks of this import may still run; the floor refresh leaves the floors alone.
+    std::atomic<bool> running{false};
+    // The resources of the run's floors, read by its finish (the walls left out).
+    std::vector<std::shared_ptr<ThreadRunResource>> finishedResources;
+
     std::vector<GfcFloorRecord> floors;
     // Elements left out per storey record (same index as floors).
     std::vector<SkippedElements> skipped;

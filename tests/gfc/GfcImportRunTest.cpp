@@ -1,0 +1,160 @@
+// The GFC import run end to end on the object manager, without a worker pool (the chains then
+// run inline): first import, import over a building, secondary import, and an unreadable file.
+#include "gfc/GFC_IO_Import.h"
+
+#include "beam/Beam2.h"
+#include "catalogue/PropertyLibrary.h"
+#include "column/Column2.h"
+#include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+#include "model/ObjectManagerServices.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "slab/Plate.h"
+
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace zel;
+
+class ImportServices : public ObjectManagerServices {
+public:
+    void queueDeferred(std::function<void()> call) override { deferred.push_back(std::move(call)); }
+    void print(const std::string& text, int level) override { printed.push_back({text, level}); }
+    void setWorkPhase(int) override {}
+    int workPhase() const override { return 0; }
+    void setPickingEnabled(bool) override {}
+    void clearUndoLists() override {}
+    std::vector<std::function<void()>> deferred;
+    std::vector<std::pair<std::string, int>> printed;
+};
+
+std::u16string runFixture(const std::string& name)
+{
+    return (std::filesystem::path(KVTA_TEST_DATA_DIR) / "gfc" / (name + ".gfc")).u16string();
+}
+
+struct ImportModel {
+    ObjectManager manager;
+    std::shared_ptr<ImportServices> services = std::make_shared<ImportServices>();
+    ImportModel()
+    {
+        manager.serviceOverride = services;
+        for (int kind = 0; kind < kPropertyKindCount; ++kind)
+            getPropertyLibrary(kind).clear();
+        if (!SearchResult::createInFloor)
+            SearchResult::createInFloor = [](FloorLayer* floor, int32_t kind) -> std::shared_ptr<SearchResult> {
+                return floor && floor->search ? floor->search->createResult(kind) : nullptr;
+            };
+    }
+    ~ImportModel()
+    {
+        for (int kind = 0; kind < kPropertyKindCount; ++kind)
+            getPropertyLibrary(kind).clear();
+    }
+    BuildingRecord& building() { return manager.building(0); }
+    FloorLayer& floor(size_t i) { return static_cast<FloorLayer&>(*building().floors[i]); }
+    // Runs the calls queued for the application thread (the run's finish), once.
+    size_t runDeferred()
+    {
+        auto calls = std::move(services->deferred);
+        services->deferred.clear();
+        for (auto& c : calls)
+            c();
+        return calls.size();
+    }
+    size_t membersOf(const FloorLayer& f, uint32_t typeFlag) const
+    {
+        size_t n = 0;
+        for (const auto& c : f.getChildren())
+            n += c->getTypeFlag() == typeFlag && !c->isRemoved();
+        return n;
+    }
+};
+
+void expectImportedFloor(ImportModel& m, size_t index, float elevation)
+{
+    SCOPED_TRACE(index);
+    FloorLayer& f = m.floor(index);
+    EXPECT_FLOAT_EQ(f.storeyHeight, 3.0f);
+    EXPECT_FLOAT_EQ(f.elevation, elevation);
+    EXPECT_EQ(f.search->list(1).size(), 12u);
+    EXPECT_EQ(f.search->list(2).size(), 5u);
+    EXPECT_FALSE(f.search->list(4).empty());
+    EXPECT_EQ(f.search->list(5).size(), 3u);
+    EXPECT_FALSE(f.search->isRunning());
+    EXPECT_GT(m.membersOf(f, Plate::kTypeFlag), 0u);
+}
+
+class GfcImportRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GfcImportRun, FirstImportIntoAnEmptyBuilding)
+{
+    ImportModel m;
+    auto importer = std::make_shared<GFC_IO_Import>();
+    ASSERT_TRUE(importer->runImport(runFixture(GetParam()), true));
+    ASSERT_EQ(m.building().floors.size(), 2u);
+    // The finish runs on the application thread, then queues the model-generation run.
+    ASSERT_EQ(m.runDeferred(), 1u);
+    EXPECT_EQ(m.services->deferred.size(), 1u);
+    // Millimetre and metre storey heights stack alike.
+    expectImportedFloor(m, 0, 0.0f);
+    expectImportedFloor(m, 1, 3.0f);
+    for (const auto& [text, level] : m.services->printed)
+        EXPECT_EQ(text.find("GFC文件读取失败"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, GfcImportRun, ::testing::Values("import_building_mm", "import_building_m"));
+
+TEST(GfcImportRunModes, SecondaryImportFillsTheNewFloors)
+{
+    ImportModel m;
+    m.building().addFloor(1);
+    FloorLayer& existing = m.floor(0);
+    ASSERT_TRUE(std::make_shared<GFC_IO_Import>()->runImport(runFixture("import_building_mm"), false));
+    m.runDeferred();
+    ASSERT_EQ(m.building().floors.size(), 3u);
+    EXPECT_EQ(&m.floor(0), &existing);
+    EXPECT_TRUE(existing.search->list(1).empty());
+    EXPECT_TRUE(existing.search->list(5).empty());
+    EXPECT_EQ(m.membersOf(existing, Plate::kTypeFlag), 0u);
+    expectImportedFloor(m, 1, 3.0f);
+    expectImportedFloor(m, 2, 6.0f);
+}
+
+TEST(GfcImportRunModes, FirstImportReplacesTheBuilding)
+{
+    ImportModel m;
+    auto old = m.building().addFloor(1);
+    ASSERT_TRUE(std::make_shared<GFC_IO_Import>()->runImport(runFixture("import_building_mm"), true));
+    m.runDeferred();
+    ASSERT_EQ(m.building().floors.size(), 2u);
+    EXPECT_TRUE(old->isRemoved());
+    expectImportedFloor(m, 0, 0.0f);
+}
+
+TEST(GfcImportRunModes, UnreadableFileLeavesTheModel)
+{
+    for (const char* name : {"refused_cut_entity", "model_etype", "no_such_file"}) {
+        SCOPED_TRACE(name);
+        ImportModel m;
+        auto kept = m.building().addFloor(1);
+        kept->search->createResult(kResultColumn);
+        EXPECT_FALSE(std::make_shared<GFC_IO_Import>()->runImport(runFixture(name), true));
+        ASSERT_EQ(m.building().floors.size(), 1u);
+        EXPECT_EQ(m.building().floors[0], kept);
+        EXPECT_FALSE(kept->isRemoved());
+        EXPECT_EQ(kept->search->list(1).size(), 1u);
+        EXPECT_TRUE(m.services->deferred.empty());
+        ASSERT_EQ(m.services->printed.size(), 1u);
+        EXPECT_EQ(m.services->printed[0].first.rfind("GFC文件读取失败，未导入任何构件", 0), 0u);
+        EXPECT_EQ(m.services->printed[0].second, 2);
+    }
+}
+
+}  // namespace
