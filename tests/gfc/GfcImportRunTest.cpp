@@ -10,13 +10,17 @@
 #include "model/ObjectManagerServices.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "runtime/MessageQueueSystem.h"
+#include "runtime/ThreadPool.h"
 #include "slab/Plate.h"
 
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -154,6 +158,67 @@ TEST(GfcImportRunModes, UnreadableFileLeavesTheModel)
         ASSERT_EQ(m.services->printed.size(), 1u);
         EXPECT_EQ(m.services->printed[0].first.rfind("GFC文件读取失败，未导入任何构件", 0), 0u);
         EXPECT_EQ(m.services->printed[0].second, 2);
+    }
+}
+
+// The application thread's message system of this test program (task progress and finish).
+class ImportTestSystem : public MessageQueueSystem {
+public:
+    void handleMessage(uint32_t, const void*, uint32_t) override {}
+    static ImportTestSystem& instance()
+    {
+        static ImportTestSystem* system = [] {
+            auto* made = new ImportTestSystem;
+            registerThreadMessageSystem(made);
+            return made;
+        }();
+        return *system;
+    }
+};
+
+// Every result of the floor's five member lists and holes: kind, outline and names, in order.
+std::vector<std::string> resultDigest(FloorLayer& f)
+{
+    std::vector<std::string> out;
+    for (int list : {1, 2, 4, 5, 6})
+        for (const auto& r : f.search->list(list)) {
+            std::string line = std::to_string(list) + ":" + r->getBeamSettingName() + "|" + r->getColumnSettingName();
+            for (const auto& p : r->recognisedOutline)
+                line += " " + std::to_string(p.x) + "," + std::to_string(p.z);
+            line += " holes " + std::to_string(r->holes.size());
+            out.push_back(line);
+        }
+    return out;
+}
+
+TEST(GfcImportRunModes, GroupTaskMatchesTheInlineRun)
+{
+    std::vector<std::vector<std::string>> inlineDigest;
+    {
+        ImportModel m;
+        ASSERT_TRUE(std::make_shared<GFC_IO_Import>()->runImport(runFixture("import_building_mm"), true));
+        m.runDeferred();
+        for (size_t i = 0; i < m.building().floors.size(); ++i)
+            inlineDigest.push_back(resultDigest(m.floor(i)));
+    }
+    ImportTestSystem& system = ImportTestSystem::instance();
+    auto pool = std::make_unique<ThreadPool>(4);
+    ImportModel m;
+    auto importer = std::make_shared<GFC_IO_Import>();
+    ASSERT_TRUE(importer->runImport(runFixture("import_building_mm"), true));
+    EXPECT_TRUE(importer->running.load() || !m.services->deferred.empty());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (m.services->deferred.empty() && std::chrono::steady_clock::now() < end) {
+        system.processIncoming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(m.services->deferred.size(), 1u) << "the run did not finish";
+    EXPECT_FALSE(importer->running.load());
+    pool.reset();
+    ASSERT_EQ(m.building().floors.size(), inlineDigest.size());
+    for (size_t i = 0; i < inlineDigest.size(); ++i) {
+        EXPECT_EQ(resultDigest(m.floor(i)), inlineDigest[i]) << i;
+        expectImportedFloor(m, i, 3.0f * float(i));
     }
 }
 
