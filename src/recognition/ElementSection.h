@@ -61,5 +61,8 @@ struct SectionGroup {
 // each member; groups are ordered by their first member's place in the list, members by the
 // order in which they joined. A section without points sits at the origin.
 std::shared_ptr<std::vector<SectionGroup>> groupSectionsByExtent(std::vector<ElementSection>& sections);
+// The same groups by rescanning from the first group after every join (cubic at worst): the
+// reference of the tests and the baseline of the benchmark.
+std::shared_ptr<std::vector<SectionGroup>> groupSectionsByExtentLiteral(std::vector<ElementSection>& sections);
 
 }  // namespace zel

@@ -365,6 +365,38 @@ TEST(GfcSectionGroups, GroupsByTouchingExtents)
     EXPECT_EQ(groupIndices(origin), (G{{0}, {1, 2}}));
 }
 
+TEST(GfcSectionGroups, IndexedGroupingMatchesTheLiteralScan)
+{
+    // Random walls, crossing boxes, boxes within the tolerance and boxes that only meet a grown
+    // group: both give the same groups with the same member order.
+    uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    };
+    for (int round = 0; round < 60; ++round) {
+        std::vector<ElementSection> sections;
+        const int n = 5 + round * 3;
+        for (int i = 0; i < n; ++i) {
+            const float x = next() * 40, y = next() * 40;
+            const bool alongX = next() < 0.5f;
+            const float len = 0.5f + next() * 8, thick = 0.2f;
+            if (i % 17 == 3)
+                sections.push_back(ElementSection());  // no points: at the origin
+            else
+                sections.push_back(alongX ? box(x, y, x + len, y + thick) : box(x, y, x + thick, y + len));
+        }
+        std::vector<std::vector<size_t>> literal;
+        const auto groups = groupSectionsByExtentLiteral(sections);
+        for (const SectionGroup& g : *groups) {
+            auto& ids = literal.emplace_back();
+            for (const ElementSection* m : g.members)
+                ids.push_back(size_t(m - sections.data()));
+        }
+        ASSERT_EQ(groupIndices(sections), literal) << round;
+    }
+}
+
 TEST(GfcSectionGroups, ApplyToResult)
 {
     ElementSection s;
