@@ -134,3 +134,26 @@ TEST(GfcImportReadFailure, UnreadableFileLeavesTheRecords)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GfcImportReadSkipped, ElementsWithoutAPlanOutlineAreNamed)
+{
+    // The geometry fixture's wall W1 has only a B-rep and W2 an extrusion without a path: neither
+    // gives a plan outline.
+    zel::getPropertyLibrary(6).clear();
+    zel::GFC_IO_Import importer;
+    ASSERT_TRUE(importer.readGfcFile(importFixture("model_geometry.gfc").u16string()));
+    const std::string text = importer.skippedElementsText();
+    EXPECT_NE(text.find("墙 2 个"), std::string::npos) << text;
+    EXPECT_NE(text.find("W1"), std::string::npos) << text;
+    EXPECT_NE(text.find("W2"), std::string::npos) << text;
+    zel::getPropertyLibrary(6).clear();
+
+    zel::GFC_IO_Import clean;
+    ASSERT_TRUE(clean.readGfcFile(importFixture("import_building_mm.gfc").u16string()));
+    EXPECT_TRUE(clean.skippedElementsText().empty());
+    zel::getPropertyLibrary(6).clear();
+}
+
+}  // namespace

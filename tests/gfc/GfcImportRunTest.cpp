@@ -13,6 +13,7 @@
 #include "runtime/MessageQueueSystem.h"
 #include "runtime/ThreadPool.h"
 #include "slab/Plate.h"
+#include "slab/subPlate.h"
 
 #include "TestPaths.h"
 
@@ -219,6 +220,55 @@ TEST(GfcImportRunModes, GroupTaskMatchesTheInlineRun)
     for (size_t i = 0; i < inlineDigest.size(); ++i) {
         EXPECT_EQ(resultDigest(m.floor(i)), inlineDigest[i]) << i;
         expectImportedFloor(m, i, 3.0f * float(i));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GfcImportFinishFloors, OpeningsTheFileSuppliesAreTakenOut)
+{
+    struct Case {
+        double waterStopLevel;
+        bool cableBoxesGone, waterStopsGone;
+    } cases[] = {{0.0001, true, false}, {0.0, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waterStopLevel);
+        auto floor = makeObject<FloorLayer>();
+        auto region = makeObject<Plate>();
+        floor->addChild(region);
+        auto result = floor->search->createResult(kResultSlab);
+        region->searchResult = result;
+        auto box = floor->search->createResult(kResultCableBox);
+        auto stop = floor->search->createResult(kResultWaterStop);
+        result->addCableBox(box);
+        result->addWaterStop(stop);
+        auto panel = makeObject<subPlate>();
+        for (int32_t kind : {0, 3, 4}) {
+            SingleLine line;
+            line.kind = kind;
+            for (const VORN::Vector3& v : {VORN::Vector3(0, 0, 0), VORN::Vector3(1, 0, 0), VORN::Vector3(1, 0, 1)})
+                line.addPoint(v);
+            line.closed = true;
+            panel->baseOutline.addLine(line);
+        }
+        region->addChild(panel);
+
+        GFC_IO_Import importer;
+        importer.floors.emplace_back();
+        importer.floors[0].cableBoxes.emplace_back();
+        importer.floors[0].waterStops.emplace_back().devElev = c.waterStopLevel;
+        importer.finishFloors({floor});
+
+        EXPECT_TRUE(result->cableBoxes.empty());
+        EXPECT_TRUE(box->hidden);
+        EXPECT_EQ(result->waterStops.empty(), c.waterStopsGone);
+        EXPECT_EQ(stop->hidden, c.waterStopsGone);
+        std::vector<int32_t> kinds;
+        for (const SingleLine& l : panel->baseOutline.lines)
+            kinds.push_back(l.kind);
+        EXPECT_EQ(kinds, c.waterStopsGone ? std::vector<int32_t>{0} : std::vector<int32_t>({0, 4}));
     }
 }
 
