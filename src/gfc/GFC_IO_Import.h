@@ -20,6 +20,7 @@ class Column2D_Data;
 class FloorLayer;
 class LineNetwork;
 class PropertyLibrary;
+class plateSplitData;
 class SegmentProcessor;
 class ThreadTaskBase;
 
@@ -122,6 +123,9 @@ public:
     // build per floor (a stage child of the task, or at once without one).
     void splitSlabs(ThreadTaskBase* task, const std::shared_ptr<ThreadRunResource>& resource,
                     const std::shared_ptr<std::vector<std::shared_ptr<FloorLayer>>>& newFloors);
+    // Slab regions of post-cast slabs are prefabricated; one without a direction of its own gets
+    // one panel over its whole extent as its split (size key: shorter x 10000 + longer, in mm, x 5).
+    static void applyPostCastDefaults(const std::vector<std::shared_ptr<plateSplitData>>& records);
     // Application thread, once the members are on their floors: the cable-box and water-stop
     // openings that the file supplies itself are taken out of the regions and panels.
     void finishFloors(const std::vector<std::shared_ptr<FloorLayer>>& newFloors);

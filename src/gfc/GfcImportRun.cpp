@@ -41,9 +41,9 @@ void markFloorsRunning(const std::vector<std::shared_ptr<FloorLayer>>& floors, b
             floor->search->running.store(running, std::memory_order_release);
 }
 
-// A slab region of a post-cast slab is prefabricated; without a direction of its own it is laid
-// as one panel over its whole extent.
-void applyPostCastDefaults(const SplitRecords& records)
+}  // namespace
+
+void GFC_IO_Import::applyPostCastDefaults(const std::vector<std::shared_ptr<plateSplitData>>& records)
 {
     for (const auto& record : records) {
         auto r = record ? record->source.lock() : nullptr;
@@ -65,8 +65,6 @@ void applyPostCastDefaults(const SplitRecords& records)
         }
     }
 }
-
-}  // namespace
 
 std::string GFC_IO_Import::skippedElementsText() const
 {
@@ -102,7 +100,7 @@ void GFC_IO_Import::splitSlabs(ThreadTaskBase* task, const std::shared_ptr<Threa
     std::vector<std::shared_ptr<BaseObject>> floorObjects(newFloors->begin(), newFloors->end());
     const auto perFloor = analyseSlabSplits(floorObjects);
     for (const auto& records : perFloor)
-        applyPostCastDefaults(*records);
+        GFC_IO_Import::applyPostCastDefaults(*records);
     for (size_t i = 0; i < newFloors->size(); ++i) {
         std::shared_ptr<FloorLayer> floor = (*newFloors)[i];
         std::shared_ptr<const FloorLayer::SplitDataList> list = perFloor[i];

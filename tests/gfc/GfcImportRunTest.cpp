@@ -13,6 +13,7 @@
 #include "runtime/MessageQueueSystem.h"
 #include "runtime/ThreadPool.h"
 #include "slab/Plate.h"
+#include "slab/plateSplitData.h"
 #include "slab/subPlate.h"
 
 #include "TestPaths.h"
@@ -269,6 +270,42 @@ TEST(GfcImportFinishFloors, OpeningsTheFileSuppliesAreTakenOut)
         for (const SingleLine& l : panel->baseOutline.lines)
             kinds.push_back(l.kind);
         EXPECT_EQ(kinds, c.waterStopsGone ? std::vector<int32_t>{0} : std::vector<int32_t>({0, 4}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GfcImportPostCast, PostCastRegionsAreLaidAsOnePanel)
+{
+    struct Case {
+        bool postCast;
+        bool withDirection;
+        size_t groups;
+    } cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
+    for (const Case& c : cases) {
+        auto result = std::make_shared<SearchResult>(nullptr, kResultSlab);
+        for (const VORN::Vector3& v : {VORN::Vector3(0, 0, 0), VORN::Vector3(3, 0, 0), VORN::Vector3(3, 0, 1.2f),
+                                       VORN::Vector3(0, 0, 1.2f)})
+            result->recognisedOutline.push_back(v);
+        result->commentSetting = std::make_shared<SearchResult::GfcCommentSetting>();
+        result->commentSetting->postCast = c.postCast;
+        result->prefab = false;
+        if (c.withDirection) {
+            result->directionSegments.push_back(VORN::Vector3(0, 0, 0));
+            result->directionSegments.push_back(VORN::Vector3(3, 0, 0));
+        }
+        auto record = std::make_shared<plateSplitData>(result);
+        GFC_IO_Import::applyPostCastDefaults({record});
+        EXPECT_EQ(result->isPrefab(), c.postCast);
+        ASSERT_EQ(record->panelGroups.size(), c.groups);
+        if (c.groups) {
+            const PanelGroup& g = record->panelGroups[0];
+            EXPECT_EQ(g.count, 1);
+            EXPECT_EQ(g.sizeKey, 1200 * 10000 + 3000);  // millimetres, shorter side first
+            EXPECT_TRUE(g.planned);
+        }
     }
 }
 
