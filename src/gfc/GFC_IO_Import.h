@@ -19,6 +19,7 @@ namespace zel {
 class Column2D_Data;
 class FloorLayer;
 class LineNetwork;
+class PairCenterLine_DoublePrecission;
 class PropertyLibrary;
 class plateSplitData;
 class SegmentProcessor;
@@ -153,6 +154,12 @@ std::vector<VORN::Vector2> joinOffsetSegments(const std::vector<VORN::Vector2>& 
 // joined at their ends and shortened by 0.01 at each; the input's sizes, settings and names are
 // copied. An outline without such faces gives nothing.
 std::vector<ElementSection> makeWallCentreLineSections(const ElementSection& section);
+
+// Moves each plate edge that runs beside a parallel beam line, its middle between half the beam's
+// width and its width from the centre line, onto the beam's face (half the width from the centre
+// line), sliding its ends along the neighbouring edges. Edges elsewhere stay.
+void snapPlateEdges(VORN::FastArray<VORN::Vector2>& outline,
+                    const std::vector<std::pair<PairCenterLine_DoublePrecission*, std::shared_ptr<SearchResult>>>& beams);
 
 // Storey height in metres from a GFC floor's "Height": values above 30 are millimetres; 0 or
 // less keeps 3.

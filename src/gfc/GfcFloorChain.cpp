@@ -90,8 +90,8 @@ private:
     cgal::SegmentArrangement& arrangement_;
 };
 
-// Moves plate edges that lie beside a parallel beam, between half its width and its width from
-// its centre line, onto the beam's face, sliding them along their neighbouring edges.
+}  // namespace
+
 void snapPlateEdges(VORN::FastArray<VORN::Vector2>& outline, const std::vector<BPCSearch::PairEntry>& beams)
 {
     const size_t n = outline.size();
@@ -136,8 +136,6 @@ void snapPlateEdges(VORN::FastArray<VORN::Vector2>& outline, const std::vector<B
         }
     }
 }
-
-}  // namespace
 
 void GFC_IO_Import::runWallStage(ThreadTaskBase* task, const std::shared_ptr<ThreadRunResource>& resource)
 {

@@ -3,6 +3,7 @@
 #include "gfc/GFC_IO_Import.h"
 
 #include "floor/FloorLayer.h"
+#include "geometry/PairCenterLine_DoublePrecission.h"
 #include "model/BaseObject.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
@@ -90,6 +91,44 @@ TEST(GfcImportChain, InlineChainFillsTheResultLists)
         EXPECT_EQ(linked, 1u);  // the hole lies in the first bay
         EXPECT_TRUE(s.pairResults.empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GfcImportPlateEdges, EdgesBesideABeamMoveOntoItsFace)
+{
+    struct Case {
+        double distance;  // from the plate's top edge (y = 4) to the beam's centre line
+        float topAfter;
+    } cases[] = {{0.2, 4.2f - 0.15f}, {0.1, 4.0f}, {0.35, 4.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        PairCenterLine_DoublePrecission beam;
+        beam.start = {-1, 4 + c.distance};
+        beam.setDirection({1, 0});
+        beam.length = 8;
+        beam.width = 0.3;
+        std::vector<BPCSearch::PairEntry> beams{{&beam, std::make_shared<SearchResult>(nullptr, kResultBeam)}};
+        VORN::FastArray<VORN::Vector2> outline{{0, 0}, {6, 0}, {6, 4}, {0, 4}};
+        snapPlateEdges(outline, beams);
+        EXPECT_NEAR(outline[2].y, c.topAfter, 1e-4);
+        EXPECT_NEAR(outline[3].y, c.topAfter, 1e-4);
+        EXPECT_NEAR(outline[2].x, 6, 1e-4);
+        EXPECT_NEAR(outline[3].x, 0, 1e-4);
+        EXPECT_NEAR(outline[0].y, 0, 1e-6);  // the bottom edge is far from the beam
+    }
+    // A beam line turned by 0.0015 rad leaves the edge where it is.
+    PairCenterLine_DoublePrecission turned;
+    turned.start = {-1, 4.2};
+    turned.setDirection({std::cos(0.0015), std::sin(0.0015)});
+    turned.length = 8;
+    turned.width = 0.3;
+    std::vector<BPCSearch::PairEntry> beams{{&turned, nullptr}};
+    VORN::FastArray<VORN::Vector2> outline{{0, 0}, {6, 0}, {6, 4}, {0, 4}};
+    snapPlateEdges(outline, beams);
+    EXPECT_NEAR(outline[3].y, 4.0f, 1e-6);
 }
 
 }  // namespace

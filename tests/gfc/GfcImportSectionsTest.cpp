@@ -421,3 +421,34 @@ TEST(GfcSectionGroups, ApplyToResult)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GfcImportWallOpenings, OnlyChildrenAcrossTheWallAreOpenings)
+{
+    GFC_IO_Import importer;
+    GFCIO::Wall wall(nullptr);
+    identityAxes(wall);
+    // A 0.2 wall along x from 0 to 6, 3 high, its bottom at 0.
+    wall.shape = rectSweep(-0.1, 0.1, 0, 3, {{{0, 0, 0}, {6, 0, 0}}});
+    // A door placed at x = 2 and swept across the wall in its own frame (profile 0.9 wide, 2.1
+    // high from 0), and one swept along the wall.
+    GFCIO::Element across(nullptr), along(nullptr);
+    identityAxes(across);
+    identityAxes(along);
+    across.origin = {2, 0, 0};
+    across.shape = rectSweep(-0.45, 0.45, 0, 2.1, {{{0, 0, -0.1}, {0, 0, 0.1}}});
+    along.origin = {3.5, 0, 0};
+    along.shape = rectSweep(-0.45, 0.45, 0, 2.1, {{{-0.5, 0, 0}, {0.5, 0, 0}}});
+    wall.children = {&across, &along};
+    std::vector<ElementSection> out;
+    importer.convertElement({}, wall, out);
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].pointPairs.size(), 1u);
+    const auto& [a, b] = out[0].pointPairs[0];
+    EXPECT_NEAR(std::min(a.x, b.x), 2 - 0.45f, 1e-4);
+    EXPECT_NEAR(std::max(a.x, b.x), 2 + 0.45f, 1e-4);
+    EXPECT_NEAR(b.y - a.y, 2.1f, 1e-4);
+}
+
+}  // namespace
