@@ -13,6 +13,7 @@
 #include "model/ObjectManager.h"
 #include "model/ObjectManagerServices.h"
 #include "model/PostLoad.h"
+#include "model/UndoStack.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "runtime/ThreadPool.h"
@@ -172,6 +173,9 @@ bool GFC_IO_Import::runImport(const std::u16string& path, bool clearFirst)
     BuildingRecord& building = manager->building(0);
     if (clearFirst)
         removeAllObjects(building);
+    // The imported building is a change the user is asked to save before closing.
+    if (UndoStack* undo = UndoStack::getSingletonPtr())
+        ++undo->changeCounter;
     manager->loadStartTime = int64_t(std::time(nullptr));
     setConsoleProgress(0.1f);
 
