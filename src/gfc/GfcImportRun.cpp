@@ -96,7 +96,7 @@ std::string GFC_IO_Import::skippedElementsText() const
 void GFC_IO_Import::splitSlabs(ThreadTaskBase* task, const std::shared_ptr<ThreadRunResource>& resource,
                                const std::shared_ptr<std::vector<std::shared_ptr<FloorLayer>>>& newFloors)
 {
-    // Walls that gave no piece in any chain are named in the closing hint; the chains are done.
+    // Runs alone, after every floor chain; any floor's resource may call it.
     (void)resource;
     std::vector<std::shared_ptr<BaseObject>> floorObjects(newFloors->begin(), newFloors->end());
     const auto perFloor = analyseSlabSplits(floorObjects);

@@ -310,3 +310,24 @@ TEST(GfcImportPostCast, PostCastRegionsAreLaidAsOnePanel)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GfcImportRunModes, SkippedElementsAreNamedAfterTheRun)
+{
+    // The geometry fixture's storey holds a column, a beam along a composite curve with an arc,
+    // a slab with an arc edge, a wall with only a B-rep and one without a path, and grid lines.
+    ImportModel m;
+    ASSERT_TRUE(std::make_shared<GFC_IO_Import>()->runImport(runFixture("model_geometry"), true));
+    m.runDeferred();
+    bool named = false;
+    for (const auto& [text, level] : m.services->printed)
+        if (text.find("墙 2 个") != std::string::npos && text.find("W1") != std::string::npos) {
+            named = true;
+            EXPECT_EQ(level, 3);
+        }
+    EXPECT_TRUE(named);
+    EXPECT_EQ(m.services->deferred.size(), 1u);  // the model-generation run follows
+}
+
+}  // namespace
