@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stair/StairDrawingData.h"
 #include "stair/subStairBase.h"
 #include "vorn/core/LightweightMutex.h"
 #include "vorn/core/Vector2.h"
@@ -146,6 +147,15 @@ public:
     void cutBarAtOpenings(RebarData& bar) const;
     // Shortens the group's hoops that reach into an opening; drops those left under 0.05.
     void trimHoopsAtOpenings(RebarBatch* group) const;
+    // ---- Drawing data (subStairStairDrawingData.cpp) ---------------------------------------------
+    // On the application thread, before the flight is drawn or listed: rebuilds the pending
+    // hoops of [TPH] and [FTH], then the view centre and shifts, the section points, the step
+    // profile and the bar schedule (drawingData). A flight without stair, profile or bars gets
+    // what can be computed and empty lists for the rest.
+    void prepareDrawingData();
+    // Four end corners of the flight in its side plane: lower end near and far side, upper end
+    // near and far side (x along the run, y the top of the seat); empty without a profile.
+    std::vector<VORN::Vector3> outlineKeyPoints() const;
     // ---- Label (subStairStairLabel.cpp) --------------------------------------------------------
     // The four description lines: thickness, weight in tonnes, flight bars, hoops (UTF-8).
     std::string labelDescription();
@@ -172,6 +182,8 @@ public:
     uint8_t edgeBarsDirty = 1;
     uint8_t liftPointBarsDirty = 1;
     std::array<std::shared_ptr<RebarBatch>, kGroupCount> groups;
+    // Written by prepareDrawingData, read by the sheet and the lists.
+    StairDrawingData drawingData;
     std::shared_ptr<MoveableMesh> detailMesh;
     std::shared_ptr<MoveableMesh> stepHoleMesh;
     // Held by the label step while it fills the label and by drawings while they read the flight.
