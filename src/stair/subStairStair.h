@@ -20,6 +20,7 @@
 namespace zel {
 
 class DynamicRenderable;
+struct EmbeddedPartEntry;
 struct IDData;
 class RebarBatch;
 class RebarData;
@@ -156,6 +157,9 @@ public:
     // Four end corners of the flight in its side plane: lower end near and far side, upper end
     // near and far side (x along the run, y the top of the seat); empty without a profile.
     std::vector<VORN::Vector3> outlineKeyPoints() const;
+    // Appends the building file's records of the flight's embedded parts (M1, M2, D1, M3 as far
+    // as present) and returns the list (drawing/stair/StairEmbeddedParts.cpp).
+    std::vector<EmbeddedPartEntry>& collectEmbeddedParts(std::vector<EmbeddedPartEntry>& list) const;
     // ---- Label (subStairStairLabel.cpp) --------------------------------------------------------
     // The four description lines: thickness, weight in tonnes, flight bars, hoops (UTF-8).
     std::string labelDescription();
