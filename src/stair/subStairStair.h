@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "stair/StairDrawingData.h"
+#include "render/MeshArrays.h"
 #include "stair/subStairBase.h"
 #include "vorn/core/LightweightMutex.h"
+#include "vorn/core/Matrix4.h"
 #include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
 
+class DXF_IO;
 class DynamicRenderable;
 struct EmbeddedPartEntry;
 struct IDData;
@@ -26,6 +29,7 @@ class RebarBatch;
 class RebarData;
 class SingleLine;
 class subStairSetting;
+class ThreadTaskBase;
 
 class subStairStair : public subStairBase {
 public:
@@ -160,6 +164,13 @@ public:
     // Appends the building file's records of the flight's embedded parts (M1, M2, D1, M3 as far
     // as present) and returns the list (drawing/stair/StairEmbeddedParts.cpp).
     std::vector<EmbeddedPartEntry>& collectEmbeddedParts(std::vector<EmbeddedPartEntry>& list) const;
+    // The flight's bars in a floor plan: [KH] dashed, then [TPL], [TPH], [FTLT], [FTH], [ER] and
+    // [LP], each an inserted block of its own at the position on its group's layer; absent groups
+    // are skipped, [FTL] and the lifting groups never drawn. The clip arrays (both or neither)
+    // hide the lines behind them. Returns 0 (drawing/stair/StairPlanBars.cpp).
+    int drawBarsInPlan(ThreadTaskBase* task, DXF_IO& document, const VORN::Matrix4& view,
+                       const VORN::Vector3& position, bool clipAtViewPlane, const Vector3Array* clipPoints,
+                       const IndexArray* clipIndices);
     // ---- Label (subStairStairLabel.cpp) --------------------------------------------------------
     // The four description lines: thickness, weight in tonnes, flight bars, hoops (UTF-8).
     std::string labelDescription();

@@ -3,8 +3,13 @@
 // without a stair (so without dowel holes).
 #pragma once
 
+#include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include "TestSupport.h"
 
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
@@ -85,6 +90,30 @@ inline std::vector<double> barGroupState(const subStairStair& flight)
         }
     }
     return out;
+}
+
+// The rows of stair_dxf_readback.py by key; empty when ezdxf could not read the file (raw then
+// holds its output).
+using DxfRows = std::multimap<std::string, std::vector<std::string>>;
+inline DxfRows readStairDxf(const std::string& path, std::string& raw)
+{
+    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/drawing_stair/stair_dxf_readback.py";
+    DxfRows rows;
+    if (testsupport::runProgram({testsupport::debianPython(), script, path}, &raw) != 0)
+        return rows;
+    std::istringstream in(raw);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream ls(line);
+        for (std::string f; std::getline(ls, f, '\t');)
+            fields.push_back(f);
+        if (fields.empty())
+            continue;
+        std::string key = fields.front();
+        fields.erase(fields.begin());
+        rows.emplace(std::move(key), std::move(fields));
+    }
+    return rows;
 }
 
 }  // namespace zel::stairsheet
