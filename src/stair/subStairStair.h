@@ -24,6 +24,10 @@ namespace zel {
 class DXF_IO;
 class DynamicRenderable;
 struct EmbeddedPartEntry;
+class LayoutSet_Contents;
+class LayoutSet_SubStair;
+struct LayoutManagerState;
+struct StairSheetContext;
 struct IDData;
 class RebarBatch;
 class RebarData;
@@ -171,6 +175,18 @@ public:
     int drawBarsInPlan(ThreadTaskBase* task, DXF_IO& document, const VORN::Matrix4& view,
                        const VORN::Vector3& position, bool clipAtViewPlane, const Vector3Array* clipPoints,
                        const IndexArray* clipIndices);
+    // The detail sheet of the group of identical flights at origin (sheet metres): frame, the
+    // thirteen views and the table block (drawing/stair/StairDetailSheet.cpp). Runs on a worker
+    // after prepareDrawingData; reads the flight and changes nothing of it. numbering null reads
+    // the layout manager's settings. Returns 0.
+    int drawDetailSheet(ThreadTaskBase* task, DXF_IO& document, const VORN::Vector3& origin,
+                        const std::shared_ptr<LayoutSet_SubStair>& layout,
+                        const std::shared_ptr<LayoutSet_Contents>& contents, int sheetNumber,
+                        const std::vector<BaseObject*>& identical, const std::string& name, int numberingIndex,
+                        bool duplicate, const LayoutManagerState* numbering = nullptr);
+    // The sheet's tables into the document's current block at (0, 0); the caller holds the
+    // flight's mutex (drawing/stair/StairSheetTables.cpp).
+    void drawSheetTables(const StairSheetContext& sheet, DXF_IO& document);
     // ---- Label (subStairStairLabel.cpp) --------------------------------------------------------
     // The four description lines: thickness, weight in tonnes, flight bars, hoops (UTF-8).
     std::string labelDescription();

@@ -3,7 +3,8 @@
   audit    errors and fixes of ezdxf's audit
   insert   layout, block name, x, y, x scale, layer of every INSERT
   ents     layout, entity type, layer, line type, count (entities grouped)
-  mtext    layout, text (plain, paragraphs joined by "|"), x, y, char height of every MTEXT"""
+  mtext    layout, text (plain, paragraphs joined by "|"), x, y, char height of every MTEXT
+  dim      layout, style, DIMSCALE override, measurement, text override of every DIMENSION"""
 import collections
 import sys
 
@@ -31,6 +32,14 @@ def main(path):
             if t == "INSERT":
                 print("insert\t%s\t%s\t%s\t%s\t%s\t%s" % (name, e.dxf.name, r(e.dxf.insert.x), r(e.dxf.insert.y),
                                                        r(e.dxf.get("xscale", 1)), e.dxf.layer))
+            elif t == "DIMENSION":
+                scale = e.override().get("dimscale", None)
+                try:
+                    measured = e.get_measurement()
+                except Exception:  # noqa: BLE001 - a measurement ezdxf cannot make is reported
+                    measured = float("nan")
+                print("dim\t%s\t%s\t%s\t%s\t%s" % (name, e.dxf.dimstyle, "none" if scale is None else r(scale),
+                                                   r(measured), e.dxf.get("text", "")))
             elif t == "MTEXT":
                 text = e.plain_text().replace("\n", "|")
                 print("mtext\t%s\t%s\t%s\t%s\t%s" % (name, text, r(e.dxf.insert.x), r(e.dxf.insert.y),

@@ -1,0 +1,483 @@
+#include "drawing/stair/StairDetailSheet.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+#include <optional>
+
+#include "drawing/SheetFrame.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ObjectViews.h"
+#include "dxfrw/DRW_Entities.h"
+#include "floor/NameLabels.h"
+#include "foundation/LogBase.h"
+#include "geometry/MoveableMesh.h"
+#include "layout/DimProcessor.h"
+#include "layout/HiddenLineMesh.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Contents.h"
+#include "layout/LayoutSet_SubStair.h"
+#include "layout/LineProjection.h"
+#include "layout/RebarViewProjection.h"
+#include "layout/ViewMatrices.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+#include "runtime/ThreadTaskBase.h"
+#include "stair/stairSetting.h"
+#include "stair/subStairSetting.h"
+#include "stair/subStairStair.h"
+
+namespace zel {
+
+using VORN::Matrix4;
+using VORN::Vector2;
+using VORN::Vector3;
+
+namespace {
+
+constexpr const char* kStairLayer = "楼梯";
+constexpr const char* kStairDimLayer = "PC-dim1";
+constexpr const char* kStairSymbolLayer = "PC-符号";
+
+struct StairViewGroup {
+    int slot;
+    const char* layer;
+    const char* lineType;
+};
+// The bar groups of the views with bars, each a block on its layer.
+constexpr StairViewGroup kStairViewGroups[] = {
+    {subStairStair::FTLT, "楼梯上部纵筋", "BYLAYER"},  {subStairStair::FTL, "楼梯下部纵筋", "BYLAYER"},
+    {subStairStair::FTH, "楼梯上下分布筋", "BYLAYER"}, {subStairStair::TPL, "楼梯边缘纵筋", "BYLAYER"},
+    {subStairStair::TPH, "楼梯边缘箍筋", "BYLAYER"},   {subStairStair::KH, "楼梯销键加强筋", "DASHED"},
+    {subStairStair::LP, "楼梯吊点加强筋", "BYLAYER"},  {subStairStair::ER, "楼梯边缘加强筋", "BYLAYER"},
+};
+
+bool meshUsable(const MoveableMesh* mesh)
+{
+    return mesh && mesh->positions && !mesh->positions->empty() && mesh->polygons && !mesh->polygons->empty() &&
+           mesh->triangles && !mesh->triangles->empty();
+}
+
+// The view of a kind about a centre of the flight's frame (no shift, angle 0).
+Matrix4 stairViewMatrix(int kind, const Vector3& centre)
+{
+    return makeViewMatrix(viewRotationForKind(kind), centre, Vector2(0, 0), 0.0f, true);
+}
+
+struct StairExtent {
+    float minX = 3e38f, minY = 3e38f, maxX = -3e38f, maxY = -3e38f;
+    bool empty() const { return minX > maxX; }
+    void add(const Vector2& p)
+    {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+};
+
+// Segments (point pairs, metres) into the current block in millimetres; their extent.
+StairExtent writeStairSegments(DXF_IO& document, const SharedSegment2DList& segments, const char* layer,
+                               const char* lineType)
+{
+    StairExtent e;
+    if (!segments)
+        return e;
+    for (size_t i = 0; i + 1 < segments->size(); i += 2) {
+        const Vector2& a = (*segments)[i];
+        const Vector2& b = (*segments)[i + 1];
+        document.addLine(Vector3(a.x, a.y, 0) * 1000.0f, Vector3(b.x, b.y, 0) * 1000.0f, layer, lineType, 256);
+        e.add(a);
+        e.add(b);
+    }
+    return e;
+}
+
+// The bar groups of the flight through the view, each in a block of its own at the position.
+void drawStairViewBars(StairSheetContext& sheet, const Matrix4& view, const Vector3& position,
+                       std::initializer_list<int> slots)
+{
+    auto context = std::make_shared<ViewProjectionContext>();
+    const Matrix4 barView = view * sheet.worldToFlight;
+    for (const StairViewGroup& g : kStairViewGroups) {
+        if (std::find(slots.begin(), slots.end(), g.slot) == slots.end())
+            continue;
+        if (RebarBatch* bars = sheet.flight->group(g.slot))
+            drawProjectedLinesView(barView, *sheet.document, g.layer, position, bars, context, 0, 0, ViewClipBox{},
+                                   g.lineType);
+    }
+}
+
+// Overall dimensions of the extent below and left of the view, the dimensions written on
+// "PC-dim1" and the title under the view; the view's size.
+Vector2 finishStairView(StairSheetContext& sheet, const StairExtent& e, const Vector3& position,
+                        const std::string& title)
+{
+    if (e.empty())
+        return Vector2(0, 0);
+    DimProcessor processor;
+    processor.textHeight = sheet.textHeight;
+    processor.widthFactor = 0.85f;
+    processor.frameExtent = {e.minX, e.maxY, e.maxX, e.minY};
+    processor.memberExtent = processor.frameExtent;
+    processor.rowSpacing = {1.57f, 1.57f, 2.5f, 2.5f, 3.0f};
+    processor.sideOptions = {2, 2, 2, 2};
+    if (e.maxX - e.minX > 1e-4f)
+        processor.addOuterDim(0, {e.minX, e.minY}, {e.maxX, e.minY}, 0.02f, 4, 0);
+    if (e.maxY - e.minY > 1e-4f)
+        processor.addOuterDim(0, {e.minX, e.minY}, {e.minX, e.maxY}, 0.02f, 4, 0);
+    processor.mergeTolerance = 0.001f;
+    const Vector3 origin = position / 1000.0f;
+    buildDimensionEntities(processor, *sheet.document, kStairDimLayer, origin);
+    writeTexts(processor, *sheet.document, kStairDimLayer, origin);
+    return writeViewTitle(processor, *sheet.document, origin, title);
+}
+
+// A view of a solid: its projected outline in a block on "楼梯", the bars of the given groups,
+// dimensions and title.
+Vector2 drawStairSolidView(StairSheetContext& sheet, const Vector3& position, int kind, const MoveableMesh* solid,
+                           const Matrix4& view, std::initializer_list<int> barSlots, const std::string& title)
+{
+    StairExtent e;
+    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
+    if (meshUsable(solid))
+        e = writeStairSegments(*sheet.document, projectMeshOutline(*solid->positions, *solid->polygons, view, false),
+                               kStairLayer, "BYLAYER");
+    sheet.document->endBlock();
+    (void)kind;
+    if (barSlots.size() != 0)
+        drawStairViewBars(sheet, view, position, barSlots);
+    return finishStairView(sheet, e, position, title);
+}
+
+// A cut of a solid by the view plane in a block on "楼梯".
+StairExtent drawStairCut(StairSheetContext& sheet, const Vector3& position, const MoveableMesh* solid,
+                         const Matrix4& view)
+{
+    StairExtent e;
+    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
+    if (meshUsable(solid))
+        e = writeStairSegments(*sheet.document,
+                               cutMeshWithPlane(*solid->positions, *solid->triangles, view, std::nullopt, std::nullopt,
+                                                std::nullopt, std::nullopt),
+                               kStairLayer, "BYLAYER");
+    sheet.document->endBlock();
+    return e;
+}
+
+Vector3 areaViewPosition(const LayoutRect& inner, const Vector3& origin)
+{
+    const float cx = (inner.left + inner.right) * 0.5f, cy = (inner.top + inner.bottom) * 0.5f;
+    return Vector3((cx + origin.x) * 1000.0f, (cy + origin.y) * 1000.0f, origin.z * 1000.0f);
+}
+
+Matrix4 flightPlacementOf(const BaseObject& object)
+{
+    Vector3 position = Vector3::ZERO, scale(1, 1, 1);
+    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+    object.worldTransform(position, orientation, scale);
+    Matrix4 placement;
+    placement.makeTransform(position, scale, orientation);
+    return placement;
+}
+
+// Extent of the main solid's outline in a view.
+StairExtent planExtent(const StairSheetContext& sheet, const Matrix4& view)
+{
+    StairExtent e;
+    const MoveableMesh* solid = sheet.mainSolid.get();
+    if (!meshUsable(solid))
+        return e;
+    for (const Vector3& p : *solid->positions) {
+        const Vector3 q = projectPointToView(p, view);
+        e.add(Vector2(q.x, q.y));
+    }
+    return e;
+}
+
+}  // namespace
+
+void addSectionCutMark(StairSheetContext& sheet, const Vector3& position, Vector2 a, Vector2 b, int number,
+                       int variant)
+{
+    Vector2 d = b - a;
+    if (d.length() < 1e-9f)
+        return;
+    d.normalise();
+    const bool horizontal = std::abs(d.x) > std::abs(d.y);
+    if ((horizontal && a.x > b.x) || (!horizontal && a.y > b.y)) {
+        std::swap(a, b);
+        d = -d;
+    }
+    a -= d * (1.2f * sheet.textHeight);
+    b += d * (1.2f * sheet.textHeight);
+    float rotation = 0.0f;
+    if (std::abs(d.x) > 1e-4f && std::abs(d.y) > 1e-4f) {
+        const Vector2 axis = horizontal ? Vector2(1, 0) : Vector2(0, 1);
+        rotation = std::acos(std::clamp(d.dotProduct(axis), -1.0f, 1.0f));
+        if (axis.crossProduct(d) < 0)
+            rotation = -rotation;
+        if (rotation < 0)
+            rotation += 2.0f * std::numbers::pi_v<float>;
+    }
+    DXF_IO& doc = *sheet.document;
+    for (const Vector2& end : {a, b}) {
+        const Vector3 at = position + Vector3(end.x, end.y, 0) * 1000.0f;
+        DRW_Insert* insert = horizontal ? (variant == 1 ? doc.addSectionMarkUp(at, kStairSymbolLayer, number, sheet.spacing)
+                                                        : doc.addSectionMarkDown(at, kStairSymbolLayer, number, sheet.spacing))
+                                        : (variant == 1 ? doc.addSectionMarkRight(at, kStairSymbolLayer, number, sheet.spacing)
+                                                        : doc.addSectionMarkLeft(at, kStairSymbolLayer, number, sheet.spacing));
+        if (insert)
+            insert->angle = rotation;
+    }
+}
+
+StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float scale, float tableFactor,
+                                                  const Vector3& origin)
+{
+    const float factor = tableFactor > 0.0f && std::isfinite(tableFactor) ? tableFactor : 1.0f;
+    StairTableBlockPlacement out;
+    out.anchor = Vector3(inner.right + origin.x - (inner.right - inner.left) * factor, inner.top + origin.y,
+                         origin.z) *
+                 1000.0f;
+    out.scale = scale / 40.0f * factor;
+    return out;
+}
+
+Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bool withBars)
+{
+    subStairStair& f = *sheet.flight;
+    const Matrix4 view = stairViewMatrix(1, f.drawingData.centre);
+    const Vector2 size = drawStairSolidView(
+        sheet, position, 1, sheet.mainSolid.get(), view,
+        withBars ? std::initializer_list<int>{subStairStair::FTLT, subStairStair::TPL, subStairStair::TPH,
+                                              subStairStair::KH, subStairStair::LP, subStairStair::ER}
+                 : std::initializer_list<int>{},
+        withBars ? "平面钢筋布置图" : "平面图");
+    // The lifting points: one "dd_point" per item of the lifting group.
+    if (const RebarBatch* lifting = f.group(subStairStair::LS)) {
+        // The items lie in the group's frame, which is the flight's.
+        const Matrix4& barView = view;
+        sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), "楼梯吊点加强筋", true);
+        for (const auto& item : lifting->copyRebarList(false)) {
+            if (item->kindFlag == RebarKind::Hoop || item->shape.lines.empty())
+                continue;
+            Vector3 p = projectPointToView(item->offset, barView);
+            p.z = 0;
+            sheet.document->addInsert(p * 1000.0f, "楼梯吊点加强筋", "dd_point", 15.0f, 0.0f, Vector3::UNIT_Z);
+        }
+        sheet.document->endBlock();
+    }
+    // The cut marks of sections 1-1 and 2-2 and of the elevation 3-3 on the plain plan.
+    const StairExtent e = planExtent(sheet, view);
+    if (!withBars && !e.empty()) {
+        for (int k = 0; k < int(f.drawingData.sectionPoints.size()) && k < 2; ++k) {
+            const Vector3 p = projectPointToView(f.drawingData.sectionPoints[size_t(k)], view);
+            addSectionCutMark(sheet, position, Vector2(p.x, e.minY), Vector2(p.x, e.maxY), k + 1, 0);
+        }
+        const float y = e.minY - 0.5f * sheet.spacing;
+        addSectionCutMark(sheet, position, Vector2(e.minX, y), Vector2(e.maxX, y), 3, 1);
+    }
+    return size;
+}
+
+Vector2 drawFlightBottomView(StairSheetContext& sheet, const Vector3& position, bool withBars)
+{
+    const Matrix4 view = stairViewMatrix(10, sheet.flight->drawingData.centre);
+    return drawStairSolidView(sheet, position, 10, sheet.mainSolid.get(), view,
+                              withBars ? std::initializer_list<int>{subStairStair::FTL, subStairStair::FTH,
+                                                                    subStairStair::KH}
+                                       : std::initializer_list<int>{},
+                              withBars ? "底面钢筋布置图" : "底面图");
+}
+
+Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& position)
+{
+    const Matrix4 view = stairViewMatrix(2, sheet.flight->drawingData.centre);
+    return drawStairSolidView(sheet, position, 2, sheet.flight->meshData.get(), view, {}, "3-3立面");
+}
+
+Vector2 drawFlightAxonometricView(StairSheetContext& sheet, const Vector3& position, float viewScale)
+{
+    Matrix4 view = stairViewMatrix(5, sheet.flight->drawingData.centre);
+    const float k = viewScale > 0.0f && std::isfinite(viewScale) ? viewScale : 1.0f;
+    Matrix4 scaling = Matrix4::IDENTITY;
+    scaling.setScale(Vector3(k, k, k));
+    view = scaling * view;
+    StairExtent e;
+    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
+    const MoveableMesh* solid = sheet.fullSolid.get();
+    if (meshUsable(solid))
+        e = writeStairSegments(*sheet.document, projectMeshOutline(*solid->positions, *solid->polygons, view, true),
+                               kStairLayer, "BYLAYER");
+    sheet.document->endBlock();
+    if (e.empty())
+        return Vector2(0, 0);
+    DimProcessor processor;
+    processor.textHeight = sheet.textHeight;
+    processor.widthFactor = 0.85f;
+    processor.frameExtent = {e.minX, e.maxY, e.maxX, e.minY};
+    processor.memberExtent = processor.frameExtent;
+    return writeViewTitle(processor, *sheet.document, position / 1000.0f, "轴测图");
+}
+
+Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position, int variant)
+{
+    subStairStair& f = *sheet.flight;
+    const Matrix4 view = stairViewMatrix(2, f.drawingData.centre);
+    const StairExtent e = drawStairCut(sheet, position, f.detailMesh.get(), view);
+    if (variant == 0)
+        drawStairViewBars(sheet, view, position,
+                          {subStairStair::FTLT, subStairStair::FTL, subStairStair::FTH, subStairStair::LP});
+    else
+        drawStairViewBars(sheet, view, position, {subStairStair::TPL, subStairStair::TPH, subStairStair::KH,
+                                                  subStairStair::ER});
+    if (variant == 0 && f.drawingData.sectionPoints.size() == 2 && !e.empty()) {
+        // The cut marks of 4-4 and 5-5 at the two sections, 6-6 across the slab at mid-soffit.
+        const Vector3 a = projectPointToView(f.drawingData.sectionPoints[0], view);
+        const Vector3 b = projectPointToView(f.drawingData.sectionPoints[1], view);
+        addSectionCutMark(sheet, position, Vector2(a.x, e.minY), Vector2(a.x, e.maxY), 4, 1);
+        addSectionCutMark(sheet, position, Vector2(b.x, e.minY), Vector2(b.x, e.maxY), 5, 0);
+        const auto& q = f.drawingData.stepProfile;
+        if (q.size() >= 4) {
+            const Vector3 p2 = projectPointToView(q[2], view), p3 = projectPointToView(q[3], view);
+            Vector2 slope(p3.x - p2.x, p3.y - p2.y);
+            // Coinciding soffit points give no direction: the mark is left out.
+            if (slope.length() >= 1e-6f) {
+                slope.normalise();
+                const Vector2 mid((p2.x + p3.x) * 0.5f, (p2.y + p3.y) * 0.5f);
+                const Vector2 n(-slope.y, slope.x);
+                const float reach = f.getActiveSetting() ? f.getActiveSetting()->mEditBoxStairThickness + 0.1f : 0.25f;
+                addSectionCutMark(sheet, position, mid - n * 0.1f, mid + n * reach, 6, 1);
+            }
+        }
+    }
+    return finishStairView(sheet, e, position, variant == 0 ? "主剖面配筋图（一）" : "主剖面配筋图（二）");
+}
+
+Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, int end, bool bars)
+{
+    subStairStair& f = *sheet.flight;
+    if (!f.getStairSetting() || f.drawingData.sectionPoints.size() != 2)
+        return Vector2(0, 0);
+    const Matrix4 view = stairViewMatrix(end == 0 ? 3 : 4, f.drawingData.sectionPoints[size_t(end != 0)]);
+    const StairExtent e = drawStairCut(sheet, position, sheet.mainSolid.get(), view);
+    if (bars)
+        drawStairViewBars(sheet, view, position, {subStairStair::TPL, subStairStair::TPH, subStairStair::KH});
+    const int k = (bars ? 4 : 1) + end;
+    return finishStairView(sheet, e, position, std::to_string(k) + "-" + std::to_string(k) + "剖面");
+}
+
+Vector2 drawFlightSlabSection(StairSheetContext& sheet, const Vector3& position)
+{
+    subStairStair& f = *sheet.flight;
+    const auto& q = f.drawingData.stepProfile;
+    if (!f.getStairSetting() || q.size() < 4)
+        return Vector2(0, 0);
+    // The cut across the slab at the middle of the soffit, looking down the slope.
+    const Vector3 a = q[2], b = q[3];
+    Vector3 along = b - a;
+    along.z = 0;
+    // Coinciding soffit points give no slope to cut across.
+    if (along.length() < 1e-6f)
+        return Vector2(0, 0);
+    along.normalise();
+    const Vector3 middle((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, f.drawingData.centre.z);
+    // Kind 3 looks along +X; turning it about z by the slope looks along the soffit.
+    const float angle = std::atan2(along.y, along.x);
+    const VORN::Quaternion slope(VORN::Radian(-angle), Vector3::UNIT_Z);
+    const Matrix4 view = makeViewMatrix(viewRotationForKind(3) * slope, middle, Vector2(0, 0), 0.0f, true);
+    const StairExtent e = drawStairCut(sheet, position, sheet.mainSolid.get(), view);
+    return finishStairView(sheet, e, position, "6-6剖面");
+}
+
+int subStairStair::drawDetailSheet(ThreadTaskBase* task, DXF_IO& document, const Vector3& origin,
+                                   const std::shared_ptr<LayoutSet_SubStair>& layout,
+                                   const std::shared_ptr<LayoutSet_Contents>& contents, int sheetNumber,
+                                   const std::vector<BaseObject*>& identical, const std::string& /*name*/,
+                                   int numberingIndex, bool duplicate, const LayoutManagerState* numbering)
+{
+    if (!layout)
+        return 0;
+    StairSheetContext sheet;
+    sheet.flight = this;
+    sheet.document = &document;
+    // 1. The group in floor and number order; the flight alone for an empty group.
+    sheet.identical = sortObjectPointers(identical);
+    if (sheet.identical.empty())
+        sheet.identical.push_back(this);
+    // 2. Scale values of this sheet.
+    sheet.scale = layout->scale;
+    sheet.textHeight = sheet.scale * 0.0025f;
+    sheet.spacing = sheet.textHeight * 16.0f;
+    // 3. Solids: the flight keeps its solid, the grooved copy and the railing items from its own
+    // regeneration (on the application thread); the sheet draws from those.
+    sheet.mainSolid = meshData;
+    sheet.secondSolid = detailMesh;
+    sheet.fullSolid = detailMesh ? detailMesh : meshData;
+    sheet.detailSolids = stepHoleMesh;
+    sheet.worldToFlight = flightPlacementOf(*this).inverse();
+
+    // The margin unit: the export's copy of the table text height, else the layout manager's.
+    auto innerRect = [&](int area) {
+        return numbering ? layout->drawAreaInnerRect(layout->getDrawArea(area), numbering->tableTextHeight)
+                         : layout->drawAreaInnerRect(layout->getDrawArea(area));
+    };
+    auto report = [task]() {
+        if (task) {
+            task->progress().fetch_add(16667);
+            task->reportProgress("");
+        }
+    };
+
+    // 5. Frame and title block.
+    std::string drawingNumber;
+    const auto& switches = stairSheetOptions;
+    const LayoutSet_Contents emptyContents;
+    drawSheetFrame(document, origin, *layout, contents ? *contents : emptyContents, sheetNumber, numberingIndex,
+                   duplicate, joinQualifiedNames(sheet.identical, 0, sheet.identical.size()), switches[3] != 0,
+                   switches[4] != 0, switches[5] != 0, false, drawingNumber, 0, "", numbering);
+    report();
+
+    using Area = LayoutSet_SubStair::DrawAreaDef;
+    auto at = [&](int area) { return areaViewPosition(innerRect(area), origin); };
+    drawFlightPlanView(sheet, at(Area::PlanView), false);
+    drawFlightPlanView(sheet, at(Area::PlanRebarView), true);
+    report();
+    drawFlightElevationView(sheet, at(Area::Elevation3));
+    report();
+    drawFlightBottomView(sheet, at(Area::BottomView), false);
+    drawFlightBottomView(sheet, at(Area::BottomRebarView), true);
+    report();
+    drawFlightEndSection(sheet, at(Area::Section1), 0, false);
+    drawFlightEndSection(sheet, at(Area::Section2), 1, false);
+    drawFlightAxonometricView(sheet, at(Area::AxonometricView), layout->axonometricScale);
+    report();
+    drawFlightMainSection(sheet, at(Area::MainSectionRebar1), 0);
+    drawFlightMainSection(sheet, at(Area::MainSectionRebar2), 1);
+    drawFlightEndSection(sheet, at(Area::Section4), 0, true);
+    drawFlightEndSection(sheet, at(Area::Section5), 1, true);
+    drawFlightSlabSection(sheet, at(Area::Section6));
+
+    // 9. The table block, scaled by the table factor and the drawing scale.
+    if (!(layout->tableTextFactor > 0.0f) || !std::isfinite(layout->tableTextFactor))
+        consolePrint("楼梯详图的表格比例不大于 0，表格按比例 1 绘制", kConsoleNotice);
+    const LayoutRect inner = innerRect(Area::Tables);
+    const StairTableBlockPlacement table = stairTableBlockPlacement(inner, sheet.scale, layout->tableTextFactor, origin);
+    {
+        DXF_IO::BlockScope block = document.beginBlock({}, table.anchor, kStairSymbolLayer, true);
+        if (DRW_Insert* insert = block.insert()) {
+            insert->xscale = table.scale;
+            insert->yscale = table.scale;
+        }
+        std::lock_guard guard(mutex);
+        drawSheetTables(sheet, document);
+    }
+    report();
+    return 0;
+}
+
+}  // namespace zel

@@ -1,0 +1,66 @@
+// The detail sheet of a group of identical precast stair flights: frame and title block, thirteen
+// views of the flight each centred in its area of the stair layout, and the table block. The
+// views read only the flight's prepared drawing data, its groups and its solids; nothing of the
+// model changes, so several sheets may draw into one document from several workers.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "layout/LayoutSet_Base.h"
+#include "vorn/core/Matrix4.h"
+#include "vorn/core/Vector2.h"
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+class BaseObject;
+class DXF_IO;
+class LayoutSet_SubStair;
+class MoveableMesh;
+class subStairStair;
+
+// What one sheet hands its views: the sheet's own values (the flight's are never written from a
+// worker) and the solids the views draw.
+struct StairSheetContext {
+    subStairStair* flight = nullptr;
+    DXF_IO* document = nullptr;
+    std::vector<BaseObject*> identical;  // sorted by floor and number; the flight alone when empty
+    float scale = 40.0f;                 // drawing scale denominator
+    float textHeight = 0.1f;             // model text height h = scale × 0.0025
+    float spacing = 1.6f;                // model spacing S = 16 h
+    std::shared_ptr<MoveableMesh> mainSolid, secondSolid, fullSolid, detailSolids;
+    // World to flight frame: bar groups are placed in the world, the views look at the flight.
+    VORN::Matrix4 worldToFlight = VORN::Matrix4::IDENTITY;
+};
+
+// Position and insert scale of the table block: the block keeps the inner top-right corner of the
+// table area and grows to the left by the table factor; its scale is (scale / 40) × factor. A
+// factor that is not above 0 counts as 1. Millimetres.
+struct StairTableBlockPlacement {
+    VORN::Vector3 anchor;
+    float scale = 1.0f;
+};
+StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float scale, float tableFactor,
+                                                  const VORN::Vector3& origin);
+
+// A section symbol at both ends of the cut A-B (view metres), ends moved out by 1.2 h: "_xu" or
+// "_xd" (variant 1 or 0) for a mostly horizontal cut, "_yr" or "_yl" otherwise, turned with an
+// oblique cut; inserted on "PC-符号" at the view position (millimetres) with scale S.
+void addSectionCutMark(StairSheetContext& sheet, const VORN::Vector3& position, VORN::Vector2 a, VORN::Vector2 b,
+                       int number, int variant);
+
+// The views; each takes the view position in millimetres and returns the view's size in metres
+// (0, 0 when it has nothing to draw).
+VORN::Vector2 drawFlightPlanView(StairSheetContext& sheet, const VORN::Vector3& position, bool withBars);
+VORN::Vector2 drawFlightBottomView(StairSheetContext& sheet, const VORN::Vector3& position, bool withBars);
+VORN::Vector2 drawFlightElevationView(StairSheetContext& sheet, const VORN::Vector3& position);
+VORN::Vector2 drawFlightAxonometricView(StairSheetContext& sheet, const VORN::Vector3& position, float viewScale);
+// variant 0 and 1: the two main sections with the flight's bars.
+VORN::Vector2 drawFlightMainSection(StairSheetContext& sheet, const VORN::Vector3& position, int variant);
+// end 0 lower, 1 upper; bars false for 1-1 and 2-2, true for 4-4 and 5-5.
+VORN::Vector2 drawFlightEndSection(StairSheetContext& sheet, const VORN::Vector3& position, int end, bool bars);
+// 6-6: the slab cut perpendicular to the slope.
+VORN::Vector2 drawFlightSlabSection(StairSheetContext& sheet, const VORN::Vector3& position);
+
+}  // namespace zel

@@ -1,0 +1,113 @@
+// The stair detail sheet: view blocks at their areas, the table block's place and scale, section
+// symbols, dimensions, an untouched model, read back by ezdxf and printed by LibreCAD.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "StairSheetFixtures.h"
+#include "drawing/stair/StairDetailSheet.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Contents.h"
+#include "layout/LayoutSet_SubStair.h"
+
+using namespace zel;
+using namespace zel::stairsheet;
+
+namespace {
+
+const LayoutRect kStairSheet(0.0f, 0.42f, 0.594f, 0.0f);
+
+}  // namespace
+
+TEST(StairDetailSheet, TableBlockKeepsTheInnerTopRightCorner)
+{
+    struct Case {
+        float scale, factor, width;
+        float blockScale, anchorX;
+    };
+    const Case cases[] = {
+        {40, 1, 0.5f, 1.0f, 500},      // 1:40, factor 1
+        {20, 1.5f, 0.5f, 0.75f, 250},  // 1:20, factor 1.5
+        {40, 2, 0.5f, 2.0f, 0},        // 500 mm wide, factor 2: 1000 mm left of the right edge
+        {40, 0, 0.5f, 1.0f, 500},      // no factor: scale 1
+    };
+    for (const Case& c : cases) {
+        const LayoutRect inner(0.5f, 2.0f, 1.0f, 1.0f);
+        const StairTableBlockPlacement p = stairTableBlockPlacement(inner, c.scale, c.factor, VORN::Vector3(0, 0, 0));
+        EXPECT_FLOAT_EQ(p.scale, c.blockScale);
+        EXPECT_FLOAT_EQ(p.anchor.x, c.anchorX);
+        EXPECT_FLOAT_EQ(p.anchor.y, 2000.0f);
+    }
+}
+
+TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
+{
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Notched);
+    subStairStair& f = *fx.flight;
+    f.prepareDrawingData();
+    const std::vector<double> before = barGroupState(f);
+
+    auto layout = std::make_shared<LayoutSet_SubStair>("s", kStairSheet, 40.0f);
+    layout->frameName = "default";
+    auto contents = std::make_shared<LayoutSet_Contents>();
+    LayoutManagerState numbering;
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "stair.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    doc.exportOptions = std::make_shared<ExportDxfParm>();
+    // The export loads the frame templates first; the drawing list uses the built-in one here.
+    contents->templatePath = "default";
+    contents->templateBlock = "tz_template";
+    doc.loadSheetTemplates({layout.get()}, *contents);
+    EXPECT_EQ(f.drawDetailSheet(nullptr, doc, VORN::Vector3(0, 0, 0), layout, contents, 0, {}, "TB1", 0, false,
+                                &numbering),
+              0);
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    EXPECT_EQ(barGroupState(f), before);
+
+    std::filesystem::copy_file(path, std::string(KVTA_SOURCE_DIR) + "/build/m/stair_sheet.dxf",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string raw;
+    const DxfRows rows = readStairDxf(path, raw);
+    ASSERT_FALSE(rows.empty()) << raw;
+    EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
+
+    // The view blocks on "楼梯" stand at the centres of their inner rectangles.
+    std::vector<std::pair<double, double>> centres, viewInserts;
+    for (int area = 0; area < 13; ++area) {
+        const LayoutRect r = layout->drawAreaInnerRect(layout->getDrawArea(area), numbering.tableTextHeight);
+        centres.push_back({(r.left + r.right) * 500.0, (r.top + r.bottom) * 500.0});
+    }
+    std::set<std::string> symbols, barLayers;
+    for (auto [it, end] = rows.equal_range("insert"); it != end; ++it) {
+        const auto& i = it->second;
+        if (i[0] == "*model" && i[5] == "楼梯")
+            viewInserts.push_back({std::stod(i[2]), std::stod(i[3])});
+        if (i[1].find("-") != std::string::npos && i[1].find("_") != std::string::npos && i[1].size() <= 8)
+            symbols.insert(i[1]);
+        if (i[0] == "*model" && i[5].starts_with("楼梯") && i[5] != "楼梯")
+            barLayers.insert(i[5]);
+    }
+    for (const auto& c : centres)
+        EXPECT_TRUE(std::any_of(viewInserts.begin(), viewInserts.end(), [&c](const auto& v) {
+            return std::abs(v.first - c.first) < 0.01 && std::abs(v.second - c.second) < 0.01;
+        })) << c.first << "," << c.second << "\n" << raw;
+    EXPECT_EQ(symbols, (std::set<std::string>{"1-1_yl", "2-2_yl", "3-3_xu", "4-4_yr", "5-5_yl", "6-6_yr"})) << raw;
+    EXPECT_TRUE(barLayers.count("楼梯销键加强筋")) << raw;
+    EXPECT_TRUE(barLayers.count("楼梯上部纵筋")) << raw;
+
+    // Dimensions: style "JZ_25" with DIMSCALE = S.
+    int dims = 0;
+    for (auto [it, end] = rows.equal_range("dim"); it != end; ++it) {
+        ++dims;
+        EXPECT_EQ(it->second[1], "JZ_25") << raw;
+    }
+    EXPECT_GT(dims, 0) << raw;
+}
