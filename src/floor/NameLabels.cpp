@@ -163,17 +163,4 @@ std::vector<BaseObject*> sortObjectPointers(const std::vector<BaseObject*>& obje
     return out;
 }
 
-std::vector<std::string> joinQualifiedNames(const std::vector<BaseObject*>& objects, size_t first, size_t last)
-{
-    std::vector<std::string> out;
-    for (size_t i = first; i < std::min(last, objects.size()); ++i) {
-        if (!objects[i])
-            continue;
-        std::string name = makeQualifiedName(*objects[i], false);
-        if (std::find(out.begin(), out.end(), name) == out.end())
-            out.push_back(std::move(name));
-    }
-    return out;
-}
-
 }  // namespace zel

@@ -38,8 +38,5 @@ std::pair<std::string, int> wrapTextToWidth(const std::vector<std::string>& stri
                                             float scale);
 bool compareByFloorAndNumber(BaseObject* a, BaseObject* b);
 std::vector<BaseObject*> sortObjectPointers(const std::vector<BaseObject*>& objects);
-// The qualified names (without separators) of objects[first, last), each distinct name once, in
-// order of first appearance; the range is clipped to the list.
-std::vector<std::string> joinQualifiedNames(const std::vector<BaseObject*>& objects, size_t first, size_t last);
 
 }  // namespace zel

@@ -67,6 +67,17 @@ inline FlightFixture makeFlightFixture(FixtureFlight kind)
     return out;
 }
 
+// A plain flight whose groups hold no bar, prepared: its schedule is empty.
+inline FlightFixture flightWithoutSchedule()
+{
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    for (auto& g : fx.flight->groups)
+        if (g)
+            g->clear();
+    fx.flight->prepareDrawingData();
+    return fx;
+}
+
 // Everything of a flight's bar groups that a drawing must leave alone: per live bar its owner,
 // kind, lines, offset and the group's dirty flags.
 inline std::vector<double> barGroupState(const subStairStair& flight)

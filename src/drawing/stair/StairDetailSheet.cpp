@@ -21,6 +21,7 @@
 #include "layout/LayoutSet_SubStair.h"
 #include "layout/LineProjection.h"
 #include "layout/RebarViewProjection.h"
+#include "layout/SheetElementLists.h"
 #include "layout/ViewMatrices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -434,11 +435,15 @@ int subStairStair::drawDetailSheet(ThreadTaskBase* task, DXF_IO& document, const
     };
 
     // 5. Frame and title block.
+    if (SheetSwitchSet* copy = ScopedSheetSwitchTarget::active())
+        std::copy(copy->stair.begin(), copy->stair.end(), sheet.switches.begin());
+    else
+        std::copy(stairSheetOptions.begin(), stairSheetOptions.end(), sheet.switches.begin());
+    const auto& switches = sheet.switches;
     std::string drawingNumber;
-    const auto& switches = stairSheetOptions;
     const LayoutSet_Contents emptyContents;
     drawSheetFrame(document, origin, *layout, contents ? *contents : emptyContents, sheetNumber, numberingIndex,
-                   duplicate, joinQualifiedNames(sheet.identical, 0, sheet.identical.size()), switches[3] != 0,
+                   duplicate, collectQualifiedNames(sheet.identical, 0, int(sheet.identical.size())), switches[3] != 0,
                    switches[4] != 0, switches[5] != 0, false, drawingNumber, 0, "", numbering);
     report();
 

@@ -4,7 +4,10 @@
 // model changes, so several sheets may draw into one document from several workers.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "layout/LayoutSet_Base.h"
@@ -29,10 +32,16 @@ struct StairSheetContext {
     float scale = 40.0f;                 // drawing scale denominator
     float textHeight = 0.1f;             // model text height h = scale × 0.0025
     float spacing = 1.6f;                // model spacing S = 16 h
+    // The stair sheet switches: "钢筋明细表", "预埋件明细表", "总体参数表", "图名", "比例",
+    // "图纸编号", "模具号".
+    std::array<uint8_t, 7> switches{1, 1, 1, 1, 1, 1, 1};
     std::shared_ptr<MoveableMesh> mainSolid, secondSolid, fullSolid, detailSolids;
     // World to flight frame: bar groups are placed in the world, the views look at the flight.
     VORN::Matrix4 worldToFlight = VORN::Matrix4::IDENTITY;
 };
+
+// The concrete grade text of an index: "C20" .. ">=60", "未设置" for 9, empty for any other.
+std::string stairConcreteGradeText(int32_t index);
 
 // Position and insert scale of the table block: the block keeps the inner top-right corner of the
 // table area and grows to the left by the table factor; its scale is (scale / 40) × factor. A
