@@ -108,6 +108,7 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     for (auto [it, end] = rows.equal_range("dim"); it != end; ++it) {
         ++dims;
         EXPECT_EQ(it->second[1], "JZ_25") << raw;
+        EXPECT_EQ(it->second[2], "1.600") << raw;  // DIMSCALE = S = 16 × 0.0025 × 40
     }
     EXPECT_GT(dims, 0) << raw;
 }

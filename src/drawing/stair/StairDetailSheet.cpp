@@ -427,11 +427,10 @@ int subStairStair::drawDetailSheet(ThreadTaskBase* task, DXF_IO& document, const
         return numbering ? layout->drawAreaInnerRect(layout->getDrawArea(area), numbering->tableTextHeight)
                          : layout->drawAreaInnerRect(layout->getDrawArea(area));
     };
+    // Six reports of 16667 units of 100000 each (the task caps the sum).
     auto report = [task]() {
-        if (task) {
-            task->progress().fetch_add(16667);
-            task->reportProgress("");
-        }
+        if (task)
+            task->addProgress(1.0f / 6.0f, "");
     };
 
     // 5. Frame and title block.
