@@ -103,12 +103,26 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     EXPECT_TRUE(barLayers.count("楼梯销键加强筋")) << raw;
     EXPECT_TRUE(barLayers.count("楼梯上部纵筋")) << raw;
 
-    // Dimensions: style "JZ_25" with DIMSCALE = S.
-    int dims = 0;
+    // Dimensions: style "JZ_25" with DIMSCALE = S; the elevation's slope length and the slab's
+    // distance to the last profile point measure what the profile says; the risers read "150x10".
+    const auto& q = f.drawingData.stepProfile;
+    ASSERT_GT(q.size(), 6u);
+    const double run = q[3].x - q[2].x, rise = q[3].y - q[2].y;
+    const double slope = std::sqrt(run * run + rise * rise);
+    const double distance = std::abs((q.back().x - q[2].x) * rise - (q.back().y - q[2].y) * run) / slope;
+    bool slopeFound = false, distanceFound = false;
+    int dims = 0, risers = 0;
     for (auto [it, end] = rows.equal_range("dim"); it != end; ++it) {
+        const double measured = std::stod(it->second[3]);
+        slopeFound |= std::abs(measured - slope * 1000.0) < 0.01;
+        distanceFound |= std::abs(measured - distance * 1000.0) < 0.01;
+        risers += it->second.size() > 4 && it->second[4] == "150x10";
         ++dims;
         EXPECT_EQ(it->second[1], "JZ_25") << raw;
         EXPECT_EQ(it->second[2], "1.600") << raw;  // DIMSCALE = S = 16 × 0.0025 × 40
     }
     EXPECT_GT(dims, 0) << raw;
+    EXPECT_TRUE(slopeFound) << slope << "\n" << raw;
+    EXPECT_TRUE(distanceFound) << distance << "\n" << raw;
+    EXPECT_EQ(risers, 1) << raw;
 }

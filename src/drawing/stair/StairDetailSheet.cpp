@@ -295,32 +295,120 @@ Vector2 drawFlightBottomView(StairSheetContext& sheet, const Vector3& position, 
                               withBars ? "底面钢筋布置图" : "底面图");
 }
 
+namespace {
+
+// An aligned dimension from a to b (view metres) with its line through lineAt and its text at
+// textAt, on "PC-dim1" with DIMSCALE = S.
+void addStairAlignedDimension(StairSheetContext& sheet, const Vector3& position, const Vector2& a, const Vector2& b,
+                              const Vector2& lineAt, const Vector2& textAt)
+{
+    auto mm = [&position](const Vector2& p) { return Vector3(p.x * 1000.0f + position.x, p.y * 1000.0f + position.y, position.z); };
+    DRW_DimAligned* dim = sheet.document->addLinearDimension(mm(lineAt), mm(textAt), mm(a), mm(b), kStairDimLayer, 2, 0.0);
+    DXF_IO::setDimScaleOverride(dim, sheet.spacing);
+}
+
+// The perpendicular distance of q from the line a-b as an aligned dimension beside it.
+void addSlopeDistanceDimension(StairSheetContext& sheet, const Vector3& position, const Vector2& a, const Vector2& b,
+                               const Vector2& q)
+{
+    Vector2 d = b - a;
+    if (d.length() < 1e-6f)
+        return;
+    d.normalise();
+    const Vector2 n(-d.y, d.x);
+    const float distance = std::abs((q - a).dotProduct(n));
+    const Vector2 foot = q - n * ((q - a).dotProduct(n));
+    if (distance < 1e-6f)
+        return;
+    const Vector2 mid = (q + foot) * 0.5f;
+    addStairAlignedDimension(sheet, position, q, foot, mid + d * (1.5f * sheet.textHeight),
+                             mid + d * (2.0f * sheet.textHeight));
+}
+
+}  // namespace
+
 Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& position)
 {
-    const Matrix4 view = stairViewMatrix(2, sheet.flight->drawingData.centre);
-    return drawStairSolidView(sheet, position, 2, sheet.flight->meshData.get(), view, {}, "3-3立面");
+    subStairStair& f = *sheet.flight;
+    const Matrix4 view = stairViewMatrix(2, f.drawingData.centre);
+    const MoveableMesh* solid = f.meshData.get();
+    StairExtent e;
+    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
+    if (meshUsable(solid))
+        e = writeStairSegments(*sheet.document, projectMeshOutline(*solid->positions, *solid->polygons, view, false),
+                               kStairLayer, "BYLAYER");
+    sheet.document->endBlock();
+    if (e.empty())
+        return Vector2(0, 0);
+
+    DimProcessor processor;
+    processor.textHeight = sheet.textHeight;
+    processor.widthFactor = 0.85f;
+    processor.frameExtent = {e.minX, e.maxY, e.maxX, e.minY};
+    processor.memberExtent = processor.frameExtent;
+    processor.rowSpacing = {2.57f, 3.57f, 3.5f, 2.57f, 3.0f};
+    processor.sideOptions = {2, 2, 2, 10};
+    const auto& q = f.drawingData.stepProfile;
+    auto at = [&view](const Vector3& p) {
+        const Vector3 v = projectPointToView(p, view);
+        return Vector2(v.x, v.y);
+    };
+    // The steps: risers along the top, treads on the left.
+    for (size_t i = 6; i < q.size(); ++i) {
+        const Vector2 p = at(q[i]);
+        processor.addOuterDim(1, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 4, 0);
+        processor.addOuterDim(0, {e.minX, p.y}, {e.maxX, p.y}, 0.02f, 4, 1);
+    }
+    if (q.size() >= 4) {
+        const Vector2 a = at(q[2]), b = at(q[3]);
+        for (const Vector2& p : {a, b}) {
+            processor.addOuterDim(0, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 4, 0);
+            processor.addOuterDim(1, {e.minX, p.y}, {e.maxX, p.y}, 0.02f, 4, 0);
+        }
+        // The slope: its length and the slab's distance to the last profile point. Coinciding
+        // soffit points give no direction, and no slope dimension.
+        Vector2 d = b - a;
+        if (d.length() >= 1e-6f) {
+            d.normalise();
+            const Vector2 n(-d.y, d.x);
+            const Vector2 mid = (a + b) * 0.5f;
+            addStairAlignedDimension(sheet, position, a, b, mid - n * (2.0f * sheet.textHeight),
+                                     mid - n * (2.5f * sheet.textHeight));
+            addSlopeDistanceDimension(sheet, position, a, b, at(q.back()));
+        }
+    }
+    processor.mergeTolerance = 0.001f;
+    const Vector3 origin = position / 1000.0f;
+    buildDimensionEntities(processor, *sheet.document, kStairDimLayer, origin);
+    writeTexts(processor, *sheet.document, kStairDimLayer, origin);
+    return writeViewTitle(processor, *sheet.document, origin, "3-3立面");
 }
 
 Vector2 drawFlightAxonometricView(StairSheetContext& sheet, const Vector3& position, float viewScale)
 {
-    Matrix4 view = stairViewMatrix(5, sheet.flight->drawingData.centre);
+    const Matrix4 view = stairViewMatrix(5, sheet.flight->drawingData.centre);
     const float k = viewScale > 0.0f && std::isfinite(viewScale) ? viewScale : 1.0f;
-    Matrix4 scaling = Matrix4::IDENTITY;
-    scaling.setScale(Vector3(k, k, k));
-    view = scaling * view;
     StairExtent e;
-    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
-    const MoveableMesh* solid = sheet.fullSolid.get();
-    if (meshUsable(solid))
-        e = writeStairSegments(*sheet.document, projectMeshOutline(*solid->positions, *solid->polygons, view, true),
-                               kStairLayer, "BYLAYER");
-    sheet.document->endBlock();
+    {
+        DXF_IO::BlockScope block = sheet.document->beginBlock({}, position, kStairLayer, true);
+        if (DRW_Insert* insert = block.insert()) {
+            insert->xscale = k;
+            insert->yscale = k;
+            insert->zscale = k;
+        }
+        const MoveableMesh* solid = sheet.fullSolid.get();
+        if (meshUsable(solid))
+            e = writeStairSegments(*sheet.document,
+                                   projectMeshOutline(*solid->positions, *solid->polygons, view, true), kStairLayer,
+                                   "BYLAYER");
+    }
     if (e.empty())
         return Vector2(0, 0);
     DimProcessor processor;
     processor.textHeight = sheet.textHeight;
     processor.widthFactor = 0.85f;
-    processor.frameExtent = {e.minX, e.maxY, e.maxX, e.minY};
+    processor.rowSpacing[4] = 3.0f;
+    processor.frameExtent = {e.minX * k, e.maxY * k, e.maxX * k, e.minY * k};
     processor.memberExtent = processor.frameExtent;
     return writeViewTitle(processor, *sheet.document, position / 1000.0f, "轴测图");
 }
