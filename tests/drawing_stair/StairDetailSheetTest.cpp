@@ -126,3 +126,30 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     EXPECT_TRUE(distanceFound) << distance << "\n" << raw;
     EXPECT_EQ(risers, 1) << raw;
 }
+
+TEST(StairDetailSheet, SecondMainSectionNeedsEdgeBarsAndShortFlightsDrawWhatTheyCan)
+{
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    subStairStair& f = *fx.flight;
+    f.groups[subStairStair::ER].reset();
+    f.prepareDrawingData();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+    StairSheetContext sheet;
+    sheet.flight = &f;
+    sheet.document = &doc;
+    sheet.mainSolid = f.meshData;
+    EXPECT_EQ(drawFlightMainSection(sheet, VORN::Vector3(0, 0, 0), 1), VORN::Vector2(0, 0));
+    EXPECT_NE(drawFlightMainSection(sheet, VORN::Vector3(0, 0, 0), 0), VORN::Vector2(0, 0));
+
+    // A flight without stair: the end and slab sections draw nothing, the others what they can.
+    FlightFixture lone = makeFlightFixture(FixtureFlight::Short);
+    lone.flight->prepareDrawingData();
+    StairSheetContext alone;
+    alone.flight = lone.flight;
+    alone.document = &doc;
+    EXPECT_EQ(drawFlightEndSection(alone, VORN::Vector3(0, 0, 0), 0, false), VORN::Vector2(0, 0));
+    EXPECT_EQ(drawFlightSlabSection(alone, VORN::Vector3(0, 0, 0)), VORN::Vector2(0, 0));
+    EXPECT_EQ(drawFlightPlanView(alone, VORN::Vector3(0, 0, 0), true), VORN::Vector2(0, 0));
+    EXPECT_EQ(drawFlightElevationView(alone, VORN::Vector3(0, 0, 0)), VORN::Vector2(0, 0));
+}

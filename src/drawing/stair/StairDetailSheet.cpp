@@ -14,6 +14,8 @@
 #include "floor/NameLabels.h"
 #include "foundation/LogBase.h"
 #include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
 #include "layout/DimProcessor.h"
 #include "layout/HiddenLineMesh.h"
 #include "layout/LayoutManager.h"
@@ -413,24 +415,185 @@ Vector2 drawFlightAxonometricView(StairSheetContext& sheet, const Vector3& posit
     return writeViewTitle(processor, *sheet.document, position / 1000.0f, "轴测图");
 }
 
+namespace {
+
+// Copies (owned by a group of their own, outside the model) of the bars of a group that the
+// main section shows: below the mid-width plane, the nearest to it that starts before the section
+// point and the nearest that starts after it. The flight's bars and groups are not touched.
+std::shared_ptr<RebarBatch> copySectionBars(const RebarBatch* group, float xM, float zM)
+{
+    auto out = std::make_shared<RebarBatch>();
+    if (!group)
+        return out;
+    std::shared_ptr<RebarData> nearest[2];
+    float distance[2] = {3e38f, 3e38f};
+    for (const auto& bar : group->copyRebarList(true)) {
+        std::lock_guard guard(bar->mutex);
+        if (bar->shape.lines.empty() || bar->shape.lines[0].vertices.empty())
+            continue;
+        const SingleLine::Vertex& v = bar->shape.lines[0].vertices[0];
+        const float z = v.z + bar->offset.z;
+        if (!(z < zM))
+            continue;
+        const int side = v.x + bar->offset.x < xM ? 0 : 1;
+        if (zM - z < distance[side]) {
+            distance[side] = zM - z;
+            nearest[side] = bar;
+        }
+    }
+    for (const auto& bar : nearest) {
+        if (!bar)
+            continue;
+        std::shared_ptr<RebarData> copy = out->createRebarData(bar->kindFlag);
+        {
+            std::lock_guard guard(bar->mutex);
+            copy->copyFrom(*bar);
+        }
+        copy->rebuildPending = false;
+        out->addExistingRebar(copy);
+    }
+    return out;
+}
+
+// A group's projection in a block of its own on its layer at the view position.
+void drawStairGroupBlock(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view, const Vector3& position,
+                         const char* layer, const char* lineType)
+{
+    if (!group)
+        return;
+    auto context = std::make_shared<ViewProjectionContext>();
+    drawProjectedLinesView(view, *sheet.document, layer, position, group, context, 0, 0, ViewClipBox{}, lineType);
+}
+
+// The circles where a group's bars cross the view plane, in a block on its layer.
+void drawStairGroupSection(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view, const Vector3& position,
+                           const char* layer)
+{
+    if (!group)
+        return;
+    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), layer, true);
+    writeProjectedLineGroups(projectBarSections(*group, view), *sheet.document, layer, "BYLAYER");
+    sheet.document->endBlock();
+}
+
+// The chain of aligned dimensions along the soffit A-B through the feet of the distribution bars;
+// runs of equal spacing read "150x10".
+void addSlopeChain(StairSheetContext& sheet, const Vector3& position, const Vector2& a, const Vector2& b,
+                   const std::vector<Vector2>& feet, float offset)
+{
+    Vector2 d = b - a;
+    if (d.length() < 1e-6f)
+        return;
+    d.normalise();
+    const Vector2 m(d.y, -d.x);
+    std::vector<Vector2> points{a};
+    points.insert(points.end(), feet.begin(), feet.end());
+    points.push_back(b);
+    std::sort(points.begin(), points.end(), [](const Vector2& p, const Vector2& q) { return p.x < q.x; });
+    struct Entry {
+        Vector2 point;
+        int count;
+    };
+    std::vector<Entry> chain{{points.front(), 0}};
+    float previous = -1.0f;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const float squared = (points[i] - points[i - 1]).squaredLength();
+        if (squared < 1e-10f)
+            continue;
+        if (chain.size() > 1 && std::abs(squared - previous) <= 1.1920929e-7f)
+            chain.back() = {points[i], chain.back().count + 1};
+        else
+            chain.push_back({points[i], 1});
+        previous = squared;
+    }
+    for (size_t i = 1; i < chain.size(); ++i) {
+        const Vector2 p = chain[i].point, q = chain[i - 1].point;
+        const Vector2 mid = (p + q) * 0.5f;
+        auto mm = [&position](const Vector2& v) {
+            return Vector3(v.x * 1000.0f + position.x, v.y * 1000.0f + position.y, position.z);
+        };
+        DRW_DimAligned* dim = sheet.document->addLinearDimension(
+            mm(mid + m * offset), mm(mid + m * (offset + 0.8f * sheet.textHeight)), mm(p), mm(q), kStairDimLayer, 2,
+            0.0);
+        DXF_IO::setDimScaleOverride(dim, sheet.spacing);
+        const int k = chain[i].count;
+        if (dim && k > 1)
+            dim->setText(std::to_string(std::lround((p - q).length() / float(k) * 1000.0f)) + "x" + std::to_string(k));
+    }
+}
+
+}  // namespace
+
 Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position, int variant)
 {
     subStairStair& f = *sheet.flight;
+    if (variant == 1) {
+        const RebarBatch* edge = f.group(subStairStair::ER);
+        bool any = false;
+        if (edge)
+            for (const auto& bar : edge->copyRebarList(false))
+                any |= bar->kindFlag != RebarKind::Hoop && !bar->shape.lines.empty();
+        if (!any)
+            return Vector2(0, 0);
+    }
     const Matrix4 view = stairViewMatrix(2, f.drawingData.centre);
+    const Matrix4 barView = view * sheet.worldToFlight;
     const StairExtent e = drawStairCut(sheet, position, f.detailMesh.get(), view);
-    if (variant == 0)
-        drawStairViewBars(sheet, view, position,
-                          {subStairStair::FTLT, subStairStair::FTL, subStairStair::FTH, subStairStair::LP});
-    else
-        drawStairViewBars(sheet, view, position, {subStairStair::TPL, subStairStair::TPH, subStairStair::KH,
-                                                  subStairStair::ER});
+    const auto& q = f.drawingData.stepProfile;
+    const float zM = f.drawingData.centre.z;
+    const float xM = q.size() >= 4 ? (q[2].x + q[3].x) * 0.5f : f.drawingData.centre.x;
+
+    // The edge longitudinal bars cut by the section.
+    drawStairGroupSection(sheet, f.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋");
+    // Copies of the bars nearest the section; the flight's groups stay as they are.
+    auto t1 = copySectionBars(f.group(subStairStair::TPH), xM, zM);
+    drawStairGroupBlock(sheet, t1.get(), view, position, "楼梯边缘箍筋", "BYLAYER");
+    if (variant == 1) {
+        drawStairGroupBlock(sheet, f.group(subStairStair::ER), barView, position, "楼梯边缘加强筋", "BYLAYER");
+    } else {
+        auto t2 = copySectionBars(f.group(subStairStair::FTL), xM, zM);
+        auto t3 = copySectionBars(f.group(subStairStair::FTLT), xM, zM);
+        auto t4 = copySectionBars(f.group(subStairStair::KH), xM, zM);
+        drawStairGroupBlock(sheet, t2.get(), view, position, "楼梯下部纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, t3.get(), view, position, "楼梯上部纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, t4.get(), view, position, "楼梯销键加强筋", "BYLAYER");
+        drawStairGroupBlock(sheet, f.group(subStairStair::FTH), barView, position, "楼梯上下分布筋", "BYLAYER");
+        drawStairGroupBlock(sheet, f.group(subStairStair::LP), barView, position, "楼梯吊点加强筋", "BYLAYER");
+        drawStairGroupBlock(sheet, f.group(subStairStair::LS), barView, position, "楼梯吊点加强筋", "BYLAYER");
+    }
+
+    // The slope chain through the distribution bars (variant 0) or from end to end.
+    if (q.size() >= 4 && !e.empty()) {
+        const Vector3 a3 = projectPointToView(q[2], view), b3 = projectPointToView(q[3], view);
+        const Vector2 a(a3.x, a3.y), b(b3.x, b3.y);
+        std::vector<Vector2> feet;
+        Vector2 d = b - a;
+        if (variant == 0 && d.length() >= 1e-6f) {
+            d.normalise();
+            const Vector2 m(d.y, -d.x);
+            if (const RebarBatch* distribution = f.group(subStairStair::FTH))
+                for (const auto& bar : distribution->copyRebarList(false)) {
+                    if (bar->shape.lines.empty())
+                        continue;
+                    const Vector3 o = projectPointToView(bar->offset, view);
+                    // Moved along m onto the soffit line; bars beyond its ends are left out.
+                    const Vector2 p(o.x, o.y);
+                    const float t = (p - a).dotProduct(d);
+                    const float along = b.x != a.x || b.y != a.y ? (b - a).length() : 0.0f;
+                    if (t < -1e-5f || t > along + 1e-5f)
+                        continue;
+                    feet.push_back(a + d * t);
+                }
+        }
+        addSlopeChain(sheet, position, a, b, feet, (variant == 0 ? 3.5f : 1.8f) * sheet.textHeight);
+    }
+
     if (variant == 0 && f.drawingData.sectionPoints.size() == 2 && !e.empty()) {
         // The cut marks of 4-4 and 5-5 at the two sections, 6-6 across the slab at mid-soffit.
         const Vector3 a = projectPointToView(f.drawingData.sectionPoints[0], view);
         const Vector3 b = projectPointToView(f.drawingData.sectionPoints[1], view);
         addSectionCutMark(sheet, position, Vector2(a.x, e.minY), Vector2(a.x, e.maxY), 4, 1);
         addSectionCutMark(sheet, position, Vector2(b.x, e.minY), Vector2(b.x, e.maxY), 5, 0);
-        const auto& q = f.drawingData.stepProfile;
         if (q.size() >= 4) {
             const Vector3 p2 = projectPointToView(q[2], view), p3 = projectPointToView(q[3], view);
             Vector2 slope(p3.x - p2.x, p3.y - p2.y);
