@@ -46,8 +46,9 @@ TEST(StairEmbeddedParts, NotchedFlightListsAllFourInOrderWithTheirKinds)
         EXPECT_EQ(list[i + 1].code, expected[i].code);
         EXPECT_EQ(list[i + 1].name, expected[i].name);
         EXPECT_EQ(list[i + 1].count, expected[i].count);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(list[i + 1].remark, expected[i].remark);
+        }
     }
     EXPECT_TRUE(list[1].remark.ends_with("规格及尺寸需由设计确认后方可生产"));
 

@@ -116,8 +116,8 @@ TEST(StairSheetTables, ParameterAndCountRowsFollowTheGroup)
     EXPECT_EQ(t.count("钢筋明细表"), 1);
     EXPECT_EQ(t.count("预埋件明细表"), 1);
     std::map<std::string, int> names;
-    for (const RebarGroupRecord& e : a.flight->drawingData.schedule)
-        ++names[e.scheduleName];
+    for (const RebarGroupRecord& entry : a.flight->drawingData.schedule)
+        ++names[entry.scheduleName];
     ASSERT_FALSE(names.empty());
     for (const auto& [name, n] : names)
         EXPECT_EQ(t.count(name), n) << name << "\n" << t.raw;

@@ -139,23 +139,6 @@ Vector2 finishStairView(StairSheetContext& sheet, const StairExtent& e, const Ve
     return writeViewTitle(processor, *sheet.document, origin, title);
 }
 
-// A view of a solid: its projected outline in a block on "楼梯", the bars of the given groups,
-// dimensions and title.
-Vector2 drawStairSolidView(StairSheetContext& sheet, const Vector3& position, int kind, const MoveableMesh* solid,
-                           const Matrix4& view, std::initializer_list<int> barSlots, const std::string& title)
-{
-    StairExtent e;
-    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
-    if (meshUsable(solid))
-        e = writeStairSegments(*sheet.document, projectMeshOutline(*solid->positions, *solid->polygons, view, false),
-                               kStairLayer, "BYLAYER");
-    sheet.document->endBlock();
-    (void)kind;
-    if (barSlots.size() != 0)
-        drawStairViewBars(sheet, view, position, barSlots);
-    return finishStairView(sheet, e, position, title);
-}
-
 // A cut of a solid by the view plane in a block on "楼梯".
 StairExtent drawStairCut(StairSheetContext& sheet, const Vector3& position, const MoveableMesh* solid,
                          const Matrix4& view)
@@ -187,18 +170,26 @@ Matrix4 flightPlacementOf(const BaseObject& object)
     return placement;
 }
 
-// Extent of the main solid's outline in a view.
-StairExtent planExtent(const StairSheetContext& sheet, const Matrix4& view)
+
+// A group's projection in a block of its own on its layer at the view position.
+void drawStairGroupBlock(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view, const Vector3& position,
+                         const char* layer, const char* lineType)
 {
-    StairExtent e;
-    const MoveableMesh* solid = sheet.mainSolid.get();
-    if (!meshUsable(solid))
-        return e;
-    for (const Vector3& p : *solid->positions) {
-        const Vector3 q = projectPointToView(p, view);
-        e.add(Vector2(q.x, q.y));
-    }
-    return e;
+    if (!group)
+        return;
+    auto context = std::make_shared<ViewProjectionContext>();
+    drawProjectedLinesView(view, *sheet.document, layer, position, group, context, 0, 0, ViewClipBox{}, lineType);
+}
+
+// The circles where a group's bars cross the view plane, in a block on its layer.
+void drawStairGroupSection(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view, const Vector3& position,
+                           const char* layer)
+{
+    if (!group)
+        return;
+    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), layer, true);
+    writeProjectedLineGroups(projectBarSections(*group, view), *sheet.document, layer, "BYLAYER");
+    sheet.document->endBlock();
 }
 
 }  // namespace
@@ -250,51 +241,204 @@ StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float
     return out;
 }
 
+namespace {
+
+// A copy of the bar at one position of a group's list in a group of its own (empty when the
+// list is shorter).
+std::shared_ptr<RebarBatch> copyBarAt(const RebarBatch* group, size_t index)
+{
+    auto out = std::make_shared<RebarBatch>();
+    if (!group)
+        return out;
+    const auto bars = group->copyRebarList(true);
+    if (index >= bars.size())
+        return out;
+    std::shared_ptr<RebarData> copy = out->createRebarData(bars[index]->kindFlag);
+    {
+        std::lock_guard guard(bars[index]->mutex);
+        copy->copyFrom(*bars[index]);
+    }
+    copy->rebuildPending = false;
+    out->addExistingRebar(copy);
+    return out;
+}
+
+Vector2 toView2(const Vector3& p, const Matrix4& view)
+{
+    const Vector3 v = projectPointToView(p, view);
+    return Vector2(v.x, v.y);
+}
+
+// Processor of a view of this sheet over the extent.
+void setUpStairProcessor(DimProcessor& processor, const StairSheetContext& sheet, const StairExtent& e,
+                         const std::array<float, 4>& rows, const std::array<uint32_t, 4>& options)
+{
+    processor.textHeight = sheet.textHeight;
+    processor.widthFactor = 0.85f;
+    processor.frameExtent = {e.minX, e.maxY, e.maxX, e.minY};
+    processor.memberExtent = processor.frameExtent;
+    processor.rowSpacing = {rows[0], rows[1], rows[2], rows[3], 3.0f};
+    processor.sideOptions = options;
+    processor.mergeTolerance = 0.001f;
+}
+
+Vector2 writeStairProcessor(DimProcessor& processor, StairSheetContext& sheet, const Vector3& position,
+                            const std::string& title)
+{
+    const Vector3 origin = position / 1000.0f;
+    buildDimensionEntities(processor, *sheet.document, kStairDimLayer, origin);
+    writeTexts(processor, *sheet.document, kStairDimLayer, origin);
+    return writeViewTitle(processor, *sheet.document, origin, title);
+}
+
+// The dowel holes against the nearer end: each centre to a point 0.1 towards the middle. Only a
+// flight with all four centres gets them.
+void addDowelHoleDims(DimProcessor& processor, const subStairStair& flight, const Matrix4& view, const StairExtent& e)
+{
+    const std::vector<Vector3> holes = flight.getKeyHolePositions(false);
+    if (holes.size() != 4)
+        return;
+    const float cx = (e.minX + e.maxX) * 0.5f;
+    for (const Vector3& hole : holes) {
+        const Vector2 q = toView2(hole, view);
+        const Vector2 towards(q.x + (q.x < cx ? 0.1f : -0.1f), q.y);
+        processor.addOuterDim(q.x >= cx ? 1 : 0, q, towards, 0.04f, 4, 0);
+    }
+}
+
+}  // namespace
+
+void addBarGroupExtentDims(const Matrix4& view, DimProcessor& processor, const RebarBatch* group, bool left, bool top,
+                           bool right, bool bottom, int mode)
+{
+    if (!group)
+        return;
+    for (const auto& bar : group->copyRebarList(true)) {
+        std::lock_guard guard(bar->mutex);
+        StairExtent e;
+        for (const SingleLine& line : bar->shape.lines)
+            for (const SingleLine::Vertex& v : line.vertices)
+                e.add(toView2(Vector3(v.x, v.y, v.z) + bar->offset, view));
+        if (!e.empty())
+            processor.addExtentDims({e.minX, e.minY}, {e.maxX, e.maxY}, left, top, right, bottom, mode, 4, false);
+    }
+}
+
 Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bool withBars)
 {
     subStairStair& f = *sheet.flight;
     const Matrix4 view = stairViewMatrix(1, f.drawingData.centre);
-    const Vector2 size = drawStairSolidView(
-        sheet, position, 1, sheet.mainSolid.get(), view,
-        withBars ? std::initializer_list<int>{subStairStair::FTLT, subStairStair::TPL, subStairStair::TPH,
-                                              subStairStair::KH, subStairStair::LP, subStairStair::ER}
-                 : std::initializer_list<int>{},
-        withBars ? "平面钢筋布置图" : "平面图");
+    const Matrix4 barView = view * sheet.worldToFlight;
+    StairExtent e;
+    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
+    const MoveableMesh* solid = sheet.mainSolid.get();
+    if (meshUsable(solid))
+        e = writeStairSegments(*sheet.document, projectMeshOutline(*solid->positions, *solid->polygons, view, false),
+                               kStairLayer, "BYLAYER");
+    sheet.document->endBlock();
+    if (e.empty())
+        return Vector2(0, 0);
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    if (!withBars && parts && parts->mCreateLiftPoint_Side)
+        drawStairGroupBlock(sheet, f.group(subStairStair::LSS), barView, position, "楼梯预埋件",
+                            parts->mSideLiftPointType == 1 ? "DASHED" : "BYLAYER");
+    drawStairGroupBlock(sheet, f.group(subStairStair::KH), barView, position, "楼梯销键加强筋", "DASHED");
+
     // The lifting points: one "dd_point" per item of the lifting group.
-    if (const RebarBatch* lifting = f.group(subStairStair::LS)) {
-        // The items lie in the group's frame, which is the flight's.
-        const Matrix4& barView = view;
+    std::vector<Vector2> lifting;
+    if (const RebarBatch* group = f.group(subStairStair::LS)) {
         sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), "楼梯吊点加强筋", true);
-        for (const auto& item : lifting->copyRebarList(false)) {
+        for (const auto& item : group->copyRebarList(false)) {
             if (item->kindFlag == RebarKind::Hoop || item->shape.lines.empty())
                 continue;
-            Vector3 p = projectPointToView(item->offset, barView);
-            p.z = 0;
-            sheet.document->addInsert(p * 1000.0f, "楼梯吊点加强筋", "dd_point", 15.0f, 0.0f, Vector3::UNIT_Z);
+            // The items lie in the group's frame, which is the flight's.
+            const Vector2 p = toView2(item->offset, view);
+            lifting.push_back(p);
+            sheet.document->addInsert(Vector3(p.x, p.y, 0) * 1000.0f, "楼梯吊点加强筋", "dd_point", 15.0f, 0.0f,
+                                      Vector3::UNIT_Z);
         }
         sheet.document->endBlock();
     }
-    // The cut marks of sections 1-1 and 2-2 and of the elevation 3-3 on the plain plan.
-    const StairExtent e = planExtent(sheet, view);
-    if (!withBars && !e.empty()) {
+
+    DimProcessor processor;
+    const auto& q = f.drawingData.stepProfile;
+    if (withBars) {
+        setUpStairProcessor(processor, sheet, e, {2.5f, 2.5f, 2.5f, 2.5f}, {2, 2, 18, 1});
+        if (q.size() > 6)
+            for (const Vector3& point : {q[6], q.back()}) {
+                const Vector2 p = toView2(point, view);
+                processor.addOuterDim(0, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 2, 0);
+            }
+        drawStairGroupBlock(sheet, f.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, f.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER");
+        drawStairGroupBlock(sheet, f.group(subStairStair::FTLT), barView, position, "楼梯上部纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, f.group(subStairStair::FTH), barView, position, "楼梯上下分布筋", "BYLAYER");
+        auto edge = copyBarAt(f.group(subStairStair::ER), 1);
+        drawStairGroupBlock(sheet, edge.get(), view, position, "楼梯边缘加强筋", "BYLAYER");
+        drawStairGroupBlock(sheet, f.group(subStairStair::LP), barView, position, "楼梯吊点加强筋", "BYLAYER");
+        addBarGroupExtentDims(view, processor, f.group(subStairStair::TPH), true, false, false, false, -1);
+        addBarGroupExtentDims(view, processor, f.group(subStairStair::FTLT), false, false, true, false, 0);
+        addBarGroupExtentDims(view, processor, f.group(subStairStair::FTH), false, true, false, false, 0);
+        addBarGroupExtentDims(view, processor, f.group(subStairStair::TPL), false, false, false, true, 0);
+    } else {
+        setUpStairProcessor(processor, sheet, e, {3.57f, 3.57f, 3.5f, 3.57f}, {2, 10, 26, 5});
+        for (size_t i = 6; i < q.size(); ++i) {
+            const Vector2 p = toView2(q[i], view);
+            processor.addOuterDim(1, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 4, 0);
+        }
+        addDowelHoleDims(processor, f, view, e);
+        // The cut marks of sections 1-1 and 2-2 and of the elevation 3-3.
         for (int k = 0; k < int(f.drawingData.sectionPoints.size()) && k < 2; ++k) {
-            const Vector3 p = projectPointToView(f.drawingData.sectionPoints[size_t(k)], view);
+            const Vector2 p = toView2(f.drawingData.sectionPoints[size_t(k)], view);
             addSectionCutMark(sheet, position, Vector2(p.x, e.minY), Vector2(p.x, e.maxY), k + 1, 0);
         }
-        const float y = e.minY - 0.5f * sheet.spacing;
+        const float y = e.minY - 1.5f * sheet.textHeight;
         addSectionCutMark(sheet, position, Vector2(e.minX, y), Vector2(e.maxX, y), 3, 1);
+        for (const Vector2& p : lifting)
+            processor.addText(p, p - Vector2(0.1f, 0.1f), p + Vector2(0.1f, 0.1f), VORN::UTFString("M1"),
+                              sheet.textHeight, 0.85f, 2, 0.0f, false);
     }
-    return size;
+    return writeStairProcessor(processor, sheet, position, withBars ? "平面钢筋布置图" : "平面图");
 }
 
 Vector2 drawFlightBottomView(StairSheetContext& sheet, const Vector3& position, bool withBars)
 {
-    const Matrix4 view = stairViewMatrix(10, sheet.flight->drawingData.centre);
-    return drawStairSolidView(sheet, position, 10, sheet.mainSolid.get(), view,
-                              withBars ? std::initializer_list<int>{subStairStair::FTL, subStairStair::FTH,
-                                                                    subStairStair::KH}
-                                       : std::initializer_list<int>{},
-                              withBars ? "底面钢筋布置图" : "底面图");
+    subStairStair& f = *sheet.flight;
+    const Matrix4 view = stairViewMatrix(10, f.drawingData.centre);
+    const Matrix4 barView = view * sheet.worldToFlight;
+    StairExtent e;
+    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
+    const MoveableMesh* solid = sheet.mainSolid.get();
+    if (meshUsable(solid))
+        e = writeStairSegments(*sheet.document, projectMeshOutline(*solid->positions, *solid->polygons, view, false),
+                               kStairLayer, "BYLAYER");
+    sheet.document->endBlock();
+    if (e.empty())
+        return Vector2(0, 0);
+    DimProcessor processor;
+    setUpStairProcessor(processor, sheet, e, {2.5f, 2.5f, 2.5f, 2.5f}, {2, 2, 2, 1});
+    const auto& q = f.drawingData.stepProfile;
+    const bool flipped = f.getStairSetting() && f.getStairSetting()->flipStartFlight;
+    if (q.size() > 6)
+        for (size_t i : {size_t(2), size_t(3), size_t(6)}) {
+            const Vector2 p = toView2(q[i], view);
+            const int side = (i == 6) != flipped ? 1 : 0;
+            processor.addOuterDim(side, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 4, 0);
+        }
+    if (withBars) {
+        drawStairGroupBlock(sheet, f.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, f.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER");
+        drawStairGroupBlock(sheet, f.group(subStairStair::FTL), barView, position, "楼梯下部纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, f.group(subStairStair::FTH), barView, position, "楼梯上下分布筋", "BYLAYER");
+        auto edge = copyBarAt(f.group(subStairStair::ER), 0);
+        drawStairGroupBlock(sheet, edge.get(), view, position, "楼梯边缘加强筋", "BYLAYER");
+        addBarGroupExtentDims(view, processor, f.group(subStairStair::TPH), false, false, true, false, -1);
+        addBarGroupExtentDims(view, processor, f.group(subStairStair::FTH), false, true, false, false, 0);
+        addBarGroupExtentDims(view, processor, f.group(subStairStair::FTL), true, false, false, false, 0);
+    } else {
+        addDowelHoleDims(processor, f, view, e);
+    }
+    return writeStairProcessor(processor, sheet, position, withBars ? "底面钢筋布置图" : "底面图");
 }
 
 namespace {
@@ -453,27 +597,6 @@ std::shared_ptr<RebarBatch> copySectionBars(const RebarBatch* group, float xM, f
         out->addExistingRebar(copy);
     }
     return out;
-}
-
-// A group's projection in a block of its own on its layer at the view position.
-void drawStairGroupBlock(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view, const Vector3& position,
-                         const char* layer, const char* lineType)
-{
-    if (!group)
-        return;
-    auto context = std::make_shared<ViewProjectionContext>();
-    drawProjectedLinesView(view, *sheet.document, layer, position, group, context, 0, 0, ViewClipBox{}, lineType);
-}
-
-// The circles where a group's bars cross the view plane, in a block on its layer.
-void drawStairGroupSection(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view, const Vector3& position,
-                           const char* layer)
-{
-    if (!group)
-        return;
-    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), layer, true);
-    writeProjectedLineGroups(projectBarSections(*group, view), *sheet.document, layer, "BYLAYER");
-    sheet.document->endBlock();
 }
 
 // The chain of aligned dimensions along the soffit A-B through the feet of the distribution bars;

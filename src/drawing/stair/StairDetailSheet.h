@@ -59,6 +59,14 @@ StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float
 void addSectionCutMark(StairSheetContext& sheet, const VORN::Vector3& position, VORN::Vector2 a, VORN::Vector2 b,
                        int number, int variant);
 
+// For every bar of the group with a shape: the extent of its vertices in the view as outer
+// dimensions on the sides asked (mode -1 low edge, 0 middle, 1 high edge). Bars are read under
+// their locks; nothing changes.
+class DimProcessor;
+class RebarBatch;
+void addBarGroupExtentDims(const VORN::Matrix4& view, DimProcessor& processor, const RebarBatch* group, bool left,
+                           bool top, bool right, bool bottom, int mode);
+
 // The views; each takes the view position in millimetres and returns the view's size in metres
 // (0, 0 when it has nothing to draw).
 VORN::Vector2 drawFlightPlanView(StairSheetContext& sheet, const VORN::Vector3& position, bool withBars);
