@@ -45,19 +45,6 @@ constexpr const char* kStairLayer = "楼梯";
 constexpr const char* kStairDimLayer = "PC-dim1";
 constexpr const char* kStairSymbolLayer = "PC-符号";
 
-struct StairViewGroup {
-    int slot;
-    const char* layer;
-    const char* lineType;
-};
-// The bar groups of the views with bars, each a block on its layer.
-constexpr StairViewGroup kStairViewGroups[] = {
-    {subStairStair::FTLT, "楼梯上部纵筋", "BYLAYER"},  {subStairStair::FTL, "楼梯下部纵筋", "BYLAYER"},
-    {subStairStair::FTH, "楼梯上下分布筋", "BYLAYER"}, {subStairStair::TPL, "楼梯边缘纵筋", "BYLAYER"},
-    {subStairStair::TPH, "楼梯边缘箍筋", "BYLAYER"},   {subStairStair::KH, "楼梯销键加强筋", "DASHED"},
-    {subStairStair::LP, "楼梯吊点加强筋", "BYLAYER"},  {subStairStair::ER, "楼梯边缘加强筋", "BYLAYER"},
-};
-
 bool meshUsable(const MoveableMesh* mesh)
 {
     return mesh && mesh->positions && !mesh->positions->empty() && mesh->polygons && !mesh->polygons->empty() &&
@@ -97,21 +84,6 @@ StairExtent writeStairSegments(DXF_IO& document, const SharedSegment2DList& segm
         e.add(b);
     }
     return e;
-}
-
-// The bar groups of the flight through the view, each in a block of its own at the position.
-void drawStairViewBars(StairSheetContext& sheet, const Matrix4& view, const Vector3& position,
-                       std::initializer_list<int> slots)
-{
-    auto context = std::make_shared<ViewProjectionContext>();
-    const Matrix4 barView = view * sheet.worldToFlight;
-    for (const StairViewGroup& g : kStairViewGroups) {
-        if (std::find(slots.begin(), slots.end(), g.slot) == slots.end())
-            continue;
-        if (RebarBatch* bars = sheet.flight->group(g.slot))
-            drawProjectedLinesView(barView, *sheet.document, g.layer, position, bars, context, 0, 0, ViewClipBox{},
-                                   g.lineType);
-    }
 }
 
 // Overall dimensions of the extent below and left of the view, the dimensions written on
@@ -736,14 +708,36 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
 Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, int end, bool bars)
 {
     subStairStair& f = *sheet.flight;
-    if (!f.getStairSetting() || f.drawingData.sectionPoints.size() != 2)
+    const stairSetting* stair = f.getStairSetting();
+    if (!stair || f.drawingData.sectionPoints.size() != 2)
         return Vector2(0, 0);
     const Matrix4 view = stairViewMatrix(end == 0 ? 3 : 4, f.drawingData.sectionPoints[size_t(end != 0)]);
+    const Matrix4 barView = view * sheet.worldToFlight;
     const StairExtent e = drawStairCut(sheet, position, sheet.mainSolid.get(), view);
-    if (bars)
-        drawStairViewBars(sheet, view, position, {subStairStair::TPL, subStairStair::TPH, subStairStair::KH});
+    if (e.empty())
+        return Vector2(0, 0);
+    DimProcessor processor;
+    setUpStairProcessor(processor, sheet, e, {1.57f, 1.57f, 2.5f, 3.5f}, {2, 2, 10, 2});
+    // The side face of the flight across the cut, dashed.
+    const float zS = stair->flipStartFlight ? -f.flightWidth() : f.flightWidth();
+    const float xS = toView2(Vector3(0, 0, zS), view).x;
+    if (!bars)
+        processor.addOuterDim(1, {xS, e.minY}, {xS, e.maxY}, 0.02f, 4, 0);
+    sheet.document->addLine(position + Vector3(xS, e.minY, 0) * 1000.0f, position + Vector3(xS, e.maxY, 0) * 1000.0f,
+                            kStairLayer, "DASHED", 256);
+    if (bars) {
+        drawStairGroupBlock(sheet, f.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, f.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER");
+        drawStairGroupBlock(sheet, f.group(subStairStair::KH), barView, position, "楼梯销键加强筋", "DASHED");
+        drawStairGroupSection(sheet, f.group(subStairStair::ER), barView, position, "楼梯边缘加强筋");
+        addBarGroupExtentDims(view, processor, f.group(subStairStair::TPH), false, true, false, false, 1);
+    } else {
+        // The widths across the cut.
+        processor.addOuterDim(0, {e.minX, e.minY}, {e.maxX, e.minY}, 0.02f, 4, 0);
+        processor.addOuterDim(0, {e.minX, e.minY}, {e.minX, e.maxY}, 0.02f, 4, 0);
+    }
     const int k = (bars ? 4 : 1) + end;
-    return finishStairView(sheet, e, position, std::to_string(k) + "-" + std::to_string(k) + "剖面");
+    return writeStairProcessor(processor, sheet, position, std::to_string(k) + "-" + std::to_string(k) + "剖面");
 }
 
 Vector2 drawFlightSlabSection(StairSheetContext& sheet, const Vector3& position)
