@@ -13,6 +13,8 @@
 
 namespace zel {
 
+class MoveableMesh;
+class RebarBatch;
 class RebarData;
 class subStairStair;
 
@@ -29,6 +31,10 @@ struct StairDrawingData {
     // projects them again.
     std::shared_ptr<std::vector<VORN::Vector2>> planOutline;
     std::shared_ptr<std::vector<VORN::Vector2>> bottomOutline;
+    // Copies of the ten bar groups (null where the flight has none), in the flight's frame, and
+    // the solids of the flight as regenerated: what a sheet on a worker draws from.
+    std::array<std::shared_ptr<RebarBatch>, 10> barGroups;
+    std::shared_ptr<MoveableMesh> solid, secondSolid, detailSolids;
     // One record per group of identical bar lines, numbered "1", "2" ... over all families.
     std::vector<RebarGroupRecord> schedule;
 };

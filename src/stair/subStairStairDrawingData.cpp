@@ -213,6 +213,25 @@ void subStairStair::prepareDrawingData()
     }
     for (RebarGroupRecord& entry : data.schedule)
         entry.displayName = entry.scheduleName;
+
+    // What the sheet draws on a worker: copies of the groups (their bars with lines, offsets,
+    // radii and marks) and the solids as they are now.
+    for (size_t slot = 0; slot < data.barGroups.size(); ++slot) {
+        data.barGroups[slot].reset();
+        if (RebarBatch* g = group(int(slot))) {
+            auto copy = std::make_shared<RebarBatch>();
+            copy->copyFrom(*g);
+            // A copy rebuilds only where its bar would: the lines stay as the flight shows them.
+            const auto originals = g->copyRebarList(true);
+            const auto copies = copy->copyRebarList(true);
+            for (size_t i = 0; i < copies.size() && i < originals.size(); ++i)
+                copies[i]->rebuildPending = originals[i]->rebuildPending;
+            data.barGroups[slot] = std::move(copy);
+        }
+    }
+    data.solid = meshData;
+    data.secondSolid = detailMesh;
+    data.detailSolids = stepHoleMesh;
 }
 
 }  // namespace zel

@@ -201,6 +201,15 @@ void addSectionCutMark(StairSheetContext& sheet, const Vector3& position, Vector
     }
 }
 
+RebarBatch* StairSheetContext::group(int slot) const
+{
+    if (slot < 0 || slot >= int(groups.size()))
+        return nullptr;
+    if (groupsTaken)
+        return groups[size_t(slot)];
+    return flight ? flight->group(slot) : nullptr;
+}
+
 StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float scale, float tableFactor,
                                                   const Vector3& origin)
 {
@@ -312,13 +321,13 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
         return Vector2(0, 0);
     const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
     if (!withBars && parts && parts->mCreateLiftPoint_Side)
-        drawStairGroupBlock(sheet, f.group(subStairStair::LSS), barView, position, "楼梯预埋件",
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::LSS), barView, position, "楼梯预埋件",
                             parts->mSideLiftPointType == 1 ? "DASHED" : "BYLAYER");
-    drawStairGroupBlock(sheet, f.group(subStairStair::KH), barView, position, "楼梯销键加强筋", "DASHED");
+    drawStairGroupBlock(sheet, sheet.group(subStairStair::KH), barView, position, "楼梯销键加强筋", "DASHED");
 
     // The lifting points: one "dd_point" per item of the lifting group.
     std::vector<Vector2> lifting;
-    if (const RebarBatch* group = f.group(subStairStair::LS)) {
+    if (const RebarBatch* group = sheet.group(subStairStair::LS)) {
         sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), "楼梯吊点加强筋", true);
         for (const auto& item : group->copyRebarList(false)) {
             if (item->kindFlag == RebarKind::Hoop || item->shape.lines.empty())
@@ -341,17 +350,17 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
                 const Vector2 p = toView2(point, view);
                 processor.addOuterDim(0, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 2, 0);
             }
-        drawStairGroupBlock(sheet, f.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER");
-        drawStairGroupBlock(sheet, f.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER");
-        drawStairGroupBlock(sheet, f.group(subStairStair::FTLT), barView, position, "楼梯上部纵筋", "BYLAYER");
-        drawStairGroupBlock(sheet, f.group(subStairStair::FTH), barView, position, "楼梯上下分布筋", "BYLAYER");
-        auto edge = copyBarAt(f.group(subStairStair::ER), 1);
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::FTLT), barView, position, "楼梯上部纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::FTH), barView, position, "楼梯上下分布筋", "BYLAYER");
+        auto edge = copyBarAt(sheet.group(subStairStair::ER), 1);
         drawStairGroupBlock(sheet, edge.get(), view, position, "楼梯边缘加强筋", "BYLAYER");
-        drawStairGroupBlock(sheet, f.group(subStairStair::LP), barView, position, "楼梯吊点加强筋", "BYLAYER");
-        addBarGroupExtentDims(view, processor, f.group(subStairStair::TPH), true, false, false, false, -1);
-        addBarGroupExtentDims(view, processor, f.group(subStairStair::FTLT), false, false, true, false, 0);
-        addBarGroupExtentDims(view, processor, f.group(subStairStair::FTH), false, true, false, false, 0);
-        addBarGroupExtentDims(view, processor, f.group(subStairStair::TPL), false, false, false, true, 0);
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::LP), barView, position, "楼梯吊点加强筋", "BYLAYER");
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPH), true, false, false, false, -1);
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTLT), false, false, true, false, 0);
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTH), false, true, false, false, 0);
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPL), false, false, false, true, 0);
     } else {
         setUpStairProcessor(processor, sheet, e, {3.57f, 3.57f, 3.5f, 3.57f}, {2, 10, 26, 5});
         for (size_t i = 6; i < q.size(); ++i) {
@@ -398,15 +407,15 @@ Vector2 drawFlightBottomView(StairSheetContext& sheet, const Vector3& position, 
             processor.addOuterDim(side, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 4, 0);
         }
     if (withBars) {
-        drawStairGroupBlock(sheet, f.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER");
-        drawStairGroupBlock(sheet, f.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER");
-        drawStairGroupBlock(sheet, f.group(subStairStair::FTL), barView, position, "楼梯下部纵筋", "BYLAYER");
-        drawStairGroupBlock(sheet, f.group(subStairStair::FTH), barView, position, "楼梯上下分布筋", "BYLAYER");
-        auto edge = copyBarAt(f.group(subStairStair::ER), 0);
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::FTL), barView, position, "楼梯下部纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::FTH), barView, position, "楼梯上下分布筋", "BYLAYER");
+        auto edge = copyBarAt(sheet.group(subStairStair::ER), 0);
         drawStairGroupBlock(sheet, edge.get(), view, position, "楼梯边缘加强筋", "BYLAYER");
-        addBarGroupExtentDims(view, processor, f.group(subStairStair::TPH), false, false, true, false, -1);
-        addBarGroupExtentDims(view, processor, f.group(subStairStair::FTH), false, true, false, false, 0);
-        addBarGroupExtentDims(view, processor, f.group(subStairStair::FTL), true, false, false, false, 0);
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPH), false, false, true, false, -1);
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTH), false, true, false, false, 0);
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTL), true, false, false, false, 0);
     } else {
         addDowelHoleDims(processor, f, view, e);
     }
@@ -623,7 +632,7 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
 {
     subStairStair& f = *sheet.flight;
     if (variant == 1) {
-        const RebarBatch* edge = f.group(subStairStair::ER);
+        const RebarBatch* edge = sheet.group(subStairStair::ER);
         bool any = false;
         if (edge)
             for (const auto& bar : edge->copyRebarList(false))
@@ -639,22 +648,22 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
     const float xM = q.size() >= 4 ? (q[2].x + q[3].x) * 0.5f : f.drawingData.centre.x;
 
     // The edge longitudinal bars cut by the section.
-    drawStairGroupSection(sheet, f.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋");
+    drawStairGroupSection(sheet, sheet.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋");
     // Copies of the bars nearest the section; the flight's groups stay as they are.
-    auto t1 = copySectionBars(f.group(subStairStair::TPH), xM, zM);
+    auto t1 = copySectionBars(sheet.group(subStairStair::TPH), xM, zM);
     drawStairGroupBlock(sheet, t1.get(), view, position, "楼梯边缘箍筋", "BYLAYER");
     if (variant == 1) {
-        drawStairGroupBlock(sheet, f.group(subStairStair::ER), barView, position, "楼梯边缘加强筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::ER), barView, position, "楼梯边缘加强筋", "BYLAYER");
     } else {
-        auto t2 = copySectionBars(f.group(subStairStair::FTL), xM, zM);
-        auto t3 = copySectionBars(f.group(subStairStair::FTLT), xM, zM);
-        auto t4 = copySectionBars(f.group(subStairStair::KH), xM, zM);
+        auto t2 = copySectionBars(sheet.group(subStairStair::FTL), xM, zM);
+        auto t3 = copySectionBars(sheet.group(subStairStair::FTLT), xM, zM);
+        auto t4 = copySectionBars(sheet.group(subStairStair::KH), xM, zM);
         drawStairGroupBlock(sheet, t2.get(), view, position, "楼梯下部纵筋", "BYLAYER");
         drawStairGroupBlock(sheet, t3.get(), view, position, "楼梯上部纵筋", "BYLAYER");
         drawStairGroupBlock(sheet, t4.get(), view, position, "楼梯销键加强筋", "BYLAYER");
-        drawStairGroupBlock(sheet, f.group(subStairStair::FTH), barView, position, "楼梯上下分布筋", "BYLAYER");
-        drawStairGroupBlock(sheet, f.group(subStairStair::LP), barView, position, "楼梯吊点加强筋", "BYLAYER");
-        drawStairGroupBlock(sheet, f.group(subStairStair::LS), barView, position, "楼梯吊点加强筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::FTH), barView, position, "楼梯上下分布筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::LP), barView, position, "楼梯吊点加强筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::LS), barView, position, "楼梯吊点加强筋", "BYLAYER");
     }
 
     // The slope chain through the distribution bars (variant 0) or from end to end.
@@ -666,7 +675,7 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
         if (variant == 0 && d.length() >= 1e-6f) {
             d.normalise();
             const Vector2 m(d.y, -d.x);
-            if (const RebarBatch* distribution = f.group(subStairStair::FTH))
+            if (const RebarBatch* distribution = sheet.group(subStairStair::FTH))
                 for (const auto& bar : distribution->copyRebarList(false)) {
                     if (bar->shape.lines.empty())
                         continue;
@@ -726,11 +735,11 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
     sheet.document->addLine(position + Vector3(xS, e.minY, 0) * 1000.0f, position + Vector3(xS, e.maxY, 0) * 1000.0f,
                             kStairLayer, "DASHED", 256);
     if (bars) {
-        drawStairGroupBlock(sheet, f.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER");
-        drawStairGroupBlock(sheet, f.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER");
-        drawStairGroupBlock(sheet, f.group(subStairStair::KH), barView, position, "楼梯销键加强筋", "DASHED");
-        drawStairGroupSection(sheet, f.group(subStairStair::ER), barView, position, "楼梯边缘加强筋");
-        addBarGroupExtentDims(view, processor, f.group(subStairStair::TPH), false, true, false, false, 1);
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::KH), barView, position, "楼梯销键加强筋", "DASHED");
+        drawStairGroupSection(sheet, sheet.group(subStairStair::ER), barView, position, "楼梯边缘加强筋");
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPH), false, true, false, false, 1);
     } else {
         // The widths across the cut.
         processor.addOuterDim(0, {e.minX, e.minY}, {e.maxX, e.minY}, 0.02f, 4, 0);
@@ -784,11 +793,20 @@ int subStairStair::drawDetailSheet(ThreadTaskBase* task, DXF_IO& document, const
     sheet.spacing = sheet.textHeight * 16.0f;
     // 3. Solids: the flight keeps its solid, the grooved copy and the railing items from its own
     // regeneration (on the application thread); the sheet draws from those.
-    sheet.mainSolid = meshData;
-    sheet.secondSolid = detailMesh;
-    sheet.fullSolid = detailMesh ? detailMesh : meshData;
-    sheet.detailSolids = stepHoleMesh;
-    sheet.worldToFlight = flightPlacementOf(*this).inverse();
+    // The copies taken by prepareDrawingData on the application thread, when there are any;
+    // else the flight's own (a sheet drawn without preparation, on the application thread).
+    const StairDrawingData& prepared = drawingData;
+    sheet.mainSolid = prepared.solid ? prepared.solid : meshData;
+    sheet.secondSolid = prepared.secondSolid ? prepared.secondSolid : detailMesh;
+    sheet.fullSolid = sheet.secondSolid ? sheet.secondSolid : sheet.mainSolid;
+    sheet.detailSolids = prepared.solid ? prepared.detailSolids : stepHoleMesh;
+    if (std::any_of(prepared.barGroups.begin(), prepared.barGroups.end(), [](const auto& g) { return g != nullptr; })) {
+        sheet.groupsTaken = true;
+        for (size_t slot = 0; slot < sheet.groups.size(); ++slot)
+            sheet.groups[slot] = prepared.barGroups[slot].get();
+    } else {
+        sheet.worldToFlight = flightPlacementOf(*this).inverse();
+    }
 
     // The margin unit: the export's copy of the table text height, else the layout manager's.
     auto innerRect = [&](int area) {

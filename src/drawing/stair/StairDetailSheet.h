@@ -21,6 +21,7 @@ class BaseObject;
 class DXF_IO;
 class LayoutSet_SubStair;
 class MoveableMesh;
+class RebarBatch;
 class subStairStair;
 
 // What one sheet hands its views: the sheet's own values (the flight's are never written from a
@@ -36,8 +37,13 @@ struct StairSheetContext {
     // "图纸编号", "模具号".
     std::array<uint8_t, 7> switches{1, 1, 1, 1, 1, 1, 1};
     std::shared_ptr<MoveableMesh> mainSolid, secondSolid, fullSolid, detailSolids;
-    // World to flight frame: bar groups are placed in the world, the views look at the flight.
+    // World to flight frame: the flight's own bar groups are placed in the world, the views look
+    // at the flight; the copies of the prepared drawing data lie in the flight's frame.
     VORN::Matrix4 worldToFlight = VORN::Matrix4::IDENTITY;
+    // The bar groups the views draw: the prepared copies once taken, else the flight's own.
+    std::array<RebarBatch*, 10> groups{};
+    bool groupsTaken = false;
+    RebarBatch* group(int slot) const;
 };
 
 // The concrete grade text of an index: "C20" .. ">=60", "未设置" for 9, empty for any other.
@@ -63,7 +69,6 @@ void addSectionCutMark(StairSheetContext& sheet, const VORN::Vector3& position, 
 // dimensions on the sides asked (mode -1 low edge, 0 middle, 1 high edge). Bars are read under
 // their locks; nothing changes.
 class DimProcessor;
-class RebarBatch;
 void addBarGroupExtentDims(const VORN::Matrix4& view, DimProcessor& processor, const RebarBatch* group, bool left,
                            bool top, bool right, bool bottom, int mode);
 
