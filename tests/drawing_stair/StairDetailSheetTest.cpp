@@ -12,6 +12,8 @@
 #include "drawing/stair/StairDetailSheet.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
+#include "layout/DimLabel.h"
+#include "layout/DimProcessor.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Contents.h"
 #include "layout/LayoutSet_SubStair.h"
@@ -152,4 +154,33 @@ TEST(StairDetailSheet, SecondMainSectionNeedsEdgeBarsAndShortFlightsDrawWhatThey
     EXPECT_EQ(drawFlightSlabSection(alone, VORN::Vector3(0, 0, 0)), VORN::Vector2(0, 0));
     EXPECT_EQ(drawFlightPlanView(alone, VORN::Vector3(0, 0, 0), true), VORN::Vector2(0, 0));
     EXPECT_EQ(drawFlightElevationView(alone, VORN::Vector3(0, 0, 0)), VORN::Vector2(0, 0));
+}
+
+TEST(StairDetailSheet, PieceMarksGoToTheBandOfTheirDirection)
+{
+    const VORN::Vector2 hs(0, 2), he(4, 2.2f), vs(-1, 0), ve(-1, 2);
+    struct Case {
+        VORN::Vector3 a, b;
+        int labels;
+        VORN::Vector2 anchor;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {3, 0.5f, 0}, 1, (hs + he) * 0.5f},   // mostly horizontal: the band above
+        {{1, 0, 0}, {1.2f, 1.5f, 0}, 1, (vs + ve) * 0.5f},  // mostly vertical: the band on the left
+        {{1, 1, 0}, {1.005f, 1, 0}, 0, {0, 0}},             // shorter than 0.01: no mark
+    };
+    for (const Case& c : cases) {
+        DimProcessor processor;
+        processor.textHeight = 0.1f;
+        SingleLine piece;
+        piece.addPoint(c.a);
+        piece.addPoint(c.b);
+        addBarPieceMark(processor, VORN::Matrix4::IDENTITY, piece, VORN::Vector3::ZERO, "7", hs, he, vs, ve);
+        ASSERT_EQ(int(processor.lineLabels.size()), c.labels);
+        if (c.labels) {
+            EXPECT_EQ(processor.lineLabels[0]->text, u"7");
+            EXPECT_NEAR(processor.lineLabels[0]->textPosition.x, c.anchor.x, 1e-5f);
+            EXPECT_NEAR(processor.lineLabels[0]->textPosition.y, c.anchor.y, 1e-5f);
+        }
+    }
 }

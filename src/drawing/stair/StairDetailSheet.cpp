@@ -16,6 +16,7 @@
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
+#include "layout/DimLabel.h"
 #include "layout/DimProcessor.h"
 #include "layout/HiddenLineMesh.h"
 #include "layout/LayoutManager.h"
@@ -269,6 +270,7 @@ Vector2 writeStairProcessor(DimProcessor& processor, StairSheetContext& sheet, c
     const Vector3 origin = position / 1000.0f;
     buildDimensionEntities(processor, *sheet.document, kStairDimLayer, origin);
     writeTexts(processor, *sheet.document, kStairDimLayer, origin);
+    writeLabels(processor, *sheet.document, origin);
     return writeViewTitle(processor, *sheet.document, origin, title);
 }
 
@@ -285,6 +287,80 @@ void addDowelHoleDims(DimProcessor& processor, const subStairStair& flight, cons
         const Vector2 towards(q.x + (q.x < cx ? 0.1f : -0.1f), q.y);
         processor.addOuterDim(q.x >= cx ? 1 : 0, q, towards, 0.04f, 4, 0);
     }
+}
+
+// The two label bands of a view: above it (horizontal pieces) and left of it (vertical pieces).
+struct StairMarkBands {
+    Vector2 horizontalStart, horizontalEnd, verticalStart, verticalEnd;
+};
+
+StairMarkBands stairMarkBands(const DimProcessor& processor, const StairExtent& e, float h)
+{
+    const float yB = e.maxY + (processor.rowSpacing[3] + 2.0f) * h;
+    const float xB = e.minX - (processor.rowSpacing[0] + 3.0f) * h;
+    return {{e.minX, yB}, {e.maxX, yB + 1.5f * h}, {xB, e.minY}, {xB, e.maxY}};
+}
+
+}  // namespace
+
+void addBarPieceMark(DimProcessor& processor, const Matrix4& view, const SingleLine& piece, const Vector3& offset,
+                     const std::string& text, const Vector2& horizontalStart, const Vector2& horizontalEnd,
+                     const Vector2& verticalStart, const Vector2& verticalEnd)
+{
+    SingleLine viewLine;
+    StairExtent e;
+    for (const SingleLine::Vertex& v : piece.vertices) {
+        Vector3 p = projectPointToView(Vector3(v.x, v.y, v.z) + offset, view);
+        p.z = 0;
+        viewLine.addPoint(p, v.arcValue);
+        e.add(Vector2(p.x, p.y));
+    }
+    viewLine.closed = piece.closed;
+    if (e.empty())
+        return;
+    const float dx = e.maxX - e.minX, dy = e.maxY - e.minY;
+    if (std::sqrt(dx * dx + dy * dy) < 0.01f)
+        return;
+    const bool horizontal = std::abs(dy) <= std::abs(dx);
+    const Vector2 start = horizontal ? horizontalStart : verticalStart;
+    const Vector2 end = horizontal ? horizontalEnd : verticalEnd;
+    processor.addLineLabel(makeLineLabel(viewLine, (start + end) * 0.5f, start, end, VORN::UTFString(text).asWStr(),
+                                         processor.textHeight, 0.85f, 0, Vector2(0, 0)));
+}
+
+void addBarGroupMarks(const StairSheetContext& sheet, const Matrix4& view, DimProcessor& processor,
+                      const RebarBatch* group, const Vector2& horizontalStart, const Vector2& horizontalEnd,
+                      const Vector2& verticalStart, const Vector2& verticalEnd, int barIndex)
+{
+    if (!group || !sheet.flight)
+        return;
+    const auto& schedule = sheet.flight->drawingData.schedule;
+    const auto bars = group->copyRebarList(true);
+    for (size_t i = 0; i < bars.size(); ++i) {
+        if (barIndex != -1 && int(i) != barIndex)
+            continue;
+        std::lock_guard guard(bars[i]->mutex);
+        const RebarData& bar = *bars[i];
+        for (size_t j = 0; j < bar.shape.lines.size(); ++j) {
+            // A line without a schedule entry (a bar added after the preparation) gets no mark.
+            if (j >= bar.auxListB.size() || bar.auxListB[j] < 0 || size_t(bar.auxListB[j]) >= schedule.size())
+                continue;
+            addBarPieceMark(processor, view, bar.shape.lines[j], bar.offset,
+                            schedule[size_t(bar.auxListB[j])].legendCode, horizontalStart, horizontalEnd,
+                            verticalStart, verticalEnd);
+        }
+    }
+}
+
+namespace {
+
+void markStairGroups(const StairSheetContext& sheet, const Matrix4& view, DimProcessor& processor,
+                     const StairExtent& e, std::initializer_list<std::pair<const RebarBatch*, int>> groups)
+{
+    const StairMarkBands b = stairMarkBands(processor, e, sheet.textHeight);
+    for (const auto& [group, index] : groups)
+        addBarGroupMarks(sheet, view, processor, group, b.horizontalStart, b.horizontalEnd, b.verticalStart,
+                         b.verticalEnd, index);
 }
 
 }  // namespace
@@ -361,6 +437,11 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
         addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTLT), false, false, true, false, 0);
         addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTH), false, true, false, false, 0);
         addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPL), false, false, false, true, 0);
+        markStairGroups(sheet, view, processor, e,
+                        {{sheet.group(subStairStair::KH), -1}, {sheet.group(subStairStair::TPL), -1},
+                         {sheet.group(subStairStair::TPH), -1}, {sheet.group(subStairStair::FTLT), -1},
+                         {sheet.group(subStairStair::FTH), -1}, {edge.get(), -1},
+                         {sheet.group(subStairStair::LP), -1}});
     } else {
         setUpStairProcessor(processor, sheet, e, {3.57f, 3.57f, 3.5f, 3.57f}, {2, 10, 26, 5});
         for (size_t i = 6; i < q.size(); ++i) {
@@ -416,6 +497,10 @@ Vector2 drawFlightBottomView(StairSheetContext& sheet, const Vector3& position, 
         addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPH), false, false, true, false, -1);
         addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTH), false, true, false, false, 0);
         addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTL), true, false, false, false, 0);
+        markStairGroups(sheet, view, processor, e,
+                        {{sheet.group(subStairStair::TPL), -1}, {sheet.group(subStairStair::TPH), -1},
+                         {sheet.group(subStairStair::FTL), -1}, {sheet.group(subStairStair::FTH), -1},
+                         {edge.get(), -1}});
     } else {
         addDowelHoleDims(processor, f, view, e);
     }

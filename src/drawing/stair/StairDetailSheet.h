@@ -72,6 +72,21 @@ class DimProcessor;
 void addBarGroupExtentDims(const VORN::Matrix4& view, DimProcessor& processor, const RebarBatch* group, bool left,
                            bool top, bool right, bool bottom, int mode);
 
+// The mark of one bar piece (the number text of its schedule entry), led to the band above the
+// view for a mostly horizontal piece, to the band left of it otherwise; pieces shorter than 0.01
+// in the view get none.
+class SingleLine;
+void addBarPieceMark(DimProcessor& processor, const VORN::Matrix4& view, const SingleLine& piece,
+                     const VORN::Vector3& offset, const std::string& text, const VORN::Vector2& horizontalStart,
+                     const VORN::Vector2& horizontalEnd, const VORN::Vector2& verticalStart,
+                     const VORN::Vector2& verticalEnd);
+// Marks every piece of the group's bars (only the bar at barIndex unless it is -1) with the number
+// of the schedule entry its line went into.
+void addBarGroupMarks(const StairSheetContext& sheet, const VORN::Matrix4& view, DimProcessor& processor,
+                      const RebarBatch* group, const VORN::Vector2& horizontalStart,
+                      const VORN::Vector2& horizontalEnd, const VORN::Vector2& verticalStart,
+                      const VORN::Vector2& verticalEnd, int barIndex);
+
 // The views; each takes the view position in millimetres and returns the view's size in metres
 // (0, 0 when it has nothing to draw).
 VORN::Vector2 drawFlightPlanView(StairSheetContext& sheet, const VORN::Vector3& position, bool withBars);
