@@ -141,6 +141,7 @@ TEST(StairDetailSheet, SecondMainSectionNeedsEdgeBarsAndShortFlightsDrawWhatThey
     sheet.flight = &f;
     sheet.document = &doc;
     sheet.mainSolid = f.meshData;
+    sheet.secondSolid = f.detailMesh;
     EXPECT_EQ(drawFlightMainSection(sheet, VORN::Vector3(0, 0, 0), 1), VORN::Vector2(0, 0));
     EXPECT_NE(drawFlightMainSection(sheet, VORN::Vector3(0, 0, 0), 0), VORN::Vector2(0, 0));
 

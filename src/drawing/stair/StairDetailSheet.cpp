@@ -727,7 +727,7 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
     }
     const Matrix4 view = stairViewMatrix(2, f.drawingData.centre);
     const Matrix4 barView = view * sheet.worldToFlight;
-    const StairExtent e = drawStairCut(sheet, position, f.detailMesh.get(), view);
+    const StairExtent e = drawStairCut(sheet, position, sheet.secondSolid.get(), view);
     const auto& q = f.drawingData.stepProfile;
     const float zM = f.drawingData.centre.z;
     const float xM = q.size() >= 4 ? (q[2].x + q[3].x) * 0.5f : f.drawingData.centre.x;
@@ -736,13 +736,14 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
     drawStairGroupSection(sheet, sheet.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋");
     // Copies of the bars nearest the section; the flight's groups stay as they are.
     auto t1 = copySectionBars(sheet.group(subStairStair::TPH), xM, zM);
+    std::shared_ptr<RebarBatch> t2, t3, t4;
     drawStairGroupBlock(sheet, t1.get(), view, position, "楼梯边缘箍筋", "BYLAYER");
     if (variant == 1) {
         drawStairGroupBlock(sheet, sheet.group(subStairStair::ER), barView, position, "楼梯边缘加强筋", "BYLAYER");
     } else {
-        auto t2 = copySectionBars(sheet.group(subStairStair::FTL), xM, zM);
-        auto t3 = copySectionBars(sheet.group(subStairStair::FTLT), xM, zM);
-        auto t4 = copySectionBars(sheet.group(subStairStair::KH), xM, zM);
+        t2 = copySectionBars(sheet.group(subStairStair::FTL), xM, zM);
+        t3 = copySectionBars(sheet.group(subStairStair::FTLT), xM, zM);
+        t4 = copySectionBars(sheet.group(subStairStair::KH), xM, zM);
         drawStairGroupBlock(sheet, t2.get(), view, position, "楼梯下部纵筋", "BYLAYER");
         drawStairGroupBlock(sheet, t3.get(), view, position, "楼梯上部纵筋", "BYLAYER");
         drawStairGroupBlock(sheet, t4.get(), view, position, "楼梯销键加强筋", "BYLAYER");
@@ -796,7 +797,31 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
             }
         }
     }
-    return finishStairView(sheet, e, position, variant == 0 ? "主剖面配筋图（一）" : "主剖面配筋图（二）");
+    if (e.empty())
+        return Vector2(0, 0);
+    DimProcessor processor;
+    setUpStairProcessor(processor, sheet, e, {1.57f, 1.57f, 2.5f, 2.5f}, {2, 2, 2, 2});
+    // The profile chains: soffit ends below, first and last step above, seat tops at the sides.
+    if (q.size() > 6) {
+        for (size_t i : {size_t(2), size_t(3), size_t(6), q.size() - 1}) {
+            const Vector2 p = toView2(q[i], view);
+            processor.addOuterDim(i == 2 || i == 3 ? 0 : 1, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 4, 0);
+        }
+        const Vector2 p0 = toView2(q[0], view), p3 = toView2(q[3], view);
+        processor.addOuterDim(0, {e.minX, p0.y}, {e.maxX, p0.y}, 0.02f, 4, 0);
+        processor.addOuterDim(1, {e.minX, p3.y}, {e.maxX, p3.y}, 0.02f, 4, 0);
+    }
+    // Marks: the stirrups, then the edge bars (second section) or the dowel-hole bars, the
+    // fourth distribution bar (when there is one) and the longitudinal bars.
+    if (variant == 1) {
+        markStairGroups(sheet, view, processor, e, {{t1.get(), -1}});
+        markStairGroups(sheet, barView, processor, e, {{sheet.group(subStairStair::ER), -1}});
+    } else {
+        markStairGroups(sheet, view, processor, e, {{t1.get(), -1}, {t4.get(), -1}});
+        markStairGroups(sheet, barView, processor, e, {{sheet.group(subStairStair::FTH), 3}});
+        markStairGroups(sheet, view, processor, e, {{t2.get(), -1}, {t3.get(), -1}});
+    }
+    return writeStairProcessor(processor, sheet, position, variant == 0 ? "主剖面配筋图（一）" : "主剖面配筋图（二）");
 }
 
 Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, int end, bool bars)
