@@ -104,6 +104,17 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     EXPECT_EQ(symbols, (std::set<std::string>{"1-1_yl", "2-2_yl", "3-3_xu", "4-4_yr", "5-5_yl", "6-6_yr"})) << raw;
     EXPECT_TRUE(barLayers.count("楼梯销键加强筋")) << raw;
     EXPECT_TRUE(barLayers.count("楼梯上部纵筋")) << raw;
+    // The elevation labels every railing hole "D1" and every plate "M3"; the embedded-part table
+    // names each once more.
+    const size_t railings = f.getStepHolePositions().size();
+    ASSERT_GT(railings, 0u);
+    size_t d1 = 0, m3 = 0;
+    for (auto [it, end] = rows.equal_range("mtext"); it != end; ++it) {
+        d1 += it->second[1] == "D1";
+        m3 += it->second[1] == "M3";
+    }
+    EXPECT_EQ(d1, railings + 1) << raw;
+    EXPECT_EQ(m3, railings + 1) << raw;
 
     // Dimensions: style "JZ_25" with DIMSCALE = S; the elevation's slope length and the slab's
     // distance to the last profile point measure what the profile says; the risers read "150x10".

@@ -543,23 +543,59 @@ Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& positio
 {
     subStairStair& f = *sheet.flight;
     const Matrix4 view = stairViewMatrix(2, f.drawingData.centre);
-    const MoveableMesh* solid = f.meshData.get();
+    const MoveableMesh* solid = sheet.mainSolid.get();
+    const stairSetting* stair = f.getStairSetting();
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    const bool flipped = stair && stair->flipStartFlight;
+    const bool own = f.settingLink == 0;
+    const bool holes = parts && parts->mIsCreateStepHole && own;
+    const bool plates = parts && parts->mIsCreateStepHole_M3 && own;
+    const float zS = flipped ? -f.flightWidth() : f.flightWidth();
+    // The railing items stand this far in from the side face.
+    const float zRail = flipped ? -(f.flightWidth() - (parts ? parts->mEditBoxStepHoleEdgeSpace : 0.0f))
+                                : f.flightWidth() - (parts ? parts->mEditBoxStepHoleEdgeSpace : 0.0f);
     StairExtent e;
     sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
     if (meshUsable(solid))
         e = writeStairSegments(*sheet.document, projectMeshOutline(*solid->positions, *solid->polygons, view, false),
                                kStairLayer, "BYLAYER");
+    // The railing holes and plates cut at their plane, dashed.
+    const MoveableMesh* items = sheet.detailSolids.get();
+    if ((holes || plates) && meshUsable(items)) {
+        const Vector3 c = f.drawingData.centre;
+        const Matrix4 cut = stairViewMatrix(2, Vector3(c.x, c.y, holes ? zRail : zS));
+        // The cut is placed as the outline is: shifted by the difference of the two centres.
+        SharedSegment2DList segments = cutMeshWithPlane(*items->positions, *items->triangles, cut, std::nullopt,
+                                                        std::nullopt, std::nullopt, std::nullopt);
+        writeStairSegments(*sheet.document, segments, kStairLayer, "DASHED");
+    }
     sheet.document->endBlock();
     if (e.empty())
         return Vector2(0, 0);
+    // A flipped stair shows its side lifting parts from this side.
+    if (flipped && parts && parts->mCreateLiftPoint_Side)
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::LSS), view * sheet.worldToFlight, position, "楼梯预埋件",
+                            "BYLAYER");
 
     DimProcessor processor;
-    processor.textHeight = sheet.textHeight;
-    processor.widthFactor = 0.85f;
-    processor.frameExtent = {e.minX, e.maxY, e.maxX, e.minY};
-    processor.memberExtent = processor.frameExtent;
-    processor.rowSpacing = {2.57f, 3.57f, 3.5f, 2.57f, 3.0f};
-    processor.sideOptions = {2, 2, 2, 10};
+    setUpStairProcessor(processor, sheet, e, {2.57f, 3.57f, 3.5f, 2.57f}, {2, 2, 2, 10});
+    // Railing item labels.
+    if (holes || plates)
+        for (const auto& item : f.getStepHolePositions()) {
+            const Vector2 p = toView2(Vector3(item[0], item[1], zRail), view);
+            if (holes)
+                processor.addText(p, p - Vector2(0.1f, 0.0f), p + Vector2(0.1f, 0.1f), VORN::UTFString("D1"),
+                                  sheet.textHeight, 0.85f, 2, 0.0f, false);
+            if (plates) {
+                const Vector2 m(p.x, p.y - 0.045f);
+                processor.addText(m, m - Vector2(0.1f, 0.0f), m + Vector2(0.1f, 0.1f), VORN::UTFString("M3"),
+                                  sheet.textHeight, 0.85f, 2, 0.0f, false);
+            }
+            if (holes) {
+                processor.addAvoidBox({p.x, p.y - 0.03f}, 0.03f, 0.06f, 1);
+                processor.addAvoidBox({p.x, p.y - 0.12f}, 0.045f, 0.045f, 1);
+            }
+        }
     const auto& q = f.drawingData.stepProfile;
     auto at = [&view](const Vector3& p) {
         const Vector3 v = projectPointToView(p, view);
@@ -589,11 +625,7 @@ Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& positio
             addSlopeDistanceDimension(sheet, position, a, b, at(q.back()));
         }
     }
-    processor.mergeTolerance = 0.001f;
-    const Vector3 origin = position / 1000.0f;
-    buildDimensionEntities(processor, *sheet.document, kStairDimLayer, origin);
-    writeTexts(processor, *sheet.document, kStairDimLayer, origin);
-    return writeViewTitle(processor, *sheet.document, origin, "3-3立面");
+    return writeStairProcessor(processor, sheet, position, "3-3立面");
 }
 
 Vector2 drawFlightAxonometricView(StairSheetContext& sheet, const Vector3& position, float viewScale)
