@@ -104,6 +104,20 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     EXPECT_EQ(symbols, (std::set<std::string>{"1-1_yl", "2-2_yl", "3-3_xu", "4-4_yr", "5-5_yl", "6-6_yr"})) << raw;
     EXPECT_TRUE(barLayers.count("楼梯销键加强筋")) << raw;
     EXPECT_TRUE(barLayers.count("楼梯上部纵筋")) << raw;
+    // The table block keeps the table area's inner top-right corner at scale 1 (1:40, factor 1).
+    const LayoutRect tables =
+        layout->drawAreaInnerRect(layout->getDrawArea(LayoutSet_SubStair::Tables), numbering.tableTextHeight);
+    int tableBlocks = 0;
+    for (auto [it, end] = rows.equal_range("insert"); it != end; ++it) {
+        const auto& i = it->second;
+        if (i[0] != "*model" || i[5] != "PC-符号" || i[1].find('_') != std::string::npos)
+            continue;
+        ++tableBlocks;
+        EXPECT_EQ(i[4], "1.000") << raw;
+        EXPECT_NEAR(std::stod(i[2]), tables.left * 1000.0, 0.01) << raw;
+        EXPECT_NEAR(std::stod(i[3]), tables.top * 1000.0, 0.01) << raw;
+    }
+    EXPECT_EQ(tableBlocks, 1) << raw;
     // The elevation labels every railing hole "D1" and every plate "M3"; the embedded-part table
     // names each once more.
     const size_t railings = f.getStepHolePositions().size();
