@@ -118,8 +118,8 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
         EXPECT_NEAR(std::stod(i[3]), tables.top * 1000.0, 0.01) << raw;
     }
     EXPECT_EQ(tableBlocks, 1) << raw;
-    // The elevation labels every railing hole "D1" and every plate "M3"; the embedded-part table
-    // names each once more.
+    // The plain plan and the elevation label every railing hole "D1" and every plate "M3"; the
+    // embedded-part table names each once more.
     const size_t railings = f.getStepHolePositions().size();
     ASSERT_GT(railings, 0u);
     size_t d1 = 0, m3 = 0;
@@ -127,8 +127,8 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
         d1 += it->second[1] == "D1";
         m3 += it->second[1] == "M3";
     }
-    EXPECT_EQ(d1, railings + 1) << raw;
-    EXPECT_EQ(m3, railings + 1) << raw;
+    EXPECT_EQ(d1, 2 * railings + 1) << raw;
+    EXPECT_EQ(m3, 2 * railings + 1) << raw;
 
     // Dimensions: style "JZ_25" with DIMSCALE = S; the elevation's slope length and the slab's
     // distance to the last profile point measure what the profile says; the risers read "150x10".

@@ -392,10 +392,31 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
     if (meshUsable(solid))
         e = writeStairSegments(*sheet.document, projectMeshOutline(*solid->positions, *solid->polygons, view, false),
                                kStairLayer, "BYLAYER");
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    const bool own = f.settingLink == 0;
+    const bool holes = parts && parts->mIsCreateStepHole && own;
+    const bool plates = parts && parts->mIsCreateStepHole_M3 && own;
+    // The plain plan shows the edges of the railing holes and plates.
+    const MoveableMesh* items = sheet.detailSolids.get();
+    if (!withBars && (holes || plates) && items && items->positions && items->edges) {
+        MultiLine edges;
+        const auto& points = *items->positions;
+        const auto& pairs = *items->edges;
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            if (pairs[i] < 0 || pairs[i + 1] < 0 || size_t(pairs[i]) >= points.size() ||
+                size_t(pairs[i + 1]) >= points.size())
+                continue;
+            SingleLine edge;
+            edge.addPoint(points[size_t(pairs[i])]);
+            edge.addPoint(points[size_t(pairs[i + 1])]);
+            edges.addLine(edge);
+        }
+        HiddenLineMesh noHiding;
+        writeStairSegments(*sheet.document, projectMultiLine(noHiding, edges, view, false), kStairLayer, "BYLAYER");
+    }
     sheet.document->endBlock();
     if (e.empty())
         return Vector2(0, 0);
-    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
     if (!withBars && parts && parts->mCreateLiftPoint_Side)
         drawStairGroupBlock(sheet, sheet.group(subStairStair::LSS), barView, position, "楼梯预埋件",
                             parts->mSideLiftPointType == 1 ? "DASHED" : "BYLAYER");
@@ -459,6 +480,23 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
         for (const Vector2& p : lifting)
             processor.addText(p, p - Vector2(0.1f, 0.1f), p + Vector2(0.1f, 0.1f), VORN::UTFString("M1"),
                               sheet.textHeight, 0.85f, 2, 0.0f, false);
+        // Railing items across the width, labelled by their codes.
+        if (holes || plates) {
+            const stairSetting* stair = f.getStairSetting();
+            const float inset = f.flightWidth() - parts->mEditBoxStepHoleEdgeSpace;
+            const float z = stair && stair->flipStartFlight ? -inset : inset;
+            for (const auto& item : f.getStepHolePositions()) {
+                const Vector2 p = toView2(Vector3(item[0], item[1], z), view);
+                if (holes)
+                    processor.addText(p, p - Vector2(0.1f, 0.1f), p + Vector2(0.1f, 0.1f), VORN::UTFString("D1"),
+                                      sheet.textHeight, 0.85f, 2, 0.0f, false);
+                if (plates) {
+                    const Vector2 m(p.x, p.y - 0.045f);
+                    processor.addText(m, m - Vector2(0.1f, 0.1f), m + Vector2(0.1f, 0.1f), VORN::UTFString("M3"),
+                                      sheet.textHeight, 0.85f, 2, 0.0f, false);
+                }
+            }
+        }
     }
     return writeStairProcessor(processor, sheet, position, withBars ? "平面钢筋布置图" : "平面图");
 }
