@@ -137,11 +137,14 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     const double run = q[3].x - q[2].x, rise = q[3].y - q[2].y;
     const double slope = std::sqrt(run * run + rise * rise);
     const double distance = std::abs((q.back().x - q[2].x) * rise - (q.back().y - q[2].y) * run) / slope;
+    const double holeWidth = 2000.0 * f.getActiveSetting()->mEditBoxKeyHoleRadius2;
+    int holeWidths = 0;
     bool slopeFound = false, distanceFound = false;
     int dims = 0, risers = 0;
     for (auto [it, end] = rows.equal_range("dim"); it != end; ++it) {
         const double measured = std::stod(it->second[3]);
         slopeFound |= std::abs(measured - slope * 1000.0) < 0.01;
+        holeWidths += std::abs(measured - holeWidth) < 0.01;
         distanceFound |= std::abs(measured - distance * 1000.0) < 0.01;
         risers += it->second.size() > 4 && it->second[4] == "150x10";
         ++dims;
@@ -152,6 +155,7 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     EXPECT_TRUE(slopeFound) << slope << "\n" << raw;
     EXPECT_TRUE(distanceFound) << distance << "\n" << raw;
     EXPECT_EQ(risers, 1) << raw;
+    EXPECT_EQ(holeWidths, 4) << raw;  // two holes in each of 1-1 and 2-2
 }
 
 TEST(StairDetailSheet, SecondMainSectionNeedsEdgeBarsAndShortFlightsDrawWhatTheyCan)

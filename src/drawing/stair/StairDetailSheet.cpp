@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <numbers>
 #include <optional>
@@ -114,7 +115,7 @@ Vector2 finishStairView(StairSheetContext& sheet, const StairExtent& e, const Ve
 
 // A cut of a solid by the view plane in a block on "楼梯".
 StairExtent drawStairCut(StairSheetContext& sheet, const Vector3& position, const MoveableMesh* solid,
-                         const Matrix4& view)
+                         const Matrix4& view, const std::function<void()>& more = {})
 {
     StairExtent e;
     sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
@@ -123,6 +124,8 @@ StairExtent drawStairCut(StairSheetContext& sheet, const Vector3& position, cons
                                cutMeshWithPlane(*solid->positions, *solid->triangles, view, std::nullopt, std::nullopt,
                                                 std::nullopt, std::nullopt),
                                kStairLayer, "BYLAYER");
+    if (more)
+        more();
     sheet.document->endBlock();
     return e;
 }
@@ -902,7 +905,35 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
         return Vector2(0, 0);
     const Matrix4 view = stairViewMatrix(end == 0 ? 3 : 4, f.drawingData.sectionPoints[size_t(end != 0)]);
     const Matrix4 barView = view * sheet.worldToFlight;
-    const StairExtent e = drawStairCut(sheet, position, sheet.mainSolid.get(), view);
+    // The dowel holes of this end: the solid cut through the first hole's centre, repeated at
+    // both centres (in the view block). A flight without its four centres has no holes to show.
+    const std::vector<Vector3> holes = f.getKeyHolePositions(false);
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    const bool withHoles = holes.size() == 4 && parts && meshUsable(sheet.mainSolid.get());
+    const size_t h0 = end == 0 ? 0 : 2, h1 = end == 0 ? 1 : 3;
+    const bool second = end == 0 && parts && parts->mSeperateKeyHoleSetting;
+    const float r1 = !parts ? 0.0f : second ? parts->mEditBoxKeyHoleRadius_2 : parts->mEditBoxKeyHoleRadius;
+    const float r2 = !parts ? 0.0f : second ? parts->mEditBoxKeyHoleRadius2_2 : parts->mEditBoxKeyHoleRadius2;
+    const StairExtent e = drawStairCut(sheet, position, sheet.mainSolid.get(), view, [&] {
+        if (!withHoles)
+            return;
+        const MoveableMesh& solid = *sheet.mainSolid;
+        const float ro = std::max(r1, r2);
+        const Vector3 c = holes[h0];
+        const Matrix4 holeView = stairViewMatrix(end == 0 ? 3 : 4, c);
+        const SharedSegment2DList cut =
+            cutMeshWithPlane(*solid.positions, *solid.triangles, holeView, Vector3(c.x - ro, c.y - 1.0f, c.z - ro),
+                             Vector3(c.x + ro, c.y, c.z + ro), std::nullopt, std::nullopt);
+        if (!cut)
+            return;
+        for (size_t h : {h0, h1}) {
+            const Vector2 at = toView2(holes[h], view);
+            auto moved = std::make_shared<std::vector<Vector2>>(*cut);
+            for (Vector2& p : *moved)
+                p += at;
+            writeStairSegments(*sheet.document, moved, kStairLayer, bars ? "DASHED" : "BYLAYER");
+        }
+    });
     if (e.empty())
         return Vector2(0, 0);
     DimProcessor processor;
@@ -925,6 +956,20 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
         processor.addOuterDim(0, {e.minX, e.minY}, {e.maxX, e.minY}, 0.02f, 4, 0);
         processor.addOuterDim(0, {e.minX, e.minY}, {e.minX, e.maxY}, 0.02f, 4, 0);
     }
+    // Without bars: each hole's position and its width where it opens, measured across it.
+    if (withHoles && !bars)
+        for (size_t h : {h0, h1}) {
+            const Vector2 at = toView2(holes[h], view);
+            processor.addOuterDim(1, {at.x, e.minY}, {at.x, e.maxY}, 0.02f, 4, 0);
+            const Vector2 a(at.x - r2, e.maxY), b(at.x + r2, e.maxY);
+            auto mm = [&position](const Vector2& v) {
+                return Vector3(v.x * 1000.0f + position.x, v.y * 1000.0f + position.y, position.z);
+            };
+            DRW_DimAligned* dim = sheet.document->addLinearDimension(
+                mm({at.x, e.maxY + 1.5f * sheet.textHeight}), mm({at.x, e.maxY + 2.0f * sheet.textHeight}), mm(a),
+                mm(b), kStairDimLayer, 0, 0.0);
+            DXF_IO::setDimScaleOverride(dim, sheet.spacing);
+        }
     const int k = (bars ? 4 : 1) + end;
     return writeStairProcessor(processor, sheet, position, std::to_string(k) + "-" + std::to_string(k) + "剖面");
 }
