@@ -17,6 +17,7 @@
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Contents.h"
 #include "layout/LayoutSet_SubStair.h"
+#include "runtime/ThreadTasks.h"
 
 using namespace zel;
 using namespace zel::stairsheet;
@@ -213,4 +214,22 @@ TEST(StairDetailSheet, PieceMarksGoToTheBandOfTheirDirection)
             EXPECT_NEAR(processor.lineLabels[0]->textPosition.y, c.anchor.y, 1e-5f);
         }
     }
+}
+
+TEST(StairDetailSheet, SixProgressReportsPerSheet)
+{
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    fx.flight->prepareDrawingData();
+    auto layout = std::make_shared<LayoutSet_SubStair>("s", kStairSheet, 40.0f);
+    layout->frameName = "default";
+    auto contents = std::make_shared<LayoutSet_Contents>();
+    LayoutManagerState numbering;
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+    doc.exportOptions = std::make_shared<ExportDxfParm>();
+    ThreadTask_NoCallback task(0, nullptr, nullptr, [](ThreadTaskBase*) { return 0; });
+    EXPECT_EQ(fx.flight->drawDetailSheet(&task, doc, VORN::Vector3(0, 0, 0), layout, contents, 0, {}, "", 0, false,
+                                         &numbering),
+              0);
+    EXPECT_EQ(task.progress().load(), 6 * 16667);
 }
