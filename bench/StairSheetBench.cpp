@@ -95,7 +95,7 @@ void BM_StairSheetProjectionsOnly(benchmark::State& state)
         return makeViewMatrix(viewRotationForKind(kind), centre, VORN::Vector2(0, 0), 0.0f, true);
     };
     for (auto _ : state) {
-        for (int kind : {1, 1, 10, 10, 2, 5})
+        for (int kind : {1, 10, 2, 5})  // plan and bottom outlines serve both views of a pair
             benchmark::DoNotOptimize(projectMeshOutline(*solid.positions, *solid.polygons, view(kind), false));
         for (int kind : {3, 4, 3, 4, 2, 2, 3})
             benchmark::DoNotOptimize(cutMeshWithPlane(*solid.positions, *solid.triangles, view(kind), std::nullopt,

@@ -392,9 +392,9 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
     StairExtent e;
     sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
     const MoveableMesh* solid = sheet.mainSolid.get();
-    if (meshUsable(solid))
-        e = writeStairSegments(*sheet.document, projectMeshOutline(*solid->positions, *solid->polygons, view, false),
-                               kStairLayer, "BYLAYER");
+    if (!sheet.planOutline && meshUsable(solid))
+        sheet.planOutline = projectMeshOutline(*solid->positions, *solid->polygons, view, false);
+    e = writeStairSegments(*sheet.document, sheet.planOutline, kStairLayer, "BYLAYER");
     const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
     const bool own = f.settingLink == 0;
     const bool holes = parts && parts->mIsCreateStepHole && own;
@@ -512,9 +512,9 @@ Vector2 drawFlightBottomView(StairSheetContext& sheet, const Vector3& position, 
     StairExtent e;
     sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
     const MoveableMesh* solid = sheet.mainSolid.get();
-    if (meshUsable(solid))
-        e = writeStairSegments(*sheet.document, projectMeshOutline(*solid->positions, *solid->polygons, view, false),
-                               kStairLayer, "BYLAYER");
+    if (!sheet.bottomOutline && meshUsable(solid))
+        sheet.bottomOutline = projectMeshOutline(*solid->positions, *solid->polygons, view, false);
+    e = writeStairSegments(*sheet.document, sheet.bottomOutline, kStairLayer, "BYLAYER");
     sheet.document->endBlock();
     if (e.empty())
         return Vector2(0, 0);

@@ -37,6 +37,9 @@ struct StairSheetContext {
     // "图纸编号", "模具号".
     std::array<uint8_t, 7> switches{1, 1, 1, 1, 1, 1, 1};
     std::shared_ptr<MoveableMesh> mainSolid, secondSolid, fullSolid, detailSolids;
+    // The main solid's outline seen from above and from below, projected once for the two plan
+    // views and once for the two bottom views.
+    std::shared_ptr<std::vector<VORN::Vector2>> planOutline, bottomOutline;
     // World to flight frame: the flight's own bar groups are placed in the world, the views look
     // at the flight; the copies of the prepared drawing data lie in the flight's frame.
     VORN::Matrix4 worldToFlight = VORN::Matrix4::IDENTITY;
