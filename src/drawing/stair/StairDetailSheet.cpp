@@ -115,7 +115,7 @@ Vector2 finishStairView(StairSheetContext& sheet, const StairExtent& e, const Ve
 
 // A cut of a solid by the view plane in a block on "楼梯".
 StairExtent drawStairCut(StairSheetContext& sheet, const Vector3& position, const MoveableMesh* solid,
-                         const Matrix4& view, const std::function<void()>& more = {})
+                         const Matrix4& view, const std::function<void(const StairExtent&)>& more = {})
 {
     StairExtent e;
     sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
@@ -125,7 +125,7 @@ StairExtent drawStairCut(StairSheetContext& sheet, const Vector3& position, cons
                                                 std::nullopt, std::nullopt),
                                kStairLayer, "BYLAYER");
     if (more)
-        more();
+        more(e);
     sheet.document->endBlock();
     return e;
 }
@@ -613,6 +613,8 @@ Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& positio
     sheet.document->endBlock();
     if (e.empty())
         return Vector2(0, 0);
+    sheet.elevationExtent = {e.minX, e.minY, e.maxX, e.maxY};
+    sheet.elevationDrawn = true;
     // A flipped stair shows its side lifting parts from this side.
     if (flipped && parts && parts->mCreateLiftPoint_Side)
         drawStairGroupBlock(sheet, sheet.group(subStairStair::LSS), view * sheet.worldToFlight, position, "楼梯预埋件",
@@ -800,7 +802,42 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
     }
     const Matrix4 view = stairViewMatrix(2, f.drawingData.centre);
     const Matrix4 barView = view * sheet.worldToFlight;
-    const StairExtent e = drawStairCut(sheet, position, sheet.secondSolid.get(), view);
+    const stairSetting* stair = f.getStairSetting();
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    const bool flipped = stair && stair->flipStartFlight;
+    const MoveableMesh* second = sheet.secondSolid.get();
+    const StairExtent e = drawStairCut(sheet, position, second, view, [&](const StairExtent& cut) {
+        if (cut.empty())
+            return;
+        // End parts the section does not reach (a skewed end), dashed when they lie behind it.
+        if (sheet.elevationDrawn && parts) {
+            const float ex0 = sheet.elevationExtent[0], ex1 = sheet.elevationExtent[2];
+            const float hL = parts->mEditBoxPlatformDownThickness, hU = parts->mEditBoxPlatformUperThickness;
+            auto endPart = [&](float cx, float cy, float ex, float h, bool behind) {
+                const std::vector<Vector3> points{Vector3(cx, cy, 0) * 1000.0f, Vector3(ex, cy, 0) * 1000.0f,
+                                                  Vector3(ex, cy + h, 0) * 1000.0f, Vector3(cx, cy + h, 0) * 1000.0f};
+                sheet.document->addPolyline(points, kStairLayer, 0.0f, behind ? "DASHED" : "BYLAYER", 256);
+            };
+            if (std::abs(cut.minX - ex0) > 0.001f)
+                endPart(cut.minX, cut.minY, ex0, hL, (f.bottomOffsetShaft > f.bottomOffsetEdge) != flipped);
+            if (std::abs(cut.maxX - ex1) > 0.001f)
+                endPart(cut.maxX, cut.maxY, ex1, -hU, (f.topOffsetShaft > f.topOffsetEdge) != flipped);
+        }
+        // The dowel holes cut in their own plane, dashed; only with all four centres.
+        const std::vector<Vector3> holes = f.getKeyHolePositions(false);
+        if (holes.size() == 4 && parts && meshUsable(second)) {
+            const Vector3 qa = holes[flipped ? 1 : 0], qb = holes[flipped ? 3 : 2];
+            const float r = std::max({parts->mEditBoxKeyHoleRadius, parts->mEditBoxKeyHoleRadius2,
+                                      parts->mEditBoxKeyHoleRadius_2, parts->mEditBoxKeyHoleRadius2_2});
+            const Vector3 c = f.drawingData.centre;
+            const Matrix4 holeView = stairViewMatrix(2, Vector3(c.x, c.y, qa.z));
+            writeStairSegments(*sheet.document,
+                               cutMeshWithPlane(*second->positions, *second->triangles, holeView,
+                                                Vector3(qa.x - r, qa.y - 1.0f, qa.z), Vector3(qa.x + r, qa.y, qa.z),
+                                                Vector3(qb.x - r, qb.y - 1.0f, qb.z), Vector3(qb.x + r, qb.y, qb.z)),
+                               kStairLayer, "DASHED");
+        }
+    });
     const auto& q = f.drawingData.stepProfile;
     const float zM = f.drawingData.centre.z;
     const float xM = q.size() >= 4 ? (q[2].x + q[3].x) * 0.5f : f.drawingData.centre.x;
@@ -914,7 +951,7 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
     const bool second = end == 0 && parts && parts->mSeperateKeyHoleSetting;
     const float r1 = !parts ? 0.0f : second ? parts->mEditBoxKeyHoleRadius_2 : parts->mEditBoxKeyHoleRadius;
     const float r2 = !parts ? 0.0f : second ? parts->mEditBoxKeyHoleRadius2_2 : parts->mEditBoxKeyHoleRadius2;
-    const StairExtent e = drawStairCut(sheet, position, sheet.mainSolid.get(), view, [&] {
+    const StairExtent e = drawStairCut(sheet, position, sheet.mainSolid.get(), view, [&](const StairExtent&) {
         if (!withHoles)
             return;
         const MoveableMesh& solid = *sheet.mainSolid;

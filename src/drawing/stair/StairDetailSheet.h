@@ -40,6 +40,10 @@ struct StairSheetContext {
     // The main solid's outline seen from above and from below, projected once for the two plan
     // views and once for the two bottom views.
     std::shared_ptr<std::vector<VORN::Vector2>> planOutline, bottomOutline;
+    // The elevation's outline extent (x0, y0, x1, y1), which the main sections compare their cut
+    // with; empty until the elevation is drawn.
+    std::array<float, 4> elevationExtent{0, 0, 0, 0};
+    bool elevationDrawn = false;
     // World to flight frame: the flight's own bar groups are placed in the world, the views look
     // at the flight; the copies of the prepared drawing data lie in the flight's frame.
     VORN::Matrix4 worldToFlight = VORN::Matrix4::IDENTITY;
