@@ -75,8 +75,11 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     ASSERT_TRUE(doc.save()) << doc.lastError();
     EXPECT_EQ(barGroupState(f), before);
 
-    std::filesystem::copy_file(path, std::string(KVTA_SOURCE_DIR) + "/build/m/stair_sheet.dxf",
-                               std::filesystem::copy_options::overwrite_existing);
+    // Kept beside the build for a look with a CAD program, when that folder exists.
+    std::error_code kept;
+    if (std::filesystem::is_directory(std::string(KVTA_SOURCE_DIR) + "/build/m", kept))
+        std::filesystem::copy_file(path, std::string(KVTA_SOURCE_DIR) + "/build/m/stair_sheet.dxf",
+                                   std::filesystem::copy_options::overwrite_existing, kept);
     std::string raw;
     const DxfRows rows = readStairDxf(path, raw);
     ASSERT_FALSE(rows.empty()) << raw;
@@ -157,6 +160,16 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     EXPECT_TRUE(distanceFound) << distance << "\n" << raw;
     EXPECT_EQ(risers, 1) << raw;
     EXPECT_EQ(holeWidths, 4) << raw;  // two holes in each of 1-1 and 2-2
+
+    // A real CAD client prints it.
+    if (!std::filesystem::exists("/usr/bin/librecad"))
+        GTEST_SKIP() << "LibreCAD is not installed";
+    const std::string pdf = (dir.path() / "stair.pdf").string();
+    std::string out;
+    const int rc = testsupport::runProgram(
+        {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o", pdf, path}, &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_TRUE(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0) << out;
 }
 
 TEST(StairDetailSheet, SecondMainSectionNeedsEdgeBarsAndShortFlightsDrawWhatTheyCan)
