@@ -246,3 +246,36 @@ TEST(StairDetailSheet, SixProgressReportsPerSheet)
               0);
     EXPECT_EQ(task.progress().load(), 6 * 16667);
 }
+
+TEST(StairDetailSheet, CoincidingSoffitPointsLeaveTheSlopeDimensionsOut)
+{
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    subStairStair& f = *fx.flight;
+    f.prepareDrawingData();
+    auto& q = f.drawingData.stepProfile;
+    ASSERT_GT(q.size(), 6u);
+    q[3] = q[2];
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "slope.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    StairSheetContext sheet;
+    sheet.flight = &f;
+    sheet.document = &doc;
+    sheet.mainSolid = f.meshData;
+    sheet.secondSolid = f.detailMesh;
+    sheet.spacing = 1.6f;
+    EXPECT_NE(drawFlightElevationView(sheet, VORN::Vector3(0, 0, 0)), VORN::Vector2(0, 0));
+    EXPECT_NE(drawFlightMainSection(sheet, VORN::Vector3(20000, 0, 0), 0), VORN::Vector2(0, 0));
+    EXPECT_EQ(drawFlightSlabSection(sheet, VORN::Vector3(40000, 0, 0)), VORN::Vector2(0, 0));
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    std::string raw;
+    const DxfRows rows = readStairDxf(path, raw);
+    ASSERT_FALSE(rows.empty()) << raw;
+    EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
+    for (auto [it, end] = rows.equal_range("dim"); it != end; ++it)
+        EXPECT_NE(it->second[3], "nan") << raw;
+    // No 6-6 mark without a slope to cut across.
+    for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
+        EXPECT_NE(it->second[1], "6-6_yr") << raw;
+}
