@@ -380,7 +380,7 @@ void addBarGroupExtentDims(const Matrix4& view, DimProcessor& processor, const R
             for (const SingleLine::Vertex& v : line.vertices)
                 e.add(toView2(Vector3(v.x, v.y, v.z) + bar->offset, view));
         if (!e.empty())
-            processor.addExtentDims({e.minX, e.minY}, {e.maxX, e.maxY}, left, top, right, bottom, mode, 4, false);
+            processor.addExtentDims({e.minX, e.minY}, {e.maxX, e.maxY}, left, top, right, bottom, mode, 4, true);
     }
 }
 
