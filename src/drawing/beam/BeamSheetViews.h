@@ -1,0 +1,108 @@
+// The views of a beam's detail sheet, drawn from the beam's sheet snapshot (never from the live
+// beam): the legend, the plan and front views, and what they share — the sheet's drawing context
+// (scale, text and symbol units, export options), the view matrices, the outline block, the
+// preparation and finishing of a view's DimProcessor, face marks, consolidation plates and
+// built-in holes.
+//
+// Frames: beam-local metres (X along the axis, Y up from the bottom face, Z across the width);
+// view metres after the view matrix (drawing plane z = 0); sheet millimetres in the DXF. A view
+// point handed to a view is in sheet millimetres.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "dxf/ObjectViews.h"
+#include "layout/LineProjection.h"
+#include "vorn/core/Matrix4.h"
+#include "vorn/core/Vector2.h"
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+class DimProcessor;
+class DXF_IO;
+class RebarBatch;
+struct BeamSheetDrawingData;
+struct BeamSheetSnapshot;
+struct ExportDxfParm;
+
+// What every view of one sheet shares. The sizes live here, not in the beam.
+struct BeamSheetContext {
+    const BeamSheetSnapshot* snapshot = nullptr;
+    float sheetScale = 40.0f;      // layout scale, capped at 50
+    float sheetTextUnit = 0.1f;    // 0.0025 x scale, metres
+    float sheetSymbolUnit = 1.6f;  // 16 text units
+    bool isExportSection = true;
+    bool isSimpleDWG = false;
+    bool isSimpleMainDim = false;
+
+    const BeamSheetDrawingData& data() const;
+};
+
+// The context of a sheet at the layout's scale (a scale above 50 is drawn at 50); the export
+// options when given. A snapshot without drawing data is refused: the context's snapshot is null.
+BeamSheetContext makeBeamSheetContext(const BeamSheetSnapshot& snapshot, float layoutScale,
+                                      const ExportDxfParm* options);
+
+// The view matrix of a kind (1 plan, 2 front, 3/4 ends, 5 axonometric) looking from the eye
+// (beam-local), turned with the sheet when the sheet is flipped.
+VORN::Matrix4 beamViewMatrix(const BeamSheetContext& context, int32_t kind, const VORN::Vector3& eye);
+// The views' reference point (0, centre height of the drawing box, 0).
+VORN::Vector3 beamViewReferencePoint(const BeamSheetContext& context);
+
+// The outline of the body without keys as an unnamed block at the view point on "PC-梁"; with
+// keys, the cut of the key faces on "键槽" in the same block (returned through keyLines). The
+// outline segments go to outline; the result is the drawn extent (min x, min y, max x, max y).
+std::array<float, 4> drawBeamOutlineBlock(const BeamSheetContext& context, DXF_IO& document,
+                                          const VORN::Matrix4& view, const VORN::Vector3& viewPoint, bool withKeys,
+                                          SharedSegment2DList& outline, SharedSegment2DList* keyLines);
+
+// Text style, component box (the drawing box's two corners through the view) and drawn extent.
+void prepareViewDimensions(const BeamSheetContext& context, const VORN::Matrix4& view, DimProcessor& processor,
+                           const std::array<float, 4>& drawnExtent);
+
+// Row layout, dimensions, texts, labels and the title on "PC-dim1"; returns the title writer's
+// size (width, height + 0.5, metres).
+VORN::Vector2 finishBeamView(DimProcessor& processor, DXF_IO& document, const VORN::Vector3& viewPoint,
+                             const std::string& title);
+
+// Where the face marks along the beam go (view x).
+float beamFaceMarkX(const BeamSheetContext& context, const VORN::Matrix4& view);
+// A face-mark block at a view point (metres) on "详细标注", scale 0.75.
+void insertBeamFaceMark(DXF_IO& document, const VORN::Vector3& viewPoint, const char* block, float x, float y);
+
+// The consolidation plates in a block of their own, each labelled "M" + (group + 1) above the view.
+void drawBeamConsolidatePlates(const BeamSheetContext& context, DXF_IO& document, const VORN::Matrix4& view,
+                               const VORN::Vector3& viewPoint, DimProcessor& processor, float topDistance,
+                               float rightDistance);
+
+enum class BeamHoleView { Plan, Front, TieHoleLayout };
+// The built-in holes the view shows, with their dimensions and names.
+void drawBeamBuiltInHoles(const BeamSheetContext& context, DXF_IO& document, const VORN::Matrix4& view,
+                          const VORN::Vector3& viewPoint, DimProcessor& processor, BeamHoleView which);
+// Whether the view shows the item of that kind and vertical flag.
+bool beamHoleShownIn(BeamHoleView which, int32_t kind, bool vertical);
+
+// Bars of a group as projected lines hidden by the body, in a block on the layer; nothing for a
+// null group.
+void drawBeamBarGroup(const BeamSheetContext& context, DXF_IO& document, const VORN::Matrix4& view,
+                      const VORN::Vector3& viewPoint, RebarBatch* group, const char* layer);
+// The anchor plates of a group (only the plates) in a block on "PC-锚固头".
+void drawBeamAnchorHeads(const BeamSheetContext& context, DXF_IO& document, const VORN::Matrix4& view,
+                         const VORN::Vector3& viewPoint, RebarBatch* group);
+
+// ---- views ------------------------------------------------------------------------------------
+// The legend block at P (millimetres); returns its width and height in metres.
+VORN::Vector2 drawSheetLegend(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& point);
+// "俯视图" at the view point (millimetres); returns the title writer's size.
+VORN::Vector2 drawPlanView(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& viewPoint);
+// "正视图" at the view point (millimetres); returns the title writer's size.
+VORN::Vector2 drawFrontView(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& viewPoint);
+
+// The number of layer-section cut marks a sheet draws: all records, or at most two on a
+// simplified sheet. Cross-section numbers follow them.
+int beamLayerSectionMarkCount(int layerSections, bool simpleSheet);
+
+}  // namespace zel

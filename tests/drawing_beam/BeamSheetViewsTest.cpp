@@ -1,0 +1,282 @@
+// The legend, plan and front views of a beam sheet: a regenerated beam's views saved and read
+// back by ezdxf (clean audit, inserts naming defined blocks, the titles, the cut-mark numbers),
+// printed by LibreCAD, the beam unchanged by drawing; the analytic sizes and numbering.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "../beam/BeamFixture.h"
+#include "../dxf/EzdxfDump.h"
+#include "TestSupport.h"
+#include "beam/BeamSheetSnapshot.h"
+#include "catalogue/BeamBuildInProperty.h"
+#include "drawing/beam/BeamSheetViews.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
+#include "layout/DimProcessor.h"
+#include "layout/ViewMatrices.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+using test::beam::BeamFloor;
+using test::beam::defineBeamType;
+
+// Everything of the beam a drawing must leave alone.
+std::string beamDigest(Beam2& beam)
+{
+    std::ostringstream out;
+    for (int slot = 0; slot < kBeamBarSlotCount; ++slot) {
+        const RebarBatch* group = beam.barSlots[size_t(slot)];
+        out << "[" << slot << ":";
+        if (group)
+            for (const auto& bar : group->copyRebarList(true)) {
+                out << bar.get() << "," << bar->removed << "," << bar->offset.x << "," << bar->offset.y << ","
+                    << bar->shape.lines.size();
+                for (const auto& line : bar->shape.lines)
+                    out << "/" << line.vertices.size();
+                if (const auto* hoop = dynamic_cast<const RebarData_Hooping*>(bar.get()))
+                    out << ",t" << hoop->hoopType;
+                out << ";";
+            }
+        out << "]";
+    }
+    out << beam.drawingScale << "," << beam.drawingTextHeight << "," << beam.drawingRowSpacing << ","
+        << beam.builtIns.size() << "," << beam.keyIndices.size();
+    return out.str();
+}
+
+std::shared_ptr<Beam2> workedBeam(BeamFloor& f)
+{
+    auto hole = [](const std::string& name, int32_t type, float r) {
+        auto p = std::dynamic_pointer_cast<BeamBuildInProperty>(
+            getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate(name));
+        p->type = type;
+        p->halfSize_x = r;
+        p->halfSize_y = r;
+    };
+    hole("sheet-round", 0, 0.05f);
+    hole("sheet-square", 1, 0.06f);
+    hole("sheet-tie", 2, 0.015f);
+    defineBeamType("B-test");
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    beam->tryAddBuiltIn(-1.5f, 0.3f, "sheet-round", false);
+    beam->tryAddBuiltIn(0.0f, 0.3f, "sheet-square", false);
+    beam->tryAddBuiltIn(1.5f, 0.3f, "sheet-tie", false);
+    beam->tryAddBuiltIn(2.2f, 0.0f, "sheet-tie", true);
+    return beam;
+}
+
+struct SheetFile {
+    std::set<std::string> texts, layers, insertNames, sectionMarks;
+    test::EzdxfDump dump;
+};
+
+SheetFile readSheet(const std::string& path)
+{
+    SheetFile s;
+    s.dump = test::readWithEzdxf(path);
+    for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+        for (const auto& [key, f] : s.dump.withPrefix(prefix)) {
+            s.layers.insert(f[2]);
+            if (f[0] == "TEXT" || f[0] == "MTEXT")
+                s.texts.insert(f[5]);
+            if (f[0] == "INSERT") {
+                s.insertNames.insert(f[5]);
+                if (f[2] == "PC-符号")
+                    s.sectionMarks.insert(f[5].substr(0, f[5].find('_')));
+            }
+        }
+    return s;
+}
+
+TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
+{
+    BeamFloor f;
+    auto beam = workedBeam(f);
+    for (RebarBatch* group : {beam->hoops, beam->additionalHoops})
+        if (group)
+            for (const auto& bar : group->copyRebarList(false))
+                if (auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get()))
+                    hoop->hoopType = 6;
+    const std::string before = beamDigest(*beam);
+    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam);
+    ASSERT_TRUE(snapshot.drawing);
+    ASSERT_FALSE(snapshot.layerSections.empty());
+
+    // The copies draw the kind-6 hoops as kind 4; the live hoops stay kind 6.
+    const RebarBatch* hoops = snapshot.drawing->group(int(BeamBarSlot::Hoops));
+    ASSERT_TRUE(hoops);
+    ASSERT_FALSE(hoops->rebars.empty());
+    for (const auto& bar : hoops->copyRebarList(false))
+        if (const auto* hoop = dynamic_cast<const RebarData_Hooping*>(bar.get()))
+            EXPECT_EQ(hoop->hoopType, 4);
+    EXPECT_EQ(snapshot.drawing->builtIns.size(), 4u);
+
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "beam-views.dxf").string();
+    auto doc = std::make_shared<DXF_IO>();
+    auto options = std::make_shared<ExportDxfParm>();
+    doc->exportOptions = options;
+    ASSERT_TRUE(doc->newDocument(path, false));
+    const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, options.get());
+    drawSheetLegend(context, *doc, Vector3(-4000, 3000, 0));
+    const auto front = drawFrontView(context, *doc, Vector3(0, 0, 0));
+    const auto plan = drawPlanView(context, *doc, Vector3(0, -3000, 0));
+    EXPECT_GT(front.x, 5.9f);
+    EXPECT_GT(plan.y, 0.5f);
+    EXPECT_EQ(doc->openBlockCount(), 0u);
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    EXPECT_EQ(beamDigest(*beam), before) << "drawing leaves the beam as it was";
+
+    const SheetFile sheet = readSheet(path);
+    ASSERT_EQ(sheet.dump.first("audit.errors"), "0") << sheet.dump.raw.substr(0, 3000);
+    EXPECT_EQ(sheet.dump.first("audit.fixes"), "0");
+    for (const std::string& name : sheet.insertNames)
+        EXPECT_FALSE(sheet.dump.get("block." + name).empty()) << name;
+    for (const std::string& layer : sheet.layers)
+        EXPECT_FALSE(sheet.dump.get("layer." + layer).empty()) << layer;
+    for (const char* text : {"俯视图", "正视图", "图例：", "粗糙面", "模板面", "梁正面"})
+        EXPECT_TRUE(sheet.texts.count(text)) << text;
+    for (const char* layer : {"PC-梁", "PC-纵筋", "PC-箍筋", "PC-锚固头", "PC-dim1", "详细标注", "预埋件", "PC-安装方向"})
+        EXPECT_TRUE(sheet.layers.count(layer)) << layer;
+    for (const char* block : {"mian_c_3", "mian_c_1", "mian_m_0", "mian_m_2", "mian_hach_2", "mian_c_0", "dd_point",
+                              "plate_direction"})
+        EXPECT_TRUE(sheet.insertNames.count(block)) << block;
+    // Layer sections 1..n, then the cross sections.
+    const size_t marks = snapshot.layerSections.size() + snapshot.crossSections.size();
+    EXPECT_EQ(sheet.sectionMarks.size(), marks);
+    for (size_t n = 1; n <= marks; ++n)
+        EXPECT_TRUE(sheet.sectionMarks.count(DXF_IO::sectionMarkName(int(n)))) << n;
+
+    if (!std::filesystem::exists("/usr/bin/librecad"))
+        GTEST_SKIP() << "LibreCAD is not installed";
+    const std::string pdf = (dir.path() / "beam-views.pdf").string();
+    std::string out;
+    EXPECT_EQ(testsupport::runProgram(
+                  {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o", pdf, path}, &out),
+              0)
+        << out;
+    EXPECT_TRUE(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0) << out;
+}
+
+TEST(BeamSheetViews, SectionMarksOfASimpleSheetFollowTheDrawnLayerSections)
+{
+    struct Case {
+        int layers;
+        bool simple;
+        int marks;
+    } cases[] = {{0, false, 0}, {1, false, 1}, {2, false, 2}, {5, false, 5},
+                 {0, true, 0},  {1, true, 1},  {2, true, 2},  {5, true, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(beamLayerSectionMarkCount(c.layers, c.simple), c.marks) << c.layers << " " << c.simple;
+
+    // A simplified sheet with one layer section numbers the first cross section 2, as its title.
+    BeamFloor f;
+    defineBeamType("B-test");
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam);
+    ASSERT_TRUE(snapshot.drawing);
+    snapshot.layerSections.resize(1);
+    ASSERT_FALSE(snapshot.crossSections.empty());
+    ExportDxfParm options;
+    options.isSimpleDWG = true;
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "simple.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    drawFrontView(makeBeamSheetContext(snapshot, 40.0f, &options), doc, Vector3(0, 0, 0));
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    const SheetFile sheet = readSheet(path);
+    ASSERT_EQ(sheet.dump.first("audit.errors"), "0");
+    EXPECT_TRUE(sheet.sectionMarks.count("1-1"));
+    EXPECT_TRUE(sheet.sectionMarks.count("2-2"));
+    EXPECT_EQ(sheet.sectionMarks.size(), 1 + snapshot.crossSections.size());
+}
+
+TEST(BeamSheetViews, ScaleUnitsAndLegendSize)
+{
+    BeamSheetSnapshot snapshot;
+    snapshot.drawing = std::make_shared<BeamSheetDrawingData>();
+    struct Case {
+        float layoutScale, scale, textUnit, width, height;
+    } cases[] = {
+        // u = 0.0025 s, v = 16 u, H = 1500 u mm: width (75 v + H / 2 + 6 H) / 1000, height 605 v / 1000.
+        {40, 40, 0.1f, (120 + 75 + 900) * 0.001f, 968 * 0.001f},
+        {60, 50, 0.125f, (150 + 93.75f + 1125) * 0.001f, 1210 * 0.001f},
+        {20, 20, 0.05f, (60 + 37.5f + 450) * 0.001f, 484 * 0.001f},
+    };
+    for (const Case& c : cases) {
+        const BeamSheetContext context = makeBeamSheetContext(snapshot, c.layoutScale, nullptr);
+        EXPECT_FLOAT_EQ(context.sheetScale, c.scale);
+        EXPECT_FLOAT_EQ(context.sheetTextUnit, c.textUnit);
+        EXPECT_FLOAT_EQ(context.sheetSymbolUnit, 16 * c.textUnit);
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+        const auto size = drawSheetLegend(context, doc, Vector3(0, 0, 0));
+        EXPECT_NEAR(size.x, c.width, 1e-4f) << c.layoutScale;
+        EXPECT_NEAR(size.y, c.height, 1e-4f) << c.layoutScale;
+    }
+    // A snapshot without drawing data draws nothing.
+    const BeamSheetContext none = makeBeamSheetContext(BeamSheetSnapshot{}, 40.0f, nullptr);
+    EXPECT_EQ(none.snapshot, nullptr);
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+    EXPECT_EQ(drawPlanView(none, doc, Vector3(0, 0, 0)).x, 0.0f);
+    EXPECT_EQ(drawFrontView(none, doc, Vector3(0, 0, 0)).x, 0.0f);
+}
+
+TEST(BeamSheetViews, HolesByViewKindAndVerticalFlag)
+{
+    struct Case {
+        int32_t kind;
+        bool vertical;
+        bool plan, front, tieHoles;
+    } cases[] = {
+        {0, false, false, true, false}, {1, false, false, true, false}, {2, false, false, true, true},
+        {2, true, true, false, false},  {0, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(beamHoleShownIn(BeamHoleView::Plan, c.kind, c.vertical), c.plan) << c.kind << c.vertical;
+        EXPECT_EQ(beamHoleShownIn(BeamHoleView::Front, c.kind, c.vertical), c.front) << c.kind << c.vertical;
+        EXPECT_EQ(beamHoleShownIn(BeamHoleView::TieHoleLayout, c.kind, c.vertical), c.tieHoles)
+            << c.kind << c.vertical;
+    }
+}
+
+TEST(BeamSheetViews, PlanWithoutLayerSectionsShowsTheGroupsOwnBars)
+{
+    BeamFloor f;
+    defineBeamType("B-test");
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam);
+    ASSERT_TRUE(snapshot.drawing);
+    auto data = std::make_shared<BeamSheetDrawingData>(*snapshot.drawing);
+    data->layerGroups.clear();
+    snapshot.drawing = data;
+    snapshot.layerSections.clear();
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "plan.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    drawPlanView(makeBeamSheetContext(snapshot, 40.0f, nullptr), doc, Vector3(0, 0, 0));
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    const SheetFile sheet = readSheet(path);
+    ASSERT_EQ(sheet.dump.first("audit.errors"), "0");
+    EXPECT_TRUE(sheet.layers.count("PC-纵筋"));
+    EXPECT_TRUE(sheet.texts.count("俯视图"));
+}
+
+}  // namespace
+}  // namespace zel
