@@ -63,6 +63,9 @@ std::shared_ptr<RebarBatch> sheetBarsCopy(const std::vector<std::shared_ptr<Reba
         {
             std::lock_guard lock(bar->mutex);
             twin->copyFrom(*bar);
+            // A ring copies only its placement; the sheet draws the lines the ring has now.
+            if (twin->shape.lines.empty())
+                twin->shape = bar->shape;
             twin->startPlate = sheetPlateCopy(bar->startPlate);
             twin->endPlate = sheetPlateCopy(bar->endPlate);
             for (const auto& plate : bar->extraPlates)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -132,6 +133,8 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
     drawSheetLegend(context, *doc, Vector3(-4000, 3000, 0));
     const auto front = drawFrontView(context, *doc, Vector3(0, 0, 0));
     const auto plan = drawPlanView(context, *doc, Vector3(0, -3000, 0));
+    const auto bars = drawReinforcementFrontView(context, *doc, Vector3(0, -7000, 0));
+    EXPECT_GT(bars.y, front.y - 1e-3f) << "labels above the view";
     EXPECT_GT(front.x, 5.9f);
     EXPECT_GT(plan.y, 0.5f);
     EXPECT_EQ(doc->openBlockCount(), 0u);
@@ -145,13 +148,22 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
         EXPECT_FALSE(sheet.dump.get("block." + name).empty()) << name;
     for (const std::string& layer : sheet.layers)
         EXPECT_FALSE(sheet.dump.get("layer." + layer).empty()) << layer;
-    for (const char* text : {"俯视图", "正视图", "图例：", "粗糙面", "模板面", "梁正面"})
+    for (const char* text : {"俯视图", "正视图", "正视配筋图", "图例：", "粗糙面", "模板面", "梁正面"})
         EXPECT_TRUE(sheet.texts.count(text)) << text;
     for (const char* layer : {"PC-梁", "PC-纵筋", "PC-箍筋", "PC-锚固头", "PC-dim1", "详细标注", "预埋件", "PC-安装方向"})
         EXPECT_TRUE(sheet.layers.count(layer)) << layer;
     for (const char* block : {"mian_c_3", "mian_c_1", "mian_m_0", "mian_m_2", "mian_hach_2", "mian_c_0", "dd_point",
                               "plate_direction"})
         EXPECT_TRUE(sheet.insertNames.count(block)) << block;
+    // Every bar group of the beam has its block on its layer in the reinforcement view, each with lines.
+    std::map<std::string, size_t> entitiesOnLayer;
+    for (const auto& [key, f] : sheet.dump.withPrefix("blockent."))
+        ++entitiesOnLayer[f[2]];
+    const std::pair<BeamBarSlot, const char*> groups[] = {{BeamBarSlot::BottomBars, "PC-纵筋"},
+                                                          {BeamBarSlot::Hoops, "PC-箍筋"}};
+    for (const auto& [slot, layer] : groups)
+        if (const RebarBatch* g = snapshot.drawing->group(int(slot)); g && !g->rebars.empty())
+            EXPECT_GT(entitiesOnLayer[layer], 0u) << layer;
     // Layer sections 1..n, then the cross sections.
     const size_t marks = snapshot.layerSections.size() + snapshot.crossSections.size();
     EXPECT_EQ(sheet.sectionMarks.size(), marks);

@@ -282,16 +282,18 @@ void drawBeamBuiltInHoles(const BeamSheetContext& context, DXF_IO& document, con
 }
 
 void drawBeamBarGroup(const BeamSheetContext& context, DXF_IO& document, const Matrix4& view, const Vector3& viewPoint,
-                      RebarBatch* group, const char* layer)
+                      RebarBatch* group, const char* layer, bool hidden, bool option1, bool option2,
+                      const ViewClipBox& clip)
 {
     if (!group)
         return;
-    drawProjectedLinesView(view, document, layer, viewPoint, group, beamHidingContext(context), 0, 0, ViewClipBox{},
-                           "BYLAYER");
+    drawProjectedLinesView(view, document, layer, viewPoint, group,
+                           hidden ? beamHidingContext(context) : std::make_shared<ViewProjectionContext>(),
+                           option1 ? 1 : 0, option2 ? 1 : 0, clip, "BYLAYER");
 }
 
 void drawBeamAnchorHeads(const BeamSheetContext& context, DXF_IO& document, const Matrix4& view,
-                         const Vector3& viewPoint, RebarBatch* group)
+                         const Vector3& viewPoint, RebarBatch* group, bool hidden)
 {
     if (!group)
         return;
@@ -301,7 +303,7 @@ void drawBeamAnchorHeads(const BeamSheetContext& context, DXF_IO& document, cons
     std::vector<AnchorPlate*> raw;
     for (const auto& plate : plates)
         raw.push_back(plate.get());
-    auto hiding = beamHidingContext(context);
+    auto hiding = hidden ? beamHidingContext(context) : std::make_shared<ViewProjectionContext>();
     const TubeViewInput input = batchViewInput(*group, view, nullptr);
     ProjectionResult set =
         projectAnchorPlates(hiding->hiddenLineMesh, raw, input, hiding->hidingPoints, hiding->hidingIndices);

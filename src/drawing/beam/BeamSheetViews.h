@@ -85,13 +85,15 @@ void drawBeamBuiltInHoles(const BeamSheetContext& context, DXF_IO& document, con
 // Whether the view shows the item of that kind and vertical flag.
 bool beamHoleShownIn(BeamHoleView which, int32_t kind, bool vertical);
 
-// Bars of a group as projected lines hidden by the body, in a block on the layer; nothing for a
-// null group.
+// Bars of a group as projected lines (hidden by the body unless told otherwise), in a block on the
+// layer; nothing for a null group. The flags cut away the parts in front of the view plane and
+// keep the front parts.
 void drawBeamBarGroup(const BeamSheetContext& context, DXF_IO& document, const VORN::Matrix4& view,
-                      const VORN::Vector3& viewPoint, RebarBatch* group, const char* layer);
+                      const VORN::Vector3& viewPoint, RebarBatch* group, const char* layer, bool hidden = true,
+                      bool option1 = false, bool option2 = false, const ViewClipBox& clip = {});
 // The anchor plates of a group (only the plates) in a block on "PC-锚固头".
 void drawBeamAnchorHeads(const BeamSheetContext& context, DXF_IO& document, const VORN::Matrix4& view,
-                         const VORN::Vector3& viewPoint, RebarBatch* group);
+                         const VORN::Vector3& viewPoint, RebarBatch* group, bool hidden = true);
 
 // ---- views ------------------------------------------------------------------------------------
 // The legend block at P (millimetres); returns its width and height in metres.
@@ -100,6 +102,10 @@ VORN::Vector2 drawSheetLegend(const BeamSheetContext& context, DXF_IO& document,
 VORN::Vector2 drawPlanView(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& viewPoint);
 // "正视图" at the view point (millimetres); returns the title writer's size.
 VORN::Vector2 drawFrontView(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& viewPoint);
+
+// "正视配筋图" at the view point (millimetres): every bar group with labels and dimensions.
+VORN::Vector2 drawReinforcementFrontView(const BeamSheetContext& context, DXF_IO& document,
+                                         const VORN::Vector3& viewPoint);
 
 // The number of layer-section cut marks a sheet draws: all records, or at most two on a
 // simplified sheet. Cross-section numbers follow them.
