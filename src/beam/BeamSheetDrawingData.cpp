@@ -89,6 +89,11 @@ std::shared_ptr<RebarBatch> sheetGroupCopy(const RebarBatch& group, bool hoopsSi
 
 }  // namespace
 
+std::shared_ptr<RebarBatch> copySheetBars(const std::vector<std::shared_ptr<RebarData>>& bars, bool hoopsSixAsFour)
+{
+    return sheetBarsCopy(bars, 16, hoopsSixAsFour);
+}
+
 std::shared_ptr<BeamSheetDrawingData> copyBeamSheetDrawingData(
     Beam2& beam, const std::vector<std::pair<std::shared_ptr<ConsolidateData>, int32_t>>& plateGroups,
     const std::vector<LayerSectionRecord>& layerSections, bool hoopsSixAsFour)

@@ -165,6 +165,8 @@ std::string beamPartRowDescription(int32_t category, int32_t sectionIndex, float
 // Builds the snapshot; application thread (or the busy state), the beam not regenerating. With
 // hoopsSixAsFour the hoops of kind 6 are drawn as kind 4 (only the copies change).
 BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, bool hoopsSixAsFour = true);
+// A detached group at the identity placement holding copies of the bars with their end plates.
+std::shared_ptr<RebarBatch> copySheetBars(const std::vector<std::shared_ptr<RebarData>>& bars, bool hoopsSixAsFour);
 // The private copies the sheet views draw; the plate group numbers come from plateGroups.
 std::shared_ptr<BeamSheetDrawingData> copyBeamSheetDrawingData(
     Beam2& beam, const std::vector<std::pair<std::shared_ptr<ConsolidateData>, int32_t>>& plateGroups,

@@ -135,6 +135,11 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
     const auto plan = drawPlanView(context, *doc, Vector3(0, -3000, 0));
     const auto bars = drawReinforcementFrontView(context, *doc, Vector3(0, -7000, 0));
     EXPECT_GT(bars.y, front.y - 1e-3f) << "labels above the view";
+    for (size_t i = 0; i < snapshot.layerSections.size(); ++i)
+        EXPECT_GT(drawLayerSection(context, *doc, Vector3(8000, -3000 - 1500 * float(i), 0), i).x, 0.0f);
+    for (size_t i = 0; i < snapshot.crossSections.size(); ++i)
+        EXPECT_GT(drawCrossSection(context, *doc, Vector3(12000 + 2000 * float(i), -3000, 0), i).x, 0.0f);
+    EXPECT_EQ(drawLayerSection(context, *doc, Vector3(0, 0, 0), 99).x, 0.0f);
     EXPECT_GT(front.x, 5.9f);
     EXPECT_GT(plan.y, 0.5f);
     EXPECT_EQ(doc->openBlockCount(), 0u);
@@ -164,11 +169,13 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
     for (const auto& [slot, layer] : groups)
         if (const RebarBatch* g = snapshot.drawing->group(int(slot)); g && !g->rebars.empty())
             EXPECT_GT(entitiesOnLayer[layer], 0u) << layer;
-    // Layer sections 1..n, then the cross sections.
+    // Layer sections 1..n, then the cross sections: every cut mark names a section drawn.
     const size_t marks = snapshot.layerSections.size() + snapshot.crossSections.size();
     EXPECT_EQ(sheet.sectionMarks.size(), marks);
-    for (size_t n = 1; n <= marks; ++n)
+    for (size_t n = 1; n <= marks; ++n) {
         EXPECT_TRUE(sheet.sectionMarks.count(DXF_IO::sectionMarkName(int(n)))) << n;
+        EXPECT_TRUE(sheet.texts.count(beamSectionTitle(int(n)))) << n;
+    }
 
     if (!std::filesystem::exists("/usr/bin/librecad"))
         GTEST_SKIP() << "LibreCAD is not installed";
@@ -207,13 +214,16 @@ TEST(BeamSheetViews, SectionMarksOfASimpleSheetFollowTheDrawnLayerSections)
     const std::string path = (dir.path() / "simple.dxf").string();
     DXF_IO doc;
     ASSERT_TRUE(doc.newDocument(path, false));
-    drawFrontView(makeBeamSheetContext(snapshot, 40.0f, &options), doc, Vector3(0, 0, 0));
+    const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, &options);
+    drawFrontView(context, doc, Vector3(0, 0, 0));
+    drawCrossSection(context, doc, Vector3(8000, 0, 0), 0);
     ASSERT_TRUE(doc.save()) << doc.lastError();
     const SheetFile sheet = readSheet(path);
     ASSERT_EQ(sheet.dump.first("audit.errors"), "0");
     EXPECT_TRUE(sheet.sectionMarks.count("1-1"));
     EXPECT_TRUE(sheet.sectionMarks.count("2-2"));
     EXPECT_EQ(sheet.sectionMarks.size(), 1 + snapshot.crossSections.size());
+    EXPECT_TRUE(sheet.texts.count("2-2剖面")) << "the first cross section has the number of its cut mark";
 }
 
 TEST(BeamSheetViews, ScaleUnitsAndLegendSize)
@@ -266,7 +276,7 @@ TEST(BeamSheetViews, HolesByViewKindAndVerticalFlag)
     }
 }
 
-TEST(BeamSheetViews, PlanWithoutLayerSectionsShowsTheGroupsOwnBars)
+TEST(BeamSheetViews, WithoutLayerSectionsPlanAndCrossSectionUseTheGroupsOwnBars)
 {
     BeamFloor f;
     defineBeamType("B-test");
@@ -282,12 +292,16 @@ TEST(BeamSheetViews, PlanWithoutLayerSectionsShowsTheGroupsOwnBars)
     const std::string path = (dir.path() / "plan.dxf").string();
     DXF_IO doc;
     ASSERT_TRUE(doc.newDocument(path, false));
-    drawPlanView(makeBeamSheetContext(snapshot, 40.0f, nullptr), doc, Vector3(0, 0, 0));
+    const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, nullptr);
+    drawPlanView(context, doc, Vector3(0, 0, 0));
+    ASSERT_FALSE(snapshot.crossSections.empty());
+    drawCrossSection(context, doc, Vector3(8000, 0, 0), 0);  // crossing dimensions of the groups' own bars
     ASSERT_TRUE(doc.save()) << doc.lastError();
     const SheetFile sheet = readSheet(path);
     ASSERT_EQ(sheet.dump.first("audit.errors"), "0");
     EXPECT_TRUE(sheet.layers.count("PC-纵筋"));
     EXPECT_TRUE(sheet.texts.count("俯视图"));
+    EXPECT_TRUE(sheet.texts.count("1-1剖面"));
 }
 
 }  // namespace

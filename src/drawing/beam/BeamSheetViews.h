@@ -107,6 +107,16 @@ VORN::Vector2 drawFrontView(const BeamSheetContext& context, DXF_IO& document, c
 VORN::Vector2 drawReinforcementFrontView(const BeamSheetContext& context, DXF_IO& document,
                                          const VORN::Vector3& viewPoint);
 
+// The layer section of record `index` ("n-n剖面", n = index + 1) and the cross section at entry
+// `index` of the cross-section positions (numbered after the layer sections the sheet draws), at
+// the view point (millimetres); nothing for an index out of range.
+VORN::Vector2 drawLayerSection(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& viewPoint,
+                               size_t index);
+VORN::Vector2 drawCrossSection(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& viewPoint,
+                               size_t index);
+// The section title "n-n剖面".
+std::string beamSectionTitle(int number);
+
 // The number of layer-section cut marks a sheet draws: all records, or at most two on a
 // simplified sheet. Cross-section numbers follow them.
 int beamLayerSectionMarkCount(int layerSections, bool simpleSheet);
