@@ -9,6 +9,7 @@
 #include "beam/beamSetting2.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/PropertyLookups.h"
+#include "floor/FloorLayer.h"
 #include "geometry/MoveableMesh.h"
 #include "model/ConsolidatePlateBatch.h"
 #include "rebar/AnchorPlate.h"
@@ -164,6 +165,19 @@ std::shared_ptr<BeamSheetDrawingData> copyBeamSheetDrawingData(
     beam.worldTransform(position, orientation, scale);
     data->nodePosition = position;
     data->worldTransform.makeTransform(position, scale, orientation);
+    data->memberTransforms.push_back(data->worldTransform);
+    for (auto owner = beam.getOwner().lock(); owner; owner = owner->getOwner().lock())
+        if (const auto* floor = dynamic_cast<const FloorLayer*>(owner.get())) {
+            const VORN::Aabb box = floor->contentBounds();
+            if (!box.isNull() && !box.isInfinite()) {
+                const auto lo = box.getMinimum(), hi = box.getMaximum();
+                if (lo.x <= hi.x && lo.z <= hi.z) {
+                    data->hasFloorBox = true;
+                    data->floorBox = {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
+                }
+            }
+            break;
+        }
     return data;
 }
 

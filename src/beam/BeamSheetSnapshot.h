@@ -103,6 +103,11 @@ struct BeamSheetDrawingData {
     float keyHoleDepth = 0.05f, keyHoleEdgeAngle = 0.3926991f;
     VORN::Vector3 nodePosition{0, 0, 0};
     VORN::Matrix4 worldTransform = VORN::Matrix4::IDENTITY;
+    // World placements of the members the sheet stands for (the beam itself unless told more).
+    std::vector<VORN::Matrix4> memberTransforms;
+    // Content box of the owning floor (min x, y, z, max x, y, z); none without a floor.
+    bool hasFloorBox = false;
+    std::array<float, 6> floorBox{0, 0, 0, 0, 0, 0};
 
     RebarBatch* group(int slot) const
     {

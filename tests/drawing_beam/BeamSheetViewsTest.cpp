@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -140,6 +141,8 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
     for (size_t i = 0; i < snapshot.crossSections.size(); ++i)
         EXPECT_GT(drawCrossSection(context, *doc, Vector3(12000 + 2000 * float(i), -3000, 0), i).x, 0.0f);
     EXPECT_EQ(drawLayerSection(context, *doc, Vector3(0, 0, 0), 99).x, 0.0f);
+    EXPECT_GT(drawSideView(context, *doc, Vector3(-3000, -10000, 0), 0).x, 0.0f);
+    EXPECT_GT(drawSideView(context, *doc, Vector3(-1000, -10000, 0), 1).x, 0.0f);
     EXPECT_GT(front.x, 5.9f);
     EXPECT_GT(plan.y, 0.5f);
     EXPECT_EQ(doc->openBlockCount(), 0u);
@@ -153,7 +156,7 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
         EXPECT_FALSE(sheet.dump.get("block." + name).empty()) << name;
     for (const std::string& layer : sheet.layers)
         EXPECT_FALSE(sheet.dump.get("layer." + layer).empty()) << layer;
-    for (const char* text : {"俯视图", "正视图", "正视配筋图", "图例：", "粗糙面", "模板面", "梁正面"})
+    for (const char* text : {"俯视图", "正视图", "正视配筋图", "左视图", "右视图", "图例：", "粗糙面", "模板面", "梁正面"})
         EXPECT_TRUE(sheet.texts.count(text)) << text;
     for (const char* layer : {"PC-梁", "PC-纵筋", "PC-箍筋", "PC-锚固头", "PC-dim1", "详细标注", "预埋件", "PC-安装方向"})
         EXPECT_TRUE(sheet.layers.count(layer)) << layer;
@@ -302,6 +305,91 @@ TEST(BeamSheetViews, WithoutLayerSectionsPlanAndCrossSectionUseTheGroupsOwnBars)
     EXPECT_TRUE(sheet.layers.count("PC-纵筋"));
     EXPECT_TRUE(sheet.texts.count("俯视图"));
     EXPECT_TRUE(sheet.texts.count("1-1剖面"));
+}
+
+TEST(BeamSheetViews, LocationPlanFitAndFaceSymbols)
+{
+    struct Fit {
+        float width, depth, e;
+    } fits[] = {{7, 2.5f, 0.5f}, {3.5f, 10, 0.25f}, {0, 5, 0}, {5, 0, 0}, {-1, 2, 0}};
+    for (const Fit& c : fits)
+        EXPECT_FLOAT_EQ(beamLocationPlanFactor(c.width, c.depth), c.e) << c.width << " x " << c.depth;
+    struct Face {
+        Vector3 axis;
+        const char* symbol;
+    } faces[] = {{Vector3(0, 0, -1), "mian_hach_0"}, {Vector3(0, 0, 1), "mian_hach_2"},
+                 {Vector3(-1, 0, 0), "mian_hach_3"}, {Vector3(1, 0, 0), "mian_hach_1"},
+                 {Vector3(0.6f, 0, -0.8f), "mian_hach_0"}};
+    for (const Face& c : faces)
+        EXPECT_STREQ(beamFrontFaceSymbol(c.axis), c.symbol);
+}
+
+TEST(BeamSheetViews, LocationPlanHatchesEveryMemberAndSkipsWhatItCannotDraw)
+{
+    BeamFloor f;
+    defineBeamType("B-test");
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam);
+    ASSERT_TRUE(snapshot.drawing);
+    auto data = std::make_shared<BeamSheetDrawingData>(*snapshot.drawing);
+    data->hasFloorBox = true;
+    data->floorBox = {-1, 0, -1, 13, 3, 4};  // 14 x 5: e = 0.25
+    VORN::Matrix4 second;
+    second.makeTransform(Vector3(6, 0, 2), Vector3(1, 1, 1), VORN::Quaternion(VORN::Radian(1.5707964f), Vector3::UNIT_Y));
+    data->memberTransforms.push_back(second);
+    snapshot.drawing = data;
+    const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, nullptr);
+
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "location.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    std::atomic<bool> reported{false};
+    EXPECT_EQ(drawLocationPlan(context, doc, Vector3(0, 0, 0), "floor-plan", &reported),
+              BeamLocationPlan::MissingPlanBlock);
+    EXPECT_TRUE(reported.load());
+    {
+        auto block = doc.beginBlock("floor-plan", Vector3::ZERO, "0", false);
+        doc.addLine(Vector3(0, 0, 0), Vector3(14000, 0, 0), "0", "BYLAYER", 256);
+    }
+    EXPECT_EQ(drawLocationPlan(context, doc, Vector3(0, 0, 0), "floor-plan", &reported), BeamLocationPlan::Drawn);
+    BeamSheetSnapshot flat = snapshot;
+    auto flatData = std::make_shared<BeamSheetDrawingData>(*data);
+    flatData->floorBox = {0, 0, 2, 10, 3, 2};  // no depth
+    flat.drawing = flatData;
+    EXPECT_EQ(drawLocationPlan(makeBeamSheetContext(flat, 40.0f, nullptr), doc, Vector3(0, 0, 0), "floor-plan"),
+              BeamLocationPlan::NotDrawable);
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+
+    const SheetFile sheet = readSheet(path);
+    ASSERT_EQ(sheet.dump.first("audit.errors"), "0") << sheet.dump.raw.substr(0, 2000);
+    EXPECT_EQ(sheet.dump.first("audit.fixes"), "0");
+    size_t outlines = 0, symbols = 0;
+    std::vector<std::string> hatches;
+    for (const auto& [key, fields] : sheet.dump.withPrefix("blockent.")) {
+        if (fields[0] == "HATCH" && fields[2] == "PC-方位指示") {
+            hatches.push_back(fields[1]);
+            EXPECT_EQ(fields[5], "SOLID");
+            EXPECT_EQ(fields[7], "1") << "one boundary path";
+        }
+        if (fields[0] == "LWPOLYLINE" && fields[2] == "PC-板")
+            ++outlines;
+        if (fields[0] == "INSERT" && fields[5].rfind("mian_hach_", 0) == 0)
+            ++symbols;
+        if (fields[0] == "INSERT" && fields[5] == "floor-plan")
+            EXPECT_DOUBLE_EQ(std::stod(fields[7]), 0.25);
+    }
+    EXPECT_EQ(hatches.size(), 2u);
+    EXPECT_EQ(outlines, 2u);
+    EXPECT_EQ(symbols, 2u);
+    EXPECT_TRUE(sheet.insertNames.count("mian_hach_2"));  // the first beam faces +Z
+    // Every hatch names its boundary polyline.
+    for (const std::string& handle : hatches) {
+        const auto path = sheet.dump.get("hatch." + handle + ".0");
+        ASSERT_FALSE(path.empty()) << handle;
+        EXPECT_NE(path.back().find("LWPOLYLINE"), std::string::npos) << handle;
+    }
 }
 
 }  // namespace

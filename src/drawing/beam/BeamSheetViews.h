@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -116,6 +117,23 @@ VORN::Vector2 drawCrossSection(const BeamSheetContext& context, DXF_IO& document
                                size_t index);
 // The section title "n-n剖面".
 std::string beamSectionTitle(int number);
+
+// The end view of side 0 ("左视图") or 1 ("右视图") at the view point (millimetres).
+VORN::Vector2 drawSideView(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& viewPoint,
+                           int side);
+
+// The location plan's fit factor: the floor's content fitted into 3.5 m x 2.5 m; 0 when the box
+// has no width or depth (the plan is not drawable).
+float beamLocationPlanFactor(float width, float depth);
+// The face symbol of a member whose local Z axis points along the world direction.
+const char* beamFrontFaceSymbol(const VORN::Vector3& zAxis);
+enum class BeamLocationPlan { Drawn, NoFloor, NotDrawable, MissingPlanBlock };
+// The floor's plan (the block named planBlockName, written by the export before the sheets) with
+// every member of the sheet as a filled rectangle and its face symbol, at origin (millimetres).
+// A plan block the document does not hold leaves the plan out; the first such plan of an export
+// tells the console when the export gives its flag.
+BeamLocationPlan drawLocationPlan(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& origin,
+                                  const std::string& planBlockName, std::atomic<bool>* missingReported = nullptr);
 
 // The number of layer-section cut marks a sheet draws: all records, or at most two on a
 // simplified sheet. Cross-section numbers follow them.
