@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -143,6 +144,10 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
     EXPECT_EQ(drawLayerSection(context, *doc, Vector3(0, 0, 0), 99).x, 0.0f);
     EXPECT_GT(drawSideView(context, *doc, Vector3(-3000, -10000, 0), 0).x, 0.0f);
     EXPECT_GT(drawSideView(context, *doc, Vector3(-1000, -10000, 0), 1).x, 0.0f);
+    ASSERT_TRUE(beamSheetHasTieHoleLayout(context));
+    EXPECT_GT(drawTieHoleLayoutView(context, *doc, Vector3(0, -13000, 0)).x, 0.0f);
+    drawAxonometricView(context, *doc, 0.5f, Vector3(8, -13, 0));
+    drawEndKeywayDetail(context, *doc, Vector3(10, -13, 0));
     EXPECT_GT(front.x, 5.9f);
     EXPECT_GT(plan.y, 0.5f);
     EXPECT_EQ(doc->openBlockCount(), 0u);
@@ -156,7 +161,7 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
         EXPECT_FALSE(sheet.dump.get("block." + name).empty()) << name;
     for (const std::string& layer : sheet.layers)
         EXPECT_FALSE(sheet.dump.get("layer." + layer).empty()) << layer;
-    for (const char* text : {"俯视图", "正视图", "正视配筋图", "左视图", "右视图", "图例：", "粗糙面", "模板面", "梁正面"})
+    for (const char* text : {"俯视图", "正视图", "正视配筋图", "左视图", "右视图", "拉膜孔布置图", "轴测图", "梁端键槽", "图例：", "粗糙面", "模板面", "梁正面"})
         EXPECT_TRUE(sheet.texts.count(text)) << text;
     for (const char* layer : {"PC-梁", "PC-纵筋", "PC-箍筋", "PC-锚固头", "PC-dim1", "详细标注", "预埋件", "PC-安装方向"})
         EXPECT_TRUE(sheet.layers.count(layer)) << layer;
@@ -305,6 +310,93 @@ TEST(BeamSheetViews, WithoutLayerSectionsPlanAndCrossSectionUseTheGroupsOwnBars)
     EXPECT_TRUE(sheet.layers.count("PC-纵筋"));
     EXPECT_TRUE(sheet.texts.count("俯视图"));
     EXPECT_TRUE(sheet.texts.count("1-1剖面"));
+}
+
+TEST(BeamSheetViews, KeywayDetailMeasuresTheSlopeWidth)
+{
+    struct Case {
+        float depth, angle;
+        const char* text;
+    } cases[] = {{0.05f, 0.0f, "内凹50mm"}, {0.05f, 0.3926991f, "内凹50mm"}, {0.03f, 0.3926991f, "内凹30mm"},
+                 {0.035f, 0.5f, "内凹35mm"}};
+    for (const Case& c : cases) {
+        BeamSheetSnapshot snapshot;
+        auto data = std::make_shared<BeamSheetDrawingData>();
+        data->keyHoleDepth = c.depth;
+        data->keyHoleEdgeAngle = c.angle;
+        snapshot.drawing = data;
+        const double h = std::tan(double(c.angle)) * double(c.depth) * 1000.0;
+        EXPECT_NEAR(beamKeywaySlope(c.depth, c.angle), h, 1e-9);
+        EXPECT_EQ(beamKeywayDepthText(c.depth), c.text);
+
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "keyway.dxf").string();
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument(path, false));
+        // The detail has the same size on a 1:20 and a 1:50 sheet.
+        for (float scale : {20.0f, 50.0f})
+            drawEndKeywayDetail(makeBeamSheetContext(snapshot, scale, nullptr), doc,
+                                Vector3(scale == 20.0f ? 0.0f : 5.0f, 0, 0));
+        ASSERT_TRUE(doc.save()) << doc.lastError();
+        const SheetFile sheet = readSheet(path);
+        ASSERT_EQ(sheet.dump.first("audit.errors"), "0") << sheet.dump.raw.substr(0, 2000);
+        EXPECT_TRUE(sheet.texts.count(c.text));
+        EXPECT_TRUE(sheet.texts.count("梁端键槽"));
+        std::string out;
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                           std::string(KVTA_SOURCE_DIR) + "/tests/drawing_beam/dimension_measure.py",
+                                           path},
+                                          &out),
+                  0)
+            << out;
+        std::istringstream lines(out);
+        size_t dims = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const auto a = line.find('\t'), b = line.rfind('\t');
+            if (line.substr(0, a) != "0")
+                continue;
+            ++dims;
+            EXPECT_EQ(line.substr(a + 1, b - a - 1), "33") << "aligned";
+            EXPECT_NEAR(std::stod(line.substr(b + 1)), h, 1e-3) << line;
+        }
+        EXPECT_EQ(dims, 8u);
+    }
+}
+
+TEST(BeamSheetViews, AxonometricViewScalesWithItsFactor)
+{
+    BeamFloor f;
+    defineBeamType("B-test");
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam);
+    const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, nullptr);
+    std::vector<RebarViewEntry> entries;
+    std::vector<std::string> layers;
+    collectAxonometricBarGroups(context, entries, layers);
+    ASSERT_EQ(entries.size(), layers.size());
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(layers.front(), "PC-纵筋");
+
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "axonometric.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    const auto whole = drawAxonometricView(context, doc, 1.0f, Vector3(0, 0, 0));
+    const auto half = drawAxonometricView(context, doc, 0.5f, Vector3(0, -5, 0));
+    EXPECT_GT(whole.x, 1.0f);
+    EXPECT_NEAR(half.x, whole.x / 2, 0.05f * whole.x);
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    const SheetFile sheet = readSheet(path);
+    ASSERT_EQ(sheet.dump.first("audit.errors"), "0");
+    EXPECT_TRUE(sheet.texts.count("轴测图"));
+    EXPECT_TRUE(sheet.layers.count("PC-柱"));
+    std::set<std::string> scales;
+    for (const auto& [key, fields] : sheet.dump.withPrefix("model."))
+        if (fields[0] == "INSERT" && fields[2] == "PC-板")
+            scales.insert(fields[7]);
+    EXPECT_TRUE(scales.count("0.5"));
+    EXPECT_TRUE(scales.count("1.0"));
 }
 
 TEST(BeamSheetViews, LocationPlanFitAndFaceSymbols)

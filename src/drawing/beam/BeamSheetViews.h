@@ -13,9 +13,11 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dxf/ObjectViews.h"
 #include "layout/LineProjection.h"
+#include "layout/RebarViewProjection.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
@@ -134,6 +136,24 @@ enum class BeamLocationPlan { Drawn, NoFloor, NotDrawable, MissingPlanBlock };
 // tells the console when the export gives its flag.
 BeamLocationPlan drawLocationPlan(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& origin,
                                   const std::string& planBlockName, std::atomic<bool>* missingReported = nullptr);
+
+// "拉膜孔布置图": the front outline with the form-tie holes across the beam, at the view point
+// (millimetres); never turned with the sheet.
+VORN::Vector2 drawTieHoleLayoutView(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& viewPoint);
+// "梁端键槽": the key recess of the beam ends at a fixed size, at the view point (metres).
+VORN::Vector2 drawEndKeywayDetail(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& viewPoint);
+// The slope width h of the recess in millimetres and the depth text "内凹<mm>mm".
+double beamKeywaySlope(float depth, float edgeAngle);
+std::string beamKeywayDepthText(float depth);
+// Whether the sheet draws the tie-hole layout: not simplified and some item of kind 2.
+bool beamSheetHasTieHoleLayout(const BeamSheetContext& context);
+
+// The bar groups of the axonometric view with their layers (aligned lists).
+void collectAxonometricBarGroups(const BeamSheetContext& context, std::vector<RebarViewEntry>& entries,
+                                 std::vector<std::string>& layers);
+// "轴测图": the body and every bar group in one block scaled by f, at the view point (metres).
+VORN::Vector2 drawAxonometricView(const BeamSheetContext& context, DXF_IO& document, float scale,
+                                  const VORN::Vector3& viewPoint);
 
 // The number of layer-section cut marks a sheet draws: all records, or at most two on a
 // simplified sheet. Cross-section numbers follow them.
