@@ -10,6 +10,8 @@
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/PropertyLookups.h"
 #include "floor/FloorLayer.h"
+#include "floor/NameLabels.h"
+#include "floor/ObjectNames.h"
 #include "geometry/MoveableMesh.h"
 #include "model/ConsolidatePlateBatch.h"
 #include "rebar/AnchorPlate.h"
@@ -90,6 +92,35 @@ std::shared_ptr<RebarBatch> sheetGroupCopy(const RebarBatch& group, bool hoopsSi
 
 }  // namespace
 
+void setBeamSheetMembers(BeamSheetDrawingData& data, Beam2& beam, const std::vector<BaseObject*>& objects)
+{
+    std::vector<BaseObject*> list = objects.empty() ? std::vector<BaseObject*>{&beam} : sortObjectPointers(objects);
+    data.members.clear();
+    data.memberTransforms.clear();
+    for (BaseObject* object : list) {
+        if (!object)
+            continue;
+        BeamSheetMember m;
+        m.qualifiedName = makeQualifiedName(*object, false);
+        VORN::Vector3 position = VORN::Vector3::ZERO, scale(1, 1, 1);
+        VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+        object->worldTransform(position, orientation, scale);
+        m.worldTransform.makeTransform(position, scale, orientation);
+        for (auto owner = object->getOwner().lock(); owner; owner = owner->getOwner().lock())
+            if (const auto* floor = dynamic_cast<const FloorLayer*>(owner.get())) {
+                m.hasFloor = true;
+                m.floorId = floor->floorId;
+                m.startStorey = floor->startFloorNumber();
+                m.storeyCount = floor->storeyCount;
+                m.topElevation = floor->topElevation();
+                m.storeyHeight = floor->storeyHeight;
+                break;
+            }
+        data.memberTransforms.push_back(m.worldTransform);
+        data.members.push_back(std::move(m));
+    }
+}
+
 std::shared_ptr<RebarBatch> copySheetBars(const std::vector<std::shared_ptr<RebarData>>& bars, bool hoopsSixAsFour)
 {
     return sheetBarsCopy(bars, 16, hoopsSixAsFour);
@@ -165,7 +196,13 @@ std::shared_ptr<BeamSheetDrawingData> copyBeamSheetDrawingData(
     beam.worldTransform(position, orientation, scale);
     data->nodePosition = position;
     data->worldTransform.makeTransform(position, scale, orientation);
-    data->memberTransforms.push_back(data->worldTransform);
+    setBeamSheetMembers(*data, beam, {});
+    data->concreteVolume = beam.getConcreteVolume();
+    data->weight = beam.getWeight();
+    if (beam.setting) {
+        data->concreteGrade = beam.setting->mConcrete_Intensity;
+        data->ringTypeName = beam.setting->mRingTypeName;
+    }
     for (auto owner = beam.getOwner().lock(); owner; owner = owner->getOwner().lock())
         if (const auto* floor = dynamic_cast<const FloorLayer*>(owner.get())) {
             const VORN::Aabb box = floor->contentBounds();

@@ -86,6 +86,17 @@ struct BeamSheetBuiltIn {
     VORN::Vector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
 };
 
+// A member the sheet stands for: its name, placement and floor (for the location plan and the
+// count table).
+struct BeamSheetMember {
+    std::string qualifiedName;
+    VORN::Matrix4 worldTransform = VORN::Matrix4::IDENTITY;
+    bool hasFloor = false;
+    int32_t floorId = 0;
+    int32_t startStorey = 1, storeyCount = 1;
+    float topElevation = 0, storeyHeight = 3.0f;
+};
+
 // Private copies of what the sheet views draw. The bar groups are detached groups at the identity
 // placement (so their bars are in the beam's local frame) holding copies of the live bars with
 // copies of their end plates; hoops of kind 6 are kind 4 in them when the copy was asked so.
@@ -105,6 +116,11 @@ struct BeamSheetDrawingData {
     VORN::Matrix4 worldTransform = VORN::Matrix4::IDENTITY;
     // World placements of the members the sheet stands for (the beam itself unless told more).
     std::vector<VORN::Matrix4> memberTransforms;
+    std::vector<BeamSheetMember> members;  // in floor-then-number order
+    // Figures of the parameter table.
+    float concreteVolume = 0, weight = 0;
+    int32_t concreteGrade = 0;
+    std::string ringTypeName;
     // Content box of the owning floor (min x, y, z, max x, y, z); none without a floor.
     bool hasFloorBox = false;
     std::array<float, 6> floorBox{0, 0, 0, 0, 0, 0};
@@ -170,6 +186,10 @@ std::string beamPartRowDescription(int32_t category, int32_t sectionIndex, float
 // Builds the snapshot; application thread (or the busy state), the beam not regenerating. With
 // hoopsSixAsFour the hoops of kind 6 are drawn as kind 4 (only the copies change).
 BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, bool hoopsSixAsFour = true);
+class BaseObject;
+// The members a sheet stands for (sorted by floor and number; the beam itself when none is
+// given), read on the application thread.
+void setBeamSheetMembers(BeamSheetDrawingData& data, Beam2& beam, const std::vector<BaseObject*>& objects);
 // A detached group at the identity placement holding copies of the bars with their end plates.
 std::shared_ptr<RebarBatch> copySheetBars(const std::vector<std::shared_ptr<RebarData>>& bars, bool hoopsSixAsFour);
 // The private copies the sheet views draw; the plate group numbers come from plateGroups.

@@ -19,6 +19,7 @@
 #include "layout/GeometryBounds.h"
 #include "layout/HiddenLineMesh.h"
 #include "layout/RebarViewProjection.h"
+#include "layout/SheetElementLists.h"
 #include "layout/ViewMatrices.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
@@ -78,6 +79,8 @@ BeamSheetContext makeBeamSheetContext(const BeamSheetSnapshot& snapshot, float l
     c.sheetScale = std::min(layoutScale > 0 ? layoutScale : 40.0f, 50.0f);
     c.sheetTextUnit = 0.0025f * c.sheetScale;
     c.sheetSymbolUnit = 16.0f * c.sheetTextUnit;
+    for (size_t i = 0; i < c.sheetOptions.size(); ++i)
+        c.sheetOptions[i] = beamSheetOptions[i] != 0;
     if (options) {
         c.isExportSection = options->isExportSection;
         c.isSimpleDWG = options->isSimpleDWG;

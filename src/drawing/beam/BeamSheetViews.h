@@ -29,6 +29,7 @@ class DXF_IO;
 class RebarBatch;
 struct BeamSheetDrawingData;
 struct BeamSheetSnapshot;
+struct DxfTable;
 struct ExportDxfParm;
 
 // What every view of one sheet shares. The sizes live here, not in the beam.
@@ -40,6 +41,9 @@ struct BeamSheetContext {
     bool isExportSection = true;
     bool isSimpleDWG = false;
     bool isSimpleMainDim = false;
+    // The beam sheet options: 0 parameter and count tables, 1 bar schedule, 2 embedded parts,
+    // 3 location plan, 4-6 to the sheet frame, 7 axonometric view, 8 not read.
+    std::array<bool, 9> sheetOptions{true, true, true, true, true, true, true, true, true};
 
     const BeamSheetDrawingData& data() const;
 };
@@ -154,6 +158,21 @@ void collectAxonometricBarGroups(const BeamSheetContext& context, std::vector<Re
 // "轴测图": the body and every bar group in one block scaled by f, at the view point (metres).
 VORN::Vector2 drawAxonometricView(const BeamSheetContext& context, DXF_IO& document, float scale,
                                   const VORN::Vector3& viewPoint);
+
+// ---- tables -----------------------------------------------------------------------------------
+// Height of a row holding n lines of names: 180 below two lines, else (0.5 n + 1) x 180.
+float beamNameRowHeight(int lines);
+// "3" or "3-6"; "9.000" or "9.000-18.000".
+std::string beamStoreyText(int32_t first, int32_t count);
+std::string beamElevationText(float top, float storeyHeight, int32_t count);
+// The parameter table with the count per floor, the bar schedule (a sketch per row into the
+// document's open block when given; no total cell without rows) and the embedded parts (symbols
+// into the document's open block when given).
+DxfTable buildBeamParameterTable(const BeamSheetContext& context);
+DxfTable buildBeamBarScheduleTable(const BeamSheetContext& context, DXF_IO* document);
+DxfTable buildBeamPartTable(const BeamSheetContext& context, DXF_IO* document);
+// The enabled tables, each in a block of its own on "PC-表格线" from origin downwards.
+void drawSheetTables(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& origin);
 
 // The number of layer-section cut marks a sheet draws: all records, or at most two on a
 // simplified sheet. Cross-section numbers follow them.
