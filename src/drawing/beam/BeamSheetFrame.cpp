@@ -291,7 +291,8 @@ void drawBeamBarGroup(const BeamSheetContext& context, DXF_IO& document, const M
     if (!group)
         return;
     drawProjectedLinesView(view, document, layer, viewPoint, group,
-                           hidden ? beamHidingContext(context) : std::make_shared<ViewProjectionContext>(),
+                           hidden && context.hideBars ? beamHidingContext(context)
+                                                      : std::make_shared<ViewProjectionContext>(),
                            option1 ? 1 : 0, option2 ? 1 : 0, clip, "BYLAYER");
 }
 
@@ -306,7 +307,7 @@ void drawBeamAnchorHeads(const BeamSheetContext& context, DXF_IO& document, cons
     std::vector<AnchorPlate*> raw;
     for (const auto& plate : plates)
         raw.push_back(plate.get());
-    auto hiding = hidden ? beamHidingContext(context) : std::make_shared<ViewProjectionContext>();
+    auto hiding = hidden && context.hideBars ? beamHidingContext(context) : std::make_shared<ViewProjectionContext>();
     const TubeViewInput input = batchViewInput(*group, view, nullptr);
     ProjectionResult set =
         projectAnchorPlates(hiding->hiddenLineMesh, raw, input, hiding->hidingPoints, hiding->hidingIndices);

@@ -44,6 +44,8 @@ struct BeamSheetContext {
     // The beam sheet options: 0 parameter and count tables, 1 bar schedule, 2 embedded parts,
     // 3 location plan, 4-6 to the sheet frame, 7 axonometric view, 8 not read.
     std::array<bool, 9> sheetOptions{true, true, true, true, true, true, true, true, true};
+    // Off: bars are projected without hidden-line removal (a baseline of the benchmarks).
+    bool hideBars = true;
 
     const BeamSheetDrawingData& data() const;
 };
