@@ -69,8 +69,17 @@ std::shared_ptr<Beam2> workedBeam(BeamFloor& f)
     hole("sheet-round", 0, 0.05f);
     hole("sheet-square", 1, 0.06f);
     hole("sheet-tie", 2, 0.015f);
-    defineBeamType("B-test");
-    auto beam = f.beam(0, 0, 6, 0.3f);
+    // Side bars and two rows of bottom bars give several bar layers.
+    auto type = defineBeamType("B-worked");
+    type->rebarCount_Twist = 4;
+    type->rebarCount_Bottom2 = 2;
+    type->rebarCount2_Bottom = 2;
+    auto beam = f.beam(0, 0, 6, 0.3f, "B-worked");
+    // Two notches (with their consolidation plates) and a vertical haunch.
+    beam->breaks = {{-1.0f, 0.15f, 0.4f, {}}, {1.0f, 0.15f, 0.4f, {}}};
+    if (beam->setting)
+        beam->setting->haunches[2].AxillData_Create = 1;
+    beam->markAllStepsDirty();
     beam->regenerate();
     beam->tryAddBuiltIn(-1.5f, 0.3f, "sheet-round", false);
     beam->tryAddBuiltIn(0.0f, 0.3f, "sheet-square", false);
@@ -115,6 +124,10 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
     const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam);
     ASSERT_TRUE(snapshot.drawing);
     ASSERT_FALSE(snapshot.layerSections.empty());
+    EXPECT_GE(snapshot.layerSections.size(), 3u);
+    EXPECT_GE(snapshot.crossSections.size(), 2u);
+    EXPECT_FALSE(snapshot.drawing->keyIndices.empty());
+    EXPECT_EQ(snapshot.drawing->consolidatePlates.size(), 8u);
 
     // The copies draw the kind-6 hoops as kind 4; the live hoops stay kind 6.
     const RebarBatch* hoops = snapshot.drawing->group(int(BeamBarSlot::Hoops));
@@ -163,7 +176,9 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
         EXPECT_FALSE(sheet.dump.get("layer." + layer).empty()) << layer;
     for (const char* text : {"俯视图", "正视图", "正视配筋图", "左视图", "右视图", "拉膜孔布置图", "轴测图", "梁端键槽", "图例：", "粗糙面", "模板面", "梁正面"})
         EXPECT_TRUE(sheet.texts.count(text)) << text;
-    for (const char* layer : {"PC-梁", "PC-纵筋", "PC-箍筋", "PC-锚固头", "PC-dim1", "详细标注", "预埋件", "PC-安装方向"})
+    EXPECT_TRUE(sheet.texts.count("M1")) << "consolidation plate labels";
+    for (const char* layer : {"PC-梁", "键槽", "PC-纵筋", "PC-扭筋", "PC-箍筋", "PC-附加钢筋", "PC-锚固头", "PC-dim1",
+                              "详细标注", "预埋件", "PC-安装方向", "PC-符号", "PC-柱", "PC-板"})
         EXPECT_TRUE(sheet.layers.count(layer)) << layer;
     for (const char* block : {"mian_c_3", "mian_c_1", "mian_m_0", "mian_m_2", "mian_hach_2", "mian_c_0", "dd_point",
                               "plate_direction"})
