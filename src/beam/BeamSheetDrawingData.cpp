@@ -135,6 +135,7 @@ std::shared_ptr<BeamSheetDrawingData> copyBeamSheetDrawingData(
     data->bodyMeshWithoutKeys = beam.bodyMeshWithoutKeys ? sheetMeshCopy(beam.bodyMeshWithoutKeys) : data->bodyMesh;
     data->keyIndices = beam.keyIndices;
     data->keyLoops = beam.keyLoops;
+    data->precast = beam.isPrecast();
     data->groups.resize(kBeamBarSlotCount);
     for (int slot = 0; slot < kBeamBarSlotCount; ++slot)
         if (const RebarBatch* group = beam.barSlots[size_t(slot)])

@@ -105,6 +105,7 @@ struct BeamSheetDrawingData {
     std::shared_ptr<MoveableMesh> bodyMeshWithoutKeys;  // the body mesh when the beam has no keys
     std::vector<uint32_t> keyIndices;
     std::vector<uint32_t> keyLoops;
+    bool precast = true;  // a beam that is not precast gets no sheet
     std::vector<std::shared_ptr<RebarBatch>> groups;  // by BeamBarSlot; null for an empty slot
     std::vector<std::shared_ptr<RebarBatch>> layerGroups;  // the bars of each layer section
     std::vector<BeamSheetPlate> consolidatePlates;

@@ -115,8 +115,13 @@ TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
     ASSERT_TRUE(drawBeamDetailSheet(b, doc, request));
     EXPECT_TRUE(reported.load()) << "the missing plan block is told once";
     EXPECT_EQ(doc.openBlockCount(), 0u);
-    // A snapshot without drawing data draws no sheet.
+    // A snapshot without drawing data, or of a beam that is not precast, draws no sheet.
     EXPECT_FALSE(drawBeamDetailSheet(BeamSheetSnapshot{}, doc, request));
+    BeamSheetSnapshot castInPlace = a;
+    auto castData = std::make_shared<BeamSheetDrawingData>(*a.drawing);
+    castData->precast = false;
+    castInPlace.drawing = castData;
+    EXPECT_FALSE(drawBeamDetailSheet(castInPlace, doc, request));
     ASSERT_TRUE(doc.save()) << doc.lastError();
     EXPECT_EQ(liveBeamDigest(*first) + liveBeamDigest(*second), before);
 

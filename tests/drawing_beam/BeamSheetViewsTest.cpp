@@ -183,6 +183,18 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
     for (const char* block : {"mian_c_3", "mian_c_1", "mian_m_0", "mian_m_2", "mian_hach_2", "mian_c_0", "dd_point",
                               "plate_direction"})
         EXPECT_TRUE(sheet.insertNames.count(block)) << block;
+    // The reinforcement view (inserted at (0, -7000)) shows every hoop: at least one line each.
+    size_t hoopLines = 0;
+    for (const auto& [key, fields] : sheet.dump.withPrefix("model."))
+        if (fields[0] == "INSERT" && fields[2] == "PC-箍筋" && fields[6].rfind("0.0,-7000.0", 0) == 0)
+            for (const auto& [k, e] : sheet.dump.withPrefix("blockent." + fields[5] + "."))
+                hoopLines += e[0] == "LINE";
+    size_t hoopCount = 0;
+    for (BeamBarSlot slot : {BeamBarSlot::Hoops, BeamBarSlot::AdditionalHoops})
+        if (const RebarBatch* g = snapshot.drawing->group(int(slot)))
+            hoopCount += g->copyRebarList(false).size();
+    EXPECT_GT(hoopCount, 10u);
+    EXPECT_GE(hoopLines, hoopCount);
     // Every bar group of the beam has its block on its layer in the reinforcement view, each with lines.
     std::map<std::string, size_t> entitiesOnLayer;
     for (const auto& [key, f] : sheet.dump.withPrefix("blockent."))
@@ -279,6 +291,23 @@ TEST(BeamSheetViews, ScaleUnitsAndLegendSize)
     ASSERT_TRUE(doc.newDocument("unused.dxf", false));
     EXPECT_EQ(drawPlanView(none, doc, Vector3(0, 0, 0)).x, 0.0f);
     EXPECT_EQ(drawFrontView(none, doc, Vector3(0, 0, 0)).x, 0.0f);
+}
+
+TEST(BeamSheetViews, FaceMarkPositionAlongTheBeam)
+{
+    BeamSheetSnapshot snapshot;
+    auto data = std::make_shared<BeamSheetDrawingData>();
+    data->length = 6.0f;
+    snapshot.drawing = data;
+    const VORN::Matrix4 front = makeViewMatrixForKind(2, VORN::Matrix4::IDENTITY, Vector3::ZERO, {0, 0}, 0.0f);
+    struct Case {
+        std::vector<float> cross;
+        float scale, x;
+    } cases[] = {{{}, 40, 4 * 0.1f - 3.0f}, {{}, 20, 4 * 0.05f - 3.0f}, {{-2.0f, 1.0f}, 40, -2.0f - 0.2f}};
+    for (const Case& c : cases) {
+        snapshot.crossSections = c.cross;
+        EXPECT_NEAR(beamFaceMarkX(makeBeamSheetContext(snapshot, c.scale, nullptr), front), c.x, 1e-5f);
+    }
 }
 
 TEST(BeamSheetViews, HolesByViewKindAndVerticalFlag)

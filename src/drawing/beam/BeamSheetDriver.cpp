@@ -48,7 +48,7 @@ Vector3 sheetAreaCorner(const LayoutSet_Base& layout, int index, const Vector3& 
 
 bool drawBeamDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, const BeamSheetRequest& request)
 {
-    if (!snapshot.drawing || !request.layout || !request.contents)
+    if (!snapshot.drawing || !snapshot.drawing->precast || !request.layout || !request.contents)
         return false;
     const LayoutSet_Base& layout = *request.layout;
     BeamSheetContext context =

@@ -34,8 +34,9 @@ struct BeamSheetRequest {
 
 // Frame, legend, front, reinforcement and plan views, sections and tie-hole layout (with the
 // section switch of the export options), end views, tables, location plan and axonometric view
-// (with the beam sheet options). False, drawing nothing more, when the snapshot has no drawing
-// data (no drawing setting) or the frame cannot be drawn.
+// (with the beam sheet options). False, drawing nothing, for a snapshot without drawing data (no
+// drawing setting) or of a beam that is not precast, and nothing more when the frame cannot be
+// drawn.
 bool drawBeamDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, const BeamSheetRequest& request);
 
 // The beam's bar groups into a floor plan through view x the beam's world placement, each group
