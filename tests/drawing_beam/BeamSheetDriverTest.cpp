@@ -90,6 +90,7 @@ TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
     // An A2 sheet at 1:40.
     LayoutSet_Beam layout("beam", LayoutRect{0, 0.42f, 0.594f, 0}, 40.0f);
     layout.frameName = "default";
+    layout.tableTextFactor = 1.5f;
     LayoutSet_Contents contents;
     contents.templatePath = std::string(KVTA_SOURCE_DIR) + "/" + LayoutSet_Contents::kDefaultTemplatePath;
     contents.templateBlock = "CONTENTS";
@@ -148,10 +149,11 @@ TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
     for (const char* title : {"俯视图", "正视图", "正视配筋图", "左视图", "右视图", "轴测图", "梁端键槽", "1-1剖面",
                               "钢筋明细表"})
         EXPECT_EQ(titles[title], 2) << title;
-    // One tables block per sheet, each of its own name, scaled 40 / 40 x 1.
+    // One tables block per sheet, each of its own name, scaled 40 / 40 x 1.5.
     ASSERT_EQ(tableBlocks.size(), 2u);
     EXPECT_NE(tableBlocks[0][5], tableBlocks[1][5]);
-    EXPECT_EQ(tableBlocks[0][7], "1.0");
+    EXPECT_EQ(tableBlocks[0][7], "1.5");
+    EXPECT_EQ(tableBlocks[0][8], "1.5");
     EXPECT_TRUE(dump.get("block.PC-符号").empty()) << "no block takes the layer's name";
 
     if (!std::filesystem::exists("/usr/bin/librecad"))
