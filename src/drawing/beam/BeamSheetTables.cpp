@@ -12,6 +12,7 @@
 #include "drawing/beam/BeamSheetViews.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
+#include "dxfrw/DRW_Entities.h"
 #include "floor/NameLabels.h"
 #include "foundation/DxfTable.h"
 #include "foundation/RebarGrades.h"
