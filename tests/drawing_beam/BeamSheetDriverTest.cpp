@@ -110,19 +110,19 @@ TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
     request.name = "KL1";
     request.floorPlanBlockName = "no-plan";
     request.missingPlanReported = &reported;
-    ASSERT_TRUE(drawBeamDetailSheet(a, doc, request));
+    ASSERT_TRUE(drawDetailSheet(a, doc, request));
     request.origin = Vector3(30, 0, 0);
     request.sheetIndex = 1;
-    ASSERT_TRUE(drawBeamDetailSheet(b, doc, request));
+    ASSERT_TRUE(drawDetailSheet(b, doc, request));
     EXPECT_TRUE(reported.load()) << "the missing plan block is told once";
     EXPECT_EQ(doc.openBlockCount(), 0u);
     // A snapshot without drawing data, or of a beam that is not precast, draws no sheet.
-    EXPECT_FALSE(drawBeamDetailSheet(BeamSheetSnapshot{}, doc, request));
+    EXPECT_FALSE(drawDetailSheet(BeamSheetSnapshot{}, doc, request));
     BeamSheetSnapshot castInPlace = a;
     auto castData = std::make_shared<BeamSheetDrawingData>(*a.drawing);
     castData->precast = false;
     castInPlace.drawing = castData;
-    EXPECT_FALSE(drawBeamDetailSheet(castInPlace, doc, request));
+    EXPECT_FALSE(drawDetailSheet(castInPlace, doc, request));
     ASSERT_TRUE(doc.save()) << doc.lastError();
     EXPECT_EQ(liveBeamDigest(*first) + liveBeamDigest(*second), before);
 
@@ -186,7 +186,7 @@ TEST(BeamSheetDriver, BarsInAFloorPlanUseGeneratedBlockNames)
     // Looking down: model x to the right, model -z up.
     VORN::Matrix4 view(VORN::Quaternion(VORN::Radian(1.5707964f), Vector3::UNIT_X));
     for (auto& beam : {first, second})
-        drawBeamInPlan(buildBeamSheetSnapshot(*beam), true, doc, view, Vector3::ZERO);
+        drawInPlan(buildBeamSheetSnapshot(*beam), true, doc, view, Vector3::ZERO);
     EXPECT_EQ(liveBeamDigest(*first), before);
     ASSERT_TRUE(doc.save()) << doc.lastError();
     const test::EzdxfDump dump = test::readWithEzdxf(path);

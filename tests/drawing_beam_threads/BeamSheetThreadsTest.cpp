@@ -46,7 +46,7 @@ void drawAllViews(const BeamSheetSnapshot& snapshot, DXF_IO& doc)
     drawAxonometricView(context, doc, 0.5f, Vector3(20, 0, 0));
     drawEndKeywayDetail(context, doc, Vector3(22, 0, 0));
     drawSheetTables(context, doc, Vector3(24000, 0, 0));
-    drawBeamInPlan(snapshot, true, doc, VORN::Matrix4::IDENTITY, Vector3::ZERO);
+    drawInPlan(snapshot, true, doc, VORN::Matrix4::IDENTITY, Vector3::ZERO);
 }
 
 TEST(BeamSheetThreads, TwoSheetsOnTwoThreadsWhileTheBeamsAreRead)

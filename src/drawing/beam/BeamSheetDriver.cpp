@@ -46,7 +46,7 @@ Vector3 sheetAreaCorner(const LayoutSet_Base& layout, int index, const Vector3& 
 
 }  // namespace
 
-bool drawBeamDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, const BeamSheetRequest& request)
+bool drawDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, const BeamSheetRequest& request)
 {
     if (!snapshot.drawing || !snapshot.drawing->precast || !request.layout || !request.contents)
         return false;
@@ -129,10 +129,9 @@ bool drawBeamDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, co
     return true;
 }
 
-void drawBeamBarGroupInPlan(DXF_IO& document, RebarBatch* group, const Matrix4& matrix, const std::string& layer,
-                            const Vector3& insertPoint)
+void GroupProjector::drawGroup(RebarBatch* group, const Matrix4& matrix, const std::string& layer) const
 {
-    if (!group)
+    if (!group || !document)
         return;
     HiddenLineMesh noHiding;
     MeshViewOptions options;
@@ -140,12 +139,12 @@ void drawBeamBarGroupInPlan(DXF_IO& document, RebarBatch* group, const Matrix4& 
     ProjectionResult set = projectMeshView(noHiding, *group, matrix, nullptr, nullptr, options);
     // A generated block name: a plan of many beams never repeats a name; the group's name is the
     // insert's layer.
-    document.beginBlock({}, DRW_Coord(insertPoint.x, insertPoint.y, insertPoint.z), layer, true);
-    mergeOverlappingBitMasks(std::move(set), document, layer, "BYLAYER");
-    document.endBlock();
+    document->beginBlock({}, DRW_Coord(insertPoint.x, insertPoint.y, insertPoint.z), layer, true);
+    mergeOverlappingBitMasks(std::move(set), *document, layer, "BYLAYER");
+    document->endBlock();
 }
 
-void drawBeamInPlan(const BeamSheetSnapshot& snapshot, bool withPlates, DXF_IO& document, const Matrix4& view,
+void drawInPlan(const BeamSheetSnapshot& snapshot, bool withPlates, DXF_IO& document, const Matrix4& view,
                     const Vector3& insertPoint)
 {
     if (!snapshot.drawing)
@@ -161,8 +160,9 @@ void drawBeamInPlan(const BeamSheetSnapshot& snapshot, bool withPlates, DXF_IO& 
         {BeamBarSlot::LiftingRings, "PC-吊环"},
         {BeamBarSlot::HaunchBars, "PC-附加钢筋"},
     };
+    const GroupProjector projector{&document, insertPoint};
     for (const auto& [slot, layer] : groups)
-        drawBeamBarGroupInPlan(document, data.group(static_cast<int>(slot)), matrix, layer, insertPoint);
+        projector.drawGroup(data.group(static_cast<int>(slot)), matrix, layer);
     if (!withPlates || data.consolidatePlates.empty())
         return;
     document.beginBlock({}, DRW_Coord(insertPoint.x, insertPoint.y, insertPoint.z), "预埋件", true);

@@ -37,15 +37,20 @@ struct BeamSheetRequest {
 // (with the beam sheet options). False, drawing nothing, for a snapshot without drawing data (no
 // drawing setting) or of a beam that is not precast, and nothing more when the frame cannot be
 // drawn.
-bool drawBeamDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, const BeamSheetRequest& request);
+bool drawDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, const BeamSheetRequest& request);
 
 // The beam's bar groups into a floor plan through view x the beam's world placement, each group
 // in a block of a generated name inserted at insertPoint on the group's layer; with withPlates
 // the consolidation plates in a block on "预埋件".
-void drawBeamInPlan(const BeamSheetSnapshot& snapshot, bool withPlates, DXF_IO& document, const VORN::Matrix4& view,
+void drawInPlan(const BeamSheetSnapshot& snapshot, bool withPlates, DXF_IO& document, const VORN::Matrix4& view,
                     const VORN::Vector3& insertPoint);
-// One group of it (nothing for a null group).
-void drawBeamBarGroupInPlan(DXF_IO& document, RebarBatch* group, const VORN::Matrix4& matrix, const std::string& layer,
-                            const VORN::Vector3& insertPoint);
+// Writes one bar group of a member into a plan: the group's projection through the matrix in a
+// block of a generated name inserted at insertPoint on the layer named `name` (a fixed block name
+// would repeat for every member of a drawing). Nothing for a null group.
+struct GroupProjector {
+    DXF_IO* document = nullptr;
+    VORN::Vector3 insertPoint = VORN::Vector3::ZERO;
+    void drawGroup(RebarBatch* group, const VORN::Matrix4& matrix, const std::string& name) const;
+};
 
 }  // namespace zel
