@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "beam/BeamSheetSnapshot.h"
 #include "drawing/beam/BeamSheetViews.h"
 #include "dxf/DXF_IO.h"
+#include "floor/FloorLayer.h"
 #include "floor/NameLabels.h"
 #include "foundation/DxfTable.h"
 #include "geometry/SingleLine.h"
@@ -143,6 +145,43 @@ TEST(BeamSheetTables, ScheduleTotalSpansItsRowsAndPartWidths)
     EXPECT_FLOAT_EQ(parts.columnWidths[4], 1440.0f);
     ASSERT_TRUE(cellAt(parts, 0, 2));
     EXPECT_EQ(cellAt(parts, 2, 2)->text, "吊环");
+}
+
+TEST(BeamSheetTables, MembersOfASheetWithTheirFloor)
+{
+    defineBeamType("B-test");
+    BeamFloor f;
+    f.floor->storeyCount = 2;
+    auto first = f.beam(0, 0, 6, 0.3f);
+    auto second = f.beam(0, 3, 6, 3.3f);
+    first->regenerate();
+    second->regenerate();
+    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*first);
+    ASSERT_TRUE(snapshot.drawing);
+    ASSERT_EQ(snapshot.drawing->members.size(), 1u) << "the beam itself by default";
+    auto data = std::make_shared<BeamSheetDrawingData>(*snapshot.drawing);
+    setBeamSheetMembers(*data, *first, {second.get(), first.get()});
+    ASSERT_EQ(data->members.size(), 2u);
+    ASSERT_EQ(data->memberTransforms.size(), 2u);
+    for (const BeamSheetMember& m : data->members) {
+        EXPECT_TRUE(m.hasFloor);
+        EXPECT_EQ(m.storeyCount, 2);
+        EXPECT_EQ(m.startStorey, f.floor->startFloorNumber());
+        EXPECT_FLOAT_EQ(m.topElevation, f.floor->topElevation());
+    }
+    // The placements differ by the 3 m between the beams.
+    const VORN::Vector3 a = data->memberTransforms[0] * VORN::Vector3::ZERO;
+    const VORN::Vector3 b = data->memberTransforms[1] * VORN::Vector3::ZERO;
+    EXPECT_NEAR(std::fabs(a.z - b.z), 3.0f, 1e-4f);
+
+    BeamSheetSnapshot both = snapshot;
+    both.drawing = data;
+    const DxfTable table = buildBeamParameterTable(makeBeamSheetContext(both, 40.0f, nullptr));
+    ASSERT_TRUE(cellAt(table, 3, 6));
+    EXPECT_EQ(cellAt(table, 3, 6)->text, "2");
+    EXPECT_EQ(cellAt(table, 1, 6)->text, beamStoreyText(f.floor->startFloorNumber(), 2));
+    EXPECT_EQ(cellAt(table, 2, 6)->text, "2");
+    EXPECT_FALSE(cellAt(table, 0, 7)) << "one floor, one row";
 }
 
 TEST(BeamSheetTables, SwitchesAndARegeneratedBeamsTablesReadBack)
