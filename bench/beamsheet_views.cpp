@@ -64,7 +64,7 @@ struct SheetBeams {
             auto beam = floor->makeBeamFromResult(r);
             beam->regenerate();
             beams.push_back(beam);
-            snapshots.push_back(buildBeamSheetSnapshot(*beam));
+            snapshots.push_back(buildBeamSheetSnapshot(*beam, {.drawing = true}));
         }
     }
 };

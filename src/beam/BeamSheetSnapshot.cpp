@@ -330,7 +330,7 @@ std::vector<BeamAccessoryRecord> buildBeamAccessoryList(Beam2& beam, const std::
     return out;
 }
 
-BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, bool hoopsSixAsFour)
+BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, const BeamSnapshotOptions& options)
 {
     BeamSheetSnapshot s;
     s.qualifiedName = makeQualifiedName(beam, false);
@@ -469,7 +469,8 @@ BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, bool hoopsSixAsFour)
     s.orientation = beamSheetOrientation(a, 90, lo.x, hi.x, lo.z, hi.z);
 
     s.parts = collectBeamPartRows(beam, s.plateRows);
-    s.drawing = copyBeamSheetDrawingData(beam, s.plateGroups, s.layerSections, hoopsSixAsFour);
+    if (options.drawing)
+        s.drawing = copyBeamSheetDrawingData(beam, s.plateGroups, s.layerSections, options.hoopsSixAsFour);
     return s;
 }
 

@@ -184,9 +184,14 @@ std::string beamBuiltInSizeText(int32_t kind, float halfX, float halfY, const st
 // section, its length and the count per notch.
 std::string beamPartRowDescription(int32_t category, int32_t sectionIndex, float length, float width, float height);
 
-// Builds the snapshot; application thread (or the busy state), the beam not regenerating. With
-// hoopsSixAsFour the hoops of kind 6 are drawn as kind 4 (only the copies change).
-BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, bool hoopsSixAsFour = true);
+// What a snapshot copies besides the tables: the drawing data of the sheet views (lists and
+// workbooks do without), with the hoops of kind 6 drawn as kind 4 (only the copies change).
+struct BeamSnapshotOptions {
+    bool drawing = false;
+    bool hoopsSixAsFour = true;
+};
+// Builds the snapshot; application thread (or the busy state), the beam not regenerating.
+BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, const BeamSnapshotOptions& options = {});
 class BaseObject;
 // The members a sheet stands for (sorted by floor and number; the beam itself when none is
 // given), read on the application thread.

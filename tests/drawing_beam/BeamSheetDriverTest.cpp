@@ -85,7 +85,8 @@ TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
     first->regenerate();
     second->regenerate();
     const std::string before = liveBeamDigest(*first) + liveBeamDigest(*second);
-    const BeamSheetSnapshot a = buildBeamSheetSnapshot(*first), b = buildBeamSheetSnapshot(*second);
+    const BeamSheetSnapshot a = buildBeamSheetSnapshot(*first, {.drawing = true});
+    const BeamSheetSnapshot b = buildBeamSheetSnapshot(*second, {.drawing = true});
 
     // An A2 sheet at 1:40.
     LayoutSet_Beam layout("beam", LayoutRect{0, 0.42f, 0.594f, 0}, 40.0f);
@@ -186,7 +187,7 @@ TEST(BeamSheetDriver, BarsInAFloorPlanUseGeneratedBlockNames)
     // Looking down: model x to the right, model -z up.
     VORN::Matrix4 view(VORN::Quaternion(VORN::Radian(1.5707964f), Vector3::UNIT_X));
     for (auto& beam : {first, second})
-        drawInPlan(buildBeamSheetSnapshot(*beam), true, doc, view, Vector3::ZERO);
+        drawInPlan(buildBeamSheetSnapshot(*beam, {.drawing = true}), true, doc, view, Vector3::ZERO);
     EXPECT_EQ(liveBeamDigest(*first), before);
     ASSERT_TRUE(doc.save()) << doc.lastError();
     const test::EzdxfDump dump = test::readWithEzdxf(path);

@@ -156,7 +156,7 @@ TEST(BeamSheetTables, MembersOfASheetWithTheirFloor)
     auto second = f.beam(0, 3, 6, 3.3f);
     first->regenerate();
     second->regenerate();
-    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*first);
+    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*first, {.drawing = true});
     ASSERT_TRUE(snapshot.drawing);
     ASSERT_EQ(snapshot.drawing->members.size(), 1u) << "the beam itself by default";
     auto data = std::make_shared<BeamSheetDrawingData>(*snapshot.drawing);
@@ -190,7 +190,7 @@ TEST(BeamSheetTables, SwitchesAndARegeneratedBeamsTablesReadBack)
     BeamFloor f;
     auto beam = f.beam(0, 0, 6, 0.3f);
     beam->regenerate();
-    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam);
+    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
     ASSERT_TRUE(snapshot.drawing);
     BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, nullptr);
 

@@ -121,7 +121,7 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
                 if (auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get()))
                     hoop->hoopType = 6;
     const std::string before = beamDigest(*beam);
-    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam);
+    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
     ASSERT_TRUE(snapshot.drawing);
     ASSERT_FALSE(snapshot.layerSections.empty());
     EXPECT_GE(snapshot.layerSections.size(), 3u);
@@ -137,6 +137,12 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
         if (const auto* hoop = dynamic_cast<const RebarData_Hooping*>(bar.get()))
             EXPECT_EQ(hoop->hoopType, 4);
     EXPECT_EQ(snapshot.drawing->builtIns.size(), 4u);
+    // Asked so, the copies keep kind 6; lists and workbooks take no drawing copies at all.
+    const BeamSheetSnapshot asIs = buildBeamSheetSnapshot(*beam, {.drawing = true, .hoopsSixAsFour = false});
+    for (const auto& bar : asIs.drawing->group(int(BeamBarSlot::Hoops))->copyRebarList(false))
+        if (const auto* hoop = dynamic_cast<const RebarData_Hooping*>(bar.get()))
+            EXPECT_EQ(hoop->hoopType, 6);
+    EXPECT_FALSE(buildBeamSheetSnapshot(*beam).drawing);
 
     testsupport::TempDir dir;
     const std::string path = (dir.path() / "beam-views.dxf").string();
@@ -239,7 +245,7 @@ TEST(BeamSheetViews, SectionMarksOfASimpleSheetFollowTheDrawnLayerSections)
     defineBeamType("B-test");
     auto beam = f.beam(0, 0, 6, 0.3f);
     beam->regenerate();
-    BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam);
+    BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
     ASSERT_TRUE(snapshot.drawing);
     snapshot.layerSections.resize(1);
     ASSERT_FALSE(snapshot.crossSections.empty());
@@ -334,7 +340,7 @@ TEST(BeamSheetViews, WithoutLayerSectionsPlanAndCrossSectionUseTheGroupsOwnBars)
     defineBeamType("B-test");
     auto beam = f.beam(0, 0, 6, 0.3f);
     beam->regenerate();
-    BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam);
+    BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
     ASSERT_TRUE(snapshot.drawing);
     auto data = std::make_shared<BeamSheetDrawingData>(*snapshot.drawing);
     data->layerGroups.clear();
@@ -413,7 +419,7 @@ TEST(BeamSheetViews, AxonometricViewScalesWithItsFactor)
     defineBeamType("B-test");
     auto beam = f.beam(0, 0, 6, 0.3f);
     beam->regenerate();
-    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam);
+    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
     const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, nullptr);
     std::vector<RebarViewEntry> entries;
     std::vector<std::string> layers;
@@ -466,7 +472,7 @@ TEST(BeamSheetViews, LocationPlanHatchesEveryMemberAndSkipsWhatItCannotDraw)
     defineBeamType("B-test");
     auto beam = f.beam(0, 0, 6, 0.3f);
     beam->regenerate();
-    BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam);
+    BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
     ASSERT_TRUE(snapshot.drawing);
     auto data = std::make_shared<BeamSheetDrawingData>(*snapshot.drawing);
     data->hasFloorBox = true;

@@ -58,7 +58,8 @@ TEST(BeamSheetThreads, TwoSheetsOnTwoThreadsWhileTheBeamsAreRead)
     first->regenerate();
     second->regenerate();
     const std::string before = barDigest(*first) + barDigest(*second);
-    const BeamSheetSnapshot a = buildBeamSheetSnapshot(*first), b = buildBeamSheetSnapshot(*second);
+    const BeamSheetSnapshot a = buildBeamSheetSnapshot(*first, {.drawing = true});
+    const BeamSheetSnapshot b = buildBeamSheetSnapshot(*second, {.drawing = true});
 
     testsupport::TempDir dir;
     DXF_IO doc;
