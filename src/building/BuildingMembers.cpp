@@ -34,6 +34,7 @@ public:
     int64_t componentNumber() const override { return identityGroup(*object_); }
     void setComponentNumber(int64_t number) override { setIdentityGroup(*object_, number); }
     std::string qualifiedName() const override { return makeQualifiedName(*object_, true); }
+    BaseObject* memberObject() const override { return object_.get(); }
 
 private:
     std::shared_ptr<BaseObject> object_;

@@ -13,6 +13,8 @@
 
 namespace zel {
 
+class BaseObject;
+
 // Identification record: nineteen value lists. In a merged record every value holds the
 // component as placed in its low 16 bits and the component seen reversed in its high 16 bits.
 // Lengths are whole millimetres + 32000.
@@ -46,6 +48,8 @@ public:
     virtual std::string qualifiedName() const = 0;
     // Index of the numbering area that holds the component on its floor, -1 when none.
     virtual int numberingAreaIndex() const { return -1; }
+    // The model object the component stands for, null when it has none.
+    virtual BaseObject* memberObject() const { return nullptr; }
 };
 
 inline constexpr size_t kComparedListCount = 16;

@@ -60,12 +60,17 @@ public:
     virtual void setCapturePoint(const VORN::Vector3& /*point*/) {}
     // The right direction of the active viewport's camera.
     virtual VORN::Vector3 cameraRight() const { return VORN::Vector3(1, 0, 0); }
+    // The view and up directions of the active viewport's camera (the plan view by default:
+    // looking down, plan +Y up on the screen).
+    virtual VORN::Vector3 cameraDirection() const { return VORN::Vector3(0, -1, 0); }
+    virtual VORN::Vector3 cameraUp() const { return VORN::Vector3(0, 0, -1); }
     // The graphics system's work phase (1 recognition done, 2 model, 4 scheme, 5 assignment).
     virtual int workPhase() const { return 2; }
     // Dialogs and panels the commands open.
     virtual void showNumberingDialog() {}
     virtual void showLayerManager() {}
     virtual void showSearchDialog() {}
+    virtual void showMergeDialog() {}
     virtual void assignCableBoxReference() {}
     // The control points of the opened group are rebuilt in the next frame.
     virtual void requestControlPointRebuild() {}
@@ -75,6 +80,8 @@ public:
     // The snap settings word of picking (0x400 point capture, 0x800 ortho, 0x800000 ortho held).
     virtual uint32_t snapFlags() const { return 0; }
     virtual void setSnapFlags(uint32_t /*flags*/) {}
+    // The brush image as the mouse cursor (format brushes), cursor updated.
+    virtual void setBrushCursor(bool /*on*/) {}
     // Asks the main window to redraw its panels after a model change.
     virtual void refreshPanels() {}
 };

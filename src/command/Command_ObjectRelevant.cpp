@@ -102,17 +102,24 @@ void Command_ObjectRelevant::onInput(const std::string& text)
         }
         filterSelection();
         nextStep();
-        if (step != -1 && !selectionCopy.objects.empty())
+        if (step != -1 && !selectionCopyEmpty())
             nextStep();
         return;
     }
     if (stepPosition() != 0)
         return;
-    if (selectionCopy.objects.empty() || !text.empty()) {
+    if (selectionCopyEmpty() || !text.empty()) {
         consolePrint("没有选择物体，请重新选择", kConsoleHint, kConsoleBlack);
         return;
     }
     nextStep();
+}
+
+bool Command_ObjectRelevant::selectionCopyEmpty() const
+{
+    return selectionCopy.objects.empty() && selectionCopy.labels.empty() && !selectionCopy.focusedElement
+           && selectionCopy.rebarParts.empty() && selectionCopy.trussParts.empty()
+           && selectionCopy.outlineLines.empty();
 }
 
 void Command_ObjectRelevant::onClick()
@@ -175,6 +182,7 @@ void Command_ObjectRelevant::filterSelection()
         if (keepOwnedOnly)
             removed += selectionCopy.removeOwnerless();
     }
+    removed += removeUnsupported();
     CommandHost* host = commandHost();
     // Nothing removed: the main window already holds exactly this selection.
     if (host && removed > 0)
@@ -189,8 +197,9 @@ void Command_ObjectRelevant::filterSelection()
         auto owner = partOwner(*object);
         if (!owner)
             continue;
-        if (owner->getTypeFlag() == Plate::kTypeFlag)
-            ownerPlates.insert(std::static_pointer_cast<Plate>(owner));
+        // Checked by class as well as by flag: only a real plate is marked for redrawing.
+        if (auto plate = owner->getTypeFlag() == Plate::kTypeFlag ? std::dynamic_pointer_cast<Plate>(owner) : nullptr)
+            ownerPlates.insert(plate);
         else if (auto panel = asPanel(owner))
             ownerPanels.insert(panel);
     }

@@ -37,6 +37,9 @@ public:
     void prepareStep() override;
     void end(bool completed) override;
 
+    // The selection copy is empty when its objects, labels, edited element and its bar, truss and
+    // line maps are.
+    bool selectionCopyEmpty() const;
     // Filters selectionCopy by the configured kinds, hands it to the main window and sorts it.
     void filterSelection();
     // Adds the refresh records of the owners and control points to group (pushing the first one
@@ -62,6 +65,9 @@ public:
     std::vector<int32_t> refusedWallKinds;
 
 protected:
+    // Drops objects the derived command cannot work on beyond the configured kinds; answers how
+    // many went (they count in the refusal message).
+    virtual int removeUnsupported() { return 0; }
     void clearFiledSelection();
     // The selection copy from the main window (empty without one).
     void copyMainSelection();

@@ -8,6 +8,7 @@
 #include "building/SelectionSet.h"
 #include "command/CommandManager.h"
 #include "dialogs/GUI_CreateNameID.h"
+#include "dialogs/GUI_Merge.h"
 #include "foundation/LogBase.h"
 #include "model/CollisionManager3.h"
 #include "model/Shape3D.h"
@@ -188,6 +189,32 @@ VORN::Vector3 MainWindowCommandHost::cameraRight() const
     return VORN::Vector3(1, 0, 0);
 }
 
+void MainWindowCommandHost::setBrushCursor(bool on)
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
+        main->formatBrush = on;
+        main->updateMouseCursor();
+    }
+}
+
+VORN::Vector3 MainWindowCommandHost::cameraDirection() const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    RenderPackage* package = main ? main->currentPackage() : nullptr;
+    if (package && package->camera)
+        return package->camera->getDerivedDirection();
+    return CommandHost::cameraDirection();
+}
+
+VORN::Vector3 MainWindowCommandHost::cameraUp() const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    RenderPackage* package = main ? main->currentPackage() : nullptr;
+    if (package && package->camera)
+        return package->camera->getDerivedUp();
+    return CommandHost::cameraUp();
+}
+
 int MainWindowCommandHost::workPhase() const
 {
     GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
@@ -204,6 +231,13 @@ void MainWindowCommandHost::setSnapFlags(uint32_t flags)
 {
     if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr())
         graphics->captureMask = flags;
+}
+
+void MainWindowCommandHost::showMergeDialog()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (main->merge)
+            main->merge->setVisible(true);
 }
 
 void MainWindowCommandHost::showNumberingDialog()

@@ -27,6 +27,10 @@ public:
     bool isBarControlPoint(const BaseObject* object) const override;
     void setCapturePoint(const VORN::Vector3& point) override;
     VORN::Vector3 cameraRight() const override;
+    VORN::Vector3 cameraDirection() const override;
+    void setBrushCursor(bool on) override;
+    void showMergeDialog() override;
+    VORN::Vector3 cameraUp() const override;
     int workPhase() const override;
     uint32_t snapFlags() const override;
     void setSnapFlags(uint32_t flags) override;

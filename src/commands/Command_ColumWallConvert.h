@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "command/CommandHost.h"
+#include "command/CommandManager.h"
 #include "command/Command_ObjectRelevant.h"
 #include "commands/PendingCommand.h"
 
@@ -16,6 +18,15 @@ public:
         keyword = "ColumnWallConvert";
         title = "现浇墙柱类型转换";
         acceptKinds = 0x6000;
+    }
+    // Plain selection at every step (the erase command prepares its step the same way).
+    void prepareStep() override { preparePlainSelection(); }
+    static void preparePlainSelection()
+    {
+        if (CommandManager* manager = commandManager())
+            manager->busy = false;
+        if (CommandHost* host = commandHost())
+            host->restoreIdleState();
     }
     // Until the command is built: the selection step runs, then the run ends untouched.
     void onInput(const std::string& text) override

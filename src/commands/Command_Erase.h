@@ -1,29 +1,24 @@
-// The command "erase" (删除): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "erase" (删除): deletes the selection (whole objects, lines of bars and truss bars
+// picked inside a bar group, and panel openings picked through their control points). Deleted
+// objects are only flagged removed and live on in the undo records; one undo step brings
+// everything back.
 #pragma once
 
-#include <string>
-
 #include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
 
 namespace zel {
 
+class UndoBase;
+
 class Command_Erase final : public Command_ObjectRelevant {
 public:
-    Command_Erase()
-    {
-        keyword = "erase";
-        title = "删除";
-        refuseKinds = 0x1000;
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_Erase();
+
+    void prepareStep() override;
+    void nextStep() override;
+
+    // Records, then deletes, the selection; the number of objects and picked lines deleted.
+    int eraseSelection(UndoBase*& group);
 };
 
 }  // namespace zel

@@ -1,28 +1,27 @@
-// The command "installdir" (设置吊装方向): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "installdir" (设置吊装方向): sets the installation (hoisting) direction, whole
+// degrees counter-clockwise in plan, of the selected slab panels (a slab region stands for all its
+// panels), columns and beams, in one undo step.
 #pragma once
 
 #include <string>
 
 #include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
 
 namespace zel {
 
 class Command_InstallDir final : public Command_ObjectRelevant {
 public:
-    Command_InstallDir()
-    {
-        keyword = "installdir";
-        title = "设置吊装方向";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_InstallDir();
+
+    void onInput(const std::string& text) override;
+    void prepareStep() override;
+    bool acceptsInput(const std::string& text) override;
+
+    void applyDirection(int angle);
 };
+
+// The installation direction of a member: the angle of its direction mark, kept in 0..359.
+int installDirection(const BaseObject& object);
+void setInstallDirection(BaseObject& object, int angle);
 
 }  // namespace zel

@@ -1,28 +1,30 @@
-// The command "merge" (从项目文件合并): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "merge" (从项目文件合并): opens the project-merge dialog and ends at once. Its end
+// folds a second building record, when one is loaded, into the current building floor by floor:
+// the members of each floor move to the floor of the same number at unchanged world positions,
+// the recognition results are appended, and the second record is removed. The fold is one undo
+// step; floors that have no counterpart are reported.
 #pragma once
 
 #include <string>
 
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_Move.h"
 
 namespace zel {
 
-class Command_Merge final : public Command_ObjectRelevant {
+struct BuildingRecord;
+
+class Command_Merge final : public Command_Move {
 public:
-    Command_Merge()
-    {
-        keyword = "merge";
-        title = "从项目文件合并";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_Merge();
+
+    void onClick() override;
+    void onInput(const std::string& text) override;
+    void end(bool completed) override;
+    void nextStep() override;
+    void recordMoveUndo() override {}
+
+    // Folds the second building into the current one (see above); the number of members moved.
+    static int foldSecondBuilding();
 };
 
 }  // namespace zel

@@ -1,30 +1,49 @@
-// The command "mirror" (镜像): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "mirror" (镜像): reflects the selected members across the vertical plane through a
+// line of two plan points, either in place or as reflected copies beside them, optionally with
+// the beams, walls and columns supporting the selected slab regions. One run is one undo step;
+// since a reflection applied twice gives back the start, the same call serves undo and redo.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "vorn/core/Plane.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
 class Command_Mirror final : public Command_ObjectRelevant {
 public:
-    Command_Mirror()
-    {
-        keyword = "mirror";
-        title = "镜像";
-        prompts = {"请选择要镜像的物体  ", "请选择或者输入镜像基准线第一个点  ", "请选择或者输入镜像基准线第二个点  ", "是否保留原物体？ [ 保留（Y） / 删除 （N）] ： <Y> ", "是否要同步镜像板周边的梁、墙、柱等构件（当重布钢筋时需要用这些构件的数据计算出筋，自动添加的构件有可能会过多，建议手动选择）？ [ 同步镜像（Y） / 不镜像 （N）] ： <N> "};
-        acceptKinds = 0x8E300;
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_Mirror();
+    ~Command_Mirror() override;
+
+    void onClick() override;
+    void onInput(const std::string& text) override;
+    void prepareStep() override;
+    void cancel() override;
+    void end(bool completed) override;
+    bool acceptsInput(const std::string& text) override;
+    void onMouseMove() override;
+    void nextStep() override;
+
+    void mirrorObjects(bool keep);
+
+    // The vertical plane through the plan line from first to second (their heights ignored);
+    // false when the two points are closer than 0.01 in plan.
+    static bool mirrorPlane(const VORN::Vector3& first, const VORN::Vector3& second, VORN::Plane& plane);
+
+    VORN::Vector3 secondPoint{0, 0, 0};
+    VORN::Vector3 firstPoint{0, 0, 0};
+    bool keepOriginals = false;
+    std::vector<std::shared_ptr<BaseObject>> linkedMembers;
+
+private:
+    void gatherLinkedMembers();
+    // Every object whose option bit 0x10 the run cleared (originals and copies), set again at
+    // the end.
+    std::vector<std::shared_ptr<BaseObject>> movingObjects;
 };
 
 }  // namespace zel

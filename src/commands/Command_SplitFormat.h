@@ -1,25 +1,24 @@
-// The command "splitformat" (切分刷): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "splitformat" (切分刷): see Command_Format.h.
 #pragma once
 
 #include <string>
 
-#include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_Format.h"
 
 namespace zel {
 
-class Command_SplitFormat final : public Command_Base {
+class Command_SplitFormat final : public Command_Format {
 public:
-    Command_SplitFormat()
-    {
-        keyword = "splitformat";
-        title = "切分刷";
-    }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
-    void prepareStep() override {}
+    Command_SplitFormat();
+
+    void onClick() override;
+    void onInput(const std::string& text) override;
+    std::string prompt() override;
+
+    bool hasSinglePlate() const;
+    // Gives every clicked slab region the reference's split and lays its panels out again; the
+    // regions' states are recorded first, one undo step per click.
+    void applySplit();
 };
 
 }  // namespace zel

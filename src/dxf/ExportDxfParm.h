@@ -2,7 +2,11 @@
 // export's tasks with every drawing document they create.
 #pragma once
 
+#include <vector>
+
 namespace zel {
+
+class FloorLayer;
 
 struct ExportDxfParm {
     // Read as ints that are 1 when the dialog's box is not ticked.
@@ -20,6 +24,12 @@ struct ExportDxfParm {
     bool ExtraTableBeyond9 = false;
     bool AreaVolumeIncludeHole = false;
     bool VolumeExceptHole300 = false;
+    // The chosen floor layers in the order the per-floor sheets list them (not owned), whether
+    // panels are grouped by their identity (else by their qualified names) and the project's
+    // identity tolerance, all taken when the export starts.
+    std::vector<FloorLayer*> floors;
+    bool mergeByIdentity = false;
+    int identityTolerance = 0;
     bool PlateBottomRabarTableHideRing = false;
     // The Simple/Detail choice: true for Detail.
     bool Detail = false;

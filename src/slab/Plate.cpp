@@ -10,6 +10,7 @@
 #include "geometry/MultiLine.h"
 #include "layout/DimBatch.h"
 #include "model/ObjectFactory.h"
+#include "model/UndoRecords.h"
 #include "recognition/SearchResult.h"
 #include "render/SceneNodePool.h"
 #include "slab/plateSetting.h"
@@ -420,6 +421,48 @@ std::string Plate::stateText() const
     w.writeVarint(0);
     save(w);
     return w.takeBytes();
+}
+
+bool Plate::applySetting(const std::shared_ptr<plateSetting>& setting, UndoBase*& group)
+{
+    if (!setting)
+        return false;
+    const std::shared_ptr<plateSetting> present = effectivePlateSetting();
+    if (present && *present == *setting)
+        return false;
+    const std::shared_ptr<Plate> self = std::static_pointer_cast<Plate>(shared_from_this());
+    auto* record = ModifyUndo2<std::shared_ptr<plateSetting>>::make(
+        [self] { return self->ownSetting ? std::make_shared<plateSetting>(*self->ownSetting) : nullptr; },
+        [self](const std::shared_ptr<plateSetting>& value) {
+            self->setOwnSetting(value);
+            for (subPlate* panel : self->childrenOfType<subPlate>())
+                panel->markRenderDataDirty();
+        },
+        nullptr);
+    UndoBase::group(group, group ? record : pushIfAsked(record, true));
+    setOwnSetting(*setting);
+    for (subPlate* panel : childrenOfType<subPlate>())
+        panel->markRenderDataDirty();
+    return true;
+}
+
+void Plate::applySplitData()
+{
+    if (splitData)
+        relayout(splitData);
+}
+
+void Plate::updateSplitFrame()
+{
+    if (!splitData)
+        return;
+    VORN::Vector3 position, scale;
+    VORN::Quaternion orientation;
+    worldTransform(position, orientation, scale);
+    splitData->toWorld = orientation;
+    splitData->toLocal = orientation.Inverse();
+    splitData->origin = position;
+    splitData->updateLocalOutline();
 }
 
 void Plate::setStateText(const std::string& text)

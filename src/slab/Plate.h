@@ -215,6 +215,15 @@ public:
     plateSetting& settingInForce() const;
     void assignSettingInForce(const plateSetting& value);
     void markSplitDisplayDirty() { splitDisplayDirty = 1; }
+    // Brushes a slab setting onto the region: the old one is recorded into the group (pushed when
+    // the group is empty), the new one stored and the panels marked for regeneration. False, with
+    // nothing recorded, when the setting in force already equals it.
+    bool applySetting(const std::shared_ptr<plateSetting>& setting, UndoBase*& group);
+    // Lays the region's panels out again from its split data.
+    void applySplitData();
+    // After the region moved or turned: its world orientation, the inverse and its position go
+    // into the split data, whose local outline and extents are recomputed.
+    void updateSplitFrame();
 
     // The pieces as last built, read and written under the mutex; panels set the dirty flag
     // whenever they change.

@@ -51,7 +51,12 @@ TEST_F(CommandTest, EraseDropsWallPartsAndReportsThem)
     host.mainSelection.objects = {a, b, part};
     manager->executeText("erase");
     EXPECT_TRUE(printed(" 已剔除其中的 1  个无法操作的物体"));
-    EXPECT_EQ(host.mainSelection.objects, (std::vector<std::shared_ptr<BaseObject>>{a, b}));
+    // The kept objects are erased at once (the selection then emptied); the wall part stays.
+    EXPECT_TRUE(a->isRemoved());
+    EXPECT_TRUE(b->isRemoved());
+    EXPECT_FALSE(part->isRemoved());
+    EXPECT_TRUE(printed(" 已删除  2  个物体"));
+    EXPECT_TRUE(host.mainSelection.objects.empty());
     EXPECT_FALSE(manager->hasActiveCommand());
 }
 

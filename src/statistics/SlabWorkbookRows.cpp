@@ -1,0 +1,536 @@
+#include "statistics/SlabWorkbookRows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "catalogue/CableBoxProperty2.h"
+#include "catalogue/ComponentNumbering.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/WaterStopProperty2.h"
+#include "dxf/ExportDxfParm.h"
+#include "dxf/SketchImageSet.h"
+#include "floor/FloorLayer.h"
+#include "floor/ObjectNames.h"
+#include "foundation/NumberHelpers.h"
+#include "foundation/RebarGrades.h"
+#include "geometry/MultiLine.h"
+#include "rebar/BarTexts.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
+#include "slab/Plate.h"
+#include "slab/SubPlateRebarBatchClassify.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+#include "varkon/VarkonWorkbook.h"
+#include "xl/Book.h"
+#include "xl/Sheet.h"
+
+namespace zel {
+
+namespace {
+
+constexpr float kSlabRowPi = 3.14159265358979f;
+
+// "%.3f" of the value rounded to that many decimals.
+std::string slabRowDecimals(float value, int decimals)
+{
+    return decimalText(double(roundToDecimals(value, decimals)), 3);
+}
+
+// "%.0f" of the value rounded to two decimals.
+std::string slabRowWhole(float value)
+{
+    return decimalText(double(roundToDecimals(value, 2)), 0);
+}
+
+// The model's wide texts hold one code point per element.
+std::string slabRowUtf8(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t wc : text) {
+        const auto c = static_cast<uint32_t>(wc);
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x110000) {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Names and count of a group's row: the group's names and storeys x members, or the panel alone.
+std::pair<std::string, int> slabGroupNamesAndCount(subPlate& panel, const ComponentNumbering& numbering,
+                                                   const PanelGroup& group, int storeys, bool grouped)
+{
+    if (!grouped)
+        return {makeQualifiedName(panel, false), 1};
+    std::string names;
+    joinGroupMemberNames(names, numbering, group);
+    return {names, storeys * int(group.size())};
+}
+
+float slabGroupWeight(const RebarBatch* group) { return group ? group->totalRebarWeight() : 0.0f; }
+
+// Lines of kind 3 (cable-box openings) in the panel's own outline.
+int slabCableBoxCount(const subPlate& panel)
+{
+    int count = 0;
+    for (const SingleLine& line : panel.baseOutline.lines)
+        if (line.kind == 3)
+            ++count;
+    return count;
+}
+
+size_t slabLiftPointCount(const subPlate& panel)
+{
+    std::vector<BaseObject*> points;
+    panel.trussLines(points);
+    return points.size();
+}
+
+}  // namespace
+
+BaseObject* numberingRecordObject(const ComponentNumbering& numbering, uint32_t record)
+{
+    if (record >= numbering.records.size() || !numbering.records[record].component)
+        return nullptr;
+    return numbering.records[record].component->memberObject();
+}
+
+void joinGroupMemberNames(std::string& out, const ComponentNumbering& numbering, const PanelGroup& group)
+{
+    std::vector<std::pair<int64_t, std::string>> members;
+    for (uint32_t index : group) {
+        BaseObject* object = numberingRecordObject(numbering, index);
+        std::string name = object ? makeQualifiedName(*object, false)
+                                  : index < numbering.records.size() && numbering.records[index].component
+                                        ? numbering.records[index].component->qualifiedName()
+                                        : std::string();
+        if (std::any_of(members.begin(), members.end(), [&](const auto& m) { return m.second == name; }))
+            continue;
+        members.emplace_back(object ? objectNumber(*object) : -2, std::move(name));
+    }
+    std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (i)
+            out += "\n";
+        out += members[i].second;
+    }
+}
+
+void writeSlabStatisticsRow(subPlate& panel, xl::Sheet& sheet, int row, const ComponentNumbering& numbering,
+                            const PanelGroup& group, int serial, int storeys, xl::Format* format,
+                            xl::Format* nameFormat, bool grouped, const ExportDxfParm* options)
+{
+    const bool gross = options && options->AreaVolumeIncludeHole;
+    const bool largeOnly = options && options->VolumeExceptHole300;
+    const auto [names, n] = slabGroupNamesAndCount(panel, numbering, group, storeys, grouped);
+
+    sheet.writeNum(row, 0, serial, format);
+    sheet.writeStr(row, 1, names, nameFormat);
+    if (!group.empty() && group.front() < numbering.records.size()) {
+        const ComponentRecord& first = numbering.records[group.front()];
+        if (const auto sizes = numbering.spanAndWidth(first)) {
+            sheet.writeNum(row, 2, (*sizes)[0], format);
+            sheet.writeNum(row, 3, (*sizes)[1], format);
+        }
+        if (const auto layers = numbering.layerThicknesses(first))
+            sheet.writeNum(row, 4, (*layers)[0], format);
+    }
+
+    MultiLine outline = panel.activeOutline();
+    const float area = outline.getArea(gross, largeOnly);
+    const float volume = panel.getVolume(gross, largeOnly);
+    float bars = panel.liftPointStiffenerWeight();
+    for (const RebarBatch* g : {panel.rxBars, panel.rzBars, panel.rxcBars, panel.rzcBars, panel.cxBars,
+                                panel.trussAuxBars, panel.czBars, panel.regionBars, panel.ccBars,
+                                panel.edgeStiffenerBars})
+        bars += slabGroupWeight(g);
+    const float truss = subPlate::trussGroupWeight(panel.trusses);
+    const float tonnes = panel.getWeight(gross, largeOnly) * 0.001f;
+    const float count = float(n);
+
+    sheet.writeStr(row, 5, slabRowDecimals(area, 2), format);
+    sheet.writeStr(row, 6, slabRowDecimals(volume, 2), format);
+    sheet.writeStr(row, 7, slabRowDecimals(bars, 2), format);
+    sheet.writeStr(row, 8, slabRowDecimals(truss, 2), format);
+    sheet.writeStr(row, 9, slabRowDecimals(tonnes, 3), format);
+    sheet.writeNum(row, 10, n, format);
+    sheet.writeStr(row, 11, slabRowDecimals(count * truss, 2), format);
+    sheet.writeStr(row, 12, slabRowDecimals(count * bars, 2), format);
+    sheet.writeStr(row, 13, slabRowDecimals(count * area, 2), format);
+    sheet.writeStr(row, 14, slabRowDecimals(count * volume, 2), format);
+    sheet.writeStr(row, 15, slabRowDecimals(count * tonnes, 2), format);
+}
+
+void writeSlabAccessoryRow(subPlate& panel, xl::Sheet& sheet, int row, const ComponentNumbering& numbering,
+                           const PanelGroup& group, int serial, int storeys, xl::Format* format,
+                           xl::Format* nameFormat, bool grouped)
+{
+    const auto [names, n] = slabGroupNamesAndCount(panel, numbering, group, storeys, grouped);
+    const int boxes = slabCableBoxCount(panel);
+    sheet.writeNum(row, 0, serial, format);
+    sheet.writeStr(row, 1, names, nameFormat);
+    sheet.writeNum(row, 3, boxes, format);
+    sheet.writeNum(row, 5, n, format);
+    sheet.writeNum(row, 7, double(n) * boxes, format);
+}
+
+void writeSlabTrussBarRow(xl::Sheet& sheet, int row, const std::vector<TrussLinePair>& group, int serial,
+                          int storeys, xl::Format* format)
+{
+    if (group.empty() || !group.front().first)
+        return;
+    walkingReinforcement& truss = *group.front().first;
+    const int n = storeys * int(group.size());
+    const float length = truss.computeLength(group.front().second);
+    const float weight = truss.computeWeight(group.front().second);
+    sheet.writeNum(row, 0, serial, format);
+    sheet.writeStr(row, 1, truss.getSpecificationName(), format);
+    sheet.writeNum(row, 2, n, format);
+    sheet.writeStr(row, 3, slabRowWhole(length * 1000.0f), format);
+    sheet.writeStr(row, 4, slabRowDecimals(weight, 2), format);
+    sheet.writeStr(row, 5, slabRowWhole(float(n) * length * 1000.0f), format);
+    sheet.writeStr(row, 6, slabRowDecimals(float(n) * weight, 2), format);
+}
+
+bool lessTrussBarEntry(const std::vector<TrussLinePair>& a, const std::vector<TrussLinePair>& b)
+{
+    if (a.empty() || !a.front().first || b.empty() || !b.front().first)
+        return !a.empty() && a.front().first && (b.empty() || !b.front().first);
+    const std::string na = a.front().first->getSpecificationName();
+    const std::string nb = b.front().first->getSpecificationName();
+    if (na != nb)
+        return na < nb;
+    return a.front().first->computeLength(a.front().second) < b.front().first->computeLength(b.front().second);
+}
+
+std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const FloorLayer& floor)
+{
+    std::vector<SlabBarCutRecord> out;
+    std::unordered_map<BarLineIdentity, std::vector<size_t>, BarLineIdentityHash> known;
+    for (Plate* region : floor.childrenOfType<Plate>()) {
+        if (!region->splitIntoPanels)
+            continue;
+        for (subPlate* panel : region->panels()) {
+            if (!panel || panel->isRemoved())
+                continue;
+            const auto settings = panel->effectivePlateSetting();
+            const std::pair<const RebarBatch*, int32_t> groups[] = {
+                {panel->rxBars, 0},
+                {panel->rzBars, 0},
+                {panel->ccBars, 0},
+                {panel->cxBars, 0},
+                {panel->czBars, 0},
+                {settings->createHandRings ? panel->liftingBars : nullptr, 1},
+                {panel->liftPointBars, 1},
+                {panel->regionBars, 0},
+            };
+            for (const auto& [group, side] : groups) {
+                if (!group)
+                    continue;
+                for (const auto& bar : group->copyRebarList(false)) {
+                    if (!bar)
+                        continue;
+                    for (int32_t i = 0; i < int32_t(bar->shape.lines.size()); ++i) {
+                        BarLineIdentity id = barLineIdentity(*bar, settings->steelGradeIndex, i, false);
+                        auto& candidates = known[id];
+                        auto same = std::find_if(candidates.begin(), candidates.end(), [&](size_t k) {
+                            return out[k].seismic == settings->seismicClassIndex;
+                        });
+                        if (same != candidates.end()) {
+                            ++out[*same].count;
+                            continue;
+                        }
+                        candidates.push_back(out.size());
+                        out.push_back({bar, i, settings->steelGradeIndex, settings->seismicClassIndex, 1, side});
+                    }
+                }
+            }
+        }
+    }
+    return out;
+}
+
+const SlabSketchPictures::Entry& SlabSketchPictures::entry(const SketchImageSet* cache, int32_t key)
+{
+    auto it = entries.find(key);
+    if (it != entries.end())
+        return it->second;
+    Entry e;
+    if (cache && key != -1) {
+        e.png = encodeCachedSketchPng(*cache, key, e.width, e.height);
+        ++encoded;
+    }
+    return entries.emplace(key, std::move(e)).first->second;
+}
+
+bool placeSlabSketch(xl::Book& book, xl::Sheet& sheet, int row, int column, int32_t key, double margin,
+                     const SketchImageSet* cache, SlabSketchPictures& pictures, xl::Format* format)
+{
+    if (key == -1)
+        return false;
+    const SlabSketchPictures::Entry& e = pictures.entry(cache, key);
+    // An image the cache lacks, or one without a size, gives no picture and no row height.
+    if (e.png.empty() || !(e.width > 0) || !(e.height > 0))
+        return false;
+    return placeCellPicture(book, sheet, row, column, e.png, e.width, e.height, margin, sheet.defaultRowHeight(),
+                            format);
+}
+
+void writeSlabBarCutRow(xl::Sheet& sheet, const SlabBarCutRecord& record, int& row, int serial, int storeys,
+                        xl::Format* format, xl::Format* nameFormat, xl::Book& book, const SketchImageSet* cache,
+                        SlabSketchPictures& pictures)
+{
+    RebarData* bar = record.bar.get();
+    if (!bar) {
+        ++row;
+        return;
+    }
+    float length = 0;
+    int32_t key = -1;
+    if (record.line >= 0 && record.line < int32_t(bar->shape.lines.size())) {
+        SingleLine line = bar->shape.lines[size_t(record.line)];
+        length = line.getLength();
+        key = line.sketchId;
+    }
+    const float weight = bar->computeWeight(record.line);
+    const int k = storeys * record.count;
+
+    sheet.writeNum(row, 0, serial, format);
+    sheet.writeNum(row, 1, double(bar->radius * 2.0f * 1000.0f), format);
+    sheet.writeStr(row, 2, steelGradeNameOf(record.gradeIndex), format);
+    sheet.writeStr(row, 3, record.seismic == 2 ? "否" : "是", format);
+    placeSlabSketch(book, sheet, row, 4, key, 10.0, cache, pictures, format);
+    sheet.writeStr(row, 5, slabRowUtf8(hookDescription(*bar)), nameFormat);
+    sheet.writeNum(row, 6, k, format);
+    sheet.writeStr(row, 7, slabRowWhole(length * 1000.0f), format);
+    sheet.writeStr(row, 8, slabRowDecimals(weight, 2), format);
+    sheet.writeStr(row, 9, slabRowWhole(float(k) * length * 1000.0f), format);
+    sheet.writeStr(row, 10, slabRowDecimals(float(k) * weight, 2), format);
+    ++row;
+}
+
+void writeLiftingPointBarCutRows(xl::Sheet& sheet, const FloorLayer& floor, int& row, int& serial,
+                                 xl::Format* format, xl::Book& book, const SketchImageSet* cache,
+                                 SlabSketchPictures& pictures)
+{
+    std::vector<std::shared_ptr<RebarData>> bars;
+    std::map<int64_t, int32_t> sketchByLength;
+    for (Plate* region : floor.childrenOfType<Plate>()) {
+        const std::vector<subPlate*> panels = region->childrenOfType<subPlate>();
+        size_t lines = 0;
+        for (const subPlate* panel : panels)
+            lines += slabLiftPointCount(*panel);
+        if (lines == 0)
+            continue;
+        const auto settings = region->effectivePlateSetting();
+        const float length = settings->stiffenerLength;
+        const float radius = settings->stiffenerRadius;
+        const int64_t mm = roundHalfAway(double(length * 1000.0f));
+        if (!sketchByLength.count(mm)) {
+            const MultiLine& outline = panels.front()->baseOutline;
+            sketchByLength[mm] = outline.lines.empty() ? -1 : outline.lines.front().sketchId;
+        }
+        for (size_t i = 0; i < 2 * lines; ++i) {
+            auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
+            bar->radius = radius;
+            bar->shape.addPoint(VORN::Vector3(0, 0, 0));
+            bar->shape.addPoint(VORN::Vector3(length, 0, 0));
+            bars.push_back(std::move(bar));
+        }
+    }
+    if (bars.empty())
+        return;
+
+    for (const auto& group : collectRebarLineRecords(bars, nullptr, false, 0)) {
+        if (group.empty() || !group.front().first)
+            continue;
+        RebarData& bar = *group.front().first;
+        float length = 0;
+        for (SingleLine line : bar.shape.lines)
+            length += line.getLength();
+        const float radius = bar.radius;
+        const int count = int(group.size());
+
+        sheet.setRow(row, 25.5);
+        sheet.writeNum(row, 0, serial, format);
+        sheet.writeNum(row, 1, int(std::lround(radius * 2000.0f)), format);
+        sheet.writeStr(row, 2, "HRB400", format);
+        sheet.writeStr(row, 3, "否", format);
+        const auto sketch = sketchByLength.find(roundHalfAway(double(length * 1000.0f)));
+        if (sketch != sketchByLength.end())
+            placeSlabSketch(book, sheet, row, 4, sketch->second, 10.0, cache, pictures, format);
+        sheet.writeStr(row, 5, "无弯钩", format);
+        sheet.writeNum(row, 6, count, format);
+        const float r = (radius * 1000.0f) / 1000.0f;
+        const float piece = rebarWeightFactor() * rebarSteelDensity() * kSlabRowPi * r * r * length;
+        sheet.writeStr(row, 7, slabRowWhole(length * 1000.0f), format);
+        sheet.writeStr(row, 8, slabRowDecimals(piece, 2), format);
+        sheet.writeStr(row, 9, slabRowWhole(length * float(count) * 1000.0f), format);
+        sheet.writeStr(row, 10, slabRowDecimals(piece * float(count), 2), format);
+        ++row;
+        ++serial;
+    }
+}
+
+namespace {
+
+// One cell of a batching row: a number or a text.
+struct SlabBatchCell {
+    int column = 0;
+    bool number = false;
+    double value = 0;
+    std::string text;
+};
+using SlabBatchRow = std::vector<SlabBatchCell>;
+
+SlabBatchCell batchText(int column, std::string text) { return {column, false, 0, std::move(text)}; }
+SlabBatchCell batchNumber(int column, double value) { return {column, true, value, {}}; }
+
+// The line length of a bar row: its line, or all lines for -1.
+float slabItemLength(RebarData& bar, int32_t line)
+{
+    float length = 0;
+    for (int32_t i = 0; i < int32_t(bar.shape.lines.size()); ++i)
+        if (line < 0 || i == line) {
+            SingleLine copy = bar.shape.lines[size_t(i)];
+            length += copy.getLength();
+        }
+    return length;
+}
+
+void addTrussRows(const SubPlateRebarBatchClassify& item, std::vector<SlabBatchRow>& rows)
+{
+    if (!item.truss)
+        return;
+    SlabBatchRow r{batchText(4, "钢筋半成品类"), batchText(5, "三角桁架"),
+                   batchText(7, item.truss->getSpecificationName())};
+    // The piece's length as classified (a copy taken with the rows), else the chord's line.
+    float length = -1;
+    if (!item.trussPieces.empty())
+        length = item.trussPieces.front().second;
+    else if (const auto& chord = item.truss->getChordShape()[0]; chord && item.detail >= 0 &&
+                                                                  item.detail < int32_t(chord->shape.lines.size()))
+        length = slabItemLength(*chord, item.detail);
+    if (length >= 0)
+        r.push_back(batchNumber(8, double(std::lround(length * 1000.0f))));
+    r.push_back(batchText(9, "根"));
+    r.push_back(batchNumber(10, item.count));
+    rows.push_back(std::move(r));
+}
+
+void addCableBoxRows(const SubPlateRebarBatchClassify& item, std::vector<SlabBatchRow>& rows)
+{
+    if (item.name.empty())
+        return;
+    const auto box = std::dynamic_pointer_cast<CableBoxProperty2>(
+        getPropertyLibrary(kPropertyCableBox).getOrCreate(item.name));
+    if (!box)
+        return;
+    const auto common = [&](SlabBatchRow r) {
+        r.push_back(batchText(4, "水电预埋件类"));
+        r.push_back(batchText(6, item.name));
+        r.push_back(batchText(8, "0mm"));
+        r.push_back(batchText(9, "个"));
+        return r;
+    };
+    rows.push_back(common({batchText(5, box->materialQuality + "线盒"),
+                           batchText(7, "  H=" + std::to_string(box->height)), batchNumber(10, item.count)}));
+    rows.push_back(common({batchText(5, "PVC锁母"), batchText(7, "φ" + std::to_string(box->locknutDiameter)),
+                           batchNumber(10, double(box->locknutCount) * item.count)}));
+    rows.push_back(common({batchText(5, "胶塞"), batchText(7, "φ" + std::to_string(box->locknutDiameter) + "塑料"),
+                           batchNumber(10, item.count)}));
+}
+
+void addWaterStopRow(const SubPlateRebarBatchClassify& item, std::vector<SlabBatchRow>& rows)
+{
+    if (item.name.empty())
+        return;
+    // A type missing from the library gives no row (its values are unknown).
+    const PropertyLibrary& library = getPropertyLibrary(kPropertyWaterStop);
+    const int index = library.indexOf(item.name);
+    const RecordList records = library.snapshot();
+    if (index < 0 || size_t(index) >= records.size())
+        return;
+    const auto stop = std::dynamic_pointer_cast<WaterStopProperty2>(records[size_t(index)]);
+    if (!stop)
+        return;
+    rows.push_back({batchText(4, "水电预埋件类"), batchText(5, "止水节"), batchText(6, item.name),
+                    batchText(7, "  H=" + std::to_string(stop->height)), batchText(8, "0mm"), batchText(9, "个"),
+                    batchNumber(10, item.count)});
+}
+
+void addBarRow(const SubPlateRebarBatchClassify& item, int32_t grade, std::vector<SlabBatchRow>& rows)
+{
+    RebarData* bar = item.firstBar.get();
+    if (!bar || bar->shape.lines.empty() || bar->shape.lines.front().vertices.empty())
+        return;
+    // The diameter is truncated, in single precision (0.009 m gives 18, 0.00599 m gives 11).
+    const float diameter = bar->radius * 1000.0f * 2.0f;
+    const std::string sizeText = steelGradeNameOf(grade) + " φ" + std::to_string(int(diameter)) + " 盘螺";
+    const float length = slabItemLength(*bar, item.detail);
+    rows.push_back({batchText(4, "钢材类"), batchText(5, "螺纹钢"), batchText(6, "底筋"), batchText(7, sizeText),
+                    batchNumber(8, double(std::lround(length * 1000.0f))), batchText(9, "根"),
+                    batchNumber(10, item.count)});
+}
+
+}  // namespace
+
+void writeSlabBatchingRows(subPlate& panel, xl::Sheet& sheet, int& row, int& serial, int /*storeys*/,
+                           xl::Format* format)
+{
+    const auto settings = panel.effectivePlateSetting();
+    const auto classified = panel.classifyRebarBatches(nullptr);
+
+    // The rows are collected first, so that exactly the rows written are numbered and merged.
+    std::vector<SlabBatchRow> rows;
+    rows.push_back({batchText(4, "钢材类"), batchText(5, "螺纹钢"), batchText(6, "吊点加强筋"),
+                    batchText(7, "HRB400 φ" + std::to_string(std::lround(settings->stiffenerRadius * 2000.0f)) +
+                                     " 盘螺"),
+                    batchNumber(8, double(std::lround(settings->stiffenerLength * 1000.0f))), batchText(9, "根"),
+                    batchNumber(10, 2.0 * double(slabLiftPointCount(panel)))});
+    for (const auto& item : classified[1])
+        if (item && item->kind == 9)
+            addTrussRows(*item, rows);
+    for (const auto& item : classified[2])
+        if (item && item->kind == 10)
+            addCableBoxRows(*item, rows);
+    for (const auto& item : classified[2])
+        if (item && item->kind == 11)
+            addWaterStopRow(*item, rows);
+    for (const auto& item : classified[0])
+        if (item && item->kind >= 1 && item->kind <= 8)
+            addBarRow(*item, settings->steelGradeIndex, rows);
+
+    const int first = row;
+    if (rows.size() >= 2)
+        for (int column = 1; column <= 3; ++column)
+            sheet.setMerge(first, first + int(rows.size()) - 1, column, column);
+    sheet.writeStr(first, 3, makeQualifiedName(panel, false), format);
+    for (const SlabBatchRow& r : rows) {
+        sheet.writeNum(row, 0, serial, format);
+        for (const SlabBatchCell& cell : r) {
+            if (cell.number)
+                sheet.writeNum(row, cell.column, cell.value, format);
+            else
+                sheet.writeStr(row, cell.column, cell.text, format);
+        }
+        ++row;
+        ++serial;
+    }
+}
+
+}  // namespace zel

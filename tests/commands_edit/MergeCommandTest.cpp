@@ -1,0 +1,67 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EditFixture.h"
+#include "floor/FloorLayer.h"
+#include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
+
+using namespace zel;
+using edittest::EditTest;
+using edittest::localPosition;
+using edittest::make;
+using VORN::Vector3;
+
+namespace {
+
+std::shared_ptr<FloorLayer> floorAt(int32_t id, float height)
+{
+    auto floor = std::static_pointer_cast<FloorLayer>(makeObjectByType(FloorLayer::kTypeFlag));
+    floor->setFloorId(id);
+    floor->setPositionPlain(Vector3(0, height, 0));
+    return floor;
+}
+
+TEST_F(EditTest, MergeWithoutASecondProjectChangesNothing)
+{
+    objects.currentBuilding().floors.push_back(floorAt(0, 0));
+    type("merge");
+    EXPECT_FALSE(manager->hasActiveCommand());
+    EXPECT_EQ(objects.buildings.size(), 1u);
+    EXPECT_EQ(undoCount(), 0u);
+}
+
+TEST_F(EditTest, MergeFoldsMatchingFloorsAtTheirWorldPlacesAndReportsTheRest)
+{
+    auto here0 = floorAt(0, 0), here1 = floorAt(1, 3), orphan = floorAt(9, 40);
+    // A floor without counterpart before the last one: the walk goes on past it.
+    objects.currentBuilding().floors = {here0, orphan, here1};
+    auto there0 = floorAt(0, 0), there1 = floorAt(1, 2), there2 = floorAt(2, 6);
+    objects.building(1).floors = {there0, there1, there2};
+    auto beam = make(0x200, there1);
+    beam->setPositionPlain(Vector3(4, 0.5f, 1));
+    auto column = make(0x2000, there0);
+    auto stray = make(0x200, there2);
+    auto other = make(0x40, there1);  // not a member kind: stays behind
+    type("merge");
+    EXPECT_FALSE(manager->hasActiveCommand());
+    EXPECT_EQ(objects.buildings.size(), 1u);
+    EXPECT_EQ(beam->getOwner().lock(), here1);
+    EXPECT_EQ(column->getOwner().lock(), here0);
+    const Vector3 p = localPosition(*beam);
+    EXPECT_NEAR(p.x, 4.0f, 1e-5);
+    EXPECT_NEAR(p.y, -0.5f, 1e-5);  // world height 2.5 on a floor at 3
+    EXPECT_TRUE(printed("合并项目中以下楼层没有对应的当前楼层，未合并： 2"));
+    ASSERT_EQ(undoCount(), 1u);
+    undo.undo();
+    EXPECT_TRUE(beam->isRemoved());
+    EXPECT_TRUE(column->isRemoved());
+    EXPECT_EQ(beam->getOwner().lock(), here1);
+    undo.redo();
+    EXPECT_FALSE(beam->isRemoved());
+    (void)stray;
+    (void)other;
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// The move command over item views of a column: a moved cable box comes back with one undo.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../column_bars/ColumnStackFixture.h"
+#include "../command/CommandFixture.h"
+#include "catalogue/PropertyLibrary.h"
+#include "command/CommandManager.h"
+#include "layout/VirtualObjectView.h"
+#include "wall/WallBuildIn_base.h"
+
+using namespace zel;
+
+namespace {
+
+TEST(MoveItemViews, AColumnCableBoxMovedAlongItsFaceComesBackWithOneUndo)
+{
+    testsupport::RecordingConsole console;
+    testsupport::TempDir folder;
+    zel::testing::ColumnStack stack(1);
+    cmdtest::RecordingHost host;
+    CommandManager manager(&host);
+    manager.hotkeyPath = (folder.path() / "resource" / "hotkey.txt").string();
+    manager.registerCommands();
+
+    auto column = stack.column(0, 0, 0);
+    getPropertyLibrary(kPropertyCableBox).getOrCreate("CB86");
+    column->addCableBox({-0.3f, 1.0f, 0.0f}, "CB86");
+    stack.undo.clear();
+    auto view = std::make_shared<VirtualObjectView>();
+    column->addChild(view);
+    view->target = column;
+    column->builtInControlPoints = {view.get()};
+    auto* box = dynamic_cast<WallBuildIn_CableBox*>(column->builtIns[0].get());
+    ASSERT_NE(box, nullptr);
+    const float startY = box->position.y;
+
+    host.mainSelection.objects = {view};
+    manager.executeText("move");
+    host.cursor = VORN::Vector3(0, 0, 0);
+    manager.onClick();
+    host.cursor = VORN::Vector3(0, 0.2f, 0);
+    manager.onMouseMove();
+    manager.onClick();
+    EXPECT_FALSE(manager.hasActiveCommand());
+    EXPECT_NEAR(box->position.y, startY + 0.2f, 1e-5f);
+    ASSERT_EQ(stack.undo.activeRecords().size(), 1u);
+    stack.undo.undo();
+    auto* restored = dynamic_cast<WallBuildIn_CableBox*>(column->builtIns[0].get());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_NEAR(restored->position.y, startY, 1e-5f);
+    stack.undo.redo();
+    restored = dynamic_cast<WallBuildIn_CableBox*>(column->builtIns[0].get());
+    EXPECT_NEAR(restored->position.y, startY + 0.2f, 1e-5f);
+    manager.clear();
+    getPropertyLibrary(kPropertyCableBox).clear();
+}
+
+}  // namespace

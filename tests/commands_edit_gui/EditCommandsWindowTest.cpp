@@ -1,0 +1,461 @@
+// The edit commands in the running program under a virtual X server, with a small project written
+// here (one floor, phase 2, the columns KZ1 at the origin and KZ2 1.8 m to its left, a stored top
+// view over the origin): a click selects a column, "m" with a clicked base point and "1000" typed
+// with the pointer to the right moves it 1 m; "co" with three clicked targets and Enter copies it
+// three times and one "u" takes all three copies back; "mi" with two points on the plan's Y axis
+// and "n" mirrors it in place; "e" erases it and Ctrl+Z brings it back; "f" brushes its settings
+// onto KZ2; "r" with the origin and "90" rotates it; "idir" with "30" sets KZ2's installation
+// direction; the ribbon's move, copy and mirror buttons start those commands. After each step Ctrl+S saves the project, and a copy of the file is read back by a
+// child process. The program runs with KVTA_CONSOLE_ECHO, so its console lines and prompts reach
+// its output file, on which the test waits; the screenshots edit_*.png lie in the working folder.
+// Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../app/AppProcess.h"
+#include "../app_gui/WindowSearch.h"
+#include "TestSupport.h"
+#include "app/GraphicsSystem.h"
+#include "catalogue/Column2D_Data.h"
+#include "catalogue/PropertyLibrary.h"
+#include "column/Column2.h"
+#include "column/ColumnSetting2.h"
+#include "floor/FloorLayer.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/StartupFolder.h"
+#include "geometry/MultiLine.h"
+#include "model/ObjectManager.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+zel::MultiLine squareOutline(float half)
+{
+    zel::MultiLine m;
+    zel::SingleLine line;
+    for (auto [x, z] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}})
+        line.vertices.push_back(zel::SingleLine::Vertex(VORN::Vector3(x, 0, z)));
+    line.closed = true;
+    m.lines.push_back(line);
+    return m;
+}
+
+// A saved column as the test compares it: plan place in millimetres and the settings' cover.
+struct SavedColumn {
+    std::string name;
+    double x = 0, y = 0;
+    double cover = 0;
+    int direction = 0;  // installation direction, degrees
+};
+
+// Reads the project in a child process (the graphics system and the object manager are
+// singletons) and returns its columns that are not removed.
+std::vector<SavedColumn> readColumns(const fs::path& project, const fs::path& start)
+{
+    const fs::path listing = project.string() + ".txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        zel::setStartupFolderForTesting(start.string());
+        zel::setCurrentUserName("");
+        zel::GraphicsSystem graphics;
+        graphics.createProjectServices();
+        if (!graphics.loadProject(project.string(), zel::ProjectLoadMode{}))
+            _exit(2);
+        std::ofstream out(listing);
+        for (const auto& floor : zel::ObjectManager::getSingleton().currentBuilding().floors)
+            for (const auto& c : floor->getChildren())
+                if (auto* column = dynamic_cast<zel::Column2*>(c.get()); column && !column->isRemoved()) {
+                    const VORN::Vector3 p = column->getPosition();
+                    out << (column->name.empty() ? "-" : column->name) << ' ' << p.x * 1000.0 << ' ' << -p.z * 1000.0
+                        << ' ' << column->getSetting().protectionLayerThickness() << ' '
+                        << column->orientationMarkAngle << '\n';
+                }
+        out.close();
+        _exit(out ? 0 : 3);
+    }
+    apptest::Child reader;
+    reader.pid = child;
+    std::vector<SavedColumn> columns;
+    if (apptest::waitChild(reader, 60000) != 0)
+        return columns;
+    std::istringstream in(testsupport::readFileBytes(listing));
+    SavedColumn c;
+    while (in >> c.name >> c.x >> c.y >> c.cover >> c.direction)
+        columns.push_back(c);
+    return columns;
+}
+
+std::string describe(const std::vector<SavedColumn>& columns)
+{
+    std::ostringstream out;
+    for (const SavedColumn& c : columns)
+        out << c.name << " (" << c.x << ", " << c.y << ") cover " << c.cover << " direction " << c.direction << "; ";
+    return out.str();
+}
+
+// The columns saved near the plan point, within 50 mm.
+size_t columnsAt(const std::vector<SavedColumn>& columns, double x, double y)
+{
+    size_t n = 0;
+    for (const SavedColumn& c : columns)
+        n += std::abs(c.x - x) < 50 && std::abs(c.y - y) < 50;
+    return n;
+}
+
+// A plan point as the console prints it, "X=<mm> , Y=<mm> , Z=<mm>".
+bool parsePlanPoint(const std::string& text, double& x, double& y)
+{
+    const size_t at = text.find("X=");
+    double z = 0;
+    return at != std::string::npos && std::sscanf(text.c_str() + at, "X=%lf , Y=%lf , Z=%lf", &x, &y, &z) == 3;
+}
+
+class EditCommandsWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "No X display: run this test under xvfb-run";
+        ASSERT_TRUE(fs::exists(apptest::kvtaProgram()));
+        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
+    }
+    void TearDown() override { apptest::killChild(kvta); }
+
+    // One floor in phase 2 with KZ1 (0.6 m square, cover 0.035) at the origin and KZ2 (cover
+    // 0.02) at plan (-1.8 m, 0); the stored top view, 6 m x 4 m, looks at the origin.
+    bool writeProject(const fs::path& file)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            zel::setStartupFolderForTesting(start.str());
+            zel::setCurrentUserName("");
+            zel::GraphicsSystem graphics;
+            graphics.createProjectServices();
+            zel::ObjectManager& m = zel::ObjectManager::getSingleton();
+            auto detail = std::dynamic_pointer_cast<zel::Column2D_Data>(
+                zel::getPropertyLibrary(zel::kPropertyColumnSection).getOrCreate("Z600"));
+            if (!detail)
+                _exit(2);
+            detail->size_x = detail->size_y = 0.6f;
+            detail->relayout();
+            std::shared_ptr<zel::FloorLayer> floor = m.currentBuilding().addFloor(1);
+            floor->storeyHeight = 3.0f;
+            floor->search = std::make_shared<zel::BPCSearch>();
+            for (auto [name, x, cover] : {std::tuple{"KZ1", 0.0f, 0.035f}, std::tuple{"KZ2", -1.8f, 0.02f}}) {
+                auto column = zel::makeObject<zel::Column2>();
+                floor->addChild(column);
+                column->setPosition(VORN::Vector3(x, 0, 0), false, false);
+                column->setOutline(squareOutline(0.3f));
+                auto result = floor->search->createResult(1);
+                result->columnSettingName = "Z600";
+                for (auto [dx, dz] : {std::pair{-0.3f, -0.3f}, {0.3f, -0.3f}, {0.3f, 0.3f}, {-0.3f, 0.3f}})
+                    result->recognisedOutline.push_back(VORN::Vector3(x + dx, 0, dz));
+                column->linkReference(result);
+                column->thickness = 2.4f;
+                column->name = name;
+                column->verbatimName = true;
+                column->setting->mProtection_layer_thickness = cover;
+                column->setDetailFlag(1);
+                column->markRenderDataDirty();
+                column->regenerate();
+            }
+            graphics.workPhase = 2;
+            zel::SavedView& v = m.savedView;
+            v.flag = 1;
+            v.orientation = {0.70710678f, -0.70710678f, 0.0f, 0.0f};
+            v.position = {0.0f, 50.0f, 0.0f};
+            v.orthoWidth = 6.0f;
+            v.orthoHeight = 4.0f;
+            v.nearClip = 0.1f;
+            v.farClip = 500.0f;
+            v.shownFloor = -1;
+            v.orbitCentre = {0.0f, 0.0f, 0.0f};
+            v.orbitDistance = 50.0f;
+            _exit(graphics.writeProject(file.string(), true, 0) ? 0 : 1);
+        }
+        apptest::Child writer;
+        writer.pid = child;
+        return apptest::waitChild(writer, 60000) == 0;
+    }
+
+    std::string output() const { return testsupport::readFileBytes(start.path() / "kvta.txt"); }
+    fs::path out() const { return start.path() / "kvta.txt"; }
+
+    static void moveTo(int x, int y) { apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+    static void clickAt(int x, int y)
+    {
+        moveTo(x, y);
+        apptest::xdotool({"click", "1"});
+    }
+    // The pixel of a plan point (millimetres), from the calibration.
+    int px(double x) const { return int(std::lround(originX + x / scale)); }
+    int py(double y) const { return int(std::lround(originY - y / scale)); }
+
+    // Ctrl+S, then a copy of the saved file under the step's name, read back.
+    std::vector<SavedColumn> saveAndRead(const std::string& step)
+    {
+        const auto written = fs::last_write_time(project);
+        apptest::xdotool({"key", "--clearmodifiers", "ctrl+s"});
+        EXPECT_TRUE(apptest::waitUntil([&] { return fs::last_write_time(project) != written; }, 30000))
+            << step << "\n" << output();
+        // The program writes a temporary file and renames it: the name holds the whole file.
+        const fs::path copy = start.path() / (step + ".kvtx");
+        fs::copy_file(project, copy, fs::copy_options::overwrite_existing);
+        testsupport::runProgram({"/usr/bin/import", "-window", "root", (fs::current_path() / ("edit_" + step + ".png")).string()});
+        return readColumns(copy, start.path());
+    }
+
+    // The pixels of a root-window square around (x, y).
+    static std::string area(int x, int y, int half)
+    {
+        std::string pixels;
+        const std::string side = std::to_string(2 * half);
+        testsupport::runProgram({"/usr/bin/import", "-window", "root", "-crop",
+                                 side + "x" + side + "+" + std::to_string(x - half) + "+" + std::to_string(y - half),
+                                 "ppm:-"},
+                                &pixels);
+        return pixels;
+    }
+
+    // Clears the selection, then a click on the plan point selects what lies there; the console
+    // says "选择了 ...". The click waits for the hover highlight, which a frame draws after the
+    // pointer came; a click that selected nothing (an object just brought back may take a frame
+    // or two to be found) is tried again.
+    bool selectAt(double x, double y)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            apptest::xdotool({"key", "Escape"});
+            // From an empty place, so that the pointer really comes (a pointer resting on the
+            // object sends no motion, and Esc dropped the hover).
+            moveTo(px(-2800), py(-1800));
+            apptest::waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
+            const std::string plain = area(px(x), py(y), 60);
+            const size_t selections = apptest::countEchoed(out(), "console", "选择了");
+            moveTo(px(x), py(y));
+            apptest::waitUntil([&] { return area(px(x), py(y), 60) != plain; }, 10000, 100);
+            apptest::waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
+            apptest::xdotool({"click", "1"});
+            if (apptest::waitUntil([&] { return apptest::countEchoed(out(), "console", "选择了") > selections; }, 10000))
+                return true;
+        }
+        return false;
+    }
+
+    // Clicks a point the running command takes; waits for the console line it prints.
+    void pickPoint(double x, double y, const std::string& echo)
+    {
+        const size_t before = apptest::countEchoed(out(), "console", echo);
+        clickAt(px(x), py(y));
+        ASSERT_TRUE(apptest::waitUntil([&] { return apptest::countEchoed(out(), "console", echo) > before; }, 30000))
+            << echo << "\n" << output();
+    }
+
+    bool commandPromptAgain(size_t before)
+    {
+        return apptest::waitForEcho(out(), "prompt", "<命令>", before + 1);
+    }
+
+    testsupport::TempDir start;
+    fs::path project = start.path() / "edit.kvtx";
+    apptest::Child kvta;
+    double originX = 0, originY = 0, scale = 1;  // pixel of the plan origin, millimetres a pixel
+};
+
+TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
+{
+    ASSERT_TRUE(writeProject(project));
+    kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(),
+                               {"KVTA_DIALOG_ANSWERS=" + project.string(), "KVTA_CONSOLE_ECHO=1"}, out());
+    const std::string window = apptest::findWindow("KVTA-", 60000);
+    ASSERT_FALSE(window.empty()) << output();
+    ASSERT_TRUE(apptest::focusWindow(window));
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+o"});
+    const std::string opened = apptest::findWindow("KVTA-edit.kvtx", 60000);
+    ASSERT_FALSE(opened.empty()) << output();
+    std::istringstream geometry(apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", opened}));
+    std::map<std::string, int> g;
+    for (std::string line; std::getline(geometry, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos)
+            g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    ASSERT_GT(g["WIDTH"], 400);
+    ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 60000));
+    const int cx = g["X"] + (g["WIDTH"] - 250) / 2 + 125, cy = g["Y"] + (g["HEIGHT"] + 20) / 2;
+
+    // Calibration: "line" with three clicks above the columns; the console prints the start and
+    // then each segment's start, so the third click prints the second point. Esc ends it.
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "line")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入起始点")) << output();
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    {
+        const size_t starts = apptest::countEchoed(out(), "console", "起始点");
+        clickAt(cx - 100, cy - 150);
+        ASSERT_TRUE(apptest::waitForEcho(out(), "console", "起始点", starts + 1)) << output();
+        for (int y : {cy - 150, cy - 250}) {
+            const size_t currents = apptest::countEchoed(out(), "console", "当前点");
+            clickAt(cx + 100, y);
+            ASSERT_TRUE(apptest::waitForEcho(out(), "console", "当前点", currents + 1)) << output();
+        }
+        std::vector<std::pair<double, double>> points;
+        for (const std::string& line : apptest::echoedLines(out(), "console"))
+            if (double x = 0, y = 0; (line.find("起始点") != std::string::npos || line.find("当前点") != std::string::npos) &&
+                                     parsePlanPoint(line, x, y))
+                points.emplace_back(x, y);
+        ASSERT_GE(points.size(), 3u) << output();
+        std::tie(x1, y1) = points.back();
+        std::tie(x0, y0) = points[points.size() - 3];
+    }
+    const size_t commandPrompts = apptest::countEchoed(out(), "prompt", "<命令>");
+    apptest::xdotool({"key", "Escape"});
+    ASSERT_TRUE(commandPromptAgain(commandPrompts)) << output();
+    scale = (x1 - x0) / 200.0;
+    ASSERT_GT(scale, 1.0) << output();
+    EXPECT_NEAR(y1, y0, 2 * scale);
+    originX = cx - 100 - x0 / scale;
+    originY = cy - 150 + y0 / scale;
+
+    // Move: KZ1 selected, "m", its centre as base point, the pointer to the right and "1000".
+    ASSERT_TRUE(selectAt(0, 0)) << output();
+    size_t prompts = apptest::countEchoed(out(), "prompt", "<命令>");
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "m")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入基准点")) << output();
+    pickPoint(0, 0, "已选择基准点");
+    moveTo(px(600), py(0));
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "1000")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "console", "移动到目标点")) << output();
+    ASSERT_TRUE(commandPromptAgain(prompts)) << output();
+    std::vector<SavedColumn> saved = saveAndRead("moved");
+    ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
+    EXPECT_EQ(columnsAt(saved, 1000, 0), 1u) << describe(saved);
+    EXPECT_EQ(columnsAt(saved, 0, 0), 0u) << describe(saved);
+
+    // Copy to three clicked targets, Enter; one "u" takes all three back.
+    ASSERT_TRUE(selectAt(1000, 0)) << output();
+    prompts = apptest::countEchoed(out(), "prompt", "<命令>");
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "co")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入基准点")) << output();
+    pickPoint(1000, 0, "已选择基准点");
+    const std::pair<double, double> targets[] = {{1000, 1300}, {2200, 0}, {2200, 1300}};
+    for (const auto& [x, y] : targets)
+        pickPoint(x, y, "已选择目标点");
+    apptest::xdotool({"key", "Return"});
+    ASSERT_TRUE(commandPromptAgain(prompts)) << output();
+    saved = saveAndRead("copied");
+    ASSERT_EQ(saved.size(), 5u) << describe(saved) << output();
+    for (const auto& [x, y] : targets)
+        EXPECT_EQ(columnsAt(saved, x, y), 1u) << x << "," << y << ": " << describe(saved);
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "u")) << output();
+    saved = saveAndRead("copy_undone");
+    ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
+    EXPECT_EQ(columnsAt(saved, 1000, 0), 1u) << describe(saved);
+
+    // Mirror across the plan's Y axis, the original not kept.
+    ASSERT_TRUE(selectAt(1000, 0)) << output();
+    prompts = apptest::countEchoed(out(), "prompt", "<命令>");
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "mi")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "镜像基准线第一个点")) << output();
+    pickPoint(0, -1000, "已选择基准点");
+    pickPoint(0, 1000, "已选择第二个基准点");
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "是否保留原物体")) << output();
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "n")) << output();
+    ASSERT_TRUE(commandPromptAgain(prompts)) << output();
+    saved = saveAndRead("mirrored");
+    ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
+    EXPECT_EQ(columnsAt(saved, -1000, 0), 1u) << describe(saved);
+    EXPECT_EQ(columnsAt(saved, 1000, 0), 0u) << describe(saved);
+
+    // Erase, then Ctrl+Z.
+    ASSERT_TRUE(selectAt(-1000, 0)) << output();
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "e")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "console", "已删除  1  个物体")) << output();
+    saved = saveAndRead("erased");
+    ASSERT_EQ(saved.size(), 1u) << describe(saved) << output();
+    EXPECT_EQ(columnsAt(saved, -1800, 0), 1u) << describe(saved);
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+    saved = saveAndRead("erase_undone");
+    ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
+    EXPECT_EQ(columnsAt(saved, -1000, 0), 1u) << describe(saved);
+
+    // Brush: KZ1 (cover 0.035) as the reference, a click on KZ2 (cover 0.02), Esc.
+    ASSERT_TRUE(selectAt(-1000, 0)) << output();
+    prompts = apptest::countEchoed(out(), "prompt", "<命令>");
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "f")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "当前包含属性")) << output();
+    {
+        const std::string plain = area(px(-1800), py(0), 60);
+        moveTo(px(-1800), py(0));
+        apptest::waitUntil([&] { return area(px(-1800), py(0), 60) != plain; }, 10000, 100);
+        apptest::waitForStillArea(px(-1800) - 60, py(0) - 60, 120, 120, 10000);
+        apptest::xdotool({"click", "1"});
+    }
+    apptest::xdotool({"key", "Escape"});
+    ASSERT_TRUE(commandPromptAgain(prompts)) << output();
+    saved = saveAndRead("brushed");
+    ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
+    for (const SavedColumn& c : saved)
+        EXPECT_NEAR(c.cover, 0.035, 1e-6) << describe(saved) << output();
+
+    // Rotate KZ1 by 90 degrees in the plan about the origin.
+    ASSERT_TRUE(selectAt(-1000, 0)) << output();
+    prompts = apptest::countEchoed(out(), "prompt", "<命令>");
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "r")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入基点")) << output();
+    pickPoint(0, 0, "已选择基准点");
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请输入角度")) << output();
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "90")) << output();
+    ASSERT_TRUE(commandPromptAgain(prompts)) << output();
+    saved = saveAndRead("rotated");
+    ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
+    EXPECT_EQ(columnsAt(saved, 0, -1000) + columnsAt(saved, 0, 1000), 1u) << describe(saved);
+    EXPECT_EQ(columnsAt(saved, -1000, 0), 0u) << describe(saved);
+
+    // The installation direction of KZ2: "idir", "30".
+    ASSERT_TRUE(selectAt(-1800, 0)) << output();
+    prompts = apptest::countEchoed(out(), "prompt", "<命令>");
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "idir")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请输入方向角度")) << output();
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "30")) << output();
+    ASSERT_TRUE(commandPromptAgain(prompts)) << output();
+    saved = saveAndRead("direction");
+    ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
+    for (const SavedColumn& c : saved)
+        if (columnsAt({c}, -1800, 0))
+            EXPECT_EQ(c.direction, 30) << describe(saved);
+
+    // The ribbon's "common" page (the second tab of the 24 px strip, tabs 52 px wide from x 4)
+    // starts the same commands: its controls are laid out from x 4, "search" 58 px wide, then
+    // "move", "copy" and "mirror" 40 px each. Each button shows its command's header; Esc ends it.
+    apptest::xdotool({"key", "Escape"});
+    clickAt(g["X"] + 4 + 52 + 26, g["Y"] + 12);
+    ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"] + 24, 600, 30, 20000));
+    const std::pair<int, const char*> buttons[] = {{62, "(  move  )"}, {102, "(  copy  )"}, {142, "(  mirror  )"}};
+    for (const auto& [left, header] : buttons) {
+        SCOPED_TRACE(header);
+        prompts = apptest::countEchoed(out(), "prompt", "<命令>");
+        const size_t shown = apptest::countEchoed(out(), "console", header);
+        clickAt(g["X"] + left + 20, g["Y"] + 24 + 15);
+        ASSERT_TRUE(apptest::waitForEcho(out(), "console", header, shown + 1)) << output();
+        apptest::xdotool({"key", "Escape"});
+        ASSERT_TRUE(commandPromptAgain(prompts)) << output();
+    }
+
+    kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << output();
+}
+
+}  // namespace
