@@ -103,19 +103,17 @@ TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
     doc.exportOptions = std::make_shared<ExportDxfParm>();
     ASSERT_TRUE(doc.newDocument(path, false));
     doc.loadSheetTemplates({&layout}, contents);
-    std::atomic<bool> reported{false};
     BeamSheetRequest request;
     request.layout = &layout;
     request.contents = &contents;
     request.numbering = &numbering;
     request.name = "KL1";
     request.floorPlanBlockName = "no-plan";
-    request.missingPlanReported = &reported;
     ASSERT_TRUE(drawDetailSheet(a, doc, request));
     request.origin = Vector3(30, 0, 0);
     request.sheetIndex = 1;
     ASSERT_TRUE(drawDetailSheet(b, doc, request));
-    EXPECT_TRUE(reported.load()) << "the missing plan block is told once";
+    EXPECT_EQ(doc.missingPlanBlockReports.load(), 2) << "both sheets met the missing plan block (told once)";
     EXPECT_EQ(doc.openBlockCount(), 0u);
     // A snapshot without drawing data, or of a beam that is not precast, draws no sheet.
     EXPECT_FALSE(drawDetailSheet(BeamSheetSnapshot{}, doc, request));

@@ -487,15 +487,13 @@ TEST(BeamSheetViews, LocationPlanHatchesEveryMemberAndSkipsWhatItCannotDraw)
     const std::string path = (dir.path() / "location.dxf").string();
     DXF_IO doc;
     ASSERT_TRUE(doc.newDocument(path, false));
-    std::atomic<bool> reported{false};
-    EXPECT_EQ(drawLocationPlan(context, doc, Vector3(0, 0, 0), "floor-plan", &reported),
-              BeamLocationPlan::MissingPlanBlock);
-    EXPECT_TRUE(reported.load());
+    EXPECT_EQ(drawLocationPlan(context, doc, Vector3(0, 0, 0), "floor-plan"), BeamLocationPlan::MissingPlanBlock);
+    EXPECT_EQ(doc.missingPlanBlockReports.load(), 1);
     {
         auto block = doc.beginBlock("floor-plan", Vector3::ZERO, "0", false);
         doc.addLine(Vector3(0, 0, 0), Vector3(14000, 0, 0), "0", "BYLAYER", 256);
     }
-    EXPECT_EQ(drawLocationPlan(context, doc, Vector3(0, 0, 0), "floor-plan", &reported), BeamLocationPlan::Drawn);
+    EXPECT_EQ(drawLocationPlan(context, doc, Vector3(0, 0, 0), "floor-plan"), BeamLocationPlan::Drawn);
     BeamSheetSnapshot flat = snapshot;
     auto flatData = std::make_shared<BeamSheetDrawingData>(*data);
     flatData->floorBox = {0, 0, 2, 10, 3, 2};  // no depth

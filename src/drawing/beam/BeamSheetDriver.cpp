@@ -119,8 +119,7 @@ bool drawDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, const 
         drawSheetTables(context, document, Vector3::ZERO);
     }
     if (o[3])
-        drawLocationPlan(context, document, sheetAreaCentre(layout, 9, origin, t), request.floorPlanBlockName,
-                         request.missingPlanReported);
+        drawLocationPlan(context, document, sheetAreaCentre(layout, 9, origin, t), request.floorPlanBlockName);
     if (o[7]) {
         const Vector3 at = sheetAreaCentre(layout, 10, origin, t) * 0.001f;
         drawAxonometricView(context, document, layout.axonometricScale, at);

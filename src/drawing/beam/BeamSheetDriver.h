@@ -3,7 +3,6 @@
 // live beam.
 #pragma once
 
-#include <atomic>
 #include <string>
 
 #include "vorn/core/Matrix4.h"
@@ -27,7 +26,6 @@ struct BeamSheetRequest {
     bool duplicate = false;
     std::string name;                     // the sheet's caption
     std::string floorPlanBlockName;       // the floor's plan block of the location plan
-    std::atomic<bool>* missingPlanReported = nullptr;  // one console error per export
     float tableTextHeight = 0.0025f;      // the layout manager's, copied by the export
     const LayoutManagerState* numbering = nullptr;      // null: the layout manager's settings
 };

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,10 +137,10 @@ const char* beamFrontFaceSymbol(const VORN::Vector3& zAxis);
 enum class BeamLocationPlan { Drawn, NoFloor, NotDrawable, MissingPlanBlock };
 // The floor's plan (the block named planBlockName, written by the export before the sheets) with
 // every member of the sheet as a filled rectangle and its face symbol, at origin (millimetres).
-// A plan block the document does not hold leaves the plan out; the first such plan of an export
-// tells the console when the export gives its flag.
+// A plan block the document does not hold leaves the plan out; the first such plan of the
+// document tells the console.
 BeamLocationPlan drawLocationPlan(const BeamSheetContext& context, DXF_IO& document, const VORN::Vector3& origin,
-                                  const std::string& planBlockName, std::atomic<bool>* missingReported = nullptr);
+                                  const std::string& planBlockName);
 
 // "拉膜孔布置图": the front outline with the form-tie holes across the beam, at the view point
 // (millimetres); never turned with the sheet.

@@ -109,7 +109,7 @@ const char* beamFrontFaceSymbol(const Vector3& zAxis)
 }
 
 BeamLocationPlan drawLocationPlan(const BeamSheetContext& context, DXF_IO& document, const Vector3& origin,
-                                  const std::string& planBlockName, std::atomic<bool>* missingReported)
+                                  const std::string& planBlockName)
 {
     const BeamSheetDrawingData& data = context.data();
     if (!context.snapshot || !data.hasFloorBox || !data.bodyMesh || data.bodyMesh->getBounds().isNull())
@@ -119,9 +119,9 @@ BeamLocationPlan drawLocationPlan(const BeamSheetContext& context, DXF_IO& docum
     if (e <= 0)
         return BeamLocationPlan::NotDrawable;
     if (!document.findBlock(planBlockName)) {
-        if (missingReported && !missingReported->exchange(true))
-            consolePrint("定位图的楼层平面块“" + escapeConsoleMarkup(planBlockName) + "”不存在，已跳过定位图",
-                         kConsoleError, kConsoleBlack);
+        // An insert of a missing block makes the file invalid: no plan, one message per document.
+        if (document.missingPlanBlockReports.fetch_add(1) == 0)
+            consolePrint("定位图块 " + escapeConsoleMarkup(planBlockName) + " 不存在，未绘制定位图", kConsoleError);
         return BeamLocationPlan::MissingPlanBlock;
     }
 
