@@ -46,6 +46,11 @@ struct ExportDxfParm {
     // Set when the dialog's two line-style boxes are clear: sketch texts 0.048 high, not 0.06.
     bool lineStyleFlagA = false;
     bool lineStyleFlagB = false;
+    // Beam sheets: the section views, the simplified sheet (two layer sections, no tie-hole
+    // layout) and the simplified main dimensions of the front view.
+    bool isExportSection = true;
+    bool isSimpleDWG = false;
+    bool isSimpleMainDim = false;
 };
 
 }  // namespace zel
