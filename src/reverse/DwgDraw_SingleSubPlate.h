@@ -135,6 +135,10 @@ public:
     // Classifies the cells of every table, turns key-value blocks into rows, cuts the rows into
     // sub-tables at their header rows and gives every cell its row and column span.
     void buildSubTables(const TableHeadMap& heads);
+    // Header rows and their inheritance, then every data row into the result (component, bar and
+    // embedded-part records); completes the component and bar records and chooses the sheet's
+    // own component record.
+    void parseSheetTables();
 
     int32_t runningId = 0;
     int32_t storedId = 0;

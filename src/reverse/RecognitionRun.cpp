@@ -544,10 +544,11 @@ int ParmTabSearchProssor::analyseSheet(ThreadTaskBase* task, DwgDraw_SingleSubPl
     (void)task;
     if (!sheet)
         return 0;
-    // 1, 2: table heads, then sub-tables with the kinds and grid spans of the cells. The rows of
-    // the sub-tables and the drawing views are read by the steps that follow.
+    // 1, 2: table heads, then sub-tables with the kinds and grid spans of the cells.
     sheet->findTableHeads(tableHeads, params.maxEmptyTableLines);
     sheet->buildSubTables(tableHeads);
+    // 3: the rows into component, bar and embedded-part records.
+    sheet->parseSheetTables();
     return 0;
 }
 

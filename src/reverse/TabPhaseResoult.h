@@ -130,7 +130,9 @@ struct rebarInfo {
 
     // Equal text: the flags are or-ed into that entry; otherwise a new entry.
     void addKeyword(const std::string& text, uint64_t kindFlags);
-
+    // Reads a bar description ("12C10", "C8@200"): grade, count, radius and the second value.
+    // Without a grade the text is kept in specText and grade becomes 4.
+    void setSpecText(const std::string& text);
 };
 
 // One embedded-part row.
