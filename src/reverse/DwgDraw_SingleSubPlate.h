@@ -20,6 +20,7 @@ namespace zel {
 class ArchiveWriter;
 class BaseObject;
 class Loader;
+class MultiLine;
 class SingleLine;
 class StrReferenceGraph;
 
@@ -66,6 +67,46 @@ struct TableHeadTemplate {
 // Head kind (1 component, 2 rebar, 3 truss bar, 4 embedded part, 5 multi-component) to templates.
 using TableHeadMap = std::map<int32_t, std::vector<TableHeadTemplate>>;
 
+// One bar recognised in a drawing view.
+struct rebarData2D {
+    std::vector<std::array<float, 2>> points;
+    std::vector<VORN::Vector3> points3D;
+    float halfSpacing = 0;
+    uint32_t startEnd = 1;  // 1 straight, 3 hook at 90 degrees, 4 hook at 45 degrees
+    uint32_t endEnd = 1;
+    float factor = 5.0f;
+    std::array<float, 2> startPoint{}, endPoint{};
+    float length1 = 0, length2 = 0;
+    std::array<float, 2> startDir{}, endDir{};
+    float rowUnitLength = 0;
+    bool discarded = false;
+
+    // Turns the bar end for end; twice gives the same record back.
+    void reverse();
+    bool operator==(const rebarData2D&) const = default;
+};
+
+// A place on a mark's leader where a bar is marked.
+struct MarkTarget {
+    std::shared_ptr<rebarData2D> bar;  // null until a bar is attached
+    std::array<float, 2> direction{};  // unit direction of the leader there
+    std::array<float, 2> point{};
+};
+
+// A text of a view equal to the mark of a rebar row or the name of an embedded-part row.
+struct SheetMark {
+    textItem* text = nullptr;  // owned by the view's text lists
+    std::vector<std::vector<std::array<float, 2>>> leaders;
+    std::vector<MarkTarget> targets;
+    int32_t openingIndex = 0;  // outline line of the opening an embedded part belongs to; 0 none
+};
+
+// A lifting point on a truss box of a plan view.
+struct LiftingPoint {
+    float x = 0, z = 0;
+    int32_t boxIndex = 0;
+};
+
 // A drawing view of the component on a sheet (a plan or a section). The contents step fills the
 // fields below; the view steps classify it and fill the rest.
 struct SheetView {
@@ -79,7 +120,29 @@ struct SheetView {
     std::vector<const SingleLine*> otherLines;
     std::vector<std::shared_ptr<textItem>> noteTexts;
     std::vector<std::shared_ptr<textItem>> texts;
+    // Written by the view steps.
+    std::vector<SheetRect> trussBoxes;
+    std::vector<LiftingPoint> liftingPoints;
+    std::shared_ptr<MultiLine> outline;  // line 0 the slab's boundary, then the openings; may be null
+    std::vector<std::shared_ptr<rebarData2D>> bars;
+    std::vector<SheetMark> rebarMarks;
+    std::vector<SheetMark> embedMarks;
 };
+
+// Tolerances of the outline step: angle of collinear pieces, their distance, and how far every
+// merged line is lengthened at both ends.
+struct OutlineTolerances {
+    float angle = 0.008726535f;
+    float mergeDistance = 0.001f;
+    float extension = 0.005f;
+};
+
+// The slab outline of a view with its openings, or none (outline reset to null).
+void findViewOutline(const OutlineTolerances& tolerances, SheetView& view);
+// True when the view has no outline, or no edge of its boundary longer than 0.3 runs along an axis.
+bool hasNoLongAxisEdge(const SheetView& view);
+// One box per group of truss lines of the view, appended to trussBoxes.
+void findTrussBoxes(SheetView& view);
 
 class DwgDraw_SingleSubPlate {
 public:
@@ -87,24 +150,7 @@ public:
 
     using tabItem = zel::tabItem;
 
-    // One bar recognised in a drawing view.
-    struct rebarData2D {
-        std::vector<std::array<float, 2>> points;
-        std::vector<VORN::Vector3> points3D;
-        float halfSpacing = 0;
-        uint32_t startEnd = 1;  // 1 straight, 3 hook at 90 degrees, 4 hook at 45 degrees
-        uint32_t endEnd = 1;
-        float factor = 5.0f;
-        std::array<float, 2> startPoint{}, endPoint{};
-        float length1 = 0, length2 = 0;
-        std::array<float, 2> startDir{}, endDir{};
-        float rowUnitLength = 0;
-        bool discarded = false;
-
-        // Turns the bar end for end; twice gives the same record back.
-        void reverse();
-        bool operator==(const rebarData2D&) const = default;
-    };
+    using rebarData2D = zel::rebarData2D;
 
     // A frame line of the cluster that produced the sheet.
     struct FrameLine {
@@ -139,6 +185,10 @@ public:
     // embedded-part records); completes the component and bar records and chooses the sheet's
     // own component record.
     void parseSheetTables();
+    // ---- Views (SheetViews.cpp) -------------------------------------------------------------------
+    // Kinds of the views (formwork plan, reinforcement plan, sections), with the truss boxes of the
+    // two plans; with more than four views those without a long axis-parallel edge are dropped.
+    void classifyViews();
 
     int32_t runningId = 0;
     int32_t storedId = 0;

@@ -549,6 +549,12 @@ int ParmTabSearchProssor::analyseSheet(ThreadTaskBase* task, DwgDraw_SingleSubPl
     sheet->buildSubTables(tableHeads);
     // 3: the rows into component, bar and embedded-part records.
     sheet->parseSheetTables();
+    // 4: the outline of every view, when the sheet has more than one.
+    if (sheet->views.size() > 1)
+        for (SheetView& view : sheet->views)
+            findViewOutline(OutlineTolerances{}, view);
+    // 6: view kinds and truss boxes.
+    sheet->classifyViews();
     return 0;
 }
 
