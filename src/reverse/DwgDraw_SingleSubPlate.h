@@ -189,6 +189,12 @@ public:
     // Kinds of the views (formwork plan, reinforcement plan, sections), with the truss boxes of the
     // two plans; with more than four views those without a long axis-parallel edge are dropped.
     void classifyViews();
+    // Texts of the views equal to a rebar row's mark or a cable-box row's name (SheetViewMarks.cpp).
+    void collectMarks();
+    // The slab thickness shown by the wide sections (0.02 .. 0.2 m; otherwise the table's value).
+    void findThickness();
+    // Lifting points drawn as V symbols on the truss axes of the formwork plan.
+    void findLiftingPoints();
 
     int32_t runningId = 0;
     int32_t storedId = 0;

@@ -553,8 +553,11 @@ int ParmTabSearchProssor::analyseSheet(ThreadTaskBase* task, DwgDraw_SingleSubPl
     if (sheet->views.size() > 1)
         for (SheetView& view : sheet->views)
             findViewOutline(OutlineTolerances{}, view);
-    // 6: view kinds and truss boxes.
+    // 5: mark texts; 6: view kinds and truss boxes; 7: thickness; 8: lifting points.
+    sheet->collectMarks();
     sheet->classifyViews();
+    sheet->findThickness();
+    sheet->findLiftingPoints();
     return 0;
 }
 
