@@ -21,6 +21,7 @@ class ArchiveWriter;
 class BaseObject;
 class Loader;
 class MultiLine;
+class SegmentProcessor;
 class SingleLine;
 class StrReferenceGraph;
 
@@ -144,6 +145,18 @@ bool hasNoLongAxisEdge(const SheetView& view);
 // One box per group of truss lines of the view, appended to trussBoxes.
 void findTrussBoxes(SheetView& view);
 
+// Joins the pieces of one bar among the view's bars (the joined ones are marked discarded).
+void joinBarPieces(SheetView& view);
+// The short strokes of a view's bar lines that no double line took, and how near an end they must
+// lie: nearDistance = 2 x half spacing + 0.0004, farDistance = half spacing x 15 x 0.71.
+struct BarEndClassifier {
+    SegmentProcessor* processor = nullptr;
+    float nearDistance = 0, farDistance = 0;
+    std::vector<bool> used;  // strokes counted for an end already
+};
+// 0 plain end, 1 end strokes only (a 90-degree hook), 2 a far stroke only, 3 both (45 degrees).
+int classifyBarEnd(BarEndClassifier& classifier, const std::array<float, 2>& end, const std::array<float, 2>& neighbour);
+
 class DwgDraw_SingleSubPlate {
 public:
     using textItem = zel::textItem;
@@ -195,6 +208,8 @@ public:
     void findThickness();
     // Lifting points drawn as V symbols on the truss axes of the formwork plan.
     void findLiftingPoints();
+    // Bars of the reinforcement plan from the double lines of its bar layer (SheetBars.cpp).
+    void findBars();
 
     int32_t runningId = 0;
     int32_t storedId = 0;

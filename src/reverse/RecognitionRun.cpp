@@ -558,6 +558,8 @@ int ParmTabSearchProssor::analyseSheet(ThreadTaskBase* task, DwgDraw_SingleSubPl
     sheet->classifyViews();
     sheet->findThickness();
     sheet->findLiftingPoints();
+    // 9: bars from the double lines of the reinforcement plan.
+    sheet->findBars();
     return 0;
 }
 
