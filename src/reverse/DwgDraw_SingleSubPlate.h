@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "reverse/SearchParams.h"
 #include "reverse/TabPhaseResoult.h"
 #include "vorn/core/Quaternion.h"
+#include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
@@ -157,6 +159,43 @@ struct BarEndClassifier {
 // 0 plain end, 1 end strokes only (a 90-degree hook), 2 a far stroke only, 3 both (45 degrees).
 int classifyBarEnd(BarEndClassifier& classifier, const std::array<float, 2>& end, const std::array<float, 2>& neighbour);
 
+// ---- Mark leaders (SheetMarkLeaders.cpp) --------------------------------------------------------
+// The merged straight lines of a view that leaders are made of; a used entry is removed.
+struct LeaderPool {
+    struct Entry {
+        VORN::Vector2 p0, p1;
+        bool removed = false;
+    };
+    LeaderPool() = default;
+    explicit LeaderPool(const std::vector<const SingleLine*>& lines);
+    std::vector<Entry> entries;
+};
+// A pool entry that may start a mark's leader: 1 horizontal line beside the text, 2 vertical
+// line beside it, 3 oblique line ending near it; distance positive outside the text box.
+struct LeaderCandidate {
+    int32_t segment = -1;
+    float distance = 0;
+    int32_t kind = 0;
+};
+struct TargetCandidate {
+    int32_t weight = 0;
+    VORN::Vector2 direction, point;
+    float deviation = 0;
+};
+// How the segment p0-p1 lies at the text (factors 0.6 and 0.4); an oblique segment's nearer end
+// becomes p0.
+std::optional<LeaderCandidate> classifySegmentAtText(float f1, float f2, const textItem& text, VORN::Vector2& p0,
+                                                     VORN::Vector2& p1);
+bool leaderCandidateBefore(const LeaderCandidate& a, const LeaderCandidate& b);
+void findFirstLeaderSegment(LeaderPool& pool, std::vector<const SingleLine*>& lines, float& estimate, SheetMark& mark);
+void findLeaderAcrossCircle(LeaderPool& pool, SheetMark& mark, float estimate);
+void chainLeaderSegments(LeaderPool& pool, std::vector<std::array<float, 2>>& polyline);
+void extendLeader(LeaderPool& pool, SheetMark& mark);
+void findLeaderBranch(LeaderPool& pool, SheetMark& mark);
+void addTargetCandidate(std::vector<TargetCandidate>& candidates, const VORN::Vector2& point, const VORN::Vector2& direction,
+                        float deviation, int32_t weight);
+void findLeaderTargets(SheetView& view, std::vector<const SingleLine*>& lines);
+
 class DwgDraw_SingleSubPlate {
 public:
     using textItem = zel::textItem;
@@ -210,6 +249,11 @@ public:
     void findLiftingPoints();
     // Bars of the reinforcement plan from the double lines of its bar layer (SheetBars.cpp).
     void findBars();
+    // Leaders of the marks of every view, the places they mark, and the bars bound to the rebar
+    // rows through them (SheetMarkLeaders.cpp).
+    void traceMarkLeaders();
+    // The bars of the reinforcement plan that a bar mark's targets pick, with the row's radius.
+    void assignMarkedBars();
 
     int32_t runningId = 0;
     int32_t storedId = 0;

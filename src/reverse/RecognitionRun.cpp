@@ -560,6 +560,8 @@ int ParmTabSearchProssor::analyseSheet(ThreadTaskBase* task, DwgDraw_SingleSubPl
     sheet->findLiftingPoints();
     // 9: bars from the double lines of the reinforcement plan.
     sheet->findBars();
+    // 10: mark leaders and the bars they bind.
+    sheet->traceMarkLeaders();
     return 0;
 }
 
