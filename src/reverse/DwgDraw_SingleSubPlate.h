@@ -254,6 +254,9 @@ public:
     void traceMarkLeaders();
     // The bars of the reinforcement plan that a bar mark's targets pick, with the row's radius.
     void assignMarkedBars();
+    // Embedded-part marks and lifting points of the formwork plan moved into the reinforcement
+    // plan, the outline copied back, embedded-part marks bound to openings (SheetViewTransfer.cpp).
+    void transferFormworkView();
 
     int32_t runningId = 0;
     int32_t storedId = 0;

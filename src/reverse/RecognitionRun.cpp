@@ -562,6 +562,8 @@ int ParmTabSearchProssor::analyseSheet(ThreadTaskBase* task, DwgDraw_SingleSubPl
     sheet->findBars();
     // 10: mark leaders and the bars they bind.
     sheet->traceMarkLeaders();
+    // 11: the formwork plan's contents into the reinforcement plan.
+    sheet->transferFormworkView();
     return 0;
 }
 
