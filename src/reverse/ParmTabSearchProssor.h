@@ -67,9 +67,14 @@ public:
     void resetModels();
     // Frees every sheet record and empties the list.
     void clearDrawings();
-    // Takes the bars of every sheet as read, then (with recomputeWeight) fills the unit and total
-    // weights of plain bars that have a length but no weight, from the steel density.
+    // Rebuilds every truss and rebar row of every sheet from its sketch (length from the labels
+    // when the table gave none, the bar formula from the labelled segments), then (with
+    // recomputeWeight) fills the weights of rebar rows that have a length but no weight, from the
+    // steel density (SheetBarRebuild.cpp).
     void rebuildBarsFromSketches();
+    // Rows of two alternating diameters become one row per diameter (the smaller one inserted
+    // before), the weights shared by count x radius squared.
+    void splitTwoDiameterRows();
 
     // --- recognition run (RecognitionRun.cpp) ---------------------------------------------------
     // The lists of one run (SheetGathering.h); shared by all its tasks.

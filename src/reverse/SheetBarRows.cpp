@@ -161,8 +161,10 @@ void rebarInfo::setSpecText(const std::string& text)
         count = spec.count;
     if (spec.diameter != 0) {
         radius = float(spec.diameter * 0.0005);
-        if (spec.spacing != 0)
+        if (spec.spacing != 0) {
             radius2 = float(spec.spacing * 0.0005);
+            radius2IsSpacing = text.find('@') != std::string::npos;
+        }
     }
     specText.clear();
 }

@@ -30,7 +30,7 @@ SheetRect boundsOfRing(const cgal::RingD& ring)
     return r;
 }
 
-bool sameRect(const SheetRect& a, const SheetRect& b, float t)
+bool outlineRectMatches(const SheetRect& a, const SheetRect& b, float t)
 {
     for (size_t k = 0; k < 4; ++k)
         if (!(std::fabs(a[k] - b[k]) <= t))
@@ -59,7 +59,7 @@ std::vector<cgal::RingD> outlineFaceOf(const std::vector<SegmentProcessor::PlanS
             const std::vector<cgal::RingD>& loops = arrangement.faceBoundaryAt(probe);
             if (arrangement.failed())
                 return {};
-            if (loops.empty() || !sameRect(boundsOfRing(loops.front()), rect, 0.05f))
+            if (loops.empty() || !outlineRectMatches(boundsOfRing(loops.front()), rect, 0.05f))
                 continue;
             if (!arrangement.lastFaceUnbounded())
                 return loops;
@@ -72,7 +72,7 @@ std::vector<cgal::RingD> outlineFaceOf(const std::vector<SegmentProcessor::PlanS
     arrangement.insertBox({double(rect[0]) - 0.1, double(rect[3]) - 0.1}, {double(rect[2]) + 0.1, double(rect[1]) + 0.1});
     const std::vector<cgal::RingD>& loops =
         arrangement.faceBoundaryAt({double(rect[0]) - 0.1 + 0.001, double(rect[3]) - 0.1 + 0.001});
-    if (arrangement.failed() || loops.size() != 2 || !sameRect(boundsOfRing(loops[1]), rect, 0.001f))
+    if (arrangement.failed() || loops.size() != 2 || !outlineRectMatches(boundsOfRing(loops[1]), rect, 0.001f))
         return {};
     return {loops[1]};
 }
