@@ -257,6 +257,12 @@ public:
     // Embedded-part marks and lifting points of the formwork plan moved into the reinforcement
     // plan, the outline copied back, embedded-part marks bound to openings (SheetViewTransfer.cpp).
     void transferFormworkView();
+    // ---- Completion (SheetCompletion.cpp) ---------------------------------------------------------
+    // Everything the reverse model needs was read: thickness range of a slab panel, sizes, the
+    // component record, rebar rows, truss rows and embedded-part counts.
+    bool isComplete() const;
+    // "3120*2400*(60+70)" for a slab panel, "3120*2400*200" for other components (millimetres).
+    std::string sizeText(const PlateInfo* p) const;
 
     int32_t runningId = 0;
     int32_t storedId = 0;
@@ -270,6 +276,9 @@ public:
     SheetRect frameRect{};
     SheetRect slotRect{};
     SheetRect nameRect{};
+    // A naming range gave the sheet its naming rectangle in this run (a rectangle may lie on the
+    // drawing's axes, so its edges cannot tell). Not stored.
+    bool nameRectSet = false;
     VORN::Vector3 revModelPosition;
     VORN::Quaternion revModelOrientation = VORN::Quaternion::IDENTITY;
     DwgDraw_SingleSubPlate* sourceSheet = nullptr;  // not owned

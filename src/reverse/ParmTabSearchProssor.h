@@ -112,8 +112,18 @@ public:
                                  const std::vector<std::shared_ptr<tabItem>>& cells);
     // Stage 3 work: the per-sheet pipeline. Returns 0.
     int analyseSheet(ThreadTaskBase* task, DwgDraw_SingleSubPlate* sheet);
-    // The completion step after the last sheet analysis (names, order, bars).
+    // The completion step after the last sheet analysis (SheetCompletion.cpp): sheet numbers
+    // from the naming ranges, truss codes, the concrete-grade override, the bar rebuild, the
+    // reading order.
     void finalizeSheets(ThreadTaskBase* task);
+    // Truss type codes from the truss rows' names and the names of the cable-box rows; heights
+    // that cannot be read are listed on the console once.
+    void refreshTrussCodes();
+    // Naming rectangles from the naming ranges (carried over to sheets of similar size) and the
+    // numbers of the sheets from the texts inside them.
+    void nameSheetsFromRanges();
+    // Sheets in reading order (rows of frames from the top) and their slots laid out in rows.
+    void orderSheets();
     // Application thread, once the run has ended: the message, the busy mark, the overlay and the
     // parsing dialog.
     void finishSearch(ThreadTaskBase* task, int cancelled, int result);

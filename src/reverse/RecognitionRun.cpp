@@ -567,12 +567,6 @@ int ParmTabSearchProssor::analyseSheet(ThreadTaskBase* task, DwgDraw_SingleSubPl
     return 0;
 }
 
-void ParmTabSearchProssor::finalizeSheets(ThreadTaskBase* task)
-{
-    // Names, order and bars of the sheets are settled by the completion steps.
-    (void)task;
-}
-
 void ParmTabSearchProssor::finishSearch(ThreadTaskBase* task, int cancelled, int result)
 {
     std::shared_ptr<RunState> run = std::move(run_);
