@@ -35,6 +35,17 @@ class ThreadTaskBase;
 struct LineRect;
 struct TextPoint;
 
+// A row with its grouping key and the exact values the key was made from.
+struct RowGroupKey {
+    uint32_t key = 0;
+    std::string exact;
+    rebarInfo* row = nullptr;
+};
+// Appends the key of every row; the sketch labels enter in reading order (the rows keep theirs).
+void hashRowsForGrouping(const std::vector<std::shared_ptr<rebarInfo>>& rows, std::vector<RowGroupKey>& out, bool isTruss);
+// Sorts by key and numbers the groups from 1 into the rows' groupNo.
+void assignGroupNumbers(std::vector<RowGroupKey>& pairs);
+
 class ParmTabSearchProssor {
 public:
     using Keyword = RowKeyword;
@@ -124,6 +135,13 @@ public:
     void nameSheetsFromRanges();
     // Sheets in reading order (rows of frames from the top) and their slots laid out in rows.
     void orderSheets();
+    // Group numbers of the rebar rows and, separately, the truss rows of all sheets: equal bars
+    // (length, grade, diameter and sketch; truss specification or type) share a number
+    // (SheetRowGroups.cpp).
+    void numberIdenticalRows();
+    // The truss rows take the codes and specifications linked to their names, and their truss
+    // bars' weights.
+    void applyTrussTypeLinks();
     // Application thread, once the run has ended: the message, the busy mark, the overlay and the
     // parsing dialog.
     void finishSearch(ThreadTaskBase* task, int cancelled, int result);

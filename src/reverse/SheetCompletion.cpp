@@ -267,6 +267,7 @@ void ParmTabSearchProssor::finalizeSheets(ThreadTaskBase* task)
         }
     rebuildBarsFromSketches();
     splitTwoDiameterRows();
+    numberIdenticalRows();
     orderSheets();
     if (task)
         task->addProgress(10001.0f / 100000.0f, "创建钢筋简图......");
