@@ -45,6 +45,9 @@ struct RowGroupKey {
 void hashRowsForGrouping(const std::vector<std::shared_ptr<rebarInfo>>& rows, std::vector<RowGroupKey>& out, bool isTruss);
 // Sorts by key and numbers the groups from 1 into the rows' groupNo.
 void assignGroupNumbers(std::vector<RowGroupKey>& pairs);
+// The overlay polyline of a bar: its points, with a hook point of 10 half spacings before the
+// first point (start kind 3: turned by 90 degrees, 4: by 45 degrees) and after the last.
+std::vector<std::array<float, 2>> overlayBarPolyline(const rebarData2D& bar);
 
 class ParmTabSearchProssor {
 public:
@@ -145,6 +148,15 @@ public:
     // Application thread, once the run has ended: the message, the busy mark, the overlay and the
     // parsing dialog.
     void finishSearch(ThreadTaskBase* task, int cancelled, int result);
+    // ---- What a run shows (SheetOverlay.cpp) ----------------------------------------------------
+    // The three overlay shapes refilled: frames, names, tables, views, outlines, truss boxes and
+    // lifting points; the bound bars with their hooks; the marks with their leaders.
+    void buildOverlay();
+    void drawMark(const SheetMark& mark);
+    // Shows or hides the three overlay shapes (with the reference drawing).
+    void setOverlayVisible(bool visible);
+    // Every rebar row's snapshot blob and its serial number, 1, 2, 3 ... over all sheets.
+    void takeRowSnapshots();
     // The position key of a sheet from its frame and the least left and bottom of all frames.
     static int64_t sheetKeyOf(const SheetRect& frame, float minLeft, float minBottom);
 

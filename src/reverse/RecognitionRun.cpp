@@ -81,16 +81,6 @@ std::vector<const Shape3D*> shapesOf(const std::vector<std::shared_ptr<BaseObjec
     return out;
 }
 
-void addRect(MultiLine& lines, const SheetRect& r)
-{
-    SingleLine line;
-    for (const VORN::Vector3& p : {VORN::Vector3(r[0], 0, r[3]), VORN::Vector3(r[2], 0, r[3]),
-                                   VORN::Vector3(r[2], 0, r[1]), VORN::Vector3(r[0], 0, r[1])})
-        line.addPoint(p, 0);
-    line.closed = true;
-    lines.lines.push_back(line);
-}
-
 }  // namespace
 
 // What one run shares between its tasks and the finish: the objects it reads (kept alive), the
@@ -580,12 +570,7 @@ void ParmTabSearchProssor::finishSearch(ThreadTaskBase* task, int cancelled, int
     visitedEntries = run ? run->gathered->visited.load() : 0;
     sketchRenderer.reset();
     // Row snapshots: what each bar row looked like when it was read.
-    for (DwgDraw_SingleSubPlate* sheet : sheets)
-        if (sheet->result)
-            for (auto* rows : {&sheet->result->rebars, &sheet->result->trusses})
-                for (const auto& row : *rows)
-                    if (row)
-                        row->snapshot = rowSnapshotBlob(*row);
+    takeRowSnapshots();
     if (task)
         task->addProgress(float(kFinishUnits) / float(kTaskProgressUnits), {});
     std::string message;
@@ -598,15 +583,7 @@ void ParmTabSearchProssor::finishSearch(ThreadTaskBase* task, int cancelled, int
     if (unnamed > 0)
         message += "，其中 " + std::to_string(unnamed) + " 个无编号，请尝试指定板编号范围...... ";
     consolePrint(message, kConsoleHint, kConsoleBlack);
-    // The overlay: sheet frames and tables.
-    auto overlay = makeShape3D();
-    overlay->outline = std::make_shared<MultiLine>();
-    for (const DwgDraw_SingleSubPlate* sheet : sheets) {
-        addRect(*overlay->outline, sheet->frameRect);
-        for (const SheetTable& table : sheet->tables)
-            addRect(*overlay->outline, table.rect);
-    }
-    frameOverlay = overlay;
+    buildOverlay();
     if (runHooks().onFinished)
         runHooks().onFinished(*this);
 }
