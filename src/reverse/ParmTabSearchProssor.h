@@ -28,12 +28,26 @@ namespace zel {
 class ArchiveWriter;
 class Loader;
 class Shape3D;
+class SingleLine;
 class StrReferenceGraph;
 class TabPhaseResoult;
 class TextBatch;
 class ThreadTaskBase;
 struct LineRect;
 struct TextPoint;
+
+class BoundProcessor;
+struct SketchImageSet;
+
+// One cell of the bar-sketch sheet: its texts, its lines (sheet coordinates after the layout),
+// the size of its drawing, its offset in the sheet and its running number from 1.
+struct SketchCell {
+    std::shared_ptr<BoundProcessor> textBox;
+    std::vector<std::shared_ptr<SingleLine>> lines;
+    float width = 0, height = 0;
+    std::array<float, 2> position{};
+    int32_t index = 0;
+};
 
 // A row with its grouping key and the exact values the key was made from.
 struct RowGroupKey {
@@ -157,6 +171,15 @@ public:
     void setOverlayVisible(bool visible);
     // Every rebar row's snapshot blob and its serial number, 1, 2, 3 ... over all sheets.
     void takeRowSnapshots();
+    // ---- Bar sketches (SheetSketches.cpp) ------------------------------------------------------
+    // One cell per rebar row and per truss row with its own sketch, two generated cells (straight
+    // bar, truss) for a truss row without; the rows keep the cell indexes. Cells of A x B laid
+    // out in rows of `columns`.
+    void buildRebarSketchSheet(std::vector<SketchCell>& out, float A, float B, int32_t columns);
+    // The sketch pictures as PNG bytes in the rows (once per run: nothing while sketchRenderer is
+    // set). The floor, or the overlays and the reference drawing, are hidden meanwhile and shown
+    // again on every way out.
+    void encodeSketchImages();
     // The position key of a sheet from its frame and the least left and bottom of all frames.
     static int64_t sheetKeyOf(const SheetRect& frame, float minLeft, float minBottom);
 
@@ -219,5 +242,9 @@ private:
     std::atomic<bool> searching_{false};
     std::shared_ptr<RunState> run_;
 };
+
+// Renders every cell of the processor's sketch sheet into a picture of cellPixels x cellPixels / 5
+// (lines only) under the cell's index. False for a cell size below 8 pixels.
+bool renderRebarSketches(SketchImageSet& target, ParmTabSearchProssor& processor, int32_t cellPixels);
 
 }  // namespace zel

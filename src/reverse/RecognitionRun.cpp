@@ -569,7 +569,8 @@ void ParmTabSearchProssor::finishSearch(ThreadTaskBase* task, int cancelled, int
     failedSheets = errors;
     visitedEntries = run ? run->gathered->visited.load() : 0;
     sketchRenderer.reset();
-    // Row snapshots: what each bar row looked like when it was read.
+    // The sketch pictures, then the row snapshots (what each bar row looked like when read).
+    encodeSketchImages();
     takeRowSnapshots();
     if (task)
         task->addProgress(float(kFinishUnits) / float(kTaskProgressUnits), {});
