@@ -209,7 +209,7 @@ void ParmTabSearchProssor::encodeSketchImages()
             if (drawingHidden && self.refGraph)
                 self.refGraph->setVisible(true);
         }
-    } restore{*this};
+    } restore{*this, {}, false, false};
     ObjectManager* manager = ObjectManager::getSingletonPtr();
     const int32_t phase = manager && manager->workPhase ? manager->workPhase() : 0;
     if (phase == 2 && manager && !manager->buildings.empty()) {

@@ -91,9 +91,14 @@ void findViewOutline(const OutlineTolerances& tolerances, SheetView& view)
     for (const SingleLine* line : view.outlineLines)
         if (line)
             processor.addSingleLine(*line);
-    processor.mergeCollinear(tolerances.angle, tolerances.mergeDistance);
-    processor.extendEnds(tolerances.extension);
-    const std::vector<SegmentProcessor::PlanSegment> lines = processor.planSegments();
+    // Grouped by direction and sorted along, the merge stays near n log n for views of many lines.
+    processor.mergeCollinearSegments(tolerances.angle, tolerances.mergeDistance);
+    std::vector<SegmentProcessor::PlanSegment> lines;
+    for (const SegmentProcessor::Segment* s : processor.mergedLines) {
+        const float e = tolerances.extension;
+        const VORN::Vector2 d(float(s->dirX), float(s->dirY));
+        lines.push_back({VORN::Vector2(float(s->x0), float(s->y0)) - d * e, VORN::Vector2(float(s->x1), float(s->y1)) + d * e});
+    }
     if (lines.empty() || lines.size() > 1000)
         return;
     std::vector<cgal::RingD> polygons = outlineFaceOf(lines, view.rect);

@@ -130,12 +130,15 @@ TEST(SheetViewOutline, OutlineWithOpeningsAgainstShapely)
     SegmentProcessor processor;
     for (const SingleLine* l : lines)
         processor.addSingleLine(*l);
-    processor.mergeCollinear(0.008726535f, 0.001f);
-    processor.extendEnds(0.005f);
+    processor.mergeCollinearSegments(0.008726535, 0.001);
     std::ostringstream segments;
     segments.precision(17);
-    for (const auto& s : processor.planSegments())
-        segments << s.a.x << ' ' << s.a.y << ' ' << s.b.x << ' ' << s.b.y << '\n';
+    for (const SegmentProcessor::Segment* s : processor.mergedLines) {
+        const VORN::Vector2 dir(float(s->dirX), float(s->dirY));
+        const VORN::Vector2 a = VORN::Vector2(float(s->x0), float(s->y0)) - dir * 0.005f;
+        const VORN::Vector2 b = VORN::Vector2(float(s->x1), float(s->y1)) + dir * 0.005f;
+        segments << a.x << ' ' << a.y << ' ' << b.x << ' ' << b.y << '\n';
+    }
     const std::string script = R"(
 import sys
 from shapely.geometry import LineString
