@@ -146,7 +146,7 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
                 const auto& a = t.bar->points.front();
                 const auto& b = t.bar->points.back();
                 const float ax = planX(d.v[0]), az = planZ(d.v[1]), bx = planX(d.v[2]), bz = planZ(d.v[3]);
-                const auto near = [](float p, float q) { return std::fabs(p - q) < 2e-3f; };
+                const auto near = [](float u, float w) { return std::fabs(u - w) < 2e-3f; };
                 found = found || (near(a[0], std::min(ax, bx)) && near(a[1], std::min(az, bz)) &&
                                   near(b[0], std::max(ax, bx)) && near(b[1], std::max(az, bz)));
             }
