@@ -148,8 +148,9 @@ public:
     // that cannot be read are listed on the console once.
     void refreshTrussCodes();
     // Naming rectangles from the naming ranges (carried over to sheets of similar size) and the
-    // numbers of the sheets from the texts inside them.
-    void nameSheetsFromRanges();
+    // numbers of the sheets from the texts inside them (found through the texts sorted by x; with
+    // literalScan every text is tested for every sheet, the plain form for comparisons).
+    void nameSheetsFromRanges(bool literalScan = false);
     // Sheets in reading order (rows of frames from the top) and their slots laid out in rows.
     void orderSheets();
     // Group numbers of the rebar rows and, separately, the truss rows of all sheets: equal bars

@@ -51,8 +51,19 @@ int32_t trussHeightIndex(const std::string& name, char letter)
 
 struct NamingText {
     float x = 0, z = 0;
-    std::string text;
+    const TextElement* element = nullptr;
+    std::string text;  // filled when first needed
+    bool converted = false;
     bool used = false;
+
+    const std::string& utf8()
+    {
+        if (!converted) {
+            text = element->text.asUTF8();
+            converted = true;
+        }
+        return text;
+    }
 };
 
 }  // namespace
@@ -133,7 +144,7 @@ void ParmTabSearchProssor::refreshTrussCodes()
     }
 }
 
-void ParmTabSearchProssor::nameSheetsFromRanges()
+void ParmTabSearchProssor::nameSheetsFromRanges(bool literalScan)
 {
     if (!refGraph || refGraph->ranges[0].empty())
         return;
@@ -180,6 +191,11 @@ void ParmTabSearchProssor::nameSheetsFromRanges()
     }
     // Every text of the drawing in its world position, batch by batch.
     std::vector<NamingText> texts;
+    size_t total = 0;
+    for (const auto& [layer, batches] : refGraph->textLayerMap)
+        for (const auto& batch : batches)
+            total += batch ? batch->elementCount() : 0;
+    texts.reserve(total);
     for (const auto& [layer, batches] : refGraph->textLayerMap) {
         (void)layer;
         for (const auto& batch : batches) {
@@ -190,23 +206,46 @@ void ParmTabSearchProssor::nameSheetsFromRanges()
                 if (!element)
                     continue;
                 const VORN::Vector3 p = world * element->position;
-                texts.push_back({p.x, p.z, element->text.asUTF8(), false});
+                texts.push_back({p.x, p.z, element.get(), {}, false, false});
+                // The plain form takes every text's string at once, as the drawing lists them.
+                if (literalScan)
+                    texts.back().utf8();
             }
         }
     }
+    // The texts by x once; a sheet looks only at the stretch of its rectangle and joins what it
+    // finds in the collected order, as a scan of the whole list would.
+    std::vector<uint32_t> byX(texts.size());
+    for (uint32_t i = 0; i < byX.size(); ++i)
+        byX[i] = i;
+    std::stable_sort(byX.begin(), byX.end(), [&](uint32_t a, uint32_t b) { return texts[a].x < texts[b].x; });
+    std::vector<uint32_t> found;
     for (DwgDraw_SingleSubPlate* sheet : sheets) {
         // A sheet no naming range reached keeps the number of its table.
         if (!sheet->nameRectSet || !sheet->result || !sheet->result->plate)
             continue;
         const SheetRect& r = sheet->nameRect;
+        const auto inside = [&](NamingText& t) {
+            return !t.used && t.x >= r[0] - 0.05f && t.x <= r[2] + 0.05f && t.z >= r[3] - 0.05f && t.z <= r[1] + 0.05f &&
+                   !t.utf8().empty();
+        };
+        found.clear();
+        if (literalScan) {
+            for (uint32_t i = 0; i < texts.size(); ++i)
+                if (inside(texts[i]))
+                    found.push_back(i);
+        } else {
+            auto it = std::lower_bound(byX.begin(), byX.end(), r[0] - 0.05f,
+                                       [&](uint32_t i, float x) { return texts[i].x < x; });
+            for (; it != byX.end() && texts[*it].x <= r[2] + 0.05f; ++it)
+                if (inside(texts[*it]))
+                    found.push_back(*it);
+            std::sort(found.begin(), found.end());
+        }
         std::string joined;
-        for (NamingText& t : texts) {
-            if (t.used || t.text.empty())
-                continue;
-            if (t.x >= r[0] - 0.05f && t.x <= r[2] + 0.05f && t.z >= r[3] - 0.05f && t.z <= r[1] + 0.05f) {
-                joined += t.text + ",";
-                t.used = true;
-            }
+        for (uint32_t i : found) {
+            joined += texts[i].utf8() + ",";
+            texts[i].used = true;
         }
         if (!joined.empty())
             joined.pop_back();
