@@ -412,9 +412,11 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     ASSERT_TRUE(commandPromptAgain(prompts)) << output();
     saved = saveAndRead("direction");
     ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
-    for (const SavedColumn& c : saved)
-        if (columnsAt({c}, -1800, 0))
+    for (const SavedColumn& c : saved) {
+        if (columnsAt({c}, -1800, 0)) {
             EXPECT_EQ(c.direction, 30) << describe(saved);
+        }
+    }
 
     // The ribbon's "common" page (the second tab of the 24 px strip, tabs 52 px wide from x 4)
     // starts the same commands: its controls are laid out from x 4, "search" 58 px wide, then
