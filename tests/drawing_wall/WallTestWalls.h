@@ -31,3 +31,38 @@ inline std::vector<int32_t> kindsOf(const std::vector<subwall_base*>& parts)
 }
 
 }  // namespace zel::walltest
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "TestSupport.h"
+#include "TestPaths.h"
+
+namespace zel::walltest {
+
+// What wall_sheet_readback.py prints of a drawing, by key.
+using ReadBack = std::multimap<std::string, std::vector<std::string>>;
+
+inline ReadBack readBackDxf(const std::string& path, std::string& raw)
+{
+    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/drawing_wall/wall_sheet_readback.py";
+    ReadBack rows;
+    if (testsupport::runProgram({testsupport::debianPython(), script, path}, &raw) != 0)
+        return rows;
+    std::istringstream in(raw);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream ls(line);
+        for (std::string f; std::getline(ls, f, '\t');)
+            fields.push_back(f);
+        if (fields.empty())
+            continue;
+        std::string key = fields.front();
+        fields.erase(fields.begin());
+        rows.emplace(key, fields);
+    }
+    return rows;
+}
+
+}  // namespace zel::walltest
