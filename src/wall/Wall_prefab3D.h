@@ -524,6 +524,12 @@ public:
                         bool secondSleeveGroup) const;
     // The bar groups of the parts (non-empty slots only) by bar class code.
     RebarBatchClasses classifyRebarBatches(const std::vector<subwall_base*>& parts) const;
+    // Refills `statistics` on the application thread before the wall is drawn or exported: the
+    // boxes of the concrete layers and parts, the bar rows (class codes written into the bars,
+    // identical lines grouped, rows sorted once by legend code), the centre lines of the openings
+    // and the combined mesh; truss bars whose geometry is stale are rebuilt here, so that drawing
+    // only reads. nameVariant selects the short schedule names.
+    void collectRebarStatistics(bool nameVariant);
 
     // ---- Wall views (defined with the wall sheet, src/drawing/wall) -------------------------------
     // The weight-reduction blocks dashed in an anonymous block at the origin (drawing units), with
