@@ -1,0 +1,47 @@
+// Drawing steps every view of the wall sheet is built from: a part's outline or cut in a block of
+// its own, the bar-group entries of a rebar view and the face marks at the sides of a view.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vorn/core/Vector3.h"
+
+namespace VORN {
+class Matrix4;
+}
+
+namespace zel {
+
+class DXF_IO;
+class DimProcessor;
+class RebarBatch;
+class subwall_base;
+struct RebarViewEntry;
+
+// The part's mesh edges (or, with hiddenLineOutline, its visible polygon outline) through the view
+// in an anonymous block at the origin (drawing units); cutOption drops what lies behind (outline)
+// or in front of (edges) the view plane. Nothing for a null part or one without mesh.
+void drawPartOutlineBlock(const VORN::Matrix4& view, DXF_IO& document, const std::string& layer,
+                          const VORN::Vector3& origin, const subwall_base* part, int useOwnLists,
+                          bool hiddenLineOutline, bool cutOption);
+// The part's cut by the view plane in an anonymous block at the origin (drawing units), kept
+// within the box of the two world corners when both are given.
+void drawPartSectionBlock(const VORN::Matrix4& view, DXF_IO& document, const std::string& layer,
+                          const VORN::Vector3& origin, const subwall_base* part, const VORN::Vector3* boxCornerA,
+                          const VORN::Vector3* boxCornerB);
+// One bar-group entry of a rebar view and its layer; nothing for a missing group.
+void addRebarViewEntry(std::vector<RebarViewEntry>& entries, std::vector<std::string>& layers, RebarBatch* group,
+                       const VORN::Matrix4& matrix, uint8_t option1, uint8_t option2, const std::string& layer);
+// The face-mark block family of a face code: "C"/"c" rough, "M"/"m" formwork, "J"/"j" assembly,
+// anything else hatched.
+std::string faceMarkFamily(const std::string& code);
+// Face marks at the middle of the switched sides (left, top, right, bottom) of the rectangle
+// (left, top, right, bottom, view metres), each with an avoid box in the processor.
+void drawFaceMarks(const std::array<float, 4>& rect, DXF_IO& document, const VORN::Vector3& origin,
+                   const std::array<std::string, 4>& codes, const std::array<bool, 4>& sides, float size,
+                   DimProcessor& processor);
+
+}  // namespace zel
