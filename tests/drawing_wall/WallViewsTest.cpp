@@ -19,6 +19,7 @@
 #include "rebar/RebarData.h"
 #include "vorn/core/Matrix4.h"
 #include "wallpart/WallPartBarSlots.h"
+#include "wallpart/subwall_WeightReduce.h"
 #include "wallpart/subwall_mainSetting.h"
 
 using namespace zel;
@@ -172,4 +173,51 @@ TEST(WallViewsTest, AxonometricViewReadBackByEzdxfAndPrintedByLibreCad)
         {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o", pdf, path}, &out);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_TRUE(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0) << out;
+}
+
+TEST(WallViewsTest, WeightReductionBlocksFaceOnKeepTheirOutlinesEdgeOnOneRectanglePerPosition)
+{
+    auto wall = windowWall(false);
+    subwall_base* flat = wall->subWallsOfKind(subwall_base::kFlat).back();
+    for (float x : {0.5f, 1.2f}) {
+        auto block = makeObject<subwall_WeightReduce>();
+        flat->addChild(block);
+        block->setPosition(VORN::Vector3(x, 1.0f, 0.0f), false, false);
+    }
+    ASSERT_EQ(flat->weightReduceBlocks().size(), 2u);
+    auto doc = std::make_shared<DXF_IO>();
+    ASSERT_TRUE(doc->newDocument("unused.dxf", false));
+
+    DimProcessor front;
+    front.frameExtent = front.memberExtent = {0, 2.9f, 6, 0};
+    wall->drawWeightReductionBlocks(VORN::Matrix4::IDENTITY, *doc, "减重块", VORN::Vector3::ZERO, false, front, false);
+    size_t frontItems = 0;
+    for (const auto& side : front.outerItems)
+        frontItems += side.size();
+    EXPECT_GT(frontItems, 0u);
+
+    // Seen from the end the two blocks stand behind each other: one rectangle, 0.1 wide.
+    VORN::Matrix4 endView = VORN::Matrix4::IDENTITY;
+    endView[0][0] = 0;
+    endView[0][2] = -1;
+    endView[2][0] = 1;
+    endView[2][2] = 0;
+    DimProcessor side;
+    side.frameExtent = side.memberExtent = {-0.1f, 2.9f, 0.1f, 0};
+    wall->drawWeightReductionBlocks(endView, *doc, "减重块", VORN::Vector3::ZERO, false, side, true);
+    std::set<float> positions;
+    for (const auto& row : side.outerItems)
+        for (const auto& item : row)
+            positions.insert(std::round(item->coordinate * 1000.0f));
+    // One rectangle: its two x edges 0.1 apart around the blocks' depth, its bottom and top.
+    EXPECT_EQ(positions.size(), 4u);
+    EXPECT_TRUE(positions.count(-50.0f) && positions.count(50.0f));
+    // With nearPlaneOnly, blocks more than 0.2 from the view plane are left out.
+    VORN::Matrix4 far = VORN::Matrix4::IDENTITY;
+    far.setTrans(VORN::Vector3(0, 0, 5));
+    DimProcessor none;
+    none.frameExtent = none.memberExtent = {0, 2.9f, 6, 0};
+    wall->drawWeightReductionBlocks(far, *doc, "减重块", VORN::Vector3::ZERO, true, none, false);
+    for (const auto& row : none.outerItems)
+        EXPECT_TRUE(row.empty());
 }

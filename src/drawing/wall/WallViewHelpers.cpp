@@ -21,6 +21,7 @@
 #include "wall/WallBuildIn_Mesh.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/WallPartBarSlots.h"
+#include "wallpart/subwall_WeightReduce.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_base.h"
 #include "wallpart/subwall_beam.h"
@@ -328,6 +329,104 @@ void Wall_prefab3D::drawOpeningOutlines(const VORN::Matrix4& view, DXF_IO& docum
         drawRect(VORN::Vector3(left, bottom, statistics.partsMin.z), VORN::Vector3(right, top, statistics.bodyMin.z),
                  plateDiagonal, plateDimensions);
     }
+}
+
+// ---- Weight-reduction blocks ----------------------------------------------------------------
+
+void Wall_prefab3D::drawWeightReductionBlocks(const VORN::Matrix4& view, DXF_IO& document, const std::string& layer,
+                                              const VORN::Vector3& origin, bool nearPlaneOnly, DimProcessor& processor,
+                                              bool thirdSide) const
+{
+    struct Kept {
+        MultiLine shape;
+        std::array<float, 4> box;  // left, top, right, bottom
+    };
+    std::vector<Kept> kept;
+    enum class Facing { FaceOn, FlatInY, FlatInX } facing = Facing::FaceOn;
+    for (const auto& segment : segments)
+        for (const subwall_base* part : segment->parts) {
+            if (!part)
+                continue;
+            const VORN::Matrix4 partMatrix = view * part->getLocalMatrix();
+            for (const auto& block : part->weightReduceBlocks()) {
+                const std::shared_ptr<MultiLine> outline = block->sectionOutline(false);
+                if (!outline || outline->lines.empty() || outline->lines.front().vertices.empty())
+                    continue;
+                const VORN::Matrix4 M = partMatrix * block->getLocalMatrix();
+                Kept k;
+                k.shape = *outline;
+                for (SingleLine& line : k.shape.lines)
+                    for (SingleLine::Vertex& v : line.vertices) {
+                        const VORN::Vector3 p = M.transformAffine(v.position());
+                        v.x = p.x, v.y = p.y, v.z = p.z;
+                    }
+                const auto& first = k.shape.lines.front().vertices;
+                float zMin = first.front().z, zMax = zMin, l = first.front().x, r = l, t = first.front().y, b = t;
+                for (const SingleLine::Vertex& v : first) {
+                    zMin = std::min(zMin, v.z), zMax = std::max(zMax, v.z);
+                    l = std::min(l, v.x), r = std::max(r, v.x), b = std::min(b, v.y), t = std::max(t, v.y);
+                }
+                if (nearPlaneOnly && std::fabs(zMin) > 0.2f && std::fabs(zMax) > 0.2f)
+                    continue;
+                k.box = {l, t, r, b};
+                if (!finiteBox(k.box))
+                    continue;
+                if (std::fabs(t - b) <= 1e-4f)
+                    facing = Facing::FlatInY;
+                else if (std::fabs(r - l) <= 1e-4f)
+                    facing = Facing::FlatInX;
+                kept.push_back(std::move(k));
+            }
+        }
+
+    std::vector<std::array<float, 4>> boxes;
+    {
+        auto scope = document.beginBlock("", origin, layer, true);
+        if (facing == Facing::FaceOn) {
+            for (const Kept& k : kept)
+                for (DRW_Entity* e : document.addMultiLine(k.shape, VORN::Vector3::ZERO, layer, 1.0f, false))
+                    if (e)
+                        e->lineType = std::string("DASHED");
+            for (const Kept& k : kept)
+                boxes.push_back(k.box);
+        } else {
+            // Seen edge-on: one 0.1 thick rectangle per distinct position.
+            const bool inY = facing == Facing::FlatInY;
+            for (const Kept& k : kept)
+                boxes.push_back(k.box);
+            std::stable_sort(boxes.begin(), boxes.end(), [inY](const auto& a, const auto& b) {
+                return inY ? a[0] < b[0] : a[3] < b[3];
+            });
+            std::vector<std::array<float, 4>> distinct;
+            for (const auto& box : boxes) {
+                if (!distinct.empty()) {
+                    const auto& prev = distinct.back();
+                    const bool same = inY ? std::fabs(prev[0] - box[0]) <= 1e-4f && std::fabs(prev[2] - box[2]) <= 1e-4f
+                                          : std::fabs(prev[3] - box[3]) <= 1e-4f && std::fabs(prev[1] - box[1]) <= 1e-4f;
+                    if (same)
+                        continue;
+                }
+                distinct.push_back(box);
+            }
+            for (auto& box : distinct) {
+                if (inY)
+                    box[3] -= 0.05f, box[1] += 0.05f;
+                else
+                    box[0] -= 0.05f, box[2] += 0.05f;
+                SingleLine rect;
+                for (const VORN::Vector3& p : {VORN::Vector3(box[0], box[3], 0), VORN::Vector3(box[2], box[3], 0),
+                                               VORN::Vector3(box[2], box[1], 0), VORN::Vector3(box[0], box[1], 0)})
+                    rect.addPoint(p);
+                rect.closed = true;
+                if (DRW_Entity* e = document.addSingleLine(rect, VORN::Vector3::ZERO, layer, 0, 1.0f, false))
+                    e->lineType = std::string("DASHED");
+            }
+            boxes = std::move(distinct);
+        }
+    }
+    for (const auto& box : boxes)
+        processor.addExtentDims(VORN::Vector2(box[0], box[3]), VORN::Vector2(box[2], box[1]), false, false, thirdSide,
+                                true, -1, 4, true);
 }
 
 // ---- Axonometric view -------------------------------------------------------------------------
