@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace zel {
 
 class MoveableMesh;
+class subwall_base;
 
 // A vertical line at a bar mark (kind 1, 2, 4) or a full-height part mark (kind 8).
 struct BarMarkLine {
@@ -38,6 +40,12 @@ struct WallStatistics {
     std::vector<Line> edgeDimLines;
     std::vector<Line> solidDimLines;
     std::shared_ptr<MoveableMesh> combinedMesh;
+    // The bar box of every part that carries bars, without and with the second sleeve group of
+    // edge members (empty boxes: min above max); a part missing here is boxed when asked.
+    struct PartBarBox {
+        VORN::Vector3 min, max, minWithSecond, maxWithSecond;
+    };
+    std::map<const subwall_base*, PartBarBox> partBarBoxes;
 };
 
 }  // namespace zel

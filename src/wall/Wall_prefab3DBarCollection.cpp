@@ -156,7 +156,14 @@ std::vector<subwall_base*> Wall_prefab3D::partsAtCut(const VORN::Vector2& start,
         const ElevationRect r = partElevation(*part);
         bool cut = crossesCut(r.left, r.top, r.right, r.bottom, start, end, horizontal);
         if (!cut) {
-            const RebarBox bars = partsRebarBox({part}, false);
+            // The statistics step boxed every part once; a part it did not see is boxed now.
+            RebarBox bars;
+            if (auto it = statistics.partBarBoxes.find(part); it != statistics.partBarBoxes.end()) {
+                bars.min = it->second.min;
+                bars.max = it->second.max;
+            } else {
+                bars = partsRebarBox({part}, false);
+            }
             cut = !bars.isEmpty() && crossesCut(bars.min.x, bars.max.y, bars.max.x, bars.min.y, start, end, horizontal);
         }
         if (cut)
@@ -172,6 +179,15 @@ Wall_prefab3D::RebarBox Wall_prefab3D::partsRebarBox(const std::vector<subwall_b
     for (const subwall_base* part : parts) {
         if (!part)
             continue;
+        // The statistics step boxed the part already (both ways); the bars have not changed since
+        // (drawing runs in the busy state after it).
+        if (auto it = statistics.partBarBoxes.find(part); it != statistics.partBarBoxes.end()) {
+            RebarBox cached;
+            cached.min = secondSleeveGroup ? it->second.minWithSecond : it->second.min;
+            cached.max = secondSleeveGroup ? it->second.maxWithSecond : it->second.max;
+            box.unite(cached);
+            continue;
+        }
         const VORN::Matrix4 partMatrix = part->getLocalMatrix();
         for (int slot : boxedSlots(part->kind, secondSleeveGroup, mainSetting.get()))
             addRebarBatchToBox(box, partMatrix, barGroupInSlot(*part, slot));

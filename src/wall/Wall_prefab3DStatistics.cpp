@@ -24,6 +24,7 @@ void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
 {
     WallStatistics& s = statistics;
     s.barRows.clear();
+    s.partBarBoxes.clear();
     s.centreLines.clear();
     s.barMarkLines.clear();
     s.heightMarkLines.clear();
@@ -83,6 +84,11 @@ void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
             for (subwall_base* plate : {a, b})
                 if (plate)
                     carriers.push_back(plate);
+    }
+    s.partBarBoxes.clear();
+    for (subwall_base* part : carriers) {
+        const RebarBox box = partsRebarBox({part}, false), second = partsRebarBox({part}, true);
+        s.partBarBoxes[part] = {box.min, box.max, second.min, second.max};
     }
     const RebarBox parts = partsRebarBox(carriers, true);
     s.partsMin = parts.isEmpty() ? VORN::Vector3::ZERO : parts.min;

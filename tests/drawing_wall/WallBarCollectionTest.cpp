@@ -186,3 +186,33 @@ TEST(WallBarCollectionTest, ViewExtentsCoverWindowPlatesAndNeverHoldEmptyBoxes)
     EXPECT_EQ(processor.memberExtent, processor.frameExtent);
     wall->removeChild(plate, true);
 }
+
+TEST(WallBarCollectionTest, BoxesKeptByTheStatisticsStepGiveTheSameCutsAndBoxes)
+{
+    auto wall = windowWall(true);
+    wall->collectRebarStatistics(false);
+    ASSERT_FALSE(wall->statistics.partBarBoxes.empty());
+    std::vector<std::pair<std::vector<subwall_base*>, std::pair<VORN::Vector3, VORN::Vector3>>> kept;
+    const auto cuts = [] {
+        std::vector<std::tuple<VORN::Vector2, VORN::Vector2, bool>> out;
+        for (float y : {0.05f, 0.5f, 0.9f, 1.5f, 2.05f, 2.5f, 2.85f})
+            out.push_back({{-1, y}, {7, y}, true});
+        for (float x : {0.0f, 0.3f, 1.56f, 2.5f, 3.0f, 5.9f})
+            out.push_back({{x, -1}, {x, 4}, false});
+        return out;
+    }();
+    for (const auto& [a, b, h] : cuts) {
+        auto parts = wall->partsAtCut(a, b, h);
+        const auto box = wall->partsRebarBox(parts, true);
+        kept.push_back({parts, {box.min, box.max}});
+    }
+    wall->statistics.partBarBoxes.clear();
+    for (size_t i = 0; i < cuts.size(); ++i) {
+        const auto& [a, b, h] = cuts[i];
+        auto parts = wall->partsAtCut(a, b, h);
+        EXPECT_EQ(parts, kept[i].first) << i;
+        const auto box = wall->partsRebarBox(parts, true);
+        EXPECT_EQ(box.min, kept[i].second.first) << i;
+        EXPECT_EQ(box.max, kept[i].second.second) << i;
+    }
+}
