@@ -29,6 +29,9 @@ class Matrix4;
 namespace zel {
 
 class DXF_IO;
+class LayoutSet_Contents;
+class LayoutSet_WallOutFrame;
+class ThreadTaskBase;
 class DimBatch;
 class DimProcessor;
 class EventSponor;
@@ -62,6 +65,7 @@ class subwall_warm;
 struct EmbeddedPartEntry;
 struct RebarViewEntry;
 struct IDData;
+struct LayoutExportCopy;
 struct TrussBarRow;
 struct ProssableShroudingArea;
 struct ShroudingData;
@@ -531,6 +535,35 @@ public:
     // only reads. nameVariant selects the short schedule names.
     void collectRebarStatistics(bool nameVariant);
 
+    // ---- Wall detail sheet (defined with the wall sheet, src/drawing/wall) ------------------------
+    // One detail sheet of the wall's group at origin (metres): frame, legend, every view at its
+    // area of the layout, the tables, axonometric view, positioning drawing and level marks.
+    // Nothing at all when the wall's detail flag is off. The export's copy, when given, supplies
+    // the sheet switches and the table text height; otherwise the process-wide ones are read.
+    // Always 0. The task pointer is not used.
+    int drawDetailSheet(ThreadTaskBase* task, const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& origin,
+                        const std::shared_ptr<LayoutSet_WallOutFrame>& layout,
+                        const std::shared_ptr<LayoutSet_Contents>& contents, int sheetNumber,
+                        const std::vector<BaseObject*>& group, const std::string& floorPlanBlock, int contentsIndex,
+                        bool repeated, const LayoutExportCopy* exportCopy = nullptr);
+    // The views of the sheet, each at its position (metres); each returns its size on the sheet.
+    VORN::Vector2 drawSideView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position, bool left) const;
+    VORN::Vector2 drawTopView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position) const;
+    VORN::Vector2 drawFrontBackView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position,
+                                    bool front) const;
+    VORN::Vector2 drawBottomView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position) const;
+    VORN::Vector2 drawSectionView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position,
+                                  const VORN::Vector3& middle, int number) const;
+    VORN::Vector2 drawConnectorLayoutView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position) const;
+    VORN::Vector2 drawPositioningView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position,
+                                      const std::string& floorPlanBlock) const;
+    VORN::Vector2 drawFrontReinforcementView(const std::shared_ptr<DXF_IO>& document,
+                                             const VORN::Vector3& position) const;
+    VORN::Vector2 drawCutSection(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position,
+                                 const VORN::Vector3& a, const VORN::Vector3& b, int number, int flags,
+                                 bool large) const;
+    VORN::Vector2 drawOuterLeafRebarView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position) const;
+
     // ---- Wall views (defined with the wall sheet, src/drawing/wall) -------------------------------
     // The weight-reduction blocks dashed in an anonymous block at the origin (drawing units), with
     // extent dimensions; nearPlaneOnly skips blocks lying wholly more than 0.2 from the view plane.
@@ -685,6 +718,9 @@ public:
 
     // Bar rows, boxes and sheet lines of the statistics step; drawing code only reads them.
     WallStatistics statistics;
+    // Serialises the drawing of one wall: a sheet holds it from its first view to its level
+    // marks, and writes the same-number list, the sheet sizes and the view extents under it.
+    mutable VORN::LightweightMutex drawingLock;
 
     // ---- Floor ----
     std::vector<std::pair<VORN::Vector3, VORN::Vector3>> planLines;
