@@ -34,11 +34,6 @@ VORN::Vector2 Wall_prefab3D::drawFrontBackView(const std::shared_ptr<DXF_IO>&, c
     return {0, 0};
 }
 VORN::Vector2 Wall_prefab3D::drawBottomView(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&) const { return {0, 0}; }
-VORN::Vector2 Wall_prefab3D::drawSectionView(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&, const VORN::Vector3&,
-                                             int) const
-{
-    return {0, 0};
-}
 VORN::Vector2 Wall_prefab3D::drawConnectorLayoutView(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&) const
 {
     return {0, 0};

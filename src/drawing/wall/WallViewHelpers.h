@@ -44,4 +44,10 @@ void drawFaceMarks(const std::array<float, 4>& rect, DXF_IO& document, const VOR
                    const std::array<std::string, 4>& codes, const std::array<bool, 4>& sides, float size,
                    DimProcessor& processor);
 
+// Outer dimension items at the view image of a wall point, spanning the processor's drawing
+// extent (keep-clear 0.02, level 4): left its y on the low side, top its x on the high side,
+// right its y on the high side, bottom its x on the low side.
+void addOuterDimsAtPoint(const VORN::Matrix4& view, DimProcessor& processor, bool left, bool top, bool right,
+                         bool bottom, const VORN::Vector3& point);
+
 }  // namespace zel
