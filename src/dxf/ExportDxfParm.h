@@ -36,6 +36,8 @@ struct ExportDxfParm {
     // Set when the dialog's two line-style boxes are clear: sketch texts 0.048 high, not 0.06.
     bool lineStyleFlagA = false;
     bool lineStyleFlagB = false;
+    // The wall views draw the wall's bar groups only when set.
+    bool drawBarsInViews = false;
 };
 
 }  // namespace zel
