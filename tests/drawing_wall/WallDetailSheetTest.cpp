@@ -82,8 +82,8 @@ TEST(WallDetailSheetTest, SwitchesChooseTheTablesAndTheAxonometricView)
     const auto layers = modelInsertLayers(all.back);
     for (const char* layer : {"详细标注", "PC-表格线", "PC-板", "PC-符号"})
         EXPECT_TRUE(layers.count(layer)) << layer << "\n" << all.raw;
-    // The section view (one centre line) appended its extent; the level marks drew it.
-    EXPECT_EQ(wall->viewExtentRecords().size(), 1u);
+    // The two side views and the section view (one centre line) appended their extents.
+    EXPECT_EQ(wall->viewExtentRecords().size(), 3u);
     // The sheet sizes follow the layout's scale.
     EXPECT_FLOAT_EQ(wall->drawingScaleA, 40.0f);
     EXPECT_FLOAT_EQ(wall->drawingScaleB, 0.1f);

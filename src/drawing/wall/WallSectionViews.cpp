@@ -27,6 +27,61 @@ constexpr float kFaceInset = 0.1f;
 
 }  // namespace
 
+VORN::Matrix4 wallWorldMatrix(const BaseObject& object)
+{
+    VORN::Vector3 p = VORN::Vector3::ZERO, s(1, 1, 1);
+    VORN::Quaternion q = VORN::Quaternion::IDENTITY;
+    object.worldTransform(p, q, s);
+    VORN::Matrix4 m;
+    m.makeTransform(p, s, q);
+    return m;
+}
+
+VORN::Matrix4 worldViewOf(const Wall_prefab3D& wall, const VORN::Matrix4& view)
+{
+    return view * wallWorldMatrix(wall).inverseAffine();
+}
+
+void drawLiftingPartsSide(const Wall_prefab3D& wall, const VORN::Matrix4& view, DXF_IO& doc,
+                          const VORN::Vector3& origin)
+{
+    const subwall_mainSetting* m = wall.mainSetting.get();
+    if (!m || !m->createHoisting || !wall.barGroupA)
+        return;
+    const VORN::Matrix4 worldView = worldViewOf(wall, view);
+    drawProjectedLinesView(worldView, doc, "PC-吊点", origin, wall.barGroupA, nullptr, 0, 0, ViewClipBox{}, "DASHED");
+    const auto bars = wall.barGroupA->copyRebarList(true);
+    if (m->wall_Hoisting_Type != 0 || bars.empty())
+        return;
+    const VORN::Vector3 c = (worldView * wallWorldMatrix(*wall.barGroupA)).transformAffine(bars.front()->offset);
+    if (std::isfinite(c.x) && std::isfinite(c.y))
+        doc.addArc(VORN::Vector3(c.x * 1000.0f + origin.x, c.y * 1000.0f + origin.y, origin.z),
+                   3.0f * bars.front()->radius * 1000.0f, float(M_PI), float(2 * M_PI), "PC-吊点", "DASHED", 256);
+}
+
+void drawBuiltInItemLines(const Wall_prefab3D& wall, const VORN::Matrix4& view, DXF_IO& doc,
+                          const VORN::Vector3& origin)
+{
+    if (!wall.barGroupH)
+        return;
+    auto selection = std::make_shared<RebarBatch>();
+    VORN::Vector3 gp = VORN::Vector3::ZERO, gs(1, 1, 1);
+    VORN::Quaternion gq = VORN::Quaternion::IDENTITY;
+    wall.barGroupH->worldTransform(gp, gq, gs);
+    selection->MultiThreadSceneNodePack::setPosition(gp);
+    selection->MultiThreadSceneNodePack::setOrientation(gq);
+    selection->MultiThreadSceneNodePack::setScale(gs);
+    size_t picked = 0;
+    for (const auto& bar : wall.barGroupH->copyRebarList(false))
+        if (!bar->shape.lines.empty() && bar->shape.lines.front().displayFlags == 64) {
+            selection->addRebar(bar->kindFlag)->copyFrom(*bar);
+            ++picked;
+        }
+    if (picked > 0)
+        drawProjectedLinesView(worldViewOf(wall, view), doc, "预埋件", origin, selection.get(), nullptr, 0, 0,
+                               ViewClipBox{}, "DASHED");
+}
+
 void addOuterDimsAtPoint(const VORN::Matrix4& view, DimProcessor& processor, bool left, bool top, bool right,
                          bool bottom, const VORN::Vector3& point)
 {
@@ -64,29 +119,7 @@ VORN::Vector2 Wall_prefab3D::drawSectionView(const std::shared_ptr<DXF_IO>& docu
 
     drawWeightReductionBlocks(V, doc, "减重块", origin, true, D, true);
 
-    if (m && m->createHoisting && barGroupA) {
-        // The group is placed in the world; the view works in the wall's frame.
-        VORN::Vector3 wp = VORN::Vector3::ZERO, ws(1, 1, 1);
-        VORN::Quaternion wq = VORN::Quaternion::IDENTITY;
-        worldTransform(wp, wq, ws);
-        VORN::Matrix4 wall;
-        wall.makeTransform(wp, ws, wq);
-        const VORN::Matrix4 worldView = V * wall.inverseAffine();
-        drawProjectedLinesView(worldView, doc, "PC-吊点", origin, barGroupA, nullptr, 0, 0, ViewClipBox{}, "DASHED");
-        const auto bars = barGroupA->copyRebarList(true);
-        if (m->wall_Hoisting_Type == 0 && !bars.empty()) {
-            VORN::Vector3 gp = VORN::Vector3::ZERO, gs(1, 1, 1);
-            VORN::Quaternion gq = VORN::Quaternion::IDENTITY;
-            barGroupA->worldTransform(gp, gq, gs);
-            VORN::Matrix4 group;
-            group.makeTransform(gp, gs, gq);
-            const VORN::Vector3 c = (worldView * group).transformAffine(bars.front()->offset);
-            if (std::isfinite(c.x) && std::isfinite(c.y))
-                doc.addArc(VORN::Vector3(c.x * 1000.0f + origin.x, c.y * 1000.0f + origin.y, origin.z),
-                           3.0f * bars.front()->radius * 1000.0f, float(M_PI), float(2 * M_PI), "PC-吊点", "DASHED",
-                           256);
-        }
-    }
+    drawLiftingPartsSide(*this, V, doc, origin);
 
     drawPartSectionBlock(V, doc, "墙主体", origin, mergedPart, nullptr, nullptr);
     drawPartSectionBlock(V, doc, "外墙", origin, outerLeafPart, nullptr, nullptr);

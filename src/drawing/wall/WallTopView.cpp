@@ -24,16 +24,6 @@ namespace zel {
 
 namespace {
 
-VORN::Matrix4 worldMatrixOf(const BaseObject& object)
-{
-    VORN::Vector3 p = VORN::Vector3::ZERO, s(1, 1, 1);
-    VORN::Quaternion q = VORN::Quaternion::IDENTITY;
-    object.worldTransform(p, q, s);
-    VORN::Matrix4 m;
-    m.makeTransform(p, s, q);
-    return m;
-}
-
 std::array<float, 4> viewRect(const VORN::Matrix4& view, const VORN::Vector3& a, const VORN::Vector3& b)
 {
     const VORN::Vector3 p = view.transformAffine(a), q = view.transformAffine(b);
@@ -61,7 +51,6 @@ VORN::Vector2 Wall_prefab3D::drawTopView(const std::shared_ptr<DXF_IO>& document
     const WallStatistics& s = statistics;
     const VORN::Vector3 reference(s.bodyCentre.x, s.bodyCentre.y + (s.overallMax.y - s.overallMin.y), s.bodyCentre.z);
     const VORN::Matrix4 V = makeViewMatrix(viewRotationForKind(1), reference, VORN::Vector2(0, 0), 0.0f, true);
-    const VORN::Matrix4 worldView = V * worldMatrixOf(*this).inverseAffine();
     DimProcessor D;
     D.textHeight = drawingScaleB;
     D.widthFactor = 0.85f;
@@ -99,7 +88,7 @@ VORN::Vector2 Wall_prefab3D::drawTopView(const std::shared_ptr<DXF_IO>& document
         drawWallRebars(V, doc, position, true, false);
 
     if (m && m->createHoisting && barGroupA) {
-        const VORN::Matrix4 groupInWall = worldMatrixOf(*this).inverseAffine() * worldMatrixOf(*barGroupA);
+        const VORN::Matrix4 groupInWall = wallWorldMatrix(*this).inverseAffine() * wallWorldMatrix(*barGroupA);
         const std::string code = embeddedPartCode();
         for (const auto& bar : barGroupA->copyRebarList(true)) {
             const VORN::Vector3 q = m->wall_Hoisting_Type != 0 ? V.transformAffine(bar->offset)
@@ -117,26 +106,7 @@ VORN::Vector2 Wall_prefab3D::drawTopView(const std::shared_ptr<DXF_IO>& document
         }
     }
 
-    // Embedded-item lines (tube lines carry the display word 64): drawn from a selection of copies, so that the item
-    // group's own list is never changed, not even for a moment.
-    if (barGroupH) {
-        auto selection = std::make_shared<RebarBatch>();
-        VORN::Vector3 gp = VORN::Vector3::ZERO, gs(1, 1, 1);
-        VORN::Quaternion gq = VORN::Quaternion::IDENTITY;
-        barGroupH->worldTransform(gp, gq, gs);
-        selection->MultiThreadSceneNodePack::setPosition(gp);
-        selection->MultiThreadSceneNodePack::setOrientation(gq);
-        selection->MultiThreadSceneNodePack::setScale(gs);
-        size_t picked = 0;
-        for (const auto& bar : barGroupH->copyRebarList(false))
-            if (!bar->shape.lines.empty() && bar->shape.lines.front().displayFlags == 64) {
-                selection->addRebar(bar->kindFlag)->copyFrom(*bar);
-                ++picked;
-            }
-        if (picked > 0)
-            drawProjectedLinesView(worldView, doc, "预埋件", origin, selection.get(), nullptr, 0, 0, ViewClipBox{},
-                                   "DASHED");
-    }
+    drawBuiltInItemLines(*this, V, doc, origin);
 
     if (m && (m->wallPrefabType == 1 || m->wallPrefabType == 3)) {
         const float v = m->protection_Layer_Thickness, w = B[2] - B[0], mid = (B[0] + B[2]) / 2;

@@ -15,6 +15,7 @@ class Matrix4;
 
 namespace zel {
 
+class BaseObject;
 class DXF_IO;
 class DimProcessor;
 class RebarBatch;
@@ -49,5 +50,20 @@ void drawFaceMarks(const std::array<float, 4>& rect, DXF_IO& document, const VOR
 // right its y on the high side, bottom its x on the low side.
 void addOuterDimsAtPoint(const VORN::Matrix4& view, DimProcessor& processor, bool left, bool top, bool right,
                          bool bottom, const VORN::Vector3& point);
+
+class Wall_prefab3D;
+
+// The wall's transform in the world, and the view of world-placed objects (bar groups) for a view
+// matrix of the wall's frame.
+VORN::Matrix4 wallWorldMatrix(const BaseObject& object);
+VORN::Matrix4 worldViewOf(const Wall_prefab3D& wall, const VORN::Matrix4& view);
+// The lifting parts seen from a side or in a section: the group dashed on "PC-吊点" and, for
+// lifting loops, one arc under the first one. Nothing with hoisting off or without the group.
+void drawLiftingPartsSide(const Wall_prefab3D& wall, const VORN::Matrix4& view, DXF_IO& document,
+                          const VORN::Vector3& origin);
+// The dashed embedded-item lines (tube lines, display word 64) on "预埋件", drawn from copies of
+// the selected bars, so that the item group's list is never changed.
+void drawBuiltInItemLines(const Wall_prefab3D& wall, const VORN::Matrix4& view, DXF_IO& document,
+                          const VORN::Vector3& origin);
 
 }  // namespace zel
