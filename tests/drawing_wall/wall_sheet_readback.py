@@ -5,6 +5,7 @@
   mtext               layout, text (plain), x, y of every MTEXT
   text                layout, text, x, y, height, layer of every TEXT
   line                layout, x0, y0, x1, y1, layer of every LINE
+  circle              layout, x, y, radius, layer of every CIRCLE and ARC
   block               name of every block definition (not layouts)"""
 import sys
 
@@ -37,6 +38,9 @@ def main(path):
             elif t == "TEXT":
                 print("text\t%s\t%s\t%s\t%s\t%s\t%s" % (name, e.dxf.text, r(e.dxf.insert.x), r(e.dxf.insert.y),
                                                        r(e.dxf.height), e.dxf.layer))
+            elif t in ("CIRCLE", "ARC"):
+                print("circle\t%s\t%s\t%s\t%s\t%s" % (name, r(e.dxf.center.x), r(e.dxf.center.y), r(e.dxf.radius),
+                                                       e.dxf.layer))
             elif t == "LINE":
                 print("line\t%s\t%s\t%s\t%s\t%s\t%s" % (name, r(e.dxf.start.x), r(e.dxf.start.y), r(e.dxf.end.x),
                                                        r(e.dxf.end.y), e.dxf.layer))

@@ -31,7 +31,6 @@ VORN::Vector2 Wall_prefab3D::drawFrontBackView(const std::shared_ptr<DXF_IO>&, c
 {
     return {0, 0};
 }
-VORN::Vector2 Wall_prefab3D::drawBottomView(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&) const { return {0, 0}; }
 VORN::Vector2 Wall_prefab3D::drawConnectorLayoutView(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&) const
 {
     return {0, 0};
@@ -47,10 +46,6 @@ VORN::Vector2 Wall_prefab3D::drawFrontReinforcementView(const std::shared_ptr<DX
 }
 VORN::Vector2 Wall_prefab3D::drawCutSection(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&, const VORN::Vector3&,
                                             const VORN::Vector3&, int, int, bool) const
-{
-    return {0, 0};
-}
-VORN::Vector2 Wall_prefab3D::drawOuterLeafRebarView(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&) const
 {
     return {0, 0};
 }
