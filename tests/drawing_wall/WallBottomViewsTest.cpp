@@ -87,4 +87,12 @@ TEST(WallBottomViewsTest, BottomViewWithSleevesAndOuterLeafView)
     EXPECT_TRUE(leaf.texts.count("外页配筋图"));
     EXPECT_TRUE(leaf.lineLayers.count("PC-下部钢筋"));
     EXPECT_GT(leaf.size.x, 6.0f);
+
+    // The connector layout: the three concrete layers seen from the front.
+    const ViewRun connectors =
+        drawView([&](const auto& doc) { return sandwich->drawConnectorLayoutView(doc, {2, 2, 0}); });
+    EXPECT_TRUE(connectors.audited) << connectors.raw;
+    EXPECT_TRUE(connectors.texts.count("外墙/保温连接件布置图"));
+    for (const char* layer : {"墙主体", "外墙", "墙保温层"})
+        EXPECT_TRUE(connectors.lineLayers.count(layer)) << layer;
 }

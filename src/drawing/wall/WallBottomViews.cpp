@@ -1,5 +1,6 @@
-// The wall seen from below ("仰视图") with its grout sleeves, and the outer leaf's reinforcement
-// seen from the front ("外页配筋图") with its dimensions and bar labels.
+// The wall seen from below ("仰视图") with its grout sleeves, the outer leaf's reinforcement seen
+// from the front ("外页配筋图") with its dimensions and bar labels, and the connector layout of the
+// outer leaf and insulation ("外墙/保温连接件布置图").
 #include <cmath>
 
 #include "drawing/wall/WallViewHelpers.h"
@@ -127,6 +128,42 @@ VORN::Vector2 Wall_prefab3D::drawOuterLeafRebarView(const std::shared_ptr<DXF_IO
     writeTexts(D, doc, "PC-dim1", position);
     writeLabels(D, doc, position);
     return writeViewTitle(D, doc, position, "外页配筋图");
+}
+
+VORN::Vector2 Wall_prefab3D::drawConnectorLayoutView(const std::shared_ptr<DXF_IO>& document,
+                                                     const VORN::Vector3& position) const
+{
+    if (!document)
+        return {0, 0};
+    DXF_IO& doc = *document;
+    const WallStatistics& s = statistics;
+    // Seen from the front with the view plane moved back by the depth of the wall's overall box.
+    const VORN::Vector3 reference(s.bodyCentre.x, s.bodyCentre.y, s.bodyCentre.z + (s.overallMax.z - s.overallMin.z));
+    const VORN::Matrix4 V = makeViewMatrix(viewRotationForKind(2), reference, VORN::Vector2(0, 0), 0.0f, true);
+    DimProcessor D;
+    D.textHeight = drawingScaleB;
+    D.widthFactor = 0.85f;
+    D.labelCharCount = 2;
+    D.rowSpacing = {4.57f, 5.57f, 3.5f, 3.57f, 3.0f};
+    D.sideOptions = {19, 19, 19, 19};
+    const VORN::Vector3 origin = position * 1000.0f;
+    drawPartOutlineBlock(V, doc, "墙主体", origin, mergedPart, 2, true, false);
+    drawPartOutlineBlock(V, doc, "外墙", origin, outerLeafPart, 0, false, false);
+    drawPartOutlineBlock(V, doc, "墙保温层", origin, insulationPart, 0, false, false);
+    drawOpeningOutlines(V, doc, position, false, false, false, true, true, D, true, true, true, true, false);
+    addOuterDimsAtPoint(V, D, true, true, true, true, s.bodyMin);
+    addOuterDimsAtPoint(V, D, true, true, true, true, s.bodyMax);
+    if (s.hasOuterLeaf) {
+        addOuterDimsAtPoint(V, D, true, true, true, true, s.outerLeafMin);
+        addOuterDimsAtPoint(V, D, true, true, true, true, s.outerLeafMax);
+    }
+    if (s.hasInsulation) {
+        addOuterDimsAtPoint(V, D, true, true, true, true, s.insulationMin);
+        addOuterDimsAtPoint(V, D, true, true, true, true, s.insulationMax);
+    }
+    buildDimensionEntities(D, doc, "PC-dim1", position);
+    writeTexts(D, doc, "PC-dim1", position);
+    return writeViewTitle(D, doc, position, "外墙/保温连接件布置图");
 }
 
 }  // namespace zel

@@ -31,10 +31,6 @@ VORN::Vector2 Wall_prefab3D::drawFrontBackView(const std::shared_ptr<DXF_IO>&, c
 {
     return {0, 0};
 }
-VORN::Vector2 Wall_prefab3D::drawConnectorLayoutView(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&) const
-{
-    return {0, 0};
-}
 VORN::Vector2 Wall_prefab3D::drawPositioningView(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&,
                                                  const std::string&) const
 {
