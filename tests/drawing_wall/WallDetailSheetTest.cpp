@@ -54,12 +54,23 @@ SheetRun drawSheet(Wall_prefab3D& wall, const std::array<SheetElementSwitch, 8>&
     return run;
 }
 
-// Layers of the blocks inserted into model space (the level-mark symbols left out).
+// Level-mark and section-mark symbols, which stand in model space beside the sheet's blocks.
+bool isMarkSymbol(const std::string& block)
+{
+    if (block == "biaogao_1")
+        return true;
+    for (const char* suffix : {"_xd", "_xu", "_yl", "_yr"})
+        if (block.size() > 3 && block.compare(block.size() - 3, 3, suffix) == 0)
+            return true;
+    return false;
+}
+
+// Layers of the blocks inserted into model space, the mark symbols left out.
 std::set<std::string> modelInsertLayers(const ReadBack& back)
 {
     std::set<std::string> out;
     for (auto [it, end] = back.equal_range("insert"); it != end; ++it)
-        if (it->second[0] == "*model" && it->second[1] != "biaogao_1")
+        if (it->second[0] == "*model" && !isMarkSymbol(it->second[1]))
             out.insert(it->second[5]);
     return out;
 }
@@ -82,14 +93,15 @@ TEST(WallDetailSheetTest, SwitchesChooseTheTablesAndTheAxonometricView)
     const auto layers = modelInsertLayers(all.back);
     for (const char* layer : {"详细标注", "PC-表格线", "PC-板", "PC-符号"})
         EXPECT_TRUE(layers.count(layer)) << layer << "\n" << all.raw;
-    // The two side views and the section view (one centre line) appended their extents.
-    EXPECT_EQ(wall->viewExtentRecords().size(), 3u);
+    // The front, back and two side views and the section view (one centre line) appended
+    // their extents.
+    EXPECT_EQ(wall->viewExtentRecords().size(), 5u);
     // The sheet sizes follow the layout's scale.
     EXPECT_FLOAT_EQ(wall->drawingScaleA, 40.0f);
     EXPECT_FLOAT_EQ(wall->drawingScaleB, 0.1f);
     EXPECT_FLOAT_EQ(wall->drawingScaleC, 1.6f);
     for (auto [it, end] = all.back.equal_range("insert"); it != end; ++it) {
-        if (it->second[0] != "*model" || it->second[1] == "biaogao_1")
+        if (it->second[0] != "*model" || isMarkSymbol(it->second[1]))
             continue;
         if (it->second[5] == "PC-板")
             EXPECT_EQ(it->second[4], "0.500");  // the axonometric view at the layout's scale

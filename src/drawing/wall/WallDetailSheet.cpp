@@ -27,10 +27,6 @@ DrawAreaSet areaAt(const LayoutSet_Base& layout, int index)
 }  // namespace
 
 // Views of the sheet still without a drawing of their own reserve no room.
-VORN::Vector2 Wall_prefab3D::drawFrontBackView(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&, bool) const
-{
-    return {0, 0};
-}
 VORN::Vector2 Wall_prefab3D::drawPositioningView(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&,
                                                  const std::string&) const
 {
