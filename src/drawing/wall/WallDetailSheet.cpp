@@ -32,10 +32,6 @@ VORN::Vector2 Wall_prefab3D::drawPositioningView(const std::shared_ptr<DXF_IO>&,
 {
     return {0, 0};
 }
-VORN::Vector2 Wall_prefab3D::drawFrontReinforcementView(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&) const
-{
-    return {0, 0};
-}
 VORN::Vector2 Wall_prefab3D::drawCutSection(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&, const VORN::Vector3&,
                                             const VORN::Vector3&, int, int, bool) const
 {
