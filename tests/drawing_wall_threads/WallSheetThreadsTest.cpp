@@ -1,6 +1,7 @@
 // The wall's sheet pieces are readers: after the statistics step on this thread, two export
-// threads draw the tables, bar schedule, axonometric view and level marks of two walls into one
-// document at the same time, and every wall's bars, rows and boxes stay as they were.
+// threads draw the tables, bar schedule, axonometric view, level marks and whole sheets of two
+// walls into one document at the same time, and every wall's bars, rows and boxes stay as they
+// were.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,9 @@
 #include "drawing/wall/WallRebarTables.h"
 #include "dxf/DXF_IO.h"
 #include "floor/FloorLayer.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Contents.h"
+#include "layout/LayoutSet_WallOutFrame.h"
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -64,6 +68,9 @@ TEST(WallSheetThreads, TwoWallsDrawnOnTwoThreadsLeaveTheirModelsAlone)
         before[i] = wallDigest(*walls[i]);
     }
 
+    LayoutManager layouts;
+    auto layout = std::make_shared<LayoutSet_WallOutFrame>("w", LayoutRect(0, 0.594f, 1.682f, 0), 40.0f);
+    auto contents = std::make_shared<LayoutSet_Contents>();
     testsupport::TempDir dir;
     const std::string path = (dir.path() / "walls.dxf").string();
     auto doc = std::make_shared<DXF_IO>();
@@ -79,6 +86,9 @@ TEST(WallSheetThreads, TwoWallsDrawnOnTwoThreadsLeaveTheirModelsAlone)
                 walls[i]->drawLevelMarks(doc);
                 (void)walls[i]->collectTrussBarRows();
                 (void)walls[i]->collectEmbeddedPartList();
+                // The whole sheet, twice on each wall's thread.
+                walls[i]->drawDetailSheet(nullptr, doc, VORN::Vector3(x, -40, 0), layout, contents, i + 1,
+                                          {walls[i].get()}, "", 0, false);
             }
         });
     for (auto& w : workers)
