@@ -32,11 +32,6 @@ VORN::Vector2 Wall_prefab3D::drawPositioningView(const std::shared_ptr<DXF_IO>&,
 {
     return {0, 0};
 }
-VORN::Vector2 Wall_prefab3D::drawCutSection(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&, const VORN::Vector3&,
-                                            const VORN::Vector3&, int, int, bool) const
-{
-    return {0, 0};
-}
 
 int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DXF_IO>& document,
                                    const VORN::Vector3& origin, const std::shared_ptr<LayoutSet_WallOutFrame>& layout,
