@@ -169,6 +169,11 @@ void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
     if (s.centreLines.empty())
         s.centreLines.push_back({{L / 2, s.overallMin.y, 0}, {L / 2, reach, 0}});
 
+    // The horizontal cut lines of the sheet: just under the body's top and just above its bottom
+    // (the runs between door openings are not split here), by height descending.
+    s.edgeDimLines.push_back({{0, H - sTop - 0.05f, 0}, {L, H - sTop - 0.05f, 0}});
+    s.edgeDimLines.push_back({{0, sBot + 0.1f, 0}, {L, sBot + 0.1f, 0}});
+
     // One mesh of the body and the item meshes (hand holes of both faces, key holes).
     auto mesh = std::make_shared<MoveableMesh>();
     if (mergedPart && mergedPart->bodyMesh) {

@@ -103,6 +103,10 @@ TEST(WallRebarTablesTest, StatisticsOfTheWorkedWallAreSortedOnceAndDrawingOnlyRe
         EXPECT_TRUE(classes.count(c)) << c;
     EXPECT_EQ(wall->statistics.centreLines.size(), 1u);
     EXPECT_FLOAT_EQ(wall->statistics.centreLines[0].first.x, 2.5f);
+    // The two horizontal cut lines, under the top and over the bottom, the higher first.
+    ASSERT_EQ(wall->statistics.edgeDimLines.size(), 2u);
+    EXPECT_GT(wall->statistics.edgeDimLines[0].first.y, wall->statistics.edgeDimLines[1].first.y);
+    EXPECT_FLOAT_EQ(wall->statistics.edgeDimLines[1].first.y, wall->mainSetting->onsiteHeight_bottom_main + 0.1f);
 
     const std::string before = wallDigest(*wall);
     auto doc = std::make_shared<DXF_IO>();
