@@ -51,6 +51,10 @@ struct ExportDxfParm {
     bool isExportSection = true;
     bool isSimpleDWG = false;
     bool isSimpleMainDim = false;
+    // The wall views draw the wall's bar groups only when set.
+    bool drawBarsInViews = false;
+    // Sides of the wall elevations that get face marks: bit 0 top, 1 bottom, 2 left, 3 right.
+    int faceMarkSides = 0;
 };
 
 }  // namespace zel
