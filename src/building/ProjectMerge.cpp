@@ -115,6 +115,15 @@ void handOverDrawing(FloorLayer& source, FloorLayer& target, const MergeKinds& k
         target.mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
     StrReferenceGraph& into = *target.mainReferenceDrawing;
     if (kinds.referenceDrawing) {
+        // Taken out of the source from the back of its child list, so that no removal shifts
+        // the children behind it (a floor holds thousands of drawing entities).
+        std::vector<BaseObject*> taken;
+        for (auto& [layer, items] : from->entityLayerMap)
+            for (const auto& item : items)
+                if (item)
+                    taken.push_back(item.get());
+        for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+            source.removeChild(*it, false);
         for (auto& [layer, items] : from->entityLayerMap) {
             auto& list = into.entityLayerMap[layer];
             into.entityLayers.insert(layer);
@@ -122,7 +131,6 @@ void handOverDrawing(FloorLayer& source, FloorLayer& target, const MergeKinds& k
                 if (!item)
                     continue;
                 translateEntity(*item, offset);
-                source.removeChild(item.get(), false);
                 target.addChild(item);
                 list.push_back(item);
             }
@@ -212,10 +220,10 @@ int handOverFloor(FloorLayer& source, FloorLayer& target, const MergeKinds& kind
         const Vector3 place = moving.count(plain) ? entry.second + offset : entry.second;
         entry.first->setPosition(place, false, false);
     }
-    for (const auto& member : members) {
-        source.removeChild(member.get(), false);
+    for (auto it = members.rbegin(); it != members.rend(); ++it)
+        source.removeChild(it->get(), false);
+    for (const auto& member : members)
         target.addChild(member);
-    }
 
     handOverDrawing(source, target, kinds, offset);
 
