@@ -103,6 +103,9 @@ GUI_Merge::GUI_Merge()
 {
     caption = kMergeTitle;
     windowTitle = kMergeTitle;
+    // Everything is taken over unless the user unticks it (the layout's boxes start ticked).
+    kinds_.plates = kinds_.beams = kinds_.columns = kinds_.walls = kinds_.stairs = true;
+    kinds_.referenceDrawing = kinds_.referenceTexts = true;
     loadMergeProject = [](const std::string& path) {
         GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
         return graphics && graphics->loadProject(path, kProjectMerge);
