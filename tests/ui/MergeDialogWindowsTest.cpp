@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "MainWindowFixture.h"
+#include "TestSupport.h"
 #include "dialogs/GUI_Merge.h"
 #include "os/MessageBox.h"
 
@@ -40,8 +44,34 @@ protected:
     os::ScriptedMessageBoxes boxes;
 };
 
+// The windows of that name in the tree below the window (itself included).
+int windowsNamed(const CEGUI::Window* window, const std::string& name)
+{
+    int n = std::string(window->getName().c_str()) == name ? 1 : 0;
+    for (size_t i = 0; i < window->getChildCount(); ++i)
+        n += windowsNamed(window->getChildAtIdx(i), name);
+    return n;
+}
+
+TEST(MergeLayout, ValidatesAgainstCeguisSchema)
+{
+    const std::string layout =
+        (std::filesystem::path(KVTA_SOURCE_DIR) / "resource/CEGUIdatafiles/layouts/merge.layout").string();
+    std::string out;
+    EXPECT_EQ(::testsupport::runProgram({"xmllint", "--noout", "--schema",
+                                       "/usr/share/cegui-0.8.7/xml_schemas/GUILayout.xsd", layout},
+                                      &out),
+              0)
+        << out;
+}
+
 TEST_F(MergeDialogWindows, LayoutNamesRowsAndLoadedProject)
 {
+    // Every name the dialog looks up is there once, with the type it is used as.
+    for (const char* name : {"Floorlist_Frame", "desLayerName", "srcLayerName", "mOpenFile", "mSelectAllMerged",
+                             "mExcuteMegre", "mMerg_plate", "mMerg_refdwgText"})
+        EXPECT_EQ(windowsNamed(dialog->rootWindow(), name), 1) << name;
+    EXPECT_NE(dynamic_cast<CEGUI::Combobox*>(dialog->rootWindow()->getChildRecursive("srcLayerName")), nullptr);
     EXPECT_EQ(std::string(dialog->rootWindow()->getName().c_str()), "merge");
     EXPECT_EQ(dialog->caption, "项目合并");
     EXPECT_EQ(dialog->windowTitle, "项目合并");
