@@ -169,7 +169,8 @@ void GUI_Merge::prepareCombo(CEGUI::Window* combo)
     if (!box)
         return;
     box->setReadOnly(true);
-    box->setMousePassThroughEnabled(false);
+    // The wheel over a row still scrolls the list.
+    box->setMouseInputPropagationEnabled(true);
     box->setMouseAutoRepeatEnabled(false);
     // The drop list may reach beyond the scroll list while it is open.
     box->subscribeEvent(CEGUI::Combobox::EventDropListDisplayed, [box](const CEGUI::EventArgs&) {
