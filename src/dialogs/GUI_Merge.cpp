@@ -211,7 +211,8 @@ void GUI_Merge::fillCombo(Row& row, int sourceFloors)
     box->resetList();
     if (sourceBuilding)
         for (int i = 0; i < sourceFloors; ++i) {
-            const std::string text = floorRowText(*sourceBuilding->floors[size_t(i)]);
+            const auto& floor = sourceBuilding->floors[size_t(i)];
+            const std::string text = floor ? floorRowText(*floor) : std::string();
             auto* item = new CEGUI::ListboxTextItem(reinterpret_cast<const CEGUI::utf8*>(text.c_str()), CEGUI::uint(i));
             item->setTextColours(CEGUI::Colour(0, 0, 0, 1));
             box->addItem(item);
@@ -239,7 +240,8 @@ void GUI_Merge::refresh()
             row.frame->setVisible(row.shown);
         if (!row.shown)
             continue;
-        row.labelText = floorRowText(*objects->currentBuilding().floors[i]);
+        const auto& floor = objects->currentBuilding().floors[i];
+        row.labelText = floor ? floorRowText(*floor) : std::string();
         setMergeText(row.label, row.labelText);
         if (sourceBuilding) {
             fillCombo(row, sourceFloors);
