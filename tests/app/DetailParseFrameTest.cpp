@@ -162,7 +162,8 @@ TEST_F(DetailParseFrame, SavesDuringAParseAreRefusedAndTheBusyMarkLastsUntilItsF
     EXPECT_EQ(shell.suspension, 0);
     EXPECT_FALSE(system->detailParseRunning());
     ASSERT_FALSE(console.lines.empty());
-    EXPECT_EQ(console.lines.back().text, "共解析出 4 个图纸，其中 4 个无编号，请尝试指定板编号范围...... ");
+    // The fixture's sheets carry their numbers in their tables.
+    EXPECT_EQ(console.lines.back().text, "共解析出 4 个图纸");
     EXPECT_EQ(processor()->sheets.size(), 4u);
     // Saving works again.
     EXPECT_TRUE(system->writeProject(copy.string(), true, 0));
