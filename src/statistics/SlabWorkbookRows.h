@@ -115,4 +115,15 @@ void writeLiftingPointBarCutRows(xl::Sheet& sheet, const FloorLayer& floor, int&
 // over the rows written when there are two or more. Row and serial advance past the rows written.
 void writeSlabBatchingRows(subPlate& panel, xl::Sheet& sheet, int& row, int& serial, int storeys, xl::Format* format);
 
+// The panel's block of the rebar detail sheet "钢筋明细表(选择单构件输入构件)": a title row
+// (project name, panel name, storey count, bar weight), the header row and one row per bar: the
+// lifting-point bars (when the panel has truss lines), the top chord, web bar and bottom chord of
+// each truss-line item and the bar items, one panel's figures beside those of all storeys. A
+// line index of -1 stands for the whole bar (its lines summed, the picture of its first line).
+// Leaves row after the block.
+void writeSlabRebarDetailList(subPlate& panel, xl::Sheet& sheet, int& row, int storeys,
+                              const std::string& storeyText, xl::Format* format, xl::Format* wrapFormat,
+                              xl::Book& book, const SketchImageSet* cache, SlabSketchPictures& pictures,
+                              const std::string& projectName, const BarLineOptions* options = nullptr);
+
 }  // namespace zel
