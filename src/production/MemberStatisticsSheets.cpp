@@ -17,6 +17,7 @@
 #include "stair/Stair.h"
 #include "stair/stairSetting.h"
 #include "stair/subStairStair.h"
+#include "statistics/SlabWorkbookRows.h"
 #include "statistics/WallWorkbookRows.h"
 #include "varkon/VarkonWorkbook.h"
 #include "wall/Wall_prefab3D.h"
@@ -220,6 +221,220 @@ int writeComponentStatisticsSheet(const ExportDxfParm& parm, MemberBookKind kind
         row = body + kMemberFloorGap;
     }
     return listed;
+}
+
+MemberBookPictures::MemberBookPictures()
+    : beams(std::make_unique<BeamSketchPictures>()), sketches(std::make_unique<SlabSketchPictures>())
+{
+}
+MemberBookPictures::~MemberBookPictures() = default;
+
+namespace {
+
+const MemberSheetColumn kMemberCuttingColumns[] = {{5, "序号"},          {10, "直径"},         {15, "钢筋等级"},
+                                             {15, "是否为抗震钢筋"}, {27.71, "图例"},     {10, "根数"},
+                                             {15, "单根长(mm)"},    {15, "单根重量(kg)"}, {15, "总长(mm)"},
+                                             {15, "总重(kg)"}};
+
+const MemberSheetColumn kMemberEmbeddedColumns[] = {{5, "序号"},  {15, "构件名称"}, {15, "编号"}, {15, "名称"},
+                                              {20, "规格"}, {10, "数量"},     {50, "备注"}};
+
+// The columns, the per-floor title over two rows and the headers of a member sheet.
+template <size_t N>
+void setMemberSheetColumns(xl::Sheet& sheet, const MemberSheetColumn (&columns)[N], xl::Format* format)
+{
+    for (size_t c = 0; c < N; ++c)
+        sheet.setCol(int(c), int(c), columns[c].width, format);
+}
+
+template <size_t N>
+void writeMemberFloorHead(xl::Sheet& sheet, int row, const MemberSheetColumn (&columns)[N], const std::string& title,
+                          xl::Format* format)
+{
+    sheet.setMerge(row, row + 1, 0, int(N) - 1);
+    sheet.writeStr(row, 0, title, format);
+    for (size_t c = 0; c < N; ++c)
+        sheet.writeStr(row + 2, int(c), columns[c].header, format);
+}
+
+// A diameter text of a reverse-model bar: "d1/d2" for a bar with a second radius.
+void writeRevModelDiameter(xl::Sheet& sheet, int row, const rebarInfo& bar, xl::Format* format)
+{
+    const int64_t d1 = roundHalfAway(double(bar.radius) * 2000.0);
+    if (bar.radius2 != 0)
+        sheet.writeStr(row, 1, std::to_string(d1) + "/" + std::to_string(roundHalfAway(double(bar.radius2) * 2000.0)),
+                       format);
+    else
+        sheet.writeNum(row, 1, double(d1), format);
+}
+
+std::vector<const PlateInfo*> revModelEntries(const TabPhaseResoult& record)
+{
+    std::vector<const PlateInfo*> out;
+    if (record.plate)
+        out.push_back(record.plate.get());
+    for (const auto& more : record.morePlates)
+        if (more)
+            out.push_back(more.get());
+    return out;
+}
+
+}  // namespace
+
+void writeRevModelCuttingRows(const TabPhaseResoult& record, xl::Sheet& sheet, int& row, int& serial,
+                              xl::Format* centreFormat, xl::Book& book)
+{
+    for (const PlateInfo* entry : revModelEntries(record)) {
+        const float k = float(entry->totalCount);
+        for (const auto& b : record.rebars) {
+            if (!b)
+                continue;
+            sheet.writeNum(row, 0, serial, centreFormat);
+            writeRevModelDiameter(sheet, row, *b, centreFormat);
+            sheet.writeStr(row, 2, steelGradeNameOf(b->grade), centreFormat);
+            sheet.writeStr(row, 3, "否", centreFormat);
+            sheet.writeStr(row, 4, " ", centreFormat);
+            placeCellPicture(book, sheet, row, 4, b->sketchPng, b->sketchWidth, b->sketchHeight, 10.0,
+                             sheet.defaultRowHeight(), centreFormat);
+            sheet.writeNum(row, 5, double(b->count) * double(entry->totalCount), centreFormat);
+            sheet.writeStr(row, 6, std::to_string(metresToMm(b->unitLength)), centreFormat);
+            sheet.writeStr(row, 7, r3Text(b->unitWeight), centreFormat);
+            // Whole millimetres, as the member rows of this sheet.
+            sheet.writeStr(row, 8, std::to_string(metresToMm(k * b->totalLength)), centreFormat);
+            sheet.writeStr(row, 9, r3Text(k * b->totalWeight), centreFormat);
+            ++row;
+            ++serial;
+        }
+    }
+}
+
+void writeRebarCuttingSheet(const ExportDxfParm& parm, MemberBookKind kind, xl::Sheet* sheet,
+                            xl::Format* centreFormat, xl::Format* /*centreWrapFormat*/, xl::Format* /*leftFormat*/,
+                            xl::Book& book, const SketchImageSet* sketches, MemberBookPictures& pictures,
+                            const MemberRowSources& sources)
+{
+    if (!sheet)
+        return;
+    sheet->setName("钢筋下料统计表");
+    setMemberSheetColumns(*sheet, kMemberCuttingColumns, centreFormat);
+    int row = 0;
+    for (FloorLayer* floor : parm.floors) {
+        if (!floor)
+            continue;
+        writeMemberFloorHead(*sheet, row, kMemberCuttingColumns, "钢筋下料一览表(第" + floor->floorRangeText() + "层)",
+                             centreFormat);
+        int body = row + 3, serial = 1;
+        for (BaseObject* member : floorMembersOfKind(*floor, kind)) {
+            switch (kind) {
+            case MemberBookKind::Beam:
+                writeBeamCuttingListRows(buildBeamSheetSnapshot(*static_cast<Beam2*>(member)), *sheet, body, serial,
+                                         centreFormat, centreFormat, book, sketches, pictures.beams.get());
+                break;
+            case MemberBookKind::Column:
+                writeColumnCuttingRows(*static_cast<Column2*>(member), *sheet, body, serial, centreFormat, book,
+                                       sketches, pictures.beams.get());
+                break;
+            case MemberBookKind::Wall: {
+                auto& wall = *static_cast<Wall_prefab3D*>(member);
+                writeWallCutListRows(makeWallRowsInput(wall, sources.wallRecords ? sources.wallRecords(wall)
+                                                                                 : std::vector<RebarGroupRecord>{}),
+                                     *sheet, body, serial, centreFormat, book, sketches, *pictures.sketches);
+                break;
+            }
+            case MemberBookKind::Stair: {
+                auto& flight = *static_cast<subStairStair*>(member);
+                writeStairCutListRows(sources.stairInput ? sources.stairInput(flight) : basicStairRowsInput(flight),
+                                      *sheet, body, serial, centreFormat, book, sketches, *pictures.sketches);
+                break;
+            }
+            }
+        }
+        for (VirtualRevModel* model : memberReverseModels(*floor, kind))
+            writeRevModelCuttingRows(*model->record, *sheet, body, serial, centreFormat, book);
+        row = body + kMemberFloorGap;
+    }
+}
+
+void writeRevModelEmbeddedPartRow(xl::Sheet& sheet, int& row, int& serial, const std::string& code,
+                                  const std::string& name, int32_t count, const std::string& remark,
+                                  xl::Format* centreFormat, xl::Format* centreWrapFormat)
+{
+    if (count == 0)
+        return;
+    sheet.writeNum(row, 0, serial, centreFormat);
+    sheet.writeStr(row, 2, code, centreFormat);
+    sheet.writeStr(row, 3, name, centreFormat);
+    sheet.writeNum(row, 5, count, centreFormat);
+    sheet.writeStr(row, 6, remark, centreWrapFormat);
+    ++row;
+    ++serial;
+}
+
+void writeRevModelEmbeddedRows(const TabPhaseResoult& record, xl::Sheet& sheet, int& row, int& serial,
+                               xl::Format* centreFormat, xl::Format* centreWrapFormat)
+{
+    const auto entries = revModelEntries(record);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            ++row;
+        const int first = row;
+        sheet.writeStr(first, 1, entries[i]->number, centreFormat);
+        for (const auto* items : {&record.embeds1, &record.embeds2, &record.embeds3})
+            for (const auto& item : *items)
+                if (item)
+                    writeRevModelEmbeddedPartRow(sheet, row, serial, item->name, item->spec, item->count,
+                                                 item->remark, centreFormat, centreWrapFormat);
+        // A merge needs two rows or more.
+        if (row - first >= 2)
+            sheet.setMerge(first, row - 1, 1, 1);
+    }
+}
+
+void writeEmbeddedPartsSheet(const ExportDxfParm& parm, MemberBookKind kind, xl::Sheet* sheet,
+                             xl::Format* centreFormat, xl::Format* centreWrapFormat, xl::Format* /*leftFormat*/,
+                             const MemberRowSources& sources)
+{
+    if (!sheet)
+        return;
+    sheet->setName("预埋件明细表");
+    setMemberSheetColumns(*sheet, kMemberEmbeddedColumns, centreFormat);
+    int row = 0;
+    for (FloorLayer* floor : parm.floors) {
+        if (!floor)
+            continue;
+        writeMemberFloorHead(*sheet, row, kMemberEmbeddedColumns, "预埋件明细表(第" + floor->floorRangeText() + "层)",
+                             centreFormat);
+        int body = row + 3, serial = 1;
+        for (BaseObject* member : floorMembersOfKind(*floor, kind)) {
+            switch (kind) {
+            case MemberBookKind::Beam: {
+                const BeamSheetSnapshot beam = buildBeamSheetSnapshot(*static_cast<Beam2*>(member));
+                // A beam without parts still names itself in the row the next block takes.
+                sheet->writeStr(body, 1, beam.qualifiedName, centreFormat);
+                writeBeamEmbeddedPartRows(beam, *sheet, body, serial, centreFormat, centreWrapFormat);
+                break;
+            }
+            case MemberBookKind::Column:
+                writeColumnEmbeddedParts(*static_cast<Column2*>(member), *sheet, body, serial, centreFormat,
+                                         centreWrapFormat);
+                break;
+            case MemberBookKind::Wall:
+                // The wall's item rows are not listed yet: its name alone.
+                sheet->writeStr(body, 1, makeQualifiedName(*member, false), centreFormat);
+                break;
+            case MemberBookKind::Stair: {
+                auto& flight = *static_cast<subStairStair*>(member);
+                writeStairEmbeddedPartRows(sources.stairInput ? sources.stairInput(flight)
+                                                              : basicStairRowsInput(flight),
+                                           *sheet, body, serial, centreFormat);
+                break;
+            }
+            }
+        }
+        for (VirtualRevModel* model : memberReverseModels(*floor, kind))
+            writeRevModelEmbeddedRows(*model->record, *sheet, body, serial, centreFormat, centreWrapFormat);
+        row = body + kMemberFloorGap;
+    }
 }
 
 }  // namespace zel

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "rebar/RebarGroupRecord.h"
@@ -20,6 +22,9 @@ class Sheet;
 namespace zel {
 
 class BaseObject;
+struct BeamSketchPictures;
+struct SketchImageSet;
+struct SlabSketchPictures;
 class FloorLayer;
 class TabPhaseResoult;
 class VirtualRevModel;
@@ -57,5 +62,39 @@ int writeComponentStatisticsSheet(const ExportDxfParm& parm, MemberBookKind kind
 // written. Entry weights are tonnes as the drawing states them.
 void writeRevModelStatisticsRows(const TabPhaseResoult& record, xl::Sheet& sheet, int& row, int serial,
                                  xl::Format* centreFormat, xl::Format* centreWrapFormat);
+
+// The sketch pictures of one book: each sketch added to the book once, whichever member rows
+// place it.
+struct MemberBookPictures {
+    MemberBookPictures();
+    ~MemberBookPictures();
+    std::unique_ptr<BeamSketchPictures> beams;
+    std::unique_ptr<SlabSketchPictures> sketches;
+};
+
+// "钢筋下料统计表": per floor one row per bar row of each member of the kind, then the bar rows of
+// the reverse models; the serial counts bar rows. Total lengths are whole millimetres.
+void writeRebarCuttingSheet(const ExportDxfParm& parm, MemberBookKind kind, xl::Sheet* sheet,
+                            xl::Format* centreFormat, xl::Format* centreWrapFormat, xl::Format* leftFormat,
+                            xl::Book& book, const SketchImageSet* sketches, MemberBookPictures& pictures,
+                            const MemberRowSources& sources = {});
+// For each component entry of the model, one row per bar row (counts times the entry's count);
+// row and serial advance per row.
+void writeRevModelCuttingRows(const TabPhaseResoult& record, xl::Sheet& sheet, int& row, int& serial,
+                              xl::Format* centreFormat, xl::Book& book);
+
+// "预埋件明细表": per floor one block per member of the kind (its name in column 1 merged down its
+// item rows), then one block per component entry of the reverse models; the serial counts item
+// rows.
+void writeEmbeddedPartsSheet(const ExportDxfParm& parm, MemberBookKind kind, xl::Sheet* sheet,
+                             xl::Format* centreFormat, xl::Format* centreWrapFormat, xl::Format* leftFormat,
+                             const MemberRowSources& sources = {});
+// One block per component entry, each with all the model's items, a blank row between blocks.
+void writeRevModelEmbeddedRows(const TabPhaseResoult& record, xl::Sheet& sheet, int& row, int& serial,
+                               xl::Format* centreFormat, xl::Format* centreWrapFormat);
+// One item row (column 4 stays empty); nothing for a count of 0.
+void writeRevModelEmbeddedPartRow(xl::Sheet& sheet, int& row, int& serial, const std::string& code,
+                                  const std::string& name, int32_t count, const std::string& remark,
+                                  xl::Format* centreFormat, xl::Format* centreWrapFormat);
 
 }  // namespace zel

@@ -11,9 +11,11 @@
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
 #include "dxf/ExportDxfParm.h"
+#include "dxf/SketchImageSet.h"
 #include "production/MemberStatisticsSheets.h"
 #include "reverse/TabPhaseResoult.h"
 #include "reverse/VirtualRevModel.h"
+#include "vorn/core/Image.h"
 #include "xl/Book.h"
 #include "xl/Sheet.h"
 
@@ -125,6 +127,179 @@ TEST_P(MemberStatisticsSheetTest, ColumnsInExportOrderThenTheirReverseModels)
         for (const char* line : {"merge A1:M2", "merge A20:M21"})
             EXPECT_TRUE(testsupport::hasDumpLine(lines, line)) << line << "\n" << testsupport::joinedLines(lines);
     }
+}
+
+namespace {
+
+// A PNG of that size, as the reverse modelling stores a bar's sketch.
+std::string memberPng(uint32_t width, uint32_t height)
+{
+    VORN::Image image;
+    image.create(width, height, VORN::PF_R8G8B8);
+    const std::vector<uint8_t> bytes = image.encode("png");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Saves and reads the book back with our reader; for .xlsx also openpyxl's checks and dump.
+std::vector<std::string> memberRoundTrip(xl::Book& book, const std::string& name, xl::Sheet*& back,
+                                         std::unique_ptr<xl::Book>& holder)
+{
+    const bool xlsx = book.isXlsx();
+    const auto dir = std::filesystem::temp_directory_path() / ("memberstats_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / (name + (xlsx ? ".xlsx" : ".xls"))).string();
+    EXPECT_TRUE(book.save(path)) << book.errorMessage();
+    holder = std::make_unique<xl::Book>(xlsx ? xl::Book::Kind::Xlsx : xl::Book::Kind::Xls);
+    EXPECT_TRUE(holder->load(path)) << holder->errorMessage();
+    back = holder->getSheet(0);
+    std::vector<std::string> lines;
+    if (xlsx) {
+        EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
+        lines = testsupport::dumpWorkbook(path);
+    } else {
+        std::string out;
+        EXPECT_EQ(testsupport::runProgram(
+                      {testsupport::debianPython(), (testsupport::dataDir() / "xl" / "dump_xls.py").string(), path},
+                      &out),
+                  0)
+            << out;
+        size_t start = 0;
+        for (size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(out.substr(start, end - start));
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST_P(MemberStatisticsSheetTest, CuttingListNumbersBarRowsAndListsTheReverseModelsInMillimetres)
+{
+    zel::testing::ColumnStack stack(2);
+    for (const char* name : {"2", "1"}) {
+        auto c = stack.column(0, float(std::atoi(name)), 0);
+        c->name = name;
+        c->setDetailFlag(1);
+        c->setSixFlags(1);
+        c->regenerate();
+        c->collectRebarStatistics();  // the export's preparation of the members
+    }
+    // Entries of counts 4 and 1; a bar of radius 0.006 and 1.2345 m (2.5 m in all) with a
+    // picture, and a two-diameter bar without one.
+    auto model = memberModel(0x2000, {memberPlate("KZ1", 4, 1, 1), memberPlate("KZ2", 1, 1, 1)});
+    auto& bars = model->record->rebars;
+    bars[0]->radius = 0.006f;
+    bars[0]->grade = 2;
+    bars[0]->count = 2;
+    bars[0]->unitLength = 1.2345f;
+    bars[0]->totalLength = 2.5f;
+    bars[0]->unitWeight = 1.096f;
+    bars[0]->totalWeight = 2.192f;
+    bars[0]->sketchPng = memberPng(200, 100);
+    bars[0]->sketchWidth = 200;
+    bars[0]->sketchHeight = 100;
+    bars[1]->radius = 0.006f;
+    bars[1]->radius2 = 0.005f;
+    bars[1]->count = 1;
+    bars[1]->grade = 99;  // a grade index beyond the table
+    stack.floor(0).addChild(model);
+
+    ExportDxfParm parm;
+    parm.floors = {&stack.floor(0), &stack.floor(1)};
+    xl::Book book(GetParam());
+    xl::Format* centre = book.addFormat();
+    MemberBookPictures pictures;
+    SketchImageSet sketches;
+    writeRebarCuttingSheet(parm, MemberBookKind::Column, nullptr, centre, centre, nullptr, book, &sketches, pictures);
+    xl::Sheet* sheet = book.addSheet("Sheet2");
+    writeRebarCuttingSheet(parm, MemberBookKind::Column, sheet, centre, centre, nullptr, book, &sketches, pictures);
+    EXPECT_EQ(std::string(sheet->name()), "钢筋下料统计表");
+    const int px = sheet->colWidthPx(4);
+
+    // Serials run 1..n over the members' bar rows, then on over the model's four rows.
+    int row = 3;
+    while (sheet->cellType(row, 0) == xl::CELLTYPE_NUMBER) {
+        EXPECT_EQ(sheet->readNum(row, 0), double(row - 2)) << row;
+        ++row;
+    }
+    const int model0 = row - 4;
+    ASSERT_GT(model0, 3);  // the columns' bar rows come first
+    // The next floor's title ten rows below the last bar row.
+    EXPECT_NE(sheet->readStr(row + 10, 0), nullptr);
+    EXPECT_EQ(std::string(sheet->readStr(row + 10, 0)), "钢筋下料一览表(第" + stack.floor(1).floorRangeText() + "层)");
+
+    xl::Sheet* back = nullptr;
+    std::unique_ptr<xl::Book> holder;
+    const auto lines = memberRoundTrip(book, "cutting", back, holder);
+    ASSERT_NE(back, nullptr);
+    const struct {
+        int row, col;
+        std::string text;
+    } cells[] = {{0, 0, "s:钢筋下料一览表(第" + stack.floor(0).floorRangeText() + "层)"}, {2, 4, "s:图例"},
+                 {2, 8, "s:总长(mm)"},
+                 {model0, 1, "n:12"}, {model0, 2, "s:HRB400"}, {model0, 3, "s:否"}, {model0, 4, "s: "},
+                 {model0, 5, "n:8"}, {model0, 6, "s:1235"}, {model0, 7, "s:1.096"}, {model0, 8, "s:10000"},
+                 {model0, 9, "s:8.768"}, {model0 + 1, 1, "s:12/10"}, {model0 + 1, 2, "-"}, {model0 + 1, 4, "s: "},
+                 {model0 + 1, 5, "n:4"}, {model0 + 2, 5, "n:2"}, {model0 + 2, 8, "s:2500"}, {model0 + 3, 5, "n:1"}};
+    for (const auto& c : cells)
+        if (!(c.text == "-" && !book.isXlsx()))
+            EXPECT_EQ(memberCell(*back, c.row, c.col), c.text) << "row " << c.row << " col " << c.col;
+    // The picture follows the column's width: w x 100 / 200 - 10 points, (w - 1) x (w / 2 - 1) px.
+    EXPECT_DOUBLE_EQ(sheet->rowHeight(model0), double(px) * 0.5 - 10.0);
+    EXPECT_DOUBLE_EQ(sheet->rowHeight(model0 + 1), sheet->defaultRowHeight());
+    if (book.isXlsx()) {
+        const std::string extent = "extent " + std::to_string(px - 1) + " " + std::to_string(px / 2 - 1);
+        EXPECT_TRUE(testsupport::hasDumpLine(lines, extent)) << extent << "\n" << testsupport::joinedLines(lines);
+    }
+}
+
+TEST_P(MemberStatisticsSheetTest, EmbeddedPartsBlocksOfReverseModels)
+{
+    zel::testing::ColumnStack stack(1);
+    auto model = memberModel(0x4000, {memberPlate("YWQ1", 1, 1, 1), memberPlate("YWQ2", 1, 1, 1)});
+    auto item = [](const char* code, const char* name, const char* remark, int count) {
+        auto e = std::make_shared<embedInfo>();
+        e->name = code;
+        e->spec = name;
+        e->remark = remark;
+        e->count = count;
+        return e;
+    };
+    model->record->embeds1 = {item("XH1", "线盒", "PVC线盒", 2)};
+    model->record->embeds2 = {item("ZSJ", "止水节", "", 0)};  // count 0: no row, no serial
+    model->record->embeds3 = {item("MJ1", "吊装埋件", "尺寸及规格需经验算后确定", 1)};
+    stack.floor(0).addChild(model);
+    // A model without items: its two names, no rows.
+    stack.floor(0).addChild(memberModel(0x8000, {memberPlate("YWQ3", 1, 1, 1), memberPlate("YWQ4", 1, 1, 1)}));
+
+    ExportDxfParm parm;
+    parm.floors = {&stack.floor(0)};
+    xl::Book book(GetParam());
+    xl::Format* centre = book.addFormat();
+    xl::Format* wrap = book.addFormat();
+    writeEmbeddedPartsSheet(parm, MemberBookKind::Wall, nullptr, centre, wrap, nullptr);
+    xl::Sheet* sheet = book.addSheet("Sheet3");
+    writeEmbeddedPartsSheet(parm, MemberBookKind::Wall, sheet, centre, wrap, nullptr);
+    EXPECT_EQ(std::string(sheet->name()), "预埋件明细表");
+    EXPECT_EQ(sheet->mergeSize(), 3);  // the title and the two blocks with rows
+
+    xl::Sheet* back = nullptr;
+    std::unique_ptr<xl::Book> holder;
+    const auto lines = memberRoundTrip(book, "embedded", back, holder);
+    ASSERT_NE(back, nullptr);
+    const struct {
+        int row, col;
+        std::string text;
+    } cells[] = {{0, 0, "s:预埋件明细表(第" + stack.floor(0).floorRangeText() + "层)"}, {2, 6, "s:备注"},
+                 {3, 0, "n:1"}, {3, 1, "s:YWQ1"}, {3, 2, "s:XH1"}, {3, 3, "s:线盒"}, {3, 4, "-"}, {3, 5, "n:2"},
+                 {3, 6, "s:PVC线盒"}, {4, 0, "n:2"}, {4, 2, "s:MJ1"}, {5, 0, "-"}, {5, 1, "-"},
+                 {6, 0, "n:3"}, {6, 1, "s:YWQ2"}, {6, 2, "s:XH1"}, {7, 0, "n:4"}, {7, 6, "s:尺寸及规格需经验算后确定"},
+                 // The model without items: the names of its two entries on consecutive rows.
+                 {8, 1, "s:YWQ3"}, {9, 1, "s:YWQ4"}, {8, 0, "-"}, {9, 0, "-"}};
+    for (const auto& c : cells)
+        EXPECT_EQ(memberCell(*back, c.row, c.col), c.text) << "row " << c.row << " col " << c.col;
+    if (book.isXlsx())
+        for (const char* line : {"merge B4:B5", "merge B7:B8"})
+            EXPECT_TRUE(testsupport::hasDumpLine(lines, line)) << line << "\n" << testsupport::joinedLines(lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(MemberBookKinds, MemberStatisticsSheetTest,
