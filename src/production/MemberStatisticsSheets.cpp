@@ -12,10 +12,15 @@
 #include "floor/ObjectNames.h"
 #include "foundation/NaturalOrder.h"
 #include "foundation/RebarGrades.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
+#include "reverse/ParmTabSearchProssor.h"
 #include "reverse/TabPhaseResoult.h"
 #include "reverse/VirtualRevModel.h"
 #include "stair/Stair.h"
 #include "stair/stairSetting.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
 #include "stair/subStairStair.h"
 #include "statistics/SlabWorkbookRows.h"
 #include "statistics/WallWorkbookRows.h"
@@ -44,6 +49,7 @@ const MemberSheetColumn kMemberStatisticsColumns[] = {
 bool revModelOfKind(uint32_t memberType, MemberBookKind kind)
 {
     switch (kind) {
+    case MemberBookKind::Slab: return memberType == 0x100000;
     case MemberBookKind::Beam: return memberType == 0x200;
     case MemberBookKind::Column: return memberType == 0x2000;
     case MemberBookKind::Wall: return memberType == 0x4000 || memberType == 0x8000;
@@ -69,6 +75,11 @@ std::vector<BaseObject*> floorMembersOfKind(const FloorLayer& floor, MemberBookK
 {
     std::vector<BaseObject*> members;
     switch (kind) {
+    case MemberBookKind::Slab:
+        for (Plate* region : floor.childrenOfType<Plate>())
+            for (subPlate* panel : region->childrenOfType<subPlate>())
+                members.push_back(panel);
+        break;
     case MemberBookKind::Beam:
         for (Beam2* beam : floor.childrenOfType<Beam2>())
             if (beam->layerColours)
@@ -117,7 +128,11 @@ std::vector<VirtualRevModel*> memberReverseModels(const FloorLayer& floor, Membe
         if (model && model->record)
             out.push_back(model);
     };
-    // Models under a stair belong to the stair list, whatever they stand for.
+    // Models under a slab region or a stair belong to its list, whatever they stand for.
+    if (kind == MemberBookKind::Slab)
+        for (Plate* region : floor.childrenOfType<Plate>())
+            for (VirtualRevModel* model : region->childrenOfType<VirtualRevModel>())
+                add(model);
     if (kind == MemberBookKind::Stair)
         for (Stair* stair : floor.childrenOfType<Stair>())
             for (VirtualRevModel* model : stair->childrenOfType<VirtualRevModel>())
@@ -185,6 +200,8 @@ int writeComponentStatisticsSheet(const ExportDxfParm& parm, MemberBookKind kind
         int body = row + 3, serial = 1;
         for (BaseObject* member : floorMembersOfKind(*floor, kind)) {
             switch (kind) {
+            case MemberBookKind::Slab:
+                continue;  // the slab book has sheets of its own
             case MemberBookKind::Beam:
                 writeBeamStatisticsRow(buildBeamSheetSnapshot(*static_cast<Beam2*>(member)), *sheet, body, serial,
                                        centreFormat, centreWrapFormat);
@@ -258,14 +275,14 @@ void writeMemberFloorHead(xl::Sheet& sheet, int row, const MemberSheetColumn (&c
 }
 
 // A diameter text of a reverse-model bar: "d1/d2" for a bar with a second radius.
-void writeRevModelDiameter(xl::Sheet& sheet, int row, const rebarInfo& bar, xl::Format* format)
+void writeRevModelDiameter(xl::Sheet& sheet, int row, int col, const rebarInfo& bar, xl::Format* format)
 {
     const int64_t d1 = roundHalfAway(double(bar.radius) * 2000.0);
     if (bar.radius2 != 0)
-        sheet.writeStr(row, 1, std::to_string(d1) + "/" + std::to_string(roundHalfAway(double(bar.radius2) * 2000.0)),
+        sheet.writeStr(row, col, std::to_string(d1) + "/" + std::to_string(roundHalfAway(double(bar.radius2) * 2000.0)),
                        format);
     else
-        sheet.writeNum(row, 1, double(d1), format);
+        sheet.writeNum(row, col, double(d1), format);
 }
 
 std::vector<const PlateInfo*> revModelEntries(const TabPhaseResoult& record)
@@ -290,7 +307,7 @@ void writeRevModelCuttingRows(const TabPhaseResoult& record, xl::Sheet& sheet, i
             if (!b)
                 continue;
             sheet.writeNum(row, 0, serial, centreFormat);
-            writeRevModelDiameter(sheet, row, *b, centreFormat);
+            writeRevModelDiameter(sheet, row, 1, *b, centreFormat);
             sheet.writeStr(row, 2, steelGradeNameOf(b->grade), centreFormat);
             sheet.writeStr(row, 3, "否", centreFormat);
             sheet.writeStr(row, 4, " ", centreFormat);
@@ -326,6 +343,8 @@ void writeRebarCuttingSheet(const ExportDxfParm& parm, MemberBookKind kind, xl::
         int body = row + 3, serial = 1;
         for (BaseObject* member : floorMembersOfKind(*floor, kind)) {
             switch (kind) {
+            case MemberBookKind::Slab:
+                break;
             case MemberBookKind::Beam:
                 writeBeamCuttingListRows(buildBeamSheetSnapshot(*static_cast<Beam2*>(member)), *sheet, body, serial,
                                          centreFormat, centreFormat, book, sketches, pictures.beams.get());
@@ -407,6 +426,8 @@ void writeEmbeddedPartsSheet(const ExportDxfParm& parm, MemberBookKind kind, xl:
         int body = row + 3, serial = 1;
         for (BaseObject* member : floorMembersOfKind(*floor, kind)) {
             switch (kind) {
+            case MemberBookKind::Slab:
+                break;
             case MemberBookKind::Beam: {
                 const BeamSheetSnapshot beam = buildBeamSheetSnapshot(*static_cast<Beam2*>(member));
                 // A beam without parts still names itself in the row the next block takes.
@@ -434,6 +455,193 @@ void writeEmbeddedPartsSheet(const ExportDxfParm& parm, MemberBookKind kind, xl:
         for (VirtualRevModel* model : memberReverseModels(*floor, kind))
             writeRevModelEmbeddedRows(*model->record, *sheet, body, serial, centreFormat, centreWrapFormat);
         row = body + kMemberFloorGap;
+    }
+}
+
+namespace {
+
+const MemberSheetColumn kDetailColumns[] = {
+    {8.29, nullptr},   {2.86, nullptr},       {3, nullptr},          {27.71, nullptr},      {17.57, nullptr},
+    {3.86, nullptr},   {3.86, nullptr},       {5.86, nullptr},       {7.43, nullptr},       {9.57, nullptr},
+    {7.43, nullptr},   {9.57, nullptr},       {8.43, "规格"},        {13, "型号名称"},      {12.29, "构件编号"},
+    {8.43, "楼栋/楼层"}, {8.43, "构件类型"}};
+
+const char* const kDetailHeaders[] = {"筋号",     "级别",           "直径",           "钢筋图形",
+                                      "计算公式", "根数",           "总根数",         "单长(m)",
+                                      "单构件总长(m)", "单构件总重(kg)", "总长(m)", "总重(kg)"};
+
+// Checked look-ups of indexes read from files.
+std::string detailKindWord(int32_t componentType)
+{
+    static const char* const words[] = {"叠合板", "墙", "梁", "柱", "楼梯"};
+    return componentType >= 0 && componentType < 5 ? words[componentType] : std::string();
+}
+
+std::string detailBarKindName(int32_t kind)
+{
+    static const char* const names[] = {"普通钢筋", "加强筋", "吊点加强筋", "桁架筋"};
+    return kind >= 0 && kind < 4 ? names[kind] : std::string();
+}
+
+// Columns 5-11 of a bar line: m bars of length L (m) weighing G (kg) in one component, c components.
+void writeDetailFigures(xl::Sheet& sheet, int row, int32_t m, float c, float length, float all, float weight,
+                        xl::Format* format)
+{
+    sheet.writeNum(row, 5, m, format);
+    sheet.writeNum(row, 6, double(m) * double(c), format);
+    sheet.writeStr(row, 7, r3Text(length), format);
+    sheet.writeStr(row, 8, r3Text(all), format);
+    sheet.writeStr(row, 9, r3Text(weight), format);
+    sheet.writeStr(row, 10, r3Text(c * all), format);
+    sheet.writeStr(row, 11, r3Text(c * weight), format);
+}
+
+void detailPicture(xl::Book& book, xl::Sheet& sheet, int row, const std::string& png, float width, float height,
+                   xl::Format* format)
+{
+    sheet.writeStr(row, 3, " ", format);
+    placeCellPicture(book, sheet, row, 3, png, width, height, 8.0, sheet.defaultRowHeight(), format);
+}
+
+}  // namespace
+
+void writeRevModelRebarBlock(const TabPhaseResoult& record, xl::Book& book, xl::Sheet& sheet, int& row,
+                             const std::string& projectName, const ParmTabSearchProssor* trussNames,
+                             xl::Format* centreFormat, xl::Format* centreWrapFormat)
+{
+    for (const PlateInfo* entry : revModelEntries(record)) {
+        const int first = row;
+        const float c = float(entry->totalCount);
+        sheet.setMerge(first, first, 0, 3);
+        sheet.writeStr(first, 0, projectName + "|" + entry->number, centreFormat);
+        sheet.writeStr(first, 4, "构件数量：" + std::to_string(entry->totalCount), centreFormat);
+        sheet.setMerge(first, first, 5, 11);
+        sheet.writeStr(first, 13, projectName + entry->number, centreFormat);
+        sheet.writeStr(first, 14, entry->number, centreFormat);
+        sheet.writeStr(first, 15, projectName + "/" + entry->floorText, centreFormat);
+        sheet.writeStr(first, 16, detailKindWord(record.componentType), centreFormat);
+        ++row;
+        for (int col = 0; col < 12; ++col)
+            sheet.writeStr(row, col, kDetailHeaders[col], centreWrapFormat);
+        ++row;
+
+        float total = 0;
+        for (const auto& b : record.rebars) {
+            if (!b)
+                continue;
+            sheet.writeStr(row, 0, detailBarKindName(b->kind), centreFormat);
+            sheet.writeStr(row, 1, steelGradeNameOf(b->grade), centreWrapFormat);
+            writeRevModelDiameter(sheet, row, 2, *b, centreFormat);
+            detailPicture(book, sheet, row, b->sketchPng, b->sketchWidth, b->sketchHeight, centreFormat);
+            sheet.writeStr(row, 4, std::to_string(metresToMm(b->unitLength)), centreFormat);
+            writeDetailFigures(sheet, row, b->count, c, b->unitLength, b->totalLength, b->totalWeight, centreFormat);
+            total += b->totalWeight;
+            ++row;
+        }
+        static const char* const kPartGrades[] = {"HRB400", "HPB300", "HRB400"};
+        for (const auto& t : record.trusses) {
+            if (!t)
+                continue;
+            walkingReinforcement truss;
+            truss.setPathPoints({{VORN::Vector3::ZERO, t->unitLength}});
+            if (trussNames) {
+                const auto found = trussNames->trussCodes.find(t->name);
+                if (found != trussNames->trussCodes.end()) {
+                    if (!found->second.text.empty())
+                        truss.setSpecName(found->second.text);
+                    else if (found->second.code != truss.typeIndex)
+                        truss.setTypeIndex(found->second.code);
+                }
+            }
+            truss.updateGeometry();
+            const auto& parts = truss.getChordShape();
+            for (int j = 0; j < 3; ++j) {
+                RebarData* part = parts[size_t(j)].get();
+                if (!part || part->removed)
+                    continue;
+                const int32_t m = j == 0 ? t->count : 2 * t->count;
+                float length = 0;
+                for (SingleLine line : part->shape.lines)
+                    length += line.getLength();
+                const float weight = part->computeWeight(-1);
+                sheet.writeStr(row, 0, j == 0 ? truss.getSpecificationName() : j == 1 ? "腹筋" : "下弦", centreFormat);
+                sheet.writeStr(row, 1, kPartGrades[j], centreWrapFormat);
+                sheet.writeNum(row, 2, double(std::lround(part->radius * 2000.0f)), centreFormat);
+                if (j == 1)
+                    detailPicture(book, sheet, row, t->sketch2Png, t->sketch2Width, t->sketch2Height, centreFormat);
+                else
+                    detailPicture(book, sheet, row, t->sketchPng, t->sketchWidth, t->sketchHeight, centreFormat);
+                sheet.writeStr(row, 4, std::to_string(metresToMm(length)), centreFormat);
+                writeDetailFigures(sheet, row, m, c, length, float(m) * length, float(m) * weight, centreFormat);
+                total += float(m) * weight;
+                ++row;
+            }
+        }
+        sheet.writeStr(first, 5, "本构件钢筋重：" + r3Text(total) + " kg", centreFormat);
+    }
+}
+
+void writeSingleComponentRebarSheet(const ExportDxfParm& parm, MemberBookKind kind, xl::Sheet* sheet,
+                                    xl::Format* centreFormat, xl::Format* centreWrapFormat, xl::Format* /*leftFormat*/,
+                                    xl::Book& book, const SketchImageSet* sketches, MemberBookPictures& pictures,
+                                    const std::string& projectName, const MemberRowSources& sources)
+{
+    if (!sheet)
+        return;
+    sheet->setName("钢筋明细表(选择单构件输入构件)");
+    static const bool kWrapColumns[] = {false, true, false, false, true};
+    for (size_t c = 0; c < std::size(kDetailColumns); ++c)
+        sheet->setCol(int(c), int(c), kDetailColumns[c].width,
+                      c < std::size(kWrapColumns) && kWrapColumns[c] ? centreWrapFormat : centreFormat);
+    sheet->setMerge(0, 0, 0, 11);
+    for (size_t c = 12; c < std::size(kDetailColumns); ++c)
+        sheet->writeStr(0, int(c), kDetailColumns[c].header, centreFormat);
+    int row = 1;
+    for (FloorLayer* floor : parm.floors) {
+        if (!floor)
+            continue;
+        const int storeys = floor->storeyCount;
+        const std::string floorText = floor->floorRangeText();
+        const std::vector<BaseObject*> members = floorMembersOfKind(*floor, kind);
+        for (BaseObject* member : members) {
+            switch (kind) {
+            case MemberBookKind::Slab:
+                writeSlabRebarDetailList(*static_cast<subPlate*>(member), *sheet, row, storeys, floorText,
+                                         centreFormat, centreWrapFormat, book, sketches, *pictures.sketches,
+                                         projectName);
+                break;
+            case MemberBookKind::Beam:
+                writeBeamRebarDetailBlock(buildBeamSheetSnapshot(*static_cast<Beam2*>(member)), *sheet, row, storeys,
+                                          floorText, projectName, centreFormat, centreWrapFormat, book, sketches,
+                                          pictures.beams.get());
+                break;
+            case MemberBookKind::Column:
+                writeColumnRebarDetail(*static_cast<Column2*>(member), *sheet, row, storeys, floorText, centreFormat,
+                                       centreWrapFormat, book, sketches, pictures.beams.get());
+                break;
+            case MemberBookKind::Wall: {
+                auto& wall = *static_cast<Wall_prefab3D*>(member);
+                writeWallRebarDetailRows(makeWallRowsInput(wall, sources.wallRecords ? sources.wallRecords(wall)
+                                                                                     : std::vector<RebarGroupRecord>{}),
+                                         *sheet, row, storeys, floorText, projectName, centreFormat,
+                                         centreWrapFormat, book, sketches, *pictures.sketches);
+                break;
+            }
+            case MemberBookKind::Stair: {
+                auto& flight = *static_cast<subStairStair*>(member);
+                writeStairRebarDetailRows(sources.stairInput ? sources.stairInput(flight) : basicStairRowsInput(flight),
+                                          *sheet, row, storeys, floorText, projectName, centreFormat,
+                                          centreWrapFormat, book, sketches, *pictures.sketches);
+                break;
+            }
+            }
+        }
+        // A floor without flights lists no stair reverse models.
+        if (kind == MemberBookKind::Stair && members.empty())
+            continue;
+        for (VirtualRevModel* model : memberReverseModels(*floor, kind))
+            writeRevModelRebarBlock(*model->record, book, *sheet, row, projectName,
+                                    floor->slabDrawingProcessor.get(), centreFormat, centreWrapFormat);
     }
 }
 

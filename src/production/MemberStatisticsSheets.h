@@ -26,14 +26,15 @@ struct BeamSketchPictures;
 struct SketchImageSet;
 struct SlabSketchPictures;
 class FloorLayer;
+class ParmTabSearchProssor;
 class TabPhaseResoult;
 class VirtualRevModel;
 class Wall_prefab3D;
 class subStairStair;
 struct ExportDxfParm;
 
-// Member kinds of the member books.
-enum class MemberBookKind { Beam = 1, Column = 2, Wall = 3, Stair = 4 };
+// Member kinds of the member books; slab panels only in the rebar detail book.
+enum class MemberBookKind { Slab = 0, Beam = 1, Column = 2, Wall = 3, Stair = 4 };
 
 // Where the wall and stair rows take the bar lists of their members: the wall's bar records in
 // their stored order, and the flight's figures with its bar schedule and embedded parts. Unset,
@@ -46,12 +47,13 @@ struct MemberRowSources {
 // The flight's figures without bar schedule and parts: name, volume, weight, concrete grade.
 StairRowsInput basicStairRowsInput(subStairStair& flight);
 
-// The floor's members of the kind in export order: floor, numbering area (none first), then the
+// The floor's members of the kind in export order (slab panels region by region): floor, numbering area (none first), then the
 // qualified names in natural order. Beams and columns only when prefabricated; stairs by their
 // flights.
 std::vector<BaseObject*> floorMembersOfKind(const FloorLayer& floor, MemberBookKind kind);
-// The floor's reverse models of the kind, in the order collected: those of its stairs (stair
-// kind), then its own by the kind they stand for. Models without table data are left out.
+// The floor's reverse models of the kind, in the order collected: those of its slab regions
+// (slab kind) or its stairs (stair kind), then its own by the kind they stand for. Models
+// without table data are left out.
 std::vector<VirtualRevModel*> memberReverseModels(const FloorLayer& floor, MemberBookKind kind);
 
 // Returns the number of entries listed (members and reverse models).
@@ -96,5 +98,18 @@ void writeRevModelEmbeddedRows(const TabPhaseResoult& record, xl::Sheet& sheet, 
 void writeRevModelEmbeddedPartRow(xl::Sheet& sheet, int& row, int& serial, const std::string& code,
                                   const std::string& name, int32_t count, const std::string& remark,
                                   xl::Format* centreFormat, xl::Format* centreWrapFormat);
+
+// "钢筋明细表(选择单构件输入构件)": a header row, then per floor one block per member of the
+// kind (slab panels included) and one per component entry of the kind's reverse models; stair
+// reverse models only on floors with flights. The project name heads every block.
+void writeSingleComponentRebarSheet(const ExportDxfParm& parm, MemberBookKind kind, xl::Sheet* sheet,
+                                    xl::Format* centreFormat, xl::Format* centreWrapFormat, xl::Format* leftFormat,
+                                    xl::Book& book, const SketchImageSet* sketches, MemberBookPictures& pictures,
+                                    const std::string& projectName, const MemberRowSources& sources = {});
+// One block per component entry: the component line, the header and the model's bar lines and
+// truss lines (truss names looked up in the given processor's truss codes, none without one).
+void writeRevModelRebarBlock(const TabPhaseResoult& record, xl::Book& book, xl::Sheet& sheet, int& row,
+                             const std::string& projectName, const ParmTabSearchProssor* trussNames,
+                             xl::Format* centreFormat, xl::Format* centreWrapFormat);
 
 }  // namespace zel

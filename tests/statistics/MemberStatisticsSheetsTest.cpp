@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include "../column_bars/ColumnStackFixture.h"
+#include "../slab_pipeline/PipelineFixtures.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/SketchImageSet.h"
 #include "production/MemberStatisticsSheets.h"
 #include "reverse/TabPhaseResoult.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
 #include "reverse/VirtualRevModel.h"
 #include "vorn/core/Image.h"
 #include "xl/Book.h"
@@ -299,6 +302,108 @@ TEST_P(MemberStatisticsSheetTest, EmbeddedPartsBlocksOfReverseModels)
         EXPECT_EQ(memberCell(*back, c.row, c.col), c.text) << "row " << c.row << " col " << c.col;
     if (book.isXlsx())
         for (const char* line : {"merge B4:B5", "merge B7:B8"})
+            EXPECT_TRUE(testsupport::hasDumpLine(lines, line)) << line << "\n" << testsupport::joinedLines(lines);
+}
+
+TEST_P(MemberStatisticsSheetTest, RebarDetailSheetOfPanelsAndTheirReverseModels)
+{
+    zel::testing::ColumnStack stack(2);
+    stack.floor(0).storeyCount = 3;
+    auto panel = pipeline::rectangle(3.0f, 1.2f);
+    panel->thickness = 0.06f;
+    panel->baseOutline.lines.front().updateOrientation();
+    auto region = pipeline::inRegion(panel);
+    region->splitIntoPanels = 1;
+    stack.floor(0).addChild(region);
+    panel->name = "B1";
+    panel->verbatimName = 1;
+
+    // A panel model of two entries (counts 2 and 5): a bar of two diameters without picture, a
+    // lifting-point bar with one, and a truss row of count 4 whose name no table knows.
+    auto a = memberPlate("YB1", 2, 1, 1);
+    auto b = memberPlate("YB2", 5, 1, 1);
+    a->floorText = b->floorText = "3-5";
+    auto model = memberModel(0x100000, {a, b});
+    model->record->componentType = 0;
+    auto& bars = model->record->rebars;
+    bars[0]->radius = 0.006f;
+    bars[0]->radius2 = 0.005f;
+    bars[0]->count = 2;
+    bars[0]->grade = 2;
+    bars[0]->unitLength = 1.2345f;
+    bars[0]->totalLength = 2.5f;
+    bars[0]->totalWeight = 2.192f;
+    bars[1]->kind = 2;
+    bars[1]->radius = 0.004f;
+    bars[1]->count = 1;
+    bars[1]->unitLength = 0.28f;
+    bars[1]->totalLength = 0.28f;
+    bars[1]->sketchPng = memberPng(200, 100);
+    bars[1]->sketchWidth = 200;
+    bars[1]->sketchHeight = 100;
+    auto truss = std::make_shared<rebarInfo>();
+    truss->kind = 3;
+    truss->name = "unknown";
+    truss->count = 4;
+    truss->unitLength = 2.4f;
+    model->record->trusses.push_back(truss);
+    stack.floor(0).addChild(model);
+
+    ExportDxfParm parm;
+    parm.floors = {&stack.floor(0), &stack.floor(1)};
+    xl::Book book(GetParam());
+    xl::Format* centre = book.addFormat();
+    xl::Format* wrap = book.addFormat();
+    MemberBookPictures pictures;
+    SketchImageSet sketches;
+    xl::Sheet* sheet = book.addSheet("Sheet1");
+    writeSingleComponentRebarSheet(parm, MemberBookKind::Slab, sheet, centre, wrap, nullptr, book, &sketches, pictures,
+                                   "A栋");
+    EXPECT_EQ(std::string(sheet->name()), "钢筋明细表(选择单构件输入构件)");
+    // Stair blocks: the floor has a stair model but no flight, so nothing follows the header row.
+    stack.floor(1).addChild(memberModel(0x400, {memberPlate("AT1", 1, 1, 1)}));
+    xl::Book stairBook(GetParam());
+    MemberBookPictures stairPictures;
+    xl::Sheet* stairs = stairBook.addSheet("Sheet1");
+    writeSingleComponentRebarSheet(parm, MemberBookKind::Stair, stairs, stairBook.addFormat(), stairBook.addFormat(),
+                                   nullptr, stairBook, &sketches, stairPictures, "A栋");
+    EXPECT_EQ(stairs->readStr(1, 0), nullptr);
+
+    // The block weight: the bar lines' single-component weights summed.
+    double sum = 0;
+    for (int r = 5; r <= 9; ++r)
+        sum += std::stod(sheet->readStr(r, 9));
+    const std::string title = sheet->readStr(3, 5);
+    const std::string prefix = "本构件钢筋重：";
+    ASSERT_EQ(title.rfind(prefix, 0), 0u) << title;
+    EXPECT_NEAR(std::stod(title.substr(prefix.size())), sum, 0.005);
+
+    xl::Sheet* back = nullptr;
+    std::unique_ptr<xl::Book> holder;
+    const auto lines = memberRoundTrip(book, "detail", back, holder);
+    ASSERT_NE(back, nullptr);
+    const std::string floorText = stack.floor(0).floorRangeText();
+    const struct {
+        int row, col;
+        std::string text;
+    } cells[] = {{0, 12, "s:规格"}, {0, 16, "s:构件类型"},
+                 {1, 0, "s:A栋|B1"}, {1, 4, "s:构件数量：3"}, {1, 5, "s:本构件钢筋重：0.000 kg"},
+                 {1, 15, "s:A栋/" + floorText}, {1, 16, "s:叠合板"}, {2, 0, "s:筋号"},
+                 {3, 0, "s:A栋|YB1"}, {3, 4, "s:构件数量：2"}, {3, 13, "s:A栋YB1"}, {3, 14, "s:YB1"},
+                 {3, 15, "s:A栋/3-5"}, {3, 16, "s:叠合板"}, {4, 11, "s:总重(kg)"},
+                 {5, 0, "s:普通钢筋"}, {5, 1, "s:HRB400"}, {5, 2, "s:12/10"}, {5, 3, "s: "}, {5, 4, "s:1235"},
+                 {5, 5, "n:2"}, {5, 6, "n:4"}, {5, 7, "s:1.235"}, {5, 8, "s:2.500"}, {5, 9, "s:2.192"},
+                 {5, 10, "s:5.000"}, {5, 11, "s:4.384"},
+                 {6, 0, "s:吊点加强筋"}, {6, 2, "n:8"}, {6, 4, "s:280"},
+                 {7, 1, "s:HRB400"}, {7, 5, "n:4"}, {7, 6, "n:8"}, {8, 0, "s:腹筋"}, {8, 1, "s:HPB300"},
+                 {8, 5, "n:8"}, {8, 6, "n:16"}, {9, 0, "s:下弦"}, {9, 5, "n:8"},
+                 // The second entry: the same lines for five components.
+                 {10, 0, "s:A栋|YB2"}, {10, 4, "s:构件数量：5"}, {12, 0, "s:普通钢筋"}, {12, 6, "n:10"},
+                 {12, 10, "s:12.500"}, {16, 0, "s:下弦"}, {16, 6, "n:40"}, {17, 0, "-"}};
+    for (const auto& c : cells)
+        EXPECT_EQ(memberCell(*back, c.row, c.col), c.text) << "row " << c.row << " col " << c.col;
+    if (book.isXlsx())
+        for (const char* line : {"merge A1:L1", "merge A2:D2", "merge F2:L2", "merge A4:D4", "merge A11:D11"})
             EXPECT_TRUE(testsupport::hasDumpLine(lines, line)) << line << "\n" << testsupport::joinedLines(lines);
 }
 
