@@ -407,6 +407,65 @@ TEST_P(MemberStatisticsSheetTest, RebarDetailSheetOfPanelsAndTheirReverseModels)
             EXPECT_TRUE(testsupport::hasDumpLine(lines, line)) << line << "\n" << testsupport::joinedLines(lines);
 }
 
+TEST(MemberBooks, StatisticsBookOfColumnsOpensInLibreOfficeWithOpenpyxlsValues)
+{
+    zel::testing::ColumnStack stack(2);
+    for (const char* name : {"2", "1"}) {
+        auto c = stack.column(0, float(std::atoi(name)), 0);
+        c->name = name;
+        c->setDetailFlag(1);
+        c->setSixFlags(1);
+        c->regenerate();
+        c->collectRebarStatistics();
+    }
+    auto model = memberModel(0x2000, {memberPlate("KZ1", 3, 1.2345f, 2.5f), memberPlate("KZ2", 1, 0.5f, 1.0f)});
+    model->record->rebars[0]->radius = 0.008f;
+    model->record->rebars[0]->sketchPng = memberPng(200, 100);
+    model->record->rebars[0]->sketchWidth = 200;
+    model->record->rebars[0]->sketchHeight = 100;
+    auto item = std::make_shared<embedInfo>();
+    item->name = "MJ1";
+    item->count = 2;
+    model->record->embeds3 = {item};
+    stack.floor(0).addChild(model);
+
+    ExportDxfParm parm;
+    parm.floors = {&stack.floor(0), &stack.floor(1)};
+    xl::Book book(xl::Book::Kind::Xlsx);
+    xl::Format* centre = book.addFormat();
+    xl::Format* wrap = book.addFormat();
+    MemberBookPictures pictures;
+    SketchImageSet sketches;
+    writeComponentStatisticsSheet(parm, MemberBookKind::Column, book.addSheet("Sheet1"), centre, wrap, nullptr);
+    writeRebarCuttingSheet(parm, MemberBookKind::Column, book.addSheet("Sheet2"), centre, wrap, nullptr, book,
+                           &sketches, pictures);
+    writeEmbeddedPartsSheet(parm, MemberBookKind::Column, book.addSheet("Sheet3"), centre, wrap, nullptr);
+    writeSingleComponentRebarSheet(parm, MemberBookKind::Column, book.addSheet("Sheet4"), centre, wrap, nullptr, book,
+                                   &sketches, pictures, "VAZozoruz");
+
+    const auto dir = std::filesystem::temp_directory_path() / ("memberbook_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "csv");
+    const std::string path = (dir / "member.xlsx").string();
+    ASSERT_TRUE(book.save(path)) << book.errorMessage();
+    EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
+                                       "--headless", "--convert-to",
+                                       "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                                       "--outdir", (dir / "csv").string(), path},
+                                      &out),
+              0)
+        << out;
+    out.clear();
+    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                       (testsupport::dataDir() / "xl" / "compare_csv.py").string(), path,
+                                       (dir / "csv").string()},
+                                      &out),
+              0)
+        << out;
+    std::filesystem::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(MemberBookKinds, MemberStatisticsSheetTest,
                          ::testing::Values(xl::Book::Kind::Xlsx, xl::Book::Kind::Xls),
                          [](const auto& info) { return info.param == xl::Book::Kind::Xlsx ? "xlsx" : "xls"; });
