@@ -264,7 +264,7 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const FloorLayer& floor)
     return out;
 }
 
-const SlabSketchPictures::Entry& SlabSketchPictures::entry(const SketchImageSet* cache, int32_t key)
+SlabSketchPictures::Entry& SlabSketchPictures::entry(const SketchImageSet* cache, int32_t key)
 {
     auto it = entries.find(key);
     if (it != entries.end())
@@ -282,12 +282,24 @@ bool placeSlabSketch(xl::Book& book, xl::Sheet& sheet, int row, int column, int3
 {
     if (key == -1)
         return false;
-    const SlabSketchPictures::Entry& e = pictures.entry(cache, key);
+    SlabSketchPictures::Entry& e = pictures.entry(cache, key);
     // An image the cache lacks, or one without a size, gives no picture and no row height.
     if (e.png.empty() || !(e.width > 0) || !(e.height > 0))
         return false;
-    return placeCellPicture(book, sheet, row, column, e.png, e.width, e.height, margin, sheet.defaultRowHeight(),
-                            format);
+    // A sketch the book holds already is placed by its id, without handing the bytes over again;
+    // the sizes follow placeCellPicture's rule.
+    const int w = sheet.colWidthPx(column);
+    const float h = float(w) * e.height / e.width;
+    if (e.picture >= 0 && w >= 2 && std::isfinite(h) && h <= 100000.0f && int(h - 1.0f) >= 1) {
+        sheet.setRow(row, std::min(std::max(double(h) - margin, sheet.defaultRowHeight()), 409.0));
+        sheet.writeStr(row, column, " ", format);
+        return sheet.setPicture2(row, column, e.picture, w - 1, int(h - 1.0f), 1, 1, xl::POSITION_ONLY_MOVE);
+    }
+    const bool placed =
+        placeCellPicture(book, sheet, row, column, e.png, e.width, e.height, margin, sheet.defaultRowHeight(), format);
+    if (placed && !sheet.placedPictures().empty())
+        e.picture = sheet.placedPictures().back().pictureId;
+    return placed;
 }
 
 void writeSlabBarCutRow(xl::Sheet& sheet, const SlabBarCutRecord& record, int& row, int serial, int storeys,

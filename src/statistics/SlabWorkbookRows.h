@@ -84,10 +84,11 @@ struct SlabSketchPictures {
     struct Entry {
         std::string png;
         float width = 0, height = 0;
+        int picture = -1;  // the picture's id in the book once placed
     };
     // The entry of the key, encoded on first use; an entry without bytes when the cache has no
     // image of that key (or no cache is given).
-    const Entry& entry(const SketchImageSet* cache, int32_t key);
+    Entry& entry(const SketchImageSet* cache, int32_t key);
     std::map<int32_t, Entry> entries;
     int encoded = 0;  // sketches encoded so far
 };
