@@ -75,13 +75,13 @@ WallRowsInput makeWallRowsInput(Wall_prefab3D& wall, std::vector<RebarGroupRecor
     WallRowsInput in;
     in.qualifiedName = makeQualifiedName(wall, false);
     in.records = std::move(records);
-    const VORN::Vector3 size = wall.precastSize();
-    in.lengthMm = metresToMm(size.x);
-    in.heightMm = metresToMm(size.y);
-    in.widthMm = metresToMm(size.z);
     in.volume = wall.getVolume();
     in.weight = wall.getWeight();
     if (wall.mainSetting) {
+        const VORN::Vector3 size = wall.precastSize();
+        in.lengthMm = metresToMm(size.x);
+        in.heightMm = metresToMm(size.y);
+        in.widthMm = metresToMm(size.z);
         in.concreteGrade = wall.mainSetting->concrete_Intensity;
         in.seismicGrade = wall.mainSetting->anti_Earthquake_Level;
     }

@@ -8,14 +8,18 @@
 #include <unistd.h>
 
 #include "../slab_pipeline/PipelineFixtures.h"
+#include "../wall_builtin/BuiltInFixtures.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
 #include "dxf/SketchImageSet.h"
+#include "floor/FloorLayer.h"
 #include "model/ObjectFactory.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "statistics/SlabWorkbookRows.h"
 #include "statistics/WallWorkbookRows.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_mainSetting.h"
 #include "vorn/core/Image.h"
 #include "xl/Book.h"
 #include "xl/Sheet.h"
@@ -204,6 +208,29 @@ TEST_P(WallWorkbookRowsTest, StatisticsAndCutRows)
                    {5, 0, "n:2"}, {5, 1, "n:16"}, {5, 2, "s:HRB400"}, {5, 6, "s:3200"}, {5, 7, "s:5.051"},
                    {5, 8, "s:19200"}, {5, 9, "s:30.304"},
                    {6, 0, "n:3"}, {6, 1, "n:9"}, {7, 0, "n:4"}, {7, 3, "s:否"}, {8, 0, "-"}});
+}
+
+TEST(WallRowsInputTest, FiguresOfAWall)
+{
+    auto floor = makeObject<FloorLayer>();
+    auto wall = builtintest::makeWall(3.0f, 2.9f, 0.2f);
+    floor->addChild(wall);
+    wall->name = "YWQ7";
+    wall->verbatimName = 1;
+    wall->mainSetting->concrete_Intensity = 4;
+    wall->mainSetting->anti_Earthquake_Level = 3;
+    const float joints = wall->mainSetting->onsiteHeight_upper_main + wall->mainSetting->onsiteHeight_bottom_main;
+    std::vector<RebarGroupRecord> records{wallRecord(wallBar(0.006f, 2.4f), 4, "1", "砼墙纵筋")};
+    const WallRowsInput in = makeWallRowsInput(*wall, records);
+    EXPECT_EQ(in.qualifiedName, "YWQ7");
+    EXPECT_EQ(in.lengthMm, 3000);
+    EXPECT_EQ(in.widthMm, 200);
+    EXPECT_EQ(in.heightMm, std::lround((2.9f - joints) * 1000.0f));
+    EXPECT_EQ(in.concreteGrade, 4);
+    EXPECT_EQ(in.seismicGrade, 3);
+    EXPECT_FLOAT_EQ(in.volume, wall->getVolume());
+    ASSERT_EQ(in.records.size(), 1u);
+    EXPECT_TRUE(in.trussBars.empty());  // a wall without truss parts
 }
 
 INSTANTIATE_TEST_SUITE_P(WallBookKinds, WallWorkbookRowsTest,
