@@ -14,6 +14,7 @@
 #include "dxf/ExportDxfParm.h"
 #include "dxf/SketchImageSet.h"
 #include "production/MemberStatisticsSheets.h"
+#include "reverse/ParmTabSearchProssor.h"
 #include "reverse/TabPhaseResoult.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
@@ -319,7 +320,7 @@ TEST_P(MemberStatisticsSheetTest, RebarDetailSheetOfPanelsAndTheirReverseModels)
     panel->verbatimName = 1;
 
     // A panel model of two entries (counts 2 and 5): a bar of two diameters without picture, a
-    // lifting-point bar with one, and a truss row of count 4 whose name no table knows.
+    // lifting-point bar with one, and a truss row of count 4 named by the floor's truss codes.
     auto a = memberPlate("YB1", 2, 1, 1);
     auto b = memberPlate("YB2", 5, 1, 1);
     a->floorText = b->floorText = "3-5";
@@ -343,11 +344,13 @@ TEST_P(MemberStatisticsSheetTest, RebarDetailSheetOfPanelsAndTheirReverseModels)
     bars[1]->sketchHeight = 100;
     auto truss = std::make_shared<rebarInfo>();
     truss->kind = 3;
-    truss->name = "unknown";
+    truss->name = "T1";
     truss->count = 4;
     truss->unitLength = 2.4f;
     model->record->trusses.push_back(truss);
     stack.floor(0).addChild(model);
+    stack.floor(0).slabDrawingProcessor = std::make_shared<ParmTabSearchProssor>();
+    stack.floor(0).slabDrawingProcessor->trussCodes["T1"] = {0, "A80-K"};
 
     ExportDxfParm parm;
     parm.floors = {&stack.floor(0), &stack.floor(1)};
@@ -395,7 +398,7 @@ TEST_P(MemberStatisticsSheetTest, RebarDetailSheetOfPanelsAndTheirReverseModels)
                  {5, 5, "n:2"}, {5, 6, "n:4"}, {5, 7, "s:1.235"}, {5, 8, "s:2.500"}, {5, 9, "s:2.192"},
                  {5, 10, "s:5.000"}, {5, 11, "s:4.384"},
                  {6, 0, "s:吊点加强筋"}, {6, 2, "n:8"}, {6, 4, "s:280"},
-                 {7, 1, "s:HRB400"}, {7, 5, "n:4"}, {7, 6, "n:8"}, {8, 0, "s:腹筋"}, {8, 1, "s:HPB300"},
+                 {7, 0, "s:A80-K"}, {7, 1, "s:HRB400"}, {7, 5, "n:4"}, {7, 6, "n:8"}, {8, 0, "s:腹筋"}, {8, 1, "s:HPB300"},
                  {8, 5, "n:8"}, {8, 6, "n:16"}, {9, 0, "s:下弦"}, {9, 5, "n:8"},
                  // The second entry: the same lines for five components.
                  {10, 0, "s:A栋|YB2"}, {10, 4, "s:构件数量：5"}, {12, 0, "s:普通钢筋"}, {12, 6, "n:10"},
