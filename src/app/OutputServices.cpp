@@ -8,6 +8,7 @@
 #include "foundation/OpenProjectPath.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "ui/GUI_Main.h"
+#include "wall/Wall_prefab3D.h"
 
 namespace zel {
 
@@ -38,6 +39,8 @@ void registerOutputServices()
             main->clearSelection(nullptr, false, false);
         return main != nullptr;
     };
+    // The wall's bar-dimension edits clear the selection the same way.
+    Wall_prefab3D::clearSelectionHook = MainWindowHooks::clearSelection;
     MainWindowHooks::endIsolation = [] {
         GUI_Main* main = GUI_Main::getSingletonPtr();
         if (main)

@@ -330,7 +330,7 @@ std::vector<BeamAccessoryRecord> buildBeamAccessoryList(Beam2& beam, const std::
     return out;
 }
 
-BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam)
+BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, const BeamSnapshotOptions& options)
 {
     BeamSheetSnapshot s;
     s.qualifiedName = makeQualifiedName(beam, false);
@@ -469,6 +469,8 @@ BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam)
     s.orientation = beamSheetOrientation(a, 90, lo.x, hi.x, lo.z, hi.z);
 
     s.parts = collectBeamPartRows(beam, s.plateRows);
+    if (options.drawing)
+        s.drawing = copyBeamSheetDrawingData(beam, s.plateGroups, s.layerSections, options.hoopsSixAsFour);
     return s;
 }
 

@@ -20,6 +20,8 @@ namespace zel {
 
 class Beam2;
 class ConsolidateData;
+class MoveableMesh;
+class RebarBatch;
 class RebarData;
 struct BeamSpan;
 
@@ -67,6 +69,69 @@ struct BeamSheetOrientation {
     VORN::Matrix4 transform = VORN::Matrix4::IDENTITY;
 };
 
+// A consolidation plate as the sheet views draw it (beam-local metres): its row's group number
+// and the shape's vertices with their edge index pairs.
+struct BeamSheetPlate {
+    int32_t groupNumber = 0;
+    std::vector<VORN::Vector3> vertices;
+    std::vector<int32_t> edges;
+};
+
+// A built-in item with a library record: the record's name and kind (0 round, 1 square, 2
+// form-tie hole), the vertical flag and the placed box (two corners, beam-local metres).
+struct BeamSheetBuiltIn {
+    std::string propertyName;
+    int32_t kind = 0;
+    bool vertical = false;
+    VORN::Vector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+};
+
+// A member the sheet stands for: its name, placement and floor (for the location plan and the
+// count table).
+struct BeamSheetMember {
+    std::string qualifiedName;
+    VORN::Matrix4 worldTransform = VORN::Matrix4::IDENTITY;
+    bool hasFloor = false;
+    int32_t floorId = 0;
+    int32_t startStorey = 1, storeyCount = 1;
+    float topElevation = 0, storeyHeight = 3.0f;
+};
+
+// Private copies of what the sheet views draw. The bar groups are detached groups at the identity
+// placement (so their bars are in the beam's local frame) holding copies of the live bars with
+// copies of their end plates; hoops of kind 6 are kind 4 in them when the copy was asked so.
+struct BeamSheetDrawingData {
+    std::shared_ptr<MoveableMesh> bodyMesh;
+    std::shared_ptr<MoveableMesh> bodyMeshWithoutKeys;  // the body mesh when the beam has no keys
+    std::vector<uint32_t> keyIndices;
+    std::vector<uint32_t> keyLoops;
+    bool precast = true;  // a beam that is not precast gets no sheet
+    std::vector<std::shared_ptr<RebarBatch>> groups;  // by BeamBarSlot; null for an empty slot
+    std::vector<std::shared_ptr<RebarBatch>> layerGroups;  // the bars of each layer section
+    std::vector<BeamSheetPlate> consolidatePlates;
+    std::vector<BeamSheetBuiltIn> builtIns;
+    float length = 0, width = 0, height = 0;
+    float onsiteHeightMiddle = 0.2f, onsiteHeightEdge = 0.13f;
+    float keyHoleDepth = 0.05f, keyHoleEdgeAngle = 0.3926991f;
+    VORN::Vector3 nodePosition{0, 0, 0};
+    VORN::Matrix4 worldTransform = VORN::Matrix4::IDENTITY;
+    // World placements of the members the sheet stands for (the beam itself unless told more).
+    std::vector<VORN::Matrix4> memberTransforms;
+    std::vector<BeamSheetMember> members;  // in floor-then-number order
+    // Figures of the parameter table.
+    float concreteVolume = 0, weight = 0;
+    int32_t concreteGrade = 0;
+    std::string ringTypeName;
+    // Content box of the owning floor (min x, y, z, max x, y, z); none without a floor.
+    bool hasFloorBox = false;
+    std::array<float, 6> floorBox{0, 0, 0, 0, 0, 0};
+
+    RebarBatch* group(int slot) const
+    {
+        return slot >= 0 && size_t(slot) < groups.size() ? groups[size_t(slot)].get() : nullptr;
+    }
+};
+
 struct BeamSheetSnapshot {
     bool hasNotation = false;
     std::string qualifiedName;
@@ -87,6 +152,8 @@ struct BeamSheetSnapshot {
     int32_t antiEarthquakeLevel = 0;
     // Group numbers for the application thread: (bar, line index, group) and (plate, group).
     std::vector<std::pair<std::shared_ptr<ConsolidateData>, int32_t>> plateGroups;
+    // What the sheet views draw (with a drawing setting only).
+    std::shared_ptr<const BeamSheetDrawingData> drawing;
 };
 
 // Bar-table category of each beam bar slot (0: not listed); the side slot gives 59 and is turned
@@ -117,8 +184,24 @@ std::string beamBuiltInSizeText(int32_t kind, float halfX, float halfY, const st
 // section, its length and the count per notch.
 std::string beamPartRowDescription(int32_t category, int32_t sectionIndex, float length, float width, float height);
 
+// What a snapshot copies besides the tables: the drawing data of the sheet views (lists and
+// workbooks do without), with the hoops of kind 6 drawn as kind 4 (only the copies change).
+struct BeamSnapshotOptions {
+    bool drawing = false;
+    bool hoopsSixAsFour = true;
+};
 // Builds the snapshot; application thread (or the busy state), the beam not regenerating.
-BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam);
+BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, const BeamSnapshotOptions& options = {});
+class BaseObject;
+// The members a sheet stands for (sorted by floor and number; the beam itself when none is
+// given), read on the application thread.
+void setBeamSheetMembers(BeamSheetDrawingData& data, Beam2& beam, const std::vector<BaseObject*>& objects);
+// A detached group at the identity placement holding copies of the bars with their end plates.
+std::shared_ptr<RebarBatch> copySheetBars(const std::vector<std::shared_ptr<RebarData>>& bars, bool hoopsSixAsFour);
+// The private copies the sheet views draw; the plate group numbers come from plateGroups.
+std::shared_ptr<BeamSheetDrawingData> copyBeamSheetDrawingData(
+    Beam2& beam, const std::vector<std::pair<std::shared_ptr<ConsolidateData>, int32_t>>& plateGroups,
+    const std::vector<LayerSectionRecord>& layerSections, bool hoopsSixAsFour);
 // The beam's part list (reads the beam and the plate rows; changes nothing).
 std::vector<BeamPartRow> collectBeamPartRows(Beam2& beam, const std::vector<BeamRebarTableRow>& plateRows);
 // The beam's accessories with numeric codes for the building export.

@@ -16,6 +16,7 @@
 
 #include "model/Shape3D.h"
 #include "rebar/RebarGroupRecord.h"
+#include "vorn/core/Matrix4.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
@@ -24,7 +25,13 @@ namespace zel {
 
 class Column2D_Data;
 struct EmbeddedPartEntry;
+class DimProcessor;
 class DXF_IO;
+class LayoutSet_Column;
+class LayoutSet_Contents;
+struct LabelLine;
+struct RebarViewEntry;
+class ThreadTaskBase;
 class MoveableMesh;
 class ColumnSetting2;
 class RebarBatch;
@@ -284,6 +291,48 @@ public:
     // The building file's embedded-part entries (codes 301 to 305) in the order of the part
     // table; reads the column only (drawing/column/ColumnWorkbookRows.cpp).
     std::vector<EmbeddedPartEntry> listEmbeddedParts() const;
+
+    // ---- Detail sheet (drawing/column/ColumnSheet*.cpp, ColumnView*.cpp) ------------------------
+    // One sheet for the group of same-number columns: frame and title block, legend, the views,
+    // details and tables each at its area of the column layout. Takes the column's lock for the
+    // whole sheet; the sheet sizes and groupedObjects are written under it. Returns 0.
+    int drawDetailSheet(ThreadTaskBase* task, const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& origin,
+                        const std::shared_ptr<LayoutSet_Column>& layout,
+                        const std::shared_ptr<LayoutSet_Contents>& contents, int drawingIndex,
+                        const std::vector<BaseObject*>& group, const std::string& planBlock, int contentsSection,
+                        bool repeated);
+    // Shared set-up of a view's processor: text height, width factor, character count, the fifth
+    // row spacing, the view box from the drawing bounds and the label frame from the outline
+    // extent (min x, min y, max x, max y; view metres).
+    void setupViewDimensions(const VORN::Matrix4& view, DimProcessor& processor,
+                             const std::array<float, 4>& extent) const;
+    // One label band above and one guide line right of the view box; with bothSides also one
+    // below and one left. Call after the row spacings are set.
+    void addLabelGuides(const DimProcessor& processor, std::vector<LabelLine>& bands, std::vector<LabelLine>& lines,
+                        bool bothSides) const;
+    // The diagonal cage line of a hollow (type 1) column section; nothing for other columns.
+    void drawCageLine(DXF_IO& document, const VORN::Vector3& anchor) const;
+    // The views; anchors in millimetres unless said otherwise. Each returns the size of the view
+    // with its dimension rows and caption (view metres), or (0, 0) when nothing was drawn.
+    VORN::Vector2 drawLegend(DXF_IO& document, const VORN::Vector3& anchor);
+    VORN::Vector2 drawTopView(DXF_IO& document, const VORN::Vector3& anchor);
+    VORN::Vector2 drawBottomView(DXF_IO& document, const VORN::Vector3& anchor);
+    VORN::Vector2 drawSectionView(DXF_IO& document, const VORN::Vector3& anchor, int sectionNumber);
+    VORN::Vector2 drawHoopDetail(DXF_IO& document, const VORN::Vector3& anchor, int kind);
+    VORN::Vector2 drawColumnDetail(DXF_IO& document, const VORN::Vector3& anchor);
+    VORN::Vector2 drawElevationView(DXF_IO& document, const VORN::Vector3& anchor, int viewNumber);
+    // Anchor in metres; scale of the inserted block.
+    VORN::Vector2 drawAxonometricView(DXF_IO& document, float scale, const VORN::Vector3& anchor);
+    // What the axonometric view draws: the concrete mesh (as shape and as the hiding mesh), and
+    // every bar and part group the column has with the layer it goes on. Lists cleared first.
+    void collectAxonometricGroups(std::shared_ptr<MoveableMesh>& shape, std::shared_ptr<MoveableMesh>& hiding,
+                                  std::vector<RebarViewEntry>& groups, std::vector<std::string>& layers) const;
+    // Anchors in metres. A slot whose edge angle lies outside [0, pi/2) draws nothing.
+    VORN::Vector2 drawBottomKeySlotDetail(DXF_IO& document, const VORN::Vector3& anchor);
+    VORN::Vector2 drawTopKeySlotDetail(DXF_IO& document, const VORN::Vector3& anchor);
+    // The floor's key plan (an existing block of the document) with a direction marker at every
+    // column of groupedObjects; nothing without the floor, its extent or the block.
+    void drawLocationPlan(DXF_IO& document, const VORN::Vector3& anchor, const std::string& planBlock);
 
     // ---- Members -------------------------------------------------------------------------------
     // Derived by collectRebarStatistics; valid until the bars change.

@@ -348,6 +348,8 @@ public:
     int namesTableY = 0;
     int namesTableX = -1000;
     bool contentsPageStarted = false;
+    // Location plans that found no plan block since the drawing was made (the first one reports).
+    std::atomic<int> missingPlanBlockReports{0};
 
     // While on, grouped line output puts each group into a block of its own.
     bool blockSwitch = false;

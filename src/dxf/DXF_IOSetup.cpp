@@ -39,6 +39,7 @@ bool DXF_IO::newDocument(const std::string& targetFile, bool binaryFile)
         namesTableY = 0;
         namesTableX = -1000;
         contentsPageStarted = false;
+        missingPlanBlockReports = 0;
         epoch_ = nextEpoch();  // the threads' cached blocks belong to the old drawing
         data = std::make_shared<dx_data>();
     }

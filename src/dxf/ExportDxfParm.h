@@ -46,6 +46,15 @@ struct ExportDxfParm {
     // Set when the dialog's two line-style boxes are clear: sketch texts 0.048 high, not 0.06.
     bool lineStyleFlagA = false;
     bool lineStyleFlagB = false;
+    // Beam sheets: the section views, the simplified sheet (two layer sections, no tie-hole
+    // layout) and the simplified main dimensions of the front view.
+    bool isExportSection = true;
+    bool isSimpleDWG = false;
+    bool isSimpleMainDim = false;
+    // The wall views draw the wall's bar groups only when set.
+    bool drawBarsInViews = false;
+    // Sides of the wall elevations that get face marks: bit 0 top, 1 bottom, 2 left, 3 right.
+    int faceMarkSides = 0;
 };
 
 }  // namespace zel

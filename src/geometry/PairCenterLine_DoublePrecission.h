@@ -58,6 +58,8 @@ public:
     PairCenterLine_DoublePrecission* startJoin = nullptr;
     PairCenterLine_DoublePrecission* endJoin = nullptr;
     int32_t clusterRank = 0;
+    // The record the line was made from (a GFC beam section), kept by copies and splits; not owned.
+    const void* source = nullptr;
 };
 
 }  // namespace zel

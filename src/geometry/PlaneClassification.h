@@ -76,6 +76,13 @@ RayHit2D rayHitSegment2D(const VORN::Vector2& origin, const VORN::Vector2& dir, 
                          const VORN::Vector2& p2, float tolerance);
 RayRayHit2D rayHitRay2D(const VORN::Vector2& a, const VORN::Vector2& d, const VORN::Vector2& q,
                         const VORN::Vector2& e);
+// The crossing of two rays: none for parallel directions (cross product below 4e-5); found when
+// it lies at t >= 0 along the first ray and at or ahead of the second ray's origin.
+inline RayRayHit2D rayRayIntersection2D(const VORN::Vector2& a, const VORN::Vector2& d, const VORN::Vector2& q,
+                                        const VORN::Vector2& e)
+{
+    return rayHitRay2D(a, d, q, e);
+}
 // Appends the distance of every proper hit on the polygon's edges (read as (x, z)); edges are
 // first lengthened by `extension` at both ends. True when something was appended.
 bool castRayAgainstPolygonXZ(const VORN::Vector2& origin, const VORN::Vector2& dir,

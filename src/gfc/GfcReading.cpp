@@ -10,8 +10,11 @@ namespace zel {
 
 using namespace gfc::classes::x3;
 using gfc::engine::CEntity;
-using namespace GFCIO;
 
+// The model's names are taken in by blocks and this helper namespace only: at namespace scope
+// they would meet the object core's classes of the same names (BaseObject, Plate, Beam, ...).
+namespace gfcreading {
+using namespace GFCIO;
 namespace {
 
 struct CodeKind {
@@ -104,9 +107,11 @@ void addReferences(const ObjectIndex& find, GFCIO::BaseObject& object, const gfc
 }
 
 }  // namespace
+}  // namespace gfcreading
 
 int gfcKindOfEType(std::u16string_view eType)
 {
+    using namespace gfcreading;
     for (const CodeKind& c : kCodes)
         if (eType == c.code)
             return c.kind;
@@ -119,29 +124,31 @@ int gfcKindOfEType(std::u16string_view eType)
 
 std::unique_ptr<GFCIO::BaseObject> makeGfcObject(int kind, const std::shared_ptr<CEntity>& entity)
 {
+    using namespace gfcreading;
     switch (kind) {
     case kBaseObject: return std::make_unique<GFCIO::BaseObject>(entity);
-    case kPlateRbSetting: return std::make_unique<PlateRbSetting>(entity);
-    case kElement: return std::make_unique<Element>(entity);
-    case kElevation: return std::make_unique<Elevation>(entity);
-    case kGridDot: return std::make_unique<GridDot>(entity);
-    case kPlate: return std::make_unique<Plate>(entity);
-    case kSlabJoint: return std::make_unique<SlabJoint>(entity);
-    case kSlabHole: return std::make_unique<SlabHole>(entity);
-    case kCableBox: return std::make_unique<CableBox>(entity);
-    case kWaterStop: return std::make_unique<WaterStop>(entity);
-    case kBeam: return std::make_unique<Beam>(entity);
-    case kColumn: return std::make_unique<Column>(entity);
-    case kWall: return std::make_unique<Wall>(entity);
-    case kStair: return std::make_unique<Stair>(entity);
-    case kFloor: return std::make_unique<Floor>(entity);
-    case kBuilding: return std::make_unique<Building>(entity);
+    case kPlateRbSetting: return std::make_unique<GFCIO::PlateRbSetting>(entity);
+    case kElement: return std::make_unique<GFCIO::Element>(entity);
+    case kElevation: return std::make_unique<GFCIO::Elevation>(entity);
+    case kGridDot: return std::make_unique<GFCIO::GridDot>(entity);
+    case kPlate: return std::make_unique<GFCIO::Plate>(entity);
+    case kSlabJoint: return std::make_unique<GFCIO::SlabJoint>(entity);
+    case kSlabHole: return std::make_unique<GFCIO::SlabHole>(entity);
+    case kCableBox: return std::make_unique<GFCIO::CableBox>(entity);
+    case kWaterStop: return std::make_unique<GFCIO::WaterStop>(entity);
+    case kBeam: return std::make_unique<GFCIO::Beam>(entity);
+    case kColumn: return std::make_unique<GFCIO::Column>(entity);
+    case kWall: return std::make_unique<GFCIO::Wall>(entity);
+    case kStair: return std::make_unique<GFCIO::Stair>(entity);
+    case kFloor: return std::make_unique<GFCIO::Floor>(entity);
+    case kBuilding: return std::make_unique<GFCIO::Building>(entity);
     default: return nullptr;
     }
 }
 
 std::unique_ptr<GFCIO::BaseObject> createGfcObject(const std::shared_ptr<CEntity>& entity)
 {
+    using namespace gfcreading;
     int kind = kBaseObject;
     if (entity->isKindOf(static_cast<std::uint16_t>(ClassId::GfcBuilding)))
         kind = kBuilding;
@@ -172,6 +179,7 @@ void collectGfcEntities(gfc::engine::CEntityIterator& iterator, int skip, int st
 
 bool readGfcModel(GfcModel& model, const char16_t* path, std::string* error)
 {
+    using namespace gfcreading;
     auto reader = std::make_unique<gfc::classes::x3::CReader>();
     if (!path || !reader->open(path)) {
         if (error)
@@ -184,6 +192,7 @@ bool readGfcModel(GfcModel& model, const char16_t* path, std::string* error)
 
 void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader)
 {
+    using namespace gfcreading;
     model.objects.clear();
     model.buildings.clear();
 

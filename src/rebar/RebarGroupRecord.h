@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zel {
@@ -28,5 +29,44 @@ struct RebarGroupRecord {
     std::string displayName;   // UTF-8, "角筋" ...
     std::string scheduleName;  // UTF-8, from rebarScheduleName
 };
+
+// The order of bar rows by legend code: the number from the code's first digit on, then the
+// number after its last non-digit character, then the text between them as bytes ("1Za2",
+// "1Za10", "2Zb1"). A code without digits counts as largest in the first comparison.
+inline bool rebarCodeLess(const RebarGroupRecord& a, const RebarGroupRecord& b)
+{
+    struct Parts {
+        bool hasDigits = false;
+        unsigned long long lead = 0, trail = 0;
+        std::string_view middle;
+    };
+    const auto split = [](std::string_view code) {
+        Parts p;
+        const size_t first = code.find_first_of("0123456789");
+        if (first == std::string_view::npos) {
+            p.middle = code;
+            return p;
+        }
+        p.hasDigits = true;
+        size_t i = first;
+        for (; i < code.size() && code[i] >= '0' && code[i] <= '9' && p.lead < 100000000000ULL; ++i)
+            p.lead = p.lead * 10 + unsigned(code[i] - '0');
+        size_t last = code.size();
+        while (last > i && code[last - 1] >= '0' && code[last - 1] <= '9')
+            --last;
+        for (size_t k = last; k < code.size() && p.trail < 100000000000ULL; ++k)
+            p.trail = p.trail * 10 + unsigned(code[k] - '0');
+        p.middle = code.substr(i, last - i);
+        return p;
+    };
+    const Parts x = split(a.legendCode), y = split(b.legendCode);
+    if (x.hasDigits != y.hasDigits)
+        return x.hasDigits;
+    if (x.lead != y.lead)
+        return x.lead < y.lead;
+    if (x.trail != y.trail)
+        return x.trail < y.trail;
+    return x.middle < y.middle;
+}
 
 }  // namespace zel

@@ -80,38 +80,6 @@ void ParmTabSearchProssor::resetModels()
     }
 }
 
-void ParmTabSearchProssor::rebuildBarsFromSketches()
-{
-    // The bars keep their length, unit weight and radius as read; only missing weights are filled.
-    if (!params.recomputeWeight)
-        return;
-    float density = 7850.0f, factor = 1.0f;
-    if (const ObjectManager* manager = ObjectManager::getSingletonPtr()) {
-        density = manager->steelDensity;
-        factor = manager->rebarWeightFactor;
-    }
-    constexpr float kPi = 3.14159265358979f;
-    for (DwgDraw_SingleSubPlate* sheet : sheets) {
-        if (!sheet->result)
-            continue;
-        for (const auto& bar : sheet->result->rebars) {
-            if (bar->unitLength == 0 || bar->unitWeight != 0)
-                continue;
-            auto weightOf = [&](float radius) { return density * factor * kPi * radius * radius * bar->unitLength; };
-            if (bar->count >= 2 && bar->radius2 != 0) {
-                // Alternating diameters: half the bars (rounded up) take the larger one.
-                const float big = std::max(bar->radius, bar->radius2), small = std::min(bar->radius, bar->radius2);
-                const int32_t many = (bar->count + 1) / 2, rest = bar->count - many;
-                bar->totalWeight = float(many) * weightOf(big) + float(rest) * weightOf(small);
-                bar->unitWeight = bar->totalWeight / float(bar->count);
-            } else {
-                bar->unitWeight = weightOf(bar->radius);
-                bar->totalWeight = float(bar->count) * bar->unitWeight;
-            }
-        }
-    }
-}
-
 void ParmTabSearchProssor::save(ArchiveWriter& w) const
 {
     w.writeInt(int64_t(sheets.size()));

@@ -28,12 +28,40 @@ namespace zel {
 class ArchiveWriter;
 class Loader;
 class Shape3D;
+class SingleLine;
 class StrReferenceGraph;
 class TabPhaseResoult;
 class TextBatch;
 class ThreadTaskBase;
 struct LineRect;
 struct TextPoint;
+
+class BoundProcessor;
+struct SketchImageSet;
+
+// One cell of the bar-sketch sheet: its texts, its lines (sheet coordinates after the layout),
+// the size of its drawing, its offset in the sheet and its running number from 1.
+struct SketchCell {
+    std::shared_ptr<BoundProcessor> textBox;
+    std::vector<std::shared_ptr<SingleLine>> lines;
+    float width = 0, height = 0;
+    std::array<float, 2> position{};
+    int32_t index = 0;
+};
+
+// A row with its grouping key and the exact values the key was made from.
+struct RowGroupKey {
+    uint32_t key = 0;
+    std::string exact;
+    rebarInfo* row = nullptr;
+};
+// Appends the key of every row; the sketch labels enter in reading order (the rows keep theirs).
+void hashRowsForGrouping(const std::vector<std::shared_ptr<rebarInfo>>& rows, std::vector<RowGroupKey>& out, bool isTruss);
+// Sorts by key and numbers the groups from 1 into the rows' groupNo.
+void assignGroupNumbers(std::vector<RowGroupKey>& pairs);
+// The overlay polyline of a bar: its points, with a hook point of 10 half spacings before the
+// first point (start kind 3: turned by 90 degrees, 4: by 45 degrees) and after the last.
+std::vector<std::array<float, 2>> overlayBarPolyline(const rebarData2D& bar);
 
 class ParmTabSearchProssor {
 public:
@@ -67,9 +95,14 @@ public:
     void resetModels();
     // Frees every sheet record and empties the list.
     void clearDrawings();
-    // Takes the bars of every sheet as read, then (with recomputeWeight) fills the unit and total
-    // weights of plain bars that have a length but no weight, from the steel density.
+    // Rebuilds every truss and rebar row of every sheet from its sketch (length from the labels
+    // when the table gave none, the bar formula from the labelled segments), then (with
+    // recomputeWeight) fills the weights of rebar rows that have a length but no weight, from the
+    // steel density (SheetBarRebuild.cpp).
     void rebuildBarsFromSketches();
+    // Rows of two alternating diameters become one row per diameter (the smaller one inserted
+    // before), the weights shared by count x radius squared.
+    void splitTwoDiameterRows();
 
     // --- recognition run (RecognitionRun.cpp) ---------------------------------------------------
     // The lists of one run (SheetGathering.h); shared by all its tasks.
@@ -107,11 +140,47 @@ public:
                                  const std::vector<std::shared_ptr<tabItem>>& cells);
     // Stage 3 work: the per-sheet pipeline. Returns 0.
     int analyseSheet(ThreadTaskBase* task, DwgDraw_SingleSubPlate* sheet);
-    // The completion step after the last sheet analysis (names, order, bars).
+    // The completion step after the last sheet analysis (SheetCompletion.cpp): sheet numbers
+    // from the naming ranges, truss codes, the concrete-grade override, the bar rebuild, the
+    // reading order.
     void finalizeSheets(ThreadTaskBase* task);
+    // Truss type codes from the truss rows' names and the names of the cable-box rows; heights
+    // that cannot be read are listed on the console once.
+    void refreshTrussCodes();
+    // Naming rectangles from the naming ranges (carried over to sheets of similar size) and the
+    // numbers of the sheets from the texts inside them (found through the texts sorted by x; with
+    // literalScan every text is tested for every sheet, the plain form for comparisons).
+    void nameSheetsFromRanges(bool literalScan = false);
+    // Sheets in reading order (rows of frames from the top) and their slots laid out in rows.
+    void orderSheets();
+    // Group numbers of the rebar rows and, separately, the truss rows of all sheets: equal bars
+    // (length, grade, diameter and sketch; truss specification or type) share a number
+    // (SheetRowGroups.cpp).
+    void numberIdenticalRows();
+    // The truss rows take the codes and specifications linked to their names, and their truss
+    // bars' weights.
+    void applyTrussTypeLinks();
     // Application thread, once the run has ended: the message, the busy mark, the overlay and the
     // parsing dialog.
     void finishSearch(ThreadTaskBase* task, int cancelled, int result);
+    // ---- What a run shows (SheetOverlay.cpp) ----------------------------------------------------
+    // The three overlay shapes refilled: frames, names, tables, views, outlines, truss boxes and
+    // lifting points; the bound bars with their hooks; the marks with their leaders.
+    void buildOverlay();
+    void drawMark(const SheetMark& mark);
+    // Shows or hides the three overlay shapes (with the reference drawing).
+    void setOverlayVisible(bool visible);
+    // Every rebar row's snapshot blob and its serial number, 1, 2, 3 ... over all sheets.
+    void takeRowSnapshots();
+    // ---- Bar sketches (SheetSketches.cpp) ------------------------------------------------------
+    // One cell per rebar row and per truss row with its own sketch, two generated cells (straight
+    // bar, truss) for a truss row without; the rows keep the cell indexes. Cells of A x B laid
+    // out in rows of `columns`.
+    void buildRebarSketchSheet(std::vector<SketchCell>& out, float A, float B, int32_t columns);
+    // The sketch pictures as PNG bytes in the rows (once per run: nothing while sketchRenderer is
+    // set). The floor, or the overlays and the reference drawing, are hidden meanwhile and shown
+    // again on every way out.
+    void encodeSketchImages();
     // The position key of a sheet from its frame and the least left and bottom of all frames.
     static int64_t sheetKeyOf(const SheetRect& frame, float minLeft, float minBottom);
 
@@ -174,5 +243,9 @@ private:
     std::atomic<bool> searching_{false};
     std::shared_ptr<RunState> run_;
 };
+
+// Renders every cell of the processor's sketch sheet into a picture of cellPixels x cellPixels / 5
+// (lines only) under the cell's index. False for a cell size below 8 pixels.
+bool renderRebarSketches(SketchImageSet& target, ParmTabSearchProssor& processor, int32_t cellPixels);
 
 }  // namespace zel

@@ -81,16 +81,6 @@ std::vector<const Shape3D*> shapesOf(const std::vector<std::shared_ptr<BaseObjec
     return out;
 }
 
-void addRect(MultiLine& lines, const SheetRect& r)
-{
-    SingleLine line;
-    for (const VORN::Vector3& p : {VORN::Vector3(r[0], 0, r[3]), VORN::Vector3(r[2], 0, r[3]),
-                                   VORN::Vector3(r[2], 0, r[1]), VORN::Vector3(r[0], 0, r[1])})
-        line.addPoint(p, 0);
-    line.closed = true;
-    lines.lines.push_back(line);
-}
-
 }  // namespace
 
 // What one run shares between its tasks and the finish: the objects it reads (kept alive), the
@@ -544,17 +534,27 @@ int ParmTabSearchProssor::analyseSheet(ThreadTaskBase* task, DwgDraw_SingleSubPl
     (void)task;
     if (!sheet)
         return 0;
-    // 1, 2: table heads, then sub-tables with the kinds and grid spans of the cells. The rows of
-    // the sub-tables and the drawing views are read by the steps that follow.
+    // 1, 2: table heads, then sub-tables with the kinds and grid spans of the cells.
     sheet->findTableHeads(tableHeads, params.maxEmptyTableLines);
     sheet->buildSubTables(tableHeads);
+    // 3: the rows into component, bar and embedded-part records.
+    sheet->parseSheetTables();
+    // 4: the outline of every view, when the sheet has more than one.
+    if (sheet->views.size() > 1)
+        for (SheetView& view : sheet->views)
+            findViewOutline(OutlineTolerances{}, view);
+    // 5: mark texts; 6: view kinds and truss boxes; 7: thickness; 8: lifting points.
+    sheet->collectMarks();
+    sheet->classifyViews();
+    sheet->findThickness();
+    sheet->findLiftingPoints();
+    // 9: bars from the double lines of the reinforcement plan.
+    sheet->findBars();
+    // 10: mark leaders and the bars they bind.
+    sheet->traceMarkLeaders();
+    // 11: the formwork plan's contents into the reinforcement plan.
+    sheet->transferFormworkView();
     return 0;
-}
-
-void ParmTabSearchProssor::finalizeSheets(ThreadTaskBase* task)
-{
-    // Names, order and bars of the sheets are settled by the completion steps.
-    (void)task;
 }
 
 void ParmTabSearchProssor::finishSearch(ThreadTaskBase* task, int cancelled, int result)
@@ -569,13 +569,9 @@ void ParmTabSearchProssor::finishSearch(ThreadTaskBase* task, int cancelled, int
     failedSheets = errors;
     visitedEntries = run ? run->gathered->visited.load() : 0;
     sketchRenderer.reset();
-    // Row snapshots: what each bar row looked like when it was read.
-    for (DwgDraw_SingleSubPlate* sheet : sheets)
-        if (sheet->result)
-            for (auto* rows : {&sheet->result->rebars, &sheet->result->trusses})
-                for (const auto& row : *rows)
-                    if (row)
-                        row->snapshot = rowSnapshotBlob(*row);
+    // The sketch pictures, then the row snapshots (what each bar row looked like when read).
+    encodeSketchImages();
+    takeRowSnapshots();
     if (task)
         task->addProgress(float(kFinishUnits) / float(kTaskProgressUnits), {});
     std::string message;
@@ -588,15 +584,7 @@ void ParmTabSearchProssor::finishSearch(ThreadTaskBase* task, int cancelled, int
     if (unnamed > 0)
         message += "，其中 " + std::to_string(unnamed) + " 个无编号，请尝试指定板编号范围...... ";
     consolePrint(message, kConsoleHint, kConsoleBlack);
-    // The overlay: sheet frames and tables.
-    auto overlay = makeShape3D();
-    overlay->outline = std::make_shared<MultiLine>();
-    for (const DwgDraw_SingleSubPlate* sheet : sheets) {
-        addRect(*overlay->outline, sheet->frameRect);
-        for (const SheetTable& table : sheet->tables)
-            addRect(*overlay->outline, table.rect);
-    }
-    frameOverlay = overlay;
+    buildOverlay();
     if (runHooks().onFinished)
         runHooks().onFinished(*this);
 }

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace VORN {
@@ -125,12 +127,18 @@ struct rebarInfo {
     int32_t sketch2Index = -1;
     std::shared_ptr<VORN::Image> sketchImage;
     std::vector<RowKeyword> keywords;
+    // The second value of the description followed "@": a spacing, never a second diameter.
+    // Not stored; rows read from files count their second value as a diameter when it is small
+    // enough for one.
+    bool radius2IsSpacing = false;
     // The truss bar of a truss row, made on first use (trussBarOfSetting); never stored.
     std::shared_ptr<walkingReinforcement> trussBar;
 
     // Equal text: the flags are or-ed into that entry; otherwise a new entry.
     void addKeyword(const std::string& text, uint64_t kindFlags);
-
+    // Reads a bar description ("12C10", "C8@200"): grade, count, radius and the second value.
+    // Without a grade the text is kept in specText and grade becomes 4.
+    void setSpecText(const std::string& text);
 };
 
 // One embedded-part row.
@@ -184,6 +192,17 @@ void loadBarRow(Loader& loader, int32_t version, rebarInfo& row, bool fullForm =
 // 100; up to 510 the diameter is not stored and keeps its value.
 void saveFormula(ArchiveWriter& writer, const rebarRebuildInfo& formula, bool longForm = false);
 void loadFormula(Loader& loader, int32_t version, rebarRebuildInfo& formula, bool longForm = false);
+
+// A sketch label: n for a length of n mm ("1500", "10d5" -> 10), -n for n bar diameters ("10d");
+// none for 0, for other characters than digits, "d", blanks, "." and "*" ("L=1500"), and for a
+// number out of range.
+std::optional<int32_t> readSketchLabel(std::string_view text);
+// Rebuilds one row from its sketch: saved values, the length from the labels (when
+// useSketchNumberAsLength and the table gave none), and for a rebar row the bar formula. True
+// when a new formula was made.
+bool rebuildBarFromSketch(rebarInfo& row, bool useSketchNumberAsLength);
+// The row's second value is a second bar diameter: not a spacing, and at most 50 mm.
+bool hasSecondDiameter(const rebarInfo& row);
 
 std::shared_ptr<PlateInfo> makePlateInfo();
 // A new result with a new component record.

@@ -11,19 +11,29 @@
 #include <string_view>
 #include <vector>
 
+#include "stair/StairDrawingData.h"
+#include "render/MeshArrays.h"
 #include "stair/subStairBase.h"
 #include "vorn/core/LightweightMutex.h"
+#include "vorn/core/Matrix4.h"
 #include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
 
+class DXF_IO;
 class DynamicRenderable;
+struct EmbeddedPartEntry;
+class LayoutSet_Contents;
+class LayoutSet_SubStair;
+struct LayoutManagerState;
+struct StairSheetContext;
 struct IDData;
 class RebarBatch;
 class RebarData;
 class SingleLine;
 class subStairSetting;
+class ThreadTaskBase;
 
 class subStairStair : public subStairBase {
 public:
@@ -146,6 +156,37 @@ public:
     void cutBarAtOpenings(RebarData& bar) const;
     // Shortens the group's hoops that reach into an opening; drops those left under 0.05.
     void trimHoopsAtOpenings(RebarBatch* group) const;
+    // ---- Drawing data (subStairStairDrawingData.cpp) ---------------------------------------------
+    // On the application thread, before the flight is drawn or listed: rebuilds the pending
+    // hoops of [TPH] and [FTH], then the view centre and shifts, the section points, the step
+    // profile and the bar schedule (drawingData). A flight without stair, profile or bars gets
+    // what can be computed and empty lists for the rest.
+    void prepareDrawingData();
+    // Four end corners of the flight in its side plane: lower end near and far side, upper end
+    // near and far side (x along the run, y the top of the seat); empty without a profile.
+    std::vector<VORN::Vector3> outlineKeyPoints() const;
+    // Appends the building file's records of the flight's embedded parts (M1, M2, D1, M3 as far
+    // as present) and returns the list (drawing/stair/StairEmbeddedParts.cpp).
+    std::vector<EmbeddedPartEntry>& collectEmbeddedParts(std::vector<EmbeddedPartEntry>& list) const;
+    // The flight's bars in a floor plan: [KH] dashed, then [TPL], [TPH], [FTLT], [FTH], [ER] and
+    // [LP], each an inserted block of its own at the position on its group's layer; absent groups
+    // are skipped, [FTL] and the lifting groups never drawn. The clip arrays (both or neither)
+    // hide the lines behind them. Returns 0 (drawing/stair/StairPlanBars.cpp).
+    int drawBarsInPlan(ThreadTaskBase* task, DXF_IO& document, const VORN::Matrix4& view,
+                       const VORN::Vector3& position, bool clipAtViewPlane, const Vector3Array* clipPoints,
+                       const IndexArray* clipIndices);
+    // The detail sheet of the group of identical flights at origin (sheet metres): frame, the
+    // thirteen views and the table block (drawing/stair/StairDetailSheet.cpp). Runs on a worker
+    // after prepareDrawingData; reads the flight and changes nothing of it. numbering null reads
+    // the layout manager's settings. Returns 0.
+    int drawDetailSheet(ThreadTaskBase* task, DXF_IO& document, const VORN::Vector3& origin,
+                        const std::shared_ptr<LayoutSet_SubStair>& layout,
+                        const std::shared_ptr<LayoutSet_Contents>& contents, int sheetNumber,
+                        const std::vector<BaseObject*>& identical, const std::string& name, int numberingIndex,
+                        bool duplicate, const LayoutManagerState* numbering = nullptr);
+    // The sheet's tables into the document's current block at (0, 0); the caller holds the
+    // flight's mutex (drawing/stair/StairSheetTables.cpp).
+    void drawSheetTables(const StairSheetContext& sheet, DXF_IO& document);
     // ---- Label (subStairStairLabel.cpp) --------------------------------------------------------
     // The four description lines: thickness, weight in tonnes, flight bars, hoops (UTF-8).
     std::string labelDescription();
@@ -172,6 +213,8 @@ public:
     uint8_t edgeBarsDirty = 1;
     uint8_t liftPointBarsDirty = 1;
     std::array<std::shared_ptr<RebarBatch>, kGroupCount> groups;
+    // Written by prepareDrawingData, read by the sheet and the lists.
+    StairDrawingData drawingData;
     std::shared_ptr<MoveableMesh> detailMesh;
     std::shared_ptr<MoveableMesh> stepHoleMesh;
     // Held by the label step while it fills the label and by drawings while they read the flight.

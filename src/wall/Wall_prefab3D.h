@@ -19,12 +19,24 @@
 
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
+#include "wall/WallStatistics.h"
 #include "vorn/core/TRect.h"
+
+namespace VORN {
+class Matrix4;
+}
 
 namespace zel {
 
+class DXF_IO;
+class LayoutSet_Contents;
+class LayoutSet_WallOutFrame;
+class ThreadTaskBase;
 class DimBatch;
+class DimProcessor;
+class EventSponor;
 class FillValueUndo2;
+class MoveableMesh;
 class MultiLine;
 class RebarBatch;
 class Shape3D;
@@ -50,7 +62,11 @@ class subwall_flatSetting2;
 class subwall_mainSetting;
 class subwall_outside;
 class subwall_warm;
+struct EmbeddedPartEntry;
+struct RebarViewEntry;
 struct IDData;
+struct LayoutExportCopy;
+struct TrussBarRow;
 struct ProssableShroudingArea;
 struct ShroudingData;
 
@@ -482,6 +498,145 @@ public:
     // Code of the lifting embedded parts printed on the wall sheet.
     std::string embeddedPartCode() const;
 
+    // ---- Bar collection for drawings and statistics (Wall_prefab3DBarCollection.cpp) -------------
+    // An axis-aligned box of bars in the wall's frame; a new box is empty (min +3.4e38, max
+    // -3.4e38 in every axis) and uniting with an empty box changes nothing.
+    struct RebarBox {
+        VORN::Vector3 min{3.4028235e38f, 3.4028235e38f, 3.4028235e38f};
+        VORN::Vector3 max{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
+        bool isEmpty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
+        void add(const VORN::Vector3& p);
+        void unite(const RebarBox& other);
+    };
+    // Bar groups of the parts by bar class code, each list in the order met. Shared so that a
+    // reader keeps its groups alive when a regeneration drops them from their parts.
+    using RebarBatchClasses = std::map<int32_t, std::vector<std::shared_ptr<RebarBatch>>>;
+    // The parts a section line cuts: horizontal at start.y from start.x to end.x, else vertical at
+    // start.x from start.y to end.y. A part is cut when its elevation rectangle, or failing that
+    // the box of its own bars, overlaps the line by more than 1 mm along it and strictly
+    // straddles it across. Order: the coupling beam, then per segment its parts and its side
+    // plates (pair by pair, 0x20000 before 0x10000); never by geometry.
+    std::vector<subwall_base*> partsAtCut(const VORN::Vector2& start, const VORN::Vector2& end, bool horizontal) const;
+    // The box of the bars of the parts in the boxed slots of each kind; slot 6 of edge members only
+    // when secondSleeveGroup is asked and the main setting keeps it. Removed bars are left out.
+    RebarBox partsRebarBox(const std::vector<subwall_base*>& parts, bool secondSleeveGroup) const;
+    // Writes the drawing extent (bars and outlines) and the outline extent of the parts, in view
+    // coordinates, into the processor. Window plates reach beyond the -z face by the bulge and the
+    // outer layers; outlines are clipped in depth to the wall's overall box. Without any box (no
+    // parts) both extents become a zero box at the view image of the wall's centre.
+    void setViewExtents(const VORN::Matrix4& view, DimProcessor& processor, std::vector<subwall_base*> parts,
+                        bool secondSleeveGroup) const;
+    // The bar groups of the parts (non-empty slots only) by bar class code.
+    RebarBatchClasses classifyRebarBatches(const std::vector<subwall_base*>& parts) const;
+    // Refills `statistics` on the application thread before the wall is drawn or exported: the
+    // boxes of the concrete layers and parts, the bar rows (class codes written into the bars,
+    // identical lines grouped, rows sorted once by legend code), the centre lines of the openings
+    // and the combined mesh; truss bars whose geometry is stale are rebuilt here, so that drawing
+    // only reads. nameVariant selects the short schedule names.
+    void collectRebarStatistics(bool nameVariant);
+
+    // ---- Wall detail sheet (defined with the wall sheet, src/drawing/wall) ------------------------
+    // One detail sheet of the wall's group at origin (metres): frame, legend, every view at its
+    // area of the layout, the tables, axonometric view, positioning drawing and level marks.
+    // Nothing at all when the wall's detail flag is off. The export's copy, when given, supplies
+    // the sheet switches and the table text height; otherwise the process-wide ones are read.
+    // Always 0. The task pointer is not used.
+    int drawDetailSheet(ThreadTaskBase* task, const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& origin,
+                        const std::shared_ptr<LayoutSet_WallOutFrame>& layout,
+                        const std::shared_ptr<LayoutSet_Contents>& contents, int sheetNumber,
+                        const std::vector<BaseObject*>& group, const std::string& floorPlanBlock, int contentsIndex,
+                        bool repeated, const LayoutExportCopy* exportCopy = nullptr);
+    // The views of the sheet, each at its position (metres); each returns its size on the sheet.
+    VORN::Vector2 drawSideView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position, bool left) const;
+    VORN::Vector2 drawTopView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position) const;
+    VORN::Vector2 drawFrontBackView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position,
+                                    bool front) const;
+    VORN::Vector2 drawBottomView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position) const;
+    VORN::Vector2 drawSectionView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position,
+                                  const VORN::Vector3& middle, int number) const;
+    VORN::Vector2 drawConnectorLayoutView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position) const;
+    VORN::Vector2 drawPositioningView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position,
+                                      const std::string& floorPlanBlock) const;
+    VORN::Vector2 drawFrontReinforcementView(const std::shared_ptr<DXF_IO>& document,
+                                             const VORN::Vector3& position) const;
+    VORN::Vector2 drawCutSection(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position,
+                                 const VORN::Vector3& a, const VORN::Vector3& b, int number, int flags,
+                                 bool large) const;
+    VORN::Vector2 drawOuterLeafRebarView(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& position) const;
+
+    // ---- Wall views (defined with the wall sheet, src/drawing/wall) -------------------------------
+    // The weight-reduction blocks dashed in an anonymous block at the origin (drawing units), with
+    // extent dimensions; nearPlaneOnly skips blocks lying wholly more than 0.2 from the view plane.
+    void drawWeightReductionBlocks(const VORN::Matrix4& view, DXF_IO& document, const std::string& layer,
+                                   const VORN::Vector3& origin, bool nearPlaneOnly, DimProcessor& processor,
+                                   bool thirdSide) const;
+    // The opening rectangles of every segment (and around the window plates) with their outer
+    // dimensions; the origin in metres.
+    void drawOpeningOutlines(const VORN::Matrix4& view, DXF_IO& document, const VORN::Vector3& origin, bool skipUncut,
+                             bool dashedFrame, bool diagonal, bool plateDiagonal, bool plateDimensions,
+                             DimProcessor& processor, bool side0, bool side1, bool side2, bool side3,
+                             bool outerLevel) const;
+    // Every bar group of the wall through the rebar view, hidden against the wall's combined mesh;
+    // the origin in metres.
+    void drawWallRebars(const VORN::Matrix4& view, DXF_IO& document, const VORN::Vector3& origin, bool withBeamPart,
+                        bool withoutAdditionalBars) const;
+    // The processor's drawing extent (bar box) and outline extent (body points) in view space.
+    void setWallViewExtents(const VORN::Matrix4& view, DimProcessor& processor, bool fullHeight,
+                            bool fullHeightDrawing, bool outerLeafBottom, bool raiseTop) const;
+    // The whole wall seen obliquely, scaled by axonometricScale, at position (metres); returns the
+    // view's size on the sheet.
+    VORN::Vector2 drawAxonometricView(const std::shared_ptr<DXF_IO>& document, float axonometricScale,
+                                      const VORN::Vector3& position) const;
+    // One mesh of the body, layers and item meshes (returned twice) and the bar-group entries with
+    // their layers. Needs the statistics step to have run.
+    void collectAxonometricGeometry(std::shared_ptr<MoveableMesh>& meshA, std::shared_ptr<MoveableMesh>& meshB,
+                                    std::vector<RebarViewEntry>& entries, std::vector<std::string>& layers) const;
+
+    // ---- Wall sheet tables and marks (defined with the wall sheet, src/drawing/wall) ---------------
+    // The parameter and count tables in one block at the anchor (metres), the embedded-part table
+    // in a second block 72 drawing units below them.
+    void drawSheetTables(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& anchor) const;
+    // The wall's embedded parts as the building file stores them; the lifting entry always first.
+    std::vector<EmbeddedPartEntry> collectEmbeddedPartList() const;
+    // The bar schedule (rows of statistics.barRows, which the statistics step left sorted by
+    // code) and, when the flat parts hold truss bars, the truss-bar table under it.
+    void drawRebarTables(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& anchor) const;
+    // Truss bars of the visible flat parts grouped by chord diameter and length.
+    std::vector<TrussBarRow> collectTrussBarRows() const;
+    // The hoop setting of the first visible flat part, else end member, else the default.
+    subwall_flatHoopSetting& firstPartSetting() { return firstHoopSetting(); }
+
+    // One view's level-mark extent on the sheet (metres, sheet origin included).
+    struct ViewExtentRecord {
+        float left = 0, top = 0, right = 0, bottom = 0, size = 0;
+    };
+    // The records the views appended to viewExtents (kept in drawingCache), in order.
+    std::vector<ViewExtentRecord> viewExtentRecords() const;
+    void appendViewExtent(const ViewExtentRecord& record);
+    // Merges the records of views standing side by side at one level and draws one pair of level
+    // marks ("H" and "H+" with the storey height) per merged record.
+    void drawLevelMarks(const std::shared_ptr<DXF_IO>& document) const;
+    void drawLevelMarkPair(DXF_IO& document, const VORN::Vector3& origin, const ViewExtentRecord& record,
+                           float markSize) const;
+
+    // ---- Bar edits by dragging in-scene dimensions (Wall_prefab3DBarDrag.cpp) --------------------
+    // Handlers of the wall's bar dimensions: the bar is the group's list entry at the low byte of
+    // the index (the second byte is the side of an extension, 0 the start); the value is the
+    // signed change in metres; the sponsor is the dimension, whose midpoint tells which way the
+    // bar moves. An index past the group's list changes nothing, records no undo and prints a
+    // hint. Application thread only.
+    void moveTrussBarX(RebarBatch* group, int index, float value, const VORN::Vector3& reference,
+                       EventSponor* sponsor);
+    void moveBarX(RebarBatch* group, int index, float value, const VORN::Vector3& reference, EventSponor* sponsor);
+    void moveBarY(RebarBatch* group, int index, float value, const VORN::Vector3& reference, EventSponor* sponsor);
+    void extendTrussBar(RebarBatch* group, int index, float value, const VORN::Vector3& reference,
+                        EventSponor* sponsor);
+    // Sets the regenerate flag (bound into the undo records of the edits above).
+    void requestRegeneration() { raiseRegenerationFlag(); }
+    // Clears the main window's selection without undo or notice; installed at start-up, null
+    // while no main window lives.
+    static inline bool (*clearSelectionHook)() = nullptr;
+
     // ======== Fields, in declaration order ========
     std::shared_ptr<TextBatch> labelBatch;
     std::shared_ptr<StrReferenceGraph> referenceDrawing;
@@ -560,6 +715,12 @@ public:
     // Items and tubes a restore of the item state left behind, taken back by a later restore of
     // a state that holds them. Never saved.
     std::vector<std::shared_ptr<WallBuildIn_base>> retiredItems;
+
+    // Bar rows, boxes and sheet lines of the statistics step; drawing code only reads them.
+    WallStatistics statistics;
+    // Serialises the drawing of one wall: a sheet holds it from its first view to its level
+    // marks, and writes the same-number list, the sheet sizes and the view extents under it.
+    mutable VORN::LightweightMutex drawingLock;
 
     // ---- Floor ----
     std::vector<std::pair<VORN::Vector3, VORN::Vector3>> planLines;

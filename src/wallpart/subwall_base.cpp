@@ -23,6 +23,7 @@
 #include "vorn/core/VisibilityFlags.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/BarCranking.h"
+#include "wallpart/WallPartBarSlots.h"
 #include "wallpart/WallPartBodyMesh.h"
 #include "wallpart/WeightReduceLayout.h"
 #include "wallpart/subwall_WeightReduce.h"
@@ -962,6 +963,25 @@ void subwall_base::layoutWeightReduceBlocks(UndoBase** group)
     }
     for (const auto& left : working)
         removeChild(left.get(), true);
+}
+
+// ---- bar-group slots ----------------------------------------------------------------------
+RebarBatch* barGroupInSlot(const subwall_base& part, int slot)
+{
+    if (slot < 1 || slot > 12)
+        return nullptr;
+    // A flat part's truss-bar group follows its eight bar groups as slot 9.
+    if (part.kind == subwall_base::kFlat && slot == 9) {
+        const auto* flat = dynamic_cast<const subwall_flat*>(&part);
+        return flat ? flat->wk : nullptr;
+    }
+    std::vector<RebarBatch*> groups;
+    part.collectRebarBatches(groups);
+    const int first = part.kind == subwall_base::kEndpoint ? 5 : 1;
+    const int index = slot - first;
+    if (index < 0 || index >= int(groups.size()))
+        return nullptr;
+    return groups[size_t(index)];
 }
 
 }  // namespace zel

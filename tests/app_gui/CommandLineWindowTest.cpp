@@ -18,6 +18,7 @@
 
 #include "../app/AppProcess.h"
 #include "TestSupport.h"
+#include "WindowProjectFixtures.h"
 #include "WindowSearch.h"
 #include "app/GraphicsSystem.h"
 #include "foundation/CurrentUser.h"
@@ -145,17 +146,7 @@ protected:
             graphics.createProjectServices();
             zel::ObjectManager& m = zel::ObjectManager::getSingleton();
             m.currentBuilding().addFloor(1);
-            zel::SavedView& v = m.savedView;
-            v.flag = 1;
-            v.orientation = {0.70710678f, -0.70710678f, 0.0f, 0.0f};  // looking down -Y
-            v.position = {0.0f, 50.0f, 0.0f};
-            v.orthoWidth = 6.0f;
-            v.orthoHeight = 4.0f;
-            v.nearClip = 0.1f;
-            v.farClip = 500.0f;
-            v.shownFloor = -1;
-            v.orbitCentre = {0.0f, 0.0f, 0.0f};
-            v.orbitDistance = 50.0f;
+            m.savedView = apptest::storedTopView(0.0f, 0.0f);
             _exit(graphics.writeProject(file.string(), true, 0) ? 0 : 1);
         }
         apptest::Child writer;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "../app/AppProcess.h"
+#include "../app_gui/WindowProjectFixtures.h"
 #include "../app_gui/WindowSearch.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
@@ -36,7 +37,6 @@
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/StartupFolder.h"
-#include "geometry/MultiLine.h"
 #include "model/ObjectManager.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
@@ -44,17 +44,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-zel::MultiLine squareOutline(float half)
-{
-    zel::MultiLine m;
-    zel::SingleLine line;
-    for (auto [x, z] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}})
-        line.vertices.push_back(zel::SingleLine::Vertex(VORN::Vector3(x, 0, z)));
-    line.closed = true;
-    m.lines.push_back(line);
-    return m;
-}
 
 // A saved column as the test compares it: plan place in millimetres and the settings' cover.
 struct SavedColumn {
@@ -161,7 +150,7 @@ protected:
                 auto column = zel::makeObject<zel::Column2>();
                 floor->addChild(column);
                 column->setPosition(VORN::Vector3(x, 0, 0), false, false);
-                column->setOutline(squareOutline(0.3f));
+                column->setOutline(apptest::squareOutline(0.3f));
                 auto result = floor->search->createResult(1);
                 result->columnSettingName = "Z600";
                 for (auto [dx, dz] : {std::pair{-0.3f, -0.3f}, {0.3f, -0.3f}, {0.3f, 0.3f}, {-0.3f, 0.3f}})
@@ -176,17 +165,7 @@ protected:
                 column->regenerate();
             }
             graphics.workPhase = 2;
-            zel::SavedView& v = m.savedView;
-            v.flag = 1;
-            v.orientation = {0.70710678f, -0.70710678f, 0.0f, 0.0f};
-            v.position = {0.0f, 50.0f, 0.0f};
-            v.orthoWidth = 6.0f;
-            v.orthoHeight = 4.0f;
-            v.nearClip = 0.1f;
-            v.farClip = 500.0f;
-            v.shownFloor = -1;
-            v.orbitCentre = {0.0f, 0.0f, 0.0f};
-            v.orbitDistance = 50.0f;
+            m.savedView = apptest::storedTopView(0.0f, 0.0f);
             _exit(graphics.writeProject(file.string(), true, 0) ? 0 : 1);
         }
         apptest::Child writer;
@@ -433,9 +412,11 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     ASSERT_TRUE(commandPromptAgain(prompts)) << output();
     saved = saveAndRead("direction");
     ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
-    for (const SavedColumn& c : saved)
-        if (columnsAt({c}, -1800, 0))
+    for (const SavedColumn& c : saved) {
+        if (columnsAt({c}, -1800, 0)) {
             EXPECT_EQ(c.direction, 30) << describe(saved);
+        }
+    }
 
     // The ribbon's "common" page (the second tab of the 24 px strip, tabs 52 px wide from x 4)
     // starts the same commands: its controls are laid out from x 4, "search" 58 px wide, then

@@ -83,7 +83,7 @@ Json::Value points(const std::vector<Vec3>& list)
 Json::Value text(const std::u16string& s) { return toUtf8(s); }
 
 // The field of the object, or null when the object has no such field.
-Json::Value field(BaseObject& o, const std::string& name)
+Json::Value field(GFCIO::BaseObject& o, const std::string& name)
 {
     if (name == "kind")
         return o.kind;
@@ -207,7 +207,7 @@ Json::Value field(BaseObject& o, const std::string& name)
         if (name == "casingOuterDiameter")
             return w->casingOuterDiameter;
     }
-    if (auto* b = dynamic_cast<Beam*>(e)) {
+    if (auto* b = dynamic_cast<GFCIO::Beam*>(e)) {
         if (name == "topBar")
             return text(b->topBar);
         if (name == "bottomBar")
@@ -221,7 +221,7 @@ Json::Value field(BaseObject& o, const std::string& name)
         if (name == "startPtTopElev")
             return b->startPtTopElev;
     }
-    if (auto* c = dynamic_cast<Column*>(e)) {
+    if (auto* c = dynamic_cast<GFCIO::Column*>(e)) {
         if (name == "pointBars") {
             Json::Value out(Json::arrayValue);
             for (const PointBar& p : c->pointBars) {
@@ -247,7 +247,7 @@ Json::Value field(BaseObject& o, const std::string& name)
             return out;
         }
     }
-    if (auto* p = dynamic_cast<Plate*>(e)) {
+    if (auto* p = dynamic_cast<GFCIO::Plate*>(e)) {
         if (name == "rebarSettings")
             return numbers(p->rebarSettings);
         if (name == "joints")
@@ -255,7 +255,7 @@ Json::Value field(BaseObject& o, const std::string& name)
         if (name == "holes")
             return numbers(p->holes);
     }
-    if (auto* f = dynamic_cast<Floor*>(e)) {
+    if (auto* f = dynamic_cast<GFCIO::Floor*>(e)) {
         if (name == "startFloorNo")
             return f->startFloorNo;
         if (name == "height")
@@ -285,7 +285,7 @@ Json::Value field(BaseObject& o, const std::string& name)
         if (name == "waterStops")
             return numbers(f->waterStops);
     }
-    if (auto* b = dynamic_cast<Building*>(e); b && name == "floors")
+    if (auto* b = dynamic_cast<GFCIO::Building*>(e); b && name == "floors")
         return numbers(b->floors);
     return {};
 }
@@ -390,7 +390,7 @@ TEST(GfcModel, ReferenceCyclesEndInSetLevelAndDump)
 {
     GfcModel model;
     ASSERT_TRUE(read(model, "model_cycle"));
-    Building& building = *model.buildings.at(0);
+    GFCIO::Building& building = *model.buildings.at(0);
     building.setLevel(1);
     EXPECT_EQ(building.level, 1);
     EXPECT_EQ(building.floors.at(0)->level, 2);
@@ -421,9 +421,9 @@ TEST(GfcModel, AddingAChildTwiceKeepsOneEntryAndTheFirstLevel)
 {
     GfcModel model;
     ASSERT_TRUE(read(model, "model_etype"));
-    BaseObject& a = *model.objects.at(1);
-    BaseObject& b = *model.objects.at(2);
-    BaseObject& c = *model.objects.at(3);
+    GFCIO::BaseObject& a = *model.objects.at(1);
+    GFCIO::BaseObject& b = *model.objects.at(2);
+    GFCIO::BaseObject& c = *model.objects.at(3);
     a.level = 4;
     a.addChild(&c);
     EXPECT_EQ(c.level, 5);
@@ -501,8 +501,8 @@ TEST(GfcModel, ABuildingWithoutGridCrossingsOnlyChangesUnits)
 {
     GfcModel model;
     ASSERT_TRUE(read(model, "model_floors"));
-    Building& building = *model.buildings.at(0);
-    Floor& floor1 = *building.floors.at(1);
+    GFCIO::Building& building = *model.buildings.at(0);
+    GFCIO::Floor& floor1 = *building.floors.at(1);
     ASSERT_EQ(floor1.plates.size(), 1u);
     floor1.plates[0]->origin = {500, 700, 0};
     building.convertToModelSpace();
@@ -517,7 +517,7 @@ TEST(GfcModel, FloorAndBuildingBoxesUniteTheMembers)
 {
     GfcModel model;
     ASSERT_TRUE(read(model, "model_geometry"));
-    const Building& building = *model.buildings.at(0);
+    const GFCIO::Building& building = *model.buildings.at(0);
     const GfcBox box = building.getBoundingBox();
     // Boxes are local (placements are not applied): the slab's 1000 x 800 profile widens its
     // path by half its ranges, the beam's flat path is widened in z, the stair's edges (no width
@@ -534,7 +534,7 @@ TEST(GfcModel, FloorAndBuildingBoxesUniteTheMembers)
 namespace {
 
 // A grid line object made by hand (no entity), already read.
-std::unique_ptr<BaseObject> gridLine(Vec3 a, Vec3 b, int orientation)
+std::unique_ptr<GFCIO::BaseObject> gridLine(Vec3 a, Vec3 b, int orientation)
 {
     auto object = makeGfcObject(kGridDot, nullptr);
     auto* dot = static_cast<GridDot*>(object.get());
@@ -545,10 +545,10 @@ std::unique_ptr<BaseObject> gridLine(Vec3 a, Vec3 b, int orientation)
 
 TEST(GfcModel, TheGridOriginComesFromTheFirstFloorWithAProperCrossing)
 {
-    std::vector<std::unique_ptr<BaseObject>> owned;
-    const auto floorWith = [&](std::vector<std::unique_ptr<BaseObject>> dots) {
+    std::vector<std::unique_ptr<GFCIO::BaseObject>> owned;
+    const auto floorWith = [&](std::vector<std::unique_ptr<GFCIO::BaseObject>> dots) {
         owned.push_back(makeGfcObject(kFloor, nullptr));
-        auto* floor = static_cast<Floor*>(owned.back().get());
+        auto* floor = static_cast<GFCIO::Floor*>(owned.back().get());
         for (auto& d : dots) {
             floor->gridDots.push_back(static_cast<GridDot*>(d.get()));
             owned.push_back(std::move(d));
@@ -556,13 +556,13 @@ TEST(GfcModel, TheGridOriginComesFromTheFirstFloorWithAProperCrossing)
         return floor;
     };
     const auto lines = [](std::initializer_list<std::tuple<Vec3, Vec3, int>> list) {
-        std::vector<std::unique_ptr<BaseObject>> out;
+        std::vector<std::unique_ptr<GFCIO::BaseObject>> out;
         for (const auto& [a, b, o] : list)
             out.push_back(gridLine(a, b, o));
         return out;
     };
     auto buildingObject = makeGfcObject(kBuilding, nullptr);
-    auto& building = static_cast<Building&>(*buildingObject);
+    auto& building = static_cast<GFCIO::Building&>(*buildingObject);
     // Orientation 1 only; two dots only; then a crossing at (2000, 1000).
     building.floors.push_back(floorWith(lines({{{0, 0, 0}, {0, 9, 0}, 1}, {{5, 0, 0}, {5, 9, 0}, 1}, {{7, 0, 0}, {7, 9, 0}, 1}})));
     building.floors.push_back(floorWith(lines({{{-9, 0, 0}, {9, 0, 0}, 0}, {{0, -9, 0}, {0, 9, 0}, 1}})));
@@ -602,7 +602,7 @@ TEST(GfcModel, LongReferenceAndOpeningChainsDoNotExhaustTheStack)
     GfcModel model;
     buildGfcModel(model, reader);
     ASSERT_EQ(model.buildings.size(), 1u);
-    Building& building = *model.buildings[0];
+    GFCIO::Building& building = *model.buildings[0];
     ASSERT_EQ(building.floors.at(0)->walls.size(), 1u);
     EXPECT_EQ(building.floors[0]->walls[0]->openings.size(), 1u);
     std::u16string out;

@@ -108,7 +108,14 @@ TEST(RecognitionDxf, SheetsTablesAndCellsAsDrawn)
     p.refGraph = &drawing;
     ASSERT_TRUE(p.startSearch(SearchParams()));
     ASSERT_EQ(p.sheets.size(), 3u);
-    EXPECT_EQ(console.lines.back().text, "共解析出 3 个图纸，其中 3 个无编号，请尝试指定板编号范围...... ");
+    // Every sheet takes its number from its component table, so none is reported unnumbered.
+    EXPECT_EQ(console.lines.back().text, "共解析出 3 个图纸");
+    for (size_t s = 0; s < 3; ++s)
+        EXPECT_EQ(p.sheets[s]->result->plate->number, "DBD67-36" + std::to_string(s + 1) + "0-2");
+    // The key-value block of the first sheet: thickness, weight and volume under their keys.
+    EXPECT_FLOAT_EQ(p.sheets[0]->result->plate->thickness, 0.13f);
+    EXPECT_FLOAT_EQ(p.sheets[0]->result->plate->weight, 1.2f);
+    EXPECT_FLOAT_EQ(p.sheets[0]->result->plate->volume, 0.48f);
     // Head templates: component (kind 1) and rebar (kind 2) heads, one row each.
     ASSERT_EQ(p.tableHeads.count(1), 1u);
     ASSERT_EQ(p.tableHeads.at(1).size(), 2u);

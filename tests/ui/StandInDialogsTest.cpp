@@ -27,7 +27,6 @@
 #include "dialogs/GUI_HoleProperty.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_LayoutManager.h"
-#include "dialogs/GUI_Merge.h"
 #include "dialogs/GUI_ModelSetting.h"
 #include "dialogs/GUI_ParmtabPhase.h"
 #include "dialogs/GUI_PartitionType.h"
@@ -142,7 +141,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_Export>("GUI_Export");
         check<GUI_CustomBuildInManager>("GUI_CustomBuildInManager");
         check<GUI_CreateStair>("GUI_CreateStair");
-        check<GUI_Merge>("GUI_Merge");
         check<GUI_BendRebar>("GUI_BendRebar");
         check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
         check<GUI_GfcImport>("GUI_GfcImport");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../app/AppProcess.h"
+#include "../app_gui/WindowProjectFixtures.h"
 #include "../app_gui/WindowSearch.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
@@ -22,7 +23,6 @@
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/StartupFolder.h"
-#include "geometry/MultiLine.h"
 #include "model/ObjectManager.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
@@ -59,17 +59,6 @@ bool searchWindowGeometry(const std::string& window, int& x, int& y, int& w, int
         return false;
     return std::sscanf(out.c_str() + p, "Position: %d,%d", &x, &y) == 2 &&
            std::sscanf(out.c_str() + g, "Geometry: %dx%d", &w, &h) == 2;
-}
-
-zel::MultiLine columnSquare(float half)
-{
-    zel::MultiLine m;
-    zel::SingleLine line;
-    for (auto [x, z] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}})
-        line.vertices.push_back(zel::SingleLine::Vertex(VORN::Vector3(x, 0, z)));
-    line.closed = true;
-    m.lines.push_back(line);
-    return m;
 }
 
 std::vector<zel::Column2*> savedColumns(zel::ObjectManager& m)
@@ -113,7 +102,7 @@ protected:
         auto column = zel::makeObject<zel::Column2>();
         floor->addChild(column);
         column->setPosition(VORN::Vector3(2, 0, 1), false, false);
-        column->setOutline(columnSquare(0.3f));
+        column->setOutline(apptest::squareOutline(0.3f));
         auto result = floor->search->createResult(1);
         result->columnSettingName = "Z600";
         for (auto [x, z] : {std::pair{1.7f, 0.7f}, {2.3f, 0.7f}, {2.3f, 1.3f}, {1.7f, 1.3f}})
@@ -126,17 +115,7 @@ protected:
         column->markRenderDataDirty();
         column->regenerate();
         graphics.workPhase = 2;
-        zel::SavedView& v = m.savedView;
-        v.flag = 1;
-        v.orientation = {0.70710678f, -0.70710678f, 0.0f, 0.0f};
-        v.position = {10.0f, 50.0f, 10.0f};
-        v.orthoWidth = 6.0f;
-        v.orthoHeight = 4.0f;
-        v.nearClip = 0.1f;
-        v.farClip = 500.0f;
-        v.shownFloor = -1;
-        v.orbitCentre = {10.0f, 0.0f, 10.0f};
-        v.orbitDistance = 50.0f;
+        m.savedView = apptest::storedTopView(10.0f, 10.0f);
         ASSERT_TRUE(graphics.writeProject(file.string(), true, 0));
     }
 

@@ -115,7 +115,18 @@ void SegmentArrangement::build()
 
 const std::vector<RingD>& SegmentArrangement::faceLoopsAt(const PointD& p)
 {
+    return locateFace(p, false);
+}
+
+const std::vector<RingD>& SegmentArrangement::faceBoundaryAt(const PointD& p)
+{
+    return locateFace(p, true);
+}
+
+const std::vector<RingD>& SegmentArrangement::locateFace(const PointD& p, bool withUnbounded)
+{
     loops_.clear();
+    lastUnbounded_ = false;
     if (segmentCount_ == 0 || !finitePoint(p))
         return loops_;
     build();
@@ -124,9 +135,11 @@ const std::vector<RingD>& SegmentArrangement::faceLoopsAt(const PointD& p)
     try {
         const auto located = impl_->locate(ArrPoint(p.x, p.y));
         const Arrangement::Face_const_handle* face = boost::get<Arrangement::Face_const_handle>(&located);
-        if (!face || (*face)->is_unbounded())
+        if (!face || ((*face)->is_unbounded() && !withUnbounded))
             return loops_;
-        loops_.push_back(ringOfCcb((*face)->outer_ccb()));
+        lastUnbounded_ = (*face)->is_unbounded();
+        if (!lastUnbounded_)
+            loops_.push_back(ringOfCcb((*face)->outer_ccb()));
         for (auto hole = (*face)->inner_ccbs_begin(); hole != (*face)->inner_ccbs_end(); ++hole)
             loops_.push_back(ringOfCcb(*hole));
     } catch (const std::exception&) {

@@ -34,6 +34,11 @@ public:
     // no finite number, and after the kernel failed.
     const std::vector<RingD>& faceLoopsAt(const PointD& p);
     const std::vector<RingD>& loops() const { return loops_; }
+    // As faceLoopsAt, but a point of the unbounded face gives that face's hole loops (the outer
+    // contours of the drawings), with no outer loop before them.
+    const std::vector<RingD>& faceBoundaryAt(const PointD& p);
+    // True when the last faceBoundaryAt found the unbounded face.
+    bool lastFaceUnbounded() const { return lastUnbounded_; }
 
     // Drops the dangling edges a face loop walks out and back along (the loop goes V, T, V): the
     // tip and the repeated point go, until no such spike is left. Lines drawn past their corners
@@ -50,6 +55,7 @@ public:
 private:
     struct Impl;
     void build();
+    const std::vector<RingD>& locateFace(const PointD& p, bool withUnbounded);
 
     std::unique_ptr<Impl> impl_;
     std::vector<RingD> loops_;
@@ -57,6 +63,7 @@ private:
     uint64_t segmentCount_ = 0;
     uint64_t rejected_ = 0;
     bool failed_ = false;
+    bool lastUnbounded_ = false;
 };
 
 }  // namespace zel::cgal

@@ -142,7 +142,7 @@ class Gfc:
         return ('\ufeff' if bom else '') + body
 
 
-def write(name, data, expect):
+def write(name, data, expect, limit=50000):
     if isinstance(data, str):
         data = data.encode('utf-8')
     with open(os.path.join(HERE, name + '.gfc'), 'wb') as f:
@@ -150,7 +150,7 @@ def write(name, data, expect):
     with open(os.path.join(HERE, name + '.expect.json'), 'w', encoding='utf-8') as f:
         json.dump(expect, f, ensure_ascii=False, indent=1, sort_keys=True)
         f.write('\n')
-    assert len(data) < 50000, name
+    assert len(data) < limit, name
 
 
 # --- reader fixtures: value forms ----------------------------------------------------------------
@@ -580,6 +580,134 @@ def conversion_fixture():
         }})
 
 
+# --- import building ---------------------------------------------------------------------------
+# Two storeys on a 3 x 2 bay grid (6 m bays), the same building with the storey height written in
+# millimetres and in metres. "floors": per storey record the counts and values the import's floor
+# records must hold, by construction.
+
+BAY = 6000
+GRID_X = [0, BAY, 2 * BAY, 3 * BAY]
+GRID_Y = [0, BAY, 2 * BAY]
+
+
+def column_bars(per_corner=1):
+    """12 bars, four per side of a 0.6 x 0.6 column (cover to bar centres 50 mm), or two bars
+    side by side at each corner."""
+    pts = []
+    coords = [-250, -250 + 500 / 3, -250 + 1000 / 3, 250]
+    for r, y in enumerate(coords):
+        for c, x in enumerate(coords):
+            if r not in (0, 3) and c not in (0, 3):
+                continue
+            corner = r in (0, 3) and c in (0, 3)
+            for k in range(per_corner if corner else 1):
+                pts.append((x + (40 if c == 0 else -40) * k, y))
+    bars = [{'ID': i + 1, 'BarInfo': '1C25', 'GeoPoint': 'x=%g y=%g' % p} for i, p in enumerate(pts)]
+    outer = [b['ID'] for b in bars]
+    return json.dumps({'PointBars': bars,
+                       'LineBars': [{'BarInfo': 'C10@100/200', 'AssitLineList': [{'RelativeIDs': outer}]}]})
+
+
+def swept(g, section, points, origin):
+    """A composite-curve sweep of a section along plan points (file millimetres)."""
+    segs = [g.add('GFCLINE2D', Ref(g.vec2(*points[i])), Ref(g.vec2(*points[i + 1]))) for i in range(len(points) - 1)]
+    return g.add('GFCCOMPOSITECURVE2DSWEPTSOLIDSHAPE', Ref(g.coords3(origin)), None, Ref(section),
+                 [Ref(s) for s in segs])
+
+
+def brep_box(g, origin, size):
+    """One planar face of a box as a B-rep body."""
+    x, y = size
+    a, b, c, d = g.vec2(0, 0), g.vec2(x, 0), g.vec2(x, y), g.vec2(0, y)
+    lines = [g.add('GFCLINE2D', Ref(p), Ref(q)) for p, q in ((a, b), (b, c), (c, d), (d, a))]
+    co = [g.add('GFCCOEDGE', Ref(l), 0, True) for l in lines]
+    cl = g.add('GFCCOEDGELISTEX', [Ref(x) for x in co])
+    plane = g.add('GFCPLANE', Ref(g.vec3(0, 0, 0)), Ref(g.vec3(1, 0, 0)), Ref(g.vec3(0, 0, 1)), None, None)
+    face = g.add('GFCFACE', [Ref(cl)], Ref(plane), None, True, 0)
+    body = g.add('GFCBREPBODY', [Ref(face)], [])
+    return g.add('GFCGEOMETRYSHAPE', Ref(g.coords3(origin)), None, [Ref(body)])
+
+
+def import_building(height):
+    g = Gfc()
+    b = g.add('GFCBUILDING', 'b', 'B')
+    beam_sec = g.add('GFCRECTANGLESECTION', None, 300.0, 600.0)
+    wall_sec = g.add('GFCRECTANGLESECTION', None, 200.0, 3000.0)
+    spans = json.dumps({'BeamSpans': [{'BottomBar': '4C25', 'HoopBar': 'C8@100/200(2)'}]})
+    floors, expect = [], []
+    for storey in range(2):
+        z = 3000 * storey
+        f = g.add('GFCFLOOR', 'f%d' % storey, 'F%d' % (storey + 1), height, 1, float(z), storey + 1, '')
+        floors.append(f)
+        members = []
+        for x in GRID_X:
+            members.append(g.grid_line((x, -1000, 0), (x, GRID_Y[-1] + 1000, 0)))
+        for y in GRID_Y:
+            members.append(g.grid_line((-1000, y, 0), (GRID_X[-1] + 1000, y, 0)))
+        n = 0
+        for y in GRID_Y:
+            for x in GRID_X:
+                n += 1
+                members.append(g.element('14-07.35.00', 'C%d-%d' % (storey, n), 'KZ1', shapes=[
+                    g.rect_extrusion(600, 600, 3000, origin=(x, y, z))],
+                    props={'SBEInfo': column_bars(2 if n == 1 else 1), 'ConcGradeID': 5}))
+        beam_props = {'HoopBar': 'C8@100/200(2)', 'TopThroughBar': '2C25', 'BottomThroughBar': '4C25',
+                      'BeamSpansInfo': spans, 'StartPtTopElev': float(z + 3000)}
+        beams = 0
+        for y in GRID_Y:
+            for i in range(3):
+                beams += 1
+                members.append(g.element('14-07.40.00', 'BX%d-%d' % (storey, beams), 'KL%d' % (beams % 3 + 1),
+                                         shapes=[swept(g, beam_sec, [(GRID_X[i], y), (GRID_X[i + 1], y)],
+                                                       (0, 0, z + 2700))], props=dict(beam_props)))
+        for x in GRID_X:
+            for i in range(2):
+                beams += 1
+                members.append(g.element('14-07.40.00', 'BY%d-%d' % (storey, beams), 'KL%d' % (beams % 3 + 1),
+                                         shapes=[swept(g, beam_sec, [(x, GRID_Y[i]), (x, GRID_Y[i + 1])],
+                                                       (0, 0, z + 2700))], props=dict(beam_props)))
+        # An L of two walls meeting at (18, 12), and a T: a wall along y = 6 crossed by the column
+        # at (12, 6), with a stem down to y = 0.
+        walls = [[(12000, 12000), (18000, 12000)], [(18000, 12000), (18000, 6000)],
+                 [(6000, 6000), (18000, 6000)], [(9000, 6000), (9000, 0)]]
+        for k, pts in enumerate(walls):
+            members.append(g.element('14-07.20.00', 'W%d-%d' % (storey, k + 1), 'Q1',
+                                     shapes=[swept(g, wall_sec, pts, (0, 0, z + 1500))]))
+        # A plate over the two bays from x = 0 to 12 and y = 0 to 6, with a hole and a joint.
+        plate_id = 'P%d' % storey
+        plate = g.element('14-07.45.00', plate_id, 'B1', shapes=[
+            g.rect_extrusion(12000, 6000, 120, origin=(6000, 3000, z + 2880))])
+        hole = g.element('14-07.82.07', 'H%d' % storey, props={'ParentObjectID': plate_id}, shapes=[
+            g.rect_extrusion(400, 400, 120, origin=(3000, 3000, z + 2880))])
+        joint = g.element('14-09.05.10', 'J%d' % storey, props={'RelationSlabID': plate_id}, shapes=[
+            g.rect_extrusion(20, 6000, 120, origin=(3000, 3000, z + 2880))])
+        v1, v2, v3 = g.vec2(0, 0), g.vec2(1000, 0), g.vec2(0, 1000)
+        rx = g.element('14-07.45.22', 'RX%d' % storey, props={
+            'RelationRevitSlabID': plate_id, 'BarInfo': 'C8@200', 'CurveData': Ref(g.add('GFCLINE2D', Ref(v1), Ref(v2)))})
+        ry = g.element('14-07.45.22', 'RY%d' % storey, props={
+            'RelationRevitSlabID': plate_id, 'BarInfo': 'C8/C10@150',
+            'CurveData': Ref(g.add('GFCLINE2D', Ref(v1), Ref(v3)))})
+        box = g.element('14-11.10.10', 'CB%d' % storey, props={'DevElev': 0.0, 'ElementName': '接线盒'},
+                        shapes=[brep_box(g, (2000, 2000, z + 2880), (100, 100))])
+        stop = g.element('14-12.05.05', 'WS%d' % storey, props={'DevElev': 0.0, 'NominalDiameter': 100.0,
+                                                                'CasingOuterDiameter': 140.0},
+                         shapes=[brep_box(g, (4000, 2000, z + 2880), (140, 140))])
+        members += [plate, hole, joint, rx, ry, box, stop]
+        g.aggregate(f, members)
+        expect.append({'columns': 12, 'beams': 17, 'walls': 4, 'plates': 1, 'plateHoles': 1, 'joints': 1,
+                       'xAxes': len(GRID_Y), 'yAxes': len(GRID_X), 'cableBoxes': 1, 'waterStops': 1,
+                       'storeyHeight': 3.0, 'plateRb': [8, 0, 2, 200, 8, 10, 2, 150],
+                       'plateArea': 72.0, 'holeArea': 0.16})
+    g.aggregate(b, floors)
+    return g.text(), {'floors': expect}
+
+
+def import_fixtures():
+    for name, height in (('import_building_mm', Real('3000')), ('import_building_m', 3.0)):
+        text, expect = import_building(height)
+        write(name, text, expect, limit=120000)  # a whole two-storey building
+
+
 def main():
     values_fixtures()
     refused_fixtures()
@@ -590,6 +718,7 @@ def main():
     geometry_fixture()
     floors_fixture()
     conversion_fixture()
+    import_fixtures()
 
 
 if __name__ == '__main__':

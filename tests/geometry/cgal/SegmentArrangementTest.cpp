@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -114,4 +115,27 @@ TEST(SegmentArrangement, AntennasLeaveTheLoop)
     RingD tree{{0, 0}, {1, 0}, {0, 0}, {0, 1}};
     SegmentArrangement::removeAntennas(tree);
     EXPECT_LT(tree.size(), 3u);
+}
+
+// The boundary of the unbounded face: no outer loop, one loop per separate drawing; inside a
+// bounded face the same as faceLoopsAt.
+TEST(SegmentArrangement, UnboundedFaceBoundary)
+{
+    SegmentArrangement a;
+    addSquare(a, 0, 0, 4, 3);
+    addSquare(a, 1, 1, 2, 2);
+    addSquare(a, 10, 0, 11, 1);
+    const std::vector<RingD> outside = a.faceBoundaryAt({-1, -1});
+    EXPECT_TRUE(a.lastFaceUnbounded());
+    ASSERT_EQ(outside.size(), 2u);
+    std::vector<double> areas = {ringArea(outside[0]), ringArea(outside[1])};
+    std::sort(areas.begin(), areas.end());
+    EXPECT_DOUBLE_EQ(areas[0], 1.0);
+    EXPECT_DOUBLE_EQ(areas[1], 12.0);
+    EXPECT_TRUE(a.faceLoopsAt({-1, -1}).empty());
+    const std::vector<RingD> inside = a.faceBoundaryAt({0.5, 0.5});
+    EXPECT_FALSE(a.lastFaceUnbounded());
+    ASSERT_EQ(inside.size(), 2u);
+    EXPECT_DOUBLE_EQ(ringArea(inside[0]), 12.0);
+    EXPECT_TRUE(a.faceBoundaryAt({0, 0.5}).empty());  // on an edge
 }

@@ -1,0 +1,1135 @@
+#include "drawing/stair/StairDetailSheet.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <numbers>
+#include <optional>
+
+#include "drawing/SheetFrame.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ObjectViews.h"
+#include "dxfrw/DRW_Entities.h"
+#include "floor/NameLabels.h"
+#include "foundation/LogBase.h"
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
+#include "layout/DimLabel.h"
+#include "layout/DimProcessor.h"
+#include "layout/HiddenLineMesh.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Contents.h"
+#include "layout/LayoutSet_SubStair.h"
+#include "layout/LineProjection.h"
+#include "layout/RebarViewProjection.h"
+#include "layout/SheetElementLists.h"
+#include "layout/ViewMatrices.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+#include "runtime/ThreadTaskBase.h"
+#include "stair/stairSetting.h"
+#include "stair/subStairSetting.h"
+#include "stair/subStairStair.h"
+
+namespace zel {
+
+using VORN::Matrix4;
+using VORN::Vector2;
+using VORN::Vector3;
+
+namespace {
+
+constexpr const char* kStairLayer = "楼梯";
+constexpr const char* kStairDimLayer = "PC-dim1";
+constexpr const char* kStairSymbolLayer = "PC-符号";
+
+bool meshUsable(const MoveableMesh* mesh)
+{
+    return mesh && mesh->positions && !mesh->positions->empty() && mesh->polygons && !mesh->polygons->empty() &&
+           mesh->triangles && !mesh->triangles->empty();
+}
+
+// The view of a kind about a centre of the flight's frame (no shift, angle 0).
+Matrix4 stairViewMatrix(int kind, const Vector3& centre)
+{
+    return makeViewMatrix(viewRotationForKind(kind), centre, Vector2(0, 0), 0.0f, true);
+}
+
+struct StairExtent {
+    float minX = 3e38f, minY = 3e38f, maxX = -3e38f, maxY = -3e38f;
+    bool empty() const { return minX > maxX; }
+    void add(const Vector2& p)
+    {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+};
+
+// Segments (point pairs, metres) into the current block in millimetres; their extent.
+StairExtent writeStairSegments(DXF_IO& document, const SharedSegment2DList& segments, const char* layer,
+                               const char* lineType)
+{
+    StairExtent e;
+    if (!segments)
+        return e;
+    for (size_t i = 0; i + 1 < segments->size(); i += 2) {
+        const Vector2& a = (*segments)[i];
+        const Vector2& b = (*segments)[i + 1];
+        document.addLine(Vector3(a.x, a.y, 0) * 1000.0f, Vector3(b.x, b.y, 0) * 1000.0f, layer, lineType, 256);
+        e.add(a);
+        e.add(b);
+    }
+    return e;
+}
+
+// Overall dimensions of the extent below and left of the view, the dimensions written on
+// "PC-dim1" and the title under the view; the view's size.
+Vector2 finishStairView(StairSheetContext& sheet, const StairExtent& e, const Vector3& position,
+                        const std::string& title)
+{
+    if (e.empty())
+        return Vector2(0, 0);
+    DimProcessor processor;
+    processor.textHeight = sheet.textHeight;
+    processor.widthFactor = 0.85f;
+    processor.frameExtent = {e.minX, e.maxY, e.maxX, e.minY};
+    processor.memberExtent = processor.frameExtent;
+    processor.rowSpacing = {1.57f, 1.57f, 2.5f, 2.5f, 3.0f};
+    processor.sideOptions = {2, 2, 2, 2};
+    if (e.maxX - e.minX > 1e-4f)
+        processor.addOuterDim(0, {e.minX, e.minY}, {e.maxX, e.minY}, 0.02f, 4, 0);
+    if (e.maxY - e.minY > 1e-4f)
+        processor.addOuterDim(0, {e.minX, e.minY}, {e.minX, e.maxY}, 0.02f, 4, 0);
+    processor.mergeTolerance = 0.001f;
+    const Vector3 origin = position / 1000.0f;
+    buildDimensionEntities(processor, *sheet.document, kStairDimLayer, origin);
+    writeTexts(processor, *sheet.document, kStairDimLayer, origin);
+    return writeViewTitle(processor, *sheet.document, origin, title);
+}
+
+// A cut of a solid by the view plane in a block on "楼梯".
+StairExtent drawStairCut(StairSheetContext& sheet, const Vector3& position, const MoveableMesh* solid,
+                         const Matrix4& view, const std::function<void(const StairExtent&)>& more = {})
+{
+    StairExtent e;
+    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
+    if (meshUsable(solid))
+        e = writeStairSegments(*sheet.document,
+                               cutMeshWithPlane(*solid->positions, *solid->triangles, view, std::nullopt, std::nullopt,
+                                                std::nullopt, std::nullopt),
+                               kStairLayer, "BYLAYER");
+    if (more)
+        more(e);
+    sheet.document->endBlock();
+    return e;
+}
+
+Vector3 areaViewPosition(const LayoutRect& inner, const Vector3& origin)
+{
+    const float cx = (inner.left + inner.right) * 0.5f, cy = (inner.top + inner.bottom) * 0.5f;
+    return Vector3((cx + origin.x) * 1000.0f, (cy + origin.y) * 1000.0f, origin.z * 1000.0f);
+}
+
+Matrix4 flightPlacementOf(const BaseObject& object)
+{
+    Vector3 position = Vector3::ZERO, scale(1, 1, 1);
+    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+    object.worldTransform(position, orientation, scale);
+    Matrix4 placement;
+    placement.makeTransform(position, scale, orientation);
+    return placement;
+}
+
+
+// A group's projection in a block of its own on its layer at the view position.
+void drawStairGroupBlock(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view, const Vector3& position,
+                         const char* layer, const char* lineType)
+{
+    if (!group)
+        return;
+    auto context = std::make_shared<ViewProjectionContext>();
+    drawProjectedLinesView(view, *sheet.document, layer, position, group, context, 0, 0, ViewClipBox{}, lineType);
+}
+
+// The circles where a group's bars cross the view plane, in a block on its layer.
+void drawStairGroupSection(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view, const Vector3& position,
+                           const char* layer)
+{
+    if (!group)
+        return;
+    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), layer, true);
+    writeProjectedLineGroups(projectBarSections(*group, view), *sheet.document, layer, "BYLAYER");
+    sheet.document->endBlock();
+}
+
+}  // namespace
+
+void addSectionCutMark(StairSheetContext& sheet, const Vector3& position, Vector2 a, Vector2 b, int number,
+                       int variant)
+{
+    Vector2 d = b - a;
+    if (d.length() < 1e-9f)
+        return;
+    d.normalise();
+    const bool horizontal = std::abs(d.x) > std::abs(d.y);
+    if ((horizontal && a.x > b.x) || (!horizontal && a.y > b.y)) {
+        std::swap(a, b);
+        d = -d;
+    }
+    a -= d * (1.2f * sheet.textHeight);
+    b += d * (1.2f * sheet.textHeight);
+    float rotation = 0.0f;
+    if (std::abs(d.x) > 1e-4f && std::abs(d.y) > 1e-4f) {
+        const Vector2 axis = horizontal ? Vector2(1, 0) : Vector2(0, 1);
+        rotation = std::acos(std::clamp(d.dotProduct(axis), -1.0f, 1.0f));
+        if (axis.crossProduct(d) < 0)
+            rotation = -rotation;
+        if (rotation < 0)
+            rotation += 2.0f * std::numbers::pi_v<float>;
+    }
+    DXF_IO& doc = *sheet.document;
+    for (const Vector2& end : {a, b}) {
+        const Vector3 at = position + Vector3(end.x, end.y, 0) * 1000.0f;
+        DRW_Insert* insert = horizontal ? (variant == 1 ? doc.addSectionMarkUp(at, kStairSymbolLayer, number, sheet.spacing)
+                                                        : doc.addSectionMarkDown(at, kStairSymbolLayer, number, sheet.spacing))
+                                        : (variant == 1 ? doc.addSectionMarkRight(at, kStairSymbolLayer, number, sheet.spacing)
+                                                        : doc.addSectionMarkLeft(at, kStairSymbolLayer, number, sheet.spacing));
+        if (insert)
+            insert->angle = rotation;
+    }
+}
+
+RebarBatch* StairSheetContext::group(int slot) const
+{
+    if (slot < 0 || slot >= int(groups.size()))
+        return nullptr;
+    if (groupsTaken)
+        return groups[size_t(slot)];
+    return flight ? flight->group(slot) : nullptr;
+}
+
+StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float scale, float tableFactor,
+                                                  const Vector3& origin)
+{
+    const float factor = tableFactor > 0.0f && std::isfinite(tableFactor) ? tableFactor : 1.0f;
+    StairTableBlockPlacement out;
+    out.anchor = Vector3(inner.right + origin.x - (inner.right - inner.left) * factor, inner.top + origin.y,
+                         origin.z) *
+                 1000.0f;
+    out.scale = scale / 40.0f * factor;
+    return out;
+}
+
+namespace {
+
+// A copy of the bar at one position of a group's list in a group of its own (empty when the
+// list is shorter).
+std::shared_ptr<RebarBatch> copyBarAt(const RebarBatch* group, size_t index)
+{
+    auto out = std::make_shared<RebarBatch>();
+    if (!group)
+        return out;
+    const auto bars = group->copyRebarList(true);
+    if (index >= bars.size())
+        return out;
+    std::shared_ptr<RebarData> copy = out->createRebarData(bars[index]->kindFlag);
+    {
+        std::lock_guard guard(bars[index]->mutex);
+        copy->copyFrom(*bars[index]);
+    }
+    copy->rebuildPending = false;
+    out->addExistingRebar(copy);
+    return out;
+}
+
+Vector2 toView2(const Vector3& p, const Matrix4& view)
+{
+    const Vector3 v = projectPointToView(p, view);
+    return Vector2(v.x, v.y);
+}
+
+// Processor of a view of this sheet over the extent.
+void setUpStairProcessor(DimProcessor& processor, const StairSheetContext& sheet, const StairExtent& e,
+                         const std::array<float, 4>& rows, const std::array<uint32_t, 4>& options)
+{
+    processor.textHeight = sheet.textHeight;
+    processor.widthFactor = 0.85f;
+    processor.frameExtent = {e.minX, e.maxY, e.maxX, e.minY};
+    processor.memberExtent = processor.frameExtent;
+    processor.rowSpacing = {rows[0], rows[1], rows[2], rows[3], 3.0f};
+    processor.sideOptions = options;
+    processor.mergeTolerance = 0.001f;
+}
+
+Vector2 writeStairProcessor(DimProcessor& processor, StairSheetContext& sheet, const Vector3& position,
+                            const std::string& title)
+{
+    const Vector3 origin = position / 1000.0f;
+    buildDimensionEntities(processor, *sheet.document, kStairDimLayer, origin);
+    writeTexts(processor, *sheet.document, kStairDimLayer, origin);
+    writeLabels(processor, *sheet.document, origin);
+    return writeViewTitle(processor, *sheet.document, origin, title);
+}
+
+// The dowel holes against the nearer end: each centre to a point 0.1 towards the middle. Only a
+// flight with all four centres gets them.
+void addDowelHoleDims(DimProcessor& processor, const subStairStair& flight, const Matrix4& view, const StairExtent& e)
+{
+    const std::vector<Vector3> holes = flight.getKeyHolePositions(false);
+    if (holes.size() != 4)
+        return;
+    const float cx = (e.minX + e.maxX) * 0.5f;
+    for (const Vector3& hole : holes) {
+        const Vector2 q = toView2(hole, view);
+        const Vector2 towards(q.x + (q.x < cx ? 0.1f : -0.1f), q.y);
+        processor.addOuterDim(q.x >= cx ? 1 : 0, q, towards, 0.04f, 4, 0);
+    }
+}
+
+// The two label bands of a view: above it (horizontal pieces) and left of it (vertical pieces).
+struct StairMarkBands {
+    Vector2 horizontalStart, horizontalEnd, verticalStart, verticalEnd;
+};
+
+StairMarkBands stairMarkBands(const DimProcessor& processor, const StairExtent& e, float h)
+{
+    const float yB = e.maxY + (processor.rowSpacing[3] + 2.0f) * h;
+    const float xB = e.minX - (processor.rowSpacing[0] + 3.0f) * h;
+    return {{e.minX, yB}, {e.maxX, yB + 1.5f * h}, {xB, e.minY}, {xB, e.maxY}};
+}
+
+}  // namespace
+
+void addBarPieceMark(DimProcessor& processor, const Matrix4& view, const SingleLine& piece, const Vector3& offset,
+                     const std::string& text, const Vector2& horizontalStart, const Vector2& horizontalEnd,
+                     const Vector2& verticalStart, const Vector2& verticalEnd)
+{
+    SingleLine viewLine;
+    StairExtent e;
+    for (const SingleLine::Vertex& v : piece.vertices) {
+        Vector3 p = projectPointToView(Vector3(v.x, v.y, v.z) + offset, view);
+        p.z = 0;
+        viewLine.addPoint(p, v.arcValue);
+        e.add(Vector2(p.x, p.y));
+    }
+    viewLine.closed = piece.closed;
+    if (e.empty())
+        return;
+    const float dx = e.maxX - e.minX, dy = e.maxY - e.minY;
+    if (std::sqrt(dx * dx + dy * dy) < 0.01f)
+        return;
+    const bool horizontal = std::abs(dy) <= std::abs(dx);
+    const Vector2 start = horizontal ? horizontalStart : verticalStart;
+    const Vector2 end = horizontal ? horizontalEnd : verticalEnd;
+    processor.addLineLabel(makeLineLabel(viewLine, (start + end) * 0.5f, start, end, VORN::UTFString(text).asWStr(),
+                                         processor.textHeight, 0.85f, 0, Vector2(0, 0)));
+}
+
+void addBarGroupMarks(const StairSheetContext& sheet, const Matrix4& view, DimProcessor& processor,
+                      const RebarBatch* group, const Vector2& horizontalStart, const Vector2& horizontalEnd,
+                      const Vector2& verticalStart, const Vector2& verticalEnd, int barIndex)
+{
+    if (!group || !sheet.flight)
+        return;
+    const auto& schedule = sheet.flight->drawingData.schedule;
+    const auto bars = group->copyRebarList(true);
+    for (size_t i = 0; i < bars.size(); ++i) {
+        if (barIndex != -1 && int(i) != barIndex)
+            continue;
+        std::lock_guard guard(bars[i]->mutex);
+        const RebarData& bar = *bars[i];
+        for (size_t j = 0; j < bar.shape.lines.size(); ++j) {
+            // A line without a schedule entry (a bar added after the preparation) gets no mark.
+            if (j >= bar.auxListB.size() || bar.auxListB[j] < 0 || size_t(bar.auxListB[j]) >= schedule.size())
+                continue;
+            addBarPieceMark(processor, view, bar.shape.lines[j], bar.offset,
+                            schedule[size_t(bar.auxListB[j])].legendCode, horizontalStart, horizontalEnd,
+                            verticalStart, verticalEnd);
+        }
+    }
+}
+
+namespace {
+
+void markStairGroups(const StairSheetContext& sheet, const Matrix4& view, DimProcessor& processor,
+                     const StairExtent& e, std::initializer_list<std::pair<const RebarBatch*, int>> groups)
+{
+    const StairMarkBands b = stairMarkBands(processor, e, sheet.textHeight);
+    for (const auto& [group, index] : groups)
+        addBarGroupMarks(sheet, view, processor, group, b.horizontalStart, b.horizontalEnd, b.verticalStart,
+                         b.verticalEnd, index);
+}
+
+}  // namespace
+
+void addBarGroupExtentDims(const Matrix4& view, DimProcessor& processor, const RebarBatch* group, bool left, bool top,
+                           bool right, bool bottom, int mode)
+{
+    if (!group)
+        return;
+    for (const auto& bar : group->copyRebarList(true)) {
+        std::lock_guard guard(bar->mutex);
+        StairExtent e;
+        for (const SingleLine& line : bar->shape.lines)
+            for (const SingleLine::Vertex& v : line.vertices)
+                e.add(toView2(Vector3(v.x, v.y, v.z) + bar->offset, view));
+        if (!e.empty())
+            processor.addExtentDims({e.minX, e.minY}, {e.maxX, e.maxY}, left, top, right, bottom, mode, 4, true);
+    }
+}
+
+Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bool withBars)
+{
+    subStairStair& f = *sheet.flight;
+    const Matrix4 view = stairViewMatrix(1, f.drawingData.centre);
+    const Matrix4 barView = view * sheet.worldToFlight;
+    StairExtent e;
+    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
+    const MoveableMesh* solid = sheet.mainSolid.get();
+    if (!sheet.planOutline && meshUsable(solid))
+        sheet.planOutline = projectMeshOutline(*solid->positions, *solid->polygons, view, false);
+    e = writeStairSegments(*sheet.document, sheet.planOutline, kStairLayer, "BYLAYER");
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    const bool own = f.settingLink == 0;
+    const bool holes = parts && parts->mIsCreateStepHole && own;
+    const bool plates = parts && parts->mIsCreateStepHole_M3 && own;
+    // The plain plan shows the edges of the railing holes and plates.
+    const MoveableMesh* items = sheet.detailSolids.get();
+    if (!withBars && (holes || plates) && items && items->positions && items->edges) {
+        MultiLine edges;
+        const auto& points = *items->positions;
+        const auto& pairs = *items->edges;
+        for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+            if (pairs[i] < 0 || pairs[i + 1] < 0 || size_t(pairs[i]) >= points.size() ||
+                size_t(pairs[i + 1]) >= points.size())
+                continue;
+            SingleLine edge;
+            edge.addPoint(points[size_t(pairs[i])]);
+            edge.addPoint(points[size_t(pairs[i + 1])]);
+            edges.addLine(edge);
+        }
+        HiddenLineMesh noHiding;
+        writeStairSegments(*sheet.document, projectMultiLine(noHiding, edges, view, false), kStairLayer, "BYLAYER");
+    }
+    sheet.document->endBlock();
+    if (e.empty())
+        return Vector2(0, 0);
+    if (!withBars && parts && parts->mCreateLiftPoint_Side)
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::LSS), barView, position, "楼梯预埋件",
+                            parts->mSideLiftPointType == 1 ? "DASHED" : "BYLAYER");
+    drawStairGroupBlock(sheet, sheet.group(subStairStair::KH), barView, position, "楼梯销键加强筋", "DASHED");
+
+    // The lifting points: one "dd_point" per item of the lifting group.
+    std::vector<Vector2> lifting;
+    if (const RebarBatch* group = sheet.group(subStairStair::LS)) {
+        sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), "楼梯吊点加强筋", true);
+        for (const auto& item : group->copyRebarList(false)) {
+            if (item->kindFlag == RebarKind::Hoop || item->shape.lines.empty())
+                continue;
+            // The items lie in the group's frame, which is the flight's.
+            const Vector2 p = toView2(item->offset, view);
+            lifting.push_back(p);
+            sheet.document->addInsert(Vector3(p.x, p.y, 0) * 1000.0f, "楼梯吊点加强筋", "dd_point", 15.0f, 0.0f,
+                                      Vector3::UNIT_Z);
+        }
+        sheet.document->endBlock();
+    }
+
+    DimProcessor processor;
+    const auto& q = f.drawingData.stepProfile;
+    if (withBars) {
+        setUpStairProcessor(processor, sheet, e, {2.5f, 2.5f, 2.5f, 2.5f}, {2, 2, 18, 1});
+        if (q.size() > 6)
+            for (const Vector3& point : {q[6], q.back()}) {
+                const Vector2 p = toView2(point, view);
+                processor.addOuterDim(0, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 2, 0);
+            }
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::FTLT), barView, position, "楼梯上部纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::FTH), barView, position, "楼梯上下分布筋", "BYLAYER");
+        auto edge = copyBarAt(sheet.group(subStairStair::ER), 1);
+        drawStairGroupBlock(sheet, edge.get(), view, position, "楼梯边缘加强筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::LP), barView, position, "楼梯吊点加强筋", "BYLAYER");
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPH), true, false, false, false, -1);
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTLT), false, false, true, false, 0);
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTH), false, true, false, false, 0);
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPL), false, false, false, true, 0);
+        markStairGroups(sheet, view, processor, e,
+                        {{sheet.group(subStairStair::KH), -1}, {sheet.group(subStairStair::TPL), -1},
+                         {sheet.group(subStairStair::TPH), -1}, {sheet.group(subStairStair::FTLT), -1},
+                         {sheet.group(subStairStair::FTH), -1}, {edge.get(), -1},
+                         {sheet.group(subStairStair::LP), -1}});
+    } else {
+        setUpStairProcessor(processor, sheet, e, {3.57f, 3.57f, 3.5f, 3.57f}, {2, 10, 26, 5});
+        for (size_t i = 6; i < q.size(); ++i) {
+            const Vector2 p = toView2(q[i], view);
+            processor.addOuterDim(1, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 4, 0);
+        }
+        addDowelHoleDims(processor, f, view, e);
+        // The cut marks of sections 1-1 and 2-2 and of the elevation 3-3.
+        for (int k = 0; k < int(f.drawingData.sectionPoints.size()) && k < 2; ++k) {
+            const Vector2 p = toView2(f.drawingData.sectionPoints[size_t(k)], view);
+            addSectionCutMark(sheet, position, Vector2(p.x, e.minY), Vector2(p.x, e.maxY), k + 1, 0);
+        }
+        const float y = e.minY - 1.5f * sheet.textHeight;
+        addSectionCutMark(sheet, position, Vector2(e.minX, y), Vector2(e.maxX, y), 3, 1);
+        for (const Vector2& p : lifting)
+            processor.addText(p, p - Vector2(0.1f, 0.1f), p + Vector2(0.1f, 0.1f), VORN::UTFString("M1"),
+                              sheet.textHeight, 0.85f, 2, 0.0f, false);
+        // Railing items across the width, labelled by their codes.
+        if (holes || plates) {
+            const stairSetting* stair = f.getStairSetting();
+            const float inset = f.flightWidth() - parts->mEditBoxStepHoleEdgeSpace;
+            const float z = stair && stair->flipStartFlight ? -inset : inset;
+            for (const auto& item : f.getStepHolePositions()) {
+                const Vector2 p = toView2(Vector3(item[0], item[1], z), view);
+                if (holes)
+                    processor.addText(p, p - Vector2(0.1f, 0.1f), p + Vector2(0.1f, 0.1f), VORN::UTFString("D1"),
+                                      sheet.textHeight, 0.85f, 2, 0.0f, false);
+                if (plates) {
+                    const Vector2 m(p.x, p.y - 0.045f);
+                    processor.addText(m, m - Vector2(0.1f, 0.1f), m + Vector2(0.1f, 0.1f), VORN::UTFString("M3"),
+                                      sheet.textHeight, 0.85f, 2, 0.0f, false);
+                }
+            }
+        }
+    }
+    return writeStairProcessor(processor, sheet, position, withBars ? "平面钢筋布置图" : "平面图");
+}
+
+Vector2 drawFlightBottomView(StairSheetContext& sheet, const Vector3& position, bool withBars)
+{
+    subStairStair& f = *sheet.flight;
+    const Matrix4 view = stairViewMatrix(10, f.drawingData.centre);
+    const Matrix4 barView = view * sheet.worldToFlight;
+    StairExtent e;
+    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
+    const MoveableMesh* solid = sheet.mainSolid.get();
+    if (!sheet.bottomOutline && meshUsable(solid))
+        sheet.bottomOutline = projectMeshOutline(*solid->positions, *solid->polygons, view, false);
+    e = writeStairSegments(*sheet.document, sheet.bottomOutline, kStairLayer, "BYLAYER");
+    sheet.document->endBlock();
+    if (e.empty())
+        return Vector2(0, 0);
+    DimProcessor processor;
+    setUpStairProcessor(processor, sheet, e, {2.5f, 2.5f, 2.5f, 2.5f}, {2, 2, 2, 1});
+    const auto& q = f.drawingData.stepProfile;
+    const bool flipped = f.getStairSetting() && f.getStairSetting()->flipStartFlight;
+    if (q.size() > 6)
+        for (size_t i : {size_t(2), size_t(3), size_t(6)}) {
+            const Vector2 p = toView2(q[i], view);
+            const int side = (i == 6) != flipped ? 1 : 0;
+            processor.addOuterDim(side, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 4, 0);
+        }
+    if (withBars) {
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::FTL), barView, position, "楼梯下部纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::FTH), barView, position, "楼梯上下分布筋", "BYLAYER");
+        auto edge = copyBarAt(sheet.group(subStairStair::ER), 0);
+        drawStairGroupBlock(sheet, edge.get(), view, position, "楼梯边缘加强筋", "BYLAYER");
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPH), false, false, true, false, -1);
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTH), false, true, false, false, 0);
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTL), true, false, false, false, 0);
+        markStairGroups(sheet, view, processor, e,
+                        {{sheet.group(subStairStair::TPL), -1}, {sheet.group(subStairStair::TPH), -1},
+                         {sheet.group(subStairStair::FTL), -1}, {sheet.group(subStairStair::FTH), -1},
+                         {edge.get(), -1}});
+    } else {
+        addDowelHoleDims(processor, f, view, e);
+    }
+    return writeStairProcessor(processor, sheet, position, withBars ? "底面钢筋布置图" : "底面图");
+}
+
+namespace {
+
+// An aligned dimension from a to b (view metres) with its line through lineAt and its text at
+// textAt, on "PC-dim1" with DIMSCALE = S.
+void addStairAlignedDimension(StairSheetContext& sheet, const Vector3& position, const Vector2& a, const Vector2& b,
+                              const Vector2& lineAt, const Vector2& textAt)
+{
+    auto mm = [&position](const Vector2& p) { return Vector3(p.x * 1000.0f + position.x, p.y * 1000.0f + position.y, position.z); };
+    DRW_DimAligned* dim = sheet.document->addLinearDimension(mm(lineAt), mm(textAt), mm(a), mm(b), kStairDimLayer, 2, 0.0);
+    DXF_IO::setDimScaleOverride(dim, sheet.spacing);
+}
+
+// The perpendicular distance of q from the line a-b as an aligned dimension beside it.
+void addSlopeDistanceDimension(StairSheetContext& sheet, const Vector3& position, const Vector2& a, const Vector2& b,
+                               const Vector2& q)
+{
+    Vector2 d = b - a;
+    if (d.length() < 1e-6f)
+        return;
+    d.normalise();
+    const Vector2 n(-d.y, d.x);
+    const float distance = std::abs((q - a).dotProduct(n));
+    const Vector2 foot = q - n * ((q - a).dotProduct(n));
+    if (distance < 1e-6f)
+        return;
+    const Vector2 mid = (q + foot) * 0.5f;
+    addStairAlignedDimension(sheet, position, q, foot, mid + d * (1.5f * sheet.textHeight),
+                             mid + d * (2.0f * sheet.textHeight));
+}
+
+}  // namespace
+
+Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& position)
+{
+    subStairStair& f = *sheet.flight;
+    const Matrix4 view = stairViewMatrix(2, f.drawingData.centre);
+    const MoveableMesh* solid = sheet.mainSolid.get();
+    const stairSetting* stair = f.getStairSetting();
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    const bool flipped = stair && stair->flipStartFlight;
+    const bool own = f.settingLink == 0;
+    const bool holes = parts && parts->mIsCreateStepHole && own;
+    const bool plates = parts && parts->mIsCreateStepHole_M3 && own;
+    const float zS = flipped ? -f.flightWidth() : f.flightWidth();
+    // The railing items stand this far in from the side face.
+    const float zRail = flipped ? -(f.flightWidth() - (parts ? parts->mEditBoxStepHoleEdgeSpace : 0.0f))
+                                : f.flightWidth() - (parts ? parts->mEditBoxStepHoleEdgeSpace : 0.0f);
+    StairExtent e;
+    sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
+    if (meshUsable(solid))
+        e = writeStairSegments(*sheet.document, projectMeshOutline(*solid->positions, *solid->polygons, view, false),
+                               kStairLayer, "BYLAYER");
+    // The railing holes and plates cut at their plane, dashed.
+    const MoveableMesh* items = sheet.detailSolids.get();
+    if ((holes || plates) && meshUsable(items)) {
+        const Vector3 c = f.drawingData.centre;
+        const Matrix4 cut = stairViewMatrix(2, Vector3(c.x, c.y, holes ? zRail : zS));
+        // The cut is placed as the outline is: shifted by the difference of the two centres.
+        SharedSegment2DList segments = cutMeshWithPlane(*items->positions, *items->triangles, cut, std::nullopt,
+                                                        std::nullopt, std::nullopt, std::nullopt);
+        writeStairSegments(*sheet.document, segments, kStairLayer, "DASHED");
+    }
+    sheet.document->endBlock();
+    if (e.empty())
+        return Vector2(0, 0);
+    sheet.elevationExtent = {e.minX, e.minY, e.maxX, e.maxY};
+    sheet.elevationDrawn = true;
+    // A flipped stair shows its side lifting parts from this side.
+    if (flipped && parts && parts->mCreateLiftPoint_Side)
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::LSS), view * sheet.worldToFlight, position, "楼梯预埋件",
+                            "BYLAYER");
+
+    DimProcessor processor;
+    setUpStairProcessor(processor, sheet, e, {2.57f, 3.57f, 3.5f, 2.57f}, {2, 2, 2, 10});
+    // Railing item labels.
+    if (holes || plates)
+        for (const auto& item : f.getStepHolePositions()) {
+            const Vector2 p = toView2(Vector3(item[0], item[1], zRail), view);
+            if (holes)
+                processor.addText(p, p - Vector2(0.1f, 0.0f), p + Vector2(0.1f, 0.1f), VORN::UTFString("D1"),
+                                  sheet.textHeight, 0.85f, 2, 0.0f, false);
+            if (plates) {
+                const Vector2 m(p.x, p.y - 0.045f);
+                processor.addText(m, m - Vector2(0.1f, 0.0f), m + Vector2(0.1f, 0.1f), VORN::UTFString("M3"),
+                                  sheet.textHeight, 0.85f, 2, 0.0f, false);
+            }
+            if (holes) {
+                processor.addAvoidBox({p.x, p.y - 0.03f}, 0.03f, 0.06f, 1);
+                processor.addAvoidBox({p.x, p.y - 0.12f}, 0.045f, 0.045f, 1);
+            }
+        }
+    const auto& q = f.drawingData.stepProfile;
+    auto at = [&view](const Vector3& p) {
+        const Vector3 v = projectPointToView(p, view);
+        return Vector2(v.x, v.y);
+    };
+    // The steps: risers along the top, treads on the left.
+    for (size_t i = 6; i < q.size(); ++i) {
+        const Vector2 p = at(q[i]);
+        processor.addOuterDim(1, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 4, 0);
+        processor.addOuterDim(0, {e.minX, p.y}, {e.maxX, p.y}, 0.02f, 4, 1);
+    }
+    if (q.size() >= 4) {
+        const Vector2 a = at(q[2]), b = at(q[3]);
+        for (const Vector2& p : {a, b}) {
+            processor.addOuterDim(0, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 4, 0);
+            processor.addOuterDim(1, {e.minX, p.y}, {e.maxX, p.y}, 0.02f, 4, 0);
+        }
+        // The slope: its length and the slab's distance to the last profile point. Coinciding
+        // soffit points give no direction, and no slope dimension.
+        Vector2 d = b - a;
+        if (d.length() >= 1e-6f) {
+            d.normalise();
+            const Vector2 n(-d.y, d.x);
+            const Vector2 mid = (a + b) * 0.5f;
+            addStairAlignedDimension(sheet, position, a, b, mid - n * (2.0f * sheet.textHeight),
+                                     mid - n * (2.5f * sheet.textHeight));
+            addSlopeDistanceDimension(sheet, position, a, b, at(q.back()));
+        }
+    }
+    return writeStairProcessor(processor, sheet, position, "3-3立面");
+}
+
+Vector2 drawFlightAxonometricView(StairSheetContext& sheet, const Vector3& position, float viewScale)
+{
+    const Matrix4 view = stairViewMatrix(5, sheet.flight->drawingData.centre);
+    const float k = viewScale > 0.0f && std::isfinite(viewScale) ? viewScale : 1.0f;
+    StairExtent e;
+    {
+        DXF_IO::BlockScope block = sheet.document->beginBlock({}, position, kStairLayer, true);
+        if (DRW_Insert* insert = block.insert()) {
+            insert->xscale = k;
+            insert->yscale = k;
+            insert->zscale = k;
+        }
+        const MoveableMesh* solid = sheet.fullSolid.get();
+        if (meshUsable(solid))
+            e = writeStairSegments(*sheet.document,
+                                   projectMeshOutline(*solid->positions, *solid->polygons, view, true), kStairLayer,
+                                   "BYLAYER");
+    }
+    if (e.empty())
+        return Vector2(0, 0);
+    DimProcessor processor;
+    processor.textHeight = sheet.textHeight;
+    processor.widthFactor = 0.85f;
+    processor.rowSpacing[4] = 3.0f;
+    processor.frameExtent = {e.minX * k, e.maxY * k, e.maxX * k, e.minY * k};
+    processor.memberExtent = processor.frameExtent;
+    return writeViewTitle(processor, *sheet.document, position / 1000.0f, "轴测图");
+}
+
+namespace {
+
+// Copies (owned by a group of their own, outside the model) of the bars of a group that the
+// main section shows: below the mid-width plane, the nearest to it that starts before the section
+// point and the nearest that starts after it. The flight's bars and groups are not touched.
+std::shared_ptr<RebarBatch> copySectionBars(const RebarBatch* group, float xM, float zM)
+{
+    auto out = std::make_shared<RebarBatch>();
+    if (!group)
+        return out;
+    std::shared_ptr<RebarData> nearest[2];
+    float distance[2] = {3e38f, 3e38f};
+    for (const auto& bar : group->copyRebarList(true)) {
+        std::lock_guard guard(bar->mutex);
+        if (bar->shape.lines.empty() || bar->shape.lines[0].vertices.empty())
+            continue;
+        const SingleLine::Vertex& v = bar->shape.lines[0].vertices[0];
+        const float z = v.z + bar->offset.z;
+        if (!(z < zM))
+            continue;
+        const int side = v.x + bar->offset.x < xM ? 0 : 1;
+        if (zM - z < distance[side]) {
+            distance[side] = zM - z;
+            nearest[side] = bar;
+        }
+    }
+    for (const auto& bar : nearest) {
+        if (!bar)
+            continue;
+        std::shared_ptr<RebarData> copy = out->createRebarData(bar->kindFlag);
+        {
+            std::lock_guard guard(bar->mutex);
+            copy->copyFrom(*bar);
+        }
+        copy->rebuildPending = false;
+        out->addExistingRebar(copy);
+    }
+    return out;
+}
+
+// The chain of aligned dimensions along the soffit A-B through the feet of the distribution bars;
+// runs of equal spacing read "150x10".
+void addSlopeChain(StairSheetContext& sheet, const Vector3& position, const Vector2& a, const Vector2& b,
+                   const std::vector<Vector2>& feet, float offset)
+{
+    Vector2 d = b - a;
+    if (d.length() < 1e-6f)
+        return;
+    d.normalise();
+    const Vector2 m(d.y, -d.x);
+    std::vector<Vector2> points{a};
+    points.insert(points.end(), feet.begin(), feet.end());
+    points.push_back(b);
+    std::sort(points.begin(), points.end(), [](const Vector2& p, const Vector2& q) { return p.x < q.x; });
+    struct Entry {
+        Vector2 point;
+        int count;
+    };
+    std::vector<Entry> chain{{points.front(), 0}};
+    float previous = -1.0f;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const float squared = (points[i] - points[i - 1]).squaredLength();
+        if (squared < 1e-10f)
+            continue;
+        if (chain.size() > 1 && std::abs(squared - previous) <= 1.1920929e-7f)
+            chain.back() = {points[i], chain.back().count + 1};
+        else
+            chain.push_back({points[i], 1});
+        previous = squared;
+    }
+    for (size_t i = 1; i < chain.size(); ++i) {
+        const Vector2 p = chain[i].point, q = chain[i - 1].point;
+        const Vector2 mid = (p + q) * 0.5f;
+        auto mm = [&position](const Vector2& v) {
+            return Vector3(v.x * 1000.0f + position.x, v.y * 1000.0f + position.y, position.z);
+        };
+        DRW_DimAligned* dim = sheet.document->addLinearDimension(
+            mm(mid + m * offset), mm(mid + m * (offset + 0.8f * sheet.textHeight)), mm(p), mm(q), kStairDimLayer, 2,
+            0.0);
+        DXF_IO::setDimScaleOverride(dim, sheet.spacing);
+        const int k = chain[i].count;
+        if (dim && k > 1)
+            dim->setText(std::to_string(std::lround((p - q).length() / float(k) * 1000.0f)) + "x" + std::to_string(k));
+    }
+}
+
+}  // namespace
+
+Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position, int variant)
+{
+    subStairStair& f = *sheet.flight;
+    if (variant == 1) {
+        const RebarBatch* edge = sheet.group(subStairStair::ER);
+        bool any = false;
+        if (edge)
+            for (const auto& bar : edge->copyRebarList(false))
+                any |= bar->kindFlag != RebarKind::Hoop && !bar->shape.lines.empty();
+        if (!any)
+            return Vector2(0, 0);
+    }
+    const Matrix4 view = stairViewMatrix(2, f.drawingData.centre);
+    const Matrix4 barView = view * sheet.worldToFlight;
+    const stairSetting* stair = f.getStairSetting();
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    const bool flipped = stair && stair->flipStartFlight;
+    const MoveableMesh* second = sheet.secondSolid.get();
+    const StairExtent e = drawStairCut(sheet, position, second, view, [&](const StairExtent& cut) {
+        if (cut.empty())
+            return;
+        // End parts the section does not reach (a skewed end), dashed when they lie behind it.
+        if (sheet.elevationDrawn && parts) {
+            const float ex0 = sheet.elevationExtent[0], ex1 = sheet.elevationExtent[2];
+            const float hL = parts->mEditBoxPlatformDownThickness, hU = parts->mEditBoxPlatformUperThickness;
+            auto endPart = [&](float cx, float cy, float ex, float h, bool behind) {
+                const std::vector<Vector3> points{Vector3(cx, cy, 0) * 1000.0f, Vector3(ex, cy, 0) * 1000.0f,
+                                                  Vector3(ex, cy + h, 0) * 1000.0f, Vector3(cx, cy + h, 0) * 1000.0f};
+                sheet.document->addPolyline(points, kStairLayer, 0.0f, behind ? "DASHED" : "BYLAYER", 256);
+            };
+            if (std::abs(cut.minX - ex0) > 0.001f)
+                endPart(cut.minX, cut.minY, ex0, hL, (f.bottomOffsetShaft > f.bottomOffsetEdge) != flipped);
+            if (std::abs(cut.maxX - ex1) > 0.001f)
+                endPart(cut.maxX, cut.maxY, ex1, -hU, (f.topOffsetShaft > f.topOffsetEdge) != flipped);
+        }
+        // The dowel holes cut in their own plane, dashed; only with all four centres.
+        const std::vector<Vector3> holes = f.getKeyHolePositions(false);
+        if (holes.size() == 4 && parts && meshUsable(second)) {
+            const Vector3 qa = holes[flipped ? 1 : 0], qb = holes[flipped ? 3 : 2];
+            const float r = std::max({parts->mEditBoxKeyHoleRadius, parts->mEditBoxKeyHoleRadius2,
+                                      parts->mEditBoxKeyHoleRadius_2, parts->mEditBoxKeyHoleRadius2_2});
+            const Vector3 c = f.drawingData.centre;
+            const Matrix4 holeView = stairViewMatrix(2, Vector3(c.x, c.y, qa.z));
+            writeStairSegments(*sheet.document,
+                               cutMeshWithPlane(*second->positions, *second->triangles, holeView,
+                                                Vector3(qa.x - r, qa.y - 1.0f, qa.z), Vector3(qa.x + r, qa.y, qa.z),
+                                                Vector3(qb.x - r, qb.y - 1.0f, qb.z), Vector3(qb.x + r, qb.y, qb.z)),
+                               kStairLayer, "DASHED");
+        }
+    });
+    const auto& q = f.drawingData.stepProfile;
+    const float zM = f.drawingData.centre.z;
+    const float xM = q.size() >= 4 ? (q[2].x + q[3].x) * 0.5f : f.drawingData.centre.x;
+
+    // The edge longitudinal bars cut by the section.
+    drawStairGroupSection(sheet, sheet.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋");
+    // Copies of the bars nearest the section; the flight's groups stay as they are.
+    auto t1 = copySectionBars(sheet.group(subStairStair::TPH), xM, zM);
+    std::shared_ptr<RebarBatch> t2, t3, t4;
+    drawStairGroupBlock(sheet, t1.get(), view, position, "楼梯边缘箍筋", "BYLAYER");
+    if (variant == 1) {
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::ER), barView, position, "楼梯边缘加强筋", "BYLAYER");
+    } else {
+        t2 = copySectionBars(sheet.group(subStairStair::FTL), xM, zM);
+        t3 = copySectionBars(sheet.group(subStairStair::FTLT), xM, zM);
+        t4 = copySectionBars(sheet.group(subStairStair::KH), xM, zM);
+        drawStairGroupBlock(sheet, t2.get(), view, position, "楼梯下部纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, t3.get(), view, position, "楼梯上部纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, t4.get(), view, position, "楼梯销键加强筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::FTH), barView, position, "楼梯上下分布筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::LP), barView, position, "楼梯吊点加强筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::LS), barView, position, "楼梯吊点加强筋", "BYLAYER");
+    }
+
+    // The slope chain through the distribution bars (variant 0) or from end to end.
+    if (q.size() >= 4 && !e.empty()) {
+        const Vector3 a3 = projectPointToView(q[2], view), b3 = projectPointToView(q[3], view);
+        const Vector2 a(a3.x, a3.y), b(b3.x, b3.y);
+        std::vector<Vector2> feet;
+        Vector2 d = b - a;
+        if (variant == 0 && d.length() >= 1e-6f) {
+            d.normalise();
+            const Vector2 m(d.y, -d.x);
+            if (const RebarBatch* distribution = sheet.group(subStairStair::FTH))
+                for (const auto& bar : distribution->copyRebarList(false)) {
+                    if (bar->shape.lines.empty())
+                        continue;
+                    const Vector3 o = projectPointToView(bar->offset, view);
+                    // Moved along m onto the soffit line; bars beyond its ends are left out.
+                    const Vector2 p(o.x, o.y);
+                    const float t = (p - a).dotProduct(d);
+                    const float along = b.x != a.x || b.y != a.y ? (b - a).length() : 0.0f;
+                    if (t < -1e-5f || t > along + 1e-5f)
+                        continue;
+                    feet.push_back(a + d * t);
+                }
+        }
+        addSlopeChain(sheet, position, a, b, feet, (variant == 0 ? 3.5f : 1.8f) * sheet.textHeight);
+    }
+
+    if (variant == 0 && f.drawingData.sectionPoints.size() == 2 && !e.empty()) {
+        // The cut marks of 4-4 and 5-5 at the two sections, 6-6 across the slab at mid-soffit.
+        const Vector3 a = projectPointToView(f.drawingData.sectionPoints[0], view);
+        const Vector3 b = projectPointToView(f.drawingData.sectionPoints[1], view);
+        addSectionCutMark(sheet, position, Vector2(a.x, e.minY), Vector2(a.x, e.maxY), 4, 1);
+        addSectionCutMark(sheet, position, Vector2(b.x, e.minY), Vector2(b.x, e.maxY), 5, 0);
+        if (q.size() >= 4) {
+            const Vector3 p2 = projectPointToView(q[2], view), p3 = projectPointToView(q[3], view);
+            Vector2 slope(p3.x - p2.x, p3.y - p2.y);
+            // Coinciding soffit points give no direction: the mark is left out.
+            if (slope.length() >= 1e-6f) {
+                slope.normalise();
+                const Vector2 mid((p2.x + p3.x) * 0.5f, (p2.y + p3.y) * 0.5f);
+                const Vector2 n(-slope.y, slope.x);
+                const float reach = f.getActiveSetting() ? f.getActiveSetting()->mEditBoxStairThickness + 0.1f : 0.25f;
+                addSectionCutMark(sheet, position, mid - n * 0.1f, mid + n * reach, 6, 1);
+            }
+        }
+    }
+    if (e.empty())
+        return Vector2(0, 0);
+    DimProcessor processor;
+    setUpStairProcessor(processor, sheet, e, {1.57f, 1.57f, 2.5f, 2.5f}, {2, 2, 2, 2});
+    // The profile chains: soffit ends below, first and last step above, seat tops at the sides.
+    if (q.size() > 6) {
+        for (size_t i : {size_t(2), size_t(3), size_t(6), q.size() - 1}) {
+            const Vector2 p = toView2(q[i], view);
+            processor.addOuterDim(i == 2 || i == 3 ? 0 : 1, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 4, 0);
+        }
+        const Vector2 p0 = toView2(q[0], view), p3 = toView2(q[3], view);
+        processor.addOuterDim(0, {e.minX, p0.y}, {e.maxX, p0.y}, 0.02f, 4, 0);
+        processor.addOuterDim(1, {e.minX, p3.y}, {e.maxX, p3.y}, 0.02f, 4, 0);
+    }
+    // Marks: the stirrups, then the edge bars (second section) or the dowel-hole bars, the
+    // fourth distribution bar (when there is one) and the longitudinal bars.
+    if (variant == 1) {
+        markStairGroups(sheet, view, processor, e, {{t1.get(), -1}});
+        markStairGroups(sheet, barView, processor, e, {{sheet.group(subStairStair::ER), -1}});
+    } else {
+        markStairGroups(sheet, view, processor, e, {{t1.get(), -1}, {t4.get(), -1}});
+        markStairGroups(sheet, barView, processor, e, {{sheet.group(subStairStair::FTH), 3}});
+        markStairGroups(sheet, view, processor, e, {{t2.get(), -1}, {t3.get(), -1}});
+    }
+    return writeStairProcessor(processor, sheet, position, variant == 0 ? "主剖面配筋图（一）" : "主剖面配筋图（二）");
+}
+
+Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, int end, bool bars)
+{
+    subStairStair& f = *sheet.flight;
+    const stairSetting* stair = f.getStairSetting();
+    if (!stair || f.drawingData.sectionPoints.size() != 2)
+        return Vector2(0, 0);
+    const Matrix4 view = stairViewMatrix(end == 0 ? 3 : 4, f.drawingData.sectionPoints[size_t(end != 0)]);
+    const Matrix4 barView = view * sheet.worldToFlight;
+    // The dowel holes of this end: the solid cut through the first hole's centre, repeated at
+    // both centres (in the view block). A flight without its four centres has no holes to show.
+    const std::vector<Vector3> holes = f.getKeyHolePositions(false);
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    const bool withHoles = holes.size() == 4 && parts && meshUsable(sheet.mainSolid.get());
+    const size_t h0 = end == 0 ? 0 : 2, h1 = end == 0 ? 1 : 3;
+    const bool second = end == 0 && parts && parts->mSeperateKeyHoleSetting;
+    const float r1 = !parts ? 0.0f : second ? parts->mEditBoxKeyHoleRadius_2 : parts->mEditBoxKeyHoleRadius;
+    const float r2 = !parts ? 0.0f : second ? parts->mEditBoxKeyHoleRadius2_2 : parts->mEditBoxKeyHoleRadius2;
+    const StairExtent e = drawStairCut(sheet, position, sheet.mainSolid.get(), view, [&](const StairExtent&) {
+        if (!withHoles)
+            return;
+        const MoveableMesh& solid = *sheet.mainSolid;
+        const float ro = std::max(r1, r2);
+        const Vector3 c = holes[h0];
+        const Matrix4 holeView = stairViewMatrix(end == 0 ? 3 : 4, c);
+        const SharedSegment2DList cut =
+            cutMeshWithPlane(*solid.positions, *solid.triangles, holeView, Vector3(c.x - ro, c.y - 1.0f, c.z - ro),
+                             Vector3(c.x + ro, c.y, c.z + ro), std::nullopt, std::nullopt);
+        if (!cut)
+            return;
+        for (size_t h : {h0, h1}) {
+            const Vector2 at = toView2(holes[h], view);
+            auto moved = std::make_shared<std::vector<Vector2>>(*cut);
+            for (Vector2& p : *moved)
+                p += at;
+            writeStairSegments(*sheet.document, moved, kStairLayer, bars ? "DASHED" : "BYLAYER");
+        }
+    });
+    if (e.empty())
+        return Vector2(0, 0);
+    DimProcessor processor;
+    setUpStairProcessor(processor, sheet, e, {1.57f, 1.57f, 2.5f, 3.5f}, {2, 2, 10, 2});
+    // The side face of the flight across the cut, dashed.
+    const float zS = stair->flipStartFlight ? -f.flightWidth() : f.flightWidth();
+    const float xS = toView2(Vector3(0, 0, zS), view).x;
+    if (!bars)
+        processor.addOuterDim(1, {xS, e.minY}, {xS, e.maxY}, 0.02f, 4, 0);
+    sheet.document->addLine(position + Vector3(xS, e.minY, 0) * 1000.0f, position + Vector3(xS, e.maxY, 0) * 1000.0f,
+                            kStairLayer, "DASHED", 256);
+    if (bars) {
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER");
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::KH), barView, position, "楼梯销键加强筋", "DASHED");
+        drawStairGroupSection(sheet, sheet.group(subStairStair::ER), barView, position, "楼梯边缘加强筋");
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPH), false, true, false, false, 1);
+    } else {
+        // The widths across the cut.
+        processor.addOuterDim(0, {e.minX, e.minY}, {e.maxX, e.minY}, 0.02f, 4, 0);
+        processor.addOuterDim(0, {e.minX, e.minY}, {e.minX, e.maxY}, 0.02f, 4, 0);
+    }
+    // Without bars: each hole's position and its width where it opens, measured across it.
+    if (withHoles && !bars)
+        for (size_t h : {h0, h1}) {
+            const Vector2 at = toView2(holes[h], view);
+            processor.addOuterDim(1, {at.x, e.minY}, {at.x, e.maxY}, 0.02f, 4, 0);
+            const Vector2 a(at.x - r2, e.maxY), b(at.x + r2, e.maxY);
+            auto mm = [&position](const Vector2& v) {
+                return Vector3(v.x * 1000.0f + position.x, v.y * 1000.0f + position.y, position.z);
+            };
+            DRW_DimAligned* dim = sheet.document->addLinearDimension(
+                mm({at.x, e.maxY + 1.5f * sheet.textHeight}), mm({at.x, e.maxY + 2.0f * sheet.textHeight}), mm(a),
+                mm(b), kStairDimLayer, 0, 0.0);
+            DXF_IO::setDimScaleOverride(dim, sheet.spacing);
+        }
+    const int k = (bars ? 4 : 1) + end;
+    return writeStairProcessor(processor, sheet, position, std::to_string(k) + "-" + std::to_string(k) + "剖面");
+}
+
+Vector2 drawFlightSlabSection(StairSheetContext& sheet, const Vector3& position)
+{
+    subStairStair& f = *sheet.flight;
+    const auto& q = f.drawingData.stepProfile;
+    if (!f.getStairSetting() || q.size() < 4)
+        return Vector2(0, 0);
+    // The cut across the slab at the middle of the soffit, looking down the slope.
+    const Vector3 a = q[2], b = q[3];
+    Vector3 along = b - a;
+    along.z = 0;
+    // Coinciding soffit points give no slope to cut across.
+    if (along.length() < 1e-6f)
+        return Vector2(0, 0);
+    along.normalise();
+    const Vector3 middle((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, f.drawingData.centre.z);
+    // Kind 3 looks along +X; turning it about z by the slope looks along the soffit.
+    const float angle = std::atan2(along.y, along.x);
+    const VORN::Quaternion slope(VORN::Radian(-angle), Vector3::UNIT_Z);
+    const Matrix4 view = makeViewMatrix(viewRotationForKind(3) * slope, middle, Vector2(0, 0), 0.0f, true);
+    const StairExtent e = drawStairCut(sheet, position, sheet.mainSolid.get(), view);
+    return finishStairView(sheet, e, position, "6-6剖面");
+}
+
+int subStairStair::drawDetailSheet(ThreadTaskBase* task, DXF_IO& document, const Vector3& origin,
+                                   const std::shared_ptr<LayoutSet_SubStair>& layout,
+                                   const std::shared_ptr<LayoutSet_Contents>& contents, int sheetNumber,
+                                   const std::vector<BaseObject*>& identical, const std::string& /*name*/,
+                                   int numberingIndex, bool duplicate, const LayoutManagerState* numbering)
+{
+    if (!layout)
+        return 0;
+    StairSheetContext sheet;
+    sheet.flight = this;
+    sheet.document = &document;
+    // 1. The group in floor and number order; the flight alone for an empty group.
+    sheet.identical = sortObjectPointers(identical);
+    if (sheet.identical.empty())
+        sheet.identical.push_back(this);
+    // 2. Scale values of this sheet.
+    sheet.scale = layout->scale;
+    sheet.textHeight = sheet.scale * 0.0025f;
+    sheet.spacing = sheet.textHeight * 16.0f;
+    // 3. Solids: the flight keeps its solid, the grooved copy and the railing items from its own
+    // regeneration (on the application thread); the sheet draws from those.
+    // The copies taken by prepareDrawingData on the application thread, when there are any;
+    // else the flight's own (a sheet drawn without preparation, on the application thread).
+    const StairDrawingData& prepared = drawingData;
+    sheet.mainSolid = prepared.solid ? prepared.solid : meshData;
+    sheet.secondSolid = prepared.secondSolid ? prepared.secondSolid : detailMesh;
+    sheet.fullSolid = sheet.secondSolid ? sheet.secondSolid : sheet.mainSolid;
+    sheet.detailSolids = prepared.solid ? prepared.detailSolids : stepHoleMesh;
+    if (std::any_of(prepared.barGroups.begin(), prepared.barGroups.end(), [](const auto& g) { return g != nullptr; })) {
+        sheet.groupsTaken = true;
+        for (size_t slot = 0; slot < sheet.groups.size(); ++slot)
+            sheet.groups[slot] = prepared.barGroups[slot].get();
+    } else {
+        sheet.worldToFlight = flightPlacementOf(*this).inverse();
+    }
+
+    // The margin unit: the export's copy of the table text height, else the layout manager's.
+    auto innerRect = [&](int area) {
+        return numbering ? layout->drawAreaInnerRect(layout->getDrawArea(area), numbering->tableTextHeight)
+                         : layout->drawAreaInnerRect(layout->getDrawArea(area));
+    };
+    // Six reports of 16667 units of 100000 each (the task caps the sum).
+    auto report = [task]() {
+        if (task)
+            task->addProgress(1.0f / 6.0f, "");
+    };
+
+    // 5. Frame and title block.
+    if (SheetSwitchSet* copy = ScopedSheetSwitchTarget::active())
+        std::copy(copy->stair.begin(), copy->stair.end(), sheet.switches.begin());
+    else
+        std::copy(stairSheetOptions.begin(), stairSheetOptions.end(), sheet.switches.begin());
+    const auto& switches = sheet.switches;
+    std::string drawingNumber;
+    const LayoutSet_Contents emptyContents;
+    drawSheetFrame(document, origin, *layout, contents ? *contents : emptyContents, sheetNumber, numberingIndex,
+                   duplicate, collectQualifiedNames(sheet.identical, 0, int(sheet.identical.size())), switches[3] != 0,
+                   switches[4] != 0, switches[5] != 0, false, drawingNumber, 0, "", numbering);
+    report();
+
+    using Area = LayoutSet_SubStair::DrawAreaDef;
+    auto at = [&](int area) { return areaViewPosition(innerRect(area), origin); };
+    drawFlightPlanView(sheet, at(Area::PlanView), false);
+    drawFlightPlanView(sheet, at(Area::PlanRebarView), true);
+    report();
+    drawFlightElevationView(sheet, at(Area::Elevation3));
+    report();
+    drawFlightBottomView(sheet, at(Area::BottomView), false);
+    drawFlightBottomView(sheet, at(Area::BottomRebarView), true);
+    report();
+    drawFlightEndSection(sheet, at(Area::Section1), 0, false);
+    drawFlightEndSection(sheet, at(Area::Section2), 1, false);
+    drawFlightAxonometricView(sheet, at(Area::AxonometricView), layout->axonometricScale);
+    report();
+    drawFlightMainSection(sheet, at(Area::MainSectionRebar1), 0);
+    drawFlightMainSection(sheet, at(Area::MainSectionRebar2), 1);
+    drawFlightEndSection(sheet, at(Area::Section4), 0, true);
+    drawFlightEndSection(sheet, at(Area::Section5), 1, true);
+    drawFlightSlabSection(sheet, at(Area::Section6));
+
+    // 9. The table block, scaled by the table factor and the drawing scale.
+    if (!(layout->tableTextFactor > 0.0f) || !std::isfinite(layout->tableTextFactor))
+        consolePrint("楼梯详图的表格比例不大于 0，表格按比例 1 绘制", kConsoleNotice);
+    const LayoutRect inner = innerRect(Area::Tables);
+    const StairTableBlockPlacement table = stairTableBlockPlacement(inner, sheet.scale, layout->tableTextFactor, origin);
+    {
+        DXF_IO::BlockScope block = document.beginBlock({}, table.anchor, kStairSymbolLayer, true);
+        if (DRW_Insert* insert = block.insert()) {
+            insert->xscale = table.scale;
+            insert->yscale = table.scale;
+        }
+        std::lock_guard guard(mutex);
+        drawSheetTables(sheet, document);
+    }
+    report();
+    return 0;
+}
+
+}  // namespace zel

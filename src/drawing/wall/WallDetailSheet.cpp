@@ -1,0 +1,200 @@
+// The wall detail sheet: frame, legend, every view at its area of the wall layout, the cut
+// sections in rows and columns, the tables, the axonometric view and the level marks.
+#include <algorithm>
+#include <mutex>
+
+#include "drawing/MemberFloorOrder.h"
+#include "drawing/SheetFrame.h"
+#include "dxf/DXF_IO.h"
+#include "floor/NameLabels.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Contents.h"
+#include "layout/LayoutSet_WallOutFrame.h"
+#include "layout/SheetElementLists.h"
+#include "dxfrw/DRW_Entities.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_mainSetting.h"
+
+namespace zel {
+
+namespace {
+
+DrawAreaSet areaAt(const LayoutSet_Base& layout, int index)
+{
+    return index >= 0 && size_t(index) < layout.drawAreas.size() ? layout.drawAreas[size_t(index)] : DrawAreaSet{};
+}
+
+}  // namespace
+
+// Views of the sheet still without a drawing of their own reserve no room.
+VORN::Vector2 Wall_prefab3D::drawPositioningView(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&,
+                                                 const std::string&) const
+{
+    return {0, 0};
+}
+
+int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DXF_IO>& document,
+                                   const VORN::Vector3& origin, const std::shared_ptr<LayoutSet_WallOutFrame>& layout,
+                                   const std::shared_ptr<LayoutSet_Contents>& contents, int sheetNumber,
+                                   const std::vector<BaseObject*>& group, const std::string& floorPlanBlock,
+                                   int contentsIndex, bool repeated, const LayoutExportCopy* exportCopy)
+{
+    if (!layerColours || !document || !layout || !contents)
+        return 0;
+    DXF_IO& doc = *document;
+    const std::array<SheetElementSwitch, 8> switches = exportCopy ? exportCopy->switches.wall : wallSheetOptions;
+    const auto inner = [&](int index) {
+        const DrawAreaSet area = areaAt(*layout, index);
+        return exportCopy ? layout->drawAreaInnerRect(area, exportCopy->layouts.tableTextHeight)
+                          : layout->drawAreaInnerRect(area);
+    };
+    const auto centre = [&](int index) {
+        const LayoutRect r = inner(index);
+        return VORN::Vector3((r.left + r.right) / 2 + origin.x, (r.top + r.bottom) / 2 + origin.y, origin.z);
+    };
+    const auto topLeft = [&](int index) {
+        const LayoutRect r = inner(index);
+        return VORN::Vector3(r.left + origin.x, r.top + origin.y, origin.z);
+    };
+
+    // The same-number list, the sheet sizes and the view extents are this wall's drawing state:
+    // written under its lock, so that two sheets of one wall never interleave.
+    std::unique_lock lock(drawingLock);
+    drawingCache.clear();
+    std::vector<BaseObject*> members = group;
+    sortMembersByFloor(members);
+    if (members.empty())
+        members.push_back(this);
+    groupedObjects = members;
+    drawingScaleA = layout->scale;
+    drawingScaleB = drawingScaleA * 0.0025f;
+    drawingScaleC = drawingScaleB * 16.0f;
+
+    std::string drawingNumber;
+    drawSheetFrame(doc, origin, *layout, *contents, sheetNumber, contentsIndex, repeated,
+                   collectQualifiedNames(members, 0, int(members.size())), switches[3] != 0, switches[4] != 0,
+                   switches[5] != 0, false, drawingNumber, 1, std::string(),
+                   exportCopy ? &exportCopy->layouts : nullptr);
+
+    // Legend.
+    {
+        const float k = drawingScaleC, A = drawingScaleB * 1.5f * 1000.0f;
+        auto scope = doc.beginBlock("", topLeft(LayoutSet_WallOutFrame::Legend) * 1000.0f, "详细标注", true);
+        const VORN::Vector3 normal(0, 0, 1);
+        const auto text = [&](const char* t, float x, float y, float width) {
+            doc.addMText(t, VORN::Vector3(x, y, 0), width, A, A, "详细标注", 0.0f, 256, 4);
+        };
+        text("图例：", 0, -65 * k, 3 * A);
+        doc.addInsert(VORN::Vector3(0, -180 * k, 0), "详细标注", "mian_c_2", k, 0.0f, normal);
+        text("粗糙面", 75 * k + A / 2, -245 * k, 3 * A);
+        doc.addInsert(VORN::Vector3(0, -360 * k, 0), "详细标注", "mian_m_2", k, 0.0f, normal);
+        text("模板面", 75 * k + A / 2, -425 * k, 3 * A);
+        doc.addInsert(VORN::Vector3(0, -540 * k, 0), "详细标注", "mian_hach_2", k, 0.0f, normal);
+        text("装配方向/内面（正视图方向）", 75 * k + A / 2, -605 * k, 15 * A);
+    }
+
+    const subwall_mainSetting* m = mainSetting.get();
+    VORN::Vector2 lastSize(0, 0), elevationSize(0, 0);
+    lastSize = drawSideView(document, centre(LayoutSet_WallOutFrame::LeftView), true);
+    drawTopView(document, centre(LayoutSet_WallOutFrame::TopView));
+    elevationSize = drawFrontBackView(document, centre(LayoutSet_WallOutFrame::MainView), true);
+    elevationSize = drawFrontBackView(document, centre(LayoutSet_WallOutFrame::BackView), false);
+    drawBottomView(document, centre(LayoutSet_WallOutFrame::BottomView));
+    lastSize = drawSideView(document, centre(LayoutSet_WallOutFrame::RightView), false);
+
+    VORN::Vector3 at = centre(LayoutSet_WallOutFrame::SectionView);
+    int j = 0;
+    for (const auto& [s, e] : statistics.centreLines) {
+        lastSize = drawSectionView(document, at, (s + e) * 0.5f, ++j);
+        at.x += 2 * lastSize.x;
+    }
+    if (m && (m->haveWarmComponent || m->haveOutsideComponent))
+        lastSize = drawConnectorLayoutView(document, centre(LayoutSet_WallOutFrame::ConnectorLayout));
+    if (switches[6])
+        drawAxonometricView(document, layout->axonometricScale, centre(LayoutSet_WallOutFrame::AxonometricView));
+    if (switches[1])
+        drawPositioningView(document, topLeft(LayoutSet_WallOutFrame::LocationPlan), floorPlanBlock);
+    if (switches[0])
+        drawSheetTables(document, topLeft(LayoutSet_WallOutFrame::EmbeddedPartList));
+    elevationSize = drawFrontReinforcementView(document, centre(LayoutSet_WallOutFrame::MainRebarView));
+
+    // Cut sections, numbered across the four lists.
+    int n = 0;
+    float d = 0;
+    {
+        VORN::Vector3 p = centre(LayoutSet_WallOutFrame::LargeSectionX);
+        bool first = true;
+        for (const auto& [a, b] : statistics.edgeDimLines) {
+            lastSize = drawCutSection(document, p, a, b, ++n, first ? 0x2500 : 0x8500, true);
+            if (first) {
+                p.y -= 1.2f * lastSize.y + (statistics.hasWindowPlates && m ? m->windowPlateBulgWidth : 0.0f);
+                first = false;
+            }
+            d = centre(LayoutSet_WallOutFrame::LargeSectionX).x - origin.x - (b.x - a.x) / 2;
+        }
+    }
+    {
+        const float rowStart = d + origin.x;
+        float x = rowStart, y = centre(LayoutSet_WallOutFrame::SmallSectionX).y;
+        float remaining = elevationSize.x;
+        for (const auto& [a, b] : statistics.solidDimLines) {
+            const float w = b.x - a.x;
+            if (w > remaining) {
+                y -= lastSize.y + 0.8f;
+                x = rowStart;
+                remaining = elevationSize.x;
+            }
+            x += w / 2;
+            lastSize = drawCutSection(document, VORN::Vector3(x, y, origin.z), a, b, ++n, 0x100, false);
+            x += lastSize.x / 2 + 1;
+            remaining -= w + lastSize.x / 2 + 1;
+        }
+    }
+    {
+        VORN::Vector3 p = centre(LayoutSet_WallOutFrame::LargeSectionY);
+        for (const BarMarkLine& line : statistics.barMarkLines) {
+            lastSize = drawCutSection(document, p, line.bottom, line.top, ++n, int(line.kind) | 0x600, true);
+            p.x += lastSize.x + 0.8f;
+        }
+    }
+    {
+        float x = centre(LayoutSet_WallOutFrame::SmallSectionY).x;
+        const float top = topLeft(LayoutSet_WallOutFrame::SmallSectionY).y;
+        float y = top, remaining = elevationSize.y, rowMax = lastSize.y;
+        for (const auto& [a, b] : statistics.heightMarkLines) {
+            const float h = b.y - a.y;
+            if (h > remaining) {
+                x += lastSize.x + 0.8f;
+                y = top;
+                remaining = elevationSize.y;
+            }
+            const VORN::Vector2 result =
+                drawCutSection(document, VORN::Vector3(x, y - h / 2, origin.z), a, b, ++n, 0x200, false);
+            lastSize.x = result.x;
+            rowMax = std::max(result.y, rowMax);
+            lastSize.y = rowMax;
+            y = y - h / 2 - (rowMax / 2 + 1);
+            remaining -= h + rowMax / 2 + 1;
+        }
+    }
+    const VORN::Vector3 outerLeafAt = centre(LayoutSet_WallOutFrame::OuterLeafRebar);
+    if (outerLeafPart)
+        drawOuterLeafRebarView(document, outerLeafAt);
+
+    if (switches[2]) {
+        const LayoutRect R = inner(LayoutSet_WallOutFrame::RebarTable);
+        const float f = layout->tableTextFactor;
+        const VORN::Vector3 blockAt((R.right - (R.right - R.left) * f + origin.x) * 1000.0f, (R.top + origin.y) * 1000.0f,
+                                    origin.z * 1000.0f);
+        auto scope = doc.beginBlock("", blockAt, "PC-符号", true);
+        if (DRW_Insert* insert = scope.insert()) {
+            insert->xscale = double(layout->scale) / 40.0 * double(f);
+            insert->yscale = insert->xscale;
+        }
+        drawRebarTables(document, VORN::Vector3::ZERO);
+    }
+    drawLevelMarks(document);
+    return 0;
+}
+
+}  // namespace zel

@@ -1,0 +1,225 @@
+#include "recognition/ElementSection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+
+#include "geometry/OutlineCleanup.h"
+#include "recognition/UniformSetting.h"
+
+namespace zel {
+
+namespace {
+
+// The points left after dropping those that make no turn or repeat a neighbour, as (x, 0, y).
+VORN::FastArray<VORN::Vector3> sectionLoopToOutline(const VORN::FastArray<VORN::Vector2>& loop)
+{
+    const std::vector<VORN::Vector2> points(loop.begin(), loop.end());
+    std::vector<uint64_t> indices(points.size());
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = i;
+    removeCollinearLoopPoints(points, indices);
+    VORN::FastArray<VORN::Vector3> out;
+    out.reserve(indices.size());
+    for (uint64_t i : indices)
+        out.push_back(VORN::Vector3(points[size_t(i)].x, 0.0f, points[size_t(i)].y));
+    return out;
+}
+
+std::pair<VORN::Vector2, VORN::Vector2> sectionExtent(const ElementSection& section)
+{
+    if (section.outline.size() == 0)
+        return {VORN::Vector2(0, 0), VORN::Vector2(0, 0)};
+    VORN::Vector2 lo = section.outline[0];
+    VORN::Vector2 hi = lo;
+    for (const VORN::Vector2& p : section.outline) {
+        lo.x = std::min(lo.x, p.x);
+        lo.y = std::min(lo.y, p.y);
+        hi.x = std::max(hi.x, p.x);
+        hi.y = std::max(hi.y, p.y);
+    }
+    return {lo, hi};
+}
+
+bool extentsMeet(const std::pair<VORN::Vector2, VORN::Vector2>& s, const std::pair<VORN::Vector2, VORN::Vector2>& t)
+{
+    constexpr float e = 0.001f;
+    return s.first.x < t.second.x + e && s.first.y < t.second.y + e && t.first.x - e < s.second.x &&
+           t.first.y - e < s.second.y;
+}
+
+}  // namespace
+
+ElementSection::~ElementSection() = default;
+
+void ElementSection::applyToResult(SearchResult& result) const
+{
+    result.recognisedOutline = sectionLoopToOutline(outline);
+    if (result.ownerFloor && SearchResult::createInFloor) {
+        for (const auto& hole : holes) {
+            auto holeResult = SearchResult::createInFloor(result.ownerFloor, kResultHole);
+            if (!holeResult)
+                break;  // the floor has no search
+            holeResult->recognisedOutline = sectionLoopToOutline(hole);
+            result.addHole(holeResult);
+        }
+    }
+    result.commentSetting = commentSetting;
+    result.pointPairs = pointPairs;
+    if (!settingsName.empty())
+        result.setColumnSettingName(settingsName);
+}
+
+std::shared_ptr<std::vector<SectionGroup>> groupSectionsByExtentLiteral(std::vector<ElementSection>& sections)
+{
+    std::vector<SectionGroup> groups;
+    groups.reserve(sections.size());
+    for (ElementSection& section : sections)
+        groups.push_back({sectionExtent(section), {&section}});
+
+    // Merging restarts from the first group after every join, so that a grown box is tested
+    // against every group again.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t s = 0; s < groups.size() && !merged; ++s) {
+            if (groups[s].members.empty())
+                continue;
+            for (size_t t = s + 1; t < groups.size(); ++t) {
+                if (groups[t].members.empty() || !extentsMeet(groups[s].extent, groups[t].extent))
+                    continue;
+                auto& box = groups[s].extent;
+                const auto& other = groups[t].extent;
+                box.first.x = std::min(box.first.x, other.first.x);
+                box.first.y = std::min(box.first.y, other.first.y);
+                box.second.x = std::max(box.second.x, other.second.x);
+                box.second.y = std::max(box.second.y, other.second.y);
+                groups[s].members.insert(groups[s].members.end(), groups[t].members.begin(), groups[t].members.end());
+                groups[t].members.clear();
+                merged = true;
+                break;
+            }
+        }
+    }
+    auto out = std::make_shared<std::vector<SectionGroup>>();
+    for (SectionGroup& g : groups)
+        if (!g.members.empty())
+            out->push_back(std::move(g));
+    return out;
+}
+
+std::shared_ptr<std::vector<SectionGroup>> groupSectionsByExtent(std::vector<ElementSection>& sections)
+{
+    // The same joins as the literal scan, in the same order, with the boxes in a uniform grid.
+    // The scan's invariant: every group before the one it is at meets no later group. A join
+    // into group c can only make groups before c meet c's grown box, so the next join is the
+    // first earlier group that meets it (which then takes c), else c's first later group that
+    // meets it; when neither exists the scan moves on to the next group.
+    std::vector<SectionGroup> groups;
+    groups.reserve(sections.size());
+    for (ElementSection& section : sections)
+        groups.push_back({sectionExtent(section), {&section}});
+    if (groups.empty())
+        return std::make_shared<std::vector<SectionGroup>>();
+
+    // Cell size: the mean box size, so that a box covers few cells.
+    double sum = 0;
+    for (const SectionGroup& g : groups)
+        sum += std::max(double(g.extent.second.x - g.extent.first.x), double(g.extent.second.y - g.extent.first.y));
+    const double cell = std::clamp(sum / double(groups.size()), 0.05, 1e4);
+    constexpr double kWiden = 0.002;  // beyond the tolerance: the grid finds candidates, extentsMeet decides
+    constexpr int64_t kMaxSpan = 64;  // boxes over more cells than this are kept in a list of their own
+    struct CellRange {
+        int64_t x0, y0, x1, y1;
+        bool big;
+    };
+    const auto rangeOf = [cell](const std::pair<VORN::Vector2, VORN::Vector2>& e) {
+        const auto index = [cell](double v) {
+            return int64_t(std::floor(std::clamp(v / cell, -4.0e15, 4.0e15)));
+        };
+        CellRange r{index(double(e.first.x) - kWiden), index(double(e.first.y) - kWiden),
+                    index(double(e.second.x) + kWiden), index(double(e.second.y) + kWiden), false};
+        r.big = !(r.x1 - r.x0 <= kMaxSpan && r.y1 - r.y0 <= kMaxSpan);
+        return r;
+    };
+    const auto key = [](int64_t x, int64_t y) { return (uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ uint64_t(y); };
+    std::unordered_map<uint64_t, std::vector<uint32_t>> grid;
+    grid.reserve(groups.size() * 2);
+    std::vector<uint32_t> bigGroups;
+    const auto enter = [&](size_t g) {
+        const CellRange r = rangeOf(groups[g].extent);
+        if (r.big) {
+            bigGroups.push_back(uint32_t(g));
+            return;
+        }
+        for (int64_t x = r.x0; x <= r.x1; ++x)
+            for (int64_t y = r.y0; y <= r.y1; ++y)
+                grid[key(x, y)].push_back(uint32_t(g));
+    };
+    for (size_t g = 0; g < groups.size(); ++g)
+        enter(g);
+
+    constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    // The lowest-numbered live group other than c meeting c's box, below c (before) or above it.
+    // Entries of grown or joined groups stay where they were; the live box decides.
+    const auto firstMeeting = [&](size_t c, bool before) {
+        size_t best = kNone;
+        const auto consider = [&](size_t t) {
+            if (t == c || (before ? t > c : t < c) || t >= best || groups[t].members.empty())
+                return;
+            if (extentsMeet(groups[c].extent, groups[t].extent))
+                best = t;
+        };
+        const CellRange r = rangeOf(groups[c].extent);
+        if (r.big) {
+            for (size_t t = 0; t < groups.size(); ++t)
+                consider(t);
+            return best;
+        }
+        for (int64_t x = r.x0; x <= r.x1; ++x)
+            for (int64_t y = r.y0; y <= r.y1; ++y)
+                if (auto it = grid.find(key(x, y)); it != grid.end())
+                    for (uint32_t t : it->second)
+                        consider(t);
+        for (uint32_t t : bigGroups)
+            consider(t);
+        return best;
+    };
+    const auto absorb = [&](size_t into, size_t from) {
+        auto& box = groups[into].extent;
+        const auto& other = groups[from].extent;
+        box.first.x = std::min(box.first.x, other.first.x);
+        box.first.y = std::min(box.first.y, other.first.y);
+        box.second.x = std::max(box.second.x, other.second.x);
+        box.second.y = std::max(box.second.y, other.second.y);
+        groups[into].members.insert(groups[into].members.end(), groups[from].members.begin(), groups[from].members.end());
+        groups[from].members.clear();
+        enter(into);
+    };
+
+    for (size_t s = 0; s < groups.size(); ++s) {
+        if (groups[s].members.empty())
+            continue;
+        size_t c = s;
+        for (;;) {
+            if (const size_t r = firstMeeting(c, true); r != kNone) {
+                absorb(r, c);
+                c = r;
+                continue;
+            }
+            if (const size_t t = firstMeeting(c, false); t != kNone) {
+                absorb(c, t);
+                continue;
+            }
+            break;
+        }
+    }
+    auto out = std::make_shared<std::vector<SectionGroup>>();
+    for (SectionGroup& g : groups)
+        if (!g.members.empty())
+            out->push_back(std::move(g));
+    return out;
+}
+
+}  // namespace zel

@@ -1,0 +1,68 @@
+// Plan record of one building element: its outline with holes, the sweep ends and sizes, and the
+// GFC data attached to it. Made by the GFC element conversion and its wall task, and by the
+// wall-merge command and the wall-split panel; written into recognition results.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "recognition/SearchResult.h"
+#include "vorn/core/FastArray.h"
+#include "vorn/core/Vector2.h"
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+class UniformSetting;
+
+class ElementSection {
+public:
+    ElementSection() = default;
+    ElementSection(const ElementSection&) = default;  // shared records stay shared
+    ElementSection(ElementSection&&) noexcept = default;
+    ElementSection& operator=(const ElementSection&) = default;
+    ElementSection& operator=(ElementSection&&) noexcept = default;
+    ~ElementSection();
+
+    // Writes the section into the result: its outline with collinear points dropped (as
+    // (x, 0, y)), its holes as new hole results of the owner floor's search linked to the result
+    // (only when the result has an owner floor with a search), the comment setting, the point
+    // pairs, and the settings name when it is not empty. Nothing else of the result changes.
+    void applyToResult(SearchResult& result) const;
+
+    VORN::FastArray<VORN::Vector2> outline;  // closed, plan (x, z) as (x, y)
+    std::vector<VORN::FastArray<VORN::Vector2>> holes;
+    VORN::Vector3 start{0, 0, 0};
+    VORN::Vector3 end{0, 0, 0};
+    float width = 0.0f;
+    float height = 0.0f;
+    float elevation = 0.0f;
+    uint8_t mergeMark = 0;
+    std::shared_ptr<SearchResult::GfcCommentSetting> commentSetting;
+    std::shared_ptr<SearchResult::GfcRbSetting> rbSetting;
+    std::shared_ptr<UniformSetting> notation;  // beams only
+    std::vector<std::pair<VORN::Vector3, VORN::Vector3>> pointPairs;
+    std::vector<ElementSection> children;  // a plate's holes
+    std::string settingsName;
+    std::u16string id;
+    std::u16string name;
+};
+
+// Sections whose extents touch, with the box around them. The members point into the caller's
+// section list, which must stay unchanged while the groups are used.
+struct SectionGroup {
+    std::pair<VORN::Vector2, VORN::Vector2> extent;  // min corner, max corner
+    std::vector<ElementSection*> members;
+};
+
+// Groups the sections whose bounding boxes touch (within 0.001), the box of a group growing with
+// each member; groups are ordered by their first member's place in the list, members by the
+// order in which they joined. A section without points sits at the origin.
+std::shared_ptr<std::vector<SectionGroup>> groupSectionsByExtent(std::vector<ElementSection>& sections);
+// The same groups by rescanning from the first group after every join (cubic at worst): the
+// reference of the tests and the baseline of the benchmark.
+std::shared_ptr<std::vector<SectionGroup>> groupSectionsByExtentLiteral(std::vector<ElementSection>& sections);
+
+}  // namespace zel

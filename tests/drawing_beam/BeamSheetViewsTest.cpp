@@ -1,0 +1,536 @@
+// The legend, plan and front views of a beam sheet: a regenerated beam's views saved and read
+// back by ezdxf (clean audit, inserts naming defined blocks, the titles, the cut-mark numbers),
+// printed by LibreCAD, the beam unchanged by drawing; the analytic sizes and numbering.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "../beam/BeamFixture.h"
+#include "../dxf/EzdxfDump.h"
+#include "TestSupport.h"
+#include "beam/BeamSheetSnapshot.h"
+#include "catalogue/BeamBuildInProperty.h"
+#include "drawing/beam/BeamSheetViews.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
+#include "layout/DimProcessor.h"
+#include "layout/ViewMatrices.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+using test::beam::BeamFloor;
+using test::beam::defineBeamType;
+
+// Everything of the beam a drawing must leave alone.
+std::string beamDigest(Beam2& beam)
+{
+    std::ostringstream out;
+    for (int slot = 0; slot < kBeamBarSlotCount; ++slot) {
+        const RebarBatch* group = beam.barSlots[size_t(slot)];
+        out << "[" << slot << ":";
+        if (group)
+            for (const auto& bar : group->copyRebarList(true)) {
+                out << bar.get() << "," << bar->removed << "," << bar->offset.x << "," << bar->offset.y << ","
+                    << bar->shape.lines.size();
+                for (const auto& line : bar->shape.lines)
+                    out << "/" << line.vertices.size();
+                if (const auto* hoop = dynamic_cast<const RebarData_Hooping*>(bar.get()))
+                    out << ",t" << hoop->hoopType;
+                out << ";";
+            }
+        out << "]";
+    }
+    out << beam.drawingScale << "," << beam.drawingTextHeight << "," << beam.drawingRowSpacing << ","
+        << beam.builtIns.size() << "," << beam.keyIndices.size();
+    return out.str();
+}
+
+std::shared_ptr<Beam2> workedBeam(BeamFloor& f)
+{
+    auto hole = [](const std::string& name, int32_t type, float r) {
+        auto p = std::dynamic_pointer_cast<BeamBuildInProperty>(
+            getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate(name));
+        p->type = type;
+        p->halfSize_x = r;
+        p->halfSize_y = r;
+    };
+    hole("sheet-round", 0, 0.05f);
+    hole("sheet-square", 1, 0.06f);
+    hole("sheet-tie", 2, 0.015f);
+    // Side bars and two rows of bottom bars give several bar layers.
+    auto type = defineBeamType("B-worked");
+    type->rebarCount_Twist = 4;
+    type->rebarCount_Bottom2 = 2;
+    type->rebarCount2_Bottom = 2;
+    auto beam = f.beam(0, 0, 6, 0.3f, "B-worked");
+    // Two notches (with their consolidation plates) and a vertical haunch.
+    beam->breaks = {{-1.0f, 0.15f, 0.4f, {}}, {1.0f, 0.15f, 0.4f, {}}};
+    if (beam->setting)
+        beam->setting->haunches[2].AxillData_Create = 1;
+    beam->markAllStepsDirty();
+    beam->regenerate();
+    beam->tryAddBuiltIn(-1.5f, 0.3f, "sheet-round", false);
+    beam->tryAddBuiltIn(0.0f, 0.3f, "sheet-square", false);
+    beam->tryAddBuiltIn(1.5f, 0.3f, "sheet-tie", false);
+    beam->tryAddBuiltIn(2.2f, 0.0f, "sheet-tie", true);
+    return beam;
+}
+
+struct SheetFile {
+    std::set<std::string> texts, layers, insertNames, sectionMarks;
+    test::EzdxfDump dump;
+};
+
+SheetFile readSheet(const std::string& path)
+{
+    SheetFile s;
+    s.dump = test::readWithEzdxf(path);
+    for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+        for (const auto& [key, f] : s.dump.withPrefix(prefix)) {
+            s.layers.insert(f[2]);
+            if (f[0] == "TEXT" || f[0] == "MTEXT")
+                s.texts.insert(f[5]);
+            if (f[0] == "INSERT") {
+                s.insertNames.insert(f[5]);
+                if (f[2] == "PC-符号")
+                    s.sectionMarks.insert(f[5].substr(0, f[5].find('_')));
+            }
+        }
+    return s;
+}
+
+TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
+{
+    BeamFloor f;
+    auto beam = workedBeam(f);
+    for (RebarBatch* group : {beam->hoops, beam->additionalHoops})
+        if (group)
+            for (const auto& bar : group->copyRebarList(false))
+                if (auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get()))
+                    hoop->hoopType = 6;
+    const std::string before = beamDigest(*beam);
+    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
+    ASSERT_TRUE(snapshot.drawing);
+    ASSERT_FALSE(snapshot.layerSections.empty());
+    EXPECT_GE(snapshot.layerSections.size(), 3u);
+    EXPECT_GE(snapshot.crossSections.size(), 2u);
+    EXPECT_FALSE(snapshot.drawing->keyIndices.empty());
+    EXPECT_EQ(snapshot.drawing->consolidatePlates.size(), 8u);
+
+    // The copies draw the kind-6 hoops as kind 4; the live hoops stay kind 6.
+    const RebarBatch* hoops = snapshot.drawing->group(int(BeamBarSlot::Hoops));
+    ASSERT_TRUE(hoops);
+    ASSERT_FALSE(hoops->rebars.empty());
+    for (const auto& bar : hoops->copyRebarList(false))
+        if (const auto* hoop = dynamic_cast<const RebarData_Hooping*>(bar.get()))
+            EXPECT_EQ(hoop->hoopType, 4);
+    EXPECT_EQ(snapshot.drawing->builtIns.size(), 4u);
+    // Asked so, the copies keep kind 6; lists and workbooks take no drawing copies at all.
+    const BeamSheetSnapshot asIs = buildBeamSheetSnapshot(*beam, {.drawing = true, .hoopsSixAsFour = false});
+    for (const auto& bar : asIs.drawing->group(int(BeamBarSlot::Hoops))->copyRebarList(false))
+        if (const auto* hoop = dynamic_cast<const RebarData_Hooping*>(bar.get()))
+            EXPECT_EQ(hoop->hoopType, 6);
+    EXPECT_FALSE(buildBeamSheetSnapshot(*beam).drawing);
+
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "beam-views.dxf").string();
+    auto doc = std::make_shared<DXF_IO>();
+    auto options = std::make_shared<ExportDxfParm>();
+    doc->exportOptions = options;
+    ASSERT_TRUE(doc->newDocument(path, false));
+    const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, options.get());
+    drawSheetLegend(context, *doc, Vector3(-4000, 3000, 0));
+    const auto front = drawFrontView(context, *doc, Vector3(0, 0, 0));
+    const auto plan = drawPlanView(context, *doc, Vector3(0, -3000, 0));
+    const auto bars = drawReinforcementFrontView(context, *doc, Vector3(0, -7000, 0));
+    EXPECT_GT(bars.y, front.y - 1e-3f) << "labels above the view";
+    for (size_t i = 0; i < snapshot.layerSections.size(); ++i)
+        EXPECT_GT(drawLayerSection(context, *doc, Vector3(8000, -3000 - 1500 * float(i), 0), i).x, 0.0f);
+    for (size_t i = 0; i < snapshot.crossSections.size(); ++i)
+        EXPECT_GT(drawCrossSection(context, *doc, Vector3(12000 + 2000 * float(i), -3000, 0), i).x, 0.0f);
+    EXPECT_EQ(drawLayerSection(context, *doc, Vector3(0, 0, 0), 99).x, 0.0f);
+    EXPECT_GT(drawSideView(context, *doc, Vector3(-3000, -10000, 0), 0).x, 0.0f);
+    EXPECT_GT(drawSideView(context, *doc, Vector3(-1000, -10000, 0), 1).x, 0.0f);
+    ASSERT_TRUE(beamSheetHasTieHoleLayout(context));
+    EXPECT_GT(drawTieHoleLayoutView(context, *doc, Vector3(0, -13000, 0)).x, 0.0f);
+    drawAxonometricView(context, *doc, 0.5f, Vector3(8, -13, 0));
+    drawEndKeywayDetail(context, *doc, Vector3(10, -13, 0));
+    EXPECT_GT(front.x, 5.9f);
+    EXPECT_GT(plan.y, 0.5f);
+    EXPECT_EQ(doc->openBlockCount(), 0u);
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    EXPECT_EQ(beamDigest(*beam), before) << "drawing leaves the beam as it was";
+
+    const SheetFile sheet = readSheet(path);
+    ASSERT_EQ(sheet.dump.first("audit.errors"), "0") << sheet.dump.raw.substr(0, 3000);
+    EXPECT_EQ(sheet.dump.first("audit.fixes"), "0");
+    for (const std::string& name : sheet.insertNames)
+        EXPECT_FALSE(sheet.dump.get("block." + name).empty()) << name;
+    for (const std::string& layer : sheet.layers)
+        EXPECT_FALSE(sheet.dump.get("layer." + layer).empty()) << layer;
+    for (const char* text : {"俯视图", "正视图", "正视配筋图", "左视图", "右视图", "拉膜孔布置图", "轴测图", "梁端键槽", "图例：", "粗糙面", "模板面", "梁正面"})
+        EXPECT_TRUE(sheet.texts.count(text)) << text;
+    EXPECT_TRUE(sheet.texts.count("M1")) << "consolidation plate labels";
+    for (const char* layer : {"PC-梁", "键槽", "PC-纵筋", "PC-扭筋", "PC-箍筋", "PC-附加钢筋", "PC-锚固头", "PC-dim1",
+                              "详细标注", "预埋件", "PC-安装方向", "PC-符号", "PC-柱", "PC-板"})
+        EXPECT_TRUE(sheet.layers.count(layer)) << layer;
+    for (const char* block : {"mian_c_3", "mian_c_1", "mian_m_0", "mian_m_2", "mian_hach_2", "mian_c_0", "dd_point",
+                              "plate_direction"})
+        EXPECT_TRUE(sheet.insertNames.count(block)) << block;
+    // The reinforcement view (inserted at (0, -7000)) shows every hoop: at least one line each.
+    size_t hoopLines = 0;
+    for (const auto& [key, fields] : sheet.dump.withPrefix("model."))
+        if (fields[0] == "INSERT" && fields[2] == "PC-箍筋" && fields[6].rfind("0.0,-7000.0", 0) == 0)
+            for (const auto& [k, e] : sheet.dump.withPrefix("blockent." + fields[5] + "."))
+                hoopLines += e[0] == "LINE";
+    size_t hoopCount = 0;
+    for (BeamBarSlot slot : {BeamBarSlot::Hoops, BeamBarSlot::AdditionalHoops})
+        if (const RebarBatch* g = snapshot.drawing->group(int(slot)))
+            hoopCount += g->copyRebarList(false).size();
+    EXPECT_GT(hoopCount, 10u);
+    EXPECT_GE(hoopLines, hoopCount);
+    // Every bar group of the beam has its block on its layer in the reinforcement view, each with lines.
+    std::map<std::string, size_t> entitiesOnLayer;
+    for (const auto& [key, f] : sheet.dump.withPrefix("blockent."))
+        ++entitiesOnLayer[f[2]];
+    const std::pair<BeamBarSlot, const char*> groups[] = {{BeamBarSlot::BottomBars, "PC-纵筋"},
+                                                          {BeamBarSlot::Hoops, "PC-箍筋"}};
+    for (const auto& [slot, layer] : groups)
+        if (const RebarBatch* g = snapshot.drawing->group(int(slot)); g && !g->rebars.empty())
+            EXPECT_GT(entitiesOnLayer[layer], 0u) << layer;
+    // Layer sections 1..n, then the cross sections: every cut mark names a section drawn.
+    const size_t marks = snapshot.layerSections.size() + snapshot.crossSections.size();
+    EXPECT_EQ(sheet.sectionMarks.size(), marks);
+    for (size_t n = 1; n <= marks; ++n) {
+        EXPECT_TRUE(sheet.sectionMarks.count(DXF_IO::sectionMarkName(int(n)))) << n;
+        EXPECT_TRUE(sheet.texts.count(beamSectionTitle(int(n)))) << n;
+    }
+
+    if (!std::filesystem::exists("/usr/bin/librecad"))
+        GTEST_SKIP() << "LibreCAD is not installed";
+    const std::string pdf = (dir.path() / "beam-views.pdf").string();
+    std::string out;
+    EXPECT_EQ(testsupport::runProgram(
+                  {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o", pdf, path}, &out),
+              0)
+        << out;
+    EXPECT_TRUE(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0) << out;
+}
+
+TEST(BeamSheetViews, SectionMarksOfASimpleSheetFollowTheDrawnLayerSections)
+{
+    struct Case {
+        int layers;
+        bool simple;
+        int marks;
+    } cases[] = {{0, false, 0}, {1, false, 1}, {2, false, 2}, {5, false, 5},
+                 {0, true, 0},  {1, true, 1},  {2, true, 2},  {5, true, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(beamLayerSectionMarkCount(c.layers, c.simple), c.marks) << c.layers << " " << c.simple;
+
+    // A simplified sheet with one layer section numbers the first cross section 2, as its title.
+    BeamFloor f;
+    defineBeamType("B-test");
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
+    ASSERT_TRUE(snapshot.drawing);
+    snapshot.layerSections.resize(1);
+    ASSERT_FALSE(snapshot.crossSections.empty());
+    ExportDxfParm options;
+    options.isSimpleDWG = true;
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "simple.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, &options);
+    drawFrontView(context, doc, Vector3(0, 0, 0));
+    drawCrossSection(context, doc, Vector3(8000, 0, 0), 0);
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    const SheetFile sheet = readSheet(path);
+    ASSERT_EQ(sheet.dump.first("audit.errors"), "0");
+    EXPECT_TRUE(sheet.sectionMarks.count("1-1"));
+    EXPECT_TRUE(sheet.sectionMarks.count("2-2"));
+    EXPECT_EQ(sheet.sectionMarks.size(), 1 + snapshot.crossSections.size());
+    EXPECT_TRUE(sheet.texts.count("2-2剖面")) << "the first cross section has the number of its cut mark";
+}
+
+TEST(BeamSheetViews, ScaleUnitsAndLegendSize)
+{
+    BeamSheetSnapshot snapshot;
+    snapshot.drawing = std::make_shared<BeamSheetDrawingData>();
+    struct Case {
+        float layoutScale, scale, textUnit, width, height;
+    } cases[] = {
+        // u = 0.0025 s, v = 16 u, H = 1500 u mm: width (75 v + H / 2 + 6 H) / 1000, height 605 v / 1000.
+        {40, 40, 0.1f, (120 + 75 + 900) * 0.001f, 968 * 0.001f},
+        {60, 50, 0.125f, (150 + 93.75f + 1125) * 0.001f, 1210 * 0.001f},
+        {20, 20, 0.05f, (60 + 37.5f + 450) * 0.001f, 484 * 0.001f},
+    };
+    for (const Case& c : cases) {
+        const BeamSheetContext context = makeBeamSheetContext(snapshot, c.layoutScale, nullptr);
+        EXPECT_FLOAT_EQ(context.sheetScale, c.scale);
+        EXPECT_FLOAT_EQ(context.sheetTextUnit, c.textUnit);
+        EXPECT_FLOAT_EQ(context.sheetSymbolUnit, 16 * c.textUnit);
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+        const auto size = drawSheetLegend(context, doc, Vector3(0, 0, 0));
+        EXPECT_NEAR(size.x, c.width, 1e-4f) << c.layoutScale;
+        EXPECT_NEAR(size.y, c.height, 1e-4f) << c.layoutScale;
+    }
+    // A snapshot without drawing data draws nothing.
+    const BeamSheetContext none = makeBeamSheetContext(BeamSheetSnapshot{}, 40.0f, nullptr);
+    EXPECT_EQ(none.snapshot, nullptr);
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+    EXPECT_EQ(drawPlanView(none, doc, Vector3(0, 0, 0)).x, 0.0f);
+    EXPECT_EQ(drawFrontView(none, doc, Vector3(0, 0, 0)).x, 0.0f);
+}
+
+TEST(BeamSheetViews, FaceMarkPositionAlongTheBeam)
+{
+    BeamSheetSnapshot snapshot;
+    auto data = std::make_shared<BeamSheetDrawingData>();
+    data->length = 6.0f;
+    snapshot.drawing = data;
+    const VORN::Matrix4 front = makeViewMatrixForKind(2, VORN::Matrix4::IDENTITY, Vector3::ZERO, {0, 0}, 0.0f);
+    struct Case {
+        std::vector<float> cross;
+        float scale, x;
+    } cases[] = {{{}, 40, 4 * 0.1f - 3.0f}, {{}, 20, 4 * 0.05f - 3.0f}, {{-2.0f, 1.0f}, 40, -2.0f - 0.2f}};
+    for (const Case& c : cases) {
+        snapshot.crossSections = c.cross;
+        EXPECT_NEAR(beamFaceMarkX(makeBeamSheetContext(snapshot, c.scale, nullptr), front), c.x, 1e-5f);
+    }
+}
+
+TEST(BeamSheetViews, HolesByViewKindAndVerticalFlag)
+{
+    struct Case {
+        int32_t kind;
+        bool vertical;
+        bool plan, front, tieHoles;
+    } cases[] = {
+        {0, false, false, true, false}, {1, false, false, true, false}, {2, false, false, true, true},
+        {2, true, true, false, false},  {0, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(beamHoleShownIn(BeamHoleView::Plan, c.kind, c.vertical), c.plan) << c.kind << c.vertical;
+        EXPECT_EQ(beamHoleShownIn(BeamHoleView::Front, c.kind, c.vertical), c.front) << c.kind << c.vertical;
+        EXPECT_EQ(beamHoleShownIn(BeamHoleView::TieHoleLayout, c.kind, c.vertical), c.tieHoles)
+            << c.kind << c.vertical;
+    }
+}
+
+TEST(BeamSheetViews, WithoutLayerSectionsPlanAndCrossSectionUseTheGroupsOwnBars)
+{
+    BeamFloor f;
+    defineBeamType("B-test");
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
+    ASSERT_TRUE(snapshot.drawing);
+    auto data = std::make_shared<BeamSheetDrawingData>(*snapshot.drawing);
+    data->layerGroups.clear();
+    snapshot.drawing = data;
+    snapshot.layerSections.clear();
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "plan.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, nullptr);
+    drawPlanView(context, doc, Vector3(0, 0, 0));
+    ASSERT_FALSE(snapshot.crossSections.empty());
+    drawCrossSection(context, doc, Vector3(8000, 0, 0), 0);  // crossing dimensions of the groups' own bars
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    const SheetFile sheet = readSheet(path);
+    ASSERT_EQ(sheet.dump.first("audit.errors"), "0");
+    EXPECT_TRUE(sheet.layers.count("PC-纵筋"));
+    EXPECT_TRUE(sheet.texts.count("俯视图"));
+    EXPECT_TRUE(sheet.texts.count("1-1剖面"));
+}
+
+TEST(BeamSheetViews, KeywayDetailMeasuresTheSlopeWidth)
+{
+    struct Case {
+        float depth, angle;
+        const char* text;
+    } cases[] = {{0.05f, 0.0f, "内凹50mm"}, {0.05f, 0.3926991f, "内凹50mm"}, {0.03f, 0.3926991f, "内凹30mm"},
+                 {0.035f, 0.5f, "内凹35mm"}};
+    for (const Case& c : cases) {
+        BeamSheetSnapshot snapshot;
+        auto data = std::make_shared<BeamSheetDrawingData>();
+        data->keyHoleDepth = c.depth;
+        data->keyHoleEdgeAngle = c.angle;
+        snapshot.drawing = data;
+        const double h = std::tan(double(c.angle)) * double(c.depth) * 1000.0;
+        EXPECT_NEAR(beamKeywaySlope(c.depth, c.angle), h, 1e-9);
+        EXPECT_EQ(beamKeywayDepthText(c.depth), c.text);
+
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "keyway.dxf").string();
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument(path, false));
+        // The detail has the same size on a 1:20 and a 1:50 sheet.
+        for (float scale : {20.0f, 50.0f})
+            drawEndKeywayDetail(makeBeamSheetContext(snapshot, scale, nullptr), doc,
+                                Vector3(scale == 20.0f ? 0.0f : 5.0f, 0, 0));
+        ASSERT_TRUE(doc.save()) << doc.lastError();
+        const SheetFile sheet = readSheet(path);
+        ASSERT_EQ(sheet.dump.first("audit.errors"), "0") << sheet.dump.raw.substr(0, 2000);
+        EXPECT_TRUE(sheet.texts.count(c.text));
+        EXPECT_TRUE(sheet.texts.count("梁端键槽"));
+        std::string out;
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                           std::string(KVTA_SOURCE_DIR) + "/tests/drawing_beam/dimension_measure.py",
+                                           path},
+                                          &out),
+                  0)
+            << out;
+        std::istringstream lines(out);
+        size_t dims = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const auto a = line.find('\t'), b = line.rfind('\t');
+            if (line.substr(0, a) != "0")
+                continue;
+            ++dims;
+            EXPECT_EQ(line.substr(a + 1, b - a - 1), "33") << "aligned";
+            EXPECT_NEAR(std::stod(line.substr(b + 1)), h, 1e-3) << line;
+        }
+        EXPECT_EQ(dims, 8u);
+    }
+}
+
+TEST(BeamSheetViews, AxonometricViewScalesWithItsFactor)
+{
+    BeamFloor f;
+    defineBeamType("B-test");
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
+    const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, nullptr);
+    std::vector<RebarViewEntry> entries;
+    std::vector<std::string> layers;
+    collectAxonometricBarGroups(context, entries, layers);
+    ASSERT_EQ(entries.size(), layers.size());
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(layers.front(), "PC-纵筋");
+
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "axonometric.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    const auto whole = drawAxonometricView(context, doc, 1.0f, Vector3(0, 0, 0));
+    const auto half = drawAxonometricView(context, doc, 0.5f, Vector3(0, -5, 0));
+    EXPECT_GT(whole.x, 1.0f);
+    EXPECT_NEAR(half.x, whole.x / 2, 0.05f * whole.x);
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    const SheetFile sheet = readSheet(path);
+    ASSERT_EQ(sheet.dump.first("audit.errors"), "0");
+    EXPECT_TRUE(sheet.texts.count("轴测图"));
+    EXPECT_TRUE(sheet.layers.count("PC-柱"));
+    std::set<std::string> scales;
+    for (const auto& [key, fields] : sheet.dump.withPrefix("model."))
+        if (fields[0] == "INSERT" && fields[2] == "PC-板")
+            scales.insert(fields[7]);
+    EXPECT_TRUE(scales.count("0.5"));
+    EXPECT_TRUE(scales.count("1.0"));
+}
+
+TEST(BeamSheetViews, LocationPlanFitAndFaceSymbols)
+{
+    struct Fit {
+        float width, depth, e;
+    } fits[] = {{7, 2.5f, 0.5f}, {3.5f, 10, 0.25f}, {0, 5, 0}, {5, 0, 0}, {-1, 2, 0}};
+    for (const Fit& c : fits)
+        EXPECT_FLOAT_EQ(beamLocationPlanFactor(c.width, c.depth), c.e) << c.width << " x " << c.depth;
+    struct Face {
+        Vector3 axis;
+        const char* symbol;
+    } faces[] = {{Vector3(0, 0, -1), "mian_hach_0"}, {Vector3(0, 0, 1), "mian_hach_2"},
+                 {Vector3(-1, 0, 0), "mian_hach_3"}, {Vector3(1, 0, 0), "mian_hach_1"},
+                 {Vector3(0.6f, 0, -0.8f), "mian_hach_0"}};
+    for (const Face& c : faces)
+        EXPECT_STREQ(beamFrontFaceSymbol(c.axis), c.symbol);
+}
+
+TEST(BeamSheetViews, LocationPlanHatchesEveryMemberAndSkipsWhatItCannotDraw)
+{
+    BeamFloor f;
+    defineBeamType("B-test");
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
+    ASSERT_TRUE(snapshot.drawing);
+    auto data = std::make_shared<BeamSheetDrawingData>(*snapshot.drawing);
+    data->hasFloorBox = true;
+    data->floorBox = {-1, 0, -1, 13, 3, 4};  // 14 x 5: e = 0.25
+    VORN::Matrix4 second;
+    second.makeTransform(Vector3(6, 0, 2), Vector3(1, 1, 1), VORN::Quaternion(VORN::Radian(1.5707964f), Vector3::UNIT_Y));
+    data->memberTransforms.push_back(second);
+    snapshot.drawing = data;
+    const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, nullptr);
+
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "location.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    EXPECT_EQ(drawLocationPlan(context, doc, Vector3(0, 0, 0), "floor-plan"), BeamLocationPlan::MissingPlanBlock);
+    EXPECT_EQ(doc.missingPlanBlockReports.load(), 1);
+    {
+        auto block = doc.beginBlock("floor-plan", Vector3::ZERO, "0", false);
+        doc.addLine(Vector3(0, 0, 0), Vector3(14000, 0, 0), "0", "BYLAYER", 256);
+    }
+    EXPECT_EQ(drawLocationPlan(context, doc, Vector3(0, 0, 0), "floor-plan"), BeamLocationPlan::Drawn);
+    BeamSheetSnapshot flat = snapshot;
+    auto flatData = std::make_shared<BeamSheetDrawingData>(*data);
+    flatData->floorBox = {0, 0, 2, 10, 3, 2};  // no depth
+    flat.drawing = flatData;
+    EXPECT_EQ(drawLocationPlan(makeBeamSheetContext(flat, 40.0f, nullptr), doc, Vector3(0, 0, 0), "floor-plan"),
+              BeamLocationPlan::NotDrawable);
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+
+    const SheetFile sheet = readSheet(path);
+    ASSERT_EQ(sheet.dump.first("audit.errors"), "0") << sheet.dump.raw.substr(0, 2000);
+    EXPECT_EQ(sheet.dump.first("audit.fixes"), "0");
+    size_t outlines = 0, symbols = 0;
+    std::vector<std::string> hatches;
+    for (const auto& [key, fields] : sheet.dump.withPrefix("blockent.")) {
+        if (fields[0] == "HATCH" && fields[2] == "PC-方位指示") {
+            hatches.push_back(fields[1]);
+            EXPECT_EQ(fields[5], "SOLID");
+            EXPECT_EQ(fields[7], "1") << "one boundary path";
+        }
+        if (fields[0] == "LWPOLYLINE" && fields[2] == "PC-板")
+            ++outlines;
+        if (fields[0] == "INSERT" && fields[5].rfind("mian_hach_", 0) == 0)
+            ++symbols;
+        if (fields[0] == "INSERT" && fields[5] == "floor-plan")
+            EXPECT_DOUBLE_EQ(std::stod(fields[7]), 0.25);
+    }
+    EXPECT_EQ(hatches.size(), 2u);
+    EXPECT_EQ(outlines, 2u);
+    EXPECT_EQ(symbols, 2u);
+    EXPECT_TRUE(sheet.insertNames.count("mian_hach_2"));  // the first beam faces +Z
+    // Every hatch names its boundary polyline.
+    for (const std::string& handle : hatches) {
+        const auto path = sheet.dump.get("hatch." + handle + ".0");
+        ASSERT_FALSE(path.empty()) << handle;
+        EXPECT_NE(path.back().find("LWPOLYLINE"), std::string::npos) << handle;
+    }
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,281 @@
+// The stair detail sheet: view blocks at their areas, the table block's place and scale, section
+// symbols, dimensions, an untouched model, read back by ezdxf and printed by LibreCAD.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "StairSheetFixtures.h"
+#include "drawing/stair/StairDetailSheet.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
+#include "layout/DimLabel.h"
+#include "layout/DimProcessor.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Contents.h"
+#include "layout/LayoutSet_SubStair.h"
+#include "runtime/ThreadTasks.h"
+
+using namespace zel;
+using namespace zel::stairsheet;
+
+namespace {
+
+const LayoutRect kStairSheet(0.0f, 0.42f, 0.594f, 0.0f);
+
+}  // namespace
+
+TEST(StairDetailSheet, TableBlockKeepsTheInnerTopRightCorner)
+{
+    struct Case {
+        float scale, factor, width;
+        float blockScale, anchorX;
+    };
+    const Case cases[] = {
+        {40, 1, 0.5f, 1.0f, 500},      // 1:40, factor 1
+        {20, 1.5f, 0.5f, 0.75f, 250},  // 1:20, factor 1.5
+        {40, 2, 0.5f, 2.0f, 0},        // 500 mm wide, factor 2: 1000 mm left of the right edge
+        {40, 0, 0.5f, 1.0f, 500},      // no factor: scale 1
+    };
+    for (const Case& c : cases) {
+        const LayoutRect inner(0.5f, 2.0f, 1.0f, 1.0f);
+        const StairTableBlockPlacement p = stairTableBlockPlacement(inner, c.scale, c.factor, VORN::Vector3(0, 0, 0));
+        EXPECT_FLOAT_EQ(p.scale, c.blockScale);
+        EXPECT_FLOAT_EQ(p.anchor.x, c.anchorX);
+        EXPECT_FLOAT_EQ(p.anchor.y, 2000.0f);
+    }
+}
+
+TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
+{
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Notched);
+    subStairStair& f = *fx.flight;
+    f.prepareDrawingData();
+    const std::vector<double> before = barGroupState(f);
+
+    auto layout = std::make_shared<LayoutSet_SubStair>("s", kStairSheet, 40.0f);
+    layout->frameName = "default";
+    auto contents = std::make_shared<LayoutSet_Contents>();
+    LayoutManagerState numbering;
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "stair.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    doc.exportOptions = std::make_shared<ExportDxfParm>();
+    // The export loads the frame templates first; the drawing list uses the built-in one here.
+    contents->templatePath = "default";
+    contents->templateBlock = "tz_template";
+    doc.loadSheetTemplates({layout.get()}, *contents);
+    EXPECT_EQ(f.drawDetailSheet(nullptr, doc, VORN::Vector3(0, 0, 0), layout, contents, 0, {}, "TB1", 0, false,
+                                &numbering),
+              0);
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    EXPECT_EQ(barGroupState(f), before);
+
+    // Kept beside the build for a look with a CAD program, when that folder exists.
+    std::error_code kept;
+    if (std::filesystem::is_directory(std::string(KVTA_SOURCE_DIR) + "/build/m", kept))
+        std::filesystem::copy_file(path, std::string(KVTA_SOURCE_DIR) + "/build/m/stair_sheet.dxf",
+                                   std::filesystem::copy_options::overwrite_existing, kept);
+    std::string raw;
+    const DxfRows rows = readStairDxf(path, raw);
+    ASSERT_FALSE(rows.empty()) << raw;
+    EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
+
+    // The view blocks on "楼梯" stand at the centres of their inner rectangles.
+    std::vector<std::pair<double, double>> centres, viewInserts;
+    for (int area = 0; area < 13; ++area) {
+        const LayoutRect r = layout->drawAreaInnerRect(layout->getDrawArea(area), numbering.tableTextHeight);
+        centres.push_back({(r.left + r.right) * 500.0, (r.top + r.bottom) * 500.0});
+    }
+    std::set<std::string> symbols, barLayers;
+    for (auto [it, end] = rows.equal_range("insert"); it != end; ++it) {
+        const auto& i = it->second;
+        if (i[0] == "*model" && i[5] == "楼梯")
+            viewInserts.push_back({std::stod(i[2]), std::stod(i[3])});
+        if (i[1].find("-") != std::string::npos && i[1].find("_") != std::string::npos && i[1].size() <= 8)
+            symbols.insert(i[1]);
+        if (i[0] == "*model" && i[5].starts_with("楼梯") && i[5] != "楼梯")
+            barLayers.insert(i[5]);
+    }
+    for (const auto& c : centres)
+        EXPECT_TRUE(std::any_of(viewInserts.begin(), viewInserts.end(), [&c](const auto& v) {
+            return std::abs(v.first - c.first) < 0.01 && std::abs(v.second - c.second) < 0.01;
+        })) << c.first << "," << c.second << "\n" << raw;
+    EXPECT_EQ(symbols, (std::set<std::string>{"1-1_yl", "2-2_yl", "3-3_xu", "4-4_yr", "5-5_yl", "6-6_yr"})) << raw;
+    EXPECT_TRUE(barLayers.count("楼梯销键加强筋")) << raw;
+    EXPECT_TRUE(barLayers.count("楼梯上部纵筋")) << raw;
+    // The table block keeps the table area's inner top-right corner at scale 1 (1:40, factor 1).
+    const LayoutRect tables =
+        layout->drawAreaInnerRect(layout->getDrawArea(LayoutSet_SubStair::Tables), numbering.tableTextHeight);
+    int tableBlocks = 0;
+    for (auto [it, end] = rows.equal_range("insert"); it != end; ++it) {
+        const auto& i = it->second;
+        if (i[0] != "*model" || i[5] != "PC-符号" || i[1].find('_') != std::string::npos)
+            continue;
+        ++tableBlocks;
+        EXPECT_EQ(i[4], "1.000") << raw;
+        EXPECT_NEAR(std::stod(i[2]), tables.left * 1000.0, 0.01) << raw;
+        EXPECT_NEAR(std::stod(i[3]), tables.top * 1000.0, 0.01) << raw;
+    }
+    EXPECT_EQ(tableBlocks, 1) << raw;
+    // The plain plan and the elevation label every railing hole "D1" and every plate "M3"; the
+    // embedded-part table names each once more.
+    const size_t railings = f.getStepHolePositions().size();
+    ASSERT_GT(railings, 0u);
+    size_t d1 = 0, m3 = 0;
+    for (auto [it, end] = rows.equal_range("mtext"); it != end; ++it) {
+        d1 += it->second[1] == "D1";
+        m3 += it->second[1] == "M3";
+    }
+    EXPECT_EQ(d1, 2 * railings + 1) << raw;
+    EXPECT_EQ(m3, 2 * railings + 1) << raw;
+
+    // Dimensions: style "JZ_25" with DIMSCALE = S; the elevation's slope length and the slab's
+    // distance to the last profile point measure what the profile says; the risers read "150x10".
+    const auto& q = f.drawingData.stepProfile;
+    ASSERT_GT(q.size(), 6u);
+    const double run = q[3].x - q[2].x, rise = q[3].y - q[2].y;
+    const double slope = std::sqrt(run * run + rise * rise);
+    const double distance = std::abs((q.back().x - q[2].x) * rise - (q.back().y - q[2].y) * run) / slope;
+    const double holeWidth = 2000.0 * f.getActiveSetting()->mEditBoxKeyHoleRadius2;
+    int holeWidths = 0;
+    bool slopeFound = false, distanceFound = false;
+    int dims = 0, risers = 0;
+    for (auto [it, end] = rows.equal_range("dim"); it != end; ++it) {
+        const double measured = std::stod(it->second[3]);
+        slopeFound |= std::abs(measured - slope * 1000.0) < 0.01;
+        holeWidths += std::abs(measured - holeWidth) < 0.01;
+        distanceFound |= std::abs(measured - distance * 1000.0) < 0.01;
+        risers += it->second.size() > 4 && it->second[4] == "150x10";
+        ++dims;
+        EXPECT_EQ(it->second[1], "JZ_25") << raw;
+        EXPECT_EQ(it->second[2], "1.600") << raw;  // DIMSCALE = S = 16 × 0.0025 × 40
+    }
+    EXPECT_GT(dims, 0) << raw;
+    EXPECT_TRUE(slopeFound) << slope << "\n" << raw;
+    EXPECT_TRUE(distanceFound) << distance << "\n" << raw;
+    EXPECT_EQ(risers, 1) << raw;
+    EXPECT_EQ(holeWidths, 4) << raw;  // two holes in each of 1-1 and 2-2
+
+    // A real CAD client prints it.
+    if (!std::filesystem::exists("/usr/bin/librecad"))
+        GTEST_SKIP() << "LibreCAD is not installed";
+    const std::string pdf = (dir.path() / "stair.pdf").string();
+    std::string out;
+    const int rc = testsupport::runProgram(
+        {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o", pdf, path}, &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_TRUE(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0) << out;
+}
+
+TEST(StairDetailSheet, SecondMainSectionNeedsEdgeBarsAndShortFlightsDrawWhatTheyCan)
+{
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    subStairStair& f = *fx.flight;
+    f.groups[subStairStair::ER].reset();
+    f.prepareDrawingData();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+    StairSheetContext sheet;
+    sheet.flight = &f;
+    sheet.document = &doc;
+    sheet.mainSolid = f.meshData;
+    sheet.secondSolid = f.detailMesh;
+    EXPECT_EQ(drawFlightMainSection(sheet, VORN::Vector3(0, 0, 0), 1), VORN::Vector2(0, 0));
+    EXPECT_NE(drawFlightMainSection(sheet, VORN::Vector3(0, 0, 0), 0), VORN::Vector2(0, 0));
+
+    // A flight without stair: the end and slab sections draw nothing, the others what they can.
+    FlightFixture lone = makeFlightFixture(FixtureFlight::Short);
+    lone.flight->prepareDrawingData();
+    StairSheetContext alone;
+    alone.flight = lone.flight;
+    alone.document = &doc;
+    EXPECT_EQ(drawFlightEndSection(alone, VORN::Vector3(0, 0, 0), 0, false), VORN::Vector2(0, 0));
+    EXPECT_EQ(drawFlightSlabSection(alone, VORN::Vector3(0, 0, 0)), VORN::Vector2(0, 0));
+    EXPECT_EQ(drawFlightPlanView(alone, VORN::Vector3(0, 0, 0), true), VORN::Vector2(0, 0));
+    EXPECT_EQ(drawFlightElevationView(alone, VORN::Vector3(0, 0, 0)), VORN::Vector2(0, 0));
+}
+
+TEST(StairDetailSheet, PieceMarksGoToTheBandOfTheirDirection)
+{
+    const VORN::Vector2 hs(0, 2), he(4, 2.2f), vs(-1, 0), ve(-1, 2);
+    struct Case {
+        VORN::Vector3 a, b;
+        int labels;
+        VORN::Vector2 anchor;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {3, 0.5f, 0}, 1, (hs + he) * 0.5f},   // mostly horizontal: the band above
+        {{1, 0, 0}, {1.2f, 1.5f, 0}, 1, (vs + ve) * 0.5f},  // mostly vertical: the band on the left
+        {{1, 1, 0}, {1.005f, 1, 0}, 0, {0, 0}},             // shorter than 0.01: no mark
+    };
+    for (const Case& c : cases) {
+        DimProcessor processor;
+        processor.textHeight = 0.1f;
+        SingleLine piece;
+        piece.addPoint(c.a);
+        piece.addPoint(c.b);
+        addBarPieceMark(processor, VORN::Matrix4::IDENTITY, piece, VORN::Vector3::ZERO, "7", hs, he, vs, ve);
+        ASSERT_EQ(int(processor.lineLabels.size()), c.labels);
+        if (c.labels) {
+            EXPECT_EQ(processor.lineLabels[0]->text, u"7");
+            EXPECT_NEAR(processor.lineLabels[0]->textPosition.x, c.anchor.x, 1e-5f);
+            EXPECT_NEAR(processor.lineLabels[0]->textPosition.y, c.anchor.y, 1e-5f);
+        }
+    }
+}
+
+TEST(StairDetailSheet, SixProgressReportsPerSheet)
+{
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    fx.flight->prepareDrawingData();
+    auto layout = std::make_shared<LayoutSet_SubStair>("s", kStairSheet, 40.0f);
+    layout->frameName = "default";
+    auto contents = std::make_shared<LayoutSet_Contents>();
+    LayoutManagerState numbering;
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+    doc.exportOptions = std::make_shared<ExportDxfParm>();
+    ThreadTask_NoCallback task(0, nullptr, nullptr, [](ThreadTaskBase*) { return 0; });
+    EXPECT_EQ(fx.flight->drawDetailSheet(&task, doc, VORN::Vector3(0, 0, 0), layout, contents, 0, {}, "", 0, false,
+                                         &numbering),
+              0);
+    EXPECT_EQ(task.progress().load(), 6 * 16667);
+}
+
+TEST(StairDetailSheet, CoincidingSoffitPointsLeaveTheSlopeDimensionsOut)
+{
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    subStairStair& f = *fx.flight;
+    f.prepareDrawingData();
+    auto& q = f.drawingData.stepProfile;
+    ASSERT_GT(q.size(), 6u);
+    q[3] = q[2];
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "slope.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    StairSheetContext sheet;
+    sheet.flight = &f;
+    sheet.document = &doc;
+    sheet.mainSolid = f.meshData;
+    sheet.secondSolid = f.detailMesh;
+    sheet.spacing = 1.6f;
+    EXPECT_NE(drawFlightElevationView(sheet, VORN::Vector3(0, 0, 0)), VORN::Vector2(0, 0));
+    EXPECT_NE(drawFlightMainSection(sheet, VORN::Vector3(20000, 0, 0), 0), VORN::Vector2(0, 0));
+    EXPECT_EQ(drawFlightSlabSection(sheet, VORN::Vector3(40000, 0, 0)), VORN::Vector2(0, 0));
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    std::string raw;
+    const DxfRows rows = readStairDxf(path, raw);
+    ASSERT_FALSE(rows.empty()) << raw;
+    EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
+    for (auto [it, end] = rows.equal_range("dim"); it != end; ++it)
+        EXPECT_NE(it->second[3], "nan") << raw;
+    // No 6-6 mark without a slope to cut across.
+    for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
+        EXPECT_NE(it->second[1], "6-6_yr") << raw;
+}

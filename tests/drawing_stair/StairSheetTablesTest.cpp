@@ -1,0 +1,145 @@
+// The sheet tables of a stair flight read back by ezdxf: the parameter row, the count rows per
+// floor, the bar schedule and the embedded parts, and the switches that leave tables out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "StairSheetFixtures.h"
+#include "drawing/stair/StairDetailSheet.h"
+#include "dxf/DXF_IO.h"
+#include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+
+using namespace zel;
+using namespace zel::stairsheet;
+
+namespace {
+
+struct TableTexts {
+    std::vector<std::pair<std::string, double>> texts;  // text, y
+    std::string raw;
+    int count(const std::string& t) const
+    {
+        return int(std::count_if(texts.begin(), texts.end(), [&t](const auto& p) { return p.first == t; }));
+    }
+    double yOf(const std::string& t) const
+    {
+        for (const auto& p : texts)
+            if (p.first == t)
+                return p.second;
+        return 1e9;
+    }
+};
+
+TableTexts drawTables(subStairStair& flight, StairSheetContext& sheet)
+{
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "tables.dxf").string();
+    DXF_IO doc;
+    EXPECT_TRUE(doc.newDocument(path, false));
+    sheet.flight = &flight;
+    sheet.document = &doc;
+    {
+        std::lock_guard guard(flight.mutex);
+        flight.drawSheetTables(sheet, doc);
+    }
+    EXPECT_TRUE(doc.save()) << doc.lastError();
+    TableTexts out;
+    const DxfRows rows = readStairDxf(path, out.raw);
+    EXPECT_FALSE(rows.empty()) << out.raw;
+    if (rows.empty())
+        return out;
+    EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << out.raw;
+    // Table block inserts in model space give each block's offset.
+    std::map<std::string, double> blockY;
+    for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
+        if (it->second[0] == "*model")
+            blockY[it->second[1]] = std::stod(it->second[3]);
+    for (auto [it, end] = rows.equal_range("mtext"); it != end; ++it) {
+        const auto& f = it->second;
+        const double y = std::stod(f[3]) + (blockY.count(f[0]) ? blockY[f[0]] : 0.0);
+        out.texts.emplace_back(f[1], y);
+    }
+    return out;
+}
+
+std::string fixed3(double v)
+{
+    char t[32];
+    std::snprintf(t, sizeof t, "%.3f", v);
+    return t;
+}
+
+}  // namespace
+
+TEST(StairSheetTables, ParameterAndCountRowsFollowTheGroup)
+{
+    BuildingRecord building;
+    auto low = building.addFloor(2);
+    auto high = building.addFloor(5);
+    FlightFixture a = makeFlightFixture(FixtureFlight::Plain);
+    FlightFixture b = makeFlightFixture(FixtureFlight::Plain);
+    FlightFixture c = makeFlightFixture(FixtureFlight::Plain);
+    low->addChild(a.stair);
+    high->addChild(b.stair);
+    high->addChild(c.stair);
+    // 3 × (13 + 2) = 45 counted characters: three lines of 19, three of 18.
+    a.flight->name = "AAAAAAAAAAAA1";
+    b.flight->name = "AAAAAAAAAAAA2";
+    c.flight->name = "{A}AAAAAAAAA3";
+    for (FlightFixture* f : {&a, &b, &c})
+        f->flight->prepareDrawingData();
+    b.flight->flightIndex = 2;
+    stairSetting s = a.stair->getSetting();
+    s.concreteIntensity = 9;
+    a.stair->applySetting(s);
+
+    StairSheetContext sheet;
+    sheet.identical = {c.flight, a.flight, b.flight};
+    std::sort(sheet.identical.begin(), sheet.identical.end(), [](BaseObject* x, BaseObject* y) {
+        return x->name < y->name;  // 1, 2 then {A}..3: floors low, high, high
+    });
+    const TableTexts t = drawTables(*a.flight, sheet);
+    // Three names of the group on three lines; braces print as they are.
+    EXPECT_EQ(t.count("AAAAAAAAAAAA1|AAAAAAAAAAAA2|{A}AAAAAAAAA3"), 1) << t.raw;
+    EXPECT_EQ(t.count("1、3"), 1) << t.raw;
+    EXPECT_EQ(t.count("未设置"), 1) << t.raw;
+    // One count row per floor: storeys 1-2 and 3-7 with their elevations.
+    EXPECT_EQ(t.count("1-2"), 1) << t.raw;
+    EXPECT_EQ(t.count("3-7"), 1) << t.raw;
+    const double e = high->topElevation();
+    EXPECT_EQ(t.count(fixed3(e) + "-" + fixed3(e + 4.0 * high->storeyHeight)), 1) << t.raw;
+    EXPECT_EQ(t.count("AAAAAAAAAAAA2|{A}AAAAAAAAA3"), 1) << t.raw;
+    // The bar schedule lists every entry, the embedded parts follow.
+    EXPECT_EQ(t.count("钢筋明细表"), 1);
+    EXPECT_EQ(t.count("预埋件明细表"), 1);
+    std::map<std::string, int> names;
+    for (const RebarGroupRecord& entry : a.flight->drawingData.schedule)
+        ++names[entry.scheduleName];
+    ASSERT_FALSE(names.empty());
+    for (const auto& [name, n] : names)
+        EXPECT_EQ(t.count(name), n) << name << "\n" << t.raw;
+    EXPECT_LT(t.yOf("钢筋明细表"), t.yOf("构件数量统计表"));
+    EXPECT_LT(t.yOf("预埋件明细表"), t.yOf("钢筋明细表"));
+}
+
+TEST(StairSheetTables, SwitchesAndEmptySchedules)
+{
+    FlightFixture a = flightWithoutSchedule();
+    StairSheetContext sheet;
+    sheet.identical = {a.flight};
+    sheet.switches = {1, 0, 0, 1, 1, 1, 1};
+    const TableTexts t = drawTables(*a.flight, sheet);
+    // Only the bar schedule, from the origin: its title in the middle of the 216 high first row.
+    EXPECT_EQ(t.count("总体参数表"), 0);
+    EXPECT_EQ(t.count("预埋件明细表"), 0);
+    EXPECT_NEAR(t.yOf("钢筋明细表"), -108.0, 1.0) << t.raw;
+    EXPECT_EQ(t.count("编号"), 1);
+    for (int32_t grade : {0, 8, 9, 12, -1})
+        EXPECT_EQ(stairConcreteGradeText(grade), grade == 0    ? "C20"
+                                                 : grade == 8  ? ">=60"
+                                                 : grade == 9  ? "未设置"
+                                                               : "");
+}

@@ -1,0 +1,104 @@
+// The wall's sheet pieces are readers: after the statistics step on this thread, two export
+// threads draw the tables, bar schedule, axonometric view, level marks and whole sheets of two
+// walls into one document at the same time, and every wall's bars, rows and boxes stay as they
+// were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "../drawing_wall/WallTestWalls.h"
+#include "drawing/EmbeddedPartEntry.h"
+#include "drawing/wall/WallRebarTables.h"
+#include "dxf/DXF_IO.h"
+#include "floor/FloorLayer.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Contents.h"
+#include "layout/LayoutSet_WallOutFrame.h"
+#include "model/ObjectManager.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+
+using namespace zel;
+using namespace zel::walltest;
+
+namespace {
+
+std::string wallDigest(const Wall_prefab3D& wall)
+{
+    std::ostringstream out;
+    for (const auto& r : wall.statistics.barRows)
+        out << r.legendCode << ' ' << r.barClassCode << ' ' << r.bar.get() << ' ' << r.lineIndex << ' ' << r.count
+            << '\n';
+    for (int32_t kind : {1, 16, 32, 256, 512}) {
+        for (subwall_base* part : wall.subWallsOfKind(kind)) {
+            std::vector<RebarBatch*> groups;
+            part->collectRebarBatches(groups);
+            for (RebarBatch* g : groups)
+                if (g)
+                    for (const auto& bar : g->copyRebarList(true)) {
+                        out << bar.get() << ' ' << bar->barClassCode << ' ' << bar->offset.x << ' ' << bar->offset.y;
+                        for (const auto& line : bar->shape.lines)
+                            out << ' ' << line.vertices.size();
+                        out << '\n';
+                    }
+        }
+    }
+    for (const auto& [part, box] : wall.statistics.partBarBoxes)
+        out << part << ' ' << box.min.x << ' ' << box.max.y << '\n';
+    return out.str();
+}
+
+}  // namespace
+
+TEST(WallSheetThreads, TwoWallsDrawnOnTwoThreadsLeaveTheirModelsAlone)
+{
+    ObjectManager manager;
+    auto floor = manager.currentBuilding().addFloor(1);
+    floor->storeyHeight = 2.9f;
+    std::shared_ptr<Wall_prefab3D> walls[2] = {windowWall(true), windowWall(true)};
+    std::string before[2];
+    for (int i = 0; i < 2; ++i) {
+        floor->addChild(walls[i]);
+        walls[i]->name = std::to_string(i + 1);
+        walls[i]->groupedObjects = {walls[i].get()};
+        walls[i]->collectRebarStatistics(false);
+        walls[i]->appendViewExtent({0, 3, 6, 0, 1.6f});
+        before[i] = wallDigest(*walls[i]);
+    }
+
+    LayoutManager layouts;
+    auto layout = std::make_shared<LayoutSet_WallOutFrame>("w", LayoutRect(0, 0.594f, 1.682f, 0), 40.0f);
+    auto contents = std::make_shared<LayoutSet_Contents>();
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "walls.dxf").string();
+    auto doc = std::make_shared<DXF_IO>();
+    ASSERT_TRUE(doc->newDocument(path, false));
+    std::thread workers[2];
+    for (int i = 0; i < 2; ++i)
+        workers[i] = std::thread([&, i] {
+            const float x = 30.0f * float(i);
+            for (int round = 0; round < 3; ++round) {
+                walls[i]->drawSheetTables(doc, VORN::Vector3(x, 0, 0));
+                walls[i]->drawRebarTables(doc, VORN::Vector3(x + 5, 0, 0));
+                walls[i]->drawAxonometricView(doc, 0.5f, VORN::Vector3(x - 5, 0, 0));
+                walls[i]->drawLevelMarks(doc);
+                (void)walls[i]->collectTrussBarRows();
+                (void)walls[i]->collectEmbeddedPartList();
+                // The whole sheet, twice on each wall's thread.
+                walls[i]->drawDetailSheet(nullptr, doc, VORN::Vector3(x, -40, 0), layout, contents, i + 1,
+                                          {walls[i].get()}, "", 0, false);
+            }
+        });
+    for (auto& w : workers)
+        w.join();
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(wallDigest(*walls[i]), before[i]) << i;
+
+    std::string raw;
+    const ReadBack back = readBackDxf(path, raw);
+    ASSERT_FALSE(back.empty()) << raw;
+    EXPECT_EQ(back.find("audit")->second.at(0), "0") << raw;
+}

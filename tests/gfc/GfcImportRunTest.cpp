@@ -1,0 +1,333 @@
+// The GFC import run end to end on the object manager, without a worker pool (the chains then
+// run inline): first import, import over a building, secondary import, and an unreadable file.
+#include "gfc/GFC_IO_Import.h"
+
+#include "beam/Beam2.h"
+#include "catalogue/PropertyLibrary.h"
+#include "column/Column2.h"
+#include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+#include "model/ObjectManagerServices.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "runtime/MessageQueueSystem.h"
+#include "runtime/ThreadPool.h"
+#include "slab/Plate.h"
+#include "slab/plateSplitData.h"
+#include "slab/subPlate.h"
+
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace zel;
+
+class ImportServices : public ObjectManagerServices {
+public:
+    void queueDeferred(std::function<void()> call) override { deferred.push_back(std::move(call)); }
+    void print(const std::string& text, int level) override { printed.push_back({text, level}); }
+    void setWorkPhase(int) override {}
+    int workPhase() const override { return 0; }
+    void setPickingEnabled(bool) override {}
+    void clearUndoLists() override {}
+    std::vector<std::function<void()>> deferred;
+    std::vector<std::pair<std::string, int>> printed;
+};
+
+std::u16string runFixture(const std::string& name)
+{
+    return (std::filesystem::path(KVTA_TEST_DATA_DIR) / "gfc" / (name + ".gfc")).u16string();
+}
+
+struct ImportModel {
+    ObjectManager manager;
+    std::shared_ptr<ImportServices> services = std::make_shared<ImportServices>();
+    ImportModel()
+    {
+        manager.serviceOverride = services;
+        for (int kind = 0; kind < kPropertyKindCount; ++kind)
+            getPropertyLibrary(kind).clear();
+        if (!SearchResult::createInFloor)
+            SearchResult::createInFloor = [](FloorLayer* floor, int32_t kind) -> std::shared_ptr<SearchResult> {
+                return floor && floor->search ? floor->search->createResult(kind) : nullptr;
+            };
+    }
+    ~ImportModel()
+    {
+        for (int kind = 0; kind < kPropertyKindCount; ++kind)
+            getPropertyLibrary(kind).clear();
+    }
+    BuildingRecord& building() { return manager.building(0); }
+    FloorLayer& floor(size_t i) { return static_cast<FloorLayer&>(*building().floors[i]); }
+    // Runs the calls queued for the application thread (the run's finish), once.
+    size_t runDeferred()
+    {
+        auto calls = std::move(services->deferred);
+        services->deferred.clear();
+        for (auto& c : calls)
+            c();
+        return calls.size();
+    }
+    size_t membersOf(const FloorLayer& f, uint32_t typeFlag) const
+    {
+        size_t n = 0;
+        for (const auto& c : f.getChildren())
+            n += c->getTypeFlag() == typeFlag && !c->isRemoved();
+        return n;
+    }
+};
+
+void expectImportedFloor(ImportModel& m, size_t index, float elevation)
+{
+    SCOPED_TRACE(index);
+    FloorLayer& f = m.floor(index);
+    EXPECT_FLOAT_EQ(f.storeyHeight, 3.0f);
+    EXPECT_FLOAT_EQ(f.elevation, elevation);
+    EXPECT_EQ(f.search->list(1).size(), 12u);
+    EXPECT_EQ(f.search->list(2).size(), 5u);
+    EXPECT_FALSE(f.search->list(4).empty());
+    EXPECT_EQ(f.search->list(5).size(), 3u);
+    EXPECT_FALSE(f.search->isRunning());
+    EXPECT_GT(m.membersOf(f, Plate::kTypeFlag), 0u);
+}
+
+class GfcImportRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GfcImportRun, FirstImportIntoAnEmptyBuilding)
+{
+    ImportModel m;
+    auto importer = std::make_shared<GFC_IO_Import>();
+    ASSERT_TRUE(importer->runImport(runFixture(GetParam()), true));
+    ASSERT_EQ(m.building().floors.size(), 2u);
+    // The finish runs on the application thread, then queues the model-generation run.
+    ASSERT_EQ(m.runDeferred(), 1u);
+    EXPECT_EQ(m.services->deferred.size(), 1u);
+    // Millimetre and metre storey heights stack alike.
+    expectImportedFloor(m, 0, 0.0f);
+    expectImportedFloor(m, 1, 3.0f);
+    for (const auto& [text, level] : m.services->printed)
+        EXPECT_EQ(text.find("GFC文件读取失败"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, GfcImportRun, ::testing::Values("import_building_mm", "import_building_m"));
+
+TEST(GfcImportRunModes, SecondaryImportFillsTheNewFloors)
+{
+    ImportModel m;
+    m.building().addFloor(1);
+    FloorLayer& existing = m.floor(0);
+    ASSERT_TRUE(std::make_shared<GFC_IO_Import>()->runImport(runFixture("import_building_mm"), false));
+    m.runDeferred();
+    ASSERT_EQ(m.building().floors.size(), 3u);
+    EXPECT_EQ(&m.floor(0), &existing);
+    EXPECT_TRUE(existing.search->list(1).empty());
+    EXPECT_TRUE(existing.search->list(5).empty());
+    EXPECT_EQ(m.membersOf(existing, Plate::kTypeFlag), 0u);
+    expectImportedFloor(m, 1, 3.0f);
+    expectImportedFloor(m, 2, 6.0f);
+}
+
+TEST(GfcImportRunModes, FirstImportReplacesTheBuilding)
+{
+    ImportModel m;
+    auto old = m.building().addFloor(1);
+    ASSERT_TRUE(std::make_shared<GFC_IO_Import>()->runImport(runFixture("import_building_mm"), true));
+    m.runDeferred();
+    ASSERT_EQ(m.building().floors.size(), 2u);
+    EXPECT_TRUE(old->isRemoved());
+    expectImportedFloor(m, 0, 0.0f);
+}
+
+TEST(GfcImportRunModes, UnreadableFileLeavesTheModel)
+{
+    for (const char* name : {"refused_cut_entity", "model_etype", "no_such_file"}) {
+        SCOPED_TRACE(name);
+        ImportModel m;
+        auto kept = m.building().addFloor(1);
+        kept->search->createResult(kResultColumn);
+        EXPECT_FALSE(std::make_shared<GFC_IO_Import>()->runImport(runFixture(name), true));
+        ASSERT_EQ(m.building().floors.size(), 1u);
+        EXPECT_EQ(m.building().floors[0], kept);
+        EXPECT_FALSE(kept->isRemoved());
+        EXPECT_EQ(kept->search->list(1).size(), 1u);
+        EXPECT_TRUE(m.services->deferred.empty());
+        ASSERT_EQ(m.services->printed.size(), 1u);
+        EXPECT_EQ(m.services->printed[0].first.rfind("GFC文件读取失败，未导入任何构件", 0), 0u);
+        EXPECT_EQ(m.services->printed[0].second, 2);
+    }
+}
+
+// The application thread's message system of this test program (task progress and finish).
+class ImportTestSystem : public MessageQueueSystem {
+public:
+    void handleMessage(uint32_t, const void*, uint32_t) override {}
+    static ImportTestSystem& instance()
+    {
+        static ImportTestSystem* system = [] {
+            auto* made = new ImportTestSystem;
+            registerThreadMessageSystem(made);
+            return made;
+        }();
+        return *system;
+    }
+};
+
+// Every result of the floor's five member lists and holes: kind, outline and names, in order.
+std::vector<std::string> resultDigest(FloorLayer& f)
+{
+    std::vector<std::string> out;
+    for (int list : {1, 2, 4, 5, 6})
+        for (const auto& r : f.search->list(list)) {
+            std::string line = std::to_string(list) + ":" + r->getBeamSettingName() + "|" + r->getColumnSettingName();
+            for (const auto& p : r->recognisedOutline)
+                line += " " + std::to_string(p.x) + "," + std::to_string(p.z);
+            line += " holes " + std::to_string(r->holes.size());
+            out.push_back(line);
+        }
+    return out;
+}
+
+TEST(GfcImportRunModes, GroupTaskMatchesTheInlineRun)
+{
+    std::vector<std::vector<std::string>> inlineDigest;
+    {
+        ImportModel m;
+        ASSERT_TRUE(std::make_shared<GFC_IO_Import>()->runImport(runFixture("import_building_mm"), true));
+        m.runDeferred();
+        for (size_t i = 0; i < m.building().floors.size(); ++i)
+            inlineDigest.push_back(resultDigest(m.floor(i)));
+    }
+    ImportTestSystem& system = ImportTestSystem::instance();
+    auto pool = std::make_unique<ThreadPool>(4);
+    ImportModel m;
+    auto importer = std::make_shared<GFC_IO_Import>();
+    ASSERT_TRUE(importer->runImport(runFixture("import_building_mm"), true));
+    EXPECT_TRUE(importer->running.load() || !m.services->deferred.empty());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (m.services->deferred.empty() && std::chrono::steady_clock::now() < end) {
+        system.processIncoming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(m.services->deferred.size(), 1u) << "the run did not finish";
+    EXPECT_FALSE(importer->running.load());
+    pool.reset();
+    ASSERT_EQ(m.building().floors.size(), inlineDigest.size());
+    for (size_t i = 0; i < inlineDigest.size(); ++i) {
+        EXPECT_EQ(resultDigest(m.floor(i)), inlineDigest[i]) << i;
+        expectImportedFloor(m, i, 3.0f * float(i));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GfcImportFinishFloors, OpeningsTheFileSuppliesAreTakenOut)
+{
+    struct Case {
+        double waterStopLevel;
+        bool cableBoxesGone, waterStopsGone;
+    } cases[] = {{0.0001, true, false}, {0.0, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waterStopLevel);
+        auto floor = makeObject<FloorLayer>();
+        auto region = makeObject<Plate>();
+        floor->addChild(region);
+        auto result = floor->search->createResult(kResultSlab);
+        region->searchResult = result;
+        auto box = floor->search->createResult(kResultCableBox);
+        auto stop = floor->search->createResult(kResultWaterStop);
+        result->addCableBox(box);
+        result->addWaterStop(stop);
+        auto panel = makeObject<subPlate>();
+        for (int32_t kind : {0, 3, 4}) {
+            SingleLine line;
+            line.kind = kind;
+            for (const VORN::Vector3& v : {VORN::Vector3(0, 0, 0), VORN::Vector3(1, 0, 0), VORN::Vector3(1, 0, 1)})
+                line.addPoint(v);
+            line.closed = true;
+            panel->baseOutline.addLine(line);
+        }
+        region->addChild(panel);
+
+        GFC_IO_Import importer;
+        importer.floors.emplace_back();
+        importer.floors[0].cableBoxes.emplace_back();
+        importer.floors[0].waterStops.emplace_back().devElev = c.waterStopLevel;
+        importer.finishFloors({floor});
+
+        EXPECT_TRUE(result->cableBoxes.empty());
+        EXPECT_TRUE(box->hidden);
+        EXPECT_EQ(result->waterStops.empty(), c.waterStopsGone);
+        EXPECT_EQ(stop->hidden, c.waterStopsGone);
+        std::vector<int32_t> kinds;
+        for (const SingleLine& l : panel->baseOutline.lines)
+            kinds.push_back(l.kind);
+        EXPECT_EQ(kinds, c.waterStopsGone ? std::vector<int32_t>{0} : std::vector<int32_t>({0, 4}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GfcImportPostCast, PostCastRegionsAreLaidAsOnePanel)
+{
+    struct Case {
+        bool postCast;
+        bool withDirection;
+        size_t groups;
+    } cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
+    for (const Case& c : cases) {
+        auto result = std::make_shared<SearchResult>(nullptr, kResultSlab);
+        for (const VORN::Vector3& v : {VORN::Vector3(0, 0, 0), VORN::Vector3(3, 0, 0), VORN::Vector3(3, 0, 1.2f),
+                                       VORN::Vector3(0, 0, 1.2f)})
+            result->recognisedOutline.push_back(v);
+        result->commentSetting = std::make_shared<SearchResult::GfcCommentSetting>();
+        result->commentSetting->postCast = c.postCast;
+        result->prefab = false;
+        if (c.withDirection) {
+            result->directionSegments.push_back(VORN::Vector3(0, 0, 0));
+            result->directionSegments.push_back(VORN::Vector3(3, 0, 0));
+        }
+        auto record = std::make_shared<plateSplitData>(result);
+        GFC_IO_Import::applyPostCastDefaults({record});
+        EXPECT_EQ(result->isPrefab(), c.postCast);
+        ASSERT_EQ(record->panelGroups.size(), c.groups);
+        if (c.groups) {
+            const PanelGroup& g = record->panelGroups[0];
+            EXPECT_EQ(g.count, 1);
+            EXPECT_EQ(g.sizeKey, 1200 * 10000 + 3000);  // millimetres, shorter side first
+            EXPECT_TRUE(g.planned);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GfcImportRunModes, SkippedElementsAreNamedAfterTheRun)
+{
+    // The geometry fixture's storey holds a column, a beam along a composite curve with an arc,
+    // a slab with an arc edge, a wall with only a B-rep and one without a path, and grid lines.
+    ImportModel m;
+    ASSERT_TRUE(std::make_shared<GFC_IO_Import>()->runImport(runFixture("model_geometry"), true));
+    m.runDeferred();
+    bool named = false;
+    for (const auto& [text, level] : m.services->printed)
+        if (text.find("墙 2 个") != std::string::npos && text.find("W1") != std::string::npos) {
+            named = true;
+            EXPECT_EQ(level, 3);
+        }
+    EXPECT_TRUE(named);
+    EXPECT_EQ(m.services->deferred.size(), 1u);  // the model-generation run follows
+}
+
+}  // namespace
