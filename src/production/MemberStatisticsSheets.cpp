@@ -7,6 +7,7 @@
 #include "beam/BeamWorkbookRows.h"
 #include "column/Column2.h"
 #include "drawing/column/ColumnWorkbookRows.h"
+#include "drawing/stair/StairEmbeddedParts.h"
 #include "dxf/ExportDxfParm.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
@@ -60,7 +61,7 @@ bool revModelOfKind(uint32_t memberType, MemberBookKind kind)
 
 }  // namespace
 
-StairRowsInput basicStairRowsInput(subStairStair& flight)
+StairRowsInput stairRowsInput(subStairStair& flight)
 {
     StairRowsInput in;
     in.qualifiedName = makeQualifiedName(flight, false);
@@ -68,8 +69,25 @@ StairRowsInput basicStairRowsInput(subStairStair& flight)
     in.weight = flight.getWeight();
     if (const stairSetting* setting = flight.getStairSetting())
         in.concreteGrade = setting->concreteIntensity;
+    in.schedule = flight.drawingData.schedule;
+    for (const StairEmbeddedPart& part : listStairEmbeddedParts(flight, StairEmbeddedVariant::List))
+        in.embeddedParts.push_back({part.code, part.name, part.note, part.count});
     return in;
 }
+
+namespace {
+
+std::vector<RebarGroupRecord> wallRecordsOf(Wall_prefab3D& wall, const MemberRowSources& sources)
+{
+    return sources.wallRecords ? sources.wallRecords(wall) : wall.statistics.barRows;
+}
+
+StairRowsInput flightInputOf(subStairStair& flight, const MemberRowSources& sources)
+{
+    return sources.stairInput ? sources.stairInput(flight) : stairRowsInput(flight);
+}
+
+}  // namespace
 
 std::vector<BaseObject*> floorMembersOfKind(const FloorLayer& floor, MemberBookKind kind)
 {
@@ -213,14 +231,13 @@ int writeComponentStatisticsSheet(const ExportDxfParm& parm, MemberBookKind kind
             case MemberBookKind::Wall: {
                 auto& wall = *static_cast<Wall_prefab3D*>(member);
                 writeWallStatisticsRow(
-                    makeWallRowsInput(wall, sources.wallRecords ? sources.wallRecords(wall)
-                                                                : std::vector<RebarGroupRecord>{}),
+                    makeWallRowsInput(wall, wallRecordsOf(wall, sources)),
                     *sheet, body, serial, centreFormat, centreWrapFormat);
                 break;
             }
             case MemberBookKind::Stair: {
                 auto& flight = *static_cast<subStairStair*>(member);
-                writeStairStatisticsRow(sources.stairInput ? sources.stairInput(flight) : basicStairRowsInput(flight),
+                writeStairStatisticsRow(flightInputOf(flight, sources),
                                         *sheet, body, serial, centreFormat, centreWrapFormat);
                 break;
             }
@@ -355,14 +372,13 @@ void writeRebarCuttingSheet(const ExportDxfParm& parm, MemberBookKind kind, xl::
                 break;
             case MemberBookKind::Wall: {
                 auto& wall = *static_cast<Wall_prefab3D*>(member);
-                writeWallCutListRows(makeWallRowsInput(wall, sources.wallRecords ? sources.wallRecords(wall)
-                                                                                 : std::vector<RebarGroupRecord>{}),
+                writeWallCutListRows(makeWallRowsInput(wall, wallRecordsOf(wall, sources)),
                                      *sheet, body, serial, centreFormat, book, sketches, *pictures.sketches);
                 break;
             }
             case MemberBookKind::Stair: {
                 auto& flight = *static_cast<subStairStair*>(member);
-                writeStairCutListRows(sources.stairInput ? sources.stairInput(flight) : basicStairRowsInput(flight),
+                writeStairCutListRows(flightInputOf(flight, sources),
                                       *sheet, body, serial, centreFormat, book, sketches, *pictures.sketches);
                 break;
             }
@@ -445,8 +461,7 @@ void writeEmbeddedPartsSheet(const ExportDxfParm& parm, MemberBookKind kind, xl:
                 break;
             case MemberBookKind::Stair: {
                 auto& flight = *static_cast<subStairStair*>(member);
-                writeStairEmbeddedPartRows(sources.stairInput ? sources.stairInput(flight)
-                                                              : basicStairRowsInput(flight),
+                writeStairEmbeddedPartRows(flightInputOf(flight, sources),
                                            *sheet, body, serial, centreFormat);
                 break;
             }
@@ -621,15 +636,14 @@ void writeSingleComponentRebarSheet(const ExportDxfParm& parm, MemberBookKind ki
                 break;
             case MemberBookKind::Wall: {
                 auto& wall = *static_cast<Wall_prefab3D*>(member);
-                writeWallRebarDetailRows(makeWallRowsInput(wall, sources.wallRecords ? sources.wallRecords(wall)
-                                                                                     : std::vector<RebarGroupRecord>{}),
+                writeWallRebarDetailRows(makeWallRowsInput(wall, wallRecordsOf(wall, sources)),
                                          *sheet, row, storeys, floorText, projectName, centreFormat,
                                          centreWrapFormat, book, sketches, *pictures.sketches);
                 break;
             }
             case MemberBookKind::Stair: {
                 auto& flight = *static_cast<subStairStair*>(member);
-                writeStairRebarDetailRows(sources.stairInput ? sources.stairInput(flight) : basicStairRowsInput(flight),
+                writeStairRebarDetailRows(flightInputOf(flight, sources),
                                           *sheet, row, storeys, floorText, projectName, centreFormat,
                                           centreWrapFormat, book, sketches, *pictures.sketches);
                 break;

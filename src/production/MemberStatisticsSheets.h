@@ -36,16 +36,18 @@ struct ExportDxfParm;
 // Member kinds of the member books; slab panels only in the rebar detail book.
 enum class MemberBookKind { Slab = 0, Beam = 1, Column = 2, Wall = 3, Stair = 4 };
 
-// Where the wall and stair rows take the bar lists of their members: the wall's bar records in
-// their stored order, and the flight's figures with its bar schedule and embedded parts. Unset,
-// walls list no bars and flights their name, volume, weight and concrete grade only.
+// Where the wall and stair rows take the bar lists of their members. Unset, a wall's bar rows
+// are those its statistics step left (Wall_prefab3D::collectRebarStatistics) and a flight's rows
+// come from stairRowsInput; the export prepares both members before the books are written.
 struct MemberRowSources {
     std::function<std::vector<RebarGroupRecord>(Wall_prefab3D&)> wallRecords;
     std::function<StairRowsInput(subStairStair&)> stairInput;
 };
 
-// The flight's figures without bar schedule and parts: name, volume, weight, concrete grade.
-StairRowsInput basicStairRowsInput(subStairStair& flight);
+// The flight's figures: name, volume, weight, concrete grade, the bar schedule its drawing data
+// holds (subStairStair::prepareDrawingData) and its embedded parts as the lists print them. The
+// flight's plan sizes are left 0.
+StairRowsInput stairRowsInput(subStairStair& flight);
 
 // The floor's members of the kind in export order (slab panels region by region): floor, numbering area (none first), then the
 // qualified names in natural order. Beams and columns only when prefabricated; stairs by their

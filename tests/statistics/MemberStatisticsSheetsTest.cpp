@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include "../column_bars/ColumnStackFixture.h"
+#include "../drawing_stair/StairSheetFixtures.h"
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/SketchImageSet.h"
+#include "floor/FloorLayer.h"
 #include "production/MemberStatisticsSheets.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "reverse/TabPhaseResoult.h"
@@ -408,6 +410,61 @@ TEST_P(MemberStatisticsSheetTest, RebarDetailSheetOfPanelsAndTheirReverseModels)
     if (book.isXlsx())
         for (const char* line : {"merge A1:L1", "merge A2:D2", "merge F2:L2", "merge A4:D4", "merge A11:D11"})
             EXPECT_TRUE(testsupport::hasDumpLine(lines, line)) << line << "\n" << testsupport::joinedLines(lines);
+}
+
+TEST(MemberBooks, StairFlightsListTheirPreparedScheduleAndParts)
+{
+    auto floor = makeObject<FloorLayer>();
+    auto fx = stairsheet::makeFlightFixture(stairsheet::FixtureFlight::Notched);
+    floor->addChild(fx.stair);
+    const std::vector<subStairStair*> flights = fx.stair->collectFlights(false);
+    ASSERT_FALSE(flights.empty());
+    size_t entries = 0, parts = 0, withBars = 0;
+    for (subStairStair* flight : flights) {
+        flight->prepareDrawingData();  // the export's preparation
+        size_t own = 0;
+        for (const auto& entry : flight->drawingData.schedule)
+            own += entry.bar ? 1 : 0;
+        entries += own;
+        withBars += own > 0 ? 1 : 0;
+        parts += stairRowsInput(*flight).embeddedParts.size();
+    }
+    ASSERT_GT(entries, 0u);
+    ASSERT_GT(parts, 0u);
+
+    ExportDxfParm parm;
+    parm.floors = {floor.get()};
+    xl::Book book(xl::Book::Kind::Xlsx);
+    xl::Format* centre = book.addFormat();
+    MemberBookPictures pictures;
+    SketchImageSet sketches;
+    xl::Sheet* stats = book.addSheet("Sheet1");
+    EXPECT_EQ(writeComponentStatisticsSheet(parm, MemberBookKind::Stair, stats, centre, centre, nullptr),
+              int(flights.size()));
+    xl::Sheet* cutting = book.addSheet("Sheet2");
+    writeRebarCuttingSheet(parm, MemberBookKind::Stair, cutting, centre, centre, nullptr, book, &sketches, pictures);
+    xl::Sheet* embedded = book.addSheet("Sheet3");
+    writeEmbeddedPartsSheet(parm, MemberBookKind::Stair, embedded, centre, centre, nullptr);
+
+    // A flight's row carries the weight of its schedule; one cut row per entry with a bar.
+    size_t weighed = 0;
+    for (size_t i = 0; i < flights.size(); ++i) {
+        const char* weight = stats->readStr(3 + int(i), 7);
+        ASSERT_NE(weight, nullptr);
+        weighed += std::stod(weight) > 0 ? 1 : 0;
+        EXPECT_EQ(stats->readNum(3 + int(i), 9), 1.0);
+    }
+    EXPECT_EQ(weighed, withBars);
+    int cutRows = 0;
+    while (cutting->cellType(3 + cutRows, 0) == xl::CELLTYPE_NUMBER)
+        ++cutRows;
+    EXPECT_EQ(size_t(cutRows), entries);
+    EXPECT_EQ(std::string(cutting->readStr(3, 3)), "否");  // flights: never seismic bars
+    int partRows = 0;
+    while (embedded->cellType(3 + partRows, 0) == xl::CELLTYPE_NUMBER)
+        ++partRows;
+    EXPECT_GT(partRows, 0);
+    EXPECT_LE(size_t(partRows), parts);
 }
 
 TEST(MemberBooks, StatisticsBookOfColumnsOpensInLibreOfficeWithOpenpyxlsValues)
