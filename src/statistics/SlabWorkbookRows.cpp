@@ -264,7 +264,7 @@ std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const FloorLayer& floor)
     return out;
 }
 
-const SlabSketchPictures::Entry& SlabSketchPictures::entry(const SketchImageSet* cache, int32_t key)
+SlabSketchPictures::Entry& SlabSketchPictures::entry(const SketchImageSet* cache, int32_t key)
 {
     auto it = entries.find(key);
     if (it != entries.end())
@@ -282,12 +282,24 @@ bool placeSlabSketch(xl::Book& book, xl::Sheet& sheet, int row, int column, int3
 {
     if (key == -1)
         return false;
-    const SlabSketchPictures::Entry& e = pictures.entry(cache, key);
+    SlabSketchPictures::Entry& e = pictures.entry(cache, key);
     // An image the cache lacks, or one without a size, gives no picture and no row height.
     if (e.png.empty() || !(e.width > 0) || !(e.height > 0))
         return false;
-    return placeCellPicture(book, sheet, row, column, e.png, e.width, e.height, margin, sheet.defaultRowHeight(),
-                            format);
+    // A sketch the book holds already is placed by its id, without handing the bytes over again;
+    // the sizes follow placeCellPicture's rule.
+    const int w = sheet.colWidthPx(column);
+    const float h = float(w) * e.height / e.width;
+    if (e.picture >= 0 && w >= 2 && std::isfinite(h) && h <= 100000.0f && int(h - 1.0f) >= 1) {
+        sheet.setRow(row, std::min(std::max(double(h) - margin, sheet.defaultRowHeight()), 409.0));
+        sheet.writeStr(row, column, " ", format);
+        return sheet.setPicture2(row, column, e.picture, w - 1, int(h - 1.0f), 1, 1, xl::POSITION_ONLY_MOVE);
+    }
+    const bool placed =
+        placeCellPicture(book, sheet, row, column, e.png, e.width, e.height, margin, sheet.defaultRowHeight(), format);
+    if (placed && !sheet.placedPictures().empty())
+        e.picture = sheet.placedPictures().back().pictureId;
+    return placed;
 }
 
 void writeSlabBarCutRow(xl::Sheet& sheet, const SlabBarCutRecord& record, int& row, int serial, int storeys,
@@ -531,6 +543,126 @@ void writeSlabBatchingRows(subPlate& panel, xl::Sheet& sheet, int& row, int& ser
         ++row;
         ++serial;
     }
+}
+
+namespace {
+
+const char* const kSlabDetailHeaders[] = {"筋号",     "级别",           "直径",           "钢筋图形",
+                                          "计算公式", "根数",           "总根数",         "单长(m)",
+                                          "单构件总长(m)", "单构件总重(kg)", "总长(m)", "总重(kg)"};
+
+// The shape line a detail row describes: the line itself, or line 0 for the whole bar (-1);
+// null when the bar lacks that line or the line has no vertex.
+const SingleLine* slabDetailLine(const RebarData* bar, int32_t line)
+{
+    const size_t index = size_t(std::max(line, int32_t(0)));
+    if (!bar || bar->removed || index >= bar->shape.lines.size() || bar->shape.lines[index].vertices.empty())
+        return nullptr;
+    return &bar->shape.lines[index];
+}
+
+// Columns 5-11 of a detail row from one panel's count n, the length in metres and the bar radius.
+void writeSlabDetailFigures(xl::Sheet& sheet, int row, int count, int storeys, float length, float radius,
+                            float& total, xl::Format* format)
+{
+    const float all = float(count) * length;
+    const float weight = all * rebarWeightFactor() * rebarSteelDensity() * kSlabRowPi * radius * radius;
+    sheet.writeNum(row, 5, count, format);
+    sheet.writeNum(row, 6, double(count) * storeys, format);
+    sheet.writeStr(row, 7, slabRowDecimals(length, 3), format);
+    sheet.writeStr(row, 8, slabRowDecimals(all, 3), format);
+    sheet.writeStr(row, 9, slabRowDecimals(weight, 3), format);
+    sheet.writeStr(row, 10, slabRowDecimals(all * float(storeys), 3), format);
+    sheet.writeStr(row, 11, slabRowDecimals(weight * float(storeys), 3), format);
+    total += weight;
+}
+
+}  // namespace
+
+void writeSlabRebarDetailList(subPlate& panel, xl::Sheet& sheet, int& row, int storeys,
+                              const std::string& storeyText, xl::Format* format, xl::Format* wrapFormat,
+                              xl::Book& book, const SketchImageSet* cache, SlabSketchPictures& pictures,
+                              const std::string& projectName, const BarLineOptions* options)
+{
+    const int first = row;
+    const std::string name = makeQualifiedName(panel, false);
+    sheet.setMerge(first, first, 0, 3);
+    sheet.writeStr(first, 0, projectName + "|" + name, format);
+    sheet.writeStr(first, 4, "构件数量：" + std::to_string(storeys), format);
+    sheet.setMerge(first, first, 5, 11);
+    sheet.writeStr(first, 13, projectName + name, format);
+    sheet.writeStr(first, 14, name, format);
+    sheet.writeStr(first, 15, projectName + "/" + storeyText, format);
+    sheet.writeStr(first, 16, "叠合板", format);
+    ++row;
+    for (int column = 0; column < 12; ++column)
+        sheet.writeStr(row, column, kSlabDetailHeaders[column], wrapFormat);
+    ++row;
+
+    float total = 0;
+    const auto settings = panel.effectivePlateSetting();
+    const int32_t grade = settings ? settings->steelGradeIndex : 2;
+
+    // Lifting-point bars: two per truss line.
+    const size_t trussLineCount = slabLiftPointCount(panel);
+    if (trussLineCount >= 1 && settings) {
+        const float length = settings->stiffenerLength;
+        const float radius = settings->stiffenerRadius;
+        sheet.writeStr(row, 0, "吊点加强筋", format);
+        sheet.writeStr(row, 1, steelGradeNameOf(grade), wrapFormat);
+        sheet.writeNum(row, 2, double(roundHalfAway(double(radius) * 2000.0)), format);
+        if (!panel.baseOutline.lines.empty())
+            placeSlabSketch(book, sheet, row, 3, panel.baseOutline.lines.front().sketchId, 10.0, cache, pictures,
+                            format);
+        sheet.writeStr(row, 4, std::to_string(roundHalfAway(double(length) * 1000.0)), format);
+        writeSlabDetailFigures(sheet, row, 2 * int(trussLineCount), storeys, length, radius, total, format);
+        ++row;
+    }
+
+    const auto classified = panel.classifyRebarBatches(options);
+    // Truss-line items: top chord, web bar and bottom chord; the web bars and the bottom chords
+    // come in pairs. The truss grades are fixed.
+    static const char* const kTrussGrades[] = {"HRB400", "HPB300", "HRB400"};
+    for (const auto& item : classified[1]) {
+        if (!item || item->kind != 9 || !item->truss)
+            continue;
+        walkingReinforcement& truss = *item->truss;
+        truss.updateGeometry();
+        const auto& parts = truss.getChordShape();
+        for (int j = 0; j < 3; ++j) {
+            RebarData* bar = parts[size_t(j)].get();
+            const SingleLine* line = slabDetailLine(bar, item->detail);
+            if (!line)
+                continue;
+            sheet.writeStr(row, 0, j == 0 ? truss.getSpecificationName() : j == 1 ? "腹筋" : "下弦", wrapFormat);
+            sheet.writeStr(row, 1, kTrussGrades[j], wrapFormat);
+            // The diameter as the bar rows take it: 0.0045 m gives 9, not 10.
+            sheet.writeNum(row, 2, double(std::lround(bar->radius * 2000.0f)), format);
+            placeSlabSketch(book, sheet, row, 3, line->sketchId, 10.0, cache, pictures, format);
+            const long mm = std::lround(slabItemLength(*bar, item->detail) * 1000.0f);
+            sheet.writeStr(row, 4, std::to_string(mm), format);
+            const int count = j == 0 ? item->count : 2 * item->count;
+            writeSlabDetailFigures(sheet, row, count, storeys, float(mm) / 1000.0f, bar->radius, total, format);
+            ++row;
+        }
+    }
+    for (const auto& item : classified[0]) {
+        if (!item || item->kind < 1 || item->kind > 8)
+            continue;
+        RebarData* bar = item->firstBar.get();
+        const SingleLine* line = slabDetailLine(bar, item->detail);
+        if (!line)
+            continue;
+        sheet.writeStr(row, 0, "条筋", format);
+        sheet.writeStr(row, 1, steelGradeNameOf(grade), wrapFormat);
+        sheet.writeNum(row, 2, double(std::lround(bar->radius * 1000.0f * 2.0f)), format);
+        placeSlabSketch(book, sheet, row, 3, line->sketchId, 10.0, cache, pictures, format);
+        const float length = slabItemLength(*bar, item->detail);
+        sheet.writeStr(row, 4, std::to_string(std::lround(length * 1000.0f)), format);
+        writeSlabDetailFigures(sheet, row, item->count, storeys, length, bar->radius, total, format);
+        ++row;
+    }
+    sheet.writeStr(first, 5, "本构件钢筋重：" + slabRowDecimals(total, 3) + " kg", format);
 }
 
 }  // namespace zel

@@ -84,10 +84,11 @@ struct SlabSketchPictures {
     struct Entry {
         std::string png;
         float width = 0, height = 0;
+        int picture = -1;  // the picture's id in the book once placed
     };
     // The entry of the key, encoded on first use; an entry without bytes when the cache has no
     // image of that key (or no cache is given).
-    const Entry& entry(const SketchImageSet* cache, int32_t key);
+    Entry& entry(const SketchImageSet* cache, int32_t key);
     std::map<int32_t, Entry> entries;
     int encoded = 0;  // sketches encoded so far
 };
@@ -114,5 +115,16 @@ void writeLiftingPointBarCutRows(xl::Sheet& sheet, const FloorLayer& floor, int&
 // boxes (box, lock nut, plug), water stops and bars, one numbered row each, columns 1-3 merged
 // over the rows written when there are two or more. Row and serial advance past the rows written.
 void writeSlabBatchingRows(subPlate& panel, xl::Sheet& sheet, int& row, int& serial, int storeys, xl::Format* format);
+
+// The panel's block of the rebar detail sheet "钢筋明细表(选择单构件输入构件)": a title row
+// (project name, panel name, storey count, bar weight), the header row and one row per bar: the
+// lifting-point bars (when the panel has truss lines), the top chord, web bar and bottom chord of
+// each truss-line item and the bar items, one panel's figures beside those of all storeys. A
+// line index of -1 stands for the whole bar (its lines summed, the picture of its first line).
+// Leaves row after the block.
+void writeSlabRebarDetailList(subPlate& panel, xl::Sheet& sheet, int& row, int storeys,
+                              const std::string& storeyText, xl::Format* format, xl::Format* wrapFormat,
+                              xl::Book& book, const SketchImageSet* cache, SlabSketchPictures& pictures,
+                              const std::string& projectName, const BarLineOptions* options = nullptr);
 
 }  // namespace zel

@@ -389,6 +389,87 @@ TEST_P(SlabWorkbookRowsTest, BatchingBlocksNumberAndMergeTheRowsWritten)
     }
 }
 
+TEST_P(SlabWorkbookRowsTest, RebarDetailBlocksOfABarePanelAndAFullOne)
+{
+    SlabRowsFixture f;
+    auto bare = f.panel(3.0f, 1.2f, "B1");
+    auto full = f.panel(3.0f, 1.2f, "B2");
+    auto& trusses = pipeline::group(*full, full->trusses);
+    auto truss = pipeline::trussX(trusses, 0.1f, 0.6f, 2.4f);
+    for (int i = 0; i < 2; ++i) {
+        auto point = makeObject<LiftPoint>();
+        full->addChild(point);
+        point->setPositionPlain(Vector3(0.5f + 0.5f * float(i), 0.08f, 0.6f));
+        truss->addLink(point);
+    }
+    // Bars of one length and several radii: the diameters must come out as the radius x 2000
+    // rounded (5, 7, 9 and 25 mm stay themselves).
+    auto& bars = pipeline::group(*full, full->rxBars);
+    const std::pair<float, int> diameters[] = {{0.0025f, 5}, {0.0035f, 7}, {0.0045f, 9}, {0.0125f, 25}};
+    float z = 0.1f;
+    for (const auto& [radius, mm] : diameters) {
+        auto bar = pipeline::xBar(bars, z, 0.0f, 2.9f, radius);
+        bar->shape.lines.front().sketchId = mm == 9 ? 1 : -1;
+        z += 0.2f;
+    }
+    SketchImageSet cache;
+    cache.images[1] = slabImage(200, 100);
+
+    xl::Book book(GetParam());
+    xl::Format* format = book.addFormat();
+    xl::Format* wrap = book.addFormat();
+    xl::Sheet* sheet = book.addSheet("钢筋明细表(选择单构件输入构件)");
+    setColumnPx(*sheet, 3, 200);
+    SlabSketchPictures pictures;
+    int row = 1;
+    writeSlabRebarDetailList(*bare, *sheet, row, 3, "3-5", format, wrap, book, &cache, pictures, "VAZozoruz");
+    EXPECT_EQ(row, 3);  // title and header only: no truss line, no bar
+    writeSlabRebarDetailList(*full, *sheet, row, 3, "3-5", format, wrap, book, &cache, pictures, "楼A");
+    // Title, header, lifting-point bars, three truss rows, four bar rows.
+    EXPECT_EQ(row, 13);
+    // The bar of key 1: a 200 x 100 picture in a 200 px column -> row 90, once.
+    EXPECT_EQ(pictures.encoded, 1);
+    ASSERT_EQ(sheet->placedPictures().size(), 1u);
+
+    // Bar weight of the title = the sum of the column-9 weights.
+    double sum = 0;
+    for (int r = 5; r < 13; ++r)
+        sum += std::stod(sheet->readStr(r, 9));
+    const std::string title = sheet->readStr(3, 5);
+    const std::string prefix = "本构件钢筋重：";
+    ASSERT_EQ(title.rfind(prefix, 0), 0u) << title;
+    EXPECT_NEAR(std::stod(title.substr(prefix.size())), sum, 0.004);
+    EXPECT_EQ(title.substr(title.size() - 3), " kg");
+
+    std::vector<Expect> cells = {
+        {1, 0, "s:VAZozoruz|B1"}, {1, 4, "s:构件数量：3"}, {1, 5, "s:本构件钢筋重：0.000 kg"},
+        {2, 0, "s:筋号"}, {2, 11, "s:总重(kg)"}, {3, 0, "s:楼A|B2"}, {3, 13, "s:楼AB2"}, {3, 14, "s:B2"},
+        {3, 15, "s:楼A/3-5"}, {3, 16, "s:叠合板"}, {3, 12, "-"},
+        // Lifting-point bars: two lifting points -> 4 bars of 0.28 m, radius 0.004.
+        {5, 0, "s:吊点加强筋"}, {5, 1, "s:HRB400"}, {5, 2, "n:8"}, {5, 4, "s:280"}, {5, 5, "n:4"}, {5, 6, "n:12"},
+        {5, 7, "s:0.280"}, {5, 8, "s:1.120"}, {5, 9, "s:0.442"}, {5, 10, "s:3.360"}, {5, 11, "s:1.326"},
+        {6, 0, "s:A70"},
+        // Truss rows: chord, web bars and bottom chords in pairs, fixed grades.
+        {6, 5, "n:1"}, {6, 6, "n:3"}, {6, 1, "s:HRB400"}, {7, 0, "s:腹筋"}, {7, 1, "s:HPB300"}, {7, 5, "n:2"},
+        {7, 6, "n:6"}, {8, 0, "s:下弦"}, {8, 1, "s:HRB400"}, {8, 5, "n:2"}, {8, 6, "n:6"},
+        // Bar rows.
+        {9, 0, "s:条筋"}, {9, 4, "s:2900"}, {9, 5, "n:1"}, {9, 6, "n:3"}, {9, 7, "s:2.900"}, {9, 10, "s:8.700"},
+        {13, 0, "-"}};
+    for (int i = 0; i < 4; ++i)
+        cells.push_back({9 + i, 2, "n:" + std::to_string(diameters[i].second)});
+    // 2.9 m of radius 0.0045: 2.9 x 7850 x pi x 0.0045^2 = 1.448 kg.
+    cells.push_back({11, 9, "s:1.448"});
+    cells.push_back({11, 11, "s:4.345"});
+    const auto lines = roundTrip(book, "detail_list", cells);
+    if (GetParam() == xl::Book::Kind::Xlsx) {
+        for (const char* line : {"merge A2:D2", "merge F2:L2", "merge A4:D4", "merge F4:L4", "row 12 90.0000",
+                                 "image 3 11 1 1", "extent 199 99"})
+            EXPECT_TRUE(has(lines, line)) << line << "\n" << testsupport::joinedLines(lines);
+    } else {
+        EXPECT_TRUE(has(lines, "row 11 1800 0")) << testsupport::joinedLines(lines);
+    }
+}
+
 TEST(SlabWorkbookRowsWeights, BarWeightsWithinHalfAPercentOfTheStandardMasses)
 {
     // Nominal masses per metre of GB/T 1499.2 (kg/m) by diameter (mm).

@@ -1,0 +1,216 @@
+#include "statistics/WallWorkbookRows.h"
+
+#include <cmath>
+
+#include "floor/ObjectNames.h"
+#include "foundation/RebarGrades.h"
+#include "geometry/MultiLine.h"
+#include "rebar/BarLineRecords.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
+#include "statistics/SlabWorkbookRows.h"
+#include "statistics/StairWorkbookRows.h"
+#include "varkon/VarkonWorkbook.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_flat.h"
+#include "wallpart/subwall_mainSetting.h"
+#include "xl/Book.h"
+#include "xl/Sheet.h"
+
+namespace zel {
+
+namespace {
+
+constexpr float kWallRowPi = 3.14159265358979f;
+
+const char* const kWallDetailHeaders[] = {"筋号",     "级别",           "直径",           "钢筋图形",
+                                          "计算公式", "根数",           "总根数",         "单长(m)",
+                                          "单构件总长(m)", "单构件总重(kg)", "总长(m)", "总重(kg)"};
+
+float wallUnitWeight(float radius)
+{
+    return rebarSteelDensity() * rebarWeightFactor() * kWallRowPi * radius * radius;
+}
+
+// The diameter in whole millimetres, in single precision (0.0045 m gives 9).
+double wallDiameter(float radius) { return double(std::lround(radius * 2000.0f)); }
+
+// The records the statistics and cut list count: with a bar, and a number other than that of the
+// last counted record.
+std::vector<const RebarGroupRecord*> wallCountedRecords(const WallRowsInput& wall)
+{
+    std::vector<const RebarGroupRecord*> out;
+    const std::string* last = nullptr;
+    for (const RebarGroupRecord& record : wall.records) {
+        if (!record.bar || (last && *last == record.legendCode))
+            continue;
+        last = &record.legendCode;
+        out.push_back(&record);
+    }
+    return out;
+}
+
+// Columns 5-11 of a detail row.
+void writeWallDetailFigures(xl::Sheet& sheet, int row, int count, int quantity, float length, float radius,
+                            float& total, xl::Format* format)
+{
+    const float n = float(count);
+    const float q = float(quantity);
+    const float weight = n * length * wallUnitWeight(radius);
+    sheet.writeNum(row, 5, count, format);
+    sheet.writeNum(row, 6, double(quantity) * count, format);
+    sheet.writeStr(row, 7, r3Text(length), format);
+    sheet.writeStr(row, 8, r3Text(n * length), format);
+    sheet.writeStr(row, 9, r3Text(weight), format);
+    sheet.writeStr(row, 10, r3Text(q * n * length), format);
+    sheet.writeStr(row, 11, r3Text(q * weight), format);
+    total += weight;
+}
+
+}  // namespace
+
+WallRowsInput makeWallRowsInput(Wall_prefab3D& wall, std::vector<RebarGroupRecord> records)
+{
+    WallRowsInput in;
+    in.qualifiedName = makeQualifiedName(wall, false);
+    in.records = std::move(records);
+    in.volume = wall.getVolume();
+    in.weight = wall.getWeight();
+    if (wall.mainSetting) {
+        const VORN::Vector3 size = wall.precastSize();
+        in.lengthMm = metresToMm(size.x);
+        in.heightMm = metresToMm(size.y);
+        in.widthMm = metresToMm(size.z);
+        in.concreteGrade = wall.mainSetting->concrete_Intensity;
+        in.seismicGrade = wall.mainSetting->anti_Earthquake_Level;
+    }
+    for (subwall_base* part : wall.subWallsOfKind(16))
+        if (auto* flat = dynamic_cast<subwall_flat*>(part); flat && flat->wk)
+            for (auto& truss : flat->wk->copyWalkingList())
+                if (truss && !truss->removed)
+                    in.trussBars.push_back(truss);
+    return in;
+}
+
+void writeWallRebarDetailRows(const WallRowsInput& wall, xl::Sheet& sheet, int& row, int quantity,
+                              const std::string& floorText, const std::string& projectName,
+                              xl::Format* generalFormat, xl::Format* nameFormat, xl::Book& book,
+                              const SketchImageSet* cache, SlabSketchPictures& pictures)
+{
+    const int first = row;
+    sheet.setMerge(first, first, 0, 3);
+    sheet.writeStr(first, 0, projectName + "|" + wall.qualifiedName, generalFormat);
+    sheet.writeStr(first, 4, "构件数量：" + std::to_string(quantity), generalFormat);
+    sheet.setMerge(first, first, 5, 11);
+    sheet.writeStr(first, 13, projectName + wall.qualifiedName, generalFormat);
+    sheet.writeStr(first, 14, wall.qualifiedName, generalFormat);
+    sheet.writeStr(first, 15, projectName + "/" + floorText, generalFormat);
+    sheet.writeStr(first, 16, "墙", generalFormat);
+    ++row;
+    for (int column = 0; column < 12; ++column)
+        sheet.writeStr(row, column, kWallDetailHeaders[column], nameFormat);
+    ++row;
+
+    float total = 0;
+    // Bar positions: a record repeating the number before it is the same position.
+    std::string previous;
+    for (const RebarGroupRecord& record : wall.records) {
+        if (record.legendCode == previous)
+            continue;
+        previous = record.legendCode;
+        if (!record.bar)
+            continue;
+        const RebarData& bar = *record.bar;
+        const float length = scheduleLineLength(bar, record.lineIndex);
+        sheet.writeStr(row, 0, record.scheduleName, generalFormat);
+        sheet.writeStr(row, 1, steelGradeNameOf(record.gradeIndex), generalFormat);
+        sheet.writeNum(row, 2, wallDiameter(bar.radius), generalFormat);
+        placeSlabSketch(book, sheet, row, 3, scheduleLineSketch(bar, record.lineIndex), 10.0, cache, pictures,
+                        generalFormat);
+        sheet.writeStr(row, 4, std::to_string(metresToMm(length)), generalFormat);
+        writeWallDetailFigures(sheet, row, record.count, quantity, length, bar.radius, total, generalFormat);
+        ++row;
+    }
+
+    // Truss bars: per group of identical ones the top chord, web bar and bottom chord of its first
+    // member; the web bars and bottom chords come in pairs. The truss grades are fixed.
+    static const char* const kNames[] = {"上弦", "腹筋", "下弦"};
+    static const char* const kGrades[] = {"HRB400", "HPB300", "HRB400"};
+    for (const auto& group : summarizeTrussBars(wall.trussBars)) {
+        if (group.empty() || !group.front().first)
+            continue;
+        walkingReinforcement& truss = *group.front().first;
+        const int32_t line = group.front().second;
+        truss.updateGeometry();
+        const auto& parts = truss.getChordShape();
+        for (int j = 0; j < 3; ++j) {
+            const RebarData* bar = parts[size_t(j)].get();
+            if (!bar || bar->removed || bar->shape.lines.empty() || bar->shape.lines.front().vertices.empty())
+                continue;
+            const int64_t mm = metresToMm(scheduleLineLength(*bar, line));
+            const int count = j == 0 ? int(group.size()) : 2 * int(group.size());
+            sheet.writeStr(row, 0, kNames[j], generalFormat);
+            sheet.writeStr(row, 1, kGrades[j], generalFormat);
+            sheet.writeNum(row, 2, wallDiameter(bar->radius), generalFormat);
+            placeSlabSketch(book, sheet, row, 3, scheduleLineSketch(*bar, line), 10.0, cache, pictures,
+                            generalFormat);
+            sheet.writeStr(row, 4, std::to_string(mm), generalFormat);
+            writeWallDetailFigures(sheet, row, count, quantity, float(mm) / 1000.0f, bar->radius, total,
+                                   generalFormat);
+            ++row;
+        }
+    }
+    sheet.writeStr(first, 5, "本构件钢筋重：" + r3Text(total) + " kg", generalFormat);
+}
+
+void writeWallStatisticsRow(const WallRowsInput& wall, xl::Sheet& sheet, int row, int number,
+                            xl::Format* generalFormat, xl::Format* nameFormat)
+{
+    float barWeight = 0;
+    for (const RebarGroupRecord* record : wallCountedRecords(wall))
+        barWeight += wallUnitWeight(record->bar->radius) * float(record->count) *
+                     scheduleLineLength(*record->bar, record->lineIndex);
+    sheet.writeNum(row, 0, number, generalFormat);
+    sheet.writeStr(row, 1, wall.qualifiedName, nameFormat);
+    sheet.writeNum(row, 2, double(wall.lengthMm), generalFormat);
+    sheet.writeNum(row, 3, double(wall.widthMm), generalFormat);
+    sheet.writeNum(row, 4, double(wall.heightMm), generalFormat);
+    sheet.writeStr(row, 5, r3Text(wall.volume), generalFormat);
+    sheet.writeStr(row, 6, concreteGradeName(wall.concreteGrade), generalFormat);
+    sheet.writeStr(row, 7, r3Text(barWeight), generalFormat);
+    sheet.writeStr(row, 8, r3Text(wall.weight * 0.001f), generalFormat);
+    sheet.writeNum(row, 9, 1, generalFormat);
+    sheet.writeStr(row, 10, r3Text(barWeight), generalFormat);
+    sheet.writeStr(row, 11, r3Text(wall.volume), generalFormat);
+    sheet.writeStr(row, 12, r3Text(wall.weight * 0.001f), generalFormat);
+}
+
+void writeWallCutListRows(const WallRowsInput& wall, xl::Sheet& sheet, int& row, int& number,
+                          xl::Format* generalFormat, xl::Book& book, const SketchImageSet* cache,
+                          SlabSketchPictures& pictures)
+{
+    const bool seismic = wall.seismicGrade >= 0 && wall.seismicGrade <= 2;
+    for (const RebarGroupRecord* record : wallCountedRecords(wall)) {
+        const RebarData& bar = *record->bar;
+        const float length = scheduleLineLength(bar, record->lineIndex);
+        const float n = float(record->count);
+        const float unit = wallUnitWeight(bar.radius);
+        sheet.writeNum(row, 0, number, generalFormat);
+        sheet.writeNum(row, 1, wallDiameter(bar.radius), generalFormat);
+        sheet.writeStr(row, 2, steelGradeNameOf(record->gradeIndex), generalFormat);
+        sheet.writeStr(row, 3, seismic ? "是" : "否", generalFormat);
+        placeSlabSketch(book, sheet, row, 4, scheduleLineSketch(bar, record->lineIndex), 10.0, cache, pictures,
+                        generalFormat);
+        sheet.writeNum(row, 5, record->count, generalFormat);
+        sheet.writeStr(row, 6, std::to_string(metresToMm(length)), generalFormat);
+        sheet.writeStr(row, 7, r3Text(unit * length), generalFormat);
+        // Whole millimetres, as the other members' rows on this sheet.
+        sheet.writeStr(row, 8, std::to_string(metresToMm(n * length)), generalFormat);
+        sheet.writeStr(row, 9, r3Text(unit * n * length), generalFormat);
+        ++number;
+        ++row;
+    }
+}
+
+}  // namespace zel
