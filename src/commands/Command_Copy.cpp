@@ -335,7 +335,9 @@ void Command_Copy::recordOutlineUndo()
 void Command_Copy::recordCreationUndo()
 {
     const bool pushAllowed = copyGroups.empty();
-    for (const auto& [bar, lines] : barCopies.back()) {
+    // A named variable, not a structured binding: the lambdas below capture it.
+    for (const auto& entry : barCopies.back()) {
+        const auto& bar = entry.first;
         auto* group = dynamic_cast<RebarBatch*>(bar->owner);
         if (!group)
             continue;
@@ -348,7 +350,9 @@ void Command_Copy::recordCreationUndo()
         });
         run.place(record, pushAllowed);
     }
-    for (const auto& [truss, lines] : trussCopies.back()) {
+    // A named variable, not a structured binding: the lambdas below capture it.
+    for (const auto& entry : trussCopies.back()) {
+        const auto& truss = entry.first;
         RebarBatch* group = truss->owner;
         if (!group)
             continue;

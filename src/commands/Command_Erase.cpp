@@ -105,7 +105,10 @@ int Command_Erase::eraseSelection(UndoBase*& group)
 
     auto& bars = selectionCopy.rebarParts;
     auto& trusses = selectionCopy.trussParts;
-    for (const auto& [bar, picked] : bars) {
+    // A named variable, not a structured binding: the lambdas below capture it.
+    for (const auto& entry : bars) {
+        const auto& bar = entry.first;
+        const auto& picked = entry.second;
         if (!bar)
             continue;
         auto* batch = dynamic_cast<RebarBatch*>(bar->owner);
@@ -129,7 +132,10 @@ int Command_Erase::eraseSelection(UndoBase*& group)
                                                       BarLineState()));
         }
     }
-    for (const auto& [truss, picked] : trusses) {
+    // A named variable, not a structured binding: the lambdas below capture it.
+    for (const auto& entry : trusses) {
+        const auto& truss = entry.first;
+        const auto& picked = entry.second;
         if (!truss)
             continue;
         truss->updateGeometry();

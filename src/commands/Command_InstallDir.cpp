@@ -94,7 +94,9 @@ void Command_InstallDir::applyDirection(int angle)
     EditUndoRun run;
     run.recorded = true;  // closed records only
     for (const auto* kind : {&panels, &columns, &beams})
-        for (const auto& [key, member] : *kind) {
+        // A named variable, not a structured binding: the lambdas below capture it.
+        for (const auto& entry : *kind) {
+            const auto& member = entry.second;
             BaseObject* plain = member.get();
             FillValueUndo2::Call relabel = [member] { member->labelDirty = 1; };
             auto* mark = kind == &beams ? FillValueUndo2::createForBeam(std::move(relabel), false)

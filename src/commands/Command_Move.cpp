@@ -452,7 +452,10 @@ void Command_Move::recordMoveUndo()
     undoRecorded = recordRefreshUndo(run.group, true);
     run.recorded = undoRecorded && run.group;
 
-    for (const auto& [bar, lines] : selectionCopy.rebarParts) {
+    // A named variable, not a structured binding: the lambdas below capture it.
+
+    for (const auto& entry : selectionCopy.rebarParts) {
+        const auto& bar = entry.first;
         if (!bar)
             continue;
         RebarData* plain = bar.get();
@@ -460,7 +463,9 @@ void Command_Move::recordMoveUndo()
                                              [plain](const Vector3& v) { setBarOffsetExact(*plain, v); },
                                              Vector3::ZERO));
     }
-    for (const auto& [truss, lines] : selectionCopy.trussParts) {
+    // A named variable, not a structured binding: the lambdas below capture it.
+    for (const auto& entry : selectionCopy.trussParts) {
+        const auto& truss = entry.first;
         if (!truss)
             continue;
         walkingReinforcement* plain = truss.get();

@@ -200,6 +200,25 @@ protected:
         return readColumns(copy, start.path());
     }
 
+    // Types a command line and has the program take it. When a loaded machine lost the Return
+    // (the line still shows the text and the console never took it), Return goes once more.
+    bool enterCommand(const std::string& text)
+    {
+        const size_t taken = apptest::countEchoedEndings(out(), "console", text);
+        if (apptest::enterCommandLine(out(), text, 20000))
+            return true;
+        for (int retry = 0; retry < 2; ++retry) {
+            const std::vector<std::string> shown = apptest::echoedLines(out(), "input");
+            if (shown.empty() || shown.back().size() < text.size() ||
+                shown.back().compare(shown.back().size() - text.size(), text.size(), text) != 0)
+                return false;
+            apptest::xdotool({"key", "Return"});
+            if (apptest::waitUntil([&] { return apptest::countEchoedEndings(out(), "console", text) > taken; }, 20000))
+                return true;
+        }
+        return false;
+    }
+
     // The pixels of a root-window square around (x, y).
     static std::string area(int x, int y, int half)
     {
@@ -278,7 +297,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
 
     // Calibration: "line" with three clicks above the columns; the console prints the start and
     // then each segment's start, so the third click prints the second point. Esc ends it.
-    ASSERT_TRUE(apptest::enterCommandLine(out(), "line")) << output();
+    ASSERT_TRUE(enterCommand("line")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入起始点")) << output();
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     {
@@ -311,11 +330,11 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     // Move: KZ1 selected, "m", its centre as base point, the pointer to the right and "1000".
     ASSERT_TRUE(selectAt(0, 0)) << output();
     size_t prompts = apptest::countEchoed(out(), "prompt", "<命令>");
-    ASSERT_TRUE(apptest::enterCommandLine(out(), "m")) << output();
+    ASSERT_TRUE(enterCommand("m")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入基准点")) << output();
     pickPoint(0, 0, "已选择基准点");
     moveTo(px(600), py(0));
-    ASSERT_TRUE(apptest::enterCommandLine(out(), "1000")) << output();
+    ASSERT_TRUE(enterCommand("1000")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "console", "移动到目标点")) << output();
     ASSERT_TRUE(commandPromptAgain(prompts)) << output();
     std::vector<SavedColumn> saved = saveAndRead("moved");
@@ -326,7 +345,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     // Copy to three clicked targets, Enter; one "u" takes all three back.
     ASSERT_TRUE(selectAt(1000, 0)) << output();
     prompts = apptest::countEchoed(out(), "prompt", "<命令>");
-    ASSERT_TRUE(apptest::enterCommandLine(out(), "co")) << output();
+    ASSERT_TRUE(enterCommand("co")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入基准点")) << output();
     pickPoint(1000, 0, "已选择基准点");
     const std::pair<double, double> targets[] = {{1000, 1300}, {2200, 0}, {2200, 1300}};
@@ -338,7 +357,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     ASSERT_EQ(saved.size(), 5u) << describe(saved) << output();
     for (const auto& [x, y] : targets)
         EXPECT_EQ(columnsAt(saved, x, y), 1u) << x << "," << y << ": " << describe(saved);
-    ASSERT_TRUE(apptest::enterCommandLine(out(), "u")) << output();
+    ASSERT_TRUE(enterCommand("u")) << output();
     saved = saveAndRead("copy_undone");
     ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
     EXPECT_EQ(columnsAt(saved, 1000, 0), 1u) << describe(saved);
@@ -346,12 +365,12 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     // Mirror across the plan's Y axis, the original not kept.
     ASSERT_TRUE(selectAt(1000, 0)) << output();
     prompts = apptest::countEchoed(out(), "prompt", "<命令>");
-    ASSERT_TRUE(apptest::enterCommandLine(out(), "mi")) << output();
+    ASSERT_TRUE(enterCommand("mi")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "镜像基准线第一个点")) << output();
     pickPoint(0, -1000, "已选择基准点");
     pickPoint(0, 1000, "已选择第二个基准点");
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "是否保留原物体")) << output();
-    ASSERT_TRUE(apptest::enterCommandLine(out(), "n")) << output();
+    ASSERT_TRUE(enterCommand("n")) << output();
     ASSERT_TRUE(commandPromptAgain(prompts)) << output();
     saved = saveAndRead("mirrored");
     ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
@@ -360,7 +379,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
 
     // Erase, then Ctrl+Z.
     ASSERT_TRUE(selectAt(-1000, 0)) << output();
-    ASSERT_TRUE(apptest::enterCommandLine(out(), "e")) << output();
+    ASSERT_TRUE(enterCommand("e")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "console", "已删除  1  个物体")) << output();
     saved = saveAndRead("erased");
     ASSERT_EQ(saved.size(), 1u) << describe(saved) << output();
@@ -373,7 +392,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     // Brush: KZ1 (cover 0.035) as the reference, a click on KZ2 (cover 0.02), Esc.
     ASSERT_TRUE(selectAt(-1000, 0)) << output();
     prompts = apptest::countEchoed(out(), "prompt", "<命令>");
-    ASSERT_TRUE(apptest::enterCommandLine(out(), "f")) << output();
+    ASSERT_TRUE(enterCommand("f")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "当前包含属性")) << output();
     {
         const std::string plain = area(px(-1800), py(0), 60);
@@ -392,11 +411,11 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     // Rotate KZ1 by 90 degrees in the plan about the origin.
     ASSERT_TRUE(selectAt(-1000, 0)) << output();
     prompts = apptest::countEchoed(out(), "prompt", "<命令>");
-    ASSERT_TRUE(apptest::enterCommandLine(out(), "r")) << output();
+    ASSERT_TRUE(enterCommand("r")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入基点")) << output();
     pickPoint(0, 0, "已选择基准点");
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请输入角度")) << output();
-    ASSERT_TRUE(apptest::enterCommandLine(out(), "90")) << output();
+    ASSERT_TRUE(enterCommand("90")) << output();
     ASSERT_TRUE(commandPromptAgain(prompts)) << output();
     saved = saveAndRead("rotated");
     ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
@@ -406,9 +425,9 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     // The installation direction of KZ2: "idir", "30".
     ASSERT_TRUE(selectAt(-1800, 0)) << output();
     prompts = apptest::countEchoed(out(), "prompt", "<命令>");
-    ASSERT_TRUE(apptest::enterCommandLine(out(), "idir")) << output();
+    ASSERT_TRUE(enterCommand("idir")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请输入方向角度")) << output();
-    ASSERT_TRUE(apptest::enterCommandLine(out(), "30")) << output();
+    ASSERT_TRUE(enterCommand("30")) << output();
     ASSERT_TRUE(commandPromptAgain(prompts)) << output();
     saved = saveAndRead("direction");
     ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
