@@ -1,0 +1,56 @@
+// The beam plan-notation search of a floor. This version holds the beam settings records a
+// recognition makes from the notation: the recognised records in the order they were made, and
+// the beams that use each, from the grouping until the application thread stores them in the
+// settings library.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zel {
+
+class Beam2D_Data;
+class SearchResult;
+
+class BeamNotationSearch {
+public:
+    // ---- Recognised records ---------------------------------------------------------------------
+    // The record of exactly that name, empty when none.
+    std::shared_ptr<Beam2D_Data> findRecognized(const std::string& name) const;
+    // Position of the record of exactly that name, -1 when none.
+    int recognizedIndex(const std::string& name) const;
+    // The record of that name; created with the defaults and appended when missing.
+    std::shared_ptr<Beam2D_Data> findOrAddRecognized(const std::string& name);
+    // The records whose name contains the text, ASCII letters folded, in list order.
+    std::vector<std::shared_ptr<Beam2D_Data>> findRecognizedContaining(const std::string& text) const;
+    // A name no recognised record bears: the name without a trailing "_<digits>", then "_" and a
+    // number from 1 (from 2 when a record of that stem exists): KL1 gives KL1_1 among no
+    // records, KL1_2 when KL1 exists.
+    std::string makeUniqueRecognizedName(const std::string& name) const;
+
+    // The beam takes the record's name and is listed as one of its users.
+    void assignBeam(const std::shared_ptr<Beam2D_Data>& record, const std::shared_ptr<SearchResult>& beam);
+    // The beams listed for the record, in the order they were assigned.
+    const std::vector<std::shared_ptr<SearchResult>>& beamsOf(const Beam2D_Data& record) const;
+    // Puts the floor's range text and "F_" before the name of every record that beams use, and
+    // renames its beams: "KL1" on the floors 3-5 becomes "3-5F_KL1".
+    void prefixFloorNames(const std::string& floorRangeText);
+    // Forgets the records and their users.
+    void clearRecognized();
+
+    std::vector<std::shared_ptr<Beam2D_Data>> recognized;
+
+private:
+    std::map<const Beam2D_Data*, std::vector<std::shared_ptr<SearchResult>>> beamsOfRecord;
+};
+
+// Application thread only. Every record that beams use becomes a record of the beam settings
+// library under a free library name (makeUniqueName: "3F_KL1" is stored as "3F_KL1_1", or
+// "3F_KL1_2" when the library holds a record of that stem), its beams take that name; records
+// are stored in the order they were made, so the names do not depend on addresses. Afterwards
+// the search holds no records.
+void storeRecognizedBeamSettings(BeamNotationSearch& search);
+
+}  // namespace zel

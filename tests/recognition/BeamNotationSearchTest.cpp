@@ -1,0 +1,97 @@
+#include "recognition/BeamNotationSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/Beam2D_Data.h"
+#include "catalogue/PropertyLibrary.h"
+#include "recognition/SearchResult.h"
+
+namespace zel {
+namespace {
+
+std::vector<std::string> namesOf(const std::vector<std::shared_ptr<Beam2D_Data>>& records)
+{
+    std::vector<std::string> out;
+    for (const auto& r : records)
+        out.push_back(r->name);
+    return out;
+}
+
+TEST(BeamNotationSearch, RecognisedRecordNames)
+{
+    BeamNotationSearch search;
+    EXPECT_EQ(search.makeUniqueRecognizedName("KL1"), "KL1_1");
+    EXPECT_EQ(search.makeUniqueRecognizedName("UNDefindKL"), "UNDefindKL_1");
+    const auto base = search.findOrAddRecognized("KL1");
+    EXPECT_EQ(search.findOrAddRecognized("KL1"), base);
+    // The base record counts for the suffix: the variants are KL1_2, KL1_3.
+    EXPECT_EQ(search.findOrAddRecognized(search.makeUniqueRecognizedName("KL1"))->name, "KL1_2");
+    EXPECT_EQ(search.findOrAddRecognized(search.makeUniqueRecognizedName("KL1"))->name, "KL1_3");
+    EXPECT_EQ(search.makeUniqueRecognizedName("KL1_2"), "KL1_4");
+    search.findOrAddRecognized("WKL1");
+    search.findOrAddRecognized("L10");
+    EXPECT_EQ(search.recognizedIndex("KL1_3"), 2);
+    EXPECT_EQ(search.recognizedIndex("kl1"), -1);
+    EXPECT_EQ(search.findRecognized("KL9"), nullptr);
+    EXPECT_EQ(namesOf(search.findRecognizedContaining("kl1")),
+              (std::vector<std::string>{"KL1", "KL1_2", "KL1_3", "WKL1"}));
+    EXPECT_EQ(namesOf(search.findRecognizedContaining("L1")).size(), 5u);
+}
+
+// Recognised records become library records under free names, in the order they were made;
+// records no beam uses stay out.
+TEST(BeamNotationSearch, StoringIntoTheLibrary)
+{
+    PropertyLibrary& library = getPropertyLibrary(kPropertyBeamSection);
+    const auto run = [&library]() {
+        library.clear();
+        library.getOrCreate("3F_UNDefindKL_1");
+        BeamNotationSearch search;
+        std::vector<std::shared_ptr<SearchResult>> beams;
+        for (int i = 0; i < 4; ++i)
+            beams.push_back(std::make_shared<SearchResult>(3));
+        const auto kl1 = search.findOrAddRecognized("KL1");
+        kl1->width = 0.3f;
+        kl1->height = 0.65f;
+        const auto kl1b = search.findOrAddRecognized(search.makeUniqueRecognizedName("KL1"));
+        kl1b->width = 0.25f;
+        search.findOrAddRecognized("L1");  // no beam uses it
+        const auto unnamed = search.findOrAddRecognized(search.makeUniqueRecognizedName("UNDefindKL"));
+        search.assignBeam(kl1, beams[0]);
+        search.assignBeam(kl1b, beams[1]);
+        search.assignBeam(kl1b, beams[2]);
+        search.assignBeam(unnamed, beams[3]);
+        EXPECT_EQ(beams[1]->getBeamSettingName(), "KL1_2");
+        EXPECT_TRUE(beams[1]->labelsDirty);
+
+        search.prefixFloorNames("3");
+        EXPECT_EQ(kl1->name, "3F_KL1");
+        EXPECT_EQ(beams[3]->getBeamSettingName(), "3F_UNDefindKL_1");
+        EXPECT_EQ(search.findRecognized("L1")->name, "L1");
+
+        storeRecognizedBeamSettings(search);
+        EXPECT_TRUE(search.recognized.empty());
+        std::vector<std::string> names;
+        for (const auto& b : beams)
+            names.push_back(b->getBeamSettingName());
+        return names;
+    };
+    const std::vector<std::string> names = run();
+    EXPECT_EQ(names, (std::vector<std::string>{"3F_KL1_1", "3F_KL1_2", "3F_KL1_2", "3F_UNDefindKL_2"}));
+    const auto stored = std::dynamic_pointer_cast<Beam2D_Data>(library.find("3F_KL1_1"));
+    ASSERT_TRUE(stored);
+    EXPECT_FLOAT_EQ(stored->width, 0.3f);
+    EXPECT_FLOAT_EQ(stored->height, 0.65f);
+    EXPECT_EQ(library.indexOf("L1"), -1);
+    EXPECT_EQ(library.indexOf("3F_L1_1"), -1);
+    EXPECT_EQ(library.size(), 4u);
+    EXPECT_EQ(run(), names);  // the same names on every run
+    library.clear();
+}
+
+}  // namespace
+}  // namespace zel
