@@ -7,6 +7,7 @@
 #include "catalogue/PropertyLibrary.h"
 #include "recognition/BeamNotationSettings.h"
 #include "recognition/SearchResult.h"
+#include "recognition/UniformSetting.h"
 
 namespace zel {
 
@@ -82,15 +83,41 @@ const std::vector<std::shared_ptr<SearchResult>>& BeamNotationSearch::beamsOf(co
     return it == beamsOfRecord.end() ? none : it->second;
 }
 
+void BeamNotationSearch::assignItem(const std::shared_ptr<Beam2D_Data>& record, const std::shared_ptr<UniformSetting>& item)
+{
+    if (!record || !item)
+        return;
+    item->name = VORN::UTFString(record->name);
+    itemsOfRecord[record.get()].push_back(item);
+}
+
+const std::vector<std::shared_ptr<UniformSetting>>& BeamNotationSearch::itemsOf(const Beam2D_Data& record) const
+{
+    static const std::vector<std::shared_ptr<UniformSetting>> none;
+    const auto it = itemsOfRecord.find(&record);
+    return it == itemsOfRecord.end() ? none : it->second;
+}
+
+bool BeamNotationSearch::isUsed(const Beam2D_Data& record) const
+{
+    return !beamsOf(record).empty() || !itemsOf(record).empty();
+}
+
+void BeamNotationSearch::renameUsers(const Beam2D_Data& record)
+{
+    for (const auto& beam : beamsOf(record))
+        beam->setBeamSettingName(record.name);
+    for (const auto& item : itemsOf(record))
+        item->name = VORN::UTFString(record.name);
+}
+
 void BeamNotationSearch::prefixFloorNames(const std::string& floorRangeText)
 {
     for (const auto& record : recognized) {
-        const auto it = beamsOfRecord.find(record.get());
-        if (it == beamsOfRecord.end())
+        if (!record || !isUsed(*record))
             continue;
         record->name = floorRangeText + "F_" + record->name;
-        for (const auto& beam : it->second)
-            beam->setBeamSettingName(record->name);
+        renameUsers(*record);
     }
 }
 
@@ -98,21 +125,23 @@ void BeamNotationSearch::clearRecognized()
 {
     recognized.clear();
     beamsOfRecord.clear();
+    itemsOfRecord.clear();
 }
 
 void storeRecognizedBeamSettings(BeamNotationSearch& search)
 {
     PropertyLibrary& library = getPropertyLibrary(kPropertyBeamSection);
     for (const auto& record : search.recognized) {
-        const auto& beams = search.beamsOf(*record);
-        if (beams.empty())
+        if (!record || (search.beamsOf(*record).empty() && search.itemsOf(*record).empty()))
             continue;
         // A finished record goes in, so no reader of the library sees it with default values.
         auto stored = std::make_shared<Beam2D_Data>(library.makeUniqueName(record->name));
         copyRecognizedValues(*stored, *record);
         const std::string name = library.insertIfAbsent(stored)->name;
-        for (const auto& beam : beams)
+        for (const auto& beam : search.beamsOf(*record))
             beam->setBeamSettingName(name);
+        for (const auto& item : search.itemsOf(*record))
+            item->name = VORN::UTFString(name);
     }
     search.clearRecognized();
 }

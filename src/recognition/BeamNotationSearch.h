@@ -13,6 +13,7 @@ namespace zel {
 
 class Beam2D_Data;
 class SearchResult;
+class UniformSetting;
 
 class BeamNotationSearch {
 public:
@@ -34,8 +35,12 @@ public:
     void assignBeam(const std::shared_ptr<Beam2D_Data>& record, const std::shared_ptr<SearchResult>& beam);
     // The beams listed for the record, in the order they were assigned.
     const std::vector<std::shared_ptr<SearchResult>>& beamsOf(const Beam2D_Data& record) const;
-    // Puts the floor's range text and "F_" before the name of every record that beams use, and
-    // renames its beams: "KL1" on the floors 3-5 becomes "3-5F_KL1".
+    // The imported notation (a GFC beam's) takes the record's name and is listed as its user.
+    void assignItem(const std::shared_ptr<Beam2D_Data>& record, const std::shared_ptr<UniformSetting>& item);
+    // The notations listed for the record, in the order they were assigned.
+    const std::vector<std::shared_ptr<UniformSetting>>& itemsOf(const Beam2D_Data& record) const;
+    // Puts the floor's range text and "F_" before the name of every record that beams or imported
+    // notations use, and renames them: "KL1" on the floors 3-5 becomes "3-5F_KL1".
     void prefixFloorNames(const std::string& floorRangeText);
     // Forgets the records and their users.
     void clearRecognized();
@@ -43,12 +48,17 @@ public:
     std::vector<std::shared_ptr<Beam2D_Data>> recognized;
 
 private:
+    bool isUsed(const Beam2D_Data& record) const;
+    void renameUsers(const Beam2D_Data& record);
+
     std::map<const Beam2D_Data*, std::vector<std::shared_ptr<SearchResult>>> beamsOfRecord;
+    std::map<const Beam2D_Data*, std::vector<std::shared_ptr<UniformSetting>>> itemsOfRecord;
 };
 
-// Application thread only. Every record that beams use becomes a record of the beam settings
-// library under a free library name (makeUniqueName: "3F_KL1" is stored as "3F_KL1_1", or
-// "3F_KL1_2" when the library holds a record of that stem), its beams take that name; records
+// Application thread only. Every record that beams or imported notations use becomes a record of
+// the beam settings library under a free library name (makeUniqueName: "3F_KL1" is stored as
+// "3F_KL1_1", or "3F_KL1_2" when the library holds a record of that stem), its users take that
+// name; records
 // are stored in the order they were made, so the names do not depend on addresses. Afterwards
 // the search holds no records.
 void storeRecognizedBeamSettings(BeamNotationSearch& search);

@@ -9,6 +9,7 @@
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
 #include "recognition/SearchResult.h"
+#include "recognition/UniformSetting.h"
 
 namespace zel {
 namespace {
@@ -65,6 +66,10 @@ TEST(BeamNotationSearch, StoringIntoTheLibrary)
         search.assignBeam(kl1b, beams[1]);
         search.assignBeam(kl1b, beams[2]);
         search.assignBeam(unnamed, beams[3]);
+        const auto imported = search.findOrAddRecognized(search.makeUniqueRecognizedName("WKL2"));
+        const auto notation = std::make_shared<UniformSetting>();
+        search.assignItem(imported, notation);
+        EXPECT_EQ(notation->name.asUTF8(), "WKL2_1");
         EXPECT_EQ(beams[1]->getBeamSettingName(), "KL1_2");
         EXPECT_TRUE(beams[1]->labelsDirty);
 
@@ -73,8 +78,11 @@ TEST(BeamNotationSearch, StoringIntoTheLibrary)
         EXPECT_EQ(beams[3]->getBeamSettingName(), "3F_UNDefindKL_1");
         EXPECT_EQ(search.findRecognized("L1")->name, "L1");
 
+        EXPECT_EQ(notation->name.asUTF8(), "3F_WKL2_1");
+
         storeRecognizedBeamSettings(search);
         EXPECT_TRUE(search.recognized.empty());
+        EXPECT_EQ(notation->name.asUTF8(), "3F_WKL2_1");  // the stem is free in the library: _1
         std::vector<std::string> names;
         for (const auto& b : beams)
             names.push_back(b->getBeamSettingName());
@@ -88,7 +96,7 @@ TEST(BeamNotationSearch, StoringIntoTheLibrary)
     EXPECT_FLOAT_EQ(stored->height, 0.65f);
     EXPECT_EQ(library.indexOf("L1"), -1);
     EXPECT_EQ(library.indexOf("3F_L1_1"), -1);
-    EXPECT_EQ(library.size(), 4u);
+    EXPECT_EQ(library.size(), 5u);
     EXPECT_EQ(run(), names);  // the same names on every run
     library.clear();
 }
