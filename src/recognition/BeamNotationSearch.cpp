@@ -1,7 +1,9 @@
 #include "recognition/BeamNotationSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <map>
 
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
@@ -21,7 +23,138 @@ std::string asciiLower(std::string text)
     return text;
 }
 
+uint32_t unionFlags(const std::vector<std::shared_ptr<UniformSetting>>& label)
+{
+    uint32_t flags = 0;
+    for (const auto& text : label)
+        if (text)
+            flags |= text->flags;
+    return flags;
+}
+
+// The name the label's first text carries without its span count; empty when it has none.
+std::string labelName(const std::vector<std::shared_ptr<UniformSetting>>& label)
+{
+    if (label.empty() || !label.front() || !(label.front()->flags & UniformSetting::hasName))
+        return {};
+    return VORN::UTFString(nameWithoutSpans(label.front()->name.asWStr())).asUTF8();
+}
+
+void applyLabel(Beam2D_Data& record, const std::vector<std::shared_ptr<UniformSetting>>& label, bool placeUnplaced)
+{
+    for (const auto& text : label)
+        if (text)
+            applyNotation(record, *text, placeUnplaced);
+}
+
+bool isBarRadius(float r) { return r > 0.0f && r < 0.0202f; }
+bool isHoopSpacing(float s) { return s >= 0.0499f && s <= 0.6001f; }
+
+// Values a record without a grade for a bar kind borrows from a record that has one; the
+// borrower's grades stay unset, so a later lender overrides an earlier one.
+void borrowBarValues(Beam2D_Data& start, const Beam2D_Data& lender)
+{
+    if (start.rebarIntensity_Top == 4 && lender.rebarIntensity_Top != 4) {
+        if (isBarRadius(lender.rebarRadius_Top))
+            start.rebarRadius_Top = lender.rebarRadius_Top;
+        if (lender.rebarCount_Top >= 2 && lender.rebarCount_Top <= 24)
+            start.rebarCount_Top = lender.rebarCount_Top;
+        if (lender.rebarCount_Top_UnExtended >= 0 && lender.rebarCount_Top_UnExtended <= 20)
+            start.rebarCount_Top_UnExtended = lender.rebarCount_Top_UnExtended;
+    }
+    if (start.rebarIntensity_Bottom == 4 && lender.rebarIntensity_Bottom != 4) {
+        if (isBarRadius(lender.rebarRadius_Bottom))
+            start.rebarRadius_Bottom = lender.rebarRadius_Bottom;
+        if (lender.rebarCount_Bottom >= 2 && lender.rebarCount_Bottom <= 24)
+            start.rebarCount_Bottom = lender.rebarCount_Bottom;
+        if (lender.rebarCount_Bottom_UnExtended >= 0 && lender.rebarCount_Bottom_UnExtended <= 20)
+            start.rebarCount_Bottom_UnExtended = lender.rebarCount_Bottom_UnExtended;
+    }
+    if (start.rebarIntensity_Twist == 4 && lender.rebarIntensity_Twist != 4) {
+        if (isBarRadius(lender.rebarRadius_Twist))
+            start.rebarRadius_Twist = lender.rebarRadius_Twist;
+        if (lender.rebarCount_Twist >= 0 && lender.rebarCount_Twist <= 16)
+            start.rebarCount_Twist = lender.rebarCount_Twist;
+        start.isTwistMatchTwist = lender.isTwistMatchTwist;
+    }
+    if (start.rebarIntensity_Hoop == 4 && lender.rebarIntensity_Hoop != 4) {
+        if (isBarRadius(lender.rebarRadius_Hoop))
+            start.rebarRadius_Hoop = lender.rebarRadius_Hoop;
+        if (isHoopSpacing(lender.rebarSpace_Hoop))
+            start.rebarSpace_Hoop = lender.rebarSpace_Hoop;
+        if (isHoopSpacing(lender.rebarSpaceDensty_Hoop))
+            start.rebarSpaceDensty_Hoop = lender.rebarSpaceDensty_Hoop;
+        if (lender.rebarCount_HoopLimb >= 2 && lender.rebarCount_HoopLimb <= 6)
+            start.rebarCount_HoopLimb = lender.rebarCount_HoopLimb;
+    }
+}
+
 }  // namespace
+
+void BeamNotationSearch::buildBeamSettings(const std::vector<BeamLabels>& beams, const std::string& floorRangeText)
+{
+    clearRecognized();
+    using Label = std::vector<std::shared_ptr<UniformSetting>>;
+
+    // Labels per name: those that say more than the name.
+    std::map<std::string, std::vector<const Label*>> labelsOfName;
+    for (const BeamLabels& b : beams)
+        for (const Label& label : b.labels)
+            if (const std::string name = labelName(label);
+                !name.empty() && (unionFlags(label) & ~UniformSetting::hasName) != 0)
+                labelsOfName[name].push_back(&label);
+
+    // Per name the richest label makes the base record; labels that end elsewhere make variants.
+    for (auto& [name, labels] : labelsOfName) {
+        std::stable_sort(labels.begin(), labels.end(), [](const Label* a, const Label* b) {
+            return std::popcount(unionFlags(*a)) > std::popcount(unionFlags(*b));
+        });
+        const auto base = findOrAddRecognized(name);
+        applyLabel(*base, *labels.front(), true);
+        for (size_t i = 1; i < labels.size(); ++i) {
+            Beam2D_Data copy = *base;
+            applyLabel(copy, *labels[i], true);
+            if (!copy.sameParameters(*base))
+                copyRecognizedValues(*findOrAddRecognized(makeUniqueRecognizedName(name)), copy);
+        }
+    }
+
+    for (const BeamLabels& b : beams) {
+        if (!b.beam || b.labels.empty())
+            continue;
+        std::string name;
+        for (const Label& label : b.labels)
+            if (name = labelName(label); !name.empty())
+                break;
+        if (name.empty())
+            name = VORN::UTFString(b.leaderName).asUTF8();
+        if (name.empty())
+            name = "UNDefindKL";
+
+        Beam2D_Data start(name);
+        if (const auto same = findRecognized(name)) {
+            copyRecognizedValues(start, *same);
+        } else {
+            for (const auto& lender : findRecognizedContaining(name))
+                borrowBarValues(start, *lender);
+        }
+        for (const Label& label : b.labels)
+            applyLabel(start, label, false);
+
+        std::shared_ptr<Beam2D_Data> record;
+        for (const auto& candidate : findRecognizedContaining(name))
+            if (candidate->sameParameters(start)) {
+                record = candidate;
+                break;
+            }
+        if (!record) {
+            record = findOrAddRecognized(makeUniqueRecognizedName(name));
+            copyRecognizedValues(*record, start);
+        }
+        assignBeam(record, b.beam);
+    }
+    prefixFloorNames(floorRangeText);
+}
 
 std::shared_ptr<Beam2D_Data> BeamNotationSearch::findRecognized(const std::string& name) const
 {

@@ -15,8 +15,27 @@ class Beam2D_Data;
 class SearchResult;
 class UniformSetting;
 
+// The labels of one beam as the grouping reads them: each label is the records of its texts, in
+// order, with the side of unplaced bars already resolved; leaderName is the name a leader handed
+// to the beam (empty when none).
+struct BeamLabels {
+    std::shared_ptr<SearchResult> beam;
+    std::vector<std::vector<std::shared_ptr<UniformSetting>>> labels;
+    std::u16string leaderName;
+};
+
 class BeamNotationSearch {
 public:
+    // ---- Grouping -------------------------------------------------------------------------------
+    // Makes the recognised records from the labels of the floor's beams and gives every beam with
+    // labels a record: the labels of each name (richest first) make the base record and its
+    // variants (KL1, KL1_2, ...); each beam starts from the record of its name (or borrows bar
+    // values from records containing it), takes its own labels, and uses the first matching
+    // record or a new one (UNDefindKL_1 for a beam without a name). Beams are taken in the order
+    // given, so the suffixes are the same on every run. Ends with prefixFloorNames. Touches only
+    // this search and the beams given.
+    void buildBeamSettings(const std::vector<BeamLabels>& beams, const std::string& floorRangeText);
+
     // ---- Recognised records ---------------------------------------------------------------------
     // The record of exactly that name, empty when none.
     std::shared_ptr<Beam2D_Data> findRecognized(const std::string& name) const;

@@ -8,6 +8,7 @@
 
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
+#include "recognition/BeamNotationParser.h"
 #include "recognition/SearchResult.h"
 #include "recognition/UniformSetting.h"
 
@@ -99,6 +100,103 @@ TEST(BeamNotationSearch, StoringIntoTheLibrary)
     EXPECT_EQ(library.size(), 5u);
     EXPECT_EQ(run(), names);  // the same names on every run
     library.clear();
+}
+
+// A label from its lines, grade glyphs written as ③ (grade 2).
+std::vector<std::shared_ptr<UniformSetting>> label(const std::vector<std::u16string>& lines)
+{
+    std::vector<std::shared_ptr<UniformSetting>> out;
+    for (std::u16string line : lines) {
+        for (char16_t& c : line)
+            if (c == u'\u2462')
+                c = u'\uE532';
+        out.push_back(std::make_shared<UniformSetting>());
+        EXPECT_TRUE(parseNotationLine(line, {}, {}, *out.back()));
+    }
+    return out;
+}
+
+TEST(BeamNotationSearch, GroupingLabelsIntoRecords)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::vector<std::u16string>>> beamLabels;  // per beam its labels
+        std::vector<std::u16string> leaderNames;
+        std::vector<std::string> beamSettings;  // the name each beam ends with
+        std::vector<std::string> records;       // the recognised list
+    };
+    const Case cases[] = {
+        {"identical labels make one record",
+         {{{u"KL1(2) 300x600", u"③8@100/200(2)"}}, {{u"KL1(2) 300x600", u"③8@100/200(2)"}}},
+         {},
+         {"3F_KL1", "3F_KL1"},
+         {"3F_KL1"}},
+        {"variants count from 2",
+         {{{u"KL1(2) 300x600"}}, {{u"KL1(2) 300x700"}}, {{u"KL1(2) 300x800"}}},
+         {},
+         {"3F_KL1", "3F_KL1_2", "3F_KL1_3"},
+         {"3F_KL1", "3F_KL1_2", "3F_KL1_3"}},
+        {"no name and no leader",
+         {{{u"③8@100/200(2)"}}},
+         {},
+         {"3F_UNDefindKL_1"},
+         {"3F_UNDefindKL_1"}},
+        {"a leader's name",
+         {{{u"③8@100/200(2)"}}},
+         {u"KL2"},
+         {"3F_KL2_1"},
+         {"3F_KL2_1"}},
+        // A beam whose own label gives only the name starts from the record of that name.
+        {"a name-only label uses the named record",
+         {{{u"KL1(2) 300x600", u"2③25;4③25"}}, {{u"KL1(2)"}}},
+         {},
+         {"3F_KL1", "3F_KL1"},
+         {"3F_KL1"}},
+        // L1 has no record of its own: it borrows bar values from KL1 but not its grades, so
+        // it differs from KL1 and gets a record of its own.
+        {"borrowing from a record containing the name",
+         {{{u"KL1(2) 300x600", u"2③25;4③25"}}, {{u"L1"}}},
+         {},
+         {"3F_KL1", "3F_L1_1"},
+         {"3F_KL1", "3F_L1_1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BeamLabels> beams;
+        for (size_t i = 0; i < c.beamLabels.size(); ++i) {
+            BeamLabels b;
+            b.beam = std::make_shared<SearchResult>(3);
+            for (const auto& lines : c.beamLabels[i])
+                b.labels.push_back(label(lines));
+            if (i < c.leaderNames.size())
+                b.leaderName = c.leaderNames[i];
+            beams.push_back(b);
+        }
+        BeamNotationSearch search;
+        search.buildBeamSettings(beams, "3");
+        std::vector<std::string> names;
+        for (const auto& b : beams)
+            names.push_back(b.beam->getBeamSettingName());
+        EXPECT_EQ(names, c.beamSettings);
+        EXPECT_EQ(namesOf(search.recognized), c.records);
+    }
+
+    // What the borrowing record holds: KL1's top and bottom bars without their grades.
+    std::vector<BeamLabels> beams(2);
+    beams[0].beam = std::make_shared<SearchResult>(3);
+    beams[0].labels.push_back(label({u"KL1(2) 300x600", u"2③25;3③22"}));
+    beams[1].beam = std::make_shared<SearchResult>(3);
+    beams[1].labels.push_back(label({u"L1"}));
+    BeamNotationSearch search;
+    search.buildBeamSettings(beams, "3");
+    const auto l1 = search.findRecognized("3F_L1_1");
+    ASSERT_TRUE(l1);
+    EXPECT_EQ(l1->rebarCount_Top, 2);
+    EXPECT_FLOAT_EQ(l1->rebarRadius_Top, 0.0125f);
+    EXPECT_EQ(l1->rebarCount_Bottom, 3);
+    EXPECT_FLOAT_EQ(l1->rebarRadius_Bottom, 0.011f);
+    EXPECT_EQ(l1->rebarIntensity_Top, 4);
+    EXPECT_FLOAT_EQ(l1->width, 0.0f);
 }
 
 }  // namespace
