@@ -295,6 +295,30 @@ TEST(BeamNotationParser, TokensAndAliases)
     EXPECT_EQ(name.spanCount, 3);
     EXPECT_EQ(name.flags, US::hasName | US::hasSection);
 
+    // Token lists as an import builds them (name, top, bottom, side and hoop texts), with the
+    // importer's grade letters as both alias tables.
+    const GradeAliasMap letters{{0, {VORN::UTFString("A")}}, {2, {VORN::UTFString("C")}}};
+    std::vector<std::u16string> imported{u"KL1(2)", u"2C25", u"4C22", u"G2C12", u"A8@100/200(2)"};
+    UniformSetting fromImport;
+    parseNotationTokens(imported, letters, letters, fromImport);
+    expectSameRecord(fromImport, expected([](US& e) {
+                         e.flags = US::hasName | US::hasTopBars | US::hasBottomBars | US::hasSideBars |
+                                   US::hasStirrups;
+                         e.name = u"KL1(2)";
+                         e.spanCount = 2;
+                         setPart(e.top, 0, {2, 25, 0, 0}, 2);
+                         setPart(e.bottom, 0, {4, 22, 0, 0}, 2);
+                         e.sideCount = 2;
+                         e.sideDiameter = 12;
+                         e.sideGrade = 2;
+                         e.stirrupGrade1 = 0;
+                         e.stirrupDiameter1 = 8;
+                         e.stirrupSpacing1 = 100;
+                         e.stirrupSpacing2 = 200;
+                         e.stirrupLegs2 = 2;
+                     }),
+                     "import tokens");
+
     // A text of two lines is not read and its record keeps what it had.
     UniformSetting twoLines;
     twoLines.width = 7;
