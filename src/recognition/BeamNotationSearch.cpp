@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <map>
 
@@ -90,6 +91,54 @@ void borrowBarValues(Beam2D_Data& start, const Beam2D_Data& lender)
 }
 
 }  // namespace
+
+void placeUnplacedBars(const std::vector<PlacedNotationText>& texts, double ax, double az, double bx, double bz)
+{
+    std::vector<const PlacedNotationText*> unplaced;
+    for (const auto& t : texts)
+        if (t.record && (t.record->flags & UniformSetting::hasUnplacedBars))
+            unplaced.push_back(&t);
+    if (unplaced.empty())
+        return;
+    double c = unplaced.front()->dirX, s = unplaced.front()->dirZ;
+    if (const double len = std::hypot(c, s); len > 1e-12 && std::isfinite(len)) {
+        c /= len;
+        s /= len;
+    } else {
+        c = 1;
+        s = 0;
+    }
+    const auto along = [&](double x, double z) { return x * c + z * s; };
+    const auto perp = [&](double x, double z) { return z * c - x * s; };
+    const double mAlong = (along(ax, az) + along(bx, bz)) / 2;
+    const double mPerp = (perp(ax, az) + perp(bx, bz)) / 2;
+    const auto offAlong = [&](const PlacedNotationText* t) { return std::fabs(along(t->x, t->z) - mAlong); };
+    const auto side = [&](const PlacedNotationText* t) {
+        const double p = perp(t->x, t->z);
+        return p < mPerp ? -1 : (p > mPerp ? 1 : 0);
+    };
+    // Texts on one side of the axis: the nearer along the beam first; on opposite sides: the
+    // lower first. The rule is no strict ordering, so the first is found by one pass, not a sort.
+    const auto before = [&](const PlacedNotationText* a, const PlacedNotationText* b) {
+        if (side(a) == side(b))
+            return offAlong(a) < offAlong(b);
+        return perp(a->x, a->z) < perp(b->x, b->z);
+    };
+    const PlacedNotationText* bottom = nullptr;
+    for (const auto* t : unplaced)
+        if (offAlong(t) < t->widthEstimate && (!bottom || before(t, bottom)))
+            bottom = t;
+    if (!bottom)
+        for (const auto* t : unplaced)
+            if (perp(t->x, t->z) <= mPerp && (!bottom || offAlong(t) < offAlong(bottom)))
+                bottom = t;
+    for (const auto* t : unplaced) {
+        if (t == bottom)
+            t->record->moveBarsToBottom();
+        else
+            t->record->moveBarsToTop();
+    }
+}
 
 void BeamNotationSearch::buildBeamSettings(const std::vector<BeamLabels>& beams, const std::string& floorRangeText)
 {

@@ -24,6 +24,22 @@ struct BeamLabels {
     std::u16string leaderName;
 };
 
+// A notation text of a beam's labels as the side rule reads it: its record, plan anchor (x, z),
+// reading direction and width estimate (longest line in characters times the line height).
+struct PlacedNotationText {
+    std::shared_ptr<UniformSetting> record;
+    double x = 0, z = 0;
+    double dirX = 1, dirZ = 0;
+    double widthEstimate = 0;
+};
+
+// Decides which of a beam's texts with bars of unknown side holds the bottom bars, in the frame of
+// the first such text's direction around the midpoint M of the beam's axis (a, b): a text beside
+// M (along distance below its width) nearest to M along the beam, or with texts on both sides of
+// the axis the one on the lower side; without such texts the lower-side text nearest to M along
+// the beam. That text's bars move to the bottom, the others' to the top.
+void placeUnplacedBars(const std::vector<PlacedNotationText>& texts, double ax, double az, double bx, double bz);
+
 class BeamNotationSearch {
 public:
     // ---- Grouping -------------------------------------------------------------------------------

@@ -116,6 +116,43 @@ std::vector<std::shared_ptr<UniformSetting>> label(const std::vector<std::u16str
     return out;
 }
 
+// A beam along x from (0, 0) to (6, 0); texts of bars of unknown side around it.
+TEST(BeamNotationSearch, SideOfUnplacedBars)
+{
+    struct Text {
+        double x, z, width;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Text> texts;
+        int bottom;  // index of the text that holds the bottom bars, -1 for none
+    };
+    const Case cases[] = {
+        {"one text on each side of the axis: the lower one", {{3.0, 0.4, 2.0}, {3.0, -0.4, 2.0}}, 1},
+        {"both below, beside the middle: the nearer along", {{2.0, -0.4, 2.0}, {3.2, -0.8, 2.0}}, 1},
+        {"none beside the middle: the lower one nearest along", {{0.2, -0.4, 0.5}, {1.0, -0.4, 0.5}, {5.0, 0.4, 0.5}}, 1},
+        {"none beside the middle and none below", {{0.2, 0.4, 0.5}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PlacedNotationText> texts;
+        for (const Text& t : c.texts) {
+            PlacedNotationText p;
+            p.record = label({u"2③25"}).front();
+            p.x = t.x;
+            p.z = t.z;
+            p.widthEstimate = t.width;
+            texts.push_back(p);
+        }
+        placeUnplacedBars(texts, 0, 0, 6, 0);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const bool isBottom = static_cast<int>(i) == c.bottom;
+            EXPECT_EQ(texts[i].record->flags, isBottom ? UniformSetting::hasBottomBars : UniformSetting::hasTopBars) << i;
+            EXPECT_EQ((isBottom ? texts[i].record->bottom : texts[i].record->top).values[0], 2) << i;
+        }
+    }
+}
+
 TEST(BeamNotationSearch, GroupingLabelsIntoRecords)
 {
     struct Case {
