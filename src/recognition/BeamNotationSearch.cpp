@@ -8,6 +8,7 @@
 
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
+#include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationSettings.h"
 #include "recognition/SearchResult.h"
 #include "recognition/UniformSetting.h"
@@ -308,6 +309,13 @@ void BeamNotationSearch::clearRecognized()
     recognized.clear();
     beamsOfRecord.clear();
     itemsOfRecord.clear();
+}
+
+void clearBeamSettingNames(BPCSearch& results)
+{
+    for (const auto& beam : results.list(4))
+        if (beam && !beam->hidden)
+            beam->setBeamSettingName({});
 }
 
 void storeRecognizedBeamSettings(BeamNotationSearch& search)

@@ -11,6 +11,7 @@
 
 namespace zel {
 
+class BPCSearch;
 class Beam2D_Data;
 class SearchResult;
 class UniformSetting;
@@ -89,6 +90,10 @@ private:
     std::map<const Beam2D_Data*, std::vector<std::shared_ptr<SearchResult>>> beamsOfRecord;
     std::map<const Beam2D_Data*, std::vector<std::shared_ptr<UniformSetting>>> itemsOfRecord;
 };
+
+// Before a new grouping: every beam of the floor's results that is not hidden loses its settings
+// name (its labels and colour then show the missing setting).
+void clearBeamSettingNames(BPCSearch& results);
 
 // Application thread only. Every record that beams or imported notations use becomes a record of
 // the beam settings library under a free library name (makeUniqueName: "3F_KL1" is stored as

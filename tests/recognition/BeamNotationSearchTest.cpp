@@ -8,6 +8,7 @@
 
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
+#include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationParser.h"
 #include "recognition/SearchResult.h"
 #include "recognition/UniformSetting.h"
@@ -114,6 +115,23 @@ std::vector<std::shared_ptr<UniformSetting>> label(const std::vector<std::u16str
         EXPECT_TRUE(parseNotationLine(line, {}, {}, *out.back()));
     }
     return out;
+}
+
+TEST(BeamNotationSearch, ClearingBeamNamesSparesHiddenBeams)
+{
+    BPCSearch results;
+    for (int i = 0; i < 3; ++i) {
+        auto beam = std::make_shared<SearchResult>(3);
+        beam->setBeamSettingName("3F_KL1_1");
+        beam->labelsDirty = false;
+        results.list(4).push_back(beam);
+    }
+    results.list(4)[1]->hidden = true;
+    clearBeamSettingNames(results);
+    EXPECT_EQ(results.list(4)[0]->getBeamSettingName(), "");
+    EXPECT_TRUE(results.list(4)[0]->labelsDirty);
+    EXPECT_EQ(results.list(4)[1]->getBeamSettingName(), "3F_KL1_1");
+    EXPECT_EQ(results.list(4)[2]->getBeamSettingName(), "");
 }
 
 // A beam along x from (0, 0) to (6, 0); texts of bars of unknown side around it.
