@@ -41,6 +41,27 @@ public:
         onsiteHeight1 = onsite1;
     }
 
+    // Bars whose side was unknown or read as bottom become the top bars: a bottom group replaces
+    // the top group; the flags then say top bars only.
+    void moveBarsToTop()
+    {
+        if (flags & hasBottomBars) {
+            top = bottom;
+            bottom = BarGroup();
+        }
+        flags = (flags & ~(hasBottomBars | hasUnplacedBars)) | hasTopBars;
+    }
+
+    // The bars read so far become the bottom bars: the top group replaces the bottom group.
+    void moveBarsToBottom()
+    {
+        if (flags & (hasTopBars | hasUnplacedBars)) {
+            bottom = top;
+            top = BarGroup();
+        }
+        flags = (flags & ~(hasTopBars | hasUnplacedBars)) | hasBottomBars;
+    }
+
     uint32_t flags = 0;
     VORN::UTFString name;
     int32_t spanCount = 1;

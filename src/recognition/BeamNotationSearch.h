@@ -1,0 +1,106 @@
+// The beam plan-notation search of a floor. This version holds the beam settings records a
+// recognition makes from the notation: the recognised records in the order they were made, and
+// the beams that use each, from the grouping until the application thread stores them in the
+// settings library.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zel {
+
+class BPCSearch;
+class Beam2D_Data;
+class SearchResult;
+class UniformSetting;
+
+// The labels of one beam as the grouping reads them: each label is the records of its texts, in
+// order, with the side of unplaced bars already resolved; leaderName is the name a leader handed
+// to the beam (empty when none).
+struct BeamLabels {
+    std::shared_ptr<SearchResult> beam;
+    std::vector<std::vector<std::shared_ptr<UniformSetting>>> labels;
+    std::u16string leaderName;
+};
+
+// A notation text of a beam's labels as the side rule reads it: its record, plan anchor (x, z),
+// reading direction and width estimate (longest line in characters times the line height).
+struct PlacedNotationText {
+    std::shared_ptr<UniformSetting> record;
+    double x = 0, z = 0;
+    double dirX = 1, dirZ = 0;
+    double widthEstimate = 0;
+};
+
+// Decides which of a beam's texts with bars of unknown side holds the bottom bars, in the frame of
+// the first such text's direction around the midpoint M of the beam's axis (a, b): a text beside
+// M (along distance below its width) nearest to M along the beam, or with texts on both sides of
+// the axis the one on the lower side; without such texts the lower-side text nearest to M along
+// the beam. That text's bars move to the bottom, the others' to the top.
+void placeUnplacedBars(const std::vector<PlacedNotationText>& texts, double ax, double az, double bx, double bz);
+
+class BeamNotationSearch {
+public:
+    // ---- Grouping -------------------------------------------------------------------------------
+    // Makes the recognised records from the labels of the floor's beams and gives every beam with
+    // labels a record: the labels of each name (richest first) make the base record and its
+    // variants (KL1, KL1_2, ...); each beam starts from the record of its name (or borrows bar
+    // values from records containing it), takes its own labels, and uses the first matching
+    // record or a new one (UNDefindKL_1 for a beam without a name). Beams are taken in the order
+    // given, so the suffixes are the same on every run. Ends with prefixFloorNames. Touches only
+    // this search and the beams given.
+    void buildBeamSettings(const std::vector<BeamLabels>& beams, const std::string& floorRangeText);
+
+    // ---- Recognised records ---------------------------------------------------------------------
+    // The record of exactly that name, empty when none.
+    std::shared_ptr<Beam2D_Data> findRecognized(const std::string& name) const;
+    // Position of the record of exactly that name, -1 when none.
+    int recognizedIndex(const std::string& name) const;
+    // The record of that name; created with the defaults and appended when missing.
+    std::shared_ptr<Beam2D_Data> findOrAddRecognized(const std::string& name);
+    // The records whose name contains the text, ASCII letters folded, in list order.
+    std::vector<std::shared_ptr<Beam2D_Data>> findRecognizedContaining(const std::string& text) const;
+    // A name no recognised record bears: the name without a trailing "_<digits>", then "_" and a
+    // number from 1 (from 2 when a record of that stem exists): KL1 gives KL1_1 among no
+    // records, KL1_2 when KL1 exists.
+    std::string makeUniqueRecognizedName(const std::string& name) const;
+
+    // The beam takes the record's name and is listed as one of its users.
+    void assignBeam(const std::shared_ptr<Beam2D_Data>& record, const std::shared_ptr<SearchResult>& beam);
+    // The beams listed for the record, in the order they were assigned.
+    const std::vector<std::shared_ptr<SearchResult>>& beamsOf(const Beam2D_Data& record) const;
+    // The imported notation (a GFC beam's) takes the record's name and is listed as its user.
+    void assignItem(const std::shared_ptr<Beam2D_Data>& record, const std::shared_ptr<UniformSetting>& item);
+    // The notations listed for the record, in the order they were assigned.
+    const std::vector<std::shared_ptr<UniformSetting>>& itemsOf(const Beam2D_Data& record) const;
+    // Puts the floor's range text and "F_" before the name of every record that beams or imported
+    // notations use, and renames them: "KL1" on the floors 3-5 becomes "3-5F_KL1".
+    void prefixFloorNames(const std::string& floorRangeText);
+    // Forgets the records and their users.
+    void clearRecognized();
+
+    std::vector<std::shared_ptr<Beam2D_Data>> recognized;
+
+private:
+    bool isUsed(const Beam2D_Data& record) const;
+    void renameUsers(const Beam2D_Data& record);
+
+    std::map<const Beam2D_Data*, std::vector<std::shared_ptr<SearchResult>>> beamsOfRecord;
+    std::map<const Beam2D_Data*, std::vector<std::shared_ptr<UniformSetting>>> itemsOfRecord;
+};
+
+// Before a new grouping: every beam of the floor's results that is not hidden loses its settings
+// name (its labels and colour then show the missing setting).
+void clearBeamSettingNames(BPCSearch& results);
+
+// Application thread only. Every record that beams or imported notations use becomes a record of
+// the beam settings library under a free library name (makeUniqueName: "3F_KL1" is stored as
+// "3F_KL1_1", or "3F_KL1_2" when the library holds a record of that stem), its users take that
+// name; records
+// are stored in the order they were made, so the names do not depend on addresses. Afterwards
+// the search holds no records.
+void storeRecognizedBeamSettings(BeamNotationSearch& search);
+
+}  // namespace zel
