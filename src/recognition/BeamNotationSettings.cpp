@@ -99,7 +99,7 @@ bool isSpacingInRange(float s) { return s >= 0.0499f && s <= 0.6001f; }
 
 void applyStirrups(Beam2D_Data& r, const UniformSetting& d)
 {
-    // Part 2 completed from part 1.
+    // The second stirrup zone takes what it lacks from the first.
     const int32_t grade2 = d.stirrupGrade2 == 4 ? d.stirrupGrade1 : d.stirrupGrade2;
     const int32_t diameter2 = d.stirrupDiameter2 != 0 ? d.stirrupDiameter2 : d.stirrupDiameter1;
     const int32_t spacing2 = d.stirrupSpacing2 != 0 ? d.stirrupSpacing2 : d.stirrupSpacing1;

@@ -154,10 +154,10 @@ public:
     // Sheets in reading order (rows of frames from the top) and their slots laid out in rows.
     void orderSheets();
     // Group numbers of the rebar rows and, separately, the truss rows of all sheets: equal bars
-    // (length, grade, diameter and sketch; truss specification or type) share a number
+    // (length, grade, diameter and sketch; truss size text or type) share a number
     // (SheetRowGroups.cpp).
     void numberIdenticalRows();
-    // The truss rows take the codes and specifications linked to their names, and their truss
+    // The truss rows take the codes and size texts linked to their names, and their truss
     // bars' weights.
     void applyTrussTypeLinks();
     // Application thread, once the run has ended: the message, the busy mark, the overlay and the

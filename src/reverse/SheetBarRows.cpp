@@ -82,7 +82,7 @@ int32_t secondInteger(std::string_view text)
 
 bool isDigitSetChar(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-// The specification-and-length cell of a truss row ("A80 2700", "80/2700").
+// The size-and-length cell of a truss row ("A80 2700", "80/2700").
 void splitSpecAndLength(const std::string& text, rebarInfo& record)
 {
     struct Run {
