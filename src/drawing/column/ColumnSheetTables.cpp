@@ -78,6 +78,47 @@ std::string elevationRangeText(float top, float storeyHeight, int32_t count)
     return text + (top < 0 || last < 0 ? "~" : "-") + formatDecimals(last, 3);
 }
 
+int addMemberCountRows(DxfTable& table, const std::vector<BaseObject*>& members, const char* memberHeading,
+                       float nameWidth, const std::function<std::vector<std::string>(int, int)>& namesOf)
+{
+    addSheetCell(table, "", 0, 3, 7);
+    table.addRowHeight(36.0f);
+    addSheetCell(table, "构件数量统计表", 0, 4, 7);
+    table.addRowHeight(216.0f);
+    const char* const countHeadings[5] = {memberHeading, "所在楼层", "层数", "件数/层", "标高段"};
+    for (int k = 0; k < 5; ++k)
+        addSheetCell(table, countHeadings[k], k, 5);
+    table.addRowHeight(180.0f);
+
+    // Runs of consecutive members on one floor (not a grouping of the whole list).
+    int row = 6, missing = 0;
+    for (size_t first = 0; first < members.size();) {
+        const FloorLayer* floor = members[first] ? owningFloorLayer(*members[first]) : nullptr;
+        size_t end = first + 1;
+        while (end < members.size()) {
+            const FloorLayer* next = members[end] ? owningFloorLayer(*members[end]) : nullptr;
+            if (floor ? !next || next->floorId != floor->floorId : next != nullptr)
+                break;
+            ++end;
+        }
+        auto [runNames, runLines] = wrapTextToWidth(namesOf(int(first), int(end)), nameWidth, 60.0f, 0.75f);
+        table.addRowHeight(columnNameRowHeight(runLines));
+        addSheetCell(table, runNames, 0, row);
+        if (floor) {
+            addSheetCell(table, storeyRangeText(floor->startFloorNumber(), floor->storeyCount), 1, row);
+            addSheetCell(table, std::to_string(floor->storeyCount), 2, row);
+            addSheetCell(table, elevationRangeText(floor->topElevation(), floor->storeyHeight, floor->storeyCount), 4,
+                         row);
+        } else {
+            missing += int(end - first);
+        }
+        addSheetCell(table, std::to_string(end - first), 3, row);
+        ++row;
+        first = end;
+    }
+    return missing;
+}
+
 // ---- Table A --------------------------------------------------------------------------------
 
 DxfTable buildColumnParameterTable(Column2& column, int* missingFloors)
@@ -107,42 +148,9 @@ DxfTable buildColumnParameterTable(Column2& column, int* missingFloors)
     addSheetCell(table, concreteGradeName(column.getSetting().concreteGrade()), 5, 2);
     addSheetCell(table, formatDecimals(column.getWeight() * 0.001f, 3), 6, 2);
 
-    addSheetCell(table, "", 0, 3, 7);
-    table.addRowHeight(36.0f);
-    addSheetCell(table, "构件数量统计表", 0, 4, 7);
-    table.addRowHeight(216.0f);
-    static const char* const countHeadings[5] = {"柱编号", "所在楼层", "层数", "件数/层", "标高段"};
-    for (int k = 0; k < 5; ++k)
-        addSheetCell(table, countHeadings[k], k, 5);
-    table.addRowHeight(180.0f);
-
-    // Runs of consecutive columns on one floor (not a grouping of the whole list).
-    int row = 6, missing = 0;
-    for (size_t first = 0; first < members.size();) {
-        const FloorLayer* floor = members[first] ? owningFloorLayer(*members[first]) : nullptr;
-        size_t end = first + 1;
-        while (end < members.size()) {
-            const FloorLayer* next = members[end] ? owningFloorLayer(*members[end]) : nullptr;
-            if (floor ? !next || next->floorId != floor->floorId : next != nullptr)
-                break;
-            ++end;
-        }
-        auto [runNames, runLines] =
-            wrapTextToWidth(collectGroupedQualifiedNames(column, int(first), int(end)), 813.6f, 60.0f, 0.75f);
-        table.addRowHeight(columnNameRowHeight(runLines));
-        addSheetCell(table, runNames, 0, row);
-        if (floor) {
-            addSheetCell(table, storeyRangeText(floor->startFloorNumber(), floor->storeyCount), 1, row);
-            addSheetCell(table, std::to_string(floor->storeyCount), 2, row);
-            addSheetCell(table, elevationRangeText(floor->topElevation(), floor->storeyHeight, floor->storeyCount), 4,
-                         row);
-        } else {
-            missing += int(end - first);
-        }
-        addSheetCell(table, std::to_string(end - first), 3, row);
-        ++row;
-        first = end;
-    }
+    const int missing = addMemberCountRows(table, members, "柱编号", 813.6f, [&](int first, int end) {
+        return collectGroupedQualifiedNames(column, first, end);
+    });
     if (missingFloors)
         *missingFloors += missing;
     return table;

@@ -14,6 +14,7 @@ class DRW_Entity;
 
 namespace zel {
 
+class BaseObject;
 class Column2;
 class DXF_IO;
 class RebarBatch;
@@ -27,6 +28,13 @@ float columnNameRowHeight(int lines);
 std::string storeyRangeText(int32_t first, int32_t count);
 // Elevations "%.3f" of the first storey top and of the last, joined the same way.
 std::string elevationRangeText(float top, float storeyHeight, int32_t count);
+// The count block of a member sheet's parameter table from row 3 on: a blank row, the caption
+// "构件数量统计表", the headings (the first one names the member, "柱编号" or "墙编号") and one row
+// per run of consecutive members on one floor: names wrapped to nameWidth, storeys, storey count,
+// count, elevations. namesOf(first, end) gives the names of members [first, end). Members without
+// a floor layer get empty floor cells; returns how many there are.
+int addMemberCountRows(DxfTable& table, const std::vector<BaseObject*>& members, const char* memberHeading,
+                       float nameWidth, const std::function<std::vector<std::string>(int, int)>& namesOf);
 
 // Table A: parameters of the column and one row per run of same-number columns on one floor.
 // Columns without a floor layer get empty floor cells; missingFloors counts them.

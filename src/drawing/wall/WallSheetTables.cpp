@@ -68,42 +68,9 @@ DxfTable buildWallParameterTable(const Wall_prefab3D& wall, int* missingFloors)
     addWallCell(table, concreteGradeName(wall.mainSetting ? wall.mainSetting->concrete_Intensity : -1), 5, 2);
     addWallCell(table, std::isfinite(weight) ? formatDecimals(weight, 3) : std::string(), 6, 2);
 
-    addWallCell(table, "", 0, 3, 7);
-    table.addRowHeight(36.0f);
-    addWallCell(table, "构件数量统计表", 0, 4, 7);
-    table.addRowHeight(216.0f);
-    static const char* const countHeadings[5] = {"墙编号", "所在楼层", "层数", "件数/层", "标高段"};
-    for (int k = 0; k < 5; ++k)
-        addWallCell(table, countHeadings[k], k, 5);
-    table.addRowHeight(180.0f);
-
-    // Runs of consecutive walls on one floor (not a grouping of the whole list).
-    int row = 6, missing = 0;
-    for (size_t first = 0; first < members.size();) {
-        const FloorLayer* floor = members[first] ? owningFloorLayer(*members[first]) : nullptr;
-        size_t end = first + 1;
-        while (end < members.size()) {
-            const FloorLayer* next = members[end] ? owningFloorLayer(*members[end]) : nullptr;
-            if (floor ? !next || next->floorId != floor->floorId : next != nullptr)
-                break;
-            ++end;
-        }
-        auto [runNames, runLines] =
-            wrapTextToWidth(collectQualifiedNames(members, int(first), int(end)), 720.0f, 60.0f, 0.75f);
-        table.addRowHeight(columnNameRowHeight(runLines));
-        addWallCell(table, runNames, 0, row);
-        if (floor) {
-            addWallCell(table, storeyRangeText(floor->startFloorNumber(), floor->storeyCount), 1, row);
-            addWallCell(table, std::to_string(floor->storeyCount), 2, row);
-            addWallCell(table, elevationRangeText(floor->topElevation(), floor->storeyHeight, floor->storeyCount), 4,
-                        row);
-        } else {
-            missing += int(end - first);
-        }
-        addWallCell(table, std::to_string(end - first), 3, row);
-        ++row;
-        first = end;
-    }
+    const int missing = addMemberCountRows(table, members, "墙编号", 720.0f, [&](int first, int end) {
+        return collectQualifiedNames(members, first, end);
+    });
     if (missingFloors)
         *missingFloors += missing;
     return table;
