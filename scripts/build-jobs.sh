@@ -1,0 +1,15 @@
+# Parallel compile jobs for this machine (sourced, not run): one per processor, but no more than
+# one per 2 GiB of memory, since the heaviest batches (CGAL at -O2, the larger test batches) take
+# 2-3 GiB each and a compiler killed for memory fails the whole build. KVTA_JOBS overrides it.
+kvta_build_jobs() {
+  if [[ -n ${KVTA_JOBS:-} ]]; then
+    echo "$KVTA_JOBS"
+    return
+  fi
+  local cpus mem_kib by_memory
+  cpus=$(nproc)
+  mem_kib=$(awk '/^MemTotal:/ {print $2}' /proc/meminfo 2>/dev/null)
+  by_memory=$(( ${mem_kib:-0} / (2 * 1024 * 1024) ))
+  (( by_memory < 1 )) && by_memory=1
+  (( by_memory < cpus )) && echo "$by_memory" || echo "$cpus"
+}
