@@ -86,4 +86,10 @@ struct PreviewAtlas {
 // first preview found. Previews above 512 pixels a side count as absent. Without any preview every path gets the empty name and no work area.
 PreviewAtlas buildPreviewAtlas(const std::vector<std::string>& paths);
 
+// The start page's preview loader: packs the previews of the files into the GUI texture of
+// PreviewAtlas::kGuiTextureName (made or replaced) and defines one GUI image per preview over
+// it. Gives one image name per path, "" for a file without a readable preview (and for every
+// path while the GUI is not up).
+std::vector<std::string> loadProjectPreviews(const std::vector<std::string>& paths);
+
 }  // namespace zel

@@ -35,6 +35,12 @@ std::string userDataHome()
     return {};
 }
 
+bool thumbnailHandlerRegistered(const std::string& dataHome)
+{
+    std::error_code ec;
+    return !dataHome.empty() && fs::is_regular_file(fs::path(dataHome) / "mime" / "packages" / "kvta-kvtx.xml", ec);
+}
+
 bool thumbnailHandlerCurrent(const std::string& dataHome, const std::string& helperPath)
 {
     if (dataHome.empty())

@@ -12,6 +12,8 @@ class GraphicsSystem;
 // The per-user thumbnailer of project files counts as installed and current when its MIME type
 // and its thumbnailer entry exist below dataHome and the entry runs helperPath.
 bool thumbnailHandlerCurrent(const std::string& dataHome, const std::string& helperPath);
+// The thumbnailer was registered at all (its MIME type exists below dataHome), current or not.
+bool thumbnailHandlerRegistered(const std::string& dataHome);
 // $XDG_DATA_HOME, else $HOME/.local/share (empty when neither is known).
 std::string userDataHome();
 

@@ -133,7 +133,8 @@ void GUI_Main::switchPhase(int phase)
         if (projectFile) {
             bool show = false;
             if (phase == 0) {
-                projectFile->refresh();
+                // Cards for the recent list of this moment at the next showing.
+                projectFile->setCardsBuilt(false);
                 const ObjectManager* objects = ObjectManager::getSingletonPtr();
                 show = !objects || objects->buildings.empty() || !objects->buildings.front() ||
                        objects->buildings.front()->floors.empty();

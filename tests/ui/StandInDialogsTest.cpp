@@ -37,7 +37,6 @@
 #include "dialogs/GUI_PlateSettings.h"
 #include "dialogs/GUI_PlateSplit.h"
 #include "dialogs/GUI_PrefebProperty.h"
-#include "dialogs/GUI_ProjectFile.h"
 #include "dialogs/GUI_RebarAttribute.h"
 #include "dialogs/GUI_RebarAttributeInfo.h"
 #include "dialogs/GUI_RebarAvoid.h"
@@ -135,7 +134,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
         check<GUI_BeamHeight>("GUI_BeamHeight");
         check<GUI_CreateNameID>("GUI_CreateNameID");
-        check<GUI_ProjectFile>("GUI_ProjectFile");
         check<GUI_StairSetting>("GUI_StairSetting");
         check<GUI_WallSetting>("GUI_WallSetting");
         check<GUI_Export>("GUI_Export");
