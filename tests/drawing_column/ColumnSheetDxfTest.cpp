@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -58,21 +57,6 @@ Rows readWholeSheet(const std::string& path, std::string& raw)
         rows.emplace(key, fields);
     }
     return rows;
-}
-
-// Pixels darker than mid grey in a binary greyscale picture (P5, 8 bits).
-size_t darkPixels(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, maxValue = 0;
-    in >> magic >> width >> height >> maxValue;
-    in.get();
-    if (magic != "P5" || width <= 0 || height <= 0 || maxValue != 255)
-        return 0;
-    std::vector<unsigned char> pixels(size_t(width) * size_t(height));
-    in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
-    return size_t(std::count_if(pixels.begin(), pixels.end(), [](unsigned char p) { return p < 128; }));
 }
 
 // A column of the stack with its bars, statistics and a floor extent of 40 x 20 m.
@@ -349,7 +333,7 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
     const std::string grey = (dir.path() / "column-sheet").string();
     ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdftoppm", "-r", "20", "-gray", "-singlefile", pdf, grey}, &out), 0)
         << out;
-    EXPECT_GT(darkPixels(grey + ".pgm"), 100u);
+    EXPECT_GT(testsupport::darkPixels(grey + ".pgm"), 100u);
     if (const char* keep = std::getenv("KVTA_KEEP_SHEET"))
         std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
 }
