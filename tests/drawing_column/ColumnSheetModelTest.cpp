@@ -2,6 +2,9 @@
 // group numbers as they were (the whole sheets on two threads: tests/drawing_column_threads).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "../column_bars/ColumnStackFixture.h"
 #include "ColumnBarDigest.h"
 #include "dxf/DXF_IO.h"
@@ -69,6 +72,34 @@ TEST(ColumnSheetModel, ColumnDetailAnnotation)
         EXPECT_EQ(annotation.substr(at), c.hoopTail) << annotation;
         EXPECT_EQ(annotation.find('\xee'), std::string::npos) << "scene glyphs in a DXF text";
     }
+}
+
+TEST(ColumnSheetModel, ColumnDetailDimensionsTheCageOfAHollowColumnOnly)
+{
+    // Type 1 adds the cage rectangle's spans to the outline's; the square cage of mode 1 is
+    // 0.06 inside the smaller side, so its spans are the section less twice the cover.
+    auto dimensions = [](int32_t type, std::vector<double>* measured) {
+        ColumnStack stack;
+        PreparedColumn p(stack.column(0, 0, 0));
+        p.column->setting->mColumnType = type;
+        DXF_IO doc;
+        doc.newDocument("unused.dxf", false);
+        p.column->drawColumnDetail(doc, Vector3::ZERO);
+        size_t n = 0;
+        for (DRW_Entity* e : doc.data->modelSpace->entities)
+            if (auto* d = dynamic_cast<DRW_DimAligned*>(e)) {
+                ++n;
+                if (measured) {
+                    const DRW_Coord a = d->getDef1Point(), b = d->getDef2Point();
+                    measured->push_back(std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)));
+                }
+            }
+        return n;
+    };
+    std::vector<double> hollow;
+    const size_t plain = dimensions(0, nullptr), withCage = dimensions(1, &hollow);
+    EXPECT_GT(withCage, plain);
+    EXPECT_TRUE(std::any_of(hollow.begin(), hollow.end(), [](double v) { return std::fabs(v - 480) < 0.6; }));
 }
 
 TEST(ColumnSheetModel, HoopDetailsNeedTheirGroups)
