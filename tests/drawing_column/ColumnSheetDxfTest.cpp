@@ -59,6 +59,15 @@ Rows readWholeSheet(const std::string& path, std::string& raw)
     return rows;
 }
 
+// The layers of the column and wall drawings, the frame's and title block's, and the bar
+// label texts'; nothing else.
+const std::set<std::string> kSheetLayers{
+    "PC-柱", "PC-纵筋", "PC-箍筋", "PC-拉筋", "PC-扭筋", "PC-构造筋", "PC-下部钢筋", "PC-吊点", "PC-吊环",
+    "PC-通气孔", "PC-线盒", "PC-洞", "PC-背面预埋", "PC-轴线", "PC-dim1", "PC-符号", "PC-text", "PC-表格线",
+    "PC-图名", "PC-图名下划线", "灌浆套筒", "键槽", "预埋件", "详细标注", "PC-附加钢筋", "PC-安装方向",
+    "PC-方位指示", "PC-板", "0", "PC-图框", "PC-目录", "PC-textName", "PC-textNumber", "PC-textScale",
+    "PC-标注文字"};
+
 // A column of the stack with its bars, statistics and a floor extent of 40 x 20 m.
 struct WorkedSheetColumn {
     ColumnStack stack;
@@ -118,6 +127,9 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
     ASSERT_FALSE(rows.empty()) << raw;
     EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
     EXPECT_EQ(rows.count("badlayer"), 0u) << raw;
+    EXPECT_GT(rows.count("uses"), 10u);
+    for (auto [it, end] = rows.equal_range("uses"); it != end; ++it)
+        EXPECT_TRUE(kSheetLayers.count(it->second.at(0))) << it->second.at(0);
 
     std::map<std::string, int> captions;
     for (auto [it, end] = rows.equal_range("caption"); it != end; ++it)
@@ -374,6 +386,8 @@ TEST(ColumnSheetDxf, FixtureColumnsAuditClean)
         ASSERT_FALSE(rows.empty()) << raw;
         EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << fixture << raw;
         EXPECT_EQ(rows.count("badlayer"), 0u) << fixture;
+        for (auto [it, end] = rows.equal_range("uses"); it != end; ++it)
+            EXPECT_TRUE(kSheetLayers.count(it->second.at(0))) << fixture << " " << it->second.at(0);
         std::map<std::string, int> captions;
         for (auto [it, end] = rows.equal_range("caption"); it != end; ++it)
             ++captions[it->second.at(0)];

@@ -2,6 +2,7 @@
 """Reads a column detail sheet with ezdxf and prints, one "key<TAB>values" a line:
   audit      errors and fixes of ezdxf's audit
   badlayer   layout, type and layer of every entity whose layer the layer table lacks
+  uses       every layer an entity is on, once
   caption    text of every MTEXT on "PC-图名"
   dimension  layout, layer, measurement, the two measured points (x, y each), the angle and
              the point the dimension line passes through of every DIMENSION
@@ -28,9 +29,11 @@ def main(path):
         if block.name.lower().startswith("*"):
             continue
         layouts.append((block.name, block))
+    used = set()
     for name, layout in layouts:
         for e in layout:
             t = e.dxftype()
+            used.add(e.dxf.layer)
             if e.dxf.layer not in layers:
                 print("badlayer\t%s\t%s\t%s" % (name, t, e.dxf.layer))
             if t == "INSERT":
@@ -52,6 +55,8 @@ def main(path):
                 print("dimension\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s" % (
                     name, e.dxf.layer, r(e.get_measurement()), r(p2[0]), r(p2[1]), r(p3[0]), r(p3[1]),
                     r(e.dxf.get("angle", 0)), r(line[0]), r(line[1])))
+    for layer in sorted(used):
+        print("uses\t%s" % layer)
 
 
 if __name__ == "__main__":
