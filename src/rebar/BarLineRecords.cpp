@@ -192,9 +192,14 @@ BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr
     }
 
     // Lines are measured where they are (under the bar's lock), never copied.
+    // At least one line a bar, each of a few vertices.
     FlatSignatures signatures;
     std::vector<BarLineIndexPair> pairs;
     std::vector<float> lengths;
+    signatures.offsets.reserve(bars.size() + 1);
+    signatures.entries.reserve(bars.size() * 8);
+    pairs.reserve(bars.size());
+    lengths.reserve(bars.size());
     for (size_t b = 0; b < bars.size(); ++b) {
         const auto& bar = bars[b];
         if (!bar || bar->removed) continue;

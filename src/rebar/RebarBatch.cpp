@@ -205,6 +205,7 @@ std::vector<std::shared_ptr<RebarData>> RebarBatch::copyRebarList(bool includeAl
 {
     std::lock_guard lock(mutex);
     std::vector<std::shared_ptr<RebarData>> out;
+    out.reserve(rebars.size());
     for (const auto& bar : rebars) {
         if (!bar || bar->removed) continue;
         if (includeAll || bar->kindFlag == RebarKind::Hoop || !bar->shape.lines.empty()) out.push_back(bar);
@@ -220,6 +221,7 @@ std::vector<std::shared_ptr<RebarData>> filtered(VORN::LightweightMutex& mutex,
 {
     std::lock_guard lock(mutex);
     std::vector<std::shared_ptr<RebarData>> out;
+    out.reserve(bars.size());
     for (const auto& bar : bars)
         if (bar && !bar->removed && keep(bar->kindFlag)) out.push_back(bar);
     return out;

@@ -4,6 +4,7 @@
 // by LibreCAD where it is installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -24,6 +25,9 @@
 #include "layout/LayoutSet_Column.h"
 #include "layout/LayoutSet_Contents.h"
 #include "layout/SheetElementLists.h"
+#include "rebar/AnchorPlate.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "recognition/SearchResult.h"
 
 namespace zel {
@@ -54,6 +58,15 @@ Rows readWholeSheet(const std::string& path, std::string& raw)
     }
     return rows;
 }
+
+// The layers of the column and wall drawings, the frame's and title block's, and the bar
+// label texts'; nothing else.
+const std::set<std::string> kSheetLayers{
+    "PC-柱", "PC-纵筋", "PC-箍筋", "PC-拉筋", "PC-扭筋", "PC-构造筋", "PC-下部钢筋", "PC-吊点", "PC-吊环",
+    "PC-通气孔", "PC-线盒", "PC-洞", "PC-背面预埋", "PC-轴线", "PC-dim1", "PC-符号", "PC-text", "PC-表格线",
+    "PC-图名", "PC-图名下划线", "灌浆套筒", "键槽", "预埋件", "详细标注", "PC-附加钢筋", "PC-安装方向",
+    "PC-方位指示", "PC-板", "0", "PC-图框", "PC-目录", "PC-textName", "PC-textNumber", "PC-textScale",
+    "PC-标注文字"};
 
 // A column of the stack with its bars, statistics and a floor extent of 40 x 20 m.
 struct WorkedSheetColumn {
@@ -114,6 +127,9 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
     ASSERT_FALSE(rows.empty()) << raw;
     EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
     EXPECT_EQ(rows.count("badlayer"), 0u) << raw;
+    EXPECT_GT(rows.count("uses"), 10u);
+    for (auto [it, end] = rows.equal_range("uses"); it != end; ++it)
+        EXPECT_TRUE(kSheetLayers.count(it->second.at(0))) << it->second.at(0);
 
     std::map<std::string, int> captions;
     for (auto [it, end] = rows.equal_range("caption"); it != end; ++it)
@@ -121,7 +137,8 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
     EXPECT_EQ(captions["柱下键槽"], 1) << raw;
     EXPECT_EQ(captions["柱上键槽"], 1) << raw;
     for (const char* caption : {"轴测图", "俯视图", "仰视图", "1-1剖面", "2-2剖面", "正立面(B下)", "背立面(B上)",
-                                "左立面(H左)", "右立面(H右)", "3-3剖面", "4-4剖面", "箍筋详图", "柱详图"})
+                                "左立面(H左)", "右立面(H右)", "3-3剖面", "4-4剖面", "箍筋详图", "箍筋详图(套筒)",
+                                "柱详图"})
         EXPECT_EQ(captions[caption], 1) << caption << raw;
 
     // Eight key-slot dimensions, each the run u = tan(pi/8) x 50 mm of one sloped wall.
@@ -211,6 +228,106 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
     }
     EXPECT_EQ(areasWithOutline.size(), std::size(outlineAreas)) << raw;
 
+    // Every block a view inserts at its anchor lies inside the view's area widened by the view's
+    // dimension rows (three rows of the widest spacing, 4.2 text heights of 75 each).
+    const double widen = 3 * 4.2 * 75;
+    for (int area = LayoutSet_Column::FaceBLower; area <= LayoutSet_Column::AxonometricView; ++area) {
+        const Vector3 a = place.centre(area);
+        const LayoutRect& rect = s.layout->drawAreas[size_t(area)].rect;
+        int blocks = 0;
+        for (const auto& [layer, inserts] : modelInserts)
+            for (const auto& f : inserts) {
+                const auto box = blockBoxes.find(f[1]);
+                const double x = std::stod(f[2]), y = std::stod(f[3]);
+                if (box == blockBoxes.end() || std::fabs(x - a.x) > 0.5 || std::fabs(y - a.y) > 0.5)
+                    continue;
+                ++blocks;
+                const double sx = std::stod(f[4]), sy = std::stod(f[5]);
+                EXPECT_GE(x + box->second[0] * sx, (rect.left + origin.x) * 1000 - widen) << area << " " << layer;
+                EXPECT_LE(x + box->second[2] * sx, (rect.right + origin.x) * 1000 + widen) << area << " " << layer;
+                EXPECT_GE(y + box->second[1] * sy, (rect.bottom + origin.y) * 1000 - widen) << area << " " << layer;
+                EXPECT_LE(y + box->second[3] * sy, (rect.top + origin.y) * 1000 + widen) << area << " " << layer;
+            }
+        EXPECT_GT(blocks, 0) << "no block at the anchor of area " << area;
+    }
+
+    // Dimensions of the model space by their measured points (x2, y2, x3, y3), angle and the
+    // point their line passes through.
+    struct Dim {
+        double x2, y2, x3, y3, angle, lineX, lineY;
+    };
+    std::vector<Dim> dims;
+    for (auto [it, end] = rows.equal_range("dimension"); it != end; ++it) {
+        const auto& f = it->second;
+        if (f[0] == "*model" && f[1] == "PC-dim1")
+            dims.push_back({std::stod(f[3]), std::stod(f[4]), std::stod(f[5]), std::stod(f[6]), std::stod(f[7]),
+                            std::stod(f[8]), std::stod(f[9])});
+    }
+
+    // The grout sleeves of the bottom view are dimensioned at the bars' offsets: x along its
+    // horizontal rows, z along its vertical ones (the view looks up, so view y is +z). Every
+    // position of the rows besides the outline's edges is a sleeve bar's offset, and the
+    // outermost offsets on both axes are there. The sleeves take the rows nearest the outline
+    // (below it and left of it); the key slot's rectangle the rows beyond.
+    {
+        const Vector3 a = place.centre(LayoutSet_Column::BottomView);
+        std::vector<const Dim*> inView;
+        double nearestBelow = -1e9, nearestLeft = -1e9;
+        for (const Dim& d : dims) {
+            if (std::fabs(d.x2 - a.x) > 1000 || std::fabs(d.y2 - a.y) > 1000)
+                continue;
+            inView.push_back(&d);
+            if (std::fabs(d.angle) < 1e-6)
+                nearestBelow = std::max(nearestBelow, d.lineY);
+            else if (std::fabs(d.angle - 90) < 1e-6)
+                nearestLeft = std::max(nearestLeft, d.lineX);
+        }
+        std::vector<double> xs, ys;
+        for (const Dim* d : inView) {
+            if (std::fabs(d->angle) < 1e-6 && std::fabs(d->lineY - nearestBelow) < 0.6)
+                xs.insert(xs.end(), {d->x2 - a.x, d->x3 - a.x});
+            else if (std::fabs(d->angle - 90) < 1e-6 && std::fabs(d->lineX - nearestLeft) < 0.6)
+                ys.insert(ys.end(), {d->y2 - a.y, d->y3 - a.y});
+        }
+        std::vector<double> sleeveX, sleeveZ;
+        for (const RebarBatch* group : {s.column->verticalCornerBars, s.column->verticalBSideBars,
+                                        s.column->verticalHSideBars})
+            if (group)
+                for (const auto& bar : group->copyRebarList(true))
+                    if (bar->startPlate && !bar->startPlate->removed) {
+                        sleeveX.push_back(bar->offset.x * 1000.0);
+                        sleeveZ.push_back(bar->offset.z * 1000.0);
+                    }
+        ASSERT_FALSE(sleeveX.empty());
+        auto has = [](const std::vector<double>& at, double v) {
+            return std::any_of(at.begin(), at.end(), [v](double p) { return std::fabs(p - v) < 0.6; });
+        };
+        for (auto [positions, offsets] : {std::pair{&xs, &sleeveX}, std::pair{&ys, &sleeveZ}}) {
+            ASSERT_FALSE(positions->empty());
+            for (double p : *positions)
+                if (std::fabs(p) < 299.5)
+                    EXPECT_TRUE(has(*offsets, p)) << p;
+            EXPECT_TRUE(has(*positions, *std::min_element(offsets->begin(), offsets->end())));
+            EXPECT_TRUE(has(*positions, *std::max_element(offsets->begin(), offsets->end())));
+        }
+    }
+
+    // The left dimension rows of the elevations: 3.5 text heights off the outline in the front
+    // elevation, 2.5 in the other three.
+    const std::pair<int, double> leftRows[] = {{LayoutSet_Column::FaceBLower, 3.5},
+                                               {LayoutSet_Column::FaceBUpper, 2.5},
+                                               {LayoutSet_Column::FaceHLeft, 2.5},
+                                               {LayoutSet_Column::FaceHRight, 2.5}};
+    for (const auto& [area, spacing] : leftRows) {
+        const Vector3 a = place.centre(area);
+        const double edge = a.x - 300;  // the outline's left edge
+        double nearest = -1e9;
+        for (const Dim& d : dims)
+            if (std::fabs(d.angle - 90) < 1e-6 && std::fabs(d.x2 - edge) < 0.6 && std::fabs(d.y2 - a.y) < 3000)
+                nearest = std::max(nearest, d.lineX);
+        EXPECT_NEAR(edge - nearest, spacing * 75, 0.6) << area;
+    }
+
     // A real CAD client prints it.
     if (!std::filesystem::exists("/usr/bin/librecad"))
         GTEST_SKIP() << "LibreCAD is not installed";
@@ -221,6 +338,14 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
     EXPECT_EQ(rc, 0) << out;
     ASSERT_TRUE(std::filesystem::exists(pdf)) << out;
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u) << out;
+    // One page, with ink on it.
+    std::string info;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdfinfo", pdf}, &info), 0) << info;
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    const std::string grey = (dir.path() / "column-sheet").string();
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdftoppm", "-r", "20", "-gray", "-singlefile", pdf, grey}, &out), 0)
+        << out;
+    EXPECT_GT(testsupport::darkPixels(grey + ".pgm"), 100u);
     if (const char* keep = std::getenv("KVTA_KEEP_SHEET"))
         std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
 }
@@ -261,6 +386,8 @@ TEST(ColumnSheetDxf, FixtureColumnsAuditClean)
         ASSERT_FALSE(rows.empty()) << raw;
         EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << fixture << raw;
         EXPECT_EQ(rows.count("badlayer"), 0u) << fixture;
+        for (auto [it, end] = rows.equal_range("uses"); it != end; ++it)
+            EXPECT_TRUE(kSheetLayers.count(it->second.at(0))) << fixture << " " << it->second.at(0);
         std::map<std::string, int> captions;
         for (auto [it, end] = rows.equal_range("caption"); it != end; ++it)
             ++captions[it->second.at(0)];
@@ -269,6 +396,41 @@ TEST(ColumnSheetDxf, FixtureColumnsAuditClean)
             EXPECT_EQ(captions[caption], 1) << fixture << " " << caption;
         EXPECT_EQ(captions["2-2剖面"], fixture == Hollow ? 0 : 1) << fixture;
         getPropertyLibrary(kPropertyCableBox).clear();
+    }
+}
+
+TEST(ColumnSheetDxf, TableBlockFollowsTheScaleAndTheTableTextFactor)
+{
+    // The table block keeps its right edge at area 16's inner right edge and is scaled by
+    // scale / 30 x the table text factor: at factor 2 it starts one inner width further left.
+    WorkedSheetColumn s;
+    struct Case {
+        float scale, factor;
+    };
+    const Vector3 origin(1, 2, 0);
+    for (const Case c : {Case{30, 1}, Case{50, 1}, Case{30, 2}, Case{50, 2}}) {
+        s.layout = std::make_shared<LayoutSet_Column>("C", LayoutRect(0, 0.42f, 0.594f, 0), c.scale);
+        s.layout->tableTextFactor = c.factor;
+        auto doc = s.document("unused.dxf");
+        s.column->drawDetailSheet(nullptr, doc, origin, s.layout, s.contents, 0, {}, "FloorPlan1", 0, false);
+        const ColumnSheetPlacement place{s.layout.get(), origin, kDefaultTableTextHeight};
+        double l, t, r, b;
+        place.innerBox(LayoutSet_Column::Tables, l, t, r, b);
+        const double x = (r + origin.x - (r - l) * c.factor) * 1000, y = (t + origin.y) * 1000;
+        int found = 0;
+        for (DRW_Entity* e : doc->data->modelSpace->entities) {
+            auto* insert = dynamic_cast<DRW_Insert*>(e);
+            if (!insert || insert->layer.str() != "PC-符号" || std::fabs(insert->basePoint.x - x) > 0.01 ||
+                std::fabs(insert->basePoint.y - y) > 0.01)
+                continue;
+            ++found;
+            EXPECT_NEAR(insert->xscale, c.scale / 30.0 * c.factor, 1e-6) << c.scale << " " << c.factor;
+            EXPECT_NEAR(insert->yscale, c.scale / 30.0 * c.factor, 1e-6) << c.scale << " " << c.factor;
+            const dx_ifaceBlock* block = doc->findBlock(insert->name);
+            ASSERT_NE(block, nullptr);
+            EXPECT_FALSE(block->entities.empty());
+        }
+        EXPECT_EQ(found, 1) << c.scale << " " << c.factor;
     }
 }
 

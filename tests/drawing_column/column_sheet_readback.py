@@ -2,8 +2,10 @@
 """Reads a column detail sheet with ezdxf and prints, one "key<TAB>values" a line:
   audit      errors and fixes of ezdxf's audit
   badlayer   layout, type and layer of every entity whose layer the layer table lacks
+  uses       every layer an entity is on, once
   caption    text of every MTEXT on "PC-图名"
-  dimension  layout, layer, measurement of every DIMENSION
+  dimension  layout, layer, measurement, the two measured points (x, y each), the angle and
+             the point the dimension line passes through of every DIMENSION
   insert     layout, block name, x, y, x scale, y scale, layer of every INSERT
   text       layout, text of every TEXT
   bbox       block name, min x, min y, max x, max y of every block inserted in model space"""
@@ -27,9 +29,11 @@ def main(path):
         if block.name.lower().startswith("*"):
             continue
         layouts.append((block.name, block))
+    used = set()
     for name, layout in layouts:
         for e in layout:
             t = e.dxftype()
+            used.add(e.dxf.layer)
             if e.dxf.layer not in layers:
                 print("badlayer\t%s\t%s\t%s" % (name, t, e.dxf.layer))
             if t == "INSERT":
@@ -46,7 +50,13 @@ def main(path):
             elif t == "TEXT":
                 print("text\t%s\t%s" % (name, e.dxf.text))
             elif t == "DIMENSION":
-                print("dimension\t%s\t%s\t%s" % (name, e.dxf.layer, r(e.get_measurement())))
+                p2, p3 = e.dxf.get("defpoint2", (0, 0)), e.dxf.get("defpoint3", (0, 0))
+                line = e.dxf.get("defpoint", (0, 0))
+                print("dimension\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s" % (
+                    name, e.dxf.layer, r(e.get_measurement()), r(p2[0]), r(p2[1]), r(p3[0]), r(p3[1]),
+                    r(e.dxf.get("angle", 0)), r(line[0]), r(line[1])))
+    for layer in sorted(used):
+        print("uses\t%s" % layer)
 
 
 if __name__ == "__main__":

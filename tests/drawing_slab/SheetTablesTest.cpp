@@ -104,21 +104,6 @@ std::vector<std::string> mtextsOf(const test::EzdxfDump& dump, const std::string
     return out;
 }
 
-// Pixels darker than mid grey in a binary PGM picture.
-size_t darkPixels(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, maxValue = 0;
-    in >> magic >> width >> height >> maxValue;
-    in.get();
-    if (magic != "P5" || width <= 0 || height <= 0 || maxValue != 255)
-        return 0;
-    std::vector<char> pixels(size_t(width) * size_t(height));
-    in.read(pixels.data(), std::streamsize(pixels.size()));
-    return size_t(std::count_if(pixels.begin(), pixels.end(), [](char c) { return static_cast<unsigned char>(c) < 128; }));
-}
-
 bool contains(const std::vector<std::string>& texts, const std::string& text)
 {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -211,7 +196,7 @@ TEST(SlabSheetTables, WorkedPanelReadBackByEzdxf)
         ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdftoppm", "-r", "40", "-singlefile", "-gray", pdf, image}, &out),
                   0)
             << out;
-        EXPECT_GT(darkPixels(image + ".pgm"), 100u);
+        EXPECT_GT(testsupport::darkPixels(image + ".pgm"), 100u);
     }
 }
 

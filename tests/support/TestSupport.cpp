@@ -140,6 +140,23 @@ int runProgram(const std::vector<std::string>& argv, std::string* out, const std
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+size_t darkPixels(const std::filesystem::path& pgm)
+{
+    std::ifstream in(pgm, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    in.get();
+    if (magic != "P5" || width <= 0 || height <= 0 || maxValue != 255)
+        return 0;
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height));
+    in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
+    size_t dark = 0;
+    for (unsigned char p : pixels)
+        dark += p < 128 ? 1 : 0;
+    return dark;
+}
+
 std::string debianPython()
 {
     return "/usr/bin/python3";

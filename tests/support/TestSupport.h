@@ -34,6 +34,10 @@ void writeFileBytes(const std::filesystem::path& file, const std::string& bytes)
 // Runs a program with an argument vector (no shell); returns its exit code, output in *out when given.
 int runProgram(const std::vector<std::string>& argv, std::string* out = nullptr, const std::string& input = {});
 
+// Pixels darker than mid grey in a binary greyscale picture (PGM "P5", 8 bits); 0 for a file
+// that is not one.
+size_t darkPixels(const std::filesystem::path& pgm);
+
 // Debian's own python3 (not another one that may come first on the PATH).
 std::string debianPython();
 

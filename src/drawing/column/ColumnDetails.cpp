@@ -170,18 +170,7 @@ Vector2 Column2::drawColumnDetail(DXF_IO& document, const Vector3& anchor)
             x1 = y1 = b;
         }
         const Vector2 lo(std::min(x0, x1), std::min(y0, y1)), hi(std::max(x0, x1), std::max(y0, y1));
-        const float cx = (box[0] + box[2]) / 2, cy = (box[1] + box[3]) / 2;
-        const float xe = std::max(lo.x + 0.1f, hi.x), ye = std::max(lo.y + 0.1f, hi.y);
-        if (lo.x < cx + 0.0001f) {
-            if (std::fabs(hi.y - lo.y) > 0.01f)
-                processor.addOuterDim(0, Vector2(lo.x, lo.y), Vector2(xe, lo.y), 0.02f, 4, 0);
-            processor.addOuterDim(0, Vector2(lo.x, hi.y), Vector2(xe, hi.y), 0.02f, 4, 0);
-        }
-        if (lo.y < cy + 0.0001f) {
-            if (std::fabs(hi.x - lo.x) > 0.01f)
-                processor.addOuterDim(0, Vector2(lo.x, lo.y), Vector2(lo.x, ye), 0.02f, 4, 0);
-            processor.addOuterDim(0, Vector2(hi.x, lo.y), Vector2(hi.x, ye), 0.02f, 4, 0);
-        }
+        addRectangleDims(processor, lo, hi, 4);
         processor.sideOptions[0] = processor.sideOptions[2] = 15;
     }
 

@@ -92,20 +92,20 @@ void ColumnViewContext::drawFaceTag(const std::u16string& letter, const Vector3&
     document->addMText(VORN::UTFString(letter).asUTF8(), p, n * s, s, t, "PC-dim1", 0.0f, 256, 5);
 }
 
-void addRectangleDims(DimProcessor& processor, const Vector2& lo, const Vector2& hi)
+void addRectangleDims(DimProcessor& processor, const Vector2& lo, const Vector2& hi, int level)
 {
     const auto& box = processor.frameExtent;  // min x, max y, max x, min y
     const float cx = (box[0] + box[2]) / 2, cy = (box[1] + box[3]) / 2;
     const float xe = std::max(lo.x + 0.1f, hi.x), ye = std::max(lo.y + 0.1f, hi.y);
     if (lo.x < cx + 0.0001f) {
         if (std::fabs(hi.y - lo.y) > 0.01f)
-            processor.addOuterDim(0, Vector2(lo.x, lo.y), Vector2(xe, lo.y), 0.02f, 20, 0);
-        processor.addOuterDim(0, Vector2(lo.x, hi.y), Vector2(xe, hi.y), 0.02f, 20, 0);
+            processor.addOuterDim(0, Vector2(lo.x, lo.y), Vector2(xe, lo.y), 0.02f, uint32_t(level), 0);
+        processor.addOuterDim(0, Vector2(lo.x, hi.y), Vector2(xe, hi.y), 0.02f, uint32_t(level), 0);
     }
     if (lo.y < cy + 0.0001f) {
         if (std::fabs(hi.x - lo.x) > 0.01f)
-            processor.addOuterDim(0, Vector2(lo.x, lo.y), Vector2(lo.x, ye), 0.02f, 20, 0);
-        processor.addOuterDim(0, Vector2(hi.x, lo.y), Vector2(hi.x, ye), 0.02f, 20, 0);
+            processor.addOuterDim(0, Vector2(lo.x, lo.y), Vector2(lo.x, ye), 0.02f, uint32_t(level), 0);
+        processor.addOuterDim(0, Vector2(hi.x, lo.y), Vector2(hi.x, ye), 0.02f, uint32_t(level), 0);
     }
 }
 

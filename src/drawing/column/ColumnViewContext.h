@@ -31,8 +31,8 @@ struct ColumnViewContext {
 // Dimensions of a rectangle lo-hi (view metres) on the processor's outer rows: its two y
 // positions on the left row and its two x positions on the bottom row, each side only when the
 // rectangle reaches into the low half of the view box; a flat side (within 0.01) gives one span,
-// every span at least 0.1 long.
-void addRectangleDims(DimProcessor& processor, const VORN::Vector2& lo, const VORN::Vector2& hi);
+// every span at least 0.1 long. The plan views put them on level 20, the column detail on 4.
+void addRectangleDims(DimProcessor& processor, const VORN::Vector2& lo, const VORN::Vector2& hi, int level = 20);
 
 // Where the column sheet puts an item: the inner box of layout area `area` (margins in units of
 // the table text height k) about the sheet origin (metres). A layout without that area counts
