@@ -8,6 +8,7 @@
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectManagerServices.h"
+#include "model/Wall.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "runtime/MessageQueueSystem.h"
@@ -94,7 +95,19 @@ void expectImportedFloor(ImportModel& m, size_t index, float elevation)
     EXPECT_FALSE(f.search->list(4).empty());
     EXPECT_EQ(f.search->list(5).size(), 3u);
     EXPECT_FALSE(f.search->isRunning());
-    EXPECT_GT(m.membersOf(f, Plate::kTypeFlag), 0u);
+    // The members: every column, a wall per wall piece, the beams, and the slab regions with
+    // their panels (the fixture's slab is precast with a cast topping).
+    EXPECT_EQ(m.membersOf(f, Column2::kTypeFlag), 12u);
+    EXPECT_EQ(m.membersOf(f, Wall::kTypeFlag), 5u);
+    EXPECT_GT(m.membersOf(f, Beam2::kTypeFlag), 0u);
+    EXPECT_EQ(m.membersOf(f, Plate::kTypeFlag), 3u);
+    for (const auto& c : f.getChildren())
+        if (c->getTypeFlag() == Plate::kTypeFlag && !c->isRemoved()) {
+            size_t panels = 0;
+            for (const auto& p : c->getChildren())
+                panels += p->getTypeFlag() == subPlate::kTypeFlag && !p->isRemoved();
+            EXPECT_GT(panels, 0u);
+        }
 }
 
 class GfcImportRun : public ::testing::TestWithParam<std::string> {};
