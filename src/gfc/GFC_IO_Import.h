@@ -66,6 +66,11 @@ public:
     // file cannot be read or holds no building (*error, when given, then says why); the records
     // stay as they were.
     bool readGfcFile(const std::u16string& path, std::string* error = nullptr);
+    // Whether the file reads as a GFC building with at least one storey that holds elements,
+    // without converting anything: what a first import checks before the model is given up.
+    static bool canImport(const std::u16string& path, std::string* error = nullptr);
+    // The console line of a file that gives nothing to import.
+    static constexpr const char* kReadFailedText = "GFC文件读取失败，未导入任何构件";
     // Appends the sections of one element to out (none when it has no usable shape).
     void convertElement(const ConversionContext& context, GFCIO::Element& element, std::vector<ElementSection>& out);
     // Grade and number of a bar text from position `from`: the first grade code found, trying the

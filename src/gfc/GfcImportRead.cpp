@@ -266,6 +266,19 @@ void GFC_IO_Import::convertElement(const ConversionContext& context, GFCIO::Elem
     }
 }
 
+bool GFC_IO_Import::canImport(const std::u16string& path, std::string* error)
+{
+    GfcModel model;
+    if (!readGfcModel(model, path.c_str(), error))
+        return false;
+    if (model.buildings.empty() || nonEmptyFloors(*model.buildings.front()).empty()) {
+        if (error)
+            *error = model.buildings.empty() ? "no building" : "no storey holds elements";
+        return false;
+    }
+    return true;
+}
+
 bool GFC_IO_Import::readGfcFile(const std::u16string& path, std::string* error)
 {
     GfcModel model;

@@ -26,8 +26,6 @@ namespace zel {
 
 namespace {
 
-constexpr const char* kReadFailedText = "GFC文件读取失败，未导入任何构件";
-
 void setConsoleProgress(float fraction)
 {
     if (LogBase* log = LogBase::getSingletonPtr())
