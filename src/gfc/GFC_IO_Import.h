@@ -16,6 +16,7 @@
 
 namespace zel {
 
+class BeamNotationSearch;
 class Column2D_Data;
 class FloorLayer;
 class LineNetwork;
@@ -129,6 +130,13 @@ public:
     // build per floor (a stage child of the task, or at once without one).
     void splitSlabs(ThreadTaskBase* task, const std::shared_ptr<ThreadRunResource>& resource,
                     const std::shared_ptr<std::vector<std::shared_ptr<FloorLayer>>>& newFloors);
+    // The beam settings of a floor's beam notations: notations of equal parameters share a
+    // record, records are named as the recognition names them (a new name per record, then the
+    // floor's range before it: "3F_KL1").
+    static void addBeamSettings(const GfcFloorRecord& record, const FloorLayer& floor, BeamNotationSearch& search);
+    // The beam settings library drops the records no beam uses, takes the floors' records (their
+    // notations take the names stored) and is sorted by name.
+    static void storeBeamSettings(std::vector<BeamNotationSearch>& searches);
     // Slab regions of post-cast slabs are prefabricated; one without a direction of its own gets
     // one panel over its whole extent as its split (size key: shorter x 10000 + longer, in mm, x 5).
     static void applyPostCastDefaults(const std::vector<std::shared_ptr<plateSplitData>>& records);

@@ -3,6 +3,7 @@
 #include "gfc/GFC_IO_Import.h"
 
 #include "beam/Beam2.h"
+#include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <filesystem>
 #include <thread>
 
@@ -126,6 +128,27 @@ TEST_P(GfcImportRun, FirstImportIntoAnEmptyBuilding)
     expectImportedFloor(m, 1, 3.0f);
     for (const auto& [text, level] : m.services->printed)
         EXPECT_EQ(text.find("GFC文件读取失败"), std::string::npos) << text;
+    // The beams' bar texts ("2C25" through, "4C25" bottom) make the floors' beam settings,
+    // named with their floor ("1F_", "2F_").
+    const auto beams = getPropertyLibrary(7).snapshot();
+    ASSERT_FALSE(beams.empty());
+    std::set<std::string> prefixes;
+    for (const auto& record : beams) {
+        SCOPED_TRACE(record->name);
+        const auto* b = dynamic_cast<const Beam2D_Data*>(record.get());
+        ASSERT_TRUE(b);
+        prefixes.insert(record->name.substr(0, record->name.find('_') + 1));
+        EXPECT_EQ(b->rebarCount_Top, 2);
+        EXPECT_NEAR(b->rebarRadius_Top, 0.0125f, 1e-6);
+        EXPECT_EQ(b->rebarCount_Bottom, 4);
+        EXPECT_NEAR(b->rebarRadius_Bottom, 0.0125f, 1e-6);
+    }
+    EXPECT_EQ(prefixes, (std::set<std::string>{"1F_", "2F_"}));
+    // The beams of a storey differ only in their names: they share one record per storey.
+    EXPECT_EQ(beams.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        for (const auto& beam : m.floor(i).search->list(4))
+            EXPECT_TRUE(getPropertyLibrary(7).find(beam->getBeamSettingName())) << beam->getBeamSettingName();
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, GfcImportRun, ::testing::Values("import_building_mm", "import_building_m"));
