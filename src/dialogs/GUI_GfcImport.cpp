@@ -15,6 +15,7 @@
 #include "model/ObjectManagerServices.h"
 #include "os/FileDialog.h"
 #include "os/MessageBox.h"
+#include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 
 namespace zel {
@@ -24,40 +25,6 @@ namespace {
 constexpr const char* kGfcImportTitle = "导入Gfc";
 // The recognition phase, in which imported results are shown and refreshed.
 constexpr int kGfcImportPhase = 1;
-
-// Keeps the dialog's updating flag set until the scope ends, whatever path it takes.
-class GfcImportUpdatingScope {
-public:
-    explicit GfcImportUpdatingScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
-    ~GfcImportUpdatingScope() { flag_ = saved_; }
-    GfcImportUpdatingScope(const GfcImportUpdatingScope&) = delete;
-    GfcImportUpdatingScope& operator=(const GfcImportUpdatingScope&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};
-
-CEGUI::Window* loadGfcImportRoot()
-{
-    CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
-    if (!manager)
-        return nullptr;
-    CEGUI::Window* layout = nullptr;
-    try {
-        layout = manager->loadLayoutFromFile(GUI_GfcImport::kLayout);
-    } catch (const CEGUI::Exception& error) {
-        consolePrint(std::string("无法读取界面文件 ") + GUI_GfcImport::kLayout + ": " + error.getMessage().c_str(),
-                     kConsoleError);
-        return nullptr;
-    }
-    CEGUI::Window* root = layout->getChild("importgfc");
-    layout->removeChild(root);
-    manager->destroyWindow(layout);
-    root->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
-    root->setVisible(false);
-    return root;
-}
 
 }  // namespace
 
@@ -77,7 +44,7 @@ GUI_GfcImport::GUI_GfcImport()
         else if (ObjectManager* objects = ObjectManager::getSingletonPtr())
             objects->services().queueDeferred(std::move(call));
     };
-    CEGUI::Window* root = loadGfcImportRoot();
+    CEGUI::Window* root = loadDialogLayoutRoot(kLayout, "importgfc");
     if (!root)
         return;
     width = uint32_t(root->getPixelSize().d_width);
@@ -102,7 +69,7 @@ GUI_GfcImport::~GUI_GfcImport()
 bool GUI_GfcImport::onButton(const CEGUI::EventArgs& args)
 {
     const auto& window = static_cast<const CEGUI::WindowEventArgs&>(args).window;
-    GfcImportUpdatingScope scope(updating);
+    DialogUpdatingScope scope(updating);
     if (window == firstButton_)
         runGfcImport(kFirstImport);
     else if (window == secondaryButton_)

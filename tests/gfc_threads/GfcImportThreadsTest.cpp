@@ -7,12 +7,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "../gfc/GfcImportModel.h"
 #include "TestPaths.h"
-#include "catalogue/PropertyLibrary.h"
 #include "floor/FloorLayer.h"
 #include "gfc/GFC_IO_Import.h"
 #include "model/ObjectManager.h"
-#include "model/ObjectManagerServices.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "runtime/MessageQueueSystem.h"
@@ -22,18 +21,7 @@
 namespace {
 
 using namespace zel;
-
-// The recognition phase, so that every frame refreshes the dirty results of the shown floors.
-class FrameServices : public ObjectManagerServices {
-public:
-    void queueDeferred(std::function<void()> call) override { deferred.push_back(std::move(call)); }
-    void print(const std::string&, int) override {}
-    void setWorkPhase(int) override {}
-    int workPhase() const override { return 1; }
-    void setPickingEnabled(bool) override {}
-    void clearUndoLists() override {}
-    std::vector<std::function<void()>> deferred;
-};
+using gfcimporttest::ImportModel;
 
 class FramesSystem : public MessageQueueSystem {
 public:
@@ -49,42 +37,20 @@ public:
     }
 };
 
-struct Model {
-    ObjectManager manager;
-    std::shared_ptr<FrameServices> services = std::make_shared<FrameServices>();
-    Model()
-    {
-        manager.serviceOverride = services;
-        for (int kind = 0; kind < kPropertyKindCount; ++kind)
-            getPropertyLibrary(kind).clear();
-        if (!SearchResult::createInFloor)
-            SearchResult::createInFloor = [](FloorLayer* floor, int32_t kind) -> std::shared_ptr<SearchResult> {
-                return floor && floor->search ? floor->search->createResult(kind) : nullptr;
-            };
+// Per floor: the sizes of the member lists and the live slab regions.
+std::vector<std::vector<size_t>> digest(ImportModel& m)
+{
+    std::vector<std::vector<size_t>> out;
+    for (size_t i = 0; i < m.building().floors.size(); ++i) {
+        FloorLayer& floor = m.floor(i);
+        std::vector<size_t> row;
+        for (int list : {1, 2, 4, 5, 6})
+            row.push_back(floor.search->list(list).size());
+        row.push_back(m.membersOf(floor, Plate::kTypeFlag));
+        out.push_back(row);
     }
-    ~Model()
-    {
-        for (int kind = 0; kind < kPropertyKindCount; ++kind)
-            getPropertyLibrary(kind).clear();
-    }
-    // Per floor: the sizes of the member lists and the live slab regions.
-    std::vector<std::vector<size_t>> digest()
-    {
-        std::vector<std::vector<size_t>> out;
-        for (const auto& object : manager.building(0).floors) {
-            auto& floor = static_cast<FloorLayer&>(*object);
-            std::vector<size_t> row;
-            for (int list : {1, 2, 4, 5, 6})
-                row.push_back(floor.search->list(list).size());
-            size_t regions = 0;
-            for (const auto& c : floor.getChildren())
-                regions += c->getTypeFlag() == Plate::kTypeFlag && !c->isRemoved();
-            row.push_back(regions);
-            out.push_back(row);
-        }
-        return out;
-    }
-};
+    return out;
+}
 
 std::u16string fourStoreys()
 {
@@ -97,18 +63,18 @@ TEST(GfcImportThreads, FourStoreysWhileFramesRun)
 {
     std::vector<std::vector<size_t>> expected;
     {
-        Model inlineRun;
+        ImportModel inlineRun;
         ASSERT_TRUE(std::make_shared<GFC_IO_Import>()->runImport(fourStoreys(), true));
-        auto calls = std::move(inlineRun.services->deferred);
-        for (auto& call : calls)
-            call();
-        expected = inlineRun.digest();
+        inlineRun.runDeferred();
+        expected = digest(inlineRun);
     }
     ASSERT_EQ(expected.size(), 4u);
 
     FramesSystem& app = FramesSystem::instance();
     auto pool = std::make_unique<ThreadPool>(4);
-    Model m;
+    ImportModel m;
+    // The recognition phase: every frame refreshes the dirty results of the shown floors.
+    m.services->phase = 1;
     auto importer = std::make_shared<GFC_IO_Import>();
     ASSERT_TRUE(importer->runImport(fourStoreys(), true));
     size_t frames = 0;
@@ -125,5 +91,5 @@ TEST(GfcImportThreads, FourStoreysWhileFramesRun)
     EXPECT_FALSE(importer->running.load());
     for (const auto& object : m.manager.building(0).floors)
         EXPECT_FALSE(static_cast<FloorLayer&>(*object).search->isRunning());
-    EXPECT_EQ(m.digest(), expected);
+    EXPECT_EQ(digest(m), expected);
 }
