@@ -15,6 +15,7 @@
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "os/OpenFile.h"
+#include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 #include "ui/StandInRoot.h"
 #include "ui/Widget_AutoScroll.h"
@@ -32,19 +33,6 @@ std::string liftReportFolder()
     const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
     return ec ? folder : absolute.string();
 }
-
-// Keeps the dialog's updating flag set until the scope ends, whatever path it takes.
-class LiftUpdatingScope {
-public:
-    explicit LiftUpdatingScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
-    ~LiftUpdatingScope() { flag_ = saved_; }
-    LiftUpdatingScope(const LiftUpdatingScope&) = delete;
-    LiftUpdatingScope& operator=(const LiftUpdatingScope&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};
 
 CEGUI::String liftUtf8(const std::string& text)
 {
@@ -186,7 +174,7 @@ void GUI_LiftVerify::refresh()
 {
     if (!isVisible())
         return;
-    LiftUpdatingScope scope(updating);
+    DialogUpdatingScope scope(updating);
     CEGUI::Window* root = rootWindow();
     if (const ObjectManager* manager = ObjectManager::getSingletonPtr(); manager && root) {
         for (const LiftSettingField& field : kLiftSettingFields)
@@ -201,7 +189,7 @@ bool GUI_LiftVerify::onSettingEdited(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    LiftUpdatingScope scope(updating);
+    DialogUpdatingScope scope(updating);
     auto* box = dynamic_cast<CEGUI::Editbox*>(liftEventWindow(args));
     if (!box)
         return true;
@@ -229,7 +217,7 @@ bool GUI_LiftVerify::onRebarWeightToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    LiftUpdatingScope scope(updating);
+    DialogUpdatingScope scope(updating);
     CEGUI::Window* window = liftEventWindow(args);
     if (window == rebarWeight_)
         if (ObjectManager* manager = ObjectManager::getSingletonPtr())
@@ -241,7 +229,7 @@ bool GUI_LiftVerify::onButtonClicked(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    LiftUpdatingScope scope(updating);
+    DialogUpdatingScope scope(updating);
     const std::string name = liftEventWindow(args)->getName().c_str();
     if (name == "mVerifySelectedObjects") {
         runChecks();
@@ -263,7 +251,7 @@ bool GUI_LiftVerify::onListOptionChanged(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    LiftUpdatingScope scope(updating);
+    DialogUpdatingScope scope(updating);
     CEGUI::Window* window = liftEventWindow(args);
     if (!liftToggleSelected(window))
         return true;
@@ -280,7 +268,7 @@ bool GUI_LiftVerify::onResultClicked(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    LiftUpdatingScope scope(updating);
+    DialogUpdatingScope scope(updating);
     CEGUI::Window* window = liftEventWindow(args);
     for (size_t i = 0; i < shownRows.size() && i < rowWindows_.size(); ++i)
         if (rowWindows_[i].frame == window && window->isVisible()) {

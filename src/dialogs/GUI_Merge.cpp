@@ -17,6 +17,7 @@
 #include "recognition/StrReferenceGraph.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 #include "ui/Widget_AutoScroll.h"
 #include "vorn/core/Aabb.h"
@@ -34,40 +35,6 @@ constexpr int kMergeEditingPhase = 2;
 // Preview objects of the command registry: the rubber line and the base-point squares.
 constexpr int kMergeSegmentPreview = 0;
 constexpr int kMergeSquarePreview = 1;
-
-// Keeps the dialog's updating flag set until the scope ends, whatever path it takes.
-class MergeUpdatingScope {
-public:
-    explicit MergeUpdatingScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
-    ~MergeUpdatingScope() { flag_ = saved_; }
-    MergeUpdatingScope(const MergeUpdatingScope&) = delete;
-    MergeUpdatingScope& operator=(const MergeUpdatingScope&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};
-
-CEGUI::Window* loadMergeRoot()
-{
-    CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
-    if (!manager)
-        return nullptr;
-    CEGUI::Window* layout = nullptr;
-    try {
-        layout = manager->loadLayoutFromFile(GUI_Merge::kLayout);
-    } catch (const CEGUI::Exception& error) {
-        consolePrint(std::string("无法读取界面文件 ") + GUI_Merge::kLayout + ": " + error.getMessage().c_str(),
-                     kConsoleError);
-        return nullptr;
-    }
-    CEGUI::Window* root = layout->getChild("merge");
-    layout->removeChild(root);
-    manager->destroyWindow(layout);
-    root->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
-    root->setVisible(false);
-    return root;
-}
 
 void setMergeText(CEGUI::Window* window, const std::string& text)
 {
@@ -110,7 +77,7 @@ GUI_Merge::GUI_Merge()
         GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
         return graphics && graphics->loadProject(path, kProjectMerge);
     };
-    CEGUI::Window* root = loadMergeRoot();
+    CEGUI::Window* root = loadDialogLayoutRoot(kLayout, "merge");
     if (!root)
         return;
     width = uint32_t(root->getWidth().d_offset);
@@ -227,7 +194,7 @@ void GUI_Merge::fillCombo(Row& row, int sourceFloors)
 
 void GUI_Merge::refresh()
 {
-    MergeUpdatingScope scope(updating);
+    DialogUpdatingScope scope(updating);
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     const size_t floors = objects ? objects->currentBuilding().floors.size() : 0;
     while (rows_.size() < floors)
@@ -359,7 +326,7 @@ bool GUI_Merge::onButton(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    MergeUpdatingScope scope(updating);
+    DialogUpdatingScope scope(updating);
     const CEGUI::Window* button = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (button == openButton_)
         framesToOpening = 2;

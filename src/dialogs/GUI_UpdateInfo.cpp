@@ -13,6 +13,7 @@
 #include "os/MessageBox.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTaskBase.h"
+#include "ui/DialogScopes.h"
 #include "ui/LinkText.h"
 #include "ui/Widget_AutoScroll.h"
 
@@ -22,28 +23,6 @@ namespace {
 
 constexpr const char* kUpdateQuestion = "升级过程将退出软件，请确保当前项目已经保存，是否继续？";
 constexpr const char* kDowngradeQuestion = "降低版本有可能导致高版本的项目文件在低版本无法打开，是否继续？";
-
-// Loads a layout and keeps its named child as a hidden root at the top-left corner; null when
-// the GUI is not up or the file cannot be read.
-CEGUI::Window* loadUpdateRoot(const char* file, const char* rootName)
-{
-    CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
-    if (!manager)
-        return nullptr;
-    CEGUI::Window* layout = nullptr;
-    try {
-        layout = manager->loadLayoutFromFile(file);
-    } catch (const CEGUI::Exception& error) {
-        consolePrint(std::string("无法读取界面文件 ") + file + ": " + error.getMessage().c_str(), kConsoleError);
-        return nullptr;
-    }
-    CEGUI::Window* root = layout->getChild(rootName);
-    layout->removeChild(root);
-    manager->destroyWindow(layout);
-    root->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
-    root->setVisible(false);
-    return root;
-}
 
 void destroyUpdateRoot(GUI_Base& dialog)
 {
@@ -83,19 +62,6 @@ std::string textOf(const CEGUI::Window* window)
     return window ? std::string(window->getText().c_str()) : std::string();
 }
 
-// Keeps the dialog's updating flag set until the scope ends, whatever path it takes.
-class UpdatingScope {
-public:
-    explicit UpdatingScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
-    ~UpdatingScope() { flag_ = saved_; }
-    UpdatingScope(const UpdatingScope&) = delete;
-    UpdatingScope& operator=(const UpdatingScope&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};
-
 }  // namespace
 
 // ---- progress window ---------------------------------------------------------------------------
@@ -104,7 +70,7 @@ GUI_UpdateProgress::GUI_UpdateProgress()
 {
     caption = "更新";
     windowTitle = "更新";
-    CEGUI::Window* root = loadUpdateRoot(kLayout, "UpdateProgress");
+    CEGUI::Window* root = loadDialogLayoutRoot(kLayout, "UpdateProgress");
     if (!root)
         return;
     width = uint32_t(root->getWidth().d_offset);
@@ -148,7 +114,7 @@ GUI_UpdateInfo::GUI_UpdateInfo()
     caption = "更新信息";
     windowTitle = "更新信息";
     progress_ = std::make_unique<GUI_UpdateProgress>();
-    CEGUI::Window* root = loadUpdateRoot(kLayout, "UpdateInfo");
+    CEGUI::Window* root = loadDialogLayoutRoot(kLayout, "UpdateInfo");
     if (!root)
         return;
     width = uint32_t(root->getWidth().d_offset);
@@ -193,7 +159,7 @@ void GUI_UpdateInfo::setVisible(bool show)
         return;
     const UpdateInformation& info = updateInformation();
     {
-        UpdatingScope scope(updating);
+        DialogUpdatingScope scope(updating);
         select(info.releaseView ? releases_ : notices_, true);
     }
     noticeIndex_ = int(info.notices.size()) - 1;

@@ -69,6 +69,9 @@ public:
     Vec3 yAxis{0, 0, 0};
     Vec3 zAxis{0, 0, 0};
     bool convertible = true;
+    // Set once a wall has brought this element, one of its children, into model space (a child
+    // of two walls is converted once).
+    bool convertedAsChild = false;
     std::shared_ptr<shapmesh_base> shape;
     std::u16string id;
     std::u16string name;

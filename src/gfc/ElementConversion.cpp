@@ -110,4 +110,16 @@ void Plate::setLevel(int newLevel, GfcVisited* visited)
     }
 }
 
+void Wall::convertToModelSpace()
+{
+    if (!convertible)
+        return;
+    Element::convertToModelSpace();
+    for (BaseObject* child : children)
+        if (auto* e = dynamic_cast<Element*>(child); e && e->kind == kElement && !e->convertedAsChild) {
+            e->convertedAsChild = true;
+            e->convertToModelSpace();
+        }
+}
+
 }  // namespace zel::GFCIO

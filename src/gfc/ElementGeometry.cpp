@@ -202,4 +202,13 @@ GfcBox Element::getBoundingBox() const
     return {};
 }
 
+bool Wall::readGeometry()
+{
+    const bool read = Element::readGeometry();
+    for (BaseObject* child : children)
+        if (auto* e = dynamic_cast<Element*>(child); e && e->kind == kElement && !e->shape)
+            e->readGeometry();
+    return read;
+}
+
 }  // namespace zel::GFCIO

@@ -82,6 +82,10 @@ public:
 class Wall : public Element {
 public:
     explicit Wall(std::shared_ptr<gfc::engine::CEntity> entity) : Element(std::move(entity), kWall) {}
+    // Also the shapes of the doors and windows the file aggregates below the wall (plain
+    // elements, which no floor list holds), where the import looks for the wall's openings.
+    bool readGeometry() override;
+    void convertToModelSpace() override;
 };
 
 class Stair : public Element {

@@ -16,6 +16,7 @@
 
 namespace zel {
 
+class BeamNotationSearch;
 class Column2D_Data;
 class FloorLayer;
 class LineNetwork;
@@ -66,6 +67,11 @@ public:
     // file cannot be read or holds no building (*error, when given, then says why); the records
     // stay as they were.
     bool readGfcFile(const std::u16string& path, std::string* error = nullptr);
+    // Whether the file reads as a GFC building with at least one storey that holds elements,
+    // without converting anything: what a first import checks before the model is given up.
+    static bool canImport(const std::u16string& path, std::string* error = nullptr);
+    // The console line of a file that gives nothing to import.
+    static constexpr const char* kReadFailedText = "GFC文件读取失败，未导入任何构件";
     // Appends the sections of one element to out (none when it has no usable shape).
     void convertElement(const ConversionContext& context, GFCIO::Element& element, std::vector<ElementSection>& out);
     // Grade and number of a bar text from position `from`: the first grade code found, trying the
@@ -124,6 +130,13 @@ public:
     // build per floor (a stage child of the task, or at once without one).
     void splitSlabs(ThreadTaskBase* task, const std::shared_ptr<ThreadRunResource>& resource,
                     const std::shared_ptr<std::vector<std::shared_ptr<FloorLayer>>>& newFloors);
+    // The beam settings of a floor's beam notations: notations of equal parameters share a
+    // record, records are named as the recognition names them (a new name per record, then the
+    // floor's range before it: "3F_KL1").
+    static void addBeamSettings(const GfcFloorRecord& record, const FloorLayer& floor, BeamNotationSearch& search);
+    // The beam settings library drops the records no beam uses, takes the floors' records (their
+    // notations take the names stored) and is sorted by name.
+    static void storeBeamSettings(std::vector<BeamNotationSearch>& searches);
     // Slab regions of post-cast slabs are prefabricated; one without a direction of its own gets
     // one panel over its whole extent as its split (size key: shorter x 10000 + longer, in mm, x 5).
     static void applyPostCastDefaults(const std::vector<std::shared_ptr<plateSplitData>>& records);

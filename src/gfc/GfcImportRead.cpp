@@ -13,6 +13,7 @@
 #include "gfc/GfcModel.h"
 #include "gfc/GfcOutlineHelpers.h"
 #include "gfc/GfcReading.h"
+#include "recognition/BeamNotationParser.h"
 #include "recognition/UniformSetting.h"
 
 namespace zel {
@@ -207,11 +208,18 @@ void GFC_IO_Import::convertElement(const ConversionContext& context, GFCIO::Elem
         } else if (auto* beam = dynamic_cast<GFCIO::Beam*>(&element)) {
             if (!beam->topBar.empty() || !beam->bottomBar.empty() || !beam->sideBar.empty() || !beam->hoopBar.empty()) {
                 auto notation = std::make_shared<UniformSetting>();
+                notation->spanCount = 1;
                 notation->reset();
-                // The bar texts go to the notation parser once it reads them; the name, section
-                // and level difference come from the element itself.
-                notation->name = VORN::UTFString(element.name);
-                notation->flags |= UniformSetting::hasName;
+                // The element's name, then the through bars (the bottom text when there are no
+                // top bars, so that it stands twice), the bottom, side and hoop texts, as a
+                // drawing's notation lines; the section and level difference come from the
+                // element itself.
+                std::vector<std::u16string> lines;
+                for (const std::u16string* text : {&element.name, beam->topBar.empty() ? &beam->bottomBar : &beam->topBar,
+                                                   &beam->bottomBar, &beam->sideBar, &beam->hoopBar})
+                    if (!text->empty())
+                        lines.push_back(*text);
+                parseNotationTokens(lines, gradeLetters, gradeLetters, *notation);
                 notation->flags |= UniformSetting::hasSection;
                 notation->width = int32_t(std::lround(s.width * 1000.0f));
                 notation->height = int32_t(std::lround(s.height * 1000.0f));
@@ -264,6 +272,19 @@ void GFC_IO_Import::convertElement(const ConversionContext& context, GFCIO::Elem
             }
         }
     }
+}
+
+bool GFC_IO_Import::canImport(const std::u16string& path, std::string* error)
+{
+    GfcModel model;
+    if (!readGfcModel(model, path.c_str(), error))
+        return false;
+    if (model.buildings.empty() || nonEmptyFloors(*model.buildings.front()).empty()) {
+        if (error)
+            *error = model.buildings.empty() ? "no building" : "no storey holds elements";
+        return false;
+    }
+    return true;
 }
 
 bool GFC_IO_Import::readGfcFile(const std::u16string& path, std::string* error)

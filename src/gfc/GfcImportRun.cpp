@@ -7,6 +7,8 @@
 #include <ctime>
 
 #include "building/BuildingHelpers.h"
+#include "catalogue/Beam2D_Data.h"
+#include "catalogue/PropertyLibrary.h"
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"
 #include "foundation/Utf8Text.h"
@@ -15,6 +17,9 @@
 #include "model/PostLoad.h"
 #include "model/UndoStack.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationSearch.h"
+#include "recognition/BeamNotationSettings.h"
+#include "recognition/UniformSetting.h"
 #include "recognition/SearchResult.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTaskBase.h"
@@ -26,7 +31,8 @@ namespace zel {
 
 namespace {
 
-constexpr const char* kReadFailedText = "GFC文件读取失败，未导入任何构件";
+// The beam settings library.
+constexpr int kBeamSettingsLibrary = 7;
 
 void setConsoleProgress(float fraction)
 {
@@ -43,6 +49,40 @@ void markFloorsRunning(const std::vector<std::shared_ptr<FloorLayer>>& floors, b
 }
 
 }  // namespace
+
+void GFC_IO_Import::addBeamSettings(const GfcFloorRecord& record, const FloorLayer& floor, BeamNotationSearch& search)
+{
+    for (const ElementSection& beam : record.beamSections) {
+        if (!beam.notation)
+            continue;
+        const std::string name = beam.notation->name.asUTF8();
+        Beam2D_Data values(name);
+        applyNotation(values, *beam.notation, true);
+        std::shared_ptr<Beam2D_Data> used;
+        for (const auto& r : search.recognized)
+            if (r->sameParameters(values)) {
+                used = r;
+                break;
+            }
+        if (!used) {
+            used = search.findOrAddRecognized(search.makeUniqueRecognizedName(name));
+            copyRecognizedValues(*used, values);
+        }
+        search.assignItem(used, beam.notation);
+    }
+    search.prefixFloorNames(floor.floorRangeText());
+}
+
+void GFC_IO_Import::storeBeamSettings(std::vector<BeamNotationSearch>& searches)
+{
+    PropertyLibrary& library = getPropertyLibrary(kBeamSettingsLibrary);
+    library.purgeUnused();
+    for (BeamNotationSearch& search : searches)
+        storeRecognizedBeamSettings(search);
+    auto records = library.snapshot();
+    std::stable_sort(records.begin(), records.end(), naturalRecordLess);
+    library.replaceRecords(std::move(records));
+}
 
 void GFC_IO_Import::applyPostCastDefaults(const std::vector<std::shared_ptr<plateSplitData>>& records)
 {
@@ -182,6 +222,8 @@ bool GFC_IO_Import::runImport(const std::u16string& path, bool clearFirst)
     // One new floor per record: the chains and the slab stage work on these, never on floors
     // that were there before (a secondary import keeps those as they are).
     auto newFloors = std::make_shared<std::vector<std::shared_ptr<FloorLayer>>>();
+    std::vector<BeamNotationSearch> notationSearches;
+    notationSearches.reserve(floors.size());
     for (const GfcFloorRecord& record : floors) {
         std::shared_ptr<FloorLayer> floor = building.addFloor(1);
         floor->storeyHeight = record.storeyHeight;
@@ -191,8 +233,10 @@ bool GFC_IO_Import::runImport(const std::u16string& path, bool clearFirst)
             for (const GfcAxisLine& a : *list)
                 out->push_back({a.label, VORN::Vector2(a.endX, a.endZ), VORN::Vector2(a.startX, a.startZ)});
         floor->importAxes(xs, ys);
+        addBeamSettings(record, *floor, notationSearches.emplace_back());
         newFloors->push_back(floor);
     }
+    storeBeamSettings(notationSearches);
 
     auto self = shared_from_this();
     const std::string hint = skippedElementsText();

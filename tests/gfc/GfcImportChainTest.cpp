@@ -70,6 +70,11 @@ TEST(GfcImportChain, InlineChainFillsTheResultLists)
         }
         // Two legs of the L, the wall along y = 6 in two pieces between its columns, the stem.
         EXPECT_EQ(s.list(2).size(), 5u);
+        // The door goes with the piece of the L's first leg, and only with it.
+        size_t doors = 0;
+        for (const auto& w : s.list(2))
+            doors += w->pointPairs.size();
+        EXPECT_EQ(doors, 1u);
         EXPECT_FALSE(s.list(4).empty());
         for (const auto& b : s.list(4)) {
             EXPECT_TRUE(b->commentSetting);

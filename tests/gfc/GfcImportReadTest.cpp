@@ -98,10 +98,20 @@ TEST_P(GfcImportRead, FloorRecordsOfTheImportBuilding)
             EXPECT_NEAR(loopArea(beam.outline), 0.3 * 6, 1e-3);
             ASSERT_TRUE(beam.notation);
         }
+        size_t openings = 0;
         for (const ElementSection& wall : r.wallSections) {
             EXPECT_NEAR(wall.width, 0.2f, 1e-5);
             EXPECT_NEAR(wall.height, 3.0f, 1e-5);
+            openings += wall.pointPairs.size();
         }
+        // The door at x = 15 in the first leg of the L: 0.9 wide, from the floor up to 2.1.
+        ASSERT_EQ(openings, e["wallOpenings"].asUInt());
+        const auto& [low, high] = r.wallSections[0].pointPairs.at(0);
+        EXPECT_NEAR(std::min(low.x, high.x), 15 - 0.45f, 1e-4);
+        EXPECT_NEAR(std::max(low.x, high.x), 15 + 0.45f, 1e-4);
+        EXPECT_NEAR(low.z, -12.0f, 1e-4);
+        EXPECT_NEAR(high.z, -12.0f, 1e-4);
+        EXPECT_NEAR(high.y - low.y, 2.1f, 1e-4);
         for (const GfcCableBoxData& box : r.cableBoxes) {
             ASSERT_TRUE(box.mesh);
             EXPECT_EQ(box.mesh->positions->size(), 4u);

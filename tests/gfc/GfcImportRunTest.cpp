@@ -3,11 +3,13 @@
 #include "gfc/GFC_IO_Import.h"
 
 #include "beam/Beam2.h"
+#include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectManagerServices.h"
+#include "model/Wall.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "runtime/MessageQueueSystem.h"
@@ -16,72 +18,25 @@
 #include "slab/plateSplitData.h"
 #include "slab/subPlate.h"
 
+#include "GfcImportModel.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <filesystem>
 #include <thread>
 
 namespace {
 
 using namespace zel;
-
-class ImportServices : public ObjectManagerServices {
-public:
-    void queueDeferred(std::function<void()> call) override { deferred.push_back(std::move(call)); }
-    void print(const std::string& text, int level) override { printed.push_back({text, level}); }
-    void setWorkPhase(int) override {}
-    int workPhase() const override { return 0; }
-    void setPickingEnabled(bool) override {}
-    void clearUndoLists() override {}
-    std::vector<std::function<void()>> deferred;
-    std::vector<std::pair<std::string, int>> printed;
-};
+using gfcimporttest::ImportModel;
 
 std::u16string runFixture(const std::string& name)
 {
     return (std::filesystem::path(KVTA_TEST_DATA_DIR) / "gfc" / (name + ".gfc")).u16string();
 }
-
-struct ImportModel {
-    ObjectManager manager;
-    std::shared_ptr<ImportServices> services = std::make_shared<ImportServices>();
-    ImportModel()
-    {
-        manager.serviceOverride = services;
-        for (int kind = 0; kind < kPropertyKindCount; ++kind)
-            getPropertyLibrary(kind).clear();
-        if (!SearchResult::createInFloor)
-            SearchResult::createInFloor = [](FloorLayer* floor, int32_t kind) -> std::shared_ptr<SearchResult> {
-                return floor && floor->search ? floor->search->createResult(kind) : nullptr;
-            };
-    }
-    ~ImportModel()
-    {
-        for (int kind = 0; kind < kPropertyKindCount; ++kind)
-            getPropertyLibrary(kind).clear();
-    }
-    BuildingRecord& building() { return manager.building(0); }
-    FloorLayer& floor(size_t i) { return static_cast<FloorLayer&>(*building().floors[i]); }
-    // Runs the calls queued for the application thread (the run's finish), once.
-    size_t runDeferred()
-    {
-        auto calls = std::move(services->deferred);
-        services->deferred.clear();
-        for (auto& c : calls)
-            c();
-        return calls.size();
-    }
-    size_t membersOf(const FloorLayer& f, uint32_t typeFlag) const
-    {
-        size_t n = 0;
-        for (const auto& c : f.getChildren())
-            n += c->getTypeFlag() == typeFlag && !c->isRemoved();
-        return n;
-    }
-};
 
 void expectImportedFloor(ImportModel& m, size_t index, float elevation)
 {
@@ -94,7 +49,19 @@ void expectImportedFloor(ImportModel& m, size_t index, float elevation)
     EXPECT_FALSE(f.search->list(4).empty());
     EXPECT_EQ(f.search->list(5).size(), 3u);
     EXPECT_FALSE(f.search->isRunning());
-    EXPECT_GT(m.membersOf(f, Plate::kTypeFlag), 0u);
+    // The members: every column, a wall per wall piece, the beams, and the slab regions with
+    // their panels (the fixture's slab is precast with a cast topping).
+    EXPECT_EQ(m.membersOf(f, Column2::kTypeFlag), 12u);
+    EXPECT_EQ(m.membersOf(f, Wall::kTypeFlag), 5u);
+    EXPECT_GT(m.membersOf(f, Beam2::kTypeFlag), 0u);
+    EXPECT_EQ(m.membersOf(f, Plate::kTypeFlag), 3u);
+    for (const auto& c : f.getChildren())
+        if (c->getTypeFlag() == Plate::kTypeFlag && !c->isRemoved()) {
+            size_t panels = 0;
+            for (const auto& p : c->getChildren())
+                panels += p->getTypeFlag() == subPlate::kTypeFlag && !p->isRemoved();
+            EXPECT_GT(panels, 0u);
+        }
 }
 
 class GfcImportRun : public ::testing::TestWithParam<std::string> {};
@@ -113,6 +80,27 @@ TEST_P(GfcImportRun, FirstImportIntoAnEmptyBuilding)
     expectImportedFloor(m, 1, 3.0f);
     for (const auto& [text, level] : m.services->printed)
         EXPECT_EQ(text.find("GFC文件读取失败"), std::string::npos) << text;
+    // The beams' bar texts ("2C25" through, "4C25" bottom) make the floors' beam settings,
+    // named with their floor ("1F_", "2F_").
+    const auto beams = getPropertyLibrary(7).snapshot();
+    ASSERT_FALSE(beams.empty());
+    std::set<std::string> prefixes;
+    for (const auto& record : beams) {
+        SCOPED_TRACE(record->name);
+        const auto* b = dynamic_cast<const Beam2D_Data*>(record.get());
+        ASSERT_TRUE(b);
+        prefixes.insert(record->name.substr(0, record->name.find('_') + 1));
+        EXPECT_EQ(b->rebarCount_Top, 2);
+        EXPECT_NEAR(b->rebarRadius_Top, 0.0125f, 1e-6);
+        EXPECT_EQ(b->rebarCount_Bottom, 4);
+        EXPECT_NEAR(b->rebarRadius_Bottom, 0.0125f, 1e-6);
+    }
+    EXPECT_EQ(prefixes, (std::set<std::string>{"1F_", "2F_"}));
+    // The beams of a storey differ only in their names: they share one record per storey.
+    EXPECT_EQ(beams.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        for (const auto& beam : m.floor(i).search->list(4))
+            EXPECT_TRUE(getPropertyLibrary(7).find(beam->getBeamSettingName())) << beam->getBeamSettingName();
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, GfcImportRun, ::testing::Values("import_building_mm", "import_building_m"));

@@ -187,6 +187,14 @@ TEST(GfcImportBeamNotation, SectionAndLevelDifference)
         EXPECT_EQ(out[0].notation->width, 300);
         EXPECT_EQ(out[0].notation->height, 600);
         EXPECT_EQ((out[0].notation->flags & UniformSetting::hasLevelDifference) != 0, hasDifference);
+        // With no top text the bottom text is read twice: as the through bars and as the bottom.
+        const UniformSetting& n = *out[0].notation;
+        EXPECT_NE(n.flags & UniformSetting::hasTopBars, 0u);
+        EXPECT_NE(n.flags & UniformSetting::hasBottomBars, 0u);
+        EXPECT_EQ(n.top.values[0], 4);
+        EXPECT_EQ(n.top.values[1], 25);
+        EXPECT_EQ(n.bottom.values[0], 4);
+        EXPECT_EQ(n.bottom.values[1], 25);
     }
     GFCIO::Beam bare(nullptr);
     identityAxes(bare);

@@ -5,12 +5,18 @@
 // in the working folder, whose view area is not one flat colour). Label gfc_gui.
 #include <gtest/gtest.h>
 
+#include <CEGUI/CEGUI.h>
+
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
 
 #include "../app_gui/WindowSearch.h"
+#include "dialogs/GUI_GfcImport.h"
+#include "os/FileDialog.h"
+#include "os/MessageBox.h"
+#include "ui/GUI_Main.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "app/AppShell.h"
@@ -95,6 +101,16 @@ protected:
     std::unique_ptr<GraphicsSystem> system;
 };
 
+// Pixels of the screenshot in exactly that colour.
+size_t pixelsOfColour(const fs::path& shot, const std::string& colour)
+{
+    std::string out;
+    testsupport::runProgram({"/usr/bin/convert", shot.string(), "-fill", "black", "+opaque", colour, "-fill", "white",
+                             "-opaque", colour, "-format", "%[fx:int(mean*w*h+0.5)]", "info:"},
+                            &out);
+    return out.empty() ? 0 : size_t(std::stoul(out));
+}
+
 size_t liveMembers(const FloorLayer& floor, uint32_t typeFlag)
 {
     size_t n = 0;
@@ -140,6 +156,76 @@ TEST_F(GfcImportWindowTest, ImportShowsTheTwoStoreysMembers)
                              "-format", "%w", "info:"},
                             &colours);
     EXPECT_GT(std::stoi(colours.empty() ? "0" : colours), 8) << "the view shows no members";
+    // The slab panels of the two bays are drawn in their two panel colours.
+    EXPECT_GT(pixelsOfColour(shot, "#800000"), 2000u) << "no dark red panels";
+    EXPECT_GT(pixelsOfColour(shot, "#0000CD"), 2000u) << "no blue panels";
+}
+
+TEST_F(GfcImportWindowTest, FirstImportFromTheDialogOverAModel)
+{
+    for (int i = 0; i < 5; ++i)
+        frame();
+    const fs::path file = fs::path(KVTA_TEST_DATA_DIR) / "gfc" / "import_building_m.gfc";
+    ASSERT_TRUE(std::make_shared<GFC_IO_Import>()->runImport(file.u16string(), true));
+    ASSERT_TRUE(apptest::waitUntil([&] { frame(); return consoleShows("模型生成成功，耗时： "); }, 300000, 10));
+    BuildingRecord& building = ObjectManager::getSingleton().currentBuilding();
+    ASSERT_EQ(building.floors.size(), 2u);
+    // Only weak links: the new-project reset takes the old floors' scene with it.
+    std::vector<std::weak_ptr<BaseObject>> before(building.floors.begin(), building.floors.end());
+    const auto unchanged = [&] {
+        for (size_t i = 0; i < before.size(); ++i)
+            if (i >= building.floors.size() || before[i].lock() != building.floors[i])
+                return false;
+        return building.floors.size() == before.size();
+    };
+
+    // The user opens the dialog, presses the first-import button, agrees to give up the model
+    // and chooses the file.
+    os::ScriptedMessageBoxes boxes;
+    boxes.answers = {os::MessageBoxAnswer::Yes};
+    os::ScriptedFileDialogs files;
+    files.answers = {std::vector<std::string>{file.string()}};
+    os::setMessageBoxBackend(&boxes);
+    os::setFileDialogBackend(&files);
+    GUI_GfcImport* dialog = GUI_Main::getSingleton().gfcImport.get();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setVisible(true);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    // The dialog as the user sees it (gfc_import_dialog.png in the working folder).
+    testsupport::runProgram({"/usr/bin/import", "-window", "root", (fs::current_path() / "gfc_import_dialog.png").string()});
+    CEGUI::Window* button = dialog->rootWindow()->getChild("GfcImport");
+    CEGUI::WindowEventArgs click(button);
+    button->fireEvent(CEGUI::PushButton::EventClicked, click);
+    os::setMessageBoxBackend(nullptr);
+    os::setFileDialogBackend(nullptr);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "将删除所有的已有模型，是否继续？");
+    EXPECT_EQ(files.asked.size(), 1u);
+    EXPECT_FALSE(dialog->visible);
+    // Nothing changes before the next frame: the reset, then the import.
+    EXPECT_TRUE(unchanged());
+    size_t reports = 0;
+    for (const ConsoleEntry& e : console.entries())
+        reports += e.text.rfind("模型生成成功，耗时： ", 0) == 0;
+    ASSERT_TRUE(apptest::waitUntil(
+        [&] {
+            frame();
+            size_t n = 0;
+            for (const ConsoleEntry& e : console.entries())
+                n += e.text.rfind("模型生成成功，耗时： ", 0) == 0;
+            return n > reports;
+        },
+        300000, 10))
+        << "the dialog's import did not finish";
+    BuildingRecord& now = ObjectManager::getSingleton().currentBuilding();
+    ASSERT_EQ(now.floors.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NE(now.floors[i], before[i].lock());
+        const auto& floor = static_cast<const FloorLayer&>(*now.floors[i]);
+        EXPECT_EQ(liveMembers(floor, Column2::kTypeFlag), 12u);
+        EXPECT_EQ(liveMembers(floor, Plate::kTypeFlag), 3u);
+    }
 }
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "dialogs/GUI_DraftManage.h"
 #include "dialogs/GUI_Export.h"
 #include "dialogs/GUI_ExportNUBRA.h"
-#include "dialogs/GUI_GfcImport.h"
 #include "dialogs/GUI_HoleProperty.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_LayoutManager.h"
@@ -141,7 +140,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_CreateStair>("GUI_CreateStair");
         check<GUI_BendRebar>("GUI_BendRebar");
         check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
-        check<GUI_GfcImport>("GUI_GfcImport");
         check<GUI_CustomRebar>("GUI_CustomRebar");
         check<GUI_WallSplit>("GUI_WallSplit");
         check<GUI_AnimationController>("GUI_AnimationController");

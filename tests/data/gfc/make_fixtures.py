@@ -628,14 +628,15 @@ def brep_box(g, origin, size):
     return g.add('GFCGEOMETRYSHAPE', Ref(g.coords3(origin)), None, [Ref(body)])
 
 
-def import_building(height):
+def import_building(height, storeys=2):
     g = Gfc()
     b = g.add('GFCBUILDING', 'b', 'B')
     beam_sec = g.add('GFCRECTANGLESECTION', None, 300.0, 600.0)
     wall_sec = g.add('GFCRECTANGLESECTION', None, 200.0, 3000.0)
     spans = json.dumps({'BeamSpans': [{'BottomBar': '4C25', 'HoopBar': 'C8@100/200(2)'}]})
     floors, expect = [], []
-    for storey in range(2):
+    door_sec = g.add('GFCRECTANGLESECTION', None, 900.0, 2100.0)
+    for storey in range(storeys):
         z = 3000 * storey
         f = g.add('GFCFLOOR', 'f%d' % storey, 'F%d' % (storey + 1), height, 1, float(z), storey + 1, '')
         floors.append(f)
@@ -673,9 +674,16 @@ def import_building(height):
         for k, pts in enumerate(walls):
             members.append(g.element('14-07.20.00', 'W%d-%d' % (storey, k + 1), 'Q1',
                                      shapes=[swept(g, wall_sec, pts, (0, 0, z + 1500))]))
+        # A door 0.9 wide and 2.1 high in the first leg of the L, placed at x = 15 and swept
+        # across the wall in its own frame.
+        door = g.element('14-07.60.00', 'D%d' % storey, 'M1',
+                         shapes=[swept(g, door_sec, [(0, -100), (0, 100)], (15000, 12000, z + 1050))])
+        g.aggregate(members[-4], [door])
         # A plate over the two bays from x = 0 to 12 and y = 0 to 6, with a hole and a joint.
         plate_id = 'P%d' % storey
-        plate = g.element('14-07.45.00', plate_id, 'B1', shapes=[
+        # A precast slab with a cast topping ("PrecastSlabPostCasting"): its regions are laid out
+        # in panels.
+        plate = g.element('14-07.45.00', plate_id, 'B1', props={'PrecastSlabPostCasting': True}, shapes=[
             g.rect_extrusion(12000, 6000, 120, origin=(6000, 3000, z + 2880))])
         hole = g.element('14-07.82.07', 'H%d' % storey, props={'ParentObjectID': plate_id}, shapes=[
             g.rect_extrusion(400, 400, 120, origin=(3000, 3000, z + 2880))])
@@ -697,7 +705,7 @@ def import_building(height):
         expect.append({'columns': 12, 'beams': 17, 'walls': 4, 'plates': 1, 'plateHoles': 1, 'joints': 1,
                        'xAxes': len(GRID_Y), 'yAxes': len(GRID_X), 'cableBoxes': 1, 'waterStops': 1,
                        'storeyHeight': 3.0, 'plateRb': [8, 0, 2, 200, 8, 10, 2, 150],
-                       'plateArea': 72.0, 'holeArea': 0.16})
+                       'plateArea': 72.0, 'holeArea': 0.16, 'wallOpenings': 1})
     g.aggregate(b, floors)
     return g.text(), {'floors': expect}
 
@@ -706,6 +714,9 @@ def import_fixtures():
     for name, height in (('import_building_mm', Real('3000')), ('import_building_m', 3.0)):
         text, expect = import_building(height)
         write(name, text, expect, limit=120000)  # a whole two-storey building
+    # Four storeys of the same building for the import on worker threads.
+    text, expect = import_building(Real('3000'), storeys=4)
+    write('import_building_4', text, expect, limit=240000)
 
 
 def main():
