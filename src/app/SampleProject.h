@@ -1,7 +1,7 @@
 // The sample project of the start page ("resource/KVTASample.kvtx"), made by the program itself
 // so that it always has the format of the program that opens it and the envelope keys of its
 // installation: the sample building's GFC file imported as a first import (floors, columns,
-// walls, beams, slab regions), a stair on the first floor, the members
+// walls with a door, beams, slab regions split into panels), a stair on the first floor, the members
 // generated, the project written.
 #pragma once
 

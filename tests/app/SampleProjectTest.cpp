@@ -15,6 +15,7 @@
 #include "model/ObjectManager.h"
 #include "model/Wall.h"
 #include "slab/Plate.h"
+#include "slab/subPlate.h"
 #include "stair/Stair.h"
 #include "wall/Wall_prefab3D.h"
 
@@ -67,6 +68,7 @@ TEST_F(SampleProject, IsWrittenFromTheSampleBuildingAndOpensWithEveryMemberKind)
     EXPECT_GT(counts[Column2::kTypeFlag], 0u) << kinds;
     EXPECT_GT(counts[Beam2::kTypeFlag], 0u) << kinds;
     EXPECT_GT(counts[Plate::kTypeFlag], 0u) << kinds;
+    EXPECT_GT(counts[subPlate::kTypeFlag], 0u) << kinds;
     EXPECT_GT(counts[Wall::kTypeFlag] + counts[Wall_prefab3D::kTypeFlag], 0u) << kinds;
     EXPECT_EQ(counts[Stair::kTypeFlag], 1u) << kinds;
 

@@ -61,12 +61,21 @@ TEST_F(KvtaWindow, MainWindowShowsSecondStartIsRefusedAndCtrlSSavesAReadableProj
     ASSERT_TRUE(apptest::waitForStillArea(wx, wy, ww, wh - 80, 60000));
 
     const fs::path shot = fs::current_path() / "kvta_main_window.png";
-    ASSERT_EQ(testsupport::runProgram({"/usr/bin/import", "-window", "root", shot.string()}), 0);
     // The main window is drawn (light grey background, console at the bottom): the picture is
-    // no single colour.
-    std::string colours;
-    testsupport::runProgram({"/usr/bin/identify", "-format", "%k", shot.string()}, &colours);
-    EXPECT_GT(std::atoi(colours.c_str()), 3) << shot;
+    // no single colour. A loaded machine may show the mapped window black for a while, which is
+    // still as well, so the picture is taken again until it shows the window.
+    int colours = 0;
+    apptest::waitUntil(
+        [&] {
+            if (testsupport::runProgram({"/usr/bin/import", "-window", "root", shot.string()}) != 0)
+                return false;
+            std::string text;
+            testsupport::runProgram({"/usr/bin/identify", "-format", "%k", shot.string()}, &text);
+            colours = std::atoi(text.c_str());
+            return colours > 3;
+        },
+        60000, 500);
+    EXPECT_GT(colours, 3) << shot;
 
     // A second start while the first runs says so and ends.
     apptest::Child second = startKvta({"KVTA_MESSAGE_ANSWERS=ok"}, "second.txt");
