@@ -354,6 +354,33 @@ TEST_P(WallWorkbookRowsTest, EmbeddedPartRowsOfAWorkedWall)
         EXPECT_NE(line.rfind(xlsx ? "merge B15" : "merge 14 ", 0), 0u) << line;
 }
 
+TEST_P(WallWorkbookRowsTest, DiametersOfEveryRadius)
+{
+    // Radius x 2000 rounded in single precision: 5, 7 and 9 mm stay themselves.
+    const std::pair<float, int> diameters[] = {{0.0025f, 5}, {0.0035f, 7}, {0.0045f, 9}, {0.006f, 12},
+                                               {0.011f, 22}, {0.0125f, 25}, {0.025f, 50}};
+    WallRowsInput wall;
+    wall.qualifiedName = "YWQ9";
+    int n = 0;
+    for (const auto& [radius, mm] : diameters)
+        wall.records.push_back(wallRecord(wallBar(radius, 1.0f), 1, std::to_string(++n).c_str(), "砼墙纵筋"));
+    xl::Book book(GetParam());
+    xl::Format* general = book.addFormat();
+    xl::Sheet* sheet = book.addSheet("钢筋明细表(选择单构件输入构件)");
+    SlabSketchPictures pictures;
+    int row = 0, number = 1;
+    writeWallRebarDetailRows(wall, *sheet, row, 1, "1", "VAZozoruz", general, general, book, nullptr, pictures);
+    const int cutFirst = row;
+    writeWallCutListRows(wall, *sheet, row, number, general, book, nullptr, pictures);
+    std::vector<WallExpect> cells;
+    for (size_t i = 0; i < std::size(diameters); ++i) {
+        const std::string mm = "n:" + std::to_string(diameters[i].second);
+        cells.push_back({2 + int(i), 2, mm});          // detail block, column 2
+        cells.push_back({cutFirst + int(i), 1, mm});   // cut list, column 1
+    }
+    wallRoundTrip(book, "diameters", cells);
+}
+
 TEST(WallRowsInputTest, FiguresOfAWall)
 {
     auto floor = makeObject<FloorLayer>();
