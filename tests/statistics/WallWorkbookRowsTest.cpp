@@ -381,6 +381,43 @@ TEST_P(WallWorkbookRowsTest, DiametersOfEveryRadius)
     wallRoundTrip(book, "diameters", cells);
 }
 
+TEST_P(WallWorkbookRowsTest, CutRowWeightsAndSeismicFlagsAgainstTheStandards)
+{
+    // Nominal masses per metre of GB/T 1499.2 (kg/m) by diameter (mm): the single weight of a 1 m
+    // bar within 0.5 %.
+    const std::pair<int, double> masses[] = {{6, 0.222},  {8, 0.395},  {10, 0.617}, {12, 0.888}, {14, 1.21},
+                                             {16, 1.58},  {18, 2.00},  {20, 2.47},  {22, 2.98},  {25, 3.85},
+                                             {28, 4.83},  {32, 6.31},  {36, 7.99},  {40, 9.87},  {50, 15.42}};
+    WallRowsInput wall;
+    wall.qualifiedName = "YWQ8";
+    int n = 0;
+    for (const auto& [diameter, mass] : masses)
+        wall.records.push_back(wallRecord(wallBar(float(diameter) / 2000.0f, 1.0f), 1, std::to_string(++n).c_str(), "x"));
+    xl::Book book(GetParam());
+    xl::Format* general = book.addFormat();
+    xl::Sheet* sheet = book.addSheet("钢筋下料统计表");
+    SlabSketchPictures pictures;
+    int row = 0, number = 1;
+    writeWallCutListRows(wall, *sheet, row, number, general, book, nullptr, pictures);
+    for (size_t i = 0; i < std::size(masses); ++i) {
+        const char* text = sheet->readStr(int(i), 7);
+        ASSERT_NE(text, nullptr) << i;
+        EXPECT_NEAR(std::stod(text), masses[i].second, masses[i].second * 0.005) << masses[i].first;
+    }
+    // Seismic bars ("是") for the seismic grades 1 to 3 (GB 50010, 11.2.3: the longitudinal bars of
+    // frames of grades 1-3 must meet the seismic steel requirements); grade 4 and none: "否".
+    const std::pair<int32_t, const char*> grades[] = {{0, "是"}, {1, "是"}, {2, "是"}, {3, "否"}, {4, "否"}};
+    WallRowsInput one;
+    one.records.push_back(wallRecord(wallBar(0.008f, 1.0f), 1, "1", "x"));
+    std::vector<WallExpect> cells;
+    for (const auto& [grade, text] : grades) {
+        one.seismicGrade = grade;
+        cells.push_back({row, 3, std::string("s:") + text});
+        writeWallCutListRows(one, *sheet, row, number, general, book, nullptr, pictures);
+    }
+    wallRoundTrip(book, "standards", cells);
+}
+
 TEST(WallRowsInputTest, FiguresOfAWall)
 {
     auto floor = makeObject<FloorLayer>();
