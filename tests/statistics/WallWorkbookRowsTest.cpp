@@ -128,43 +128,20 @@ WallRowsInput sampleWall()
 
 class WallWorkbookRowsTest : public ::testing::TestWithParam<xl::Book::Kind> {};
 
-// A sleeve bar of a flat part's sleeve group with a plate of the type and name at its start.
-void addSleeveBar(subwall_base& part, int32_t type, const std::string& name, float barRadius)
-{
-    RebarBatch* group = barGroupInSlot(part, 2);
-    auto bar = group->addRebar(RebarKind::Plain);
-    MultiLine shape;
-    shape.addPoint({0, 0, 0});
-    shape.addPoint({0, 1, 0});
-    bar->setShape(shape);
-    bar->radius = barRadius;
-    auto plate = makeAnchorPlate();
-    plate->type = type;
-    plate->name = name;
-    plate->barRadius = barRadius;
-    bar->startPlate = plate;
-}
-
 // Built-in records of the kinds the embedded rows list; the libraries are emptied afterwards.
 struct WallItemCatalogue {
     WallItemCatalogue()
     {
-        record("XH1", 0);
-        record("XH2", 0);  // no cable box of that name: no row
-        record("YXC", 4);
-        record("LJ1", 7)->comment = "预留";
+        walltest::builtInRecord("XH1", 0);
+        walltest::builtInRecord("XH2", 0);  // no cable box of that name: no row
+        walltest::builtInRecord("YXC", 4);
+        walltest::builtInRecord("LJ1", 7)->comment = "预留";
         getPropertyLibrary(kPropertyCableBox).getOrCreate("XH1");
     }
     ~WallItemCatalogue()
     {
         getPropertyLibrary(kPropertyWallBuildIn).clear();
         getPropertyLibrary(kPropertyCableBox).clear();
-    }
-    static std::shared_ptr<WallBuildInProperty> record(const std::string& name, int32_t type)
-    {
-        auto r = std::dynamic_pointer_cast<WallBuildInProperty>(getPropertyLibrary(kPropertyWallBuildIn).getOrCreate(name));
-        r->type = type;
-        return r;
     }
 };
 
@@ -275,14 +252,14 @@ TEST_P(WallWorkbookRowsTest, EmbeddedPartRowsOfAWorkedWall)
         wall->buildIns.push_back(std::make_shared<WallBuildIn_base>(VORN::Vector2(0.5f, 1.2f), uint8_t(1), name));
     subwall_base* flat = wall->subWallsOfKind(subwall_base::kFlat).front();
     ASSERT_NE(barGroupInSlot(*flat, 2), nullptr);
-    addSleeveBar(*flat, 2, "", 0.014f);
-    addSleeveBar(*flat, 2, "", 0.008f);
-    addSleeveBar(*flat, 2, "", 0.008f);
-    addSleeveBar(*flat, 4, "", 0.008f);
+    walltest::addPlateBar(*flat, 2, "", 0.014f);
+    walltest::addPlateBar(*flat, 2, "", 0.008f);
+    walltest::addPlateBar(*flat, 2, "", 0.008f);
+    walltest::addPlateBar(*flat, 4, "", 0.008f);
     // Other sleeves of one size: one row named by the first plate met.
-    addSleeveBar(*flat, 3, "P2", 0.008f);
-    addSleeveBar(*flat, 3, "P1", 0.008f);
-    addSleeveBar(*flat, 3, "P1", 0.008f);
+    walltest::addPlateBar(*flat, 3, "P2", 0.008f);
+    walltest::addPlateBar(*flat, 3, "P1", 0.008f);
+    walltest::addPlateBar(*flat, 3, "P1", 0.008f);
 
     const std::vector<MemberEmbeddedPartEntry> parts = collectWallEmbeddedPartEntries(*wall);
     std::vector<std::string> names;
