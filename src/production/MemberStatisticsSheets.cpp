@@ -457,7 +457,9 @@ void writeEmbeddedPartsSheet(const ExportDxfParm& parm, MemberBookKind kind, xl:
                 break;
             case MemberBookKind::Wall: {
                 auto& wall = *static_cast<Wall_prefab3D*>(member);
-                WallRowsInput input = makeWallRowsInput(wall, {});
+                // Only the name and the items: the list needs no sizes or bars.
+                WallRowsInput input;
+                input.qualifiedName = makeQualifiedName(wall, false);
                 input.embeddedParts = collectWallEmbeddedPartEntries(wall);
                 writeWallEmbeddedPartRows(input, *sheet, body, serial, centreFormat, centreWrapFormat);
                 break;
