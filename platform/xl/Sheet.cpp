@@ -259,19 +259,31 @@ bool Sheet::setMerge(int rowFirst, int rowLast, int colFirst, int colLast) {
         return false;
     }
     if (rowFirst == rowLast && colFirst == colLast) return true;
-    for (const MergeRange& m : merges_) {
+    for (auto it = mergesByRow_.lower_bound(rowFirst - tallestMerge_); it != mergesByRow_.end() && it->first <= rowLast;
+         ++it) {
+        const MergeRange& m = it->second;
         if (rowFirst <= m.rowLast && m.rowFirst <= rowLast && colFirst <= m.colLast && m.colFirst <= colLast) {
             if (book_) book_->setError("merge range overlaps another");
             return false;
         }
     }
-    merges_.push_back(MergeRange{rowFirst, rowLast, colFirst, colLast});
+    const MergeRange range{rowFirst, rowLast, colFirst, colLast};
+    merges_.push_back(range);
+    mergesByRow_.emplace(rowFirst, range);
+    tallestMerge_ = std::max(tallestMerge_, rowLast - rowFirst);
     return true;
 }
 
 bool Sheet::delMerge(int row, int col) {
     for (auto it = merges_.begin(); it != merges_.end(); ++it) {
         if (it->contains(row, col)) {
+            const auto [first, last] = mergesByRow_.equal_range(it->rowFirst);
+            for (auto byRow = first; byRow != last; ++byRow)
+                if (byRow->second.colFirst == it->colFirst && byRow->second.colLast == it->colLast &&
+                    byRow->second.rowLast == it->rowLast) {
+                    mergesByRow_.erase(byRow);
+                    break;
+                }
             merges_.erase(it);
             return true;
         }

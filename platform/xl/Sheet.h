@@ -199,6 +199,10 @@ private:
     std::map<int, ColRange> cols_;
     std::map<int, RowInfo> rows_;
     std::vector<MergeRange> merges_;
+    // The same merges by first row, so that a new merge is tested against those whose rows can
+    // meet its own: first rows from its first row less the tallest merge's extra rows to its last.
+    std::multimap<int, MergeRange> mergesByRow_;
+    int tallestMerge_ = 0;
     std::vector<PlacedPicture> pictures_;
     double defaultRowHeight_ = kDefaultRowHeight;
     // Anchor arithmetic, filled on demand by const readers (hence the lock).

@@ -455,10 +455,15 @@ void writeEmbeddedPartsSheet(const ExportDxfParm& parm, MemberBookKind kind, xl:
                 writeColumnEmbeddedParts(*static_cast<Column2*>(member), *sheet, body, serial, centreFormat,
                                          centreWrapFormat);
                 break;
-            case MemberBookKind::Wall:
-                // The wall's item rows are not listed yet: its name alone.
-                sheet->writeStr(body, 1, makeQualifiedName(*member, false), centreFormat);
+            case MemberBookKind::Wall: {
+                auto& wall = *static_cast<Wall_prefab3D*>(member);
+                // Only the name and the items: the list needs no sizes or bars.
+                WallRowsInput input;
+                input.qualifiedName = makeQualifiedName(wall, false);
+                input.embeddedParts = collectWallEmbeddedPartEntries(wall);
+                writeWallEmbeddedPartRows(input, *sheet, body, serial, centreFormat, centreWrapFormat);
                 break;
+            }
             case MemberBookKind::Stair: {
                 auto& flight = *static_cast<subStairStair*>(member);
                 writeStairEmbeddedPartRows(flightInputOf(flight, sources),

@@ -159,7 +159,7 @@ void writeStairEmbeddedPartRows(const StairRowsInput& flight, xl::Sheet& sheet, 
     const int first = row;
     sheet.writeStr(first, 1, flight.qualifiedName, format);
     EmbeddedPartRowContext context{&sheet, format, format, row, number};
-    for (const StairEmbeddedPartEntry& part : flight.embeddedParts)
+    for (const MemberEmbeddedPartEntry& part : flight.embeddedParts)
         writeStairEmbeddedPartRow(context, part.code, part.name, part.count, part.note);
     row = context.row;
     number = context.serial;

@@ -22,8 +22,8 @@ struct EmbeddedPartRowContext;
 struct SketchImageSet;
 struct SlabSketchPictures;
 
-// One embedded part of a flight as its list rows show it.
-struct StairEmbeddedPartEntry {
+// One embedded part of a member as the rows of "预埋件明细表" show it.
+struct MemberEmbeddedPartEntry {
     std::string code, name, note;
     int32_t count = 0;
 };
@@ -33,7 +33,7 @@ struct StairRowsInput {
     std::string qualifiedName;
     // The bar schedule; entries without a bar are skipped.
     std::vector<RebarGroupRecord> schedule;
-    std::vector<StairEmbeddedPartEntry> embeddedParts;
+    std::vector<MemberEmbeddedPartEntry> embeddedParts;
     int64_t lengthMm = 0, widthMm = 0, heightMm = 0;
     float volume = 0;  // m3
     float weight = 0;  // kg

@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+#include "beam/BeamWorkbookRows.h"
+#include "catalogue/CableBoxProperty2.h"
+#include "catalogue/PropertyLookups.h"
+#include "catalogue/WallBuildInProperty.h"
+#include "drawing/wall/WallEmbeddedParts.h"
 #include "floor/ObjectNames.h"
 #include "foundation/RebarGrades.h"
 #include "geometry/MultiLine.h"
+#include "rebar/AnchorPlate.h"
 #include "rebar/BarLineRecords.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -91,6 +97,65 @@ WallRowsInput makeWallRowsInput(Wall_prefab3D& wall, std::vector<RebarGroupRecor
                 if (truss && !truss->removed)
                     in.trussBars.push_back(truss);
     return in;
+}
+
+std::vector<MemberEmbeddedPartEntry> collectWallEmbeddedPartEntries(const Wall_prefab3D& wall)
+{
+    std::vector<MemberEmbeddedPartEntry> list;
+    const subwall_mainSetting* m = wall.mainSetting.get();
+    if (!m)
+        return list;
+    const auto add = [&](std::string code, std::string name, int32_t count, std::string remark) {
+        if (count != 0)
+            list.push_back({std::move(code), std::move(name), std::move(remark), count});
+    };
+    const char* const checkRemark = "尺寸及规格需经验算后确定";
+    add(wall.embeddedPartCode(), "吊装埋件", liftingPartCount(wall),
+        m->wallPrefabType == 1 ? "Φ12，总高680，焊接在纵筋上，单面焊>10d，双面焊>5d，最终尺寸及规格需经验算后确定"
+                               : checkRemark);
+    if (anyThroughHoleSwitch(wall) && wall.barGroupPE)
+        add("KDC", "对穿孔", batchBarCount(wall.barGroupPE), "");
+    if (m->createBracePart && wall.barGroupB)
+        add("MJ2", "脱模支撑埋件", batchBarCount(wall.barGroupB), checkRemark);
+    if (std::string bolt = linkBoltRemark(wall.barGroupD); !bolt.empty())
+        add("L", "接驳螺栓", batchBarCount(wall.barGroupD), std::move(bolt));
+    if (m->createConPart && wall.barGroupC)
+        add("MJ3", "洞口处临时加固埋件", batchBarCount(wall.barGroupC), checkRemark);
+
+    // Sleeves by outer radius; the remark names the bar the sleeve takes (its own outer size would
+    // read as a bar diameter), the blind hole its own diameter.
+    const WallSleeveInventory sleeves = collectWallSleeves(wall);
+    const auto barDiameter = [](const AnchorPlate& plate) {
+        return "钢筋直径" + roundedText(double(plate.barRadius) * 2000.0);
+    };
+    for (const auto& [key, plates] : sleeves.full)
+        add("", "全灌浆套筒", int32_t(plates.size()), barDiameter(*plates.front()));
+    for (const auto& [key, plates] : sleeves.half)
+        add("", "半灌浆套筒", int32_t(plates.size()), barDiameter(*plates.front()));
+    for (const auto& [key, plates] : sleeves.blind)
+        add("", "螺纹盲孔", int32_t(plates.size()), "直径" + std::to_string(2 * key));
+    // The other sleeves: one row per size, named by its first plate.
+    for (const auto& [key, plates] : sleeves.otherBySize)
+        add(plates.front()->name, "自定义浆套筒", int32_t(plates.size()), barDiameter(*plates.front()));
+
+    const WallBuiltInInventory builtIns = collectWallBuiltIns(wall);
+    for (int32_t type = 0; type < 8; ++type)
+        for (const WallBuiltInGroup& group : builtIns[size_t(type)]) {
+            const WallBuildInProperty& record = *group.record;
+            if (type == 0) {
+                // Looked up, never created: a record without its cable box makes no row.
+                const std::shared_ptr<CableBoxProperty2> box = getCableBoxProperty(record.name);
+                if (!box)
+                    continue;
+                add(box->name, "线盒", group.count,
+                    box->materialQuality + "线盒，" + std::to_string(box->width) + "X" + std::to_string(box->length) +
+                        "，高度" + std::to_string(box->height) + "，接Φ" + std::to_string(box->locknutDiameter) +
+                        "锁母");
+                continue;
+            }
+            add(record.name, WallBuildInTypeNames[size_t(type)], group.count, builtInSizeText(wall, record));
+        }
+    return list;
 }
 
 void writeWallRebarDetailRows(const WallRowsInput& wall, xl::Sheet& sheet, int& row, int quantity,
@@ -211,6 +276,21 @@ void writeWallCutListRows(const WallRowsInput& wall, xl::Sheet& sheet, int& row,
         ++number;
         ++row;
     }
+}
+
+void writeWallEmbeddedPartRows(const WallRowsInput& wall, xl::Sheet& sheet, int& row, int& number,
+                               xl::Format* generalFormat, xl::Format* nameFormat)
+{
+    const int first = row;
+    sheet.writeStr(first, 1, wall.qualifiedName, generalFormat);
+    EmbeddedPartRowContext context{&sheet, generalFormat, nameFormat, row, number};
+    for (const MemberEmbeddedPartEntry& part : wall.embeddedParts)
+        context.writeRow(part.code, part.name, std::string(), part.count, part.note);
+    row = context.row;
+    number = context.serial;
+    // A merge needs two rows or more; none for a wall without items.
+    if (row - first >= 2)
+        sheet.setMerge(first, row - 1, 1, 1);
 }
 
 }  // namespace zel

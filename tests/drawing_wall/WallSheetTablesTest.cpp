@@ -50,9 +50,7 @@ struct BuiltInCatalogue {
     }
     static std::shared_ptr<WallBuildInProperty> record(const std::string& name, int32_t type)
     {
-        auto r = std::dynamic_pointer_cast<WallBuildInProperty>(getPropertyLibrary(kPropertyWallBuildIn).getOrCreate(name));
-        r->type = type;
-        return r;
+        return builtInRecord(name, type);
     }
     static void place(Wall_prefab3D& wall, const std::vector<std::string>& names)
     {
@@ -71,23 +69,6 @@ std::map<std::pair<int, int>, std::string> cellTexts(const DxfTable& table)
         if (c->kind == DxfCell::TextCell)
             out[{c->row, c->column}] = c->text;
     return out;
-}
-
-// A sleeve bar of a flat part's sleeve group with a plate of the type and name at its start.
-void addPlateBar(subwall_base& part, int32_t type, const std::string& name, float barRadius)
-{
-    RebarBatch* group = barGroupInSlot(part, 2);
-    auto bar = group->addRebar(RebarKind::Plain);
-    MultiLine shape;
-    shape.addPoint({0, 0, 0});
-    shape.addPoint({0, 1, 0});
-    bar->setShape(shape);
-    bar->radius = barRadius;
-    auto plate = makeAnchorPlate();
-    plate->type = type;
-    plate->name = name;
-    plate->barRadius = barRadius;
-    bar->startPlate = plate;
 }
 
 }  // namespace

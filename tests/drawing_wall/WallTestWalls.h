@@ -4,10 +4,44 @@
 #include <memory>
 #include <vector>
 
+#include <string>
+
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/WallBuildInProperty.h"
+#include "geometry/MultiLine.h"
+#include "rebar/AnchorPlate.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "wall/Wall_prefab3D.h"
+#include "wallpart/WallPartBarSlots.h"
 #include "wallpart/subwall_base.h"
 
 namespace zel::walltest {
+
+// A sleeve bar of a flat part's sleeve group with a plate of the type and name at its start.
+inline void addPlateBar(subwall_base& part, int32_t type, const std::string& name, float barRadius)
+{
+    RebarBatch* group = barGroupInSlot(part, 2);
+    auto bar = group->addRebar(RebarKind::Plain);
+    MultiLine shape;
+    shape.addPoint({0, 0, 0});
+    shape.addPoint({0, 1, 0});
+    bar->setShape(shape);
+    bar->radius = barRadius;
+    auto plate = makeAnchorPlate();
+    plate->type = type;
+    plate->name = name;
+    plate->barRadius = barRadius;
+    bar->startPlate = plate;
+}
+
+// A built-in catalogue record of the name (made when missing) set to the type.
+inline std::shared_ptr<WallBuildInProperty> builtInRecord(const std::string& name, int32_t type)
+{
+    auto r = std::dynamic_pointer_cast<WallBuildInProperty>(getPropertyLibrary(kPropertyWallBuildIn).getOrCreate(name));
+    r->type = type;
+    return r;
+}
 
 // A 6 x 2.9 x 0.2 wall with a window from x 2 to 3, 0.9 to 2 high: flat part, edge member, the
 // wall below the window, edge member, flat part, and the coupling beam. With bars when regenerated.

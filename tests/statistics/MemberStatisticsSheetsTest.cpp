@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "../column_bars/ColumnStackFixture.h"
+#include "../drawing_wall/WallTestWalls.h"
 #include "../drawing_stair/StairSheetFixtures.h"
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "TestSupport.h"
@@ -16,11 +17,14 @@
 #include "dxf/SketchImageSet.h"
 #include "floor/FloorLayer.h"
 #include "production/MemberStatisticsSheets.h"
+#include "production/SlabStatisticsSheets.h"
+#include "statistics/WallWorkbookRows.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "reverse/TabPhaseResoult.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "reverse/VirtualRevModel.h"
+#include "wall/Wall_prefab3D.h"
 #include "vorn/core/Image.h"
 #include "xl/Book.h"
 #include "xl/Sheet.h"
@@ -70,6 +74,33 @@ std::shared_ptr<VirtualRevModel> memberModel(uint32_t type, std::vector<std::sha
 }
 
 class MemberStatisticsSheetTest : public ::testing::TestWithParam<xl::Book::Kind> {};
+
+// Saves the .xlsx book, checks it, has LibreOffice convert every sheet to CSV and compares the
+// values with openpyxl's.
+void expectLibreOfficeValues(xl::Book& book, const std::string& name)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("memberbook_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "csv");
+    const std::string path = (dir / (name + ".xlsx")).string();
+    ASSERT_TRUE(book.save(path)) << book.errorMessage();
+    EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
+                                       "--headless", "--convert-to",
+                                       "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                                       "--outdir", (dir / "csv").string(), path},
+                                      &out),
+              0)
+        << out;
+    out.clear();
+    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                       (testsupport::dataDir() / "xl" / "compare_csv.py").string(), path,
+                                       (dir / "csv").string()},
+                                      &out),
+              0)
+        << out;
+    std::filesystem::remove_all(dir);
+}
 
 }  // namespace
 
@@ -412,6 +443,86 @@ TEST_P(MemberStatisticsSheetTest, RebarDetailSheetOfPanelsAndTheirReverseModels)
             EXPECT_TRUE(testsupport::hasDumpLine(lines, line)) << line << "\n" << testsupport::joinedLines(lines);
 }
 
+// The wall books as the export writes them: the statistics book's four sheets and the rebar
+// detail book, over two laid-out walls whose statistics step has run.
+TEST_P(MemberStatisticsSheetTest, WallBooksOfLaidOutWalls)
+{
+    zel::testing::ColumnStack stack(1);
+    stack.floor(0).storeyCount = 2;
+    std::vector<std::shared_ptr<Wall_prefab3D>> walls;
+    for (const char* name : {"YWQ2", "YWQ1"}) {
+        auto wall = walltest::windowWall(true);
+        wall->name = name;
+        wall->verbatimName = 1;
+        wall->collectRebarStatistics(false);
+        stack.floor(0).addChild(wall);
+        walls.push_back(wall);
+    }
+    ASSERT_FALSE(walls[1]->statistics.barRows.empty());
+    const std::vector<MemberEmbeddedPartEntry> parts = collectWallEmbeddedPartEntries(*walls[1]);
+    ASSERT_FALSE(parts.empty());
+
+    ExportDxfParm parm;
+    parm.floors = {&stack.floor(0)};
+    xl::Book book(GetParam());
+    xl::Format* centre = book.addFormat();
+    xl::Format* wrap = book.addFormat();
+    MemberBookPictures pictures;
+    SketchImageSet sketches;
+    EXPECT_EQ(writeComponentStatisticsSheet(parm, MemberBookKind::Wall, book.addSheet("Sheet1"), centre, wrap, nullptr),
+              2);
+    writeRebarCuttingSheet(parm, MemberBookKind::Wall, book.addSheet("Sheet2"), centre, wrap, nullptr, book,
+                           &sketches, pictures);
+    writeEmbeddedPartsSheet(parm, MemberBookKind::Wall, book.addSheet("Sheet3"), centre, wrap, nullptr);
+    writeAreaStatisticsSheet(parm, book.addSheet("Sheet4"), centre);
+    xl::Sheet* back = nullptr;
+    std::unique_ptr<xl::Book> holder;
+    const auto lines = memberRoundTrip(book, "wallbook", back, holder);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(holder->sheetCount(), 4);
+    const char* names[] = {"统计一览", "钢筋下料统计表", "预埋件明细表", "总面积统计"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(std::string(holder->getSheet(i)->name()), names[i]);
+    // Members in natural order, each counting 1.
+    EXPECT_EQ(memberCell(*back, 3, 1), "s:YWQ1");
+    EXPECT_EQ(memberCell(*back, 4, 1), "s:YWQ2");
+    EXPECT_EQ(memberCell(*back, 3, 9), "n:1");
+    EXPECT_EQ(memberCell(*back, 3, 2), "n:6000");
+    // The embedded-parts sheet: the first wall's name merged down its item rows, numbered on.
+    xl::Sheet& embedded = *holder->getSheet(2);
+    EXPECT_EQ(memberCell(embedded, 3, 1), "s:YWQ1");
+    EXPECT_EQ(memberCell(embedded, 3, 3), "s:" + parts.front().name);
+    const int second = 3 + int(parts.size());
+    EXPECT_EQ(memberCell(embedded, second, 1), "s:YWQ2");
+    EXPECT_EQ(memberCell(embedded, second, 0), "n:" + std::to_string(parts.size() + 1));
+    if (book.isXlsx() && parts.size() >= 2) {
+        EXPECT_TRUE(testsupport::hasDumpLine(lines, "merge B4:B" + std::to_string(3 + parts.size())))
+            << testsupport::joinedLines(lines);
+    }
+
+    // The rebar detail book: one block per wall, each naming its kind.
+    xl::Book detail(GetParam());
+    xl::Format* dc = detail.addFormat();
+    xl::Format* dw = detail.addFormat();
+    MemberBookPictures detailPictures;
+    writeSingleComponentRebarSheet(parm, MemberBookKind::Wall, detail.addSheet("Sheet1"), dc, dw, nullptr, detail,
+                                   &sketches, detailPictures, "VAZozoruz");
+    xl::Sheet* detailBack = nullptr;
+    std::unique_ptr<xl::Book> detailHolder;
+    memberRoundTrip(detail, "walldetail", detailBack, detailHolder);
+    ASSERT_NE(detailBack, nullptr);
+    std::vector<std::string> blocks;
+    for (int r = 1; r <= detailBack->lastRow(); ++r)
+        if (memberCell(*detailBack, r, 16) == "s:墙")
+            blocks.push_back(memberCell(*detailBack, r, 14));
+    EXPECT_EQ(blocks, (std::vector<std::string>{"s:YWQ1", "s:YWQ2"}));
+    EXPECT_EQ(memberCell(*detailBack, 1, 4), "s:构件数量：2");
+    if (book.isXlsx()) {
+        expectLibreOfficeValues(book, "wallbook");
+        expectLibreOfficeValues(detail, "walldetail");
+    }
+}
+
 TEST(MemberBooks, StairFlightsListTheirPreparedScheduleAndParts)
 {
     auto floor = makeObject<FloorLayer>();
@@ -503,27 +614,7 @@ TEST(MemberBooks, StatisticsBookOfColumnsOpensInLibreOfficeWithOpenpyxlsValues)
     writeSingleComponentRebarSheet(parm, MemberBookKind::Column, book.addSheet("Sheet4"), centre, wrap, nullptr, book,
                                    &sketches, pictures, "VAZozoruz");
 
-    const auto dir = std::filesystem::temp_directory_path() / ("memberbook_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "csv");
-    const std::string path = (dir / "member.xlsx").string();
-    ASSERT_TRUE(book.save(path)) << book.errorMessage();
-    EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
-    std::string out;
-    ASSERT_EQ(testsupport::runProgram({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
-                                       "--headless", "--convert-to",
-                                       "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
-                                       "--outdir", (dir / "csv").string(), path},
-                                      &out),
-              0)
-        << out;
-    out.clear();
-    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(),
-                                       (testsupport::dataDir() / "xl" / "compare_csv.py").string(), path,
-                                       (dir / "csv").string()},
-                                      &out),
-              0)
-        << out;
-    std::filesystem::remove_all(dir);
+    expectLibreOfficeValues(book, "member");
 }
 
 INSTANTIATE_TEST_SUITE_P(MemberBookKinds, MemberStatisticsSheetTest,

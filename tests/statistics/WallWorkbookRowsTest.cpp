@@ -1,24 +1,31 @@
 // The prefabricated wall rows of the member workbooks, written into .xlsx and .xls books and read
 // back by our own reader and by openpyxl / xlrd: the rebar detail block with its repeated numbers
-// and truss groups, the statistics row and the cut rows.
+// and truss groups, the statistics row, the cut rows and the embedded-part rows.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
+#include "../drawing_wall/WallTestWalls.h"
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "../wall_builtin/BuiltInFixtures.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/WallBuildInProperty.h"
 #include "dxf/SketchImageSet.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectFactory.h"
+#include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "statistics/SlabWorkbookRows.h"
 #include "statistics/WallWorkbookRows.h"
+#include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
+#include "wallpart/WallPartBarSlots.h"
+#include "wallpart/subwall_flat.h"
 #include "wallpart/subwall_mainSetting.h"
 #include "vorn/core/Image.h"
 #include "xl/Book.h"
@@ -121,6 +128,23 @@ WallRowsInput sampleWall()
 
 class WallWorkbookRowsTest : public ::testing::TestWithParam<xl::Book::Kind> {};
 
+// Built-in records of the kinds the embedded rows list; the libraries are emptied afterwards.
+struct WallItemCatalogue {
+    WallItemCatalogue()
+    {
+        walltest::builtInRecord("XH1", 0);
+        walltest::builtInRecord("XH2", 0);  // no cable box of that name: no row
+        walltest::builtInRecord("YXC", 4);
+        walltest::builtInRecord("LJ1", 7)->comment = "预留";
+        getPropertyLibrary(kPropertyCableBox).getOrCreate("XH1");
+    }
+    ~WallItemCatalogue()
+    {
+        getPropertyLibrary(kPropertyWallBuildIn).clear();
+        getPropertyLibrary(kPropertyCableBox).clear();
+    }
+};
+
 }  // namespace
 
 TEST_P(WallWorkbookRowsTest, RebarDetailBlockWithRepeatedNumbersAndTrussGroups)
@@ -208,6 +232,167 @@ TEST_P(WallWorkbookRowsTest, StatisticsAndCutRows)
                    {5, 0, "n:2"}, {5, 1, "n:16"}, {5, 2, "s:HRB400"}, {5, 6, "s:3200"}, {5, 7, "s:5.051"},
                    {5, 8, "s:19200"}, {5, 9, "s:30.304"},
                    {6, 0, "n:3"}, {6, 1, "n:9"}, {7, 0, "n:4"}, {7, 3, "s:否"}, {8, 0, "-"}});
+}
+
+TEST_P(WallWorkbookRowsTest, EmbeddedPartRowsOfAWorkedWall)
+{
+    WallItemCatalogue catalogue;
+    auto floor = makeObject<FloorLayer>();
+    auto wall = walltest::windowWall(false);
+    floor->addChild(wall);
+    wall->name = "YWQ3";
+    wall->verbatimName = 1;
+    subwall_mainSetting& m = *wall->mainSetting;
+    m.wallPrefabType = 1;  // lifting kind 1: "MJ-SA"
+    m.createLinkBolt_left = 1;
+    m.leftLinkBolt_Radius = 0.008f;
+    m.leftLinkBolt_Length = 0.25f;
+    wall->regenerate();
+    for (const char* name : {"XH1", "XH2", "YXC", "XH1", "LJ1", "无此类型"})
+        wall->buildIns.push_back(std::make_shared<WallBuildIn_base>(VORN::Vector2(0.5f, 1.2f), uint8_t(1), name));
+    subwall_base* flat = wall->subWallsOfKind(subwall_base::kFlat).front();
+    ASSERT_NE(barGroupInSlot(*flat, 2), nullptr);
+    walltest::addPlateBar(*flat, 2, "", 0.014f);
+    walltest::addPlateBar(*flat, 2, "", 0.008f);
+    walltest::addPlateBar(*flat, 2, "", 0.008f);
+    walltest::addPlateBar(*flat, 4, "", 0.008f);
+    // Other sleeves of one size: one row named by the first plate met.
+    walltest::addPlateBar(*flat, 3, "P2", 0.008f);
+    walltest::addPlateBar(*flat, 3, "P1", 0.008f);
+    walltest::addPlateBar(*flat, 3, "P1", 0.008f);
+
+    const std::vector<MemberEmbeddedPartEntry> parts = collectWallEmbeddedPartEntries(*wall);
+    std::vector<std::string> names;
+    for (const auto& p : parts)
+        names.push_back(p.code + "/" + p.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"MJ-SA/吊装埋件", "KDC/对穿孔", "MJ2/脱模支撑埋件", "L/接驳螺栓",
+                                               "/半灌浆套筒", "/半灌浆套筒", "/螺纹盲孔", "P2/自定义浆套筒",
+                                               "XH1/线盒", "YXC/上半压线槽", "LJ1/承重拉结件（空腔墙用）"}));
+    ASSERT_EQ(parts.size(), 11u);
+    EXPECT_EQ(parts[0].count, int32_t(wall->barGroupA->copyRebarList(true).size()));
+    EXPECT_EQ(parts[0].note, "Φ12，总高680，焊接在纵筋上，单面焊>10d，双面焊>5d，最终尺寸及规格需经验算后确定");
+    EXPECT_EQ(parts[1].note, "");
+    EXPECT_EQ(parts[2].note, "尺寸及规格需经验算后确定");
+    EXPECT_EQ(parts[3].note, "M16, L=250");
+    EXPECT_EQ(parts[3].count, int32_t(wall->barGroupD->copyRebarList(true).size()));
+    // Sleeves name the bar they take, the smaller size first; the blind hole its own diameter.
+    EXPECT_EQ(parts[4].note, "钢筋直径16");
+    EXPECT_EQ(parts[4].count, 2);
+    EXPECT_EQ(parts[5].note, "钢筋直径28");
+    EXPECT_EQ(parts[5].count, 1);
+    const long blindKey = std::lround(double(AnchorPlate::dimension12For(0.008f, 4, "")) * 1000.0);
+    EXPECT_EQ(parts[6].note, "直径" + std::to_string(2 * blindKey));
+    EXPECT_EQ(parts[7].count, 3);
+    EXPECT_EQ(parts[7].note, "钢筋直径16");
+    EXPECT_EQ(parts[8].count, 2);
+    EXPECT_EQ(parts[8].note, "PVC线盒，86X86，高度100，接Φ20锁母");
+    EXPECT_NE(parts[9].note.find("(宽*高*深), 半圆截面"), std::string::npos) << parts[9].note;
+    EXPECT_EQ(parts[10].note.substr(parts[10].note.size() - std::string("，2列钢筋，预留").size()), "，2列钢筋，预留");
+
+    xl::Book book(GetParam());
+    xl::Format* general = book.addFormat();
+    xl::Format* name = book.addFormat();
+    name->setWrap(true);
+    xl::Sheet* sheet = book.addSheet("预埋件明细表");
+    WallRowsInput worked = makeWallRowsInput(*wall, {});
+    worked.embeddedParts = parts;
+    worked.embeddedParts.insert(worked.embeddedParts.begin() + 1, {"X", "零件", "", 0});  // no row, no number
+    int row = 3, number = 5;
+    writeWallEmbeddedPartRows(worked, *sheet, row, number, general, name);
+    EXPECT_EQ(row, 14);
+    EXPECT_EQ(number, 16);
+    // A wall without items names itself where the next block starts; that block's name replaces it.
+    WallRowsInput bare;
+    bare.qualifiedName = "YWQ4";
+    writeWallEmbeddedPartRows(bare, *sheet, row, number, general, name);
+    EXPECT_EQ(row, 14);
+    WallRowsInput one;
+    one.qualifiedName = "YWQ5";
+    one.embeddedParts.push_back({"KDC", "对穿孔", "", 2});
+    writeWallEmbeddedPartRows(one, *sheet, row, number, general, name);
+    EXPECT_EQ(row, 15);
+    EXPECT_EQ(number, 17);
+
+    const std::vector<std::string> lines =
+        wallRoundTrip(book, "embedded",
+                      {{3, 0, "n:5"}, {3, 1, "s:YWQ3"}, {3, 2, "s:MJ-SA"}, {3, 3, "s:吊装埋件"},
+                       {3, 5, "n:" + std::to_string(parts[0].count)}, {3, 6, "s:" + parts[0].note},
+                       {4, 0, "n:6"}, {4, 2, "s:KDC"}, {6, 2, "s:L"}, {6, 6, "s:M16, L=250"},
+                       {7, 3, "s:半灌浆套筒"}, {7, 6, "s:钢筋直径16"}, {10, 2, "s:P2"},
+                       {10, 5, "n:3"}, {11, 0, "n:13"}, {11, 2, "s:XH1"}, {11, 3, "s:线盒"}, {11, 5, "n:2"},
+                       {13, 0, "n:15"}, {13, 3, "s:承重拉结件（空腔墙用）"}, {14, 0, "n:16"}, {14, 1, "s:YWQ5"},
+                       {14, 2, "s:KDC"}, {14, 5, "n:2"}, {15, 0, "-"}});
+    const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    // The worked wall's name beside its eleven rows (xlrd gives half-open ranges); no merge of the
+    // one-row block.
+    const bool xlsx = book.isXlsx();
+    EXPECT_TRUE(has(xlsx ? "merge B4:B14" : "merge 3 14 1 2")) << testsupport::joinedLines(lines);
+    for (const std::string& line : lines)
+        EXPECT_NE(line.rfind(xlsx ? "merge B15" : "merge 14 ", 0), 0u) << line;
+}
+
+TEST_P(WallWorkbookRowsTest, DiametersOfEveryRadius)
+{
+    // Radius x 2000 rounded in single precision: 5, 7 and 9 mm stay themselves.
+    const std::pair<float, int> diameters[] = {{0.0025f, 5}, {0.0035f, 7}, {0.0045f, 9}, {0.006f, 12},
+                                               {0.011f, 22}, {0.0125f, 25}, {0.025f, 50}};
+    WallRowsInput wall;
+    wall.qualifiedName = "YWQ9";
+    int n = 0;
+    for (const auto& [radius, mm] : diameters)
+        wall.records.push_back(wallRecord(wallBar(radius, 1.0f), 1, std::to_string(++n).c_str(), "砼墙纵筋"));
+    xl::Book book(GetParam());
+    xl::Format* general = book.addFormat();
+    xl::Sheet* sheet = book.addSheet("钢筋明细表(选择单构件输入构件)");
+    SlabSketchPictures pictures;
+    int row = 0, number = 1;
+    writeWallRebarDetailRows(wall, *sheet, row, 1, "1", "VAZozoruz", general, general, book, nullptr, pictures);
+    const int cutFirst = row;
+    writeWallCutListRows(wall, *sheet, row, number, general, book, nullptr, pictures);
+    std::vector<WallExpect> cells;
+    for (size_t i = 0; i < std::size(diameters); ++i) {
+        const std::string mm = "n:" + std::to_string(diameters[i].second);
+        cells.push_back({2 + int(i), 2, mm});          // detail block, column 2
+        cells.push_back({cutFirst + int(i), 1, mm});   // cut list, column 1
+    }
+    wallRoundTrip(book, "diameters", cells);
+}
+
+TEST_P(WallWorkbookRowsTest, CutRowWeightsAndSeismicFlagsAgainstTheStandards)
+{
+    // Nominal masses per metre of GB/T 1499.2 (kg/m) by diameter (mm): the single weight of a 1 m
+    // bar within 0.5 %.
+    const std::pair<int, double> masses[] = {{6, 0.222},  {8, 0.395},  {10, 0.617}, {12, 0.888}, {14, 1.21},
+                                             {16, 1.58},  {18, 2.00},  {20, 2.47},  {22, 2.98},  {25, 3.85},
+                                             {28, 4.83},  {32, 6.31},  {36, 7.99},  {40, 9.87},  {50, 15.42}};
+    WallRowsInput wall;
+    wall.qualifiedName = "YWQ8";
+    int n = 0;
+    for (const auto& [diameter, mass] : masses)
+        wall.records.push_back(wallRecord(wallBar(float(diameter) / 2000.0f, 1.0f), 1, std::to_string(++n).c_str(), "x"));
+    xl::Book book(GetParam());
+    xl::Format* general = book.addFormat();
+    xl::Sheet* sheet = book.addSheet("钢筋下料统计表");
+    SlabSketchPictures pictures;
+    int row = 0, number = 1;
+    writeWallCutListRows(wall, *sheet, row, number, general, book, nullptr, pictures);
+    for (size_t i = 0; i < std::size(masses); ++i) {
+        const char* text = sheet->readStr(int(i), 7);
+        ASSERT_NE(text, nullptr) << i;
+        EXPECT_NEAR(std::stod(text), masses[i].second, masses[i].second * 0.005) << masses[i].first;
+    }
+    // Seismic bars ("是") for the seismic grades 1 to 3 (GB 50010, 11.2.3: the longitudinal bars of
+    // frames of grades 1-3 must meet the seismic steel requirements); grade 4 and none: "否".
+    const std::pair<int32_t, const char*> grades[] = {{0, "是"}, {1, "是"}, {2, "是"}, {3, "否"}, {4, "否"}};
+    WallRowsInput one;
+    one.records.push_back(wallRecord(wallBar(0.008f, 1.0f), 1, "1", "x"));
+    std::vector<WallExpect> cells;
+    for (const auto& [grade, text] : grades) {
+        one.seismicGrade = grade;
+        cells.push_back({row, 3, std::string("s:") + text});
+        writeWallCutListRows(one, *sheet, row, number, general, book, nullptr, pictures);
+    }
+    wallRoundTrip(book, "standards", cells);
 }
 
 TEST(WallRowsInputTest, FiguresOfAWall)

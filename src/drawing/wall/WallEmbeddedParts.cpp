@@ -59,6 +59,7 @@ WallSleeveInventory collectWallSleeves(const Wall_prefab3D& wall)
             case 4: out.blind[key].push_back(std::move(plate)); break;
             default: {
                 auto mapKey = std::make_tuple(key, plate->type, plate->name);
+                out.otherBySize[key].push_back(plate);
                 out.other[mapKey].push_back(std::move(plate));
             }
             }

@@ -36,6 +36,8 @@ struct WallSleeveInventory {
     using Plates = std::vector<std::shared_ptr<AnchorPlate>>;
     std::map<int64_t, Plates> full, half, blind;
     std::map<std::tuple<int64_t, int32_t, std::string>, Plates> other;
+    // The same other plates by size alone, in the order they were met.
+    std::map<int64_t, Plates> otherBySize;
 };
 WallSleeveInventory collectWallSleeves(const Wall_prefab3D& wall);
 

@@ -61,6 +61,10 @@ TEST(XlSheet, MergeRules) {
         {8, 9, 4, 3, false, 1},   // reversed columns
         {1, 3, 2, 4, false, 1},   // overlaps the first
         {2, 3, 0, 2, true, 2},    // touches, does not overlap
+        {10, 40, 6, 6, true, 3},  // a tall one
+        {30, 31, 5, 7, false, 3}, // meets the tall one well below its first row
+        {41, 42, 6, 6, true, 4},  // right under it
+        {0, 50, 9, 9, true, 5},   // beside all of them
     };
     for (const Case& c : cases) {
         EXPECT_EQ(s->setMerge(c.r1, c.r2, c.c1, c.c2), c.ok) << c.r1 << "," << c.r2 << "," << c.c1 << "," << c.c2;
@@ -72,7 +76,14 @@ TEST(XlSheet, MergeRules) {
     EXPECT_EQ(c2, 2);
     EXPECT_TRUE(s->delMerge(3, 1));
     EXPECT_FALSE(s->delMerge(3, 1));
-    EXPECT_EQ(s->mergeSize(), 1);
+    EXPECT_EQ(s->mergeSize(), 4);
+    // The range removed frees its cells; the others still hold theirs.
+    EXPECT_TRUE(s->setMerge(2, 3, 0, 1));
+    EXPECT_FALSE(s->setMerge(20, 20, 6, 7));
+    EXPECT_FALSE(s->setMerge(45, 45, 8, 9));
+    EXPECT_TRUE(s->delMerge(25, 6));
+    EXPECT_TRUE(s->setMerge(20, 20, 6, 7));
+    EXPECT_EQ(s->mergeSize(), 5);
 }
 
 // The embedded-part rows are rearranged with copies, clears and merges; empty cells move too.
