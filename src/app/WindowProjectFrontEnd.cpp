@@ -1,8 +1,10 @@
 #include "app/WindowProjectFrontEnd.h"
 
 #include "app/AppWindow.h"
+#include "dialogs/GUI_ProjectFile.h"
 #include "foundation/FileDialogs.h"
 #include "os/MessageBox.h"
+#include "ui/GUI_Main.h"
 
 namespace zel {
 
@@ -26,5 +28,11 @@ void WindowProjectFrontEnd::showMessageBox(const std::string& text, const std::s
 }
 
 void WindowProjectFrontEnd::setWindowTitle(const std::string& title) { window_.setTitle(title); }
+
+void WindowProjectFrontEnd::hideStartPage()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->projectFile)
+        main->projectFile->setVisible(false);
+}
 
 }  // namespace zel

@@ -16,7 +16,7 @@ public:
     bool browseForProjectFolder(std::string& outFolder, const std::string& title) override;
     void showMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
     void setWindowTitle(const std::string& title) override;
-    void hideStartPage() override {}
+    void hideStartPage() override;
     void clearSelection() override {}
     void showLayerSettingPanel() override {}
     void closeCustomBuildInDialog() override {}

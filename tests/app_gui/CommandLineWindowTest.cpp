@@ -298,7 +298,12 @@ TEST_F(CommandLineWindow, ClicksInAnEmptyProjectDrawATriangleWhereTheyWere)
     ASSERT_GT(g.width, 400);
     ASSERT_TRUE(apptest::waitForStillArea(g.x, g.y, g.width, g.height - 80, 60000));
     const int viewTop = g.y + 100, viewBottom = g.y + g.height - 80, viewRight = g.x + g.width - 250;
-    const int cx = (g.x + viewRight) / 2, cy = (viewTop + viewBottom) / 2;
+    // Left of the start page, which a new project shows over the middle of the view (from 0.3
+    // of the view's width on).
+    const int pageLeft = g.x + (viewRight - g.x) * 3 / 10;
+    const int cx = (g.x + pageLeft) / 2, cy = (viewTop + viewBottom) / 2;
+    const int hw = std::min(150, (pageLeft - g.x) / 2 - 20);
+    ASSERT_GT(hw, 60);
     // The pointer rests in the view first: the hover before the command is what the old
     // fallback kept.
     apptest::xdotool({"mousemove", "--sync", std::to_string(cx + 40), std::to_string(cy - 30)});
@@ -307,7 +312,7 @@ TEST_F(CommandLineWindow, ClicksInAnEmptyProjectDrawATriangleWhereTheyWere)
     ASSERT_TRUE(apptest::enterCommandLine(out, "line")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out, "prompt", "请选择或者输入起始点")) << output();
     const std::pair<int, int> pixels[] = {
-        {cx - 150, cy + 80}, {cx + 150, cy + 80}, {cx, cy - 120}, {cx - 150, cy + 80}};
+        {cx - hw, cy + 80}, {cx + hw, cy + 80}, {cx, cy - 120}, {cx - hw, cy + 80}};
     for (size_t i = 0; i < 4; ++i) {
         const auto [px, py] = pixels[i];
         apptest::xdotool({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
