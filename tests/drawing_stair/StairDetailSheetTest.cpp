@@ -267,6 +267,9 @@ TEST(StairDetailSheet, CoincidingSoffitPointsLeaveTheSlopeDimensionsOut)
     sheet.spacing = 1.6f;
     EXPECT_NE(drawFlightElevationView(sheet, VORN::Vector3(0, 0, 0)), VORN::Vector2(0, 0));
     EXPECT_NE(drawFlightMainSection(sheet, VORN::Vector3(20000, 0, 0), 0), VORN::Vector2(0, 0));
+    // The slab section follows the outline's soffit points.
+    auto& outline = f.profile->lines[0].vertices;
+    outline[3] = outline[2];
     EXPECT_EQ(drawFlightSlabSection(sheet, VORN::Vector3(40000, 0, 0)), VORN::Vector2(0, 0));
     ASSERT_TRUE(doc.save()) << doc.lastError();
     std::string raw;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <numbers>
 #include <optional>
+#include <set>
 
 #include "drawing/SheetFrame.h"
 #include "dxf/DXF_IO.h"
@@ -25,6 +26,7 @@
 #include "layout/LayoutSet_SubStair.h"
 #include "layout/LineProjection.h"
 #include "layout/RebarViewProjection.h"
+#include "layout/SectionData.h"
 #include "layout/SheetElementLists.h"
 #include "layout/ViewMatrices.h"
 #include "rebar/RebarBatch.h"
@@ -88,31 +90,6 @@ StairExtent writeStairSegments(DXF_IO& document, const SharedSegment2DList& segm
     return e;
 }
 
-// Overall dimensions of the extent below and left of the view, the dimensions written on
-// "PC-dim1" and the title under the view; the view's size.
-Vector2 finishStairView(StairSheetContext& sheet, const StairExtent& e, const Vector3& position,
-                        const std::string& title)
-{
-    if (e.empty())
-        return Vector2(0, 0);
-    DimProcessor processor;
-    processor.textHeight = sheet.textHeight;
-    processor.widthFactor = 0.85f;
-    processor.frameExtent = {e.minX, e.maxY, e.maxX, e.minY};
-    processor.memberExtent = processor.frameExtent;
-    processor.rowSpacing = {1.57f, 1.57f, 2.5f, 2.5f, 3.0f};
-    processor.sideOptions = {2, 2, 2, 2};
-    if (e.maxX - e.minX > 1e-4f)
-        processor.addOuterDim(0, {e.minX, e.minY}, {e.maxX, e.minY}, 0.02f, 4, 0);
-    if (e.maxY - e.minY > 1e-4f)
-        processor.addOuterDim(0, {e.minX, e.minY}, {e.minX, e.maxY}, 0.02f, 4, 0);
-    processor.mergeTolerance = 0.001f;
-    const Vector3 origin = position / 1000.0f;
-    buildDimensionEntities(processor, *sheet.document, kStairDimLayer, origin);
-    writeTexts(processor, *sheet.document, kStairDimLayer, origin);
-    return writeViewTitle(processor, *sheet.document, origin, title);
-}
-
 // A cut of a solid by the view plane in a block on "楼梯".
 StairExtent drawStairCut(StairSheetContext& sheet, const Vector3& position, const MoveableMesh* solid,
                          const Matrix4& view, const std::function<void(const StairExtent&)>& more = {})
@@ -147,25 +124,41 @@ Matrix4 flightPlacementOf(const BaseObject& object)
 }
 
 
-// A group's projection in a block of its own on its layer at the view position.
+// A group's projection in a block of its own on its layer at the view position, limited to the
+// clip box when it has both corners.
 void drawStairGroupBlock(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view, const Vector3& position,
-                         const char* layer, const char* lineType)
+                         const char* layer, const char* lineType, const ViewClipBox& clip = {},
+                         const MoveableMesh* hiding = nullptr)
 {
     if (!group)
         return;
     auto context = std::make_shared<ViewProjectionContext>();
-    drawProjectedLinesView(view, *sheet.document, layer, position, group, context, 0, 0, ViewClipBox{}, lineType);
+    // The hiding solid lies in the flight's frame, as the view does.
+    if (hiding && hiding->positions && hiding->triangles && !hiding->triangles->empty()) {
+        context->hidingPoints = hiding->positions.get();
+        context->hidingIndices = hiding->triangles.get();
+    }
+    drawProjectedLinesView(view, *sheet.document, layer, position, group, context, 0, 0, clip, lineType);
 }
 
-// The circles where a group's bars cross the view plane, in a block on its layer.
-void drawStairGroupSection(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view, const Vector3& position,
-                           const char* layer)
+// The circles where a group's bars cross the view plane, in a block on its layer (limited to the
+// box of the group's frame when given); their centres in the view.
+std::vector<Vector2> drawStairGroupSection(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view,
+                                           const Vector3& position, const char* layer,
+                                           const std::optional<Vector3>& boxMin = std::nullopt,
+                                           const std::optional<Vector3>& boxMax = std::nullopt)
 {
+    std::vector<Vector2> centres;
     if (!group)
-        return;
+        return centres;
+    ProjectionResult cut = projectBarSections(*group, view, boxMin, boxMax);
+    if (cut.sections)
+        for (const auto& circle : cut.sections->circles)
+            centres.emplace_back(circle.centre.x, circle.centre.y);
     sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), layer, true);
-    writeProjectedLineGroups(projectBarSections(*group, view), *sheet.document, layer, "BYLAYER");
+    writeProjectedLineGroups(std::move(cut), *sheet.document, layer, "BYLAYER");
     sheet.document->endBlock();
+    return centres;
 }
 
 }  // namespace
@@ -277,19 +270,101 @@ Vector2 writeStairProcessor(DimProcessor& processor, StairSheetContext& sheet, c
     return writeViewTitle(processor, *sheet.document, origin, title);
 }
 
-// The dowel holes against the nearer end: each centre to a point 0.1 towards the middle. Only a
-// flight with all four centres gets them.
-void addDowelHoleDims(DimProcessor& processor, const subStairStair& flight, const Matrix4& view, const StairExtent& e)
+// The dowel holes against the nearer end: each centre to a point 0.1 towards the middle; in the
+// plain plan also each hole's place across the width (both of a pair when they stand apart in
+// x). Only a flight with all four centres gets them.
+void addDowelHoleDims(DimProcessor& processor, const subStairStair& flight, const Matrix4& view, const StairExtent& e,
+                      bool across)
 {
     const std::vector<Vector3> holes = flight.getKeyHolePositions(false);
     if (holes.size() != 4)
         return;
     const float cx = (e.minX + e.maxX) * 0.5f;
-    for (const Vector3& hole : holes) {
-        const Vector2 q = toView2(hole, view);
-        const Vector2 towards(q.x + (q.x < cx ? 0.1f : -0.1f), q.y);
-        processor.addOuterDim(q.x >= cx ? 1 : 0, q, towards, 0.04f, 4, 0);
+    std::array<Vector2, 4> q;
+    for (size_t i = 0; i < 4; ++i)
+        q[i] = toView2(holes[i], view);
+    const bool e01 = std::abs(q[0].x - q[1].x) <= 1.1920929e-7f, e23 = std::abs(q[2].x - q[3].x) <= 1.1920929e-7f;
+    for (size_t i = 0; i < 4; ++i) {
+        const Vector2 towards(q[i].x + (q[i].x < cx ? 0.1f : -0.1f), q[i].y);
+        processor.addOuterDim(q[i].x >= cx ? 1 : 0, q[i], towards, 0.04f, 4, 0);
+        if (across && (i % 2 == 0 || !(i <= 1 ? e01 : e23)))
+            processor.addInnerPointDim(0, q[i], 0.15f, 0.03f, 258);
     }
+}
+
+// The reference extent of a plan or bottom view: the part of the view extent beyond the flight's
+// side plane.
+void setStairReferenceExtent(DimProcessor& processor, const subStairStair& flight, const Matrix4& view,
+                             const StairExtent& e)
+{
+    const stairSetting* stair = flight.getStairSetting();
+    const float z = stair && stair->flipStartFlight ? -flight.flightWidth() : flight.flightWidth();
+    const float yS = toView2(Vector3(0, 0, z), view).y, yM = (e.minY + e.maxY) * 0.5f;
+    processor.memberExtent = yS < yM ? std::array<float, 4>{e.minX, e.maxY, e.maxX, yS}
+                                     : std::array<float, 4>{e.minX, yS, e.maxX, e.minY};
+}
+
+// Inner dimensions of points against the risers around them: each point, the first riser right
+// of it (the view's right edge when there is none) and the one before that; a new row whenever
+// the riser on the left changes. Returns the row code base.
+uint32_t addRiserSpanDims(DimProcessor& processor, std::vector<Vector2> points, std::vector<float> risers,
+                          float rightEdge)
+{
+    if (points.empty())
+        return 512;
+    std::sort(points.begin(), points.end(), [](const Vector2& a, const Vector2& b) { return a.x < b.x; });
+    std::sort(risers.begin(), risers.end());
+    risers.erase(std::unique(risers.begin(), risers.end()), risers.end());
+    uint32_t base = 768;
+    std::optional<float> previousRight;
+    for (const Vector2& p : points) {
+        const auto next = std::upper_bound(risers.begin(), risers.end(), p.x);
+        const float right = next != risers.end() ? *next : rightEdge;
+        const float left = next == risers.begin() ? right : *(next - 1);
+        if (left != (previousRight ? *previousRight : p.x))
+            base += 256;
+        previousRight = right;
+        const uint32_t code = base | 9;
+        processor.addInnerPointDim(0, p, 0.1f, 0.015f, code);
+        processor.addInnerPointDim(0, {right, p.y}, 0.1f, 0.015f, code);
+        processor.addInnerPointDim(0, {left, p.y}, 0.1f, 0.015f, code);
+    }
+    return base;
+}
+
+// The non-slip grooves seen in the view: the edges of the loops of the grooved solid that lie
+// wholly beyond the vertices of the main solid (the grooves were added after them).
+SharedSegment2DList projectStairGrooves(const StairSheetContext& sheet, const Matrix4& view)
+{
+    const MoveableMesh* main = sheet.mainSolid.get();
+    const MoveableMesh* grooved = sheet.secondSolid.get();
+    if (!main || !grooved || main == grooved || !main->positions || !grooved->positions || !grooved->polygons)
+        return nullptr;
+    const size_t base = main->positions->size(), count = grooved->positions->size();
+    if (count <= base)
+        return nullptr;
+    std::set<std::pair<int, int>> seen;
+    MultiLine edges;
+    for (const PolygonData& polygon : *grooved->polygons)
+        for (const auto& loop : polygon.loops) {
+            if (loop.size() < 2 || std::any_of(loop.begin(), loop.end(), [&](int k) {
+                    return k < 0 || size_t(k) < base || size_t(k) >= count;
+                }))
+                continue;
+            for (size_t i = 0; i < loop.size(); ++i) {
+                const int a = loop[i], b = loop[(i + 1) % loop.size()];
+                if (a == b || !seen.insert({std::min(a, b), std::max(a, b)}).second)
+                    continue;
+                SingleLine edge;
+                edge.addPoint((*grooved->positions)[size_t(a)]);
+                edge.addPoint((*grooved->positions)[size_t(b)]);
+                edges.addLine(edge);
+            }
+        }
+    if (edges.lines.empty())
+        return nullptr;
+    HiddenLineMesh noHiding;
+    return projectMultiLine(noHiding, edges, view, false);
 }
 
 // The two label bands of a view: above it (horizontal pieces) and left of it (vertical pieces).
@@ -369,14 +444,18 @@ void markStairGroups(const StairSheetContext& sheet, const Matrix4& view, DimPro
 }  // namespace
 
 void addBarGroupExtentDims(const Matrix4& view, DimProcessor& processor, const RebarBatch* group, bool left, bool top,
-                           bool right, bool bottom, int mode)
+                           bool right, bool bottom, int mode, const StairBarBox* box)
 {
     if (!group)
         return;
     for (const auto& bar : group->copyRebarList(true)) {
         std::lock_guard guard(bar->mutex);
         StairExtent e;
-        for (const SingleLine& line : bar->shape.lines)
+        std::vector<SingleLine> inBox;
+        if (box)
+            for (const SingleLine& line : bar->shape.lines)
+                line.collectIfInBox(inBox, box->min - bar->offset, box->max - bar->offset);
+        for (const SingleLine& line : box ? inBox : bar->shape.lines)
             for (const SingleLine::Vertex& v : line.vertices)
                 e.add(toView2(Vector3(v.x, v.y, v.z) + bar->offset, view));
         if (!e.empty())
@@ -396,12 +475,20 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
         sheet.planOutline = projectMeshOutline(*solid->positions, *solid->polygons, view, false);
     e = writeStairSegments(*sheet.document, sheet.planOutline, kStairLayer, "BYLAYER");
     const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    const stairSetting* stair = f.getStairSetting();
+    const bool flipped = stair && stair->flipStartFlight;
     const bool own = f.settingLink == 0;
     const bool holes = parts && parts->mIsCreateStepHole && own;
     const bool plates = parts && parts->mIsCreateStepHole_M3 && own;
+    const bool sideLifting = parts && parts->mCreateLiftPoint_Side;
+    // The plain plan shows the non-slip grooves: the loops the grooved solid has beyond the
+    // vertices of the main solid.
+    StairExtent grooves;
+    if (!withBars && parts && parts->mSetSlip && parts->mEditBoxNonSlipCount != 0)
+        grooves = writeStairSegments(*sheet.document, projectStairGrooves(sheet, view), kStairLayer, "BYLAYER");
     // The plain plan shows the edges of the railing holes and plates.
     const MoveableMesh* items = sheet.detailSolids.get();
-    if (!withBars && (holes || plates) && items && items->positions && items->edges) {
+    if (!withBars && (holes || (parts && parts->mIsCreateStepHole_M3)) && items && items->positions && items->edges) {
         MultiLine edges;
         const auto& points = *items->positions;
         const auto& pairs = *items->edges;
@@ -417,12 +504,26 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
         HiddenLineMesh noHiding;
         writeStairSegments(*sheet.document, projectMultiLine(noHiding, edges, view, false), kStairLayer, "BYLAYER");
     }
+    // Side lifting rings: the recess in the side face, dashed, at both positions.
+    const std::array<Vector2, 4> sideFrame = f.getSideLiftPointFrame();
+    const Vector2 m1 = toView2(Vector3(sideFrame[0].x, sideFrame[0].y, 0), view);
+    const Vector2 m2 = toView2(Vector3(sideFrame[1].x, sideFrame[1].y, 0), view);
+    if (!withBars && sideLifting && parts->mSideLiftPointType == 0)
+        for (const Vector2& m : {m1, m2}) {
+            const float x = m.x * 1000.0f, y = m.y * 1000.0f, t = flipped ? 20.0f : -20.0f;
+            if (DRW_LWPolyline* recess = sheet.document->addPolyline(
+                    {Vector3(x - 70, y, 0), Vector3(x + 70, y, 0), Vector3(x + 60, y + t, 0), Vector3(x - 60, y + t, 0)},
+                    kStairLayer, 0.0f, "DASHED", 256))
+                recess->flags |= 1;
+        }
     sheet.document->endBlock();
     if (e.empty())
         return Vector2(0, 0);
-    if (!withBars && parts && parts->mCreateLiftPoint_Side)
+    // The side lifting parts: rings hidden by the flight's solid, pins dashed through it.
+    if (!withBars && sideLifting)
         drawStairGroupBlock(sheet, sheet.group(subStairStair::LSS), barView, position, "楼梯预埋件",
-                            parts->mSideLiftPointType == 1 ? "DASHED" : "BYLAYER");
+                            parts->mSideLiftPointType == 1 ? "DASHED" : "BYLAYER", {},
+                            parts->mSideLiftPointType == 1 ? nullptr : sheet.mainSolid.get());
     drawStairGroupBlock(sheet, sheet.group(subStairStair::KH), barView, position, "楼梯销键加强筋", "DASHED");
 
     // The lifting points: one "dd_point" per item of the lifting group.
@@ -445,6 +546,7 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
     const auto& q = f.drawingData.stepProfile;
     if (withBars) {
         setUpStairProcessor(processor, sheet, e, {2.5f, 2.5f, 2.5f, 2.5f}, {2, 2, 18, 1});
+        setStairReferenceExtent(processor, f, view, e);
         if (q.size() > 6)
             for (const Vector3& point : {q[6], q.back()}) {
                 const Vector2 p = toView2(point, view);
@@ -461,6 +563,20 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
         addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTLT), false, false, true, false, 0);
         addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTH), false, true, false, false, 0);
         addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPL), false, false, false, true, 0);
+        // The first half of the lifting-point bars: each piece's extent as an inner dimension.
+        if (const RebarBatch* lp = sheet.group(subStairStair::LP)) {
+            const auto bars = lp->copyRebarList(true);
+            for (size_t i = 0; i < (bars.size() > 0 ? (bars.size() - 1) / 2 : 0); ++i) {
+                std::lock_guard guard(bars[i]->mutex);
+                for (const SingleLine& line : bars[i]->shape.lines) {
+                    StairExtent piece;
+                    for (const SingleLine::Vertex& v : line.vertices)
+                        piece.add(toView2(v.position() + bars[i]->offset, view));
+                    if (!piece.empty())
+                        processor.addInnerDim({piece.minX, piece.minY}, {piece.maxX, piece.maxY}, 0.015f, 514);
+                }
+            }
+        }
         markStairGroups(sheet, view, processor, e,
                         {{sheet.group(subStairStair::KH), -1}, {sheet.group(subStairStair::TPL), -1},
                          {sheet.group(subStairStair::TPH), -1}, {sheet.group(subStairStair::FTLT), -1},
@@ -468,11 +584,14 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
                          {sheet.group(subStairStair::LP), -1}});
     } else {
         setUpStairProcessor(processor, sheet, e, {3.57f, 3.57f, 3.5f, 3.57f}, {2, 10, 26, 5});
+        setStairReferenceExtent(processor, f, view, e);
+        std::vector<float> risers;
         for (size_t i = 6; i < q.size(); ++i) {
             const Vector2 p = toView2(q[i], view);
+            risers.push_back(p.x);
             processor.addOuterDim(1, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 4, 0);
         }
-        addDowelHoleDims(processor, f, view, e);
+        addDowelHoleDims(processor, f, view, e, true);
         // The cut marks of sections 1-1 and 2-2 and of the elevation 3-3.
         for (int k = 0; k < int(f.drawingData.sectionPoints.size()) && k < 2; ++k) {
             const Vector2 p = toView2(f.drawingData.sectionPoints[size_t(k)], view);
@@ -480,24 +599,61 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
         }
         const float y = e.minY - 1.5f * sheet.textHeight;
         addSectionCutMark(sheet, position, Vector2(e.minX, y), Vector2(e.maxX, y), 3, 1);
-        for (const Vector2& p : lifting)
-            processor.addText(p, p - Vector2(0.1f, 0.1f), p + Vector2(0.1f, 0.1f), VORN::UTFString("M1"),
+        if (!grooves.empty()) {
+            processor.addInnerPointDim(1, {grooves.minX, grooves.minY}, 0.15f, 0.01f, 514);
+            processor.addInnerPointDim(1, {grooves.minX, grooves.maxY}, 0.15f, 0.01f, 514);
+        }
+        // Railing items across the width, labelled by their codes; their places and those of the
+        // lifting points measured against the risers.
+        std::vector<Vector2> measured;
+        auto label = [&](const Vector2& p, const char* text) {
+            processor.addText(p, p - Vector2(0.1f, 0.1f), p + Vector2(0.1f, 0.1f), VORN::UTFString(text),
                               sheet.textHeight, 0.85f, 2, 0.0f, false);
-        // Railing items across the width, labelled by their codes.
+        };
         if (holes || plates) {
-            const stairSetting* stair = f.getStairSetting();
+            const float zS = flipped ? -f.flightWidth() : f.flightWidth();
             const float inset = f.flightWidth() - parts->mEditBoxStepHoleEdgeSpace;
-            const float z = stair && stair->flipStartFlight ? -inset : inset;
             for (const auto& item : f.getStepHolePositions()) {
-                const Vector2 p = toView2(Vector3(item[0], item[1], z), view);
-                if (holes)
-                    processor.addText(p, p - Vector2(0.1f, 0.1f), p + Vector2(0.1f, 0.1f), VORN::UTFString("D1"),
-                                      sheet.textHeight, 0.85f, 2, 0.0f, false);
-                if (plates) {
-                    const Vector2 m(p.x, p.y - 0.045f);
-                    processor.addText(m, m - Vector2(0.1f, 0.1f), m + Vector2(0.1f, 0.1f), VORN::UTFString("M3"),
-                                      sheet.textHeight, 0.85f, 2, 0.0f, false);
+                if (holes) {
+                    const Vector2 p = toView2(Vector3(item[0], item[1], flipped ? -inset : inset), view);
+                    label(p, "D1");
+                    measured.push_back(p);
                 }
+                if (plates) {
+                    const Vector2 p = toView2(Vector3(item[0], item[1], zS), view);
+                    label(p, "M3");
+                    measured.push_back(p);
+                }
+            }
+        }
+        // The lifting anchors of every second layout record, on the line of the last lifting
+        // point; without a lifting point there is no line to measure them on.
+        if (!lifting.empty()) {
+            const auto layout = f.getLiftPointPositions(false);
+            for (size_t i = 1; i < layout.size(); i += 2)
+                measured.emplace_back(toView2(Vector3(layout[i][0], layout[i][1], layout[i][2]), view).x,
+                                      lifting.back().y);
+        }
+        const uint32_t base = addRiserSpanDims(processor, measured, risers, e.maxX);
+        const size_t n = lifting.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i >= n / 2)
+                processor.addInnerPointDim(1, lifting[i], 0.1f, 0.015f, (base + 256) | 2);
+            else
+                processor.addAvoidBox(lifting[i], 0.015f, 0.015f, 1);
+            label(lifting[i], "M1");
+        }
+        if (sideLifting) {
+            float u = -0.05f;
+            if (parts->mSideLiftPointType == 1) {
+                const float t = flipped ? 0.075f : -0.075f;
+                processor.addAvoidBox({m2.x, m2.y + t}, 0.01f, 0.15f, 1);
+                processor.addAvoidBox({m1.x, m1.y + t}, 0.01f, 0.15f, 1);
+                u = 0.0f;
+            }
+            for (const Vector2& m : {m2, m1}) {
+                label({m.x, m.y + u}, "M2");
+                processor.addAvoidBox({m.x, m.y + u}, 0.01f, 0.02f, 1);
             }
         }
     }
@@ -520,6 +676,7 @@ Vector2 drawFlightBottomView(StairSheetContext& sheet, const Vector3& position, 
         return Vector2(0, 0);
     DimProcessor processor;
     setUpStairProcessor(processor, sheet, e, {2.5f, 2.5f, 2.5f, 2.5f}, {2, 2, 2, 1});
+    setStairReferenceExtent(processor, f, view, e);
     const auto& q = f.drawingData.stepProfile;
     const bool flipped = f.getStairSetting() && f.getStairSetting()->flipStartFlight;
     if (q.size() > 6)
@@ -543,7 +700,7 @@ Vector2 drawFlightBottomView(StairSheetContext& sheet, const Vector3& position, 
                          {sheet.group(subStairStair::FTL), -1}, {sheet.group(subStairStair::FTH), -1},
                          {edge.get(), -1}});
     } else {
-        addDowelHoleDims(processor, f, view, e);
+        addDowelHoleDims(processor, f, view, e, false);
     }
     return writeStairProcessor(processor, sheet, position, withBars ? "底面钢筋布置图" : "底面图");
 }
@@ -666,6 +823,17 @@ Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& positio
             addStairAlignedDimension(sheet, position, a, b, mid - n * (2.0f * sheet.textHeight),
                                      mid - n * (2.5f * sheet.textHeight));
             addSlopeDistanceDimension(sheet, position, a, b, at(q.back()));
+        }
+        // A flipped stair shows its side lifting parts here: their labels and the distance of
+        // the upper one to the soffit.
+        if (flipped && parts && parts->mCreateLiftPoint_Side) {
+            const std::array<Vector2, 4> frame = f.getSideLiftPointFrame();
+            const Vector2 m1 = at(Vector3(frame[0].x, frame[0].y, 0)), m2 = at(Vector3(frame[1].x, frame[1].y, 0));
+            addSlopeDistanceDimension(sheet, position, a, b, m2);
+            processor.addAvoidBox(m2, 0.05f, 0.03f, 1);
+            for (const Vector2& m : {m2, m1})
+                processor.addText(m, m - Vector2(0.1f, 0.1f), m + Vector2(0.1f, 0.1f), VORN::UTFString("M2"),
+                                  sheet.textHeight, 0.85f, 2, 0.0f, false);
         }
     }
     return writeStairProcessor(processor, sheet, position, "3-3立面");
@@ -934,6 +1102,49 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
     return writeStairProcessor(processor, sheet, position, variant == 0 ? "主剖面配筋图（一）" : "主剖面配筋图（二）");
 }
 
+namespace {
+
+// The region of an end whose bars the end section shows: from the end face to the first riser
+// (the dowel holes' end), across the width and the stair's gap.
+StairBarBox stairEndBarBox(const subStairStair& f, const stairSetting& stair,
+                           const std::vector<SingleLine::Vertex>& outline, const std::vector<Vector3>& holes, int end)
+{
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    const float hL = parts ? parts->mEditBoxPlatformDownThickness : 0.0f;
+    const float zS = f.flightWidth(), g = stair.stairGapZ;
+    const Vector3 q0 = holes.size() == 4 ? holes[0] : outline[0].position();
+    Vector3 u = q0, v = holes.size() == 4 ? holes[1] : outline[0].position();
+    float startZ = 0.0f;
+    if (end == 1) {
+        const SingleLine::Vertex& o5 = outline[5];
+        float x5 = o5.x;
+        if (f.topOffsetShaft > f.topOffsetEdge)
+            x5 += f.topOffsetShaft - f.topOffsetEdge;
+        v = Vector3(x5, o5.y, zS + g);
+        u = Vector3(outline[6].x, q0.y - hL, 0.0f);
+    } else {
+        const SingleLine::Vertex& o0 = outline[0];
+        float x0 = o0.x;
+        if (f.bottomOffsetShaft > f.bottomOffsetEdge)
+            x0 -= f.bottomOffsetShaft - f.bottomOffsetEdge;
+        u = Vector3(x0, -hL, o0.z);
+        v = Vector3(outline.back().x, o0.y, zS + g);
+        startZ = o0.z;
+    }
+    if (stair.flipStartFlight) {
+        u.z = -(zS + g);
+        v.z = -startZ;
+    }
+    StairBarBox box;
+    box.min = u;
+    box.min.makeFloor(v);
+    box.max = u;
+    box.max.makeCeil(v);
+    return box;
+}
+
+}  // namespace
+
 Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, int end, bool bars)
 {
     subStairStair& f = *sheet.flight;
@@ -983,11 +1194,28 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
     sheet.document->addLine(position + Vector3(xS, e.minY, 0) * 1000.0f, position + Vector3(xS, e.maxY, 0) * 1000.0f,
                             kStairLayer, "DASHED", 256);
     if (bars) {
-        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER");
-        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER");
-        drawStairGroupBlock(sheet, sheet.group(subStairStair::KH), barView, position, "楼梯销键加强筋", "DASHED");
+        // Only the bars of this end's region: a box of the flight's frame from the end face to
+        // the first riser, across the whole width.
+        const auto* outline = f.profile && !f.profile->lines.empty() ? &f.profile->lines[0].vertices : nullptr;
+        std::optional<StairBarBox> box;
+        if (outline && outline->size() >= 7)
+            box = stairEndBarBox(f, *stair, *outline, holes, end);
+        ViewClipBox clip;
+        if (box) {
+            // The groups drawn lie in the world unless the prepared copies are.
+            const Matrix4 toWorld = sheet.worldToFlight.inverse();
+            Vector3 a = toWorld * box->min, b = toWorld * box->max;
+            clip.min = a;
+            clip.min->makeFloor(b);
+            clip.max = a;
+            clip.max->makeCeil(b);
+        }
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER", clip);
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER", clip);
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::KH), barView, position, "楼梯销键加强筋", "DASHED", clip);
         drawStairGroupSection(sheet, sheet.group(subStairStair::ER), barView, position, "楼梯边缘加强筋");
-        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPH), false, true, false, false, 1);
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPH), false, true, false, false, 1,
+                              box ? &*box : nullptr);
     } else {
         // The widths across the cut.
         processor.addOuterDim(0, {e.minX, e.minY}, {e.maxX, e.minY}, 0.02f, 4, 0);
@@ -1014,24 +1242,56 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
 Vector2 drawFlightSlabSection(StairSheetContext& sheet, const Vector3& position)
 {
     subStairStair& f = *sheet.flight;
-    const auto& q = f.drawingData.stepProfile;
-    if (!f.getStairSetting() || q.size() < 4)
+    const stairSetting* stair = f.getStairSetting();
+    const auto* outline = f.profile && !f.profile->lines.empty() ? &f.profile->lines[0].vertices : nullptr;
+    if (!stair || !outline || outline->size() < 4)
         return Vector2(0, 0);
-    // The cut across the slab at the middle of the soffit, looking down the slope.
-    const Vector3 a = q[2], b = q[3];
-    Vector3 along = b - a;
-    along.z = 0;
+    // The cut across the slab at the middle of the soffit (outline points 2 and 3), looking down
+    // the slope: x across the width (along -Z), y up from the soffit, z along the slope.
+    const Vector3 o2 = (*outline)[2].position(), o3 = (*outline)[3].position();
+    Vector3 d = o3 - o2;
+    d.z = 0;
     // Coinciding soffit points give no slope to cut across.
-    if (along.length() < 1e-6f)
+    if (d.length() < 1e-6f)
         return Vector2(0, 0);
-    along.normalise();
-    const Vector3 middle((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, f.drawingData.centre.z);
-    // Kind 3 looks along +X; turning it about z by the slope looks along the soffit.
-    const float angle = std::atan2(along.y, along.x);
-    const VORN::Quaternion slope(VORN::Radian(-angle), Vector3::UNIT_Z);
-    const Matrix4 view = makeViewMatrix(viewRotationForKind(3) * slope, middle, Vector2(0, 0), 0.0f, true);
-    const StairExtent e = drawStairCut(sheet, position, sheet.mainSolid.get(), view);
-    return finishStairView(sheet, e, position, "6-6剖面");
+    d.normalise();
+    const float zS = stair->flipStartFlight ? -f.flightWidth() : f.flightWidth();
+    const Vector3 origin((o2.x + o3.x) * 0.5f, (o2.y + o3.y) * 0.5f, zS * 0.5f);
+    const Vector3 xAxis(0, 0, -1), zAxis = d, yAxis = d.crossProduct(Vector3(0, 0, -1));
+    const Matrix4 view(xAxis.x, xAxis.y, xAxis.z, -xAxis.dotProduct(origin), yAxis.x, yAxis.y, yAxis.z,
+                       -yAxis.dotProduct(origin), zAxis.x, zAxis.y, zAxis.z, -zAxis.dotProduct(origin), 0, 0, 0, 1);
+    const Matrix4 barView = view * sheet.worldToFlight;
+    // The slab drawn as the rectangle of its width and thickness, whatever the real cut.
+    const float w = std::abs(zS) * 0.5f;
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    const float t = parts ? parts->mEditBoxStairThickness : 0.0f;
+    if (!(t > 0.0f) || !(w > 0.0f))
+        return Vector2(0, 0);
+    {
+        DXF_IO::BlockScope block = sheet.document->beginBlock({}, position, kStairLayer, true);
+        if (DRW_LWPolyline* slab = sheet.document->addPolyline(
+                {Vector3(-w, 0, 0) * 1000.0f, Vector3(w, 0, 0) * 1000.0f, Vector3(w, t, 0) * 1000.0f,
+                 Vector3(-w, t, 0) * 1000.0f},
+                kStairLayer, 0.0f, "BYLAYER", 256))
+            slab->flags |= 1;
+    }
+    StairExtent e;
+    e.add({-w, 0});
+    e.add({w, t});
+    DimProcessor processor;
+    setUpStairProcessor(processor, sheet, e, {1.57f, 1.57f, 2.5f, 3.5f}, {2, 2, 10, 2});
+    drawStairGroupBlock(sheet, sheet.group(subStairStair::FTH), barView, position, "楼梯上下分布筋", "BYLAYER");
+    // The longitudinal and edge bars cut by the plane; each bar's place across the width.
+    for (const Vector2& c :
+         drawStairGroupSection(sheet, sheet.group(subStairStair::FTL), barView, position, "楼梯下部纵筋"))
+        processor.addOuterDim(0, c, {c.x, 0.0f}, 0.02f, 4, 0);
+    for (const Vector2& c :
+         drawStairGroupSection(sheet, sheet.group(subStairStair::FTLT), barView, position, "楼梯上部纵筋"))
+        processor.addOuterDim(1, c, {c.x, t}, 0.02f, 4, 0);
+    for (const Vector2& c :
+         drawStairGroupSection(sheet, sheet.group(subStairStair::ER), barView, position, "楼梯边缘加强筋"))
+        processor.addInnerPointDim(0, c, 0.1f, 0.01f, 258);
+    return writeStairProcessor(processor, sheet, position, "6-6剖面");
 }
 
 int subStairStair::drawDetailSheet(ThreadTaskBase* task, DXF_IO& document, const Vector3& origin,

@@ -72,12 +72,17 @@ StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float
 void addSectionCutMark(StairSheetContext& sheet, const VORN::Vector3& position, VORN::Vector2 a, VORN::Vector2 b,
                        int number, int variant);
 
+// A box of the flight's frame (metres), corners ordered.
+struct StairBarBox {
+    VORN::Vector3 min, max;
+};
+
 // For every bar of the group with a shape: the extent of its vertices in the view as outer
-// dimensions on the sides asked (mode -1 low edge, 0 middle, 1 high edge). Bars are read under
-// their locks; nothing changes.
+// dimensions on the sides asked (mode -1 low edge, 0 middle, 1 high edge); with a box only the
+// bar's lines that meet it count. Bars are read under their locks; nothing changes.
 class DimProcessor;
 void addBarGroupExtentDims(const VORN::Matrix4& view, DimProcessor& processor, const RebarBatch* group, bool left,
-                           bool top, bool right, bool bottom, int mode);
+                           bool top, bool right, bool bottom, int mode, const StairBarBox* box = nullptr);
 
 // The mark of one bar piece (the number text of its schedule entry), led to the band above the
 // view for a mostly horizontal piece, to the band left of it otherwise; pieces shorter than 0.01
