@@ -221,11 +221,16 @@ void subStairStair::prepareDrawingData()
         if (RebarBatch* g = group(int(slot))) {
             auto copy = std::make_shared<RebarBatch>();
             copy->copyFrom(*g);
-            // A copy rebuilds only where its bar would: the lines stay as the flight shows them.
+            // A copy is rebuilt where its bar still waits for it (rings build their lines on
+            // first use), here on the application thread, so that the sheet on a worker reads
+            // finished lines; the flight's own bars keep their flags.
             const auto originals = g->copyRebarList(true);
             const auto copies = copy->copyRebarList(true);
-            for (size_t i = 0; i < copies.size() && i < originals.size(); ++i)
-                copies[i]->rebuildPending = originals[i]->rebuildPending;
+            for (size_t i = 0; i < copies.size() && i < originals.size(); ++i) {
+                copies[i]->rebuildPending = false;
+                if (originals[i]->rebuildPending)
+                    copies[i]->rebuild();
+            }
             data.barGroups[slot] = std::move(copy);
         }
     }

@@ -163,6 +163,35 @@ std::vector<Vector2> drawStairGroupSection(StairSheetContext& sheet, RebarBatch*
 
 }  // namespace
 
+void flagCrowdedSlopeSegments(std::vector<int>& counts, const std::vector<float>& lengths, float room)
+{
+    const size_t n = std::min(counts.size(), lengths.size());
+    auto flagged = [&](size_t i) { return counts[i] < 0; };
+    auto flag = [&](size_t i) {
+        if (counts[i] > 0)
+            counts[i] = -counts[i];
+        else if (counts[i] == 0)
+            counts[i] = -1;
+    };
+    for (size_t i = 2; i < n; ++i) {
+        if (flagged(i))
+            continue;
+        const float L = lengths[i];
+        if (L < room && i == 2)
+            flag(lengths[2] > lengths[1] ? 1 : 2);
+        else if (L < room && i + 1 == n - 1) {
+            if (L > lengths[i + 1] && flagged(i - 1))
+                flag(i + 1);
+            else
+                flag(i);
+        } else if (L < room) {
+            if (!flagged(i - 1))
+                flag(i);
+        } else if (i == 2 && lengths[1] < room)
+            flag(1);
+    }
+}
+
 void addSectionCutMark(StairSheetContext& sheet, const Vector3& position, Vector2 a, Vector2 b, int number,
                        int variant)
 {
@@ -908,10 +937,46 @@ std::shared_ptr<RebarBatch> copySectionBars(const RebarBatch* group, float xM, f
     return out;
 }
 
+// A copy of the edge reinforcement for the second main section: a bar that starts below the
+// mid-width plane keeps only its first piece, any other loses it (with their marks).
+std::shared_ptr<RebarBatch> copyEdgeBarsForSection(const RebarBatch* group, float zM)
+{
+    auto out = std::make_shared<RebarBatch>();
+    if (!group)
+        return out;
+    for (const auto& bar : group->copyRebarList(true)) {
+        std::shared_ptr<RebarData> copy = out->createRebarData(bar->kindFlag);
+        {
+            std::lock_guard guard(bar->mutex);
+            copy->copyFrom(*bar);
+        }
+        copy->rebuildPending = false;
+        auto& lines = copy->shape.lines;
+        if (!lines.empty() && !lines[0].vertices.empty()) {
+            const bool below = lines[0].vertices[0].z + copy->offset.z < zM;
+            // The per-line marks follow their lines.
+            const size_t count = lines.size();
+            auto keep = [below, count](auto& list) {
+                if (list.size() != count)
+                    return;
+                if (below)
+                    list.resize(1);
+                else
+                    list.erase(list.begin());
+            };
+            keep(copy->auxListB);
+            keep(copy->lineGroupNumbers);
+            keep(lines);
+        }
+        out->addExistingRebar(copy);
+    }
+    return out;
+}
+
 // The chain of aligned dimensions along the soffit A-B through the feet of the distribution bars;
 // runs of equal spacing read "150x10".
 void addSlopeChain(StairSheetContext& sheet, const Vector3& position, const Vector2& a, const Vector2& b,
-                   const std::vector<Vector2>& feet, float offset)
+                   const std::vector<Vector2>& feet, float offset, bool flagCrowded)
 {
     Vector2 d = b - a;
     if (d.length() < 1e-6f)
@@ -938,6 +1003,18 @@ void addSlopeChain(StairSheetContext& sheet, const Vector3& position, const Vect
             chain.push_back({points[i], 1});
         previous = squared;
     }
+    if (flagCrowded) {
+        std::vector<int> counts;
+        std::vector<float> lengths{0.0f};
+        for (size_t i = 0; i < chain.size(); ++i) {
+            counts.push_back(chain[i].count);
+            if (i > 0)
+                lengths.push_back((chain[i].point - chain[i - 1].point).length());
+        }
+        flagCrowdedSlopeSegments(counts, lengths, 0.85f * 2.5f * sheet.textHeight);
+        for (size_t i = 0; i < chain.size(); ++i)
+            chain[i].count = counts[i];
+    }
     for (size_t i = 1; i < chain.size(); ++i) {
         const Vector2 p = chain[i].point, q = chain[i - 1].point;
         const Vector2 mid = (p + q) * 0.5f;
@@ -948,7 +1025,10 @@ void addSlopeChain(StairSheetContext& sheet, const Vector3& position, const Vect
             mm(mid + m * offset), mm(mid + m * (offset + 0.8f * sheet.textHeight)), mm(p), mm(q), kStairDimLayer, 2,
             0.0);
         DXF_IO::setDimScaleOverride(dim, sheet.spacing);
-        const int k = chain[i].count;
+        // A segment too short for its text has the text placed by the dimension's text point.
+        if (dim && chain[i].count < 0)
+            dim->type |= 0x80;
+        const int k = std::abs(chain[i].count);
         if (dim && k > 1)
             dim->setText(std::to_string(std::lround((p - q).length() / float(k) * 1000.0f)) + "x" + std::to_string(k));
     }
@@ -1017,7 +1097,8 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
     std::shared_ptr<RebarBatch> t2, t3, t4;
     drawStairGroupBlock(sheet, t1.get(), view, position, "楼梯边缘箍筋", "BYLAYER");
     if (variant == 1) {
-        drawStairGroupBlock(sheet, sheet.group(subStairStair::ER), barView, position, "楼梯边缘加强筋", "BYLAYER");
+        t2 = copyEdgeBarsForSection(sheet.group(subStairStair::ER), zM);
+        drawStairGroupBlock(sheet, t2.get(), view, position, "楼梯边缘加强筋", "BYLAYER");
     } else {
         t2 = copySectionBars(sheet.group(subStairStair::FTL), xM, zM);
         t3 = copySectionBars(sheet.group(subStairStair::FTLT), xM, zM);
@@ -1053,7 +1134,8 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
                     feet.push_back(a + d * t);
                 }
         }
-        addSlopeChain(sheet, position, a, b, feet, (variant == 0 ? 3.5f : 1.8f) * sheet.textHeight);
+        addSlopeChain(sheet, position, a, b, feet, (variant == 0 ? 3.5f : 1.8f) * sheet.textHeight,
+                      variant == 0 && sheet.group(subStairStair::FTH));
     }
 
     if (variant == 0 && f.drawingData.sectionPoints.size() == 2 && !e.empty()) {
@@ -1092,8 +1174,7 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
     // Marks: the stirrups, then the edge bars (second section) or the dowel-hole bars, the
     // fourth distribution bar (when there is one) and the longitudinal bars.
     if (variant == 1) {
-        markStairGroups(sheet, view, processor, e, {{t1.get(), -1}});
-        markStairGroups(sheet, barView, processor, e, {{sheet.group(subStairStair::ER), -1}});
+        markStairGroups(sheet, view, processor, e, {{t1.get(), -1}, {t2.get(), -1}});
     } else {
         markStairGroups(sheet, view, processor, e, {{t1.get(), -1}, {t4.get(), -1}});
         markStairGroups(sheet, barView, processor, e, {{sheet.group(subStairStair::FTH), 3}});

@@ -66,6 +66,13 @@ struct StairTableBlockPlacement {
 StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float scale, float tableFactor,
                                                   const VORN::Vector3& origin);
 
+// The slope chain of a main section: counts[i] is the number of equal spacings that entry i
+// closes (entry 0 starts the chain), lengths[i] the length from entry i - 1 to entry i. Segments
+// shorter than the room for their text are flagged (their end entry's count made negative) so
+// that neighbours alternate: of the first two the shorter, at the end the last or the one
+// before it, elsewhere one whose predecessor is not flagged.
+void flagCrowdedSlopeSegments(std::vector<int>& counts, const std::vector<float>& lengths, float room);
+
 // A section symbol at both ends of the cut A-B (view metres), ends moved out by 1.2 h: "_xu" or
 // "_xd" (variant 1 or 0) for a mostly horizontal cut, "_yr" or "_yl" otherwise, turned with an
 // oblique cut; inserted on "PC-符号" at the view position (millimetres) with scale S.
