@@ -112,6 +112,14 @@ TEST(StairSheetTables, ParameterAndCountRowsFollowTheGroup)
     const double e = high->topElevation();
     EXPECT_EQ(t.count(fixed3(e) + "-" + fixed3(e + 4.0 * high->storeyHeight)), 1) << t.raw;
     EXPECT_EQ(t.count("AAAAAAAAAAAA2|{A}AAAAAAAAA3"), 1) << t.raw;
+    // Rows by position: three lines make the parameter row 450 high, two lines a count row 360
+    // (titles and headers 216, separator 36, count headers and one-line rows 180); each text
+    // stands in the middle of its cell.
+    EXPECT_NEAR(t.yOf("AAAAAAAAAAAA1|AAAAAAAAAAAA2|{A}AAAAAAAAA3"), -(216.0 + 216.0 + 450.0 / 2), 1.0) << t.raw;
+    EXPECT_NEAR(t.yOf("构件数量统计表"), -(882.0 + 36.0 + 108.0), 1.0) << t.raw;
+    EXPECT_NEAR(t.yOf("AAAAAAAAAAAA1"), -(882.0 + 36.0 + 216.0 + 180.0 + 90.0), 1.0) << t.raw;
+    EXPECT_NEAR(t.yOf("AAAAAAAAAAAA2|{A}AAAAAAAAA3"), -(882.0 + 36.0 + 216.0 + 180.0 + 180.0 + 180.0), 1.0)
+        << t.raw;
     // The bar schedule lists every entry, the embedded parts follow.
     EXPECT_EQ(t.count("钢筋明细表"), 1);
     EXPECT_EQ(t.count("预埋件明细表"), 1);
