@@ -56,6 +56,21 @@ std::map<std::string, std::string> blocksByLayer(const DxfRows& rows)
     return out;
 }
 
+// Saves the document and reads it back with ezdxf, whose audit must find nothing to mend.
+DxfRows saveAndReadBack(DXF_IO& doc, const std::string& path, std::string& raw)
+{
+    if (!doc.save()) {
+        ADD_FAILURE() << doc.lastError();
+        return {};
+    }
+    DxfRows rows = readStairDxf(path, raw);
+    if (rows.empty())
+        ADD_FAILURE() << raw;
+    else
+        EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
+    return rows;
+}
+
 // A sheet context over the flight's prepared copies, as the sheet draws them.
 StairSheetContext preparedSheet(subStairStair& f, DXF_IO& doc)
 {
@@ -336,11 +351,9 @@ TEST(StairDetailSheet, CoincidingSoffitPointsLeaveTheSlopeDimensionsOut)
     auto& outline = f.profile->lines[0].vertices;
     outline[3] = outline[2];
     EXPECT_EQ(drawFlightSlabSection(sheet, VORN::Vector3(40000, 0, 0)), VORN::Vector2(0, 0));
-    ASSERT_TRUE(doc.save()) << doc.lastError();
     std::string raw;
-    const DxfRows rows = readStairDxf(path, raw);
-    ASSERT_FALSE(rows.empty()) << raw;
-    EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
+    const DxfRows rows = saveAndReadBack(doc, path, raw);
+    ASSERT_FALSE(rows.empty());
     for (auto [it, end] = rows.equal_range("dim"); it != end; ++it)
         EXPECT_NE(it->second[3], "nan") << raw;
     // No 6-6 mark without a slope to cut across.
@@ -391,11 +404,9 @@ TEST(StairDetailSheet, SlabSectionIsTheSlabRectangleWithItsCutBars)
     ASSERT_TRUE(doc.newDocument(path, false));
     StairSheetContext sheet = preparedSheet(f, doc);
     EXPECT_NE(drawFlightSlabSection(sheet, VORN::Vector3(0, 0, 0)), VORN::Vector2(0, 0));
-    ASSERT_TRUE(doc.save()) << doc.lastError();
     std::string raw;
-    const DxfRows rows = readStairDxf(path, raw);
-    ASSERT_FALSE(rows.empty()) << raw;
-    EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
+    const DxfRows rows = saveAndReadBack(doc, path, raw);
+    ASSERT_FALSE(rows.empty());
     const auto blocks = blocksByLayer(rows);
     ASSERT_TRUE(blocks.count("楼梯")) << raw;
     // The flight's width across, its slab thickness up, closed.
@@ -447,11 +458,9 @@ TEST(StairDetailSheet, EndSectionsWithBarsShowOnlyTheBarsOfTheirEnd)
         ASSERT_TRUE(doc.newDocument(path, false));
         StairSheetContext sheet = preparedSheet(f, doc);
         EXPECT_NE(drawFlightEndSection(sheet, VORN::Vector3(0, 0, 0), end, true), VORN::Vector2(0, 0));
-        ASSERT_TRUE(doc.save()) << doc.lastError();
         std::string raw;
-        const DxfRows rows = readStairDxf(path, raw);
-        ASSERT_FALSE(rows.empty()) << raw;
-        EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
+        const DxfRows rows = saveAndReadBack(doc, path, raw);
+        ASSERT_FALSE(rows.empty());
         const auto blocks = blocksByLayer(rows);
         ASSERT_TRUE(blocks.count("楼梯") && blocks.count("楼梯边缘箍筋")) << raw;
         // The stirrups of the end stand inside its cut; those along the slope are left out.

@@ -1138,12 +1138,17 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
                       variant == 0 && sheet.group(subStairStair::FTH));
     }
 
-    if (variant == 0 && f.drawingData.sectionPoints.size() == 2 && !e.empty()) {
-        // The cut marks of 4-4 and 5-5 at the two sections, 6-6 across the slab at mid-soffit.
-        const Vector3 a = projectPointToView(f.drawingData.sectionPoints[0], view);
-        const Vector3 b = projectPointToView(f.drawingData.sectionPoints[1], view);
-        addSectionCutMark(sheet, position, Vector2(a.x, e.minY), Vector2(a.x, e.maxY), 4, 1);
-        addSectionCutMark(sheet, position, Vector2(b.x, e.minY), Vector2(b.x, e.maxY), 5, 0);
+    if (variant == 0 && !e.empty()) {
+        // The cut marks of 4-4 and 5-5 through the end blocks 0.15 inside the cut's ends (from
+        // below the lower one, 2.5 row spacings being the bottom row's), 6-6 across the slab at
+        // mid-soffit.
+        const float hL = parts ? parts->mEditBoxPlatformDownThickness : 0.0f;
+        const float hU = parts ? parts->mEditBoxPlatformUperThickness : 0.0f;
+        const float h = sheet.textHeight;
+        addSectionCutMark(sheet, position, Vector2(e.minX + 0.15f, e.minY - (2.5f + 0.5f) * h),
+                          Vector2(e.minX + 0.15f, e.minY + hL), 4, 1);
+        addSectionCutMark(sheet, position, Vector2(e.maxX - 0.15f, e.maxY), Vector2(e.maxX - 0.15f, e.maxY - hU), 5,
+                          0);
         if (q.size() >= 4) {
             const Vector3 p2 = projectPointToView(q[2], view), p3 = projectPointToView(q[3], view);
             Vector2 slope(p3.x - p2.x, p3.y - p2.y);
