@@ -498,3 +498,38 @@ TEST(StairDetailSheet, CrowdedSlopeSegmentsAlternate)
         EXPECT_EQ(flagged, c.flagged) << ::testing::PrintToString(c.lengths);
     }
 }
+
+TEST(StairDetailSheet, EdgeBarsOfThePlanAndBottomViewsByTheirPlaceInTheGroup)
+{
+    // The plan with bars shows the edge reinforcement bar at index 1, the bottom view the one at
+    // index 0: a group of a single bar shows in the bottom view only.
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    subStairStair& f = *fx.flight;
+    f.prepareDrawingData();
+    RebarBatch& edge = *f.drawingData.barGroups[subStairStair::ER];
+    const auto bars = edge.copyRebarList(true);
+    ASSERT_GT(bars.size(), 1u);
+    edge.clear();
+    edge.addExistingRebar(bars[0]);
+    for (bool plan : {true, false}) {
+        SCOPED_TRACE(plan);
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "edge.dxf").string();
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument(path, false));
+        StairSheetContext sheet = preparedSheet(f, doc);
+        EXPECT_NE(plan ? drawFlightPlanView(sheet, VORN::Vector3(0, 0, 0), true)
+                       : drawFlightBottomView(sheet, VORN::Vector3(0, 0, 0), true),
+                  VORN::Vector2(0, 0));
+        std::string raw;
+        const DxfRows rows = saveAndReadBack(doc, path, raw);
+        ASSERT_FALSE(rows.empty());
+        const auto blocks = blocksByLayer(rows);
+        ASSERT_TRUE(blocks.count("楼梯边缘加强筋")) << raw;
+        int lines = 0;
+        for (auto [it, end] = rows.equal_range("ents"); it != end; ++it)
+            if (it->second[0] == blocks.at("楼梯边缘加强筋"))
+                lines += std::stoi(it->second[4]);
+        EXPECT_EQ(lines > 0, !plan) << raw;
+    }
+}
