@@ -533,3 +533,32 @@ TEST(StairDetailSheet, EdgeBarsOfThePlanAndBottomViewsByTheirPlaceInTheGroup)
         EXPECT_EQ(lines > 0, !plan) << raw;
     }
 }
+
+TEST(StairDetailSheet, MainSectionsShowTheStirrupsNearestTheSection)
+{
+    // The nearest stirrups are copied for the section; a hoop's copy must keep its lines.
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    subStairStair& f = *fx.flight;
+    f.prepareDrawingData();
+    const std::vector<double> before = barGroupState(f);
+    for (int variant : {0, 1}) {
+        SCOPED_TRACE(variant);
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "main.dxf").string();
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument(path, false));
+        StairSheetContext sheet = preparedSheet(f, doc);
+        EXPECT_NE(drawFlightMainSection(sheet, VORN::Vector3(0, 0, 0), variant), VORN::Vector2(0, 0));
+        std::string raw;
+        const DxfRows rows = saveAndReadBack(doc, path, raw);
+        ASSERT_FALSE(rows.empty());
+        const auto blocks = blocksByLayer(rows);
+        ASSERT_TRUE(blocks.count("楼梯边缘箍筋")) << raw;
+        int lines = 0;
+        for (auto [it, end] = rows.equal_range("ents"); it != end; ++it)
+            if (it->second[0] == blocks.at("楼梯边缘箍筋"))
+                lines += std::stoi(it->second[4]);
+        EXPECT_GT(lines, 0) << raw;
+    }
+    EXPECT_EQ(barGroupState(f), before);
+}

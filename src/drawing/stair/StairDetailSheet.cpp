@@ -141,17 +141,15 @@ void drawStairGroupBlock(StairSheetContext& sheet, RebarBatch* group, const Matr
     drawProjectedLinesView(view, *sheet.document, layer, position, group, context, 0, 0, clip, lineType);
 }
 
-// The circles where a group's bars cross the view plane, in a block on its layer (limited to the
-// box of the group's frame when given); their centres in the view.
+// The circles where a group's bars cross the view plane, in a block on its layer; their centres
+// in the view.
 std::vector<Vector2> drawStairGroupSection(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view,
-                                           const Vector3& position, const char* layer,
-                                           const std::optional<Vector3>& boxMin = std::nullopt,
-                                           const std::optional<Vector3>& boxMax = std::nullopt)
+                                           const Vector3& position, const char* layer)
 {
     std::vector<Vector2> centres;
     if (!group)
         return centres;
-    ProjectionResult cut = projectBarSections(*group, view, boxMin, boxMax);
+    ProjectionResult cut = projectBarSections(*group, view);
     if (cut.sections)
         for (const auto& circle : cut.sections->circles)
             centres.emplace_back(circle.centre.x, circle.centre.y);
@@ -250,6 +248,23 @@ StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float
 
 namespace {
 
+// A copy of a bar in the given group with the bar's lines and schedule marks as they are (hoops
+// and rings copy only the values they are built from); never waiting for a rebuild.
+std::shared_ptr<RebarData> copyBarInto(RebarBatch& group, const std::shared_ptr<RebarData>& bar)
+{
+    std::shared_ptr<RebarData> copy = group.createRebarData(bar->kindFlag);
+    {
+        std::lock_guard guard(bar->mutex);
+        copy->copyFrom(*bar);
+        copy->shape = bar->shape;
+        copy->barClassCode = bar->barClassCode;
+        copy->lineGroupNumbers = bar->lineGroupNumbers;
+        copy->auxListB = bar->auxListB;
+    }
+    copy->rebuildPending = false;
+    return copy;
+}
+
 // A copy of the bar at one position of a group's list in a group of its own (empty when the
 // list is shorter).
 std::shared_ptr<RebarBatch> copyBarAt(const RebarBatch* group, size_t index)
@@ -260,13 +275,7 @@ std::shared_ptr<RebarBatch> copyBarAt(const RebarBatch* group, size_t index)
     const auto bars = group->copyRebarList(true);
     if (index >= bars.size())
         return out;
-    std::shared_ptr<RebarData> copy = out->createRebarData(bars[index]->kindFlag);
-    {
-        std::lock_guard guard(bars[index]->mutex);
-        copy->copyFrom(*bars[index]);
-    }
-    copy->rebuildPending = false;
-    out->addExistingRebar(copy);
+    out->addExistingRebar(copyBarInto(*out, bars[index]));
     return out;
 }
 
@@ -509,7 +518,9 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
     const bool own = f.settingLink == 0;
     const bool holes = parts && parts->mIsCreateStepHole && own;
     const bool plates = parts && parts->mIsCreateStepHole_M3 && own;
-    const bool sideLifting = parts && parts->mCreateLiftPoint_Side;
+    // The side lifting parts stand where the flight has a frame for them (not on a short run).
+    const std::array<Vector2, 4> sideFrame = f.getSideLiftPointFrame();
+    const bool sideLifting = parts && parts->mCreateLiftPoint_Side && sideFrame[2] != Vector2::ZERO;
     // The plain plan shows the non-slip grooves: the loops the grooved solid has beyond the
     // vertices of the main solid.
     StairExtent grooves;
@@ -534,7 +545,6 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
         writeStairSegments(*sheet.document, projectMultiLine(noHiding, edges, view, false), kStairLayer, "BYLAYER");
     }
     // Side lifting rings: the recess in the side face, dashed, at both positions.
-    const std::array<Vector2, 4> sideFrame = f.getSideLiftPointFrame();
     const Vector2 m1 = toView2(Vector3(sideFrame[0].x, sideFrame[0].y, 0), view);
     const Vector2 m2 = toView2(Vector3(sideFrame[1].x, sideFrame[1].y, 0), view);
     if (!withBars && sideLifting && parts->mSideLiftPointType == 0)
@@ -855,8 +865,8 @@ Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& positio
         }
         // A flipped stair shows its side lifting parts here: their labels and the distance of
         // the upper one to the soffit.
-        if (flipped && parts && parts->mCreateLiftPoint_Side) {
-            const std::array<Vector2, 4> frame = f.getSideLiftPointFrame();
+        const std::array<Vector2, 4> frame = f.getSideLiftPointFrame();
+        if (flipped && parts && parts->mCreateLiftPoint_Side && frame[2] != Vector2::ZERO) {
             const Vector2 m1 = at(Vector3(frame[0].x, frame[0].y, 0)), m2 = at(Vector3(frame[1].x, frame[1].y, 0));
             addSlopeDistanceDimension(sheet, position, a, b, m2);
             processor.addAvoidBox(m2, 0.05f, 0.03f, 1);
@@ -926,13 +936,7 @@ std::shared_ptr<RebarBatch> copySectionBars(const RebarBatch* group, float xM, f
     for (const auto& bar : nearest) {
         if (!bar)
             continue;
-        std::shared_ptr<RebarData> copy = out->createRebarData(bar->kindFlag);
-        {
-            std::lock_guard guard(bar->mutex);
-            copy->copyFrom(*bar);
-        }
-        copy->rebuildPending = false;
-        out->addExistingRebar(copy);
+        out->addExistingRebar(copyBarInto(*out, bar));
     }
     return out;
 }
@@ -945,12 +949,7 @@ std::shared_ptr<RebarBatch> copyEdgeBarsForSection(const RebarBatch* group, floa
     if (!group)
         return out;
     for (const auto& bar : group->copyRebarList(true)) {
-        std::shared_ptr<RebarData> copy = out->createRebarData(bar->kindFlag);
-        {
-            std::lock_guard guard(bar->mutex);
-            copy->copyFrom(*bar);
-        }
-        copy->rebuildPending = false;
+        std::shared_ptr<RebarData> copy = copyBarInto(*out, bar);
         auto& lines = copy->shape.lines;
         if (!lines.empty() && !lines[0].vertices.empty()) {
             const bool below = lines[0].vertices[0].z + copy->offset.z < zM;
