@@ -812,9 +812,10 @@ Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& positio
     sheet.elevationExtent = {e.minX, e.minY, e.maxX, e.maxY};
     sheet.elevationDrawn = true;
     // A flipped stair shows its side lifting parts from this side.
+    // Rings are hidden by the flight's solid; pins show through it.
     if (flipped && parts && parts->mCreateLiftPoint_Side)
         drawStairGroupBlock(sheet, sheet.group(subStairStair::LSS), view * sheet.worldToFlight, position, "楼梯预埋件",
-                            "BYLAYER");
+                            "BYLAYER", {}, parts->mSideLiftPointType == 1 ? nullptr : sheet.mainSolid.get());
 
     DimProcessor processor;
     setUpStairProcessor(processor, sheet, e, {2.57f, 3.57f, 3.5f, 2.57f}, {2, 2, 2, 10});
@@ -1247,6 +1248,8 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
     const bool second = end == 0 && parts && parts->mSeperateKeyHoleSetting;
     const float r1 = !parts ? 0.0f : second ? parts->mEditBoxKeyHoleRadius_2 : parts->mEditBoxKeyHoleRadius;
     const float r2 = !parts ? 0.0f : second ? parts->mEditBoxKeyHoleRadius2_2 : parts->mEditBoxKeyHoleRadius2;
+    // The hole outlines as drawn; their level runs give the holes' depths.
+    std::vector<float> holeLevels;
     const StairExtent e = drawStairCut(sheet, position, sheet.mainSolid.get(), view, [&](const StairExtent&) {
         if (!withHoles)
             return;
@@ -1265,6 +1268,11 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
             for (Vector2& p : *moved)
                 p += at;
             writeStairSegments(*sheet.document, moved, kStairLayer, bars ? "DASHED" : "BYLAYER");
+            for (size_t i = 0; i + 1 < moved->size(); i += 2) {
+                const Vector2 d = (*moved)[i + 1] - (*moved)[i];
+                if (d.length() > 1e-6f && std::abs(d.y / d.length()) <= 1e-4f)
+                    holeLevels.push_back((*moved)[i].y);
+            }
         }
     });
     if (e.empty())
@@ -1306,6 +1314,10 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
         processor.addOuterDim(0, {e.minX, e.minY}, {e.maxX, e.minY}, 0.02f, 4, 0);
         processor.addOuterDim(0, {e.minX, e.minY}, {e.minX, e.maxY}, 0.02f, 4, 0);
     }
+    // Without bars: the level edges of the holes (their ends in the seat) on the right.
+    if (!bars)
+        for (float y : holeLevels)
+            processor.addOuterDim(1, {e.minX, y}, {e.maxX, y}, 0.02f, 4, 0);
     // Without bars: each hole's position and its width where it opens, measured across it.
     if (withHoles && !bars)
         for (size_t h : {h0, h1}) {
