@@ -208,6 +208,17 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     EXPECT_EQ(points, 2 * rings) << raw;
     EXPECT_EQ(m1, rings + 1) << raw;
     EXPECT_EQ(m2, 2u + 2u + 1u) << raw;
+    // The side lifting parts in their own blocks: the plain plan, and for the flipped stair the
+    // elevation and the axonometric view (at the axonometric scale).
+    int sideBlocks = 0;
+    for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
+        if (it->second[0] == "*model" && it->second[5] == "楼梯预埋件") {
+            ++sideBlocks;
+            EXPECT_TRUE(it->second[4] == "1.000" ||
+                        std::abs(std::stod(it->second[4]) - layout->axonometricScale) < 0.001)
+                << raw;
+        }
+    EXPECT_EQ(sideBlocks, 3) << raw;
     // The dowel-hole bars are dashed where they lie hidden in the concrete.
     bool dashedDowelBars = false;
     for (auto [it, end] = rows.equal_range("ents"); it != end; ++it)
@@ -390,6 +401,24 @@ TEST(StairDetailSheet, PlainAndShortFlightsGiveCleanSheets)
             EXPECT_EQ(views, 13) << raw;
         else
             EXPECT_GT(views, 0) << raw;
+        // The plain flight's side lifting rings: their recesses in the plain plan, dashed,
+        // 140 mm at the side face.
+        if (kind == FixtureFlight::Plain) {
+            ASSERT_TRUE(fx.flight->getActiveSetting()->mCreateLiftPoint_Side);
+            ASSERT_EQ(fx.flight->getActiveSetting()->mSideLiftPointType, 0);
+            int recesses = 0;
+            for (auto [it, end] = rows.equal_range("poly"); it != end; ++it) {
+                const auto& p = it->second;
+                recesses += p[1] == "楼梯" && p[2] == "1" && p[3] == "4" &&
+                            std::abs(std::stod(p[6]) - std::stod(p[4]) - 140.0) < 0.01 &&
+                            std::abs(std::stod(p[7]) - std::stod(p[5]) - 20.0) < 0.01;
+            }
+            EXPECT_EQ(recesses, 2) << raw;
+            bool dashed = false;
+            for (auto [it, end] = rows.equal_range("ents"); it != end; ++it)
+                dashed |= it->second[1] == "LWPOLYLINE" && it->second[2] == "楼梯" && it->second[3] == "DASHED";
+            EXPECT_TRUE(dashed) << raw;
+        }
     }
 }
 

@@ -899,6 +899,27 @@ Vector2 drawFlightAxonometricView(StairSheetContext& sheet, const Vector3& posit
     }
     if (e.empty())
         return Vector2(0, 0);
+    // A flipped stair shows its side lifting parts from this side, hidden by the flight's solid,
+    // in a block of the same scale.
+    subStairStair& f = *sheet.flight;
+    const stairSetting* stair = f.getStairSetting();
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    RebarBatch* side = sheet.group(subStairStair::LSS);
+    if (side && stair && stair->flipStartFlight && parts && parts->mCreateLiftPoint_Side) {
+        DXF_IO::BlockScope block = sheet.document->beginBlock({}, position, "楼梯预埋件", true);
+        if (DRW_Insert* insert = block.insert()) {
+            insert->xscale = k;
+            insert->yscale = k;
+            insert->zscale = k;
+        }
+        ViewProjectionContext context;
+        if (const MoveableMesh* own = sheet.mainSolid.get(); meshUsable(own)) {
+            context.hidingPoints = own->positions.get();
+            context.hidingIndices = own->triangles.get();
+        }
+        writeProjectedLineGroups(projectObjectLines(context, *side, view * sheet.worldToFlight, false, false, {}),
+                                 *sheet.document, "楼梯预埋件", "BYLAYER");
+    }
     DimProcessor processor;
     processor.textHeight = sheet.textHeight;
     processor.widthFactor = 0.85f;
