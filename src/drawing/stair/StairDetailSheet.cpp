@@ -796,15 +796,23 @@ Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& positio
     if (meshUsable(solid))
         e = writeStairSegments(*sheet.document, projectMeshOutline(*solid->positions, *solid->polygons, view, false),
                                kStairLayer, "BYLAYER");
-    // The railing holes and plates cut at their plane, dashed.
+    // The railing holes cut through their axes, dashed; the railing plates' edges at the side
+    // face, dashed.
     const MoveableMesh* items = sheet.detailSolids.get();
-    if ((holes || plates) && meshUsable(items)) {
+    if (holes && meshUsable(items)) {
         const Vector3 c = f.drawingData.centre;
-        const Matrix4 cut = stairViewMatrix(2, Vector3(c.x, c.y, holes ? zRail : zS));
+        const Matrix4 cut = stairViewMatrix(2, Vector3(c.x, c.y, zRail));
         // The cut is placed as the outline is: shifted by the difference of the two centres.
         SharedSegment2DList segments = cutMeshWithPlane(*items->positions, *items->triangles, cut, std::nullopt,
                                                         std::nullopt, std::nullopt, std::nullopt);
         writeStairSegments(*sheet.document, segments, kStairLayer, "DASHED");
+    }
+    if (plates && items && items->positions && items->edges && !items->edges->empty()) {
+        HiddenLineMesh noHiding;
+        writeStairSegments(*sheet.document,
+                           projectMultiLineInBox(noHiding, *items->positions, *items->edges, view, false,
+                                                 Vector3(-1e4f, -1e4f, zS - 0.02f), Vector3(1e4f, 1e4f, zS + 0.02f)),
+                           kStairLayer, "DASHED");
     }
     sheet.document->endBlock();
     if (e.empty())
