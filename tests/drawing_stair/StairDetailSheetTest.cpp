@@ -85,6 +85,16 @@ StairSheetContext preparedSheet(subStairStair& f, DXF_IO& doc)
     return sheet;
 }
 
+// How many entities (of the type, when given) a block holds.
+int entityCount(const DxfRows& rows, const std::string& block, const std::string& type = {})
+{
+    int n = 0;
+    for (auto [it, end] = rows.equal_range("ents"); it != end; ++it)
+        if (it->second[0] == block && (type.empty() || it->second[1] == type))
+            n += std::stoi(it->second[4]);
+    return n;
+}
+
 std::array<double, 4> extentOf(const DxfRows& rows, const std::string& block)
 {
     for (auto [it, end] = rows.equal_range("extent"); it != end; ++it)
@@ -459,11 +469,7 @@ TEST(StairDetailSheet, SlabSectionIsTheSlabRectangleWithItsCutBars)
     for (const char* layer : {"楼梯下部纵筋", "楼梯上部纵筋"}) {
         SCOPED_TRACE(layer);
         ASSERT_TRUE(blocks.count(layer)) << raw;
-        int circles = 0;
-        for (auto [it, end] = rows.equal_range("ents"); it != end; ++it)
-            if (it->second[0] == blocks.at(layer) && it->second[1] == "CIRCLE")
-                circles += std::stoi(it->second[4]);
-        EXPECT_GT(circles, 1) << raw;
+        EXPECT_GT(entityCount(rows, blocks.at(layer), "CIRCLE"), 1) << raw;
         const auto e = extentOf(rows, blocks.at(layer));
         EXPECT_GT(e[0], -w);
         EXPECT_LT(e[2], w);
@@ -555,11 +561,7 @@ TEST(StairDetailSheet, EdgeBarsOfThePlanAndBottomViewsByTheirPlaceInTheGroup)
         ASSERT_FALSE(rows.empty());
         const auto blocks = blocksByLayer(rows);
         ASSERT_TRUE(blocks.count("楼梯边缘加强筋")) << raw;
-        int lines = 0;
-        for (auto [it, end] = rows.equal_range("ents"); it != end; ++it)
-            if (it->second[0] == blocks.at("楼梯边缘加强筋"))
-                lines += std::stoi(it->second[4]);
-        EXPECT_EQ(lines > 0, !plan) << raw;
+        EXPECT_EQ(entityCount(rows, blocks.at("楼梯边缘加强筋")) > 0, !plan) << raw;
     }
 }
 
@@ -583,11 +585,7 @@ TEST(StairDetailSheet, MainSectionsShowTheStirrupsNearestTheSection)
         ASSERT_FALSE(rows.empty());
         const auto blocks = blocksByLayer(rows);
         ASSERT_TRUE(blocks.count("楼梯边缘箍筋")) << raw;
-        int lines = 0;
-        for (auto [it, end] = rows.equal_range("ents"); it != end; ++it)
-            if (it->second[0] == blocks.at("楼梯边缘箍筋"))
-                lines += std::stoi(it->second[4]);
-        EXPECT_GT(lines, 0) << raw;
+        EXPECT_GT(entityCount(rows, blocks.at("楼梯边缘箍筋")), 0) << raw;
     }
     EXPECT_EQ(barGroupState(f), before);
 }
