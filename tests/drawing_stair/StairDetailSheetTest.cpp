@@ -589,3 +589,38 @@ TEST(StairDetailSheet, MainSectionsShowTheStirrupsNearestTheSection)
     }
     EXPECT_EQ(barGroupState(f), before);
 }
+
+TEST(StairDetailSheet, PlainPlanNumbersItsCutMarksFromOne)
+{
+    // With its four dowel holes a flight's plain plan marks 1-1 and 2-2 through them and 3-3
+    // along it; a flight without dowel holes (no stair) has the one mark along it, numbered 1.
+    FlightFixture plain = makeFlightFixture(FixtureFlight::Plain);
+    plain.flight->prepareDrawingData();
+    FlightFixture lone = makeFlightFixture(FixtureFlight::Short);
+    lone.flight->prepareDrawingData();
+    struct Case {
+        subStairStair* flight;
+        std::multiset<std::string> marks;
+    };
+    const Case cases[] = {
+        {plain.flight, {"1-1_yl", "1-1_yl", "2-2_yl", "2-2_yl", "3-3_xu", "3-3_xu"}},
+        {lone.flight, {"1-1_xu", "1-1_xu"}},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "plan.dxf").string();
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument(path, false));
+        StairSheetContext sheet = preparedSheet(*c.flight, doc);
+        sheet.mainSolid = plain.flight->meshData;  // an outline for the flight without its own
+        EXPECT_NE(drawFlightPlanView(sheet, VORN::Vector3(0, 0, 0), false), VORN::Vector2(0, 0));
+        std::string raw;
+        const DxfRows rows = saveAndReadBack(doc, path, raw);
+        ASSERT_FALSE(rows.empty());
+        std::multiset<std::string> marks;
+        for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
+            if (it->second[0] == "*model" && it->second[5] == "PC-符号")
+                marks.insert(it->second[1]);
+        EXPECT_EQ(marks, c.marks) << raw;
+    }
+}

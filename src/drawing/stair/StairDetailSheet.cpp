@@ -631,13 +631,18 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
             processor.addOuterDim(1, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 4, 0);
         }
         addDowelHoleDims(processor, f, view, e, true);
-        // The cut marks of sections 1-1 and 2-2 and of the elevation 3-3.
-        for (int k = 0; k < int(f.drawingData.sectionPoints.size()) && k < 2; ++k) {
-            const Vector2 p = toView2(f.drawingData.sectionPoints[size_t(k)], view);
-            addSectionCutMark(sheet, position, Vector2(p.x, e.minY), Vector2(p.x, e.maxY), k + 1, 0);
+        // The cut marks, numbered from 1: through the inner dowel hole of each end (sections 1-1
+        // and 2-2), then along the flight below it (the elevation, 3-3 with both ends' holes).
+        int number = 1;
+        const std::vector<Vector3> dowels = f.getKeyHolePositions(false);
+        if (dowels.size() == 4) {
+            const Vector2 q0 = toView2(dowels[0], view), q1 = toView2(dowels[1], view);
+            const Vector2 q2 = toView2(dowels[2], view), q3 = toView2(dowels[3], view);
+            for (const float x : {q0.x > q1.x ? q0.x : q1.x, q2.x < q3.x ? q2.x : q3.x})
+                addSectionCutMark(sheet, position, Vector2(x, e.minY), Vector2(x, e.maxY), number++, 0);
         }
         const float y = e.minY - 1.5f * sheet.textHeight;
-        addSectionCutMark(sheet, position, Vector2(e.minX, y), Vector2(e.maxX, y), 3, 1);
+        addSectionCutMark(sheet, position, Vector2(e.minX, y), Vector2(e.maxX, y), number, 1);
         if (!grooves.empty()) {
             processor.addInnerPointDim(1, {grooves.minX, grooves.minY}, 0.15f, 0.01f, 514);
             processor.addInnerPointDim(1, {grooves.minX, grooves.maxY}, 0.15f, 0.01f, 514);
