@@ -624,3 +624,47 @@ TEST(StairDetailSheet, PlainPlanNumbersItsCutMarksFromOne)
         EXPECT_EQ(marks, c.marks) << raw;
     }
 }
+
+TEST(StairDetailSheet, DowelHoleDiametersFromTheWallsOfTheCut)
+{
+    using V = VORN::Vector2;
+    // A hole's walls (x of the left and right wall, from y to y'), section from 0 to 0.18.
+    auto walls = [](std::vector<V>& out, float cx, float half, float from, float to) {
+        for (float x : {cx - half, cx + half}) {
+            out.push_back({x, to});  // given top first: the walls are ordered by y
+            out.push_back({x, from});
+        }
+    };
+    struct Case {
+        std::vector<V> segments;
+        size_t pairs, above;  // diameters in all, and how many of them stand above the section
+    };
+    std::vector<V> straight, two, stepped;
+    walls(straight, 0.2f, 0.03f, 0.0f, 0.1f);
+    walls(two, 0.2f, 0.03f, 0.0f, 0.1f);
+    walls(two, 0.8f, 0.03f, 0.0f, 0.1f);
+    for (float cx : {0.2f, 0.8f}) {
+        walls(stepped, cx, 0.025f, 0.0f, 0.05f);  // narrow below
+        walls(stepped, cx, 0.03f, 0.05f, 0.18f);  // wide above
+    }
+    const Case cases[] = {
+        {straight, 1, 1},  // one diameter: moved above although its walls stand low
+        {two, 2, 2},       // two: both above
+        {stepped, 4, 2},   // four: each at the edge its walls are nearer, the narrow ones below
+    };
+    for (const Case& c : cases) {
+        std::vector<float> centres;
+        const auto pairs = findDowelDiameterPairs(c.segments, 0.025f, 0.03f, 0.0f, 0.18f, centres);
+        ASSERT_EQ(pairs.size(), c.pairs);
+        EXPECT_EQ(centres.size(), c.pairs);
+        size_t above = 0;
+        for (const StairDiameterPair& p : pairs) {
+            above += p.a.y == 0.18f;
+            EXPECT_EQ(p.direction, p.a.y == 0.18f ? 1 : -1);
+            EXPECT_EQ(p.a.y, p.b.y);
+            const float width = std::abs(p.b.x - p.a.x);
+            EXPECT_TRUE(std::abs(width - 0.05f) < 1e-5f || std::abs(width - 0.06f) < 1e-5f) << width;
+        }
+        EXPECT_EQ(above, c.above);
+    }
+}

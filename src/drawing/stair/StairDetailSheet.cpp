@@ -190,6 +190,55 @@ void flagCrowdedSlopeSegments(std::vector<int>& counts, const std::vector<float>
     }
 }
 
+std::vector<StairDiameterPair> findDowelDiameterPairs(const std::vector<Vector2>& segments, float r1, float r2,
+                                                     float y0, float y1, std::vector<float>& centres)
+{
+    struct Wall {
+        Vector2 start, end;  // by ascending y
+    };
+    std::vector<Wall> walls;
+    for (size_t i = 0; i + 1 < segments.size(); i += 2) {
+        Vector2 a = segments[i], b = segments[i + 1];
+        if (b.y < a.y)
+            std::swap(a, b);
+        Vector2 d = b - a;
+        if (d.length() < 1e-9f)
+            continue;
+        d.normalise();
+        if (std::abs(d.x) <= 1e-4f || std::abs(d.y / d.x) >= 1.5f)
+            walls.push_back({a, b});
+    }
+    std::vector<StairDiameterPair> pairs;
+    auto vertical = [](const Wall& w) { return std::abs(w.start.x - w.end.x) <= 1e-4f; };
+    for (size_t i = 0; i < walls.size(); ++i)
+        for (size_t j = i + 1; j < walls.size(); ++j) {
+            const Wall &s1 = walls[i], &s2 = walls[j];
+            const float apart = std::abs(s2.start.x - s1.start.x);
+            if (std::abs(apart - 2.0f * r1) > 1e-4f && std::abs(apart - 2.0f * r2) > 1e-4f)
+                continue;
+            centres.push_back((s1.start.x + s2.start.x) * 0.5f);
+            const bool nearTop = std::abs((s1.start.y + s1.end.y) * 0.5f - y1) < std::abs((s1.start.y + s1.end.y) * 0.5f - y0);
+            if (nearTop)
+                pairs.push_back({{s1.end.x, y1}, {s2.end.x, y1}, 1});
+            else
+                pairs.push_back({{s1.start.x, y0}, {s2.start.x, y0}, -1});
+            if (!vertical(s1) || !vertical(s2)) {
+                if (nearTop)
+                    pairs.push_back({{s1.start.x, y0}, {s2.start.x, y0}, -1});
+                else
+                    pairs.push_back({{s1.end.x, y1}, {s2.end.x, y1}, 1});
+            }
+        }
+    // Few pairs all go above the section.
+    if (pairs.size() <= 2)
+        for (StairDiameterPair& p : pairs)
+            if (p.a.y != y1) {
+                p.a.y = p.b.y = y1;
+                p.direction = -p.direction;
+            }
+    return pairs;
+}
+
 void addSectionCutMark(StairSheetContext& sheet, const Vector3& position, Vector2 a, Vector2 b, int number,
                        int variant)
 {
@@ -1282,8 +1331,10 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
     const bool second = end == 0 && parts && parts->mSeperateKeyHoleSetting;
     const float r1 = !parts ? 0.0f : second ? parts->mEditBoxKeyHoleRadius_2 : parts->mEditBoxKeyHoleRadius;
     const float r2 = !parts ? 0.0f : second ? parts->mEditBoxKeyHoleRadius2_2 : parts->mEditBoxKeyHoleRadius2;
-    // The hole outlines as drawn; their level runs give the holes' depths.
+    // The hole outlines as drawn (point pairs in the view); their level runs give the holes'
+    // depths, their walls the diameters.
     std::vector<float> holeLevels;
+    std::vector<Vector2> holeSegments;
     const StairExtent e = drawStairCut(sheet, position, sheet.mainSolid.get(), view, [&](const StairExtent&) {
         if (!withHoles)
             return;
@@ -1302,6 +1353,7 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
             for (Vector2& p : *moved)
                 p += at;
             writeStairSegments(*sheet.document, moved, kStairLayer, bars ? "DASHED" : "BYLAYER");
+            holeSegments.insert(holeSegments.end(), moved->begin(), moved->end());
             for (size_t i = 0; i + 1 < moved->size(); i += 2) {
                 const Vector2 d = (*moved)[i + 1] - (*moved)[i];
                 if (d.length() > 1e-6f && std::abs(d.y / d.length()) <= 1e-4f)
@@ -1352,20 +1404,24 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
     if (!bars)
         for (float y : holeLevels)
             processor.addOuterDim(1, {e.minX, y}, {e.maxX, y}, 0.02f, 4, 0);
-    // Without bars: each hole's position and its width where it opens, measured across it.
-    if (withHoles && !bars)
-        for (size_t h : {h0, h1}) {
-            const Vector2 at = toView2(holes[h], view);
-            processor.addOuterDim(1, {at.x, e.minY}, {at.x, e.maxY}, 0.02f, 4, 0);
-            const Vector2 a(at.x - r2, e.maxY), b(at.x + r2, e.maxY);
-            auto mm = [&position](const Vector2& v) {
-                return Vector3(v.x * 1000.0f + position.x, v.y * 1000.0f + position.y, position.z);
-            };
+    // Without bars: each hole's place across and its diameters, measured between its walls.
+    if (withHoles && !bars) {
+        std::vector<float> centres;
+        const std::vector<StairDiameterPair> pairs =
+            findDowelDiameterPairs(holeSegments, r1, r2, e.minY, e.maxY, centres);
+        for (float x : centres)
+            processor.addOuterDim(1, {x, e.minY}, {x, e.maxY}, 0.02f, 4, 0);
+        auto mm = [&position](const Vector2& v) {
+            return Vector3(v.x * 1000.0f + position.x, v.y * 1000.0f + position.y, position.z);
+        };
+        for (const StairDiameterPair& pair : pairs) {
+            const float x = (pair.a.x + pair.b.x) * 0.5f, s = float(pair.direction), h = sheet.textHeight;
             DRW_DimAligned* dim = sheet.document->addLinearDimension(
-                mm({at.x, e.maxY + 1.5f * sheet.textHeight}), mm({at.x, e.maxY + 2.0f * sheet.textHeight}), mm(a),
-                mm(b), kStairDimLayer, 0, 0.0);
+                mm({x, pair.b.y + 1.5f * s * h}), mm({x, pair.b.y + 2.0f * s * h}), mm(pair.a), mm(pair.b),
+                kStairDimLayer, 0, 0.0);
             DXF_IO::setDimScaleOverride(dim, sheet.spacing);
         }
+    }
     const int k = (bars ? 4 : 1) + end;
     return writeStairProcessor(processor, sheet, position, std::to_string(k) + "-" + std::to_string(k) + "剖面");
 }

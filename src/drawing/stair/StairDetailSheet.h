@@ -73,6 +73,19 @@ StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float
 // before it, elsewhere one whose predecessor is not flagged.
 void flagCrowdedSlopeSegments(std::vector<int>& counts, const std::vector<float>& lengths, float room);
 
+// A diameter of a dowel hole in an end section: from a to b at the section's top or bottom edge,
+// its dimension line 1.5 text heights beyond it in the direction (+1 up, -1 down).
+struct StairDiameterPair {
+    VORN::Vector2 a, b;
+    int direction = 1;
+};
+// The diameters of the dowel holes from the cut's segments (point pairs, view metres): every two
+// steep walls whose lower ends stand 2 r1 or 2 r2 apart give one at the edge nearer the first
+// wall's middle, and one at the other edge as well when a wall slopes; each such pair of walls
+// also gives its middle (centres). With at most two diameters all go to the top edge y1.
+std::vector<StairDiameterPair> findDowelDiameterPairs(const std::vector<VORN::Vector2>& segments, float r1, float r2,
+                                                     float y0, float y1, std::vector<float>& centres);
+
 // A section symbol at both ends of the cut A-B (view metres), ends moved out by 1.2 h: "_xu" or
 // "_xd" (variant 1 or 0) for a mostly horizontal cut, "_yr" or "_yl" otherwise, turned with an
 // oblique cut; inserted on "PC-符号" at the view position (millimetres) with scale S.
