@@ -389,7 +389,11 @@ TEST(StairDetailSheet, PlainAndShortFlightsGiveCleanSheets)
         FlightFixture fx = makeFlightFixture(kind);
         fx.flight->prepareDrawingData();
         const std::vector<double> before = barGroupState(*fx.flight);
-        auto layout = std::make_shared<LayoutSet_SubStair>("s", kStairSheet, 40.0f);
+        // The plain flight's sheet at 1:20 with the tables enlarged 1.5 times: the table block
+        // at scale 0.75, grown leftwards from the inner top-right corner.
+        const float scale = kind == FixtureFlight::Plain ? 20.0f : 40.0f;
+        auto layout = std::make_shared<LayoutSet_SubStair>("s", kStairSheet, scale);
+        layout->tableTextFactor = kind == FixtureFlight::Plain ? 1.5f : 1.0f;
         LayoutManagerState numbering;
         testsupport::TempDir dir;
         const std::string path = (dir.path() / "stair.dxf").string();
@@ -399,10 +403,19 @@ TEST(StairDetailSheet, PlainAndShortFlightsGiveCleanSheets)
         const DxfRows rows = readStairDxf(path, raw);
         ASSERT_FALSE(rows.empty()) << raw;
         EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
+        const LayoutRect tables =
+            layout->drawAreaInnerRect(layout->getDrawArea(LayoutSet_SubStair::Tables), numbering.tableTextHeight);
         int tableBlocks = 0, views = 0;
         for (auto [it, end] = rows.equal_range("insert"); it != end; ++it) {
             const auto& i = it->second;
-            tableBlocks += i[0] == "*model" && i[5] == "PC-符号" && i[1].find('_') == std::string::npos;
+            if (i[0] == "*model" && i[5] == "PC-符号" && i[1].find('_') == std::string::npos) {
+                ++tableBlocks;
+                EXPECT_NEAR(std::stod(i[4]), scale / 40.0 * layout->tableTextFactor, 1e-3) << raw;
+                EXPECT_NEAR(std::stod(i[2]),
+                            (tables.right - (tables.right - tables.left) * layout->tableTextFactor) * 1000.0, 0.01)
+                    << raw;
+                EXPECT_NEAR(std::stod(i[3]), tables.top * 1000.0, 0.01) << raw;
+            }
             views += i[0] == "*model" && i[5] == "楼梯";
         }
         EXPECT_EQ(tableBlocks, 1) << raw;
