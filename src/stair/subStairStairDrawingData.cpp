@@ -221,11 +221,21 @@ void subStairStair::prepareDrawingData()
         if (RebarBatch* g = group(int(slot))) {
             auto copy = std::make_shared<RebarBatch>();
             copy->copyFrom(*g);
-            // A copy rebuilds only where its bar would: the lines stay as the flight shows them.
+            // Hoops and rings copy only the values they are built from: each copy takes the
+            // lines the flight shows and their schedule marks, so that the sheet on a worker
+            // draws and marks finished bars and never rebuilds one. The flight's own bars keep
+            // their flags.
             const auto originals = g->copyRebarList(true);
             const auto copies = copy->copyRebarList(true);
-            for (size_t i = 0; i < copies.size() && i < originals.size(); ++i)
-                copies[i]->rebuildPending = originals[i]->rebuildPending;
+            for (size_t i = 0; i < copies.size() && i < originals.size(); ++i) {
+                RebarData& original = *originals[i];
+                std::lock_guard guard(original.mutex);
+                copies[i]->shape = original.shape;
+                copies[i]->barClassCode = original.barClassCode;
+                copies[i]->lineGroupNumbers = original.lineGroupNumbers;
+                copies[i]->auxListB = original.auxListB;
+                copies[i]->rebuildPending = false;
+            }
             data.barGroups[slot] = std::move(copy);
         }
     }

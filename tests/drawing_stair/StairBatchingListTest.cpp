@@ -9,6 +9,7 @@
 #include "drawing/stair/StairBatchingList.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
+#include "dxf/RebarSketch.h"
 #include "foundation/DxfTable.h"
 #include "rebar/RebarKinds.h"
 
@@ -197,4 +198,41 @@ TEST(StairBatchingList, WrittenTablesReadBackByEzdxf)
         if (it->second[0] == "*model" && (it->second[1] == "LINE" || it->second[1] == "LWPOLYLINE"))
             sketchLines += std::stoi(it->second[4]);
     EXPECT_GT(sketchLines, 0) << raw;
+}
+
+TEST(StairBatchingList, BarRowsGrowWithTheirSketches)
+{
+    // A bar row is 200 high unless its sketch (1.4 wide, 0.2 high, no frame) comes out taller.
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Notched);
+    subStairStair& f = *fx.flight;
+    f.prepareDrawingData();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+    DxfTable table;
+    table.columnWidths.assign(12, 500.0f);
+    table.rowHeights = {300.0f, 200.0f, 200.0f};
+    int32_t rows = 0, first = 0;
+    addStairBatchingRows(f, table, &doc, 1, rows, first);
+    std::vector<RebarGroupRecord> schedule = f.drawingData.schedule;
+    std::stable_sort(schedule.begin(), schedule.end(), compareScheduleNumbers);
+    ASSERT_GE(table.rowHeights.size(), schedule.size() + 3);
+    DXF_IO scratch;
+    ASSERT_TRUE(scratch.newDocument("unused.dxf", false));
+    bool taller = false;
+    for (size_t k = 0; k < schedule.size(); ++k) {
+        SCOPED_TRACE(k);
+        RebarData copy(nullptr, RebarKind::Plain);
+        copy.copyFrom(*schedule[k].bar);
+        copy.rebuildPending = false;
+        RebarSketchResult sketch{0.0f, 0.0f};
+        drawFramedRebarSketch(sketch, VORN::Vector3(0, 0, 0), 1.4f, 0.2f, 0, &copy, schedule[k].lineIndex, scratch,
+                              {}, true, false);
+        const float expected = std::max(200.0f, sketch.first * 1000.0f);
+        taller |= expected > 200.0f;
+        EXPECT_NEAR(table.rowHeights[k + 3], expected, 0.01f);
+    }
+    // Rows of the embedded parts keep 200.
+    for (size_t r = schedule.size() + 3; r < table.rowHeights.size(); ++r)
+        EXPECT_FLOAT_EQ(table.rowHeights[r], 200.0f);
+    EXPECT_TRUE(taller);  // the flight has sketches taller than a row
 }

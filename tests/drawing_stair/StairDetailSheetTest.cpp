@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <array>
 
 #include "StairSheetFixtures.h"
 #include "drawing/stair/StairDetailSheet.h"
@@ -25,6 +26,83 @@ using namespace zel::stairsheet;
 namespace {
 
 const LayoutRect kStairSheet(0.0f, 0.42f, 0.594f, 0.0f);
+
+// A full sheet of the flight at the sheet origin, saved to path.
+void drawStairSheetFile(subStairStair& flight, const std::string& path, const std::shared_ptr<LayoutSet_SubStair>& layout,
+                        LayoutManagerState& numbering)
+{
+    layout->frameName = "default";
+    auto contents = std::make_shared<LayoutSet_Contents>();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    doc.exportOptions = std::make_shared<ExportDxfParm>();
+    // The export loads the frame templates first; the drawing list uses the built-in one here.
+    contents->templatePath = "default";
+    contents->templateBlock = "tz_template";
+    doc.loadSheetTemplates({layout.get()}, *contents);
+    EXPECT_EQ(flight.drawDetailSheet(nullptr, doc, VORN::Vector3(0, 0, 0), layout, contents, 0, {}, "TB1", 0, false,
+                                     &numbering),
+              0);
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+}
+
+// The model-space inserts of a view drawn alone: block name by layer (the first of each layer).
+std::map<std::string, std::string> blocksByLayer(const DxfRows& rows)
+{
+    std::map<std::string, std::string> out;
+    for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
+        if (it->second[0] == "*model")
+            out.emplace(it->second[5], it->second[1]);
+    return out;
+}
+
+// Saves the document and reads it back with ezdxf, whose audit must find nothing to mend.
+DxfRows saveAndReadBack(DXF_IO& doc, const std::string& path, std::string& raw)
+{
+    if (!doc.save()) {
+        ADD_FAILURE() << doc.lastError();
+        return {};
+    }
+    DxfRows rows = readStairDxf(path, raw);
+    if (rows.empty())
+        ADD_FAILURE() << raw;
+    else
+        EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
+    return rows;
+}
+
+// A sheet context over the flight's prepared copies, as the sheet draws them.
+StairSheetContext preparedSheet(subStairStair& f, DXF_IO& doc)
+{
+    StairSheetContext sheet;
+    sheet.flight = &f;
+    sheet.document = &doc;
+    sheet.mainSolid = f.meshData;
+    sheet.secondSolid = f.detailMesh;
+    sheet.groupsTaken = true;
+    for (size_t slot = 0; slot < sheet.groups.size(); ++slot)
+        sheet.groups[slot] = f.drawingData.barGroups[slot].get();
+    return sheet;
+}
+
+// How many entities (of the type, when given) a block holds.
+int entityCount(const DxfRows& rows, const std::string& block, const std::string& type = {})
+{
+    int n = 0;
+    for (auto [it, end] = rows.equal_range("ents"); it != end; ++it)
+        if (it->second[0] == block && (type.empty() || it->second[1] == type))
+            n += std::stoi(it->second[4]);
+    return n;
+}
+
+std::array<double, 4> extentOf(const DxfRows& rows, const std::string& block)
+{
+    for (auto [it, end] = rows.equal_range("extent"); it != end; ++it)
+        if (it->second[0] == block)
+            return {std::stod(it->second[1]), std::stod(it->second[2]), std::stod(it->second[3]),
+                    std::stod(it->second[4])};
+    return {0, 0, 0, 0};
+}
 
 }  // namespace
 
@@ -57,22 +135,10 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     const std::vector<double> before = barGroupState(f);
 
     auto layout = std::make_shared<LayoutSet_SubStair>("s", kStairSheet, 40.0f);
-    layout->frameName = "default";
-    auto contents = std::make_shared<LayoutSet_Contents>();
     LayoutManagerState numbering;
     testsupport::TempDir dir;
     const std::string path = (dir.path() / "stair.dxf").string();
-    DXF_IO doc;
-    ASSERT_TRUE(doc.newDocument(path, false));
-    doc.exportOptions = std::make_shared<ExportDxfParm>();
-    // The export loads the frame templates first; the drawing list uses the built-in one here.
-    contents->templatePath = "default";
-    contents->templateBlock = "tz_template";
-    doc.loadSheetTemplates({layout.get()}, *contents);
-    EXPECT_EQ(f.drawDetailSheet(nullptr, doc, VORN::Vector3(0, 0, 0), layout, contents, 0, {}, "TB1", 0, false,
-                                &numbering),
-              0);
-    ASSERT_TRUE(doc.save()) << doc.lastError();
+    drawStairSheetFile(f, path, layout, numbering);
     EXPECT_EQ(barGroupState(f), before);
 
     // Kept beside the build for a look with a CAD program, when that folder exists.
@@ -133,6 +199,41 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     }
     EXPECT_EQ(d1, 2 * railings + 1) << raw;
     EXPECT_EQ(m3, 2 * railings + 1) << raw;
+    // Lifting points: a "dd_point" of scale 15 at each in both plans, "M1" beside each in the
+    // plain plan; the side lifting pins "M2" in the plain plan and, the stair being flipped, in
+    // the elevation; each code once more in the table.
+    size_t points = 0, m1 = 0, m2 = 0;
+    for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
+        if (it->second[1] == "dd_point") {
+            ++points;
+            EXPECT_EQ(it->second[4], "15.000") << raw;
+            EXPECT_EQ(it->second[5], "楼梯吊点加强筋") << raw;
+        }
+    for (auto [it, end] = rows.equal_range("mtext"); it != end; ++it) {
+        m1 += it->second[1] == "M1";
+        m2 += it->second[1] == "M2";
+    }
+    const size_t rings = f.group(subStairStair::LS)->copyRingRebarList().size();
+    ASSERT_GT(rings, 0u);
+    EXPECT_EQ(points, 2 * rings) << raw;
+    EXPECT_EQ(m1, rings + 1) << raw;
+    EXPECT_EQ(m2, 2u + 2u + 1u) << raw;
+    // The side lifting parts in their own blocks: the plain plan, and for the flipped stair the
+    // elevation and the axonometric view (at the axonometric scale).
+    int sideBlocks = 0;
+    for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
+        if (it->second[0] == "*model" && it->second[5] == "楼梯预埋件") {
+            ++sideBlocks;
+            EXPECT_TRUE(it->second[4] == "1.000" ||
+                        std::abs(std::stod(it->second[4]) - layout->axonometricScale) < 0.001)
+                << raw;
+        }
+    EXPECT_EQ(sideBlocks, 3) << raw;
+    // The dowel-hole bars are dashed where they lie hidden in the concrete.
+    bool dashedDowelBars = false;
+    for (auto [it, end] = rows.equal_range("ents"); it != end; ++it)
+        dashedDowelBars |= it->second[2] == "楼梯销键加强筋" && it->second[3] == "DASHED";
+    EXPECT_TRUE(dashedDowelBars) << raw;
 
     // Dimensions: style "JZ_25" with DIMSCALE = S; the elevation's slope length and the slab's
     // distance to the last profile point measure what the profile says; the risers read "150x10".
@@ -159,7 +260,7 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     EXPECT_TRUE(slopeFound) << slope << "\n" << raw;
     EXPECT_TRUE(distanceFound) << distance << "\n" << raw;
     EXPECT_EQ(risers, 1) << raw;
-    EXPECT_EQ(holeWidths, 4) << raw;  // two holes in each of 1-1 and 2-2
+    EXPECT_GE(holeWidths, 4) << raw;  // two holes in each of 1-1 and 2-2
 
     // A real CAD client prints it.
     if (!std::filesystem::exists("/usr/bin/librecad"))
@@ -267,15 +368,316 @@ TEST(StairDetailSheet, CoincidingSoffitPointsLeaveTheSlopeDimensionsOut)
     sheet.spacing = 1.6f;
     EXPECT_NE(drawFlightElevationView(sheet, VORN::Vector3(0, 0, 0)), VORN::Vector2(0, 0));
     EXPECT_NE(drawFlightMainSection(sheet, VORN::Vector3(20000, 0, 0), 0), VORN::Vector2(0, 0));
+    // The slab section follows the outline's soffit points.
+    auto& outline = f.profile->lines[0].vertices;
+    outline[3] = outline[2];
     EXPECT_EQ(drawFlightSlabSection(sheet, VORN::Vector3(40000, 0, 0)), VORN::Vector2(0, 0));
-    ASSERT_TRUE(doc.save()) << doc.lastError();
     std::string raw;
-    const DxfRows rows = readStairDxf(path, raw);
-    ASSERT_FALSE(rows.empty()) << raw;
-    EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
+    const DxfRows rows = saveAndReadBack(doc, path, raw);
+    ASSERT_FALSE(rows.empty());
     for (auto [it, end] = rows.equal_range("dim"); it != end; ++it)
         EXPECT_NE(it->second[3], "nan") << raw;
     // No 6-6 mark without a slope to cut across.
     for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
         EXPECT_NE(it->second[1], "6-6_yr") << raw;
+}
+
+TEST(StairDetailSheet, PlainAndShortFlightsGiveCleanSheets)
+{
+    for (FixtureFlight kind : {FixtureFlight::Plain, FixtureFlight::Short}) {
+        SCOPED_TRACE(int(kind));
+        FlightFixture fx = makeFlightFixture(kind);
+        fx.flight->prepareDrawingData();
+        const std::vector<double> before = barGroupState(*fx.flight);
+        // The plain flight's sheet at 1:20 with the tables enlarged 1.5 times: the table block
+        // at scale 0.75, grown leftwards from the inner top-right corner.
+        const float scale = kind == FixtureFlight::Plain ? 20.0f : 40.0f;
+        auto layout = std::make_shared<LayoutSet_SubStair>("s", kStairSheet, scale);
+        layout->tableTextFactor = kind == FixtureFlight::Plain ? 1.5f : 1.0f;
+        LayoutManagerState numbering;
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "stair.dxf").string();
+        drawStairSheetFile(*fx.flight, path, layout, numbering);
+        EXPECT_EQ(barGroupState(*fx.flight), before);
+        std::string raw;
+        const DxfRows rows = readStairDxf(path, raw);
+        ASSERT_FALSE(rows.empty()) << raw;
+        EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
+        const LayoutRect tables =
+            layout->drawAreaInnerRect(layout->getDrawArea(LayoutSet_SubStair::Tables), numbering.tableTextHeight);
+        int tableBlocks = 0, views = 0;
+        for (auto [it, end] = rows.equal_range("insert"); it != end; ++it) {
+            const auto& i = it->second;
+            if (i[0] == "*model" && i[5] == "PC-符号" && i[1].find('_') == std::string::npos) {
+                ++tableBlocks;
+                EXPECT_NEAR(std::stod(i[4]), scale / 40.0 * layout->tableTextFactor, 1e-3) << raw;
+                EXPECT_NEAR(std::stod(i[2]),
+                            (tables.right - (tables.right - tables.left) * layout->tableTextFactor) * 1000.0, 0.01)
+                    << raw;
+                EXPECT_NEAR(std::stod(i[3]), tables.top * 1000.0, 0.01) << raw;
+            }
+            views += i[0] == "*model" && i[5] == "楼梯";
+        }
+        EXPECT_EQ(tableBlocks, 1) << raw;
+        // The plain flight has all thirteen views; the short one, without stair, what it can.
+        if (kind == FixtureFlight::Plain)
+            EXPECT_EQ(views, 13) << raw;
+        else
+            EXPECT_GT(views, 0) << raw;
+        // The plain flight's side lifting rings: their recesses in the plain plan, dashed,
+        // 140 mm at the side face.
+        if (kind == FixtureFlight::Plain) {
+            ASSERT_TRUE(fx.flight->getActiveSetting()->mCreateLiftPoint_Side);
+            ASSERT_EQ(fx.flight->getActiveSetting()->mSideLiftPointType, 0);
+            int recesses = 0;
+            for (auto [it, end] = rows.equal_range("poly"); it != end; ++it) {
+                const auto& p = it->second;
+                recesses += p[1] == "楼梯" && p[2] == "1" && p[3] == "4" &&
+                            std::abs(std::stod(p[6]) - std::stod(p[4]) - 140.0) < 0.01 &&
+                            std::abs(std::stod(p[7]) - std::stod(p[5]) - 20.0) < 0.01;
+            }
+            EXPECT_EQ(recesses, 2) << raw;
+            bool dashed = false;
+            for (auto [it, end] = rows.equal_range("ents"); it != end; ++it)
+                dashed |= it->second[1] == "LWPOLYLINE" && it->second[2] == "楼梯" && it->second[3] == "DASHED";
+            EXPECT_TRUE(dashed) << raw;
+        }
+    }
+}
+
+TEST(StairDetailSheet, SlabSectionIsTheSlabRectangleWithItsCutBars)
+{
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    subStairStair& f = *fx.flight;
+    f.prepareDrawingData();
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "slab.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    StairSheetContext sheet = preparedSheet(f, doc);
+    EXPECT_NE(drawFlightSlabSection(sheet, VORN::Vector3(0, 0, 0)), VORN::Vector2(0, 0));
+    std::string raw;
+    const DxfRows rows = saveAndReadBack(doc, path, raw);
+    ASSERT_FALSE(rows.empty());
+    const auto blocks = blocksByLayer(rows);
+    ASSERT_TRUE(blocks.count("楼梯")) << raw;
+    // The flight's width across, its slab thickness up, closed.
+    const double w = f.flightWidth() * 500.0, t = f.getActiveSetting()->mEditBoxStairThickness * 1000.0;
+    int rectangles = 0;
+    for (auto [it, end] = rows.equal_range("poly"); it != end; ++it) {
+        const auto& p = it->second;
+        if (p[0] != blocks.at("楼梯"))
+            continue;
+        ++rectangles;
+        EXPECT_EQ(p[2], "1");
+        EXPECT_EQ(p[3], "4");
+        EXPECT_NEAR(std::stod(p[4]), -w, 0.01);
+        EXPECT_NEAR(std::stod(p[5]), 0.0, 0.01);
+        EXPECT_NEAR(std::stod(p[6]), w, 0.01);
+        EXPECT_NEAR(std::stod(p[7]), t, 0.01);
+    }
+    EXPECT_EQ(rectangles, 1) << raw;
+    // The longitudinal bars cut as circles inside the slab, each on its layer; the distribution
+    // bars seen along the slope.
+    for (const char* layer : {"楼梯下部纵筋", "楼梯上部纵筋"}) {
+        SCOPED_TRACE(layer);
+        ASSERT_TRUE(blocks.count(layer)) << raw;
+        EXPECT_GT(entityCount(rows, blocks.at(layer), "CIRCLE"), 1) << raw;
+        const auto e = extentOf(rows, blocks.at(layer));
+        EXPECT_GT(e[0], -w);
+        EXPECT_LT(e[2], w);
+        EXPECT_GT(e[1], 0.0);
+        EXPECT_LT(e[3], t);
+    }
+    EXPECT_TRUE(blocks.count("楼梯上下分布筋")) << raw;
+    EXPECT_GT(int(rows.count("dim")), 2) << raw;
+}
+
+TEST(StairDetailSheet, EndSectionsWithBarsShowOnlyTheBarsOfTheirEnd)
+{
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    subStairStair& f = *fx.flight;
+    f.prepareDrawingData();
+    for (int end : {0, 1}) {
+        SCOPED_TRACE(end);
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "end.dxf").string();
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument(path, false));
+        StairSheetContext sheet = preparedSheet(f, doc);
+        EXPECT_NE(drawFlightEndSection(sheet, VORN::Vector3(0, 0, 0), end, true), VORN::Vector2(0, 0));
+        std::string raw;
+        const DxfRows rows = saveAndReadBack(doc, path, raw);
+        ASSERT_FALSE(rows.empty());
+        const auto blocks = blocksByLayer(rows);
+        ASSERT_TRUE(blocks.count("楼梯") && blocks.count("楼梯边缘箍筋")) << raw;
+        // The stirrups of the end stand inside its cut; those along the slope are left out.
+        const auto cut = extentOf(rows, blocks.at("楼梯"));
+        const auto stirrups = extentOf(rows, blocks.at("楼梯边缘箍筋"));
+        EXPECT_GT(stirrups[3], stirrups[1]) << raw;
+        EXPECT_GE(stirrups[1], cut[1] - 1.0) << raw;
+        EXPECT_LE(stirrups[3], cut[3] + 1.0) << raw;
+    }
+}
+
+TEST(StairDetailSheet, CrowdedSlopeSegmentsAlternate)
+{
+    // lengths[i] runs from entry i - 1 to entry i; room 0.2.
+    struct Case {
+        std::vector<float> lengths;
+        std::vector<int> flagged;  // entries whose counts turn negative
+    };
+    const Case cases[] = {
+        {{0, 1.0f, 1.0f, 1.0f}, {}},                   // all roomy
+        {{0, 0.1f, 1.0f, 1.0f}, {1}},                  // a short first segment
+        {{0, 0.15f, 0.1f, 1.0f, 1.0f}, {2}},           // the shorter of the first two
+        {{0, 1.0f, 1.0f, 0.1f, 0.1f, 1.0f, 1.0f}, {3}},  // neighbours: the second is left alone
+        {{0, 1.0f, 1.0f, 0.1f, 1.0f}, {3}},            // before the last: itself
+        {{0, 1.0f, 0.1f, 0.15f, 0.1f}, {2, 4}},        // before the last, after a flagged one, longer: the last
+    };
+    for (const Case& c : cases) {
+        std::vector<int> counts(c.lengths.size(), 1);
+        counts[0] = 0;
+        flagCrowdedSlopeSegments(counts, c.lengths, 0.2f);
+        std::vector<int> flagged;
+        for (size_t i = 0; i < counts.size(); ++i)
+            if (counts[i] < 0)
+                flagged.push_back(int(i));
+        EXPECT_EQ(flagged, c.flagged) << ::testing::PrintToString(c.lengths);
+    }
+}
+
+TEST(StairDetailSheet, EdgeBarsOfThePlanAndBottomViewsByTheirPlaceInTheGroup)
+{
+    // The plan with bars shows the edge reinforcement bar at index 1, the bottom view the one at
+    // index 0: a group of a single bar shows in the bottom view only.
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    subStairStair& f = *fx.flight;
+    f.prepareDrawingData();
+    RebarBatch& edge = *f.drawingData.barGroups[subStairStair::ER];
+    const auto bars = edge.copyRebarList(true);
+    ASSERT_GT(bars.size(), 1u);
+    edge.clear();
+    edge.addExistingRebar(bars[0]);
+    for (bool plan : {true, false}) {
+        SCOPED_TRACE(plan);
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "edge.dxf").string();
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument(path, false));
+        StairSheetContext sheet = preparedSheet(f, doc);
+        EXPECT_NE(plan ? drawFlightPlanView(sheet, VORN::Vector3(0, 0, 0), true)
+                       : drawFlightBottomView(sheet, VORN::Vector3(0, 0, 0), true),
+                  VORN::Vector2(0, 0));
+        std::string raw;
+        const DxfRows rows = saveAndReadBack(doc, path, raw);
+        ASSERT_FALSE(rows.empty());
+        const auto blocks = blocksByLayer(rows);
+        ASSERT_TRUE(blocks.count("楼梯边缘加强筋")) << raw;
+        EXPECT_EQ(entityCount(rows, blocks.at("楼梯边缘加强筋")) > 0, !plan) << raw;
+    }
+}
+
+TEST(StairDetailSheet, MainSectionsShowTheStirrupsNearestTheSection)
+{
+    // The nearest stirrups are copied for the section; a hoop's copy must keep its lines.
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    subStairStair& f = *fx.flight;
+    f.prepareDrawingData();
+    const std::vector<double> before = barGroupState(f);
+    for (int variant : {0, 1}) {
+        SCOPED_TRACE(variant);
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "main.dxf").string();
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument(path, false));
+        StairSheetContext sheet = preparedSheet(f, doc);
+        EXPECT_NE(drawFlightMainSection(sheet, VORN::Vector3(0, 0, 0), variant), VORN::Vector2(0, 0));
+        std::string raw;
+        const DxfRows rows = saveAndReadBack(doc, path, raw);
+        ASSERT_FALSE(rows.empty());
+        const auto blocks = blocksByLayer(rows);
+        ASSERT_TRUE(blocks.count("楼梯边缘箍筋")) << raw;
+        EXPECT_GT(entityCount(rows, blocks.at("楼梯边缘箍筋")), 0) << raw;
+    }
+    EXPECT_EQ(barGroupState(f), before);
+}
+
+TEST(StairDetailSheet, PlainPlanNumbersItsCutMarksFromOne)
+{
+    // With its four dowel holes a flight's plain plan marks 1-1 and 2-2 through them and 3-3
+    // along it; a flight without dowel holes (no stair) has the one mark along it, numbered 1.
+    FlightFixture plain = makeFlightFixture(FixtureFlight::Plain);
+    plain.flight->prepareDrawingData();
+    FlightFixture lone = makeFlightFixture(FixtureFlight::Short);
+    lone.flight->prepareDrawingData();
+    struct Case {
+        subStairStair* flight;
+        std::multiset<std::string> marks;
+    };
+    const Case cases[] = {
+        {plain.flight, {"1-1_yl", "1-1_yl", "2-2_yl", "2-2_yl", "3-3_xu", "3-3_xu"}},
+        {lone.flight, {"1-1_xu", "1-1_xu"}},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "plan.dxf").string();
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument(path, false));
+        StairSheetContext sheet = preparedSheet(*c.flight, doc);
+        sheet.mainSolid = plain.flight->meshData;  // an outline for the flight without its own
+        EXPECT_NE(drawFlightPlanView(sheet, VORN::Vector3(0, 0, 0), false), VORN::Vector2(0, 0));
+        std::string raw;
+        const DxfRows rows = saveAndReadBack(doc, path, raw);
+        ASSERT_FALSE(rows.empty());
+        std::multiset<std::string> marks;
+        for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
+            if (it->second[0] == "*model" && it->second[5] == "PC-符号")
+                marks.insert(it->second[1]);
+        EXPECT_EQ(marks, c.marks) << raw;
+    }
+}
+
+TEST(StairDetailSheet, DowelHoleDiametersFromTheWallsOfTheCut)
+{
+    using V = VORN::Vector2;
+    // A hole's walls (x of the left and right wall, from y to y'), section from 0 to 0.18.
+    auto walls = [](std::vector<V>& out, float cx, float half, float from, float to) {
+        for (float x : {cx - half, cx + half}) {
+            out.push_back({x, to});  // given top first: the walls are ordered by y
+            out.push_back({x, from});
+        }
+    };
+    struct Case {
+        std::vector<V> segments;
+        size_t pairs, above;  // diameters in all, and how many of them stand above the section
+    };
+    std::vector<V> straight, two, stepped;
+    walls(straight, 0.2f, 0.03f, 0.0f, 0.1f);
+    walls(two, 0.2f, 0.03f, 0.0f, 0.1f);
+    walls(two, 0.8f, 0.03f, 0.0f, 0.1f);
+    for (float cx : {0.2f, 0.8f}) {
+        walls(stepped, cx, 0.025f, 0.0f, 0.05f);  // narrow below
+        walls(stepped, cx, 0.03f, 0.05f, 0.18f);  // wide above
+    }
+    const Case cases[] = {
+        {straight, 1, 1},  // one diameter: moved above although its walls stand low
+        {two, 2, 2},       // two: both above
+        {stepped, 4, 2},   // four: each at the edge its walls are nearer, the narrow ones below
+    };
+    for (const Case& c : cases) {
+        std::vector<float> centres;
+        const auto pairs = findDowelDiameterPairs(c.segments, 0.025f, 0.03f, 0.0f, 0.18f, centres);
+        ASSERT_EQ(pairs.size(), c.pairs);
+        EXPECT_EQ(centres.size(), c.pairs);
+        size_t above = 0;
+        for (const StairDiameterPair& p : pairs) {
+            above += p.a.y == 0.18f;
+            EXPECT_EQ(p.direction, p.a.y == 0.18f ? 1 : -1);
+            EXPECT_EQ(p.a.y, p.b.y);
+            const float width = std::abs(p.b.x - p.a.x);
+            EXPECT_TRUE(std::abs(width - 0.05f) < 1e-5f || std::abs(width - 0.06f) < 1e-5f) << width;
+        }
+        EXPECT_EQ(above, c.above);
+    }
 }

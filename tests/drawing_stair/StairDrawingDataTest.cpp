@@ -165,3 +165,27 @@ TEST(StairDrawingData, PendingHoopsAreRebuiltOnPreparation)
     f.prepareDrawingData();
     EXPECT_FALSE(hoops.front()->rebuildPending);
 }
+
+TEST(StairDrawingData, SheetCopiesCarryTheLinesAndMarksTheFlightShows)
+{
+    // Hoops and rings copy only the values they are built from; the sheet's copies must still
+    // hold the lines and schedule marks of the flight's bars, and nothing waits for a rebuild.
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Notched);
+    subStairStair& f = *fx.flight;
+    f.prepareDrawingData();
+    for (int slot : {int(subStairStair::TPH), int(subStairStair::FTH), int(subStairStair::LS)}) {
+        SCOPED_TRACE(slot);
+        const auto originals = f.group(slot)->copyRebarList(true);
+        ASSERT_TRUE(f.drawingData.barGroups[size_t(slot)]);
+        const auto copies = f.drawingData.barGroups[size_t(slot)]->copyRebarList(true);
+        ASSERT_EQ(copies.size(), originals.size());
+        ASSERT_FALSE(copies.empty());
+        for (size_t i = 0; i < copies.size(); ++i) {
+            EXPECT_NE(copies[i], originals[i]);
+            EXPECT_FALSE(copies[i]->rebuildPending);
+            ASSERT_EQ(copies[i]->shape.lines.size(), originals[i]->shape.lines.size());
+            EXPECT_FALSE(copies[i]->shape.lines.empty());
+            EXPECT_EQ(copies[i]->auxListB, originals[i]->auxListB);
+        }
+    }
+}

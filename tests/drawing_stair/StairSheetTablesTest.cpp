@@ -9,8 +9,11 @@
 #include "StairSheetFixtures.h"
 #include "drawing/stair/StairDetailSheet.h"
 #include "dxf/DXF_IO.h"
+#include "dxf/RebarSketch.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
+#include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
 
 using namespace zel;
 using namespace zel::stairsheet;
@@ -19,6 +22,7 @@ namespace {
 
 struct TableTexts {
     std::vector<std::pair<std::string, double>> texts;  // text, y
+    std::vector<double> xs;                              // x of each text
     std::string raw;
     int count(const std::string& t) const
     {
@@ -53,14 +57,17 @@ TableTexts drawTables(subStairStair& flight, StairSheetContext& sheet)
         return out;
     EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << out.raw;
     // Table block inserts in model space give each block's offset.
-    std::map<std::string, double> blockY;
+    std::map<std::string, double> blockX, blockY;
     for (auto [it, end] = rows.equal_range("insert"); it != end; ++it)
-        if (it->second[0] == "*model")
+        if (it->second[0] == "*model") {
+            blockX[it->second[1]] = std::stod(it->second[2]);
             blockY[it->second[1]] = std::stod(it->second[3]);
+        }
     for (auto [it, end] = rows.equal_range("mtext"); it != end; ++it) {
         const auto& f = it->second;
         const double y = std::stod(f[3]) + (blockY.count(f[0]) ? blockY[f[0]] : 0.0);
         out.texts.emplace_back(f[1], y);
+        out.xs.push_back(std::stod(f[2]) + (blockX.count(f[0]) ? blockX[f[0]] : 0.0));
     }
     return out;
 }
@@ -112,6 +119,14 @@ TEST(StairSheetTables, ParameterAndCountRowsFollowTheGroup)
     const double e = high->topElevation();
     EXPECT_EQ(t.count(fixed3(e) + "-" + fixed3(e + 4.0 * high->storeyHeight)), 1) << t.raw;
     EXPECT_EQ(t.count("AAAAAAAAAAAA2|{A}AAAAAAAAA3"), 1) << t.raw;
+    // Rows by position: three lines make the parameter row 450 high, two lines a count row 360
+    // (titles and headers 216, separator 36, count headers and one-line rows 180); each text
+    // stands in the middle of its cell.
+    EXPECT_NEAR(t.yOf("AAAAAAAAAAAA1|AAAAAAAAAAAA2|{A}AAAAAAAAA3"), -(216.0 + 216.0 + 450.0 / 2), 1.0) << t.raw;
+    EXPECT_NEAR(t.yOf("构件数量统计表"), -(882.0 + 36.0 + 108.0), 1.0) << t.raw;
+    EXPECT_NEAR(t.yOf("AAAAAAAAAAAA1"), -(882.0 + 36.0 + 216.0 + 180.0 + 90.0), 1.0) << t.raw;
+    EXPECT_NEAR(t.yOf("AAAAAAAAAAAA2|{A}AAAAAAAAA3"), -(882.0 + 36.0 + 216.0 + 180.0 + 180.0 + 180.0), 1.0)
+        << t.raw;
     // The bar schedule lists every entry, the embedded parts follow.
     EXPECT_EQ(t.count("钢筋明细表"), 1);
     EXPECT_EQ(t.count("预埋件明细表"), 1);
@@ -142,4 +157,40 @@ TEST(StairSheetTables, SwitchesAndEmptySchedules)
                                                  : grade == 8  ? ">=60"
                                                  : grade == 9  ? "未设置"
                                                                : "");
+}
+
+TEST(StairSheetTables, ScheduleRowsAreAsHighAsTheirSketches)
+{
+    // Each schedule row takes its sketch's height (1.098 wide, 0.18 high, no frame) × 1000; its
+    // number stands in the middle of the row in the first column (144 wide).
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    subStairStair& f = *fx.flight;
+    f.prepareDrawingData();
+    StairSheetContext sheet;
+    sheet.identical = {&f};
+    sheet.switches = {1, 0, 0, 1, 1, 1, 1};
+    const TableTexts t = drawTables(f, sheet);
+    std::vector<RebarGroupRecord> schedule = f.drawingData.schedule;
+    std::stable_sort(schedule.begin(), schedule.end(), compareScheduleNumbers);
+    ASSERT_FALSE(schedule.empty());
+    DXF_IO scratch;
+    ASSERT_TRUE(scratch.newDocument("unused.dxf", false));
+    double top = -432.0;  // below the title and header rows
+    for (const RebarGroupRecord& entry : schedule) {
+        SCOPED_TRACE(entry.legendCode);
+        RebarData copy(nullptr, RebarKind::Plain);
+        copy.copyFrom(*entry.bar);
+        copy.rebuildPending = false;
+        RebarSketchResult sketch{0.0f, 0.0f};
+        drawFramedRebarSketch(sketch, VORN::Vector3(0, 0, 0), 1.098f, 0.18f, 0, &copy, entry.lineIndex, scratch, {},
+                              true, false);
+        const double height = double(sketch.first) * 1000.0;
+        ASSERT_GT(height, 0.0);
+        bool found = false;
+        for (size_t i = 0; i < t.texts.size(); ++i)
+            found |= t.texts[i].first == entry.legendCode && std::abs(t.xs[i] - 72.0) < 1.0 &&
+                     std::abs(t.texts[i].second - (top - height / 2)) < 0.5;
+        EXPECT_TRUE(found) << top - height / 2 << "\n" << t.raw;
+        top -= height;
+    }
 }

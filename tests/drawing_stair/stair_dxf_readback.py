@@ -4,7 +4,9 @@
   insert   layout, block name, x, y, x scale, layer of every INSERT
   ents     layout, entity type, layer, line type, count (entities grouped)
   mtext    layout, text (plain, paragraphs joined by "|"), x, y, char height of every MTEXT
-  dim      layout, style, DIMSCALE override, measurement, text override of every DIMENSION"""
+  dim      layout, style, DIMSCALE override, measurement, text override of every DIMENSION
+  poly     layout, layer, closed flag, point count, min x, min y, max x, max y of every LWPOLYLINE
+  extent   layout, min x, min y, max x, max y of its LINE, LWPOLYLINE and CIRCLE entities"""
 import collections
 import sys
 
@@ -26,6 +28,7 @@ def main(path):
         layouts.append((block.name, block))
     for name, layout in layouts:
         counts = collections.Counter()
+        xs, ys = [], []
         for e in layout:
             t = e.dxftype()
             counts[(t, e.dxf.get("layer", ""), e.dxf.get("linetype", "BYLAYER"))] += 1
@@ -40,10 +43,25 @@ def main(path):
                     measured = float("nan")
                 print("dim\t%s\t%s\t%s\t%s\t%s" % (name, e.dxf.dimstyle, "none" if scale is None else r(scale),
                                                    r(measured), e.dxf.get("text", "")))
+            elif t == "LWPOLYLINE":
+                pts = [(p[0], p[1]) for p in e.get_points()]
+                print("poly\t%s\t%s\t%d\t%d\t%s\t%s\t%s\t%s" % (
+                    name, e.dxf.layer, 1 if e.closed else 0, len(pts), r(min(p[0] for p in pts)),
+                    r(min(p[1] for p in pts)), r(max(p[0] for p in pts)), r(max(p[1] for p in pts))))
+                xs += [p[0] for p in pts]
+                ys += [p[1] for p in pts]
+            elif t == "LINE":
+                xs += [e.dxf.start.x, e.dxf.end.x]
+                ys += [e.dxf.start.y, e.dxf.end.y]
+            elif t == "CIRCLE":
+                xs += [e.dxf.center.x - e.dxf.radius, e.dxf.center.x + e.dxf.radius]
+                ys += [e.dxf.center.y - e.dxf.radius, e.dxf.center.y + e.dxf.radius]
             elif t == "MTEXT":
                 text = e.plain_text().replace("\n", "|")
                 print("mtext\t%s\t%s\t%s\t%s\t%s" % (name, text, r(e.dxf.insert.x), r(e.dxf.insert.y),
                                                      r(e.dxf.get("char_height", 0))))
+        if xs:
+            print("extent\t%s\t%s\t%s\t%s\t%s" % (name, r(min(xs)), r(min(ys)), r(max(xs)), r(max(ys))))
         for (t, layer, ltype), n in sorted(counts.items()):
             print("ents\t%s\t%s\t%s\t%s\t%d" % (name, t, layer, ltype, n))
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <numbers>
 #include <optional>
+#include <set>
 
 #include "drawing/SheetFrame.h"
 #include "dxf/DXF_IO.h"
@@ -25,6 +26,7 @@
 #include "layout/LayoutSet_SubStair.h"
 #include "layout/LineProjection.h"
 #include "layout/RebarViewProjection.h"
+#include "layout/SectionData.h"
 #include "layout/SheetElementLists.h"
 #include "layout/ViewMatrices.h"
 #include "rebar/RebarBatch.h"
@@ -88,31 +90,6 @@ StairExtent writeStairSegments(DXF_IO& document, const SharedSegment2DList& segm
     return e;
 }
 
-// Overall dimensions of the extent below and left of the view, the dimensions written on
-// "PC-dim1" and the title under the view; the view's size.
-Vector2 finishStairView(StairSheetContext& sheet, const StairExtent& e, const Vector3& position,
-                        const std::string& title)
-{
-    if (e.empty())
-        return Vector2(0, 0);
-    DimProcessor processor;
-    processor.textHeight = sheet.textHeight;
-    processor.widthFactor = 0.85f;
-    processor.frameExtent = {e.minX, e.maxY, e.maxX, e.minY};
-    processor.memberExtent = processor.frameExtent;
-    processor.rowSpacing = {1.57f, 1.57f, 2.5f, 2.5f, 3.0f};
-    processor.sideOptions = {2, 2, 2, 2};
-    if (e.maxX - e.minX > 1e-4f)
-        processor.addOuterDim(0, {e.minX, e.minY}, {e.maxX, e.minY}, 0.02f, 4, 0);
-    if (e.maxY - e.minY > 1e-4f)
-        processor.addOuterDim(0, {e.minX, e.minY}, {e.minX, e.maxY}, 0.02f, 4, 0);
-    processor.mergeTolerance = 0.001f;
-    const Vector3 origin = position / 1000.0f;
-    buildDimensionEntities(processor, *sheet.document, kStairDimLayer, origin);
-    writeTexts(processor, *sheet.document, kStairDimLayer, origin);
-    return writeViewTitle(processor, *sheet.document, origin, title);
-}
-
 // A cut of a solid by the view plane in a block on "楼梯".
 StairExtent drawStairCut(StairSheetContext& sheet, const Vector3& position, const MoveableMesh* solid,
                          const Matrix4& view, const std::function<void(const StairExtent&)>& more = {})
@@ -147,28 +124,120 @@ Matrix4 flightPlacementOf(const BaseObject& object)
 }
 
 
-// A group's projection in a block of its own on its layer at the view position.
+// A group's projection in a block of its own on its layer at the view position, limited to the
+// clip box when it has both corners.
 void drawStairGroupBlock(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view, const Vector3& position,
-                         const char* layer, const char* lineType)
+                         const char* layer, const char* lineType, const ViewClipBox& clip = {},
+                         const MoveableMesh* hiding = nullptr)
 {
     if (!group)
         return;
     auto context = std::make_shared<ViewProjectionContext>();
-    drawProjectedLinesView(view, *sheet.document, layer, position, group, context, 0, 0, ViewClipBox{}, lineType);
+    // The hiding solid lies in the flight's frame, as the view does.
+    if (hiding && hiding->positions && hiding->triangles && !hiding->triangles->empty()) {
+        context->hidingPoints = hiding->positions.get();
+        context->hidingIndices = hiding->triangles.get();
+    }
+    drawProjectedLinesView(view, *sheet.document, layer, position, group, context, 0, 0, clip, lineType);
 }
 
-// The circles where a group's bars cross the view plane, in a block on its layer.
-void drawStairGroupSection(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view, const Vector3& position,
-                           const char* layer)
+// The circles where a group's bars cross the view plane, in a block on its layer; their centres
+// in the view.
+std::vector<Vector2> drawStairGroupSection(StairSheetContext& sheet, RebarBatch* group, const Matrix4& view,
+                                           const Vector3& position, const char* layer)
 {
+    std::vector<Vector2> centres;
     if (!group)
-        return;
+        return centres;
+    ProjectionResult cut = projectBarSections(*group, view);
+    if (cut.sections)
+        for (const auto& circle : cut.sections->circles)
+            centres.emplace_back(circle.centre.x, circle.centre.y);
     sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), layer, true);
-    writeProjectedLineGroups(projectBarSections(*group, view), *sheet.document, layer, "BYLAYER");
+    writeProjectedLineGroups(std::move(cut), *sheet.document, layer, "BYLAYER");
     sheet.document->endBlock();
+    return centres;
 }
 
 }  // namespace
+
+void flagCrowdedSlopeSegments(std::vector<int>& counts, const std::vector<float>& lengths, float room)
+{
+    const size_t n = std::min(counts.size(), lengths.size());
+    auto flagged = [&](size_t i) { return counts[i] < 0; };
+    auto flag = [&](size_t i) {
+        if (counts[i] > 0)
+            counts[i] = -counts[i];
+        else if (counts[i] == 0)
+            counts[i] = -1;
+    };
+    for (size_t i = 2; i < n; ++i) {
+        if (flagged(i))
+            continue;
+        const float L = lengths[i];
+        if (L < room && i == 2)
+            flag(lengths[2] > lengths[1] ? 1 : 2);
+        else if (L < room && i + 1 == n - 1) {
+            if (L > lengths[i + 1] && flagged(i - 1))
+                flag(i + 1);
+            else
+                flag(i);
+        } else if (L < room) {
+            if (!flagged(i - 1))
+                flag(i);
+        } else if (i == 2 && lengths[1] < room)
+            flag(1);
+    }
+}
+
+std::vector<StairDiameterPair> findDowelDiameterPairs(const std::vector<Vector2>& segments, float r1, float r2,
+                                                     float y0, float y1, std::vector<float>& centres)
+{
+    struct Wall {
+        Vector2 start, end;  // by ascending y
+    };
+    std::vector<Wall> walls;
+    for (size_t i = 0; i + 1 < segments.size(); i += 2) {
+        Vector2 a = segments[i], b = segments[i + 1];
+        if (b.y < a.y)
+            std::swap(a, b);
+        Vector2 d = b - a;
+        if (d.length() < 1e-9f)
+            continue;
+        d.normalise();
+        if (std::abs(d.x) <= 1e-4f || std::abs(d.y / d.x) >= 1.5f)
+            walls.push_back({a, b});
+    }
+    std::vector<StairDiameterPair> pairs;
+    auto vertical = [](const Wall& w) { return std::abs(w.start.x - w.end.x) <= 1e-4f; };
+    for (size_t i = 0; i < walls.size(); ++i)
+        for (size_t j = i + 1; j < walls.size(); ++j) {
+            const Wall &s1 = walls[i], &s2 = walls[j];
+            const float apart = std::abs(s2.start.x - s1.start.x);
+            if (std::abs(apart - 2.0f * r1) > 1e-4f && std::abs(apart - 2.0f * r2) > 1e-4f)
+                continue;
+            centres.push_back((s1.start.x + s2.start.x) * 0.5f);
+            const bool nearTop = std::abs((s1.start.y + s1.end.y) * 0.5f - y1) < std::abs((s1.start.y + s1.end.y) * 0.5f - y0);
+            if (nearTop)
+                pairs.push_back({{s1.end.x, y1}, {s2.end.x, y1}, 1});
+            else
+                pairs.push_back({{s1.start.x, y0}, {s2.start.x, y0}, -1});
+            if (!vertical(s1) || !vertical(s2)) {
+                if (nearTop)
+                    pairs.push_back({{s1.start.x, y0}, {s2.start.x, y0}, -1});
+                else
+                    pairs.push_back({{s1.end.x, y1}, {s2.end.x, y1}, 1});
+            }
+        }
+    // Few pairs all go above the section.
+    if (pairs.size() <= 2)
+        for (StairDiameterPair& p : pairs)
+            if (p.a.y != y1) {
+                p.a.y = p.b.y = y1;
+                p.direction = -p.direction;
+            }
+    return pairs;
+}
 
 void addSectionCutMark(StairSheetContext& sheet, const Vector3& position, Vector2 a, Vector2 b, int number,
                        int variant)
@@ -228,6 +297,23 @@ StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float
 
 namespace {
 
+// A copy of a bar in the given group with the bar's lines and schedule marks as they are (hoops
+// and rings copy only the values they are built from); never waiting for a rebuild.
+std::shared_ptr<RebarData> copyBarInto(RebarBatch& group, const std::shared_ptr<RebarData>& bar)
+{
+    std::shared_ptr<RebarData> copy = group.createRebarData(bar->kindFlag);
+    {
+        std::lock_guard guard(bar->mutex);
+        copy->copyFrom(*bar);
+        copy->shape = bar->shape;
+        copy->barClassCode = bar->barClassCode;
+        copy->lineGroupNumbers = bar->lineGroupNumbers;
+        copy->auxListB = bar->auxListB;
+    }
+    copy->rebuildPending = false;
+    return copy;
+}
+
 // A copy of the bar at one position of a group's list in a group of its own (empty when the
 // list is shorter).
 std::shared_ptr<RebarBatch> copyBarAt(const RebarBatch* group, size_t index)
@@ -238,13 +324,7 @@ std::shared_ptr<RebarBatch> copyBarAt(const RebarBatch* group, size_t index)
     const auto bars = group->copyRebarList(true);
     if (index >= bars.size())
         return out;
-    std::shared_ptr<RebarData> copy = out->createRebarData(bars[index]->kindFlag);
-    {
-        std::lock_guard guard(bars[index]->mutex);
-        copy->copyFrom(*bars[index]);
-    }
-    copy->rebuildPending = false;
-    out->addExistingRebar(copy);
+    out->addExistingRebar(copyBarInto(*out, bars[index]));
     return out;
 }
 
@@ -277,19 +357,101 @@ Vector2 writeStairProcessor(DimProcessor& processor, StairSheetContext& sheet, c
     return writeViewTitle(processor, *sheet.document, origin, title);
 }
 
-// The dowel holes against the nearer end: each centre to a point 0.1 towards the middle. Only a
-// flight with all four centres gets them.
-void addDowelHoleDims(DimProcessor& processor, const subStairStair& flight, const Matrix4& view, const StairExtent& e)
+// The dowel holes against the nearer end: each centre to a point 0.1 towards the middle; in the
+// plain plan also each hole's place across the width (both of a pair when they stand apart in
+// x). Only a flight with all four centres gets them.
+void addDowelHoleDims(DimProcessor& processor, const subStairStair& flight, const Matrix4& view, const StairExtent& e,
+                      bool across)
 {
     const std::vector<Vector3> holes = flight.getKeyHolePositions(false);
     if (holes.size() != 4)
         return;
     const float cx = (e.minX + e.maxX) * 0.5f;
-    for (const Vector3& hole : holes) {
-        const Vector2 q = toView2(hole, view);
-        const Vector2 towards(q.x + (q.x < cx ? 0.1f : -0.1f), q.y);
-        processor.addOuterDim(q.x >= cx ? 1 : 0, q, towards, 0.04f, 4, 0);
+    std::array<Vector2, 4> q;
+    for (size_t i = 0; i < 4; ++i)
+        q[i] = toView2(holes[i], view);
+    const bool e01 = std::abs(q[0].x - q[1].x) <= 1.1920929e-7f, e23 = std::abs(q[2].x - q[3].x) <= 1.1920929e-7f;
+    for (size_t i = 0; i < 4; ++i) {
+        const Vector2 towards(q[i].x + (q[i].x < cx ? 0.1f : -0.1f), q[i].y);
+        processor.addOuterDim(q[i].x >= cx ? 1 : 0, q[i], towards, 0.04f, 4, 0);
+        if (across && (i % 2 == 0 || !(i <= 1 ? e01 : e23)))
+            processor.addInnerPointDim(0, q[i], 0.15f, 0.03f, 258);
     }
+}
+
+// The reference extent of a plan or bottom view: the part of the view extent beyond the flight's
+// side plane.
+void setStairReferenceExtent(DimProcessor& processor, const subStairStair& flight, const Matrix4& view,
+                             const StairExtent& e)
+{
+    const stairSetting* stair = flight.getStairSetting();
+    const float z = stair && stair->flipStartFlight ? -flight.flightWidth() : flight.flightWidth();
+    const float yS = toView2(Vector3(0, 0, z), view).y, yM = (e.minY + e.maxY) * 0.5f;
+    processor.memberExtent = yS < yM ? std::array<float, 4>{e.minX, e.maxY, e.maxX, yS}
+                                     : std::array<float, 4>{e.minX, yS, e.maxX, e.minY};
+}
+
+// Inner dimensions of points against the risers around them: each point, the first riser right
+// of it (the view's right edge when there is none) and the one before that; a new row whenever
+// the riser on the left changes. Returns the row code base.
+uint32_t addRiserSpanDims(DimProcessor& processor, std::vector<Vector2> points, std::vector<float> risers,
+                          float rightEdge)
+{
+    if (points.empty())
+        return 512;
+    std::sort(points.begin(), points.end(), [](const Vector2& a, const Vector2& b) { return a.x < b.x; });
+    std::sort(risers.begin(), risers.end());
+    risers.erase(std::unique(risers.begin(), risers.end()), risers.end());
+    uint32_t base = 768;
+    std::optional<float> previousRight;
+    for (const Vector2& p : points) {
+        const auto next = std::upper_bound(risers.begin(), risers.end(), p.x);
+        const float right = next != risers.end() ? *next : rightEdge;
+        const float left = next == risers.begin() ? right : *(next - 1);
+        if (left != (previousRight ? *previousRight : p.x))
+            base += 256;
+        previousRight = right;
+        const uint32_t code = base | 9;
+        processor.addInnerPointDim(0, p, 0.1f, 0.015f, code);
+        processor.addInnerPointDim(0, {right, p.y}, 0.1f, 0.015f, code);
+        processor.addInnerPointDim(0, {left, p.y}, 0.1f, 0.015f, code);
+    }
+    return base;
+}
+
+// The non-slip grooves seen in the view: the edges of the loops of the grooved solid that lie
+// wholly beyond the vertices of the main solid (the grooves were added after them).
+SharedSegment2DList projectStairGrooves(const StairSheetContext& sheet, const Matrix4& view)
+{
+    const MoveableMesh* main = sheet.mainSolid.get();
+    const MoveableMesh* grooved = sheet.secondSolid.get();
+    if (!main || !grooved || main == grooved || !main->positions || !grooved->positions || !grooved->polygons)
+        return nullptr;
+    const size_t base = main->positions->size(), count = grooved->positions->size();
+    if (count <= base)
+        return nullptr;
+    std::set<std::pair<int, int>> seen;
+    MultiLine edges;
+    for (const PolygonData& polygon : *grooved->polygons)
+        for (const auto& loop : polygon.loops) {
+            if (loop.size() < 2 || std::any_of(loop.begin(), loop.end(), [&](int k) {
+                    return k < 0 || size_t(k) < base || size_t(k) >= count;
+                }))
+                continue;
+            for (size_t i = 0; i < loop.size(); ++i) {
+                const int a = loop[i], b = loop[(i + 1) % loop.size()];
+                if (a == b || !seen.insert({std::min(a, b), std::max(a, b)}).second)
+                    continue;
+                SingleLine edge;
+                edge.addPoint((*grooved->positions)[size_t(a)]);
+                edge.addPoint((*grooved->positions)[size_t(b)]);
+                edges.addLine(edge);
+            }
+        }
+    if (edges.lines.empty())
+        return nullptr;
+    HiddenLineMesh noHiding;
+    return projectMultiLine(noHiding, edges, view, false);
 }
 
 // The two label bands of a view: above it (horizontal pieces) and left of it (vertical pieces).
@@ -369,14 +531,18 @@ void markStairGroups(const StairSheetContext& sheet, const Matrix4& view, DimPro
 }  // namespace
 
 void addBarGroupExtentDims(const Matrix4& view, DimProcessor& processor, const RebarBatch* group, bool left, bool top,
-                           bool right, bool bottom, int mode)
+                           bool right, bool bottom, int mode, const StairBarBox* box)
 {
     if (!group)
         return;
     for (const auto& bar : group->copyRebarList(true)) {
         std::lock_guard guard(bar->mutex);
         StairExtent e;
-        for (const SingleLine& line : bar->shape.lines)
+        std::vector<SingleLine> inBox;
+        if (box)
+            for (const SingleLine& line : bar->shape.lines)
+                line.collectIfInBox(inBox, box->min - bar->offset, box->max - bar->offset);
+        for (const SingleLine& line : box ? inBox : bar->shape.lines)
             for (const SingleLine::Vertex& v : line.vertices)
                 e.add(toView2(Vector3(v.x, v.y, v.z) + bar->offset, view));
         if (!e.empty())
@@ -396,12 +562,22 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
         sheet.planOutline = projectMeshOutline(*solid->positions, *solid->polygons, view, false);
     e = writeStairSegments(*sheet.document, sheet.planOutline, kStairLayer, "BYLAYER");
     const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    const stairSetting* stair = f.getStairSetting();
+    const bool flipped = stair && stair->flipStartFlight;
     const bool own = f.settingLink == 0;
     const bool holes = parts && parts->mIsCreateStepHole && own;
     const bool plates = parts && parts->mIsCreateStepHole_M3 && own;
+    // The side lifting parts stand where the flight has a frame for them (not on a short run).
+    const std::array<Vector2, 4> sideFrame = f.getSideLiftPointFrame();
+    const bool sideLifting = parts && parts->mCreateLiftPoint_Side && sideFrame[2] != Vector2::ZERO;
+    // The plain plan shows the non-slip grooves: the loops the grooved solid has beyond the
+    // vertices of the main solid.
+    StairExtent grooves;
+    if (!withBars && parts && parts->mSetSlip && parts->mEditBoxNonSlipCount != 0)
+        grooves = writeStairSegments(*sheet.document, projectStairGrooves(sheet, view), kStairLayer, "BYLAYER");
     // The plain plan shows the edges of the railing holes and plates.
     const MoveableMesh* items = sheet.detailSolids.get();
-    if (!withBars && (holes || plates) && items && items->positions && items->edges) {
+    if (!withBars && (holes || (parts && parts->mIsCreateStepHole_M3)) && items && items->positions && items->edges) {
         MultiLine edges;
         const auto& points = *items->positions;
         const auto& pairs = *items->edges;
@@ -417,12 +593,25 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
         HiddenLineMesh noHiding;
         writeStairSegments(*sheet.document, projectMultiLine(noHiding, edges, view, false), kStairLayer, "BYLAYER");
     }
+    // Side lifting rings: the recess in the side face, dashed, at both positions.
+    const Vector2 m1 = toView2(Vector3(sideFrame[0].x, sideFrame[0].y, 0), view);
+    const Vector2 m2 = toView2(Vector3(sideFrame[1].x, sideFrame[1].y, 0), view);
+    if (!withBars && sideLifting && parts->mSideLiftPointType == 0)
+        for (const Vector2& m : {m1, m2}) {
+            const float x = m.x * 1000.0f, y = m.y * 1000.0f, t = flipped ? 20.0f : -20.0f;
+            if (DRW_LWPolyline* recess = sheet.document->addPolyline(
+                    {Vector3(x - 70, y, 0), Vector3(x + 70, y, 0), Vector3(x + 60, y + t, 0), Vector3(x - 60, y + t, 0)},
+                    kStairLayer, 0.0f, "DASHED", 256))
+                recess->flags |= 1;
+        }
     sheet.document->endBlock();
     if (e.empty())
         return Vector2(0, 0);
-    if (!withBars && parts && parts->mCreateLiftPoint_Side)
+    // The side lifting parts: rings hidden by the flight's solid, pins dashed through it.
+    if (!withBars && sideLifting)
         drawStairGroupBlock(sheet, sheet.group(subStairStair::LSS), barView, position, "楼梯预埋件",
-                            parts->mSideLiftPointType == 1 ? "DASHED" : "BYLAYER");
+                            parts->mSideLiftPointType == 1 ? "DASHED" : "BYLAYER", {},
+                            parts->mSideLiftPointType == 1 ? nullptr : sheet.mainSolid.get());
     drawStairGroupBlock(sheet, sheet.group(subStairStair::KH), barView, position, "楼梯销键加强筋", "DASHED");
 
     // The lifting points: one "dd_point" per item of the lifting group.
@@ -445,6 +634,7 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
     const auto& q = f.drawingData.stepProfile;
     if (withBars) {
         setUpStairProcessor(processor, sheet, e, {2.5f, 2.5f, 2.5f, 2.5f}, {2, 2, 18, 1});
+        setStairReferenceExtent(processor, f, view, e);
         if (q.size() > 6)
             for (const Vector3& point : {q[6], q.back()}) {
                 const Vector2 p = toView2(point, view);
@@ -461,6 +651,20 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
         addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTLT), false, false, true, false, 0);
         addBarGroupExtentDims(view, processor, sheet.group(subStairStair::FTH), false, true, false, false, 0);
         addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPL), false, false, false, true, 0);
+        // The first half of the lifting-point bars: each piece's extent as an inner dimension.
+        if (const RebarBatch* lp = sheet.group(subStairStair::LP)) {
+            const auto bars = lp->copyRebarList(true);
+            for (size_t i = 0; i < (bars.size() > 0 ? (bars.size() - 1) / 2 : 0); ++i) {
+                std::lock_guard guard(bars[i]->mutex);
+                for (const SingleLine& line : bars[i]->shape.lines) {
+                    StairExtent piece;
+                    for (const SingleLine::Vertex& v : line.vertices)
+                        piece.add(toView2(v.position() + bars[i]->offset, view));
+                    if (!piece.empty())
+                        processor.addInnerDim({piece.minX, piece.minY}, {piece.maxX, piece.maxY}, 0.015f, 514);
+                }
+            }
+        }
         markStairGroups(sheet, view, processor, e,
                         {{sheet.group(subStairStair::KH), -1}, {sheet.group(subStairStair::TPL), -1},
                          {sheet.group(subStairStair::TPH), -1}, {sheet.group(subStairStair::FTLT), -1},
@@ -468,36 +672,81 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
                          {sheet.group(subStairStair::LP), -1}});
     } else {
         setUpStairProcessor(processor, sheet, e, {3.57f, 3.57f, 3.5f, 3.57f}, {2, 10, 26, 5});
+        setStairReferenceExtent(processor, f, view, e);
+        std::vector<float> risers;
         for (size_t i = 6; i < q.size(); ++i) {
             const Vector2 p = toView2(q[i], view);
+            risers.push_back(p.x);
             processor.addOuterDim(1, {p.x, e.minY}, {p.x, e.maxY}, 0.02f, 4, 0);
         }
-        addDowelHoleDims(processor, f, view, e);
-        // The cut marks of sections 1-1 and 2-2 and of the elevation 3-3.
-        for (int k = 0; k < int(f.drawingData.sectionPoints.size()) && k < 2; ++k) {
-            const Vector2 p = toView2(f.drawingData.sectionPoints[size_t(k)], view);
-            addSectionCutMark(sheet, position, Vector2(p.x, e.minY), Vector2(p.x, e.maxY), k + 1, 0);
+        addDowelHoleDims(processor, f, view, e, true);
+        // The cut marks, numbered from 1: through the inner dowel hole of each end (sections 1-1
+        // and 2-2), then along the flight below it (the elevation, 3-3 with both ends' holes).
+        int number = 1;
+        const std::vector<Vector3> dowels = f.getKeyHolePositions(false);
+        if (dowels.size() == 4) {
+            const Vector2 q0 = toView2(dowels[0], view), q1 = toView2(dowels[1], view);
+            const Vector2 q2 = toView2(dowels[2], view), q3 = toView2(dowels[3], view);
+            for (const float x : {q0.x > q1.x ? q0.x : q1.x, q2.x < q3.x ? q2.x : q3.x})
+                addSectionCutMark(sheet, position, Vector2(x, e.minY), Vector2(x, e.maxY), number++, 0);
         }
         const float y = e.minY - 1.5f * sheet.textHeight;
-        addSectionCutMark(sheet, position, Vector2(e.minX, y), Vector2(e.maxX, y), 3, 1);
-        for (const Vector2& p : lifting)
-            processor.addText(p, p - Vector2(0.1f, 0.1f), p + Vector2(0.1f, 0.1f), VORN::UTFString("M1"),
+        addSectionCutMark(sheet, position, Vector2(e.minX, y), Vector2(e.maxX, y), number, 1);
+        if (!grooves.empty()) {
+            processor.addInnerPointDim(1, {grooves.minX, grooves.minY}, 0.15f, 0.01f, 514);
+            processor.addInnerPointDim(1, {grooves.minX, grooves.maxY}, 0.15f, 0.01f, 514);
+        }
+        // Railing items across the width, labelled by their codes; their places and those of the
+        // lifting points measured against the risers.
+        std::vector<Vector2> measured;
+        auto label = [&](const Vector2& p, const char* text) {
+            processor.addText(p, p - Vector2(0.1f, 0.1f), p + Vector2(0.1f, 0.1f), VORN::UTFString(text),
                               sheet.textHeight, 0.85f, 2, 0.0f, false);
-        // Railing items across the width, labelled by their codes.
+        };
         if (holes || plates) {
-            const stairSetting* stair = f.getStairSetting();
+            const float zS = flipped ? -f.flightWidth() : f.flightWidth();
             const float inset = f.flightWidth() - parts->mEditBoxStepHoleEdgeSpace;
-            const float z = stair && stair->flipStartFlight ? -inset : inset;
             for (const auto& item : f.getStepHolePositions()) {
-                const Vector2 p = toView2(Vector3(item[0], item[1], z), view);
-                if (holes)
-                    processor.addText(p, p - Vector2(0.1f, 0.1f), p + Vector2(0.1f, 0.1f), VORN::UTFString("D1"),
-                                      sheet.textHeight, 0.85f, 2, 0.0f, false);
-                if (plates) {
-                    const Vector2 m(p.x, p.y - 0.045f);
-                    processor.addText(m, m - Vector2(0.1f, 0.1f), m + Vector2(0.1f, 0.1f), VORN::UTFString("M3"),
-                                      sheet.textHeight, 0.85f, 2, 0.0f, false);
+                if (holes) {
+                    const Vector2 p = toView2(Vector3(item[0], item[1], flipped ? -inset : inset), view);
+                    label(p, "D1");
+                    measured.push_back(p);
                 }
+                if (plates) {
+                    const Vector2 p = toView2(Vector3(item[0], item[1], zS), view);
+                    label(p, "M3");
+                    measured.push_back(p);
+                }
+            }
+        }
+        // The lifting anchors of every second layout record, on the line of the last lifting
+        // point; without a lifting point there is no line to measure them on.
+        if (!lifting.empty()) {
+            const auto layout = f.getLiftPointPositions(false);
+            for (size_t i = 1; i < layout.size(); i += 2)
+                measured.emplace_back(toView2(Vector3(layout[i][0], layout[i][1], layout[i][2]), view).x,
+                                      lifting.back().y);
+        }
+        const uint32_t base = addRiserSpanDims(processor, measured, risers, e.maxX);
+        const size_t n = lifting.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i >= n / 2)
+                processor.addInnerPointDim(1, lifting[i], 0.1f, 0.015f, (base + 256) | 2);
+            else
+                processor.addAvoidBox(lifting[i], 0.015f, 0.015f, 1);
+            label(lifting[i], "M1");
+        }
+        if (sideLifting) {
+            float u = -0.05f;
+            if (parts->mSideLiftPointType == 1) {
+                const float t = flipped ? 0.075f : -0.075f;
+                processor.addAvoidBox({m2.x, m2.y + t}, 0.01f, 0.15f, 1);
+                processor.addAvoidBox({m1.x, m1.y + t}, 0.01f, 0.15f, 1);
+                u = 0.0f;
+            }
+            for (const Vector2& m : {m2, m1}) {
+                label({m.x, m.y + u}, "M2");
+                processor.addAvoidBox({m.x, m.y + u}, 0.01f, 0.02f, 1);
             }
         }
     }
@@ -520,6 +769,7 @@ Vector2 drawFlightBottomView(StairSheetContext& sheet, const Vector3& position, 
         return Vector2(0, 0);
     DimProcessor processor;
     setUpStairProcessor(processor, sheet, e, {2.5f, 2.5f, 2.5f, 2.5f}, {2, 2, 2, 1});
+    setStairReferenceExtent(processor, f, view, e);
     const auto& q = f.drawingData.stepProfile;
     const bool flipped = f.getStairSetting() && f.getStairSetting()->flipStartFlight;
     if (q.size() > 6)
@@ -543,7 +793,7 @@ Vector2 drawFlightBottomView(StairSheetContext& sheet, const Vector3& position, 
                          {sheet.group(subStairStair::FTL), -1}, {sheet.group(subStairStair::FTH), -1},
                          {edge.get(), -1}});
     } else {
-        addDowelHoleDims(processor, f, view, e);
+        addDowelHoleDims(processor, f, view, e, false);
     }
     return writeStairProcessor(processor, sheet, position, withBars ? "底面钢筋布置图" : "底面图");
 }
@@ -600,15 +850,23 @@ Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& positio
     if (meshUsable(solid))
         e = writeStairSegments(*sheet.document, projectMeshOutline(*solid->positions, *solid->polygons, view, false),
                                kStairLayer, "BYLAYER");
-    // The railing holes and plates cut at their plane, dashed.
+    // The railing holes cut through their axes, dashed; the railing plates' edges at the side
+    // face, dashed.
     const MoveableMesh* items = sheet.detailSolids.get();
-    if ((holes || plates) && meshUsable(items)) {
+    if (holes && meshUsable(items)) {
         const Vector3 c = f.drawingData.centre;
-        const Matrix4 cut = stairViewMatrix(2, Vector3(c.x, c.y, holes ? zRail : zS));
+        const Matrix4 cut = stairViewMatrix(2, Vector3(c.x, c.y, zRail));
         // The cut is placed as the outline is: shifted by the difference of the two centres.
         SharedSegment2DList segments = cutMeshWithPlane(*items->positions, *items->triangles, cut, std::nullopt,
                                                         std::nullopt, std::nullopt, std::nullopt);
         writeStairSegments(*sheet.document, segments, kStairLayer, "DASHED");
+    }
+    if (plates && items && items->positions && items->edges && !items->edges->empty()) {
+        HiddenLineMesh noHiding;
+        writeStairSegments(*sheet.document,
+                           projectMultiLineInBox(noHiding, *items->positions, *items->edges, view, false,
+                                                 Vector3(-1e4f, -1e4f, zS - 0.02f), Vector3(1e4f, 1e4f, zS + 0.02f)),
+                           kStairLayer, "DASHED");
     }
     sheet.document->endBlock();
     if (e.empty())
@@ -616,9 +874,10 @@ Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& positio
     sheet.elevationExtent = {e.minX, e.minY, e.maxX, e.maxY};
     sheet.elevationDrawn = true;
     // A flipped stair shows its side lifting parts from this side.
+    // Rings are hidden by the flight's solid; pins show through it.
     if (flipped && parts && parts->mCreateLiftPoint_Side)
         drawStairGroupBlock(sheet, sheet.group(subStairStair::LSS), view * sheet.worldToFlight, position, "楼梯预埋件",
-                            "BYLAYER");
+                            "BYLAYER", {}, parts->mSideLiftPointType == 1 ? nullptr : sheet.mainSolid.get());
 
     DimProcessor processor;
     setUpStairProcessor(processor, sheet, e, {2.57f, 3.57f, 3.5f, 2.57f}, {2, 2, 2, 10});
@@ -667,6 +926,17 @@ Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& positio
                                      mid - n * (2.5f * sheet.textHeight));
             addSlopeDistanceDimension(sheet, position, a, b, at(q.back()));
         }
+        // A flipped stair shows its side lifting parts here: their labels and the distance of
+        // the upper one to the soffit.
+        const std::array<Vector2, 4> frame = f.getSideLiftPointFrame();
+        if (flipped && parts && parts->mCreateLiftPoint_Side && frame[2] != Vector2::ZERO) {
+            const Vector2 m1 = at(Vector3(frame[0].x, frame[0].y, 0)), m2 = at(Vector3(frame[1].x, frame[1].y, 0));
+            addSlopeDistanceDimension(sheet, position, a, b, m2);
+            processor.addAvoidBox(m2, 0.05f, 0.03f, 1);
+            for (const Vector2& m : {m2, m1})
+                processor.addText(m, m - Vector2(0.1f, 0.1f), m + Vector2(0.1f, 0.1f), VORN::UTFString("M2"),
+                                  sheet.textHeight, 0.85f, 2, 0.0f, false);
+        }
     }
     return writeStairProcessor(processor, sheet, position, "3-3立面");
 }
@@ -691,6 +961,27 @@ Vector2 drawFlightAxonometricView(StairSheetContext& sheet, const Vector3& posit
     }
     if (e.empty())
         return Vector2(0, 0);
+    // A flipped stair shows its side lifting parts from this side, hidden by the flight's solid,
+    // in a block of the same scale.
+    subStairStair& f = *sheet.flight;
+    const stairSetting* stair = f.getStairSetting();
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    RebarBatch* side = sheet.group(subStairStair::LSS);
+    if (side && stair && stair->flipStartFlight && parts && parts->mCreateLiftPoint_Side) {
+        DXF_IO::BlockScope block = sheet.document->beginBlock({}, position, "楼梯预埋件", true);
+        if (DRW_Insert* insert = block.insert()) {
+            insert->xscale = k;
+            insert->yscale = k;
+            insert->zscale = k;
+        }
+        ViewProjectionContext context;
+        if (const MoveableMesh* own = sheet.mainSolid.get(); meshUsable(own)) {
+            context.hidingPoints = own->positions.get();
+            context.hidingIndices = own->triangles.get();
+        }
+        writeProjectedLineGroups(projectObjectLines(context, *side, view * sheet.worldToFlight, false, false, {}),
+                                 *sheet.document, "楼梯预埋件", "BYLAYER");
+    }
     DimProcessor processor;
     processor.textHeight = sheet.textHeight;
     processor.widthFactor = 0.85f;
@@ -729,12 +1020,37 @@ std::shared_ptr<RebarBatch> copySectionBars(const RebarBatch* group, float xM, f
     for (const auto& bar : nearest) {
         if (!bar)
             continue;
-        std::shared_ptr<RebarData> copy = out->createRebarData(bar->kindFlag);
-        {
-            std::lock_guard guard(bar->mutex);
-            copy->copyFrom(*bar);
+        out->addExistingRebar(copyBarInto(*out, bar));
+    }
+    return out;
+}
+
+// A copy of the edge reinforcement for the second main section: a bar that starts below the
+// mid-width plane keeps only its first piece, any other loses it (with their marks).
+std::shared_ptr<RebarBatch> copyEdgeBarsForSection(const RebarBatch* group, float zM)
+{
+    auto out = std::make_shared<RebarBatch>();
+    if (!group)
+        return out;
+    for (const auto& bar : group->copyRebarList(true)) {
+        std::shared_ptr<RebarData> copy = copyBarInto(*out, bar);
+        auto& lines = copy->shape.lines;
+        if (!lines.empty() && !lines[0].vertices.empty()) {
+            const bool below = lines[0].vertices[0].z + copy->offset.z < zM;
+            // The per-line marks follow their lines.
+            const size_t count = lines.size();
+            auto keep = [below, count](auto& list) {
+                if (list.size() != count)
+                    return;
+                if (below)
+                    list.resize(1);
+                else
+                    list.erase(list.begin());
+            };
+            keep(copy->auxListB);
+            keep(copy->lineGroupNumbers);
+            keep(lines);
         }
-        copy->rebuildPending = false;
         out->addExistingRebar(copy);
     }
     return out;
@@ -743,7 +1059,7 @@ std::shared_ptr<RebarBatch> copySectionBars(const RebarBatch* group, float xM, f
 // The chain of aligned dimensions along the soffit A-B through the feet of the distribution bars;
 // runs of equal spacing read "150x10".
 void addSlopeChain(StairSheetContext& sheet, const Vector3& position, const Vector2& a, const Vector2& b,
-                   const std::vector<Vector2>& feet, float offset)
+                   const std::vector<Vector2>& feet, float offset, bool flagCrowded)
 {
     Vector2 d = b - a;
     if (d.length() < 1e-6f)
@@ -770,6 +1086,18 @@ void addSlopeChain(StairSheetContext& sheet, const Vector3& position, const Vect
             chain.push_back({points[i], 1});
         previous = squared;
     }
+    if (flagCrowded) {
+        std::vector<int> counts;
+        std::vector<float> lengths{0.0f};
+        for (size_t i = 0; i < chain.size(); ++i) {
+            counts.push_back(chain[i].count);
+            if (i > 0)
+                lengths.push_back((chain[i].point - chain[i - 1].point).length());
+        }
+        flagCrowdedSlopeSegments(counts, lengths, 0.85f * 2.5f * sheet.textHeight);
+        for (size_t i = 0; i < chain.size(); ++i)
+            chain[i].count = counts[i];
+    }
     for (size_t i = 1; i < chain.size(); ++i) {
         const Vector2 p = chain[i].point, q = chain[i - 1].point;
         const Vector2 mid = (p + q) * 0.5f;
@@ -780,7 +1108,10 @@ void addSlopeChain(StairSheetContext& sheet, const Vector3& position, const Vect
             mm(mid + m * offset), mm(mid + m * (offset + 0.8f * sheet.textHeight)), mm(p), mm(q), kStairDimLayer, 2,
             0.0);
         DXF_IO::setDimScaleOverride(dim, sheet.spacing);
-        const int k = chain[i].count;
+        // A segment too short for its text has the text placed by the dimension's text point.
+        if (dim && chain[i].count < 0)
+            dim->type |= 0x80;
+        const int k = std::abs(chain[i].count);
         if (dim && k > 1)
             dim->setText(std::to_string(std::lround((p - q).length() / float(k) * 1000.0f)) + "x" + std::to_string(k));
     }
@@ -849,7 +1180,8 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
     std::shared_ptr<RebarBatch> t2, t3, t4;
     drawStairGroupBlock(sheet, t1.get(), view, position, "楼梯边缘箍筋", "BYLAYER");
     if (variant == 1) {
-        drawStairGroupBlock(sheet, sheet.group(subStairStair::ER), barView, position, "楼梯边缘加强筋", "BYLAYER");
+        t2 = copyEdgeBarsForSection(sheet.group(subStairStair::ER), zM);
+        drawStairGroupBlock(sheet, t2.get(), view, position, "楼梯边缘加强筋", "BYLAYER");
     } else {
         t2 = copySectionBars(sheet.group(subStairStair::FTL), xM, zM);
         t3 = copySectionBars(sheet.group(subStairStair::FTLT), xM, zM);
@@ -885,15 +1217,21 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
                     feet.push_back(a + d * t);
                 }
         }
-        addSlopeChain(sheet, position, a, b, feet, (variant == 0 ? 3.5f : 1.8f) * sheet.textHeight);
+        addSlopeChain(sheet, position, a, b, feet, (variant == 0 ? 3.5f : 1.8f) * sheet.textHeight,
+                      variant == 0 && sheet.group(subStairStair::FTH));
     }
 
-    if (variant == 0 && f.drawingData.sectionPoints.size() == 2 && !e.empty()) {
-        // The cut marks of 4-4 and 5-5 at the two sections, 6-6 across the slab at mid-soffit.
-        const Vector3 a = projectPointToView(f.drawingData.sectionPoints[0], view);
-        const Vector3 b = projectPointToView(f.drawingData.sectionPoints[1], view);
-        addSectionCutMark(sheet, position, Vector2(a.x, e.minY), Vector2(a.x, e.maxY), 4, 1);
-        addSectionCutMark(sheet, position, Vector2(b.x, e.minY), Vector2(b.x, e.maxY), 5, 0);
+    if (variant == 0 && !e.empty()) {
+        // The cut marks of 4-4 and 5-5 through the end blocks 0.15 inside the cut's ends (from
+        // below the lower one, 2.5 row spacings being the bottom row's), 6-6 across the slab at
+        // mid-soffit.
+        const float hL = parts ? parts->mEditBoxPlatformDownThickness : 0.0f;
+        const float hU = parts ? parts->mEditBoxPlatformUperThickness : 0.0f;
+        const float h = sheet.textHeight;
+        addSectionCutMark(sheet, position, Vector2(e.minX + 0.15f, e.minY - (2.5f + 0.5f) * h),
+                          Vector2(e.minX + 0.15f, e.minY + hL), 4, 1);
+        addSectionCutMark(sheet, position, Vector2(e.maxX - 0.15f, e.maxY), Vector2(e.maxX - 0.15f, e.maxY - hU), 5,
+                          0);
         if (q.size() >= 4) {
             const Vector3 p2 = projectPointToView(q[2], view), p3 = projectPointToView(q[3], view);
             Vector2 slope(p3.x - p2.x, p3.y - p2.y);
@@ -924,8 +1262,7 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
     // Marks: the stirrups, then the edge bars (second section) or the dowel-hole bars, the
     // fourth distribution bar (when there is one) and the longitudinal bars.
     if (variant == 1) {
-        markStairGroups(sheet, view, processor, e, {{t1.get(), -1}});
-        markStairGroups(sheet, barView, processor, e, {{sheet.group(subStairStair::ER), -1}});
+        markStairGroups(sheet, view, processor, e, {{t1.get(), -1}, {t2.get(), -1}});
     } else {
         markStairGroups(sheet, view, processor, e, {{t1.get(), -1}, {t4.get(), -1}});
         markStairGroups(sheet, barView, processor, e, {{sheet.group(subStairStair::FTH), 3}});
@@ -933,6 +1270,49 @@ Vector2 drawFlightMainSection(StairSheetContext& sheet, const Vector3& position,
     }
     return writeStairProcessor(processor, sheet, position, variant == 0 ? "主剖面配筋图（一）" : "主剖面配筋图（二）");
 }
+
+namespace {
+
+// The region of an end whose bars the end section shows: from the end face to the first riser
+// (the dowel holes' end), across the width and the stair's gap.
+StairBarBox stairEndBarBox(const subStairStair& f, const stairSetting& stair,
+                           const std::vector<SingleLine::Vertex>& outline, const std::vector<Vector3>& holes, int end)
+{
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    const float hL = parts ? parts->mEditBoxPlatformDownThickness : 0.0f;
+    const float zS = f.flightWidth(), g = stair.stairGapZ;
+    const Vector3 q0 = holes.size() == 4 ? holes[0] : outline[0].position();
+    Vector3 u = q0, v = holes.size() == 4 ? holes[1] : outline[0].position();
+    float startZ = 0.0f;
+    if (end == 1) {
+        const SingleLine::Vertex& o5 = outline[5];
+        float x5 = o5.x;
+        if (f.topOffsetShaft > f.topOffsetEdge)
+            x5 += f.topOffsetShaft - f.topOffsetEdge;
+        v = Vector3(x5, o5.y, zS + g);
+        u = Vector3(outline[6].x, q0.y - hL, 0.0f);
+    } else {
+        const SingleLine::Vertex& o0 = outline[0];
+        float x0 = o0.x;
+        if (f.bottomOffsetShaft > f.bottomOffsetEdge)
+            x0 -= f.bottomOffsetShaft - f.bottomOffsetEdge;
+        u = Vector3(x0, -hL, o0.z);
+        v = Vector3(outline.back().x, o0.y, zS + g);
+        startZ = o0.z;
+    }
+    if (stair.flipStartFlight) {
+        u.z = -(zS + g);
+        v.z = -startZ;
+    }
+    StairBarBox box;
+    box.min = u;
+    box.min.makeFloor(v);
+    box.max = u;
+    box.max.makeCeil(v);
+    return box;
+}
+
+}  // namespace
 
 Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, int end, bool bars)
 {
@@ -951,6 +1331,10 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
     const bool second = end == 0 && parts && parts->mSeperateKeyHoleSetting;
     const float r1 = !parts ? 0.0f : second ? parts->mEditBoxKeyHoleRadius_2 : parts->mEditBoxKeyHoleRadius;
     const float r2 = !parts ? 0.0f : second ? parts->mEditBoxKeyHoleRadius2_2 : parts->mEditBoxKeyHoleRadius2;
+    // The hole outlines as drawn (point pairs in the view); their level runs give the holes'
+    // depths, their walls the diameters.
+    std::vector<float> holeLevels;
+    std::vector<Vector2> holeSegments;
     const StairExtent e = drawStairCut(sheet, position, sheet.mainSolid.get(), view, [&](const StairExtent&) {
         if (!withHoles)
             return;
@@ -969,6 +1353,12 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
             for (Vector2& p : *moved)
                 p += at;
             writeStairSegments(*sheet.document, moved, kStairLayer, bars ? "DASHED" : "BYLAYER");
+            holeSegments.insert(holeSegments.end(), moved->begin(), moved->end());
+            for (size_t i = 0; i + 1 < moved->size(); i += 2) {
+                const Vector2 d = (*moved)[i + 1] - (*moved)[i];
+                if (d.length() > 1e-6f && std::abs(d.y / d.length()) <= 1e-4f)
+                    holeLevels.push_back((*moved)[i].y);
+            }
         }
     });
     if (e.empty())
@@ -983,30 +1373,55 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
     sheet.document->addLine(position + Vector3(xS, e.minY, 0) * 1000.0f, position + Vector3(xS, e.maxY, 0) * 1000.0f,
                             kStairLayer, "DASHED", 256);
     if (bars) {
-        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER");
-        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER");
-        drawStairGroupBlock(sheet, sheet.group(subStairStair::KH), barView, position, "楼梯销键加强筋", "DASHED");
+        // Only the bars of this end's region: a box of the flight's frame from the end face to
+        // the first riser, across the whole width.
+        const auto* outline = f.profile && !f.profile->lines.empty() ? &f.profile->lines[0].vertices : nullptr;
+        std::optional<StairBarBox> box;
+        if (outline && outline->size() >= 7)
+            box = stairEndBarBox(f, *stair, *outline, holes, end);
+        ViewClipBox clip;
+        if (box) {
+            // The groups drawn lie in the world unless the prepared copies are.
+            const Matrix4 toWorld = sheet.worldToFlight.inverse();
+            Vector3 a = toWorld * box->min, b = toWorld * box->max;
+            clip.min = a;
+            clip.min->makeFloor(b);
+            clip.max = a;
+            clip.max->makeCeil(b);
+        }
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPL), barView, position, "楼梯边缘纵筋", "BYLAYER", clip);
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::TPH), barView, position, "楼梯边缘箍筋", "BYLAYER", clip);
+        drawStairGroupBlock(sheet, sheet.group(subStairStair::KH), barView, position, "楼梯销键加强筋", "DASHED", clip);
         drawStairGroupSection(sheet, sheet.group(subStairStair::ER), barView, position, "楼梯边缘加强筋");
-        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPH), false, true, false, false, 1);
+        addBarGroupExtentDims(view, processor, sheet.group(subStairStair::TPH), false, true, false, false, 1,
+                              box ? &*box : nullptr);
     } else {
         // The widths across the cut.
         processor.addOuterDim(0, {e.minX, e.minY}, {e.maxX, e.minY}, 0.02f, 4, 0);
         processor.addOuterDim(0, {e.minX, e.minY}, {e.minX, e.maxY}, 0.02f, 4, 0);
     }
-    // Without bars: each hole's position and its width where it opens, measured across it.
-    if (withHoles && !bars)
-        for (size_t h : {h0, h1}) {
-            const Vector2 at = toView2(holes[h], view);
-            processor.addOuterDim(1, {at.x, e.minY}, {at.x, e.maxY}, 0.02f, 4, 0);
-            const Vector2 a(at.x - r2, e.maxY), b(at.x + r2, e.maxY);
-            auto mm = [&position](const Vector2& v) {
-                return Vector3(v.x * 1000.0f + position.x, v.y * 1000.0f + position.y, position.z);
-            };
+    // Without bars: the level edges of the holes (their ends in the seat) on the right.
+    if (!bars)
+        for (float y : holeLevels)
+            processor.addOuterDim(1, {e.minX, y}, {e.maxX, y}, 0.02f, 4, 0);
+    // Without bars: each hole's place across and its diameters, measured between its walls.
+    if (withHoles && !bars) {
+        std::vector<float> centres;
+        const std::vector<StairDiameterPair> pairs =
+            findDowelDiameterPairs(holeSegments, r1, r2, e.minY, e.maxY, centres);
+        for (float x : centres)
+            processor.addOuterDim(1, {x, e.minY}, {x, e.maxY}, 0.02f, 4, 0);
+        auto mm = [&position](const Vector2& v) {
+            return Vector3(v.x * 1000.0f + position.x, v.y * 1000.0f + position.y, position.z);
+        };
+        for (const StairDiameterPair& pair : pairs) {
+            const float x = (pair.a.x + pair.b.x) * 0.5f, s = float(pair.direction), h = sheet.textHeight;
             DRW_DimAligned* dim = sheet.document->addLinearDimension(
-                mm({at.x, e.maxY + 1.5f * sheet.textHeight}), mm({at.x, e.maxY + 2.0f * sheet.textHeight}), mm(a),
-                mm(b), kStairDimLayer, 0, 0.0);
+                mm({x, pair.b.y + 1.5f * s * h}), mm({x, pair.b.y + 2.0f * s * h}), mm(pair.a), mm(pair.b),
+                kStairDimLayer, 0, 0.0);
             DXF_IO::setDimScaleOverride(dim, sheet.spacing);
         }
+    }
     const int k = (bars ? 4 : 1) + end;
     return writeStairProcessor(processor, sheet, position, std::to_string(k) + "-" + std::to_string(k) + "剖面");
 }
@@ -1014,24 +1429,56 @@ Vector2 drawFlightEndSection(StairSheetContext& sheet, const Vector3& position, 
 Vector2 drawFlightSlabSection(StairSheetContext& sheet, const Vector3& position)
 {
     subStairStair& f = *sheet.flight;
-    const auto& q = f.drawingData.stepProfile;
-    if (!f.getStairSetting() || q.size() < 4)
+    const stairSetting* stair = f.getStairSetting();
+    const auto* outline = f.profile && !f.profile->lines.empty() ? &f.profile->lines[0].vertices : nullptr;
+    if (!stair || !outline || outline->size() < 4)
         return Vector2(0, 0);
-    // The cut across the slab at the middle of the soffit, looking down the slope.
-    const Vector3 a = q[2], b = q[3];
-    Vector3 along = b - a;
-    along.z = 0;
+    // The cut across the slab at the middle of the soffit (outline points 2 and 3), looking down
+    // the slope: x across the width (along -Z), y up from the soffit, z along the slope.
+    const Vector3 o2 = (*outline)[2].position(), o3 = (*outline)[3].position();
+    Vector3 d = o3 - o2;
+    d.z = 0;
     // Coinciding soffit points give no slope to cut across.
-    if (along.length() < 1e-6f)
+    if (d.length() < 1e-6f)
         return Vector2(0, 0);
-    along.normalise();
-    const Vector3 middle((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, f.drawingData.centre.z);
-    // Kind 3 looks along +X; turning it about z by the slope looks along the soffit.
-    const float angle = std::atan2(along.y, along.x);
-    const VORN::Quaternion slope(VORN::Radian(-angle), Vector3::UNIT_Z);
-    const Matrix4 view = makeViewMatrix(viewRotationForKind(3) * slope, middle, Vector2(0, 0), 0.0f, true);
-    const StairExtent e = drawStairCut(sheet, position, sheet.mainSolid.get(), view);
-    return finishStairView(sheet, e, position, "6-6剖面");
+    d.normalise();
+    const float zS = stair->flipStartFlight ? -f.flightWidth() : f.flightWidth();
+    const Vector3 origin((o2.x + o3.x) * 0.5f, (o2.y + o3.y) * 0.5f, zS * 0.5f);
+    const Vector3 xAxis(0, 0, -1), zAxis = d, yAxis = d.crossProduct(Vector3(0, 0, -1));
+    const Matrix4 view(xAxis.x, xAxis.y, xAxis.z, -xAxis.dotProduct(origin), yAxis.x, yAxis.y, yAxis.z,
+                       -yAxis.dotProduct(origin), zAxis.x, zAxis.y, zAxis.z, -zAxis.dotProduct(origin), 0, 0, 0, 1);
+    const Matrix4 barView = view * sheet.worldToFlight;
+    // The slab drawn as the rectangle of its width and thickness, whatever the real cut.
+    const float w = std::abs(zS) * 0.5f;
+    const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
+    const float t = parts ? parts->mEditBoxStairThickness : 0.0f;
+    if (!(t > 0.0f) || !(w > 0.0f))
+        return Vector2(0, 0);
+    {
+        DXF_IO::BlockScope block = sheet.document->beginBlock({}, position, kStairLayer, true);
+        if (DRW_LWPolyline* slab = sheet.document->addPolyline(
+                {Vector3(-w, 0, 0) * 1000.0f, Vector3(w, 0, 0) * 1000.0f, Vector3(w, t, 0) * 1000.0f,
+                 Vector3(-w, t, 0) * 1000.0f},
+                kStairLayer, 0.0f, "BYLAYER", 256))
+            slab->flags |= 1;
+    }
+    StairExtent e;
+    e.add({-w, 0});
+    e.add({w, t});
+    DimProcessor processor;
+    setUpStairProcessor(processor, sheet, e, {1.57f, 1.57f, 2.5f, 3.5f}, {2, 2, 10, 2});
+    drawStairGroupBlock(sheet, sheet.group(subStairStair::FTH), barView, position, "楼梯上下分布筋", "BYLAYER");
+    // The longitudinal and edge bars cut by the plane; each bar's place across the width.
+    for (const Vector2& c :
+         drawStairGroupSection(sheet, sheet.group(subStairStair::FTL), barView, position, "楼梯下部纵筋"))
+        processor.addOuterDim(0, c, {c.x, 0.0f}, 0.02f, 4, 0);
+    for (const Vector2& c :
+         drawStairGroupSection(sheet, sheet.group(subStairStair::FTLT), barView, position, "楼梯上部纵筋"))
+        processor.addOuterDim(1, c, {c.x, t}, 0.02f, 4, 0);
+    for (const Vector2& c :
+         drawStairGroupSection(sheet, sheet.group(subStairStair::ER), barView, position, "楼梯边缘加强筋"))
+        processor.addInnerPointDim(0, c, 0.1f, 0.01f, 258);
+    return writeStairProcessor(processor, sheet, position, "6-6剖面");
 }
 
 int subStairStair::drawDetailSheet(ThreadTaskBase* task, DXF_IO& document, const Vector3& origin,

@@ -66,18 +66,43 @@ struct StairTableBlockPlacement {
 StairTableBlockPlacement stairTableBlockPlacement(const LayoutRect& inner, float scale, float tableFactor,
                                                   const VORN::Vector3& origin);
 
+// The slope chain of a main section: counts[i] is the number of equal spacings that entry i
+// closes (entry 0 starts the chain), lengths[i] the length from entry i - 1 to entry i. Segments
+// shorter than the room for their text are flagged (their end entry's count made negative) so
+// that neighbours alternate: of the first two the shorter, at the end the last or the one
+// before it, elsewhere one whose predecessor is not flagged.
+void flagCrowdedSlopeSegments(std::vector<int>& counts, const std::vector<float>& lengths, float room);
+
+// A diameter of a dowel hole in an end section: from a to b at the section's top or bottom edge,
+// its dimension line 1.5 text heights beyond it in the direction (+1 up, -1 down).
+struct StairDiameterPair {
+    VORN::Vector2 a, b;
+    int direction = 1;
+};
+// The diameters of the dowel holes from the cut's segments (point pairs, view metres): every two
+// steep walls whose lower ends stand 2 r1 or 2 r2 apart give one at the edge nearer the first
+// wall's middle, and one at the other edge as well when a wall slopes; each such pair of walls
+// also gives its middle (centres). With at most two diameters all go to the top edge y1.
+std::vector<StairDiameterPair> findDowelDiameterPairs(const std::vector<VORN::Vector2>& segments, float r1, float r2,
+                                                     float y0, float y1, std::vector<float>& centres);
+
 // A section symbol at both ends of the cut A-B (view metres), ends moved out by 1.2 h: "_xu" or
 // "_xd" (variant 1 or 0) for a mostly horizontal cut, "_yr" or "_yl" otherwise, turned with an
 // oblique cut; inserted on "PC-符号" at the view position (millimetres) with scale S.
 void addSectionCutMark(StairSheetContext& sheet, const VORN::Vector3& position, VORN::Vector2 a, VORN::Vector2 b,
                        int number, int variant);
 
+// A box of the flight's frame (metres), corners ordered.
+struct StairBarBox {
+    VORN::Vector3 min, max;
+};
+
 // For every bar of the group with a shape: the extent of its vertices in the view as outer
-// dimensions on the sides asked (mode -1 low edge, 0 middle, 1 high edge). Bars are read under
-// their locks; nothing changes.
+// dimensions on the sides asked (mode -1 low edge, 0 middle, 1 high edge); with a box only the
+// bar's lines that meet it count. Bars are read under their locks; nothing changes.
 class DimProcessor;
 void addBarGroupExtentDims(const VORN::Matrix4& view, DimProcessor& processor, const RebarBatch* group, bool left,
-                           bool top, bool right, bool bottom, int mode);
+                           bool top, bool right, bool bottom, int mode, const StairBarBox* box = nullptr);
 
 // The mark of one bar piece (the number text of its schedule entry), led to the band above the
 // view for a mostly horizontal piece, to the band left of it otherwise; pieces shorter than 0.01
