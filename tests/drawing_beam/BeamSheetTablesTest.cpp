@@ -243,6 +243,13 @@ TEST(BeamSheetTables, MembersOfASheetWithTheirFloor)
     const VORN::Vector3 b = data->memberTransforms[1] * VORN::Vector3::ZERO;
     EXPECT_NEAR(std::fabs(a.z - b.z), 3.0f, 1e-4f);
 
+    // The snapshot takes the members when asked, in the same order.
+    const BeamSheetSnapshot asked =
+        buildBeamSheetSnapshot(*first, {.drawing = true, .sheetMembers = {second.get(), first.get()}});
+    ASSERT_EQ(asked.drawing->members.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(asked.drawing->members[i].qualifiedName, data->members[i].qualifiedName);
+
     BeamSheetSnapshot both = snapshot;
     both.drawing = data;
     const DxfTable table = buildBeamParameterTable(makeBeamSheetContext(both, 40.0f, nullptr));

@@ -282,6 +282,26 @@ TEST(BeamSheetViews, HolesByViewKindAndVerticalFlag)
         EXPECT_EQ(beamHoleShownIn(BeamHoleView::TieHoleLayout, c.kind, c.vertical), c.tieHoles)
             << c.kind << c.vertical;
     }
+    // The sheet draws the tie-hole layout for any item of kind 2 (vertical or not), unless it is
+    // simplified.
+    struct Layout {
+        std::vector<std::pair<int32_t, bool>> items;
+        bool simple, drawn;
+    } layouts[] = {
+        {{{2, true}}, false, true}, {{{2, false}}, false, true}, {{{0, false}, {1, false}}, false, false},
+        {{}, false, false},         {{{2, false}}, true, false},
+    };
+    for (const Layout& c : layouts) {
+        BeamSheetSnapshot snapshot;
+        auto data = std::make_shared<BeamSheetDrawingData>();
+        for (const auto& [kind, vertical] : c.items)
+            data->builtIns.push_back({"item", kind, vertical, {}, {}});
+        snapshot.drawing = data;
+        ExportDxfParm options;
+        options.isSimpleDWG = c.simple;
+        EXPECT_EQ(beamSheetHasTieHoleLayout(makeBeamSheetContext(snapshot, 40.0f, &options)), c.drawn)
+            << c.items.size() << " " << c.simple;
+    }
 }
 
 TEST(BeamSheetViews, WithoutLayerSectionsPlanAndCrossSectionUseTheGroupsOwnBars)
@@ -484,6 +504,34 @@ TEST(BeamSheetViews, AxonometricViewScalesWithItsFactor)
             scales.insert(fields[7]);
     EXPECT_TRUE(scales.count("0.5"));
     EXPECT_TRUE(scales.count("1.0"));
+
+    // Without bar groups the view is the body alone on "PC-柱", with its title.
+    BeamSheetSnapshot bare = snapshot;
+    auto data = std::make_shared<BeamSheetDrawingData>(*snapshot.drawing);
+    for (auto& group : data->groups)
+        group.reset();
+    bare.drawing = data;
+    const BeamSheetContext bareContext = makeBeamSheetContext(bare, 40.0f, nullptr);
+    entries.clear();
+    layers.clear();
+    collectAxonometricBarGroups(bareContext, entries, layers);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_TRUE(layers.empty());
+    const std::string barePath = (dir.path() / "bare.dxf").string();
+    DXF_IO bareDoc;
+    ASSERT_TRUE(bareDoc.newDocument(barePath, false));
+    EXPECT_GT(drawAxonometricView(bareContext, bareDoc, 1.0f, Vector3(0, 0, 0)).x, 1.0f);
+    ASSERT_TRUE(bareDoc.save()) << bareDoc.lastError();
+    const SheetFile bareSheet = readSheet(barePath);
+    ASSERT_EQ(bareSheet.dump.first("audit.errors"), "0");
+    EXPECT_TRUE(bareSheet.texts.count("轴测图"));
+    // The view's block holds the body's blocks only, on "PC-柱".
+    std::set<std::string> inner;
+    for (const auto& [key, m] : bareSheet.dump.withPrefix("model."))
+        if (m[0] == "INSERT" && m[2] == "PC-板")
+            for (const auto& [k, e] : bareSheet.dump.withPrefix("blockent." + m[5] + "."))
+                inner.insert(e[0] + " " + e[2]);
+    EXPECT_EQ(inner, (std::set<std::string>{"INSERT PC-柱"}));
 }
 
 TEST(BeamSheetViews, LocationPlanFitAndFaceSymbols)
