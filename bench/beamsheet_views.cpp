@@ -86,21 +86,7 @@ void drawSheetViews(const BeamSheetSnapshot& snapshot, DXF_IO& doc, bool hideBar
 {
     BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, nullptr);
     context.hideBars = hideBars;
-    drawSheetLegend(context, doc, Vector3(0, 0, 0));
-    drawFrontView(context, doc, Vector3(0, 0, 0));
-    drawReinforcementFrontView(context, doc, Vector3(0, -3000, 0));
-    drawPlanView(context, doc, Vector3(0, -6000, 0));
-    for (size_t i = 0; i < snapshot.layerSections.size(); ++i)
-        drawLayerSection(context, doc, Vector3(8000, -2000 * float(i), 0), i);
-    for (size_t i = 0; i < snapshot.crossSections.size(); ++i)
-        drawCrossSection(context, doc, Vector3(12000, -2000 * float(i), 0), i);
-    drawSideView(context, doc, Vector3(16000, 0, 0), 0);
-    drawSideView(context, doc, Vector3(18000, 0, 0), 1);
-    if (beamSheetHasTieHoleLayout(context))
-        drawTieHoleLayoutView(context, doc, Vector3(0, -9000, 0));
-    drawAxonometricView(context, doc, 0.5f, Vector3(20, 0, 0));
-    drawEndKeywayDetail(context, doc, Vector3(22, 0, 0));
-    drawSheetTables(context, doc, Vector3(24000, 0, 0));
+    zel::test::beam::drawEveryBeamSheetView(context, doc);
 }
 
 void BM_OneSheet(benchmark::State& state, bool hideBars)

@@ -78,6 +78,39 @@ size_t inkOnFirstPage(const std::filesystem::path& pdf, int& pages)
     return 0;
 }
 
+// An A2 beam layout at 1:40 with a table factor of 1.5, and a document of the sheet templates.
+struct SheetSetup {
+    LayoutSet_Beam layout{"beam", LayoutRect{0, 0.42f, 0.594f, 0}, 40.0f};
+    LayoutSet_Contents contents;
+    LayoutManagerState numbering;
+    testsupport::TempDir dir;
+    DXF_IO doc;
+
+    bool open(const std::string& file)
+    {
+        layout.frameName = "default";
+        layout.tableTextFactor = 1.5f;
+        contents.templatePath = std::string(KVTA_SOURCE_DIR) + "/" + LayoutSet_Contents::kDefaultTemplatePath;
+        contents.templateBlock = "CONTENTS";
+        doc.exportOptions = std::make_shared<ExportDxfParm>();
+        if (!doc.newDocument(path(file), false))
+            return false;
+        doc.loadSheetTemplates({&layout}, contents);
+        return true;
+    }
+    std::string path(const std::string& file) const { return (dir.path() / file).string(); }
+    BeamSheetRequest request(const std::string& name, const std::string& planBlock) const
+    {
+        BeamSheetRequest r;
+        r.layout = &layout;
+        r.contents = &contents;
+        r.numbering = &numbering;
+        r.name = name;
+        r.floorPlanBlockName = planBlock;
+        return r;
+    }
+};
+
 TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
 {
     defineBeamType("B-test");
@@ -90,27 +123,12 @@ TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
     const BeamSheetSnapshot a = buildBeamSheetSnapshot(*first, {.drawing = true});
     const BeamSheetSnapshot b = buildBeamSheetSnapshot(*second, {.drawing = true});
 
-    // An A2 sheet at 1:40.
-    LayoutSet_Beam layout("beam", LayoutRect{0, 0.42f, 0.594f, 0}, 40.0f);
-    layout.frameName = "default";
-    layout.tableTextFactor = 1.5f;
-    LayoutSet_Contents contents;
-    contents.templatePath = std::string(KVTA_SOURCE_DIR) + "/" + LayoutSet_Contents::kDefaultTemplatePath;
-    contents.templateBlock = "CONTENTS";
-    LayoutManagerState numbering;
-
-    testsupport::TempDir dir;
-    const std::string path = (dir.path() / "beams.dxf").string();
-    DXF_IO doc;
-    doc.exportOptions = std::make_shared<ExportDxfParm>();
-    ASSERT_TRUE(doc.newDocument(path, false));
-    doc.loadSheetTemplates({&layout}, contents);
-    BeamSheetRequest request;
-    request.layout = &layout;
-    request.contents = &contents;
-    request.numbering = &numbering;
-    request.name = "KL1";
-    request.floorPlanBlockName = "no-plan";
+    SheetSetup setup;
+    ASSERT_TRUE(setup.open("beams.dxf"));
+    DXF_IO& doc = setup.doc;
+    const std::string path = setup.path("beams.dxf");
+    const testsupport::TempDir& dir = setup.dir;
+    BeamSheetRequest request = setup.request("KL1", "no-plan");
     ASSERT_TRUE(drawDetailSheet(a, doc, request));
     request.origin = Vector3(30, 0, 0);
     request.sheetIndex = 1;
@@ -198,31 +216,15 @@ TEST(BeamSheetDriver, WorkedBeamSheetAndPlanAuditCleanAndLeaveTheBeamAlone)
     EXPECT_GT(barCount(BeamBarSlot::HaunchBars), 0u);
     EXPECT_GT(barCount(BeamBarSlot::SideBars), 0u);
 
-    LayoutSet_Beam layout("beam", LayoutRect{0, 0.42f, 0.594f, 0}, 40.0f);
-    layout.frameName = "default";
-    layout.tableTextFactor = 1.5f;
-    LayoutSet_Contents contents;
-    contents.templatePath = std::string(KVTA_SOURCE_DIR) + "/" + LayoutSet_Contents::kDefaultTemplatePath;
-    contents.templateBlock = "CONTENTS";
-    LayoutManagerState numbering;
-
-    testsupport::TempDir dir;
-    const std::string path = (dir.path() / "worked.dxf").string();
-    DXF_IO doc;
-    doc.exportOptions = std::make_shared<ExportDxfParm>();
-    ASSERT_TRUE(doc.newDocument(path, false));
-    doc.loadSheetTemplates({&layout}, contents);
+    SheetSetup setup;
+    ASSERT_TRUE(setup.open("worked.dxf"));
+    DXF_IO& doc = setup.doc;
+    const std::string path = setup.path("worked.dxf");
     {
         auto plan = doc.beginBlock("floor-plan", Vector3::ZERO, "0", false);
         doc.addLine(Vector3(0, 0, 0), Vector3(6000, 0, 0), "0", "BYLAYER", 256);
     }
-    BeamSheetRequest request;
-    request.layout = &layout;
-    request.contents = &contents;
-    request.numbering = &numbering;
-    request.name = "KL-worked";
-    request.floorPlanBlockName = "floor-plan";
-    ASSERT_TRUE(drawDetailSheet(snapshot, doc, request));
+    ASSERT_TRUE(drawDetailSheet(snapshot, doc, setup.request("KL-worked", "floor-plan")));
     VORN::Matrix4 down(VORN::Quaternion(VORN::Radian(1.5707964f), Vector3::UNIT_X));
     drawInPlan(snapshot, true, doc, down, Vector3(0, -60000, 0));
     EXPECT_EQ(doc.missingPlanBlockReports.load(), 0);

@@ -377,17 +377,7 @@ TEST(BeamSheetViews, LongitudinalGroupsWithoutBentBarsDrawEveryView)
         const std::string path = (dir.path() / "straight.dxf").string();
         DXF_IO doc;
         ASSERT_TRUE(doc.newDocument(path, false));
-        drawFrontView(context, doc, Vector3(0, 0, 0));
-        drawReinforcementFrontView(context, doc, Vector3(0, -3000, 0));
-        drawPlanView(context, doc, Vector3(0, -6000, 0));
-        for (size_t i = 0; i < snapshot.layerSections.size(); ++i)
-            drawLayerSection(context, doc, Vector3(8000, -2000 * float(i), 0), i);
-        for (size_t i = 0; i < snapshot.crossSections.size(); ++i)
-            drawCrossSection(context, doc, Vector3(12000, -2000 * float(i), 0), i);
-        drawSideView(context, doc, Vector3(16000, 0, 0), 0);
-        drawSideView(context, doc, Vector3(18000, 0, 0), 1);
-        drawAxonometricView(context, doc, 0.5f, Vector3(20, 0, 0));
-        drawSheetTables(context, doc, Vector3(24000, 0, 0));
+        test::beam::drawEveryBeamSheetView(context, doc);
         EXPECT_EQ(doc.openBlockCount(), 0u) << c;
         ASSERT_TRUE(doc.save()) << doc.lastError();
         const SheetFile sheet = readSheet(path);

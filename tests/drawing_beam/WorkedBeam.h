@@ -1,7 +1,7 @@
 // The worked beam of the sheet tests, built through the real beam code (6 m, 300 x 600, two
 // notches with their consolidation plates, a haunch, shear keys, side bars and two bottom rows,
-// lifting rings, built-ins of kinds 0, 1 and 2, vertical and not), and a digest of everything of a
-// beam that drawing must leave alone.
+// lifting rings, built-ins of kinds 0, 1 and 2, vertical and not), a digest of everything of a
+// beam that drawing must leave alone, and every view of a sheet drawn side by side.
 #pragma once
 
 #include <memory>
@@ -10,8 +10,11 @@
 
 #include "../beam/BeamFixture.h"
 #include "beam/Beam2.h"
+#include "beam/BeamSheetSnapshot.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/BeamBuildInProperty.h"
+#include "drawing/beam/BeamSheetViews.h"
+#include "dxf/DXF_IO.h"
 #include "foundation/ArchiveWriter.h"
 #include "model/ConsolidatePlateBatch.h"
 #include "rebar/RebarBatch.h"
@@ -98,6 +101,31 @@ inline void makeHoopsKindSix(Beam2& beam)
             for (const auto& bar : group->copyRebarList(false))
                 if (auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get()))
                     hoop->hoopType = 6;
+}
+
+// The legend, every view and section, the tie-hole layout, the axonometric view, the keyway
+// detail and the tables of a sheet, each at a place of its own (no layout).
+inline void drawEveryBeamSheetView(const BeamSheetContext& context, DXF_IO& doc)
+{
+    if (!context.snapshot)
+        return;
+    const BeamSheetSnapshot& snapshot = *context.snapshot;
+    using VORN::Vector3;
+    drawSheetLegend(context, doc, Vector3(-4000, 0, 0));
+    drawFrontView(context, doc, Vector3(0, 0, 0));
+    drawReinforcementFrontView(context, doc, Vector3(0, -3000, 0));
+    drawPlanView(context, doc, Vector3(0, -6000, 0));
+    for (size_t i = 0; i < snapshot.layerSections.size(); ++i)
+        drawLayerSection(context, doc, Vector3(8000, -2000 * float(i), 0), i);
+    for (size_t i = 0; i < snapshot.crossSections.size(); ++i)
+        drawCrossSection(context, doc, Vector3(12000, -2000 * float(i), 0), i);
+    drawSideView(context, doc, Vector3(16000, 0, 0), 0);
+    drawSideView(context, doc, Vector3(18000, 0, 0), 1);
+    if (beamSheetHasTieHoleLayout(context))
+        drawTieHoleLayoutView(context, doc, Vector3(0, -9000, 0));
+    drawAxonometricView(context, doc, 0.5f, Vector3(20, 0, 0));
+    drawEndKeywayDetail(context, doc, Vector3(22, 0, 0));
+    drawSheetTables(context, doc, Vector3(24000, 0, 0));
 }
 
 }  // namespace zel::test::beam
