@@ -191,7 +191,8 @@ TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
 }
 
 // The worked beam's whole sheet through the driver, with the floor's plan block the export writes
-// first, then the beam's bars in a floor plan in the same file: ezdxf audits it clean, every
+// first, then the beam's bars in a floor plan in the same file: ezdxf audits it clean (and LibreCAD
+// prints it on one page with ink), every
 // insert names a defined block and every layer is defined, the titles and cut marks agree, the
 // keyway dimensions measure the slope, the location plan hatches name their outlines, the bar
 // blocks hold what the groups hold, and the beam is as it was.
@@ -320,6 +321,19 @@ TEST(BeamSheetDriver, WorkedBeamSheetAndPlanAuditCleanAndLeaveTheBeamAlone)
     EXPECT_GE(entities["PC-箍筋"], barCount(BeamBarSlot::Hoops));
     EXPECT_GE(entities["PC-扭筋"], barCount(BeamBarSlot::SideBars));
     EXPECT_GE(entities["PC-附加钢筋"], barCount(BeamBarSlot::HaunchBars));
+
+    if (!std::filesystem::exists("/usr/bin/librecad"))
+        GTEST_SKIP() << "LibreCAD is not installed";
+    const std::filesystem::path pdf = setup.dir.path() / "worked.pdf";
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o",
+                                       pdf.string(), path},
+                                      &out),
+              0)
+        << out;
+    int pages = 0;
+    EXPECT_GT(inkOnFirstPage(pdf, pages), 100u);
+    EXPECT_EQ(pages, 1);
 }
 
 TEST(BeamSheetDriver, BarsInAFloorPlanUseGeneratedBlockNames)
