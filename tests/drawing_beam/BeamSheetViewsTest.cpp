@@ -266,6 +266,63 @@ TEST(BeamSheetViews, FaceMarkPositionAlongTheBeam)
     }
 }
 
+// Where the face marks of the front and plan views land (sheet millimetres, view point at the
+// origin): the end marks at the middle height of the drawn extent's ends, the face marks at the
+// mark position on its top and bottom, the front-face mark of the plan under its middle.
+TEST(BeamSheetViews, FaceMarkPointsOfTheFrontAndPlanViews)
+{
+    BeamFloor f;
+    defineBeamType("B-test");
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
+    ASSERT_TRUE(snapshot.drawing);
+    const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, nullptr);
+    const Vector3 p = beamViewReferencePoint(context);
+    const BeamSheetDrawingData& data = *snapshot.drawing;
+    struct View {
+        bool plan;
+        const char* top;  // the face mark on the top edge
+        float across;     // drawn extent across the beam, metres
+    } views[] = {{false, "mian_c_0", data.height}, {true, "mian_m_0", data.width}};
+    for (const View& v : views) {
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "marks.dxf").string();
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument(path, false));
+        const VORN::Matrix4 M = v.plan ? beamViewMatrix(context, 1, Vector3(p.x, 2 * p.y + 0.1f, p.z))
+                                       : beamViewMatrix(context, 2, Vector3(p.x, p.y, 0));
+        if (v.plan)
+            drawPlanView(context, doc, Vector3::ZERO);
+        else
+            drawFrontView(context, doc, Vector3::ZERO);
+        ASSERT_TRUE(doc.save()) << doc.lastError();
+        const SheetFile sheet = readSheet(path);
+        std::map<std::string, std::pair<double, double>> at;
+        for (const auto& [key, e] : sheet.dump.withPrefix("model."))
+            if (e[0] == "INSERT" && e[2] == "详细标注") {
+                const auto comma = e[6].find(',');
+                at[e[5]] = {std::stod(e[6].substr(0, comma)), std::stod(e[6].substr(comma + 1))};
+                EXPECT_DOUBLE_EQ(std::stod(e[7]), 0.75) << e[5];
+            }
+        ASSERT_TRUE(at.count("mian_c_3") && at.count("mian_c_1") && at.count(v.top) && at.count("mian_m_2"));
+        const double ex0 = at["mian_c_3"].first, ex1 = at["mian_c_1"].first;
+        const double ey1 = at[v.top].second, ey0 = at["mian_m_2"].second;
+        EXPECT_NEAR(ex1 - ex0, 1000.0 * data.length, 1.0) << v.plan;
+        EXPECT_NEAR(ey1 - ey0, 1000.0 * v.across, 1.0) << v.plan;
+        for (const char* end : {"mian_c_3", "mian_c_1"})
+            EXPECT_NEAR(at[end].second, (ey0 + ey1) / 2, 1e-3) << end;
+        const double xm = 1000.0 * beamFaceMarkX(context, M);
+        EXPECT_NEAR(at[v.top].first, xm, 1e-3);
+        EXPECT_NEAR(at["mian_m_2"].first, xm, 1e-3);
+        EXPECT_EQ(at.count("mian_hach_2"), v.plan ? 1u : 0u);
+        if (v.plan) {
+            EXPECT_NEAR(at["mian_hach_2"].first, (ex0 + ex1) / 2, 1e-3);
+            EXPECT_NEAR(at["mian_hach_2"].second, ey0, 1e-3);
+        }
+    }
+}
+
 TEST(BeamSheetViews, HolesByViewKindAndVerticalFlag)
 {
     struct Case {
