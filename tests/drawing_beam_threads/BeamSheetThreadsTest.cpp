@@ -28,11 +28,11 @@ void drawAllViews(const BeamSheetSnapshot& snapshot, DXF_IO& doc)
 
 TEST(BeamSheetThreads, TwoSheetsOnTwoThreadsWhileTheBeamsAreRead)
 {
-    test::beam::defineBeamType("B-test");
+    // The worked beam (every kind of group, ties and side bars included) beside a plain one.
     test::beam::BeamFloor f;
-    auto first = f.beam(0, 0, 6, 0.3f);
+    auto first = test::beam::workedSheetBeam(f);
+    test::beam::defineBeamType("B-test");
     auto second = f.beam(0, 3, 6, 3.3f);
-    first->regenerate();
     second->regenerate();
     const std::string before = test::beam::sheetBeamDigest(*first) + test::beam::sheetBeamDigest(*second);
     const BeamSheetSnapshot a = buildBeamSheetSnapshot(*first, {.drawing = true});
