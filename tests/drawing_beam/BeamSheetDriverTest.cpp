@@ -78,6 +78,22 @@ size_t inkOnFirstPage(const std::filesystem::path& pdf, int& pages)
     return 0;
 }
 
+// LibreCAD prints the drawing on one page with ink (the test is skipped without LibreCAD).
+void expectPrintedOnOnePageWithInk(const std::string& dxf, const std::filesystem::path& pdf)
+{
+    if (!std::filesystem::exists("/usr/bin/librecad"))
+        GTEST_SKIP() << "LibreCAD is not installed";
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram(
+                  {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o", pdf.string(), dxf},
+                  &out),
+              0)
+        << out;
+    int pages = 0;
+    EXPECT_GT(inkOnFirstPage(pdf, pages), 100u);
+    EXPECT_EQ(pages, 1);
+}
+
 // An A2 beam layout at 1:40 with a table factor of 1.5, and a document of the sheet templates.
 struct SheetSetup {
     LayoutSet_Beam layout{"beam", LayoutRect{0, 0.42f, 0.594f, 0}, 40.0f};
@@ -176,18 +192,7 @@ TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
     EXPECT_EQ(tableBlocks[0][8], "1.5");
     EXPECT_TRUE(dump.get("block.PC-符号").empty()) << "no block takes the layer's name";
 
-    if (!std::filesystem::exists("/usr/bin/librecad"))
-        GTEST_SKIP() << "LibreCAD is not installed";
-    const std::filesystem::path pdf = dir.path() / "beams.pdf";
-    std::string out;
-    ASSERT_EQ(testsupport::runProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o",
-                                       pdf.string(), path},
-                                      &out),
-              0)
-        << out;
-    int pages = 0;
-    EXPECT_GT(inkOnFirstPage(pdf, pages), 100u);
-    EXPECT_EQ(pages, 1);
+    expectPrintedOnOnePageWithInk(path, dir.path() / "beams.pdf");
 }
 
 // The worked beam's whole sheet through the driver, with the floor's plan block the export writes
@@ -322,18 +327,7 @@ TEST(BeamSheetDriver, WorkedBeamSheetAndPlanAuditCleanAndLeaveTheBeamAlone)
     EXPECT_GE(entities["PC-扭筋"], barCount(BeamBarSlot::SideBars));
     EXPECT_GE(entities["PC-附加钢筋"], barCount(BeamBarSlot::HaunchBars));
 
-    if (!std::filesystem::exists("/usr/bin/librecad"))
-        GTEST_SKIP() << "LibreCAD is not installed";
-    const std::filesystem::path pdf = setup.dir.path() / "worked.pdf";
-    std::string out;
-    ASSERT_EQ(testsupport::runProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o",
-                                       pdf.string(), path},
-                                      &out),
-              0)
-        << out;
-    int pages = 0;
-    EXPECT_GT(inkOnFirstPage(pdf, pages), 100u);
-    EXPECT_EQ(pages, 1);
+    expectPrintedOnOnePageWithInk(path, setup.dir.path() / "worked.pdf");
 }
 
 TEST(BeamSheetDriver, BarsInAFloorPlanUseGeneratedBlockNames)

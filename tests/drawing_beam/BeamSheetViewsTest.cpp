@@ -272,9 +272,7 @@ TEST(BeamSheetViews, FaceMarkPositionAlongTheBeam)
 TEST(BeamSheetViews, FaceMarkPointsOfTheFrontAndPlanViews)
 {
     BeamFloor f;
-    defineBeamType("B-test");
-    auto beam = f.beam(0, 0, 6, 0.3f);
-    beam->regenerate();
+    auto beam = test::beam::plainSheetBeam(f);
     const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
     ASSERT_TRUE(snapshot.drawing);
     const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, nullptr);

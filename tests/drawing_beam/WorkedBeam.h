@@ -54,6 +54,15 @@ inline std::shared_ptr<Beam2> workedSheetBeam(BeamFloor& f)
     return beam;
 }
 
+// A plain regenerated beam of the default section, 6 m long.
+inline std::shared_ptr<Beam2> plainSheetBeam(BeamFloor& f)
+{
+    defineBeamType("B-test");
+    auto beam = f.beam(0, 0, 6, 0.3f);
+    beam->regenerate();
+    return beam;
+}
+
 // The beam's record as it saves it, every bar of every group (placement, lines, hoop kind), the
 // consolidation plates, the built-ins and the sheet values the beam keeps.
 inline std::string sheetBeamDigest(Beam2& beam)
