@@ -178,10 +178,11 @@ TEST(BeamStandardsTest, DeepBeamsGetSideBarsAtMost200Apart)
     }
     EXPECT_FLOAT_EQ(bars[0]->offset.z, -bars[1]->offset.z);
     // A second pass reuses the same bars instead of adding new ones.
-    const size_t held = beam->sideBars->copyRebarList(true).size();
+    const size_t held = beam->sideBars->rebars.size();
     beam->dirtySideBars = 1;
     beam->generateSideBars();
-    EXPECT_EQ(beam->sideBars->copyRebarList(true).size(), held);
+    EXPECT_EQ(beam->sideBars->rebars.size(), held);
+    EXPECT_EQ(beam->sideBars->copyBendRebarList().size(), 8u);
     // A shallow beam needs none.
     beam->precastHeight = 0.4f;
     EXPECT_EQ(beam->sideBarCount(), 0);
