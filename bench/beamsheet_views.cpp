@@ -1,6 +1,7 @@
-// Beam detail sheets: every view, section and table of one beam's sheet against the same views
-// with the bars projected without hidden-line removal (goal: at most 3x); 300 sheets of seeded
-// beams drawn by 8 workers against 1 worker, same run (goal: at least 4x faster).
+// Beam detail sheets: every view, section and table of the worked beam's sheet (notches, haunch,
+// shear keys, side bars, two bottom rows, built-ins) against the same views with the bars
+// projected without hidden-line removal (goal: at most 3x); 300 sheets of seeded beams drawn by 8
+// workers against 1 worker, same run (goal: at least 4x faster).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/drawing_beam/WorkedBeam.h"
 #include "app/ObjectMakers.h"
 #include "beam/Beam2.h"
 #include "beam/BeamSheetSnapshot.h"
@@ -31,9 +33,14 @@ struct SheetBeams {
     std::shared_ptr<FloorLayer> floor = makeObject<FloorLayer>();
     std::vector<std::shared_ptr<Beam2>> beams;
     std::vector<BeamSheetSnapshot> snapshots;
+    zel::test::beam::BeamFloor workedFloor;
+    std::shared_ptr<Beam2> worked;
+    BeamSheetSnapshot workedSnapshot;
     SheetBeams()
     {
         registerObjectMakers();
+        worked = zel::test::beam::workedSheetBeam(workedFloor);
+        workedSnapshot = buildBeamSheetSnapshot(*worked, {.drawing = true});
         auto type =
             std::dynamic_pointer_cast<Beam2D_Data>(getPropertyLibrary(kPropertyBeamSection).getOrCreate("sheet-bench"));
         type->width = 0.3f;
@@ -79,22 +86,12 @@ void drawSheetViews(const BeamSheetSnapshot& snapshot, DXF_IO& doc, bool hideBar
 {
     BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, nullptr);
     context.hideBars = hideBars;
-    drawSheetLegend(context, doc, Vector3(0, 0, 0));
-    drawFrontView(context, doc, Vector3(0, 0, 0));
-    drawReinforcementFrontView(context, doc, Vector3(0, -3000, 0));
-    drawPlanView(context, doc, Vector3(0, -6000, 0));
-    for (size_t i = 0; i < snapshot.layerSections.size(); ++i)
-        drawLayerSection(context, doc, Vector3(8000, -2000 * float(i), 0), i);
-    for (size_t i = 0; i < snapshot.crossSections.size(); ++i)
-        drawCrossSection(context, doc, Vector3(12000, -2000 * float(i), 0), i);
-    drawSideView(context, doc, Vector3(16000, 0, 0), 0);
-    drawSideView(context, doc, Vector3(18000, 0, 0), 1);
-    drawSheetTables(context, doc, Vector3(24000, 0, 0));
+    zel::test::beam::drawEveryBeamSheetView(context, doc);
 }
 
 void BM_OneSheet(benchmark::State& state, bool hideBars)
 {
-    const BeamSheetSnapshot& snapshot = sheetBeams().snapshots.front();
+    const BeamSheetSnapshot& snapshot = sheetBeams().workedSnapshot;
     for (auto _ : state) {
         DXF_IO doc;
         doc.newDocument("unused.dxf", false);

@@ -82,8 +82,13 @@ void Beam2::setBarCount(BeamBarSlot slot, int n, int32_t kind)
             bar->setRemoved(true, false);
         }
     }
-    for (; counted < n; ++counted)
-        group->addExistingRebar(group->createRebarData(kind));
+    for (; counted < n; ++counted) {
+        // The factory starts a bent bar of either kind as kind 8: the new bar takes the kind
+        // asked for, or the step would never find it among the bars of its kind.
+        auto bar = group->createRebarData(kind);
+        bar->kindFlag = kind;
+        group->addExistingRebar(bar);
+    }
     const auto live = group->copyRebarList(true);
     for (size_t i = size_t(n); i < live.size(); ++i)
         live[i]->setRemoved(true, false);

@@ -469,8 +469,12 @@ BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, const BeamSnapshotOptions&
     s.orientation = beamSheetOrientation(a, 90, lo.x, hi.x, lo.z, hi.z);
 
     s.parts = collectBeamPartRows(beam, s.plateRows);
-    if (options.drawing)
-        s.drawing = copyBeamSheetDrawingData(beam, s.plateGroups, s.layerSections, options.hoopsSixAsFour);
+    if (options.drawing) {
+        auto data = copyBeamSheetDrawingData(beam, s.plateGroups, s.layerSections, options.hoopsSixAsFour);
+        if (!options.sheetMembers.empty())
+            setBeamSheetMembers(*data, beam, options.sheetMembers);
+        s.drawing = std::move(data);
+    }
     return s;
 }
 

@@ -184,15 +184,17 @@ std::string beamBuiltInSizeText(int32_t kind, float halfX, float halfY, const st
 // section, its length and the count per notch.
 std::string beamPartRowDescription(int32_t category, int32_t sectionIndex, float length, float width, float height);
 
+class BaseObject;
 // What a snapshot copies besides the tables: the drawing data of the sheet views (lists and
-// workbooks do without), with the hoops of kind 6 drawn as kind 4 (only the copies change).
+// workbooks do without), with the hoops of kind 6 drawn as kind 4 (only the copies change), and
+// the members a sheet stands for (the beam itself when none are given).
 struct BeamSnapshotOptions {
     bool drawing = false;
     bool hoopsSixAsFour = true;
+    std::vector<BaseObject*> sheetMembers{};
 };
 // Builds the snapshot; application thread (or the busy state), the beam not regenerating.
 BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, const BeamSnapshotOptions& options = {});
-class BaseObject;
 // The members a sheet stands for (sorted by floor and number; the beam itself when none is
 // given), read on the application thread.
 void setBeamSheetMembers(BeamSheetDrawingData& data, Beam2& beam, const std::vector<BaseObject*>& objects);

@@ -168,8 +168,21 @@ TEST(BeamStandardsTest, DeepBeamsGetSideBarsAtMost200Apart)
     beam->generateSideBars();
     const auto bars = beam->sideBars->copyBendRebarList();
     ASSERT_EQ(bars.size(), 8u);
-    for (size_t i = 2; i < bars.size(); i += 2)
+    // Four rows of two, of the side-bar kind, each row above the last (not all left at zero).
+    for (const auto& bar : bars)
+        EXPECT_EQ(bar->kindFlag, RebarKind::BendStructural);
+    EXPECT_GT(bars[0]->offset.y, beam->bottomBars->copyBendRebarList().back()->offset.y);
+    for (size_t i = 2; i < bars.size(); i += 2) {
+        EXPECT_GT(bars[i]->offset.y - bars[i - 2]->offset.y, 0.05f);
         EXPECT_LE(bars[i]->offset.y - bars[i - 2]->offset.y, 0.2f + 1e-4f);
+    }
+    EXPECT_FLOAT_EQ(bars[0]->offset.z, -bars[1]->offset.z);
+    // A second pass reuses the same bars instead of adding new ones.
+    const size_t held = beam->sideBars->rebars.size();
+    beam->dirtySideBars = 1;
+    beam->generateSideBars();
+    EXPECT_EQ(beam->sideBars->rebars.size(), held);
+    EXPECT_EQ(beam->sideBars->copyBendRebarList().size(), 8u);
     // A shallow beam needs none.
     beam->precastHeight = 0.4f;
     EXPECT_EQ(beam->sideBarCount(), 0);

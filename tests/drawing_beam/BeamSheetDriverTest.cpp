@@ -13,8 +13,10 @@
 #include "../beam/BeamFixture.h"
 #include "../dxf/EzdxfDump.h"
 #include "TestSupport.h"
+#include "WorkedBeam.h"
 #include "beam/BeamSheetSnapshot.h"
 #include "drawing/beam/BeamSheetDriver.h"
+#include "drawing/beam/BeamSheetViews.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "layout/LayoutManager.h"
@@ -76,6 +78,55 @@ size_t inkOnFirstPage(const std::filesystem::path& pdf, int& pages)
     return 0;
 }
 
+// LibreCAD prints the drawing on one page with ink (the test is skipped without LibreCAD).
+void expectPrintedOnOnePageWithInk(const std::string& dxf, const std::filesystem::path& pdf)
+{
+    if (!std::filesystem::exists("/usr/bin/librecad"))
+        GTEST_SKIP() << "LibreCAD is not installed";
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram(
+                  {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o", pdf.string(), dxf},
+                  &out),
+              0)
+        << out;
+    int pages = 0;
+    EXPECT_GT(inkOnFirstPage(pdf, pages), 100u);
+    EXPECT_EQ(pages, 1);
+}
+
+// An A2 beam layout at 1:40 with a table factor of 1.5, and a document of the sheet templates.
+struct SheetSetup {
+    LayoutSet_Beam layout{"beam", LayoutRect{0, 0.42f, 0.594f, 0}, 40.0f};
+    LayoutSet_Contents contents;
+    LayoutManagerState numbering;
+    testsupport::TempDir dir;
+    DXF_IO doc;
+
+    bool open(const std::string& file)
+    {
+        layout.frameName = "default";
+        layout.tableTextFactor = 1.5f;
+        contents.templatePath = std::string(KVTA_SOURCE_DIR) + "/" + LayoutSet_Contents::kDefaultTemplatePath;
+        contents.templateBlock = "CONTENTS";
+        doc.exportOptions = std::make_shared<ExportDxfParm>();
+        if (!doc.newDocument(path(file), false))
+            return false;
+        doc.loadSheetTemplates({&layout}, contents);
+        return true;
+    }
+    std::string path(const std::string& file) const { return (dir.path() / file).string(); }
+    BeamSheetRequest request(const std::string& name, const std::string& planBlock) const
+    {
+        BeamSheetRequest r;
+        r.layout = &layout;
+        r.contents = &contents;
+        r.numbering = &numbering;
+        r.name = name;
+        r.floorPlanBlockName = planBlock;
+        return r;
+    }
+};
+
 TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
 {
     defineBeamType("B-test");
@@ -88,27 +139,12 @@ TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
     const BeamSheetSnapshot a = buildBeamSheetSnapshot(*first, {.drawing = true});
     const BeamSheetSnapshot b = buildBeamSheetSnapshot(*second, {.drawing = true});
 
-    // An A2 sheet at 1:40.
-    LayoutSet_Beam layout("beam", LayoutRect{0, 0.42f, 0.594f, 0}, 40.0f);
-    layout.frameName = "default";
-    layout.tableTextFactor = 1.5f;
-    LayoutSet_Contents contents;
-    contents.templatePath = std::string(KVTA_SOURCE_DIR) + "/" + LayoutSet_Contents::kDefaultTemplatePath;
-    contents.templateBlock = "CONTENTS";
-    LayoutManagerState numbering;
-
-    testsupport::TempDir dir;
-    const std::string path = (dir.path() / "beams.dxf").string();
-    DXF_IO doc;
-    doc.exportOptions = std::make_shared<ExportDxfParm>();
-    ASSERT_TRUE(doc.newDocument(path, false));
-    doc.loadSheetTemplates({&layout}, contents);
-    BeamSheetRequest request;
-    request.layout = &layout;
-    request.contents = &contents;
-    request.numbering = &numbering;
-    request.name = "KL1";
-    request.floorPlanBlockName = "no-plan";
+    SheetSetup setup;
+    ASSERT_TRUE(setup.open("beams.dxf"));
+    DXF_IO& doc = setup.doc;
+    const std::string path = setup.path("beams.dxf");
+    const testsupport::TempDir& dir = setup.dir;
+    BeamSheetRequest request = setup.request("KL1", "no-plan");
     ASSERT_TRUE(drawDetailSheet(a, doc, request));
     request.origin = Vector3(30, 0, 0);
     request.sheetIndex = 1;
@@ -136,8 +172,9 @@ TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
             layers.insert(fields[2]);
             if (fields[0] == "MTEXT" || fields[0] == "TEXT")
                 ++titles[fields[5]];
-            if (fields[0] == "INSERT")
+            if (fields[0] == "INSERT") {
                 EXPECT_FALSE(dump.get("block." + fields[5]).empty()) << fields[5];
+            }
             // Cut marks share the layer; their blocks are named "n-n_xd" and so on.
             if (fields[0] == "INSERT" && fields[2] == "PC-符号" && prefix == "model." &&
                 fields[5].find('_') == std::string::npos)
@@ -155,18 +192,142 @@ TEST(BeamSheetDriver, TwoSheetsInOneFileAuditCleanAndPrint)
     EXPECT_EQ(tableBlocks[0][8], "1.5");
     EXPECT_TRUE(dump.get("block.PC-符号").empty()) << "no block takes the layer's name";
 
-    if (!std::filesystem::exists("/usr/bin/librecad"))
-        GTEST_SKIP() << "LibreCAD is not installed";
-    const std::filesystem::path pdf = dir.path() / "beams.pdf";
-    std::string out;
-    ASSERT_EQ(testsupport::runProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o",
-                                       pdf.string(), path},
-                                      &out),
+    expectPrintedOnOnePageWithInk(path, dir.path() / "beams.pdf");
+}
+
+// The worked beam's whole sheet through the driver, with the floor's plan block the export writes
+// first, then the beam's bars in a floor plan in the same file: ezdxf audits it clean (and LibreCAD
+// prints it on one page with ink), every
+// insert names a defined block and every layer is defined, the titles and cut marks agree, the
+// keyway dimensions measure the slope, the location plan hatches name their outlines, the bar
+// blocks hold what the groups hold, and the beam is as it was.
+TEST(BeamSheetDriver, WorkedBeamSheetAndPlanAuditCleanAndLeaveTheBeamAlone)
+{
+    BeamFloor f;
+    auto beam = test::beam::workedSheetBeam(f);
+    test::beam::makeHoopsKindSix(*beam);
+    const std::string before = test::beam::sheetBeamDigest(*beam);
+    EXPECT_EQ(test::beam::sheetBeamDigest(*beam), before) << "the digest is stable";
+    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
+    ASSERT_TRUE(snapshot.drawing);
+    const BeamSheetDrawingData& data = *snapshot.drawing;
+    EXPECT_EQ(snapshot.layerSections.size(), 4u);
+    EXPECT_EQ(snapshot.crossSections.size(), 2u);
+    ASSERT_TRUE(data.hasFloorBox);
+    auto barCount = [&](BeamBarSlot slot) {
+        const RebarBatch* g = data.group(int(slot));
+        return g ? g->copyRebarList(false).size() : size_t(0);
+    };
+    EXPECT_GT(barCount(BeamBarSlot::LiftingRings), 0u);
+    EXPECT_GT(barCount(BeamBarSlot::HaunchBars), 0u);
+    EXPECT_GT(barCount(BeamBarSlot::SideBars), 0u);
+
+    SheetSetup setup;
+    ASSERT_TRUE(setup.open("worked.dxf"));
+    DXF_IO& doc = setup.doc;
+    const std::string path = setup.path("worked.dxf");
+    {
+        auto plan = doc.beginBlock("floor-plan", Vector3::ZERO, "0", false);
+        doc.addLine(Vector3(0, 0, 0), Vector3(6000, 0, 0), "0", "BYLAYER", 256);
+    }
+    ASSERT_TRUE(drawDetailSheet(snapshot, doc, setup.request("KL-worked", "floor-plan")));
+    VORN::Matrix4 down(VORN::Quaternion(VORN::Radian(1.5707964f), Vector3::UNIT_X));
+    drawInPlan(snapshot, true, doc, down, Vector3(0, -60000, 0));
+    EXPECT_EQ(doc.missingPlanBlockReports.load(), 0);
+    EXPECT_EQ(doc.openBlockCount(), 0u);
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    EXPECT_EQ(test::beam::sheetBeamDigest(*beam), before) << "drawing leaves the beam as it was";
+
+    const test::EzdxfDump dump = test::readWithEzdxf(path);
+    ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 3000);
+    EXPECT_EQ(dump.first("audit.fixes"), "0");
+    std::set<std::string> texts, layers, marks;
+    for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+        for (const auto& [key, fields] : dump.withPrefix(prefix)) {
+            layers.insert(fields[2]);
+            if (fields[0] == "MTEXT" || fields[0] == "TEXT")
+                texts.insert(fields[5]);
+            if (fields[0] == "INSERT") {
+                EXPECT_FALSE(dump.get("block." + fields[5]).empty()) << fields[5];
+                if (fields[2] == "PC-符号" && fields[5].find('_') != std::string::npos)
+                    marks.insert(fields[5].substr(0, fields[5].find('_')));
+            }
+        }
+    for (const std::string& layer : layers)
+        EXPECT_FALSE(dump.get("layer." + layer).empty()) << layer;
+    for (const char* title : {"俯视图", "正视图", "正视配筋图", "左视图", "右视图", "拉膜孔布置图", "梁端键槽", "轴测图",
+                              "总体参数表", "构件数量统计表", "钢筋明细表", "预埋件明细表"})
+        EXPECT_TRUE(texts.count(title)) << title;
+    // Four layer sections and two cross sections: cut marks and titles 1-1 to 6-6, nothing more.
+    const size_t sections = snapshot.layerSections.size() + snapshot.crossSections.size();
+    EXPECT_EQ(marks.size(), sections);
+    for (size_t n = 1; n <= sections + 1; ++n) {
+        EXPECT_EQ(marks.count(DXF_IO::sectionMarkName(int(n))), n <= sections ? 1u : 0u) << n;
+        EXPECT_EQ(texts.count(beamSectionTitle(int(n))), n <= sections ? 1u : 0u) << n;
+    }
+
+    // The four keyway dimensions on layer "0" measure the slope width.
+    std::string measured;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                       std::string(KVTA_SOURCE_DIR) + "/tests/drawing_beam/dimension_measure.py", path},
+                                      &measured),
               0)
-        << out;
-    int pages = 0;
-    EXPECT_GT(inkOnFirstPage(pdf, pages), 100u);
-    EXPECT_EQ(pages, 1);
+        << measured;
+    const double h = beamKeywaySlope(data.keyHoleDepth, data.keyHoleEdgeAngle);
+    size_t keywayDims = 0;
+    std::istringstream lines(measured);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("0\t", 0) == 0) {
+            ++keywayDims;
+            EXPECT_NEAR(std::stod(line.substr(line.rfind('\t') + 1)), h, 1e-3) << line;
+        }
+    EXPECT_EQ(keywayDims, 4u);
+
+    // The location plan: the plan block at e, one hatched outline per member, each hatch naming it.
+    size_t hatches = 0;
+    for (const auto& [key, fields] : dump.withPrefix("blockent."))
+        if (fields[0] == "HATCH" && fields[2] == "PC-方位指示") {
+            ++hatches;
+            EXPECT_EQ(fields[5], "SOLID");
+            const auto boundary = dump.get("hatch." + fields[1] + ".0");
+            ASSERT_FALSE(boundary.empty()) << fields[1];
+            EXPECT_NE(boundary.back().find("LWPOLYLINE"), std::string::npos);
+        }
+    EXPECT_EQ(hatches, data.memberTransforms.size());
+
+    // The tables block on "PC-符号" at layout scale / 40 x the table factor.
+    size_t tableInserts = 0;
+    for (const auto& [key, fields] : dump.withPrefix("model."))
+        if (fields[0] == "INSERT" && fields[2] == "PC-符号" && fields[5].find('_') == std::string::npos) {
+            ++tableInserts;
+            EXPECT_DOUBLE_EQ(std::stod(fields[7]), 1.5);
+            EXPECT_DOUBLE_EQ(std::stod(fields[8]), 1.5);
+        }
+    EXPECT_EQ(tableInserts, 1u);
+
+    // Bar blocks against the bar counts. Blocks of each bar layer and their entities; in the
+    // floor plan (inserted at y -60000) every group is one block of its own.
+    std::map<std::string, size_t> sheetBlocks, planBlocks;
+    std::map<std::string, size_t> entities;
+    for (const auto& [key, fields] : dump.withPrefix("model."))
+        if (fields[0] == "INSERT") {
+            const bool inPlan = fields[6].find(",-60000.0") != std::string::npos;
+            ++(inPlan ? planBlocks : sheetBlocks)[fields[2]];
+        }
+    for (const auto& [key, fields] : dump.withPrefix("blockent."))
+        ++entities[fields[2]];
+    // The plan's groups: bottom, side, hoops and additional hoops, rings, haunch bars.
+    EXPECT_EQ(planBlocks["PC-下部钢筋"], 1u);
+    EXPECT_EQ(planBlocks["PC-扭筋"], 1u);
+    EXPECT_EQ(planBlocks["PC-吊环"], 1u);
+    EXPECT_EQ(planBlocks["PC-附加钢筋"], 1u);
+    EXPECT_EQ(planBlocks["预埋件"], 1u);
+    EXPECT_GE(entities["PC-吊环"], barCount(BeamBarSlot::LiftingRings));
+    EXPECT_GE(entities["PC-箍筋"], barCount(BeamBarSlot::Hoops));
+    EXPECT_GE(entities["PC-扭筋"], barCount(BeamBarSlot::SideBars));
+    EXPECT_GE(entities["PC-附加钢筋"], barCount(BeamBarSlot::HaunchBars));
+
+    expectPrintedOnOnePageWithInk(path, setup.dir.path() / "worked.pdf");
 }
 
 TEST(BeamSheetDriver, BarsInAFloorPlanUseGeneratedBlockNames)

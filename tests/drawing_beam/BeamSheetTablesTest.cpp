@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
@@ -147,6 +148,74 @@ TEST(BeamSheetTables, ScheduleTotalSpansItsRowsAndPartWidths)
     EXPECT_EQ(cellAt(parts, 2, 2)->text, "吊环");
 }
 
+// The tables as a reader sees them: the cells' texts and their boxes (each cell text is an MTEXT
+// as wide and as high as its cell): a name cell of five lines 630 high, the storey and elevation
+// texts, the "规格" column 1440 wide and the total as high as the eight rows it spans.
+TEST(BeamSheetTables, CellsReadBackByEzdxf)
+{
+    BeamSheetSnapshot s = tableSnapshot(8);
+    auto data = std::make_shared<BeamSheetDrawingData>(*s.drawing);
+    std::vector<std::string> names;
+    for (const auto& m : data->members)
+        names.push_back(m.qualifiedName);
+    // Fewer (or more) members on the first floor until the name cell wraps into five lines.
+    while (wrapTextToWidth(names, 813.6f, 60.0f, 0.7f).second > 5) {
+        data->members.erase(data->members.begin());
+        names.erase(names.begin());
+    }
+    while (wrapTextToWidth(names, 813.6f, 60.0f, 0.7f).second < 5) {
+        BeamSheetMember m = data->members.front();
+        m.qualifiedName = "KL-" + std::to_string(200 + names.size());
+        data->members.insert(data->members.begin(), m);
+        names.insert(names.begin(), m.qualifiedName);
+    }
+    ASSERT_EQ(wrapTextToWidth(names, 813.6f, 60.0f, 0.7f).second, 5);
+    s.drawing = data;
+    const BeamSheetContext context = makeBeamSheetContext(s, 40.0f, nullptr);
+
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "cells.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    drawSheetTables(context, doc, Vector3(0, 0, 0));
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    const test::EzdxfDump dump = test::readWithEzdxf(path);
+    ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+    EXPECT_EQ(dump.first("audit.fixes"), "0");
+
+    // MTEXT fields: text, insert, char height, reference width, defined height.
+    std::multimap<std::string, std::pair<double, double>> cells;  // text -> (width, height)
+    for (const auto& [key, f] : dump.withPrefix("blockent."))
+        if (f[0] == "MTEXT")
+            cells.emplace(f[5], std::pair{std::stod(f[8]), std::stod(f[9])});
+    auto cell = [&](const std::string& text) {
+        auto it = cells.find(text);
+        return it == cells.end() ? std::pair{-1.0, -1.0} : it->second;
+    };
+    bool nameCell = false;
+    for (const auto& [text, size] : cells)
+        if (text.rfind(names.front(), 0) == 0 && std::fabs(size.first - 813.6) < 1e-3 &&
+            std::fabs(size.second - 630.0) < 1e-3)
+            nameCell = true;
+    EXPECT_TRUE(nameCell) << "a name cell of five lines is 630 high";
+    EXPECT_NE(cell("3-6").first, -1.0);
+    EXPECT_NE(cell("9.000-18.000").first, -1.0);
+    // "规格" heads a column of the schedule (180) and of the embedded parts (1440).
+    std::set<long> widths;
+    for (auto [it, end] = cells.equal_range("规格"); it != end; ++it)
+        widths.insert(std::lround(it->second.first));
+    EXPECT_EQ(widths, (std::set<long>{180, 1440}));
+    // The total spans rows 2 to 9: as high as the eight mark cells together.
+    double rows = 0;
+    for (int i = 1; i <= 8; ++i)
+        rows += cell("Z" + std::to_string(i)).second;
+    const DxfTable schedule = buildBeamBarScheduleTable(context, nullptr);
+    const DxfCell* total = cellAt(schedule, 9, 2);
+    ASSERT_TRUE(total);
+    EXPECT_NEAR(cell(total->text).second, rows, 1e-3);
+    EXPECT_NEAR(cell(total->text).first, 324.0, 1e-3);
+}
+
 TEST(BeamSheetTables, MembersOfASheetWithTheirFloor)
 {
     defineBeamType("B-test");
@@ -173,6 +242,13 @@ TEST(BeamSheetTables, MembersOfASheetWithTheirFloor)
     const VORN::Vector3 a = data->memberTransforms[0] * VORN::Vector3::ZERO;
     const VORN::Vector3 b = data->memberTransforms[1] * VORN::Vector3::ZERO;
     EXPECT_NEAR(std::fabs(a.z - b.z), 3.0f, 1e-4f);
+
+    // The snapshot takes the members when asked, in the same order.
+    const BeamSheetSnapshot asked =
+        buildBeamSheetSnapshot(*first, {.drawing = true, .sheetMembers = {second.get(), first.get()}});
+    ASSERT_EQ(asked.drawing->members.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(asked.drawing->members[i].qualifiedName, data->members[i].qualifiedName);
 
     BeamSheetSnapshot both = snapshot;
     both.drawing = data;

@@ -15,11 +15,13 @@
 #include "../beam/BeamFixture.h"
 #include "../dxf/EzdxfDump.h"
 #include "TestSupport.h"
+#include "WorkedBeam.h"
 #include "beam/BeamSheetSnapshot.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "drawing/beam/BeamSheetViews.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
+#include "geometry/SingleLine.h"
 #include "layout/DimProcessor.h"
 #include "layout/ViewMatrices.h"
 #include "rebar/RebarBatch.h"
@@ -33,60 +35,9 @@ using VORN::Vector3;
 using test::beam::BeamFloor;
 using test::beam::defineBeamType;
 
-// Everything of the beam a drawing must leave alone.
-std::string beamDigest(Beam2& beam)
-{
-    std::ostringstream out;
-    for (int slot = 0; slot < kBeamBarSlotCount; ++slot) {
-        const RebarBatch* group = beam.barSlots[size_t(slot)];
-        out << "[" << slot << ":";
-        if (group)
-            for (const auto& bar : group->copyRebarList(true)) {
-                out << bar.get() << "," << bar->removed << "," << bar->offset.x << "," << bar->offset.y << ","
-                    << bar->shape.lines.size();
-                for (const auto& line : bar->shape.lines)
-                    out << "/" << line.vertices.size();
-                if (const auto* hoop = dynamic_cast<const RebarData_Hooping*>(bar.get()))
-                    out << ",t" << hoop->hoopType;
-                out << ";";
-            }
-        out << "]";
-    }
-    out << beam.drawingScale << "," << beam.drawingTextHeight << "," << beam.drawingRowSpacing << ","
-        << beam.builtIns.size() << "," << beam.keyIndices.size();
-    return out.str();
-}
-
-std::shared_ptr<Beam2> workedBeam(BeamFloor& f)
-{
-    auto hole = [](const std::string& name, int32_t type, float r) {
-        auto p = std::dynamic_pointer_cast<BeamBuildInProperty>(
-            getPropertyLibrary(kPropertyBeamBuildIn).getOrCreate(name));
-        p->type = type;
-        p->halfSize_x = r;
-        p->halfSize_y = r;
-    };
-    hole("sheet-round", 0, 0.05f);
-    hole("sheet-square", 1, 0.06f);
-    hole("sheet-tie", 2, 0.015f);
-    // Side bars and two rows of bottom bars give several bar layers.
-    auto type = defineBeamType("B-worked");
-    type->rebarCount_Twist = 4;
-    type->rebarCount_Bottom2 = 2;
-    type->rebarCount2_Bottom = 2;
-    auto beam = f.beam(0, 0, 6, 0.3f, "B-worked");
-    // Two notches (with their consolidation plates) and a vertical haunch.
-    beam->breaks = {{-1.0f, 0.15f, 0.4f, {}}, {1.0f, 0.15f, 0.4f, {}}};
-    if (beam->setting)
-        beam->setting->haunches[2].AxillData_Create = 1;
-    beam->markAllStepsDirty();
-    beam->regenerate();
-    beam->tryAddBuiltIn(-1.5f, 0.3f, "sheet-round", false);
-    beam->tryAddBuiltIn(0.0f, 0.3f, "sheet-square", false);
-    beam->tryAddBuiltIn(1.5f, 0.3f, "sheet-tie", false);
-    beam->tryAddBuiltIn(2.2f, 0.0f, "sheet-tie", true);
-    return beam;
-}
+using test::beam::makeHoopsKindSix;
+using test::beam::sheetBeamDigest;
+using test::beam::workedSheetBeam;
 
 struct SheetFile {
     std::set<std::string> texts, layers, insertNames, sectionMarks;
@@ -114,13 +65,9 @@ SheetFile readSheet(const std::string& path)
 TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
 {
     BeamFloor f;
-    auto beam = workedBeam(f);
-    for (RebarBatch* group : {beam->hoops, beam->additionalHoops})
-        if (group)
-            for (const auto& bar : group->copyRebarList(false))
-                if (auto* hoop = dynamic_cast<RebarData_Hooping*>(bar.get()))
-                    hoop->hoopType = 6;
-    const std::string before = beamDigest(*beam);
+    auto beam = workedSheetBeam(f);
+    makeHoopsKindSix(*beam);
+    const std::string before = sheetBeamDigest(*beam);
     const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
     ASSERT_TRUE(snapshot.drawing);
     ASSERT_FALSE(snapshot.layerSections.empty());
@@ -134,14 +81,16 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
     ASSERT_TRUE(hoops);
     ASSERT_FALSE(hoops->rebars.empty());
     for (const auto& bar : hoops->copyRebarList(false))
-        if (const auto* hoop = dynamic_cast<const RebarData_Hooping*>(bar.get()))
+        if (const auto* hoop = dynamic_cast<const RebarData_Hooping*>(bar.get())) {
             EXPECT_EQ(hoop->hoopType, 4);
+        }
     EXPECT_EQ(snapshot.drawing->builtIns.size(), 4u);
     // Asked so, the copies keep kind 6; lists and workbooks take no drawing copies at all.
     const BeamSheetSnapshot asIs = buildBeamSheetSnapshot(*beam, {.drawing = true, .hoopsSixAsFour = false});
     for (const auto& bar : asIs.drawing->group(int(BeamBarSlot::Hoops))->copyRebarList(false))
-        if (const auto* hoop = dynamic_cast<const RebarData_Hooping*>(bar.get()))
+        if (const auto* hoop = dynamic_cast<const RebarData_Hooping*>(bar.get())) {
             EXPECT_EQ(hoop->hoopType, 6);
+        }
     EXPECT_FALSE(buildBeamSheetSnapshot(*beam).drawing);
 
     testsupport::TempDir dir;
@@ -171,7 +120,7 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
     EXPECT_GT(plan.y, 0.5f);
     EXPECT_EQ(doc->openBlockCount(), 0u);
     ASSERT_TRUE(doc->save()) << doc->lastError();
-    EXPECT_EQ(beamDigest(*beam), before) << "drawing leaves the beam as it was";
+    EXPECT_EQ(sheetBeamDigest(*beam), before) << "drawing leaves the beam as it was";
 
     const SheetFile sheet = readSheet(path);
     ASSERT_EQ(sheet.dump.first("audit.errors"), "0") << sheet.dump.raw.substr(0, 3000);
@@ -203,13 +152,14 @@ TEST(BeamSheetViews, LegendFrontAndPlanReadBackByEzdxfAndPrinted)
     EXPECT_GE(hoopLines, hoopCount);
     // Every bar group of the beam has its block on its layer in the reinforcement view, each with lines.
     std::map<std::string, size_t> entitiesOnLayer;
-    for (const auto& [key, f] : sheet.dump.withPrefix("blockent."))
-        ++entitiesOnLayer[f[2]];
+    for (const auto& [key, e] : sheet.dump.withPrefix("blockent."))
+        ++entitiesOnLayer[e[2]];
     const std::pair<BeamBarSlot, const char*> groups[] = {{BeamBarSlot::BottomBars, "PC-纵筋"},
                                                           {BeamBarSlot::Hoops, "PC-箍筋"}};
     for (const auto& [slot, layer] : groups)
-        if (const RebarBatch* g = snapshot.drawing->group(int(slot)); g && !g->rebars.empty())
+        if (const RebarBatch* g = snapshot.drawing->group(int(slot)); g && !g->rebars.empty()) {
             EXPECT_GT(entitiesOnLayer[layer], 0u) << layer;
+        }
     // Layer sections 1..n, then the cross sections: every cut mark names a section drawn.
     const size_t marks = snapshot.layerSections.size() + snapshot.crossSections.size();
     EXPECT_EQ(sheet.sectionMarks.size(), marks);
@@ -316,6 +266,61 @@ TEST(BeamSheetViews, FaceMarkPositionAlongTheBeam)
     }
 }
 
+// Where the face marks of the front and plan views land (sheet millimetres, view point at the
+// origin): the end marks at the middle height of the drawn extent's ends, the face marks at the
+// mark position on its top and bottom, the front-face mark of the plan under its middle.
+TEST(BeamSheetViews, FaceMarkPointsOfTheFrontAndPlanViews)
+{
+    BeamFloor f;
+    auto beam = test::beam::plainSheetBeam(f);
+    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
+    ASSERT_TRUE(snapshot.drawing);
+    const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, nullptr);
+    const Vector3 p = beamViewReferencePoint(context);
+    const BeamSheetDrawingData& data = *snapshot.drawing;
+    struct View {
+        bool plan;
+        const char* top;  // the face mark on the top edge
+        float across;     // drawn extent across the beam, metres
+    } views[] = {{false, "mian_c_0", data.height}, {true, "mian_m_0", data.width}};
+    for (const View& v : views) {
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "marks.dxf").string();
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument(path, false));
+        const VORN::Matrix4 M = v.plan ? beamViewMatrix(context, 1, Vector3(p.x, 2 * p.y + 0.1f, p.z))
+                                       : beamViewMatrix(context, 2, Vector3(p.x, p.y, 0));
+        if (v.plan)
+            drawPlanView(context, doc, Vector3::ZERO);
+        else
+            drawFrontView(context, doc, Vector3::ZERO);
+        ASSERT_TRUE(doc.save()) << doc.lastError();
+        const SheetFile sheet = readSheet(path);
+        std::map<std::string, std::pair<double, double>> at;
+        for (const auto& [key, e] : sheet.dump.withPrefix("model."))
+            if (e[0] == "INSERT" && e[2] == "详细标注") {
+                const auto comma = e[6].find(',');
+                at[e[5]] = {std::stod(e[6].substr(0, comma)), std::stod(e[6].substr(comma + 1))};
+                EXPECT_DOUBLE_EQ(std::stod(e[7]), 0.75) << e[5];
+            }
+        ASSERT_TRUE(at.count("mian_c_3") && at.count("mian_c_1") && at.count(v.top) && at.count("mian_m_2"));
+        const double ex0 = at["mian_c_3"].first, ex1 = at["mian_c_1"].first;
+        const double ey1 = at[v.top].second, ey0 = at["mian_m_2"].second;
+        EXPECT_NEAR(ex1 - ex0, 1000.0 * data.length, 1.0) << v.plan;
+        EXPECT_NEAR(ey1 - ey0, 1000.0 * v.across, 1.0) << v.plan;
+        for (const char* end : {"mian_c_3", "mian_c_1"})
+            EXPECT_NEAR(at[end].second, (ey0 + ey1) / 2, 1e-3) << end;
+        const double xm = 1000.0 * beamFaceMarkX(context, M);
+        EXPECT_NEAR(at[v.top].first, xm, 1e-3);
+        EXPECT_NEAR(at["mian_m_2"].first, xm, 1e-3);
+        EXPECT_EQ(at.count("mian_hach_2"), v.plan ? 1u : 0u);
+        if (v.plan) {
+            EXPECT_NEAR(at["mian_hach_2"].first, (ex0 + ex1) / 2, 1e-3);
+            EXPECT_NEAR(at["mian_hach_2"].second, ey0, 1e-3);
+        }
+    }
+}
+
 TEST(BeamSheetViews, HolesByViewKindAndVerticalFlag)
 {
     struct Case {
@@ -331,6 +336,26 @@ TEST(BeamSheetViews, HolesByViewKindAndVerticalFlag)
         EXPECT_EQ(beamHoleShownIn(BeamHoleView::Front, c.kind, c.vertical), c.front) << c.kind << c.vertical;
         EXPECT_EQ(beamHoleShownIn(BeamHoleView::TieHoleLayout, c.kind, c.vertical), c.tieHoles)
             << c.kind << c.vertical;
+    }
+    // The sheet draws the tie-hole layout for any item of kind 2 (vertical or not), unless it is
+    // simplified.
+    struct Layout {
+        std::vector<std::pair<int32_t, bool>> items;
+        bool simple, drawn;
+    } layouts[] = {
+        {{{2, true}}, false, true}, {{{2, false}}, false, true}, {{{0, false}, {1, false}}, false, false},
+        {{}, false, false},         {{{2, false}}, true, false},
+    };
+    for (const Layout& c : layouts) {
+        BeamSheetSnapshot snapshot;
+        auto data = std::make_shared<BeamSheetDrawingData>();
+        for (const auto& [kind, vertical] : c.items)
+            data->builtIns.push_back({"item", kind, vertical, {}, {}});
+        snapshot.drawing = data;
+        ExportDxfParm options;
+        options.isSimpleDWG = c.simple;
+        EXPECT_EQ(beamSheetHasTieHoleLayout(makeBeamSheetContext(snapshot, 40.0f, &options)), c.drawn)
+            << c.items.size() << " " << c.simple;
     }
 }
 
@@ -360,6 +385,63 @@ TEST(BeamSheetViews, WithoutLayerSectionsPlanAndCrossSectionUseTheGroupsOwnBars)
     EXPECT_TRUE(sheet.layers.count("PC-纵筋"));
     EXPECT_TRUE(sheet.texts.count("俯视图"));
     EXPECT_TRUE(sheet.texts.count("1-1剖面"));
+}
+
+// Longitudinal groups without bent bars (so no layer section of their own): straight bars without
+// base lines, a bar without lines, and an empty group. Every view of the sheet draws them without a
+// crash and the file audits clean.
+TEST(BeamSheetViews, LongitudinalGroupsWithoutBentBarsDrawEveryView)
+{
+    BeamFloor f;
+    auto beam = workedSheetBeam(f);
+    const BeamSheetSnapshot live = buildBeamSheetSnapshot(*beam, {.drawing = true});
+    ASSERT_TRUE(live.drawing);
+    ASSERT_FALSE(live.layerSections.empty());
+    auto straight = [](float y, float z, bool withLine) {
+        auto bar = std::make_shared<RebarData>();
+        if (withLine) {
+            SingleLine line;
+            line.addPoint(Vector3(-2.9f, 0, 0), 0);
+            line.addPoint(Vector3(2.9f, 0, 0), 0);
+            bar->shape.lines.push_back(line);
+        }
+        bar->offset = Vector3(0, y, z);
+        bar->radius = 0.01f;
+        bar->rebuildPending = false;
+        return bar;
+    };
+    const std::vector<std::vector<std::shared_ptr<RebarData>>> cases = {
+        {straight(0.05f, -0.1f, true), straight(0.05f, 0.1f, true)},
+        {straight(0.05f, 0.0f, false), straight(0.05f, 0.1f, true)},
+        {},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        BeamSheetSnapshot snapshot = live;
+        auto data = std::make_shared<BeamSheetDrawingData>(*live.drawing);
+        const auto group = copySheetBars(cases[c], false);
+        data->groups[size_t(BeamBarSlot::BottomBars)] = group;
+        // Layer sections are taken from the bent bars: none of this group.
+        for (size_t i = snapshot.layerSections.size(); i-- > 0;)
+            if (snapshot.layerSections[i].slot == int32_t(BeamBarSlot::BottomBars)) {
+                snapshot.layerSections.erase(snapshot.layerSections.begin() + std::ptrdiff_t(i));
+                data->layerGroups.erase(data->layerGroups.begin() + std::ptrdiff_t(i));
+            }
+        snapshot.drawing = data;
+        const BeamSheetContext context = makeBeamSheetContext(snapshot, 40.0f, nullptr);
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "straight.dxf").string();
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument(path, false));
+        test::beam::drawEveryBeamSheetView(context, doc);
+        EXPECT_EQ(doc.openBlockCount(), 0u) << c;
+        ASSERT_TRUE(doc.save()) << doc.lastError();
+        const SheetFile sheet = readSheet(path);
+        EXPECT_EQ(sheet.dump.first("audit.errors"), "0") << c << sheet.dump.raw.substr(0, 2000);
+        EXPECT_TRUE(sheet.texts.count(beamSectionTitle(int(snapshot.layerSections.size()) + 1))) << c;
+        if (!cases[c].empty()) {
+            EXPECT_TRUE(sheet.layers.count("PC-纵筋")) << c;
+        }
+    }
 }
 
 TEST(BeamSheetViews, KeywayDetailMeasuresTheSlopeWidth)
@@ -410,6 +492,26 @@ TEST(BeamSheetViews, KeywayDetailMeasuresTheSlopeWidth)
             EXPECT_NEAR(std::stod(line.substr(b + 1)), h, 1e-3) << line;
         }
         EXPECT_EQ(dims, 8u);
+        // The recess: bottom (±150, ±100), opening (±(150 + h), ±(100 + h)) and the four corner
+        // lines, the same in block millimetres on both sheets; at angle 0 the two coincide.
+        std::map<std::string, size_t> corners;
+        size_t recessLines = 0;
+        for (const auto& [key, e] : sheet.dump.withPrefix("blockent."))
+            if (e[0] == "LINE" && e[2] == "0" && e[3] == "2") {
+                ++recessLines;
+                for (const std::string& point : {e[5], e[6]}) {
+                    const double x = std::stod(point.substr(0, point.find(','))),
+                                 y = std::stod(point.substr(point.find(',') + 1));
+                    const bool inner = std::fabs(std::fabs(x) - 150) < 1e-3 && std::fabs(std::fabs(y) - 100) < 1e-3;
+                    const bool outer =
+                        std::fabs(std::fabs(x) - 150 - h) < 1e-3 && std::fabs(std::fabs(y) - 100 - h) < 1e-3;
+                    if (inner || outer)
+                        ++corners[(inner ? "i" : "o") + std::string(x < 0 ? "-" : "+") + (y < 0 ? "-" : "+")];
+                }
+            }
+        EXPECT_EQ(recessLines, 24u) << "12 lines on each of the two sheets";
+        for (const char* corner : {"i--", "i+-", "i-+", "i++", "o--", "o+-", "o-+", "o++"})
+            EXPECT_EQ(corners[corner], h != 0 ? 6u : corner[0] == 'i' ? 12u : 0u) << corner << " at h " << h;
     }
 }
 
@@ -447,6 +549,34 @@ TEST(BeamSheetViews, AxonometricViewScalesWithItsFactor)
             scales.insert(fields[7]);
     EXPECT_TRUE(scales.count("0.5"));
     EXPECT_TRUE(scales.count("1.0"));
+
+    // Without bar groups the view is the body alone on "PC-柱", with its title.
+    BeamSheetSnapshot bare = snapshot;
+    auto data = std::make_shared<BeamSheetDrawingData>(*snapshot.drawing);
+    for (auto& group : data->groups)
+        group.reset();
+    bare.drawing = data;
+    const BeamSheetContext bareContext = makeBeamSheetContext(bare, 40.0f, nullptr);
+    entries.clear();
+    layers.clear();
+    collectAxonometricBarGroups(bareContext, entries, layers);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_TRUE(layers.empty());
+    const std::string barePath = (dir.path() / "bare.dxf").string();
+    DXF_IO bareDoc;
+    ASSERT_TRUE(bareDoc.newDocument(barePath, false));
+    EXPECT_GT(drawAxonometricView(bareContext, bareDoc, 1.0f, Vector3(0, 0, 0)).x, 1.0f);
+    ASSERT_TRUE(bareDoc.save()) << bareDoc.lastError();
+    const SheetFile bareSheet = readSheet(barePath);
+    ASSERT_EQ(bareSheet.dump.first("audit.errors"), "0");
+    EXPECT_TRUE(bareSheet.texts.count("轴测图"));
+    // The view's block holds the body's blocks only, on "PC-柱".
+    std::set<std::string> inner;
+    for (const auto& [key, m] : bareSheet.dump.withPrefix("model."))
+        if (m[0] == "INSERT" && m[2] == "PC-板")
+            for (const auto& [k, e] : bareSheet.dump.withPrefix("blockent." + m[5] + "."))
+                inner.insert(e[0] + " " + e[2]);
+    EXPECT_EQ(inner, (std::set<std::string>{"INSERT PC-柱"}));
 }
 
 TEST(BeamSheetViews, LocationPlanFitAndFaceSymbols)
@@ -517,8 +647,9 @@ TEST(BeamSheetViews, LocationPlanHatchesEveryMemberAndSkipsWhatItCannotDraw)
             ++outlines;
         if (fields[0] == "INSERT" && fields[5].rfind("mian_hach_", 0) == 0)
             ++symbols;
-        if (fields[0] == "INSERT" && fields[5] == "floor-plan")
+        if (fields[0] == "INSERT" && fields[5] == "floor-plan") {
             EXPECT_DOUBLE_EQ(std::stod(fields[7]), 0.25);
+        }
     }
     EXPECT_EQ(hatches.size(), 2u);
     EXPECT_EQ(outlines, 2u);
@@ -526,9 +657,9 @@ TEST(BeamSheetViews, LocationPlanHatchesEveryMemberAndSkipsWhatItCannotDraw)
     EXPECT_TRUE(sheet.insertNames.count("mian_hach_2"));  // the first beam faces +Z
     // Every hatch names its boundary polyline.
     for (const std::string& handle : hatches) {
-        const auto path = sheet.dump.get("hatch." + handle + ".0");
-        ASSERT_FALSE(path.empty()) << handle;
-        EXPECT_NE(path.back().find("LWPOLYLINE"), std::string::npos) << handle;
+        const auto boundary = sheet.dump.get("hatch." + handle + ".0");
+        ASSERT_FALSE(boundary.empty()) << handle;
+        EXPECT_NE(boundary.back().find("LWPOLYLINE"), std::string::npos) << handle;
     }
 }
 
