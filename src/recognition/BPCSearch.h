@@ -245,6 +245,24 @@ public:
     // shrunk by 0.026; true when any segment lies inside, long or short.
     static bool collectBarLines(SearchResult& slab, const SegmentProcessor& lineSet);
 
+    // ---- Column detail search ------------------------------------------------------------------------
+    // Column detail drawings of a search object without floor: every column outline (layer
+    // category 10) enclosed in the rectangle (x and z of the two corners) becomes a result of
+    // kind 9 in list 11 holding the longitudinal bars inside it (category 11) joined into chains
+    // and the hoop lines inside it (category 12). False, with the lists unchanged, when the
+    // drawing has no outline or no bar line.
+    bool searchColumnDetails(const VORN::Vector3& minCorner, const VORN::Vector3& maxCorner);
+    // Copies the polylines of the entities whose middle (between first and last vertex) lies
+    // strictly inside the result's outline: target 1 joins them into the result's barChains
+    // (open lines meeting end to end become one, a chain ending where it starts is closed),
+    // target 2 appends them to its hoopLines.
+    static void assignDetailLines(const std::shared_ptr<SearchResult>& result,
+                                  const std::vector<std::shared_ptr<BaseObject>>& entities, int target);
+    // A line set of drawing entities: collinear pieces merged within angle and distance
+    // tolerances, ends extended by `extension`.
+    static std::unique_ptr<SegmentProcessor> buildLineSet(const std::vector<std::shared_ptr<BaseObject>>& entities,
+                                                          double angle, double distance, double extension);
+
     // ---- The search run ------------------------------------------------------------------------------
     // Searches the drawing for columns, walls, beams, slab regions and their contents, appending
     // to the lists (prune them with keepLockedResults first). With a task the stages fan out on
