@@ -30,6 +30,7 @@ class PairCenterLine_DoublePrecission;
 class SearchResult;
 class SegmentProcessor;
 class StrReferenceGraph;
+class TextBatch;
 class ThreadTaskBase;
 namespace cgal {
 class SegmentArrangement;
@@ -244,6 +245,24 @@ public:
     // Replaces the slab's bar lines by the segments (about 0.3 long or more) inside the slab
     // shrunk by 0.026; true when any segment lies inside, long or short.
     static bool collectBarLines(SearchResult& slab, const SegmentProcessor& lineSet);
+
+    // ---- Result labels in the scene ------------------------------------------------------------------
+    // Two labels per beam of list 4 (elements 2j and 2j + 1 for beam j) and one per
+    // prefabricated column of list 1, in batches made once and reused; each refresh runs only
+    // when its flag is set, and clears it. Application thread only.
+    void refreshBeamLabels();
+    void refreshColumnLabels();
+    std::shared_ptr<TextBatch> beamLabels;
+    std::shared_ptr<TextBatch> columnLabels;
+    bool slabLabelsDirty = true;
+    bool beamLabelsDirty = true;
+    bool columnLabelsDirty = true;
+    // Hangs a new label batch under the floor's scene node (which registers it with the overlay);
+    // installed by the floor layer. Without it the batch is registered with the overlay as it is.
+    static inline void (*attachLabelBatch)(FloorLayer* floor, const std::shared_ptr<TextBatch>& batch) = nullptr;
+    // Takes the label batches out of the overlay and drops them (the next refresh makes new
+    // ones); the refresh flags are set.
+    void releaseLabelBatches();
 
     // ---- Column detail search ------------------------------------------------------------------------
     // Column detail drawings of a search object without floor: every column outline (layer

@@ -1,18 +1,25 @@
-// The beam plan-notation search of a floor. This version holds the beam settings records a
+// The beam plan-notation search of a floor: which notation directions the floor's plan was read
+// in (kept in the floor record) and which of them are shown, and the beam settings records a
 // recognition makes from the notation: the recognised records in the order they were made, and
 // the beams that use each, from the grouping until the application thread stores them in the
 // settings library.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "vorn/core/Vector2.h"
+
 namespace zel {
 
+class ArchiveWriter;
 class BPCSearch;
 class Beam2D_Data;
+class FloorLayer;
+class Loader;
 class SearchResult;
 class UniformSetting;
 
@@ -43,6 +50,34 @@ void placeUnplacedBars(const std::vector<PlacedNotationText>& texts, double ax, 
 
 class BeamNotationSearch {
 public:
+    static constexpr uint32_t kShowX = 0x1;
+    static constexpr uint32_t kShowY = 0x2;
+
+    explicit BeamNotationSearch(FloorLayer* floor = nullptr) : floor(floor) {}
+
+    // ---- Notation directions and display ----------------------------------------------------------
+    // Writes both direction lists: per list a count, then x and z of each direction as floats.
+    void saveDirections(ArchiveWriter& writer) const;
+    // Reads both lists when the file has them (version 197 on); afterwards an empty X list
+    // becomes [(1, 0)] and an empty Y list [(0, 1)]. Raises LoaderError when short.
+    void loadDirections(Loader& loader, int32_t version);
+    // Shows or hides the X (Y) notation; the floor's beam labels follow at their next refresh.
+    void setShowX(bool show);
+    void setShowY(bool show);
+    bool showsX() const { return (displayFlags & kShowX) != 0; }
+    bool showsY() const { return (displayFlags & kShowY) != 0; }
+
+    FloorLayer* floor = nullptr;  // the owner; not owned
+    // kShowX, kShowY; a new floor shows the X notation.
+    uint32_t displayFlags = kShowX;
+    // The reading directions (plan x, z) of the label groups of the last search; a floor without
+    // saved directions starts from the axes.
+    std::vector<VORN::Vector2> savedDirectionsX{VORN::Vector2(1, 0)};
+    std::vector<VORN::Vector2> savedDirectionsY{VORN::Vector2(0, 1)};
+    // The floor's search object (its beam labels follow the display); installed by the floor
+    // layer.
+    static inline BPCSearch* (*resultsOfFloor)(FloorLayer* floor) = nullptr;
+
     // ---- Grouping -------------------------------------------------------------------------------
     // Makes the recognised records from the labels of the floor's beams and gives every beam with
     // labels a record: the labels of each name (richest first) make the base record and its
