@@ -147,6 +147,17 @@ void registerObjectCoreServices()
     BeamNotationSearch::resultsOfFloor = [](FloorLayer* floor) -> BPCSearch* {
         return floor ? floor->search.get() : nullptr;
     };
+    BeamNotationSearch::rangeTextOfFloor = [](const FloorLayer* floor) {
+        return floor ? floor->floorRangeText() : std::string();
+    };
+    // The floor's notation at the end of its search run; the grade glyphs only (no aliases).
+    BPCSearch::notationSearch = [](BPCSearch& search) {
+        auto* floor = search.floor;
+        if (!floor || !floor->beamNotation)
+            return;
+        floor->beamNotation->searchBeams(search, {}, {});
+        floor->beamNotation->searchColumnNames(search);
+    };
     BPCSearch::attachLabelBatch = [](FloorLayer* floor, const std::shared_ptr<TextBatch>& batch) {
         if (!floor || !batch || !batch->attachToNode(floor->sceneNode()))
             if (GUIManager* gui = GUIManager::getSingletonPtr())

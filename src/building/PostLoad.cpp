@@ -12,7 +12,9 @@
 #include "model/ObjectManagerServices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "catalogue/PropertyLibrary.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "slab/subPlate.h"
@@ -159,6 +161,12 @@ void PostLoadSteps::settleSearchResults(BuildingRecord& building)
         BPCSearch& search = *floor->search;
         search.running.store(false, std::memory_order_release);
         search.applyPrefabToModels();
+        // The beam settings the notation search recognised go into the library here, on the
+        // application thread: first the records no object uses any more are dropped.
+        if (floor->beamNotation && floor->beamNotation->recordsPending) {
+            getPropertyLibrary(kPropertyBeamSection).purgeUnused();
+            storeRecognizedBeamSettings(*floor->beamNotation);
+        }
         bool empty = true;
         if (floor->mainReferenceDrawing)
             for (const auto& [category, entities] : floor->mainReferenceDrawing->objectLists)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "recognition/NotationLabels.h"
 #include "vorn/core/Vector2.h"
 
 namespace zel {
@@ -21,6 +22,7 @@ class Beam2D_Data;
 class FloorLayer;
 class Loader;
 class SearchResult;
+class StrReferenceGraph;
 class UniformSetting;
 
 // The labels of one beam as the grouping reads them: each label is the records of its texts, in
@@ -77,6 +79,38 @@ public:
     // The floor's search object (its beam labels follow the display); installed by the floor
     // layer.
     static inline BPCSearch* (*resultsOfFloor)(FloorLayer* floor) = nullptr;
+
+    // ---- The search ------------------------------------------------------------------------------
+    // Channels: X beams, Y beams, column names.
+    static constexpr int kChannelX = 0, kChannelY = 1, kChannelColumns = 2;
+    // The texts (categories 1, 2, 3) and leader lines (layer categories 13, 14, 15) of the
+    // drawing, copied for a later search. Reads the drawing only; call it on the application
+    // thread, or on the thread that owns a drawing nobody shows yet.
+    void takeSnapshot(const StrReferenceGraph& drawing);
+    // The X and Y beam notation of the snapshot tied to the beams of the results, the saved
+    // directions refilled, and the recognised records built; the beams' labels and colours are
+    // marked for refresh. Changes only this search and the results (a floor's search runs it on
+    // the worker that finished the floor's stages); the library is not touched.
+    void searchBeams(BPCSearch& results, const GradeAliasMap& bars, const GradeAliasMap& stirrups);
+    // The column names of the snapshot tied to the columns of the results, which take them as
+    // their setting names.
+    void searchColumnNames(BPCSearch& results);
+    // Every column of the results takes the name of the first label tied to it (empty without).
+    void nameColumns(BPCSearch& results);
+
+    struct ChannelSnapshot {
+        std::vector<NotationTextSource> texts;
+        std::vector<std::array<double, 4>> leaderSegments;
+    };
+    std::array<ChannelSnapshot, 3> snapshot;
+    // Set by searchBeams until the records are stored.
+    bool recordsPending = false;
+    std::array<NotationChannel, 3> channels;
+    GradeAliasMap barAliases;
+    GradeAliasMap stirrupAliases;
+    // The floor's range text ("3", "3-5") its record names start with; installed by the floor
+    // layer.
+    static inline std::string (*rangeTextOfFloor)(const FloorLayer* floor) = nullptr;
 
     // ---- Grouping -------------------------------------------------------------------------------
     // Makes the recognised records from the labels of the floor's beams and gives every beam with
