@@ -140,6 +140,7 @@ void BeamNotationSearch::searchBeams(BPCSearch& results, const GradeAliasMap& ba
         linkLeadersToLabels(channel, true);
         splitLeaderLabels(channel);
         matchLabelsToBeams(channel, beams);
+        extendLabelsAlongSpans(channel, beams);
     }
     for (int c : {kChannelX, kChannelY}) {
         std::vector<VORN::Vector2>& saved = c == kChannelX ? savedDirectionsX : savedDirectionsY;

@@ -132,5 +132,12 @@ void linkFreeLeadersToColumnLabels(NotationChannel& channel);
 void splitLeaderLabels(NotationChannel& channel);
 // Ties the labels without leader to the parallel beam they lie beside.
 void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_ptr<SearchResult>>& beams);
+// Passes a named block along the collinear spans of its beam: a span without labels next to a
+// labelled one takes its labels (its span count is lowered where a support lies between), and
+// every span of the line learns whether the counts added up (notationConsistent).
+void extendLabelsAlongSpans(NotationChannel& channel, const std::vector<std::shared_ptr<SearchResult>>& beams);
+// True when a column or wall linked to the beam, or to a beam linked to it, has the centre of its
+// outline's box beyond `alongMid` along the direction.
+bool supportBeyond(const PlanPoint& direction, const SearchResult& beam, double alongMid);
 
 }  // namespace zel

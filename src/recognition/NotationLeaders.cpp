@@ -373,4 +373,223 @@ void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_
     }
 }
 
+bool supportBeyond(const PlanPoint& direction, const SearchResult& beam, double alongMid)
+{
+    const auto isSupport = [](const SearchResult& r) {
+        return !r.hidden && (r.kind == kResultColumn || r.kind == kResultWall || r.kind == kResultPrecastWall);
+    };
+    const auto beyond = [&](const SearchResult& r) {
+        const auto& o = r.outline();
+        if (o.empty())
+            return false;
+        float x0 = o[0].x, x1 = o[0].x, z0 = o[0].z, z1 = o[0].z;
+        for (const auto& p : o) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            z0 = std::min(z0, p.z);
+            z1 = std::max(z1, p.z);
+        }
+        const double cx = (double(x0) + x1) / 2, cz = (double(z0) + z1) / 2;
+        return cx * direction[0] + cz * direction[1] > alongMid;
+    };
+    for (const auto& linked : beam.linkedResults()) {
+        if (!linked)
+            continue;
+        if (isSupport(*linked) && beyond(*linked))
+            return true;
+        if (linked->kind == kResultBeam)
+            for (const auto& further : linked->linkedResults())
+                if (further && isSupport(*further) && beyond(*further))
+                    return true;
+    }
+    return false;
+}
+
+namespace {
+
+struct Span {
+    std::shared_ptr<SearchResult> beam;
+    std::vector<NotationLabel*> labels;
+    double width = 0, length = 0, along = 0, perp = 0;
+};
+
+// By perp; spans within 1.6 widths (of the one placed) across by along. No strict weak
+// ordering: an insertion sort places each span.
+void sortSpans(std::vector<Span>& spans)
+{
+    const auto before = [](const Span& a, const Span& b) {
+        if (std::fabs(a.perp - b.perp) <= 1.6 * a.width)
+            return a.along < b.along;
+        return a.perp < b.perp;
+    };
+    for (size_t i = 1; i < spans.size(); ++i)
+        for (size_t j = i; j > 0 && before(spans[j], spans[j - 1]); --j)
+            std::swap(spans[j], spans[j - 1]);
+}
+
+NotationText* namedFirstText(const NotationLabel& label)
+{
+    if (label.texts.empty() || !label.texts.front()->notation)
+        return nullptr;
+    NotationText* t = label.texts.front().get();
+    return (t->notation->flags & UniformSetting::hasName) ? t : nullptr;
+}
+
+// The named first text with the largest span count among the span's labels, or null when no
+// label's first text is named with a count of at least `minimum`.
+NotationText* namedWithSpans(const Span& span, int32_t minimum)
+{
+    for (NotationLabel* label : span.labels)
+        if (NotationText* t = namedFirstText(*label); t && t->notation->spanCount >= minimum)
+            return t;
+    return nullptr;
+}
+
+}  // namespace
+
+void extendLabelsAlongSpans(NotationChannel& channel, const std::vector<std::shared_ptr<SearchResult>>& beams)
+{
+    for (const auto& group : channel.labelGroups) {
+        if (group.empty() || group.front()->texts.empty())
+            continue;
+        PlanPoint d = group.front()->texts.front()->direction;
+        const double dl = std::hypot(d[0], d[1]);
+        if (!(dl > 0))
+            continue;
+        d = {d[0] / dl, d[1] / dl};
+        const double c = d[0], s = d[1];
+
+        std::vector<Span> labelled, unlabelled;
+        for (const auto& label : group) {
+            if (!label->leader)
+                continue;
+            const std::shared_ptr<SearchResult> beam = label->leader->beam.lock();
+            if (!beam || beam->hidden)
+                continue;
+            auto it = std::find_if(labelled.begin(), labelled.end(), [&](const Span& sp) { return sp.beam == beam; });
+            if (it == labelled.end()) {
+                labelled.push_back(Span{beam, {}, 0, 0, 0, 0});
+                it = labelled.end() - 1;
+            }
+            it->labels.push_back(label.get());
+        }
+        const auto measure = [&](Span& sp) {
+            const SearchResult::outlineAxisResult axis = sp.beam->outlineAxis();
+            sp.width = axis.width;
+            sp.length = std::hypot(double(axis.start.x) - axis.end.x, double(axis.start.z) - axis.end.z);
+            const double mx = (double(axis.start.x) + axis.end.x) / 2, mz = (double(axis.start.z) + axis.end.z) / 2;
+            sp.along = mx * c + mz * s;
+            sp.perp = mz * c - mx * s;
+        };
+        for (Span& sp : labelled)
+            measure(sp);
+        for (const auto& beam : beams) {
+            if (!beam || beam->hidden)
+                continue;
+            if (std::any_of(labelled.begin(), labelled.end(), [&](const Span& sp) { return sp.beam == beam; }))
+                continue;
+            const SearchResult::outlineAxisResult axis = beam->outlineAxis();
+            const double ax = double(axis.start.x) - axis.end.x, az = double(axis.start.z) - axis.end.z;
+            const double al = std::hypot(ax, az);
+            if (!(al > 0) || std::fabs(c * az / al - s * ax / al) > 0.05234)
+                continue;
+            Span sp{beam, {}, 0, 0, 0, 0};
+            measure(sp);
+            unlabelled.push_back(std::move(sp));
+        }
+        sortSpans(labelled);
+        sortSpans(unlabelled);
+
+        struct Taken {
+            Span* span;
+            std::vector<NotationLabel*> labels;
+        };
+        std::vector<Taken> takenSpans;
+        size_t next = 0;
+        while (next < unlabelled.size()) {
+            const Span& r = unlabelled[next];
+            size_t end = next;
+            while (end < unlabelled.size() && !(unlabelled[end].perp - 1.6 * unlabelled[end].width > r.perp))
+                ++end;
+            std::vector<Span*> lineLabelled;
+            for (Span& h : labelled)
+                if (h.perp + 1.6 * h.width > r.perp && !(h.perp - 1.6 * h.width > r.perp))
+                    lineLabelled.push_back(&h);
+            const size_t first = next;
+            next = std::max(end, next + 1);
+            if (lineLabelled.empty())
+                continue;
+            std::stable_sort(lineLabelled.begin(), lineLabelled.end(),
+                             [](const Span* a, const Span* b) { return a->along < b->along; });
+            int total = 0;
+            for (const Span* h : lineLabelled)
+                for (NotationLabel* label : h->labels)
+                    if (const NotationText* t = namedFirstText(*label))
+                        total += t->notation->spanCount;
+            int decrements = 0, taken = 0, mismatches = 0;
+            const size_t lineEnd = next;
+            for (size_t k = first; k < lineEnd; ++k) {
+                Span& R = unlabelled[k];
+                size_t lo = 0;
+                for (size_t i = 0; i < lineLabelled.size(); ++i)
+                    if (lineLabelled[i]->along + 1.6 * lineLabelled[i]->width <= R.along)
+                        lo = i;
+                size_t hi = lineLabelled.size() - 1;
+                for (size_t i = 0; i < lineLabelled.size(); ++i)
+                    if (lineLabelled[i]->along - 1.6 * lineLabelled[i]->width > R.along) {
+                        hi = i;
+                        break;
+                    }
+                if (hi < lo)
+                    std::swap(lo, hi);
+                if (std::fabs(lineLabelled[lo]->width - R.width) > 0.11) {
+                    ++mismatches;
+                    continue;
+                }
+                for (size_t i = lo; i <= hi; ++i) {
+                    Span& H = *lineLabelled[i];
+                    const double half = (R.length + H.length) / 2;
+                    const auto inRange = [&](double v) { return v > half - 0.1 && v < half + 0.9; };
+                    bool takes = false;
+                    if (inRange(H.along - R.along) && !supportBeyond(d, *R.beam, R.along) && namedWithSpans(H, 1)) {
+                        takes = true;
+                    } else if (inRange(R.along - H.along) && !supportBeyond(d, *H.beam, H.along) &&
+                               namedWithSpans(H, 1)) {
+                        takes = true;
+                    } else if (NotationText* named = namedWithSpans(H, 2)) {
+                        bool continues = false;
+                        if (!supportBeyond(d, *R.beam, R.along) && k + 1 < lineEnd) {
+                            const Span& after = unlabelled[k + 1];
+                            const double halfNext = (R.length + after.length) / 2;
+                            const double gap = after.along - R.along;
+                            continues = gap > halfNext - 0.1 && gap < halfNext + 0.9;
+                        }
+                        if (!continues) {
+                            --named->notation->spanCount;
+                            ++decrements;
+                        }
+                        takes = true;
+                    }
+                    if (takes) {
+                        ++taken;
+                        takenSpans.push_back({&R, H.labels});
+                        break;
+                    }
+                }
+            }
+            const int unlabelledCount = int(lineEnd - first);
+            const bool consistent =
+                taken == 0 || (total == int(lineLabelled.size()) + decrements && taken == unlabelledCount - mismatches);
+            for (size_t k = first; k < lineEnd; ++k)
+                unlabelled[k].beam->notationConsistent = consistent;
+            for (Span* h : lineLabelled)
+                h->beam->notationConsistent = consistent;
+        }
+        for (const Taken& t : takenSpans)
+            for (NotationLabel* label : t.labels)
+                if (label->leader)
+                    label->leader->beams.push_back(t.span->beam);
+    }
+}
+
 }  // namespace zel

@@ -340,3 +340,59 @@ TEST(NotationSearch, NewSearchShowsTheXNotationOnly)
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+// Three collinear spans of one beam line between four columns; a KL1(n) block tied by its leader
+// to the middle span.
+struct ThreeSpans {
+    explicit ThreeSpans(const std::u16string& name)
+    {
+        for (int i = 0; i < 4; ++i)
+            columns.push_back(rectResult(search, kResultColumn, float(i) * 6.5f - 0.5f, -0.1f, float(i) * 6.5f, 0.4f));
+        for (int i = 0; i < 3; ++i) {
+            spans.push_back(rectResult(search, kResultBeam, float(i) * 6.5f, 0, float(i) * 6.5f + 6.0f, 0.3f));
+            spans.back()->addLink(columns[size_t(i)]);
+            spans.back()->addLink(columns[size_t(i) + 1]);
+        }
+        collectNotationTexts({plainText(name, 8, -1.9, 2.0, 0.4), plainText(u"\u00828@100/200(2)", 8, -1.4, 2.0, 0.4)},
+                             {{7.9, -2.0, 7.9, 0.15}}, kBeamTolerances, channel);
+        buildNotationLabels(channel, kBeamTolerances, true, {}, {});
+        assignLeadersToGroups(channel, {1, 0});
+        linkLeadersToResults(channel, search.list(4), false);
+        linkLeadersToLabels(channel, true);
+        splitLeaderLabels(channel);
+        matchLabelsToBeams(channel, search.list(4));
+        extendLabelsAlongSpans(channel, search.list(4));
+    }
+    const NotationLeader& leader() const { return *channel.leaderGroups.at(0).at(0); }
+    BPCSearch search;
+    std::vector<std::shared_ptr<SearchResult>> columns, spans;
+    NotationChannel channel;
+};
+
+TEST(NotationLeaders, ANamedBlockPassesToTheOuterSpansOfItsLine)
+{
+    ThreeSpans three(u"KL1(3) 300x600");
+    ASSERT_EQ(three.leader().beam.lock(), three.spans[1]);
+    ASSERT_TRUE(three.leader().label);
+    std::vector<std::shared_ptr<SearchResult>> took;
+    for (const auto& weak : three.leader().beams)
+        took.push_back(weak.lock());
+    EXPECT_EQ(took.size(), 2u);
+    for (const size_t outer : {size_t(0), size_t(2)})
+        EXPECT_NE(std::find(took.begin(), took.end(), three.spans[outer]), took.end()) << outer;
+    // Three spans named, one span labelled and two decrements: the counts add up.
+    for (const auto& span : three.spans)
+        EXPECT_TRUE(span->notationConsistent);
+    EXPECT_EQ(three.leader().label->texts.front()->notation->spanCount, 1);
+
+    // KL1(2) over the same three spans: the counts do not add up.
+    ThreeSpans two(u"KL1(2) 300x600");
+    for (const auto& span : two.spans)
+        EXPECT_FALSE(span->notationConsistent);
+}
+
+}  // namespace
+}  // namespace zel
