@@ -166,6 +166,9 @@ void PostLoadSteps::settleSearchResults(BuildingRecord& building)
         if (floor->beamNotation && floor->beamNotation->recordsPending) {
             getPropertyLibrary(kPropertyBeamSection).purgeUnused();
             storeRecognizedBeamSettings(*floor->beamNotation);
+            if (floor->mainReferenceDrawing)
+                BeamNotationSearch::liftTexts(*floor->mainReferenceDrawing);
+            floor->beamNotation->refreshDisplay(floor->mainReferenceDrawing.get());
         }
         bool empty = true;
         if (floor->mainReferenceDrawing)

@@ -64,10 +64,13 @@ void FloorLayer::setVisible(bool value)
                 if (!(beamNotation->displayFlags & bit)) {
                     beamNotation->displayFlags |= bit;
                     search->changed = true;
+                    search->beamLabelsDirty = true;
                 }
         } else {
-            if (beamNotation->displayFlags)
+            if (beamNotation->displayFlags) {
                 search->changed = true;
+                search->beamLabelsDirty = true;
+            }
             beamNotation->displayFlags = 0;
         }
     }

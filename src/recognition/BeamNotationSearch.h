@@ -22,6 +22,7 @@ class Beam2D_Data;
 class FloorLayer;
 class Loader;
 class SearchResult;
+class Shape3D;
 class StrReferenceGraph;
 class UniformSetting;
 
@@ -97,6 +98,17 @@ public:
     void searchColumnNames(BPCSearch& results);
     // Every column of the results takes the name of the first label tied to it (empty without).
     void nameColumns(BPCSearch& results);
+
+    // ---- Display (application thread) ------------------------------------------------------------
+    // Lays the notation texts of the drawing (categories 1, 2, 0, 3) onto the plan, 0.01 up.
+    static void liftTexts(StrReferenceGraph& drawing);
+    // Shows the notation layers and texts of the shown directions and draws what the last search
+    // matched: label boxes with their leaders or their connector to the beam, and arrows.
+    void refreshDisplay(StrReferenceGraph* drawing);
+    // Multiplies the size of every beam-notation text (categories 1 and 2); factors of 0.001 or
+    // less do nothing.
+    static void scaleTexts(StrReferenceGraph* drawing, float factor);
+    std::shared_ptr<Shape3D> leaderBoxShape, proximityBoxShape, connectorShape;
 
     struct ChannelSnapshot {
         std::vector<NotationTextSource> texts;

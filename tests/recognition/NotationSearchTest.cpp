@@ -396,3 +396,72 @@ TEST(NotationLeaders, ANamedBlockPassesToTheOuterSpansOfItsLine)
 
 }  // namespace
 }  // namespace zel
+
+#include "geometry/MultiLine.h"
+#include "model/ObjectFactories.h"
+#include "model/Shape3D.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/TextElement.h"
+#include "render/overlay/TextBatch.h"
+
+namespace zel {
+namespace {
+
+bool shown(const BaseObject& o)
+{
+    return (o.displayFlags & BaseObject::kVisible) != 0;
+}
+
+TEST(NotationSearch, DisplayDrawsTheMatchesAndFollowsTheSwitches)
+{
+    StrReferenceGraph drawing;
+    auto xLayer = makeShape3D();
+    auto nameLayer = makeShape3D();
+    drawing.entityCategory(13).push_back(xLayer);
+    drawing.entityCategory(15).push_back(nameLayer);
+    auto xTexts = TextBatch::create();
+    auto element = xTexts->addText();
+    element->setFontSize(0.35f);
+    drawing.textCategories[1].push_back(xTexts);
+
+    BeamNotationSearch notation;
+    BPCSearch search;
+    rectResult(search, kResultBeam, 0, 0, 6, 0.3f);
+    notation.snapshot[0].texts = {plainText(u"KL1(2) 300x600", 1, -1.9, 2.0, 0.4),
+                                  plainText(u"\u00828@100/200(2)", 1, -1.4, 2.0, 0.4),
+                                  plainText(u"2\u008225", 1, 0.6, 1.0, 0.35)};
+    notation.snapshot[0].leaderSegments = {{0.9, -2.0, 0.9, 0.15}};
+    notation.searchBeams(search, {}, {});
+    notation.refreshDisplay(&drawing);
+    ASSERT_TRUE(notation.leaderBoxShape && notation.proximityBoxShape && notation.connectorShape);
+    // The block with its leader, the bars beside the beam with their connector.
+    EXPECT_EQ(notation.leaderBoxShape->outline->lines.size(), 1u);
+    EXPECT_EQ(notation.proximityBoxShape->outline->lines.size(), 1u);
+    EXPECT_EQ(notation.connectorShape->outline->lines.size(), 4u);  // leader, connector, two arrows
+    EXPECT_TRUE(notation.leaderBoxShape->outline->lines[0].closed);
+    EXPECT_EQ(notation.leaderBoxShape->outline->lines[0].vertices.size(), 4u);
+    EXPECT_TRUE(shown(*notation.connectorShape));
+    EXPECT_TRUE(shown(*xLayer));
+    EXPECT_TRUE(xTexts->visible);
+
+    notation.displayFlags = 0;
+    notation.refreshDisplay(&drawing);
+    EXPECT_FALSE(shown(*notation.leaderBoxShape) || shown(*notation.proximityBoxShape) ||
+                 shown(*notation.connectorShape));
+    EXPECT_FALSE(shown(*xLayer));
+    EXPECT_TRUE(shown(*nameLayer));  // the column-name layer stays
+    EXPECT_FALSE(xTexts->visible);
+
+    BeamNotationSearch::scaleTexts(&drawing, 0.0005f);
+    EXPECT_FLOAT_EQ(element->fontSize, 0.35f);
+    BeamNotationSearch::scaleTexts(&drawing, 1.1f);
+    EXPECT_FLOAT_EQ(element->fontSize, 0.385f);
+    BeamNotationSearch::scaleTexts(nullptr, 1.1f);
+
+    xTexts->setPosition(VORN::Vector3(1, 2, 3));
+    BeamNotationSearch::liftTexts(drawing);
+    EXPECT_EQ(xTexts->getPosition(), VORN::Vector3(1, 0.01f, 3));
+}
+
+}  // namespace
+}  // namespace zel
