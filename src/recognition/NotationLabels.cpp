@@ -22,7 +22,9 @@ uint32_t notationTextFlags(const NotationText& t)
 
 uint32_t positionKeyHalf(double value, double step)
 {
-    const double q = std::nearbyint(value / step);
+    double q = std::nearbyint(value / step);
+    if (!std::isfinite(q))
+        q = 0;  // drawings may carry anything; a key stays a number
     const double clamped = std::clamp(q, -2147483647.0, 2147483647.0);
     return uint32_t((int64_t(clamped) + int64_t(kNotationKeyBias)) & 0xFFFFFFFFu);
 }

@@ -465,3 +465,50 @@ TEST(NotationSearch, DisplayDrawsTheMatchesAndFollowsTheSwitches)
 
 }  // namespace
 }  // namespace zel
+
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+
+namespace zel {
+namespace {
+
+TEST(NotationSearch, SavedDirectionsBlockAndItsCutOffPrefixes)
+{
+    BeamNotationSearch notation;
+    notation.savedDirectionsX = {VORN::Vector2(1, 0), VORN::Vector2(0.6f, 0.8f)};
+    notation.savedDirectionsY = {};
+    ArchiveWriter w;
+    notation.saveDirections(w);
+    // Per list a count, then the 32-bit patterns of x and z as varints.
+    ArchiveWriter expected;
+    expected.writeInt(int64_t(2));
+    for (float v : {1.0f, 0.0f, 0.6f, 0.8f})
+        expected.writeFloat(v);
+    expected.writeInt(int64_t(0));
+    EXPECT_EQ(w.bytes(), expected.bytes());
+
+    BeamNotationSearch back;
+    Loader l(w.bytes());
+    back.loadDirections(l, 197);
+    EXPECT_TRUE(l.atEnd());
+    EXPECT_EQ(back.savedDirectionsX, notation.savedDirectionsX);
+    ASSERT_EQ(back.savedDirectionsY.size(), 1u);  // an empty list reads as its axis
+    EXPECT_EQ(back.savedDirectionsY[0], VORN::Vector2(0, 1));
+
+    for (size_t cut = 0; cut < w.bytes().size(); ++cut) {
+        BeamNotationSearch shortRead;
+        Loader prefix(w.bytes().substr(0, cut));
+        EXPECT_THROW(shortRead.loadDirections(prefix, 197), LoaderError) << cut;
+    }
+    // Before version 197 there is no block: nothing is read.
+    BeamNotationSearch older;
+    older.savedDirectionsX.clear();
+    Loader none(w.bytes());
+    older.loadDirections(none, 196);
+    EXPECT_FALSE(none.atEnd());
+    ASSERT_EQ(older.savedDirectionsX.size(), 1u);
+    EXPECT_EQ(older.savedDirectionsX[0], VORN::Vector2(1, 0));
+}
+
+}  // namespace
+}  // namespace zel
