@@ -137,6 +137,27 @@ void bindNameLabel(TextElement& label, Typed typed, Picked picked)
                       makeEvent(kEventEditCommitted, [raw, picked]() { picked(raw->text.asUTF8()); }));
 }
 
+using NameGetter = const std::string& (SearchResult::*)() const;
+using NameSetter = void (SearchResult::*)(const std::string&);
+
+// A picked name other than the current one that names an existing setting becomes the result's,
+// recorded for undo; a name without a setting puts the current one back on the label.
+void takePickedName(SearchResult& result, const std::string& picked, bool exists, NameGetter get, NameSetter set)
+{
+    if (picked == (result.*get)())
+        return;
+    if (!exists) {
+        result.labelsDirty = true;
+        return;
+    }
+    const std::shared_ptr<SearchResult> self = result.shared_from_this();
+    pushIfAsked(ModifyUndo2<std::string>::make([self, get] { return ((*self).*get)(); },
+                                               [self, set](const std::string& v) { ((*self).*set)(v); }, {}),
+                true);
+    (result.*set)(picked);
+    result.labelsDirty = true;
+}
+
 bool matchesDirection(const VORN::Vector3& axis, const VORN::Vector2& d)
 {
     return std::fabs(axis.z * d.x - axis.x * d.y) < 0.1f;
@@ -304,36 +325,14 @@ void SearchResult::onColumnSettingTyped(TextElement& label, bool startEditing)
 
 void SearchResult::onBeamSettingPicked(const std::string& picked)
 {
-    if (picked == beamSettingName)
-        return;
-    if (!getBeam2DData(picked)) {
-        // The label shows the setting the beam keeps.
-        labelsDirty = true;
-        return;
-    }
-    const std::shared_ptr<SearchResult> self = shared_from_this();
-    pushIfAsked(ModifyUndo2<std::string>::make([self] { return self->getBeamSettingName(); },
-                                               [self](const std::string& v) { self->setBeamSettingName(v); }, {}),
-                true);
-    setBeamSettingName(picked);
-    labelsDirty = true;
-    colourDirty = true;
+    takePickedName(*this, picked, getBeam2DData(picked) != nullptr, &SearchResult::getBeamSettingName,
+                   &SearchResult::setBeamSettingName);
 }
 
 void SearchResult::onColumnSettingPicked(const std::string& picked)
 {
-    if (picked == columnSettingName)
-        return;
-    if (!getColumn2DData(picked)) {
-        labelsDirty = true;
-        return;
-    }
-    const std::shared_ptr<SearchResult> self = shared_from_this();
-    pushIfAsked(ModifyUndo2<std::string>::make([self] { return self->getColumnSettingName(); },
-                                               [self](const std::string& v) { self->setColumnSettingName(v); }, {}),
-                true);
-    setColumnSettingName(picked);
-    labelsDirty = true;
+    takePickedName(*this, picked, getColumn2DData(picked) != nullptr, &SearchResult::getColumnSettingName,
+                   &SearchResult::setColumnSettingName);
 }
 
 }  // namespace zel
