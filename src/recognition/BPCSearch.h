@@ -23,6 +23,7 @@ namespace zel {
 
 class ArchiveWriter;
 class BaseObject;
+class BoundProcessor;
 class FloorLayer;
 class LineNetwork;
 class Loader;
@@ -254,6 +255,10 @@ public:
     void refreshColumnLabels();
     std::shared_ptr<TextBatch> beamLabels;
     std::shared_ptr<TextBatch> columnLabels;
+    // The room labels of slab regions and the type labels of 2D walls (made anew at every slab
+    // refresh, by the building layer) and the placer that keeps them apart (made once).
+    std::shared_ptr<TextBatch> slabLabels;
+    std::shared_ptr<BoundProcessor> labelPlacer;
     bool slabLabelsDirty = true;
     bool beamLabelsDirty = true;
     bool columnLabelsDirty = true;

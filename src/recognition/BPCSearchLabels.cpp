@@ -95,6 +95,7 @@ void BPCSearch::releaseLabelBatches()
 {
     dropLabelBatch(beamLabels);
     dropLabelBatch(columnLabels);
+    dropLabelBatch(slabLabels);
     slabLabelsDirty = true;
     beamLabelsDirty = true;
     columnLabelsDirty = true;
